@@ -1,0 +1,28 @@
+# project_layer(NAME DIRS dir... [DEPS lib...])
+# Builds a static library from every .cpp below the given folders (those under a
+# "ui" folder excepted). A layer with no sources yet is an interface library, so
+# later layers can already name it.
+function(project_layer name)
+  cmake_parse_arguments(L "" "" "DIRS;DEPS" ${ARGN})
+  set(srcs "")
+  foreach(d IN LISTS L_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  list(FILTER srcs EXCLUDE REGEX "/ui/")
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC project_options ${L_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE project_options ${L_DEPS})
+  endif()
+endfunction()
+
+# project_program(NAME SOURCES... LIBS lib...): an executable listed by run.sh.
+function(project_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_property(GLOBAL APPEND PROPERTY VARENTOLIO_PROGRAMS ${name})
+endfunction()

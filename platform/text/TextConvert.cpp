@@ -1,0 +1,141 @@
+#include "platform/text/TextConvert.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+const char* IconvName(int codePage) {
+  switch (codePage) {
+    case kCodePageWestern: return "CP1252";
+    case kCodePageJapanese: return "CP932";
+    case kCodePageUtf8: return "UTF-8";
+    default: return nullptr;
+  }
+}
+
+int CodePageOfEncoding(int encoding) {
+  switch (encoding) {
+    case kEncodingWestern: return kCodePageWestern;
+    case kEncodingJapanese: return kCodePageJapanese;
+    case kEncodingUtf8: return kCodePageUtf8;
+    default: return 0;
+  }
+}
+
+// One converter, closed on every path.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+// Decodes the source into UTF-32 code points; an undecodable byte becomes '?'.
+std::u32string Decode(const std::string& source, const char* from) {
+  std::u32string out;
+  Converter cv("UTF-32LE", from);
+  if (!cv.ok()) return out;
+  char* in = const_cast<char*>(source.data());
+  size_t inLeft = source.size();
+  out.reserve(source.size());
+  while (inLeft > 0) {
+    char32_t buf[256];
+    char* outPtr = reinterpret_cast<char*>(buf);
+    size_t outLeft = sizeof(buf);
+    size_t r = iconv(cv.get(), &in, &inLeft, &outPtr, &outLeft);
+    out.append(buf, (sizeof(buf) - outLeft) / sizeof(char32_t));
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      // Invalid or incomplete sequence: replace one byte and go on.
+      out.push_back(U'?');
+      ++in;
+      --inLeft;
+      iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return out;
+}
+
+// Encodes code points; one the target cannot hold becomes '?'.
+std::string Encode(const std::u32string& text, const char* to) {
+  std::string out;
+  Converter cv(to, "UTF-32LE");
+  if (!cv.ok()) return out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    char32_t one = c;
+    char* in = reinterpret_cast<char*>(&one);
+    size_t inLeft = sizeof(one);
+    char buf[16];
+    char* outPtr = buf;
+    size_t outLeft = sizeof(buf);
+    if (iconv(cv.get(), &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+      iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
+      out.push_back('?');
+      continue;
+    }
+    out.append(buf, sizeof(buf) - outLeft);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool ConvertCodePage(const std::string& source, int fromCodePage, int toCodePage, std::string& result) {
+  const char* from = IconvName(fromCodePage);
+  const char* to = IconvName(toCodePage);
+  if (!from || !to) return false;
+  std::u32string wide = Decode(source, from);
+  // The text ends at its first NUL, as the wide intermediate does.
+  auto nul = wide.find(U'\0');
+  if (nul != std::u32string::npos) wide.resize(nul);
+  result = Encode(wide, to);
+  return true;
+}
+
+void ConvertToUtf8(const std::string& source, int encoding, std::string& result) {
+  if (encoding == kEncodingUtf8) {
+    result = source;
+    return;
+  }
+  int cp = CodePageOfEncoding(encoding);
+  if (cp != 0) ConvertCodePage(source, cp, kCodePageUtf8, result);
+}
+
+void ConvertFromUtf8(const std::string& source, int encoding, std::string& result) {
+  if (encoding == kEncodingUtf8) {
+    result = source;
+    return;
+  }
+  int cp = CodePageOfEncoding(encoding);
+  if (cp != 0) ConvertCodePage(source, kCodePageUtf8, cp, result);
+}
+
+void ConvertEncoding(const std::string& source, int from, std::string& result, int to) {
+  if (from == kEncodingUtf8) {
+    ConvertFromUtf8(source, to, result);
+  } else if (to == kEncodingUtf8) {
+    ConvertToUtf8(source, from, result);
+  } else {
+    if (CodePageOfEncoding(from) == 0 || CodePageOfEncoding(to) == 0) return;
+    std::string utf8;
+    ConvertToUtf8(source, from, utf8);
+    ConvertFromUtf8(utf8, to, result);
+  }
+}
+
+std::size_t Utf8PrefixLength(const std::string& text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text.size();
+  std::size_t n = maxBytes;
+  // Step back over continuation bytes to the lead byte of the cut character.
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return n;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// Reader of the big-endian score-file byte stream: numbers, text fields, blocks,
+// id vectors and record headers over a buffer that holds a whole file or an
+// in-memory copy.
+//
+// Every primitive checks what remains of the buffer. A read past the end reads
+// nothing (the destination is zeroed), leaves the position at the end and sets
+// the overrun flag, which the record layer and the loaders turn into a failed
+// load.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "score/model/PercussionMaps.h"
+
+class CVarentolio4Doc;
+class CZidWriter;
+
+// "ZID " and "ZIDF" as read from the first four bytes of a file.
+constexpr uint32_t kZidMagic = 0x5A494420;   // 'ZID '
+constexpr uint32_t kZidMagicF = 0x5A494446;  // 'ZIDF'
+constexpr uint16_t kZidCurrentVersion = 585;
+
+class CZidReader {
+ public:
+  CZidReader(std::string fileName, CVarentolio4Doc* document);
+  CZidReader(const CZidReader&) = delete;
+  CZidReader& operator=(const CZidReader&) = delete;
+
+  // A reader over a copy of everything the writer holds; reads as "ZID " 585.
+  void InitFromWriter(const CZidWriter& writer, CVarentolio4Doc* document);
+  // A reader over the given bytes (tests and in-memory sources).
+  void InitFromBytes(std::vector<uint8_t> bytes);
+
+  // Reads the whole named file. False when it cannot be opened or cannot be
+  // read completely.
+  bool LoadFile();
+  std::string GetFileName() const { return m_fileName; }
+
+  // Magic (4 bytes) and version (u16).
+  void ReadHeader();
+
+  // Reads an n-byte (1, 2 or 4) big-endian number into the low-order n bytes of
+  // destination; the rest of the destination stays as it was. Returns n, or 0
+  // when fewer than n bytes remain.
+  int ReadNumber(void* destination, int n);
+  uint8_t ReadU8();
+  uint16_t ReadU16();
+  uint32_t ReadU32();
+  int16_t ReadI16() { return static_cast<int16_t>(ReadU16()); }
+  int32_t ReadI32() { return static_cast<int32_t>(ReadU32()); }
+
+  // n bytes in stored order.
+  void ReadBytes(void* destination, int n);
+  void ReadRaw(void* destination, int n) { ReadBytes(destination, n); }
+  void Skip(int n);
+
+  // A text field, converted to the wanted encoding; ends at its first NUL byte.
+  std::string ReadStdString(int wantedEncoding);
+  std::string ReadCString(int wantedEncoding) { return ReadStdString(wantedEncoding); }
+  // Fixed-buffer form: at most size - 1 bytes and always a terminator. The
+  // stored text is skipped whole whatever the buffer's size.
+  void ReadString(char* buffer, int size, int wantedEncoding);
+
+  // u16 length, then that many raw bytes.
+  std::vector<uint8_t> ReadBlock();
+  // u16 count, then count u32 ids. Returns the count.
+  int ReadIdVector(std::vector<uint32_t>& ids);
+  void ReadByteVector(std::vector<uint8_t>& bytes);
+
+  int32_t GetPosition() const { return m_position; }
+  // End of the record being read (set by the record layer), or the buffer's
+  // length outside a record.
+  int32_t GetRecordEnd() const { return m_recordEnd >= 0 ? m_recordEnd : GetLength(); }
+  void SetRecordEnd(int32_t end) { m_recordEnd = end; }
+  void SetPosition(int32_t position);
+  int32_t GetLength() const { return static_cast<int32_t>(m_buffer.size()); }
+  int32_t Remaining() const { return GetLength() - m_position; }
+  bool AtEnd() const { return m_position >= GetLength(); }
+
+  uint32_t GetMagic() const { return m_magic; }
+  uint16_t GetVersion() const { return m_version; }
+  void SetVersion(uint16_t version) { m_version = version; }
+  CVarentolio4Doc* GetDocument() const { return m_document; }
+  TPercussionMaps& GetDefaultPercussionMaps() { return m_percussionMaps; }
+
+  // True once any read wanted more bytes than remained.
+  bool HasOverrun() const { return m_overrun; }
+  void ClearOverrun() { m_overrun = false; }
+
+  const std::vector<uint8_t>& GetBuffer() const { return m_buffer; }
+
+ private:
+  // Claims n bytes at the position; false (and the overrun flag) when fewer
+  // remain, in which case the position moves to the end.
+  bool Take(int n);
+  std::string ReadTextBytes(int& storedEncoding);
+
+  std::vector<uint8_t> m_buffer;
+  int32_t m_position = 0;
+  std::string m_fileName;
+  CVarentolio4Doc* m_document = nullptr;
+  uint32_t m_magic = 0;
+  uint16_t m_version = 0;
+  TPercussionMaps m_percussionMaps;
+  int32_t m_recordEnd = -1;
+  bool m_overrun = false;
+};

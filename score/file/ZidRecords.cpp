@@ -1,0 +1,57 @@
+#include "score/file/ZidRecords.h"
+
+#include "score/file/StoredRecordObject.h"
+#include "score/file/ZidReader.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+// Header: tag, length, id.
+constexpr int kRecordHeaderSize = 10;
+
+// Tags whose records are read into objects. Each row names the class that the
+// record creates; rows whose class is not yet built keep their payload as it is.
+bool IsStoredTag(uint32_t tag) {
+  static const char kStored[][5] = {
+      "part", "staf", "syst", "brln", "meas", "vert", "stem", "tstm", "rest", "note", "tnot",
+      "clef", "bea-", "temp", "temk", "dyns", "pedl", "brth", "fing", "guch", "text", "slu-",
+      "slu[", "slu]", "tie-", "gli-", "dyn-", "dyn[", "dyn]", "cre-", "cre[", "cre]", "acc-",
+      "acc[", "acc]", "al8-", "al8[", "al8]", "tri-", "tri[", "tri]", "tup-", "tup[", "tup]",
+      "ped-", "ped^", "oss-", "oss[", "oss]", "tmsg", "kysg", "repe", "arpg", "chpr", "kepr",
+      "ctrl", "bend", "meta", "sysx", "expr", "tre-", "pchg",
+  };
+  for (const auto& t : kStored)
+    if (MakeTag(t) == tag) return true;
+  return false;
+}
+
+}  // namespace
+
+CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
+  if (!IsStoredTag(tag)) return nullptr;
+  return new CStoredRecordObject(tag, id);
+}
+
+bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader) {
+  while (reader.GetPosition() < reader.GetLength()) {
+    const int32_t start = reader.GetPosition();
+    if (reader.Remaining() < kRecordHeaderSize) return false;
+    uint32_t tag = reader.ReadU32();
+    uint16_t length = reader.ReadU16();
+    if (length < kRecordHeaderSize) return false;
+    if (length > reader.GetLength() - start) return false;
+    uint32_t id = reader.ReadU32();
+    const int32_t end = start + length;
+    if (CScoreObject* object = CreateObjectForTag(tag, id)) {
+      reader.SetRecordEnd(end);
+      reader.ClearOverrun();
+      object->ReadPayload(reader);
+      reader.SetRecordEnd(-1);
+      list.push_back(object);
+      if (reader.HasOverrun()) return false;
+    }
+    // The record length alone decides where the next record begins.
+    reader.SetPosition(end);
+  }
+  return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The run of records that follows the score record in a file, and every
+// in-memory copy: records become objects, one per record of a known tag.
+
+#include <cstdint>
+
+#include "score/model/ScoreObject.h"
+
+class CZidReader;
+
+// The object a record of this tag creates, or null for tags that create none
+// ('scor', run-time segment tags, unknown tags).
+CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id);
+
+// Reads records from the reader's position to the end of its buffer and appends
+// the created objects to the list. False when a record is damaged: a length
+// below the header's 10 bytes, a length running past the end of the buffer, or
+// a payload that read past the end. The objects read before stay in the list.
+bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader);

@@ -1,0 +1,112 @@
+#include "score/file/ZidWriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/text/TextConvert.h"
+#include "score/file/ZidReader.h"
+
+CZidWriter::CZidWriter(std::string fileName) : m_buffer(kInitialCapacity), m_fileName(std::move(fileName)) {}
+
+void CZidWriter::Reserve(size_t n) {
+  size_t capacity = m_buffer.size();
+  if (m_length + n < capacity) return;
+  while (m_length + n >= capacity) capacity *= 2;
+  m_buffer.resize(capacity);
+}
+
+void CZidWriter::PutReversed(const void* source, size_t index, int n) {
+  const auto* in = static_cast<const uint8_t*>(source);
+  for (int i = 0; i < n; ++i) m_buffer[index + static_cast<size_t>(i)] = in[n - 1 - i];
+}
+
+int CZidWriter::Write(const void* source, int n) {
+  if (n != 1 && n != 2 && n != 4) return 0;
+  Reserve(static_cast<size_t>(n));
+  PutReversed(source, m_length, n);
+  m_length += static_cast<size_t>(n);
+  return n;
+}
+
+void CZidWriter::WriteBytes(const void* bytes, size_t n) {
+  if (n == 0) return;
+  Reserve(n);
+  std::memcpy(m_buffer.data() + m_length, bytes, n);
+  m_length += n;
+}
+
+void CZidWriter::BeginRecord(uint32_t tag, uint32_t id) {
+  m_recordStart = static_cast<long>(m_length);
+  WriteU32(tag);
+  WriteU16(0);
+  WriteU32(id);
+}
+
+int CZidWriter::EndRecord() {
+  if (m_recordStart < 0) return -1;
+  size_t field = static_cast<size_t>(m_recordStart) + 4;
+  uint16_t length = static_cast<uint16_t>(m_length - static_cast<size_t>(m_recordStart));
+  PutReversed(&length, field, 2);
+  m_recordStart = -1;
+  return static_cast<int>(field);
+}
+
+void CZidWriter::WriteText(const char* bytes, size_t n, int encoding) {
+  if (n > 0xFFFF) {
+    n = encoding == kEncodingUtf8 ? Utf8PrefixLength(std::string(bytes, n), 0xFFFF) : 0xFFFF;
+  }
+  WriteU8(static_cast<uint8_t>(encoding));
+  WriteU16(static_cast<uint16_t>(n));
+  WriteBytes(bytes, n);
+}
+
+void CZidWriter::WriteStdString(const std::string& text, int encoding) {
+  if (encoding == kEncodingUtf8) {
+    WriteText(text.data(), text.size(), kEncodingUtf8);
+    return;
+  }
+  std::string utf8;
+  ConvertToUtf8(text, encoding, utf8);
+  WriteText(utf8.data(), utf8.size(), kEncodingUtf8);
+}
+
+void CZidWriter::WriteBlock(const void* bytes, size_t n) {
+  if (n > 0xFFFF) n = 0xFFFF;
+  WriteU16(static_cast<uint16_t>(n));
+  WriteBytes(bytes, n);
+}
+
+void CZidWriter::WriteIdVector(const std::vector<uint32_t>& ids) {
+  size_t n = ids.size() > 0xFFFF ? 0xFFFF : ids.size();
+  WriteU16(static_cast<uint16_t>(n));
+  for (size_t i = 0; i < n; ++i) WriteU32(ids[i]);
+}
+
+bool CZidWriter::SaveFile() const {
+  namespace fs = std::filesystem;
+  if (m_fileName.empty()) return false;
+  fs::path target(m_fileName);
+  fs::path temp = target;
+  temp += ".tmp" + std::to_string(::getpid());
+  std::FILE* f = std::fopen(temp.c_str(), "w+b");
+  if (!f) return false;
+  bool ok = std::fwrite(m_buffer.data(), 1, m_length, f) == m_length;
+  ok = std::fflush(f) == 0 && ok;
+  ok = ::fsync(fileno(f)) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  std::error_code ec;
+  if (ok) {
+    fs::rename(temp, target, ec);
+    ok = !ec;
+  }
+  if (!ok) fs::remove(temp, ec);
+  return ok;
+}
+
+int CZidWriter::CopyBufferTo(CZidReader& reader) const {
+  reader.InitFromBytes(GetBytes());
+  return static_cast<int>(m_length);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Writer of the big-endian score-file byte stream: appends numbers, text fields,
+// blocks and records to a growable buffer that is saved in one piece.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CZidReader;
+
+class CZidWriter {
+ public:
+  static constexpr size_t kInitialCapacity = 102400;
+
+  explicit CZidWriter(std::string fileName = {});
+  CZidWriter(const CZidWriter&) = delete;
+  CZidWriter& operator=(const CZidWriter&) = delete;
+
+  // Appends the n-byte (1, 2 or 4) value at source, most significant byte first.
+  int Write(const void* source, int n);
+  void WriteU8(uint8_t v) { Write(&v, 1); }
+  void WriteU16(uint16_t v) { Write(&v, 2); }
+  void WriteU32(uint32_t v) { Write(&v, 4); }
+  void WriteI16(int16_t v) { Write(&v, 2); }
+  void WriteI32(int32_t v) { Write(&v, 4); }
+  // Raw bytes in the given order.
+  void WriteBytes(const void* bytes, size_t n);
+
+  // Records never nest: one open record at a time.
+  void BeginRecord(uint32_t tag, uint32_t id);
+  // Patches the open record's length; returns the index of the patched field,
+  // or -1 when no record was open.
+  int EndRecord();
+
+  // Encoding byte, u16 length, bytes. Longer texts are cut to 65535 bytes at a
+  // UTF-8 character boundary when the encoding is UTF-8.
+  void WriteText(const char* bytes, size_t n, int encoding);
+  // Always stored as UTF-8 (code 3), converted from the given encoding.
+  void WriteStdString(const std::string& text, int encoding);
+  void WriteCString(const std::string& text, int encoding) { WriteStdString(text, encoding); }
+  // u16 length, then the bytes (cut to 65535).
+  void WriteBlock(const void* bytes, size_t n);
+  void WriteIdVector(const std::vector<uint32_t>& ids);
+
+  // Writes the buffer to a temporary file beside the target and renames it over
+  // the target only after a complete write, so a failed save keeps the old file.
+  bool SaveFile() const;
+
+  // Hands the reader a copy of the written bytes; returns their count.
+  int CopyBufferTo(CZidReader& reader) const;
+
+  size_t GetLength() const { return m_length; }
+  size_t GetCapacity() const { return m_buffer.size(); }
+  const uint8_t* GetData() const { return m_buffer.data(); }
+  std::vector<uint8_t> GetBytes() const { return {m_buffer.begin(), m_buffer.begin() + static_cast<long>(m_length)}; }
+  const std::string& GetFileName() const { return m_fileName; }
+  void SetFileName(std::string name) { m_fileName = std::move(name); }
+
+ private:
+  // Makes room for n more bytes, doubling the capacity as often as needed.
+  void Reserve(size_t n);
+  // Stores the n bytes of the value at index in reversed machine order.
+  void PutReversed(const void* source, size_t index, int n);
+
+  std::vector<uint8_t> m_buffer;
+  size_t m_length = 0;
+  long m_recordStart = -1;
+  std::string m_fileName;
+};

@@ -1,0 +1,103 @@
+#include "score/model/ScoreObject.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "score/model/Tags.h"
+
+void CScoreObject::ResolveReferences(const CScoreIdMap& idMap) {
+  // Resolution may grow a list (a class that keeps derived ids), so index.
+  for (size_t l = 0; l < m_storedRefs.size(); ++l) {
+    for (size_t i = 0; i < m_storedRefs[l].size(); ++i) {
+      auto it = idMap.find(m_storedRefs[l][i]);
+      if (it != idMap.end() && it->second != this) ResolveReference(it->second);
+    }
+  }
+}
+
+std::vector<uint32_t>& CScoreObject::StoredList(std::size_t index) {
+  if (m_storedRefs.size() <= index) m_storedRefs.resize(index + 1);
+  return m_storedRefs[index];
+}
+
+uint32_t CScoreObject::StoredId(std::size_t list, std::size_t index) const {
+  if (list >= m_storedRefs.size() || index >= m_storedRefs[list].size()) return 0;
+  return m_storedRefs[list][index];
+}
+
+namespace {
+
+using TagOrderMap = std::unordered_map<uint32_t, int>;
+
+TagOrderMap BuildTagOrder() {
+  // Ranks 38 to 41 belong to no tag; 'stem'/'tstm' and 'note'/'tnot' share one.
+  static const struct {
+    const char tag[5];
+    int rank;
+  } kOrder[] = {
+      {"scor", 0},  {"part", 1},  {"staf", 2},  {"syst", 3},  {"brln", 4},  {"meas", 5},  {"vert", 6},
+      {"stem", 7},  {"tstm", 7},  {"rest", 8},  {"note", 9},  {"tnot", 9},  {"clef", 10}, {"bea~", 11},
+      {"bea-", 12}, {"temp", 13}, {"dyns", 14}, {"pedl", 15}, {"brth", 16}, {"fing", 17}, {"slu~", 18},
+      {"slu-", 19}, {"slu[", 20}, {"slu]", 21}, {"tie~", 22}, {"tie-", 23}, {"gli~", 24}, {"gli-", 25},
+      {"dyn~", 26}, {"dyn-", 27}, {"dyn[", 28}, {"dyn]", 29}, {"cre~", 30}, {"cre-", 31}, {"cre[", 32},
+      {"cre]", 33}, {"acc~", 34}, {"acc-", 35}, {"acc[", 36}, {"acc]", 37}, {"al8~", 42}, {"al8-", 43},
+      {"al8[", 44}, {"al8]", 45}, {"tri~", 46}, {"tri-", 47}, {"tri[", 48}, {"tri]", 49}, {"tup~", 50},
+      {"tup-", 51}, {"tup[", 52}, {"tup]", 53}, {"ped~", 54}, {"ped-", 55}, {"ped^", 56}, {"oss~", 57},
+      {"oss-", 58}, {"oss[", 59}, {"oss]", 60}, {"guch", 61}, {"tmsg", 62}, {"kysg", 63}, {"repe", 64},
+      {"arpg", 65}, {"text", 66}, {"chpr", 67}, {"kepr", 68}, {"ctrl", 69}, {"bend", 70}, {"meta", 71},
+      {"sysx", 72}, {"expr", 73}, {"tre-", 74}, {"tre~", 75}, {"pchg", 76}, {"pdv~", 77}, {"lpv~", 78},
+  };
+  TagOrderMap map;
+  for (const auto& e : kOrder) map.emplace(MakeTag(e.tag), e.rank);
+  return map;
+}
+
+const TagOrderMap& TagOrder() {
+  static const TagOrderMap map = BuildTagOrder();
+  return map;
+}
+
+}  // namespace
+
+void InitChunkTagOrder() {
+  (void)TagOrder();
+}
+
+int GetChunkTagOrder(uint32_t tag) {
+  const TagOrderMap& map = TagOrder();
+  auto it = map.find(tag);
+  return it == map.end() ? static_cast<int>(map.size()) : it->second;
+}
+
+void SortByTagOrder(CScoreObjectList& list) {
+  std::stable_sort(list.begin(), list.end(), [](const CScoreObject* a, const CScoreObject* b) {
+    return GetChunkTagOrder(a->GetTag()) < GetChunkTagOrder(b->GetTag());
+  });
+}
+
+void BuildIdMap(CScoreObjectList& list, CScoreIdMap& idMap) {
+  idMap.clear();
+  std::vector<CScoreObject*> superseded;
+  for (CScoreObject* object : list) {
+    auto [it, inserted] = idMap.emplace(object->GetId(), object);
+    if (!inserted) {
+      superseded.push_back(it->second);
+      it->second = object;
+    }
+  }
+  if (superseded.empty()) return;
+  std::erase_if(list, [&](CScoreObject* o) {
+    return std::find(superseded.begin(), superseded.end(), o) != superseded.end();
+  });
+  for (CScoreObject* o : superseded) delete o;
+}
+
+void DeleteObjects(CScoreObjectList& list) {
+  for (CScoreObject* o : list) delete o;
+  list.clear();
+}
+
+void CIdAssigner::AssignNewIds(const CScoreObjectList& list) {
+  if (!m_counter) return;
+  for (CScoreObject* object : list) object->SetId(++*m_counter);
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# every test. Exits non-zero on any build error, warning or failed test.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh
+
+BUILD=${BUILD_DIR:-build/test}
+JOBS=${JOBS:-$(nproc)}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DVARENTOLIO_SANITIZE=ON -DVARENTOLIO_WERROR=ON -DVARENTOLIO_TESTS=ON >/dev/null
+cmake --build "$BUILD" -j "$JOBS"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
