@@ -158,15 +158,18 @@ void CRegistryFile::BeginUpdate() {
   if (m_updateDepth++ > 0) return;
   m_updatePending = false;
   m_updateReadable = Reload();
+  m_beforeUpdate = m_sections;
 }
 
 bool CRegistryFile::EndUpdate() {
   if (m_updateDepth == 0 || --m_updateDepth > 0) return true;
+  TIniSections before = std::move(m_beforeUpdate);
+  m_beforeUpdate.clear();
   if (!m_updatePending) return true;
   m_updatePending = false;
   // A file that could not be read is not overwritten.
   if (m_updateReadable && SaveFile()) return true;
-  Reload();
+  m_sections = std::move(before);
   return false;
 }
 

@@ -62,4 +62,6 @@ class CRegistryFile {
   int m_updateDepth = 0;
   bool m_updatePending = false;
   bool m_updateReadable = true;
+  // What the store held when the update began, restored when it cannot be saved.
+  TIniSections m_beforeUpdate;
 };
