@@ -5,7 +5,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/AutosaveTick.h"
 #include "editing/undo/MultiOperation.h"
-#include "editing/undo/UndoLabels.h"
+#include "platform/strings/StringTable.h"
 
 CUndoHistory::CUndoHistory() = default;
 
@@ -44,10 +44,10 @@ void CUndoHistory::FillList(std::vector<std::string>& lines, uint32_t commandId)
   lines.clear();
   if (commandId == kUndoCommandId) {
     const std::size_t count = std::min(m_applied, kMaxListLines);
-    for (std::size_t i = 0; i < count; ++i) lines.emplace_back(GetUndoLabel(m_steps[m_applied - 1 - i]->GetCommandId()));
+    for (std::size_t i = 0; i < count; ++i) lines.emplace_back(LoadString(m_steps[m_applied - 1 - i]->GetCommandId()));
   } else if (commandId == kRedoCommandId) {
     const std::size_t count = std::min(GetRedoCount(), kMaxListLines);
-    for (std::size_t i = 0; i < count; ++i) lines.emplace_back(GetUndoLabel(m_steps[m_applied + i]->GetCommandId()));
+    for (std::size_t i = 0; i < count; ++i) lines.emplace_back(LoadString(m_steps[m_applied + i]->GetCommandId()));
   }
 }
 
