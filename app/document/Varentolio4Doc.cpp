@@ -4,10 +4,12 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
+#include "midi/MidiInstrumentSet.h"
 #include "score/model/Score.h"
 
 CVarentolio4Doc::CVarentolio4Doc()
-    : m_undoHistory(std::make_unique<CUndoHistory>()),
+    : m_instrumentSet(std::make_unique<CMidiInstrumentSet>(this)),
+      m_undoHistory(std::make_unique<CUndoHistory>()),
       m_transaction(std::make_unique<CEditTransaction>(this, m_undoHistory.get(), &m_objectIdCounter)) {
   m_undoHistory->SetDocument(this);
 }
@@ -24,3 +26,9 @@ bool CVarentolio4Doc::HasScore() const { return m_score && m_score->GetDocument(
 void CVarentolio4Doc::SetMidi(std::unique_ptr<CMidi> midi) { m_midi = std::move(midi); }
 
 void CVarentolio4Doc::SetAutosave(std::unique_ptr<IAutosaveTick> autosave) { m_autosave = std::move(autosave); }
+
+void CVarentolio4Doc::UpdateMidiViews(void* sender, int code, CMidiUpdateHint* hint) {
+  (void)sender;
+  (void)code;
+  (void)hint;
+}
