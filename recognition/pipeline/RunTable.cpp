@@ -81,9 +81,7 @@ int32_t TRunTable::IndexEntry(int k) const {
 
 const uint16_t* TRunTable::FindRecord(int line) const {
   if (line < 0 || line >= lineCount) return nullptr;
-  const uint16_t* record = words.data() + IndexEntry(line >> 4);
-  for (int skip = line & 15; skip > 0; --skip) record += record[0];
-  return record;
+  return words.data() + lineOffsets[static_cast<size_t>(line)];
 }
 
 size_t BuildRowRuns(const TPageBitmap& page, std::span<const uint8_t> bits, TRunTable& table) {
@@ -98,11 +96,13 @@ size_t BuildRowRuns(const TPageBitmap& page, std::span<const uint8_t> bits, TRun
     table = TRunTable{};
     table.words.assign(std::max<size_t>(page.size / 4, room), 0);
     std::vector<uint16_t> boundaries(static_cast<size_t>(lineLength) + 1);
+    table.lineOffsets.resize(height);
     size_t used = room;
     uint16_t previousLength = 0;
     for (int y = 0; y < height; ++y) {
       EnsureRoom(table.words, used, reserve, kRowGrowthWords);
       if ((y & 15) == 0) SetIndexEntry(table.words, y >> 4, used);
+      table.lineOffsets[y] = static_cast<int32_t>(used);
       const uint8_t* row = bits.data() + static_cast<size_t>(height - 1 - y) * stride;
       int count = 0;
       uint32_t previousPixel = 0;
@@ -141,6 +141,7 @@ size_t BuildColumnRuns(const TPageBitmap& page, std::span<const uint8_t> bits, T
     table = TRunTable{};
     table.words.assign(std::max<size_t>(page.size / 4, room), 0);
     std::vector<uint16_t> work(kStripColumns * perColumn);
+    table.lineOffsets.resize(columns);
     size_t used = room;
     uint16_t previousLength = 0;
     for (int strip = 0; strip < stride / 4; ++strip) {
@@ -159,7 +160,9 @@ size_t BuildColumnRuns(const TPageBitmap& page, std::span<const uint8_t> bits, T
         }
       }
       for (int i = 0; i < kStripColumns; ++i) {
-        if (i % 16 == 0) SetIndexEntry(table.words, (strip * kStripColumns + i) / 16, used);
+        const int column = strip * kStripColumns + i;
+        if (column % 16 == 0) SetIndexEntry(table.words, column / 16, used);
+        table.lineOffsets[column] = static_cast<int32_t>(used);
         const bool endsBlack = (previous >> (31 - i)) & 1u;
         previousLength = WriteRecord(table.words.data() + used, work.data() + i * perColumn,
                                      counts[i], endsBlack, height, previousLength);

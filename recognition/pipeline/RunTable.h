@@ -23,6 +23,9 @@ struct TPageBitmap;
 struct TRunTable {
   std::vector<uint16_t> words;
   int lineCount = 0;
+  // The offset of every line's record, so that a look-up needs no record skips;
+  // the same records the index leads to.
+  std::vector<int32_t> lineOffsets;
 
   int IndexEntryCount() const { return (lineCount + 15) / 16; }
   int32_t IndexEntry(int k) const;
