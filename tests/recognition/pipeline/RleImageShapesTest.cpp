@@ -82,3 +82,12 @@ TEST(RleImageShapes, TracingPrefersTheFartherColumnWhenItReachesMuchHigher) {
   EXPECT_EQ(top, (POINT{28, 40}));
   EXPECT_EQ(bottom, (POINT{30, 150}));
 }
+
+TEST(RleImageShapes, TracingARectangleBelowThePageEnds) {
+  CTestPage page(20, 50);
+  page.FillRect(5, 0, 6, 50);
+  CRleImage& image = page.Build(16, 4);
+  POINT top{-1, -1}, bottom{-1, -1};
+  EXPECT_EQ(image.TraceVerticalLine(Rle(0, 60, 10, 90), 3, top, bottom), 1);
+  EXPECT_EQ(top, (POINT{0, 0}));  // no seed
+}

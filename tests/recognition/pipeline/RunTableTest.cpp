@@ -247,3 +247,24 @@ TEST(PageBitmap, TheWidestEncodablePageBuilds) {
   EXPECT_EQ(end, 32736);
   EXPECT_EQ(Pairs(image.FindRowRecord(1)), (std::vector<uint16_t>{32700, 32736}));
 }
+
+TEST(RunTable, TallBusyColumnsFitTheTable) {
+  // Every row flips colour, so each of 32 columns of a strip holds 12000
+  // boundaries: far beyond a fixed reserve of 160000 words for the strip.
+  CTestPage page(64, 12000);
+  for (int y = 0; y < page.Height(); y += 2) page.FillRect(0, y, 64, y + 1);
+  const CRleImage& image = page.Build();
+  ASSERT_TRUE(page.Built());
+  for (int x : {0, 31, 32, 63}) {
+    const uint16_t* record = image.FindColumnRecord(x);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record[0], 8 + 12000 + 2);
+    EXPECT_EQ(record[2], 6000);
+    int y = 11997, end = 0;
+    EXPECT_EQ(image.GetColumnRun(x, y, end), kWhiteRun);
+    EXPECT_EQ(y, 11997);
+    EXPECT_EQ(end, 11998);
+  }
+  EXPECT_EQ(image.GetColumnTable().words.size(),
+            static_cast<size_t>(image.GetColumnTable().IndexEntry(0)) + 64 * (8 + 12000 + 2));
+}
