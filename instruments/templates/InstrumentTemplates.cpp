@@ -1,6 +1,5 @@
 #include "instruments/templates/InstrumentTemplates.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "instruments/templates/NameBanks.h"
