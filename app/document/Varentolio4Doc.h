@@ -3,19 +3,48 @@
 // application's document window class grows from this one.
 
 #include <cstdint>
+#include <memory>
+
+class CEditTransaction;
+class CMidi;
+class CScore;
+class CUndoHistory;
+class IAutosaveTick;
 
 class CVarentolio4Doc {
  public:
-  CVarentolio4Doc() = default;
+  CVarentolio4Doc();
   CVarentolio4Doc(const CVarentolio4Doc&) = delete;
   CVarentolio4Doc& operator=(const CVarentolio4Doc&) = delete;
-  virtual ~CVarentolio4Doc() = default;
+  virtual ~CVarentolio4Doc();
 
   // The object-id counter shared by every object of the document: incremented
   // first, the new value is the id.
   uint32_t* GetIdCounter() { return &m_objectIdCounter; }
   uint32_t NewObjectId() { return ++m_objectIdCounter; }
 
+  // The document owns its score and the score's MIDI twin.
+  CScore* GetScore() const { return m_score.get(); }
+  void SetScore(std::unique_ptr<CScore> score);
+  // True when the document has a score that it owns.
+  bool HasScore() const;
+  CMidi* GetMidi() const { return m_midi.get(); }
+  void SetMidi(std::unique_ptr<CMidi> midi);
+
+  // The history records what the document's transaction executes.
+  CUndoHistory& GetUndoHistory() { return *m_undoHistory; }
+  CEditTransaction& GetTransaction() { return *m_transaction; }
+
+  IAutosaveTick* GetAutosave() const { return m_autosave.get(); }
+  void SetAutosave(std::unique_ptr<IAutosaveTick> autosave);
+
  private:
   uint32_t m_objectIdCounter = 0;
+  std::unique_ptr<CScore> m_score;
+  std::unique_ptr<CMidi> m_midi;
+  std::unique_ptr<IAutosaveTick> m_autosave;
+  // Declared last so that they go first: recorded steps may refer to the
+  // score and the MIDI model.
+  std::unique_ptr<CUndoHistory> m_undoHistory;
+  std::unique_ptr<CEditTransaction> m_transaction;
 };

@@ -1,0 +1,20 @@
+#pragma once
+// One track's share of one bar.
+
+#include <cstdint>
+
+#include "midi/MidiObject.h"
+
+class CMidiSystem;
+class CMidiTrack;
+class CMidiTrackEvent;
+
+class CMidiMeasure : public CMidiObject {
+ public:
+  explicit CMidiMeasure(uint32_t id);
+
+  // Not in a track yet: no track, no bar and no events.
+  CMidiTrack* GetTrack() const;
+  CMidiSystem* GetSystem() const;
+  CMidiTrackEvent* FindEventById(uint32_t id) const;
+};
