@@ -1,5 +1,7 @@
 #include "platform/registry/RegistryFile.h"
 
+#include "platform/paths/AtomicFile.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -42,16 +44,6 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& text) {
   return ok;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -174,19 +166,7 @@ bool CRegistryFile::EndUpdate() {
 }
 
 bool CRegistryFile::SaveFile() const {
-  namespace fs = std::filesystem;
   std::error_code ec;
-  if (m_path.has_parent_path()) fs::create_directories(m_path.parent_path(), ec);
-  std::string temp = m_path.string() + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, FormatIniText(m_sections));
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) {
-    fs::rename(temp, m_path, ec);
-    ok = !ec;
-  }
-  if (!ok) fs::remove(temp, ec);
-  return ok;
+  if (m_path.has_parent_path()) std::filesystem::create_directories(m_path.parent_path(), ec);
+  return WriteFileAtomically(m_path.string(), FormatIniText(m_sections));
 }
