@@ -3,6 +3,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrumentSet.h"
 #include "playback/MidiChannelAllocator.h"
 #include "playback/MidiPlaybackEngine.h"
@@ -73,9 +74,14 @@ void CMidiInstrument::SetProgram(uint8_t program) {
   m_ownProgram = program;
 }
 
+const TInstrumentTemplate* CMidiInstrument::GetTemplate() const {
+  return m_staff ? m_staff->GetCurrentTemplate() : nullptr;
+}
+
 int CMidiInstrument::GetProgram() const {
   if (HasOwnProgram()) return m_ownProgram;
-  return m_staff ? m_staff->GetTemplateProgram() : 0;
+  const TInstrumentTemplate* linked = GetTemplate();
+  return linked ? linked->program : 0;
 }
 
 int CMidiInstrument::GetSentProgram() const {
@@ -83,12 +89,15 @@ int CMidiInstrument::GetSentProgram() const {
 }
 
 bool CMidiInstrument::IsPercussion() const {
-  return m_staff ? m_staff->IsTemplatePercussion() : m_ownPercussion != 0;
+  if (!m_staff) return m_ownPercussion != 0;
+  const TInstrumentTemplate* linked = GetTemplate();
+  return linked && linked->percussion != 0;
 }
 
 int CMidiInstrument::GetTransposition() const {
   if (HasOwnTransposition()) return m_transposition;
-  return m_staff ? m_staff->GetTemplateTransposition() : 0;
+  const TInstrumentTemplate* linked = GetTemplate();
+  return linked ? linked->transpose : 0;
 }
 
 std::string CMidiInstrument::GetName() const { return m_staff ? m_staff->GetName() : m_name; }
@@ -138,7 +147,8 @@ std::unique_ptr<CMidiInstrument> CMidiInstrument::Clone() const {
 }
 
 bool CMidiInstrument::IsTemplateTransposition(int value) const {
-  return m_staff && value == m_staff->GetTemplateTransposition();
+  const TInstrumentTemplate* linked = GetTemplate();
+  return linked && value == linked->transpose;
 }
 
 void CMidiInstrument::SetPan(int value) {
@@ -202,8 +212,10 @@ uint32_t CMidiInstrument::GetColour() const {
   switch (settings ? settings->GetSettingDword(kOptionColourMode) & 3 : 0) {
     case 1:
       return settings->GetPropDword(kOptionFirstVoiceColour + m_voiceSlot);
-    case 2:
-      return m_staff->GetTemplateColor();
+    case 2: {
+      const TInstrumentTemplate* linked = GetTemplate();
+      return linked ? linked->color : 0;
+    }
     default:
       return 0;
   }

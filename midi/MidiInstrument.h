@@ -14,6 +14,7 @@ class CEditTransaction;
 class CMidi;
 class CMidiInstrumentSet;
 class CStaff;
+struct TInstrumentTemplate;
 
 class CMidiInstrument : public CMidiObject {
  public:
@@ -106,6 +107,8 @@ class CMidiInstrument : public CMidiObject {
   void ChangeProgramUndoable(CEditTransaction* transaction, int program);
 
  private:
+  // The linked staff's current template, or null.
+  const TInstrumentTemplate* GetTemplate() const;
   bool IsTemplateTransposition(int value) const;
   void SendControl(int controller, int value);
 

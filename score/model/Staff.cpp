@@ -1,5 +1,6 @@
 #include "score/model/Staff.h"
 
+#include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrument.h"
 #include "score/model/Tags.h"
 
@@ -42,14 +43,18 @@ void CStaff::SetVoiceInstrument(CEditTransaction* transaction, int voice, int pr
   (void)transaction;
   CMidiInstrument* instrument = GetSlotInstrument(voice);
   if (!instrument) return;
-  instrument->SetProgram(static_cast<uint8_t>(program == m_templateProgram ? 255 : program));
+  const TInstrumentTemplate* current = GetCurrentTemplate();
+  const bool followsTemplate = current && program == current->program;
+  instrument->SetProgram(static_cast<uint8_t>(followsTemplate ? CMidiInstrument::kFromTemplateProgram : program));
 }
 
-void CStaff::SetTemplateValues(int program, bool percussion, int transposition, uint32_t color) {
-  m_templateProgram = program;
-  m_templatePercussion = percussion;
-  m_templateTransposition = transposition;
-  m_templateColor = color;
+void CStaff::SetInstrumentIndex(int index) {
+  if (m_instrumentTable && m_instrumentTable->IsValidIndex(index)) m_instrumentIndex = index;
+}
+
+const TInstrumentTemplate* CStaff::GetCurrentTemplate() const {
+  if (!m_instrumentTable || !m_instrumentTable->IsValidIndex(m_instrumentIndex)) return nullptr;
+  return &m_instrumentTable->GetRecord(m_instrumentIndex);
 }
 
 int CStaff::GetPartOrderKey() const { return 0; }

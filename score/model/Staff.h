@@ -8,9 +8,11 @@
 #include "score/model/ScoreObject.h"
 
 class CEditTransaction;
+class CInstrumentTemplates;
 class CMeasure;
 class CMidiInstrument;
 class CPart;
+struct TInstrumentTemplate;
 
 class CStaff : public CScoreObject {
  public:
@@ -33,15 +35,16 @@ class CStaff : public CScoreObject {
   std::string GetName() const { return m_name; }
   void SetName(const std::string& name) { m_name = name; }
 
-  // The current instrument template, which the voice instruments follow where
-  // they have no values of their own.
-  int GetTemplateProgram() const { return m_templateProgram; }
-  bool IsTemplatePercussion() const { return m_templatePercussion; }
-  int GetTemplateTransposition() const { return m_templateTransposition; }
-  uint32_t GetTemplateColor() const { return m_templateColor; }
-  // Until the score's template table reaches its staves, a staff carries its
-  // template's values itself.
-  void SetTemplateValues(int program, bool percussion, int transposition, uint32_t color);
+  // The score's instrument template table, or null. Until staves reach their
+  // score, the table is handed to the staff.
+  const CInstrumentTemplates* GetInstrumentTable() const { return m_instrumentTable; }
+  void SetInstrumentTable(const CInstrumentTemplates* table) { m_instrumentTable = table; }
+  int GetInstrumentIndex() const { return m_instrumentIndex; }
+  // Taken only when it names a template of the table.
+  void SetInstrumentIndex(int index);
+  // The template that the voice instruments follow where they have no values
+  // of their own; null without a table.
+  const TInstrumentTemplate* GetCurrentTemplate() const;
 
   // The orders of staves and parts among which voice instruments sort.
   int GetStaffNumber() const { return m_staffNumber; }
@@ -51,9 +54,7 @@ class CStaff : public CScoreObject {
  private:
   std::array<CMidiInstrument*, 4> m_voiceInstruments{};
   std::string m_name;
-  int m_templateProgram = 0;
-  bool m_templatePercussion = false;
-  int m_templateTransposition = 0;
-  uint32_t m_templateColor = 0;
+  const CInstrumentTemplates* m_instrumentTable = nullptr;
+  int m_instrumentIndex = 0;
   int m_staffNumber = 0;
 };
