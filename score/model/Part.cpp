@@ -290,6 +290,10 @@ void CPart::Delete(CEditTransaction* transaction) {
     ExecuteStep(*transaction, std::make_unique<COpPartPageTemplates>(this, m_layout));
   }
   SetName(transaction, std::string());
+  // Every parameter is recorded, the header offsets too, so that undo gives
+  // the part back whole.
+  ChangeParam(transaction, kPartComposerOffset, 0);
+  ChangeParam(transaction, kPartTitleOffset, 0);
   ChangeParam(transaction, kPartShowComposer, 0);
   ChangeParam(transaction, kPartShowTitle, 0);
   const int32_t index = m_score ? m_score->IndexOfPart(this) : -1;
