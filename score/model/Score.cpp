@@ -159,12 +159,16 @@ void CScore::ScaleTextStyles(CEditTransaction* transaction, int32_t percent) {
     font.SetNumber(TFontRecord::kHeight,
                    static_cast<int32_t>(static_cast<int64_t>(font.GetHeight()) * percent / 100));
   }
-  if (transaction) {
-    ExecuteStep(*transaction, std::make_unique<COpScoreTextStylesChange>(&m_textStyles, scaled));
-  } else {
+  if (!transaction) {
     m_textStyles = scaled;
+    for (const auto& part : m_parts) part->ScaleLayout(nullptr, percent);
+    return;
   }
+  // Styles and layouts change together in one step.
+  transaction->Begin(0);
+  transaction->Execute(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, scaled));
   for (const auto& part : m_parts) part->ScaleLayout(transaction, percent);
+  transaction->End();
 }
 
 CPart* CScore::GetPartAt(int index) const {
