@@ -9,9 +9,3 @@ void CMidiTempo::SetBeatsPerMinute(int32_t quartersPerMinute) {
 int32_t DurationToTicks(int32_t noteValue, int32_t dots, int32_t n) {
   return static_cast<int32_t>(static_cast<int64_t>(n) * NoteValueTicks(noteValue, dots) / NoteValueTicks(4, 0));
 }
-
-int32_t TicksToDuration(int32_t quarters, int32_t noteValue, int32_t dots) {
-  const int32_t length = NoteValueTicks(noteValue, dots);
-  if (length == 0) return 0;
-  return static_cast<int32_t>(static_cast<int64_t>(quarters) * NoteValueTicks(4, 0) / length);
-}

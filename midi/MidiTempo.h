@@ -1,6 +1,5 @@
 #pragma once
-// A tempo event and the conversions between beats of a note value and
-// quarter notes.
+// A tempo event, and beats of a note value as quarter notes.
 
 #include <cstdint>
 
@@ -20,5 +19,3 @@ class CMidiTempo : public CMidiTrackEvent {
 
 // n beats (or ticks) of a note value as quarter notes (or quarter ticks).
 int32_t DurationToTicks(int32_t noteValue, int32_t dots, int32_t n);
-// The inverse; 0 for a note value too short to have a length.
-int32_t TicksToDuration(int32_t quarters, int32_t noteValue, int32_t dots);
