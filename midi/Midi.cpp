@@ -163,12 +163,17 @@ std::unique_ptr<CMidiPart> CMidi::RemovePart(CMidiPart* part, bool destroy) {
   NotifyViews(kMidiUpdatePartRemoving, &before);
   std::unique_ptr<CMidiPart> removed = std::move(m_parts[static_cast<size_t>(index)]);
   m_parts.erase(m_parts.begin() + index);
+  if (m_drumPart == part) m_drumPart = nullptr;
   RenumberParts(index);
   CMidiPartRemoveHint after(part, part->GetId());
   NotifyViews(kMidiUpdatePartRemoved, &after);
   if (destroy) return nullptr;
   return removed;
 }
+
+bool CMidi::InsertPartTwin(int index, CMidiPart* part) { return InsertPart(index, std::unique_ptr<CMidiPart>(part)); }
+
+std::unique_ptr<CMidiPart> CMidi::RemovePartTwin(CMidiPart* part, bool destroy) { return RemovePart(part, destroy); }
 
 void CMidi::RemoveParts() {
   while (!m_parts.empty()) RemovePart(m_parts.front().get(), true);
@@ -181,7 +186,9 @@ void CMidi::RemoveAllParts() {
 
 CMidiRangeSelectionObject* CMidi::GetRangeChild(int index) const { return GetPart(index); }
 
-void CMidi::RebuildScorePages() {}
+void CMidi::RebuildScorePages() {
+  if (CScore* score = GetScore()) score->RebuildPages(nullptr);
+}
 
 void CMidi::SetDocument(CVarentolio4Doc* document) {
   StopPlaybackForEdit();
@@ -196,6 +203,8 @@ void CMidi::AttachToScore(CScore* score) {
   SetScoreObject(score);
   if (!score) return;
   SetDocument(score->GetDocument());
+  score->SetMidi(this, true);
+  score->CopyChannelTablesTo(this);
   const IMidiPlaybackEngine* engine = GetMidiPlaybackEngine();
   SetNativePlayerMode(engine && engine->IsNativeSoundsHost());
 }

@@ -75,6 +75,12 @@ class CMidi : public CMidiRangeSelectionObject {
   // Takes the part out; it is deleted when asked, else handed back.
   std::unique_ptr<CMidiPart> RemovePart(CMidiPart* part, bool destroy);
   void RemoveAllParts();
+  // InsertPart and RemovePart as the score side calls them, for a part's twin.
+  bool InsertPartTwin(int index, CMidiPart* part);
+  std::unique_ptr<CMidiPart> RemovePartTwin(CMidiPart* part, bool destroy);
+  // The part that plays the score's automatic drum track, or null.
+  void SetDrumPart(CMidiPart* part) { m_drumPart = part; }
+  CMidiPart* GetDrumPart() const { return m_drumPart; }
   int GetTracksSplit() const { return m_tracksSplit; }
   void SetTracksSplit(int split) { m_tracksSplit = split; }
 
@@ -173,6 +179,7 @@ class CMidi : public CMidiRangeSelectionObject {
   int32_t m_division = kDefaultDivision;
   int32_t m_tracksSplit = 1;
   std::vector<std::unique_ptr<CMidiPart>> m_parts;
+  CMidiPart* m_drumPart = nullptr;
   std::unique_ptr<CMidiTempo> m_tempoEvent;
   std::unique_ptr<CMidiPlayer> m_player;
   std::array<uint32_t, kDeviceCount> m_channelTableA;

@@ -7,6 +7,7 @@
 #include "midi/MidiInstrumentSet.h"
 #include "playback/MidiChannelAllocator.h"
 #include "playback/MidiPlaybackEngine.h"
+#include "score/model/Part.h"
 #include "score/model/Staff.h"
 
 namespace {
@@ -233,6 +234,8 @@ bool CompareMidiInstruments(const CMidiInstrument* a, const CMidiInstrument* b) 
     return a->GetChannel() < b->GetChannel();
   }
   if (staffA == staffB) return slotA < slotB;
-  if (staffA->GetPartOrderKey() == staffB->GetPartOrderKey()) return staffA->GetStaffNumber() < staffB->GetStaffNumber();
-  return staffA->GetPartOrderKey() < staffB->GetPartOrderKey();
+  const CPart* partA = staffA->GetPart();
+  const CPart* partB = staffB->GetPart();
+  if (partA == partB) return staffA->GetIndex() < staffB->GetIndex();
+  return (partA ? partA->GetIndex() : 0) < (partB ? partB->GetIndex() : 0);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A tempo meta event: microseconds per quarter note.
+// A tempo event, and beats of a note value as quarter notes.
 
 #include <cstdint>
 
@@ -7,17 +7,16 @@
 
 class CMidiTempo : public CMidiTrackEvent {
  public:
-  static constexpr int32_t kDefaultTempo = 500000;
-
   explicit CMidiTempo(uint32_t id) : CMidiTrackEvent(id) {}
 
-  int32_t GetTempo() const { return m_tempo; }
-  void SetTempo(int32_t microseconds) { m_tempo = microseconds; }
-  // 60000000 / quarters per minute; 0 for a rate that is not positive.
-  void SetBeatsPerMinute(int32_t quartersPerMinute) {
-    m_tempo = quartersPerMinute > 0 ? 60000000 / quartersPerMinute : 0;
-  }
+  // Stores 60000000 / q microseconds per quarter note, 0 for q of 0 or less.
+  void SetBeatsPerMinute(int32_t quartersPerMinute);
+  int32_t GetMicrosecondsPerQuarter() const { return m_microseconds; }
+  void SetMicrosecondsPerQuarter(int32_t microseconds) { m_microseconds = microseconds; }
 
  private:
-  int32_t m_tempo = kDefaultTempo;
+  int32_t m_microseconds = 500000;
 };
+
+// n beats (or ticks) of a note value as quarter notes (or quarter ticks).
+int32_t DurationToTicks(int32_t noteValue, int32_t dots, int32_t n);

@@ -3,7 +3,6 @@
 
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OpMidiDivisionChg.h"
-#include "midi/DurationTicks.h"
 #include "midi/Midi.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTempo.h"
@@ -79,7 +78,7 @@ int32_t CMidi::GetDurationTicks(int code) const {
 
 int64_t CMidi::TicksToMilliseconds(int64_t ticks) {
   EnsureTempoEvent();
-  return MidiTicksToMilliseconds(m_division, ticks, m_tempoEvent->GetTempo());
+  return MidiTicksToMilliseconds(m_division, ticks, m_tempoEvent->GetMicrosecondsPerQuarter());
 }
 
 void CMidi::SetDivision(int32_t division) {
@@ -148,9 +147,10 @@ int32_t CMidi::GetPlayRangeEndTick() const {
 
 void CMidi::EnsureTempoEvent() {
   if (m_tempoEvent) return;
-  int unit = 4;
-  int dots = 0;
-  int beatsPerMinute = 100;
+  int32_t unit = 4;
+  int32_t dots = 0;
+  int32_t beatsPerMinute = 100;
+  if (const CScore* score = GetScore()) score->GetDefaultTempo(unit, dots, beatsPerMinute);
   m_tempoEvent = std::make_unique<CMidiTempo>(NewObjectId());
   m_tempoEvent->SetBeatsPerMinute(DurationToTicks(unit, dots, beatsPerMinute));
 }

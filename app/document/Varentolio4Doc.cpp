@@ -1,5 +1,6 @@
 #include "app/document/Varentolio4Doc.h"
 
+#include "app/settings/PropertiesOwner.h"
 #include "editing/undo/AutosaveTick.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
@@ -26,6 +27,10 @@ bool CVarentolio4Doc::HasScore() const { return m_score && m_score->GetDocument(
 void CVarentolio4Doc::SetMidi(std::unique_ptr<CMidi> midi) { m_midi = std::move(midi); }
 
 void CVarentolio4Doc::SetAutosave(std::unique_ptr<IAutosaveTick> autosave) { m_autosave = std::move(autosave); }
+
+void CVarentolio4Doc::SetProperties(std::unique_ptr<IPropertiesOwner> properties) {
+  m_properties = std::move(properties);
+}
 
 void CVarentolio4Doc::UpdateMidiViews(void* sender, int code, CMidiUpdateHint* hint) {
   (void)sender;

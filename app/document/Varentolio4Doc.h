@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/document/PaletteState.h"
+
 class CEditTransaction;
 class CMidi;
 class CMidiInstrumentSet;
@@ -12,6 +14,7 @@ class CMidiUpdateHint;
 class CScore;
 class CUndoHistory;
 class IAutosaveTick;
+class IPropertiesOwner;
 
 class CVarentolio4Doc {
  public:
@@ -45,6 +48,12 @@ class CVarentolio4Doc {
   CUndoHistory& GetUndoHistory() { return *m_undoHistory; }
   CEditTransaction& GetTransaction() { return *m_transaction; }
 
+  // The document's own option sets, saved inside its score file; none until
+  // the application gives the document its options.
+  IPropertiesOwner* GetProperties() const { return m_properties.get(); }
+  void SetProperties(std::unique_ptr<IPropertiesOwner> properties);
+  CPaletteState& GetPaletteState() { return m_paletteState; }
+
   IAutosaveTick* GetAutosave() const { return m_autosave.get(); }
   void SetAutosave(std::unique_ptr<IAutosaveTick> autosave);
 
@@ -56,6 +65,8 @@ class CVarentolio4Doc {
   std::unique_ptr<CScore> m_score;
   std::unique_ptr<CMidi> m_midi;
   std::unique_ptr<IAutosaveTick> m_autosave;
+  std::unique_ptr<IPropertiesOwner> m_properties;
+  CPaletteState m_paletteState;
   // Declared last so that they go first: recorded steps may refer to the
   // score and the MIDI model.
   std::unique_ptr<CUndoHistory> m_undoHistory;

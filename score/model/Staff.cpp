@@ -2,6 +2,12 @@
 
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrument.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -16,11 +22,22 @@ CStaff::~CStaff() {
   for (int voice = 0; voice < 4; ++voice) SetSlotInstrument(nullptr, voice);
 }
 
-CPart* CStaff::GetPart() const { return nullptr; }
+CPart* CStaff::GetPart() const { return m_manager ? m_manager->GetPart() : nullptr; }
 
 CMeasure* CStaff::FindMeasureById(uint32_t id) const {
-  (void)id;
+  if (!m_manager) return nullptr;
+  for (int i = 0; i < m_manager->GetSystemCount(); ++i) {
+    CSystem* system = m_manager->GetSystem(i);
+    CMeasure* measure = system ? system->GetMeasure(m_index) : nullptr;
+    if (measure && measure->GetId() == id) return measure;
+  }
   return nullptr;
+}
+
+void CStaff::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const {
+  (void)copyMarkedOnly;
+  writer.BeginRecord(GetTag(), GetId());
+  writer.EndRecord();
 }
 
 CMidiInstrument* CStaff::GetSlotInstrument(int voice) const {
@@ -48,13 +65,19 @@ void CStaff::SetVoiceInstrument(CEditTransaction* transaction, int voice, int pr
   instrument->SetProgram(static_cast<uint8_t>(followsTemplate ? CMidiInstrument::kFromTemplateProgram : program));
 }
 
+const CInstrumentTemplates* CStaff::GetInstrumentTable() const {
+  const CPart* part = GetPart();
+  const CScore* score = part ? part->GetScore() : nullptr;
+  return score ? &score->GetInstrumentTable() : nullptr;
+}
+
 void CStaff::SetInstrumentIndex(int index) {
-  if (m_instrumentTable && m_instrumentTable->IsValidIndex(index)) m_instrumentIndex = index;
+  const CInstrumentTemplates* table = GetInstrumentTable();
+  if (table && table->IsValidIndex(index)) m_instrumentIndex = index;
 }
 
 const TInstrumentTemplate* CStaff::GetCurrentTemplate() const {
-  if (!m_instrumentTable || !m_instrumentTable->IsValidIndex(m_instrumentIndex)) return nullptr;
-  return &m_instrumentTable->GetRecord(m_instrumentIndex);
+  const CInstrumentTemplates* table = GetInstrumentTable();
+  if (!table || !table->IsValidIndex(m_instrumentIndex)) return nullptr;
+  return &table->GetRecord(m_instrumentIndex);
 }
-
-int CStaff::GetPartOrderKey() const { return 0; }

@@ -12,6 +12,8 @@ class CInstrumentTemplates;
 class CMeasure;
 class CMidiInstrument;
 class CPart;
+class CSystemManager;
+class CZidWriter;
 struct TInstrumentTemplate;
 
 class CStaff : public CScoreObject {
@@ -19,9 +21,18 @@ class CStaff : public CScoreObject {
   explicit CStaff(uint32_t id);
   ~CStaff() override;
 
-  // Not placed in a grid yet: no part and no measures.
+  CSystemManager* GetManager() const { return m_manager; }
+  // The grid tells the staff where it stands.
+  void SetManager(CSystemManager* manager, int32_t index) {
+    m_manager = manager;
+    m_index = index;
+  }
+  int32_t GetIndex() const { return m_index; }
   CPart* GetPart() const;
+  // The staff's measure in any bar column of its grid.
   CMeasure* FindMeasureById(uint32_t id) const;
+
+  void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const;
 
   // The instrument of voice slot 0..3, or null; not owned.
   CMidiInstrument* GetSlotInstrument(int voice) const;
@@ -35,10 +46,8 @@ class CStaff : public CScoreObject {
   std::string GetName() const { return m_name; }
   void SetName(const std::string& name) { m_name = name; }
 
-  // The score's instrument template table, or null. Until staves reach their
-  // score, the table is handed to the staff.
-  const CInstrumentTemplates* GetInstrumentTable() const { return m_instrumentTable; }
-  void SetInstrumentTable(const CInstrumentTemplates* table) { m_instrumentTable = table; }
+  // The score's instrument template table, or null without a score.
+  const CInstrumentTemplates* GetInstrumentTable() const;
   int GetInstrumentIndex() const { return m_instrumentIndex; }
   // Taken only when it names a template of the table.
   void SetInstrumentIndex(int index);
@@ -46,15 +55,10 @@ class CStaff : public CScoreObject {
   // of their own; null without a table.
   const TInstrumentTemplate* GetCurrentTemplate() const;
 
-  // The orders of staves and parts among which voice instruments sort.
-  int GetStaffNumber() const { return m_staffNumber; }
-  void SetStaffNumber(int number) { m_staffNumber = number; }
-  int GetPartOrderKey() const;
-
  private:
+  CSystemManager* m_manager = nullptr;
+  int32_t m_index = 0;
   std::array<CMidiInstrument*, 4> m_voiceInstruments{};
   std::string m_name;
-  const CInstrumentTemplates* m_instrumentTable = nullptr;
   int m_instrumentIndex = 0;
-  int m_staffNumber = 0;
 };

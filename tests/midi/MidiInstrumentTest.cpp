@@ -11,21 +11,34 @@
 #include "midi/MidiMessages.h"
 #include "midi/MidiTestDocument.h"
 #include "playback/RecordingPlaybackEngine.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
 #include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+#include "support/ScratchUserFolders.h"
 
 namespace {
 
+// A score with one part of one staff whose template plays program 40 a
+// twelve semitones up, and its MIDI twin.
 class InstrumentTest : public ::testing::Test {
  protected:
   InstrumentTest() {
-    doc.SetMidi(std::make_unique<CMidi>());
-    doc.GetMidi()->SetDocument(&doc);
+    doc.SetScore(std::make_unique<CScore>());
+    CScore* score = doc.GetScore();
+    CInstrumentTemplates templates = score->GetInstrumentTable();
     templates.SetProgram(0, 40);
     templates.SetTranspose(0, 12);
     templates.SetPercussion(0, false);
     templates.SetColor(0, 0x123456);
-    staff.SetInstrumentTable(&templates);
-    staff.SetName("Flute");
+    score->SetInstrumentTable(templates);
+    auto part = std::make_unique<CPart>(doc.NewObjectId());
+    part->CreateDefaultGrid(score);
+    staff = part->GetGrid()->GetStaff(0);
+    score->AddPart(std::move(part));
+    staff->SetName("Flute");
+    doc.SetMidi(std::make_unique<CMidi>());
+    doc.GetMidi()->AttachToScore(score);
   }
 
   CMidiInstrumentSet& Set() { return doc.GetInstrumentSet(); }
@@ -36,16 +49,16 @@ class InstrumentTest : public ::testing::Test {
     return instrument;
   }
 
+  ScratchUserFolders folders;
   CRecordingPlaybackEngine engine;
-  CInstrumentTemplates templates;
   CMidiTestDocument doc;
-  CStaff staff{50};
+  CStaff* staff = nullptr;
 };
 
 TEST_F(InstrumentTest, LinkedInstrumentFollowsItsStaffTemplate) {
   CMidiInstrument* instrument = Make(0, 0);
-  instrument->LinkToStaff(&staff, 1);
-  EXPECT_EQ(staff.GetSlotInstrument(1), instrument);
+  instrument->LinkToStaff(staff, 1);
+  EXPECT_EQ(staff->GetSlotInstrument(1), instrument);
   EXPECT_EQ(instrument->GetOwnProgram(), CMidiInstrument::kFromTemplateProgram);
   EXPECT_EQ(instrument->GetProgram(), 40);
   EXPECT_EQ(instrument->GetSentProgram(), 40);
@@ -64,7 +77,7 @@ TEST_F(InstrumentTest, LinkedInstrumentFollowsItsStaffTemplate) {
   EXPECT_EQ(engine.allocator.calls[0].value, 12);
 
   instrument->SetName("Piccolo");
-  EXPECT_EQ(staff.GetName(), "Piccolo");
+  EXPECT_EQ(staff->GetName(), "Piccolo");
   instrument->SetCurrentProgram(73);
   EXPECT_EQ(instrument->GetSentProgram(), 73);
   EXPECT_EQ(engine.allocator.calls.back().what, "program");
@@ -170,7 +183,7 @@ TEST_F(InstrumentTest, ProgramChangeOfTheCurrentProgramRecordsNothing) {
   // Linked: the program goes to the staff's voice; the template's own program
   // makes the voice follow the template again.
   CMidiInstrument* linked = Make(1, 0);
-  linked->LinkToStaff(&staff, 0);
+  linked->LinkToStaff(staff, 0);
   linked->ChangeProgramUndoable(&transaction, 41);
   EXPECT_EQ(linked->GetProgram(), 41);
   linked->ChangeProgramUndoable(&transaction, 40);
@@ -251,20 +264,31 @@ TEST(InstrumentSetWithoutDocument, NewInstrumentsTakeIdZeroAndChecksPass) {
 }
 
 TEST_F(InstrumentTest, ChannelCheckSortsAndReassignsOnlyAfterAChange) {
+  CScore* score = doc.GetScore();
+  auto second = std::make_unique<CPart>(doc.NewObjectId());
+  second->CreateDefaultGrid(score);
+  CStaff* laterPart = second->GetGrid()->GetStaff(0);
+  score->AddPart(std::move(second));
+  CStaff* lowerStaff = new CStaff(doc.NewObjectId());
+  staff->GetManager()->SetStaffSlot(1, lowerStaff);
+
   CMidiInstrument* unlinkedHigh = Make(3, 1);
   CMidiInstrument* unlinkedLow = Make(5, 0);
+  CMidiInstrument* inLaterPart = Make(0, 0);
+  CMidiInstrument* onLowerStaff = Make(0, 0);
   CMidiInstrument* voice2 = Make(0, 0);
   CMidiInstrument* voice0 = Make(0, 0);
-  voice2->LinkToStaff(&staff, 2);
-  voice0->LinkToStaff(&staff, 0);
+  inLaterPart->LinkToStaff(laterPart, 0);
+  onLowerStaff->LinkToStaff(lowerStaff, 0);
+  voice2->LinkToStaff(staff, 2);
+  voice0->LinkToStaff(staff, 0);
   Set().MarkAllDirty();
   EXPECT_TRUE(Set().CheckChannels());
   ASSERT_EQ(engine.allocator.reassigned.size(), 1u);
   EXPECT_EQ(engine.allocator.reassigned[0], doc.GetMidi());
-  EXPECT_EQ(Set().GetInstrument(0), voice0);
-  EXPECT_EQ(Set().GetInstrument(1), voice2);
-  EXPECT_EQ(Set().GetInstrument(2), unlinkedLow);
-  EXPECT_EQ(Set().GetInstrument(3), unlinkedHigh);
+  const CMidiInstrument* expected[] = {voice0, voice2, onLowerStaff, inLaterPart, unlinkedLow, unlinkedHigh};
+  ASSERT_EQ(Set().GetCount(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Set().GetInstrument(i), expected[i]) << i;
 
   // Nothing changed since: no reassignment.
   EXPECT_TRUE(Set().CheckChannels());
@@ -287,18 +311,18 @@ TEST_F(InstrumentTest, ChannelCheckSortsAndReassignsOnlyAfterAChange) {
 
 TEST_F(InstrumentTest, StaffAndInstrumentNeverKeepPointersToEachOtherWhenGone) {
   auto instrument = std::make_unique<CMidiInstrument>(1, nullptr);
-  instrument->LinkToStaff(&staff, 3);
+  instrument->LinkToStaff(staff, 3);
   instrument.reset();
-  EXPECT_EQ(staff.GetSlotInstrument(3), nullptr);
+  EXPECT_EQ(staff->GetSlotInstrument(3), nullptr);
 
   CMidiInstrument kept(2, nullptr);
   {
     CStaff other(51);
     kept.LinkToStaff(&other, 0);
-    kept.LinkToStaff(&staff, 1);  // moving leaves the first staff's slot empty
+    kept.LinkToStaff(staff, 1);  // moving leaves the first staff's slot empty
     EXPECT_EQ(other.GetSlotInstrument(0), nullptr);
     other.SetSlotInstrument(&kept, 2);
-    EXPECT_EQ(staff.GetSlotInstrument(1), nullptr);
+    EXPECT_EQ(staff->GetSlotInstrument(1), nullptr);
   }
   int slot = 0;
   EXPECT_EQ(kept.GetScoreLink(&slot), nullptr);
@@ -307,7 +331,7 @@ TEST_F(InstrumentTest, StaffAndInstrumentNeverKeepPointersToEachOtherWhenGone) {
 
 TEST_F(InstrumentTest, CloneIsFreeStandingWithEffectiveValues) {
   CMidiInstrument* linked = Make(4, 2);
-  linked->LinkToStaff(&staff, 2);
+  linked->LinkToStaff(staff, 2);
   std::unique_ptr<CMidiInstrument> clone = linked->Clone();
   EXPECT_EQ(clone->GetId(), linked->GetId());
   EXPECT_EQ(clone->GetSet(), nullptr);
@@ -323,7 +347,7 @@ TEST_F(InstrumentTest, CloneIsFreeStandingWithEffectiveValues) {
 
 TEST_F(InstrumentTest, LoadsItsChannelFromTheAllocator) {
   CMidiInstrument* linked = Make(3, 1);
-  linked->LinkToStaff(&staff, 0);
+  linked->LinkToStaff(staff, 0);
   engine.allocator.recordDevice = 1;
   engine.allocator.recordChannel = 3;
   engine.allocator.record = {25, 80, 30, 12};

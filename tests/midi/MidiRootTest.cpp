@@ -12,6 +12,8 @@
 #include "midi/MidiTrack.h"
 #include "midi/MidiTestDocument.h"
 #include "playback/RecordingPlaybackEngine.h"
+#include "score/model/Score.h"
+#include "support/ScratchUserFolders.h"
 
 namespace {
 
@@ -100,7 +102,7 @@ TEST(MidiRoot, TempoEventWithoutAScoreIsADefaultQuarterAtOneHundred) {
   CMidi root;
   root.SetDocument(&doc);
   ASSERT_NE(root.GetTempoEvent(), nullptr);
-  EXPECT_EQ(root.GetTempoEvent()->GetTempo(), 600000);
+  EXPECT_EQ(root.GetTempoEvent()->GetMicrosecondsPerQuarter(), 600000);
   EXPECT_EQ(root.GetTempoEvent()->GetId(), *doc.GetIdCounter());
   CMidiTempo* first = root.GetTempoEvent();
   root.EnsureTempoEvent();
@@ -110,7 +112,7 @@ TEST(MidiRoot, TempoEventWithoutAScoreIsADefaultQuarterAtOneHundred) {
 TEST(MidiRoot, MillisecondsOfLongSpansDoNotOverflow) {
   CMidi root;
   root.EnsureTempoEvent();
-  root.GetTempoEvent()->SetTempo(500000);
+  root.GetTempoEvent()->SetMicrosecondsPerQuarter(500000);
   EXPECT_EQ(root.TicksToMilliseconds(120), 500);
   // 5000 × 500000 lies beyond 32 bits.
   EXPECT_EQ(root.TicksToMilliseconds(5000), 20833);
@@ -362,6 +364,41 @@ TEST(MidiRootPlayback, WithoutAnEngineNothingPlays) {
   root.StopPlaybackForEdit();
   EXPECT_FALSE(root.IsPlaying());
   EXPECT_FALSE(root.IsPlayerIdle());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MidiRootTwin, AttachingToAScoreRebuildsFromItsDocumentTablesAndTempo) {
+  ScratchUserFolders folders;
+  CRecordingPlaybackEngine engine;
+  engine.nativeSoundsHost = true;
+  CMidiTestDocument doc;
+  doc.SetScore(std::make_unique<CScore>());
+  CScore* score = doc.GetScore();
+  score->SetDefaultTempoDirect(4, 1, 80);  // dotted quarters: 120 quarters a minute
+  doc.SetMidi(std::make_unique<CMidi>());
+  CMidi* root = doc.GetMidi();
+  root->CreatePart(0);
+  root->SetDivision(480);
+  root->SetChannelTableA(5, 0);
+
+  score->SetMidi(root, false);
+  EXPECT_EQ(root->GetScore(), score);
+  EXPECT_EQ(score->GetMidi(), root);
+  EXPECT_EQ(root->GetDocument(), &doc);
+  EXPECT_EQ(root->GetPartCount(), 0);
+  EXPECT_EQ(root->GetDivision(), 120);
+  EXPECT_EQ(root->GetChannelTableA(0), score->GetChannelTableA(0));
+  ASSERT_NE(root->GetTempoEvent(), nullptr);
+  EXPECT_EQ(root->GetTempoEvent()->GetMicrosecondsPerQuarter(), 500000);
+  EXPECT_TRUE(root->IsNativePlayerMode());
+
+  // Attaching the current twin again leaves the model as it is.
+  root->CreatePart(0);
+  root->AttachToScore(score);
+  EXPECT_EQ(root->GetPartCount(), 1);
 }
 
 }  // namespace
