@@ -4,10 +4,12 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/EditTransaction.h"
+#include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrument.h"
 #include "platform/strings/StringTable.h"
 #include "playback/MidiChannelAllocator.h"
 #include "playback/MidiPlaybackEngine.h"
+#include "score/model/Score.h"
 
 namespace {
 
@@ -75,7 +77,10 @@ CMidiInstrument* CMidiInstrumentSet::GetPercussionInstrument() {
   return m_percussion;
 }
 
-int CMidiInstrumentSet::GetProgramNameStyle() const { return 0; }
+int CMidiInstrumentSet::GetProgramNameStyle() const {
+  const CScore* score = m_document ? m_document->GetScore() : nullptr;
+  return score ? score->GetInstrumentTable().GetInstrumentBank() : 0;
+}
 
 void CMidiInstrumentSet::SetSolo(CMidiInstrument* instrument) {
   if (instrument && instrument->GetSet() != this) return;

@@ -41,7 +41,8 @@ class CMidiInstrumentSet {
   CMidiInstrument* FindByChannel(int channel);
   // The default percussion instrument, made on first use.
   CMidiInstrument* GetPercussionInstrument();
-  // How program numbers are shown as names; 0 without a score.
+  // The name bank in which program numbers are shown as names: the score's
+  // instrument bank; 0 without a score.
   int GetProgramNameStyle() const;
 
   CMidiInstrument* GetSolo() const { return m_solo; }

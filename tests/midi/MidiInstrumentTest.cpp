@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "instruments/templates/InstrumentTemplates.h"
@@ -31,6 +33,7 @@ class InstrumentTest : public ::testing::Test {
     templates.SetTranspose(0, 12);
     templates.SetPercussion(0, false);
     templates.SetColor(0, 0x123456);
+    templates.SetInstrumentBank(3);
     score->SetInstrumentTable(templates);
     auto part = std::make_unique<CPart>(doc.NewObjectId());
     part->CreateDefaultGrid(score);
@@ -230,6 +233,7 @@ TEST_F(InstrumentTest, RemovingIdleInstrumentsKeepsUsedOnesAndThePercussion) {
 }
 
 TEST_F(InstrumentTest, SetHandsOutDocumentIdsAndOwnsWhatItIsGiven) {
+  EXPECT_EQ(Set().GetProgramNameStyle(), 3);
   CMidiInstrument* created = Set().CreateInstrument();
   EXPECT_EQ(created->GetId(), *doc.GetIdCounter());
   EXPECT_EQ(created->GetSet(), &Set());
@@ -256,6 +260,7 @@ TEST_F(InstrumentTest, SetHandsOutDocumentIdsAndOwnsWhatItIsGiven) {
 
 TEST(InstrumentSetWithoutDocument, NewInstrumentsTakeIdZeroAndChecksPass) {
   CMidiInstrumentSet set(nullptr);
+  EXPECT_EQ(set.GetProgramNameStyle(), 0);
   CMidiInstrument* instrument = set.CreateInstrument();
   EXPECT_EQ(instrument->GetId(), 0u);
   EXPECT_EQ(set.GetPercussionInstrument()->GetId(), 0u);
@@ -356,6 +361,27 @@ TEST_F(InstrumentTest, LoadsItsChannelFromTheAllocator) {
   EXPECT_EQ(linked->GetVolume(), 80);
   EXPECT_EQ(linked->GetPan(), 30);
   EXPECT_FALSE(linked->HasOwnTransposition());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstrumentTest, ChannelBoxColourOfALinkedInstrumentFollowsTheColourMode) {
+  IPropertiesOwner app;
+  app.CreatePropertySet(false);
+  app.DeclareDword(1555, false, 0xABCDEF);
+  app.CreateSettingsSet(false);
+  app.DeclareDword(160, false, 2);
+  IPropertiesOwner* before = SetAppSettings(&app);
+  CMidiInstrument* linked = Make(0, 0);
+  linked->LinkToStaff(staff, 1);
+  EXPECT_EQ(linked->GetColour(), 0x123456u);
+  app.SetSettingDword(160, 5);  // low two bits 1: the voice slot's colour
+  EXPECT_EQ(linked->GetColour(), 0xABCDEFu);
+  app.SetSettingDword(160, 0);
+  EXPECT_EQ(linked->GetColour(), 0u);
+  SetAppSettings(before);
 }
 
 }  // namespace
