@@ -161,7 +161,10 @@ double EstimateSkew(TImageHandle page, int wantSpacing, int* spacing, int dpi) {
   for (;;) {
     ScanBand(record, top, bottom, maxRun, histogram, band);
     if (band.held >= kMinimumStrips) break;
-    top = (top + bottom) / 2;
+    const int next = (top + bottom) / 2;
+    // A band of one row would never move on a page a few rows high.
+    if (next <= top) return 0;
+    top = next;
     bottom = top + bandRows;
     if (bottom >= h - h / 8) return 0;
   }
