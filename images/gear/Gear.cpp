@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageConvert.h"
@@ -116,7 +117,7 @@ void CGear::CopyFrom(const CGear& other) {
 int CGear::Save(const char* path, int formatCode, int append) {
   if (!m_image || !path) return m_status = kImageErrGeneral;
   ImageInvertNoStatus(m_image);
-  TImageList* pages = append > 0 ? LoadTiffFileBilevel(path, 0) : nullptr;
+  TImageList* pages = append > 0 && std::filesystem::exists(path) ? LoadTiffFileBilevel(path, 0) : nullptr;
   const int written = pages ? AppendAndSave(path, pages, m_image, formatCode)
                             : SaveImageTiff(path, m_image, formatCode);
   ImageListFree(pages);
