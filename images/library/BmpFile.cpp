@@ -85,7 +85,9 @@ TImageRec* RecordFromBmp(const std::vector<uint8_t>& bytes, TBitmapInfoHeader in
   if (tableEntries >= 2) std::memcpy(palette, bytes.data() + tableStart, sizeof palette);
   info.biSize = sizeof(TBitmapInfoHeader);
   TImageRec* record = ImageFromDib(&info, tableEntries >= 2 ? palette : nullptr, bytes.data() + offBits);
-  if (record && info.biBitCount > 1) Invert(record);
+  // Undoes the palette flip above for 8-bit pages, so that their levels stay
+  // as stored when the table runs dark to light; other types have nothing to flip.
+  if (record && info.biBitCount == 8) Invert(record);
   return record;
 }
 

@@ -1,7 +1,10 @@
 #include "images/library/ImageReduce.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
+#include <mutex>
+#include <new>
 #include <vector>
 
 #include "images/library/ImageConvert.h"
@@ -14,8 +17,7 @@ int BitAt(const uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1
 // Level of a 2 x 2 block from its count of black pixels.
 uint8_t BlockLevel(int black) { return static_cast<uint8_t>(((4 - black) * 255) >> 2); }
 
-std::vector<uint32_t> BuildHalveTable() {
-  std::vector<uint32_t> table(65536);
+void BuildHalveTable(std::array<uint32_t, 65536>& table) {
   for (unsigned upper = 0; upper < 256; ++upper) {
     for (unsigned lower = 0; lower < 256; ++lower) {
       uint32_t word = 0;
@@ -27,7 +29,6 @@ std::vector<uint32_t> BuildHalveTable() {
       table[(upper << 8) | lower] = word;
     }
   }
-  return table;
 }
 
 // Set pixels of one row between columns from (inclusive) and to (exclusive).
@@ -46,7 +47,9 @@ int CountRow(const uint8_t* row, int from, int to) {
 }  // namespace
 
 const uint32_t* HalveTable() {
-  static const std::vector<uint32_t> table = BuildHalveTable();
+  static std::array<uint32_t, 65536> table;
+  static std::once_flag once;
+  std::call_once(once, [] { BuildHalveTable(table); });
   return table.data();
 }
 
@@ -86,7 +89,13 @@ int ImageReduceToGrey(TImageRec* destination, const TImageRec* source, int width
   ImageSetXDpi(destination, ImageGetXDpi(source));
   ImageSetYDpi(destination, ImageGetYDpi(source));
 
-  std::vector<int> columns(static_cast<size_t>(width) + 1);
+  std::vector<int> columns;
+  try {
+    columns.resize(static_cast<size_t>(width) + 1);
+  } catch (const std::bad_alloc&) {
+    ImageRelease(destination);
+    return kImageErrGeneral;
+  }
   for (int i = 0; i < width; ++i) columns[i] = static_cast<int>(int64_t{i} * w / width);
   columns[width] = w;
   for (int j = 0; j < height; ++j) {

@@ -88,6 +88,17 @@ TEST(BmpFile, GreyKeepsItsLevelsWhenItsTableRunsDarkToLight) {
   EXPECT_EQ(ImageGetRow(ImageListGet(reversed.get(), 0), 0)[0], 215);
 }
 
+TEST(BmpFile, ColourPagesKeepTheirBytes) {
+  TempDir dir;
+  int code = 0;
+  ::testing::internal::CaptureStderr();
+  ListPtr pages = LoadBytes(dir, Bmp(2, 1, 24, {}, 0x33), &code);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(ImageGetType(ImageListGet(pages.get(), 0)), kPixelRgb);
+  EXPECT_EQ(ImageGetRow(ImageListGet(pages.get(), 0), 0)[5], 0x33);
+}
+
 TEST(BmpFile, BilevelLoadThresholdsAGreyPage) {
   TempDir dir;
   auto bytes = Bmp(8, 1, 8, Ramp(true), 250);

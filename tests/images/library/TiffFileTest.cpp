@@ -9,6 +9,7 @@
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
+#include "images/library/ThresholdAsk.h"
 
 using namespace fixtures;
 
@@ -249,5 +250,28 @@ TEST(TiffFile, FilesThatAreNotPagesGiveNoList) {
   bytes.resize(200);
   WriteFile(cut, bytes);
   EXPECT_FALSE(Load(cut));
-  ::testing::internal::GetCapturedStderr();
+  // libtiff's complaints come through the library's own message hook.
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("**** TIFFOpen: "), std::string::npos);
+}
+
+TEST(TiffFile, BilevelLoadThresholdsGreyPagesAtTheLevelAskedFor) {
+  TempDir dir;
+  const std::string path = dir.File("grey.tif");
+  WriteRawTiff(path, 4, 1, 8, PHOTOMETRIC_MINISBLACK, {{100, 100, 150, 150}});
+  ListPtr automatic(LoadTiffFileBilevel(path.c_str(), 1));
+  ASSERT_TRUE(automatic);
+  EXPECT_EQ(ImageGetRow(ImageListGet(automatic.get(), 0), 0)[0], 0xC0);  // level 120
+
+  static int offered = 0;
+  AskThresholdHook = [](int initial) {
+    offered = initial;
+    return 200;
+  };
+  ListPtr asked(LoadTiffFileBilevel(path.c_str(), 1));
+  ListPtr notAsked(LoadTiffFileBilevel(path.c_str(), 0));
+  AskThresholdHook = nullptr;
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(offered, 120);
+  EXPECT_EQ(ImageGetRow(ImageListGet(asked.get(), 0), 0)[0], 0xF0);
+  EXPECT_EQ(ImageGetRow(ImageListGet(notAsked.get(), 0), 0)[0], 0xC0);
 }
