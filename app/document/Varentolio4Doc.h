@@ -3,19 +3,72 @@
 // application's document window class grows from this one.
 
 #include <cstdint>
+#include <memory>
+
+#include "app/document/PaletteState.h"
+
+class CEditTransaction;
+class CMidi;
+class CMidiInstrumentSet;
+class CMidiUpdateHint;
+class CScore;
+class CUndoHistory;
+class IAutosaveTick;
+class IPropertiesOwner;
 
 class CVarentolio4Doc {
  public:
-  CVarentolio4Doc() = default;
+  CVarentolio4Doc();
   CVarentolio4Doc(const CVarentolio4Doc&) = delete;
   CVarentolio4Doc& operator=(const CVarentolio4Doc&) = delete;
-  virtual ~CVarentolio4Doc() = default;
+  virtual ~CVarentolio4Doc();
 
   // The object-id counter shared by every object of the document: incremented
   // first, the new value is the id.
   uint32_t* GetIdCounter() { return &m_objectIdCounter; }
   uint32_t NewObjectId() { return ++m_objectIdCounter; }
 
+  // The document owns its score and the score's MIDI twin.
+  CScore* GetScore() const { return m_score.get(); }
+  void SetScore(std::unique_ptr<CScore> score);
+  // True when the document has a score that it owns.
+  bool HasScore() const;
+  CMidi* GetMidi() const { return m_midi.get(); }
+  void SetMidi(std::unique_ptr<CMidi> midi);
+  // Every instrument of the document's MIDI model.
+  CMidiInstrumentSet& GetInstrumentSet() { return *m_instrumentSet; }
+
+  // Tells every MIDI view of the document but the sender, then the playback
+  // console, of a change of the MIDI model (update codes in
+  // midi/MidiHints.h). A document without windows has no views to tell.
+  virtual void UpdateMidiViews(void* sender, int code, CMidiUpdateHint* hint);
+  virtual bool HasActiveMidiView() const { return false; }
+
+  // The history records what the document's transaction executes.
+  CUndoHistory& GetUndoHistory() { return *m_undoHistory; }
+  CEditTransaction& GetTransaction() { return *m_transaction; }
+
+  // The document's own option sets, saved inside its score file; none until
+  // the application gives the document its options.
+  IPropertiesOwner* GetProperties() const { return m_properties.get(); }
+  void SetProperties(std::unique_ptr<IPropertiesOwner> properties);
+  CPaletteState& GetPaletteState() { return m_paletteState; }
+
+  IAutosaveTick* GetAutosave() const { return m_autosave.get(); }
+  void SetAutosave(std::unique_ptr<IAutosaveTick> autosave);
+
  private:
   uint32_t m_objectIdCounter = 0;
+  // Instruments outlive the score and the MIDI model, whose staves and
+  // events refer to them.
+  std::unique_ptr<CMidiInstrumentSet> m_instrumentSet;
+  std::unique_ptr<CScore> m_score;
+  std::unique_ptr<CMidi> m_midi;
+  std::unique_ptr<IAutosaveTick> m_autosave;
+  std::unique_ptr<IPropertiesOwner> m_properties;
+  CPaletteState m_paletteState;
+  // Declared last so that they go first: recorded steps may refer to the
+  // score and the MIDI model.
+  std::unique_ptr<CUndoHistory> m_undoHistory;
+  std::unique_ptr<CEditTransaction> m_transaction;
 };

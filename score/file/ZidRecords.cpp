@@ -1,7 +1,12 @@
 #include "score/file/ZidRecords.h"
 
 #include "score/file/StoredRecordObject.h"
+#include "notation/BarlineChunk.h"
 #include "score/file/ZidReader.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -28,6 +33,14 @@ bool IsStoredTag(uint32_t tag) {
 }  // namespace
 
 CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
+  switch (tag) {
+    case tags::kPart: return new CPart(id);
+    case tags::kStaff: return new CStaff(id);
+    case tags::kSystem: return new CSystem(id);
+    case tags::kMeasure: return new CMeasure(id);
+    case tags::kBarline: return new CBarlineChunk(id, nullptr, 0);
+    default: break;
+  }
   if (!IsStoredTag(tag)) return nullptr;
   return new CStoredRecordObject(tag, id);
 }

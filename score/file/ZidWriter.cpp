@@ -1,11 +1,8 @@
 #include "score/file/ZidWriter.h"
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <unistd.h>
 
+#include "platform/paths/AtomicFile.h"
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidReader.h"
 
@@ -86,24 +83,8 @@ void CZidWriter::WriteIdVector(const std::vector<uint32_t>& ids) {
 }
 
 bool CZidWriter::SaveFile() const {
-  namespace fs = std::filesystem;
   if (m_fileName.empty()) return false;
-  fs::path target(m_fileName);
-  fs::path temp = target;
-  temp += ".tmp" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "w+b");
-  if (!f) return false;
-  bool ok = std::fwrite(m_buffer.data(), 1, m_length, f) == m_length;
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  std::error_code ec;
-  if (ok) {
-    fs::rename(temp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) fs::remove(temp, ec);
-  return ok;
+  return WriteFileAtomically(m_fileName, m_buffer.data(), m_length);
 }
 
 int CZidWriter::CopyBufferTo(CZidReader& reader) const {

@@ -1,0 +1,100 @@
+#pragma once
+// The numbered settings store that the application and every document carry:
+// a property set (the options of the options dialog) and a settings set
+// (options kept by code alone), each read and written by option id through
+// typed accessors. Options are never addressed by name.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/settings/FontRecord.h"
+#include "app/settings/PropertyBuilder.h"
+
+class CPropertyItem;
+class CPropertySet;
+class CRegistryFile;
+class CZidReader;
+class CZidWriter;
+
+class IPropertiesOwner {
+ public:
+  // The settings file that persistent sets write to and declarations read
+  // from; null for an owner that neither stores nor reads stored values.
+  explicit IPropertiesOwner(CRegistryFile* registry = nullptr);
+  IPropertiesOwner(const IPropertiesOwner&) = delete;
+  IPropertiesOwner& operator=(const IPropertiesOwner&) = delete;
+  virtual ~IPropertiesOwner();
+
+  // Each replaces the set it creates and points the builder at the new one.
+  void CreatePropertySet(bool persistent);
+  void CreateSettingsSet(bool persistent);
+  // The caption of the property set's dialog; nothing without a property set.
+  void SetTitle(const std::string& title);
+
+  // Each declares into the set created last. With fromRegistry the stored
+  // value is taken, the default when none is stored.
+  void DeclareBool(int32_t id, bool fromRegistry, bool defaultValue);
+  void DeclareInt(int32_t id, bool fromRegistry, int32_t defaultValue);
+  void DeclareDword(int32_t id, bool fromRegistry, uint32_t defaultValue);
+  // Stored in hundredths, so even the default is taken to two decimals when
+  // fromRegistry is set.
+  void DeclareDouble(int32_t id, bool fromRegistry, double defaultValue);
+  // emptyMeansDefault: a stored empty string gives the default too.
+  void DeclareString(int32_t id, bool fromRegistry, const std::string& defaultValue, bool emptyMeansDefault);
+  void DeclareFont(int32_t id, bool fromRegistry, const TFontRecord& defaultValue);
+  void DeclareCommand(int32_t id, uint32_t command);
+
+  // Getters give the value of the item with that id and exactly that kind.
+  // Without the set: false, 0, 0.0, "" or a zero font. Without such an item:
+  // false, -1, -1.0, "error", 0 or a zero font.
+  bool GetPropBool(int32_t id) const;
+  int32_t GetPropInt(int32_t id) const;
+  double GetPropDouble(int32_t id) const;
+  std::string GetPropString(int32_t id) const;
+  uint32_t GetPropDword(int32_t id) const;
+  TFontRecord GetPropFont(int32_t id) const;
+  bool GetSettingBool(int32_t id) const;
+  int32_t GetSettingInt(int32_t id) const;
+  std::string GetSettingString(int32_t id) const;
+  uint32_t GetSettingDword(int32_t id) const;
+  TFontRecord GetSettingFont(int32_t id) const;
+
+  // Setters store the value of the item with that id and exactly that kind,
+  // and write it to the settings file when the set is persistent. False, with
+  // nothing changed, when there is no such item.
+  bool SetPropBool(int32_t id, bool value);
+  bool SetPropInt(int32_t id, int32_t value);
+  bool SetSettingBool(int32_t id, bool value);
+  bool SetSettingInt(int32_t id, int32_t value);
+  bool SetSettingString(int32_t id, const std::string& value);
+  bool SetSettingDword(int32_t id, uint32_t value);
+
+  // Every value := its default. Nothing is written to the settings file.
+  void ResetToDefaults();
+  // Every value := its stored value (its default when none is stored), for
+  // persistent sets and others alike.
+  void ReloadFromRegistry();
+
+  // The property set's list, then the settings set's, each when present.
+  void WritePropertySets(CZidWriter& writer) const;
+  // False when a list is damaged or cut short.
+  bool ReadPropertySets(CZidReader& reader);
+
+  CPropertySet* GetPropertySet() const { return m_propertySet.get(); }
+  CPropertySet* GetSettingsSet() const { return m_settingsSet.get(); }
+  TPropertyBuilder& GetBuilder() { return m_builder; }
+  const TFontRecord& GetDefaultFont() const { return m_defaultFont; }
+
+ private:
+  std::unique_ptr<CPropertySet> CreateSet(bool persistent);
+  // Reads the stored value when asked, then enters the item into the builder's
+  // group and set. Returns the item, or null when there is no set to take it.
+  CPropertyItem* Declare(std::unique_ptr<CPropertyItem> item, bool fromRegistry);
+
+  std::unique_ptr<CPropertySet> m_propertySet;
+  std::unique_ptr<CPropertySet> m_settingsSet;
+  TPropertyBuilder m_builder;
+  TFontRecord m_defaultFont;
+  CRegistryFile* m_registry;
+};

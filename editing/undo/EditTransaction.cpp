@@ -1,0 +1,46 @@
+#include "editing/undo/EditTransaction.h"
+
+#include "editing/undo/MultiOperation.h"
+#include "editing/undo/ScoreAtomOperation.h"
+#include "editing/undo/UndoHistory.h"
+
+CEditTransaction::CEditTransaction(CVarentolio4Doc* document, CUndoHistory* history, uint32_t* idCounter)
+    : m_document(document), m_history(history), m_idCounter(idCounter) {
+  if (!m_idCounter) {
+    m_ownCounter = std::make_unique<uint32_t>(0);
+    m_idCounter = m_ownCounter.get();
+  }
+}
+
+CEditTransaction::~CEditTransaction() = default;
+
+void CEditTransaction::Begin(uint32_t commandId) {
+  if (m_depth++ == 0) m_group = std::make_unique<CMultiOperation>(commandId);
+}
+
+bool CEditTransaction::Execute(std::unique_ptr<COperation> operation) {
+  if (!m_group || !operation) return false;
+  operation->SetContext(m_document);
+  if (m_scoreOverride) {
+    if (auto* atom = dynamic_cast<CScoreAtomOperation*>(operation.get())) atom->SetScore(m_scoreOverride);
+  }
+  if (!operation->Apply()) return false;
+  // Nothing records: the change is made and the operation is done with.
+  if (!m_history) return true;
+  m_group->Add(std::move(operation));
+  return true;
+}
+
+void CEditTransaction::End() {
+  if (m_depth == 0) return;
+  if (--m_depth != 0) return;
+  std::unique_ptr<CMultiOperation> group = std::move(m_group);
+  if (group && m_history && group->GetChildCount() > 0) m_history->Add(std::move(group));
+}
+
+void CEditTransaction::Abort() {
+  if (!m_group) return;
+  std::unique_ptr<CMultiOperation> group = std::move(m_group);
+  group->CreateInverseGroup()->Apply();
+  m_depth = 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The recorder through which every change to a document is made. A command
+// opens it with a command id, executes its operations one by one (each takes
+// effect at once) and closes it; at the outermost close the command's
+// operations become one step of the undo history. Without a history the
+// operations are applied and forgotten at once (imports, recognition, the
+// preparation of a paste). It also hands out the ids of new objects.
+
+#include <cstdint>
+#include <memory>
+
+class CMultiOperation;
+class COperation;
+class CScore;
+class CUndoHistory;
+class CVarentolio4Doc;
+
+class CEditTransaction {
+ public:
+  // Without a counter the transaction keeps one of its own, starting at 0.
+  CEditTransaction(CVarentolio4Doc* document, CUndoHistory* history, uint32_t* idCounter);
+  CEditTransaction(const CEditTransaction&) = delete;
+  CEditTransaction& operator=(const CEditTransaction&) = delete;
+  ~CEditTransaction();
+
+  // Opens one level; only the outermost level's command id labels the step.
+  void Begin(uint32_t commandId);
+  // Applies the operation inside the open level and takes it in every case.
+  // False when no level is open, or when the operation was null or could
+  // not be applied; nothing of it is recorded then.
+  bool Execute(std::unique_ptr<COperation> operation);
+  // Closes one level; the outermost close hands a non-empty group to the
+  // history.
+  void End();
+  // Takes back everything executed since the outermost Begin (as far as it
+  // was kept) and closes every level.
+  void Abort();
+
+  // The next object id: the counter incremented first.
+  uint32_t NewObjectId() { return ++*m_idCounter; }
+  bool HasHistory() const { return m_history != nullptr; }
+  bool IsRecording() const { return HasHistory(); }
+  // Score atoms executed here work on this score instead of the document's
+  // (a score being built before it becomes the document's); null clears it.
+  void SetScoreOverride(CScore* score) { m_scoreOverride = score; }
+  int GetNestingDepth() const { return m_depth; }
+
+ private:
+  int m_depth = 0;
+  CVarentolio4Doc* m_document;
+  CScore* m_scoreOverride = nullptr;
+  std::unique_ptr<CMultiOperation> m_group;
+  CUndoHistory* m_history;
+  std::unique_ptr<uint32_t> m_ownCounter;
+  uint32_t* m_idCounter;
+};

@@ -1,0 +1,50 @@
+#include "editing/undo/MultiOperation.h"
+
+void CMultiOperation::Add(std::unique_ptr<COperation> operation) {
+  if (!operation) return;
+  operation->Prepare();
+  if (operation->GetMergeKind() != 0) {
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+      COperation& child = **it;
+      if (!child.CanMerge(*operation)) continue;
+      // A child that accepted but could not merge keeps the operation apart.
+      if (!child.Merge(*operation)) break;
+      child.Prepare();
+      return;
+    }
+  }
+  m_children.push_back(std::move(operation));
+}
+
+bool CMultiOperation::Apply() {
+  bool complete = true;
+  for (const auto& child : m_children) {
+    if (!child->Apply()) complete = false;
+    child->Prepare();
+  }
+  return complete;
+}
+
+bool CMultiOperation::ApplyWhole() {
+  std::size_t applied = 0;
+  for (; applied < m_children.size(); ++applied) {
+    COperation& child = *m_children[applied];
+    const bool done = child.Apply();
+    child.Prepare();
+    if (!done) break;
+  }
+  if (applied == m_children.size()) return true;
+  while (applied > 0) {
+    COperation& child = *m_children[--applied];
+    if (std::unique_ptr<COperation> inverse = child.CreateInverse()) inverse->Apply();
+  }
+  return false;
+}
+
+std::unique_ptr<CMultiOperation> CMultiOperation::CreateInverseGroup() const {
+  auto inverse = std::make_unique<CMultiOperation>(GetName() + " - inverted");
+  for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+    inverse->Add((*it)->CreateInverse());
+  }
+  return inverse;
+}

@@ -1,0 +1,127 @@
+#include "editing/undo/PartOperations.h"
+
+#include "score/model/Score.h"
+
+namespace {
+
+void StoreSkeletonIds(const TPartSkeletonIds& ids, TScorePathIds& path) {
+  path[kPathPart] = ids.part;
+  path[kPathSystem] = ids.system;
+  path[kPathStaff] = ids.staff;
+  path[kPathMeasure] = ids.measure;
+  path[kPathChunk] = ids.leftBarline;
+  path[kPathChild] = ids.rightBarline;
+}
+
+TPartSkeletonIds SkeletonIdsOf(const TScorePathIds& path) {
+  TPartSkeletonIds ids;
+  ids.part = path[kPathPart];
+  ids.system = path[kPathSystem];
+  ids.staff = path[kPathStaff];
+  ids.measure = path[kPathMeasure];
+  ids.leftBarline = path[kPathChunk];
+  ids.rightBarline = path[kPathChild];
+  return ids;
+}
+
+template <typename Op, typename... Args>
+std::unique_ptr<COperation> InverseOn(CScore* score, Args&&... args) {
+  auto inverse = std::make_unique<Op>(std::forward<Args>(args)...);
+  inverse->SetScore(score);
+  return inverse;
+}
+
+}  // namespace
+
+COpPartIns::COpPartIns(int32_t index, const TPartSkeletonIds& ids) : m_index(index) {
+  StoreSkeletonIds(ids, m_ids);
+}
+
+TPartSkeletonIds COpPartIns::GetIds() const { return SkeletonIdsOf(m_ids); }
+
+bool COpPartIns::Apply() {
+  if (CScore* score = GetScore()) score->InsertPartAt(m_index, SkeletonIdsOf(m_ids));
+  return true;
+}
+
+std::unique_ptr<COperation> COpPartIns::CreateInverse() const {
+  return InverseOn<COpPartDel>(GetScore(), m_index, SkeletonIdsOf(m_ids));
+}
+
+COpPartDel::COpPartDel(int32_t index, const TPartSkeletonIds& ids) : m_index(index) {
+  StoreSkeletonIds(ids, m_ids);
+}
+
+bool COpPartDel::Apply() {
+  CScore* score = GetScore();
+  if (!score) return true;
+  // The recorded id decides which part goes; the index only says where it
+  // stood, for the way back.
+  const int32_t index = score->IndexOfPart(score->FindPartById(m_ids[kPathPart]));
+  if (index >= 0) score->RemovePartAt(index);
+  return true;
+}
+
+std::unique_ptr<COperation> COpPartDel::CreateInverse() const {
+  return InverseOn<COpPartIns>(GetScore(), m_index, SkeletonIdsOf(m_ids));
+}
+
+COpPartName::COpPartName(CPart* part, std::string name) : m_new(std::move(name)), m_old(part->GetName()) {
+  SetPathPart(part, m_ids, m_objects);
+}
+
+COpPartName::COpPartName(uint32_t partId, std::string newName, std::string oldName)
+    : m_new(std::move(newName)), m_old(std::move(oldName)) {
+  m_ids[kPathPart] = partId;
+}
+
+bool COpPartName::Apply() {
+  if (!ResolveOwnPath() || !GetPathPart()) return false;
+  GetPathPart()->SetNameDirect(m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpPartName::CreateInverse() const {
+  return InverseOn<COpPartName>(GetScore(), m_ids[kPathPart], m_old, m_new);
+}
+
+COpPartParam::COpPartParam(CPart* part, int index, int32_t value)
+    : m_param(index), m_new(value), m_old(part->GetParam(index)) {
+  SetPathPart(part, m_ids, m_objects);
+}
+
+COpPartParam::COpPartParam(uint32_t partId, int index, int32_t newValue, int32_t oldValue)
+    : m_param(index), m_new(newValue), m_old(oldValue) {
+  m_ids[kPathPart] = partId;
+}
+
+bool COpPartParam::Apply() {
+  if (!ResolveOwnPath() || !GetPathPart()) return false;
+  GetPathPart()->SetParam(m_param, m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpPartParam::CreateInverse() const {
+  return InverseOn<COpPartParam>(GetScore(), m_ids[kPathPart], m_param, m_old, m_new);
+}
+
+COpPartPageTemplates::COpPartPageTemplates(CPart* part, const TPageLayout& layout)
+    : m_new(layout), m_old(part->GetLayout()) {
+  SetPathPart(part, m_ids, m_objects);
+}
+
+COpPartPageTemplates::COpPartPageTemplates(uint32_t partId, const TPageLayout& newLayout,
+                                           const TPageLayout& oldLayout)
+    : m_new(newLayout), m_old(oldLayout) {
+  m_ids[kPathPart] = partId;
+}
+
+bool COpPartPageTemplates::Apply() {
+  if (!ResolveOwnPath() || !GetPathPart()) return false;
+  GetPathPart()->SetLayoutDirect(m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpPartPageTemplates::CreateInverse() const {
+  return InverseOn<COpPartPageTemplates>(GetScore(), m_ids[kPathPart], m_old, m_new);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Undoable steps on the parts of a score: inserting and removing a part, and
+// its name, parameters and page layout. Inserting and removing work on the
+// operation's score by index and ids; the others address their part by id.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editing/undo/ScoreAtomOperation.h"
+#include "score/layout/PageLayout.h"
+#include "score/model/Part.h"
+
+// A bare part with the given ids at the index (clamped to the part list).
+class COpPartIns : public CScoreAtomOperation {
+ public:
+  COpPartIns(int32_t index, const TPartSkeletonIds& ids);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+  int32_t GetIndex() const { return m_index; }
+  TPartSkeletonIds GetIds() const;
+
+ private:
+  int32_t m_index;
+};
+
+// Removes the part with the recorded id; its inverse brings the part back as
+// a bare skeleton with the recorded ids.
+class COpPartDel : public CScoreAtomOperation {
+ public:
+  COpPartDel(int32_t index, const TPartSkeletonIds& ids);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  int32_t m_index;
+};
+
+class COpPartName : public CScoreAtomOperation {
+ public:
+  COpPartName(CPart* part, std::string name);
+  COpPartName(uint32_t partId, std::string newName, std::string oldName);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  std::string m_new;
+  std::string m_old;
+};
+
+class COpPartParam : public CScoreAtomOperation {
+ public:
+  COpPartParam(CPart* part, int index, int32_t value);
+  COpPartParam(uint32_t partId, int index, int32_t newValue, int32_t oldValue);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  int m_param;
+  int32_t m_new;
+  int32_t m_old;
+};
+
+class COpPartPageTemplates : public CScoreAtomOperation {
+ public:
+  COpPartPageTemplates(CPart* part, const TPageLayout& layout);
+  COpPartPageTemplates(uint32_t partId, const TPageLayout& newLayout, const TPageLayout& oldLayout);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  TPageLayout m_new;
+  TPageLayout m_old;
+};

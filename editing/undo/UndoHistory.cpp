@@ -1,0 +1,59 @@
+#include "editing/undo/UndoHistory.h"
+
+#include <algorithm>
+
+#include "app/document/Varentolio4Doc.h"
+#include "editing/undo/AutosaveTick.h"
+#include "editing/undo/MultiOperation.h"
+#include "platform/strings/StringTable.h"
+
+CUndoHistory::CUndoHistory() = default;
+
+CUndoHistory::~CUndoHistory() = default;
+
+void CUndoHistory::TickAutosave() {
+  if (!m_document || !m_document->HasScore()) return;
+  if (IAutosaveTick* autosave = m_document->GetAutosave()) autosave->OnUndoTick();
+}
+
+void CUndoHistory::Add(std::unique_ptr<CMultiOperation> group) {
+  if (!group) return;
+  TickAutosave();
+  DiscardRedo();
+  m_steps.push_back(std::move(group));
+  m_applied = m_steps.size();
+}
+
+bool CUndoHistory::Undo() {
+  if (!CanUndo()) return false;
+  TickAutosave();
+  if (!m_steps[m_applied - 1]->CreateInverseGroup()->ApplyWhole()) return false;
+  --m_applied;
+  return true;
+}
+
+bool CUndoHistory::Redo() {
+  if (!CanRedo()) return false;
+  TickAutosave();
+  if (!m_steps[m_applied]->ApplyWhole()) return false;
+  ++m_applied;
+  return true;
+}
+
+void CUndoHistory::FillList(std::vector<std::string>& lines, uint32_t commandId) const {
+  lines.clear();
+  if (commandId == kUndoCommandId) {
+    const std::size_t count = std::min(m_applied, kMaxListLines);
+    for (std::size_t i = 0; i < count; ++i) lines.emplace_back(LoadString(m_steps[m_applied - 1 - i]->GetCommandId()));
+  } else if (commandId == kRedoCommandId) {
+    const std::size_t count = std::min(GetRedoCount(), kMaxListLines);
+    for (std::size_t i = 0; i < count; ++i) lines.emplace_back(LoadString(m_steps[m_applied + i]->GetCommandId()));
+  }
+}
+
+void CUndoHistory::DiscardRedo() { m_steps.resize(m_applied); }
+
+void CUndoHistory::DeleteAll() {
+  m_steps.clear();
+  m_applied = 0;
+}

@@ -1,0 +1,100 @@
+#include "formatting/styles/ETextStyleLib.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/paths/AtomicFile.h"
+#include "platform/paths/Paths.h"
+
+namespace {
+
+constexpr const char* kLibraryFile = "Varentol.tsl";
+constexpr uint8_t kHeader[8] = {'S', 'T', 'S', 'L', 0x00, 0x00, 0x00, 0x01};
+
+class FileCloser {
+ public:
+  explicit FileCloser(std::FILE* f) : m_file(f) {}
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+  ~FileCloser() {
+    if (m_file) std::fclose(m_file);
+  }
+
+ private:
+  std::FILE* m_file;
+};
+
+bool SameImage(const tagETextStyle& a, const tagETextStyle& b) {
+  uint8_t imageA[tagETextStyle::kImageSize];
+  uint8_t imageB[tagETextStyle::kImageSize];
+  StyleToImage(a, imageA);
+  StyleToImage(b, imageB);
+  return std::memcmp(imageA, imageB, sizeof imageA) == 0;
+}
+
+}  // namespace
+
+CETextStyleLib::CETextStyleLib() {
+  RemoveAll();
+  Load();
+  for (int i = 0; i < GetSize(); ++i) m_loaded.push_back(GetAt(i));
+}
+
+CETextStyleLib::~CETextStyleLib() {
+  if (m_userFileUnread && IsUnchangedSinceLoad()) return;
+  Save();
+}
+
+std::string CETextStyleLib::GetLibraryPath() { return GetUserDataPath(kLibraryFile); }
+
+std::string CETextStyleLib::GetProgramLibraryPath() { return GetProgramFilePath(kLibraryFile); }
+
+CETextStyleLib::LoadResult CETextStyleLib::LoadFrom(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return LoadResult::kCannotOpen;
+  FileCloser closer(f);
+  uint8_t header[sizeof kHeader];
+  if (std::fread(header, 1, sizeof header, f) != sizeof header) return LoadResult::kFailed;
+  if (std::memcmp(header, kHeader, sizeof header) != 0) return LoadResult::kFailed;
+  uint8_t image[tagETextStyle::kImageSize];
+  size_t got = 0;
+  while ((got = std::fread(image, 1, sizeof image, f)) == sizeof image) Add(StyleFromImage(image));
+  return got == 0 && !std::ferror(f) ? LoadResult::kDone : LoadResult::kFailed;
+}
+
+bool CETextStyleLib::Load() {
+  std::string userPath = GetLibraryPath();
+  LoadResult result = LoadFrom(userPath);
+  std::error_code ec;
+  m_userFileUnread = result == LoadResult::kFailed ||
+                     (result == LoadResult::kCannotOpen && std::filesystem::exists(userPath, ec));
+  if (result == LoadResult::kCannotOpen) result = LoadFrom(GetProgramLibraryPath());
+  return result == LoadResult::kDone;
+}
+
+bool CETextStyleLib::Save() const {
+  std::string bytes(reinterpret_cast<const char*>(kHeader), sizeof kHeader);
+  uint8_t image[tagETextStyle::kImageSize];
+  for (int i = 0; i < GetSize(); ++i) {
+    StyleToImage(GetAt(i), image);
+    bytes.append(reinterpret_cast<const char*>(image), sizeof image);
+  }
+  CreateFolderPath(GetUserDataFolder());
+  return WriteFileAtomically(GetLibraryPath(), bytes);
+}
+
+int CETextStyleLib::FindByName(const std::string& name) const {
+  for (int i = 0; i < GetSize(); ++i) {
+    if (GetAt(i).GetName() == name) return i;
+  }
+  return -1;
+}
+
+bool CETextStyleLib::IsUnchangedSinceLoad() const {
+  if (static_cast<size_t>(GetSize()) != m_loaded.size()) return false;
+  for (int i = 0; i < GetSize(); ++i) {
+    if (!SameImage(GetAt(i), m_loaded[static_cast<size_t>(i)])) return false;
+  }
+  return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A tempo event, and beats of a note value as quarter notes.
+
+#include <cstdint>
+
+#include "midi/MidiTrackEvent.h"
+
+class CMidiTempo : public CMidiTrackEvent {
+ public:
+  explicit CMidiTempo(uint32_t id) : CMidiTrackEvent(id) {}
+
+  // Stores 60000000 / q microseconds per quarter note, 0 for q of 0 or less.
+  void SetBeatsPerMinute(int32_t quartersPerMinute);
+  int32_t GetMicrosecondsPerQuarter() const { return m_microseconds; }
+  void SetMicrosecondsPerQuarter(int32_t microseconds) { m_microseconds = microseconds; }
+
+ private:
+  int32_t m_microseconds = 500000;
+};
+
+// n beats (or ticks) of a note value as quarter notes (or quarter ticks).
+int32_t DurationToTicks(int32_t noteValue, int32_t dots, int32_t n);

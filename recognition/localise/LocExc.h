@@ -1,0 +1,92 @@
+#pragma once
+// Broken preconditions inside the localisers and recognisers of one page: an
+// index out of range, a missing parameter record, no free slot, an empty
+// rectangle. Thrown by value and caught by the loop that works through staves,
+// stems, notes or candidates, which drops the current element and goes on.
+// They never reach the user; the text is for diagnostics.
+
+#include <string>
+
+struct CLocExc {
+  virtual ~CLocExc() = default;
+  virtual std::string GetText() const;
+};
+
+struct CLocExc_BadNum : CLocExc {
+  explicit CLocExc_BadNum(int n) : number(n) {}
+  std::string GetText() const override;
+  int number = 0;
+};
+
+struct CLocExc_BadNumStave : CLocExc_BadNum {
+  using CLocExc_BadNum::CLocExc_BadNum;
+  std::string GetText() const override;
+};
+
+struct CLocExc_BadNumStem : CLocExc_BadNum {
+  using CLocExc_BadNum::CLocExc_BadNum;
+  std::string GetText() const override;
+};
+
+struct CLocExc_BadNumNote : CLocExc_BadNum {
+  using CLocExc_BadNum::CLocExc_BadNum;
+  std::string GetText() const override;
+};
+
+struct CLocExc_BadStaveParamsTrBufNum : CLocExc_BadNum {
+  using CLocExc_BadNum::CLocExc_BadNum;
+  std::string GetText() const override;
+};
+
+struct CLocExc_BadRect : CLocExc {
+  CLocExc_BadRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
+  std::string GetText() const override;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+struct CLocExc_NoEmptyStem : CLocExc {
+  std::string GetText() const override;
+};
+
+struct CLocExc_NoStemsInBeam : CLocExc {
+  std::string GetText() const override;
+};
+
+struct CLocExc_NoMemory : CLocExc {
+  std::string GetText() const override;
+};
+
+struct CLocExc_NoEmptyNote : CLocExc {
+  std::string GetText() const override;
+};
+
+struct CLocExc_NoTakenNote : CLocExc {
+  std::string GetText() const override;
+};
+
+struct CLocExc_NoEmptyNoteTry : CLocExc {
+  std::string GetText() const override;
+};
+
+struct CLocExc_NotRecognizedBeam : CLocExc {
+  std::string GetText() const override;
+};
+
+struct CLocExc_BadStaveParams : CLocExc {
+  std::string GetText() const override;
+};
+
+struct CLocExc_BadStaveParamsTrBuf : CLocExc {
+  std::string GetText() const override;
+};
+
+struct CLocExc_BadStaveParamsCut : CLocExc {
+  std::string GetText() const override;
+};
+
+// An array of the signs pass that cannot be allocated; outside the CLocExc
+// family, so no localiser handler catches it.
+struct CLocLostLocalizerAllocateError {};

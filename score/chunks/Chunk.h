@@ -1,0 +1,17 @@
+#pragma once
+// The base of every notation symbol.
+
+#include <cstdint>
+
+#include "score/model/ScoreObject.h"
+
+class CChunk : public CScoreObject {
+ public:
+  CChunk(uint32_t tag, uint32_t id) : CScoreObject(tag, id) {}
+
+  // The child chunk with that id; chunks that hold no children have none.
+  virtual CChunk* FindChildById(uint32_t id) const {
+    (void)id;
+    return nullptr;
+  }
+};

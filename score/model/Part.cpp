@@ -1,0 +1,310 @@
+#include "score/model/Part.h"
+
+#include <algorithm>
+
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/PartOperations.h"
+#include "midi/MidiPart.h"
+#include "notation/BarlineChunk.h"
+#include "platform/text/TextConvert.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidRecords.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+bool IsRecording(const CEditTransaction* transaction) { return transaction && transaction->IsRecording(); }
+
+// One undoable step inside whatever level the caller has open.
+void ExecuteStep(CEditTransaction& transaction, std::unique_ptr<COperation> operation) {
+  transaction.Begin(0);
+  transaction.Execute(std::move(operation));
+  transaction.End();
+}
+
+}  // namespace
+
+CPart::CPart(uint32_t id) : CScoreObject(tags::kPart, id) {}
+
+CPart::~CPart() = default;
+
+void CPart::EnsureReferenceLists() {
+  if (StoredReferences().size() < 2) StoredReferences().resize(2);
+}
+
+void CPart::BindNewGrid(uint32_t* idCounter) { m_grid = std::make_unique<CSystemManager>(idCounter); }
+
+void CPart::CreateDefaultGrid(CScore* score) {
+  m_score = score;
+  BindNewGrid(score ? score->GetIdCounter() : nullptr);
+  m_grid->BuildDefault(this);
+}
+
+void CPart::CreateGridWithIds(CScore* score, uint32_t staffId, uint32_t systemId, uint32_t measureId,
+                              uint32_t leftBarlineId, uint32_t rightBarlineId) {
+  m_score = score;
+  BindNewGrid(score ? score->GetIdCounter() : nullptr);
+  m_grid->BuildWithIds(this, staffId, systemId, measureId, leftBarlineId, rightBarlineId);
+}
+
+void CPart::CreateGridForLoad(CScore* score) {
+  m_score = score;
+  if (m_grid) return;
+  EnsureReferenceLists();
+  BindNewGrid(score ? score->GetIdCounter() : nullptr);
+  m_grid->PrepareForLoad(this, static_cast<int32_t>(StoredList(kStaffIds).size()),
+                         static_cast<int32_t>(StoredList(kSystemIds).size()));
+}
+
+void CPart::CreateGrid(uint32_t* idCounter) {
+  m_score = nullptr;
+  EnsureReferenceLists();
+  BindNewGrid(idCounter);
+  m_grid->PrepareForLoad(this, static_cast<int32_t>(StoredList(kStaffIds).size()),
+                         static_cast<int32_t>(StoredList(kSystemIds).size()));
+}
+
+int32_t CPart::GetParam(int index) const {
+  switch (index) {
+    case kPartShowTitle: return m_showTitle ? 1 : 0;
+    case kPartShowComposer: return m_showComposer ? 1 : 0;
+    case kPartTitleOffset: return m_titleOffset;
+    case kPartComposerOffset: return m_composerOffset;
+    default: return 0;
+  }
+}
+
+void CPart::SetParam(int index, int32_t value) {
+  switch (index) {
+    case kPartShowTitle: m_showTitle = value != 0; break;
+    case kPartShowComposer: m_showComposer = value != 0; break;
+    case kPartTitleOffset: m_titleOffset = value; break;
+    case kPartComposerOffset: m_composerOffset = value; break;
+    default: break;
+  }
+}
+
+void CPart::ChangeParam(CEditTransaction* transaction, int index, int32_t value) {
+  if (!IsRecording(transaction)) {
+    SetParam(index, value);
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpPartParam>(this, index, value));
+}
+
+void CPart::SetName(CEditTransaction* transaction, const std::string& name) {
+  if (!transaction) {
+    SetNameDirect(name);
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpPartName>(this, name));
+}
+
+void CPart::SetPageTemplates(CEditTransaction* transaction, const TPageLayout& layout) {
+  if (!IsRecording(transaction)) {
+    SetLayoutDirect(layout);
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpPartPageTemplates>(this, layout));
+}
+
+void CPart::ScaleLayout(CEditTransaction* transaction, int32_t percent) {
+  TPageLayout scaled = m_layout;
+  scaled.ScalePercent(percent);
+  SetPageTemplates(transaction, scaled);
+}
+
+TPartSkeletonIds CPart::GetSkeletonIds() const {
+  TPartSkeletonIds ids;
+  ids.part = GetId();
+  if (!m_grid) return ids;
+  if (const CStaff* staff = m_grid->GetStaff(0)) ids.staff = staff->GetId();
+  if (const CSystem* system = m_grid->GetSystem(0)) {
+    ids.system = system->GetId();
+    if (const CMeasure* measure = system->GetMeasure(0)) ids.measure = measure->GetId();
+    if (const CBarlineChunk* left = system->GetLeftBarline()) ids.leftBarline = left->GetId();
+    if (const CBarlineChunk* right = system->GetRightBarline()) ids.rightBarline = right->GetId();
+  }
+  return ids;
+}
+
+CSystem* CPart::FindSystemById(uint32_t id) const { return m_grid ? m_grid->FindSystemById(id) : nullptr; }
+
+CStaff* CPart::FindStaffById(uint32_t id) const { return m_grid ? m_grid->FindStaffById(id) : nullptr; }
+
+CBarlineChunk* CPart::FindBarlineById(uint32_t id) const { return m_grid ? m_grid->FindBarlineById(id) : nullptr; }
+
+CMidiPart* CPart::GetMidiPart() const { return dynamic_cast<CMidiPart*>(GetMidiObject()); }
+
+IPropertiesOwner* CPart::GetDocumentProperties() const {
+  return m_score ? m_score->GetDocumentProperties() : nullptr;
+}
+
+bool CPart::GetImageInfo(int32_t index, std::string& path, int32_t& page) const {
+  return m_pageImages.GetImageInfo(index, path, page);
+}
+
+bool CPart::SetPageImage(int32_t index, const std::string& path, int32_t pageNumber) {
+  return m_pageImages.SetImage(index, path, pageNumber - 1);
+}
+
+void CPart::RebuildPages() {
+  if (m_score) m_score->RebuildPages(this);
+}
+
+void CPart::AdvanceLayoutCounter() {
+  if (m_score) m_score->AdvanceLayoutCounter();
+}
+
+void CPart::SetCopyMark(bool value) {
+  CScoreObject::SetCopyMark(value);
+  if (m_grid) m_grid->SetCopyMark(value);
+}
+
+bool CPart::TakeSelectionAsCopyMark() {
+  CScoreObject::SetCopyMark(false);
+  if (m_grid && m_grid->TakeSelectionAsCopyMark()) CScoreObject::SetCopyMark(true);
+  return IsCopyMarked();
+}
+
+void CPart::ReadPayload(CZidReader& reader) {
+  EnsureReferenceLists();
+  m_name = reader.ReadStdString(kEncodingWestern);
+  m_showTitle = reader.ReadU8() != 0;
+  m_showComposer = reader.ReadU8() != 0;
+  if (reader.GetVersion() >= 523) {
+    m_titleOffset = reader.ReadI32();
+    m_composerOffset = reader.ReadI32();
+  }
+  m_layout.Read(reader);
+  reader.ReadIdVector(StoredList(kStaffIds));
+  reader.ReadIdVector(StoredList(kSystemIds));
+  m_pageImages.Read(reader);
+}
+
+void CPart::ResolveReference(CScoreObject* object) {
+  if (!m_grid) return;
+  const bool isStaff = object->GetTag() == tags::kStaff;
+  const bool isSystem = object->GetTag() == tags::kSystem;
+  if (!isStaff && !isSystem) return;
+  const auto& ids = StoredList(isStaff ? kStaffIds : kSystemIds);
+  const auto it = std::find(ids.begin(), ids.end(), object->GetId());
+  if (it == ids.end()) return;
+  const auto slot = static_cast<int32_t>(it - ids.begin());
+  if (isStaff) {
+    if (!m_grid->GetStaff(slot)) m_grid->SetStaffSlot(slot, static_cast<CStaff*>(object));
+  } else if (!m_grid->GetSystem(slot)) {
+    m_grid->SetSystemSlot(slot, static_cast<CSystem*>(object));
+  }
+}
+
+void CPart::AfterLoad() {
+  if (!m_grid) return;
+  m_grid->RenumberBars();
+  m_grid->LinkTimeSignatures();
+}
+
+void CPart::Collect(CScoreObjectList& list) {
+  if (m_grid) m_grid->Collect(list);
+  list.push_back(this);
+}
+
+void CPart::Save(CZidWriter& writer, bool copyMarkedOnly) const {
+  writer.BeginRecord(GetTag(), GetId());
+  writer.WriteStdString(m_name, kEncodingWestern);
+  writer.WriteU8(m_showTitle ? 1 : 0);
+  writer.WriteU8(m_showComposer ? 1 : 0);
+  writer.WriteI32(m_titleOffset);
+  writer.WriteI32(m_composerOffset);
+  m_layout.Write(writer);
+  if (m_grid) {
+    m_grid->WriteStaffIds(writer);
+    m_grid->WriteSystemIds(writer);
+  } else {
+    writer.WriteIdVector({});
+    writer.WriteIdVector({});
+  }
+  m_pageImages.Write(writer);
+  writer.EndRecord();
+  if (!m_grid) return;
+  m_grid->SaveStaves(writer, copyMarkedOnly);
+  m_grid->SaveSystems(writer, copyMarkedOnly);
+}
+
+std::unique_ptr<CPart> CPart::Clone(CScore* target) const {
+  CScoreObjectList list;
+  {
+    CZidWriter writer;
+    Save(writer, false);
+    CZidReader reader("", nullptr);
+    reader.InitFromWriter(writer, target ? target->GetDocument() : nullptr);
+    if (!ReadZidRecords(list, reader)) {
+      DeleteObjects(list);
+      return nullptr;
+    }
+  }
+  SortByTagOrder(list);
+  CPart* result = nullptr;
+  for (CScoreObject* object : list) {
+    if (object->GetTag() == tags::kPart) result = static_cast<CPart*>(object);
+  }
+  if (!result) {
+    DeleteObjects(list);
+    return nullptr;
+  }
+  // Parts other than the result have no owner; nothing in one copy names them.
+  std::erase_if(list, [&](CScoreObject* object) {
+    if (object->GetTag() != tags::kPart || object == result) return false;
+    delete object;
+    return true;
+  });
+  uint32_t* counter = target ? target->GetIdCounter() : nullptr;
+  result->CreateGrid(counter);
+  CScoreIdMap idMap;
+  BuildIdMap(list, idMap);
+  // Objects of one id replace one another; a copy whose part was replaced
+  // (a part without an id counter gives every object id 0) holds no part.
+  if (std::find(list.begin(), list.end(), result) == list.end()) {
+    DeleteObjects(list);
+    return nullptr;
+  }
+  for (CScoreObject* object : list) object->ResolveReferences(idMap);
+  result->m_grid->RenumberBars();
+  result->SetScore(target);
+  for (CScoreObject* object : list) object->AfterLoad();
+  result->SetScore(nullptr);
+  CIdAssigner(counter).AssignNewIds(list);
+  return std::unique_ptr<CPart>(result);
+}
+
+void CPart::Delete(CEditTransaction* transaction) {
+  if (!transaction) return;
+  if (m_grid) m_grid->ResetToSingleCell(transaction);
+  if (transaction->IsRecording()) {
+    ExecuteStep(*transaction, std::make_unique<COpPartPageTemplates>(this, m_layout));
+  }
+  SetName(transaction, std::string());
+  // Every parameter is recorded, the header offsets too, so that undo gives
+  // the part back whole.
+  ChangeParam(transaction, kPartComposerOffset, 0);
+  ChangeParam(transaction, kPartTitleOffset, 0);
+  ChangeParam(transaction, kPartShowComposer, 0);
+  ChangeParam(transaction, kPartShowTitle, 0);
+  const int32_t index = m_score ? m_score->IndexOfPart(this) : -1;
+  const TPartSkeletonIds ids = GetSkeletonIds();
+  // The part is gone once this has run.
+  ExecuteStep(*transaction, std::make_unique<COpPartDel>(index, ids));
+  transaction->End();
+}
+
+bool CPart::AppendPartContent(CPart& other, int32_t alignFromBottom) {
+  (void)other;
+  (void)alignFromBottom;
+  return false;
+}

@@ -1,0 +1,141 @@
+#pragma once
+// One part ('part') of a score: its grid of bar columns by staves, its page
+// layout, the page images it was recognised from, its name and the settings
+// of its first-page header.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "score/layout/PageImageList.h"
+#include "score/layout/PageLayout.h"
+#include "score/model/ScoreObject.h"
+
+class CBarlineChunk;
+class CEditTransaction;
+class CMidiPart;
+class CScore;
+class CStaff;
+class CSystem;
+class CSystemManager;
+class CZidWriter;
+class IPropertiesOwner;
+
+// The ids of a part and of the one staff, bar column, measure and two
+// barlines of its smallest grid.
+struct TPartSkeletonIds {
+  uint32_t part = 0;
+  uint32_t staff = 0;
+  uint32_t system = 0;
+  uint32_t measure = 0;
+  uint32_t leftBarline = 0;
+  uint32_t rightBarline = 0;
+};
+
+// Part parameters.
+enum EPartParam : int {
+  kPartShowTitle = 0,
+  kPartShowComposer = 1,
+  kPartTitleOffset = 2,
+  kPartComposerOffset = 3,
+};
+
+class CPart : public CScoreObject {
+ public:
+  explicit CPart(uint32_t id);
+  ~CPart() override;
+
+  CScore* GetScore() const { return m_score; }
+  void SetScore(CScore* score) { m_score = score; }
+  int32_t GetIndex() const { return m_index; }
+  void SetIndex(int32_t index) { m_index = index; }
+  CSystemManager* GetGrid() const { return m_grid.get(); }
+
+  // Grid set-ups. Each binds a new grid to the part; the ids of new objects
+  // come from the document's counter, reached through the score.
+  void CreateDefaultGrid(CScore* score);
+  void CreateGridWithIds(CScore* score, uint32_t staffId, uint32_t systemId, uint32_t measureId,
+                         uint32_t leftBarlineId, uint32_t rightBarlineId);
+  // Empty slots sized by the stored id lists; a part with a grid keeps it.
+  void CreateGridForLoad(CScore* score);
+  // Leaves the part without a score.
+  void CreateGrid(uint32_t* idCounter);
+  void AddStaffRef(uint32_t id) { StoredList(kStaffIds).push_back(id); }
+  void AddSystemRef(uint32_t id) { StoredList(kSystemIds).push_back(id); }
+
+  // Parameters 0 and 1 are the header flags (0 or 1), 2 and 3 the offsets of
+  // the title and the composer line; any other index reads 0.
+  int32_t GetParam(int index) const;
+  void SetParam(int index, int32_t value);
+  void ChangeParam(CEditTransaction* transaction, int index, int32_t value);
+
+  // Code page 1252.
+  const std::string& GetName() const { return m_name; }
+  void SetNameDirect(std::string name) { m_name = std::move(name); }
+  void SetName(CEditTransaction* transaction, const std::string& name);
+
+  const TPageLayout& GetLayout() const { return m_layout; }
+  void SetLayoutDirect(const TPageLayout& layout) { m_layout = layout; }
+  // The layout becomes a copy of the given one: undoable with a recording
+  // transaction, at once otherwise.
+  void SetPageTemplates(CEditTransaction* transaction, const TPageLayout& layout);
+  // The page layout scaled by the percent, as SetPageTemplates applies it.
+  void ScaleLayout(CEditTransaction* transaction, int32_t percent);
+
+  // The part's id with those of its first staff, its first bar column, that
+  // column's first measure and its barlines (0 where there is none).
+  TPartSkeletonIds GetSkeletonIds() const;
+  CSystem* FindSystemById(uint32_t id) const;
+  CStaff* FindStaffById(uint32_t id) const;
+  CBarlineChunk* FindBarlineById(uint32_t id) const;
+  CMidiPart* GetMidiPart() const;
+  IPropertiesOwner* GetDocumentProperties() const;
+
+  TPageImageList& GetPageImages() { return m_pageImages; }
+  bool GetImageInfo(int32_t index, std::string& path, int32_t& page) const;
+  // The page number counts from 1.
+  bool SetPageImage(int32_t index, const std::string& path, int32_t pageNumber);
+  bool AllPageImagesLoaded() const { return m_pageImages.AllLoaded(); }
+  bool HasPageImages() const { return !m_pageImages.IsEmpty(); }
+
+  void RebuildPages();
+  void AdvanceLayoutCounter();
+
+  void SetCopyMark(bool value) override;
+  bool TakeSelectionAsCopyMark() override;
+  void ReadPayload(CZidReader& reader) override;
+  void ResolveReference(CScoreObject* object) override;
+  void AfterLoad() override;
+  void Collect(CScoreObjectList& list) override;
+  // The part record, then the records of everything the part holds.
+  void Save(CZidWriter& writer, bool copyMarkedOnly) const;
+
+  // A copy of the part with fresh ids from the target's document, not yet in
+  // the target; none when the copy held no part.
+  std::unique_ptr<CPart> Clone(CScore* target) const;
+  // Records the part's removal from its score inside the level the caller
+  // opened, and closes that level. The part is deleted on return.
+  void Delete(CEditTransaction* transaction);
+  // Moves the other part's bars, page images and page set-ups behind this
+  // part's. False, with both parts unchanged, when the grids cannot be joined.
+  bool AppendPartContent(CPart& other, int32_t alignFromBottom);
+
+ private:
+  // Stored reference lists of a part record.
+  static constexpr size_t kStaffIds = 0;
+  static constexpr size_t kSystemIds = 1;
+
+  void EnsureReferenceLists();
+  void BindNewGrid(uint32_t* idCounter);
+
+  CScore* m_score = nullptr;
+  std::unique_ptr<CSystemManager> m_grid;
+  int32_t m_index = 0;
+  std::string m_name;
+  bool m_showTitle = false;
+  bool m_showComposer = false;
+  int32_t m_titleOffset = 0;
+  int32_t m_composerOffset = 0;
+  TPageLayout m_layout;
+  TPageImageList m_pageImages;
+};

@@ -1,0 +1,408 @@
+#include "score/model/Score.h"
+
+#include <algorithm>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/settings/PropertiesOwner.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/PartOperations.h"
+#include "editing/undo/ScoreOperations.h"
+#include "midi/Midi.h"
+#include "midi/MidiBuilder.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiTempo.h"
+#include "platform/text/TextConvert.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/Part.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+constexpr uint32_t kCommandSetDefaultTempo = 44098;
+constexpr uint32_t kCommandInsertPart = 44121;
+constexpr uint32_t kCommandDeletePart = 44124;
+
+// The document's percussion instrument as a score record stores it when the
+// document has no instrument set of its own.
+constexpr uint32_t kDefaultPercussionPan = 64;
+constexpr uint32_t kDefaultPercussionVolume = 100;
+
+// Leaves the reader overrun, so the loader sees a damaged record.
+void MarkDamaged(CZidReader& reader) {
+  reader.SetPosition(reader.GetLength());
+  reader.ReadU8();
+}
+
+// One undoable step inside whatever level the caller has open.
+void ExecuteStep(CEditTransaction& transaction, std::unique_ptr<COperation> operation, uint32_t commandId = 0) {
+  transaction.Begin(commandId);
+  transaction.Execute(std::move(operation));
+  transaction.End();
+}
+
+}  // namespace
+
+int32_t MapTemplateIndex(const TTemplateIndexMap& map, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= map.size()) return 0;
+  return map[static_cast<size_t>(index)];
+}
+
+CScore::CScore() : CScoreObject(tags::kScore, 0) {
+  m_channelTableA.fill(kChannelUnset);
+  m_channelTableB.fill(kChannelUnset);
+}
+
+CScore::~CScore() = default;
+
+uint32_t* CScore::GetIdCounter() const { return m_document ? m_document->GetIdCounter() : nullptr; }
+
+IPropertiesOwner* CScore::GetDocumentProperties() const {
+  return m_document ? m_document->GetProperties() : nullptr;
+}
+
+void CScore::GetDefaultTempo(int32_t& noteValue, int32_t& dots, int32_t& beatsPerMinute) const {
+  noteValue = m_tempoNoteValue;
+  dots = m_tempoDots;
+  beatsPerMinute = m_tempoBeatsPerMinute;
+}
+
+int32_t CScore::GetDefaultTempoRate() const {
+  return DurationToTicks(m_tempoNoteValue, m_tempoDots, m_tempoBeatsPerMinute);
+}
+
+void CScore::SetDefaultTempo(CEditTransaction* transaction, int32_t noteValue, int32_t dots,
+                             int32_t beatsPerMinute) {
+  if (!transaction) {
+    SetDefaultTempoDirect(noteValue, dots, beatsPerMinute);
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpScoreDefaultTempo>(this, noteValue, dots, beatsPerMinute),
+              kCommandSetDefaultTempo);
+}
+
+void CScore::SetDefaultTempoDirect(int32_t noteValue, int32_t dots, int32_t beatsPerMinute) {
+  m_tempoNoteValue = noteValue;
+  m_tempoDots = dots;
+  m_tempoBeatsPerMinute = beatsPerMinute;
+  CMidi* midi = GetMidi();
+  if (CMidiTempo* tempo = midi ? midi->GetTempoEvent() : nullptr) {
+    tempo->SetBeatsPerMinute(DurationToTicks(noteValue, dots, beatsPerMinute));
+  }
+}
+
+int32_t CScore::GetParam(int index) const { return index == 0 ? m_recognizedLayout : 0; }
+
+void CScore::SetParamDirect(int index, int32_t value) {
+  if (index == 0) m_recognizedLayout = value != 0 ? 1 : 0;
+}
+
+void CScore::SetParam(CEditTransaction* transaction, int index, int32_t value) {
+  if (!transaction) {
+    SetParamDirect(index, value);
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpScoreParam>(this, index, value));
+}
+
+CMidi* CScore::GetMidi() const { return dynamic_cast<CMidi*>(GetMidiObject()); }
+
+void CScore::SetMidi(CMidi* midi, bool link) {
+  if (GetMidi() == midi) return;
+  if (link) SetMidiObject(midi);
+  if (midi) midi->AttachToScore(this);
+}
+
+void CScore::CopyChannelTablesTo(CMidi* midi) const {
+  if (!midi) return;
+  for (int i = 0; i < kChannelTableSize; ++i) {
+    midi->SetChannelTableA(m_channelTableA[static_cast<size_t>(i)], i);
+    midi->SetChannelTableB(m_channelTableB[static_cast<size_t>(i)], i);
+  }
+}
+
+void CScore::CopyTablesFrom(const CScore& other) {
+  m_instruments = other.m_instruments;
+  m_textStyles = other.m_textStyles;
+}
+
+void CScore::MergeInstrumentTableInto(CScore& target, CEditTransaction* transaction, TTemplateIndexMap& map) const {
+  CInstrumentTemplates merged = target.GetInstrumentTable();
+  map.fill(0);
+  for (int i = 0; i < m_instruments.GetCount() && static_cast<size_t>(i) < map.size(); ++i) {
+    // An instrument that found no room takes the first template, so that no
+    // staff is left with an index outside the table.
+    map[static_cast<size_t>(i)] = std::max(merged.AddOrFind(m_instruments, i), 0);
+  }
+  if (!transaction) {
+    target.SetInstrumentTable(merged);
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpScoreVoicesChange>(&target, merged));
+}
+
+void CScore::ChangeTextStyles(const CETextStyleMgr& newStyles, CEditTransaction* transaction,
+                              std::map<int, int>& styleMap) {
+  CETextStyleMgr merged = m_textStyles;
+  merged.MergeFrom(newStyles, styleMap);
+  if (!transaction) {
+    m_textStyles = merged;
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpScoreTextStylesChange>(&m_textStyles, merged));
+}
+
+void CScore::ScaleTextStyles(CEditTransaction* transaction, int32_t percent) {
+  CETextStyleMgr scaled = m_textStyles;
+  for (int i = CETextStyleMgr::kStandardStyleCount; i < scaled.GetSize(); ++i) {
+    TFontRecord& font = scaled.ElementAt(i).lf;
+    font.SetNumber(TFontRecord::kHeight,
+                   static_cast<int32_t>(static_cast<int64_t>(font.GetHeight()) * percent / 100));
+  }
+  if (!transaction) {
+    m_textStyles = scaled;
+    for (const auto& part : m_parts) part->ScaleLayout(nullptr, percent);
+    return;
+  }
+  // Styles and layouts change together in one step.
+  transaction->Begin(0);
+  transaction->Execute(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, scaled));
+  for (const auto& part : m_parts) part->ScaleLayout(transaction, percent);
+  transaction->End();
+}
+
+CPart* CScore::GetPartAt(int index) const {
+  if (index < 0 || index >= GetPartCount()) return nullptr;
+  return m_parts[static_cast<size_t>(index)].get();
+}
+
+void CScore::AddPart(std::unique_ptr<CPart> part) {
+  if (!part) return;
+  CPart* added = part.get();
+  m_parts.push_back(std::move(part));
+  IndexParts();
+  added->SetScore(this);
+  CMidi* midi = GetMidi();
+  if (midi && added->GetMidiPart()) midi->InsertPartTwin(added->GetIndex(), added->GetMidiPart());
+}
+
+void CScore::InsertPartAt(int index, const TPartSkeletonIds& ids) {
+  index = std::clamp(index, 0, GetPartCount());
+  auto part = std::make_unique<CPart>(ids.part);
+  part->CreateGridWithIds(this, ids.staff, ids.system, ids.measure, ids.leftBarline, ids.rightBarline);
+  CPart* inserted = part.get();
+  m_parts.insert(m_parts.begin() + index, std::move(part));
+  IndexParts();
+  RebuildPages(nullptr);
+  if (CMidi* midi = GetMidi()) CreatePartMidiTwin(inserted, midi);
+}
+
+void CScore::RemovePartAt(int index) {
+  if (index < 0 || index >= GetPartCount()) return;
+  std::unique_ptr<CPart> part = std::move(m_parts[static_cast<size_t>(index)]);
+  m_parts.erase(m_parts.begin() + index);
+  if (m_drumPart == part.get()) m_drumPart = nullptr;
+  CMidi* midi = GetMidi();
+  if (midi && part->GetMidiPart()) midi->RemovePartTwin(part->GetMidiPart(), true);
+  part.reset();
+  IndexParts();
+}
+
+CPart* CScore::InsertPart(CEditTransaction* transaction, int index) {
+  if (!transaction) return nullptr;
+  TPartSkeletonIds ids;
+  ids.part = transaction->NewObjectId();
+  ids.staff = transaction->NewObjectId();
+  ids.system = transaction->NewObjectId();
+  ids.measure = transaction->NewObjectId();
+  ids.leftBarline = transaction->NewObjectId();
+  ids.rightBarline = transaction->NewObjectId();
+  ExecuteStep(*transaction, std::make_unique<COpPartIns>(index, ids), kCommandInsertPart);
+  return FindPartById(ids.part);
+}
+
+void CScore::DeletePart(CPart* part, CEditTransaction* transaction) {
+  if (!part || !transaction || IndexOfPart(part) < 0) return;
+  transaction->Begin(kCommandDeletePart);
+  part->Delete(transaction);
+  IndexParts();
+  RebuildPages(nullptr);
+}
+
+void CScore::AddRecognizedPart(CScore& result, bool append, int32_t alignFromBottom) {
+  if (result.m_parts.empty()) return;
+  for (int i = CETextStyleMgr::kStandardStyleCount; i < result.m_textStyles.GetSize(); ++i) {
+    m_textStyles.FindOrAddFrom(result.m_textStyles, i);
+  }
+  std::vector<std::unique_ptr<CPart>> parts = std::move(result.m_parts);
+  result.m_parts.clear();
+  bool first = true;
+  for (auto& part : parts) {
+    const bool continueLast = first && !append && !m_parts.empty();
+    first = false;
+    if (continueLast && m_parts.back()->AppendPartContent(*part, alignFromBottom)) continue;
+    part->SetScore(this);
+    m_parts.push_back(std::move(part));
+  }
+}
+
+CPart* CScore::FindPartById(uint32_t id) const {
+  for (const auto& part : m_parts) {
+    if (part->GetId() == id) return part.get();
+  }
+  return nullptr;
+}
+
+int CScore::IndexOfPart(const CPart* part) const {
+  for (size_t i = 0; i < m_parts.size(); ++i) {
+    if (m_parts[i].get() == part) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CScore::IndexParts() {
+  for (size_t i = 0; i < m_parts.size(); ++i) m_parts[i]->SetIndex(static_cast<int32_t>(i));
+}
+
+int CScore::CountPartsWithSelection() {
+  int count = 0;
+  for (const auto& part : m_parts) {
+    if (part->TakeSelectionAsCopyMark()) ++count;
+  }
+  return count;
+}
+
+CPart* CScore::FirstCopyMarkedPart() const {
+  for (const auto& part : m_parts) {
+    if (part->IsCopyMarked()) return part.get();
+  }
+  return nullptr;
+}
+
+void CScore::SetDrumTrack(const TDrumTrackSettings* settings, CPart* part) {
+  if (settings) {
+    m_drumTrack = *settings;
+  } else {
+    m_drumTrack.Reset();
+  }
+  m_drumPart = part;
+  if (CMidi* midi = GetMidi()) midi->SetDrumPart(m_drumTrack.IsValid() && part ? part->GetMidiPart() : nullptr);
+}
+
+std::unique_ptr<CScore> CScore::Clone(CVarentolio4Doc* document, const CPart* part) const {
+  auto clone = std::make_unique<CScore>();
+  clone->SetDocument(document);
+  CPart* drumClone = nullptr;
+  for (const auto& source : m_parts) {
+    if (part && source.get() != part) continue;
+    std::unique_ptr<CPart> copy = source->Clone(clone.get());
+    if (!copy) continue;
+    if (source.get() == m_drumPart) drumClone = copy.get();
+    clone->AddPart(std::move(copy));
+  }
+  clone->m_drumPart = drumClone;
+  clone->m_textStyles = m_textStyles;
+  clone->m_instruments = m_instruments;
+  clone->m_drumTrack = m_drumTrack;
+  clone->m_tempoNoteValue = m_tempoNoteValue;
+  clone->m_tempoDots = m_tempoDots;
+  clone->m_tempoBeatsPerMinute = m_tempoBeatsPerMinute;
+  clone->m_title = m_title;
+  clone->m_composer = m_composer;
+  clone->m_recognizedLayout = m_recognizedLayout;
+  clone->RebuildPages(nullptr);
+  return clone;
+}
+
+int CScore::RebuildPages(CPart* part) {
+  (void)part;
+  AdvanceLayoutCounter();
+  return 1;
+}
+
+void CScore::SetViewMode(int32_t mode) {
+  m_viewMode = mode;
+  RebuildPages(nullptr);
+}
+
+uint32_t CScore::NextLayoutCounter(uint32_t counter) {
+  const uint32_t next = counter + 1;
+  return next == 0 ? kFirstLayoutCounter : next;
+}
+
+bool CScore::HasPageImages() const {
+  return std::any_of(m_parts.begin(), m_parts.end(), [](const auto& p) { return p->HasPageImages(); });
+}
+
+bool CScore::AllPageImagesLoaded() const {
+  return std::all_of(m_parts.begin(), m_parts.end(), [](const auto& p) { return p->AllPageImagesLoaded(); });
+}
+
+void CScore::SetPartPageImage(int partIndex, int32_t slot, const std::string& path, int32_t pageNumber) {
+  if (CPart* part = GetPartAt(partIndex)) part->SetPageImage(slot, path, pageNumber);
+}
+
+void CScore::ReadPayload(CZidReader& reader) {
+  const int version = reader.GetVersion();
+  m_title = reader.ReadStdString(kEncodingUtf8);
+  m_composer = reader.ReadStdString(kEncodingUtf8);
+  m_tempoNoteValue = reader.ReadU16();
+  m_tempoDots = reader.ReadU8();
+  m_tempoBeatsPerMinute = reader.ReadU16();
+  if (!m_instruments.ReadFromZid(reader) || !m_textStyles.ReadFromZid(reader)) return MarkDamaged(reader);
+  IPropertiesOwner* properties = GetDocumentProperties();
+  if (properties && !properties->ReadPropertySets(reader)) return MarkDamaged(reader);
+  if (version >= 581) {
+    CPaletteState unused;
+    (m_document ? m_document->GetPaletteState() : unused).Read(reader);
+  }
+  m_drumTrack.ReadFromZid(reader);
+  if (version >= 513) m_storedDrumPartId = reader.ReadU32();
+  if (version < 576) {
+    reader.ReadBytes(reader.GetDefaultPercussionMaps().Map(5), TPercussionMaps::kEntries);
+  }
+  if (version >= 528) {
+    for (int i = 0; i < kChannelTableSize; ++i) {
+      m_channelTableA[static_cast<size_t>(i)] = reader.ReadU16();
+      m_channelTableB[static_cast<size_t>(i)] = reader.ReadU16();
+    }
+  }
+  // The document keeps no instrument set of its own yet: its percussion
+  // instrument's pan and volume are read past.
+  if (version >= 525) reader.Skip(8);
+  if (version >= 516) m_recognizedLayout = reader.ReadU8() != 0 ? 1 : 0;
+}
+
+void CScore::SaveRecord(CZidWriter& writer) const {
+  writer.BeginRecord(GetTag(), GetId());
+  std::vector<uint32_t> partIds;
+  for (const auto& part : m_parts) partIds.push_back(part->GetId());
+  writer.WriteIdVector(partIds);
+  writer.WriteStdString(m_title, kEncodingUtf8);
+  writer.WriteStdString(m_composer, kEncodingUtf8);
+  writer.WriteU16(static_cast<uint16_t>(m_tempoNoteValue));
+  writer.WriteU8(static_cast<uint8_t>(m_tempoDots));
+  writer.WriteU16(static_cast<uint16_t>(m_tempoBeatsPerMinute));
+  m_instruments.WriteToZid(writer);
+  m_textStyles.WriteToZid(writer);
+  if (const IPropertiesOwner* properties = GetDocumentProperties()) properties->WritePropertySets(writer);
+  if (m_document) {
+    m_document->GetPaletteState().Write(writer);
+  } else {
+    CPaletteState().Write(writer);
+  }
+  m_drumTrack.WriteToZid(writer);
+  writer.WriteU32(m_drumPart ? m_drumPart->GetId() : 0);
+  for (int i = 0; i < kChannelTableSize; ++i) {
+    writer.WriteU16(static_cast<uint16_t>(m_channelTableA[static_cast<size_t>(i)]));
+    writer.WriteU16(static_cast<uint16_t>(m_channelTableB[static_cast<size_t>(i)]));
+  }
+  writer.WriteU32(kDefaultPercussionPan);
+  writer.WriteU32(kDefaultPercussionVolume);
+  writer.WriteU8(m_recognizedLayout);
+  writer.EndRecord();
+}
+
+void CScore::Collect(CScoreObjectList& list) {
+  for (const auto& part : m_parts) part->Collect(list);
+}

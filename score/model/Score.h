@@ -1,0 +1,169 @@
+#pragma once
+// The score ('scor'): the root of a score document's model. It owns the
+// parts and holds what is common to all of them: title, composer, default
+// tempo, instrument table, text styles, the automatic drum track, the channel
+// tables of the MIDI twin and the recognised-layout flag.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formatting/styles/ETextStyleMgr.h"
+#include "instruments/drums/DrumTrackSettings.h"
+#include "instruments/templates/InstrumentTemplates.h"
+#include "score/layout/PageSetup.h"
+#include "score/model/ScoreObject.h"
+
+class CEditTransaction;
+class CMidi;
+class CPart;
+class CVarentolio4Doc;
+class CZidWriter;
+class IPropertiesOwner;
+struct TPartSkeletonIds;
+
+// Where each instrument of one score's table stands in another's, by the
+// first score's template index.
+using TTemplateIndexMap = std::array<int32_t, CInstrumentTemplates::kCapacity>;
+// The mapped index; 0 for an index outside the map.
+int32_t MapTemplateIndex(const TTemplateIndexMap& map, int32_t index);
+
+class CScore : public CScoreObject {
+ public:
+  static constexpr int kChannelTableSize = 32;
+  static constexpr uint32_t kChannelUnset = 0xFFFF;
+  static constexpr uint32_t kFirstLayoutCounter = 1;
+
+  CScore();
+  ~CScore() override;
+
+  CVarentolio4Doc* GetDocument() const { return m_document; }
+  void SetDocument(CVarentolio4Doc* document) { m_document = document; }
+  // The document's id counter and option sets; none without a document.
+  uint32_t* GetIdCounter() const;
+  IPropertiesOwner* GetDocumentProperties() const;
+
+  const std::string& GetTitle() const { return m_title; }
+  const std::string& GetComposer() const { return m_composer; }
+  void SetTitle(std::string title) { m_title = std::move(title); }
+  void SetComposer(std::string composer) { m_composer = std::move(composer); }
+
+  // Note value (4 = quarter), dots, beats per minute of that note value.
+  void GetDefaultTempo(int32_t& noteValue, int32_t& dots, int32_t& beatsPerMinute) const;
+  // Quarter notes per minute.
+  int32_t GetDefaultTempoRate() const;
+  void SetDefaultTempo(CEditTransaction* transaction, int32_t noteValue, int32_t dots, int32_t beatsPerMinute);
+  void SetDefaultTempoDirect(int32_t noteValue, int32_t dots, int32_t beatsPerMinute);
+
+  // Parameter 0 is the recognised-layout flag (0 or 1); others read 0 and
+  // ignore writes.
+  int32_t GetParam(int index) const;
+  void SetParamDirect(int index, int32_t value);
+  void SetParam(CEditTransaction* transaction, int index, int32_t value);
+
+  CMidi* GetMidi() const;
+  // Nothing when the model already is the twin; link: link both sides.
+  void SetMidi(CMidi* midi, bool link);
+  void CopyChannelTablesTo(CMidi* midi) const;
+  uint32_t GetChannelTableA(int i) const { return m_channelTableA.at(static_cast<size_t>(i)); }
+  uint32_t GetChannelTableB(int i) const { return m_channelTableB.at(static_cast<size_t>(i)); }
+
+  const CInstrumentTemplates& GetInstrumentTable() const { return m_instruments; }
+  // The whole table, without undo.
+  void SetInstrumentTable(const CInstrumentTemplates& table) { m_instruments = table; }
+  CETextStyleMgr& GetTextStyles() { return m_textStyles; }
+  const CETextStyleMgr& GetTextStyles() const { return m_textStyles; }
+  // Instrument table and text styles of another score.
+  void CopyTablesFrom(const CScore& other);
+  // Gives the target a table that also holds every instrument of this one,
+  // and fills the map with each instrument's index there (0 for one that did
+  // not fit).
+  void MergeInstrumentTableInto(CScore& target, CEditTransaction* transaction, TTemplateIndexMap& map) const;
+  // The new styles merged into this score's, undoably; the map receives each
+  // new style's index here.
+  void ChangeTextStyles(const CETextStyleMgr& newStyles, CEditTransaction* transaction, std::map<int, int>& styleMap);
+  // Every style after the standard ones, and every part's page layout, to
+  // percent / 100 of its size.
+  void ScaleTextStyles(CEditTransaction* transaction, int32_t percent);
+
+  // Parts in score order.
+  int GetPartCount() const { return static_cast<int>(m_parts.size()); }
+  CPart* GetPartAt(int index) const;
+  // Appends the part; the score owns it from then on.
+  void AddPart(std::unique_ptr<CPart> part);
+  // A bare part with the given ids at the index (clamped), as an undone
+  // deletion brings it back.
+  void InsertPartAt(int index, const TPartSkeletonIds& ids);
+  // Removes and deletes the part at the index; nothing outside the list.
+  void RemovePartAt(int index);
+  // One undoable step; returns the new part.
+  CPart* InsertPart(CEditTransaction* transaction, int index);
+  // One undoable step; the part is deleted.
+  void DeletePart(CPart* part, CEditTransaction* transaction);
+  // Takes every part of a recognition result: the first continues this
+  // score's last part unless append is set or the score has no part, every
+  // other one (and a first one that cannot continue it) becomes a part of its
+  // own. The result is left without parts.
+  void AddRecognizedPart(CScore& result, bool append, int32_t alignFromBottom);
+  CPart* FindPartById(uint32_t id) const;
+  int IndexOfPart(const CPart* part) const;
+  void IndexParts();
+  int CountPartsWithSelection();
+  CPart* FirstCopyMarkedPart() const;
+
+  const TDrumTrackSettings& GetDrumTrackSettings() const { return m_drumTrack; }
+  CPart* GetDrumPart() const { return m_drumPart; }
+  // The drum part's id as the score record stored it.
+  uint32_t GetStoredDrumPartId() const { return m_storedDrumPartId; }
+  // Copies the settings (resets them for none) and makes the part the one
+  // that plays them.
+  void SetDrumTrack(const TDrumTrackSettings* settings, CPart* part);
+
+  // A copy for the document: only the given part, or every part.
+  std::unique_ptr<CScore> Clone(CVarentolio4Doc* document, const CPart* part) const;
+
+  // Layout: every change of the laid-out pages advances the counter.
+  int RebuildPages(CPart* part);
+  int32_t GetViewMode() const { return m_viewMode; }
+  void SetViewMode(int32_t mode);
+  uint32_t GetLayoutCounter() const { return m_layoutCounter; }
+  void AdvanceLayoutCounter() { m_layoutCounter = NextLayoutCounter(m_layoutCounter); }
+  // The counter after one more change: it never takes the value 0.
+  static uint32_t NextLayoutCounter(uint32_t counter);
+  TPageSetup& GetPageSetup() { return m_pageSetup; }
+
+  bool HasPageImages() const;
+  bool AllPageImagesLoaded() const;
+  // The page number counts from 1; nothing for a part index outside the list.
+  void SetPartPageImage(int partIndex, int32_t slot, const std::string& path, int32_t pageNumber);
+
+  // The record from the title on (the part ids before it are the loader's).
+  // A damaged embedded block leaves the reader overrun.
+  void ReadPayload(CZidReader& reader) override;
+  // The whole score record, part ids included.
+  void SaveRecord(CZidWriter& writer) const;
+  void Collect(CScoreObjectList& list) override;
+
+ private:
+  CVarentolio4Doc* m_document = nullptr;
+  CInstrumentTemplates m_instruments;
+  CETextStyleMgr m_textStyles;
+  std::array<uint32_t, kChannelTableSize> m_channelTableA;
+  std::array<uint32_t, kChannelTableSize> m_channelTableB;
+  TDrumTrackSettings m_drumTrack;
+  CPart* m_drumPart = nullptr;
+  uint32_t m_storedDrumPartId = 0;
+  std::vector<std::unique_ptr<CPart>> m_parts;
+  TPageSetup m_pageSetup;
+  uint32_t m_layoutCounter = kFirstLayoutCounter;
+  int32_t m_viewMode = 1;
+  int32_t m_tempoNoteValue = 4;
+  int32_t m_tempoDots = 0;
+  int32_t m_tempoBeatsPerMinute = 100;
+  std::string m_title;
+  std::string m_composer;
+  uint8_t m_recognizedLayout = 0;
+};

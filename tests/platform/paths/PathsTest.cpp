@@ -1,0 +1,98 @@
+#include "platform/paths/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/paths/AtomicFile.h"
+#include "support/ScratchUserFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(Paths, UserDataFolderFollowsXdgDataHome) {
+  ScratchUserFolders scratch;
+  std::string expected = (scratch.Root() / "data").string() + "/varentolio/";
+  EXPECT_EQ(GetUserDataFolder(), expected);
+  EXPECT_EQ(GetUserDataPath("instemp.def"), expected + "instemp.def");
+
+  // A relative value is not a valid data home: the home folder's default is used.
+  const char* home = std::getenv("HOME");
+  std::string oldHome = home ? home : "";
+  ::setenv("XDG_DATA_HOME", "relative/share", 1);
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(GetUserDataFolder(), "/home/someone/.local/share/varentolio/");
+  if (home) {
+    ::setenv("HOME", oldHome.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+}
+
+TEST(Paths, ProgramFolderIsTheRunningProgramsUnlessReplaced) {
+  fs::path exe = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(GetProgramFilePath("Varentol.tsl"), exe.parent_path().string() + "/Varentol.tsl");
+  SetProgramFolder("/opt/somewhere");
+  EXPECT_EQ(GetProgramFilePath("x"), "/opt/somewhere/x");
+  SetProgramFolder("");
+  EXPECT_EQ(GetProgramFolder(), exe.parent_path().string() + "/");
+}
+
+TEST(Paths, CreateFolderPathMakesEveryLevel) {
+  ScratchUserFolders scratch;
+  fs::path deep = scratch.Root() / "a" / "b" / "c";
+  EXPECT_TRUE(CreateFolderPath(deep.string()));
+  EXPECT_TRUE(fs::is_directory(deep));
+  EXPECT_TRUE(CreateFolderPath(deep.string()));  // already there
+  std::ofstream(scratch.Root() / "file") << "x";
+  EXPECT_FALSE(CreateFolderPath((scratch.Root() / "file" / "sub").string()));
+  EXPECT_FALSE(CreateFolderPath(""));
+}
+
+namespace {
+
+// Files beside the target whose names start with the target's name.
+int LeftoversBeside(const fs::path& target) {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(target.parent_path())) {
+    std::string name = entry.path().filename().string();
+    if (name != target.filename().string() && name.rfind(target.filename().string(), 0) == 0) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST(AtomicFile, ReplacesTheFileWhole) {
+  ScratchUserFolders scratch;
+  fs::path target = scratch.Root() / "saved.dat";
+  ASSERT_TRUE(WriteFileAtomically(target.string(), "first version"));
+  ASSERT_TRUE(WriteFileAtomically(target.string(), "2nd"));
+  EXPECT_EQ(ReadWhole(target), "2nd");
+  EXPECT_EQ(LeftoversBeside(target), 0);
+}
+
+TEST(AtomicFile, FailedSaveKeepsWhatWasThere) {
+  ScratchUserFolders scratch;
+  // The rename cannot replace a folder that holds something.
+  fs::path target = scratch.Root() / "busy";
+  fs::create_directories(target / "inside");
+  EXPECT_FALSE(WriteFileAtomically(target.string(), "new"));
+  EXPECT_TRUE(fs::is_directory(target / "inside"));
+  EXPECT_EQ(LeftoversBeside(target), 0);
+
+  // No folder to write into.
+  EXPECT_FALSE(WriteFileAtomically((scratch.Root() / "missing" / "f").string(), "new"));
+  EXPECT_FALSE(WriteFileAtomically("", "new"));
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Points the per-user data folder and the program folder at fresh scratch
+// folders for the life of a test, so no test reads or writes the real user's
+// files. Restores both afterwards.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/paths/Paths.h"
+
+class ScratchUserFolders {
+ public:
+  ScratchUserFolders() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varentolio-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) m_root = pattern;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    if (old) m_oldDataHome = old;
+    ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+    std::filesystem::create_directories(m_root / "program");
+    SetProgramFolder((m_root / "program").string());
+  }
+  ScratchUserFolders(const ScratchUserFolders&) = delete;
+  ScratchUserFolders& operator=(const ScratchUserFolders&) = delete;
+  ~ScratchUserFolders() {
+    SetProgramFolder("");
+    if (m_oldDataHome) {
+      ::setenv("XDG_DATA_HOME", m_oldDataHome->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+    std::error_code ec;
+    if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
+  }
+
+  const std::filesystem::path& Root() const { return m_root; }
+
+ private:
+  std::filesystem::path m_root;
+  std::optional<std::string> m_oldDataHome;
+};
