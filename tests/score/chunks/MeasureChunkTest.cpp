@@ -5,6 +5,7 @@
 #include "notation/MetaEvChunk.h"
 #include "score/MeasureTestSupport.h"
 #include "score/chunks/MeasureSimplePosChunk.h"
+#include "score/chunks/VisitingVe.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Tags.h"
 
@@ -306,4 +307,74 @@ TEST(MeasureChunk, DrawItemsReleaseThemselvesWithTheChunk) {
   }
   EXPECT_EQ(items.CountFree(), items.GetCapacity());
   EXPECT_EQ(handles.CountFree(), handles.GetCapacity());
+}
+
+TEST(MeasureChunk, FreeHandleCarriesTheChunkAcrossMeasuresOfTheRow) {
+  GridDocument d(1, 2);
+  CMeasure* first = d.Measure(0, 0);
+  CMeasure* second = d.Measure(0, 1);
+  ASSERT_EQ(first->GetColumnContentWidth(), 100);
+  auto* chunk = new TestPosChunk(d.doc.NewObjectId(), 0x08801000);
+  second->AddChunk(chunk);
+  CStaffRow row;
+  row.GetMeasures() = {first, second};
+  TNudgeHandlePool pool;
+  std::vector<int32_t> made;
+  TDisplayItem item;
+  item.row = &row;
+  chunk->CreateNudgeHandles(pool, made, &item);
+  ASSERT_EQ(made.size(), 1u);
+  TNudgeHandle handle = *pool.Get(made[0]);
+  EXPECT_EQ(handle.key, 7);
+  EXPECT_EQ(handle.value, 0x08801000);
+
+  // Left of the second measure: into the first, the low 15 bits kept.
+  chunk->Drag(handle, -25, 0x08802000, nullptr);
+  EXPECT_EQ(chunk->GetMeasure(), first);
+  EXPECT_EQ(chunk->GetPosition(), 0x6000);
+  EXPECT_EQ(chunk->GetPitchPosition(), 0x08802000);
+  // Left of the first measure of the row the position goes below 0.
+  chunk->Drag(handle, -25, 0x08802000, nullptr);
+  EXPECT_EQ(chunk->GetMeasure(), first);
+  EXPECT_EQ(chunk->GetPosition(), -0x2000);
+  // Right of the first: into the second.
+  chunk->Drag(handle, 150, 0x08802000, nullptr);
+  EXPECT_EQ(chunk->GetMeasure(), second);
+  EXPECT_EQ(chunk->GetPosition(), 0x4000);
+  chunk->RemoveNudgeHandle(made[0], true);
+  EXPECT_EQ(pool.CountFree(), pool.GetCapacity());
+}
+
+TEST(MeasureChunk, VisitingCopiesLiveInTheNeighbouringStaff) {
+  GridDocument d(3, 1);
+  CMeasure* middle = d.Measure(1, 0);
+  CVerticalEventChunk* column = AddColumn(*middle, d.doc.NewObjectId(), 0x2000);
+  AddRest(*column, d.doc.NewObjectId(), 0);
+  const uint32_t before = *d.doc.GetIdCounter();
+  CVisitingVe* above = column->GetVisitingCopy(CVeBaseChunk::kSideAbove, true);
+  ASSERT_NE(above, nullptr);
+  EXPECT_EQ(above->GetId(), before + 1);
+  EXPECT_EQ(above->GetMeasure(), d.Measure(0, 0));
+  EXPECT_EQ(above->GetPosition(), 0x2000);
+  EXPECT_EQ(column->GetVisitingCopy(CVeBaseChunk::kSideAbove, true), above);
+  EXPECT_EQ(column->GetVisitingCopy(CVeBaseChunk::kSideBelow, false), nullptr);
+  EXPECT_EQ(column->GetVisitingCopy(CVeBaseChunk::kOwnStaff, true), nullptr);
+  // A cross-staff code is answered by the copy of its side, made on demand.
+  column->GetClefFor(0x8000 | CVeBaseChunk::kSideBelow);
+  EXPECT_NE(column->GetVisitingCopy(CVeBaseChunk::kSideBelow, false), nullptr);
+
+  // A move takes the copies along; a copy is never written.
+  column->Move(nullptr, 0x3000);
+  EXPECT_EQ(above->GetPosition(), 0x3000);
+  CZidWriter w;
+  above->SaveRecord(w, false);
+  EXPECT_EQ(w.GetLength(), 0u);
+
+  // Detaching the column with an out list hands over each voice once and
+  // takes the copies out of their measures.
+  CScoreObjectList removed;
+  EXPECT_TRUE(middle->RemoveChunk(column, true, &removed));
+  EXPECT_EQ(removed.size(), 2u);
+  EXPECT_TRUE(d.Measure(0, 0)->GetChunks().empty());
+  EXPECT_TRUE(d.Measure(2, 0)->GetChunks().empty());
 }
