@@ -218,3 +218,35 @@ TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   std::erase(read.list, static_cast<CScoreObject*>(read.Get<CClefChunk>(3)));
   EXPECT_NE(std::find(read.list.begin(), read.list.end(), stray), read.list.end());
 }
+
+TEST(MeasureRecord, APartCloneCarriesTheMeasureContent) {
+  GridDocument d(1, 2);
+  CMeasure* measure = d.Measure(0, 1);
+  CClefChunk* clef = AddClef(*measure, d.doc.NewObjectId(), 0, CClefChunk::kBass);
+  measure->SetStartClef(clef);
+  CVerticalEventChunk* column = AddColumn(*measure, d.doc.NewObjectId(), 0x2000);
+  AddRest(*column, d.doc.NewObjectId(), 1);
+  column->SetLyricText(nullptr, 0, "la", ' ');
+  auto* key = new CKeySignatureChunk(d.doc.NewObjectId());
+  key->AddMeasure(measure);
+  measure->SetParam(CMeasure::kParamLineCount, 4);
+
+  std::unique_ptr<CPart> clone = d.part->Clone(d.score);
+  ASSERT_NE(clone, nullptr);
+  CMeasure* copy = clone->GetGrid()->GetSystem(1)->GetMeasure(0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->GetId(), measure->GetId());
+  EXPECT_EQ(copy->GetSystem(), clone->GetGrid()->GetSystem(1));
+  EXPECT_EQ(copy->GetLineCount(), 4);
+  ASSERT_EQ(copy->GetChunks().size(), 2u);
+  EXPECT_EQ(copy->GetChunks()[0]->GetTag(), tags::kClef);
+  auto* columnCopy = dynamic_cast<CVerticalEventChunk*>(copy->GetChunks()[1]);
+  ASSERT_NE(columnCopy, nullptr);
+  EXPECT_EQ(columnCopy->GetMeasure(), copy);
+  EXPECT_EQ(columnCopy->GetLyric(0).text, "la");
+  ASSERT_NE(columnCopy->GetVoiceChunk(1), nullptr);
+  EXPECT_EQ(columnCopy->GetVoiceChunk(1)->GetTag(), tags::kRest);
+  EXPECT_EQ(columnCopy->GetVoiceChunk(1)->GetColumn(), columnCopy);
+  EXPECT_TRUE(copy->OwnsKeySignature());
+  EXPECT_NE(copy->GetKeySignature(), key);
+}
