@@ -45,7 +45,6 @@ int SpellingColumn(int keyKind, int keyCount) {
   return kNoKeyColumn;
 }
 
-
 }  // namespace
 
 TSpelledKey SpellKey(int key, int keyKind, int keyCount) {
@@ -60,10 +59,10 @@ TSpelledKey SpellKey(int key, int keyKind, int keyCount) {
   const int alteration = entry.alteration - 2;
   // B sharp and C flat cross the octave boundary: the written octave is the
   // one in which step and accidental sound key.
-  const int written = row - kNaturalPitch[entry.step] - alteration;  // -12, 0 or +12
+  const int crossing = row - kNaturalPitch[entry.step] - alteration;  // -12, 0 or +12
   TSpelledKey spelled;
   spelled.step = entry.step;
-  spelled.octave = octaveOfKey + written / kPitchClasses;
+  spelled.octave = octaveOfKey + crossing / kPitchClasses;
   spelled.accidental = kAccidentalCode[entry.alteration];
   return spelled;
 }
