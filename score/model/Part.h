@@ -62,6 +62,11 @@ class CPart : public CScoreObject {
   void CreateGrid(uint32_t* idCounter);
   void AddStaffRef(uint32_t id) { StoredList(kStaffIds).push_back(id); }
   void AddSystemRef(uint32_t id) { StoredList(kSystemIds).push_back(id); }
+  // After the references of a loaded part are resolved: completes its grid.
+  // False when the grid cannot be made whole; the load then fails.
+  bool RepairLoadedGrid();
+  // The application of the staff insertion: a staff without measures.
+  CStaff* CreateStaffAt(int32_t index, uint32_t id, int32_t ossiaKind);
 
   // Parameters 0 and 1 are the header flags (0 or 1), 2 and 3 the offsets of
   // the title and the composer line; any other index reads 0.
