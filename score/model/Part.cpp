@@ -246,6 +246,10 @@ std::unique_ptr<CPart> CPart::Clone(CScore* target) const {
       return nullptr;
     }
   }
+  return FromRecords(list, target);
+}
+
+std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target) {
   SortByTagOrder(list);
   CPart* result = nullptr;
   for (CScoreObject* object : list) {

@@ -118,6 +118,12 @@ class CPart : public CScoreObject {
   // A copy of the part with fresh ids from the target's document, not yet in
   // the target; none when the copy held no part.
   std::unique_ptr<CPart> Clone(CScore* target) const;
+  // The part that records read into the list make, with fresh ids from the
+  // target's document, not yet in the target. Objects that the part does not
+  // take are deleted; none, with every object deleted, when the list holds no
+  // part or its grid cannot be made whole. The list ends with the part's
+  // objects.
+  static std::unique_ptr<CPart> FromRecords(CScoreObjectList& list, CScore* target);
   // Records the part's removal from its score inside the level the caller
   // opened, and closes that level. The part is deleted on return.
   void Delete(CEditTransaction* transaction);

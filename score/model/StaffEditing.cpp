@@ -73,12 +73,16 @@ CStaff* CStaff::GetOrCreateOssia(CEditTransaction* transaction, int32_t n, int32
   CPart* part = GetPart();
   if (!part || !m_manager) return nullptr;
   const uint32_t id = transaction ? transaction->NewObjectId() : m_manager->NewId();
-  if (transaction) {
-    ExecuteStep(*transaction, std::make_unique<COpStaffIns>(part, index, id, kind));
-  } else {
+  if (!transaction) {
     part->CreateStaffAt(index, id, kind);
+    return m_manager->FillNewStaff(nullptr, id, nullptr);
   }
-  return m_manager->FillNewStaff(transaction, id, nullptr);
+  // The staff and its measures are one step.
+  transaction->Begin(0);
+  transaction->Execute(std::make_unique<COpStaffIns>(part, index, id, kind));
+  CStaff* staff = m_manager->FillNewStaff(transaction, id, nullptr);
+  transaction->End();
+  return staff;
 }
 
 bool CStaff::Delete(CEditTransaction* transaction) {

@@ -68,14 +68,16 @@ CSystem* CSystemManager::CreateSystemAt(uint32_t systemId, uint32_t barlineId, i
 CSystem* CSystemManager::InsertSystem(CEditTransaction* transaction, int32_t index, int sideFlag) {
   const uint32_t systemId = NewId();
   const uint32_t barlineId = NewId();
+  // The column and its measures are one step.
+  if (transaction) transaction->Begin(0);
   if (IsRecording(transaction) && m_part) {
-    ExecuteStep(*transaction, std::make_unique<COpSystemIns>(m_part, systemId, barlineId, index, sideFlag));
+    transaction->Execute(std::make_unique<COpSystemIns>(m_part, systemId, barlineId, index, sideFlag));
   } else {
     CreateSystemAt(systemId, barlineId, index, sideFlag);
   }
   CSystem* system = FindSystemById(systemId);
-  if (!system) return nullptr;
-  for (int32_t i = 0; i < GetStaffCount(); ++i) CreateMeasure(system->GetIndex(), i, transaction);
+  for (int32_t i = 0; system && i < GetStaffCount(); ++i) CreateMeasure(system->GetIndex(), i, transaction);
+  if (transaction) transaction->End();
   return system;
 }
 
@@ -147,13 +149,16 @@ CStaff* CSystemManager::CreateStaffAt(uint32_t id, int32_t ossiaKind, int32_t in
 CStaff* CSystemManager::InsertStaff(CEditTransaction* transaction, int32_t ossiaKind, int32_t index) {
   index = std::clamp(index, 0, GetStaffCount());
   const uint32_t id = NewId();
+  // The staff and its measures are one step.
+  if (transaction) transaction->Begin(0);
   if (transaction && m_part) {
-    ExecuteStep(*transaction, std::make_unique<COpStaffIns>(m_part, index, id, ossiaKind));
+    transaction->Execute(std::make_unique<COpStaffIns>(m_part, index, id, ossiaKind));
   } else {
     CreateStaffAt(id, ossiaKind, index);
   }
   CStaff* staff = FindStaffById(id);
   if (staff) CreateMeasuresForStaff(staff->GetIndex(), transaction);
+  if (transaction) transaction->End();
   return staff;
 }
 
