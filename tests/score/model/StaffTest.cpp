@@ -262,3 +262,23 @@ TEST(Staff, MeasureSlots) {
   EXPECT_EQ(loose.GetMeasure(0), &second);
   EXPECT_EQ(CheckGrid(*d.grid), "");
 }
+
+TEST(Staff, NeitherSideOfTheStaffAndMeasureLinkIsLeftDangling) {
+  GridDocument d;
+  d.Shape(2, 2);
+  CStaff* top = d.grid->GetStaff(0);
+  // A measure that goes empties its staff's slot.
+  d.grid->GetSystem(1)->TakeMeasure(0).reset();
+  EXPECT_EQ(top->GetMeasure(1), nullptr);
+  EXPECT_EQ(top->GetMeasure(0), d.grid->GetSystem(0)->GetMeasure(0));
+
+  // A staff that goes leaves its measures to their columns, which delete
+  // them once.
+  CMeasure* orphan = d.grid->GetSystem(0)->GetMeasure(1);
+  auto* staff = new CStaff(500);
+  staff->InsertMeasureAt(0, orphan);
+  EXPECT_EQ(orphan->GetStaff(), staff);
+  delete staff;
+  EXPECT_EQ(orphan->GetStaff(), nullptr);
+  EXPECT_EQ(d.grid->GetSystem(0)->GetMeasure(1), orphan);
+}
