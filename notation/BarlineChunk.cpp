@@ -39,6 +39,13 @@ CBarlineChunk::~CBarlineChunk() {
   for (CJumpChunk* jump : jumps) jump->DetachFromBarline(true);
 }
 
+uint32_t CBarlineChunk::GetCommandId() const {
+  constexpr uint32_t kCommandBarline = 16456;
+  if (m_kind == kBarlineRepeatStartDouble || m_kind == kBarlineRepeatStartFinal) return kCommandBarline + 3;
+  if (m_kind >= kBarlineDouble && m_kind <= kBarlineDoubleRepeat) return kCommandBarline + static_cast<uint32_t>(m_kind) - 1;
+  return kCommandBarline;
+}
+
 int32_t CBarlineChunk::GetParam(int index) const {
   switch (index) {
     case kBarlineKind: return m_kind;

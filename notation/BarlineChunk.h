@@ -75,6 +75,8 @@ class CBarlineChunk : public CChunk {
   bool GetEndingClose() const { return m_endingClose != 0; }
   int32_t GetRepeatCount() const { return m_repeatCount; }
   int32_t GetBreakMode() const { return m_breakMode; }
+  // The palette command that names the kind.
+  uint32_t GetCommandId() const;
 
   // Parameters 0 kind, 1 hidden (0 or 1), 2 line-break choice, 3 repeat count;
   // any other index reads 0 and is ignored when written.

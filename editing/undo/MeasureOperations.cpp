@@ -61,6 +61,25 @@ std::unique_ptr<COperation> COpMeasureDel::CreateInverse() const {
                                          m_ids[kPathMeasure]);
 }
 
+COpHideMeasure::COpHideMeasure(CMeasure* measure, bool hide) : m_new(hide), m_old(!measure->IsVisible()) {
+  SetPathMeasure(measure, m_ids, m_objects);
+}
+
+COpHideMeasure::COpHideMeasure(const TScorePathIds& ids, bool newHidden, bool oldHidden)
+    : m_new(newHidden), m_old(oldHidden) {
+  m_ids = ids;
+}
+
+bool COpHideMeasure::Apply() {
+  if (!ResolveOwnPath() || !GetPathMeasure()) return false;
+  GetPathMeasure()->SetVisibleDirect(!m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpHideMeasure::CreateInverse() const {
+  return MakeInverseOn<COpHideMeasure>(GetScore(), m_ids, m_old, m_new);
+}
+
 COpSwapMeasures::COpSwapMeasures(CStaff* staffA, CSystem* systemA, CStaff* staffB, CSystem* systemB) {
   SetPathStaff(staffA, m_ids, m_objects);
   SetPathSystem(systemA, m_ids, m_objects, false);

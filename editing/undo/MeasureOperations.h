@@ -32,6 +32,19 @@ class COpMeasureDel : public CScoreAtomOperation {
   std::unique_ptr<COperation> CreateInverse() const override;
 };
 
+// Shows or hides the measure.
+class COpHideMeasure : public CScoreAtomOperation {
+ public:
+  COpHideMeasure(CMeasure* measure, bool hide);
+  COpHideMeasure(const TScorePathIds& ids, bool newHidden, bool oldHidden);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  bool m_new;
+  bool m_old;
+};
+
 // Its own inverse.
 class COpSwapMeasures : public CScoreAtomOperation {
  public:

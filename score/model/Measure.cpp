@@ -41,12 +41,36 @@ void CMeasure::RemoveFromGrid() {
   delete this;
 }
 
+namespace {
+
+constexpr uint32_t kCommandShowHideMeasure = 44000;
+
+}  // namespace
+
+void CMeasure::SetVisible(CEditTransaction* transaction, bool visible) {
+  if (!transaction) {
+    m_visible = visible;
+    return;
+  }
+  transaction->Begin(kCommandShowHideMeasure);
+  if (transaction->IsRecording()) {
+    transaction->Execute(std::make_unique<COpHideMeasure>(this, !visible));
+  } else {
+    m_visible = visible;
+  }
+  transaction->End();
+}
+
 void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
   if (!IsRecording(transaction)) {
     RemoveFromGrid();
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpMeasureDel>(this));
+  // A measure made again starts hidden.
+  transaction->Begin(0);
+  transaction->Execute(std::make_unique<COpHideMeasure>(this, !m_visible));
+  transaction->Execute(std::make_unique<COpMeasureDel>(this));
+  transaction->End();
 }
 
 CChunk* CMeasure::FindChunkById(uint32_t id) const {

@@ -25,13 +25,15 @@ class CMeasure : public CScoreObject {
   void SetStaff(CStaff* staff) { m_staff = staff; }
   bool IsVisible() const { return m_visible; }
   void SetVisibleDirect(bool visible) { m_visible = visible; }
+  // One step "Show / hide measure".
+  void SetVisible(CEditTransaction* transaction, bool visible);
 
   // Places the measure in the cell of the column and the staff; the column
   // takes it over. A freshly attached measure is hidden until it is shown.
   void Attach(CSystem* column, CStaff* staff);
   // Takes the measure out of its cell and deletes it.
   void RemoveFromGrid();
-  // Removes it undoably.
+  // Removes it undoably; undo brings it back shown or hidden as it was.
   void DeleteUndoable(CEditTransaction* transaction);
 
   // No chunks are held yet.

@@ -4,6 +4,7 @@
 
 #include "../score/model/GridTestSupport.h"
 #include "editing/undo/BarlineOperations.h"
+#include "platform/strings/StringTable.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/model/Tags.h"
@@ -296,8 +297,12 @@ TEST(Jump, MovesOfOneJumpMergeAndItsKindNamesItsCommand) {
   t.End();
   CJumpChunk* jump = barline->GetJump(0);
   ASSERT_NE(jump, nullptr);
-  EXPECT_EQ(jump->GetCommandId(), 16560u);
+  EXPECT_EQ(LoadString(jump->GetCommandId()), "Dal Segno\nDal Segno");
   EXPECT_EQ(CJumpChunk(1, 40).GetCommandId(), 16467u);
+  barline->SetParam(kBarlineKind, kBarlineRepeatStartFinal);
+  EXPECT_EQ(LoadString(barline->GetCommandId()), "Left Repeat\nLeft Repeat");
+  barline->SetParam(kBarlineKind, kBarlineFinal);
+  EXPECT_EQ(barline->GetCommandId(), 16458u);
   EXPECT_EQ(jump->GetPositionCode(), CJumpChunk::kDefaultPositionCode);
 
   t.Begin(0);

@@ -113,7 +113,7 @@ inline std::string DescribeGrid(const CSystemManager& grid) {
     out << " measures";
     for (int s = 0; s < system->GetMeasureCount(); ++s) {
       const CMeasure* measure = system->GetMeasure(s);
-      out << " " << (measure ? measure->GetId() : 0u);
+      out << " " << (measure ? measure->GetId() : 0u) << (measure && measure->IsVisible() ? "v" : "h");
     }
     out << "\n";
   }
