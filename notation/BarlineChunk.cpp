@@ -42,7 +42,9 @@ CBarlineChunk::~CBarlineChunk() {
 uint32_t CBarlineChunk::GetCommandId() const {
   constexpr uint32_t kCommandBarline = 16456;
   if (m_kind == kBarlineRepeatStartDouble || m_kind == kBarlineRepeatStartFinal) return kCommandBarline + 3;
-  if (m_kind >= kBarlineDouble && m_kind <= kBarlineDoubleRepeat) return kCommandBarline + static_cast<uint32_t>(m_kind) - 1;
+  if (m_kind >= kBarlineDouble && m_kind <= kBarlineDoubleRepeat) {
+    return kCommandBarline + static_cast<uint32_t>(m_kind) - 1;
+  }
   return kCommandBarline;
 }
 

@@ -5,7 +5,6 @@
 // barlines carry the bar numbers.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "score/model/ScoreObject.h"

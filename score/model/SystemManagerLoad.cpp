@@ -49,7 +49,8 @@ bool CSystemManager::RepairAfterLoad() {
 
 bool CSystemManager::RepairBarlines() {
   const auto count = m_systems.size();
-  if (!m_systems.front()->GetLeftBarline()) LinkBetween(nullptr, m_systems.front(), NewBarline(NewId(), kBarlineSingle));
+  CSystem* first = m_systems.front();
+  if (!first->GetLeftBarline()) LinkBetween(nullptr, first, NewBarline(NewId(), kBarlineSingle));
   for (size_t i = 0; i < count; ++i) {
     CSystem* system = m_systems[i];
     CSystem* next = i + 1 < count ? m_systems[i + 1] : nullptr;

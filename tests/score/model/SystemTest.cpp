@@ -187,3 +187,18 @@ TEST(System, GlueKeepsColumnsTogetherAndAPageBreakForcesALine) {
   EXPECT_EQ(d.grid->GetSystem(0)->GetKeptTogetherWidth(), 3000);
   EXPECT_TRUE(d.grid->GetSystem(2)->IsLineBreakForced());
 }
+
+TEST(System, ASignatureWhoseWholeRunMovesToANewOneGoes) {
+  GridDocument d;
+  d.Shape(1, 3);
+  CSystem* first = d.grid->GetSystem(0);
+  first->SetTimeSignature(nullptr, 2, 4);
+  d.grid->LinkTimeSignatures();
+  CTimeSignatureChunk* replacement = InsertTimeSignatureRun(first, 777);
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_EQ(replacement->GetColumns().size(), 3u);
+  EXPECT_EQ(d.grid->GetSystem(2)->GetTimeSignature(), replacement);
+  // Deleting it leaves the part without a signature: none stood before it.
+  EXPECT_TRUE(RemoveTimeSignatureRun(d.grid->GetSystem(1)));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(d.grid->GetSystem(i)->GetTimeSignature(), nullptr) << i;
+}
