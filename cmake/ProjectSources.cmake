@@ -1,15 +1,18 @@
-# project_layer(NAME DIRS dir... [DEPS lib...])
+# project_layer(NAME DIRS dir... [DEPS lib...] [EXCLUDE dir...])
 # Builds a static library from every .cpp below the given folders (those under a
 # "ui" folder excepted). A layer with no sources yet is an interface library, so
 # later layers can already name it.
 function(project_layer name)
-  cmake_parse_arguments(L "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(L "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
   set(srcs "")
   foreach(d IN LISTS L_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.cpp)
     list(APPEND srcs ${found})
   endforeach()
   list(FILTER srcs EXCLUDE REGEX "/ui/")
+  foreach(x IN LISTS L_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${x}/")
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC project_options ${L_DEPS})

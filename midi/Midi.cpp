@@ -2,13 +2,83 @@
 
 #include <algorithm>
 
+#include "app/document/Varentolio4Doc.h"
+#include "midi/MidiHints.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTempo.h"
+#include "midi/MidiTrack.h"
+#include "playback/MidiChannelAllocator.h"
+#include "playback/MidiPlaybackEngine.h"
+#include "playback/MidiPlayer.h"
 #include "score/model/Score.h"
 
-CMidi::CMidi() : CMidiObject(0) {}
+CMidi::CMidi() : CMidiRangeSelectionObject(0) {
+  m_channelTableA.fill(0xFFFF);
+  m_channelTableB.fill(0xFFFF);
+}
 
-CMidi::~CMidi() = default;
+CMidi::~CMidi() {
+  if (m_player) {
+    std::unique_ptr<CMidiPlayer> player = std::move(m_player);
+    player->DetachRoot(this);
+  }
+  if (IMidiPlaybackEngine* engine = GetMidiPlaybackEngine()) engine->ForgetInstrumentsOf(this);
+  RemoveParts();
+  m_tempoEvent.reset();
+}
+
+uint32_t CMidi::NewObjectId() { return m_document ? m_document->NewObjectId() : 0; }
+
+uint32_t* CMidi::GetIdCounter() const { return m_document ? m_document->GetIdCounter() : nullptr; }
+
+CMidiInstrumentSet* CMidi::GetInstrumentSet() const {
+  return m_document ? &m_document->GetInstrumentSet() : m_ownInstrumentSet;
+}
+
+CMidiInstrument* CMidi::CreateInstrument() {
+  CMidiInstrumentSet* set = GetInstrumentSet();
+  return set ? set->CreateInstrument() : nullptr;
+}
+
+CMidiInstrument* CMidi::CreateInstrumentForChannel(uint8_t channel) {
+  CMidiInstrument* instrument = CreateInstrument();
+  if (!instrument) return nullptr;
+  const CMidiChannelAllocator* allocator = GetMidiChannelAllocator();
+  // With no device enabled the instrument still needs a real port.
+  const int port = std::max(allocator ? allocator->FirstDevice() : 0, 0);
+  instrument->SetProgram(0);
+  instrument->SetTransposition(0);
+  instrument->SetPort(port);
+  instrument->SetChannel(channel);
+  instrument->SetPercussion(allocator && allocator->IsPercussionChannel(port, channel) ? 1 : 0);
+  instrument->SetNativePlayerFlag(1);
+  return instrument;
+}
+
+CEditTransaction* CMidi::GetUndoManager() const { return m_document ? &m_document->GetTransaction() : nullptr; }
+
+CScore* CMidi::GetScore() const { return dynamic_cast<CScore*>(GetScoreObject()); }
+
+bool CMidi::HasActiveMidiView() const { return m_document && m_document->HasActiveMidiView(); }
+
+bool CMidi::CheckInstrumentChannels() {
+  CMidiInstrumentSet* set = GetInstrumentSet();
+  return set && set->CheckChannels();
+}
+
+CMidiPart* CMidi::GetPart(int index) const {
+  if (index < 0 || index >= GetPartCount()) return nullptr;
+  return m_parts[static_cast<size_t>(index)].get();
+}
+
+int CMidi::IndexOfPart(const CMidiPart* part) const {
+  for (int i = 0; i < GetPartCount(); ++i) {
+    if (m_parts[static_cast<size_t>(i)].get() == part) return i;
+  }
+  return -1;
+}
 
 CMidiPart* CMidi::FindPartById(uint32_t id) const {
   for (const auto& part : m_parts) {
@@ -17,46 +87,124 @@ CMidiPart* CMidi::FindPartById(uint32_t id) const {
   return nullptr;
 }
 
-void CMidi::AttachToScore(CScore* score) {
-  SetScoreObject(score);
-  if (score) score->CopyChannelTablesTo(this);
+CMidiPart* CMidi::GetNextPart(const CMidiPart* part) const {
+  if (!part) return GetPart(0);
+  const int index = IndexOfPart(part);
+  return index < 0 ? nullptr : GetPart(index + 1);
 }
 
-void CMidi::SetChannelTableA(uint32_t value, int i) {
-  if (i >= 0 && i < kChannelTableSize) m_channelTableA[static_cast<size_t>(i)] = value;
+CMidiPart* CMidi::GetPrevPart(const CMidiPart* part) const {
+  if (!part) return GetPart(GetPartCount() - 1);
+  const int index = IndexOfPart(part);
+  return index < 0 ? nullptr : GetPart(index - 1);
 }
 
-void CMidi::SetChannelTableB(uint32_t value, int i) {
-  if (i >= 0 && i < kChannelTableSize) m_channelTableB[static_cast<size_t>(i)] = value;
+CMidiTrack* CMidi::GetFirstTrack() const {
+  const CMidiPart* part = GetPart(0);
+  return part ? part->GetFirstTrack() : nullptr;
 }
 
-uint32_t CMidi::GetChannelTableA(int i) const {
-  return i >= 0 && i < kChannelTableSize ? m_channelTableA[static_cast<size_t>(i)] : 0;
+CMidiTrack* CMidi::GetNextTrack(const CMidiTrack* track) const {
+  if (!track) return GetFirstTrack();
+  const CMidiPart* part = track->GetPart();
+  const int index = part ? part->GetTrackIndex(track) : -1;
+  if (index < 0) return nullptr;
+  if (index + 1 < part->GetTrackCount()) return part->GetTrack(index + 1);
+  const CMidiPart* next = GetNextPart(part);
+  return next ? next->GetFirstTrack() : nullptr;
 }
 
-uint32_t CMidi::GetChannelTableB(int i) const {
-  return i >= 0 && i < kChannelTableSize ? m_channelTableB[static_cast<size_t>(i)] : 0;
+CMidiTrack* CMidi::GetPrevTrack(const CMidiTrack* track) const {
+  if (!track) {
+    const CMidiPart* last = GetPart(GetPartCount() - 1);
+    return last ? last->GetTrack(last->GetTrackCount() - 1) : nullptr;
+  }
+  const CMidiPart* part = track->GetPart();
+  const int index = part ? part->GetTrackIndex(track) : -1;
+  if (index < 0) return nullptr;
+  if (index > 0) return part->GetTrack(index - 1);
+  const CMidiPart* prev = GetPrevPart(part);
+  return prev ? prev->GetTrack(prev->GetTrackCount() - 1) : nullptr;
 }
 
-CMidiPart* CMidi::CreatePart(int index) {
-  auto* part = new CMidiPart(0);
-  InsertPartTwin(index, part);
-  return part;
+void CMidi::RenumberParts(int from) {
+  for (int i = std::max(from, 0); i < GetPartCount(); ++i) m_parts[static_cast<size_t>(i)]->SetIndex(i);
 }
 
-bool CMidi::InsertPartTwin(int index, CMidiPart* part) {
+void CMidi::NotifyViews(int code, CMidiUpdateHint* hint) {
+  if (m_document) m_document->UpdateMidiViews(nullptr, code, hint);
+}
+
+bool CMidi::InsertPart(int index, std::unique_ptr<CMidiPart> part) {
   if (!part) return false;
+  StopPlaybackForEdit();
   index = std::clamp(index, 0, GetPartCount());
-  m_parts.insert(m_parts.begin() + index, std::unique_ptr<CMidiPart>(part));
+  CMidiPart* inserted = part.get();
+  m_parts.insert(m_parts.begin() + index, std::move(part));
+  RenumberParts(index);
+  CMidiPartInsertHint hint(inserted);
+  NotifyViews(kMidiUpdatePartInserted, &hint);
   return true;
 }
 
-std::unique_ptr<CMidiPart> CMidi::RemovePartTwin(CMidiPart* part, bool deleteIt) {
-  auto it = std::find_if(m_parts.begin(), m_parts.end(), [&](const auto& p) { return p.get() == part; });
-  if (it == m_parts.end()) return nullptr;
-  std::unique_ptr<CMidiPart> removed = std::move(*it);
-  m_parts.erase(it);
+CMidiPart* CMidi::CreatePart(int index) {
+  auto part = std::make_unique<CMidiPart>(NewObjectId(), this);
+  CMidiPart* created = part.get();
+  InsertPart(index, std::move(part));
+  created->Reset();
+  return created;
+}
+
+std::unique_ptr<CMidiPart> CMidi::RemovePart(CMidiPart* part, bool destroy) {
+  const int index = IndexOfPart(part);
+  if (index < 0) return nullptr;
+  StopPlaybackForEdit();
+  CMidiPartRemoveHint before(part, part->GetId());
+  NotifyViews(kMidiUpdatePartRemoving, &before);
+  std::unique_ptr<CMidiPart> removed = std::move(m_parts[static_cast<size_t>(index)]);
+  m_parts.erase(m_parts.begin() + index);
   if (m_drumPart == part) m_drumPart = nullptr;
-  if (deleteIt) return nullptr;
+  RenumberParts(index);
+  CMidiPartRemoveHint after(part, part->GetId());
+  NotifyViews(kMidiUpdatePartRemoved, &after);
+  if (destroy) return nullptr;
   return removed;
+}
+
+bool CMidi::InsertPartTwin(int index, CMidiPart* part) { return InsertPart(index, std::unique_ptr<CMidiPart>(part)); }
+
+std::unique_ptr<CMidiPart> CMidi::RemovePartTwin(CMidiPart* part, bool destroy) { return RemovePart(part, destroy); }
+
+void CMidi::RemoveParts() {
+  while (!m_parts.empty()) RemovePart(m_parts.front().get(), true);
+}
+
+void CMidi::RemoveAllParts() {
+  RemoveParts();
+  EnsureTempoEvent();
+}
+
+CMidiRangeSelectionObject* CMidi::GetRangeChild(int index) const { return GetPart(index); }
+
+void CMidi::RebuildScorePages() {
+  if (CScore* score = GetScore()) score->RebuildPages(nullptr);
+}
+
+void CMidi::SetDocument(CVarentolio4Doc* document) {
+  StopPlaybackForEdit();
+  m_document = document;
+  RemoveAllParts();
+  m_division = kDefaultDivision;
+}
+
+void CMidi::AttachToScore(CScore* score) {
+  StopPlaybackForEdit();
+  if (GetScoreObject() == score) return;
+  SetScoreObject(score);
+  if (!score) return;
+  SetDocument(score->GetDocument());
+  score->SetMidi(this, true);
+  score->CopyChannelTablesTo(this);
+  const IMidiPlaybackEngine* engine = GetMidiPlaybackEngine();
+  SetNativePlayerMode(engine && engine->IsNativeSoundsHost());
 }

@@ -1,6 +1,6 @@
 #include "midi/MidiMeasure.h"
 
-CMidiMeasure::CMidiMeasure(uint32_t id) : CMidiObject(id) {}
+CMidiMeasure::CMidiMeasure(uint32_t id) : CMidiRangeSelectionObject(id) {}
 
 CMidiTrack* CMidiMeasure::GetTrack() const { return nullptr; }
 

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-#include "midi/MidiObject.h"
+#include "midi/MidiRangeSelectionObject.h"
 
 class CMidiSystem;
 class CMidiTrack;
 class CMidiTrackEvent;
 
-class CMidiMeasure : public CMidiObject {
+class CMidiMeasure : public CMidiRangeSelectionObject {
  public:
   explicit CMidiMeasure(uint32_t id);
 
@@ -17,4 +17,8 @@ class CMidiMeasure : public CMidiObject {
   CMidiTrack* GetTrack() const;
   CMidiSystem* GetSystem() const;
   CMidiTrackEvent* FindEventById(uint32_t id) const;
+
+ protected:
+  // Without a bar the measure has no length.
+  int32_t GetMarkEndTick() const override { return 0; }
 };

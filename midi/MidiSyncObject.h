@@ -1,5 +1,6 @@
 #pragma once
-// The MIDI half of the link between a score object and its MIDI twin.
+// The MIDI half of the link between a MIDI object and its twin in the score.
+// See CScoreSyncObject: both sides keep the pair consistent.
 
 class CScoreSyncObject;
 
@@ -10,11 +11,13 @@ class CMidiSyncObject {
   CMidiSyncObject& operator=(const CMidiSyncObject&) = delete;
   virtual ~CMidiSyncObject();
 
+  // Breaks the pair from this side and returns the former twin, or null.
+  virtual CScoreSyncObject* UnlinkTwin();
+
+  // Pairs this object with score, which first leaves its former MIDI twin;
+  // null unlinks.
+  void SetScoreObject(CScoreSyncObject* score);
   CScoreSyncObject* GetScoreObject() const { return m_scoreObject; }
-  // Links both ways, first unlinking the previous partner; null unlinks.
-  void SetScoreObject(CScoreSyncObject* partner);
-  // Unlinks and returns the former partner.
-  CScoreSyncObject* DetachScoreObject();
 
  private:
   friend class CScoreSyncObject;

@@ -12,6 +12,7 @@ class CMidiTempo : public CMidiTrackEvent {
   // Stores 60000000 / q microseconds per quarter note, 0 for q of 0 or less.
   void SetBeatsPerMinute(int32_t quartersPerMinute);
   int32_t GetMicrosecondsPerQuarter() const { return m_microseconds; }
+  void SetMicrosecondsPerQuarter(int32_t microseconds) { m_microseconds = microseconds; }
 
  private:
   int32_t m_microseconds = 500000;

@@ -5,10 +5,12 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
+#include "midi/MidiInstrumentSet.h"
 #include "score/model/Score.h"
 
 CVarentolio4Doc::CVarentolio4Doc()
-    : m_undoHistory(std::make_unique<CUndoHistory>()),
+    : m_instrumentSet(std::make_unique<CMidiInstrumentSet>(this)),
+      m_undoHistory(std::make_unique<CUndoHistory>()),
       m_transaction(std::make_unique<CEditTransaction>(this, m_undoHistory.get(), &m_objectIdCounter)) {
   m_undoHistory->SetDocument(this);
 }
@@ -28,4 +30,10 @@ void CVarentolio4Doc::SetAutosave(std::unique_ptr<IAutosaveTick> autosave) { m_a
 
 void CVarentolio4Doc::SetProperties(std::unique_ptr<IPropertiesOwner> properties) {
   m_properties = std::move(properties);
+}
+
+void CVarentolio4Doc::UpdateMidiViews(void* sender, int code, CMidiUpdateHint* hint) {
+  (void)sender;
+  (void)code;
+  (void)hint;
 }

@@ -9,6 +9,8 @@
 
 class CEditTransaction;
 class CMidi;
+class CMidiInstrumentSet;
+class CMidiUpdateHint;
 class CScore;
 class CUndoHistory;
 class IAutosaveTick;
@@ -33,6 +35,14 @@ class CVarentolio4Doc {
   bool HasScore() const;
   CMidi* GetMidi() const { return m_midi.get(); }
   void SetMidi(std::unique_ptr<CMidi> midi);
+  // Every instrument of the document's MIDI model.
+  CMidiInstrumentSet& GetInstrumentSet() { return *m_instrumentSet; }
+
+  // Tells every MIDI view of the document but the sender, then the playback
+  // console, of a change of the MIDI model (update codes in
+  // midi/MidiHints.h). A document without windows has no views to tell.
+  virtual void UpdateMidiViews(void* sender, int code, CMidiUpdateHint* hint);
+  virtual bool HasActiveMidiView() const { return false; }
 
   // The history records what the document's transaction executes.
   CUndoHistory& GetUndoHistory() { return *m_undoHistory; }
@@ -49,6 +59,9 @@ class CVarentolio4Doc {
 
  private:
   uint32_t m_objectIdCounter = 0;
+  // Instruments outlive the score and the MIDI model, whose staves and
+  // events refer to them.
+  std::unique_ptr<CMidiInstrumentSet> m_instrumentSet;
   std::unique_ptr<CScore> m_score;
   std::unique_ptr<CMidi> m_midi;
   std::unique_ptr<IAutosaveTick> m_autosave;

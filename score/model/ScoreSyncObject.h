@@ -1,7 +1,8 @@
 #pragma once
 // The score half of the link between a score object and its twin in the MIDI
-// model. The link runs both ways and is cleared on both sides when either side
-// is destroyed.
+// model. The link runs both ways; a side that is relinked, unlinked or
+// destroyed clears its partner's pointer whenever that pointer names it, so no
+// object is ever left pointing at a deleted twin.
 
 class CMidiSyncObject;
 
@@ -12,11 +13,13 @@ class CScoreSyncObject {
   CScoreSyncObject& operator=(const CScoreSyncObject&) = delete;
   virtual ~CScoreSyncObject();
 
-  // Links both ways, first unlinking the previous twin; null unlinks.
+  // Breaks the pair from this side and returns the former twin, or null.
+  virtual CMidiSyncObject* UnlinkTwin();
+
+  // Pairs this object with twin, which first leaves its own former partner;
+  // null unlinks. Linking the current twin again changes nothing.
   void SetMidiObject(CMidiSyncObject* twin);
   CMidiSyncObject* GetMidiObject() const { return m_midiObject; }
-  // Unlinks and returns the former twin.
-  virtual CMidiSyncObject* DetachMidiObject();
 
  private:
   friend class CMidiSyncObject;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "instruments/templates/InstrumentTemplates.h"
+#include "midi/MidiInstrument.h"
 #include "midi/MidiTrack.h"
 #include "platform/strings/StringTable.h"
 #include "platform/text/TextConvert.h"
@@ -26,6 +28,7 @@ constexpr size_t kSpanRow = 2;
 CStaff::CStaff(uint32_t id) : CScoreObject(tags::kStaff, id) {}
 
 CStaff::~CStaff() {
+  for (int voice = 0; voice < kVoices; ++voice) SetSlotInstrument(nullptr, voice);
   for (CMeasure* measure : m_measures) {
     if (measure && measure->GetStaff() == this) measure->SetStaff(nullptr);
   }
@@ -318,4 +321,35 @@ void CStaff::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const {
   // Spans are not held yet: none is listed.
   writer.WriteIdVector({});
   writer.EndRecord();
+}
+
+CMidiInstrument* CStaff::GetSlotInstrument(int voice) const {
+  return voice >= 0 && voice < kVoices ? m_voiceInstruments[static_cast<size_t>(voice)] : nullptr;
+}
+
+void CStaff::SetSlotInstrument(CMidiInstrument* instrument, int voice) {
+  if (voice < 0 || voice >= kVoices) return;
+  CMidiInstrument*& slot = m_voiceInstruments[static_cast<size_t>(voice)];
+  if (slot == instrument) return;
+  CMidiInstrument* former = slot;
+  slot = instrument;
+  int formerVoice = -1;
+  if (former && former->GetScoreLink(&formerVoice) == this && formerVoice == voice) former->LinkToStaff(nullptr, -1);
+  if (instrument) instrument->LinkToStaff(this, voice);
+}
+
+void CStaff::SetVoiceInstrument(CEditTransaction* transaction, int voice, int program) {
+  // The undoable form comes with the staff's voice operations.
+  (void)transaction;
+  CMidiInstrument* instrument = GetSlotInstrument(voice);
+  if (!instrument) return;
+  const TInstrumentTemplate* current = GetCurrentTemplate();
+  const bool followsTemplate = current && program == current->program;
+  instrument->SetProgram(static_cast<uint8_t>(followsTemplate ? CMidiInstrument::kFromTemplateProgram : program));
+}
+
+const TInstrumentTemplate* CStaff::GetCurrentTemplate() const {
+  const CInstrumentTemplates* table = GetInstrumentTable();
+  if (!table || !table->IsValidIndex(m_templateIndex)) return nullptr;
+  return &table->GetRecord(m_templateIndex);
 }

@@ -16,6 +16,7 @@
 class CEditTransaction;
 class CInstrumentTemplates;
 class CMeasure;
+class CMidiInstrument;
 class CMidiTrack;
 class CPart;
 class CScore;
@@ -114,6 +115,17 @@ class CStaff : public CScoreObject {
   const TPercussionMaps& GetPercussionMaps() const { return m_percussionMaps; }
   void SetPercussionMapsDirect(const TPercussionMaps& maps) { m_percussionMaps = maps; }
   void SetPercussionMaps(CEditTransaction* transaction, const TPercussionMaps& maps);
+  // The MIDI instrument of voice slot 0..3, or null; not owned.
+  CMidiInstrument* GetSlotInstrument(int voice) const;
+  // Binds the instrument to (this staff, voice); null empties the slot. An
+  // instrument the slot held before is unbound.
+  void SetSlotInstrument(CMidiInstrument* instrument, int voice);
+  // The program of a voice's instrument; the template's own program makes the
+  // voice follow the template again.
+  void SetVoiceInstrument(CEditTransaction* transaction, int voice, int program);
+  // The template that the voice instruments follow where they have no values
+  // of their own; null without a table.
+  const TInstrumentTemplate* GetCurrentTemplate() const;
   const TStaffVoiceRecord& GetVoiceRecord(int voice) const { return m_voices.at(static_cast<size_t>(voice)); }
   void SetVoiceRecord(int voice, const TStaffVoiceRecord& record) { m_voices.at(static_cast<size_t>(voice)) = record; }
 
@@ -174,5 +186,6 @@ class CStaff : public CScoreObject {
   std::string m_abbreviation;
   uint32_t m_bracketFlags = kDefaultBracketFlags;
   std::array<TStaffVoiceRecord, kVoices> m_voices{};
+  std::array<CMidiInstrument*, kVoices> m_voiceInstruments{};
   TPercussionMaps m_percussionMaps;
 };

@@ -1,0 +1,49 @@
+#pragma once
+// The fields a long job shares with the progress window that watches it: the
+// fraction done, the status line, and the done and cancelled flags. The job
+// writes them on its worker thread; the window reads them at its timer ticks
+// and sets the cancelled flag. Headless, the caller simply waits for the job.
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+
+class CProgressDlg {
+ public:
+  CProgressDlg() = default;
+  CProgressDlg(const CProgressDlg&) = delete;
+  CProgressDlg& operator=(const CProgressDlg&) = delete;
+  virtual ~CProgressDlg() = default;
+
+  double GetFraction() const { return m_fraction.load(); }
+  std::string GetStatusText() const;
+  bool IsDone() const { return m_done.load(); }
+  bool IsCancelled() const { return m_cancelled.load(); }
+  void Cancel() { m_cancelled.store(true); }
+
+  // What runs while a job works on its worker thread: the user interface
+  // installs its modal progress window; without one, the caller waits.
+  using ModalRunner = std::function<void(CProgressDlg&)>;
+  static void SetModalRunner(ModalRunner runner);
+  // Blocks until the job has set its done flag.
+  void WaitUntilDone();
+
+ protected:
+  void SetFraction(double fraction) { m_fraction.store(fraction); }
+  void SetStatus(std::string text);
+  void SetDone();
+  void ClearDone() { m_done.store(false); }
+  void ClearCancelled() { m_cancelled.store(false); }
+  // Runs the installed modal window, or waits.
+  void RunModal();
+
+ private:
+  std::atomic<double> m_fraction{0.0};
+  std::atomic<bool> m_done{false};
+  std::atomic<bool> m_cancelled{false};
+  mutable std::mutex m_mutex;
+  std::condition_variable m_doneSignal;
+  std::string m_status;
+};

@@ -1,0 +1,157 @@
+// Loading, thresholding and turning a 300-dpi letter page (2550 x 3300).
+// The page is drawn here (staves, note heads, stems) and saved once as a
+// Group 4 TIFF in the temporary folder.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "images/gear/Gear.h"
+#include "images/library/ImageConvert.h"
+#include "images/library/ImageFiles.h"
+#include "images/library/ImageList.h"
+#include "images/library/ImageRec.h"
+#include "images/library/ImageRegion.h"
+#include "images/library/Rotate.h"
+#include "images/library/ShearRotate.h"
+#include "images/scan/SkewEstimate.h"
+
+namespace {
+
+constexpr int kWidth = 2550;
+constexpr int kHeight = 3300;
+
+// A page of music: twelve staves with note heads and stems, ink as set bits.
+TImageRec* DrawPage() {
+  TImageRec* page = ImageNewBilevel(kHeight, kWidth);
+  ImageFillBits(page, 0, 0, kWidth, kHeight, 0);
+  ImageSetXDpi(page, 300);
+  ImageSetYDpi(page, 300);
+  std::mt19937 random(7);
+  for (int staff = 0; staff < 12; ++staff) {
+    const int top = 200 + staff * 250;
+    for (int line = 0; line < 5; ++line) ImageFillBits(page, 150, top + line * 24, kWidth - 300, 3, 1);
+    for (int x = 250; x < kWidth - 200; x += 60) {
+      const int y = top - 24 + static_cast<int>(random() % 8) * 12;
+      ImageFillBits(page, x, y, 26, 20, 1);
+      ImageFillBits(page, x + 23, y - 70, 3, 80, 1);
+    }
+  }
+  return page;
+}
+
+struct TPage {
+  std::string path;
+  TImageRec* bilevel;
+  TImageRec* grey;
+
+  TPage() {
+    bilevel = DrawPage();
+    path = (std::filesystem::temp_directory_path() / ("images_bench_" + std::to_string(::getpid()) + ".tif")).string();
+    SaveImageTiff(path.c_str(), bilevel, kFormatTiffGroup4);
+    grey = ImageNew();
+    ImageBilevelToGrey(grey, bilevel);
+    // Scanner-like paper: not quite white, with some noise.
+    std::mt19937 random(3);
+    for (int y = 0; y < kHeight; ++y) {
+      uint8_t* row = ImageGetRow(grey, y);
+      for (int x = 0; x < kWidth; ++x) row[x] = static_cast<uint8_t>(row[x] ? 200 + random() % 40 : 20 + random() % 60);
+    }
+  }
+  ~TPage() {
+    ImageFree(bilevel);
+    ImageFree(grey);
+    std::filesystem::remove(path);
+  }
+};
+
+TPage& Page() {
+  static TPage page;
+  return page;
+}
+
+void BM_LoadGroup4Page(benchmark::State& state) {
+  const std::string& path = Page().path;
+  for (auto _ : state) {
+    int code = 0;
+    TImageList* pages = LoadImageFile(path.c_str(), &code);
+    benchmark::DoNotOptimize(pages);
+    ImageListFree(pages);
+  }
+}
+BENCHMARK(BM_LoadGroup4Page)->Unit(benchmark::kMillisecond);
+
+void BM_GearLoadPage(benchmark::State& state) {
+  const std::string& path = Page().path;
+  for (auto _ : state) {
+    CGear gear;
+    benchmark::DoNotOptimize(gear.LoadPage(path.c_str(), 1, 0));
+  }
+}
+BENCHMARK(BM_GearLoadPage)->Unit(benchmark::kMillisecond);
+
+void BM_SaveGroup4Page(benchmark::State& state) {
+  const std::string path = Page().path + ".out.tif";
+  for (auto _ : state) benchmark::DoNotOptimize(SaveImageTiff(path.c_str(), Page().bilevel, kFormatTiffGroup4));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveGroup4Page)->Unit(benchmark::kMillisecond);
+
+void BM_AutoThreshold(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ImageAutoThreshold(Page().grey));
+}
+BENCHMARK(BM_AutoThreshold)->Unit(benchmark::kMillisecond);
+
+void BM_Threshold(benchmark::State& state) {
+  for (auto _ : state) {
+    TImageRec out{};
+    benchmark::DoNotOptimize(ImageThreshold(&out, Page().grey, 128));
+    ImageRelease(&out);
+  }
+}
+BENCHMARK(BM_Threshold)->Unit(benchmark::kMillisecond);
+
+void BM_Rotate(benchmark::State& state) {
+  const double degrees = static_cast<double>(state.range(0)) / 10;
+  for (auto _ : state) {
+    TImageRec out{};
+    benchmark::DoNotOptimize(Rotate(&out, Page().bilevel, degrees));
+    ImageRelease(&out);
+  }
+}
+BENCHMARK(BM_Rotate)->Arg(900)->Arg(1800)->Arg(15)->Unit(benchmark::kMillisecond);
+
+void BM_RotateGrey(benchmark::State& state) {
+  for (auto _ : state) {
+    TImageRec out{};
+    benchmark::DoNotOptimize(Rotate(&out, Page().grey, 1.5));
+    ImageRelease(&out);
+  }
+}
+BENCHMARK(BM_RotateGrey)->Unit(benchmark::kMillisecond);
+
+void BM_ShearRotate(benchmark::State& state) {
+  TImageRec copy{};
+  ImageCopy(&copy, Page().bilevel);
+  for (auto _ : state) benchmark::DoNotOptimize(ImageShearRotate(&copy, 0.5, 1));
+  ImageRelease(&copy);
+}
+BENCHMARK(BM_ShearRotate)->Unit(benchmark::kMillisecond);
+
+void BM_EstimateSkew(benchmark::State& state) {
+  TImageRec copy{};
+  ImageCopy(&copy, Page().bilevel);
+  Invert(&copy);
+  TImageRec* handle = &copy;
+  for (auto _ : state) {
+    int spacing = 0;
+    benchmark::DoNotOptimize(EstimateSkew(&handle, 1, &spacing, 300));
+  }
+  ImageRelease(&copy);
+}
+BENCHMARK(BM_EstimateSkew)->Unit(benchmark::kMillisecond);
+
+}  // namespace

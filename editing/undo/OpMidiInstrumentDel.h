@@ -1,0 +1,26 @@
+#pragma once
+// Deletes an instrument of a MIDI model's instrument set, keeping its output
+// settings so that the inverse creates it again with the same id.
+
+#include <cstdint>
+#include <memory>
+
+#include "editing/undo/MidiAtomOperation.h"
+#include "editing/undo/OpMidiInstrumentIns.h"
+
+class CMidiInstrument;
+
+class COpMidiInstrumentDel : public CMidiAtomOperation {
+ public:
+  explicit COpMidiInstrumentDel(CMidiInstrument* instrument);
+  COpMidiInstrumentDel(CMidi* root, uint32_t id, const TMidiInstrumentOutput& output);
+
+  // A root given at construction is kept; else the document's is taken.
+  void SetContext(CVarentolio4Doc* document) override;
+  // False when the instrument is no longer in the set.
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  TMidiInstrumentOutput m_output;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Single-page BMP files: uncompressed ones are read into a one-page list; the
+// first page of a list is written.
+
+struct TImageList;
+
+// Format codes the BMP loader reports.
+constexpr int kFormatBmp = 1024;
+constexpr int kFormatBmpCompressed = 1025;  // refused, no image
+constexpr int kFormatBmpDamaged = 1026;     // refused, no image: header or pixels do not fit the file
+
+// Null when the file is not a BMP the library reads; formatCode receives 1024
+// once the file has been read, 1025 or 1026 when it is refused.
+TImageList* LoadBmp(const char* path, int* formatCode);
+// As LoadBmp, with a grey page thresholded at its automatic level; other
+// non-bilevel pages are refused.
+TImageList* LoadBmpBilevel(const char* path, int* formatCode);
+// Writes the first page: 0, -2 when the file cannot be created or written
+// (the old file stays), -4 for an empty list.
+int SaveBmp(const char* path, const TImageList* list);

@@ -1,0 +1,229 @@
+#include "images/library/ImageConvert.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "images/library/ImageRec.h"
+#include "images/library/ImageReport.h"
+
+namespace {
+
+// A new record of the given type and the source's size and dpi.
+int CreateLike(TImageRec* destination, const TImageRec* source, int pixelType) {
+  const int status = ImageCreate(destination, ImageGetHeight(source), ImageGetWidth(source), pixelType);
+  if (status != kImageOk) return status;
+  ImageSetXDpi(destination, ImageGetXDpi(source));
+  ImageSetYDpi(destination, ImageGetYDpi(source));
+  return kImageOk;
+}
+
+// Fills a grey destination from each source pixel of bytesPerPixel bytes.
+template <typename Level>
+int ToGreyBy(TImageRec* destination, const TImageRec* source, int bytesPerPixel, Level level) {
+  const int status = CreateLike(destination, source, kPixelGrey);
+  if (status != kImageOk) return status;
+  const int w = ImageGetWidth(source);
+  for (int y = 0; y < ImageGetHeight(source); ++y) {
+    const uint8_t* in = ImageGetRow(source, y);
+    uint8_t* out = ImageGetRow(destination, y);
+    for (int x = 0; x < w; ++x) out[x] = level(in + x * bytesPerPixel);
+  }
+  return kImageOk;
+}
+
+// Converts a colour or two-byte record to grey; -1 for other types.
+int ColourToGrey(TImageRec* destination, const TImageRec* source) {
+  switch (ImageGetType(source)) {
+    case kPixelRgb: return ImageRgbToGrey(destination, source);
+    case kPixelRgba: return ImageRgbaToGrey(destination, source);
+    case kPixelTwoByte: return Image16ToGrey(destination, source);
+    default: return kImageErrGeneral;
+  }
+}
+
+// Swaps the new contents into the record and releases the old ones.
+void Replace(TImageRec* record, TImageRec& built) {
+  ImageRelease(record);
+  *record = built;
+}
+
+}  // namespace
+
+int ImageThreshold(TImageRec* destination, const TImageRec* source, int threshold) {
+  if (!destination || !source || ImageBitCountOf(source) != 8) return kImageErrBadArgument;
+  const int status = CreateLike(destination, source, kPixelBilevel);
+  if (status != kImageOk) return status;
+  const int w = ImageGetWidth(source);
+  for (int y = 0; y < ImageGetHeight(source); ++y) {
+    const uint8_t* in = ImageGetRow(source, y);
+    uint8_t* out = ImageGetRow(destination, y);
+    uint8_t byte = 0;
+    uint8_t mask = 0x80;
+    for (int x = 0; x < w; ++x) {
+      if (in[x] < threshold) byte |= mask;
+      mask >>= 1;
+      if (mask == 0) {
+        *out++ = byte;
+        byte = 0;
+        mask = 0x80;
+      }
+    }
+    if (mask != 0x80) *out = byte;
+  }
+  return kImageOk;
+}
+
+int ImageAutoThreshold(const TImageRec* record) {
+  if (ImageBitCountOf(record) != 8) return 20;
+  const int w = ImageGetWidth(record);
+  const int h = ImageGetHeight(record);
+  double p[256] = {};
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = ImageGetRow(record, y);
+    for (int x = 0; x < w; ++x) p[row[x]] += 1.0;
+  }
+  const double total = static_cast<double>(w) * h;
+  for (double& v : p) v /= total;
+
+  double mu = 0, square = 0;
+  for (int v = 0; v < 256; ++v) {
+    mu += v * p[v];
+    square += static_cast<double>(v) * v * p[v];
+  }
+  const double variance = square - mu * mu;
+
+  int best = 0;
+  double bestScore = 0;
+  for (int t = 0; t < 256; ++t) {
+    double weightBelow = 0, sumBelow = 0, weightAbove = 0, sumAbove = 0;
+    for (int v = 0; v < 256; ++v) {
+      if (v <= t) {
+        weightBelow += p[v];
+        sumBelow += v * p[v];
+      } else {
+        weightAbove += p[v];
+        sumAbove += v * p[v];
+      }
+    }
+    const double m0 = weightBelow == 0 ? 0 : sumBelow / weightBelow;
+    const double m1 = (t == 255 || weightAbove == 0) ? 255 : sumAbove / weightAbove;
+    double ey = 0, eyy = 0, exy = 0;
+    for (int v = 0; v < 256; ++v) {
+      const double m = v <= t ? m0 : m1;
+      ey += m * p[v];
+      eyy += m * m * p[v];
+      exy += m * v * p[v];
+    }
+    const double d = (eyy - ey * ey) * variance;
+    const double score = d <= 0 ? 0 : (exy - ey * mu) / std::sqrt(d);
+    if (t == 0) {
+      bestScore = score;
+    } else if (score > bestScore) {
+      best = t;
+      bestScore = score;
+    }
+  }
+  const int threshold = best + 20;
+  return threshold > 254 ? 254 : threshold;
+}
+
+int ImageToBilevel(TImageRec* record, int threshold) {
+  if (!record || !record->header) return kImageErrGeneral;
+  const int type = ImageGetType(record);
+  if (type == kPixelBilevel) return kImageOk;
+  TImageRec grey{};
+  const TImageRec* source = record;
+  if (type != kPixelGrey) {
+    if (ColourToGrey(&grey, record) != kImageOk) return kImageErrGeneral;
+    source = &grey;
+  }
+  TImageRec built{};
+  const int status = ImageThreshold(&built, source, threshold);
+  ImageRelease(&grey);
+  if (status != kImageOk) return kImageErrGeneral;
+  Replace(record, built);
+  return kImageOk;
+}
+
+int ImageGreyToBilevelAuto(TImageRec* record) {
+  if (!record || ImageGetType(record) != kPixelGrey) return kImageErrGeneral;
+  return ImageToBilevel(record, ImageAutoThreshold(record));
+}
+
+int ImageToGrey(TImageRec* record) {
+  if (!record || !record->header) return kImageErrGeneral;
+  const int type = ImageGetType(record);
+  if (type == kPixelGrey) return kImageOk;
+  TImageRec built{};
+  const int status = type == kPixelBilevel ? ImageBilevelToGrey(&built, record) : ColourToGrey(&built, record);
+  if (status != kImageOk) return kImageErrGeneral;
+  Replace(record, built);
+  return kImageOk;
+}
+
+int ImageBilevelToGrey(TImageRec* destination, const TImageRec* source) {
+  if (!destination || ImageGetType(source) != kPixelBilevel) return kImageErrBadArgument;
+  const int status = CreateLike(destination, source, kPixelGrey);
+  if (status != kImageOk) return status;
+  const int w = ImageGetWidth(source);
+  for (int y = 0; y < ImageGetHeight(source); ++y) {
+    const uint8_t* in = ImageGetRow(source, y);
+    uint8_t* out = ImageGetRow(destination, y);
+    for (int x = 0; x < w; ++x) out[x] = (in[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
+  }
+  return kImageOk;
+}
+
+int ImageRgbToGrey(TImageRec* destination, const TImageRec* source) {
+  if (!destination || ImageGetType(source) != kPixelRgb) return kImageErrBadArgument;
+  return ToGreyBy(destination, source, 3, [](const uint8_t* px) {
+    return static_cast<uint8_t>((px[0] + px[1] + px[2]) / 3);
+  });
+}
+
+int ImageRgbaToGrey(TImageRec* destination, const TImageRec* source) {
+  if (!destination || ImageGetType(source) != kPixelRgba) return kImageErrBadArgument;
+  return ToGreyBy(destination, source, 4, [](const uint8_t* px) {
+    return static_cast<uint8_t>((px[0] + px[1] + px[2]) / 3);
+  });
+}
+
+int Image16ToGrey(TImageRec* destination, const TImageRec* source) {
+  if (!destination || ImageGetType(source) != kPixelTwoByte) return kImageErrBadArgument;
+  return ToGreyBy(destination, source, 2, [](const uint8_t* px) { return px[0]; });
+}
+
+TImageRec* ImageReplaceByGrey(TImageRec* record) {
+  TImageRec* grey = ImageNew();
+  if (grey && ImageRgbToGrey(grey, record) != kImageOk) {
+    ImageFree(grey);
+    grey = nullptr;
+  }
+  ImageFree(record);
+  return grey;
+}
+
+int Invert(TImageRec* record) {
+  const int type = ImageGetType(record);
+  if (type == kPixelBilevel) {
+    for (int y = 0; y < ImageGetHeight(record); ++y) {
+      uint8_t* row = ImageGetRow(record, y);
+      for (int i = 0; i < record->stride; ++i) row[i] = static_cast<uint8_t>(~row[i]);
+    }
+    return kImageOk;
+  }
+  if (type == kPixelGrey) {
+    for (int y = 0; y < ImageGetHeight(record); ++y) {
+      uint8_t* row = ImageGetRow(record, y);
+      for (int x = 0; x < ImageGetWidth(record); ++x) row[x] = static_cast<uint8_t>(255 - row[x]);
+    }
+    return kImageOk;
+  }
+  ReportMessage("Invert", 1, "Image type not handled");
+  return kImageErrBadArgument;
+}
+
+int ImageInvertNoStatus(TImageRec* record) {
+  Invert(record);
+  return kImageOk;
+}

@@ -1,0 +1,120 @@
+#include "images/library/ImageFiles.h"
+
+#include <tiffio.h>
+
+#include "images/library/BmpFile.h"
+#include "images/library/ImageList.h"
+#include "images/library/ImageRec.h"
+#include "images/library/ReplaceFile.h"
+#include "images/library/TiffFile.h"
+
+namespace {
+
+constexpr const char* kSoftware = "KADRO";
+
+bool IsRefusedBmp(int formatCode) { return formatCode == kFormatBmpCompressed || formatCode == kFormatBmpDamaged; }
+
+// The pages of a TIFF file through the given page reader, or null.
+template <typename Reader>
+TImageList* LoadTiff(const char* path, int* formatCode, Reader readPages) {
+  TTiffFile* file = TiffOpenRead(path);
+  if (!file) return nullptr;
+  if (formatCode) *formatCode = TiffGetCompression(file);
+  TImageList* list = readPages(file);
+  TiffCloseFile(file);
+  return list;
+}
+
+}  // namespace
+
+int TiffCompressionOfFormat(int formatCode) {
+  switch (formatCode) {
+    case 1:
+    case kFormatTiffNone: return COMPRESSION_NONE;
+    case 4:
+    case kFormatTiffGroup4: return COMPRESSION_CCITTFAX4;
+    case 5:
+    case kFormatTiffLzw: return COMPRESSION_LZW;
+    case 32773:
+    case kFormatTiffPackBits: return COMPRESSION_PACKBITS;
+    default: return 0;
+  }
+}
+
+TImageList* LoadImageFile(const char* path, int* formatCode) {
+  int code = 0;
+  TImageList* list = LoadBmp(path, &code);
+  if (!list && !IsRefusedBmp(code)) list = LoadTiff(path, &code, ReadTiffPages);
+  if (formatCode) *formatCode = code;
+  return list;
+}
+
+TImageList* LoadImageFileBilevel(const char* path, int* formatCode, int ask) {
+  int code = 0;
+  TImageList* list = LoadBmpBilevel(path, &code);
+  if (!list && !IsRefusedBmp(code)) {
+    list = LoadTiff(path, &code, [ask](TTiffFile* file) { return ReadTiffPagesBilevel(file, ask); });
+  }
+  if (formatCode) *formatCode = code;
+  return list;
+}
+
+TImageList* LoadTiffFileBilevel(const char* path, int ask) {
+  return LoadTiff(path, nullptr, [ask](TTiffFile* file) { return ReadTiffPagesBilevel(file, ask); });
+}
+
+int SaveImageList(const char* path, const TImageList* list, int formatCode) {
+  SetSoftwareName(kSoftware);
+  if (formatCode == kFormatBmp) return SaveBmp(path, list);
+  const int compression = TiffCompressionOfFormat(formatCode);
+  if (compression == 0) return kImageErrBadArgument;
+  return SaveTiffPages(path, list, compression);
+}
+
+int SaveImages(const char* path, const TImageRec* const* records, int count, int formatCode) {
+  if (!path || !records) return kImageErrBadArgument;
+  TImageList* list = ImageListNew();
+  if (!list) return kImageErrGeneral;
+  int status = kImageOk;
+  for (int i = 0; i < count && status == kImageOk; ++i) {
+    TImageRec copy{};
+    status = ImageCopy(&copy, records[i]);
+    if (status == kImageOk) {
+      status = ImageListAdd(list, &copy);
+      if (status != kImageOk) ImageRelease(&copy);
+    }
+  }
+  if (status == kImageOk) status = SaveImageList(path, list, formatCode);
+  ImageListFree(list);
+  return status;
+}
+
+int SaveImageTiff(const char* path, const TImageRec* record, int formatCode) {
+  SetSoftwareName(kSoftware);
+  return WriteTiffFile(path, record, formatCode == kFormatTiffNone ? COMPRESSION_NONE : COMPRESSION_CCITTFAX4);
+}
+
+int SaveTiffPages(const char* path, const TImageList* list, int compression) {
+  if (!path || !list || list->count < 1) return kImageErrBadArgument;
+  CReplaceFile target(path);
+  TTiffFile* file = TiffOpenWrite(target.TempPath().c_str());
+  if (!file) return compression == COMPRESSION_CCITTFAX4 ? kImageErrGeneral : kImageErrTiffCreate;
+  int status = kImageOk;
+  for (int i = 0; i < list->count && status == kImageOk; ++i) {
+    status = TiffWritePage(ImageListGet(list, i), file, compression);
+  }
+  TiffCloseFile(file);
+  if (status == kImageOk && !target.Commit()) status = kImageErrGeneral;
+  return status;
+}
+
+int WriteTiffFile(const char* path, const TImageRec* record, int compression) {
+  if (!path || !record || !record->header) return kImageErrBadArgument;
+  CReplaceFile target(path);
+  TTiffFile* file = TiffOpenWrite(target.TempPath().c_str());
+  if (!file) return kImageErrTiffCreate;
+  int status = TiffWritePage(record, file, compression);
+  TiffCloseFile(file);
+  if (status == kImageOk && !target.Commit()) status = kImageErrGeneral;
+  return status;
+}

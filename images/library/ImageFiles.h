@@ -1,0 +1,41 @@
+#pragma once
+// Loading and saving page files by format code. The code a loader reports is
+// the one a saver takes back:
+//   1 or 40            TIFF, no compression
+//   4 or 262184        TIFF, CCITT Group 4
+//   5 or 524328        TIFF, LZW
+//   32773 or 65576     TIFF, PackBits
+//   1024               BMP (first page only when saving)
+//   1025, 1026         BMP refused on loading (compressed, damaged)
+// On loading a TIFF reports its Compression tag as stored.
+
+struct TImageRec;
+struct TImageList;
+
+constexpr int kFormatTiffNone = 40;
+constexpr int kFormatTiffGroup4 = 262184;
+constexpr int kFormatTiffLzw = 524328;
+constexpr int kFormatTiffPackBits = 65576;
+
+// The TIFF compression a format code asks for, or 0 when it names none.
+int TiffCompressionOfFormat(int formatCode);
+
+// Every page as stored, from a BMP or a TIFF file; null on any failure.
+TImageList* LoadImageFile(const char* path, int* formatCode);
+// Every page made bilevel (ask lets the user pick the threshold of grey pages).
+TImageList* LoadImageFileBilevel(const char* path, int* formatCode, int ask);
+// TIFF only, every page bilevel.
+TImageList* LoadTiffFileBilevel(const char* path, int ask);
+
+// Saves a list by format code: 0, the first failure, or -4 for an unknown code.
+// Every save writes a temporary file renamed over the target once complete.
+int SaveImageList(const char* path, const TImageList* list, int formatCode);
+// Copies the records into a list and saves it. -4 for a null path or array.
+int SaveImages(const char* path, const TImageRec* const* records, int count, int formatCode);
+// One page: code 40 uncompressed, any other code Group 4.
+int SaveImageTiff(const char* path, const TImageRec* record, int formatCode);
+// Every page of the list in order. -1 (Group 4) or -5 (others) when the file
+// cannot be created, else 0 or the first failed page's status.
+int SaveTiffPages(const char* path, const TImageList* list, int compression);
+// One page; -5 when the file cannot be created.
+int WriteTiffFile(const char* path, const TImageRec* record, int compression);

@@ -1,0 +1,27 @@
+#pragma once
+// A page list: the records of a multi-page file, owned by the list.
+
+#include <cstdint>
+
+struct TImageRec;
+
+struct TImageList {
+  int32_t count;
+  int32_t capacity;
+  TImageRec** items;
+};
+
+constexpr int kImageListGrowth = 128;
+
+// An empty list, or null.
+TImageList* ImageListNew();
+// Appends a shallow copy of the record: the list's copy now owns the pixel
+// block. Returns 0, or -1 when memory runs out (the block then stays with the
+// caller's record).
+int ImageListAdd(TImageList* list, const TImageRec* record);
+// No bounds check: callers stay below count.
+TImageRec* ImageListGet(const TImageList* list, int index);
+// 0, or -1 when memory runs out (the list is unchanged then).
+int ImageListGrow(TImageList* list, int capacity);
+// Frees every record with its block, the array and the list; null is allowed.
+void ImageListFree(TImageList* list);

@@ -1,0 +1,72 @@
+#pragma once
+// All instruments of a document (or of a free-standing model such as the MIDI
+// clipboard's), with the solo instrument and the default percussion
+// instrument. The set owns its instruments.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CEditTransaction;
+class CMidi;
+class CMidiInstrument;
+class CVarentolio4Doc;
+
+class CMidiInstrumentSet {
+ public:
+  explicit CMidiInstrumentSet(CVarentolio4Doc* document);
+  CMidiInstrumentSet(const CMidiInstrumentSet&) = delete;
+  CMidiInstrumentSet& operator=(const CMidiInstrumentSet&) = delete;
+  ~CMidiInstrumentSet();
+
+  CVarentolio4Doc* GetDocument() const { return m_document; }
+  // The root used when there is no document.
+  void SetMidi(CMidi* root) { m_root = root; }
+  CMidi* GetRoot() const { return m_root; }
+
+  int GetCount() const { return static_cast<int>(m_instruments.size()); }
+  // Instrument i, 0 <= i < GetCount(), in list order.
+  CMidiInstrument* GetInstrument(int i) const { return m_instruments[static_cast<size_t>(i)].get(); }
+
+  // A new instrument with the next id of the document's counter (0 without a
+  // document), appended.
+  CMidiInstrument* CreateInstrument();
+  // Takes the instrument over (nothing when it is already in the list); an
+  // instrument without an id gets one.
+  void AddInstrument(CMidiInstrument* instrument);
+  // Deletes the instrument when it is in the list.
+  void RemoveInstrument(CMidiInstrument* instrument);
+  CMidiInstrument* FindById(uint32_t id) const;
+  // After a channel check, the first instrument on the channel.
+  CMidiInstrument* FindByChannel(int channel);
+  // The default percussion instrument, made on first use.
+  CMidiInstrument* GetPercussionInstrument();
+  // The name bank in which program numbers are shown as names: the score's
+  // instrument bank; 0 without a score.
+  int GetProgramNameStyle() const;
+
+  CMidiInstrument* GetSolo() const { return m_solo; }
+  // Taken only when null or an instrument of this set.
+  void SetSolo(CMidiInstrument* instrument);
+
+  void MarkAllDirty();
+  void SendSetupAll();
+  void SendSustainOffAll();
+  // Reassigns the channels when an output setting changed since the last
+  // check; false when the allocator holds an instrument of the set (a playing
+  // model is never reassigned) or refuses the assignment.
+  bool CheckChannels();
+  // Deletes, as one undo step, every instrument no event plays on, except
+  // the percussion instrument.
+  void RemoveIdleUndoable(CEditTransaction* transaction);
+
+ private:
+  uint32_t NewInstrumentId();
+  bool TakeDirtyFlags();
+
+  std::vector<std::unique_ptr<CMidiInstrument>> m_instruments;
+  CMidiInstrument* m_solo = nullptr;
+  CMidiInstrument* m_percussion = nullptr;
+  CVarentolio4Doc* m_document;
+  CMidi* m_root = nullptr;
+};

@@ -1,0 +1,68 @@
+#include <memory>
+
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/OpMidiInstrumentChg.h"
+#include "editing/undo/OpMidiInstrumentDel.h"
+#include "editing/undo/OpMidiInstrumentIns.h"
+#include "midi/Midi.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
+#include "score/model/Staff.h"
+
+namespace {
+
+// Undo step names.
+constexpr uint32_t kStepChangeInstrument = 44144;
+constexpr uint32_t kStepInsertInstrument = 44179;
+constexpr uint32_t kStepDeleteInstrument = 44180;
+
+// Without a transaction the operation is applied and forgotten.
+bool Run(CEditTransaction* transaction, std::unique_ptr<COperation> operation) {
+  if (transaction) return transaction->Execute(std::move(operation));
+  operation->SetContext(nullptr);
+  return operation->Apply();
+}
+
+}  // namespace
+
+CMidiInstrument* InsertMidiInstrument(CEditTransaction* transaction, CMidi* root, int program, int port, int channel,
+                                      bool percussion, bool nativePlayer) {
+  if (!root) return nullptr;
+  const uint32_t id = transaction ? transaction->NewObjectId() : root->NewObjectId();
+  TMidiInstrumentOutput output;
+  output.program = program;
+  output.port = port;
+  output.channel = channel;
+  output.percussion = percussion;
+  output.nativePlayer = nativePlayer;
+  if (transaction) transaction->Begin(kStepInsertInstrument);
+  Run(transaction, std::make_unique<COpMidiInstrumentIns>(root, id, output));
+  if (transaction) transaction->End();
+  CMidiInstrumentSet* set = root->GetInstrumentSet();
+  return set ? set->FindById(id) : nullptr;
+}
+
+bool CMidiInstrument::DeleteUndoable(CEditTransaction* transaction) {
+  if (!transaction) {
+    if (!m_set) return false;
+    m_set->RemoveInstrument(this);
+    return true;
+  }
+  transaction->Begin(kStepDeleteInstrument);
+  const bool deleted = transaction->Execute(std::make_unique<COpMidiInstrumentDel>(this));
+  transaction->End();
+  return deleted;
+}
+
+void CMidiInstrument::ChangeProgramUndoable(CEditTransaction* transaction, int program) {
+  if (program == GetProgram()) return;
+  if (transaction) transaction->Begin(kStepChangeInstrument);
+  if (m_staff) {
+    m_staff->SetVoiceInstrument(transaction, m_voiceSlot, program);
+  } else if (transaction) {
+    transaction->Execute(std::make_unique<COpMidiInstrumentChg>(this, program));
+  } else {
+    SetProgram(static_cast<uint8_t>(program));
+  }
+  if (transaction) transaction->End();
+}

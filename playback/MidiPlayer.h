@@ -1,0 +1,39 @@
+#pragma once
+// The player engine of one MIDI model, as the model drives it. The model
+// creates its player through the playback engine (MidiPlaybackEngine.h) and
+// owns it.
+
+#include <cstdint>
+
+class CMidi;
+class CMidiTrack;
+class CMidiTrackEvent;
+
+class CMidiPlayer {
+ public:
+  CMidiPlayer() = default;
+  CMidiPlayer(const CMidiPlayer&) = delete;
+  CMidiPlayer& operator=(const CMidiPlayer&) = delete;
+  virtual ~CMidiPlayer() = default;
+
+  virtual bool IsPrepared() const = 0;
+  // Done once, before the first play.
+  virtual void Prepare() = 0;
+  virtual bool HasEventList() const = 0;
+  virtual void BuildEventList() = 0;
+  // Forgets the root: stops the playback window when this player is the one
+  // attached, and calls CMidi::ReleasePlayer.
+  virtual void DetachRoot(CMidi* root) = 0;
+  // Reads the play range of the root again.
+  virtual void ResetRange() = 0;
+  virtual bool IsPaused() const = 0;
+  // A play was asked for and has not started yet.
+  virtual bool HasPendingStart() const = 0;
+  // Set while a play started from a MIDI view's mouse press.
+  virtual bool IsViewStart() const = 0;
+  virtual void SetViewStart(bool fromView) = 0;
+  virtual void SetFollowFlag(bool follow) = 0;
+  virtual void AddTrack(CMidiTrack* track) = 0;
+  virtual void ForgetTrack(CMidiTrack* track) = 0;
+  virtual void ForgetEvent(CMidiTrackEvent* event) = 0;
+};

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "images/ImageFixtures.h"
+#include "images/library/ImageFiles.h"
+#include "images/library/ImageList.h"
+#include "images/library/ImageRec.h"
+#include "images/library/ThresholdAsk.h"
+
+using namespace fixtures;
+
+namespace {
+
+// Writes a one-page TIFF of width x height with the given rows; extra sets more tags.
+void WriteRawTiff(const std::string& path, uint32_t width, uint32_t height, uint16_t bits, uint16_t photometric,
+                  const std::vector<std::vector<uint8_t>>& rows, const std::function<void(TIFF*)>& extra = {}) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t{1});
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t{PLANARCONFIG_CONTIG});
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+  if (extra) extra(tif);
+  for (uint32_t i = 0; i < height; ++i) {
+    std::vector<uint8_t> row = rows[i];
+    ASSERT_GE(TIFFWriteScanline(tif, row.data(), i, 0), 0);
+  }
+  TIFFClose(tif);
+}
+
+// A bilevel TIFF of 8 x 2 pixels: top row 0x80, bottom row 0x01.
+void WriteSmallBilevel(const std::string& path, uint16_t photometric, const std::function<void(TIFF*)>& extra = {}) {
+  WriteRawTiff(path, 8, 2, 1, photometric, {{0x80}, {0x01}}, extra);
+}
+
+ListPtr Load(const std::string& path, int* code = nullptr) {
+  int ignored = 0;
+  return ListPtr(LoadImageFile(path.c_str(), code ? code : &ignored));
+}
+
+uint16_t TagOf(const std::string& path, uint32_t tag, int page = 0) {
+  TIFF* tif = TIFFOpen(path.c_str(), "r");
+  EXPECT_NE(tif, nullptr);
+  if (!tif) return 0;
+  TIFFSetDirectory(tif, static_cast<tdir_t>(page));
+  uint16_t value = 0;
+  TIFFGetField(tif, tag, &value);
+  TIFFClose(tif);
+  return value;
+}
+
+}  // namespace
+
+TEST(TiffFile, ResolutionFollowsItsUnitAndDefaultsTo200) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    float x, y;
+    int unit;  // 0: tag absent
+    int xdpi, ydpi;
+  } cases[] = {
+      {"none", 0, 0, 0, 200, 200},
+      {"inch", 300, 600, 2, 300, 600},
+      {"cm", 100, 100, 3, 254, 254},
+      // No absolute unit: the vertical resolution comes from the width (8 / 4).
+      {"aspect", 4, 2, 1, 4, 2},
+      // No absolute unit and no vertical resolution: unknown, not a division by zero.
+      {"aspectNoY", 4, 0, 1, 200, 200},
+      {"zero", 0, 300, 2, 200, 300},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.File(std::string(c.name) + ".tif");
+    WriteSmallBilevel(path, PHOTOMETRIC_MINISWHITE, [&](TIFF* tif) {
+      if (c.x > 0) TIFFSetField(tif, TIFFTAG_XRESOLUTION, double{c.x});
+      if (c.y > 0) TIFFSetField(tif, TIFFTAG_YRESOLUTION, double{c.y});
+      if (c.unit) TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(c.unit));
+    });
+    ListPtr pages = Load(path);
+    ASSERT_TRUE(pages) << c.name;
+    EXPECT_EQ(ImageGetXDpi(ImageListGet(pages.get(), 0)), c.xdpi) << c.name;
+    EXPECT_EQ(ImageGetYDpi(ImageListGet(pages.get(), 0)), c.ydpi) << c.name;
+  }
+}
+
+TEST(TiffFile, PixelLayoutsTheRecordCannotHoldAreRefused) {
+  TempDir dir;
+  const std::string deep = dir.File("16bit.tif");
+  WriteRawTiff(deep, 2, 1, 16, PHOTOMETRIC_MINISBLACK, {{1, 2, 3, 4}});
+  EXPECT_FALSE(Load(deep));
+
+  // No BitsPerSample at all reads as bilevel.
+  const std::string plain = dir.File("nobits.tif");
+  WriteSmallBilevel(plain, PHOTOMETRIC_MINISWHITE, [](TIFF* tif) { TIFFUnsetField(tif, TIFFTAG_BITSPERSAMPLE); });
+  ListPtr pages = Load(plain);
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(ImageGetType(ImageListGet(pages.get(), 0)), kPixelBilevel);
+}
+
+TEST(TiffFile, BottomLeftOrientationIsReadUpright) {
+  TempDir dir;
+  const std::string path = dir.File("flipped.tif");
+  WriteSmallBilevel(path, PHOTOMETRIC_MINISWHITE,
+                    [](TIFF* tif) { TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t{ORIENTATION_BOTLEFT}); });
+  ListPtr pages = Load(path);
+  ASSERT_TRUE(pages);
+  const TImageRec* page = ImageListGet(pages.get(), 0);
+  // The first stored row is the bottom one.
+  EXPECT_EQ(ImageGetRow(page, 0)[0], 0x01);
+  EXPECT_EQ(ImageGetRow(page, 1)[0], 0x80);
+}
+
+TEST(TiffFile, MinIsBlackBilevelReadsWithSetBitsBlackAndIsWrittenMinIsWhite) {
+  TempDir dir;
+  const std::string path = dir.File("minisblack.tif");
+  WriteSmallBilevel(path, PHOTOMETRIC_MINISBLACK);
+  ListPtr pages = Load(path);
+  ASSERT_TRUE(pages);
+  // Stored 1 = white there, so the one stored bit becomes the one white pixel.
+  EXPECT_EQ(ImageGetRow(ImageListGet(pages.get(), 0), 0)[0], 0x7F);
+
+  const std::string saved = dir.File("saved.tif");
+  ASSERT_EQ(SaveImageList(saved.c_str(), pages.get(), kFormatTiffGroup4), kImageOk);
+  EXPECT_EQ(TagOf(saved, TIFFTAG_PHOTOMETRIC), PHOTOMETRIC_MINISWHITE);
+  ListPtr again = Load(saved);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(ImageGetRow(ImageListGet(again.get(), 0), 0)[0], 0x7F);
+}
+
+TEST(TiffFile, MultiPageRoundTripInEveryCompression) {
+  TempDir dir;
+  struct Case {
+    int format;
+    int compression;
+  } cases[] = {{kFormatTiffNone, COMPRESSION_NONE},
+               {kFormatTiffGroup4, COMPRESSION_CCITTFAX4},
+               {kFormatTiffLzw, COMPRESSION_LZW},
+               {kFormatTiffPackBits, COMPRESSION_PACKBITS},
+               {5, COMPRESSION_LZW}};
+  RecordPtr first = MakePattern(37, 23, 1);
+  RecordPtr second = MakePattern(64, 9, 5);
+  ImageSetXDpi(first.get(), 300);
+  ImageSetYDpi(first.get(), 600);
+  const TImageRec* records[] = {first.get(), second.get()};
+  for (const Case& c : cases) {
+    const std::string path = dir.File("pages" + std::to_string(c.format) + ".tif");
+    ASSERT_EQ(SaveImages(path.c_str(), records, 2, c.format), kImageOk) << c.format;
+    int code = 0;
+    ListPtr pages = Load(path, &code);
+    ASSERT_TRUE(pages) << c.format;
+    EXPECT_EQ(code, c.compression);
+    ASSERT_EQ(pages->count, 2);
+    EXPECT_TRUE(SameBilevel(ImageListGet(pages.get(), 0), first.get())) << c.format;
+    EXPECT_TRUE(SameBilevel(ImageListGet(pages.get(), 1), second.get())) << c.format;
+    EXPECT_EQ(ImageGetXDpi(ImageListGet(pages.get(), 0)), 300);
+    EXPECT_EQ(ImageGetYDpi(ImageListGet(pages.get(), 0)), 600);
+    EXPECT_EQ(TagOf(path, TIFFTAG_COMPRESSION, 1), c.compression);
+  }
+}
+
+TEST(TiffFile, GreyPagesKeepTheirLevelsAndCarryTheSoftwareTag) {
+  TempDir dir;
+  RecordPtr grey = MakeRecord(5, 3, kPixelGrey, 0);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) Grey(grey.get(), x, y) = static_cast<uint8_t>(x * 50 + y);
+  }
+  const std::string path = dir.File("grey.tif");
+  const TImageRec* records[] = {grey.get()};
+  ASSERT_EQ(SaveImages(path.c_str(), records, 1, kFormatTiffLzw), kImageOk);
+  ListPtr pages = Load(path);
+  ASSERT_TRUE(pages);
+  const TImageRec* page = ImageListGet(pages.get(), 0);
+  ASSERT_EQ(ImageGetType(page), kPixelGrey);
+  EXPECT_EQ(std::memcmp(ImageGetRow(page, 2), ImageGetRow(grey.get(), 2), 5), 0);
+
+  TIFF* tif = TIFFOpen(path.c_str(), "r");
+  ASSERT_NE(tif, nullptr);
+  char* software = nullptr;
+  ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_SOFTWARE, &software));
+  EXPECT_STREQ(software, "KADRO");
+  TIFFClose(tif);
+}
+
+TEST(TiffFile, SinglePageSaveIsUncompressedOnlyForCode40) {
+  TempDir dir;
+  RecordPtr page = MakePattern(16, 4);
+  const std::string plain = dir.File("plain.tif");
+  const std::string g4 = dir.File("g4.tif");
+  ASSERT_EQ(SaveImageTiff(plain.c_str(), page.get(), kFormatTiffNone), kImageOk);
+  ASSERT_EQ(SaveImageTiff(g4.c_str(), page.get(), kFormatTiffLzw), kImageOk);
+  EXPECT_EQ(TagOf(plain, TIFFTAG_COMPRESSION), COMPRESSION_NONE);
+  EXPECT_EQ(TagOf(g4, TIFFTAG_COMPRESSION), COMPRESSION_CCITTFAX4);
+}
+
+TEST(TiffFile, FailedSaveReportsTheFirstFailureAndKeepsTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.File("kept.tif");
+  RecordPtr good = MakePattern(16, 4);
+  const TImageRec* one[] = {good.get()};
+  ASSERT_EQ(SaveImages(path.c_str(), one, 1, kFormatTiffGroup4), kImageOk);
+  const auto before = ReadFile(path);
+
+  // A colour page cannot be written; a grey one cannot be Group 4.
+  RecordPtr colour = MakeRecord(4, 4, kPixelRgb, 7);
+  RecordPtr grey = MakeRecord(4, 4, kPixelGrey, 7);
+  const TImageRec* withColour[] = {good.get(), colour.get()};
+  const TImageRec* withGrey[] = {good.get(), grey.get()};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(SaveImages(path.c_str(), withColour, 2, kFormatTiffGroup4), kImageErrBadArgument);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Ne gere pas ce type d'image"), std::string::npos);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(SaveImages(path.c_str(), withGrey, 2, kFormatTiffGroup4), kImageErrGeneral);
+  EXPECT_EQ(SaveImageTiff(path.c_str(), colour.get(), kFormatTiffNone), kImageErrBadArgument);
+  ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(TiffFile, UnknownFormatCodeWritesNothing) {
+  TempDir dir;
+  RecordPtr page = MakePattern(8, 8);
+  const TImageRec* records[] = {page.get()};
+  const std::string path = dir.File("none.tif");
+  EXPECT_EQ(SaveImages(path.c_str(), records, 1, 3), kImageErrBadArgument);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(SaveImages(nullptr, records, 1, kFormatTiffNone), kImageErrBadArgument);
+}
+
+TEST(TiffFile, FilesThatAreNotPagesGiveNoList) {
+  TempDir dir;
+  const std::string text = dir.File("notes.txt");
+  WriteFile(text, {'h', 'e', 'l', 'l', 'o', '\n'});
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(Load(text));
+  EXPECT_FALSE(Load(dir.File("missing.tif")));
+  // A TIFF cut short in its pixels.
+  const std::string cut = dir.File("cut.tif");
+  RecordPtr page = MakePattern(64, 64);
+  ASSERT_EQ(SaveImageTiff(cut.c_str(), page.get(), kFormatTiffNone), kImageOk);
+  auto bytes = ReadFile(cut);
+  bytes.resize(200);
+  WriteFile(cut, bytes);
+  EXPECT_FALSE(Load(cut));
+  // libtiff's complaints come through the library's own message hook.
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("**** TIFFOpen: "), std::string::npos);
+}
+
+TEST(TiffFile, BilevelLoadThresholdsGreyPagesAtTheLevelAskedFor) {
+  TempDir dir;
+  const std::string path = dir.File("grey.tif");
+  WriteRawTiff(path, 4, 1, 8, PHOTOMETRIC_MINISBLACK, {{100, 100, 150, 150}});
+  ListPtr automatic(LoadTiffFileBilevel(path.c_str(), 1));
+  ASSERT_TRUE(automatic);
+  EXPECT_EQ(ImageGetRow(ImageListGet(automatic.get(), 0), 0)[0], 0xC0);  // level 120
+
+  static int offered = 0;
+  AskThresholdHook = [](int initial) {
+    offered = initial;
+    return 200;
+  };
+  ListPtr asked(LoadTiffFileBilevel(path.c_str(), 1));
+  ListPtr notAsked(LoadTiffFileBilevel(path.c_str(), 0));
+  AskThresholdHook = nullptr;
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(offered, 120);
+  EXPECT_EQ(ImageGetRow(ImageListGet(asked.get(), 0), 0)[0], 0xF0);
+  EXPECT_EQ(ImageGetRow(ImageListGet(notAsked.get(), 0), 0)[0], 0xC0);
+}
