@@ -13,5 +13,5 @@ CMidiTrack* CreateStaffMidiTwin(CStaff* staff, CMidiPart* partTwin) {
 
 void RemoveStaffMidiTwin(CStaff* staff, CMidiPart* partTwin) {
   (void)partTwin;
-  if (staff) staff->DetachMidiObject();
+  if (staff) staff->UnlinkTwin();
 }

@@ -14,7 +14,7 @@ CMidiSystem* CreateSystemMidiTwin(CSystem* system, CMidiPart* partTwin) {
 
 void RemoveSystemMidiTwin(CSystem* system, CMidiPart* partTwin) {
   (void)partTwin;
-  if (system) system->DetachMidiObject();
+  if (system) system->UnlinkTwin();
 }
 
 void SetSystemMidiRepeatCount(CMidiSystem* bar, int32_t count) {

@@ -17,6 +17,7 @@ class CEditTransaction;
 class CInstrumentTemplates;
 class CMeasure;
 class CMidiInstrument;
+struct TInstrumentTemplate;
 class CMidiTrack;
 class CPart;
 class CScore;
