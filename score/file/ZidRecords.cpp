@@ -2,6 +2,8 @@
 
 #include "score/file/StoredRecordObject.h"
 #include "notation/BarlineChunk.h"
+#include "notation/JumpChunk.h"
+#include "notation/TimeSignatureChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -38,7 +40,9 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
     case tags::kStaff: return new CStaff(id);
     case tags::kSystem: return new CSystem(id);
     case tags::kMeasure: return new CMeasure(id);
-    case tags::kBarline: return new CBarlineChunk(id, nullptr, 0);
+    case tags::kBarline: return new CBarlineChunk(id);
+    case tags::kJump: return new CJumpChunk(id, 0);
+    case tags::kTimeSignature: return new CTimeSignatureChunk(id);
     default: break;
   }
   if (!IsStoredTag(tag)) return nullptr;
