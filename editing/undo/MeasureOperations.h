@@ -1,13 +1,65 @@
 #pragma once
-// Undoable steps on one measure: a parameter, visibility, the repeat-last
-// sign and the rectangle on a page image. Each finds its measure again from
-// the ids of its path and remembers the value it replaces when it is made.
+// Undoable steps on the cells of a part's grid and on one measure: creating
+// and removing a measure, exchanging the measures of two cells, and a
+// measure's visibility, parameters, repeat-last sign and rectangle on a page
+// image. Each finds its objects again from the ids of its path and remembers
+// the value it replaces when it is made.
 
 #include <cstdint>
 #include <memory>
 
 #include "editing/undo/ScoreAtomOperation.h"
 #include "score/layout/PageImageRect.h"
+
+class CMeasure;
+class CStaff;
+class CSystem;
+
+// A measure with the id in the cell of the column and the staff; refused when
+// the cell holds one.
+class COpMeasureCreate : public CScoreAtomOperation {
+ public:
+  COpMeasureCreate(CStaff* staff, CSystem* system, uint32_t measureId);
+  COpMeasureCreate(uint32_t partId, uint32_t systemId, uint32_t staffId, uint32_t measureId);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  uint32_t m_measureId;
+};
+
+class COpMeasureDel : public CScoreAtomOperation {
+ public:
+  explicit COpMeasureDel(CMeasure* measure);
+  COpMeasureDel(uint32_t partId, uint32_t systemId, uint32_t staffId, uint32_t measureId);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+};
+
+// Shows or hides the measure.
+class COpHideMeasure : public CScoreAtomOperation {
+ public:
+  COpHideMeasure(CMeasure* measure, bool hide);
+  COpHideMeasure(const TScorePathIds& ids, bool newHidden, bool oldHidden);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  bool m_new;
+  bool m_old;
+};
+
+// Its own inverse.
+class COpSwapMeasures : public CScoreAtomOperation {
+ public:
+  COpSwapMeasures(CStaff* staffA, CSystem* systemA, CStaff* staffB, CSystem* systemB);
+  COpSwapMeasures(const TScorePathIds& first, const TScorePathIds& second);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  TScorePathIds m_second{};
+};
 
 // The base of the steps on one measure.
 class CMeasureAtomOperation : public CScoreAtomOperation {
@@ -30,18 +82,6 @@ class COpMeasureParam : public CMeasureAtomOperation {
   int m_param;
   int32_t m_new;
   int32_t m_old;
-};
-
-class COpHideMeasure : public CMeasureAtomOperation {
- public:
-  COpHideMeasure(CMeasure* measure, bool hide);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  COpHideMeasure(const TScorePathIds& ids, CScore* score, bool hide, bool wasHidden);
-  bool m_hide;
-  bool m_wasHidden;
 };
 
 class COpMeasureMakeRepeatLast : public CMeasureAtomOperation {

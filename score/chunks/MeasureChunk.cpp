@@ -5,6 +5,7 @@
 
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -20,8 +21,6 @@ constexpr uint32_t kCmdChangeChunkVisibility = 44115;
 // Handle kinds this base interprets.
 constexpr int32_t kHandleHorizontal = 1;
 constexpr int32_t kHandleLyricLine = 8;
-
-bool Records(const CEditTransaction* transaction) { return transaction && transaction->IsRecording(); }
 
 }  // namespace
 
@@ -56,7 +55,7 @@ void CMeasureChunk::ChangeMeasureAndMove(CEditTransaction* transaction, CMeasure
 
 void CMeasureChunk::ChangeMeasure(CEditTransaction* transaction, CMeasure* measure) {
   if (!measure || measure == m_measure) return;
-  if (Records(transaction)) {
+  if (IsRecording(transaction)) {
     transaction->Execute(std::make_unique<COpMeasureChunkChangeMeasure>(this, measure));
   } else {
     Attach(measure);
@@ -64,7 +63,7 @@ void CMeasureChunk::ChangeMeasure(CEditTransaction* transaction, CMeasure* measu
 }
 
 void CMeasureChunk::Move(CEditTransaction* transaction, int32_t position) {
-  if (Records(transaction)) {
+  if (IsRecording(transaction)) {
     transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, position));
   } else {
     ApplyMove(position);
@@ -157,7 +156,7 @@ void CMeasureChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTr
 
 bool CMeasureChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
-  if (Records(transaction)) {
+  if (IsRecording(transaction)) {
     SetVisibility(transaction, false);
     transaction->Execute(std::make_unique<COpMeasureChunkDel>(this));
   } else if (m_measure) {
@@ -251,7 +250,7 @@ void CMeasureChunk::SetVisibility(CEditTransaction* transaction, bool hidden) {
 }
 
 void CMeasureChunk::SetUncommonName(CEditTransaction* transaction, const std::string& name) {
-  if (Records(transaction)) {
+  if (IsRecording(transaction)) {
     transaction->Execute(std::make_unique<COpMeasureChunkSetUncommonName>(this, name));
   } else {
     SetUncommonName(name);

@@ -4,6 +4,7 @@
 
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/layout/StaffRow.h"
@@ -19,7 +20,7 @@ constexpr uint16_t kFirstVersionWithHidden = 582;
 }  // namespace
 
 void CMeasureSimplePosChunk::SetPitchPosition(CEditTransaction* transaction, int32_t code) {
-  if (transaction && transaction->IsRecording()) {
+  if (IsRecording(transaction)) {
     transaction->Execute(std::make_unique<COpMeasureChunkSimplePosPitch>(this, code));
   } else {
     m_code = code;
@@ -67,7 +68,7 @@ void CMeasureSimplePosChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value
       e = kMaxPosition;
     }
   }
-  if (transaction && transaction->IsRecording()) {
+  if (IsRecording(transaction)) {
     transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, e));
   } else {
     ApplyMove(e);
@@ -80,7 +81,7 @@ void CMeasureSimplePosChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vec
 }
 
 bool CMeasureSimplePosChunk::Delete(CEditTransaction* transaction, int32_t flag) {
-  if (transaction && transaction->IsRecording()) {
+  if (IsRecording(transaction)) {
     SetPitchPosition(transaction, m_code);
     SetVisibility(transaction, false);
   }

@@ -8,6 +8,7 @@
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/ColumnOperations.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/DurationChunk.h"
 #include "notation/DynaSymbolChunk.h"
@@ -15,7 +16,7 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
-#include "score/model/Score.h"
+#include "score/model/Staff.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -189,7 +190,7 @@ void CVerticalEventChunk::AfterVoiceChange() {
 }
 
 void CVerticalEventChunk::SetGrace(CEditTransaction* transaction, bool grace) {
-  if (transaction && transaction->IsRecording()) {
+  if (IsRecording(transaction)) {
     transaction->Execute(std::make_unique<COpVeGrace>(this, grace));
   } else {
     SetGraceFlag(grace);
@@ -240,7 +241,7 @@ CDurationChunk* CVerticalEventChunk::DeleteSelected(CEditTransaction* transactio
 bool CVerticalEventChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   if (transaction) transaction->Begin(kCmdDeleteColumn);
   DeleteVoices(transaction);
-  const bool records = transaction && transaction->IsRecording();
+  const bool records = IsRecording(transaction);
   if (records) {
     SetGrace(transaction, false);
     for (int32_t verse = 0; verse < GetLyricCount(); ++verse) SetLyric(transaction, verse, GetLyric(verse));
@@ -260,8 +261,8 @@ CVisitingVe* CVerticalEventChunk::GetVisitingCopy(int32_t side, bool create) {
   CVisitingVe*& slot = CopySlot(side);
   if (slot || !create) return slot;
   CMeasure* measure = GetMeasure();
-  CScore* score = measure && measure->GetStaff() ? measure->GetScore() : nullptr;
-  uint32_t* counter = score ? score->GetIdCounter() : nullptr;
+  CStaff* staff = measure ? measure->GetStaff() : nullptr;
+  uint32_t* counter = staff ? staff->GetIdCounter() : nullptr;
   if (!counter) return nullptr;
   CMeasure* target = side == kSideAbove ? measure->GetMeasureAbove(false) : measure->GetMeasureBelow(false);
   if (!target) return nullptr;

@@ -5,12 +5,14 @@
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/DynaSymbolChunk.h"
+#include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/MetaEvChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TabulatureStemChunk.h"
+#include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/model/Measure.h"
@@ -48,7 +50,9 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
     case tags::kStaff: return new CStaff(id);
     case tags::kSystem: return new CSystem(id);
     case tags::kMeasure: return new CMeasure(id);
-    case tags::kBarline: return new CBarlineChunk(id, nullptr, 0);
+    case tags::kBarline: return new CBarlineChunk(id);
+    case tags::kJump: return new CJumpChunk(id, 0);
+    case tags::kTimeSignature: return new CTimeSignatureChunk(id);
     case tags::kVertical: return new CVerticalEventChunk(id);
     case tags::kRest: return new CRestChunk(id, 4, 0);
     case tags::kStem: return new CStemChunk(id, 4, 0);

@@ -5,15 +5,15 @@
 #include <memory>
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/MeasureOperations.h"
 #include "midi/MidiMeasure.h"
 #include "notation/ClefChunk.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/TimeSignatureChunk.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
-#include "score/model/Part.h"
-#include "score/model/Score.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
@@ -24,13 +24,12 @@ namespace {
 // Command that labels the undo step of showing or hiding a measure.
 constexpr uint32_t kCmdShowHideMeasure = 44000;
 
-bool Records(const CEditTransaction* transaction) { return transaction && transaction->IsRecording(); }
-
 }  // namespace
 
 CMeasure::CMeasure(uint32_t id) : CScoreObject(tags::kMeasure, id) {}
 
 CMeasure::~CMeasure() {
+  if (m_staff) m_staff->ForgetMeasure(this);
   // The links go first: the start clef may be one of the measure's own chunks.
   SetStartClef(nullptr);
   SetEndClef(nullptr);
@@ -44,31 +43,20 @@ CMeasure::~CMeasure() {
 
 int32_t CMeasure::SlotInColumn() const { return m_system ? m_system->IndexOfMeasure(this) : -1; }
 
-CStaff* CMeasure::GetStaff() const {
-  if (m_staff) return m_staff;
-  const int32_t slot = SlotInColumn();
-  CSystemManager* manager = m_system ? m_system->GetManager() : nullptr;
-  return slot < 0 || !manager ? nullptr : manager->GetStaff(slot);
-}
-
 int32_t CMeasure::StaffIndex() const {
   if (m_staff) return m_staff->GetIndex();
   return SlotInColumn();
 }
 
-CSystem* CMeasure::ColumnAt(int32_t index) const {
-  CSystemManager* manager = GetSystemManager();
-  return manager ? manager->GetSystem(index) : nullptr;
-}
-
 void CMeasure::Attach(CSystem* column, CStaff* staff) {
   if (!column || !staff) return;
-  m_system = column;
   m_staff = staff;
+  m_visible = false;
+  const int32_t columnIndex = column->GetIndex();
   const int32_t slot = staff->GetIndex();
   // Storing the measure again would let the slot destroy it.
   if (column->GetMeasure(slot) != this) column->SetMeasure(slot, std::unique_ptr<CMeasure>(this));
-  m_visible = false;
+  staff->SetMeasureAt(columnIndex, this);
   if (CMeasure* previous = GetPrevMeasureInStaff()) {
     if (CKeySignatureChunk* key = previous->GetKeySignature()) key->AddMeasure(this);
     if (CClefChunk* clef = previous->GetStartClef()) {
@@ -76,6 +64,32 @@ void CMeasure::Attach(CSystem* column, CStaff* staff) {
       SetEndClef(clef);
     }
   }
+}
+
+void CMeasure::RemoveFromGrid() {
+  if (m_staff) m_staff->ForgetMeasure(this);
+  m_staff = nullptr;
+  if (m_system) {
+    const int32_t slot = m_system->IndexOfMeasure(this);
+    // The column's slot owned the measure: taking it out hands it back.
+    if (slot >= 0) {
+      m_system->TakeMeasure(slot).reset();
+      return;
+    }
+  }
+  delete this;
+}
+
+void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
+  if (!IsRecording(transaction)) {
+    RemoveFromGrid();
+    return;
+  }
+  // A measure made again starts hidden.
+  transaction->Begin(0);
+  transaction->Execute(std::make_unique<COpHideMeasure>(this, !m_visible));
+  transaction->Execute(std::make_unique<COpMeasureDel>(this));
+  transaction->End();
 }
 
 CMeasure* CMeasure::GetMeasureAbove(bool skipHidden) const {
@@ -99,61 +113,60 @@ CMeasure* CMeasure::GetMeasureBelow(bool skipHidden) const {
 
 CMeasure* CMeasure::GetNextMeasureInStaff() const {
   const int32_t staffIndex = StaffIndex();
-  const int32_t column = GetColumnIndex();
-  if (staffIndex < 0 || column < 0) return nullptr;
-  CSystem* next = ColumnAt(column + 1);
-  return next ? next->GetMeasure(staffIndex) : nullptr;
+  CSystem* next = m_system ? m_system->GetNextSystem() : nullptr;
+  return next && staffIndex >= 0 ? next->GetMeasure(staffIndex) : nullptr;
 }
 
 CMeasure* CMeasure::GetPrevMeasureInStaff() const {
   const int32_t staffIndex = StaffIndex();
-  const int32_t column = GetColumnIndex();
-  if (staffIndex < 0 || column <= 0) return nullptr;
-  CSystem* previous = ColumnAt(column - 1);
-  return previous ? previous->GetMeasure(staffIndex) : nullptr;
+  CSystem* previous = m_system ? m_system->GetPrevSystem() : nullptr;
+  return previous && staffIndex >= 0 ? previous->GetMeasure(staffIndex) : nullptr;
 }
 
-int32_t CMeasure::GetColumnIndex() const {
-  CSystemManager* manager = GetSystemManager();
-  if (!manager) return -1;
-  for (int32_t i = 0; i < manager->GetSystemCount(); ++i) {
-    if (manager->GetSystem(i) == m_system) return i;
-  }
-  return -1;
-}
+int32_t CMeasure::GetColumnIndex() const { return m_staff ? m_staff->IndexOfMeasure(this) : -1; }
 
 CSystemManager* CMeasure::GetSystemManager() const { return m_system ? m_system->GetManager() : nullptr; }
 
-CScore* CMeasure::GetScore() const {
-  const CPart* part = m_system ? m_system->GetPart() : nullptr;
-  return part ? part->GetScore() : nullptr;
-}
+CScore* CMeasure::GetScore() const { return m_system ? m_system->GetScore() : nullptr; }
 
 IPropertiesOwner* CMeasure::GetDocumentProperties() const {
-  const CPart* part = m_system ? m_system->GetPart() : nullptr;
-  return part ? part->GetDocumentProperties() : nullptr;
+  return m_system ? m_system->GetDocumentProperties() : nullptr;
 }
 
 CMidiMeasure* CMeasure::GetMidiMeasure() const { return dynamic_cast<CMidiMeasure*>(GetMidiObject()); }
 
-bool CMeasure::IsOnOssiaStaff() const { return false; }
+bool CMeasure::IsOnOssiaStaff() const { return m_staff && m_staff->IsOssia(); }
 
 bool CMeasure::IsTablatureStaff() const { return false; }
 
-int32_t CMeasure::GetColumnWidth() const { return m_system ? m_system->GetWidth() : 0; }
+int32_t CMeasure::CountOssiaAbove() const { return m_staff ? m_staff->CountOssiaAbove() : 0; }
 
+int32_t CMeasure::CountOssiaBelow() const { return m_staff ? m_staff->CountOssiaBelow() : 0; }
+
+int32_t CMeasure::GetColumnWidth() const { return m_system ? m_system->GetLayoutWidth() : 0; }
+
+// The page-line layout reserves no space inside the columns yet.
 int32_t CMeasure::GetColumnInset() const { return 0; }
 
 int32_t CMeasure::GetColumnContentWidth() const { return GetColumnWidth() - 2 * GetColumnInset(); }
 
-int32_t CMeasure::GetColumnNominalWidth() const { return GetColumnWidth(); }
+int32_t CMeasure::GetColumnNominalWidth() const { return m_system ? m_system->GetWidth() : 0; }
 
 CBarlineChunk* CMeasure::GetBarline(bool left) const {
   if (!m_system) return nullptr;
   return left ? m_system->GetLeftBarline() : m_system->GetRightBarline();
 }
 
-int32_t CMeasure::GetBarLength() const { return kDefaultBarLength; }
+CTimeSignatureChunk* CMeasure::GetTimeSignature() const { return m_system ? m_system->GetTimeSignature() : nullptr; }
+
+void CMeasure::ClearMultiRest(CEditTransaction* transaction) {
+  if (m_system && m_system->GetMultiRestCount() != 0) m_system->SetMultiRest(transaction, 0);
+}
+
+int32_t CMeasure::GetBarLength() const {
+  const CTimeSignatureChunk* signature = GetTimeSignature();
+  return signature ? signature->GetBarLength() : kDefaultBarLength;
+}
 
 int32_t CMeasure::GetLayoutSpacingPosition() const {
   const int32_t width = GetColumnContentWidth();
@@ -190,7 +203,7 @@ void CMeasure::SetParam(int index, int32_t value) {
 }
 
 void CMeasure::ChangeParam(CEditTransaction* transaction, int index, int32_t value) {
-  if (Records(transaction)) {
+  if (IsRecording(transaction)) {
     transaction->Execute(std::make_unique<COpMeasureParam>(this, index, value));
   } else {
     SetParam(index, value);
@@ -255,7 +268,7 @@ void CMeasure::SetVisible(CEditTransaction* transaction, bool visible) {
 }
 
 void CMeasure::MakeRepeatLast(CEditTransaction* transaction, bool on) {
-  if (Records(transaction)) {
+  if (IsRecording(transaction)) {
     transaction->Execute(std::make_unique<COpMeasureMakeRepeatLast>(this, on));
   } else {
     SetRepeatLastFlag(on);
@@ -296,7 +309,7 @@ int32_t CMeasure::GetTabStringPitch(int32_t index, int32_t base) const {
 }
 
 void CMeasure::SetPageImageRect(CEditTransaction* transaction, const TPageImageRect& rect) {
-  if (Records(transaction)) {
+  if (IsRecording(transaction)) {
     transaction->Execute(std::make_unique<COpMeasureRecogRect>(this, rect));
   } else {
     m_pageImageRect = rect;
@@ -378,15 +391,19 @@ void CMeasure::Delete(CScoreObjectList* removed) {
   SetEndClef(nullptr);
   if (m_keySignature) m_keySignature->RemoveMeasure(this, removed);
   if (removed) removed->push_back(this);
-  // The bar column owns its measures: emptying the slot destroys this one.
+  // The bar column owns its measures: taking this one out hands it back.
   if (slot >= 0) {
-    column->SetMeasure(slot, nullptr);
+    column->TakeMeasure(slot).reset();
   } else {
     delete this;
   }
 }
 
-void CMeasure::DetachAndDelete(CScoreObjectList* removed) { Delete(removed); }
+void CMeasure::DetachAndDelete(CScoreObjectList* removed) {
+  if (m_staff) m_staff->ForgetMeasure(this);
+  m_staff = nullptr;
+  Delete(removed);
+}
 
 // ---- copy marks and collection ----
 

@@ -24,6 +24,7 @@ class CScore;
 class CStaff;
 class CSystem;
 class CSystemManager;
+class CTimeSignatureChunk;
 class CVerticalEventChunk;
 class CZidWriter;
 class IPropertiesOwner;
@@ -54,7 +55,7 @@ class CMeasure : public CScoreObject {
 
   explicit CMeasure(uint32_t id);
   // Leaves every clef, key signature and dynamic mark, then deletes the
-  // chunks.
+  // chunks. A staff that still holds the measure forgets it.
   ~CMeasure() override;
 
   // The grid.
@@ -64,14 +65,16 @@ class CMeasure : public CScoreObject {
     m_system = column;
     m_visible = visible;
   }
-  // The staff of the cell; for a measure that was given none, the staff of
-  // its slot in the bar column.
-  CStaff* GetStaff() const;
+  CStaff* GetStaff() const { return m_staff; }
   void SetStaff(CStaff* staff) { m_staff = staff; }
-  // Takes the measure into the grid: the bar column holds it in the slot of
-  // the staff's index. The measure starts hidden and takes the key signature
-  // and clef of the staff's previous measure.
+  // Places the measure in the cell of the column and the staff; the column
+  // takes it over. A freshly attached measure is hidden until it is shown,
+  // and takes the key signature and clef of the staff's previous measure.
   void Attach(CSystem* column, CStaff* staff);
+  // Takes the measure out of its cell and deletes it.
+  void RemoveFromGrid();
+  // Removes it undoably; undo brings it back shown or hidden as it was.
+  void DeleteUndoable(CEditTransaction* transaction);
   CMeasure* GetMeasureAbove(bool skipHidden) const;
   CMeasure* GetMeasureBelow(bool skipHidden) const;
   CMeasure* GetNextMeasureInStaff() const;
@@ -84,11 +87,16 @@ class CMeasure : public CScoreObject {
   CMidiMeasure* GetMidiMeasure() const;
   bool IsOnOssiaStaff() const;
   bool IsTablatureStaff() const;
+  int32_t CountOssiaAbove() const;
+  int32_t CountOssiaBelow() const;
   int32_t GetColumnWidth() const;
   int32_t GetColumnInset() const;
   int32_t GetColumnContentWidth() const;
   int32_t GetColumnNominalWidth() const;
   CBarlineChunk* GetBarline(bool left) const;
+  CTimeSignatureChunk* GetTimeSignature() const;
+  // The bar column's multi-measure rest goes.
+  void ClearMultiRest(CEditTransaction* transaction);
   // Score time of a full bar.
   int32_t GetBarLength() const;
   // 9/8 of the layout line distance in position units.
@@ -107,7 +115,7 @@ class CMeasure : public CScoreObject {
 
   // Visibility, repeat sign, staff lines, page image.
   bool IsVisible() const { return m_visible; }
-  void SetVisibleFlag(bool visible) { m_visible = visible; }
+  void SetVisibleDirect(bool visible) { m_visible = visible; }
   // One undo step.
   void SetVisible(CEditTransaction* transaction, bool visible);
   bool IsShownOnLine() const { return m_shownOnLine; }
@@ -259,7 +267,6 @@ class CMeasure : public CScoreObject {
   int32_t SlotInColumn() const;
   // The staff index used to step along the staff.
   int32_t StaffIndex() const;
-  CSystem* ColumnAt(int32_t index) const;
   // Every measure of the bar column recomputes its column times.
   void UpdateBarColumnTimes();
   void TakeChunkFromFile(CScoreObject* object);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PartOperations.h"
 #include "midi/MidiPart.h"
 #include "notation/BarlineChunk.h"
@@ -10,25 +11,13 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
+#include "score/model/LoadedObjects.h"
 #include "score/model/Measure.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
 #include "score/model/Tags.h"
-
-namespace {
-
-bool IsRecording(const CEditTransaction* transaction) { return transaction && transaction->IsRecording(); }
-
-// One undoable step inside whatever level the caller has open.
-void ExecuteStep(CEditTransaction& transaction, std::unique_ptr<COperation> operation) {
-  transaction.Begin(0);
-  transaction.Execute(std::move(operation));
-  transaction.End();
-}
-
-}  // namespace
 
 CPart::CPart(uint32_t id) : CScoreObject(tags::kPart, id) {}
 
@@ -68,6 +57,12 @@ void CPart::CreateGrid(uint32_t* idCounter) {
   BindNewGrid(idCounter);
   m_grid->PrepareForLoad(this, static_cast<int32_t>(StoredList(kStaffIds).size()),
                          static_cast<int32_t>(StoredList(kSystemIds).size()));
+}
+
+bool CPart::RepairLoadedGrid() { return m_grid && m_grid->RepairAfterLoad(); }
+
+CStaff* CPart::CreateStaffAt(int32_t index, uint32_t id, int32_t ossiaKind) {
+  return m_grid ? m_grid->CreateStaffAt(id, ossiaKind, index) : nullptr;
 }
 
 int32_t CPart::GetParam(int index) const {
@@ -196,10 +191,12 @@ void CPart::ResolveReference(CScoreObject* object) {
   const auto& ids = StoredList(isStaff ? kStaffIds : kSystemIds);
   const auto it = std::find(ids.begin(), ids.end(), object->GetId());
   if (it == ids.end()) return;
+  // An id listed twice fills its first slot only; an object that another
+  // grid took already is refused. The grid drops the slots left empty.
   const auto slot = static_cast<int32_t>(it - ids.begin());
   if (isStaff) {
-    if (!m_grid->GetStaff(slot)) m_grid->SetStaffSlot(slot, static_cast<CStaff*>(object));
-  } else if (!m_grid->GetSystem(slot)) {
+    m_grid->SetStaffSlot(slot, static_cast<CStaff*>(object));
+  } else {
     m_grid->SetSystemSlot(slot, static_cast<CSystem*>(object));
   }
 }
@@ -249,6 +246,10 @@ std::unique_ptr<CPart> CPart::Clone(CScore* target) const {
       return nullptr;
     }
   }
+  return FromRecords(list, target);
+}
+
+std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target) {
   SortByTagOrder(list);
   CPart* result = nullptr;
   for (CScoreObject* object : list) {
@@ -275,7 +276,13 @@ std::unique_ptr<CPart> CPart::Clone(CScore* target) const {
     return nullptr;
   }
   for (CScoreObject* object : list) object->ResolveReferences(idMap);
-  result->m_grid->RenumberBars();
+  if (!result->RepairLoadedGrid()) {
+    DiscardUnkeptObjects(list, {});
+    return nullptr;
+  }
+  CScoreObjectList kept{result};
+  result->m_grid->CollectOwned(kept);
+  DiscardUnkeptObjects(list, kept);
   result->SetScore(target);
   for (CScoreObject* object : list) object->AfterLoad();
   result->SetScore(nullptr);

@@ -62,6 +62,11 @@ class CPart : public CScoreObject {
   void CreateGrid(uint32_t* idCounter);
   void AddStaffRef(uint32_t id) { StoredList(kStaffIds).push_back(id); }
   void AddSystemRef(uint32_t id) { StoredList(kSystemIds).push_back(id); }
+  // After the references of a loaded part are resolved: completes its grid.
+  // False when the grid cannot be made whole; the load then fails.
+  bool RepairLoadedGrid();
+  // The application of the staff insertion: a staff without measures.
+  CStaff* CreateStaffAt(int32_t index, uint32_t id, int32_t ossiaKind);
 
   // Parameters 0 and 1 are the header flags (0 or 1), 2 and 3 the offsets of
   // the title and the composer line; any other index reads 0.
@@ -113,6 +118,12 @@ class CPart : public CScoreObject {
   // A copy of the part with fresh ids from the target's document, not yet in
   // the target; none when the copy held no part.
   std::unique_ptr<CPart> Clone(CScore* target) const;
+  // The part that records read into the list make, with fresh ids from the
+  // target's document, not yet in the target. Objects that the part does not
+  // take are deleted; none, with every object deleted, when the list holds no
+  // part or its grid cannot be made whole. The list ends with the part's
+  // objects.
+  static std::unique_ptr<CPart> FromRecords(CScoreObjectList& list, CScore* target);
   // Records the part's removal from its score inside the level the caller
   // opened, and closes that level. The part is deleted on return.
   void Delete(CEditTransaction* transaction);

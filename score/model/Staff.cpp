@@ -1,7 +1,13 @@
 #include "score/model/Staff.h"
 
+#include <algorithm>
+
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrument.h"
+#include "midi/MidiTrack.h"
+#include "platform/strings/StringTable.h"
+#include "platform/text/TextConvert.h"
+#include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -12,40 +18,317 @@
 
 namespace {
 
-bool IsVoice(int voice) { return voice >= 0 && voice < 4; }
+// Stored reference rows of a staff record.
+constexpr size_t kPartRow = 0;
+constexpr size_t kMeasureRow = 1;
+constexpr size_t kSpanRow = 2;
 
 }  // namespace
 
 CStaff::CStaff(uint32_t id) : CScoreObject(tags::kStaff, id) {}
 
 CStaff::~CStaff() {
-  for (int voice = 0; voice < 4; ++voice) SetSlotInstrument(nullptr, voice);
+  for (int voice = 0; voice < kVoices; ++voice) SetSlotInstrument(nullptr, voice);
+  for (CMeasure* measure : m_measures) {
+    if (measure && measure->GetStaff() == this) measure->SetStaff(nullptr);
+  }
+}
+
+void CStaff::Init(CSystemManager* manager, int32_t number, int32_t columnCount) {
+  m_manager = manager;
+  m_staffNumber = number;
+  m_measures.assign(static_cast<size_t>(std::max(columnCount, 0)), nullptr);
 }
 
 CPart* CStaff::GetPart() const { return m_manager ? m_manager->GetPart() : nullptr; }
 
+CScore* CStaff::GetScore() const {
+  const CPart* part = GetPart();
+  return part ? part->GetScore() : nullptr;
+}
+
+uint32_t* CStaff::GetIdCounter() const { return m_manager ? m_manager->GetIdCounter() : nullptr; }
+
+const CInstrumentTemplates* CStaff::GetInstrumentTable() const {
+  const CScore* score = GetScore();
+  return score ? &score->GetInstrumentTable() : nullptr;
+}
+
+CMidiTrack* CStaff::GetMidiTrack() const { return dynamic_cast<CMidiTrack*>(GetMidiObject()); }
+
+int32_t CStaff::GetIndex() const {
+  if (!m_manager) return kAbsent;
+  if (m_manager->GetStaff(m_staffNumber) == this) return m_staffNumber;
+  return m_manager->IndexOfStaff(this);
+}
+
+int32_t CStaff::GetRegularIndex() const {
+  if (IsOssia()) return -1;
+  return m_manager ? m_manager->IndexOfRegularStaff(this) : -1;
+}
+
+CStaff* CStaff::GetNextStaff() const {
+  const int32_t index = GetIndex();
+  return index == kAbsent ? nullptr : m_manager->GetStaff(index + 1);
+}
+
+CStaff* CStaff::GetPrevStaff() const {
+  const int32_t index = GetIndex();
+  return index == kAbsent ? nullptr : m_manager->GetStaff(index - 1);
+}
+
+int32_t CStaff::CountOssiaAbove() const {
+  if (IsOssia()) return -1;
+  int32_t count = 0;
+  for (const CStaff* staff = GetPrevStaff(); staff && staff->m_ossiaKind == kOssiaAbove;
+       staff = staff->GetPrevStaff()) {
+    ++count;
+  }
+  return count;
+}
+
+int32_t CStaff::CountOssiaBelow() const {
+  if (IsOssia()) return -1;
+  int32_t count = 0;
+  for (const CStaff* staff = GetNextStaff(); staff && staff->m_ossiaKind == kOssiaBelow;
+       staff = staff->GetNextStaff()) {
+    ++count;
+  }
+  return count;
+}
+
+CStaff* CStaff::GetOssiaAbove(int32_t n) const {
+  const int32_t count = CountOssiaAbove();
+  if (count <= 0 || n < 0 || n >= count) return nullptr;
+  return m_manager->GetStaff(GetIndex() - count + n);
+}
+
+CStaff* CStaff::GetOssiaBelow(int32_t n) const {
+  const int32_t count = CountOssiaBelow();
+  if (count <= 0 || n < 0 || n >= count) return nullptr;
+  return m_manager->GetStaff(GetIndex() + 1 + n);
+}
+
+std::string CStaff::GetTemplateName(bool shortName) const {
+  const CInstrumentTemplates* table = GetInstrumentTable();
+  if (!table) return {};
+  std::string result;
+  const std::string name = shortName ? table->GetInstrumentShortName(m_templateIndex) : table->GetName(m_templateIndex);
+  ConvertFromUtf8(name, kEncodingWestern, result);
+  return result;
+}
+
+std::string CStaff::GetName() const {
+  if (m_ossiaKind == kOssiaAbove) return LoadString(63065);
+  if (m_ossiaKind != kRegularStaff) return LoadString(63066);
+  return m_name.empty() ? GetTemplateName(false) : m_name;
+}
+
+std::string CStaff::GetShortName() const {
+  if (IsOssia()) return {};
+  return m_abbreviation.empty() ? GetTemplateName(true) : m_abbreviation;
+}
+
+void CStaff::SetInstrumentIndex(int32_t index) {
+  const CInstrumentTemplates* table = GetInstrumentTable();
+  if (table && table->IsValidIndex(index)) m_templateIndex = index;
+}
+
+CMeasure* CStaff::GetMeasure(int32_t column) const {
+  if (column < 0 || column >= GetMeasureCount()) return nullptr;
+  return m_measures[static_cast<size_t>(column)];
+}
+
+CMeasure* CStaff::GetFirstMeasure() const {
+  for (CMeasure* measure : m_measures) {
+    if (measure) return measure;
+  }
+  return nullptr;
+}
+
+int32_t CStaff::IndexOfMeasure(const CMeasure* measure) const {
+  if (!measure || m_measures.empty()) return -1;
+  const CSystem* column = measure->GetSystem();
+  const int32_t guess = column ? column->GetIndex() : -1;
+  if (GetMeasure(guess) == measure) return guess;
+  auto it = std::find(m_measures.begin(), m_measures.end(), measure);
+  return it == m_measures.end() ? -1 : static_cast<int32_t>(it - m_measures.begin());
+}
+
 CMeasure* CStaff::FindMeasureById(uint32_t id) const {
-  if (!m_manager) return nullptr;
-  for (int i = 0; i < m_manager->GetSystemCount(); ++i) {
-    CSystem* system = m_manager->GetSystem(i);
-    CMeasure* measure = system ? system->GetMeasure(m_index) : nullptr;
+  for (CMeasure* measure : m_measures) {
     if (measure && measure->GetId() == id) return measure;
   }
   return nullptr;
 }
 
+void CStaff::SetMeasureAt(int32_t column, CMeasure* measure) {
+  const int32_t columns = m_manager ? m_manager->GetSystemCount() : 0;
+  if (column < 0 || column >= std::max(GetMeasureCount(), columns)) return;
+  if (column >= GetMeasureCount()) m_measures.resize(static_cast<size_t>(column) + 1, nullptr);
+  m_measures[static_cast<size_t>(column)] = measure;
+  if (measure) measure->SetStaff(this);
+}
+
+void CStaff::InsertMeasureAt(int32_t column, CMeasure* measure) {
+  if (measure) measure->SetStaff(this);
+  const auto index = static_cast<size_t>(std::clamp(column, 0, GetMeasureCount()));
+  m_measures.insert(m_measures.begin() + static_cast<std::ptrdiff_t>(index), measure);
+}
+
+CMeasure* CStaff::RemoveMeasureAt(int32_t column, bool keepSlot) {
+  CMeasure* measure = GetMeasure(column);
+  if (column >= 0 && column < GetMeasureCount()) m_measures[static_cast<size_t>(column)] = nullptr;
+  if (!keepSlot) std::erase(m_measures, nullptr);
+  return measure;
+}
+
+void CStaff::ForgetMeasure(const CMeasure* measure) {
+  for (CMeasure*& slot : m_measures) {
+    if (slot == measure) slot = nullptr;
+  }
+}
+
+void CStaff::CreateMissingMeasures() {
+  if (!m_manager) return;
+  const int32_t columns = m_manager->GetSystemCount();
+  m_measures.resize(static_cast<size_t>(columns), nullptr);
+  const int32_t index = GetIndex();
+  for (int32_t i = 0; i < columns; ++i) {
+    if (m_measures[static_cast<size_t>(i)]) continue;
+    CSystem* column = m_manager->GetSystem(i);
+    if (!column || index == kAbsent) continue;
+    if (CMeasure* held = column->GetMeasure(index)) {
+      SetMeasureAt(i, held);
+      continue;
+    }
+    auto* measure = new CMeasure(m_manager->NewId());
+    measure->Attach(column, this);
+  }
+}
+
+void CStaff::PrepareReferences() {
+  if (StoredReferences().size() >= 3) return;
+  StoredReferences().resize(3);
+  StoredList(kPartRow).assign(1, 0);
+}
+
+void CStaff::SetStoredPartId(uint32_t id) {
+  PrepareReferences();
+  StoredList(kPartRow).assign(1, id);
+}
+
+void CStaff::AddStoredMeasureId(uint32_t id) {
+  PrepareReferences();
+  StoredList(kMeasureRow).push_back(id);
+  m_measures.push_back(nullptr);
+}
+
+void CStaff::AddStoredSpanId(uint32_t id) {
+  PrepareReferences();
+  StoredList(kSpanRow).push_back(id);
+}
+
+void CStaff::SetCopyMark(bool value) {
+  CScoreObject::SetCopyMark(value);
+  for (CMeasure* measure : m_measures) {
+    if (measure) measure->SetCopyMark(value);
+  }
+}
+
+bool CStaff::TakeSelectionAsCopyMark() {
+  bool any = false;
+  for (const CMeasure* measure : m_measures) {
+    if (measure && measure->IsCopyMarked()) any = true;
+  }
+  CScoreObject::SetCopyMark(any);
+  return any;
+}
+
+void CStaff::ReadVoiceRecords(CZidReader& reader) {
+  const int version = reader.GetVersion();
+  if (version < 521) return;
+  for (TStaffVoiceRecord& voice : m_voices) {
+    voice.port = reader.ReadU32();
+    voice.channel = reader.ReadU8();
+    voice.builtInPlayer = reader.ReadU8() != 0 ? 1 : 0;
+    voice.soundIndex = reader.ReadU32();
+    voice.program = reader.ReadU8();
+    if (version < 527) continue;
+    voice.present = version >= 530 ? reader.ReadU8() : 3;
+    if (voice.present & 1) voice.volume = reader.ReadU8();
+    if (voice.present & 2) voice.pan = reader.ReadU8();
+    voice.silenced = reader.ReadU8() != 0 ? 1 : 0;
+    voice.solo = reader.ReadU8() != 0 ? 1 : 0;
+  }
+}
+
+void CStaff::ReadPayload(CZidReader& reader) {
+  StoredReferences().clear();
+  PrepareReferences();
+  SetStoredPartId(reader.ReadU32());
+  m_staffNumber = reader.ReadI32();
+  m_name = reader.ReadStdString(kEncodingWestern);
+  m_abbreviation = reader.ReadStdString(kEncodingWestern);
+  m_bracketFlags = reader.ReadU32();
+  m_templateIndex = reader.ReadI32();
+  m_ossiaKind = reader.ReadU8();
+  ReadVoiceRecords(reader);
+  if (reader.GetVersion() >= 576) {
+    reader.ReadBytes(m_percussionMaps.bytes.data(), static_cast<int>(m_percussionMaps.bytes.size()));
+  } else {
+    m_percussionMaps = reader.GetDefaultPercussionMaps();
+  }
+  reader.ReadIdVector(StoredList(kMeasureRow));
+  m_measures.assign(StoredList(kMeasureRow).size(), nullptr);
+  reader.ReadIdVector(StoredList(kSpanRow));
+}
+
+void CStaff::ResolveReference(CScoreObject* object) {
+  // The grid fills the measure slots from its columns once every reference is
+  // resolved, so that no slot can name a measure that no column holds.
+  if (object->GetTag() != tags::kPart || object->GetId() != StoredId(kPartRow)) return;
+  if (!m_manager) m_manager = static_cast<CPart*>(object)->GetGrid();
+}
+
 void CStaff::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const {
   (void)copyMarkedOnly;
+  const CPart* part = GetPart();
   writer.BeginRecord(GetTag(), GetId());
+  writer.WriteU32(part ? part->GetId() : StoredId(kPartRow));
+  writer.WriteI32(m_staffNumber);
+  writer.WriteStdString(m_name, kEncodingWestern);
+  writer.WriteStdString(m_abbreviation, kEncodingWestern);
+  writer.WriteU32(m_bracketFlags);
+  writer.WriteI32(m_templateIndex);
+  writer.WriteU8(static_cast<uint8_t>(m_ossiaKind));
+  for (const TStaffVoiceRecord& voice : m_voices) {
+    writer.WriteU32(voice.port);
+    writer.WriteU8(voice.channel);
+    writer.WriteU8(voice.builtInPlayer);
+    writer.WriteU32(voice.soundIndex);
+    writer.WriteU8(voice.program);
+    writer.WriteU8(voice.present);
+    if (voice.present & 1) writer.WriteU8(voice.volume);
+    if (voice.present & 2) writer.WriteU8(voice.pan);
+    writer.WriteU8(voice.silenced);
+    writer.WriteU8(voice.solo);
+  }
+  m_percussionMaps.Write(writer);
+  std::vector<uint32_t> ids;
+  for (const CMeasure* measure : m_measures) ids.push_back(measure ? measure->GetId() : 0);
+  writer.WriteIdVector(ids);
+  // Spans are not held yet: none is listed.
+  writer.WriteIdVector({});
   writer.EndRecord();
 }
 
 CMidiInstrument* CStaff::GetSlotInstrument(int voice) const {
-  return IsVoice(voice) ? m_voiceInstruments[static_cast<size_t>(voice)] : nullptr;
+  return voice >= 0 && voice < kVoices ? m_voiceInstruments[static_cast<size_t>(voice)] : nullptr;
 }
 
 void CStaff::SetSlotInstrument(CMidiInstrument* instrument, int voice) {
-  if (!IsVoice(voice)) return;
+  if (voice < 0 || voice >= kVoices) return;
   CMidiInstrument*& slot = m_voiceInstruments[static_cast<size_t>(voice)];
   if (slot == instrument) return;
   CMidiInstrument* former = slot;
@@ -56,7 +339,7 @@ void CStaff::SetSlotInstrument(CMidiInstrument* instrument, int voice) {
 }
 
 void CStaff::SetVoiceInstrument(CEditTransaction* transaction, int voice, int program) {
-  // The undoable form comes with the staff's own operations.
+  // The undoable form comes with the staff's voice operations.
   (void)transaction;
   CMidiInstrument* instrument = GetSlotInstrument(voice);
   if (!instrument) return;
@@ -65,19 +348,8 @@ void CStaff::SetVoiceInstrument(CEditTransaction* transaction, int voice, int pr
   instrument->SetProgram(static_cast<uint8_t>(followsTemplate ? CMidiInstrument::kFromTemplateProgram : program));
 }
 
-const CInstrumentTemplates* CStaff::GetInstrumentTable() const {
-  const CPart* part = GetPart();
-  const CScore* score = part ? part->GetScore() : nullptr;
-  return score ? &score->GetInstrumentTable() : nullptr;
-}
-
-void CStaff::SetInstrumentIndex(int index) {
-  const CInstrumentTemplates* table = GetInstrumentTable();
-  if (table && table->IsValidIndex(index)) m_instrumentIndex = index;
-}
-
 const TInstrumentTemplate* CStaff::GetCurrentTemplate() const {
   const CInstrumentTemplates* table = GetInstrumentTable();
-  if (!table || !table->IsValidIndex(m_instrumentIndex)) return nullptr;
-  return &table->GetRecord(m_instrumentIndex);
+  if (!table || !table->IsValidIndex(m_templateIndex)) return nullptr;
+  return &table->GetRecord(m_templateIndex);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// One bar column ('syst') of a part's grid: one measure for each staff, and
-// the barlines on its two sides, each shared with the neighbouring column.
+// One bar column ('syst') of a part's grid: one measure for each staff, the
+// barlines on its two sides (each shared with the neighbouring column), the
+// time signature in force, a multi-measure-rest count, the metre flag, its
+// width and the parameters of a page line that it begins.
 
 #include <array>
 #include <cstdint>
@@ -10,54 +12,191 @@
 #include "score/model/ScoreObject.h"
 
 class CBarlineChunk;
+class CEditTransaction;
 class CMeasure;
+class CMidiSystem;
 class CPart;
+class CScore;
+class CStaff;
 class CSystemManager;
+class CTimeSignatureChunk;
 class CZidWriter;
+class IPropertiesOwner;
+
+// Bar-column parameters by index.
+enum ESystemParam : int {
+  kSystemLineSpace = 0,    // vertical space of a page line the column begins
+  kSystemLeftIndent = 1,
+  kSystemRightIndent = 2,
+  kSystemNameOffset = 3,   // horizontal offset of the part name
+  kSystemSpaceAbove = 4,
+  kSystemMetreFlag = 5,
+};
 
 class CSystem : public CScoreObject {
  public:
-  static constexpr int32_t kDefaultWidth = 100;
+  static constexpr int32_t kDefaultWidth = 10668;
+  static constexpr int32_t kDefaultTempo = 120;
+  static constexpr int32_t kAbsent = 0x7fffffff;
 
-  explicit CSystem(uint32_t id);
+  explicit CSystem(uint32_t id, int32_t staffCount = 0, CSystemManager* manager = nullptr, int32_t index = 0);
+  // Leaves its time signature, lets go of both barlines, deletes its
+  // measures.
   ~CSystem() override;
+
+  // A new column of the grid: both widths, and a new visible measure for
+  // every staff, inserted into the staff at the column's index.
+  void Init(CSystemManager* manager, const std::vector<CStaff*>& staves, int32_t index, int32_t width);
+  // The first column of a new part: one measure with the id, in the first
+  // staff.
+  void InitSingle(CSystemManager* manager, const std::vector<CStaff*>& staves, uint32_t measureId, int32_t width);
+  // A new measure for every staff whose slot is empty.
+  void FillMissingMeasures();
 
   CSystemManager* GetManager() const { return m_manager; }
   void SetManager(CSystemManager* manager) { m_manager = manager; }
-  int32_t GetIndex() const { return m_index; }
+  // The column's place in its grid; kAbsent outside a grid.
+  int32_t GetIndex() const;
   void SetIndex(int32_t index) { m_index = index; }
+  bool IsFirstSystem() const;
+  CSystem* GetNextSystem() const;
+  CSystem* GetPrevSystem() const;
   CPart* GetPart() const;
+  CScore* GetScore() const;
+  IPropertiesOwner* GetDocumentProperties() const;
+  CMidiSystem* GetMidiSystem() const;
 
-  // Measure slots in staff order; a slot may be empty while loading.
+  // Measure slots in staff order.
   int32_t GetMeasureCount() const { return static_cast<int32_t>(m_measures.size()); }
-  CMeasure* GetMeasure(int32_t slot) const;
-  // Takes the measure into the slot, growing the slots as needed.
-  void SetMeasure(int32_t slot, std::unique_ptr<CMeasure> measure);
+  CMeasure* GetMeasure(int32_t staffIndex) const;
+  // Takes the measure into the slot (growing the slots as needed) and becomes
+  // its column. A measure the slot held is deleted.
+  void SetMeasure(int32_t staffIndex, std::unique_ptr<CMeasure> measure);
+  // Empties the slot and hands its measure over.
+  std::unique_ptr<CMeasure> TakeMeasure(int32_t staffIndex);
   int32_t IndexOfMeasure(const CMeasure* measure) const;
   CMeasure* FindMeasureById(uint32_t id) const;
+  CStaff* GetStaffOf(int32_t staffIndex) const;
+  // The n-th measure of a regular staff; null past the end.
+  CMeasure* GetRegularMeasure(int32_t n) const;
+  int32_t CountVisibleRegularMeasures() const;
+  CMeasure* FirstVisibleMeasure() const;
+  CMeasure* LastVisibleMeasure() const;
+  bool AllMeasuresHidden() const;
+  bool AnyVisibleFrom(int32_t staffIndex) const;
+  // One slot per staff of the list, in that order; each measure goes to the
+  // slot of its own staff. A measure whose staff is not in the list is
+  // handed to orphans (which then own it) when given, else deleted.
+  void ReorderMeasuresByStaffOrder(const std::vector<CStaff*>& staves, std::vector<CMeasure*>* orphans = nullptr);
+  // Keeps the slots whose entry in keep is set, in order, then sizes the
+  // slots to count; measures of dropped slots go to orphans as above.
+  void KeepMeasureSlots(const std::vector<bool>& keep, int32_t count, std::vector<CMeasure*>* orphans);
 
-  // Barlines are owned by the grid.
-  CBarlineChunk* GetLeftBarline() const { return m_leftBarline; }
-  CBarlineChunk* GetRightBarline() const { return m_rightBarline; }
-  void SetLeftBarline(CBarlineChunk* barline) { m_leftBarline = barline; }
-  void SetRightBarline(CBarlineChunk* barline) { m_rightBarline = barline; }
+  // The number on the left barline.
+  int32_t GetStartBarNumber() const;
+  // Parameters 0 to 4, and 5 the metre flag as 0 or 1; other indices read 0
+  // and are ignored when written.
+  int32_t GetParam(int index) const;
+  void SetParam(int index, int32_t value);
+  void SetFavParam(CEditTransaction* transaction, int index, int32_t value);
+  bool GetMetreFlag() const { return m_metreFlag != 0; }
+  // The metre flag, read as 0 while the document plays every bar as written.
+  int32_t GetMidiFlag() const;
+  void PushMetreFlagToTwin() const;
 
   int32_t GetWidth() const { return m_width; }
+  int32_t GetLayoutWidth() const { return m_layoutWidth; }
+  // Both widths; a width below 1 becomes 1.
+  void SetWidth(int32_t width);
+  void ScaleWidth(double factor);
+  void Resize(CEditTransaction* transaction, int32_t width);
+  int32_t GetStartTempo() const { return m_startTempo; }
+  void SetStartTempo(int32_t tempo) { m_startTempo = tempo; }
 
+  bool IsLineBreakForced() const;
+  bool IsKeptWithPrevious() const;
+  // The width plus, while the right barline glues, the next column's.
+  int32_t GetKeptTogetherWidth() const;
+
+  CBarlineChunk* GetLeftBarline() const { return m_leftBarline; }
+  CBarlineChunk* GetRightBarline() const { return m_rightBarline; }
+  // Installs the barline on one side; the barline that stood there lets go
+  // of the column first (and deletes itself when no column is left, adding
+  // itself to removed). False when it already stood there.
+  bool SetBarline(bool isLeft, CBarlineChunk* barline, CScoreObjectList* removed = nullptr);
+  bool ClearBarline(bool isLeft, CScoreObjectList* removed = nullptr);
+
+  CTimeSignatureChunk* GetTimeSignature() const { return m_timeSignature; }
+  // The column is the first of its signature's run.
+  bool OwnsTimeSignature() const;
+  int32_t TimeSignatureWidth(int32_t unit) const;
+  // The pointer half of the link with a signature; a signature it leaves
+  // drops the column (and deletes itself when that leaves it empty).
+  void SetTimeSignaturePtr(CTimeSignatureChunk* signature);
+  // The column's signature with these values: nothing is done when it has
+  // them already; else the column gets a signature of its own when it has
+  // none, and that is changed.
+  CTimeSignatureChunk* SetTimeSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator);
+  void ReapplyTimeSignature(CEditTransaction* transaction);
+
+  int32_t GetMultiRestCount() const { return m_multiRestCount; }
+  // Stores the count and renumbers the bars of the part.
+  void SetMultiRestCount(int32_t count);
+  void SetMultiRest(CEditTransaction* transaction, int32_t count);
+
+  // Takes the column out of the part: its signature moves on, its measures
+  // are deleted, and the column goes with its left barline.
+  void Delete(CEditTransaction* transaction);
+  // Width and barline kinds recorded; its own signature deleted.
+  void ClearContents(CEditTransaction* transaction);
+  // A signature this column owns moves to the other column when that owns
+  // none.
+  void MoveSignaturesTo(CEditTransaction* transaction, CSystem& other);
+  // The join with the next column: the larger multi-measure-rest count stays.
+  void Absorb(CSystem& next, CEditTransaction* transaction);
+  // Takes the column out of its grid and deletes it; flag 1 drops its left
+  // barline, 0 its right one.
+  void RemoveFromGrid(int flag);
+  void DeleteDirect(int flag, CScoreObjectList* removed);
+  // Records, as changes to the present values, what re-creating the column
+  // would not bring back.
+  void RecordForRemoval(CEditTransaction& transaction);
+
+  // Stored references of the record and of the converter of old files.
+  void SetStoredPartId(uint32_t id);
+  void AddStoredMeasureId(uint32_t id);
+  void SetStoredLeftBarlineId(uint32_t id);
+  void SetStoredRightBarlineId(uint32_t id);
+  void SetStoredTimeSignatureId(uint32_t id);
+  bool HasStoredTimeSignatureId() const;
+
+  void SetCopyMark(bool value) override;
+  bool TakeSelectionAsCopyMark() override;
   void ReadPayload(CZidReader& reader) override;
   void ResolveReference(CScoreObject* object) override;
+  // Its measures' contents, its own signature, then itself.
   void Collect(CScoreObjectList& list) override;
-  // The column's record, then its measures' records.
+  // The column's record, then its measures' records and its own signature.
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const;
 
  private:
-  CSystemManager* m_manager = nullptr;
-  int32_t m_index = 0;
+  friend class CBarlineChunk;
+  // The barline's half of the link: the pointer on that side is cleared when
+  // it names the barline.
+  void ForgetBarline(bool isLeft, const CBarlineChunk* barline);
+  void PrepareReferences();
+  uint32_t NewId() const;
+
+  int32_t m_multiRestCount = 0;
+  int32_t m_index;
+  int32_t m_startTempo = kDefaultTempo;
+  CSystemManager* m_manager;
   std::vector<std::unique_ptr<CMeasure>> m_measures;
+  int32_t m_width = kDefaultWidth;
+  int32_t m_layoutWidth = kDefaultWidth;
+  std::array<int32_t, 5> m_params{};
+  uint8_t m_metreFlag = 1;
   CBarlineChunk* m_leftBarline = nullptr;
   CBarlineChunk* m_rightBarline = nullptr;
-  int32_t m_multiRestCount = 0;
-  int32_t m_width = kDefaultWidth;
-  std::array<int32_t, 5> m_params{};
-  bool m_ownMetre = false;
+  CTimeSignatureChunk* m_timeSignature = nullptr;
 };

@@ -1,106 +1,155 @@
 #include "score/model/SystemManager.h"
 
 #include <algorithm>
-#include <set>
 
+#include "app/settings/PropertiesOwner.h"
 #include "notation/BarlineChunk.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+#include "score/model/Part.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 
 CSystemManager::CSystemManager(uint32_t* idCounter) : m_idCounter(idCounter) {}
 
 CSystemManager::~CSystemManager() {
-  // Neighbouring columns share barlines: each is deleted once.
-  std::set<CBarlineChunk*> barlines;
-  for (const auto& system : m_systems) {
-    if (!system) continue;
-    barlines.insert(system->GetLeftBarline());
-    barlines.insert(system->GetRightBarline());
-  }
-  barlines.erase(nullptr);
+  // The staves let go of their measures before the columns delete them.
+  std::vector<CStaff*> staves = std::move(m_staves);
+  m_staves.clear();
+  for (CStaff* staff : staves) delete staff;
+  std::vector<CSystem*> systems = std::move(m_systems);
   m_systems.clear();
-  for (CBarlineChunk* barline : barlines) delete barline;
+  for (CSystem* system : systems) delete system;
 }
 
 uint32_t CSystemManager::NewId() { return m_idCounter ? ++*m_idCounter : 0; }
 
 void CSystemManager::PrepareForLoad(CPart* part, int32_t staffCount, int32_t systemCount) {
   m_part = part;
-  m_staves.clear();
-  m_systems.clear();
-  m_staves.resize(static_cast<size_t>(std::max(staffCount, 0)));
-  m_systems.resize(static_cast<size_t>(std::max(systemCount, 0)));
+  m_staves.assign(static_cast<size_t>(std::max(staffCount, 0)), nullptr);
+  m_systems.assign(static_cast<size_t>(std::max(systemCount, 0)), nullptr);
 }
 
-void CSystemManager::SetStaffSlot(int32_t index, CStaff* staff) {
-  if (index < 0) return;
-  if (index >= GetStaffCount()) m_staves.resize(static_cast<size_t>(index) + 1);
-  auto& slot = m_staves[static_cast<size_t>(index)];
-  if (slot.get() == staff) return;
-  slot.reset(staff);
-  if (staff) staff->SetManager(this, index);
+bool CSystemManager::SetStaffSlot(int32_t index, CStaff* staff) {
+  if (index < 0) return false;
+  if (staff && (IndexOfStaff(staff) != kAbsent || (staff->GetManager() && staff->GetManager() != this))) return false;
+  if (index >= GetStaffCount()) m_staves.resize(static_cast<size_t>(index) + 1, nullptr);
+  CStaff*& slot = m_staves[static_cast<size_t>(index)];
+  if (slot) return false;
+  slot = staff;
+  if (staff) {
+    staff->SetManager(this);
+    staff->SetStaffNumber(index);
+  }
+  return true;
 }
 
-void CSystemManager::SetSystemSlot(int32_t index, CSystem* system) {
-  if (index < 0) return;
-  if (index >= GetSystemCount()) m_systems.resize(static_cast<size_t>(index) + 1);
-  auto& slot = m_systems[static_cast<size_t>(index)];
-  if (slot.get() == system) return;
-  slot.reset(system);
-  if (!system) return;
-  system->SetManager(this);
-  system->SetIndex(index);
+bool CSystemManager::SetSystemSlot(int32_t index, CSystem* system) {
+  if (index < 0) return false;
+  if (system && (IndexOfSystem(system) != kAbsent || (system->GetManager() && system->GetManager() != this))) {
+    return false;
+  }
+  if (index >= GetSystemCount()) m_systems.resize(static_cast<size_t>(index) + 1, nullptr);
+  CSystem*& slot = m_systems[static_cast<size_t>(index)];
+  if (slot) return false;
+  slot = system;
+  if (system) {
+    system->SetManager(this);
+    system->SetIndex(index);
+  }
+  return true;
 }
 
 void CSystemManager::BuildDefault(CPart* part) {
-  const uint32_t staffId = NewId();
-  const uint32_t systemId = NewId();
-  const uint32_t measureId = NewId();
-  const uint32_t leftId = NewId();
-  const uint32_t rightId = NewId();
-  BuildWithIds(part, staffId, systemId, measureId, leftId, rightId);
+  m_part = part;
+  CreateStaffAt(NewId(), 0, 0);
+  AppendNewSystem(0, 100, kBarlineSingle);
+  RenumberBars();
 }
 
 void CSystemManager::BuildWithIds(CPart* part, uint32_t staffId, uint32_t systemId, uint32_t measureId,
                                   uint32_t leftBarlineId, uint32_t rightBarlineId) {
-  PrepareForLoad(part, 0, 0);
-  SetStaffSlot(0, new CStaff(staffId));
-  auto* system = new CSystem(systemId);
-  SetSystemSlot(0, system);
-  system->SetMeasure(0, std::make_unique<CMeasure>(measureId));
-  system->SetLeftBarline(new CBarlineChunk(leftBarlineId, part, 1));
-  system->SetRightBarline(new CBarlineChunk(rightBarlineId, part, 1));
+  m_part = part;
+  CreateStaffAt(staffId, 0, 0);
+  CreateFirstSystem(systemId, measureId, leftBarlineId, rightBarlineId);
   RenumberBars();
 }
 
 CStaff* CSystemManager::GetStaff(int32_t index) const {
   if (index < 0 || index >= GetStaffCount()) return nullptr;
-  return m_staves[static_cast<size_t>(index)].get();
+  return m_staves[static_cast<size_t>(index)];
 }
 
 CSystem* CSystemManager::GetSystem(int32_t index) const {
-  if (index < 0 || index >= GetSystemCount()) return nullptr;
-  return m_systems[static_cast<size_t>(index)].get();
+  if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(GetSystemCount())) return nullptr;
+  return m_systems[static_cast<size_t>(index)];
+}
+
+int32_t CSystemManager::IndexOfSystem(const CSystem* system) const {
+  auto it = std::find(m_systems.begin(), m_systems.end(), system);
+  return system && it != m_systems.end() ? static_cast<int32_t>(it - m_systems.begin()) : kAbsent;
+}
+
+int32_t CSystemManager::IndexOfStaff(const CStaff* staff) const {
+  auto it = std::find(m_staves.begin(), m_staves.end(), staff);
+  return staff && it != m_staves.end() ? static_cast<int32_t>(it - m_staves.begin()) : kAbsent;
+}
+
+int32_t CSystemManager::CountRegularStaves() const {
+  return static_cast<int32_t>(
+      std::count_if(m_staves.begin(), m_staves.end(), [](const CStaff* s) { return s && !s->IsOssia(); }));
+}
+
+CStaff* CSystemManager::GetRegularStaff(int32_t n) const {
+  for (CStaff* staff : m_staves) {
+    if (!staff || staff->IsOssia()) continue;
+    if (n-- == 0) return staff;
+  }
+  return nullptr;
+}
+
+int32_t CSystemManager::IndexOfRegularStaff(const CStaff* staff) const {
+  if (!staff || staff->IsOssia()) return kAbsent;
+  int32_t n = 0;
+  for (const CStaff* s : m_staves) {
+    if (s == staff) return n;
+    if (s && !s->IsOssia()) ++n;
+  }
+  return kAbsent;
+}
+
+CMeasure* CSystemManager::GetFirstMeasure(bool visibleOnly) const {
+  if (!visibleOnly) {
+    const CStaff* staff = GetStaff(0);
+    return staff ? staff->GetMeasure(0) : nullptr;
+  }
+  const CSystem* first = GetSystem(0);
+  return first ? first->FirstVisibleMeasure() : nullptr;
 }
 
 CStaff* CSystemManager::FindStaffById(uint32_t id) const {
-  for (const auto& staff : m_staves) {
-    if (staff && staff->GetId() == id) return staff.get();
+  for (CStaff* staff : m_staves) {
+    if (staff && staff->GetId() == id) return staff;
   }
   return nullptr;
 }
 
 CSystem* CSystemManager::FindSystemById(uint32_t id) const {
-  for (const auto& system : m_systems) {
-    if (system && system->GetId() == id) return system.get();
+  for (CSystem* system : m_systems) {
+    if (system && system->GetId() == id) return system;
+  }
+  return nullptr;
+}
+
+CMeasure* CSystemManager::FindMeasureById(uint32_t id) const {
+  for (const CSystem* system : m_systems) {
+    if (CMeasure* measure = system ? system->FindMeasureById(id) : nullptr) return measure;
   }
   return nullptr;
 }
 
 CBarlineChunk* CSystemManager::FindBarlineById(uint32_t id) const {
-  for (const auto& system : m_systems) {
+  for (const CSystem* system : m_systems) {
     if (!system) continue;
     for (CBarlineChunk* barline : {system->GetLeftBarline(), system->GetRightBarline()}) {
       if (barline && barline->GetId() == id) return barline;
@@ -109,72 +158,154 @@ CBarlineChunk* CSystemManager::FindBarlineById(uint32_t id) const {
   return nullptr;
 }
 
+CSystem* CSystemManager::FindSystemByBarNumber(int32_t number) const {
+  CSystem* previous = nullptr;
+  for (CSystem* system : m_systems) {
+    if (!system) continue;
+    const int32_t start = system->GetStartBarNumber();
+    if (start == number) return system;
+    if (start > number) return previous;
+    previous = system;
+  }
+  if (previous && previous->GetMultiRestCount() != 0 &&
+      number < previous->GetStartBarNumber() + previous->GetMultiRestCount()) {
+    return previous;
+  }
+  return nullptr;
+}
+
+int32_t CSystemManager::GetStartBarlineValue() const {
+  const CSystem* first = GetFirstSystem();
+  return first && first->GetLeftBarline() ? first->GetLeftBarline()->GetBarNumber() : 0;
+}
+
+int32_t CSystemManager::GetEndBarlineValue() const {
+  const CSystem* last = GetLastSystem();
+  return last && last->GetRightBarline() ? last->GetRightBarline()->GetBarNumber() : 0;
+}
+
+int32_t CSystemManager::GetTotalWidth() const {
+  int32_t total = 0;
+  for (const CSystem* system : m_systems) {
+    if (system) total += system->GetWidth();
+  }
+  if (const CSystem* first = GetFirstSystem()) {
+    total += first->GetParam(kSystemLeftIndent) + first->GetParam(kSystemRightIndent);
+  }
+  return total;
+}
+
 void CSystemManager::RenumberBars() {
+  if (m_systems.empty()) return;
+  int32_t number = 0;
+  if (m_part && m_part->GetScore()) {
+    const IPropertiesOwner* properties = m_part->GetDocumentProperties();
+    const int32_t option = properties ? properties->GetPropInt(kStartingNumberOption) : -1;
+    // An option the document does not declare keeps its default.
+    number = option >= 0 ? option : 1;
+  }
+  CSystem* first = GetFirstSystem();
+  if (first && first->GetLeftBarline()) first->GetLeftBarline()->SetBarNumber(number);
   for (size_t i = 0; i < m_systems.size(); ++i) {
-    if (m_systems[i]) m_systems[i]->SetIndex(static_cast<int32_t>(i));
+    CSystem* system = m_systems[i];
+    if (!system) continue;
+    const int32_t count = system->GetMultiRestCount();
+    number += count >= 2 ? count : 1;
+    if (system->GetRightBarline()) system->GetRightBarline()->SetBarNumber(number);
+    system->SetIndex(static_cast<int32_t>(i));
   }
 }
 
-void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
-  (void)transaction;
+void CSystemManager::RenumberStaves() {
+  for (size_t i = 0; i < m_staves.size(); ++i) {
+    if (m_staves[i]) m_staves[i]->SetStaffNumber(static_cast<int32_t>(i));
+  }
+}
+
+void CSystemManager::ReReadStaffOrder() {
+  for (CSystem* system : m_systems) {
+    if (system) system->ReorderMeasuresByStaffOrder(m_staves);
+  }
+}
+
+void CSystemManager::SetAllSystemParam0(CEditTransaction* transaction, int32_t value) {
+  for (CSystem* system : m_systems) {
+    if (system) system->SetFavParam(transaction, kSystemLineSpace, value);
+  }
+}
+
+void CSystemManager::ScaleWidths(int32_t percent) {
+  for (CSystem* system : m_systems) {
+    if (system) system->Resize(nullptr, static_cast<int32_t>(int64_t{percent} * system->GetWidth() / 100));
+  }
+}
+
+void CSystemManager::UpdateAllMidiSystems() {
+  for (const CSystem* system : m_systems) {
+    if (system) system->PushMetreFlagToTwin();
+  }
 }
 
 void CSystemManager::SetCopyMark(bool value) {
-  for (const auto& staff : m_staves) {
-    if (staff) staff->SetCopyMark(value);
-  }
-  for (const auto& system : m_systems) {
+  for (CSystem* system : m_systems) {
     if (system) system->SetCopyMark(value);
+  }
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->SetCopyMark(value);
   }
 }
 
 bool CSystemManager::TakeSelectionAsCopyMark() {
   bool any = false;
-  for (const auto& staff : m_staves) {
-    if (staff && staff->TakeSelectionAsCopyMark()) any = true;
-  }
-  for (const auto& system : m_systems) {
+  for (CSystem* system : m_systems) {
     if (system && system->TakeSelectionAsCopyMark()) any = true;
+  }
+  for (CStaff* staff : m_staves) {
+    if (staff && staff->TakeSelectionAsCopyMark()) any = true;
   }
   return any;
 }
 
 void CSystemManager::Collect(CScoreObjectList& list) {
-  for (const auto& staff : m_staves) {
-    if (staff) staff->Collect(list);
-  }
-  const CSystem* first = GetSystem(0);
-  if (first && first->GetLeftBarline()) first->GetLeftBarline()->Collect(list);
-  for (const auto& system : m_systems) {
+  for (CSystem* system : m_systems) {
     if (!system) continue;
     system->Collect(list);
     if (system->GetRightBarline()) system->GetRightBarline()->Collect(list);
   }
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->Collect(list);
+  }
+  const CSystem* first = GetFirstSystem();
+  if (first && first->GetLeftBarline()) first->GetLeftBarline()->Collect(list);
 }
 
 void CSystemManager::WriteStaffIds(CZidWriter& writer) const {
   std::vector<uint32_t> ids;
-  for (const auto& staff : m_staves) ids.push_back(staff ? staff->GetId() : 0);
+  for (const CStaff* staff : m_staves) {
+    if (staff) ids.push_back(staff->GetId());
+  }
   writer.WriteIdVector(ids);
 }
 
 void CSystemManager::WriteSystemIds(CZidWriter& writer) const {
   std::vector<uint32_t> ids;
-  for (const auto& system : m_systems) ids.push_back(system ? system->GetId() : 0);
+  for (const CSystem* system : m_systems) {
+    if (system) ids.push_back(system->GetId());
+  }
   writer.WriteIdVector(ids);
 }
 
 void CSystemManager::SaveStaves(CZidWriter& writer, bool copyMarkedOnly) const {
-  for (const auto& staff : m_staves) {
+  for (const CStaff* staff : m_staves) {
     if (staff) staff->SaveRecord(writer, copyMarkedOnly);
   }
 }
 
 void CSystemManager::SaveSystems(CZidWriter& writer, bool copyMarkedOnly) const {
-  const CSystem* first = GetSystem(0);
+  const CSystem* first = GetFirstSystem();
   if (!first) return;
   if (first->GetLeftBarline()) first->GetLeftBarline()->SaveRecord(writer, copyMarkedOnly);
-  for (const auto& system : m_systems) {
+  for (const CSystem* system : m_systems) {
     if (!system) continue;
     system->SaveRecord(writer, copyMarkedOnly);
     if (system->GetRightBarline()) system->GetRightBarline()->SaveRecord(writer, copyMarkedOnly);

@@ -1,16 +1,17 @@
 #pragma once
 // The grid of a part: its staves top to bottom and its bar columns in bar
 // order, each column holding one measure per staff. Neighbouring columns share
-// the barline between them, so a grid of n columns holds n + 1 barlines.
+// the barline between them, so a grid of n columns holds n + 1 barlines; the
+// barlines carry the bar numbers.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "score/model/ScoreObject.h"
 
 class CBarlineChunk;
 class CEditTransaction;
+class CMeasure;
 class CPart;
 class CStaff;
 class CSystem;
@@ -18,19 +19,34 @@ class CZidWriter;
 
 class CSystemManager {
  public:
+  static constexpr int32_t kAbsent = 0x7fffffff;
+  static constexpr int32_t kStartingNumberOption = 8242;
+
   // New objects take their ids from the counter (none: ids stay 0).
   explicit CSystemManager(uint32_t* idCounter);
   CSystemManager(const CSystemManager&) = delete;
   CSystemManager& operator=(const CSystemManager&) = delete;
+  // Staves first, then columns (which take their measures and barlines).
   ~CSystemManager();
 
   CPart* GetPart() const { return m_part; }
+  uint32_t* GetIdCounter() const { return m_idCounter; }
+  // The counter incremented first; 0 without a counter.
+  uint32_t NewId();
 
   // Binds the grid to the part and sizes both arrays with empty slots.
   void PrepareForLoad(CPart* part, int32_t staffCount, int32_t systemCount);
-  // Each stores the object in the slot, growing the array as needed.
-  void SetStaffSlot(int32_t index, CStaff* staff);
-  void SetSystemSlot(int32_t index, CSystem* system);
+  // Each stores the object in the slot, growing the array as needed. An
+  // object that already stands in a grid is refused (false).
+  bool SetStaffSlot(int32_t index, CStaff* staff);
+  bool SetSystemSlot(int32_t index, CSystem* system);
+  // After the references of a loaded part are resolved: drops empty slots,
+  // gives every cell a measure, links the barlines and renumbers. False when
+  // the grid cannot be made whole: no staff, no column, or neighbouring
+  // columns that name different barlines between them.
+  bool RepairAfterLoad();
+  // Every object the grid owns, measures and barlines included.
+  void CollectOwned(CScoreObjectList& list) const;
   // One staff by one bar column with new ids, or with the given ones.
   void BuildDefault(CPart* part);
   void BuildWithIds(CPart* part, uint32_t staffId, uint32_t systemId, uint32_t measureId, uint32_t leftBarlineId,
@@ -41,20 +57,74 @@ class CSystemManager {
   // Null for an index outside the array or an empty slot.
   CStaff* GetStaff(int32_t index) const;
   CSystem* GetSystem(int32_t index) const;
+  CSystem* GetFirstSystem() const { return GetSystem(0); }
+  CSystem* GetLastSystem() const { return GetSystem(GetSystemCount() - 1); }
+  const std::vector<CStaff*>& GetStaves() const { return m_staves; }
+  int32_t IndexOfSystem(const CSystem* system) const;
+  int32_t IndexOfStaff(const CStaff* staff) const;
+  int32_t CountRegularStaves() const;
+  CStaff* GetRegularStaff(int32_t n) const;
+  int32_t IndexOfRegularStaff(const CStaff* staff) const;
+  bool HasSingleStaff() const { return GetStaffCount() <= 1; }
+  bool HasSeveralStaves() const { return GetStaffCount() >= 2; }
+  // The first staff's first measure; with visibleOnly the topmost visible
+  // measure of the first column.
+  CMeasure* GetFirstMeasure(bool visibleOnly) const;
   CStaff* FindStaffById(uint32_t id) const;
   CSystem* FindSystemById(uint32_t id) const;
+  CMeasure* FindMeasureById(uint32_t id) const;
   // Each column's left barline, then its right one.
   CBarlineChunk* FindBarlineById(uint32_t id) const;
+  // The column that holds the bar: a multi-measure rest holds all its bars.
+  CSystem* FindSystemByBarNumber(int32_t number) const;
+  int32_t GetStartBarlineValue() const;
+  int32_t GetEndBarlineValue() const;
+  // Nominal widths plus the first column's line indents.
+  int32_t GetTotalWidth() const;
 
-  // Tells every column its place.
-  void RenumberBars();
-  void LinkTimeSignatures() {}
-  // Takes the grid down to one staff by one bar column; a grid that already
-  // has that shape keeps it.
+  // A new column with new ids and a new measure for every staff.
+  CSystem* InsertSystem(CEditTransaction* transaction, int32_t index, int sideFlag);
+  // The raw insertion of the undo operations: a column with empty measure
+  // slots and one new barline, on the right of the column when sideFlag is
+  // clear, on its left when it is set. Null when the grid has no column.
+  CSystem* CreateSystemAt(uint32_t systemId, uint32_t barlineId, int32_t index, int sideFlag);
+  // A column with new ids, measures for every staff and barlines of the kind.
+  CSystem* AppendNewSystem(int32_t index, int32_t width, int32_t barlineKind);
+  CSystem* CreateFirstSystem(uint32_t systemId, uint32_t measureId, uint32_t leftBarlineId, uint32_t rightBarlineId);
+  // Takes the column out of the grid (it is not deleted). dropLeft: its left
+  // barline goes and its right one joins the neighbours; else the reverse.
+  // Barlines left without columns delete themselves into removed.
+  void RemoveSystem(CSystem* system, bool dropLeft, CScoreObjectList* removed);
+
+  // A new staff with new measures in every column.
+  CStaff* InsertStaff(CEditTransaction* transaction, int32_t ossiaKind, int32_t index);
+  // The raw insertion of the undo operations: a staff with empty slots. An id
+  // of 0 takes a new one.
+  CStaff* CreateStaffAt(uint32_t id, int32_t ossiaKind, int32_t index);
+  CStaff* FillNewStaff(CEditTransaction* transaction, uint32_t staffId, const CStaff* model);
+  void CreateMeasuresForStaff(int32_t staffIndex, CEditTransaction* transaction);
+  CMeasure* CreateMeasure(int32_t systemIndex, int32_t staffIndex, CEditTransaction* transaction);
+  // Takes the staff out of the grid and deletes it.
+  void RemoveStaff(CStaff* staff);
+  // Exchanges the measures of two cells.
+  void SwapMeasures(CStaff* staffA, int32_t systemA, CStaff* staffB, int32_t systemB);
+  // Every staff and column but the first go, recorded.
   void ResetToSingleCell(CEditTransaction* transaction);
+  // With exactly two regular staves: a brace joins them.
+  void JoinTwoStavesWithBrace(CEditTransaction* transaction);
+
+  // Bar numbers onto the barlines, indexes into the columns.
+  void RenumberBars();
+  void RenumberStaves();
+  // Every unlinked column joins the signature of the column before it.
+  void LinkTimeSignatures();
+  void SetAllSystemParam0(CEditTransaction* transaction, int32_t value);
+  // Widths as percent of the nominal widths, directly.
+  void ScaleWidths(int32_t percent);
+  void UpdateAllMidiSystems();
 
   void SetCopyMark(bool value);
-  // True when any staff or column holds a copy-marked object.
+  // True when any column or staff holds a copy-marked object.
   bool TakeSelectionAsCopyMark();
   void Collect(CScoreObjectList& list);
 
@@ -66,10 +136,15 @@ class CSystemManager {
   void SaveSystems(CZidWriter& writer, bool copyMarkedOnly) const;
 
  private:
-  uint32_t NewId();
+  void ReReadStaffOrder();
+  bool RepairBarlines();
+  CBarlineChunk* NewBarline(uint32_t id, int32_t kind);
+  void LinkBetween(CSystem* before, CSystem* after, CBarlineChunk* barline);
+  void RemoveEmptySlots();
 
   uint32_t* m_idCounter;
   CPart* m_part = nullptr;
-  std::vector<std::unique_ptr<CStaff>> m_staves;
-  std::vector<std::unique_ptr<CSystem>> m_systems;
+  // Owned: deleted by the destructor.
+  std::vector<CStaff*> m_staves;
+  std::vector<CSystem*> m_systems;
 };

@@ -16,7 +16,7 @@
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
-#include "score/model/ScoreTestSupport.h"
+#include "score/model/GridTestSupport.h"
 
 inline CVerticalEventChunk* AddColumn(CMeasure& measure, uint32_t id, int32_t position, bool grace = false) {
   auto* column = new CVerticalEventChunk(id);
@@ -81,25 +81,15 @@ struct ReadBack {
   }
 };
 
-// A document with one part whose grid is staves x columns, every cell a
-// measure attached by the measure itself.
-struct GridDocument : ScoreDocument {
-  explicit GridDocument(int32_t staves = 1, int32_t columns = 1) {
-    part = AddPart();
-    CSystemManager* grid = part->GetGrid();
-    for (int32_t s = 1; s < staves; ++s) grid->SetStaffSlot(s, new CStaff(doc.NewObjectId()));
-    for (int32_t c = 1; c < columns; ++c) grid->SetSystemSlot(c, new CSystem(doc.NewObjectId()));
-    for (int32_t c = 0; c < columns; ++c) {
-      for (int32_t s = 0; s < staves; ++s) {
-        if (!Measure(s, c)) (new CMeasure(doc.NewObjectId()))->Attach(grid->GetSystem(c), grid->GetStaff(s));
-      }
-    }
+// A document with one part whose grid has the given shape, its undo history
+// emptied.
+struct MeasureDocument : GridDocument {
+  explicit MeasureDocument(int32_t staves = 1, int32_t columns = 1) {
+    Shape(staves, columns);
+    History().DeleteAll();
   }
   CMeasure* Measure(int32_t staff, int32_t column) const {
-    CSystem* system = part->GetGrid()->GetSystem(column);
+    CSystem* system = grid->GetSystem(column);
     return system ? system->GetMeasure(staff) : nullptr;
   }
-  CEditTransaction& Transaction() { return doc.GetTransaction(); }
-
-  CPart* part = nullptr;
 };

@@ -91,7 +91,7 @@ TEST(MeasureChunk, AttachingToAnotherMeasureLeavesTheFormerOne) {
 }
 
 TEST(MeasureChunk, HandleDragsClampToTheBar) {
-  GridDocument d;
+  MeasureDocument d;
   CMeasure* measure = d.Measure(0, 0);
   auto* chunk = new TestChunk(d.doc.NewObjectId());
   chunk->SetPosition(0x4000);
@@ -112,7 +112,7 @@ TEST(MeasureChunk, HandleDragsClampToTheBar) {
 TEST(MeasureChunk, LyricLineHandleSetsTheRowsFirstMeasure) {
   // The pool outlives the chunks that hold its handles.
   TNudgeHandlePool pool;
-  GridDocument d(1, 2);
+  MeasureDocument d(1, 2);
   CMeasure* first = d.Measure(0, 0);
   CMeasure* second = d.Measure(0, 1);
   CVerticalEventChunk* column = AddColumn(*second, d.doc.NewObjectId(), 0x1000);
@@ -192,7 +192,7 @@ TEST(MeasureChunk, TimeInterpolatesBetweenTheColumnsAround) {
 }
 
 TEST(MeasureChunk, RecordedDeleteComesBackWithItsRecord) {
-  GridDocument d;
+  MeasureDocument d;
   CMeasure* measure = d.Measure(0, 0);
   auto* chunk = new TestPosChunk(d.doc.NewObjectId(), 0x08801000);
   const uint32_t id = chunk->GetId();
@@ -222,7 +222,7 @@ TEST(MeasureChunk, RecordedDeleteComesBackWithItsRecord) {
 }
 
 TEST(MeasureChunk, RecordedMovesMergeAndUndoAsOne) {
-  GridDocument d;
+  MeasureDocument d;
   CMeasure* measure = d.Measure(0, 0);
   auto* chunk = new TestPosChunk(d.doc.NewObjectId());
   chunk->SetPosition(0x1000);
@@ -243,7 +243,7 @@ TEST(MeasureChunk, RecordedMovesMergeAndUndoAsOne) {
 }
 
 TEST(MeasureChunk, RecordedChangeOfMeasureUndoes) {
-  GridDocument d(1, 2);
+  MeasureDocument d(1, 2);
   CMeasure* first = d.Measure(0, 0);
   CMeasure* second = d.Measure(0, 1);
   auto* chunk = new TestPosChunk(d.doc.NewObjectId());
@@ -261,7 +261,7 @@ TEST(MeasureChunk, RecordedChangeOfMeasureUndoes) {
 }
 
 TEST(MeasureChunk, VisibilityIsOneCommand) {
-  GridDocument d;
+  MeasureDocument d;
   auto* chunk = new TestPosChunk(d.doc.NewObjectId());
   d.Measure(0, 0)->AddChunk(chunk);
   chunk->SetVisibility(&d.Transaction(), true);
@@ -310,10 +310,10 @@ TEST(MeasureChunk, DrawItemsReleaseThemselvesWithTheChunk) {
 }
 
 TEST(MeasureChunk, FreeHandleCarriesTheChunkAcrossMeasuresOfTheRow) {
-  GridDocument d(1, 2);
+  MeasureDocument d(1, 2);
   CMeasure* first = d.Measure(0, 0);
   CMeasure* second = d.Measure(0, 1);
-  ASSERT_EQ(first->GetColumnContentWidth(), 100);
+  for (int32_t i = 0; i < 2; ++i) d.grid->GetSystem(i)->SetWidth(100);
   auto* chunk = new TestPosChunk(d.doc.NewObjectId(), 0x08801000);
   second->AddChunk(chunk);
   CStaffRow row;
@@ -346,7 +346,7 @@ TEST(MeasureChunk, FreeHandleCarriesTheChunkAcrossMeasuresOfTheRow) {
 }
 
 TEST(MeasureChunk, VisitingCopiesLiveInTheNeighbouringStaff) {
-  GridDocument d(3, 1);
+  MeasureDocument d(3, 1);
   CMeasure* middle = d.Measure(1, 0);
   CVerticalEventChunk* column = AddColumn(*middle, d.doc.NewObjectId(), 0x2000);
   AddRest(*column, d.doc.NewObjectId(), 0);

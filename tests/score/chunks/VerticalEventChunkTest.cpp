@@ -170,7 +170,7 @@ TEST(TimeColumn, VerseCountOfTheMeasureFollowsItsColumns) {
 }
 
 TEST(TimeColumn, RecordedLyricChangesUndo) {
-  GridDocument d;
+  MeasureDocument d;
   CVerticalEventChunk* column = AddColumn(*d.Measure(0, 0), d.doc.NewObjectId(), 0x1000);
   SetTexts(*column, {"a", "b", "c"});
   column->DeleteVerse(&d.Transaction(), 0);
@@ -212,8 +212,9 @@ TEST(TimeColumn, LyricsDrawSyllablesHyphensAndExtenders) {
 }
 
 TEST(TimeColumn, MovesStopShortOfTheNeighbours) {
-  GridDocument d;
+  MeasureDocument d;
   CMeasure* measure = d.Measure(0, 0);
+  d.grid->GetSystem(0)->SetWidth(100);
   measure->SetLayoutLineDistance(80);
   // Spacing: (80 * 9 / 8) / 100 * 32768 = 29491 position units, m = 36863.
   const int32_t s = measure->GetLayoutSpacingPosition();

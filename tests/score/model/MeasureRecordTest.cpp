@@ -186,7 +186,7 @@ TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   // Chunk ids: 30 names nothing, 31 a raw record of a chunk tag, 32 a measure,
   // 33 a chunk listed twice, 34 a chunk that names another measure.
   w.BeginRecord(tags::kMeasure, 1);
-  w.WriteU32(40);  // bar column: a staff record
+  w.WriteU32(31);  // bar column: a raw record
   w.WriteU32(41);  // staff: nothing
   w.WriteU32(32);  // key signature: a measure
   for (int i = 0; i < 2; ++i) w.WriteU32(0);
@@ -203,8 +203,6 @@ TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   WriteMeasureRecord(w, 32, 585);
   WriteChunkRecord(w, "clef", 33, 1, 0);
   WriteChunkRecord(w, "clef", 34, 32, 0);
-  w.BeginRecord(tags::kStaff, 40);
-  w.EndRecord();
 
   ReadBack read(w);
   ASSERT_TRUE(read.ok);
@@ -220,7 +218,7 @@ TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
 }
 
 TEST(MeasureRecord, APartCloneCarriesTheMeasureContent) {
-  GridDocument d(1, 2);
+  MeasureDocument d(1, 2);
   CMeasure* measure = d.Measure(0, 1);
   CClefChunk* clef = AddClef(*measure, d.doc.NewObjectId(), 0, CClefChunk::kBass);
   measure->SetStartClef(clef);

@@ -79,7 +79,7 @@ TEST(Measure, CopyFormatBetweenRegularMeasures) {
   source.SetSpacing(nullptr, 1000, 2000, 500);
   source.SetParam(CMeasure::kParamPositionCode, 0x87fe000);
   source.SetLineCount(1);
-  source.SetVisibleFlag(false);
+  source.SetVisibleDirect(false);
   source.SetRepeatLastFlag(true);
 
   CMeasure spacingOnly(2);
@@ -98,8 +98,44 @@ TEST(Measure, CopyFormatBetweenRegularMeasures) {
   EXPECT_TRUE(whole.IsRepeatLast());
 }
 
+TEST(Measure, CopyFormatScalesBetweenRegularAndOssiaStaves) {
+  MeasureDocument d;
+  d.grid->InsertStaff(&d.Transaction(), kOssiaAbove, 0);
+  CMeasure* ossia = d.Measure(0, 0);
+  CMeasure* regular = d.Measure(1, 0);
+  ASSERT_TRUE(ossia->IsOnOssiaStaff());
+  ASSERT_FALSE(regular->IsOnOssiaStaff());
+  EXPECT_EQ(regular->CountOssiaAbove(), 1);
+
+  regular->CopyFormatFrom(ossia, nullptr, false, false);
+  EXPECT_EQ(ossia->GetParam(0), 571);
+  EXPECT_EQ(ossia->GetParam(1), 571);
+  EXPECT_EQ(ossia->GetParam(2), 456);
+
+  ossia->CopyFormatFrom(regular, nullptr, false, false);
+  EXPECT_EQ(regular->GetParam(0), 2284);
+  EXPECT_EQ(regular->GetParam(1), 2284);
+  EXPECT_EQ(regular->GetParam(2), 608);
+
+  // Between two ossia measures the values stay as they are.
+  d.grid->InsertStaff(&d.Transaction(), kOssiaBelow, 2);
+  CMeasure* below = d.Measure(2, 0);
+  ASSERT_TRUE(below->IsOnOssiaStaff());
+  ossia->CopyFormatFrom(below, nullptr, false, false);
+  EXPECT_EQ(below->GetParam(2), 456);
+}
+
+TEST(Measure, BarLengthFollowsTheColumnsTimeSignature) {
+  MeasureDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  EXPECT_EQ(measure->GetBarLength(), CMeasure::kDefaultBarLength);
+  d.grid->GetSystem(0)->SetTimeSignature(nullptr, 3, 4);
+  ASSERT_NE(measure->GetTimeSignature(), nullptr);
+  EXPECT_EQ(measure->GetBarLength(), 3 * 0x2a000 / 4);
+}
+
 TEST(Measure, ShowingAndHidingIsOneUndoStep) {
-  GridDocument d;
+  MeasureDocument d;
   CMeasure* measure = d.Measure(0, 0);
   measure->SetVisible(&d.Transaction(), false);
   EXPECT_FALSE(measure->IsVisible());
@@ -114,7 +150,7 @@ TEST(Measure, ShowingAndHidingIsOneUndoStep) {
 }
 
 TEST(Measure, RecordedParameterRepeatAndRectangleChangesUndo) {
-  GridDocument d;
+  MeasureDocument d;
   CMeasure* measure = d.Measure(0, 0);
   CEditTransaction& t = d.Transaction();
   t.Begin(0);
@@ -135,7 +171,7 @@ TEST(Measure, RecordedParameterRepeatAndRectangleChangesUndo) {
 }
 
 TEST(Measure, AttachingTakesTheKeySignatureAndClefOfThePreviousMeasure) {
-  GridDocument d(2, 2);
+  MeasureDocument d(2, 2);
   CMeasure* first = d.Measure(1, 0);
   CClefChunk* clef = AddClef(*first, d.doc.NewObjectId(), 0, CClefChunk::kBass);
   first->SetStartClef(clef);
@@ -145,7 +181,7 @@ TEST(Measure, AttachingTakesTheKeySignatureAndClefOfThePreviousMeasure) {
   // A new measure in the second column of that staff.
   CSystem* column = d.part->GetGrid()->GetSystem(1);
   auto* measure = new CMeasure(d.doc.NewObjectId());
-  measure->SetVisibleFlag(true);
+  measure->SetVisibleDirect(true);
   measure->Attach(column, d.part->GetGrid()->GetStaff(1));
   EXPECT_EQ(column->GetMeasure(1), measure);
   EXPECT_FALSE(measure->IsVisible());
@@ -162,7 +198,7 @@ TEST(Measure, AttachingTakesTheKeySignatureAndClefOfThePreviousMeasure) {
 }
 
 TEST(Measure, NeighboursInTheGrid) {
-  GridDocument d(3, 3);
+  MeasureDocument d(3, 3);
   CMeasure* middle = d.Measure(1, 1);
   EXPECT_EQ(middle->GetMeasureAbove(false), d.Measure(0, 1));
   EXPECT_EQ(middle->GetMeasureBelow(false), d.Measure(2, 1));
@@ -180,7 +216,7 @@ TEST(Measure, NeighboursInTheGrid) {
 }
 
 TEST(Measure, DeleteLeavesTheGridAndTheLastKeySignatureUser) {
-  GridDocument d(1, 2);
+  MeasureDocument d(1, 2);
   CMeasure* second = d.Measure(0, 1);
   auto* key = new CKeySignatureChunk(d.doc.NewObjectId());
   key->AddMeasure(second);

@@ -1,0 +1,218 @@
+#include "editing/undo/BarlineOperations.h"
+
+#include "editing/undo/MergeKinds.h"
+#include "editing/undo/OperationSupport.h"
+#include "notation/BarlineChunk.h"
+#include "notation/JumpChunk.h"
+#include "score/model/Part.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+CPart* PartOf(const CBarlineChunk* barline) {
+  if (!barline) return nullptr;
+  for (const CSystem* column : {barline->GetLeftSystem(), barline->GetRightSystem()}) {
+    if (column && column->GetPart()) return column->GetPart();
+  }
+  return barline->GetPart();
+}
+
+void RenumberPart(CPart* part) {
+  if (part && part->GetGrid()) part->GetGrid()->RenumberBars();
+}
+
+}  // namespace
+
+void CBarlineAtomOperation::SetPathBarline(CBarlineChunk* barline) {
+  SetPathPart(PartOf(barline), m_ids, m_objects);
+  SetPathObject(kPathChunk, barline);
+}
+
+void CBarlineAtomOperation::SetPathJump(CJumpChunk* jump) {
+  SetPathBarline(jump->GetBarline());
+  SetPathObject(kPathChild, jump);
+}
+
+void CBarlineAtomOperation::SetPathIds(uint32_t partId, uint32_t barlineId, uint32_t jumpId) {
+  m_ids[kPathPart] = partId;
+  m_ids[kPathChunk] = barlineId;
+  m_ids[kPathChild] = jumpId;
+}
+
+CBarlineChunk* CBarlineAtomOperation::FindBarline() {
+  if (!ResolveOwnPath() || !GetPathPart()) return nullptr;
+  return GetPathPart()->FindBarlineById(GetBarlineId());
+}
+
+CJumpChunk* CBarlineAtomOperation::FindJump() {
+  CBarlineChunk* barline = FindBarline();
+  return barline ? barline->FindJumpById(GetJumpId()) : nullptr;
+}
+
+COpBarlineParam::COpBarlineParam(CBarlineChunk* barline, int index, int32_t value)
+    : m_param(index), m_new(value), m_old(barline->GetParam(index)) {
+  SetPathBarline(barline);
+}
+
+COpBarlineParam::COpBarlineParam(uint32_t partId, uint32_t barlineId, int index, int32_t newValue,
+                                 int32_t oldValue)
+    : m_param(index), m_new(newValue), m_old(oldValue) {
+  SetPathIds(partId, barlineId);
+}
+
+bool COpBarlineParam::Apply() {
+  CBarlineChunk* barline = FindBarline();
+  if (!barline) return false;
+  barline->SetParam(m_param, m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpBarlineParam::CreateInverse() const {
+  return MakeInverseOn<COpBarlineParam>(GetScore(), GetPartId(), GetBarlineId(), m_param, m_old, m_new);
+}
+
+COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(CBarlineChunk* barline, uint32_t mask)
+    : m_new(mask), m_old(barline->GetEndingNumbers()) {
+  SetPathBarline(barline);
+}
+
+COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(uint32_t partId, uint32_t barlineId, uint32_t newMask,
+                                               uint32_t oldMask)
+    : m_new(newMask), m_old(oldMask) {
+  SetPathIds(partId, barlineId);
+}
+
+bool COpBarlineAltRepeatNum::Apply() {
+  CBarlineChunk* barline = FindBarline();
+  if (!barline) return false;
+  barline->SetEndingNumbersDirect(m_new);
+  RenumberPart(GetPathPart());
+  return true;
+}
+
+std::unique_ptr<COperation> COpBarlineAltRepeatNum::CreateInverse() const {
+  return MakeInverseOn<COpBarlineAltRepeatNum>(GetScore(), GetPartId(), GetBarlineId(), m_old, m_new);
+}
+
+COpBarlineAltRepeatEnd::COpBarlineAltRepeatEnd(CBarlineChunk* barline, bool close)
+    : m_new(close), m_old(barline->GetEndingClose()) {
+  SetPathBarline(barline);
+}
+
+COpBarlineAltRepeatEnd::COpBarlineAltRepeatEnd(uint32_t partId, uint32_t barlineId, bool newClose, bool oldClose)
+    : m_new(newClose), m_old(oldClose) {
+  SetPathIds(partId, barlineId);
+}
+
+bool COpBarlineAltRepeatEnd::Apply() {
+  CBarlineChunk* barline = FindBarline();
+  if (!barline) return false;
+  barline->SetEndingCloseDirect(m_new);
+  RenumberPart(GetPathPart());
+  return true;
+}
+
+std::unique_ptr<COperation> COpBarlineAltRepeatEnd::CreateInverse() const {
+  return MakeInverseOn<COpBarlineAltRepeatEnd>(GetScore(), GetPartId(), GetBarlineId(), m_old, m_new);
+}
+
+COpJumpSymbolIns::COpJumpSymbolIns(CBarlineChunk* barline, uint32_t jumpId, int32_t kind) : m_kind(kind) {
+  SetPathBarline(barline);
+  m_ids[kPathChild] = jumpId;
+}
+
+COpJumpSymbolIns::COpJumpSymbolIns(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind,
+                                   bool fromIds)
+    : m_kind(kind) {
+  (void)fromIds;
+  SetPathIds(partId, barlineId, jumpId);
+}
+
+bool COpJumpSymbolIns::Apply() {
+  CBarlineChunk* barline = FindBarline();
+  if (!barline || barline->FindJumpById(GetJumpId())) return false;
+  (new CJumpChunk(GetJumpId(), m_kind))->AttachToBarline(barline);
+  return true;
+}
+
+std::unique_ptr<COperation> COpJumpSymbolIns::CreateInverse() const {
+  return MakeInverseOn<COpJumpSymbolDel>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_kind);
+}
+
+COpJumpSymbolDel::COpJumpSymbolDel(CJumpChunk* jump) : m_kind(jump->GetKind()) { SetPathJump(jump); }
+
+COpJumpSymbolDel::COpJumpSymbolDel(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind)
+    : m_kind(kind) {
+  SetPathIds(partId, barlineId, jumpId);
+}
+
+bool COpJumpSymbolDel::Apply() {
+  CJumpChunk* jump = FindJump();
+  if (!jump) return false;
+  jump->DetachFromBarline(true);
+  return true;
+}
+
+std::unique_ptr<COperation> COpJumpSymbolDel::CreateInverse() const {
+  return MakeInverseOn<COpJumpSymbolIns>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_kind, true);
+}
+
+COpJumpSymbolPos::COpJumpSymbolPos(CJumpChunk* jump, int32_t positionCode, int32_t offset)
+    : m_newCode(positionCode), m_newOffset(offset), m_oldCode(jump->GetPositionCode()), m_oldOffset(jump->GetOffset()) {
+  SetPathJump(jump);
+  SetMergeKind(kMergePoint);
+}
+
+COpJumpSymbolPos::COpJumpSymbolPos(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t newCode,
+                                   int32_t newOffset, int32_t oldCode, int32_t oldOffset)
+    : m_newCode(newCode), m_newOffset(newOffset), m_oldCode(oldCode), m_oldOffset(oldOffset) {
+  SetPathIds(partId, barlineId, jumpId);
+  SetMergeKind(kMergePoint);
+}
+
+bool COpJumpSymbolPos::Apply() {
+  CJumpChunk* jump = FindJump();
+  if (!jump) return false;
+  jump->SetPositionDirect(m_newCode, m_newOffset);
+  return true;
+}
+
+std::unique_ptr<COperation> COpJumpSymbolPos::CreateInverse() const {
+  return MakeInverseOn<COpJumpSymbolPos>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_oldCode,
+                                         m_oldOffset, m_newCode, m_newOffset);
+}
+
+bool COpJumpSymbolPos::CanMerge(const COperation& next) const {
+  const auto* move = dynamic_cast<const COpJumpSymbolPos*>(&next);
+  return move && IsSameAs(next) && move->m_oldCode == m_newCode && move->m_oldOffset == m_newOffset;
+}
+
+bool COpJumpSymbolPos::Merge(const COperation& next) {
+  if (!CanMerge(next)) return false;
+  const auto& move = static_cast<const COpJumpSymbolPos&>(next);
+  m_newCode = move.m_newCode;
+  m_newOffset = move.m_newOffset;
+  return true;
+}
+
+COpHideJumpSymbol::COpHideJumpSymbol(CJumpChunk* jump, bool hidden) : m_new(hidden), m_old(jump->IsHidden()) {
+  SetPathJump(jump);
+}
+
+COpHideJumpSymbol::COpHideJumpSymbol(uint32_t partId, uint32_t barlineId, uint32_t jumpId, bool newHidden,
+                                     bool oldHidden)
+    : m_new(newHidden), m_old(oldHidden) {
+  SetPathIds(partId, barlineId, jumpId);
+}
+
+bool COpHideJumpSymbol::Apply() {
+  CJumpChunk* jump = FindJump();
+  if (!jump) return false;
+  jump->SetHidden(m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpHideJumpSymbol::CreateInverse() const {
+  return MakeInverseOn<COpHideJumpSymbol>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_old, m_new);
+}

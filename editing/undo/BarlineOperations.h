@@ -1,0 +1,119 @@
+#pragma once
+// Undoable steps on the barlines of a part and on their jumps. A barline is
+// found through its part by its id; a jump through its barline.
+
+#include <cstdint>
+#include <memory>
+
+#include "editing/undo/ScoreAtomOperation.h"
+
+class CBarlineChunk;
+class CJumpChunk;
+
+// The part and barline (and jump) of a step; false when either is gone.
+class CBarlineAtomOperation : public CScoreAtomOperation {
+ public:
+  using CScoreAtomOperation::CScoreAtomOperation;
+
+ protected:
+  void SetPathBarline(CBarlineChunk* barline);
+  void SetPathJump(CJumpChunk* jump);
+  void SetPathIds(uint32_t partId, uint32_t barlineId, uint32_t jumpId = 0);
+  CBarlineChunk* FindBarline();
+  CJumpChunk* FindJump();
+  uint32_t GetPartId() const { return m_ids[kPathPart]; }
+  uint32_t GetBarlineId() const { return m_ids[kPathChunk]; }
+  uint32_t GetJumpId() const { return m_ids[kPathChild]; }
+};
+
+class COpBarlineParam : public CBarlineAtomOperation {
+ public:
+  COpBarlineParam(CBarlineChunk* barline, int index, int32_t value);
+  COpBarlineParam(uint32_t partId, uint32_t barlineId, int index, int32_t newValue, int32_t oldValue);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  int m_param;
+  int32_t m_new;
+  int32_t m_old;
+};
+
+// The ending numbers; the part's bars are renumbered.
+class COpBarlineAltRepeatNum : public CBarlineAtomOperation {
+ public:
+  COpBarlineAltRepeatNum(CBarlineChunk* barline, uint32_t mask);
+  COpBarlineAltRepeatNum(uint32_t partId, uint32_t barlineId, uint32_t newMask, uint32_t oldMask);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  uint32_t m_new;
+  uint32_t m_old;
+};
+
+// The ending-closes-here flag; the part's bars are renumbered.
+class COpBarlineAltRepeatEnd : public CBarlineAtomOperation {
+ public:
+  COpBarlineAltRepeatEnd(CBarlineChunk* barline, bool close);
+  COpBarlineAltRepeatEnd(uint32_t partId, uint32_t barlineId, bool newClose, bool oldClose);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  bool m_new;
+  bool m_old;
+};
+
+// A jump with the id and kind on the barline.
+class COpJumpSymbolIns : public CBarlineAtomOperation {
+ public:
+  COpJumpSymbolIns(CBarlineChunk* barline, uint32_t jumpId, int32_t kind);
+  COpJumpSymbolIns(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind, bool fromIds);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  int32_t m_kind;
+};
+
+class COpJumpSymbolDel : public CBarlineAtomOperation {
+ public:
+  explicit COpJumpSymbolDel(CJumpChunk* jump);
+  COpJumpSymbolDel(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  int32_t m_kind;
+};
+
+// Position code and offset; consecutive moves of one jump merge.
+class COpJumpSymbolPos : public CBarlineAtomOperation {
+ public:
+  COpJumpSymbolPos(CJumpChunk* jump, int32_t positionCode, int32_t offset);
+  COpJumpSymbolPos(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t newCode, int32_t newOffset,
+                   int32_t oldCode, int32_t oldOffset);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+  bool CanMerge(const COperation& next) const override;
+  bool Merge(const COperation& next) override;
+
+ private:
+  int32_t m_newCode;
+  int32_t m_newOffset;
+  int32_t m_oldCode;
+  int32_t m_oldOffset;
+};
+
+class COpHideJumpSymbol : public CBarlineAtomOperation {
+ public:
+  COpHideJumpSymbol(CJumpChunk* jump, bool hidden);
+  COpHideJumpSymbol(uint32_t partId, uint32_t barlineId, uint32_t jumpId, bool newHidden, bool oldHidden);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  bool m_new;
+  bool m_old;
+};

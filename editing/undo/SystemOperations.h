@@ -1,0 +1,82 @@
+#pragma once
+// Undoable steps on the bar columns of a part's grid: inserting and removing
+// a column, its width, its parameters and its multi-measure rest. Each finds
+// its column again by the ids of its part and itself.
+
+#include <cstdint>
+#include <memory>
+
+#include "editing/undo/ScoreAtomOperation.h"
+
+class CPart;
+class CSystem;
+
+// A column with the id at the index; its new barline takes the barline id and
+// goes on its left when the flag is set, else on its right.
+class COpSystemIns : public CScoreAtomOperation {
+ public:
+  COpSystemIns(CPart* part, uint32_t systemId, uint32_t barlineId, int32_t index, int flag);
+  COpSystemIns(uint32_t partId, uint32_t systemId, uint32_t barlineId, int32_t index, int flag);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  uint32_t m_systemId;
+  uint32_t m_barlineId;
+  int32_t m_index;
+  int m_flag;
+};
+
+// Removes the column; flag 1 takes its left barline with it, 0 its right one.
+class COpSystemDel : public CScoreAtomOperation {
+ public:
+  COpSystemDel(CSystem* system, int flag);
+  COpSystemDel(uint32_t partId, uint32_t systemId, uint32_t barlineId, int32_t index, int flag);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  uint32_t m_barlineId;
+  int32_t m_index;
+  int m_flag;
+};
+
+// Consecutive width changes of one column in one command merge.
+class COpSystemResize : public CScoreAtomOperation {
+ public:
+  COpSystemResize(CSystem* system, int32_t width);
+  COpSystemResize(uint32_t partId, uint32_t systemId, int32_t newWidth, int32_t oldWidth);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+  bool CanMerge(const COperation& next) const override;
+  bool Merge(const COperation& next) override;
+
+ private:
+  int32_t m_new;
+  int32_t m_old;
+};
+
+class COpSystemFavSysParam : public CScoreAtomOperation {
+ public:
+  COpSystemFavSysParam(CSystem* system, int index, int32_t value);
+  COpSystemFavSysParam(uint32_t partId, uint32_t systemId, int index, int32_t newValue, int32_t oldValue);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  int m_param;
+  int32_t m_new;
+  int32_t m_old;
+};
+
+class COpSystemSetMultiRest : public CScoreAtomOperation {
+ public:
+  COpSystemSetMultiRest(CSystem* system, int32_t count);
+  COpSystemSetMultiRest(uint32_t partId, uint32_t systemId, int32_t newCount, int32_t oldCount);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  int32_t m_new;
+  int32_t m_old;
+};

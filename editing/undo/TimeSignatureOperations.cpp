@@ -1,0 +1,102 @@
+#include "editing/undo/TimeSignatureOperations.h"
+
+#include "editing/undo/OperationSupport.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/model/System.h"
+
+namespace {
+
+void StoreColumnPath(TScorePathIds& ids, uint32_t partId, uint32_t systemId, uint32_t signatureId = 0) {
+  ids[kPathPart] = partId;
+  ids[kPathSystem] = systemId;
+  ids[kPathChunk] = signatureId;
+}
+
+}  // namespace
+
+COpTimeSignatureIns::COpTimeSignatureIns(CSystem* system, uint32_t id) {
+  SetPathSystem(system, m_ids, m_objects, true);
+  m_ids[kPathChunk] = id;
+}
+
+COpTimeSignatureIns::COpTimeSignatureIns(uint32_t partId, uint32_t systemId, uint32_t id, bool fromIds) {
+  (void)fromIds;
+  StoreColumnPath(m_ids, partId, systemId, id);
+}
+
+bool COpTimeSignatureIns::Apply() {
+  if (!ResolveOwnPath() || !GetPathSystem()) return false;
+  const CTimeSignatureChunk* current = GetPathSystem()->GetTimeSignature();
+  if (current && current->GetId() == m_ids[kPathChunk]) return false;
+  return InsertTimeSignatureRun(GetPathSystem(), m_ids[kPathChunk]) != nullptr;
+}
+
+std::unique_ptr<COperation> COpTimeSignatureIns::CreateInverse() const {
+  return MakeInverseOn<COpTimeSignatureDel>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_ids[kPathChunk]);
+}
+
+COpTimeSignatureDel::COpTimeSignatureDel(CTimeSignatureChunk* signature) {
+  SetPathSystem(signature->GetFirstColumn(), m_ids, m_objects, true);
+  m_ids[kPathChunk] = signature->GetId();
+}
+
+COpTimeSignatureDel::COpTimeSignatureDel(uint32_t partId, uint32_t systemId, uint32_t id) {
+  StoreColumnPath(m_ids, partId, systemId, id);
+}
+
+bool COpTimeSignatureDel::Apply() {
+  if (!ResolveOwnPath() || !GetPathSystem()) return false;
+  const CTimeSignatureChunk* signature = GetPathSystem()->GetTimeSignature();
+  if (!signature || signature->GetId() != m_ids[kPathChunk]) return false;
+  return RemoveTimeSignatureRun(GetPathSystem());
+}
+
+std::unique_ptr<COperation> COpTimeSignatureDel::CreateInverse() const {
+  return MakeInverseOn<COpTimeSignatureIns>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_ids[kPathChunk],
+                                            true);
+}
+
+COpTimeSignatureChg::COpTimeSignatureChg(CTimeSignatureChunk* signature, int32_t numerator, int32_t denominator,
+                                         int32_t kind)
+    : m_new{numerator, denominator, kind},
+      m_old{signature->GetNumerator(), signature->GetStoredDenominator(), signature->GetKind()} {
+  SetPathSystem(signature->GetFirstColumn(), m_ids, m_objects, true);
+}
+
+COpTimeSignatureChg::COpTimeSignatureChg(uint32_t partId, uint32_t systemId, const int32_t (&newValues)[3],
+                                         const int32_t (&oldValues)[3])
+    : m_new{newValues[0], newValues[1], newValues[2]}, m_old{oldValues[0], oldValues[1], oldValues[2]} {
+  StoreColumnPath(m_ids, partId, systemId);
+}
+
+bool COpTimeSignatureChg::Apply() {
+  if (!ResolveOwnPath() || !GetPathSystem()) return false;
+  CTimeSignatureChunk* signature = GetPathSystem()->GetTimeSignature();
+  if (!signature) return false;
+  signature->SetSignature(m_new[0], m_new[1], m_new[2]);
+  return true;
+}
+
+std::unique_ptr<COperation> COpTimeSignatureChg::CreateInverse() const {
+  return MakeInverseOn<COpTimeSignatureChg>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_old, m_new);
+}
+
+COpHideTimeSignature::COpHideTimeSignature(CTimeSignatureChunk* signature, bool hidden)
+    : m_new(hidden), m_old(signature->IsHidden()) {
+  SetPathSystem(signature->GetFirstColumn(), m_ids, m_objects, true);
+}
+
+COpHideTimeSignature::COpHideTimeSignature(uint32_t partId, uint32_t systemId, bool newHidden, bool oldHidden)
+    : m_new(newHidden), m_old(oldHidden) {
+  StoreColumnPath(m_ids, partId, systemId);
+}
+
+bool COpHideTimeSignature::Apply() {
+  if (!ResolveOwnPath() || !GetPathSystem() || !GetPathSystem()->GetTimeSignature()) return false;
+  GetPathSystem()->GetTimeSignature()->SetHidden(m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpHideTimeSignature::CreateInverse() const {
+  return MakeInverseOn<COpHideTimeSignature>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_old, m_new);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// A time signature ('tmsg'): the metre of a run of consecutive bar columns.
+// Every column of the run points to it and it keeps the run in bar order; the
+// first column of the run is where it stands. It deletes itself when the last
+// column leaves it (when asked to).
+
+#include <cstdint>
+#include <vector>
+
+#include "score/chunks/Chunk.h"
+
+class CEditTransaction;
+class CSystem;
+class CZidWriter;
+
+class CTimeSignatureChunk : public CChunk {
+ public:
+  // Score time of a whole 4/4 bar.
+  static constexpr int32_t kWholeBar = 0x2a000;
+
+  explicit CTimeSignatureChunk(uint32_t id);
+  // The columns forget the signature.
+  ~CTimeSignatureChunk() override;
+
+  int32_t GetNumerator() const { return m_numerator; }
+  // 0 is the symbol form: common time (4) or cut time (2).
+  int32_t GetStoredDenominator() const { return m_denominator; }
+  int32_t GetKind() const { return m_kind; }
+  // The denominator reads as the numerator when it is 0.
+  void GetSignature(int32_t& numerator, int32_t& denominator) const;
+  int32_t GetBarLength() const;
+  int32_t GetBeatLength() const;
+  void SetSignature(int32_t numerator, int32_t denominator, int32_t kind);
+  void ChangeSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator, int32_t kind);
+
+  const std::vector<CSystem*>& GetColumns() const { return m_columns; }
+  CSystem* GetFirstColumn() const { return m_columns.empty() ? nullptr : m_columns.front(); }
+  bool Governs(const CSystem* column) const;
+  // The column makes this its signature (leaving the one it had) and joins
+  // the run. False when it already belonged.
+  bool AddMeasure(CSystem* column, bool sort);
+  // The column leaves the run and stops pointing here. With deleteIfEmpty the
+  // signature deletes itself when no column is left; true when it did.
+  bool RemoveMeasure(CSystem* column, bool deleteIfEmpty);
+  // Bar order, after the columns were renumbered.
+  void SortColumns();
+
+  // One step that records the signature's values, then deletes it. False
+  // when it stands in no column.
+  bool Delete(CEditTransaction& transaction);
+
+  void ReadPayload(CZidReader& reader) override;
+  void SaveRecord(CZidWriter& writer) const;
+
+ private:
+  std::vector<CSystem*> m_columns;
+  int32_t m_numerator = 4;
+  int32_t m_denominator = 0;
+  int32_t m_kind = 1;
+};
+
+// Gives the column a signature of its own with the id, which takes over the
+// rest of the run the column was in; returns it.
+CTimeSignatureChunk* InsertTimeSignature(CEditTransaction& transaction, CSystem* column, uint32_t id);
+// The applications of the insert and delete operations. The run that starts at
+// the column moves to a new signature with the id; the run of the column's
+// signature falls back to the signature before it.
+CTimeSignatureChunk* InsertTimeSignatureRun(CSystem* column, uint32_t id);
+bool RemoveTimeSignatureRun(CSystem* column);

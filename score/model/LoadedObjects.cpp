@@ -1,0 +1,49 @@
+#include "score/model/LoadedObjects.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "notation/BarlineChunk.h"
+#include "notation/JumpChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/file/StoredRecordObject.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+#include "score/model/Tags.h"
+
+bool IsHeldByContainer(const CScoreObject& object) {
+  if (dynamic_cast<const CStoredRecordObject*>(&object)) return false;
+  switch (object.GetTag()) {
+    case tags::kPart: return false;
+    case tags::kStaff: {
+      const auto& staff = static_cast<const CStaff&>(object);
+      return staff.GetManager() && staff.GetManager()->IndexOfStaff(&staff) != CSystemManager::kAbsent;
+    }
+    case tags::kSystem: {
+      const auto& system = static_cast<const CSystem&>(object);
+      return system.GetManager() && system.GetManager()->IndexOfSystem(&system) != CSystemManager::kAbsent;
+    }
+    case tags::kMeasure: return static_cast<const CMeasure&>(object).GetSystem() != nullptr;
+    case tags::kBarline: {
+      const auto& barline = static_cast<const CBarlineChunk&>(object);
+      return barline.GetLeftSystem() || barline.GetRightSystem();
+    }
+    case tags::kJump: return static_cast<const CJumpChunk&>(object).GetBarline() != nullptr;
+    case tags::kTimeSignature: return !static_cast<const CTimeSignatureChunk&>(object).GetColumns().empty();
+    default: return true;
+  }
+}
+
+void DiscardUnkeptObjects(CScoreObjectList& list, const CScoreObjectList& kept) {
+  const std::unordered_set<const CScoreObject*> keep(kept.begin(), kept.end());
+  // Every answer is taken before anything is deleted: a deletion takes along
+  // what its object held.
+  std::vector<CScoreObject*> roots;
+  for (CScoreObject* object : list) {
+    if (!keep.count(object) && !IsHeldByContainer(*object)) roots.push_back(object);
+  }
+  std::erase_if(list, [&](const CScoreObject* object) { return !keep.count(object); });
+  for (CScoreObject* root : roots) delete root;
+}

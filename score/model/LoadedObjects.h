@@ -1,0 +1,18 @@
+#pragma once
+// The objects of a load or a copy that the model did not take: records whose
+// ids no container named, objects named twice whose second place was refused,
+// and what a dropped slot held.
+
+#include "score/model/ScoreObject.h"
+
+// True when a container of the model holds the object (a grid holds its
+// staves and columns, a column its measures and barlines, a barline its jumps,
+// a signature stays while it governs a column). Parts and records kept only as
+// bytes are held by no container; objects of classes that do not say are taken
+// as held.
+bool IsHeldByContainer(const CScoreObject& object);
+
+// Deletes every object of the list that is neither kept nor held by a
+// container (what such an object holds goes with it), and leaves only the kept
+// objects in the list, in their order.
+void DiscardUnkeptObjects(CScoreObjectList& list, const CScoreObjectList& kept);

@@ -1,0 +1,123 @@
+// The undoable changes of a staff, its ossia staves on demand and its removal
+// from the grid.
+
+#include "editing/undo/OperationSupport.h"
+#include "editing/undo/StaffOperations.h"
+#include "instruments/templates/InstrumentTemplates.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+constexpr uint32_t kCommandDeleteStaff = 44004;
+constexpr uint32_t kCommandChangeDrumSet = 44160;
+
+}  // namespace
+
+void CStaff::SetNames(CEditTransaction* transaction, const std::string& name, const std::string& abbreviation) {
+  const std::string ownName = name == GetTemplateName(false) ? std::string() : name;
+  const std::string ownAbbreviation = abbreviation == GetTemplateName(true) ? std::string() : abbreviation;
+  if (!IsRecording(transaction)) {
+    m_name = ownName;
+    m_abbreviation = ownAbbreviation;
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpStaffNameAbbr>(this, ownName, ownAbbreviation));
+}
+
+void CStaff::SetStaffTemplate(CEditTransaction* transaction, int32_t index) {
+  if (!IsRecording(transaction)) {
+    SetInstrumentIndex(index);
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpStaffTemplate>(this, index));
+}
+
+void CStaff::SetBracketFlags(CEditTransaction* transaction, uint32_t flags) {
+  if (!IsRecording(transaction)) {
+    m_bracketFlags = flags;
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpStaffBracketing>(this, flags));
+}
+
+void CStaff::SetPercussionMaps(CEditTransaction* transaction, const TPercussionMaps& maps) {
+  if (!transaction) {
+    m_percussionMaps = maps;
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpStaffDrumSet>(this, maps), kCommandChangeDrumSet);
+}
+
+CStaff* CStaff::GetOrCreateOssiaAbove(CEditTransaction* transaction, int32_t n, const CStaff* model) {
+  const int32_t count = CountOssiaAbove();
+  if (count < 0 || n < 0 || n > count) return nullptr;
+  if (n < count) return GetOssiaAbove(n);
+  return GetOrCreateOssia(transaction, n, kOssiaAbove, GetIndex(), model);
+}
+
+CStaff* CStaff::GetOrCreateOssiaBelow(CEditTransaction* transaction, int32_t n, const CStaff* model) {
+  const int32_t count = CountOssiaBelow();
+  if (count < 0 || n < 0 || n > count) return nullptr;
+  if (n < count) return GetOssiaBelow(n);
+  return GetOrCreateOssia(transaction, n, kOssiaBelow, GetIndex() + 1 + count, model);
+}
+
+CStaff* CStaff::GetOrCreateOssia(CEditTransaction* transaction, int32_t n, int32_t kind, int32_t index,
+                                 const CStaff* model) {
+  (void)n;
+  // The measures hold no spacing of their own yet for the model to give.
+  (void)model;
+  CPart* part = GetPart();
+  if (!part || !m_manager) return nullptr;
+  const uint32_t id = transaction ? transaction->NewObjectId() : m_manager->NewId();
+  if (!transaction) {
+    part->CreateStaffAt(index, id, kind);
+    return m_manager->FillNewStaff(nullptr, id, nullptr);
+  }
+  // The staff and its measures are one step.
+  transaction->Begin(0);
+  transaction->Execute(std::make_unique<COpStaffIns>(part, index, id, kind));
+  CStaff* staff = m_manager->FillNewStaff(transaction, id, nullptr);
+  transaction->End();
+  return staff;
+}
+
+bool CStaff::Delete(CEditTransaction* transaction) {
+  if (!transaction || !m_manager) return false;
+  transaction->Begin(kCommandDeleteStaff);
+  if (!IsOssia()) {
+    // The neighbours are read again after each deletion; one that stays
+    // (its removal was refused) ends the walk.
+    for (CStaff* above = GetPrevStaff(); above && above->GetOssiaKind() == kOssiaAbove;) {
+      const uint32_t id = above->GetId();
+      above->Delete(transaction);
+      above = GetPrevStaff();
+      if (above && above->GetId() == id) break;
+    }
+    for (CStaff* below = GetNextStaff(); below && below->GetOssiaKind() == kOssiaBelow;) {
+      const uint32_t id = below->GetId();
+      below->Delete(transaction);
+      below = GetNextStaff();
+      if (below && below->GetId() == id) break;
+    }
+  }
+  for (int32_t i = GetMeasureCount() - 1; i >= 0; --i) {
+    if (CMeasure* measure = GetMeasure(i)) measure->DeleteUndoable(transaction);
+  }
+  RecordForRemoval(*transaction);
+  // The staff is gone once this has run.
+  transaction->Execute(std::make_unique<COpStaffDel>(this));
+  transaction->End();
+  return true;
+}
+
+void CStaff::RecordForRemoval(CEditTransaction& transaction) {
+  SetBracketFlags(&transaction, m_bracketFlags);
+  SetPercussionMaps(&transaction, m_percussionMaps);
+  if (!transaction.IsRecording()) return;
+  ExecuteStep(transaction, std::make_unique<COpStaffNameAbbr>(this, m_name, m_abbreviation));
+  ExecuteStep(transaction, std::make_unique<COpStaffTemplate>(this, m_templateIndex));
+}

@@ -1,0 +1,150 @@
+// The undoable changes of a bar column and its removal from the grid.
+
+#include <algorithm>
+
+#include "editing/undo/OperationSupport.h"
+#include "editing/undo/SystemOperations.h"
+#include "editing/undo/TimeSignatureOperations.h"
+#include "notation/BarlineChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+constexpr uint32_t kCommandMultiRest = 44088;
+
+}  // namespace
+
+void CSystem::SetFavParam(CEditTransaction* transaction, int index, int32_t value) {
+  if (!IsRecording(transaction)) {
+    SetParam(index, value);
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpSystemFavSysParam>(this, index, value));
+}
+
+void CSystem::Resize(CEditTransaction* transaction, int32_t width) {
+  if (!IsRecording(transaction)) {
+    SetWidth(width);
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpSystemResize>(this, width));
+}
+
+CTimeSignatureChunk* CSystem::SetTimeSignature(CEditTransaction* transaction, int32_t numerator,
+                                               int32_t denominator) {
+  CTimeSignatureChunk* signature = m_timeSignature;
+  if (signature && signature->GetNumerator() == numerator && signature->GetStoredDenominator() == denominator) {
+    return signature;
+  }
+  if (!transaction) {
+    if (!OwnsTimeSignature()) InsertTimeSignatureRun(this, NewId());
+    m_timeSignature->SetSignature(numerator, denominator, 1);
+    return m_timeSignature;
+  }
+  if (!OwnsTimeSignature()) {
+    ExecuteStep(*transaction, std::make_unique<COpTimeSignatureIns>(this, transaction->NewObjectId()));
+  }
+  if (m_timeSignature) {
+    ExecuteStep(*transaction, std::make_unique<COpTimeSignatureChg>(m_timeSignature, numerator, denominator, 1));
+  }
+  return m_timeSignature;
+}
+
+void CSystem::ReapplyTimeSignature(CEditTransaction* transaction) {
+  if (!OwnsTimeSignature()) return;
+  m_timeSignature->ChangeSignature(transaction, m_timeSignature->GetNumerator(),
+                                   m_timeSignature->GetStoredDenominator(), 1);
+}
+
+void CSystem::SetMultiRest(CEditTransaction* transaction, int32_t count) {
+  if (!transaction) {
+    SetMultiRestCount(count);
+    return;
+  }
+  ExecuteStep(*transaction, std::make_unique<COpSystemSetMultiRest>(this, count), kCommandMultiRest);
+}
+
+void CSystem::Delete(CEditTransaction* transaction) {
+  if (!transaction) {
+    DeleteDirect(1, nullptr);
+    return;
+  }
+  if (CSystem* next = GetNextSystem()) MoveSignaturesTo(transaction, *next);
+  if (transaction->IsRecording()) {
+    for (int i = kSystemLineSpace; i <= kSystemSpaceAbove; ++i) SetFavParam(transaction, i, 0);
+    RecordForRemoval(*transaction);
+  }
+  for (int32_t i = GetMeasureCount() - 1; i >= 0; --i) {
+    if (CMeasure* measure = GetMeasure(i)) measure->DeleteUndoable(transaction);
+  }
+  ClearContents(transaction);
+  if (transaction->IsRecording()) {
+    // The column is gone once this has run.
+    ExecuteStep(*transaction, std::make_unique<COpSystemDel>(this, 1));
+  } else {
+    DeleteDirect(1, nullptr);
+  }
+}
+
+void CSystem::ClearContents(CEditTransaction* transaction) {
+  if (IsRecording(transaction)) Resize(transaction, m_width);
+  for (CBarlineChunk* barline : {m_leftBarline, m_rightBarline}) {
+    if (barline && IsRecording(transaction)) barline->ChangeParam(transaction, kBarlineKind, barline->GetKind());
+  }
+  if (OwnsTimeSignature()) {
+    if (transaction) {
+      m_timeSignature->Delete(*transaction);
+    } else {
+      RemoveTimeSignatureRun(this);
+    }
+  }
+}
+
+void CSystem::MoveSignaturesTo(CEditTransaction* transaction, CSystem& other) {
+  if (!OwnsTimeSignature() || other.OwnsTimeSignature()) return;
+  const int32_t numerator = m_timeSignature->GetNumerator();
+  const int32_t denominator = m_timeSignature->GetStoredDenominator();
+  const int32_t kind = m_timeSignature->GetKind();
+  if (!transaction) {
+    RemoveTimeSignatureRun(this);
+    InsertTimeSignatureRun(&other, NewId())->SetSignature(numerator, denominator, kind);
+    return;
+  }
+  m_timeSignature->Delete(*transaction);
+  if (CTimeSignatureChunk* moved = InsertTimeSignature(*transaction, &other, transaction->NewObjectId())) {
+    moved->ChangeSignature(transaction, numerator, denominator, kind);
+  }
+}
+
+void CSystem::Absorb(CSystem& next, CEditTransaction* transaction) {
+  const int32_t count = std::max(m_multiRestCount, next.m_multiRestCount);
+  // Measures hold no time columns yet: the rest stays whenever there is one.
+  if (count != 0) SetMultiRest(transaction, count);
+}
+
+void CSystem::RemoveFromGrid(int flag) {
+  if (m_manager) m_manager->RemoveSystem(this, flag != 0, nullptr);
+  delete this;
+}
+
+void CSystem::DeleteDirect(int flag, CScoreObjectList* removed) {
+  if (m_manager) m_manager->RemoveSystem(this, flag != 0, removed);
+  if (removed) {
+    removed->push_back(this);
+    for (const auto& measure : m_measures) {
+      if (measure) removed->push_back(measure.get());
+    }
+    if (OwnsTimeSignature() && m_timeSignature->GetColumns().size() == 1) removed->push_back(m_timeSignature);
+  }
+  delete this;
+}
+
+void CSystem::RecordForRemoval(CEditTransaction& transaction) {
+  ExecuteStep(transaction, std::make_unique<COpSystemSetMultiRest>(this, m_multiRestCount));
+  ExecuteStep(transaction, std::make_unique<COpSystemFavSysParam>(this, kSystemMetreFlag, GetParam(kSystemMetreFlag)));
+  // The column goes with its left barline.
+  if (m_leftBarline) m_leftBarline->RecordForRemoval(transaction);
+}

@@ -1,0 +1,92 @@
+// Completing the grid of a loaded part: the stored id lists may name objects
+// that no record holds, or name one object twice. Empty slots are dropped or
+// given new measures and barlines, so that no slot is left empty or shared.
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "notation/BarlineChunk.h"
+#include "notation/JumpChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+bool CSystemManager::RepairAfterLoad() {
+  // Measure slot i of a column belongs to stored staff i: a staff slot that
+  // stayed empty takes that slot with it. The measures of dropped slots stay
+  // with the loaded objects, which own them from then on.
+  std::vector<bool> keep;
+  for (const CStaff* staff : m_staves) keep.push_back(staff != nullptr);
+  const auto staffCount = static_cast<int32_t>(std::count(keep.begin(), keep.end(), true));
+  std::vector<CMeasure*> dropped;
+  for (CSystem* system : m_systems) {
+    if (system) system->KeepMeasureSlots(keep, staffCount, &dropped);
+  }
+  RemoveEmptySlots();
+  if (m_staves.empty() || m_systems.empty()) return false;
+  for (size_t i = 0; i < m_staves.size(); ++i) {
+    m_staves[i]->Init(this, static_cast<int32_t>(i), GetSystemCount());
+  }
+  for (size_t c = 0; c < m_systems.size(); ++c) {
+    CSystem* system = m_systems[c];
+    system->SetManager(this);
+    system->SetIndex(static_cast<int32_t>(c));
+    for (int32_t s = 0; s < staffCount; ++s) {
+      CMeasure* measure = system->GetMeasure(s);
+      if (measure) m_staves[static_cast<size_t>(s)]->SetMeasureAt(static_cast<int32_t>(c), measure);
+    }
+    system->FillMissingMeasures();
+  }
+  if (!RepairBarlines()) return false;
+  RenumberBars();
+  for (CSystem* system : m_systems) {
+    if (system->GetTimeSignature()) system->GetTimeSignature()->SortColumns();
+  }
+  return true;
+}
+
+bool CSystemManager::RepairBarlines() {
+  const auto count = m_systems.size();
+  CSystem* first = m_systems.front();
+  if (!first->GetLeftBarline()) LinkBetween(nullptr, first, NewBarline(NewId(), kBarlineSingle));
+  for (size_t i = 0; i < count; ++i) {
+    CSystem* system = m_systems[i];
+    CSystem* next = i + 1 < count ? m_systems[i + 1] : nullptr;
+    CBarlineChunk* right = system->GetRightBarline();
+    CBarlineChunk* left = next ? next->GetLeftBarline() : nullptr;
+    // Two different barlines between two columns cannot be told apart.
+    if (right && left && right != left) return false;
+    CBarlineChunk* shared = right ? right : left;
+    if (!shared) shared = NewBarline(NewId(), kBarlineSingle);
+    LinkBetween(system, next, shared);
+  }
+  for (CSystem* system : m_systems) {
+    CBarlineChunk* left = system->GetLeftBarline();
+    CBarlineChunk* right = system->GetRightBarline();
+    if (!left || !right || left->GetRightSystem() != system || right->GetLeftSystem() != system) return false;
+    left->SetPart(m_part);
+    right->SetPart(m_part);
+  }
+  return true;
+}
+
+void CSystemManager::CollectOwned(CScoreObjectList& list) const {
+  std::unordered_set<CScoreObject*> seen;
+  auto add = [&](CScoreObject* object) {
+    if (object && seen.insert(object).second) list.push_back(object);
+  };
+  for (CStaff* staff : m_staves) add(staff);
+  for (CSystem* system : m_systems) {
+    if (!system) continue;
+    add(system);
+    for (int32_t i = 0; i < system->GetMeasureCount(); ++i) add(system->GetMeasure(i));
+    add(system->GetTimeSignature());
+    for (CBarlineChunk* barline : {system->GetLeftBarline(), system->GetRightBarline()}) {
+      if (!barline) continue;
+      add(barline);
+      for (int j = 0; j < barline->GetJumpCount(); ++j) add(barline->GetJump(j));
+    }
+  }
+}

@@ -1,0 +1,288 @@
+// The operations that change the shape of a grid: bar columns and staves in
+// and out, measures swapped between cells, the grid emptied.
+
+#include <algorithm>
+
+#include "editing/undo/MeasureOperations.h"
+#include "editing/undo/OperationSupport.h"
+#include "editing/undo/StaffOperations.h"
+#include "editing/undo/SystemOperations.h"
+#include "midi/MidiPart.h"
+#include "midi/StaffMidiTwin.h"
+#include "midi/SystemMidiTwin.h"
+#include "notation/BarlineChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+// Bracket bits: brace member, first and last of a brace.
+constexpr uint32_t kBracketAndBraceBits = 0x770;
+constexpr uint32_t kBraceFirst = 768;
+constexpr uint32_t kBraceLast = 1280;
+constexpr uint32_t kBraceMember = 256;
+
+}  // namespace
+
+CBarlineChunk* CSystemManager::NewBarline(uint32_t id, int32_t kind) { return new CBarlineChunk(id, m_part, kind); }
+
+void CSystemManager::LinkBetween(CSystem* before, CSystem* after, CBarlineChunk* barline) {
+  if (before) before->SetBarline(false, barline);
+  if (after) after->SetBarline(true, barline);
+}
+
+void CSystemManager::RemoveEmptySlots() {
+  std::erase(m_systems, nullptr);
+  std::erase(m_staves, nullptr);
+}
+
+CSystem* CSystemManager::CreateSystemAt(uint32_t systemId, uint32_t barlineId, int32_t index, int sideFlag) {
+  if (m_systems.empty()) return nullptr;
+  index = std::clamp(index, 0, GetSystemCount());
+  auto* system = new CSystem(systemId, GetStaffCount(), this, index);
+  m_systems.insert(m_systems.begin() + index, system);
+  for (CStaff* staff : m_staves) staff->InsertMeasureAt(index, nullptr);
+  CSystem* previous = GetSystem(index - 1);
+  CSystem* next = GetSystem(index + 1);
+  CBarlineChunk* barline = NewBarline(barlineId, kBarlineSingle);
+  // The new barline stands on the side the flag names; the other side keeps
+  // the barline that stood there, so removing the column the same way gives
+  // the grid back as it was.
+  if (sideFlag == 0) {
+    LinkBetween(nullptr, system, previous ? previous->GetRightBarline() : next->GetLeftBarline());
+    LinkBetween(system, next, barline);
+  } else {
+    LinkBetween(system, nullptr, next ? next->GetLeftBarline() : previous->GetRightBarline());
+    LinkBetween(previous, system, barline);
+  }
+  RenumberBars();
+  if (previous && previous->GetTimeSignature()) previous->GetTimeSignature()->AddMeasure(system, true);
+  if (CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr) CreateSystemMidiTwin(system, twin);
+  return system;
+}
+
+CSystem* CSystemManager::InsertSystem(CEditTransaction* transaction, int32_t index, int sideFlag) {
+  const uint32_t systemId = NewId();
+  const uint32_t barlineId = NewId();
+  // The column and its measures are one step.
+  if (transaction) transaction->Begin(0);
+  if (IsRecording(transaction) && m_part) {
+    transaction->Execute(std::make_unique<COpSystemIns>(m_part, systemId, barlineId, index, sideFlag));
+  } else {
+    CreateSystemAt(systemId, barlineId, index, sideFlag);
+  }
+  CSystem* system = FindSystemById(systemId);
+  for (int32_t i = 0; system && i < GetStaffCount(); ++i) CreateMeasure(system->GetIndex(), i, transaction);
+  if (transaction) transaction->End();
+  return system;
+}
+
+CSystem* CSystemManager::AppendNewSystem(int32_t index, int32_t width, int32_t barlineKind) {
+  index = std::clamp(index, 0, GetSystemCount());
+  auto* system = new CSystem(NewId(), 0, this, index);
+  m_systems.insert(m_systems.begin() + index, system);
+  system->Init(this, m_staves, index, width);
+  CSystem* previous = GetSystem(index - 1);
+  CSystem* next = GetSystem(index + 1);
+  CBarlineChunk* left = previous ? previous->GetRightBarline() : NewBarline(NewId(), barlineKind);
+  LinkBetween(nullptr, system, left);
+  LinkBetween(system, next, NewBarline(NewId(), barlineKind));
+  if (previous && previous->GetTimeSignature()) previous->GetTimeSignature()->AddMeasure(system, true);
+  if (CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr) CreateSystemMidiTwin(system, twin);
+  RenumberBars();
+  return system;
+}
+
+CSystem* CSystemManager::CreateFirstSystem(uint32_t systemId, uint32_t measureId, uint32_t leftBarlineId,
+                                           uint32_t rightBarlineId) {
+  auto* system = new CSystem(systemId, 0, this, GetSystemCount());
+  m_systems.push_back(system);
+  system->InitSingle(this, m_staves, measureId, CSystem::kDefaultWidth);
+  system->SetBarline(true, NewBarline(leftBarlineId, kBarlineSingle));
+  system->SetBarline(false, NewBarline(rightBarlineId, kBarlineSingle));
+  if (CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr) CreateSystemMidiTwin(system, twin);
+  RenumberBars();
+  return system;
+}
+
+void CSystemManager::RemoveSystem(CSystem* system, bool dropLeft, CScoreObjectList* removed) {
+  const int32_t index = IndexOfSystem(system);
+  if (index == kAbsent) return;
+  CSystem* previous = GetSystem(index - 1);
+  CSystem* next = GetSystem(index + 1);
+  if (dropLeft) {
+    // The right barline now ends the column before; the left one goes.
+    if (previous && system->GetRightBarline()) previous->SetBarline(false, system->GetRightBarline(), removed);
+    system->ClearBarline(true, removed);
+    system->ClearBarline(false, removed);
+  } else {
+    if (next && system->GetLeftBarline()) next->SetBarline(true, system->GetLeftBarline(), removed);
+    system->ClearBarline(false, removed);
+    system->ClearBarline(true, removed);
+  }
+  m_systems[static_cast<size_t>(index)] = nullptr;
+  for (CStaff* staff : m_staves) staff->RemoveMeasureAt(index, false);
+  std::erase(m_systems, nullptr);
+  system->SetManager(nullptr);
+  RenumberBars();
+  if (system->GetMidiSystem()) RemoveSystemMidiTwin(system, m_part ? m_part->GetMidiPart() : nullptr);
+}
+
+CStaff* CSystemManager::CreateStaffAt(uint32_t id, int32_t ossiaKind, int32_t index) {
+  if (id == 0) id = NewId();
+  index = std::clamp(index, 0, GetStaffCount());
+  auto* staff = new CStaff(id);
+  m_staves.insert(m_staves.begin() + index, staff);
+  staff->Init(this, index, GetSystemCount());
+  staff->SetOssiaKind(ossiaKind);
+  RenumberStaves();
+  ReReadStaffOrder();
+  CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr;
+  if (twin && ossiaKind == kRegularStaff) CreateStaffMidiTwin(staff, twin);
+  return staff;
+}
+
+CStaff* CSystemManager::InsertStaff(CEditTransaction* transaction, int32_t ossiaKind, int32_t index) {
+  index = std::clamp(index, 0, GetStaffCount());
+  const uint32_t id = NewId();
+  // The staff and its measures are one step.
+  if (transaction) transaction->Begin(0);
+  if (transaction && m_part) {
+    transaction->Execute(std::make_unique<COpStaffIns>(m_part, index, id, ossiaKind));
+  } else {
+    CreateStaffAt(id, ossiaKind, index);
+  }
+  CStaff* staff = FindStaffById(id);
+  if (staff) CreateMeasuresForStaff(staff->GetIndex(), transaction);
+  if (transaction) transaction->End();
+  return staff;
+}
+
+CStaff* CSystemManager::FillNewStaff(CEditTransaction* transaction, uint32_t staffId, const CStaff* model) {
+  // The measures hold no format or clef yet for the model to give.
+  (void)model;
+  CStaff* staff = FindStaffById(staffId);
+  if (staff) CreateMeasuresForStaff(staff->GetIndex(), transaction);
+  return staff;
+}
+
+void CSystemManager::CreateMeasuresForStaff(int32_t staffIndex, CEditTransaction* transaction) {
+  for (int32_t i = 0; i < GetSystemCount(); ++i) {
+    if (!GetSystem(i)->GetMeasure(staffIndex)) CreateMeasure(i, staffIndex, transaction);
+  }
+}
+
+CMeasure* CSystemManager::CreateMeasure(int32_t systemIndex, int32_t staffIndex, CEditTransaction* transaction) {
+  CSystem* system = GetSystem(systemIndex);
+  CStaff* staff = GetStaff(staffIndex);
+  if (!system || !staff || system->GetMeasure(staffIndex)) return nullptr;
+  const uint32_t id = NewId();
+  if (IsRecording(transaction)) {
+    ExecuteStep(*transaction, std::make_unique<COpMeasureCreate>(staff, system, id));
+  } else {
+    (new CMeasure(id))->Attach(system, staff);
+  }
+  return system->FindMeasureById(id);
+}
+
+void CSystemManager::RemoveStaff(CStaff* staff) {
+  const int32_t index = IndexOfStaff(staff);
+  if (index == kAbsent) return;
+  m_staves[static_cast<size_t>(index)] = nullptr;
+  if (staff->GetMidiTrack()) RemoveStaffMidiTwin(staff, m_part ? m_part->GetMidiPart() : nullptr);
+  delete staff;
+  std::erase(m_staves, nullptr);
+  RenumberStaves();
+  // Measures of the removed staff that were still in a column go with it.
+  ReReadStaffOrder();
+}
+
+void CSystemManager::SwapMeasures(CStaff* staffA, int32_t systemA, CStaff* staffB, int32_t systemB) {
+  CSystem* columnA = GetSystem(systemA);
+  CSystem* columnB = GetSystem(systemB);
+  const int32_t rowA = IndexOfStaff(staffA);
+  const int32_t rowB = IndexOfStaff(staffB);
+  if (!columnA || !columnB || rowA == kAbsent || rowB == kAbsent) return;
+  if (staffA == staffB && systemA == systemB) return;
+  std::unique_ptr<CMeasure> measureA = columnA->TakeMeasure(rowA);
+  std::unique_ptr<CMeasure> measureB = columnB->TakeMeasure(rowB);
+  staffA->RemoveMeasureAt(systemA, true);
+  staffB->RemoveMeasureAt(systemB, true);
+  CMeasure* movedToA = measureB.get();
+  CMeasure* movedToB = measureA.get();
+  columnA->SetMeasure(rowA, std::move(measureB));
+  columnB->SetMeasure(rowB, std::move(measureA));
+  if (movedToA) staffA->SetMeasureAt(systemA, movedToA);
+  if (movedToB) staffB->SetMeasureAt(systemB, movedToB);
+}
+
+void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
+  if (!transaction || m_systems.empty() || m_staves.empty()) return;
+  if (m_part) m_part->RebuildPages();
+  if (transaction->IsRecording()) {
+    // The cell that stays comes back bare when its part is re-created: the
+    // settings of every column, barline and staff are recorded first.
+    for (CSystem* system : m_systems) {
+      for (int i = kSystemLineSpace; i <= kSystemMetreFlag; ++i) {
+        system->SetFavParam(transaction, i, system->GetParam(i));
+      }
+      system->SetMultiRest(transaction, system->GetMultiRestCount());
+      system->Resize(transaction, system->GetWidth());
+      if (system == m_systems.front() && system->GetLeftBarline()) {
+        system->GetLeftBarline()->RecordForRemoval(*transaction);
+      }
+      if (system->GetRightBarline()) system->GetRightBarline()->RecordForRemoval(*transaction);
+    }
+    for (CStaff* staff : m_staves) staff->RecordForRemoval(*transaction);
+  }
+  for (CSystem* system : m_systems) {
+    if (system->OwnsTimeSignature()) system->GetTimeSignature()->Delete(*transaction);
+  }
+  while (GetStaffCount() > 1) {
+    CStaff* victim = m_staves.back();
+    // The only regular staff stays; its ossia staves go one by one.
+    if (!victim->IsOssia() && CountRegularStaves() == 1) {
+      auto ossia = std::find_if(m_staves.begin(), m_staves.end(), [](const CStaff* s) { return s->IsOssia(); });
+      if (ossia == m_staves.end()) break;
+      victim = *ossia;
+    }
+    const int32_t count = GetStaffCount();
+    victim->Delete(transaction);
+    if (GetStaffCount() == count) break;
+  }
+  while (GetSystemCount() > 1) {
+    const int32_t count = GetSystemCount();
+    GetLastSystem()->Delete(transaction);
+    if (GetSystemCount() == count) break;
+  }
+}
+
+void CSystemManager::JoinTwoStavesWithBrace(CEditTransaction* transaction) {
+  if (CountRegularStaves() != 2) return;
+  const int32_t first = IndexOfStaff(GetRegularStaff(0));
+  const int32_t second = IndexOfStaff(GetRegularStaff(1));
+  for (int32_t i = 0; i < GetStaffCount(); ++i) {
+    CStaff* staff = GetStaff(i);
+    uint32_t flags = staff->GetBracketFlags() & ~kBracketAndBraceBits;
+    if (i == first) {
+      flags |= kBraceFirst;
+    } else if (i == second) {
+      flags |= kBraceLast;
+    } else if (i > first && i < second) {
+      flags |= kBraceMember;
+    }
+    staff->SetBracketFlags(transaction, flags);
+  }
+}
+
+void CSystemManager::LinkTimeSignatures() {
+  for (int32_t i = 1; i < GetSystemCount(); ++i) {
+    CSystem* system = GetSystem(i);
+    CTimeSignatureChunk* previous = GetSystem(i - 1) ? GetSystem(i - 1)->GetTimeSignature() : nullptr;
+    if (system && !system->GetTimeSignature() && previous) previous->AddMeasure(system, true);
+  }
+}
