@@ -129,9 +129,12 @@ void CMeasureChunk::ReadPayload(CZidReader& reader) {
 }
 
 void CMeasureChunk::ResolveReference(CScoreObject* object) {
-  // The measure registers its own chunks; this only takes the link.
+  // The measure registers its own chunks; this only takes the link, and only
+  // from a measure that holds the chunk, so that a chunk no measure took
+  // stays unowned.
   if (object->GetTag() != tags::kMeasure || object->GetId() != StoredId(0)) return;
-  if (auto* measure = dynamic_cast<CMeasure*>(object)) m_measure = measure;
+  auto* measure = dynamic_cast<CMeasure*>(object);
+  if (measure && measure->FindChunkById(GetId()) == this) m_measure = measure;
 }
 
 int32_t CMeasureChunk::XToPosition(int32_t x) const {

@@ -7,6 +7,7 @@
 #include "notation/RestChunk.h"
 #include "score/MeasureTestSupport.h"
 #include "score/file/StoredRecordObject.h"
+#include "score/model/LoadedObjects.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -207,14 +208,18 @@ TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   ReadBack read(w);
   ASSERT_TRUE(read.ok);
   auto* measure = read.Get<CMeasure>(0);
-  CScoreObject* stray = read.list[4];
+  auto* stray = read.Get<CClefChunk>(4);
   read.Resolve();
   EXPECT_EQ(measure->GetSystem(), nullptr);
   EXPECT_EQ(measure->GetKeySignature(), nullptr);
   EXPECT_EQ(ChunkIds(*measure), (std::vector<uint32_t>{33}));
-  // Every object the measure did not take stays with the list.
-  std::erase(read.list, static_cast<CScoreObject*>(read.Get<CClefChunk>(3)));
-  EXPECT_NE(std::find(read.list.begin(), read.list.end(), stray), read.list.end());
+  // The chunk that named another measure belongs to none, and goes with the
+  // other objects nothing took.
+  EXPECT_EQ(stray->GetMeasure(), nullptr);
+  EXPECT_TRUE(IsHeldByContainer(*read.list[3]));
+  EXPECT_FALSE(IsHeldByContainer(*stray));
+  DiscardUnkeptObjects(read.list, {measure});
+  EXPECT_EQ(read.list, (CScoreObjectList{measure}));
 }
 
 TEST(MeasureRecord, APartCloneCarriesTheMeasureContent) {

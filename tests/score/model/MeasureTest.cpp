@@ -125,13 +125,17 @@ TEST(Measure, CopyFormatScalesBetweenRegularAndOssiaStaves) {
   EXPECT_EQ(below->GetParam(2), 456);
 }
 
-TEST(Measure, BarLengthFollowsTheColumnsTimeSignature) {
+TEST(Measure, TheBarColumnsSignatureAndMultiRest) {
   MeasureDocument d;
   CMeasure* measure = d.Measure(0, 0);
   EXPECT_EQ(measure->GetBarLength(), CMeasure::kDefaultBarLength);
   d.grid->GetSystem(0)->SetTimeSignature(nullptr, 3, 4);
   ASSERT_NE(measure->GetTimeSignature(), nullptr);
   EXPECT_EQ(measure->GetBarLength(), 3 * 0x2a000 / 4);
+
+  d.grid->GetSystem(0)->SetMultiRestCount(3);
+  measure->ClearMultiRest(nullptr);
+  EXPECT_EQ(d.grid->GetSystem(0)->GetMultiRestCount(), 0);
 }
 
 TEST(Measure, ShowingAndHidingIsOneUndoStep) {
