@@ -1,12 +1,26 @@
 #include "app/document/Varentolio4Doc.h"
 
+#include <filesystem>
+
+#include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/AutosaveTick.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
+#include "midi/MidiBuilder.h"
 #include "midi/MidiInstrumentSet.h"
+#include "score/file/ZidReader.h"
+#include "score/model/Part.h"
 #include "score/model/Score.h"
+
+namespace {
+
+// Application settings: the last score file and its folder.
+constexpr int32_t kLastFileSetting = 265;
+constexpr int32_t kLastFolderSetting = 266;
+
+}  // namespace
 
 CVarentolio4Doc::CVarentolio4Doc()
     : m_instrumentSet(std::make_unique<CMidiInstrumentSet>(this)),
@@ -37,3 +51,36 @@ void CVarentolio4Doc::UpdateMidiViews(void* sender, int code, CMidiUpdateHint* h
   (void)code;
   (void)hint;
 }
+
+bool CVarentolio4Doc::OnOpenDocument(const std::string& path) {
+  m_openMessageId = 0;
+  CZidReader reader(path, this);
+  if (!reader.LoadFile()) {
+    m_openResult = EZidLoadResult::kCannotRead;
+    return false;
+  }
+  auto score = std::make_unique<CScore>();
+  m_openResult = score->LoadZidFile(this, reader);
+  m_openMessageId = ZidLoadMessageId(m_openResult);
+  if (m_openResult != EZidLoadResult::kLoaded) return false;
+  TakeOpenedScore(std::move(score), path);
+  if (!m_score->AllPageImagesLoaded()) m_openMessageId = kStringInvalidImageAssociations;
+  return true;
+}
+
+void CVarentolio4Doc::TakeOpenedScore(std::unique_ptr<CScore> score, const std::string& path) {
+  // Recorded steps and the twin refer to the score they were made for.
+  m_undoHistory->DeleteAll();
+  m_midi.reset();
+  SetScore(std::move(score));
+  IPropertiesOwner* settings = GetAppSettings();
+  if (settings) settings->SetSettingString(kLastFileSetting, path);
+  auto midi = std::make_unique<CMidi>();
+  midi->AttachToScore(m_score.get());
+  for (int i = 0; i < m_score->GetPartCount(); ++i) CreatePartMidiTwin(m_score->GetPartAt(i), midi.get());
+  m_midi = std::move(midi);
+  m_score->UpdateAllSystemManagers();
+  if (settings) settings->SetSettingString(kLastFolderSetting, std::filesystem::path(path).parent_path().string());
+}
+
+bool CVarentolio4Doc::OnSaveDocument(const std::string& path) { return m_score && m_score->SaveZidFile(path); }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/document/PaletteState.h"
+#include "score/file/ZidLoadResult.h"
 
 class CEditTransaction;
 class CMidi;
@@ -54,11 +56,28 @@ class CVarentolio4Doc {
   void SetProperties(std::unique_ptr<IPropertiesOwner> properties);
   CPaletteState& GetPaletteState() { return m_paletteState; }
 
+  // Opens a score file into a new score that then replaces the document's
+  // score and MIDI twin (the undo history is emptied). When the open fails
+  // the document keeps everything it had.
+  bool OnOpenDocument(const std::string& path);
+  EZidLoadResult GetOpenResult() const { return m_openResult; }
+  // The text the last open leaves for the user: why it failed, or a warning
+  // about a score that opened; 0 for none.
+  long GetOpenMessageId() const { return m_openMessageId; }
+  // Writes the score as a score file; false, with the file that was there
+  // kept, when it cannot be written whole.
+  bool OnSaveDocument(const std::string& path);
+
   IAutosaveTick* GetAutosave() const { return m_autosave.get(); }
   void SetAutosave(std::unique_ptr<IAutosaveTick> autosave);
 
  private:
+  // The loaded score becomes the document's, with a new MIDI twin.
+  void TakeOpenedScore(std::unique_ptr<CScore> score, const std::string& path);
+
   uint32_t m_objectIdCounter = 0;
+  EZidLoadResult m_openResult = EZidLoadResult::kLoaded;
+  long m_openMessageId = 0;
   // Instruments outlive the score and the MIDI model, whose staves and
   // events refer to them.
   std::unique_ptr<CMidiInstrumentSet> m_instrumentSet;

@@ -45,6 +45,7 @@ void CZidWriter::BeginRecord(uint32_t tag, uint32_t id) {
 int CZidWriter::EndRecord() {
   if (m_recordStart < 0) return -1;
   size_t field = static_cast<size_t>(m_recordStart) + 4;
+  if (m_length - static_cast<size_t>(m_recordStart) > 0xFFFF) m_overlongRecord = true;
   uint16_t length = static_cast<uint16_t>(m_length - static_cast<size_t>(m_recordStart));
   PutReversed(&length, field, 2);
   m_recordStart = -1;

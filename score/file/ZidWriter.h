@@ -31,6 +31,9 @@ class CZidWriter {
   // Patches the open record's length; returns the index of the patched field,
   // or -1 when no record was open.
   int EndRecord();
+  // True once a record grew past what its 16-bit length field can hold.
+  bool HasOverlongRecord() const { return m_overlongRecord; }
+  void ForgetOverlongRecord() { m_overlongRecord = false; }
 
   // Encoding byte, u16 length, bytes. Longer texts are cut to 65535 bytes at a
   // UTF-8 character boundary when the encoding is UTF-8.
@@ -65,5 +68,6 @@ class CZidWriter {
   std::vector<uint8_t> m_buffer;
   size_t m_length = 0;
   long m_recordStart = -1;
+  bool m_overlongRecord = false;
   std::string m_fileName;
 };

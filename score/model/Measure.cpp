@@ -326,8 +326,6 @@ void CMeasure::UpdateVerseCount() {
   m_verseCount = count;
 }
 
-void CMeasure::UpdateColumnTimes(bool skipGracePlacement) { (void)skipGracePlacement; }
-
 void CMeasure::PropagateClefs() {}
 
 void CMeasure::UpdateBarColumnTimes() {

@@ -146,8 +146,25 @@ class CMeasure : public CScoreObject {
   bool HasRhythmError() const { return m_rhythmError; }
   int32_t GetRowX() const { return m_rowX; }
   void SetRowX(int32_t x) { m_rowX = x; }
-  // Start times of the columns; the voices do not count time yet.
+  // Start times of the main columns from the durations in their voices, the
+  // filled length, the grace columns (unless skipped) and the rhythm error.
   void UpdateColumnTimes(bool skipGracePlacement);
+  // Grace columns in time: before the beat or on it, as the document says.
+  void PlaceGraceColumns();
+  // True when the voices do not fill the bar. needsColumnMark comes back set
+  // when an unmetred bar column should mark all its measures.
+  bool CheckRhythm(bool& needsColumnMark) const;
+  // Position of a time, interpolated between the columns around it.
+  int32_t TimeToX(int32_t time) const;
+  // The variant used when columns are re-spaced from another measure.
+  int32_t TimeToXInterpolated(int32_t time) const;
+  // Linear over the bar length, in 64-bit arithmetic.
+  int32_t TimeToPosition(int32_t time) const;
+  int32_t PositionToTime(int32_t position) const;
+  // 9/8 of the line distance in position units of the nominal width.
+  int32_t GetSpacingPosition() const;
+  // Every column moves to where the other measure has its time.
+  void AlignColumnsTo(CEditTransaction* transaction, const CMeasure& other);
   // Clefs and accidentals in force along the measure; not traced yet.
   void PropagateClefs();
 
@@ -265,6 +282,8 @@ class CMeasure : public CScoreObject {
   static constexpr size_t kKeySignatureIdList = 3;
 
   int32_t SlotInColumn() const;
+  // The largest filled length of the bar column's measures.
+  int32_t GetLongestColumnLength() const;
   // The staff index used to step along the staff.
   int32_t StaffIndex() const;
   // Every measure of the bar column recomputes its column times.

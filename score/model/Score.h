@@ -15,11 +15,13 @@
 #include "instruments/drums/DrumTrackSettings.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "score/layout/PageSetup.h"
+#include "score/file/ZidLoadResult.h"
 #include "score/model/ScoreObject.h"
 
 class CEditTransaction;
 class CMidi;
 class CPart;
+class CProgressTask;
 class CVarentolio4Doc;
 class CZidWriter;
 class IPropertiesOwner;
@@ -140,6 +142,21 @@ class CScore : public CScoreObject {
   // The page number counts from 1; nothing for a part index outside the list.
   void SetPartPageImage(int partIndex, int32_t slot, const std::string& path, int32_t pageNumber);
 
+  // Score files. The reader holds the whole file; the header is checked here,
+  // the records are read by a progress task. On any result but kLoaded the
+  // score holds no part and the document's own blocks are as they were.
+  EZidLoadResult LoadZidFile(CVarentolio4Doc* document, CZidReader& reader);
+  // The progress task's job: false when the file is damaged or the task was
+  // cancelled, and then nothing that was read is left.
+  bool ReadZid(CProgressTask& task, CZidReader& reader);
+  // Header, score record and every part, in the order the reader expects.
+  void WriteZid(CZidWriter& writer) const;
+  // False, with the file that was there kept, when the score cannot be
+  // written whole.
+  bool SaveZidFile(const std::string& path) const;
+  // Column times, rhythm errors and grace placement of every measure.
+  void UpdateAllSystemManagers();
+
   // The record from the title on (the part ids before it are the loader's).
   // A damaged embedded block leaves the reader overrun.
   void ReadPayload(CZidReader& reader) override;
@@ -148,6 +165,9 @@ class CScore : public CScoreObject {
   void Collect(CScoreObjectList& list) override;
 
  private:
+  // Every part goes; the drum part becomes none.
+  void DiscardParts();
+
   CVarentolio4Doc* m_document = nullptr;
   CInstrumentTemplates m_instruments;
   CETextStyleMgr m_textStyles;

@@ -240,6 +240,14 @@ void CSystemManager::ScaleWidths(int32_t percent) {
   }
 }
 
+void CSystemManager::UpdateAllColumnTimes() {
+  for (CSystem* system : m_systems) {
+    for (int32_t i = 0; system && i < system->GetMeasureCount(); ++i) {
+      if (CMeasure* measure = system->GetMeasure(i)) measure->UpdateColumnTimes(false);
+    }
+  }
+}
+
 void CSystemManager::UpdateAllMidiSystems() {
   for (const CSystem* system : m_systems) {
     if (system) system->PushMetreFlagToTwin();

@@ -122,6 +122,8 @@ class CSystemManager {
   // Widths as percent of the nominal widths, directly.
   void ScaleWidths(int32_t percent);
   void UpdateAllMidiSystems();
+  // Every measure recomputes its column times.
+  void UpdateAllColumnTimes();
 
   void SetCopyMark(bool value);
   // True when any column or staff holds a copy-marked object.

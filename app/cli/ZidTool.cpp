@@ -1,0 +1,159 @@
+// zidtool: opens a score file and prints what it holds, or writes a new score
+// file. The score document works headless here as it does inside the
+// application.
+//
+//   zidtool FILE.zid
+//   zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/settings/PropertiesOwner.h"
+#include "editing/undo/UndoHistory.h"
+#include "platform/strings/StringTable.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailed = 1;
+constexpr int kMaxGridSize = 1000;
+
+struct TNewScoreOptions {
+  std::string path;
+  std::string title;
+  std::string composer;
+  int staves = 1;
+  int columns = 1;
+};
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: zidtool FILE.zid\n"
+               "       zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]\n");
+  return kExitUsage;
+}
+
+// A document has both option sets, as inside the application, so that its
+// files carry the same blocks.
+void GiveOptionSets(CVarentolio4Doc& doc) {
+  auto properties = std::make_unique<IPropertiesOwner>();
+  properties->CreatePropertySet(false);
+  properties->CreateSettingsSet(false);
+  doc.SetProperties(std::move(properties));
+}
+
+const char* ResultName(EZidLoadResult result) {
+  switch (result) {
+    case EZidLoadResult::kLoaded: return "loaded";
+    case EZidLoadResult::kCannotRead: return "the file cannot be read";
+    case EZidLoadResult::kNotZid: return "not a score file";
+    case EZidLoadResult::kIncorrectVersion: return "incorrect file version";
+    case EZidLoadResult::kOldVersionRefused: return "a file older than version 512";
+    case EZidLoadResult::kCorrupted: return "file corrupted";
+    case EZidLoadResult::kCancelled: return "cancelled";
+  }
+  return "unknown";
+}
+
+void PrintSummary(const std::string& path, const CScore& score) {
+  std::printf("File:     %s\n", path.c_str());
+  std::printf("Title:    %s\n", score.GetTitle().c_str());
+  std::printf("Composer: %s\n", score.GetComposer().c_str());
+  std::printf("Parts:    %d\n", score.GetPartCount());
+  for (int i = 0; i < score.GetPartCount(); ++i) {
+    const CPart* part = score.GetPartAt(i);
+    const CSystemManager* grid = part->GetGrid();
+    std::printf("  part %d \"%s\": %d staves, %d bar columns\n", i + 1, part->GetName().c_str(),
+                grid ? grid->GetStaffCount() : 0, grid ? grid->GetSystemCount() : 0);
+  }
+}
+
+int Summarise(const std::string& path) {
+  CVarentolio4Doc doc;
+  GiveOptionSets(doc);
+  if (!doc.OnOpenDocument(path)) {
+    const long messageId = doc.GetOpenMessageId();
+    const std::string message = messageId ? LoadString(messageId) : ResultName(doc.GetOpenResult());
+    std::fprintf(stderr, "zidtool: %s: %s\n", path.c_str(), message.c_str());
+    return kExitFailed;
+  }
+  PrintSummary(path, *doc.GetScore());
+  return 0;
+}
+
+int WriteNewScore(const TNewScoreOptions& options) {
+  CVarentolio4Doc doc;
+  GiveOptionSets(doc);
+  doc.SetScore(std::make_unique<CScore>());
+  CScore& score = *doc.GetScore();
+  score.SetTitle(options.title);
+  score.SetComposer(options.composer);
+  auto part = std::make_unique<CPart>(doc.NewObjectId());
+  part->CreateDefaultGrid(&score);
+  CSystemManager& grid = *part->GetGrid();
+  while (grid.GetStaffCount() < options.staves) {
+    grid.InsertStaff(&doc.GetTransaction(), kRegularStaff, grid.GetStaffCount());
+  }
+  while (grid.GetSystemCount() < options.columns) grid.InsertSystem(&doc.GetTransaction(), grid.GetSystemCount(), 0);
+  score.AddPart(std::move(part));
+  doc.GetUndoHistory().DeleteAll();
+  if (!doc.OnSaveDocument(options.path)) {
+    std::fprintf(stderr, "zidtool: cannot write %s\n", options.path.c_str());
+    return kExitFailed;
+  }
+  std::printf("Wrote %s\n", options.path.c_str());
+  return 0;
+}
+
+bool ParseCount(const std::string& text, int& count) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || value < 1 || value > kMaxGridSize) return false;
+  count = static_cast<int>(value);
+  return true;
+}
+
+bool ParseNewScore(const std::vector<std::string>& args, TNewScoreOptions& options) {
+  if (args.size() < 2) return false;
+  options.path = args[1];
+  for (size_t i = 2; i < args.size(); i += 2) {
+    // Every option takes a value.
+    if (i + 1 >= args.size()) return false;
+    const std::string& name = args[i];
+    const std::string& value = args[i + 1];
+    if (name == "--title") {
+      options.title = value;
+    } else if (name == "--composer") {
+      options.composer = value;
+    } else if (name == "--staves") {
+      if (!ParseCount(value, options.staves)) return false;
+    } else if (name == "--columns") {
+      if (!ParseCount(value, options.columns)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  if (args[0] == "--new") {
+    TNewScoreOptions options;
+    if (!ParseNewScore(args, options)) return Usage();
+    return WriteNewScore(options);
+  }
+  if (args.size() != 1) return Usage();
+  return Summarise(args[0]);
+}

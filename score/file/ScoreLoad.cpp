@@ -1,0 +1,233 @@
+// Loading a score file: the header is checked on the calling thread, the
+// records are read into objects on a progress task's worker thread, and the
+// objects become a score only when the whole file has been taken. A damaged
+// file or a cancel leaves nothing of what was read.
+
+#include <filesystem>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "app/document/PaletteState.h"
+#include "app/document/Varentolio4Doc.h"
+#include "app/progress/ProgressTask.h"
+#include "app/settings/PropertiesOwner.h"
+#include "platform/strings/StringTable.h"
+#include "score/file/ZidOldConverter.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidRecords.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/LoadedObjects.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/SystemManager.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+constexpr uint16_t kFirstRecordVersion = 512;
+constexpr int32_t kLoadSteps = 8;
+
+struct TReadZidJob {
+  CScore* score;
+  CZidReader* reader;
+};
+
+int32_t RunReadZid(CProgressTask& task, void* data) {
+  auto* job = static_cast<TReadZidJob*>(data);
+  return job->score->ReadZid(task, *job->reader) ? 1 : 0;
+}
+
+// What the score record reads into the document rather than the score, kept
+// so that a load that fails can put it back.
+class CDocumentBlocks {
+ public:
+  explicit CDocumentBlocks(CVarentolio4Doc* document) : m_document(document) {
+    if (!document) return;
+    m_palette = document->GetPaletteState();
+    if (const IPropertiesOwner* properties = document->GetProperties()) properties->WritePropertySets(m_options);
+  }
+
+  void Restore() const {
+    if (!m_document) return;
+    m_document->GetPaletteState() = m_palette;
+    IPropertiesOwner* properties = m_document->GetProperties();
+    if (!properties) return;
+    CZidReader reader("", m_document);
+    reader.InitFromWriter(m_options, m_document);
+    properties->ReadPropertySets(reader);
+  }
+
+ private:
+  CVarentolio4Doc* m_document;
+  CPaletteState m_palette;
+  CZidWriter m_options;
+};
+
+// Balances the load's progress stage on every way out.
+class CLoadStage {
+ public:
+  explicit CLoadStage(CProgressTask& task) : m_task(task) { task.BeginStage(kLoadSteps); }
+  CLoadStage(const CLoadStage&) = delete;
+  CLoadStage& operator=(const CLoadStage&) = delete;
+  ~CLoadStage() { m_task.EndStage(); }
+  // One step done; false when the task was cancelled meanwhile.
+  bool Step() {
+    m_task.Step();
+    return !m_task.IsCancelled();
+  }
+
+ private:
+  CProgressTask& m_task;
+};
+
+std::string LoadingStatusText(const std::string& fileName) {
+  std::string text = LoadString(kStringLoadingFile);
+  const std::string name = std::filesystem::path(fileName).filename().string();
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, name);
+  return text;
+}
+
+// The score record after its header is read by the score; every record after
+// it becomes an object of the list.
+bool ReadCurrentRecords(CScore& score, CZidReader& reader, CScoreObjectList& list, std::vector<uint32_t>& partIds) {
+  reader.ReadU32();
+  reader.ReadU16();
+  reader.ReadU32();
+  reader.ReadIdVector(partIds);
+  score.ReadPayload(reader);
+  if (reader.HasOverrun()) return false;
+  return ReadZidRecords(list, reader);
+}
+
+// Each part record takes the first slot that lists its id; a part listed in
+// no slot stays with the loaded objects.
+std::vector<CPart*> PlaceParts(CScore& score, const CScoreObjectList& list, const std::vector<uint32_t>& partIds) {
+  std::vector<CPart*> slots(partIds.size(), nullptr);
+  for (CScoreObject* object : list) {
+    if (object->GetTag() != tags::kPart) continue;
+    auto* part = static_cast<CPart*>(object);
+    part->CreateGridForLoad(&score);
+    for (size_t i = 0; i < partIds.size(); ++i) {
+      if (partIds[i] == part->GetId() && !slots[i]) {
+        slots[i] = part;
+        break;
+      }
+    }
+  }
+  return slots;
+}
+
+// The parts that took a slot, in slot order; empty slots are dropped.
+std::vector<CPart*> PlacedParts(const std::vector<CPart*>& slots) {
+  std::vector<CPart*> parts;
+  for (CPart* part : slots) {
+    if (part) parts.push_back(part);
+  }
+  return parts;
+}
+
+bool RepairGrids(const std::vector<CPart*>& parts) {
+  for (CPart* part : parts) {
+    if (!part->RepairLoadedGrid()) return false;
+  }
+  return true;
+}
+
+// Every object the parts hold, containers first.
+CScoreObjectList CollectHeld(const std::vector<CPart*>& parts) {
+  CScoreObjectList held;
+  for (CPart* part : parts) part->Collect(held);
+  SortByTagOrder(held);
+  return held;
+}
+
+}  // namespace
+
+EZidLoadResult CScore::LoadZidFile(CVarentolio4Doc* document, CZidReader& reader) {
+  m_document = document;
+  reader.SetPosition(0);
+  reader.ClearOverrun();
+  reader.ReadHeader();
+  if (reader.GetMagic() != kZidMagic && reader.GetMagic() != kZidMagicF) return EZidLoadResult::kNotZid;
+  if (reader.HasOverrun()) return EZidLoadResult::kCorrupted;
+  if (reader.GetVersion() > kZidCurrentVersion) return EZidLoadResult::kIncorrectVersion;
+
+  const CDocumentBlocks before(document);
+  TReadZidJob job{this, &reader};
+  CProgressTask task(&RunReadZid, &job, 0);
+  task.SetStatusTextString(LoadingStatusText(reader.GetFileName()));
+  const bool read = task.Run() != 0;
+  // A cancel that came after the last step still discards the load.
+  if (read && !task.IsCancelled()) return EZidLoadResult::kLoaded;
+  DiscardParts();
+  before.Restore();
+  if (task.IsCancelled()) return EZidLoadResult::kCancelled;
+  return reader.GetVersion() < kFirstRecordVersion ? EZidLoadResult::kOldVersionRefused
+                                                   : EZidLoadResult::kCorrupted;
+}
+
+bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
+  CLoadStage stage(task);
+  CScoreObjectList list;
+  std::vector<uint32_t> partIds;
+  const bool old = reader.GetVersion() < kFirstRecordVersion;
+  const bool read =
+      old ? CZidOldConverter(reader, *this, list, partIds).Run() : ReadCurrentRecords(*this, reader, list, partIds);
+  if (!read || !stage.Step()) {
+    DeleteObjects(list);
+    return false;
+  }
+
+  // Containers come before what they hold, and of two objects with one id
+  // the later stays, before any part takes a slot.
+  SortByTagOrder(list);
+  CScoreIdMap idMap;
+  BuildIdMap(list, idMap);
+  m_drumPart = nullptr;
+  const std::vector<CPart*> parts = PlacedParts(PlaceParts(*this, list, partIds));
+  if (!stage.Step()) {
+    DeleteObjects(list);
+    return false;
+  }
+
+  for (CScoreObject* object : list) object->ResolveReferences(idMap);
+  if (!RepairGrids(parts) || !stage.Step()) {
+    DiscardUnkeptObjects(list, {});
+    return false;
+  }
+
+  // From here on the score owns the parts and the parts everything they hold;
+  // whatever no container took goes.
+  DiscardUnkeptObjects(list, CScoreObjectList(parts.begin(), parts.end()));
+  for (CPart* part : parts) {
+    m_parts.emplace_back(part);
+    part->SetScore(this);
+    if (part->GetId() == m_storedDrumPartId) m_drumPart = part;
+  }
+  IndexParts();
+  if (old) FinishConvertedStems(list);
+  CScoreObjectList held = CollectHeld(parts);
+  CIdAssigner(GetIdCounter()).AssignNewIds(held);
+  for (CScoreObject* object : held) object->AfterLoad();
+  // An object that drops itself is gone: nothing of the list is used after.
+  for (CScoreObject* object : held) object->DropIfIncomplete(nullptr);
+  if (!stage.Step() || !stage.Step() || !stage.Step()) return false;
+
+  UpdateAllSystemManagers();
+  if (!stage.Step()) return false;
+  IndexParts();
+  return true;
+}
+
+void CScore::DiscardParts() {
+  m_drumPart = nullptr;
+  m_parts.clear();
+}
+
+void CScore::UpdateAllSystemManagers() {
+  for (const auto& part : m_parts) {
+    if (CSystemManager* grid = part->GetGrid()) grid->UpdateAllColumnTimes();
+  }
+}

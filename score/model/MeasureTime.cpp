@@ -1,0 +1,380 @@
+// Time and horizontal position in a measure: the start times of the time
+// columns from the durations in their voices, the placement of grace columns,
+// the rhythm check, and the conversions between time and position.
+
+#include "score/model/MeasureTime.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "app/settings/PropertiesOwner.h"
+#include "notation/DurationChunk.h"
+#include "score/chunks/MeasureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+constexpr int kVoices = CVerticalEventChunk::kVoiceCount;
+constexpr int32_t kDoubleWholeTime = 0x54000;
+constexpr int32_t kWholeRestCode = 2;
+// Voice ends this close to the expected length count as correct.
+constexpr int64_t kRhythmTolerance = 4;
+// Document option: 1 places grace notes before the beat (the default), 0 on it.
+constexpr int32_t kGraceTimingOption = 8320;
+constexpr int32_t kGraceBeforeBeat = 1;
+constexpr int32_t kUnplaced = -1;
+
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+CVerticalEventChunk* AsColumn(CMeasureChunk* chunk) {
+  return chunk->GetTag() == tags::kVertical ? static_cast<CVerticalEventChunk*>(chunk) : nullptr;
+}
+
+// The time columns of the measure in list order; main columns only when asked.
+std::vector<CVerticalEventChunk*> ColumnsOf(const std::vector<CMeasureChunk*>& chunks, bool mainOnly) {
+  std::vector<CVerticalEventChunk*> columns;
+  for (CMeasureChunk* chunk : chunks) {
+    CVerticalEventChunk* column = AsColumn(chunk);
+    if (column && !(mainOnly && column->IsGrace())) columns.push_back(column);
+  }
+  return columns;
+}
+
+// Start times as the walks compare them: a grace column still unplaced (-1)
+// lies after every time.
+bool IsBefore(int32_t columnTime, int32_t time) {
+  return static_cast<uint32_t>(columnTime) < static_cast<uint32_t>(time);
+}
+
+int32_t NominalStart(const CVerticalEventChunk& column) {
+  return ClampToInt32(int64_t{column.GetTime()} - column.GetGraceOffset());
+}
+
+bool HoldsOnlyLongRests(const CVerticalEventChunk& column) {
+  for (int i = 0; i < kVoices; ++i) {
+    const CDurationChunk* chunk = column.GetVoiceChunk(i);
+    if (chunk && !IsLongRest(*chunk)) return false;
+  }
+  return true;
+}
+
+// The grace passes place grace columns in the time of the main columns
+// around them.
+class CGracePlacer {
+ public:
+  explicit CGracePlacer(CMeasure& measure) : m_measure(measure) {}
+
+  // Each grace column in list order takes the start of the next main column,
+  // which moves later by the grace notes' sounding length.
+  void PlaceOnBeat() {
+    for (CVerticalEventChunk* grace : ColumnsOf(m_measure.GetChunks(), false)) {
+      if (!grace->IsGrace() || grace->GetTime() != kUnplaced) continue;
+      CVerticalEventChunk* next = m_measure.FindNextColumn(grace);
+      if (!next) continue;
+      int32_t longest = 0;
+      for (int i = 0; i < kVoices; ++i) {
+        if (const CDurationChunk* chunk = grace->GetVoiceChunk(i)) {
+          longest = std::max(longest, GetSoundingDuration(*chunk));
+        }
+      }
+      grace->SetTime(next->GetTime());
+      next->SetTime(ClampToInt32(int64_t{next->GetTime()} + longest));
+      next->SetGraceOffset(ClampToInt32(int64_t{next->GetGraceOffset()} + longest));
+    }
+  }
+
+  // From the end: each grace column ends where the next main column begins,
+  // taking its time from the end of the notes before it.
+  void PlaceBeforeBeat() {
+    const std::vector<CVerticalEventChunk*> columns = ColumnsOf(m_measure.GetChunks(), false);
+    const CVerticalEventChunk* next = nullptr;
+    for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
+      CVerticalEventChunk* column = *it;
+      if (!column->IsGrace()) {
+        next = column;
+        continue;
+      }
+      if (column->GetTime() == kUnplaced) PlaceOneBeforeBeat(*column, next);
+    }
+  }
+
+ private:
+  // The duration chunk before the grace column in the voice, passing over
+  // other grace chords.
+  CDurationChunk* PreviousInVoice(const CDurationChunk& graceChunk, int32_t voice) const {
+    CDurationChunk* previous = m_measure.FindPrevInVoice(&graceChunk, voice);
+    while (previous && previous->GetColumn() && previous->GetColumn()->IsGrace()) {
+      previous = m_measure.FindPrevInVoice(previous, voice);
+    }
+    return previous;
+  }
+
+  void PlaceOneBeforeBeat(CVerticalEventChunk& grace, const CVerticalEventChunk* next) {
+    std::array<CDurationChunk*, kVoices> previous{};
+    std::array<int64_t, kVoices> full{};
+    std::array<int64_t, kVoices> sound{};
+    int64_t graceLength = 0;
+    for (int i = 0; i < kVoices; ++i) {
+      const CDurationChunk* chunk = grace.GetVoiceChunk(i);
+      if (!chunk) continue;
+      graceLength = std::max<int64_t>(graceLength, GetNotatedDuration(*chunk));
+      previous[static_cast<size_t>(i)] = PreviousInVoice(*chunk, i);
+      const CDurationChunk* before = previous[static_cast<size_t>(i)];
+      if (!before || !before->GetColumn()) continue;
+      full[static_cast<size_t>(i)] = int64_t{GetNotatedDuration(*before)} + NominalStart(*before->GetColumn());
+      sound[static_cast<size_t>(i)] = int64_t{GetSoundingDuration(*before)} + before->GetColumn()->GetTime();
+    }
+    int64_t beat = next ? next->GetTime() : m_measure.GetFilledLength();
+    for (int64_t end : full) beat = std::max(beat, end);
+    int64_t start = beat;
+    for (int i = 0; i < kVoices; ++i) {
+      if (full[static_cast<size_t>(i)] == beat) start = std::min(start, sound[static_cast<size_t>(i)]);
+    }
+    // Nothing before the beat to take the time from.
+    if (start == 0) return;
+    grace.SetTime(ClampToInt32(start - graceLength));
+    for (int i = 0; i < kVoices; ++i) {
+      CDurationChunk* before = previous[static_cast<size_t>(i)];
+      if (before && full[static_cast<size_t>(i)] == beat) {
+        before->SetShortening(ClampToInt32(full[static_cast<size_t>(i)] + graceLength - start));
+      }
+    }
+  }
+
+  CMeasure& m_measure;
+};
+
+}  // namespace
+
+int32_t GetNotatedDuration(const CDurationChunk& chunk) {
+  const int32_t shift = std::clamp(chunk.GetDurationCode() - 1, 0, 31);
+  int64_t addition = kDoubleWholeTime >> shift;
+  int64_t length = addition;
+  for (int32_t dot = 0; dot < chunk.GetDots() && addition > 0; ++dot) {
+    addition /= 2;
+    length += addition;
+  }
+  const CVerticalEventChunk* column = chunk.GetColumn();
+  if (chunk.GetTag() != tags::kRest && column && column->IsGrace()) length /= 3;
+  return ClampToInt32(length);
+}
+
+int32_t GetSoundingDuration(const CDurationChunk& chunk) {
+  const CVerticalEventChunk* column = chunk.GetColumn();
+  const int64_t offset = column ? column->GetGraceOffset() : 0;
+  return ClampToInt32(int64_t{GetNotatedDuration(chunk)} - offset - chunk.GetShortening());
+}
+
+bool IsLongRest(const CDurationChunk& chunk) {
+  return chunk.GetTag() == tags::kRest && chunk.GetDurationCode() <= kLongestShortRestCode;
+}
+
+bool IsWholeRest(const CDurationChunk& chunk) {
+  return chunk.GetTag() == tags::kRest && chunk.GetDurationCode() == kWholeRestCode;
+}
+
+void CMeasure::UpdateColumnTimes(bool skipGracePlacement) {
+  const std::vector<CVerticalEventChunk*> columns = ColumnsOf(m_chunks, false);
+  for (CVerticalEventChunk* column : columns) column->ResetGraceTiming();
+  const int64_t limit = GetTimeSignature() ? GetBarLength() : std::numeric_limits<int32_t>::max();
+  std::array<int64_t, kVoices> voiceEnd{};
+  const CVerticalEventChunk* previous = nullptr;
+  for (CVerticalEventChunk* column : columns) {
+    if (column->IsGrace()) continue;
+    int64_t start = 0;
+    int highestVoice = -1;
+    for (int i = 0; i < kVoices; ++i) {
+      if (!column->GetVoiceChunk(i)) continue;
+      start = std::max(start, voiceEnd[static_cast<size_t>(i)]);
+      highestVoice = i;
+    }
+    // A column whose voices were free at the previous column's start begins
+    // no earlier than the end of that column's shortest note.
+    if (previous && start <= previous->GetTime()) {
+      int64_t shortestEnd = std::numeric_limits<int64_t>::max();
+      for (int i = 0; i < kVoices; ++i) {
+        if (const CDurationChunk* chunk = previous->GetVoiceChunk(i)) {
+          shortestEnd = std::min(shortestEnd, int64_t{previous->GetTime()} + GetNotatedDuration(*chunk));
+        }
+      }
+      if (start < shortestEnd && shortestEnd != std::numeric_limits<int64_t>::max()) start = shortestEnd;
+    }
+    const bool onlyLongRests = HoldsOnlyLongRests(*column);
+    const int64_t columnTime =
+        onlyLongRests && highestVoice >= 0 ? voiceEnd[static_cast<size_t>(highestVoice)] : start;
+    column->SetTime(ClampToInt32(columnTime));
+    for (int i = 0; i < kVoices; ++i) {
+      const CDurationChunk* chunk = column->GetVoiceChunk(i);
+      if (!chunk) continue;
+      int64_t& end = voiceEnd[static_cast<size_t>(i)];
+      const int64_t duration = GetNotatedDuration(*chunk);
+      end = IsLongRest(*chunk) ? end + std::min(duration, limit) : start + duration;
+    }
+    if (!onlyLongRests) previous = column;
+  }
+  m_filledLength = ClampToInt32(*std::max_element(voiceEnd.begin(), voiceEnd.end()));
+  if (!skipGracePlacement) PlaceGraceColumns();
+  bool needsColumnMark = false;
+  m_rhythmError = CheckRhythm(needsColumnMark);
+  if (needsColumnMark && m_system) {
+    for (int32_t i = 0; i < m_system->GetMeasureCount(); ++i) {
+      if (CMeasure* measure = m_system->GetMeasure(i)) measure->m_rhythmError = true;
+    }
+  }
+}
+
+void CMeasure::PlaceGraceColumns() {
+  for (CVerticalEventChunk* column : ColumnsOf(m_chunks, false)) {
+    if (column->IsGrace()) column->SetTime(kUnplaced);
+  }
+  const IPropertiesOwner* properties = GetDocumentProperties();
+  CGracePlacer placer(*this);
+  if (!properties || properties->GetPropInt(kGraceTimingOption) == kGraceBeforeBeat) {
+    placer.PlaceBeforeBeat();
+    placer.PlaceOnBeat();
+  } else {
+    placer.PlaceOnBeat();
+    placer.PlaceBeforeBeat();
+  }
+}
+
+int32_t CMeasure::GetLongestColumnLength() const {
+  if (!m_system) return m_filledLength;
+  int32_t longest = 0;
+  for (int32_t i = 0; i < m_system->GetMeasureCount(); ++i) {
+    if (const CMeasure* measure = m_system->GetMeasure(i)) longest = std::max(longest, measure->m_filledLength);
+  }
+  return longest;
+}
+
+bool CMeasure::CheckRhythm(bool& needsColumnMark) const {
+  needsColumnMark = false;
+  if (!m_staff || IsOnOssiaStaff() || !m_system || m_repeatLast || m_system->GetMultiRestCount() != 0) return false;
+  const bool locked = m_system->GetMidiFlag() != 0 && GetTimeSignature();
+  int64_t expected = 0;
+  if (locked) {
+    expected = GetBarLength();
+  } else {
+    // A staff above already marked the bar column.
+    for (const CMeasure* above = GetMeasureAbove(false); above; above = above->GetMeasureAbove(false)) {
+      if (above->m_rhythmError) return true;
+    }
+    expected = GetLongestColumnLength();
+  }
+  constexpr int64_t kNotStarted = -1;
+  std::array<int64_t, kVoices> end;
+  end.fill(kNotStarted);
+  int64_t last = kNotStarted;
+  bool sawWholeRest = false;
+  int columns = 0;
+  for (const CVerticalEventChunk* column : ColumnsOf(m_chunks, true)) {
+    const int64_t start = NominalStart(*column);
+    const int32_t occupied = column->CountVoices(false);
+    for (int i = 0; i < kVoices; ++i) {
+      const CDurationChunk* chunk = column->GetVoiceChunk(i);
+      if (!chunk) continue;
+      int64_t& voiceEnd = end[static_cast<size_t>(i)];
+      const int64_t duration = GetNotatedDuration(*chunk);
+      if (voiceEnd == kNotStarted && IsWholeRest(*chunk)) {
+        voiceEnd = duration;
+        sawWholeRest = true;
+      } else if (IsLongRest(*chunk)) {
+        voiceEnd = std::max<int64_t>(voiceEnd, 0) + duration;
+      } else if (i == 0 && chunk->GetTag() == tags::kRest && occupied == 1 &&
+                 std::all_of(end.begin() + 1, end.end(), [&](int64_t e) { return e == kNotStarted || e == last; })) {
+        // A lone rest in the first voice realigns the voices.
+        voiceEnd = start + duration;
+        for (size_t j = 1; j < end.size(); ++j) {
+          if (end[j] != kNotStarted) end[j] = voiceEnd;
+        }
+      } else {
+        // A gap or an overlap in the voice.
+        if (voiceEnd != kNotStarted && voiceEnd != start) return true;
+        voiceEnd = start + duration;
+      }
+      last = end[0];
+    }
+    ++columns;
+  }
+  if (columns == 1 && sawWholeRest) return false;
+  for (int64_t voiceEnd : end) {
+    if (voiceEnd == kNotStarted || std::llabs(voiceEnd - expected) <= kRhythmTolerance) continue;
+    if (locked) return true;
+    needsColumnMark = true;
+  }
+  return false;
+}
+
+int32_t CMeasure::TimeToX(int32_t time) const {
+  const CVerticalEventChunk* before = nullptr;
+  const CVerticalEventChunk* after = nullptr;
+  for (const CVerticalEventChunk* column : ColumnsOf(m_chunks, false)) {
+    if (!IsBefore(column->GetTime(), time)) {
+      after = column;
+      break;
+    }
+    before = column;
+  }
+  const int64_t t0 = before ? before->GetTime() : 0;
+  const int64_t x0 = before ? before->GetPosition() : 0;
+  const int64_t t1 = after ? after->GetTime() : GetBarLength();
+  const int64_t x1 = after ? after->GetPosition() : CMeasureChunk::kMaxPosition;
+  if (t0 == t1) return 0;
+  const int64_t x = x0 + (x1 - x0) * (time - t0) / (t1 - t0);
+  return x < 0 ? 0 : ClampToInt32(x);
+}
+
+int32_t CMeasure::TimeToXInterpolated(int32_t time) const {
+  const std::vector<CVerticalEventChunk*> columns = ColumnsOf(m_chunks, false);
+  int64_t x0 = 0;
+  int64_t t0 = 0;
+  for (const CVerticalEventChunk* column : columns) {
+    if (column->GetTime() > time) break;
+    x0 = column->GetPosition();
+    t0 = column->GetTime();
+  }
+  int64_t x1 = CMeasureChunk::kMaxPosition;
+  int64_t t1 = GetBarLength();
+  for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
+    if ((*it)->GetTime() < time) break;
+    x1 = (*it)->GetPosition();
+    t1 = (*it)->GetTime();
+  }
+  if (x0 == x1) return ClampToInt32(x0);
+  if (t1 - t0 < 1) return ClampToInt32((x0 + x1) / 2);
+  const double fraction = static_cast<double>(time - t0) / static_cast<double>(t1 - t0);
+  return ClampToInt32(x0 + static_cast<int64_t>(fraction * static_cast<double>(x1 - x0)));
+}
+
+int32_t CMeasure::TimeToPosition(int32_t time) const {
+  const int64_t barLength = GetBarLength();
+  if (barLength < 1) return 0;
+  return ClampToInt32(int64_t{time} * CMeasureChunk::kMaxPosition / barLength);
+}
+
+int32_t CMeasure::PositionToTime(int32_t position) const {
+  return ClampToInt32(int64_t{position} * GetBarLength() / CMeasureChunk::kMaxPosition);
+}
+
+int32_t CMeasure::GetSpacingPosition() const {
+  const int32_t width = GetColumnNominalWidth();
+  if (width <= 0) return 0;
+  return ClampToInt32(int64_t{m_lineDistance} * 9 / 8 * 32768 / width);
+}
+
+void CMeasure::AlignColumnsTo(CEditTransaction* transaction, const CMeasure& other) {
+  const std::vector<CVerticalEventChunk*> columns = ColumnsOf(m_chunks, false);
+  std::vector<int32_t> positions;
+  positions.reserve(columns.size());
+  for (const CVerticalEventChunk* column : columns) positions.push_back(other.TimeToXInterpolated(column->GetTime()));
+  for (size_t i = 0; i < columns.size(); ++i) columns[i]->Move(transaction, positions[i]);
+}
