@@ -135,10 +135,19 @@ bool RepairGrids(const std::vector<CPart*>& parts) {
   return true;
 }
 
-// Every object the parts hold, containers first.
+// Every object the parts hold, each once, containers first. A part's own
+// collection leaves out its measures, which the grid's owned objects add.
 CScoreObjectList CollectHeld(const std::vector<CPart*>& parts) {
+  CScoreObjectList all;
+  for (CPart* part : parts) {
+    part->GetGrid()->CollectOwned(all);
+    part->Collect(all);
+  }
   CScoreObjectList held;
-  for (CPart* part : parts) part->Collect(held);
+  std::unordered_set<const CScoreObject*> seen;
+  for (CScoreObject* object : all) {
+    if (seen.insert(object).second) held.push_back(object);
+  }
   SortByTagOrder(held);
   return held;
 }
@@ -200,7 +209,8 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
 
   // From here on the score owns the parts and the parts everything they hold;
   // whatever no container took goes.
-  DiscardUnkeptObjects(list, CScoreObjectList(parts.begin(), parts.end()));
+  CScoreObjectList held = CollectHeld(parts);
+  DiscardUnkeptObjects(list, held);
   for (CPart* part : parts) {
     m_parts.emplace_back(part);
     part->SetScore(this);
@@ -208,7 +218,6 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   }
   IndexParts();
   if (old) FinishConvertedStems(list);
-  CScoreObjectList held = CollectHeld(parts);
   CIdAssigner(GetIdCounter()).AssignNewIds(held);
   for (CScoreObject* object : held) object->AfterLoad();
   // An object that drops itself is gone: nothing of the list is used after.

@@ -1,0 +1,192 @@
+#pragma once
+// A score built in memory with parts, staves, bar columns, measures, rests,
+// chords, clefs and signatures; its bytes as a score file; and a description
+// of everything it holds but the ids, for comparing a score with its reload.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/progress/ProgressDlg.h"
+#include "app/progress/ProgressTask.h"
+#include "notation/KeySignatureChunk.h"
+#include "score/MeasureTestSupport.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
+
+// A document whose options are in both sets, as the application's are.
+struct FileDocument : MeasureDocument {
+  FileDocument() : MeasureDocument(1, 1) {
+    doc.GetProperties()->CreateSettingsSet(false);
+    doc.GetProperties()->DeclareBool(8252, false, false);
+  }
+};
+
+// Fills the document with two parts: a piano of two staves and three bar
+// columns in 3/4, then 2/4, with clefs, a key signature, rests, chords and a
+// lyric; and a one-cell violin part.
+inline void BuildSample(FileDocument& d) {
+  CEditTransaction* t = &d.Transaction();
+  d.score->SetTitle("Sonatine");
+  d.score->SetComposer("Anon.");
+  d.score->SetDefaultTempoDirect(4, 1, 88);
+  d.doc.GetProperties()->SetPropInt(8242, 5);
+  d.doc.GetProperties()->SetSettingBool(8252, true);
+  d.doc.GetPaletteState().SetValid(true);
+  d.doc.GetPaletteState().checked[7] = 1;
+  d.Shape(2, 3);
+  d.part->SetNameDirect("Piano");
+  d.grid->GetStaff(1)->SetName("left hand");
+  d.grid->GetSystem(0)->SetTimeSignature(t, 3, 4);
+  d.grid->GetSystem(2)->SetTimeSignature(t, 2, 4);
+  d.grid->GetSystem(1)->SetWidth(12345);
+  d.grid->GetSystem(1)->GetRightBarline()->SetParam(0, 2);
+
+  CMeasure* first = d.Measure(0, 0);
+  first->SetStartClef(AddClef(*first, d.doc.NewObjectId(), 0));
+  auto* key = new CKeySignatureChunk(d.doc.NewObjectId());
+  key->AddMeasure(first);
+  CVerticalEventChunk* c1 = AddColumn(*first, d.doc.NewObjectId(), 0x1000);
+  AddChord(*c1, d.doc.NewObjectId(), 0);
+  AddRest(*c1, d.doc.NewObjectId(), 1, 3);
+  c1->SetLyricText(nullptr, 0, "la", ' ');
+  CVerticalEventChunk* c2 = AddColumn(*first, d.doc.NewObjectId(), 0x4000);
+  AddChord(*c2, d.doc.NewObjectId(), 0)->SetDots(1);
+
+  CMeasure* bass = d.Measure(1, 0);
+  bass->SetStartClef(AddClef(*bass, d.doc.NewObjectId(), 0, CClefChunk::kBass));
+  AddRest(*AddColumn(*bass, d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0, 2);
+  d.Measure(1, 2)->SetParam(CMeasure::kParamLineCount, 4);
+
+  auto violin = std::make_unique<CPart>(d.doc.NewObjectId());
+  violin->CreateDefaultGrid(d.score);
+  violin->SetNameDirect("Violin");
+  d.score->AddPart(std::move(violin));
+  d.History().DeleteAll();
+}
+
+inline std::vector<uint8_t> ScoreBytes(const CScore& score) {
+  CZidWriter writer;
+  score.WriteZid(writer);
+  return writer.GetBytes();
+}
+
+inline void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk) {
+  out << "  " << TagToString(chunk.GetTag()) << "@" << chunk.GetPosition();
+  if (const auto* clef = dynamic_cast<const CClefChunk*>(&chunk)) out << " kind " << clef->GetKind();
+  const auto* column = dynamic_cast<const CVerticalEventChunk*>(&chunk);
+  if (!column) return;
+  out << " t" << column->GetTime() << (column->IsGrace() ? " grace" : "");
+  for (int v = 0; v < CVerticalEventChunk::kVoiceCount; ++v) {
+    if (const CDurationChunk* voice = column->GetVoiceChunk(v)) {
+      out << " v" << v << ":" << TagToString(voice->GetTag()) << voice->GetDurationCode() << "." << voice->GetDots();
+    }
+  }
+  for (int verse = 0; verse < column->GetLyricCount(); ++verse) out << " '" << column->GetLyric(verse).text << "'";
+}
+
+inline void DescribeMeasure(std::ostream& out, const CMeasure& measure) {
+  out << " measure" << (measure.IsVisible() ? " shown" : " hidden");
+  for (int p = 0; p < CMeasure::kParamCount; ++p) out << " " << measure.GetParam(p);
+  if (measure.GetStartClef()) out << " clef " << measure.GetStartClef()->GetKind();
+  if (measure.OwnsKeySignature()) out << " own key";
+  out << " filled " << measure.GetFilledLength() << (measure.HasRhythmError() ? " error" : "") << "\n";
+  for (const CMeasureChunk* chunk : measure.GetChunks()) {
+    DescribeChunk(out, *chunk);
+    out << "\n";
+  }
+}
+
+// Everything the score holds but the ids.
+inline std::string DescribeScore(const CScore& score) {
+  std::ostringstream out;
+  int32_t noteValue = 0, dots = 0, bpm = 0;
+  score.GetDefaultTempo(noteValue, dots, bpm);
+  out << score.GetTitle() << "|" << score.GetComposer() << "|" << noteValue << "." << dots << "=" << bpm << "\n";
+  for (int i = 0; i < score.GetPartCount(); ++i) {
+    const CPart* part = score.GetPartAt(i);
+    const CSystemManager& grid = *part->GetGrid();
+    out << "part '" << part->GetName() << "' " << CheckGrid(grid) << "\n";
+    for (int s = 0; s < grid.GetStaffCount(); ++s) {
+      const CStaff* staff = grid.GetStaff(s);
+      out << "staff " << staff->GetOssiaKind() << " '" << staff->GetOwnName() << "' t" << staff->GetInstrumentIndex()
+          << " b" << staff->GetBracketFlags() << "\n";
+    }
+    for (int c = 0; c < grid.GetSystemCount(); ++c) {
+      const CSystem* system = grid.GetSystem(c);
+      out << "column w" << system->GetWidth() << " r" << system->GetMultiRestCount() << " bar "
+          << system->GetStartBarNumber();
+      for (int p = 0; p <= kSystemMetreFlag; ++p) out << " p" << system->GetParam(p);
+      if (const CTimeSignatureChunk* signature = system->GetTimeSignature()) {
+        out << " sig " << signature->GetNumerator() << "/" << signature->GetStoredDenominator()
+            << (system->OwnsTimeSignature() ? " own" : "");
+      }
+      out << " barlines";
+      for (const CBarlineChunk* barline : {system->GetLeftBarline(), system->GetRightBarline()}) {
+        for (int p = 0; p < 4; ++p) out << " " << barline->GetParam(p);
+      }
+      out << "\n";
+      for (int s = 0; s < system->GetMeasureCount(); ++s) DescribeMeasure(out, *system->GetMeasure(s));
+    }
+  }
+  return out.str();
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Loads the bytes into the document as the file at the path would be opened.
+inline EZidLoadResult LoadBytes(FileDocument& d, const std::vector<uint8_t>& bytes, const std::string& name = "t.zid") {
+  const std::filesystem::path path = d.folders.Root() / name;
+  WriteFile(path, bytes);
+  d.doc.OnOpenDocument(path.string());
+  return d.doc.GetOpenResult();
+}
+
+// Every object the score holds (a part's own collection leaves out the
+// measures), each once.
+inline CScoreObjectList AllObjects(CScore& score) {
+  CScoreObjectList all;
+  for (int i = 0; i < score.GetPartCount(); ++i) {
+    score.GetPartAt(i)->GetGrid()->CollectOwned(all);
+    score.GetPartAt(i)->Collect(all);
+  }
+  std::set<CScoreObject*> seen;
+  CScoreObjectList list;
+  for (CScoreObject* object : all) {
+    if (seen.insert(object).second) list.push_back(object);
+  }
+  return list;
+}
+
+// What runs in place of the modal progress window, for the life of a test.
+class ModalRunnerScope {
+ public:
+  explicit ModalRunnerScope(CProgressDlg::ModalRunner runner) { CProgressDlg::SetModalRunner(std::move(runner)); }
+  ModalRunnerScope(const ModalRunnerScope&) = delete;
+  ModalRunnerScope& operator=(const ModalRunnerScope&) = delete;
+  ~ModalRunnerScope() { CProgressDlg::SetModalRunner(nullptr); }
+};
+
+class RunInlineScope {
+ public:
+  RunInlineScope() : m_before(CProgressTask::GetRunInline()) { CProgressTask::SetRunInline(true); }
+  RunInlineScope(const RunInlineScope&) = delete;
+  RunInlineScope& operator=(const RunInlineScope&) = delete;
+  ~RunInlineScope() { CProgressTask::SetRunInline(m_before); }
+
+ private:
+  bool m_before;
+};
