@@ -1,11 +1,15 @@
 #pragma once
-// Undoable steps on the cells of a part's grid: creating and removing a
-// measure, and exchanging the measures of two cells.
+// Undoable steps on the cells of a part's grid and on one measure: creating
+// and removing a measure, exchanging the measures of two cells, and a
+// measure's visibility, parameters, repeat-last sign and rectangle on a page
+// image. Each finds its objects again from the ids of its path and remembers
+// the value it replaces when it is made.
 
 #include <cstdint>
 #include <memory>
 
 #include "editing/undo/ScoreAtomOperation.h"
+#include "score/layout/PageImageRect.h"
 
 class CMeasure;
 class CStaff;
@@ -55,4 +59,51 @@ class COpSwapMeasures : public CScoreAtomOperation {
 
  private:
   TScorePathIds m_second{};
+};
+
+// The base of the steps on one measure.
+class CMeasureAtomOperation : public CScoreAtomOperation {
+ protected:
+  explicit CMeasureAtomOperation(CMeasure* measure);
+  // The inverse's form: the same path on the same score.
+  CMeasureAtomOperation(const TScorePathIds& ids, CScore* score);
+  // Null when the path no longer leads to a measure.
+  CMeasure* FindMeasure();
+};
+
+class COpMeasureParam : public CMeasureAtomOperation {
+ public:
+  COpMeasureParam(CMeasure* measure, int index, int32_t value);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpMeasureParam(const TScorePathIds& ids, CScore* score, int index, int32_t newValue, int32_t oldValue);
+  int m_param;
+  int32_t m_new;
+  int32_t m_old;
+};
+
+class COpMeasureMakeRepeatLast : public CMeasureAtomOperation {
+ public:
+  COpMeasureMakeRepeatLast(CMeasure* measure, bool on);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpMeasureMakeRepeatLast(const TScorePathIds& ids, CScore* score, bool on, bool wasOn);
+  bool m_on;
+  bool m_wasOn;
+};
+
+class COpMeasureRecogRect : public CMeasureAtomOperation {
+ public:
+  COpMeasureRecogRect(CMeasure* measure, const TPageImageRect& rect);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpMeasureRecogRect(const TScorePathIds& ids, CScore* score, const TPageImageRect& rect, const TPageImageRect& old);
+  TPageImageRect m_new;
+  TPageImageRect m_old;
 };

@@ -1,9 +1,19 @@
 #include "score/file/ZidRecords.h"
 
 #include "score/file/StoredRecordObject.h"
+#include "notation/ArpeggioChunk.h"
 #include "notation/BarlineChunk.h"
+#include "notation/ClefChunk.h"
+#include "notation/DynaSymbolChunk.h"
 #include "notation/JumpChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/MetaEvChunk.h"
+#include "notation/RestChunk.h"
+#include "notation/StemChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "notation/TimeSignatureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -43,8 +53,18 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
     case tags::kBarline: return new CBarlineChunk(id);
     case tags::kJump: return new CJumpChunk(id, 0);
     case tags::kTimeSignature: return new CTimeSignatureChunk(id);
+    case tags::kVertical: return new CVerticalEventChunk(id);
+    case tags::kRest: return new CRestChunk(id, 4, 0);
+    case tags::kStem: return new CStemChunk(id, 4, 0);
+    case tags::kTabStem: return new CTabulatureStemChunk(id, 4, 0);
+    case tags::kClef: return new CClefChunk(id);
+    case tags::kKeySignature: return new CKeySignatureChunk(id);
+    case tags::kArpeggio: return new CArpeggioChunk(id, false);
+    case tags::kMeta: return new CMetaEvChunk(id);
     default: break;
   }
+  if (tag == MakeTag("dyns")) return new CDynaSymbolChunk(id, 0);
+  if (CLongChunkEnd::IsMarkerTag(tag)) return new CLongChunkEnd(id, tag);
   if (!IsStoredTag(tag)) return nullptr;
   return new CStoredRecordObject(tag, id);
 }

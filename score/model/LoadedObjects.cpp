@@ -3,9 +3,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "notation/ArpeggioChunk.h"
 #include "notation/BarlineChunk.h"
+#include "notation/DurationChunk.h"
 #include "notation/JumpChunk.h"
+#include "notation/KeySignatureChunk.h"
 #include "notation/TimeSignatureChunk.h"
+#include "score/chunks/MeasureChunk.h"
 #include "score/file/StoredRecordObject.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
@@ -15,6 +19,12 @@
 
 bool IsHeldByContainer(const CScoreObject& object) {
   if (dynamic_cast<const CStoredRecordObject*>(&object)) return false;
+  // A measure chunk is linked to its measure exactly while the measure lists
+  // it; a rest, chord or arpeggio while a time column holds it.
+  if (const auto* chunk = dynamic_cast<const CMeasureChunk*>(&object)) return chunk->GetMeasure() != nullptr;
+  if (const auto* voice = dynamic_cast<const CDurationChunk*>(&object)) return voice->GetColumn() != nullptr;
+  if (const auto* arpeggio = dynamic_cast<const CArpeggioChunk*>(&object)) return arpeggio->GetColumn() != nullptr;
+  if (const auto* key = dynamic_cast<const CKeySignatureChunk*>(&object)) return !key->GetMeasures().empty();
   switch (object.GetTag()) {
     case tags::kPart: return false;
     case tags::kStaff: {

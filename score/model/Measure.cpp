@@ -1,21 +1,51 @@
 #include "score/model/Measure.h"
 
-#include "editing/undo/MeasureOperations.h"
+#include <algorithm>
+#include <bit>
+#include <memory>
+
+#include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
-#include "score/file/ZidWriter.h"
+#include "editing/undo/MeasureOperations.h"
+#include "midi/MidiMeasure.h"
+#include "notation/ClefChunk.h"
+#include "notation/DynaSymbolChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/chunks/MeasureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
+#include "score/model/SystemManager.h"
 #include "score/model/Tags.h"
+
+namespace {
+
+// Command that labels the undo step of showing or hiding a measure.
+constexpr uint32_t kCmdShowHideMeasure = 44000;
+
+}  // namespace
 
 CMeasure::CMeasure(uint32_t id) : CScoreObject(tags::kMeasure, id) {}
 
 CMeasure::~CMeasure() {
   if (m_staff) m_staff->ForgetMeasure(this);
+  // The links go first: the start clef may be one of the measure's own chunks.
+  SetStartClef(nullptr);
+  SetEndClef(nullptr);
+  if (m_keySignature) m_keySignature->RemoveMeasure(this, nullptr);
+  SetStartDynamic(nullptr);
+  SetEndDynamic(nullptr);
+  ClearChunks();
 }
 
-void CMeasure::SetBarColumn(CSystem* column, bool visible) {
-  m_system = column;
-  m_visible = visible;
+// ---- the grid ----
+
+int32_t CMeasure::SlotInColumn() const { return m_system ? m_system->IndexOfMeasure(this) : -1; }
+
+int32_t CMeasure::StaffIndex() const {
+  if (m_staff) return m_staff->GetIndex();
+  return SlotInColumn();
 }
 
 void CMeasure::Attach(CSystem* column, CStaff* staff) {
@@ -23,8 +53,17 @@ void CMeasure::Attach(CSystem* column, CStaff* staff) {
   m_staff = staff;
   m_visible = false;
   const int32_t columnIndex = column->GetIndex();
-  column->SetMeasure(staff->GetIndex(), std::unique_ptr<CMeasure>(this));
+  const int32_t slot = staff->GetIndex();
+  // Storing the measure again would let the slot destroy it.
+  if (column->GetMeasure(slot) != this) column->SetMeasure(slot, std::unique_ptr<CMeasure>(this));
   staff->SetMeasureAt(columnIndex, this);
+  if (CMeasure* previous = GetPrevMeasureInStaff()) {
+    if (CKeySignatureChunk* key = previous->GetKeySignature()) key->AddMeasure(this);
+    if (CClefChunk* clef = previous->GetStartClef()) {
+      SetStartClef(clef);
+      SetEndClef(clef);
+    }
+  }
 }
 
 void CMeasure::RemoveFromGrid() {
@@ -41,26 +80,6 @@ void CMeasure::RemoveFromGrid() {
   delete this;
 }
 
-namespace {
-
-constexpr uint32_t kCommandShowHideMeasure = 44000;
-
-}  // namespace
-
-void CMeasure::SetVisible(CEditTransaction* transaction, bool visible) {
-  if (!transaction) {
-    m_visible = visible;
-    return;
-  }
-  transaction->Begin(kCommandShowHideMeasure);
-  if (transaction->IsRecording()) {
-    transaction->Execute(std::make_unique<COpHideMeasure>(this, !visible));
-  } else {
-    m_visible = visible;
-  }
-  transaction->End();
-}
-
 void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
   if (!IsRecording(transaction)) {
     RemoveFromGrid();
@@ -73,13 +92,350 @@ void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
   transaction->End();
 }
 
-CChunk* CMeasure::FindChunkById(uint32_t id) const {
-  (void)id;
+CMeasure* CMeasure::GetMeasureAbove(bool skipHidden) const {
+  const int32_t slot = SlotInColumn();
+  for (int32_t i = slot - 1; slot > 0 && i >= 0; --i) {
+    CMeasure* measure = m_system->GetMeasure(i);
+    if (measure && (!skipHidden || measure->m_shownOnLine)) return measure;
+  }
   return nullptr;
 }
 
-void CMeasure::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const {
-  (void)copyMarkedOnly;
-  writer.BeginRecord(GetTag(), GetId());
-  writer.EndRecord();
+CMeasure* CMeasure::GetMeasureBelow(bool skipHidden) const {
+  const int32_t slot = SlotInColumn();
+  if (slot < 0) return nullptr;
+  for (int32_t i = slot + 1; i < m_system->GetMeasureCount(); ++i) {
+    CMeasure* measure = m_system->GetMeasure(i);
+    if (measure && (!skipHidden || measure->m_shownOnLine)) return measure;
+  }
+  return nullptr;
+}
+
+CMeasure* CMeasure::GetNextMeasureInStaff() const {
+  const int32_t staffIndex = StaffIndex();
+  CSystem* next = m_system ? m_system->GetNextSystem() : nullptr;
+  return next && staffIndex >= 0 ? next->GetMeasure(staffIndex) : nullptr;
+}
+
+CMeasure* CMeasure::GetPrevMeasureInStaff() const {
+  const int32_t staffIndex = StaffIndex();
+  CSystem* previous = m_system ? m_system->GetPrevSystem() : nullptr;
+  return previous && staffIndex >= 0 ? previous->GetMeasure(staffIndex) : nullptr;
+}
+
+int32_t CMeasure::GetColumnIndex() const { return m_staff ? m_staff->IndexOfMeasure(this) : -1; }
+
+CSystemManager* CMeasure::GetSystemManager() const { return m_system ? m_system->GetManager() : nullptr; }
+
+CScore* CMeasure::GetScore() const { return m_system ? m_system->GetScore() : nullptr; }
+
+IPropertiesOwner* CMeasure::GetDocumentProperties() const {
+  return m_system ? m_system->GetDocumentProperties() : nullptr;
+}
+
+CMidiMeasure* CMeasure::GetMidiMeasure() const { return dynamic_cast<CMidiMeasure*>(GetMidiObject()); }
+
+bool CMeasure::IsOnOssiaStaff() const { return m_staff && m_staff->IsOssia(); }
+
+bool CMeasure::IsTablatureStaff() const { return false; }
+
+int32_t CMeasure::CountOssiaAbove() const { return m_staff ? m_staff->CountOssiaAbove() : 0; }
+
+int32_t CMeasure::CountOssiaBelow() const { return m_staff ? m_staff->CountOssiaBelow() : 0; }
+
+int32_t CMeasure::GetColumnWidth() const { return m_system ? m_system->GetLayoutWidth() : 0; }
+
+// The page-line layout reserves no space inside the columns yet.
+int32_t CMeasure::GetColumnInset() const { return 0; }
+
+int32_t CMeasure::GetColumnContentWidth() const { return GetColumnWidth() - 2 * GetColumnInset(); }
+
+int32_t CMeasure::GetColumnNominalWidth() const { return m_system ? m_system->GetWidth() : 0; }
+
+CBarlineChunk* CMeasure::GetBarline(bool left) const {
+  if (!m_system) return nullptr;
+  return left ? m_system->GetLeftBarline() : m_system->GetRightBarline();
+}
+
+CTimeSignatureChunk* CMeasure::GetTimeSignature() const { return m_system ? m_system->GetTimeSignature() : nullptr; }
+
+void CMeasure::ClearMultiRest(CEditTransaction* transaction) {
+  if (m_system && m_system->GetMultiRestCount() != 0) m_system->SetMultiRest(transaction, 0);
+}
+
+int32_t CMeasure::GetBarLength() const {
+  const CTimeSignatureChunk* signature = GetTimeSignature();
+  return signature ? signature->GetBarLength() : kDefaultBarLength;
+}
+
+int32_t CMeasure::GetLayoutSpacingPosition() const {
+  const int32_t width = GetColumnContentWidth();
+  if (width <= 0) return 0;
+  return static_cast<int32_t>(static_cast<int64_t>(m_layoutLineDistance * 9 / 8) * 32768 / width);
+}
+
+// ---- parameters ----
+
+int32_t CMeasure::GetParam(int index) const {
+  switch (index) {
+    case kParamTopDistance: return m_topDistance;
+    case kParamBottomDistance: return m_bottomDistance;
+    case kParamLineDistance: return m_lineDistance;
+    case kParamPositionCode: return m_positionCode;
+    case kParamLineCount: return m_lineCount;
+    case kParamBottomLinePosition: return m_bottomLinePosition;
+    case kParamHiddenLines: return static_cast<int32_t>(m_hiddenLines);
+    default: return 0;
+  }
+}
+
+void CMeasure::SetParam(int index, int32_t value) {
+  switch (index) {
+    case kParamTopDistance: m_topDistance = value; break;
+    case kParamBottomDistance: m_bottomDistance = value; break;
+    case kParamLineDistance: m_lineDistance = value; break;
+    case kParamPositionCode: m_positionCode = value; break;
+    case kParamLineCount: m_lineCount = value; break;
+    case kParamBottomLinePosition: m_bottomLinePosition = value; break;
+    case kParamHiddenLines: m_hiddenLines = static_cast<uint32_t>(value); break;
+    default: break;
+  }
+}
+
+void CMeasure::ChangeParam(CEditTransaction* transaction, int index, int32_t value) {
+  if (IsRecording(transaction)) {
+    transaction->Execute(std::make_unique<COpMeasureParam>(this, index, value));
+  } else {
+    SetParam(index, value);
+  }
+}
+
+void CMeasure::SetSpacing(CEditTransaction* transaction, int32_t top, int32_t bottom, int32_t line) {
+  ChangeParam(transaction, kParamTopDistance, top);
+  ChangeParam(transaction, kParamBottomDistance, bottom);
+  ChangeParam(transaction, kParamLineDistance, line);
+}
+
+void CMeasure::ScaleSpacing(CEditTransaction* transaction, int32_t percent) {
+  for (int index : {kParamTopDistance, kParamBottomDistance, kParamLineDistance}) {
+    ChangeParam(transaction, index, static_cast<int32_t>(int64_t{GetParam(index)} * percent / 100));
+  }
+}
+
+void CMeasure::CopyFormatFrom(CMeasure* target, CEditTransaction* transaction, bool withVisibility,
+                              bool spacingOnly) const {
+  if (!target) return;
+  int32_t top = m_topDistance;
+  int32_t bottom = m_bottomDistance;
+  int32_t line = m_lineDistance;
+  const bool sourceOssia = IsOnOssiaStaff();
+  const bool targetOssia = target->IsOnOssiaStaff();
+  if (targetOssia && !sourceOssia) {
+    top /= 4;
+    bottom /= 4;
+    line = line * 3 / 4;
+  } else if (sourceOssia && !targetOssia) {
+    top *= 4;
+    bottom *= 4;
+    line = line * 4 / 3;
+  }
+  target->ChangeParam(transaction, kParamTopDistance, top);
+  target->ChangeParam(transaction, kParamBottomDistance, bottom);
+  target->ChangeParam(transaction, kParamLineDistance, line);
+  target->ChangeParam(transaction, kParamPositionCode, m_positionCode);
+  if (spacingOnly) return;
+  target->ChangeParam(transaction, kParamLineCount, m_lineCount);
+  target->ChangeParam(transaction, kParamBottomLinePosition, m_bottomLinePosition);
+  if (!withVisibility) return;
+  target->SetVisible(transaction, m_visible);
+  if (m_repeatLast) target->MakeRepeatLast(transaction, true);
+}
+
+// ---- visibility, repeat sign, staff lines, page image ----
+
+void CMeasure::SetVisible(CEditTransaction* transaction, bool visible) {
+  if (!transaction) {
+    m_visible = visible;
+    return;
+  }
+  transaction->Begin(kCmdShowHideMeasure);
+  if (transaction->IsRecording()) {
+    transaction->Execute(std::make_unique<COpHideMeasure>(this, !visible));
+  } else {
+    m_visible = visible;
+  }
+  transaction->End();
+}
+
+void CMeasure::MakeRepeatLast(CEditTransaction* transaction, bool on) {
+  if (IsRecording(transaction)) {
+    transaction->Execute(std::make_unique<COpMeasureMakeRepeatLast>(this, on));
+  } else {
+    SetRepeatLastFlag(on);
+  }
+}
+
+void CMeasure::SetRepeatLastFlag(bool on) { m_repeatLast = on; }
+
+void CMeasure::SetLineCount(int32_t count) {
+  if (count == 2) {
+    count = 3;
+    m_hiddenLines = 2;
+  } else {
+    m_hiddenLines = 0;
+  }
+  m_lineCount = count;
+  m_bottomLinePosition = 32773 - count;
+}
+
+int32_t CMeasure::GetVisibleLineCount() const {
+  if (m_hiddenLines == 0 || m_lineCount <= 0) return m_lineCount;
+  const uint32_t mask = m_lineCount >= 32 ? ~0u : (1u << m_lineCount) - 1;
+  return m_lineCount - std::popcount(m_hiddenLines & mask);
+}
+
+int32_t CMeasure::GetDefaultTabStringPitch(int32_t index, int32_t lineCount) {
+  static constexpr std::array<int32_t, 6> kTuning = {52, 57, 62, 67, 71, 76};
+  if (index < 0 || index >= static_cast<int32_t>(kTuning.size())) return 0;
+  const int32_t pitch = kTuning[static_cast<size_t>(index)];
+  return lineCount == 6 ? pitch : pitch - 12;
+}
+
+int32_t CMeasure::GetTabStringPitch(int32_t index, int32_t base) const {
+  if (m_startClef && m_startClef->GetKind() == CClefChunk::kTablature) {
+    return base + m_startClef->GetTabStringPitch(index);
+  }
+  return base + GetDefaultTabStringPitch(index, m_lineCount);
+}
+
+void CMeasure::SetPageImageRect(CEditTransaction* transaction, const TPageImageRect& rect) {
+  if (IsRecording(transaction)) {
+    transaction->Execute(std::make_unique<COpMeasureRecogRect>(this, rect));
+  } else {
+    m_pageImageRect = rect;
+  }
+}
+
+void CMeasure::UpdateVerseCount() {
+  int32_t count = 0;
+  for (const CMeasureChunk* chunk : m_chunks) {
+    if (chunk->GetTag() == tags::kVertical) {
+      count = std::max(count, static_cast<const CVerticalEventChunk*>(chunk)->GetLyricCount());
+    }
+  }
+  m_verseCount = count;
+}
+
+void CMeasure::UpdateColumnTimes(bool skipGracePlacement) { (void)skipGracePlacement; }
+
+void CMeasure::PropagateClefs() {}
+
+void CMeasure::UpdateBarColumnTimes() {
+  if (!m_system) {
+    UpdateColumnTimes(false);
+    return;
+  }
+  for (int32_t i = 0; i < m_system->GetMeasureCount(); ++i) {
+    if (CMeasure* measure = m_system->GetMeasure(i)) measure->UpdateColumnTimes(false);
+  }
+}
+
+// ---- links ----
+
+void CMeasure::SetStartClef(CClefChunk* clef) {
+  if (clef == m_startClef) return;
+  if (m_startClef) m_startClef->UnregisterMeasure(this, CClefChunk::kRoleStart);
+  m_startClef = clef;
+  if (clef) clef->RegisterMeasure(this, CClefChunk::kRoleStart);
+}
+
+void CMeasure::SetEndClef(CClefChunk* clef) {
+  if (clef == m_endClef) return;
+  if (m_endClef) m_endClef->UnregisterMeasure(this, CClefChunk::kRoleEnd);
+  m_endClef = clef;
+  if (clef) clef->RegisterMeasure(this, CClefChunk::kRoleEnd);
+}
+
+void CMeasure::ForgetClef(const CClefChunk* clef) {
+  if (m_startClef == clef) m_startClef = nullptr;
+  if (m_endClef == clef) m_endClef = nullptr;
+}
+
+bool CMeasure::OwnsKeySignature() const { return m_keySignature && m_keySignature->IsOwnedBy(this); }
+
+void CMeasure::SetStartDynamic(CDynaSymbolChunk* dynamic) {
+  if (dynamic == m_startDynamic) return;
+  if (m_startDynamic) m_startDynamic->UnregisterMeasure(this, 0);
+  m_startDynamic = dynamic;
+  if (dynamic) dynamic->RegisterMeasure(this, 0);
+}
+
+void CMeasure::SetEndDynamic(CDynaSymbolChunk* dynamic) {
+  if (dynamic == m_endDynamic) return;
+  if (m_endDynamic) m_endDynamic->UnregisterMeasure(this, 1);
+  m_endDynamic = dynamic;
+  if (dynamic) dynamic->RegisterMeasure(this, 1);
+}
+
+void CMeasure::ForgetDynamic(const CDynaSymbolChunk* dynamic) {
+  if (m_startDynamic == dynamic) m_startDynamic = nullptr;
+  if (m_endDynamic == dynamic) m_endDynamic = nullptr;
+}
+
+// ---- removal ----
+
+void CMeasure::Delete(CScoreObjectList* removed) {
+  CSystem* column = m_system;
+  const int32_t slot = SlotInColumn();
+  SetStartClef(nullptr);
+  SetEndClef(nullptr);
+  if (m_keySignature) m_keySignature->RemoveMeasure(this, removed);
+  if (removed) removed->push_back(this);
+  // The bar column owns its measures: taking this one out hands it back.
+  if (slot >= 0) {
+    column->TakeMeasure(slot).reset();
+  } else {
+    delete this;
+  }
+}
+
+void CMeasure::DetachAndDelete(CScoreObjectList* removed) {
+  if (m_staff) m_staff->ForgetMeasure(this);
+  m_staff = nullptr;
+  Delete(removed);
+}
+
+// ---- copy marks and collection ----
+
+void CMeasure::SetCopyMark(bool value) {
+  CScoreObject::SetCopyMark(value);
+  for (CMeasureChunk* chunk : m_chunks) chunk->SetCopyMark(chunk->GetTag() == tags::kMeta ? false : value);
+  if (m_keySignature) m_keySignature->SetCopyMark(value);
+}
+
+bool CMeasure::TakeSelectionAsCopyMark() {
+  bool mark = m_measureSelected;
+  for (CMeasureChunk* chunk : m_chunks) {
+    if (chunk->GetTag() == tags::kMeta) {
+      chunk->SetCopyMark(false);
+    } else if (m_measureSelected) {
+      chunk->SetCopyMark(true);
+    } else if (chunk->TakeSelectionAsCopyMark()) {
+      mark = true;
+    }
+  }
+  if (m_keySignature) {
+    if (m_measureSelected) {
+      m_keySignature->SetCopyMark(true);
+    } else if (m_keySignature->TakeSelectionAsCopyMark()) {
+      mark = true;
+    }
+  }
+  CScoreObject::SetCopyMark(mark);
+  return mark;
+}
+
+void CMeasure::Collect(CScoreObjectList& list) {
+  for (CMeasureChunk* chunk : m_chunks) chunk->Collect(list);
+  if (OwnsKeySignature()) m_keySignature->Collect(list);
 }

@@ -1,49 +1,305 @@
 #pragma once
-// The measure ('meas'): the cell of one bar column and one staff. Its bar
-// column owns it; its staff keeps a pointer to it in the slot of the column.
+// The measure ('meas'): the cell where one bar column crosses one staff. It
+// owns the chunks of that cell, ordered by horizontal position, and links to
+// the clef, key signature and dynamic mark in force at its start and end.
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <vector>
 
+#include "score/layout/PageImageRect.h"
 #include "score/model/ScoreObject.h"
 
+class CBarlineChunk;
 class CChunk;
-class CEditTransaction;
+class CClefChunk;
+class CDurationChunk;
+class CDynaSymbolChunk;
+class CKeySignatureChunk;
+class CMeasureChunk;
+class CMidiChunk;
+class CMidiMeasure;
+class CScore;
 class CStaff;
 class CSystem;
+class CSystemManager;
+class CTimeSignatureChunk;
+class CVerticalEventChunk;
 class CZidWriter;
+class IPropertiesOwner;
 
 class CMeasure : public CScoreObject {
  public:
+  // Parameters, addressed by index.
+  enum EParam : int {
+    kParamTopDistance = 0,
+    kParamBottomDistance = 1,
+    kParamLineDistance = 2,
+    kParamPositionCode = 3,
+    kParamLineCount = 4,
+    kParamBottomLinePosition = 5,
+    kParamHiddenLines = 6,
+    kParamCount = 7
+  };
+  static constexpr int32_t kDefaultTopDistance = 2286;
+  static constexpr int32_t kDefaultBottomDistance = 2286;
+  static constexpr int32_t kDefaultLineDistance = 609;
+  static constexpr int32_t kDefaultPositionCode = 0x87ff900;
+  static constexpr int32_t kDefaultLineCount = 5;
+  static constexpr int32_t kReferenceLine = 0x8000;
+  // A 4/4 bar in score time.
+  static constexpr int32_t kDefaultBarLength = 0x2a000;
+  // The index answered for an object that is not in a vector.
+  static constexpr int32_t kNotFound = 2147483647;
+
   explicit CMeasure(uint32_t id);
-  // A staff that still holds the measure forgets it.
+  // Leaves every clef, key signature and dynamic mark, then deletes the
+  // chunks. A staff that still holds the measure forgets it.
   ~CMeasure() override;
 
+  // The grid.
   CSystem* GetSystem() const { return m_system; }
+  void SetSystem(CSystem* system) { m_system = system; }
+  void SetBarColumn(CSystem* column, bool visible) {
+    m_system = column;
+    m_visible = visible;
+  }
   CStaff* GetStaff() const { return m_staff; }
-  // Plain setters used when a column or a staff fills a slot.
-  void SetBarColumn(CSystem* column, bool visible);
   void SetStaff(CStaff* staff) { m_staff = staff; }
-  bool IsVisible() const { return m_visible; }
-  void SetVisibleDirect(bool visible) { m_visible = visible; }
-  // One step "Show / hide measure".
-  void SetVisible(CEditTransaction* transaction, bool visible);
-
   // Places the measure in the cell of the column and the staff; the column
-  // takes it over. A freshly attached measure is hidden until it is shown.
+  // takes it over. A freshly attached measure is hidden until it is shown,
+  // and takes the key signature and clef of the staff's previous measure.
   void Attach(CSystem* column, CStaff* staff);
   // Takes the measure out of its cell and deletes it.
   void RemoveFromGrid();
   // Removes it undoably; undo brings it back shown or hidden as it was.
   void DeleteUndoable(CEditTransaction* transaction);
+  CMeasure* GetMeasureAbove(bool skipHidden) const;
+  CMeasure* GetMeasureBelow(bool skipHidden) const;
+  CMeasure* GetNextMeasureInStaff() const;
+  CMeasure* GetPrevMeasureInStaff() const;
+  // The index of the bar column in the part; -1 outside a grid.
+  int32_t GetColumnIndex() const;
+  CScore* GetScore() const;
+  CSystemManager* GetSystemManager() const;
+  IPropertiesOwner* GetDocumentProperties() const;
+  CMidiMeasure* GetMidiMeasure() const;
+  bool IsOnOssiaStaff() const;
+  bool IsTablatureStaff() const;
+  int32_t CountOssiaAbove() const;
+  int32_t CountOssiaBelow() const;
+  int32_t GetColumnWidth() const;
+  int32_t GetColumnInset() const;
+  int32_t GetColumnContentWidth() const;
+  int32_t GetColumnNominalWidth() const;
+  CBarlineChunk* GetBarline(bool left) const;
+  CTimeSignatureChunk* GetTimeSignature() const;
+  // The bar column's multi-measure rest goes.
+  void ClearMultiRest(CEditTransaction* transaction);
+  // Score time of a full bar.
+  int32_t GetBarLength() const;
+  // 9/8 of the layout line distance in position units.
+  int32_t GetLayoutSpacingPosition() const;
 
-  // No chunks are held yet.
+  // Parameters 0 to 6; any other index reads 0 and writes nothing.
+  int32_t GetParam(int index) const;
+  void SetParam(int index, int32_t value);
+  void ChangeParam(CEditTransaction* transaction, int index, int32_t value);
+  void SetSpacing(CEditTransaction* transaction, int32_t top, int32_t bottom, int32_t line);
+  void ScaleSpacing(CEditTransaction* transaction, int32_t percent);
+  // Called on the source measure.
+  void CopyFormatFrom(CMeasure* target, CEditTransaction* transaction, bool withVisibility, bool spacingOnly) const;
+  int32_t GetLayoutLineDistance() const { return m_layoutLineDistance; }
+  void SetLayoutLineDistance(int32_t distance) { m_layoutLineDistance = distance; }
+
+  // Visibility, repeat sign, staff lines, page image.
+  bool IsVisible() const { return m_visible; }
+  void SetVisibleDirect(bool visible) { m_visible = visible; }
+  // One undo step.
+  void SetVisible(CEditTransaction* transaction, bool visible);
+  bool IsShownOnLine() const { return m_shownOnLine; }
+  void SetShownOnLine(bool shown) { m_shownOnLine = shown; }
+  bool IsRepeatLast() const { return m_repeatLast; }
+  void MakeRepeatLast(CEditTransaction* transaction, bool on);
+  void SetRepeatLastFlag(bool on);
+  int32_t GetLineCount() const { return m_lineCount; }
+  int32_t GetBottomLinePosition() const { return m_bottomLinePosition; }
+  uint32_t GetHiddenLines() const { return m_hiddenLines; }
+  // Keeps the middle of the staff where it is; two lines become three with
+  // the middle one hidden.
+  void SetLineCount(int32_t count);
+  int32_t GetVisibleLineCount() const;
+  int32_t GetTabStringPitch(int32_t index, int32_t base) const;
+  // The usual guitar tuning, an octave lower unless the staff has six lines;
+  // 0 beyond the sixth string.
+  static int32_t GetDefaultTabStringPitch(int32_t index, int32_t lineCount);
+  const TPageImageRect& GetPageImageRect() const { return m_pageImageRect; }
+  void SetPageImageRectDirect(const TPageImageRect& rect) { m_pageImageRect = rect; }
+  void SetPageImageRect(CEditTransaction* transaction, const TPageImageRect& rect);
+
+  // Time and lyrics, as the columns last left them.
+  int32_t GetVerseCount() const { return m_verseCount; }
+  // The largest lyric count over the columns.
+  void UpdateVerseCount();
+  int32_t GetFilledLength() const { return m_filledLength; }
+  bool HasRhythmError() const { return m_rhythmError; }
+  int32_t GetRowX() const { return m_rowX; }
+  void SetRowX(int32_t x) { m_rowX = x; }
+  // Start times of the columns; the voices do not count time yet.
+  void UpdateColumnTimes(bool skipGracePlacement);
+  // Clefs and accidentals in force along the measure; not traced yet.
+  void PropagateClefs();
+
+  // Links in force.
+  CClefChunk* GetStartClef() const { return m_startClef; }
+  CClefChunk* GetEndClef() const { return m_endClef; }
+  // Each registers the measure with the new clef under its role and leaves
+  // the former one.
+  void SetStartClef(CClefChunk* clef);
+  void SetEndClef(CClefChunk* clef);
+  // The clef's destruction: every link to it is dropped without calling back.
+  void ForgetClef(const CClefChunk* clef);
+  CKeySignatureChunk* GetKeySignature() const { return m_keySignature; }
+  // The plain link that the key signature sets.
+  void SetKeySignatureLink(CKeySignatureChunk* keySignature) { m_keySignature = keySignature; }
+  // True when this measure heads its key signature's list of measures.
+  bool OwnsKeySignature() const;
+  CDynaSymbolChunk* GetStartDynamic() const { return m_startDynamic; }
+  CDynaSymbolChunk* GetEndDynamic() const { return m_endDynamic; }
+  void SetStartDynamic(CDynaSymbolChunk* dynamic);
+  void SetEndDynamic(CDynaSymbolChunk* dynamic);
+  void ForgetDynamic(const CDynaSymbolChunk* dynamic);
+
+  // Whole-measure selection and marking.
+  virtual bool IsMeasureSelected() const { return m_measureSelected; }
+  virtual void SelectMeasure() { m_measureSelected = true; }
+  virtual void DeselectMeasure() { m_measureSelected = false; }
+  virtual bool IsMeasureMarked() const { return m_measureMarked; }
+  virtual void MarkMeasure() { m_measureMarked = true; }
+  virtual void UnmarkMeasure() { m_measureMarked = false; }
+
+  // Removal. Delete leaves the bar column, the clefs and the key signature,
+  // appends the measure to the removed list and deletes it: the measure is
+  // gone on return.
+  void Delete(CScoreObjectList* removed);
+  void DetachAndDelete(CScoreObjectList* removed);
+
+  // The chunk list.
+  const std::vector<CMeasureChunk*>& GetChunks() const { return m_chunks; }
+  // The chunk joins the list in position order; true.
+  bool AddChunk(CMeasureChunk* chunk);
+  // The chunk leaves the list, is appended to the removed list when given
+  // and deleted when asked (gone on return). False for a chunk that is not
+  // in this measure.
+  bool RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CScoreObjectList* removed);
+  // Stable: chunks at equal positions keep their order.
+  void SortChunks();
+  void ClearChunks();
+
+  // Lookups; null when nothing matches or the starting chunk is not in the
+  // list. A tag of 0 matches every chunk.
   CChunk* FindChunkById(uint32_t id) const;
-  // A measure collects what it holds, not itself.
-  void Collect(CScoreObjectList& list) override { (void)list; }
-  void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const;
+  CMeasureChunk* FindNextChunk(const CMeasureChunk* from, uint32_t tag) const;
+  CMeasureChunk* FindPrevChunk(const CMeasureChunk* from, uint32_t tag) const;
+  CMeasureChunk* FindFirstChunk(uint32_t tag) const { return FindNextChunk(nullptr, tag); }
+  CMeasureChunk* FindLastChunk(uint32_t tag) const { return FindPrevChunk(nullptr, tag); }
+  CMeasureChunk* FindFirstSelectedChunk(uint32_t tag) const;
+  CMeasureChunk* FindFirstNonClef(uint32_t tag) const;
+  bool HasChunkWithTag(uint32_t tag) const;
+  int32_t CountColumns() const;
+  // Main columns only (no grace columns).
+  CVerticalEventChunk* FindNextColumn(const CMeasureChunk* from) const;
+  CVerticalEventChunk* FindPrevColumn(const CMeasureChunk* from) const;
+  CVerticalEventChunk* FindColumnAtPosition(int32_t position, bool mainOnly, bool fromEnd) const;
+  CVerticalEventChunk* FindColumnAtTime(int32_t time, bool fromEnd) const;
+  CVerticalEventChunk* FindColumnAtFraction(double fraction, bool fromEnd) const;
+  // Direction < 0 looks only left of the position, > 0 only right of it; of
+  // two columns at equal distance the left one wins.
+  CVerticalEventChunk* FindNearestColumn(int32_t position, int32_t direction) const;
+  CDurationChunk* FindNextInVoice(const CDurationChunk* chunk, int32_t voice) const;
+  CDurationChunk* FindPrevInVoice(const CDurationChunk* chunk, int32_t voice) const;
+  CDurationChunk* FindNextDurationChunk(const CDurationChunk* chunk) const;
+  void FindNeighboursInVoice(const CDurationChunk* chunk, int32_t voice, CDurationChunk** previous,
+                             CDurationChunk** next) const;
+  CDurationChunk* GetWholeBarRest() const;
+  // A key of -1 matches every event type.
+  CMidiChunk* FindMidiChunk(uint32_t tag, int32_t key) const;
+
+  // Counts and collections.
+  void CollectColumns(std::vector<CVerticalEventChunk*>& list) const;
+  void CollectObjects(CScoreObjectList& list);
+  void CountChunksByTag(std::map<uint32_t, int32_t>& counts) const;
+  bool HasNoContent() const;
+  bool IsVoiceUsed(int32_t voice) const;
+  void GetUsedVoices(std::array<bool, 4>& used) const;
+  int32_t CountUsedVoices() const;
+
+  // Selection over the list.
+  bool HasSelectedChunk(uint32_t tag) const;
+  void DeselectAll();
+  void ClearMarks();
+  void MarkVoicesForCopy(const int32_t* voices, int32_t count, bool clearOthers, bool columnsOnly);
+
+  // CScoreObject
+  void SetCopyMark(bool value) override;
+  bool TakeSelectionAsCopyMark() override;
+  void ReadPayload(CZidReader& reader) override;
+  void ResolveReference(CScoreObject* object) override;
+  void AfterLoad() override;
+  void Collect(CScoreObjectList& list) override;
+
+  // The record. With selectedOnly only the copy-marked content goes, the
+  // measure's own start clef always with it.
+  void SaveRecord(CZidWriter& writer, bool selectedOnly) const;
+  void PrepareReferences();
+  void SetStoredIds(uint32_t staffId, uint32_t columnId);
+  void AddStoredChunkId(uint32_t id);
+  void SetStoredKeySignatureId(uint32_t id);
 
  private:
+  // Stored reference lists of the record.
+  static constexpr size_t kColumnIdList = 0;
+  static constexpr size_t kStaffIdList = 1;
+  static constexpr size_t kChunkIdList = 2;
+  static constexpr size_t kKeySignatureIdList = 3;
+
+  int32_t SlotInColumn() const;
+  // The staff index used to step along the staff.
+  int32_t StaffIndex() const;
+  // Every measure of the bar column recomputes its column times.
+  void UpdateBarColumnTimes();
+  void TakeChunkFromFile(CScoreObject* object);
+  void ResolveKeySignature(CScoreObject* object);
+  // The chunks written with selectedOnly: copy-marked, not the start clef,
+  // never a 'meta' chunk.
+  std::vector<const CMeasureChunk*> CopyMarkedChunks() const;
+  bool HoldsStartClef() const;
+
   CSystem* m_system = nullptr;
   CStaff* m_staff = nullptr;
+  CClefChunk* m_startClef = nullptr;
+  CClefChunk* m_endClef = nullptr;
+  CKeySignatureChunk* m_keySignature = nullptr;
+  CDynaSymbolChunk* m_startDynamic = nullptr;
+  CDynaSymbolChunk* m_endDynamic = nullptr;
+  int32_t m_topDistance = kDefaultTopDistance;
+  int32_t m_bottomDistance = kDefaultBottomDistance;
+  int32_t m_lineDistance = kDefaultLineDistance;
+  int32_t m_layoutLineDistance = kDefaultLineDistance;
+  int32_t m_positionCode = kDefaultPositionCode;
+  int32_t m_verseCount = 0;
+  int32_t m_lineCount = kDefaultLineCount;
+  int32_t m_bottomLinePosition = kReferenceLine;
+  uint32_t m_hiddenLines = 0;
   bool m_visible = true;
+  bool m_shownOnLine = true;
+  bool m_repeatLast = false;
+  bool m_measureSelected = false;
+  bool m_measureMarked = false;
+  std::vector<CMeasureChunk*> m_chunks;
+  int32_t m_rowX = 0;
+  int32_t m_filledLength = 0;
+  bool m_rhythmError = false;
+  TPageImageRect m_pageImageRect;
 };

@@ -39,18 +39,18 @@ std::unique_ptr<Read> ReadAll(const CZidWriter& w) {
 
 TEST(ZidRecords, StreamEndingOnABoundaryReadsEverything) {
   CZidWriter w;
-  Record(w, "meas", 1, {1, 2, 3});
-  Record(w, "clef", 2, {});
+  Record(w, "text", 1, {1, 2, 3});
+  Record(w, "temp", 2, {});
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
-  EXPECT_EQ(read->list[0]->GetTag(), MakeTag("meas"));
+  EXPECT_EQ(read->list[0]->GetTag(), MakeTag("text"));
   EXPECT_EQ(read->list[1]->GetId(), 2u);
 }
 
 TEST(ZidRecords, UnknownTagsAndSegmentsAreSkippedByLength) {
   CZidWriter w;
-  Record(w, "meas", 1, {});
+  Record(w, "text", 1, {});
   Record(w, "abcd", 2, {9, 9, 9, 9});
   Record(w, "slu~", 3, {});
   Record(w, "scor", 4, {});
@@ -64,10 +64,10 @@ TEST(ZidRecords, UnknownTagsAndSegmentsAreSkippedByLength) {
 TEST(ZidRecords, DamagedLengthStopsWithTheObjectsReadSoFar) {
   for (uint16_t badLength : {0, 9}) {
     CZidWriter w;
-    Record(w, "meas", 1, {});
-    Record(w, "meas", 2, {});
-    RawRecord(w, "meas", badLength, 3);
-    Record(w, "meas", 4, {});
+    Record(w, "text", 1, {});
+    Record(w, "text", 2, {});
+    RawRecord(w, "text", badLength, 3);
+    Record(w, "text", 4, {});
     auto read = ReadAll(w);
     EXPECT_FALSE(read->ok) << badLength;
     EXPECT_EQ(read->list.size(), 2u) << badLength;
@@ -76,15 +76,15 @@ TEST(ZidRecords, DamagedLengthStopsWithTheObjectsReadSoFar) {
 
 TEST(ZidRecords, LengthRunningPastTheEndIsRefused) {
   CZidWriter w;
-  Record(w, "meas", 1, {});
-  RawRecord(w, "meas", 40, 2);
+  Record(w, "text", 1, {});
+  RawRecord(w, "text", 40, 2);
   auto read = ReadAll(w);
   EXPECT_FALSE(read->ok);
   EXPECT_EQ(read->list.size(), 1u);
 
   CZidWriter shortHeader;
-  Record(shortHeader, "meas", 1, {});
-  shortHeader.WriteU32(MakeTag("meas"));
+  Record(shortHeader, "text", 1, {});
+  shortHeader.WriteU32(MakeTag("text"));
   EXPECT_FALSE(ReadAll(shortHeader)->ok);
 }
 

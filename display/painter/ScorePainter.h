@@ -1,0 +1,51 @@
+#pragma once
+// The painter of a score view as the score model sees it. The model never
+// touches a device context: symbols and measures hand their drawing to this
+// interface, which the display implements over its graphics layer.
+//
+// The current object is a staff row or a symbol. Horizontal values are layout
+// units along the row; vertical values are position codes (bits above the low
+// byte count half line distances, 0x88000 the bottom line of a staff whose
+// bottom line lies at 0x8000).
+
+#include <cstdint>
+#include <string>
+
+class CScorePainter {
+ public:
+  // Colour flags of PushColor.
+  static constexpr uint32_t kNudgeMode = 4096;
+  static constexpr uint32_t kHiddenSymbolsMode = 8192;
+
+  virtual ~CScorePainter() = default;
+
+  virtual void SetCurrentObject(const void* object) = 0;
+  virtual const void* GetCurrentObject() const = 0;
+
+  // Every drawing passes through the colour stack.
+  virtual void PushColor(uint32_t flags, int32_t colorIndex, int32_t extra) = 0;
+  virtual void PopColor(int32_t count) = 0;
+
+  // The x stack: pushing saves the current x, popping restores it.
+  virtual void PushCurrentX() = 0;
+  virtual void PopCurrentX() = 0;
+  virtual int32_t GetCurrentX() const = 0;
+
+  // The vertical axis of the current row: a position code to a screen y, and
+  // back.
+  virtual int32_t PositionToX(int32_t code) const = 0;
+  virtual int32_t XToPosition(int32_t y) const = 0;
+
+  virtual void DrawHandle(int32_t x, int32_t code, int32_t kind) = 0;
+  virtual void DrawVelocityMark(int32_t x, int32_t y) = 0;
+  virtual void DrawHorizontalSegment(int32_t fromX, int32_t toX, int32_t code) = 0;
+  virtual void DrawVerticalSegment(int32_t x, int32_t fromCode, int32_t toCode) = 0;
+  virtual void DrawStaffLines(int32_t lineCount, int32_t bottomLinePosition, uint32_t hiddenLines, int32_t width,
+                              bool repeatLast, bool highlight, bool rhythmError, int32_t extra) = 0;
+  virtual void DrawMultiRest(int32_t x, int32_t count) = 0;
+  // Ledger lines from the staff to the code, above or below.
+  virtual void DrawLedgerLines(int32_t x, int32_t width, int32_t code) = 0;
+  // A syllable centred at x in the row of its verse, and an extender line.
+  virtual void DrawLyricSyllable(int32_t x, int32_t verse, const std::string& text) = 0;
+  virtual void DrawLyricExtender(int32_t fromX, int32_t toX, int32_t verse) = 0;
+};

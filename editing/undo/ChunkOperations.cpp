@@ -1,0 +1,260 @@
+#include "editing/undo/ChunkOperations.h"
+
+#include <algorithm>
+
+#include "editing/undo/MergeKinds.h"
+#include "score/chunks/MeasureChunk.h"
+#include "score/chunks/MeasureSimplePosChunk.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidRecords.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
+
+namespace {
+
+std::vector<uint8_t> RecordsOf(const CMeasureChunk& chunk) {
+  CZidWriter writer;
+  chunk.SaveRecord(writer, false);
+  return writer.GetBytes();
+}
+
+// The chunk of the first record with the objects that hang from it; null
+// when the records cannot be read back.
+CMeasureChunk* RestoreChunk(const std::vector<uint8_t>& records) {
+  CZidReader reader("", nullptr);
+  reader.InitFromBytes(records);
+  reader.SetVersion(kZidCurrentVersion);
+  CScoreObjectList list;
+  CMeasureChunk* chunk = nullptr;
+  if (ReadZidRecords(list, reader) && !list.empty()) chunk = dynamic_cast<CMeasureChunk*>(list.front());
+  CScoreIdMap idMap;
+  if (chunk) BuildIdMap(list, idMap);
+  if (!chunk || std::find(list.begin(), list.end(), chunk) == list.end()) {
+    DeleteObjects(list);
+    return nullptr;
+  }
+  for (CScoreObject* object : list) object->ResolveReferences(idMap);
+  // Whatever the chunk did not take has no owner.
+  for (CScoreObject* object : list) {
+    if (object != chunk && chunk->FindChildById(object->GetId()) != object) delete object;
+  }
+  return chunk;
+}
+
+}  // namespace
+
+// ---- base ----
+
+CChunkAtomOperation::CChunkAtomOperation(CMeasureChunk* chunk) {
+  SetDepth(1);
+  SetPathMeasure(chunk->GetMeasure(), m_ids, m_objects);
+  SetPathObject(kPathChunk, chunk);
+}
+
+CChunkAtomOperation::CChunkAtomOperation(const TScorePathIds& ids, CScore* score) {
+  SetDepth(1);
+  m_ids = ids;
+  SetScore(score);
+}
+
+CMeasureChunk* CChunkAtomOperation::FindChunk() {
+  return ResolveOwnPath() ? dynamic_cast<CMeasureChunk*>(GetPathChunk(kPathChunk)) : nullptr;
+}
+
+// ---- hiding ----
+
+COpHideChunk::COpHideChunk(CMeasureChunk* chunk, bool hidden)
+    : CChunkAtomOperation(chunk), m_hidden(hidden), m_wasHidden(chunk->IsHidden()) {}
+
+COpHideChunk::COpHideChunk(const TScorePathIds& ids, CScore* score, bool hidden, bool wasHidden)
+    : CChunkAtomOperation(ids, score), m_hidden(hidden), m_wasHidden(wasHidden) {}
+
+bool COpHideChunk::Apply() {
+  CMeasureChunk* chunk = FindChunk();
+  if (!chunk) return false;
+  chunk->SetHidden(m_hidden);
+  return true;
+}
+
+std::unique_ptr<COperation> COpHideChunk::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpHideChunk(m_ids, GetScore(), m_wasHidden, m_hidden));
+}
+
+// ---- inserting ----
+
+COpMeasureChunkIns::COpMeasureChunkIns(CMeasure* measure, uint32_t tag, int32_t position, uint32_t id)
+    : m_tag(tag), m_position(position) {
+  SetPathMeasure(measure, m_ids, m_objects);
+  m_ids[kPathChunk] = id;
+}
+
+COpMeasureChunkIns::COpMeasureChunkIns(const TScorePathIds& ids, CScore* score, std::vector<uint8_t> records)
+    : m_records(std::move(records)) {
+  m_ids = ids;
+  SetScore(score);
+}
+
+CMeasureChunk* COpMeasureChunkIns::CreateChunk() const {
+  if (!m_records.empty()) return RestoreChunk(m_records);
+  CScoreObject* object = CreateObjectForTag(m_tag, m_ids[kPathChunk]);
+  auto* chunk = dynamic_cast<CMeasureChunk*>(object);
+  if (!chunk) {
+    delete object;
+    return nullptr;
+  }
+  chunk->SetPosition(m_position);
+  return chunk;
+}
+
+bool COpMeasureChunkIns::Apply() {
+  const uint32_t id = m_ids[kPathChunk];
+  CMeasure* measure = ResolveOwnPath() ? GetPathMeasure() : nullptr;
+  if (!measure || measure->FindChunkById(id)) return false;
+  CMeasureChunk* chunk = CreateChunk();
+  if (!chunk) return false;
+  if (chunk->GetId() != id) {
+    delete chunk;
+    return false;
+  }
+  chunk->SetMeasureLink(nullptr);
+  measure->AddChunk(chunk);
+  return true;
+}
+
+std::unique_ptr<COperation> COpMeasureChunkIns::CreateInverse() const {
+  return std::make_unique<COpMeasureChunkDel>(m_ids, GetScore());
+}
+
+// ---- deleting ----
+
+COpMeasureChunkDel::COpMeasureChunkDel(CMeasureChunk* chunk) : CChunkAtomOperation(chunk), m_records(RecordsOf(*chunk)) {}
+
+COpMeasureChunkDel::COpMeasureChunkDel(const TScorePathIds& ids, CScore* score) : CChunkAtomOperation(ids, score) {}
+
+bool COpMeasureChunkDel::Apply() {
+  CMeasureChunk* chunk = FindChunk();
+  CMeasure* measure = GetPathMeasure();
+  if (!chunk || !measure) return false;
+  m_records = RecordsOf(*chunk);
+  chunk->Detach(measure, true, nullptr);
+  return true;
+}
+
+std::unique_ptr<COperation> COpMeasureChunkDel::CreateInverse() const {
+  return std::make_unique<COpMeasureChunkIns>(m_ids, GetScore(), m_records);
+}
+
+// ---- moving ----
+
+COpMeasureChunkMove::COpMeasureChunkMove(CMeasureChunk* chunk, int32_t position)
+    : CChunkAtomOperation(chunk), m_new(position), m_old(chunk->GetPosition()) {
+  SetMergeKind(kMergeChunkMove);
+}
+
+COpMeasureChunkMove::COpMeasureChunkMove(const TScorePathIds& ids, CScore* score, int32_t position, int32_t old)
+    : CChunkAtomOperation(ids, score), m_new(position), m_old(old) {
+  SetMergeKind(kMergeChunkMove);
+}
+
+bool COpMeasureChunkMove::Apply() {
+  CMeasureChunk* chunk = FindChunk();
+  if (!chunk) return false;
+  chunk->ApplyMove(m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpMeasureChunkMove::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpMeasureChunkMove(m_ids, GetScore(), m_old, m_new));
+}
+
+bool COpMeasureChunkMove::CanMerge(const COperation& next) const {
+  return dynamic_cast<const COpMeasureChunkMove*>(&next) && IsSameAs(next);
+}
+
+bool COpMeasureChunkMove::Merge(const COperation& next) {
+  m_new = static_cast<const COpMeasureChunkMove&>(next).m_new;
+  return true;
+}
+
+// ---- changing the measure ----
+
+COpMeasureChunkChangeMeasure::COpMeasureChunkChangeMeasure(CMeasureChunk* chunk, CMeasure* measure)
+    : CChunkAtomOperation(chunk) {
+  TScorePathObjects objects{};
+  SetPathMeasure(measure, m_target, objects);
+}
+
+COpMeasureChunkChangeMeasure::COpMeasureChunkChangeMeasure(const TScorePathIds& ids, const TScorePathIds& target,
+                                                           CScore* score)
+    : CChunkAtomOperation(ids, score), m_target(target) {}
+
+bool COpMeasureChunkChangeMeasure::Apply() {
+  CMeasureChunk* chunk = FindChunk();
+  TScorePathObjects objects{};
+  if (!chunk || !ResolvePath(GetScore(), m_target, objects)) return false;
+  auto* target = static_cast<CMeasure*>(objects[kPathMeasure]);
+  if (!target) return false;
+  chunk->Attach(target);
+  return true;
+}
+
+std::unique_ptr<COperation> COpMeasureChunkChangeMeasure::CreateInverse() const {
+  TScorePathIds ids = m_target;
+  ids[kPathChunk] = m_ids[kPathChunk];
+  TScorePathIds back = m_ids;
+  back[kPathChunk] = 0;
+  return std::unique_ptr<COperation>(new COpMeasureChunkChangeMeasure(ids, back, GetScore()));
+}
+
+// ---- user name ----
+
+COpMeasureChunkSetUncommonName::COpMeasureChunkSetUncommonName(CMeasureChunk* chunk, std::string name)
+    : CChunkAtomOperation(chunk), m_new(std::move(name)), m_old(chunk->GetUncommonName()) {}
+
+COpMeasureChunkSetUncommonName::COpMeasureChunkSetUncommonName(const TScorePathIds& ids, CScore* score,
+                                                               std::string name, std::string old)
+    : CChunkAtomOperation(ids, score), m_new(std::move(name)), m_old(std::move(old)) {}
+
+bool COpMeasureChunkSetUncommonName::Apply() {
+  CMeasureChunk* chunk = FindChunk();
+  if (!chunk) return false;
+  chunk->SetUncommonName(m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpMeasureChunkSetUncommonName::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpMeasureChunkSetUncommonName(m_ids, GetScore(), m_old, m_new));
+}
+
+// ---- vertical code ----
+
+COpMeasureChunkSimplePosPitch::COpMeasureChunkSimplePosPitch(CMeasureChunk* chunk, int32_t code)
+    : CChunkAtomOperation(chunk), m_new(code), m_old(chunk->GetPitchPosition()) {
+  SetMergeKind(kMergeBasePitch);
+}
+
+COpMeasureChunkSimplePosPitch::COpMeasureChunkSimplePosPitch(const TScorePathIds& ids, CScore* score, int32_t code,
+                                                             int32_t old)
+    : CChunkAtomOperation(ids, score), m_new(code), m_old(old) {
+  SetMergeKind(kMergeBasePitch);
+}
+
+bool COpMeasureChunkSimplePosPitch::Apply() {
+  auto* chunk = dynamic_cast<CMeasureSimplePosChunk*>(FindChunk());
+  if (!chunk) return false;
+  chunk->SetCode(m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpMeasureChunkSimplePosPitch::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpMeasureChunkSimplePosPitch(m_ids, GetScore(), m_old, m_new));
+}
+
+bool COpMeasureChunkSimplePosPitch::CanMerge(const COperation& next) const {
+  return dynamic_cast<const COpMeasureChunkSimplePosPitch*>(&next) && IsSameAs(next);
+}
+
+bool COpMeasureChunkSimplePosPitch::Merge(const COperation& next) {
+  m_new = static_cast<const COpMeasureChunkSimplePosPitch&>(next).m_new;
+  return true;
+}

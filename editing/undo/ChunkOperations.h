@@ -1,0 +1,117 @@
+#pragma once
+// Undoable steps on the chunks of a measure's chunk list: hiding, inserting,
+// deleting, moving within and between measures, the user name and the
+// vertical code of a simple-position chunk. Each finds its chunk again from
+// the ids of its path (measure, then chunk).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editing/undo/ScoreAtomOperation.h"
+
+class CMeasureChunk;
+
+// The base of the steps on one chunk of a measure.
+class CChunkAtomOperation : public CScoreAtomOperation {
+ protected:
+  explicit CChunkAtomOperation(CMeasureChunk* chunk);
+  // The inverse's form: the same path on the same score.
+  CChunkAtomOperation(const TScorePathIds& ids, CScore* score);
+  // Null when the path no longer leads to a measure chunk.
+  CMeasureChunk* FindChunk();
+};
+
+class COpHideChunk : public CChunkAtomOperation {
+ public:
+  COpHideChunk(CMeasureChunk* chunk, bool hidden);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpHideChunk(const TScorePathIds& ids, CScore* score, bool hidden, bool wasHidden);
+  bool m_hidden;
+  bool m_wasHidden;
+};
+
+// Creates a chunk of the tag with the id at the position; or, made as the
+// inverse of a deletion, brings the deleted chunk back from its records.
+class COpMeasureChunkIns : public CScoreAtomOperation {
+ public:
+  COpMeasureChunkIns(CMeasure* measure, uint32_t tag, int32_t position, uint32_t id);
+  COpMeasureChunkIns(const TScorePathIds& ids, CScore* score, std::vector<uint8_t> records);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  CMeasureChunk* CreateChunk() const;
+  uint32_t m_tag = 0;
+  int32_t m_position = 0;
+  std::vector<uint8_t> m_records;
+};
+
+// Removes the chunk from its measure and deletes it; its records are kept
+// for the way back.
+class COpMeasureChunkDel : public CChunkAtomOperation {
+ public:
+  explicit COpMeasureChunkDel(CMeasureChunk* chunk);
+  COpMeasureChunkDel(const TScorePathIds& ids, CScore* score);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  std::vector<uint8_t> m_records;
+};
+
+class COpMeasureChunkMove : public CChunkAtomOperation {
+ public:
+  COpMeasureChunkMove(CMeasureChunk* chunk, int32_t position);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+  bool CanMerge(const COperation& next) const override;
+  bool Merge(const COperation& next) override;
+
+ private:
+  COpMeasureChunkMove(const TScorePathIds& ids, CScore* score, int32_t position, int32_t old);
+  int32_t m_new;
+  int32_t m_old;
+};
+
+// The chunk leaves its measure for another one.
+class COpMeasureChunkChangeMeasure : public CChunkAtomOperation {
+ public:
+  COpMeasureChunkChangeMeasure(CMeasureChunk* chunk, CMeasure* measure);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpMeasureChunkChangeMeasure(const TScorePathIds& ids, const TScorePathIds& target, CScore* score);
+  TScorePathIds m_target{};
+};
+
+class COpMeasureChunkSetUncommonName : public CChunkAtomOperation {
+ public:
+  COpMeasureChunkSetUncommonName(CMeasureChunk* chunk, std::string name);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpMeasureChunkSetUncommonName(const TScorePathIds& ids, CScore* score, std::string name, std::string old);
+  std::string m_new;
+  std::string m_old;
+};
+
+class COpMeasureChunkSimplePosPitch : public CChunkAtomOperation {
+ public:
+  COpMeasureChunkSimplePosPitch(CMeasureChunk* chunk, int32_t code);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+  bool CanMerge(const COperation& next) const override;
+  bool Merge(const COperation& next) override;
+
+ private:
+  COpMeasureChunkSimplePosPitch(const TScorePathIds& ids, CScore* score, int32_t code, int32_t old);
+  int32_t m_new;
+  int32_t m_old;
+};

@@ -1,0 +1,46 @@
+#include "notation/DynaSymbolChunk.h"
+
+#include <algorithm>
+
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+
+CDynaSymbolChunk::~CDynaSymbolChunk() {
+  for (int role : {0, 1}) {
+    for (CMeasure* measure : std::vector<CMeasure*>(m_roles[role].GetMeasures())) measure->ForgetDynamic(this);
+  }
+  for (CVerticalEventChunk* column : std::vector<CVerticalEventChunk*>(m_columns)) column->SetDynamic(nullptr);
+}
+
+void CDynaSymbolChunk::RegisterMeasure(CMeasure* measure, int role) {
+  if (measure && (role == 0 || role == 1)) m_roles[role].Add(measure);
+}
+
+void CDynaSymbolChunk::UnregisterMeasure(const CMeasure* measure, int role) {
+  if (role == 0 || role == 1) m_roles[role].Remove(measure);
+}
+
+const std::vector<CMeasure*>& CDynaSymbolChunk::GetMeasures(int role) const {
+  return m_roles[role == 1 ? 1 : 0].GetMeasures();
+}
+
+void CDynaSymbolChunk::AddColumn(CVerticalEventChunk* column) {
+  if (std::find(m_columns.begin(), m_columns.end(), column) == m_columns.end()) m_columns.push_back(column);
+}
+
+void CDynaSymbolChunk::RemoveColumn(const CVerticalEventChunk* column) { std::erase(m_columns, column); }
+
+void CDynaSymbolChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
+                                          std::vector<int32_t>& newItems) {
+  (void)pool, (void)xOffset, (void)space, (void)newItems;
+}
+
+void CDynaSymbolChunk::ReadPayload(CZidReader& reader) {
+  CMeasureChunk::ReadPayload(reader);
+  m_unread.Read(reader);
+}
+
+void CDynaSymbolChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
+  CMeasureChunk::WritePayload(writer, copyMarkedOnly);
+  m_unread.Write(writer);
+}

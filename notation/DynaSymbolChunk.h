@@ -1,0 +1,38 @@
+#pragma once
+// A dynamic mark ('dyns') with the measures and time columns it governs.
+
+#include <cstdint>
+#include <vector>
+
+#include "notation/MeasureRoleList.h"
+#include "notation/UnreadPayload.h"
+#include "score/chunks/MeasureChunk.h"
+#include "score/model/Tags.h"
+
+class CVerticalEventChunk;
+
+class CDynaSymbolChunk : public CMeasureChunk {
+ public:
+  CDynaSymbolChunk(uint32_t id, int32_t kind) : CMeasureChunk(id, MakeTag("dyns")), m_kind(kind) {}
+  // The measures and columns that refer to the mark forget it.
+  ~CDynaSymbolChunk() override;
+
+  int32_t GetKind() const { return m_kind; }
+  void RegisterMeasure(CMeasure* measure, int role);
+  void UnregisterMeasure(const CMeasure* measure, int role);
+  const std::vector<CMeasure*>& GetMeasures(int role) const;
+  void AddColumn(CVerticalEventChunk* column);
+  void RemoveColumn(const CVerticalEventChunk* column);
+  const std::vector<CVerticalEventChunk*>& GetColumns() const { return m_columns; }
+
+  void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
+                          std::vector<int32_t>& newItems) override;
+  void ReadPayload(CZidReader& reader) override;
+  void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
+
+ private:
+  int32_t m_kind;
+  TMeasureRoleList m_roles[2];
+  std::vector<CVerticalEventChunk*> m_columns;
+  TUnreadPayload m_unread;
+};

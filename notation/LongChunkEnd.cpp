@@ -1,0 +1,45 @@
+#include "notation/LongChunkEnd.h"
+
+#include <algorithm>
+
+#include "score/model/Tags.h"
+
+namespace {
+
+constexpr uint32_t kKindMask = 0xFFFFFF00u;
+
+bool HasKind(uint32_t tag, const char (&prefix)[5]) { return (tag & kKindMask) == (MakeTag(prefix) & kKindMask); }
+
+}  // namespace
+
+bool CLongChunkEnd::IsMarkerTag(uint32_t tag) {
+  static const char kKinds[][5] = {"acc-", "al8-", "cre-", "dyn-", "oss-", "slu-", "tri-", "tup-"};
+  const char last = static_cast<char>(tag & 0xFF);
+  if (last != '[' && last != ']') return false;
+  return std::any_of(std::begin(kKinds), std::end(kKinds), [tag](const char(&k)[5]) { return HasKind(tag, k); });
+}
+
+bool CLongChunkEnd::AppliesVoiceTest() const {
+  static const char kVoiced[][5] = {"al8-", "cre-", "dyn-", "slu-", "tup-"};
+  return std::any_of(std::begin(kVoiced), std::end(kVoiced), [this](const char(&k)[5]) { return HasKind(GetTag(), k); });
+}
+
+void CLongChunkEnd::MarkForVoices(const int32_t* voices, int32_t count) {
+  const int32_t voice = GetVoice();
+  SetCopyMark(voices && std::find(voices, voices + count, voice) != voices + count);
+}
+
+void CLongChunkEnd::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
+                                       std::vector<int32_t>& newItems) {
+  (void)pool, (void)xOffset, (void)space, (void)newItems;
+}
+
+void CLongChunkEnd::ReadPayload(CZidReader& reader) {
+  CMeasureChunk::ReadPayload(reader);
+  m_unread.Read(reader);
+}
+
+void CLongChunkEnd::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
+  CMeasureChunk::WritePayload(writer, copyMarkedOnly);
+  m_unread.Write(writer);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The start ('xxx[') or end ('xxx]') marker of a span in a measure.
+
+#include <cstdint>
+#include <vector>
+
+#include "notation/UnreadPayload.h"
+#include "score/chunks/MeasureChunk.h"
+
+class CLongChunkEnd : public CMeasureChunk {
+ public:
+  CLongChunkEnd(uint32_t id, uint32_t tag) : CMeasureChunk(id, tag) {}
+
+  // True for a marker tag (a span kind followed by '[' or ']').
+  static bool IsMarkerTag(uint32_t tag);
+  void SetStoredSpanId(uint32_t id) { m_spanId = id; }
+  uint32_t GetStoredSpanId() const { return m_spanId; }
+  // The markers of octave lines, crescendo words, hairpins, slurs and tuplets
+  // belong to a voice of their span.
+  bool AppliesVoiceTest() const;
+  // Copy mark: whether the span's voice is one of the listed voices.
+  void MarkForVoices(const int32_t* voices, int32_t count);
+
+  void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
+                          std::vector<int32_t>& newItems) override;
+  void ReadPayload(CZidReader& reader) override;
+  void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
+
+ private:
+  uint32_t m_spanId = 0;
+  TUnreadPayload m_unread;
+};

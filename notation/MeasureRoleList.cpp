@@ -1,0 +1,14 @@
+#include "notation/MeasureRoleList.h"
+
+#include <algorithm>
+
+#include "score/model/Measure.h"
+
+void TMeasureRoleList::Add(CMeasure* measure) {
+  const int32_t column = measure->GetColumnIndex();
+  auto it = std::find_if(m_measures.begin(), m_measures.end(),
+                         [column](const CMeasure* m) { return m->GetColumnIndex() > column; });
+  m_measures.insert(it, measure);
+}
+
+void TMeasureRoleList::Remove(const CMeasure* measure) { std::erase(m_measures, measure); }

@@ -1,0 +1,12 @@
+#pragma once
+// A chord of a tablature staff ('tstm').
+
+#include <cstdint>
+
+#include "notation/StemChunk.h"
+
+class CTabulatureStemChunk : public CStemChunk {
+ public:
+  CTabulatureStemChunk(uint32_t id, int32_t durationCode, int32_t dots)
+      : CStemChunk(tags::kTabStem, id, durationCode, dots) {}
+};

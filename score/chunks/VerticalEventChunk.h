@@ -1,0 +1,163 @@
+#pragma once
+// A time column ('vert'): one instant of a measure. It owns up to four
+// duration chunks (rests and chords), one per voice slot, and an optional
+// arpeggio, and keeps the lyric syllables sung at that instant, one per verse.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "score/chunks/VeBaseChunk.h"
+#include "score/chunks/VerticalText.h"
+
+class CArpeggioChunk;
+class CDurationChunk;
+class CDynaSymbolChunk;
+class CVisitingVe;
+
+// Where a column's lyrics are drawn: the column and its x on the line.
+struct TLyricPlace {
+  const class CVerticalEventChunk* column = nullptr;
+  int32_t x = 0;
+};
+
+class CVerticalEventChunk : public CVeBaseChunk {
+ public:
+  static constexpr int kVoiceCount = 4;
+
+  explicit CVerticalEventChunk(uint32_t id);
+  // Destroys the voices and the arpeggio; the visiting copies forget it.
+  ~CVerticalEventChunk() override;
+
+  // Voice slots.
+  CDurationChunk* GetVoiceChunk(int32_t slot) const;
+  int32_t FindFreeVoice() const;
+  bool IsVoiceFree(int32_t slot) const;
+  bool HasAnyVoice() const;
+  int32_t CountVoices(bool chordsOnly) const;
+  // The chunk joins the column in the slot (-1: the first free one). False,
+  // changing nothing, when the slot is busy.
+  bool PlaceVoice(CDurationChunk* chunk, int32_t slot);
+  void RemoveVoice(CDurationChunk* chunk);
+  // The chunk in slot goes to otherSlot, chunk takes slot.
+  void ExchangeSlot(CDurationChunk* chunk, int32_t slot, int32_t otherSlot);
+  // New slot i takes the chunk of old slot order[i].
+  void ApplyVoiceOrder(const std::array<int32_t, kVoiceCount>& order);
+  // The first occupied slot after the chunk's (from the start when null).
+  CDurationChunk* NextVoiceAfter(const CDurationChunk* chunk) const;
+  // The occupied slots sorted by their chunks' display bytes; returns the
+  // count.
+  int32_t VoicesByDisplayByte(std::array<int32_t, kVoiceCount>& indices) const;
+  void DeleteVoices(CEditTransaction* transaction);
+  void DeleteEmptyChords(CEditTransaction* transaction);
+  // Copy marks of the listed slots (and the column's own); the others'
+  // cleared when asked.
+  void MarkVoices(const int32_t* slots, int32_t count, bool clearOthers);
+
+  CArpeggioChunk* GetArpeggio() const { return m_arpeggio; }
+  // Takes the arpeggio; a former one is destroyed.
+  void SetArpeggio(CArpeggioChunk* arpeggio);
+
+  int32_t GetTime() const override { return m_time; }
+  void SetTime(int32_t time) { m_time = time; }
+  int32_t GetGraceOffset() const { return m_graceOffset; }
+  void SetGraceOffset(int32_t offset) { m_graceOffset = offset; }
+  bool IsGrace() const { return m_grace != 0; }
+  void SetGraceFlag(bool grace) { m_grace = grace ? 1 : 0; }
+  void SetGrace(CEditTransaction* transaction, bool grace);
+  void ResetGraceTiming();
+  CDynaSymbolChunk* GetDynamic() const { return m_dynamic; }
+  // Moves the column between the marks' lists.
+  void SetDynamic(CDynaSymbolChunk* dynamic);
+  int32_t GetEditedVerse() const { return m_editedVerse; }
+  void SetEditedVerse(int32_t verse) { m_editedVerse = verse; }
+
+  // Lyrics, one entry per verse.
+  int32_t GetLyricCount() const { return static_cast<int32_t>(m_lyrics.size()); }
+  TVerticalText GetLyric(int32_t verse) const;
+  int32_t GetLyricWidth(int32_t verse) const;
+  void SetLyricWidth(int32_t verse, int32_t width);
+  int32_t CountLyrics() const;
+  void SetLyric(CEditTransaction* transaction, int32_t verse, const TVerticalText& entry);
+  void SetLyricText(CEditTransaction* transaction, int32_t verse, const std::string& text, char separator);
+  // The apply step of a lyric change.
+  void StoreLyric(const TVerticalText& entry, int32_t verse);
+  void DeleteVerse(CEditTransaction* transaction, int32_t verse);
+  void InsertVerse(CEditTransaction* transaction, int32_t verse);
+  // Every verse but the one being edited; lineEndX bounds the lines drawn at
+  // the end of a line.
+  void DrawLyrics(CScorePainter& painter, int32_t x, int32_t lineEndX, const TLyricPlace* previous,
+                  const TLyricPlace* next) const;
+
+  // The copy of the column in the staff above or below, made on demand.
+  CVisitingVe* GetVisitingCopy(int32_t side, bool create);
+  // The copy's destruction.
+  void ForgetVisitingCopy(const CVisitingVe* copy);
+  // Codes with a cross-staff bit are answered by the copy of that side.
+  CClefChunk* GetClefFor(int32_t code);
+  const TAccidentalTable* GetAccidentalStateFor(int32_t code);
+  void Relayout();
+
+  // A new column in the measure at the position, undoable when the
+  // transaction records; its id is drawn from the transaction.
+  static CVerticalEventChunk* CreateColumn(CEditTransaction* transaction, CMeasure* measure, int32_t position);
+  // Deletes the selected voices and a selected arpeggio; returns the first
+  // slot still occupied, or deletes the column when none is left.
+  CDurationChunk* DeleteSelected(CEditTransaction* transaction);
+
+  // CScoreObject
+  void Deselect() override;
+  void SetCopyMark(bool value) override;
+  bool TakeSelectionAsCopyMark() override;
+  void ReadPayload(CZidReader& reader) override;
+  void ResolveReference(CScoreObject* object) override;
+  bool DropIfIncomplete(CEditTransaction* transaction) override;
+  void Collect(CScoreObjectList& list) override;
+  // CChunk
+  void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                          const TDisplayItem* selected) override;
+  void Draw(CScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
+  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool HasContent() const override { return HasAnyVoice(); }
+  CChunk* FindChildById(uint32_t id) const override;
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
+  void SaveDependents(CZidWriter& writer, bool copyMarkedOnly) const override;
+  void PrepareReferences() override;
+  bool IsSelectedForEdit() const override;
+  void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
+  // CMeasureChunk
+  void ClearMark() override;
+  bool Attach(CMeasure* measure) override;
+  bool Detach(CMeasure* measure, bool deleteIt, CScoreObjectList* removed) override;
+  void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
+                          std::vector<int32_t>& newItems) override;
+  void Move(CEditTransaction* transaction, int32_t position) override;
+  bool CanMoveTo(int32_t position, int32_t* adjusted) const override;
+  void SetPosition(int32_t position) override;
+  void UpdateLayout() override;
+  bool IsSelectedOrHasSelected(uint32_t tag) const override;
+  // CVeBaseChunk
+  void ApplyAccidentalState(TAccidentalTable& running) override;
+  void DrawLedgerLines(CScorePainter& painter, int32_t side) override;
+  void CollectPitches(TPitchList& list) override;
+
+ private:
+  // A voice or arpeggio change: the arpeggio and the voices follow, and the
+  // bar column recomputes its times.
+  void AfterVoiceChange();
+  // The visiting copies leave their measures.
+  void DropVisitingCopies();
+  CVisitingVe*& CopySlot(int32_t side);
+
+  std::array<CDurationChunk*, kVoiceCount> m_voices{};
+  CArpeggioChunk* m_arpeggio = nullptr;
+  int32_t m_time = 0;
+  int32_t m_graceOffset = 0;
+  uint8_t m_grace = 0;
+  int32_t m_editedVerse = -1;
+  std::vector<TVerticalText> m_lyrics;
+  CDynaSymbolChunk* m_dynamic = nullptr;
+  CVisitingVe* m_copyAbove = nullptr;
+  CVisitingVe* m_copyBelow = nullptr;
+};

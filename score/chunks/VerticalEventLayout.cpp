@@ -1,0 +1,143 @@
+// Time columns: moving, hit tests, nudge handles, display items and drawing.
+
+#include <algorithm>
+
+#include "notation/DurationChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/chunks/VisitingVe.h"
+#include "score/model/Measure.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+// Hit flags and modes.
+constexpr uint32_t kHitColumnTools = 0x10;
+constexpr uint32_t kHitAnyA = 0x1000;
+constexpr uint32_t kHitAnyB = 0x2000;
+constexpr uint32_t kModeNoColumns = 0x2;
+
+// Palette commands.
+constexpr uint32_t kToolRitenuto = 16526;
+constexpr uint32_t kToolAccelerando = 16527;
+constexpr uint32_t kToolDecelerando = 16552;
+constexpr uint32_t kToolLyric = 16530;
+constexpr uint32_t kToolFirstNote = 16400;
+constexpr uint32_t kToolLastNote = 16408;
+constexpr uint32_t kToolFirstGraceNote = 16404;
+constexpr uint32_t kToolLastGraceNote = 16406;
+constexpr uint32_t kToolFirstRest = 16422;
+constexpr uint32_t kToolLastRest = 16430;
+
+// The two horizontal handles above and below the staff.
+constexpr int32_t kHandleHorizontal = 1;
+constexpr int32_t kHandleShape = 2;
+constexpr int32_t kHandleAbove = 0x801200;
+constexpr int32_t kHandleBelow = 0x7ff600;
+
+// The column item spans every staff position.
+constexpr int32_t kItemTop = 0x1000000;
+constexpr int32_t kItemBottom = 0x20ffff00;
+
+bool InRange(uint32_t tool, uint32_t first, uint32_t last) { return tool >= first && tool <= last; }
+
+}  // namespace
+
+bool CVerticalEventChunk::CanMoveTo(int32_t position, int32_t* adjusted) const {
+  CMeasure* measure = GetMeasure();
+  int32_t p = position;
+  bool fits = true;
+  const int32_t current = GetPosition();
+  const int32_t s = measure ? measure->GetLayoutSpacingPosition() : 0;
+  const int32_t m = std::max(s + s / 4, 1);
+  if (p < 1) {
+    p = 1;
+    fits = false;
+  }
+  if (measure && p > current) {
+    const CMeasureChunk* nextColumn = measure->FindNextChunk(this, tags::kVertical);
+    if (nextColumn && p > nextColumn->GetPosition() - m) {
+      p = std::max(current, nextColumn->GetPosition() - m);
+      fits = false;
+    }
+    const CMeasureChunk* nextClef = measure->FindNextChunk(this, tags::kClef);
+    if (nextClef && nextClef->GetPosition() != 0 && p > nextClef->GetPosition() - m) {
+      p = std::max(current, nextClef->GetPosition() - m);
+      fits = false;
+    }
+  } else if (measure && p < current) {
+    const CMeasureChunk* prevColumn = measure->FindPrevChunk(this, tags::kVertical);
+    if (prevColumn && p < prevColumn->GetPosition() + m) {
+      p = std::min(current, prevColumn->GetPosition() + m);
+      fits = false;
+    }
+    const CMeasureChunk* prevClef = measure->FindPrevChunk(this, tags::kClef);
+    if (prevClef && prevClef->GetPosition() != 0 && p < prevClef->GetPosition() + m) {
+      p = std::min(current, prevClef->GetPosition() + m);
+      fits = false;
+    }
+  }
+  if (adjusted) *adjusted = p;
+  return fits;
+}
+
+void CVerticalEventChunk::Move(CEditTransaction* transaction, int32_t position) {
+  CVeBaseChunk::Move(transaction, position);
+  for (CVisitingVe* copy : {m_copyAbove, m_copyBelow}) {
+    if (copy) copy->Move(transaction, position);
+  }
+}
+
+bool CVerticalEventChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
+  (void)item;
+  if (mode & kModeNoColumns) return false;
+  if (hitFlags & kHitColumnTools) {
+    const bool voiceFree = FindFreeVoice() >= 0;
+    if (toolId == kToolRitenuto || toolId == kToolAccelerando || toolId == kToolDecelerando) return true;
+    if (toolId == kToolLyric) return !IsGrace() && !(GetMeasure() && GetMeasure()->IsOnOssiaStaff());
+    if (IsGrace()) {
+      if (InRange(toolId, kToolFirstGraceNote, kToolLastGraceNote)) return voiceFree;
+      if (InRange(toolId, kToolFirstRest, kToolLastRest)) return false;
+    } else if (InRange(toolId, kToolFirstNote, kToolLastNote) || InRange(toolId, kToolFirstRest, kToolLastRest)) {
+      return voiceFree;
+    }
+  }
+  return (hitFlags & (kHitAnyA | kHitAnyB)) != 0;
+}
+
+void CVerticalEventChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                                             const TDisplayItem* selected) {
+  const int32_t above = TakeNudgeHandle(pool, newIndices, kHandleHorizontal, kHandleShape, kHandleAbove, selected);
+  const int32_t below = TakeNudgeHandle(pool, newIndices, kHandleHorizontal, kHandleShape, kHandleBelow, selected);
+  pool.Get(above)->Link(below);
+}
+
+void CVerticalEventChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
+                                             std::vector<int32_t>& newItems) {
+  const int32_t index = pool.Take();
+  const int32_t g = GetX() + xOffset;
+  TDisplayItem* item = pool.Get(index);
+  item->kind = TDisplayItem::kTimeColumn;
+  item->Set(this, g, kItemTop, g + 1, kItemBottom, g);
+  // Taking more items may move the pool: the item is found again afterwards.
+  item = pool.Get(index);
+  item->left -= 1;
+  item->right += 1;
+  item->top -= 1;
+  item->bottom += 1;
+  const int32_t minWidth = IsGrace() ? space * 9 / 16 : space * 9 / 8;
+  if (item->right - item->left < minWidth) {
+    const int32_t grow = minWidth - (item->right - item->left);
+    item->left -= grow / 2;
+    item->right = item->left + minWidth;
+  }
+  newItems.push_back(index);
+}
+
+void CVerticalEventChunk::Draw(CScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)item;
+  if ((extra & 0xFF) == 0) return;
+  const uint32_t voiceFlags = (flags & kDrawMarked) ? flags | kDrawVoiceMarked : flags;
+  for (CDurationChunk* voice : m_voices) {
+    if (voice) voice->Draw(painter, nullptr, voiceFlags, extra);
+  }
+}

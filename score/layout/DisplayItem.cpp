@@ -1,0 +1,43 @@
+#include "score/layout/DisplayItem.h"
+
+#include <algorithm>
+
+#include "score/chunks/Chunk.h"
+
+void TDisplayItem::Set(CChunk* symbol, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t itemValue) {
+  left = std::min(x1, x2);
+  right = std::max(x1, x2);
+  top = std::min(y1, y2);
+  bottom = std::max(y1, y2);
+  value = itemValue;
+  chunk = symbol;
+  if (symbol) symbol->AddDrawItem(pool, index);
+}
+
+void TDisplayItem::Release() {
+  if (chunk) chunk->RemoveDrawItem(index, false);
+  chunk = nullptr;
+  row = nullptr;
+}
+
+void TNudgeHandle::Link(int32_t other) {
+  if (!pool || other == index) return;
+  TNudgeHandle* partner = pool->Get(other);
+  if (!partner) return;
+  if (TNudgeHandle* former = GetLinked()) former->link = -1;
+  if (TNudgeHandle* former = partner->GetLinked()) former->link = -1;
+  link = other;
+  partner->link = index;
+}
+
+TNudgeHandle* TNudgeHandle::GetLinked() const {
+  if (!pool || link < 0) return nullptr;
+  return pool->Get(link);
+}
+
+void TNudgeHandle::Release() {
+  if (chunk) chunk->RemoveNudgeHandle(index, false);
+  chunk = nullptr;
+  if (TNudgeHandle* partner = GetLinked()) partner->link = -1;
+  link = -1;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Entries of the score's layout pools: a display item records where a symbol
+// is drawn on a staff row and where it can be hit; a nudge handle is an
+// interactive handle that a selected symbol offers for dragging.
+
+#include <cstdint>
+
+#include "score/layout/ItemPool.h"
+
+class CChunk;
+class CStaffRow;
+struct TDisplayItem;
+struct TNudgeHandle;
+
+using TDisplayItemPool = CItemPool<TDisplayItem>;
+using TNudgeHandlePool = CItemPool<TNudgeHandle>;
+
+struct TDisplayItem {
+  // Kind flags.
+  static constexpr int32_t kTimeColumn = 0x10;
+  static constexpr int32_t kBarline = 0x20;
+
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  CStaffRow* row = nullptr;
+  CChunk* chunk = nullptr;
+  TDisplayItemPool* pool = nullptr;  // null marks a free item
+  int32_t index = -1;
+  int32_t value = 0;
+  int32_t kind = 0;
+
+  // The rectangle from two corners, normalised; then the symbol registers the
+  // item with itself.
+  void Set(CChunk* symbol, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t itemValue);
+  // The symbol drops its registration of the item.
+  void Release();
+};
+
+struct TNudgeHandle {
+  TNudgeHandlePool* pool = nullptr;  // null marks a free handle
+  int32_t index = -1;
+  CStaffRow* row = nullptr;
+  CChunk* chunk = nullptr;
+  int32_t key = 0;    // the kind of handle, which the symbol interprets
+  int32_t shape = 0;  // the drawn form
+  int32_t link = -1;  // the partner handle's index
+  int32_t value = 0;  // a vertical position code
+
+  // Makes this handle and the one at other partners; former partners of
+  // either lose theirs.
+  void Link(int32_t other);
+  TNudgeHandle* GetLinked() const;
+  // The symbol drops its registration of the handle; the partner loses its
+  // link.
+  void Release();
+};

@@ -1,0 +1,330 @@
+// The chunk list of a measure: entering and leaving, order, lookups, counts
+// and the selection operations over the list.
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "notation/ClefChunk.h"
+#include "notation/DurationChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/MidiChunk.h"
+#include "score/chunks/MeasureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+bool CompareChunkPositions(const CMeasureChunk* a, const CMeasureChunk* b) {
+  return a->GetPosition() < b->GetPosition();
+}
+
+bool Matches(const CMeasureChunk* chunk, uint32_t tag) { return tag == 0 || chunk->GetTag() == tag; }
+
+CVerticalEventChunk* AsColumn(CMeasureChunk* chunk) {
+  return chunk && chunk->GetTag() == tags::kVertical ? static_cast<CVerticalEventChunk*>(chunk) : nullptr;
+}
+
+bool IsMainColumn(const CMeasureChunk* chunk) {
+  return chunk->GetTag() == tags::kVertical && !static_cast<const CVerticalEventChunk*>(chunk)->IsGrace();
+}
+
+}  // namespace
+
+// ---- entering and leaving ----
+
+bool CMeasure::AddChunk(CMeasureChunk* chunk) {
+  if (!chunk) return false;
+  // When the chunk was not linked here yet, its Attach links it and comes
+  // back here for the list's share: this call has nothing left to do.
+  if (chunk->Attach(this)) return true;
+  if (std::find(m_chunks.begin(), m_chunks.end(), chunk) == m_chunks.end()) m_chunks.push_back(chunk);
+  SortChunks();
+  UpdateBarColumnTimes();
+  return true;
+}
+
+bool CMeasure::RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CScoreObjectList* removed) {
+  if (!chunk) return false;
+  // When the chunk belonged here, its Detach unlinks it and comes back here
+  // for the list's share; the chunk may be gone now.
+  if (chunk->Detach(this, deleteIt, removed)) return true;
+  auto it = std::find(m_chunks.begin(), m_chunks.end(), chunk);
+  // A chunk of another measure is not this measure's to delete.
+  if (it == m_chunks.end()) return false;
+  m_chunks.erase(it);
+  if (chunk->GetTag() == tags::kClef) PropagateClefs();
+  UpdateBarColumnTimes();
+  if (removed) removed->push_back(chunk);
+  if (deleteIt) delete chunk;
+  return true;
+}
+
+void CMeasure::SortChunks() { std::stable_sort(m_chunks.begin(), m_chunks.end(), CompareChunkPositions); }
+
+void CMeasure::ClearChunks() {
+  // The list is emptied first, so no destructor finds a deleted neighbour.
+  std::vector<CMeasureChunk*> chunks;
+  chunks.swap(m_chunks);
+  for (CMeasureChunk* chunk : chunks) delete chunk;
+}
+
+// ---- lookups ----
+
+CChunk* CMeasure::FindChunkById(uint32_t id) const {
+  if (m_keySignature && m_keySignature->GetId() == id) return m_keySignature;
+  for (CMeasureChunk* chunk : m_chunks) {
+    if (chunk->GetId() == id) return chunk;
+  }
+  return nullptr;
+}
+
+CMeasureChunk* CMeasure::FindNextChunk(const CMeasureChunk* from, uint32_t tag) const {
+  auto it = m_chunks.begin();
+  if (from) {
+    it = std::find(m_chunks.begin(), m_chunks.end(), from);
+    if (it == m_chunks.end()) return nullptr;
+    ++it;
+  }
+  auto found = std::find_if(it, m_chunks.end(), [tag](const CMeasureChunk* c) { return Matches(c, tag); });
+  return found == m_chunks.end() ? nullptr : *found;
+}
+
+CMeasureChunk* CMeasure::FindPrevChunk(const CMeasureChunk* from, uint32_t tag) const {
+  auto it = m_chunks.rbegin();
+  if (from) {
+    it = std::find(m_chunks.rbegin(), m_chunks.rend(), from);
+    if (it == m_chunks.rend()) return nullptr;
+    ++it;
+  }
+  auto found = std::find_if(it, m_chunks.rend(), [tag](const CMeasureChunk* c) { return Matches(c, tag); });
+  return found == m_chunks.rend() ? nullptr : *found;
+}
+
+CMeasureChunk* CMeasure::FindFirstSelectedChunk(uint32_t tag) const {
+  auto it = std::find_if(m_chunks.begin(), m_chunks.end(),
+                         [tag](const CMeasureChunk* c) { return c->GetTag() == tag && c->IsSelected(); });
+  return it == m_chunks.end() ? nullptr : *it;
+}
+
+CMeasureChunk* CMeasure::FindFirstNonClef(uint32_t tag) const {
+  auto it = std::find_if(m_chunks.begin(), m_chunks.end(),
+                         [tag](const CMeasureChunk* c) { return Matches(c, tag) && c->GetTag() != tags::kClef; });
+  return it == m_chunks.end() ? nullptr : *it;
+}
+
+bool CMeasure::HasChunkWithTag(uint32_t tag) const {
+  return std::any_of(m_chunks.begin(), m_chunks.end(), [tag](const CMeasureChunk* c) { return c->GetTag() == tag; });
+}
+
+int32_t CMeasure::CountColumns() const {
+  return static_cast<int32_t>(
+      std::count_if(m_chunks.begin(), m_chunks.end(), [](const CMeasureChunk* c) { return c->GetTag() == tags::kVertical; }));
+}
+
+CVerticalEventChunk* CMeasure::FindNextColumn(const CMeasureChunk* from) const {
+  auto it = m_chunks.begin();
+  if (from) {
+    it = std::find(m_chunks.begin(), m_chunks.end(), from);
+    if (it == m_chunks.end()) return nullptr;
+    ++it;
+  }
+  auto found = std::find_if(it, m_chunks.end(), IsMainColumn);
+  return found == m_chunks.end() ? nullptr : AsColumn(*found);
+}
+
+CVerticalEventChunk* CMeasure::FindPrevColumn(const CMeasureChunk* from) const {
+  auto it = m_chunks.rbegin();
+  if (from) {
+    it = std::find(m_chunks.rbegin(), m_chunks.rend(), from);
+    if (it == m_chunks.rend()) return nullptr;
+    ++it;
+  }
+  auto found = std::find_if(it, m_chunks.rend(), IsMainColumn);
+  return found == m_chunks.rend() ? nullptr : AsColumn(*found);
+}
+
+CVerticalEventChunk* CMeasure::FindColumnAtPosition(int32_t position, bool mainOnly, bool fromEnd) const {
+  auto test = [&](const CMeasureChunk* c) {
+    if (c->GetTag() != tags::kVertical || c->GetPosition() != position) return false;
+    return !mainOnly || !static_cast<const CVerticalEventChunk*>(c)->IsGrace();
+  };
+  if (fromEnd) {
+    auto found = std::find_if(m_chunks.rbegin(), m_chunks.rend(), test);
+    return found == m_chunks.rend() ? nullptr : AsColumn(*found);
+  }
+  auto found = std::find_if(m_chunks.begin(), m_chunks.end(), test);
+  return found == m_chunks.end() ? nullptr : AsColumn(*found);
+}
+
+CVerticalEventChunk* CMeasure::FindColumnAtTime(int32_t time, bool fromEnd) const {
+  auto test = [time](const CMeasureChunk* c) {
+    return c->GetTag() == tags::kVertical && static_cast<const CVerticalEventChunk*>(c)->GetTime() == time;
+  };
+  if (fromEnd) {
+    auto found = std::find_if(m_chunks.rbegin(), m_chunks.rend(), test);
+    return found == m_chunks.rend() ? nullptr : AsColumn(*found);
+  }
+  auto found = std::find_if(m_chunks.begin(), m_chunks.end(), test);
+  return found == m_chunks.end() ? nullptr : AsColumn(*found);
+}
+
+CVerticalEventChunk* CMeasure::FindColumnAtFraction(double fraction, bool fromEnd) const {
+  return FindColumnAtTime(static_cast<int32_t>(std::ceil(GetBarLength() * fraction)), fromEnd);
+}
+
+CVerticalEventChunk* CMeasure::FindNearestColumn(int32_t position, int32_t direction) const {
+  CVerticalEventChunk* best = nullptr;
+  int64_t bestDistance = 0;
+  for (CMeasureChunk* chunk : m_chunks) {
+    CVerticalEventChunk* column = AsColumn(chunk);
+    if (!column) continue;
+    const int32_t p = column->GetPosition();
+    if ((direction < 0 && p > position) || (direction > 0 && p < position)) continue;
+    const int64_t distance = std::abs(int64_t{p} - position);
+    if (best && distance > bestDistance) break;
+    if (!best || distance < bestDistance) {
+      best = column;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+CDurationChunk* CMeasure::FindNextInVoice(const CDurationChunk* chunk, int32_t voice) const {
+  if (voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return nullptr;
+  const CMeasureChunk* from = chunk ? chunk->GetColumn() : nullptr;
+  if (chunk && !from) return nullptr;
+  for (CMeasureChunk* c = FindNextChunk(from, tags::kVertical); c; c = FindNextChunk(c, tags::kVertical)) {
+    if (CDurationChunk* found = AsColumn(c)->GetVoiceChunk(voice)) return found;
+  }
+  return nullptr;
+}
+
+CDurationChunk* CMeasure::FindPrevInVoice(const CDurationChunk* chunk, int32_t voice) const {
+  if (voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return nullptr;
+  const CMeasureChunk* from = chunk ? chunk->GetColumn() : nullptr;
+  if (chunk && !from) return nullptr;
+  for (CMeasureChunk* c = FindPrevChunk(from, tags::kVertical); c; c = FindPrevChunk(c, tags::kVertical)) {
+    if (CDurationChunk* found = AsColumn(c)->GetVoiceChunk(voice)) return found;
+  }
+  return nullptr;
+}
+
+CDurationChunk* CMeasure::FindNextDurationChunk(const CDurationChunk* chunk) const {
+  if (!chunk) {
+    CVerticalEventChunk* first = AsColumn(FindFirstChunk(tags::kVertical));
+    return first ? first->NextVoiceAfter(nullptr) : nullptr;
+  }
+  CVerticalEventChunk* column = chunk->GetColumn();
+  if (!column) return nullptr;
+  if (CDurationChunk* next = column->NextVoiceAfter(chunk)) return next;
+  CVerticalEventChunk* following = AsColumn(FindNextChunk(column, tags::kVertical));
+  return following ? following->NextVoiceAfter(nullptr) : nullptr;
+}
+
+void CMeasure::FindNeighboursInVoice(const CDurationChunk* chunk, int32_t voice, CDurationChunk** previous,
+                                     CDurationChunk** next) const {
+  if (previous) *previous = chunk ? FindPrevInVoice(chunk, voice) : nullptr;
+  if (next) *next = chunk ? FindNextInVoice(chunk, voice) : nullptr;
+}
+
+CDurationChunk* CMeasure::GetWholeBarRest() const {
+  if (CountColumns() != 1) return nullptr;
+  CVerticalEventChunk* column = AsColumn(FindFirstChunk(tags::kVertical));
+  if (column->CountVoices(false) != 1) return nullptr;
+  CDurationChunk* voice = column->NextVoiceAfter(nullptr);
+  if (voice->GetTag() != tags::kRest || voice->GetDurationCode() != CDurationChunk::kWholeNote) return nullptr;
+  return voice;
+}
+
+CMidiChunk* CMeasure::FindMidiChunk(uint32_t tag, int32_t key) const {
+  for (CMeasureChunk* chunk : m_chunks) {
+    if (chunk->GetTag() != tag) continue;
+    auto* midi = dynamic_cast<CMidiChunk*>(chunk);
+    if (midi && (key == -1 || midi->GetEventType() == key)) return midi;
+  }
+  return nullptr;
+}
+
+// ---- counts and collections ----
+
+void CMeasure::CollectColumns(std::vector<CVerticalEventChunk*>& list) const {
+  for (CMeasureChunk* chunk : m_chunks) {
+    if (CVerticalEventChunk* column = AsColumn(chunk)) list.push_back(column);
+  }
+}
+
+void CMeasure::CollectObjects(CScoreObjectList& list) {
+  list.insert(list.end(), m_chunks.begin(), m_chunks.end());
+  list.push_back(this);
+}
+
+void CMeasure::CountChunksByTag(std::map<uint32_t, int32_t>& counts) const {
+  for (const CMeasureChunk* chunk : m_chunks) ++counts[chunk->GetTag()];
+  if (OwnsKeySignature()) ++counts[tags::kKeySignature];
+}
+
+bool CMeasure::HasNoContent() const {
+  return std::all_of(m_chunks.begin(), m_chunks.end(), [](const CMeasureChunk* c) {
+    const uint32_t tag = c->GetTag();
+    return tag == tags::kClef || tag == tags::kMeta || CLongChunkEnd::IsMarkerTag(tag) || c->IsSpanSegment();
+  });
+}
+
+bool CMeasure::IsVoiceUsed(int32_t voice) const {
+  if (voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return false;
+  return std::any_of(m_chunks.begin(), m_chunks.end(), [voice](CMeasureChunk* c) {
+    const CVerticalEventChunk* column = AsColumn(c);
+    return column && column->GetVoiceChunk(voice);
+  });
+}
+
+void CMeasure::GetUsedVoices(std::array<bool, 4>& used) const {
+  for (int32_t voice = 0; voice < 4; ++voice) used[static_cast<size_t>(voice)] = IsVoiceUsed(voice);
+}
+
+int32_t CMeasure::CountUsedVoices() const {
+  std::array<bool, 4> used{};
+  GetUsedVoices(used);
+  return static_cast<int32_t>(std::count(used.begin(), used.end(), true));
+}
+
+// ---- selection ----
+
+bool CMeasure::HasSelectedChunk(uint32_t tag) const {
+  for (const CMeasureChunk* chunk : m_chunks) {
+    if (Matches(chunk, tag) && chunk->IsSelected()) return true;
+    if (chunk->GetTag() == tags::kVertical && chunk->IsSelectedOrHasSelected(tag)) return true;
+  }
+  return m_keySignature && (m_keySignature->IsSelected() || m_keySignature->IsSelectedForEdit());
+}
+
+void CMeasure::DeselectAll() {
+  for (CMeasureChunk* chunk : m_chunks) chunk->Deselect();
+  if (m_keySignature) m_keySignature->Deselect();
+  DeselectMeasure();
+}
+
+void CMeasure::ClearMarks() {
+  for (CMeasureChunk* chunk : m_chunks) chunk->ClearMark();
+  if (m_keySignature) m_keySignature->Unmark();
+  UnmarkMeasure();
+}
+
+void CMeasure::MarkVoicesForCopy(const int32_t* voices, int32_t count, bool clearOthers, bool columnsOnly) {
+  for (CMeasureChunk* chunk : m_chunks) {
+    if (CVerticalEventChunk* column = AsColumn(chunk)) {
+      column->MarkVoices(voices, count, clearOthers);
+    } else if (columnsOnly) {
+      continue;
+    } else if (auto* marker = dynamic_cast<CLongChunkEnd*>(chunk); marker && marker->AppliesVoiceTest()) {
+      marker->MarkForVoices(voices, count);
+    } else {
+      chunk->SetCopyMark(true);
+    }
+  }
+  if (m_keySignature) m_keySignature->SetCopyMark(true);
+}

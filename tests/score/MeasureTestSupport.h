@@ -1,0 +1,95 @@
+#pragma once
+// Measures with chunks for tests: columns, rests and chords placed directly,
+// and a part whose grid grows to several staves and bar columns.
+
+#include <cstdint>
+#include <memory>
+
+#include "notation/ClefChunk.h"
+#include "notation/RestChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidRecords.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+#include "score/model/GridTestSupport.h"
+
+inline CVerticalEventChunk* AddColumn(CMeasure& measure, uint32_t id, int32_t position, bool grace = false) {
+  auto* column = new CVerticalEventChunk(id);
+  column->SetPosition(position);
+  column->SetGraceFlag(grace);
+  measure.AddChunk(column);
+  return column;
+}
+
+inline CRestChunk* AddRest(CVerticalEventChunk& column, uint32_t id, int32_t slot, int32_t code = 4) {
+  auto* rest = new CRestChunk(id, code, 0);
+  rest->SetVoice(slot);
+  if (!rest->SetColumn(&column)) {
+    delete rest;
+    return nullptr;
+  }
+  return rest;
+}
+
+inline CStemChunk* AddChord(CVerticalEventChunk& column, uint32_t id, int32_t slot) {
+  auto* chord = new CStemChunk(id, 4, 0);
+  chord->SetVoice(slot);
+  if (!chord->SetColumn(&column)) {
+    delete chord;
+    return nullptr;
+  }
+  return chord;
+}
+
+inline CClefChunk* AddClef(CMeasure& measure, uint32_t id, int32_t position, int32_t kind = CClefChunk::kTreble) {
+  auto* clef = new CClefChunk(id, kind);
+  clef->SetPosition(position);
+  measure.AddChunk(clef);
+  return clef;
+}
+
+// Reads every record the writer holds, as a file of the given version would
+// hold them.
+struct ReadBack {
+  CScoreObjectList list;
+  bool ok = false;
+  ReadBack(const CZidWriter& writer, uint16_t version = kZidCurrentVersion) {
+    CZidReader reader("", nullptr);
+    reader.InitFromBytes(writer.GetBytes());
+    reader.SetVersion(version);
+    ok = ReadZidRecords(list, reader);
+  }
+  ReadBack(const ReadBack&) = delete;
+  ReadBack& operator=(const ReadBack&) = delete;
+  ~ReadBack() { DeleteObjects(list); }
+  // Resolves the stored ids and takes the objects out of the list: from now
+  // on the model owns what it took.
+  void Resolve() {
+    CScoreIdMap idMap;
+    BuildIdMap(list, idMap);
+    for (CScoreObject* object : list) object->ResolveReferences(idMap);
+    for (CScoreObject* object : list) object->AfterLoad();
+  }
+  template <typename T>
+  T* Get(size_t index) const {
+    return index < list.size() ? dynamic_cast<T*>(list[index]) : nullptr;
+  }
+};
+
+// A document with one part whose grid has the given shape, its undo history
+// emptied.
+struct MeasureDocument : GridDocument {
+  explicit MeasureDocument(int32_t staves = 1, int32_t columns = 1) {
+    Shape(staves, columns);
+    History().DeleteAll();
+  }
+  CMeasure* Measure(int32_t staff, int32_t column) const {
+    CSystem* system = grid->GetSystem(column);
+    return system ? system->GetMeasure(staff) : nullptr;
+  }
+};
