@@ -1,12 +1,51 @@
 #pragma once
-// A rest ('rest') in a voice slot of a time column.
+// A rest ('rest') in a voice slot of a time column: a duration chunk with a
+// vertical position. It never sounds, takes no beam and has no heads.
 
 #include <cstdint>
 
 #include "notation/DurationChunk.h"
+#include "notation/RestShapes.h"
 #include "score/model/Tags.h"
 
 class CRestChunk : public CDurationChunk {
  public:
+  // Clicks on a fermata above or below the rest.
+  static constexpr int32_t kFermataAboveArea = 0x200;
+  static constexpr int32_t kFermataBelowArea = 0x400;
+
   CRestChunk(uint32_t id, int32_t durationCode, int32_t dots) : CDurationChunk(tags::kRest, id, durationCode, dots) {}
+
+  int32_t GetPosition() const { return m_position; }
+  // Stores the position and lays the column out again.
+  void SetPosition(int32_t position);
+  void ChangeRestPosition(CEditTransaction* transaction, int32_t position);
+  // By steps; a rest stays on its staff whatever staves asks.
+  void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) override;
+
+  // Extents in sub-step units (256 to a step) and the reach to the right in
+  // quarters of a head width.
+  int32_t GetTopExtent() const;
+  int32_t GetBottomExtent() const;
+  int32_t GetRightReach() const;
+  bool IsOnStaffAbove() const;
+  bool IsOnStaffBelow() const;
+  bool IsOnOwnStaff() const;
+  // The palette tool of the rest, or of its fermata for a click on one.
+  uint32_t GetPaletteTool(int32_t flags) const;
+  uint32_t GetToolId() const override { return GetPaletteTool(0); }
+
+  // A click on the fermata removes the fermata; any other removes the rest,
+  // recording first what undo has to bring back.
+  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  void ReadPayload(CZidReader& reader) override;
+  void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
+
+ private:
+  int32_t m_position = kRestDefaultPosition;
 };
+
+// A rest of the code in the column's slot (-1: the first free one), with a
+// new id; null when the slot is taken.
+CDurationChunk* InsertRestInColumn(CEditTransaction* transaction, CVerticalEventChunk* column, int32_t voice,
+                                   int32_t code);
