@@ -24,9 +24,6 @@ constexpr TClefForm kForms[] = {
 constexpr std::array<int32_t, 12> kMiddleC = {0,     32766, 32778, 32770, 32772, 32774,
                                               32759, 32773, 32771, 32785, 0,     0};
 
-constexpr int32_t kLowTuning[] = {40, 45, 50, 55, 59, 64};
-constexpr int32_t kSixLineRaise = 12;
-
 }  // namespace
 
 const TClefForm& ClefForm(int32_t kind) {
@@ -43,11 +40,6 @@ int32_t ClefPositionToStep(int32_t kind, int32_t position) { return position - C
 
 int32_t ClefStepToPosition(int32_t kind, int32_t step, int32_t octave) {
   return ClefMiddleC(kind) + step % 7 + 7 * octave - kMiddleCStep;
-}
-
-int32_t DefaultStringPitch(int32_t lineCount, int32_t stringIndex) {
-  if (stringIndex < 0 || stringIndex >= 6) return 0;
-  return kLowTuning[stringIndex] + (lineCount == 6 ? kSixLineRaise : 0);
 }
 
 std::string StringPitchName(int32_t pitch) {

@@ -1,9 +1,8 @@
 #pragma once
 // The clef kinds: the glyph each draws and the staff position it stands on,
 // the staff position of middle C that turns positions into pitches, the
-// palette command that names it, and the default tuning of tablature strings.
-// Staff positions count from 0x8000 at the bottom line, one step a line or
-// space.
+// palette command that names it. Staff positions count from 0x8000 at the
+// bottom line, one step a line or space.
 
 #include <cstdint>
 #include <string>
@@ -45,10 +44,6 @@ int32_t ClefMiddleC(int32_t kind);
 int32_t ClefPositionToStep(int32_t kind, int32_t position);
 int32_t ClefStepToPosition(int32_t kind, int32_t step, int32_t octave);
 
-// The tuning of a tablature string without a stored pitch: E A D G B E from
-// the lowest line, an octave higher on a 6-line staff; 0 from the seventh
-// string on.
-int32_t DefaultStringPitch(int32_t lineCount, int32_t stringIndex);
 // The pitch class of a string as drawn at the start of a tablature staff:
 // a letter, and "#" for the black keys.
 std::string StringPitchName(int32_t pitch);

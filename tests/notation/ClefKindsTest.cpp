@@ -34,18 +34,6 @@ TEST(ClefKinds, FormsAndCommands) {
   EXPECT_EQ(ClefForm(42).commandId, kFirstClefCommand);
 }
 
-TEST(ClefKinds, DefaultTuningDependsOnTheLineCount) {
-  const int32_t six[] = {52, 57, 62, 67, 71, 76};
-  const int32_t other[] = {40, 45, 50, 55, 59, 64};
-  for (int32_t s = 0; s < 6; ++s) {
-    EXPECT_EQ(DefaultStringPitch(6, s), six[s]);
-    EXPECT_EQ(DefaultStringPitch(5, s), other[s]);
-    EXPECT_EQ(DefaultStringPitch(7, s), other[s]);
-  }
-  EXPECT_EQ(DefaultStringPitch(6, 6), 0);
-  EXPECT_EQ(DefaultStringPitch(6, -1), 0);
-}
-
 TEST(ClefKinds, StringNamesAndWidths) {
   EXPECT_EQ(StringPitchName(52), "E");
   EXPECT_EQ(StringPitchName(61), "C#");
