@@ -103,8 +103,13 @@ void CClefChunk::RemoveColumn(const CVeBaseChunk* column) { std::erase(m_columns
 
 bool CClefChunk::Attach(CMeasure* measure) {
   if (!measure || measure == GetMeasure()) return false;
+  CMeasure* former = GetMeasure();
   UnlinkAll();
-  return CMeasureChunk::Attach(measure);
+  CMeasureChunk::Attach(measure);
+  // Both staves learn where the clef went.
+  if (former && former->GetStaff() != measure->GetStaff()) RebuildClefsOf(former);
+  RebuildClefsOf(measure);
+  return true;
 }
 
 void CClefChunk::Move(CEditTransaction* transaction, int32_t position) {
@@ -190,7 +195,6 @@ CClefChunk* AttachNewClef(CMeasure* measure, int32_t position, uint32_t id) {
   auto* clef = new CClefChunk(id);
   clef->SetPosition(position);
   clef->Attach(measure);
-  RebuildClefsOf(measure);
   return clef;
 }
 

@@ -65,7 +65,8 @@ class CClefChunk : public CMeasureChunk {
   void RemoveColumn(const CVeBaseChunk* column);
   const std::vector<CVeBaseChunk*>& GetColumns() const { return m_columns; }
 
-  // The staff rebuilds the back references after the chunk arrives.
+  // The clef's back references are dropped, and the staff rebuilds them
+  // once the clef stands in the measure.
   bool Attach(CMeasure* measure) override;
   // A clef inside a measure never moves to the measure's very start.
   void Move(CEditTransaction* transaction, int32_t position) override;

@@ -7,6 +7,7 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
 
 namespace {
 
@@ -62,6 +63,18 @@ uint32_t CRestChunk::GetPaletteTool(int32_t flags) const {
   if (flags & kFermataAboveArea) return GetFermata() < 0 ? kFermataTool : 0;
   if (flags & kFermataBelowArea) return GetFermata() > 0 ? kFermataTool : 0;
   return RestShape(GetDurationCode()).paletteTool;
+}
+
+void CRestChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                                    const TDisplayItem* selected) {
+  const CMeasure* measure = GetMeasure();
+  if (measure && measure->IsTablatureStaff()) return;
+  TakeNudgeHandle(pool, newIndices, kPositionHandle, 0, m_position * kSubSteps, selected);
+}
+
+void CRestChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+  (void)x;
+  if (handle.key == kPositionHandle) ChangeRestPosition(transaction, value / kSubSteps);
 }
 
 bool CRestChunk::Delete(CEditTransaction* transaction, int32_t flag) {

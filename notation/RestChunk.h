@@ -3,6 +3,7 @@
 // vertical position. It never sounds, takes no beam and has no heads.
 
 #include <cstdint>
+#include <vector>
 
 #include "notation/DurationChunk.h"
 #include "notation/RestShapes.h"
@@ -13,6 +14,7 @@ class CRestChunk : public CDurationChunk {
   // Clicks on a fermata above or below the rest.
   static constexpr int32_t kFermataAboveArea = 0x200;
   static constexpr int32_t kFermataBelowArea = 0x400;
+  static constexpr int32_t kPositionHandle = 6;
 
   CRestChunk(uint32_t id, int32_t durationCode, int32_t dots) : CDurationChunk(tags::kRest, id, durationCode, dots) {}
 
@@ -34,6 +36,12 @@ class CRestChunk : public CDurationChunk {
   // The palette tool of the rest, or of its fermata for a click on one.
   uint32_t GetPaletteTool(int32_t flags) const;
   uint32_t GetToolId() const override { return GetPaletteTool(0); }
+
+  // The handle of the rest's position, dragged to a vertical position in
+  // sub-step units; none on a tablature staff.
+  void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                          const TDisplayItem* selected) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
 
   // A click on the fermata removes the fermata; any other removes the rest,
   // recording first what undo has to bring back.

@@ -67,6 +67,26 @@ TEST(Rest, ANewRestStandsOnTheMiddleLineAndMovesWithinItsStaff) {
   EXPECT_EQ(d.InSlot(0)->GetPosition(), 0x88004);
 }
 
+TEST(Rest, DraggingItsHandleMovesItAndMergesIntoOneStep) {
+  TNudgeHandlePool pool;  // outlives the rest that holds a handle of it
+  RestDocument d;
+  CRestChunk* rest = d.Insert(-1, kDurationQuarter);
+  std::vector<int32_t> indices;
+  rest->CreateNudgeHandles(pool, indices, nullptr);
+  ASSERT_EQ(indices.size(), 1u);
+  TNudgeHandle* handle = pool.Get(indices[0]);
+  EXPECT_EQ(handle->value, 0x88004 * 256);
+  const size_t steps = d.History().GetUndoCount();
+  d.Transaction().Begin(0);
+  rest->Drag(*handle, 0, 0x88007 * 256 + 100, &d.Transaction());
+  rest->Drag(*handle, 0, 0x88002 * 256, &d.Transaction());
+  d.Transaction().End();
+  EXPECT_EQ(rest->GetPosition(), 0x88002);
+  EXPECT_EQ(d.History().GetUndoCount(), steps + 1);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(rest->GetPosition(), 0x88004);
+}
+
 TEST(Rest, DeletingAndUndoingRestoresDotsFermataPositionAndVisibility) {
   RestDocument d;
   d.Insert(-1, kDurationQuarter);
