@@ -48,6 +48,13 @@ CMeasure* CDurationChunk::GetMeasure() const { return m_column ? m_column->GetMe
 
 int32_t CDurationChunk::GetColumnPosition() const { return m_column ? m_column->GetPosition() : 0; }
 
+CDynaSymbolChunk* CDurationChunk::GetDynamicsMark() const { return m_column ? m_column->GetDynamic() : nullptr; }
+
+void CDurationChunk::SetStoredOwnerId(uint32_t id) {
+  PrepareReferences();
+  StoredList(kColumnIdList).assign(1, id);
+}
+
 bool CDurationChunk::SetColumn(CVerticalEventChunk* column) {
   if (column == m_column) return column != nullptr;
   if (m_column) m_column->RemoveVoice(this);

@@ -12,6 +12,7 @@
 #include "score/chunks/VeBaseChunk.h"
 #include "score/layout/PageImageRect.h"
 
+class CDynaSymbolChunk;
 class CMeasure;
 class CTupletChunkData;
 class CVerticalEventChunk;
@@ -48,6 +49,11 @@ class CDurationChunk : public CChunk {
   void RemoveFromColumn(bool deleteIt);
   // The plain link, for the column's side.
   void SetColumnLink(CVerticalEventChunk* column) { m_column = column; }
+  // The dynamics mark that governs the column, or null.
+  CDynaSymbolChunk* GetDynamicsMark() const;
+  // The column's id as the single stored reference, for the converter of
+  // older files.
+  void SetStoredOwnerId(uint32_t id);
   // Into another column, at its first free voice.
   bool ChangeColumn(CEditTransaction* transaction, CVerticalEventChunk* column);
 

@@ -4,6 +4,7 @@
 
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
+#include "notation/DurationCodes.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr uint32_t kCmdDeleteRest = 44047;
 constexpr uint32_t kCmdDeleteArticulation = 44042;
 constexpr uint32_t kFermataTool = 16439;
+constexpr uint32_t kFirstTupletTool = 16498;
+constexpr uint32_t kLastTupletTool = 16503;
+constexpr uint32_t kSeptupletTool = 16561;
 constexpr int32_t kSubSteps = 256;
 // Staff bits of a position code.
 constexpr int32_t kStaffBits = 0x290000;
@@ -63,6 +67,24 @@ uint32_t CRestChunk::GetPaletteTool(int32_t flags) const {
   if (flags & kFermataAboveArea) return GetFermata() < 0 ? kFermataTool : 0;
   if (flags & kFermataBelowArea) return GetFermata() > 0 ? kFermataTool : 0;
   return RestShape(GetDurationCode()).paletteTool;
+}
+
+bool CRestChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
+  (void)item, (void)mode;
+  const bool restTool = toolId >= kFirstRestTool && toolId < kFirstRestTool + kDuration128th;
+  const bool dotsTool = toolId == kDotTool || toolId == kDoubleDotTool;
+  if (hitFlags & kHitTools) {
+    if (restTool) return toolId != RestShape(GetDurationCode()).paletteTool;
+    if (dotsTool) return GetDots() < kMaxDots;
+    return toolId == kFermataTool || (toolId >= kFirstTupletTool && toolId <= kLastTupletTool) ||
+           toolId == kSeptupletTool;
+  }
+  if (hitFlags & kHitRemoval) {
+    if (restTool) return true;
+    if (dotsTool) return GetDots() > 0;
+    return toolId == kFermataTool && GetFermata() != 0;
+  }
+  return false;
 }
 
 void CRestChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,

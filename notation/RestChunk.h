@@ -15,6 +15,8 @@ class CRestChunk : public CDurationChunk {
   static constexpr int32_t kFermataAboveArea = 0x200;
   static constexpr int32_t kFermataBelowArea = 0x400;
   static constexpr int32_t kPositionHandle = 6;
+  static constexpr uint32_t kHitTools = 0x10;
+  static constexpr uint32_t kHitRemoval = 0x40;
 
   CRestChunk(uint32_t id, int32_t durationCode, int32_t dots) : CDurationChunk(tags::kRest, id, durationCode, dots) {}
 
@@ -33,6 +35,9 @@ class CRestChunk : public CDurationChunk {
   bool IsOnStaffAbove() const;
   bool IsOnStaffBelow() const;
   bool IsOnOwnStaff() const;
+  // Which tools apply to the rest: with kHitTools the tools that change it,
+  // with kHitRemoval those that take something off it.
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   // The palette tool of the rest, or of its fermata for a click on one.
   uint32_t GetPaletteTool(int32_t flags) const;
   uint32_t GetToolId() const override { return GetPaletteTool(0); }

@@ -143,6 +143,28 @@ TEST(Rest, AClickOnTheFermataRemovesOnlyTheFermata) {
   EXPECT_EQ(rest->GetFermata(), 1);
 }
 
+TEST(Rest, ToolsThatApply) {
+  CRestChunk rest(1, kDurationQuarter, 6);
+  const TDisplayItem item;
+  const uint32_t tools = CRestChunk::kHitTools;
+  const uint32_t removal = CRestChunk::kHitRemoval;
+  EXPECT_FALSE(rest.HitTest(item, tools, 16425, 0));  // its own value
+  EXPECT_TRUE(rest.HitTest(item, tools, 16426, 0));
+  EXPECT_FALSE(rest.HitTest(item, tools, kDotTool, 0));  // six dots already
+  EXPECT_TRUE(rest.HitTest(item, tools, 16561, 0));
+  EXPECT_TRUE(rest.HitTest(item, tools, 16439, 0));
+  EXPECT_FALSE(rest.HitTest(item, tools, 16400, 0));
+  EXPECT_TRUE(rest.HitTest(item, removal, kDoubleDotTool, 0));
+  EXPECT_FALSE(rest.HitTest(item, removal, 16439, 0));  // no fermata
+  EXPECT_TRUE(rest.HitTest(item, removal, 16425, 0));
+  rest.SetDots(0);
+  rest.SetFermata(-1);
+  EXPECT_TRUE(rest.HitTest(item, tools, kDotTool, 0));
+  EXPECT_FALSE(rest.HitTest(item, removal, kDotTool, 0));
+  EXPECT_TRUE(rest.HitTest(item, removal, 16439, 0));
+  EXPECT_FALSE(rest.HitTest(item, 0, 16425, 0));
+}
+
 TEST(Rest, ASlotThatIsTakenRefusesANewRest) {
   RestDocument d;
   ASSERT_NE(d.Insert(2, kDurationQuarter), nullptr);
