@@ -12,6 +12,7 @@
 
 #include "app/settings/PropertiesOwner.h"
 #include "notation/DurationChunk.h"
+#include "notation/DurationCodes.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr int kVoices = CVerticalEventChunk::kVoiceCount;
-constexpr int32_t kDoubleWholeTime = 0x54000;
-constexpr int32_t kWholeRestCode = 2;
 // Voice ends this close to the expected length count as correct.
 constexpr int64_t kRhythmTolerance = 4;
 // Document option: 1 places grace notes before the beat (the default), 0 on it.
@@ -155,31 +154,34 @@ class CGracePlacer {
 
 }  // namespace
 
-int32_t GetNotatedDuration(const CDurationChunk& chunk) {
-  const int32_t shift = std::clamp(chunk.GetDurationCode() - 1, 0, 31);
-  int64_t addition = kDoubleWholeTime >> shift;
-  int64_t length = addition;
-  for (int32_t dot = 0; dot < chunk.GetDots() && addition > 0; ++dot) {
-    addition /= 2;
-    length += addition;
-  }
+namespace {
+
+// A chord in a grace column is a grace chord, also while the chord itself
+// does not tell.
+bool IsUnmarkedGraceChord(const CDurationChunk& chunk) {
   const CVerticalEventChunk* column = chunk.GetColumn();
-  if (chunk.GetTag() != tags::kRest && column && column->IsGrace()) length /= 3;
-  return ClampToInt32(length);
+  return chunk.GetTag() != tags::kRest && !chunk.IsGrace() && column && column->IsGrace();
+}
+
+}  // namespace
+
+int32_t GetNotatedDuration(const CDurationChunk& chunk) {
+  const int32_t duration = chunk.GetDuration(true);
+  return IsUnmarkedGraceChord(chunk) ? duration / 3 : duration;
 }
 
 int32_t GetSoundingDuration(const CDurationChunk& chunk) {
-  const CVerticalEventChunk* column = chunk.GetColumn();
-  const int64_t offset = column ? column->GetGraceOffset() : 0;
-  return ClampToInt32(int64_t{GetNotatedDuration(chunk)} - offset - chunk.GetShortening());
+  // Grace notes lose nothing to other grace notes.
+  if (IsUnmarkedGraceChord(chunk)) return GetNotatedDuration(chunk);
+  return chunk.GetDuration(false);
 }
 
 bool IsLongRest(const CDurationChunk& chunk) {
-  return chunk.GetTag() == tags::kRest && chunk.GetDurationCode() <= kLongestShortRestCode;
+  return chunk.GetTag() == tags::kRest && chunk.GetDurationCode() <= kDurationHalf;
 }
 
 bool IsWholeRest(const CDurationChunk& chunk) {
-  return chunk.GetTag() == tags::kRest && chunk.GetDurationCode() == kWholeRestCode;
+  return chunk.GetTag() == tags::kRest && chunk.GetDurationCode() == kDurationWhole;
 }
 
 void CMeasure::UpdateColumnTimes(bool skipGracePlacement) {

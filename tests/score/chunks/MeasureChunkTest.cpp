@@ -179,10 +179,11 @@ TEST(MeasureChunk, TimeInterpolatesBetweenTheColumnsAround) {
   before->SetPosition(0x1000);
   measure.AddChunk(before);
   CVerticalEventChunk* column = AddColumn(measure, 3, 0x2000);
-  column->SetTime(0x8000);
   auto* after = new TestPosChunk(4);
   after->SetPosition(0x5000);
   measure.AddChunk(after);
+  // Set last: every change of the list recomputes the column times.
+  column->SetTime(0x8000);
   // Before the first column: from (0, 0) to the column.
   EXPECT_EQ(before->GetTime(), 0x4000);
   // After the last column: towards the end of the bar.

@@ -98,7 +98,7 @@ TEST(ScoreFile, EveryLoadedObjectTakesAFreshId) {
     EXPECT_GT(object->GetId(), 100000u) << TagToString(object->GetTag());
     EXPECT_TRUE(ids.insert(object->GetId()).second) << "id used twice";
   }
-  EXPECT_GT(ids.size(), 40u);
+  EXPECT_EQ(ids.size(), AllObjects(*source.score).size());
   EXPECT_LE(*ids.rbegin(), *loaded.doc.GetIdCounter());
 }
 
