@@ -19,7 +19,10 @@
 #include "score/file/ZidWriter.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Part.h"
+#include "score/model/Measure.h"
 #include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
 #include "score/model/SystemManager.h"
 #include "score/model/Tags.h"
 
@@ -128,6 +131,19 @@ std::vector<CPart*> PlacedParts(const std::vector<CPart*>& slots) {
   return parts;
 }
 
+// A measure takes its column and staff from its own record, but only the
+// column and the staff that hold it make the links stand: a link that names a
+// container which never took the measure is dropped, so that the measure is
+// seen as unheld and nothing follows the link once that container is gone.
+void DropOneSidedMeasureLinks(const CScoreObjectList& list) {
+  for (CScoreObject* object : list) {
+    if (object->GetTag() != tags::kMeasure) continue;
+    auto* measure = static_cast<CMeasure*>(object);
+    if (measure->GetSystem() && measure->GetSystem()->IndexOfMeasure(measure) < 0) measure->SetSystem(nullptr);
+    if (measure->GetStaff() && measure->GetStaff()->IndexOfMeasure(measure) < 0) measure->SetStaff(nullptr);
+  }
+}
+
 bool RepairGrids(const std::vector<CPart*>& parts) {
   for (CPart* part : parts) {
     if (!part->RepairLoadedGrid()) return false;
@@ -202,7 +218,9 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   }
 
   for (CScoreObject* object : list) object->ResolveReferences(idMap);
-  if (!RepairGrids(parts) || !stage.Step()) {
+  const bool whole = RepairGrids(parts);
+  DropOneSidedMeasureLinks(list);
+  if (!whole || !stage.Step()) {
     DiscardUnkeptObjects(list, {});
     return false;
   }
