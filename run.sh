@@ -13,3 +13,8 @@ if [ -s "$BUILD/programs.txt" ]; then
   while read -r p; do echo "  program: $BUILD/$p"; done < "$BUILD/programs.txt"
 fi
 for lib in "$BUILD"/lib*.a; do [ -e "$lib" ] && echo "  library: $lib"; done
+
+# The main job, headless: a new score file written and opened again.
+SAMPLE="$BUILD/sample.zid"
+"$BUILD/zidtool" --new "$SAMPLE" --title "Sample score" --composer "Varentolio" --staves 2 --columns 8
+"$BUILD/zidtool" "$SAMPLE"

@@ -71,8 +71,9 @@ void PrintSummary(const std::string& path, const CScore& score) {
   for (int i = 0; i < score.GetPartCount(); ++i) {
     const CPart* part = score.GetPartAt(i);
     const CSystemManager* grid = part->GetGrid();
-    std::printf("  part %d \"%s\": %d staves, %d bar columns\n", i + 1, part->GetName().c_str(),
-                grid ? grid->GetStaffCount() : 0, grid ? grid->GetSystemCount() : 0);
+    const std::string name = part->GetName().empty() ? "" : " \"" + part->GetName() + "\"";
+    std::printf("  part %d%s: %d staves, %d bar columns\n", i + 1, name.c_str(), grid ? grid->GetStaffCount() : 0,
+                grid ? grid->GetSystemCount() : 0);
   }
 }
 

@@ -240,10 +240,14 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   for (CScoreObject* object : held) object->AfterLoad();
   // An object that drops itself is gone: nothing of the list is used after.
   for (CScoreObject* object : held) object->DropIfIncomplete(nullptr);
-  if (!stage.Step() || !stage.Step() || !stage.Step()) return false;
-
-  UpdateAllSystemManagers();
-  if (!stage.Step()) return false;
+  // The steps of the old files' clefs and of relinking the signatures and
+  // clefs count as done.
+  const bool going = stage.Step() && stage.Step() && stage.Step() && stage.Step();
+  if (going) UpdateAllSystemManagers();
+  if (!going || !stage.Step()) {
+    DiscardParts();
+    return false;
+  }
   IndexParts();
   return true;
 }
