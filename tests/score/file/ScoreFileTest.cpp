@@ -194,15 +194,18 @@ TEST(ScoreFile, TheLoadRunsAsAProgressTaskThatCanBeCancelled) {
 
   // The window runs while the job works on its own thread.
   std::string status;
+  double fraction = 0.0;
   {
     ModalRunnerScope window([&](CProgressDlg& dialog) {
       dialog.WaitUntilDone();
       status = dialog.GetStatusText();
+      fraction = dialog.GetFraction();
     });
     FileDocument loaded;
     EXPECT_EQ(LoadBytes(loaded, saved, "Sonatine.zid"), EZidLoadResult::kLoaded);
   }
   EXPECT_EQ(status, "Loading file\nSonatine.zid\nplease wait...");
+  EXPECT_DOUBLE_EQ(fraction, 1.0);
 
   // Cancelled from the window: the document keeps its score, its twin and
   // the option values and palette that the file would have replaced.
