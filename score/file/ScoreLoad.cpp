@@ -225,20 +225,27 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
     return false;
   }
 
+  CPart* drumPart = nullptr;
+  for (CPart* part : parts) {
+    if (m_storedDrumPartId != 0 && part->GetId() == m_storedDrumPartId) drumPart = part;
+  }
+  if (old) FinishConvertedStems(list);
+  // Every object read takes a fresh id; the objects that the grids' repair
+  // made drew theirs from the counter already.
+  CIdAssigner(GetIdCounter()).AssignNewIds(list);
+
   // From here on the score owns the parts and the parts everything they hold;
   // whatever no container took goes.
-  CScoreObjectList held = CollectHeld(parts);
+  const CScoreObjectList held = CollectHeld(parts);
   DiscardUnkeptObjects(list, held);
   for (CPart* part : parts) {
     m_parts.emplace_back(part);
     part->SetScore(this);
-    if (part->GetId() == m_storedDrumPartId) m_drumPart = part;
   }
+  m_drumPart = drumPart;
   IndexParts();
-  if (old) FinishConvertedStems(list);
-  CIdAssigner(GetIdCounter()).AssignNewIds(held);
   for (CScoreObject* object : held) object->AfterLoad();
-  // An object that drops itself is gone: nothing of the list is used after.
+  // An object that drops itself holds nothing that comes later in the list.
   for (CScoreObject* object : held) object->DropIfIncomplete(nullptr);
   // The steps of the old files' clefs and of relinking the signatures and
   // clefs count as done.

@@ -14,6 +14,7 @@
 
 #include "app/progress/ProgressDlg.h"
 #include "app/progress/ProgressTask.h"
+#include "notation/ArpeggioChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "score/MeasureTestSupport.h"
 #include "score/file/ZidReader.h"
@@ -57,6 +58,7 @@ inline void BuildSample(FileDocument& d) {
   c1->SetLyricText(nullptr, 0, "la", ' ');
   CVerticalEventChunk* c2 = AddColumn(*first, d.doc.NewObjectId(), 0x4000);
   AddChord(*c2, d.doc.NewObjectId(), 0)->SetDots(1);
+  c2->SetArpeggio(new CArpeggioChunk(d.doc.NewObjectId(), true));
 
   CMeasure* bass = d.Measure(1, 0);
   bass->SetStartClef(AddClef(*bass, d.doc.NewObjectId(), 0, CClefChunk::kBass));
@@ -88,6 +90,7 @@ inline void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk) {
     }
   }
   for (int verse = 0; verse < column->GetLyricCount(); ++verse) out << " '" << column->GetLyric(verse).text << "'";
+  if (column->GetArpeggio()) out << " arpeggio";
 }
 
 inline void DescribeMeasure(std::ostream& out, const CMeasure& measure) {
@@ -167,6 +170,11 @@ inline CScoreObjectList AllObjects(CScore& score) {
   CScoreObjectList list;
   for (CScoreObject* object : all) {
     if (seen.insert(object).second) list.push_back(object);
+    // A column's collection leaves out its arpeggio.
+    const auto* column = dynamic_cast<const CVerticalEventChunk*>(object);
+    if (column && column->GetArpeggio() && seen.insert(column->GetArpeggio()).second) {
+      list.push_back(column->GetArpeggio());
+    }
   }
   return list;
 }
