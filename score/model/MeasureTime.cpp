@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <limits>
+#include <ranges>
 #include <vector>
 
 #include "app/settings/PropertiesOwner.h"
@@ -34,18 +35,11 @@ int32_t ClampToInt32(int64_t value) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-CVerticalEventChunk* AsColumn(CMeasureChunk* chunk) {
-  return chunk->GetTag() == tags::kVertical ? static_cast<CVerticalEventChunk*>(chunk) : nullptr;
-}
-
-// The time columns of the measure in list order; main columns only when asked.
-std::vector<CVerticalEventChunk*> ColumnsOf(const std::vector<CMeasureChunk*>& chunks, bool mainOnly) {
-  std::vector<CVerticalEventChunk*> columns;
-  for (CMeasureChunk* chunk : chunks) {
-    CVerticalEventChunk* column = AsColumn(chunk);
-    if (column && !(mainOnly && column->IsGrace())) columns.push_back(column);
-  }
-  return columns;
+// The time columns of the measure in list order, walked without copying the
+// list: the column times are recomputed on every change of a bar column.
+auto Columns(const std::vector<CMeasureChunk*>& chunks) {
+  return chunks | std::views::filter([](CMeasureChunk* chunk) { return chunk->GetTag() == tags::kVertical; }) |
+         std::views::transform([](CMeasureChunk* chunk) { return static_cast<CVerticalEventChunk*>(chunk); });
 }
 
 // Start times as the walks compare them: a grace column still unplaced (-1)
@@ -75,7 +69,7 @@ class CGracePlacer {
   // Each grace column in list order takes the start of the next main column,
   // which moves later by the grace notes' sounding length.
   void PlaceOnBeat() {
-    for (CVerticalEventChunk* grace : ColumnsOf(m_measure.GetChunks(), false)) {
+    for (CVerticalEventChunk* grace : Columns(m_measure.GetChunks())) {
       if (!grace->IsGrace() || grace->GetTime() != kUnplaced) continue;
       CVerticalEventChunk* next = m_measure.FindNextColumn(grace);
       if (!next) continue;
@@ -94,10 +88,8 @@ class CGracePlacer {
   // From the end: each grace column ends where the next main column begins,
   // taking its time from the end of the notes before it.
   void PlaceBeforeBeat() {
-    const std::vector<CVerticalEventChunk*> columns = ColumnsOf(m_measure.GetChunks(), false);
     const CVerticalEventChunk* next = nullptr;
-    for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
-      CVerticalEventChunk* column = *it;
+    for (CVerticalEventChunk* column : Columns(m_measure.GetChunks()) | std::views::reverse) {
       if (!column->IsGrace()) {
         next = column;
         continue;
@@ -185,12 +177,11 @@ bool IsWholeRest(const CDurationChunk& chunk) {
 }
 
 void CMeasure::UpdateColumnTimes(bool skipGracePlacement) {
-  const std::vector<CVerticalEventChunk*> columns = ColumnsOf(m_chunks, false);
-  for (CVerticalEventChunk* column : columns) column->ResetGraceTiming();
+  for (CVerticalEventChunk* column : Columns(m_chunks)) column->ResetGraceTiming();
   const int64_t limit = GetTimeSignature() ? GetBarLength() : std::numeric_limits<int32_t>::max();
   std::array<int64_t, kVoices> voiceEnd{};
   const CVerticalEventChunk* previous = nullptr;
-  for (CVerticalEventChunk* column : columns) {
+  for (CVerticalEventChunk* column : Columns(m_chunks)) {
     if (column->IsGrace()) continue;
     int64_t start = 0;
     int highestVoice = -1;
@@ -235,7 +226,7 @@ void CMeasure::UpdateColumnTimes(bool skipGracePlacement) {
 }
 
 void CMeasure::PlaceGraceColumns() {
-  for (CVerticalEventChunk* column : ColumnsOf(m_chunks, false)) {
+  for (CVerticalEventChunk* column : Columns(m_chunks)) {
     if (column->IsGrace()) column->SetTime(kUnplaced);
   }
   const IPropertiesOwner* properties = GetDocumentProperties();
@@ -278,7 +269,8 @@ bool CMeasure::CheckRhythm(bool& needsColumnMark) const {
   int64_t last = kNotStarted;
   bool sawWholeRest = false;
   int columns = 0;
-  for (const CVerticalEventChunk* column : ColumnsOf(m_chunks, true)) {
+  for (const CVerticalEventChunk* column : Columns(m_chunks)) {
+    if (column->IsGrace()) continue;
     const int64_t start = NominalStart(*column);
     const int32_t occupied = column->CountVoices(false);
     for (int i = 0; i < kVoices; ++i) {
@@ -319,7 +311,7 @@ bool CMeasure::CheckRhythm(bool& needsColumnMark) const {
 int32_t CMeasure::TimeToX(int32_t time) const {
   const CVerticalEventChunk* before = nullptr;
   const CVerticalEventChunk* after = nullptr;
-  for (const CVerticalEventChunk* column : ColumnsOf(m_chunks, false)) {
+  for (const CVerticalEventChunk* column : Columns(m_chunks)) {
     if (!IsBefore(column->GetTime(), time)) {
       after = column;
       break;
@@ -336,20 +328,19 @@ int32_t CMeasure::TimeToX(int32_t time) const {
 }
 
 int32_t CMeasure::TimeToXInterpolated(int32_t time) const {
-  const std::vector<CVerticalEventChunk*> columns = ColumnsOf(m_chunks, false);
   int64_t x0 = 0;
   int64_t t0 = 0;
-  for (const CVerticalEventChunk* column : columns) {
+  for (const CVerticalEventChunk* column : Columns(m_chunks)) {
     if (column->GetTime() > time) break;
     x0 = column->GetPosition();
     t0 = column->GetTime();
   }
   int64_t x1 = CMeasureChunk::kMaxPosition;
   int64_t t1 = GetBarLength();
-  for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
-    if ((*it)->GetTime() < time) break;
-    x1 = (*it)->GetPosition();
-    t1 = (*it)->GetTime();
+  for (const CVerticalEventChunk* column : Columns(m_chunks) | std::views::reverse) {
+    if (column->GetTime() < time) break;
+    x1 = column->GetPosition();
+    t1 = column->GetTime();
   }
   if (x0 == x1) return ClampToInt32(x0);
   if (t1 - t0 < 1) return ClampToInt32((x0 + x1) / 2);
@@ -374,7 +365,9 @@ int32_t CMeasure::GetSpacingPosition() const {
 }
 
 void CMeasure::AlignColumnsTo(CEditTransaction* transaction, const CMeasure& other) {
-  const std::vector<CVerticalEventChunk*> columns = ColumnsOf(m_chunks, false);
+  // Moving a column re-sorts the list: every place is taken first.
+  auto view = Columns(m_chunks);
+  const std::vector<CVerticalEventChunk*> columns(view.begin(), view.end());
   std::vector<int32_t> positions;
   positions.reserve(columns.size());
   for (const CVerticalEventChunk* column : columns) positions.push_back(other.TimeToXInterpolated(column->GetTime()));

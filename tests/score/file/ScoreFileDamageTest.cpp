@@ -104,9 +104,15 @@ TEST(ScoreFileDamage, AFileThatCannotBeReadFailsTheOpen) {
   CScore* before = d.doc.GetScore();
   EXPECT_FALSE(d.doc.OnOpenDocument((d.folders.Root() / "absent.zid").string()));
   EXPECT_EQ(d.doc.GetOpenResult(), EZidLoadResult::kCannotRead);
-  // A folder opens but reads short.
   EXPECT_FALSE(d.doc.OnOpenDocument(d.folders.Root().string()));
   EXPECT_EQ(d.doc.GetOpenResult(), EZidLoadResult::kCannotRead);
+  // A file that gives fewer bytes than its size (as the kernel's own files
+  // do): the short read fails the open, rather than reading what came.
+  const std::filesystem::path shortFile = "/sys/devices/system/cpu/online";
+  if (std::filesystem::exists(shortFile)) {
+    EXPECT_FALSE(d.doc.OnOpenDocument(shortFile.string()));
+    EXPECT_EQ(d.doc.GetOpenResult(), EZidLoadResult::kCannotRead);
+  }
   EXPECT_EQ(d.doc.GetScore(), before);
 }
 
