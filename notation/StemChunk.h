@@ -1,16 +1,165 @@
 #pragma once
-// A chord ('stem') in a voice slot of a time column.
+// A chord ('stem'): one stem with its note heads, in one voice slot of a
+// time column. It keeps its heads in position order, lays them out on both
+// sides of the stem, owns the stem's length and direction and the octave
+// lines over it, and carries the articulation record.
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
+#include "notation/Articulations.h"
 #include "notation/DurationChunk.h"
 #include "score/model/Tags.h"
 
+class CAll8ChunkData;
+class CNoteBaseChunk;
+class CNoteChunk;
+class CTieChunkData;
+
 class CStemChunk : public CDurationChunk {
  public:
-  CStemChunk(uint32_t id, int32_t durationCode, int32_t dots) : CDurationChunk(tags::kStem, id, durationCode, dots) {}
+  using THeadList = std::vector<CNoteChunk*>;
+
+  // Seven steps, in sub-step units (256 a step).
+  static constexpr int32_t kDefaultStemLength = 1792;
+  static constexpr int32_t kNoBeamStemLength = 0x7fffffff;
+  static constexpr int32_t kStepUnits = 256;
+  static constexpr int32_t kNoLow = 0x7fffffff;
+  // Parameters added to those of every duration chunk.
+  static constexpr int32_t kParamStaccatoPercent = 6;
+  static constexpr int32_t kParamTenutoPercent = 7;
+  static constexpr int32_t kParamAccentPercent = 8;
+  // Handle kind of the stem end.
+  static constexpr int32_t kStemHandle = 5;
+
+  CStemChunk(uint32_t id, int32_t durationCode, int32_t dots)
+      : CStemChunk(tags::kStem, id, durationCode, dots) {}
+  // Leaves the octave lines; the heads go with the chord.
+  ~CStemChunk() override;
+
+  // Heads.
+  const THeadList& GetHeads() const { return m_heads; }
+  int32_t GetHeadCount() const { return static_cast<int32_t>(m_heads.size()); }
+  CNoteChunk* GetFirstHead() const { return m_heads.empty() ? nullptr : m_heads.front(); }
+  CNoteChunk* GetLastHead() const { return m_heads.empty() ? nullptr : m_heads.back(); }
+  CNoteChunk* GetNextHead(const CNoteChunk* head) const;
+  CNoteChunk* HeadAt(int32_t index) const;
+  int32_t IndexOfHead(const CNoteBaseChunk* head) const;
+  CNoteChunk* FindNoteAtPosition(int32_t position) const;
+  // Only staff heads join; a head of another chord is moved here.
+  bool AddHead(CNoteBaseChunk* head);
+  void RemoveHead(CNoteBaseChunk* head);
+  // A head at position 0 without accidental, moved into this chord.
+  CNoteChunk* NewHead(uint32_t id);
+
+  // Layout of the heads.
+  void SortHeads();
+  void LayoutNoteHeads();
+  // After a head's position or accidental changed.
+  void HeadsChanged();
+  void Relayout();
+  int32_t GetTopCode() const { return m_topCode; }
+  int32_t GetBottomCode() const { return m_bottomCode; }
+  bool HasDisplacedHeads() const { return m_hasDisplacedHeads != 0; }
+  bool LeftColumnHasHeads() const;
+  bool RightColumnHasHeads() const;
+  // Staff 0 above, 1 own, 2 below; positions without staff bits.
+  int32_t GetLeftHigh(int staff) const { return m_leftHigh[static_cast<size_t>(staff)]; }
+  int32_t GetLeftLow(int staff) const { return m_leftLow[static_cast<size_t>(staff)]; }
+  int32_t GetRightHigh(int staff) const { return m_rightHigh[static_cast<size_t>(staff)]; }
+  int32_t GetRightLow(int staff) const { return m_rightLow[static_cast<size_t>(staff)]; }
+  // Head width in layout units: the line spacing × 9 / 8.
+  int32_t GetHeadWidth() const;
+  // The column's x, plus a head width when the left column holds heads. A
+  // negative width takes the measure's.
+  int32_t GetStemX(int32_t width) const;
+  // Quarters of a head width.
+  int32_t GetRightReach() const;
+  int32_t GetAccidentalReach() const;
+
+  // The stem.
+  int32_t GetStoredStemLength() const { return m_stemLength; }
+  // What COpStemHeight applies: the length, then the head layout.
+  void SetStemLength(int32_t length);
+  int32_t GetStemLength() const;
+  int32_t GetEffectiveStemLength() const;
+  bool IsStemDown() const;
+  int32_t GetStemEnd() const;
+  int32_t GetTopExtent(bool withStem) const;
+  int32_t GetBottomExtent(bool withStem) const;
+  int32_t GetTopPosition() const { return m_topCode; }
+  int32_t GetBottomPosition() const { return m_bottomCode; }
+  int32_t GetMiddlePosition() const { return (m_topCode + m_bottomCode) / 2; }
+  // The zone of the flags, upper and lower limit; both 0 below eighths.
+  void GetFlagZone(int32_t& upper, int32_t& lower) const;
+  void ChangeStemLength(CEditTransaction* transaction, int32_t length);
+  // A drag of the stem end to p; between the outer heads nothing changes.
+  void DragStemEnd(CEditTransaction* transaction, int32_t p);
+  void FlipStem(CEditTransaction* transaction, bool force);
+
+  // Octave lines.
+  void AddOctaveLine(CAll8ChunkData* line);
+  void RemoveOctaveLine(CAll8ChunkData* line);
+  const std::vector<CAll8ChunkData*>& GetOctaveLines() const { return m_octaveLines; }
+  // +1 for every ottava alta over the chord, -1 for every other line.
+  int32_t GetOctaveShift() const;
+
+  // The page image.
+  int32_t GetImageLeft() const;
+  int32_t GetImageRight() const;
+  int32_t GetImageTop() const;
+  int32_t GetImageBottom() const;
+
+  // Ties over all heads.
+  // Direction 0: the chord the incoming ties come from; 1: where the
+  // outgoing ties go. Null when the heads disagree.
+  CStemChunk* GetTiedChord(int32_t direction) const;
+  void TieAllHeads(CEditTransaction* transaction, bool flip);
+  void DeleteAllTies(CEditTransaction* transaction);
+  bool HasTieCandidate() const;
+  bool HasOutgoingTie() const;
+  // Every head moves by steps and by staves (-1 up a staff, +1 down), unless
+  // a selected note comes before it in its tie chain.
+  void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves);
+
+  // Articulations.
+  const TArticulations& GetArticulations() const { return m_articulations; }
+  void SetArticulations(const TArticulations& record) { m_articulations = record; }
+  int32_t GetParam(int32_t index) const;
+  void SetParam(int32_t index, int32_t value);
+
+  // CScoreObject
+  void Select() override;
+  void Deselect() override;
+  void Mark() override;
+  void Unmark() override;
+  void Collect(CScoreObjectList& list) override;
+  // CChunk
+  bool HasContent() const override { return !m_heads.empty(); }
+  CChunk* FindChildById(uint32_t id) const override;
+  void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                          const TDisplayItem* selected) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
+  void SaveDependents(CZidWriter& writer, bool copyMarkedOnly) const override;
 
  protected:
-  CStemChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots)
-      : CDurationChunk(tag, id, durationCode, dots) {}
+  CStemChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots);
+
+ private:
+  // Index of the extent arrays for a position's staff bits.
+  static size_t StaffSlot(int32_t position);
+
+  THeadList m_heads;
+  int32_t m_topCode = 0;
+  int32_t m_bottomCode = 0;
+  std::array<int32_t, 3> m_leftHigh{};
+  std::array<int32_t, 3> m_leftLow{kNoLow, kNoLow, kNoLow};
+  std::array<int32_t, 3> m_rightHigh{};
+  std::array<int32_t, 3> m_rightLow{kNoLow, kNoLow, kNoLow};
+  TArticulations m_articulations;
+  uint8_t m_hasDisplacedHeads = 0;
+  int32_t m_stemLength;
+  int32_t m_beamStemLength = kNoBeamStemLength;
+  std::vector<CAll8ChunkData*> m_octaveLines;
 };

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "NoteTestSupport.h"
+#include "notation/All8ChunkData.h"
+
+namespace {
+
+struct Placement {
+  int32_t position;
+  bool left;
+};
+
+std::vector<Placement> Placements(const CStemChunk& chord) {
+  std::vector<Placement> out;
+  for (const CNoteChunk* head : chord.GetHeads()) out.push_back({head->GetPosition(), head->IsLeftColumn()});
+  return out;
+}
+
+bool operator==(const Placement& a, const Placement& b) { return a.position == b.position && a.left == b.left; }
+
+}  // namespace
+
+TEST(ChordLayout, SecondsAlternateFromTheEndTheStemGrowsFrom) {
+  MeasureDocument d;
+  CVerticalEventChunk* column = AddColumn(*d.Measure(0, 0), 1, 0x2000);
+  // Given out of order: the chord sorts its heads by position code.
+  CStemChunk* chord = AddChordOf(*column, 2, 0, 4, {0x88002, 0x88000, 0x88001});
+  ASSERT_NE(chord, nullptr);
+  EXPECT_EQ(chord->GetBottomCode(), 0x88000);
+  EXPECT_EQ(chord->GetTopCode(), 0x88002);
+  // Stem up: from the lowest head.
+  EXPECT_EQ(Placements(*chord), (std::vector<Placement>{{0x88000, true}, {0x88001, false}, {0x88002, true}}));
+  EXPECT_TRUE(chord->HasDisplacedHeads());
+  EXPECT_EQ(chord->GetLeftLow(1), 0x8000);
+  EXPECT_EQ(chord->GetLeftHigh(1), 0x8002);
+  EXPECT_EQ(chord->GetRightLow(1), 0x8001);
+  // Stem down: from the highest head.
+  chord->SetStemLength(-CStemChunk::kDefaultStemLength);
+  EXPECT_EQ(Placements(*chord), (std::vector<Placement>{{0x88000, false}, {0x88001, true}, {0x88002, false}}));
+  EXPECT_TRUE(chord->HasDisplacedHeads());
+  // A third apart, nothing is displaced; heads on another staff never make a
+  // second with the own staff's.
+  chord->HeadAt(1)->Delete();
+  EXPECT_FALSE(chord->HasDisplacedHeads());
+  EXPECT_EQ(chord->GetHeadCount(), 2);
+}
+
+TEST(ChordLayout, HeadsOnTheStaffBelowSortFirstAndKeepTheirOwnExtents) {
+  MeasureDocument d;
+  CVerticalEventChunk* column = AddColumn(*d.Measure(0, 0), 1, 0x2000);
+  CStemChunk* chord = AddChordOf(*column, 2, 0, 4, {0x88000, 0x18008, 0x88001});
+  ASSERT_NE(chord, nullptr);
+  EXPECT_EQ(chord->GetBottomCode(), 0x18008);
+  EXPECT_EQ(chord->GetTopCode(), 0x88001);
+  // 0x18008 and 0x88000 are no second: both stand on the normal side.
+  EXPECT_EQ(Placements(*chord), (std::vector<Placement>{{0x18008, true}, {0x88000, true}, {0x88001, false}}));
+  EXPECT_EQ(chord->GetLeftLow(2), 0x8008);
+  EXPECT_EQ(chord->GetLeftLow(1), 0x8000);
+  EXPECT_EQ(chord->GetLeftHigh(0), 0);
+}
+
+TEST(ChordStem, WholeNotesHaveNoStemWhateverTheLengthHolds) {
+  for (int32_t code : {1, 2}) {
+    CStemChunk chord(1, code, 0);
+    chord.SetStemLength(1792);
+    EXPECT_TRUE(chord.IsStemDown()) << code;
+    EXPECT_EQ(chord.GetStemLength(), 0) << code;
+    EXPECT_EQ(chord.GetEffectiveStemLength(), 0) << code;
+  }
+  // A half note starts with the default stem up.
+  CStemChunk half(2, 3, 0);
+  EXPECT_FALSE(half.IsStemDown());
+  EXPECT_EQ(half.GetStemLength(), CStemChunk::kDefaultStemLength);
+}
+
+TEST(ChordStem, StemEndAndExtentsFollowTheDirection) {
+  MeasureDocument d;
+  CVerticalEventChunk* column = AddColumn(*d.Measure(0, 0), 1, 0x2000);
+  CStemChunk* chord = AddChordOf(*column, 2, 0, 4, {0x88002, 0x88006});
+  chord->SetStemLength(-1792);
+  EXPECT_TRUE(chord->IsStemDown());
+  EXPECT_EQ(chord->GetStemEnd(), 0x88002 * 256 - 1792);
+  EXPECT_EQ(chord->GetBottomExtent(true), 0x88002 * 256 - 1792);
+  EXPECT_EQ(chord->GetTopExtent(true), 0x88006 * 256);
+  chord->SetStemLength(1792);
+  EXPECT_EQ(chord->GetStemEnd(), 0x88006 * 256 + 1792);
+  EXPECT_EQ(chord->GetTopExtent(false), 0x88006 * 256 + 1792);
+  EXPECT_EQ(chord->GetBottomExtent(false), 0x88002 * 256);
+  // An eighth's flags reach 1536 below the top of an upward stem.
+  CStemChunk* eighth = AddChordOf(*column, 3, 1, 5, {0x88004});
+  int32_t upper = 0;
+  int32_t lower = 0;
+  eighth->GetFlagZone(upper, lower);
+  EXPECT_EQ(upper, 0x88004 * 256 + 1792);
+  EXPECT_EQ(lower, 0x88004 * 256 + 1792 - 1536);
+}
+
+TEST(ChordStem, DraggingTheStemEndIsOneStepAndIgnoresPointsBetweenTheHeads) {
+  ChordDocument d;
+  CStemChunk* chord = d.Chord(d.Column(0), 4, {0x88002, 0x88006});
+  const int32_t bottom = 0x88002 * 256;
+  const int32_t top = 0x88006 * 256;
+  chord->DragStemEnd(d.Undoable(), bottom + 600);
+  EXPECT_EQ(chord->GetStoredStemLength(), 1792);
+  EXPECT_EQ(d.History().GetUndoCount(), 0u);
+  d.Transaction().Begin(0);
+  chord->DragStemEnd(d.Undoable(), top + 2000);
+  chord->DragStemEnd(d.Undoable(), bottom - 1000);
+  d.Transaction().End();
+  EXPECT_EQ(chord->GetStoredStemLength(), -1000);
+  EXPECT_TRUE(chord->IsStemDown());
+  // The stem went down: the heads changed sides.
+  EXPECT_FALSE(chord->HeadAt(0)->IsLeftColumn());
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(chord->GetStoredStemLength(), 1792);
+  EXPECT_TRUE(chord->HeadAt(0)->IsLeftColumn());
+}
+
+TEST(ChordPitch, OctaveLinesShiftByTheirKind) {
+  CStemChunk chord(1, 4, 0);
+  CAll8ChunkData up(2, CAll8ChunkData::kOttavaAlta);
+  {
+    CAll8ChunkData down(3, CAll8ChunkData::kOttavaBassa);
+    chord.AddOctaveLine(&up);
+    chord.AddOctaveLine(&down);
+    chord.AddOctaveLine(&up);
+    EXPECT_EQ(chord.GetOctaveShift(), 0);
+  }
+  // A line that goes lets its chords go.
+  EXPECT_EQ(chord.GetOctaveShift(), 1);
+  EXPECT_EQ(up.GetChords().size(), 1u);
+}
