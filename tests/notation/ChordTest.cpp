@@ -4,6 +4,7 @@
 
 #include "NoteTestSupport.h"
 #include "notation/All8ChunkData.h"
+#include "notation/TieChunkData.h"
 
 namespace {
 
@@ -131,4 +132,75 @@ TEST(ChordPitch, OctaveLinesShiftByTheirKind) {
   // A line that goes lets its chords go.
   EXPECT_EQ(chord.GetOctaveShift(), 1);
   EXPECT_EQ(up.GetChords().size(), 1u);
+}
+
+TEST(ChordTies, AllHeadsTieToTheNextChordAndLeaveAsOneStepEach) {
+  ChordDocument d(2);
+  CStemChunk* from = d.Chord(d.Column(0), 4, {0x88002, 0x88004, 0x88009});
+  CStemChunk* to = d.Chord(d.Column(1), 4, {0x88002, 0x88004});
+  EXPECT_TRUE(from->HasTieCandidate());
+  EXPECT_FALSE(from->HasOutgoingTie());
+  from->TieAllHeads(d.Undoable(), true);
+  EXPECT_EQ(d.History().GetUndoCount(), 1u);
+  // The head without a partner stays untied; flipped ties bend up.
+  EXPECT_EQ(from->HeadAt(0)->GetTiedNext(), to->HeadAt(0));
+  EXPECT_EQ(from->HeadAt(1)->GetTiedNext(), to->HeadAt(1));
+  EXPECT_EQ(from->HeadAt(2)->GetTiedNext(), nullptr);
+  EXPECT_EQ(from->HeadAt(0)->GetTie(CNoteBaseChunk::kTieOut)->GetProperty(CTieChunkData::kPropertyBelow), 0);
+  EXPECT_EQ(from->GetTiedChord(CNoteBaseChunk::kTieOut), to);
+  EXPECT_EQ(to->GetTiedChord(CNoteBaseChunk::kTieIn), from);
+  EXPECT_FALSE(from->HasTieCandidate());
+  from->DeleteAllTies(d.Undoable());
+  EXPECT_FALSE(from->HasOutgoingTie());
+  EXPECT_EQ(d.grid->GetStaff(0)->GetSpans().size(), 0u);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_TRUE(from->HasOutgoingTie());
+  EXPECT_EQ(to->HeadAt(1)->GetTiedPrevious(), from->HeadAt(1));
+}
+
+TEST(ChordTies, TiedChordIsNullWhenHeadsDisagree) {
+  ChordDocument d(3);
+  CStemChunk* from = d.Chord(d.Column(0), 4, {0x88002, 0x88004});
+  CStemChunk* a = d.Chord(d.Column(1), 4, {0x88002});
+  CStemChunk* b = d.Chord(d.Column(2), 4, {0x88004});
+  from->HeadAt(0)->TieTo(d.Undoable(), a->HeadAt(0), false, true);
+  EXPECT_EQ(from->GetTiedChord(CNoteBaseChunk::kTieOut), a);
+  from->HeadAt(1)->TieTo(d.Undoable(), b->HeadAt(0), false, true);
+  EXPECT_EQ(from->GetTiedChord(CNoteBaseChunk::kTieOut), nullptr);
+}
+
+TEST(ChordHeads, AHeadMovesToAnotherChordOfItsColumnUndoably) {
+  ChordDocument d;
+  CVerticalEventChunk* column = d.Column(0);
+  CStemChunk* upper = d.Chord(column, 4, {0x88002, 0x88006}, 0);
+  CStemChunk* lower = d.Chord(column, 4, {0x87ffe}, 1);
+  CNoteChunk* head = upper->HeadAt(1);
+  head->ChangeStem(d.Undoable(), lower);
+  EXPECT_EQ(head->GetStem(), lower);
+  EXPECT_EQ(upper->GetHeadCount(), 1);
+  EXPECT_EQ(lower->GetTopCode(), 0x88006);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(head->GetStem(), upper);
+  EXPECT_EQ(lower->GetHeadCount(), 1);
+  EXPECT_EQ(upper->GetTopCode(), 0x88006);
+  ASSERT_TRUE(d.Redo());
+  EXPECT_EQ(head->GetStem(), lower);
+}
+
+TEST(ChordHeads, MovingVerticallyKeepsTiedFollowersWithTheirSelectedSource) {
+  ChordDocument d(2);
+  CStemChunk* first = d.Chord(d.Column(0), 4, {0x88002});
+  CStemChunk* second = d.Chord(d.Column(1), 4, {0x88002, 0x88005});
+  first->HeadAt(0)->TieTo(d.Undoable(), second->HeadAt(0), false, true);
+  first->HeadAt(0)->Select();
+  CNoteChunk* tied = second->HeadAt(0);
+  CNoteChunk* free = second->HeadAt(1);
+  second->MoveVertically(d.Undoable(), 2, 1);
+  // The tied head follows its source's move instead; the other goes to the
+  // staff below.
+  EXPECT_EQ(tied->GetPosition(), 0x88002);
+  EXPECT_EQ(free->GetPosition(), 0x18007);
+  EXPECT_EQ(second->GetBottomCode(), 0x18007);
+  second->MoveVertically(d.Undoable(), -1, -1);
+  EXPECT_EQ(free->GetPosition(), 0x88006);
 }

@@ -2,6 +2,7 @@
 
 #include "NoteTestSupport.h"
 #include "notation/DynaSymbolChunk.h"
+#include "notation/GlissChunkData.h"
 #include "notation/NoteAccidentals.h"
 #include "notation/TieChunkData.h"
 
@@ -204,4 +205,76 @@ TEST(NoteRecord, RoundTripsAndOlderFilesLackThePitch) {
     EXPECT_EQ(read->GetImageRect().right, 30);
     EXPECT_EQ(read->StoredReferences()[1].size(), 4u);
   }
+}
+
+TEST(NoteGlissando, GoesToTheHeadOfTheSameIndexInTheNextChordOfTheVoice) {
+  ChordDocument d(2);
+  CStemChunk* from = d.Chord(d.Column(0), 4, {0x88002, 0x88004});
+  CStemChunk* to = d.Chord(d.Column(1), 4, {0x87ff0, 0x88008, 0x88009});
+  CNoteChunk* head = from->HeadAt(1);
+  EXPECT_EQ(head->FindGlissandoTarget(), to->HeadAt(1));
+  ASSERT_TRUE(head->CanGlissando());
+  CGlissChunkData* line = head->InsertGlissando(d.Undoable());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(to->HeadAt(1)->GetGlissando(true), line);
+  EXPECT_FALSE(head->CanGlissando());
+  // Deleting the target head takes the glissando with it, in one step.
+  to->HeadAt(1)->Delete(d.Undoable(), 0);
+  EXPECT_EQ(head->GetGlissando(false), nullptr);
+  ASSERT_TRUE(d.Undo());
+  ASSERT_NE(head->GetGlissando(false), nullptr);
+  EXPECT_EQ(head->GetGlissando(false)->GetSecondNote(), to->HeadAt(1));
+}
+
+TEST(NoteLayout, SharedHeadsNeedTheOptionAndMatchingValues) {
+  ChordDocument d;
+  CVerticalEventChunk* column = d.Column(0);
+  CNoteChunk* a = d.Chord(column, 3, {0x88004}, 0)->GetFirstHead();
+  CNoteChunk* b = d.Chord(column, 3, {0x88004}, 1)->GetFirstHead();
+  CNoteChunk* quarter = d.Chord(column, 4, {0x88004}, 2)->GetFirstHead();
+  CNoteChunk* whole = d.Chord(column, 2, {0x88004}, 3)->GetFirstHead();
+  EXPECT_FALSE(a->IsSameHead(*b));
+  d.doc.GetProperties()->DeclareBool(8225, false, true);
+  EXPECT_TRUE(a->IsSameHead(*b));
+  EXPECT_FALSE(a->IsSameHead(*quarter));
+  EXPECT_FALSE(whole->IsSameHead(*whole));
+  b->SetPosition(0x88005, true);
+  EXPECT_FALSE(a->IsSameHead(*b));
+}
+
+TEST(NoteLayout, ImageDistanceWeighsTheFarSideDouble) {
+  CNoteChunk head(1, 0x88004, 0);
+  TPageImageRect rect;
+  rect.Set(0, 100, 100, 110, 108);  // w 10, h 8, centre (105, 104)
+  head.SetImageRect(rect);
+  // Right of the head, level with its centre.
+  EXPECT_EQ(head.ImageDistance(125, 104, true, false), (std::pair<bool, int64_t>{true, 400}));
+  // Beyond three widths, or on the other side.
+  EXPECT_FALSE(head.ImageDistance(141, 104, true, false).first);
+  EXPECT_FALSE(head.ImageDistance(95, 104, true, false).first);
+  // Below the centre the point's side flag lets it reach 1.2 heights, its
+  // deviation doubled; otherwise half a height.
+  EXPECT_EQ(head.ImageDistance(105, 113, true, true), (std::pair<bool, int64_t>{true, 18 * 18}));
+  EXPECT_FALSE(head.ImageDistance(105, 113, true, false).first);
+  EXPECT_EQ(head.ImageDistance(105, 112, true, false), (std::pair<bool, int64_t>{true, 8 * 8}));
+  CNoteChunk none(2, 0x88004, 0);
+  EXPECT_FALSE(none.ImageDistance(105, 104, true, false).first);
+}
+
+TEST(NotePalette, ToolsApplyByWhatTheHeadCanTake) {
+  ChordDocument d(2);
+  CNoteChunk* head = d.Chord(d.Column(0), 4, {0x88004})->GetFirstHead();
+  CNoteChunk* next = d.Chord(d.Column(1), 4, {0x88004})->GetFirstHead();
+  const TDisplayItem item;
+  EXPECT_TRUE(head->HitTest(item, 0x10, kToolFlat, 0));
+  EXPECT_TRUE(head->HitTest(item, 0x10, 16414, 0));
+  EXPECT_FALSE(head->HitTest(item, 0x40, 16414, 0));
+  head->TieTo(d.Undoable(), next, false, true);
+  EXPECT_FALSE(head->HitTest(item, 0x10, 16414, 0));
+  EXPECT_TRUE(head->HitTest(item, 0x40, 16414, 0));
+  EXPECT_TRUE(head->HitTest(item, 0x10, 16556, 0));
+  EXPECT_FALSE(head->HitTest(item, 0x10, 16400, 0));
+  head->SetAccidental(kAccidentalCodeDoubleSharp);
+  EXPECT_EQ(head->GetPaletteTool(CNoteChunk::kAccidentalArea), kToolDoubleSharp);
+  EXPECT_EQ(head->GetHeadShapeTool(), 16568u);
 }
