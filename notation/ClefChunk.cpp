@@ -1,19 +1,53 @@
 #include "notation/ClefChunk.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "editing/undo/ClefOperations.h"
+#include "editing/undo/EditTransaction.h"
+#include "notation/SymbolFilter.h"
 #include "score/chunks/VeBaseChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+#include "score/model/Staff.h"
 #include "score/model/Tags.h"
+
+namespace {
+
+constexpr uint32_t kCmdDeleteClef = 44071;
+
+bool Records(const CEditTransaction* transaction) { return transaction && transaction->IsRecording(); }
+
+}  // namespace
 
 CClefChunk::CClefChunk(uint32_t id, int32_t kind) : CMeasureChunk(id, tags::kClef), m_kind(kind) {}
 
-CClefChunk::~CClefChunk() {
+CClefChunk::~CClefChunk() { UnlinkAll(); }
+
+void CClefChunk::UnlinkAll() {
   for (int role : {kRoleStart, kRoleEnd}) {
-    for (CMeasure* measure : std::vector<CMeasure*>(m_roles[role].GetMeasures())) measure->ForgetClef(this);
+    for (CMeasure* measure : std::vector<CMeasure*>(m_roles[role].GetMeasures())) {
+      measure->ForgetClef(this);
+      m_roles[role].Remove(measure);
+    }
   }
   for (CVeBaseChunk* column : std::vector<CVeBaseChunk*>(m_columns)) column->SetClef(nullptr);
+  m_columns.clear();
 }
+
+void CClefChunk::SetClefType(CEditTransaction* transaction, int32_t kind) {
+  if (!Records(transaction) || !GetMeasure()) {
+    m_kind = kind;
+    return;
+  }
+  transaction->Begin(0);
+  transaction->Execute(std::make_unique<COpClefChg>(this, kind));
+  transaction->End();
+}
+
+// ---- strings ----
 
 int32_t CClefChunk::GetTabStringPitch(int32_t index) const {
   if (index >= 0 && static_cast<size_t>(index) < m_stringPitches.size()) {
@@ -22,6 +56,30 @@ int32_t CClefChunk::GetTabStringPitch(int32_t index) const {
   const CMeasure* measure = GetMeasure();
   return CMeasure::GetDefaultTabStringPitch(index, measure ? measure->GetLineCount() : CMeasure::kDefaultLineCount);
 }
+
+void CClefChunk::StoreTabStringPitch(int32_t index, int32_t pitch) {
+  if (index < 0) return;
+  if (m_stringPitches.size() <= static_cast<size_t>(index)) m_stringPitches.resize(static_cast<size_t>(index) + 1, 0);
+  m_stringPitches[static_cast<size_t>(index)] = pitch;
+}
+
+void CClefChunk::SetTabStringPitch(CEditTransaction* transaction, int32_t index, int32_t pitch) {
+  if (!Records(transaction) || !GetMeasure()) {
+    StoreTabStringPitch(index, pitch);
+    return;
+  }
+  transaction->Begin(0);
+  transaction->Execute(std::make_unique<COpClefTabStringPitch>(this, index, pitch));
+  transaction->End();
+}
+
+bool CClefChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const {
+  if (m_kind == kClefPercussion || m_kind == kClefTablature) return false;
+  const bool inFamily = commandId >= kFirstClefCommand && commandId <= kLastClefCommand;
+  return MatchesSymbolFilter(filter, commandId, mode, inFamily, false);
+}
+
+// ---- back references ----
 
 void CClefChunk::RegisterMeasure(CMeasure* measure, int role) {
   if (measure && (role == kRoleStart || role == kRoleEnd)) m_roles[role].Add(measure);
@@ -41,17 +99,113 @@ void CClefChunk::AddColumn(CVeBaseChunk* column) {
 
 void CClefChunk::RemoveColumn(const CVeBaseChunk* column) { std::erase(m_columns, column); }
 
+// ---- place ----
+
+bool CClefChunk::Attach(CMeasure* measure) {
+  if (!measure || measure == GetMeasure()) return false;
+  CMeasure* former = GetMeasure();
+  UnlinkAll();
+  CMeasureChunk::Attach(measure);
+  // Both staves learn where the clef went.
+  if (former && former->GetStaff() != measure->GetStaff()) RebuildClefsOf(former);
+  RebuildClefsOf(measure);
+  return true;
+}
+
+void CClefChunk::Move(CEditTransaction* transaction, int32_t position) {
+  if (GetPosition() != 0 && position < 1) position = 1;
+  CMeasureChunk::Move(transaction, position);
+}
+
+bool CClefChunk::CanMoveTo(int32_t position, int32_t* adjusted) const {
+  if (adjusted) *adjusted = position;
+  const CMeasure* measure = GetMeasure();
+  if (!measure || position == GetPosition()) return true;
+  const int32_t spacing = measure->GetLayoutSpacingPosition();
+  const int32_t gap = spacing + spacing / 4;
+  const bool right = position > GetPosition();
+  const CMeasureChunk* column = right ? static_cast<const CMeasureChunk*>(measure->FindNextColumn(this))
+                                      : static_cast<const CMeasureChunk*>(measure->FindPrevColumn(this));
+  const CMeasureChunk* clef = right ? measure->FindNextChunk(this, tags::kClef) : measure->FindPrevChunk(this, tags::kClef);
+  for (const CMeasureChunk* neighbour : {column, clef}) {
+    if (!neighbour) continue;
+    const int32_t limit = right ? neighbour->GetPosition() - gap : neighbour->GetPosition() + gap;
+    if (right ? limit < position : limit > position) {
+      if (adjusted) *adjusted = limit;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CClefChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+  (void)flag;
+  if (!Records(transaction) || !GetMeasure()) return DetachClef(this);
+  transaction->Begin(kCmdDeleteClef);
+  // Each change is made first so that undo brings the clef back as it was.
+  SetClefType(transaction, kClefTreble);
+  SetVisibility(transaction, false);
+  for (size_t i = 0; i < m_stringPitches.size(); ++i) {
+    SetTabStringPitch(transaction, static_cast<int32_t>(i), m_stringPitches[i]);
+  }
+  const bool done = transaction->Execute(std::make_unique<COpClefDel>(this));
+  transaction->End();
+  return done;
+}
+
 void CClefChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                                    std::vector<int32_t>& newItems) {
   (void)pool, (void)xOffset, (void)space, (void)newItems;
 }
 
+// ---- records ----
+
 void CClefChunk::ReadPayload(CZidReader& reader) {
   CMeasureChunk::ReadPayload(reader);
-  m_unread.Read(reader);
+  m_kind = reader.ReadU8();
+  SetHidden(reader.ReadU8() != 0);
+  m_stringPitches.clear();
+  if (reader.GetVersion() < kStringPitchVersion) return;
+  const uint8_t count = reader.ReadU8();
+  for (uint8_t i = 0; i < count && !reader.HasOverrun(); ++i) m_stringPitches.push_back(reader.ReadU8());
 }
 
 void CClefChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   CMeasureChunk::WritePayload(writer, copyMarkedOnly);
-  m_unread.Write(writer);
+  writer.WriteU8(static_cast<uint8_t>(m_kind));
+  writer.WriteU8(IsHidden() ? 1 : 0);
+  const size_t count = std::min<size_t>(m_stringPitches.size(), 255);
+  writer.WriteU8(static_cast<uint8_t>(count));
+  for (size_t i = 0; i < count; ++i) writer.WriteU8(static_cast<uint8_t>(m_stringPitches[i]));
+}
+
+// ---- insertion and removal ----
+
+CClefChunk* InsertClef(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id) {
+  if (!measure) return nullptr;
+  if (!Records(transaction)) return AttachNewClef(measure, position, id);
+  transaction->Begin(0);
+  transaction->Execute(std::make_unique<COpClefIns>(measure, position, id));
+  transaction->End();
+  return dynamic_cast<CClefChunk*>(measure->FindChunkById(id));
+}
+
+CClefChunk* AttachNewClef(CMeasure* measure, int32_t position, uint32_t id) {
+  if (!measure || measure->FindChunkById(id)) return nullptr;
+  auto* clef = new CClefChunk(id);
+  clef->SetPosition(position);
+  clef->Attach(measure);
+  return clef;
+}
+
+bool DetachClef(CClefChunk* clef) {
+  CMeasure* measure = clef ? clef->GetMeasure() : nullptr;
+  if (!measure) return false;
+  clef->Detach(measure, true, nullptr);
+  RebuildClefsOf(measure);
+  return true;
+}
+
+void RebuildClefsOf(CMeasure* measure) {
+  if (CStaff* staff = measure ? measure->GetStaff() : nullptr) staff->RebuildStartClefs();
 }

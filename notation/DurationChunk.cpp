@@ -1,6 +1,59 @@
 #include "notation/DurationChunk.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "app/settings/AppSettings.h"
+#include "editing/undo/DurationChunkOperations.h"
+#include "editing/undo/EditTransaction.h"
+#include "notation/DurationCodes.h"
+#include "notation/TupletChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
+
+namespace {
+
+constexpr uint32_t kCmdChangeDots = 44085;
+constexpr uint32_t kCmdChunkVisibility = 44115;
+constexpr size_t kColumnIdList = 0;
+
+bool Records(const CEditTransaction* transaction) { return transaction && transaction->IsRecording(); }
+
+int8_t NewFermataLength() {
+  const int value = GetAppSettingInt(CDurationChunk::kFermataLengthOption);
+  return static_cast<int8_t>(value < 0 ? CDurationChunk::kDefaultFermataLength : value);
+}
+
+// One operation in a level of its own when the transaction records.
+void Submit(CEditTransaction& transaction, std::unique_ptr<COperation> operation, uint32_t label = 0) {
+  transaction.Begin(label);
+  transaction.Execute(std::move(operation));
+  transaction.End();
+}
+
+}  // namespace
+
+CDurationChunk::CDurationChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots)
+    : CChunk(tag, id), m_durationCode(durationCode), m_dots(dots), m_fermataLength(NewFermataLength()) {}
+
+CDurationChunk::~CDurationChunk() {
+  for (CTupletChunkData* tuplet : std::vector<CTupletChunkData*>(m_tuplets)) RemoveTuplet(tuplet);
+}
+
+// ---- column ----
+
+CMeasure* CDurationChunk::GetMeasure() const { return m_column ? m_column->GetMeasure() : nullptr; }
+
+int32_t CDurationChunk::GetColumnPosition() const { return m_column ? m_column->GetPosition() : 0; }
+
+CDynaSymbolChunk* CDurationChunk::GetDynamicsMark() const { return m_column ? m_column->GetDynamic() : nullptr; }
+
+void CDurationChunk::SetStoredOwnerId(uint32_t id) {
+  PrepareReferences();
+  StoredList(kColumnIdList).assign(1, id);
+}
 
 bool CDurationChunk::SetColumn(CVerticalEventChunk* column) {
   if (column == m_column) return column != nullptr;
@@ -23,18 +76,253 @@ void CDurationChunk::RemoveFromColumn(bool deleteIt) {
   if (deleteIt) delete this;
 }
 
+bool CDurationChunk::ChangeColumn(CEditTransaction* transaction, CVerticalEventChunk* column) {
+  if (!column || column == m_column) return false;
+  const int32_t voice = column->FindFreeVoice();
+  if (voice < 0) return false;
+  if (Records(transaction) && m_column) {
+    transaction->Begin(0);
+    const bool done = transaction->Execute(std::make_unique<COpDurationChunkChangeVe>(this, column, voice));
+    transaction->End();
+    return done;
+  }
+  RemoveFromColumn(false);
+  SetVoice(voice);
+  return SetColumn(column);
+}
+
+void CDurationChunk::RelayoutColumn() const {
+  if (m_column) m_column->Relayout();
+}
+
+// ---- time ----
+
+int32_t CDurationChunk::GetDuration(bool raw) const {
+  std::vector<TTupletRatio> ratios;
+  ratios.reserve(m_tuplets.size());
+  for (const CTupletChunkData* tuplet : m_tuplets) ratios.push_back({tuplet->GetActual(), tuplet->GetNormal()});
+  TDurationRequest request;
+  request.code = m_durationCode;
+  request.dots = m_dots;
+  request.tuplets = ratios;
+  request.tremolo = HasTremolo();
+  request.grace = IsGrace();
+  request.raw = raw;
+  request.graceOffset = m_column ? m_column->GetGraceOffset() : 0;
+  request.graceLeadIn = m_graceLeadIn;
+  return ComputeDuration(request);
+}
+
+int32_t CDurationChunk::GetStartTime() const { return m_column ? m_column->GetTime() : 0; }
+
+int32_t CDurationChunk::GetStartTimeLessOffset() const {
+  return m_column ? m_column->GetTime() - m_column->GetGraceOffset() : 0;
+}
+
+// ---- voices ----
+
+void CDurationChunk::SetVoice(int32_t voice) {
+  m_voice = voice;
+  if (m_voiceOrder == 0) m_voiceOrder = static_cast<uint8_t>(voice + 1);
+}
+
+void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
+  if (voice == m_voice && voice == m_permanentVoice) return;
+  if (voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return;
+  CVerticalEventChunk* column = m_column;
+  if (Records(transaction) && column && voice != m_voice) {
+    Submit(*transaction, std::make_unique<COpDurationChunkVoice>(this, voice));
+  } else if (column && voice != m_voice) {
+    column->ExchangeSlot(this, voice, m_voice);
+  }
+  if (!column) return;
+  // The chunk insists on its new slot; the others give up slots they no
+  // longer hold.
+  for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+    CDurationChunk* chunk = column->GetVoiceChunk(slot);
+    if (!chunk) continue;
+    if (slot == voice) {
+      chunk->ChangePermanentVoice(transaction, voice);
+    } else if (chunk->GetPermanentVoice() != -1 && chunk->GetPermanentVoice() != slot) {
+      chunk->ChangePermanentVoice(transaction, -1);
+    }
+  }
+}
+
+void CDurationChunk::ChangePermanentVoice(CEditTransaction* transaction, int32_t voice) {
+  if (voice == m_permanentVoice) return;
+  if (Records(transaction) && m_column) {
+    Submit(*transaction, std::make_unique<COpDurationChunkPermanentVoice>(this, voice));
+  } else {
+    SetPermanentVoice(voice);
+  }
+}
+
+void CDurationChunk::ClearPermanentVoice(CEditTransaction* transaction) { ChangePermanentVoice(transaction, -1); }
+
+// ---- parameters ----
+
+void CDurationChunk::SetDurationCode(int32_t code) {
+  CDurationChunk* chunk = this;
+  // A tremolo pair keeps one value.
+  while (chunk) {
+    chunk->m_durationCode = code;
+    chunk->RelayoutColumn();
+    CDurationChunk* partner = chunk->GetTremoloPartner();
+    chunk = (partner && partner != this && partner->m_durationCode != code) ? partner : nullptr;
+  }
+}
+
+void CDurationChunk::SetDots(int32_t dots) {
+  m_dots = dots;
+  RelayoutColumn();
+  CDurationChunk* partner = GetTremoloPartner();
+  if (partner && partner->m_dots != dots) partner->SetDots(dots);
+  if (CMeasure* measure = GetMeasure()) measure->UpdateColumnTimes(false);
+}
+
+void CDurationChunk::SetFermata(int32_t value) { m_fermata = static_cast<int8_t>(value); }
+
+void CDurationChunk::SetFermataLength(int32_t percent) { m_fermataLength = static_cast<int8_t>(percent); }
+
+int32_t CDurationChunk::GetParam(int index) const {
+  switch (index) {
+    case kDurationParamDots: return m_dots;
+    case kDurationParamVoiceOrder: return m_voiceOrder;
+    case kDurationParamCode: return m_durationCode;
+    case kDurationParamFermata: return m_fermata;
+    case kDurationParamFermataLength: return m_fermataLength;
+    default: return 0;
+  }
+}
+
+void CDurationChunk::SetParam(int index, int32_t value) {
+  switch (index) {
+    case kDurationParamDots: SetDots(value); break;
+    case kDurationParamVoiceOrder:
+      m_voiceOrder = static_cast<uint8_t>(value);
+      RelayoutColumn();
+      break;
+    case kDurationParamCode: SetDurationCode(value); break;
+    case kDurationParamFermata: SetFermata(value); break;
+    case kDurationParamFermataLength: SetFermataLength(value); break;
+    default: break;
+  }
+}
+
+bool CDurationChunk::ChangeParam(CEditTransaction* transaction, int index, int32_t value) {
+  if (!Records(transaction) || !m_column) {
+    SetParam(index, value);
+    return true;
+  }
+  transaction->Begin(0);
+  const bool done = transaction->Execute(std::make_unique<COpStemParamChg>(this, index, value));
+  transaction->End();
+  return done;
+}
+
+void CDurationChunk::ChangeDurationCode(CEditTransaction* transaction, int32_t code) {
+  ChangeParam(transaction, kDurationParamCode, code);
+}
+
+void CDurationChunk::ChangeFermata(CEditTransaction* transaction, int32_t value) {
+  ChangeParam(transaction, kDurationParamFermata, static_cast<int8_t>(value));
+}
+
+void CDurationChunk::ChangeVoiceOrder(CEditTransaction* transaction, int32_t value) {
+  ChangeParam(transaction, kDurationParamVoiceOrder, static_cast<uint8_t>(value));
+}
+
+void CDurationChunk::ChangeDots(CEditTransaction* transaction, int32_t count, bool relative) {
+  const int32_t dots = ClampDots(m_dots, count, relative);
+  if (!Records(transaction) || !m_column) {
+    SetDots(dots);
+    return;
+  }
+  transaction->Begin(kCmdChangeDots);
+  transaction->Execute(std::make_unique<COpStemParamChg>(this, kDurationParamDots, dots));
+  transaction->End();
+}
+
+void CDurationChunk::ChangeVisibility(CEditTransaction* transaction, bool hidden) {
+  if (!Records(transaction) || !m_column) {
+    SetHidden(hidden);
+    return;
+  }
+  Submit(*transaction, std::make_unique<COpHideDurationChunk>(this, hidden), kCmdChunkVisibility);
+}
+
+// ---- tuplets ----
+
+CTupletChunkData* CDurationChunk::GetTuplet(int index) const {
+  if (index < 0 || index >= GetTupletCount()) return nullptr;
+  return m_tuplets[static_cast<size_t>(index)];
+}
+
+void CDurationChunk::AddTuplet(CTupletChunkData* tuplet) {
+  if (!tuplet || std::find(m_tuplets.begin(), m_tuplets.end(), tuplet) != m_tuplets.end()) return;
+  m_tuplets.push_back(tuplet);
+  tuplet->AddChunk(this);
+}
+
+void CDurationChunk::RemoveTuplet(CTupletChunkData* tuplet) {
+  auto it = std::find(m_tuplets.begin(), m_tuplets.end(), tuplet);
+  if (it == m_tuplets.end()) return;
+  m_tuplets.erase(it);
+  tuplet->RemoveChunk(this);
+}
+
+// ---- removal and records ----
+
 bool CDurationChunk::Delete(CEditTransaction* transaction, int32_t flag) {
-  (void)transaction, (void)flag;
-  RemoveFromColumn(true);
+  (void)flag;
+  if (Records(transaction) && m_column) {
+    Submit(*transaction, std::make_unique<COpStemDel>(this));
+  } else {
+    RemoveFromColumn(true);
+  }
   return true;
 }
 
-void CDurationChunk::ReadPayload(CZidReader& reader) {
+void CDurationChunk::PrepareReferences() {
+  CChunk::PrepareReferences();
+  StoredList(kColumnIdList).assign(1, 0);
+}
+
+void CDurationChunk::ReadDurationPayload(CZidReader& reader) {
   CChunk::ReadPayload(reader);
+  StoredList(kColumnIdList).assign(1, reader.ReadU32());
+  m_voice = static_cast<int8_t>(reader.ReadU8());
+  m_permanentVoice = static_cast<int8_t>(reader.ReadU8());
+  m_durationCode = reader.ReadU16();
+  m_dots = reader.ReadU8();
+  m_voiceOrder = reader.ReadU8();
+  m_fermata = static_cast<int8_t>(reader.ReadU8());
+  m_fermataLength = static_cast<int8_t>(reader.ReadU8());
+  SetHidden(reader.ReadU8() != 0);
+  m_imageRect.Read(reader);
+}
+
+void CDurationChunk::WriteDurationPayload(CZidWriter& writer) const {
+  writer.WriteU32(m_column ? m_column->GetId() : 0);
+  writer.WriteU8(static_cast<uint8_t>(m_voice));
+  writer.WriteU8(static_cast<uint8_t>(m_permanentVoice));
+  writer.WriteU16(static_cast<uint16_t>(m_durationCode));
+  writer.WriteU8(static_cast<uint8_t>(m_dots));
+  writer.WriteU8(m_voiceOrder);
+  writer.WriteU8(static_cast<uint8_t>(m_fermata));
+  writer.WriteU8(static_cast<uint8_t>(m_fermataLength));
+  writer.WriteU8(IsHidden() ? 1 : 0);
+  m_imageRect.Write(writer);
+}
+
+void CDurationChunk::ReadPayload(CZidReader& reader) {
+  ReadDurationPayload(reader);
   m_unread.Read(reader);
 }
 
 void CDurationChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   (void)copyMarkedOnly;
+  WriteDurationPayload(writer);
   m_unread.Write(writer);
 }

@@ -1,47 +1,122 @@
 #pragma once
-// The base of rests and chords: a duration chunk lives in one voice slot of a
-// time column.
+// The base of rests and chords: a symbol that takes time in one voice slot of
+// a time column. It carries the written value (duration code and dots), the
+// voice bookkeeping, the fermata and the tuplets that scale it, and computes
+// its length in score time.
 
 #include <cstdint>
+#include <vector>
 
 #include "notation/UnreadPayload.h"
 #include "score/chunks/Chunk.h"
 #include "score/chunks/VeBaseChunk.h"
+#include "score/layout/PageImageRect.h"
 
+class CDynaSymbolChunk;
+class CMeasure;
+class CTupletChunkData;
 class CVerticalEventChunk;
+
+// Parameters by index (chords add more).
+enum EDurationParam : int {
+  kDurationParamDots = 0,
+  kDurationParamVoiceOrder = 1,
+  kDurationParamCode = 2,
+  kDurationParamFermata = 3,
+  kDurationParamFermataLength = 4,
+};
 
 class CDurationChunk : public CChunk {
  public:
   static constexpr int32_t kWholeNote = 2;
+  // The application option that gives a new chunk its fermata prolongation.
+  static constexpr int32_t kFermataLengthOption = 1066;
+  static constexpr int32_t kDefaultFermataLength = 50;
 
-  CDurationChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots)
-      : CChunk(tag, id), m_durationCode(durationCode), m_dots(dots) {}
+  CDurationChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots);
+  // Leaves every tuplet.
+  ~CDurationChunk() override;
 
   CVerticalEventChunk* GetColumn() const { return m_column; }
-  // Places the chunk in the column at its voice index through the column; on
-  // failure the chunk stays without a column. A former column lets it go.
+  CMeasure* GetMeasure() const;
+  // The column's horizontal position in its measure; 0 while detached.
+  int32_t GetColumnPosition() const;
+  // Places the chunk in the column at its voice (-1: the first free slot).
+  // On failure the chunk stays without a column. A former column lets it go.
   bool SetColumn(CVerticalEventChunk* column);
   // Leaves the column (voice -1); deleted when asked, and then gone on
   // return.
   void RemoveFromColumn(bool deleteIt);
   // The plain link, for the column's side.
   void SetColumnLink(CVerticalEventChunk* column) { m_column = column; }
+  // The dynamics mark that governs the column, or null.
+  CDynaSymbolChunk* GetDynamicsMark() const;
+  // The column's id as the single stored reference, for the converter of
+  // older files.
+  void SetStoredOwnerId(uint32_t id);
+  // Into another column, at its first free voice.
+  bool ChangeColumn(CEditTransaction* transaction, CVerticalEventChunk* column);
+
+  // Length in score time; unless raw, less the time grace notes take before
+  // the chunk.
+  int32_t GetDuration(bool raw) const;
+  int32_t GetStartTime() const;
+  int32_t GetStartTimeLessOffset() const;
 
   int32_t GetVoice() const override { return m_voice; }
-  // The column tells the chunk its slot.
-  virtual void SetVoice(int32_t voice) { m_voice = voice; }
+  // The column tells the chunk its slot. A chunk without a voice order takes
+  // voice + 1.
+  virtual void SetVoice(int32_t voice);
   int32_t GetPermanentVoice() const { return m_permanentVoice; }
-  void SetPermanentVoice(int32_t voice) { m_permanentVoice = voice; }
-  uint8_t GetDisplayByte() const { return m_displayByte; }
-  void SetDisplayByte(uint8_t value) { m_displayByte = value; }
-  int32_t GetDurationCode() const { return m_durationCode; }
-  void SetDurationCode(int32_t code) { m_durationCode = code; }
-  int32_t GetDots() const { return m_dots; }
-  void SetDots(int32_t dots) { m_dots = dots; }
-  // Time cut from the end by grace notes sounding before the beat.
-  int32_t GetShortening() const { return m_shortening; }
-  void SetShortening(int32_t time) { m_shortening = time; }
+  virtual void SetPermanentVoice(int32_t voice) { m_permanentVoice = voice; }
+  void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
+  void ChangePermanentVoice(CEditTransaction* transaction, int32_t voice);
+  void ClearPermanentVoice(CEditTransaction* transaction);
+  // The voice order: the column sorts its occupied slots by it.
+  uint8_t GetDisplayByte() const { return m_voiceOrder; }
+  void SetDisplayByte(uint8_t value) { m_voiceOrder = value; }
 
+  int32_t GetDurationCode() const { return m_durationCode; }
+  int32_t GetDots() const { return m_dots; }
+  int32_t GetFermata() const { return m_fermata; }
+  int32_t GetFermataLength() const { return m_fermataLength; }
+  int32_t GetHalfBeamDirection() const { return m_halfBeamDirection; }
+  // Setters that a tremolo partner follows.
+  void SetDurationCode(int32_t code);
+  void SetDots(int32_t dots);
+  void SetFermata(int32_t value);
+  void SetFermataLength(int32_t percent);
+  // Time cut from the start by grace notes sounding before the chunk.
+  int32_t GetShortening() const { return m_graceLeadIn; }
+  void SetShortening(int32_t time) { m_graceLeadIn = time; }
+  // Quarters of a head width, set by the column's layout.
+  int32_t GetHorizontalShift() const { return m_horizontalShift; }
+  void SetHorizontalShift(int32_t shift) { m_horizontalShift = shift; }
+  const TPageImageRect& GetImageRect() const { return m_imageRect; }
+  void SetImageRect(const TPageImageRect& rect) { m_imageRect = rect; }
+
+  virtual int32_t GetParam(int index) const;
+  virtual void SetParam(int index, int32_t value);
+  bool ChangeParam(CEditTransaction* transaction, int index, int32_t value);
+  void ChangeDurationCode(CEditTransaction* transaction, int32_t code);
+  void ChangeFermata(CEditTransaction* transaction, int32_t value);
+  void ChangeVoiceOrder(CEditTransaction* transaction, int32_t value);
+  // Relative adds to the dots there are; the result is held to 0..6.
+  void ChangeDots(CEditTransaction* transaction, int32_t count, bool relative);
+  void ChangeVisibility(CEditTransaction* transaction, bool hidden);
+
+  CTupletChunkData* GetTuplet(int index) const;
+  int GetTupletCount() const { return static_cast<int>(m_tuplets.size()); }
+  void AddTuplet(CTupletChunkData* tuplet);
+  void RemoveTuplet(CTupletChunkData* tuplet);
+
+  virtual bool IsSounding() const { return false; }
+  virtual bool IsGrace() const { return false; }
+  virtual bool HasTremolo() const { return false; }
+  virtual CDurationChunk* GetTremoloPartner() const { return nullptr; }
+  virtual void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) {
+    (void)transaction, (void)steps, (void)staves;
+  }
   virtual void DrawLedgerLines(CScorePainter& painter, int32_t side) { (void)painter, (void)side; }
   virtual void CollectPitches(TPitchList& list) { (void)list; }
 
@@ -49,14 +124,29 @@ class CDurationChunk : public CChunk {
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
   void ReadPayload(CZidReader& reader) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
+  void PrepareReferences() override;
+
+ protected:
+  // The fields every duration chunk stores, in their order.
+  void ReadDurationPayload(CZidReader& reader);
+  void WriteDurationPayload(CZidWriter& writer) const;
+  // The column lays itself out again.
+  void RelayoutColumn() const;
 
  private:
   CVerticalEventChunk* m_column = nullptr;
+  int32_t m_durationCode;
+  int32_t m_halfBeamDirection = 1;
   int32_t m_voice = -1;
   int32_t m_permanentVoice = -1;
-  uint8_t m_displayByte = 0;
-  int32_t m_durationCode;
+  int32_t m_graceLeadIn = 0;
   int32_t m_dots;
-  int32_t m_shortening = 0;
+  int32_t m_horizontalShift = 0;
+  uint8_t m_voiceOrder = 0;
+  std::vector<CTupletChunkData*> m_tuplets;
+  int8_t m_fermata = 0;
+  int8_t m_fermataLength;
+  TPageImageRect m_imageRect;
+  // What a subclass without a reader of its own leaves after these fields.
   TUnreadPayload m_unread;
 };

@@ -1,17 +1,55 @@
 #include "notation/KeySignatureChunk.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/KeySignatureOperations.h"
+#include "notation/SymbolFilter.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+#include "score/model/Staff.h"
+
+namespace {
+
+constexpr uint32_t kCmdChangeKeySignature = 44069;
+constexpr uint32_t kCmdChunkVisibility = 44115;
+
+bool Records(const CEditTransaction* transaction) { return transaction && transaction->IsRecording(); }
+
+}  // namespace
 
 CKeySignatureChunk::~CKeySignatureChunk() {
+  if (m_previous && m_previous->m_next == this) m_previous->m_next = nullptr;
+  if (m_next && m_next->m_previous == this) m_next->m_previous = nullptr;
   for (CMeasure* measure : m_measures) {
     if (measure->GetKeySignature() == this) measure->SetKeySignatureLink(nullptr);
   }
 }
 
+void CKeySignatureChunk::SetKey(int32_t count, int32_t kind, int32_t courtesy) {
+  m_count = count;
+  m_kind = kind;
+  m_courtesy = courtesy;
+}
+
+void CKeySignatureChunk::ChangeKey(CEditTransaction* transaction, int32_t count, int32_t kind, int32_t courtesy) {
+  if (!Records(transaction) || m_measures.empty()) {
+    SetKey(count, kind, courtesy);
+    return;
+  }
+  transaction->Begin(0);
+  transaction->Execute(std::make_unique<COpKeySignatureChg>(this, count, kind, courtesy));
+  transaction->End();
+}
+
+// ---- measures ----
+
 void CKeySignatureChunk::AddMeasure(CMeasure* measure) {
   if (!measure || std::find(m_measures.begin(), m_measures.end(), measure) != m_measures.end()) return;
+  CKeySignatureChunk* former = measure->GetKeySignature();
+  if (former && former != this) former->RemoveMeasure(measure, false, nullptr);
   const int32_t column = measure->GetColumnIndex();
   auto it = std::find_if(m_measures.begin(), m_measures.end(),
                          [column](const CMeasure* m) { return m->GetColumnIndex() > column; });
@@ -25,22 +63,116 @@ void CKeySignatureChunk::AppendMeasure(CMeasure* measure) {
   measure->SetKeySignatureLink(this);
 }
 
-void CKeySignatureChunk::RemoveMeasure(CMeasure* measure, CScoreObjectList* removed) {
+bool CKeySignatureChunk::RemoveMeasure(CMeasure* measure, bool deleteIfEmpty, CScoreObjectList* removed) {
   auto it = std::find(m_measures.begin(), m_measures.end(), measure);
-  if (it == m_measures.end()) return;
+  if (it == m_measures.end()) return false;
   m_measures.erase(it);
   if (measure->GetKeySignature() == this) measure->SetKeySignatureLink(nullptr);
-  if (!m_measures.empty()) return;
+  if (!deleteIfEmpty || !m_measures.empty()) return false;
   if (removed) removed->push_back(this);
   delete this;
+  return true;
+}
+
+void CKeySignatureChunk::SortMeasures() {
+  std::stable_sort(m_measures.begin(), m_measures.end(),
+                   [](const CMeasure* a, const CMeasure* b) { return a->GetColumnIndex() < b->GetColumnIndex(); });
+}
+
+// ---- drawing and room ----
+
+int32_t CKeySignatureChunk::GetNaturalCount() const {
+  if (!m_previous) return 0;
+  const TKey previous = m_previous->GetKey();
+  return KeyNaturalCount(&previous, GetKey());
+}
+
+int32_t CKeySignatureChunk::GetWidth(int32_t unit, bool withNaturals) const {
+  const TKey previous = m_previous ? m_previous->GetKey() : TKey{};
+  return KeyWidth(unit, m_previous ? &previous : nullptr, GetKey(), withNaturals);
+}
+
+TKeyDrawing CKeySignatureChunk::PlanDrawing(int32_t clefKind, bool withNaturals) const {
+  const TKey previous = m_previous ? m_previous->GetKey() : TKey{};
+  return PlanKeyDrawing(clefKind, m_previous ? &previous : nullptr, GetKey(), withNaturals);
+}
+
+bool CKeySignatureChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const {
+  const bool inFamily = commandId >= kFirstKeyCommand && commandId <= kLastKeyCommand;
+  return MatchesSymbolFilter(filter, commandId, mode, inFamily, true);
+}
+
+// ---- deletion and records ----
+
+bool CKeySignatureChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+  (void)flag;
+  if (!Records(transaction) || m_measures.empty()) return DeleteKeySignature(this);
+  transaction->Begin(kCmdChangeKeySignature);
+  // The key and visibility are recorded first so that undo restores them.
+  ChangeKey(transaction, m_count, m_kind, m_courtesy);
+  transaction->Begin(kCmdChunkVisibility);
+  transaction->Execute(std::make_unique<COpHideKeySignature>(this, false));
+  transaction->End();
+  const bool done = transaction->Execute(std::make_unique<COpKeySignatureDel>(this));
+  transaction->End();
+  return done;
 }
 
 void CKeySignatureChunk::ReadPayload(CZidReader& reader) {
   CChunk::ReadPayload(reader);
-  m_unread.Read(reader);
+  m_kind = reader.ReadU8();
+  m_count = reader.ReadU8();
+  m_courtesy = reader.ReadU8() != 0 ? 1 : 0;
+  SetHidden(reader.ReadU8() != 0);
+}
+
+void CKeySignatureChunk::AfterLoad() {
+  SortMeasures();
+  if (!m_measures.empty()) RelinkKeySignaturesOf(m_measures.front());
 }
 
 void CKeySignatureChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   (void)copyMarkedOnly;
-  m_unread.Write(writer);
+  writer.WriteU8(static_cast<uint8_t>(m_kind));
+  writer.WriteU8(static_cast<uint8_t>(m_count));
+  writer.WriteU8(m_courtesy != 0 ? 1 : 0);
+  writer.WriteU8(IsHidden() ? 1 : 0);
+}
+
+// ---- insertion and removal ----
+
+CKeySignatureChunk* InsertKeySignature(CEditTransaction* transaction, uint32_t id, CMeasure* measure) {
+  if (!measure) return nullptr;
+  if (!Records(transaction)) return StartKeySignature(measure, id);
+  transaction->Begin(0);
+  transaction->Execute(std::make_unique<COpKeySignatureIns>(measure, id));
+  transaction->End();
+  return measure->GetKeySignature();
+}
+
+CKeySignatureChunk* StartKeySignature(CMeasure* measure, uint32_t id) {
+  if (!measure || measure->OwnsKeySignature()) return nullptr;
+  auto* key = new CKeySignatureChunk(id);
+  key->AddMeasure(measure);
+  RelinkKeySignaturesOf(measure);
+  return key;
+}
+
+bool DeleteKeySignature(CKeySignatureChunk* key) {
+  if (!key) return false;
+  CMeasure* first = key->GetMeasures().empty() ? nullptr : key->GetMeasures().front();
+  CKeySignatureChunk* previous = key->GetPrevious();
+  // The run falls back to the key before it; without one the measures are
+  // left without a key.
+  const std::vector<CMeasure*> run = key->GetMeasures();
+  delete key;
+  if (previous) {
+    for (CMeasure* measure : run) previous->AddMeasure(measure);
+  }
+  RelinkKeySignaturesOf(first);
+  return true;
+}
+
+void RelinkKeySignaturesOf(CMeasure* measure) {
+  if (CStaff* staff = measure ? measure->GetStaff() : nullptr) staff->RelinkKeySignatures();
 }

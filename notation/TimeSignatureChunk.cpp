@@ -4,6 +4,7 @@
 
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/TimeSignatureOperations.h"
+#include "notation/SymbolFilter.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/System.h"
@@ -13,6 +14,18 @@ namespace {
 
 constexpr uint32_t kCommandChangeTimeSignature = 44068;
 constexpr uint32_t kCommandChunkVisibility = 44115;
+constexpr int32_t kLargestNumerator = 32;
+constexpr int32_t kLargestDenominator = 64;
+
+struct TFormCommand {
+  int32_t numerator;
+  int32_t denominator;
+  uint32_t command;
+};
+constexpr TFormCommand kFormCommands[] = {
+    {4, 0, 16474}, {2, 0, 16475}, {2, 2, 16476}, {2, 4, 16477},
+    {3, 4, 16478}, {4, 4, 16479}, {3, 8, 16480}, {6, 8, 16481},
+};
 
 }  // namespace
 
@@ -24,6 +37,12 @@ CTimeSignatureChunk::~CTimeSignatureChunk() {
   for (CSystem* column : columns) {
     if (column->GetTimeSignature() == this) column->SetTimeSignaturePtr(nullptr);
   }
+}
+
+bool CTimeSignatureChunk::IsValidSignature(int32_t numerator, int32_t denominator) {
+  if (numerator < 1 || numerator > kLargestNumerator) return false;
+  if (denominator == 0) return true;
+  return denominator > 0 && denominator <= kLargestDenominator && (denominator & (denominator - 1)) == 0;
 }
 
 void CTimeSignatureChunk::GetSignature(int32_t& numerator, int32_t& denominator) const {
@@ -41,19 +60,32 @@ int32_t CTimeSignatureChunk::GetBeatLength() const {
   return divisor != 0 ? kWholeBar / divisor : kWholeBar;
 }
 
-void CTimeSignatureChunk::SetSignature(int32_t numerator, int32_t denominator, int32_t kind) {
+void CTimeSignatureChunk::SetSignature(int32_t numerator, int32_t denominator, int32_t courtesy) {
   m_numerator = numerator;
   m_denominator = denominator;
-  m_kind = kind;
+  m_courtesy = courtesy;
 }
 
 void CTimeSignatureChunk::ChangeSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator,
-                                          int32_t kind) {
+                                          int32_t courtesy) {
   if (!transaction || !GetFirstColumn()) {
-    SetSignature(numerator, denominator, kind);
+    SetSignature(numerator, denominator, courtesy);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpTimeSignatureChg>(this, numerator, denominator, kind));
+  ExecuteStep(*transaction, std::make_unique<COpTimeSignatureChg>(this, numerator, denominator, courtesy));
+}
+
+uint32_t CTimeSignatureChunk::GetCommandId() const {
+  for (const TFormCommand& form : kFormCommands) {
+    if (form.numerator == m_numerator && form.denominator == m_denominator) return form.command;
+  }
+  return kOtherCommand;
+}
+
+bool CTimeSignatureChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const {
+  const bool inFamily =
+      (commandId >= kCommonTimeCommand && commandId <= kLastFormCommand) || commandId == kOtherCommand;
+  return MatchesSymbolFilter(filter, commandId, mode, inFamily, true);
 }
 
 bool CTimeSignatureChunk::Governs(const CSystem* column) const {
@@ -87,7 +119,7 @@ void CTimeSignatureChunk::SortColumns() {
 bool CTimeSignatureChunk::Delete(CEditTransaction& transaction) {
   if (!GetFirstColumn()) return false;
   transaction.Begin(kCommandChangeTimeSignature);
-  transaction.Execute(std::make_unique<COpTimeSignatureChg>(this, m_numerator, m_denominator, m_kind));
+  transaction.Execute(std::make_unique<COpTimeSignatureChg>(this, m_numerator, m_denominator, m_courtesy));
   transaction.Begin(kCommandChunkVisibility);
   transaction.Execute(std::make_unique<COpHideTimeSignature>(this, false));
   transaction.End();
@@ -99,7 +131,11 @@ bool CTimeSignatureChunk::Delete(CEditTransaction& transaction) {
 void CTimeSignatureChunk::ReadPayload(CZidReader& reader) {
   m_numerator = reader.ReadI32();
   m_denominator = reader.ReadI32();
-  m_kind = reader.ReadU8() != 0 ? 1 : 0;
+  if (!IsValidSignature(m_numerator, m_denominator)) {
+    m_numerator = 4;
+    m_denominator = 4;
+  }
+  m_courtesy = reader.ReadU8() != 0 ? 1 : 0;
   SetHidden(reader.ReadU8() != 0);
 }
 
@@ -107,7 +143,7 @@ void CTimeSignatureChunk::SaveRecord(CZidWriter& writer) const {
   writer.BeginRecord(GetTag(), GetId());
   writer.WriteI32(m_numerator);
   writer.WriteI32(m_denominator);
-  writer.WriteU8(m_kind != 0 ? 1 : 0);
+  writer.WriteU8(m_courtesy != 0 ? 1 : 0);
   writer.WriteU8(IsHidden() ? 1 : 0);
   writer.EndRecord();
 }

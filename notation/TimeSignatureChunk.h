@@ -18,20 +18,36 @@ class CTimeSignatureChunk : public CChunk {
   // Score time of a whole 4/4 bar.
   static constexpr int32_t kWholeBar = 0x2a000;
 
+  // Palette commands: the common forms each have one, every other metre
+  // shares kOtherCommand.
+  static constexpr uint32_t kCommonTimeCommand = 16474;
+  static constexpr uint32_t kCutTimeCommand = 16475;
+  static constexpr uint32_t kLastFormCommand = 16481;
+  static constexpr uint32_t kOtherCommand = 16497;
+
   explicit CTimeSignatureChunk(uint32_t id);
   // The columns forget the signature.
   ~CTimeSignatureChunk() override;
 
+  // A metre the program can hold: numerator 1 to 32 over 0 (the symbol form)
+  // or a power of two up to 64.
+  static bool IsValidSignature(int32_t numerator, int32_t denominator);
+
   int32_t GetNumerator() const { return m_numerator; }
   // 0 is the symbol form: common time (4) or cut time (2).
   int32_t GetStoredDenominator() const { return m_denominator; }
-  int32_t GetKind() const { return m_kind; }
+  // The change is also shown at the end of the line before.
+  int32_t GetCourtesy() const { return m_courtesy; }
   // The denominator reads as the numerator when it is 0.
   void GetSignature(int32_t& numerator, int32_t& denominator) const;
   int32_t GetBarLength() const;
   int32_t GetBeatLength() const;
-  void SetSignature(int32_t numerator, int32_t denominator, int32_t kind);
-  void ChangeSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator, int32_t kind);
+  void SetSignature(int32_t numerator, int32_t denominator, int32_t courtesy);
+  void ChangeSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator, int32_t courtesy);
+
+  uint32_t GetCommandId() const;
+  // Whether the signature takes part in a selection or a tool's action.
+  bool MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const;
 
   const std::vector<CSystem*>& GetColumns() const { return m_columns; }
   CSystem* GetFirstColumn() const { return m_columns.empty() ? nullptr : m_columns.front(); }
@@ -49,14 +65,17 @@ class CTimeSignatureChunk : public CChunk {
   // when it stands in no column.
   bool Delete(CEditTransaction& transaction);
 
+  // A metre that no bar could have (a denominator that is neither 0 nor a
+  // power of two up to 64, a numerator outside 1 to 32) reads as 4/4.
   void ReadPayload(CZidReader& reader) override;
+  void AfterLoad() override { SortColumns(); }
   void SaveRecord(CZidWriter& writer) const;
 
  private:
   std::vector<CSystem*> m_columns;
   int32_t m_numerator = 4;
   int32_t m_denominator = 0;
-  int32_t m_kind = 1;
+  int32_t m_courtesy = 1;
 };
 
 // Gives the column a signature of its own with the id, which takes over the

@@ -57,9 +57,9 @@ std::unique_ptr<COperation> COpTimeSignatureDel::CreateInverse() const {
 }
 
 COpTimeSignatureChg::COpTimeSignatureChg(CTimeSignatureChunk* signature, int32_t numerator, int32_t denominator,
-                                         int32_t kind)
-    : m_new{numerator, denominator, kind},
-      m_old{signature->GetNumerator(), signature->GetStoredDenominator(), signature->GetKind()} {
+                                         int32_t courtesy)
+    : m_new{numerator, denominator, courtesy},
+      m_old{signature->GetNumerator(), signature->GetStoredDenominator(), signature->GetCourtesy()} {
   SetPathSystem(signature->GetFirstColumn(), m_ids, m_objects, true);
 }
 

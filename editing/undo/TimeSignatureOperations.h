@@ -30,7 +30,7 @@ class COpTimeSignatureDel : public CScoreAtomOperation {
 
 class COpTimeSignatureChg : public CScoreAtomOperation {
  public:
-  COpTimeSignatureChg(CTimeSignatureChunk* signature, int32_t numerator, int32_t denominator, int32_t kind);
+  COpTimeSignatureChg(CTimeSignatureChunk* signature, int32_t numerator, int32_t denominator, int32_t courtesy);
   COpTimeSignatureChg(uint32_t partId, uint32_t systemId, const int32_t (&newValues)[3],
                       const int32_t (&oldValues)[3]);
   bool Apply() override;

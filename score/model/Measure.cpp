@@ -33,7 +33,7 @@ CMeasure::~CMeasure() {
   // The links go first: the start clef may be one of the measure's own chunks.
   SetStartClef(nullptr);
   SetEndClef(nullptr);
-  if (m_keySignature) m_keySignature->RemoveMeasure(this, nullptr);
+  if (m_keySignature) m_keySignature->RemoveMeasure(this, true, nullptr);
   SetStartDynamic(nullptr);
   SetEndDynamic(nullptr);
   ClearChunks();
@@ -389,7 +389,7 @@ void CMeasure::Delete(CScoreObjectList* removed) {
   const int32_t slot = SlotInColumn();
   SetStartClef(nullptr);
   SetEndClef(nullptr);
-  if (m_keySignature) m_keySignature->RemoveMeasure(this, removed);
+  if (m_keySignature) m_keySignature->RemoveMeasure(this, true, removed);
   if (removed) removed->push_back(this);
   // The bar column owns its measures: taking this one out hands it back.
   if (slot >= 0) {

@@ -152,6 +152,13 @@ class CStaff : public CScoreObject {
   // measure.
   void CreateMissingMeasures();
 
+  // After a clef or key signature arrived, changed or went: walking the
+  // measures in order, each learns the clef in force at its start and end
+  // (and each time column the one in force there), and each key signature
+  // the run of measures it governs.
+  void RebuildStartClefs();
+  void RelinkKeySignatures();
+
   // Takes the staff out of the part in one step "Delete staff", its ossia
   // staves first. False without a transaction or a grid.
   bool Delete(CEditTransaction* transaction);

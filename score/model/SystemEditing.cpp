@@ -107,15 +107,15 @@ void CSystem::MoveSignaturesTo(CEditTransaction* transaction, CSystem& other) {
   if (!OwnsTimeSignature() || other.OwnsTimeSignature()) return;
   const int32_t numerator = m_timeSignature->GetNumerator();
   const int32_t denominator = m_timeSignature->GetStoredDenominator();
-  const int32_t kind = m_timeSignature->GetKind();
+  const int32_t courtesy = m_timeSignature->GetCourtesy();
   if (!transaction) {
     RemoveTimeSignatureRun(this);
-    InsertTimeSignatureRun(&other, NewId())->SetSignature(numerator, denominator, kind);
+    InsertTimeSignatureRun(&other, NewId())->SetSignature(numerator, denominator, courtesy);
     return;
   }
   m_timeSignature->Delete(*transaction);
   if (CTimeSignatureChunk* moved = InsertTimeSignature(*transaction, &other, transaction->NewObjectId())) {
-    moved->ChangeSignature(transaction, numerator, denominator, kind);
+    moved->ChangeSignature(transaction, numerator, denominator, courtesy);
   }
 }
 

@@ -107,14 +107,23 @@ TEST(TimeColumn, ResolvingTakesOnlyObjectsOfTheRightKind) {
   for (uint32_t id : {10u, 11u, 12u, 12u, 13u}) w.WriteU32(id);
   w.WriteU8(0);
   w.EndRecord();
-  w.BeginRecord(tags::kRest, 10);  // a rest in slot 0
-  w.EndRecord();
+  // The payload every rest and chord begins with: column 1, voice and
+  // permanent voice -1, a quarter, no dots, and no page image.
+  auto durationRecord = [&w](uint32_t tag, uint32_t id) {
+    w.BeginRecord(tag, id);
+    w.WriteU32(1);
+    for (uint8_t byte : {0xff, 0xff}) w.WriteU8(byte);
+    w.WriteU16(4);
+    for (int i = 0; i < 5; ++i) w.WriteU8(0);
+    w.WriteI16(-1);
+    if (tag == tags::kRest) w.WriteI32(0x88004);
+    w.EndRecord();
+  };
+  durationRecord(tags::kRest, 10);  // a rest in slot 0
   w.BeginRecord(tags::kNote, 11);  // a note where a voice belongs
   w.EndRecord();
-  w.BeginRecord(tags::kStem, 12);  // one chord named by two slots
-  w.EndRecord();
-  w.BeginRecord(tags::kRest, 13);  // a rest named as the arpeggio
-  w.EndRecord();
+  durationRecord(tags::kStem, 12);  // one chord named by two slots
+  durationRecord(tags::kRest, 13);  // a rest named as the arpeggio
   ReadBack read(w);
   ASSERT_TRUE(read.ok);
   auto* column = read.Get<CVerticalEventChunk>(0);

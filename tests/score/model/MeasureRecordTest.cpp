@@ -35,11 +35,15 @@ void WriteMeasureRecord(CZidWriter& w, uint32_t id, uint16_t version, std::vecto
   w.EndRecord();
 }
 
-// A measure chunk record with nothing after the common fields.
+// A measure chunk record with nothing after the common fields but, for a
+// clef, a treble clef shown, without strings.
 void WriteChunkRecord(CZidWriter& w, const char (&tag)[5], uint32_t id, uint32_t measureId, int32_t position) {
   w.BeginRecord(MakeTag(tag), id);
   w.WriteU32(measureId);
   w.WriteI32(position);
+  if (MakeTag(tag) == tags::kClef) {
+    for (uint8_t byte : {1, 0, 0}) w.WriteU8(byte);
+  }
   w.EndRecord();
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+// Undoable steps on clefs: insertion and deletion, the kind, and one string
+// pitch of a tablature clef. After each the staff rebuilds its clefs.
+
+#include <cstdint>
+#include <memory>
+
+#include "editing/undo/ChunkOperations.h"
+
+class CClefChunk;
+
+// A clef of kind 1 with the id at the position of the measure.
+class COpClefIns : public CScoreAtomOperation {
+ public:
+  COpClefIns(CMeasure* measure, int32_t position, uint32_t id);
+  COpClefIns(const TScorePathIds& ids, CScore* score, int32_t position);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  int32_t m_position;
+};
+
+class COpClefDel : public CChunkAtomOperation {
+ public:
+  explicit COpClefDel(CClefChunk* clef);
+  COpClefDel(const TScorePathIds& ids, CScore* score, int32_t position);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  int32_t m_position;
+};
+
+class COpClefChg : public CChunkAtomOperation {
+ public:
+  COpClefChg(CClefChunk* clef, int32_t kind);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpClefChg(const TScorePathIds& ids, CScore* score, int32_t kind, int32_t old);
+  int32_t m_new;
+  int32_t m_old;
+};
+
+// The pitch read before, the default tuning when none was stored, comes
+// back on undo.
+class COpClefTabStringPitch : public CChunkAtomOperation {
+ public:
+  COpClefTabStringPitch(CClefChunk* clef, int32_t index, int32_t pitch);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpClefTabStringPitch(const TScorePathIds& ids, CScore* score, int32_t index, int32_t pitch, int32_t old);
+  int32_t m_index;
+  int32_t m_new;
+  int32_t m_old;
+};

@@ -1,0 +1,288 @@
+#include "editing/undo/DurationChunkOperations.h"
+
+#include <algorithm>
+
+#include "editing/undo/MergeKinds.h"
+#include "notation/DurationChunk.h"
+#include "notation/RestChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidRecords.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+// Measure, time column, chunk.
+constexpr int kChunkDepth = 2;
+
+void WriteChunkPath(CScoreAtomOperation& op, CDurationChunk* chunk) {
+  op.SetPathObject(kPathChunk, chunk->GetColumn());
+  op.SetPathObject(kPathChild, chunk);
+}
+
+std::vector<uint8_t> RecordsOf(const CDurationChunk& chunk) {
+  CZidWriter writer;
+  chunk.SaveRecord(writer, false);
+  return writer.GetBytes();
+}
+
+// The chunk of the first record, with whatever hangs from it; null when the
+// records cannot be read back.
+CDurationChunk* RestoreChunk(const std::vector<uint8_t>& records) {
+  CZidReader reader("", nullptr);
+  reader.InitFromBytes(records);
+  reader.SetVersion(kZidCurrentVersion);
+  CScoreObjectList list;
+  const bool read = ReadZidRecords(list, reader);
+  auto* chunk = read && !list.empty() ? dynamic_cast<CDurationChunk*>(list.front()) : nullptr;
+  if (!chunk) {
+    DeleteObjects(list);
+    return nullptr;
+  }
+  CScoreIdMap idMap;
+  BuildIdMap(list, idMap);
+  if (std::find(list.begin(), list.end(), chunk) == list.end()) {
+    DeleteObjects(list);
+    return nullptr;
+  }
+  for (CScoreObject* object : list) object->ResolveReferences(idMap);
+  for (CScoreObject* object : list) {
+    if (object != chunk && chunk->FindChildById(object->GetId()) != object) delete object;
+  }
+  return chunk;
+}
+
+}  // namespace
+
+// ---- base ----
+
+CDurationAtomOperation::CDurationAtomOperation(CDurationChunk* chunk) {
+  SetDepth(kChunkDepth);
+  SetPathMeasure(chunk->GetMeasure(), m_ids, m_objects);
+  WriteChunkPath(*this, chunk);
+}
+
+CDurationAtomOperation::CDurationAtomOperation(const TScorePathIds& ids, CScore* score) {
+  SetDepth(kChunkDepth);
+  m_ids = ids;
+  SetScore(score);
+}
+
+CDurationChunk* CDurationAtomOperation::FindDurationChunk() {
+  return ResolveOwnPath() ? dynamic_cast<CDurationChunk*>(GetPathChunk(kPathChild)) : nullptr;
+}
+
+CVerticalEventChunk* CDurationAtomOperation::FindColumn() {
+  return ResolveOwnPath() ? dynamic_cast<CVerticalEventChunk*>(GetPathChunk(kPathChunk)) : nullptr;
+}
+
+// ---- parameters ----
+
+COpStemParamChg::COpStemParamChg(CDurationChunk* chunk, int index, int32_t value)
+    : CDurationAtomOperation(chunk), m_index(index), m_new(value), m_old(chunk->GetParam(index)) {}
+
+COpStemParamChg::COpStemParamChg(const TScorePathIds& ids, CScore* score, int index, int32_t value, int32_t old)
+    : CDurationAtomOperation(ids, score), m_index(index), m_new(value), m_old(old) {}
+
+bool COpStemParamChg::Apply() {
+  CDurationChunk* chunk = FindDurationChunk();
+  if (!chunk) return false;
+  chunk->SetParam(m_index, m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpStemParamChg::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpStemParamChg(m_ids, GetScore(), m_index, m_old, m_new));
+}
+
+// ---- hiding ----
+
+COpHideDurationChunk::COpHideDurationChunk(CDurationChunk* chunk, bool hidden)
+    : CDurationAtomOperation(chunk), m_hidden(hidden), m_wasHidden(chunk->IsHidden()) {}
+
+COpHideDurationChunk::COpHideDurationChunk(const TScorePathIds& ids, CScore* score, bool hidden, bool wasHidden)
+    : CDurationAtomOperation(ids, score), m_hidden(hidden), m_wasHidden(wasHidden) {}
+
+bool COpHideDurationChunk::Apply() {
+  CDurationChunk* chunk = FindDurationChunk();
+  if (!chunk) return false;
+  chunk->SetHidden(m_hidden);
+  return true;
+}
+
+std::unique_ptr<COperation> COpHideDurationChunk::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpHideDurationChunk(m_ids, GetScore(), m_wasHidden, m_hidden));
+}
+
+// ---- voices ----
+
+COpDurationChunkVoice::COpDurationChunkVoice(CDurationChunk* chunk, int32_t voice)
+    : CDurationAtomOperation(chunk), m_new(voice), m_old(chunk->GetVoice()) {}
+
+COpDurationChunkVoice::COpDurationChunkVoice(const TScorePathIds& ids, CScore* score, int32_t voice, int32_t old)
+    : CDurationAtomOperation(ids, score), m_new(voice), m_old(old) {}
+
+bool COpDurationChunkVoice::Apply() {
+  CDurationChunk* chunk = FindDurationChunk();
+  CVerticalEventChunk* column = FindColumn();
+  if (!chunk || !column || m_new < 0 || m_new >= CVerticalEventChunk::kVoiceCount) return false;
+  if (chunk->GetVoice() != m_new) column->ExchangeSlot(chunk, m_new, chunk->GetVoice());
+  return true;
+}
+
+std::unique_ptr<COperation> COpDurationChunkVoice::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpDurationChunkVoice(m_ids, GetScore(), m_old, m_new));
+}
+
+COpDurationChunkPermanentVoice::COpDurationChunkPermanentVoice(CDurationChunk* chunk, int32_t voice)
+    : CDurationAtomOperation(chunk), m_new(voice), m_old(chunk->GetPermanentVoice()) {}
+
+COpDurationChunkPermanentVoice::COpDurationChunkPermanentVoice(const TScorePathIds& ids, CScore* score,
+                                                               int32_t voice, int32_t old)
+    : CDurationAtomOperation(ids, score), m_new(voice), m_old(old) {}
+
+bool COpDurationChunkPermanentVoice::Apply() {
+  CDurationChunk* chunk = FindDurationChunk();
+  if (!chunk) return false;
+  chunk->SetPermanentVoice(m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpDurationChunkPermanentVoice::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpDurationChunkPermanentVoice(m_ids, GetScore(), m_old, m_new));
+}
+
+// ---- another column ----
+
+COpDurationChunkChangeVe::COpDurationChunkChangeVe(CDurationChunk* chunk, CVerticalEventChunk* column,
+                                                   int32_t voice)
+    : CDurationAtomOperation(chunk), m_voice(voice), m_oldVoice(chunk->GetVoice()) {
+  TScorePathObjects objects{};
+  SetPathMeasure(column->GetMeasure(), m_target, objects);
+  m_target[kPathChunk] = column->GetId();
+  m_target[kPathChild] = chunk->GetId();
+}
+
+COpDurationChunkChangeVe::COpDurationChunkChangeVe(const TScorePathIds& ids, const TScorePathIds& target,
+                                                   CScore* score, int32_t voice, int32_t oldVoice)
+    : CDurationAtomOperation(ids, score), m_target(target), m_voice(voice), m_oldVoice(oldVoice) {}
+
+bool COpDurationChunkChangeVe::Apply() {
+  CDurationChunk* chunk = FindDurationChunk();
+  TScorePathIds columnPath = m_target;
+  columnPath[kPathChild] = 0;
+  TScorePathObjects objects{};
+  if (!chunk || !ResolvePath(GetScore(), columnPath, objects)) return false;
+  auto* column = dynamic_cast<CVerticalEventChunk*>(static_cast<CChunk*>(objects[kPathChunk]));
+  if (!column || !column->IsVoiceFree(m_voice)) return false;
+  chunk->RemoveFromColumn(false);
+  chunk->SetVoice(m_voice);
+  return chunk->SetColumn(column);
+}
+
+std::unique_ptr<COperation> COpDurationChunkChangeVe::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpDurationChunkChangeVe(m_target, m_ids, GetScore(), m_oldVoice, m_voice));
+}
+
+// ---- inserting and deleting ----
+
+COpStemIns::COpStemIns(CVerticalEventChunk* column, int32_t voice, uint32_t tag, int32_t code, uint32_t id)
+    : m_voice(voice), m_tag(tag), m_code(code) {
+  SetDepth(1);
+  SetPathMeasure(column->GetMeasure(), m_ids, m_objects);
+  SetPathObject(kPathChunk, column);
+  m_ids[kPathChild] = id;
+}
+
+COpStemIns::COpStemIns(const TScorePathIds& ids, CScore* score, int32_t voice, std::vector<uint8_t> records)
+    : m_voice(voice), m_records(std::move(records)) {
+  SetDepth(1);
+  m_ids = ids;
+  SetScore(score);
+}
+
+CDurationChunk* COpStemIns::CreateChunk() const {
+  if (!m_records.empty()) return RestoreChunk(m_records);
+  if (m_tag != tags::kRest && m_tag != tags::kStem && m_tag != tags::kTabStem) return nullptr;
+  CScoreObject* object = CreateObjectForTag(m_tag, m_ids[kPathChild]);
+  auto* chunk = dynamic_cast<CDurationChunk*>(object);
+  if (!chunk) {
+    delete object;
+    return nullptr;
+  }
+  chunk->SetDurationCode(m_code);
+  chunk->SetDots(0);
+  return chunk;
+}
+
+bool COpStemIns::Apply() {
+  auto* column = ResolveOwnPath() ? dynamic_cast<CVerticalEventChunk*>(GetPathChunk(kPathChunk)) : nullptr;
+  if (!column || column->FindChildById(m_ids[kPathChild])) return false;
+  CDurationChunk* chunk = CreateChunk();
+  if (!chunk) return false;
+  if (chunk->GetId() != m_ids[kPathChild]) {
+    delete chunk;
+    return false;
+  }
+  chunk->SetColumnLink(nullptr);
+  chunk->SetVoice(m_voice);
+  if (!chunk->SetColumn(column)) {
+    delete chunk;
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<COperation> COpStemIns::CreateInverse() const { return std::make_unique<COpStemDel>(m_ids, GetScore()); }
+
+COpStemDel::COpStemDel(CDurationChunk* chunk)
+    : CDurationAtomOperation(chunk), m_voice(chunk->GetVoice()), m_records(RecordsOf(*chunk)) {}
+
+COpStemDel::COpStemDel(const TScorePathIds& ids, CScore* score) : CDurationAtomOperation(ids, score) {}
+
+bool COpStemDel::Apply() {
+  CDurationChunk* chunk = FindDurationChunk();
+  if (!chunk) return false;
+  m_voice = chunk->GetVoice();
+  m_records = RecordsOf(*chunk);
+  chunk->RemoveFromColumn(true);
+  return true;
+}
+
+std::unique_ptr<COperation> COpStemDel::CreateInverse() const {
+  return std::make_unique<COpStemIns>(m_ids, GetScore(), m_voice, m_records);
+}
+
+// ---- rest position ----
+
+COpRestBasePitch::COpRestBasePitch(CRestChunk* rest, int32_t position)
+    : CDurationAtomOperation(rest), m_new(position), m_old(rest->GetPosition()) {
+  SetMergeKind(kMergeBasePitch);
+}
+
+COpRestBasePitch::COpRestBasePitch(const TScorePathIds& ids, CScore* score, int32_t position, int32_t old)
+    : CDurationAtomOperation(ids, score), m_new(position), m_old(old) {
+  SetMergeKind(kMergeBasePitch);
+}
+
+bool COpRestBasePitch::Apply() {
+  auto* rest = dynamic_cast<CRestChunk*>(FindDurationChunk());
+  if (!rest) return false;
+  rest->SetPosition(m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpRestBasePitch::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpRestBasePitch(m_ids, GetScore(), m_old, m_new));
+}
+
+bool COpRestBasePitch::CanMerge(const COperation& next) const {
+  return dynamic_cast<const COpRestBasePitch*>(&next) && IsSameAs(next);
+}
+
+bool COpRestBasePitch::Merge(const COperation& next) {
+  m_new = static_cast<const COpRestBasePitch&>(next).m_new;
+  return true;
+}

@@ -1,0 +1,140 @@
+#pragma once
+// Undoable steps on rests and chords: a parameter, visibility, the voice
+// slot, the permanent voice, a move to another time column, insertion and
+// deletion, and a rest's vertical position. Each finds its chunk again from
+// the ids of its path: measure, time column, then the chunk.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "editing/undo/ScoreAtomOperation.h"
+
+class CDurationChunk;
+class CRestChunk;
+class CVerticalEventChunk;
+
+// The base of the steps on one duration chunk.
+class CDurationAtomOperation : public CScoreAtomOperation {
+ protected:
+  explicit CDurationAtomOperation(CDurationChunk* chunk);
+  // The inverse's form: the same path on the same score.
+  CDurationAtomOperation(const TScorePathIds& ids, CScore* score);
+  // Null when the path no longer leads to a duration chunk.
+  CDurationChunk* FindDurationChunk();
+  CVerticalEventChunk* FindColumn();
+};
+
+// SetParam(index, value); the inverse restores the value read when made.
+class COpStemParamChg : public CDurationAtomOperation {
+ public:
+  COpStemParamChg(CDurationChunk* chunk, int index, int32_t value);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpStemParamChg(const TScorePathIds& ids, CScore* score, int index, int32_t value, int32_t old);
+  int m_index;
+  int32_t m_new;
+  int32_t m_old;
+};
+
+class COpHideDurationChunk : public CDurationAtomOperation {
+ public:
+  COpHideDurationChunk(CDurationChunk* chunk, bool hidden);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpHideDurationChunk(const TScorePathIds& ids, CScore* score, bool hidden, bool wasHidden);
+  bool m_hidden;
+  bool m_wasHidden;
+};
+
+// The chunk takes another slot of its column; a chunk in that slot takes
+// the one it left.
+class COpDurationChunkVoice : public CDurationAtomOperation {
+ public:
+  COpDurationChunkVoice(CDurationChunk* chunk, int32_t voice);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpDurationChunkVoice(const TScorePathIds& ids, CScore* score, int32_t voice, int32_t old);
+  int32_t m_new;
+  int32_t m_old;
+};
+
+class COpDurationChunkPermanentVoice : public CDurationAtomOperation {
+ public:
+  COpDurationChunkPermanentVoice(CDurationChunk* chunk, int32_t voice);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpDurationChunkPermanentVoice(const TScorePathIds& ids, CScore* score, int32_t voice, int32_t old);
+  int32_t m_new;
+  int32_t m_old;
+};
+
+// The chunk leaves its column, without being deleted, for a slot of another.
+class COpDurationChunkChangeVe : public CDurationAtomOperation {
+ public:
+  COpDurationChunkChangeVe(CDurationChunk* chunk, CVerticalEventChunk* column, int32_t voice);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpDurationChunkChangeVe(const TScorePathIds& ids, const TScorePathIds& target, CScore* score, int32_t voice,
+                           int32_t oldVoice);
+  TScorePathIds m_target{};
+  int32_t m_voice;
+  int32_t m_oldVoice;
+};
+
+// A new chunk of the tag ('rest', 'stem' or 'tstm') with the code and id in
+// a slot of the column; or, made as the inverse of a deletion, the deleted
+// chunk brought back from its records.
+class COpStemIns : public CScoreAtomOperation {
+ public:
+  COpStemIns(CVerticalEventChunk* column, int32_t voice, uint32_t tag, int32_t code, uint32_t id);
+  COpStemIns(const TScorePathIds& ids, CScore* score, int32_t voice, std::vector<uint8_t> records);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  CDurationChunk* CreateChunk() const;
+  int32_t m_voice;
+  uint32_t m_tag = 0;
+  int32_t m_code = 0;
+  std::vector<uint8_t> m_records;
+};
+
+// Takes the chunk out of its column and deletes it; its records are kept
+// for the way back.
+class COpStemDel : public CDurationAtomOperation {
+ public:
+  explicit COpStemDel(CDurationChunk* chunk);
+  COpStemDel(const TScorePathIds& ids, CScore* score);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  int32_t m_voice = -1;
+  std::vector<uint8_t> m_records;
+};
+
+// A rest's vertical position code; steps on one rest in a row merge.
+class COpRestBasePitch : public CDurationAtomOperation {
+ public:
+  COpRestBasePitch(CRestChunk* rest, int32_t position);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+  bool CanMerge(const COperation& next) const override;
+  bool Merge(const COperation& next) override;
+
+ private:
+  COpRestBasePitch(const TScorePathIds& ids, CScore* score, int32_t position, int32_t old);
+  int32_t m_new;
+  int32_t m_old;
+};

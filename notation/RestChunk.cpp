@@ -1,0 +1,157 @@
+#include "notation/RestChunk.h"
+
+#include <memory>
+
+#include "editing/undo/DurationChunkOperations.h"
+#include "editing/undo/EditTransaction.h"
+#include "notation/DurationCodes.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
+
+namespace {
+
+constexpr uint32_t kCmdDeleteRest = 44047;
+constexpr uint32_t kCmdDeleteArticulation = 44042;
+constexpr uint32_t kFermataTool = 16439;
+constexpr uint32_t kFirstTupletTool = 16498;
+constexpr uint32_t kLastTupletTool = 16503;
+constexpr uint32_t kSeptupletTool = 16561;
+constexpr int32_t kSubSteps = 256;
+// Staff bits of a position code.
+constexpr int32_t kStaffBits = 0x290000;
+constexpr int32_t kStaffAbove = 0x200000;
+constexpr int32_t kStaffBelow = 0x10000;
+constexpr int32_t kOwnStaff = 0x80000;
+
+bool Records(const CEditTransaction* transaction) { return transaction && transaction->IsRecording(); }
+
+}  // namespace
+
+void CRestChunk::SetPosition(int32_t position) {
+  m_position = position;
+  RelayoutColumn();
+}
+
+void CRestChunk::ChangeRestPosition(CEditTransaction* transaction, int32_t position) {
+  if (!Records(transaction) || !GetColumn()) {
+    SetPosition(position);
+    return;
+  }
+  transaction->Begin(0);
+  transaction->Execute(std::make_unique<COpRestBasePitch>(this, position));
+  transaction->End();
+}
+
+void CRestChunk::MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) {
+  (void)staves;
+  ChangeRestPosition(transaction, m_position + steps);
+}
+
+int32_t CRestChunk::GetTopExtent() const { return (m_position + RestShape(GetDurationCode()).stepsAbove) * kSubSteps; }
+
+int32_t CRestChunk::GetBottomExtent() const {
+  return (m_position - RestShape(GetDurationCode()).stepsBelow) * kSubSteps;
+}
+
+int32_t CRestChunk::GetRightReach() const { return RestShape(GetDurationCode()).width + GetHorizontalShift(); }
+
+bool CRestChunk::IsOnStaffAbove() const { return (m_position & kStaffBits) == kStaffAbove; }
+
+bool CRestChunk::IsOnStaffBelow() const { return (m_position & kStaffBits) == kStaffBelow; }
+
+bool CRestChunk::IsOnOwnStaff() const { return (m_position & kStaffBits) == kOwnStaff; }
+
+uint32_t CRestChunk::GetPaletteTool(int32_t flags) const {
+  if (flags & kFermataAboveArea) return GetFermata() < 0 ? kFermataTool : 0;
+  if (flags & kFermataBelowArea) return GetFermata() > 0 ? kFermataTool : 0;
+  return RestShape(GetDurationCode()).paletteTool;
+}
+
+bool CRestChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
+  (void)item, (void)mode;
+  const bool restTool = toolId >= kFirstRestTool && toolId < kFirstRestTool + kDuration128th;
+  const bool dotsTool = toolId == kDotTool || toolId == kDoubleDotTool;
+  if (hitFlags & kHitTools) {
+    if (restTool) return toolId != RestShape(GetDurationCode()).paletteTool;
+    if (dotsTool) return GetDots() < kMaxDots;
+    return toolId == kFermataTool || (toolId >= kFirstTupletTool && toolId <= kLastTupletTool) ||
+           toolId == kSeptupletTool;
+  }
+  if (hitFlags & kHitRemoval) {
+    if (restTool) return true;
+    if (dotsTool) return GetDots() > 0;
+    return toolId == kFermataTool && GetFermata() != 0;
+  }
+  return false;
+}
+
+void CRestChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                                    const TDisplayItem* selected) {
+  const CMeasure* measure = GetMeasure();
+  if (measure && measure->IsTablatureStaff()) return;
+  TakeNudgeHandle(pool, newIndices, kPositionHandle, 0, m_position * kSubSteps, selected);
+}
+
+void CRestChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+  (void)x;
+  if (handle.key == kPositionHandle) ChangeRestPosition(transaction, value / kSubSteps);
+}
+
+bool CRestChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+  if (flag & (kFermataAboveArea | kFermataBelowArea)) {
+    if (transaction) transaction->Begin(kCmdDeleteArticulation);
+    ChangeFermata(transaction, 0);
+    if (transaction) transaction->End();
+    return true;
+  }
+  if (!Records(transaction) || !GetColumn()) {
+    RemoveFromColumn(true);
+    return true;
+  }
+  transaction->Begin(kCmdDeleteRest);
+  // What re-creating the rest would not bring back is changed to the values
+  // of a new rest first, so that undo restores each.
+  ChangeParam(transaction, kDurationParamDots, 0);
+  ChangeParam(transaction, kDurationParamVoiceOrder, 0);
+  ChangeParam(transaction, kDurationParamFermata, 0);
+  ChangeParam(transaction, kDurationParamFermataLength, kDefaultFermataLength);
+  ChangeVisibility(transaction, false);
+  ChangeRestPosition(transaction, kRestDefaultPosition);
+  transaction->Execute(std::make_unique<COpStemDel>(this));
+  transaction->End();
+  return true;
+}
+
+void CRestChunk::ReadPayload(CZidReader& reader) {
+  ReadDurationPayload(reader);
+  m_position = reader.ReadI32();
+}
+
+void CRestChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
+  (void)copyMarkedOnly;
+  WriteDurationPayload(writer);
+  writer.WriteI32(m_position);
+}
+
+CDurationChunk* InsertRestInColumn(CEditTransaction* transaction, CVerticalEventChunk* column, int32_t voice,
+                                   int32_t code) {
+  if (!column || !transaction) return nullptr;
+  if (voice < 0) voice = column->FindFreeVoice();
+  if (voice < 0 || !column->IsVoiceFree(voice)) return nullptr;
+  const uint32_t id = transaction->NewObjectId();
+  if (Records(transaction)) {
+    transaction->Begin(0);
+    transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kRest, code, id));
+    transaction->End();
+  } else {
+    auto* rest = new CRestChunk(id, code, 0);
+    rest->SetVoice(voice);
+    if (!rest->SetColumn(column)) {
+      delete rest;
+      return nullptr;
+    }
+  }
+  return dynamic_cast<CDurationChunk*>(column->FindChildById(id));
+}

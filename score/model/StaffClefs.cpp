@@ -1,0 +1,47 @@
+#include <vector>
+
+#include "notation/ClefChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+#include "score/model/Tags.h"
+
+void CStaff::RebuildStartClefs() {
+  CClefChunk* current = nullptr;
+  for (CMeasure* measure : m_measures) {
+    if (!measure) continue;
+    CClefChunk* start = current;
+    bool atStart = true;
+    for (CMeasureChunk* chunk : measure->GetChunks()) {
+      if (chunk->GetTag() == tags::kClef) {
+        auto* clef = static_cast<CClefChunk*>(chunk);
+        // A clef before anything else at the start of the measure is the
+        // one the measure begins under.
+        if (atStart && clef->GetPosition() == 0) start = clef;
+        current = clef;
+      } else if (chunk->GetTag() == tags::kVertical) {
+        atStart = false;
+        static_cast<CVerticalEventChunk*>(chunk)->SetClef(current);
+      }
+    }
+    measure->SetStartClef(start);
+    measure->SetEndClef(current);
+  }
+}
+
+void CStaff::RelinkKeySignatures() {
+  CKeySignatureChunk* current = nullptr;
+  for (CMeasure* measure : m_measures) {
+    if (!measure) continue;
+    if (measure->OwnsKeySignature()) {
+      CKeySignatureChunk* key = measure->GetKeySignature();
+      key->SetPrevious(current);
+      if (current) current->SetNext(key);
+      key->SetNext(nullptr);
+      current = key;
+    } else if (current) {
+      current->AddMeasure(measure);
+    }
+  }
+}
