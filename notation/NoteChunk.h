@@ -63,6 +63,20 @@ class CNoteChunk : public CNoteBaseChunk {
   void SetPosition(int32_t position, bool noPropagate);
   void SetAccidental(int32_t code);
 
+  // Pitch.
+  int32_t GetMidiPitch(bool own) const override;
+  int32_t GetMidiPitchFor(int32_t position, int32_t code) const;
+  // The step of the position under the clef of its staff.
+  void RecomputeStep();
+  // What the key and the accidentals before give the step; a tied note
+  // keeps the alteration of the note before it.
+  void RecomputeKeyAlteration();
+  // The note and its tied notes take the pitch; the other notes of the
+  // measures they span keep sounding as before.
+  void SetMidiPitch(int32_t pitch, CEditTransaction* transaction);
+  // Writes the pitch at this note's place: position and accidental.
+  void Renotate(int32_t pitch, CEditTransaction* transaction);
+
   // Undoable changes.
   void ChangePosition(CEditTransaction* transaction, int32_t position, bool noPropagate);
   // Also down the chain of notes tied after it, in one step.
@@ -128,6 +142,13 @@ class CNoteChunk : public CNoteBaseChunk {
   void RelayoutChord();
   CStaff* GetChordStaff() const;
   CMeasure* GetChordMeasure() const;
+  // The measure of the staff the position lies on: own, above or below.
+  CMeasure* GetMeasureFor(int32_t position) const;
+  // The clef kind that reads the position (treble without a clef).
+  int32_t GetClefKindFor(int32_t position) const;
+  // The alteration in force for a step on the position's staff, after the
+  // chord's column or before it; 0 outside the table.
+  int32_t GetAlterationInForce(int32_t position, int32_t step, bool before) const;
 
   CStemChunk* m_chord = nullptr;
   int32_t m_position;

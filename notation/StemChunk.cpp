@@ -327,27 +327,6 @@ int32_t CStemChunk::GetImageBottom() const {
   return value;
 }
 
-// ---- parameters ----
-
-int32_t CStemChunk::GetParam(int32_t index) const {
-  switch (index) {
-    case kParamStaccatoPercent: return m_articulations.bytes[TArticulations::kStaccatoPercent];
-    case kParamTenutoPercent: return m_articulations.bytes[TArticulations::kTenutoPercent];
-    case kParamAccentPercent: return m_articulations.bytes[TArticulations::kAccentPercent];
-    default: return 0;
-  }
-}
-
-void CStemChunk::SetParam(int32_t index, int32_t value) {
-  const auto byte = static_cast<int8_t>(value);
-  switch (index) {
-    case kParamStaccatoPercent: m_articulations.bytes[TArticulations::kStaccatoPercent] = byte; break;
-    case kParamTenutoPercent: m_articulations.bytes[TArticulations::kTenutoPercent] = byte; break;
-    case kParamAccentPercent: m_articulations.bytes[TArticulations::kAccentPercent] = byte; break;
-    default: break;
-  }
-}
-
 // ---- selection, collection, records ----
 
 void CStemChunk::Select() {

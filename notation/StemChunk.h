@@ -27,6 +27,7 @@ class CStemChunk : public CDurationChunk {
   static constexpr int32_t kStepUnits = 256;
   static constexpr int32_t kNoLow = 0x7fffffff;
   // Parameters added to those of every duration chunk.
+  static constexpr int32_t kParamHalfBeamDirection = 5;
   static constexpr int32_t kParamStaccatoPercent = 6;
   static constexpr int32_t kParamTenutoPercent = 7;
   static constexpr int32_t kParamAccentPercent = 8;
@@ -52,6 +53,16 @@ class CStemChunk : public CDurationChunk {
   void RemoveHead(CNoteBaseChunk* head);
   // A head at position 0 without accidental, moved into this chord.
   CNoteChunk* NewHead(uint32_t id);
+  // The head that sounds the MIDI pitch, or null.
+  CNoteChunk* FindHeadByPitch(int32_t pitch) const;
+
+  // A chord of the code in the column's voice (-1: the first free one); a
+  // chord already there is the result, a rest there goes first.
+  static CDurationChunk* InsertChordInColumn(CEditTransaction* transaction, CVerticalEventChunk* column,
+                                             int32_t voice, int32_t code);
+  // An even number of heads splits between this chord and a new one in a
+  // free voice: the lower half goes down there.
+  void SplitChord(CEditTransaction* transaction);
 
   // Layout of the heads.
   void SortHeads();
@@ -121,13 +132,28 @@ class CStemChunk : public CDurationChunk {
   bool HasOutgoingTie() const;
   // Every head moves by steps and by staves (-1 up a staff, +1 down), unless
   // a selected note comes before it in its tie chain.
-  void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves);
+  void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) override;
+
+  // Accidentals and pitches.
+  // Writes the alteration of every head on the staff that shows an
+  // accidental (parentheses excepted) into the table at its step.
+  void CollectAccidentals(TAccidentalTable& table, int32_t staffBits) const;
+  void RecomputeHeadSteps(int32_t staffBits);
+  void RecomputeHeadAlterations(int32_t staffBits);
+  void CollectPitches(TPitchList& list) override;
+  void RefreshHeadPitches();
 
   // Articulations.
   const TArticulations& GetArticulations() const { return m_articulations; }
   void SetArticulations(const TArticulations& record) { m_articulations = record; }
-  int32_t GetParam(int32_t index) const;
-  void SetParam(int32_t index, int32_t value);
+  void ToggleHalfBeamDirection(CEditTransaction* transaction);
+  int32_t GetParam(int index) const override;
+  void SetParam(int index, int32_t value) override;
+  bool IsSounding() const override { return true; }
+  bool IsGrace() const override;
+
+  // The palette command of the duration code.
+  uint32_t GetPaletteTool() const;
 
   // CScoreObject
   void Select() override;
@@ -142,6 +168,17 @@ class CStemChunk : public CDurationChunk {
                           const TDisplayItem* selected) override;
   void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
   void SaveDependents(CZidWriter& writer, bool copyMarkedOnly) const override;
+  // Undo restores what a new chord would lack; the heads go first.
+  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  // The record.
+  void PrepareReferences() override;
+  void ReadPayload(CZidReader& reader) override;
+  void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
+  void ResolveReference(CScoreObject* object) override;
+  void AfterLoad() override;
+  // The converter of old files names heads and spans by id.
+  void AddStoredHeadId(uint32_t id);
+  void AddStoredSpanId(uint32_t id);
 
  protected:
   CStemChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots);

@@ -148,7 +148,8 @@ class CMeasure : public CScoreObject {
   void SetRowX(int32_t x) { m_rowX = x; }
   // Start times of the columns; the voices do not count time yet.
   void UpdateColumnTimes(bool skipGracePlacement);
-  // Clefs and accidentals in force along the measure; not traced yet.
+  // The clef in force at each column, and the accidentals in force from the
+  // key and the columns before.
   void PropagateClefs();
 
   // Links in force.
