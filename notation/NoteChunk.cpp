@@ -169,7 +169,7 @@ bool CNoteChunk::Delete(CEditTransaction* transaction, int32_t flag) {
 
 int32_t CNoteChunk::GetHeadOffset() const {
   if (!m_chord) return 0;
-  return !IsLeftColumn() && m_chord->LeftColumnHasHeads() ? 4 : 0;
+  return m_chord->GetHorizontalShift() + (!IsLeftColumn() && m_chord->LeftColumnHasHeads() ? 4 : 0);
 }
 
 void CNoteChunk::GetAccidentalExtent(int32_t& above, int32_t& below, int32_t& width) const {

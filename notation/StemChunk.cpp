@@ -166,11 +166,11 @@ int32_t CStemChunk::GetHeadWidth() const {
 int32_t CStemChunk::GetStemX(int32_t width) const {
   const int32_t w = width < 0 ? GetHeadWidth() : width;
   const int32_t x = GetColumn() ? GetColumn()->GetX() : 0;
-  return x + (LeftColumnHasHeads() ? w : 0);
+  return x + (LeftColumnHasHeads() ? w : 0) + w * GetHorizontalShift() / 4;
 }
 
 int32_t CStemChunk::GetRightReach() const {
-  int32_t reach = LeftColumnHasHeads() ? 4 : 0;
+  int32_t reach = GetHorizontalShift() + (LeftColumnHasHeads() ? 4 : 0);
   if (RightColumnHasHeads() || GetDurationCode() >= kEighthNote) reach += 4;
   return reach;
 }

@@ -121,17 +121,17 @@ std::unique_ptr<COperation> COpNoteHeadChgStem::CreateInverse() const {
 // ---- stem length ----
 
 COpStemHeight::COpStemHeight(CStemChunk* chord, int32_t length)
-    : CHeadAtomOperation(chord), m_new(length), m_old(chord->GetStoredStemLength()) {
+    : CDurationAtomOperation(chord), m_new(length), m_old(chord->GetStoredStemLength()) {
   SetMergeKind(kMergeStemHeight);
 }
 
 COpStemHeight::COpStemHeight(const TScorePathIds& ids, CScore* score, int32_t length, int32_t old)
-    : CHeadAtomOperation(ids, kChordDepth, score), m_new(length), m_old(old) {
+    : CDurationAtomOperation(ids, score), m_new(length), m_old(old) {
   SetMergeKind(kMergeStemHeight);
 }
 
 bool COpStemHeight::Apply() {
-  CStemChunk* chord = AsChord(FindChord());
+  CStemChunk* chord = AsChord(FindDurationChunk());
   if (!chord) return false;
   chord->SetStemLength(m_new);
   return true;

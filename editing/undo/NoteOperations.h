@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/HeadAtomOperation.h"
 
 class CNoteBaseChunk;
@@ -61,7 +62,7 @@ class COpNoteHeadChgStem : public CHeadAtomOperation {
 
 // The stem length of a chord; the heads are laid out again. Consecutive
 // changes of one chord merge, so a drag is one step.
-class COpStemHeight : public CHeadAtomOperation {
+class COpStemHeight : public CDurationAtomOperation {
  public:
   COpStemHeight(CStemChunk* chord, int32_t length);
   bool Apply() override;

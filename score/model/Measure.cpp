@@ -330,14 +330,14 @@ void CMeasure::UpdateVerseCount() {
 void CMeasure::UpdateColumnTimes(bool skipGracePlacement) { (void)skipGracePlacement; }
 
 void CMeasure::PropagateClefs() {
-  // Each column reads its notes under the clef in force at it; none stands
-  // for the start clef.
+  // Each column reads its notes under the clef in force at it, as the
+  // staff's rebuild of its clefs links them.
   CClefChunk* current = m_startClef;
   for (CMeasureChunk* chunk : m_chunks) {
     if (chunk->GetTag() == tags::kClef) {
       current = static_cast<CClefChunk*>(chunk);
     } else if (auto* column = dynamic_cast<CVeBaseChunk*>(chunk)) {
-      column->SetClef(current != m_startClef ? current : nullptr);
+      column->SetClef(current);
     }
   }
   // The key's accidentals, then every column's own, carried along the bar.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "NoteTestSupport.h"
 #include "notation/All8ChunkData.h"
+#include "notation/NoteAccidentals.h"
 #include "notation/TieChunkData.h"
 
 namespace {
@@ -203,4 +205,143 @@ TEST(ChordHeads, MovingVerticallyKeepsTiedFollowersWithTheirSelectedSource) {
   EXPECT_EQ(second->GetBottomCode(), 0x18007);
   second->MoveVertically(d.Undoable(), -1, -1);
   EXPECT_EQ(free->GetPosition(), 0x88006);
+}
+
+TEST(ChordRecord, RoundTripsWithItsHeads) {
+  MeasureDocument d;
+  CVerticalEventChunk* column = AddColumn(*d.Measure(0, 0), 1, 0x2000);
+  CStemChunk* chord = AddChordOf(*column, 2, 1, 5, {0x88001, 0x88002}, 20);
+  chord->SetStemLength(-1500);
+  chord->SetParam(CStemChunk::kParamHalfBeamDirection, 0);
+  chord->SetParam(CStemChunk::kParamTenutoPercent, 44);
+  chord->HeadAt(1)->SetAccidental(kAccidentalCodeFlat);
+  CZidWriter writer;
+  column->SaveRecord(writer, false);
+  ReadBack back(writer);
+  ASSERT_TRUE(back.ok);
+  ASSERT_EQ(back.list.size(), 4u);
+  auto* read = back.Get<CStemChunk>(1);
+  ASSERT_NE(read, nullptr);
+  back.Resolve();
+  back.list.clear();
+  auto* readColumn = dynamic_cast<CVerticalEventChunk*>(read->GetColumn());
+  ASSERT_NE(readColumn, nullptr);
+  std::unique_ptr<CVerticalEventChunk> owner(readColumn);
+  EXPECT_EQ(read->GetVoice(), 1);
+  EXPECT_EQ(read->GetDurationCode(), 5);
+  EXPECT_EQ(read->GetStoredStemLength(), -1500);
+  EXPECT_EQ(read->GetParam(CStemChunk::kParamHalfBeamDirection), 0);
+  EXPECT_EQ(read->GetParam(CStemChunk::kParamTenutoPercent), 44);
+  EXPECT_EQ(read->GetArticulations(), chord->GetArticulations());
+  ASSERT_EQ(read->GetHeadCount(), 2);
+  EXPECT_EQ(read->HeadAt(0)->GetId(), 20u);
+  EXPECT_EQ(read->HeadAt(1)->GetAccidental(), kAccidentalCodeFlat);
+  EXPECT_EQ(read->HeadAt(1)->GetStem(), read);
+  // Laid out after loading: a stem-down second puts the top head right.
+  EXPECT_FALSE(read->HeadAt(1)->IsLeftColumn());
+  EXPECT_TRUE(read->HeadAt(0)->IsLeftColumn());
+}
+
+TEST(ChordRecord, HalfBeamDirectionReadsOneUpToVersion518) {
+  CStemChunk chord(2, 5, 0);
+  chord.SetParam(CStemChunk::kParamHalfBeamDirection, 0);
+  CZidWriter writer;
+  chord.SaveRecord(writer, false);
+  std::vector<uint8_t> bytes = writer.GetBytes();
+  // Header 10, duration fields 13 and an empty page rectangle 2, the
+  // articulations 15 and the stem length 4: then the direction byte.
+  const size_t at = 10 + 13 + 2 + 15 + 4;
+  ASSERT_EQ(bytes[at], 0);
+  bytes.erase(bytes.begin() + static_cast<long>(at));
+  bytes[5] = static_cast<uint8_t>(bytes[5] - 1);
+  CZidWriter old;
+  old.WriteBytes(bytes.data(), bytes.size());
+  for (uint16_t version : {uint16_t{517}, uint16_t{518}}) {
+    ReadBack back(old, version);
+    ASSERT_TRUE(back.ok) << version;
+    EXPECT_EQ(back.Get<CStemChunk>(0)->GetHalfBeamDirection(), 1) << version;
+    EXPECT_EQ(back.Get<CStemChunk>(0)->GetStoredStemLength(), 1792) << version;
+  }
+  ReadBack current(writer, 519);
+  ASSERT_TRUE(current.ok);
+  EXPECT_EQ(current.Get<CStemChunk>(0)->GetHalfBeamDirection(), 0);
+  // A truncated chord record is refused.
+  bytes.resize(at - 2);
+  bytes[5] = static_cast<uint8_t>(at - 2);
+  CZidWriter cut;
+  cut.WriteBytes(bytes.data(), bytes.size());
+  ReadBack damaged(cut);
+  EXPECT_FALSE(damaged.ok);
+}
+
+TEST(ChordEditing, DeletingAChordIsOneStepThatBringsItsHeadsBack) {
+  ChordDocument d;
+  CVerticalEventChunk* column = d.Column(0);
+  CStemChunk* chord = d.Chord(column, 4, {0x88002, 0x88004});
+  const uint32_t id = chord->GetId();
+  chord->HeadAt(0)->ChangeAccidental(d.Undoable(), kAccidentalCodeSharp);
+  chord->ChangeStemLength(d.Undoable(), -900);
+  d.History().DeleteAll();
+  chord->Delete(d.Undoable(), 0);
+  EXPECT_EQ(column->GetVoiceChunk(0), nullptr);
+  EXPECT_EQ(d.History().GetUndoCount(), 1u);
+  ASSERT_TRUE(d.Undo());
+  auto* back = dynamic_cast<CStemChunk*>(column->GetVoiceChunk(0));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetId(), id);
+  EXPECT_EQ(back->GetStoredStemLength(), -900);
+  ASSERT_EQ(back->GetHeadCount(), 2);
+  EXPECT_EQ(back->HeadAt(0)->GetAccidental(), kAccidentalCodeSharp);
+  EXPECT_EQ(back->HeadAt(1)->GetPosition(), 0x88004);
+  ASSERT_TRUE(d.Redo());
+  EXPECT_EQ(column->GetVoiceChunk(0), nullptr);
+}
+
+TEST(ChordEditing, DeletingAColumnAndUndoingKeepsTheHeadsOfItsChords) {
+  ChordDocument d;
+  CVerticalEventChunk* column = d.Column(0);
+  const uint32_t columnId = column->GetId();
+  d.Chord(column, 4, {0x88002, 0x88004});
+  column->Delete(d.Undoable(), 0);
+  ASSERT_TRUE(d.Undo());
+  auto* back = dynamic_cast<CVerticalEventChunk*>(d.Measure(0, 0)->FindChunkById(columnId));
+  ASSERT_NE(back, nullptr);
+  auto* chord = dynamic_cast<CStemChunk*>(back->GetVoiceChunk(0));
+  ASSERT_NE(chord, nullptr);
+  ASSERT_EQ(chord->GetHeadCount(), 2);
+  EXPECT_EQ(chord->HeadAt(1)->GetStem(), chord);
+}
+
+TEST(ChordEditing, InsertingTakesTheChordThereOrReplacesARest) {
+  ChordDocument d;
+  CVerticalEventChunk* column = d.Column(0);
+  CStemChunk* held = d.Chord(column, 4, {0x88004}, 0);
+  EXPECT_EQ(CStemChunk::InsertChordInColumn(d.Undoable(), column, 0, 5), held);
+  AddRest(*column, d.doc.NewObjectId(), 1);
+  CDurationChunk* made = CStemChunk::InsertChordInColumn(d.Undoable(), column, 1, 6);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetTag(), tags::kStem);
+  EXPECT_EQ(made->GetDurationCode(), 6);
+  EXPECT_EQ(column->GetVoiceChunk(1), made);
+  ASSERT_TRUE(d.Undo());
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(column->GetVoiceChunk(1)->GetTag(), tags::kRest);
+}
+
+TEST(ChordEditing, SplittingMovesTheLowerHalfToAStemDownChord) {
+  ChordDocument d;
+  CVerticalEventChunk* column = d.Column(0);
+  CStemChunk* odd = d.Chord(column, 4, {0x88000, 0x88002, 0x88004}, 2);
+  odd->SplitChord(d.Undoable());
+  EXPECT_EQ(column->CountVoices(false), 1);
+  CStemChunk* chord = d.Chord(column, 4, {0x88000, 0x88002, 0x88004, 0x88006}, 0);
+  chord->SetStemLength(-1792);
+  chord->SplitChord(d.Undoable());
+  EXPECT_FALSE(chord->IsStemDown());
+  auto* lower = dynamic_cast<CStemChunk*>(column->GetVoiceChunk(1));
+  ASSERT_NE(lower, nullptr);
+  EXPECT_TRUE(lower->IsStemDown());
+  ASSERT_EQ(lower->GetHeadCount(), 2);
+  EXPECT_EQ(lower->GetTopCode(), 0x88002);
+  EXPECT_EQ(chord->GetBottomCode(), 0x88004);
 }
