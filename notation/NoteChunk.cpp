@@ -211,6 +211,19 @@ std::pair<bool, int64_t> CNoteChunk::ImageDistance(int32_t x, int32_t y, bool ri
   return {true, distance};
 }
 
+void CNoteChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+  (void)x;
+  // A selected head moves with the whole selection, which the editor does.
+  if (handle.key != kHeadHandle || IsSelected()) return;
+  const int32_t target = value / CStemChunk::kStepUnits;
+  if (target == m_position) return;
+  ChangePosition(transaction, target, false);
+  CVerticalEventChunk* column = m_chord ? m_chord->GetColumn() : nullptr;
+  for (int32_t side : {kStaffAbove, kStaffBelow}) {
+    if (column && (target & side)) column->GetVisitingCopy(side, true);
+  }
+}
+
 // ---- palette feedback ----
 
 uint32_t CNoteChunk::GetPaletteTool(uint32_t flags) const {

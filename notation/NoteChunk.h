@@ -122,6 +122,11 @@ class CNoteChunk : public CNoteBaseChunk {
   // the given side (right when set), and its weighted squared distance.
   std::pair<bool, int64_t> ImageDistance(int32_t x, int32_t y, bool right, bool pointBelow) const;
 
+  // The head's handle (kind 6) dragged to a position code: the head moves,
+  // to the staff above or below too.
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
+  static constexpr int32_t kHeadHandle = 6;
+
   // Palette feedback.
   uint32_t GetPaletteTool(uint32_t flags) const;
   uint32_t GetHeadShapeTool() const { return kFirstHeadShapeTool + static_cast<uint32_t>(m_headShape); }

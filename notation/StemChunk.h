@@ -130,6 +130,9 @@ class CStemChunk : public CDurationChunk {
   void DeleteAllTies(CEditTransaction* transaction);
   bool HasTieCandidate() const;
   bool HasOutgoingTie() const;
+  // After edits: ties that lost an end find a new one or go, and the heads
+  // of this chord and of the chords that took a tie tie on.
+  void RetieHeads(CEditTransaction* transaction);
   // Every head moves by steps and by staves (-1 up a staff, +1 down), unless
   // a selected note comes before it in its tie chain.
   void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) override;
@@ -154,6 +157,21 @@ class CStemChunk : public CDurationChunk {
 
   // The palette command of the duration code.
   uint32_t GetPaletteTool() const;
+  // The palette's further queries; the articulation area (0x200) has none.
+  uint32_t GetGraceTool(uint32_t flags) const;
+  uint32_t GetDotsTool(uint32_t flags) const;
+  // The head shape of a chord with exactly one head; 0 otherwise.
+  uint32_t GetHeadTool() const;
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
+
+  // Heads shared between voices and found on the page image.
+  // Every head equal to the given one (every head without one) takes the
+  // shape.
+  void SetHeadShapeForMatching(CEditTransaction* transaction, const CNoteChunk* head, int32_t shape);
+  // Opposite stems and, head by head until one list ends, the same heads.
+  bool SameHeadsAs(const CStemChunk& other) const;
+  void SumHeadImageWidths(int32_t& sum, int32_t& count) const;
+  CNoteChunk* FindNearestHead(int32_t x, int32_t y, bool right, bool pointBelow) const;
 
   // CScoreObject
   void Select() override;

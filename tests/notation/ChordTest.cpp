@@ -345,3 +345,81 @@ TEST(ChordEditing, SplittingMovesTheLowerHalfToAStemDownChord) {
   EXPECT_EQ(lower->GetTopCode(), 0x88002);
   EXPECT_EQ(chord->GetBottomCode(), 0x88004);
 }
+
+TEST(ChordTies, RetyingFindsNewEndsForTiesThatLostOne) {
+  ChordDocument d(3);
+  CStemChunk* a = d.Chord(d.Column(0), 4, {0x88004});
+  CStemChunk* b = d.Chord(d.Column(1), 4, {0x88004});
+  CStemChunk* c = d.Chord(d.Column(2), 4, {0x88004});
+  CTieChunkData* tie = a->HeadAt(0)->TieTo(d.Undoable(), b->HeadAt(0), false, true);
+  // The end note goes: the tie is left with its start only.
+  tie->RemoveNote(b->HeadAt(0));
+  b->HeadAt(0)->Delete(nullptr, 0);
+  ASSERT_FALSE(tie->IsComplete());
+  b->Delete(nullptr, 0);
+  a->RetieHeads(d.Undoable());
+  EXPECT_EQ(a->HeadAt(0)->GetTiedNext(), c->HeadAt(0));
+  EXPECT_TRUE(tie->IsComplete());
+}
+
+TEST(ChordHeads, ShapesFollowMatchingHeadsAndPageImageFindsTheNearest) {
+  ChordDocument d;
+  CVerticalEventChunk* column = d.Column(0);
+  CStemChunk* chord = d.Chord(column, 4, {0x88002, 0x88004});
+  CStemChunk* other = d.Chord(column, 4, {0x88004}, 1);
+  chord->SetHeadShapeForMatching(d.Undoable(), other->HeadAt(0), 2);
+  EXPECT_EQ(chord->HeadAt(0)->GetHeadShape(), 0);
+  EXPECT_EQ(chord->HeadAt(1)->GetHeadShape(), 2);
+  EXPECT_EQ(other->GetHeadTool(), 16568u);
+  chord->SetHeadShapeForMatching(d.Undoable(), nullptr, 5);
+  EXPECT_EQ(chord->HeadAt(0)->GetHeadShape(), 5);
+  TPageImageRect near;
+  near.Set(0, 100, 100, 110, 108);
+  TPageImageRect far;
+  far.Set(0, 100, 130, 110, 138);
+  chord->HeadAt(0)->SetImageRect(near);
+  chord->HeadAt(1)->SetImageRect(far);
+  EXPECT_EQ(chord->FindNearestHead(120, 110, true, true), chord->HeadAt(0));
+  EXPECT_EQ(chord->FindNearestHead(120, 132, true, true), chord->HeadAt(1));
+  int32_t sum = 0;
+  int32_t count = 0;
+  chord->SumHeadImageWidths(sum, count);
+  EXPECT_EQ(sum, 20);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(chord->GetImageTop(), 100);
+  EXPECT_EQ(chord->GetImageBottom(), 138);
+}
+
+TEST(ChordPalette, ToolsByValueDotsAndTies) {
+  ChordDocument d(2);
+  CStemChunk* chord = d.Chord(d.Column(0), 6, {0x88004});
+  d.Chord(d.Column(1), 4, {0x88004});
+  const TDisplayItem item;
+  EXPECT_EQ(chord->GetPaletteTool(), 16405u);
+  EXPECT_TRUE(chord->HitTest(item, 0x10, 16415, 0));
+  EXPECT_FALSE(chord->HitTest(item, 0x40, 16415, 0));
+  EXPECT_TRUE(chord->HitTest(item, 0x10, 16432, 0));
+  EXPECT_FALSE(chord->HitTest(item, 0x40, 16432, 0));
+  chord->SetParam(kDurationParamDots, 2);
+  EXPECT_EQ(chord->GetDotsTool(0), 16433u);
+  EXPECT_EQ(chord->GetDotsTool(0x200), 0u);
+  EXPECT_TRUE(chord->HitTest(item, 0x40, 16432, 0));
+  EXPECT_TRUE(chord->HitTest(item, 0x10, 16440, 0));
+  EXPECT_FALSE(chord->HitTest(item, 0x10, 16552, 0));
+}
+
+TEST(ChordHeads, DraggingAHeadToTheStaffBelowMakesItsVisitingColumn) {
+  ChordDocument d;
+  d.Shape(2, 1);
+  CVerticalEventChunk* column = d.Column(0);
+  CNoteChunk* head = d.Chord(column, 4, {0x88004})->GetFirstHead();
+  TNudgeHandle handle;
+  handle.key = CNoteChunk::kHeadHandle;
+  head->Drag(handle, 0, 0x88006 * 256, d.Undoable());
+  EXPECT_EQ(head->GetPosition(), 0x88006);
+  head->Drag(handle, 0, 0x18002 * 256, d.Undoable());
+  EXPECT_EQ(head->GetPosition(), 0x18002);
+  EXPECT_NE(column->GetVisitingCopy(CNoteChunk::kStaffBelow, false), nullptr);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(head->GetPosition(), 0x88006);
+}
