@@ -99,6 +99,11 @@ void CNoteChunk::RelayoutChord() {
 
 void CNoteChunk::SetPosition(int32_t position, bool noPropagate) {
   m_position = position;
+  // A head on another staff shows there through a visiting column.
+  CVerticalEventChunk* column = m_chord ? m_chord->GetColumn() : nullptr;
+  for (int32_t side : {kStaffAbove, kStaffBelow}) {
+    if (column && (position & side)) column->GetVisitingCopy(side, true);
+  }
   RelayoutChord();
   if (noPropagate) return;
   // Each tied note passes the position on; one that has it already stops.
@@ -218,10 +223,6 @@ void CNoteChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTrans
   const int32_t target = value / CStemChunk::kStepUnits;
   if (target == m_position) return;
   ChangePosition(transaction, target, false);
-  CVerticalEventChunk* column = m_chord ? m_chord->GetColumn() : nullptr;
-  for (int32_t side : {kStaffAbove, kStaffBelow}) {
-    if (column && (target & side)) column->GetVisitingCopy(side, true);
-  }
 }
 
 // ---- palette feedback ----
@@ -280,7 +281,8 @@ void CNoteChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   writer.WriteU8(static_cast<uint8_t>(m_accidental));
   writer.WriteU8(static_cast<uint8_t>(m_step));
   writer.WriteU8(static_cast<uint8_t>(m_keyAlteration));
-  writer.WriteU8(static_cast<uint8_t>(GetCachedMidiPitch()));
+  // The pitch as it sounds now; a head outside a measure keeps its own.
+  writer.WriteU8(static_cast<uint8_t>(GetChordMeasure() ? GetMidiPitch(false) : GetCachedMidiPitch()));
   writer.WriteU16(kLinkCount);
   const CLongChunkData* links[kLinkCount] = {m_tieIn, m_tieOut, m_glissandoIn, m_glissandoOut};
   for (const CLongChunkData* link : links) writer.WriteU32(link ? link->GetId() : 0);

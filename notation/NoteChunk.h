@@ -14,6 +14,7 @@
 class CGlissChunkData;
 class CMeasure;
 class CStaff;
+class CVeBaseChunk;
 
 class CNoteChunk : public CNoteBaseChunk {
  public:
@@ -149,6 +150,9 @@ class CNoteChunk : public CNoteBaseChunk {
   CMeasure* GetChordMeasure() const;
   // The measure of the staff the position lies on: own, above or below.
   CMeasure* GetMeasureFor(int32_t position) const;
+  // The column, or its visiting copy on the position's other staff, that
+  // holds the clef and the accidentals in force there; null when missing.
+  const CVeBaseChunk* GetStateHolder(int32_t position) const;
   // The clef kind that reads the position (treble without a clef).
   int32_t GetClefKindFor(int32_t position) const;
   // The alteration in force for a step on the position's staff, after the

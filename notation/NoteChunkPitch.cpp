@@ -34,9 +34,20 @@ CMeasure* CNoteChunk::GetMeasureFor(int32_t position) const {
   return measure;
 }
 
-int32_t CNoteChunk::GetClefKindFor(int32_t position) const {
+const CVeBaseChunk* CNoteChunk::GetStateHolder(int32_t position) const {
   CVerticalEventChunk* column = m_chord ? m_chord->GetColumn() : nullptr;
-  const CClefChunk* clef = column ? column->GetClefFor(position) : nullptr;
+  if (!column) return nullptr;
+  for (int32_t side : {kStaffAbove, kStaffBelow}) {
+    if (position & side) return column->GetVisitingCopy(side, false);
+  }
+  return column;
+}
+
+int32_t CNoteChunk::GetClefKindFor(int32_t position) const {
+  // Reading a pitch makes no visiting column: one that is missing leaves the
+  // other staff's start clef to read it.
+  const CVeBaseChunk* holder = GetStateHolder(position);
+  const CClefChunk* clef = holder ? holder->GetClef() : nullptr;
   if (!clef) {
     const CMeasure* measure = GetMeasureFor(position);
     clef = measure ? measure->GetStartClef() : nullptr;
@@ -45,13 +56,8 @@ int32_t CNoteChunk::GetClefKindFor(int32_t position) const {
 }
 
 int32_t CNoteChunk::GetAlterationInForce(int32_t position, int32_t step, bool before) const {
-  CVerticalEventChunk* column = m_chord ? m_chord->GetColumn() : nullptr;
-  if (!column || step < 0 || step >= kOctaves * 7) return 0;
-  const CVeBaseChunk* holder = column;
-  for (int32_t side : {kStaffAbove, kStaffBelow}) {
-    if (position & side) holder = column->GetVisitingCopy(side, true);
-  }
-  if (!holder) return 0;
+  const CVeBaseChunk* holder = GetStateHolder(position);
+  if (!holder || step < 0 || step >= kOctaves * 7) return 0;
   const TAccidentalTable& table = before ? holder->GetStateBefore() : holder->GetStateAfter();
   return table[static_cast<size_t>(step / 7)][static_cast<size_t>(step % 7)];
 }

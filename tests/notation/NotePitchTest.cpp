@@ -145,3 +145,18 @@ TEST(NotePitch, SetPitchRenotatesAndKeepsTheRestOfTheBarSounding) {
   EXPECT_EQ(b->GetAccidental(), kAccidentalCodeNatural);
   EXPECT_EQ(b->GetMidiPitch(false), 71);
 }
+
+TEST(NotePitch, AHeadOnTheStaffBelowReadsThatStaffsClefAndAccidentals) {
+  PitchDocument d;
+  d.Shape(2, 2);
+  CMeasure* below = d.Measure(1, 0);
+  AddClef(*below, d.doc.NewObjectId(), 0, CClefChunk::kBass);
+  d.grid->GetStaff(1)->RebuildStartClefs();
+  // A flat on the bass staff's top line earlier in the bar.
+  CVerticalEventChunk* early = AddColumn(*below, d.doc.NewObjectId(), 0x1000);
+  AddChordOf(*early, d.doc.NewObjectId(), 0, 4, {0x88008}, 700)->GetFirstHead()->SetAccidental(kAccidentalCodeFlat);
+  CNoteChunk* cross = d.Note(0, 0x3000, CNoteChunk::kStaffBelow | 0x8008);
+  EXPECT_EQ(cross->GetMidiPitch(false), 56);
+  cross->SetPosition(CNoteChunk::kStaffBelow | 0x8007, true);
+  EXPECT_EQ(cross->GetMidiPitch(false), 55);
+}
