@@ -23,7 +23,6 @@ class CStemChunk : public CDurationChunk {
 
   // Seven steps, in sub-step units (256 a step).
   static constexpr int32_t kDefaultStemLength = 1792;
-  static constexpr int32_t kNoBeamStemLength = 0x7fffffff;
   static constexpr int32_t kStepUnits = 256;
   static constexpr int32_t kNoLow = 0x7fffffff;
   // Parameters added to those of every duration chunk.
@@ -215,6 +214,5 @@ class CStemChunk : public CDurationChunk {
   TArticulations m_articulations;
   uint8_t m_hasDisplacedHeads = 0;
   int32_t m_stemLength;
-  int32_t m_beamStemLength = kNoBeamStemLength;
   std::vector<CAll8ChunkData*> m_octaveLines;
 };

@@ -50,8 +50,10 @@ void CStemChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
     if (!copyMarkedOnly || head->IsCopyMarked()) heads.push_back(head->GetId());
   }
   writer.WriteIdVector(heads);
-  // No beam or tremolo is linked from here yet.
-  writer.WriteIdVector({});
+  // The beam and tremolo ids go back out as they were read, so that a chord
+  // passing through a load and a save keeps them.
+  const auto& lists = StoredReferences();
+  writer.WriteIdVector(lists.size() > kSpanList ? lists[kSpanList] : std::vector<uint32_t>{});
 }
 
 void CStemChunk::ReadPayload(CZidReader& reader) {

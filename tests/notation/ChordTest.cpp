@@ -423,3 +423,17 @@ TEST(ChordHeads, DraggingAHeadToTheStaffBelowMakesItsVisitingColumn) {
   ASSERT_TRUE(d.Undo());
   EXPECT_EQ(head->GetPosition(), 0x88006);
 }
+
+TEST(ChordRecord, BeamAndTremoloIdsPassThroughALoadAndASave) {
+  CStemChunk chord(2, 5, 0);
+  chord.AddStoredSpanId(31);
+  chord.AddStoredSpanId(32);
+  CZidWriter writer;
+  chord.SaveRecord(writer, false);
+  ReadBack back(writer);
+  ASSERT_TRUE(back.ok);
+  CZidWriter again;
+  back.Get<CStemChunk>(0)->SaveRecord(again, false);
+  EXPECT_EQ(again.GetBytes(), writer.GetBytes());
+  EXPECT_EQ(back.Get<CStemChunk>(0)->StoredReferences()[1], (std::vector<uint32_t>{31, 32}));
+}
