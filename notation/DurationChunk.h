@@ -81,6 +81,7 @@ class CDurationChunk : public CChunk {
   int32_t GetFermata() const { return m_fermata; }
   int32_t GetFermataLength() const { return m_fermataLength; }
   int32_t GetHalfBeamDirection() const { return m_halfBeamDirection; }
+  void SetHalfBeamDirection(int32_t direction) { m_halfBeamDirection = direction; }
   // Setters that a tremolo partner follows.
   void SetDurationCode(int32_t code);
   void SetDots(int32_t dots);

@@ -18,6 +18,10 @@ class CDynaSymbolChunk : public CMeasureChunk {
   ~CDynaSymbolChunk() override;
 
   int32_t GetKind() const { return m_kind; }
+  // The MIDI velocity that the mark stands for; the notes under it take
+  // their velocity relative to it.
+  int32_t GetVolume() const { return m_volume; }
+  void SetVolume(int32_t volume) { m_volume = volume; }
   void RegisterMeasure(CMeasure* measure, int role);
   void UnregisterMeasure(const CMeasure* measure, int role);
   const std::vector<CMeasure*>& GetMeasures(int role) const;
@@ -32,6 +36,7 @@ class CDynaSymbolChunk : public CMeasureChunk {
 
  private:
   int32_t m_kind;
+  int32_t m_volume = 0;
   TMeasureRoleList m_roles[2];
   std::vector<CVerticalEventChunk*> m_columns;
   TUnreadPayload m_unread;

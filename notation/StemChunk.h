@@ -1,16 +1,218 @@
 #pragma once
-// A chord ('stem') in a voice slot of a time column.
+// A chord ('stem'): one stem with its note heads, in one voice slot of a
+// time column. It keeps its heads in position order, lays them out on both
+// sides of the stem, owns the stem's length and direction and the octave
+// lines over it, and carries the articulation record.
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
+#include "notation/Articulations.h"
 #include "notation/DurationChunk.h"
 #include "score/model/Tags.h"
 
+class CAll8ChunkData;
+class CNoteBaseChunk;
+class CNoteChunk;
+class CTieChunkData;
+
 class CStemChunk : public CDurationChunk {
  public:
-  CStemChunk(uint32_t id, int32_t durationCode, int32_t dots) : CDurationChunk(tags::kStem, id, durationCode, dots) {}
+  using THeadList = std::vector<CNoteChunk*>;
+
+  // Seven steps, in sub-step units (256 a step).
+  static constexpr int32_t kDefaultStemLength = 1792;
+  static constexpr int32_t kStepUnits = 256;
+  static constexpr int32_t kNoLow = 0x7fffffff;
+  // Parameters added to those of every duration chunk.
+  static constexpr int32_t kParamHalfBeamDirection = 5;
+  static constexpr int32_t kParamStaccatoPercent = 6;
+  static constexpr int32_t kParamTenutoPercent = 7;
+  static constexpr int32_t kParamAccentPercent = 8;
+  // Handle kind of the stem end.
+  static constexpr int32_t kStemHandle = 5;
+
+  CStemChunk(uint32_t id, int32_t durationCode, int32_t dots)
+      : CStemChunk(tags::kStem, id, durationCode, dots) {}
+  // Leaves the octave lines; the heads go with the chord.
+  ~CStemChunk() override;
+
+  // Heads.
+  const THeadList& GetHeads() const { return m_heads; }
+  int32_t GetHeadCount() const { return static_cast<int32_t>(m_heads.size()); }
+  CNoteChunk* GetFirstHead() const { return m_heads.empty() ? nullptr : m_heads.front(); }
+  CNoteChunk* GetLastHead() const { return m_heads.empty() ? nullptr : m_heads.back(); }
+  CNoteChunk* GetNextHead(const CNoteChunk* head) const;
+  CNoteChunk* HeadAt(int32_t index) const;
+  int32_t IndexOfHead(const CNoteBaseChunk* head) const;
+  CNoteChunk* FindNoteAtPosition(int32_t position) const;
+  // Only staff heads join; a head of another chord is moved here.
+  bool AddHead(CNoteBaseChunk* head);
+  void RemoveHead(CNoteBaseChunk* head);
+  // A head at position 0 without accidental, moved into this chord.
+  CNoteChunk* NewHead(uint32_t id);
+  // The head that sounds the MIDI pitch, or null.
+  CNoteChunk* FindHeadByPitch(int32_t pitch) const;
+
+  // A chord of the code in the column's voice (-1: the first free one); a
+  // chord already there is the result, a rest there goes first.
+  static CDurationChunk* InsertChordInColumn(CEditTransaction* transaction, CVerticalEventChunk* column,
+                                             int32_t voice, int32_t code);
+  // An even number of heads splits between this chord and a new one in a
+  // free voice: the lower half goes down there.
+  void SplitChord(CEditTransaction* transaction);
+
+  // Layout of the heads.
+  void SortHeads();
+  void LayoutNoteHeads();
+  // After a head's position or accidental changed.
+  void HeadsChanged();
+  void Relayout();
+  int32_t GetTopCode() const { return m_topCode; }
+  int32_t GetBottomCode() const { return m_bottomCode; }
+  bool HasDisplacedHeads() const { return m_hasDisplacedHeads != 0; }
+  bool LeftColumnHasHeads() const;
+  bool RightColumnHasHeads() const;
+  // Staff 0 above, 1 own, 2 below; positions without staff bits.
+  int32_t GetLeftHigh(int staff) const { return m_leftHigh[static_cast<size_t>(staff)]; }
+  int32_t GetLeftLow(int staff) const { return m_leftLow[static_cast<size_t>(staff)]; }
+  int32_t GetRightHigh(int staff) const { return m_rightHigh[static_cast<size_t>(staff)]; }
+  int32_t GetRightLow(int staff) const { return m_rightLow[static_cast<size_t>(staff)]; }
+  // Head width in layout units: the line spacing × 9 / 8.
+  int32_t GetHeadWidth() const;
+  // The column's x, plus a head width when the left column holds heads. A
+  // negative width takes the measure's.
+  int32_t GetStemX(int32_t width) const;
+  // Quarters of a head width.
+  int32_t GetRightReach() const;
+  int32_t GetAccidentalReach() const;
+
+  // The stem.
+  int32_t GetStoredStemLength() const { return m_stemLength; }
+  // What COpStemHeight applies: the length, then the head layout.
+  void SetStemLength(int32_t length);
+  int32_t GetStemLength() const;
+  int32_t GetEffectiveStemLength() const;
+  bool IsStemDown() const;
+  int32_t GetStemEnd() const;
+  int32_t GetTopExtent(bool withStem) const;
+  int32_t GetBottomExtent(bool withStem) const;
+  int32_t GetTopPosition() const { return m_topCode; }
+  int32_t GetBottomPosition() const { return m_bottomCode; }
+  int32_t GetMiddlePosition() const { return (m_topCode + m_bottomCode) / 2; }
+  // The zone of the flags, upper and lower limit; both 0 below eighths.
+  void GetFlagZone(int32_t& upper, int32_t& lower) const;
+  void ChangeStemLength(CEditTransaction* transaction, int32_t length);
+  // A drag of the stem end to p; between the outer heads nothing changes.
+  void DragStemEnd(CEditTransaction* transaction, int32_t p);
+  void FlipStem(CEditTransaction* transaction, bool force);
+
+  // Octave lines.
+  void AddOctaveLine(CAll8ChunkData* line);
+  void RemoveOctaveLine(CAll8ChunkData* line);
+  const std::vector<CAll8ChunkData*>& GetOctaveLines() const { return m_octaveLines; }
+  // +1 for every ottava alta over the chord, -1 for every other line.
+  int32_t GetOctaveShift() const;
+
+  // The page image.
+  int32_t GetImageLeft() const;
+  int32_t GetImageRight() const;
+  int32_t GetImageTop() const;
+  int32_t GetImageBottom() const;
+
+  // Ties over all heads.
+  // Direction 0: the chord the incoming ties come from; 1: where the
+  // outgoing ties go. Null when the heads disagree.
+  CStemChunk* GetTiedChord(int32_t direction) const;
+  void TieAllHeads(CEditTransaction* transaction, bool flip);
+  void DeleteAllTies(CEditTransaction* transaction);
+  bool HasTieCandidate() const;
+  bool HasOutgoingTie() const;
+  // After edits: ties that lost an end find a new one or go, and the heads
+  // of this chord and of the chords that took a tie tie on.
+  void RetieHeads(CEditTransaction* transaction);
+  // Every head moves by steps and by staves (-1 up a staff, +1 down), unless
+  // a selected note comes before it in its tie chain.
+  void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) override;
+
+  // Accidentals and pitches.
+  // Writes the alteration of every head on the staff that shows an
+  // accidental (parentheses excepted) into the table at its step.
+  void CollectAccidentals(TAccidentalTable& table, int32_t staffBits) const;
+  void RecomputeHeadSteps(int32_t staffBits);
+  void RecomputeHeadAlterations(int32_t staffBits);
+  void CollectPitches(TPitchList& list) override;
+  void RefreshHeadPitches();
+
+  // Articulations.
+  const TArticulations& GetArticulations() const { return m_articulations; }
+  void SetArticulations(const TArticulations& record) { m_articulations = record; }
+  void ToggleHalfBeamDirection(CEditTransaction* transaction);
+  int32_t GetParam(int index) const override;
+  void SetParam(int index, int32_t value) override;
+  bool IsSounding() const override { return true; }
+  bool IsGrace() const override;
+
+  // The palette command of the duration code.
+  uint32_t GetPaletteTool() const;
+  // The palette's further queries; the articulation area (0x200) has none.
+  uint32_t GetGraceTool(uint32_t flags) const;
+  uint32_t GetDotsTool(uint32_t flags) const;
+  // The head shape of a chord with exactly one head; 0 otherwise.
+  uint32_t GetHeadTool() const;
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
+
+  // Heads shared between voices and found on the page image.
+  // Every head equal to the given one (every head without one) takes the
+  // shape.
+  void SetHeadShapeForMatching(CEditTransaction* transaction, const CNoteChunk* head, int32_t shape);
+  // Opposite stems and, head by head until one list ends, the same heads.
+  bool SameHeadsAs(const CStemChunk& other) const;
+  void SumHeadImageWidths(int32_t& sum, int32_t& count) const;
+  CNoteChunk* FindNearestHead(int32_t x, int32_t y, bool right, bool pointBelow) const;
+
+  // CScoreObject
+  void Select() override;
+  void Deselect() override;
+  void Mark() override;
+  void Unmark() override;
+  void Collect(CScoreObjectList& list) override;
+  // CChunk
+  bool HasContent() const override { return !m_heads.empty(); }
+  CChunk* FindChildById(uint32_t id) const override;
+  void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                          const TDisplayItem* selected) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
+  void SaveDependents(CZidWriter& writer, bool copyMarkedOnly) const override;
+  // Undo restores what a new chord would lack; the heads go first.
+  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  // The record.
+  void PrepareReferences() override;
+  void ReadPayload(CZidReader& reader) override;
+  void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
+  void ResolveReference(CScoreObject* object) override;
+  void AfterLoad() override;
+  // The converter of old files names heads and spans by id.
+  void AddStoredHeadId(uint32_t id);
+  void AddStoredSpanId(uint32_t id);
 
  protected:
-  CStemChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots)
-      : CDurationChunk(tag, id, durationCode, dots) {}
+  CStemChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots);
+
+ private:
+  // Index of the extent arrays for a position's staff bits.
+  static size_t StaffSlot(int32_t position);
+
+  THeadList m_heads;
+  int32_t m_topCode = 0;
+  int32_t m_bottomCode = 0;
+  std::array<int32_t, 3> m_leftHigh{};
+  std::array<int32_t, 3> m_leftLow{kNoLow, kNoLow, kNoLow};
+  std::array<int32_t, 3> m_rightHigh{};
+  std::array<int32_t, 3> m_rightLow{kNoLow, kNoLow, kNoLow};
+  TArticulations m_articulations;
+  uint8_t m_hasDisplacedHeads = 0;
+  int32_t m_stemLength;
+  std::vector<CAll8ChunkData*> m_octaveLines;
 };

@@ -34,9 +34,14 @@ CMeasureChunk* RestoreChunk(const std::vector<uint8_t>& records) {
     return nullptr;
   }
   for (CScoreObject* object : list) object->ResolveReferences(idMap);
-  // Whatever the chunk did not take has no owner.
+  // Whatever the chunk did not take, at any depth (a column's chords and
+  // their heads), has no owner.
+  CScoreObjectList owned;
+  chunk->Collect(owned);
   for (CScoreObject* object : list) {
-    if (object != chunk && chunk->FindChildById(object->GetId()) != object) delete object;
+    const bool taken = std::find(owned.begin(), owned.end(), object) != owned.end() ||
+                       chunk->FindChildById(object->GetId()) == object;
+    if (!taken) delete object;
   }
   return chunk;
 }

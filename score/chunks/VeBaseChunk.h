@@ -36,6 +36,9 @@ class CVeBaseChunk : public CMeasureChunk {
   const TAccidentalTable& GetStateAfter() const { return m_stateAfter; }
   const TAccidentalTable& GetStateBefore() const { return m_stateBefore; }
 
+  // The state before the column is the running one; its chords add their
+  // accidentals, read their heads' steps and alterations, and the running
+  // state goes on as the state after it.
   virtual void ApplyAccidentalState(TAccidentalTable& running) = 0;
   // Side -1 above the staff, +1 below it.
   virtual void DrawLedgerLines(CScorePainter& painter, int32_t side) = 0;

@@ -12,6 +12,7 @@
 #include "notation/ArpeggioChunk.h"
 #include "notation/DurationChunk.h"
 #include "notation/DynaSymbolChunk.h"
+#include "notation/StemChunk.h"
 #include "score/chunks/VisitingVe.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -483,8 +484,25 @@ void CVerticalEventChunk::SetPosition(int32_t position) {
 void CVerticalEventChunk::UpdateLayout() {}
 
 void CVerticalEventChunk::ApplyAccidentalState(TAccidentalTable& running) {
-  m_stateBefore = running;
-  m_stateAfter = running;
+  ApplyVoicesToState(running, kOwnStaff, m_stateBefore, m_stateAfter);
+}
+
+void CVerticalEventChunk::ApplyVoicesToState(TAccidentalTable& running, int32_t staffBits, TAccidentalTable& before,
+                                             TAccidentalTable& after) {
+  before = running;
+  std::array<CStemChunk*, kVoiceCount> chords{};
+  for (size_t slot = 0; slot < m_voices.size(); ++slot) {
+    if (m_voices[slot] && m_voices[slot]->GetTag() == tags::kStem) chords[slot] = static_cast<CStemChunk*>(m_voices[slot]);
+  }
+  for (CStemChunk* chord : chords) {
+    if (!chord) continue;
+    chord->RecomputeHeadSteps(staffBits);
+    chord->CollectAccidentals(running, staffBits);
+  }
+  after = running;
+  for (CStemChunk* chord : chords) {
+    if (chord) chord->RecomputeHeadAlterations(staffBits);
+  }
 }
 
 void CVerticalEventChunk::DrawLedgerLines(CScorePainter& painter, int32_t side) {

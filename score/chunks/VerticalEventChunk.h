@@ -139,6 +139,11 @@ class CVerticalEventChunk : public CVeBaseChunk {
   bool IsSelectedOrHasSelected(uint32_t tag) const override;
   // CVeBaseChunk
   void ApplyAccidentalState(TAccidentalTable& running) override;
+  // The chords' heads on the staff of the bits step the running state and
+  // take their steps and alterations; before and after are the tables that
+  // hold the state around them.
+  void ApplyVoicesToState(TAccidentalTable& running, int32_t staffBits, TAccidentalTable& before,
+                          TAccidentalTable& after);
   void DrawLedgerLines(CScorePainter& painter, int32_t side) override;
   void CollectPitches(TPitchList& list) override;
 

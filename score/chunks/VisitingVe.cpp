@@ -44,8 +44,12 @@ bool CVisitingVe::Delete(CEditTransaction* transaction, int32_t flag) {
 }
 
 void CVisitingVe::ApplyAccidentalState(TAccidentalTable& running) {
-  m_stateBefore = running;
-  m_stateAfter = running;
+  if (m_visited) {
+    m_visited->ApplyVoicesToState(running, m_side, m_stateBefore, m_stateAfter);
+  } else {
+    m_stateBefore = running;
+    m_stateAfter = running;
+  }
 }
 
 void CVisitingVe::DrawLedgerLines(CScorePainter& painter, int32_t side) {

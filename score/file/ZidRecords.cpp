@@ -9,6 +9,7 @@
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/MetaEvChunk.h"
+#include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TabulatureStemChunk.h"
@@ -57,6 +58,7 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
     case tags::kRest: return new CRestChunk(id, 4, 0);
     case tags::kStem: return new CStemChunk(id, 4, 0);
     case tags::kTabStem: return new CTabulatureStemChunk(id, 4, 0);
+    case tags::kNote: return new CNoteChunk(id, 0, 0);
     case tags::kClef: return new CClefChunk(id);
     case tags::kKeySignature: return new CKeySignatureChunk(id);
     case tags::kArpeggio: return new CArpeggioChunk(id, false);

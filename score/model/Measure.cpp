@@ -13,6 +13,7 @@
 #include "notation/KeySignatureChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/MeasureChunk.h"
+#include "score/chunks/VeBaseChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
@@ -326,7 +327,28 @@ void CMeasure::UpdateVerseCount() {
   m_verseCount = count;
 }
 
-void CMeasure::PropagateClefs() {}
+void CMeasure::PropagateClefs() {
+  // Each column reads its notes under the clef in force at it, as the
+  // staff's rebuild of its clefs links them.
+  CClefChunk* current = m_startClef;
+  for (CMeasureChunk* chunk : m_chunks) {
+    if (chunk->GetTag() == tags::kClef) {
+      current = static_cast<CClefChunk*>(chunk);
+    } else if (auto* column = dynamic_cast<CVeBaseChunk*>(chunk)) {
+      column->SetClef(current);
+    }
+  }
+  // The key's accidentals, then every column's own, carried along the bar.
+  TAccidentalTable running{};
+  if (m_keySignature) {
+    TAlterationTable key{};
+    m_keySignature->FillAlterations(key);
+    for (size_t i = 0; i < key.size(); ++i) running[i / 7][i % 7] = key[i];
+  }
+  for (CMeasureChunk* chunk : m_chunks) {
+    if (auto* column = dynamic_cast<CVeBaseChunk*>(chunk)) column->ApplyAccidentalState(running);
+  }
+}
 
 void CMeasure::UpdateBarColumnTimes() {
   if (!m_system) {

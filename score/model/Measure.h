@@ -165,7 +165,8 @@ class CMeasure : public CScoreObject {
   int32_t GetSpacingPosition() const;
   // Every column moves to where the other measure has its time.
   void AlignColumnsTo(CEditTransaction* transaction, const CMeasure& other);
-  // Clefs and accidentals in force along the measure; not traced yet.
+  // The clef in force at each column, and the accidentals in force from the
+  // key and the columns before.
   void PropagateClefs();
 
   // Links in force.

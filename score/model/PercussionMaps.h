@@ -18,6 +18,17 @@ struct TPercussionMaps {
   void Read(CZidReader& reader);
   void Write(CZidWriter& writer) const;
 
+  // Entry i of a map belongs to the position code 0x87FF8 + i.
+  static constexpr int32_t kFirstPosition = 0x87FF8;
+
+  // The map kind of a staff with n visible lines (n at least 1).
+  static int KindForLines(int lines);
+  // The drum note at the position; 0 when the position plays none or lies
+  // outside the map.
+  int GetNote(int kind, int32_t position) const;
+  // The position of the first entry that plays the note; -1 when none does.
+  int32_t FindPosition(int kind, int note) const;
+
   uint8_t* Map(int kind) { return bytes.data() + (kind - 1) * kEntries; }
   const uint8_t* Map(int kind) const { return bytes.data() + (kind - 1) * kEntries; }
 

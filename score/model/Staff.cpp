@@ -5,6 +5,7 @@
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiTrack.h"
+#include "notation/LongChunkData.h"
 #include "platform/strings/StringTable.h"
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidReader.h"
@@ -28,6 +29,13 @@ constexpr size_t kSpanRow = 2;
 CStaff::CStaff(uint32_t id) : CScoreObject(tags::kStaff, id) {}
 
 CStaff::~CStaff() {
+  // A span taken out of the list by its own destructor changes the list.
+  while (!m_spans.empty()) {
+    CLongChunkData* span = m_spans.back();
+    m_spans.pop_back();
+    span->SetStaffLink(nullptr);
+    delete span;
+  }
   for (int voice = 0; voice < kVoices; ++voice) SetSlotInstrument(nullptr, voice);
   for (CMeasure* measure : m_measures) {
     if (measure && measure->GetStaff() == this) measure->SetStaff(nullptr);
@@ -227,6 +235,24 @@ void CStaff::AddStoredMeasureId(uint32_t id) {
 void CStaff::AddStoredSpanId(uint32_t id) {
   PrepareReferences();
   StoredList(kSpanRow).push_back(id);
+}
+
+void CStaff::AddSpan(CLongChunkData* span) {
+  if (!span || std::find(m_spans.begin(), m_spans.end(), span) != m_spans.end()) return;
+  m_spans.push_back(span);
+  span->SetStaffLink(this);
+}
+
+void CStaff::RemoveSpan(CLongChunkData* span) {
+  auto it = std::find(m_spans.begin(), m_spans.end(), span);
+  if (it == m_spans.end()) return;
+  m_spans.erase(it);
+  if (span->GetStaff() == this) span->SetStaffLink(nullptr);
+}
+
+CLongChunkData* CStaff::FindSpanById(uint32_t id) const {
+  auto it = std::find_if(m_spans.begin(), m_spans.end(), [id](const CLongChunkData* s) { return s->GetId() == id; });
+  return it == m_spans.end() ? nullptr : *it;
 }
 
 void CStaff::SetCopyMark(bool value) {

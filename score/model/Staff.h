@@ -15,6 +15,7 @@
 
 class CEditTransaction;
 class CInstrumentTemplates;
+class CLongChunkData;
 class CMeasure;
 class CMidiInstrument;
 struct TInstrumentTemplate;
@@ -172,6 +173,13 @@ class CStaff : public CScoreObject {
   void AddStoredMeasureId(uint32_t id);
   void AddStoredSpanId(uint32_t id);
 
+  // The spans of the staff. The staff owns them: removing one hands it back
+  // to the caller, and the staff deletes what it still holds.
+  void AddSpan(CLongChunkData* span);
+  void RemoveSpan(CLongChunkData* span);
+  CLongChunkData* FindSpanById(uint32_t id) const;
+  const std::vector<CLongChunkData*>& GetSpans() const { return m_spans; }
+
   void SetCopyMark(bool value) override;
   bool TakeSelectionAsCopyMark() override;
   void ReadPayload(CZidReader& reader) override;
@@ -196,4 +204,5 @@ class CStaff : public CScoreObject {
   std::array<TStaffVoiceRecord, kVoices> m_voices{};
   std::array<CMidiInstrument*, kVoices> m_voiceInstruments{};
   TPercussionMaps m_percussionMaps;
+  std::vector<CLongChunkData*> m_spans;
 };

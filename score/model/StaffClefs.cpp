@@ -27,6 +27,8 @@ void CStaff::RebuildStartClefs() {
     }
     measure->SetStartClef(start);
     measure->SetEndClef(current);
+    // The notes read their steps and accidentals under the clefs anew.
+    measure->PropagateClefs();
   }
 }
 
@@ -43,5 +45,9 @@ void CStaff::RelinkKeySignatures() {
     } else if (current) {
       current->AddMeasure(measure);
     }
+  }
+  // The accidentals in force start from each measure's key.
+  for (CMeasure* measure : m_measures) {
+    if (measure) measure->PropagateClefs();
   }
 }

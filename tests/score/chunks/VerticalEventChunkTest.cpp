@@ -3,6 +3,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "notation/ArpeggioChunk.h"
+#include "notation/NoteChunk.h"
 #include "score/MeasureTestSupport.h"
 #include "score/RecordingScorePainter.h"
 #include "score/model/Tags.h"
@@ -117,11 +118,18 @@ TEST(TimeColumn, ResolvingTakesOnlyObjectsOfTheRightKind) {
     for (int i = 0; i < 5; ++i) w.WriteU8(0);
     w.WriteI16(-1);
     if (tag == tags::kRest) w.WriteI32(0x88004);
+    if (tag == tags::kStem) {
+      // Articulations, stem length, half-beam direction, no heads, no links.
+      for (int i = 0; i < 15; ++i) w.WriteU8(0);
+      w.WriteI32(1792);
+      w.WriteU8(1);
+      w.WriteU16(0);
+      w.WriteU16(0);
+    }
     w.EndRecord();
   };
   durationRecord(tags::kRest, 10);  // a rest in slot 0
-  w.BeginRecord(tags::kNote, 11);  // a note where a voice belongs
-  w.EndRecord();
+  CNoteChunk(11, 0x88004, 0).SaveRecord(w, false);  // a note where a voice belongs
   durationRecord(tags::kStem, 12);  // one chord named by two slots
   durationRecord(tags::kRest, 13);  // a rest named as the arpeggio
   ReadBack read(w);

@@ -54,11 +54,11 @@ TEST(ZidRecords, UnknownTagsAndSegmentsAreSkippedByLength) {
   Record(w, "abcd", 2, {9, 9, 9, 9});
   Record(w, "slu~", 3, {});
   Record(w, "scor", 4, {});
-  Record(w, "note", 5, {7});
+  Record(w, "fing", 5, {7});
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
-  EXPECT_EQ(read->list[1]->GetTag(), MakeTag("note"));
+  EXPECT_EQ(read->list[1]->GetTag(), MakeTag("fing"));
 }
 
 TEST(ZidRecords, DamagedLengthStopsWithTheObjectsReadSoFar) {

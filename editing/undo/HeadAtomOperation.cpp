@@ -1,0 +1,34 @@
+#include "editing/undo/HeadAtomOperation.h"
+
+#include "notation/DurationChunk.h"
+#include "notation/NoteBaseChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+
+CHeadAtomOperation::CHeadAtomOperation(CChunk* target) {
+  auto* head = dynamic_cast<CNoteBaseChunk*>(target);
+  CDurationChunk* chord = head ? head->GetStem() : dynamic_cast<CDurationChunk*>(target);
+  CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
+  if (!column || !column->GetMeasure()) return;
+  SetPathMeasure(column->GetMeasure(), m_ids, m_objects);
+  SetPathObject(kPathChunk, column);
+  SetPathObject(kPathChild, chord);
+  if (head) SetPathObject(kPathGrandchild, head);
+  SetDepth(head ? 3 : 2);
+}
+
+CHeadAtomOperation::CHeadAtomOperation(const TScorePathIds& ids, int depth, CScore* score) {
+  m_ids = ids;
+  SetDepth(depth);
+  SetScore(score);
+}
+
+CDurationChunk* CHeadAtomOperation::FindChord() {
+  if (GetDepth() < 2 || !ResolveOwnPath()) return nullptr;
+  return dynamic_cast<CDurationChunk*>(GetPathChunk(kPathChild));
+}
+
+CNoteBaseChunk* CHeadAtomOperation::FindHead() {
+  if (GetDepth() < 3 || !ResolveOwnPath()) return nullptr;
+  return dynamic_cast<CNoteBaseChunk*>(GetPathChunk(kPathGrandchild));
+}

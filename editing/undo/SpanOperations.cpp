@@ -1,0 +1,185 @@
+#include "editing/undo/SpanOperations.h"
+
+#include "editing/undo/MergeKinds.h"
+#include "notation/GlissChunkData.h"
+#include "notation/LongChunkData.h"
+#include "notation/NoteChunk.h"
+#include "notation/TieChunkData.h"
+#include "score/model/Part.h"
+#include "score/model/Staff.h"
+
+namespace {
+
+TScorePathIds StaffIds(CStaff* staff) {
+  TScorePathIds ids{};
+  if (!staff) return ids;
+  CPart* part = staff->GetPart();
+  ids[kPathPart] = part ? part->GetId() : 0;
+  ids[kPathStaff] = staff->GetId();
+  return ids;
+}
+
+// Links or unlinks the chunk by the span's kind; false for a pair that
+// cannot be linked.
+bool Link(CLongChunkData* span, CChunk* chunk, bool associate) {
+  auto* note = dynamic_cast<CNoteChunk*>(chunk);
+  if (!span || !note) return false;
+  if (auto* tie = dynamic_cast<CTieChunkData*>(span)) {
+    if (associate) {
+      tie->AddNote(note);
+    } else {
+      tie->RemoveNote(note);
+    }
+    return true;
+  }
+  if (auto* glissando = dynamic_cast<CGlissChunkData*>(span)) {
+    if (associate) {
+      glissando->AddNote(note);
+    } else {
+      glissando->RemoveNote(note);
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- base ----
+
+CSpanAtomOperation::CSpanAtomOperation(CStaff* staff, uint32_t spanId, CChunk* chunk)
+    : CHeadAtomOperation(chunk), m_staffIds(StaffIds(staff)), m_spanId(spanId) {}
+
+CSpanAtomOperation::CSpanAtomOperation(const CSpanAtomOperation& model, bool withChunk)
+    : CHeadAtomOperation(withChunk ? model.m_ids : TScorePathIds{}, withChunk ? model.GetDepth() : 0,
+                         model.GetScore()),
+      m_staffIds(model.m_staffIds),
+      m_spanId(model.m_spanId) {}
+
+CStaff* CSpanAtomOperation::FindStaff() const {
+  TScorePathObjects objects{};
+  if (!ResolvePath(GetScore(), m_staffIds, objects)) return nullptr;
+  return static_cast<CStaff*>(objects[kPathStaff]);
+}
+
+CLongChunkData* CSpanAtomOperation::FindSpan() const {
+  CStaff* staff = FindStaff();
+  return staff ? staff->FindSpanById(m_spanId) : nullptr;
+}
+
+bool CSpanAtomOperation::IsSameSpan(const CSpanAtomOperation& other) const {
+  return other.m_staffIds == m_staffIds && other.m_spanId == m_spanId;
+}
+
+// ---- creating and deleting ----
+
+COpLongChunkCreate::COpLongChunkCreate(CStaff* staff, uint32_t tag, uint32_t id, int32_t kind)
+    : CSpanAtomOperation(staff, id, nullptr), m_tag(tag), m_kind(kind) {}
+
+COpLongChunkCreate::COpLongChunkCreate(const CSpanAtomOperation& model, uint32_t tag, int32_t kind)
+    : CSpanAtomOperation(model, false), m_tag(tag), m_kind(kind) {}
+
+bool COpLongChunkCreate::Apply() {
+  CStaff* staff = FindStaff();
+  if (!staff || staff->FindSpanById(m_spanId)) return false;
+  CLongChunkData* span = CreateSpanForTag(m_tag, m_spanId, m_kind);
+  if (!span) return false;
+  span->SetStaff(staff);
+  return true;
+}
+
+std::unique_ptr<COperation> COpLongChunkCreate::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpLongChunkDel(*this, m_tag, m_kind));
+}
+
+COpLongChunkDel::COpLongChunkDel(CLongChunkData* span)
+    : CSpanAtomOperation(span->GetStaff(), span->GetId(), nullptr), m_tag(span->GetTag()), m_kind(span->GetKind()) {}
+
+COpLongChunkDel::COpLongChunkDel(const CSpanAtomOperation& model, uint32_t tag, int32_t kind)
+    : CSpanAtomOperation(model, false), m_tag(tag), m_kind(kind) {}
+
+bool COpLongChunkDel::Apply() {
+  CLongChunkData* span = FindSpan();
+  if (!span) return false;
+  delete span;
+  return true;
+}
+
+std::unique_ptr<COperation> COpLongChunkDel::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpLongChunkCreate(*this, m_tag, m_kind));
+}
+
+// ---- links ----
+
+COpLongChunkAssociate::COpLongChunkAssociate(CLongChunkData* span, CChunk* chunk)
+    : CSpanAtomOperation(span->GetStaff(), span->GetId(), chunk) {}
+
+bool COpLongChunkAssociate::Apply() { return Link(FindSpan(), FindHead(), true); }
+
+std::unique_ptr<COperation> COpLongChunkAssociate::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpLongChunkDeassociate(*this, true));
+}
+
+COpLongChunkDeassociate::COpLongChunkDeassociate(CLongChunkData* span, CChunk* chunk)
+    : CSpanAtomOperation(span->GetStaff(), span->GetId(), chunk) {}
+
+bool COpLongChunkDeassociate::Apply() { return Link(FindSpan(), FindHead(), false); }
+
+std::unique_ptr<COperation> COpLongChunkDeassociate::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpLongChunkAssociate(*this, true));
+}
+
+// ---- visibility and properties ----
+
+COpHideLongChunk::COpHideLongChunk(CLongChunkData* span, bool hidden)
+    : CSpanAtomOperation(span->GetStaff(), span->GetId(), nullptr), m_hidden(hidden), m_wasHidden(span->IsHidden()) {}
+
+COpHideLongChunk::COpHideLongChunk(const CSpanAtomOperation& model, bool hidden, bool wasHidden)
+    : CSpanAtomOperation(model, false), m_hidden(hidden), m_wasHidden(wasHidden) {}
+
+bool COpHideLongChunk::Apply() {
+  CLongChunkData* span = FindSpan();
+  if (!span) return false;
+  span->SetHidden(m_hidden);
+  return true;
+}
+
+std::unique_ptr<COperation> COpHideLongChunk::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpHideLongChunk(*this, m_wasHidden, m_hidden));
+}
+
+COpLongChunkProperty::COpLongChunkProperty(CLongChunkData* span, int32_t index, int32_t value)
+    : CSpanAtomOperation(span->GetStaff(), span->GetId(), nullptr),
+      m_index(index),
+      m_new(value),
+      m_old(span->GetProperty(index)) {
+  SetMergeKind(kMergeSpanProperty);
+}
+
+COpLongChunkProperty::COpLongChunkProperty(const CSpanAtomOperation& model, int32_t index, int32_t value,
+                                           int32_t old)
+    : CSpanAtomOperation(model, false), m_index(index), m_new(value), m_old(old) {
+  SetMergeKind(kMergeSpanProperty);
+}
+
+bool COpLongChunkProperty::Apply() {
+  CLongChunkData* span = FindSpan();
+  if (!span) return false;
+  span->SetProperty(m_index, m_new);
+  return true;
+}
+
+std::unique_ptr<COperation> COpLongChunkProperty::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpLongChunkProperty(*this, m_index, m_old, m_new));
+}
+
+bool COpLongChunkProperty::CanMerge(const COperation& next) const {
+  const auto* other = dynamic_cast<const COpLongChunkProperty*>(&next);
+  return other && other->m_index == m_index && IsSameSpan(*other) && IsSameAs(next);
+}
+
+bool COpLongChunkProperty::Merge(const COperation& next) {
+  if (!CanMerge(next)) return false;
+  m_new = static_cast<const COpLongChunkProperty&>(next).m_new;
+  return true;
+}

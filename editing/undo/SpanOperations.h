@@ -1,0 +1,107 @@
+#pragma once
+// Undoable steps on spans: creating and deleting one in its staff, linking
+// and unlinking the notes or chords it joins, its visibility and its
+// properties. A span is found again by its staff and its id.
+
+#include <cstdint>
+#include <memory>
+
+#include "editing/undo/HeadAtomOperation.h"
+
+class CChunk;
+class CLongChunkData;
+class CStaff;
+
+class CSpanAtomOperation : public CHeadAtomOperation {
+ protected:
+  // The chunk, when given, is the note or chord the step links.
+  CSpanAtomOperation(CStaff* staff, uint32_t spanId, CChunk* chunk);
+  CSpanAtomOperation(const CSpanAtomOperation& model, bool withChunk);
+
+  CStaff* FindStaff() const;
+  CLongChunkData* FindSpan() const;
+  bool IsSameSpan(const CSpanAtomOperation& other) const;
+
+  TScorePathIds m_staffIds{};
+  uint32_t m_spanId = 0;
+};
+
+// The span of the tag with the id joins the staff.
+class COpLongChunkCreate : public CSpanAtomOperation {
+ public:
+  COpLongChunkCreate(CStaff* staff, uint32_t tag, uint32_t id, int32_t kind);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  friend class COpLongChunkDel;
+  COpLongChunkCreate(const CSpanAtomOperation& model, uint32_t tag, int32_t kind);
+  uint32_t m_tag;
+  int32_t m_kind;
+};
+
+// The span leaves its staff and is deleted. What it linked is unlinked by
+// steps of its own before.
+class COpLongChunkDel : public CSpanAtomOperation {
+ public:
+  explicit COpLongChunkDel(CLongChunkData* span);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  friend class COpLongChunkCreate;
+  COpLongChunkDel(const CSpanAtomOperation& model, uint32_t tag, int32_t kind);
+  uint32_t m_tag;
+  int32_t m_kind;
+};
+
+// By the span's kind: a tie or a glissando takes a note.
+class COpLongChunkAssociate : public CSpanAtomOperation {
+ public:
+  COpLongChunkAssociate(CLongChunkData* span, CChunk* chunk);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  friend class COpLongChunkDeassociate;
+  COpLongChunkAssociate(const CSpanAtomOperation& model, bool withChunk) : CSpanAtomOperation(model, withChunk) {}
+};
+
+class COpLongChunkDeassociate : public CSpanAtomOperation {
+ public:
+  COpLongChunkDeassociate(CLongChunkData* span, CChunk* chunk);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  friend class COpLongChunkAssociate;
+  COpLongChunkDeassociate(const CSpanAtomOperation& model, bool withChunk) : CSpanAtomOperation(model, withChunk) {}
+};
+
+class COpHideLongChunk : public CSpanAtomOperation {
+ public:
+  COpHideLongChunk(CLongChunkData* span, bool hidden);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpHideLongChunk(const CSpanAtomOperation& model, bool hidden, bool wasHidden);
+  bool m_hidden;
+  bool m_wasHidden;
+};
+
+// One property of the span; repeated changes of the same property merge.
+class COpLongChunkProperty : public CSpanAtomOperation {
+ public:
+  COpLongChunkProperty(CLongChunkData* span, int32_t index, int32_t value);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+  bool CanMerge(const COperation& next) const override;
+  bool Merge(const COperation& next) override;
+
+ private:
+  COpLongChunkProperty(const CSpanAtomOperation& model, int32_t index, int32_t value, int32_t old);
+  int32_t m_index;
+  int32_t m_new;
+  int32_t m_old;
+};

@@ -1,0 +1,177 @@
+// Staff note heads: ties and glissandi.
+
+#include <cstdint>
+#include <memory>
+
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
+#include "editing/undo/SpanOperations.h"
+#include "notation/GlissChunkData.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "notation/TieChunkData.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+
+namespace {
+
+constexpr uint32_t kCmdInsertTie = 44050;
+constexpr uint32_t kCmdInsertGlissando = 44079;
+// A tie reaches at most two bar columns ahead, the second only up to the
+// same place in its bar.
+constexpr int64_t kTieReach = int64_t{2} << 32;
+
+CStemChunk* AsChord(CDurationChunk* chunk) {
+  return chunk && chunk->GetTag() == tags::kStem ? static_cast<CStemChunk*>(chunk) : nullptr;
+}
+
+// The chunk of the voice in the first later column that has one, through the
+// following measures of the staff, no further than the limit key.
+CDurationChunk* NextInVoice(const CVerticalEventChunk& column, int32_t voice, int64_t limit) {
+  for (CVerticalEventChunk* c = column.GetNextColumn(false, false); c; c = c->GetNextColumn(false, false)) {
+    if (c->GetColumnOrderKey() > limit) return nullptr;
+    if (CDurationChunk* chunk = c->GetVoiceChunk(voice)) return chunk;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CNoteBaseChunk* CNoteChunk::GetTiedNext() const { return m_tieOut ? m_tieOut->GetSecondNote() : nullptr; }
+
+CNoteBaseChunk* CNoteChunk::GetTiedPrevious() const { return m_tieIn ? m_tieIn->GetFirstNote() : nullptr; }
+
+void CNoteChunk::SetTieLink(CTieChunkData* tie, bool incoming) {
+  CTieChunkData*& link = incoming ? m_tieIn : m_tieOut;
+  CTieChunkData* old = link;
+  link = tie;
+  // A note is held by one tie at each end: a former one lets it go.
+  if (old && old != tie) old->RemoveNote(this);
+}
+
+void CNoteChunk::SetGlissandoLink(CGlissChunkData* glissando, bool incoming) {
+  CGlissChunkData*& link = incoming ? m_glissandoIn : m_glissandoOut;
+  CGlissChunkData* old = link;
+  link = glissando;
+  if (old && old != glissando) old->RemoveNote(this);
+}
+
+CNoteChunk* CNoteChunk::FindTieTarget() const {
+  const CVerticalEventChunk* column = m_chord ? m_chord->GetColumn() : nullptr;
+  if (!column) return nullptr;
+  const int64_t limit = column->GetColumnOrderKey() + kTieReach;
+  CNoteChunk* best = nullptr;
+  int64_t bestKey = 0;
+  const int32_t voices[] = {m_chord->GetVoice(), 0, 1, 2, 3};
+  for (int32_t voice : voices) {
+    if (voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) continue;
+    CStemChunk* chord = AsChord(NextInVoice(*column, voice, limit));
+    CNoteChunk* candidate = chord ? chord->FindNoteAtPosition(m_position) : nullptr;
+    if (!candidate) continue;
+    const int64_t key = chord->GetColumn()->GetColumnOrderKey();
+    if (!best || key < bestKey) {
+      best = candidate;
+      bestKey = key;
+    }
+  }
+  if (!best || best->m_tieIn) return nullptr;
+  return best;
+}
+
+CNoteChunk* CNoteChunk::FindTieSource() const {
+  const CVerticalEventChunk* column = m_chord ? m_chord->GetColumn() : nullptr;
+  const CVerticalEventChunk* previous = column ? column->GetPrevColumn(false, false) : nullptr;
+  if (!previous) return nullptr;
+  for (int32_t voice = 0; voice < CVerticalEventChunk::kVoiceCount; ++voice) {
+    CStemChunk* chord = AsChord(previous->GetVoiceChunk(voice));
+    CNoteChunk* head = chord ? chord->FindNoteAtPosition(m_position) : nullptr;
+    if (head) return head->m_tieOut ? nullptr : head;
+  }
+  return nullptr;
+}
+
+bool CNoteChunk::CanTieForward() const { return !GetTiedNext() && FindTieTarget(); }
+
+CTieChunkData* CNoteChunk::TieTo(CEditTransaction* transaction, CNoteBaseChunk* base, bool hidden, bool below) {
+  if (!base || base->GetTag() != tags::kNote || base == this) return nullptr;
+  auto* target = static_cast<CNoteChunk*>(base);
+  if (GetTiedNext() || target->GetTiedPrevious()) return nullptr;
+  CStaff* staff = GetChordStaff();
+  if (!transaction || !staff) return nullptr;
+  transaction->Begin(kCmdInsertTie);
+  const uint32_t id = transaction->NewObjectId();
+  CTieChunkData* tie = nullptr;
+  if (IsRecording(transaction)) {
+    if (transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CTieChunkData::kTag, id, 0))) {
+      tie = static_cast<CTieChunkData*>(staff->FindSpanById(id));
+      ExecuteStep(*transaction, std::make_unique<COpLongChunkAssociate>(tie, this));
+      ExecuteStep(*transaction, std::make_unique<COpLongChunkAssociate>(tie, target));
+      ExecuteStep(*transaction, std::make_unique<COpHideLongChunk>(tie, hidden));
+      ExecuteStep(*transaction, std::make_unique<COpLongChunkProperty>(tie, CTieChunkData::kPropertyBelow, below));
+    }
+  } else {
+    tie = new CTieChunkData(id);
+    tie->SetStaff(staff);
+    tie->AddNote(this);
+    tie->AddNote(target);
+    tie->SetHidden(hidden);
+    tie->SetProperty(CTieChunkData::kPropertyBelow, below);
+  }
+  transaction->End();
+  return tie;
+}
+
+CTieChunkData* CNoteChunk::TieToDefault(CEditTransaction* transaction, CNoteBaseChunk* target, bool hidden) {
+  return TieTo(transaction, target, hidden, (m_position & ~kStaffBits) <= kMiddleLine);
+}
+
+CTieChunkData* CNoteChunk::TieToNextNote(CEditTransaction* transaction, bool hidden, bool below) {
+  CNoteChunk* target = FindTieTarget();
+  return target ? TieTo(transaction, target, hidden, below) : nullptr;
+}
+
+CTieChunkData* CNoteChunk::TieToNextDefault(CEditTransaction* transaction, bool hidden) {
+  CNoteChunk* target = FindTieTarget();
+  return target ? TieToDefault(transaction, target, hidden) : nullptr;
+}
+
+void CNoteChunk::DeleteOutgoingTie(CEditTransaction* transaction) {
+  if (m_tieOut) m_tieOut->DeleteUndoable(transaction, 0);
+}
+
+CNoteChunk* CNoteChunk::FindGlissandoTarget() const {
+  const CVerticalEventChunk* column = m_chord ? m_chord->GetColumn() : nullptr;
+  if (!column) return nullptr;
+  CStemChunk* next = AsChord(NextInVoice(*column, m_chord->GetVoice(), INT64_MAX));
+  return next ? next->HeadAt(m_chord->IndexOfHead(this)) : nullptr;
+}
+
+bool CNoteChunk::CanGlissando() const { return !m_glissandoOut && FindGlissandoTarget(); }
+
+CGlissChunkData* CNoteChunk::InsertGlissando(CEditTransaction* transaction) {
+  CNoteChunk* target = FindGlissandoTarget();
+  CStaff* staff = GetChordStaff();
+  if (!transaction || !target || !staff || m_glissandoOut) return nullptr;
+  transaction->Begin(kCmdInsertGlissando);
+  const uint32_t id = transaction->NewObjectId();
+  CGlissChunkData* glissando = nullptr;
+  if (IsRecording(transaction)) {
+    if (transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CGlissChunkData::kTag, id, 0))) {
+      glissando = static_cast<CGlissChunkData*>(staff->FindSpanById(id));
+      ExecuteStep(*transaction, std::make_unique<COpLongChunkAssociate>(glissando, this));
+      ExecuteStep(*transaction, std::make_unique<COpLongChunkAssociate>(glissando, target));
+    }
+  } else {
+    glissando = new CGlissChunkData(id);
+    glissando->SetStaff(staff);
+    glissando->AddNote(this);
+    glissando->AddNote(target);
+  }
+  transaction->End();
+  return glissando;
+}
+
+void CNoteChunk::DeleteOutgoingGlissando(CEditTransaction* transaction) {
+  if (m_glissandoOut) m_glissandoOut->DeleteUndoable(transaction, 0);
+}
