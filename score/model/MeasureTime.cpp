@@ -2,8 +2,6 @@
 // columns from the durations in their voices, the placement of grace columns,
 // the rhythm check, and the conversions between time and position.
 
-#include "score/model/MeasureTime.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -52,6 +50,16 @@ int32_t NominalStart(const CVerticalEventChunk& column) {
   return ClampToInt32(int64_t{column.GetTime()} - column.GetGraceOffset());
 }
 
+// Half, whole and double-whole rests advance their voice from the voice's
+// own end.
+bool IsLongRest(const CDurationChunk& chunk) {
+  return chunk.GetTag() == tags::kRest && chunk.GetDurationCode() <= kDurationHalf;
+}
+
+bool IsWholeRest(const CDurationChunk& chunk) {
+  return chunk.GetTag() == tags::kRest && chunk.GetDurationCode() == kDurationWhole;
+}
+
 bool HoldsOnlyLongRests(const CVerticalEventChunk& column) {
   for (int i = 0; i < kVoices; ++i) {
     const CDurationChunk* chunk = column.GetVoiceChunk(i);
@@ -76,7 +84,7 @@ class CGracePlacer {
       int32_t longest = 0;
       for (int i = 0; i < kVoices; ++i) {
         if (const CDurationChunk* chunk = grace->GetVoiceChunk(i)) {
-          longest = std::max(longest, GetSoundingDuration(*chunk));
+          longest = std::max(longest, chunk->GetDuration(false));
         }
       }
       grace->SetTime(next->GetTime());
@@ -117,12 +125,12 @@ class CGracePlacer {
     for (int i = 0; i < kVoices; ++i) {
       const CDurationChunk* chunk = grace.GetVoiceChunk(i);
       if (!chunk) continue;
-      graceLength = std::max<int64_t>(graceLength, GetNotatedDuration(*chunk));
+      graceLength = std::max<int64_t>(graceLength, chunk->GetDuration(true));
       previous[static_cast<size_t>(i)] = PreviousInVoice(*chunk, i);
       const CDurationChunk* before = previous[static_cast<size_t>(i)];
       if (!before || !before->GetColumn()) continue;
-      full[static_cast<size_t>(i)] = int64_t{GetNotatedDuration(*before)} + NominalStart(*before->GetColumn());
-      sound[static_cast<size_t>(i)] = int64_t{GetSoundingDuration(*before)} + before->GetColumn()->GetTime();
+      full[static_cast<size_t>(i)] = int64_t{before->GetDuration(true)} + NominalStart(*before->GetColumn());
+      sound[static_cast<size_t>(i)] = int64_t{before->GetDuration(false)} + before->GetColumn()->GetTime();
     }
     int64_t beat = next ? next->GetTime() : m_measure.GetFilledLength();
     for (int64_t end : full) beat = std::max(beat, end);
@@ -146,36 +154,6 @@ class CGracePlacer {
 
 }  // namespace
 
-namespace {
-
-// A chord in a grace column is a grace chord, also while the chord itself
-// does not tell.
-bool IsUnmarkedGraceChord(const CDurationChunk& chunk) {
-  const CVerticalEventChunk* column = chunk.GetColumn();
-  return chunk.GetTag() != tags::kRest && !chunk.IsGrace() && column && column->IsGrace();
-}
-
-}  // namespace
-
-int32_t GetNotatedDuration(const CDurationChunk& chunk) {
-  const int32_t duration = chunk.GetDuration(true);
-  return IsUnmarkedGraceChord(chunk) ? duration / 3 : duration;
-}
-
-int32_t GetSoundingDuration(const CDurationChunk& chunk) {
-  // Grace notes lose nothing to other grace notes.
-  if (IsUnmarkedGraceChord(chunk)) return GetNotatedDuration(chunk);
-  return chunk.GetDuration(false);
-}
-
-bool IsLongRest(const CDurationChunk& chunk) {
-  return chunk.GetTag() == tags::kRest && chunk.GetDurationCode() <= kDurationHalf;
-}
-
-bool IsWholeRest(const CDurationChunk& chunk) {
-  return chunk.GetTag() == tags::kRest && chunk.GetDurationCode() == kDurationWhole;
-}
-
 void CMeasure::UpdateColumnTimes(bool skipGracePlacement) {
   for (CVerticalEventChunk* column : Columns(m_chunks)) column->ResetGraceTiming();
   const int64_t limit = GetTimeSignature() ? GetBarLength() : std::numeric_limits<int32_t>::max();
@@ -196,7 +174,7 @@ void CMeasure::UpdateColumnTimes(bool skipGracePlacement) {
       int64_t shortestEnd = std::numeric_limits<int64_t>::max();
       for (int i = 0; i < kVoices; ++i) {
         if (const CDurationChunk* chunk = previous->GetVoiceChunk(i)) {
-          shortestEnd = std::min(shortestEnd, int64_t{previous->GetTime()} + GetNotatedDuration(*chunk));
+          shortestEnd = std::min(shortestEnd, int64_t{previous->GetTime()} + chunk->GetDuration(true));
         }
       }
       if (start < shortestEnd && shortestEnd != std::numeric_limits<int64_t>::max()) start = shortestEnd;
@@ -209,7 +187,7 @@ void CMeasure::UpdateColumnTimes(bool skipGracePlacement) {
       const CDurationChunk* chunk = column->GetVoiceChunk(i);
       if (!chunk) continue;
       int64_t& end = voiceEnd[static_cast<size_t>(i)];
-      const int64_t duration = GetNotatedDuration(*chunk);
+      const int64_t duration = chunk->GetDuration(true);
       end = IsLongRest(*chunk) ? end + std::min(duration, limit) : start + duration;
     }
     if (!onlyLongRests) previous = column;
@@ -277,7 +255,7 @@ bool CMeasure::CheckRhythm(bool& needsColumnMark) const {
       const CDurationChunk* chunk = column->GetVoiceChunk(i);
       if (!chunk) continue;
       int64_t& voiceEnd = end[static_cast<size_t>(i)];
-      const int64_t duration = GetNotatedDuration(*chunk);
+      const int64_t duration = chunk->GetDuration(true);
       if (voiceEnd == kNotStarted && IsWholeRest(*chunk)) {
         voiceEnd = duration;
         sawWholeRest = true;

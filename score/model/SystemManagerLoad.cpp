@@ -62,10 +62,14 @@ bool CSystemManager::RepairBarlines() {
     if (!shared) shared = NewBarline(NewId(), kBarlineSingle);
     LinkBetween(system, next, shared);
   }
+  // One barline named in two places (a column's both sides, or columns
+  // apart) cannot stand on both.
+  std::unordered_set<const CBarlineChunk*> seen{first->GetLeftBarline()};
   for (CSystem* system : m_systems) {
     CBarlineChunk* left = system->GetLeftBarline();
     CBarlineChunk* right = system->GetRightBarline();
     if (!left || !right || left->GetRightSystem() != system || right->GetLeftSystem() != system) return false;
+    if (!seen.insert(right).second) return false;
     left->SetPart(m_part);
     right->SetPart(m_part);
   }

@@ -99,6 +99,20 @@ TEST(ScoreFileDamage, DamagedFilesAreRefusedAsCorrupted) {
   }
 }
 
+TEST(ScoreFileDamage, ABarlineNamedOnBothSidesOfAColumnIsRefused) {
+  FileDocument source;
+  std::vector<uint8_t> bytes = ScoreBytes(*source.score);
+  const std::string tag = "syst";
+  const auto column = std::search(bytes.begin() + 6, bytes.end(), tag.begin(), tag.end());
+  ASSERT_NE(column, bytes.end());
+  // After the header and the part id: the left barline's id, then the right
+  // one's.
+  const auto left = column + 14;
+  std::copy(left + 4, left + 8, left);
+  FileDocument d;
+  EXPECT_EQ(LoadBytes(d, bytes), EZidLoadResult::kCorrupted);
+}
+
 TEST(ScoreFileDamage, AFileThatCannotBeReadFailsTheOpen) {
   FileDocument d;
   CScore* before = d.doc.GetScore();
