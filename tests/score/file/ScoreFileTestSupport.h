@@ -16,6 +16,7 @@
 #include "app/progress/ProgressTask.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/NoteChunk.h"
 #include "score/MeasureTestSupport.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -53,7 +54,8 @@ inline void BuildSample(FileDocument& d) {
   auto* key = new CKeySignatureChunk(d.doc.NewObjectId());
   key->AddMeasure(first);
   CVerticalEventChunk* c1 = AddColumn(*first, d.doc.NewObjectId(), 0x1000);
-  AddChord(*c1, d.doc.NewObjectId(), 0);
+  CStemChunk* chord = AddChord(*c1, d.doc.NewObjectId(), 0);
+  for (int32_t position : {0x88000, 0x88004}) chord->NewHead(d.doc.NewObjectId())->SetPosition(position, true);
   AddRest(*c1, d.doc.NewObjectId(), 1, 3);
   c1->SetLyricText(nullptr, 0, "la", ' ');
   CVerticalEventChunk* c2 = AddColumn(*first, d.doc.NewObjectId(), 0x4000);
@@ -85,8 +87,13 @@ inline void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk) {
   if (!column) return;
   out << " t" << column->GetTime() << (column->IsGrace() ? " grace" : "");
   for (int v = 0; v < CVerticalEventChunk::kVoiceCount; ++v) {
-    if (const CDurationChunk* voice = column->GetVoiceChunk(v)) {
-      out << " v" << v << ":" << TagToString(voice->GetTag()) << voice->GetDurationCode() << "." << voice->GetDots();
+    const CDurationChunk* voice = column->GetVoiceChunk(v);
+    if (!voice) continue;
+    out << " v" << v << ":" << TagToString(voice->GetTag()) << voice->GetDurationCode() << "." << voice->GetDots();
+    if (const auto* chord = dynamic_cast<const CStemChunk*>(voice)) {
+      for (const CNoteChunk* head = chord->GetFirstHead(); head; head = chord->GetNextHead(head)) {
+        out << " head " << std::hex << head->GetPosition() << std::dec;
+      }
     }
   }
   for (int verse = 0; verse < column->GetLyricCount(); ++verse) out << " '" << column->GetLyric(verse).text << "'";
