@@ -132,15 +132,23 @@ std::vector<CPart*> PlacedParts(const std::vector<CPart*>& slots) {
 }
 
 // A measure takes its column and staff from its own record, but only the
-// column and the staff that hold it make the links stand: a link that names a
-// container which never took the measure is dropped, so that the measure is
-// seen as unheld and nothing follows the link once that container is gone.
-void DropOneSidedMeasureLinks(const CScoreObjectList& list) {
+// column and the staff that hold it make the links stand: a link to a
+// container that never took the measure is dropped, so that the measure is
+// seen as unheld and nothing follows the link once that container is gone,
+// and a column gives the measures in its slots their link back.
+void MakeMeasureLinksTwoSided(const CScoreObjectList& list) {
   for (CScoreObject* object : list) {
     if (object->GetTag() != tags::kMeasure) continue;
     auto* measure = static_cast<CMeasure*>(object);
     if (measure->GetSystem() && measure->GetSystem()->IndexOfMeasure(measure) < 0) measure->SetSystem(nullptr);
     if (measure->GetStaff() && measure->GetStaff()->IndexOfMeasure(measure) < 0) measure->SetStaff(nullptr);
+  }
+  for (CScoreObject* object : list) {
+    if (object->GetTag() != tags::kSystem) continue;
+    auto* system = static_cast<CSystem*>(object);
+    for (int32_t i = 0; i < system->GetMeasureCount(); ++i) {
+      if (CMeasure* measure = system->GetMeasure(i)) measure->SetSystem(system);
+    }
   }
 }
 
@@ -219,7 +227,7 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
 
   for (CScoreObject* object : list) object->ResolveReferences(idMap);
   const bool whole = RepairGrids(parts);
-  DropOneSidedMeasureLinks(list);
+  MakeMeasureLinksTwoSided(list);
   if (!whole || !stage.Step()) {
     DiscardUnkeptObjects(list, {});
     return false;

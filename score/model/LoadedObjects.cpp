@@ -8,6 +8,8 @@
 #include "notation/DurationChunk.h"
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/NoteBaseChunk.h"
+#include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/file/StoredRecordObject.h"
@@ -25,6 +27,12 @@ bool IsHeldByContainer(const CScoreObject& object) {
   if (const auto* voice = dynamic_cast<const CDurationChunk*>(&object)) return voice->GetColumn() != nullptr;
   if (const auto* arpeggio = dynamic_cast<const CArpeggioChunk*>(&object)) return arpeggio->GetColumn() != nullptr;
   if (const auto* key = dynamic_cast<const CKeySignatureChunk*>(&object)) return !key->GetMeasures().empty();
+  // A head names its chord in its own record: only the chord's list of heads
+  // makes it held.
+  if (const auto* head = dynamic_cast<const CNoteBaseChunk*>(&object)) {
+    const CStemChunk* chord = head->GetStem();
+    return chord && chord->IndexOfHead(head) >= 0;
+  }
   switch (object.GetTag()) {
     case tags::kPart: return false;
     case tags::kStaff: {

@@ -62,14 +62,17 @@ bool CSystemManager::RepairBarlines() {
     if (!shared) shared = NewBarline(NewId(), kBarlineSingle);
     LinkBetween(system, next, shared);
   }
-  // One barline named in two places (a column's both sides, or columns
-  // apart) cannot stand on both.
-  std::unordered_set<const CBarlineChunk*> seen{first->GetLeftBarline()};
+  // A barline holds one column on each side, so one named in a second place
+  // shows at the ends: the grid's first barline with a column before it, or
+  // its last with a column after it (a column's both sides, columns apart,
+  // the ends of two grids).
+  const CBarlineChunk* start = first->GetLeftBarline();
+  const CBarlineChunk* end = m_systems.back()->GetRightBarline();
+  if (!start || !end || start->GetLeftSystem() || end->GetRightSystem()) return false;
   for (CSystem* system : m_systems) {
     CBarlineChunk* left = system->GetLeftBarline();
     CBarlineChunk* right = system->GetRightBarline();
     if (!left || !right || left->GetRightSystem() != system || right->GetLeftSystem() != system) return false;
-    if (!seen.insert(right).second) return false;
     left->SetPart(m_part);
     right->SetPart(m_part);
   }

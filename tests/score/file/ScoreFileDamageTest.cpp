@@ -32,6 +32,25 @@ size_t LastRecordAt(const std::vector<uint8_t>& bytes) {
   return last;
 }
 
+// Fields of a bar column's record: after the header and the part id, the
+// left and right barline ids; the measure ids after the signature, the
+// multi-measure rest and the count.
+constexpr size_t kLeftBarline = 14;
+constexpr size_t kRightBarline = 18;
+constexpr size_t kFirstMeasure = 32;
+
+// The offset of the n-th record of the tag after the score record.
+size_t RecordAt(const std::vector<uint8_t>& bytes, const std::string& tag, int n) {
+  const std::string first = "part";
+  size_t position = static_cast<size_t>(std::search(bytes.begin() + 6, bytes.end(), first.begin(), first.end()) -
+                                        bytes.begin());
+  while (position + 10 <= bytes.size()) {
+    if (std::equal(tag.begin(), tag.end(), bytes.begin() + static_cast<long>(position)) && n-- == 0) return position;
+    position += (size_t{bytes[position + 4]} << 8) | bytes[position + 5];
+  }
+  return bytes.size();
+}
+
 bool IsRefusal(EZidLoadResult result) {
   return result == EZidLoadResult::kCorrupted || result == EZidLoadResult::kNotZid ||
          result == EZidLoadResult::kIncorrectVersion || result == EZidLoadResult::kOldVersionRefused;
@@ -99,18 +118,44 @@ TEST(ScoreFileDamage, DamagedFilesAreRefusedAsCorrupted) {
   }
 }
 
-TEST(ScoreFileDamage, ABarlineNamedOnBothSidesOfAColumnIsRefused) {
-  FileDocument source;
-  std::vector<uint8_t> bytes = ScoreBytes(*source.score);
-  const std::string tag = "syst";
-  const auto column = std::search(bytes.begin() + 6, bytes.end(), tag.begin(), tag.end());
-  ASSERT_NE(column, bytes.end());
-  // After the header and the part id: the left barline's id, then the right
-  // one's.
-  const auto left = column + 14;
-  std::copy(left + 4, left + 8, left);
-  FileDocument d;
-  EXPECT_EQ(LoadBytes(d, bytes), EZidLoadResult::kCorrupted);
+// Ids that name an object in a second place of the grids: repaired when the
+// grid can still be made whole, else refused; never a grid with broken links.
+TEST(ScoreFileDamage, ObjectsNamedInTwoPlacesAreRepairedOrRefused) {
+  const std::vector<uint8_t> sound = SampleBytes();
+  // Piano columns 0 to 2, then the violin's column.
+  const size_t piano0 = RecordAt(sound, "syst", 0);
+  const size_t piano1 = RecordAt(sound, "syst", 1);
+  const size_t piano2 = RecordAt(sound, "syst", 2);
+  const size_t violin = RecordAt(sound, "syst", 3);
+  const struct {
+    const char* name;
+    size_t to;
+    size_t from;
+    EZidLoadResult result;
+  } cases[] = {
+      // A column's left barline is its right one: the next column takes it
+      // back, and the barline the column lost still joins it to the one
+      // before.
+      {"both sides", piano1 + kLeftBarline, piano1 + kRightBarline, EZidLoadResult::kLoaded},
+      // The same in the last column: two barlines between two columns.
+      {"both sides at the end", piano2 + kLeftBarline, piano2 + kRightBarline, EZidLoadResult::kCorrupted},
+      // The first column starts at the violin's last barline.
+      {"two grids", piano0 + kLeftBarline, violin + kRightBarline, EZidLoadResult::kCorrupted},
+      // A column lists the first measure of the next one: that column gets
+      // a new measure.
+      {"measure twice", piano1 + kFirstMeasure, piano2 + kFirstMeasure, EZidLoadResult::kLoaded},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes = sound;
+    std::copy(bytes.begin() + static_cast<long>(c.from), bytes.begin() + static_cast<long>(c.from + 4),
+              bytes.begin() + static_cast<long>(c.to));
+    FileDocument d;
+    ASSERT_EQ(LoadBytes(d, bytes), c.result) << c.name;
+    if (c.result != EZidLoadResult::kLoaded) continue;
+    const CSystemManager& grid = *d.doc.GetScore()->GetPartAt(0)->GetGrid();
+    EXPECT_EQ(CheckGrid(grid), "") << c.name;
+    EXPECT_EQ(grid.GetSystemCount(), 3) << c.name;
+  }
 }
 
 TEST(ScoreFileDamage, AFileThatCannotBeReadFailsTheOpen) {
