@@ -255,9 +255,10 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   for (CScoreObject* object : held) object->AfterLoad();
   // An object that drops itself holds nothing that comes later in the list.
   for (CScoreObject* object : held) object->DropIfIncomplete(nullptr);
-  // The steps of the old files' clefs and of relinking the signatures and
-  // clefs count as done.
-  const bool going = stage.Step() && stage.Step() && stage.Step() && stage.Step();
+  // The two steps of the old files' clefs count as done.
+  bool going = stage.Step() && stage.Step() && stage.Step();
+  if (going) RelinkAllKeySignaturesAndClefs();
+  going = going && stage.Step();
   if (going) UpdateAllSystemManagers();
   if (!going || !stage.Step()) {
     DiscardParts();
@@ -270,10 +271,4 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
 void CScore::DiscardParts() {
   m_drumPart = nullptr;
   m_parts.clear();
-}
-
-void CScore::UpdateAllSystemManagers() {
-  for (const auto& part : m_parts) {
-    if (CSystemManager* grid = part->GetGrid()) grid->UpdateAllColumnTimes();
-  }
 }

@@ -15,6 +15,7 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Part.h"
+#include "score/model/SystemManager.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -401,6 +402,18 @@ void CScore::SaveRecord(CZidWriter& writer) const {
   writer.WriteU32(kDefaultPercussionVolume);
   writer.WriteU8(m_recognizedLayout);
   writer.EndRecord();
+}
+
+void CScore::UpdateAllSystemManagers() {
+  for (const auto& part : m_parts) {
+    if (CSystemManager* grid = part->GetGrid()) grid->UpdateAllColumnTimes();
+  }
+}
+
+void CScore::RelinkAllKeySignaturesAndClefs() {
+  for (const auto& part : m_parts) {
+    if (CSystemManager* grid = part->GetGrid()) grid->RelinkAllKeySignaturesAndClefs();
+  }
 }
 
 void CScore::Collect(CScoreObjectList& list) {

@@ -156,6 +156,8 @@ class CScore : public CScoreObject {
   bool SaveZidFile(const std::string& path) const;
   // Column times, rhythm errors and grace placement of every measure.
   void UpdateAllSystemManagers();
+  // Every staff's key signatures and clefs linked along its measures.
+  void RelinkAllKeySignaturesAndClefs();
 
   // The record from the title on (the part ids before it are the loader's).
   // A damaged embedded block leaves the reader overrun.

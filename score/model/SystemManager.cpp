@@ -248,6 +248,14 @@ void CSystemManager::UpdateAllColumnTimes() {
   }
 }
 
+void CSystemManager::RelinkAllKeySignaturesAndClefs() {
+  for (CStaff* staff : m_staves) {
+    if (!staff) continue;
+    staff->RelinkKeySignatures();
+    staff->RebuildStartClefs();
+  }
+}
+
 void CSystemManager::UpdateAllMidiSystems() {
   for (const CSystem* system : m_systems) {
     if (system) system->PushMetreFlagToTwin();

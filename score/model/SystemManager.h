@@ -124,6 +124,8 @@ class CSystemManager {
   void UpdateAllMidiSystems();
   // Every measure recomputes its column times.
   void UpdateAllColumnTimes();
+  // Every staff links its key signatures, then its clefs, along its measures.
+  void RelinkAllKeySignaturesAndClefs();
 
   void SetCopyMark(bool value);
   // True when any column or staff holds a copy-marked object.

@@ -66,6 +66,7 @@ inline void BuildSample(FileDocument& d) {
   bass->SetStartClef(AddClef(*bass, d.doc.NewObjectId(), 0, CClefChunk::kBass));
   AddRest(*AddColumn(*bass, d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0, 2);
   d.Measure(1, 2)->SetParam(CMeasure::kParamLineCount, 4);
+  d.grid->RelinkAllKeySignaturesAndClefs();
 
   auto violin = std::make_unique<CPart>(d.doc.NewObjectId());
   violin->CreateDefaultGrid(d.score);
@@ -104,7 +105,7 @@ inline void DescribeMeasure(std::ostream& out, const CMeasure& measure) {
   out << " measure" << (measure.IsVisible() ? " shown" : " hidden");
   for (int p = 0; p < CMeasure::kParamCount; ++p) out << " " << measure.GetParam(p);
   if (measure.GetStartClef()) out << " clef " << measure.GetStartClef()->GetKind();
-  if (measure.OwnsKeySignature()) out << " own key";
+  if (measure.GetKeySignature()) out << (measure.OwnsKeySignature() ? " own key" : " key");
   out << " filled " << measure.GetFilledLength() << (measure.HasRhythmError() ? " error" : "") << "\n";
   for (const CMeasureChunk* chunk : measure.GetChunks()) {
     DescribeChunk(out, *chunk);
