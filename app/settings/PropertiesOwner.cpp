@@ -191,12 +191,18 @@ void IPropertiesOwner::ReloadFromRegistry() {
 }
 
 void IPropertiesOwner::WritePropertySets(CZidWriter& writer) const {
-  if (m_propertySet) m_propertySet->WriteItems(writer);
-  if (m_settingsSet) m_settingsSet->WriteItems(writer);
+  // Both lists are always there, so every reader stays in step; a set the
+  // owner lacks is an empty list.
+  const CPropertySet empty(false, nullptr);
+  (m_propertySet ? *m_propertySet : empty).WriteItems(writer);
+  (m_settingsSet ? *m_settingsSet : empty).WriteItems(writer);
 }
 
 bool IPropertiesOwner::ReadPropertySets(CZidReader& reader) {
-  if (m_propertySet && !m_propertySet->ReadItems(reader)) return false;
-  if (m_settingsSet && !m_settingsSet->ReadItems(reader)) return false;
+  // A list for a set the owner lacks is read into an empty set, which
+  // discards every item, so the rest of the record stays in step.
+  CPropertySet discard(false, nullptr);
+  if (!(m_propertySet ? *m_propertySet : discard).ReadItems(reader)) return false;
+  if (!(m_settingsSet ? *m_settingsSet : discard).ReadItems(reader)) return false;
   return true;
 }

@@ -351,8 +351,10 @@ void CScore::ReadPayload(CZidReader& reader) {
   m_tempoDots = reader.ReadU8();
   m_tempoBeatsPerMinute = reader.ReadU16();
   if (!m_instruments.ReadFromZid(reader) || !m_textStyles.ReadFromZid(reader)) return MarkDamaged(reader);
+  // Without the document's options the two lists are still read, and dropped.
+  IPropertiesOwner none;
   IPropertiesOwner* properties = GetDocumentProperties();
-  if (properties && !properties->ReadPropertySets(reader)) return MarkDamaged(reader);
+  if (!(properties ? *properties : none).ReadPropertySets(reader)) return MarkDamaged(reader);
   if (version >= 581) {
     CPaletteState unused;
     (m_document ? m_document->GetPaletteState() : unused).Read(reader);
@@ -386,7 +388,9 @@ void CScore::SaveRecord(CZidWriter& writer) const {
   writer.WriteU16(static_cast<uint16_t>(m_tempoBeatsPerMinute));
   m_instruments.WriteToZid(writer);
   m_textStyles.WriteToZid(writer);
-  if (const IPropertiesOwner* properties = GetDocumentProperties()) properties->WritePropertySets(writer);
+  const IPropertiesOwner none;
+  const IPropertiesOwner* properties = GetDocumentProperties();
+  (properties ? *properties : none).WritePropertySets(writer);
   if (m_document) {
     m_document->GetPaletteState().Write(writer);
   } else {

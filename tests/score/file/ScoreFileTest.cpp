@@ -45,6 +45,8 @@ std::vector<uint8_t> EmptyScoreFile(uint16_t version) {
   w.WriteU16(0);  // instruments, text styles
   w.WriteU16(0);
   w.WriteU32(0);
+  w.WriteU32(0);  // the document's two option lists, empty
+  w.WriteU32(0);
   w.WriteU16(0);  // drum track
   for (int i = 0; i < 25; ++i) w.WriteU8(0);
   w.EndRecord();

@@ -38,6 +38,9 @@ std::vector<uint8_t> ScoreRecord(int version, uint16_t noteValue = 3) {
     w.WriteU16(0);
     w.WriteU32(0);
   }
+  // The document's two option lists, empty.
+  w.WriteU32(0);
+  w.WriteU32(0);
   if (version >= 581) {
     CPaletteState palette;
     palette.SetValid(true);
