@@ -135,18 +135,7 @@ void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
   } else if (column && voice != m_voice) {
     column->ExchangeSlot(this, voice, m_voice);
   }
-  if (!column) return;
-  // The chunk insists on its new slot; the others give up slots they no
-  // longer hold.
-  for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
-    CDurationChunk* chunk = column->GetVoiceChunk(slot);
-    if (!chunk) continue;
-    if (slot == voice) {
-      chunk->ChangePermanentVoice(transaction, voice);
-    } else if (chunk->GetPermanentVoice() != -1 && chunk->GetPermanentVoice() != slot) {
-      chunk->ChangePermanentVoice(transaction, -1);
-    }
-  }
+  if (column) column->SetPermanentVoice(transaction, voice);
 }
 
 void CDurationChunk::ChangePermanentVoice(CEditTransaction* transaction, int32_t voice) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "score/chunks/PitchGroup.h"
 #include "score/chunks/VeBaseChunk.h"
 #include "score/chunks/VerticalText.h"
 
@@ -49,6 +50,21 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // The occupied slots sorted by their chunks' display bytes; returns the
   // count.
   int32_t VoicesByDisplayByte(std::array<int32_t, kVoiceCount>& indices) const;
+  // The chunk in slot keeps that voice; every other chunk that insists on a
+  // voice it does not hold gives it up.
+  void SetPermanentVoice(CEditTransaction* transaction, int32_t slot);
+  // Display bytes 10 upwards from the voice with the lowest note; voices
+  // without notes come last.
+  void AssignVoiceRanks();
+  // Both columns' voices fit into the four slots of one.
+  bool CanMergeWith(const CVerticalEventChunk& other) const;
+  // Notes by MIDI pitch, ascending; in a group the longer chord's note
+  // first, then the lower voice's.
+  void GroupNotesByPitch(TPitchGroups& groups) const;
+  int32_t CountNotes() const;
+  // The mean velocity of the notes; 0 without notes.
+  int32_t GetAverageVelocity() const;
+  void SetVelocity(CEditTransaction* transaction, int32_t value);
   void DeleteVoices(CEditTransaction* transaction);
   void DeleteEmptyChords(CEditTransaction* transaction);
   // Copy marks of the listed slots (and the column's own); the others'

@@ -28,6 +28,7 @@ class CTimeSignatureChunk;
 class CVerticalEventChunk;
 class CZidWriter;
 class IPropertiesOwner;
+struct TColumnRecord;
 
 class CMeasure : public CScoreObject {
  public:
@@ -252,6 +253,15 @@ class CMeasure : public CScoreObject {
   bool IsVoiceUsed(int32_t voice) const;
   void GetUsedVoices(std::array<bool, 4>& used) const;
   int32_t CountUsedVoices() const;
+  // One record per time column, in list order.
+  void CollectColumnRecords(std::vector<TColumnRecord>& list) const;
+
+  // Velocities of the notes, column by column. Columns without notes take no
+  // part. Each answers whether any column changed.
+  // Moves every column's mean velocity toward the middle of the range, by
+  // the factor (only 0 < factor < 1).
+  bool CompressVelocities(CEditTransaction* transaction, double factor);
+  bool ResetVelocities(CEditTransaction* transaction);
 
   // Selection over the list.
   bool HasSelectedChunk(uint32_t tag) const;
