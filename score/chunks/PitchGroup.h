@@ -8,7 +8,7 @@ class CNoteBaseChunk;
 
 struct TPitchGroup {
   int32_t pitch = 0;
-  std::vector<CNoteBaseChunk *> notes;
+  std::vector<CNoteBaseChunk*> notes;
 };
 
 using TPitchGroups = std::vector<TPitchGroup>;

@@ -14,27 +14,21 @@
 
 namespace {
 
-CStemChunk *AsChord(CDurationChunk *voice) {
-  if (!voice)
-    return nullptr;
+CStemChunk* AsChord(CDurationChunk* voice) {
+  if (!voice) return nullptr;
   const uint32_t tag = voice->GetTag();
-  return tag == tags::kStem || tag == tags::kTabStem
-             ? static_cast<CStemChunk *>(voice)
-             : nullptr;
+  return tag == tags::kStem || tag == tags::kTabStem ? static_cast<CStemChunk*>(voice) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
-void CVerticalEventChunk::SetPermanentVoice(CEditTransaction *transaction,
-                                            int32_t slot) {
+void CVerticalEventChunk::SetPermanentVoice(CEditTransaction* transaction, int32_t slot) {
   for (int32_t i = 0; i < kVoiceCount; ++i) {
-    CDurationChunk *chunk = GetVoiceChunk(i);
-    if (!chunk)
-      continue;
+    CDurationChunk* chunk = GetVoiceChunk(i);
+    if (!chunk) continue;
     if (i == slot) {
       chunk->ChangePermanentVoice(transaction, slot);
-    } else if (chunk->GetPermanentVoice() != -1 &&
-               chunk->GetPermanentVoice() != i) {
+    } else if (chunk->GetPermanentVoice() != -1 && chunk->GetPermanentVoice() != i) {
       chunk->ChangePermanentVoice(transaction, -1);
     }
   }
@@ -44,68 +38,53 @@ void CVerticalEventChunk::AssignVoiceRanks() {
   constexpr int32_t kNoNote = std::numeric_limits<int32_t>::max();
   std::array<int32_t, kVoiceCount> values{};
   for (int32_t i = 0; i < kVoiceCount; ++i) {
-    const CStemChunk *chord = AsChord(GetVoiceChunk(i));
-    values[static_cast<size_t>(i)] = chord && chord->GetHeadCount() > 0
-                                         ? chord->GetBottomPosition()
-                                         : kNoNote;
+    const CStemChunk* chord = AsChord(GetVoiceChunk(i));
+    values[static_cast<size_t>(i)] = chord && chord->GetHeadCount() > 0 ? chord->GetBottomPosition() : kNoNote;
   }
   for (int32_t rank = 1; rank <= kVoiceCount; ++rank) {
     size_t lowest = values.size();
     for (size_t i = 0; i < values.size(); ++i) {
-      if (values[i] > rank &&
-          (lowest == values.size() || values[i] < values[lowest]))
-        lowest = i;
+      if (values[i] > rank && (lowest == values.size() || values[i] < values[lowest])) lowest = i;
     }
-    if (lowest < values.size())
-      values[lowest] = rank;
+    if (lowest < values.size()) values[lowest] = rank;
   }
   for (int32_t i = 0; i < kVoiceCount; ++i) {
-    if (CDurationChunk *chunk = GetVoiceChunk(i))
-      chunk->SetDisplayByte(
-          static_cast<uint8_t>(values[static_cast<size_t>(i)] + 9));
+    if (CDurationChunk* chunk = GetVoiceChunk(i))
+      chunk->SetDisplayByte(static_cast<uint8_t>(values[static_cast<size_t>(i)] + 9));
   }
 }
 
-bool CVerticalEventChunk::CanMergeWith(const CVerticalEventChunk &other) const {
+bool CVerticalEventChunk::CanMergeWith(const CVerticalEventChunk& other) const {
   return CountVoices(false) + other.CountVoices(false) <= kVoiceCount;
 }
 
-void CVerticalEventChunk::GroupNotesByPitch(TPitchGroups &groups) const {
+void CVerticalEventChunk::GroupNotesByPitch(TPitchGroups& groups) const {
   groups.clear();
   for (int32_t i = 0; i < kVoiceCount; ++i) {
-    const CStemChunk *chord = AsChord(GetVoiceChunk(i));
-    if (!chord)
-      continue;
-    for (CNoteChunk *head : chord->GetHeads()) {
+    const CStemChunk* chord = AsChord(GetVoiceChunk(i));
+    if (!chord) continue;
+    for (CNoteChunk* head : chord->GetHeads()) {
       const int32_t pitch = head->GetMidiPitch(false);
-      auto group = std::find_if(
-          groups.begin(), groups.end(),
-          [pitch](const TPitchGroup &g) { return g.pitch == pitch; });
-      if (group == groups.end())
-        group = groups.insert(groups.end(), TPitchGroup{pitch, {}});
+      auto group =
+          std::find_if(groups.begin(), groups.end(), [pitch](const TPitchGroup& g) { return g.pitch == pitch; });
+      if (group == groups.end()) group = groups.insert(groups.end(), TPitchGroup{pitch, {}});
       group->notes.push_back(head);
     }
   }
-  std::sort(groups.begin(), groups.end(),
-            [](const TPitchGroup &a, const TPitchGroup &b) {
-              return a.pitch < b.pitch;
-            });
+  std::sort(groups.begin(), groups.end(), [](const TPitchGroup& a, const TPitchGroup& b) { return a.pitch < b.pitch; });
   // Notes were added voice by voice, so a stable sort by duration code keeps
   // the lower voice first among equal codes.
-  for (TPitchGroup &group : groups) {
-    std::stable_sort(group.notes.begin(), group.notes.end(),
-                     [](const CNoteBaseChunk *a, const CNoteBaseChunk *b) {
-                       return a->GetStem()->GetDurationCode() >
-                              b->GetStem()->GetDurationCode();
-                     });
+  for (TPitchGroup& group : groups) {
+    std::stable_sort(group.notes.begin(), group.notes.end(), [](const CNoteBaseChunk* a, const CNoteBaseChunk* b) {
+      return a->GetStem()->GetDurationCode() > b->GetStem()->GetDurationCode();
+    });
   }
 }
 
 int32_t CVerticalEventChunk::CountNotes() const {
   int32_t count = 0;
   for (int32_t i = 0; i < kVoiceCount; ++i) {
-    if (const CStemChunk *chord = AsChord(GetVoiceChunk(i)))
-      count += chord->GetHeadCount();
+    if (const CStemChunk* chord = AsChord(GetVoiceChunk(i))) count += chord->GetHeadCount();
   }
   return count;
 }
@@ -114,23 +93,18 @@ int32_t CVerticalEventChunk::GetAverageVelocity() const {
   int64_t sum = 0;
   int32_t count = 0;
   for (int32_t i = 0; i < kVoiceCount; ++i) {
-    const CStemChunk *chord = AsChord(GetVoiceChunk(i));
-    if (!chord)
-      continue;
-    for (const CNoteChunk *head : chord->GetHeads())
-      sum += head->GetVelocity();
+    const CStemChunk* chord = AsChord(GetVoiceChunk(i));
+    if (!chord) continue;
+    for (const CNoteChunk* head : chord->GetHeads()) sum += head->GetVelocity();
     count += chord->GetHeadCount();
   }
   return count > 0 ? static_cast<int32_t>(sum / count) : 0;
 }
 
-void CVerticalEventChunk::SetVelocity(CEditTransaction *transaction,
-                                      int32_t value) {
+void CVerticalEventChunk::SetVelocity(CEditTransaction* transaction, int32_t value) {
   for (int32_t i = 0; i < kVoiceCount; ++i) {
-    const CStemChunk *chord = AsChord(GetVoiceChunk(i));
-    if (!chord)
-      continue;
-    for (CNoteChunk *head : chord->GetHeads())
-      head->ChangeVelocity(transaction, value);
+    const CStemChunk* chord = AsChord(GetVoiceChunk(i));
+    if (!chord) continue;
+    for (CNoteChunk* head : chord->GetHeads()) head->ChangeVelocity(transaction, value);
   }
 }

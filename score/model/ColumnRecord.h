@@ -7,7 +7,7 @@
 #include "score/chunks/PitchGroup.h"
 
 struct TColumnRecord {
-  const TColumnRecord *partner = nullptr;
+  const TColumnRecord* partner = nullptr;
   TPitchGroups groups;
   int32_t groupCount = 0;
 };
