@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "notation/UnreadPayload.h"
+#include "score/file/UnreadPayload.h"
 #include "score/chunks/Chunk.h"
 #include "score/model/Tags.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "notation/UnreadPayload.h"
+#include "score/file/UnreadPayload.h"
 #include "score/chunks/Chunk.h"
 #include "score/chunks/VeBaseChunk.h"
 #include "score/layout/PageImageRect.h"

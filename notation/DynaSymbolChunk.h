@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "notation/MeasureRoleList.h"
-#include "notation/UnreadPayload.h"
+#include "score/file/UnreadPayload.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/model/Tags.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "notation/UnreadPayload.h"
+#include "score/file/UnreadPayload.h"
 #include "score/chunks/MeasureChunk.h"
 
 class CLongChunkEnd : public CMeasureChunk {

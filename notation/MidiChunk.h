@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "notation/UnreadPayload.h"
+#include "score/file/UnreadPayload.h"
 #include "score/chunks/MeasureChunk.h"
 
 class CMidiChunk : public CMeasureChunk {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "score/file/UnreadPayload.h"
 #include "score/model/ScoreObject.h"
 
 class CZidWriter;
@@ -16,8 +17,8 @@ class CStoredRecordObject : public CScoreObject {
 
   void ReadPayload(CZidReader& reader) override;
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const;
-  const std::vector<uint8_t>& GetPayload() const { return m_payload; }
+  const std::vector<uint8_t>& GetPayload() const { return m_payload.GetBytes(); }
 
  private:
-  std::vector<uint8_t> m_payload;
+  TUnreadPayload m_payload;
 };

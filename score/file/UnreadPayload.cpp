@@ -1,4 +1,4 @@
-#include "notation/UnreadPayload.h"
+#include "score/file/UnreadPayload.h"
 
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
