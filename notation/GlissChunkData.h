@@ -4,29 +4,19 @@
 
 #include <cstdint>
 
-#include "notation/LongChunkData.h"
+#include "notation/NotePairSpan.h"
 #include "score/model/Tags.h"
 
-class CNoteChunk;
-
-class CGlissChunkData : public CLongChunkData {
+class CGlissChunkData : public CNotePairSpan {
  public:
   static constexpr uint32_t kTag = MakeTag("gli-");
 
-  explicit CGlissChunkData(uint32_t id) : CLongChunkData(kTag, id) {}
+  explicit CGlissChunkData(uint32_t id) : CNotePairSpan(kTag, id) {}
   // Both notes forget the glissando.
-  ~CGlissChunkData() override;
+  ~CGlissChunkData() override { ReleaseNotes(); }
 
-  CNoteChunk* GetFirstNote() const { return m_first; }
-  CNoteChunk* GetSecondNote() const { return m_second; }
-  // The first note given starts the line, the next one ends it.
-  void AddNote(CNoteChunk* note);
-  void RemoveNote(CNoteChunk* note);
-
-  bool IsComplete() const override { return m_first && m_second; }
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
-
- private:
-  CNoteChunk* m_first = nullptr;
-  CNoteChunk* m_second = nullptr;
+ protected:
+  void SetNoteLink(CNoteChunk* note, bool incoming, bool linked) override;
+  bool IsLinkedFrom(const CNoteChunk* note, bool incoming) const override;
+  uint32_t GetDeleteCommand() const override { return 44080; }
 };

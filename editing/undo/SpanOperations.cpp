@@ -1,10 +1,9 @@
 #include "editing/undo/SpanOperations.h"
 
 #include "editing/undo/MergeKinds.h"
-#include "notation/GlissChunkData.h"
 #include "notation/LongChunkData.h"
 #include "notation/NoteChunk.h"
-#include "notation/TieChunkData.h"
+#include "notation/NotePairSpan.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
 
@@ -24,19 +23,11 @@ TScorePathIds StaffIds(CStaff* staff) {
 bool Link(CLongChunkData* span, CChunk* chunk, bool associate) {
   auto* note = dynamic_cast<CNoteChunk*>(chunk);
   if (!span || !note) return false;
-  if (auto* tie = dynamic_cast<CTieChunkData*>(span)) {
+  if (auto* pair = dynamic_cast<CNotePairSpan*>(span)) {
     if (associate) {
-      tie->AddNote(note);
+      pair->AddNote(note);
     } else {
-      tie->RemoveNote(note);
-    }
-    return true;
-  }
-  if (auto* glissando = dynamic_cast<CGlissChunkData*>(span)) {
-    if (associate) {
-      glissando->AddNote(note);
-    } else {
-      glissando->RemoveNote(note);
+      pair->RemoveNote(note);
     }
     return true;
   }
