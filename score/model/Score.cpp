@@ -15,6 +15,8 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Part.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/model/System.h"
 #include "score/model/SystemManager.h"
 #include "score/model/Tags.h"
 
@@ -80,6 +82,16 @@ void CScore::SetDefaultTempo(CEditTransaction* transaction, int32_t noteValue, i
   }
   ExecuteStep(*transaction, std::make_unique<COpScoreDefaultTempo>(this, noteValue, dots, beatsPerMinute),
               kCommandSetDefaultTempo);
+}
+
+void CScore::DefaultTempoFromTimeSignature(CEditTransaction* transaction) {
+  const CPart* part = GetPartAt(0);
+  const CSystem* first = part && part->GetGrid() ? part->GetGrid()->GetFirstSystem() : nullptr;
+  const CTimeSignatureChunk* signature = first ? first->GetTimeSignature() : nullptr;
+  if (!signature || signature->GetNumerator() != 2) return;
+  const int32_t denominator = signature->GetStoredDenominator();
+  if (denominator != 2 && denominator != 0) return;
+  SetDefaultTempo(transaction, 3, 0, 60);
 }
 
 void CScore::SetDefaultTempoDirect(int32_t noteValue, int32_t dots, int32_t beatsPerMinute) {

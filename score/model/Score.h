@@ -58,6 +58,9 @@ class CScore : public CScoreObject {
   // Quarter notes per minute.
   int32_t GetDefaultTempoRate() const;
   void SetDefaultTempo(CEditTransaction* transaction, int32_t noteValue, int32_t dots, int32_t beatsPerMinute);
+  // A score that opens in cut time (2/2, or 2 over the symbol form) plays a
+  // half note at 60; any other metre leaves the tempo as it is.
+  void DefaultTempoFromTimeSignature(CEditTransaction* transaction);
   void SetDefaultTempoDirect(int32_t noteValue, int32_t dots, int32_t beatsPerMinute);
 
   // Parameter 0 is the recognised-layout flag (0 or 1); others read 0 and

@@ -202,3 +202,23 @@ TEST(System, ASignatureWhoseWholeRunMovesToANewOneGoes) {
   EXPECT_TRUE(RemoveTimeSignatureRun(d.grid->GetSystem(1)));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(d.grid->GetSystem(i)->GetTimeSignature(), nullptr) << i;
 }
+
+TEST(System, CutTimeAtTheStartSetsTheDefaultTempoToAHalfNoteAt60) {
+  struct Case {
+    int numerator, denominator;
+    bool cut;
+  } cases[] = {{2, 2, true}, {2, 0, true}, {4, 0, false}, {2, 4, false}, {3, 2, false}};
+  for (const Case& c : cases) {
+    GridDocument d;
+    d.score->SetDefaultTempoDirect(4, 0, 100);
+    d.grid->GetSystem(0)->SetTimeSignature(&d.Transaction(), c.numerator, c.denominator);
+    d.score->DefaultTempoFromTimeSignature(&d.Transaction());
+    int32_t noteValue = 0, dots = 0, bpm = 0;
+    d.score->GetDefaultTempo(noteValue, dots, bpm);
+    EXPECT_EQ(noteValue, c.cut ? 3 : 4) << c.numerator << "/" << c.denominator;
+    EXPECT_EQ(bpm, c.cut ? 60 : 100) << c.numerator << "/" << c.denominator;
+  }
+  ScoreDocument empty;  // no part: the tempo stays
+  empty.score->DefaultTempoFromTimeSignature(nullptr);
+  EXPECT_EQ(empty.score->GetDefaultTempoRate(), 100);
+}
