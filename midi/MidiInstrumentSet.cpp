@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrument.h"
@@ -129,11 +130,10 @@ bool CMidiInstrumentSet::CheckChannels() {
 }
 
 void CMidiInstrumentSet::RemoveIdleUndoable(CEditTransaction* transaction) {
-  if (transaction) transaction->Begin(0);
+  CEditLevel level(transaction, 0);
   std::vector<CMidiInstrument*> copy;
   for (const auto& instrument : m_instruments) copy.push_back(instrument.get());
   for (CMidiInstrument* instrument : copy) {
     if (instrument->GetUseCount() == 0 && instrument != m_percussion) instrument->DeleteUndoable(transaction);
   }
-  if (transaction) transaction->End();
 }

@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "editing/undo/EditTransaction.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/OpMidiInstrumentChg.h"
 #include "editing/undo/OpMidiInstrumentDel.h"
 #include "editing/undo/OpMidiInstrumentIns.h"
@@ -17,8 +17,8 @@ constexpr uint32_t kStepInsertInstrument = 44179;
 constexpr uint32_t kStepDeleteInstrument = 44180;
 
 // Without a transaction the operation is applied and forgotten.
-bool Run(CEditTransaction* transaction, std::unique_ptr<COperation> operation) {
-  if (transaction) return transaction->Execute(std::move(operation));
+bool Run(CEditTransaction* transaction, std::unique_ptr<COperation> operation, uint32_t commandId) {
+  if (transaction) return transaction->Execute(std::move(operation), commandId);
   operation->SetContext(nullptr);
   return operation->Apply();
 }
@@ -35,9 +35,9 @@ CMidiInstrument* InsertMidiInstrument(CEditTransaction* transaction, CMidi* root
   output.channel = channel;
   output.percussion = percussion;
   output.nativePlayer = nativePlayer;
-  if (transaction) transaction->Begin(kStepInsertInstrument);
-  Run(transaction, std::make_unique<COpMidiInstrumentIns>(root, id, output));
-  if (transaction) transaction->End();
+  if (!Run(transaction, std::make_unique<COpMidiInstrumentIns>(root, id, output), kStepInsertInstrument)) {
+    return nullptr;
+  }
   CMidiInstrumentSet* set = root->GetInstrumentSet();
   return set ? set->FindById(id) : nullptr;
 }
@@ -48,21 +48,17 @@ bool CMidiInstrument::DeleteUndoable(CEditTransaction* transaction) {
     m_set->RemoveInstrument(this);
     return true;
   }
-  transaction->Begin(kStepDeleteInstrument);
-  const bool deleted = transaction->Execute(std::make_unique<COpMidiInstrumentDel>(this));
-  transaction->End();
-  return deleted;
+  return transaction->Execute(std::make_unique<COpMidiInstrumentDel>(this), kStepDeleteInstrument);
 }
 
 void CMidiInstrument::ChangeProgramUndoable(CEditTransaction* transaction, int program) {
   if (program == GetProgram()) return;
-  if (transaction) transaction->Begin(kStepChangeInstrument);
+  CEditLevel level(transaction, kStepChangeInstrument);
   if (m_staff) {
     m_staff->SetVoiceInstrument(transaction, m_voiceSlot, program);
   } else if (transaction) {
-    transaction->Execute(std::make_unique<COpMidiInstrumentChg>(this, program));
+    (void)transaction->Execute(std::make_unique<COpMidiInstrumentChg>(this, program));
   } else {
     SetProgram(static_cast<uint8_t>(program));
   }
-  if (transaction) transaction->End();
 }

@@ -91,9 +91,9 @@ void CMidi::ChangeDivisionUndoable(CEditTransaction* transaction, int32_t divisi
   if (division == m_division) return;
   auto operation = std::make_unique<COpMidiDivisionChg>(this, division);
   if (transaction) {
-    transaction->Execute(std::move(operation));
+    (void)transaction->Execute(std::move(operation));
   } else {
-    operation->Apply();
+    (void)operation->Apply();
   }
 }
 

@@ -73,12 +73,12 @@ void CBarlineChunk::ChangeParam(CEditTransaction* transaction, int index, int32_
     SetParam(index, value);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpBarlineParam>(this, index, value));
+  (void)transaction->Execute(std::make_unique<COpBarlineParam>(this, index, value));
 }
 
 void CBarlineChunk::SetEndingNumbers(CEditTransaction* transaction, uint32_t mask) {
   if (transaction) {
-    ExecuteStep(*transaction, std::make_unique<COpBarlineAltRepeatNum>(this, mask));
+    (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatNum>(this, mask));
   } else {
     SetEndingNumbersDirect(mask);
   }
@@ -87,7 +87,7 @@ void CBarlineChunk::SetEndingNumbers(CEditTransaction* transaction, uint32_t mas
 
 void CBarlineChunk::SetEndingClose(CEditTransaction* transaction, bool close) {
   if (transaction) {
-    ExecuteStep(*transaction, std::make_unique<COpBarlineAltRepeatEnd>(this, close));
+    (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatEnd>(this, close));
   } else {
     SetEndingCloseDirect(close);
   }
@@ -248,8 +248,8 @@ bool CBarlineChunk::JoinColumns(CEditTransaction* transaction) {
   CSystem* right = m_rightColumn;
   DeleteJumps(transaction);
   ClearMarks();
-  if (GetEndingClose()) ExecuteStep(*transaction, std::make_unique<COpBarlineAltRepeatEnd>(this, false));
-  if (m_endingNumbers != 0) ExecuteStep(*transaction, std::make_unique<COpBarlineAltRepeatNum>(this, 0u));
+  if (GetEndingClose()) (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatEnd>(this, false));
+  if (m_endingNumbers != 0) (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatNum>(this, 0u));
   ChangeParam(transaction, kBarlineRepeatCount, kDefaultRepeatCount);
   left->Absorb(*right, transaction);
   left->Resize(transaction, left->GetLayoutWidth() + right->GetLayoutWidth());
@@ -261,8 +261,8 @@ bool CBarlineChunk::JoinColumns(CEditTransaction* transaction) {
 void CBarlineChunk::CopyTo(CBarlineChunk& target, CEditTransaction* transaction) const {
   target.ChangeParam(transaction, kBarlineKind, m_kind);
   if (transaction) {
-    ExecuteStep(*transaction, std::make_unique<COpBarlineAltRepeatEnd>(&target, GetEndingClose()));
-    ExecuteStep(*transaction, std::make_unique<COpBarlineAltRepeatNum>(&target, m_endingNumbers));
+    (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatEnd>(&target, GetEndingClose()));
+    (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatNum>(&target, m_endingNumbers));
     for (const CJumpChunk* jump : m_jumps) jump->PasteInto(target, *transaction);
   } else {
     target.SetEndingCloseDirect(GetEndingClose());
@@ -272,10 +272,10 @@ void CBarlineChunk::CopyTo(CBarlineChunk& target, CEditTransaction* transaction)
 
 void CBarlineChunk::RecordForRemoval(CEditTransaction& transaction) {
   for (int param : {kBarlineKind, kBarlineHidden, kBarlineBreak, kBarlineRepeatCount}) {
-    ExecuteStep(transaction, std::make_unique<COpBarlineParam>(this, param, GetParam(param)));
+    (void)transaction.Execute(std::make_unique<COpBarlineParam>(this, param, GetParam(param)));
   }
-  ExecuteStep(transaction, std::make_unique<COpBarlineAltRepeatNum>(this, m_endingNumbers));
-  ExecuteStep(transaction, std::make_unique<COpBarlineAltRepeatEnd>(this, GetEndingClose()));
+  (void)transaction.Execute(std::make_unique<COpBarlineAltRepeatNum>(this, m_endingNumbers));
+  (void)transaction.Execute(std::make_unique<COpBarlineAltRepeatEnd>(this, GetEndingClose()));
   DeleteJumps(&transaction);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/ClefOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/SymbolFilter.h"
 #include "score/chunks/VeBaseChunk.h"
@@ -42,9 +43,7 @@ void CClefChunk::SetClefType(CEditTransaction* transaction, int32_t kind) {
     m_kind = kind;
     return;
   }
-  transaction->Begin(0);
-  transaction->Execute(std::make_unique<COpClefChg>(this, kind));
-  transaction->End();
+  (void)transaction->Execute(std::make_unique<COpClefChg>(this, kind));
 }
 
 // ---- strings ----
@@ -68,9 +67,7 @@ void CClefChunk::SetTabStringPitch(CEditTransaction* transaction, int32_t index,
     StoreTabStringPitch(index, pitch);
     return;
   }
-  transaction->Begin(0);
-  transaction->Execute(std::make_unique<COpClefTabStringPitch>(this, index, pitch));
-  transaction->End();
+  (void)transaction->Execute(std::make_unique<COpClefTabStringPitch>(this, index, pitch));
 }
 
 bool CClefChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const {
@@ -141,16 +138,14 @@ bool CClefChunk::CanMoveTo(int32_t position, int32_t* adjusted) const {
 bool CClefChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
   if (!Records(transaction) || !GetMeasure()) return DetachClef(this);
-  transaction->Begin(kCmdDeleteClef);
+  CEditLevel level(transaction, kCmdDeleteClef);
   // Each change is made first so that undo brings the clef back as it was.
   SetClefType(transaction, kClefTreble);
   SetVisibility(transaction, false);
   for (size_t i = 0; i < m_stringPitches.size(); ++i) {
     SetTabStringPitch(transaction, static_cast<int32_t>(i), m_stringPitches[i]);
   }
-  const bool done = transaction->Execute(std::make_unique<COpClefDel>(this));
-  transaction->End();
-  return done;
+  return transaction->Execute(std::make_unique<COpClefDel>(this));
 }
 
 void CClefChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
@@ -184,9 +179,7 @@ void CClefChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
 CClefChunk* InsertClef(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id) {
   if (!measure) return nullptr;
   if (!Records(transaction)) return AttachNewClef(measure, position, id);
-  transaction->Begin(0);
-  transaction->Execute(std::make_unique<COpClefIns>(measure, position, id));
-  transaction->End();
+  (void)transaction->Execute(std::make_unique<COpClefIns>(measure, position, id));
   return dynamic_cast<CClefChunk*>(measure->FindChunkById(id));
 }
 

@@ -26,13 +26,6 @@ int8_t NewFermataLength() {
   return static_cast<int8_t>(value < 0 ? CDurationChunk::kDefaultFermataLength : value);
 }
 
-// One operation in a level of its own when the transaction records.
-void Submit(CEditTransaction& transaction, std::unique_ptr<COperation> operation, uint32_t label = 0) {
-  transaction.Begin(label);
-  transaction.Execute(std::move(operation));
-  transaction.End();
-}
-
 }  // namespace
 
 CDurationChunk::CDurationChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots)
@@ -81,10 +74,7 @@ bool CDurationChunk::ChangeColumn(CEditTransaction* transaction, CVerticalEventC
   const int32_t voice = column->FindFreeVoice();
   if (voice < 0) return false;
   if (Records(transaction) && m_column) {
-    transaction->Begin(0);
-    const bool done = transaction->Execute(std::make_unique<COpDurationChunkChangeVe>(this, column, voice));
-    transaction->End();
-    return done;
+    return transaction->Execute(std::make_unique<COpDurationChunkChangeVe>(this, column, voice));
   }
   RemoveFromColumn(false);
   SetVoice(voice);
@@ -131,7 +121,7 @@ void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
   if (voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return;
   CVerticalEventChunk* column = m_column;
   if (Records(transaction) && column && voice != m_voice) {
-    Submit(*transaction, std::make_unique<COpDurationChunkVoice>(this, voice));
+    (void)transaction->Execute(std::make_unique<COpDurationChunkVoice>(this, voice));
   } else if (column && voice != m_voice) {
     column->ExchangeSlot(this, voice, m_voice);
   }
@@ -141,7 +131,7 @@ void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
 void CDurationChunk::ChangePermanentVoice(CEditTransaction* transaction, int32_t voice) {
   if (voice == m_permanentVoice) return;
   if (Records(transaction) && m_column) {
-    Submit(*transaction, std::make_unique<COpDurationChunkPermanentVoice>(this, voice));
+    (void)transaction->Execute(std::make_unique<COpDurationChunkPermanentVoice>(this, voice));
   } else {
     SetPermanentVoice(voice);
   }
@@ -204,10 +194,7 @@ bool CDurationChunk::ChangeParam(CEditTransaction* transaction, int index, int32
     SetParam(index, value);
     return true;
   }
-  transaction->Begin(0);
-  const bool done = transaction->Execute(std::make_unique<COpStemParamChg>(this, index, value));
-  transaction->End();
-  return done;
+  return transaction->Execute(std::make_unique<COpStemParamChg>(this, index, value));
 }
 
 void CDurationChunk::ChangeDurationCode(CEditTransaction* transaction, int32_t code) {
@@ -228,9 +215,7 @@ void CDurationChunk::ChangeDots(CEditTransaction* transaction, int32_t count, bo
     SetDots(dots);
     return;
   }
-  transaction->Begin(kCmdChangeDots);
-  transaction->Execute(std::make_unique<COpStemParamChg>(this, kDurationParamDots, dots));
-  transaction->End();
+  (void)transaction->Execute(std::make_unique<COpStemParamChg>(this, kDurationParamDots, dots), kCmdChangeDots);
 }
 
 void CDurationChunk::ChangeVisibility(CEditTransaction* transaction, bool hidden) {
@@ -238,7 +223,7 @@ void CDurationChunk::ChangeVisibility(CEditTransaction* transaction, bool hidden
     SetHidden(hidden);
     return;
   }
-  Submit(*transaction, std::make_unique<COpHideDurationChunk>(this, hidden), kCmdChunkVisibility);
+  (void)transaction->Execute(std::make_unique<COpHideDurationChunk>(this, hidden), kCmdChunkVisibility);
 }
 
 // ---- tuplets ----
@@ -266,7 +251,7 @@ void CDurationChunk::RemoveTuplet(CTupletChunkData* tuplet) {
 bool CDurationChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
   if (Records(transaction) && m_column) {
-    Submit(*transaction, std::make_unique<COpStemDel>(this));
+    (void)transaction->Execute(std::make_unique<COpStemDel>(this));
   } else {
     RemoveFromColumn(true);
   }

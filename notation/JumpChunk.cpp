@@ -1,6 +1,7 @@
 #include "notation/JumpChunk.h"
 
 #include "editing/undo/BarlineOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/BarlineChunk.h"
 #include "score/file/ZidReader.h"
@@ -56,7 +57,7 @@ void CJumpChunk::SetPosition(CEditTransaction* transaction, int32_t positionCode
     SetPositionDirect(positionCode, offset);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpJumpSymbolPos>(this, positionCode, offset));
+  (void)transaction->Execute(std::make_unique<COpJumpSymbolPos>(this, positionCode, offset));
 }
 
 void CJumpChunk::SetHidden(CEditTransaction* transaction, bool hidden) {
@@ -64,25 +65,22 @@ void CJumpChunk::SetHidden(CEditTransaction* transaction, bool hidden) {
     CChunk::SetHidden(hidden);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpHideJumpSymbol>(this, hidden), kCommandChunkVisibility);
+  (void)transaction->Execute(std::make_unique<COpHideJumpSymbol>(this, hidden), kCommandChunkVisibility);
 }
 
 void CJumpChunk::PasteInto(CBarlineChunk& barline, CEditTransaction& transaction) const {
   const uint32_t id = transaction.NewObjectId();
-  transaction.Begin(kCommandInsertJump);
-  transaction.Execute(std::make_unique<COpJumpSymbolIns>(&barline, id, m_kind));
+  CEditLevel level(transaction, kCommandInsertJump);
+  if (!transaction.Execute(std::make_unique<COpJumpSymbolIns>(&barline, id, m_kind))) return;
   if (CJumpChunk* copy = barline.FindJumpById(id)) copy->SetHidden(&transaction, IsHidden());
-  transaction.End();
 }
 
 bool CJumpChunk::Delete(CEditTransaction& transaction) {
   if (!m_barline) return false;
-  transaction.Begin(kCommandDeleteJump);
+  CEditLevel level(transaction, kCommandDeleteJump);
   SetPosition(&transaction, m_positionCode, m_offset);
   SetHidden(&transaction, false);
-  const bool done = transaction.Execute(std::make_unique<COpJumpSymbolDel>(this));
-  transaction.End();
-  return done;
+  return transaction.Execute(std::make_unique<COpJumpSymbolDel>(this));
 }
 
 void CJumpChunk::SetStoredBarlineId(uint32_t id) { StoredList(kBarlineId).assign(1, id); }

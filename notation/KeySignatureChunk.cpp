@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/KeySignatureOperations.h"
 #include "notation/SymbolFilter.h"
@@ -39,9 +40,7 @@ void CKeySignatureChunk::ChangeKey(CEditTransaction* transaction, int32_t count,
     SetKey(count, kind, courtesy);
     return;
   }
-  transaction->Begin(0);
-  transaction->Execute(std::make_unique<COpKeySignatureChg>(this, count, kind, courtesy));
-  transaction->End();
+  (void)transaction->Execute(std::make_unique<COpKeySignatureChg>(this, count, kind, courtesy));
 }
 
 // ---- measures ----
@@ -107,15 +106,11 @@ bool CKeySignatureChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint
 bool CKeySignatureChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
   if (!Records(transaction) || m_measures.empty()) return DeleteKeySignature(this);
-  transaction->Begin(kCmdChangeKeySignature);
+  CEditLevel level(transaction, kCmdChangeKeySignature);
   // The key and visibility are recorded first so that undo restores them.
   ChangeKey(transaction, m_count, m_kind, m_courtesy);
-  transaction->Begin(kCmdChunkVisibility);
-  transaction->Execute(std::make_unique<COpHideKeySignature>(this, false));
-  transaction->End();
-  const bool done = transaction->Execute(std::make_unique<COpKeySignatureDel>(this));
-  transaction->End();
-  return done;
+  (void)transaction->Execute(std::make_unique<COpHideKeySignature>(this, false), kCmdChunkVisibility);
+  return transaction->Execute(std::make_unique<COpKeySignatureDel>(this));
 }
 
 void CKeySignatureChunk::ReadPayload(CZidReader& reader) {
@@ -144,9 +139,7 @@ void CKeySignatureChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) c
 CKeySignatureChunk* InsertKeySignature(CEditTransaction* transaction, uint32_t id, CMeasure* measure) {
   if (!measure) return nullptr;
   if (!Records(transaction)) return StartKeySignature(measure, id);
-  transaction->Begin(0);
-  transaction->Execute(std::make_unique<COpKeySignatureIns>(measure, id));
-  transaction->End();
+  (void)transaction->Execute(std::make_unique<COpKeySignatureIns>(measure, id));
   return measure->GetKeySignature();
 }
 

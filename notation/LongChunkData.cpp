@@ -25,7 +25,7 @@ void CLongChunkData::SetStaff(CStaff* staff) {
 
 void CLongChunkData::ChangeProperty(CEditTransaction* transaction, int32_t index, int32_t value) {
   if (IsRecording(transaction)) {
-    ExecuteStep(*transaction, std::make_unique<COpLongChunkProperty>(this, index, value));
+    (void)transaction->Execute(std::make_unique<COpLongChunkProperty>(this, index, value));
   } else {
     SetProperty(index, value);
   }
@@ -33,7 +33,7 @@ void CLongChunkData::ChangeProperty(CEditTransaction* transaction, int32_t index
 
 void CLongChunkData::ChangeVisibility(CEditTransaction* transaction, bool hidden) {
   if (IsRecording(transaction)) {
-    ExecuteStep(*transaction, std::make_unique<COpHideLongChunk>(this, hidden));
+    (void)transaction->Execute(std::make_unique<COpHideLongChunk>(this, hidden));
   } else {
     SetHidden(hidden);
   }
@@ -41,7 +41,7 @@ void CLongChunkData::ChangeVisibility(CEditTransaction* transaction, bool hidden
 
 void CLongChunkData::DeleteFromStaff(CEditTransaction* transaction) {
   if (IsRecording(transaction)) {
-    ExecuteStep(*transaction, std::make_unique<COpLongChunkDel>(this));
+    (void)transaction->Execute(std::make_unique<COpLongChunkDel>(this));
     return;
   }
   delete this;

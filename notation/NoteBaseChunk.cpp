@@ -62,7 +62,7 @@ void CNoteBaseChunk::ChangeVelocityRelative(CEditTransaction* transaction, int32
 
 void CNoteBaseChunk::ChangeNoteParam(CEditTransaction* transaction, int32_t index, int32_t value) {
   if (IsRecording(transaction)) {
-    ExecuteStep(*transaction, std::make_unique<COpNoteParam>(this, index, value));
+    (void)transaction->Execute(std::make_unique<COpNoteParam>(this, index, value));
   } else {
     SetParam(index, value);
   }
@@ -78,7 +78,7 @@ bool CNoteBaseChunk::MoveToStem(CStemChunk* chord) {
 void CNoteBaseChunk::ChangeStem(CEditTransaction* transaction, CStemChunk* chord) {
   if (!chord || chord == GetStem()) return;
   if (IsRecording(transaction)) {
-    ExecuteStep(*transaction, std::make_unique<COpNoteHeadChgStem>(this, chord));
+    (void)transaction->Execute(std::make_unique<COpNoteHeadChgStem>(this, chord));
     return;
   }
   if (CStemChunk* old = GetStem()) old->RemoveHead(this);

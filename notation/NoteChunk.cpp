@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/NoteOperations.h"
 #include "editing/undo/OperationSupport.h"
@@ -45,7 +46,7 @@ CNoteChunk* CNoteChunk::InsertNote(CEditTransaction* transaction, CStemChunk* ch
   const uint32_t id = transaction->NewObjectId();
   CNoteChunk* head = nullptr;
   if (IsRecording(transaction)) {
-    if (ExecuteStep(*transaction, std::make_unique<COpNoteIns>(chord, id))) {
+    if (transaction->Execute(std::make_unique<COpNoteIns>(chord, id))) {
       head = static_cast<CNoteChunk*>(chord->FindChildById(id));
     }
   } else {
@@ -126,10 +127,9 @@ void CNoteChunk::ChangePosition(CEditTransaction* transaction, int32_t position,
 }
 
 void CNoteChunk::ChangeAccidental(CEditTransaction* transaction, int32_t code) {
-  if (transaction) transaction->Begin(kCmdInsertAccidental);
+  CEditLevel level(transaction, kCmdInsertAccidental);
   ChangeNoteParam(transaction, kParamAccidental, code);
   ReapplyAccidentalDownChain(transaction);
-  if (transaction) transaction->End();
 }
 
 void CNoteChunk::ReapplyAccidentalDownChain(CEditTransaction* transaction) {
@@ -150,7 +150,7 @@ bool CNoteChunk::Delete(CEditTransaction* transaction, int32_t flag) {
     return true;
   }
   const bool records = IsRecording(transaction);
-  if (transaction) transaction->Begin(kCmdDeleteNotehead);
+  CEditLevel level(transaction, kCmdDeleteNotehead);
   if (records) {
     DeleteOutgoingGlissando(transaction);
     if (m_glissandoIn) m_glissandoIn->DeleteUndoable(transaction, 0);
@@ -162,11 +162,10 @@ bool CNoteChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   if (m_tieIn) m_tieIn->DeleteUndoable(transaction, 0);
   DeleteOutgoingTie(transaction);
   if (records) {
-    ExecuteStep(*transaction, std::make_unique<COpNoteDel>(this));
+    (void)transaction->Execute(std::make_unique<COpNoteDel>(this));
   } else {
     CNoteBaseChunk::Delete();
   }
-  if (transaction) transaction->End();
   return true;
 }
 

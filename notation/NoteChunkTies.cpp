@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
@@ -99,16 +100,16 @@ CTieChunkData* CNoteChunk::TieTo(CEditTransaction* transaction, CNoteBaseChunk* 
   if (GetTiedNext() || target->GetTiedPrevious()) return nullptr;
   CStaff* staff = GetChordStaff();
   if (!transaction || !staff) return nullptr;
-  transaction->Begin(kCmdInsertTie);
+  CEditLevel level(transaction, kCmdInsertTie);
   const uint32_t id = transaction->NewObjectId();
   CTieChunkData* tie = nullptr;
   if (IsRecording(transaction)) {
     if (transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CTieChunkData::kTag, id, 0))) {
       tie = static_cast<CTieChunkData*>(staff->FindSpanById(id));
-      ExecuteStep(*transaction, std::make_unique<COpLongChunkAssociate>(tie, this));
-      ExecuteStep(*transaction, std::make_unique<COpLongChunkAssociate>(tie, target));
-      ExecuteStep(*transaction, std::make_unique<COpHideLongChunk>(tie, hidden));
-      ExecuteStep(*transaction, std::make_unique<COpLongChunkProperty>(tie, CTieChunkData::kPropertyBelow, below));
+      (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(tie, this));
+      (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(tie, target));
+      (void)transaction->Execute(std::make_unique<COpHideLongChunk>(tie, hidden));
+      (void)transaction->Execute(std::make_unique<COpLongChunkProperty>(tie, CTieChunkData::kPropertyBelow, below));
     }
   } else {
     tie = new CTieChunkData(id);
@@ -118,7 +119,6 @@ CTieChunkData* CNoteChunk::TieTo(CEditTransaction* transaction, CNoteBaseChunk* 
     tie->SetHidden(hidden);
     tie->SetProperty(CTieChunkData::kPropertyBelow, below);
   }
-  transaction->End();
   return tie;
 }
 
@@ -153,14 +153,14 @@ CGlissChunkData* CNoteChunk::InsertGlissando(CEditTransaction* transaction) {
   CNoteChunk* target = FindGlissandoTarget();
   CStaff* staff = GetChordStaff();
   if (!transaction || !target || !staff || m_glissandoOut) return nullptr;
-  transaction->Begin(kCmdInsertGlissando);
+  CEditLevel level(transaction, kCmdInsertGlissando);
   const uint32_t id = transaction->NewObjectId();
   CGlissChunkData* glissando = nullptr;
   if (IsRecording(transaction)) {
     if (transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CGlissChunkData::kTag, id, 0))) {
       glissando = static_cast<CGlissChunkData*>(staff->FindSpanById(id));
-      ExecuteStep(*transaction, std::make_unique<COpLongChunkAssociate>(glissando, this));
-      ExecuteStep(*transaction, std::make_unique<COpLongChunkAssociate>(glissando, target));
+      (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(glissando, this));
+      (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(glissando, target));
     }
   } else {
     glissando = new CGlissChunkData(id);
@@ -168,7 +168,6 @@ CGlissChunkData* CNoteChunk::InsertGlissando(CEditTransaction* transaction) {
     glissando->AddNote(this);
     glissando->AddNote(target);
   }
-  transaction->End();
   return glissando;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/NoteChunk.h"
@@ -37,17 +38,16 @@ void CNotePairSpan::RemoveNote(CNoteChunk* note) {
 bool CNotePairSpan::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
   const bool records = IsRecording(transaction);
-  if (transaction) transaction->Begin(GetDeleteCommand());
+  CEditLevel level(transaction, GetDeleteCommand());
   if (records) RecordStateBeforeDelete(*transaction);
   for (CNoteChunk* note : {m_second, m_first}) {
     if (!note) continue;
     if (records) {
-      ExecuteStep(*transaction, std::make_unique<COpLongChunkDeassociate>(this, note));
+      (void)transaction->Execute(std::make_unique<COpLongChunkDeassociate>(this, note));
     } else {
       RemoveNote(note);
     }
   }
   DeleteFromStaff(transaction);
-  if (transaction) transaction->End();
   return true;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editing/undo/DurationChunkOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/DurationCodes.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -39,9 +40,7 @@ void CRestChunk::ChangeRestPosition(CEditTransaction* transaction, int32_t posit
     SetPosition(position);
     return;
   }
-  transaction->Begin(0);
-  transaction->Execute(std::make_unique<COpRestBasePitch>(this, position));
-  transaction->End();
+  (void)transaction->Execute(std::make_unique<COpRestBasePitch>(this, position));
 }
 
 void CRestChunk::MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) {
@@ -101,16 +100,15 @@ void CRestChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTrans
 
 bool CRestChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   if (flag & (kFermataAboveArea | kFermataBelowArea)) {
-    if (transaction) transaction->Begin(kCmdDeleteArticulation);
+    CEditLevel level(transaction, kCmdDeleteArticulation);
     ChangeFermata(transaction, 0);
-    if (transaction) transaction->End();
     return true;
   }
   if (!Records(transaction) || !GetColumn()) {
     RemoveFromColumn(true);
     return true;
   }
-  transaction->Begin(kCmdDeleteRest);
+  CEditLevel level(transaction, kCmdDeleteRest);
   // What re-creating the rest would not bring back is changed to the values
   // of a new rest first, so that undo restores each.
   ChangeParam(transaction, kDurationParamDots, 0);
@@ -119,9 +117,7 @@ bool CRestChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   ChangeParam(transaction, kDurationParamFermataLength, kDefaultFermataLength);
   ChangeVisibility(transaction, false);
   ChangeRestPosition(transaction, kRestDefaultPosition);
-  transaction->Execute(std::make_unique<COpStemDel>(this));
-  transaction->End();
-  return true;
+  return transaction->Execute(std::make_unique<COpStemDel>(this));
 }
 
 void CRestChunk::ReadPayload(CZidReader& reader) {
@@ -142,9 +138,7 @@ CDurationChunk* InsertRestInColumn(CEditTransaction* transaction, CVerticalEvent
   if (voice < 0 || !column->IsVoiceFree(voice)) return nullptr;
   const uint32_t id = transaction->NewObjectId();
   if (Records(transaction)) {
-    transaction->Begin(0);
-    transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kRest, code, id));
-    transaction->End();
+    (void)transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kRest, code, id));
   } else {
     auto* rest = new CRestChunk(id, code, 0);
     rest->SetVoice(voice);

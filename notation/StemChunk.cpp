@@ -240,7 +240,7 @@ void CStemChunk::GetFlagZone(int32_t& upper, int32_t& lower) const {
 
 void CStemChunk::ChangeStemLength(CEditTransaction* transaction, int32_t length) {
   if (IsRecording(transaction)) {
-    ExecuteStep(*transaction, std::make_unique<COpStemHeight>(this, length));
+    (void)transaction->Execute(std::make_unique<COpStemHeight>(this, length));
   } else {
     SetStemLength(length);
   }

@@ -46,7 +46,7 @@ bool IsArticulationTool(uint32_t tool) {
 // Links the tie to the note again, undoably when the transaction records.
 void Reattach(CEditTransaction* transaction, CTieChunkData* tie, CNoteChunk* note) {
   if (IsRecording(transaction)) {
-    ExecuteStep(*transaction, std::make_unique<COpLongChunkAssociate>(tie, note));
+    (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(tie, note));
   } else {
     tie->AddNote(note);
   }

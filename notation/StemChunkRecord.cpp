@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editing/undo/DurationChunkOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/NoteAccidentals.h"
@@ -177,7 +178,7 @@ CDurationChunk* CStemChunk::InsertChordInColumn(CEditTransaction* transaction, C
   }
   const uint32_t id = transaction->NewObjectId();
   if (IsRecording(transaction)) {
-    ExecuteStep(*transaction, std::make_unique<COpStemIns>(column, voice, tags::kStem, code, id));
+    (void)transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kStem, code, id));
   } else {
     auto* chord = new CStemChunk(id, code, 0);
     chord->SetVoice(voice);
@@ -200,9 +201,8 @@ void CStemChunk::SplitChord(CEditTransaction* transaction) {
 }
 
 bool CStemChunk::Delete(CEditTransaction* transaction, int32_t flag) {
-  if (transaction) transaction->Begin(kCmdDeleteNote);
+  CEditLevel level(transaction, kCmdDeleteNote);
   for (CNoteChunk* head : THeadList(m_heads)) head->Delete(transaction, 0);
   CDurationChunk::Delete(transaction, flag);
-  if (transaction) transaction->End();
   return true;
 }

@@ -1,5 +1,6 @@
 // Chords: ties over all heads, and moving the heads up and down.
 
+#include "editing/undo/EditLevel.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TieChunkData.h"
@@ -36,7 +37,7 @@ CStemChunk* CStemChunk::GetTiedChord(int32_t direction) const {
 
 void CStemChunk::TieAllHeads(CEditTransaction* transaction, bool flip) {
   if (!transaction) return;
-  transaction->Begin(kCmdInsertMultipleTie);
+  CEditLevel level(transaction, kCmdInsertMultipleTie);
   // Ties change no head order, but a copy keeps the walk safe.
   for (CNoteChunk* head : THeadList(m_heads)) {
     if (head->GetTiedNext()) continue;
@@ -45,13 +46,11 @@ void CStemChunk::TieAllHeads(CEditTransaction* transaction, bool flip) {
     const bool below = (head->GetPosition() & ~CNoteChunk::kStaffBits) <= CNoteChunk::kMiddleLine;
     head->TieTo(transaction, target, false, flip ? !below : below);
   }
-  transaction->End();
 }
 
 void CStemChunk::DeleteAllTies(CEditTransaction* transaction) {
-  if (transaction) transaction->Begin(kCmdDeleteMultipleTie);
+  CEditLevel level(transaction, kCmdDeleteMultipleTie);
   for (CNoteChunk* head : THeadList(m_heads)) head->DeleteOutgoingTie(transaction);
-  if (transaction) transaction->End();
 }
 
 bool CStemChunk::HasTieCandidate() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/TimeSignatureOperations.h"
 #include "notation/SymbolFilter.h"
@@ -72,7 +73,7 @@ void CTimeSignatureChunk::ChangeSignature(CEditTransaction* transaction, int32_t
     SetSignature(numerator, denominator, courtesy);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpTimeSignatureChg>(this, numerator, denominator, courtesy));
+  (void)transaction->Execute(std::make_unique<COpTimeSignatureChg>(this, numerator, denominator, courtesy));
 }
 
 uint32_t CTimeSignatureChunk::GetCommandId() const {
@@ -118,14 +119,10 @@ void CTimeSignatureChunk::SortColumns() {
 
 bool CTimeSignatureChunk::Delete(CEditTransaction& transaction) {
   if (!GetFirstColumn()) return false;
-  transaction.Begin(kCommandChangeTimeSignature);
-  transaction.Execute(std::make_unique<COpTimeSignatureChg>(this, m_numerator, m_denominator, m_courtesy));
-  transaction.Begin(kCommandChunkVisibility);
-  transaction.Execute(std::make_unique<COpHideTimeSignature>(this, false));
-  transaction.End();
-  const bool done = transaction.Execute(std::make_unique<COpTimeSignatureDel>(this));
-  transaction.End();
-  return done;
+  CEditLevel level(transaction, kCommandChangeTimeSignature);
+  (void)transaction.Execute(std::make_unique<COpTimeSignatureChg>(this, m_numerator, m_denominator, m_courtesy));
+  (void)transaction.Execute(std::make_unique<COpHideTimeSignature>(this, false), kCommandChunkVisibility);
+  return transaction.Execute(std::make_unique<COpTimeSignatureDel>(this));
 }
 
 void CTimeSignatureChunk::ReadPayload(CZidReader& reader) {
@@ -150,7 +147,7 @@ void CTimeSignatureChunk::SaveRecord(CZidWriter& writer) const {
 
 CTimeSignatureChunk* InsertTimeSignature(CEditTransaction& transaction, CSystem* column, uint32_t id) {
   if (!column) return nullptr;
-  ExecuteStep(transaction, std::make_unique<COpTimeSignatureIns>(column, id));
+  (void)transaction.Execute(std::make_unique<COpTimeSignatureIns>(column, id));
   return column->GetTimeSignature();
 }
 

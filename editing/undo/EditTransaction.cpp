@@ -18,15 +18,21 @@ void CEditTransaction::Begin(uint32_t commandId) {
   if (m_depth++ == 0) m_group = std::make_unique<CMultiOperation>(commandId);
 }
 
-bool CEditTransaction::Execute(std::unique_ptr<COperation> operation) {
-  if (!m_group || !operation) return false;
+bool CEditTransaction::Execute(std::unique_ptr<COperation> operation, uint32_t commandId) {
+  if (!operation) return false;
+  if (m_depth == 0) {
+    Begin(commandId);
+    const bool done = Execute(std::move(operation));
+    End();
+    return done;
+  }
+  if (!m_group) return false;
   operation->SetContext(m_document);
   if (m_scoreOverride) {
     if (auto* atom = dynamic_cast<CScoreAtomOperation*>(operation.get())) atom->SetScore(m_scoreOverride);
   }
   if (!operation->Apply()) return false;
-  // Nothing records: the change is made and the operation is done with.
-  if (!m_history) return true;
+  // Kept even when nothing records: an Abort takes it back.
   m_group->Add(std::move(operation));
   return true;
 }
@@ -41,6 +47,8 @@ void CEditTransaction::End() {
 void CEditTransaction::Abort() {
   if (!m_group) return;
   std::unique_ptr<CMultiOperation> group = std::move(m_group);
-  group->CreateInverseGroup()->Apply();
+  // A step whose target is gone cannot be taken back; every other one is.
+  (void)group->CreateInverseGroup()->Apply();
   m_depth = 0;
+  ++m_aborts;
 }

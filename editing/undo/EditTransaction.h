@@ -3,8 +3,9 @@
 // opens it with a command id, executes its operations one by one (each takes
 // effect at once) and closes it; at the outermost close the command's
 // operations become one step of the undo history. Without a history the
-// operations are applied and forgotten at once (imports, recognition, the
-// preparation of a paste). It also hands out the ids of new objects.
+// operations are applied and kept only until the outermost close, so that an
+// import, a recognition or the preparation of a paste can still be aborted.
+// It also hands out the ids of new objects.
 
 #include <cstdint>
 #include <memory>
@@ -26,14 +27,15 @@ class CEditTransaction {
   // Opens one level; only the outermost level's command id labels the step.
   void Begin(uint32_t commandId);
   // Applies the operation inside the open level and takes it in every case.
-  // False when no level is open, or when the operation was null or could
-  // not be applied; nothing of it is recorded then.
-  bool Execute(std::unique_ptr<COperation> operation);
+  // With no level open it opens one of its own, labelled by commandId, and
+  // closes it again: no change is made without its step. False when the
+  // operation was null or could not be applied; nothing of it is kept then.
+  [[nodiscard]] bool Execute(std::unique_ptr<COperation> operation, uint32_t commandId = 0);
   // Closes one level; the outermost close hands a non-empty group to the
   // history.
   void End();
-  // Takes back everything executed since the outermost Begin (as far as it
-  // was kept) and closes every level.
+  // Takes back everything executed since the outermost Begin and closes
+  // every level.
   void Abort();
 
   // The next object id: the counter incremented first.
@@ -44,9 +46,12 @@ class CEditTransaction {
   // (a score being built before it becomes the document's); null clears it.
   void SetScoreOverride(CScore* score) { m_scoreOverride = score; }
   int GetNestingDepth() const { return m_depth; }
+  // Counts the aborts, so that a level can tell whether one closed it.
+  uint32_t GetAbortCount() const { return m_aborts; }
 
  private:
   int m_depth = 0;
+  uint32_t m_aborts = 0;
   CVarentolio4Doc* m_document;
   CScore* m_scoreOverride = nullptr;
   std::unique_ptr<CMultiOperation> m_group;

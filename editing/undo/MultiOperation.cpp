@@ -36,7 +36,8 @@ bool CMultiOperation::ApplyWhole() {
   if (applied == m_children.size()) return true;
   while (applied > 0) {
     COperation& child = *m_children[--applied];
-    if (std::unique_ptr<COperation> inverse = child.CreateInverse()) inverse->Apply();
+    // Each child was just applied, so its inverse finds its targets.
+    if (std::unique_ptr<COperation> inverse = child.CreateInverse()) (void)inverse->Apply();
   }
   return false;
 }

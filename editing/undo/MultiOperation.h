@@ -21,15 +21,15 @@ class CMultiOperation : public COperation {
 
   // Applies every child in order. A child that fails is skipped and the
   // others still apply; the result is false when any child failed.
-  bool Apply() override;
+  [[nodiscard]] bool Apply() override;
   // Applies the children in order and stops at the first one that fails,
   // taking back those already applied, so that the document is either fully
   // changed (true) or left as it was (false).
-  bool ApplyWhole();
+  [[nodiscard]] bool ApplyWhole();
   // The inverses of the children, last child first, in a group named
   // "<name> - inverted".
-  std::unique_ptr<COperation> CreateInverse() const override { return CreateInverseGroup(); }
-  std::unique_ptr<CMultiOperation> CreateInverseGroup() const;
+  [[nodiscard]] std::unique_ptr<COperation> CreateInverse() const override { return CreateInverseGroup(); }
+  [[nodiscard]] std::unique_ptr<CMultiOperation> CreateInverseGroup() const;
 
   std::size_t GetChildCount() const { return m_children.size(); }
   const COperation& GetChild(std::size_t index) const { return *m_children.at(index); }

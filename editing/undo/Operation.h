@@ -19,9 +19,9 @@ class COperation {
   virtual ~COperation() = default;
 
   // Applied after this operation, the inverse restores the state before it.
-  virtual std::unique_ptr<COperation> CreateInverse() const = 0;
+  [[nodiscard]] virtual std::unique_ptr<COperation> CreateInverse() const = 0;
   // False when a target cannot be found or the change was refused.
-  virtual bool Apply() = 0;
+  [[nodiscard]] virtual bool Apply() = 0;
   // True when this operation, already recorded, can absorb next, which
   // follows it in the same group.
   virtual bool CanMerge(const COperation& next) const {
@@ -30,7 +30,7 @@ class COperation {
   }
   // Makes this operation end where next ends. The caller destroys next when
   // this returns true.
-  virtual bool Merge(const COperation& next) {
+  [[nodiscard]] virtual bool Merge(const COperation& next) {
     (void)next;
     return false;
   }

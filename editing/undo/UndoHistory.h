@@ -36,8 +36,8 @@ class CUndoHistory {
   // Undo and Redo change the document either fully or not at all. False when
   // there was nothing to do, or when a step could not be applied in full: it
   // was then taken back and the step stays where it was.
-  bool Undo();
-  bool Redo();
+  [[nodiscard]] bool Undo();
+  [[nodiscard]] bool Redo();
   // Steps from the oldest to the cursor, and steps after the cursor.
   std::size_t GetUndoCount() const { return m_applied; }
   std::size_t GetRedoCount() const { return m_steps.size() - m_applied; }

@@ -56,7 +56,7 @@ void CMeasureChunk::ChangeMeasureAndMove(CEditTransaction* transaction, CMeasure
 void CMeasureChunk::ChangeMeasure(CEditTransaction* transaction, CMeasure* measure) {
   if (!measure || measure == m_measure) return;
   if (IsRecording(transaction)) {
-    transaction->Execute(std::make_unique<COpMeasureChunkChangeMeasure>(this, measure));
+    (void)transaction->Execute(std::make_unique<COpMeasureChunkChangeMeasure>(this, measure));
   } else {
     Attach(measure);
   }
@@ -64,7 +64,7 @@ void CMeasureChunk::ChangeMeasure(CEditTransaction* transaction, CMeasure* measu
 
 void CMeasureChunk::Move(CEditTransaction* transaction, int32_t position) {
   if (IsRecording(transaction)) {
-    transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, position));
+    (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, position));
   } else {
     ApplyMove(position);
   }
@@ -161,8 +161,9 @@ bool CMeasureChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
   if (IsRecording(transaction)) {
     SetVisibility(transaction, false);
-    transaction->Execute(std::make_unique<COpMeasureChunkDel>(this));
-  } else if (m_measure) {
+    return transaction->Execute(std::make_unique<COpMeasureChunkDel>(this));
+  }
+  if (m_measure) {
     Detach(m_measure, true, nullptr);
   }
   return true;
@@ -239,22 +240,16 @@ CVerticalEventChunk* CMeasureChunk::GetPrevColumn(bool withinMeasure, bool skipG
 }
 
 void CMeasureChunk::SetVisibility(CEditTransaction* transaction, bool hidden) {
-  if (!transaction) {
-    SetHidden(hidden);
-    return;
-  }
-  transaction->Begin(kCmdChangeChunkVisibility);
-  if (transaction->IsRecording()) {
-    transaction->Execute(std::make_unique<COpHideChunk>(this, hidden));
+  if (IsRecording(transaction)) {
+    (void)transaction->Execute(std::make_unique<COpHideChunk>(this, hidden), kCmdChangeChunkVisibility);
   } else {
     SetHidden(hidden);
   }
-  transaction->End();
 }
 
 void CMeasureChunk::SetUncommonName(CEditTransaction* transaction, const std::string& name) {
   if (IsRecording(transaction)) {
-    transaction->Execute(std::make_unique<COpMeasureChunkSetUncommonName>(this, name));
+    (void)transaction->Execute(std::make_unique<COpMeasureChunkSetUncommonName>(this, name));
   } else {
     SetUncommonName(name);
   }

@@ -21,7 +21,7 @@ constexpr uint16_t kFirstVersionWithHidden = 582;
 
 void CMeasureSimplePosChunk::SetPitchPosition(CEditTransaction* transaction, int32_t code) {
   if (IsRecording(transaction)) {
-    transaction->Execute(std::make_unique<COpMeasureChunkSimplePosPitch>(this, code));
+    (void)transaction->Execute(std::make_unique<COpMeasureChunkSimplePosPitch>(this, code));
   } else {
     m_code = code;
   }
@@ -69,7 +69,7 @@ void CMeasureSimplePosChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value
     }
   }
   if (IsRecording(transaction)) {
-    transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, e));
+    (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, e));
   } else {
     ApplyMove(e);
   }

@@ -7,6 +7,7 @@
 
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/ColumnOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/ArpeggioChunk.h"
@@ -192,7 +193,7 @@ void CVerticalEventChunk::AfterVoiceChange() {
 
 void CVerticalEventChunk::SetGrace(CEditTransaction* transaction, bool grace) {
   if (IsRecording(transaction)) {
-    transaction->Execute(std::make_unique<COpVeGrace>(this, grace));
+    (void)transaction->Execute(std::make_unique<COpVeGrace>(this, grace));
   } else {
     SetGraceFlag(grace);
   }
@@ -219,7 +220,7 @@ CVerticalEventChunk* CVerticalEventChunk::CreateColumn(CEditTransaction* transac
   if (!transaction || !measure) return nullptr;
   const uint32_t id = transaction->NewObjectId();
   if (transaction->IsRecording()) {
-    transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
+    (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
   } else {
     auto* column = new CVerticalEventChunk(id);
     column->SetPosition(position);
@@ -240,7 +241,7 @@ CDurationChunk* CVerticalEventChunk::DeleteSelected(CEditTransaction* transactio
 }
 
 bool CVerticalEventChunk::Delete(CEditTransaction* transaction, int32_t flag) {
-  if (transaction) transaction->Begin(kCmdDeleteColumn);
+  CEditLevel level(transaction, kCmdDeleteColumn);
   DeleteVoices(transaction);
   const bool records = IsRecording(transaction);
   if (records) {
@@ -249,7 +250,6 @@ bool CVerticalEventChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   }
   SetArpeggio(nullptr);
   CMeasureChunk::Delete(transaction, flag);
-  if (transaction) transaction->End();
   return true;
 }
 

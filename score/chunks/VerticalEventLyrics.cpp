@@ -36,17 +36,11 @@ int32_t CVerticalEventChunk::CountLyrics() const {
 }
 
 void CVerticalEventChunk::SetLyric(CEditTransaction* transaction, int32_t verse, const TVerticalText& entry) {
-  if (!transaction) {
-    StoreLyric(entry, verse);
-    return;
-  }
-  transaction->Begin(kCmdSetLyric);
-  if (transaction->IsRecording()) {
-    transaction->Execute(std::make_unique<COpVeLyric>(this, verse, entry));
+  if (transaction && transaction->IsRecording()) {
+    (void)transaction->Execute(std::make_unique<COpVeLyric>(this, verse, entry), kCmdSetLyric);
   } else {
     StoreLyric(entry, verse);
   }
-  transaction->End();
 }
 
 void CVerticalEventChunk::SetLyricText(CEditTransaction* transaction, int32_t verse, const std::string& text,

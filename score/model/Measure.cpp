@@ -4,6 +4,7 @@
 #include <bit>
 #include <memory>
 
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/MeasureOperations.h"
@@ -87,10 +88,9 @@ void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
     return;
   }
   // A measure made again starts hidden.
-  transaction->Begin(0);
-  transaction->Execute(std::make_unique<COpHideMeasure>(this, !m_visible));
-  transaction->Execute(std::make_unique<COpMeasureDel>(this));
-  transaction->End();
+  CEditLevel level(transaction, 0);
+  (void)transaction->Execute(std::make_unique<COpHideMeasure>(this, !m_visible));
+  (void)transaction->Execute(std::make_unique<COpMeasureDel>(this));
 }
 
 CMeasure* CMeasure::GetMeasureAbove(bool skipHidden) const {
@@ -205,7 +205,7 @@ void CMeasure::SetParam(int index, int32_t value) {
 
 void CMeasure::ChangeParam(CEditTransaction* transaction, int index, int32_t value) {
   if (IsRecording(transaction)) {
-    transaction->Execute(std::make_unique<COpMeasureParam>(this, index, value));
+    (void)transaction->Execute(std::make_unique<COpMeasureParam>(this, index, value));
   } else {
     SetParam(index, value);
   }
@@ -255,22 +255,16 @@ void CMeasure::CopyFormatFrom(CMeasure* target, CEditTransaction* transaction, b
 // ---- visibility, repeat sign, staff lines, page image ----
 
 void CMeasure::SetVisible(CEditTransaction* transaction, bool visible) {
-  if (!transaction) {
-    m_visible = visible;
-    return;
-  }
-  transaction->Begin(kCmdShowHideMeasure);
-  if (transaction->IsRecording()) {
-    transaction->Execute(std::make_unique<COpHideMeasure>(this, !visible));
+  if (IsRecording(transaction)) {
+    (void)transaction->Execute(std::make_unique<COpHideMeasure>(this, !visible), kCmdShowHideMeasure);
   } else {
     m_visible = visible;
   }
-  transaction->End();
 }
 
 void CMeasure::MakeRepeatLast(CEditTransaction* transaction, bool on) {
   if (IsRecording(transaction)) {
-    transaction->Execute(std::make_unique<COpMeasureMakeRepeatLast>(this, on));
+    (void)transaction->Execute(std::make_unique<COpMeasureMakeRepeatLast>(this, on));
   } else {
     SetRepeatLastFlag(on);
   }
@@ -311,7 +305,7 @@ int32_t CMeasure::GetTabStringPitch(int32_t index, int32_t base) const {
 
 void CMeasure::SetPageImageRect(CEditTransaction* transaction, const TPageImageRect& rect) {
   if (IsRecording(transaction)) {
-    transaction->Execute(std::make_unique<COpMeasureRecogRect>(this, rect));
+    (void)transaction->Execute(std::make_unique<COpMeasureRecogRect>(this, rect));
   } else {
     m_pageImageRect = rect;
   }

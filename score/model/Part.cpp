@@ -90,7 +90,7 @@ void CPart::ChangeParam(CEditTransaction* transaction, int index, int32_t value)
     SetParam(index, value);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpPartParam>(this, index, value));
+  (void)transaction->Execute(std::make_unique<COpPartParam>(this, index, value));
 }
 
 void CPart::SetName(CEditTransaction* transaction, const std::string& name) {
@@ -98,7 +98,7 @@ void CPart::SetName(CEditTransaction* transaction, const std::string& name) {
     SetNameDirect(name);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpPartName>(this, name));
+  (void)transaction->Execute(std::make_unique<COpPartName>(this, name));
 }
 
 void CPart::SetPageTemplates(CEditTransaction* transaction, const TPageLayout& layout) {
@@ -106,7 +106,7 @@ void CPart::SetPageTemplates(CEditTransaction* transaction, const TPageLayout& l
     SetLayoutDirect(layout);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpPartPageTemplates>(this, layout));
+  (void)transaction->Execute(std::make_unique<COpPartPageTemplates>(this, layout));
 }
 
 void CPart::ScaleLayout(CEditTransaction* transaction, int32_t percent) {
@@ -294,7 +294,7 @@ void CPart::Delete(CEditTransaction* transaction) {
   if (!transaction) return;
   if (m_grid) m_grid->ResetToSingleCell(transaction);
   if (transaction->IsRecording()) {
-    ExecuteStep(*transaction, std::make_unique<COpPartPageTemplates>(this, m_layout));
+    (void)transaction->Execute(std::make_unique<COpPartPageTemplates>(this, m_layout));
   }
   SetName(transaction, std::string());
   // Every parameter is recorded, the header offsets too, so that undo gives
@@ -306,8 +306,7 @@ void CPart::Delete(CEditTransaction* transaction) {
   const int32_t index = m_score ? m_score->IndexOfPart(this) : -1;
   const TPartSkeletonIds ids = GetSkeletonIds();
   // The part is gone once this has run.
-  ExecuteStep(*transaction, std::make_unique<COpPartDel>(index, ids));
-  transaction->End();
+  (void)transaction->Execute(std::make_unique<COpPartDel>(index, ids));
 }
 
 bool CPart::AppendPartContent(CPart& other, int32_t alignFromBottom) {

@@ -4,6 +4,7 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/PartOperations.h"
 #include "editing/undo/ScoreOperations.h"
@@ -35,13 +36,6 @@ constexpr uint32_t kDefaultPercussionVolume = 100;
 void MarkDamaged(CZidReader& reader) {
   reader.SetPosition(reader.GetLength());
   reader.ReadU8();
-}
-
-// One undoable step inside whatever level the caller has open.
-void ExecuteStep(CEditTransaction& transaction, std::unique_ptr<COperation> operation, uint32_t commandId = 0) {
-  transaction.Begin(commandId);
-  transaction.Execute(std::move(operation));
-  transaction.End();
 }
 
 }  // namespace
@@ -80,8 +74,8 @@ void CScore::SetDefaultTempo(CEditTransaction* transaction, int32_t noteValue, i
     SetDefaultTempoDirect(noteValue, dots, beatsPerMinute);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpScoreDefaultTempo>(this, noteValue, dots, beatsPerMinute),
-              kCommandSetDefaultTempo);
+  (void)transaction->Execute(std::make_unique<COpScoreDefaultTempo>(this, noteValue, dots, beatsPerMinute),
+                             kCommandSetDefaultTempo);
 }
 
 void CScore::DefaultTempoFromTimeSignature(CEditTransaction* transaction) {
@@ -115,7 +109,7 @@ void CScore::SetParam(CEditTransaction* transaction, int index, int32_t value) {
     SetParamDirect(index, value);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpScoreParam>(this, index, value));
+  (void)transaction->Execute(std::make_unique<COpScoreParam>(this, index, value));
 }
 
 CMidi* CScore::GetMidi() const { return dynamic_cast<CMidi*>(GetMidiObject()); }
@@ -151,7 +145,7 @@ void CScore::MergeInstrumentTableInto(CScore& target, CEditTransaction* transact
     target.SetInstrumentTable(merged);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpScoreVoicesChange>(&target, merged));
+  (void)transaction->Execute(std::make_unique<COpScoreVoicesChange>(&target, merged));
 }
 
 void CScore::ChangeTextStyles(const CETextStyleMgr& newStyles, CEditTransaction* transaction,
@@ -162,7 +156,7 @@ void CScore::ChangeTextStyles(const CETextStyleMgr& newStyles, CEditTransaction*
     m_textStyles = merged;
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpScoreTextStylesChange>(&m_textStyles, merged));
+  (void)transaction->Execute(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, merged));
 }
 
 void CScore::ScaleTextStyles(CEditTransaction* transaction, int32_t percent) {
@@ -178,10 +172,9 @@ void CScore::ScaleTextStyles(CEditTransaction* transaction, int32_t percent) {
     return;
   }
   // Styles and layouts change together in one step.
-  transaction->Begin(0);
-  transaction->Execute(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, scaled));
+  CEditLevel level(transaction, 0);
+  (void)transaction->Execute(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, scaled));
   for (const auto& part : m_parts) part->ScaleLayout(transaction, percent);
-  transaction->End();
 }
 
 CPart* CScore::GetPartAt(int index) const {
@@ -230,13 +223,13 @@ CPart* CScore::InsertPart(CEditTransaction* transaction, int index) {
   ids.measure = transaction->NewObjectId();
   ids.leftBarline = transaction->NewObjectId();
   ids.rightBarline = transaction->NewObjectId();
-  ExecuteStep(*transaction, std::make_unique<COpPartIns>(index, ids), kCommandInsertPart);
+  (void)transaction->Execute(std::make_unique<COpPartIns>(index, ids), kCommandInsertPart);
   return FindPartById(ids.part);
 }
 
 void CScore::DeletePart(CPart* part, CEditTransaction* transaction) {
   if (!part || !transaction || IndexOfPart(part) < 0) return;
-  transaction->Begin(kCommandDeletePart);
+  CEditLevel level(transaction, kCommandDeletePart);
   part->Delete(transaction);
   IndexParts();
   RebuildPages(nullptr);

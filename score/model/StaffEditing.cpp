@@ -1,6 +1,7 @@
 // The undoable changes of a staff, its ossia staves on demand and its removal
 // from the grid.
 
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
 #include "instruments/templates/InstrumentTemplates.h"
@@ -24,7 +25,7 @@ void CStaff::SetNames(CEditTransaction* transaction, const std::string& name, co
     m_abbreviation = ownAbbreviation;
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpStaffNameAbbr>(this, ownName, ownAbbreviation));
+  (void)transaction->Execute(std::make_unique<COpStaffNameAbbr>(this, ownName, ownAbbreviation));
 }
 
 void CStaff::SetStaffTemplate(CEditTransaction* transaction, int32_t index) {
@@ -32,7 +33,7 @@ void CStaff::SetStaffTemplate(CEditTransaction* transaction, int32_t index) {
     SetInstrumentIndex(index);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpStaffTemplate>(this, index));
+  (void)transaction->Execute(std::make_unique<COpStaffTemplate>(this, index));
 }
 
 void CStaff::SetBracketFlags(CEditTransaction* transaction, uint32_t flags) {
@@ -40,7 +41,7 @@ void CStaff::SetBracketFlags(CEditTransaction* transaction, uint32_t flags) {
     m_bracketFlags = flags;
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpStaffBracketing>(this, flags));
+  (void)transaction->Execute(std::make_unique<COpStaffBracketing>(this, flags));
 }
 
 void CStaff::SetPercussionMaps(CEditTransaction* transaction, const TPercussionMaps& maps) {
@@ -48,7 +49,7 @@ void CStaff::SetPercussionMaps(CEditTransaction* transaction, const TPercussionM
     m_percussionMaps = maps;
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpStaffDrumSet>(this, maps), kCommandChangeDrumSet);
+  (void)transaction->Execute(std::make_unique<COpStaffDrumSet>(this, maps), kCommandChangeDrumSet);
 }
 
 CStaff* CStaff::GetOrCreateOssiaAbove(CEditTransaction* transaction, int32_t n, const CStaff* model) {
@@ -78,16 +79,15 @@ CStaff* CStaff::GetOrCreateOssia(CEditTransaction* transaction, int32_t n, int32
     return m_manager->FillNewStaff(nullptr, id, nullptr);
   }
   // The staff and its measures are one step.
-  transaction->Begin(0);
-  transaction->Execute(std::make_unique<COpStaffIns>(part, index, id, kind));
+  CEditLevel level(transaction, 0);
+  (void)transaction->Execute(std::make_unique<COpStaffIns>(part, index, id, kind));
   CStaff* staff = m_manager->FillNewStaff(transaction, id, nullptr);
-  transaction->End();
   return staff;
 }
 
 bool CStaff::Delete(CEditTransaction* transaction) {
   if (!transaction || !m_manager) return false;
-  transaction->Begin(kCommandDeleteStaff);
+  CEditLevel level(transaction, kCommandDeleteStaff);
   if (!IsOssia()) {
     // The neighbours are read again after each deletion; one that stays
     // (its removal was refused) ends the walk.
@@ -109,8 +109,7 @@ bool CStaff::Delete(CEditTransaction* transaction) {
   }
   RecordForRemoval(*transaction);
   // The staff is gone once this has run.
-  transaction->Execute(std::make_unique<COpStaffDel>(this));
-  transaction->End();
+  (void)transaction->Execute(std::make_unique<COpStaffDel>(this));
   return true;
 }
 
@@ -118,6 +117,6 @@ void CStaff::RecordForRemoval(CEditTransaction& transaction) {
   SetBracketFlags(&transaction, m_bracketFlags);
   SetPercussionMaps(&transaction, m_percussionMaps);
   if (!transaction.IsRecording()) return;
-  ExecuteStep(transaction, std::make_unique<COpStaffNameAbbr>(this, m_name, m_abbreviation));
-  ExecuteStep(transaction, std::make_unique<COpStaffTemplate>(this, m_templateIndex));
+  (void)transaction.Execute(std::make_unique<COpStaffNameAbbr>(this, m_name, m_abbreviation));
+  (void)transaction.Execute(std::make_unique<COpStaffTemplate>(this, m_templateIndex));
 }

@@ -22,7 +22,7 @@ void CSystem::SetFavParam(CEditTransaction* transaction, int index, int32_t valu
     SetParam(index, value);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpSystemFavSysParam>(this, index, value));
+  (void)transaction->Execute(std::make_unique<COpSystemFavSysParam>(this, index, value));
 }
 
 void CSystem::Resize(CEditTransaction* transaction, int32_t width) {
@@ -30,7 +30,7 @@ void CSystem::Resize(CEditTransaction* transaction, int32_t width) {
     SetWidth(width);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpSystemResize>(this, width));
+  (void)transaction->Execute(std::make_unique<COpSystemResize>(this, width));
 }
 
 CTimeSignatureChunk* CSystem::SetTimeSignature(CEditTransaction* transaction, int32_t numerator,
@@ -45,10 +45,10 @@ CTimeSignatureChunk* CSystem::SetTimeSignature(CEditTransaction* transaction, in
     return m_timeSignature;
   }
   if (!OwnsTimeSignature()) {
-    ExecuteStep(*transaction, std::make_unique<COpTimeSignatureIns>(this, transaction->NewObjectId()));
+    (void)transaction->Execute(std::make_unique<COpTimeSignatureIns>(this, transaction->NewObjectId()));
   }
   if (m_timeSignature) {
-    ExecuteStep(*transaction, std::make_unique<COpTimeSignatureChg>(m_timeSignature, numerator, denominator, 1));
+    (void)transaction->Execute(std::make_unique<COpTimeSignatureChg>(m_timeSignature, numerator, denominator, 1));
   }
   return m_timeSignature;
 }
@@ -64,7 +64,7 @@ void CSystem::SetMultiRest(CEditTransaction* transaction, int32_t count) {
     SetMultiRestCount(count);
     return;
   }
-  ExecuteStep(*transaction, std::make_unique<COpSystemSetMultiRest>(this, count), kCommandMultiRest);
+  (void)transaction->Execute(std::make_unique<COpSystemSetMultiRest>(this, count), kCommandMultiRest);
 }
 
 void CSystem::Delete(CEditTransaction* transaction) {
@@ -83,7 +83,7 @@ void CSystem::Delete(CEditTransaction* transaction) {
   ClearContents(transaction);
   if (transaction->IsRecording()) {
     // The column is gone once this has run.
-    ExecuteStep(*transaction, std::make_unique<COpSystemDel>(this, 1));
+    (void)transaction->Execute(std::make_unique<COpSystemDel>(this, 1));
   } else {
     DeleteDirect(1, nullptr);
   }
@@ -143,8 +143,8 @@ void CSystem::DeleteDirect(int flag, CScoreObjectList* removed) {
 }
 
 void CSystem::RecordForRemoval(CEditTransaction& transaction) {
-  ExecuteStep(transaction, std::make_unique<COpSystemSetMultiRest>(this, m_multiRestCount));
-  ExecuteStep(transaction, std::make_unique<COpSystemFavSysParam>(this, kSystemMetreFlag, GetParam(kSystemMetreFlag)));
+  (void)transaction.Execute(std::make_unique<COpSystemSetMultiRest>(this, m_multiRestCount));
+  (void)transaction.Execute(std::make_unique<COpSystemFavSysParam>(this, kSystemMetreFlag, GetParam(kSystemMetreFlag)));
   // The column goes with its left barline.
   if (m_leftBarline) m_leftBarline->RecordForRemoval(transaction);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/MeasureOperations.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
@@ -69,15 +70,14 @@ CSystem* CSystemManager::InsertSystem(CEditTransaction* transaction, int32_t ind
   const uint32_t systemId = NewId();
   const uint32_t barlineId = NewId();
   // The column and its measures are one step.
-  if (transaction) transaction->Begin(0);
+  CEditLevel level(transaction, 0);
   if (IsRecording(transaction) && m_part) {
-    transaction->Execute(std::make_unique<COpSystemIns>(m_part, systemId, barlineId, index, sideFlag));
+    (void)transaction->Execute(std::make_unique<COpSystemIns>(m_part, systemId, barlineId, index, sideFlag));
   } else {
     CreateSystemAt(systemId, barlineId, index, sideFlag);
   }
   CSystem* system = FindSystemById(systemId);
   for (int32_t i = 0; system && i < GetStaffCount(); ++i) CreateMeasure(system->GetIndex(), i, transaction);
-  if (transaction) transaction->End();
   return system;
 }
 
@@ -150,15 +150,14 @@ CStaff* CSystemManager::InsertStaff(CEditTransaction* transaction, int32_t ossia
   index = std::clamp(index, 0, GetStaffCount());
   const uint32_t id = NewId();
   // The staff and its measures are one step.
-  if (transaction) transaction->Begin(0);
+  CEditLevel level(transaction, 0);
   if (transaction && m_part) {
-    transaction->Execute(std::make_unique<COpStaffIns>(m_part, index, id, ossiaKind));
+    (void)transaction->Execute(std::make_unique<COpStaffIns>(m_part, index, id, ossiaKind));
   } else {
     CreateStaffAt(id, ossiaKind, index);
   }
   CStaff* staff = FindStaffById(id);
   if (staff) CreateMeasuresForStaff(staff->GetIndex(), transaction);
-  if (transaction) transaction->End();
   return staff;
 }
 
@@ -182,7 +181,7 @@ CMeasure* CSystemManager::CreateMeasure(int32_t systemIndex, int32_t staffIndex,
   if (!system || !staff || system->GetMeasure(staffIndex)) return nullptr;
   const uint32_t id = NewId();
   if (IsRecording(transaction)) {
-    ExecuteStep(*transaction, std::make_unique<COpMeasureCreate>(staff, system, id));
+    (void)transaction->Execute(std::make_unique<COpMeasureCreate>(staff, system, id));
   } else {
     (new CMeasure(id))->Attach(system, staff);
   }

@@ -136,9 +136,7 @@ TEST(Barline, DeletingABarlineJoinsItsColumnsAndUndoGivesThemBack) {
   d.grid->GetSystem(2)->SetMultiRestCount(3);
   middle->ChangeParam(&t, kBarlineRepeatCount, 5);
   middle->SetEndingNumbers(&t, 3);
-  t.Begin(0);
-  t.Execute(std::make_unique<COpJumpSymbolIns>(middle, t.NewObjectId(), kJumpFine));
-  t.End();
+  ASSERT_TRUE(t.Execute(std::make_unique<COpJumpSymbolIns>(middle, t.NewObjectId(), kJumpFine)));
   middle->GetJump(0)->SetPosition(&t, 0x8800f00, 12);
   const std::string before = DescribeGrid(*d.grid);
 
@@ -292,9 +290,7 @@ TEST(Jump, MovesOfOneJumpMergeAndItsKindNamesItsCommand) {
   ThreeColumns d;
   CEditTransaction& t = d.Transaction();
   CBarlineChunk* barline = d.Between(0);
-  t.Begin(0);
-  t.Execute(std::make_unique<COpJumpSymbolIns>(barline, t.NewObjectId(), kJumpDalSegno));
-  t.End();
+  ASSERT_TRUE(t.Execute(std::make_unique<COpJumpSymbolIns>(barline, t.NewObjectId(), kJumpDalSegno)));
   CJumpChunk* jump = barline->GetJump(0);
   ASSERT_NE(jump, nullptr);
   EXPECT_EQ(LoadString(jump->GetCommandId()), "Dal Segno\nDal Segno");

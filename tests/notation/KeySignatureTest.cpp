@@ -74,7 +74,7 @@ TEST(KeySignature, DeletingAndUndoingRestoresKeyCourtesyAndVisibility) {
   CEditTransaction& t = d.Transaction();
   t.Begin(0);
   later->ChangeKey(&t, 4, kKeyKindFlats, 0);
-  t.Execute(std::make_unique<COpHideKeySignature>(later, true));
+  EXPECT_TRUE(t.Execute(std::make_unique<COpHideKeySignature>(later, true)));
   t.End();
 
   ASSERT_TRUE(later->Delete(&t, 0));

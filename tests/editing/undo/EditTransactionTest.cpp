@@ -69,7 +69,7 @@ TEST_F(EditTransactionTest, StepMergesRepeatedMovesAndUndoesToTheStart) {
 TEST_F(EditTransactionTest, CommandWithoutOperationsAddsNoStepAndKeepsRedo) {
   for (int value : {1, 2}) {
     transaction.Begin(44090);
-    transaction.Execute(Move(2, value));
+    EXPECT_TRUE(transaction.Execute(Move(2, value)));
     transaction.End();
   }
   ASSERT_TRUE(history.Undo());
@@ -106,29 +106,29 @@ TEST_F(EditTransactionTest, AbortWithNothingOpenChangesNothing) {
   transaction.Abort();
   EXPECT_EQ(transaction.GetNestingDepth(), 0);
   transaction.Begin(44090);
-  transaction.Execute(Move(1, 150));
+  EXPECT_TRUE(transaction.Execute(Move(1, 150)));
   transaction.End();
   transaction.Abort();
   EXPECT_EQ(store.values.at(1), 150);
   EXPECT_EQ(history.GetUndoCount(), 1u);
 }
 
-TEST_F(EditTransactionTest, ExecuteWhileIdleIsRefusedAndDestroysTheOperation) {
+TEST_F(EditTransactionTest, ExecuteWhileIdleRecordsAStepOfItsOwn) {
+  EXPECT_TRUE(transaction.Execute(Move(1, 150), 44043));
+  EXPECT_EQ(store.values.at(1), 150);
+  EXPECT_EQ(transaction.GetNestingDepth(), 0);
+  EXPECT_EQ(UndoLines(), std::vector<std::string>{"Delete selection"});
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(store.values.at(1), 100);
+
+  // A refused operation is destroyed and adds no step, so the redo survives.
   int destroyed = 0;
-  EXPECT_FALSE(transaction.Execute(Move(1, 150, &destroyed)));
+  EXPECT_FALSE(transaction.Execute(std::make_unique<TestMove>(&store, 99, 0, 1, &destroyed)));
   EXPECT_EQ(destroyed, 1);
-  EXPECT_EQ(store.values.at(1), 100);
-
-  transaction.Begin(44090);
-  transaction.End();
-  EXPECT_FALSE(transaction.Execute(Move(1, 150, &destroyed)));
-  EXPECT_EQ(destroyed, 2);
-  EXPECT_EQ(store.values.at(1), 100);
-
-  transaction.Begin(44090);
   EXPECT_FALSE(transaction.Execute(nullptr));
-  transaction.End();
+  EXPECT_EQ(transaction.GetNestingDepth(), 0);
   EXPECT_FALSE(history.CanUndo());
+  EXPECT_EQ(history.GetRedoCount(), 1u);
 }
 
 TEST_F(EditTransactionTest, UnmatchedEndLeavesTheNextCommandIntact) {
@@ -139,17 +139,39 @@ TEST_F(EditTransactionTest, UnmatchedEndLeavesTheNextCommandIntact) {
   EXPECT_EQ(history.GetUndoCount(), 1u);
 }
 
-TEST_F(EditTransactionTest, WithoutHistoryOperationsApplyAndAreDroppedAtOnce) {
+TEST_F(EditTransactionTest, WithoutHistoryOperationsApplyAndAreDroppedAtTheOutermostEnd) {
   CEditTransaction scratch(&doc, nullptr, doc.GetIdCounter());
   EXPECT_FALSE(scratch.HasHistory());
   int destroyed = 0;
   scratch.Begin(44093);
+  scratch.Begin(0);
   EXPECT_TRUE(scratch.Execute(Move(1, 150, &destroyed)));
   EXPECT_EQ(store.values.at(1), 150);
-  EXPECT_EQ(destroyed, 1);
   scratch.End();
+  // Kept while a level is open, so that an Abort could still take it back.
+  EXPECT_EQ(destroyed, 0);
+  scratch.End();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(store.values.at(1), 150);
   EXPECT_FALSE(history.CanUndo());
-  EXPECT_FALSE(history.CanRedo());
+
+  // Idle, a step is applied and dropped at once.
+  EXPECT_TRUE(scratch.Execute(Move(1, 170, &destroyed)));
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_EQ(store.values.at(1), 170);
+  EXPECT_FALSE(history.CanUndo());
+}
+
+TEST_F(EditTransactionTest, AbortWithoutHistoryTakesBackEveryStep) {
+  CEditTransaction scratch(&doc, nullptr, doc.GetIdCounter());
+  scratch.Begin(0);
+  EXPECT_TRUE(scratch.Execute(Move(1, 150)));
+  EXPECT_TRUE(scratch.Execute(std::make_unique<TestInsert>(&store, 3, 30)));
+  EXPECT_TRUE(scratch.Execute(Move(1, 5000)));
+  scratch.Abort();
+  EXPECT_EQ(store.values, (std::map<uint32_t, int>{{1, 100}, {2, 0}}));
+  EXPECT_EQ(scratch.GetNestingDepth(), 0);
+  EXPECT_FALSE(history.CanUndo());
 }
 
 TEST_F(EditTransactionTest, ObjectIdsComeFromTheCounterGiven) {

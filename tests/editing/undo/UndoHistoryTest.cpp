@@ -33,7 +33,7 @@ class UndoHistoryTest : public ::testing::Test {
   void Command(uint32_t commandId, int value) {
     CEditTransaction& transaction = doc.GetTransaction();
     transaction.Begin(commandId);
-    transaction.Execute(std::make_unique<TestMove>(&store, 1, store.values.at(1), value));
+    EXPECT_TRUE(transaction.Execute(std::make_unique<TestMove>(&store, 1, store.values.at(1), value)));
     transaction.End();
   }
   std::vector<std::string> Lines(uint32_t commandId) const {
@@ -148,14 +148,14 @@ TEST_F(UndoHistoryTest, AutosaveTicksOnlyForADocumentWithAScore) {
 TEST_F(UndoHistoryTest, DeletedObjectComesBackWithItsIdForLaterSteps) {
   CEditTransaction& transaction = doc.GetTransaction();
   transaction.Begin(44009);
-  transaction.Execute(std::make_unique<TestInsert>(&store, 7, 100));
+  EXPECT_TRUE(transaction.Execute(std::make_unique<TestInsert>(&store, 7, 100)));
   transaction.End();
   Command(kB, 5);
   transaction.Begin(44090);
-  transaction.Execute(std::make_unique<TestMove>(&store, 7, 100, 150));
+  EXPECT_TRUE(transaction.Execute(std::make_unique<TestMove>(&store, 7, 100, 150)));
   transaction.End();
   transaction.Begin(44043);
-  transaction.Execute(MakeDelete(&store, 7));
+  EXPECT_TRUE(transaction.Execute(MakeDelete(&store, 7)));
   transaction.End();
   EXPECT_EQ(store.values.count(7), 0u);
 
@@ -175,8 +175,8 @@ TEST_F(UndoHistoryTest, DeletedObjectComesBackWithItsIdForLaterSteps) {
 TEST_F(UndoHistoryTest, PartlyFailingUndoChangesNothingAndKeepsTheStep) {
   CEditTransaction& transaction = doc.GetTransaction();
   transaction.Begin(44043);
-  transaction.Execute(std::make_unique<TestMove>(&store, 1, 0, 10));
-  transaction.Execute(std::make_unique<TestMove>(&store, 2, 0, 20));
+  EXPECT_TRUE(transaction.Execute(std::make_unique<TestMove>(&store, 1, 0, 10)));
+  EXPECT_TRUE(transaction.Execute(std::make_unique<TestMove>(&store, 2, 0, 20)));
   transaction.End();
   store.values.erase(1);  // gone behind the history's back
 

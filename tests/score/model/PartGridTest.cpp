@@ -38,9 +38,7 @@ void Furnish(GridDocument& d) {
   middle->SetEndingNumbers(&t, 2);
   middle->ChangeParam(&t, kBarlineRepeatCount, 3);
   middle->ChangeParam(&t, kBarlineBreak, kBreakPage);
-  t.Begin(0);
-  t.Execute(std::make_unique<COpJumpSymbolIns>(middle, t.NewObjectId(), kJumpDalSegno));
-  t.End();
+  ASSERT_TRUE(t.Execute(std::make_unique<COpJumpSymbolIns>(middle, t.NewObjectId(), kJumpDalSegno)));
   middle->GetJump(0)->SetPosition(&t, 0x8800b00, 5);
   CBarlineChunk* closing = d.grid->GetSystem(2)->GetRightBarline();
   closing->SetEndingClose(&t, true);

@@ -110,7 +110,7 @@ TEST(SystemManager, RemovingTheFirstColumnAndUndoingKeepsTheOpeningBarline) {
     d.Transaction().Begin(0);
     victim->Resize(&d.Transaction(), victim->GetWidth());
     victim->GetMeasure(0)->DeleteUndoable(&d.Transaction());
-    d.Transaction().Execute(std::make_unique<COpSystemDel>(victim, flag));
+    EXPECT_TRUE(d.Transaction().Execute(std::make_unique<COpSystemDel>(victim, flag)));
     d.Transaction().End();
     EXPECT_EQ(CheckGrid(*d.grid), "");
     ASSERT_TRUE(d.History().Undo());
