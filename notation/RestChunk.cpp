@@ -117,7 +117,8 @@ bool CRestChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   ChangeParam(transaction, kDurationParamFermataLength, kDefaultFermataLength);
   ChangeVisibility(transaction, false);
   ChangeRestPosition(transaction, kRestDefaultPosition);
-  return transaction->Execute(std::make_unique<COpStemDel>(this));
+  (void)transaction->Execute(std::make_unique<COpStemDel>(this));
+  return true;
 }
 
 void CRestChunk::ReadPayload(CZidReader& reader) {

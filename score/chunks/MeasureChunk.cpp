@@ -161,9 +161,8 @@ bool CMeasureChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
   if (IsRecording(transaction)) {
     SetVisibility(transaction, false);
-    return transaction->Execute(std::make_unique<COpMeasureChunkDel>(this));
-  }
-  if (m_measure) {
+    (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(this));
+  } else if (m_measure) {
     Detach(m_measure, true, nullptr);
   }
   return true;
