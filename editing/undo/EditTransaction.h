@@ -25,6 +25,7 @@ class CEditTransaction {
   ~CEditTransaction();
 
   // Opens one level; only the outermost level's command id labels the step.
+  // Routines hold their level with CEditLevel, which ends it on every return.
   void Begin(uint32_t commandId);
   // Applies the operation inside the open level and takes it in every case.
   // With no level open it opens one of its own, labelled by commandId, and
