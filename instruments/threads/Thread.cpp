@@ -14,20 +14,19 @@ CThread::~CThread() {
 
 bool CThread::Create(bool suspended, size_t /*stackSize*/) {
   if (m_thread.joinable() || m_start) return false;
-  m_start = std::make_unique<std::latch>(1);
+  const auto start = std::make_shared<std::latch>(1);
   try {
-    m_thread = std::thread([this] { Body(); });
+    m_thread = std::thread([this, start] { Body(start); });
   } catch (const std::system_error&) {
-    m_start.reset();
     return false;
   }
+  m_start = start;
   // A self-deleting object may be gone as soon as it runs: let go of the
-  // thread before it can start.
-  const bool autoDelete = m_autoDelete;
-  if (autoDelete) m_thread.detach();
+  // thread before it can start, and touch nothing of the object after.
+  if (m_autoDelete) m_thread.detach();
   if (!suspended) {
-    if (!autoDelete) m_resumed = true;
-    m_start->count_down();
+    m_resumed = true;
+    start->count_down();
   }
   return true;
 }
@@ -35,15 +34,16 @@ bool CThread::Create(bool suspended, size_t /*stackSize*/) {
 void CThread::Resume() {
   if (!m_start || m_resumed) return;
   m_resumed = true;
-  m_start->count_down();
+  const std::shared_ptr<std::latch> start = m_start;
+  start->count_down();
 }
 
 void CThread::Join() {
   if (m_thread.joinable() && m_resumed) m_thread.join();
 }
 
-void CThread::Body() {
-  m_start->wait();
+void CThread::Body(const std::shared_ptr<std::latch>& start) {
+  start->wait();
   if (m_abandoned.load()) return;
   const uint32_t code = ThreadProc(this);
   if (m_autoDelete) {

@@ -46,10 +46,12 @@ class CThread {
   virtual void Execute() = 0;
 
  private:
-  void Body();
+  void Body(const std::shared_ptr<std::latch>& start);
 
   std::thread m_thread;
-  std::unique_ptr<std::latch> m_start;
+  // Shared with the thread: a self-deleting object may be gone while the
+  // latch that let it start is still being counted down.
+  std::shared_ptr<std::latch> m_start;
   bool m_resumed = false;
   std::atomic<bool> m_abandoned{false};
   bool m_autoDelete = false;

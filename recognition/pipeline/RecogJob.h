@@ -11,7 +11,8 @@ struct TImageRec;
 class CRecogItem;
 
 struct TRecogJob {
-  static constexpr size_t kPathSize = 256;
+  // Room for any path the system allows.
+  static constexpr size_t kPathSize = 4096;
   // Every job carries this kind.
   static constexpr int32_t kKind = 4;
 

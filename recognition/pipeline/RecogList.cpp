@@ -1,7 +1,19 @@
 #include "recognition/pipeline/RecogList.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageConvert.h"
+#include "images/library/ImageRec.h"
+
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+
+bool UsableDpi(long dpi) { return dpi >= 200 && dpi <= 1200; }
+
+}  // namespace
 
 CRecogItem::CRecogItem(std::string path, int32_t pageNumber, std::unique_ptr<CRecogList> groupList)
     : m_path(std::move(path)), m_pageNumber(pageNumber), m_groupList(std::move(groupList)) {}
@@ -76,6 +88,16 @@ std::unique_ptr<CRecogItem> CRecogList::RemoveTail() {
   std::unique_ptr<CRecogItem> item(m_items.back());
   m_items.pop_back();
   return item;
+}
+
+void CRecogList::WidenLargestPage(const CRecogItem& item) {
+  const TBitmapInfoHeader* header = item.GetBilevelImage().GetHeader();
+  if (!header) return;
+  const long xDpi = std::lround(header->biXPelsPerMeter * kMetresPerInch);
+  const long yDpi = std::lround(header->biYPelsPerMeter * kMetresPerInch);
+  if (!UsableDpi(xDpi) || !UsableDpi(yDpi)) return;
+  m_largestPageWidth = std::max(m_largestPageWidth, header->biWidth / static_cast<double>(xDpi));
+  m_largestPageHeight = std::max(m_largestPageHeight, std::abs(header->biHeight) / static_cast<double>(yDpi));
 }
 
 void CRecogList::ClearCursor() {

@@ -36,6 +36,7 @@ class CRecogItem {
   CRecogList* GetGroupList() const { return m_groupList.get(); }
   CGear& GetLoaderImage() { return m_loaderImage; }
   CGear& GetBilevelImage() { return m_bilevelImage; }
+  const CGear& GetBilevelImage() const { return m_bilevelImage; }
   CGear& GetGreyImage() { return m_greyImage; }
 
  private:
@@ -82,6 +83,10 @@ class CRecogList {
     m_largestPageWidth = width;
     m_largestPageHeight = height;
   }
+  // Raises the largest page size to a loaded page's size in inches, when both
+  // its resolutions lie within 200 to 1200 dpi (other pages are taken to carry
+  // a wrong one).
+  void WidenLargestPage(const CRecogItem& item);
 
  private:
   using Items = std::list<CRecogItem*>;

@@ -237,12 +237,14 @@ TEST_F(RecognitionDriver, AFailedPageIsReportedByFileNameAndPage) {
   run.AddPage("a/b/name.tif", 3);
   run.AddPage("c:\\scans\\other.tif", 1);
   run.AddPage("plain.tif", 2);
+  // A path of more than 255 characters is kept whole.
+  run.AddPage(std::string(300, 'd') + "/long.tif", 5);
   Recognise([](TRecogJob&) { return 0; });
 
   EXPECT_EQ(run.Start(1), 0);
-  const std::vector<std::string> names{"name.tif, p. 3", "other.tif, p. 1", "plain.tif, p. 2"};
-  ASSERT_EQ(attempts.size(), 3u);
-  ASSERT_EQ(responder.asked.size(), 3u);
+  const std::vector<std::string> names{"name.tif, p. 3", "other.tif, p. 1", "plain.tif, p. 2", "long.tif, p. 5"};
+  ASSERT_EQ(attempts.size(), 4u);
+  ASSERT_EQ(responder.asked.size(), 4u);
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(attempts[i].status, names[i]);
     EXPECT_EQ(responder.asked[i].first, kFailedText + names[i]);
