@@ -7,8 +7,7 @@
 #include "score/model/Score.h"
 
 CScoreCursor::CScoreCursor(CScore* pageScore, uint32_t passThrough)
-    : m_pageScore(pageScore), m_idCounter(pageScore ? pageScore->GetIdCounter() : nullptr),
-      m_passThrough(passThrough) {
+    : m_pageScore(pageScore), m_idCounter(pageScore ? pageScore->GetIdCounter() : nullptr), m_passThrough(passThrough) {
   if (!m_idCounter) m_idCounter = &m_ownCounter;
 }
 

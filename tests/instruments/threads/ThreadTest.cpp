@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -8,8 +9,6 @@
 #include <future>
 #include <mutex>
 #include <thread>
-
-#include <unistd.h>
 
 #include "instruments/threads/Thread.h"
 

@@ -167,8 +167,8 @@ TEST(RecogItem, AFourBitPageFails) {
 TEST(RecogList, TheLargestPageCountsOnlyPagesOfAPlausibleResolution) {
   CRecogList list;
   // (width, height, x ppm, y ppm): 300 dpi, 200 dpi, 100 dpi, 1300 dpi.
-  const int pages[][4] = {{2550, 3300, 11811, 11811}, {2200, 1400, 7874, 7874}, {2000, 2000, 3937, 3937},
-                          {2000, 2000, 51181, 51181}};
+  const int pages[][4] = {
+      {2550, 3300, 11811, 11811}, {2200, 1400, 7874, 7874}, {2000, 2000, 3937, 3937}, {2000, 2000, 51181, 51181}};
   for (const auto& [width, height, xPpm, yPpm] : pages) {
     CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("p.tif", 1));
     RecordPtr page = MakeRecord(width, height, kPixelBilevel, 0);

@@ -107,9 +107,12 @@ struct PageRun {
     return item;
   }
 
-  int Start(int workers, uint32_t passThrough = 0, std::set<int> dead = {}) {
+  // Without a pass-through value the driver takes the progress job's, as the
+  // document's job does.
+  int Start(int workers, int64_t passThrough = -1, std::set<int> dead = {}) {
     task = std::make_unique<CMultiProgressTask>(workers, static_cast<int32_t>(list.GetCount()), nullptr, nullptr);
-    driver = std::make_unique<TestDriver>(score, &list, passThrough, std::move(dead));
+    const uint32_t value = passThrough < 0 ? task->GetExtra() : static_cast<uint32_t>(passThrough);
+    driver = std::make_unique<TestDriver>(score, &list, value, std::move(dead));
     return driver->RunWorkers(task.get());
   }
 
@@ -197,6 +200,8 @@ TEST_F(RecognitionDriver, PagesAfterSkippedEntriesStartANewPart) {
   EXPECT_EQ(attempts[1].newPart, 0);
   EXPECT_EQ(attempts[2].newPart, 1);
   EXPECT_EQ(run.driver->GetResults().GetPage(2)->GetNewPartFlag(), 1);
+  // Nothing sets the progress job's pass-through value: it is 0.
+  EXPECT_EQ(run.driver->GetResults().GetPage(0)->GetPassThrough(), 0u);
 }
 
 TEST_F(RecognitionDriver, NoLoadedPageMeansNoScore) {
