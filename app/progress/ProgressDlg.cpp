@@ -15,6 +15,16 @@ void CProgressDlg::SetStatus(std::string text) {
   m_status = std::move(text);
 }
 
+void CProgressDlg::RestartClock() {
+  std::lock_guard lock(m_mutex);
+  m_clockStart = std::chrono::steady_clock::now();
+}
+
+double CProgressDlg::GetElapsedSeconds() const {
+  std::lock_guard lock(m_mutex);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_clockStart).count();
+}
+
 void CProgressDlg::SetDone() {
   {
     std::lock_guard lock(m_mutex);

@@ -5,6 +5,7 @@
 // and sets the cancelled flag. Headless, the caller simply waits for the job.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -22,6 +23,11 @@ class CProgressDlg {
   bool IsDone() const { return m_done.load(); }
   bool IsCancelled() const { return m_cancelled.load(); }
   void Cancel() { m_cancelled.store(true); }
+
+  // The elapsed-time clock starts with the dialog; a job that begins a new
+  // phase starts it again.
+  void RestartClock();
+  double GetElapsedSeconds() const;
 
   // What runs while a job works on its worker thread: the user interface
   // installs its modal progress window; without one, the caller waits.
@@ -46,4 +52,5 @@ class CProgressDlg {
   mutable std::mutex m_mutex;
   std::condition_variable m_doneSignal;
   std::string m_status;
+  std::chrono::steady_clock::time_point m_clockStart = std::chrono::steady_clock::now();
 };

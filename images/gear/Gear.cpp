@@ -107,6 +107,15 @@ int CGear::SetImageFromHandle(TImageHandle handle) {
   return m_status = 0;
 }
 
+void CGear::TakeImage(TImageHandle cell) {
+  TImageRec* record = cell ? *cell : nullptr;
+  if (record != m_image) {
+    FreeImages();
+    m_image = record;
+  }
+  RecalcRects();
+}
+
 void CGear::CopyFrom(const CGear& other) {
   SetImageFromHandle(other.m_handle);
   m_zoom = other.m_zoom;

@@ -32,6 +32,10 @@ class CGear {
   int LoadPage(const char* path, int page, int ask);
   // The page becomes a copy of the handle's record; -1 for a null handle.
   int SetImageFromHandle(TImageHandle handle);
+  // The record the cell points to becomes the page without a copy (no page
+  // for a null cell); the page held before is freed. The caller clears the
+  // cell when it must not free the record itself.
+  void TakeImage(TImageHandle cell);
   // The other's page, zoom and rectangles.
   void CopyFrom(const CGear& other);
   // Writes the page with ink as set bits. With append > 0 and an existing

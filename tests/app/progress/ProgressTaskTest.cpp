@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "app/progress/MultiProgressTask.h"
@@ -116,4 +117,13 @@ TEST(MultiProgressTask, CombinesItsChildren) {
   EXPECT_TRUE(multi.GetChild(1)->IsCancelled());
   multi.ResetChild(0);
   EXPECT_DOUBLE_EQ(multi.GetChild(0)->GetFraction(), 0.0);
+}
+
+TEST(ProgressDlg, RestartingTheClockStartsTheElapsedTimeAgain) {
+  CProgressDlg dialog;
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const double before = dialog.GetElapsedSeconds();
+  EXPECT_GE(before, 0.03);
+  dialog.RestartClock();
+  EXPECT_LT(dialog.GetElapsedSeconds(), before);
 }

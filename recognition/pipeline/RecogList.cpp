@@ -1,0 +1,126 @@
+#include "recognition/pipeline/RecogList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "images/gear/GearHandle.h"
+#include "images/library/ImageConvert.h"
+#include "images/library/ImageRec.h"
+
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+
+bool UsableDpi(long dpi) { return dpi >= 200 && dpi <= 1200; }
+
+}  // namespace
+
+CRecogItem::CRecogItem(std::string path, int32_t pageNumber, std::unique_ptr<CRecogList> groupList)
+    : m_path(std::move(path)), m_pageNumber(pageNumber), m_groupList(std::move(groupList)) {}
+
+CRecogItem::~CRecogItem() {
+  m_bilevelImage.FreeImages();
+  m_greyImage.FreeImages();
+  m_groupList.reset();
+}
+
+bool CRecogItem::IsLoaded() const { return m_bilevelImage.GetBits() && m_greyImage.GetBits(); }
+
+bool CRecogItem::Load(bool prepare) {
+  if (IsLoaded()) return true;
+  m_loaderImage.FreeImages();
+  m_bilevelImage.FreeImages();
+  m_greyImage.FreeImages();
+  m_loaderImage.LoadPage(m_path.c_str(), m_pageNumber, 0);
+  if (!m_loaderImage.GetBits()) return false;
+  if (!prepare) return true;
+  return PrepareImages();
+}
+
+void CRecogItem::TakeLoaderImage(CGear& target) {
+  TImageHandle cell = m_loaderImage.GetHandle();
+  target.TakeImage(cell);
+  *cell = nullptr;
+  m_loaderImage.FreeImages();
+  m_loaderImage.RecalcRects();
+}
+
+bool CRecogItem::PrepareImages() {
+  int depth = m_loaderImage.GetSizeAndDepth(nullptr);
+  if (depth > 8) {
+    if (GearImageToGrey(m_loaderImage.GetHandle()) != 0) return false;
+    depth = 8;
+  }
+  if (depth == 1) {
+    TakeLoaderImage(m_bilevelImage);
+    m_greyImage.CopyFrom(m_bilevelImage);
+    // Set bits (paper) become 0 and clear bits (ink) 255.
+    if (GearImageToGrey(m_greyImage.GetHandle()) != 0) return false;
+  } else if (depth == 8) {
+    TakeLoaderImage(m_greyImage);
+    m_bilevelImage.CopyFrom(m_greyImage);
+    const int threshold = ImageAutoThreshold(m_bilevelImage.GetImage());
+    if (GearImageToBilevel(m_bilevelImage.GetHandle(), threshold) != 0) return false;
+  }
+  return IsLoaded();
+}
+
+CRecogList::~CRecogList() { DeleteAll(); }
+
+void CRecogList::DeleteAll() {
+  ClearCursor();
+  while (!m_items.empty()) {
+    CRecogItem* item = m_items.back();
+    m_items.pop_back();
+    delete item;
+  }
+}
+
+CRecogItem* CRecogList::AddTail(std::unique_ptr<CRecogItem> item) {
+  if (!item) return nullptr;
+  m_items.push_back(item.release());
+  return m_items.back();
+}
+
+std::unique_ptr<CRecogItem> CRecogList::RemoveTail() {
+  if (m_items.empty()) return nullptr;
+  ClearCursor();
+  std::unique_ptr<CRecogItem> item(m_items.back());
+  m_items.pop_back();
+  return item;
+}
+
+void CRecogList::WidenLargestPage(const CRecogItem& item) {
+  const TBitmapInfoHeader* header = item.GetBilevelImage().GetHeader();
+  if (!header) return;
+  const long xDpi = std::lround(header->biXPelsPerMeter * kMetresPerInch);
+  const long yDpi = std::lround(header->biYPelsPerMeter * kMetresPerInch);
+  if (!UsableDpi(xDpi) || !UsableDpi(yDpi)) return;
+  m_largestPageWidth = std::max(m_largestPageWidth, header->biWidth / static_cast<double>(xDpi));
+  m_largestPageHeight = std::max(m_largestPageHeight, std::abs(header->biHeight) / static_cast<double>(yDpi));
+}
+
+void CRecogList::ClearCursor() {
+  m_next = m_items.end();
+  m_current = m_items.end();
+}
+
+bool CRecogList::ResetCursor() {
+  m_next = m_items.begin();
+  m_current = m_items.begin();
+  return true;
+}
+
+CRecogItem* CRecogList::GetFirst() {
+  ResetCursor();
+  if (m_items.empty()) return nullptr;
+  ++m_next;
+  return *m_current;
+}
+
+CRecogItem* CRecogList::GetNext() {
+  m_current = m_next;
+  if (m_current == m_items.end()) return nullptr;
+  ++m_next;
+  return *m_current;
+}

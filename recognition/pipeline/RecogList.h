@@ -1,0 +1,101 @@
+#pragma once
+// The pages of one recognition run, in the order in which they become pages of
+// the new score. An item names one page of one image file and carries its
+// images once loaded; a group item heads the pages that form one score part
+// and holds no images.
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "images/gear/Gear.h"
+
+class CRecogList;
+
+class CRecogItem {
+ public:
+  // A group item has page number 0 and owns its group list.
+  CRecogItem(std::string path, int32_t pageNumber, std::unique_ptr<CRecogList> groupList = nullptr);
+  CRecogItem(const CRecogItem&) = delete;
+  CRecogItem& operator=(const CRecogItem&) = delete;
+  virtual ~CRecogItem();
+
+  // Both working images hold a page.
+  bool IsLoaded() const;
+  // Reads the page into the loader image and, with prepare, makes both working
+  // images from it. An item already loaded is not read again.
+  bool Load(bool prepare);
+  // Makes the bilevel and grey working images from the loader image, which is
+  // empty afterwards. False for a depth other than 1 or 8 (after colour pages
+  // became grey) or a failed conversion.
+  bool PrepareImages();
+
+  const std::string& GetPath() const { return m_path; }
+  int32_t GetPageNumber() const { return m_pageNumber; }
+  CRecogList* GetGroupList() const { return m_groupList.get(); }
+  CGear& GetLoaderImage() { return m_loaderImage; }
+  CGear& GetBilevelImage() { return m_bilevelImage; }
+  const CGear& GetBilevelImage() const { return m_bilevelImage; }
+  CGear& GetGreyImage() { return m_greyImage; }
+
+ private:
+  // The loader's record moves into the target without copying.
+  void TakeLoaderImage(CGear& target);
+
+  std::string m_path;
+  CGear m_loaderImage;
+  CGear m_bilevelImage;
+  CGear m_greyImage;
+  int32_t m_pageNumber;
+  std::unique_ptr<CRecogList> m_groupList;
+};
+
+// The list owns its items. Its cursor is one shared position: the dialog walks
+// it with GetFirst and GetNext, a recognition run resets it once and then only
+// takes GetNext.
+class CRecogList {
+ public:
+  CRecogList() = default;
+  CRecogList(const CRecogList&) = delete;
+  CRecogList& operator=(const CRecogList&) = delete;
+  virtual ~CRecogList();
+
+  // Deletes every item, from the tail; the cursor is cleared.
+  void DeleteAll();
+  CRecogItem* AddTail(std::unique_ptr<CRecogItem> item);
+  // Hands the tail item to the caller; null for an empty list. The cursor is
+  // cleared, since it may stand on that item.
+  std::unique_ptr<CRecogItem> RemoveTail();
+  size_t GetCount() const { return m_items.size(); }
+  bool IsEmpty() const { return m_items.empty(); }
+
+  // Always true.
+  bool ResetCursor();
+  CRecogItem* GetFirst();
+  // Null at the end of the list.
+  CRecogItem* GetNext();
+
+  // In inches; the recognition set-up raises them to the largest page.
+  double GetLargestPageWidth() const { return m_largestPageWidth; }
+  double GetLargestPageHeight() const { return m_largestPageHeight; }
+  void SetLargestPageSize(double width, double height) {
+    m_largestPageWidth = width;
+    m_largestPageHeight = height;
+  }
+  // Raises the largest page size to a loaded page's size in inches, when both
+  // its resolutions lie within 200 to 1200 dpi (other pages are taken to carry
+  // a wrong one).
+  void WidenLargestPage(const CRecogItem& item);
+
+ private:
+  using Items = std::list<CRecogItem*>;
+
+  void ClearCursor();
+
+  Items m_items;
+  double m_largestPageWidth = 0.0;
+  double m_largestPageHeight = 0.0;
+  Items::iterator m_next = m_items.end();
+  Items::iterator m_current = m_items.end();
+};

@@ -1,0 +1,91 @@
+#include "recognition/pipeline/RecogResults.h"
+
+#include <algorithm>
+#include <new>
+
+#include "app/progress/ProgressTask.h"
+#include "app/settings/AppSettings.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "score/model/Score.h"
+
+namespace {
+
+constexpr int kOptionPartLinking = 524;
+
+}  // namespace
+
+CRecogResults::CRecogResults(CScore* score, uint32_t passThrough) : m_score(score), m_passThrough(passThrough) {}
+
+CRecogResults::~CRecogResults() {
+  // Builders refer to their page scores: they go first.
+  for (TStoredPage& page : m_pages) page.builder.reset();
+}
+
+CScoreCursor* CRecogResults::NewPage() {
+  auto score = std::unique_ptr<CScore>(new (std::nothrow) CScore());
+  if (!score) return nullptr;
+  if (m_score) score->SetDocument(m_score->GetDocument());
+  auto builder = std::unique_ptr<CScoreCursor>(new (std::nothrow) CScoreCursor(score.get(), m_passThrough));
+  if (!builder) return nullptr;
+  m_pages.push_back({std::move(score), std::move(builder)});
+  return m_pages.back().builder.get();
+}
+
+void CRecogResults::DiscardPage(CScoreCursor* builder) {
+  auto it = std::find_if(m_pages.begin(), m_pages.end(),
+                         [builder](const TStoredPage& page) { return page.builder.get() == builder; });
+  if (it == m_pages.end()) return;
+  it->builder.reset();
+  m_pages.erase(it);
+}
+
+CScoreCursor* CRecogResults::GetPage(size_t index) const {
+  return index < m_pages.size() ? m_pages[index].builder.get() : nullptr;
+}
+
+bool CRecogResults::MergePages() {
+  if (m_pages.empty() || !m_score) return false;
+  const int32_t alignFromBottom = std::max(0, GetAppSettingInt(kOptionPartLinking)) == 0 ? 1 : 0;
+  for (const TStoredPage& page : m_pages) {
+    const bool newPart = page.builder->GetNewPartFlag() != 0 || m_score->GetPartCount() == 0;
+    m_score->AddRecognizedPart(*page.score, newPart, alignFromBottom);
+  }
+  if (uint32_t* counter = m_score->GetIdCounter()) {
+    CScoreObjectList objects;
+    m_score->Collect(objects);
+    CIdAssigner(counter).AssignNewIds(objects);
+  }
+  return true;
+}
+
+void CRecogResults::Assemble(CProgressTask* progress) {
+  if (!m_score) return;
+  m_score->SetParamDirect(0, 1);
+  if (!progress) return;
+  progress->BeginStage(1);
+  progress->Step(1);
+  progress->EndStage();
+}
+
+void CRecogResults::CollectStatistics(TRecogSummary& summary) const {
+  summary = TRecogSummary{};
+  for (const TStoredPage& page : m_pages) {
+    const CScoreCursor& b = *page.builder;
+    summary.systems += b.GetSystemCount();
+    if (b.GetSmallestStaves() < summary.smallestStaves) {
+      summary.smallestStaves = b.GetSmallestStaves();
+      summary.smallestCount = b.GetSmallestCount();
+      summary.smallestPage = summary.pages + b.GetSmallestPage();
+    } else if (b.GetSmallestStaves() == summary.smallestStaves) {
+      summary.smallestCount += b.GetSmallestCount();
+    }
+    if (b.GetLargestStaves() > summary.largestStaves) {
+      summary.largestStaves = b.GetLargestStaves();
+      summary.largestCount = b.GetLargestCount();
+      summary.largestPage = summary.pages + b.GetLargestPage();
+    } else if (b.GetLargestStaves() == summary.largestStaves) {
+      summary.largestCount += b.GetLargestCount();
+    }
+    summary.pages += b.GetPagesFinished();
+  }
+}

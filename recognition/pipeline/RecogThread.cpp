@@ -1,0 +1,101 @@
+#include "recognition/pipeline/RecogThread.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "app/progress/MultiProgressTask.h"
+#include "app/progress/WorkerRequests.h"
+#include "platform/strings/StringTable.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/RecogJob.h"
+#include "recognition/pipeline/RecognitionDriver.h"
+#include "recognition/pipeline/ScoreCursor.h"
+
+namespace {
+
+constexpr long kTextPageFailed = 24596;
+constexpr long kCaptionWarning = 24597;
+constexpr int kAnswerCancel = 2;
+
+// "name, p. n" with the file's name without its folders.
+std::string PageStatusText(const char* path, int32_t pageNumber) {
+  const std::string whole(path);
+  const size_t slash = whole.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+  char page[32];
+  std::snprintf(page, sizeof page, ", p. %i", static_cast<int>(pageNumber));
+  return name + page;
+}
+
+}  // namespace
+
+CRecogThread::CRecogThread(CRecognitionDriver* driver, int32_t workerIndex)
+    : m_recognizer(std::make_unique<CPageRecognizer>(this)), m_driver(driver), m_workerIndex(workerIndex) {}
+
+CRecogThread::~CRecogThread() { Join(); }
+
+void CRecogThread::Execute() {
+  m_result = JobLoop();
+  m_driver->ReleaseWorkerSlot();
+}
+
+uint8_t CRecogThread::JobLoop() {
+  CRecognitionDriver& driver = *m_driver;
+  CMultiProgressTask* run = driver.GetProgress();
+  CProgressTask* progress = run ? run->GetChild(m_workerIndex) : nullptr;
+  TRecogJob job{};
+  bool retry = false;
+  m_result = 1;
+
+  std::unique_lock lock(driver.GetLock());
+  driver.ResetWorkerProgress(m_workerIndex);
+  for (;;) {
+    if (retry) {
+      driver.RetryJobRotated(job, *this, job.skewRequest);
+    } else {
+      if (!driver.TakeNextJob(job, *this, 0)) return m_result;
+      m_pageBuilder = driver.GetResults().NewPage();
+      if (!m_pageBuilder) return 0;
+      m_pageScore = m_pageBuilder->GetPageScore();
+      m_pageBuilder->NewPart();
+      m_pageBuilder->SetNewPartFlag(job.newPart);
+    }
+    const std::string status = PageStatusText(job.path, job.pageNumber);
+    if (progress) progress->SetStatusTextString(status);
+    job.skewRequest = 0;
+    job.firstAttempt = retry ? 0 : 1;
+
+    lock.unlock();
+    const int recognised = m_recognizer->RecognizePage(job, progress);
+    lock.lock();
+    m_result = recognised ? 1 : 0;
+
+    if (recognised) {
+      retry = false;
+      driver.CountPageDone(m_workerIndex);
+      driver.ReleaseJob(job);
+      m_pageBuilder->ClearPart();
+      continue;
+    }
+    // A page is turned and tried again once at most.
+    if (job.skewRequest != 0 && job.firstAttempt) {
+      retry = true;
+      m_result = 1;
+      continue;
+    }
+    retry = false;
+    m_pageBuilder->ClearPart();
+    CScoreCursor* failed = m_pageBuilder;
+    m_pageBuilder = nullptr;
+    m_pageScore = nullptr;
+    driver.GetResults().DiscardPage(failed);
+    if (driver.IsCancelled()) break;
+    // Asked with the lock held: the other workers wait at their next lock
+    // until the user has answered.
+    if (WorkerMessageBox(LoadString(kTextPageFailed) + status, LoadString(kCaptionWarning)) == kAnswerCancel) break;
+    m_result = 1;
+  }
+  if (run) run->CancelAll();
+  return m_result;
+}

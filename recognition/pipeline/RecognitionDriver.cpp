@@ -1,0 +1,199 @@
+#include "recognition/pipeline/RecognitionDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "app/progress/MultiProgressTask.h"
+#include "app/progress/WorkerRequests.h"
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
+#include "images/gear/GearHandle.h"
+#include "images/library/ImageRec.h"
+#include "recognition/pipeline/RecogJob.h"
+#include "recognition/pipeline/RecogList.h"
+#include "recognition/pipeline/RecogThread.h"
+
+namespace {
+
+constexpr long kTextRecognising = 258;
+constexpr long kTextPostprocessing = 272;
+constexpr int kOption515 = 515;
+constexpr int kOptionTuplets = 517;
+constexpr double kMetresPerInch = 0.0254;
+constexpr double kDegreesPerRadian = 57.29577950560105;
+// A page that gives no resolution is taken at the page recogniser's.
+constexpr long kUnknownDpi = 300;
+
+// The application declares both options; without its store they keep their
+// defaults.
+int32_t SettingBool(int id, bool fallback) {
+  IPropertiesOwner* settings = GetAppSettings();
+  return (settings ? settings->GetSettingBool(id) : fallback) ? 1 : 0;
+}
+
+// Below 200 dpi a page at least 8.5 inches wide is taken to carry a wrong
+// resolution: the size of the page decides it instead.
+void CorrectResolution(TBitmapInfoHeader& header, TImageRec* grey) {
+  const double x = header.biXPelsPerMeter * kMetresPerInch;
+  const double y = header.biYPelsPerMeter * kMetresPerInch;
+  long dpi = std::lround((x + y) / 2);
+  if (dpi == 0) dpi = kUnknownDpi;
+  const double width = header.biWidth;
+  const double height = std::abs(header.biHeight);
+  if (dpi >= 200 || width / static_cast<double>(dpi) < 8.5) return;
+  const double newDpi = std::trunc(std::min(width / 8, height / 10.5));
+  const auto ppm = static_cast<int32_t>(newDpi / kMetresPerInch);
+  header.biXPelsPerMeter = ppm;
+  header.biYPelsPerMeter = ppm;
+  if (grey && grey->header) {
+    grey->header->biXPelsPerMeter = ppm;
+    grey->header->biYPelsPerMeter = ppm;
+  }
+}
+
+int16_t PaperSizeCode(double length) {
+  if (length <= 11) return 0;
+  if (length <= 11.7) return 1;
+  if (length <= 14) return 2;
+  return 3;
+}
+
+}  // namespace
+
+CRecognitionDriver::CRecognitionDriver(CScore* score, CRecogList* pages, uint32_t passThrough)
+    : m_pages(pages), m_results(std::make_unique<CRecogResults>(score, passThrough)) {}
+
+CRecognitionDriver::~CRecognitionDriver() = default;
+
+bool CRecognitionDriver::StartWorker(CRecogThread& worker) { return worker.Create(false, 0); }
+
+void CRecognitionDriver::ReleaseWorkerSlot() {
+  if (m_semaphore) m_semaphore->release();
+}
+
+void CRecognitionDriver::WaitForWorkers(size_t started) {
+  for (size_t i = 0; i < started; ++i) {
+    m_semaphore->acquire();
+    std::this_thread::yield();
+  }
+}
+
+int CRecognitionDriver::RunWorkers(CMultiProgressTask* progress) {
+  if (!m_pages || !progress) return 0;
+  m_progress = progress;
+  m_pages->ResetCursor();
+  progress->SetStatusText(kTextRecognising);
+  const int32_t workerCount = progress->GetTaskCount();
+  try {
+    m_semaphore = std::make_unique<std::counting_semaphore<>>(0);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+
+  // The busy indication spans the whole run, whatever becomes of its pages.
+  SetWorkerBusy(true);
+  std::vector<std::unique_ptr<CRecogThread>> workers;
+  for (int32_t i = 0; i < workerCount; ++i) {
+    auto worker = std::make_unique<CRecogThread>(this, i);
+    // A worker that cannot run never releases the semaphore: only the started
+    // ones are waited for.
+    if (StartWorker(*worker)) workers.push_back(std::move(worker));
+  }
+  WaitForWorkers(workers.size());
+  const bool anyWorker = !workers.empty();
+  workers.clear();
+  m_semaphore.reset();
+  SetWorkerBusy(false);
+  if (!anyWorker) return 0;
+
+  if (!m_results->MergePages()) return 0;
+  progress->SetUnitsCompleted(0);
+  progress->SetDivisor(1);
+  progress->RestartClock();
+  progress->ResetChild(0);
+  progress->SetStatusText(kTextPostprocessing);
+  m_results->Assemble(progress->GetChild(0));
+  return 1;
+}
+
+void CRecognitionDriver::CollectStatistics(TRecogSummary& summary) const { m_results->CollectStatistics(summary); }
+
+bool CRecognitionDriver::TakeNextJob(TRecogJob& job, CRecogThread& worker, uint8_t skipped) {
+  for (;;) {
+    job = TRecogJob{};
+    job.newPart = skipped;
+    job.kind = TRecogJob::kKind;
+    job.option515 = SettingBool(kOption515, false);
+    job.option517 = SettingBool(kOptionTuplets, true);
+    job.firstAttempt = 1;
+    job.skewRequest = 0;
+    CRecogItem* item = m_pages ? m_pages->GetNext() : nullptr;
+    if (!item) return false;
+    if (!item->IsLoaded()) {
+      skipped = 1;
+      continue;
+    }
+    job.item = item;
+    SetJobPath(job, item->GetPath().c_str());
+    return PrepareJob(job, worker);
+  }
+}
+
+bool CRecognitionDriver::PrepareJob(TRecogJob& job, CRecogThread& worker) {
+  return PrepareJobImages(job, worker, true);
+}
+
+bool CRecognitionDriver::PrepareJobImages(TRecogJob& job, CRecogThread& worker, bool invertGrey) {
+  CRecogItem* item = job.item;
+  if (!item) return false;
+  if (!item->IsLoaded() && !item->Load(true)) return false;
+  // The classifiers read the grey page with ink 0 and paper 255, like the
+  // page's bilevel engine image; once per job, a retry keeps it so.
+  if (invertGrey) GearImageInvert(item->GetGreyImage().GetHandle());
+  job.pageHeader = item->GetBilevelImage().GetHeader();
+  job.greyRecord = item->GetGreyImage().GetImage();
+  worker.SetPage(job.pageHeader, job.greyRecord);
+  job.pageNumber = item->GetPageNumber();
+  if (job.pageHeader) CorrectResolution(*job.pageHeader, job.greyRecord);
+
+  const double width = m_pages ? m_pages->GetLargestPageWidth() : 0.0;
+  const double height = m_pages ? m_pages->GetLargestPageHeight() : 0.0;
+  job.paperWidth = width;
+  job.paperHeight = height;
+  const bool landscape = height < width;
+  job.orientation = landscape ? 1 : 0;
+  job.paperSizeCode = PaperSizeCode(landscape ? width : height);
+  return true;
+}
+
+bool CRecognitionDriver::RetryJobRotated(TRecogJob& job, CRecogThread& worker, double skew) {
+  CRecogItem* item = job.item;
+  if (!item) return false;
+  const double degrees = -std::atan(1 / skew) * kDegreesPerRadian;
+  item->GetBilevelImage().Rotate(degrees, 0);
+  item->GetGreyImage().Rotate(degrees, 0);
+  return PrepareJobImages(job, worker, false);
+}
+
+bool CRecognitionDriver::ReleaseJob(TRecogJob& job) {
+  CRecogItem* item = job.item;
+  if (!item || !item->GetBilevelImage().GetBits() || !item->GetGreyImage().GetBits()) return false;
+  item->GetBilevelImage().FreeImages();
+  item->GetGreyImage().FreeImages();
+  job.item = nullptr;
+  return true;
+}
+
+void CRecognitionDriver::ResetWorkerProgress(int32_t workerIndex) {
+  if (m_progress) m_progress->ResetChild(workerIndex);
+}
+
+void CRecognitionDriver::CountPageDone(int32_t /*workerIndex*/) {
+  if (m_progress) m_progress->AddUnitsCompleted(1);
+}
+
+bool CRecognitionDriver::IsCancelled() const { return m_progress && m_progress->IsCancelled(); }

@@ -1,0 +1,68 @@
+#pragma once
+// One recognition run: every loaded page of a page list becomes a page score
+// on one of N worker threads, and the page scores are then merged into the
+// new score. The workers share the driver's lock to take a job and to store a
+// result, never while a page is recognised; the launcher never takes it and
+// waits on a semaphore that every started worker releases once.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+
+#include "recognition/pipeline/RecogResults.h"
+
+class CMultiProgressTask;
+class CRecogList;
+class CRecogThread;
+class CScore;
+struct TRecogJob;
+
+class CRecognitionDriver {
+ public:
+  // The pass-through value goes unchanged to the results store.
+  CRecognitionDriver(CScore* score, CRecogList* pages, uint32_t passThrough);
+  CRecognitionDriver(const CRecognitionDriver&) = delete;
+  CRecognitionDriver& operator=(const CRecognitionDriver&) = delete;
+  virtual ~CRecognitionDriver();
+
+  // Runs one worker for each of the progress job's children and waits for all
+  // of them; 1 when at least one page was recognised and the score assembled.
+  int RunWorkers(CMultiProgressTask* progress);
+  void CollectStatistics(TRecogSummary& summary) const;
+
+  // Worker side; each is called with the lock held.
+  // The next loaded page as a job; false at the end of the list. Entries
+  // without a page on the way give the job its new-part flag.
+  bool TakeNextJob(TRecogJob& job, CRecogThread& worker, uint8_t skipped);
+  bool PrepareJob(TRecogJob& job, CRecogThread& worker);
+  // Turns the page by -atan(1 / skew) and prepares it again; a failed turn
+  // leaves the page as it was.
+  bool RetryJobRotated(TRecogJob& job, CRecogThread& worker, double skew);
+  // Frees the page's working images; false when there are none.
+  bool ReleaseJob(TRecogJob& job);
+  void ResetWorkerProgress(int32_t workerIndex);
+  void CountPageDone(int32_t workerIndex);
+  bool IsCancelled() const;
+
+  std::mutex& GetLock() { return m_lock; }
+  CRecogResults& GetResults() { return *m_results; }
+  CMultiProgressTask* GetProgress() const { return m_progress; }
+  // A worker's one release when its loop has ended.
+  void ReleaseWorkerSlot();
+
+ protected:
+  // Starts a worker's thread at once; false when it cannot run.
+  virtual bool StartWorker(CRecogThread& worker);
+
+ private:
+  bool PrepareJobImages(TRecogJob& job, CRecogThread& worker, bool invertGrey);
+  // Waits for the started workers and lets their threads end.
+  void WaitForWorkers(size_t started);
+
+  CRecogList* m_pages;
+  std::unique_ptr<CRecogResults> m_results;
+  CMultiProgressTask* m_progress = nullptr;
+  std::unique_ptr<std::counting_semaphore<>> m_semaphore;
+  std::mutex m_lock;
+};

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "images/ImageFixtures.h"
+#include "images/gear/GearHandle.h"
+#include "images/library/ImageFiles.h"
+#include "images/library/ImageRec.h"
+#include "recognition/pipeline/RecogList.h"
+
+using namespace fixtures;
+
+namespace {
+
+// Ink (set bits, as files hold it) in a block at the top left.
+RecordPtr InkedPage(int width, int height) {
+  RecordPtr page = MakeRecord(width, height, kPixelBilevel, 0);
+  for (int y = 2; y < 6; ++y) {
+    for (int x = 2; x < 10; ++x) SetBit(page.get(), x, y);
+  }
+  return page;
+}
+
+std::string SavePages(const TempDir& dir, int pages) {
+  RecordPtr page = InkedPage(64, 48);
+  std::vector<const TImageRec*> records(static_cast<size_t>(pages), page.get());
+  const std::string path = dir.File("pages.tif");
+  EXPECT_EQ(SaveImages(path.c_str(), records.data(), pages, kFormatTiffGroup4), kImageOk);
+  return path;
+}
+
+// A loader image of the given type: paper light, a dark block at the top left.
+RecordPtr ShadedPage(int type) {
+  RecordPtr page = MakeRecord(40, 30, type, 0);
+  const int bytes = ImageGetBitCount(page.get()) / 8;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const uint8_t level = (x < 10 && y < 8) ? 20 : 230;
+      for (int b = 0; b < bytes; ++b) ImageGetRow(page.get(), y)[x * bytes + b] = level;
+    }
+  }
+  return page;
+}
+
+bool GearBit(const CGear& gear, int x, int y) { return Bit(gear.GetImage(), x, y); }
+uint8_t GearGrey(const CGear& gear, int x, int y) { return ImageGetRow(gear.GetImage(), y)[x]; }
+
+struct CountedItem : CRecogItem {
+  CountedItem(int& deleted, std::unique_ptr<CRecogList> group = nullptr)
+      : CRecogItem("x.tif", group ? 0 : 1, std::move(group)), m_deleted(deleted) {}
+  ~CountedItem() override { ++m_deleted; }
+  int& m_deleted;
+};
+
+}  // namespace
+
+TEST(RecogList, CursorWalksTheListOnce) {
+  CRecogList list;
+  list.ResetCursor();
+  EXPECT_EQ(list.GetNext(), nullptr);
+  EXPECT_EQ(list.GetFirst(), nullptr);
+
+  CRecogItem* first = list.AddTail(std::make_unique<CRecogItem>("a.tif", 1));
+  EXPECT_TRUE(list.ResetCursor());
+  EXPECT_EQ(list.GetNext(), first);
+  EXPECT_EQ(list.GetNext(), nullptr);
+
+  CRecogItem* second = list.AddTail(std::make_unique<CRecogItem>("a.tif", 2));
+  EXPECT_EQ(list.GetFirst(), first);
+  EXPECT_EQ(list.GetNext(), second);
+  EXPECT_EQ(list.GetNext(), nullptr);
+}
+
+TEST(RecogList, DeletingAGroupItemDeletesItsListAndItems) {
+  int deleted = 0;
+  auto group = std::make_unique<CRecogList>();
+  group->AddTail(std::make_unique<CountedItem>(deleted));
+  group->AddTail(std::make_unique<CountedItem>(deleted));
+  {
+    CRecogList list;
+    list.AddTail(std::make_unique<CountedItem>(deleted, std::move(group)));
+    list.AddTail(std::make_unique<CountedItem>(deleted));
+    // An item handed out is the caller's.
+    std::unique_ptr<CRecogItem> taken = list.RemoveTail();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(list.GetCount(), 1u);
+  }
+  EXPECT_EQ(deleted, 4);
+}
+
+TEST(RecogItem, ABilevelPageGivesItselfAndAGreyCopy) {
+  TempDir dir;
+  CRecogItem item(SavePages(dir, 2), 2);
+  ASSERT_TRUE(item.Load(true));
+  EXPECT_TRUE(item.IsLoaded());
+  EXPECT_EQ(item.GetLoaderImage().GetBits(), nullptr);
+  // The page keeps paper as set bits; in grey paper is 0 and ink 255.
+  EXPECT_EQ(item.GetBilevelImage().GetSizeAndDepth(nullptr), 1);
+  EXPECT_TRUE(GearBit(item.GetBilevelImage(), 30, 30));
+  EXPECT_FALSE(GearBit(item.GetBilevelImage(), 4, 4));
+  EXPECT_EQ(item.GetGreyImage().GetSizeAndDepth(nullptr), 8);
+  EXPECT_EQ(GearGrey(item.GetGreyImage(), 30, 30), 0);
+  EXPECT_EQ(GearGrey(item.GetGreyImage(), 4, 4), 255);
+}
+
+TEST(RecogItem, ALoadedItemIsNotReadAgain) {
+  TempDir dir;
+  const std::string path = SavePages(dir, 1);
+  CRecogItem item(path, 1);
+  ASSERT_TRUE(item.Load(true));
+  std::filesystem::remove(path);
+  EXPECT_TRUE(item.Load(true));
+  EXPECT_TRUE(item.IsLoaded());
+}
+
+TEST(RecogItem, LoadingWithoutPreparationFillsOnlyTheLoader) {
+  TempDir dir;
+  CRecogItem item(SavePages(dir, 1), 1);
+  EXPECT_TRUE(item.Load(false));
+  EXPECT_NE(item.GetLoaderImage().GetBits(), nullptr);
+  EXPECT_FALSE(item.IsLoaded());
+  EXPECT_EQ(item.GetBilevelImage().GetBits(), nullptr);
+}
+
+TEST(RecogItem, PagesThatCannotBeReadFail) {
+  TempDir dir;
+  const std::string path = SavePages(dir, 1);
+  for (const auto& [file, page] : {std::pair{path, 2}, std::pair{dir.File("missing.tif"), 1}}) {
+    CRecogItem item(file, page);
+    EXPECT_FALSE(item.Load(true)) << file << " " << page;
+    EXPECT_FALSE(item.IsLoaded());
+  }
+  CRecogItem group("Violins", 0, std::make_unique<CRecogList>());
+  EXPECT_FALSE(group.Load(true));
+}
+
+TEST(RecogItem, GreyAndColourPagesGiveAThresholdedCopy) {
+  for (int type : {kPixelGrey, kPixelRgb}) {
+    CRecogItem item("scan.tif", 1);
+    RecordPtr page = ShadedPage(type);
+    TImageRec* cell = page.get();
+    ASSERT_EQ(item.GetLoaderImage().SetImageFromHandle(&cell), 0);
+    const TImageRec* loaded = item.GetLoaderImage().GetImage();
+    ASSERT_TRUE(item.PrepareImages()) << type;
+    // The grey page is the loader's own record, made grey when it was colour.
+    EXPECT_EQ(item.GetGreyImage().GetImage(), loaded);
+    EXPECT_EQ(item.GetGreyImage().GetSizeAndDepth(nullptr), 8);
+    EXPECT_EQ(GearGrey(item.GetGreyImage(), 3, 3), 20);
+    EXPECT_EQ(item.GetLoaderImage().GetImage(), nullptr);
+    EXPECT_EQ(item.GetBilevelImage().GetSizeAndDepth(nullptr), 1);
+    EXPECT_FALSE(GearBit(item.GetBilevelImage(), 3, 3));
+    EXPECT_TRUE(GearBit(item.GetBilevelImage(), 30, 20));
+  }
+}
+
+TEST(RecogItem, AFourBitPageFails) {
+  CRecogItem item("scan.tif", 1);
+  RecordPtr page = MakeRecord(40, 30, kPixelGrey16, 0x11);
+  TImageRec* cell = page.get();
+  ASSERT_EQ(item.GetLoaderImage().SetImageFromHandle(&cell), 0);
+  EXPECT_FALSE(item.PrepareImages());
+  EXPECT_FALSE(item.IsLoaded());
+}
+
+TEST(RecogList, TheLargestPageCountsOnlyPagesOfAPlausibleResolution) {
+  CRecogList list;
+  // (width, height, x ppm, y ppm): 300 dpi, 200 dpi, 100 dpi, 1300 dpi.
+  const int pages[][4] = {
+      {2550, 3300, 11811, 11811}, {2200, 1400, 7874, 7874}, {2000, 2000, 3937, 3937}, {2000, 2000, 51181, 51181}};
+  for (const auto& [width, height, xPpm, yPpm] : pages) {
+    CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("p.tif", 1));
+    RecordPtr page = MakeRecord(width, height, kPixelBilevel, 0);
+    TImageRec* cell = page.get();
+    ASSERT_EQ(item->GetLoaderImage().SetImageFromHandle(&cell), 0);
+    ASSERT_TRUE(item->PrepareImages());
+    item->GetBilevelImage().GetHeader()->biXPelsPerMeter = xPpm;
+    item->GetBilevelImage().GetHeader()->biYPelsPerMeter = yPpm;
+    list.WidenLargestPage(*item);
+  }
+  EXPECT_DOUBLE_EQ(list.GetLargestPageWidth(), 11.0);
+  EXPECT_DOUBLE_EQ(list.GetLargestPageHeight(), 11.0);
+}
