@@ -258,7 +258,10 @@ void CTimerLibrary::PostNoticesLocked(CTimerEventBuffer& buffer, int64_t now) {
 
 int64_t CTimerLibrary::NextDeadlineLocked(CTimerEventBuffer* buffer, int64_t now) {
   int64_t deadline = now + kTimerPeriodMicros - (now % kTimerPeriodMicros);
-  if (m_running && buffer->Front() && m_timer.playFlag != 0) {
+  if (!m_running) return deadline;
+  // Wake on the next tick as well, so that the tick notice is not late.
+  deadline = std::min(deadline, MicrosAtTickLocked(TickAtLocked(now) + m_state.direction));
+  if (buffer->Front() && m_timer.playFlag != 0) {
     deadline = std::min(deadline, MicrosAtTickLocked(static_cast<int32_t>(buffer->Front()->time)));
   }
   return std::max(deadline, now);
