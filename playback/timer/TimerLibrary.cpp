@@ -131,22 +131,14 @@ int CTimerLibrary::ArmLocked(const TTimerData& data, bool run) {
   return 1;
 }
 
-int CTimerLibrary::SetTimerData(const TTimerData& data) {
-  StopThread();
-  std::lock_guard lock(m_mutex);
-  const int accepted = ArmLocked(data, false);
-  if (accepted) {
-    m_stopThread = false;
-    m_clock.Attach();
-    m_thread = std::thread([this] { ThreadMain(); });
-  }
-  return accepted;
-}
+int CTimerLibrary::SetTimerData(const TTimerData& data) { return Arm(data, false); }
 
-int CTimerLibrary::StartTimer(const TTimerData& data) {
+int CTimerLibrary::StartTimer(const TTimerData& data) { return Arm(data, true); }
+
+int CTimerLibrary::Arm(const TTimerData& data, bool run) {
   StopThread();
   std::lock_guard lock(m_mutex);
-  const int accepted = ArmLocked(data, true);
+  const int accepted = ArmLocked(data, run);
   if (accepted) {
     m_stopThread = false;
     m_clock.Attach();
@@ -169,7 +161,8 @@ void CTimerLibrary::StopThread() {
 void CTimerLibrary::StopTimer() {
   StopThread();
   std::lock_guard lock(m_mutex);
-  if (m_running) AnchorLocked(TickAtLocked(m_clock.Read().micros), m_clock.Read().micros);
+  const int64_t now = m_clock.Read().micros;
+  if (m_running) AnchorLocked(TickAtLocked(now), now);
   m_armed = false;
   m_running = false;
 }
@@ -271,7 +264,7 @@ int64_t CTimerLibrary::NextDeadlineLocked(CTimerEventBuffer* buffer, int64_t now
 
 void CTimerLibrary::SendShortLocked(uint32_t word, uint32_t mask, bool fromBuffer) {
   const uint32_t port = CommandOf(word) & 0x7F;
-  if (!(mask & (1u << (port % 32)))) return;
+  if (port >= 32 || !(mask & (1u << port))) return;
   const uint32_t status = word & 0xFF;
   if (fromBuffer && (status & 0xF0) == 0xB0) {
     const uint32_t controller = (word >> 8) & 0x7F;
@@ -282,6 +275,14 @@ void CTimerLibrary::SendShortLocked(uint32_t word, uint32_t mask, bool fromBuffe
     }
   }
   m_devices.Send(port, word);
+}
+
+void CTimerLibrary::SendToMaskLocked(uint32_t word, uint32_t mask) {
+  for (uint32_t port = 0; port < 32; ++port) {
+    // The mapper's port and the first device's are one device: it gets the
+    // message once.
+    if ((mask & (1u << port)) && !(port == 0 && (mask & 2u))) m_devices.Send(port, word);
+  }
 }
 
 void CTimerLibrary::ApplyCommandLocked(uint32_t word, uint32_t parameter, int64_t now) {
@@ -352,9 +353,7 @@ void CTimerLibrary::ApplyCommandLocked(uint32_t word, uint32_t parameter, int64_
     }
     case 0x9e:
       if (m_recording) RecordInputLocked(0, Low24(word), now);
-      for (uint32_t port = 0; port < 32; ++port) {
-        if (parameter & (1u << port)) m_devices.Send(port, Low24(word));
-      }
+      SendToMaskLocked(Low24(word), parameter);
       break;
     default:
       m_keptCommands[command] = Low24(word);
@@ -519,12 +518,7 @@ void CTimerLibrary::UpdateInputs() {
 void CTimerLibrary::OnInput(uint32_t device, uint32_t word) {
   std::lock_guard lock(m_mutex);
   const uint32_t bit = 1u << (device % 32);
-  if (m_echo && (m_echoInputs & bit)) {
-    for (uint32_t port = 0; port < 32; ++port) {
-      // The mapper's port and the first device's are one device.
-      if ((m_echoOutputs & (1u << port)) && !(port == 0 && (m_echoOutputs & 2u))) m_devices.Send(port, word);
-    }
-  }
+  if (m_echo && (m_echoInputs & bit)) SendToMaskLocked(word, m_echoOutputs);
   if (m_recording && (m_recordInputs & bit)) RecordInputLocked(device, word, m_clock.Read().micros);
 }
 

@@ -140,6 +140,7 @@ class CTimerLibrary {
   };
 
   CTimerEventBuffer* FindLocked(TBufferHandle handle);
+  int Arm(const TTimerData& data, bool run);
   int ArmLocked(const TTimerData& data, bool run);
   void StopThread();
   void ThreadMain();
@@ -150,6 +151,7 @@ class CTimerLibrary {
   int64_t NextDeadlineLocked(CTimerEventBuffer* buffer, int64_t now);
   void ApplyCommandLocked(uint32_t word, uint32_t parameter, int64_t now);
   void SendShortLocked(uint32_t word, uint32_t mask, bool fromBuffer);
+  void SendToMaskLocked(uint32_t word, uint32_t mask);
   void OnInput(uint32_t device, uint32_t word);
   void RecordInputLocked(uint32_t device, uint32_t word, int64_t now);
   void UpdateInputs();

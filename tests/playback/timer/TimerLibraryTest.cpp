@@ -236,3 +236,39 @@ TEST(MidiOutDeviceName, CutTo31BytesAtACharacterBoundary) {
 }
 
 }  // namespace
+
+namespace {
+
+using TimerRecording = TimerLibraryFixture;
+
+TEST_F(TimerRecording, KeyboardNotesAreRecordedWithTheClockTimeOnceTheFirstArrives) {
+  const TBufferHandle input = binding.AllocCircularBuffer(16);
+  binding.EnableSound(0x2);
+  ASSERT_EQ(binding.SetTimerData(1, 2000, 500, -1, 0, &window, buffer, 0, 0x2), 1);
+  // Starts on the first message: the clock waits for it.
+  ASSERT_EQ(binding.StartRecord(1, &window, buffer, input, 0, -1, 1, 0), 1);
+  AdvanceTicks(100);
+  EXPECT_EQ(module->Library().ClockTime(), 0);
+  binding.MidiMessage(0x9Eu << 24 | 0x643C99u, 0x2);
+  AdvanceTicks(24);
+  binding.MidiMessage(0x9Eu << 24 | 0x003C89u, 0x2);
+  clock.Advance(0);
+
+  EXPECT_EQ(Notices(WM_INPUTEVENT).size(), 1u) << "the second waits for the pending mark";
+  TTimerEvent record;
+  ASSERT_EQ(binding.GetEvent(input, &record), 1);
+  EXPECT_EQ(record.time, 0u);
+  EXPECT_EQ(record.forward, 0x643C99u);
+  ASSERT_EQ(binding.GetEvent(input, &record), 1);
+  EXPECT_EQ(record.time, 24u);
+  EXPECT_EQ(record.forward, 0x003C89u);
+  EXPECT_EQ(binding.GetEvent(input, &record), 0);
+  EXPECT_EQ(SoftwareDeviceLog().Take(), (std::vector<uint32_t>{0x643C99u, 0x003C89u}));
+
+  binding.SetPending_WM_INPUTEVENT(input, 0);
+  binding.StopRecord();
+  binding.MidiMessage(0x9Eu << 24 | 0x643C99u, 0x2);
+  EXPECT_EQ(binding.GetEvent(input, &record), 0) << "nothing is recorded after the stop";
+}
+
+}  // namespace
