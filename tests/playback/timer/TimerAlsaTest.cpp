@@ -68,6 +68,7 @@ TEST(TimerAlsa, WithoutTheSequencerOnlyTheSoftwareDeviceIsListed) {
   const TSoftwareMidiOutProcs previous = GetSoftwareMidiOutProcs();
   SetSoftwareMidiOutProcs(RecordingSoftwareProcs());
   SoftwareDeviceLog().count = 1;
+  SoftwareDeviceLog().Take();
   {
     CSteadyTimerClock clock;
     auto module = std::make_shared<CBuiltInTimerModule>(clock, true);
