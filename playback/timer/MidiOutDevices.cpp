@@ -59,7 +59,6 @@ struct CMidiOutDevices::TDevice {
 };
 
 CMidiOutDevices::CMidiOutDevices(bool useAlsa) {
-  procs = GetSoftwareMidiOutProcs();
   if (!useAlsa || !HasAlsaSequencer()) return;
   try {
     auto probe = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Varentolio");

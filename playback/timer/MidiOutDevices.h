@@ -20,6 +20,7 @@ class CMidiOutDevices {
   CMidiOutDevices(const CMidiOutDevices&) = delete;
   CMidiOutDevices& operator=(const CMidiOutDevices&) = delete;
 
+  // The software devices' routines, as the program registered them.
   TSoftwareMidiOutProcs procs;
 
   // Lists the devices again; devices that stay keep their state.

@@ -8,8 +8,8 @@
 // - Play time is counted in ticks from an anchor (a tick and the microsecond
 //   at which the clock stood on it): ticks = division / tempo per microsecond,
 //   scaled by the tempo slider's factors (0x9d: fast / slow, 100 each at
-//   rest). The thread wakes every millisecond, or sooner when the next record
-//   falls due, plays what is due, and posts the notices.
+//   rest). The thread wakes every millisecond, at each tick, and when the
+//   next record falls due; it plays what is due and posts the notices.
 // - 0x88 sets the division (ticks per quarter, the value above bit 10) and
 //   re-anchors at the current time, so that play time never jumps.
 // - 0x89 sets the tempo (microseconds per quarter). Sent as a message its
@@ -20,8 +20,8 @@
 //   due the clock continues at the record's play time value from the moment
 //   the record's own time was reached.
 // - 0x98 resets the playing state: clock at tick 0 with 120 ticks per quarter
-//   and 500000 microseconds per quarter, slider factors at rest, the notices'
-//   bookkeeping cleared.
+//   and 500000 microseconds per quarter, forward, slider factors at rest, the
+//   notices' bookkeeping cleared.
 // - Direction: CBufSetDir(-1) makes the clock count down; a record is due
 //   once the clock has fallen to its time, and its backward message is sent.
 //   GoToTime re-anchors the clock at the given time in either direction.
@@ -30,13 +30,31 @@
 // - SetTimerData arms the library without running the clock (follow mode and
 //   the step before StartRecord): then every record plays as soon as it is
 //   put. StartTimer also runs the clock from the start time.
-// - Commands 0x8a to 0x92 and 0x97 (sound options, record flags and record
-//   target) are kept until the recording order asks for them; 0x81 keeps each
-//   target's flags (bit 2 blocks pan, bit 1 volume controllers coming from the
-//   play buffer), 0x82 its sound number, 0x83 to 0x85 each port's volumes
-//   (a software device gets them through its set-volume routine), 0x93 the
-//   time signature; 0x9c moves the records still waiting from one target to
-//   another; 0x9e sends the note at once to the devices of the parameter.
+//
+// Other commands
+// - 0x81 keeps each target's flags: bit 2 blocks pan (controller 10) and
+//   bit 1 volume (controller 7) records of the play buffer on that target.
+// - 0x82 keeps each target's sound number (0xfff: all targets); 0x83 to 0x85
+//   each port's volumes, which a software device gets through its set-volume
+//   routine; 0x93 the time signature.
+// - 0x8a to 0x92 and 0x97 (sound options, record flags, record target), like
+//   the bar and beat lengths and the flags of the timer data (metronome,
+//   external timer), are only stored: they belong to the metronome and
+//   count-in of recording, which do not use them yet.
+// - 0x9c moves the records still waiting from one target to another; 0x9e
+//   sends its note at once to the devices of the parameter's mask.
+//
+// Output and input
+// - A short message goes to the device of its top byte (port p is device
+//   p - 1; port 0, the mapper, is the first device) when the mask has bit p:
+//   the timer data's mask for records, the parameter for MidiMessage (0: the
+//   mask of EnableSound). EnableSound opens the devices of its mask and
+//   closes the others.
+// - Recording stamps each input message, and each 0x9e note, with the clock's
+//   time into the record buffer, the input device in the top byte; with
+//   start-on-first-message the clock waits for the first one; nothing past
+//   the end tick is kept. Echo sends the echo inputs' messages to the echo
+//   outputs.
 //
 // Notices
 // - 1286 carries the clock's play time when it changed; 1287 the time and

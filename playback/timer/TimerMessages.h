@@ -37,5 +37,6 @@ class CTimerMessageQueue {
   std::deque<TTimerMessage> m_messages;
 };
 
-// The playback window as the library knows it.
+// The playback window as the library knows it. The queue must outlive the
+// library's use of it: stop the timer and recording before it goes.
 using TTimerWindow = CTimerMessageQueue*;

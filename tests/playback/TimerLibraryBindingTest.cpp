@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "playback/TimerCommands.h"
+#include "playback/RecordingPlaybackEngine.h"
 #include "playback/TimerLibraryBinding.h"
 #include "playback/timer/SoftwareDeviceFixture.h"
 
@@ -185,12 +186,28 @@ TEST(TimerLibraryBinding, RegistersTheSoftwareDeviceRoutines) {
   CSteppedTimerClock clock;
   // The library starts with no routines; binding hands it the program's.
   auto library = std::make_shared<CBuiltInTimerModule>(clock, false);
-  library->Library().WithDevices([](CMidiOutDevices& devices) { devices.procs = TSoftwareMidiOutProcs{}; });
+  EXPECT_EQ(library->Library().OutGetNumDevs(), 0u);
   CTimerLibraryBinding binding;
   ASSERT_TRUE(binding.BindTimerLibrary(library, nullptr));
   EXPECT_EQ(binding.MidiOutGetNumDevs(), 1u);
   binding.UnloadTimerLibrary();
+  // A table without the registrations lists no software device.
+  auto bare = std::make_shared<CBuiltInTimerModule>(clock, false);
+  ASSERT_TRUE(binding.BindTimerLibrary(
+      std::make_shared<CModuleWithGaps>(bare, std::set<std::string>{"RegisterCustomMidiOutGetNumDevsProc"}), nullptr));
+  EXPECT_EQ(binding.MidiOutGetNumDevs(), 0u);
+  binding.UnloadTimerLibrary();
   SetSoftwareMidiOutProcs(previous);
+}
+
+TEST(TimerLibraryBinding, PlaybackWindowLoadsTheProgramsLibraryOnce) {
+  std::vector<TSentWord> sent;
+  CRecordingPlayback playback(&sent);
+  EXPECT_TRUE(playback.LoadTimerLibrary());
+  EXPECT_TRUE(GetTimerLibraryBinding().IsLoaded());
+  EXPECT_NE(GetTimerLibraryBinding().AllocCircularBuffer(4096), 0u);
+  GetTimerLibraryBinding().UnloadTimerLibrary();
+  EXPECT_FALSE(playback.LoadTimerLibrary()) << "never loaded again";
 }
 
 }  // namespace
