@@ -12,13 +12,27 @@ constexpr uint32_t kCommandBit = 0x80000000u;
 uint32_t CommandOf(uint32_t word) { return word >> 24; }
 uint32_t Low24(uint32_t word) { return word & 0xFFFFFFu; }
 
-// Floor division for the clock's arithmetic, which may run below zero.
-int64_t FloorDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+// a * b / c rounded down (or up), in 128 bits so that far times and slow
+// tempos cannot overflow, saturated to 64 bits.
+int64_t Saturate(__int128 value) {
+  constexpr __int128 kMax = INT64_MAX;
+  constexpr __int128 kMin = INT64_MIN;
+  return static_cast<int64_t>(value > kMax ? kMax : value < kMin ? kMin : value);
 }
 
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+int64_t MulDivFloor(int64_t a, int64_t b, int64_t c) {
+  const __int128 n = static_cast<__int128>(a) * b;
+  __int128 q = n / c;
+  if (n % c != 0 && ((n < 0) != (c < 0))) --q;
+  return Saturate(q);
+}
+
+int64_t MulDivCeil(int64_t a, int64_t b, int64_t c) {
+  const __int128 n = static_cast<__int128>(a) * b;
+  __int128 q = n / c;
+  if (n % c != 0 && ((n < 0) == (c < 0))) ++q;
+  return Saturate(q);
+}
 
 uint32_t TargetKey(uint32_t port, uint32_t channel) { return (port & 0x7F) << 4 | (channel & 0xF); }
 
@@ -66,15 +80,15 @@ void CTimerLibrary::Shutdown() {
 
 int64_t CTimerLibrary::TickAtLocked(int64_t micros) const {
   const TClockState& s = m_state;
-  const int64_t elapsed = micros - s.anchorMicros;
-  const int64_t ticks = FloorDiv(elapsed * s.division * s.fast, int64_t{s.tempo} * s.slow);
-  return s.anchorTick + s.direction * ticks;
+  const int64_t ticks = MulDivFloor(micros - s.anchorMicros, int64_t{s.division} * s.fast, int64_t{s.tempo} * s.slow);
+  return Saturate(static_cast<__int128>(s.anchorTick) + s.direction * static_cast<__int128>(ticks));
 }
 
 int64_t CTimerLibrary::MicrosAtTickLocked(int64_t tick) const {
   const TClockState& s = m_state;
-  const int64_t ticks = (tick - s.anchorTick) * s.direction;
-  return s.anchorMicros + CeilDiv(ticks * s.tempo * s.slow, int64_t{s.division} * s.fast);
+  const int64_t ticks = Saturate((static_cast<__int128>(tick) - s.anchorTick) * s.direction);
+  const int64_t micros = MulDivCeil(ticks, int64_t{s.tempo} * s.slow, int64_t{s.division} * s.fast);
+  return Saturate(static_cast<__int128>(s.anchorMicros) + micros);
 }
 
 void CTimerLibrary::AnchorLocked(int64_t tick, int64_t micros) {

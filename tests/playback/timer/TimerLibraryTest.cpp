@@ -139,6 +139,16 @@ TEST_F(TimerBuffer, RecordWhoseTimeHasPassedPlaysAtOnce) {
   EXPECT_EQ(SoftwareDeviceLog().Take(), std::vector<uint32_t>{kNoteOn});
 }
 
+TEST_F(TimerBuffer, FarTimesAtTheSlowestRateWaitWithoutOverflow) {
+  Start(0);
+  binding.MidiMessage(0x89u << 24 | 0xFFFFFFu, static_cast<uint32_t>(-1));
+  binding.MidiMessage(0x9Du << 24 | 100u << 12 | 300u, static_cast<uint32_t>(-1));
+  Put(0x7FFFFFFFu, kNoteOn);
+  clock.Advance(3600LL * 1000000);
+  EXPECT_TRUE(SoftwareDeviceLog().Take().empty());
+  EXPECT_EQ(module->Library().ClockTime(), 3600LL * 1000000 * 120 / (0xFFFFFF * 3LL));
+}
+
 TEST_F(TimerBuffer, FullBufferRefusesPut) {
   const TBufferHandle small = binding.AllocCircularBuffer(2);
   const TTimerEvent record{1, kNoteOn, 0, 0, 0};
