@@ -96,7 +96,9 @@ int CTimerLibraryBinding::StartTimer(int32_t playFlag, int32_t barMs, int32_t be
 void CTimerLibraryBinding::StopTimer() { TIMER_DO(StopTimer); }
 void CTimerLibraryBinding::EnableSound(uint32_t outputMask) { TIMER_DO(EnableSound, outputMask); }
 void CTimerLibraryBinding::AllNotesOff() { TIMER_DO(AllNotesOff); }
-int CTimerLibraryBinding::MidiMessage(uint32_t word, uint32_t parameter) { TIMER_CALL(MidiMessage, 0, word, parameter); }
+int CTimerLibraryBinding::MidiMessage(uint32_t word, uint32_t parameter) {
+  TIMER_CALL(MidiMessage, 0, word, parameter);
+}
 
 int CTimerLibraryBinding::GoToTime(int32_t time, TTimerWindow window, TBufferHandle buffer, int32_t reserved) {
   TIMER_CALL(GoToTime, 0, time, window, buffer, reserved);
@@ -116,12 +118,18 @@ bool CTimerLibraryBinding::StartEcho(uint32_t inputMask, uint32_t outputMask) {
 
 bool CTimerLibraryBinding::StopEcho() { return m_entries.StopEcho && m_entries.StopEcho() == 1; }
 
-TBufferHandle CTimerLibraryBinding::AllocCircularBuffer(int32_t capacity) { TIMER_CALL(AllocCircularBuffer, 0, capacity); }
+TBufferHandle CTimerLibraryBinding::AllocCircularBuffer(int32_t capacity) {
+  TIMER_CALL(AllocCircularBuffer, 0, capacity);
+}
 void CTimerLibraryBinding::ClearCircularBuffer(TBufferHandle buffer) { TIMER_DO(ClearCircularBuffer, buffer); }
 void CTimerLibraryBinding::FreeCircularBuffer(TBufferHandle buffer) { TIMER_DO(FreeCircularBuffer, buffer); }
 int CTimerLibraryBinding::IsBufFull(TBufferHandle buffer) { TIMER_CALL(IsBufFull, 1, buffer); }
-int CTimerLibraryBinding::PutEvent(TBufferHandle buffer, const TTimerEvent* record) { TIMER_CALL(PutEvent, 0, buffer, record); }
-int CTimerLibraryBinding::GetEvent(TBufferHandle buffer, TTimerEvent* record) { TIMER_CALL(GetEvent, 0, buffer, record); }
+int CTimerLibraryBinding::PutEvent(TBufferHandle buffer, const TTimerEvent* record) {
+  TIMER_CALL(PutEvent, 0, buffer, record);
+}
+int CTimerLibraryBinding::GetEvent(TBufferHandle buffer, TTimerEvent* record) {
+  TIMER_CALL(GetEvent, 0, buffer, record);
+}
 void CTimerLibraryBinding::CBufSetDir(TBufferHandle buffer, int direction) { TIMER_DO(CBufSetDir, buffer, direction); }
 
 void CTimerLibraryBinding::SetPending_WM_PERIOD(TBufferHandle buffer, int pending) {

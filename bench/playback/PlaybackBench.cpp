@@ -31,7 +31,9 @@ void Report(benchmark::State& state, std::vector<int64_t> lateness) {
     return;
   }
   std::sort(lateness.begin(), lateness.end());
-  const auto at = [&](double q) { return static_cast<double>(lateness[static_cast<size_t>(q * (lateness.size() - 1))]); };
+  const auto at = [&](double q) {
+    return static_cast<double>(lateness[static_cast<size_t>(q * (lateness.size() - 1))]);
+  };
   state.counters["median_us"] = at(0.5);
   state.counters["p95_us"] = at(0.95);
   state.counters["p99_us"] = at(0.99);

@@ -18,7 +18,8 @@ struct CMidiInDevices::TInput {
   std::unique_ptr<RtMidiIn> port;
 };
 
-CMidiInDevices::CMidiInDevices(bool useAlsa, TSink sink) : m_useAlsa(useAlsa && HasAlsaSequencer()), m_sink(std::move(sink)) {}
+CMidiInDevices::CMidiInDevices(bool useAlsa, TSink sink)
+    : m_useAlsa(useAlsa && HasAlsaSequencer()), m_sink(std::move(sink)) {}
 
 CMidiInDevices::~CMidiInDevices() { Open(0); }
 

@@ -94,10 +94,10 @@ uint32_t CMidiOutDevices::Refresh() {
     }
     fresh.push_back(std::move(device));
   }
-  const bool same = std::equal(fresh.begin(), fresh.end(), m_devices.begin(), m_devices.end(),
-                               [](const auto& a, const auto& b) {
-                                 return a->name == b->name && a->software == b->software && a->index == b->index;
-                               });
+  const bool same =
+      std::equal(fresh.begin(), fresh.end(), m_devices.begin(), m_devices.end(), [](const auto& a, const auto& b) {
+        return a->name == b->name && a->software == b->software && a->index == b->index;
+      });
   if (same) return Count();
   const uint32_t mask = m_enabledMask;
   CloseAll();

@@ -188,8 +188,8 @@ class CTimerLibrary {
   TTimerWindow m_window = nullptr;
 
   TTimerData m_timer;
-  bool m_armed = false;     // timer data set: the thread serves the play buffer
-  bool m_running = false;   // the clock moves
+  bool m_armed = false;    // timer data set: the thread serves the play buffer
+  bool m_running = false;  // the clock moves
   bool m_stopThread = false;
   std::thread m_thread;
   TClockState m_state;
@@ -200,10 +200,10 @@ class CTimerLibrary {
   bool m_endPosted = false;
 
   uint32_t m_enabledMask = 0;
-  std::map<uint32_t, uint32_t> m_targetFlags;  // (port << 4 | channel) -> flags of 0x81
-  std::map<uint32_t, uint32_t> m_targetSounds; // the same for 0x82
-  std::map<uint32_t, uint32_t> m_portVolumes;  // (command << 8 | port) -> value of 0x83 to 0x85
-  std::map<uint32_t, uint32_t> m_keptCommands; // command -> last value of 0x8a to 0x93, 0x97
+  std::map<uint32_t, uint32_t> m_targetFlags;   // (port << 4 | channel) -> flags of 0x81
+  std::map<uint32_t, uint32_t> m_targetSounds;  // the same for 0x82
+  std::map<uint32_t, uint32_t> m_portVolumes;   // (command << 8 | port) -> value of 0x83 to 0x85
+  std::map<uint32_t, uint32_t> m_keptCommands;  // command -> last value of 0x8a to 0x93, 0x97
 
   bool m_recording = false;
   bool m_waitFirst = false;
@@ -211,7 +211,7 @@ class CTimerLibrary {
   int32_t m_recordEnd = -1;
   uint32_t m_recordInputs = 0;  // bit d: input device d
   bool m_echo = false;
-  uint32_t m_echoInputs = 0;    // bit d: input device d
+  uint32_t m_echoInputs = 0;  // bit d: input device d
   uint32_t m_echoOutputs = 0;
   // Last: its RtMidi threads call into the members above until it is gone.
   std::unique_ptr<CMidiInDevices> m_inputs;

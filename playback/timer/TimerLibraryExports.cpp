@@ -64,7 +64,9 @@ void DisableSound() {
   if (Lib()) Lib()->DisableSound();
 }
 
-int StartNote(uint32_t word, uint32_t outputMask) { return Lib() ? Lib()->MidiMessage(word & 0x7FFFFFFFu, outputMask) : 0; }
+int StartNote(uint32_t word, uint32_t outputMask) {
+  return Lib() ? Lib()->MidiMessage(word & 0x7FFFFFFFu, outputMask) : 0;
+}
 
 int StopNote(uint32_t word, uint32_t outputMask) {
   // The note-off of the same note: velocity 0 ends it on every receiver.
@@ -127,15 +129,13 @@ int GetEvent(TBufferHandle buffer, TTimerEvent* record) {
 }
 
 int32_t GetNextTime(TBufferHandle buffer) {
-  return OnBuffer(buffer, -1, [](CTimerEventBuffer& b) {
-    return b.Front() ? static_cast<int32_t>(b.Front()->time) : -1;
-  });
+  return OnBuffer(buffer, -1,
+                  [](CTimerEventBuffer& b) { return b.Front() ? static_cast<int32_t>(b.Front()->time) : -1; });
 }
 
 int32_t GetLastPutTime(TBufferHandle buffer) {
-  return OnBuffer(buffer, -1, [](CTimerEventBuffer& b) {
-    return b.LastPut() ? static_cast<int32_t>(b.LastPut()->time) : -1;
-  });
+  return OnBuffer(buffer, -1,
+                  [](CTimerEventBuffer& b) { return b.LastPut() ? static_cast<int32_t>(b.LastPut()->time) : -1; });
 }
 
 int GetLastPutEvent(TBufferHandle buffer, TTimerEvent* record) {

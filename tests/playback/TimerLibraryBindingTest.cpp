@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "playback/TimerCommands.h"
 #include "playback/RecordingPlaybackEngine.h"
+#include "playback/TimerCommands.h"
 #include "playback/TimerLibraryBinding.h"
 #include "playback/timer/SoftwareDeviceFixture.h"
 

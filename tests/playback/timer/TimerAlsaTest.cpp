@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <RtMidi.h>
+#include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <cstring>

@@ -190,8 +190,8 @@ TEST_F(TimerDevices, MessagesReachTheEnabledSoftwareDevice) {
   binding.EnableSound(0x2);
   EXPECT_EQ(SoftwareDeviceLog().opens, 1);
   binding.MidiMessage(kNoteOn, 0x2);
-  binding.MidiMessage(kNoteOn, 0x4);                 // not its port
-  binding.MidiMessage(0x00403C90u, 0x1);             // port 0, the mapper: the first device
+  binding.MidiMessage(kNoteOn, 0x4);                  // not its port
+  binding.MidiMessage(0x00403C90u, 0x1);              // port 0, the mapper: the first device
   binding.MidiMessage(0x9Eu << 24 | 0x403C90u, 0x2);  // a note played at once
   EXPECT_EQ(SoftwareDeviceLog().Take(), (std::vector<uint32_t>{kNoteOn, 0x00403C90u, 0x403C90u}));
   binding.EnableSound(0x4);
@@ -211,8 +211,8 @@ TEST_F(TimerDevices, AllNotesOffSendsController123OnSixteenChannels) {
 TEST_F(TimerDevices, TargetFlagsKeepBufferedPanAndVolumeFromAChannel) {
   Start(0);
   binding.MidiMessage(0x81u << 24 | 1u << 16 | 2u << 12 | 0x4u, 0);  // port 1, channel 2: pan blocked
-  Put(1, 0x01400AB2u);  // controller 10 on channel 2
-  Put(1, 0x014007B2u);  // controller 7 on channel 2
+  Put(1, 0x01400AB2u);                                               // controller 10 on channel 2
+  Put(1, 0x014007B2u);                                               // controller 7 on channel 2
   AdvanceTicks(1);
   EXPECT_EQ(SoftwareDeviceLog().Take(), std::vector<uint32_t>{0x014007B2u});
 }
