@@ -71,21 +71,61 @@ void RegisterCustomMidiOutSetVolumeProc(TCustomMidiOutVolumeProc proc);
 
 }  // namespace rv5timer
 
-// The exports in lookup order: X(name) for each.
-#define TIMER_LIBRARY_EXPORTS(X)                                                                                       \
-  X(InitializeDll)                                                                                                     \
-  X(BeforeFreeDll) X(SetTimerData) X(StartTimer) X(StopTimer) X(EnableSound) X(DisableSound) X(StartNote) X(StopNote)  \
-      X(AllNotesOff) X(MidiMessage) X(GoToTime) X(StopRecord) X(StartRecord) X(StartEcho) X(StopEcho)                  \
-          X(AllocCircularBuffer) X(ClearCircularBuffer) X(FreeCircularBuffer) X(IsBufFull) X(IsBufEmpty) X(PutEvent)   \
-              X(GetEvent) X(GetNextTime) X(GetLastPutTime) X(GetLastPutEvent) X(ChangeDir) X(CBufGetDir) X(CBufSetDir) \
-                  X(IsPending_WM_PERIOD) X(IsPending_WM_TAKENEVENT) X(IsPending_WM_INPUTEVENT) X(SetPending_WM_PERIOD) \
-                      X(SetPending_WM_TAKENEVENT) X(SetPending_WM_INPUTEVENT) X(MidiOutGetNumDevs)                     \
-                          X(MidiOutGetDevCapsA) X(MidiOutOpen) X(MidiOutClose) X(MidiOutReset) X(MidiOutShortMsg)      \
-                              X(MidiOutGetVolume) X(MidiOutSetVolume) X(RegisterCustomMidiOutGetNumDevsProc)           \
-                                  X(RegisterCustomMidiOutGetDevCapsAProc) X(RegisterCustomMidiOutOpenProc)             \
-                                      X(RegisterCustomMidiOutCloseProc) X(RegisterCustomMidiOutResetProc)              \
-                                          X(RegisterCustomMidiOutShortMsgProc) X(RegisterCustomMidiOutGetVolumeProc)   \
-                                              X(RegisterCustomMidiOutSetVolumeProc)
+// The 51 exports in lookup order: X(name) for each.
+// clang-format off
+#define TIMER_LIBRARY_EXPORTS(X) \
+  X(InitializeDll) \
+  X(BeforeFreeDll) \
+  X(SetTimerData) \
+  X(StartTimer) \
+  X(StopTimer) \
+  X(EnableSound) \
+  X(DisableSound) \
+  X(StartNote) \
+  X(StopNote) \
+  X(AllNotesOff) \
+  X(MidiMessage) \
+  X(GoToTime) \
+  X(StopRecord) \
+  X(StartRecord) \
+  X(StartEcho) \
+  X(StopEcho) \
+  X(AllocCircularBuffer) \
+  X(ClearCircularBuffer) \
+  X(FreeCircularBuffer) \
+  X(IsBufFull) \
+  X(IsBufEmpty) \
+  X(PutEvent) \
+  X(GetEvent) \
+  X(GetNextTime) \
+  X(GetLastPutTime) \
+  X(GetLastPutEvent) \
+  X(ChangeDir) \
+  X(CBufGetDir) \
+  X(CBufSetDir) \
+  X(IsPending_WM_PERIOD) \
+  X(IsPending_WM_TAKENEVENT) \
+  X(IsPending_WM_INPUTEVENT) \
+  X(SetPending_WM_PERIOD) \
+  X(SetPending_WM_TAKENEVENT) \
+  X(SetPending_WM_INPUTEVENT) \
+  X(MidiOutGetNumDevs) \
+  X(MidiOutGetDevCapsA) \
+  X(MidiOutOpen) \
+  X(MidiOutClose) \
+  X(MidiOutReset) \
+  X(MidiOutShortMsg) \
+  X(MidiOutGetVolume) \
+  X(MidiOutSetVolume) \
+  X(RegisterCustomMidiOutGetNumDevsProc) \
+  X(RegisterCustomMidiOutGetDevCapsAProc) \
+  X(RegisterCustomMidiOutOpenProc) \
+  X(RegisterCustomMidiOutCloseProc) \
+  X(RegisterCustomMidiOutResetProc) \
+  X(RegisterCustomMidiOutShortMsgProc) \
+  X(RegisterCustomMidiOutGetVolumeProc) \
+  X(RegisterCustomMidiOutSetVolumeProc)
+// clang-format on
 
 // A loaded library as the binding sees it: its exports by name.
 class ITimerLibraryModule {
