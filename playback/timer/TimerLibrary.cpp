@@ -84,6 +84,11 @@ int64_t CTimerLibrary::TickAtLocked(int64_t micros) const {
   return Saturate(static_cast<__int128>(s.anchorTick) + s.direction * static_cast<__int128>(ticks));
 }
 
+int64_t CTimerLibrary::CurrentTickLocked(int64_t now) const {
+  // A clock that does not run stands on its anchor.
+  return m_running ? TickAtLocked(now) : m_state.anchorTick;
+}
+
 int64_t CTimerLibrary::MicrosAtTickLocked(int64_t tick) const {
   const TClockState& s = m_state;
   const int64_t ticks = Saturate((static_cast<__int128>(tick) - s.anchorTick) * s.direction);
@@ -98,7 +103,7 @@ void CTimerLibrary::AnchorLocked(int64_t tick, int64_t micros) {
 
 void CTimerLibrary::SetTempoFromLocked(int32_t tempo, int64_t fromTick, int64_t now) {
   if (tempo <= 0) return;
-  const int64_t current = TickAtLocked(now);
+  const int64_t current = CurrentTickLocked(now);
   const bool ahead = m_state.direction >= 0 ? fromTick <= current : fromTick >= current;
   const bool reached = m_state.direction >= 0 ? fromTick >= m_state.anchorTick : fromTick <= m_state.anchorTick;
   if (m_running && ahead && reached) {
@@ -119,7 +124,7 @@ void CTimerLibrary::ResetStateLocked(int64_t now) {
 
 int32_t CTimerLibrary::ClockTime() {
   std::lock_guard lock(m_mutex);
-  return static_cast<int32_t>(m_running ? TickAtLocked(m_clock.Read().micros) : m_state.anchorTick);
+  return static_cast<int32_t>(CurrentTickLocked(m_clock.Read().micros));
 }
 
 bool CTimerLibrary::IsRunning() {
@@ -251,7 +256,7 @@ void CTimerLibrary::PostNoticesLocked(CTimerEventBuffer& buffer, int64_t now) {
     buffer.takenPending = true;
     m_takenWaiting = false;
   }
-  const int64_t tick = m_running ? TickAtLocked(now) : m_state.anchorTick;
+  const int64_t tick = CurrentTickLocked(now);
   if (tick != m_lastPostedTick && !buffer.periodPending) {
     m_window->Post(WM_PERIOD, 0, static_cast<int32_t>(tick));
     buffer.periodPending = true;
@@ -327,7 +332,7 @@ void CTimerLibrary::ApplyCommandLocked(uint32_t word, uint32_t parameter, int64_
     case 0x88: {
       const int32_t division = static_cast<int32_t>(Low24(word) >> 10);
       if (division > 0) {
-        AnchorLocked(m_running ? TickAtLocked(now) : m_state.anchorTick, now);
+        AnchorLocked(CurrentTickLocked(now), now);
         m_state.division = division;
       }
       break;
@@ -335,7 +340,7 @@ void CTimerLibrary::ApplyCommandLocked(uint32_t word, uint32_t parameter, int64_
     case 0x89: {
       const int32_t tempo = static_cast<int32_t>(Low24(word));
       const int32_t from = static_cast<int32_t>(parameter);
-      SetTempoFromLocked(tempo, from < 0 ? (m_running ? TickAtLocked(now) : m_state.anchorTick) : from, now);
+      SetTempoFromLocked(tempo, from < 0 ? CurrentTickLocked(now) : from, now);
       break;
     }
     case 0x98:
@@ -359,7 +364,7 @@ void CTimerLibrary::ApplyCommandLocked(uint32_t word, uint32_t parameter, int64_
     }
     case 0x9d: {
       const auto factor = [](uint32_t value) { return std::clamp<int32_t>(static_cast<int32_t>(value), 100, 300); };
-      const int64_t tick = m_running ? TickAtLocked(now) : m_state.anchorTick;
+      const int64_t tick = CurrentTickLocked(now);
       AnchorLocked(tick, now);
       m_state.fast = factor((word >> 12) & 0xFFF);
       m_state.slow = factor(word & 0xFFF);
@@ -445,7 +450,7 @@ void CTimerLibrary::SetDirection(TBufferHandle handle, int direction) {
   buffer->direction = wanted;
   if (m_armed && handle == m_timer.buffer && m_state.direction != wanted) {
     const int64_t now = m_clock.Read().micros;
-    AnchorLocked(m_running ? TickAtLocked(now) : m_state.anchorTick, now);
+    AnchorLocked(CurrentTickLocked(now), now);
     m_state.direction = wanted;
   }
 }

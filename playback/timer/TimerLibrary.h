@@ -175,6 +175,7 @@ class CTimerLibrary {
   void UpdateInputs();
 
   int64_t TickAtLocked(int64_t micros) const;
+  int64_t CurrentTickLocked(int64_t now) const;
   int64_t MicrosAtTickLocked(int64_t tick) const;
   void AnchorLocked(int64_t tick, int64_t micros);
   void SetTempoFromLocked(int32_t tempo, int64_t fromTick, int64_t now);

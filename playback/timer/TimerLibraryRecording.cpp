@@ -83,7 +83,7 @@ void CTimerLibrary::RecordInputLocked(uint32_t device, uint32_t word, int64_t no
   }
   CTimerEventBuffer* buffer = FindLocked(m_recordBuffer);
   if (!buffer) return;
-  const int64_t tick = m_running ? TickAtLocked(now) : m_state.anchorTick;
+  const int64_t tick = CurrentTickLocked(now);
   if (m_recordEnd >= 0 && tick > m_recordEnd) return;
   buffer->Put({static_cast<uint32_t>(tick), (word & 0xFFFFFFu) | (device & 0xFF) << 24, 0, 0, 0});
   if (m_window && !buffer->inputPending) {

@@ -171,7 +171,13 @@ TEST_F(TimerBuffer, WithoutARunningClockRecordsPlayAsTheyArePut) {
   Put(900, kNoteOn);
   clock.Advance(0);
   EXPECT_EQ(SoftwareDeviceLog().Take(), std::vector<uint32_t>{kNoteOn});
+  // The clock stands still, also when the tempo changes.
+  clock.Advance(1000000);
+  binding.MidiMessage(0x89u << 24 | 250000u, static_cast<uint32_t>(-1));
+  clock.Advance(1000000);
   EXPECT_EQ(module->Library().ClockTime(), 100);
+  EXPECT_EQ(binding.GoToTime(40, &window, buffer, 0), 1);
+  EXPECT_EQ(module->Library().ClockTime(), 40);
 }
 
 TEST_F(TimerDevices, SoftwareDeviceIsListedWhileItsCountSaysOne) {
