@@ -11,6 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # image library
   libtiff-dev cimg-dev
+  # MIDI output and input on the ALSA sequencer
+  librtmidi-dev
 )
 
 missing=()
