@@ -24,7 +24,13 @@
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/StaveTable.h"
+#include "editing/undo/UndoHistory.h"
+#include "notation/BarlineChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 
@@ -415,4 +421,59 @@ TEST_F(RecognitionDriver, WorkersThatCannotStartAreNotWaitedFor) {
   }
   EXPECT_EQ(attempts.size(), 4u);
   EXPECT_EQ(responder.busy, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(RecognitionDriver, RecognisedPagesMergeIntoTheNewScoreAsOneStep) {
+  PageRun run;
+  run.AddPage("a.tif", 1, 1200, 1800);
+  run.AddPage("a.tif", 2, 1200, 1800);
+  run.list.AddTail(std::make_unique<CRecogItem>("unreadable.tif", 1));
+  run.AddPage("b.tif", 1, 1200, 1800);
+  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+    FillSystems(staves, {2, 3, 3});
+    return 1;
+  });
+  EXPECT_EQ(run.Start(1), 1);
+
+  // The second page continues the first page's part; the page after the
+  // skipped entry starts a part of its own.
+  ASSERT_EQ(run.score->GetPartCount(), 2);
+  const CPart& first = *run.score->GetPartAt(0);
+  const CSystemManager& grid = *first.GetGrid();
+  EXPECT_EQ(grid.GetSystemCount(), 6);
+  EXPECT_EQ(grid.CountRegularStaves(), 3);
+  EXPECT_EQ(first.GetLayout().Setups.size(), 2u);
+  EXPECT_EQ(grid.GetSystem(4)->GetMeasure(2)->GetPageImageRect().pageIndex, 1);
+  EXPECT_EQ(grid.GetSystem(4)->GetLeftBarline(), grid.GetSystem(3)->GetRightBarline());
+  EXPECT_EQ(grid.GetSystem(5)->GetRightBarline()->GetBarNumber(), 7);
+  EXPECT_EQ(run.score->GetPartAt(1)->GetGrid()->GetSystemCount(), 3);
+  EXPECT_EQ(run.StoredPages(), (std::set<std::pair<std::string, int32_t>>{{"a.tif", 1}, {"a.tif", 2}, {"b.tif", 1}}));
+
+  // Every object of the score has a fresh id of its own.
+  CScoreObjectList objects;
+  run.score->Collect(objects);
+  std::set<uint32_t> ids;
+  for (const CScoreObject* object : objects) {
+    EXPECT_NE(object->GetId(), 0u);
+    EXPECT_LE(object->GetId(), *run.doc.GetIdCounter());
+    ids.insert(object->GetId());
+  }
+  EXPECT_EQ(ids.size(), objects.size());
+
+  TRecogSummary summary;
+  run.driver->CollectStatistics(summary);
+  EXPECT_EQ(summary.systems, 9);
+  EXPECT_EQ(summary.pages, 3);
+  EXPECT_EQ(summary.largestStaves, 3);
+  EXPECT_EQ(summary.largestCount, 6);
+  EXPECT_EQ(summary.largestPage, 1);
+  EXPECT_EQ(summary.smallestStaves, 2);
+  EXPECT_EQ(summary.smallestCount, 3);
+  EXPECT_EQ(summary.smallestPage, 1);
+
+  // The assembly is one step: undoing it takes the recognised mark back.
+  EXPECT_EQ(run.score->GetParam(0), 1);
+  ASSERT_EQ(run.doc.GetUndoHistory().GetUndoCount(), 1u);
+  EXPECT_TRUE(run.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(run.score->GetParam(0), 0);
 }
