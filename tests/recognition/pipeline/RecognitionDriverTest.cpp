@@ -25,6 +25,7 @@
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
+#include "score/file/ScoreFileTestSupport.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "editing/undo/UndoHistory.h"
 #include "notation/BarlineChunk.h"
@@ -470,6 +471,17 @@ TEST_F(RecognitionDriver, RecognisedPagesMergeIntoTheNewScoreAsOneStep) {
   EXPECT_EQ(summary.smallestStaves, 2);
   EXPECT_EQ(summary.smallestCount, 3);
   EXPECT_EQ(summary.smallestPage, 1);
+
+  // Saved and opened again, the score is the same.
+  const std::vector<uint8_t> saved = ScoreBytes(*run.score);
+  FileDocument loaded;
+  ASSERT_EQ(LoadBytes(loaded, saved), EZidLoadResult::kLoaded);
+  EXPECT_EQ(DescribeScore(*loaded.doc.GetScore()), DescribeScore(*run.score));
+  CPart& reopened = *loaded.doc.GetScore()->GetPartAt(0);
+  EXPECT_EQ(reopened.GetGrid()->GetSystem(4)->GetMeasure(2)->GetPageImageRect().pageIndex, 1);
+  EXPECT_EQ(reopened.GetGrid()->GetSystem(4)->GetMeasure(2)->GetPageImageRect().top, 1000);
+  EXPECT_EQ(reopened.GetLayout().Setups, first.GetLayout().Setups);
+  EXPECT_EQ(reopened.GetPageImages().GetCount(), 2);
 
   // The assembly is one step: undoing it takes the recognised mark back.
   EXPECT_EQ(run.score->GetParam(0), 1);
