@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
 #include "images/ImageFixtures.h"
 #include "images/library/ImageRec.h"
 #include "recognition/localise/LocPage.h"
@@ -16,7 +18,12 @@
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
 
 using namespace fixtures;
 
@@ -198,4 +205,41 @@ TEST_F(PageRecognizer, OssiasJoinTheStaveTableUntilItIsFull) {
   EXPECT_EQ(table.staves[2].ossiaMark, 0);
   EXPECT_EQ(counter, 1);
   SetOssiaCheck({});
+}
+
+TEST_F(PageRecognizer, WithTheOssiaOptionOssiasFoundInMeasuresJoinThePart) {
+  IPropertiesOwner app;
+  app.CreateSettingsSet(false);
+  app.DeclareBool(529, false, true);
+  IPropertiesOwner* before = SetAppSettings(&app);
+  Rig rig;
+  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+    FillSystems(staves, {2});
+    return 1;
+  });
+  SetBarlineDetection([](CPageRecognizer&, TBarlineTable& barlines, TBarlineTable&) {
+    for (int j = 0; j < 2; ++j) barlines[j].Add(550, 0, 553, 0, 2);
+    return 1;
+  });
+  std::vector<int32_t> asked;
+  SetOssiaCheck([&asked](const TMeasureSpan& span, int32_t stave, TStaveRecord& ossia) {
+    asked.push_back(stave);
+    EXPECT_EQ(span.rect.left, 100);
+    EXPECT_EQ(span.rect.right, 550);
+    if (stave != 1) return false;
+    ossia = MakeStave(330, 5, 10, 300, 500);
+    return true;
+  });
+  EXPECT_EQ(rig.Recognise(), 1);
+  // Each stave's one measure is checked once.
+  EXPECT_EQ(asked, (std::vector<int32_t>{0, 1}));
+  const CSystemManager& grid = *rig.builder->GetPart()->GetGrid();
+  ASSERT_EQ(grid.GetStaffCount(), 3);
+  EXPECT_EQ(grid.GetStaff(1)->GetOssiaKind(), kOssiaAbove);
+  const CMeasure* ossia = grid.GetSystem(0)->GetMeasure(1);
+  EXPECT_TRUE(ossia->IsVisible());
+  EXPECT_EQ(ossia->GetParam(CMeasure::kParamLineDistance), 40 * 9144 / 300 / 4);
+  EXPECT_TRUE(grid.GetSystem(0)->GetMeasure(2)->IsVisible());
+  SetOssiaCheck({});
+  SetAppSettings(before);
 }
