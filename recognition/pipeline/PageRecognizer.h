@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "recognition/classifiers/EngineImage.h"
 #include "recognition/pipeline/BarlineTable.h"
 #include "recognition/pipeline/PageBitmap.h"
 #include "recognition/pipeline/RleImage.h"
@@ -20,6 +21,11 @@ struct TRecogJob;
 struct TRleRect;
 struct TStaffLines;
 struct TStaveTable;
+
+// One byte a pixel of the 1-bit page, row 0 at the top: 255 for paper and 0
+// for ink, whichever polarity the page has. Null when the bits do not hold
+// the page.
+morvane::ImagePtr PageBitmapToImage(const TPageBitmap& page, std::span<const uint8_t> bits);
 
 class CPageRecognizer {
  public:
@@ -39,6 +45,11 @@ class CPageRecognizer {
   // The symbols of the page, emitted into the page builder; nonzero on success.
   int16_t RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
                            CProgressTask* progress);
+
+  // The engine's images of the page: the job's grey page, and the 1-bit page
+  // of these bits (0 ink, 255 paper); null when the page has none.
+  morvane::ImagePtr MakeGreyImage(const TRecogJob& job) const;
+  morvane::ImagePtr MakeBilevelImage(std::span<const uint8_t> bits) const;
 
   // Page analysis. Finds the staves of the page from its bits into the stave
   // table, with the run-length page built first: 1 when the page could be

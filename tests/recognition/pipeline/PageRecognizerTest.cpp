@@ -243,3 +243,34 @@ TEST_F(PageRecognizer, WithTheOssiaOptionOssiasFoundInMeasuresJoinThePart) {
   SetOssiaCheck({});
   SetAppSettings(before);
 }
+
+TEST_F(PageRecognizer, EngineImagesHaveTheTopRowFirst) {
+  TPageBitmap page;
+  ASSERT_TRUE(DescribePageBitmap(10, 2, 4, page, 1));
+  std::vector<uint8_t> bits(8, 0);
+  bits[4] = 0x80;  // the top row, stored last: its first pixel set
+  for (uint16_t polarity : {1, 0}) {
+    page.polarity = polarity;
+    const morvane::ImagePtr image = PageBitmapToImage(page, bits);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 10);
+    EXPECT_EQ(image->height, 2);
+    // Paper is 255 and ink 0 whichever bit value means paper.
+    EXPECT_EQ(image->At(0, 0), polarity ? 255 : 0);
+    EXPECT_EQ(image->At(1, 0), polarity ? 0 : 255);
+    EXPECT_EQ(image->At(0, 1), polarity ? 0 : 255);
+  }
+  EXPECT_EQ(PageBitmapToImage(page, std::span<const uint8_t>(bits).first(7)), nullptr);
+
+  RecordPtr grey = MakeRecord(3, 2, kPixelGrey, 200);
+  ImageGetRow(grey.get(), 0)[1] = 7;
+  TRecogJob job{};
+  job.greyRecord = grey.get();
+  CPageRecognizer recogniser;
+  const morvane::ImagePtr copy = recogniser.MakeGreyImage(job);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->At(1, 0), 7);
+  EXPECT_EQ(copy->At(1, 1), 200);
+  job.greyRecord = nullptr;
+  EXPECT_EQ(recogniser.MakeGreyImage(job), nullptr);
+}
