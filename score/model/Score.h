@@ -157,6 +157,10 @@ class CScore : public CScoreObject {
   // False, with the file that was there kept, when the score cannot be
   // written whole.
   bool SaveZidFile(const std::string& path) const;
+  // The clean-up at the end of a recognition run, after the page scores
+  // were merged: every part completed (one progress step each) and laid out
+  // again, and a score in cut time gets its default tempo, all without undo.
+  void FinishRecognition(uint32_t value, CProgressTask* progress);
   // Column times, rhythm errors and grace placement of every measure.
   void UpdateAllSystemManagers();
   // Every staff's key signatures and clefs linked along its measures.

@@ -111,6 +111,10 @@ class CStaff : public CScoreObject {
   // Taken only when it names a template of the score's table.
   void SetInstrumentIndex(int32_t index);
   void SetStaffTemplate(CEditTransaction* transaction, int32_t index);
+  // How far a recognised staff reaches up into the one above it (layout
+  // units); the layout keeps the staves apart by it. Not stored.
+  int32_t GetOverlap() const { return m_overlap; }
+  void SetOverlap(int32_t overlap) { m_overlap = overlap; }
   uint32_t GetBracketFlags() const { return m_bracketFlags; }
   void SetBracketFlagsDirect(uint32_t flags) { m_bracketFlags = flags; }
   void SetBracketFlags(CEditTransaction* transaction, uint32_t flags);
@@ -147,6 +151,9 @@ class CStaff : public CScoreObject {
   CMeasure* RemoveMeasureAt(int32_t column, bool keepSlot);
   // Empties every slot holding the measure, without touching the measure.
   void ForgetMeasure(const CMeasure* measure);
+  // Takes over the other staff's measures behind its own and its spans; the
+  // other staff is left empty.
+  void AppendStaff(CStaff& other);
   // Sizes the slots to the columns of the part and fills every empty slot:
   // from the column when it holds a measure for this staff, else with a new
   // measure.
@@ -201,6 +208,7 @@ class CStaff : public CScoreObject {
   std::string m_name;
   std::string m_abbreviation;
   uint32_t m_bracketFlags = kDefaultBracketFlags;
+  int32_t m_overlap = 0;
   std::array<TStaffVoiceRecord, kVoices> m_voices{};
   std::array<CMidiInstrument*, kVoices> m_voiceInstruments{};
   TPercussionMaps m_percussionMaps;
