@@ -6,7 +6,6 @@
 #include "notation/MetaEvChunk.h"
 #include "notation/RestChunk.h"
 #include "score/MeasureTestSupport.h"
-#include "score/file/StoredRecordObject.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Tags.h"
 
@@ -44,6 +43,7 @@ void WriteChunkRecord(CZidWriter& w, const char (&tag)[5], uint32_t id, uint32_t
   if (MakeTag(tag) == tags::kClef) {
     for (uint8_t byte : {1, 0, 0}) w.WriteU8(byte);
   }
+  if (tag[3] == '[' || tag[3] == ']') w.WriteU32(0);  // the span
   w.EndRecord();
 }
 
@@ -188,10 +188,11 @@ TEST(MeasureRecord, ChunksAtEqualPositionsKeepTheirStoredOrder) {
 
 TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   CZidWriter w;
-  // Chunk ids: 30 names nothing, 31 a raw record of a chunk tag, 32 a measure,
+  // Chunk ids: 30 names nothing, 31 a chunk of a kind not built that names
+  // another measure, 32 a measure,
   // 33 a chunk listed twice, 34 a chunk that names another measure.
   w.BeginRecord(tags::kMeasure, 1);
-  w.WriteU32(31);  // bar column: a raw record
+  w.WriteU32(31);  // bar column: a chunk
   w.WriteU32(41);  // staff: nothing
   w.WriteU32(32);  // key signature: a measure
   for (int i = 0; i < 2; ++i) w.WriteU32(0);
@@ -203,7 +204,8 @@ TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   w.WriteIdVector({30, 31, 32, 33, 33, 34});
   w.EndRecord();
   w.BeginRecord(MakeTag("text"), 31);
-  w.WriteU32(1);
+  w.WriteU32(99);
+  w.WriteU32(0);
   w.EndRecord();
   WriteMeasureRecord(w, 32, 585);
   WriteChunkRecord(w, "clef", 33, 1, 0);
