@@ -73,7 +73,8 @@ TEST(ScoreFile, ASavedScoreLoadsBackWholeAndSavesToTheSameBytes) {
   EXPECT_NE(description.find("sig 3/4 own"), std::string::npos);
   EXPECT_NE(description.find("v1:rest3.0"), std::string::npos);
   EXPECT_NE(description.find("v0:stem4.1"), std::string::npos);
-  EXPECT_NE(description.find("head 88000 head 88004"), std::string::npos);
+  EXPECT_NE(description.find("head 88000 acc"), std::string::npos);
+  EXPECT_NE(description.find("head 88004 acc"), std::string::npos);
   EXPECT_NE(description.find("own key"), std::string::npos);
   EXPECT_EQ(loaded.doc.GetProperties()->GetPropInt(8242), 5);
   EXPECT_TRUE(loaded.doc.GetProperties()->GetSettingBool(8252));
