@@ -126,11 +126,14 @@ void BuildTrebleStaff(FileDocument& d) {
   rest->SetDots(1);
   c1->SetLyricText(nullptr, 0, "la", TVerticalText::kHyphen);
   c1->SetLyricText(nullptr, 1, "lu", TVerticalText::kPlain);
-  // The arpeggio's and the dynamic's own fields are kept as read until their
-  // payloads are built: made in memory, they take what a load gives them.
+  // The arpeggio's own fields are kept as read until its payload is built:
+  // made in memory, it takes what a load gives it.
   c1->SetArpeggio(new CArpeggioChunk(d.doc.NewObjectId(), false));
-  auto* dynamic = new CDynaSymbolChunk(d.doc.NewObjectId(), 0);
+  auto* dynamic = new CDynaSymbolChunk(d.doc.NewObjectId(), 5);
   dynamic->SetPosition(0x800);
+  dynamic->SetVolume(96);
+  dynamic->SetCode(0x8801200);
+  dynamic->SetUncommonName("fp");
   first->AddChunk(dynamic);
 
   // A grace column before a dotted quarter, an eighth, then G sharp 4 tied
@@ -369,7 +372,8 @@ void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk, const CPlaces&
   } else if (const auto* column = dynamic_cast<const CVerticalEventChunk*>(&chunk)) {
     DescribeColumn(out, *column, places);
   } else if (const auto* dynamic = dynamic_cast<const CDynaSymbolChunk*>(&chunk)) {
-    out << " kind " << dynamic->GetKind() << " volume " << dynamic->GetVolume();
+    out << " kind " << dynamic->GetKind() << " volume " << dynamic->GetVolume() << " at " << std::hex
+        << dynamic->GetPitchPosition() << std::dec << " '" << dynamic->GetUncommonName() << "'";
   } else if (const auto* marker = dynamic_cast<const CLongChunkEnd*>(&chunk)) {
     out << " span " << places.OfId(marker->GetStoredSpanId());
   } else if (const auto* stored = dynamic_cast<const CStoredMeasureChunk*>(&chunk)) {

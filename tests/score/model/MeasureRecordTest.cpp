@@ -44,6 +44,13 @@ void WriteChunkRecord(CZidWriter& w, const char (&tag)[5], uint32_t id, uint32_t
     for (uint8_t byte : {1, 0, 0}) w.WriteU8(byte);
   }
   if (tag[3] == '[' || tag[3] == ']') w.WriteU32(0);  // the span
+  if (MakeTag(tag) == MakeTag("dyns")) {
+    w.WriteU32(0x8800c00);  // position code, hidden flag, level, volume, name
+    w.WriteU8(0);
+    w.WriteU16(4);
+    w.WriteU16(80);
+    w.WriteStdString("", 3);
+  }
   w.EndRecord();
 }
 
