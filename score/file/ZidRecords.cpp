@@ -46,7 +46,7 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
     case tags::kNote: return new CNoteChunk(id, 0, 0);
     case tags::kClef: return new CClefChunk(id);
     case tags::kKeySignature: return new CKeySignatureChunk(id);
-    case tags::kArpeggio: return new CArpeggioChunk(id, false);
+    case tags::kArpeggio: return new CArpeggioChunk(id, 0);
     case tags::kMeta: return new CMetaEvChunk(id);
     default: break;
   }

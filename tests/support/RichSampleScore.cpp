@@ -126,9 +126,10 @@ void BuildTrebleStaff(FileDocument& d) {
   rest->SetDots(1);
   c1->SetLyricText(nullptr, 0, "la", TVerticalText::kHyphen);
   c1->SetLyricText(nullptr, 1, "lu", TVerticalText::kPlain);
-  // The arpeggio's own fields are kept as read until its payload is built:
-  // made in memory, it takes what a load gives it.
-  c1->SetArpeggio(new CArpeggioChunk(d.doc.NewObjectId(), false));
+  auto* arpeggio = new CArpeggioChunk(d.doc.NewObjectId(), 1);
+  arpeggio->SetRange(0x8006, 0x8000);
+  arpeggio->SetSpread(3);
+  c1->SetArpeggio(arpeggio);
   auto* dynamic = new CDynaSymbolChunk(d.doc.NewObjectId(), 5);
   dynamic->SetPosition(0x800);
   dynamic->SetVolume(96);
@@ -360,7 +361,10 @@ void DescribeColumn(std::ostream& out, const CVerticalEventChunk& column, const 
     out << " '" << lyric.text << "'" << lyric.separator << int{lyric.verse} << (lyric.empty ? "e" : "");
   }
   if (const CArpeggioChunk* arpeggio = column.GetArpeggio()) {
-    out << " arpeggio " << arpeggio->GetPlayFlag() << (arpeggio->IsHidden() ? " hidden" : "");
+    out << " arpeggio " << arpeggio->GetDirection() << " " << arpeggio->GetUpperLimit() << ".."
+        << arpeggio->GetLowerLimit() << " spread " << arpeggio->GetSpread() << " links "
+        << places.OfId(arpeggio->GetStoredLinkId(false)) << "," << places.OfId(arpeggio->GetStoredLinkId(true))
+        << (arpeggio->IsHidden() ? " hidden" : "");
   }
 }
 
