@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "app/document/PaletteState.h"

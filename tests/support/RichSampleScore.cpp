@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "instruments/drums/DrumTrackSettings.h"
 #include "notation/All8ChunkData.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/BarlineChunk.h"
@@ -535,7 +536,12 @@ std::string DescribeScore(const CScore& score) {
   int32_t noteValue = 0, dots = 0, bpm = 0;
   score.GetDefaultTempo(noteValue, dots, bpm);
   out << score.GetTitle() << "|" << score.GetComposer() << "|" << noteValue << "." << dots << "=" << bpm
-      << " drums " << places.Of(score.GetDrumPart()) << "\n";
+      << " recognised " << score.GetParam(0) << " drums " << places.Of(score.GetDrumPart());
+  CZidWriter drums;
+  score.GetDrumTrackSettings().WriteToZid(drums);
+  out << " " << Hex(drums.GetBytes()) << " levels";
+  for (int i = 0; i < 32; ++i) out << " " << score.GetChannelTableA(i) << "/" << score.GetChannelTableB(i);
+  out << "\n";
   for (int i = 0; i < score.GetPartCount(); ++i) DescribePartBody(out, *score.GetPartAt(i), places);
   return out.str();
 }
