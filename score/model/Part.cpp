@@ -280,12 +280,13 @@ std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target
     DiscardUnkeptObjects(list, {});
     return nullptr;
   }
-  CScoreObjectList kept{result};
-  result->m_grid->CollectOwned(kept);
+  CScoreObjectList kept = CollectHeldObjects({result});
   DiscardUnkeptObjects(list, kept);
   result->SetScore(target);
   for (CScoreObject* object : list) object->AfterLoad();
   result->SetScore(nullptr);
+  // An object that drops itself holds nothing that comes later in the list.
+  std::erase_if(list, [](CScoreObject* object) { return object->DropIfIncomplete(nullptr); });
   CIdAssigner(counter).AssignNewIds(list);
   return std::unique_ptr<CPart>(result);
 }

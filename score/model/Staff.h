@@ -190,7 +190,12 @@ class CStaff : public CScoreObject {
   void SetCopyMark(bool value) override;
   bool TakeSelectionAsCopyMark() override;
   void ReadPayload(CZidReader& reader) override;
+  // The part, and the spans that row 2 lists.
   void ResolveReference(CScoreObject* object) override;
+  // Its spans, then the staff.
+  void Collect(CScoreObjectList& list) override;
+  // The staff's record, then those of its spans (only the copy-marked ones
+  // when copyMarkedOnly is set).
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const;
 
  private:
