@@ -4,7 +4,6 @@
 #include <bit>
 #include <memory>
 
-#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/MeasureOperations.h"
@@ -80,17 +79,6 @@ void CMeasure::RemoveFromGrid() {
     }
   }
   delete this;
-}
-
-void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
-  if (!IsRecording(transaction)) {
-    RemoveFromGrid();
-    return;
-  }
-  // A measure made again starts hidden.
-  CEditLevel level(transaction, 0);
-  (void)transaction->Execute(std::make_unique<COpHideMeasure>(this, !m_visible));
-  (void)transaction->Execute(std::make_unique<COpMeasureDel>(this));
 }
 
 CMeasure* CMeasure::GetMeasureAbove(bool skipHidden) const {

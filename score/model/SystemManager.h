@@ -108,8 +108,11 @@ class CSystemManager {
   void RemoveStaff(CStaff* staff);
   // Exchanges the measures of two cells.
   void SwapMeasures(CStaff* staffA, int32_t systemA, CStaff* staffB, int32_t systemB);
-  // Every staff and column but the first go, recorded.
+  // Every staff and column but the first go, recorded, and the cell that
+  // stays is emptied: spans, signatures and content.
   void ResetToSingleCell(CEditTransaction* transaction);
+  // Every column deselects everything it holds.
+  void ClearAllSelections();
   // With exactly two regular staves: a brace joins them.
   void JoinTwoStavesWithBrace(CEditTransaction* transaction);
 
