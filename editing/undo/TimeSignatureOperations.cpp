@@ -3,8 +3,16 @@
 #include "editing/undo/OperationSupport.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/model/System.h"
+#include "score/model/SystemManager.h"
 
 namespace {
+
+// The bars of the part are of another length now: every measure times its
+// columns and checks its rhythm again.
+bool Retimed(CSystem* column, bool done) {
+  if (done && column && column->GetManager()) column->GetManager()->UpdateAllColumnTimes();
+  return done;
+}
 
 void StoreColumnPath(TScorePathIds& ids, uint32_t partId, uint32_t systemId, uint32_t signatureId = 0) {
   ids[kPathPart] = partId;
@@ -28,7 +36,7 @@ bool COpTimeSignatureIns::Apply() {
   if (!ResolveOwnPath() || !GetPathSystem()) return false;
   const CTimeSignatureChunk* current = GetPathSystem()->GetTimeSignature();
   if (current && current->GetId() == m_ids[kPathChunk]) return false;
-  return InsertTimeSignatureRun(GetPathSystem(), m_ids[kPathChunk]) != nullptr;
+  return Retimed(GetPathSystem(), InsertTimeSignatureRun(GetPathSystem(), m_ids[kPathChunk]) != nullptr);
 }
 
 std::unique_ptr<COperation> COpTimeSignatureIns::CreateInverse() const {
@@ -48,7 +56,7 @@ bool COpTimeSignatureDel::Apply() {
   if (!ResolveOwnPath() || !GetPathSystem()) return false;
   const CTimeSignatureChunk* signature = GetPathSystem()->GetTimeSignature();
   if (!signature || signature->GetId() != m_ids[kPathChunk]) return false;
-  return RemoveTimeSignatureRun(GetPathSystem());
+  return Retimed(GetPathSystem(), RemoveTimeSignatureRun(GetPathSystem()));
 }
 
 std::unique_ptr<COperation> COpTimeSignatureDel::CreateInverse() const {
@@ -74,7 +82,7 @@ bool COpTimeSignatureChg::Apply() {
   CTimeSignatureChunk* signature = GetPathSystem()->GetTimeSignature();
   if (!signature) return false;
   signature->SetSignature(m_new[0], m_new[1], m_new[2]);
-  return true;
+  return Retimed(GetPathSystem(), true);
 }
 
 std::unique_ptr<COperation> COpTimeSignatureChg::CreateInverse() const {

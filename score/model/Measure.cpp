@@ -60,7 +60,9 @@ void CMeasure::Attach(CSystem* column, CStaff* staff) {
   staff->SetMeasureAt(columnIndex, this);
   if (CMeasure* previous = GetPrevMeasureInStaff()) {
     if (CKeySignatureChunk* key = previous->GetKeySignature()) key->AddMeasure(this);
-    if (CClefChunk* clef = previous->GetStartClef()) {
+    // The clef in force where the previous measure ends, a change inside
+    // it included.
+    if (CClefChunk* clef = previous->GetEndClef()) {
       SetStartClef(clef);
       SetEndClef(clef);
     }

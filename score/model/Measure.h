@@ -70,7 +70,8 @@ class CMeasure : public CScoreObject {
   void SetStaff(CStaff* staff) { m_staff = staff; }
   // Places the measure in the cell of the column and the staff; the column
   // takes it over. A freshly attached measure is hidden until it is shown,
-  // and takes the key signature and clef of the staff's previous measure.
+  // and takes the key signature and the clef in force at the end of the
+  // staff's previous measure.
   void Attach(CSystem* column, CStaff* staff);
   // Takes the measure out of its cell and deletes it.
   void RemoveFromGrid();
