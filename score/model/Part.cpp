@@ -309,6 +309,10 @@ void CPart::Delete(CEditTransaction* transaction) {
   (void)transaction->Execute(std::make_unique<COpPartDel>(index, ids));
 }
 
+void CPart::ClearAllSelections() {
+  if (m_grid) m_grid->ClearAllSelections();
+}
+
 bool CPart::AppendPartContent(CPart& other, int32_t alignFromBottom) {
   (void)other;
   (void)alignFromBottom;
