@@ -256,7 +256,8 @@ void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
       if (ossia == m_staves.end()) break;
       victim = *ossia;
     }
-    if (!victim->Delete(transaction)) break;
+    const int32_t count = GetStaffCount();
+    if (!victim->Delete(transaction) || GetStaffCount() == count) break;
   }
   while (GetSystemCount() > 1) {
     const int32_t count = GetSystemCount();

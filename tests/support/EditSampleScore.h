@@ -2,9 +2,9 @@
 // A score with content in every measure that the editing tests change and
 // take back: a piano part of three staves (treble, bass, tablature) by four
 // bar columns with time, key and clef changes, chords with accidentals,
-// dotted rests, lyrics, an arpeggio, a tie over a barline, repeat and ending
-// barlines with a jump; and a one-cell drum part. Its MIDI twin is attached.
-// Built directly, then every derived link and time is brought up to date, so
+// dotted rests, a grace note, lyrics, an arpeggio, a tie over a barline,
+// repeat and ending barlines with a jump; and a one-cell drum part. Its
+// MIDI twin is attached. Built directly, then every derived link and time is brought up to date, so
 // that an undone edit can be compared with it field by field.
 
 #include <memory>
@@ -111,6 +111,7 @@ inline EditSample BuildEditSample(FileDocument& d) {
   sample.tiedFrom = AddHead(d, *tiedChord, 0x88002, 2);
   c2->SetArpeggio(new CArpeggioChunk(d.doc.NewObjectId(), true));
   CMeasure* m01 = d.Measure(0, 1);
+  AddHead(d, *AddChord(d, *AddColumn(*m01, d.doc.NewObjectId(), 0x0800, true), 0), 0x88004);
   CStemChunk* next = AddChord(d, *AddColumn(*m01, d.doc.NewObjectId(), 0x1000), 0);
   sample.tiedTo = AddHead(d, *next, 0x88002);
   AddRest(d, *AddColumn(*m01, d.doc.NewObjectId(), 0x4000), 0, 3, 2);

@@ -48,7 +48,7 @@ TEST(GridEditing, DeletingABarlineMovesTheRightBarIntoTheLeftOne) {
   const std::vector<int32_t> ownColumns = PositionsOf(*d.Measure(0, 0), tags::kVertical);
   const std::vector<int32_t> movedColumns = PositionsOf(*d.Measure(0, 1), tags::kVertical);
   ASSERT_EQ(ownColumns.size(), 2u);
-  ASSERT_EQ(movedColumns.size(), 2u);
+  ASSERT_EQ(movedColumns.size(), 3u);
 
   ASSERT_TRUE(left->GetRightBarline()->Delete(&d.Transaction()));
   ASSERT_EQ(d.grid->GetSystemCount(), 3);
