@@ -42,7 +42,8 @@ TPartSkeletonIds COpPartIns::GetIds() const { return SkeletonIdsOf(m_ids); }
 
 bool COpPartIns::Apply() {
   CScore* score = GetScore();
-  if (!score) return true;
+  // A part of that id already there would make two.
+  if (!score || score->FindPartById(m_ids[kPathPart])) return false;
   score->InsertPartAt(m_index, SkeletonIdsOf(m_ids));
   if (m_drumPart) score->SetDrumPart(score->FindPartById(m_ids[kPathPart]));
   return true;
@@ -58,12 +59,12 @@ COpPartDel::COpPartDel(int32_t index, const TPartSkeletonIds& ids) : m_index(ind
 
 bool COpPartDel::Apply() {
   CScore* score = GetScore();
-  if (!score) return true;
+  if (!score) return false;
   // The recorded id decides which part goes; the index only says where it
   // stood, for the way back.
   CPart* part = score->FindPartById(m_ids[kPathPart]);
   const int32_t index = score->IndexOfPart(part);
-  if (index < 0) return true;
+  if (index < 0) return false;
   m_wasDrumPart = part == score->GetDrumPart();
   score->RemovePartAt(index);
   return true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/PartOperations.h"
 #include "support/EditSampleScore.h"
 
 namespace {
@@ -77,6 +78,18 @@ TEST(GridEditing, AnUndoneDrumPartDeletionGivesBackTheDrumPart) {
   EXPECT_EQ(d.score->GetDrumPart(), d.score->FindPartById(id));
   ASSERT_TRUE(d.History().Redo());
   EXPECT_EQ(d.score->GetDrumPart(), nullptr);
+}
+
+TEST(GridEditing, RemovingOrAddingAPartTwiceFailsAndRecordsNothing) {
+  FileDocument d;
+  EditSample sample = BuildEditSample(d);
+  TPartSkeletonIds ids;
+  ids.part = 999999;
+  EXPECT_FALSE(d.Transaction().Execute(std::make_unique<COpPartDel>(0, ids)));
+  ids.part = sample.drums->GetId();
+  EXPECT_FALSE(d.Transaction().Execute(std::make_unique<COpPartIns>(0, ids)));
+  EXPECT_EQ(d.score->GetPartCount(), 2);
+  EXPECT_EQ(d.History().GetUndoCount(), 0u);
 }
 
 TEST(GridEditing, ADeletedBarHandsItsKeyChangeToTheNextBar) {
