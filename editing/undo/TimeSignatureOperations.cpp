@@ -3,14 +3,17 @@
 #include "editing/undo/OperationSupport.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/model/System.h"
-#include "score/model/SystemManager.h"
 
 namespace {
 
-// The bars of the part are of another length now: every measure times its
-// columns and checks its rhythm again.
+// The bars of the signature's run are of another length now: their measures
+// time their columns and check their rhythm again, up to the next column
+// that starts a signature of its own.
 bool Retimed(CSystem* column, bool done) {
-  if (done && column && column->GetManager()) column->GetManager()->UpdateAllColumnTimes();
+  for (CSystem* c = done ? column : nullptr; c; c = c->GetNextSystem()) {
+    if (c != column && c->OwnsTimeSignature()) break;
+    c->UpdateColumnTimes();
+  }
   return done;
 }
 

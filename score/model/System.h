@@ -159,6 +159,8 @@ class CSystem : public CScoreObject {
   void Absorb(CSystem& next, CEditTransaction* transaction, bool keepPositions = false);
   // The time columns of all its measures.
   int32_t CountTimeColumns() const;
+  // Every measure times its columns and checks its rhythm again.
+  void UpdateColumnTimes();
   void ClearWholeMeasureSelection();
   // Nothing of the measures and the time signature stays selected.
   void DeselectAll();

@@ -146,6 +146,12 @@ int32_t CSystem::CountTimeColumns() const {
   return count;
 }
 
+void CSystem::UpdateColumnTimes() {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->UpdateColumnTimes(false);
+  }
+}
+
 void CSystem::ClearWholeMeasureSelection() {
   for (const auto& measure : m_measures) {
     if (measure) measure->DeselectMeasure();

@@ -92,6 +92,18 @@ TEST(GridEditing, RemovingOrAddingAPartTwiceFailsAndRecordsNothing) {
   EXPECT_EQ(d.History().GetUndoCount(), 0u);
 }
 
+TEST(GridEditing, ATimeSignatureChangeChecksTheRhythmOfItsBarsAgain) {
+  FileDocument d;
+  BuildEditSample(d);
+  CMeasure* second = d.Measure(0, 1);
+  // A quarter, a grace note and a double-dotted half: too long for 3/4.
+  ASSERT_TRUE(second->HasRhythmError());
+  d.grid->GetSystem(1)->SetTimeSignature(&d.Transaction(), 9, 8);
+  EXPECT_FALSE(second->HasRhythmError());
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_TRUE(second->HasRhythmError());
+}
+
 TEST(GridEditing, ADeletedBarHandsItsKeyChangeToTheNextBar) {
   FileDocument d;
   BuildEditSample(d);
