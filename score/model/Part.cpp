@@ -310,6 +310,10 @@ void CPart::Delete(CEditTransaction* transaction) {
   (void)transaction->Execute(std::make_unique<COpPartDel>(index, ids));
 }
 
+void CPart::ClearAllSelections() {
+  if (m_grid) m_grid->ClearAllSelections();
+}
+
 bool CPart::AppendPartContent(CPart& other, int32_t alignFromBottom) {
   if (&other == this || !m_grid || !other.m_grid) return false;
   // The other part's page images follow this part's: its measures name them

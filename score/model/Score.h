@@ -126,6 +126,8 @@ class CScore : public CScoreObject {
   // Copies the settings (resets them for none) and makes the part the one
   // that plays them.
   void SetDrumTrack(const TDrumTrackSettings* settings, CPart* part);
+  // The part that plays the drum track; the settings stay.
+  void SetDrumPart(CPart* part);
 
   // A copy for the document: only the given part, or every part.
   std::unique_ptr<CScore> Clone(CVarentolio4Doc* document, const CPart* part) const;

@@ -167,8 +167,11 @@ class CStaff : public CScoreObject {
   void RelinkKeySignatures();
 
   // Takes the staff out of the part in one step "Delete staff", its ossia
-  // staves first. False without a transaction or a grid.
+  // staves first. False without a transaction or a grid, or when the staff
+  // could not be taken out.
   bool Delete(CEditTransaction* transaction);
+  // Every span deletes itself undoably; the part's pages are rebuilt.
+  void DeleteAllSpans(CEditTransaction* transaction);
   // Records, as changes to the present values, what re-creating the staff
   // would not bring back.
   void RecordForRemoval(CEditTransaction& transaction);

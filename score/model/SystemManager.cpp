@@ -243,9 +243,7 @@ void CSystemManager::ScaleWidths(int32_t percent) {
 
 void CSystemManager::UpdateAllColumnTimes() {
   for (CSystem* system : m_systems) {
-    for (int32_t i = 0; system && i < system->GetMeasureCount(); ++i) {
-      if (CMeasure* measure = system->GetMeasure(i)) measure->UpdateColumnTimes(false);
-    }
+    if (system) system->UpdateColumnTimes();
   }
 }
 
