@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <string>
 
-class CScorePainter {
+class IScorePainter {
  public:
   // Colour flags of PushColor.
   static constexpr uint32_t kNudgeMode = 4096;
   static constexpr uint32_t kHiddenSymbolsMode = 8192;
 
-  virtual ~CScorePainter() = default;
+  virtual ~IScorePainter() = default;
 
   virtual void SetCurrentObject(const void* object) = 0;
   virtual const void* GetCurrentObject() const = 0;

@@ -16,7 +16,8 @@ namespace {
 
 struct TRegisteredFace {
   std::string path;
-  double emPerHeight = 0;
+  double ascentEm = 0;
+  double descentEm = 0;
 };
 
 // Faces are opened once and live as long as the process: cairo keeps glyph
@@ -96,11 +97,11 @@ bool MatchFamily(const std::string& family, bool bold, bool italic, TMatch& matc
 
 }  // namespace
 
-bool CGfxFont::RegisterFace(const std::string& face, const std::string& path, double emPerHeight) {
+bool CGfxFont::RegisterFace(const std::string& face, const std::string& path, double ascentEm, double descentEm) {
   TFaceCache& cache = Cache();
   std::lock_guard lock(cache.mutex);
   if (!OpenFace(cache, path, 0)) return false;
-  cache.registered[Lower(face)] = TRegisteredFace{path, emPerHeight};
+  cache.registered[Lower(face)] = TRegisteredFace{path, ascentEm, descentEm};
   return true;
 }
 
@@ -109,11 +110,11 @@ std::shared_ptr<const CGfxFont> CGfxFont::Create(const TGfxFontSpec& spec) {
   std::lock_guard lock(cache.mutex);
   const bool bold = spec.weight >= 700;
   TMatch match;
-  double emPerHeight = 0;
+  TRegisteredFace cell;
   if (auto it = cache.registered.find(Lower(spec.face)); it != cache.registered.end()) {
     match.path = it->second.path;
     match.bold = bold;  // a registered face is drawn as it is
-    emPerHeight = it->second.emPerHeight;
+    cell = it->second;
   } else if (!MatchFamily(SubstituteFamily(spec.face), bold, spec.italic, match)) {
     return nullptr;
   }
@@ -143,11 +144,13 @@ std::shared_ptr<const CGfxFont> CGfxFont::Create(const TGfxFontSpec& spec) {
     }
     averageWidthUnits = os2->xAvgCharWidth;
   }
+  if (cell.ascentEm > 0 && cell.descentEm > 0) {
+    ascentUnits = cell.ascentEm * unitsPerEm;
+    descentUnits = cell.descentEm * unitsPerEm;
+  }
   const double cellUnits = std::max(1.0, ascentUnits + descentUnits);
   const double height = std::abs(static_cast<double>(spec.height));
-  if (emPerHeight > 0) {
-    font->m_em = height * emPerHeight;
-  } else if (spec.height < 0) {
+  if (spec.height < 0) {
     font->m_em = height;
   } else if (spec.height > 0) {
     font->m_em = height * unitsPerEm / cellUnits;

@@ -24,10 +24,11 @@ class CGfxFont {
   // Null when no face at all can be found (no font configuration).
   static std::shared_ptr<const CGfxFont> Create(const TGfxFontSpec& spec);
 
-  // Makes face a font file of its own. emPerHeight, when above zero, sets the
-  // em to that fraction of the absolute height whatever its sign. False when
-  // the file cannot be opened as a font.
-  static bool RegisterFace(const std::string& face, const std::string& path, double emPerHeight);
+  // Makes face a font file of its own. A cell ascent and descent above zero
+  // (in ems) replace the ones the file declares, which sets what a positive
+  // height means. False when the file cannot be opened as a font.
+  static bool RegisterFace(const std::string& face, const std::string& path, double ascentEm = 0,
+                           double descentEm = 0);
 
   ~CGfxFont();
   CGfxFont(const CGfxFont&) = delete;

@@ -7,7 +7,7 @@
 
 #include "display/painter/ScorePainter.h"
 
-class RecordingScorePainter : public CScorePainter {
+class RecordingScorePainter : public IScorePainter {
  public:
   std::vector<std::string> calls;
 
