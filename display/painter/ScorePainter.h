@@ -19,7 +19,8 @@ class IScorePainter {
 
   virtual ~IScorePainter() = default;
 
-  virtual void SetCurrentObject(const void* object) = 0;
+  // Returns the object.
+  virtual const void* SetCurrentObject(const void* object) = 0;
   virtual const void* GetCurrentObject() const = 0;
 
   // Every drawing passes through the colour stack.
