@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -69,7 +70,9 @@ struct TMatch {
 };
 
 bool MatchFamily(const std::string& family, bool bold, bool italic, TMatch& match) {
-  if (!FcInit()) return false;
+  // The configuration is loaded once and released when the process ends.
+  static const bool ready = FcInit() && std::atexit(FcFini) == 0;
+  if (!ready) return false;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
