@@ -44,8 +44,8 @@ constexpr TMusicGlyph kGlyphs[] = {
     {0x58, U'\uE249', 1.4},  // flags, stem down (bottom-aligned)
     {0x59, U'\uE650', 1},  // pedal down
     {0x5b, U'\uE0A4', 0.25, kGrace},  // grace head
-    {0x5e, U'\uE59D', 0},  // trill line segment
-    {0x60, U'\uE63C', 0, 1.0, true},  // arpeggio segment, turned upwards
+    {0x5e, U'\uEAA4', 0},  // trill line segment
+    {0x60, U'\uEAA9', 0, 1.0, true},  // arpeggio segment, turned upwards
     {0x61, U'\uE4E3', 0}, {0x62, U'\uE4E2', 0}, {0x63, U'\uE4E4', 0}, {0x64, U'\uE4E5', 1.5},
     {0x65, U'\uE4E6', 1}, {0x66, U'\uE4E7', 1.5}, {0x67, U'\uE4E8', 1.5}, {0x68, U'\uE4E9', 1.5},
     {0x69, U'\uE4EA', 2},  // rests
