@@ -1,7 +1,9 @@
 #pragma once
 // The painter of a score view as the score model sees it. The model never
 // touches a device context: symbols and measures hand their drawing to this
-// interface, which the display implements over its graphics layer.
+// interface, which the display's CScorePainter (display/painter/Painter.h)
+// implements over its graphics layer. The names are the model's: PositionToX
+// is the painter's PositionToY, DrawStaffLines its DrawMeasureStaff.
 //
 // The current object is a staff row or a symbol. Horizontal values are layout
 // units along the row; vertical values are position codes (bits above the low

@@ -45,7 +45,7 @@ class CDeviceContext {
 
   // The image drawn on; null when the target is no image.
   cairo_surface_t* GetImageSurface() const;
-  // 0x00RRGGBB-free form: the pixel as COLORREF; 0 outside the image.
+  // The pixel as a COLORREF; 0 outside the image or without one.
   COLORREF GetPixel(int32_t x, int32_t y) const;
   int32_t GetWidth() const;
   int32_t GetHeight() const;

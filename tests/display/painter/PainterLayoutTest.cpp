@@ -143,6 +143,40 @@ TEST_F(PainterLayoutTest, UnknownRowKeysAndEmptyTablesReadNothing) {
   EXPECT_EQ(m_painter.GetRowHeight(&kRows[1]), 80);
 }
 
+TEST_F(PainterLayoutTest, PartialRowsShowOnlyTheirStretches) {
+  m_painter.SetZoom(10.0);
+  m_painter.ResetLayout(4);
+  m_painter.AddPage(&kPages[0], 10000, 14000, 0, 1000, 0, 0, 0, 0, false);
+  m_painter.AddStaffRow(0, &kRows[0], 0, 0, 200, 0, 1, false, false, true, true, true, {{100, 300}, {600, 700}},
+                        0x8008, 0x8000);
+  const TPainterRow& row = m_painter.GetPage(0)->rows[0];
+  for (auto [x, hidden] : {std::pair{99, true}, {100, false}, {300, false}, {450, true}, {700, false}, {701, true}}) {
+    EXPECT_EQ(m_painter.IsHiddenInRow(row, x), hidden) << x;
+  }
+  CDeviceContext dc(400, 50);
+  m_painter.BeginPaint(&dc, false, false);
+  m_painter.SetCurrentObject(&kRows[0]);
+  m_painter.SetOriginFromRow();
+  m_painter.ClipToRowStretches(row.stretches);
+  dc.FillSolidRect({0, 0, 400, 50}, 0);
+  m_painter.ClearClip();
+  m_painter.EndPaint();
+  EXPECT_EQ(dc.GetPixel(109, 10), 0xffffffu);  // (1000 + 100) / 10 is the first dark column
+  EXPECT_EQ(dc.GetPixel(110, 10), 0u);
+  EXPECT_EQ(dc.GetPixel(150, 10), 0xffffffu);
+  EXPECT_EQ(dc.GetPixel(165, 10), 0u);
+
+  // A measure is drawn while its extent, widened by its width on both sides,
+  // meets the clip rectangle.
+  const int32_t range[3] = {0, 0, 200};  // device 100 to 120 from the origin 1000
+  const TGfxRect clip{141, 0, 300, 50};
+  EXPECT_FALSE(m_painter.IsMeasureVisible(range, &clip));
+  const TGfxRect touching{140, 0, 300, 50};
+  EXPECT_TRUE(m_painter.IsMeasureVisible(range, &touching));
+  EXPECT_TRUE(m_painter.IsMeasureVisible(nullptr, &clip));
+  EXPECT_EQ(m_painter.GetPageRectWithShadow(0), (TGfxRect{0, 0, 1000 + 46, 1400 + 46}));
+}
+
 class PainterColorTest : public PainterLayoutTest {
  protected:
   PainterColorTest() {
