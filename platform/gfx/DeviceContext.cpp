@@ -107,11 +107,11 @@ void CDeviceContext::ApplyClip(cairo_t* cr) const {
 void CDeviceContext::Render(COLORREF color, const std::function<void(cairo_t*, bool)>& build) {
   cairo_surface_t* image = GetImageSurface();
   const bool arithmetic = m_rop != ERop2::kCopyPen && image;
-  cairo_t* cr = m_cr;
-  cairo_surface_t* mask = nullptr;
+  // Arithmetic operations record the shape first, so that only the pixels
+  // under its ink are combined.
+  cairo_surface_t* recording = arithmetic ? cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr) : nullptr;
+  cairo_t* cr = arithmetic ? cairo_create(recording) : m_cr;
   if (arithmetic) {
-    mask = cairo_image_surface_create(CAIRO_FORMAT_A8, GetWidth(), GetHeight());
-    cr = cairo_create(mask);
     cairo_matrix_t matrix;
     cairo_get_matrix(m_cr, &matrix);
     cairo_set_matrix(cr, &matrix);
@@ -128,15 +128,27 @@ void CDeviceContext::Render(COLORREF color, const std::function<void(cairo_t*, b
   }
   build(cr, arithmetic);
   cairo_restore(cr);
-  if (arithmetic) {
-    cairo_destroy(cr);
+  if (!arithmetic) return;
+  cairo_destroy(cr);
+  double x = 0, y = 0, w = 0, h = 0;
+  cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
+  const TGfxRect area{std::max(0, static_cast<int32_t>(std::floor(x))), std::max(0, static_cast<int32_t>(std::floor(y))),
+                      std::min(GetWidth(), static_cast<int32_t>(std::ceil(x + w))),
+                      std::min(GetHeight(), static_cast<int32_t>(std::ceil(y + h)))};
+  if (!area.IsEmpty()) {
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, area.Width(), area.Height());
+    cairo_t* mc = cairo_create(mask);
+    cairo_set_source_surface(mc, recording, -area.left, -area.top);
+    cairo_paint(mc);
+    cairo_destroy(mc);
     cairo_surface_flush(mask);
-    ApplyMask(mask, color);
+    ApplyMask(mask, area, color);
     cairo_surface_destroy(mask);
   }
+  cairo_surface_destroy(recording);
 }
 
-void CDeviceContext::ApplyMask(cairo_surface_t* mask, COLORREF color) {
+void CDeviceContext::ApplyMask(cairo_surface_t* mask, const TGfxRect& area, COLORREF color) {
   cairo_surface_t* image = GetImageSurface();
   cairo_surface_flush(image);
   unsigned char* data = cairo_image_surface_get_data(image);
@@ -146,12 +158,10 @@ void CDeviceContext::ApplyMask(cairo_surface_t* mask, COLORREF color) {
   const uint32_t flip = m_rop == ERop2::kNot
                             ? 0xffffffu
                             : (static_cast<uint32_t>(RedOf(color)) << 16) | (GreenOf(color) << 8) | BlueOf(color);
-  const int width = GetWidth();
-  const int height = GetHeight();
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+  for (int y = 0; y < area.Height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(area.top + y) * stride) + area.left;
     const unsigned char* maskRow = bits + static_cast<size_t>(y) * maskStride;
-    for (int x = 0; x < width; ++x) {
+    for (int x = 0; x < area.Width(); ++x) {
       if (maskRow[x] >= 128) row[x] ^= flip;
     }
   }

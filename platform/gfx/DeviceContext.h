@@ -108,7 +108,8 @@ class CDeviceContext {
   // Runs draw with the operation in force: on the target for the copy
   // operation, else through a mask whose pixels are combined by arithmetic.
   void Render(COLORREF color, const std::function<void(cairo_t*, bool arithmetic)>& build);
-  void ApplyMask(cairo_surface_t* mask, COLORREF color);
+  // The mask covers area of the image.
+  void ApplyMask(cairo_surface_t* mask, const TGfxRect& area, COLORREF color);
   void ApplyClip(cairo_t* cr) const;
   void PrepareFont(cairo_t* cr) const;
   bool ShapeText(std::string_view text, TGlyphRun& run) const;
