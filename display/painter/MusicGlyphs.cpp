@@ -63,13 +63,15 @@ constexpr TMusicGlyph kGlyphs[] = {
     {0x8b, U'\uE500', 0},  // measure repeat
     {0x8f, U'\uE220', 1}, {0x90, U'\uE221', 1}, {0x91, U'\uE222', 1}, {0x92, U'\uE223', 1},  // tremolo
     {0x9b, U'\uE566', 0.5}, {0x9c, U'\uE566', 0.5}, {0x9d, U'\uE566', 0.5}, {0x9e, U'\uE566', 0.5},  // trill
-    // Accidentals in parentheses: SMuFL has no single glyph for them.
-    {0xa0, U'\uE262', 0}, {0xa1, U'\uE263', 0}, {0xa2, U'\uE260', 0}, {0xa3, U'\uE264', 0},
-    {0xa4, U'\uE261', 0},
+    // Accidentals in parentheses.
+    {0xa0, U'\uE262', 0, 1.0, false, true}, {0xa1, U'\uE263', 0, 1.0, false, true},
+    {0xa2, U'\uE260', 0, 1.0, false, true}, {0xa3, U'\uE264', 0, 1.0, false, true},
+    {0xa4, U'\uE261', 0, 1.0, false, true},
     {0xa5, U'\uE262', 0, kSmall}, {0xa6, U'\uE263', 0, kSmall}, {0xa7, U'\uE260', 0, kSmall},
     {0xa8, U'\uE264', 0, kSmall}, {0xa9, U'\uE261', 0, kSmall},
-    {0xaa, U'\uE262', 0, kSmall}, {0xab, U'\uE263', 0, kSmall}, {0xac, U'\uE260', 0, kSmall},
-    {0xad, U'\uE264', 0, kSmall}, {0xae, U'\uE261', 0, kSmall},
+    {0xaa, U'\uE262', 0, kSmall, false, true}, {0xab, U'\uE263', 0, kSmall, false, true},
+    {0xac, U'\uE260', 0, kSmall, false, true}, {0xad, U'\uE264', 0, kSmall, false, true},
+    {0xae, U'\uE261', 0, kSmall, false, true},
     {0xb1, U'\uE610', 0},  // down bow
     // The small percussion clef shares this code with the up bow; the bow wins.
     {0xb2, U'\uE612', 0},
@@ -103,6 +105,11 @@ const TMusicGlyph* FindMusicGlyph(uint8_t code) {
 const TMusicGlyph* GetMusicGlyphs(size_t& count) {
   count = std::size(kGlyphs);
   return kGlyphs;
+}
+
+std::u32string MusicGlyphText(const TMusicGlyph& glyph) {
+  if (!glyph.parenthesised) return std::u32string(1, glyph.codePoint);
+  return {kParenthesisLeft, glyph.codePoint, kParenthesisRight};
 }
 
 uint8_t GetGlyphStringCode(size_t index) { return index < kGlyphString.size() ? kGlyphString[index] : 0; }

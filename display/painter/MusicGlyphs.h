@@ -17,7 +17,14 @@ struct TMusicGlyph {
   double shift = 0;
   double scale = 1.0;
   bool quarterTurn = false;
+  bool parenthesised = false;  // drawn between the SMuFL accidental parentheses
 };
+
+inline constexpr char32_t kParenthesisLeft = U'\uE26A';
+inline constexpr char32_t kParenthesisRight = U'\uE26B';
+
+// The code points a glyph is drawn with.
+std::u32string MusicGlyphText(const TMusicGlyph& glyph);
 
 // Null for a code that stands for no symbol.
 const TMusicGlyph* FindMusicGlyph(uint8_t code);

@@ -54,7 +54,7 @@ void CScoreFontTable::DrawCodes(int32_t x, int32_t y, const std::string& codes) 
     const TMusicGlyph* glyph = FindMusicGlyph(c);
     if (!glyph) continue;
     if (!first && c != ' ') first = glyph;
-    text += EncodeUtf8(glyph->codePoint);
+    text += EncodeUtf8(MusicGlyphText(*glyph));
   }
   if (text.empty()) return;
   if (!first) first = FindMusicGlyph(' ');
@@ -71,7 +71,7 @@ int32_t CScoreFontTable::CodesWidth(const std::string& codes) {
   if (!glyph) return 0;
   std::string text;
   for (unsigned char c : codes) {
-    if (const TMusicGlyph* g = FindMusicGlyph(c)) text += EncodeUtf8(g->codePoint);
+    if (const TMusicGlyph* g = FindMusicGlyph(c)) text += EncodeUtf8(MusicGlyphText(*g));
   }
   const TTextTransform previous = m_dc->SetTextTransform({glyph->scale, glyph->quarterTurn});
   const TGfxSize size = m_dc->GetTextExtent(text);

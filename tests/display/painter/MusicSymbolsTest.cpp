@@ -71,9 +71,8 @@ TEST_F(MusicSymbolsTest, EveryMappedCodeHasAGlyph) {
     if (i > 0) {
       EXPECT_LT(glyphs[i - 1].code, glyphs[i].code);  // looked up by halving
     }
-    if (glyphs[i].code != ' ') {
-      EXPECT_TRUE(font->HasCodePoint(glyphs[i].codePoint)) << int(glyphs[i].code);
-    }
+    if (glyphs[i].code == ' ') continue;
+    for (char32_t c : MusicGlyphText(glyphs[i])) EXPECT_TRUE(font->HasCodePoint(c)) << int(glyphs[i].code);
   }
 }
 
@@ -134,6 +133,27 @@ TEST_F(MusicSymbolsTest, TimeSymbolsWithoutDenominator) {
   EXPECT_GT(cut.Height(), common.Height() + S / 2);
   EXPECT_NEAR(cut.CentreY(), Y(kMiddleLine), 2);
   EXPECT_NEAR(cut.CentreX(), 100, 2);
+}
+
+TEST_F(MusicSymbolsTest, AccidentalsStandOnTheirLine) {
+  auto ink = [&](int code, bool small) {
+    CDeviceContext dc(300, 200);
+    CScoreFontTable& fonts = Staff(dc);
+    if (small) {
+      fonts.DrawSmallAccidental(100, Y(kMiddleLine), code, true);
+    } else {
+      fonts.DrawAccidental(100, Y(kMiddleLine), code, true);
+    }
+    Done();
+    return FindInk(dc, IsRed);
+  };
+  const TInkBox sharp = ink(0x80, false);
+  ASSERT_FALSE(sharp.Empty());
+  EXPECT_NEAR(sharp.CentreY(), Y(kMiddleLine), 1);
+  EXPECT_LT(sharp.right, 100);  // right-aligned on the point
+  EXPECT_GT(ink(0x84, false).Width(), sharp.Width() + S / 2);  // in parentheses
+  EXPECT_LT(ink(0x80, true).Height(), sharp.Height());
+  EXPECT_TRUE(ink(0x40, false).Empty());  // no accidental of that code
 }
 
 TEST_F(MusicSymbolsTest, TrillLineRoundsToWholeSegments) {
