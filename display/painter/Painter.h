@@ -128,9 +128,9 @@ class CScorePainter : public IScorePainter {
   int32_t YToFinePosition(int32_t y, bool allowNeighbours, int32_t previousChoice) const;
   // range holds start, (unused), end; either argument may be null.
   bool IsMeasureVisible(const int32_t* measureRange, const TGfxRect* clipRect) const;
-  int32_t ToDevice(int32_t layout) const { return static_cast<int32_t>(layout * m_zoom / 100); }
+  int32_t ToDevice(int32_t layout) const { return TruncToInt(layout * m_zoom / 100); }
   // Device x of a horizontal value relative to the current x origin.
-  int32_t DeviceX(int32_t x) const { return ToDevice(x + m_originX); }
+  int32_t DeviceX(int32_t x) const { return TruncToInt((static_cast<double>(x) + m_originX) * m_zoom / 100); }
 
   // Pages.
   int FindPageAt(TGfxPoint point) const;

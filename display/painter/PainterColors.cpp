@@ -56,7 +56,7 @@ void CScorePainter::BeginPaint(CDeviceContext* dc, bool monochrome, bool printin
   m_monochrome = monochrome;
   m_printing = printing;
   ReadColors();
-  m_lineWidth = std::max(1, static_cast<int32_t>(m_zoom * 60 / 100));
+  m_lineWidth = std::max(1, TruncToInt(m_zoom * 60 / 100));
   m_fonts.DropAllFonts();
 }
 

@@ -20,8 +20,8 @@ void CScorePainter::ResetLayout(int arrangement) {
 void CScorePainter::AddPage(const void* page, int32_t width, int32_t height, int32_t topMargin, int32_t leftMargin,
                             int32_t bottomMargin, int32_t rightMargin, int32_t header1, int32_t header2,
                             bool breakAfter) {
-  m_originX = m_nextPageLeft + leftMargin;
-  m_runningY = m_nextPageTop + topMargin + header1 + header2;
+  m_originX = ClampToInt(static_cast<int64_t>(m_nextPageLeft) + leftMargin);
+  m_runningY = ClampToInt(static_cast<int64_t>(m_nextPageTop) + topMargin + header1 + header2);
   m_page = static_cast<int>(m_pages.size());
   m_row = -1;
   m_pagePlaces[page] = m_page;
@@ -29,8 +29,8 @@ void CScorePainter::AddPage(const void* page, int32_t width, int32_t height, int
   TPainterPage record;
   record.left = m_nextPageLeft;
   record.top = m_nextPageTop;
-  record.right = record.left + width;
-  record.bottom = record.top + height;
+  record.right = ClampToInt(static_cast<int64_t>(record.left) + width);
+  record.bottom = ClampToInt(static_cast<int64_t>(record.top) + height);
   record.topMargin = topMargin;
   record.leftMargin = leftMargin;
   record.bottomMargin = bottomMargin;
@@ -42,19 +42,19 @@ void CScorePainter::AddPage(const void* page, int32_t width, int32_t height, int
   m_tallestPage = std::max(m_tallestPage, height);
   ++m_pagesInRow;
 
-  const int32_t gaps = 3 * m_pageGap;
+  const int64_t gaps = 3 * m_pageGap;
   switch (m_arrangement) {
     case 0:
-      m_nextPageLeft += width + gaps;
+      m_nextPageLeft = ClampToInt(static_cast<int64_t>(m_nextPageLeft) + width + gaps);
       break;
     case 2:
       if (breakAfter || m_pagesInRow >= 2) {
         m_nextPageLeft = 3600;
-        m_nextPageTop += gaps + m_tallestPage;
+        m_nextPageTop = ClampToInt(m_nextPageTop + gaps + m_tallestPage);
         m_pagesInRow = 0;
         m_tallestPage = 0;
       } else {
-        m_nextPageLeft += width + gaps;
+        m_nextPageLeft = ClampToInt(static_cast<int64_t>(m_nextPageLeft) + width + gaps);
       }
       break;
     case 4:
@@ -64,7 +64,7 @@ void CScorePainter::AddPage(const void* page, int32_t width, int32_t height, int
       break;
     case 1:
     case 3:
-      m_nextPageTop += gaps + m_tallestPage;
+      m_nextPageTop = ClampToInt(m_nextPageTop + gaps + m_tallestPage);
       m_tallestPage = 0;
       break;
     default:
@@ -84,14 +84,14 @@ void CScorePainter::AddStaffRow(int32_t staffIndex, const void* rowKey, int32_t 
   m_page = static_cast<int>(m_pages.size()) - 1;
   m_row = index;
 
-  m_runningY += spaceAbove;
+  m_runningY = ClampToInt(static_cast<int64_t>(m_runningY) + spaceAbove);
   TPainterRow row;
-  row.xOrigin = m_originX + indent;
-  row.y = static_cast<int32_t>(m_runningY * z);
-  row.spacing = std::max(2, static_cast<int32_t>(lineSpacing * z));
+  row.xOrigin = ClampToInt(static_cast<int64_t>(m_originX) + indent);
+  row.y = TruncToInt(m_runningY * z);
+  row.spacing = std::max(2, TruncToInt(lineSpacing * z));
   row.exactSpacing = lineSpacing * z;
-  row.spaceAbove = static_cast<int32_t>(spaceAbove * z);
-  row.spaceBelow = static_cast<int32_t>(spaceBelow * z);
+  row.spaceAbove = TruncToInt(spaceAbove * z);
+  row.spaceBelow = TruncToInt(spaceBelow * z);
   row.rowsInLine = rowsInLine;
   row.topPosition = topPosition;
   row.bottomPosition = bottomPosition;
@@ -101,7 +101,8 @@ void CScorePainter::AddStaffRow(int32_t staffIndex, const void* rowKey, int32_t 
   row.flags = (joinsAbove ? TPainterRow::kJoinsAbove : 0) | (passThrough ? TPainterRow::kPassThrough : 0) |
               (isFirst ? TPainterRow::kFirstInLine : 0) | (isLast ? TPainterRow::kLastInLine : 0);
   page.rows.push_back(std::move(row));
-  m_runningY += (topPosition - bottomPosition) * lineSpacing / 2 + spaceBelow;
+  m_runningY = ClampToInt(m_runningY + (static_cast<int64_t>(topPosition) - bottomPosition) * lineSpacing / 2 +
+                          spaceBelow);
 }
 
 void CScorePainter::ComputeTextSize() {
@@ -172,7 +173,7 @@ TGfxPoint CScorePainter::GetRowTopLeft(const void* rowKey) {
 int32_t CScorePainter::GetRowHeight(const void* rowKey) {
   if (!SelectRow(rowKey) || !GetCurrentRow()) return 0;
   const TPainterRow& row = *GetCurrentRow();
-  return (row.topPosition - row.bottomPosition) / 2 * row.spacing;
+  return ClampToInt(static_cast<int64_t>(row.topPosition - row.bottomPosition) / 2 * row.spacing);
 }
 
 int CScorePainter::FindPageAt(TGfxPoint point) const {

@@ -23,8 +23,9 @@ int CScorePainter::LyricStyle() const {
 int32_t CScorePainter::GetLyricY(int32_t position, int32_t verse, int32_t raise) const {
   const int style = LyricStyle();
   if (style < 0) return 0;
-  const double h1 = -static_cast<int32_t>(m_textStyles->GetAt(style).lf.GetHeight() * 127 * m_zoom * 0.75 / 100);
-  return static_cast<int32_t>(FinePositionToYExact(position) - raise * h1 / 8 + verse * h1);
+  const double h1 = -static_cast<double>(
+      TruncToInt(static_cast<double>(m_textStyles->GetAt(style).lf.GetHeight()) * 127 * m_zoom * 0.75 / 100));
+  return TruncToInt(FinePositionToYExact(position) - raise * h1 / 8 + verse * h1);
 }
 
 void CScorePainter::DrawLyric(int32_t x, int32_t position, int32_t verse, int32_t raise, const std::string& text) {

@@ -9,8 +9,8 @@ constexpr int32_t kSelectorMask = 0x2f0000;
 
 int32_t PositionOnRow(const TPainterRow& row, int32_t y) {
   const double h = std::max(1.0, row.spacing * 0.5);
-  const int32_t p = row.topPosition - static_cast<int32_t>((y - row.y) / h + 0.5) + (y < row.y ? 1 : 0);
-  return p & 0xffff;
+  const int64_t steps = TruncToInt((static_cast<double>(y) - row.y) / h + 0.5);
+  return static_cast<int32_t>((row.topPosition - steps + (y < row.y ? 1 : 0)) & 0xffff);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ int32_t CScorePainter::PositionToY(int32_t coarse) const {
   const TPainterRow* row = ResolveRow(coarse, g);
   if (!row) return 0;
   const int64_t p = static_cast<uint32_t>(coarse) & 0xffff;
-  return static_cast<int32_t>(row->y + (row->topPosition - p) * row->spacing / 2 + g);
+  return ClampToInt(row->y + (row->topPosition - p) * row->spacing / 2 + g);
 }
 
 int32_t CScorePainter::FinePositionToY(int32_t fine) const {
@@ -93,23 +93,24 @@ int32_t CScorePainter::YToLinePosition(int32_t y) const {
   const TPainterRow* row = GetCurrentRow();
   if (!row) return kCurrentRow;
   const int32_t h = std::max(1, row->spacing);
-  const int32_t lines = static_cast<int32_t>((y - row->y) / static_cast<double>(h) + 0.5) - (y < row->y ? 1 : 0);
-  return ((row->topPosition - 2 * lines) & 0xffff) | kCurrentRow;
+  const int64_t lines = TruncToInt((static_cast<double>(y) - row->y) / h + 0.5) - (y < row->y ? 1 : 0);
+  return static_cast<int32_t>((row->topPosition - 2 * lines) & 0xffff) | kCurrentRow;
 }
 
 int32_t CScorePainter::YToFinePosition(int32_t y, bool allowNeighbours, int32_t previousChoice) const {
   const int32_t p = YToPosition(y, allowNeighbours, previousChoice >> 8);
   const int32_t y0 = PositionToY(p);
-  const int32_t step = PositionToY(p - 1) - y0;
-  if (step == 0) return p * 256;
-  return (y0 - y) * 256 / step + p * 256;
+  const int64_t step = static_cast<int64_t>(PositionToY(p - 1)) - y0;
+  const int64_t base = static_cast<int64_t>(static_cast<uint32_t>(p)) * 256;
+  if (step == 0) return static_cast<int32_t>(base);
+  return static_cast<int32_t>((static_cast<int64_t>(y0) - y) * 256 / step + base);
 }
 
 bool CScorePainter::IsMeasureVisible(const int32_t* measureRange, const TGfxRect* clipRect) const {
   if (!measureRange || !clipRect) return true;
   const int32_t a = DeviceX(measureRange[0]);
   const int32_t b = DeviceX(measureRange[2]);
-  const int32_t w = std::abs(b - a);
+  const int64_t w = std::abs(static_cast<int64_t>(b) - a);
   return clipRect->right >= a - w && b + w >= clipRect->left;
 }
 

@@ -4,7 +4,7 @@
 #include "display/painter/Painter.h"
 #include "platform/gfx/DeviceContext.h"
 
-int32_t CScorePainter::Thin() const { return std::max(1, static_cast<int32_t>(m_zoom * 91 / 100)); }
+int32_t CScorePainter::Thin() const { return std::max(1, TruncToInt(m_zoom * 91 / 100)); }
 
 void CScorePainter::PrepareFonts(int32_t staffSize) { m_fonts.Prepare(m_dc, staffSize, m_textSize, m_zoom); }
 

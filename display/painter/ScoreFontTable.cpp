@@ -24,7 +24,7 @@ bool IsDeclared(const IPropertiesOwner* owner, int32_t id) {
   return owner && owner->GetPropertySet() && owner->GetPropertySet()->GetItem(id);
 }
 
-int32_t Percent(const IPropertiesOwner* owner, int32_t id, int32_t stated = -1) {
+int64_t Percent(const IPropertiesOwner* owner, int32_t id, int32_t stated = -1) {
   if (!owner) return 100;
   return IsDeclared(owner, id) ? owner->GetPropInt(id) : stated;
 }
@@ -47,7 +47,7 @@ void CScoreFontTable::Prepare(CDeviceContext* dc, int32_t staffSize, int32_t tex
     m_staffSize = staffSize;
     m_textSize = textSize;
     m_zoom = zoom;
-    m_chordSize = static_cast<int32_t>(zoom * 20 / 3);
+    m_chordSize = TruncToInt(zoom * 20 / 3);
   }
   if (m_dc) {
     m_dc->SetBkMode(EBkMode::kTransparent);
@@ -103,44 +103,46 @@ void CScoreFontTable::SelectFont(int kind) {
 void CScoreFontTable::BuildFont(int kind) {
   const IPropertiesOwner* o = m_owner;
   const int source = ResolveKind(kind);
-  const int32_t S = m_staffSize;
-  const int32_t T = m_textSize;
-  const int32_t C = m_chordSize;
+  // Wide arithmetic: sizes and percentages may come from damaged files.
+  const int64_t S = m_staffSize;
+  const int64_t T = m_textSize;
+  const int64_t C = m_chordSize;
+  int64_t height = 0;
   TGfxFontSpec spec;
   bool music = false;
   // A row of the document's text-symbol fonts.
-  auto documentFont = [&](int32_t faceId, const char* defaultFace, int32_t percent, int32_t base) {
+  auto documentFont = [&](int32_t faceId, const char* defaultFace, int64_t percent, int64_t base) {
     spec.face = Face(o, faceId, defaultFace);
-    spec.height = percent * base / 100;
+    height = percent * base / 100;
     spec.weight = Flag(o, faceId + 1) ? 700 : 0;
     spec.italic = Flag(o, faceId + 2);
     spec.underline = Flag(o, faceId + 3);
   };
-  auto chordFont = [&](bool accidental, int32_t base) {
+  auto chordFont = [&](bool accidental, int64_t base) {
     spec.face = accidental ? kMusicFaceName : Face(o, 8197, "");
-    spec.height = Percent(o, 8201) * base / 100;
+    height = Percent(o, 8201) * base / 100;
     spec.italic = Flag(o, 8198);
     spec.weight = Flag(o, 8200) ? 700 : 0;
     music = accidental;
   };
   switch (source) {
     case kMusic:
-      spec.face = kMusicFaceName, spec.height = S * 480 / 75, music = true;
+      spec.face = kMusicFaceName, height = S * 480 / 75, music = true;
       break;
     case kCodaSigns:
-      spec.face = kMusicFaceName, spec.height = Percent(o, 8278, 100) * (S * 576 / 75) / 100, music = true;
+      spec.face = kMusicFaceName, height = Percent(o, 8278, 100) * (S * 576 / 75) / 100, music = true;
       break;
     case kOctaveFigure:
-      spec.face = "Times New Roman", spec.height = S * 160 / 75, spec.weight = 700, spec.italic = true;
+      spec.face = "Times New Roman", height = S * 160 / 75, spec.weight = 700, spec.italic = true;
       break;
     case kMetronomeText:
-      spec.face = "Times New Roman", spec.height = S * 240 / 75, spec.weight = 700, spec.italic = true;
+      spec.face = "Times New Roman", height = S * 240 / 75, spec.weight = 700, spec.italic = true;
       break;
     case kMeasureNumbers:
       documentFont(8293, "Arial", Percent(o, 8297), T * 120 / 75);
       break;
     case kVoltaNumbers:
-      spec.face = "Arial", spec.height = S * 168 / 75, spec.weight = 700;
+      spec.face = "Arial", height = S * 168 / 75, spec.weight = 700;
       break;
     case kTempo:
       documentFont(8280, "Times New Roman", Percent(o, 8284), T * 216 / 75);
@@ -161,17 +163,17 @@ void CScoreFontTable::BuildFont(int kind) {
       documentFont(8286, "Times New Roman", Percent(o, 8290), T * 192 / 75);
       break;
     case kPageNumbers:
-      spec.face = "Arial", spec.height = S * 160 / 75;
+      spec.face = "Arial", height = S * 160 / 75;
       break;
     case kTabBold:
-      spec.face = "Arial", spec.height = S * 100 / 75, spec.weight = 700;
+      spec.face = "Arial", height = S * 100 / 75, spec.weight = 700;
       break;
     case kTab:
-      spec.face = "Arial", spec.height = S * 100 / 75;
+      spec.face = "Arial", height = S * 100 / 75;
       break;
     case kOctaveText: {
-      const int32_t x = Percent(o, 8214, 100) * (S * 240 / 75) / 100;
-      spec.face = Face(o, 8213, "Times New Roman"), spec.height = (x * 75 + 50) / 100, spec.weight = 700,
+      const int64_t x = Percent(o, 8214, 100) * (S * 240 / 75) / 100;
+      spec.face = Face(o, 8213, "Times New Roman"), height = (x * 75 + 50) / 100, spec.weight = 700,
       spec.italic = true;
       break;
     }
@@ -190,8 +192,9 @@ void CScoreFontTable::BuildFont(int kind) {
     default:
       return;
   }
+  spec.height = ClampToInt(height);
   if (music) RegisterMusicFont();
   m_fonts[kind] = CGfxFont::Create(spec);
-  m_heights[kind] = music ? spec.height : std::abs(spec.height);
+  m_heights[kind] = music ? spec.height : ClampToInt(std::abs(height));
   m_built[kind] = true;
 }

@@ -7,6 +7,14 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/text/Utf8.h"
 
+namespace {
+
+// Far beyond any line on a page at any zoom; keeps the sums of line heights
+// and offsets within 32 bits whatever a damaged style holds.
+constexpr int32_t kMaxHeight = 1 << 20;
+
+}  // namespace
+
 CTextDataDrawer::CTextDataDrawer(CDeviceContext* dc, const CTextData* textData, const CETextStyleMgr* styles,
                                  double zoom, bool centred)
     : m_text(textData), m_styles(styles), m_dc(dc), m_centred(centred) {
@@ -16,7 +24,7 @@ CTextDataDrawer::CTextDataDrawer(CDeviceContext* dc, const CTextData* textData, 
   const TFontRecord& lf = styles->GetAt(index).lf;
   // A style's height is a size at 96 pixels an inch: three quarters of it are
   // points, and a point is 127 layout units.
-  m_spec.height = static_cast<int32_t>(lf.GetHeight() * 127 * zoom * 0.75 / 100);
+  m_spec.height = std::clamp(TruncToInt(static_cast<double>(lf.GetHeight()) * 127 * zoom * 0.75 / 100), -kMaxHeight, kMaxHeight);
   m_spec.width = lf.GetNumber(TFontRecord::kWidth);
   m_spec.weight = lf.GetWeight();
   m_spec.italic = lf.IsItalic();
@@ -53,7 +61,9 @@ void CTextDataDrawer::Draw(int32_t x, int32_t y) {
   SelectOwnFont();
   const uint32_t align = m_dc->SetTextAlign(TA_BOTTOM | (m_centred ? TA_CENTER : TA_LEFT));
   const EBkMode mode = m_dc->SetBkMode(EBkMode::kTransparent);
-  for (int i = 0; i < LineCount(); ++i) DrawLine(i, x, y - m_spec.height * (i + 1));
+  for (int i = 0; i < LineCount(); ++i) {
+    DrawLine(i, x, ClampToInt(y - static_cast<int64_t>(m_spec.height) * (i + 1)));
+  }
   m_dc->SetBkMode(mode);
   m_dc->SetTextAlign(align);
   RestoreFont();
@@ -111,7 +121,9 @@ int32_t CTextDataDrawer::GetMaxLineExtent() {
   return widest;
 }
 
-int32_t CTextDataDrawer::GetHeight() const { return LineCount() * GetLineHeight(); }
+int32_t CTextDataDrawer::GetHeight() const {
+  return ClampToInt(static_cast<int64_t>(LineCount()) * GetLineHeight());
+}
 
 void CTextDataDrawer::HitTest(int32_t x, int32_t y, int& charIndex, int& lineIndex) {
   charIndex = -1;
@@ -131,7 +143,7 @@ void CTextDataDrawer::HitTest(int32_t x, int32_t y, int& charIndex, int& lineInd
 
 int32_t CTextDataDrawer::LowerEnd(int32_t y, int line) const {
   const int32_t h = GetLineHeight();
-  return y + h / 10 + h * (line + 1);
+  return ClampToInt(y + h / 10 + static_cast<int64_t>(h) * (line + 1));
 }
 
 void CTextDataDrawer::DrawCaret(int32_t x, int32_t y, int line, int charPos) {

@@ -132,9 +132,9 @@ void CDeviceContext::Render(COLORREF color, const std::function<void(cairo_t*, b
   cairo_destroy(cr);
   double x = 0, y = 0, w = 0, h = 0;
   cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
-  const TGfxRect area{std::max(0, static_cast<int32_t>(std::floor(x))), std::max(0, static_cast<int32_t>(std::floor(y))),
-                      std::min(GetWidth(), static_cast<int32_t>(std::ceil(x + w))),
-                      std::min(GetHeight(), static_cast<int32_t>(std::ceil(y + h)))};
+  const TGfxRect area{std::max(0, TruncToInt(std::floor(x))), std::max(0, TruncToInt(std::floor(y))),
+                      std::min(GetWidth(), TruncToInt(std::ceil(x + w))),
+                      std::min(GetHeight(), TruncToInt(std::ceil(y + h)))};
   if (!area.IsEmpty()) {
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, area.Width(), area.Height());
     cairo_t* mc = cairo_create(mask);
@@ -186,11 +186,12 @@ void CDeviceContext::Rectangle(const TGfxRect& rect) {
   if (!StrokesPen()) {
     // Without a pen the interior alone is filled, one pixel short on the right
     // and at the bottom.
-    PatBlt({rect.left, rect.top, rect.right - 1, rect.bottom - 1});
+    PatBlt({rect.left, rect.top, ClampToInt(rect.right - int64_t{1}), ClampToInt(rect.bottom - int64_t{1})});
     return;
   }
-  const int32_t w = std::max(1, m_pen.width);
-  const TGfxRect inner{rect.left + w, rect.top + w, rect.right - w, rect.bottom - w};
+  const int64_t w = std::max(1, m_pen.width);
+  const TGfxRect inner{ClampToInt(rect.left + w), ClampToInt(rect.top + w), ClampToInt(rect.right - w),
+                       ClampToInt(rect.bottom - w)};
   if (!inner.IsEmpty()) PatBlt(inner);
   if (rect.IsEmpty()) return;
   Render(m_pen.color, [&](cairo_t* cr, bool) {
@@ -269,26 +270,28 @@ void CDeviceContext::LineTo(int32_t x, int32_t y) {
   const TGfxPoint from = m_position;
   m_position = {x, y};
   if (!StrokesPen() || from == m_position) return;
-  const int32_t w = std::max(1, m_pen.width);
-  const int32_t before = w / 2;
+  const int64_t w = std::max(1, m_pen.width);
+  const int64_t before = w / 2;
   if (from.x == x) {
     // Vertical and horizontal lines cover exactly the pixels from the start up
     // to, not including, the end.
-    const int32_t top = from.y < y ? from.y : y + 1;
-    const int32_t bottom = from.y < y ? y : from.y + 1;
-    FillSolidRect({x - before, top, x - before + w, bottom}, m_pen.color);
+    const int64_t top = from.y < y ? from.y : int64_t{y} + 1;
+    const int64_t bottom = from.y < y ? y : int64_t{from.y} + 1;
+    FillSolidRect({ClampToInt(x - before), ClampToInt(top), ClampToInt(x - before + w), ClampToInt(bottom)},
+                  m_pen.color);
     return;
   }
   if (from.y == y) {
-    const int32_t left = from.x < x ? from.x : x + 1;
-    const int32_t right = from.x < x ? x : from.x + 1;
-    FillSolidRect({left, y - before, right, y - before + w}, m_pen.color);
+    const int64_t left = from.x < x ? from.x : int64_t{x} + 1;
+    const int64_t right = from.x < x ? x : int64_t{from.x} + 1;
+    FillSolidRect({ClampToInt(left), ClampToInt(y - before), ClampToInt(right), ClampToInt(y - before + w)},
+                  m_pen.color);
     return;
   }
   Render(m_pen.color, [&](cairo_t* cr, bool) {
     cairo_move_to(cr, from.x + 0.5, from.y + 0.5);
     cairo_line_to(cr, x + 0.5, y + 0.5);
-    cairo_set_line_width(cr, w);
+    cairo_set_line_width(cr, static_cast<double>(w));
     if (m_pen.style == EPenStyle::kDash || m_pen.style == EPenStyle::kDot) {
       const double dash[] = {m_pen.style == EPenStyle::kDash ? 6.0 : 1.0, m_pen.style == EPenStyle::kDash ? 2.0 : 1.0};
       cairo_set_dash(cr, dash, 2, 0);

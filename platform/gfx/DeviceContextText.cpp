@@ -115,8 +115,8 @@ void CDeviceContext::TextOut(int32_t x, int32_t y, std::string_view text) {
   const double ox = x + dx;
   const double oy = y + dy;
   if (m_bkMode == EBkMode::kOpaque && !m_transform.quarterTurn) {
-    FillSolidRect({static_cast<int32_t>(ox), static_cast<int32_t>(oy - std::round(ascent)),
-                   static_cast<int32_t>(ox + run.advance), static_cast<int32_t>(oy + std::round(descent))},
+    FillSolidRect({TruncToInt(ox), TruncToInt(oy - std::round(ascent)),
+                   TruncToInt(ox + run.advance), TruncToInt(oy + std::round(descent))},
                   m_bkColor);
   }
   for (cairo_glyph_t& g : run.glyphs) {
@@ -128,9 +128,9 @@ void CDeviceContext::TextOut(int32_t x, int32_t y, std::string_view text) {
     cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
   });
   if (m_font->GetSpec().underline && !m_transform.quarterTurn) {
-    const int32_t thickness = std::max(1, static_cast<int32_t>(m_font->GetEmSize() / 16));
-    const int32_t top = static_cast<int32_t>(oy + std::max(1.0, std::round(descent / 3)));
-    FillSolidRect({static_cast<int32_t>(ox), top, static_cast<int32_t>(ox + run.advance), top + thickness},
+    const int32_t thickness = std::max(1, TruncToInt(m_font->GetEmSize() / 16));
+    const int32_t top = TruncToInt(oy + std::max(1.0, std::round(descent / 3)));
+    FillSolidRect({TruncToInt(ox), top, TruncToInt(ox + run.advance), ClampToInt(int64_t{top} + thickness)},
                   m_textColor);
   }
 }
@@ -140,17 +140,17 @@ TGfxSize CDeviceContext::GetTextExtent(std::string_view text) const {
   TGlyphRun run;
   if (!ShapeText(text, run)) return {};
   const double cell = (m_font->GetAscent() + m_font->GetDescent()) * m_transform.scale;
-  return {static_cast<int32_t>(run.advance), static_cast<int32_t>(std::lround(cell))};
+  return {TruncToInt(run.advance), TruncToInt(std::round(cell))};
 }
 
 int32_t CDeviceContext::GetCharWidth(char32_t c) const { return GetTextExtent(EncodeUtf8(c)).cx; }
 
 int32_t CDeviceContext::GetTextAscent() const {
-  return m_font ? static_cast<int32_t>(std::lround(m_font->GetAscent() * m_transform.scale)) : 0;
+  return m_font ? TruncToInt(std::round(m_font->GetAscent() * m_transform.scale)) : 0;
 }
 
 int32_t CDeviceContext::GetTextDescent() const {
-  return m_font ? static_cast<int32_t>(std::lround(m_font->GetDescent() * m_transform.scale)) : 0;
+  return m_font ? TruncToInt(std::round(m_font->GetDescent() * m_transform.scale)) : 0;
 }
 
 bool CDeviceContext::GetGlyphMetrics(char32_t c, TGlyphMetrics& metrics) const {
@@ -160,11 +160,11 @@ bool CDeviceContext::GetGlyphMetrics(char32_t c, TGlyphMetrics& metrics) const {
   cairo_scaled_font_glyph_extents(run.font, run.glyphs.data(), 1, &ink);
   const double left = std::floor(ink.x_bearing);
   const double top = std::floor(ink.y_bearing);
-  metrics.originX = static_cast<int32_t>(left);
-  metrics.originY = static_cast<int32_t>(-top);
-  metrics.blackBoxX = std::max(1, static_cast<int32_t>(std::ceil(ink.x_bearing + ink.width) - left));
-  metrics.blackBoxY = std::max(1, static_cast<int32_t>(std::ceil(ink.y_bearing + ink.height) - top));
-  metrics.cellIncX = static_cast<int32_t>(std::lround(ink.x_advance));
-  metrics.cellIncY = static_cast<int32_t>(std::lround(-ink.y_advance));
+  metrics.originX = TruncToInt(left);
+  metrics.originY = TruncToInt(-top);
+  metrics.blackBoxX = std::max(1, TruncToInt(std::ceil(ink.x_bearing + ink.width) - left));
+  metrics.blackBoxY = std::max(1, TruncToInt(std::ceil(ink.y_bearing + ink.height) - top));
+  metrics.cellIncX = TruncToInt(std::round(ink.x_advance));
+  metrics.cellIncY = TruncToInt(std::round(-ink.y_advance));
   return true;
 }

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr double kMaxEm = 4096.0;
+
 struct TRegisteredFace {
   std::string path;
   double ascentEm = 0;
@@ -160,6 +162,9 @@ std::shared_ptr<const CGfxFont> CGfxFont::Create(const TGfxFontSpec& spec) {
   } else {
     font->m_em = 16.0;  // the size a zero height stands for
   }
+  // Heights may come from damaged files; glyphs beyond this size would only
+  // exhaust memory.
+  font->m_em = std::min(font->m_em, kMaxEm);
   font->m_ascent = ascentUnits * font->m_em / unitsPerEm;
   font->m_descent = descentUnits * font->m_em / unitsPerEm;
   if (spec.width > 0 && averageWidthUnits > 0) {

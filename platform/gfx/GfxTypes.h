@@ -3,7 +3,10 @@
 // of text alignment and raster operations, with the numbering the drawing code
 // of the program was written against.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 using COLORREF = uint32_t;  // 0x00BBGGRR
 
@@ -13,6 +16,19 @@ constexpr COLORREF MakeRgb(uint8_t r, uint8_t g, uint8_t b) {
 constexpr uint8_t RedOf(COLORREF c) { return static_cast<uint8_t>(c & 0xff); }
 constexpr uint8_t GreenOf(COLORREF c) { return static_cast<uint8_t>((c >> 8) & 0xff); }
 constexpr uint8_t BlueOf(COLORREF c) { return static_cast<uint8_t>((c >> 16) & 0xff); }
+
+// Device arithmetic on values that may come from damaged files: a result
+// outside 32 bits stops at the nearest end instead of being undefined.
+inline int32_t TruncToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+inline int32_t ClampToInt(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
 
 struct TGfxPoint {
   int32_t x = 0;
@@ -34,8 +50,8 @@ struct TGfxRect {
   int32_t bottom = 0;
   bool operator==(const TGfxRect&) const = default;
   bool IsEmpty() const { return right <= left || bottom <= top; }
-  int32_t Width() const { return right - left; }
-  int32_t Height() const { return bottom - top; }
+  int32_t Width() const { return ClampToInt(static_cast<int64_t>(right) - left); }
+  int32_t Height() const { return ClampToInt(static_cast<int64_t>(bottom) - top); }
 };
 
 // Text alignment: one horizontal and one vertical code or-ed together.

@@ -177,6 +177,24 @@ TEST_F(PainterLayoutTest, PartialRowsShowOnlyTheirStretches) {
   EXPECT_EQ(m_painter.GetPageRectWithShadow(0), (TGfxRect{0, 0, 1000 + 46, 1400 + 46}));
 }
 
+TEST_F(PainterLayoutTest, DamagedLayoutValuesStayWithinRange) {
+  m_painter.SetZoom(1000.0);
+  m_painter.ResetLayout(0);
+  for (int i = 0; i < 2; ++i) {
+    m_painter.AddPage(&kPages[i], INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0, 0, INT32_MAX, INT32_MAX, false);
+  }
+  m_painter.AddStaffRow(0, &kRows[0], INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 1, false, false, true, true, false,
+                        {}, 0xffff, 0);
+  m_painter.AddStaffRow(1, &kRows[1], 0, 0, INT32_MAX, 0, 1, false, false, true, true, false, {}, 0, 0xffff);
+  m_painter.ComputeTextSize();
+  m_painter.SetCurrentObject(&kRows[0]);
+  EXPECT_EQ(m_painter.GetPage(1)->rows[0].y, INT32_MAX);
+  m_painter.PositionToY(0 | CScorePainter::kNextRow);
+  m_painter.YToFinePosition(INT32_MIN, true, CScorePainter::kNextRow << 8);
+  m_painter.YToLinePosition(INT32_MAX);
+  EXPECT_EQ(m_painter.GetRowHeight(&kRows[0]), INT32_MAX);
+}
+
 class PainterColorTest : public PainterLayoutTest {
  protected:
   PainterColorTest() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "display/painter/Painter.h"
 #include "formatting/styles/ETextStyleMgr.h"
 #include "notation/TextData.h"
@@ -93,6 +95,18 @@ TEST_F(TextDataDrawerTest, MissingStylesFallBackOrDrawNothing) {
   EXPECT_EQ(charIndex, -1);
   EXPECT_EQ(empty.GetMaxLineExtent(), 0);
   EXPECT_TRUE(FindInk(m_dc, IsDark).Empty());
+}
+
+TEST_F(TextDataDrawerTest, DamagedHeightsStayWithinRange) {
+  tagETextStyle style = m_styles.GetAt(0);
+  style.lf.SetNumber(TFontRecord::kHeight, INT32_MIN);
+  m_styles.SetAt(0, style);
+  const CTextData text(std::vector<std::string>(3000, "x"), 0);
+  CTextDataDrawer drawer(&m_dc, &text, &m_styles, 1000.0, false);
+  EXPECT_LT(drawer.GetScaledHeight(), 0);
+  EXPECT_EQ(drawer.GetHeight(), INT32_MAX);
+  drawer.Draw(0, 0);
+  drawer.DrawCaret(0, 0, 2999, 1);
 }
 
 // Lyric lines on a painter's staff row.
