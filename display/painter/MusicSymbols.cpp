@@ -207,11 +207,20 @@ void CScoreFontTable::DrawClefGlyph(int kind, bool small, int32_t x, int32_t y) 
   }
   uint8_t code = 0;
   switch (kind) {
-    case 1: code = small ? 0x6c : 0x6f; break;
-    case 2: code = small ? 0x6d : 0x70; break;
-    case 4: code = small ? 0x6e : 0x71; break;
-    case 10: code = small ? 0xb2 : 0xb3, x += S; break;
-    default: return;
+    case 1:
+      code = small ? 0x6c : 0x6f;
+      break;
+    case 2:
+      code = small ? 0x6d : 0x70;
+      break;
+    case 4:
+      code = small ? 0x6e : 0x71;
+      break;
+    case 10:
+      code = small ? 0xb2 : 0xb3, x += S;
+      break;
+    default:
+      return;
   }
   SelectFont(kMusic);
   SetAlign(kBaselineLeft);
@@ -252,11 +261,20 @@ void CScoreFontTable::DrawTrillSign(int32_t x, int32_t y, int accidental) {
   if (!m_dc) return;
   uint8_t code = 0;
   switch (accidental) {
-    case 0: code = 0x9b; break;
-    case 0x80: code = 0x9c; break;
-    case 0x20: code = 0x9d; break;
-    case 0x08: code = 0x9e; break;
-    default: return;
+    case 0:
+      code = 0x9b;
+      break;
+    case 0x80:
+      code = 0x9c;
+      break;
+    case 0x20:
+      code = 0x9d;
+      break;
+    case 0x08:
+      code = 0x9e;
+      break;
+    default:
+      return;
   }
   SelectFont(kMusic);
   SetAlign(kBaselineLeft);
@@ -342,7 +360,8 @@ void CScoreFontTable::DrawToCoda(int32_t x, int32_t y) {
 }
 
 void CScoreFontTable::DrawDynamic(int32_t x, int32_t y, int kind) {
-  static const char* const kTexts[] = {"ppp", "pp", "p", "mp", "mf", "f", "ff", "fff", "sf", "sfz", "pppp", "ffff", "fp"};
+  static const char* const kTexts[] = {"ppp", "pp", "p",   "mp",   "mf",   "f", "ff",
+                                       "fff", "sf", "sfz", "pppp", "ffff", "fp"};
   if (kind < 3 || kind > 15) return;
   DrawWord(kDynamics, x, y + m_staffSize / 2, kTexts[kind - 3]);
 }
@@ -361,7 +380,7 @@ void CScoreFontTable::DrawTempoChangeWord(int32_t x, int32_t y, int kind) {
 }
 
 void CScoreFontTable::DrawTempoWord(int32_t x, int32_t y, int kind) {
-  static const char* const kTexts[] = {"Lento", "Largo", "Adagio", "Andante", "Allegro",
+  static const char* const kTexts[] = {"Lento",      "Largo",  "Adagio",      "Andante", "Allegro",
                                        "Allegretto", "Presto", "Prestissimo", "a tempo"};
   if (kind < 1 || kind > 9) return;
   DrawWord(kTempo, x, y + m_staffSize / 2, kTexts[kind - 1]);
@@ -379,8 +398,7 @@ void CScoreFontTable::DrawOctaveText(int32_t x, int32_t y, bool above) {
   DrawWord(kOctaveText, x, y + m_staffSize / 2, above ? "8va" : "8vb");
 }
 
-void CScoreFontTable::DrawTextAligned(int32_t x, int32_t y, int fontKind, const std::string& text,
-                                      uint32_t alignment) {
+void CScoreFontTable::DrawTextAligned(int32_t x, int32_t y, int fontKind, const std::string& text, uint32_t alignment) {
   if (!m_dc) return;
   SetAlign(alignment);
   DrawWord(fontKind, x, y, text);

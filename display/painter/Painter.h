@@ -61,9 +61,19 @@ class CScorePainter : public IScorePainter {
 
   // Entries of the colour table.
   enum : int {
-    kVoiceColors = 0, kHiddenSymbol = 4, kHiddenVoices = 5, kSelected = 9, kHighlighted = 10,
-    kHighlightedVertEvent = 11, kPageBackground = 12, kImageBackground = 13, kErrorColor = 14,
-    kSelectedMeasure = 15, kMargins = 16, kSlurs = 17, kColorCount = 18
+    kVoiceColors = 0,
+    kHiddenSymbol = 4,
+    kHiddenVoices = 5,
+    kSelected = 9,
+    kHighlighted = 10,
+    kHighlightedVertEvent = 11,
+    kPageBackground = 12,
+    kImageBackground = 13,
+    kErrorColor = 14,
+    kSelectedMeasure = 15,
+    kMargins = 16,
+    kSlurs = 17,
+    kColorCount = 18
   };
   // Option ids and defaults of the colour table; entry -1 is the default colour.
   struct TColorOption {
@@ -98,9 +108,8 @@ class CScorePainter : public IScorePainter {
   void AddPage(const void* page, int32_t width, int32_t height, int32_t topMargin, int32_t leftMargin,
                int32_t bottomMargin, int32_t rightMargin, int32_t header1, int32_t header2, bool breakAfter);
   void AddStaffRow(int32_t staffIndex, const void* rowKey, int32_t indent, int32_t spaceAbove, int32_t lineSpacing,
-                   int32_t spaceBelow, int32_t rowsInLine, bool joinsAbove, bool passThrough, bool isFirst,
-                   bool isLast, bool partial, const TStretchList& stretches, int32_t topPosition,
-                   int32_t bottomPosition);
+                   int32_t spaceBelow, int32_t rowsInLine, bool joinsAbove, bool passThrough, bool isFirst, bool isLast,
+                   bool partial, const TStretchList& stretches, int32_t topPosition, int32_t bottomPosition);
   void ComputeTextSize();
   size_t GetPageCount() const { return m_pages.size(); }
   const TPainterPage* GetPage(size_t index) const { return index < m_pages.size() ? &m_pages[index] : nullptr; }
@@ -169,8 +178,8 @@ class CScorePainter : public IScorePainter {
   // Lyrics (the score's text style 1).
   int32_t GetLyricY(int32_t position, int32_t verse, int32_t raise) const;
   void DrawLyric(int32_t x, int32_t position, int32_t verse, int32_t raise, const std::string& text);
-  void DrawLyricLine(int32_t x1, int32_t x2, int32_t position, int32_t verse, int32_t raise,
-                     const std::string& text, bool snap);
+  void DrawLyricLine(int32_t x1, int32_t x2, int32_t position, int32_t verse, int32_t raise, const std::string& text,
+                     bool snap);
 
   // The model's port.
   void PushCurrentX() override { PushOrigin(); }
@@ -184,8 +193,7 @@ class CScorePainter : public IScorePainter {
   void DrawVerticalSegment(int32_t x, int32_t fromCode, int32_t toCode) override;
   void DrawStaffLines(int32_t lineCount, int32_t bottomLinePosition, uint32_t hiddenLines, int32_t width,
                       bool repeatLast, bool highlight, bool rhythmError, int32_t extra) override {
-    DrawMeasureStaff(lineCount, bottomLinePosition, hiddenLines, width, repeatLast, highlight, rhythmError,
-                     extra != 0);
+    DrawMeasureStaff(lineCount, bottomLinePosition, hiddenLines, width, repeatLast, highlight, rhythmError, extra != 0);
   }
   void DrawMultiRest(int32_t x, int32_t count) override { DrawMultiRestAt(x, count); }
   void DrawLedgerLines(int32_t x, int32_t width, int32_t code) override;

@@ -24,11 +24,10 @@ COLORREF Blend(COLORREF c, int cWeight, COLORREF b, int bWeight, int divisor, in
 
 const std::vector<CScorePainter::TColorOption>& CScorePainter::GetColorOptions() {
   static const std::vector<TColorOption> kOptions = {
-      {-1, 1552, 0x000000},  {0, 1554, 0x000000},  {1, 1555, 0x0000cc},  {2, 1556, 0x00cc00},
-      {3, 1557, 0xcc0000},   {4, 1558, 0x999999},  {5, 1559, 0x999999},  {6, 1560, 0x9999ff},
-      {7, 1562, 0x99ff99},   {8, 1563, 0xff9999},  {9, 1564, 0x408080},  {10, 1565, 0x00ffff},
-      {11, 1567, 0xffd639},  {12, 1566, 0xffffff}, {13, 1561, 0xc0ffff}, {14, 1553, 0xffaaff},
-      {15, 1568, 0xf9edd7},  {16, 1569, 0x808080}, {17, 1570, 0x804000},
+      {-1, 1552, 0x000000}, {0, 1554, 0x000000},  {1, 1555, 0x0000cc},  {2, 1556, 0x00cc00},  {3, 1557, 0xcc0000},
+      {4, 1558, 0x999999},  {5, 1559, 0x999999},  {6, 1560, 0x9999ff},  {7, 1562, 0x99ff99},  {8, 1563, 0xff9999},
+      {9, 1564, 0x408080},  {10, 1565, 0x00ffff}, {11, 1567, 0xffd639}, {12, 1566, 0xffffff}, {13, 1561, 0xc0ffff},
+      {14, 1553, 0xffaaff}, {15, 1568, 0xf9edd7}, {16, 1569, 0x808080}, {17, 1570, 0x804000},
   };
   return kOptions;
 }

@@ -101,8 +101,8 @@ void CScorePainter::AddStaffRow(int32_t staffIndex, const void* rowKey, int32_t 
   row.flags = (joinsAbove ? TPainterRow::kJoinsAbove : 0) | (passThrough ? TPainterRow::kPassThrough : 0) |
               (isFirst ? TPainterRow::kFirstInLine : 0) | (isLast ? TPainterRow::kLastInLine : 0);
   page.rows.push_back(std::move(row));
-  m_runningY = ClampToInt(m_runningY + (static_cast<int64_t>(topPosition) - bottomPosition) * lineSpacing / 2 +
-                          spaceBelow);
+  m_runningY =
+      ClampToInt(m_runningY + (static_cast<int64_t>(topPosition) - bottomPosition) * lineSpacing / 2 + spaceBelow);
 }
 
 void CScorePainter::ComputeTextSize() {

@@ -13,8 +13,8 @@ void CScorePainter::FillBar(int32_t left, int32_t right, int32_t y) {
   m_dc->PatBlt({left, y - t / 2, right, y - t / 2 + t});
 }
 
-void CScorePainter::DrawMeasureStaff(int32_t lineCount, int32_t firstLinePosition, uint32_t hiddenLines,
-                                     int32_t width, bool repeatSign, bool selected, bool error, bool fill) {
+void CScorePainter::DrawMeasureStaff(int32_t lineCount, int32_t firstLinePosition, uint32_t hiddenLines, int32_t width,
+                                     bool repeatSign, bool selected, bool error, bool fill) {
   const TPainterRow* row = GetCurrentRow();
   if (!m_dc || !row) return;
   const int32_t S = row->spacing;

@@ -62,9 +62,7 @@ void CScoreFontTable::DropAllFonts() {
   }
 }
 
-int32_t CScoreFontTable::GetFontHeight(int kind) const {
-  return kind >= 0 && kind < kFontCount ? m_heights[kind] : 0;
-}
+int32_t CScoreFontTable::GetFontHeight(int kind) const { return kind >= 0 && kind < kFontCount ? m_heights[kind] : 0; }
 
 bool CScoreFontTable::IsBuilt(int kind) const { return kind >= 0 && kind < kFontCount && m_built[kind]; }
 
@@ -173,8 +171,7 @@ void CScoreFontTable::BuildFont(int kind) {
       break;
     case kOctaveText: {
       const int64_t x = Percent(o, 8214, 100) * (S * 240 / 75) / 100;
-      spec.face = Face(o, 8213, "Times New Roman"), height = (x * 75 + 50) / 100, spec.weight = 700,
-      spec.italic = true;
+      spec.face = Face(o, 8213, "Times New Roman"), height = (x * 75 + 50) / 100, spec.weight = 700, spec.italic = true;
       break;
     }
     case kChordText:

@@ -21,10 +21,26 @@ class CScoreFontTable {
 
   // Font kinds.
   enum : int {
-    kMusic = 0, kCodaSigns = 1, kOctaveFigure = 2, kMetronomeText = 3, kMeasureNumbers = 4, kVoltaNumbers = 5,
-    kTempo = 6, kMultiRestNumbers = 7, kTupletNumbers = 8, kDynamics = 9, kJumpTexts = 10, kExpressions = 11,
-    kPageNumbers = 12, kTabBold = 13, kTab = 14, kOctaveText = 15, kChordText = 16, kChordAccidentals = 17,
-    kChordSmallText = 18, kChordSmallAccidentals = 19
+    kMusic = 0,
+    kCodaSigns = 1,
+    kOctaveFigure = 2,
+    kMetronomeText = 3,
+    kMeasureNumbers = 4,
+    kVoltaNumbers = 5,
+    kTempo = 6,
+    kMultiRestNumbers = 7,
+    kTupletNumbers = 8,
+    kDynamics = 9,
+    kJumpTexts = 10,
+    kExpressions = 11,
+    kPageNumbers = 12,
+    kTabBold = 13,
+    kTab = 14,
+    kOctaveText = 15,
+    kChordText = 16,
+    kChordAccidentals = 17,
+    kChordSmallText = 18,
+    kChordSmallAccidentals = 19
   };
 
   CScoreFontTable();

@@ -24,7 +24,8 @@ CTextDataDrawer::CTextDataDrawer(CDeviceContext* dc, const CTextData* textData, 
   const TFontRecord& lf = styles->GetAt(index).lf;
   // A style's height is a size at 96 pixels an inch: three quarters of it are
   // points, and a point is 127 layout units.
-  m_spec.height = std::clamp(TruncToInt(static_cast<double>(lf.GetHeight()) * 127 * zoom * 0.75 / 100), -kMaxHeight, kMaxHeight);
+  m_spec.height =
+      std::clamp(TruncToInt(static_cast<double>(lf.GetHeight()) * 127 * zoom * 0.75 / 100), -kMaxHeight, kMaxHeight);
   m_spec.width = lf.GetNumber(TFontRecord::kWidth);
   m_spec.weight = lf.GetWeight();
   m_spec.italic = lf.IsItalic();
@@ -48,9 +49,7 @@ void CTextDataDrawer::RestoreFont() {
   }
 }
 
-int CTextDataDrawer::LineCount() const {
-  return m_text && m_font ? static_cast<int>(m_text->GetLines().size()) : 0;
-}
+int CTextDataDrawer::LineCount() const { return m_text && m_font ? static_cast<int>(m_text->GetLines().size()) : 0; }
 
 const std::string* CTextDataDrawer::Line(int line) const {
   return line >= 0 && line < LineCount() ? &m_text->GetLines()[static_cast<size_t>(line)] : nullptr;
@@ -121,9 +120,7 @@ int32_t CTextDataDrawer::GetMaxLineExtent() {
   return widest;
 }
 
-int32_t CTextDataDrawer::GetHeight() const {
-  return ClampToInt(static_cast<int64_t>(LineCount()) * GetLineHeight());
-}
+int32_t CTextDataDrawer::GetHeight() const { return ClampToInt(static_cast<int64_t>(LineCount()) * GetLineHeight()); }
 
 void CTextDataDrawer::HitTest(int32_t x, int32_t y, int& charIndex, int& lineIndex) {
   charIndex = -1;

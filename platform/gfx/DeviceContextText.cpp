@@ -36,8 +36,8 @@ cairo_scaled_font_t* MakeScaledFont(const CGfxFont& font, const TTextTransform& 
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-  cairo_scaled_font_t* scaled = cairo_scaled_font_create(static_cast<cairo_font_face_t*>(font.GetCairoFace()),
-                                                         &matrix, &identity, options);
+  cairo_scaled_font_t* scaled =
+      cairo_scaled_font_create(static_cast<cairo_font_face_t*>(font.GetCairoFace()), &matrix, &identity, options);
   cairo_font_options_destroy(options);
   return scaled;
 }
@@ -115,8 +115,8 @@ void CDeviceContext::TextOut(int32_t x, int32_t y, std::string_view text) {
   const double ox = x + dx;
   const double oy = y + dy;
   if (m_bkMode == EBkMode::kOpaque && !m_transform.quarterTurn) {
-    FillSolidRect({TruncToInt(ox), TruncToInt(oy - std::round(ascent)),
-                   TruncToInt(ox + run.advance), TruncToInt(oy + std::round(descent))},
+    FillSolidRect({TruncToInt(ox), TruncToInt(oy - std::round(ascent)), TruncToInt(ox + run.advance),
+                   TruncToInt(oy + std::round(descent))},
                   m_bkColor);
   }
   for (cairo_glyph_t& g : run.glyphs) {

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -46,11 +46,13 @@ std::string Lower(std::string s) {
 // The faces that stored font records name, by the metric-compatible faces
 // that stand in for them.
 std::string SubstituteFamily(const std::string& face) {
-  static const std::map<std::string, std::string> kMap = {
-      {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
-      {"arial", "Liberation Sans"},            {"ms sans serif", "Liberation Sans"},
-      {"helvetica", "Liberation Sans"},        {"courier new", "Liberation Mono"},
-      {"", "Liberation Sans"}};
+  static const std::map<std::string, std::string> kMap = {{"times new roman", "Liberation Serif"},
+                                                          {"times", "Liberation Serif"},
+                                                          {"arial", "Liberation Sans"},
+                                                          {"ms sans serif", "Liberation Sans"},
+                                                          {"helvetica", "Liberation Sans"},
+                                                          {"courier new", "Liberation Mono"},
+                                                          {"", "Liberation Sans"}};
   auto it = kMap.find(Lower(face));
   return it == kMap.end() ? face : it->second;
 }

@@ -12,7 +12,7 @@
 
 struct TGfxFontSpec {
   int32_t height = 0;
-  int32_t width = 0;  // average character width; 0 keeps the face's proportions
+  int32_t width = 0;   // average character width; 0 keeps the face's proportions
   int32_t weight = 0;  // 700 and above is bold
   bool italic = false;
   bool underline = false;
@@ -27,8 +27,7 @@ class CGfxFont {
   // Makes face a font file of its own. A cell ascent and descent above zero
   // (in ems) replace the ones the file declares, which sets what a positive
   // height means. False when the file cannot be opened as a font.
-  static bool RegisterFace(const std::string& face, const std::string& path, double ascentEm = 0,
-                           double descentEm = 0);
+  static bool RegisterFace(const std::string& face, const std::string& path, double ascentEm = 0, double descentEm = 0);
 
   ~CGfxFont();
   CGfxFont(const CGfxFont&) = delete;

@@ -150,7 +150,7 @@ TEST_F(MusicSymbolsTest, AccidentalsStandOnTheirLine) {
   const TInkBox sharp = ink(0x80, false);
   ASSERT_FALSE(sharp.Empty());
   EXPECT_NEAR(sharp.CentreY(), Y(kMiddleLine), 1);
-  EXPECT_LT(sharp.right, 100);  // right-aligned on the point
+  EXPECT_LT(sharp.right, 100);                                 // right-aligned on the point
   EXPECT_GT(ink(0x84, false).Width(), sharp.Width() + S / 2);  // in parentheses
   EXPECT_LT(ink(0x80, true).Height(), sharp.Height());
   EXPECT_TRUE(ink(0x40, false).Empty());  // no accidental of that code

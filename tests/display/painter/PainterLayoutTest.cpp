@@ -56,7 +56,7 @@ TEST_F(PainterLayoutTest, RowsScaleWithTheZoom) {
   const TPainterRow& row = m_painter.GetPage(0)->rows[0];
   EXPECT_EQ(row.spacing, 2);  // 1.5 device units is kept as 2
   EXPECT_DOUBLE_EQ(row.exactSpacing, 1.5);
-  EXPECT_EQ(row.y, 35);      // (200 + 100 + 400) * 5 / 100
+  EXPECT_EQ(row.y, 35);  // (200 + 100 + 400) * 5 / 100
   EXPECT_EQ(row.xOrigin, 350);
   EXPECT_EQ(row.flags, TPainterRow::kFirstInLine | TPainterRow::kLastInLine);
 }
@@ -101,10 +101,10 @@ TEST_F(PainterLayoutTest, PointsBetweenStavesStayUntilTheNeighboursOuterLine) {
     int32_t selector;
   };
   const TCase cases[] = {
-      {1, lowerTop - 20, 0, CScorePainter::kCurrentRow},            // above the lower staff, below the upper
-      {1, upperBottom - 11, 0, CScorePainter::kPreviousRow},        // past the upper staff's bottom line
+      {1, lowerTop - 20, 0, CScorePainter::kCurrentRow},      // above the lower staff, below the upper
+      {1, upperBottom - 11, 0, CScorePainter::kPreviousRow},  // past the upper staff's bottom line
       {0, upperBottom + 20, 0, CScorePainter::kCurrentRow},
-      {0, lowerTop + 11, 0, CScorePainter::kNextRow},               // past the lower staff's top line
+      {0, lowerTop + 11, 0, CScorePainter::kNextRow},                           // past the lower staff's top line
       {0, upperBottom + 20, CScorePainter::kNextRow, CScorePainter::kNextRow},  // a previous choice holds
   };
   for (const TCase& c : cases) {
@@ -147,8 +147,8 @@ TEST_F(PainterLayoutTest, PartialRowsShowOnlyTheirStretches) {
   m_painter.SetZoom(10.0);
   m_painter.ResetLayout(4);
   m_painter.AddPage(&kPages[0], 10000, 14000, 0, 1000, 0, 0, 0, 0, false);
-  m_painter.AddStaffRow(0, &kRows[0], 0, 0, 200, 0, 1, false, false, true, true, true, {{100, 300}, {600, 700}},
-                        0x8008, 0x8000);
+  m_painter.AddStaffRow(0, &kRows[0], 0, 0, 200, 0, 1, false, false, true, true, true, {{100, 300}, {600, 700}}, 0x8008,
+                        0x8000);
   const TPainterRow& row = m_painter.GetPage(0)->rows[0];
   for (auto [x, hidden] : {std::pair{99, true}, {100, false}, {300, false}, {450, true}, {700, false}, {701, true}}) {
     EXPECT_EQ(m_painter.IsHiddenInRow(row, x), hidden) << x;
@@ -213,9 +213,9 @@ class PainterColorTest : public PainterLayoutTest {
 };
 
 TEST_F(PainterColorTest, ColoursComeFromOptionsOrTheirTableDefaults) {
-  EXPECT_EQ(m_painter.ChooseColor(1, 0x08, 0), 0x123456u);   // declared
-  EXPECT_EQ(m_painter.ChooseColor(2, 0x08, 0), 0x00cc00u);   // undeclared: the table's default
-  EXPECT_EQ(m_painter.ChooseColor(0, 0x80, 0), 0u);          // black wins
+  EXPECT_EQ(m_painter.ChooseColor(1, 0x08, 0), 0x123456u);  // declared
+  EXPECT_EQ(m_painter.ChooseColor(2, 0x08, 0), 0x00cc00u);  // undeclared: the table's default
+  EXPECT_EQ(m_painter.ChooseColor(0, 0x80, 0), 0u);         // black wins
   EXPECT_EQ(m_painter.ChooseColor(0, 0x08 | 0x20, 0), 0xffffffu);
   EXPECT_EQ(m_painter.ChooseColor(-1, 0x08 | 0x40, 0x010203), 0x010203u);
   EXPECT_EQ(m_painter.ChooseColor(3, 0x08 | 0x10, 0), 0xff9999u);

@@ -1,8 +1,7 @@
-#include "display/painter/ScoreFontTable.h"
-
 #include <gtest/gtest.h>
 
 #include "app/settings/PropertiesOwner.h"
+#include "display/painter/ScoreFontTable.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GfxFont.h"
 

@@ -1,10 +1,9 @@
-#include "display/painter/TextDataDrawer.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 
 #include "display/painter/Painter.h"
+#include "display/painter/TextDataDrawer.h"
 #include "formatting/styles/ETextStyleMgr.h"
 #include "notation/TextData.h"
 #include "platform/gfx/DeviceContext.h"

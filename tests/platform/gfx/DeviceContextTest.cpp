@@ -1,7 +1,6 @@
-#include "platform/gfx/DeviceContext.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/gfx/DeviceContext.h"
 #include "support/Ink.h"
 
 namespace {
@@ -91,7 +90,8 @@ TEST(DeviceContextTest, TextAlignsOnTheGivenPoint) {
     uint32_t align;
     int expectedLeftOrRight;  // -1: ink ends left of x, +1: starts right of x, 0: centred
   };
-  for (TCase c : {TCase{TA_BASELINE | TA_LEFT, 1}, TCase{TA_BASELINE | TA_RIGHT, -1}, TCase{TA_BASELINE | TA_CENTER, 0}}) {
+  for (TCase c :
+       {TCase{TA_BASELINE | TA_LEFT, 1}, TCase{TA_BASELINE | TA_RIGHT, -1}, TCase{TA_BASELINE | TA_CENTER, 0}}) {
     CDeviceContext dc(200, 60);
     dc.SelectFont(CGfxFont::Create({-30, 0, 0, false, false, "Arial"}));
     dc.SetBkMode(EBkMode::kTransparent);
