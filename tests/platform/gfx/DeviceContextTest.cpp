@@ -73,7 +73,7 @@ TEST(DeviceContextTest, FontHeightsFollowTheCellAndCharacterRule) {
   EXPECT_EQ(dc.GetTextExtent("x").cy, 20);
 }
 
-TEST(DeviceContextTest, WindowsFacesResolveToMetricCompatibleFaces) {
+TEST(DeviceContextTest, StoredFaceNamesResolveToMetricCompatibleFaces) {
   CDeviceContext dc(10, 10);
   auto width = [&](const char* face) {
     dc.SelectFont(CGfxFont::Create({-40, 0, 0, false, false, face}));
