@@ -504,7 +504,7 @@ void CVerticalEventChunk::ApplyVoicesToState(TAccidentalTable& running, int32_t 
   }
 }
 
-void CVerticalEventChunk::DrawLedgerLines(CScorePainter& painter, int32_t side) {
+void CVerticalEventChunk::DrawLedgerLines(IScorePainter& painter, int32_t side) {
   for (CDurationChunk* voice : m_voices) {
     if (voice) voice->DrawLedgerLines(painter, side);
   }

@@ -103,7 +103,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   void InsertVerse(CEditTransaction* transaction, int32_t verse);
   // Every verse but the one being edited; lineEndX bounds the lines drawn at
   // the end of a line.
-  void DrawLyrics(CScorePainter& painter, int32_t x, int32_t lineEndX, const TLyricPlace* previous,
+  void DrawLyrics(IScorePainter& painter, int32_t x, int32_t lineEndX, const TLyricPlace* previous,
                   const TLyricPlace* next) const;
 
   // The copy of the column in the staff above or below, made on demand.
@@ -133,7 +133,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // CChunk
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                           const TDisplayItem* selected) override;
-  void Draw(CScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
   bool HasContent() const override { return HasAnyVoice(); }
   CChunk* FindChildById(uint32_t id) const override;
@@ -160,7 +160,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // hold the state around them.
   void ApplyVoicesToState(TAccidentalTable& running, int32_t staffBits, TAccidentalTable& before,
                           TAccidentalTable& after);
-  void DrawLedgerLines(CScorePainter& painter, int32_t side) override;
+  void DrawLedgerLines(IScorePainter& painter, int32_t side) override;
   void CollectPitches(TPitchList& list) override;
 
  private:
