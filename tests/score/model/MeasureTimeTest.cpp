@@ -129,6 +129,22 @@ TEST(MeasureTime, GraceNotesBeforeTheFirstNoteArePlacedOnTheBeat) {
   }
 }
 
+TEST(MeasureTime, WithTheDocumentsDeclaredOptionsGraceNotesSoundBeforeTheBeat) {
+  // A dotted quarter, a grace eighth, a half, with nothing set in the document.
+  TimedMeasure d;
+  d.doc.SetProperties(std::make_unique<IPropertiesOwner>());
+  d.doc.DeclareDocumentOptions();
+  CVerticalEventChunk* before = d.Column(0x1000);
+  d.Chord(before, 0)->SetDots(1);
+  CVerticalEventChunk* grace = d.Column(0x3000, true);
+  d.Chord(grace, 0, kDurationEighth);
+  CVerticalEventChunk* main = d.Column(0x4000);
+  d.Chord(main, 0, kDurationHalf);
+  d.Update();
+  EXPECT_EQ(grace->GetTime(), 57344);
+  EXPECT_EQ(main->GetTime(), 64512);
+}
+
 TEST(MeasureTime, GraceNotesAfterANoteTakeTheirTimeFromItOrFromTheBeat) {
   for (int32_t timing : {0, 1}) {
     TimedMeasure d;
