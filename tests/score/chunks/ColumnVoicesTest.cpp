@@ -237,3 +237,33 @@ TEST(ColumnVoices, RepeatLastMeasureEmptiesAndShowsTheMeasureInOneStep) {
   EXPECT_EQ(d.Describe(), before);
   EXPECT_FALSE(d.M().InsertRepeatLast(nullptr));
 }
+
+TEST(ColumnVoices, TheNearestNoteIsSoughtInTheMeasureAndItsNeighbours) {
+  ChordDocument d(2);
+  CStemChunk* here = d.Chord(d.Column(0), kDurationQuarter, {kOwn | 2});
+  CStemChunk* next = d.Chord(d.Column(1), kDurationQuarter, {kOwn | 4});
+  // Heads 10 pixels square on the page image, each reached from up to three
+  // widths to its right; the next bar's head lies a little further right.
+  here->GetFirstHead()->SetImageRect({100, 200, 110, 210, 0});
+  next->GetFirstHead()->SetImageRect({120, 200, 130, 210, 0});
+  const CMeasure& measure = *d.Measure(0, 0);
+  const struct {
+    int32_t x;
+    bool neighbours;
+    const CNoteChunk* found;
+  } cases[] = {
+      {112, true, here->GetFirstHead()},   // not yet within the next head's reach
+      {125, false, here->GetFirstHead()},  // this bar's head alone
+      {125, true, next->GetFirstHead()},   // the next bar's head is nearer
+      {400, true, nullptr},                // too far from every head
+  };
+  for (const auto& c : cases) {
+    int64_t distance = 0;
+    EXPECT_EQ(measure.FindNearestNote(c.x, 205, c.neighbours, true, false, distance), c.found) << c.x;
+  }
+  // Another point that leads to the same one-note chord leaves the note as
+  // it was found.
+  int64_t distance = 0;
+  const std::vector<int32_t> others = {111};
+  EXPECT_EQ(measure.FindNearestNote(112, 205, false, true, false, distance, &others), here->GetFirstHead());
+}
