@@ -1,5 +1,6 @@
 #include "app/document/DocumentOptions.h"
 
+#include <memory>
 #include <string>
 
 #include "app/document/Varentolio4Doc.h"
@@ -164,6 +165,7 @@ void DeclareScoreOptionPages(IPropertiesOwner& owner) {
 }
 
 void CVarentolio4Doc::DeclareDocumentOptions() {
+  if (!m_properties) m_properties = std::make_unique<IPropertiesOwner>();
   IPropertiesOwner& owner = *m_properties;
   owner.CreatePropertySet(false);
   owner.SetTitle(LoadString(54016));
@@ -173,6 +175,7 @@ void CVarentolio4Doc::DeclareDocumentOptions() {
 }
 
 void CVarentolio4Doc::DeclareDocumentSettings() {
+  if (!m_properties) m_properties = std::make_unique<IPropertiesOwner>();
   IPropertiesOwner& owner = *m_properties;
   owner.CreateSettingsSet(false);
   owner.DeclareInt(doc_option::kMeasureNumbersRestored, false, 2);

@@ -57,7 +57,8 @@ class CVarentolio4Doc {
   IPropertiesOwner* GetProperties() const { return m_properties.get(); }
   void SetProperties(std::unique_ptr<IPropertiesOwner> properties);
   // The property set with its dialog layout: text symbols, the score-level
-  // pages, playback.
+  // pages, playback. A document left without options gets a store of its
+  // own that reads no settings file.
   void DeclareDocumentOptions();
   CPaletteState& GetPaletteState() { return m_paletteState; }
 

@@ -259,3 +259,12 @@ TEST_F(AppOptionsTest, ANewPartTakesItsPaperFromTheProgramsOptions) {
     EXPECT_EQ(part.GetLayout().Orientation, c.orientation);
   }
 }
+
+TEST_F(AppOptionsTest, WithoutADocumentsFolderTheFolderDefaultsAreEmpty) {
+  // A folder that cannot be made.
+  ::setenv("XDG_DOCUMENTS_DIR", "/proc/no-such-folder/Documents", 1);
+  CVarentolio4App app(&m_registry);
+  app.DeclareSettings();
+  for (int32_t id : {266, 267, 268}) EXPECT_EQ(app.GetSettingString(id), "") << id;
+  EXPECT_EQ(app.GetSettingString(269), "Varentolio Sample Files");
+}
