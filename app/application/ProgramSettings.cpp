@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/application/Varentolio4App.h"
+#include "platform/keyboard/KeyCodes.h"
 #include "platform/paths/Paths.h"
 #include "platform/strings/StringTable.h"
 

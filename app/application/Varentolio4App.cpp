@@ -1,7 +1,5 @@
 #include "app/application/Varentolio4App.h"
 
-#include <cctype>
-
 #include "app/settings/AppSettings.h"
 
 CVarentolio4App::CVarentolio4App(CRegistryFile* registry) : IPropertiesOwner(registry) {}
@@ -23,17 +21,4 @@ void CVarentolio4App::SetPdfPrinterPresent(EPdfPrinter printer, bool present) {
 
 bool CVarentolio4App::IsPdfPrinterPresent(EPdfPrinter printer) const {
   return printer > kPdfNone && printer <= kPdfCreator && m_pdfPrinters[printer] != 0;
-}
-
-uint16_t KeyCodeOfCharacter(char c) {
-  constexpr uint16_t kCommaKey = 0xBC;
-  constexpr uint16_t kShift = 0x100;
-  constexpr uint16_t kNoKey = 0xFFFF;
-  const unsigned char u = static_cast<unsigned char>(c);
-  // Letters and digits: the key is the upper-case letter or the digit itself.
-  if (std::islower(u)) return static_cast<uint16_t>(std::toupper(u));
-  if (std::isupper(u)) return static_cast<uint16_t>(kShift | u);
-  if (std::isdigit(u) || c == ' ') return u;
-  if (c == ',') return kCommaKey;
-  return kNoKey;
 }

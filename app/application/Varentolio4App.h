@@ -49,7 +49,3 @@ class CVarentolio4App : public IPropertiesOwner {
   std::array<uint8_t, 4> m_pdfPrinters{};
   std::string m_defaultPluginPath;
 };
-
-// The windows virtual-key code, shift state in the high byte, that types the
-// character on a US keyboard; 0xFFFF for a character no key types.
-uint16_t KeyCodeOfCharacter(char c);

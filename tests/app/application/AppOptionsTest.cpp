@@ -235,14 +235,6 @@ TEST_F(AppOptionsTest, WithoutAnApplicationADocumentHasTheDeclaredDefaults) {
   EXPECT_TRUE(options.GetPropBool(8225));
 }
 
-TEST(KeyCodeOfCharacter, GivesTheKeyThatTypesIt) {
-  EXPECT_EQ(KeyCodeOfCharacter('z'), 0x5A);
-  EXPECT_EQ(KeyCodeOfCharacter('Z'), 0x15A);
-  EXPECT_EQ(KeyCodeOfCharacter('7'), 0x37);
-  EXPECT_EQ(KeyCodeOfCharacter(','), 0xBC);
-  EXPECT_EQ(KeyCodeOfCharacter('\x01'), 0xFFFF);
-}
-
 TEST_F(AppOptionsTest, ANewPartTakesItsPaperFromTheProgramsOptions) {
   const struct {
     int32_t storedKind, storedOrientation, kind, orientation;
