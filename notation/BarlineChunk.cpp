@@ -232,13 +232,13 @@ void CBarlineChunk::ClearMarks() {
 void CBarlineChunk::Drag(int32_t distance, int phase, CEditTransaction* transaction) {
   if (phase == kDragPreview || (phase != kDragBoth && phase != kDragRightOnly)) return;
   if (m_leftColumn && m_rightColumn) {
-    distance = std::min(distance, m_rightColumn->GetLayoutWidth() - 1);
-    distance = std::max(distance, 1 - m_leftColumn->GetLayoutWidth());
+    distance = std::min(distance, m_rightColumn->GetWidth() - 1);
+    distance = std::max(distance, 1 - m_leftColumn->GetWidth());
   }
   if (phase == kDragBoth && m_leftColumn) {
-    m_leftColumn->Resize(transaction, m_leftColumn->GetLayoutWidth() + distance);
+    m_leftColumn->Resize(transaction, m_leftColumn->GetWidth() + distance);
   }
-  if (m_rightColumn) m_rightColumn->Resize(transaction, m_rightColumn->GetLayoutWidth() - distance);
+  if (m_rightColumn) m_rightColumn->Resize(transaction, m_rightColumn->GetWidth() - distance);
   CScore* score = m_part ? m_part->GetScore() : nullptr;
   if (score && score->GetParam(0) != 0) score->SetParam(transaction, 0, 0);
 }
@@ -258,7 +258,7 @@ bool CBarlineChunk::JoinColumns(CEditTransaction* transaction) {
   if (m_endingNumbers != 0) (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatNum>(this, 0u));
   ChangeParam(transaction, kBarlineRepeatCount, kDefaultRepeatCount);
   left->Absorb(*right, transaction);
-  left->Resize(transaction, left->GetLayoutWidth() + right->GetLayoutWidth());
+  left->Resize(transaction, left->GetWidth() + right->GetWidth());
   // The right column goes with its left barline: this one.
   right->Delete(transaction);
   return true;

@@ -20,7 +20,9 @@ class CKeySignatureChunk;
 class CMeasureChunk;
 class CMidiChunk;
 class CMidiMeasure;
+class CNoteChunk;
 class CScore;
+class CSelection;
 class CStaff;
 class CSystem;
 class CSystemManager;
@@ -126,6 +128,12 @@ class CMeasure : public CScoreObject {
   void SetShownOnLine(bool shown) { m_shownOnLine = shown; }
   bool IsRepeatLast() const { return m_repeatLast; }
   void MakeRepeatLast(CEditTransaction* transaction, bool on);
+  // Empties the measure, shows it and gives it the repeat-last-measure sign,
+  // as one undo step. False without a transaction.
+  bool InsertRepeatLast(CEditTransaction* transaction);
+  // Deletes every chunk, takes the repeat sign off and hides the measure
+  // when asked.
+  void Clear(CEditTransaction* transaction, bool hide);
   void SetRepeatLastFlag(bool on);
   int32_t GetLineCount() const { return m_lineCount; }
   int32_t GetBottomLinePosition() const { return m_bottomLinePosition; }
@@ -259,6 +267,20 @@ class CMeasure : public CScoreObject {
   // A key of -1 matches every event type.
   CMidiChunk* FindMidiChunk(uint32_t tag, int32_t key) const;
 
+  // What a selection takes of the measure: all of it when it is selected
+  // whole (the measure itself into the whole-measure list), else the bar
+  // column's selected time signature, the selected voices and the selected
+  // chunks.
+  void CollectSelected(CSelection& selection);
+  void CollectAll(CSelection& selection);
+  // The note head nearest a point on the page image, on the given side of
+  // it, as slurs and ties are recognised; null when none is near. With
+  // neighbours, the next and the previous measure of the staff are searched
+  // too. Other x positions of the same curve may pick out, among the notes
+  // of the found chord, the one both points mean.
+  CNoteChunk* FindNearestNote(int32_t x, int32_t y, bool alsoNeighbours, bool right, bool pointBelow,
+                              int64_t& distance, const std::vector<int32_t>* otherXs = nullptr) const;
+
   // Counts and collections.
   void CollectColumns(std::vector<CVerticalEventChunk*>& list) const;
   void CollectObjects(CScoreObjectList& list);
@@ -300,6 +322,11 @@ class CMeasure : public CScoreObject {
   void SetStoredKeySignatureId(uint32_t id);
 
  private:
+  // Over this measure's time columns; distance holds the best so far and is
+  // lowered only by a strictly nearer note.
+  CNoteChunk* FindNearestNoteHere(int32_t x, int32_t y, bool right, bool pointBelow, int64_t& distance) const;
+  // The next and the previous measure of the staff, then this one.
+  CNoteChunk* FindNearestNoteAround(int32_t x, int32_t y, bool right, bool pointBelow, int64_t& distance) const;
   // Stored reference lists of the record.
   static constexpr size_t kColumnIdList = 0;
   static constexpr size_t kStaffIdList = 1;

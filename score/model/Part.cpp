@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PartOperations.h"
@@ -110,6 +111,11 @@ void CPart::SetPageTemplates(CEditTransaction* transaction, const TPageLayout& l
 }
 
 void CPart::ScaleLayout(CEditTransaction* transaction, int32_t percent) {
+  // The columns and the page set-ups change together in one step.
+  CEditLevel level(IsRecording(transaction) ? transaction : nullptr, 0);
+  if (m_grid) {
+    for (int i = 0; i < m_grid->GetSystemCount(); ++i) m_grid->GetSystem(i)->ScaleLayout(transaction, percent);
+  }
   TPageLayout scaled = m_layout;
   scaled.ScalePercent(percent);
   SetPageTemplates(transaction, scaled);

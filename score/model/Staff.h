@@ -202,6 +202,9 @@ class CStaff : public CScoreObject {
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const;
 
  private:
+  // The spacing parameters of the model's first measure on every measure of
+  // the staff.
+  static void TakeSpacingOf(CStaff* staff, const CStaff* model, CEditTransaction* transaction);
   CStaff* GetOrCreateOssia(CEditTransaction* transaction, int32_t n, int32_t kind, int32_t index,
                            const CStaff* model);
   std::string GetTemplateName(bool shortName) const;

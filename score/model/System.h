@@ -110,6 +110,9 @@ class CSystem : public CScoreObject {
   void SetWidth(int32_t width);
   void ScaleWidth(double factor);
   void Resize(CEditTransaction* transaction, int32_t width);
+  // Parameters 0 to 4, the nominal width and every measure's spacing, each
+  // taken to percent of its value.
+  void ScaleLayout(CEditTransaction* transaction, int32_t percent);
   int32_t GetStartTempo() const { return m_startTempo; }
   void SetStartTempo(int32_t tempo) { m_startTempo = tempo; }
 

@@ -35,6 +35,17 @@ void CSystem::Resize(CEditTransaction* transaction, int32_t width) {
   (void)transaction->Execute(std::make_unique<COpSystemResize>(this, width));
 }
 
+void CSystem::ScaleLayout(CEditTransaction* transaction, int32_t percent) {
+  const auto scaled = [percent](int32_t value) { return static_cast<int32_t>(int64_t{value} * percent / 100); };
+  for (int index = 0; index < static_cast<int>(m_params.size()); ++index) {
+    SetFavParam(transaction, index, scaled(GetParam(index)));
+  }
+  Resize(transaction, scaled(m_width));
+  for (const auto& measure : m_measures) {
+    if (measure) measure->ScaleSpacing(transaction, percent);
+  }
+}
+
 CTimeSignatureChunk* CSystem::SetTimeSignature(CEditTransaction* transaction, int32_t numerator,
                                                int32_t denominator) {
   CTimeSignatureChunk* signature = m_timeSignature;

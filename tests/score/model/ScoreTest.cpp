@@ -8,6 +8,8 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/ScoreOperations.h"
 #include "editing/undo/UndoHistory.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "score/file/ZidReader.h"
 #include "score/model/Tags.h"
 
@@ -196,6 +198,34 @@ TEST(Score, SavedRecordIsReadBackExactlyWithTheDocumentsBlocks) {
   EXPECT_EQ(target.score->GetDrumTrackSettings(), drums);
   EXPECT_EQ(target.doc.GetProperties()->GetPropInt(8242), 17);
   EXPECT_EQ(target.doc.GetPaletteState(), source.doc.GetPaletteState());
+}
+
+TEST(Score, TheRecordKeepsThePercussionInstrumentsPanAndVolume) {
+  // (pan, volume) set on the source's percussion instrument; -1 when the
+  // source never made one.
+  const struct {
+    int pan, volume, panRead, volumeRead;
+  } cases[] = {{30, 90, 30, 90}, {0, 127, 0, 127}, {-1, -1, 64, 100}};
+  for (const auto& c : cases) {
+    ScoreDocument source;
+    if (c.pan >= 0) {
+      CMidiInstrument* percussion = source.doc.GetInstrumentSet().GetPercussionInstrument();
+      percussion->SetPan(c.pan);
+      percussion->SetVolume(c.volume);
+    }
+    CZidWriter w;
+    source.score->SaveRecord(w);
+    ScoreDocument target;
+    ASSERT_TRUE(ReadRecord(*target.score, w.GetBytes(), 585));
+    const CMidiInstrument* read = target.doc.GetInstrumentSet().FindPercussionInstrument();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetPan(), c.panRead);
+    EXPECT_EQ(read->GetVolume(), c.volumeRead);
+    // And it is saved again as it was read.
+    CZidWriter again;
+    target.score->SaveRecord(again);
+    EXPECT_EQ(again.GetBytes(), w.GetBytes());
+  }
 }
 
 TEST(Score, DamagedRecordLeavesTheReaderOverrun) {
