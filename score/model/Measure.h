@@ -131,9 +131,6 @@ class CMeasure : public CScoreObject {
   // Empties the measure, shows it and gives it the repeat-last-measure sign,
   // as one undo step. False without a transaction.
   bool InsertRepeatLast(CEditTransaction* transaction);
-  // Deletes every chunk, takes the repeat sign off and hides the measure
-  // when asked.
-  void Clear(CEditTransaction* transaction, bool hide);
   void SetRepeatLastFlag(bool on);
   int32_t GetLineCount() const { return m_lineCount; }
   int32_t GetBottomLinePosition() const { return m_bottomLinePosition; }

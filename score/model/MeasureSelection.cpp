@@ -121,19 +121,6 @@ CNoteChunk* CMeasure::FindNearestNote(int32_t x, int32_t y, bool alsoNeighbours,
   return chosen;
 }
 
-void CMeasure::Clear(CEditTransaction* transaction, bool hide) {
-  // A chunk that refuses to go is stepped over, so the walk always ends.
-  size_t kept = 0;
-  while (m_chunks.size() > kept) {
-    CMeasureChunk* chunk = m_chunks[kept];
-    const size_t before = m_chunks.size();
-    chunk->Delete(transaction, 0);
-    if (m_chunks.size() == before && kept < m_chunks.size() && m_chunks[kept] == chunk) ++kept;
-  }
-  if (IsRepeatLast()) MakeRepeatLast(transaction, false);
-  if (hide) SetVisible(transaction, false);
-}
-
 bool CMeasure::InsertRepeatLast(CEditTransaction* transaction) {
   if (!transaction) return false;
   CEditLevel level(transaction, kCommandInsertRepeatLast);
