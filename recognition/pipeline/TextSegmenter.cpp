@@ -40,7 +40,8 @@ void CTextSegmenter::FilterByZones() {
   std::vector<TTextBlob> kept;
   kept.reserve(m_blobs.size());
   for (TTextBlob& blob : m_blobs) {
-    if (!exhausted && m_zones[zone].bottom < blob.y && ++zone == m_zones.size()) exhausted = true;
+    // A zone without blobs must not cost the first blob of the next one.
+    while (!exhausted && m_zones[zone].bottom < blob.y) exhausted = ++zone == m_zones.size();
     if (!exhausted && blob.y >= m_zones[zone].top && blob.Bottom() <= m_zones[zone].bottom) kept.push_back(std::move(blob));
   }
   m_blobs = std::move(kept);

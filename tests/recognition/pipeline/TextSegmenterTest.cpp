@@ -54,6 +54,8 @@ TEST(TextSegmenterTest, ZonesKeepTheBlobsInsideThem) {
       {{{0, 0, 40, 20}}, 1},
       // A blob reaching below its zone's bottom goes.
       {{{0, 0, 40, 8}, {0, 20, 40, 50}}, 2},
+      // A zone without blobs is passed over.
+      {{{0, 0, 40, 12}, {0, 13, 40, 20}, {0, 24, 40, 45}}, 3},
   };
   for (const Case& c : cases) {
     CTextSegmenter segmenter;
