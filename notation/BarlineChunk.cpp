@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editing/undo/BarlineOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/JumpChunk.h"
 #include "score/file/ZidReader.h"
@@ -23,6 +24,8 @@ constexpr size_t kJumpIds = 2;
 constexpr int kDragPreview = 2;
 constexpr int kDragRightOnly = 3;
 constexpr int kDragBoth = 4;
+
+constexpr uint32_t kCmdDeleteBarline = 44049;
 
 }  // namespace
 
@@ -240,7 +243,10 @@ void CBarlineChunk::Drag(int32_t distance, int phase, CEditTransaction* transact
   if (score && score->GetParam(0) != 0) score->SetParam(transaction, 0, 0);
 }
 
-bool CBarlineChunk::Delete(CEditTransaction* transaction) { return JoinColumns(transaction); }
+bool CBarlineChunk::Delete(CEditTransaction* transaction) {
+  CEditLevel level(transaction, kCmdDeleteBarline);
+  return JoinColumns(transaction);
+}
 
 bool CBarlineChunk::JoinColumns(CEditTransaction* transaction) {
   if (!transaction || !m_leftColumn || !m_rightColumn) return false;

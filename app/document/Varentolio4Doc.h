@@ -8,6 +8,7 @@
 
 #include "app/document/PaletteState.h"
 #include "score/file/ZidLoadResult.h"
+#include "score/model/ObjectIds.h"
 
 class CEditTransaction;
 class CMidi;
@@ -28,7 +29,7 @@ class CVarentolio4Doc {
   // The object-id counter shared by every object of the document: incremented
   // first, the new value is the id.
   uint32_t* GetIdCounter() { return &m_objectIdCounter; }
-  uint32_t NewObjectId() { return ++m_objectIdCounter; }
+  uint32_t NewObjectId() { return NextObjectId(m_objectIdCounter); }
 
   // The document owns its score and the score's MIDI twin.
   CScore* GetScore() const { return m_score.get(); }

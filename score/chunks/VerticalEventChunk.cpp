@@ -248,9 +248,8 @@ bool CVerticalEventChunk::Delete(CEditTransaction* transaction, int32_t flag) {
     SetGrace(transaction, false);
     for (int32_t verse = 0; verse < GetLyricCount(); ++verse) SetLyric(transaction, verse, GetLyric(verse));
   }
-  SetArpeggio(nullptr);
-  CMeasureChunk::Delete(transaction, flag);
-  return true;
+  // The arpeggio goes with the column and comes back with its records.
+  return CMeasureChunk::Delete(transaction, flag);
 }
 
 // ---- visiting copies ----

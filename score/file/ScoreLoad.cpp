@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "app/document/PaletteState.h"
@@ -159,23 +158,6 @@ bool RepairGrids(const std::vector<CPart*>& parts) {
   return true;
 }
 
-// Every object the parts hold, each once, containers first. A part's own
-// collection leaves out its measures, which the grid's owned objects add.
-CScoreObjectList CollectHeld(const std::vector<CPart*>& parts) {
-  CScoreObjectList all;
-  for (CPart* part : parts) {
-    part->GetGrid()->CollectOwned(all);
-    part->Collect(all);
-  }
-  CScoreObjectList held;
-  std::unordered_set<const CScoreObject*> seen;
-  for (CScoreObject* object : all) {
-    if (seen.insert(object).second) held.push_back(object);
-  }
-  SortByTagOrder(held);
-  return held;
-}
-
 }  // namespace
 
 EZidLoadResult CScore::LoadZidFile(CVarentolio4Doc* document, CZidReader& reader) {
@@ -244,7 +226,7 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
 
   // From here on the score owns the parts and the parts everything they hold;
   // whatever no container took goes.
-  const CScoreObjectList held = CollectHeld(parts);
+  const CScoreObjectList held = CollectHeldObjects(parts);
   DiscardUnkeptObjects(list, held);
   for (CPart* part : parts) {
     m_parts.emplace_back(part);

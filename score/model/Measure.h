@@ -70,11 +70,14 @@ class CMeasure : public CScoreObject {
   void SetStaff(CStaff* staff) { m_staff = staff; }
   // Places the measure in the cell of the column and the staff; the column
   // takes it over. A freshly attached measure is hidden until it is shown,
-  // and takes the key signature and clef of the staff's previous measure.
+  // and takes the key signature and the clef in force at the end of the
+  // staff's previous measure.
   void Attach(CSystem* column, CStaff* staff);
   // Takes the measure out of its cell and deletes it.
   void RemoveFromGrid();
-  // Removes it undoably; undo brings it back shown or hidden as it was.
+  // Removes it undoably with everything it holds; a key signature or clef
+  // change that starts here goes on from the next measure. Undo brings the
+  // measure back as it was.
   void DeleteUndoable(CEditTransaction* transaction);
   CMeasure* GetMeasureAbove(bool skipHidden) const;
   CMeasure* GetMeasureBelow(bool skipHidden) const;
@@ -197,6 +200,17 @@ class CMeasure : public CScoreObject {
   virtual bool IsMeasureMarked() const { return m_measureMarked; }
   virtual void MarkMeasure() { m_measureMarked = true; }
   virtual void UnmarkMeasure() { m_measureMarked = false; }
+
+  // Deletes every chunk, each undoably, and the repeat sign; hide hides the
+  // measure too. The key signature stays.
+  void Clear(CEditTransaction* transaction, bool hide);
+  // Every chunk but the span end markers moves into [from, to] of the bar,
+  // keeping its relative place.
+  void ScalePositions(int32_t from, int32_t to, CEditTransaction* transaction);
+  // The other measure's content joins this one: unless keepPositions, this
+  // measure's content takes the left share of the bar by the two columns'
+  // widths and the other's the right share.
+  void JoinWith(CMeasure& other, CEditTransaction* transaction, bool keepPositions);
 
   // Removal. Delete leaves the bar column, the clefs and the key signature,
   // appends the measure to the removed list and deletes it: the measure is

@@ -291,6 +291,10 @@ void CScore::SetDrumTrack(const TDrumTrackSettings* settings, CPart* part) {
   } else {
     m_drumTrack.Reset();
   }
+  SetDrumPart(part);
+}
+
+void CScore::SetDrumPart(CPart* part) {
   m_drumPart = part;
   if (CMidi* midi = GetMidi()) midi->SetDrumPart(m_drumTrack.IsValid() && part ? part->GetMidiPart() : nullptr);
 }

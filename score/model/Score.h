@@ -126,6 +126,8 @@ class CScore : public CScoreObject {
   // Copies the settings (resets them for none) and makes the part the one
   // that plays them.
   void SetDrumTrack(const TDrumTrackSettings* settings, CPart* part);
+  // The part that plays the drum track; the settings stay.
+  void SetDrumPart(CPart* part);
 
   // A copy for the document: only the given part, or every part.
   std::unique_ptr<CScore> Clone(CVarentolio4Doc* document, const CPart* part) const;
@@ -157,6 +159,10 @@ class CScore : public CScoreObject {
   // False, with the file that was there kept, when the score cannot be
   // written whole.
   bool SaveZidFile(const std::string& path) const;
+  // The clean-up at the end of a recognition run, after the page scores
+  // were merged: every part completed (one progress step each) and laid out
+  // again, and a score in cut time gets its default tempo, all without undo.
+  void FinishRecognition(uint32_t value, CProgressTask* progress);
   // Column times, rhythm errors and grace placement of every measure.
   void UpdateAllSystemManagers();
   // Every staff's key signatures and clefs linked along its measures.

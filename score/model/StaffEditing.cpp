@@ -5,6 +5,7 @@
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
 #include "instruments/templates/InstrumentTemplates.h"
+#include "notation/LongChunkData.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
@@ -104,13 +105,25 @@ bool CStaff::Delete(CEditTransaction* transaction) {
       if (below && below->GetId() == id) break;
     }
   }
+  DeleteAllSpans(transaction);
   for (int32_t i = GetMeasureCount() - 1; i >= 0; --i) {
     if (CMeasure* measure = GetMeasure(i)) measure->DeleteUndoable(transaction);
   }
   RecordForRemoval(*transaction);
   // The staff is gone once this has run.
-  (void)transaction->Execute(std::make_unique<COpStaffDel>(this));
-  return true;
+  return transaction->Execute(std::make_unique<COpStaffDel>(this));
+}
+
+void CStaff::DeleteAllSpans(CEditTransaction* transaction) {
+  CEditLevel level(transaction, 0);
+  while (!m_spans.empty()) {
+    CLongChunkData* first = m_spans.front();
+    const uint32_t id = first->GetId();
+    (void)first->DeleteUndoable(transaction, 0);
+    // A span that refused to go would be asked forever.
+    if (!m_spans.empty() && m_spans.front()->GetId() == id) break;
+  }
+  if (CPart* part = GetPart()) part->RebuildPages();
 }
 
 void CStaff::RecordForRemoval(CEditTransaction& transaction) {

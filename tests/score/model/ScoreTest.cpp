@@ -332,10 +332,12 @@ TEST(Score, RecognisedPartsAreAllTaken) {
   }
   d.score->AddRecognizedPart(result, false, 0);
   EXPECT_EQ(result.GetPartCount(), 0);
-  ASSERT_EQ(d.score->GetPartCount(), 3);
-  EXPECT_EQ(d.score->GetPartAt(1)->GetName(), "P1");
-  EXPECT_EQ(d.score->GetPartAt(2)->GetName(), "P2");
-  EXPECT_EQ(d.score->GetPartAt(2)->GetScore(), d.score);
+  // The first continues the last part; the other becomes a part of its own.
+  ASSERT_EQ(d.score->GetPartCount(), 2);
+  EXPECT_EQ(d.score->GetPartAt(0)->GetName(), "Existing");
+  EXPECT_EQ(d.score->GetPartAt(0)->GetGrid()->GetSystemCount(), 2);
+  EXPECT_EQ(d.score->GetPartAt(1)->GetName(), "P2");
+  EXPECT_EQ(d.score->GetPartAt(1)->GetScore(), d.score);
   EXPECT_EQ(d.score->GetTextStyles().GetSize(), 6);
   EXPECT_EQ(d.score->GetTextStyles().GetAt(5).GetName(), "Recognition 12");
 
@@ -345,7 +347,7 @@ TEST(Score, RecognisedPartsAreAllTaken) {
   result.AddPart(std::move(again));
   d.score->AddRecognizedPart(result, true, 0);
   EXPECT_EQ(d.score->GetTextStyles().GetSize(), 6);
-  EXPECT_EQ(d.score->GetPartCount(), 4);
+  EXPECT_EQ(d.score->GetPartCount(), 3);
 }
 
 TEST(Score, MergedInstrumentsThatFindNoRoomMapToTheFirstTemplate) {
