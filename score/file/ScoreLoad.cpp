@@ -16,6 +16,8 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Part.h"
 #include "score/model/Measure.h"
@@ -247,7 +249,18 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
     return false;
   }
   IndexParts();
+  ApplyReadPercussionLevels();
   return true;
+}
+
+void CScore::ApplyReadPercussionLevels() {
+  if (m_document && m_readPercussionPan >= 0) {
+    CMidiInstrument* percussion = m_document->GetInstrumentSet().GetPercussionInstrument();
+    percussion->SetPan(m_readPercussionPan);
+    percussion->SetVolume(m_readPercussionVolume);
+  }
+  m_readPercussionPan = -1;
+  m_readPercussionVolume = -1;
 }
 
 void CScore::DiscardParts() {

@@ -383,10 +383,9 @@ void CScore::ReadPayload(CZidReader& reader) {
   if (version >= 525) {
     const uint32_t pan = reader.ReadU32();
     const uint32_t volume = reader.ReadU32();
-    if (m_document && !reader.HasOverrun()) {
-      CMidiInstrument* percussion = m_document->GetInstrumentSet().GetPercussionInstrument();
-      percussion->SetPan(static_cast<int>(pan));
-      percussion->SetVolume(static_cast<int>(volume));
+    if (!reader.HasOverrun()) {
+      m_readPercussionPan = static_cast<int32_t>(pan);
+      m_readPercussionVolume = static_cast<int32_t>(volume);
     }
   }
   if (version >= 516) m_recognizedLayout = reader.ReadU8() != 0 ? 1 : 0;

@@ -154,6 +154,9 @@ class CScore : public CScoreObject {
   // The progress task's job: false when the file is damaged or the task was
   // cancelled, and then nothing that was read is left.
   bool ReadZid(CProgressTask& task, CZidReader& reader);
+  // Gives the percussion pan and volume read from the score record to the
+  // document's percussion instrument.
+  void ApplyReadPercussionLevels();
   // Header, score record and every part, in the order the reader expects.
   void WriteZid(CZidWriter& writer) const;
   // False, with the file that was there kept, when the score cannot be
@@ -187,6 +190,11 @@ class CScore : public CScoreObject {
   TDrumTrackSettings m_drumTrack;
   CPart* m_drumPart = nullptr;
   uint32_t m_storedDrumPartId = 0;
+  // The percussion instrument's pan and volume as read, given to the
+  // document's instrument only once the objects read have their ids, so that
+  // making the instrument takes no id in between (-1: none read).
+  int32_t m_readPercussionPan = -1;
+  int32_t m_readPercussionVolume = -1;
   std::vector<std::unique_ptr<CPart>> m_parts;
   TPageSetup m_pageSetup;
   uint32_t m_layoutCounter = kFirstLayoutCounter;

@@ -217,6 +217,8 @@ TEST(Score, TheRecordKeepsThePercussionInstrumentsPanAndVolume) {
     source.score->SaveRecord(w);
     ScoreDocument target;
     ASSERT_TRUE(ReadRecord(*target.score, w.GetBytes(), 585));
+    // A whole file's load hands the levels over once its objects have ids.
+    target.score->ApplyReadPercussionLevels();
     const CMidiInstrument* read = target.doc.GetInstrumentSet().FindPercussionInstrument();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetPan(), c.panRead);
