@@ -285,3 +285,33 @@ TEST(StaveDetection, ThirtySevenStavesWarnOnceAndKeepThirtySix) {
   EXPECT_EQ(requests.asked[0].first, "This version recognize up to 36 staves on page.");
   EXPECT_EQ(requests.asked[0].second, "WARNING");
 }
+
+TEST(StaveDetection, MusicOnAndAroundTheStavesLeavesTheirLinesInPlace) {
+  DrawnPage drawn;
+  CPageDrawer& d = drawn.drawer;
+  for (int system = 0; system < 3; ++system) {
+    const TDrawnStave upper = d.Stave(300 + 900 * system, 22, 3, 220, 2350);
+    const TDrawnStave lower = d.Stave(550 + 900 * system, 22, 3, 220, 2350);
+    if (system == 1) d.Bracket(upper, lower, 200);
+    else d.Brace(upper, lower, 208);
+    for (int bar = 0; bar < 5; ++bar) d.Barline(upper, lower, 220 + bar * 532);
+    for (int x = 300; x < 2300; x += 70) {
+      d.Note(upper, x, (x / 70) % 9, (x / 70) % 2 == 0);
+      d.Note(lower, x + 20, (x / 35) % 9, true);
+    }
+    d.Text(400, 430 + 900 * system, 12, 30);
+  }
+  d.Speckle(3000);
+  const TStaveTable& table = drawn.Analyse();
+  ASSERT_EQ(table.count, 6);
+  for (int s = 0; s < 6; ++s) {
+    const TDrawnStave& stave = d.Staves()[s];
+    const TStaveRecord& found = table.staves[s];
+    EXPECT_NEAR(found.xStart, 220, 8) << s;
+    EXPECT_NEAR(found.xEnd, 2349, 8) << s;
+    EXPECT_EQ(found.lineSpacing, 22) << s;
+    for (int k = 0; k < found.sampleCount; ++k) {
+      for (int l = 0; l < 5; ++l) EXPECT_NEAR(found.samples[k].y[l], stave.LineTop(l) + 1, 1) << s << " " << k;
+    }
+  }
+}
