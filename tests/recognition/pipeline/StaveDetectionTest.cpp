@@ -315,3 +315,31 @@ TEST(StaveDetection, MusicOnAndAroundTheStavesLeavesTheirLinesInPlace) {
     }
   }
 }
+
+TEST(StaveDetection, LowerResolutionsFindTheirStavesToo) {
+  for (int dpi : {150, 200, 400}) {
+    const int w = 2550 * dpi / 300;
+    const int h = 3300 * dpi / 300;
+    DrawnPage drawn(0.2, dpi, w, h);
+    for (int k = 0; k < 10; ++k) {
+      drawn.drawer.Stave((230 + 300 * k) * dpi / 300, (20 + k % 5) * dpi / 300, std::max(1, (2 + k % 3) * dpi / 300),
+                         200 * dpi / 300, 2350 * dpi / 300);
+    }
+    const TStaveTable& table = drawn.Analyse();
+    ASSERT_EQ(table.count, 10) << dpi;
+    for (int s = 0; s < 10; ++s) {
+      const TDrawnStave& stave = drawn.drawer.Staves()[s];
+      const TStaveRecord& found = table.staves[s];
+      EXPECT_NEAR(found.xStart, drawn.drawer.Column(stave, stave.x0), 2 * drawn.drawer.Unit()) << dpi << " " << s;
+      EXPECT_NEAR(found.xEnd, drawn.drawer.Column(stave, stave.x1 - 1), 2 * drawn.drawer.Unit()) << dpi << " " << s;
+      for (int k = 0; k < found.sampleCount; ++k) {
+        for (int l = 0; l < 5; ++l) {
+          // The end samples read their lines a little inside the ends, and
+          // the middle of an even stretch is its upper row.
+          EXPECT_NEAR(found.samples[k].y[l], drawn.drawer.LineMiddle(stave, l, found.samples[k].x), 1.5)
+              << dpi << " " << s << " " << k;
+        }
+      }
+    }
+  }
+}
