@@ -1,10 +1,11 @@
 #pragma once
-// Until the page analysis stands, its steps are stand-ins whose outcome comes
-// from functions the caller installs: stave detection fills the stave table
-// (and may report a skew), barline detection the two barline tables, system
-// detection checks them, and the symbol sequence emits into the page builder.
-// A step without a function finds nothing and succeeds. Each setter returns
-// the function it replaces; none is to be changed while pages are recognised.
+// Until the page analysis stands, its later steps are stand-ins whose outcome
+// comes from functions the caller installs: barline detection fills the two
+// barline tables, system detection checks them, and the symbol sequence emits
+// into the page builder. A step without a function finds nothing and succeeds.
+// Stave detection is real; a function installed for it replaces it and fills
+// the stave table itself (and may report a skew). Each setter returns the
+// function it replaces; none is to be changed while pages are recognised.
 
 #include <functional>
 

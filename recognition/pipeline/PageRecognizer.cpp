@@ -11,6 +11,7 @@
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RleRect.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveCandidate.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "score/layout/PageSetup.h"
 

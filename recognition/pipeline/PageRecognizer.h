@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "recognition/classifiers/EngineImage.h"
 #include "recognition/pipeline/BarlineTable.h"
@@ -16,7 +17,14 @@ class CLocPage;
 class CProgressTask;
 class CRecogThread;
 class CScoreCursor;
+struct TEndCluster;
+struct TLineEnd;
+struct TLineSeed;
+struct TLineSeedList;
+struct TLineTrace;
 struct TMeasureSpan;
+struct TStaveCandidate;
+struct TStaveRecord;
 struct TRecogJob;
 struct TRleRect;
 struct TStaffLines;
@@ -55,6 +63,45 @@ class CPageRecognizer {
   // table, with the run-length page built first: 1 when the page could be
   // analysed (with no stave, possibly), 0 on failure.
   int AnalysePage(std::span<const uint8_t> bits);
+  // Stave detection (after the run-length page): 1, or 0 when memory failed
+  // or no staff line crosses the page's horizontal centre.
+  int DetectStaves();
+  int AssembleStaves(TLineSeedList& seeds);
+  int CollectLineSeeds(TLineSeedList& seeds);
+  int ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWindow, int origin);
+  int MeasureRunAt(const uint16_t* row, int x, int& end) const;
+  int MeasureBridgedRun(const uint16_t* row, int x, int& end) const;
+  bool ExtendSeedEnds(TLineSeedList& seeds, int ends);
+  bool ExtendSeedEnd(TLineSeed& seed, int side) const;
+  int MergeSeeds(TLineSeedList& seeds) const;
+  int EstimateSeedDistance(const TLineSeedList& seeds) const;
+  int FilterSeedsBySpacing(TLineSeedList& seeds) const;
+  int BuildStaveCandidate(int flag, int seed, TStaveCandidate& candidate, TLineSeedList& seeds);
+  int SearchLineBand(int firstRow, int rows, int halfWindow, int origin, TLineSeedList& scratch);
+  int AcceptStave(TStaveTable& table, const TStaveCandidate& candidate);
+  static int LineYAt(int x, const TLineTrace& trace);
+  // System grouping inside stave detection.
+  int DetectSystems();
+  int SplitSystemsAtGaps();
+  // Following and refinement of a candidate's lines, and of the staves.
+  void ClusterLineEnds(TStaveCandidate& candidate, int side) const;
+  int NormaliseStaveLines(TStaveCandidate& candidate, bool pad) const;
+  void FollowLineEnds(TStaveCandidate& candidate, int side) const;
+  int FollowLineStep(TLineEnd& end, int side, int kind) const;
+  int RefineStaveEnd(TStaveCandidate& candidate, int method, int side);
+  int ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side);
+  int FindProfileStretch(int& startRow, int& maximum, int spacing, int level, int floor,
+                         std::span<const uint16_t> profile) const;
+  static int SkipProfileGap(int position, int count, int side, const uint16_t* profile, int threshold);
+  void RefineStaveLines(TStaveTable& table);
+  void SnapLinesToProfile(const TRleRect& window, int level, int spacing, TStaffLines& sample,
+                          const uint16_t* profile) const;
+  void FindStaveLeftEnd(const TRleRect& window, int level, TStaveRecord& stave, const uint16_t* profile) const;
+  void FindStaveRightEnd(const TRleRect& window, int level, TStaveRecord& stave, const uint16_t* profile) const;
+  int TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const;
+  void RemoveSampleOverlaps();
+  int EstimatePageSkew();
+
   // The barlines of every stave into the two barline tables: 1, or 0 on failure.
   int GetBarlines();
   // The systems' barlines checked against the page builder's systems.
@@ -107,6 +154,10 @@ class CPageRecognizer {
   std::unique_ptr<TStaveTable> m_staveTable;
   // The localiser page reads the current page's table through this pointer.
   TStaveTable* m_staveTableHolder = nullptr;
+  // Stave detection's candidates, slot k holding stave k's; and the profile
+  // buffer of its end refinement.
+  std::vector<TStaveCandidate> m_candidates;
+  std::vector<uint16_t> m_endProfile;
   TBarlineTable m_staveBarlines;
   TBarlineTable m_gapBarlines;
   TPageBitmap m_pageBitmap;

@@ -91,6 +91,8 @@ TEST_F(PageRecognizer, ResolutionGivesTheLengthsOfThePage) {
 
 TEST_F(PageRecognizer, ThePageSetUpIsTheBitmapInLayoutUnits) {
   Rig rig(2551, 3300);
+  // The set-up does not depend on what the page holds.
+  SetStaveDetection([](CPageRecognizer&, TStaveTable&) { return 1; });
   EXPECT_EQ(rig.Recognise(), 1);
   EXPECT_EQ(rig.Recogniser().GetPageBitmap().stride, 320);
   EXPECT_EQ(rig.Recogniser().GetPageBitmap().polarity, 1);
