@@ -20,6 +20,7 @@ class MidiDeviceSetupTest : public ChannelAllocatorFixture {
     ports.inputs.push_back("Pads");
     EnumMidiOutDevices(dialog.outputs, ports);
     EnumMidiInDevices(dialog.inputs, ports);
+    dialog.outputs[1].channelGroups = {TMidiChannelGroup{0, 7, 0x0001}};
     dialog.outputMask = GetDeviceMaskBit(2);
     dialog.inputMask = GetDeviceMaskBit(1);
     dialog.useModWheelForVelocity = true;
@@ -54,6 +55,8 @@ TEST_F(MidiDeviceSetupTest, OkPutsTheNewChoiceInForceAndRestartsEcho) {
   EXPECT_EQ(allocator->GetInputDevices().size(), 2u);
   EXPECT_EQ(allocator->GetOutputMask(), 0b1000u);
   EXPECT_EQ(allocator->GetInputMask(), 0b100u);
+  EXPECT_TRUE(allocator->IsPercussionChannel(1, 0));
+  EXPECT_FALSE(allocator->IsPercussionChannel(1, 9));
   EXPECT_EQ(ports.enabled, std::vector<uint32_t>{0b1000u});
   EXPECT_EQ(ports.calls, (std::vector<std::string>{"stop echo", "start echo 4 8"}));
   EXPECT_EQ(console.reopened, 1);
@@ -84,6 +87,7 @@ TEST_F(MidiDeviceSetupTest, WhenEchoCannotBeStoppedTheOldListsAndMasksStay) {
   ports.stopEchoWorks = false;
   EXPECT_FALSE(SetUp());
   ExpectOldChoice();
+  EXPECT_TRUE(allocator->IsPercussionChannel(1, 9));
 }
 
 TEST_F(MidiDeviceSetupTest, WithoutAPlaybackWindowTheOldListsAndMasksStay) {
