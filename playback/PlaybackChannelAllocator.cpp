@@ -212,7 +212,9 @@ int CPlaybackChannelAllocator::SetChannelSound(int value, CMidiInstrument* instr
 }
 
 int CPlaybackChannelAllocator::SetChannelProgram(int value, CMidiInstrument* instrument) {
-  if (IsRegistered(instrument)) return SetChannelValue(instrument, &TMidiChannelRecord::program, value, kConsoleProgram);
+  if (IsRegistered(instrument)) {
+    return SetChannelValue(instrument, &TMidiChannelRecord::program, value, kConsoleProgram);
+  }
   if (CMidi* root = instrument ? instrument->GetMidi() : nullptr) AssignChannels(root);
   return NotifyPlaybackConsole(DocumentOf(instrument), kConsoleProgram, nullptr);
 }

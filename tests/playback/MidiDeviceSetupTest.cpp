@@ -27,8 +27,8 @@ class MidiDeviceSetupTest : public ChannelAllocatorFixture {
     return true;
   }
   bool SetUp(bool ok = true) {
-    return allocator->SetupMidiDevices(
-        [&](CMidiDeviceDialog& dialog) { return ChooseNewDevices(dialog) && ok; }, [&] { ++refreshes; });
+    return allocator->SetupMidiDevices([&](CMidiDeviceDialog& dialog) { return ChooseNewDevices(dialog) && ok; },
+                                       [&] { ++refreshes; });
   }
   void ExpectOldChoice() {
     EXPECT_EQ(allocator->GetOutputDevices().size(), 3u);

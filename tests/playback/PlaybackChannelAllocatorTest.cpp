@@ -36,8 +36,7 @@ TEST_F(ChannelAllocatorTest, FirstOutputDeviceAndVolumesFollowTheMask) {
   CPlaybackChannelAllocator& a = Allocator({"Synth", "Piano"}, "Piano\n");
   EXPECT_EQ(a.GetFirstOutputDevice(), 2);
   a.SendDeviceVolumes();
-  const std::vector<std::pair<uint32_t, uint32_t>> expected{
-      {0x8302FFFFu, 0}, {0x8402FFFFu, 0}, {0x85020064u, 0}};
+  const std::vector<std::pair<uint32_t, uint32_t>> expected{{0x8302FFFFu, 0}, {0x8402FFFFu, 0}, {0x85020064u, 0}};
   EXPECT_EQ(ports.messages, expected);
 }
 

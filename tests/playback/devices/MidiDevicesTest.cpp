@@ -93,8 +93,7 @@ TEST(MidiOutDevice, VolumeGoesOutAsLeftRightAndPercentageAtTheDevicesPosition) {
   device.leftVolume = 0xFFFF;
   device.rightVolume = 0x8000;
   device.SendVolume(ports);
-  const std::vector<std::pair<uint32_t, uint32_t>> expected{
-      {0x8303FFFFu, 0}, {0x84038000u, 0}, {0x85030064u, 0}};
+  const std::vector<std::pair<uint32_t, uint32_t>> expected{{0x8303FFFFu, 0}, {0x84038000u, 0}, {0x85030064u, 0}};
   EXPECT_EQ(ports.messages, expected);
 }
 
