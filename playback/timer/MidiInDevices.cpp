@@ -57,3 +57,17 @@ int CMidiInDevices::Open(uint32_t mask) {
   }
   return static_cast<int>(m_inputs.size());
 }
+
+std::vector<std::string> CMidiInDevices::ListPortNames(bool useAlsa) {
+  std::vector<std::string> names;
+  if (!useAlsa || !HasAlsaSequencer()) return names;
+  try {
+    RtMidiIn probe(RtMidi::LINUX_ALSA, "Varentolio");
+    probe.setErrorCallback(IgnoreRtMidiError);
+    const unsigned count = probe.getPortCount();
+    for (unsigned k = 0; k < count; ++k) names.push_back(probe.getPortName(k));
+  } catch (const RtMidiError&) {
+    names.clear();
+  }
+  return names;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CMidiInDevices {
@@ -22,6 +23,9 @@ class CMidiInDevices {
   // blocked on a lock the caller holds: closing waits for RtMidi's thread.
   int Open(uint32_t mask);
   uint32_t OpenMask() const { return m_openMask; }
+
+  // The sequencer's input ports in device order; none without the sequencer.
+  static std::vector<std::string> ListPortNames(bool useAlsa);
 
  private:
   struct TInput;

@@ -125,7 +125,7 @@ void CMidiOutDevices::Enable(uint32_t mask) {
   m_enabledMask = mask;
   for (uint32_t id = 0; id < m_devices.size(); ++id) {
     const uint32_t bit = 1u << (PortOfDevice(id) % 32);
-    const bool wanted = (mask & bit) || (id == 0 && (mask & 1u));
+    const bool wanted = (mask & bit) || (id == 0 && !m_devices[id]->software && (mask & 1u));
     if (wanted) {
       Open(*m_devices[id]);
     } else {
@@ -186,9 +186,14 @@ void CMidiOutDevices::SendTo(TDevice& device, uint32_t word) {
   device.port->sendMessage(bytes, length);
 }
 
+CMidiOutDevices::TDevice* CMidiOutDevices::DeviceOfPort(uint32_t port) {
+  if (m_devices.empty()) return nullptr;
+  if (port == 0) return m_devices.front()->software ? nullptr : m_devices.front().get();
+  return port - 1 < m_devices.size() ? m_devices[port - 1].get() : nullptr;
+}
+
 void CMidiOutDevices::Send(uint32_t port, uint32_t word) {
-  const uint32_t id = DeviceOfPort(port);
-  if (id < m_devices.size()) SendTo(*m_devices[id], word);
+  if (TDevice* device = DeviceOfPort(port)) SendTo(*device, word);
 }
 
 void CMidiOutDevices::SendToAll(uint32_t word) {
@@ -196,8 +201,8 @@ void CMidiOutDevices::SendToAll(uint32_t word) {
 }
 
 void CMidiOutDevices::SetVolume(uint32_t port, uint32_t volume) {
-  const uint32_t id = DeviceOfPort(port);
-  if (id >= m_devices.size()) return;
-  TDevice& device = *m_devices[id];
+  TDevice* found = DeviceOfPort(port);
+  if (!found) return;
+  TDevice& device = *found;
   if (device.open && device.software && procs.setVolume) procs.setVolume(device.handle, &volume);
 }

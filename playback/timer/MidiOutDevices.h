@@ -2,7 +2,9 @@
 // The library's output devices: the ALSA sequencer's output ports (through
 // RtMidi), then the software devices that the registered routines report.
 // A message's port is a device's position in the program's list, which the
-// "MIDI Mapper" heads: port 0 goes to the first device, port p to device p - 1.
+// "MIDI Mapper" heads: port p goes to device p - 1, and port 0 to the first
+// sequencer port, or nowhere when there is none (a software device is never
+// the Mapper, or it would sound twice when both are enabled).
 // Not thread-safe: the library calls it under its own lock.
 
 #include <cstdint>
@@ -38,10 +40,11 @@ class CMidiOutDevices {
   void SetVolume(uint32_t port, uint32_t volume);
 
   static uint32_t PortOfDevice(uint32_t id) { return id + 1; }
-  static uint32_t DeviceOfPort(uint32_t port) { return port == 0 ? 0 : port - 1; }
 
  private:
   struct TDevice;
+  // The device of a port, null when the port names none.
+  TDevice* DeviceOfPort(uint32_t port);
   bool Open(TDevice& device);
   void Close(TDevice& device);
   void SendTo(TDevice& device, uint32_t word);

@@ -46,9 +46,9 @@
 //
 // Output and input
 // - A short message goes to the device of its top byte (port p is device
-//   p - 1; port 0, the mapper, is the first device) when the mask has bit p:
-//   the timer data's mask for records, the parameter for MidiMessage (0: the
-//   mask of EnableSound). EnableSound opens the devices of its mask and
+//   p - 1; port 0, the mapper, is the first sequencer port, or none) when
+//   the mask has bit p: the timer data's mask for records, the parameter for
+//   MidiMessage (0: the mask of EnableSound). EnableSound opens the devices of its mask and
 //   closes the others.
 // - Recording stamps each input message, and each 0x9e note, with the clock's
 //   time into the record buffer, the input device in the top byte; with

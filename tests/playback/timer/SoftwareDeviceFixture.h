@@ -69,7 +69,8 @@ inline TSoftwareMidiOutProcs RecordingSoftwareProcs() {
 }
 
 // The library on a stepped clock without ALSA ports, with the recording
-// software device as its only output (device 0: ports 0 and 1).
+// software device as its only output (device 0: port 1; port 0, the Mapper,
+// has no device without sequencer ports).
 class TimerLibraryFixture : public ::testing::Test {
  protected:
   void SetUp() override {

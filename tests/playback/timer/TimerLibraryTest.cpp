@@ -197,13 +197,23 @@ TEST_F(TimerDevices, MessagesReachTheEnabledSoftwareDevice) {
   EXPECT_EQ(SoftwareDeviceLog().opens, 1);
   binding.MidiMessage(kNoteOn, 0x2);
   binding.MidiMessage(kNoteOn, 0x4);                  // not its port
-  binding.MidiMessage(0x00403C90u, 0x1);              // port 0, the mapper: the first device
   binding.MidiMessage(0x9Eu << 24 | 0x403C90u, 0x2);  // a note played at once
-  EXPECT_EQ(SoftwareDeviceLog().Take(), (std::vector<uint32_t>{kNoteOn, 0x00403C90u, 0x403C90u}));
+  EXPECT_EQ(SoftwareDeviceLog().Take(), (std::vector<uint32_t>{kNoteOn, 0x403C90u}));
   binding.EnableSound(0x4);
   EXPECT_EQ(SoftwareDeviceLog().closes, 1);
   binding.MidiMessage(kNoteOn, 0x2);
   EXPECT_TRUE(SoftwareDeviceLog().Take().empty());
+}
+
+TEST_F(TimerDevices, TheMapperIsNoSoftwareDevice) {
+  // Without sequencer ports the Mapper has no device: port 0 sounds nowhere,
+  // and enabling it leaves the software device closed.
+  binding.EnableSound(0x1);
+  EXPECT_EQ(SoftwareDeviceLog().opens, 0);
+  binding.EnableSound(0x3);
+  binding.MidiMessage(0x00403C90u, 0x3);
+  binding.MidiMessage(0x01403C90u, 0x3);
+  EXPECT_EQ(SoftwareDeviceLog().Take(), std::vector<uint32_t>{0x01403C90u});
 }
 
 TEST_F(TimerDevices, AllNotesOffSendsController123OnSixteenChannels) {
