@@ -219,7 +219,7 @@ CVerticalEventChunk* CVerticalEventChunk::CreateColumn(CEditTransaction* transac
                                                        int32_t position) {
   if (!transaction || !measure) return nullptr;
   const uint32_t id = transaction->NewObjectId();
-  if (transaction->IsRecording()) {
+  if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
   } else {
     auto* column = new CVerticalEventChunk(id);

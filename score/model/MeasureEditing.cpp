@@ -54,7 +54,7 @@ void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
     return;
   }
   CEditLevel level(transaction, 0);
-  const bool records = transaction->IsRecording();
+  const bool records = IsRecording(transaction);
   CMeasure* next = GetNextMeasureInStaff();
   if (OwnsKeySignature()) {
     const int32_t count = m_keySignature->GetCount();

@@ -294,7 +294,7 @@ std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target
 void CPart::Delete(CEditTransaction* transaction) {
   if (!transaction) return;
   if (m_grid) m_grid->ResetToSingleCell(transaction);
-  if (transaction->IsRecording()) {
+  if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpPartPageTemplates>(this, m_layout));
   }
   SetName(transaction, std::string());

@@ -75,7 +75,7 @@ void CSystem::Delete(CEditTransaction* transaction) {
     return;
   }
   if (CSystem* next = GetNextSystem()) MoveSignaturesTo(transaction, *next);
-  if (transaction->IsRecording()) {
+  if (IsRecording(transaction)) {
     for (int i = kSystemLineSpace; i <= kSystemSpaceAbove; ++i) SetFavParam(transaction, i, 0);
     RecordForRemoval(*transaction);
   }
@@ -83,7 +83,7 @@ void CSystem::Delete(CEditTransaction* transaction) {
     if (CMeasure* measure = GetMeasure(i)) measure->DeleteUndoable(transaction);
   }
   ClearContents(transaction);
-  if (transaction->IsRecording()) {
+  if (IsRecording(transaction)) {
     // The column is gone once this has run.
     (void)transaction->Execute(std::make_unique<COpSystemDel>(this, 1));
   } else {

@@ -225,7 +225,7 @@ void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
   CEditLevel level(transaction, 0);
   for (CStaff* staff : m_staves) staff->DeleteAllSpans(transaction);
   if (m_part) m_part->RebuildPages();
-  if (transaction->IsRecording()) {
+  if (IsRecording(transaction)) {
     // The cell that stays comes back bare when its part is re-created: the
     // settings of every column, barline and staff are recorded first.
     for (CSystem* system : m_systems) {
