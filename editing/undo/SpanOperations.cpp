@@ -80,8 +80,8 @@ COpLongChunkCreate::COpLongChunkCreate(CStaff* staff, uint32_t tag, uint32_t id,
     : CSpanAtomOperation(staff, id, nullptr), m_tag(tag), m_kind(kind) {}
 
 COpLongChunkCreate::COpLongChunkCreate(const CSpanAtomOperation& model, uint32_t tag, int32_t kind,
-                                       std::vector<uint8_t> payload)
-    : CSpanAtomOperation(model, false), m_tag(tag), m_kind(kind), m_payload(std::move(payload)) {}
+                                       std::vector<uint8_t> payload, size_t index)
+    : CSpanAtomOperation(model, false), m_tag(tag), m_kind(kind), m_payload(std::move(payload)), m_index(index) {}
 
 bool COpLongChunkCreate::Apply() {
   CStaff* staff = FindStaff();
@@ -93,35 +93,37 @@ bool COpLongChunkCreate::Apply() {
     reader.InitFromBytes(m_payload);
     span->ReadPayload(reader);
   }
-  span->SetStaff(staff);
+  staff->AddSpan(span, m_index);
   return true;
 }
 
 std::unique_ptr<COperation> COpLongChunkCreate::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpLongChunkDel(*this, m_tag, m_kind, m_payload));
+  return std::unique_ptr<COperation>(new COpLongChunkDel(*this, m_tag, m_kind, m_payload, m_index));
 }
 
 COpLongChunkDel::COpLongChunkDel(CLongChunkData* span)
     : CSpanAtomOperation(span->GetStaff(), span->GetId(), nullptr),
       m_tag(span->GetTag()),
       m_kind(span->GetKind()),
-      m_payload(PayloadOf(*span)) {}
+      m_payload(PayloadOf(*span)),
+      m_index(span->GetStaff() ? span->GetStaff()->IndexOfSpan(span) : SIZE_MAX) {}
 
 COpLongChunkDel::COpLongChunkDel(const CSpanAtomOperation& model, uint32_t tag, int32_t kind,
-                                 std::vector<uint8_t> payload)
-    : CSpanAtomOperation(model, false), m_tag(tag), m_kind(kind), m_payload(std::move(payload)) {}
+                                 std::vector<uint8_t> payload, size_t index)
+    : CSpanAtomOperation(model, false), m_tag(tag), m_kind(kind), m_payload(std::move(payload)), m_index(index) {}
 
 bool COpLongChunkDel::Apply() {
   CLongChunkData* span = FindSpan();
   if (!span) return false;
   // The span may have changed since this step was made.
   m_payload = PayloadOf(*span);
+  m_index = span->GetStaff()->IndexOfSpan(span);
   delete span;
   return true;
 }
 
 std::unique_ptr<COperation> COpLongChunkDel::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpLongChunkCreate(*this, m_tag, m_kind, m_payload));
+  return std::unique_ptr<COperation>(new COpLongChunkCreate(*this, m_tag, m_kind, m_payload, m_index));
 }
 
 // ---- links ----

@@ -3,6 +3,7 @@
 // and unlinking the notes or chords it joins, its visibility and its
 // properties. A span is found again by its staff and its id.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,12 +37,14 @@ class COpLongChunkCreate : public CSpanAtomOperation {
 
  private:
   friend class COpLongChunkDel;
-  COpLongChunkCreate(const CSpanAtomOperation& model, uint32_t tag, int32_t kind, std::vector<uint8_t> payload);
+  COpLongChunkCreate(const CSpanAtomOperation& model, uint32_t tag, int32_t kind, std::vector<uint8_t> payload,
+                     size_t index);
   uint32_t m_tag;
   int32_t m_kind;
   // The payload of the deleted span this step gives back, when its kind
-  // comes back from it.
+  // comes back from it, and its place in the staff's list.
   std::vector<uint8_t> m_payload;
+  size_t m_index = SIZE_MAX;
 };
 
 // The span leaves its staff and is deleted. What it linked is unlinked by
@@ -55,10 +58,12 @@ class COpLongChunkDel : public CSpanAtomOperation {
 
  private:
   friend class COpLongChunkCreate;
-  COpLongChunkDel(const CSpanAtomOperation& model, uint32_t tag, int32_t kind, std::vector<uint8_t> payload);
+  COpLongChunkDel(const CSpanAtomOperation& model, uint32_t tag, int32_t kind, std::vector<uint8_t> payload,
+                  size_t index);
   uint32_t m_tag;
   int32_t m_kind;
   std::vector<uint8_t> m_payload;
+  size_t m_index = SIZE_MAX;
 };
 
 // By the span's kind: a tie or a glissando takes a note.
