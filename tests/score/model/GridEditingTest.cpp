@@ -96,9 +96,9 @@ TEST(GridEditing, ATimeSignatureChangeChecksTheRhythmOfItsBarsAgain) {
   FileDocument d;
   BuildRichSampleScore(d);
   CMeasure* second = d.Measure(0, 1);
-  // A quarter, an eighth and a quarter: too long for 3/4.
+  // A quarter, a half and a quarter: too long for 3/4, right for 4/4.
   ASSERT_TRUE(second->HasRhythmError());
-  d.grid->GetSystem(1)->SetTimeSignature(&d.Transaction(), 9, 8);
+  d.grid->GetSystem(1)->SetTimeSignature(&d.Transaction(), 4, 4);
   EXPECT_FALSE(second->HasRhythmError());
   ASSERT_TRUE(d.History().Undo());
   EXPECT_TRUE(second->HasRhythmError());
