@@ -1,3 +1,6 @@
+// Every undoable change, made on the shared rich sample and taken back:
+// nothing of the score or its MIDI twin is lost or changed on the way.
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -147,7 +150,7 @@ class UndoRedoExact : public ::testing::TestWithParam<Edit> {};
 TEST_P(UndoRedoExact, UndoGivesTheStateBeforeAndRedoTheStateAfter) {
   FileDocument d;
   RichSample sample = BuildRichSampleScore(d);
-  ASSERT_NE(sample.tiedFrom, nullptr);
+  ASSERT_TRUE(sample.tiedFrom && sample.untiedFrom && sample.instrument);
   const ScoreState before = StateOf(d);
   const std::string describedBefore = DescribeScore(*d.score);
   {
@@ -156,6 +159,7 @@ TEST_P(UndoRedoExact, UndoGivesTheStateBeforeAndRedoTheStateAfter) {
   }
   ASSERT_EQ(d.History().GetUndoCount(), 1u);
   const ScoreState after = StateOf(d);
+  const std::string describedAfter = DescribeScore(*d.score);
   ASSERT_FALSE(after == before) << "the edit changed nothing";
 
   ASSERT_TRUE(d.History().Undo());
@@ -163,6 +167,7 @@ TEST_P(UndoRedoExact, UndoGivesTheStateBeforeAndRedoTheStateAfter) {
   EXPECT_EQ(DescribeBeyondFile(d.doc), before.beyond);
   EXPECT_TRUE(StateOf(d) == before) << "undo";
   ASSERT_TRUE(d.History().Redo());
+  EXPECT_EQ(DescribeScore(*d.score), describedAfter);
   EXPECT_EQ(DescribeBeyondFile(d.doc), after.beyond);
   EXPECT_TRUE(StateOf(d) == after) << "redo";
   ASSERT_TRUE(d.History().Undo());
