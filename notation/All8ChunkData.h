@@ -37,6 +37,7 @@ class CAll8ChunkData : public CLongChunkData {
   const std::vector<CStemChunk*>& GetChords() const { return m_chords; }
 
   bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool ComesBackFromPayload() const override { return true; }
 
   // The span part, then kind, voice and base pitch.
   void ReadPayload(CZidReader& reader) override;

@@ -214,7 +214,9 @@ bool CBarlineChunk::RemoveJump(CJumpChunk* jump) {
 }
 
 void CBarlineChunk::DeleteJumps(CEditTransaction* transaction) {
-  const std::vector<CJumpChunk*> jumps = m_jumps;
+  // Last first: undone, each comes back at the end of the list, so the
+  // list comes back in its order.
+  const std::vector<CJumpChunk*> jumps(m_jumps.rbegin(), m_jumps.rend());
   for (CJumpChunk* jump : jumps) {
     if (transaction) {
       jump->Delete(*transaction);

@@ -6,6 +6,7 @@
 #include "editing/undo/ClefOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/SymbolFilter.h"
 #include "score/chunks/VeBaseChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr uint32_t kCmdDeleteClef = 44071;
 
-bool Records(const CEditTransaction* transaction) { return transaction && transaction->IsRecording(); }
 
 }  // namespace
 
@@ -39,7 +39,7 @@ void CClefChunk::UnlinkAll() {
 }
 
 void CClefChunk::SetClefType(CEditTransaction* transaction, int32_t kind) {
-  if (!Records(transaction) || !GetMeasure()) {
+  if (!IsRecording(transaction) || !GetMeasure()) {
     m_kind = kind;
     return;
   }
@@ -63,7 +63,7 @@ void CClefChunk::StoreTabStringPitch(int32_t index, int32_t pitch) {
 }
 
 void CClefChunk::SetTabStringPitch(CEditTransaction* transaction, int32_t index, int32_t pitch) {
-  if (!Records(transaction) || !GetMeasure()) {
+  if (!IsRecording(transaction) || !GetMeasure()) {
     StoreTabStringPitch(index, pitch);
     return;
   }
@@ -137,7 +137,7 @@ bool CClefChunk::CanMoveTo(int32_t position, int32_t* adjusted) const {
 
 bool CClefChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
-  if (!Records(transaction) || !GetMeasure()) return DetachClef(this);
+  if (!IsRecording(transaction) || !GetMeasure()) return DetachClef(this);
   CEditLevel level(transaction, kCmdDeleteClef);
   // Each change is made first so that undo brings the clef back as it was.
   SetClefType(transaction, kClefTreble);
@@ -178,7 +178,7 @@ void CClefChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
 
 CClefChunk* InsertClef(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id) {
   if (!measure) return nullptr;
-  if (!Records(transaction)) return AttachNewClef(measure, position, id);
+  if (!IsRecording(transaction)) return AttachNewClef(measure, position, id);
   (void)transaction->Execute(std::make_unique<COpClefIns>(measure, position, id));
   return dynamic_cast<CClefChunk*>(measure->FindChunkById(id));
 }

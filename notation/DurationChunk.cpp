@@ -6,6 +6,7 @@
 #include "app/settings/AppSettings.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/DurationCodes.h"
 #include "notation/TupletChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -19,7 +20,6 @@ constexpr uint32_t kCmdChangeDots = 44085;
 constexpr uint32_t kCmdChunkVisibility = 44115;
 constexpr size_t kColumnIdList = 0;
 
-bool Records(const CEditTransaction* transaction) { return transaction && transaction->IsRecording(); }
 
 int8_t NewFermataLength() {
   const int value = GetAppSettingInt(CDurationChunk::kFermataLengthOption);
@@ -73,7 +73,7 @@ bool CDurationChunk::ChangeColumn(CEditTransaction* transaction, CVerticalEventC
   if (!column || column == m_column) return false;
   const int32_t voice = column->FindFreeVoice();
   if (voice < 0) return false;
-  if (Records(transaction) && m_column) {
+  if (IsRecording(transaction) && m_column) {
     return transaction->Execute(std::make_unique<COpDurationChunkChangeVe>(this, column, voice));
   }
   RemoveFromColumn(false);
@@ -120,7 +120,7 @@ void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
   if (voice == m_voice && voice == m_permanentVoice) return;
   if (voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return;
   CVerticalEventChunk* column = m_column;
-  if (Records(transaction) && column && voice != m_voice) {
+  if (IsRecording(transaction) && column && voice != m_voice) {
     (void)transaction->Execute(std::make_unique<COpDurationChunkVoice>(this, voice));
   } else if (column && voice != m_voice) {
     column->ExchangeSlot(this, voice, m_voice);
@@ -130,7 +130,7 @@ void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
 
 void CDurationChunk::ChangePermanentVoice(CEditTransaction* transaction, int32_t voice) {
   if (voice == m_permanentVoice) return;
-  if (Records(transaction) && m_column) {
+  if (IsRecording(transaction) && m_column) {
     (void)transaction->Execute(std::make_unique<COpDurationChunkPermanentVoice>(this, voice));
   } else {
     SetPermanentVoice(voice);
@@ -190,7 +190,7 @@ void CDurationChunk::SetParam(int index, int32_t value) {
 }
 
 bool CDurationChunk::ChangeParam(CEditTransaction* transaction, int index, int32_t value) {
-  if (!Records(transaction) || !m_column) {
+  if (!IsRecording(transaction) || !m_column) {
     SetParam(index, value);
     return true;
   }
@@ -211,7 +211,7 @@ void CDurationChunk::ChangeVoiceOrder(CEditTransaction* transaction, int32_t val
 
 void CDurationChunk::ChangeDots(CEditTransaction* transaction, int32_t count, bool relative) {
   const int32_t dots = ClampDots(m_dots, count, relative);
-  if (!Records(transaction) || !m_column) {
+  if (!IsRecording(transaction) || !m_column) {
     SetDots(dots);
     return;
   }
@@ -219,7 +219,7 @@ void CDurationChunk::ChangeDots(CEditTransaction* transaction, int32_t count, bo
 }
 
 void CDurationChunk::ChangeVisibility(CEditTransaction* transaction, bool hidden) {
-  if (!Records(transaction) || !m_column) {
+  if (!IsRecording(transaction) || !m_column) {
     SetHidden(hidden);
     return;
   }
@@ -250,7 +250,7 @@ void CDurationChunk::RemoveTuplet(CTupletChunkData* tuplet) {
 
 bool CDurationChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
-  if (Records(transaction) && m_column) {
+  if (IsRecording(transaction) && m_column) {
     (void)transaction->Execute(std::make_unique<COpStemDel>(this));
   } else {
     RemoveFromColumn(true);

@@ -6,6 +6,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/KeySignatureOperations.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/SymbolFilter.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr uint32_t kCmdChangeKeySignature = 44069;
 constexpr uint32_t kCmdChunkVisibility = 44115;
 
-bool Records(const CEditTransaction* transaction) { return transaction && transaction->IsRecording(); }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void CKeySignatureChunk::SetKey(int32_t count, int32_t kind, int32_t courtesy) {
 }
 
 void CKeySignatureChunk::ChangeKey(CEditTransaction* transaction, int32_t count, int32_t kind, int32_t courtesy) {
-  if (!Records(transaction) || m_measures.empty()) {
+  if (!IsRecording(transaction) || m_measures.empty()) {
     SetKey(count, kind, courtesy);
     return;
   }
@@ -105,7 +105,7 @@ bool CKeySignatureChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint
 
 bool CKeySignatureChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
-  if (!Records(transaction) || m_measures.empty()) return DeleteKeySignature(this);
+  if (!IsRecording(transaction) || m_measures.empty()) return DeleteKeySignature(this);
   CEditLevel level(transaction, kCmdChangeKeySignature);
   // The key and visibility are recorded first so that undo restores them.
   ChangeKey(transaction, m_count, m_kind, m_courtesy);
@@ -138,7 +138,7 @@ void CKeySignatureChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) c
 
 CKeySignatureChunk* InsertKeySignature(CEditTransaction* transaction, uint32_t id, CMeasure* measure) {
   if (!measure) return nullptr;
-  if (!Records(transaction)) return StartKeySignature(measure, id);
+  if (!IsRecording(transaction)) return StartKeySignature(measure, id);
   (void)transaction->Execute(std::make_unique<COpKeySignatureIns>(measure, id));
   return measure->GetKeySignature();
 }

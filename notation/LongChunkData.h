@@ -38,6 +38,10 @@ class CLongChunkData : public CScoreObject {
   virtual bool IsComplete() const { return true; }
   // The span, its links and its place in the staff go as one undo step.
   virtual bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) = 0;
+  // True when the payload holds everything of the span but its staff and the
+  // links that steps of their own restore, so that a deleted span comes back
+  // from its payload unchanged.
+  virtual bool ComesBackFromPayload() const { return false; }
 
   // Stored references: entry 0 the staff, entry 1 the start and end markers,
   // entry 2 what the kind links (notes, chords).

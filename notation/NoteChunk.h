@@ -142,6 +142,7 @@ class CNoteChunk : public CNoteBaseChunk {
   void SetStoredTieId(bool incoming, uint32_t id);
 
  private:
+  int32_t AlterationInForce() const;
   // The chain of notes tied after this one, ChangeAccidental's way.
   void ReapplyAccidentalDownChain(CEditTransaction* transaction);
   // The chord sorts and lays its heads out after a change of the head.

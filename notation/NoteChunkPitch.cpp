@@ -12,6 +12,7 @@
 #include "notation/NoteAccidentals.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TieChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/chunks/VisitingVe.h"
 #include "score/model/Measure.h"
@@ -100,15 +101,21 @@ void CNoteChunk::RecomputeStep() {
 }
 
 void CNoteChunk::RecomputeKeyAlteration() {
-  if (!GetMeasureFor(m_position)) {
-    m_keyAlteration = 0;
-    return;
-  }
-  m_keyAlteration = GetAlterationInForce(m_position, m_step, false);
-  if (m_keyAlteration != 0 || AccidentalKind(m_accidental) == kAccidentalCodeNatural) return;
-  if (const auto* previous = static_cast<const CNoteChunk*>(GetTiedPrevious())) {
-    m_keyAlteration = previous->m_keyAlteration;
-  }
+  const int32_t before = m_keyAlteration;
+  m_keyAlteration = AlterationInForce();
+  // The note tied from this one carries its alteration on, whatever the order
+  // in which their bars are passed.
+  if (m_keyAlteration == before || !m_tieOut) return;
+  CNoteChunk* next = m_tieOut->GetSecondNote();
+  if (next && next != this) next->RecomputeKeyAlteration();
+}
+
+int32_t CNoteChunk::AlterationInForce() const {
+  if (!GetMeasureFor(m_position)) return 0;
+  const int32_t alteration = GetAlterationInForce(m_position, m_step, false);
+  if (alteration != 0 || AccidentalKind(m_accidental) == kAccidentalCodeNatural) return alteration;
+  const auto* previous = static_cast<const CNoteChunk*>(GetTiedPrevious());
+  return previous ? previous->m_keyAlteration : 0;
 }
 
 void CNoteChunk::Renotate(int32_t pitch, CEditTransaction* transaction) {

@@ -5,6 +5,7 @@
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/DurationCodes.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
@@ -26,7 +27,6 @@ constexpr int32_t kStaffAbove = 0x200000;
 constexpr int32_t kStaffBelow = 0x10000;
 constexpr int32_t kOwnStaff = 0x80000;
 
-bool Records(const CEditTransaction* transaction) { return transaction && transaction->IsRecording(); }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void CRestChunk::SetPosition(int32_t position) {
 }
 
 void CRestChunk::ChangeRestPosition(CEditTransaction* transaction, int32_t position) {
-  if (!Records(transaction) || !GetColumn()) {
+  if (!IsRecording(transaction) || !GetColumn()) {
     SetPosition(position);
     return;
   }
@@ -104,7 +104,7 @@ bool CRestChunk::Delete(CEditTransaction* transaction, int32_t flag) {
     ChangeFermata(transaction, 0);
     return true;
   }
-  if (!Records(transaction) || !GetColumn()) {
+  if (!IsRecording(transaction) || !GetColumn()) {
     RemoveFromColumn(true);
     return true;
   }
@@ -137,7 +137,7 @@ CDurationChunk* InsertRestInColumn(CEditTransaction* transaction, CVerticalEvent
   if (voice < 0) voice = column->FindFreeVoice();
   if (voice < 0 || !column->IsVoiceFree(voice)) return nullptr;
   const uint32_t id = transaction->NewObjectId();
-  if (Records(transaction)) {
+  if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kRest, code, id));
   } else {
     auto* rest = new CRestChunk(id, code, 0);

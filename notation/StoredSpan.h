@@ -28,6 +28,7 @@ class CStoredSpan : public CLongChunkData {
   void SetTail(std::vector<uint8_t> bytes) { m_tail.SetBytes(std::move(bytes)); }
 
   bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool ComesBackFromPayload() const override { return true; }
   void ReadPayload(CZidReader& reader) override;
   void WritePayload(CZidWriter& writer) const override;
 

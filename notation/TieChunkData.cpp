@@ -6,6 +6,9 @@
 
 void CTieChunkData::SetNoteLink(CNoteChunk* note, bool incoming, bool linked) {
   note->SetTieLink(linked ? this : nullptr, incoming);
+  // A tied note keeps the alteration of the note it is tied from; linked
+  // again after its bar was re-read (an undo), it takes it only here.
+  if (incoming) note->RecomputeKeyAlteration();
 }
 
 const CLongChunkData* CTieChunkData::GetNoteLink(const CNoteChunk* note, bool incoming) const {

@@ -190,8 +190,8 @@ COpMeasureChunkChangeMeasure::COpMeasureChunkChangeMeasure(CMeasureChunk* chunk,
 }
 
 COpMeasureChunkChangeMeasure::COpMeasureChunkChangeMeasure(const TScorePathIds& ids, const TScorePathIds& target,
-                                                           CScore* score)
-    : CChunkAtomOperation(ids, score), m_target(target) {}
+                                                           CScore* score, uint32_t beforeId)
+    : CChunkAtomOperation(ids, score), m_target(target), m_beforeId(beforeId) {}
 
 bool COpMeasureChunkChangeMeasure::Apply() {
   CMeasureChunk* chunk = FindChunk();
@@ -199,7 +199,10 @@ bool COpMeasureChunkChangeMeasure::Apply() {
   if (!chunk || !ResolvePath(GetScore(), m_target, objects)) return false;
   auto* target = static_cast<CMeasure*>(objects[kPathMeasure]);
   if (!target) return false;
+  const CMeasureChunk* follower = chunk->GetMeasure() ? chunk->GetMeasure()->FollowingChunk(chunk) : nullptr;
+  m_followerId = follower ? follower->GetId() : 0;
   chunk->Attach(target);
+  if (m_beforeId != 0) target->PlaceChunkBefore(chunk, m_beforeId);
   return true;
 }
 
@@ -208,7 +211,7 @@ std::unique_ptr<COperation> COpMeasureChunkChangeMeasure::CreateInverse() const 
   ids[kPathChunk] = m_ids[kPathChunk];
   TScorePathIds back = m_ids;
   back[kPathChunk] = 0;
-  return std::unique_ptr<COperation>(new COpMeasureChunkChangeMeasure(ids, back, GetScore()));
+  return std::unique_ptr<COperation>(new COpMeasureChunkChangeMeasure(ids, back, GetScore(), m_followerId));
 }
 
 // ---- user name ----

@@ -78,7 +78,9 @@ class COpMeasureChunkMove : public CChunkAtomOperation {
   int32_t m_old;
 };
 
-// The chunk leaves its measure for another one.
+// The chunk leaves its measure for another one. Taken back, it comes back
+// before the chunk that followed it, so that chunks at one position keep
+// their order.
 class COpMeasureChunkChangeMeasure : public CChunkAtomOperation {
  public:
   COpMeasureChunkChangeMeasure(CMeasureChunk* chunk, CMeasure* measure);
@@ -86,8 +88,13 @@ class COpMeasureChunkChangeMeasure : public CChunkAtomOperation {
   std::unique_ptr<COperation> CreateInverse() const override;
 
  private:
-  COpMeasureChunkChangeMeasure(const TScorePathIds& ids, const TScorePathIds& target, CScore* score);
+  COpMeasureChunkChangeMeasure(const TScorePathIds& ids, const TScorePathIds& target, CScore* score,
+                               uint32_t beforeId);
   TScorePathIds m_target{};
+  // The chunk of the target this one goes before (0: after its equals).
+  uint32_t m_beforeId = 0;
+  // The chunk that followed this one where it was, seen when applied.
+  uint32_t m_followerId = 0;
 };
 
 class COpMeasureChunkSetUncommonName : public CChunkAtomOperation {

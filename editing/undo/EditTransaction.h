@@ -44,7 +44,6 @@ class CEditTransaction {
   // The next object id: the counter incremented first.
   uint32_t NewObjectId() { return NextObjectId(*m_idCounter); }
   bool HasHistory() const { return m_history != nullptr; }
-  bool IsRecording() const { return HasHistory(); }
   // Score atoms executed here work on this score instead of the document's
   // (a score being built before it becomes the document's); null clears it.
   void SetScoreOverride(CScore* score) { m_scoreOverride = score; }

@@ -1,9 +1,14 @@
 #include "editing/undo/SpanOperations.h"
 
+#include <string>
+#include <utility>
+
 #include "editing/undo/MergeKinds.h"
 #include "notation/LongChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/NotePairSpan.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
 
@@ -32,6 +37,13 @@ bool Link(CLongChunkData* span, CChunk* chunk, bool associate) {
     return true;
   }
   return false;
+}
+
+std::vector<uint8_t> PayloadOf(const CLongChunkData& span) {
+  if (!span.ComesBackFromPayload()) return {};
+  CZidWriter writer;
+  span.WritePayload(writer);
+  return writer.GetBytes();
 }
 
 }  // namespace
@@ -67,37 +79,51 @@ bool CSpanAtomOperation::IsSameSpan(const CSpanAtomOperation& other) const {
 COpLongChunkCreate::COpLongChunkCreate(CStaff* staff, uint32_t tag, uint32_t id, int32_t kind)
     : CSpanAtomOperation(staff, id, nullptr), m_tag(tag), m_kind(kind) {}
 
-COpLongChunkCreate::COpLongChunkCreate(const CSpanAtomOperation& model, uint32_t tag, int32_t kind)
-    : CSpanAtomOperation(model, false), m_tag(tag), m_kind(kind) {}
+COpLongChunkCreate::COpLongChunkCreate(const CSpanAtomOperation& model, uint32_t tag, int32_t kind,
+                                       std::vector<uint8_t> payload, size_t index)
+    : CSpanAtomOperation(model, false), m_tag(tag), m_kind(kind), m_payload(std::move(payload)), m_index(index) {}
 
 bool COpLongChunkCreate::Apply() {
   CStaff* staff = FindStaff();
   if (!staff || staff->FindSpanById(m_spanId)) return false;
   CLongChunkData* span = CreateSpanForTag(m_tag, m_spanId, m_kind);
   if (!span) return false;
-  span->SetStaff(staff);
+  if (!m_payload.empty()) {
+    CZidReader reader(std::string(), nullptr);
+    reader.InitFromBytes(m_payload);
+    span->ReadPayload(reader);
+  }
+  staff->AddSpan(span, m_index);
   return true;
 }
 
 std::unique_ptr<COperation> COpLongChunkCreate::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpLongChunkDel(*this, m_tag, m_kind));
+  return std::unique_ptr<COperation>(new COpLongChunkDel(*this, m_tag, m_kind, m_payload, m_index));
 }
 
 COpLongChunkDel::COpLongChunkDel(CLongChunkData* span)
-    : CSpanAtomOperation(span->GetStaff(), span->GetId(), nullptr), m_tag(span->GetTag()), m_kind(span->GetKind()) {}
+    : CSpanAtomOperation(span->GetStaff(), span->GetId(), nullptr),
+      m_tag(span->GetTag()),
+      m_kind(span->GetKind()),
+      m_payload(PayloadOf(*span)),
+      m_index(span->GetStaff() ? span->GetStaff()->IndexOfSpan(span) : SIZE_MAX) {}
 
-COpLongChunkDel::COpLongChunkDel(const CSpanAtomOperation& model, uint32_t tag, int32_t kind)
-    : CSpanAtomOperation(model, false), m_tag(tag), m_kind(kind) {}
+COpLongChunkDel::COpLongChunkDel(const CSpanAtomOperation& model, uint32_t tag, int32_t kind,
+                                 std::vector<uint8_t> payload, size_t index)
+    : CSpanAtomOperation(model, false), m_tag(tag), m_kind(kind), m_payload(std::move(payload)), m_index(index) {}
 
 bool COpLongChunkDel::Apply() {
   CLongChunkData* span = FindSpan();
   if (!span) return false;
+  // The span may have changed since this step was made.
+  m_payload = PayloadOf(*span);
+  m_index = span->GetStaff()->IndexOfSpan(span);
   delete span;
   return true;
 }
 
 std::unique_ptr<COperation> COpLongChunkDel::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpLongChunkCreate(*this, m_tag, m_kind));
+  return std::unique_ptr<COperation>(new COpLongChunkCreate(*this, m_tag, m_kind, m_payload, m_index));
 }
 
 // ---- links ----

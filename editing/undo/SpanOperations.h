@@ -3,8 +3,10 @@
 // and unlinking the notes or chords it joins, its visibility and its
 // properties. A span is found again by its staff and its id.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "editing/undo/HeadAtomOperation.h"
 
@@ -35,13 +37,19 @@ class COpLongChunkCreate : public CSpanAtomOperation {
 
  private:
   friend class COpLongChunkDel;
-  COpLongChunkCreate(const CSpanAtomOperation& model, uint32_t tag, int32_t kind);
+  COpLongChunkCreate(const CSpanAtomOperation& model, uint32_t tag, int32_t kind, std::vector<uint8_t> payload,
+                     size_t index);
   uint32_t m_tag;
   int32_t m_kind;
+  // The payload of the deleted span this step gives back, when its kind
+  // comes back from it, and its place in the staff's list.
+  std::vector<uint8_t> m_payload;
+  size_t m_index = SIZE_MAX;
 };
 
 // The span leaves its staff and is deleted. What it linked is unlinked by
-// steps of its own before.
+// steps of its own before. A kind that comes back from its payload keeps it
+// for the inverse.
 class COpLongChunkDel : public CSpanAtomOperation {
  public:
   explicit COpLongChunkDel(CLongChunkData* span);
@@ -50,9 +58,12 @@ class COpLongChunkDel : public CSpanAtomOperation {
 
  private:
   friend class COpLongChunkCreate;
-  COpLongChunkDel(const CSpanAtomOperation& model, uint32_t tag, int32_t kind);
+  COpLongChunkDel(const CSpanAtomOperation& model, uint32_t tag, int32_t kind, std::vector<uint8_t> payload,
+                  size_t index);
   uint32_t m_tag;
   int32_t m_kind;
+  std::vector<uint8_t> m_payload;
+  size_t m_index = SIZE_MAX;
 };
 
 // By the span's kind: a tie or a glissando takes a note.

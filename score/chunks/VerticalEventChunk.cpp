@@ -219,13 +219,7 @@ CVerticalEventChunk* CVerticalEventChunk::CreateColumn(CEditTransaction* transac
                                                        int32_t position) {
   if (!transaction || !measure) return nullptr;
   const uint32_t id = transaction->NewObjectId();
-  if (transaction->IsRecording()) {
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
-  } else {
-    auto* column = new CVerticalEventChunk(id);
-    column->SetPosition(position);
-    measure->AddChunk(column);
-  }
+  (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
   CChunk* chunk = measure->FindChunkById(id);
   return chunk && chunk->GetTag() == tags::kVertical ? static_cast<CVerticalEventChunk*>(chunk) : nullptr;
 }

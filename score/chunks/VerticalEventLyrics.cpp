@@ -6,6 +6,7 @@
 #include "display/painter/ScorePainter.h"
 #include "editing/undo/ColumnOperations.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 
@@ -36,7 +37,7 @@ int32_t CVerticalEventChunk::CountLyrics() const {
 }
 
 void CVerticalEventChunk::SetLyric(CEditTransaction* transaction, int32_t verse, const TVerticalText& entry) {
-  if (transaction && transaction->IsRecording()) {
+  if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpVeLyric>(this, verse, entry), kCmdSetLyric);
   } else {
     StoreLyric(entry, verse);

@@ -233,6 +233,11 @@ class CMeasure : public CScoreObject {
   bool RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CScoreObjectList* removed);
   // Stable: chunks at equal positions keep their order.
   void SortChunks();
+  // The chunk after this one in the list, or null.
+  CMeasureChunk* FollowingChunk(const CMeasureChunk* chunk) const;
+  // Moves a chunk of this measure before the one with the id when both
+  // stand at one position; the list stays in the order of positions.
+  void PlaceChunkBefore(CMeasureChunk* chunk, uint32_t beforeId);
   void ClearChunks();
 
   // Lookups; null when nothing matches or the starting chunk is not in the

@@ -64,6 +64,24 @@ bool CMeasure::RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CScoreObjectList
 
 void CMeasure::SortChunks() { std::stable_sort(m_chunks.begin(), m_chunks.end(), CompareChunkPositions); }
 
+CMeasureChunk* CMeasure::FollowingChunk(const CMeasureChunk* chunk) const {
+  auto it = std::find(m_chunks.begin(), m_chunks.end(), chunk);
+  if (it == m_chunks.end() || std::next(it) == m_chunks.end()) return nullptr;
+  return *std::next(it);
+}
+
+void CMeasure::PlaceChunkBefore(CMeasureChunk* chunk, uint32_t beforeId) {
+  auto it = std::find(m_chunks.begin(), m_chunks.end(), chunk);
+  auto before = std::find_if(m_chunks.begin(), m_chunks.end(),
+                             [beforeId](const CMeasureChunk* c) { return c->GetId() == beforeId; });
+  if (it == m_chunks.end() || before == m_chunks.end() || before == it) return;
+  if ((*before)->GetPosition() != chunk->GetPosition()) return;
+  m_chunks.erase(it);
+  before = std::find_if(m_chunks.begin(), m_chunks.end(),
+                        [beforeId](const CMeasureChunk* c) { return c->GetId() == beforeId; });
+  m_chunks.insert(before, chunk);
+}
+
 void CMeasure::ClearChunks() {
   // The list is emptied first, so no destructor finds a deleted neighbour.
   std::vector<CMeasureChunk*> chunks;

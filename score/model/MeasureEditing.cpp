@@ -54,14 +54,13 @@ void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
     return;
   }
   CEditLevel level(transaction, 0);
-  const bool records = transaction->IsRecording();
   CMeasure* next = GetNextMeasureInStaff();
   if (OwnsKeySignature()) {
     const int32_t count = m_keySignature->GetCount();
     const int32_t kind = m_keySignature->GetKind();
     const int32_t courtesy = m_keySignature->GetCourtesy();
     (void)m_keySignature->Delete(transaction, 0);
-    if (next && records && !next->OwnsKeySignature()) {
+    if (next && !next->OwnsKeySignature()) {
       if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction->NewObjectId(), next)) {
         key->ChangeKey(transaction, count, kind, courtesy);
       }
@@ -74,12 +73,8 @@ void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
       clef->SetClefType(transaction, kind);
     }
   }
-  if (records) SetPageImageRect(transaction, m_pageImageRect);
+  SetPageImageRect(transaction, m_pageImageRect);
   Clear(transaction, true);
-  if (!records) {
-    RemoveFromGrid();
-    return;
-  }
   // A measure made again has the default settings: each is set to its value
   // so that undo restores it. The hidden lines come first because undo sets
   // the line count before them, which would reset them.

@@ -300,9 +300,7 @@ std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target
 void CPart::Delete(CEditTransaction* transaction) {
   if (!transaction) return;
   if (m_grid) m_grid->ResetToSingleCell(transaction);
-  if (transaction->IsRecording()) {
-    (void)transaction->Execute(std::make_unique<COpPartPageTemplates>(this, m_layout));
-  }
+  (void)transaction->Execute(std::make_unique<COpPartPageTemplates>(this, m_layout));
   SetName(transaction, std::string());
   // Every parameter is recorded, the header offsets too, so that undo gives
   // the part back whole.

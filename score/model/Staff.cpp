@@ -1,6 +1,7 @@
 #include "score/model/Staff.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrument.h"
@@ -237,10 +238,15 @@ void CStaff::AddStoredSpanId(uint32_t id) {
   StoredList(kSpanRow).push_back(id);
 }
 
-void CStaff::AddSpan(CLongChunkData* span) {
+void CStaff::AddSpan(CLongChunkData* span, size_t index) {
   if (!span || std::find(m_spans.begin(), m_spans.end(), span) != m_spans.end()) return;
-  m_spans.push_back(span);
+  m_spans.insert(m_spans.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_spans.size())), span);
   span->SetStaffLink(this);
+}
+
+size_t CStaff::IndexOfSpan(const CLongChunkData* span) const {
+  auto it = std::find(m_spans.begin(), m_spans.end(), span);
+  return it == m_spans.end() ? SIZE_MAX : static_cast<size_t>(it - m_spans.begin());
 }
 
 void CStaff::RemoveSpan(CLongChunkData* span) {

@@ -6,6 +6,7 @@
 // percussion maps.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -185,7 +186,10 @@ class CStaff : public CScoreObject {
 
   // The spans of the staff. The staff owns them: removing one hands it back
   // to the caller, and the staff deletes what it still holds.
-  void AddSpan(CLongChunkData* span);
+  // At the index given, or at the end; a deleted span comes back in its place.
+  void AddSpan(CLongChunkData* span, size_t index = SIZE_MAX);
+  // The span's place in the list, or SIZE_MAX.
+  size_t IndexOfSpan(const CLongChunkData* span) const;
   void RemoveSpan(CLongChunkData* span);
   CLongChunkData* FindSpanById(uint32_t id) const;
   const std::vector<CLongChunkData*>& GetSpans() const { return m_spans; }

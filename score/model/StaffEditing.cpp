@@ -142,7 +142,6 @@ void CStaff::DeleteAllSpans(CEditTransaction* transaction) {
 void CStaff::RecordForRemoval(CEditTransaction& transaction) {
   SetBracketFlags(&transaction, m_bracketFlags);
   SetPercussionMaps(&transaction, m_percussionMaps);
-  if (!transaction.IsRecording()) return;
   (void)transaction.Execute(std::make_unique<COpStaffNameAbbr>(this, m_name, m_abbreviation));
   (void)transaction.Execute(std::make_unique<COpStaffTemplate>(this, m_templateIndex));
 }

@@ -86,20 +86,14 @@ void CSystem::Delete(CEditTransaction* transaction) {
     return;
   }
   if (CSystem* next = GetNextSystem()) MoveSignaturesTo(transaction, *next);
-  if (transaction->IsRecording()) {
-    for (int i = kSystemLineSpace; i <= kSystemSpaceAbove; ++i) SetFavParam(transaction, i, 0);
-    RecordForRemoval(*transaction);
-  }
+  for (int i = kSystemLineSpace; i <= kSystemSpaceAbove; ++i) SetFavParam(transaction, i, 0);
+  RecordForRemoval(*transaction);
   for (int32_t i = GetMeasureCount() - 1; i >= 0; --i) {
     if (CMeasure* measure = GetMeasure(i)) measure->DeleteUndoable(transaction);
   }
   ClearContents(transaction);
-  if (transaction->IsRecording()) {
-    // The column is gone once this has run.
-    (void)transaction->Execute(std::make_unique<COpSystemDel>(this, 1));
-  } else {
-    DeleteDirect(1, nullptr);
-  }
+  // The column is gone once this has run.
+  (void)transaction->Execute(std::make_unique<COpSystemDel>(this, 1));
 }
 
 void CSystem::ClearContents(CEditTransaction* transaction) {

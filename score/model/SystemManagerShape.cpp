@@ -225,21 +225,19 @@ void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
   CEditLevel level(transaction, 0);
   for (CStaff* staff : m_staves) staff->DeleteAllSpans(transaction);
   if (m_part) m_part->RebuildPages();
-  if (transaction->IsRecording()) {
-    // The cell that stays comes back bare when its part is re-created: the
-    // settings of every column, barline and staff are recorded first.
-    for (CSystem* system : m_systems) {
-      for (int i = kSystemLineSpace; i <= kSystemMetreFlag; ++i) {
-        system->SetFavParam(transaction, i, system->GetParam(i));
-      }
-      system->SetMultiRest(transaction, system->GetMultiRestCount());
-      if (system == m_systems.front() && system->GetLeftBarline()) {
-        system->GetLeftBarline()->RecordForRemoval(*transaction);
-      }
-      if (system->GetRightBarline()) system->GetRightBarline()->RecordForRemoval(*transaction);
+  // The cell that stays comes back bare when its part is re-created: the
+  // settings of every column, barline and staff are recorded first.
+  for (CSystem* system : m_systems) {
+    for (int i = kSystemLineSpace; i <= kSystemMetreFlag; ++i) {
+      system->SetFavParam(transaction, i, system->GetParam(i));
     }
-    for (CStaff* staff : m_staves) staff->RecordForRemoval(*transaction);
+    system->SetMultiRest(transaction, system->GetMultiRestCount());
+    if (system == m_systems.front() && system->GetLeftBarline()) {
+      system->GetLeftBarline()->RecordForRemoval(*transaction);
+    }
+    if (system->GetRightBarline()) system->GetRightBarline()->RecordForRemoval(*transaction);
   }
+  for (CStaff* staff : m_staves) staff->RecordForRemoval(*transaction);
   for (CSystem* system : m_systems) {
     system->ClearContents(transaction);
     // The measure that stays would keep its key signature otherwise.

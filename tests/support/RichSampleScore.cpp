@@ -7,6 +7,9 @@
 #include <unordered_map>
 
 #include "instruments/drums/DrumTrackSettings.h"
+#include "midi/Midi.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "notation/All8ChunkData.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/BarlineChunk.h"
@@ -100,6 +103,8 @@ void BuildPianoColumns(FileDocument& d) {
   repeatEnd->SetParam(kBarlineKind, kBarlineRepeatEnd);
   repeatEnd->SetParam(kBarlineRepeatCount, 3);
   grid.GetSystem(2)->GetLeftBarline()->SetEndingNumbersDirect(0x3);
+  repeatEnd->SetEndingCloseDirect(true);
+  grid.GetSystem(3)->SetParam(kSystemLineSpace, 700);
   grid.GetSystem(0)->GetRightBarline()->SetParam(kBarlineBreak, kBreakGlue);
   CBarlineChunk* last = grid.GetSystem(3)->GetRightBarline();
   last->SetParam(kBarlineKind, kBarlineFinal);
@@ -110,7 +115,7 @@ void BuildPianoColumns(FileDocument& d) {
   }
 }
 
-void BuildTrebleStaff(FileDocument& d) {
+void BuildTrebleStaff(FileDocument& d, RichSample& sample) {
   CEditTransaction* t = &d.Transaction();
   CMeasure* first = d.Measure(0, 0);
   first->SetStartClef(AddClef(*first, d.doc.NewObjectId(), 0));
@@ -143,9 +148,11 @@ void BuildTrebleStaff(FileDocument& d) {
   CVerticalEventChunk* grace = AddColumn(*first, d.doc.NewObjectId(), 0x3000, true);
   AddChordWithHeads(d, *grace, 0, 5, {{kD5, 0}});
   CVerticalEventChunk* c2 = AddColumn(*first, d.doc.NewObjectId(), 0x3800);
-  AddChordWithHeads(d, *c2, 0, 4, {{kB4, kFlat}})->SetDots(1);
+  CStemChunk* dotted = AddChordWithHeads(d, *c2, 0, 4, {{kB4, kFlat}});
+  dotted->SetDots(1);
+  sample.untiedFrom = dotted->GetFirstHead();
   CVerticalEventChunk* c3 = AddColumn(*first, d.doc.NewObjectId(), 0x6800);
-  AddChordWithHeads(d, *c3, 0, 5, {{kB4, 0}});
+  sample.untiedTo = AddChordWithHeads(d, *c3, 0, 5, {{kB4, 0}})->GetFirstHead();
   CVerticalEventChunk* c4 = AddColumn(*first, d.doc.NewObjectId(), 0x7400);
   CNoteChunk* gSharp = AddChordWithHeads(d, *c4, 0, 4, {{kG4, kSharp}})->GetFirstHead();
 
@@ -155,7 +162,10 @@ void BuildTrebleStaff(FileDocument& d) {
   flats->AddMeasure(second);
   CVerticalEventChunk* d1 = AddColumn(*second, d.doc.NewObjectId(), 0x800);
   CNoteChunk* tied = AddChordWithHeads(d, *d1, 0, 4, {{kG4, 0}})->GetFirstHead();
-  gSharp->TieTo(t, tied, false, true);
+  if (gSharp->TieTo(t, tied, false, true)) {
+    sample.tiedFrom = gSharp;
+    sample.tiedTo = tied;
+  }
   CVerticalEventChunk* d2 = AddColumn(*second, d.doc.NewObjectId(), 0x3000);
   CNoteChunk* slideFrom = AddChordWithHeads(d, *d2, 0, 3, {{kC5, 0}})->GetFirstHead();
   CVerticalEventChunk* d3 = AddColumn(*second, d.doc.NewObjectId(), 0x6000);
@@ -182,6 +192,10 @@ void BuildBassAndTablature(FileDocument& d) {
   AddClef(*bass2, d.doc.NewObjectId(), 0x4000, kClefTenor);
   AddChordWithHeads(d, *AddColumn(*bass2, d.doc.NewObjectId(), 0x5000), 0, 4, {{kE4, 0}});
   d.Measure(1, 2)->SetParam(CMeasure::kParamLineCount, 4);
+  d.Measure(1, 3)->MakeRepeatLast(nullptr, true);
+  TPageImageRect rect;
+  rect.Set(0, 10, 20, 300, 400);
+  d.Measure(2, 3)->SetPageImageRectDirect(rect);
 
   CMeasure* tab = d.Measure(2, 0);
   tab->SetParam(CMeasure::kParamLineCount, 6);
@@ -222,12 +236,17 @@ void AddStandIns(FileDocument& d) {
   }
 }
 
-void BuildViolin(FileDocument& d) {
-  auto violin = std::make_unique<CPart>(d.doc.NewObjectId());
-  violin->CreateDefaultGrid(d.score);
-  violin->SetNameDirect("Violin");
-  CPart* part = violin.get();
-  d.score->AddPart(std::move(violin));
+CPart* AddPart(FileDocument& d, const char* name) {
+  auto part = std::make_unique<CPart>(d.doc.NewObjectId());
+  part->CreateDefaultGrid(d.score);
+  part->SetNameDirect(name);
+  CPart* added = part.get();
+  d.score->AddPart(std::move(part));
+  return added;
+}
+
+CPart* BuildViolin(FileDocument& d) {
+  CPart* part = AddPart(d, "Violin");
   part->GetGrid()->InsertSystem(&d.Transaction(), 1, 0);
   CMeasure* measure = part->GetGrid()->GetSystem(0)->GetMeasure(0);
   measure->SetStartClef(AddClef(*measure, d.doc.NewObjectId(), 0));
@@ -236,6 +255,25 @@ void BuildViolin(FileDocument& d) {
   guitarChord->SetPosition(0x1000);
   guitarChord->SetTail({0x03, 0x00, 0x02, 'D', '7'});
   measure->AddChunk(guitarChord);
+  return part;
+}
+
+CPart* BuildDrums(FileDocument& d) {
+  CPart* drums = AddPart(d, "Drums");
+  CMeasure* cell = drums->GetGrid()->GetSystem(0)->GetMeasure(0);
+  cell->SetStartClef(AddClef(*cell, d.doc.NewObjectId(), 0, CClefChunk::kPercussion));
+  drums->GetGrid()->RelinkAllKeySignaturesAndClefs();
+  d.score->SetDrumPart(drums);
+  return drums;
+}
+
+CMidiInstrument* AttachMidiTwin(FileDocument& d) {
+  d.doc.SetMidi(std::make_unique<CMidi>());
+  d.doc.GetMidi()->AttachToScore(d.score);
+  CMidiInstrument* instrument = d.doc.GetInstrumentSet().CreateInstrument();
+  instrument->SetProgram(20);
+  instrument->SetChannel(5);
+  return instrument;
 }
 
 // ---- description ----
@@ -504,7 +542,8 @@ FileDocument::FileDocument() : MeasureDocument(1, 1) {
   doc.GetProperties()->DeclareBool(8252, false, false);
 }
 
-void BuildRichSampleScore(FileDocument& d) {
+RichSample BuildRichSampleScore(FileDocument& d) {
+  RichSample sample;
   d.score->SetTitle("Sonatine");
   d.score->SetComposer("Anon.");
   d.score->SetDefaultTempoDirect(4, 1, 88);
@@ -514,13 +553,19 @@ void BuildRichSampleScore(FileDocument& d) {
   d.part->SetNameDirect("Piano");
   d.grid->GetStaff(1)->SetName("left hand");
   d.grid->GetStaff(2)->SetName("guitar");
+  sample.piano = d.part;
   BuildPianoColumns(d);
-  BuildTrebleStaff(d);
+  BuildTrebleStaff(d, sample);
   BuildBassAndTablature(d);
   AddStandIns(d);
   d.grid->RelinkAllKeySignaturesAndClefs();
-  BuildViolin(d);
+  // Undone edits re-time their bars: the sample's times are those already.
+  d.grid->UpdateAllColumnTimes();
+  sample.violin = BuildViolin(d);
+  sample.drums = BuildDrums(d);
+  sample.instrument = AttachMidiTwin(d);
   d.History().DeleteAll();
+  return sample;
 }
 
 std::unique_ptr<FileDocument> MakeRichSampleDocument() {
@@ -589,3 +634,29 @@ std::vector<uint8_t> ScoreBytes(const CScore& score) {
   score.WriteZid(writer);
   return writer.GetBytes();
 }
+
+std::string DescribeBeyondFile(const CVarentolio4Doc& doc) {
+  std::ostringstream out;
+  if (const CMidi* midi = doc.GetMidi()) {
+    out << "division " << midi->GetDivision() << "\n";
+    const CMidiInstrumentSet* set = midi->GetInstrumentSet();
+    for (int i = 0; set && i < set->GetCount(); ++i) {
+      const CMidiInstrument* instrument = set->GetInstrument(i);
+      out << "instrument " << instrument->GetId() << " p" << instrument->GetProgram() << " c"
+          << int{instrument->GetChannel()} << "\n";
+    }
+  }
+  const CScore* score = doc.GetScore();
+  for (int p = 0; score && p < score->GetPartCount(); ++p) {
+    const CSystemManager& grid = *score->GetPartAt(p)->GetGrid();
+    for (int s = 0; s < grid.GetStaffCount(); ++s) {
+      for (const CLongChunkData* span : grid.GetStaff(s)->GetSpans()) {
+        out << "span " << TagToString(span->GetTag()) << " " << span->GetId() << " of staff "
+            << grid.GetStaff(s)->GetId() << "\n";
+      }
+    }
+  }
+  return out.str();
+}
+
+ScoreState StateOf(FileDocument& d) { return {ScoreBytes(*d.score), DescribeBeyondFile(d.doc)}; }

@@ -5,6 +5,7 @@
 
 #include "editing/undo/MeasureOperations.h"
 #include "editing/undo/SystemOperations.h"
+#include "score/file/ScoreFileTestSupport.h"
 #include "score/model/GridTestSupport.h"
 
 namespace {
@@ -26,6 +27,29 @@ TEST(TransactionOnScore, AbortWithoutHistoryRestoresWidthAndSpacing) {
   EXPECT_EQ(column->GetWidth(), 100);
   EXPECT_EQ(measure->GetParam(CMeasure::kParamTopDistance), 100);
   EXPECT_EQ(scratch.GetNestingDepth(), 0);
+}
+
+// The routines an import calls, through a transaction with no history: each
+// change is kept in the open group, so that an abort takes all of them back.
+TEST(TransactionOnScore, AbortWithoutHistoryTakesBackWidthsAndDeletions) {
+  FileDocument d;
+  BuildRichSampleScore(d);
+  d.grid->GetSystem(0)->SetWidth(100);
+  const ScoreState before = StateOf(d);
+  const std::string described = DescribeScore(*d.score);
+  CEditTransaction scratch(&d.doc, nullptr, d.doc.GetIdCounter());
+  scratch.Begin(0);
+  d.grid->GetSystem(0)->Resize(&scratch, 5000);
+  EXPECT_EQ(d.grid->GetSystem(0)->GetWidth(), 5000);
+  ASSERT_TRUE(d.grid->GetStaff(1)->Delete(&scratch));
+  d.grid->GetSystem(2)->Delete(&scratch);
+  ASSERT_EQ(d.grid->GetStaffCount(), 2);
+  ASSERT_EQ(d.grid->GetSystemCount(), 3);
+  scratch.Abort();
+  EXPECT_EQ(d.grid->GetSystem(0)->GetWidth(), 100);
+  EXPECT_EQ(DescribeScore(*d.score), described);
+  EXPECT_TRUE(StateOf(d) == before);
+  EXPECT_EQ(d.History().GetUndoCount(), 0u);
 }
 
 // Routines that execute one operation without opening a level themselves.

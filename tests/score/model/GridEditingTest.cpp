@@ -2,7 +2,7 @@
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PartOperations.h"
-#include "support/EditSampleScore.h"
+#include "score/file/ScoreFileTestSupport.h"
 
 namespace {
 
@@ -16,11 +16,11 @@ std::vector<int32_t> PositionsOf(const CMeasure& measure, uint32_t tag) {
 
 TEST(GridEditing, EmptyingLeavesOneBareUnselectedCell) {
   FileDocument d;
-  BuildEditSample(d);
+  BuildRichSampleScore(d);
   d.Measure(0, 0)->SelectMeasure();
   d.Measure(0, 0)->GetChunks().back()->Select();
   d.grid->GetSystem(0)->GetTimeSignature()->Select();
-  const EditState before = StateOf(d);
+  const ScoreState before = StateOf(d);
   {
     CEditLevel level(d.Transaction(), 1);
     d.grid->ResetToSingleCell(&d.Transaction());
@@ -42,13 +42,13 @@ TEST(GridEditing, EmptyingLeavesOneBareUnselectedCell) {
 
 TEST(GridEditing, DeletingABarlineMovesTheRightBarIntoTheLeftOne) {
   FileDocument d;
-  BuildEditSample(d);
+  BuildRichSampleScore(d);
   CSystem* left = d.grid->GetSystem(0);
   const int32_t leftWidth = left->GetWidth();
   const int32_t rightWidth = d.grid->GetSystem(1)->GetWidth();
   const std::vector<int32_t> ownColumns = PositionsOf(*d.Measure(0, 0), tags::kVertical);
   const std::vector<int32_t> movedColumns = PositionsOf(*d.Measure(0, 1), tags::kVertical);
-  ASSERT_EQ(ownColumns.size(), 2u);
+  ASSERT_EQ(ownColumns.size(), 5u);
   ASSERT_EQ(movedColumns.size(), 3u);
 
   ASSERT_TRUE(left->GetRightBarline()->Delete(&d.Transaction()));
@@ -69,7 +69,7 @@ TEST(GridEditing, DeletingABarlineMovesTheRightBarIntoTheLeftOne) {
 
 TEST(GridEditing, AnUndoneDrumPartDeletionGivesBackTheDrumPart) {
   FileDocument d;
-  EditSample sample = BuildEditSample(d);
+  RichSample sample = BuildRichSampleScore(d);
   const uint32_t id = sample.drums->GetId();
   d.score->DeletePart(sample.drums, &d.Transaction());
   EXPECT_EQ(d.score->GetDrumPart(), nullptr);
@@ -82,23 +82,23 @@ TEST(GridEditing, AnUndoneDrumPartDeletionGivesBackTheDrumPart) {
 
 TEST(GridEditing, RemovingOrAddingAPartTwiceFailsAndRecordsNothing) {
   FileDocument d;
-  EditSample sample = BuildEditSample(d);
+  RichSample sample = BuildRichSampleScore(d);
   TPartSkeletonIds ids;
   ids.part = 999999;
   EXPECT_FALSE(d.Transaction().Execute(std::make_unique<COpPartDel>(0, ids)));
   ids.part = sample.drums->GetId();
   EXPECT_FALSE(d.Transaction().Execute(std::make_unique<COpPartIns>(0, ids)));
-  EXPECT_EQ(d.score->GetPartCount(), 2);
+  EXPECT_EQ(d.score->GetPartCount(), 3);
   EXPECT_EQ(d.History().GetUndoCount(), 0u);
 }
 
 TEST(GridEditing, ATimeSignatureChangeChecksTheRhythmOfItsBarsAgain) {
   FileDocument d;
-  BuildEditSample(d);
+  BuildRichSampleScore(d);
   CMeasure* second = d.Measure(0, 1);
-  // A quarter, a grace note and a double-dotted half: too long for 3/4.
+  // A quarter, a half and a quarter: too long for 3/4, right for 4/4.
   ASSERT_TRUE(second->HasRhythmError());
-  d.grid->GetSystem(1)->SetTimeSignature(&d.Transaction(), 9, 8);
+  d.grid->GetSystem(1)->SetTimeSignature(&d.Transaction(), 4, 4);
   EXPECT_FALSE(second->HasRhythmError());
   ASSERT_TRUE(d.History().Undo());
   EXPECT_TRUE(second->HasRhythmError());
@@ -106,22 +106,25 @@ TEST(GridEditing, ATimeSignatureChangeChecksTheRhythmOfItsBarsAgain) {
 
 TEST(GridEditing, ADeletedBarHandsItsKeyChangeToTheNextBar) {
   FileDocument d;
-  BuildEditSample(d);
-  const int32_t count = d.Measure(0, 0)->GetKeySignature()->GetCount();
-  d.grid->GetSystem(0)->Delete(&d.Transaction());
-  CMeasure* first = d.Measure(0, 0);
-  ASSERT_TRUE(first->OwnsKeySignature());
-  EXPECT_EQ(first->GetKeySignature()->GetCount(), count);
+  BuildRichSampleScore(d);
+  const int32_t count = d.Measure(0, 1)->GetKeySignature()->GetCount();
+  const int32_t kind = d.Measure(0, 1)->GetKeySignature()->GetKind();
+  ASSERT_FALSE(d.Measure(0, 2)->OwnsKeySignature());
+  d.grid->GetSystem(1)->Delete(&d.Transaction());
+  CMeasure* next = d.Measure(0, 1);
+  ASSERT_TRUE(next->OwnsKeySignature());
+  EXPECT_EQ(next->GetKeySignature()->GetCount(), count);
+  EXPECT_EQ(next->GetKeySignature()->GetKind(), kind);
 }
 
 TEST(GridEditing, ADeletedBarHandsItsClefChangeToTheNextBar) {
   FileDocument d;
-  BuildEditSample(d);
+  BuildRichSampleScore(d);
   ASSERT_NE(d.Measure(1, 1)->GetEndClef(), d.Measure(1, 1)->GetStartClef());
   d.grid->GetSystem(1)->Delete(&d.Transaction());
   CMeasure* next = d.Measure(1, 1);
   ASSERT_NE(next->GetStartClef(), nullptr);
-  EXPECT_EQ(next->GetStartClef()->GetKind(), CClefChunk::kTreble);
+  EXPECT_EQ(next->GetStartClef()->GetKind(), kClefTenor);
   EXPECT_EQ(next->GetStartClef()->GetMeasure(), next);
   EXPECT_EQ(next->GetStartClef()->GetPosition(), 0);
 }
