@@ -186,6 +186,26 @@ void CMidi::RemoveAllParts() {
 
 CMidiRangeSelectionObject* CMidi::GetRangeChild(int index) const { return GetPart(index); }
 
+void CMidi::SetDrumTrackPart(CMidiPart* part) {
+  for (const auto& other : m_parts) {
+    if (other.get() != part) other->RemoveDrumTrack();
+  }
+  if (part && IndexOfPart(part) >= 0) part->GetOrCreateDrumTrack();
+}
+
+void CMidi::FlushAllPendingUpdates(bool apply) {
+  for (const auto& part : m_parts) part->FlushPendingMeasures(apply);
+}
+
+void CMidi::SplitTracksByChannel(bool byChannel) {
+  if (m_tracksSplit == 0) {
+    for (const auto& part : m_parts) part->SplitFirstTrack(byChannel);
+  }
+  m_tracksSplit = 1;
+}
+
+void CMidi::NotifyInstrumentUse() { NotifyViews(kMidiUpdateInstrumentUse, nullptr); }
+
 void CMidi::RebuildScorePages() {
   if (CScore* score = GetScore()) score->RebuildPages(nullptr);
 }

@@ -81,6 +81,12 @@ class CMidi : public CMidiRangeSelectionObject {
   // The part that plays the score's automatic drum track, or null.
   void SetDrumPart(CMidiPart* part) { m_drumPart = part; }
   CMidiPart* GetDrumPart() const { return m_drumPart; }
+  // Only the given part keeps an automatic drum track; null removes them all.
+  void SetDrumTrackPart(CMidiPart* part);
+  void FlushAllPendingUpdates(bool apply);
+  // Once per root: each part's first track is split into tracks by channel
+  // (or into one more track).
+  void SplitTracksByChannel(bool byChannel);
   int GetTracksSplit() const { return m_tracksSplit; }
   void SetTracksSplit(int split) { m_tracksSplit = split; }
 
@@ -133,6 +139,9 @@ class CMidi : public CMidiRangeSelectionObject {
   // The tick after the range; -1 when the piece has no bars.
   int32_t GetPlayRangeEndTick() const;
 
+  // The last tempo event before the tick on the first track, or null.
+  CMidiTempo* FindTempoAt(int32_t tick) const;
+
   // The root's own tempo event, made from the score's default tempo.
   void EnsureTempoEvent();
   CMidiTempo* GetTempoEvent() const { return m_tempoEvent.get(); }
@@ -141,6 +150,8 @@ class CMidi : public CMidiRangeSelectionObject {
 
   // Playback through the playback engine.
   CMidiPlayer* GetPlayer(bool build);
+  // The player when one was made, else null; nothing is created.
+  CMidiPlayer* GetExistingPlayer() const { return m_player.get(); }
   // Gives up the player; the caller owns what is returned.
   CMidiPlayer* ReleasePlayer();
   bool IsPlaying() const;
@@ -161,6 +172,11 @@ class CMidi : public CMidiRangeSelectionObject {
   void SetDocument(CVarentolio4Doc* document);
   void AttachToScore(CScore* score);
 
+  // Tells the document's MIDI views.
+  void NotifyViews(int code, CMidiUpdateHint* hint);
+  // An instrument gained its first note on a track or lost its last one.
+  void NotifyInstrumentUse();
+
  protected:
   int32_t GetMarkEndTick() const override { return GetEndTick(); }
   int GetRangeChildCount() const override { return GetPartCount(); }
@@ -169,7 +185,6 @@ class CMidi : public CMidiRangeSelectionObject {
  private:
   void RenumberParts(int from);
   void RemoveParts();
-  void NotifyViews(int code, CMidiUpdateHint* hint);
   void StartPlayback(bool fromView);
   CMidiPlayback* AttachToPlayback();
 

@@ -1,18 +1,26 @@
 #pragma once
-// One part of the MIDI model: its tracks and its bars. Bars are not built
-// yet: a part is a part without bars, so its end is tick 0 and every tick
-// lies in bar 0.
+// One part of the MIDI model: the twin of a score part or a part read from a
+// MIDI file. It owns its tracks (one per staff, and optionally the automatic
+// drum track) and its bars, does the bar arithmetic of the model and keeps
+// the queue of measures changed since the last flush.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "midi/LinkedItem.h"
 #include "midi/MidiRangeSelectionObject.h"
 
+class CEditTransaction;
 class CMidi;
+class CMidiEvent;
+class CMidiInstrument;
+class CMidiMeasure;
 class CMidiSystem;
 class CMidiTrack;
+class CPart;
+class CSystem;
 
 class CMidiPart : public CMidiRangeSelectionObject {
  public:
@@ -22,23 +30,66 @@ class CMidiPart : public CMidiRangeSelectionObject {
   CMidi* GetMidi() const { return m_root; }
   int GetIndex() const { return m_index; }
   void SetIndex(int index) { m_index = index; }
+  CPart* GetScorePart() const;
+  std::string GetName() const;
+  void SetName(const std::string& name) { m_name = name; }
+  std::string GetTitle(bool shortForm) const;
+  // Tracks of all parts before this one.
+  int GetFirstTrackNumber() const { return m_firstTrackNumber; }
 
+  // Tracks.
   int GetTrackCount() const { return static_cast<int>(m_tracks.size()); }
+  int GetTrackCount(bool withoutFirst) const;
   // Track index, or null outside 0 <= index < GetTrackCount().
   CMidiTrack* GetTrack(int index) const;
   CMidiTrack* GetFirstTrack() const { return GetTrack(0); }
   // The track's index when it is this part's, else -1.
   int GetTrackIndex(const CMidiTrack* track) const;
   CMidiTrack* FindTrackById(uint32_t id) const;
-  CMidiSystem* FindBarById(uint32_t id) const;
-  // Takes the track over at the index (kept within the list).
-  void InsertTrack(int index, std::unique_ptr<CMidiTrack> track);
+  CMidiTrack* GetDrumTrack() const { return m_drumTrack; }
+  // Takes the track over at the index (kept within the list); every bar
+  // gets its slot, filled with the track's own measures.
+  bool InsertTrack(int index, std::unique_ptr<CMidiTrack> track);
+  bool AppendTrack(std::unique_ptr<CMidiTrack> track);
+  // Takes the track out; it is deleted when asked, else handed back.
+  std::unique_ptr<CMidiTrack> RemoveTrack(CMidiTrack* track, bool destroy);
+  bool CanRemoveTrack(const CMidiTrack* track) const;
   // Drops every track and bar, leaving one new empty first track.
   void Reset();
+  CMidiTrack* GetOrCreateDrumTrack();
+  void RemoveDrumTrack();
+  void SplitFirstTrack(bool byChannel);
+  // The instrument of the program change in force for the channel and port
+  // at the event's tick.
+  CMidiInstrument* FindInstrumentAt(const CMidiEvent* event, int channel, int port) const;
+  bool HasMark() const;
+
+  // Bars.
+  int32_t GetSystemCount() const { return m_bars.GetCount(); }
+  CMidiSystem* GetFirstSystem() const;
+  CMidiSystem* GetLastSystem() const;
+  // Walks the bars; null beyond the end.
+  CMidiSystem* GetSystem(int32_t index) const;
+  CMidiSystem* FindSystemById(uint32_t id) const;
+  int32_t GetBarIndex(const CMidiSystem* bar) const;
+  // The bar number of the bar's first bar, counting repeats.
+  int32_t GetBarNumber(const CMidiSystem* bar) const;
+  int32_t GetCountedBars() const;
+  CMidiSystem* FindSystemAtTick(int32_t tick, bool strict) const;
+  CMidiSystem* FindSystemAtTickFrom(CMidiSystem* hint, int32_t tick, bool strict) const;
+  // A new bar at the index; every track gets a measure in it when asked
+  // (else only tracks that nothing else fills).
+  CMidiSystem* InsertSystem(uint32_t id, int32_t index, bool forAllTracks);
+  CMidiSystem* AppendSystem(bool forAllTracks);
+  CMidiSystem* GetOrAppendSystemAtTick(int32_t tick, bool strict);
+  void RemoveSystem(CMidiSystem* bar, bool allMeasures);
+  // The twin of a score column at its index in the grid.
+  CMidiSystem* InsertSystemTwin(CSystem* column, int32_t index);
+  void RebuildScorePages();
 
   int32_t GetEndTick() const;
   void TickToBarBeatTick(int32_t tick, int& bar, int& beat, int& tickInBeat) const;
-  // 0 for a negative argument.
+  // 0 for a negative argument and without bars.
   int32_t BarBeatTickToTick(int bar, int beat, int tick) const;
   void ConvertDivision(int32_t oldDivision, int32_t newDivision);
 
@@ -51,6 +102,12 @@ class CMidiPart : public CMidiRangeSelectionObject {
   // Bar and beat as counted from 0; false when the text does not give both.
   bool ParseBarBeatTick(const std::string& text, int& bar, int& beat, int& tick) const;
 
+  // The queue of measures changed since the last flush.
+  void QueueMeasure(CMidiMeasure* measure);
+  void RemovePendingMeasure(CMidiMeasure* measure);
+  void FlushPendingMeasures(bool apply);
+  const std::vector<CMidiMeasure*>& GetPendingMeasures() const { return m_pending; }
+
  protected:
   int32_t GetMarkEndTick() const override { return GetEndTick(); }
   int GetRangeChildCount() const override { return GetTrackCount(); }
@@ -58,8 +115,20 @@ class CMidiPart : public CMidiRangeSelectionObject {
 
  private:
   void RenumberTracks(int from);
+  void RenumberBars(CMidiSystem* from);
+  void RenumberFirstTrackNumbers();
+  void DeleteBars();
+  void StopPlayback();
+  CMidiTrack* AppendTrackWithMeasures(bool drum);
+  uint32_t NewObjectId() const;
 
   CMidi* m_root;
+  std::string m_name;
+  TLinkedList<CMidiSystem> m_bars;
   std::vector<std::unique_ptr<CMidiTrack>> m_tracks;
+  CMidiTrack* m_drumTrack = nullptr;
   int32_t m_index = 0;
+  int32_t m_firstTrackNumber = 0;
+  std::vector<CMidiMeasure*> m_pending;
+  std::vector<CMidiMeasure*> m_new;
 };

@@ -52,7 +52,7 @@ bool CMidiAtomOperation::ResolvePath(CMidi* midi, const TMidiPathIds& ids, TMidi
   const bool lookTrack = ids[kMidiPathTrack] != 0 && m_depth >= 2;
   const bool lookBar = ids[kMidiPathBar] != 0 && m_depth >= 1;
   CMidiTrack* track = lookTrack ? part->FindTrackById(ids[kMidiPathTrack]) : nullptr;
-  CMidiSystem* bar = lookBar ? part->FindBarById(ids[kMidiPathBar]) : nullptr;
+  CMidiSystem* bar = lookBar ? part->FindSystemById(ids[kMidiPathBar]) : nullptr;
   if ((lookTrack && !track) || (lookBar && !bar)) return false;
   objects[kMidiPathTrack] = track;
   objects[kMidiPathBar] = bar;

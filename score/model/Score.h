@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formatting/styles/ETextStyleMgr.h"
+#include "instruments/drums/DrumStyle.h"
 #include "instruments/drums/DrumTrackSettings.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "score/layout/PageSetup.h"
@@ -126,6 +127,10 @@ class CScore : public CScoreObject {
   // Copies the settings (resets them for none) and makes the part the one
   // that plays them.
   void SetDrumTrack(const TDrumTrackSettings* settings, CPart* part);
+  // The pattern player of the automatic drum track; without one the track
+  // plays no patterns.
+  CDrumStyle* GetDrumPatternPlayer() const { return m_drumPatternPlayer.get(); }
+  void SetDrumPatternPlayer(std::unique_ptr<CDrumStyle> player) { m_drumPatternPlayer = std::move(player); }
 
   // A copy for the document: only the given part, or every part.
   std::unique_ptr<CScore> Clone(CVarentolio4Doc* document, const CPart* part) const;
@@ -181,6 +186,7 @@ class CScore : public CScoreObject {
   TDrumTrackSettings m_drumTrack;
   CPart* m_drumPart = nullptr;
   uint32_t m_storedDrumPartId = 0;
+  std::unique_ptr<CDrumStyle> m_drumPatternPlayer;
   std::vector<std::unique_ptr<CPart>> m_parts;
   TPageSetup m_pageSetup;
   uint32_t m_layoutCounter = kFirstLayoutCounter;

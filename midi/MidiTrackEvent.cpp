@@ -1,0 +1,57 @@
+#include "midi/MidiTrackEvent.h"
+
+#include "midi/MidiMeasure.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTrack.h"
+
+CMidiTrackEvent::~CMidiTrackEvent() = default;
+
+bool CMidiTrackEvent::SetTime(int32_t tick) {
+  m_tick = tick;
+  return true;
+}
+
+bool CMidiTrackEvent::SetPlayTime(int32_t tick) {
+  m_playTick = tick;
+  return true;
+}
+
+bool CMidiTrackEvent::AttachToMeasure(CMidiMeasure* measure) {
+  if (measure == m_measure) return false;
+  m_measure = measure;
+  if (measure) measure->InsertEvent(this);
+  return true;
+}
+
+bool CMidiTrackEvent::DetachFromMeasure(CMidiMeasure* measure, bool destroy) {
+  if (!measure || measure != m_measure) return false;
+  m_measure = nullptr;
+  measure->RemoveEvent(this, false);
+  if (destroy) delete this;
+  return true;
+}
+
+CMidiTrack* CMidiTrackEvent::GetTrack() const { return m_measure ? m_measure->GetTrack() : nullptr; }
+
+CMidi* CMidiTrackEvent::GetMidi() const {
+  const CMidiTrack* track = GetTrack();
+  const CMidiPart* part = track ? track->GetPart() : nullptr;
+  return part ? part->GetMidi() : nullptr;
+}
+
+int32_t CMidiTrackEvent::GetAbsoluteTick() const {
+  const CMidiSystem* bar = m_measure ? m_measure->GetSystem() : nullptr;
+  return (bar ? bar->GetStartTick() : 0) + m_tick;
+}
+
+int32_t CMidiTrackEvent::GetAbsolutePlayTick() const {
+  if (!m_measure) return 0;
+  const CMidiSystem* bar = m_measure->GetSystem();
+  return (bar ? bar->GetStartTick() : 0) + m_playTick;
+}
+
+void CMidiTrackEvent::SetPosition(int32_t tick, int32_t playTick) {
+  SetTime(tick);
+  SetPlayTime(playTick);
+}
