@@ -17,10 +17,16 @@ class CMidi;
 class CMidiEvent;
 class CMidiInstrument;
 class CMidiMeasure;
+class CMidiPart;
 class CMidiSystem;
 class CMidiTrack;
 class CPart;
 class CSystem;
+
+// The velocity and duration scaling of the MIDI views: it leaves the part as
+// it is.
+bool ScalePartVelocitiesDurations(CEditTransaction* transaction, CMidiPart* part, double velocityFactor,
+                                  double durationFactor);
 
 class CMidiPart : public CMidiRangeSelectionObject {
  public:
@@ -83,6 +89,13 @@ class CMidiPart : public CMidiRangeSelectionObject {
   CMidiSystem* AppendSystem(bool forAllTracks);
   CMidiSystem* GetOrAppendSystemAtTick(int32_t tick, bool strict);
   void RemoveSystem(CMidiSystem* bar, bool allMeasures);
+  // Undoable: a bar at the index (a bar column in a score part).
+  static CMidiSystem* AddSystemUndoable(CEditTransaction* transaction, CMidiPart* part, int32_t index);
+  // Undoable: bars are added until one holds the tick.
+  CMidiSystem* EnsureBarAt(CEditTransaction* transaction, int32_t tick, bool strict);
+  // Undoable: multi-bar rests around the span are split so that the span
+  // gets bars of its own; the bar at the tick is returned.
+  CMidiSystem* SplitMultiRests(CEditTransaction* transaction, int32_t tick, int32_t length);
   // The twin of a score column at its index in the grid.
   CMidiSystem* InsertSystemTwin(CSystem* column, int32_t index);
   void RebuildScorePages();

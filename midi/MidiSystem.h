@@ -83,6 +83,13 @@ class CMidiSystem : public CMidiObject, public ILinkedItem {
   // counts as 4.
   void SetMetre(int32_t numerator, int32_t denominator, int32_t click, int32_t thirtySeconds);
   CMidiTimeSignature* GetTimeSignatureEvent() const;
+  // Undoable metre changes (through the twin column in a score part); the
+  // bar's time-signature event afterwards.
+  CMidiTimeSignature* SetMetreUndoable(CEditTransaction* transaction, int32_t numerator, int32_t denominator,
+                                       int32_t click, int32_t thirtySeconds);
+  CMidiTimeSignature* SetTimeSignatureUndoable(CEditTransaction* transaction, int32_t numerator, int32_t denominator);
+  // Undoable: a new measure of the track in the bar.
+  static CMidiMeasure* AddMeasureUndoable(CEditTransaction* transaction, CMidiTrack* track, CMidiSystem* bar);
   CMidiMetaKeySignature* GetKeySignature(int32_t trackIndex) const;
   CMidiMetaKeySignature* GetFirstKeySignature() const;
   void SetKeySignature(int32_t trackIndex, int32_t key, int32_t mode);

@@ -13,6 +13,7 @@
 #include "midi/LinkedItem.h"
 #include "midi/MidiRangeSelectionObject.h"
 
+class CEditTransaction;
 class CMidiInstrument;
 class CMidiMeasure;
 class CMidiMetaEOT;
@@ -20,8 +21,13 @@ class CMidiNote;
 class CMidiPart;
 class CMidiProgramChange;
 class CMidiSystem;
+class CMidiTrack;
 class CMidiTrackEvent;
 class CStaff;
+
+// Undoable: a new track at the index of the part (a new staff in a score
+// part), with a measure in every bar.
+CMidiTrack* InsertMidiTrack(CEditTransaction* transaction, CMidiPart* part, int32_t index, const std::string& name);
 
 class CMidiTrack : public CMidiRangeSelectionObject {
  public:
@@ -55,6 +61,8 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   CMidiMeasure* GetMeasure(int32_t index) const;
   CMidiMeasure* FindMeasureById(uint32_t id) const;
   CMidiMeasure* GetMeasureAt(int32_t tick, bool strict) const;
+  // The same, adding bars undoably until one holds the tick.
+  CMidiMeasure* GetMeasureAtTick(CEditTransaction* transaction, int32_t tick, bool strict);
   // Takes the measure over into the bar (the bar at its place for null).
   bool AppendMeasure(CMidiMeasure* measure, CMidiSystem* bar);
   bool InsertMeasure(int32_t index, CMidiMeasure* measure, CMidiSystem* bar);

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/UndoHistory.h"
+#include "midi/MidiModelFixture.h"
+#include "score/model/System.h"
+
+namespace {
+
+// A MIDI document: a root of one part without a score, with undo.
+class MidiStructureUndo : public ::testing::Test {
+ protected:
+  MidiStructureUndo() {
+    doc.SetMidi(std::make_unique<CMidi>());
+    root = doc.GetMidi();
+    root->SetDocument(&doc);
+    part = root->CreatePart(0);
+    AppendBars(*part, {{3, 4}, {3, 4}});
+  }
+  CEditTransaction* Transaction() { return &doc.GetTransaction(); }
+  CUndoHistory& History() { return doc.GetUndoHistory(); }
+
+  CMidiTestDocument doc;
+  CMidi* root = nullptr;
+  CMidiPart* part = nullptr;
+};
+
+TEST_F(MidiStructureUndo, AnAddedBarTakesTheMetreBeforeItAndAMeasureForEveryTrack) {
+  CMidiSystem* bar = CMidiPart::AddSystemUndoable(Transaction(), part, 2);
+  ASSERT_NE(bar, nullptr);
+  const uint32_t id = bar->GetId();
+  EXPECT_EQ(part->GetSystemCount(), 3);
+  EXPECT_EQ(bar->GetNumerator(), 3);
+  EXPECT_EQ(bar->GetStartTick(), 720);
+  EXPECT_NE(bar->GetTrackMeasure(part->GetFirstTrack()), nullptr);
+  EXPECT_EQ(part->GetFirstTrack()->GetMeasureCount(), 3);
+  ASSERT_EQ(History().GetUndoCount(), 1u);
+
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(part->GetSystemCount(), 2);
+  EXPECT_EQ(part->GetFirstTrack()->GetMeasureCount(), 2);
+  EXPECT_EQ(part->FindSystemById(id), nullptr);
+
+  ASSERT_TRUE(History().Redo());
+  ASSERT_EQ(part->GetSystemCount(), 3);
+  CMidiSystem* again = part->FindSystemById(id);
+  ASSERT_EQ(again, part->GetSystem(2));
+  EXPECT_EQ(again->GetNumerator(), 3);
+  EXPECT_EQ(part->GetFirstTrack()->GetMeasureCount(), 3);
+  EXPECT_EQ(again->GetTrackMeasure(part->GetFirstTrack())->GetSystem(), again);
+}
+
+TEST_F(MidiStructureUndo, ATrackIsInsertedWithMeasuresAndTakenBackWhole) {
+  CMidiTrack* track = InsertMidiTrack(Transaction(), part, 1, "Strings");
+  ASSERT_NE(track, nullptr);
+  const uint32_t id = track->GetId();
+  EXPECT_EQ(part->GetTrackCount(), 2);
+  EXPECT_EQ(track->GetIndex(), 1);
+  EXPECT_EQ(track->GetName(), "Strings");
+  EXPECT_EQ(track->GetMeasureCount(), 2);
+  ASSERT_EQ(History().GetUndoCount(), 1u);
+
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(part->GetTrackCount(), 1);
+  EXPECT_EQ(part->GetSystem(1)->GetMeasureSlotCount(), 1);
+  ASSERT_TRUE(History().Redo());
+  CMidiTrack* again = part->FindTrackById(id);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetName(), "Strings");
+  EXPECT_EQ(again->GetMeasureCount(), 2);
+  EXPECT_EQ(part->GetSystem(1)->GetTrackMeasure(again), again->GetMeasure(1));
+}
+
+TEST_F(MidiStructureUndo, BarsAreAddedUntilOneHoldsTheTick) {
+  {
+    CEditLevel level(Transaction(), 0);
+    CMidiSystem* bar = part->EnsureBarAt(Transaction(), 1500, false);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetIndex(), 4);
+    EXPECT_EQ(part->GetFirstTrack()->GetMeasureAtTick(Transaction(), 1440, false), bar->GetFirstMeasure());
+    EXPECT_EQ(part->GetFirstTrack()->GetMeasureAtTick(Transaction(), 1440, true), bar->GetPrev()->GetFirstMeasure());
+  }
+  EXPECT_EQ(part->GetSystemCount(), 5);
+  ASSERT_EQ(History().GetUndoCount(), 1u);
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(part->GetSystemCount(), 2);
+}
+
+TEST_F(MidiStructureUndo, AMetreChangeOfABarIsOneStepBack) {
+  CMidiSystem* bar = part->GetSystem(1);
+  {
+    CEditLevel level(Transaction(), 0);
+    EXPECT_NE(bar->SetTimeSignatureUndoable(Transaction(), 5, 8), nullptr);
+  }
+  EXPECT_EQ(bar->GetNumerator(), 5);
+  EXPECT_EQ(part->GetEndTick(), 360 + 300);
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(bar->GetNumerator(), 3);
+  EXPECT_EQ(bar->GetDenominator(), 4);
+  EXPECT_EQ(part->GetEndTick(), 720);
+}
+
+TEST(MidiScoreStructure, BarsAndTracksOfAScorePartComeFromColumnsAndStaves) {
+  MidiScoreModel s(1, 1);
+  CEditTransaction* transaction = &s.doc.GetTransaction();
+  CMidiSystem* bar = CMidiPart::AddSystemUndoable(transaction, s.midiPart, 1);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetScoreSystem(), s.grid->GetSystem(1));
+  CMidiTrack* track = InsertMidiTrack(transaction, s.midiPart, 1, "Cello");
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->GetScoreStaff(), s.grid->GetStaff(1));
+  EXPECT_EQ(track->GetIndex(), 1);
+  EXPECT_EQ(track->GetName(), "Cello");
+  EXPECT_EQ(track->GetMeasureCount(), 2);
+  EXPECT_TRUE(s.midiPart->CanRemoveTrack(track));
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(s.midiPart->GetTrackCount(), 1);
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(s.midiPart->GetSystemCount(), 1);
+}
+
+}  // namespace
