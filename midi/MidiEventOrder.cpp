@@ -2,6 +2,7 @@
 
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiMeasure.h"
+#include "midi/MidiNoteGroup.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
 #include "midi/MidiTrackEvent.h"
@@ -72,4 +73,9 @@ bool MidiMeasureGoesBefore(const CMidiMeasure* a, const CMidiMeasure* b) {
   const int barB = BarIndex(b);
   if (barA != barB) return barA < barB;
   return GlobalTrackNumber(a) > GlobalTrackNumber(b);
+}
+
+bool MidiNoteGroupGoesBefore(const CMidiNoteGroup* a, const CMidiNoteGroup* b) {
+  if (a->GetKind() != b->GetKind()) return a->GetKind() < b->GetKind();
+  return a->GetStartTick() < b->GetStartTick();
 }

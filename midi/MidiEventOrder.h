@@ -4,6 +4,7 @@
 // events that it does not separate keep their order under a stable sort.
 
 class CMidiMeasure;
+class CMidiNoteGroup;
 class CMidiTrackEvent;
 
 // By tick; at one tick note-offs first, then program changes, then sustain
@@ -14,3 +15,5 @@ bool MidiEventGoesBefore(const CMidiTrackEvent* a, const CMidiTrackEvent* b);
 bool MidiEventGoesBeforeBySecondTime(const CMidiTrackEvent* a, const CMidiTrackEvent* b);
 // By bar index, then by the track's number among all tracks, higher first.
 bool MidiMeasureGoesBefore(const CMidiMeasure* a, const CMidiMeasure* b);
+// By kind, then by start tick.
+bool MidiNoteGroupGoesBefore(const CMidiNoteGroup* a, const CMidiNoteGroup* b);

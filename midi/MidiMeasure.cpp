@@ -10,6 +10,7 @@
 #include "midi/MidiInstrumentSet.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiNote.h"
+#include "midi/MidiNoteGroup.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
@@ -79,11 +80,29 @@ void CMidiMeasure::RemoveKeySignature() {
 }
 
 void CMidiMeasure::SetModified(bool notify) {
-  // Playback styles and performance groups that would hear of it are not
-  // part of the model yet; queueing is all there is to do.
-  (void)notify;
   CMidiPart* part = m_track ? m_track->GetPart() : nullptr;
   if (part) part->QueueMeasure(this);
+  if (!notify) return;
+  for (CMidiNoteGroup* group : std::vector<CMidiNoteGroup*>(m_groups)) group->OnMeasureChanged(this);
+}
+
+bool CMidiMeasure::AddNoteGroup(CMidiNoteGroup* group) {
+  if (!group) return false;
+  // A group that registers itself comes back here once it holds the measure.
+  if (group->TakeMeasure(this)) return true;
+  if (std::find(m_groups.begin(), m_groups.end(), group) != m_groups.end()) return false;
+  m_groups.push_back(group);
+  std::stable_sort(m_groups.begin(), m_groups.end(), MidiNoteGroupGoesBefore);
+  return true;
+}
+
+void CMidiMeasure::RemoveNoteGroup(CMidiNoteGroup* group) {
+  if (!group || group->LetGoOfMeasure(this)) return;
+  std::erase(m_groups, group);
+}
+
+void CMidiMeasure::RemoveAllNoteGroups() {
+  while (!m_groups.empty()) RemoveNoteGroup(m_groups.back());
 }
 
 void CMidiMeasure::FlushPendingUpdates(bool notify) {
@@ -171,6 +190,7 @@ void CMidiMeasure::UnregisterInstruments() {
 }
 
 void CMidiMeasure::Clear(bool destroy) {
+  RemoveAllNoteGroups();
   while (!m_events.empty()) {
     CMidiTrackEvent* event = m_events.front();
     if (RemoveEvent(event, destroy)) continue;
@@ -308,7 +328,97 @@ void CMidiMeasure::RebuildGenerated(bool applyGroups) {
 
 void CMidiMeasure::ApplyGroups() {
   if (!m_track) return;
+  // Playback styles have no place in the model yet; the groups run alone.
+  std::stable_sort(m_groups.begin(), m_groups.end(), MidiNoteGroupGoesBefore);
+  for (CMidiNoteGroup* group : std::vector<CMidiNoteGroup*>(m_groups)) group->Apply(this);
+  if (!m_groups.empty()) {
+    ResolveOverlaps();
+    RemoveDuplicateTempos();
+  }
   SortEvents();
+}
+
+void CMidiMeasure::DeleteGenerated(CMidiNote* note) {
+  CMidiNote* prev = note->GetPrevGenerated();
+  CMidiNote* next = note->GetNextGenerated();
+  note->SetPrevGenerated(nullptr);
+  note->SetNextGenerated(nullptr);
+  if (prev) prev->SetNextGenerated(next);
+  if (!note->DetachFromMeasure(note->GetMeasure(), true)) delete note;
+}
+
+void CMidiMeasure::ResolveOverlaps() {
+  constexpr int kSlots = 16;
+  constexpr int kPitches = 128;
+  std::vector<CMidiNote*> table(kSlots * kPitches, nullptr);
+  std::vector<CMidiNote*> notes;
+  for (CMidiTrackEvent* event : m_events) {
+    auto* note = event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr;
+    if (note && !(note->GetPrevTied() && note->GetPrevTied()->GetMeasure() == this)) notes.push_back(note);
+  }
+  // Notes deleted on the way are taken off the list before it reaches them.
+  for (size_t i = 0; i < notes.size(); ++i) {
+    CMidiNote* later = notes[i];
+    if (!later) continue;
+    int slot = -1;
+    const CMidiInstrument* instrument = later->GetInstrument();
+    if (!instrument || !instrument->GetScoreLink(&slot) || slot < 0 || slot >= kSlots) continue;
+    CMidiNote*& entry = table[static_cast<size_t>(slot * kPitches + later->GetPitch())];
+    CMidiNote* earlier = entry;
+    const int64_t earlierEnd = earlier ? int64_t{earlier->GetTick()} + earlier->GetLength() : 0;
+    const int64_t laterEnd = int64_t{later->GetTick()} + later->GetLength();
+    auto forget = [&notes](CMidiNote* gone) { std::replace(notes.begin(), notes.end(), gone, static_cast<CMidiNote*>(nullptr)); };
+    if (earlier && later->GetTick() < earlierEnd) {
+      if (later->GetGenerator()) {
+        int64_t length = 0;
+        if (!later->GetPrevTied()) {
+          later->SetPosition(static_cast<int32_t>(earlierEnd), static_cast<int32_t>(earlierEnd));
+          length = laterEnd - earlierEnd;
+        }
+        if (length > 0) {
+          later->SetLengths(static_cast<int32_t>(length), static_cast<int32_t>(length));
+        } else {
+          forget(later);
+          DeleteGenerated(later);
+          later = nullptr;
+        }
+      } else if (earlier->GetGenerator()) {
+        const int64_t length = earlier->GetNextTied() ? 0 : int64_t{later->GetTick()} - earlier->GetTick();
+        if (length > 0) {
+          earlier->SetLengths(static_cast<int32_t>(length), static_cast<int32_t>(length));
+        } else {
+          forget(earlier);
+          DeleteGenerated(earlier);
+        }
+      } else if (earlier->HasGroups() && !earlier->GetNextTied()) {
+        const int32_t length = later->GetTick() - earlier->GetTick();
+        if (length > 0) earlier->SetLengths(length, length);
+      } else if (later->HasGroups() && !later->GetPrevTied() && laterEnd > earlierEnd) {
+        later->SetPosition(static_cast<int32_t>(earlierEnd), static_cast<int32_t>(earlierEnd));
+        const auto length = static_cast<int32_t>(laterEnd - earlierEnd);
+        later->SetLengths(length, length);
+      }
+    }
+    entry = later;
+  }
+}
+
+void CMidiMeasure::RemoveDuplicateTempos() {
+  std::vector<CMidiTrackEvent*> tempos;
+  for (CMidiTrackEvent* event : m_events) {
+    if (event->GetStatusField() == kMidiMeta && event->GetMetaType() == kMidiMetaTempo) tempos.push_back(event);
+  }
+  for (size_t i = 0; i + 1 < tempos.size(); ++i) {
+    CMidiTrackEvent* tempo = tempos[i];
+    // Only the last of a tick stays; the others go when a group made them.
+    if (tempo->GetTick() == tempos[i + 1]->GetTick() && tempo->GetGenerator()) {
+      tempo->DetachFromMeasure(this, true);
+    }
+  }
+}
+
+void CMidiMeasure::UnlinkEventTwins() {
+  for (CMidiTrackEvent* event : m_events) event->UnlinkTwin();
 }
 
 void CMidiMeasure::FillFromDrumPattern(CDrumPattern* pattern) {

@@ -79,6 +79,12 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   int32_t GetLowestPitch() const { return m_lowestPitch; }
   int32_t GetHighestPitch() const { return m_highestPitch; }
 
+  // The performance groups that act on the measure, in note-group order.
+  const std::vector<CMidiNoteGroup*>& GetNoteGroups() const { return m_groups; }
+  bool AddNoteGroup(CMidiNoteGroup* group);
+  void RemoveNoteGroup(CMidiNoteGroup* group);
+  void RemoveAllNoteGroups();
+
   // Rebuild steps.
   void RebuildGenerated(bool applyGroups);
   void ApplyGroups();
@@ -86,6 +92,12 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   // leaves it empty.
   void FillFromDrumPattern(CDrumPattern* pattern);
   // Moves the events to the measures of the tracks by channel, in this bar.
+  // Notes of one pitch and voice slot must not overlap.
+  void ResolveOverlaps();
+  // Of tempo events at one tick, only the last stays when groups made the
+  // others.
+  void RemoveDuplicateTempos();
+  void UnlinkEventTwins();
   void DistributeEventsByChannel(const std::vector<CMidiTrack*>& targets, CMidiTrack* defaultTarget);
 
   int32_t GetVoiceUsed(int voice) const { return voice >= 0 && voice < 4 ? m_voicesUsed[voice] : 0; }
@@ -106,10 +118,12 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
  private:
   void RegisterInstrument(CMidiTrackEvent* event, bool add);
   void TakeOut(CMidiTrackEvent* event);
+  void DeleteGenerated(CMidiNote* note);
 
   CMidiTrack* m_track = nullptr;
   CMidiSystem* m_bar = nullptr;
   std::vector<CMidiTrackEvent*> m_events;
+  std::vector<CMidiNoteGroup*> m_groups;
   int32_t m_lowestPitch = -1;
   int32_t m_highestPitch = -1;
   int32_t m_voicesUsed[4] = {0, 0, 0, 0};

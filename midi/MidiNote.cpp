@@ -53,10 +53,44 @@ CMidiNote::~CMidiNote() {
     next->m_prevTied = nullptr;
     next->UpdateEndEvent();
   }
+  SetPrevGenerated(nullptr);
+  SetNextGenerated(nullptr);
   if (GetInstrument()) {
     ReleaseOwnUse();
     StoreInstrument(nullptr);
   }
+}
+
+void CMidiNote::SetNextGenerated(CMidiNote* note) {
+  if (note == m_nextGenerated) return;
+  if (m_nextGenerated) m_nextGenerated->m_prevGenerated = nullptr;
+  m_nextGenerated = note;
+  if (!note) return;
+  if (note->m_prevGenerated) note->m_prevGenerated->m_nextGenerated = nullptr;
+  note->m_prevGenerated = this;
+}
+
+void CMidiNote::SetPrevGenerated(CMidiNote* note) {
+  if (note == m_prevGenerated) return;
+  if (note) {
+    note->SetNextGenerated(this);
+    return;
+  }
+  m_prevGenerated->m_nextGenerated = nullptr;
+  m_prevGenerated = nullptr;
+}
+
+bool CMidiNote::AddToGroup(CMidiNoteGroup* group) {
+  if (!group || std::find(m_groups.begin(), m_groups.end(), group) != m_groups.end()) return false;
+  m_groups.push_back(group);
+  return true;
+}
+
+bool CMidiNote::RemoveFromGroup(CMidiNoteGroup* group) {
+  const auto it = std::find(m_groups.begin(), m_groups.end(), group);
+  if (it == m_groups.end()) return false;
+  m_groups.erase(it);
+  return true;
 }
 
 void CMidiNote::SetPitch(int32_t pitch) { m_pitch = ClampMidiValue(pitch); }

@@ -4,8 +4,11 @@
 // only the last note of a chain carries the end event.
 
 #include <cstdint>
+#include <vector>
 
 #include "midi/MidiDurationEvent.h"
+
+class CMidiNoteGroup;
 
 class CMidiNote : public CMidiDurationEvent {
  public:
@@ -34,6 +37,17 @@ class CMidiNote : public CMidiDurationEvent {
   // The length (selector 0) or play length (1) of the whole chain.
   int32_t GetTiedLength(int selector);
 
+  // The chain of notes that performance groups made from one note.
+  CMidiNote* GetPrevGenerated() const { return m_prevGenerated; }
+  CMidiNote* GetNextGenerated() const { return m_nextGenerated; }
+  void SetPrevGenerated(CMidiNote* note);
+  void SetNextGenerated(CMidiNote* note);
+
+  // The groups that hold the note, in the order they took it.
+  bool HasGroups() const { return !m_groups.empty(); }
+  bool AddToGroup(CMidiNoteGroup* group);
+  bool RemoveFromGroup(CMidiNoteGroup* group);
+
  protected:
   void ReleaseOwnUse() override;
   void AddOwnUse() override;
@@ -46,5 +60,8 @@ class CMidiNote : public CMidiDurationEvent {
   int32_t m_playOffVelocity = 0;
   CMidiNote* m_prevTied = nullptr;
   CMidiNote* m_nextTied = nullptr;
+  CMidiNote* m_prevGenerated = nullptr;
+  CMidiNote* m_nextGenerated = nullptr;
+  std::vector<CMidiNoteGroup*> m_groups;
   int32_t m_voice = -1;
 };

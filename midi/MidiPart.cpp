@@ -12,7 +12,10 @@
 #include "midi/MidiTitleFormat.h"
 #include "midi/MidiTrack.h"
 #include "playback/MidiPlayer.h"
+#include "score/model/Measure.h"
 #include "score/model/Part.h"
+#include "score/model/PlayOrder.h"
+#include "score/model/System.h"
 #include "score/model/SystemManager.h"
 
 namespace {
@@ -249,6 +252,28 @@ CMidiInstrument* CMidiPart::FindInstrumentAt(const CMidiEvent* event, int channe
 
 bool CMidiPart::HasMark() const {
   return IsMarked() || std::any_of(m_tracks.begin(), m_tracks.end(), [](const auto& t) { return t->HasMark(); });
+}
+
+std::unique_ptr<TPlayOrder> CMidiPart::BuildPlayOrder() const {
+  const CPart* part = GetScorePart();
+  if (!part) return nullptr;
+  auto order = std::make_unique<TPlayOrder>();
+  const CSystemManager* grid = part->GetGrid();
+  for (int32_t i = 0; grid && i < grid->GetSystemCount(); ++i) {
+    CSystem* column = grid->GetSystem(i);
+    bool selected = false;
+    for (int32_t m = 0; column && m < column->GetMeasureCount() && !selected; ++m) {
+      const CMeasure* measure = column->GetMeasure(m);
+      selected = measure && measure->IsMeasureSelected();
+    }
+    if (selected) {
+      order->Add({i, column, 0});
+    } else if (!order->IsEmpty()) {
+      break;
+    }
+  }
+  if (order->IsEmpty()) part->BuildPlayOrder(*order);
+  return order;
 }
 
 CMidiRangeSelectionObject* CMidiPart::GetRangeChild(int index) const { return GetTrack(index); }

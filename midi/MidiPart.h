@@ -22,6 +22,7 @@ class CMidiSystem;
 class CMidiTrack;
 class CPart;
 class CSystem;
+class TPlayOrder;
 
 // The velocity and duration scaling of the MIDI views: it leaves the part as
 // it is.
@@ -69,6 +70,9 @@ class CMidiPart : public CMidiRangeSelectionObject {
   // at the event's tick.
   CMidiInstrument* FindInstrumentAt(const CMidiEvent* event, int channel, int port) const;
   bool HasMark() const;
+  // The columns to play: the first run of columns with a selected measure,
+  // else the whole play order of the score part; null without one.
+  std::unique_ptr<TPlayOrder> BuildPlayOrder() const;
 
   // Bars.
   int32_t GetSystemCount() const { return m_bars.GetCount(); }

@@ -1,11 +1,17 @@
 #include "midi/MidiTrackEvent.h"
 
 #include "midi/MidiMeasure.h"
+#include "midi/MidiNoteGroup.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
 
-CMidiTrackEvent::~CMidiTrackEvent() = default;
+CMidiTrackEvent::~CMidiTrackEvent() {
+  if (CMidiNoteGroup* group = m_generator) {
+    m_generator = nullptr;
+    group->ForgetGeneratedEvent(this);
+  }
+}
 
 bool CMidiTrackEvent::SetTime(int32_t tick) {
   m_tick = tick;
