@@ -7,6 +7,7 @@
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
 #include "midi/MidiPart.h"
+#include "midi/MidiStyles.h"
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrack.h"
 #include "playback/MidiChannelAllocator.h"
@@ -14,7 +15,7 @@
 #include "playback/MidiPlayer.h"
 #include "score/model/Score.h"
 
-CMidi::CMidi() : CMidiRangeSelectionObject(0) {
+CMidi::CMidi() : CMidiRangeSelectionObject(0), m_styles(std::make_unique<CMidiStylesGroup>()) {
   m_channelTableA.fill(0xFFFF);
   m_channelTableB.fill(0xFFFF);
 }
@@ -202,6 +203,21 @@ void CMidi::SplitTracksByChannel(bool byChannel) {
     for (const auto& part : m_parts) part->SplitFirstTrack(byChannel);
   }
   m_tracksSplit = 1;
+}
+
+void CMidi::AddStyle(CMidiStyle* style) {
+  m_styles->AddStyle(style);
+  for (const auto& part : m_parts) part->AddStyle(style);
+}
+
+bool CMidi::RemoveStyle(int32_t kind) {
+  bool removed = m_styles->RemoveStyle(kind);
+  for (const auto& part : m_parts) removed = part->RemoveStyle(kind);
+  return removed;
+}
+
+void CMidi::RefreshStyles() {
+  for (const auto& part : m_parts) part->RefreshStyles();
 }
 
 void CMidi::NotifyInstrumentUse() { NotifyViews(kMidiUpdateInstrumentUse, nullptr); }

@@ -18,6 +18,8 @@ class CMidiInstrumentSet;
 class CMidiPart;
 class CMidiPlayback;
 class CMidiPlayer;
+class CMidiStyle;
+class CMidiStylesGroup;
 class CMidiTempo;
 class CMidiTrack;
 class CMidiUpdateHint;
@@ -168,6 +170,12 @@ class CMidi : public CMidiRangeSelectionObject {
   void SetNativePlayerMode(bool on);
   bool IsNativePlayerMode() const { return m_nativePlayerMode != 0; }
 
+  // Playback styles of the whole model, passed on to every part and track.
+  CMidiStylesGroup& GetStyles() { return *m_styles; }
+  void AddStyle(CMidiStyle* style);
+  bool RemoveStyle(int32_t kind);
+  void RefreshStyles();
+
   // Twin and rebuild.
   void SetDocument(CVarentolio4Doc* document);
   void AttachToScore(CScore* score);
@@ -196,6 +204,7 @@ class CMidi : public CMidiRangeSelectionObject {
   std::vector<std::unique_ptr<CMidiPart>> m_parts;
   CMidiPart* m_drumPart = nullptr;
   std::unique_ptr<CMidiTempo> m_tempoEvent;
+  std::unique_ptr<CMidiStylesGroup> m_styles;
   std::unique_ptr<CMidiPlayer> m_player;
   std::array<uint32_t, kDeviceCount> m_channelTableA;
   std::array<uint32_t, kDeviceCount> m_channelTableB;

@@ -12,6 +12,7 @@
 #include "midi/MidiNote.h"
 #include "midi/MidiNoteGroup.h"
 #include "midi/MidiPart.h"
+#include "midi/MidiStyles.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
 #include "playback/MidiPlayer.h"
@@ -83,6 +84,7 @@ void CMidiMeasure::SetModified(bool notify) {
   CMidiPart* part = m_track ? m_track->GetPart() : nullptr;
   if (part) part->QueueMeasure(this);
   if (!notify) return;
+  if (m_track) m_track->GetStyles().OnMeasureChanged(this);
   for (CMidiNoteGroup* group : std::vector<CMidiNoteGroup*>(m_groups)) group->OnMeasureChanged(this);
 }
 
@@ -328,9 +330,11 @@ void CMidiMeasure::RebuildGenerated(bool applyGroups) {
 
 void CMidiMeasure::ApplyGroups() {
   if (!m_track) return;
-  // Playback styles have no place in the model yet; the groups run alone.
+  CMidiStylesGroup& styles = m_track->GetStyles();
+  styles.ApplyBeforeGroups(this);
   std::stable_sort(m_groups.begin(), m_groups.end(), MidiNoteGroupGoesBefore);
   for (CMidiNoteGroup* group : std::vector<CMidiNoteGroup*>(m_groups)) group->Apply(this);
+  styles.ApplyAfterGroups(this);
   if (!m_groups.empty()) {
     ResolveOverlaps();
     RemoveDuplicateTempos();

@@ -8,6 +8,7 @@
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
+#include "midi/MidiStyles.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTitleFormat.h"
 #include "midi/MidiTrack.h"
@@ -29,7 +30,8 @@ constexpr int kChannels = 16;
 
 }  // namespace
 
-CMidiPart::CMidiPart(uint32_t id, CMidi* root) : CMidiRangeSelectionObject(id), m_root(root) {}
+CMidiPart::CMidiPart(uint32_t id, CMidi* root)
+    : CMidiRangeSelectionObject(id), m_root(root), m_styles(std::make_unique<CMidiStylesGroup>()) {}
 
 CMidiPart::~CMidiPart() { DeleteBars(); }
 
@@ -110,6 +112,7 @@ bool CMidiPart::InsertTrack(int index, std::unique_ptr<CMidiTrack> owned) {
     measure->SetSystem(bar);
     bar = bar->GetNext();
   }
+  track->GetStyles().CopyFrom(*m_styles);
   if (m_root && m_root->GetExistingPlayer()) m_root->GetExistingPlayer()->AddTrack(track);
   if (m_root) {
     CMidiTrackInsertHint hint(track);
@@ -274,6 +277,27 @@ std::unique_ptr<TPlayOrder> CMidiPart::BuildPlayOrder() const {
   }
   if (order->IsEmpty()) part->BuildPlayOrder(*order);
   return order;
+}
+
+void CMidiPart::AddStyle(CMidiStyle* style) {
+  m_styles->AddStyle(style);
+  for (const auto& track : m_tracks) track->AddStyle(style);
+}
+
+bool CMidiPart::RemoveStyle(int32_t kind) {
+  bool removed = m_styles->RemoveStyle(kind);
+  for (const auto& track : m_tracks) removed = track->RemoveStyle(kind);
+  return removed;
+}
+
+void CMidiPart::RefreshStyles() {
+  for (const auto& track : m_tracks) {
+    if (track.get() == m_drumTrack || track->IsFirstTrack()) continue;
+    for (CMidiMeasure* measure = track->GetFirstMeasure(); measure; measure = measure->GetNext()) {
+      measure->SetModified(false);
+    }
+  }
+  FlushPendingMeasures(true);
 }
 
 CMidiRangeSelectionObject* CMidiPart::GetRangeChild(int index) const { return GetTrack(index); }

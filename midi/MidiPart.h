@@ -18,6 +18,8 @@ class CMidiEvent;
 class CMidiInstrument;
 class CMidiMeasure;
 class CMidiPart;
+class CMidiStyle;
+class CMidiStylesGroup;
 class CMidiSystem;
 class CMidiTrack;
 class CPart;
@@ -70,6 +72,12 @@ class CMidiPart : public CMidiRangeSelectionObject {
   // at the event's tick.
   CMidiInstrument* FindInstrumentAt(const CMidiEvent* event, int channel, int port) const;
   bool HasMark() const;
+
+  // Playback styles of the part and of its tracks.
+  CMidiStylesGroup& GetStyles() { return *m_styles; }
+  void AddStyle(CMidiStyle* style);
+  bool RemoveStyle(int32_t kind);
+  void RefreshStyles();
   // The columns to play: the first run of columns with a selected measure,
   // else the whole play order of the score part; null without one.
   std::unique_ptr<TPlayOrder> BuildPlayOrder() const;
@@ -146,6 +154,7 @@ class CMidiPart : public CMidiRangeSelectionObject {
   CMidiTrack* m_drumTrack = nullptr;
   int32_t m_index = 0;
   int32_t m_firstTrackNumber = 0;
+  std::unique_ptr<CMidiStylesGroup> m_styles;
   std::vector<CMidiMeasure*> m_pending;
   std::vector<CMidiMeasure*> m_new;
 };

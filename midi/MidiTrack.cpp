@@ -10,6 +10,7 @@
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiPart.h"
+#include "midi/MidiStyles.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTitleFormat.h"
 #include "score/model/Score.h"
@@ -31,7 +32,10 @@ int32_t ClampTicks(int64_t ticks) { return static_cast<int32_t>(std::clamp<int64
 }  // namespace
 
 CMidiTrack::CMidiTrack(uint32_t id, CMidiPart* part, bool automaticDrumTrack)
-    : CMidiRangeSelectionObject(id), m_part(part), m_automaticDrum(automaticDrumTrack ? 1 : 0) {}
+    : CMidiRangeSelectionObject(id),
+      m_part(part),
+      m_styles(std::make_unique<CMidiStylesGroup>()),
+      m_automaticDrum(automaticDrumTrack ? 1 : 0) {}
 
 CMidiTrack::~CMidiTrack() {
   while (CMidiMeasure* measure = m_measures.GetFirst()) {
@@ -492,6 +496,30 @@ void CMidiTrack::RemoveProgramChange(CMidiInstrument* instrument) {
   if (CMidiProgramChange* change = FindAutomaticProgramChange(instrument)) {
     change->DetachFromMeasure(change->GetMeasure(), true);
   }
+}
+
+bool CMidiTrack::TakesStyles() const { return !HasAutomaticDrumFlag() && !IsDrumTrack(); }
+
+void CMidiTrack::RebuildAllMeasures() {
+  for (CMidiMeasure* measure = GetFirstMeasure(); measure; measure = measure->GetNext()) measure->SetModified(false);
+  FlushPendingUpdates(true);
+}
+
+void CMidiTrack::AddStyle(CMidiStyle* style) {
+  if (!TakesStyles()) return;
+  m_styles->AddStyle(style);
+  RebuildAllMeasures();
+}
+
+bool CMidiTrack::RemoveStyle(int32_t kind) {
+  if (!TakesStyles()) return false;
+  const bool removed = m_styles->RemoveStyle(kind);
+  RebuildAllMeasures();
+  return removed;
+}
+
+void CMidiTrack::RefreshStyles() {
+  if (TakesStyles()) RebuildAllMeasures();
 }
 
 void CMidiTrack::FillDrumPattern(CMidiSystem* bar) {

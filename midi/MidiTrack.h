@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class CMidiMetaEOT;
 class CMidiNote;
 class CMidiPart;
 class CMidiProgramChange;
+class CMidiStyle;
+class CMidiStylesGroup;
 class CMidiSystem;
 class CMidiTrack;
 class CMidiTrackEvent;
@@ -111,6 +114,13 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   void EnsureProgramChange(CMidiInstrument* instrument);
   void RemoveProgramChange(CMidiInstrument* instrument);
 
+  // Playback styles: each change has every measure rebuilt. The automatic
+  // drum track takes none.
+  CMidiStylesGroup& GetStyles() { return *m_styles; }
+  void AddStyle(CMidiStyle* style);
+  bool RemoveStyle(int32_t kind);
+  void RefreshStyles();
+
   // Refills the automatic drum track from the bar on.
   void FillDrumPattern(CMidiSystem* bar);
 
@@ -123,6 +133,8 @@ class CMidiTrack : public CMidiRangeSelectionObject {
 
  private:
   bool KeepsProgramChanges() const;
+  bool TakesStyles() const;
+  void RebuildAllMeasures();
   CMidiProgramChange* FindAutomaticProgramChange(const CMidiInstrument* instrument) const;
   bool LinkMeasure(CMidiMeasure* measure, CMidiMeasure* before, CMidiSystem* bar);
   void MoveInto(CMidiTrackEvent* event, int32_t tick, bool allowEnd);
@@ -134,6 +146,7 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   std::map<CMidiInstrument*, int32_t> m_instrumentUses;
   std::map<CMidiInstrument*, int32_t> m_noteInstrumentUses;
   std::string m_name;
+  std::unique_ptr<CMidiStylesGroup> m_styles;
   int32_t m_lowestPitch = -1;
   int32_t m_highestPitch = -1;
   uint8_t m_automaticDrum;
