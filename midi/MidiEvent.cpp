@@ -1,5 +1,9 @@
 #include "midi/MidiEvent.h"
 
+#include <memory>
+
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/OpMidiEventInstrChg.h"
 #include "midi/Midi.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiTrack.h"
@@ -27,3 +31,12 @@ void CMidiEvent::SetInstrument(CMidiInstrument* instrument) {
 }
 
 int CMidiEvent::GetChannel() const { return m_instrument ? m_instrument->GetChannel() : -1; }
+
+void CMidiEvent::SetInstrumentUndoable(CEditTransaction* transaction, CMidiInstrument* instrument) {
+  if (instrument == m_instrument) return;
+  if (!transaction || !GetMeasure()) {
+    SetInstrument(instrument);
+    return;
+  }
+  (void)transaction->Execute(std::make_unique<COpMidiEventInstrChg>(this, instrument));
+}

@@ -7,6 +7,7 @@
 
 #include "midi/MidiTrackEvent.h"
 
+class CEditTransaction;
 class CMidiInstrument;
 
 class CMidiEvent : public CMidiTrackEvent {
@@ -18,6 +19,8 @@ class CMidiEvent : public CMidiTrackEvent {
   virtual void SetInstrument(CMidiInstrument* instrument);
   // The instrument's channel; -1 without one.
   virtual int GetChannel() const;
+  // Undoable; at once without a transaction.
+  virtual void SetInstrumentUndoable(CEditTransaction* transaction, CMidiInstrument* instrument);
 
  protected:
   // The uses of one event: the instrument's count and the track's.

@@ -1,7 +1,10 @@
 #include "midi/MidiPart.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
+#include "editing/undo/EditLevel.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiHints.h"
@@ -27,6 +30,7 @@ constexpr long kStringPartTitle = 24760;
 constexpr long kStringNamedPartTitle = 24761;
 constexpr long kStringAutomaticDrumTrack = 24762;
 constexpr int kChannels = 16;
+constexpr uint32_t kStringChangeMidiChannel = 44140;
 
 }  // namespace
 
@@ -251,6 +255,48 @@ CMidiInstrument* CMidiPart::FindInstrumentAt(const CMidiEvent* event, int channe
     if (change && (!latest || change->GetAbsoluteTick() > latest->GetAbsoluteTick())) latest = change;
   }
   return latest ? latest->GetInstrument() : nullptr;
+}
+
+void CMidiPart::AssignInstrumentsFromProgramChanges(CEditTransaction* transaction) {
+  CEditLevel level(transaction, kStringChangeMidiChannel);
+  // Every event of the part in time order; at one tick the tracks in order.
+  struct TPlaced {
+    int64_t tick;
+    int track;
+    CMidiEvent* event;
+  };
+  std::vector<TPlaced> events;
+  for (int t = 0; t < GetTrackCount(); ++t) {
+    std::vector<CMidiTrackEvent*> all;
+    m_tracks[static_cast<size_t>(t)]->CollectEvents(all);
+    for (CMidiTrackEvent* event : all) {
+      if (auto* channelEvent = dynamic_cast<CMidiEvent*>(event)) events.push_back({event->GetAbsoluteTick(), t, channelEvent});
+    }
+  }
+  std::stable_sort(events.begin(), events.end(), [](const TPlaced& a, const TPlaced& b) {
+    return a.tick != b.tick ? a.tick < b.tick : a.track < b.track;
+  });
+  using TKey = std::pair<int, int>;  // port, channel
+  std::map<TKey, CMidiInstrument*> partWide;
+  std::vector<std::map<TKey, CMidiInstrument*>> byTrack(static_cast<size_t>(GetTrackCount()));
+  for (const TPlaced& placed : events) {
+    CMidiInstrument* own = placed.event->GetInstrument();
+    if (!own) continue;
+    const TKey key{own->GetPort(), own->GetChannel()};
+    auto& trackMap = byTrack[static_cast<size_t>(placed.track)];
+    if (placed.event->GetStatusField() == kMidiProgramChange) {
+      trackMap[key] = own;
+      partWide[key] = own;
+      continue;
+    }
+    auto found = trackMap.find(key);
+    CMidiInstrument* wanted = found != trackMap.end() ? found->second : nullptr;
+    if (!wanted) {
+      found = partWide.find(key);
+      wanted = found != partWide.end() ? found->second : nullptr;
+    }
+    if (wanted && wanted != own) placed.event->SetInstrumentUndoable(transaction, wanted);
+  }
 }
 
 bool CMidiPart::HasMark() const {

@@ -72,6 +72,10 @@ class CMidiPart : public CMidiRangeSelectionObject {
   // at the event's tick.
   CMidiInstrument* FindInstrumentAt(const CMidiEvent* event, int channel, int port) const;
   bool HasMark() const;
+  // Undoable: every channel event takes the instrument of the program
+  // change in force for its port and channel, in its track or else in the
+  // part.
+  void AssignInstrumentsFromProgramChanges(CEditTransaction* transaction);
 
   // Playback styles of the part and of its tracks.
   CMidiStylesGroup& GetStyles() { return *m_styles; }
