@@ -40,3 +40,8 @@ void CMidiEvent::SetInstrumentUndoable(CEditTransaction* transaction, CMidiInstr
   }
   (void)transaction->Execute(std::make_unique<COpMidiEventInstrChg>(this, instrument));
 }
+
+void CMidiEvent::DeleteUndoable(CEditTransaction* transaction) {
+  SetInstrumentUndoable(transaction, nullptr);
+  CMidiTrackEvent::DeleteUndoable(transaction);
+}

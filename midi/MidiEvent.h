@@ -21,6 +21,8 @@ class CMidiEvent : public CMidiTrackEvent {
   virtual int GetChannel() const;
   // Undoable; at once without a transaction.
   virtual void SetInstrumentUndoable(CEditTransaction* transaction, CMidiInstrument* instrument);
+  // The event lets go of its instrument first, so that undoing gives it back.
+  void DeleteUndoable(CEditTransaction* transaction) override;
 
  protected:
   // The uses of one event: the instrument's count and the track's.

@@ -1,7 +1,11 @@
 #include "midi/MidiMeasure.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/MidiStructureOperations.h"
 #include "instruments/drums/DrumStyle.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
@@ -14,11 +18,14 @@
 #include "midi/MidiPart.h"
 #include "midi/MidiStyles.h"
 #include "midi/MidiSystem.h"
+#include "midi/MidiTempo.h"
 #include "midi/MidiTrack.h"
 #include "playback/MidiPlayer.h"
 #include "score/model/Measure.h"
 
 namespace {
+
+constexpr uint32_t kStringRemoveMidiMeasure = 44177;
 
 // The sub-key by which searches tell events of one status apart.
 int32_t SubKey(const CMidiTrackEvent* event) {
@@ -200,6 +207,49 @@ void CMidiMeasure::Clear(bool destroy) {
     std::erase(m_events, event);
     if (destroy) delete event;
   }
+}
+
+void CMidiMeasure::ClearUndoable(CEditTransaction* transaction) {
+  RemoveAllNoteGroups();
+  const bool staffTrack = m_track && m_track->GetScoreStaff();
+  const CMidi* root = m_track && m_track->GetPart() ? m_track->GetPart()->GetMidi() : nullptr;
+  auto stays = [&](const CMidiTrackEvent* event) {
+    if (event->GetStatusField() == kMidiMeta && event->GetMetaType() == kMidiMetaEndOfTrack) return true;
+    if (root && root->GetTempoEvent() == event) return true;
+    // An end event goes with its note.
+    if (event->GetStatusField() == kMidiNoteOff) return true;
+    const auto* change = dynamic_cast<const CMidiProgramChange*>(event);
+    return staffTrack && change && change->FollowsInstrument();
+  };
+  for (;;) {
+    const auto it = std::find_if(m_events.begin(), m_events.end(), [&](const CMidiTrackEvent* e) { return !stays(e); });
+    if (it == m_events.end()) return;
+    CMidiTrackEvent* event = *it;
+    const size_t before = m_events.size();
+    if (event->GetGenerator()) {
+      event->DetachFromMeasure(this, true);
+    } else {
+      event->DeleteUndoable(transaction);
+    }
+    // An event that would not go is not taken again.
+    if (m_events.size() == before && std::find(m_events.begin(), m_events.end(), event) != m_events.end()) return;
+  }
+}
+
+void CMidiMeasure::DeleteUndoable(CEditTransaction* transaction) {
+  CEditLevel level(transaction, kStringRemoveMidiMeasure);
+  ClearUndoable(transaction);
+  CMidiTrack* track = m_track;
+  if (transaction) {
+    (void)transaction->Execute(std::make_unique<COpMidiMeasureDel>(this));
+  } else if (track) {
+    track->RemoveMeasure(this, false, true);
+  }
+  if (track) track->SetEndTickFromBars();
+}
+
+void CMidiMeasure::ApplyToScoreMeasure(CEditTransaction* transaction, int32_t value) {
+  if (CMeasure* measure = GetScoreMeasure()) measure->MakeRepeatLast(transaction, value != 0);
 }
 
 CMidiTrackEvent* CMidiMeasure::FindEventById(uint32_t id) const {

@@ -11,6 +11,7 @@
 #include "midi/MidiRangeSelectionObject.h"
 
 class CDrumPattern;
+class CEditTransaction;
 class CMeasure;
 class CMidiMetaKeySignature;
 class CMidiNote;
@@ -84,6 +85,15 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   bool AddNoteGroup(CMidiNoteGroup* group);
   void RemoveNoteGroup(CMidiNoteGroup* group);
   void RemoveAllNoteGroups();
+
+  // Undoable: the groups leave and every event goes that the measure may
+  // lose (a staff track keeps its automatic program changes, every track its
+  // end and the root's tempo).
+  void ClearUndoable(CEditTransaction* transaction);
+  // Undoable: emptied, the measure leaves its track.
+  void DeleteUndoable(CEditTransaction* transaction);
+  // The twin score measure's repeat-previous flag.
+  void ApplyToScoreMeasure(CEditTransaction* transaction, int32_t value);
 
   // Rebuild steps.
   void RebuildGenerated(bool applyGroups);

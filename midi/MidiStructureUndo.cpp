@@ -21,15 +21,10 @@ namespace {
 
 constexpr uint32_t kStringInsertBarline = 44012;
 constexpr uint32_t kStringCreateStaff = 44112;
+constexpr uint32_t kStringRemoveMidiTrack = 44171;
 constexpr uint32_t kStringAddMidiTrack = 44172;
 constexpr uint32_t kStringAddMidiSystem = 44174;
 constexpr uint32_t kStringAddMidiMeasure = 44176;
-
-// Through the transaction when there is one, else at once.
-bool Run(CEditTransaction* transaction, std::unique_ptr<COperation> operation) {
-  if (transaction) return transaction->Execute(std::move(operation));
-  return operation->Apply();
-}
 
 uint32_t NewId(CEditTransaction* transaction, const CMidiPart* part) {
   if (transaction) return transaction->NewObjectId();
@@ -47,7 +42,11 @@ CMidiSystem* CMidiPart::AddSystemUndoable(CEditTransaction* transaction, CMidiPa
     return grid ? TwinOf(grid->InsertSystem(transaction, index, 0)) : nullptr;
   }
   CEditLevel level(transaction, kStringAddMidiSystem);
-  if (!Run(transaction, std::make_unique<COpMidiSystemIns>(part, NewId(transaction, part), index))) return nullptr;
+  if (!transaction) {
+    part->InsertSystem(NewId(transaction, part), index, false);
+  } else if (!transaction->Execute(std::make_unique<COpMidiSystemIns>(part, NewId(transaction, part), index))) {
+    return nullptr;
+  }
   CMidiSystem* bar = part->GetSystem(std::min(index, part->GetSystemCount() - 1));
   if (!bar) return nullptr;
   if (const CMidiSystem* prev = bar->GetPrev()) {
@@ -123,9 +122,11 @@ CMidiTimeSignature* CMidiSystem::SetMetreUndoable(CEditTransaction* transaction,
   }
   if (CSystem* column = GetScoreSystem()) {
     column->SetTimeSignature(transaction, numerator, denominator);
+  } else if (!transaction) {
+    SetMetre(numerator, denominator, click, thirtySeconds);
   } else {
     const TMidiBarValues values{numerator, denominator, click, thirtySeconds, m_repeatCount};
-    (void)Run(transaction, std::make_unique<COpMidiTimeSignatureChg>(this, values));
+    (void)transaction->Execute(std::make_unique<COpMidiTimeSignatureChg>(this, values));
   }
   return GetTimeSignatureEvent();
 }
@@ -141,7 +142,11 @@ CMidiTimeSignature* CMidiSystem::SetTimeSignatureUndoable(CEditTransaction* tran
 CMidiMeasure* CMidiSystem::AddMeasureUndoable(CEditTransaction* transaction, CMidiTrack* track, CMidiSystem* bar) {
   if (!track || !bar) return nullptr;
   CEditLevel level(transaction, kStringAddMidiMeasure);
-  (void)Run(transaction, std::make_unique<COpMidiMeasureIns>(track, bar, NewId(transaction, track->GetPart())));
+  if (transaction) {
+    (void)transaction->Execute(std::make_unique<COpMidiMeasureIns>(track, bar, transaction->NewObjectId()));
+  } else if (!bar->GetTrackMeasure(track)) {
+    track->InsertMeasure(track->CountMeasuresBefore(bar), new CMidiMeasure(NewId(transaction, track->GetPart())), bar);
+  }
   track->SetEndTickFromBars();
   return bar->GetTrackMeasure(track);
 }
@@ -169,10 +174,40 @@ CMidiTrack* InsertMidiTrack(CEditTransaction* transaction, CMidiPart* part, int3
   }
   CEditLevel level(transaction, kStringAddMidiTrack);
   const uint32_t id = NewId(transaction, part);
-  if (!Run(transaction, std::make_unique<COpMidiTrackIns>(part, id, index, name))) return nullptr;
+  if (!transaction) {
+    auto owned = std::make_unique<CMidiTrack>(id, part);
+    owned->SetName(name);
+    part->InsertTrack(index, std::move(owned));
+  } else if (!transaction->Execute(std::make_unique<COpMidiTrackIns>(part, id, index, name))) {
+    return nullptr;
+  }
   CMidiTrack* track = part->FindTrackById(id);
   for (CMidiSystem* bar = part->GetFirstSystem(); track && bar; bar = bar->GetNext()) {
     CMidiSystem::AddMeasureUndoable(transaction, track, bar);
   }
   return track;
+}
+
+void CMidiTrack::DeleteTrackUndoable(CEditTransaction* transaction) {
+  if (CStaff* staff = GetScoreStaff()) {
+    CMidi* root = m_part ? m_part->GetMidi() : nullptr;
+    staff->Delete(transaction);
+    // The track went with its staff.
+    if (root) {
+      root->RebuildScorePages();
+      root->RebuildScorePages();
+    }
+    return;
+  }
+  CEditLevel level(transaction, kStringRemoveMidiTrack);
+  while (CMidiMeasure* last = GetLastMeasure()) {
+    const int32_t before = GetMeasureCount();
+    last->DeleteUndoable(transaction);
+    if (GetMeasureCount() == before) return;
+  }
+  if (!transaction) {
+    if (m_part) m_part->RemoveTrack(this, true);
+    return;
+  }
+  (void)transaction->Execute(std::make_unique<COpMidiTrackDel>(this));
 }

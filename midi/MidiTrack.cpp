@@ -132,6 +132,15 @@ bool CMidiTrack::LinkMeasure(CMidiMeasure* measure, CMidiMeasure* before, CMidiS
   return true;
 }
 
+int32_t CMidiTrack::CountMeasuresBefore(const CMidiSystem* bar) const {
+  int32_t count = 0;
+  for (const CMidiMeasure* m = GetFirstMeasure();
+       m && m->GetSystem() && bar && m->GetSystem()->GetIndex() < bar->GetIndex(); m = m->GetNext()) {
+    ++count;
+  }
+  return count;
+}
+
 bool CMidiTrack::AppendMeasure(CMidiMeasure* measure, CMidiSystem* bar) { return LinkMeasure(measure, nullptr, bar); }
 
 bool CMidiTrack::InsertMeasure(int32_t index, CMidiMeasure* measure, CMidiSystem* bar) {

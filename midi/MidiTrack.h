@@ -66,6 +66,8 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   CMidiMeasure* GetMeasureAt(int32_t tick, bool strict) const;
   // The same, adding bars undoably until one holds the tick.
   CMidiMeasure* GetMeasureAtTick(CEditTransaction* transaction, int32_t tick, bool strict);
+  // How many of the track's measures lie in bars before the bar.
+  int32_t CountMeasuresBefore(const CMidiSystem* bar) const;
   // Takes the measure over into the bar (the bar at its place for null).
   bool AppendMeasure(CMidiMeasure* measure, CMidiSystem* bar);
   bool InsertMeasure(int32_t index, CMidiMeasure* measure, CMidiSystem* bar);
@@ -120,6 +122,9 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   void AddStyle(CMidiStyle* style);
   bool RemoveStyle(int32_t kind);
   void RefreshStyles();
+
+  // Undoable: the track goes (with its staff in a score part).
+  void DeleteTrackUndoable(CEditTransaction* transaction);
 
   // Refills the automatic drum track from the bar on.
   void FillDrumPattern(CMidiSystem* bar);

@@ -1,5 +1,10 @@
 #include "midi/MidiTrackEvent.h"
 
+#include <memory>
+
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/OpMidiEventDel.h"
+
 #include "midi/MidiMeasure.h"
 #include "midi/MidiNoteGroup.h"
 #include "midi/MidiPart.h"
@@ -55,6 +60,15 @@ int32_t CMidiTrackEvent::GetAbsolutePlayTick() const {
   if (!m_measure) return 0;
   const CMidiSystem* bar = m_measure->GetSystem();
   return (bar ? bar->GetStartTick() : 0) + m_playTick;
+}
+
+void CMidiTrackEvent::DeleteUndoable(CEditTransaction* transaction) {
+  if (!m_measure) return;
+  if (!transaction) {
+    DetachFromMeasure(m_measure, true);
+    return;
+  }
+  (void)transaction->Execute(std::make_unique<COpMidiEventDel>(this));
 }
 
 void CMidiTrackEvent::SetPosition(int32_t tick, int32_t playTick) {

@@ -7,6 +7,7 @@
 
 #include "midi/MidiObject.h"
 
+class CEditTransaction;
 class CMidi;
 class CMidiMeasure;
 class CMidiNoteGroup;
@@ -53,6 +54,8 @@ class CMidiTrackEvent : public CMidiObject {
   // Leaves the measure through CMidiMeasure::RemoveEvent and is destroyed
   // when asked; false when the event is not in that measure.
   virtual bool DetachFromMeasure(CMidiMeasure* measure, bool destroy);
+  // Undoable: the event leaves its measure and is kept for undo.
+  virtual void DeleteUndoable(CEditTransaction* transaction);
   // A group's events are not edited directly.
   virtual bool CanEdit(bool strict) const { return !strict || !m_generator; }
 

@@ -126,13 +126,7 @@ bool COpMidiMeasureIns::Apply() {
   CMidiTrack* track = GetPathTrack();
   CMidiSystem* bar = GetPathBar();
   if (bar->GetTrackMeasure(track)) return false;
-  // The measure goes after the track's measures of earlier bars.
-  int32_t index = 0;
-  for (CMidiMeasure* m = track->GetFirstMeasure(); m && m->GetSystem() && m->GetSystem()->GetIndex() < bar->GetIndex();
-       m = m->GetNext()) {
-    ++index;
-  }
-  return track->InsertMeasure(index, new CMidiMeasure(m_id), bar);
+  return track->InsertMeasure(track->CountMeasuresBefore(bar), new CMidiMeasure(m_id), bar);
 }
 
 std::unique_ptr<COperation> COpMidiMeasureIns::CreateInverse() const {

@@ -6,6 +6,8 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/MidiModelFixture.h"
+#include "midi/MidiDurationEvent.h"
+#include "midi/MidiNote.h"
 #include "score/model/System.h"
 
 namespace {
@@ -120,6 +122,56 @@ TEST(MidiScoreStructure, BarsAndTracksOfAScorePartComeFromColumnsAndStaves) {
   EXPECT_EQ(s.midiPart->GetTrackCount(), 1);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
   EXPECT_EQ(s.midiPart->GetSystemCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MidiStructureUndo, ADeletedTrackComesBackWithItsEvents) {
+  CMidiTrack* track = InsertMidiTrack(Transaction(), part, 1, "Lead");
+  ASSERT_NE(track, nullptr);
+  const uint32_t id = track->GetId();
+  auto* note = new CMidiNote(root->NewObjectId(), 67, 100, 30, 200);
+  track->GetMeasure(1)->InsertEvent(note);
+  const uint32_t noteId = note->GetId();
+  track->DeleteTrackUndoable(Transaction());
+  EXPECT_EQ(part->GetTrackCount(), 1);
+  EXPECT_EQ(part->FindTrackById(id), nullptr);
+
+  ASSERT_TRUE(History().Undo());
+  CMidiTrack* back = part->FindTrackById(id);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetName(), "Lead");
+  ASSERT_EQ(back->GetMeasureCount(), 2);
+  auto* restored = dynamic_cast<CMidiNote*>(back->GetMeasure(1)->FindEventById(noteId));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->GetTick(), 30);
+  EXPECT_EQ(restored->GetLength(), 200);
+  ASSERT_NE(restored->GetEndEvent(), nullptr);
+  EXPECT_EQ(restored->GetEndEvent()->GetAbsoluteTick(), 360 + 230);
+
+  ASSERT_TRUE(History().Redo());
+  EXPECT_EQ(part->FindTrackById(id), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MidiScoreStructure, DeletingAStaffTrackDeletesItsStaff) {
+  MidiScoreModel s(2, 2);
+  ASSERT_EQ(s.midiPart->GetTrackCount(), 2);
+  CMidiTrack* second = s.midiPart->GetTrack(1);
+  ASSERT_EQ(second->GetScoreStaff(), s.grid->GetStaff(1));
+  second->DeleteTrackUndoable(&s.doc.GetTransaction());
+  EXPECT_EQ(s.grid->GetStaffCount(), 1);
+  EXPECT_EQ(s.midiPart->GetTrackCount(), 1);
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(s.grid->GetStaffCount(), 2);
+  ASSERT_EQ(s.midiPart->GetTrackCount(), 2);
+  EXPECT_EQ(s.midiPart->GetTrack(1)->GetScoreStaff(), s.grid->GetStaff(1));
+  EXPECT_EQ(s.midiPart->GetTrack(1)->GetMeasureCount(), 2);
 }
 
 }  // namespace
