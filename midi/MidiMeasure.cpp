@@ -245,7 +245,7 @@ void CMidiMeasure::DeleteUndoable(CEditTransaction* transaction) {
   } else if (track) {
     track->RemoveMeasure(this, false, true);
   }
-  if (track) track->SetEndTickFromBars();
+  if (track) track->UpdateEndOfTrack(transaction, false);
 }
 
 void CMidiMeasure::ApplyToScoreMeasure(CEditTransaction* transaction, int32_t value) {

@@ -41,6 +41,9 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   CMidiMetaKeySignature* GetKeySignature(bool fallBack) const;
   void SetKeySignature(int32_t key, int32_t mode);
   void RemoveKeySignature();
+  // Undoable: the key in force for the track in this bar takes the key and
+  // mode, or a key-signature event with them opens the measure.
+  CMidiMetaKeySignature* SetKeyUndoable(CEditTransaction* transaction, int32_t key, int32_t mode);
 
   // Queues the measure on its part; with notify the track's styles and the
   // measure's groups hear of it too.

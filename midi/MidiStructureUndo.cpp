@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/MidiMetaOperations.h"
 #include "editing/undo/MidiStructureOperations.h"
 #include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
+#include "midi/MidiTempo.h"
 #include "midi/MidiTrack.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
@@ -147,7 +150,7 @@ CMidiMeasure* CMidiSystem::AddMeasureUndoable(CEditTransaction* transaction, CMi
   } else if (!bar->GetTrackMeasure(track)) {
     track->InsertMeasure(track->CountMeasuresBefore(bar), new CMidiMeasure(NewId(transaction, track->GetPart())), bar);
   }
-  track->SetEndTickFromBars();
+  track->UpdateEndOfTrack(transaction, false);
   return bar->GetTrackMeasure(track);
 }
 
@@ -210,4 +213,69 @@ void CMidiTrack::DeleteTrackUndoable(CEditTransaction* transaction) {
     return;
   }
   (void)transaction->Execute(std::make_unique<COpMidiTrackDel>(this));
+}
+
+void CMidiTrack::UpdateEndOfTrack(CEditTransaction* transaction, bool toBarEnd) {
+  if (!m_part || m_part->GetScorePart()) {
+    SetEndTickFromBars();
+    return;
+  }
+  int32_t tick = GetLastEventEnd();
+  const CMidiSystem* bar = m_part->FindSystemAtTick(tick, true);
+  if (!bar || !bar->GetTrackMeasure(this)) return;
+  if (toBarEnd) tick = bar->GetEndTick();
+  if (m_endOfTrack && m_endOfTrack->GetMeasure()) {
+    m_endOfTrack->SetTimeUndoable(transaction, tick);
+  } else {
+    // The end of a track is its own: it is made, not recorded.
+    SetEndTick(tick);
+  }
+}
+
+void CMidiSystem::SetKeyUndoable(CEditTransaction* transaction, int32_t key, int32_t mode) {
+  for (CMidiMeasure* measure : std::vector<CMidiMeasure*>(m_measures)) {
+    if (measure) measure->SetKeyUndoable(transaction, key, mode);
+  }
+}
+
+CMidiTempo* CMidiSystem::SetTempoUndoable(CEditTransaction* transaction, int32_t microseconds) {
+  CMidi* root = m_part ? m_part->GetMidi() : nullptr;
+  if (!root) return nullptr;
+  if (CMidiTempo* tempo = root->FindTempoAt(m_startTick + 1)) {
+    if (tempo->GetMicrosecondsPerQuarter() == microseconds) return tempo;
+    if (transaction) {
+      (void)transaction->Execute(std::make_unique<COpMidiTempoChg>(tempo, microseconds));
+    } else {
+      tempo->SetMicrosecondsPerQuarter(microseconds);
+    }
+    return tempo;
+  }
+  CMidiMeasure* first = GetFirstMeasure();
+  if (!first) return nullptr;
+  auto* tempo = new CMidiTempo(NewId(transaction, m_part));
+  tempo->SetMicrosecondsPerQuarter(microseconds);
+  return InsertMidiEventUndoable(transaction, first, tempo) ? tempo : nullptr;
+}
+
+CMidiMetaKeySignature* CMidiMeasure::SetKeyUndoable(CEditTransaction* transaction, int32_t key, int32_t mode) {
+  CMidiMetaKeySignature* current = GetKeySignature(false);
+  // A key in force from an earlier bar is that bar's: it is left alone.
+  if (current && current->GetMeasure() != this) {
+    if (current->GetKey() == key && current->GetMode() == mode) return current;
+    current = nullptr;
+  }
+  if (current) {
+    if (current->GetKey() != key || current->GetMode() != mode) {
+      if (transaction) {
+        (void)transaction->Execute(std::make_unique<COpMidiKeySignatureChg>(current, key, mode));
+      } else {
+        current->SetKeyAndMode(key, mode);
+      }
+    }
+    return current;
+  }
+  CMidiPart* part = m_track ? m_track->GetPart() : nullptr;
+  auto* event = new CMidiMetaKeySignature(NewId(transaction, part));
+  event->SetKeyAndMode(key, mode);
+  return InsertMidiEventUndoable(transaction, this, event) ? event : nullptr;
 }

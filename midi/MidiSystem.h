@@ -13,6 +13,7 @@ class CEditTransaction;
 class CMidiMeasure;
 class CMidiMetaKeySignature;
 class CMidiPart;
+class CMidiTempo;
 class CMidiTimeSignature;
 class CMidiTrack;
 class CMidiTrackEvent;
@@ -95,6 +96,11 @@ class CMidiSystem : public CMidiObject, public ILinkedItem {
   void SetKeySignature(int32_t trackIndex, int32_t key, int32_t mode);
   void RemoveKeySignature(int32_t trackIndex);
   void MoveEventsTo(CMidiSystem* other);
+  // Undoable: every measure of the bar takes the key.
+  void SetKeyUndoable(CEditTransaction* transaction, int32_t key, int32_t mode);
+  // Undoable: the tempo in force at the bar's start takes the value, or a
+  // tempo event with it opens the bar.
+  CMidiTempo* SetTempoUndoable(CEditTransaction* transaction, int32_t microseconds);
 
  private:
   friend class CMidiPart;

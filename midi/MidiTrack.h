@@ -96,6 +96,9 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   CMidiMetaEOT* GetEndOfTrack() const { return m_endOfTrack; }
   void SetEndTick(int32_t tick);
   void SetEndTickFromBars();
+  // Undoable: the end of the track follows its last event (in a score part
+  // the end of its last bar); with toBarEnd, to the end of that bar.
+  void UpdateEndOfTrack(CEditTransaction* transaction, bool toBarEnd);
   int32_t GetLastEventEnd() const;
   CMidiMetaEOT* ForgetEndOfTrack(const CMidiMetaEOT* event);
 

@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OpMidiEventDel.h"
+#include "editing/undo/OpMidiEventTimeChg.h"
+#include "midi/MidiMetaEvents.h"
 
 #include "midi/MidiMeasure.h"
 #include "midi/MidiNoteGroup.h"
@@ -62,13 +65,31 @@ int32_t CMidiTrackEvent::GetAbsolutePlayTick() const {
   return (bar ? bar->GetStartTick() : 0) + m_playTick;
 }
 
+void CMidiTrackEvent::SetTimeUndoable(CEditTransaction* transaction, int32_t tick) {
+  CMidiTrack* track = GetTrack();
+  if (!track || tick == GetAbsoluteTick()) return;
+  // The end of a track may lie exactly at the end of the last bar.
+  const bool allowEnd = dynamic_cast<CMidiMetaEOT*>(this) != nullptr;
+  // The move and the end of the track that follows it are one step.
+  CEditLevel level(transaction, 0);
+  if (transaction) {
+    (void)transaction->Execute(std::make_unique<COpMidiEventTimeChg>(this, tick, allowEnd));
+  } else {
+    track->MoveEventEx(this, tick, allowEnd);
+  }
+  track->UpdateEndOfTrack(transaction, false);
+}
+
 void CMidiTrackEvent::DeleteUndoable(CEditTransaction* transaction) {
   if (!m_measure) return;
+  CMidiTrack* track = GetTrack();
+  CEditLevel level(transaction, 0);
   if (!transaction) {
     DetachFromMeasure(m_measure, true);
-    return;
+  } else {
+    (void)transaction->Execute(std::make_unique<COpMidiEventDel>(this));
   }
-  (void)transaction->Execute(std::make_unique<COpMidiEventDel>(this));
+  if (track) track->UpdateEndOfTrack(transaction, false);
 }
 
 void CMidiTrackEvent::SetPosition(int32_t tick, int32_t playTick) {

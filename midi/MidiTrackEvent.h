@@ -54,6 +54,8 @@ class CMidiTrackEvent : public CMidiObject {
   // Leaves the measure through CMidiMeasure::RemoveEvent and is destroyed
   // when asked; false when the event is not in that measure.
   virtual bool DetachFromMeasure(CMidiMeasure* measure, bool destroy);
+  // Undoable: the event moves to the absolute tick on its track.
+  virtual void SetTimeUndoable(CEditTransaction* transaction, int32_t tick);
   // Undoable: the event leaves its measure and is kept for undo.
   virtual void DeleteUndoable(CEditTransaction* transaction);
   // A group's events are not edited directly.

@@ -8,6 +8,8 @@
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiDurationEvent.h"
 #include "midi/MidiNote.h"
+#include "midi/MidiMetaEvents.h"
+#include "midi/MidiTempo.h"
 #include "score/model/System.h"
 
 namespace {
@@ -172,6 +174,59 @@ TEST(MidiScoreStructure, DeletingAStaffTrackDeletesItsStaff) {
   ASSERT_EQ(s.midiPart->GetTrackCount(), 2);
   EXPECT_EQ(s.midiPart->GetTrack(1)->GetScoreStaff(), s.grid->GetStaff(1));
   EXPECT_EQ(s.midiPart->GetTrack(1)->GetMeasureCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MidiStructureUndo, KeysAndTemposChangeInTheirOwnBarAndComeBack) {
+  CMidiSystem* first = part->GetSystem(0);
+  CMidiSystem* second = part->GetSystem(1);
+  CMidiTempo* tempo = first->SetTempoUndoable(Transaction(), 400000);
+  ASSERT_NE(tempo, nullptr);
+  EXPECT_EQ(root->FindTempoAt(1), tempo);
+  // The tempo in force from the first bar is the second bar's too.
+  EXPECT_EQ(second->SetTempoUndoable(Transaction(), 300000), tempo);
+  EXPECT_EQ(tempo->GetMicrosecondsPerQuarter(), 300000);
+
+  first->SetKeyUndoable(Transaction(), 2, 0);
+  CMidiMetaKeySignature* key = first->GetKeySignature(0);
+  ASSERT_NE(key, nullptr);
+  second->SetKeyUndoable(Transaction(), -1, 1);
+  CMidiMetaKeySignature* later = second->GetKeySignature(0);
+  ASSERT_NE(later, key);
+  EXPECT_EQ(key->GetKey(), 2);
+  EXPECT_EQ(later->GetKey(), -1);
+
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(second->GetKeySignature(0), key);
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(first->GetKeySignature(0), nullptr);
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(tempo->GetMicrosecondsPerQuarter(), 400000);
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(root->FindTempoAt(1), nullptr);
+  ASSERT_TRUE(History().Redo());
+  EXPECT_EQ(root->FindTempoAt(1), tempo);
+}
+
+TEST_F(MidiStructureUndo, AMovedEventTakesTheEndOfTheTrackAlong) {
+  CMidiTrack* track = part->GetFirstTrack();
+  auto* note = new CMidiNote(root->NewObjectId(), 60, 90, 10, 20);
+  track->GetFirstMeasure()->InsertEvent(note);
+  track->UpdateEndOfTrack(Transaction(), true);
+  ASSERT_NE(track->GetEndOfTrack(), nullptr);
+  EXPECT_EQ(track->GetEndOfTrack()->GetAbsoluteTick(), 360);
+
+  note->SetTimeUndoable(Transaction(), 500);
+  EXPECT_EQ(note->GetMeasure(), part->GetSystem(1)->GetFirstMeasure());
+  EXPECT_EQ(note->GetTick(), 140);
+  EXPECT_EQ(track->GetEndOfTrack()->GetAbsoluteTick(), 520);
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(note->GetAbsoluteTick(), 10);
+  EXPECT_EQ(note->GetMeasure(), part->GetSystem(0)->GetFirstMeasure());
+  EXPECT_EQ(part->GetSystemCount(), 2);
 }
 
 }  // namespace
