@@ -3,6 +3,7 @@
 // signature and key signature. The tempo event is in MidiTempo.h.
 
 #include <cstdint>
+#include <string>
 
 #include "midi/MidiTrackEvent.h"
 
@@ -25,6 +26,23 @@ class CMidiMetaEOT : public CMidiMetaEvent {
 
  private:
   CMidiTrack* m_ownerTrack = nullptr;
+};
+
+// A meta event that carries a text (types 1 and 6 to 9; 3 names its track).
+class CMidiMetaText : public CMidiMetaEvent {
+ public:
+  CMidiMetaText(uint32_t id, int32_t type) : CMidiMetaEvent(id, type) {}
+
+  const std::string& GetMetaText() const { return m_text; }
+  void SetMetaText(const std::string& text) { m_text = text; }
+
+ private:
+  std::string m_text;
+};
+
+class CMidiTrackNameText : public CMidiMetaText {
+ public:
+  explicit CMidiTrackNameText(uint32_t id) : CMidiMetaText(id, kMidiMetaTrackName) {}
 };
 
 // Shows the metre of its bar; it keeps no values of its own.

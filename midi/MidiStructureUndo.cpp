@@ -279,3 +279,24 @@ CMidiMetaKeySignature* CMidiMeasure::SetKeyUndoable(CEditTransaction* transactio
   event->SetKeyAndMode(key, mode);
   return InsertMidiEventUndoable(transaction, this, event) ? event : nullptr;
 }
+
+void CMidiTrack::SetNameUndoable(CEditTransaction* transaction, const std::string& name) {
+  if (CStaff* staff = GetScoreStaff()) {
+    staff->SetNames(transaction, name, name);
+    return;
+  }
+  if (auto* event = dynamic_cast<CMidiMetaText*>(FindNextEvent(nullptr, kMidiMeta, kMidiMetaTrackName))) {
+    if (event->GetMetaText() == name) return;
+    if (transaction) {
+      (void)transaction->Execute(std::make_unique<COpMidiTextChg>(event, name));
+    } else {
+      event->SetMetaText(name);
+    }
+    return;
+  }
+  CMidiMeasure* first = GetFirstMeasure();
+  if (!first) return;
+  auto* event = new CMidiTrackNameText(NewId(transaction, m_part));
+  event->SetMetaText(name);
+  (void)InsertMidiEventUndoable(transaction, first, event);
+}

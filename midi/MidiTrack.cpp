@@ -66,6 +66,11 @@ void CMidiTrack::SetName(const std::string& name) {
   if (staff && staff->GetName() != name) staff->SetName(name);
 }
 
+void CMidiTrack::TakeNameFromEvents() {
+  const auto* event = dynamic_cast<const CMidiMetaText*>(FindNextEvent(nullptr, kMidiMeta, kMidiMetaTrackName));
+  SetName(event ? event->GetMetaText() : std::string());
+}
+
 std::string CMidiTrack::GetTitle(bool shortForm) const {
   const int index = m_part ? m_part->GetTrackIndex(this) : m_index;
   const std::string name = GetName();

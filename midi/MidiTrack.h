@@ -53,6 +53,11 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   int GetGlobalTrackNumber() const;
   std::string GetName() const;
   void SetName(const std::string& name);
+  // Undoable: the staff's names, else the track-name event's text (made at
+  // the start of the track when there is none).
+  void SetNameUndoable(CEditTransaction* transaction, const std::string& name);
+  // The own name becomes the text of the first track-name event.
+  void TakeNameFromEvents();
   std::string GetTitle(bool shortForm) const;
   CMidiInstrument* GetInstrument() const;
 

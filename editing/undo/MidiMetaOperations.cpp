@@ -83,6 +83,36 @@ std::unique_ptr<COperation> COpMidiTempoChg::CreateInverse() const {
   return std::make_unique<COpMidiTempoChg>(GetMidi(), m_ids, m_oldMicroseconds, m_microseconds);
 }
 
+COpMidiTextChg::COpMidiTextChg(CMidiMetaText* event, std::string text)
+    : m_text(std::move(text)), m_oldText(event ? event->GetMetaText() : std::string()) {
+  SetMidi(event ? event->GetMidi() : nullptr);
+  m_ids = EventPath(*this, event);
+  SetDepth(4);
+}
+
+COpMidiTextChg::COpMidiTextChg(CMidi* root, const TMidiPathIds& path, std::string text, std::string oldText)
+    : m_text(std::move(text)), m_oldText(std::move(oldText)) {
+  SetMidi(root);
+  m_ids = path;
+  SetDepth(4);
+}
+
+void COpMidiTextChg::SetContext(CVarentolio4Doc* document) {
+  if (!GetMidi()) CMidiAtomOperation::SetContext(document);
+}
+
+bool COpMidiTextChg::Apply() {
+  if (!ResolveOwnPath()) return false;
+  auto* event = dynamic_cast<CMidiMetaText*>(GetPathEvent());
+  if (!event) return false;
+  event->SetMetaText(m_text);
+  return true;
+}
+
+std::unique_ptr<COperation> COpMidiTextChg::CreateInverse() const {
+  return std::make_unique<COpMidiTextChg>(GetMidi(), m_ids, m_oldText, m_text);
+}
+
 bool InsertMidiEventUndoable(CEditTransaction* transaction, CMidiMeasure* measure, CMidiTrackEvent* event) {
   if (!measure || !event) {
     delete event;

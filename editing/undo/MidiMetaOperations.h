@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "editing/undo/MidiAtomOperation.h"
 
 class CEditTransaction;
 class CMidiMeasure;
 class CMidiMetaKeySignature;
+class CMidiMetaText;
 class CMidiTempo;
 class CMidiTrackEvent;
 
@@ -42,6 +44,20 @@ class COpMidiTempoChg : public CMidiAtomOperation {
  private:
   int32_t m_microseconds;
   int32_t m_oldMicroseconds;
+};
+
+class COpMidiTextChg : public CMidiAtomOperation {
+ public:
+  COpMidiTextChg(CMidiMetaText* event, std::string text);
+  COpMidiTextChg(CMidi* root, const TMidiPathIds& path, std::string text, std::string oldText);
+
+  void SetContext(CVarentolio4Doc* document) override;
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  std::string m_text;
+  std::string m_oldText;
 };
 
 // Puts a new event, made by the caller and in no measure, into the measure

@@ -230,3 +230,36 @@ TEST_F(MidiStructureUndo, AMovedEventTakesTheEndOfTheTrackAlong) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MidiStructureUndo, ATrackNameLivesInItsTrackNameEvent) {
+  CMidiTrack* track = part->GetFirstTrack();
+  track->SetNameUndoable(Transaction(), "Piano");
+  auto* event = dynamic_cast<CMidiMetaText*>(track->FindNextEvent(nullptr, kMidiMeta, kMidiMetaTrackName));
+  ASSERT_NE(event, nullptr);
+  EXPECT_EQ(event->GetAbsoluteTick(), 0);
+  track->SetNameUndoable(Transaction(), "Organ");
+  EXPECT_EQ(event->GetMetaText(), "Organ");
+  track->TakeNameFromEvents();
+  EXPECT_EQ(track->GetName(), "Organ");
+
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(event->GetMetaText(), "Piano");
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(track->FindNextEvent(nullptr, kMidiMeta, kMidiMetaTrackName), nullptr);
+  track->TakeNameFromEvents();
+  EXPECT_EQ(track->GetName(), "");
+}
+
+TEST(MidiScoreStructure, AStaffTrackIsNamedThroughItsStaff) {
+  MidiScoreModel s(1, 1);
+  CMidiTrack* track = s.midiPart->GetFirstTrack();
+  track->SetNameUndoable(&s.doc.GetTransaction(), "Violin");
+  EXPECT_EQ(s.grid->GetStaff(0)->GetName(), "Violin");
+  EXPECT_EQ(track->GetName(), "Violin");
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_NE(track->GetName(), "Violin");
+}
+
+}  // namespace
