@@ -15,7 +15,7 @@ uint32_t IdOf(const CMidiObject* object) { return object ? object->GetId() : 0; 
 }  // namespace
 
 void CMidiAtomOperation::SetContext(CVarentolio4Doc* document) {
-  m_midi = document ? document->GetMidi() : nullptr;
+  if (!m_midi) m_midi = document ? document->GetMidi() : nullptr;
 }
 
 bool CMidiAtomOperation::IsSameAs(const COperation& other) const {

@@ -36,10 +36,6 @@ COpMidiKeySignatureChg::COpMidiKeySignatureChg(CMidi* root, const TMidiPathIds& 
   SetDepth(4);
 }
 
-void COpMidiKeySignatureChg::SetContext(CVarentolio4Doc* document) {
-  if (!GetMidi()) CMidiAtomOperation::SetContext(document);
-}
-
 bool COpMidiKeySignatureChg::Apply() {
   if (!ResolveOwnPath()) return false;
   auto* event = dynamic_cast<CMidiMetaKeySignature*>(GetPathEvent());
@@ -67,10 +63,6 @@ COpMidiTempoChg::COpMidiTempoChg(CMidi* root, const TMidiPathIds& path, int32_t 
   SetDepth(4);
 }
 
-void COpMidiTempoChg::SetContext(CVarentolio4Doc* document) {
-  if (!GetMidi()) CMidiAtomOperation::SetContext(document);
-}
-
 bool COpMidiTempoChg::Apply() {
   if (!ResolveOwnPath()) return false;
   auto* event = dynamic_cast<CMidiTempo*>(GetPathEvent());
@@ -95,10 +87,6 @@ COpMidiTextChg::COpMidiTextChg(CMidi* root, const TMidiPathIds& path, std::strin
   SetMidi(root);
   m_ids = path;
   SetDepth(4);
-}
-
-void COpMidiTextChg::SetContext(CVarentolio4Doc* document) {
-  if (!GetMidi()) CMidiAtomOperation::SetContext(document);
 }
 
 bool COpMidiTextChg::Apply() {

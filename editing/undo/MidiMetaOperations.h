@@ -21,7 +21,6 @@ class COpMidiKeySignatureChg : public CMidiAtomOperation {
   COpMidiKeySignatureChg(CMidi* root, const TMidiPathIds& path, int32_t key, int32_t mode, int32_t oldKey,
                          int32_t oldMode);
 
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -37,7 +36,6 @@ class COpMidiTempoChg : public CMidiAtomOperation {
   COpMidiTempoChg(CMidiTempo* event, int32_t microseconds);
   COpMidiTempoChg(CMidi* root, const TMidiPathIds& path, int32_t microseconds, int32_t oldMicroseconds);
 
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -51,7 +49,6 @@ class COpMidiTextChg : public CMidiAtomOperation {
   COpMidiTextChg(CMidiMetaText* event, std::string text);
   COpMidiTextChg(CMidi* root, const TMidiPathIds& path, std::string text, std::string oldText);
 
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

@@ -25,22 +25,6 @@ TMidiBarValues MidiBarValuesOf(const CMidiSystem& bar) {
           bar.GetRepeatCount()};
 }
 
-// A root given at construction is kept; else the document's is taken.
-#define MIDI_KEEP_ROOT_CONTEXT(Class)                              \
-  void Class::SetContext(CVarentolio4Doc* document) {              \
-    if (!GetMidi()) CMidiAtomOperation::SetContext(document);      \
-  }
-
-MIDI_KEEP_ROOT_CONTEXT(COpMidiSystemIns)
-MIDI_KEEP_ROOT_CONTEXT(COpMidiSystemDel)
-MIDI_KEEP_ROOT_CONTEXT(COpMidiMeasureIns)
-MIDI_KEEP_ROOT_CONTEXT(COpMidiMeasureDel)
-MIDI_KEEP_ROOT_CONTEXT(COpMidiTrackIns)
-MIDI_KEEP_ROOT_CONTEXT(COpMidiTrackDel)
-MIDI_KEEP_ROOT_CONTEXT(COpMidiTimeSignatureChg)
-
-#undef MIDI_KEEP_ROOT_CONTEXT
-
 // Bars.
 
 COpMidiSystemIns::COpMidiSystemIns(CMidiPart* part, uint32_t id, int32_t index) : m_id(id), m_index(index) {

@@ -30,7 +30,6 @@ class COpMidiSystemIns : public CMidiAtomOperation {
   // The bar as it was when it was taken out, in the part named by the path.
   COpMidiSystemIns(CMidi* root, const TMidiPathIds& path, uint32_t id, int32_t index, const TMidiBarValues& values);
 
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -46,7 +45,6 @@ class COpMidiSystemDel : public CMidiAtomOperation {
   explicit COpMidiSystemDel(CMidiSystem* bar);
   COpMidiSystemDel(CMidi* root, const TMidiPathIds& path, int32_t index, const TMidiBarValues& values);
 
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -61,7 +59,6 @@ class COpMidiMeasureIns : public CMidiAtomOperation {
   COpMidiMeasureIns(CMidiTrack* track, CMidiSystem* bar, uint32_t id);
   COpMidiMeasureIns(CMidi* root, const TMidiPathIds& path, uint32_t id);
 
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -75,7 +72,6 @@ class COpMidiMeasureDel : public CMidiAtomOperation {
   explicit COpMidiMeasureDel(CMidiMeasure* measure);
   COpMidiMeasureDel(CMidi* root, const TMidiPathIds& path);
 
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 };
@@ -86,7 +82,6 @@ class COpMidiTrackIns : public CMidiAtomOperation {
   COpMidiTrackIns(CMidiPart* part, uint32_t id, int32_t index, std::string name);
   COpMidiTrackIns(CMidi* root, const TMidiPathIds& path, uint32_t id, int32_t index, std::string name);
 
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -102,7 +97,6 @@ class COpMidiTrackDel : public CMidiAtomOperation {
   explicit COpMidiTrackDel(CMidiTrack* track);
   COpMidiTrackDel(CMidi* root, const TMidiPathIds& path, int32_t index, std::string name);
 
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -118,7 +112,6 @@ class COpMidiTimeSignatureChg : public CMidiAtomOperation {
   COpMidiTimeSignatureChg(CMidi* root, const TMidiPathIds& path, const TMidiBarValues& values,
                           const TMidiBarValues& old);
 
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

@@ -24,10 +24,6 @@ COpMidiEventDel::COpMidiEventDel(CMidi* root, const TMidiPathIds& path, std::sha
   SetDepth(4);
 }
 
-void COpMidiEventDel::SetContext(CVarentolio4Doc* document) {
-  if (!GetMidi()) CMidiAtomOperation::SetContext(document);
-}
-
 bool COpMidiEventDel::Apply() {
   if (!ResolveOwnPath() || !GetPathEvent() || m_kept->event) return false;
   CMidiTrackEvent* event = GetPathEvent();
@@ -50,10 +46,6 @@ COpMidiEventRestore::COpMidiEventRestore(CMidi* root, const TMidiPathIds& path, 
   m_ids = path;
   // The event is not in the measure yet: the path ends at the measure.
   SetDepth(3);
-}
-
-void COpMidiEventRestore::SetContext(CVarentolio4Doc* document) {
-  if (!GetMidi()) CMidiAtomOperation::SetContext(document);
 }
 
 bool COpMidiEventRestore::Apply() {

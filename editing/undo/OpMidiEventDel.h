@@ -21,8 +21,6 @@ class COpMidiEventDel : public CMidiAtomOperation {
   explicit COpMidiEventDel(CMidiTrackEvent* event);
   COpMidiEventDel(CMidi* root, const TMidiPathIds& path, std::shared_ptr<TKeptMidiEvent> kept);
 
-  // A root given at construction is kept; else the document's is taken.
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -35,7 +33,6 @@ class COpMidiEventRestore : public CMidiAtomOperation {
  public:
   COpMidiEventRestore(CMidi* root, const TMidiPathIds& path, std::shared_ptr<TKeptMidiEvent> kept);
 
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

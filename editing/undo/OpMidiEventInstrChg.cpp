@@ -30,10 +30,6 @@ COpMidiEventInstrChg::COpMidiEventInstrChg(CMidi* root, const TMidiPathIds& path
   SetDepth(4);
 }
 
-void COpMidiEventInstrChg::SetContext(CVarentolio4Doc* document) {
-  if (!GetMidi()) CMidiAtomOperation::SetContext(document);
-}
-
 bool COpMidiEventInstrChg::Apply() {
   if (!ResolveOwnPath()) return false;
   auto* event = dynamic_cast<CMidiEvent*>(GetPathEvent());

@@ -14,8 +14,6 @@ class COpMidiEventInstrChg : public CMidiAtomOperation {
   COpMidiEventInstrChg(CMidiEvent* event, CMidiInstrument* instrument);
   COpMidiEventInstrChg(CMidi* root, const TMidiPathIds& path, uint32_t instrumentId, uint32_t oldInstrumentId);
 
-  // A root given at construction is kept; else the document's is taken.
-  void SetContext(CVarentolio4Doc* document) override;
   // False when the event, or an instrument asked for, cannot be found.
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;

@@ -22,10 +22,6 @@ COpMidiEventTimeChg::COpMidiEventTimeChg(CMidi* root, const TMidiPathIds& path, 
   SetDepth(2);
 }
 
-void COpMidiEventTimeChg::SetContext(CVarentolio4Doc* document) {
-  if (!GetMidi()) CMidiAtomOperation::SetContext(document);
-}
-
 bool COpMidiEventTimeChg::Apply() {
   if (!ResolveOwnPath() || !GetPathTrack()) return false;
   CMidiTrack* track = GetPathTrack();

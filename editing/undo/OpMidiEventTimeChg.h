@@ -13,8 +13,6 @@ class COpMidiEventTimeChg : public CMidiAtomOperation {
   COpMidiEventTimeChg(CMidiTrackEvent* event, int32_t tick, bool allowEnd);
   COpMidiEventTimeChg(CMidi* root, const TMidiPathIds& path, int32_t tick, int32_t oldTick, bool allowEnd);
 
-  // A root given at construction is kept; else the document's is taken.
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
