@@ -311,17 +311,25 @@ CMidiTrackEvent* CMidiMeasure::GetPrevEvent(const CMidiTrackEvent* event) const 
 }
 
 CMidiTrackEvent* CMidiMeasure::FindNextEvent(const CMidiTrackEvent* after, int32_t status, int32_t key) const {
-  for (CMidiTrackEvent* event = GetNextEvent(after); event; event = GetNextEvent(event)) {
-    if (Matches(event, status, key)) return event;
+  auto it = m_events.begin();
+  if (after) {
+    it = std::find(m_events.begin(), m_events.end(), after);
+    if (it == m_events.end()) return nullptr;
+    ++it;
   }
-  return nullptr;
+  const auto found = std::find_if(it, m_events.end(), [&](const CMidiTrackEvent* e) { return Matches(e, status, key); });
+  return found == m_events.end() ? nullptr : *found;
 }
 
 CMidiTrackEvent* CMidiMeasure::FindPrevEvent(const CMidiTrackEvent* before, int32_t status, int32_t key) const {
-  for (CMidiTrackEvent* event = GetPrevEvent(before); event; event = GetPrevEvent(event)) {
-    if (Matches(event, status, key)) return event;
+  auto it = m_events.rbegin();
+  if (before) {
+    it = std::find(m_events.rbegin(), m_events.rend(), before);
+    if (it == m_events.rend()) return nullptr;
+    ++it;
   }
-  return nullptr;
+  const auto found = std::find_if(it, m_events.rend(), [&](const CMidiTrackEvent* e) { return Matches(e, status, key); });
+  return found == m_events.rend() ? nullptr : *found;
 }
 
 bool CMidiMeasure::HasMark() const {

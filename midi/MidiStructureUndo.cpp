@@ -109,10 +109,11 @@ CMidiSystem* CMidiPart::SplitMultiRests(CEditTransaction* transaction, int32_t t
 
 bool ScalePartVelocitiesDurations(CEditTransaction* transaction, CMidiPart* part, double velocityFactor,
                                   double durationFactor) {
+  // The views' scaling leaves the events as they are.
   (void)transaction;
-  if (!part || (velocityFactor == 1.0 && durationFactor == 1.0)) return true;
-  // The views' scaling leaves the events as they are; it only visits them.
-  for (int i = 0; i < part->GetTrackCount(); ++i) (void)part->GetTrack(i);
+  (void)part;
+  (void)velocityFactor;
+  (void)durationFactor;
   return true;
 }
 

@@ -277,8 +277,16 @@ void CMidiTrack::MoveInto(CMidiTrackEvent* event, int32_t tick, bool allowEnd) {
   destination->InsertEvent(event);
 }
 
+bool CMidiTrack::IsPlacedAt(const CMidiTrackEvent* event, int32_t tick, bool allowEnd) const {
+  // An event whose bar got shorter lies past its bar and is not placed yet.
+  const CMidiMeasure* measure = event->GetMeasure();
+  if (!measure || measure->GetTrack() != this || event->GetAbsoluteTick() != tick) return false;
+  const int32_t length = measure->GetLengthTicks();
+  return event->GetTick() < length || (allowEnd && event->GetTick() == length);
+}
+
 void CMidiTrack::MoveEvent(CMidiTrackEvent* event, int32_t tick) {
-  if (!event || (event->GetTrack() == this && event->GetAbsoluteTick() == tick)) return;
+  if (!event || IsPlacedAt(event, tick, false)) return;
   MoveInto(event, tick, false);
 }
 
@@ -288,14 +296,14 @@ void CMidiTrack::MoveEventEx(CMidiTrackEvent* event, int32_t tick, bool allowEnd
     MoveNote(note, tick, -1);
     return;
   }
-  if (event->GetTrack() == this && event->GetAbsoluteTick() == tick) return;
+  if (IsPlacedAt(event, tick, allowEnd)) return;
   MoveInto(event, tick, allowEnd);
 }
 
 void CMidiTrack::MoveNote(CMidiNote* note, int32_t tick, int32_t length) {
   if (!note) return;
   if (length < 0) length = note->GetTiedLength(0);
-  if (note->GetTrack() == this && note->GetAbsoluteTick() == tick && note->GetTiedLength(0) == length) return;
+  if (IsPlacedAt(note, tick, false) && note->GetTiedLength(0) == length) return;
   MoveInto(note, tick, false);
   if (note->GetTrack() == this) SetNoteLength(note, length);
 }
@@ -359,9 +367,8 @@ void CMidiTrack::RetimeForDivision(int32_t division) {
     for (CMidiMeasure* measure = GetFirstMeasure(); measure; measure = measure->GetNext()) measure->SetModified(false);
     return;
   }
-  const CMidi* root = m_part ? m_part->GetMidi() : nullptr;
-  const int64_t now = root ? root->GetDivision() : division;
-  if (division < 1 || now < 1) return;
+  // Events keep their absolute ticks: they were counted over the bars as
+  // long as they were at the given division and go where that tick lies now.
   struct TMove {
     CMidiTrackEvent* event;
     int32_t tick;
@@ -374,16 +381,15 @@ void CMidiTrack::RetimeForDivision(int32_t division) {
       if (event->GetStatusField() == kMidiNoteOff) continue;
       auto* note = event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr;
       if (note && note->GetPrevTied()) continue;
-      // Positions and lengths keep their place in the music at the new division.
-      const int32_t tick = ClampTicks((barStart + event->GetTick()) * now / division);
-      const int32_t length = note ? ClampTicks(int64_t{note->GetTiedLength(0)} * now / division) : 0;
-      moves.push_back({event, tick, length});
+      moves.push_back({event, ClampTicks(barStart + event->GetTick()), note ? note->GetTiedLength(0) : 0});
     }
     if (measure->GetSystem()) barStart += measure->GetSystem()->GetLengthAtDivision(division);
   }
   for (const TMove& move : moves) {
     if (auto* note = move.event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(move.event) : nullptr) {
       MoveNote(note, move.tick, move.length);
+      // A chain in place still has to fit the new bar lengths.
+      SetNoteLength(note, move.length);
     } else {
       MoveEventEx(move.event, move.tick, move.event == m_endOfTrack);
     }

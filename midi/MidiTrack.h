@@ -151,6 +151,7 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   CMidiProgramChange* FindAutomaticProgramChange(const CMidiInstrument* instrument) const;
   bool LinkMeasure(CMidiMeasure* measure, CMidiMeasure* before, CMidiSystem* bar);
   void MoveInto(CMidiTrackEvent* event, int32_t tick, bool allowEnd);
+  bool IsPlacedAt(const CMidiTrackEvent* event, int32_t tick, bool allowEnd) const;
   void UpdateEndFromBars();
 
   CMidiPart* m_part;

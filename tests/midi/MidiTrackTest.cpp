@@ -97,18 +97,19 @@ TEST_F(TrackNotes, MovingAChainKeepsItsTiedLength) {
   ExpectChain(note, {{0, 0, 480}});
 }
 
-TEST_F(TrackNotes, ANewDivisionKeepsEveryEventAtItsPlaceInTheMusic) {
+TEST_F(TrackNotes, ANewDivisionKeepsEveryAbsoluteTickInTheNewBars) {
   m.part->AppendSystem(true);
   CMidiNote* note = AddNote(580, 200);
   CMidiNote* tied = AddNote(300, 400);
   m.root.SetDivision(240);
   EXPECT_EQ(m.part->GetSystem(1)->GetStartTick(), 960);
-  ExpectChain(note, {{1, 200, 400}});
-  ExpectChain(tied, {{0, 600, 360}, {1, 0, 440}});
+  ExpectChain(note, {{0, 580, 200}});
+  ExpectChain(tied, {{0, 300, 400}});
   EXPECT_EQ(CountEnds(Track()), 2);
   m.root.SetDivision(120);
   ExpectChain(note, {{1, 100, 200}});
   ExpectChain(tied, {{0, 300, 180}, {1, 0, 220}});
+  EXPECT_EQ(CountEnds(Track()), 2);
 }
 
 TEST_F(TrackNotes, EventsAreFoundAcrossMeasures) {
