@@ -27,6 +27,8 @@ CMidi::~CMidi() {
   }
   if (IMidiPlaybackEngine* engine = GetMidiPlaybackEngine()) engine->ForgetInstrumentsOf(this);
   RemoveParts();
+  // A part handed out of the root may still hold the root's tempo event.
+  if (m_tempoEvent && m_tempoEvent->GetMeasure()) m_tempoEvent->DetachFromMeasure(m_tempoEvent->GetMeasure(), false);
   m_tempoEvent.reset();
 }
 

@@ -127,6 +127,8 @@ bool CMidiTrack::LinkMeasure(CMidiMeasure* measure, CMidiMeasure* before, CMidiS
   if (!bar && m_part) bar = m_part->GetSystem(index);
   if (!bar && m_part) bar = m_part->InsertSystem(m_part->GetMidi() ? m_part->GetMidi()->NewObjectId() : 0,
                                                  m_part->GetSystemCount(), false);
+  // A bar that already holds a measure of this track takes no second one.
+  if (bar && bar->GetTrackMeasure(this)) return false;
   measure->SetSystem(bar);
   if (bar && m_part) bar->SetTrackMeasure(m_part->GetTrackIndex(this), measure);
   measure->SetTrack(this);

@@ -73,7 +73,8 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   CMidiMeasure* GetMeasureAtTick(CEditTransaction* transaction, int32_t tick, bool strict);
   // How many of the track's measures lie in bars before the bar.
   int32_t CountMeasuresBefore(const CMidiSystem* bar) const;
-  // Takes the measure over into the bar (the bar at its place for null).
+  // Takes the measure over into the bar (the bar at its place for null);
+  // false, with the measure left to the caller, when the bar holds one.
   bool AppendMeasure(CMidiMeasure* measure, CMidiSystem* bar);
   bool InsertMeasure(int32_t index, CMidiMeasure* measure, CMidiSystem* bar);
   bool RemoveMeasure(CMidiMeasure* measure, bool shift, bool destroy);
