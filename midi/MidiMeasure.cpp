@@ -1,6 +1,7 @@
 #include "midi/MidiMeasure.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "editing/undo/EditLevel.h"
@@ -488,7 +489,8 @@ void CMidiMeasure::FillFromDrumPattern(CDrumPattern* pattern) {
   CMidiInstrumentSet* set = root ? root->GetInstrumentSet() : nullptr;
   CMidiInstrument* percussion = set ? set->GetPercussionInstrument() : nullptr;
   std::vector<CMidiTrackEvent*> kept;
-  if (m_track && m_track->GetFirstMeasure() == this) {
+  const bool first = m_track && m_track->GetFirstMeasure() == this;
+  if (first) {
     for (const int32_t controller : {kMidiControllerPan, kMidiControllerVolume}) {
       CMidiTrackEvent* event = FindNextEvent(nullptr, kMidiControlChange, controller);
       if (event) {
@@ -504,11 +506,23 @@ void CMidiMeasure::FillFromDrumPattern(CDrumPattern* pattern) {
     }
   }
   Clear(true);
-  if (!pattern || !m_bar) {
+  if (!pattern || !m_bar || !m_track) {
     for (CMidiTrackEvent* event : kept) delete event;
-    return;
+  } else {
+    for (CMidiTrackEvent* event : kept) InsertEvent(event);
+    AddDrumPatternNotes(pattern, percussion);
   }
-  for (CMidiTrackEvent* event : kept) InsertEvent(event);
+  // The clearing took the automatic program changes of instruments that
+  // other bars still play.
+  if (!first) return;
+  const std::map<CMidiInstrument*, int32_t> uses = m_track->GetInstrumentUses();
+  for (const auto& [instrument, count] : uses) {
+    if (count > 0) m_track->EnsureProgramChange(instrument);
+  }
+}
+
+void CMidiMeasure::AddDrumPatternNotes(CDrumPattern* pattern, CMidiInstrument* percussion) {
+  CMidi* root = m_track->GetPart()->GetMidi();
   const int32_t barTicks = m_bar->GetBarTicks();
   const int32_t barNumber = m_track->GetPart()->GetBarNumber(m_bar);
   int32_t start = 0;

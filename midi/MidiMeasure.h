@@ -13,6 +13,7 @@
 class CDrumPattern;
 class CEditTransaction;
 class CMeasure;
+class CMidiInstrument;
 class CMidiMetaKeySignature;
 class CMidiNote;
 class CMidiNoteGroup;
@@ -132,6 +133,7 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   void RegisterInstrument(CMidiTrackEvent* event, bool add);
   void TakeOut(CMidiTrackEvent* event);
   void DeleteGenerated(CMidiNote* note);
+  void AddDrumPatternNotes(CDrumPattern* pattern, CMidiInstrument* percussion);
 
   CMidiTrack* m_track = nullptr;
   CMidiSystem* m_bar = nullptr;

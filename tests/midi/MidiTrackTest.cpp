@@ -277,6 +277,21 @@ TEST_F(StaffTrack, TheDrumTrackPlaysThePatternsOfTheScoresPlayer) {
   EXPECT_EQ(notes, (std::vector<std::pair<int32_t, int32_t>>{{0, 60}, {360, 120}, {480, 60}, {840, 120}}));
   EXPECT_EQ(player->m_pattern.sought.back(), 2);
   EXPECT_EQ(second->GetSystem()->GetStartTick(), 480);
+
+  // The first measure keeps the percussion's pan and volume and the
+  // automatic program change of the percussion instrument.
+  const CMidiMeasure* first = drums->GetFirstMeasure();
+  CMidiInstrument* percussion = s.doc.GetInstrumentSet().GetPercussionInstrument();
+  for (int32_t controller : {kMidiControllerPan, kMidiControllerVolume}) {
+    const auto* control = dynamic_cast<const CMidiControlEvent*>(first->FindNextEvent(nullptr, kMidiControlChange, controller));
+    ASSERT_NE(control, nullptr) << controller;
+    EXPECT_EQ(control->GetInstrument(), percussion);
+    EXPECT_EQ(control->GetValue() >> 7, controller == kMidiControllerPan ? percussion->GetPan() : percussion->GetVolume());
+  }
+  const auto* change = dynamic_cast<const CMidiProgramChange*>(first->FindNextEvent(nullptr, kMidiProgramChange, -1));
+  ASSERT_NE(change, nullptr);
+  EXPECT_TRUE(change->FollowsInstrument());
+  EXPECT_EQ(change->GetInstrument(), percussion);
 }
 
 TEST(TrackTitles, ShowTheTrackAndForSeveralPartsThePart) {
