@@ -57,25 +57,30 @@ int32_t CMidiPart::BarBeatTickToTick(int bar, int beat, int tick) const {
   int64_t length = current->GetBarTicks();
   for (;;) {
     const int64_t perBar = current->GetNumerator();
-    bool done = false;
-    do {
+    if (bars < 1) break;
+    const int64_t taken = std::min(repeats, bars);
+    sum += length * taken;
+    bars -= taken;
+    repeats -= taken;
+    if (bars < 1 && beats >= perBar) {
+      // A beat index of the numerator or more runs on through the
+      // repetitions of this bar, whole bars at a time, and into the next.
+      const int64_t whole = std::min(repeats, beats / perBar);
+      sum += length * whole;
+      repeats -= whole;
+      beats -= whole * perBar;
+      if (beats >= perBar) {
+        beats -= perBar;
+        bars = 1;
+      }
+    }
+    // A position inside a repetition of this bar stays in it.
+    if (bars < 1 && repeats > 0) break;
+    if (const CMidiSystem* next = current->GetNext()) {
       if (bars < 1) {
-        done = true;
+        current = next;
         break;
       }
-      while (repeats > 0 && bars > 0) {
-        sum += length;
-        --bars;
-        --repeats;
-      }
-      if (bars > 0 || beats < perBar) break;
-      // A beat index of the numerator or more runs into the next bar.
-      beats -= perBar;
-      bars = 1;
-    } while (repeats > 0);
-    // A position inside a repetition of this bar stays in it.
-    if (done || (bars < 1 && repeats > 0)) break;
-    if (const CMidiSystem* next = current->GetNext()) {
       current = next;
       repeats = current->GetRepeatCount();
       length = current->GetBarTicks();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiModelFixture.h"
 #include "notation/TimeSignatureChunk.h"
@@ -62,6 +64,12 @@ TEST(MidiBars, ARepeatedBarCountsAsThatManyBars) {
   EXPECT_EQ(m.part->BarBeatTickToTick(2, 0, 40), 1000);
   EXPECT_EQ(m.part->GetBarNumber(m.part->GetSystem(1)), 3);
   EXPECT_EQ(m.part->GetCountedBars(), 4);
+
+  // Beats past the bar run through its repetitions, whole bars at a time.
+  EXPECT_EQ(m.part->BarBeatTickToTick(1, 9, 5), 1440 + 120 + 5);
+  first->SetRepeatCount(1000000);
+  EXPECT_EQ(m.part->BarBeatTickToTick(1, 2000000000, 0), INT32_MAX);
+  EXPECT_EQ(m.part->BarBeatTickToTick(1, 7, 0), 480 + 7 * 120);
 
   first->SetRepeatCount(0);
   EXPECT_EQ(first->GetRepeatCount(), 1);
