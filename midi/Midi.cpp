@@ -7,6 +7,7 @@
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
 #include "midi/MidiPart.h"
+#include "midi/MidiStyles.h"
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrack.h"
 #include "playback/MidiChannelAllocator.h"
@@ -14,7 +15,7 @@
 #include "playback/MidiPlayer.h"
 #include "score/model/Score.h"
 
-CMidi::CMidi() : CMidiRangeSelectionObject(0) {
+CMidi::CMidi() : CMidiRangeSelectionObject(0), m_styles(std::make_unique<CMidiStylesGroup>()) {
   m_channelTableA.fill(0xFFFF);
   m_channelTableB.fill(0xFFFF);
 }
@@ -26,6 +27,8 @@ CMidi::~CMidi() {
   }
   if (IMidiPlaybackEngine* engine = GetMidiPlaybackEngine()) engine->ForgetInstrumentsOf(this);
   RemoveParts();
+  // A part handed out of the root may still hold the root's tempo event.
+  if (m_tempoEvent && m_tempoEvent->GetMeasure()) m_tempoEvent->DetachFromMeasure(m_tempoEvent->GetMeasure(), false);
   m_tempoEvent.reset();
 }
 
@@ -185,6 +188,41 @@ void CMidi::RemoveAllParts() {
 }
 
 CMidiRangeSelectionObject* CMidi::GetRangeChild(int index) const { return GetPart(index); }
+
+void CMidi::SetDrumTrackPart(CMidiPart* part) {
+  for (const auto& other : m_parts) {
+    if (other.get() != part) other->RemoveDrumTrack();
+  }
+  if (part && IndexOfPart(part) >= 0) part->GetOrCreateDrumTrack();
+}
+
+void CMidi::FlushAllPendingUpdates(bool apply) {
+  for (const auto& part : m_parts) part->FlushPendingMeasures(apply);
+}
+
+void CMidi::SplitTracksByChannel(bool byChannel) {
+  if (m_tracksSplit == 0) {
+    for (const auto& part : m_parts) part->SplitFirstTrack(byChannel);
+  }
+  m_tracksSplit = 1;
+}
+
+void CMidi::AddStyle(CMidiStyle* style) {
+  m_styles->AddStyle(style);
+  for (const auto& part : m_parts) part->AddStyle(style);
+}
+
+bool CMidi::RemoveStyle(int32_t kind) {
+  bool removed = m_styles->RemoveStyle(kind);
+  for (const auto& part : m_parts) removed = part->RemoveStyle(kind);
+  return removed;
+}
+
+void CMidi::RefreshStyles() {
+  for (const auto& part : m_parts) part->RefreshStyles();
+}
+
+void CMidi::NotifyInstrumentUse() { NotifyViews(kMidiUpdateInstrumentUse, nullptr); }
 
 void CMidi::RebuildScorePages() {
   if (CScore* score = GetScore()) score->RebuildPages(nullptr);

@@ -18,6 +18,8 @@ class CMidiInstrumentSet;
 class CMidiPart;
 class CMidiPlayback;
 class CMidiPlayer;
+class CMidiStyle;
+class CMidiStylesGroup;
 class CMidiTempo;
 class CMidiTrack;
 class CMidiUpdateHint;
@@ -81,6 +83,12 @@ class CMidi : public CMidiRangeSelectionObject {
   // The part that plays the score's automatic drum track, or null.
   void SetDrumPart(CMidiPart* part) { m_drumPart = part; }
   CMidiPart* GetDrumPart() const { return m_drumPart; }
+  // Only the given part keeps an automatic drum track; null removes them all.
+  void SetDrumTrackPart(CMidiPart* part);
+  void FlushAllPendingUpdates(bool apply);
+  // Once per root: each part's first track is split into tracks by channel
+  // (or into one more track).
+  void SplitTracksByChannel(bool byChannel);
   int GetTracksSplit() const { return m_tracksSplit; }
   void SetTracksSplit(int split) { m_tracksSplit = split; }
 
@@ -133,6 +141,9 @@ class CMidi : public CMidiRangeSelectionObject {
   // The tick after the range; -1 when the piece has no bars.
   int32_t GetPlayRangeEndTick() const;
 
+  // The last tempo event before the tick on the first track, or null.
+  CMidiTempo* FindTempoAt(int32_t tick) const;
+
   // The root's own tempo event, made from the score's default tempo.
   void EnsureTempoEvent();
   CMidiTempo* GetTempoEvent() const { return m_tempoEvent.get(); }
@@ -141,6 +152,8 @@ class CMidi : public CMidiRangeSelectionObject {
 
   // Playback through the playback engine.
   CMidiPlayer* GetPlayer(bool build);
+  // The player when one was made, else null; nothing is created.
+  CMidiPlayer* GetExistingPlayer() const { return m_player.get(); }
   // Gives up the player; the caller owns what is returned.
   CMidiPlayer* ReleasePlayer();
   bool IsPlaying() const;
@@ -157,9 +170,20 @@ class CMidi : public CMidiRangeSelectionObject {
   void SetNativePlayerMode(bool on);
   bool IsNativePlayerMode() const { return m_nativePlayerMode != 0; }
 
+  // Playback styles of the whole model, passed on to every part and track.
+  CMidiStylesGroup& GetStyles() { return *m_styles; }
+  void AddStyle(CMidiStyle* style);
+  bool RemoveStyle(int32_t kind);
+  void RefreshStyles();
+
   // Twin and rebuild.
   void SetDocument(CVarentolio4Doc* document);
   void AttachToScore(CScore* score);
+
+  // Tells the document's MIDI views.
+  void NotifyViews(int code, CMidiUpdateHint* hint);
+  // An instrument gained its first note on a track or lost its last one.
+  void NotifyInstrumentUse();
 
  protected:
   int32_t GetMarkEndTick() const override { return GetEndTick(); }
@@ -169,7 +193,6 @@ class CMidi : public CMidiRangeSelectionObject {
  private:
   void RenumberParts(int from);
   void RemoveParts();
-  void NotifyViews(int code, CMidiUpdateHint* hint);
   void StartPlayback(bool fromView);
   CMidiPlayback* AttachToPlayback();
 
@@ -181,6 +204,7 @@ class CMidi : public CMidiRangeSelectionObject {
   std::vector<std::unique_ptr<CMidiPart>> m_parts;
   CMidiPart* m_drumPart = nullptr;
   std::unique_ptr<CMidiTempo> m_tempoEvent;
+  std::unique_ptr<CMidiStylesGroup> m_styles;
   std::unique_ptr<CMidiPlayer> m_player;
   std::array<uint32_t, kDeviceCount> m_channelTableA;
   std::array<uint32_t, kDeviceCount> m_channelTableB;

@@ -5,22 +5,30 @@
 
 #include <cstdint>
 
-#include "midi/MidiTrackEvent.h"
+#include "midi/MidiEvent.h"
 
 class IControlChange;
 
-class CMidiControlEvent : public CMidiTrackEvent {
+enum EMidiController : int32_t {
+  kMidiControllerVolume = 7,
+  kMidiControllerPan = 10,
+  kMidiControllerSustain = 64,
+};
+
+class CMidiControlEvent : public CMidiEvent {
  public:
-  explicit CMidiControlEvent(uint32_t id) : CMidiTrackEvent(id) {}
+  explicit CMidiControlEvent(uint32_t id) : CMidiEvent(id, kMidiControlChange) {}
   CMidiControlEvent(const CMidiControlEvent&) = delete;
   CMidiControlEvent& operator=(const CMidiControlEvent&) = delete;
   // Leaves its source's list.
   ~CMidiControlEvent() override;
 
   int32_t GetController() const { return m_controller; }
-  void SetController(int32_t controller) { m_controller = controller; }
   int32_t GetValue() const { return m_value; }
-  void SetValue(int32_t value) { m_value = value; }
+  // Controllers 0 to 31 carry 14 bits, every other one 7.
+  void SetControllerValue(int32_t controller, int32_t value);
+  // The coarse part of a 14-bit value, the value itself otherwise.
+  void SetCoarseValue(int32_t controller, int32_t coarse);
 
   IControlChange* GetControlSource() const { return m_source; }
   int32_t GetSourceIndex() const { return m_sourceIndex; }

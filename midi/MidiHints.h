@@ -43,3 +43,25 @@ class CMidiPartRemoveHint : public CMidiUpdateHint {
   CMidiPart* m_part;
   uint32_t m_partId;
 };
+
+class CMidiTrackInsertHint : public CMidiUpdateHint {
+ public:
+  explicit CMidiTrackInsertHint(CMidiTrack* track) : m_track(track) {}
+  CMidiTrack* GetTrack() const { return m_track; }
+
+ private:
+  CMidiTrack* m_track;
+};
+
+// Sent before the track leaves its part and again after; the id stays valid
+// when the track is gone.
+class CMidiTrackRemoveHint : public CMidiUpdateHint {
+ public:
+  CMidiTrackRemoveHint(CMidiTrack* track, uint32_t trackId) : m_track(track), m_trackId(trackId) {}
+  CMidiTrack* GetTrack() const { return m_track; }
+  uint32_t GetTrackId() const { return m_trackId; }
+
+ private:
+  CMidiTrack* m_track;
+  uint32_t m_trackId;
+};

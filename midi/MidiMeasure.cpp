@@ -1,12 +1,628 @@
 #include "midi/MidiMeasure.h"
 
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/MidiStructureOperations.h"
+#include "instruments/drums/DrumStyle.h"
+#include "midi/Midi.h"
+#include "midi/MidiChannelEvents.h"
+#include "midi/MidiEventOrder.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
+#include "midi/MidiMetaEvents.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiNoteGroup.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiStyles.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTempo.h"
+#include "midi/MidiTrack.h"
+#include "playback/MidiPlayer.h"
+#include "score/model/Measure.h"
+
+namespace {
+
+constexpr uint32_t kStringRemoveMidiMeasure = 44177;
+
+// The sub-key by which searches tell events of one status apart.
+int32_t SubKey(const CMidiTrackEvent* event) {
+  if (event->GetStatusField() == kMidiMeta) return event->GetMetaType();
+  if (const auto* control = dynamic_cast<const CMidiControlEvent*>(event)) return control->GetController();
+  return 0;
+}
+
+bool Matches(const CMidiTrackEvent* event, int32_t status, int32_t key) {
+  return event->GetStatusField() == status && (key < 0 || SubKey(event) == key);
+}
+
+int32_t TimeOf(const CMidiTrackEvent* event, bool playTime) {
+  return playTime ? event->GetPlayTick() : event->GetTick();
+}
+
+}  // namespace
+
 CMidiMeasure::CMidiMeasure(uint32_t id) : CMidiRangeSelectionObject(id) {}
 
-CMidiTrack* CMidiMeasure::GetTrack() const { return nullptr; }
+CMidiMeasure::~CMidiMeasure() {
+  if (m_track && m_track->GetPart()) m_track->GetPart()->RemovePendingMeasure(this);
+  // The track is going too: its counts need no keeping.
+  m_track = nullptr;
+  Clear(true);
+}
 
-CMidiSystem* CMidiMeasure::GetSystem() const { return nullptr; }
+
+CMidiMeasure* CMidiMeasure::GetPrev() const { return TLinkedList<CMidiMeasure>::Prev(this); }
+
+CMidiMeasure* CMidiMeasure::GetNext() const { return TLinkedList<CMidiMeasure>::Next(this); }
+
+void CMidiMeasure::GetMetre(int32_t& numerator, int32_t& denominator, int32_t& click, int32_t& thirtySeconds) const {
+  numerator = m_bar ? m_bar->GetNumerator() : 4;
+  denominator = m_bar ? m_bar->GetDenominator() : 4;
+  click = m_bar ? m_bar->GetClickValue() : 120;
+  thirtySeconds = m_bar ? m_bar->GetThirtySecondsPerQuarter() : 8;
+}
+
+int32_t CMidiMeasure::GetLengthTicks() const { return m_bar ? m_bar->GetLengthTicks() : 0; }
+
+int32_t CMidiMeasure::GetBeatTicks() const { return m_bar ? m_bar->GetBeatTicks() : 0; }
+
+int32_t CMidiMeasure::ScoreUnitsToTicks(int32_t units) const { return m_bar ? m_bar->ScoreUnitsToTicks(units) : 0; }
+
+CMidiMetaKeySignature* CMidiMeasure::GetKeySignature(bool fallBack) const {
+  if (!m_track || !m_bar || !m_track->GetPart()) return nullptr;
+  CMidiMetaKeySignature* key = m_bar->GetKeySignature(m_track->GetIndex());
+  if (!key && fallBack) key = m_bar->GetKeySignature(0);
+  return key;
+}
+
+void CMidiMeasure::SetKeySignature(int32_t key, int32_t mode) {
+  if (m_track && m_bar) m_bar->SetKeySignature(m_track->GetIndex(), key, mode);
+}
+
+void CMidiMeasure::RemoveKeySignature() {
+  if (m_track && m_bar) m_bar->RemoveKeySignature(m_track->GetIndex());
+}
+
+void CMidiMeasure::SetModified(bool notify) {
+  CMidiPart* part = m_track ? m_track->GetPart() : nullptr;
+  if (part) part->QueueMeasure(this);
+  if (!notify) return;
+  if (m_track) m_track->GetStyles().OnMeasureChanged(this);
+  for (CMidiNoteGroup* group : std::vector<CMidiNoteGroup*>(m_groups)) group->OnMeasureChanged(this);
+}
+
+bool CMidiMeasure::AddNoteGroup(CMidiNoteGroup* group) {
+  if (!group) return false;
+  // A group that registers itself comes back here once it holds the measure.
+  if (group->TakeMeasure(this)) return true;
+  if (std::find(m_groups.begin(), m_groups.end(), group) != m_groups.end()) return false;
+  m_groups.push_back(group);
+  std::stable_sort(m_groups.begin(), m_groups.end(), MidiNoteGroupGoesBefore);
+  return true;
+}
+
+void CMidiMeasure::RemoveNoteGroup(CMidiNoteGroup* group) {
+  if (!group || group->LetGoOfMeasure(this)) return;
+  std::erase(m_groups, group);
+}
+
+void CMidiMeasure::RemoveAllNoteGroups() {
+  while (!m_groups.empty()) RemoveNoteGroup(m_groups.back());
+}
+
+void CMidiMeasure::FlushPendingUpdates(bool notify) {
+  if (m_track) m_track->FlushPendingUpdates(notify);
+}
+
+void CMidiMeasure::RegisterInstrument(CMidiTrackEvent* event, bool add) {
+  const auto* channelEvent = dynamic_cast<const CMidiEvent*>(event);
+  CMidiInstrument* instrument = channelEvent ? channelEvent->GetInstrument() : nullptr;
+  if (!instrument || !m_track) return;
+  const bool isNote = event->GetStatusField() == kMidiNoteOn;
+  if (add) {
+    if (isNote) {
+      m_track->AddNoteInstrumentUse(instrument);
+    } else {
+      m_track->AddInstrumentUse(instrument);
+    }
+  } else if (isNote) {
+    m_track->ReleaseNoteInstrumentUse(instrument);
+  } else {
+    m_track->ReleaseInstrumentUse(instrument);
+  }
+}
+
+bool CMidiMeasure::InsertEvent(CMidiTrackEvent* event) {
+  if (!event) return false;
+  // An event that attaches itself comes back here once it names the measure.
+  if (event->AttachToMeasure(this)) return true;
+  if (std::find(m_events.begin(), m_events.end(), event) != m_events.end()) return true;
+  m_events.push_back(event);
+  SortEvents();
+  RegisterInstrument(event, true);
+  return true;
+}
+
+void CMidiMeasure::TakeOut(CMidiTrackEvent* event) {
+  const CMidi* root = event->GetMidi();
+  if (!root && m_track && m_track->GetPart()) root = m_track->GetPart()->GetMidi();
+  if (root && root->GetExistingPlayer()) root->GetExistingPlayer()->ForgetEvent(event);
+  std::erase(m_events, event);
+}
+
+bool CMidiMeasure::RemoveEvent(CMidiTrackEvent* event, bool destroy) {
+  if (!event) return false;
+  if (event->DetachFromMeasure(this, destroy)) return true;
+  if (std::find(m_events.begin(), m_events.end(), event) == m_events.end()) return false;
+  TakeOut(event);
+  RegisterInstrument(event, false);
+  if (destroy) delete event;
+  return true;
+}
+
+void CMidiMeasure::RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* after) {
+  const auto found = std::find(m_events.begin(), m_events.end(), event);
+  if (found == m_events.end()) return;
+  m_events.erase(found);
+  auto at = m_events.begin();
+  if (after) {
+    at = std::find(m_events.begin(), m_events.end(), after);
+    if (at == m_events.end()) {
+      m_events.push_back(event);
+      return;
+    }
+    ++at;
+  }
+  while (at != m_events.end() && MidiEventGoesBefore(*at, event)) ++at;
+  m_events.insert(at, event);
+  const auto* duration = event->IsDurationEvent() ? dynamic_cast<CMidiDurationEvent*>(event) : nullptr;
+  CMidiDurationEndEvent* end = duration ? duration->GetEndEvent() : nullptr;
+  if (end && end->GetMeasure() == this) RepositionEvent(end, after);
+}
+
+void CMidiMeasure::SortEvents() { std::stable_sort(m_events.begin(), m_events.end(), MidiEventGoesBefore); }
+
+void CMidiMeasure::SortEventsByPlayTime() {
+  std::stable_sort(m_events.begin(), m_events.end(), MidiEventGoesBeforeBySecondTime);
+}
+
+void CMidiMeasure::RegisterInstruments() {
+  for (CMidiTrackEvent* event : std::vector<CMidiTrackEvent*>(m_events)) RegisterInstrument(event, true);
+}
+
+void CMidiMeasure::UnregisterInstruments() {
+  for (CMidiTrackEvent* event : std::vector<CMidiTrackEvent*>(m_events)) RegisterInstrument(event, false);
+}
+
+void CMidiMeasure::Clear(bool destroy) {
+  RemoveAllNoteGroups();
+  while (!m_events.empty()) {
+    CMidiTrackEvent* event = m_events.front();
+    if (RemoveEvent(event, destroy)) continue;
+    // An event that does not name this measure still leaves its list.
+    std::erase(m_events, event);
+    if (destroy) delete event;
+  }
+}
+
+void CMidiMeasure::ClearUndoable(CEditTransaction* transaction) {
+  RemoveAllNoteGroups();
+  const bool staffTrack = m_track && m_track->GetScoreStaff();
+  const CMidi* root = m_track && m_track->GetPart() ? m_track->GetPart()->GetMidi() : nullptr;
+  auto stays = [&](const CMidiTrackEvent* event) {
+    if (event->GetStatusField() == kMidiMeta && event->GetMetaType() == kMidiMetaEndOfTrack) return true;
+    if (root && root->GetTempoEvent() == event) return true;
+    // An end event goes with its note.
+    if (event->GetStatusField() == kMidiNoteOff) return true;
+    const auto* change = dynamic_cast<const CMidiProgramChange*>(event);
+    return staffTrack && change && change->FollowsInstrument();
+  };
+  for (;;) {
+    const auto it = std::find_if(m_events.begin(), m_events.end(), [&](const CMidiTrackEvent* e) { return !stays(e); });
+    if (it == m_events.end()) return;
+    CMidiTrackEvent* event = *it;
+    const size_t before = m_events.size();
+    if (event->GetGenerator()) {
+      event->DetachFromMeasure(this, true);
+    } else {
+      event->DeleteUndoable(transaction);
+    }
+    // An event that would not go is not taken again.
+    if (m_events.size() == before && std::find(m_events.begin(), m_events.end(), event) != m_events.end()) return;
+  }
+}
+
+void CMidiMeasure::DeleteUndoable(CEditTransaction* transaction) {
+  CEditLevel level(transaction, kStringRemoveMidiMeasure);
+  ClearUndoable(transaction);
+  CMidiTrack* track = m_track;
+  if (transaction) {
+    (void)transaction->Execute(std::make_unique<COpMidiMeasureDel>(this));
+  } else if (track) {
+    track->RemoveMeasure(this, false, true);
+  }
+  if (track) track->UpdateEndOfTrack(transaction, false);
+}
+
+void CMidiMeasure::ApplyToScoreMeasure(CEditTransaction* transaction, int32_t value) {
+  if (CMeasure* measure = GetScoreMeasure()) measure->MakeRepeatLast(transaction, value != 0);
+}
 
 CMidiTrackEvent* CMidiMeasure::FindEventById(uint32_t id) const {
-  (void)id;
+  for (CMidiTrackEvent* event : m_events) {
+    if (event->GetId() == id) return event;
+  }
   return nullptr;
+}
+
+CMidiNote* CMidiMeasure::FindNoteAt(int32_t tick, int32_t pitch) const {
+  for (CMidiTrackEvent* event : m_events) {
+    if (event->GetStatusField() != kMidiNoteOn || event->GetTick() != tick) continue;
+    auto* note = dynamic_cast<CMidiNote*>(event);
+    if (note && note->GetPitch() == pitch) return note;
+  }
+  return nullptr;
+}
+
+CMidiTrackEvent* CMidiMeasure::FindLastEventBefore(int32_t tick, int32_t status, int32_t key) const {
+  CMidiTrackEvent* found = nullptr;
+  for (CMidiTrackEvent* event : m_events) {
+    if (event->GetTick() < tick && Matches(event, status, key)) found = event;
+  }
+  return found;
+}
+
+CMidiTrackEvent* CMidiMeasure::FindFirstEventFrom(int32_t tick, int32_t status, int32_t key) const {
+  for (CMidiTrackEvent* event : m_events) {
+    if (event->GetTick() >= tick && Matches(event, status, key)) return event;
+  }
+  return nullptr;
+}
+
+CMidiTrackEvent* CMidiMeasure::FindLastBefore(int32_t tick, bool playTime) const {
+  CMidiTrackEvent* found = nullptr;
+  for (CMidiTrackEvent* event : m_events) {
+    if (TimeOf(event, playTime) < tick) found = event;
+  }
+  return found;
+}
+
+CMidiTrackEvent* CMidiMeasure::FindFirstAtOrAfter(int32_t tick, bool playTime) const {
+  for (CMidiTrackEvent* event : m_events) {
+    if (TimeOf(event, playTime) >= tick) return event;
+  }
+  return nullptr;
+}
+
+CMidiTrackEvent* CMidiMeasure::GetNextEvent(const CMidiTrackEvent* event) const {
+  if (!event) return m_events.empty() ? nullptr : m_events.front();
+  const auto it = std::find(m_events.begin(), m_events.end(), event);
+  return it == m_events.end() || it + 1 == m_events.end() ? nullptr : *(it + 1);
+}
+
+CMidiTrackEvent* CMidiMeasure::GetPrevEvent(const CMidiTrackEvent* event) const {
+  if (!event) return m_events.empty() ? nullptr : m_events.back();
+  const auto it = std::find(m_events.begin(), m_events.end(), event);
+  return it == m_events.end() || it == m_events.begin() ? nullptr : *(it - 1);
+}
+
+CMidiTrackEvent* CMidiMeasure::FindNextEvent(const CMidiTrackEvent* after, int32_t status, int32_t key) const {
+  auto it = m_events.begin();
+  if (after) {
+    it = std::find(m_events.begin(), m_events.end(), after);
+    if (it == m_events.end()) return nullptr;
+    ++it;
+  }
+  const auto found = std::find_if(it, m_events.end(), [&](const CMidiTrackEvent* e) { return Matches(e, status, key); });
+  return found == m_events.end() ? nullptr : *found;
+}
+
+CMidiTrackEvent* CMidiMeasure::FindPrevEvent(const CMidiTrackEvent* before, int32_t status, int32_t key) const {
+  auto it = m_events.rbegin();
+  if (before) {
+    it = std::find(m_events.rbegin(), m_events.rend(), before);
+    if (it == m_events.rend()) return nullptr;
+    ++it;
+  }
+  const auto found = std::find_if(it, m_events.rend(), [&](const CMidiTrackEvent* e) { return Matches(e, status, key); });
+  return found == m_events.rend() ? nullptr : *found;
+}
+
+bool CMidiMeasure::HasMark() const {
+  return IsMarked() || std::any_of(m_events.begin(), m_events.end(), [](const CMidiTrackEvent* e) { return e->IsMarked(); });
+}
+
+bool CMidiMeasure::HasKeptMark() const {
+  return std::any_of(m_events.begin(), m_events.end(), [](const CMidiTrackEvent* e) { return e->IsMarkKept(); });
+}
+
+void CMidiMeasure::CollectNotePitches(int32_t& sum, int32_t& count, uint8_t table[256]) const {
+  for (const CMidiTrackEvent* event : m_events) {
+    const auto* note = event->GetStatusField() == kMidiNoteOn ? dynamic_cast<const CMidiNote*>(event) : nullptr;
+    if (!note) continue;
+    sum += note->GetPitch();
+    ++count;
+    table[static_cast<uint32_t>(note->GetPitch()) % 256] = 1;
+  }
+}
+
+void CMidiMeasure::ComputePitchRange() {
+  m_lowestPitch = -1;
+  m_highestPitch = -1;
+  bool first = true;
+  for (const CMidiTrackEvent* event : m_events) {
+    const auto* note = event->GetStatusField() == kMidiNoteOn ? dynamic_cast<const CMidiNote*>(event) : nullptr;
+    if (!note) continue;
+    if (first) {
+      m_lowestPitch = m_highestPitch = note->GetPitch();
+      first = false;
+      continue;
+    }
+    if (note->GetLength() <= 0) break;
+    m_lowestPitch = std::min(m_lowestPitch, note->GetPitch());
+    m_highestPitch = std::max(m_highestPitch, note->GetPitch());
+  }
+}
+
+void CMidiMeasure::ComputeVoicesUsed() {
+  std::fill(std::begin(m_voicesUsed), std::end(m_voicesUsed), 0);
+  for (const CMidiTrackEvent* event : m_events) {
+    const auto* note = event->GetStatusField() == kMidiNoteOn ? dynamic_cast<const CMidiNote*>(event) : nullptr;
+    if (note && note->GetVoice() >= 0 && note->GetVoice() < 4) m_voicesUsed[note->GetVoice()] = 1;
+  }
+}
+
+void CMidiMeasure::RebuildGenerated(bool applyGroups) {
+  // Events refresh from their score twins through the builder, which keeps
+  // them in step as the score changes; what is left here is the order.
+  if (applyGroups) {
+    ApplyGroups();
+  } else {
+    SortEvents();
+  }
+}
+
+void CMidiMeasure::ApplyGroups() {
+  if (!m_track) return;
+  CMidiStylesGroup& styles = m_track->GetStyles();
+  styles.ApplyBeforeGroups(this);
+  std::stable_sort(m_groups.begin(), m_groups.end(), MidiNoteGroupGoesBefore);
+  for (CMidiNoteGroup* group : std::vector<CMidiNoteGroup*>(m_groups)) group->Apply(this);
+  styles.ApplyAfterGroups(this);
+  if (!m_groups.empty()) {
+    ResolveOverlaps();
+    RemoveDuplicateTempos();
+  }
+  SortEvents();
+}
+
+void CMidiMeasure::DeleteGenerated(CMidiNote* note) {
+  CMidiNote* prev = note->GetPrevGenerated();
+  CMidiNote* next = note->GetNextGenerated();
+  note->SetPrevGenerated(nullptr);
+  note->SetNextGenerated(nullptr);
+  if (prev) prev->SetNextGenerated(next);
+  if (!note->DetachFromMeasure(note->GetMeasure(), true)) delete note;
+}
+
+void CMidiMeasure::ResolveOverlaps() {
+  constexpr int kSlots = 16;
+  constexpr int kPitches = 128;
+  std::vector<CMidiNote*> table(kSlots * kPitches, nullptr);
+  std::vector<CMidiNote*> notes;
+  for (CMidiTrackEvent* event : m_events) {
+    auto* note = event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr;
+    if (note && !(note->GetPrevTied() && note->GetPrevTied()->GetMeasure() == this)) notes.push_back(note);
+  }
+  // Notes deleted on the way are taken off the list before it reaches them.
+  for (size_t i = 0; i < notes.size(); ++i) {
+    CMidiNote* later = notes[i];
+    if (!later) continue;
+    int slot = -1;
+    const CMidiInstrument* instrument = later->GetInstrument();
+    if (!instrument || !instrument->GetScoreLink(&slot) || slot < 0 || slot >= kSlots) continue;
+    CMidiNote*& entry = table[static_cast<size_t>(slot * kPitches + later->GetPitch())];
+    CMidiNote* earlier = entry;
+    const int64_t earlierEnd = earlier ? int64_t{earlier->GetTick()} + earlier->GetLength() : 0;
+    const int64_t laterEnd = int64_t{later->GetTick()} + later->GetLength();
+    auto forget = [&notes](CMidiNote* gone) { std::replace(notes.begin(), notes.end(), gone, static_cast<CMidiNote*>(nullptr)); };
+    if (earlier && later->GetTick() < earlierEnd) {
+      if (later->GetGenerator()) {
+        int64_t length = 0;
+        if (!later->GetPrevTied()) {
+          later->SetPosition(static_cast<int32_t>(earlierEnd), static_cast<int32_t>(earlierEnd));
+          length = laterEnd - earlierEnd;
+        }
+        if (length > 0) {
+          later->SetLengths(static_cast<int32_t>(length), static_cast<int32_t>(length));
+        } else {
+          forget(later);
+          DeleteGenerated(later);
+          later = nullptr;
+        }
+      } else if (earlier->GetGenerator()) {
+        const int64_t length = earlier->GetNextTied() ? 0 : int64_t{later->GetTick()} - earlier->GetTick();
+        if (length > 0) {
+          earlier->SetLengths(static_cast<int32_t>(length), static_cast<int32_t>(length));
+        } else {
+          forget(earlier);
+          DeleteGenerated(earlier);
+        }
+      } else if (earlier->HasGroups() && !earlier->GetNextTied()) {
+        const int32_t length = later->GetTick() - earlier->GetTick();
+        if (length > 0) earlier->SetLengths(length, length);
+      } else if (later->HasGroups() && !later->GetPrevTied() && laterEnd > earlierEnd) {
+        later->SetPosition(static_cast<int32_t>(earlierEnd), static_cast<int32_t>(earlierEnd));
+        const auto length = static_cast<int32_t>(laterEnd - earlierEnd);
+        later->SetLengths(length, length);
+      }
+    }
+    entry = later;
+  }
+}
+
+void CMidiMeasure::RemoveDuplicateTempos() {
+  std::vector<CMidiTrackEvent*> tempos;
+  for (CMidiTrackEvent* event : m_events) {
+    if (event->GetStatusField() == kMidiMeta && event->GetMetaType() == kMidiMetaTempo) tempos.push_back(event);
+  }
+  for (size_t i = 0; i + 1 < tempos.size(); ++i) {
+    CMidiTrackEvent* tempo = tempos[i];
+    // Only the last of a tick stays; the others go when a group made them.
+    if (tempo->GetTick() == tempos[i + 1]->GetTick() && tempo->GetGenerator()) {
+      tempo->DetachFromMeasure(this, true);
+    }
+  }
+}
+
+void CMidiMeasure::UnlinkEventTwins() {
+  for (CMidiTrackEvent* event : m_events) event->UnlinkTwin();
+}
+
+void CMidiMeasure::FillFromDrumPattern(CDrumPattern* pattern) {
+  CMidi* root = m_track && m_track->GetPart() ? m_track->GetPart()->GetMidi() : nullptr;
+  CMidiInstrumentSet* set = root ? root->GetInstrumentSet() : nullptr;
+  CMidiInstrument* percussion = set ? set->GetPercussionInstrument() : nullptr;
+  std::vector<CMidiTrackEvent*> kept;
+  const bool first = m_track && m_track->GetFirstMeasure() == this;
+  if (first) {
+    for (const int32_t controller : {kMidiControllerPan, kMidiControllerVolume}) {
+      CMidiTrackEvent* event = FindNextEvent(nullptr, kMidiControlChange, controller);
+      if (event) {
+        event->DetachFromMeasure(this, false);
+      } else if (percussion) {
+        auto* control = new CMidiControlEvent(root->NewObjectId());
+        control->SetCoarseValue(controller,
+                                controller == kMidiControllerPan ? percussion->GetPan() : percussion->GetVolume());
+        control->SetInstrument(percussion);
+        event = control;
+      }
+      if (event) kept.push_back(event);
+    }
+  }
+  Clear(true);
+  if (!pattern || !m_bar || !m_track) {
+    for (CMidiTrackEvent* event : kept) delete event;
+  } else {
+    for (CMidiTrackEvent* event : kept) InsertEvent(event);
+    AddDrumPatternNotes(pattern, percussion);
+  }
+  // The clearing took the automatic program changes of instruments that
+  // other bars still play.
+  if (!first) return;
+  const std::map<CMidiInstrument*, int32_t> uses = m_track->GetInstrumentUses();
+  for (const auto& [instrument, count] : uses) {
+    if (count > 0) m_track->EnsureProgramChange(instrument);
+  }
+}
+
+void CMidiMeasure::AddDrumPatternNotes(CDrumPattern* pattern, CMidiInstrument* percussion) {
+  CMidi* root = m_track->GetPart()->GetMidi();
+  const int32_t barTicks = m_bar->GetBarTicks();
+  const int32_t barNumber = m_track->GetPart()->GetBarNumber(m_bar);
+  int32_t start = 0;
+  for (int32_t repeat = 0; repeat < m_bar->GetRepeatCount(); ++repeat) {
+    CDrumStyle::SeekPatternBar(pattern, barNumber + repeat);
+    while (const CDrumPatternNote* source = CDrumStyle::NextNote(pattern)) {
+      const int32_t offset = source->GetStartTicks(barTicks, m_bar->GetNumerator());
+      if (offset >= barTicks) break;
+      const int32_t length =
+          std::min(source->GetLengthTicks(barTicks, m_bar->GetNumerator()), barTicks - offset);
+      if (length < 1) continue;
+      auto* note = new CMidiNote(root ? root->NewObjectId() : 0, source->GetPitch(), source->GetVelocity(),
+                                 start + offset, length);
+      InsertEvent(note);
+      if (percussion) note->SetInstrument(percussion);
+    }
+    start += barTicks;
+  }
+}
+
+void CMidiMeasure::DistributeEventsByChannel(const std::vector<CMidiTrack*>& targets, CMidiTrack* defaultTarget) {
+  CMidiPart* part = m_track ? m_track->GetPart() : nullptr;
+  if (!part || !m_bar) return;
+  CMidiTrack* firstTrack = part->GetFirstTrack();
+  std::vector<CMidiTrackEvent*> events;
+  for (CMidiTrackEvent* event : m_events) {
+    if (event->GetStatusField() != kMidiNoteOff) events.push_back(event);
+  }
+  auto byChannel = [&](const CMidiInstrument* instrument, CMidiTrack* otherwise) {
+    if (!instrument) return otherwise;
+    const size_t channel = instrument->GetChannel();
+    return channel < targets.size() && targets[channel] ? targets[channel] : otherwise;
+  };
+  std::vector<const CMidiMetaKeySignature*> keys;
+  for (CMidiTrackEvent* event : events) {
+    CMidiTrack* target = defaultTarget;
+    if (event->GetStatusField() == kMidiMeta) {
+      const int32_t type = event->GetMetaType();
+      if (type == kMidiMetaEndOfTrack) continue;
+      if (type == kMidiMetaTempo || type == kMidiMetaTimeSignature || type == kMidiMetaKeySignature) {
+        target = firstTrack;
+      }
+      if (const auto* key = dynamic_cast<const CMidiMetaKeySignature*>(event)) keys.push_back(key);
+    } else if (const auto* channelEvent = dynamic_cast<const CMidiEvent*>(event)) {
+      target = byChannel(channelEvent->GetInstrument(), defaultTarget);
+    }
+    CMidiMeasure* destination = target && target != m_track ? m_bar->GetTrackMeasure(target) : nullptr;
+    if (!destination || destination == this) continue;
+    event->DetachFromMeasure(this, false);
+    destination->InsertEvent(event);
+  }
+  for (const CMidiMetaKeySignature* key : keys) {
+    const int32_t value = key->GetKey();
+    const int32_t mode = key->GetMode();
+    for (int32_t i = 0; i < part->GetTrackCount(); ++i) {
+      if (m_bar->GetMeasure(i) && m_bar->GetMeasure(i) != key->GetMeasure()) m_bar->SetKeySignature(i, value, mode);
+    }
+  }
+}
+
+int32_t CMidiMeasure::GetMarkEndTick() const { return GetLengthTicks(); }
+
+void CMidiMeasure::SelectAll(bool includeSelf) {
+  if (includeSelf) Select();
+  for (CMidiTrackEvent* event : m_events) event->Select();
+}
+
+void CMidiMeasure::DeselectAll(bool includeSelf) {
+  for (CMidiTrackEvent* event : m_events) event->Deselect();
+  if (includeSelf) Deselect();
+}
+
+void CMidiMeasure::MarkRange(int32_t from, int32_t to, uint32_t channelMask) {
+  CMidiRangeSelectionObject::MarkRange(from, to, channelMask);
+  const int32_t start = GetRangeStart();
+  const int32_t end = GetRangeEnd();
+  for (CMidiTrackEvent* event : m_events) {
+    if (start != -1 && event->GetTick() < start) continue;
+    if (end != -1 && event->GetTick() > end) break;
+    const auto* channelEvent = dynamic_cast<const CMidiEvent*>(event);
+    const uint32_t bit = channelEvent ? static_cast<uint32_t>(channelEvent->GetChannel()) & 31u : 0u;
+    if (!channelEvent || (channelMask >> bit) & 1u) event->Mark();
+  }
+}
+
+void CMidiMeasure::MarkAll(bool includeSelf) {
+  CMidiRangeSelectionObject::MarkAll(includeSelf);
+  for (CMidiTrackEvent* event : m_events) event->Mark();
+}
+
+void CMidiMeasure::UnmarkAll(bool includeSelf) {
+  for (CMidiTrackEvent* event : m_events) event->Unmark();
+  CMidiRangeSelectionObject::UnmarkAll(includeSelf);
+}
+
+void CMidiMeasure::SetMarkKeptAll(bool value, bool includeSelf) {
+  for (CMidiTrackEvent* event : m_events) event->SetMarkKept(value);
+  if (includeSelf) SetMarkKept(value);
+}
+
+void CMidiMeasure::KeepMarkAll(bool includeSelf) {
+  for (CMidiTrackEvent* event : m_events) event->KeepMark();
+  if (includeSelf) KeepMark();
 }

@@ -1,27 +1,145 @@
 #pragma once
-// One track's share of one bar.
+// One track's share of one bar: the events of the track in that bar, kept in
+// event order with their ticks counted from the bar's start. It keeps the
+// track's instrument counts in step with the channel events it holds and
+// reports its changes to the part's queue of pending updates.
 
 #include <cstdint>
+#include <vector>
 
+#include "midi/LinkedItem.h"
 #include "midi/MidiRangeSelectionObject.h"
 
 class CMeasure;
+class CDrumPattern;
+class CEditTransaction;
+class CMidiInstrument;
+class CMidiMetaKeySignature;
+class CMidiNote;
+class CMidiNoteGroup;
 class CMidiSystem;
 class CMidiTrack;
 class CMidiTrackEvent;
 
-class CMidiMeasure : public CMidiRangeSelectionObject {
+class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
  public:
   explicit CMidiMeasure(uint32_t id);
-  // The measure this one is the twin of; null when it has none.
-  CMeasure* GetScoreMeasure() const;
+  ~CMidiMeasure() override;
 
-  // Not in a track yet: no track, no bar and no events.
-  CMidiTrack* GetTrack() const;
-  CMidiSystem* GetSystem() const;
+  CMidiTrack* GetTrack() const { return m_track; }
+  CMidiSystem* GetSystem() const { return m_bar; }
+  void SetTrack(CMidiTrack* track) { m_track = track; }
+  void SetSystem(CMidiSystem* bar) { m_bar = bar; }
+  CMeasure* GetScoreMeasure() const;
+  CMidiMeasure* GetPrev() const;
+  CMidiMeasure* GetNext() const;
+
+  // The bar's values; 4/4 and nothing else without a bar.
+  void GetMetre(int32_t& numerator, int32_t& denominator, int32_t& click, int32_t& thirtySeconds) const;
+  int32_t GetLengthTicks() const;
+  int32_t GetBeatTicks() const;
+  int32_t ScoreUnitsToTicks(int32_t units) const;
+  CMidiMetaKeySignature* GetKeySignature(bool fallBack) const;
+  void SetKeySignature(int32_t key, int32_t mode);
+  void RemoveKeySignature();
+  // Undoable: the key in force for the track in this bar takes the key and
+  // mode, or a key-signature event with them opens the measure.
+  CMidiMetaKeySignature* SetKeyUndoable(CEditTransaction* transaction, int32_t key, int32_t mode);
+
+  // Queues the measure on its part; with notify the track's styles and the
+  // measure's groups hear of it too.
+  void SetModified(bool notify);
+  void FlushPendingUpdates(bool notify);
+
+  // The event store. The measure owns its events.
+  const std::vector<CMidiTrackEvent*>& GetEvents() const { return m_events; }
+  int32_t GetEventCount() const { return static_cast<int32_t>(m_events.size()); }
+  bool InsertEvent(CMidiTrackEvent* event);
+  bool RemoveEvent(CMidiTrackEvent* event, bool destroy);
+  // Puts the event back in order after its tick changed, searching from the
+  // hint when given.
+  void RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* after);
+  void SortEvents();
+  void SortEventsByPlayTime();
+  void RegisterInstruments();
+  void UnregisterInstruments();
+  void Clear(bool destroy);
+
+  // Searches; ticks count from the bar's start.
   CMidiTrackEvent* FindEventById(uint32_t id) const;
+  CMidiNote* FindNoteAt(int32_t tick, int32_t pitch) const;
+  CMidiTrackEvent* FindLastEventBefore(int32_t tick, int32_t status, int32_t key) const;
+  CMidiTrackEvent* FindFirstEventFrom(int32_t tick, int32_t status, int32_t key) const;
+  CMidiTrackEvent* FindLastBefore(int32_t tick, bool playTime) const;
+  CMidiTrackEvent* FindFirstAtOrAfter(int32_t tick, bool playTime) const;
+  // The first (or last) event for null; null at the end.
+  CMidiTrackEvent* GetNextEvent(const CMidiTrackEvent* event) const;
+  CMidiTrackEvent* GetPrevEvent(const CMidiTrackEvent* event) const;
+  CMidiTrackEvent* FindNextEvent(const CMidiTrackEvent* after, int32_t status, int32_t key) const;
+  CMidiTrackEvent* FindPrevEvent(const CMidiTrackEvent* before, int32_t status, int32_t key) const;
+  bool HasMark() const;
+  bool HasKeptMark() const;
+  void CollectNotePitches(int32_t& sum, int32_t& count, uint8_t table[256]) const;
+  void ComputePitchRange();
+  int32_t GetLowestPitch() const { return m_lowestPitch; }
+  int32_t GetHighestPitch() const { return m_highestPitch; }
+
+  // The performance groups that act on the measure, in note-group order.
+  const std::vector<CMidiNoteGroup*>& GetNoteGroups() const { return m_groups; }
+  bool AddNoteGroup(CMidiNoteGroup* group);
+  void RemoveNoteGroup(CMidiNoteGroup* group);
+  void RemoveAllNoteGroups();
+
+  // Undoable: the groups leave and every event goes that the measure may
+  // lose (a staff track keeps its automatic program changes, every track its
+  // end and the root's tempo).
+  void ClearUndoable(CEditTransaction* transaction);
+  // Undoable: emptied, the measure leaves its track.
+  void DeleteUndoable(CEditTransaction* transaction);
+  // The twin score measure's repeat-previous flag.
+  void ApplyToScoreMeasure(CEditTransaction* transaction, int32_t value);
+
+  // Rebuild steps.
+  void RebuildGenerated(bool applyGroups);
+  void ApplyGroups();
+  // Refills the measure of the automatic drum track from a pattern; none
+  // leaves it empty.
+  void FillFromDrumPattern(CDrumPattern* pattern);
+  // Moves the events to the measures of the tracks by channel, in this bar.
+  // Notes of one pitch and voice slot must not overlap.
+  void ResolveOverlaps();
+  // Of tempo events at one tick, only the last stays when groups made the
+  // others.
+  void RemoveDuplicateTempos();
+  void UnlinkEventTwins();
+  void DistributeEventsByChannel(const std::vector<CMidiTrack*>& targets, CMidiTrack* defaultTarget);
+
+  int32_t GetVoiceUsed(int voice) const { return voice >= 0 && voice < 4 ? m_voicesUsed[voice] : 0; }
+  void ComputeVoicesUsed();
+
+  // The events are the children of the range operations.
+  void SelectAll(bool includeSelf) override;
+  void DeselectAll(bool includeSelf) override;
+  void MarkRange(int32_t from, int32_t to, uint32_t channelMask) override;
+  void MarkAll(bool includeSelf) override;
+  void UnmarkAll(bool includeSelf) override;
+  void SetMarkKeptAll(bool value, bool includeSelf) override;
+  void KeepMarkAll(bool includeSelf) override;
 
  protected:
-  // Without a bar the measure has no length.
-  int32_t GetMarkEndTick() const override { return 0; }
+  int32_t GetMarkEndTick() const override;
+
+ private:
+  void RegisterInstrument(CMidiTrackEvent* event, bool add);
+  void TakeOut(CMidiTrackEvent* event);
+  void DeleteGenerated(CMidiNote* note);
+  void AddDrumPatternNotes(CDrumPattern* pattern, CMidiInstrument* percussion);
+
+  CMidiTrack* m_track = nullptr;
+  CMidiSystem* m_bar = nullptr;
+  std::vector<CMidiTrackEvent*> m_events;
+  std::vector<CMidiNoteGroup*> m_groups;
+  int32_t m_lowestPitch = -1;
+  int32_t m_highestPitch = -1;
+  int32_t m_voicesUsed[4] = {0, 0, 0, 0};
 };

@@ -1,6 +1,11 @@
 #include "midi/MidiTempo.h"
 
+#include "midi/Midi.h"
 #include "notation/NoteValue.h"
+
+CMidiTempo::~CMidiTempo() {
+  if (m_ownerRoot && m_ownerRoot->GetTempoEvent() == this) m_ownerRoot->ForgetTempoEvent();
+}
 
 void CMidiTempo::SetBeatsPerMinute(int32_t quartersPerMinute) {
   m_microseconds = quartersPerMinute > 0 ? 60000000 / quartersPerMinute : 0;

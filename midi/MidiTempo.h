@@ -3,19 +3,23 @@
 
 #include <cstdint>
 
-#include "midi/MidiTrackEvent.h"
+#include "midi/MidiMetaEvents.h"
 
-class CMidiTempo : public CMidiTrackEvent {
+class CMidiTempo : public CMidiMetaEvent {
  public:
-  explicit CMidiTempo(uint32_t id) : CMidiTrackEvent(id) {}
+  explicit CMidiTempo(uint32_t id) : CMidiMetaEvent(id, kMidiMetaTempo) {}
+  // The root whose own tempo event this is lets go of it.
+  ~CMidiTempo() override;
 
   // Stores 60000000 / q microseconds per quarter note, 0 for q of 0 or less.
   void SetBeatsPerMinute(int32_t quartersPerMinute);
   int32_t GetMicrosecondsPerQuarter() const { return m_microseconds; }
   void SetMicrosecondsPerQuarter(int32_t microseconds) { m_microseconds = microseconds; }
+  void SetOwnerRoot(CMidi* root) { m_ownerRoot = root; }
 
  private:
   int32_t m_microseconds = 500000;
+  CMidi* m_ownerRoot = nullptr;
 };
 
 // n beats (or ticks) of a note value as quarter notes (or quarter ticks).

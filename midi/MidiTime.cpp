@@ -4,8 +4,10 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OpMidiDivisionChg.h"
 #include "midi/Midi.h"
+#include "midi/MidiMeasure.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTempo.h"
+#include "midi/MidiTrack.h"
 #include "score/model/Score.h"
 
 namespace {
@@ -146,13 +148,33 @@ int32_t CMidi::GetPlayRangeEndTick() const {
 }
 
 void CMidi::EnsureTempoEvent() {
-  if (m_tempoEvent) return;
-  int32_t unit = 4;
-  int32_t dots = 0;
-  int32_t beatsPerMinute = 100;
-  if (const CScore* score = GetScore()) score->GetDefaultTempo(unit, dots, beatsPerMinute);
-  m_tempoEvent = std::make_unique<CMidiTempo>(NewObjectId());
-  m_tempoEvent->SetBeatsPerMinute(DurationToTicks(unit, dots, beatsPerMinute));
+  if (!m_tempoEvent) {
+    int32_t unit = 4;
+    int32_t dots = 0;
+    int32_t beatsPerMinute = 100;
+    if (const CScore* score = GetScore()) score->GetDefaultTempo(unit, dots, beatsPerMinute);
+    m_tempoEvent = std::make_unique<CMidiTempo>(NewObjectId());
+    m_tempoEvent->SetOwnerRoot(this);
+    m_tempoEvent->SetBeatsPerMinute(DurationToTicks(unit, dots, beatsPerMinute));
+  }
+  if (!GetScore()) return;
+  // In a score's twin the tempo event opens the first measure.
+  const CMidiTrack* track = GetFirstTrack();
+  CMidiMeasure* target = track ? track->GetFirstMeasure() : nullptr;
+  CMidiTempo* tempo = m_tempoEvent.get();
+  if (tempo->GetMeasure() && tempo->GetMeasure() != target) tempo->DetachFromMeasure(tempo->GetMeasure(), false);
+  tempo->SetPosition(0, 0);
+  if (!target) return;
+  if (tempo->GetMeasure() == target) {
+    target->RepositionEvent(tempo, nullptr);
+  } else {
+    target->InsertEvent(tempo);
+  }
+}
+
+CMidiTempo* CMidi::FindTempoAt(int32_t tick) const {
+  const CMidiTrack* track = GetFirstTrack();
+  return track ? dynamic_cast<CMidiTempo*>(track->FindLastEventBefore(tick, kMidiMeta, kMidiMetaTempo)) : nullptr;
 }
 
 void CMidi::ForgetTempoEvent() { (void)m_tempoEvent.release(); }

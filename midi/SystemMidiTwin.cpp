@@ -1,28 +1,27 @@
 #include "midi/SystemMidiTwin.h"
 
+#include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
 #include "score/model/System.h"
 
-// The part twins build no bars yet: a column gets no twin, and a bar has no
-// timing to change.
-
 CMidiSystem* CreateSystemMidiTwin(CSystem* system, CMidiPart* partTwin) {
-  (void)system;
-  (void)partTwin;
-  return nullptr;
+  if (!system || !partTwin) return nullptr;
+  const int32_t index = system->GetIndex();
+  if (index == CSystem::kAbsent) return nullptr;
+  return partTwin->InsertSystemTwin(system, index);
 }
 
 void RemoveSystemMidiTwin(CSystem* system, CMidiPart* partTwin) {
-  (void)partTwin;
-  if (system) system->UnlinkTwin();
+  if (!system) return;
+  CMidiSystem* bar = system->GetMidiSystem();
+  system->UnlinkTwin();
+  if (partTwin && bar && bar->GetPart() == partTwin) partTwin->RemoveSystem(bar, true);
 }
 
 void SetSystemMidiRepeatCount(CMidiSystem* bar, int32_t count) {
-  (void)bar;
-  (void)count;
+  if (bar) bar->SetRepeatCount(count);
 }
 
 void SetSystemMidiMetreFlag(CMidiSystem* bar, int32_t flag) {
-  (void)bar;
-  (void)flag;
+  if (bar) bar->SetOwnMetre(flag != 0);
 }

@@ -15,7 +15,7 @@ uint32_t IdOf(const CMidiObject* object) { return object ? object->GetId() : 0; 
 }  // namespace
 
 void CMidiAtomOperation::SetContext(CVarentolio4Doc* document) {
-  m_midi = document ? document->GetMidi() : nullptr;
+  if (!m_midi) m_midi = document ? document->GetMidi() : nullptr;
 }
 
 bool CMidiAtomOperation::IsSameAs(const COperation& other) const {
@@ -52,7 +52,7 @@ bool CMidiAtomOperation::ResolvePath(CMidi* midi, const TMidiPathIds& ids, TMidi
   const bool lookTrack = ids[kMidiPathTrack] != 0 && m_depth >= 2;
   const bool lookBar = ids[kMidiPathBar] != 0 && m_depth >= 1;
   CMidiTrack* track = lookTrack ? part->FindTrackById(ids[kMidiPathTrack]) : nullptr;
-  CMidiSystem* bar = lookBar ? part->FindBarById(ids[kMidiPathBar]) : nullptr;
+  CMidiSystem* bar = lookBar ? part->FindSystemById(ids[kMidiPathBar]) : nullptr;
   if ((lookTrack && !track) || (lookBar && !bar)) return false;
   objects[kMidiPathTrack] = track;
   objects[kMidiPathBar] = bar;

@@ -32,7 +32,7 @@ class CMidiAtomOperation : public CAtomOperation {
  public:
   using CAtomOperation::CAtomOperation;
 
-  // Takes the document's MIDI model.
+  // Takes the document's MIDI model, unless a root was given.
   void SetContext(CVarentolio4Doc* document) override;
   // Same merge kind, same kind of atom and the same five ids.
   bool IsSameAs(const COperation& other) const override;

@@ -11,10 +11,6 @@ COpMidiDivisionChg::COpMidiDivisionChg(CMidi* root, int32_t oldDivision, int32_t
   SetDepth(0);
 }
 
-void COpMidiDivisionChg::SetContext(CVarentolio4Doc* document) {
-  if (!GetMidi()) CMidiAtomOperation::SetContext(document);
-}
-
 bool COpMidiDivisionChg::Apply() {
   CMidi* root = GetMidi();
   if (!root) return false;

@@ -15,8 +15,6 @@ class COpMidiDivisionChg : public CMidiAtomOperation {
   COpMidiDivisionChg(CMidi* root, int32_t division);
   COpMidiDivisionChg(CMidi* root, int32_t oldDivision, int32_t newDivision);
 
-  // A root given at construction is kept; else the document's is taken.
-  void SetContext(CVarentolio4Doc* document) override;
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

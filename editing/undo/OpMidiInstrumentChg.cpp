@@ -13,10 +13,6 @@ COpMidiInstrumentChg::COpMidiInstrumentChg(CMidi* root, uint32_t id, int oldProg
   m_ids[0] = id;
 }
 
-void COpMidiInstrumentChg::SetContext(CVarentolio4Doc* document) {
-  if (!GetMidi()) CMidiAtomOperation::SetContext(document);
-}
-
 bool COpMidiInstrumentChg::Apply() {
   CMidiInstrumentSet* set = GetMidi() ? GetMidi()->GetInstrumentSet() : nullptr;
   CMidiInstrument* instrument = set ? set->FindById(m_ids[0]) : nullptr;

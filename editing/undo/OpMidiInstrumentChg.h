@@ -15,8 +15,6 @@ class COpMidiInstrumentChg : public CMidiAtomOperation {
   COpMidiInstrumentChg(CMidiInstrument* instrument, int program);
   COpMidiInstrumentChg(CMidi* root, uint32_t id, int oldProgram, int newProgram);
 
-  // A root given at construction is kept; else the document's is taken.
-  void SetContext(CVarentolio4Doc* document) override;
   // False when the instrument is no longer in the set.
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;

@@ -27,10 +27,6 @@ COpMidiInstrumentDel::COpMidiInstrumentDel(CMidi* root, uint32_t id, const TMidi
   m_ids[0] = id;
 }
 
-void COpMidiInstrumentDel::SetContext(CVarentolio4Doc* document) {
-  if (!GetMidi()) CMidiAtomOperation::SetContext(document);
-}
-
 bool COpMidiInstrumentDel::Apply() {
   CMidiInstrumentSet* set = GetMidi() ? GetMidi()->GetInstrumentSet() : nullptr;
   CMidiInstrument* instrument = set ? set->FindById(m_ids[0]) : nullptr;

@@ -15,8 +15,6 @@ class COpMidiInstrumentDel : public CMidiAtomOperation {
   explicit COpMidiInstrumentDel(CMidiInstrument* instrument);
   COpMidiInstrumentDel(CMidi* root, uint32_t id, const TMidiInstrumentOutput& output);
 
-  // A root given at construction is kept; else the document's is taken.
-  void SetContext(CVarentolio4Doc* document) override;
   // False when the instrument is no longer in the set.
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;

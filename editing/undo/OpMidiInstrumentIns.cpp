@@ -11,10 +11,6 @@ COpMidiInstrumentIns::COpMidiInstrumentIns(CMidi* root, uint32_t id, const TMidi
   m_ids[0] = id;
 }
 
-void COpMidiInstrumentIns::SetContext(CVarentolio4Doc* document) {
-  if (!GetMidi()) CMidiAtomOperation::SetContext(document);
-}
-
 bool COpMidiInstrumentIns::Apply() {
   CMidiInstrumentSet* set = GetMidi() ? GetMidi()->GetInstrumentSet() : nullptr;
   if (!set) return false;

@@ -22,8 +22,6 @@ class COpMidiInstrumentIns : public CMidiAtomOperation {
  public:
   COpMidiInstrumentIns(CMidi* root, uint32_t id, const TMidiInstrumentOutput& output);
 
-  // A root given at construction is kept; else the document's is taken.
-  void SetContext(CVarentolio4Doc* document) override;
   // False only when there is no instrument set to take the instrument.
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;

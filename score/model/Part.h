@@ -16,6 +16,7 @@ class CEditTransaction;
 class CMidiPart;
 class CScore;
 class CStaff;
+class TPlayOrder;
 class CSystem;
 class CSystemManager;
 class CZidWriter;
@@ -105,6 +106,8 @@ class CPart : public CScoreObject {
 
   void RebuildPages();
   void AdvanceLayoutCounter();
+  // The part's bar columns in the order they are played.
+  void BuildPlayOrder(TPlayOrder& order) const;
 
   void SetCopyMark(bool value) override;
   bool TakeSelectionAsCopyMark() override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formatting/styles/ETextStyleMgr.h"
+#include "instruments/drums/DrumStyle.h"
 #include "instruments/drums/DrumTrackSettings.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "score/layout/PageSetup.h"
@@ -128,6 +129,10 @@ class CScore : public CScoreObject {
   void SetDrumTrack(const TDrumTrackSettings* settings, CPart* part);
   // The part that plays the drum track; the settings stay.
   void SetDrumPart(CPart* part);
+  // The pattern player of the automatic drum track; without one the track
+  // plays no patterns.
+  CDrumStyle* GetDrumPatternPlayer() const { return m_drumPatternPlayer.get(); }
+  void SetDrumPatternPlayer(std::unique_ptr<CDrumStyle> player) { m_drumPatternPlayer = std::move(player); }
 
   // A copy for the document: only the given part, or every part.
   std::unique_ptr<CScore> Clone(CVarentolio4Doc* document, const CPart* part) const;
@@ -195,6 +200,7 @@ class CScore : public CScoreObject {
   // making the instrument takes no id in between (-1: none read).
   int32_t m_readPercussionPan = -1;
   int32_t m_readPercussionVolume = -1;
+  std::unique_ptr<CDrumStyle> m_drumPatternPlayer;
   std::vector<std::unique_ptr<CPart>> m_parts;
   TPageSetup m_pageSetup;
   uint32_t m_layoutCounter = kFirstLayoutCounter;

@@ -3,6 +3,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "midi/Midi.h"
+#include "midi/MidiModelFixture.h"
 
 namespace {
 
@@ -44,6 +45,23 @@ TEST(MidiTimeText, BarModeCountsFromOneAndRefusesNegativePositions) {
   EXPECT_EQ(root.ParseTime("1:1:-3"), -1);
   EXPECT_EQ(root.ParseTime("7"), -1);
   EXPECT_EQ(root.ParseTime("-2147483648:1:0"), -1);
+}
+
+TEST(MidiTimeText, PositionsOfBarsReadAndWriteInBothModes) {
+  MidiModel m({{4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}});
+  {
+    TimeDisplay bars(0);
+    EXPECT_EQ(m.root.FormatTime(1930), "5:1:0010");
+    EXPECT_EQ(m.root.ParseTime("5:1:10"), 1930);
+    EXPECT_EQ(m.root.ParseTime("0:1:0"), -1);
+    EXPECT_EQ(m.part->FormatBarBeatTick(1, 2, 3), "2:3:0003");
+  }
+  TimeDisplay ticks(1);
+  EXPECT_EQ(m.root.FormatTime(1930), "1930");
+  EXPECT_EQ(m.root.ParseTime("1930"), 1930);
+  EXPECT_EQ(m.root.ParseTime("abc"), -1);
+  EXPECT_EQ(m.root.ParseTime(""), 0);
+  EXPECT_EQ(m.part->FormatBarBeatTick(1, 2, 3), "723");
 }
 
 }  // namespace

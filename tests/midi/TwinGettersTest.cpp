@@ -43,7 +43,7 @@ TEST(TwinGetters, EachAnswersOnlyForItsOwnScoreClass) {
   CMidiTrack track(12);
   CMidiSystem bar(13);
   CMidiMeasure midiMeasure(14);
-  CMidiTrackEvent event(15);
+  CMidiTrackEvent event(15, kMidiNoteOn);
 
   // Nothing linked yet.
   EXPECT_EQ(midiPart.GetScorePart(), nullptr);

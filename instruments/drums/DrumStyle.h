@@ -1,0 +1,43 @@
+#pragma once
+// The drum-pattern player of a score's automatic drum track, as the MIDI
+// model reads it: patterns that cover runs of bars, and for each bar of a
+// pattern the notes that it plays. The player itself (drum styles from the
+// user's style files) lies behind this interface; the base class plays no
+// patterns.
+
+#include <cstdint>
+
+class CDrumPatternNote {
+ public:
+  virtual ~CDrumPatternNote() = default;
+  // Ticks from the start of a bar of barTicks ticks and the numerator.
+  virtual int32_t GetStartTicks(int32_t barTicks, int32_t numerator) const = 0;
+  virtual int32_t GetLengthTicks(int32_t barTicks, int32_t numerator) const = 0;
+  virtual int32_t GetPitch() const = 0;
+  virtual int32_t GetVelocity() const = 0;
+};
+
+class CDrumPattern {
+ public:
+  virtual ~CDrumPattern() = default;
+  // The index of the last bar the pattern covers.
+  virtual int32_t GetLastBar() const = 0;
+  virtual void SeekBar(int32_t barNumber) = 0;
+  // The next note of the bar sought, or null.
+  virtual const CDrumPatternNote* NextNote() = 0;
+};
+
+class CDrumStyle {
+ public:
+  virtual ~CDrumStyle() = default;
+  virtual void SeekBar(int32_t barIndex) { (void)barIndex; }
+  // False, with null, after the last pattern.
+  virtual bool NextPattern(CDrumPattern*& pattern) {
+    pattern = nullptr;
+    return false;
+  }
+  static void SeekPatternBar(CDrumPattern* pattern, int32_t barNumber) {
+    if (pattern) pattern->SeekBar(barNumber);
+  }
+  static const CDrumPatternNote* NextNote(CDrumPattern* pattern) { return pattern ? pattern->NextNote() : nullptr; }
+};

@@ -1,0 +1,69 @@
+#pragma once
+// A channel event with a length, and the event that ends it. The end event
+// lies in the measure's sorted list at the end of the duration and sends the
+// note-off.
+
+#include <cstdint>
+
+#include "midi/MidiEvent.h"
+
+class CMidiDurationEndEvent;
+class CMidiNote;
+
+class CMidiDurationEvent : public CMidiEvent {
+ public:
+  CMidiDurationEvent(uint32_t id, int32_t status, int32_t endStatus)
+      : CMidiEvent(id, status), m_endStatus(endStatus) {}
+  ~CMidiDurationEvent() override;
+
+  bool IsDurationEvent() const override { return true; }
+  bool SetTime(int32_t tick) override;
+  bool SetPlayTime(int32_t tick) override;
+  bool AttachToMeasure(CMidiMeasure* measure) override;
+  bool DetachFromMeasure(CMidiMeasure* measure, bool destroy) override;
+
+  // Makes or removes the end event to match the event's state.
+  virtual void UpdateEndEvent();
+  virtual void SetLength(int32_t ticks);
+  virtual void SetPlayLength(int32_t ticks);
+
+  int32_t GetEndStatus() const { return m_endStatus; }
+  int32_t GetLength() const { return m_length; }
+  int32_t GetPlayLength() const { return m_playLength; }
+  void SetLengths(int32_t length, int32_t playLength);
+  CMidiDurationEndEvent* GetEndEvent() const { return m_endEvent; }
+  // Takes the end event, places it at the end of the duration and sorts it
+  // in after this event.
+  void SetEndEvent(CMidiDurationEndEvent* end);
+  void RemoveEndEvent();
+  CMidiDurationEndEvent* NewEndEvent();
+  // Lets go of the end event without touching it.
+  void ForgetEndEvent(const CMidiDurationEndEvent* end);
+
+ protected:
+  // The end event follows the start after a change of tick or length.
+  void PlaceEndEvent();
+
+ private:
+  int32_t m_endStatus;
+  CMidiDurationEndEvent* m_endEvent = nullptr;
+  int32_t m_length = 0;
+  int32_t m_playLength = 0;
+};
+
+class CMidiDurationEndEvent : public CMidiTrackEvent {
+ public:
+  CMidiDurationEndEvent(uint32_t id, CMidiDurationEvent* start, int32_t status)
+      : CMidiTrackEvent(id, status), m_start(start) {}
+  ~CMidiDurationEndEvent() override;
+
+  CMidiDurationEvent* GetStart() const { return m_start; }
+  void SetStart(CMidiDurationEvent* start) { m_start = start; }
+  // The first note of the tied chain that this event closes, or null.
+  CMidiNote* GetChainHeadNote() const { return m_chainHead; }
+  void SetChainHeadNote(CMidiNote* head) { m_chainHead = head; }
+
+ private:
+  CMidiDurationEvent* m_start;
+  CMidiNote* m_chainHead = nullptr;
+};

@@ -1,0 +1,188 @@
+#include <algorithm>
+#include <climits>
+
+#include "midi/Midi.h"
+#include "midi/MidiEventOrder.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTrack.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/model/System.h"
+
+CMidiSystem* CMidiPart::GetFirstSystem() const { return m_bars.GetFirst(); }
+
+CMidiSystem* CMidiPart::GetLastSystem() const { return m_bars.GetLast(); }
+
+CMidiSystem* CMidiPart::GetSystem(int32_t index) const { return m_bars.At(index); }
+
+CMidiSystem* CMidiPart::FindSystemById(uint32_t id) const {
+  for (CMidiSystem* bar = GetFirstSystem(); bar; bar = bar->GetNext()) {
+    if (bar->GetId() == id) return bar;
+  }
+  return nullptr;
+}
+
+int32_t CMidiPart::GetBarIndex(const CMidiSystem* bar) const {
+  return bar && bar->GetPart() == this ? m_bars.IndexOf(bar) : -1;
+}
+
+int32_t CMidiPart::GetBarNumber(const CMidiSystem* bar) const {
+  if (!GetFirstSystem()) return 0;
+  if (!bar || bar->GetPart() != this) return -1;
+  int64_t number = 0;
+  for (const CMidiSystem* walk = GetFirstSystem(); walk && walk != bar; walk = walk->GetNext()) {
+    number += walk->GetRepeatCount();
+  }
+  return static_cast<int32_t>(std::min<int64_t>(number, INT32_MAX));
+}
+
+int32_t CMidiPart::GetCountedBars() const {
+  return GetLastSystem() ? GetBarNumber(GetLastSystem()) + 1 : 0;
+}
+
+int32_t CMidiPart::GetEndTick() const {
+  const CMidiSystem* last = GetLastSystem();
+  if (!last) return 0;
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{last->GetStartTick()} + last->GetLengthTicks(), INT32_MAX));
+}
+
+CMidiSystem* CMidiPart::FindSystemAtTick(int32_t tick, bool strict) const {
+  CMidiSystem* found = GetFirstSystem();
+  const int64_t offset = strict ? 1 : 0;
+  for (CMidiSystem* bar = found; bar; bar = bar->GetNext()) {
+    if (bar->GetStartTick() + offset > tick) break;
+    found = bar;
+  }
+  return found;
+}
+
+CMidiSystem* CMidiPart::FindSystemAtTickFrom(CMidiSystem* hint, int32_t tick, bool strict) const {
+  if (!hint) return FindSystemAtTick(tick, strict);
+  const int64_t offset = strict ? 1 : 0;
+  CMidiSystem* found = hint;
+  bool moved = false;
+  for (CMidiSystem* bar = hint->GetNext(); bar && tick >= bar->GetStartTick() + offset; bar = bar->GetNext()) {
+    found = bar;
+    moved = true;
+  }
+  if (moved) return found;
+  for (CMidiSystem* bar = hint; bar && tick < bar->GetEndTick() + offset; bar = bar->GetPrev()) found = bar;
+  return found;
+}
+
+void CMidiPart::RenumberBars(CMidiSystem* from) {
+  int32_t index = from ? m_bars.IndexOf(from) : 0;
+  for (CMidiSystem* bar = from; bar; bar = bar->GetNext()) bar->SetIndex(index++);
+}
+
+CMidiSystem* CMidiPart::InsertSystem(uint32_t id, int32_t index, bool forAllTracks) {
+  StopPlayback();
+  index = std::clamp(index, 0, GetSystemCount());
+  auto* bar = new CMidiSystem(id, this);
+  m_bars.InsertAt(index, bar);
+  RenumberBars(bar);
+  bar->Relayout();
+  const bool scorePart = GetScorePart() != nullptr;
+  for (const auto& track : m_tracks) {
+    if (!forAllTracks && (!scorePart || track->GetScoreStaff())) continue;
+    track->InsertMeasure(std::min(index, track->GetMeasureCount()), new CMidiMeasure(NewObjectId()), bar);
+  }
+  return bar;
+}
+
+CMidiSystem* CMidiPart::AppendSystem(bool forAllTracks) {
+  return InsertSystem(NewObjectId(), GetSystemCount(), forAllTracks);
+}
+
+CMidiSystem* CMidiPart::GetOrAppendSystemAtTick(int32_t tick, bool strict) {
+  const int64_t offset = strict ? 1 : 0;
+  CMidiSystem* bar = FindSystemAtTick(tick, strict);
+  while (!bar || tick >= bar->GetEndTick() + offset) {
+    CMidiSystem* added = AppendSystem(true);
+    // A bar without length can never reach the tick.
+    if (added->GetLengthTicks() < 1) return bar ? bar : added;
+    bar = added;
+  }
+  return bar;
+}
+
+void CMidiPart::RemoveSystem(CMidiSystem* bar, bool allMeasures) {
+  if (!bar || bar->GetPart() != this || GetBarIndex(bar) < 0) return;
+  StopPlayback();
+  CMidiSystem* next = bar->GetNext();
+  m_bars.Unlink(bar);
+  RenumberBars(next);
+  if (next) next->Relayout();
+  const bool scorePart = GetScorePart() != nullptr;
+  for (int32_t i = 0; i < bar->GetMeasureSlotCount(); ++i) {
+    CMidiMeasure* measure = bar->GetMeasure(i);
+    if (!measure) continue;
+    if (!allMeasures && (!scorePart || measure->GetScoreMeasure())) {
+      // Whoever fills these measures removes them; they keep no bar.
+      measure->SetSystem(nullptr);
+      continue;
+    }
+    if (CMidiTrack* track = measure->GetTrack()) {
+      track->RemoveMeasure(measure, false, true);
+    } else {
+      delete measure;
+    }
+  }
+  delete bar;
+}
+
+CMidiSystem* CMidiPart::InsertSystemTwin(CSystem* column, int32_t index) {
+  if (!column) return nullptr;
+  CMidiSystem* bar = InsertSystem(NewObjectId(), index, true);
+  bar->SetScoreObject(column);
+  if (const CTimeSignatureChunk* signature = column->GetTimeSignature()) {
+    int32_t numerator = 4;
+    int32_t denominator = 4;
+    signature->GetSignature(numerator, denominator);
+    bar->SetMetre(numerator, denominator, bar->GetClickValue(), bar->GetThirtySecondsPerQuarter());
+  }
+  bar->SetRepeatCount(std::max(column->GetMultiRestCount(), 1));
+  bar->SetOwnMetre(column->GetMidiFlag() != 0);
+  return bar;
+}
+
+void CMidiPart::QueueMeasure(CMidiMeasure* measure) {
+  if (!measure || std::find(m_pending.begin(), m_pending.end(), measure) != m_pending.end()) return;
+  m_pending.push_back(measure);
+  m_new.push_back(measure);
+  std::stable_sort(m_pending.begin(), m_pending.end(), MidiMeasureGoesBefore);
+}
+
+void CMidiPart::RemovePendingMeasure(CMidiMeasure* measure) {
+  std::erase(m_pending, measure);
+  std::erase(m_new, measure);
+}
+
+void CMidiPart::FlushPendingMeasures(bool apply) {
+  if (m_pending.empty()) return;
+  while (!m_new.empty()) {
+    const std::vector<CMidiMeasure*> taken = std::move(m_new);
+    m_new.clear();
+    for (CMidiMeasure* measure : taken) {
+      if (apply) measure->SetModified(true);
+      if (const CMidiSystem* bar = measure->GetSystem()) QueueMeasure(bar->GetFirstMeasure());
+    }
+  }
+  if (m_root) m_root->EnsureTempoEvent();
+  const std::vector<CMidiMeasure*> pending = m_pending;
+  bool relayout = true;
+  for (CMidiMeasure* measure : pending) {
+    CMidiSystem* bar = measure->GetSystem();
+    if (relayout && bar) {
+      relayout = bar->HasOwnMetre();
+      // At most one relayout a flush: it runs to the end of the part.
+      if (!relayout) bar->Relayout();
+    }
+    measure->RebuildGenerated(false);
+  }
+  if (apply) {
+    for (CMidiMeasure* measure : pending) measure->ApplyGroups();
+  }
+  for (CMidiMeasure* measure : pending) RemovePendingMeasure(measure);
+}

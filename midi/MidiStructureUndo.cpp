@@ -1,0 +1,303 @@
+// The undoable changes of bars, measures and tracks.
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/MidiMetaOperations.h"
+#include "editing/undo/MidiStructureOperations.h"
+#include "midi/Midi.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiMetaEvents.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTempo.h"
+#include "midi/MidiTrack.h"
+#include "score/model/Part.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+constexpr uint32_t kStringInsertBarline = 44012;
+constexpr uint32_t kStringCreateStaff = 44112;
+constexpr uint32_t kStringRemoveMidiTrack = 44171;
+constexpr uint32_t kStringAddMidiTrack = 44172;
+constexpr uint32_t kStringAddMidiSystem = 44174;
+constexpr uint32_t kStringAddMidiMeasure = 44176;
+
+uint32_t NewId(CEditTransaction* transaction, const CMidiPart* part) {
+  if (transaction) return transaction->NewObjectId();
+  return part && part->GetMidi() ? part->GetMidi()->NewObjectId() : 0;
+}
+
+CMidiSystem* TwinOf(const CSystem* column) { return column ? column->GetMidiSystem() : nullptr; }
+
+}  // namespace
+
+CMidiSystem* CMidiPart::AddSystemUndoable(CEditTransaction* transaction, CMidiPart* part, int32_t index) {
+  if (!part) return nullptr;
+  if (const CPart* scorePart = part->GetScorePart()) {
+    CSystemManager* grid = scorePart->GetGrid();
+    return grid ? TwinOf(grid->InsertSystem(transaction, index, 0)) : nullptr;
+  }
+  CEditLevel level(transaction, kStringAddMidiSystem);
+  if (!transaction) {
+    part->InsertSystem(NewId(transaction, part), index, false);
+  } else if (!transaction->Execute(std::make_unique<COpMidiSystemIns>(part, NewId(transaction, part), index))) {
+    return nullptr;
+  }
+  CMidiSystem* bar = part->GetSystem(std::min(index, part->GetSystemCount() - 1));
+  if (!bar) return nullptr;
+  if (const CMidiSystem* prev = bar->GetPrev()) {
+    bar->SetMetreUndoable(transaction, prev->GetNumerator(), prev->GetDenominator(), prev->GetClickValue(),
+                          prev->GetThirtySecondsPerQuarter());
+  }
+  for (int i = 0; i < part->GetTrackCount(); ++i) CMidiSystem::AddMeasureUndoable(transaction, part->GetTrack(i), bar);
+  return bar;
+}
+
+CMidiSystem* CMidiPart::EnsureBarAt(CEditTransaction* transaction, int32_t tick, bool strict) {
+  const int64_t offset = strict ? 1 : 0;
+  CMidiSystem* bar = FindSystemAtTick(tick, strict);
+  while (!bar || tick >= bar->GetEndTick() + offset) {
+    CMidiSystem* added = nullptr;
+    if (const CPart* scorePart = GetScorePart()) {
+      CEditLevel level(transaction, kStringInsertBarline);
+      CSystemManager* grid = scorePart->GetGrid();
+      added = grid ? TwinOf(grid->InsertSystem(transaction, grid->GetSystemCount(), 0)) : nullptr;
+    } else {
+      added = AddSystemUndoable(transaction, this, GetSystemCount());
+    }
+    // A bar that cannot be made, or has no length, never reaches the tick.
+    if (!added || added->GetLengthTicks() < 1) return bar ? bar : added;
+    bar = added;
+  }
+  return bar;
+}
+
+CMidiSystem* CMidiPart::SplitMultiRests(CEditTransaction* transaction, int32_t tick, int32_t length) {
+  CMidiSystem* bar = EnsureBarAt(transaction, tick, false);
+  CMidiSystem* result = bar;
+  const int64_t spanEnd = int64_t{tick} + length;
+  while (bar && (spanEnd >= bar->GetEndTick() || bar->HasTwinMultiRest())) {
+    int32_t index = bar->GetIndex();
+    const int64_t barTicks = bar->GetBarTicks();
+    if (barTicks < 1) break;
+    const auto before = static_cast<int32_t>((tick - int64_t{bar->GetStartTick()}) / barTicks);
+    const auto after = static_cast<int32_t>((bar->GetEndTick() - spanEnd) / barTicks);
+    if (before > 0) {
+      bar->SetTwinMultiRest(transaction, before);
+      bar = AddSystemUndoable(transaction, this, index + 1);
+      result = bar;
+      ++index;
+      if (!bar) break;
+    }
+    bar->ClearTwinMultiRest(transaction);
+    if (after > 0) {
+      if (CMidiSystem* rest = AddSystemUndoable(transaction, this, index + 1)) rest->SetTwinMultiRest(transaction, after);
+      break;
+    }
+    CMidiSystem* next = bar->GetNext();
+    bar = next ? next : AddSystemUndoable(transaction, this, index + 1);
+  }
+  return result;
+}
+
+bool ScalePartVelocitiesDurations(CEditTransaction* transaction, CMidiPart* part, double velocityFactor,
+                                  double durationFactor) {
+  // The views' scaling leaves the events as they are.
+  (void)transaction;
+  (void)part;
+  (void)velocityFactor;
+  (void)durationFactor;
+  return true;
+}
+
+CMidiTimeSignature* CMidiSystem::SetMetreUndoable(CEditTransaction* transaction, int32_t numerator,
+                                                  int32_t denominator, int32_t click, int32_t thirtySeconds) {
+  CMidiTimeSignature* event = GetTimeSignatureEvent();
+  if (event && numerator == m_numerator && denominator == m_denominator && click == m_click &&
+      thirtySeconds == m_thirtySeconds) {
+    return event;
+  }
+  if (CSystem* column = GetScoreSystem()) {
+    column->SetTimeSignature(transaction, numerator, denominator);
+  } else if (!transaction) {
+    SetMetre(numerator, denominator, click, thirtySeconds);
+  } else {
+    const TMidiBarValues values{numerator, denominator, click, thirtySeconds, m_repeatCount};
+    (void)transaction->Execute(std::make_unique<COpMidiTimeSignatureChg>(this, values));
+  }
+  return GetTimeSignatureEvent();
+}
+
+CMidiTimeSignature* CMidiSystem::SetTimeSignatureUndoable(CEditTransaction* transaction, int32_t numerator,
+                                                          int32_t denominator) {
+  if (numerator == m_numerator && denominator == m_denominator && GetTimeSignatureEvent()) {
+    return GetTimeSignatureEvent();
+  }
+  return SetMetreUndoable(transaction, numerator, denominator, m_click, m_thirtySeconds);
+}
+
+CMidiMeasure* CMidiSystem::AddMeasureUndoable(CEditTransaction* transaction, CMidiTrack* track, CMidiSystem* bar) {
+  if (!track || !bar) return nullptr;
+  CEditLevel level(transaction, kStringAddMidiMeasure);
+  if (transaction) {
+    (void)transaction->Execute(std::make_unique<COpMidiMeasureIns>(track, bar, transaction->NewObjectId()));
+  } else if (!bar->GetTrackMeasure(track)) {
+    track->InsertMeasure(track->CountMeasuresBefore(bar), new CMidiMeasure(NewId(transaction, track->GetPart())), bar);
+  }
+  track->UpdateEndOfTrack(transaction, false);
+  return bar->GetTrackMeasure(track);
+}
+
+CMidiMeasure* CMidiTrack::GetMeasureAtTick(CEditTransaction* transaction, int32_t tick, bool strict) {
+  CMidiSystem* bar = m_part ? m_part->EnsureBarAt(transaction, tick, strict) : nullptr;
+  return bar ? bar->GetTrackMeasure(this) : nullptr;
+}
+
+CMidiTrack* InsertMidiTrack(CEditTransaction* transaction, CMidiPart* part, int32_t index, const std::string& name) {
+  if (!part) return nullptr;
+  if (CPart* scorePart = part->GetScorePart()) {
+    CSystemManager* grid = scorePart->GetGrid();
+    if (!grid) return nullptr;
+    CEditLevel level(transaction, kStringCreateStaff);
+    // The staff follows the regular staff of the track before it, so that
+    // its track takes the index asked for.
+    const CStaff* before = index > 0 ? grid->GetRegularStaff(index - 1) : nullptr;
+    int32_t staffIndex = before ? before->GetIndex() + 1 : grid->GetStaffCount();
+    if (index <= 0) staffIndex = 0;
+    CStaff* staff = grid->InsertStaff(transaction, kRegularStaff, staffIndex);
+    if (!staff) return nullptr;
+    staff->SetNames(transaction, name, name);
+    return staff->GetMidiTrack();
+  }
+  CEditLevel level(transaction, kStringAddMidiTrack);
+  const uint32_t id = NewId(transaction, part);
+  if (!transaction) {
+    auto owned = std::make_unique<CMidiTrack>(id, part);
+    owned->SetName(name);
+    part->InsertTrack(index, std::move(owned));
+  } else if (!transaction->Execute(std::make_unique<COpMidiTrackIns>(part, id, index, name))) {
+    return nullptr;
+  }
+  CMidiTrack* track = part->FindTrackById(id);
+  for (CMidiSystem* bar = part->GetFirstSystem(); track && bar; bar = bar->GetNext()) {
+    CMidiSystem::AddMeasureUndoable(transaction, track, bar);
+  }
+  return track;
+}
+
+void CMidiTrack::DeleteTrackUndoable(CEditTransaction* transaction) {
+  if (CStaff* staff = GetScoreStaff()) {
+    CMidi* root = m_part ? m_part->GetMidi() : nullptr;
+    staff->Delete(transaction);
+    // The track went with its staff.
+    if (root) {
+      root->RebuildScorePages();
+      root->RebuildScorePages();
+    }
+    return;
+  }
+  CEditLevel level(transaction, kStringRemoveMidiTrack);
+  while (CMidiMeasure* last = GetLastMeasure()) {
+    const int32_t before = GetMeasureCount();
+    last->DeleteUndoable(transaction);
+    if (GetMeasureCount() == before) return;
+  }
+  if (!transaction) {
+    if (m_part) m_part->RemoveTrack(this, true);
+    return;
+  }
+  (void)transaction->Execute(std::make_unique<COpMidiTrackDel>(this));
+}
+
+void CMidiTrack::UpdateEndOfTrack(CEditTransaction* transaction, bool toBarEnd) {
+  if (!m_part || m_part->GetScorePart()) {
+    SetEndTickFromBars();
+    return;
+  }
+  int32_t tick = GetLastEventEnd();
+  const CMidiSystem* bar = m_part->FindSystemAtTick(tick, true);
+  if (!bar || !bar->GetTrackMeasure(this)) return;
+  if (toBarEnd) tick = bar->GetEndTick();
+  if (m_endOfTrack && m_endOfTrack->GetMeasure()) {
+    m_endOfTrack->SetTimeUndoable(transaction, tick);
+  } else {
+    // The end of a track is its own: it is made, not recorded.
+    SetEndTick(tick);
+  }
+}
+
+void CMidiSystem::SetKeyUndoable(CEditTransaction* transaction, int32_t key, int32_t mode) {
+  for (CMidiMeasure* measure : std::vector<CMidiMeasure*>(m_measures)) {
+    if (measure) measure->SetKeyUndoable(transaction, key, mode);
+  }
+}
+
+CMidiTempo* CMidiSystem::SetTempoUndoable(CEditTransaction* transaction, int32_t microseconds) {
+  CMidi* root = m_part ? m_part->GetMidi() : nullptr;
+  if (!root) return nullptr;
+  if (CMidiTempo* tempo = root->FindTempoAt(m_startTick + 1)) {
+    if (tempo->GetMicrosecondsPerQuarter() == microseconds) return tempo;
+    if (transaction) {
+      (void)transaction->Execute(std::make_unique<COpMidiTempoChg>(tempo, microseconds));
+    } else {
+      tempo->SetMicrosecondsPerQuarter(microseconds);
+    }
+    return tempo;
+  }
+  CMidiMeasure* first = GetFirstMeasure();
+  if (!first) return nullptr;
+  auto* tempo = new CMidiTempo(NewId(transaction, m_part));
+  tempo->SetMicrosecondsPerQuarter(microseconds);
+  return InsertMidiEventUndoable(transaction, first, tempo) ? tempo : nullptr;
+}
+
+CMidiMetaKeySignature* CMidiMeasure::SetKeyUndoable(CEditTransaction* transaction, int32_t key, int32_t mode) {
+  CMidiMetaKeySignature* current = GetKeySignature(false);
+  // A key in force from an earlier bar is that bar's: it is left alone.
+  if (current && current->GetMeasure() != this) {
+    if (current->GetKey() == key && current->GetMode() == mode) return current;
+    current = nullptr;
+  }
+  if (current) {
+    if (current->GetKey() != key || current->GetMode() != mode) {
+      if (transaction) {
+        (void)transaction->Execute(std::make_unique<COpMidiKeySignatureChg>(current, key, mode));
+      } else {
+        current->SetKeyAndMode(key, mode);
+      }
+    }
+    return current;
+  }
+  CMidiPart* part = m_track ? m_track->GetPart() : nullptr;
+  auto* event = new CMidiMetaKeySignature(NewId(transaction, part));
+  event->SetKeyAndMode(key, mode);
+  return InsertMidiEventUndoable(transaction, this, event) ? event : nullptr;
+}
+
+void CMidiTrack::SetNameUndoable(CEditTransaction* transaction, const std::string& name) {
+  if (CStaff* staff = GetScoreStaff()) {
+    staff->SetNames(transaction, name, name);
+    return;
+  }
+  if (auto* event = dynamic_cast<CMidiMetaText*>(FindNextEvent(nullptr, kMidiMeta, kMidiMetaTrackName))) {
+    if (event->GetMetaText() == name) return;
+    if (transaction) {
+      (void)transaction->Execute(std::make_unique<COpMidiTextChg>(event, name));
+    } else {
+      event->SetMetaText(name);
+    }
+    return;
+  }
+  CMidiMeasure* first = GetFirstMeasure();
+  if (!first) return;
+  auto* event = new CMidiTrackNameText(NewId(transaction, m_part));
+  event->SetMetaText(name);
+  (void)InsertMidiEventUndoable(transaction, first, event);
+}

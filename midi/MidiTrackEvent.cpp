@@ -1,0 +1,98 @@
+#include "midi/MidiTrackEvent.h"
+
+#include <memory>
+
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/OpMidiEventDel.h"
+#include "editing/undo/OpMidiEventTimeChg.h"
+#include "midi/MidiMetaEvents.h"
+
+#include "midi/MidiMeasure.h"
+#include "midi/MidiNoteGroup.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTrack.h"
+
+CMidiTrackEvent::~CMidiTrackEvent() {
+  if (CMidiNoteGroup* group = m_generator) {
+    m_generator = nullptr;
+    group->ForgetGeneratedEvent(this);
+  }
+}
+
+bool CMidiTrackEvent::SetTime(int32_t tick) {
+  m_tick = tick;
+  return true;
+}
+
+bool CMidiTrackEvent::SetPlayTime(int32_t tick) {
+  m_playTick = tick;
+  return true;
+}
+
+bool CMidiTrackEvent::AttachToMeasure(CMidiMeasure* measure) {
+  if (measure == m_measure) return false;
+  m_measure = measure;
+  if (measure) measure->InsertEvent(this);
+  return true;
+}
+
+bool CMidiTrackEvent::DetachFromMeasure(CMidiMeasure* measure, bool destroy) {
+  if (!measure || measure != m_measure) return false;
+  m_measure = nullptr;
+  measure->RemoveEvent(this, false);
+  if (destroy) delete this;
+  return true;
+}
+
+CMidiTrack* CMidiTrackEvent::GetTrack() const { return m_measure ? m_measure->GetTrack() : nullptr; }
+
+CMidi* CMidiTrackEvent::GetMidi() const {
+  const CMidiTrack* track = GetTrack();
+  const CMidiPart* part = track ? track->GetPart() : nullptr;
+  return part ? part->GetMidi() : nullptr;
+}
+
+int32_t CMidiTrackEvent::GetAbsoluteTick() const {
+  const CMidiSystem* bar = m_measure ? m_measure->GetSystem() : nullptr;
+  return (bar ? bar->GetStartTick() : 0) + m_tick;
+}
+
+int32_t CMidiTrackEvent::GetAbsolutePlayTick() const {
+  if (!m_measure) return 0;
+  const CMidiSystem* bar = m_measure->GetSystem();
+  return (bar ? bar->GetStartTick() : 0) + m_playTick;
+}
+
+void CMidiTrackEvent::SetTimeUndoable(CEditTransaction* transaction, int32_t tick) {
+  CMidiTrack* track = GetTrack();
+  if (!track || tick == GetAbsoluteTick()) return;
+  // The end of a track may lie exactly at the end of the last bar.
+  const bool allowEnd = dynamic_cast<CMidiMetaEOT*>(this) != nullptr;
+  // The move and the end of the track that follows it are one step.
+  CEditLevel level(transaction, 0);
+  if (transaction) {
+    (void)transaction->Execute(std::make_unique<COpMidiEventTimeChg>(this, tick, allowEnd));
+  } else {
+    track->MoveEventEx(this, tick, allowEnd);
+  }
+  track->UpdateEndOfTrack(transaction, false);
+}
+
+void CMidiTrackEvent::DeleteUndoable(CEditTransaction* transaction) {
+  if (!m_measure) return;
+  CMidiTrack* track = GetTrack();
+  CEditLevel level(transaction, 0);
+  if (!transaction) {
+    DetachFromMeasure(m_measure, true);
+  } else {
+    (void)transaction->Execute(std::make_unique<COpMidiEventDel>(this));
+  }
+  if (track) track->UpdateEndOfTrack(transaction, false);
+}
+
+void CMidiTrackEvent::SetPosition(int32_t tick, int32_t playTick) {
+  SetTime(tick);
+  SetPlayTime(playTick);
+}

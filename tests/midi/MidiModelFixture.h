@@ -1,0 +1,69 @@
+#pragma once
+// Small MIDI models for the tests: a free-standing root whose first part has
+// bars of given metres, and a score document whose part has a MIDI twin.
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "midi/Midi.h"
+#include "midi/MidiBuilder.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTestDocument.h"
+#include "midi/MidiTrack.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+#include "support/ScratchUserFolders.h"
+
+// Appends one bar of each metre (numerator, denominator) to the part.
+inline void AppendBars(CMidiPart& part, std::initializer_list<std::pair<int, int>> metres) {
+  for (auto [numerator, denominator] : metres) {
+    CMidiSystem* bar = part.AppendSystem(true);
+    bar->SetMetre(numerator, denominator, bar->GetClickValue(), bar->GetThirtySecondsPerQuarter());
+  }
+}
+
+// A root with a document (so that objects get ids) and one part of bars.
+struct MidiModel {
+  explicit MidiModel(std::initializer_list<std::pair<int, int>> metres) {
+    root.SetDocument(&doc);
+    part = root.CreatePart(0);
+    AppendBars(*part, metres);
+  }
+  ~MidiModel() { root.RemoveAllParts(); }
+
+  CMidiTestDocument doc;
+  CMidi root;
+  CMidiPart* part = nullptr;
+};
+
+// A score of one part with the given staves and columns, and its MIDI twin.
+struct MidiScoreModel {
+  MidiScoreModel(int staves, int columns) {
+    doc.SetScore(std::make_unique<CScore>());
+    score = doc.GetScore();
+    auto owned = std::make_unique<CPart>(doc.NewObjectId());
+    owned->CreateDefaultGrid(score);
+    grid = owned->GetGrid();
+    for (int i = 1; i < staves; ++i) grid->InsertStaff(nullptr, kRegularStaff, i);
+    for (int i = 1; i < columns; ++i) grid->InsertSystem(nullptr, i, 0);
+    part = owned.get();
+    score->AddPart(std::move(owned));
+    doc.SetMidi(std::make_unique<CMidi>());
+    midi = doc.GetMidi();
+    midi->AttachToScore(score);
+    midiPart = CreatePartMidiTwin(part, midi);
+  }
+
+  ScratchUserFolders folders;
+  CMidiTestDocument doc;
+  CScore* score = nullptr;
+  CPart* part = nullptr;
+  CSystemManager* grid = nullptr;
+  CMidi* midi = nullptr;
+  CMidiPart* midiPart = nullptr;
+};
