@@ -189,7 +189,7 @@ class CScorePainter : public IScorePainter {
 
   // Marks drawn with one music-font primitive. Horizontal values are layout
   // units from the current x origin; positions are fine unless named coarse.
-  void DrawRestAt(int32_t x, int durationCode, int32_t coarse);
+  void DrawRestAt(int32_t x, int durationCode, int32_t coarse) override;
   void DrawDynamicAt(int32_t x, int32_t position, int kind);
   void DrawDynamicTextAt(int32_t x, int32_t position, const std::string& text);
   void DrawTempoWordAt(int32_t x, int32_t position, int kind);
@@ -199,47 +199,47 @@ class CScorePainter : public IScorePainter {
   void DrawPedalMarkAt(int32_t x, int32_t position, int kind);
   void DrawRehearsalMarkAt(int32_t x, int32_t position, int value);
   void DrawMetronomeAt(int32_t x, int32_t position, int durationCode, int dots, int beatsPerMinute);
-  void DrawNoteAccidentalAt(int32_t x, int32_t coarse, int code);
-  void DrawGraceAccidentalAt(int32_t x, int32_t coarse, int code);
-  void DrawGraceNoteHeadAt(int32_t x, int32_t coarse, bool otherSide);
+  void DrawNoteAccidentalAt(int32_t x, int32_t coarse, int code) override;
+  void DrawGraceAccidentalAt(int32_t x, int32_t coarse, int code) override;
+  void DrawGraceNoteHeadAt(int32_t x, int32_t coarse, bool otherSide) override;
   void DrawTextAt(int32_t x, int32_t position, const CTextData& text);
 
   // Note heads, stems, dots, ledger lines and articulations.
-  void DrawNoteHeadAt(int32_t x, int durationCode, int32_t coarse, bool otherSide, int shape);
+  void DrawNoteHeadAt(int32_t x, int durationCode, int32_t coarse, bool otherSide, int shape) override;
   void DrawStemAt(int32_t x, int durationCode, int32_t bottomPosition, int32_t topPosition, int32_t length, bool grace,
-                  int tremoloCount, bool shiftTremolo);
-  void DrawDotsAt(int32_t x, int dotsPerHead, int headCount, const int32_t* coarsePositions);
+                  int tremoloCount, bool shiftTremolo) override;
+  void DrawDotsAt(int32_t x, int dotsPerHead, int headCount, const int32_t* coarsePositions) override;
   // Coarse positions of the lowest and highest heads left and right of the
   // stem, and of the staff's bottom and top lines; x is the stem's.
   void DrawLedgerLines(int32_t x, int32_t lowLeft, int32_t highLeft, int32_t lowRight, int32_t highRight,
-                       int headKind, int32_t bottomLine, int32_t topLine);
+                       int headKind, int32_t bottomLine, int32_t topLine) override;
   // The record of a chord's marks (15 bytes) or null for a rest.
   void DrawArticulationsAt(int32_t x, int32_t abovePosition, int32_t belowPosition, const uint8_t* articulations,
-                           int fermata);
+                           int fermata) override;
 
   // Rests and measure symbols.
   void DrawSmallRestAt(int32_t x, int durationCode, int dots, bool above);
   void DrawTabRhythmStem(int32_t x, int durationCode, int dots, bool above);
   // Kind is the glyph number: 1 G clef, 2 F clef, 4 C clef, 6 to 9 the octave
   // clefs, 10 percussion, 11 tablature.
-  void DrawClefAt(int kind, int32_t x, int32_t coarse, bool small);
+  void DrawClefAt(int kind, int32_t x, int32_t coarse, bool small) override;
   void DrawKeySignatureAt(int32_t x, int accidentalCode, int cancelCount, const int32_t* cancelPositions, int count,
-                          const int32_t* positions);
-  void DrawTimeSignatureAt(int32_t x, int numerator, int denominator, bool small);
-  void DrawMeasureNumber(int number);
-  void DrawJumpAt(int32_t x, int32_t position, int kind);
+                          const int32_t* positions) override;
+  void DrawTimeSignatureAt(int32_t x, int numerator, int denominator, bool small) override;
+  void DrawMeasureNumber(int number) override;
+  void DrawJumpAt(int32_t x, int32_t position, int kind) override;
 
   // Barlines through the rows of the current page line, from the current x
   // origin.
-  void DrawBarline(int kind, bool lineStart, bool lineEnd);
+  void DrawBarline(int kind, bool lineStart, bool lineEnd) override;
   void DrawBarlineSegments(int32_t X, int32_t width, bool through);
   void DrawRepeatDots(int32_t X);
-  void DrawVolta(bool lineStart, bool lineEnd, uint32_t numbers, bool closed);
+  void DrawVolta(bool lineStart, bool lineEnd, uint32_t numbers, bool closed) override;
   static std::string VoltaLabel(uint32_t numbers);
 
   // Tablature.
   void DrawTabNumberAt(int32_t x, int32_t coarse, int fret);
-  void DrawTabClefText(int32_t x, int32_t coarse, const std::string& text);
+  void DrawTabClefText(int32_t x, int32_t coarse, const std::string& text) override;
   void DrawTabNoteFrame(int32_t x1, int32_t position1, int32_t x2, int32_t position2);
 
   // Spanning symbols: the whole symbol's geometry, clipped to the segment's
