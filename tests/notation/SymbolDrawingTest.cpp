@@ -45,8 +45,17 @@ TEST(SymbolDrawing, QuarterChordDrawsStemHeadsAndLedgerLineInItsColour) {
   }
   // Only the C below the staff needs a ledger line: the lowest head on its
   // side, the staff's lines from 0x8000 to 0x8008.
+  const bool leftHeads = chord->LeftColumnHasHeads();
+  const int32_t lowest = leftHeads ? kOwn | chord->GetLeftLow(1) : kOwn | 0x8000;
+  EXPECT_EQ(std::min(leftHeads ? chord->GetLeftLow(1) : 0x7fffffff, chord->GetRightLow(1)), 0x7ffe);
   bool ledgers = false;
-  for (const std::string& call : painter.calls) ledgers |= call.rfind("Ledgers " + std::to_string(stemX), 0) == 0;
+  for (const std::string& call : painter.calls) {
+    if (call.rfind("Ledgers " + std::to_string(stemX) + " " + std::to_string(lowest), 0) != 0) continue;
+    ledgers = true;
+    EXPECT_NE(call.find(" " + std::to_string(kOwn | 0x8000) + " " + std::to_string(kOwn | 0x8008)),
+              std::string::npos)
+        << call;
+  }
   EXPECT_TRUE(ledgers);
   const bool up = chord->GetEffectiveStemLength() > 0;
   EXPECT_EQ(up, !chord->IsStemDown());
