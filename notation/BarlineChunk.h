@@ -156,6 +156,9 @@ class CBarlineChunk : public CChunk {
   // copyMarkedOnly is set).
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const;
 
+  // At the current x; extra non-zero draws the jumps too. An item whose
+  // value has bit 0x40 is the repeat-start copy at the next line's start.
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
  private:
   friend class CSystem;
   // Clears the side when the column stands there; the column forgets the
