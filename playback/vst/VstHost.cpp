@@ -66,8 +66,8 @@ CVstHost::CVstHost(std::unique_ptr<CVstOutWaveDevice> device, std::shared_ptr<IP
 }
 
 CVstHost::~CVstHost() {
-  m_engine.Stop();
-  UnloadPlugins();
+  // A host let go while open still closes its plug-ins, which frees them.
+  CVstHost::Close();
   CVstHost* self = this;
   g_currentHost.compare_exchange_strong(self, nullptr);
 }
