@@ -1,10 +1,17 @@
 #include "playback/vst/RtAudioWaveOutput.h"
 
+#include <alsa/asoundlib.h>
 #include <rtaudio/RtAudio.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
 
 CRtAudioWaveOutput::CRtAudioWaveOutput() = default;
 
@@ -14,6 +21,9 @@ std::vector<unsigned int> CRtAudioWaveOutput::OutputDevices() {
   std::vector<unsigned int> devices;
   try {
     if (!m_audio) {
+      // Probing a machine without a sound card makes ALSA print its failures;
+      // here they only mean that no device is listed.
+      snd_lib_error_set_handler(IgnoreAlsaError);
       m_audio = std::make_unique<RtAudio>();
       m_audio->showWarnings(false);
     }
