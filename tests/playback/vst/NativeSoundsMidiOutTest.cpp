@@ -129,7 +129,9 @@ TEST_F(NativeSoundsMidiOut, RoutinesRefuseBadIdsHandlesAndVolume) {
 TEST_F(NativeSoundsMidiOut, ASoundFontThatDoesNotLoadFailsTheOpenAndLeavesNothingOpen) {
   const std::string broken = TestWavPath("broken.sf2");
   std::ofstream(broken) << "not a SoundFont";
-  for (const std::string& chain : {broken + "\n", std::string("/no/such/file.sf2\n"), std::string("/no/lib.so\n")}) {
+  // The last: a chain whose second entry does not load fails as a whole.
+  for (const std::string& chain : {broken + "\n", std::string("/no/such/file.sf2\n"), std::string("/no/lib.so\n"),
+                                   FindDefaultPluginPath() + "\n/no/lib.so\n"}) {
     ASSERT_TRUE(settings.SetSettingString(1824, chain));
     TMidiOutHandle handle = nullptr;
     EXPECT_EQ(procs.open(&handle, 0), kMidiNoDevice) << chain;
