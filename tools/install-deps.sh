@@ -13,6 +13,8 @@ PACKAGES=(
   libtiff-dev cimg-dev
   # MIDI output and input on the ALSA sequencer
   librtmidi-dev
+  # the built-in General MIDI instrument and the sound-card output
+  libfluidsynth-dev fluid-soundfont-gm librtaudio-dev libasound2-dev
   # drawing: device context over Cairo, fonts through FreeType and fontconfig
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-liberation
   # fetching the music font
