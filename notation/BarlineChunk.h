@@ -154,14 +154,14 @@ class CBarlineChunk : public CChunk {
   void Collect(CScoreObjectList& list) override;
   // The record, then the records of its jumps (only the copy-marked ones when
   // copyMarkedOnly is set).
-  void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const;
+  void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const override;
 
  private:
   friend class CSystem;
   // Clears the side when the column stands there; the column forgets the
   // barline, and a barline left without columns deletes itself.
   bool ReleaseSide(EBarlineSide side, CSystem* column, CScoreObjectList* removed);
-  void PrepareReferences();
+  void PrepareReferences() override;
   void DeleteIfUnused(CScoreObjectList* removed);
 
   CSystem* m_leftColumn = nullptr;

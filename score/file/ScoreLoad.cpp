@@ -13,6 +13,8 @@
 #include "app/progress/ProgressTask.h"
 #include "app/settings/PropertiesOwner.h"
 #include "platform/strings/StringTable.h"
+#include "notation/ArpeggioChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidOldConverter.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
@@ -176,6 +178,22 @@ CScoreObjectList CollectHeld(const std::vector<CPart*>& parts) {
   return held;
 }
 
+// Every object the score keeps takes a fresh id in the order of the model,
+// not of the file, counting on from where the load started: the objects
+// that the grids' repair made are numbered with the ones read, and a score
+// saved and opened again gets the same ids. A column's arpeggio comes after
+// what the parts hold. Objects that the load discarded are gone by then.
+void NumberLoadedObjects(const CScoreObjectList& held, uint32_t firstId, uint32_t* counter) {
+  if (!counter) return;
+  *counter = firstId;
+  CScoreObjectList numbered = held;
+  for (CScoreObject* object : held) {
+    const auto* column = dynamic_cast<const CVerticalEventChunk*>(object);
+    if (column && column->GetArpeggio()) numbered.push_back(column->GetArpeggio());
+  }
+  CIdAssigner(counter).AssignNewIds(numbered);
+}
+
 }  // namespace
 
 EZidLoadResult CScore::LoadZidFile(CVarentolio4Doc* document, CZidReader& reader) {
@@ -203,6 +221,7 @@ EZidLoadResult CScore::LoadZidFile(CVarentolio4Doc* document, CZidReader& reader
 
 bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   CLoadStage stage(task);
+  const uint32_t firstId = GetIdCounter() ? *GetIdCounter() : 0;
   CScoreObjectList list;
   std::vector<uint32_t> partIds;
   const bool old = reader.GetVersion() < kFirstRecordVersion;
@@ -238,9 +257,6 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
     if (m_storedDrumPartId != 0 && part->GetId() == m_storedDrumPartId) drumPart = part;
   }
   if (old) FinishConvertedStems(list);
-  // Every object read takes a fresh id; the objects that the grids' repair
-  // made drew theirs from the counter already.
-  CIdAssigner(GetIdCounter()).AssignNewIds(list);
 
   // From here on the score owns the parts and the parts everything they hold;
   // whatever no container took goes.
@@ -265,6 +281,9 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
     return false;
   }
   IndexParts();
+  // Numbered last: what dropped itself takes no id, and what the load made
+  // is numbered with what it read.
+  NumberLoadedObjects(CollectHeld(parts), firstId, GetIdCounter());
   return true;
 }
 

@@ -250,8 +250,13 @@ TEST(TiffFile, FilesThatAreNotPagesGiveNoList) {
   bytes.resize(200);
   WriteFile(cut, bytes);
   EXPECT_FALSE(Load(cut));
+  // A TIFF header whose directory lies past the end.
+  const std::string headless = dir.File("headless.tif");
+  WriteFile(headless, {'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0});
+  EXPECT_FALSE(Load(headless));
   // libtiff's complaints come through the library's own message hook.
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("**** TIFFOpen: "), std::string::npos);
+  const std::string messages = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(messages.find("**** TIFFFetchDirectory: "), std::string::npos) << messages;
 }
 
 TEST(TiffFile, BilevelLoadThresholdsGreyPagesAtTheLevelAskedFor) {

@@ -1,0 +1,18 @@
+// A page file (TIFF or BMP) as the page list opens it and as the page-image
+// object loads its first page.
+
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "images/gear/Gear.h"
+#include "images/library/ImageFiles.h"
+#include "images/library/ImageList.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = WriteFuzzInput("page.tif", data, size);
+  int formatCode = 0;
+  ImageListFree(LoadImageFile(path.c_str(), &formatCode));
+  CGear gear;
+  gear.LoadPage(path.c_str(), 1, 0);
+  return 0;
+}
