@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
+#include <set>
 
 #include "ScoreFileTestSupport.h"
 #include "platform/strings/StringTable.h"
@@ -199,4 +201,101 @@ TEST(ScoreFileDamage, TruncationsAndBitFlipsLoadWholeOrAreRefused) {
     }
     ExpectCleanOutcome(flipped, what);
   }
+}
+
+namespace {
+
+std::vector<uint8_t> Fixture(const std::string& name) { return ReadFile(std::string(TEST_DATA_DIR) + "/score/" + name); }
+
+// The score a document opened from the bytes saves, or nothing when the open
+// failed.
+std::vector<uint8_t> SavedAfterOpen(const std::vector<uint8_t>& bytes) {
+  FileDocument d;
+  if (LoadBytes(d, bytes) != EZidLoadResult::kLoaded) return {};
+  return ScoreBytes(*d.doc.GetScore());
+}
+
+}  // namespace
+
+// Two columns name the same arpeggio: the first to claim it keeps it, the
+// other stays without, and every object has one owner (a second owner would
+// delete it twice, which the sanitizers see).
+TEST(ScoreFileDamage, AnArpeggioNamedByTwoColumnsHasOneOwner) {
+  RunInlineScope inlineJobs;
+  FileDocument d;
+  ASSERT_EQ(LoadBytes(d, Fixture("arpeggio-in-two-columns.zid")), EZidLoadResult::kLoaded);
+  int holders = 0;
+  std::set<const CScoreObject*> arpeggios;
+  for (CScoreObject* object : AllObjects(*d.doc.GetScore())) {
+    const auto* column = dynamic_cast<const CVerticalEventChunk*>(object);
+    if (column && column->GetArpeggio()) {
+      ++holders;
+      arpeggios.insert(column->GetArpeggio());
+      EXPECT_EQ(column->GetArpeggio()->GetColumn(), column);
+    }
+  }
+  EXPECT_EQ(holders, 1);
+  EXPECT_EQ(arpeggios.size(), 1u);
+  EXPECT_FALSE(ScoreBytes(*d.doc.GetScore()).empty());
+}
+
+// Files whose load repairs the grid (a barline made anew) or drops objects
+// (a column left without voices): what the load made or dropped does not
+// shift the ids, so saving the reopened save gives the same bytes.
+TEST(ScoreFileDamage, IdsAreStableAfterARepairingLoad) {
+  RunInlineScope inlineJobs;
+  for (const char* name : {"ids-after-repair.zid", "ids-after-dropped-column.zid", "arpeggio-in-two-columns.zid"}) {
+    const std::vector<uint8_t> first = SavedAfterOpen(Fixture(name));
+    ASSERT_FALSE(first.empty()) << name;
+    EXPECT_EQ(SavedAfterOpen(first), first) << name;
+  }
+  // The sound sample too.
+  const std::vector<uint8_t> sound = SavedAfterOpen(SampleBytes());
+  EXPECT_EQ(SavedAfterOpen(sound), sound);
+}
+
+// Fields at the limits of their integers load without overflowing anything:
+// multi-measure rests of 0x7FFFFFFF bars are held at the longest the model
+// counts, and note positions keep their staff bits with the line in range.
+TEST(ScoreFileDamage, FieldsAtTheIntegerLimitsAreClamped) {
+  RunInlineScope inlineJobs;
+  {
+    FileDocument d;
+    ASSERT_EQ(LoadBytes(d, Fixture("multi-rest-at-the-limit.zid")), EZidLoadResult::kLoaded);
+    const CSystemManager& grid = *d.doc.GetScore()->GetPartAt(0)->GetGrid();
+    EXPECT_EQ(grid.GetSystem(0)->GetMultiRestCount(), CSystem::kMaxMultiRestCount);
+    EXPECT_EQ(grid.GetSystem(1)->GetMultiRestCount(), CSystem::kMaxMultiRestCount);
+    EXPECT_EQ(grid.GetSystem(2)->GetStartBarNumber() - grid.GetSystem(0)->GetStartBarNumber(),
+              2 * CSystem::kMaxMultiRestCount);
+    EXPECT_EQ(grid.FindSystemByBarNumber(std::numeric_limits<int32_t>::max()), nullptr);
+    EXPECT_FALSE(ScoreBytes(*d.doc.GetScore()).empty());
+  }
+  FileDocument d;
+  ASSERT_EQ(LoadBytes(d, Fixture("note-positions-at-the-limits.zid")), EZidLoadResult::kLoaded);
+  std::vector<int32_t> positions;
+  for (CScoreObject* object : AllObjects(*d.doc.GetScore())) {
+    if (const auto* head = dynamic_cast<const CNoteChunk*>(object)) positions.push_back(head->GetPosition());
+  }
+  std::sort(positions.begin(), positions.end());
+  // 0x7FFFFFFF keeps the staff bits it has and the largest line; 0x80000000
+  // has none of them and the smallest line.
+  EXPECT_EQ(positions, (std::vector<int32_t>{0, CNoteChunk::kStaffBits | CNoteChunk::kMaxLine}));
+}
+
+// A staff name stored in the Western code page that grows past what its
+// record can hold when converted: the save cuts it at a character boundary
+// and succeeds, and what it saved opens again.
+TEST(ScoreFileDamage, AStaffNameThatGrowsWhenConvertedIsCutOnSave) {
+  RunInlineScope inlineJobs;
+  FileDocument d;
+  ASSERT_EQ(LoadBytes(d, Fixture("staff-name-grows-when-converted.zid")), EZidLoadResult::kLoaded);
+  const CStaff* staff = d.doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(1);
+  EXPECT_EQ(staff->GetOwnName(), std::string(22000, '\x80'));
+  const std::filesystem::path path = d.folders.Root() / "saved.zid";
+  ASSERT_TRUE(d.doc.OnSaveDocument(path.string()));
+  FileDocument reopened;
+  ASSERT_EQ(LoadBytes(reopened, ReadFile(path)), EZidLoadResult::kLoaded);
+  // Each euro sign is three bytes of UTF-8: whole ones only.
+  const std::string name = reopened.doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(1)->GetOwnName();
+  EXPECT_EQ(name, std::string(kZidNameLimit / 3, '\x80'));
 }
