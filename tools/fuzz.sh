@@ -36,7 +36,17 @@ else
 fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
+for symbolizer in llvm-symbolizer-16 llvm-symbolizer; do
+  if command -v "$symbolizer" >/dev/null 2>&1; then
+    export ASAN_SYMBOLIZER_PATH
+    ASAN_SYMBOLIZER_PATH=$(command -v "$symbolizer")
+    break
+  fi
+done
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Every input goes through a file: a memory file system keeps that from
+# waiting on the disk.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 mkdir -p "$BUILD/findings"
 failed=()
 for t in "${TARGETS[@]}"; do
@@ -57,8 +67,8 @@ for t in "${TARGETS[@]}"; do
     failed+=("$t")
   fi
 done
+echo "fuzz: $((${#TARGETS[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -ne 0 ]; then
   echo "findings in: ${failed[*]}"
   exit 1
 fi
-echo "no findings"

@@ -143,16 +143,6 @@ TTiffFile* TiffOpenRead(const char* path) {
   return file;
 }
 
-TTiffFile* TiffOpenWrite(const char* path) {
-  TiffInstallHandlers();
-  if (!path) return nullptr;
-  tiff* tif = TIFFOpen(path, "w");
-  if (!tif) return nullptr;
-  auto* file = new (std::nothrow) TTiffFile{tif, 1};
-  if (!file) TIFFClose(tif);
-  return file;
-}
-
 TTiffFile* TiffOpenWriteDescriptor(int fd, const char* name) {
   TiffInstallHandlers();
   // The library closes what it is given; the caller keeps its own descriptor.
