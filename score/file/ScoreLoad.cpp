@@ -257,6 +257,9 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
     if (m_storedDrumPartId != 0 && part->GetId() == m_storedDrumPartId) drumPart = part;
   }
   if (old) FinishConvertedStems(list);
+  // Every object read takes a fresh id for the steps below, so that none
+  // shares one with what the grids' repair made; the final numbers come last.
+  CIdAssigner(GetIdCounter()).AssignNewIds(list);
 
   // From here on the score owns the parts and the parts everything they hold;
   // whatever no container took goes.
