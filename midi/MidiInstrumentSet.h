@@ -41,6 +41,8 @@ class CMidiInstrumentSet {
   CMidiInstrument* FindByChannel(int channel);
   // The default percussion instrument, made on first use.
   CMidiInstrument* GetPercussionInstrument();
+  // The percussion instrument when it was made; null before.
+  const CMidiInstrument* FindPercussionInstrument() const { return m_percussion; }
   // The name bank in which program numbers are shown as names: the score's
   // instrument bank; 0 without a score.
   int GetProgramNameStyle() const;

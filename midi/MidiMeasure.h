@@ -5,6 +5,7 @@
 
 #include "midi/MidiRangeSelectionObject.h"
 
+class CMeasure;
 class CMidiSystem;
 class CMidiTrack;
 class CMidiTrackEvent;
@@ -12,6 +13,8 @@ class CMidiTrackEvent;
 class CMidiMeasure : public CMidiRangeSelectionObject {
  public:
   explicit CMidiMeasure(uint32_t id);
+  // The measure this one is the twin of; null when it has none.
+  CMeasure* GetScoreMeasure() const;
 
   // Not in a track yet: no track, no bar and no events.
   CMidiTrack* GetTrack() const;

@@ -10,6 +10,7 @@
 
 #include "midi/MidiRangeSelectionObject.h"
 
+class CPart;
 class CMidi;
 class CMidiSystem;
 class CMidiTrack;
@@ -20,6 +21,8 @@ class CMidiPart : public CMidiRangeSelectionObject {
   ~CMidiPart() override;
 
   CMidi* GetMidi() const { return m_root; }
+  // The score part this part is the twin of; null when it has none.
+  CPart* GetScorePart() const;
   int GetIndex() const { return m_index; }
   void SetIndex(int index) { m_index = index; }
 

@@ -7,6 +7,7 @@
 
 #include "midi/MidiRangeSelectionObject.h"
 
+class CStaff;
 class CMidiInstrument;
 class CMidiMeasure;
 class CMidiPart;
@@ -14,6 +15,8 @@ class CMidiPart;
 class CMidiTrack : public CMidiRangeSelectionObject {
  public:
   explicit CMidiTrack(uint32_t id, CMidiPart* part = nullptr);
+  // The staff this track is the twin of; null when it has none.
+  CStaff* GetScoreStaff() const;
 
   CMidiPart* GetPart() const { return m_part; }
   void SetPart(CMidiPart* part) { m_part = part; }

@@ -5,7 +5,11 @@
 
 #include "midi/MidiObject.h"
 
+class CNoteBaseChunk;
+
 class CMidiTrackEvent : public CMidiObject {
  public:
   explicit CMidiTrackEvent(uint32_t id) : CMidiObject(id) {}
+  // The note this event is the twin of; null for any other twin or none.
+  CNoteBaseChunk* GetScoreNote() const;
 };

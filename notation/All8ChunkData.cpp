@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "notation/StemChunk.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
 
 CAll8ChunkData::~CAll8ChunkData() {
   for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) chord->RemoveOctaveLine(this);
@@ -19,4 +21,18 @@ bool CAll8ChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag)
   for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) chord->RemoveOctaveLine(this);
   DeleteFromStaff(transaction);
   return true;
+}
+
+void CAll8ChunkData::ReadPayload(CZidReader& reader) {
+  CLongChunkData::ReadPayload(reader);
+  m_kind = reader.ReadU16();
+  m_voice = static_cast<int8_t>(reader.ReadU8());
+  m_basePitch = reader.ReadI32();
+}
+
+void CAll8ChunkData::WritePayload(CZidWriter& writer) const {
+  CLongChunkData::WritePayload(writer);
+  writer.WriteU16(static_cast<uint16_t>(m_kind));
+  writer.WriteU8(static_cast<uint8_t>(m_voice));
+  writer.WriteI32(m_basePitch);
 }

@@ -20,7 +20,14 @@ class CAll8ChunkData : public CLongChunkData {
   // The chords under the line forget it.
   ~CAll8ChunkData() override;
 
+  static constexpr int32_t kDefaultBasePitch = 0x8801000;
+
   int32_t GetKind() const override { return m_kind; }
+  // -1: every voice.
+  int32_t GetVoice() const { return m_voice; }
+  void SetVoice(int32_t voice) { m_voice = voice; }
+  int32_t GetBasePitch() const { return m_basePitch; }
+  void SetBasePitch(int32_t pitch) { m_basePitch = pitch; }
   // +1 for ottava alta, -1 for any other kind.
   int32_t GetOctaveShift() const { return m_kind == kOttavaAlta ? 1 : -1; }
 
@@ -31,7 +38,13 @@ class CAll8ChunkData : public CLongChunkData {
 
   bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
 
+  // The span part, then kind, voice and base pitch.
+  void ReadPayload(CZidReader& reader) override;
+  void WritePayload(CZidWriter& writer) const override;
+
  private:
   int32_t m_kind;
+  int32_t m_voice = -1;
+  int32_t m_basePitch = kDefaultBasePitch;
   std::vector<CStemChunk*> m_chords;
 };

@@ -1,28 +1,45 @@
 #pragma once
 // An arpeggio ('arpg') of a time column.
 
+#include <cstddef>
 #include <cstdint>
 
-#include "score/file/UnreadPayload.h"
 #include "score/chunks/Chunk.h"
+#include "score/file/UnreadPayload.h"
 #include "score/model/Tags.h"
 
 class CVerticalEventChunk;
 
 class CArpeggioChunk : public CChunk {
  public:
-  CArpeggioChunk(uint32_t id, bool play) : CChunk(tags::kArpeggio, id), m_play(play) {}
+  CArpeggioChunk(uint32_t id, int32_t direction) : CChunk(tags::kArpeggio, id), m_direction(direction) {}
 
   CVerticalEventChunk* GetColumn() const { return m_column; }
   // The plain link; the column takes the arpeggio with SetArpeggio.
   void SetColumn(CVerticalEventChunk* column) { m_column = column; }
-  bool GetPlayFlag() const { return m_play; }
+  int32_t GetDirection() const { return m_direction; }
+  // Staff positions of the notes it covers.
+  int32_t GetUpperLimit() const { return m_upper; }
+  int32_t GetLowerLimit() const { return m_lower; }
+  void SetRange(int32_t upper, int32_t lower);
+  int32_t GetSpread() const { return m_spread; }
+  void SetSpread(int32_t spread) { m_spread = spread; }
+  // The arpeggios above and below on the neighbouring staves are known by
+  // their ids until they are linked.
+  uint32_t GetStoredLinkId(bool below) const { return StoredId(kLinkList, below ? 1 : 0); }
 
+  void PrepareReferences() override;
   void ReadPayload(CZidReader& reader) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 
  private:
+  static constexpr size_t kColumnList = 0;
+  static constexpr size_t kLinkList = 1;
+
   CVerticalEventChunk* m_column = nullptr;
-  bool m_play;
+  int32_t m_direction;
+  int32_t m_upper = 0;
+  int32_t m_lower = 0;
+  int32_t m_spread = 0;
   TUnreadPayload m_unread;
 };

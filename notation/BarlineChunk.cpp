@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editing/undo/BarlineOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/JumpChunk.h"
 #include "score/file/ZidReader.h"
@@ -23,6 +24,8 @@ constexpr size_t kJumpIds = 2;
 constexpr int kDragPreview = 2;
 constexpr int kDragRightOnly = 3;
 constexpr int kDragBoth = 4;
+
+constexpr uint32_t kCmdDeleteBarline = 44049;
 
 }  // namespace
 
@@ -229,18 +232,21 @@ void CBarlineChunk::ClearMarks() {
 void CBarlineChunk::Drag(int32_t distance, int phase, CEditTransaction* transaction) {
   if (phase == kDragPreview || (phase != kDragBoth && phase != kDragRightOnly)) return;
   if (m_leftColumn && m_rightColumn) {
-    distance = std::min(distance, m_rightColumn->GetLayoutWidth() - 1);
-    distance = std::max(distance, 1 - m_leftColumn->GetLayoutWidth());
+    distance = std::min(distance, m_rightColumn->GetWidth() - 1);
+    distance = std::max(distance, 1 - m_leftColumn->GetWidth());
   }
   if (phase == kDragBoth && m_leftColumn) {
-    m_leftColumn->Resize(transaction, m_leftColumn->GetLayoutWidth() + distance);
+    m_leftColumn->Resize(transaction, m_leftColumn->GetWidth() + distance);
   }
-  if (m_rightColumn) m_rightColumn->Resize(transaction, m_rightColumn->GetLayoutWidth() - distance);
+  if (m_rightColumn) m_rightColumn->Resize(transaction, m_rightColumn->GetWidth() - distance);
   CScore* score = m_part ? m_part->GetScore() : nullptr;
   if (score && score->GetParam(0) != 0) score->SetParam(transaction, 0, 0);
 }
 
-bool CBarlineChunk::Delete(CEditTransaction* transaction) { return JoinColumns(transaction); }
+bool CBarlineChunk::Delete(CEditTransaction* transaction) {
+  CEditLevel level(transaction, kCmdDeleteBarline);
+  return JoinColumns(transaction);
+}
 
 bool CBarlineChunk::JoinColumns(CEditTransaction* transaction) {
   if (!transaction || !m_leftColumn || !m_rightColumn) return false;
@@ -252,7 +258,7 @@ bool CBarlineChunk::JoinColumns(CEditTransaction* transaction) {
   if (m_endingNumbers != 0) (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatNum>(this, 0u));
   ChangeParam(transaction, kBarlineRepeatCount, kDefaultRepeatCount);
   left->Absorb(*right, transaction);
-  left->Resize(transaction, left->GetLayoutWidth() + right->GetLayoutWidth());
+  left->Resize(transaction, left->GetWidth() + right->GetWidth());
   // The right column goes with its left barline: this one.
   right->Delete(transaction);
   return true;

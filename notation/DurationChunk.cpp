@@ -87,20 +87,20 @@ void CDurationChunk::RelayoutColumn() const {
 
 // ---- time ----
 
+// Runs for every chunk on every column update, so it allocates nothing: the
+// tuplets scale the length in place.
 int32_t CDurationChunk::GetDuration(bool raw) const {
-  std::vector<TTupletRatio> ratios;
-  ratios.reserve(m_tuplets.size());
-  for (const CTupletChunkData* tuplet : m_tuplets) ratios.push_back({tuplet->GetActual(), tuplet->GetNormal()});
+  int32_t value = DottedDuration(m_durationCode, m_dots);
+  for (const CTupletChunkData* tuplet : m_tuplets) {
+    value = ScaleByTuplet(value, {tuplet->GetActual(), tuplet->GetNormal()});
+  }
   TDurationRequest request;
-  request.code = m_durationCode;
-  request.dots = m_dots;
-  request.tuplets = ratios;
   request.tremolo = HasTremolo();
   request.grace = IsGrace();
   request.raw = raw;
   request.graceOffset = m_column ? m_column->GetGraceOffset() : 0;
   request.graceLeadIn = m_graceLeadIn;
-  return ComputeDuration(request);
+  return FinishDuration(value, request);
 }
 
 int32_t CDurationChunk::GetStartTime() const { return m_column ? m_column->GetTime() : 0; }

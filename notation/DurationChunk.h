@@ -118,7 +118,7 @@ class CDurationChunk : public CChunk {
   virtual void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) {
     (void)transaction, (void)steps, (void)staves;
   }
-  virtual void DrawLedgerLines(CScorePainter& painter, int32_t side) { (void)painter, (void)side; }
+  virtual void DrawLedgerLines(IScorePainter& painter, int32_t side) { (void)painter, (void)side; }
   virtual void CollectPitches(TPitchList& list) { (void)list; }
 
   // Without recording the chunk leaves its column and is deleted.

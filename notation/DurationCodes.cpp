@@ -29,6 +29,10 @@ int32_t ScaleByTuplet(int32_t value, const TTupletRatio& ratio) {
 int32_t ComputeDuration(const TDurationRequest& request) {
   int32_t value = DottedDuration(request.code, request.dots);
   for (const TTupletRatio& ratio : request.tuplets) value = ScaleByTuplet(value, ratio);
+  return FinishDuration(value, request);
+}
+
+int32_t FinishDuration(int32_t value, const TDurationRequest& request) {
   if (request.tremolo) value /= 2;
   if (request.grace) return value / 3;
   if (request.raw) return value;

@@ -57,6 +57,9 @@ struct TDurationRequest {
 // length and loses no lead-in; otherwise, unless raw, the time that grace
 // notes take before the chunk is subtracted.
 int32_t ComputeDuration(const TDurationRequest& request);
+// The same from a length already scaled by its tuplets (the request's code,
+// dots and tuplets are not read).
+int32_t FinishDuration(int32_t value, const TDurationRequest& request);
 
 // The dot count a change leaves: relative adds to current; held to 0..6.
 int32_t ClampDots(int32_t current, int32_t count, bool relative);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/text/TextConvert.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
 
 CDynaSymbolChunk::~CDynaSymbolChunk() {
@@ -36,11 +39,17 @@ void CDynaSymbolChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffse
 }
 
 void CDynaSymbolChunk::ReadPayload(CZidReader& reader) {
-  CMeasureChunk::ReadPayload(reader);
+  CMeasureSimplePosChunk::ReadPayload(reader);
+  m_kind = reader.ReadU16();
+  m_volume = reader.ReadU16();
+  m_name = reader.ReadStdString(kEncodingWestern);
   m_unread.Read(reader);
 }
 
 void CDynaSymbolChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
-  CMeasureChunk::WritePayload(writer, copyMarkedOnly);
+  CMeasureSimplePosChunk::WritePayload(writer, copyMarkedOnly);
+  writer.WriteU16(static_cast<uint16_t>(m_kind));
+  writer.WriteU16(static_cast<uint16_t>(m_volume));
+  writer.WriteStdString(m_name, kEncodingWestern);
   m_unread.Write(writer);
 }

@@ -6,6 +6,16 @@ void CGlissChunkData::SetNoteLink(CNoteChunk* note, bool incoming, bool linked) 
   note->SetGlissandoLink(linked ? this : nullptr, incoming);
 }
 
-bool CGlissChunkData::IsLinkedFrom(const CNoteChunk* note, bool incoming) const {
-  return note->GetGlissando(incoming) == this;
+const CLongChunkData* CGlissChunkData::GetNoteLink(const CNoteChunk* note, bool incoming) const {
+  return note->GetGlissando(incoming);
+}
+
+void CGlissChunkData::ReadPayload(CZidReader& reader) {
+  CLongChunkData::ReadPayload(reader);
+  ReadNoteIds(reader);
+}
+
+void CGlissChunkData::WritePayload(CZidWriter& writer) const {
+  CLongChunkData::WritePayload(writer);
+  WriteNoteIds(writer);
 }

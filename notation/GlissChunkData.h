@@ -15,8 +15,12 @@ class CGlissChunkData : public CNotePairSpan {
   // Both notes forget the glissando.
   ~CGlissChunkData() override { ReleaseNotes(); }
 
+  // The span part and the two note ids.
+  void ReadPayload(CZidReader& reader) override;
+  void WritePayload(CZidWriter& writer) const override;
+
  protected:
   void SetNoteLink(CNoteChunk* note, bool incoming, bool linked) override;
-  bool IsLinkedFrom(const CNoteChunk* note, bool incoming) const override;
+  const CLongChunkData* GetNoteLink(const CNoteChunk* note, bool incoming) const override;
   uint32_t GetDeleteCommand() const override { return 44080; }
 };

@@ -6,7 +6,10 @@
 #include "editing/undo/SpanOperations.h"
 #include "notation/All8ChunkData.h"
 #include "notation/GlissChunkData.h"
+#include "notation/StoredSpan.h"
 #include "notation/TieChunkData.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
 #include "score/model/Staff.h"
 
 CLongChunkData::~CLongChunkData() {
@@ -47,9 +50,44 @@ void CLongChunkData::DeleteFromStaff(CEditTransaction* transaction) {
   delete this;
 }
 
+void CLongChunkData::PrepareReferences() {
+  auto& lists = StoredReferences();
+  lists.resize(3);
+  lists[kStaffList].assign(1, 0);
+  lists[kMarkerList].assign(2, 0);
+  lists[kLinkList].clear();
+}
+
+void CLongChunkData::SetStoredMarkerIds(uint32_t startId, uint32_t endId) {
+  if (StoredReferences().size() < 3) PrepareReferences();
+  StoredList(kMarkerList) = {startId, endId};
+}
+
+void CLongChunkData::ReadPayload(CZidReader& reader) {
+  PrepareReferences();
+  StoredList(kStaffList)[0] = reader.ReadU32();
+  StoredList(kMarkerList)[0] = reader.ReadU32();
+  StoredList(kMarkerList)[1] = reader.ReadU32();
+  m_hidden = reader.ReadU8() != 0 ? 1 : 0;
+}
+
+void CLongChunkData::WritePayload(CZidWriter& writer) const {
+  writer.WriteU32(m_staff ? m_staff->GetId() : StoredId(kStaffList));
+  writer.WriteU32(GetStoredMarkerId(false));
+  writer.WriteU32(GetStoredMarkerId(true));
+  writer.WriteU8(m_hidden);
+}
+
+void CLongChunkData::SaveRecord(CZidWriter& writer) const {
+  writer.BeginRecord(GetTag(), GetId());
+  WritePayload(writer);
+  writer.EndRecord();
+}
+
 CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CTieChunkData::kTag) return new CTieChunkData(id);
   if (tag == CGlissChunkData::kTag) return new CGlissChunkData(id);
   if (tag == CAll8ChunkData::kTag) return new CAll8ChunkData(id, kind);
+  if (CStoredSpan::IsStoredTag(tag)) return new CStoredSpan(tag, id);
   return nullptr;
 }

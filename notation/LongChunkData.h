@@ -3,12 +3,15 @@
 // The staff owns it. Kinds add what they link (notes, chords) and how they
 // are deleted.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "score/model/ScoreObject.h"
 
 class CEditTransaction;
 class CStaff;
+class CZidReader;
+class CZidWriter;
 
 class CLongChunkData : public CScoreObject {
  public:
@@ -36,11 +39,28 @@ class CLongChunkData : public CScoreObject {
   // The span, its links and its place in the staff go as one undo step.
   virtual bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) = 0;
 
+  // Stored references: entry 0 the staff, entry 1 the start and end markers,
+  // entry 2 what the kind links (notes, chords).
+  virtual void PrepareReferences();
+  // The span part (staff id, marker ids, hidden flag); each kind reads and
+  // writes its own fields after it.
+  void ReadPayload(CZidReader& reader) override;
+  virtual void WritePayload(CZidWriter& writer) const;
+  // The record of the span; it has no trailing records.
+  void SaveRecord(CZidWriter& writer) const;
+  // The markers are known by their ids until their kinds link them.
+  uint32_t GetStoredMarkerId(bool end) const { return StoredId(kMarkerList, end ? 1 : 0); }
+  void SetStoredMarkerIds(uint32_t startId, uint32_t endId);
+
   // Undoable changes common to every span.
   void ChangeProperty(CEditTransaction* transaction, int32_t index, int32_t value);
   void ChangeVisibility(CEditTransaction* transaction, bool hidden);
 
  protected:
+  static constexpr size_t kStaffList = 0;
+  static constexpr size_t kMarkerList = 1;
+  static constexpr size_t kLinkList = 2;
+
   // The last step of a deletion: the span leaves its staff and is deleted
   // (gone on return).
   void DeleteFromStaff(CEditTransaction* transaction);
@@ -50,6 +70,6 @@ class CLongChunkData : public CScoreObject {
   uint8_t m_hidden = 0;
 };
 
-// The span of a tag with the id, for the tags that the model builds; null
-// for any other tag.
+// The span of a tag with the id: its own class, or a stand-in that keeps the
+// record of a kind not built yet; null for a tag that names no span.
 CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind);

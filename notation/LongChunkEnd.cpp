@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -34,12 +36,24 @@ void CLongChunkEnd::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, 
   (void)pool, (void)xOffset, (void)space, (void)newItems;
 }
 
+void CLongChunkEnd::PrepareReferences() {
+  CMeasureChunk::PrepareReferences();
+  StoredList(kSpanList).assign(1, 0);
+}
+
+void CLongChunkEnd::SetStoredSpanId(uint32_t id) {
+  if (StoredReferences().size() <= kSpanList) PrepareReferences();
+  StoredList(kSpanList).assign(1, id);
+}
+
 void CLongChunkEnd::ReadPayload(CZidReader& reader) {
   CMeasureChunk::ReadPayload(reader);
+  StoredList(kSpanList).assign(1, reader.ReadU32());
   m_unread.Read(reader);
 }
 
 void CLongChunkEnd::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   CMeasureChunk::WritePayload(writer, copyMarkedOnly);
+  writer.WriteU32(GetStoredSpanId());
   m_unread.Write(writer);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The start ('xxx[') or end ('xxx]') marker of a span in a measure.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,8 +14,10 @@ class CLongChunkEnd : public CMeasureChunk {
 
   // True for a marker tag (a span kind followed by '[' or ']').
   static bool IsMarkerTag(uint32_t tag);
-  void SetStoredSpanId(uint32_t id) { m_spanId = id; }
-  uint32_t GetStoredSpanId() const { return m_spanId; }
+  // The span is known by its id (entry 1 of the stored references) until the
+  // span kinds link their markers.
+  void SetStoredSpanId(uint32_t id);
+  uint32_t GetStoredSpanId() const { return StoredId(kSpanList); }
   // The markers of octave lines, crescendo words, hairpins, slurs and tuplets
   // belong to a voice of their span.
   bool AppliesVoiceTest() const;
@@ -23,10 +26,11 @@ class CLongChunkEnd : public CMeasureChunk {
 
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
+  void PrepareReferences() override;
   void ReadPayload(CZidReader& reader) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 
  private:
-  uint32_t m_spanId = 0;
+  static constexpr size_t kSpanList = 1;
   TUnreadPayload m_unread;
 };

@@ -16,6 +16,9 @@ class CNoteBaseChunk : public CChunk {
  public:
   // Parameter of the velocity, shared by both kinds of head.
   static constexpr int32_t kParamVelocity = 3;
+  // Tablature notes: the fret and the string.
+  static constexpr int32_t kParamFret = 5;
+  static constexpr int32_t kParamString = 6;
   static constexpr int32_t kDefaultVelocity = 85;
   // Tie directions.
   static constexpr int32_t kTieIn = 0;

@@ -322,17 +322,7 @@ void CNoteChunk::ResolveReference(CScoreObject* object) {
     if (auto* chord = dynamic_cast<CStemChunk*>(object)) {
       if (!m_chord) m_chord = chord;
     }
-    return;
   }
-  if (tag == CTieChunkData::kTag) {
-    auto* tie = dynamic_cast<CTieChunkData*>(object);
-    if (tie && id == StoredId(kLinkList, 0)) m_tieIn = tie;
-    if (tie && id == StoredId(kLinkList, 1)) m_tieOut = tie;
-    return;
-  }
-  if (tag == CGlissChunkData::kTag) {
-    auto* glissando = dynamic_cast<CGlissChunkData*>(object);
-    if (glissando && id == StoredId(kLinkList, 2)) m_glissandoIn = glissando;
-    if (glissando && id == StoredId(kLinkList, 3)) m_glissandoOut = glissando;
-  }
+  // Ties and glissandi take their notes themselves and set both sides, so
+  // that a link never outlives a span that did not keep the note.
 }

@@ -6,6 +6,10 @@
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/NoteChunk.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/Staff.h"
+#include "score/model/Tags.h"
 
 void CNotePairSpan::ReleaseNotes() {
   if (m_first) SetNoteLink(m_first, false, false);
@@ -33,6 +37,53 @@ void CNotePairSpan::RemoveNote(CNoteChunk* note) {
     m_first = nullptr;
     if (IsLinkedFrom(note, false)) SetNoteLink(note, false, false);
   }
+}
+
+void CNotePairSpan::SetNote(int index, CNoteChunk* note) {
+  CNoteChunk*& slot = index == 0 ? m_first : m_second;
+  const bool incoming = index != 0;
+  if (slot == note) return;
+  if (slot && IsLinkedFrom(slot, incoming)) SetNoteLink(slot, incoming, false);
+  slot = note;
+  if (note) SetNoteLink(note, incoming, true);
+}
+
+void CNotePairSpan::PrepareReferences() {
+  CLongChunkData::PrepareReferences();
+  StoredList(kLinkList).assign(2, 0);
+}
+
+void CNotePairSpan::ReadNoteIds(CZidReader& reader) {
+  auto& ids = StoredList(kLinkList);
+  ids.assign(2, 0);
+  ids[0] = reader.ReadU32();
+  ids[1] = reader.ReadU32();
+}
+
+void CNotePairSpan::WriteNoteIds(CZidWriter& writer) const {
+  writer.WriteU32(m_first ? m_first->GetId() : 0);
+  writer.WriteU32(m_second ? m_second->GetId() : 0);
+}
+
+void CNotePairSpan::ResolveReference(CScoreObject* object) {
+  if (object->GetTag() != tags::kNote) return;
+  auto* note = dynamic_cast<CNoteChunk*>(object);
+  if (!note) return;
+  // A note that another span of this kind holds on that side already stays
+  // there.
+  for (int index = 0; index < 2; ++index) {
+    if (object->GetId() != StoredId(kLinkList, static_cast<size_t>(index))) continue;
+    if ((index == 0 ? m_first : m_second) || IsTaken(note, index != 0)) continue;
+    SetNote(index, note);
+  }
+}
+
+bool CNotePairSpan::DropIfIncomplete(CEditTransaction* transaction) {
+  (void)transaction;
+  if (IsComplete()) return false;
+  if (CStaff* staff = GetStaff()) staff->RemoveSpan(this);
+  delete this;
+  return true;
 }
 
 bool CNotePairSpan::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {

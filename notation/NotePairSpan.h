@@ -17,20 +17,38 @@ class CNotePairSpan : public CLongChunkData {
   CNoteChunk* GetSecondNote() const { return m_second; }
   void AddNote(CNoteChunk* note);
   void RemoveNote(CNoteChunk* note);
+  // Note 0 starts the span, note 1 ends it; a note already there leaves.
+  void SetNote(int index, CNoteChunk* note);
 
   bool IsComplete() const override { return m_first && m_second; }
   // One step: the notes go (the second, then the first), then the span.
   bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
 
+  // Entry 2 of the stored references holds the two note ids.
+  void PrepareReferences() override;
+  // The notes named by the stored ids, each on its side.
+  void ResolveReference(CScoreObject* object) override;
+  // A span that did not get both notes leaves its staff and is deleted.
+  bool DropIfIncomplete(CEditTransaction* transaction) override;
+
  protected:
   // Sets (linked) or clears the note's link on the given side to this span.
   virtual void SetNoteLink(CNoteChunk* note, bool incoming, bool linked) = 0;
-  virtual bool IsLinkedFrom(const CNoteChunk* note, bool incoming) const = 0;
+  // The note's link of this kind on the given side, or null.
+  virtual const CLongChunkData* GetNoteLink(const CNoteChunk* note, bool incoming) const = 0;
+  bool IsLinkedFrom(const CNoteChunk* note, bool incoming) const { return GetNoteLink(note, incoming) == this; }
+  bool IsTaken(const CNoteChunk* note, bool incoming) const {
+    const CLongChunkData* link = GetNoteLink(note, incoming);
+    return link && link != this;
+  }
   virtual uint32_t GetDeleteCommand() const = 0;
   // What a recording delete keeps of the span before its notes go.
   virtual void RecordStateBeforeDelete(CEditTransaction& transaction) { (void)transaction; }
   // For the destructors of the kinds, while their links still resolve.
   void ReleaseNotes();
+  // The two note ids of the record, first then second.
+  void ReadNoteIds(CZidReader& reader);
+  void WriteNoteIds(CZidWriter& writer) const;
 
  private:
   CNoteChunk* m_first = nullptr;

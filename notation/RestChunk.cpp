@@ -117,8 +117,7 @@ bool CRestChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   ChangeParam(transaction, kDurationParamFermataLength, kDefaultFermataLength);
   ChangeVisibility(transaction, false);
   ChangeRestPosition(transaction, kRestDefaultPosition);
-  (void)transaction->Execute(std::make_unique<COpStemDel>(this));
-  return true;
+  return transaction->Execute(std::make_unique<COpStemDel>(this));
 }
 
 void CRestChunk::ReadPayload(CZidReader& reader) {

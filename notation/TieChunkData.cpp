@@ -1,13 +1,15 @@
 #include "notation/TieChunkData.h"
 
 #include "notation/NoteChunk.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
 
 void CTieChunkData::SetNoteLink(CNoteChunk* note, bool incoming, bool linked) {
   note->SetTieLink(linked ? this : nullptr, incoming);
 }
 
-bool CTieChunkData::IsLinkedFrom(const CNoteChunk* note, bool incoming) const {
-  return note->GetTie(incoming ? CNoteChunk::kTieIn : CNoteChunk::kTieOut) == this;
+const CLongChunkData* CTieChunkData::GetNoteLink(const CNoteChunk* note, bool incoming) const {
+  return note->GetTie(incoming ? CNoteChunk::kTieIn : CNoteChunk::kTieOut);
 }
 
 uint32_t CTieChunkData::GetDeleteCommand() const { return 44052; }  // "Delete tie"
@@ -27,4 +29,18 @@ void CTieChunkData::SetProperty(int32_t index, int32_t value) {
     return;
   }
   CLongChunkData::SetProperty(index, value);
+}
+
+void CTieChunkData::ReadPayload(CZidReader& reader) {
+  CLongChunkData::ReadPayload(reader);
+  m_points.Read(reader);
+  ReadNoteIds(reader);
+  m_below = reader.ReadU8() != 0 ? 1 : 0;
+}
+
+void CTieChunkData::WritePayload(CZidWriter& writer) const {
+  CLongChunkData::WritePayload(writer);
+  m_points.Write(writer);
+  WriteNoteIds(writer);
+  writer.WriteU8(m_below);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "notation/ArcPoints.h"
 #include "notation/NotePairSpan.h"
 #include "score/model/Tags.h"
 
@@ -18,16 +19,23 @@ class CTieChunkData : public CNotePairSpan {
   ~CTieChunkData() override { ReleaseNotes(); }
 
   bool IsBelow() const { return m_below != 0; }
+  const TArcPoints& GetPoints() const { return m_points; }
+  void SetPoints(const TArcPoints& points) { m_points = points; }
+
+  // The span part, the curve, the two note ids and the below flag.
+  void ReadPayload(CZidReader& reader) override;
+  void WritePayload(CZidWriter& writer) const override;
 
   int32_t GetProperty(int32_t index) const override;
   void SetProperty(int32_t index, int32_t value) override;
 
  protected:
   void SetNoteLink(CNoteChunk* note, bool incoming, bool linked) override;
-  bool IsLinkedFrom(const CNoteChunk* note, bool incoming) const override;
+  const CLongChunkData* GetNoteLink(const CNoteChunk* note, bool incoming) const override;
   uint32_t GetDeleteCommand() const override;
   void RecordStateBeforeDelete(CEditTransaction& transaction) override;
 
  private:
+  TArcPoints m_points;
   uint8_t m_below = 1;
 };

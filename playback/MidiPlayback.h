@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CMidiPlayer;
+class CTimerMessageQueue;
 
 class CMidiPlayback {
  public:
@@ -26,4 +27,10 @@ class CMidiPlayback {
   // Playing, with that player attached.
   virtual bool IsPlayingFor(const CMidiPlayer* player) const = 0;
   virtual bool IsPausedFor(const CMidiPlayer* player) const = 0;
+
+  // The queue the timer library posts its notices to; null without a window.
+  virtual CTimerMessageQueue* GetTimerWindow() const { return nullptr; }
+  // Once at start-up: loads and binds the program's timer library with this
+  // window; whether it is loaded.
+  bool LoadTimerLibrary();
 };

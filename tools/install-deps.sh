@@ -12,6 +12,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # image library
   libtiff-dev cimg-dev
+  # MIDI output and input on the ALSA sequencer
+  librtmidi-dev
+  # drawing: device context over Cairo, fonts through FreeType and fontconfig
+  libcairo2-dev libfreetype-dev libfontconfig-dev fonts-liberation
+  # fetching the music font
+  curl ca-certificates
 )
 if [ "${1:-}" = "--fuzz" ]; then
   # Debian 12's clang 14 cannot compile the project's C++20 ranges.
@@ -24,11 +30,13 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"$(dirname "$0")/fetch-music-font.sh"

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/application/Varentolio4App.h"
 #include "app/document/Varentolio4Doc.h"
-#include "app/settings/PropertiesOwner.h"
 #include "editing/undo/UndoHistory.h"
+#include "platform/registry/RegistryFile.h"
+#include "platform/registry/RegistryLocation.h"
 #include "platform/strings/StringTable.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -39,15 +41,6 @@ int Usage() {
                "usage: zidtool FILE.zid\n"
                "       zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]\n");
   return kExitUsage;
-}
-
-// A document has both option sets, as inside the application, so that its
-// files carry the same blocks.
-void GiveOptionSets(CVarentolio4Doc& doc) {
-  auto properties = std::make_unique<IPropertiesOwner>();
-  properties->CreatePropertySet(false);
-  properties->CreateSettingsSet(false);
-  doc.SetProperties(std::move(properties));
 }
 
 const char* ResultName(EZidLoadResult result) {
@@ -79,7 +72,6 @@ void PrintSummary(const std::string& path, const CScore& score) {
 
 int Summarise(const std::string& path) {
   CVarentolio4Doc doc;
-  GiveOptionSets(doc);
   if (!doc.OnOpenDocument(path)) {
     const long messageId = doc.GetOpenMessageId();
     const std::string message = messageId ? LoadString(messageId) : ResultName(doc.GetOpenResult());
@@ -92,7 +84,6 @@ int Summarise(const std::string& path) {
 
 int WriteNewScore(const TNewScoreOptions& options) {
   CVarentolio4Doc doc;
-  GiveOptionSets(doc);
   doc.SetScore(std::make_unique<CScore>());
   CScore& score = *doc.GetScore();
   score.SetTitle(options.title);
@@ -150,6 +141,11 @@ bool ParseNewScore(const std::vector<std::string>& args, TNewScoreOptions& optio
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
+  // The program's options, as the application declares them: new scores
+  // take their page and score defaults from there.
+  CRegistryFile registry(GetRegistryFilePath(kCompanyName, kApplicationName));
+  CVarentolio4App app(&registry);
+  app.InitSettings();
   if (args[0] == "--new") {
     TNewScoreOptions options;
     if (!ParseNewScore(args, options)) return Usage();

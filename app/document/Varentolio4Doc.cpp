@@ -27,6 +27,12 @@ CVarentolio4Doc::CVarentolio4Doc()
       m_undoHistory(std::make_unique<CUndoHistory>()),
       m_transaction(std::make_unique<CEditTransaction>(this, m_undoHistory.get(), &m_objectIdCounter)) {
   m_undoHistory->SetDocument(this);
+  // The application's settings file holds the starting values of the
+  // score-level options; without an application nothing is stored.
+  IPropertiesOwner* app = GetAppSettings();
+  m_properties = std::make_unique<IPropertiesOwner>(app ? app->GetRegistry() : nullptr);
+  DeclareDocumentOptions();
+  DeclareDocumentSettings();
 }
 
 CVarentolio4Doc::~CVarentolio4Doc() = default;

@@ -8,6 +8,7 @@
 
 #include "app/document/PaletteState.h"
 #include "score/file/ZidLoadResult.h"
+#include "score/model/ObjectIds.h"
 
 class CEditTransaction;
 class CMidi;
@@ -28,7 +29,7 @@ class CVarentolio4Doc {
   // The object-id counter shared by every object of the document: incremented
   // first, the new value is the id.
   uint32_t* GetIdCounter() { return &m_objectIdCounter; }
-  uint32_t NewObjectId() { return ++m_objectIdCounter; }
+  uint32_t NewObjectId() { return NextObjectId(m_objectIdCounter); }
 
   // The document owns its score and the score's MIDI twin.
   CScore* GetScore() const { return m_score.get(); }
@@ -50,10 +51,16 @@ class CVarentolio4Doc {
   CUndoHistory& GetUndoHistory() { return *m_undoHistory; }
   CEditTransaction& GetTransaction() { return *m_transaction; }
 
-  // The document's own option sets, saved inside its score file; none until
-  // the application gives the document its options.
+  // The document's own option sets, saved inside its score file. Declared by
+  // the constructor, the score-level options taking the values that the
+  // application's settings file keeps under their ids. SetProperties
+  // replaces them (null leaves the document without options).
   IPropertiesOwner* GetProperties() const { return m_properties.get(); }
   void SetProperties(std::unique_ptr<IPropertiesOwner> properties);
+  // The property set with its dialog layout: text symbols, the score-level
+  // pages, playback. A document left without options gets a store of its
+  // own that reads no settings file.
+  void DeclareDocumentOptions();
   CPaletteState& GetPaletteState() { return m_paletteState; }
 
   // Opens a score file into a new score that then replaces the document's
@@ -72,6 +79,8 @@ class CVarentolio4Doc {
   void SetAutosave(std::unique_ptr<IAutosaveTick> autosave);
 
  private:
+  // The settings set: the measure-number appearance to restore.
+  void DeclareDocumentSettings();
   // The loaded score becomes the document's, with a new MIDI twin.
   void TakeOpenedScore(std::unique_ptr<CScore> score, const std::string& path);
 

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/settings/FontRecord.h"
+#include "app/settings/PropertyControl.h"
 #include "app/settings/PropertyBuilder.h"
 
 class CPropertyItem;
@@ -44,6 +46,30 @@ class IPropertiesOwner {
   void DeclareString(int32_t id, bool fromRegistry, const std::string& defaultValue, bool emptyMeansDefault);
   void DeclareFont(int32_t id, bool fromRegistry, const TFontRecord& defaultValue);
   void DeclareCommand(int32_t id, uint32_t command);
+
+  // The layout of the property set's dialog. A page follows the pages declared
+  // before it; a group goes on the current page. Each control goes to the
+  // item declared last (nothing without one); its role makes it the item's
+  // main control, its value display or a decoration (EControlRole). Text ids
+  // are loaded from the string table.
+  void BeginPage(int32_t title);
+  void BeginGroup(int32_t title, const TControlRect& rect);
+  void AddStaticText(const std::string& text, const TControlRect& rect, int32_t role, bool colourBox = false,
+                     uint32_t colour = 0);
+  // textId 0: no text.
+  void AddStaticTextId(int32_t textId, const TControlRect& rect, int32_t role, bool colourBox = false,
+                       uint32_t colour = 0);
+  void AddButton(int32_t textId, const TControlRect& rect, int32_t role);
+  void AddCheckBox(int32_t textId, const TControlRect& rect, int32_t role);
+  // The companion (TPropertyControl::kCompanionButton or kSpin) is declared
+  // only with its rectangle; companionTextId labels a companion button.
+  void AddEditBox(const TControlRect& rect, int32_t role, int32_t companion, int32_t minimum, int32_t maximum,
+                  const TControlRect* companionRect = nullptr, int32_t companionTextId = 0);
+  void AddDropDownList(const std::vector<std::string>& entries, const TControlRect& rect, int32_t role, bool sorted);
+  void AddDropDownListIds(const std::vector<int32_t>& entryIds, const TControlRect& rect, int32_t role);
+  // valueText: a text beside the slider shows its position in format.
+  void AddSlider(const TControlRect& rect, int32_t minimum, int32_t maximum, int32_t role, bool valueText,
+                 const TControlRect* valueRect, const std::string& format);
 
   // Getters give the value of the item with that id and exactly that kind.
   // Without the set: false, 0, 0.0, "" or a zero font. Without such an item:
@@ -85,12 +111,16 @@ class IPropertiesOwner {
   CPropertySet* GetSettingsSet() const { return m_settingsSet.get(); }
   TPropertyBuilder& GetBuilder() { return m_builder; }
   const TFontRecord& GetDefaultFont() const { return m_defaultFont; }
+  // The settings file that the owner's declarations read; null for none.
+  CRegistryFile* GetRegistry() const { return m_registry; }
 
  private:
   std::unique_ptr<CPropertySet> CreateSet(bool persistent);
   // Reads the stored value when asked, then enters the item into the builder's
   // group and set. Returns the item, or null when there is no set to take it.
   CPropertyItem* Declare(std::unique_ptr<CPropertyItem> item, bool fromRegistry);
+  // Gives the control its id by role and hands it to the last declared item.
+  void AddControl(TPropertyControl control, int32_t role);
 
   std::unique_ptr<CPropertySet> m_propertySet;
   std::unique_ptr<CPropertySet> m_settingsSet;

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "app/settings/PropertyControl.h"
 
 class CPropertyGridGroup;
 class CRegistryFile;
@@ -47,6 +50,9 @@ class CPropertyItem {
   // Kind of the control that edits the item in the options dialog; 0 for none.
   int32_t GetMainControl() const { return m_mainControl; }
   void SetMainControl(int32_t control) { m_mainControl = control; }
+  // The controls declared for the item, in declaration order.
+  const std::vector<TPropertyControl>& GetControls() const { return m_controls; }
+  void AddControl(TPropertyControl control) { m_controls.push_back(std::move(control)); }
 
  protected:
   std::string ValueName() const { return OptionValueName(m_id); }
@@ -56,6 +62,7 @@ class CPropertyItem {
   int32_t m_id;
   int32_t m_kind;
   int32_t m_mainControl = 0;
+  std::vector<TPropertyControl> m_controls;
 };
 
 // The value, edit copy and default of one kind. The edit copy starts empty

@@ -1,7 +1,9 @@
 #pragma once
 // The painter of a score view as the score model sees it. The model never
 // touches a device context: symbols and measures hand their drawing to this
-// interface, which the display implements over its graphics layer.
+// interface, which the display's CScorePainter (display/painter/Painter.h)
+// implements over its graphics layer. The names are the model's: PositionToX
+// is the painter's PositionToY, DrawStaffLines its DrawMeasureStaff.
 //
 // The current object is a staff row or a symbol. Horizontal values are layout
 // units along the row; vertical values are position codes (bits above the low
@@ -11,15 +13,16 @@
 #include <cstdint>
 #include <string>
 
-class CScorePainter {
+class IScorePainter {
  public:
   // Colour flags of PushColor.
   static constexpr uint32_t kNudgeMode = 4096;
   static constexpr uint32_t kHiddenSymbolsMode = 8192;
 
-  virtual ~CScorePainter() = default;
+  virtual ~IScorePainter() = default;
 
-  virtual void SetCurrentObject(const void* object) = 0;
+  // Returns the object.
+  virtual const void* SetCurrentObject(const void* object) = 0;
   virtual const void* GetCurrentObject() const = 0;
 
   // Every drawing passes through the colour stack.

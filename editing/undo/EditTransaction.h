@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "score/model/ObjectIds.h"
+
 class CMultiOperation;
 class COperation;
 class CScore;
@@ -40,7 +42,7 @@ class CEditTransaction {
   void Abort();
 
   // The next object id: the counter incremented first.
-  uint32_t NewObjectId() { return ++*m_idCounter; }
+  uint32_t NewObjectId() { return NextObjectId(*m_idCounter); }
   bool HasHistory() const { return m_history != nullptr; }
   bool IsRecording() const { return HasHistory(); }
   // Score atoms executed here work on this score instead of the document's

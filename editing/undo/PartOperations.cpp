@@ -33,14 +33,19 @@ std::unique_ptr<COperation> InverseOn(CScore* score, Args&&... args) {
 
 }  // namespace
 
-COpPartIns::COpPartIns(int32_t index, const TPartSkeletonIds& ids) : m_index(index) {
+COpPartIns::COpPartIns(int32_t index, const TPartSkeletonIds& ids, bool drumPart)
+    : m_index(index), m_drumPart(drumPart) {
   StoreSkeletonIds(ids, m_ids);
 }
 
 TPartSkeletonIds COpPartIns::GetIds() const { return SkeletonIdsOf(m_ids); }
 
 bool COpPartIns::Apply() {
-  if (CScore* score = GetScore()) score->InsertPartAt(m_index, SkeletonIdsOf(m_ids));
+  CScore* score = GetScore();
+  // A part of that id already there would make two.
+  if (!score || score->FindPartById(m_ids[kPathPart])) return false;
+  score->InsertPartAt(m_index, SkeletonIdsOf(m_ids));
+  if (m_drumPart) score->SetDrumPart(score->FindPartById(m_ids[kPathPart]));
   return true;
 }
 
@@ -54,16 +59,19 @@ COpPartDel::COpPartDel(int32_t index, const TPartSkeletonIds& ids) : m_index(ind
 
 bool COpPartDel::Apply() {
   CScore* score = GetScore();
-  if (!score) return true;
+  if (!score) return false;
   // The recorded id decides which part goes; the index only says where it
   // stood, for the way back.
-  const int32_t index = score->IndexOfPart(score->FindPartById(m_ids[kPathPart]));
-  if (index >= 0) score->RemovePartAt(index);
+  CPart* part = score->FindPartById(m_ids[kPathPart]);
+  const int32_t index = score->IndexOfPart(part);
+  if (index < 0) return false;
+  m_wasDrumPart = part == score->GetDrumPart();
+  score->RemovePartAt(index);
   return true;
 }
 
 std::unique_ptr<COperation> COpPartDel::CreateInverse() const {
-  return InverseOn<COpPartIns>(GetScore(), m_index, SkeletonIdsOf(m_ids));
+  return InverseOn<COpPartIns>(GetScore(), m_index, SkeletonIdsOf(m_ids), m_wasDrumPart);
 }
 
 COpPartName::COpPartName(CPart* part, std::string name) : m_new(std::move(name)), m_old(part->GetName()) {

@@ -11,10 +11,11 @@
 #include "score/layout/PageLayout.h"
 #include "score/model/Part.h"
 
-// A bare part with the given ids at the index (clamped to the part list).
+// A bare part with the given ids at the index (clamped to the part list);
+// made as the inverse of deleting the drum part, it becomes the drum part.
 class COpPartIns : public CScoreAtomOperation {
  public:
-  COpPartIns(int32_t index, const TPartSkeletonIds& ids);
+  COpPartIns(int32_t index, const TPartSkeletonIds& ids, bool drumPart = false);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -23,10 +24,11 @@ class COpPartIns : public CScoreAtomOperation {
 
  private:
   int32_t m_index;
+  bool m_drumPart;
 };
 
 // Removes the part with the recorded id; its inverse brings the part back as
-// a bare skeleton with the recorded ids.
+// a bare skeleton with the recorded ids, the drum part again when it was.
 class COpPartDel : public CScoreAtomOperation {
  public:
   COpPartDel(int32_t index, const TPartSkeletonIds& ids);
@@ -35,6 +37,7 @@ class COpPartDel : public CScoreAtomOperation {
 
  private:
   int32_t m_index;
+  bool m_wasDrumPart = false;
 };
 
 class COpPartName : public CScoreAtomOperation {

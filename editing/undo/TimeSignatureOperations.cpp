@@ -6,6 +6,17 @@
 
 namespace {
 
+// The bars of the signature's run are of another length now: their measures
+// time their columns and check their rhythm again, up to the next column
+// that starts a signature of its own.
+bool Retimed(CSystem* column, bool done) {
+  for (CSystem* c = done ? column : nullptr; c; c = c->GetNextSystem()) {
+    if (c != column && c->OwnsTimeSignature()) break;
+    c->UpdateColumnTimes();
+  }
+  return done;
+}
+
 void StoreColumnPath(TScorePathIds& ids, uint32_t partId, uint32_t systemId, uint32_t signatureId = 0) {
   ids[kPathPart] = partId;
   ids[kPathSystem] = systemId;
@@ -28,7 +39,7 @@ bool COpTimeSignatureIns::Apply() {
   if (!ResolveOwnPath() || !GetPathSystem()) return false;
   const CTimeSignatureChunk* current = GetPathSystem()->GetTimeSignature();
   if (current && current->GetId() == m_ids[kPathChunk]) return false;
-  return InsertTimeSignatureRun(GetPathSystem(), m_ids[kPathChunk]) != nullptr;
+  return Retimed(GetPathSystem(), InsertTimeSignatureRun(GetPathSystem(), m_ids[kPathChunk]) != nullptr);
 }
 
 std::unique_ptr<COperation> COpTimeSignatureIns::CreateInverse() const {
@@ -48,7 +59,7 @@ bool COpTimeSignatureDel::Apply() {
   if (!ResolveOwnPath() || !GetPathSystem()) return false;
   const CTimeSignatureChunk* signature = GetPathSystem()->GetTimeSignature();
   if (!signature || signature->GetId() != m_ids[kPathChunk]) return false;
-  return RemoveTimeSignatureRun(GetPathSystem());
+  return Retimed(GetPathSystem(), RemoveTimeSignatureRun(GetPathSystem()));
 }
 
 std::unique_ptr<COperation> COpTimeSignatureDel::CreateInverse() const {
@@ -74,7 +85,7 @@ bool COpTimeSignatureChg::Apply() {
   CTimeSignatureChunk* signature = GetPathSystem()->GetTimeSignature();
   if (!signature) return false;
   signature->SetSignature(m_new[0], m_new[1], m_new[2]);
-  return true;
+  return Retimed(GetPathSystem(), true);
 }
 
 std::unique_ptr<COperation> COpTimeSignatureChg::CreateInverse() const {

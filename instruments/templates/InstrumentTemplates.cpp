@@ -1,5 +1,6 @@
 #include "instruments/templates/InstrumentTemplates.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "instruments/templates/NameBanks.h"
@@ -10,18 +11,22 @@ namespace {
 
 constexpr long kNewTemplateNameId = 24737;  // "Piano"
 
-// Copies text into a fixed buffer, cut to whole UTF-8 characters and always
-// terminated.
+// Copies a UTF-8 text into a fixed buffer of Western code-page characters,
+// cut to the buffer and always terminated.
 template <size_t N>
 void CopyName(char (&buffer)[N], std::string_view text) {
+  std::string western;
+  ConvertFromUtf8(std::string(text), kEncodingWestern, western);
   std::memset(buffer, 0, N);
-  size_t n = Utf8PrefixLength(std::string(text), N - 1);
-  std::memcpy(buffer, text.data(), n);
+  std::memcpy(buffer, western.data(), std::min(western.size(), N - 1));
 }
 
+// The buffer's text in UTF-8.
 template <size_t N>
 std::string NameOf(const char (&buffer)[N]) {
-  return std::string(buffer, strnlen(buffer, N));
+  std::string text;
+  ConvertToUtf8(std::string(buffer, strnlen(buffer, N)), kEncodingWestern, text);
+  return text;
 }
 
 bool SameTemplate(const TInstrumentTemplate& a, const TInstrumentTemplate& b) {

@@ -5,7 +5,9 @@
 // the copies an undo operation keeps. The table is a plain value: copied whole,
 // records addressed by index only.
 //
-// Names are UTF-8, cut to whole characters within their buffers.
+// Records keep their names as characters of the Western code page (one byte
+// each), as score files and "instemp.def" have them; the table's getters and
+// setters speak UTF-8.
 
 #include <array>
 #include <cstdint>
@@ -17,8 +19,8 @@ class CZidReader;
 class CZidWriter;
 
 struct TInstrumentTemplate {
-  static constexpr int kNameSize = 26;       // at most 25 bytes and a terminator
-  static constexpr int kShortNameSize = 12;  // at most 11 bytes and a terminator
+  static constexpr int kNameSize = 26;       // at most 25 characters and a terminator
+  static constexpr int kShortNameSize = 12;  // at most 11 characters and a terminator
 
   int16_t index = 0;  // the record's own position in the table
   char name[kNameSize] = {};

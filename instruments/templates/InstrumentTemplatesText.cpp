@@ -4,6 +4,7 @@
 
 #include "instruments/templates/DefaultTemplates.h"
 #include "instruments/templates/InstrumentTemplates.h"
+#include "platform/text/TextConvert.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/ReadFile.h"
@@ -101,6 +102,12 @@ std::string QuotedName(const std::string& name, size_t limit) {
   return "\"" + cut + "\\0" + std::string(limit - cut.size(), '.') + "\"";
 }
 
+std::string WesternText(const std::string& utf8) {
+  std::string western;
+  ConvertFromUtf8(utf8, kEncodingWestern, western);
+  return western;
+}
+
 }  // namespace
 
 bool CInstrumentTemplates::ParseRecordLine(std::string_view line, int i) {
@@ -125,8 +132,12 @@ bool CInstrumentTemplates::ParseRecordLine(std::string_view line, int i) {
     ++m_count;
     InitRecord(i);
   }
-  SetName(i, name);
-  SetShortName(i, shortName);
+  // The file is in the Western code page, as the records are.
+  std::string text;
+  ConvertToUtf8(name, kEncodingWestern, text);
+  SetName(i, text);
+  ConvertToUtf8(shortName, kEncodingWestern, text);
+  SetShortName(i, text);
   TInstrumentTemplate& r = m_records[static_cast<size_t>(i)];
   r.program = static_cast<int16_t>(program);
   r.transpose = static_cast<int16_t>(transpose);
@@ -173,8 +184,9 @@ std::string CInstrumentTemplates::FormatText() const {
   std::string text = line;
   for (int i = 0; i < m_count; ++i) {
     const TInstrumentTemplate& r = GetRecord(i);
-    std::string name = QuotedName(GetName(i), TInstrumentTemplate::kNameSize - 1);
-    std::string shortName = QuotedName(GetInstrumentShortName(i), TInstrumentTemplate::kShortNameSize - 1);
+    std::string name = QuotedName(WesternText(GetName(i)), TInstrumentTemplate::kNameSize - 1);
+    std::string shortName =
+        QuotedName(WesternText(GetInstrumentShortName(i)), TInstrumentTemplate::kShortNameSize - 1);
     std::snprintf(line, sizeof line, "        %3d, %s, %s, %3d, %3d, 0, %3d, \"\\000\", \"\\000\", 0,\r\n", i,
                   name.c_str(), shortName.c_str(), r.program, r.transpose, static_cast<int>(r.color));
     text += line;

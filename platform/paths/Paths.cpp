@@ -82,3 +82,12 @@ bool CreateFolderPath(const std::string& path) {
   std::filesystem::create_directories(path, ec);
   return std::filesystem::is_directory(path, ec);
 }
+
+std::string GetDocumentsFolder() {
+  // The XDG user-dirs setting, when it holds an absolute path, else the
+  // conventional folder of the home.
+  const char* xdg = std::getenv("XDG_DOCUMENTS_DIR");
+  const std::string folder = xdg && xdg[0] == '/' ? std::string(xdg) : WithTrailingSlash(HomeFolder()) + "Documents";
+  if (!CreateFolderPath(folder)) return std::string();
+  return WithTrailingSlash(folder);
+}

@@ -20,6 +20,11 @@ void SetProgramFolder(const std::string& folder);
 // The program folder followed by name.
 std::string GetProgramFilePath(const std::string& name);
 
+// The user's documents folder with a trailing '/', created when missing:
+// $XDG_DOCUMENTS_DIR when absolute, else ~/Documents. Empty when it cannot be
+// had.
+std::string GetDocumentsFolder();
+
 // Creates every folder along the path, the path itself included. True when the
 // whole path exists as a folder afterwards.
 bool CreateFolderPath(const std::string& path);

@@ -1,8 +1,137 @@
 #include "recognition/pipeline/PageRecognizer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
+#include "images/library/ImageRec.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/pipeline/RecogJob.h"
+#include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RleRect.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveCandidate.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "score/layout/PageSetup.h"
+
+namespace {
+
+constexpr int kOptionOssias = 529;
+constexpr int kLayoutUnitsPerInch = 9144;
+// Two palette entries lie between a 1-bit page's header and its rows.
+constexpr uint32_t kBilevelPaletteBytes = 8;
+
+bool OptionSet(int id) {
+  IPropertiesOwner* settings = GetAppSettings();
+  return settings && settings->GetSettingBool(id);
+}
+
+// The rows of a 1-bit page that follow its header and palette.
+bool DescribeHeaderPage(const TBitmapInfoHeader* header, TPageBitmap& page, std::span<const uint8_t>& bits) {
+  if (!header || header->biBitCount != 1 || header->biWidth <= 0 || header->biHeight <= 0) return false;
+  const int32_t width = header->biWidth & 0xFFFF;
+  const int32_t height = header->biHeight & 0xFFFF;
+  if (!DescribePageBitmap(width, height, PageBitmapStride(width), page, 1)) return false;
+  const auto* start = reinterpret_cast<const uint8_t*>(header) + header->biSize + kBilevelPaletteBytes;
+  bits = std::span<const uint8_t>(start, page.size);
+  return true;
+}
+
+}  // namespace
+
+CPageRecognizer::CPageRecognizer() : CPageRecognizer(nullptr) {}
+
+CPageRecognizer::CPageRecognizer(CRecogThread* owner)
+    : m_owner(owner), m_locPage(std::make_unique<CLocPage>(&m_rleImage, &m_staveTableHolder, this)) {}
+
+CPageRecognizer::~CPageRecognizer() = default;
+
+CScoreCursor* CPageRecognizer::GetPageBuilder() const { return m_owner ? m_owner->GetPageBuilder() : nullptr; }
+
+void CPageRecognizer::SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerMetre) {
+  const TPageLengths lengths = PageLengthsFromResolution(xPixelsPerMetre, yPixelsPerMetre);
+  m_dpi = lengths.dpi;
+  m_unit = lengths.unit;
+  m_sixth = lengths.sixth;
+}
+
+int CPageRecognizer::RecognizePage(TRecogJob& job, CProgressTask* progress) {
+  const TBitmapInfoHeader* header = job.pageHeader;
+  if (m_owner) m_owner->SetPage(job.pageHeader, job.greyRecord);
+  const int32_t pageNumber = job.pageNumber;
+  ReleasePageMemory();
+  SetResolution(header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0);
+  std::span<const uint8_t> bits;
+  if (!DescribeHeaderPage(header, m_pageBitmap, bits)) return 0;
+  m_job = &job;
+  TPageSetup pageSetup;
+  pageSetup.InitLetter();
+  pageSetup.Width = m_pageBitmap.width * kLayoutUnitsPerInch / m_dpi;
+  pageSetup.Height = m_pageBitmap.height * kLayoutUnitsPerInch / m_dpi;
+
+  int result = 0;
+  CScoreCursor* builder = GetPageBuilder();
+  bool setUp = false;
+  if (AnalysePage(bits)) {
+    if (m_staveTable->skew != 0 && job.firstAttempt) {
+      // The worker turns the page and tries again; the builder saw nothing.
+      job.skewRequest = m_staveTable->skew;
+    } else {
+      if (builder) {
+        builder->SetUpPage(&job, pageNumber, pageSetup, m_dpi);
+        setUp = true;
+      }
+      const int barlines = GetBarlines();
+      if (builder) builder->TakeStaves(*m_staveTable);
+      if (barlines && EmitSystemBarlines(*m_staveTable, m_staveBarlines, 1)) {
+        HandOverBarlines();
+        if (OptionSet(kOptionOssias)) FindOssias(*m_staveTable, m_staveBarlines, job, progress);
+        result = RecognizeSymbols(*m_staveTable, m_staveBarlines, job, progress) != 0 ? 1 : 0;
+      }
+    }
+  }
+  if (setUp) builder->FinishPage();
+  ReleasePageMemory();
+  m_job = nullptr;
+  return result;
+}
+
+void CPageRecognizer::HandOverBarlines() {
+  CLocMgrBarline& manager = m_locPage->GetBarlineManager();
+  const int reach = 2 * m_unit;
+  const int staves = std::min<int>(m_staveTable->count, static_cast<int>(m_staveBarlines.size()));
+  for (int j = 0; j < staves; ++j) {
+    const TBarlineRow& row = m_staveBarlines[static_cast<size_t>(j)];
+    const TBarlineRow& gaps = m_gapBarlines[static_cast<size_t>(j)];
+    for (int a = 1; a <= row.Last(); ++a) {
+      const TBarlineEntry& barline = row.entries[a];
+      manager.AddBarline(j, barline.x0, barline.y0, barline.x1, barline.y1, 1, 1);
+      // A gap piece may join each stave barline near it.
+      for (int b = 1; b <= gaps.Last(); ++b) {
+        const TBarlineEntry& piece = gaps.entries[b];
+        if (piece.x0 > barline.x0 + reach) break;
+        if (std::abs(piece.x0 - barline.x0) <= reach) manager.AddBarline(j, piece.x0, piece.y0, piece.x1, piece.y1, 1, 1);
+      }
+    }
+  }
+}
+
+void CPageRecognizer::AllocatePageTables() {
+  if (!m_staveTable) m_staveTable = std::make_unique<TStaveTable>();
+  *m_staveTable = TStaveTable{};
+  m_staveTableHolder = m_staveTable.get();
+  m_staveBarlines.assign(kMaxStaves, TBarlineRow{});
+  m_gapBarlines.assign(kMaxStaves, TBarlineRow{});
+}
+
+void CPageRecognizer::ReleasePageMemory() {
+  m_staveTable.reset();
+  m_staveTableHolder = nullptr;
+  TBarlineTable().swap(m_staveBarlines);
+  TBarlineTable().swap(m_gapBarlines);
+  m_rleImage.Init(m_pageBitmap, m_sixth, m_unit);
+}
 
 bool CPageRecognizer::ClipRleRect(TRleRect& out, const TRleRect& in) const {
   if (in.IsEmpty()) return false;

@@ -1,25 +1,131 @@
 #pragma once
-// The page recogniser: turns one prepared page into a recognised page. Every
-// worker owns one for its whole life. So far it holds the page bitmap and
-// clips rectangles to it.
+// The page recogniser: turns one prepared page job into a recognised page,
+// written into the worker's page builder. Every worker owns one for its whole
+// life; what it allocates for a page is released at the end of that page.
 
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "recognition/classifiers/EngineImage.h"
+#include "recognition/pipeline/BarlineTable.h"
 #include "recognition/pipeline/PageBitmap.h"
+#include "recognition/pipeline/RleImage.h"
 
+class CLocPage;
 class CProgressTask;
 class CRecogThread;
+class CScoreCursor;
+struct TEndCluster;
+struct TLineEnd;
+struct TLineSeed;
+struct TLineSeedList;
+struct TLineTrace;
+struct TMeasureSpan;
+struct TStaveCandidate;
+struct TStaveRecord;
 struct TRecogJob;
 struct TRleRect;
+struct TStaffLines;
+struct TStaveTable;
+
+// One byte a pixel of the 1-bit page, row 0 at the top: 255 for paper and 0
+// for ink, whichever polarity the page has. Null when the bits do not hold
+// the page.
+morvane::ImagePtr PageBitmapToImage(const TPageBitmap& page, std::span<const uint8_t> bits);
 
 class CPageRecognizer {
  public:
-  CPageRecognizer() = default;
-  explicit CPageRecognizer(CRecogThread* owner) : m_owner(owner) {}
+  CPageRecognizer();
+  explicit CPageRecognizer(CRecogThread* owner);
+  CPageRecognizer(const CPageRecognizer&) = delete;
+  CPageRecognizer& operator=(const CPageRecognizer&) = delete;
+  ~CPageRecognizer();
 
   // Nonzero when the page was recognised. A first attempt that finds the page
   // skewed fails with the job's skew request set, so that the worker retries
   // the page rotated.
   int RecognizePage(TRecogJob& job, CProgressTask* progress);
+  // The ossia staves of the page, looked for measure by measure and inserted
+  // into the stave table and the page builder. Always 0.
+  int FindOssias(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job, CProgressTask* progress);
+  // The symbols of the page, emitted into the page builder; nonzero on success.
+  int16_t RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
+                           CProgressTask* progress);
+
+  // The engine's images of the page: the job's grey page, and the 1-bit page
+  // of these bits (0 ink, 255 paper); null when the page has none.
+  morvane::ImagePtr MakeGreyImage(const TRecogJob& job) const;
+  morvane::ImagePtr MakeBilevelImage(std::span<const uint8_t> bits) const;
+
+  // Page analysis. Finds the staves of the page from its bits into the stave
+  // table, with the run-length page built first: 1 when the page could be
+  // analysed (with no stave, possibly), 0 on failure.
+  int AnalysePage(std::span<const uint8_t> bits);
+  // Stave detection (after the run-length page): 1, or 0 when memory failed
+  // or no staff line crosses the page's horizontal centre.
+  int DetectStaves();
+  int AssembleStaves(TLineSeedList& seeds);
+  int CollectLineSeeds(TLineSeedList& seeds);
+  int ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWindow, int origin);
+  int MeasureRunAt(const uint16_t* row, int x, int& end) const;
+  int MeasureBridgedRun(const uint16_t* row, int x, int& end) const;
+  bool ExtendSeedEnds(TLineSeedList& seeds, int ends);
+  bool ExtendSeedEnd(TLineSeed& seed, int side) const;
+  int MergeSeeds(TLineSeedList& seeds) const;
+  int EstimateSeedDistance(const TLineSeedList& seeds) const;
+  int FilterSeedsBySpacing(TLineSeedList& seeds) const;
+  int BuildStaveCandidate(int flag, int seed, TStaveCandidate& candidate, TLineSeedList& seeds);
+  int SearchLineBand(int firstRow, int rows, int halfWindow, int origin, TLineSeedList& scratch);
+  int AcceptStave(TStaveTable& table, const TStaveCandidate& candidate);
+  static int LineYAt(int x, const TLineTrace& trace);
+  // System grouping inside stave detection.
+  int DetectSystems();
+  int SplitSystemsAtGaps();
+  // Following and refinement of a candidate's lines, and of the staves.
+  void ClusterLineEnds(TStaveCandidate& candidate, int side) const;
+  int NormaliseStaveLines(TStaveCandidate& candidate, bool pad) const;
+  void FollowLineEnds(TStaveCandidate& candidate, int side) const;
+  int FollowLineStep(TLineEnd& end, int side, int kind) const;
+  int RefineStaveEnd(TStaveCandidate& candidate, int method, int side);
+  int ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side);
+  int FindProfileStretch(int& startRow, int& maximum, int spacing, int level, int floor,
+                         std::span<const uint16_t> profile) const;
+  static int SkipProfileGap(int position, int count, int side, const uint16_t* profile, int threshold);
+  void RefineStaveLines(TStaveTable& table);
+  void SnapLinesToProfile(const TRleRect& window, int level, int spacing, TStaffLines& sample,
+                          const uint16_t* profile) const;
+  void FindStaveLeftEnd(const TRleRect& window, int level, TStaveRecord& stave, const uint16_t* profile) const;
+  void FindStaveRightEnd(const TRleRect& window, int level, TStaveRecord& stave, const uint16_t* profile) const;
+  int TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const;
+  void RemoveSampleOverlaps();
+  int EstimatePageSkew();
+
+  // The barlines of every stave into the two barline tables: 1, or 0 on failure.
+  int GetBarlines();
+  // The systems' barlines checked against the page builder's systems.
+  int EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag);
+  // Measure k of the stave whose barline row is given: nonzero when it
+  // exists, with the span filled (its rectangle first set to the search
+  // window by the caller).
+  int GetMeasureSpan(int32_t k, TStaffLines* workLines, TMeasureSpan& span, const TBarlineRow& row);
+
   CRecogThread* GetOwner() const { return m_owner; }
+  // The job of the page being recognised; null between pages.
+  TRecogJob* GetJob() const { return m_job; }
+  CScoreCursor* GetPageBuilder() const;
+  CLocPage& GetLocPage() { return *m_locPage; }
+  int16_t GetDpi() const { return m_dpi; }
+  int16_t GetUnit() const { return m_unit; }
+  int16_t GetSixth() const { return m_sixth; }
+  const CRleImage& GetRleImage() const { return m_rleImage; }
+  // The page's tables while a page is recognised; null or empty otherwise.
+  TStaveTable* GetStaveTable() const { return m_staveTable.get(); }
+  TBarlineTable& GetStaveBarlines() { return m_staveBarlines; }
+  TBarlineTable& GetGapBarlines() { return m_gapBarlines; }
+  // The page's resolution and its lengths: dpi (300 for none), unit and sixth.
+  void SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerMetre);
 
   const TPageBitmap& GetPageBitmap() const { return m_pageBitmap; }
   void SetPageBitmap(const TPageBitmap& page) { m_pageBitmap = page; }
@@ -32,6 +138,28 @@ class CPageRecognizer {
   bool InflateRleRect(TRleRect& rect, int dx, int dy) const;
 
  private:
+  // The stave table and both barline tables, empty, for a new page.
+  void AllocatePageTables();
+  void ReleasePageMemory();
+  // Every stave barline, and every gap piece within 2 units of one, to the
+  // localiser page's barline manager.
+  void HandOverBarlines();
+
   CRecogThread* m_owner = nullptr;
+  TRecogJob* m_job = nullptr;
+  std::unique_ptr<CLocPage> m_locPage;
+  int16_t m_dpi = 0;
+  int16_t m_unit = 0;
+  int16_t m_sixth = 0;
+  std::unique_ptr<TStaveTable> m_staveTable;
+  // The localiser page reads the current page's table through this pointer.
+  TStaveTable* m_staveTableHolder = nullptr;
+  // Stave detection's candidates, slot k holding stave k's; and the profile
+  // buffer of its end refinement.
+  std::vector<TStaveCandidate> m_candidates;
+  std::vector<uint16_t> m_endProfile;
+  TBarlineTable m_staveBarlines;
+  TBarlineTable m_gapBarlines;
   TPageBitmap m_pageBitmap;
+  CRleImage m_rleImage;
 };

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <new>
 
+#include "app/document/Varentolio4Doc.h"
 #include "app/progress/ProgressTask.h"
 #include "app/settings/AppSettings.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/UndoHistory.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "score/model/Score.h"
 
@@ -60,18 +64,26 @@ bool CRecogResults::MergePages() {
 
 void CRecogResults::Assemble(CProgressTask* progress) {
   if (!m_score) return;
-  m_score->SetParamDirect(0, 1);
-  if (!progress) return;
-  progress->BeginStage(1);
-  progress->Step(1);
-  progress->EndStage();
+  CVarentolio4Doc* document = m_score->GetDocument();
+  // The whole assembly is one step of the document's history.
+  CEditTransaction transaction(document, document ? &document->GetUndoHistory() : nullptr, m_score->GetIdCounter());
+  transaction.SetScoreOverride(m_score);
+  CEditLevel level(transaction, 0);
+  m_score->SetParam(&transaction, 0, 1);
+  if (progress) progress->BeginStage(1);
+  m_score->FinishRecognition(m_passThrough, progress);
+  if (progress) {
+    progress->Step(1);
+    progress->EndStage();
+  }
+  m_score->RebuildPages(nullptr);
 }
 
 void CRecogResults::CollectStatistics(TRecogSummary& summary) const {
   summary = TRecogSummary{};
   for (const TStoredPage& page : m_pages) {
     const CScoreCursor& b = *page.builder;
-    summary.systems += b.GetSystemCount();
+    summary.systems += b.GetSystemCountFound();
     if (b.GetSmallestStaves() < summary.smallestStaves) {
       summary.smallestStaves = b.GetSmallestStaves();
       summary.smallestCount = b.GetSmallestCount();

@@ -40,7 +40,8 @@ class CRecogResults {
   // The page scores into the score, in stored order, and fresh ids for every
   // object of the score. False without a stored page.
   bool MergePages();
-  // Marks the score as recognised, within one progress step.
+  // Marks the score as recognised, cleans it up and lays it out again, as
+  // one step of the document's history, within one progress step.
   void Assemble(CProgressTask* progress);
   void CollectStatistics(TRecogSummary& summary) const;
 

@@ -35,6 +35,11 @@ CRecogThread::CRecogThread(CRecognitionDriver* driver, int32_t workerIndex)
 
 CRecogThread::~CRecogThread() { Join(); }
 
+void CRecogThread::SetPageBuilder(CScoreCursor* builder) {
+  m_pageBuilder = builder;
+  m_pageScore = builder ? builder->GetPageScore() : nullptr;
+}
+
 void CRecogThread::Execute() {
   m_result = JobLoop();
   m_driver->ReleaseWorkerSlot();
@@ -55,9 +60,8 @@ uint8_t CRecogThread::JobLoop() {
       driver.RetryJobRotated(job, *this, job.skewRequest);
     } else {
       if (!driver.TakeNextJob(job, *this, 0)) return m_result;
-      m_pageBuilder = driver.GetResults().NewPage();
+      SetPageBuilder(driver.GetResults().NewPage());
       if (!m_pageBuilder) return 0;
-      m_pageScore = m_pageBuilder->GetPageScore();
       m_pageBuilder->NewPart();
       m_pageBuilder->SetNewPartFlag(job.newPart);
     }
@@ -87,8 +91,7 @@ uint8_t CRecogThread::JobLoop() {
     retry = false;
     m_pageBuilder->ClearPart();
     CScoreCursor* failed = m_pageBuilder;
-    m_pageBuilder = nullptr;
-    m_pageScore = nullptr;
+    SetPageBuilder(nullptr);
     driver.GetResults().DiscardPage(failed);
     if (driver.IsCancelled()) break;
     // Asked with the lock held: the other workers wait at their next lock

@@ -31,6 +31,9 @@ class CRecogThread : public CThread {
   }
   TBitmapInfoHeader* GetPageHeader() const { return m_pageHeader; }
   TImageRec* GetGreyRecord() const { return m_greyRecord; }
+  // The builder of the page being recognised, and its page score; none
+  // between pages.
+  void SetPageBuilder(CScoreCursor* builder);
   CScore* GetPageScore() const { return m_pageScore; }
   CScoreCursor* GetPageBuilder() const { return m_pageBuilder; }
   uint8_t GetResult() const { return m_result; }

@@ -1,50 +1,139 @@
 #pragma once
 // The page builder: one per page job, it builds the page's own score (one
-// part) while the page is recognised. So far it holds what the workers' job
-// loop and the page set-up give it: the page score with its part, the page's
-// image, resolution and set-up, and the page counts.
+// part) while the page is recognised. The page's stave groups become bar
+// columns (systems) of the part, barlines split them into measures, ossia
+// staves join them, and the localisers' symbols are stored into them. Four
+// cursor slots walk the page's groups and staves for the recognition steps.
+//
+// Lengths come in page pixels and become layout units as x * 9144 / dpi.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "recognition/pipeline/StaveGroup.h"
 #include "score/layout/PageSetup.h"
 
+class CBarlineChunk;
+class CEditTransaction;
+class CMeasure;
+class CMeasureChunk;
+class CNoteChunk;
 class CPart;
 class CScore;
+class CStaff;
+class CStemChunk;
+class CSystem;
+struct RECT;
+struct TLocRect;
 struct TRecogJob;
+struct TStaveRecord;
+struct TStaveTable;
 
 class CScoreCursor {
  public:
   // Page states.
   enum : int32_t { kStateNone = 0, kStatePart = 1, kStatePageSetUp = 2, kStateStaves = 3 };
+  static constexpr int kSlotCount = 4;
+  // Slot arguments of SetSystem and SetStaff.
+  static constexpr int32_t kNext = 0x7FFF;
+  static constexpr int32_t kPrevious = -1;
+  // The slot of the builder's own walks.
+  static constexpr int kOwnSlot = 3;
 
   // The ids of what the builder creates come from the page score's document
-  // counter, or from a counter of its own without a document.
+  // counter (shared with the other pages' builders), or from a counter of
+  // its own without a document. The builder has an edit transaction of its
+  // own on the page score, without undo history.
   CScoreCursor(CScore* pageScore, uint32_t passThrough);
   CScoreCursor(const CScoreCursor&) = delete;
   CScoreCursor& operator=(const CScoreCursor&) = delete;
+  ~CScoreCursor();
 
-  // A new part with the next id, owned by the page score.
+  // A new part with the next id, set up with a grid of one staff by one
+  // system and owned by the page score.
   CPart* NewPart();
   // Forgets the part (the page score keeps it).
   void ClearPart();
   // With a job, the part records the page's image (path and page number) at
   // the page index.
   void SetUpPage(const TRecogJob* job, int32_t pageNumber, const TPageSetup& pageSetup, int32_t dpi);
+  // The page's staves become one system for each group of staves.
+  void TakeStaves(const TStaveTable& staves);
+  // The staves of the table that carry the ossia mark join the groups.
+  void TakeOssias(const TStaveTable& staves);
+  // Margins of the page from its systems; the page set-up joins the part's
+  // layout as a recognised page.
   void FinishPage();
+
+  // The barline at page x of the slot's group: the system's left or right
+  // barline when x lies near either end (or, with a minimum other than -1,
+  // when less than the minimum is left before the next page system), else
+  // the left barline of a new system split off at x.
+  CBarlineChunk* SplitAtBarline(int slot, int32_t x, int32_t minimum);
+
+  // Cursor slots: a group index and a stave index within the group, -1 when
+  // unset.
+  int ResetSlot(int k);
+  int ResetSlotStave(int k);
+  void CopySlot(int k, int j);
+  int32_t GetSlotStave(int k) const;
+  int32_t GetSlotSystem(int k) const;
+  // Group n (kNext for the following one): 1 while it exists, else the slot
+  // is reset and 0. The stave becomes -1.
+  int SetSystem(int slot, int32_t n);
+  // Stave n of the slot's group, kNext or kPrevious: 1 while it exists, else
+  // the stave becomes -1 and 0.
+  int SetStaff(int slot, int32_t n);
+  int32_t GetSystemCount() const;
+  TStaveGroup* GetSystem(int slot) const;
+  TStaveEntry* GetStaff(int slot) const;
+  // Sets the slot to the group and stave that hold the page-wide stave
+  // number: 1, or 0 past the last group.
+  int SelectStave(int slot, int32_t stave);
+  int32_t GetStaveGroupSize(int slot) const;
+  // Staves of the current part that are not ossia staves.
+  int32_t CountRegularStaves() const;
+
+  // The system of the slot's chain of systems (from its page system up to
+  // the next page system) that holds layout x counted from the page
+  // system's start; inside receives x within it. Null for an unset slot.
+  CSystem* FindSystemAtX(int slot, int32_t x, int32_t& inside) const;
+  // The slot stave's measure at page x (layout units), inside as above.
+  CMeasure* FindChunkAtX(int slot, int32_t x, int32_t& inside) const;
+  // The slot's in-use measure in its page system, and its staff.
+  CMeasure* GetSlotMeasure(int slot) const;
+  CStaff* GetSlotStaff(int slot) const;
+  // The chunks of the slot's stave from its page system up to the next one.
+  void CollectStaffChunks(std::vector<CMeasureChunk*>& list, int slot) const;
+  // True when the system after this one begins another page system, or
+  // there is none.
+  bool NextIsPageSystem(const CSystem* system) const;
+
+  // A note head on the current chord: the accidental kept when it is one of
+  // the five codes (8, 32, 48, 128, 192), the position value position +
+  // 32640 with a flag for the direction's sign. Null without a chord.
+  CNoteChunk* NewNoteChunk(int32_t position, int32_t accidental, int32_t direction, const RECT& rect);
+  // The store of guitar chords and fingerings: nothing is kept.
+  int StoreNothing(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
 
   CScore* GetPageScore() const { return m_pageScore; }
   CPart* GetPart() const { return m_part; }
+  CStemChunk* GetCurrentChord() const { return m_chord; }
+  void SetCurrentChord(CStemChunk* chord) { m_chord = chord; }
+  CEditTransaction* GetTransaction() const { return m_transaction.get(); }
   uint32_t GetPassThrough() const { return m_passThrough; }
   int32_t GetPageState() const { return m_pageState; }
   int32_t GetPageCounter() const { return m_pageCounter; }
   int32_t GetPageIndex() const { return m_pageIndex; }
   int32_t GetDpi() const { return m_dpi; }
   const TPageSetup& GetPageSetup() const { return m_pageSetup; }
+  const std::vector<CSystem*>& GetPageSystems() const { return m_pageSystems; }
   uint8_t GetNewPartFlag() const { return m_newPart; }
   void SetNewPartFlag(uint8_t flag) { m_newPart = flag; }
 
   // Statistics of the finished pages.
-  int32_t GetSystemCount() const { return m_systems; }
+  int32_t GetSystemCountFound() const { return m_systems; }
   int32_t GetPagesFinished() const { return m_pages; }
   int32_t GetLargestStaves() const { return m_largestStaves; }
   int32_t GetLargestCount() const { return m_largestCount; }
@@ -54,17 +143,39 @@ class CScoreCursor {
   int32_t GetSmallestPage() const { return m_smallestPage; }
 
  private:
+  struct TSlot {
+    int32_t system = -1;
+    int32_t stave = -1;
+  };
+
   uint32_t NextId();
+  int32_t ToLayout(int32_t pixels) const;
+  bool IsSlot(int k) const { return k >= 0 && k < kSlotCount; }
+  // One group from the stave at start; the index after it.
+  int32_t AddStaveGroup(const TStaveTable& staves, int32_t start);
+  void SetStaveSpacing();
+  // The first count regular measures of the system in use, from the top or
+  // the bottom as the part linking says; the others not.
+  void MarkVisibleStaves(CSystem* system, int32_t count) const;
+  // The n-th in-use measure of the system from the top.
+  static CMeasure* InUseMeasure(const CSystem* system, int32_t n);
+  void AddOssia(const TStaveRecord& ossia, int slot);
+  void UpdateStatistics(int32_t staves);
 
   CScore* m_pageScore;
   CPart* m_part = nullptr;
+  CStemChunk* m_chord = nullptr;
   uint32_t* m_idCounter;
   uint32_t m_ownCounter = 0;
+  std::unique_ptr<CEditTransaction> m_transaction;
   uint32_t m_passThrough;
   int32_t m_pageCounter = -1;
   int32_t m_pageIndex = -1;
   TPageSetup m_pageSetup;
   int32_t m_dpi = 0;
+  std::vector<CSystem*> m_pageSystems;
+  std::unique_ptr<TStaveGroupList> m_groups;
+  TSlot m_slots[kSlotCount];
   int32_t m_pageState = kStateNone;
   uint8_t m_newPart = 0;
   int32_t m_systems = 0;
@@ -76,3 +187,7 @@ class CScoreCursor {
   int32_t m_smallestCount = 0;
   int32_t m_smallestPage = 0;
 };
+
+// The localisers' rectangle of the size around the centre: it starts
+// width / 2 left of and height / 2 above the centre.
+TLocRect& MakeCentredLocRect(TLocRect& rect, int32_t x, int32_t y, int32_t width, int32_t height);

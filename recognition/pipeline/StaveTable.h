@@ -6,6 +6,17 @@
 #include "recognition/pipeline/StaffLines.h"
 
 constexpr int kMaxStaves = 36;
+
+// Group flags: the next stave belongs to the same system; this stave
+// continues the system of the previous one.
+constexpr int32_t kGroupContinued = 4;
+constexpr int32_t kGroupContinues = 8;
+// Split flags of a system split at a vertical gap: the left part, its last
+// stave, the right part, its first stave.
+constexpr int32_t kSplitLeft = 1;
+constexpr int32_t kSplitLeftLast = 4;
+constexpr int32_t kSplitRight = 16;
+constexpr int32_t kSplitRightFirst = 32;
 constexpr int kMaxStaveSamples = 9;
 
 struct TStaveRecord {
@@ -38,3 +49,15 @@ struct TStaveTable {
   TStaveRecord* currentRecord = nullptr;
   TStaveRecord staves[kMaxStaves] = {};
 };
+
+// Inserts the record at the index, the later records moving down by one.
+// False, with the table unchanged, when the table is full or the index lies
+// outside 0 to count.
+bool InsertStaveRecord(TStaveTable& table, int index, const TStaveRecord& record);
+
+// The neighbour of a stave for the measure scans: from the given index, the
+// first stave without the ossia mark going up (down); a right part of a split
+// system has the upper neighbour of its left part, and a left part the lower
+// neighbour of its right part. -1 when there is none.
+int PreviousStaveSkippingOssias(const TStaveTable& table, int from);
+int NextStaveSkippingOssias(const TStaveTable& table, int from);

@@ -68,7 +68,7 @@ void CChunk::ReadPayload(CZidReader& reader) {
   PrepareReferences();
 }
 
-void CChunk::DrawItem(TDisplayItem& item, CScorePainter& painter, const void* currentObject, uint32_t flags,
+void CChunk::DrawItem(TDisplayItem& item, IScorePainter& painter, const void* currentObject, uint32_t flags,
                       int32_t extra) {
   if (!item.chunk) return;
   painter.SetCurrentObject(item.row);
@@ -80,7 +80,7 @@ void CChunk::DrawItem(TDisplayItem& item, CScorePainter& painter, const void* cu
   item.chunk->Draw(painter, &item, flags, extra);
 }
 
-void CChunk::DrawItems(CScorePainter& painter, const void* currentObject, uint32_t flags, int32_t extra) {
+void CChunk::DrawItems(IScorePainter& painter, const void* currentObject, uint32_t flags, int32_t extra) {
   if (!m_drawPool) return;
   const void* before = painter.GetCurrentObject();
   for (int32_t index : std::vector<int32_t>(m_drawItems)) {
@@ -89,7 +89,7 @@ void CChunk::DrawItems(CScorePainter& painter, const void* currentObject, uint32
   painter.SetCurrentObject(before);
 }
 
-void CChunk::DrawItemsOf(const CStaffRow* row, CScorePainter& painter, const void* currentObject, uint32_t flags,
+void CChunk::DrawItemsOf(const CStaffRow* row, IScorePainter& painter, const void* currentObject, uint32_t flags,
                          int32_t extra) {
   if (!m_drawPool) return;
   const void* before = painter.GetCurrentObject();

@@ -10,7 +10,7 @@
 #include "score/model/ScoreObject.h"
 
 class CEditTransaction;
-class CScorePainter;
+class IScorePainter;
 class CZidWriter;
 
 class CChunk : public CScoreObject {
@@ -40,7 +40,7 @@ class CChunk : public CScoreObject {
     (void)pool, (void)newIndices, (void)selected;
   }
   // Symbols that show themselves draw here.
-  virtual void Draw(CScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  virtual void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
     (void)painter, (void)item, (void)flags, (void)extra;
   }
   virtual bool Delete(CEditTransaction* transaction, int32_t flag) {
@@ -80,9 +80,9 @@ class CChunk : public CScoreObject {
 
   // Draws every item; the item's row becomes the painter's current object,
   // and the item draws as current when the given object is null or that row.
-  void DrawItems(CScorePainter& painter, const void* currentObject, uint32_t flags, int32_t extra);
+  void DrawItems(IScorePainter& painter, const void* currentObject, uint32_t flags, int32_t extra);
   // The same for the items of one row only.
-  void DrawItemsOf(const CStaffRow* row, CScorePainter& painter, const void* currentObject, uint32_t flags,
+  void DrawItemsOf(const CStaffRow* row, IScorePainter& painter, const void* currentObject, uint32_t flags,
                    int32_t extra);
   // The first item of the row (of any row when null), or null.
   TDisplayItem* FindDrawItem(const CStaffRow* row) const;
@@ -101,7 +101,7 @@ class CChunk : public CScoreObject {
                                 int32_t value, const TDisplayItem* item);
 
  private:
-  void DrawItem(TDisplayItem& item, CScorePainter& painter, const void* currentObject, uint32_t flags, int32_t extra);
+  void DrawItem(TDisplayItem& item, IScorePainter& painter, const void* currentObject, uint32_t flags, int32_t extra);
 
   std::vector<int32_t> m_drawItems;
   TDisplayItemPool* m_drawPool = nullptr;

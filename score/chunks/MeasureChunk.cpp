@@ -161,11 +161,9 @@ bool CMeasureChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
   if (IsRecording(transaction)) {
     SetVisibility(transaction, false);
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(this));
-  } else if (m_measure) {
-    Detach(m_measure, true, nullptr);
+    return transaction->Execute(std::make_unique<COpMeasureChunkDel>(this));
   }
-  return true;
+  return m_measure && Detach(m_measure, true, nullptr);
 }
 
 void CMeasureChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {

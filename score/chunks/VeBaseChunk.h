@@ -11,7 +11,7 @@
 #include "score/chunks/MeasureChunk.h"
 
 class CClefChunk;
-class CScorePainter;
+class IScorePainter;
 class CVisitingVe;
 
 // One row per octave, one value per note name.
@@ -41,7 +41,7 @@ class CVeBaseChunk : public CMeasureChunk {
   // state goes on as the state after it.
   virtual void ApplyAccidentalState(TAccidentalTable& running) = 0;
   // Side -1 above the staff, +1 below it.
-  virtual void DrawLedgerLines(CScorePainter& painter, int32_t side) = 0;
+  virtual void DrawLedgerLines(IScorePainter& painter, int32_t side) = 0;
   virtual void CollectPitches(TPitchList& list) = 0;
 
  protected:

@@ -248,9 +248,8 @@ bool CVerticalEventChunk::Delete(CEditTransaction* transaction, int32_t flag) {
     SetGrace(transaction, false);
     for (int32_t verse = 0; verse < GetLyricCount(); ++verse) SetLyric(transaction, verse, GetLyric(verse));
   }
-  SetArpeggio(nullptr);
-  CMeasureChunk::Delete(transaction, flag);
-  return true;
+  // The arpeggio goes with the column and comes back with its records.
+  return CMeasureChunk::Delete(transaction, flag);
 }
 
 // ---- visiting copies ----
@@ -507,7 +506,7 @@ void CVerticalEventChunk::ApplyVoicesToState(TAccidentalTable& running, int32_t 
   }
 }
 
-void CVerticalEventChunk::DrawLedgerLines(CScorePainter& painter, int32_t side) {
+void CVerticalEventChunk::DrawLedgerLines(IScorePainter& painter, int32_t side) {
   for (CDurationChunk* voice : m_voices) {
     if (voice) voice->DrawLedgerLines(painter, side);
   }

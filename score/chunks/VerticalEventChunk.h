@@ -15,7 +15,10 @@
 class CArpeggioChunk;
 class CDurationChunk;
 class CDynaSymbolChunk;
+class CNoteChunk;
+class CSelection;
 class CVisitingVe;
+class ITextMeasure;
 
 // Where a column's lyrics are drawn: the column and its x on the line.
 struct TLyricPlace {
@@ -62,6 +65,43 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // first, then the lower voice's.
   void GroupNotesByPitch(TPitchGroups& groups) const;
   int32_t CountNotes() const;
+  // Durations of a slot's chunk and the longest of all (0 when empty); raw
+  // leaves out what grace notes take before the chunk.
+  int32_t GetVoiceDuration(int32_t slot, bool raw) const;
+  int32_t GetLongestDuration(bool raw) const;
+  // The voices' reach in sub-step units: the largest upper extent (0 when
+  // empty) and the smallest lower one (0x7fffffff when empty).
+  int32_t GetTopExtent() const;
+  int32_t GetBottomExtent() const;
+  // Position codes of the lowest and highest note of the chords (0x7fffffff
+  // and 0 when there is none).
+  int32_t GetLowestNote() const;
+  int32_t GetHighestNote() const;
+  bool HasTablatureChord() const;
+  // Over the tablature chords' notes; 0x7fffffff when there is none.
+  int32_t GetLowestFret() const;
+  // The head nearest a point of the page image on the given side; distance
+  // receives its weighted squared distance. Null when none is near.
+  CNoteChunk* FindNearestNote(int32_t x, int32_t y, bool right, bool pointBelow, int64_t& distance) const;
+  // Every voice, or the selected ones, into the selection.
+  void SelectVoices(CSelection& selection) const;
+  void SelectSelectedVoices(CSelection& selection) const;
+  // Every lyric entry's width as drawn; hyphens and extenders have none.
+  void MeasureLyrics(const ITextMeasure& measure);
+
+  // Each is one undo step. The voices join the other column while it has a
+  // free slot; a voice sharing its display byte with one there is told apart
+  // by raising one of the two bytes; a tablature chord joins the other
+  // column's tablature chord of the same slot.
+  void MergeInto(CEditTransaction* transaction, CVerticalEventChunk* other);
+  // The selected voices, deselected and with raised display bytes.
+  void MoveSelectedVoicesTo(CEditTransaction* transaction, CVerticalEventChunk* other);
+  // Each selected voice goes to a new column of its own, spread between this
+  // column and its neighbours in display-byte order.
+  void SplitSelectedVoices(CEditTransaction* transaction);
+  // The first two selected voices exchange their display bytes; equal bytes
+  // are told apart.
+  void SwapSelectedVoices(CEditTransaction* transaction);
   // The mean velocity of the notes; 0 without notes.
   int32_t GetAverageVelocity() const;
   void SetVelocity(CEditTransaction* transaction, int32_t value);
@@ -103,7 +143,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   void InsertVerse(CEditTransaction* transaction, int32_t verse);
   // Every verse but the one being edited; lineEndX bounds the lines drawn at
   // the end of a line.
-  void DrawLyrics(CScorePainter& painter, int32_t x, int32_t lineEndX, const TLyricPlace* previous,
+  void DrawLyrics(IScorePainter& painter, int32_t x, int32_t lineEndX, const TLyricPlace* previous,
                   const TLyricPlace* next) const;
 
   // The copy of the column in the staff above or below, made on demand.
@@ -133,7 +173,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // CChunk
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                           const TDisplayItem* selected) override;
-  void Draw(CScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
   bool HasContent() const override { return HasAnyVoice(); }
   CChunk* FindChildById(uint32_t id) const override;
@@ -160,7 +200,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // hold the state around them.
   void ApplyVoicesToState(TAccidentalTable& running, int32_t staffBits, TAccidentalTable& before,
                           TAccidentalTable& after);
-  void DrawLedgerLines(CScorePainter& painter, int32_t side) override;
+  void DrawLedgerLines(IScorePainter& painter, int32_t side) override;
   void CollectPitches(TPitchList& list) override;
 
  private:

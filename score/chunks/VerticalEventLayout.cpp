@@ -133,7 +133,7 @@ void CVerticalEventChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOf
   newItems.push_back(index);
 }
 
-void CVerticalEventChunk::Draw(CScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+void CVerticalEventChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
   (void)item;
   if ((extra & 0xFF) == 0) return;
   const uint32_t voiceFlags = (flags & kDrawMarked) ? flags | kDrawVoiceMarked : flags;

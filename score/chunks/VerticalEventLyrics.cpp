@@ -87,7 +87,7 @@ void CVerticalEventChunk::InsertVerse(CEditTransaction* transaction, int32_t ver
   SetLyric(transaction, verse, empty);
 }
 
-void CVerticalEventChunk::DrawLyrics(CScorePainter& painter, int32_t x, int32_t lineEndX, const TLyricPlace* previous,
+void CVerticalEventChunk::DrawLyrics(IScorePainter& painter, int32_t x, int32_t lineEndX, const TLyricPlace* previous,
                                      const TLyricPlace* next) const {
   for (int32_t verse = 0; verse < GetLyricCount(); ++verse) {
     if (verse == m_editedVerse) continue;

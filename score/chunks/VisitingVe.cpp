@@ -12,7 +12,7 @@ CVisitingVe::~CVisitingVe() {
   if (m_visited) m_visited->ForgetVisitingCopy(this);
 }
 
-void CVisitingVe::Draw(CScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+void CVisitingVe::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
   (void)painter, (void)item, (void)flags, (void)extra;
 }
 
@@ -52,7 +52,7 @@ void CVisitingVe::ApplyAccidentalState(TAccidentalTable& running) {
   }
 }
 
-void CVisitingVe::DrawLedgerLines(CScorePainter& painter, int32_t side) {
+void CVisitingVe::DrawLedgerLines(IScorePainter& painter, int32_t side) {
   if (m_visited) m_visited->DrawLedgerLines(painter, side);
 }
 

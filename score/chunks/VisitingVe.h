@@ -21,7 +21,7 @@ class CVisitingVe : public CVeBaseChunk {
   // The visited column's destruction.
   void ForgetVisited() { m_visited = nullptr; }
 
-  void Draw(CScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const override;
@@ -30,7 +30,7 @@ class CVisitingVe : public CVeBaseChunk {
   void Move(CEditTransaction* transaction, int32_t position) override;
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
   void ApplyAccidentalState(TAccidentalTable& running) override;
-  void DrawLedgerLines(CScorePainter& painter, int32_t side) override;
+  void DrawLedgerLines(IScorePainter& painter, int32_t side) override;
   void CollectPitches(TPitchList& list) override;
 
  private:

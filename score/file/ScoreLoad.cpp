@@ -19,6 +19,8 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Part.h"
 #include "score/model/Measure.h"
@@ -263,7 +265,7 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
 
   // From here on the score owns the parts and the parts everything they hold;
   // whatever no container took goes.
-  const CScoreObjectList held = CollectHeld(parts);
+  const CScoreObjectList held = CollectHeldObjects(parts);
   DiscardUnkeptObjects(list, held);
   for (CPart* part : parts) {
     m_parts.emplace_back(part);
@@ -287,7 +289,18 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   // Numbered last: what dropped itself takes no id, and what the load made
   // is numbered with what it read.
   NumberLoadedObjects(CollectHeld(parts), firstId, GetIdCounter());
+  ApplyReadPercussionLevels();
   return true;
+}
+
+void CScore::ApplyReadPercussionLevels() {
+  if (m_document && m_readPercussionPan >= 0) {
+    CMidiInstrument* percussion = m_document->GetInstrumentSet().GetPercussionInstrument();
+    percussion->SetPan(m_readPercussionPan);
+    percussion->SetVolume(m_readPercussionVolume);
+  }
+  m_readPercussionPan = -1;
+  m_readPercussionVolume = -1;
 }
 
 void CScore::DiscardParts() {

@@ -4,6 +4,7 @@
 // symbol is lost on the way through a load and a save.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CZidReader;
@@ -15,6 +16,8 @@ class TUnreadPayload {
   void Read(CZidReader& reader);
   void Write(CZidWriter& writer) const;
   const std::vector<uint8_t>& GetBytes() const { return m_bytes; }
+  // For objects made in memory with the bytes a record would hold.
+  void SetBytes(std::vector<uint8_t> bytes) { m_bytes = std::move(bytes); }
 
  private:
   std::vector<uint8_t> m_bytes;

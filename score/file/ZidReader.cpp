@@ -48,7 +48,7 @@ void CZidReader::ReadHeader() {
 
 bool CZidReader::Take(int n) {
   if (n < 0 || n > Remaining()) {
-    m_position = GetLength();
+    m_position = GetRecordEnd();
     m_overrun = true;
     return false;
   }

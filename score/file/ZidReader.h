@@ -3,10 +3,11 @@
 // id vectors and record headers over a buffer that holds a whole file or an
 // in-memory copy.
 //
-// Every primitive checks what remains of the buffer. A read past the end reads
+// Every primitive checks what remains of the buffer, or of the record being
+// read while the record layer has set its end. A read past that end reads
 // nothing (the destination is zeroed), leaves the position at the end and sets
-// the overrun flag, which the record layer and the loaders turn into a failed
-// load.
+// the overrun flag: the record layer skips such a record, the loaders fail on
+// a damaged score record.
 
 #include <cstdint>
 #include <memory>
@@ -77,7 +78,8 @@ class CZidReader {
   void SetRecordEnd(int32_t end) { m_recordEnd = end; }
   void SetPosition(int32_t position);
   int32_t GetLength() const { return static_cast<int32_t>(m_buffer.size()); }
-  int32_t Remaining() const { return GetLength() - m_position; }
+  // Bytes left in the record being read, or in the buffer outside a record.
+  int32_t Remaining() const { return GetRecordEnd() - m_position; }
   bool AtEnd() const { return m_position >= GetLength(); }
 
   uint32_t GetMagic() const { return m_magic; }

@@ -1,12 +1,13 @@
 #include "score/file/ZidRecords.h"
 
-#include "score/file/StoredRecordObject.h"
+#include "score/chunks/StoredMeasureChunk.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/MetaEvChunk.h"
 #include "notation/NoteChunk.h"
@@ -27,22 +28,6 @@ namespace {
 // Header: tag, length, id.
 constexpr int kRecordHeaderSize = 10;
 
-// Tags whose records are read into objects. Each row names the class that the
-// record creates; rows whose class is not yet built keep their payload as it is.
-bool IsStoredTag(uint32_t tag) {
-  static const char kStored[][5] = {
-      "part", "staf", "syst", "brln", "meas", "vert", "stem", "tstm", "rest", "note", "tnot",
-      "clef", "bea-", "temp", "temk", "dyns", "pedl", "brth", "fing", "guch", "text", "slu-",
-      "slu[", "slu]", "tie-", "gli-", "dyn-", "dyn[", "dyn]", "cre-", "cre[", "cre]", "acc-",
-      "acc[", "acc]", "al8-", "al8[", "al8]", "tri-", "tri[", "tri]", "tup-", "tup[", "tup]",
-      "ped-", "ped^", "oss-", "oss[", "oss]", "tmsg", "kysg", "repe", "arpg", "chpr", "kepr",
-      "ctrl", "bend", "meta", "sysx", "expr", "tre-", "pchg",
-  };
-  for (const auto& t : kStored)
-    if (MakeTag(t) == tag) return true;
-  return false;
-}
-
 }  // namespace
 
 CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
@@ -61,14 +46,15 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
     case tags::kNote: return new CNoteChunk(id, 0, 0);
     case tags::kClef: return new CClefChunk(id);
     case tags::kKeySignature: return new CKeySignatureChunk(id);
-    case tags::kArpeggio: return new CArpeggioChunk(id, false);
+    case tags::kArpeggio: return new CArpeggioChunk(id, 0);
     case tags::kMeta: return new CMetaEvChunk(id);
     default: break;
   }
   if (tag == MakeTag("dyns")) return new CDynaSymbolChunk(id, 0);
   if (CLongChunkEnd::IsMarkerTag(tag)) return new CLongChunkEnd(id, tag);
-  if (!IsStoredTag(tag)) return nullptr;
-  return new CStoredRecordObject(tag, id);
+  if (CStoredMeasureChunk::IsStoredTag(tag)) return new CStoredMeasureChunk(id, tag);
+  // The factory builds the octave line of kind 0 until its payload is read.
+  return CreateSpanForTag(tag, id, 0);
 }
 
 bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader) {
@@ -86,8 +72,14 @@ bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader) {
       reader.ClearOverrun();
       object->ReadPayload(reader);
       reader.SetRecordEnd(-1);
-      list.push_back(object);
-      if (reader.HasOverrun()) return false;
+      // A payload that wanted more than its record holds is damaged: that
+      // record is passed over, the records after it are read.
+      if (reader.HasOverrun()) {
+        delete object;
+      } else {
+        list.push_back(object);
+      }
+      reader.ClearOverrun();
     }
     // The record length alone decides where the next record begins.
     reader.SetPosition(end);

@@ -9,11 +9,13 @@
 class CZidReader;
 
 // The object a record of this tag creates, or null for tags that create none
-// ('scor', run-time segment tags, unknown tags).
+// ('scor', run-time segment tags, unknown tags). Records of known tags whose
+// class is not built yet become stand-ins that keep their payload.
 CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id);
 
 // Reads records from the reader's position to the end of its buffer and appends
-// the created objects to the list. False when a record is damaged: a length
-// below the header's 10 bytes, a length running past the end of the buffer, or
-// a payload that read past the end. The objects read before stay in the list.
+// the created objects to the list. A record whose payload reads past its own
+// length is skipped. False when the run of records is damaged: a length below
+// the header's 10 bytes or running past the end of the buffer. The objects
+// read before stay in the list.
 bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader);

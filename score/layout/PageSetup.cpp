@@ -155,7 +155,6 @@ void TPageSetup::SetSizeFromPixels(int32_t w, int32_t h, int32_t dpi) {
 
 std::string TPageSetup::GetDescription() const {
   std::string text = Name;
-  bool opened = true;
   switch (PaperKind) {
     case kPaperA4: text += " (A4"; break;
     case kPaperLetter: text += " (Letter"; break;
@@ -168,10 +167,10 @@ std::string TPageSetup::GetDescription() const {
         text += Format("%.1lf x %.1lf in.", Width / double(kUnitsPerInch), Height / double(kUnitsPerInch));
       }
       break;
-    default: opened = false; break;
+    default: break;
   }
-  // A paper without a label opens no parenthesis, so none is closed.
-  if (!opened) return text;
+  // Every description ends alike, so the lists line up, whether or not the
+  // paper has a label.
   if (Orientation == kPortrait) {
     text += ", " + LoadString(kStringPortrait);
   } else if (Orientation == kLandscape) {

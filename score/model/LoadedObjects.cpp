@@ -8,19 +8,21 @@
 #include "notation/DurationChunk.h"
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/LongChunkData.h"
 #include "notation/NoteBaseChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/MeasureChunk.h"
-#include "score/file/StoredRecordObject.h"
 #include "score/model/Measure.h"
+#include "score/model/Part.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
 #include "score/model/Tags.h"
 
 bool IsHeldByContainer(const CScoreObject& object) {
-  if (dynamic_cast<const CStoredRecordObject*>(&object)) return false;
+  // A span while its staff lists it.
+  if (const auto* span = dynamic_cast<const CLongChunkData*>(&object)) return span->GetStaff() != nullptr;
   // A measure chunk is linked to its measure exactly while the measure lists
   // it; a rest, chord or arpeggio while a time column holds it.
   if (const auto* chunk = dynamic_cast<const CMeasureChunk*>(&object)) return chunk->GetMeasure() != nullptr;
@@ -64,4 +66,21 @@ void DiscardUnkeptObjects(CScoreObjectList& list, const CScoreObjectList& kept) 
   }
   std::erase_if(list, [&](const CScoreObject* object) { return !keep.count(object); });
   for (CScoreObject* root : roots) delete root;
+}
+
+CScoreObjectList CollectHeldObjects(const std::vector<CPart*>& parts) {
+  // A part's own collection leaves out its measures, which the grid's owned
+  // objects add.
+  CScoreObjectList all;
+  for (CPart* part : parts) {
+    part->GetGrid()->CollectOwned(all);
+    part->Collect(all);
+  }
+  CScoreObjectList held;
+  std::unordered_set<const CScoreObject*> seen;
+  for (CScoreObject* object : all) {
+    if (seen.insert(object).second) held.push_back(object);
+  }
+  SortByTagOrder(held);
+  return held;
 }

@@ -3,16 +3,22 @@
 // ids no container named, objects named twice whose second place was refused,
 // and what a dropped slot held.
 
+#include <vector>
+
 #include "score/model/ScoreObject.h"
+
+class CPart;
 
 // True when a container of the model holds the object (a grid holds its
 // staves and columns, a column its measures and barlines, a barline its jumps,
-// a signature stays while it governs a column). Parts and records kept only as
-// bytes are held by no container; objects of classes that do not say are taken
-// as held.
+// a staff its spans, a signature stays while it governs a column). Parts are
+// held by no container; objects of classes that do not say are taken as held.
 bool IsHeldByContainer(const CScoreObject& object);
 
 // Deletes every object of the list that is neither kept nor held by a
 // container (what such an object holds goes with it), and leaves only the kept
 // objects in the list, in their order.
 void DiscardUnkeptObjects(CScoreObjectList& list, const CScoreObjectList& kept);
+
+// Every object the parts hold, each once, containers first (by tag order).
+CScoreObjectList CollectHeldObjects(const std::vector<CPart*>& parts);

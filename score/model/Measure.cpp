@@ -4,7 +4,6 @@
 #include <bit>
 #include <memory>
 
-#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/MeasureOperations.h"
@@ -61,7 +60,9 @@ void CMeasure::Attach(CSystem* column, CStaff* staff) {
   staff->SetMeasureAt(columnIndex, this);
   if (CMeasure* previous = GetPrevMeasureInStaff()) {
     if (CKeySignatureChunk* key = previous->GetKeySignature()) key->AddMeasure(this);
-    if (CClefChunk* clef = previous->GetStartClef()) {
+    // The clef in force where the previous measure ends, a change inside
+    // it included.
+    if (CClefChunk* clef = previous->GetEndClef()) {
       SetStartClef(clef);
       SetEndClef(clef);
     }
@@ -80,17 +81,6 @@ void CMeasure::RemoveFromGrid() {
     }
   }
   delete this;
-}
-
-void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
-  if (!IsRecording(transaction)) {
-    RemoveFromGrid();
-    return;
-  }
-  // A measure made again starts hidden.
-  CEditLevel level(transaction, 0);
-  (void)transaction->Execute(std::make_unique<COpHideMeasure>(this, !m_visible));
-  (void)transaction->Execute(std::make_unique<COpMeasureDel>(this));
 }
 
 CMeasure* CMeasure::GetMeasureAbove(bool skipHidden) const {

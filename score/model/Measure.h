@@ -20,7 +20,9 @@ class CKeySignatureChunk;
 class CMeasureChunk;
 class CMidiChunk;
 class CMidiMeasure;
+class CNoteChunk;
 class CScore;
+class CSelection;
 class CStaff;
 class CSystem;
 class CSystemManager;
@@ -70,11 +72,14 @@ class CMeasure : public CScoreObject {
   void SetStaff(CStaff* staff) { m_staff = staff; }
   // Places the measure in the cell of the column and the staff; the column
   // takes it over. A freshly attached measure is hidden until it is shown,
-  // and takes the key signature and clef of the staff's previous measure.
+  // and takes the key signature and the clef in force at the end of the
+  // staff's previous measure.
   void Attach(CSystem* column, CStaff* staff);
   // Takes the measure out of its cell and deletes it.
   void RemoveFromGrid();
-  // Removes it undoably; undo brings it back shown or hidden as it was.
+  // Removes it undoably with everything it holds; a key signature or clef
+  // change that starts here goes on from the next measure. Undo brings the
+  // measure back as it was.
   void DeleteUndoable(CEditTransaction* transaction);
   CMeasure* GetMeasureAbove(bool skipHidden) const;
   CMeasure* GetMeasureBelow(bool skipHidden) const;
@@ -123,6 +128,9 @@ class CMeasure : public CScoreObject {
   void SetShownOnLine(bool shown) { m_shownOnLine = shown; }
   bool IsRepeatLast() const { return m_repeatLast; }
   void MakeRepeatLast(CEditTransaction* transaction, bool on);
+  // Empties the measure, shows it and gives it the repeat-last-measure sign,
+  // as one undo step. False without a transaction.
+  bool InsertRepeatLast(CEditTransaction* transaction);
   void SetRepeatLastFlag(bool on);
   int32_t GetLineCount() const { return m_lineCount; }
   int32_t GetBottomLinePosition() const { return m_bottomLinePosition; }
@@ -198,6 +206,17 @@ class CMeasure : public CScoreObject {
   virtual void MarkMeasure() { m_measureMarked = true; }
   virtual void UnmarkMeasure() { m_measureMarked = false; }
 
+  // Deletes every chunk, each undoably, and the repeat sign; hide hides the
+  // measure too. The key signature stays.
+  void Clear(CEditTransaction* transaction, bool hide);
+  // Every chunk but the span end markers moves into [from, to] of the bar,
+  // keeping its relative place.
+  void ScalePositions(int32_t from, int32_t to, CEditTransaction* transaction);
+  // The other measure's content joins this one: unless keepPositions, this
+  // measure's content takes the left share of the bar by the two columns'
+  // widths and the other's the right share.
+  void JoinWith(CMeasure& other, CEditTransaction* transaction, bool keepPositions);
+
   // Removal. Delete leaves the bar column, the clefs and the key signature,
   // appends the measure to the removed list and deletes it: the measure is
   // gone on return.
@@ -245,6 +264,20 @@ class CMeasure : public CScoreObject {
   // A key of -1 matches every event type.
   CMidiChunk* FindMidiChunk(uint32_t tag, int32_t key) const;
 
+  // What a selection takes of the measure: all of it when it is selected
+  // whole (the measure itself into the whole-measure list), else the bar
+  // column's selected time signature, the selected voices and the selected
+  // chunks.
+  void CollectSelected(CSelection& selection);
+  void CollectAll(CSelection& selection);
+  // The note head nearest a point on the page image, on the given side of
+  // it, as slurs and ties are recognised; null when none is near. With
+  // neighbours, the next and the previous measure of the staff are searched
+  // too. Other x positions of the same curve may pick out, among the notes
+  // of the found chord, the one both points mean.
+  CNoteChunk* FindNearestNote(int32_t x, int32_t y, bool alsoNeighbours, bool right, bool pointBelow,
+                              int64_t& distance, const std::vector<int32_t>* otherXs = nullptr) const;
+
   // Counts and collections.
   void CollectColumns(std::vector<CVerticalEventChunk*>& list) const;
   void CollectObjects(CScoreObjectList& list);
@@ -286,6 +319,11 @@ class CMeasure : public CScoreObject {
   void SetStoredKeySignatureId(uint32_t id);
 
  private:
+  // Over this measure's time columns; distance holds the best so far and is
+  // lowered only by a strictly nearer note.
+  CNoteChunk* FindNearestNoteHere(int32_t x, int32_t y, bool right, bool pointBelow, int64_t& distance) const;
+  // The next and the previous measure of the staff, then this one.
+  CNoteChunk* FindNearestNoteAround(int32_t x, int32_t y, bool right, bool pointBelow, int64_t& distance) const;
   // Stored reference lists of the record.
   static constexpr size_t kColumnIdList = 0;
   static constexpr size_t kStaffIdList = 1;

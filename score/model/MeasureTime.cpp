@@ -76,7 +76,7 @@ class CGracePlacer {
 
   // Each grace column in list order takes the start of the next main column,
   // which moves later by the grace notes' sounding length.
-  void PlaceOnBeat() {
+  void PlaceGraceColumnsOnBeat() {
     for (CVerticalEventChunk* grace : Columns(m_measure.GetChunks())) {
       if (!grace->IsGrace() || grace->GetTime() != kUnplaced) continue;
       CVerticalEventChunk* next = m_measure.FindNextColumn(grace);
@@ -95,7 +95,7 @@ class CGracePlacer {
 
   // From the end: each grace column ends where the next main column begins,
   // taking its time from the end of the notes before it.
-  void PlaceBeforeBeat() {
+  void PlaceGraceColumnsBeforeBeat() {
     const CVerticalEventChunk* next = nullptr;
     for (CVerticalEventChunk* column : Columns(m_measure.GetChunks()) | std::views::reverse) {
       if (!column->IsGrace()) {
@@ -210,11 +210,11 @@ void CMeasure::PlaceGraceColumns() {
   const IPropertiesOwner* properties = GetDocumentProperties();
   CGracePlacer placer(*this);
   if (!properties || properties->GetPropInt(kGraceTimingOption) == kGraceBeforeBeat) {
-    placer.PlaceBeforeBeat();
-    placer.PlaceOnBeat();
+    placer.PlaceGraceColumnsBeforeBeat();
+    placer.PlaceGraceColumnsOnBeat();
   } else {
-    placer.PlaceOnBeat();
-    placer.PlaceBeforeBeat();
+    placer.PlaceGraceColumnsOnBeat();
+    placer.PlaceGraceColumnsBeforeBeat();
   }
 }
 

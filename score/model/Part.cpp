@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PartOperations.h"
@@ -110,6 +111,11 @@ void CPart::SetPageTemplates(CEditTransaction* transaction, const TPageLayout& l
 }
 
 void CPart::ScaleLayout(CEditTransaction* transaction, int32_t percent) {
+  // The columns and the page set-ups change together in one step.
+  CEditLevel level(IsRecording(transaction) ? transaction : nullptr, 0);
+  if (m_grid) {
+    for (int i = 0; i < m_grid->GetSystemCount(); ++i) m_grid->GetSystem(i)->ScaleLayout(transaction, percent);
+  }
   TPageLayout scaled = m_layout;
   scaled.ScalePercent(percent);
   SetPageTemplates(transaction, scaled);
@@ -280,12 +286,13 @@ std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target
     DiscardUnkeptObjects(list, {});
     return nullptr;
   }
-  CScoreObjectList kept{result};
-  result->m_grid->CollectOwned(kept);
+  CScoreObjectList kept = CollectHeldObjects({result});
   DiscardUnkeptObjects(list, kept);
   result->SetScore(target);
   for (CScoreObject* object : list) object->AfterLoad();
   result->SetScore(nullptr);
+  // An object that drops itself holds nothing that comes later in the list.
+  std::erase_if(list, [](CScoreObject* object) { return object->DropIfIncomplete(nullptr); });
   CIdAssigner(counter).AssignNewIds(list);
   return std::unique_ptr<CPart>(result);
 }
@@ -309,8 +316,28 @@ void CPart::Delete(CEditTransaction* transaction) {
   (void)transaction->Execute(std::make_unique<COpPartDel>(index, ids));
 }
 
+void CPart::ClearAllSelections() {
+  if (m_grid) m_grid->ClearAllSelections();
+}
+
 bool CPart::AppendPartContent(CPart& other, int32_t alignFromBottom) {
-  (void)other;
-  (void)alignFromBottom;
-  return false;
+  if (&other == this || !m_grid || !other.m_grid) return false;
+  // The other part's page images follow this part's: its measures name them
+  // by their new places.
+  const int32_t shift = m_pageImages.GetCount();
+  const int32_t columns = m_grid->GetSystemCount();
+  if (!m_grid->AppendGrid(*other.m_grid, alignFromBottom != 0)) return false;
+  for (int32_t i = columns; i < m_grid->GetSystemCount(); ++i) {
+    CSystem* column = m_grid->GetSystem(i);
+    for (int32_t k = 0; k < column->GetMeasureCount(); ++k) {
+      CMeasure* measure = column->GetMeasure(k);
+      if (!measure || !measure->GetPageImageRect().HasRect()) continue;
+      TPageImageRect rect = measure->GetPageImageRect();
+      rect.pageIndex += shift;
+      measure->SetPageImageRectDirect(rect);
+    }
+  }
+  m_pageImages.AppendFrom(other.m_pageImages);
+  m_layout.AppendSetupsOf(other.m_layout);
+  return true;
 }

@@ -127,6 +127,8 @@ class CPart : public CScoreObject {
   // Records the part's removal from its score inside the level the caller
   // opened, and closes that level. The part is deleted on return.
   void Delete(CEditTransaction* transaction);
+  // Nothing of the grid stays selected.
+  void ClearAllSelections();
   // Moves the other part's bars, page images and page set-ups behind this
   // part's. False, with both parts unchanged, when the grids cannot be joined.
   bool AppendPartContent(CPart& other, int32_t alignFromBottom);

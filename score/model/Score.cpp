@@ -9,6 +9,8 @@
 #include "editing/undo/PartOperations.h"
 #include "editing/undo/ScoreOperations.h"
 #include "midi/Midi.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTempo.h"
@@ -27,8 +29,7 @@ constexpr uint32_t kCommandSetDefaultTempo = 44098;
 constexpr uint32_t kCommandInsertPart = 44121;
 constexpr uint32_t kCommandDeletePart = 44124;
 
-// The document's percussion instrument as a score record stores it when the
-// document has no instrument set of its own.
+// The pan and volume that a percussion instrument starts with.
 constexpr uint32_t kDefaultPercussionPan = 64;
 constexpr uint32_t kDefaultPercussionVolume = 100;
 
@@ -291,6 +292,10 @@ void CScore::SetDrumTrack(const TDrumTrackSettings* settings, CPart* part) {
   } else {
     m_drumTrack.Reset();
   }
+  SetDrumPart(part);
+}
+
+void CScore::SetDrumPart(CPart* part) {
   m_drumPart = part;
   if (CMidi* midi = GetMidi()) midi->SetDrumPart(m_drumTrack.IsValid() && part ? part->GetMidiPart() : nullptr);
 }
@@ -375,9 +380,14 @@ void CScore::ReadPayload(CZidReader& reader) {
       m_channelTableB[static_cast<size_t>(i)] = reader.ReadU16();
     }
   }
-  // The document keeps no instrument set of its own yet: its percussion
-  // instrument's pan and volume are read past.
-  if (version >= 525) reader.Skip(8);
+  if (version >= 525) {
+    const uint32_t pan = reader.ReadU32();
+    const uint32_t volume = reader.ReadU32();
+    if (!reader.HasOverrun()) {
+      m_readPercussionPan = static_cast<int32_t>(pan);
+      m_readPercussionVolume = static_cast<int32_t>(volume);
+    }
+  }
   if (version >= 516) m_recognizedLayout = reader.ReadU8() != 0 ? 1 : 0;
 }
 
@@ -407,8 +417,12 @@ void CScore::SaveRecord(CZidWriter& writer) const {
     writer.WriteU16(static_cast<uint16_t>(m_channelTableA[static_cast<size_t>(i)]));
     writer.WriteU16(static_cast<uint16_t>(m_channelTableB[static_cast<size_t>(i)]));
   }
-  writer.WriteU32(kDefaultPercussionPan);
-  writer.WriteU32(kDefaultPercussionVolume);
+  // A document that never made its percussion instrument stores what the
+  // instrument starts with.
+  const CMidiInstrument* percussion =
+      m_document ? m_document->GetInstrumentSet().FindPercussionInstrument() : nullptr;
+  writer.WriteU32(percussion ? static_cast<uint32_t>(percussion->GetPan()) : kDefaultPercussionPan);
+  writer.WriteU32(percussion ? static_cast<uint32_t>(percussion->GetVolume()) : kDefaultPercussionVolume);
   writer.WriteU8(m_recognizedLayout);
   writer.EndRecord();
 }

@@ -126,6 +126,8 @@ class CScore : public CScoreObject {
   // Copies the settings (resets them for none) and makes the part the one
   // that plays them.
   void SetDrumTrack(const TDrumTrackSettings* settings, CPart* part);
+  // The part that plays the drum track; the settings stay.
+  void SetDrumPart(CPart* part);
 
   // A copy for the document: only the given part, or every part.
   std::unique_ptr<CScore> Clone(CVarentolio4Doc* document, const CPart* part) const;
@@ -152,11 +154,18 @@ class CScore : public CScoreObject {
   // The progress task's job: false when the file is damaged or the task was
   // cancelled, and then nothing that was read is left.
   bool ReadZid(CProgressTask& task, CZidReader& reader);
+  // Gives the percussion pan and volume read from the score record to the
+  // document's percussion instrument.
+  void ApplyReadPercussionLevels();
   // Header, score record and every part, in the order the reader expects.
   void WriteZid(CZidWriter& writer) const;
   // False, with the file that was there kept, when the score cannot be
   // written whole.
   bool SaveZidFile(const std::string& path) const;
+  // The clean-up at the end of a recognition run, after the page scores
+  // were merged: every part completed (one progress step each) and laid out
+  // again, and a score in cut time gets its default tempo, all without undo.
+  void FinishRecognition(uint32_t value, CProgressTask* progress);
   // Column times, rhythm errors and grace placement of every measure.
   void UpdateAllSystemManagers();
   // Every staff's key signatures and clefs linked along its measures.
@@ -181,6 +190,11 @@ class CScore : public CScoreObject {
   TDrumTrackSettings m_drumTrack;
   CPart* m_drumPart = nullptr;
   uint32_t m_storedDrumPartId = 0;
+  // The percussion instrument's pan and volume as read, given to the
+  // document's instrument only once the objects read have their ids, so that
+  // making the instrument takes no id in between (-1: none read).
+  int32_t m_readPercussionPan = -1;
+  int32_t m_readPercussionVolume = -1;
   std::vector<std::unique_ptr<CPart>> m_parts;
   TPageSetup m_pageSetup;
   uint32_t m_layoutCounter = kFirstLayoutCounter;

@@ -99,5 +99,21 @@ void DeleteObjects(CScoreObjectList& list) {
 
 void CIdAssigner::AssignNewIds(const CScoreObjectList& list) {
   if (!m_counter) return;
-  for (CScoreObject* object : list) object->SetId(++*m_counter);
+  std::unordered_map<uint32_t, uint32_t> fresh;
+  for (CScoreObject* object : list) {
+    const uint32_t id = ++*m_counter;
+    fresh.emplace(object->GetId(), id);
+    object->SetId(id);
+  }
+  // Ids that are still stored (links of classes that keep them as ids, and
+  // ids written back as they were read) follow their objects; an id that
+  // names no object of the list could name a new one by chance, so it goes.
+  for (CScoreObject* object : list) {
+    for (auto& ids : object->StoredReferences()) {
+      for (uint32_t& id : ids) {
+        const auto it = fresh.find(id);
+        id = it == fresh.end() ? 0 : it->second;
+      }
+    }
+  }
 }

@@ -84,7 +84,8 @@ void BuildIdMap(CScoreObjectList& list, CScoreIdMap& idMap);
 // Deletes every object of a list that the model did not take (a failed load).
 void DeleteObjects(CScoreObjectList& list);
 
-// Gives every object of a list a fresh id from a document's counter.
+// Gives every object of a list a fresh id from a document's counter; the ids
+// the objects of the list still store are changed with them.
 class CIdAssigner {
  public:
   explicit CIdAssigner(uint32_t* counter) : m_counter(counter) {}

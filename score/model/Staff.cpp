@@ -260,6 +260,7 @@ void CStaff::SetCopyMark(bool value) {
   for (CMeasure* measure : m_measures) {
     if (measure) measure->SetCopyMark(value);
   }
+  for (CLongChunkData* span : m_spans) span->SetCopyMark(value);
 }
 
 bool CStaff::TakeSelectionAsCopyMark() {
@@ -313,12 +314,22 @@ void CStaff::ReadPayload(CZidReader& reader) {
 void CStaff::ResolveReference(CScoreObject* object) {
   // The grid fills the measure slots from its columns once every reference is
   // resolved, so that no slot can name a measure that no column holds.
-  if (object->GetTag() != tags::kPart || object->GetId() != StoredId(kPartRow)) return;
-  if (!m_manager) m_manager = static_cast<CPart*>(object)->GetGrid();
+  if (object->GetTag() == tags::kPart) {
+    if (object->GetId() == StoredId(kPartRow) && !m_manager) m_manager = static_cast<CPart*>(object)->GetGrid();
+    return;
+  }
+  auto* span = dynamic_cast<CLongChunkData*>(object);
+  if (!span || span->GetStaff()) return;
+  const auto& ids = StoredList(kSpanRow);
+  if (std::find(ids.begin(), ids.end(), span->GetId()) != ids.end()) AddSpan(span);
+}
+
+void CStaff::Collect(CScoreObjectList& list) {
+  for (CLongChunkData* span : m_spans) span->Collect(list);
+  list.push_back(this);
 }
 
 void CStaff::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const {
-  (void)copyMarkedOnly;
   const CPart* part = GetPart();
   writer.BeginRecord(GetTag(), GetId());
   writer.WriteU32(part ? part->GetId() : StoredId(kPartRow));
@@ -344,9 +355,15 @@ void CStaff::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const {
   std::vector<uint32_t> ids;
   for (const CMeasure* measure : m_measures) ids.push_back(measure ? measure->GetId() : 0);
   writer.WriteIdVector(ids);
-  // Spans are not held yet: none is listed.
-  writer.WriteIdVector({});
+  std::vector<const CLongChunkData*> spans;
+  for (const CLongChunkData* span : m_spans) {
+    if (!copyMarkedOnly || span->IsCopyMarked()) spans.push_back(span);
+  }
+  std::vector<uint32_t> spanIds;
+  for (const CLongChunkData* span : spans) spanIds.push_back(span->GetId());
+  writer.WriteIdVector(spanIds);
   writer.EndRecord();
+  for (const CLongChunkData* span : spans) span->SaveRecord(writer);
 }
 
 CMidiInstrument* CStaff::GetSlotInstrument(int voice) const {

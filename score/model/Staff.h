@@ -111,6 +111,10 @@ class CStaff : public CScoreObject {
   // Taken only when it names a template of the score's table.
   void SetInstrumentIndex(int32_t index);
   void SetStaffTemplate(CEditTransaction* transaction, int32_t index);
+  // How far a recognised staff reaches up into the one above it (layout
+  // units); the layout keeps the staves apart by it. Not stored.
+  int32_t GetOverlap() const { return m_overlap; }
+  void SetOverlap(int32_t overlap) { m_overlap = overlap; }
   uint32_t GetBracketFlags() const { return m_bracketFlags; }
   void SetBracketFlagsDirect(uint32_t flags) { m_bracketFlags = flags; }
   void SetBracketFlags(CEditTransaction* transaction, uint32_t flags);
@@ -147,6 +151,9 @@ class CStaff : public CScoreObject {
   CMeasure* RemoveMeasureAt(int32_t column, bool keepSlot);
   // Empties every slot holding the measure, without touching the measure.
   void ForgetMeasure(const CMeasure* measure);
+  // Takes over the other staff's measures behind its own and its spans; the
+  // other staff is left empty.
+  void AppendStaff(CStaff& other);
   // Sizes the slots to the columns of the part and fills every empty slot:
   // from the column when it holds a measure for this staff, else with a new
   // measure.
@@ -160,8 +167,11 @@ class CStaff : public CScoreObject {
   void RelinkKeySignatures();
 
   // Takes the staff out of the part in one step "Delete staff", its ossia
-  // staves first. False without a transaction or a grid.
+  // staves first. False without a transaction or a grid, or when the staff
+  // could not be taken out.
   bool Delete(CEditTransaction* transaction);
+  // Every span deletes itself undoably; the part's pages are rebuilt.
+  void DeleteAllSpans(CEditTransaction* transaction);
   // Records, as changes to the present values, what re-creating the staff
   // would not bring back.
   void RecordForRemoval(CEditTransaction& transaction);
@@ -183,10 +193,18 @@ class CStaff : public CScoreObject {
   void SetCopyMark(bool value) override;
   bool TakeSelectionAsCopyMark() override;
   void ReadPayload(CZidReader& reader) override;
+  // The part, and the spans that row 2 lists.
   void ResolveReference(CScoreObject* object) override;
+  // Its spans, then the staff.
+  void Collect(CScoreObjectList& list) override;
+  // The staff's record, then those of its spans (only the copy-marked ones
+  // when copyMarkedOnly is set).
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const;
 
  private:
+  // The spacing parameters of the model's first measure on every measure of
+  // the staff.
+  static void TakeSpacingOf(CStaff* staff, const CStaff* model, CEditTransaction* transaction);
   CStaff* GetOrCreateOssia(CEditTransaction* transaction, int32_t n, int32_t kind, int32_t index,
                            const CStaff* model);
   std::string GetTemplateName(bool shortName) const;
@@ -201,6 +219,7 @@ class CStaff : public CScoreObject {
   std::string m_name;
   std::string m_abbreviation;
   uint32_t m_bracketFlags = kDefaultBracketFlags;
+  int32_t m_overlap = 0;
   std::array<TStaffVoiceRecord, kVoices> m_voices{};
   std::array<CMidiInstrument*, kVoices> m_voiceInstruments{};
   TPercussionMaps m_percussionMaps;

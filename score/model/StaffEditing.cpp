@@ -5,6 +5,7 @@
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
 #include "instruments/templates/InstrumentTemplates.h"
+#include "notation/LongChunkData.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
@@ -69,20 +70,33 @@ CStaff* CStaff::GetOrCreateOssiaBelow(CEditTransaction* transaction, int32_t n, 
 CStaff* CStaff::GetOrCreateOssia(CEditTransaction* transaction, int32_t n, int32_t kind, int32_t index,
                                  const CStaff* model) {
   (void)n;
-  // The measures hold no spacing of their own yet for the model to give.
-  (void)model;
   CPart* part = GetPart();
   if (!part || !m_manager) return nullptr;
   const uint32_t id = transaction ? transaction->NewObjectId() : m_manager->NewId();
   if (!transaction) {
     part->CreateStaffAt(index, id, kind);
-    return m_manager->FillNewStaff(nullptr, id, nullptr);
+    CStaff* staff = m_manager->FillNewStaff(nullptr, id, nullptr);
+    TakeSpacingOf(staff, model, nullptr);
+    return staff;
   }
-  // The staff and its measures are one step.
+  // The staff, its measures and their spacing are one step.
   CEditLevel level(transaction, 0);
   (void)transaction->Execute(std::make_unique<COpStaffIns>(part, index, id, kind));
   CStaff* staff = m_manager->FillNewStaff(transaction, id, nullptr);
+  TakeSpacingOf(staff, model, transaction);
   return staff;
+}
+
+void CStaff::TakeSpacingOf(CStaff* staff, const CStaff* model, CEditTransaction* transaction) {
+  const CMeasure* first = model ? model->GetMeasure(0) : nullptr;
+  if (!staff || !first) return;
+  for (int32_t column = 0; column < staff->GetMeasureCount(); ++column) {
+    CMeasure* measure = staff->GetMeasure(column);
+    if (!measure) continue;
+    for (int index : {CMeasure::kParamTopDistance, CMeasure::kParamBottomDistance, CMeasure::kParamLineDistance}) {
+      measure->ChangeParam(transaction, index, first->GetParam(index));
+    }
+  }
 }
 
 bool CStaff::Delete(CEditTransaction* transaction) {
@@ -104,13 +118,25 @@ bool CStaff::Delete(CEditTransaction* transaction) {
       if (below && below->GetId() == id) break;
     }
   }
+  DeleteAllSpans(transaction);
   for (int32_t i = GetMeasureCount() - 1; i >= 0; --i) {
     if (CMeasure* measure = GetMeasure(i)) measure->DeleteUndoable(transaction);
   }
   RecordForRemoval(*transaction);
   // The staff is gone once this has run.
-  (void)transaction->Execute(std::make_unique<COpStaffDel>(this));
-  return true;
+  return transaction->Execute(std::make_unique<COpStaffDel>(this));
+}
+
+void CStaff::DeleteAllSpans(CEditTransaction* transaction) {
+  CEditLevel level(transaction, 0);
+  while (!m_spans.empty()) {
+    CLongChunkData* first = m_spans.front();
+    const uint32_t id = first->GetId();
+    (void)first->DeleteUndoable(transaction, 0);
+    // A span that refused to go would be asked forever.
+    if (!m_spans.empty() && m_spans.front()->GetId() == id) break;
+  }
+  if (CPart* part = GetPart()) part->RebuildPages();
 }
 
 void CStaff::RecordForRemoval(CEditTransaction& transaction) {

@@ -111,6 +111,9 @@ class CSystem : public CScoreObject {
   void SetWidth(int32_t width);
   void ScaleWidth(double factor);
   void Resize(CEditTransaction* transaction, int32_t width);
+  // Parameters 0 to 4, the nominal width and every measure's spacing, each
+  // taken to percent of its value.
+  void ScaleLayout(CEditTransaction* transaction, int32_t percent);
   int32_t GetStartTempo() const { return m_startTempo; }
   void SetStartTempo(int32_t tempo) { m_startTempo = tempo; }
 
@@ -152,13 +155,23 @@ class CSystem : public CScoreObject {
   // Takes the column out of the part: its signature moves on, its measures
   // are deleted, and the column goes with its left barline.
   void Delete(CEditTransaction* transaction);
-  // Width and barline kinds recorded; its own signature deleted.
+  // Width and barline kinds recorded; its own signature deleted; every
+  // measure emptied and left shown.
   void ClearContents(CEditTransaction* transaction);
   // A signature this column owns moves to the other column when that owns
   // none.
   void MoveSignaturesTo(CEditTransaction* transaction, CSystem& other);
-  // The join with the next column: the larger multi-measure-rest count stays.
-  void Absorb(CSystem& next, CEditTransaction* transaction);
+  // The join with the next column: each measure takes in the next column's
+  // measure of its staff, and the larger multi-measure-rest count stays
+  // while no time column is left.
+  void Absorb(CSystem& next, CEditTransaction* transaction, bool keepPositions = false);
+  // The time columns of all its measures.
+  int32_t CountTimeColumns() const;
+  // Every measure times its columns and checks its rhythm again.
+  void UpdateColumnTimes();
+  void ClearWholeMeasureSelection();
+  // Nothing of the measures and the time signature stays selected.
+  void DeselectAll();
   // Takes the column out of its grid and deletes it; flag 1 drops its left
   // barline, 0 its right one.
   void RemoveFromGrid(int flag);

@@ -7,9 +7,11 @@
 #include "editing/undo/TimeSignatureOperations.h"
 #include "notation/BarlineChunk.h"
 #include "notation/TimeSignatureChunk.h"
+#include "score/chunks/MeasureChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -31,6 +33,17 @@ void CSystem::Resize(CEditTransaction* transaction, int32_t width) {
     return;
   }
   (void)transaction->Execute(std::make_unique<COpSystemResize>(this, width));
+}
+
+void CSystem::ScaleLayout(CEditTransaction* transaction, int32_t percent) {
+  const auto scaled = [percent](int32_t value) { return static_cast<int32_t>(int64_t{value} * percent / 100); };
+  for (int index = 0; index < static_cast<int>(m_params.size()); ++index) {
+    SetFavParam(transaction, index, scaled(GetParam(index)));
+  }
+  Resize(transaction, scaled(m_width));
+  for (const auto& measure : m_measures) {
+    if (measure) measure->ScaleSpacing(transaction, percent);
+  }
 }
 
 CTimeSignatureChunk* CSystem::SetTimeSignature(CEditTransaction* transaction, int32_t numerator,
@@ -101,6 +114,9 @@ void CSystem::ClearContents(CEditTransaction* transaction) {
       RemoveTimeSignatureRun(this);
     }
   }
+  for (const auto& measure : m_measures) {
+    if (measure) measure->Clear(transaction, false);
+  }
 }
 
 void CSystem::MoveSignaturesTo(CEditTransaction* transaction, CSystem& other) {
@@ -119,10 +135,45 @@ void CSystem::MoveSignaturesTo(CEditTransaction* transaction, CSystem& other) {
   }
 }
 
-void CSystem::Absorb(CSystem& next, CEditTransaction* transaction) {
+void CSystem::Absorb(CSystem& next, CEditTransaction* transaction, bool keepPositions) {
   const int32_t count = std::max(m_multiRestCount, next.m_multiRestCount);
-  // Measures hold no time columns yet: the rest stays whenever there is one.
-  if (count != 0) SetMultiRest(transaction, count);
+  const int32_t slots = std::min(GetMeasureCount(), next.GetMeasureCount());
+  for (int32_t i = 0; i < slots; ++i) {
+    CMeasure* measure = GetMeasure(i);
+    CMeasure* other = next.GetMeasure(i);
+    if (measure && other) measure->JoinWith(*other, transaction, keepPositions);
+  }
+  if (count != 0 && CountTimeColumns() == 0) SetMultiRest(transaction, count);
+}
+
+int32_t CSystem::CountTimeColumns() const {
+  int32_t count = 0;
+  for (const auto& measure : m_measures) {
+    if (!measure) continue;
+    for (const CMeasureChunk* chunk : measure->GetChunks()) {
+      if (chunk->GetTag() == tags::kVertical) ++count;
+    }
+  }
+  return count;
+}
+
+void CSystem::UpdateColumnTimes() {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->UpdateColumnTimes(false);
+  }
+}
+
+void CSystem::ClearWholeMeasureSelection() {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->DeselectMeasure();
+  }
+}
+
+void CSystem::DeselectAll() {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->DeselectAll();
+  }
+  if (m_timeSignature) m_timeSignature->Deselect();
 }
 
 void CSystem::RemoveFromGrid(int flag) {

@@ -7,6 +7,7 @@
 #include "notation/BarlineChunk.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+#include "score/model/ObjectIds.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
@@ -23,7 +24,7 @@ CSystemManager::~CSystemManager() {
   for (CSystem* system : systems) delete system;
 }
 
-uint32_t CSystemManager::NewId() { return m_idCounter ? ++*m_idCounter : 0; }
+uint32_t CSystemManager::NewId() { return m_idCounter ? NextObjectId(*m_idCounter) : 0; }
 
 void CSystemManager::PrepareForLoad(CPart* part, int32_t staffCount, int32_t systemCount) {
   m_part = part;
@@ -245,9 +246,7 @@ void CSystemManager::ScaleWidths(int32_t percent) {
 
 void CSystemManager::UpdateAllColumnTimes() {
   for (CSystem* system : m_systems) {
-    for (int32_t i = 0; system && i < system->GetMeasureCount(); ++i) {
-      if (CMeasure* measure = system->GetMeasure(i)) measure->UpdateColumnTimes(false);
-    }
+    if (system) system->UpdateColumnTimes();
   }
 }
 

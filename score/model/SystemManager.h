@@ -108,8 +108,18 @@ class CSystemManager {
   void RemoveStaff(CStaff* staff);
   // Exchanges the measures of two cells.
   void SwapMeasures(CStaff* staffA, int32_t systemA, CStaff* staffB, int32_t systemB);
-  // Every staff and column but the first go, recorded.
+  // Every staff and column but the first go, recorded, and the cell that
+  // stays is emptied: spans, signatures and content.
   void ResetToSingleCell(CEditTransaction* transaction);
+  // Moves every column of the other grid (of another part) behind this
+  // grid's last one, after both grids gained the staves that the other one
+  // lacks, matched from the bottom or from the top; the barline at the seam
+  // takes over the settings of the one it replaces. The other grid keeps its
+  // staves, now empty, and no column. False, with nothing changed, when a
+  // grid has no column.
+  bool AppendGrid(CSystemManager& other, bool alignFromBottom);
+  // Every column deselects everything it holds.
+  void ClearAllSelections();
   // With exactly two regular staves: a brace joins them.
   void JoinTwoStavesWithBrace(CEditTransaction* transaction);
 

@@ -12,6 +12,7 @@
 #include "midi/StaffMidiTwin.h"
 #include "midi/SystemMidiTwin.h"
 #include "notation/BarlineChunk.h"
+#include "notation/KeySignatureChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -221,6 +222,8 @@ void CSystemManager::SwapMeasures(CStaff* staffA, int32_t systemA, CStaff* staff
 
 void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
   if (!transaction || m_systems.empty() || m_staves.empty()) return;
+  CEditLevel level(transaction, 0);
+  for (CStaff* staff : m_staves) staff->DeleteAllSpans(transaction);
   if (m_part) m_part->RebuildPages();
   if (transaction->IsRecording()) {
     // The cell that stays comes back bare when its part is re-created: the
@@ -230,7 +233,6 @@ void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
         system->SetFavParam(transaction, i, system->GetParam(i));
       }
       system->SetMultiRest(transaction, system->GetMultiRestCount());
-      system->Resize(transaction, system->GetWidth());
       if (system == m_systems.front() && system->GetLeftBarline()) {
         system->GetLeftBarline()->RecordForRemoval(*transaction);
       }
@@ -239,7 +241,12 @@ void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
     for (CStaff* staff : m_staves) staff->RecordForRemoval(*transaction);
   }
   for (CSystem* system : m_systems) {
-    if (system->OwnsTimeSignature()) system->GetTimeSignature()->Delete(*transaction);
+    system->ClearContents(transaction);
+    // The measure that stays would keep its key signature otherwise.
+    for (int32_t i = 0; i < system->GetMeasureCount(); ++i) {
+      CMeasure* measure = system->GetMeasure(i);
+      if (measure && measure->OwnsKeySignature()) (void)measure->GetKeySignature()->Delete(transaction, 0);
+    }
   }
   while (GetStaffCount() > 1) {
     CStaff* victim = m_staves.back();
@@ -250,13 +257,20 @@ void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
       victim = *ossia;
     }
     const int32_t count = GetStaffCount();
-    victim->Delete(transaction);
-    if (GetStaffCount() == count) break;
+    if (!victim->Delete(transaction) || GetStaffCount() == count) break;
   }
   while (GetSystemCount() > 1) {
     const int32_t count = GetSystemCount();
     GetLastSystem()->Delete(transaction);
     if (GetSystemCount() == count) break;
+  }
+  m_systems.front()->ClearWholeMeasureSelection();
+  ClearAllSelections();
+}
+
+void CSystemManager::ClearAllSelections() {
+  for (CSystem* system : m_systems) {
+    if (system) system->DeselectAll();
   }
 }
 

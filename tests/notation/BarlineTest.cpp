@@ -117,6 +117,41 @@ TEST(Barline, DraggingStopsAtAWidthOfOne) {
   EXPECT_EQ(right->GetWidth(), 7899);
 }
 
+TEST(Barline, DragAndDeleteResizeFromTheNominalWidths) {
+  // Nominal widths 4000 and 16000, laid out at half of them.
+  enum EAction { kDragBoth, kDragRight, kDelete };
+  const struct {
+    EAction action;
+    int32_t distance, left, right;
+  } cases[] = {
+      {kDragBoth, 1000, 5000, 15000},
+      {kDragBoth, -5000, 1, 19999},
+      {kDragRight, 1000, 4000, 15000},
+      {kDelete, 0, 20000, -1},
+  };
+  for (const auto& c : cases) {
+    ThreeColumns d;
+    CSystem* left = d.grid->GetSystem(1);
+    CSystem* right = d.grid->GetSystem(2);
+    left->SetWidth(4000);
+    right->SetWidth(16000);
+    left->ScaleWidth(0.5);
+    right->ScaleWidth(0.5);
+    CEditTransaction& t = d.Transaction();
+    t.Begin(0);
+    if (c.action == kDelete) {
+      ASSERT_TRUE(d.Between(1)->Delete(&t));
+    } else {
+      d.Between(1)->Drag(c.distance, c.action == kDragBoth ? 4 : 3, &t);
+    }
+    t.End();
+    EXPECT_EQ(d.grid->GetSystem(1)->GetWidth(), c.left) << c.action << " " << c.distance;
+    if (c.right >= 0) {
+      EXPECT_EQ(d.grid->GetSystem(2)->GetWidth(), c.right) << c.action << " " << c.distance;
+    }
+  }
+}
+
 TEST(Barline, TheBarlineAtTheEndOfAPartCannotBeDeleted) {
   ThreeColumns d;
   const std::string before = DescribeGrid(*d.grid);

@@ -265,13 +265,14 @@ TEST(ChordRecord, HalfBeamDirectionReadsOneUpToVersion518) {
   ReadBack current(writer, 519);
   ASSERT_TRUE(current.ok);
   EXPECT_EQ(current.Get<CStemChunk>(0)->GetHalfBeamDirection(), 0);
-  // A truncated chord record is refused.
+  // A truncated chord record is skipped.
   bytes.resize(at - 2);
   bytes[5] = static_cast<uint8_t>(at - 2);
   CZidWriter cut;
   cut.WriteBytes(bytes.data(), bytes.size());
   ReadBack damaged(cut);
-  EXPECT_FALSE(damaged.ok);
+  EXPECT_TRUE(damaged.ok);
+  EXPECT_TRUE(damaged.list.empty());
 }
 
 TEST(ChordEditing, DeletingAChordIsOneStepThatBringsItsHeadsBack) {

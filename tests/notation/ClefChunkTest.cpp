@@ -181,11 +181,12 @@ TEST(Clef, RecordsByVersion) {
   EXPECT_EQ(current.Get()->StoredId(0), 5u);
   EXPECT_EQ(current.Get()->GetPosition(), 0x1000);
 
-  // A string count that runs past the record is refused.
+  // A string count that runs past the record makes the record skipped.
   std::vector<uint8_t> bytes = ClefRecord(585, CClefChunk::kTablature, 0, {40, 45});
   bytes[bytes.size() - 3] = 9;
   ReadClef damaged(bytes, 585);
-  EXPECT_FALSE(damaged.read.ok);
+  EXPECT_TRUE(damaged.read.ok);
+  EXPECT_EQ(damaged.Get(), nullptr);
 }
 
 TEST(Clef, FilterAndCommands) {

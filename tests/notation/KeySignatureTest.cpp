@@ -156,5 +156,7 @@ TEST(KeySignature, RecordRoundTripAndFilter) {
   cut.BeginRecord(tags::kKeySignature, 61);
   for (uint8_t byte : {0x20, 5, 7}) cut.WriteU8(byte);
   cut.EndRecord();
-  EXPECT_FALSE(ReadBack(cut).ok);
+  ReadBack shortRecord(cut);
+  EXPECT_TRUE(shortRecord.ok);
+  EXPECT_TRUE(shortRecord.list.empty());
 }

@@ -206,7 +206,9 @@ TEST(Rest, RecordRoundTrip) {
   truncated[5] = static_cast<uint8_t>(truncated[5] - 1);
   CZidWriter cut;
   cut.WriteBytes(truncated.data(), truncated.size());
-  EXPECT_FALSE(ReadBack(cut).ok);
+  ReadBack skipped(cut);
+  EXPECT_TRUE(skipped.ok);
+  EXPECT_TRUE(skipped.list.empty());
 }
 
 TEST(DurationChunk, LengthsInAColumnFollowDotsTupletsAndGraceTime) {

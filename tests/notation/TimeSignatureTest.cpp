@@ -115,12 +115,13 @@ TEST(TimeSignature, AMetreNoBarCanHaveReadsAsFourFour) {
   }
 }
 
-TEST(TimeSignature, ATruncatedRecordIsRefused) {
+TEST(TimeSignature, ATruncatedRecordIsSkipped) {
   std::vector<uint8_t> bytes = SignatureRecord(3, 4, 1, 0);
   bytes.pop_back();
   bytes[5] = static_cast<uint8_t>(bytes[5] - 1);  // the record length says so too
   ReadSignature read(bytes);
-  EXPECT_FALSE(read.ok);
+  EXPECT_TRUE(read.ok);
+  EXPECT_EQ(read.Get(), nullptr);
 }
 
 TEST(TimeSignature, InsertingMidRunSplitsItAndDeletingGivesTheColumnsBack) {

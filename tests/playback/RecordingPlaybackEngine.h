@@ -142,7 +142,10 @@ class CRecordingPlaybackEngine : public IMidiPlaybackEngine {
     if (!playback && create && windowCanBeCreated) playback = std::make_unique<CRecordingPlayback>(&sent);
     return playback.get();
   }
-  CMidiChannelAllocator* GetChannelAllocator() override { return hasAllocator ? &allocator : nullptr; }
+  CMidiChannelAllocator* GetChannelAllocator() override {
+    if (channelAllocator) return channelAllocator;
+    return hasAllocator ? &allocator : nullptr;
+  }
   std::unique_ptr<CMidiPlayer> CreatePlayer(CMidi* root) override {
     auto player = std::make_unique<CRecordingPlayer>(root, &detachedRoots);
     players.push_back(player.get());
@@ -156,6 +159,8 @@ class CRecordingPlaybackEngine : public IMidiPlaybackEngine {
   std::unique_ptr<CRecordingPlayback> playback;
   CRecordingChannelAllocator allocator;
   bool hasAllocator = true;
+  // When set, served in place of the recording allocator.
+  CMidiChannelAllocator* channelAllocator = nullptr;
   bool windowCanBeCreated = true;
   bool nativeSoundsHost = false;
   std::vector<CRecordingPlayer*> players;  // owned by their roots

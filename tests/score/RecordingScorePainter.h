@@ -7,11 +7,11 @@
 
 #include "display/painter/ScorePainter.h"
 
-class RecordingScorePainter : public CScorePainter {
+class RecordingScorePainter : public IScorePainter {
  public:
   std::vector<std::string> calls;
 
-  void SetCurrentObject(const void* object) override { m_current = object; }
+  const void* SetCurrentObject(const void* object) override { return m_current = object; }
   const void* GetCurrentObject() const override { return m_current; }
   void PushColor(uint32_t flags, int32_t colorIndex, int32_t extra) override {
     Add("PushColor", {static_cast<int64_t>(flags), colorIndex, extra});

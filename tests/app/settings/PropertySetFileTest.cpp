@@ -263,6 +263,7 @@ TEST(PropertySetFile, AListRunningPastItsRecordFails) {
   r.SetRecordEnd(9);
   EXPECT_FALSE(set.ReadItems(r));
   r.SetPosition(0);
+  r.ClearOverrun();
   r.SetRecordEnd(13);
   EXPECT_TRUE(set.ReadItems(r));
 }

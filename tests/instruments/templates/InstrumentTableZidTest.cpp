@@ -123,3 +123,38 @@ TEST_F(InstrumentTableZid, TruncatedBlockIsReportedAndKeepsOnlyWholeRecords) {
     EXPECT_GE(back.GetCount(), 0);
   }
 }
+
+TEST_F(InstrumentTableZid, NamesHoldTheirCharactersInTheWesternCodePage) {
+  // Names hold 25 characters and abbreviations 11, however many bytes of
+  // UTF-8 they take.
+  const struct {
+    const char* name;
+    const char* shortName;
+    const char* nameRead;
+    const char* shortNameRead;
+  } cases[] = {
+      {"Clarinette ébène à clés é", "Clar. ébène", "Clarinette ébène à clés é", "Clar. ébène"},
+      {"Clarinette ébène à clés éé", "Clar. ébènes", "Clarinette ébène à clés é", "Clar. ébène"},
+      {"Balalaïka", "Бал", "Balalaïka", "???"},
+  };
+  for (const auto& c : cases) {
+    CZidWriter w;
+    w.WriteU16(1);
+    w.WriteI16(0);
+    w.WriteU16(0);
+    w.WriteStdString(c.name, kEncodingUtf8);
+    w.WriteStdString(c.shortName, kEncodingUtf8);
+    w.WriteI16(71);
+    w.WriteI16(0);
+    w.WriteU32(0);
+    CInstrumentTemplates t;
+    ReaderOver r(w.GetBytes(), kZidCurrentVersion);
+    ASSERT_TRUE(t.ReadFromZid(r));
+    EXPECT_EQ(t.GetName(0), c.nameRead);
+    EXPECT_EQ(t.GetInstrumentShortName(0), c.shortNameRead);
+    // What was kept whole writes back byte for byte.
+    if (std::string(c.name) == c.nameRead && std::string(c.shortName) == c.shortNameRead) {
+      EXPECT_EQ(BlockOf(t), w.GetBytes()) << c.name;
+    }
+  }
+}

@@ -264,6 +264,18 @@ TEST_F(InstrumentTemplatesTest, OutsideIndexesGiveNothing) {
   EXPECT_EQ(t.GetCount(), 69);
 }
 
+TEST_F(InstrumentTemplatesTest, TheUserFileIsInTheWesternCodePage) {
+  // "Flûte" and "Flûte à bec" as that code page writes them.
+  WriteUserFile("2, 0, 7,\n" + RecordLine(0, "Fl\xFBte") + RecordLine(1, "Fl\xFBte \xE0 bec"));
+  CInstrumentTemplates t;
+  ASSERT_EQ(t.GetCount(), 2);
+  EXPECT_EQ(t.GetName(0), "Flûte");
+  EXPECT_EQ(t.GetName(1), "Flûte à bec");
+  ASSERT_TRUE(t.WriteFile(GetUserDataPath("instemp.def")));
+  const std::string written = ReadUserFile();
+  EXPECT_NE(written.find("\"Fl\xFBte \xE0 bec\\0..............\""), std::string::npos);
+}
+
 // A template file that cannot be read (here a folder in its place) is a
 // failed load, not an exception that would end the program: the built-in
 // table is used.

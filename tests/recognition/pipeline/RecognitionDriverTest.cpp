@@ -17,12 +17,21 @@
 #include "images/ImageFixtures.h"
 #include "images/gear/Gear.h"
 #include "images/library/ImageRec.h"
-#include "recognition/pipeline/PageRecognitionStandIn.h"
+#include "recognition/pipeline/PageAnalysisStandIns.h"
+#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveFixtures.h"
+#include "score/file/ScoreFileTestSupport.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "editing/undo/UndoHistory.h"
+#include "notation/BarlineChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 
@@ -59,7 +68,6 @@ struct Attempt {
   int32_t page = 0;
   int32_t first = 0;
   uint8_t newPart = 0;
-  std::string status;
   uint8_t greyPaper = 0;
   int32_t ppm = 0;
   int32_t greyPpm = 0;
@@ -116,13 +124,16 @@ struct PageRun {
     return driver->RunWorkers(task.get());
   }
 
-  // The pages that became parts of the score, as (path, page number).
+  // The pages that became pages of the score's parts, as (path, page number).
   std::set<std::pair<std::string, int32_t>> StoredPages() const {
     std::set<std::pair<std::string, int32_t>> pages;
     for (int i = 0; i < score->GetPartCount(); ++i) {
-      std::string path;
-      int32_t page = 0;
-      if (score->GetPartAt(i)->GetPageImages().GetImageInfo(0, path, page)) pages.emplace(path, page + 1);
+      const TPageImageList& images = score->GetPartAt(i)->GetPageImages();
+      for (int32_t k = 0; k < images.GetCount(); ++k) {
+        std::string path;
+        int32_t page = 0;
+        if (images.GetImageInfo(k, path, page)) pages.emplace(path, page + 1);
+      }
     }
     return pages;
   }
@@ -146,28 +157,32 @@ class RecognitionDriver : public ::testing::Test {
   void SetUp() override { SetWorkerRequests(&responder); }
   void TearDown() override {
     SetWorkerRequests(nullptr);
-    SetPageOutcome({});
+    SetStaveDetection({});
   }
 
-  // Every attempt is recorded; decide gives its outcome and may ask for a
-  // rotated retry.
+  // Every attempt is recorded when its staves are looked for; decide gives
+  // its outcome and may ask for a rotated retry by setting the job's skew
+  // request, which the stave detection then reports.
   void Recognise(std::function<int(TRecogJob&)> decide) {
-    SetPageOutcome([this, decide](TRecogJob& job, CProgressTask* progress) {
+    SetStaveDetection([this, decide](CPageRecognizer& recognizer, TStaveTable& staves) {
+      TRecogJob& job = *recognizer.GetJob();
       Attempt seen;
       seen.path = job.path;
       seen.page = job.pageNumber;
       seen.first = job.firstAttempt;
       seen.newPart = job.newPart;
-      seen.status = progress ? progress->GetStatusText() : "";
       seen.greyPaper = ImageGetRow(job.greyRecord, 1)[ImageGetWidth(job.greyRecord) / 2];
       seen.ppm = job.pageHeader->biXPelsPerMeter;
       seen.greyPpm = job.greyRecord->header->biXPelsPerMeter;
       seen.bilevel.reset(ImageNew());
       ImageCopy(seen.bilevel.get(), job.item->GetBilevelImage().GetImage());
       const int result = decide(job);
+      staves.skew = job.skewRequest;
+      job.skewRequest = 0;
       std::lock_guard lock(mutex);
       attempts.push_back(std::move(seen));
-      return result;
+      // A skew on a first attempt ends the attempt however the page looks.
+      return result || (staves.skew != 0 && job.firstAttempt) ? 1 : 0;
     });
   }
 
@@ -251,7 +266,6 @@ TEST_F(RecognitionDriver, AFailedPageIsReportedByFileNameAndPage) {
   ASSERT_EQ(attempts.size(), 4u);
   ASSERT_EQ(responder.asked.size(), 4u);
   for (size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(attempts[i].status, names[i]);
     EXPECT_EQ(responder.asked[i].first, kFailedText + names[i]);
     EXPECT_EQ(responder.asked[i].second, "WARNING");
   }
@@ -387,7 +401,8 @@ TEST_F(RecognitionDriver, AnyNumberOfWorkersStoresTheSamePages) {
     PageRun run;
     for (int page = 1; page <= 12; ++page) run.AddPage(page % 2 ? "odd.tif" : "even.tif", page);
     EXPECT_EQ(run.Start(workers), 1) << workers;
-    EXPECT_EQ(run.score->GetPartCount(), 11) << workers;
+    // No page starts a new part: they all continue the first.
+    EXPECT_EQ(run.score->GetPartCount(), 1) << workers;
     EXPECT_EQ(run.StoredPages(), expected) << workers;
   }
 }
@@ -407,4 +422,70 @@ TEST_F(RecognitionDriver, WorkersThatCannotStartAreNotWaitedFor) {
   }
   EXPECT_EQ(attempts.size(), 4u);
   EXPECT_EQ(responder.busy, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(RecognitionDriver, RecognisedPagesMergeIntoTheNewScoreAsOneStep) {
+  PageRun run;
+  run.AddPage("a.tif", 1, 1200, 1800);
+  run.AddPage("a.tif", 2, 1200, 1800);
+  run.list.AddTail(std::make_unique<CRecogItem>("unreadable.tif", 1));
+  run.AddPage("b.tif", 1, 1200, 1800);
+  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+    FillSystems(staves, {2, 3, 3});
+    return 1;
+  });
+  EXPECT_EQ(run.Start(1), 1);
+
+  // The second page continues the first page's part; the page after the
+  // skipped entry starts a part of its own.
+  ASSERT_EQ(run.score->GetPartCount(), 2);
+  const CPart& first = *run.score->GetPartAt(0);
+  const CSystemManager& grid = *first.GetGrid();
+  EXPECT_EQ(grid.GetSystemCount(), 6);
+  EXPECT_EQ(grid.CountRegularStaves(), 3);
+  EXPECT_EQ(first.GetLayout().Setups.size(), 2u);
+  EXPECT_EQ(grid.GetSystem(4)->GetMeasure(2)->GetPageImageRect().pageIndex, 1);
+  EXPECT_EQ(grid.GetSystem(4)->GetLeftBarline(), grid.GetSystem(3)->GetRightBarline());
+  EXPECT_EQ(grid.GetSystem(5)->GetRightBarline()->GetBarNumber(), 7);
+  EXPECT_EQ(run.score->GetPartAt(1)->GetGrid()->GetSystemCount(), 3);
+  EXPECT_EQ(run.StoredPages(), (std::set<std::pair<std::string, int32_t>>{{"a.tif", 1}, {"a.tif", 2}, {"b.tif", 1}}));
+
+  // Every object of the score has a fresh id of its own.
+  CScoreObjectList objects;
+  run.score->Collect(objects);
+  std::set<uint32_t> ids;
+  for (const CScoreObject* object : objects) {
+    EXPECT_NE(object->GetId(), 0u);
+    EXPECT_LE(object->GetId(), *run.doc.GetIdCounter());
+    ids.insert(object->GetId());
+  }
+  EXPECT_EQ(ids.size(), objects.size());
+
+  TRecogSummary summary;
+  run.driver->CollectStatistics(summary);
+  EXPECT_EQ(summary.systems, 9);
+  EXPECT_EQ(summary.pages, 3);
+  EXPECT_EQ(summary.largestStaves, 3);
+  EXPECT_EQ(summary.largestCount, 6);
+  EXPECT_EQ(summary.largestPage, 1);
+  EXPECT_EQ(summary.smallestStaves, 2);
+  EXPECT_EQ(summary.smallestCount, 3);
+  EXPECT_EQ(summary.smallestPage, 1);
+
+  // Saved and opened again, the score is the same.
+  const std::vector<uint8_t> saved = ScoreBytes(*run.score);
+  FileDocument loaded;
+  ASSERT_EQ(LoadBytes(loaded, saved), EZidLoadResult::kLoaded);
+  EXPECT_EQ(DescribeScore(*loaded.doc.GetScore()), DescribeScore(*run.score));
+  CPart& reopened = *loaded.doc.GetScore()->GetPartAt(0);
+  EXPECT_EQ(reopened.GetGrid()->GetSystem(4)->GetMeasure(2)->GetPageImageRect().pageIndex, 1);
+  EXPECT_EQ(reopened.GetGrid()->GetSystem(4)->GetMeasure(2)->GetPageImageRect().top, 1000);
+  EXPECT_EQ(reopened.GetLayout().Setups, first.GetLayout().Setups);
+  EXPECT_EQ(reopened.GetPageImages().GetCount(), 2);
+
+  // The assembly is one step: undoing it takes the recognised mark back.
+  EXPECT_EQ(run.score->GetParam(0), 1);
+  ASSERT_EQ(run.doc.GetUndoHistory().GetUndoCount(), 1u);
+  EXPECT_TRUE(run.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(run.score->GetParam(0), 0);
 }

@@ -379,3 +379,18 @@ TEST(MeasureChunk, VisitingCopiesLiveInTheNeighbouringStaff) {
   EXPECT_TRUE(d.Measure(0, 0)->GetChunks().empty());
   EXPECT_TRUE(d.Measure(2, 0)->GetChunks().empty());
 }
+
+namespace {
+
+// A chunk that is in no measure is not deleted, and says so.
+TEST(MeasureChunk, DeletingReportsWhetherTheChunkWent) {
+  MeasureDocument d;
+  TestChunk outside(d.doc.NewObjectId());
+  EXPECT_FALSE(outside.Delete(nullptr, 0));
+  auto* placed = new TestChunk(d.doc.NewObjectId());
+  d.Measure(0, 0)->AddChunk(placed);
+  EXPECT_TRUE(placed->Delete(&d.Transaction(), 0));
+  EXPECT_TRUE(d.Measure(0, 0)->GetChunks().empty());
+}
+
+}  // namespace

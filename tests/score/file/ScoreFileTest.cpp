@@ -58,13 +58,14 @@ std::vector<uint8_t> EmptyScoreFile(uint16_t version) {
 TEST(ScoreFile, ASavedScoreLoadsBackWholeAndSavesToTheSameBytes) {
   FileDocument source;
   BuildSample(source);
+  FileDocument loaded;
+  NumberAsLoaded(*source.score, *loaded.doc.GetIdCounter());
   const std::vector<uint8_t> saved = ScoreBytes(*source.score);
   ASSERT_GE(saved.size(), 6u);
   EXPECT_EQ(std::string(saved.begin(), saved.begin() + 4), "ZID ");
   EXPECT_EQ(saved[4], 0x02);  // 585
   EXPECT_EQ(saved[5], 0x49);
 
-  FileDocument loaded;
   ASSERT_EQ(LoadBytes(loaded, saved), EZidLoadResult::kLoaded);
   const std::string description = DescribeScore(*loaded.doc.GetScore());
   EXPECT_EQ(description, DescribeScore(*source.score));
@@ -73,7 +74,8 @@ TEST(ScoreFile, ASavedScoreLoadsBackWholeAndSavesToTheSameBytes) {
   EXPECT_NE(description.find("sig 3/4 own"), std::string::npos);
   EXPECT_NE(description.find("v1:rest3.0"), std::string::npos);
   EXPECT_NE(description.find("v0:stem4.1"), std::string::npos);
-  EXPECT_NE(description.find("head 88000 head 88004"), std::string::npos);
+  EXPECT_NE(description.find("head 88000 acc"), std::string::npos);
+  EXPECT_NE(description.find("head 88004 acc"), std::string::npos);
   EXPECT_NE(description.find("own key"), std::string::npos);
   EXPECT_EQ(loaded.doc.GetProperties()->GetPropInt(8242), 5);
   EXPECT_TRUE(loaded.doc.GetProperties()->GetSettingBool(8252));
@@ -81,8 +83,10 @@ TEST(ScoreFile, ASavedScoreLoadsBackWholeAndSavesToTheSameBytes) {
   EXPECT_NE(loaded.doc.GetMidi(), nullptr);
   EXPECT_EQ(loaded.doc.GetScore()->GetMidi(), loaded.doc.GetMidi());
 
-  // Saved again, and that loaded and saved once more: the same bytes.
+  // Saved again, and that loaded and saved once more: the same bytes from
+  // the first save on.
   const std::vector<uint8_t> again = ScoreBytes(*loaded.doc.GetScore());
+  EXPECT_EQ(again, saved);
   FileDocument third;
   ASSERT_EQ(LoadBytes(third, again), EZidLoadResult::kLoaded);
   EXPECT_EQ(ScoreBytes(*third.doc.GetScore()), again);

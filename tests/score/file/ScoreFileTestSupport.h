@@ -1,7 +1,6 @@
 #pragma once
-// A score built in memory with parts, staves, bar columns, measures, rests,
-// chords, clefs and signatures; its bytes as a score file; and a description
-// of everything it holds but the ids, for comparing a score with its reload.
+// A small score built in memory with parts, staves, bar columns, measures,
+// rests, chords, clefs and signatures, and the loading of bytes as a file.
 
 #include <cstdio>
 #include <filesystem>
@@ -20,14 +19,7 @@
 #include "score/MeasureTestSupport.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
-
-// A document whose options are in both sets, as the application's are.
-struct FileDocument : MeasureDocument {
-  FileDocument() : MeasureDocument(1, 1) {
-    doc.GetProperties()->CreateSettingsSet(false);
-    doc.GetProperties()->DeclareBool(8252, false, false);
-  }
-};
+#include "support/RichSampleScore.h"
 
 // Fills the document with two parts: a piano of two staves and three bar
 // columns in 3/4, then 2/4, with clefs, a key signature, rests, chords and a
@@ -60,7 +52,7 @@ inline void BuildSample(FileDocument& d) {
   c1->SetLyricText(nullptr, 0, "la", ' ');
   CVerticalEventChunk* c2 = AddColumn(*first, d.doc.NewObjectId(), 0x4000);
   AddChord(*c2, d.doc.NewObjectId(), 0)->SetDots(1);
-  c2->SetArpeggio(new CArpeggioChunk(d.doc.NewObjectId(), true));
+  c2->SetArpeggio(new CArpeggioChunk(d.doc.NewObjectId(), 1));
 
   CMeasure* bass = d.Measure(1, 0);
   bass->SetStartClef(AddClef(*bass, d.doc.NewObjectId(), 0, CClefChunk::kBass));
@@ -73,79 +65,6 @@ inline void BuildSample(FileDocument& d) {
   violin->SetNameDirect("Violin");
   d.score->AddPart(std::move(violin));
   d.History().DeleteAll();
-}
-
-inline std::vector<uint8_t> ScoreBytes(const CScore& score) {
-  CZidWriter writer;
-  score.WriteZid(writer);
-  return writer.GetBytes();
-}
-
-inline void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk) {
-  out << "  " << TagToString(chunk.GetTag()) << "@" << chunk.GetPosition();
-  if (const auto* clef = dynamic_cast<const CClefChunk*>(&chunk)) out << " kind " << clef->GetKind();
-  const auto* column = dynamic_cast<const CVerticalEventChunk*>(&chunk);
-  if (!column) return;
-  out << " t" << column->GetTime() << (column->IsGrace() ? " grace" : "");
-  for (int v = 0; v < CVerticalEventChunk::kVoiceCount; ++v) {
-    const CDurationChunk* voice = column->GetVoiceChunk(v);
-    if (!voice) continue;
-    out << " v" << v << ":" << TagToString(voice->GetTag()) << voice->GetDurationCode() << "." << voice->GetDots();
-    if (const auto* chord = dynamic_cast<const CStemChunk*>(voice)) {
-      for (const CNoteChunk* head = chord->GetFirstHead(); head; head = chord->GetNextHead(head)) {
-        out << " head " << std::hex << head->GetPosition() << std::dec;
-      }
-    }
-  }
-  for (int verse = 0; verse < column->GetLyricCount(); ++verse) out << " '" << column->GetLyric(verse).text << "'";
-  if (column->GetArpeggio()) out << " arpeggio";
-}
-
-inline void DescribeMeasure(std::ostream& out, const CMeasure& measure) {
-  out << " measure" << (measure.IsVisible() ? " shown" : " hidden");
-  for (int p = 0; p < CMeasure::kParamCount; ++p) out << " " << measure.GetParam(p);
-  if (measure.GetStartClef()) out << " clef " << measure.GetStartClef()->GetKind();
-  if (measure.GetKeySignature()) out << (measure.OwnsKeySignature() ? " own key" : " key");
-  out << " filled " << measure.GetFilledLength() << (measure.HasRhythmError() ? " error" : "") << "\n";
-  for (const CMeasureChunk* chunk : measure.GetChunks()) {
-    DescribeChunk(out, *chunk);
-    out << "\n";
-  }
-}
-
-// Everything the score holds but the ids.
-inline std::string DescribeScore(const CScore& score) {
-  std::ostringstream out;
-  int32_t noteValue = 0, dots = 0, bpm = 0;
-  score.GetDefaultTempo(noteValue, dots, bpm);
-  out << score.GetTitle() << "|" << score.GetComposer() << "|" << noteValue << "." << dots << "=" << bpm << "\n";
-  for (int i = 0; i < score.GetPartCount(); ++i) {
-    const CPart* part = score.GetPartAt(i);
-    const CSystemManager& grid = *part->GetGrid();
-    out << "part '" << part->GetName() << "' " << CheckGrid(grid) << "\n";
-    for (int s = 0; s < grid.GetStaffCount(); ++s) {
-      const CStaff* staff = grid.GetStaff(s);
-      out << "staff " << staff->GetOssiaKind() << " '" << staff->GetOwnName() << "' t" << staff->GetInstrumentIndex()
-          << " b" << staff->GetBracketFlags() << "\n";
-    }
-    for (int c = 0; c < grid.GetSystemCount(); ++c) {
-      const CSystem* system = grid.GetSystem(c);
-      out << "column w" << system->GetWidth() << " r" << system->GetMultiRestCount() << " bar "
-          << system->GetStartBarNumber();
-      for (int p = 0; p <= kSystemMetreFlag; ++p) out << " p" << system->GetParam(p);
-      if (const CTimeSignatureChunk* signature = system->GetTimeSignature()) {
-        out << " sig " << signature->GetNumerator() << "/" << signature->GetStoredDenominator()
-            << (system->OwnsTimeSignature() ? " own" : "");
-      }
-      out << " barlines";
-      for (const CBarlineChunk* barline : {system->GetLeftBarline(), system->GetRightBarline()}) {
-        for (int p = 0; p < 4; ++p) out << " " << barline->GetParam(p);
-      }
-      out << "\n";
-      for (int s = 0; s < system->GetMeasureCount(); ++s) DescribeMeasure(out, *system->GetMeasure(s));
-    }
-  }
-  return out.str();
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "score/file/StoredRecordObject.h"
+#include "notation/StoredSpan.h"
+#include "score/chunks/StoredMeasureChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
@@ -21,6 +22,9 @@ void RawRecord(CZidWriter& w, const char (&tag)[5], uint16_t length, uint32_t id
   w.WriteU32(id);
 }
 
+// The measure-chunk part of a payload: measure 0, position 0.
+const std::vector<uint8_t> kChunkPart(8, 0);
+
 struct Read {
   bool ok;
   CScoreObjectList list;
@@ -39,8 +43,8 @@ std::unique_ptr<Read> ReadAll(const CZidWriter& w) {
 
 TEST(ZidRecords, StreamEndingOnABoundaryReadsEverything) {
   CZidWriter w;
-  Record(w, "text", 1, {1, 2, 3});
-  Record(w, "temp", 2, {});
+  Record(w, "text", 1, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
+  Record(w, "temp", 2, kChunkPart);
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
@@ -50,11 +54,11 @@ TEST(ZidRecords, StreamEndingOnABoundaryReadsEverything) {
 
 TEST(ZidRecords, UnknownTagsAndSegmentsAreSkippedByLength) {
   CZidWriter w;
-  Record(w, "text", 1, {});
+  Record(w, "text", 1, kChunkPart);
   Record(w, "abcd", 2, {9, 9, 9, 9});
   Record(w, "slu~", 3, {});
   Record(w, "scor", 4, {});
-  Record(w, "fing", 5, {7});
+  Record(w, "fing", 5, {0, 0, 0, 0, 0, 0, 0, 0, 7});
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
@@ -64,10 +68,10 @@ TEST(ZidRecords, UnknownTagsAndSegmentsAreSkippedByLength) {
 TEST(ZidRecords, DamagedLengthStopsWithTheObjectsReadSoFar) {
   for (uint16_t badLength : {0, 9}) {
     CZidWriter w;
-    Record(w, "text", 1, {});
-    Record(w, "text", 2, {});
+    Record(w, "text", 1, kChunkPart);
+    Record(w, "text", 2, kChunkPart);
     RawRecord(w, "text", badLength, 3);
-    Record(w, "text", 4, {});
+    Record(w, "text", 4, kChunkPart);
     auto read = ReadAll(w);
     EXPECT_FALSE(read->ok) << badLength;
     EXPECT_EQ(read->list.size(), 2u) << badLength;
@@ -76,38 +80,83 @@ TEST(ZidRecords, DamagedLengthStopsWithTheObjectsReadSoFar) {
 
 TEST(ZidRecords, LengthRunningPastTheEndIsRefused) {
   CZidWriter w;
-  Record(w, "text", 1, {});
+  Record(w, "text", 1, kChunkPart);
   RawRecord(w, "text", 40, 2);
   auto read = ReadAll(w);
   EXPECT_FALSE(read->ok);
   EXPECT_EQ(read->list.size(), 1u);
 
   CZidWriter shortHeader;
-  Record(shortHeader, "text", 1, {});
+  Record(shortHeader, "text", 1, kChunkPart);
   shortHeader.WriteU32(MakeTag("text"));
   EXPECT_FALSE(ReadAll(shortHeader)->ok);
 }
 
 TEST(ZidRecords, UnbuiltClassesKeepTheirPayloadByteForByte) {
   CZidWriter w;
-  Record(w, "guch", 11, {1, 2, 3, 4, 5});
-  Record(w, "text", 12, {0x03, 0x00, 0x01, 'x'});
+  // Measure chunks: measure id, position, then their own fields.
+  Record(w, "guch", 11, {0, 0, 0, 0, 0, 0, 0x10, 0, 1, 2, 3, 4, 5});
+  Record(w, "text", 12, {0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x00, 0x01, 'x'});
   auto read = ReadAll(w);
   ASSERT_TRUE(read->ok);
+  ASSERT_EQ(read->list.size(), 2u);
+  auto* chord = dynamic_cast<CStoredMeasureChunk*>(read->list[0]);
+  ASSERT_NE(chord, nullptr);
+  EXPECT_EQ(chord->GetPosition(), 0x1000);
+  EXPECT_EQ(chord->GetTail(), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
   CZidWriter again;
-  for (CScoreObject* o : read->list) static_cast<CStoredRecordObject*>(o)->SaveRecord(again, false);
+  for (CScoreObject* o : read->list) static_cast<CStoredMeasureChunk*>(o)->SaveRecord(again, false);
+  EXPECT_EQ(again.GetBytes(), w.GetBytes());
+}
+
+TEST(ZidRecords, UnbuiltSpansKeepTheirPayloadAndTheIdsTheyLink) {
+  CZidWriter w;
+  // Span part (staff, start and end marker, hidden), then the beam's chords,
+  // then its own positions.
+  Record(w, "bea-", 21, {0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 8, 0, 0, 0, 9, 0xAA, 0xBB});
+  Record(w, "slu-", 22, {0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0x55});
+  auto read = ReadAll(w);
+  ASSERT_TRUE(read->ok);
+  ASSERT_EQ(read->list.size(), 2u);
+  auto* beam = dynamic_cast<CStoredSpan*>(read->list[0]);
+  auto* slur = dynamic_cast<CStoredSpan*>(read->list[1]);
+  ASSERT_TRUE(beam && slur);
+  EXPECT_TRUE(beam->IsHidden());
+  EXPECT_EQ(beam->GetStoredLinkIds(), (std::vector<uint32_t>{8, 9}));
+  EXPECT_EQ(beam->GetTail(), (std::vector<uint8_t>{0xAA, 0xBB}));
+  EXPECT_EQ(slur->GetStoredMarkerId(false), 6u);
+  EXPECT_EQ(slur->GetStoredMarkerId(true), 7u);
+  CZidWriter again;
+  beam->SaveRecord(again);
+  slur->SaveRecord(again);
   EXPECT_EQ(again.GetBytes(), w.GetBytes());
 
-  // Copy-marked-only saving leaves unmarked records out.
-  CZidWriter marked;
-  read->list[1]->SetCopyMark(true);
-  for (CScoreObject* o : read->list) static_cast<CStoredRecordObject*>(o)->SaveRecord(marked, true);
-  EXPECT_EQ(marked.GetLength(), 14u);
+  // Fresh ids: the stored ids follow the objects of the list they name, and
+  // ids that name nothing of it go.
+  uint32_t counter = 100;
+  CIdAssigner(&counter).AssignNewIds(read->list);
+  EXPECT_EQ(beam->GetId(), 101u);
+  EXPECT_EQ(beam->GetStoredLinkIds(), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(slur->GetStoredMarkerId(false), 0u);
+}
+
+TEST(ZidRecords, APayloadReadingPastItsRecordIsSkipped) {
+  CZidWriter w;
+  Record(w, "text", 1, {0, 0, 0, 0, 0, 0, 0, 0});
+  // A key signature of 3 bytes, then a record after it.
+  Record(w, "kysg", 2, {1, 2, 3});
+  Record(w, "fing", 3, {0, 0, 0, 0, 0, 0, 0, 1});
+  auto read = ReadAll(w);
+  EXPECT_TRUE(read->ok);
+  ASSERT_EQ(read->list.size(), 2u);
+  EXPECT_EQ(read->list[0]->GetId(), 1u);
+  EXPECT_EQ(read->list[1]->GetId(), 3u);
+  EXPECT_EQ(static_cast<CStoredMeasureChunk*>(read->list[1])->GetPosition(), 1);
 }
 
 TEST(ZidRecords, EveryStoredTagCreatesAnObject) {
   const char kStored[][5] = {"part", "staf", "syst", "brln", "meas", "vert", "stem", "tstm", "rest",
-                             "note", "tnot", "clef", "bea-", "temk", "tup[", "ped^", "pchg", "tre-"};
+                             "note", "clef", "bea-", "temk", "tup[", "ped^", "pchg", "tre-", "tie-", "gli-", "al8-", "guch"};
   for (const auto& t : kStored) {
     std::unique_ptr<CScoreObject> o(CreateObjectForTag(MakeTag(t), 3));
     ASSERT_NE(o, nullptr) << t;

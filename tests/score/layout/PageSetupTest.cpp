@@ -140,16 +140,26 @@ TEST(PageSetup, SizeTextAndDescription) {
     EXPECT_EQ(custom.GetDescription(), "Mine (100 x 200 mm, Portrait)");
   }
   EXPECT_EQ(a4.GetSizeText(), "11.7 x 8.3 in. (A4, Landscape)");
-  TPageSetup letter;
-  letter.Name = "Default Centered";
-  letter.SetPaper(kPaperLetter, kPortrait);
-  EXPECT_EQ(letter.GetDescription(), "Default Centered (Letter, Portrait)");
-  letter.Orientation = kOrientationNone;
-  EXPECT_EQ(letter.GetDescription(), "Default Centered (Letter)");
-  // A paper without a label opens no parenthesis and closes none.
-  letter.PaperKind = kPaperNone;
-  letter.Orientation = kPortrait;
-  EXPECT_EQ(letter.GetDescription(), "Default Centered");
+  // Every description ends with the orientation and the closing
+  // parenthesis, whether or not the paper has a label.
+  const struct {
+    int32_t kind, orientation;
+    const char* text;
+  } cases[] = {
+      {kPaperLetter, kPortrait, "Page (Letter, Portrait)"},
+      {kPaperLegal, kLandscape, "Page (Legal, Landscape)"},
+      {kPaperLetter, kOrientationNone, "Page (Letter)"},
+      {kPaperNone, kPortrait, "Page, Portrait)"},
+      {kPaperNone, kLandscape, "Page, Landscape)"},
+      {kPaperNone, kOrientationNone, "Page)"},
+  };
+  for (const auto& c : cases) {
+    TPageSetup page;
+    page.Name = "Page";
+    page.PaperKind = c.kind;
+    page.Orientation = c.orientation;
+    EXPECT_EQ(page.GetDescription(), c.text);
+  }
 }
 
 TEST(PageSetup, RecordRoundTripAtTheCurrentVersion) {

@@ -6,7 +6,6 @@
 #include "notation/MetaEvChunk.h"
 #include "notation/RestChunk.h"
 #include "score/MeasureTestSupport.h"
-#include "score/file/StoredRecordObject.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Tags.h"
 
@@ -43,6 +42,14 @@ void WriteChunkRecord(CZidWriter& w, const char (&tag)[5], uint32_t id, uint32_t
   w.WriteI32(position);
   if (MakeTag(tag) == tags::kClef) {
     for (uint8_t byte : {1, 0, 0}) w.WriteU8(byte);
+  }
+  if (tag[3] == '[' || tag[3] == ']') w.WriteU32(0);  // the span
+  if (MakeTag(tag) == MakeTag("dyns")) {
+    w.WriteU32(0x8800c00);  // position code, hidden flag, level, volume, name
+    w.WriteU8(0);
+    w.WriteU16(4);
+    w.WriteU16(80);
+    w.WriteStdString("", 3);
   }
   w.EndRecord();
 }
@@ -188,10 +195,11 @@ TEST(MeasureRecord, ChunksAtEqualPositionsKeepTheirStoredOrder) {
 
 TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   CZidWriter w;
-  // Chunk ids: 30 names nothing, 31 a raw record of a chunk tag, 32 a measure,
+  // Chunk ids: 30 names nothing, 31 a chunk of a kind not built that names
+  // another measure, 32 a measure,
   // 33 a chunk listed twice, 34 a chunk that names another measure.
   w.BeginRecord(tags::kMeasure, 1);
-  w.WriteU32(31);  // bar column: a raw record
+  w.WriteU32(31);  // bar column: a chunk
   w.WriteU32(41);  // staff: nothing
   w.WriteU32(32);  // key signature: a measure
   for (int i = 0; i < 2; ++i) w.WriteU32(0);
@@ -203,7 +211,8 @@ TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   w.WriteIdVector({30, 31, 32, 33, 33, 34});
   w.EndRecord();
   w.BeginRecord(MakeTag("text"), 31);
-  w.WriteU32(1);
+  w.WriteU32(99);
+  w.WriteU32(0);
   w.EndRecord();
   WriteMeasureRecord(w, 32, 585);
   WriteChunkRecord(w, "clef", 33, 1, 0);

@@ -129,6 +129,30 @@ TEST(MeasureTime, GraceNotesBeforeTheFirstNoteArePlacedOnTheBeat) {
   }
 }
 
+TEST(MeasureTime, WithTheDocumentsDeclaredOptionsGraceNotesSoundBeforeTheBeat) {
+  // A dotted quarter, a grace eighth, a half, in a document with its declared
+  // options: nothing set, then each choice of the grace option.
+  const struct {
+    int32_t timing;  // -1: left at its declared value
+    int32_t grace, main;
+  } cases[] = {{-1, 57344, 64512}, {1, 57344, 64512}, {0, 64512, 71680}};
+  for (const auto& c : cases) {
+    TimedMeasure d;
+    d.doc.SetProperties(std::make_unique<IPropertiesOwner>());
+    d.doc.DeclareDocumentOptions();
+    if (c.timing >= 0) d.SetOption(kGraceTiming, c.timing);
+    CVerticalEventChunk* before = d.Column(0x1000);
+    d.Chord(before, 0)->SetDots(1);
+    CVerticalEventChunk* grace = d.Column(0x3000, true);
+    d.Chord(grace, 0, kDurationEighth);
+    CVerticalEventChunk* main = d.Column(0x4000);
+    d.Chord(main, 0, kDurationHalf);
+    d.Update();
+    EXPECT_EQ(grace->GetTime(), c.grace) << c.timing;
+    EXPECT_EQ(main->GetTime(), c.main) << c.timing;
+  }
+}
+
 TEST(MeasureTime, GraceNotesAfterANoteTakeTheirTimeFromItOrFromTheBeat) {
   for (int32_t timing : {0, 1}) {
     TimedMeasure d;

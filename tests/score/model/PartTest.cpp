@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "GridTestSupport.h"
 #include "ScoreTestSupport.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/PartOperations.h"
@@ -231,6 +232,36 @@ TEST(Part, ScaleLayoutScalesThePageSetups) {
   part->ScaleLayout(&d.doc.GetTransaction(), 50);
   EXPECT_EQ(part->GetLayout().GetFixedSetup(0).Width, width / 2);
   EXPECT_EQ(part->GetLayout().GetFixedSetup(0).PaperKind, kPaperCustom);
+}
+
+TEST(Part, ScaleLayoutScalesTheBarColumnsAndUndoesAsOneStep) {
+  // Each value taken to the percent: (percent, value, scaled).
+  const struct {
+    int32_t percent, width, param, spacing, widthAfter, paramAfter, spacingAfter;
+  } cases[] = {
+      {50, 10668, 200, 2286, 5334, 100, 1143},
+      {150, 10668, 200, 2286, 16002, 300, 3429},
+      {33, 1001, -7, 10, 330, -2, 3},
+  };
+  for (const auto& c : cases) {
+    GridDocument d;
+    d.Shape(2, 2);
+    CSystem* column = d.grid->GetSystem(1);
+    column->SetWidth(c.width);
+    column->SetParam(0, c.param);
+    column->SetParam(4, c.param);
+    CMeasure* measure = column->GetMeasure(1);
+    measure->SetParam(CMeasure::kParamLineDistance, c.spacing);
+    d.part->ScaleLayout(&d.Transaction(), c.percent);
+    EXPECT_EQ(column->GetWidth(), c.widthAfter) << c.percent;
+    EXPECT_EQ(column->GetParam(0), c.paramAfter) << c.percent;
+    EXPECT_EQ(column->GetParam(4), c.paramAfter) << c.percent;
+    EXPECT_EQ(measure->GetParam(CMeasure::kParamLineDistance), c.spacingAfter) << c.percent;
+    ASSERT_TRUE(d.History().Undo());
+    EXPECT_EQ(column->GetWidth(), c.width) << c.percent;
+    EXPECT_EQ(column->GetParam(0), c.param) << c.percent;
+    EXPECT_EQ(measure->GetParam(CMeasure::kParamLineDistance), c.spacing) << c.percent;
+  }
 }
 
 TEST(Part, OperationsOnAPartThatIsGoneChangeNothing) {

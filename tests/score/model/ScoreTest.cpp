@@ -8,6 +8,8 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/ScoreOperations.h"
 #include "editing/undo/UndoHistory.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "score/file/ZidReader.h"
 #include "score/model/Tags.h"
 
@@ -198,6 +200,36 @@ TEST(Score, SavedRecordIsReadBackExactlyWithTheDocumentsBlocks) {
   EXPECT_EQ(target.doc.GetPaletteState(), source.doc.GetPaletteState());
 }
 
+TEST(Score, TheRecordKeepsThePercussionInstrumentsPanAndVolume) {
+  // (pan, volume) set on the source's percussion instrument; -1 when the
+  // source never made one.
+  const struct {
+    int pan, volume, panRead, volumeRead;
+  } cases[] = {{30, 90, 30, 90}, {0, 127, 0, 127}, {-1, -1, 64, 100}};
+  for (const auto& c : cases) {
+    ScoreDocument source;
+    if (c.pan >= 0) {
+      CMidiInstrument* percussion = source.doc.GetInstrumentSet().GetPercussionInstrument();
+      percussion->SetPan(c.pan);
+      percussion->SetVolume(c.volume);
+    }
+    CZidWriter w;
+    source.score->SaveRecord(w);
+    ScoreDocument target;
+    ASSERT_TRUE(ReadRecord(*target.score, w.GetBytes(), 585));
+    // A whole file's load hands the levels over once its objects have ids.
+    target.score->ApplyReadPercussionLevels();
+    const CMidiInstrument* read = target.doc.GetInstrumentSet().FindPercussionInstrument();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetPan(), c.panRead);
+    EXPECT_EQ(read->GetVolume(), c.volumeRead);
+    // And it is saved again as it was read.
+    CZidWriter again;
+    target.score->SaveRecord(again);
+    EXPECT_EQ(again.GetBytes(), w.GetBytes());
+  }
+}
+
 TEST(Score, DamagedRecordLeavesTheReaderOverrun) {
   ScoreDocument d;
   std::vector<uint8_t> bytes = ScoreRecord(585);
@@ -332,10 +364,12 @@ TEST(Score, RecognisedPartsAreAllTaken) {
   }
   d.score->AddRecognizedPart(result, false, 0);
   EXPECT_EQ(result.GetPartCount(), 0);
-  ASSERT_EQ(d.score->GetPartCount(), 3);
-  EXPECT_EQ(d.score->GetPartAt(1)->GetName(), "P1");
-  EXPECT_EQ(d.score->GetPartAt(2)->GetName(), "P2");
-  EXPECT_EQ(d.score->GetPartAt(2)->GetScore(), d.score);
+  // The first continues the last part; the other becomes a part of its own.
+  ASSERT_EQ(d.score->GetPartCount(), 2);
+  EXPECT_EQ(d.score->GetPartAt(0)->GetName(), "Existing");
+  EXPECT_EQ(d.score->GetPartAt(0)->GetGrid()->GetSystemCount(), 2);
+  EXPECT_EQ(d.score->GetPartAt(1)->GetName(), "P2");
+  EXPECT_EQ(d.score->GetPartAt(1)->GetScore(), d.score);
   EXPECT_EQ(d.score->GetTextStyles().GetSize(), 6);
   EXPECT_EQ(d.score->GetTextStyles().GetAt(5).GetName(), "Recognition 12");
 
@@ -345,7 +379,7 @@ TEST(Score, RecognisedPartsAreAllTaken) {
   result.AddPart(std::move(again));
   d.score->AddRecognizedPart(result, true, 0);
   EXPECT_EQ(d.score->GetTextStyles().GetSize(), 6);
-  EXPECT_EQ(d.score->GetPartCount(), 4);
+  EXPECT_EQ(d.score->GetPartCount(), 3);
 }
 
 TEST(Score, MergedInstrumentsThatFindNoRoomMapToTheFirstTemplate) {

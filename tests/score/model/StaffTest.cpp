@@ -180,6 +180,45 @@ TEST(Staff, OssiaStavesShowTheirKindAndNoShortName) {
   EXPECT_EQ(CheckGrid(*d.grid), "");
 }
 
+TEST(Staff, ANewOssiaStaffTakesTheSpacingOfItsModel) {
+  // Above and below, recorded or not: every measure of the new staff takes
+  // the spacing of the model's first measure; without a model it keeps its own.
+  for (bool below : {false, true}) {
+    for (bool recorded : {false, true}) {
+      for (bool withModel : {true, false}) {
+        GridDocument d;
+        d.Shape(2, 3);
+        CStaff* regular = d.grid->GetStaff(0);
+        CStaff* model = d.grid->GetStaff(1);
+        model->GetMeasure(0)->SetParam(CMeasure::kParamTopDistance, 555);
+        model->GetMeasure(0)->SetParam(CMeasure::kParamBottomDistance, 666);
+        model->GetMeasure(0)->SetParam(CMeasure::kParamLineDistance, 777);
+        CEditTransaction* t = recorded ? &d.Transaction() : nullptr;
+        const CStaff* from = withModel ? model : nullptr;
+        CStaff* ossia = below ? regular->GetOrCreateOssiaBelow(t, 0, from) : regular->GetOrCreateOssiaAbove(t, 0, from);
+        ASSERT_NE(ossia, nullptr);
+        ASSERT_EQ(ossia->GetMeasureCount(), 3);
+        const int32_t spacing[] = {CMeasure::kParamTopDistance, CMeasure::kParamBottomDistance,
+                                   CMeasure::kParamLineDistance};
+        const int32_t fromModel[] = {555, 666, 777};
+        for (int32_t column = 0; column < 3; ++column) {
+          for (int k = 0; k < 3; ++k) {
+            const int32_t fresh = regular->GetMeasure(column)->GetParam(spacing[k]);
+            EXPECT_EQ(ossia->GetMeasure(column)->GetParam(spacing[k]), withModel ? fromModel[k] : fresh)
+                << below << recorded << withModel << column << k;
+          }
+        }
+        if (recorded) {
+          // The staff and its spacing go in one step.
+          ASSERT_TRUE(d.History().Undo());
+          EXPECT_EQ(d.grid->GetStaffCount(), 2);
+          EXPECT_EQ(CheckGrid(*d.grid), "");
+        }
+      }
+    }
+  }
+}
+
 TEST(Staff, OssiaAboveOnDemandStacksDirectlyAboveTheStaff) {
   GridDocument d;
   d.Shape(1, 2);

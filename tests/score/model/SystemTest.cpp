@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
+#include "app/progress/ProgressTask.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/model/Tags.h"
@@ -221,4 +222,22 @@ TEST(System, CutTimeAtTheStartSetsTheDefaultTempoToAHalfNoteAt60) {
   ScoreDocument empty;  // no part: the tempo stays
   empty.score->DefaultTempoFromTimeSignature(nullptr);
   EXPECT_EQ(empty.score->GetDefaultTempoRate(), 100);
+}
+
+TEST(System, FinishingARecognitionLaysEveryPartOutAgainWithoutUndo) {
+  GridDocument d;
+  CPart* second = d.AddPart("Second");
+  d.grid->GetSystem(0)->SetTimeSignature(nullptr, 2, 2);
+  second->SetIndex(7);
+  const uint32_t counter = d.score->GetLayoutCounter();
+  CProgressTask task(nullptr, nullptr, 0);
+  d.score->FinishRecognition(0, &task);
+  EXPECT_EQ(second->GetIndex(), 1);
+  EXPECT_NE(d.score->GetLayoutCounter(), counter);
+  int32_t noteValue = 0, dots = 0, bpm = 0;
+  d.score->GetDefaultTempo(noteValue, dots, bpm);
+  EXPECT_EQ(noteValue, 3);
+  EXPECT_EQ(bpm, 60);
+  EXPECT_EQ(d.History().GetUndoCount(), 0u);
+  EXPECT_EQ(task.GetStageDepth(), 0u);
 }

@@ -1,0 +1,24 @@
+#include "app/application/Varentolio4App.h"
+
+#include "app/settings/AppSettings.h"
+
+CVarentolio4App::CVarentolio4App(CRegistryFile* registry) : IPropertiesOwner(registry) {}
+
+CVarentolio4App::~CVarentolio4App() {
+  if (GetAppSettings() == this) SetAppSettings(nullptr);
+}
+
+void CVarentolio4App::InitSettings() {
+  DeclareOptions();
+  DeclareSettings();
+  SetAppSettings(this);
+}
+
+void CVarentolio4App::SetPdfPrinterPresent(EPdfPrinter printer, bool present) {
+  // The first byte stands for no printer and stays 0.
+  if (printer > kPdfNone && printer <= kPdfCreator) m_pdfPrinters[printer] = present ? 1 : 0;
+}
+
+bool CVarentolio4App::IsPdfPrinterPresent(EPdfPrinter printer) const {
+  return printer > kPdfNone && printer <= kPdfCreator && m_pdfPrinters[printer] != 0;
+}

@@ -1,0 +1,256 @@
+#pragma once
+// The painter of a score view: the layout table of the laid-out pages and
+// staff rows in layout units and device units, the current drawing place, the
+// drawing state of the device context (pens, brushes, text colours, raster
+// operations and the colour table) and the font table. The model reaches it
+// through IScorePainter; the display calls it directly.
+//
+// Layout units are 1/360 mm; a layout length L is (int)(L * zoom / 100) device
+// units. Vertical staff positions count half spaces upwards (0x8000 the bottom
+// line of a five-line staff) in a coarse form (selector in bits 16 to 21) and
+// a fine form (a fraction of 256 in the low byte, the coarse form above it).
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "display/painter/ScoreFontTable.h"
+#include "display/painter/ScorePainter.h"
+#include "platform/gfx/GfxTypes.h"
+
+class CDeviceContext;
+class CETextStyleMgr;
+class IPropertiesOwner;
+
+using TStretchList = std::vector<std::pair<int32_t, int32_t>>;
+
+struct TPainterRow {
+  static constexpr int32_t kFirstInLine = 1;
+  static constexpr int32_t kLastInLine = 2;
+  static constexpr int32_t kJoinsAbove = 4;
+  static constexpr int32_t kPassThrough = 8;
+
+  int32_t y = 0;  // device y of the top line
+  int32_t spacing = 2;
+  double exactSpacing = 0;
+  int32_t xOrigin = 0;  // layout units
+  int32_t spaceAbove = 0;
+  int32_t spaceBelow = 0;
+  int32_t rowsInLine = 0;
+  int32_t topPosition = 0;
+  int32_t bottomPosition = 0;
+  bool partial = false;
+  TStretchList stretches;  // layout units from the row's x origin
+  int32_t flags = 0;
+  int32_t staffIndex = 0;
+};
+
+struct TPainterPage {
+  std::vector<TPainterRow> rows;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t topMargin = 0, leftMargin = 0, bottomMargin = 0, rightMargin = 0;
+};
+
+class CScorePainter : public IScorePainter {
+ public:
+  // Staff selectors of coarse positions.
+  static constexpr int32_t kNextRow = 0x10000;
+  static constexpr int32_t kCurrentRow = 0x80000;
+  static constexpr int32_t kPreviousRow = 0x200000;
+
+  // Entries of the colour table.
+  enum : int {
+    kVoiceColors = 0,
+    kHiddenSymbol = 4,
+    kHiddenVoices = 5,
+    kSelected = 9,
+    kHighlighted = 10,
+    kHighlightedVertEvent = 11,
+    kPageBackground = 12,
+    kImageBackground = 13,
+    kErrorColor = 14,
+    kSelectedMeasure = 15,
+    kMargins = 16,
+    kSlurs = 17,
+    kColorCount = 18
+  };
+  // Option ids and defaults of the colour table; entry -1 is the default colour.
+  struct TColorOption {
+    int entry;
+    int32_t option;
+    COLORREF defaultColor;
+  };
+  static const std::vector<TColorOption>& GetColorOptions();
+
+  explicit CScorePainter(const CETextStyleMgr* textStyles);
+  ~CScorePainter() override;
+
+  void SetFontOwner(const IPropertiesOwner* owner) { m_fonts.SetOwner(owner); }
+  void BeginPaint(CDeviceContext* dc, bool monochrome, bool printing);
+  void EndPaint();
+  CDeviceContext* GetDC() const { return m_dc; }
+
+  double GetZoom() const { return m_zoom; }
+  void SetZoom(double zoom) { m_zoom = zoom; }
+  int32_t GetLineWidth() const { return m_lineWidth; }
+  int32_t GetTextSize() const { return m_textSize; }
+  void SetRehearsalLetters(bool letters) { m_rehearsalLetters = letters; }
+  void SetColorVoices(bool on) { m_colorVoices = on; }
+  bool IsMonochrome() const { return m_monochrome; }
+  CScoreFontTable& GetFontTable() { return m_fonts; }
+  const CETextStyleMgr* GetTextStyles() const { return m_textStyles; }
+  int32_t GetLayoutRight() const { return m_layoutRight; }
+  int32_t GetLayoutBottom() const { return m_layoutBottom; }
+
+  // The layout table.
+  void ResetLayout(int arrangement);
+  void AddPage(const void* page, int32_t width, int32_t height, int32_t topMargin, int32_t leftMargin,
+               int32_t bottomMargin, int32_t rightMargin, int32_t header1, int32_t header2, bool breakAfter);
+  void AddStaffRow(int32_t staffIndex, const void* rowKey, int32_t indent, int32_t spaceAbove, int32_t lineSpacing,
+                   int32_t spaceBelow, int32_t rowsInLine, bool joinsAbove, bool passThrough, bool isFirst, bool isLast,
+                   bool partial, const TStretchList& stretches, int32_t topPosition, int32_t bottomPosition);
+  void ComputeTextSize();
+  size_t GetPageCount() const { return m_pages.size(); }
+  const TPainterPage* GetPage(size_t index) const { return index < m_pages.size() ? &m_pages[index] : nullptr; }
+
+  // The current place. An object that is no row key of the table leaves no
+  // current row: nothing is drawn and positions read as 0 until a row key is
+  // made current.
+  const void* SetCurrentObject(const void* object) override;
+  const void* GetCurrentObject() const override { return m_currentObject; }
+  const TPainterRow* GetCurrentRow() const;
+  void SetOriginFromRow();
+  void PushOrigin() { m_originStack.push_back(m_originX); }
+  void PopOrigin();
+  int32_t GetLineSpacing() const;
+  TGfxPoint GetRowTopLeft(const void* rowKey);
+  int32_t GetRowHeight(const void* rowKey);
+
+  // Positions and coordinates.
+  int32_t PositionToY(int32_t coarse) const;
+  int32_t FinePositionToY(int32_t fine) const;
+  double PositionToYExact(int32_t coarse) const;
+  double FinePositionToYExact(int32_t fine) const;
+  int32_t YToPosition(int32_t y, bool allowNeighbours, int32_t previousChoice) const;
+  int32_t YToLinePosition(int32_t y) const;
+  int32_t YToFinePosition(int32_t y, bool allowNeighbours, int32_t previousChoice) const;
+  // range holds start, (unused), end; either argument may be null.
+  bool IsMeasureVisible(const int32_t* measureRange, const TGfxRect* clipRect) const;
+  int32_t ToDevice(int32_t layout) const { return TruncToInt(layout * m_zoom / 100); }
+  // Device x of a horizontal value relative to the current x origin.
+  int32_t DeviceX(int32_t x) const { return TruncToInt((static_cast<double>(x) + m_originX) * m_zoom / 100); }
+
+  // Pages.
+  int FindPageAt(TGfxPoint point) const;
+  TGfxPoint GetPageOrigin(int index) const;
+  TGfxPoint GetPageOriginPixels(int index) const;
+  TGfxRect GetPageRect(int index) const;
+  TGfxRect GetPageRectWithShadow(int index) const;
+
+  // Colours and drawing state.
+  COLORREF ChooseColor(int32_t voiceIndex, uint32_t flags, COLORREF color) const;
+  COLORREF GetRangeHighlightColor() const;
+  COLORREF GetColor(int entry) const { return entry >= 0 && entry < kColorCount ? m_colors[entry] : 0; }
+  COLORREF GetDefaultColor() const { return m_defaultColor; }
+  void PushPen(COLORREF color, int32_t width, EPenStyle style);
+  void PopPen(int32_t n);
+  void PushBrush(COLORREF color);
+  void PopBrush(int32_t n);
+  void PushTextColor(COLORREF color);
+  void PopTextColor(int32_t n);
+  void PushRop2(ERop2 mode);
+  void PopRop2(int32_t n);
+  void PushSolidColor(COLORREF color);
+  void PushColor(uint32_t flags, int32_t voiceIndex, int32_t color) override;
+  void PopColor(int32_t n) override;
+
+  // Partial staves and clipping.
+  bool IsHiddenInRow(const TPainterRow& row, int32_t x) const;
+  void ClipToRowStretches(const TStretchList& stretches);
+  void ClearClip();
+
+  // The staff of one measure and the marks drawn with it.
+  void DrawMeasureStaff(int32_t lineCount, int32_t firstLinePosition, uint32_t hiddenLines, int32_t width,
+                        bool repeatSign, bool selected, bool error, bool fill);
+  void DrawMultiRestAt(int32_t x, int32_t count);
+
+  // Lyrics (the score's text style 1).
+  int32_t GetLyricY(int32_t position, int32_t verse, int32_t raise) const;
+  void DrawLyric(int32_t x, int32_t position, int32_t verse, int32_t raise, const std::string& text);
+  void DrawLyricLine(int32_t x1, int32_t x2, int32_t position, int32_t verse, int32_t raise, const std::string& text,
+                     bool snap);
+
+  // The model's port.
+  void PushCurrentX() override { PushOrigin(); }
+  void PopCurrentX() override { PopOrigin(); }
+  int32_t GetCurrentX() const override { return m_originX; }
+  int32_t PositionToX(int32_t code) const override { return PositionToY(code); }
+  int32_t XToPosition(int32_t y) const override { return YToPosition(y, false, 0); }
+  void DrawHandle(int32_t x, int32_t code, int32_t kind) override;
+  void DrawVelocityMark(int32_t x, int32_t y) override;
+  void DrawHorizontalSegment(int32_t fromX, int32_t toX, int32_t code) override;
+  void DrawVerticalSegment(int32_t x, int32_t fromCode, int32_t toCode) override;
+  void DrawStaffLines(int32_t lineCount, int32_t bottomLinePosition, uint32_t hiddenLines, int32_t width,
+                      bool repeatLast, bool highlight, bool rhythmError, int32_t extra) override {
+    DrawMeasureStaff(lineCount, bottomLinePosition, hiddenLines, width, repeatLast, highlight, rhythmError, extra != 0);
+  }
+  void DrawMultiRest(int32_t x, int32_t count) override { DrawMultiRestAt(x, count); }
+  void DrawLedgerLines(int32_t x, int32_t width, int32_t code) override;
+  void DrawLyricSyllable(int32_t x, int32_t verse, const std::string& text) override;
+  void DrawLyricExtender(int32_t fromX, int32_t toX, int32_t verse) override;
+
+  // The current x origin (layout units): the left edge of the measure being
+  // drawn; symbol operations add it to the x they are given.
+  int32_t m_originX = 0;
+
+ private:
+  // The row a selector picks from the current one, and the offset to add when
+  // it points past the page's rows; null without a current page or rows.
+  const TPainterRow* ResolveRow(int32_t selector, int32_t& offset) const;
+  const TPainterPage* CurrentPage() const;
+  bool SelectRow(const void* rowKey);
+  void ReadColors();
+  void PrepareFonts(int32_t staffSize);
+  // Half the thin line width on both sides of y, across the given device x.
+  void FillBar(int32_t left, int32_t right, int32_t y);
+  int32_t Thin() const;
+  // Height of one lyric line and the index of the style lyrics use; -1 when the
+  // score has no styles.
+  int LyricStyle() const;
+  int32_t LyricPosition() const;
+
+  CScoreFontTable m_fonts;
+  double m_zoom = 100.0;
+  int32_t m_layoutBottom = 0;
+  int32_t m_layoutRight = 0;
+  CDeviceContext* m_dc = nullptr;
+  bool m_monochrome = false;
+  bool m_printing = false;
+  int32_t m_lineWidth = 1;
+  int32_t m_textSize = 0;
+  int32_t m_pageGap = 457;
+  bool m_rehearsalLetters = false;
+  bool m_colorVoices = true;
+  std::vector<TGfxPen> m_penStack;
+  std::vector<TGfxBrush> m_brushStack;
+  std::vector<COLORREF> m_textColorStack;
+  std::vector<ERop2> m_ropStack;
+  COLORREF m_defaultColor = 0;
+  COLORREF m_colors[kColorCount] = {};
+  int m_page = -1;
+  int m_row = -1;
+  const void* m_currentObject = nullptr;
+  std::map<const void*, std::pair<int, int>> m_rowPlaces;
+  std::map<const void*, int> m_pagePlaces;
+  std::vector<TPainterPage> m_pages;
+  const CETextStyleMgr* m_textStyles = nullptr;
+  std::vector<int32_t> m_originStack;
+  // The layout cursor.
+  int32_t m_runningY = 0;
+  int32_t m_nextPageLeft = 0;
+  int32_t m_nextPageTop = 0;
+  int32_t m_tallestPage = 0;
+  int32_t m_pagesInRow = 0;
+  int m_arrangement = 0;
+};

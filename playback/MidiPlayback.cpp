@@ -1,0 +1,5 @@
+#include "playback/MidiPlayback.h"
+
+#include "playback/TimerLibraryBinding.h"
+
+bool CMidiPlayback::LoadTimerLibrary() { return GetTimerLibraryBinding().LoadTimerLibrary(GetTimerWindow()); }

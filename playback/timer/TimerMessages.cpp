@@ -1,0 +1,32 @@
+#include "playback/timer/TimerMessages.h"
+
+void CTimerMessageQueue::Post(uint32_t message, uint32_t wParam, int32_t lParam) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_messages.push_back({message, wParam, lParam});
+  }
+  m_posted.notify_all();
+}
+
+bool CTimerMessageQueue::TryPop(TTimerMessage& out) {
+  std::lock_guard lock(m_mutex);
+  if (m_messages.empty()) return false;
+  out = m_messages.front();
+  m_messages.pop_front();
+  return true;
+}
+
+bool CTimerMessageQueue::WaitPop(TTimerMessage& out, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(m_mutex);
+  if (!m_posted.wait_for(lock, timeout, [&] { return !m_messages.empty(); })) return false;
+  out = m_messages.front();
+  m_messages.pop_front();
+  return true;
+}
+
+std::vector<TTimerMessage> CTimerMessageQueue::Drain() {
+  std::lock_guard lock(m_mutex);
+  std::vector<TTimerMessage> all(m_messages.begin(), m_messages.end());
+  m_messages.clear();
+  return all;
+}

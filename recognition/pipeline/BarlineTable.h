@@ -1,0 +1,32 @@
+#pragma once
+// The two barline tables of a page: one row of entries per stave, in stave
+// order. The stave barline table holds the barlines that cross each stave,
+// the gap barline table the pieces found in the gap above a stave.
+
+#include <cstdint>
+#include <vector>
+
+constexpr int kBarlineRowEntries = 150;
+
+// One barline: right exclusive. Entry 0 of a row is its header instead.
+struct TBarlineEntry {
+  int16_t x0 = 0;
+  int16_t y0 = 0;
+  int16_t x1 = 0;
+  int16_t y1 = 0;
+  int16_t kind = 0;
+};
+
+struct TBarlineRow {
+  TBarlineEntry entries[kBarlineRowEntries] = {};
+
+  // The header's first value: the entries in use plus one (0, as in a row
+  // never filled, reads as empty too).
+  int Count() const { return entries[0].x0; }
+  // The entries in use, 1 to Count() - 1, clipped to the row.
+  int Last() const;
+  // Appends an entry; false when the row is full.
+  bool Add(int x0, int y0, int x1, int y1, int kind);
+};
+
+using TBarlineTable = std::vector<TBarlineRow>;

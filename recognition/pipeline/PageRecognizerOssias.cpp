@@ -1,0 +1,70 @@
+// The ossia pass of a page: every measure of every stave is checked for an
+// ossia above it, and the staves found join the stave table and the page
+// builder.
+
+#include <cstdlib>
+
+#include "recognition/localise/LocPage.h"
+#include "recognition/pipeline/MeasureSpan.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+// The table's cursor on stave d, with its neighbours for the measure scans.
+void SetCurrentStave(TStaveTable& staves, int d) {
+  staves.current = d;
+  staves.currentRecord = &staves.staves[d];
+  staves.previous = PreviousStaveSkippingOssias(staves, d - 1);
+  staves.next = NextStaveSkippingOssias(staves, d + 1);
+}
+
+}  // namespace
+
+int CPageRecognizer::FindOssias(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
+                                CProgressTask* progress) {
+  (void)job;
+  (void)progress;
+  CScoreCursor* builder = GetPageBuilder();
+  if (!builder) return 0;
+  builder->ResetSlot(0);
+  int d = 0;
+  size_t k = 0;
+  int32_t counter = 0;
+  while (builder->SetSystem(0, CScoreCursor::kNext)) {
+    while (builder->SetStaff(0, CScoreCursor::kNext)) {
+      if (d >= staves.count || k >= staveBarlines.size()) break;
+      SetCurrentStave(staves, d);
+      const TStaveRecord& stave = staves.staves[d];
+      TStaffLines work[2] = {stave.samples[0], stave.samples[0]};
+      TBarlineRow& row = staveBarlines[k];
+      const TBarlineEntry savedHeader = row.entries[0];
+      const TBarlineEntry savedClosing = row.entries[2];
+      // The stretch after the last barline counts as a measure too: a stave
+      // without barlines gets one closing entry at its line end.
+      const int n = row.Count();
+      row.entries[0].kind = static_cast<int16_t>(n);
+      if (n <= 1) {
+        row.entries[2] = row.entries[1];
+        row.entries[2].x0 = static_cast<int16_t>(stave.xEnd - 2 * m_unit);
+        row.entries[2].x1 = static_cast<int16_t>(stave.xEnd);
+        row.entries[0].kind = static_cast<int16_t>(n + 1);
+      }
+      const int first = std::abs(row.entries[1].x0 - stave.xStart) <= stave.lineSpacing ? 2 : 1;
+      for (int i = first; i <= row.entries[0].kind; ++i) {
+        TMeasureSpan span{};
+        if (!GetMeasureSpan(i, work, span, row)) break;
+        m_locPage->InsertOssiaStave(work, span, d, counter, staves, 1);
+        // Back to the stave that the ossia belongs to.
+        if (staves.staves[d].ossiaMark) SetCurrentStave(staves, ++d);
+      }
+      row.entries[0] = savedHeader;
+      row.entries[2] = savedClosing;
+      ++k;
+      ++d;
+    }
+  }
+  builder->TakeOssias(staves);
+  return 0;
+}

@@ -1,0 +1,248 @@
+// Where a candidate stave as a whole begins and ends: the lines located in a
+// row profile of a window around the clustered line ends.
+
+#include <algorithm>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/StaveCandidate.h"
+
+namespace {
+
+constexpr int kLeftSide = 0;
+
+struct TLocatedLine {
+  int slot = 0;
+  int row = 0;
+  int strength = 0;
+  bool found = false;
+  bool dropped = false;
+};
+
+int EndY(const TLineTrace& line, bool left) { return left ? line.FirstY() : line.LastY(); }
+int EndX(const TLineTrace& line, bool left) { return left ? line.FirstX() : line.LastX(); }
+
+}  // namespace
+
+int CPageRecognizer::SkipProfileGap(int position, int count, int side, const uint16_t* profile, int threshold) {
+  if (side == kLeftSide) {
+    for (int i = count - 1 - position; i >= 0; --i) {
+      if (i < count && profile[i] < threshold) return i;
+    }
+  } else {
+    for (int i = std::max(position, 0); i < count; ++i) {
+      if (profile[i] < threshold) return i;
+    }
+  }
+  return -1;
+}
+
+int CPageRecognizer::FindProfileStretch(int& startRow, int& maximum, int spacing, int level, int floor,
+                                        std::span<const uint16_t> profile) const {
+  const int n = static_cast<int>(profile.size());
+  const int v = spacing;
+  int threshold = m_unit == 1 ? level - 4 : level - 2 * m_unit;
+  const int centre = startRow + (v + 1) / 2;
+  const int reach = std::max((v + 1) / 2, 1);
+  while (8 * v >= threshold && floor + v / 2 < threshold) {
+    for (int k = 0; k <= 2 * reach; ++k) {
+      const int row = centre + (k % 2 ? (k + 1) / 2 : -(k / 2));
+      if (row < 0 || row >= n || profile[row] <= threshold) continue;
+      int first = row;
+      while (first > 0 && profile[first - 1] > threshold) --first;
+      int last = row;
+      while (last + 1 < n && profile[last + 1] > threshold) ++last;
+      startRow = first;
+      maximum = *std::max_element(profile.begin() + first, profile.begin() + last + 1);
+      return last - first + 1;
+    }
+    if (v / 2 <= 0) break;
+    threshold -= v / 2;
+  }
+  startRow = 0;
+  return 0;
+}
+
+int CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side) {
+  const bool left = side == kLeftSide;
+  TEndCluster* clusters = left ? candidate.starts : candidate.ends;
+  const int v = candidate.spacing;
+  const TLineTrace& line = candidate.lines[clusters[0].slot];
+  const int y = EndY(line, left);
+  TRleRect rows;
+  rows.Set(window.left, y - v * (clusters[0].slot - candidate.firstSlot) - v / 4, window.right,
+           y + v / 4 + v * (candidate.endSlot - 1 - clusters[0].slot));
+  m_rleImage.ClipRleRectToPage(rows);
+  if (rows.IsEmpty()) return 0;
+  const int count = rows.right - rows.left;
+  m_endProfile.assign(static_cast<size_t>(std::max(count, 1)), 0);
+  int min = 0, max = 0, mean = 0;
+  m_rleImage.GetColumnProfile(rows, min, max, mean, m_endProfile.data());
+  if (min >= m_unit) return 0;
+  // A nearly white column across the stave ends its lines.
+  const int c = clusters[0].x;
+  const int position = left ? count - 1 - (c + v - rows.left) : c - v - rows.left;
+  const int index = SkipProfileGap(position, count, side, m_endProfile.data(), std::max<int>(m_unit, 2));
+  if (index < 0) return 0;
+  newEnd = rows.left + index;
+  const int oldEnd = c;
+  if ((left ? clusters[0].x < newEnd : clusters[0].x > newEnd) && clusters[1].lines > 0) clusters[0] = clusters[1];
+  clusters[0].x = static_cast<int16_t>(newEnd);
+  TLineTrace& moved = candidate.lines[clusters[0].slot];
+  if (left) {
+    moved.words[moved.First()] = static_cast<int16_t>(newEnd);
+    const int start = std::max(0, newEnd - 2 * v);
+    window.Set(start, window.top, std::min<int>(m_pageBitmap.width, std::max(oldEnd - 2 * v, start + 8 * v)),
+               window.bottom);
+  } else {
+    moved.words[moved.End() - 2] = static_cast<int16_t>(newEnd);
+    const int end = std::min<int>(m_pageBitmap.width, newEnd + 2 * v);
+    window.Set(std::max(0, std::min(oldEnd + 2 * v, end - 8 * v)), window.top, end, window.bottom);
+  }
+  return 1;
+}
+
+int CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int side) {
+  const bool left = side == kLeftSide;
+  const int v = candidate.spacing;
+  const int unit = m_unit;
+  const int width = m_pageBitmap.width;
+  if (v <= 0 || candidate.LineCount() <= 0) return 0;
+  TEndCluster& cluster = (left ? candidate.starts : candidate.ends)[0];
+  if (cluster.lines == 0 || cluster.slot < candidate.firstSlot || cluster.slot >= candidate.endSlot) return 0;
+  const int c = cluster.x;
+  TRleRect window;
+  int x0 = c - 4 * v;
+  int x1 = c + 4 * v;
+  if (method == 0) {
+    x0 += left ? 2 * v : -2 * v;
+    x1 += left ? 2 * v : -2 * v;
+  }
+  {
+    const int y = EndY(candidate.lines[cluster.slot], left);
+    window.Set(std::max(0, x0), y - v * (cluster.slot - candidate.firstSlot + 2), std::min(width, x1),
+               y + v * (candidate.endSlot - cluster.slot));
+  }
+  int improved = 0;
+  int currentEnd = EndX(candidate.lines[cluster.slot], left);
+  if (method == 1) {
+    int newEnd = currentEnd;
+    improved = ImproveStaveEnd(candidate, newEnd, window, side);
+    if (improved) currentEnd = newEnd;
+    window.Set(window.left, window.top - v / 2, window.right, window.bottom + v / 2);
+  }
+  m_rleImage.ClipRleRectToPage(window);
+  if (window.IsEmpty()) return 0;
+  x0 = window.left;
+  x1 = window.right;
+  const int rows = window.bottom - window.top;
+  std::vector<uint16_t> profile(static_cast<size_t>(rows), 0);
+  int min = 0, max = 0, mean = 0;
+  m_rleImage.GetRowProfile(window, min, max, mean, profile.data());
+  const int floor = mean - min / 4;
+
+  // The lines, from the cluster's line outwards, each one spacing from the last.
+  std::vector<TLocatedLine> located;
+  const TLineTrace& clusterLine = candidate.lines[cluster.slot];
+  auto locate = [&](int slot, int expected) {
+    TLocatedLine found{slot, expected, 0, false, false};
+    int start = expected - window.top - v / 2;
+    int strength = 0;
+    if (FindProfileStretch(start, strength, v, max, floor, profile) > 0) {
+      found = {slot, window.top + start, strength, true, false};
+    }
+    located.push_back(found);
+    return found.row;
+  };
+  const int clusterRow = locate(cluster.slot, EndY(clusterLine, left));
+  for (int slot = cluster.slot - 1, row = clusterRow - v; slot >= candidate.firstSlot && row >= window.top;
+       --slot, row -= v) {
+    row = locate(slot, row);
+  }
+  for (int slot = cluster.slot + 1, row = clusterRow + v; slot < candidate.endSlot && row < window.bottom;
+       ++slot, row += v) {
+    row = locate(slot, row);
+  }
+  int foundCount = 0;
+  int sum = 0;
+  int weakest = 32767;
+  for (const TLocatedLine& l : located) {
+    if (!l.found) continue;
+    ++foundCount;
+    sum += l.strength;
+    weakest = std::min(weakest, l.strength);
+  }
+
+  int estimate = left ? x1 - weakest : x0 + weakest;
+  if (method == 1) {
+    std::vector<uint16_t> columns(static_cast<size_t>(x1 - x0), 0);
+    int cmin = 0, cmax = 0, cmean = 0;
+    m_rleImage.GetColumnProfile(window, cmin, cmax, cmean, columns.data());
+    if (cmin > unit + unit / 2) estimate = left ? x0 : x1;
+  }
+  bool unsettled = false;
+  int endX = currentEnd;
+  if (std::abs(currentEnd - estimate) > unit) {
+    unsettled = true;
+    if (left ? estimate < currentEnd : estimate > currentEnd) endX = estimate;
+  }
+
+  const int lines = candidate.LineCount();
+  if (method == 1 && left && foundCount <= 4) {
+    // The stave's start is not in the window: the lines' first points move
+    // inwards so that the next pass looks further in.
+    const int first = clusterLine.X(clusterLine.First() + 2) - clusterLine.FirstX();
+    if (first > 16 * v) {
+      for (const TLocatedLine& l : located) {
+        TLineTrace& line = candidate.lines[l.slot];
+        if (line.PointWords() <= 4) continue;
+        if (first > 17 * v) {
+          const int dx = line.X(line.First() + 2) - line.FirstX();
+          const int dy = line.Y(line.First() + 2) - line.FirstY();
+          const int shift = dx != 0 ? 16 * v * dy / dx : 0;
+          line.SetPoint(line.First(), line.FirstX() + 16 * v, line.FirstY() + shift);
+        } else {
+          line.First() += 2;
+        }
+      }
+    }
+    return 0;
+  }
+
+  if (method == 0 && foundCount > 5) {
+    // Lines of a neighbouring stave or ledger lines at the window's edges.
+    std::vector<TLocatedLine*> order;
+    for (TLocatedLine& l : located) {
+      if (l.found) order.push_back(&l);
+    }
+    std::sort(order.begin(), order.end(), [](const TLocatedLine* a, const TLocatedLine* b) { return a->row < b->row; });
+    size_t lo = 0;
+    size_t hi = order.size() - 1;
+    while (hi - lo + 1 > 5 && std::abs(order[lo]->strength - order[hi]->strength) >= unit) {
+      if (order[lo]->strength < order[hi]->strength) {
+        order[lo++]->dropped = true;
+      } else {
+        order[hi--]->dropped = true;
+      }
+    }
+  }
+  const int s = lines > 0 ? sum / lines : 0;
+  bool final = s < (std::min(8 * v, x1 - x0) + 1) / 2;
+  if (method == 0) final = final || (left ? x0 <= unit : x1 + unit >= width);
+  final = final || (left ? foundCount < lines - 2 : foundCount < lines);
+  if (!final) {
+    for (const TLocatedLine& l : located) {
+      if (!l.found || l.dropped) continue;
+      TLineTrace& line = candidate.lines[l.slot];
+      if (std::abs(EndY(line, left) - l.row) > (v - 1) / 2) {
+        if (left) line.First() = kTraceFirstWord;
+        else line.End() = kTraceEndWord;
+      }
+      line.SetPoint(left ? line.First() : line.End() - 2, endX, l.row);
+    }
+  }
+  if (unsettled) return 0;
+  return (method == 1 && improved ? 1 : 0) + (final ? 1 : 0);
+}

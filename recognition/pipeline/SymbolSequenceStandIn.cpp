@@ -1,0 +1,31 @@
+// Stand-in for the symbol recognition sequence: it succeeds unless the run
+// was cancelled or the installed function says otherwise, and clears the
+// localiser page as the sequence does at its end.
+
+#include "app/progress/ProgressTask.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/pipeline/PageAnalysisStandIns.h"
+#include "recognition/pipeline/PageRecognizer.h"
+
+namespace {
+
+SymbolSequenceFunction g_recognise;
+
+}  // namespace
+
+SymbolSequenceFunction SetSymbolSequence(SymbolSequenceFunction recognise) {
+  SymbolSequenceFunction previous = std::move(g_recognise);
+  g_recognise = std::move(recognise);
+  return previous;
+}
+
+int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
+                                          CProgressTask* progress) {
+  (void)staves;
+  (void)staveBarlines;
+  // Every stage of the sequence ends the page once the run is cancelled.
+  const bool cancelled = progress && progress->IsCancelled();
+  const int result = cancelled ? 0 : g_recognise ? g_recognise(*this, job) : 1;
+  m_locPage->ClearPage();
+  return static_cast<int16_t>(result != 0 ? 1 : 0);
+}

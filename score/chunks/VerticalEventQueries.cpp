@@ -1,0 +1,146 @@
+// Queries of a time column over its voices, and what it hands to a
+// selection.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "display/painter/TextMeasure.h"
+#include "display/selection/Selection.h"
+#include "notation/DurationChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/RestChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
+
+const CStemChunk* AsChord(const CDurationChunk* voice) {
+  if (!voice) return nullptr;
+  const uint32_t tag = voice->GetTag();
+  return tag == tags::kStem || tag == tags::kTabStem ? static_cast<const CStemChunk*>(voice) : nullptr;
+}
+
+const CRestChunk* AsRest(const CDurationChunk* voice) {
+  return voice && voice->GetTag() == tags::kRest ? static_cast<const CRestChunk*>(voice) : nullptr;
+}
+
+// The voice's reach up and down, in sub-step units.
+int32_t UpperExtent(const CDurationChunk* voice) {
+  if (const CStemChunk* chord = AsChord(voice)) return chord->GetTopExtent(false);
+  if (const CRestChunk* rest = AsRest(voice)) return rest->GetTopExtent();
+  return 0;
+}
+
+int32_t LowerExtent(const CDurationChunk* voice) {
+  if (const CStemChunk* chord = AsChord(voice)) return chord->GetBottomExtent(false);
+  if (const CRestChunk* rest = AsRest(voice)) return rest->GetBottomExtent();
+  return kNone;
+}
+
+}  // namespace
+
+int32_t CVerticalEventChunk::GetVoiceDuration(int32_t slot, bool raw) const {
+  const CDurationChunk* voice = GetVoiceChunk(slot);
+  return voice ? voice->GetDuration(raw) : 0;
+}
+
+int32_t CVerticalEventChunk::GetLongestDuration(bool raw) const {
+  int32_t longest = 0;
+  for (int32_t slot = 0; slot < kVoiceCount; ++slot) longest = std::max(longest, GetVoiceDuration(slot, raw));
+  return longest;
+}
+
+int32_t CVerticalEventChunk::GetTopExtent() const {
+  int32_t top = 0;
+  bool any = false;
+  for (const CDurationChunk* voice : m_voices) {
+    if (!voice) continue;
+    top = any ? std::max(top, UpperExtent(voice)) : UpperExtent(voice);
+    any = true;
+  }
+  return top;
+}
+
+int32_t CVerticalEventChunk::GetBottomExtent() const {
+  int32_t bottom = kNone;
+  for (const CDurationChunk* voice : m_voices) {
+    if (voice) bottom = std::min(bottom, LowerExtent(voice));
+  }
+  return bottom;
+}
+
+int32_t CVerticalEventChunk::GetLowestNote() const {
+  int32_t lowest = kNone;
+  for (const CDurationChunk* voice : m_voices) {
+    const CStemChunk* chord = AsChord(voice);
+    if (chord && chord->GetHeadCount() > 0) lowest = std::min(lowest, chord->GetBottomPosition());
+  }
+  return lowest;
+}
+
+int32_t CVerticalEventChunk::GetHighestNote() const {
+  int32_t highest = 0;
+  bool any = false;
+  for (const CDurationChunk* voice : m_voices) {
+    const CStemChunk* chord = AsChord(voice);
+    if (!chord || chord->GetHeadCount() == 0) continue;
+    highest = any ? std::max(highest, chord->GetTopPosition()) : chord->GetTopPosition();
+    any = true;
+  }
+  return highest;
+}
+
+bool CVerticalEventChunk::HasTablatureChord() const {
+  return std::any_of(m_voices.begin(), m_voices.end(),
+                     [](const CDurationChunk* voice) { return voice && voice->GetTag() == tags::kTabStem; });
+}
+
+int32_t CVerticalEventChunk::GetLowestFret() const {
+  int32_t lowest = kNone;
+  for (const CDurationChunk* voice : m_voices) {
+    if (!voice || voice->GetTag() != tags::kTabStem) continue;
+    for (const CNoteChunk* note : static_cast<const CStemChunk*>(voice)->GetHeads()) {
+      lowest = std::min(lowest, note->GetParam(CNoteBaseChunk::kParamFret));
+    }
+  }
+  return lowest;
+}
+
+CNoteChunk* CVerticalEventChunk::FindNearestNote(int32_t x, int32_t y, bool right, bool pointBelow,
+                                                 int64_t& distance) const {
+  CNoteChunk* best = nullptr;
+  for (const CDurationChunk* voice : m_voices) {
+    const CStemChunk* chord = AsChord(voice);
+    if (!chord) continue;
+    for (CNoteChunk* note : chord->GetHeads()) {
+      const auto [near, d] = note->ImageDistance(x, y, right, pointBelow);
+      if (near && (!best || d < distance)) {
+        best = note;
+        distance = d;
+      }
+    }
+  }
+  return best;
+}
+
+void CVerticalEventChunk::SelectVoices(CSelection& selection) const {
+  for (CDurationChunk* voice : m_voices) {
+    if (voice) selection.AddObject(voice);
+  }
+}
+
+void CVerticalEventChunk::SelectSelectedVoices(CSelection& selection) const {
+  for (CDurationChunk* voice : m_voices) {
+    if (voice && voice->IsSelected()) selection.AddObject(voice);
+  }
+}
+
+void CVerticalEventChunk::MeasureLyrics(const ITextMeasure& measure) {
+  for (TVerticalText& entry : m_lyrics) {
+    entry.width = entry.empty || entry.IsLineOnly() ? 0 : measure.MeasureLyricText(entry.text);
+  }
+}

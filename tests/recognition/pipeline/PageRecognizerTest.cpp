@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
+#include "images/ImageFixtures.h"
+#include "images/library/ImageRec.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/pipeline/PageAnalysisStandIns.h"
+#include "recognition/pipeline/MeasureSpan.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/RecogJob.h"
+#include "recognition/pipeline/RecogList.h"
+#include "recognition/pipeline/RecogThread.h"
+#include "recognition/pipeline/RecognitionDriver.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveFixtures.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+using namespace fixtures;
+
+namespace {
+
+constexpr int32_t k300DpiPpm = 11811;
+
+// A worker with its page builder, outside any run, and one bilevel page.
+struct Rig {
+  Rig(int width = 1200, int height = 1600, int32_t ppm = k300DpiPpm)
+      : page(MakeRecord(width, height, kPixelBilevel, 0)) {
+    doc.SetScore(std::make_unique<CScore>());
+    driver = std::make_unique<CRecognitionDriver>(doc.GetScore(), &list, 0);
+    worker = std::make_unique<CRecogThread>(driver.get(), 0);
+    builder = driver->GetResults().NewPage();
+    builder->NewPart();
+    worker->SetPageBuilder(builder);
+    page->header->biXPelsPerMeter = ppm;
+    page->header->biYPelsPerMeter = ppm;
+    job = TRecogJob{};
+    SetJobPath(job, "page.tif");
+    job.pageNumber = 1;
+    job.pageHeader = page->header;
+    job.firstAttempt = 1;
+  }
+
+  int Recognise() { return Recogniser().RecognizePage(job, nullptr); }
+  CPageRecognizer& Recogniser() { return worker->GetRecognizer(); }
+
+  CVarentolio4Doc doc;
+  CRecogList list;
+  std::unique_ptr<CRecognitionDriver> driver;
+  std::unique_ptr<CRecogThread> worker;
+  CScoreCursor* builder = nullptr;
+  RecordPtr page;
+  TRecogJob job{};
+};
+
+class PageRecognizer : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetStaveDetection({});
+    SetBarlineDetection({});
+    SetSystemDetection({});
+    SetSymbolSequence({});
+  }
+};
+
+}  // namespace
+
+TEST_F(PageRecognizer, ResolutionGivesTheLengthsOfThePage) {
+  struct Case {
+    int32_t ppm;
+    int16_t dpi, unit, sixth;
+  };
+  // 11811 * 254.023 / 10000 = 300.02; no resolution counts as 300 dpi.
+  for (const Case& c : {Case{11811, 300, 4, 50}, Case{3937, 100, 1, 16}, Case{7874, 200, 3, 33}, Case{0, 300, 4, 50}}) {
+    CPageRecognizer recogniser;
+    recogniser.SetResolution(c.ppm, c.ppm);
+    EXPECT_EQ(recogniser.GetDpi(), c.dpi) << c.ppm;
+    EXPECT_EQ(recogniser.GetUnit(), c.unit) << c.ppm;
+    EXPECT_EQ(recogniser.GetSixth(), c.sixth) << c.ppm;
+  }
+}
+
+TEST_F(PageRecognizer, ThePageSetUpIsTheBitmapInLayoutUnits) {
+  Rig rig(2551, 3300);
+  // The set-up does not depend on what the page holds.
+  SetStaveDetection([](CPageRecognizer&, TStaveTable&) { return 1; });
+  EXPECT_EQ(rig.Recognise(), 1);
+  EXPECT_EQ(rig.Recogniser().GetPageBitmap().stride, 320);
+  EXPECT_EQ(rig.Recogniser().GetPageBitmap().polarity, 1);
+  EXPECT_EQ(rig.builder->GetPageSetup().Width, 2551 * 9144 / 300);
+  EXPECT_EQ(rig.builder->GetPageSetup().Height, 3300 * 9144 / 300);
+  // The page memory goes with the page.
+  EXPECT_EQ(rig.Recogniser().GetStaveTable(), nullptr);
+  EXPECT_EQ(rig.Recogniser().GetJob(), nullptr);
+}
+
+TEST_F(PageRecognizer, ASkewOnTheFirstAttemptEndsItBeforeTheBarlines) {
+  Rig rig;
+  int barlineRuns = 0;
+  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+    FillSystems(staves, {2});
+    staves.skew = -7;
+    return 1;
+  });
+  SetBarlineDetection([&barlineRuns](CPageRecognizer&, TBarlineTable&, TBarlineTable&) {
+    ++barlineRuns;
+    return 1;
+  });
+  EXPECT_EQ(rig.Recognise(), 0);
+  EXPECT_EQ(rig.job.skewRequest, -7);
+  EXPECT_EQ(barlineRuns, 0);
+  EXPECT_EQ(rig.builder->GetPageCounter(), -1);
+  EXPECT_EQ(rig.builder->GetPageSystems().size(), 0u);
+
+  // The retry takes the page as it is.
+  rig.job.skewRequest = 0;
+  rig.job.firstAttempt = 0;
+  EXPECT_EQ(rig.Recognise(), 1);
+  EXPECT_EQ(rig.job.skewRequest, 0);
+  EXPECT_EQ(barlineRuns, 1);
+  EXPECT_EQ(rig.builder->GetPagesFinished(), 1);
+  EXPECT_EQ(rig.builder->GetSystemCountFound(), 1);
+}
+
+TEST_F(PageRecognizer, FailedStepsFailThePageAndFinishWhatWasSetUp) {
+  for (int failing = 0; failing < 4; ++failing) {
+    Rig rig;
+    SetStaveDetection([failing](CPageRecognizer&, TStaveTable& staves) {
+      FillSystems(staves, {1});
+      return failing == 0 ? 0 : 1;
+    });
+    SetBarlineDetection([failing](CPageRecognizer&, TBarlineTable&, TBarlineTable&) { return failing == 1 ? 0 : 1; });
+    SetSystemDetection([failing](CPageRecognizer&, TStaveTable&, TBarlineTable&) { return failing == 2 ? 0 : 1; });
+    SetSymbolSequence([failing](CPageRecognizer&, TRecogJob&) { return failing == 3 ? 0 : 1; });
+    EXPECT_EQ(rig.Recognise(), 0) << failing;
+    // Once set up, the page is finished whatever the outcome.
+    EXPECT_EQ(rig.builder->GetPagesFinished(), failing == 0 ? 0 : 1) << failing;
+    EXPECT_EQ(rig.builder->GetPageState(), CScoreCursor::kStatePart) << failing;
+  }
+}
+
+TEST_F(PageRecognizer, BarlinesAndTheGapPiecesNearThemGoToTheLocaliserPage) {
+  Rig rig;
+  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+    FillSystems(staves, {2});
+    return 1;
+  });
+  SetBarlineDetection([](CPageRecognizer&, TBarlineTable& barlines, TBarlineTable& gaps) {
+    // Stave 0 has no barline, only a gap piece.
+    barlines[0].entries[0].x0 = 1;
+    gaps[0].Add(100, 10, 102, 20, 1);
+    for (int x : {100, 300}) barlines[1].Add(x, 400, x + 3, 480, 2);
+    // 2 units are 8 pixels at 300 dpi.
+    for (int x : {92, 95, 109, 300}) gaps[1].Add(x, 380, x + 3, 400, 1);
+    return 1;
+  });
+  std::vector<CLocMgrBarline::TBarlineRecord> handed;
+  SetSymbolSequence([&handed](CPageRecognizer& recogniser, TRecogJob&) {
+    handed = recogniser.GetLocPage().GetBarlineManager().GetBarlines();
+    return 1;
+  });
+  EXPECT_EQ(rig.Recognise(), 1);
+  std::vector<int> lefts;
+  for (const auto& record : handed) {
+    EXPECT_EQ(record.stave, 1);
+    EXPECT_EQ(record.flag, 1);
+    EXPECT_EQ(record.style, 1);
+    lefts.push_back(record.left);
+  }
+  // A piece beyond the first barline's reach ends the visit for it; the
+  // second barline visits the pieces again.
+  EXPECT_EQ(lefts, (std::vector<int>{92, 95, 100, 300, 300}));
+}
+
+TEST_F(PageRecognizer, OssiasJoinTheStaveTableUntilItIsFull) {
+  CLocPage page(nullptr, nullptr, nullptr);
+  SetOssiaCheck([](const TMeasureSpan&, int32_t, TStaveRecord& ossia) {
+    ossia = MakeStave(50, 5, 10);
+    return true;
+  });
+  TStaveTable table{};
+  FillSystems(table, {2, 1});
+  TStaffLines work[2] = {};
+  int32_t counter = 0;
+  EXPECT_EQ(page.InsertOssiaStave(work, {}, 1, counter, table, 1), 1);
+  ASSERT_EQ(table.count, 4);
+  EXPECT_EQ(table.staves[1].ossiaMark, 1);
+  EXPECT_NE(table.staves[1].groupFlags & kGroupContinued, 0);
+  EXPECT_NE(table.staves[2].groupFlags & kGroupContinues, 0);
+  EXPECT_EQ(table.staves[2].samples[0].y[0], 400);
+  EXPECT_EQ(counter, 1);
+
+  table.count = kMaxStaves;
+  table.staves[kMaxStaves - 1].xEnd = 4242;
+  EXPECT_EQ(page.InsertOssiaStave(work, {}, 2, counter, table, 1), 0);
+  EXPECT_EQ(table.count, kMaxStaves);
+  EXPECT_EQ(table.staves[kMaxStaves - 1].xEnd, 4242);
+  EXPECT_EQ(table.staves[2].ossiaMark, 0);
+  EXPECT_EQ(counter, 1);
+  SetOssiaCheck({});
+}
+
+TEST_F(PageRecognizer, WithTheOssiaOptionOssiasFoundInMeasuresJoinThePart) {
+  IPropertiesOwner app;
+  app.CreateSettingsSet(false);
+  app.DeclareBool(529, false, true);
+  IPropertiesOwner* before = SetAppSettings(&app);
+  Rig rig;
+  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+    FillSystems(staves, {2});
+    return 1;
+  });
+  SetBarlineDetection([](CPageRecognizer&, TBarlineTable& barlines, TBarlineTable&) {
+    for (int j = 0; j < 2; ++j) barlines[j].Add(550, 0, 553, 0, 2);
+    return 1;
+  });
+  std::vector<int32_t> asked;
+  SetOssiaCheck([&asked](const TMeasureSpan& span, int32_t stave, TStaveRecord& ossia) {
+    asked.push_back(stave);
+    EXPECT_EQ(span.rect.left, 100);
+    EXPECT_EQ(span.rect.right, 550);
+    if (stave != 1) return false;
+    ossia = MakeStave(330, 5, 10, 300, 500);
+    return true;
+  });
+  EXPECT_EQ(rig.Recognise(), 1);
+  // Each stave's one measure is checked once.
+  EXPECT_EQ(asked, (std::vector<int32_t>{0, 1}));
+  const CSystemManager& grid = *rig.builder->GetPart()->GetGrid();
+  ASSERT_EQ(grid.GetStaffCount(), 3);
+  EXPECT_EQ(grid.GetStaff(1)->GetOssiaKind(), kOssiaAbove);
+  const CMeasure* ossia = grid.GetSystem(0)->GetMeasure(1);
+  EXPECT_TRUE(ossia->IsVisible());
+  EXPECT_EQ(ossia->GetParam(CMeasure::kParamLineDistance), 40 * 9144 / 300 / 4);
+  EXPECT_TRUE(grid.GetSystem(0)->GetMeasure(2)->IsVisible());
+  SetOssiaCheck({});
+  SetAppSettings(before);
+}
+
+TEST_F(PageRecognizer, EngineImagesHaveTheTopRowFirst) {
+  TPageBitmap page;
+  ASSERT_TRUE(DescribePageBitmap(10, 2, 4, page, 1));
+  std::vector<uint8_t> bits(8, 0);
+  bits[4] = 0x80;  // the top row, stored last: its first pixel set
+  for (uint16_t polarity : {1, 0}) {
+    page.polarity = polarity;
+    const morvane::ImagePtr image = PageBitmapToImage(page, bits);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 10);
+    EXPECT_EQ(image->height, 2);
+    // Paper is 255 and ink 0 whichever bit value means paper.
+    EXPECT_EQ(image->At(0, 0), polarity ? 255 : 0);
+    EXPECT_EQ(image->At(1, 0), polarity ? 0 : 255);
+    EXPECT_EQ(image->At(0, 1), polarity ? 0 : 255);
+  }
+  EXPECT_EQ(PageBitmapToImage(page, std::span<const uint8_t>(bits).first(7)), nullptr);
+
+  RecordPtr grey = MakeRecord(3, 2, kPixelGrey, 200);
+  ImageGetRow(grey.get(), 0)[1] = 7;
+  TRecogJob job{};
+  job.greyRecord = grey.get();
+  CPageRecognizer recogniser;
+  const morvane::ImagePtr copy = recogniser.MakeGreyImage(job);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->At(1, 0), 7);
+  EXPECT_EQ(copy->At(1, 1), 200);
+  job.greyRecord = nullptr;
+  EXPECT_EQ(recogniser.MakeGreyImage(job), nullptr);
+}

@@ -1,0 +1,591 @@
+#include "support/RichSampleScore.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "instruments/drums/DrumTrackSettings.h"
+#include "notation/All8ChunkData.h"
+#include "notation/ArpeggioChunk.h"
+#include "notation/BarlineChunk.h"
+#include "notation/DynaSymbolChunk.h"
+#include "notation/GlissChunkData.h"
+#include "notation/JumpChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/NoteChunk.h"
+#include "notation/StoredSpan.h"
+#include "notation/TabulatureStemChunk.h"
+#include "notation/TieChunkData.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/chunks/StoredMeasureChunk.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+// Staff positions of the treble staff (own-staff bit set).
+constexpr int32_t kE4 = 0x88000;
+constexpr int32_t kF4 = 0x88001;
+constexpr int32_t kG4 = 0x88002;
+constexpr int32_t kB4 = 0x88004;
+constexpr int32_t kC5 = 0x88005;
+constexpr int32_t kD5 = 0x88006;
+constexpr int32_t kSharp = 128;
+constexpr int32_t kFlat = 32;
+constexpr int32_t kNatural = 8;
+
+// Measure chunks and spans of kinds not built yet; the markers each span
+// kind keeps in its measures.
+const char kStoredChunkTags[][5] = {"text", "temp", "temk", "expr", "fing", "guch", "brth", "pedl",
+                                    "ped^", "ctrl", "sysx", "bend", "chpr", "kepr", "pchg"};
+const char kStoredSpanTags[][5] = {"acc-", "bea-", "cre-", "dyn-", "oss-", "ped-", "slu-", "tre-", "tri-", "tup-"};
+
+bool HasMarkers(uint32_t spanTag) {
+  const uint32_t start = (spanTag & 0xFFFFFF00u) | '[';
+  return CLongChunkEnd::IsMarkerTag(start);
+}
+
+CStemChunk* AddChordWithHeads(FileDocument& d, CVerticalEventChunk& column, int32_t slot, int32_t code,
+                              std::initializer_list<std::pair<int32_t, int32_t>> heads) {
+  CStemChunk* chord = AddChord(column, d.doc.NewObjectId(), slot);
+  chord->SetDurationCode(code);
+  for (auto [position, accidental] : heads) {
+    CNoteChunk* head = chord->NewHead(d.doc.NewObjectId());
+    head->SetAccidental(accidental);
+    head->SetPosition(position, true);
+  }
+  return chord;
+}
+
+// Bytes that tell the stand-ins apart.
+std::vector<uint8_t> TailFor(uint32_t tag, uint8_t extra) {
+  return {static_cast<uint8_t>(tag >> 24), static_cast<uint8_t>(tag >> 16), static_cast<uint8_t>(tag >> 8),
+          static_cast<uint8_t>(tag), extra};
+}
+
+CLongChunkEnd* AddMarker(FileDocument& d, CMeasure& measure, uint32_t spanTag, char side, uint32_t spanId,
+                         int32_t position) {
+  auto* marker = new CLongChunkEnd(d.doc.NewObjectId(), (spanTag & 0xFFFFFF00u) | static_cast<uint8_t>(side));
+  marker->SetStoredSpanId(spanId);
+  marker->SetPosition(position);
+  measure.AddChunk(marker);
+  return marker;
+}
+
+// The span on the staff, with markers from the first measure to the second
+// when its kind has them.
+void AddSpanWithMarkers(FileDocument& d, CLongChunkData* span, CStaff& staff, CMeasure& from, CMeasure& to) {
+  span->SetStaff(&staff);
+  if (!HasMarkers(span->GetTag())) return;
+  const CLongChunkEnd* start = AddMarker(d, from, span->GetTag(), '[', span->GetId(), 0x1000);
+  const CLongChunkEnd* end = AddMarker(d, to, span->GetTag(), ']', span->GetId(), 0x7000);
+  span->SetStoredMarkerIds(start->GetId(), end->GetId());
+}
+
+void BuildPianoColumns(FileDocument& d) {
+  CEditTransaction* t = &d.Transaction();
+  CSystemManager& grid = *d.grid;
+  grid.GetSystem(0)->SetTimeSignature(t, 4, 4);
+  grid.GetSystem(1)->SetTimeSignature(t, 3, 4);
+  grid.GetSystem(1)->SetWidth(12345);
+  grid.GetSystem(2)->SetParam(kSystemSpaceAbove, 77);
+  // A repeat from column 1 to column 2, played twice more, with an ending on
+  // column 2's left barline, and jumps at the end.
+  grid.GetSystem(1)->GetLeftBarline()->SetParam(kBarlineKind, kBarlineRepeatStart);
+  CBarlineChunk* repeatEnd = grid.GetSystem(2)->GetRightBarline();
+  repeatEnd->SetParam(kBarlineKind, kBarlineRepeatEnd);
+  repeatEnd->SetParam(kBarlineRepeatCount, 3);
+  grid.GetSystem(2)->GetLeftBarline()->SetEndingNumbersDirect(0x3);
+  grid.GetSystem(0)->GetRightBarline()->SetParam(kBarlineBreak, kBreakGlue);
+  CBarlineChunk* last = grid.GetSystem(3)->GetRightBarline();
+  last->SetParam(kBarlineKind, kBarlineFinal);
+  for (int32_t kind : {kJumpDaCapoAlFine, kJumpCoda}) {
+    auto* jump = new CJumpChunk(d.doc.NewObjectId(), kind);
+    jump->SetPositionDirect(CJumpChunk::kDefaultPositionCode + 0x100 * kind, 40 * kind);
+    last->AddJump(jump);
+  }
+}
+
+void BuildTrebleStaff(FileDocument& d) {
+  CEditTransaction* t = &d.Transaction();
+  CMeasure* first = d.Measure(0, 0);
+  first->SetStartClef(AddClef(*first, d.doc.NewObjectId(), 0));
+  auto* key = new CKeySignatureChunk(d.doc.NewObjectId());
+  key->SetKey(1, kSharp, 0);
+  key->AddMeasure(first);
+
+  // A chord with accidentals, a dotted rest in voice 1, lyrics in two
+  // verses and an arpeggio.
+  CVerticalEventChunk* c1 = AddColumn(*first, d.doc.NewObjectId(), 0x1000);
+  CStemChunk* chord = AddChordWithHeads(d, *c1, 0, 4, {{kE4, 0}, {kF4, kNatural}, {kC5, kSharp}});
+  chord->SetStemLength(-1800);
+  CRestChunk* rest = AddRest(*c1, d.doc.NewObjectId(), 1, 3);
+  rest->SetDots(1);
+  c1->SetLyricText(nullptr, 0, "la", TVerticalText::kHyphen);
+  c1->SetLyricText(nullptr, 1, "lu", TVerticalText::kPlain);
+  auto* arpeggio = new CArpeggioChunk(d.doc.NewObjectId(), 1);
+  arpeggio->SetRange(0x8006, 0x8000);
+  arpeggio->SetSpread(3);
+  c1->SetArpeggio(arpeggio);
+  auto* dynamic = new CDynaSymbolChunk(d.doc.NewObjectId(), 5);
+  dynamic->SetPosition(0x800);
+  dynamic->SetVolume(96);
+  dynamic->SetCode(0x8801200);
+  dynamic->SetUncommonName("fp");
+  first->AddChunk(dynamic);
+
+  // A grace column before a dotted quarter, an eighth, then G sharp 4 tied
+  // over the barline.
+  CVerticalEventChunk* grace = AddColumn(*first, d.doc.NewObjectId(), 0x3000, true);
+  AddChordWithHeads(d, *grace, 0, 5, {{kD5, 0}});
+  CVerticalEventChunk* c2 = AddColumn(*first, d.doc.NewObjectId(), 0x3800);
+  AddChordWithHeads(d, *c2, 0, 4, {{kB4, kFlat}})->SetDots(1);
+  CVerticalEventChunk* c3 = AddColumn(*first, d.doc.NewObjectId(), 0x6800);
+  AddChordWithHeads(d, *c3, 0, 5, {{kB4, 0}});
+  CVerticalEventChunk* c4 = AddColumn(*first, d.doc.NewObjectId(), 0x7400);
+  CNoteChunk* gSharp = AddChordWithHeads(d, *c4, 0, 4, {{kG4, kSharp}})->GetFirstHead();
+
+  CMeasure* second = d.Measure(0, 1);
+  auto* flats = new CKeySignatureChunk(d.doc.NewObjectId());
+  flats->SetKey(2, kFlat, 0);
+  flats->AddMeasure(second);
+  CVerticalEventChunk* d1 = AddColumn(*second, d.doc.NewObjectId(), 0x800);
+  CNoteChunk* tied = AddChordWithHeads(d, *d1, 0, 4, {{kG4, 0}})->GetFirstHead();
+  gSharp->TieTo(t, tied, false, true);
+  CVerticalEventChunk* d2 = AddColumn(*second, d.doc.NewObjectId(), 0x3000);
+  CNoteChunk* slideFrom = AddChordWithHeads(d, *d2, 0, 3, {{kC5, 0}})->GetFirstHead();
+  CVerticalEventChunk* d3 = AddColumn(*second, d.doc.NewObjectId(), 0x6000);
+  AddChordWithHeads(d, *d3, 0, 4, {{kE4, 0}});
+  slideFrom->InsertGlissando(t);
+
+  CMeasure* third = d.Measure(0, 2);
+  AddRest(*AddColumn(*third, d.doc.NewObjectId(), 0x800), d.doc.NewObjectId(), 0, 2)->SetDots(2);
+  third->SetParam(CMeasure::kParamTopDistance, 3000);
+  d.Measure(0, 3)->SetVisible(nullptr, false);
+
+  // An octave line over the second and third measures.
+  auto* octave = new CAll8ChunkData(d.doc.NewObjectId(), CAll8ChunkData::kOttavaAlta);
+  octave->SetVoice(1);
+  octave->SetBasePitch(0x8801400);
+  AddSpanWithMarkers(d, octave, *d.grid->GetStaff(0), *second, *third);
+}
+
+void BuildBassAndTablature(FileDocument& d) {
+  CMeasure* bass = d.Measure(1, 0);
+  bass->SetStartClef(AddClef(*bass, d.doc.NewObjectId(), 0, CClefChunk::kBass));
+  AddRest(*AddColumn(*bass, d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0, 2);
+  CMeasure* bass2 = d.Measure(1, 1);
+  AddClef(*bass2, d.doc.NewObjectId(), 0x4000, kClefTenor);
+  AddChordWithHeads(d, *AddColumn(*bass2, d.doc.NewObjectId(), 0x5000), 0, 4, {{kE4, 0}});
+  d.Measure(1, 2)->SetParam(CMeasure::kParamLineCount, 4);
+
+  CMeasure* tab = d.Measure(2, 0);
+  tab->SetParam(CMeasure::kParamLineCount, 6);
+  CClefChunk* tabClef = AddClef(*tab, d.doc.NewObjectId(), 0, CClefChunk::kTablature);
+  tab->SetStartClef(tabClef);
+  for (int32_t string = 0; string < 6; ++string) tabClef->StoreTabStringPitch(string, 40 + 5 * string);
+  auto* tabChord = new CTabulatureStemChunk(d.doc.NewObjectId(), 4, 0);
+  CVerticalEventChunk* tabColumn = AddColumn(*tab, d.doc.NewObjectId(), 0x2000);
+  if (!tabChord->SetColumn(tabColumn)) delete tabChord;
+  AddRest(*AddColumn(*tab, d.doc.NewObjectId(), 0x5000), d.doc.NewObjectId(), 0, 4)->SetDots(1);
+}
+
+// One stand-in of every measure-chunk kind not built yet, spread over the
+// piano's measures, and one of every span kind on the treble staff.
+void AddStandIns(FileDocument& d) {
+  uint8_t n = 0;
+  for (const auto& tag : kStoredChunkTags) {
+    CMeasure* measure = d.Measure(n % 2, n % 4);
+    auto* chunk = new CStoredMeasureChunk(d.doc.NewObjectId(), MakeTag(tag));
+    chunk->SetPosition(0x400 * (n + 1));
+    chunk->SetTail(TailFor(MakeTag(tag), n));
+    measure->AddChunk(chunk);
+    ++n;
+  }
+  CStaff& staff = *d.grid->GetStaff(0);
+  std::vector<uint32_t> chords;
+  for (const CMeasureChunk* chunk : d.Measure(0, 1)->GetChunks()) {
+    const auto* column = dynamic_cast<const CVerticalEventChunk*>(chunk);
+    if (column && column->GetVoiceChunk(0)) chords.push_back(column->GetVoiceChunk(0)->GetId());
+  }
+  for (const auto& tag : kStoredSpanTags) {
+    auto* span = new CStoredSpan(MakeTag(tag), d.doc.NewObjectId());
+    if (MakeTag(tag) == MakeTag("bea-") || MakeTag(tag) == MakeTag("tre-")) {
+      span->SetStoredLinkIds({chords.at(1), chords.at(2)});
+    }
+    span->SetTail(TailFor(MakeTag(tag), n++));
+    AddSpanWithMarkers(d, span, staff, *d.Measure(0, 1), *d.Measure(0, 2));
+  }
+}
+
+void BuildViolin(FileDocument& d) {
+  auto violin = std::make_unique<CPart>(d.doc.NewObjectId());
+  violin->CreateDefaultGrid(d.score);
+  violin->SetNameDirect("Violin");
+  CPart* part = violin.get();
+  d.score->AddPart(std::move(violin));
+  part->GetGrid()->InsertSystem(&d.Transaction(), 1, 0);
+  CMeasure* measure = part->GetGrid()->GetSystem(0)->GetMeasure(0);
+  measure->SetStartClef(AddClef(*measure, d.doc.NewObjectId(), 0));
+  AddChordWithHeads(d, *AddColumn(*measure, d.doc.NewObjectId(), 0x1000), 0, 2, {{kD5, kSharp}});
+  auto* guitarChord = new CStoredMeasureChunk(d.doc.NewObjectId(), MakeTag("guch"));
+  guitarChord->SetPosition(0x1000);
+  guitarChord->SetTail({0x03, 0x00, 0x02, 'D', '7'});
+  measure->AddChunk(guitarChord);
+}
+
+// ---- description ----
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  std::ostringstream out;
+  out << std::hex << std::setfill('0');
+  for (uint8_t b : bytes) out << std::setw(2) << int{b};
+  return out.str();
+}
+
+template <typename T>
+std::string Written(const T& value) {
+  CZidWriter writer;
+  value.Write(writer);
+  return Hex(writer.GetBytes());
+}
+
+// The place of every object of the score, for writing links.
+class CPlaces {
+ public:
+  void Add(const CScoreObject* object, std::string place) {
+    if (!object) return;
+    m_byObject.emplace(object, place);
+    m_byId.emplace(object->GetId(), std::move(place));
+  }
+  std::string Of(const CScoreObject* object) const {
+    if (!object) return "-";
+    auto it = m_byObject.find(object);
+    return it == m_byObject.end() ? "?" : it->second;
+  }
+  std::string OfId(uint32_t id) const {
+    if (id == 0) return "-";
+    auto it = m_byId.find(id);
+    return it == m_byId.end() ? "?" : it->second;
+  }
+
+ private:
+  std::unordered_map<const CScoreObject*, std::string> m_byObject;
+  std::unordered_map<uint32_t, std::string> m_byId;
+};
+
+std::string ColumnPlace(int part, int column) { return "p" + std::to_string(part) + "c" + std::to_string(column); }
+
+void PlaceMeasure(CPlaces& places, const CMeasure& measure, const std::string& at) {
+  places.Add(&measure, at);
+  const auto& chunks = measure.GetChunks();
+  for (size_t k = 0; k < chunks.size(); ++k) {
+    const std::string chunkAt = at + "k" + std::to_string(k);
+    places.Add(chunks[k], chunkAt);
+    const auto* column = dynamic_cast<const CVerticalEventChunk*>(chunks[k]);
+    if (!column) continue;
+    places.Add(column->GetArpeggio(), chunkAt + "arp");
+    for (int v = 0; v < CVerticalEventChunk::kVoiceCount; ++v) {
+      const CDurationChunk* voice = column->GetVoiceChunk(v);
+      if (!voice) continue;
+      const std::string voiceAt = chunkAt + "v" + std::to_string(v);
+      places.Add(voice, voiceAt);
+      if (const auto* chord = dynamic_cast<const CStemChunk*>(voice)) {
+        for (int h = 0; h < chord->GetHeadCount(); ++h) {
+          places.Add(chord->GetHeads()[static_cast<size_t>(h)], voiceAt + "h" + std::to_string(h));
+        }
+      }
+    }
+  }
+  if (measure.OwnsKeySignature()) places.Add(measure.GetKeySignature(), at + "key");
+}
+
+void PlacePart(CPlaces& places, const CPart& part, int p) {
+  places.Add(&part, "p" + std::to_string(p));
+  const CSystemManager& grid = *part.GetGrid();
+  for (int s = 0; s < grid.GetStaffCount(); ++s) {
+    const CStaff* staff = grid.GetStaff(s);
+    const std::string at = "p" + std::to_string(p) + "s" + std::to_string(s);
+    places.Add(staff, at);
+    for (size_t i = 0; i < staff->GetSpans().size(); ++i) places.Add(staff->GetSpans()[i], at + "span" + std::to_string(i));
+  }
+  for (int c = 0; c < grid.GetSystemCount(); ++c) {
+    const CSystem* system = grid.GetSystem(c);
+    places.Add(system, ColumnPlace(p, c));
+    places.Add(system->GetLeftBarline(), ColumnPlace(p, c) + "L");
+    places.Add(system->GetRightBarline(), ColumnPlace(p, c) + "R");
+    if (system->OwnsTimeSignature()) places.Add(system->GetTimeSignature(), ColumnPlace(p, c) + "sig");
+    for (int s = 0; s < system->GetMeasureCount(); ++s) {
+      if (const CMeasure* measure = system->GetMeasure(s)) {
+        PlaceMeasure(places, *measure, ColumnPlace(p, c) + "s" + std::to_string(s));
+      }
+    }
+  }
+}
+
+void DescribeDuration(std::ostream& out, const CDurationChunk& voice) {
+  out << TagToString(voice.GetTag()) << voice.GetDurationCode() << "." << voice.GetDots() << " voice "
+      << voice.GetVoice() << " permanent " << voice.GetPermanentVoice() << " order " << int{voice.GetDisplayByte()}
+      << " fermata " << voice.GetFermata() << "/" << voice.GetFermataLength() << " halfbeam "
+      << voice.GetHalfBeamDirection() << (voice.IsHidden() ? " hidden" : "") << " image "
+      << Written(voice.GetImageRect());
+}
+
+void DescribeHead(std::ostream& out, const CNoteChunk& head, const CPlaces& places) {
+  out << "\n      head " << std::hex << head.GetPosition() << std::dec << " acc " << head.GetAccidental()
+      << " step " << head.GetStep() << " alter " << head.GetKeyAlteration() << " pitch " << head.GetMidiPitch(false)
+      << " velocity " << head.GetStoredVelocity() << " shape " << head.GetHeadShape() << " image "
+      << Written(head.GetImageRect()) << " tie " << places.Of(head.GetTie(CNoteChunk::kTieIn)) << ">"
+      << places.Of(head.GetTie(CNoteChunk::kTieOut)) << " gliss " << places.Of(head.GetGlissando(true)) << ">"
+      << places.Of(head.GetGlissando(false));
+}
+
+void DescribeColumn(std::ostream& out, const CVerticalEventChunk& column, const CPlaces& places) {
+  out << " t" << column.GetTime() << (column.IsGrace() ? " grace" : "");
+  for (int v = 0; v < CVerticalEventChunk::kVoiceCount; ++v) {
+    const CDurationChunk* voice = column.GetVoiceChunk(v);
+    if (!voice) continue;
+    out << "\n    v" << v << ":";
+    DescribeDuration(out, *voice);
+    if (const auto* rest = dynamic_cast<const CRestChunk*>(voice)) out << " at " << std::hex << rest->GetPosition() << std::dec;
+    const auto* chord = dynamic_cast<const CStemChunk*>(voice);
+    if (!chord) continue;
+    out << " stem " << chord->GetStoredStemLength() << " art " << Written(chord->GetArticulations());
+    for (const CNoteChunk* head : chord->GetHeads()) DescribeHead(out, *head, places);
+  }
+  for (int verse = 0; verse < column.GetLyricCount(); ++verse) {
+    const TVerticalText lyric = column.GetLyric(verse);
+    out << " '" << lyric.text << "'" << lyric.separator << int{lyric.verse} << (lyric.empty ? "e" : "");
+  }
+  if (const CArpeggioChunk* arpeggio = column.GetArpeggio()) {
+    out << " arpeggio " << arpeggio->GetDirection() << " " << arpeggio->GetUpperLimit() << ".."
+        << arpeggio->GetLowerLimit() << " spread " << arpeggio->GetSpread() << " links "
+        << places.OfId(arpeggio->GetStoredLinkId(false)) << "," << places.OfId(arpeggio->GetStoredLinkId(true))
+        << (arpeggio->IsHidden() ? " hidden" : "");
+  }
+}
+
+void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk, const CPlaces& places) {
+  out << "  " << TagToString(chunk.GetTag()) << "@" << chunk.GetPosition() << (chunk.IsHidden() ? " hidden" : "");
+  if (const auto* clef = dynamic_cast<const CClefChunk*>(&chunk)) {
+    out << " kind " << clef->GetKind() << " strings";
+    for (int32_t pitch : clef->GetStringPitches()) out << " " << pitch;
+  } else if (const auto* column = dynamic_cast<const CVerticalEventChunk*>(&chunk)) {
+    DescribeColumn(out, *column, places);
+  } else if (const auto* dynamic = dynamic_cast<const CDynaSymbolChunk*>(&chunk)) {
+    out << " kind " << dynamic->GetKind() << " volume " << dynamic->GetVolume() << " at " << std::hex
+        << dynamic->GetPitchPosition() << std::dec << " '" << dynamic->GetUncommonName() << "'";
+  } else if (const auto* marker = dynamic_cast<const CLongChunkEnd*>(&chunk)) {
+    out << " span " << places.OfId(marker->GetStoredSpanId());
+  } else if (const auto* stored = dynamic_cast<const CStoredMeasureChunk*>(&chunk)) {
+    out << " tail " << Hex(stored->GetTail());
+  }
+}
+
+void DescribeMeasure(std::ostream& out, const CMeasure& measure, const CPlaces& places) {
+  out << " measure" << (measure.IsVisible() ? " shown" : " hidden") << (measure.IsRepeatLast() ? " repeat" : "");
+  for (int p = 0; p < CMeasure::kParamCount; ++p) out << " " << measure.GetParam(p);
+  out << " image " << Written(measure.GetPageImageRect());
+  if (measure.GetStartClef()) out << " clef " << measure.GetStartClef()->GetKind();
+  if (const CKeySignatureChunk* key = measure.GetKeySignature()) {
+    out << (measure.OwnsKeySignature() ? " own key " : " key ") << key->GetCount() << "/" << key->GetKind() << "/"
+        << key->GetCourtesy() << (key->IsHidden() ? " hidden" : "");
+  }
+  out << " filled " << measure.GetFilledLength() << (measure.HasRhythmError() ? " error" : "") << "\n";
+  for (const CMeasureChunk* chunk : measure.GetChunks()) {
+    DescribeChunk(out, *chunk, places);
+    out << "\n";
+  }
+}
+
+void DescribeSpan(std::ostream& out, const CLongChunkData& span, const CPlaces& places) {
+  out << "  span " << TagToString(span.GetTag()) << (span.IsHidden() ? " hidden" : "") << " kind "
+      << span.GetKind() << " markers " << places.OfId(span.GetStoredMarkerId(false)) << ","
+      << places.OfId(span.GetStoredMarkerId(true));
+  if (const auto* tie = dynamic_cast<const CTieChunkData*>(&span)) {
+    out << " below " << tie->IsBelow() << " points " << Written(tie->GetPoints());
+  }
+  if (const auto* pair = dynamic_cast<const CNotePairSpan*>(&span)) {
+    out << " notes " << places.Of(pair->GetFirstNote()) << ">" << places.Of(pair->GetSecondNote());
+  }
+  if (const auto* octave = dynamic_cast<const CAll8ChunkData*>(&span)) {
+    out << " voice " << octave->GetVoice() << " base " << std::hex << octave->GetBasePitch() << std::dec;
+  }
+  if (const auto* stored = dynamic_cast<const CStoredSpan*>(&span)) {
+    out << " links";
+    for (uint32_t id : stored->GetStoredLinkIds()) out << " " << places.OfId(id);
+    out << " tail " << Hex(stored->GetTail());
+  }
+  out << "\n";
+}
+
+void DescribeStaff(std::ostream& out, const CStaff& staff, const CPlaces& places) {
+  out << "staff " << staff.GetOssiaKind() << " '" << staff.GetOwnName() << "' '" << staff.GetOwnAbbreviation()
+      << "' t" << staff.GetInstrumentIndex() << " b" << staff.GetBracketFlags() << " maps "
+      << Written(staff.GetPercussionMaps());
+  for (int v = 0; v < CStaff::kVoices; ++v) {
+    const TStaffVoiceRecord& r = staff.GetVoiceRecord(v);
+    out << " voice " << r.port << "/" << int{r.channel} << "/" << int{r.builtInPlayer} << "/" << r.soundIndex << "/"
+        << int{r.program} << "/" << int{r.present} << "/" << int{r.volume} << "/" << int{r.pan} << "/"
+        << int{r.silenced} << "/" << int{r.solo};
+  }
+  out << "\n";
+  for (const CLongChunkData* span : staff.GetSpans()) DescribeSpan(out, *span, places);
+}
+
+void DescribeBarlineFields(std::ostream& out, const CBarlineChunk* barline) {
+  if (!barline) return;
+  out << " [";
+  for (int p = 0; p < 4; ++p) out << barline->GetParam(p) << ",";
+  out << barline->GetEndingNumbers() << "," << barline->GetEndingClose();
+  for (int j = 0; j < barline->GetJumpCount(); ++j) {
+    const CJumpChunk* jump = barline->GetJump(j);
+    out << " jump " << jump->GetKind() << ":" << std::hex << jump->GetPositionCode() << std::dec << ":"
+        << jump->GetOffset() << ":" << jump->IsHidden();
+  }
+  out << "]";
+}
+
+void DescribeColumnOfGrid(std::ostream& out, const CSystem& system, const CPlaces& places) {
+  out << "column w" << system.GetWidth() << " r" << system.GetMultiRestCount() << " bar "
+      << system.GetStartBarNumber();
+  for (int p = 0; p <= kSystemMetreFlag; ++p) out << " p" << system.GetParam(p);
+  if (const CTimeSignatureChunk* signature = system.GetTimeSignature()) {
+    out << " sig " << signature->GetNumerator() << "/" << signature->GetStoredDenominator()
+        << (system.OwnsTimeSignature() ? " own" : "") << " courtesy " << signature->GetCourtesy();
+  }
+  out << " barlines";
+  DescribeBarlineFields(out, system.GetLeftBarline());
+  DescribeBarlineFields(out, system.GetRightBarline());
+  out << "\n";
+  for (int s = 0; s < system.GetMeasureCount(); ++s) {
+    if (const CMeasure* measure = system.GetMeasure(s)) DescribeMeasure(out, *measure, places);
+  }
+}
+
+void DescribePartBody(std::ostream& out, const CPart& part, const CPlaces& places) {
+  const CSystemManager& grid = *part.GetGrid();
+  out << "part '" << part.GetName() << "' " << CheckGrid(grid);
+  for (int p = kPartShowTitle; p <= kPartComposerOffset; ++p) out << " " << part.GetParam(p);
+  out << " layout " << Written(part.GetLayout()) << "\n";
+  for (int s = 0; s < grid.GetStaffCount(); ++s) DescribeStaff(out, *grid.GetStaff(s), places);
+  for (int c = 0; c < grid.GetSystemCount(); ++c) DescribeColumnOfGrid(out, *grid.GetSystem(c), places);
+}
+
+// The ids a load would read, in the order it reads them: every record after
+// the score record whose tag makes an object.
+std::vector<std::pair<uint32_t, uint32_t>> RecordsInFileOrder(const std::vector<uint8_t>& bytes) {
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(bytes[at] << 8 | bytes[at + 1]); };
+  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  std::vector<std::pair<uint32_t, uint32_t>> records;
+  size_t at = 6;
+  bool first = true;
+  while (at + 10 <= bytes.size()) {
+    const uint32_t tag = u32(at);
+    const uint32_t length = u16(at + 4);
+    const uint32_t id = u32(at + 6);
+    if (length < 10) break;
+    std::unique_ptr<CScoreObject> made(first ? nullptr : CreateObjectForTag(tag, id));
+    if (made) records.emplace_back(tag, id);
+    first = false;
+    at += length;
+  }
+  return records;
+}
+
+}  // namespace
+
+FileDocument::FileDocument() : MeasureDocument(1, 1) {
+  doc.GetProperties()->CreateSettingsSet(false);
+  doc.GetProperties()->DeclareBool(8252, false, false);
+}
+
+void BuildRichSampleScore(FileDocument& d) {
+  d.score->SetTitle("Sonatine");
+  d.score->SetComposer("Anon.");
+  d.score->SetDefaultTempoDirect(4, 1, 88);
+  d.doc.GetProperties()->SetPropInt(8242, 5);
+  d.doc.GetProperties()->SetSettingBool(8252, true);
+  d.Shape(3, 4);
+  d.part->SetNameDirect("Piano");
+  d.grid->GetStaff(1)->SetName("left hand");
+  d.grid->GetStaff(2)->SetName("guitar");
+  BuildPianoColumns(d);
+  BuildTrebleStaff(d);
+  BuildBassAndTablature(d);
+  AddStandIns(d);
+  d.grid->RelinkAllKeySignaturesAndClefs();
+  BuildViolin(d);
+  d.History().DeleteAll();
+}
+
+std::unique_ptr<FileDocument> MakeRichSampleDocument() {
+  auto d = std::make_unique<FileDocument>();
+  BuildRichSampleScore(*d);
+  return d;
+}
+
+std::string DescribeScore(const CScore& score) {
+  CPlaces places;
+  for (int i = 0; i < score.GetPartCount(); ++i) PlacePart(places, *score.GetPartAt(i), i);
+  std::ostringstream out;
+  int32_t noteValue = 0, dots = 0, bpm = 0;
+  score.GetDefaultTempo(noteValue, dots, bpm);
+  out << score.GetTitle() << "|" << score.GetComposer() << "|" << noteValue << "." << dots << "=" << bpm
+      << " recognised " << score.GetParam(0) << " drums " << places.Of(score.GetDrumPart());
+  CZidWriter drums;
+  score.GetDrumTrackSettings().WriteToZid(drums);
+  out << " " << Hex(drums.GetBytes()) << " levels";
+  for (int i = 0; i < 32; ++i) out << " " << score.GetChannelTableA(i) << "/" << score.GetChannelTableB(i);
+  out << "\n";
+  for (int i = 0; i < score.GetPartCount(); ++i) DescribePartBody(out, *score.GetPartAt(i), places);
+  return out.str();
+}
+
+std::string DescribePart(const CPart& part) {
+  CPlaces places;
+  PlacePart(places, part, 0);
+  std::ostringstream out;
+  DescribePartBody(out, part, places);
+  return out.str();
+}
+
+void NumberAsLoaded(CScore& score, uint32_t counterBefore) {
+  CScoreObjectList all;
+  for (int i = 0; i < score.GetPartCount(); ++i) {
+    CPart* part = score.GetPartAt(i);
+    part->GetGrid()->CollectOwned(all);
+    part->Collect(all);
+  }
+  std::map<uint32_t, CScoreObject*> byId;
+  for (CScoreObject* object : all) {
+    byId.emplace(object->GetId(), object);
+    // A column's collection leaves out its arpeggio.
+    if (const auto* column = dynamic_cast<const CVerticalEventChunk*>(object)) {
+      if (column->GetArpeggio()) byId.emplace(column->GetArpeggio()->GetId(), column->GetArpeggio());
+    }
+  }
+  auto records = RecordsInFileOrder(ScoreBytes(score));
+  std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+    return GetChunkTagOrder(a.first) < GetChunkTagOrder(b.first);
+  });
+  CScoreObjectList list;
+  for (const auto& record : records) {
+    auto it = byId.find(record.second);
+    if (it != byId.end()) list.push_back(it->second);
+  }
+  uint32_t counter = counterBefore;
+  CIdAssigner(&counter).AssignNewIds(list);
+  uint32_t* documentCounter = score.GetIdCounter();
+  if (documentCounter && *documentCounter < counter) *documentCounter = counter;
+}
+
+std::vector<uint8_t> ScoreBytes(const CScore& score) {
+  CZidWriter writer;
+  score.WriteZid(writer);
+  return writer.GetBytes();
+}
