@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "app/document/PaletteState.h"
@@ -13,8 +12,6 @@
 #include "app/progress/ProgressTask.h"
 #include "app/settings/PropertiesOwner.h"
 #include "platform/strings/StringTable.h"
-#include "notation/ArpeggioChunk.h"
-#include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidOldConverter.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
@@ -163,39 +160,6 @@ bool RepairGrids(const std::vector<CPart*>& parts) {
   return true;
 }
 
-// Every object the parts hold, each once, containers first. A part's own
-// collection leaves out its measures, which the grid's owned objects add.
-CScoreObjectList CollectHeld(const std::vector<CPart*>& parts) {
-  CScoreObjectList all;
-  for (CPart* part : parts) {
-    part->GetGrid()->CollectOwned(all);
-    part->Collect(all);
-  }
-  CScoreObjectList held;
-  std::unordered_set<const CScoreObject*> seen;
-  for (CScoreObject* object : all) {
-    if (seen.insert(object).second) held.push_back(object);
-  }
-  SortByTagOrder(held);
-  return held;
-}
-
-// Every object the score keeps takes a fresh id in the order of the model,
-// not of the file, counting on from where the load started: the objects
-// that the grids' repair made are numbered with the ones read, and a score
-// saved and opened again gets the same ids. A column's arpeggio comes after
-// what the parts hold. Objects that the load discarded are gone by then.
-void NumberLoadedObjects(const CScoreObjectList& held, uint32_t firstId, uint32_t* counter) {
-  if (!counter) return;
-  *counter = firstId;
-  CScoreObjectList numbered = held;
-  for (CScoreObject* object : held) {
-    const auto* column = dynamic_cast<const CVerticalEventChunk*>(object);
-    if (column && column->GetArpeggio()) numbered.push_back(column->GetArpeggio());
-  }
-  CIdAssigner(counter).AssignNewIds(numbered);
-}
-
 }  // namespace
 
 EZidLoadResult CScore::LoadZidFile(CVarentolio4Doc* document, CZidReader& reader) {
@@ -286,9 +250,13 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
     return false;
   }
   IndexParts();
-  // Numbered last: what dropped itself takes no id, and what the load made
-  // is numbered with what it read.
-  NumberLoadedObjects(CollectHeld(parts), firstId, GetIdCounter());
+  // Numbered last, counting on from where the load started: what dropped
+  // itself takes no id, and what the grids' repair made is numbered with
+  // what was read.
+  if (uint32_t* counter = GetIdCounter()) {
+    *counter = firstId;
+    NumberHeldObjects(parts, counter);
+  }
   ApplyReadPercussionLevels();
   return true;
 }
