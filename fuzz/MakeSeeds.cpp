@@ -35,11 +35,18 @@ void Copy(const fs::path& from, const fs::path& to) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
 }
 
+// The rich sample holds every object kind the files know; the small one and
+// a single cell give the fuzzer short inputs to start from.
 void MakeScores(const fs::path& out) {
   {
     FileDocument rich;
-    BuildSample(rich);
-    WriteFile(out / "sample.zid", ScoreBytes(*rich.score));
+    BuildRichSampleScore(rich);
+    WriteFile(out / "rich.zid", ScoreBytes(*rich.score));
+  }
+  {
+    FileDocument small;
+    BuildSample(small);
+    WriteFile(out / "sample.zid", ScoreBytes(*small.score));
   }
   FileDocument plain;
   WriteFile(out / "one-cell.zid", ScoreBytes(*plain.score));
