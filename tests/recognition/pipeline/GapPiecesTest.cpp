@@ -161,3 +161,46 @@ TEST(BarlineWidths, WidthsWithinTheToleranceAreOneThinClass) {
   EXPECT_EQ(KindsOfSlot(rows, 3, 1), (std::vector<int>{2, 2, 2 | 64}));
   EXPECT_EQ(KindsOfSlot(rows, 3, 2), (std::vector<int>{2, 2, 2}));
 }
+
+TEST(SystemPieces, PiecesOfAllGapsMergeIntoTheFirstStavesRowInOrder) {
+  SystemPage drawn(1200, 1000);
+  TStaveTable given{};
+  fixtures::FillSystems(given, {3});
+  drawn.Load(given);
+  TBarlineTable& gaps = drawn.recogniser.GetGapBarlines();
+  for (int s = 0; s < 3; ++s) gaps[static_cast<size_t>(s)].entries[0].x0 = 1;
+  gaps[1].Add(500, 290, 503, 390, 2);
+  gaps[1].Add(700, 290, 703, 390, 2);
+  gaps[2].Add(502, 490, 505, 590, 2);  // the same barline one gap lower
+  gaps[2].Add(800, 490, 803, 590, 0);  // not a piece
+  drawn.recogniser.MergeSystemPieces();
+  const TStaveTable& table = *drawn.recogniser.GetStaveTable();
+  EXPECT_EQ(table.staves[0].alignmentMode, 2);
+  EXPECT_EQ(table.staves[1].drift, 32767);
+  const TBarlineRow& merged = gaps[0];
+  ASSERT_EQ(merged.Count(), 3);
+  EXPECT_EQ(merged.entries[1].x0, 500);
+  EXPECT_EQ(merged.entries[2].x0, 700);
+  for (int k = 1; k < 3; ++k) {
+    // Moved up into the first stave's frame, its height kept.
+    EXPECT_EQ(merged.entries[k].y0, 196);
+    EXPECT_EQ(merged.entries[k].y1, 296);
+    EXPECT_EQ(merged.entries[k].kind, 4);
+  }
+}
+
+TEST(SystemPieces, StavesStartingApartAreMappedByTheirDrift) {
+  SystemPage drawn(1200, 1000);
+  TStaveTable given{};
+  fixtures::FillSystems(given, {2});
+  given.staves[1].xStart = 110;
+  given.staves[1].samples[0].x = 110;
+  drawn.Load(given);
+  drawn.recogniser.MergeSystemPieces();
+  const TStaveTable& table = *drawn.recogniser.GetStaveTable();
+  EXPECT_EQ(table.staves[0].alignmentMode, 1);
+  EXPECT_EQ(table.staves[1].startOffset, 10);
+  EXPECT_EQ(table.staves[1].endOffset, 0);
+  // Nothing to merge: the first stave's row stays as it was.
+  EXPECT_EQ(drawn.recogniser.GetGapBarlines()[0].Count(), 0);
+}
