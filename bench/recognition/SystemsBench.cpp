@@ -60,13 +60,17 @@ void BM_AnalysePage(benchmark::State& state) {
   recogniser.SetPageBitmap(page.Bitmap());
   int staves = 0;
   int systems = 0;
+  int skew = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(recogniser.AnalysePage(page.Bits()));
     staves = recogniser.GetStaveTable()->count;
     systems = CountSystems(*recogniser.GetStaveTable());
+    skew = recogniser.GetStaveTable()->skew;
   }
   state.counters["staves"] = staves;
   state.counters["systems"] = systems;
+  // Nonzero when the page asks to be turned before it is recognised.
+  state.counters["skew"] = skew;
 }
 BENCHMARK(BM_AnalysePage)->Unit(benchmark::kMillisecond);
 
@@ -130,6 +134,6 @@ void BM_RecognisePages(benchmark::State& state) {
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kPages) * static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RecognisePages)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RecognisePages)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
