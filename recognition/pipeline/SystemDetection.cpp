@@ -11,7 +11,6 @@
 #include "recognition/pipeline/ColumnProfiler.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveTable.h"
-#include "recognition/pipeline/WinRect.h"
 
 namespace {
 
@@ -32,7 +31,8 @@ void MoveStart(TStaveRecord& stave, int x) {
 
 void ShowMemoryMessage() { WorkerMessageBox("Get systems: Not enough memory.", "ERROR"); }
 
-// The stroke a stroke-crossing pair shares: where it lies and how wide it is.
+// The stroke that crosses the gap between two staves at their right ends:
+// its column and the columns it covers.
 struct TGapStroke {
   int x = 0;
   int from = 0;

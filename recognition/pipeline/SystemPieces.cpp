@@ -19,7 +19,7 @@ constexpr int16_t kThin = 2;
 constexpr int16_t kThick = 4;
 constexpr int kMaxClusters = 10;
 
-// a / b rounded half away from zero's way: (a + |b >> 1|) / b, 0 for b = 0.
+// a / b rounded: (a + |b >> 1|) / b, truncated toward zero; 0 for b = 0.
 int RoundDiv(int a, int b) {
   if (b == 0) return 0;
   return (a + std::abs(b >> 1)) / b;
