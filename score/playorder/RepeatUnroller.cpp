@@ -33,14 +33,14 @@ int32_t PassCount(int32_t repeatCount) { return std::clamp(repeatCount, 1, TPass
 
 }  // namespace
 
-void TPassMask::Expand(uint32_t innerUnion, int32_t passes) {
+void TPassMask::Expand(uint32_t innerUnion, int32_t passes, const TNestedCounts& nestedCounts) {
   passes = std::clamp(passes, 0, kMaxPasses);
-  const int32_t nested = std::clamp(InnerCount, 2, kMaxPasses);
   // Wider than the mask, so that a shift by a full nested count is defined;
   // passes past the mask's width fall off at the end.
   uint64_t expanded = 0;
   for (int32_t k = passes - 1; k >= 0; --k) {
     if (HasPass(innerUnion, k)) {
+      const int32_t nested = std::clamp(nestedCounts[static_cast<size_t>(k)], 2, kMaxPasses);
       expanded <<= nested;
       if (HasPass(Mask, k)) expanded |= 1u;
       if (HasPass(InnerMask, k)) expanded |= (uint64_t{1} << nested) - 2;
@@ -194,18 +194,27 @@ int32_t CRepeatUnroller::PlayRepeat(TPlayOrder& order, int32_t start, int32_t en
     if (const CBarlineChunk* left = LeftOf(column)) {
       if (left->GetEndingClose()) current = TPassMask{};
       if (const uint32_t mask = left->GetEndingNumbers(); mask != 0) {
+        // A repeat nested in one ending is over once the next ending begins.
+        const bool nested = StartsRepeat(left) && column != start;
         current.Mask = mask;
-        if (StartsRepeat(left) && column != start) {
-          current.InnerMask = mask;
-          current.InnerCount = PassCount(left->GetRepeatCount());
-        }
+        current.InnerMask = nested ? mask : 0;
+        current.InnerCount = nested ? PassCount(left->GetRepeatCount()) : 0;
         passes = std::max(passes, HighestPass(mask) + 1);
       }
     }
     records[static_cast<size_t>(column - start)] = current;
     innerUnion |= current.InnerMask;
   }
-  for (TPassMask& record : records) record.Expand(innerUnion, passes);
+  // A nested repeat's count holds for the whole section, not only for the
+  // columns inside it.
+  TPassMask::TNestedCounts nestedCounts{};
+  for (const TPassMask& record : records) {
+    for (int32_t pass = 0; pass < TPassMask::kMaxPasses; ++pass) {
+      int32_t& count = nestedCounts[static_cast<size_t>(pass)];
+      if (HasPass(record.InnerMask, pass)) count = std::max(count, record.InnerCount);
+    }
+  }
+  for (TPassMask& record : records) record.Expand(innerUnion, passes, nestedCounts);
   for (const TPassMask& record : records) passes = std::max(passes, HighestPass(record.Mask) + 1);
   passes = std::min(passes, TPassMask::kMaxPasses);
 

@@ -26,11 +26,16 @@ struct TPassMask {
   uint32_t InnerMask = 0;
   int32_t InnerCount = 0;
 
+  // By pass: how often the repeat nested in that pass plays.
+  using TNestedCounts = std::array<int32_t, kMaxPasses>;
+
   // Spreads the passes out: a pass that holds a nested repeat (a bit of
   // innerUnion) becomes as many passes as that repeat plays, the first with
   // this column's own choice and the rest only where the column belongs to
-  // the nested repeat. Passes beyond the mask's width are dropped.
-  void Expand(uint32_t innerUnion, int32_t passes);
+  // the nested repeat. Every column of a section is given the same counts,
+  // so that their passes stay aligned. Passes beyond the mask's width are
+  // dropped.
+  void Expand(uint32_t innerUnion, int32_t passes, const TNestedCounts& nestedCounts);
 };
 
 class CRepeatUnroller {
