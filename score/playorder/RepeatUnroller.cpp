@@ -10,6 +10,8 @@
 #include "score/model/SystemManager.h"
 #include "score/playorder/PlayOrder.h"
 
+static_assert(CBarlineChunk::kJumpKinds == 13, "one flag for every jump kind");
+
 namespace {
 
 bool StartsRepeat(const CBarlineChunk* barline) {

@@ -129,6 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                    5,
                    {Jumps(2, {kJumpFine}), Jumps(4, {kJumpDaCapoAlFine})},
                    "0 1 2 3 0 1"},
+        // Written at the repeat's end, the Da Capo waits for the last pass;
+        // the replay stops at the Fine inside the section.
+        UnrollCase{"DaCapoAlFineAtTheEndOfARepeat",
+                   4,
+                   {Kind(1, kStart), Jumps(2, {kJumpFine}), Jumps(3, {kJumpDaCapoAlFine}, kEnd)},
+                   "0 1 2 1 2 0 1"},
         UnrollCase{"ToCodaWaitsForTheDaCapoAlCoda",
                    5,
                    {Jumps(1, {kJumpToCoda}), Jumps(3, {kJumpDaCapoAlCoda, kJumpCoda})},
