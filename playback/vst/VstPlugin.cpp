@@ -25,8 +25,8 @@ bool CVstPlugin::Load(const std::string& path) {
   }
   m_library = LoadDynamicLibrary(path);
   if (!m_library) return false;
-  void* entry = FindLibrarySymbol(m_library, "VSTPluginMain");
-  if (!entry) entry = FindLibrarySymbol(m_library, "main");
+  void* entry = FindLibrarySymbol(m_library, kVstEntryName);
+  if (!entry) entry = FindLibrarySymbol(m_library, kVstLegacyEntryName);
   if (!entry) {
     Unload();
     return false;

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "playback/vst/VstHost.h"
+#include "playback/vst/NativeSoundsPlayer.h"
 #include "playback/vst/WaveOutput.h"
 
 struct TTestInstrument {
