@@ -33,9 +33,12 @@ TVstIntPtr VstHostCallback(TVstEffectRecord* effect, int32_t opcode, int32_t ind
   CVstHost* host = g_currentHost;
   if (!host) return 0;
   if (opcode == 5 || opcode > kHostLastOpcode || opcode < 0) return 1;
+  // A plug-in may call back while it answers the host inside a callback:
+  // the outer call keeps its own current effect.
+  CVstEffect* const outer = t_currentEffect;
   t_currentEffect = CVstEffect::Lookup(effect);
   const TVstIntPtr answer = host->Answer(opcode, index, value, ptr, opt);
-  t_currentEffect = nullptr;
+  t_currentEffect = outer;
   return answer;
 }
 

@@ -19,6 +19,8 @@ CVstPlugin::~CVstPlugin() {
 }
 
 bool CVstPlugin::Load(const std::string& path) {
+  // Loading again lets the previous library go rather than leak it.
+  if (IsLoaded()) Unload();
   if (IsSoundFontPath(path)) {
     m_entry = [path](TVstHostCallback host) { return CreateGeneralMidiInstrument(host, path); };
     return true;

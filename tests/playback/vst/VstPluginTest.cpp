@@ -291,6 +291,8 @@ TEST_F(LoadedPlugins, EditorsOpenInWindowsAreIdledResizedAndClosedWithTheChain) 
   EXPECT_EQ(VstHostCallback(record, kHostSizeWindow, 640, 480, nullptr, 0.0f), 1);
   EXPECT_EQ(editorLog->width, 640);
   EXPECT_EQ(editorLog->height, 480);
+  // The host reads the parameter's name, and the sine calls back meanwhile:
+  // the update still reaches the dialog of the plug-in that automated.
   EXPECT_EQ(VstHostCallback(record, kHostAutomate, 1, 0, nullptr, 0.25f), 1);
   EXPECT_EQ(dialogLog->parameter, 1);
   EXPECT_EQ(dialogLog->value, 0.25f);

@@ -1,7 +1,8 @@
 // A sine instrument: no inputs, one output, one voice. Parameter 0 is the
 // gain, parameter 1 an octave shift of -2 to 2. It has an editor of 300 by
-// 200 pixels that counts its idle calls, and it asks the host for its
-// version and sample rate when opened.
+// 200 pixels that counts its idle calls; it asks the host for its version
+// and sample rate when opened, and for the block size inside the question
+// for a parameter's name.
 
 #include <cmath>
 #include <cstdio>
@@ -102,6 +103,9 @@ TVstIntPtr Dispatcher(TVstEffectRecord* effect, int32_t opcode, int32_t index, T
     case kEffSetSampleRate: sine->rate = opt; return 0;
     case kEffProcessEvents: TakeEvents(*sine, static_cast<const TVstEvents*>(ptr)); return 1;
     case kEffGetParamName:
+      // Some plug-ins ask the host while they answer it.
+      sine->host(effect, kHostGetBlockSize, 0, 0, nullptr, 0.0f);
+      return ParameterText(*sine, opcode, index, ptr);
     case kEffGetParamLabel:
     case kEffGetParamDisplay: return ParameterText(*sine, opcode, index, ptr);
     case kEffGetParameterProperties: {
