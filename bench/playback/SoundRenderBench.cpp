@@ -12,7 +12,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "playback/vst/NativeSoundsMidiOut.h"
-#include "playback/vst/VstHost.h"
+#include "playback/vst/NativeSoundsPlayer.h"
 #include "playback/vst/WavFileWaveOutput.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
-#include "playback/vst/VstHost.h"
+#include "playback/vst/NativeSoundsPlayer.h"
 
 namespace {
 

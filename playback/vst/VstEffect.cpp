@@ -1,5 +1,7 @@
 #include "playback/vst/VstEffect.h"
 
+#include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,11 +51,19 @@ bool CVstEffect::Attach(TVstEffectRecord* record) {
     Detach();
     return false;
   }
+  if (HasEditor()) m_editor = std::make_unique<CVstEditor>(*this);
   return true;
+}
+
+void CVstEffect::DeleteEditor() {
+  if (!m_editor) return;
+  m_editor->Close();
+  m_editor.reset();
 }
 
 bool CVstEffect::Detach() {
   if (!m_record) return false;
+  DeleteEditor();
   const bool freed = m_buffers.Free();
   const bool found = Unregister(this);
   m_record = nullptr;
@@ -72,7 +82,11 @@ bool CVstEffect::Open() { return Dispatch(kEffOpen, 0, 0, nullptr, 0.0f); }
 
 // A plug-in may free its record when closed; only Detach follows, and it does
 // not touch the record.
-bool CVstEffect::Close() { return Dispatch(kEffClose, 0, 0, nullptr, 0.0f); }
+bool CVstEffect::Close() {
+  if (!m_record) return false;
+  DeleteEditor();
+  return Dispatch(kEffClose, 0, 0, nullptr, 0.0f);
+}
 
 bool CVstEffect::Resume() { return Dispatch(kEffMainsChanged, 0, 1, nullptr, 0.0f); }
 bool CVstEffect::Suspend() {
@@ -97,3 +111,55 @@ bool CVstEffect::ProcessReplacing(float** inputs, float** outputs, int32_t frame
 
 bool CVstEffect::CanReplace() const { return m_record && (m_record->flags & kVstFlagCanReplacing) != 0; }
 bool CVstEffect::HasEditor() const { return m_record && (m_record->flags & kVstFlagHasEditor) != 0; }
+
+bool CVstEffect::SetBypass(bool on) { return Dispatch(kEffSetBypass, 0, on ? 1 : 0, nullptr, 0.0f); }
+
+bool CVstEffect::CanBypass() {
+  char text[] = "bypass";
+  TVstIntPtr answer = 0;
+  return Dispatch(kEffCanDo, 0, 0, text, 0.0f, &answer) && answer == kVstCanDoYes;
+}
+
+// Plug-ins often write longer texts than the interface allows, and some
+// leave them unended: the plug-in writes into a roomy zeroed buffer, and the
+// text is read up to its first end mark within the host's buffer size, whose
+// last byte is kept for the end mark.
+bool CVstEffect::ReadText(int32_t opcode, int32_t index, size_t size, std::string& text) {
+  static constexpr size_t kScratchSize = 512;
+  static_assert(kScratchSize > kParameterNameSize && kScratchSize > kProductTextSize);
+  std::array<char, kScratchSize> scratch{};
+  if (!Dispatch(opcode, index, 0, scratch.data(), 0.0f)) return false;
+  text.assign(scratch.data(), strnlen(scratch.data(), size - 1));
+  return true;
+}
+
+bool CVstEffect::GetParameterName(int32_t index, std::string& text) {
+  return ReadText(kEffGetParamName, index, kParameterNameSize, text);
+}
+bool CVstEffect::GetParameterLabel(int32_t index, std::string& text) {
+  return ReadText(kEffGetParamLabel, index, kParameterLabelSize, text);
+}
+bool CVstEffect::GetParameterDisplay(int32_t index, std::string& text) {
+  return ReadText(kEffGetParamDisplay, index, kParameterDisplaySize, text);
+}
+bool CVstEffect::GetProductString(std::string& text) {
+  return ReadText(kEffGetProductString, 0, kProductTextSize, text);
+}
+bool CVstEffect::GetVendorString(std::string& text) { return ReadText(kEffGetVendorString, 0, kProductTextSize, text); }
+
+bool CVstEffect::GetParameterProperties(int32_t index, TVstParameterProperties& properties) {
+  TVstIntPtr answer = 0;
+  return Dispatch(kEffGetParameterProperties, index, 0, &properties, 0.0f, &answer) && answer == 1;
+}
+
+bool CVstEffect::SetParameter(int32_t index, float value) {
+  if (!m_record || !m_record->setParameter) return false;
+  m_record->setParameter(m_record, index, value);
+  return true;
+}
+
+bool CVstEffect::GetParameter(int32_t index, float& value) {
+  if (!m_record || !m_record->getParameter) return false;
+  value = m_record->getParameter(m_record, index);
+  return true;
+}

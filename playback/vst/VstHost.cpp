@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cstring>
 
-#include "app/settings/AppSettings.h"
-#include "app/settings/PropertiesOwner.h"
 
 namespace {
 
-constexpr int32_t kPluginChainSetting = 1824;
 constexpr int32_t kInitialBlockSize = 11025;
 
 std::atomic<CVstHost*> g_currentHost = nullptr;
@@ -26,13 +22,6 @@ bool IsCanDoText(const std::string& text) {
   return std::any_of(std::begin(kCanDoTexts), std::end(kCanDoTexts), [&](const char* t) { return text == t; });
 }
 
-void CopyText(void* to, const char* text) {
-  if (!to) return;
-  // Texts of the interface fill 64-byte buffers, the end mark included.
-  std::strncpy(static_cast<char*>(to), text, 63);
-  static_cast<char*>(to)[63] = '\0';
-}
-
 }  // namespace
 
 CVstHost* GetCurrentVstHost() { return g_currentHost; }
@@ -44,20 +33,13 @@ TVstIntPtr VstHostCallback(TVstEffectRecord* effect, int32_t opcode, int32_t ind
   CVstHost* host = g_currentHost;
   if (!host) return 0;
   if (opcode == 5 || opcode > kHostLastOpcode || opcode < 0) return 1;
+  // A plug-in may call back while it answers the host inside a callback:
+  // the outer call keeps its own current effect.
+  CVstEffect* const outer = t_currentEffect;
   t_currentEffect = CVstEffect::Lookup(effect);
   const TVstIntPtr answer = host->Answer(opcode, index, value, ptr, opt);
-  t_currentEffect = nullptr;
+  t_currentEffect = outer;
   return answer;
-}
-
-std::vector<std::string> SplitPluginChain(const std::string& chain) {
-  std::vector<std::string> paths;
-  size_t from = 0;
-  for (size_t end = chain.find('\n'); end != std::string::npos; end = chain.find('\n', from)) {
-    paths.push_back(chain.substr(from, end - from));
-    from = end + 1;
-  }
-  return paths;
 }
 
 CVstHost::CVstHost(std::unique_ptr<CVstOutWaveDevice> device, std::shared_ptr<IPlayerEngineClock> clock)
@@ -146,13 +128,43 @@ bool CVstHost::Close() {
 
 bool CVstHost::CanDo(const std::string& text) { return text == "sendVstTimeInfo" || text == "sizeWindow"; }
 
-void CVstHost::AnswerAutomation(int32_t, float) {
-  // Finding a plug-in's bypass parameter comes with the plug-in windows.
+bool CVstHost::IdleEditors() {
+  bool idled = false;
+  for (CVstPlugin* plugin : m_plugins) {
+    CVstEditor* editor = plugin ? plugin->GetEffect().GetEditor() : nullptr;
+    if (editor && editor->IsOpen()) idled = editor->Idle() || idled;
+  }
+  return idled;
 }
 
-TVstIntPtr CVstHost::Answer(int32_t opcode, int32_t index, TVstIntPtr, void* ptr, float opt) {
+bool CVstHost::ResizeEditorWindow(int32_t, int32_t) { return false; }
+
+// A plug-in that has a parameter named "bypass" is bypassed through it: by
+// the plug-in itself when it can, else by skipping it while rendering.
+void CVstHost::AnswerAutomation(int32_t index, float value) {
+  CVstEffect* effect = GetCurrentEffect();
+  if (!effect) return;
+  if (effect->GetBypassParameter() == -1) {
+    std::string name;
+    if (!effect->GetParameterName(index, name)) return;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name != "bypass") return;
+    effect->SetBypassParameter(index);
+  }
+  if (index != effect->GetBypassParameter()) return;
+  const bool on = value == 1.0f;
+  if (effect->CanBypass()) {
+    effect->SetBypass(on);
+  } else {
+    effect->SetBypassed(on);
+  }
+}
+
+TVstIntPtr CVstHost::Answer(int32_t opcode, int32_t index, TVstIntPtr value, void* ptr, float opt) {
   switch (opcode) {
     case kHostAutomate: AnswerAutomation(index, opt); return 1;
+    case kHostSizeWindow: return ResizeEditorWindow(index, static_cast<int32_t>(value)) ? 1 : 0;
     case 3: case 6: case 8: case 9: case 14: case 25: case 26: case 27: case 30: case 32: case 33: case 36: case 40:
     case 42: case 43: case 44: case 47: case 48:
       return 1;
@@ -165,33 +177,3 @@ TVstIntPtr CVstHost::Answer(int32_t opcode, int32_t index, TVstIntPtr, void* ptr
   }
 }
 
-bool CNativeSoundsPlayer::CanDo(const std::string& text) {
-  return text == "sendVstEvents" || text == "sendVstMidiEvent" || text == "sendVstTimeInfo" || text == "sizeWindow" ||
-         text == "openFileSelector" || text == "closeFileSelector";
-}
-
-TVstIntPtr CNativeSoundsPlayer::Answer(int32_t opcode, int32_t index, TVstIntPtr value, void* ptr, float opt) {
-  switch (opcode) {
-    case kHostVersion: return 2400;
-    case 4: return 1;
-    case kHostGetTime: return reinterpret_cast<TVstIntPtr>(GetEngine().GetTimeInfo());
-    case kHostGetSampleRate: return static_cast<TVstIntPtr>(kSampleRate);
-    case kHostGetBlockSize: return kBlockSize;
-    case kHostGetVendorString: CopyText(ptr, "Dravoni Corporation"); return 1;
-    case kHostGetProductString: CopyText(ptr, "Varentolio"); return 1;
-    case kHostGetVendorVersion: return 1058;
-    default: return CVstHost::Answer(opcode, index, value, ptr, opt);
-  }
-}
-
-bool CNativeSoundsPlayer::LoadPlugins() {
-  const IPropertiesOwner* settings = GetAppSettings();
-  const std::string chain = settings ? settings->GetSettingString(kPluginChainSetting) : std::string();
-  const std::vector<std::string> paths = SplitPluginChain(chain);
-  if (paths.empty()) return false;
-  for (const std::string& path : paths) {
-    // A failed load stays in the chain, so that the close unloads it.
-    if (!AddPlugin()->Load(path)) return false;
-  }
-  return true;
-}

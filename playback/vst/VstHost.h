@@ -1,7 +1,6 @@
 #pragma once
 // The host side of the plug-ins: the chain in playing order, the answers to
-// the plug-ins' host callback, and the render engine; and the built-in
-// player, the one concrete host, whose chain comes from setting 1824.
+// the plug-ins' host callback, and the render engine.
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +32,9 @@ class CVstHost {
   virtual TVstIntPtr Answer(int32_t opcode, int32_t index, TVstIntPtr value, void* ptr, float opt);
   virtual bool CanDo(const std::string& text);
 
+  // Idles every editor open in a window; true when at least one was.
+  bool IdleEditors();
+
   const std::vector<CVstPlugin*>& GetPlugins() const { return m_plugins; }
   CPlayerEngine& GetEngine() { return m_engine; }
   // The effect whose call is being answered on this thread; null outside one.
@@ -41,12 +43,14 @@ class CVstHost {
  protected:
   // Appends a plug-in; the host owns it.
   CVstPlugin* AddPlugin();
+  // Gives the current effect's editor window a client area of this size.
+  virtual bool ResizeEditorWindow(int32_t width, int32_t height);
+  virtual void AnswerAutomation(int32_t index, float value);
 
  private:
   bool InitialisePlugins();
   bool SuspendAndClosePlugins();
   bool UnloadPlugins();
-  void AnswerAutomation(int32_t index, float value);
 
   std::vector<CVstPlugin*> m_plugins;
   CPlayerEngine m_engine;
@@ -58,14 +62,3 @@ TVstIntPtr VstHostCallback(TVstEffectRecord* effect, int32_t opcode, int32_t ind
 // The host that exists; null when none.
 CVstHost* GetCurrentVstHost();
 
-class CNativeSoundsPlayer : public CVstHost {
- public:
-  using CVstHost::CVstHost;
-  bool LoadPlugins() override;
-  TVstIntPtr Answer(int32_t opcode, int32_t index, TVstIntPtr value, void* ptr, float opt) override;
-  bool CanDo(const std::string& text) override;
-};
-
-// The chain of setting 1824: each entry ended by a newline; text after the
-// last newline is not part of it.
-std::vector<std::string> SplitPluginChain(const std::string& chain);

@@ -1,7 +1,8 @@
 #pragma once
 // The records and calls of the version 2.4 plug-in interface that the host
 // uses: the effect record a plug-in's entry point returns, the host callback,
-// MIDI events and their list, and the time information.
+// MIDI events and their list, the time information, the editor's rectangle
+// and a parameter's properties.
 
 #include <cstdint>
 
@@ -20,6 +21,9 @@ using TVstEntry = TVstEffectRecord* (*)(TVstHostCallback host);
 constexpr int32_t kVstMagic = ('V' << 24) | ('s' << 16) | ('t' << 8) | 'P';
 constexpr int32_t kVstFlagHasEditor = 1 << 0;
 constexpr int32_t kVstFlagCanReplacing = 1 << 4;
+// The entry points a plug-in library exports, the first one preferred.
+constexpr const char* kVstEntryName = "VSTPluginMain";
+constexpr const char* kVstLegacyEntryName = "main";
 
 // The layout every plug-in of the interface shares.
 struct TVstEffectRecord {
@@ -70,10 +74,17 @@ enum : int32_t {
   kEffGetParameterProperties = 56,
 };
 
+// What a plug-in answers to the can-do question.
+constexpr TVstIntPtr kVstCanDoYes = 1;
+
 // Host operations (host callback opcodes) the built-in player answers.
 enum : int32_t {
   kHostAutomate = 0,
   kHostVersion = 1,
+  kHostCurrentId = 2,
+  kHostIdle = 3,
+  kHostPinConnected = 4,
+  kHostWantMidi = 6,
   kHostGetTime = 7,
   kHostSizeWindow = 15,
   kHostGetSampleRate = 16,
@@ -137,3 +148,35 @@ struct TVstTimeInfo {
   int32_t flags = 0;
 };
 static_assert(sizeof(TVstTimeInfo) == 88);
+
+// The editor's rectangle, as the plug-in stores it.
+struct TVstEditorRect {
+  int16_t top = 0;
+  int16_t left = 0;
+  int16_t bottom = 0;
+  int16_t right = 0;
+};
+static_assert(sizeof(TVstEditorRect) == 8);
+
+// Bit 1 of a parameter's property flags: its integer minimum and maximum hold.
+constexpr int32_t kVstParameterUsesIntegerMinMax = 1 << 1;
+
+struct TVstParameterProperties {
+  float stepFloat = 0;
+  float smallStepFloat = 0;
+  float largeStepFloat = 0;
+  char label[64] = {};
+  int32_t flags = 0;
+  int32_t minInteger = 0;
+  int32_t maxInteger = 0;
+  int32_t stepInteger = 0;
+  int32_t largeStepInteger = 0;
+  char shortLabel[8] = {};
+  int16_t displayIndex = 0;
+  int16_t category = 0;
+  int16_t numParametersInCategory = 0;
+  int16_t reserved = 0;
+  char categoryLabel[24] = {};
+  char future[16] = {};
+};
+static_assert(sizeof(TVstParameterProperties) == 152);

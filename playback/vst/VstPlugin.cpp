@@ -19,14 +19,16 @@ CVstPlugin::~CVstPlugin() {
 }
 
 bool CVstPlugin::Load(const std::string& path) {
+  // Loading again lets the previous library go rather than leak it.
+  if (IsLoaded()) Unload();
   if (IsSoundFontPath(path)) {
     m_entry = [path](TVstHostCallback host) { return CreateGeneralMidiInstrument(host, path); };
     return true;
   }
   m_library = LoadDynamicLibrary(path);
   if (!m_library) return false;
-  void* entry = FindLibrarySymbol(m_library, "VSTPluginMain");
-  if (!entry) entry = FindLibrarySymbol(m_library, "main");
+  void* entry = FindLibrarySymbol(m_library, kVstEntryName);
+  if (!entry) entry = FindLibrarySymbol(m_library, kVstLegacyEntryName);
   if (!entry) {
     Unload();
     return false;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <numbers>
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
@@ -63,27 +62,6 @@ class NativeSoundsMidiOut : public ::testing::Test {
  private:
   IPropertiesOwner* m_previousSettings = nullptr;
 };
-
-// The strongest frequency between 100 Hz and 2 kHz, in steps of 1 Hz.
-double StrongestFrequency(const std::vector<double>& signal, double rate) {
-  double best = 0, bestPower = -1;
-  for (double f = 100; f <= 2000; f += 1) {
-    // Goertzel's recurrence for one frequency.
-    const double coefficient = 2 * std::cos(2 * std::numbers::pi * f / rate);
-    double s1 = 0, s2 = 0;
-    for (double x : signal) {
-      const double s = x + coefficient * s1 - s2;
-      s2 = s1;
-      s1 = s;
-    }
-    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    if (power > bestPower) {
-      bestPower = power;
-      best = f;
-    }
-  }
-  return best;
-}
 
 }  // namespace
 

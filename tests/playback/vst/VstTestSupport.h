@@ -7,17 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "playback/vst/VstHost.h"
+#include "playback/vst/NativeSoundsPlayer.h"
 #include "playback/vst/WaveOutput.h"
 
 struct TTestInstrument {
@@ -146,4 +148,25 @@ inline TWavFile ReadWav(const std::string& path) {
     wav.samples.push_back(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
   }
   return wav;
+}
+
+// The strongest frequency between 100 Hz and 2 kHz, in steps of 1 Hz.
+inline double StrongestFrequency(const std::vector<double>& signal, double rate) {
+  double best = 0, bestPower = -1;
+  for (double f = 100; f <= 2000; f += 1) {
+    // Goertzel's recurrence for one frequency.
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * f / rate);
+    double s1 = 0, s2 = 0;
+    for (double x : signal) {
+      const double s = x + coefficient * s1 - s2;
+      s2 = s1;
+      s1 = s;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    if (power > bestPower) {
+      bestPower = power;
+      best = f;
+    }
+  }
+  return best;
 }
