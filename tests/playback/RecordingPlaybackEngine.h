@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "midi/Midi.h"
-#include "playback/MidiChannelAllocator.h"
-#include "playback/MidiPlayback.h"
-#include "playback/MidiPlaybackEngine.h"
-#include "playback/MidiPlayer.h"
+#include "midi/ports/MidiChannelAllocator.h"
+#include "midi/ports/MidiPlayback.h"
+#include "midi/ports/MidiPlaybackEngine.h"
+#include "midi/ports/MidiPlayer.h"
 
 // One word that went out: through the window (parameter unused) or the
 // library's message call.
