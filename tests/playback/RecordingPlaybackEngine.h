@@ -135,8 +135,6 @@ class CRecordingChannelAllocator : public CMidiChannelAllocator {
 
 class CRecordingPlaybackEngine : public IMidiPlaybackEngine {
  public:
-  CRecordingPlaybackEngine() : m_previous(SetMidiPlaybackEngine(this)) {}
-  ~CRecordingPlaybackEngine() override { SetMidiPlaybackEngine(m_previous); }
 
   CMidiPlayback* GetPlayback(bool create) override {
     if (!playback && create && windowCanBeCreated) playback = std::make_unique<CRecordingPlayback>(&sent);
@@ -168,5 +166,6 @@ class CRecordingPlaybackEngine : public IMidiPlaybackEngine {
   std::vector<const CMidi*> forgottenRoots;
 
  private:
-  IMidiPlaybackEngine* m_previous;
+  // Last, so that the previous engine is back before the recorder's parts go.
+  CHookInstaller<IMidiPlaybackEngine*> m_installer{MidiPlaybackEngineSlot(), this};
 };
