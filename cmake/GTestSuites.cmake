@@ -7,15 +7,19 @@
 # beside the program and read again only when the program is newer.
 
 set(_list "${GTEST_SUITES_EXE}.suites")
+# A program that is missing or cannot list its tests shows as a failing test,
+# never as a run with nothing in it.
 if(NOT EXISTS "${GTEST_SUITES_EXE}")
-  add_test("${GTEST_SUITES_PREFIX}_NOT_BUILT" "${GTEST_SUITES_EXE}")
+  add_test("${GTEST_SUITES_PREFIX}:NOT_BUILT" "${GTEST_SUITES_EXE}")
   return()
 endif()
 if(NOT EXISTS "${_list}" OR "${GTEST_SUITES_EXE}" IS_NEWER_THAN "${_list}")
   execute_process(COMMAND "${GTEST_SUITES_EXE}" --gtest_list_tests
                   OUTPUT_VARIABLE _out ERROR_VARIABLE _err RESULT_VARIABLE _rc TIMEOUT 120)
   if(NOT _rc EQUAL 0)
-    message(FATAL_ERROR "${GTEST_SUITES_EXE} --gtest_list_tests failed (${_rc}):\n${_out}${_err}")
+    file(REMOVE "${_list}")
+    add_test("${GTEST_SUITES_PREFIX}:LIST_FAILED" "${GTEST_SUITES_EXE}" --gtest_list_tests)
+    return()
   endif()
   # Suite lines start in the first column and end in a dot, perhaps followed by
   # the type parameter as a comment; test names are indented.
@@ -30,6 +34,10 @@ if(NOT EXISTS "${_list}" OR "${GTEST_SUITES_EXE}" IS_NEWER_THAN "${_list}")
     endif()
   endforeach()
   list(REMOVE_DUPLICATES _suites)
+  if(NOT _suites)
+    # Nothing recognisable: the whole program runs as one test.
+    set(_suites "*")
+  endif()
   file(WRITE "${_list}" "${_suites}")
 endif()
 
