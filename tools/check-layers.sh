@@ -49,6 +49,11 @@ layer_table() {
 files=$(mktemp)
 trap 'rm -f "$files"' EXIT
 sources >"$files"
+# Without layers every file would count as user interface and pass unchecked.
+if ! layer_table | grep -q '^D '; then
+  echo "check-layers: no project_layer() with folders in $root/CMakeLists.txt" >&2
+  exit 2
+fi
 
 # The includes as "file:line:text"; the file list comes first so that quoted
 # includes resolve against what exists.
