@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test. Exits non-zero on any build error, warning or failed test.
+# every test. Exits non-zero on any include across the layers, build error,
+# warning or failed test.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
+tools/check-layers.sh
 
 BUILD=${BUILD_DIR:-build/test}
 JOBS=${JOBS:-$(nproc)}

@@ -10,9 +10,9 @@
 #include "midi/MidiStyles.h"
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrack.h"
-#include "playback/MidiChannelAllocator.h"
-#include "playback/MidiPlaybackEngine.h"
-#include "playback/MidiPlayer.h"
+#include "midi/ports/MidiChannelAllocator.h"
+#include "midi/ports/MidiPlaybackEngine.h"
+#include "midi/ports/MidiPlayer.h"
 #include "score/model/Score.h"
 
 CMidi::CMidi() : CMidiRangeSelectionObject(0), m_styles(std::make_unique<CMidiStylesGroup>()) {

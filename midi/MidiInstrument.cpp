@@ -5,8 +5,8 @@
 #include "app/settings/PropertiesOwner.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrumentSet.h"
-#include "playback/MidiChannelAllocator.h"
-#include "playback/MidiPlaybackEngine.h"
+#include "midi/ports/MidiChannelAllocator.h"
+#include "midi/ports/MidiPlaybackEngine.h"
 #include "score/model/Staff.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMessages.h"
-#include "playback/MidiChannelAllocator.h"
-#include "playback/MidiPlayback.h"
-#include "playback/MidiPlaybackEngine.h"
+#include "midi/ports/MidiChannelAllocator.h"
+#include "midi/ports/MidiPlayback.h"
+#include "midi/ports/MidiPlaybackEngine.h"
 
 namespace {
 

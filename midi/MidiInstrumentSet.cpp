@@ -8,9 +8,9 @@
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiEventOrder.h"
 #include "midi/MidiInstrument.h"
+#include "midi/ports/MidiChannelAllocator.h"
+#include "midi/ports/MidiPlaybackEngine.h"
 #include "platform/strings/StringTable.h"
-#include "playback/MidiChannelAllocator.h"
-#include "playback/MidiPlaybackEngine.h"
 #include "score/model/Score.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "midi/MidiSystem.h"
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrack.h"
-#include "playback/MidiPlayer.h"
+#include "midi/ports/MidiPlayer.h"
 #include "score/model/Measure.h"
 
 namespace {

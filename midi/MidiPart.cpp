@@ -15,7 +15,7 @@
 #include "midi/MidiSystem.h"
 #include "midi/MidiTitleFormat.h"
 #include "midi/MidiTrack.h"
-#include "playback/MidiPlayer.h"
+#include "midi/ports/MidiPlayer.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/playorder/PlayOrder.h"

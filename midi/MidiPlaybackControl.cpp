@@ -3,9 +3,9 @@
 #include "midi/MidiInstrumentSet.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
-#include "playback/MidiPlayback.h"
-#include "playback/MidiPlaybackEngine.h"
-#include "playback/MidiPlayer.h"
+#include "midi/ports/MidiPlayback.h"
+#include "midi/ports/MidiPlaybackEngine.h"
+#include "midi/ports/MidiPlayer.h"
 
 CMidiPlayer* CMidi::GetPlayer(bool build) {
   if (!m_player) {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <set>
 
-#include "display/painter/ScorePainter.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/ScorePainter.h"
 #include "score/model/Measure.h"
 
 namespace {

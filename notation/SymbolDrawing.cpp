@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/settings/PropertiesOwner.h"
-#include "display/painter/ScorePainter.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/ClefKinds.h"
@@ -15,6 +14,7 @@
 #include "notation/RestChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/ScorePainter.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 

@@ -1,4 +1,4 @@
-#include "playback/MidiPlayback.h"
+#include "midi/ports/MidiPlayback.h"
 
 #include "playback/TimerLibraryBinding.h"
 #include "playback/vst/NativeSoundsMidiOut.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "playback/MidiChannelAllocator.h"
+#include "midi/ports/MidiChannelAllocator.h"
 #include "playback/devices/MidiDeviceDialog.h"
 #include "playback/devices/MidiDevices.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
-#include "playback/MidiPlaybackEngine.h"
+#include "midi/ports/MidiPlaybackEngine.h"
 #include "playback/PlaybackChannelAllocator.h"
 #include "playback/PlaybackConsoleLink.h"
 #include "playback/devices/MidiDeviceNames.h"

@@ -1,9 +1,9 @@
 #include "app/progress/ProgressDlg.h"
 
-namespace {
-std::mutex g_runnerMutex;
-CProgressDlg::ModalRunner g_runner;
-}  // namespace
+CProgramHook<CProgressDlg::ModalRunner>& CProgressDlg::ModalRunnerHook() {
+  static CProgramHook<ModalRunner> runner;
+  return runner;
+}
 
 std::string CProgressDlg::GetStatusText() const {
   std::lock_guard lock(m_mutex);
@@ -38,18 +38,8 @@ void CProgressDlg::WaitUntilDone() {
   m_doneSignal.wait(lock, [this] { return m_done.load(); });
 }
 
-void CProgressDlg::SetModalRunner(ModalRunner runner) {
-  std::lock_guard lock(g_runnerMutex);
-  g_runner = std::move(runner);
-}
-
 void CProgressDlg::RunModal() {
-  ModalRunner runner;
-  {
-    std::lock_guard lock(g_runnerMutex);
-    runner = g_runner;
-  }
-  if (runner) runner(*this);
+  if (const ModalRunner runner = ModalRunnerHook().Get()) runner(*this);
   // The window may close early (its own cancel); the job still ends first.
   WaitUntilDone();
 }

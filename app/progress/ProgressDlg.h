@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/hooks/ProgramHook.h"
+
 class CProgressDlg {
  public:
   CProgressDlg() = default;
@@ -32,7 +34,8 @@ class CProgressDlg {
   // What runs while a job works on its worker thread: the user interface
   // installs its modal progress window; without one, the caller waits.
   using ModalRunner = std::function<void(CProgressDlg&)>;
-  static void SetModalRunner(ModalRunner runner);
+  static CProgramHook<ModalRunner>& ModalRunnerHook();
+  static void SetModalRunner(ModalRunner runner) { ModalRunnerHook().Exchange(std::move(runner)); }
   // Blocks until the job has set its done flag.
   void WaitUntilDone();
 

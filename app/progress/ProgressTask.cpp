@@ -1,20 +1,18 @@
 #include "app/progress/ProgressTask.h"
 
-#include <atomic>
 #include <thread>
 
 #include "platform/strings/StringTable.h"
 
-namespace {
-std::atomic<bool> g_runInline{false};
-}
 
 CProgressTask::CProgressTask(JobFunction job, void* data, uint32_t extra) : m_job(job), m_data(data), m_extra(extra) {
   Reset();
 }
 
-bool CProgressTask::GetRunInline() { return g_runInline.load(); }
-void CProgressTask::SetRunInline(bool inlineRun) { g_runInline.store(inlineRun); }
+CProgramHook<bool>& CProgressTask::RunInlineHook() {
+  static CProgramHook<bool> runInline(false);
+  return runInline;
+}
 
 void CProgressTask::Reset() {
   SetStatus({});

@@ -46,8 +46,9 @@ class CProgressTask : public CProgressDlg {
 
   // The program-wide run-inline flag (the jukebox opens files without a
   // progress window).
-  static bool GetRunInline();
-  static void SetRunInline(bool inlineRun);
+  static CProgramHook<bool>& RunInlineHook();
+  static bool GetRunInline() { return RunInlineHook().Get(); }
+  static void SetRunInline(bool inlineRun) { RunInlineHook().Exchange(inlineRun); }
 
  private:
   void Publish();

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "display/painter/ScoreFontTable.h"
-#include "display/painter/ScorePainter.h"
 #include "platform/gfx/GfxTypes.h"
+#include "score/layout/ScorePainter.h"
 
 class CDeviceContext;
 class CETextStyleMgr;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr const char* kSoftware = "KADRO";
-
 bool IsRefusedBmp(int formatCode) { return formatCode == kFormatBmpCompressed || formatCode == kFormatBmpDamaged; }
 
 // True for a regular file that starts as a TIFF file does (either byte
@@ -78,7 +76,6 @@ TImageList* LoadTiffFileBilevel(const char* path, int ask) {
 }
 
 int SaveImageList(const char* path, const TImageList* list, int formatCode) {
-  SetSoftwareName(kSoftware);
   if (formatCode == kFormatBmp) return SaveBmp(path, list);
   const int compression = TiffCompressionOfFormat(formatCode);
   if (compression == 0) return kImageErrBadArgument;
@@ -104,14 +101,13 @@ int SaveImages(const char* path, const TImageRec* const* records, int count, int
 }
 
 int SaveImageTiff(const char* path, const TImageRec* record, int formatCode) {
-  SetSoftwareName(kSoftware);
   return WriteTiffFile(path, record, formatCode == kFormatTiffNone ? COMPRESSION_NONE : COMPRESSION_CCITTFAX4);
 }
 
 int SaveTiffPages(const char* path, const TImageList* list, int compression) {
   if (!path || !list || list->count < 1) return kImageErrBadArgument;
   CAtomicFile target(path);
-  TTiffFile* file = TiffOpenWriteDescriptor(target.Descriptor(), target.TempPath().c_str());
+  TTiffFile* file = TiffOpenWriteDescriptor(target.Descriptor(), target.TempPath().c_str(), TiffSoftwareName().Get());
   if (!file) return compression == COMPRESSION_CCITTFAX4 ? kImageErrGeneral : kImageErrTiffCreate;
   int status = kImageOk;
   for (int i = 0; i < list->count && status == kImageOk; ++i) {
@@ -125,7 +121,7 @@ int SaveTiffPages(const char* path, const TImageList* list, int compression) {
 int WriteTiffFile(const char* path, const TImageRec* record, int compression) {
   if (!path || !record || !record->header) return kImageErrBadArgument;
   CAtomicFile target(path);
-  TTiffFile* file = TiffOpenWriteDescriptor(target.Descriptor(), target.TempPath().c_str());
+  TTiffFile* file = TiffOpenWriteDescriptor(target.Descriptor(), target.TempPath().c_str(), TiffSoftwareName().Get());
   if (!file) return kImageErrTiffCreate;
   int status = TiffWritePage(record, file, compression);
   TiffCloseFile(file);

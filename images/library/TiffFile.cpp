@@ -20,11 +20,12 @@
 #include "images/library/ImageReport.h"
 #include "images/library/ThresholdAsk.h"
 
-char SoftwareName[257] = "";
-
-void SetSoftwareName(const char* name) {
-  std::snprintf(SoftwareName, sizeof SoftwareName, "%s", name ? name : "");
+CProgramHook<std::string>& TiffSoftwareName() {
+  static CProgramHook<std::string> name(std::string("KADRO"));
+  return name;
 }
+
+void SetSoftwareName(const char* name) { TiffSoftwareName().Exchange(name ? name : ""); }
 
 namespace {
 
@@ -138,12 +139,12 @@ TTiffFile* TiffOpenRead(const char* path) {
   if (!path) return nullptr;
   tiff* tif = TIFFOpen(path, "r");
   if (!tif) return nullptr;
-  auto* file = new (std::nothrow) TTiffFile{tif, 0};
+  auto* file = new (std::nothrow) TTiffFile{tif, 0, {}};
   if (!file) TIFFClose(tif);
   return file;
 }
 
-TTiffFile* TiffOpenWriteDescriptor(int fd, const char* name) {
+TTiffFile* TiffOpenWriteDescriptor(int fd, const char* name, std::string software) {
   TiffInstallHandlers();
   // The library closes what it is given; the caller keeps its own descriptor.
   const int own = fd >= 0 ? ::dup(fd) : -1;
@@ -153,7 +154,7 @@ TTiffFile* TiffOpenWriteDescriptor(int fd, const char* name) {
     ::close(own);
     return nullptr;
   }
-  auto* file = new (std::nothrow) TTiffFile{tif, 1};
+  auto* file = new (std::nothrow) TTiffFile{tif, 1, std::move(software)};
   if (!file) TIFFClose(tif);
   return file;
 }
@@ -280,6 +281,8 @@ int CompressTIFF(const TImageRec* record, TTiffFile* file, int compression) {
   const int h = ImageGetHeight(record);
   const bool bilevel = type == kPixelBilevel;
   const std::string dateTime = TiffDateTime();
+  constexpr size_t kSoftwareTagLimit = 256;
+  const std::string software = file->software.substr(0, kSoftwareTagLimit);
   bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w)) &&
             TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h)) &&
             TIFFSetField(tif, TIFFTAG_COMPRESSION, static_cast<uint16_t>(compression)) &&
@@ -290,7 +293,7 @@ int CompressTIFF(const TImageRec* record, TTiffFile* file, int compression) {
                          static_cast<uint16_t>(bilevel ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK)) &&
             TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(h)) &&
             TIFFSetField(tif, TIFFTAG_DATETIME, dateTime.c_str()) &&
-            TIFFSetField(tif, TIFFTAG_SOFTWARE, SoftwareName);
+            TIFFSetField(tif, TIFFTAG_SOFTWARE, software.c_str());
   if (!ok) return kImageErrGeneral;
   const int xdpi = record->header->biXPelsPerMeter / 39;
   const int ydpi = record->header->biYPelsPerMeter / 39;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/hooks/ProgramHook.h"
+
 struct TImageRec;
 struct TImageList;
 struct tiff;
@@ -13,10 +15,13 @@ struct tiff;
 struct TTiffFile {
   tiff* handle;
   int mode;  // 0 read, 1 write
+  // Written as the Software tag of every page, at most 256 characters of it.
+  std::string software;
 };
 
-// Written as the Software tag of every saved page; at most 256 characters.
-extern char SoftwareName[257];
+// The Software tag of saved pages ("KADRO" unless the program installs
+// another); a save takes it once and hands it to the file it writes.
+CProgramHook<std::string>& TiffSoftwareName();
 void SetSoftwareName(const char* name);
 
 // Installs the library's libtiff handlers; every entry point below does it.
@@ -26,7 +31,7 @@ void TiffInstallHandlers();
 TTiffFile* TiffOpenRead(const char* path);
 // Writing goes into an open file (a temporary file made exclusively, never
 // a path that could be a planted link); the descriptor stays the caller's.
-TTiffFile* TiffOpenWriteDescriptor(int fd, const char* name);
+TTiffFile* TiffOpenWriteDescriptor(int fd, const char* name, std::string software);
 void TiffCloseFile(TTiffFile* file);
 // The current page's Compression tag (1 when absent).
 uint16_t TiffGetCompression(TTiffFile* file);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/MidiChannelAllocator.h"
+#include "midi/ports/MidiChannelAllocator.h"
 #include "playback/timer/SoftwareMidiOut.h"
 
 class IMidiDevicePorts;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "display/painter/ScorePainter.h"
 #include "score/file/ZidWriter.h"
+#include "score/layout/ScorePainter.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
 

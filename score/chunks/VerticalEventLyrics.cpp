@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "display/painter/ScorePainter.h"
 #include "editing/undo/ColumnOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/ScorePainter.h"
 #include "score/model/Measure.h"
 
 namespace {

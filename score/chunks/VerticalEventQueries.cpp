@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <limits>
 
-#include "display/painter/TextMeasure.h"
-#include "display/selection/Selection.h"
 #include "notation/DurationChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/TextMeasure.h"
+#include "score/model/Selection.h"
 #include "score/model/Tags.h"
 
 namespace {

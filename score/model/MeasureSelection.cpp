@@ -5,13 +5,13 @@
 #include <limits>
 #include <vector>
 
-#include "display/selection/Selection.h"
 #include "editing/undo/EditLevel.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/Selection.h"
 #include "score/model/System.h"
 #include "score/model/Tags.h"
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "midi/Midi.h"
-#include "playback/MidiChannelAllocator.h"
-#include "playback/MidiPlayback.h"
-#include "playback/MidiPlaybackEngine.h"
-#include "playback/MidiPlayer.h"
+#include "midi/ports/MidiChannelAllocator.h"
+#include "midi/ports/MidiPlayback.h"
+#include "midi/ports/MidiPlaybackEngine.h"
+#include "midi/ports/MidiPlayer.h"
 
 // One word that went out: through the window (parameter unused) or the
 // library's message call.
@@ -135,8 +135,6 @@ class CRecordingChannelAllocator : public CMidiChannelAllocator {
 
 class CRecordingPlaybackEngine : public IMidiPlaybackEngine {
  public:
-  CRecordingPlaybackEngine() : m_previous(SetMidiPlaybackEngine(this)) {}
-  ~CRecordingPlaybackEngine() override { SetMidiPlaybackEngine(m_previous); }
 
   CMidiPlayback* GetPlayback(bool create) override {
     if (!playback && create && windowCanBeCreated) playback = std::make_unique<CRecordingPlayback>(&sent);
@@ -168,5 +166,6 @@ class CRecordingPlaybackEngine : public IMidiPlaybackEngine {
   std::vector<const CMidi*> forgottenRoots;
 
  private:
-  IMidiPlaybackEngine* m_previous;
+  // Last, so that the previous engine is back before the recorder's parts go.
+  CHookInstaller<IMidiPlaybackEngine*> m_installer{MidiPlaybackEngineSlot(), this};
 };

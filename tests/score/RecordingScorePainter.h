@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/painter/ScorePainter.h"
+#include "score/layout/ScorePainter.h"
 
 class RecordingScorePainter : public IScorePainter {
  public:

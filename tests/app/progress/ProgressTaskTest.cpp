@@ -82,20 +82,21 @@ TEST(ProgressTask, RunsOnAWorkerThreadOrInline) {
   EXPECT_EQ(threaded.GetStatusText(), "Recognition process, please wait...");
   EXPECT_DOUBLE_EQ(threaded.GetFraction(), 1.0);
 
-  CProgressTask::SetRunInline(true);
-  CProgressTask inlined(CountingJob, &jobThread, 0);
-  EXPECT_EQ(inlined.Run(), 42);
-  CProgressTask::SetRunInline(false);
+  {
+    CHookInstaller inlineRun(CProgressTask::RunInlineHook(), true);
+    CProgressTask inlined(CountingJob, &jobThread, 0);
+    EXPECT_EQ(inlined.Run(), 42);
+  }
   EXPECT_EQ(jobThread, std::this_thread::get_id());
+  EXPECT_FALSE(CProgressTask::GetRunInline()) << "the installer puts the flag back";
 }
 
 TEST(ProgressTask, TheWindowCancelsAndTheJobEnds) {
   // A stand-in for the progress window: it presses Cancel at once.
-  CProgressDlg::SetModalRunner([](CProgressDlg& dlg) { dlg.Cancel(); });
+  CHookInstaller runner(CProgressDlg::ModalRunnerHook(), [](CProgressDlg& dlg) { dlg.Cancel(); });
   CProgressTask task(WaitForCancel, nullptr, 0);
   EXPECT_EQ(task.Run(), 0);
   EXPECT_TRUE(task.IsCancelled());
-  CProgressDlg::SetModalRunner(nullptr);
 }
 
 TEST(MultiProgressTask, CombinesItsChildren) {

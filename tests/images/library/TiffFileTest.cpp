@@ -15,6 +15,7 @@
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
 #include "images/library/ThresholdAsk.h"
+#include "images/library/TiffFile.h"
 
 using namespace fixtures;
 
@@ -189,6 +190,25 @@ TEST(TiffFile, GreyPagesKeepTheirLevelsAndCarryTheSoftwareTag) {
   char* software = nullptr;
   ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_SOFTWARE, &software));
   EXPECT_STREQ(software, "KADRO");
+  TIFFClose(tif);
+}
+
+TEST(TiffFile, AnInstalledSoftwareNameIsWrittenCutToTheTagLimitThenPutBack) {
+  TempDir dir;
+  RecordPtr page = MakeRecord(8, 2, kPixelBilevel, 0);
+  const std::string path = dir.File("named.tif");
+  const TImageRec* records[] = {page.get()};
+  {
+    CHookInstaller name(TiffSoftwareName(), "Sh" + std::string(300, 'o'));
+    ASSERT_EQ(SaveImages(path.c_str(), records, 1, kFormatTiffGroup4), kImageOk);
+  }
+  EXPECT_EQ(TiffSoftwareName().Get(), "KADRO");
+
+  TIFF* tif = TIFFOpen(path.c_str(), "r");
+  ASSERT_NE(tif, nullptr);
+  char* software = nullptr;
+  ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_SOFTWARE, &software));
+  EXPECT_EQ(std::string(software), "Sh" + std::string(254, 'o'));
   TIFFClose(tif);
 }
 

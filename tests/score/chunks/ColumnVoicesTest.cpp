@@ -11,12 +11,12 @@
 #include <sstream>
 #include <string>
 
-#include "display/painter/TextMeasure.h"
-#include "display/selection/Selection.h"
 #include "notation/DurationCodes.h"
 #include "notation/NoteTestSupport.h"
 #include "notation/RestChunk.h"
 #include "notation/TabulatureStemChunk.h"
+#include "score/layout/TextMeasure.h"
+#include "score/model/Selection.h"
 
 namespace {
 

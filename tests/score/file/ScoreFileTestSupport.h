@@ -109,19 +109,17 @@ inline CScoreObjectList AllObjects(CScore& score) {
 // What runs in place of the modal progress window, for the life of a test.
 class ModalRunnerScope {
  public:
-  explicit ModalRunnerScope(CProgressDlg::ModalRunner runner) { CProgressDlg::SetModalRunner(std::move(runner)); }
-  ModalRunnerScope(const ModalRunnerScope&) = delete;
-  ModalRunnerScope& operator=(const ModalRunnerScope&) = delete;
-  ~ModalRunnerScope() { CProgressDlg::SetModalRunner(nullptr); }
+  explicit ModalRunnerScope(CProgressDlg::ModalRunner runner)
+      : m_installer(CProgressDlg::ModalRunnerHook(), std::move(runner)) {}
+
+ private:
+  CHookInstaller<CProgressDlg::ModalRunner> m_installer;
 };
 
 class RunInlineScope {
  public:
-  RunInlineScope() : m_before(CProgressTask::GetRunInline()) { CProgressTask::SetRunInline(true); }
-  RunInlineScope(const RunInlineScope&) = delete;
-  RunInlineScope& operator=(const RunInlineScope&) = delete;
-  ~RunInlineScope() { CProgressTask::SetRunInline(m_before); }
+  RunInlineScope() : m_installer(CProgressTask::RunInlineHook(), true) {}
 
  private:
-  bool m_before;
+  CHookInstaller<bool> m_installer;
 };

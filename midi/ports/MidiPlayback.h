@@ -31,6 +31,7 @@ class CMidiPlayback {
   // The queue the timer library posts its notices to; null without a window.
   virtual CTimerMessageQueue* GetTimerWindow() const { return nullptr; }
   // Once at start-up: loads and binds the program's timer library with this
-  // window; whether it is loaded.
+  // window; whether it is loaded. The playback layer defines it, beside the
+  // library it binds; the model never calls it.
   bool LoadTimerLibrary();
 };

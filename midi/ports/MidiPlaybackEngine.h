@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/hooks/ProgramHook.h"
+
 class CMidi;
 class CMidiChannelAllocator;
 class CMidiPlayback;
@@ -34,18 +36,17 @@ class IMidiPlaybackEngine {
   virtual void ForgetInstrumentsOf(const CMidi* root) = 0;
 };
 
-inline IMidiPlaybackEngine*& MidiPlaybackEngineSlot() {
-  static IMidiPlaybackEngine* engine = nullptr;
+// Where the engine is installed; tests install theirs with a CHookInstaller.
+inline CProgramHook<IMidiPlaybackEngine*>& MidiPlaybackEngineSlot() {
+  static CProgramHook<IMidiPlaybackEngine*> engine;
   return engine;
 }
 
-inline IMidiPlaybackEngine* GetMidiPlaybackEngine() { return MidiPlaybackEngineSlot(); }
+inline IMidiPlaybackEngine* GetMidiPlaybackEngine() { return MidiPlaybackEngineSlot().Get(); }
 
 // Installs the engine (null removes it); returns the one it replaces.
 inline IMidiPlaybackEngine* SetMidiPlaybackEngine(IMidiPlaybackEngine* engine) {
-  IMidiPlaybackEngine* previous = MidiPlaybackEngineSlot();
-  MidiPlaybackEngineSlot() = engine;
-  return previous;
+  return MidiPlaybackEngineSlot().Exchange(engine);
 }
 
 inline CMidiPlayback* GetMidiPlayback(bool create) {
