@@ -151,3 +151,144 @@ TEST(BarlineDetection, StrokesAtTheStaveStart) {
   EXPECT_EQ(left[0].kind, 0);
   EXPECT_EQ(left[1], (TFound{800, 804, kThin}));
 }
+
+namespace {
+
+// Hatching: every fourth row black over the columns and rows.
+void Hatch(CPageDrawer& d, int left, int top, int right, int bottom) {
+  for (int y = top; y < bottom; y += 4) d.Rect(left, y, right, y + 1);
+}
+
+}  // namespace
+
+TEST(BarlineDetection, CandidateTestsTellBarlinesFromOtherStrokes) {
+  SystemPage drawn;
+  CPageDrawer& d = drawn.drawer;
+  struct Case {
+    const char* what;
+    int32_t groupFlags;
+    int32_t linkFlags;
+    std::vector<int> found;  // the left edges listed
+  };
+  const std::vector<Case> cases{
+      {"a stem rising 48 above the stave, grouped", kGroupContinues, 0, {600}},
+      {"the same as the last run of a stave linked at the right end", kGroupContinues, kLinkRightEnd, {600, 1000}},
+      {"thin strokes where a clef stands and just after it", 0, 0, {360, 600}},
+      {"a stem with a head beside it under a beam", 0, 0, {1000}},
+      {"both sides darker than the bound, grouped", kGroupContinues, 0, {600}},
+      {"both sides darker than w + w/2, single", 0, 0, {600, 1000}},
+  };
+  TStaveTable table{};
+  std::vector<TDrawnStave> staves;
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const TDrawnStave st = d.Stave(300 + 400 * static_cast<int>(k), 20, 3, 300, 1300);
+    staves.push_back(st);
+    table.staves[k] = TableStave(st);
+    table.staves[k].groupFlags = cases[k].groupFlags;
+    table.staves[k].linkFlags = cases[k].linkFlags;
+  }
+  table.count = static_cast<int>(cases.size());
+  for (int k : {0, 1, 4, 5}) d.Barline(staves[static_cast<size_t>(k)], staves[static_cast<size_t>(k)], 600);
+  for (int k : {0, 1}) d.Rect(1000, staves[static_cast<size_t>(k)].top - 48, 1004, staves[static_cast<size_t>(k)].Bottom());
+  d.Barline(staves[2], staves[2], 325);
+  d.Barline(staves[2], staves[2], 360);
+  d.Barline(staves[2], staves[2], 600);
+  d.Barline(staves[3], staves[3], 1000);
+  d.Note(staves[3], 700, 7, true);
+  d.Rect(700, staves[3].top - 8, 760, staves[3].top - 2);
+  d.Rect(712, staves[3].top - 8, 714, staves[3].top + 70);
+  for (int k : {4, 5}) {
+    const TDrawnStave& st = staves[static_cast<size_t>(k)];
+    d.Rect(1000, st.top - 9, 1004, st.Bottom() + 8);
+    Hatch(d, 992, st.top, 1000, st.Bottom());
+    Hatch(d, 1004, st.top, 1012, st.Bottom());
+  }
+  TStaveTable& loaded = drawn.Load(table);
+  SearchEachStave(drawn, loaded);
+  for (size_t k = 0; k < cases.size(); ++k) {
+    std::vector<int> lefts;
+    for (const TFound& f : Row(drawn.recogniser, static_cast<int>(k))) {
+      EXPECT_NE(f.kind, 0) << cases[k].what;
+      lefts.push_back(f.x0);
+    }
+    EXPECT_EQ(lefts, cases[k].found) << cases[k].what;
+  }
+}
+
+TEST(BarlineDetection, AtLowResolutionAStrokeWithWhiteRowsBeyondTheStaveIsABarline) {
+  // At 150 dpi (U = 2) a stroke just after a start barline is measured from
+  // where the start barline's run ends. With a head pressed against its side
+  // it is still a barline, as only white rows beyond the stave are asked for;
+  // the same stroke rising above the stave is not.
+  SystemPage drawn(1400, 900, 150);
+  TStaveTable table{};
+  table.count = 2;
+  for (int k = 0; k < 2; ++k) {
+    const TDrawnStave st = drawn.drawer.Stave(300 + 300 * k, 20, 2, 100, 1300);
+    drawn.drawer.Barline(st, st, 100, 4);
+    drawn.drawer.Rect(106, k == 0 ? st.top : st.top - 40, 108, st.Bottom());
+    drawn.drawer.Rect(108, st.top + 37, 116, st.top + 43);
+    table.staves[k] = TableStave(st);
+    table.staves[k].groupFlags = kGroupContinues;
+  }
+  TStaveTable& loaded = drawn.Load(table);
+  SearchEachStave(drawn, loaded);
+  const std::vector<TFound> withHead = Row(drawn.recogniser, 0);
+  ASSERT_EQ(withHead.size(), 2u);
+  EXPECT_EQ(withHead[0].kind, 8);
+  EXPECT_EQ(withHead[1].x0, 104);
+  EXPECT_NE(withHead[1].kind, 0);
+  EXPECT_EQ(Row(drawn.recogniser, 1).size(), 1u);
+}
+
+TEST(BarlineDetection, OnlyTheFirst99RunsOfABandAreExamined) {
+  // Stems rising far above the stave are runs that no test accepts; the
+  // barline after them is the 99th or the 100th run.
+  for (int stems : {98, 99}) {
+    SystemPage drawn;
+    const TDrawnStave st = drawn.drawer.Stave(600, 20, 3, 100, 2400);
+    for (int k = 0; k < stems; ++k) drawn.drawer.Rect(300 + 12 * k, 540, 302 + 12 * k, st.Bottom());
+    drawn.drawer.Barline(st, st, 2200);
+    TStaveTable table{};
+    table.count = 1;
+    table.staves[0] = TableStave(st);
+    TStaveTable& loaded = drawn.Load(table);
+    SearchEachStave(drawn, loaded);
+    const std::vector<TFound> row = Row(drawn.recogniser, 0);
+    EXPECT_EQ(drawn.recogniser.GetRunList()[0], 2 * std::min(stems + 1, 99)) << stems;
+    EXPECT_EQ(row.size(), stems == 98 ? 1u : 0u) << stems;
+  }
+}
+
+TEST(BarlineDetection, AtAGroupEndTheBarlinesAreAlignedAndClassedTogether) {
+  SystemPage drawn;
+  CPageDrawer& d = drawn.drawer;
+  std::vector<TDrawnStave> staves;
+  for (int k = 0; k < 4; ++k) staves.push_back(d.Stave(300 + 300 * k, 20, 3, 300, 1300));
+  // The first system: its last stave holds only its lines.
+  d.Barline(staves[0], staves[0], 300);
+  d.Barline(staves[0], staves[0], 800);
+  // The second: a start stroke, a barline and a thick one in both staves, and
+  // a stroke only the upper stave has.
+  for (int k : {2, 3}) {
+    d.Barline(staves[static_cast<size_t>(k)], staves[static_cast<size_t>(k)], 300);
+    d.Barline(staves[static_cast<size_t>(k)], staves[static_cast<size_t>(k)], 800);
+    d.Barline(staves[static_cast<size_t>(k)], staves[static_cast<size_t>(k)], 1100, 10);
+  }
+  d.Barline(staves[2], staves[2], 1000);
+  TStaveTable table{};
+  fixtures::FillSystems(table, {2, 2});
+  for (int k = 0; k < 4; ++k) {
+    const int32_t flags = table.staves[k].groupFlags;
+    table.staves[k] = TableStave(staves[static_cast<size_t>(k)]);
+    table.staves[k].groupFlags = flags;
+  }
+  drawn.Load(table);
+  ASSERT_EQ(drawn.recogniser.GetBarlines(), 1);
+  // No group end: the start barline keeps its kind.
+  EXPECT_EQ(Row(drawn.recogniser, 0), (std::vector<TFound>{{300, 304, 8}, {800, 804, kThin}}));
+  EXPECT_TRUE(Row(drawn.recogniser, 1).empty());
+  const std::vector<TFound> aligned{{300, 304, kThin}, {800, 804, kThin}, {1100, 1110, kThick}};
+  EXPECT_EQ(Row(drawn.recogniser, 2), aligned);
+  EXPECT_EQ(Row(drawn.recogniser, 3), aligned);
+}
