@@ -72,7 +72,6 @@ TEST(BarlineDetection, ASingleStaveListsItsBarlinesAndNoStemOrClefStroke) {
   d.Note(st, 620, 3, false);  // a stem down, with a flag
   d.Flag(620 - 12 - 2, 600 + 31 + 70, false);
   d.Note(st, 800, 6, true);
-  d.Barline(st, st, 700);
   d.Barline(st, st, 1100, 10);
   d.Barline(st, st, 1500);  // double
   d.Barline(st, st, 1512);
@@ -291,4 +290,36 @@ TEST(BarlineDetection, AtAGroupEndTheBarlinesAreAlignedAndClassedTogether) {
   const std::vector<TFound> aligned{{300, 304, kThin}, {800, 804, kThin}, {1100, 1110, kThick}};
   EXPECT_EQ(Row(drawn.recogniser, 2), aligned);
   EXPECT_EQ(Row(drawn.recogniser, 3), aligned);
+}
+
+TEST(BarlineDetection, TheTracedCheckTellsBarlinesFromStrokesThatRunOnOrHaveADarkSide) {
+  SystemPage drawn;
+  CPageDrawer& d = drawn.drawer;
+  const TDrawnStave st = d.Stave(600, 20, 3, 300, 1300);
+  d.Barline(st, st, 500);
+  // Beside this one a sparse hatching: a side a little darker than the lines.
+  d.Barline(st, st, 900);
+  for (int y = st.top + 5; y < st.Bottom(); y += 10) d.Rect(904, y, 912, y + 1);
+  d.Rect(1100, st.top - 40, 1104, st.Bottom());
+  // A block (a beam's end, a chord) dark on one side of the upper half.
+  d.Barline(st, st, 1000);
+  d.Rect(990, st.top + 5, 1000, st.top + 35);
+  TStaveTable table{};
+  table.count = 1;
+  table.staves[0] = TableStave(st);
+  TStaveTable& loaded = drawn.Load(table);
+  loaded.staves[0].lineWeight = 15;
+  const TStaveRecord& stave = loaded.staves[0];
+  CPageRecognizer& r = drawn.recogniser;
+  const int top = st.top;
+  const int bottom = st.Bottom();
+  struct Case {
+    int x0, x1, stemOrBarline, traced;
+  };
+  for (const Case& c : {Case{500, 504, 1, 1}, Case{900, 904, -2, 1}, Case{1000, 1004, 0, 0}}) {
+    EXPECT_EQ(r.TestStemOrBarline(stave, c.x0, top, c.x1, bottom, 20), c.stemOrBarline) << c.x0;
+    EXPECT_EQ(r.VerifyTracedBarline(stave, c.x0, top, c.x1, bottom, 22), c.traced) << c.x0;
+  }
+  // A stroke that goes on above the stave has no white row there.
+  EXPECT_EQ(r.VerifyTracedBarline(stave, 1100, top + 10, 1104, bottom, 22), -1);
 }
