@@ -72,6 +72,7 @@ TEST(BarlineDetection, ASingleStaveListsItsBarlinesAndNoStemOrClefStroke) {
   d.Note(st, 620, 3, false);  // a stem down, with a flag
   d.Flag(620 - 12 - 2, 600 + 31 + 70, false);
   d.Note(st, 800, 6, true);
+  d.Barline(st, st, 700);
   d.Barline(st, st, 1100, 10);
   d.Barline(st, st, 1500);  // double
   d.Barline(st, st, 1512);
