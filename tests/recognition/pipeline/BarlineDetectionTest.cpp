@@ -168,15 +168,16 @@ TEST(BarlineDetection, CandidateTestsTellBarlinesFromOtherStrokes) {
     const char* what;
     int32_t groupFlags;
     int32_t linkFlags;
+    int tested;              // the stroke in question, a run of the band
     std::vector<int> found;  // the left edges listed
   };
   const std::vector<Case> cases{
-      {"a stem rising 48 above the stave, grouped", kGroupContinues, 0, {600}},
-      {"the same as the last run of a stave linked at the right end", kGroupContinues, kLinkRightEnd, {600, 1000}},
-      {"thin strokes where a clef stands and just after it", 0, 0, {360, 600}},
-      {"a stem with a head beside it under a beam", 0, 0, {1000}},
-      {"both sides darker than the bound, grouped", kGroupContinues, 0, {600}},
-      {"both sides darker than w + w/2, single", 0, 0, {600, 1000}},
+      {"a stem rising 48 above the stave, grouped", kGroupContinues, 0, 1000, {600}},
+      {"the same as the last run of a stave linked at the right end", kGroupContinues, kLinkRightEnd, 1000, {600, 1000}},
+      {"thin strokes where a clef stands and just after it", 0, 0, 325, {360, 600}},
+      {"a stem with a head beside it under a beam", 0, 0, 712, {1000}},
+      {"both sides darker than the bound, grouped", kGroupContinues, 0, 1000, {600}},
+      {"both sides darker than w + w/2, single", 0, 0, 1000, {600, 1000}},
   };
   TStaveTable table{};
   std::vector<TDrawnStave> staves;
@@ -205,7 +206,11 @@ TEST(BarlineDetection, CandidateTestsTellBarlinesFromOtherStrokes) {
   }
   TStaveTable& loaded = drawn.Load(table);
   SearchEachStave(drawn, loaded);
+  std::vector<uint16_t> work(static_cast<size_t>(drawn.page.Width()) + 1);
   for (size_t k = 0; k < cases.size(); ++k) {
+    loaded.current = static_cast<int>(k);
+    drawn.recogniser.FindStaveBarlines(static_cast<int>(k), work.data());
+    EXPECT_TRUE(HasRunNear(RunStarts(drawn.recogniser), cases[k].tested, 2)) << cases[k].what;
     std::vector<int> lefts;
     for (const TFound& f : Row(drawn.recogniser, static_cast<int>(k))) {
       EXPECT_NE(f.kind, 0) << cases[k].what;
