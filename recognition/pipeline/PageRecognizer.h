@@ -17,6 +17,7 @@ class CLocPage;
 class CProgressTask;
 class CRecogThread;
 class CScoreCursor;
+class CStrokeProbe;
 struct TEndCluster;
 struct TLineEnd;
 struct TLineSeed;
@@ -103,8 +104,43 @@ class CPageRecognizer {
   void RemoveSampleOverlaps();
   int EstimatePageSkew();
 
-  // The barlines of every stave into the two barline tables: 1, or 0 on failure.
+  // The barlines of every stave into the two barline tables, each row in
+  // ascending x with the barlines' kinds: 1, or 0 when memory failed.
   int GetBarlines();
+  // The stave's band: its lines with a unit above and below (a stave of three
+  // lines or fewer widened by a spacing each way), from 4 spacings before the
+  // first sample to 2 after the end, clipped to the page.
+  TRleRect StaveBand(const TStaveRecord& stave) const;
+  // The summed thickness of the stave's lines, from the histogram of its
+  // band's column counts; U / 2 (at least 2) for a band of 2000 rows or more.
+  // The work buffer holds a value a column of the page.
+  int MeasureLineWeight(const TStaveRecord& stave, uint16_t* work) const;
+  // The barlines of stave s into its row: false, the row untouched, when no
+  // run of its band reaches the threshold.
+  bool FindStaveBarlines(int s, uint16_t* work);
+  // The candidate tests of run i of the run list for the stave table's
+  // current stave, into the entry of slot j: 0 (rejected), 1 (a stroke that is
+  // no full barline), 2 thin or 4 thick. maxw bounds the stroke's width; the
+  // skip flags let the stroke run on into the gap above or below.
+  int VerifyGroupedCandidate(int i, int j, int maxw, TBarlineEntry& entry, bool skipAbove, bool skipBelow);
+  int VerifySingleCandidate(int i, int j, int maxw, TBarlineEntry& entry);
+  // The stroke in the window's column profile found from its middle: class 2
+  // or 4, 0 for none, and -1 (single: 0) when no column reaches the threshold.
+  int MeasureCandidateRun(const CStrokeProbe& window, int threshold, int max, int mean, int& x, int& width,
+                          bool single) const;
+  // The stroke that spans the window's height: 2, 4 or 0.
+  int MeasureFullHeightStroke(const CStrokeProbe& window, int threshold, int max, int& x, int& width) const;
+  // A stroke the system trace followed into the stave: -1 when it runs on
+  // past the stave, 0 when it is no barline, else 1.
+  int VerifyTracedBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int maxw);
+  // -2 for a side slightly darker than the lines, -1 for a stroke with both
+  // sides dark, 0 for a stem or another stroke, 1 for a barline.
+  int TestStemOrBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int meanSpacing);
+  // The later steps of barline detection.
+  void TraceAllSystems();
+  void FindAllRepeatDots();
+  void FindBracesAndBrackets();
+  const int16_t* GetRunList() const { return m_runList; }
   // Runs of the profile's columns that reach the threshold, as (first x,
   // width) pairs from word 2 of the list; word 0 receives twice the number of
   // runs (at most 99), which is also the result.
@@ -136,6 +172,8 @@ class CPageRecognizer {
   // measures' barlines and handed to the barline manager. 1.
   int EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag);
   int AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines);
+  // The same for the staves first to end - 1 of the stave barline table.
+  void AlignGroupBarlines(int first, int end);
   void FixStaveStartBarlines(TBarlineTable& staveBarlines);
   // Measure k of the stave whose barline row is given: nonzero when it
   // exists, with the span filled (its rectangle first set to the search

@@ -71,6 +71,9 @@ int FindHistogramPeak(const THistogramRecord& record) {
   const int peakCount = record.peakCount;
   const int lowest = reference + reference / 4;
   if (lowest >= kNoPeak) return kNoPeak;
+  // With no count at all no level finds a value: the answer walks down to
+  // the lower bound.
+  if (peakCount == 0) return lowest;
   // Below a peak count of 8 an eighth is 0; the level must still fall, or the
   // search would swing between a value and the one below it for ever.
   const int levelStep = std::max(peakCount / 8, 1);

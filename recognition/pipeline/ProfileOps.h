@@ -35,7 +35,8 @@ int BuildValueHistogram(const TRleRect& rect, const uint16_t* values, THistogram
 
 // The lowest value (from 2 up) at which the counters cluster, searched at
 // falling levels from three quarters of the peak count down to half of it;
-// 4087 when nothing is found above the reference value and a quarter.
+// 4087 when nothing is found above the reference value and a quarter, and
+// that bound itself for a peak count of 0.
 int FindHistogramPeak(const THistogramRecord& record);
 
 // Mends a profile in which -1 marks an invalid entry. With repair set, entries

@@ -210,6 +210,14 @@ int CPageRecognizer::AlignSystemBarlines(TStaveTable& staves, TBarlineTable& sta
   return 1;
 }
 
+void CPageRecognizer::AlignGroupBarlines(int first, int end) {
+  end = std::min<int>(end, static_cast<int>(m_staveBarlines.size()));
+  if (first >= end) return;
+  TSystemView group;
+  for (int s = first; s < end; ++s) group.staves.push_back(s);
+  TAligner{m_staveBarlines, group, m_unit}.Align();
+}
+
 int CPageRecognizer::EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag) {
   (void)flag;
   if (static_cast<int>(staveBarlines.size()) < staves.count) return 1;

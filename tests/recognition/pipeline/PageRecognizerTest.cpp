@@ -31,10 +31,11 @@ namespace {
 
 constexpr int32_t k300DpiPpm = 11811;
 
-// A worker with its page builder, outside any run, and one bilevel page.
+// A worker with its page builder, outside any run, and one blank bilevel page
+// (a set bit is paper to the recogniser).
 struct Rig {
   Rig(int width = 1200, int height = 1600, int32_t ppm = k300DpiPpm)
-      : page(MakeRecord(width, height, kPixelBilevel, 0)) {
+      : page(MakeRecord(width, height, kPixelBilevel, 0xFF)) {
     doc.SetScore(std::make_unique<CScore>());
     driver = std::make_unique<CRecognitionDriver>(doc.GetScore(), &list, 0);
     worker = std::make_unique<CRecogThread>(driver.get(), 0);
@@ -66,7 +67,6 @@ class PageRecognizer : public ::testing::Test {
  protected:
   void TearDown() override {
     SetStaveDetection({});
-    SetBarlineDetection({});
     SetSymbolSequence({});
   }
 };
@@ -104,19 +104,21 @@ TEST_F(PageRecognizer, ThePageSetUpIsTheBitmapInLayoutUnits) {
 
 TEST_F(PageRecognizer, ASkewOnTheFirstAttemptEndsItBeforeTheBarlines) {
   Rig rig;
-  int barlineRuns = 0;
   SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
     FillSystems(staves, {2});
     staves.skew = -7;
     return 1;
   });
-  SetBarlineDetection([&barlineRuns](CPageRecognizer&, TBarlineTable&, TBarlineTable&) {
-    ++barlineRuns;
+  // Barline detection measures every stave's line weight: on a blank page the
+  // histogram's bound, 20 + 20 / 4.
+  std::vector<int> weights;
+  SetSymbolSequence([&weights](CPageRecognizer& recogniser, TRecogJob&) {
+    weights.push_back(recogniser.GetStaveTable()->staves[0].lineWeight);
     return 1;
   });
   EXPECT_EQ(rig.Recognise(), 0);
   EXPECT_EQ(rig.job.skewRequest, -7);
-  EXPECT_EQ(barlineRuns, 0);
+  EXPECT_TRUE(weights.empty());
   EXPECT_EQ(rig.builder->GetPageCounter(), -1);
   EXPECT_EQ(rig.builder->GetPageSystems().size(), 0u);
 
@@ -125,19 +127,18 @@ TEST_F(PageRecognizer, ASkewOnTheFirstAttemptEndsItBeforeTheBarlines) {
   rig.job.firstAttempt = 0;
   EXPECT_EQ(rig.Recognise(), 1);
   EXPECT_EQ(rig.job.skewRequest, 0);
-  EXPECT_EQ(barlineRuns, 1);
+  EXPECT_EQ(weights, std::vector<int>{25});
   EXPECT_EQ(rig.builder->GetPagesFinished(), 1);
   EXPECT_EQ(rig.builder->GetSystemCountFound(), 1);
 }
 
 TEST_F(PageRecognizer, FailedStepsFailThePageAndFinishWhatWasSetUp) {
-  for (int failing : {0, 1, 3}) {
+  for (int failing : {0, 3}) {
     Rig rig;
     SetStaveDetection([failing](CPageRecognizer&, TStaveTable& staves) {
       FillSystems(staves, {1});
       return failing == 0 ? 0 : 1;
     });
-    SetBarlineDetection([failing](CPageRecognizer&, TBarlineTable&, TBarlineTable&) { return failing == 1 ? 0 : 1; });
     SetSymbolSequence([failing](CPageRecognizer&, TRecogJob&) { return failing == 3 ? 0 : 1; });
     EXPECT_EQ(rig.Recognise(), 0) << failing;
     // Once set up, the page is finished whatever the outcome.
@@ -148,11 +149,12 @@ TEST_F(PageRecognizer, FailedStepsFailThePageAndFinishWhatWasSetUp) {
 
 TEST_F(PageRecognizer, BarlinesAndTheGapPiecesNearThemGoToTheLocaliserPage) {
   Rig rig;
-  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+  // The page is blank: barline detection finds no run in any band and leaves
+  // the rows as they are given here.
+  SetStaveDetection([](CPageRecognizer& recogniser, TStaveTable& staves) {
     FillSystems(staves, {1, 1});
-    return 1;
-  });
-  SetBarlineDetection([](CPageRecognizer&, TBarlineTable& barlines, TBarlineTable& gaps) {
+    TBarlineTable& barlines = recogniser.GetStaveBarlines();
+    TBarlineTable& gaps = recogniser.GetGapBarlines();
     // Stave 0 has no barline, only a gap piece.
     barlines[0].entries[0].x0 = 1;
     gaps[0].Add(100, 10, 102, 20, 1);
@@ -214,12 +216,10 @@ TEST_F(PageRecognizer, WithTheOssiaOptionOssiasFoundInMeasuresJoinThePart) {
   app.DeclareBool(529, false, true);
   IPropertiesOwner* before = SetAppSettings(&app);
   Rig rig;
-  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+  // Blank: the rows given here are what barline detection leaves.
+  SetStaveDetection([](CPageRecognizer& recogniser, TStaveTable& staves) {
     FillSystems(staves, {2});
-    return 1;
-  });
-  SetBarlineDetection([](CPageRecognizer&, TBarlineTable& barlines, TBarlineTable&) {
-    for (int j = 0; j < 2; ++j) barlines[j].Add(550, 0, 553, 0, 2);
+    for (int j = 0; j < 2; ++j) recogniser.GetStaveBarlines()[j].Add(550, 0, 553, 0, 2);
     return 1;
   });
   std::vector<int32_t> asked;

@@ -66,5 +66,6 @@ TEST(ProfileOps, HistogramPeakEndsForSmallPeakCounts) {
   std::vector<uint16_t> counters(10, 0);
   counters[5] = 4;
   EXPECT_EQ(FindHistogramPeak(Histogram(counters, 1, 4)), 4);
-  EXPECT_EQ(FindHistogramPeak(Histogram(counters, 0, 0)), 5);
+  // A peak count of 0 (a band without ink) gives the lower bound.
+  EXPECT_EQ(FindHistogramPeak(Histogram(counters, 20, 0)), 25);
 }

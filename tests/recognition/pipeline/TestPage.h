@@ -166,6 +166,30 @@ class CPageDrawer {
     const int length = 7 * stave.spacing / 2;
     Rect(stemX, stemUp ? y - length : y, stemX + std::max(1, Unit() / 2), stemUp ? y : y + length);
   }
+  // A flag from the end of a stem at column x (its left edge): a slanted band
+  // a unit and a half thick, towards the head.
+  void Flag(int x, int stemEnd, bool stemUp) {
+    const int length = 3 * Unit() * 3;
+    for (int k = 0; k < length; ++k) {
+      const double y = stemUp ? stemEnd + 1.5 * k : stemEnd - 1.5 * k;
+      Rect(x + k, y, x + k + 1, y + 1.5 * Unit());
+    }
+  }
+  // A treble clef at column x: its upright stroke from above the stave to
+  // below it, with a loop about the second line and a curl at the top.
+  void Clef(const TDrawnStave& stave, int x) {
+    const int U = Unit();
+    const int S = stave.spacing;
+    Rect(x, stave.top - 3 * S / 2, x + std::max(2, U / 2), stave.Bottom() + S);
+    const double cy = stave.LineTop(3) + stave.weight / 2.0;
+    for (int a = 0; a < 360; ++a) {
+      const double t = a * 3.14159265358979323846 / 180;
+      const double px = x + 0.9 * S * std::cos(t);
+      const double py = cy + 1.1 * S * std::sin(t);
+      Rect(px - U / 2.0, py - U / 2.0, px + U / 2.0, py + U / 2.0);
+    }
+    Rect(x, stave.top - 3 * S / 2, x + S / 2, stave.top - 3 * S / 2 + U);
+  }
   // An arpeggio sign: a wavy vertical line of the stroke width about column
   // x, swinging by the amplitude either way with the period in rows.
   void Arpeggio(double x, int top, int bottom, double width, double amplitude, double period) {

@@ -1,0 +1,466 @@
+// The tests that tell a barline from the other vertical strokes that cross a
+// stave: stems stick out of the stave or carry a head or a flag on one side,
+// clef and letter strokes stand near the stave start, beams and heads make the
+// rows beside the stroke black across. A barline spans the stave from its top
+// line to its bottom line with only the staff lines on either side.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "recognition/pipeline/StrokeProbe.h"
+#include "recognition/pipeline/WinRect.h"
+
+namespace {
+
+constexpr int kMaxWindow = 2000;
+constexpr int kThin = 2;
+constexpr int kThick = 4;
+constexpr int kAlone = 1;
+
+struct TRunSpan {
+  int x = 0;
+  int width = 0;
+};
+
+// A stroke's columns around a seed column: those that reach the level.
+struct TSpan {
+  int first = 0;
+  int end = 0;
+  int Width() const { return end - first; }
+};
+
+TSpan GrowSpan(const CStrokeProbe& profile, int from, int to, int level) {
+  const TRleRect& r = profile.Rect();
+  TSpan span{from, to};
+  while (span.first > r.left && profile.At(span.first - 1) >= level) --span.first;
+  while (span.end < r.right && profile.At(span.end) >= level) ++span.end;
+  return span;
+}
+
+// From the middle column outwards, right before left at each distance: the
+// first column that reaches the level, not left of the limit; -1 for none.
+int FindFromMiddle(const CStrokeProbe& profile, int level, int leftLimit) {
+  const TRleRect& r = profile.Rect();
+  const int middle = (r.left + r.right) / 2;
+  for (int d = 0; middle + d < r.right || middle - d >= leftLimit; ++d) {
+    if (middle + d < r.right && profile.At(middle + d) >= level) return middle + d;
+    if (middle - d >= leftLimit && middle - d < r.right && profile.At(middle - d) >= level) return middle - d;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// One candidate run of a stave band with what the tests measure of it.
+class CBarlineCandidate {
+ public:
+  CBarlineCandidate(CPageRecognizer& recogniser, int i, int maxw, TBarlineEntry& entry)
+      : m_rec(recogniser),
+        m_image(recogniser.GetRleImage()),
+        m_probe(m_image, recogniser.GetPageBitmap().width, recogniser.GetPageBitmap().height),
+        m_entry(entry),
+        m_stave(CurrentStave(recogniser)),
+        m_maxw(maxw) {
+    const int16_t* runs = recogniser.GetRunList();
+    const int n = runs[0] / 2;
+    m_W = recogniser.GetPageBitmap().width;
+    m_H = recogniser.GetPageBitmap().height;
+    m_U = recogniser.GetUnit();
+    m_high = recogniser.GetDpi() > 192;
+    m_S = m_stave.lineSpacing;
+    m_w = m_stave.lineWeight;
+    m_run = TRunSpan{runs[2 + 2 * i], runs[3 + 2 * i]};
+    m_first = i == 0;
+    m_last = i == n - 1;
+    m_previousEnd = m_first ? 0 : runs[2 * i] + runs[2 * i + 1];
+    m_nextStart = m_last ? m_W : runs[4 + 2 * i];
+    TStaffLines lines{};
+    lines.x = m_run.x;
+    InterpolateStaffLines(lines, m_stave);
+    m_L0 = TopLine(lines);
+    m_Ln = BottomLine(lines);
+    SetWindow();
+  }
+
+  int Grouped(int j, const TBarlineRow& row, bool skipAbove, bool skipBelow) {
+    int k = 0;
+    if (FullHeight(j, row, false, k)) return k;
+    if (!General(false, k)) return Kind(k);
+    if (!Ends(skipAbove, skipBelow)) return Kind(0);
+    if (!m_high) return Kind(k);
+    if (!skipAbove && !skipBelow && !FreeBeyond()) return Kind(0);
+    if (!GroupedSides(k)) return Kind(k);
+    if (!GroupedHalves()) return Kind(0);
+    return Kind(Quarters() ? k : 0);
+  }
+
+  int Single(int j, const TBarlineRow& row) {
+    int k = 0;
+    if (FullHeight(j, row, true, k)) return k;
+    if (!General(true, k)) return Kind(k);
+    if (!Ends(false, false)) return Kind(0);
+    if (!m_high) return Kind(k);
+    if (!FreeBeyond()) return Kind(0);
+    if (!SingleSides(k)) return Kind(k);
+    if (!SingleHalves()) return Kind(0);
+    return Kind(Quarters() ? k : 0);
+  }
+
+ private:
+  static const TStaveRecord& CurrentStave(const CPageRecognizer& recogniser) {
+    const TStaveTable& table = *recogniser.GetStaveTable();
+    return table.staves[std::clamp(table.current, 0, kMaxStaves - 1)];
+  }
+
+  int Kind(int k) {
+    m_entry.kind = static_cast<int16_t>(k);
+    return k;
+  }
+
+  void SetEntry(int x0, int y0, int x1, int y1) {
+    m_entry.x0 = static_cast<int16_t>(x0);
+    m_entry.y0 = static_cast<int16_t>(y0);
+    m_entry.x1 = static_cast<int16_t>(x1);
+    m_entry.y1 = static_cast<int16_t>(y1);
+  }
+
+  // The search window: the run widened by half the width limit on either
+  // side, but not over its neighbours.
+  void SetWindow() {
+    const int half = m_maxw / 2;
+    int left = std::max(0, m_run.x - half);
+    if (!m_first && m_previousEnd >= left) left = m_previousEnd;
+    int right = std::min({m_W, m_run.x + half + m_run.width, m_nextStart});
+    if (left >= right) {
+      const int m = std::max(1, m_U / 2);
+      const int oldLeft = left;
+      left = std::max(0, right - m);
+      right = std::min(m_W, oldLeft + m);
+    }
+    m_left = left;
+    m_right = right;
+    m_top = std::max(0, m_L0 - m_U);
+    m_bottom = std::min(m_H, m_Ln + m_U);
+    m_h = m_bottom - m_top;
+  }
+
+  // Stage A: a stroke away from the start that spans the stave and stops there.
+  bool FullHeight(int j, const TBarlineRow& row, bool single, int& result) {
+    if (m_run.x <= m_stave.xStart + 4 * m_maxw) return false;
+    const int a = m_run.x - m_maxw / 2;
+    const int b = m_run.x + m_maxw / 2 + m_run.width;
+    const int M1 = m_probe.ColumnMax(a, m_L0, b, m_Ln);
+    const TProbe p2 = m_probe.Columns(a, m_L0 - m_maxw, b, m_Ln + m_maxw);
+    const int U = m_U;
+    if (std::abs(p2.max - m_h) > U + U / 2 || std::abs(M1 - (m_h - 2 * U)) > U) return false;
+    const int threshold = single ? m_w + m_w / 4 : std::max(m_w + m_w / 4, p2.mean);
+    int x = 0, width = 0;
+    const int k = m_rec.MeasureFullHeightStroke(m_probe, threshold, p2.max, x, width);
+    if (k == 0) return false;
+    SetEntry(x, std::max(0, m_L0 - U), x + width, std::min(m_H, m_Ln + U));
+    result = Kind(j > 1 && std::abs(x - row.entries[j - 1].x0) < U ? 0 : k);
+    return true;
+  }
+
+  // Stage B: the stroke measured in the window, and the tests of its height
+  // and place. False ends the test with k as the result.
+  bool General(bool single, int& k) {
+    const int U = m_U;
+    const int S = m_S;
+    const int w = m_w;
+    k = 0;
+    if (m_right - m_left >= kMaxWindow) return false;
+    const TProbe window = m_probe.Columns(m_left, m_top, m_right, m_bottom);
+    const int M = window.max;
+    int t = 2 * w - w / 4 + (S < w ? U / 2 : 0);
+    if (m_high) t = std::max(t, 2 * S);
+    k = m_rec.MeasureCandidateRun(m_probe, t, M, window.mean, m_x, m_width, single);
+    if (k < 0) {
+      k = 0;
+      return false;
+    }
+    m_x1 = m_x + m_width;
+    SetEntry(m_x, std::max(0, m_L0 - U), m_x1, m_top + M);
+    const int xs = m_stave.xStart;
+    if (single) {
+      POINT top{}, bottom{};
+      TRleRect trace;
+      trace.Set(std::max(0, m_x - U), std::max(0, m_L0 - U), std::min(m_W, m_x1 + U), std::min(m_H, m_Ln + U));
+      if (!trace.IsEmpty()) m_image.TraceVerticalLine(trace, S / 2, top, bottom);
+      if (bottom.y - top.y < 4 * S - S / 2) k = 0;
+      if (m_x - 2 * U < xs && m_width >= 4 * U) k = kThick;
+      else if (k == 0) return false;
+    } else if (m_x - 4 * U < xs) {
+      k = m_width < std::max(w / 2, 2 * U) ? kThin : kThick;
+    } else if (k == 0) {
+      return false;
+    }
+    if (m_x - 2 * U < xs) {
+      // A stroke at the stave start only as tall as the lines stands alone.
+      if (M < w + 2 * S) k = kAlone;
+      return false;
+    }
+    if (M < w + S + S / 2) {
+      if (k != kThin) {
+        k = 0;
+        return false;
+      }
+      k = kAlone;
+    }
+    // Where a clef stands a thin stroke is one of its strokes.
+    const bool clefPlace = m_x > xs + S / 2 && m_x < xs + 2 * S;
+    if (M < m_h / 2 - m_h / 8 || clefPlace) {
+      k = 0;
+      return false;
+    }
+    return true;
+  }
+
+  // Stage C: a white row just beyond each end of the stave.
+  bool Ends(bool skipAbove, bool skipBelow) {
+    const int U = m_U;
+    const int left = m_x - U;
+    const int right = m_x1 + std::max(2, U / 2);
+    if (!skipAbove && m_probe.RowMin(left, m_L0 - 8 * U, right, m_L0 + U) != 0) return false;
+    if (!skipBelow && m_probe.RowMin(left, m_Ln - U, right, m_Ln + 8 * U) != 0) return false;
+    return true;
+  }
+
+  // Stage D: free rows above and below the stave beside the stroke's columns.
+  bool FreeBeyond() {
+    const int U = m_U;
+    const TProbe above = m_probe.Columns(m_x, m_L0 - U - m_S, m_x1, m_L0);
+    const TProbe below = m_probe.Columns(m_x, m_Ln, m_x1, m_Ln + U + m_S);
+    return above.rows - above.max > U && below.rows - below.max > U;
+  }
+
+  struct TSides {
+    TProbe left;
+    TProbe right;
+  };
+  TSides Sides(int top, int bottom, int strip) {
+    TSides sides;
+    sides.left = m_probe.Columns(m_x - strip, top, m_x, bottom);
+    sides.right = m_probe.Columns(m_x1, top, m_x1 + strip, bottom);
+    return sides;
+  }
+
+  // The comparison of two light sides shared by both tests. False ends the
+  // test with k.
+  bool CompareLightSides(const TSides& sides, int d, int& k) {
+    const int U = m_U;
+    const int xEnd = m_stave.xEnd;
+    if (d < U) return true;
+    if (std::abs(m_x1 - xEnd) < 2 * U) {
+      const int M = m_probe.ColumnMax(m_x - U / 2, m_L0, m_x1 + U / 2, m_Ln);
+      if (M <= m_S + m_w + m_w / 2) k = 0;
+      return false;
+    }
+    const int larger = std::max(sides.left.min, sides.right.min);
+    if (d <= U + U / 2) {
+      const int half = (m_Ln - m_L0) / 2;
+      if (sides.left.max < half && sides.right.max < half) k = kAlone;
+    } else if (larger > m_w - d / 4 - U) {
+      k = 0;
+      return false;
+    }
+    return true;
+  }
+
+  // Stage E of the grouped test.
+  bool GroupedSides(int& k) {
+    const int U = m_U;
+    const int S = m_S;
+    const int w = m_w;
+    const TSides sides = Sides(m_L0 - (U + 1) / 2, m_Ln + (U + 1) / 2, 2 * U);
+    const int mL = sides.left.min;
+    const int mR = sides.right.min;
+    const int T = std::max((6 * w + 3) / 5, (4 * S + 3) / 5);
+    const int clearance = U + (U + 1) / 2;
+    const bool freeLeft = m_first || m_run.x - m_previousEnd >= clearance;
+    const bool freeRight = m_last || m_nextStart - (m_run.x + m_run.width) >= clearance;
+    const int crowded = std::max(w, S);
+    if (mL > (freeLeft ? T : crowded) || mR > (freeRight ? T : crowded)) {
+      k = 0;
+      return false;
+    }
+    if (freeLeft && freeRight) {
+      const int d = std::abs(mR - mL);
+      int dmin = w < 1 || w > (S + 1) / 2 ? 2 * U : (w + 3) / 5;
+      dmin = std::max(dmin, U + U / 2);
+      const int xEnd = m_stave.xEnd;
+      if (d >= dmin && std::abs(m_run.x - xEnd) > U && std::abs(m_run.x + m_run.width - xEnd) > U) {
+        k = 0;
+        return false;
+      }
+      return CompareLightSides(sides, d, k);
+    }
+    const int darkerRight = mR - mL;
+    const int darkerLeft = mL - mR;
+    if (freeLeft && darkerLeft >= U && darkerLeft < S) {
+      k = 0;
+      return false;
+    }
+    if (!freeLeft && darkerRight >= U && darkerRight < S) {
+      k = 0;
+      return false;
+    }
+    return true;
+  }
+
+  // Stage E of the single test: a side darker than the lines leaves the
+  // decision to the halves and quarters.
+  bool SingleSides(int& k) {
+    const int U = m_U;
+    const TSides sides = Sides(m_L0 + U, m_Ln - U, 2 * U);
+    const int limit = m_w + m_w / 2;
+    if (sides.left.min > limit || sides.right.min > limit) return true;
+    return CompareLightSides(sides, std::abs(sides.right.min - sides.left.min), k);
+  }
+
+  // One-unit strips beside the stroke over the rows, and the stroke's own
+  // column maximum there.
+  struct TStrips {
+    int left = 0;
+    int right = 0;
+    int stroke = 0;
+    int Spread() const { return std::abs(left - right); }
+    int Lighter() const { return std::max(left, right); }
+  };
+  TStrips Strips(int top, int bottom) {
+    TStrips s;
+    s.left = m_probe.Columns(m_x - m_U, top, m_x, bottom).min;
+    s.right = m_probe.Columns(m_x1, top, m_x1 + m_U, bottom).min;
+    s.stroke = m_probe.ColumnMax(m_x, top, m_x1, bottom);
+    return s;
+  }
+
+  // A band whose strips differ (a head on one side) needs a white row across
+  // the stroke near the stave's edge.
+  bool BandNeedsWhiteRow(int bandTop, int bandBottom, int rowsTop, int rowsBottom) {
+    if (Strips(bandTop, bandBottom).Spread() <= m_w / 2) return true;
+    return m_probe.RowMin(m_x - m_U, rowsTop, m_x1 + m_U, rowsBottom) == 0;
+  }
+
+  int Mid() const { return (m_L0 + m_Ln) / 2; }
+
+  // Stage F of the grouped test.
+  bool GroupedHalves() {
+    const int U = m_U;
+    const int S = m_S;
+    const int w = m_w;
+    const int mid = Mid();
+    if (!BandNeedsWhiteRow(m_L0 - S, mid + S / 2, m_L0 - S / 2, m_L0 + U)) return false;
+    if (!BandNeedsWhiteRow(mid - S / 2, m_Ln + S, m_Ln - U, m_Ln + S / 2)) return false;
+    // Measured on every path: the quarters need it.
+    const TStrips lower = Strips(mid, m_Ln);
+    m_lowerMax = lower.stroke;
+    const bool lastAtEnd = m_last && std::abs(m_run.x + m_run.width - m_stave.xEnd) <= U;
+    if (lastAtEnd) return true;
+    const TStrips upper = Strips(m_L0, mid);
+    if (upper.Spread() > U || upper.stroke - upper.Lighter() < 2 * U) return false;
+    const bool lowerFails = lower.Spread() > w / 2 || lower.stroke - lower.Lighter() <= w / 2;
+    if (lowerFails && Strips((mid + m_Ln) / 2, m_Ln).Spread() > w / 2) return false;
+    return true;
+  }
+
+  // Stage F of the single test.
+  bool SingleHalves() {
+    const int U = m_U;
+    const int S = m_S;
+    const int w = m_w;
+    const int mid = Mid();
+    if (!BandNeedsWhiteRow(m_L0 - S, mid + S / 2, m_L0 - S / 2, m_L0 + U)) return false;
+    if (Strips(mid + S / 2, m_Ln + S).Spread() > U) return false;
+    const TStrips upper = Strips(m_L0, mid);
+    if (upper.Spread() > U || upper.stroke - upper.Lighter() < 2 * U) return false;
+    const TStrips lower = Strips(mid, m_Ln);
+    m_lowerMax = lower.stroke;
+    return lower.Spread() <= w / 2 && lower.stroke - lower.Lighter() > w / 2;
+  }
+
+  // Stage G.
+  bool Quarters() {
+    return StrokeStandsOutInQuarters(m_probe, m_x - m_U / 2, m_L0, m_x1 + m_U / 2, m_Ln, m_lowerMax, m_U);
+  }
+
+  CPageRecognizer& m_rec;
+  const CRleImage& m_image;
+  CStrokeProbe m_probe;
+  TBarlineEntry& m_entry;
+  const TStaveRecord& m_stave;
+  int m_maxw;
+  int m_W = 0, m_H = 0, m_U = 1, m_S = 0, m_w = 0;
+  bool m_high = false;
+  TRunSpan m_run;
+  bool m_first = true, m_last = true;
+  int m_previousEnd = 0, m_nextStart = 0;
+  int m_L0 = 0, m_Ln = 0;
+  int m_left = 0, m_right = 0, m_top = 0, m_bottom = 0, m_h = 0;
+  int m_x = 0, m_width = 0, m_x1 = 0;
+  int m_lowerMax = 0;
+};
+
+int CPageRecognizer::VerifyGroupedCandidate(int i, int j, int maxw, TBarlineEntry& entry, bool skipAbove,
+                                            bool skipBelow) {
+  const TBarlineRow& row = m_staveBarlines[static_cast<size_t>(std::clamp(m_staveTable->current, 0, kMaxStaves - 1))];
+  return CBarlineCandidate(*this, i, maxw, entry).Grouped(j, row, skipAbove, skipBelow);
+}
+
+int CPageRecognizer::VerifySingleCandidate(int i, int j, int maxw, TBarlineEntry& entry) {
+  const TBarlineRow& row = m_staveBarlines[static_cast<size_t>(std::clamp(m_staveTable->current, 0, kMaxStaves - 1))];
+  return CBarlineCandidate(*this, i, maxw, entry).Single(j, row);
+}
+
+int CPageRecognizer::MeasureCandidateRun(const CStrokeProbe& window, int threshold, int max, int mean, int& x,
+                                         int& width, bool single) const {
+  const int U = m_unit;
+  const TRleRect& r = window.Rect();
+  const int height = r.bottom - r.top;
+  const int seed = FindFromMiddle(window, threshold, r.left);
+  if (seed < 0) return single ? 0 : -1;
+  const TSpan core = GrowSpan(window, seed, seed + 1, threshold);
+  if (max < height / 2 + 4 * U) {
+    // A short stroke among much ink (a head, a beam) is no barline.
+    int above = 0, strong = 0;
+    for (int c = r.left; c < r.right; ++c) {
+      if (window.At(c) >= mean + U) ++above;
+      if (window.At(c) >= max - U / 2) ++strong;
+    }
+    if (above - strong > U / 2) {
+      x = core.first;
+      width = above;
+      return 0;
+    }
+  }
+  int lowered = threshold - threshold / 16;
+  if (m_dpi <= 192) lowered /= 16;
+  const TSpan stroke = GrowSpan(window, core.first, core.end, lowered);
+  x = stroke.first;
+  width = stroke.Width();
+  if (width < 2 * U) return kThin;
+  if (width >= 4 * U) return 0;
+  int full = 0;
+  for (int c = stroke.first; c < stroke.end; ++c) {
+    if (window.At(c) >= height - 3 * U) ++full;
+  }
+  return std::abs(full - width) <= U && full > 2 * U - U / 2 ? kThick : 0;
+}
+
+int CPageRecognizer::MeasureFullHeightStroke(const CStrokeProbe& window, int threshold, int max, int& x,
+                                             int& width) const {
+  const int U = m_unit;
+  const TRleRect& r = window.Rect();
+  const int level = max - 2 * U;
+  const int seed = FindFromMiddle(window, level, r.left + (r.right - r.left) / 4);
+  if (seed < 0) return 0;
+  const TSpan core = GrowSpan(window, seed, seed + 1, level);
+  x = core.first;
+  const TSpan extent = GrowSpan(window, core.first, core.end, threshold);
+  if (extent.Width() - core.Width() >= U + U / 2) return 0;
+  width = (extent.Width() + core.Width()) / 2;
+  if (width < 2 * U) return kThin;
+  return width < 4 * U ? kThick : 0;
+}
