@@ -23,8 +23,8 @@ bool CAll8ChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag)
   return true;
 }
 
-void CAll8ChunkData::ReadPayload(CZidReader& reader) {
-  CLongChunkData::ReadPayload(reader);
+void CAll8ChunkData::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CLongChunkData::ReadPayload(reader, context);
   m_kind = reader.ReadU16();
   m_voice = static_cast<int8_t>(reader.ReadU8());
   m_basePitch = reader.ReadI32();

@@ -40,7 +40,7 @@ class CAll8ChunkData : public CLongChunkData {
   bool ComesBackFromPayload() const override { return true; }
 
   // The span part, then kind, voice and base pitch.
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer) const override;
 
  private:

@@ -15,7 +15,7 @@ void CArpeggioChunk::PrepareReferences() {
   StoredList(kLinkList).assign(2, 0);
 }
 
-void CArpeggioChunk::ReadPayload(CZidReader& reader) {
+void CArpeggioChunk::ReadPayload(CZidReader& reader, TZidLoadContext&) {
   PrepareReferences();
   StoredList(kColumnList)[0] = reader.ReadU32();
   StoredList(kLinkList)[0] = reader.ReadU32();

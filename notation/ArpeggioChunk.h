@@ -29,7 +29,7 @@ class CArpeggioChunk : public CChunk {
   uint32_t GetStoredLinkId(bool below) const { return StoredId(kLinkList, below ? 1 : 0); }
 
   void PrepareReferences() override;
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 
  private:

@@ -310,7 +310,7 @@ void CBarlineChunk::AddStoredJumpId(uint32_t id) {
 
 CChunk* CBarlineChunk::FindChildById(uint32_t id) const { return FindJumpById(id); }
 
-void CBarlineChunk::ReadPayload(CZidReader& reader) {
+void CBarlineChunk::ReadPayload(CZidReader& reader, TZidLoadContext&) {
   StoredReferences().clear();
   PrepareReferences();
   m_kind = reader.ReadI32();

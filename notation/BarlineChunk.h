@@ -148,7 +148,7 @@ class CBarlineChunk : public CChunk {
   void AddStoredJumpId(uint32_t id);
 
   CChunk* FindChildById(uint32_t id) const override;
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void ResolveReference(CScoreObject* object) override;
   // Its jumps, then itself.
   void Collect(CScoreObjectList& list) override;

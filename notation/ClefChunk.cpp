@@ -155,8 +155,8 @@ void CClefChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int
 
 // ---- records ----
 
-void CClefChunk::ReadPayload(CZidReader& reader) {
-  CMeasureChunk::ReadPayload(reader);
+void CClefChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CMeasureChunk::ReadPayload(reader, context);
   m_kind = reader.ReadU8();
   SetHidden(reader.ReadU8() != 0);
   m_stringPitches.clear();

@@ -78,7 +78,7 @@ class CClefChunk : public CMeasureChunk {
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
   // Strings only from file version 585 on.
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   // The staff learns which measures and columns the loaded clef governs.
   void AfterLoad() override { RebuildClefsOf(GetMeasure()); }
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;

@@ -263,8 +263,8 @@ void CDurationChunk::PrepareReferences() {
   StoredList(kColumnIdList).assign(1, 0);
 }
 
-void CDurationChunk::ReadDurationPayload(CZidReader& reader) {
-  CChunk::ReadPayload(reader);
+void CDurationChunk::ReadDurationPayload(CZidReader& reader, TZidLoadContext& context) {
+  CChunk::ReadPayload(reader, context);
   StoredList(kColumnIdList).assign(1, reader.ReadU32());
   m_voice = static_cast<int8_t>(reader.ReadU8());
   m_permanentVoice = static_cast<int8_t>(reader.ReadU8());
@@ -290,8 +290,8 @@ void CDurationChunk::WriteDurationPayload(CZidWriter& writer) const {
   m_imageRect.Write(writer);
 }
 
-void CDurationChunk::ReadPayload(CZidReader& reader) {
-  ReadDurationPayload(reader);
+void CDurationChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  ReadDurationPayload(reader, context);
   m_unread.Read(reader);
 }
 

@@ -123,13 +123,13 @@ class CDurationChunk : public CChunk {
 
   // Without recording the chunk leaves its column and is deleted.
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
   void PrepareReferences() override;
 
  protected:
   // The fields every duration chunk stores, in their order.
-  void ReadDurationPayload(CZidReader& reader);
+  void ReadDurationPayload(CZidReader& reader, TZidLoadContext& context);
   void WriteDurationPayload(CZidWriter& writer) const;
   // The column lays itself out again.
   void RelayoutColumn() const;

@@ -38,8 +38,8 @@ void CDynaSymbolChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffse
   (void)pool, (void)xOffset, (void)space, (void)newItems;
 }
 
-void CDynaSymbolChunk::ReadPayload(CZidReader& reader) {
-  CMeasureSimplePosChunk::ReadPayload(reader);
+void CDynaSymbolChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CMeasureSimplePosChunk::ReadPayload(reader, context);
   m_kind = reader.ReadU16();
   m_volume = reader.ReadU16();
   m_name = reader.ReadStdString(kEncodingWestern);

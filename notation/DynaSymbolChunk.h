@@ -40,7 +40,7 @@ class CDynaSymbolChunk : public CMeasureSimplePosChunk {
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
   // The simple-position part, then level, volume and name.
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 
  private:

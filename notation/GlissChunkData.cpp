@@ -10,8 +10,8 @@ const CLongChunkData* CGlissChunkData::GetNoteLink(const CNoteChunk* note, bool 
   return note->GetGlissando(incoming);
 }
 
-void CGlissChunkData::ReadPayload(CZidReader& reader) {
-  CLongChunkData::ReadPayload(reader);
+void CGlissChunkData::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CLongChunkData::ReadPayload(reader, context);
   ReadNoteIds(reader);
 }
 

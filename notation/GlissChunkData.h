@@ -16,7 +16,7 @@ class CGlissChunkData : public CNotePairSpan {
   ~CGlissChunkData() override { ReleaseNotes(); }
 
   // The span part and the two note ids.
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer) const override;
 
  protected:

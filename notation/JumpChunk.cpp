@@ -85,7 +85,7 @@ bool CJumpChunk::Delete(CEditTransaction& transaction) {
 
 void CJumpChunk::SetStoredBarlineId(uint32_t id) { StoredList(kBarlineId).assign(1, id); }
 
-void CJumpChunk::ReadPayload(CZidReader& reader) {
+void CJumpChunk::ReadPayload(CZidReader& reader, TZidLoadContext&) {
   StoredReferences().assign(1, {});
   m_kind = reader.ReadU8();
   SetStoredBarlineId(reader.ReadU32());

@@ -59,7 +59,7 @@ class CJumpChunk : public CChunk {
   bool Delete(CEditTransaction& transaction);
 
   void SetStoredBarlineId(uint32_t id);
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void ResolveReference(CScoreObject* object) override;
   void SaveRecord(CZidWriter& writer) const;
 

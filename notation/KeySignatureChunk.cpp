@@ -113,8 +113,8 @@ bool CKeySignatureChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   return transaction->Execute(std::make_unique<COpKeySignatureDel>(this));
 }
 
-void CKeySignatureChunk::ReadPayload(CZidReader& reader) {
-  CChunk::ReadPayload(reader);
+void CKeySignatureChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CChunk::ReadPayload(reader, context);
   m_kind = reader.ReadU8();
   m_count = reader.ReadU8();
   m_courtesy = reader.ReadU8() != 0 ? 1 : 0;

@@ -59,7 +59,7 @@ class CKeySignatureChunk : public CChunk {
   // One step "Change key signature" that records the key and visibility,
   // then deletes the key signature.
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   // Sorts the measures and lets the staff relink its runs.
   void AfterLoad() override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;

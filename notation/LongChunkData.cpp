@@ -63,7 +63,7 @@ void CLongChunkData::SetStoredMarkerIds(uint32_t startId, uint32_t endId) {
   StoredList(kMarkerList) = {startId, endId};
 }
 
-void CLongChunkData::ReadPayload(CZidReader& reader) {
+void CLongChunkData::ReadPayload(CZidReader& reader, TZidLoadContext&) {
   PrepareReferences();
   StoredList(kStaffList)[0] = reader.ReadU32();
   StoredList(kMarkerList)[0] = reader.ReadU32();

@@ -48,7 +48,7 @@ class CLongChunkData : public CScoreObject {
   virtual void PrepareReferences();
   // The span part (staff id, marker ids, hidden flag); each kind reads and
   // writes its own fields after it.
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   virtual void WritePayload(CZidWriter& writer) const;
   // The record of the span; it has no trailing records.
   void SaveRecord(CZidWriter& writer) const;

@@ -46,8 +46,8 @@ void CLongChunkEnd::SetStoredSpanId(uint32_t id) {
   StoredList(kSpanList).assign(1, id);
 }
 
-void CLongChunkEnd::ReadPayload(CZidReader& reader) {
-  CMeasureChunk::ReadPayload(reader);
+void CLongChunkEnd::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CMeasureChunk::ReadPayload(reader, context);
   StoredList(kSpanList).assign(1, reader.ReadU32());
   m_unread.Read(reader);
 }

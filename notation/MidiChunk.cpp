@@ -5,8 +5,8 @@ void CMidiChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int
   (void)pool, (void)xOffset, (void)space, (void)newItems;
 }
 
-void CMidiChunk::ReadPayload(CZidReader& reader) {
-  CMeasureChunk::ReadPayload(reader);
+void CMidiChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CMeasureChunk::ReadPayload(reader, context);
   m_unread.Read(reader);
 }
 

@@ -299,7 +299,7 @@ int32_t CNoteChunk::StoredPosition(int32_t stored) {
   return (stored & kStaffBits) | std::clamp(line, 0, kMaxLine);
 }
 
-void CNoteChunk::ReadPayload(CZidReader& reader) {
+void CNoteChunk::ReadPayload(CZidReader& reader, TZidLoadContext&) {
   PrepareReferences();
   StoredList(kChordList)[0] = reader.ReadU32();
   m_position = StoredPosition(reader.ReadI32());

@@ -138,7 +138,7 @@ class CNoteChunk : public CNoteBaseChunk {
 
   // The record.
   void PrepareReferences() override;
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
   void ResolveReference(CScoreObject* object) override;
   // The converter of old files names the ties by id.

@@ -120,8 +120,8 @@ bool CRestChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   return transaction->Execute(std::make_unique<COpStemDel>(this));
 }
 
-void CRestChunk::ReadPayload(CZidReader& reader) {
-  ReadDurationPayload(reader);
+void CRestChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  ReadDurationPayload(reader, context);
   m_position = reader.ReadI32();
 }
 

@@ -51,7 +51,7 @@ class CRestChunk : public CDurationChunk {
   // A click on the fermata removes the fermata; any other removes the rest,
   // recording first what undo has to bring back.
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;

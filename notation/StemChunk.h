@@ -193,7 +193,7 @@ class CStemChunk : public CDurationChunk {
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
   // The record.
   void PrepareReferences() override;
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
   void ResolveReference(CScoreObject* object) override;
   void AfterLoad() override;

@@ -57,8 +57,8 @@ void CStemChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   writer.WriteIdVector(lists.size() > kSpanList ? lists[kSpanList] : std::vector<uint32_t>{});
 }
 
-void CStemChunk::ReadPayload(CZidReader& reader) {
-  ReadDurationPayload(reader);
+void CStemChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  ReadDurationPayload(reader, context);
   m_articulations.Read(reader);
   m_stemLength = reader.ReadI32();
   SetHalfBeamDirection(reader.GetVersion() > 518 ? reader.ReadU8() : 1);

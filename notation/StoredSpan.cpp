@@ -38,8 +38,8 @@ bool CStoredSpan::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
   return true;
 }
 
-void CStoredSpan::ReadPayload(CZidReader& reader) {
-  CLongChunkData::ReadPayload(reader);
+void CStoredSpan::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CLongChunkData::ReadPayload(reader, context);
   auto& links = StoredList(kLinkList);
   if (GetTag() == kBeam) {
     reader.ReadIdVector(links);

@@ -29,7 +29,7 @@ class CStoredSpan : public CLongChunkData {
 
   bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
   bool ComesBackFromPayload() const override { return true; }
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer) const override;
 
  private:

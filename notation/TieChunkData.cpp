@@ -34,8 +34,8 @@ void CTieChunkData::SetProperty(int32_t index, int32_t value) {
   CLongChunkData::SetProperty(index, value);
 }
 
-void CTieChunkData::ReadPayload(CZidReader& reader) {
-  CLongChunkData::ReadPayload(reader);
+void CTieChunkData::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CLongChunkData::ReadPayload(reader, context);
   m_points.Read(reader);
   ReadNoteIds(reader);
   m_below = reader.ReadU8() != 0 ? 1 : 0;

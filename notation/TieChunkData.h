@@ -23,7 +23,7 @@ class CTieChunkData : public CNotePairSpan {
   void SetPoints(const TArcPoints& points) { m_points = points; }
 
   // The span part, the curve, the two note ids and the below flag.
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer) const override;
 
   int32_t GetProperty(int32_t index) const override;

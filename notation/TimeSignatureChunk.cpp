@@ -125,7 +125,7 @@ bool CTimeSignatureChunk::Delete(CEditTransaction& transaction) {
   return transaction.Execute(std::make_unique<COpTimeSignatureDel>(this));
 }
 
-void CTimeSignatureChunk::ReadPayload(CZidReader& reader) {
+void CTimeSignatureChunk::ReadPayload(CZidReader& reader, TZidLoadContext&) {
   m_numerator = reader.ReadI32();
   m_denominator = reader.ReadI32();
   if (!IsValidSignature(m_numerator, m_denominator)) {

@@ -67,7 +67,7 @@ class CTimeSignatureChunk : public CChunk {
 
   // A metre that no bar could have (a denominator that is neither 0 nor a
   // power of two up to 64, a numerator outside 1 to 32) reads as 4/4.
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void AfterLoad() override { SortColumns(); }
   void SaveRecord(CZidWriter& writer) const;
 

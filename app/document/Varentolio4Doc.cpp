@@ -60,7 +60,7 @@ void CVarentolio4Doc::UpdateMidiViews(void* sender, int code, CMidiUpdateHint* h
 
 bool CVarentolio4Doc::OnOpenDocument(const std::string& path) {
   m_openMessageId = 0;
-  CZidReader reader(path, this);
+  CZidReader reader(path);
   if (!reader.LoadFile()) {
     m_openResult = EZidLoadResult::kCannotRead;
     return false;

@@ -21,7 +21,7 @@ std::vector<uint8_t> RecordsOf(const CMeasureChunk& chunk) {
 // The chunk of the first record with the objects that hang from it; null
 // when the records cannot be read back.
 CMeasureChunk* RestoreChunk(const std::vector<uint8_t>& records) {
-  CZidReader reader("", nullptr);
+  CZidReader reader;
   reader.InitFromBytes(records);
   reader.SetVersion(kZidCurrentVersion);
   CScoreObjectList list;

@@ -31,7 +31,7 @@ std::vector<uint8_t> RecordsOf(const CDurationChunk& chunk) {
 // The chunk of the first record, with whatever hangs from it; null when the
 // records cannot be read back.
 CDurationChunk* RestoreChunk(const std::vector<uint8_t>& records) {
-  CZidReader reader("", nullptr);
+  CZidReader reader;
   reader.InitFromBytes(records);
   reader.SetVersion(kZidCurrentVersion);
   CScoreObjectList list;

@@ -7,6 +7,7 @@
 #include "notation/LongChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/NotePairSpan.h"
+#include "score/file/ZidLoadContext.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Part.h"
@@ -89,9 +90,10 @@ bool COpLongChunkCreate::Apply() {
   CLongChunkData* span = CreateSpanForTag(m_tag, m_spanId, m_kind);
   if (!span) return false;
   if (!m_payload.empty()) {
-    CZidReader reader(std::string(), nullptr);
+    CZidReader reader;
     reader.InitFromBytes(m_payload);
-    span->ReadPayload(reader);
+    TZidLoadContext context;
+    span->ReadPayload(reader, context);
   }
   staff->AddSpan(span, m_index);
   return true;

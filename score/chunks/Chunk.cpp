@@ -63,7 +63,7 @@ void CChunk::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const {
 
 void CChunk::PrepareReferences() { StoredReferences().assign(3, {}); }
 
-void CChunk::ReadPayload(CZidReader& reader) {
+void CChunk::ReadPayload(CZidReader& reader, TZidLoadContext&) {
   (void)reader;
   PrepareReferences();
 }

@@ -80,7 +80,7 @@ class CChunk : public CScoreObject {
   virtual bool IsSelectedForEdit() const { return IsSelected(); }
   virtual void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const { (void)writer, (void)copyMarkedOnly; }
 
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
 
   // Draws every item; the item's row becomes the painter's current object,
   // and the item draws as current when the given object is null or that row.

@@ -122,8 +122,8 @@ int32_t CMeasureChunk::GetTime() const {
   return ta + static_cast<int32_t>(offset / (b - a));
 }
 
-void CMeasureChunk::ReadPayload(CZidReader& reader) {
-  CChunk::ReadPayload(reader);
+void CMeasureChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CChunk::ReadPayload(reader, context);
   SetStoredOwnerId(reader.ReadU32());
   m_position = reader.ReadI32();
 }

@@ -62,7 +62,7 @@ class CMeasureChunk : public CChunk {
   // Score time: interpolated between the time columns around the chunk.
   virtual int32_t GetTime() const;
 
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void ResolveReference(CScoreObject* object) override;
   void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
   bool Delete(CEditTransaction* transaction, int32_t flag) override;

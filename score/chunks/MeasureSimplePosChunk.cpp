@@ -27,8 +27,8 @@ void CMeasureSimplePosChunk::SetPitchPosition(CEditTransaction* transaction, int
   }
 }
 
-void CMeasureSimplePosChunk::ReadPayload(CZidReader& reader) {
-  CMeasureChunk::ReadPayload(reader);
+void CMeasureSimplePosChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CMeasureChunk::ReadPayload(reader, context);
   auto code = reader.ReadU32();
   if (reader.GetVersion() >= kFirstVersionWithHidden) SetHidden(reader.ReadU8() != 0);
   if ((code & kPlacementBits) == 0) code |= kOwnStaffPlacement;

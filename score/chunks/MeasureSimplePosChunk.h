@@ -20,7 +20,7 @@ class CMeasureSimplePosChunk : public CMeasureChunk {
   // The direct form that the undo step applies.
   void SetCode(int32_t code) { m_code = code; }
 
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
   // Handle kind 7: the code and the horizontal place together, across the
   // measures of the handle's row.

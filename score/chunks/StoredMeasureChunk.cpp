@@ -18,8 +18,8 @@ void CStoredMeasureChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOf
   (void)pool, (void)xOffset, (void)space, (void)newItems;
 }
 
-void CStoredMeasureChunk::ReadPayload(CZidReader& reader) {
-  CMeasureChunk::ReadPayload(reader);
+void CStoredMeasureChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CMeasureChunk::ReadPayload(reader, context);
   m_tail.Read(reader);
 }
 

@@ -394,8 +394,8 @@ void CVerticalEventChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) 
   for (size_t i = 0; i < count; ++i) m_lyrics[i].Write(writer);
 }
 
-void CVerticalEventChunk::ReadPayload(CZidReader& reader) {
-  CVeBaseChunk::ReadPayload(reader);
+void CVerticalEventChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+  CVeBaseChunk::ReadPayload(reader, context);
   m_grace = reader.ReadU8() != 0 ? 1 : 0;
   auto& ids = StoredList(kChildIdList);
   for (uint32_t& id : ids) id = reader.ReadU32();

@@ -166,7 +166,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   void Deselect() override;
   void SetCopyMark(bool value) override;
   bool TakeSelectionAsCopyMark() override;
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void ResolveReference(CScoreObject* object) override;
   bool DropIfIncomplete(CEditTransaction* transaction) override;
   void Collect(CScoreObjectList& list) override;

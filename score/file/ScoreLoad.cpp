@@ -12,6 +12,7 @@
 #include "app/progress/ProgressTask.h"
 #include "app/settings/PropertiesOwner.h"
 #include "platform/strings/StringTable.h"
+#include "score/file/ZidLoadContext.h"
 #include "score/file/ZidOldConverter.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
@@ -57,8 +58,8 @@ class CDocumentBlocks {
     m_document->GetPaletteState() = m_palette;
     IPropertiesOwner* properties = m_document->GetProperties();
     if (!properties) return;
-    CZidReader reader("", m_document);
-    reader.InitFromWriter(m_options, m_document);
+    CZidReader reader;
+    reader.InitFromWriter(m_options);
     properties->ReadPropertySets(reader);
   }
 
@@ -100,9 +101,10 @@ bool ReadCurrentRecords(CScore& score, CZidReader& reader, CScoreObjectList& lis
   reader.ReadU16();
   reader.ReadU32();
   reader.ReadIdVector(partIds);
-  score.ReadPayload(reader);
+  TZidLoadContext context;
+  score.ReadPayload(reader, context);
   if (reader.HasOverrun()) return false;
-  return ReadZidRecords(list, reader);
+  return ReadZidRecords(list, reader, context);
 }
 
 // Each part record takes the first slot that lists its id; a part listed in

@@ -6,13 +6,11 @@
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidWriter.h"
 
-CZidReader::CZidReader(std::string fileName, CVarentolio4Doc* document)
-    : m_fileName(std::move(fileName)), m_document(document) {}
+CZidReader::CZidReader(std::string fileName) : m_fileName(std::move(fileName)) {}
 
-void CZidReader::InitFromWriter(const CZidWriter& writer, CVarentolio4Doc* document) {
+void CZidReader::InitFromWriter(const CZidWriter& writer) {
   writer.CopyBufferTo(*this);
   m_fileName.clear();
-  m_document = document;
   m_magic = kZidMagic;
   m_version = kZidCurrentVersion;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Reader of the big-endian score-file byte stream: numbers, text fields, blocks,
 // id vectors and record headers over a buffer that holds a whole file or an
-// in-memory copy.
+// in-memory copy. The stream knows no document: what the records of one score
+// share over a load travels beside it in a TZidLoadContext.
 //
 // Every primitive checks what remains of the buffer, or of the record being
 // read while the record layer has set its end. A read past that end reads
@@ -14,9 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "score/model/PercussionMaps.h"
-
-class CVarentolio4Doc;
 class CZidWriter;
 
 // "ZID " and "ZIDF" as read from the first four bytes of a file.
@@ -26,12 +24,12 @@ constexpr uint16_t kZidCurrentVersion = 585;
 
 class CZidReader {
  public:
-  CZidReader(std::string fileName, CVarentolio4Doc* document);
+  explicit CZidReader(std::string fileName = {});
   CZidReader(const CZidReader&) = delete;
   CZidReader& operator=(const CZidReader&) = delete;
 
   // A reader over a copy of everything the writer holds; reads as "ZID " 585.
-  void InitFromWriter(const CZidWriter& writer, CVarentolio4Doc* document);
+  void InitFromWriter(const CZidWriter& writer);
   // A reader over the given bytes (tests and in-memory sources).
   void InitFromBytes(std::vector<uint8_t> bytes);
 
@@ -85,8 +83,6 @@ class CZidReader {
   uint32_t GetMagic() const { return m_magic; }
   uint16_t GetVersion() const { return m_version; }
   void SetVersion(uint16_t version) { m_version = version; }
-  CVarentolio4Doc* GetDocument() const { return m_document; }
-  TPercussionMaps& GetDefaultPercussionMaps() { return m_percussionMaps; }
 
   // True once any read wanted more bytes than remained.
   bool HasOverrun() const { return m_overrun; }
@@ -103,10 +99,8 @@ class CZidReader {
   std::vector<uint8_t> m_buffer;
   int32_t m_position = 0;
   std::string m_fileName;
-  CVarentolio4Doc* m_document = nullptr;
   uint32_t m_magic = 0;
   uint16_t m_version = 0;
-  TPercussionMaps m_percussionMaps;
   int32_t m_recordEnd = -1;
   bool m_overrun = false;
 };

@@ -1,6 +1,7 @@
 #include "score/file/ZidRecords.h"
 
 #include "score/chunks/StoredMeasureChunk.h"
+#include "score/file/ZidLoadContext.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
@@ -58,6 +59,11 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
 }
 
 bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader) {
+  TZidLoadContext context;
+  return ReadZidRecords(list, reader, context);
+}
+
+bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader, TZidLoadContext& context) {
   while (reader.GetPosition() < reader.GetLength()) {
     const int32_t start = reader.GetPosition();
     if (reader.Remaining() < kRecordHeaderSize) return false;
@@ -70,7 +76,7 @@ bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader) {
     if (CScoreObject* object = CreateObjectForTag(tag, id)) {
       reader.SetRecordEnd(end);
       reader.ClearOverrun();
-      object->ReadPayload(reader);
+      object->ReadPayload(reader, context);
       reader.SetRecordEnd(-1);
       // A payload that wanted more than its record holds is damaged: that
       // record is passed over, the records after it are read.

@@ -310,7 +310,7 @@ class CMeasure : public CScoreObject {
   // CScoreObject
   void SetCopyMark(bool value) override;
   bool TakeSelectionAsCopyMark() override;
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void ResolveReference(CScoreObject* object) override;
   void AfterLoad() override;
   void Collect(CScoreObjectList& list) override;

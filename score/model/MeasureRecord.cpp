@@ -86,7 +86,7 @@ void CMeasure::PrepareReferences() {
   lists[kKeySignatureIdList].assign(1, 0);
 }
 
-void CMeasure::ReadPayload(CZidReader& reader) {
+void CMeasure::ReadPayload(CZidReader& reader, TZidLoadContext&) {
   PrepareReferences();
   StoredList(kColumnIdList)[0] = reader.ReadU32();
   StoredList(kStaffIdList)[0] = reader.ReadU32();

@@ -174,7 +174,7 @@ bool CPart::TakeSelectionAsCopyMark() {
   return IsCopyMarked();
 }
 
-void CPart::ReadPayload(CZidReader& reader) {
+void CPart::ReadPayload(CZidReader& reader, TZidLoadContext&) {
   EnsureReferenceLists();
   m_name = reader.ReadStdString(kEncodingWestern);
   m_showTitle = reader.ReadU8() != 0;
@@ -245,8 +245,8 @@ std::unique_ptr<CPart> CPart::Clone(CScore* target) const {
   {
     CZidWriter writer;
     Save(writer, false);
-    CZidReader reader("", nullptr);
-    reader.InitFromWriter(writer, target ? target->GetDocument() : nullptr);
+    CZidReader reader;
+    reader.InitFromWriter(writer);
     if (!ReadZidRecords(list, reader)) {
       DeleteObjects(list);
       return nullptr;

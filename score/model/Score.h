@@ -177,8 +177,9 @@ class CScore : public CScoreObject {
   void RelinkAllKeySignaturesAndClefs();
 
   // The record from the title on (the part ids before it are the loader's).
-  // A damaged embedded block leaves the reader overrun.
-  void ReadPayload(CZidReader& reader) override;
+  // A damaged embedded block leaves the reader overrun. Files before version
+  // 576 leave their drum map in the context for the staves read after it.
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   // The whole score record, part ids included.
   void SaveRecord(CZidWriter& writer) const;
   void Collect(CScoreObjectList& list) override;

@@ -11,6 +11,7 @@
 #include "score/model/ScoreSyncObject.h"
 
 class CZidReader;
+struct TZidLoadContext;
 class CEditTransaction;
 class CScoreObject;
 
@@ -40,7 +41,10 @@ class CScoreObject : public CScoreSyncObject {
     return m_copyMark != 0;
   }
   // Reads the record body after the record header.
-  virtual void ReadPayload(CZidReader& reader) { (void)reader; }
+  virtual void ReadPayload(CZidReader& reader, TZidLoadContext& context) {
+    (void)reader;
+    (void)context;
+  }
   // Offered one resolved object; a class keeps it where its stored ids name it.
   virtual void ResolveReference(CScoreObject* object) { (void)object; }
   // After loading, an object that cannot stand as loaded takes itself out of

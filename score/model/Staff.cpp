@@ -9,6 +9,7 @@
 #include "notation/LongChunkData.h"
 #include "platform/strings/StringTable.h"
 #include "platform/text/TextConvert.h"
+#include "score/file/ZidLoadContext.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
@@ -296,7 +297,7 @@ void CStaff::ReadVoiceRecords(CZidReader& reader) {
   }
 }
 
-void CStaff::ReadPayload(CZidReader& reader) {
+void CStaff::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   StoredReferences().clear();
   PrepareReferences();
   SetStoredPartId(reader.ReadU32());
@@ -310,7 +311,7 @@ void CStaff::ReadPayload(CZidReader& reader) {
   if (reader.GetVersion() >= 576) {
     reader.ReadBytes(m_percussionMaps.bytes.data(), static_cast<int>(m_percussionMaps.bytes.size()));
   } else {
-    m_percussionMaps = reader.GetDefaultPercussionMaps();
+    m_percussionMaps = context.defaultPercussionMaps;
   }
   reader.ReadIdVector(StoredList(kMeasureRow));
   m_measures.assign(StoredList(kMeasureRow).size(), nullptr);

@@ -196,7 +196,7 @@ class CStaff : public CScoreObject {
 
   void SetCopyMark(bool value) override;
   bool TakeSelectionAsCopyMark() override;
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   // The part, and the spans that row 2 lists.
   void ResolveReference(CScoreObject* object) override;
   // Its spans, then the staff.

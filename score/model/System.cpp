@@ -382,7 +382,7 @@ bool CSystem::TakeSelectionAsCopyMark() {
   return any;
 }
 
-void CSystem::ReadPayload(CZidReader& reader) {
+void CSystem::ReadPayload(CZidReader& reader, TZidLoadContext&) {
   StoredReferences().clear();
   PrepareReferences();
   SetStoredPartId(reader.ReadU32());

@@ -190,7 +190,7 @@ class CSystem : public CScoreObject {
 
   void SetCopyMark(bool value) override;
   bool TakeSelectionAsCopyMark() override;
-  void ReadPayload(CZidReader& reader) override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void ResolveReference(CScoreObject* object) override;
   // Its measures' contents, its own signature, then itself.
   void Collect(CScoreObjectList& list) override;

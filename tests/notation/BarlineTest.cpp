@@ -13,8 +13,8 @@ namespace {
 
 struct Records {
   Records(const CZidWriter& w, uint16_t version) {
-    CZidReader r("", nullptr);
-    r.InitFromWriter(w, nullptr);
+    CZidReader r;
+    r.InitFromWriter(w);
     r.SetVersion(version);
     ok = ReadZidRecords(list, r);
   }

@@ -29,8 +29,8 @@ struct ReadSignature {
   explicit ReadSignature(const std::vector<uint8_t>& bytes) {
     CZidWriter w;
     w.WriteBytes(bytes.data(), bytes.size());
-    CZidReader r("", nullptr);
-    r.InitFromWriter(w, nullptr);
+    CZidReader r;
+    r.InitFromWriter(w);
     ok = ReadZidRecords(list, r);
   }
   ~ReadSignature() { DeleteObjects(list); }

@@ -12,6 +12,7 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
+#include "support/ReaderOver.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
@@ -59,9 +60,7 @@ struct ReadBack {
   CScoreObjectList list;
   bool ok = false;
   ReadBack(const CZidWriter& writer, uint16_t version = kZidCurrentVersion) {
-    CZidReader reader("", nullptr);
-    reader.InitFromBytes(writer.GetBytes());
-    reader.SetVersion(version);
+    ReaderOver reader(writer.GetBytes(), version);
     ok = ReadZidRecords(list, reader);
   }
   ReadBack(const ReadBack&) = delete;

@@ -10,17 +10,11 @@
 #include "platform/registry/TestTempFolder.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "support/ReaderOver.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-struct ReaderOver : CZidReader {
-  ReaderOver(Bytes bytes, uint16_t version) : CZidReader("", nullptr) {
-    InitFromBytes(std::move(bytes));
-    SetVersion(version);
-  }
-};
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -99,8 +93,8 @@ TEST(PropertySetFile, EveryKindRoundTripsThroughACopy) {
 
   IPropertiesOwner copy;
   DeclareEveryKind(copy);
-  CZidReader r("", nullptr);
-  r.InitFromWriter(w, nullptr);
+  CZidReader r;
+  r.InitFromWriter(w);
   ASSERT_TRUE(copy.ReadPropertySets(r));
   EXPECT_TRUE(r.AtEnd());
   EXPECT_TRUE(copy.GetPropBool(3));
@@ -295,8 +289,8 @@ TEST(PropertySetFile, ReadingAScoreWritesNothingToTheSettingsFile) {
 
   IPropertiesOwner doc(&reg);
   DeclareEveryKind(doc);
-  CZidReader r("", nullptr);
-  r.InitFromWriter(w, nullptr);
+  CZidReader r;
+  r.InitFromWriter(w);
   ASSERT_TRUE(doc.ReadPropertySets(r));
   EXPECT_EQ(doc.GetSettingInt(8300), 12);
   EXPECT_FALSE(std::filesystem::exists(folder / "app.ini"));

@@ -3,15 +3,9 @@
 #include "formatting/styles/ETextStyleMgr.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "support/ReaderOver.h"
 
 namespace {
-
-struct ReaderOver : CZidReader {
-  ReaderOver(std::vector<uint8_t> bytes, uint16_t version) : CZidReader("", nullptr) {
-    InitFromBytes(std::move(bytes));
-    SetVersion(version);
-  }
-};
 
 std::vector<uint8_t> BlockOf(const CETextStyleMgr& mgr) {
   CZidWriter w;

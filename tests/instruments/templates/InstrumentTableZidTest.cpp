@@ -4,16 +4,10 @@
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "support/ReaderOver.h"
 #include "support/ScratchUserFolders.h"
 
 namespace {
-
-struct ReaderOver : CZidReader {
-  ReaderOver(std::vector<uint8_t> bytes, uint16_t version) : CZidReader("", nullptr) {
-    InitFromBytes(std::move(bytes));
-    SetVersion(version);
-  }
-};
 
 std::vector<uint8_t> BlockOf(const CInstrumentTemplates& t) {
   CZidWriter w;

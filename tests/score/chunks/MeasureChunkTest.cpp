@@ -6,6 +6,7 @@
 #include "score/MeasureTestSupport.h"
 #include "score/chunks/MeasureSimplePosChunk.h"
 #include "score/chunks/VisitingVe.h"
+#include "score/file/ZidLoadContext.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Tags.h"
 
@@ -148,12 +149,11 @@ TEST(MeasureChunk, SimplePositionRecordAcrossVersions) {
     w.WriteU32(0x00801000);
     if (version >= 582) w.WriteU8(1);
     w.EndRecord();
-    CZidReader r("", nullptr);
-    r.InitFromBytes(w.GetBytes());
-    r.SetVersion(version);
+    ReaderOver r(w.GetBytes(), version);
     r.SetPosition(10);
     TestPosChunk chunk(4);
-    chunk.ReadPayload(r);
+    TZidLoadContext context;
+    chunk.ReadPayload(r, context);
     EXPECT_FALSE(r.HasOverrun());
     EXPECT_EQ(chunk.IsHidden(), version >= 582) << version;
     EXPECT_EQ(chunk.GetPitchPosition(), 0x08801000) << version;
@@ -164,12 +164,11 @@ TEST(MeasureChunk, SimplePositionRecordAcrossVersions) {
   TestPosChunk next(5, 0x01801000);
   CZidWriter w;
   next.SaveRecord(w, false);
-  CZidReader r("", nullptr);
-  r.InitFromBytes(w.GetBytes());
-  r.SetVersion(585);
+  ReaderOver r(w.GetBytes(), 585);
   r.SetPosition(10);
   TestPosChunk back(5);
-  back.ReadPayload(r);
+  TZidLoadContext context;
+  back.ReadPayload(r, context);
   EXPECT_EQ(back.GetPitchPosition(), 0x01801000);
 }
 

@@ -137,14 +137,14 @@ TEST(ScoreFile, MagicAndVersionDecideHowTheFileIsRead) {
   // Version 512 goes to the record reader; 511 to the converter of old
   // files, which takes no file yet.
   ScoreDocument current;
-  CZidReader reader512("", &current.doc);
+  CZidReader reader512;
   reader512.InitFromBytes(EmptyScoreFile(512));
   CScore score512;
   EXPECT_EQ(score512.LoadZidFile(&current.doc, reader512), EZidLoadResult::kLoaded);
   EXPECT_EQ(score512.GetTitle(), "Old");
   EXPECT_EQ(score512.GetDefaultTempoRate(), 96);
 
-  CZidReader reader511("", &current.doc);
+  CZidReader reader511;
   reader511.InitFromBytes(EmptyScoreFile(511));
   CScore score511;
   EXPECT_EQ(score511.LoadZidFile(&current.doc, reader511), EZidLoadResult::kOldVersionRefused);
@@ -235,7 +235,7 @@ TEST(ScoreFile, ACancelledJobLeavesNothingOfWhatItRead) {
   FileDocument source;
   BuildSample(source);
   FileDocument target;
-  CZidReader reader("", &target.doc);
+  CZidReader reader;
   reader.InitFromBytes(ScoreBytes(*source.score));
   reader.ReadHeader();
   CScore score;

@@ -32,8 +32,8 @@ struct Read {
 };
 
 std::unique_ptr<Read> ReadAll(const CZidWriter& w) {
-  CZidReader r("", nullptr);
-  r.InitFromWriter(w, nullptr);
+  CZidReader r;
+  r.InitFromWriter(w);
   auto out = std::make_unique<Read>();
   out->ok = ReadZidRecords(out->list, r);
   return out;

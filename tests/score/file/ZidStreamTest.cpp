@@ -7,18 +7,11 @@
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "support/ReaderOver.h"
 
 namespace {
 
 std::vector<uint8_t> Bytes(const CZidWriter& w) { return w.GetBytes(); }
-
-// A reader over bytes, as a file of the given version would be read.
-struct ReaderOver : CZidReader {
-  ReaderOver(std::vector<uint8_t> bytes, uint16_t version) : CZidReader("", nullptr) {
-    InitFromBytes(std::move(bytes));
-    SetVersion(version);
-  }
-};
 
 }  // namespace
 
@@ -141,8 +134,8 @@ TEST(ZidStream, ReaderFromWriterReadsAsCurrentVersion) {
   CZidWriter w;
   w.WriteBytes("ZIDF", 4);
   w.WriteU16(512);
-  CZidReader r("ignored", nullptr);
-  r.InitFromWriter(w, nullptr);
+  CZidReader r("ignored");
+  r.InitFromWriter(w);
   EXPECT_EQ(r.GetMagic(), kZidMagic);
   EXPECT_EQ(r.GetVersion(), 585);
   EXPECT_EQ(r.GetFileName(), "");
@@ -186,7 +179,7 @@ TEST(ZidStream, FilesSaveAndLoadWhole) {
   w.WriteBytes("ZID ", 4);
   w.WriteU16(585);
   ASSERT_TRUE(w.SaveFile());
-  CZidReader r(path, nullptr);
+  CZidReader r(path);
   ASSERT_TRUE(r.LoadFile());
   r.ReadHeader();
   EXPECT_EQ(r.GetMagic(), kZidMagic);
@@ -195,7 +188,7 @@ TEST(ZidStream, FilesSaveAndLoadWhole) {
   // A save that cannot be written fails and leaves nothing behind.
   CZidWriter bad((dir / "missing-folder" / "b.zid").string());
   EXPECT_FALSE(bad.SaveFile());
-  CZidReader missing((dir / "nope.zid").string(), nullptr);
+  CZidReader missing((dir / "nope.zid").string());
   EXPECT_FALSE(missing.LoadFile());
   std::filesystem::remove_all(dir);
 }

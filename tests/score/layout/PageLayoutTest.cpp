@@ -158,8 +158,8 @@ TEST_F(PageLayoutTest, RecordRoundTripAndADamagedCount) {
   layout.ScalePercent(90);
   CZidWriter w;
   layout.Write(w);
-  CZidReader r("", nullptr);
-  r.InitFromWriter(w, nullptr);
+  CZidReader r;
+  r.InitFromWriter(w);
   TPageLayout back;
   back.Read(r);
   EXPECT_TRUE(r.AtEnd());
@@ -172,7 +172,7 @@ TEST_F(PageLayoutTest, RecordRoundTripAndADamagedCount) {
   empty.Write(damaged);
   std::vector<uint8_t> bytes = damaged.GetBytes();
   for (size_t i = bytes.size() - 4; i < bytes.size(); ++i) bytes[i] = 0xFF;
-  CZidReader rd("", nullptr);
+  CZidReader rd;
   rd.InitFromBytes(bytes);
   rd.SetVersion(585);
   back.Read(rd);

@@ -25,8 +25,8 @@ class AppOptions {
 };
 
 TPageSetup ReadBack(const CZidWriter& w, uint16_t version, bool inRecord, bool* consumed = nullptr) {
-  CZidReader r("", nullptr);
-  r.InitFromWriter(w, nullptr);
+  CZidReader r;
+  r.InitFromWriter(w);
   r.SetVersion(version);
   TPageSetup s;
   s.Read(r, inRecord);
@@ -230,8 +230,8 @@ TEST(PageSetup, PixelSizesNeedAResolution) {
 
   CZidWriter w;
   for (uint16_t v : {9, 1, 9, 0, 9, 2550, 3300, 150, 150, 150, 150}) w.WriteU16(v);
-  CZidReader r("", nullptr);
-  r.InitFromWriter(w, nullptr);
+  CZidReader r;
+  r.InitFromWriter(w);
   TPageSetup old;
   int32_t dpi = -1;
   old.ReadOldForm(r, dpi);
@@ -242,8 +242,8 @@ TEST(PageSetup, PixelSizesNeedAResolution) {
 
   CZidWriter w300;
   for (uint16_t v : {9, 0, 9, 300, 9, 2550, 3300, 150, 150, 150, 150}) w300.WriteU16(v);
-  CZidReader r300("", nullptr);
-  r300.InitFromWriter(w300, nullptr);
+  CZidReader r300;
+  r300.InitFromWriter(w300);
   old.ReadOldForm(r300, dpi);
   EXPECT_EQ(dpi, 300);
   EXPECT_EQ(old.Height, 100584);

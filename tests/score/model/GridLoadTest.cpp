@@ -64,8 +64,8 @@ struct PartRecords {
 std::unique_ptr<CPart> Load(const PartRecords& records, CScore* target) {
   CZidWriter w;
   records.Write(w);
-  CZidReader r("", nullptr);
-  r.InitFromWriter(w, nullptr);
+  CZidReader r;
+  r.InitFromWriter(w);
   CScoreObjectList list;
   EXPECT_TRUE(ReadZidRecords(list, r));
   return CPart::FromRecords(list, target);

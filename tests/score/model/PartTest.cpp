@@ -17,8 +17,8 @@ namespace {
 
 struct ReadRecords {
   explicit ReadRecords(const CZidWriter& w, uint16_t version = 585) {
-    CZidReader r("", nullptr);
-    r.InitFromWriter(w, nullptr);
+    CZidReader r;
+    r.InitFromWriter(w);
     r.SetVersion(version);
     ok = ReadZidRecords(list, r);
   }

@@ -10,7 +10,9 @@
 #include "editing/undo/UndoHistory.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
+#include "score/file/ZidLoadContext.h"
 #include "score/file/ZidReader.h"
+#include "support/ReaderOver.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -75,17 +77,15 @@ std::vector<uint8_t> ScoreRecord(int version, uint16_t noteValue = 3) {
 
 // Reads a whole score record into the score; true when the payload was
 // consumed exactly.
-bool ReadRecord(CScore& score, std::vector<uint8_t> bytes, int version, CZidReader* reader = nullptr) {
-  CZidReader own("", nullptr);
-  CZidReader& r = reader ? *reader : own;
-  r.InitFromBytes(std::move(bytes));
-  r.SetVersion(static_cast<uint16_t>(version));
+bool ReadRecord(CScore& score, std::vector<uint8_t> bytes, int version, TZidLoadContext* context = nullptr) {
+  ReaderOver r(std::move(bytes), static_cast<uint16_t>(version));
+  TZidLoadContext own;
   r.ReadU32();
   const int32_t length = r.ReadU16();
   r.ReadU32();
   std::vector<uint32_t> partIds;
   r.ReadIdVector(partIds);
-  score.ReadPayload(r);
+  score.ReadPayload(r, context ? *context : own);
   return !r.HasOverrun() && r.GetPosition() == length;
 }
 
@@ -123,15 +123,15 @@ TEST(Score, LayoutCounterNeverTakesZero) {
 TEST(Score, RecordFieldsFollowTheFileVersion) {
   {
     ScoreDocument d;
-    CZidReader reader("", &d.doc);
-    ASSERT_TRUE(ReadRecord(*d.score, ScoreRecord(512), 512, &reader));
+    TZidLoadContext context;
+    ASSERT_TRUE(ReadRecord(*d.score, ScoreRecord(512), 512, &context));
     EXPECT_EQ(d.score->GetTitle(), "Title");
     EXPECT_EQ(d.score->GetComposer(), "Composer");
     EXPECT_EQ(d.score->GetDefaultTempoRate(), 180);  // 60 dotted halves
     EXPECT_EQ(d.score->GetStoredDrumPartId(), 0u);
     EXPECT_EQ(d.score->GetChannelTableA(3), 0xFFFFu);
     EXPECT_EQ(d.score->GetParam(0), 0);
-    const uint8_t* map = reader.GetDefaultPercussionMaps().Map(5);
+    const uint8_t* map = context.defaultPercussionMaps.Map(5);
     EXPECT_EQ(map[0], 1);
     EXPECT_EQ(map[24], 25);
     ASSERT_EQ(d.score->GetDrumTrackSettings().GetEntries().size(), 1u);
@@ -139,13 +139,13 @@ TEST(Score, RecordFieldsFollowTheFileVersion) {
   }
   {
     ScoreDocument d;
-    CZidReader reader("", &d.doc);
-    ASSERT_TRUE(ReadRecord(*d.score, ScoreRecord(585), 585, &reader));
+    TZidLoadContext context;
+    ASSERT_TRUE(ReadRecord(*d.score, ScoreRecord(585), 585, &context));
     EXPECT_EQ(d.score->GetStoredDrumPartId(), 77u);
     EXPECT_EQ(d.score->GetChannelTableA(3), 3u);
     EXPECT_EQ(d.score->GetChannelTableB(31), 131u);
     EXPECT_EQ(d.score->GetParam(0), 1);
-    EXPECT_EQ(reader.GetDefaultPercussionMaps().Map(5)[0], 0);
+    EXPECT_EQ(context.defaultPercussionMaps.Map(5)[0], 0);
     EXPECT_EQ(d.score->GetTextStyles().GetSize(), CETextStyleMgr().GetSize());
     EXPECT_EQ(d.score->GetInstrumentTable().GetCount(), CInstrumentTemplates().GetCount());
     EXPECT_TRUE(d.doc.GetPaletteState().IsValid());

@@ -4,6 +4,7 @@
 
 #include "GridTestSupport.h"
 #include "instruments/templates/InstrumentTemplates.h"
+#include "score/file/ZidLoadContext.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/model/Tags.h"
@@ -11,12 +12,13 @@
 namespace {
 
 std::unique_ptr<CStaff> ReadStaff(const CZidWriter& w, uint16_t version, uint8_t fileWideMap = 0) {
-  CZidReader r("", nullptr);
-  r.InitFromWriter(w, nullptr);
+  CZidReader r;
+  r.InitFromWriter(w);
   r.SetVersion(version);
-  r.GetDefaultPercussionMaps().Map(5)[0] = fileWideMap;
+  TZidLoadContext context;
+  context.defaultPercussionMaps.Map(5)[0] = fileWideMap;
   CScoreObjectList list;
-  const bool ok = ReadZidRecords(list, r);
+  const bool ok = ReadZidRecords(list, r, context);
   std::unique_ptr<CStaff> staff;
   if (ok && list.size() == 1 && list[0]->GetTag() == tags::kStaff) {
     staff.reset(static_cast<CStaff*>(list[0]));

@@ -13,8 +13,8 @@ namespace {
 // The first record of the stream read back, with the objects after it.
 struct ReadBack {
   explicit ReadBack(const CZidWriter& w) {
-    CZidReader r("", nullptr);
-    r.InitFromWriter(w, nullptr);
+    CZidReader r;
+    r.InitFromWriter(w);
     ok = ReadZidRecords(list, r);
   }
   ~ReadBack() { DeleteObjects(list); }
