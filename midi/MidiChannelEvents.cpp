@@ -62,7 +62,8 @@ bool CMidiChannelPressure::ReadData(CMidiByteBuffer& reader) {
 
 void CMidiChannelPressure::SetPressureUndoable(CEditTransaction* transaction, int32_t pressure) {
   if (pressure == m_pressure) return;
-  RecordOrApply<COpMidiChannelPressureChg>(transaction, this, [&] { m_pressure = pressure; }, pressure);
+  RecordOrApply<COpMidiChannelPressureChg>(
+      transaction, this, [&] { m_pressure = pressure; }, pressure);
 }
 
 void CMidiChannelPressure::DeleteUndoable(CEditTransaction* transaction) {
@@ -75,8 +76,8 @@ CMidiChannelPressure* CMidiChannelPressure::InsertChannelPressureUndoable(CEditT
                                                                           CMidiInstrument* instrument, int32_t tick,
                                                                           int32_t pressure) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
-  auto* event = InsertWithInstrument<CMidiChannelPressure>(transaction, measure, instrument, tick,
-                                                           kMidiChannelPressure);
+  auto* event =
+      InsertWithInstrument<CMidiChannelPressure>(transaction, measure, instrument, tick, kMidiChannelPressure);
   if (event) event->SetPressureUndoable(transaction, pressure);
   return event;
 }
@@ -118,7 +119,8 @@ void CMidiKeyPressure::SetKey(int32_t key) { m_key = std::clamp(key, 0, 127); }
 
 void CMidiKeyPressure::SetKeyUndoable(CEditTransaction* transaction, int32_t key) {
   if (key == m_key) return;
-  RecordOrApply<COpMidiKeyPressureChg>(transaction, this, [&] { SetKey(key); }, GetPressure(), key);
+  RecordOrApply<COpMidiKeyPressureChg>(
+      transaction, this, [&] { SetKey(key); }, GetPressure(), key);
 }
 
 CMidiKeyPressure* CMidiKeyPressure::InsertKeyPressureUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
@@ -206,12 +208,10 @@ void CMidiProgramChange::DeleteUndoable(CEditTransaction* transaction) {
 }
 
 CMidiProgramChange* CMidiProgramChange::InsertProgramChangeUndoable(CEditTransaction* transaction,
-                                                                    CMidiMeasure* measure,
-                                                                    CMidiInstrument* instrument, int32_t tick,
-                                                                    int32_t program) {
+                                                                    CMidiMeasure* measure, CMidiInstrument* instrument,
+                                                                    int32_t tick, int32_t program) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
-  auto* event =
-      InsertWithInstrument<CMidiProgramChange>(transaction, measure, instrument, tick, kMidiProgramChange);
+  auto* event = InsertWithInstrument<CMidiProgramChange>(transaction, measure, instrument, tick, kMidiProgramChange);
   if (event) event->SetProgramUndoable(transaction, program);
   return event;
 }
@@ -259,7 +259,8 @@ void CMidiPitchBend::SetBend(int32_t bend) { m_bend = std::clamp(bend, -8192, 81
 
 void CMidiPitchBend::SetBendUndoable(CEditTransaction* transaction, int32_t bend) {
   if (bend == m_bend) return;
-  RecordOrApply<COpMidiPitchBendChg>(transaction, this, [&] { SetBend(bend); }, bend);
+  RecordOrApply<COpMidiPitchBendChg>(
+      transaction, this, [&] { SetBend(bend); }, bend);
 }
 
 void CMidiPitchBend::DeleteUndoable(CEditTransaction* transaction) {

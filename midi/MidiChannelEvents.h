@@ -81,8 +81,7 @@ class CMidiProgramChange : public CMidiEvent {
   void DeleteUndoable(CEditTransaction* transaction) override;
   CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
   static CMidiProgramChange* InsertProgramChangeUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
-                                                         CMidiInstrument* instrument, int32_t tick,
-                                                         int32_t program);
+                                                         CMidiInstrument* instrument, int32_t tick, int32_t program);
 
  private:
   friend class COpMidiPChChg;

@@ -12,8 +12,8 @@
 #include "midi/MidiTrackEvent.h"
 #include "score/model/Measure.h"
 
-CMidiTrackEvent* InsertNewMidiEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
-                                    int32_t status, int32_t data) {
+CMidiTrackEvent* InsertNewMidiEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, int32_t status,
+                                    int32_t data) {
   CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
   CMidi* root = track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;
   if (!track) return nullptr;

@@ -11,8 +11,8 @@ class CMidiTrackEvent;
 // Clears the score measure's repeat mark, takes a new id, inserts the event
 // at the tick and brings the end of the track up to date; the new event, or
 // null.
-CMidiTrackEvent* InsertNewMidiEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
-                                    int32_t status, int32_t data);
+CMidiTrackEvent* InsertNewMidiEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, int32_t status,
+                                    int32_t data);
 
 // The same, as the caller's class (null for another).
 template <class TEvent>

@@ -122,7 +122,8 @@ bool CMidiMetaNumber::ReadData(int32_t length, CMidiByteBuffer& reader) {
 
 void CMidiMetaNumber::SetNumberUndoable(CEditTransaction* transaction, int32_t value) {
   if (value == m_value) return;
-  RecordOrApply<COpMidiMetaNumberChg>(transaction, this, [&] { m_value = value; }, value);
+  RecordOrApply<COpMidiMetaNumberChg>(
+      transaction, this, [&] { m_value = value; }, value);
 }
 
 // Texts.
@@ -147,7 +148,8 @@ bool CMidiMetaText::ReadData(int32_t length, CMidiByteBuffer& reader) {
 
 void CMidiMetaText::ChangeMetaText(CEditTransaction* transaction, const std::string& text) {
   if (text == GetMetaText()) return;
-  RecordOrApply<COpMidiTextChg>(transaction, this, [&] { SetMetaText(text); }, text);
+  RecordOrApply<COpMidiTextChg>(
+      transaction, this, [&] { SetMetaText(text); }, text);
 }
 
 template <class TText>
@@ -189,8 +191,8 @@ void CMidiInstrumentNameText::SetMetaText(const std::string& text) {
 
 void CMidiInstrumentNameText::SetTextInstrumentUndoable(CEditTransaction* transaction, CMidiInstrument* instrument) {
   if (instrument == m_instrument) return;
-  RecordOrApply<COpMidiTextInstrChg>(transaction, this, [&] { m_instrument = instrument; },
-                                     instrument ? instrument->GetId() : 0u);
+  RecordOrApply<COpMidiTextInstrChg>(
+      transaction, this, [&] { m_instrument = instrument; }, instrument ? instrument->GetId() : 0u);
 }
 
 // End of track.
@@ -219,7 +221,9 @@ bool CMidiMetaSMPTE::WriteMessages(CMidiByteBuffer& buffer, int /*selector*/) co
   return WriteMeta(buffer, m_bytes, 5);
 }
 
-bool CMidiMetaSMPTE::ReadData(int32_t length, CMidiByteBuffer& reader) { return length >= 5 && reader.Read(5, m_bytes); }
+bool CMidiMetaSMPTE::ReadData(int32_t length, CMidiByteBuffer& reader) {
+  return length >= 5 && reader.Read(5, m_bytes);
+}
 
 uint32_t CMidiMetaSMPTE::GetPackedTime() const {
   return uint32_t{m_bytes[0]} | uint32_t{m_bytes[1]} << 8 | uint32_t{m_bytes[2]} << 16 | uint32_t{m_bytes[3]} << 24;
@@ -296,8 +300,8 @@ bool CMidiTimeSignature::ReadData(int32_t length, CMidiByteBuffer& reader) {
   return true;
 }
 
-void CMidiTimeSignature::SetMetreValuesUndoable(CEditTransaction* transaction, int32_t numerator,
-                                                int32_t denominator, int32_t click, int32_t thirtySeconds) {
+void CMidiTimeSignature::SetMetreValuesUndoable(CEditTransaction* transaction, int32_t numerator, int32_t denominator,
+                                                int32_t click, int32_t thirtySeconds) {
   const CMidiMeasure* measure = GetMeasure();
   CMidiSystem* bar = measure ? measure->GetSystem() : nullptr;
   if (!bar) return;
@@ -331,7 +335,8 @@ bool CMidiMetaKeySignature::ReadData(int32_t length, CMidiByteBuffer& reader) {
 
 void CMidiMetaKeySignature::SetKeyAndModeUndoable(CEditTransaction* transaction, int32_t key, int32_t mode) {
   if ((key == m_key && mode == m_mode) || !GetMeasure()) return;
-  RecordOrApply<COpMidiKeySignatureChg>(transaction, this, [&] { SetKeyAndMode(key, mode); }, key, mode);
+  RecordOrApply<COpMidiKeySignatureChg>(
+      transaction, this, [&] { SetKeyAndMode(key, mode); }, key, mode);
 }
 
 // Any other data.
@@ -360,5 +365,6 @@ bool CMidiMetaData::SetDataBytes(const std::vector<uint8_t>& bytes) {
 
 void CMidiMetaData::SetDataUndoable(CEditTransaction* transaction, const std::vector<uint8_t>& bytes) {
   if (bytes == m_data) return;
-  RecordOrApply<COpMidiMetaDataChg>(transaction, this, [&] { m_data = bytes; }, bytes);
+  RecordOrApply<COpMidiMetaDataChg>(
+      transaction, this, [&] { m_data = bytes; }, bytes);
 }

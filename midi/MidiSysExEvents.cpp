@@ -50,7 +50,8 @@ void CMidiSysExEvent::TakeTypeAndData(const std::vector<uint8_t>& bytes) {
 
 void CMidiSysExEvent::SetDataUndoable(CEditTransaction* transaction, const std::vector<uint8_t>& bytes) {
   if (bytes == m_data) return;
-  RecordOrApply<COpMidiSysExChg>(transaction, this, [&] { m_data = bytes; }, bytes);
+  RecordOrApply<COpMidiSysExChg>(
+      transaction, this, [&] { m_data = bytes; }, bytes);
 }
 
 void CMidiSysExEvent::DeleteUndoable(CEditTransaction* transaction) {

@@ -70,7 +70,9 @@ std::unique_ptr<COperation> COpMidiEventIns::CreateInverse() const {
   return std::make_unique<COpMidiEventIns>(GetMidi(), m_ids, m_id, m_tick, m_status, m_data, !m_remove);
 }
 
-TMidiPair COpMidiEventChanChg::Read(const CMidiEvent& event) { return {-1, static_cast<int32_t>(IdOf(event.GetInstrument()))}; }
+TMidiPair COpMidiEventChanChg::Read(const CMidiEvent& event) {
+  return {-1, static_cast<int32_t>(IdOf(event.GetInstrument()))};
+}
 
 bool COpMidiEventChanChg::Write(CMidiEvent& event, const TMidiPair& value, CMidi* root) {
   if (value.first >= 0) {
@@ -129,9 +131,7 @@ bool COpMidiKeyPressureChg::Write(CMidiKeyPressure& event, const TMidiPair& valu
   return true;
 }
 
-TMidiPair COpMidiControlChg::Read(const CMidiControlEvent& event) {
-  return {event.GetController(), event.GetValue()};
-}
+TMidiPair COpMidiControlChg::Read(const CMidiControlEvent& event) { return {event.GetController(), event.GetValue()}; }
 
 bool COpMidiControlChg::Write(CMidiControlEvent& event, const TMidiPair& value, CMidi* /*root*/) {
   event.SetControllerValue(value.first, value.second);

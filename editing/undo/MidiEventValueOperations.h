@@ -98,44 +98,137 @@ struct TMidiPair {
   int32_t second = 0;
 };
 
-// Each step names its values in the order of its arguments after the event.
-#define VARENTOLIO_MIDI_VALUE_OPERATION(Name, Event, Value)                                        \
-  class Name : public TMidiEventValueOperation<Name, Event, Value> {                                \
-   public:                                                                                         \
-    using TMidiEventValueOperation::TMidiEventValueOperation;                                     \
-    template <class... TArgs>                                                                      \
-      requires(sizeof...(TArgs) > 1)                                                              \
-    Name(Event* event, TArgs... values) : TMidiEventValueOperation(event, Value{static_cast<int32_t>(values)...}) {} \
-    static Value Read(const Event& event);                                                         \
-    static bool Write(Event& event, const Value& value, CMidi* root);                              \
-  }
-
+// Each step takes its values after the event, in the order its comment
+// names them.
 // A channel (first, 0..15) gives the event the document's first instrument
 // on it or a new one; the inverse names the former instrument by its id
 // (second) with a channel of -1.
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiEventChanChg, CMidiEvent, TMidiPair);
+class COpMidiEventChanChg : public TMidiEventValueOperation<COpMidiEventChanChg, CMidiEvent, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiEventChanChg(CMidiEvent* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiEvent& event);
+  static bool Write(CMidiEvent& event, const TMidiPair& value, CMidi* root);
+};
+
 // Pitch and velocity of a note.
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiNoteChg, CMidiNote, TMidiPair);
+class COpMidiNoteChg : public TMidiEventValueOperation<COpMidiNoteChg, CMidiNote, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiNoteChg(CMidiNote* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiNote& event);
+  static bool Write(CMidiNote& event, const TMidiPair& value, CMidi* root);
+};
+
 // The length of a note's tied chain, through its track.
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiEventDurationChg, CMidiNote, int32_t);
+class COpMidiEventDurationChg : public TMidiEventValueOperation<COpMidiEventDurationChg, CMidiNote, int32_t> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static int32_t Read(const CMidiNote& event);
+  static bool Write(CMidiNote& event, const int32_t& value, CMidi* root);
+};
+
 // Absolute tick and length of a note, through its track.
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiEventTimeDurationChg, CMidiNote, TMidiPair);
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiChannelPressureChg, CMidiChannelPressure, int32_t);
+class COpMidiEventTimeDurationChg : public TMidiEventValueOperation<COpMidiEventTimeDurationChg, CMidiNote, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiEventTimeDurationChg(CMidiNote* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiNote& event);
+  static bool Write(CMidiNote& event, const TMidiPair& value, CMidi* root);
+};
+
+class COpMidiChannelPressureChg
+    : public TMidiEventValueOperation<COpMidiChannelPressureChg, CMidiChannelPressure, int32_t> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static int32_t Read(const CMidiChannelPressure& event);
+  static bool Write(CMidiChannelPressure& event, const int32_t& value, CMidi* root);
+};
+
 // Pressure and key.
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiKeyPressureChg, CMidiKeyPressure, TMidiPair);
+class COpMidiKeyPressureChg : public TMidiEventValueOperation<COpMidiKeyPressureChg, CMidiKeyPressure, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiKeyPressureChg(CMidiKeyPressure* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiKeyPressure& event);
+  static bool Write(CMidiKeyPressure& event, const TMidiPair& value, CMidi* root);
+};
+
 // Controller and value.
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiControlChg, CMidiControlEvent, TMidiPair);
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiPitchBendChg, CMidiPitchBend, int32_t);
+class COpMidiControlChg : public TMidiEventValueOperation<COpMidiControlChg, CMidiControlEvent, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiControlChg(CMidiControlEvent* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiControlEvent& event);
+  static bool Write(CMidiControlEvent& event, const TMidiPair& value, CMidi* root);
+};
+
+class COpMidiPitchBendChg : public TMidiEventValueOperation<COpMidiPitchBendChg, CMidiPitchBend, int32_t> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static int32_t Read(const CMidiPitchBend& event);
+  static bool Write(CMidiPitchBend& event, const int32_t& value, CMidi* root);
+};
+
 // Program and the follows-instrument flag.
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiPChChg, CMidiProgramChange, TMidiPair);
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiMetaNumberChg, CMidiMetaNumber, int32_t);
+class COpMidiPChChg : public TMidiEventValueOperation<COpMidiPChChg, CMidiProgramChange, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiPChChg(CMidiProgramChange* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiProgramChange& event);
+  static bool Write(CMidiProgramChange& event, const TMidiPair& value, CMidi* root);
+};
+
+class COpMidiMetaNumberChg : public TMidiEventValueOperation<COpMidiMetaNumberChg, CMidiMetaNumber, int32_t> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static int32_t Read(const CMidiMetaNumber& event);
+  static bool Write(CMidiMetaNumber& event, const int32_t& value, CMidi* root);
+};
+
 // Hours, minutes, seconds and frames packed low byte first, and the
 // fractional frames.
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiSMPTEChg, CMidiMetaSMPTE, TMidiPair);
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiMetaDataChg, CMidiMetaData, std::vector<uint8_t>);
-// The data of a system event; a system message keeps its type byte.
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiSysExChg, CMidiSysExEvent, std::vector<uint8_t>);
-// The instrument an instrument name names, by id (0 for none).
-VARENTOLIO_MIDI_VALUE_OPERATION(COpMidiTextInstrChg, CMidiInstrumentNameText, uint32_t);
+class COpMidiSMPTEChg : public TMidiEventValueOperation<COpMidiSMPTEChg, CMidiMetaSMPTE, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiSMPTEChg(CMidiMetaSMPTE* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiMetaSMPTE& event);
+  static bool Write(CMidiMetaSMPTE& event, const TMidiPair& value, CMidi* root);
+};
 
-#undef VARENTOLIO_MIDI_VALUE_OPERATION
+class COpMidiMetaDataChg : public TMidiEventValueOperation<COpMidiMetaDataChg, CMidiMetaData, std::vector<uint8_t>> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static std::vector<uint8_t> Read(const CMidiMetaData& event);
+  static bool Write(CMidiMetaData& event, const std::vector<uint8_t>& value, CMidi* root);
+};
+
+// The data of a system event; a system message keeps its type byte.
+class COpMidiSysExChg : public TMidiEventValueOperation<COpMidiSysExChg, CMidiSysExEvent, std::vector<uint8_t>> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static std::vector<uint8_t> Read(const CMidiSysExEvent& event);
+  static bool Write(CMidiSysExEvent& event, const std::vector<uint8_t>& value, CMidi* root);
+};
+
+// The instrument an instrument name names, by id (0 for none).
+class COpMidiTextInstrChg : public TMidiEventValueOperation<COpMidiTextInstrChg, CMidiInstrumentNameText, uint32_t> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static uint32_t Read(const CMidiInstrumentNameText& event);
+  static bool Write(CMidiInstrumentNameText& event, const uint32_t& value, CMidi* root);
+};

@@ -36,8 +36,8 @@ bool CMidiByteBuffer::SetLength(int32_t length) {
   int32_t capacity = length;
   if (length > m_capacity) {
     const int64_t doubled = int64_t{m_capacity} * 2;
-    capacity = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(doubled, length),
-                                                      std::numeric_limits<int32_t>::max()));
+    capacity = static_cast<int32_t>(
+        std::min<int64_t>(std::max<int64_t>(doubled, length), std::numeric_limits<int32_t>::max()));
   }
   auto* data = new uint8_t[static_cast<size_t>(capacity)];
   const int32_t offset = GetOffset();

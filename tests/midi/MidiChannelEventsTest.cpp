@@ -69,10 +69,8 @@ TEST_F(ChannelEvents, ControllerValuesAreMaskedByTheirWidth) {
     std::pair<int, int> second;
   };
   const Case cases[] = {
-      {64, 200, 72, {64, 72}, {64, 72}},
-      {10 + 32, 100, 100, {42, 100}, {42, 100}},
-      {7, 100, 100, {7, 0}, {39, 100}},
-      {1, 8192 + 5, 8197, {1, 64}, {33, 5}},
+      {64, 200, 72, {64, 72}, {64, 72}},        {10 + 32, 100, 100, {42, 100}, {42, 100}},
+      {7, 100, 100, {7, 0}, {39, 100}},         {1, 8192 + 5, 8197, {1, 64}, {33, 5}},
       {1, 0x7FFF, 0x3FFF, {1, 127}, {33, 127}},
   };
   for (const Case& c : cases) {
@@ -224,9 +222,15 @@ TEST_F(ChannelEvents, ValueChangesAreUndoneAndRedone) {
       {"number", [&](CEditTransaction* t) { number->SetNumberUndoable(t, 9); }, [&] { return number->GetValue(); }},
       {"smpte", [&](CEditTransaction* t) { smpte->SetSmpteUndoable(t, 0x01020304, 7); },
        [&] { return int64_t{smpte->GetPackedTime()} * 100 + smpte->GetFractionalFrames(); }},
-      {"data", [&](CEditTransaction* t) { data->SetDataUndoable(t, {1, 2, 3}); },
+      {"data",
+       [&](CEditTransaction* t) {
+         data->SetDataUndoable(t, {1, 2, 3});
+       },
        [&] { return static_cast<int64_t>(data->GetData().size()); }},
-      {"system data", [&](CEditTransaction* t) { sysex->SetDataUndoable(t, {5, 6}); },
+      {"system data",
+       [&](CEditTransaction* t) {
+         sysex->SetDataUndoable(t, {5, 6});
+       },
        [&] { return static_cast<int64_t>(sysex->GetDataBytes().size() * 1000 + sysex->GetTypeByte()); }},
       {"text instrument", [&](CEditTransaction* t) { name->SetTextInstrumentUndoable(t, piano); },
        [&] { return static_cast<int64_t>(name->GetInstrument() != nullptr); }},

@@ -58,7 +58,8 @@ TEST_F(EventBytes, EveryKindWritesItsStandardFileBytes) {
          return tempo;
        },
        {0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF}},
-      {"time signature outside a bar", [] { return std::make_unique<CMidiTimeSignature>(1); },
+      {"time signature outside a bar",
+       [] { return std::make_unique<CMidiTimeSignature>(1); },
        {0xFF, 0x58, 0x04, 0x04, 0x02, 0x78, 0x08}},
       {"key -3 minor",
        [] {
@@ -124,8 +125,7 @@ TEST_F(EventBytes, EveryKindWritesItsStandardFileBytes) {
          return common;
        },
        {0xF7, 0x03, 0xF2, 0x10, 0x00}},
-      {"note without instrument", [] { return std::make_unique<CMidiNote>(1, 60, 100, 0, 10); },
-       {0x90, 0x3C, 0x64}},
+      {"note without instrument", [] { return std::make_unique<CMidiNote>(1, 60, 100, 0, 10); }, {0x90, 0x3C, 0x64}},
   };
   for (const Case& c : cases) {
     const std::unique_ptr<CMidiTrackEvent> event = c.make();
@@ -204,8 +204,8 @@ TEST_F(EventBytes, TheFactoryMakesTheClassOfEachStatusAndType) {
     int32_t type;
     int32_t metaType;
   };
-  const Case cases[] = {{kMidiNoteOn, 0, 0},      {kMidiMeta, 0, 0},   {kMidiMeta, 33, 33}, {kMidiMeta, 9, 9},
-                        {kMidiMeta, 5, 5},        {kMidiMeta, 47, 47}, {kMidiMeta, 84, 84}, {kMidiMeta, 99, 99},
+  const Case cases[] = {{kMidiNoteOn, 0, 0},        {kMidiMeta, 0, 0},   {kMidiMeta, 33, 33}, {kMidiMeta, 9, 9},
+                        {kMidiMeta, 5, 5},          {kMidiMeta, 47, 47}, {kMidiMeta, 84, 84}, {kMidiMeta, 99, 99},
                         {kMidiSysCommon, 243, 243}, {kMidiSysEx, 0, 240}};
   for (const Case& c : cases) {
     std::unique_ptr<CMidiTrackEvent> event(CreateMidiEvent(7, c.status, c.type));
