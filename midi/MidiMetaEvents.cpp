@@ -333,6 +333,14 @@ bool CMidiMetaKeySignature::ReadData(int32_t length, CMidiByteBuffer& reader) {
   return true;
 }
 
+void CMidiMetaKeySignature::SetSharpsUndoable(CEditTransaction* transaction, int32_t key) {
+  SetKeyAndModeUndoable(transaction, key, m_mode);
+}
+
+void CMidiMetaKeySignature::SetModeUndoable(CEditTransaction* transaction, int32_t mode) {
+  SetKeyAndModeUndoable(transaction, m_key, mode);
+}
+
 void CMidiMetaKeySignature::SetKeyAndModeUndoable(CEditTransaction* transaction, int32_t key, int32_t mode) {
   if ((key == m_key && mode == m_mode) || !GetMeasure()) return;
   RecordOrApply<COpMidiKeySignatureChg>(

@@ -26,6 +26,8 @@ class CMidiMetaEvent : public CMidiTrackEvent {
   // The data bytes as written, without status, type and length.
   virtual std::vector<uint8_t> GetDataBytes() const;
   virtual bool SetDataBytes(const std::vector<uint8_t>& bytes);
+  // One step; the kept event brings its values back on undo.
+  void DeleteUndoable(CEditTransaction* transaction) override;
 
  protected:
   // FF, the type, the length and the data.
@@ -53,6 +55,7 @@ class CMidiMetaNumber : public CMidiMetaEvent {
   int32_t GetValue() const { return m_value; }
   void SetValue(int32_t value) { m_value = value; }
   void SetNumberUndoable(CEditTransaction* transaction, int32_t value);
+  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
 
  private:
   int32_t m_byteCount;
@@ -72,6 +75,7 @@ class CMidiMetaText : public CMidiMetaEvent {
   virtual std::string GetMetaText() const { return m_text; }
   virtual void SetMetaText(const std::string& text) { m_text = text; }
   virtual void ChangeMetaText(CEditTransaction* transaction, const std::string& text);
+  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
 
  protected:
   const std::string& GetOwnText() const { return m_text; }
@@ -114,6 +118,10 @@ class CMidiInstrumentNameText : public CMidiMetaText {
   CMidiInstrument* GetInstrument() const { return m_instrument; }
   void SetInstrument(CMidiInstrument* instrument) { m_instrument = instrument; }
   void SetTextInstrumentUndoable(CEditTransaction* transaction, CMidiInstrument* instrument);
+  // Lets go of its instrument first, so that undoing gives it back.
+  void DeleteUndoable(CEditTransaction* transaction) override;
+  // Copies only the instrument.
+  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
 
  private:
   CMidiInstrument* m_instrument = nullptr;
@@ -148,6 +156,7 @@ class CMidiMetaSMPTE : public CMidiMetaEvent {
   uint8_t GetFractionalFrames() const { return m_bytes[4]; }
   void SetSmpte(uint32_t packed, uint8_t fractionalFrames);
   void SetSmpteUndoable(CEditTransaction* transaction, uint32_t packed, uint8_t fractionalFrames);
+  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
 
  private:
   uint8_t m_bytes[5] = {0, 0, 0, 0, 0};
@@ -181,6 +190,7 @@ class CMidiTimeSignature : public CMidiMetaEvent {
   int32_t GetDenominatorPower() const;
   void SetMetreValuesUndoable(CEditTransaction* transaction, int32_t numerator, int32_t denominator, int32_t click,
                               int32_t thirtySeconds);
+  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
 };
 
 class CMidiMetaKeySignature : public CMidiMetaEvent {
@@ -200,6 +210,9 @@ class CMidiMetaKeySignature : public CMidiMetaEvent {
     m_mode = mode;
   }
   void SetKeyAndModeUndoable(CEditTransaction* transaction, int32_t key, int32_t mode);
+  void SetSharpsUndoable(CEditTransaction* transaction, int32_t key);
+  void SetModeUndoable(CEditTransaction* transaction, int32_t mode);
+  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
 
  private:
   int32_t m_key = 0;
@@ -220,7 +233,27 @@ class CMidiMetaData : public CMidiMetaEvent {
   const std::vector<uint8_t>& GetData() const { return m_data; }
   void SetData(std::vector<uint8_t> data) { m_data = std::move(data); }
   void SetDataUndoable(CEditTransaction* transaction, const std::vector<uint8_t>& bytes);
+  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
 
  private:
   std::vector<uint8_t> m_data;
 };
+
+// New meta events at a tick of a measure, each in one step with its value.
+CMidiMetaNumber* InsertNumberEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
+                                   int32_t value);
+CMidiMetaSMPTE* InsertSmpteEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, uint32_t packed,
+                                 uint8_t fractionalFrames);
+CMidiMetaText* InsertTextEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
+                               const std::string& text);
+CMidiMetaData* InsertDataEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
+                               const std::vector<uint8_t>& bytes);
+CMidiMetaKeySignature* InsertKeySignatureEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+                                               int32_t sharps, int32_t mode);
+// The metre belongs to the bar: the bar's time signature is set.
+CMidiTimeSignature* InsertTimeSignatureEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+                                             int32_t numerator, int32_t denominator, int32_t click,
+                                             int32_t thirtySeconds);
+// Neither clears a repeat mark nor brings the end of the track up to date:
+// the track's own update calls it.
+CMidiMetaEOT* InsertEndOfTrack(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick);

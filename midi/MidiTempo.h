@@ -24,6 +24,7 @@ class CMidiTempo : public CMidiMetaEvent {
   void SetBeatsPerMinute(int32_t quartersPerMinute);
   int32_t GetBpm() const;
   void SetTempoUndoable(CEditTransaction* transaction, int32_t microseconds);
+  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
   int32_t GetMicrosecondsPerQuarter() const { return m_microseconds; }
   void SetMicrosecondsPerQuarter(int32_t microseconds) { m_microseconds = microseconds; }
   void SetOwnerRoot(CMidi* root) { m_ownerRoot = root; }
@@ -32,6 +33,10 @@ class CMidiTempo : public CMidiMetaEvent {
   int32_t m_microseconds = 500000;
   CMidi* m_ownerRoot = nullptr;
 };
+
+// A new tempo event at a tick of a measure, in one step.
+CMidiTempo* InsertTempoEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+                             int32_t microseconds);
 
 // Quarters per minute from microseconds per quarter and back; 0 for a value
 // of 0 or less.

@@ -285,6 +285,64 @@ TEST_F(ChannelEvents, ADeletedEventComesBackOnUndo) {
   EXPECT_EQ(back->GetData(), Bytes{0xF7});
 }
 
+TEST_F(ChannelEvents, MetaAndSystemEventsCopyWithTheirValues) {
+  auto* smpte = Placed(new CMidiMetaSMPTE(root->NewObjectId()));
+  smpte->SetSmpte(0x01020304, 9);
+  auto* lyric = Placed(new CMidiLyricText(root->NewObjectId()));
+  lyric->SetMetaText("la");
+  auto* key = Placed(new CMidiMetaKeySignature(root->NewObjectId()));
+  key->SetKeyAndMode(-2, 1);
+  auto* common = Placed(new CMidiSysCommon(root->NewObjectId(), 243));
+  common->SetData({0x05});
+
+  auto* smpteCopy = dynamic_cast<CMidiMetaSMPTE*>(smpte->CopyTo(Transaction(), Measure(1), 30));
+  ASSERT_NE(smpteCopy, nullptr);
+  EXPECT_EQ(smpteCopy->GetPackedTime(), 0x01020304u);
+  EXPECT_EQ(smpteCopy->GetFractionalFrames(), 9);
+  EXPECT_EQ(smpteCopy->GetAbsoluteTick(), 510);
+  auto* lyricCopy = dynamic_cast<CMidiLyricText*>(lyric->CopyTo(Transaction(), Measure(1), 0));
+  ASSERT_NE(lyricCopy, nullptr);
+  EXPECT_EQ(lyricCopy->GetMetaText(), "la");
+  auto* keyCopy = dynamic_cast<CMidiMetaKeySignature*>(key->CopyTo(Transaction(), Measure(1), 0));
+  ASSERT_NE(keyCopy, nullptr);
+  EXPECT_EQ(keyCopy->GetKey(), -2);
+  EXPECT_EQ(keyCopy->GetMode(), 1);
+  auto* commonCopy = dynamic_cast<CMidiSysCommon*>(common->CopyTo(Transaction(), Measure(1), 0));
+  ASSERT_NE(commonCopy, nullptr);
+  EXPECT_EQ(commonCopy->GetTypeByte(), 243);
+  EXPECT_EQ(commonCopy->GetData(), Bytes{0x05});
+  EXPECT_EQ(CMidiMetaEOT(1).CopyTo(Transaction(), Measure(1), 0), nullptr);
+
+  const uint32_t id = smpteCopy->GetId();
+  ASSERT_TRUE(History().Undo());  // the system message
+  ASSERT_TRUE(History().Undo());  // the key
+  ASSERT_TRUE(History().Undo());  // the lyric
+  ASSERT_TRUE(History().Undo());  // the SMPTE offset
+  EXPECT_EQ(Measure(1)->FindEventById(id), nullptr);
+  ASSERT_TRUE(History().Redo());
+  auto* again = dynamic_cast<CMidiMetaSMPTE*>(Measure(1)->FindEventById(id));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetFractionalFrames(), 9);
+
+  key->SetSharpsUndoable(Transaction(), 4);
+  key->SetModeUndoable(Transaction(), 0);
+  EXPECT_EQ(key->GetKey(), 4);
+  EXPECT_EQ(key->GetMode(), 0);
+}
+
+TEST_F(ChannelEvents, ADeletedInstrumentNameGetsItsInstrumentBack) {
+  auto* name = Placed(new CMidiInstrumentNameText(root->NewObjectId()));
+  name->SetInstrument(piano);
+  const uint32_t id = name->GetId();
+  name->DeleteUndoable(Transaction());
+  EXPECT_EQ(Measure()->FindEventById(id), nullptr);
+  EXPECT_EQ(History().GetUndoCount(), 1u);
+  ASSERT_TRUE(History().Undo());
+  auto* back = dynamic_cast<CMidiInstrumentNameText*>(Measure()->FindEventById(id));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetInstrument(), piano);
+}
+
 // A score part of one staff, whose track keeps an automatic program change.
 TEST(ScoreChannelEvents, AScoreTracksAutomaticProgramChangeCannotBeDeleted) {
   MidiScoreModel s{1, 1};
