@@ -36,11 +36,16 @@ void CMidiEvent::AddOwnUse() {
   if (CMidiTrack* track = GetTrack()) track->AddInstrumentUse(m_instrument);
 }
 
-void CMidiEvent::SetInstrument(CMidiInstrument* instrument) {
+void CMidiEvent::ChangeOwnInstrument(CMidiInstrument* instrument) {
   if (instrument == m_instrument) return;
   if (m_instrument) ReleaseOwnUse();
   m_instrument = instrument;
   if (m_instrument) AddOwnUse();
+}
+
+void CMidiEvent::SetInstrument(CMidiInstrument* instrument) {
+  if (instrument == m_instrument) return;
+  ChangeOwnInstrument(instrument);
   if (CMidi* root = GetMidi()) root->CheckInstrumentChannels();
 }
 

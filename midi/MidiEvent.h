@@ -46,6 +46,8 @@ class CMidiEvent : public CMidiTrackEvent {
   virtual void ReleaseOwnUse();
   virtual void AddOwnUse();
   void StoreInstrument(CMidiInstrument* instrument) { m_instrument = instrument; }
+  // The change of this one event, without the root's channel check.
+  void ChangeOwnInstrument(CMidiInstrument* instrument);
   // The channel byte of a message: 0 to 15 from the instrument, 0 without.
   int32_t GetChannelBits() const;
   // A key or pitch as the instrument transposes it, within 0..127.

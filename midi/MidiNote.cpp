@@ -36,18 +36,21 @@ TNoteLetter NoteLetter(int32_t pitch) {
   return {kLetters[b / 2], (b % 2) != 0};
 }
 
-// Every note of the two chains through the note, the note first.
-template <class TFunction>
-void ForEachChained(CMidiNote* note, TFunction&& apply) {
-  apply(note);
-  for (CMidiNote* other = note->GetPrevTied() ? note->GetPrevTied() : note->GetPrevGenerated(); other;
+// Whether any note of the two chains through the note, the note first,
+// answers true; walking backwards along the tied chain, else the generated
+// one, then forwards the same way.
+template <class TNote, class TTest>
+bool AnyChained(TNote* note, TTest&& test) {
+  if (test(note)) return true;
+  for (TNote* other = note->GetPrevTied() ? note->GetPrevTied() : note->GetPrevGenerated(); other;
        other = other->GetPrevTied() ? other->GetPrevTied() : other->GetPrevGenerated()) {
-    apply(other);
+    if (test(other)) return true;
   }
-  for (CMidiNote* other = note->GetNextTied() ? note->GetNextTied() : note->GetNextGenerated(); other;
+  for (TNote* other = note->GetNextTied() ? note->GetNextTied() : note->GetNextGenerated(); other;
        other = other->GetNextTied() ? other->GetNextTied() : other->GetNextGenerated()) {
-    apply(other);
+    if (test(other)) return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -243,10 +246,7 @@ CMidiTrackEvent* CMidiNote::Clone() const {
   note->m_voice = m_voice;
   note->SetPosition(GetTick(), GetPlayTick());
   note->SetLength(GetLength());
-  if (GetInstrument()) {
-    note->StoreInstrument(GetInstrument());
-    note->AddOwnUse();
-  }
+  note->ChangeOwnInstrument(GetInstrument());
   return note;
 }
 
@@ -292,6 +292,22 @@ bool CMidiNote::ReadData(CMidiByteBuffer& reader) {
     m_velocity = m_playVelocity = 64;
   }
   return true;
+}
+
+void CMidiNote::SetInstrument(CMidiInstrument* instrument) {
+  (void)AnyChained(this, [instrument](CMidiNote* note) {
+    note->ChangeOwnInstrument(instrument);
+    return false;
+  });
+  if (CMidi* root = GetMidi()) root->CheckInstrumentChannels();
+}
+
+bool CMidiNote::IsSelected() const {
+  return AnyChained(this, [](const CMidiNote* note) { return note->CMidiObject::IsSelected(); });
+}
+
+bool CMidiNote::IsMarked() const {
+  return AnyChained(this, [](const CMidiNote* note) { return note->CMidiObject::IsMarked(); });
 }
 
 bool CMidiNote::CanEdit(bool strict) const {

@@ -42,6 +42,11 @@ class CMidiNote : public CMidiDurationEvent {
   // A note of length 0 at its bar's very end is not played; strictly, a
   // generated note or a grace note is not edited either.
   bool CanEdit(bool strict) const override;
+  // The whole of both chains plays through one instrument.
+  void SetInstrument(CMidiInstrument* instrument) override;
+  // Chain-wide: any note of the chains selected or marked.
+  bool IsSelected() const override;
+  bool IsMarked() const override;
 
   int32_t GetPitch() const { return m_pitch; }
   // Kept within 0..127.

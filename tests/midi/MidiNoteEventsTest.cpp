@@ -64,6 +64,24 @@ TEST_F(NoteEvents, OnlyTheLastNoteOfATiedChainCarriesTheEnd) {
   EXPECT_EQ(a->GetTiedLength(0), 600);
 }
 
+TEST_F(NoteEvents, ATiedChainSharesItsInstrumentAndSelection) {
+  CMidiInstrument* horn = root->CreateInstrument();
+  CMidiNote* a = AddNote(0, 0, 480);
+  CMidiNote* b = AddNote(1, 0, 100);
+  CMidiNote* alone = AddNote(2, 0, 100);
+  a->SetNextTied(b);
+  b->SetInstrument(horn);
+  EXPECT_EQ(a->GetInstrument(), horn);
+  EXPECT_EQ(alone->GetInstrument(), nullptr);
+  EXPECT_EQ(horn->GetUseCount(), 2);
+  EXPECT_EQ(Track().GetInstrumentUseCount(horn), 2);
+  b->Select();
+  EXPECT_TRUE(a->IsSelected());
+  EXPECT_FALSE(alone->IsSelected());
+  a->SetInstrument(nullptr);
+  EXPECT_EQ(horn->GetUseCount(), 0);
+}
+
 TEST_F(NoteEvents, TyingToAnotherNoteReleasesTheFormerOne) {
   CMidiNote* a = AddNote(0, 0, 480);
   CMidiNote* b = AddNote(1, 0, 100);
