@@ -13,6 +13,7 @@
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
 #include "midi/MidiUndoSupport.h"
+#include "score/model/Staff.h"
 
 namespace {
 
@@ -76,6 +77,12 @@ const CMidiMetaEvent* CMidiMetaEvent::FindPreviousOfType() const {
     }
   }
   return nullptr;
+}
+
+CMidiMeasure* CMidiMetaEvent::FirstTrackMeasure(CMidiMeasure* measure) {
+  const CMidiSystem* bar = measure ? measure->GetSystem() : nullptr;
+  CMidiMeasure* first = bar ? bar->GetFirstMeasure() : nullptr;
+  return first ? first : measure;
 }
 
 // Numbers.
@@ -161,6 +168,39 @@ static CMidiTrackEvent* CloneText(const TText& source) {
 
 CMidiTrackEvent* CMidiCopyrightText::Clone() const { return CloneText(*this); }
 CMidiTrackEvent* CMidiTrackNameText::Clone() const { return CloneText(*this); }
+
+bool CMidiTrackNameText::AttachToMeasure(CMidiMeasure* measure) {
+  if (!CMidiMetaText::AttachToMeasure(measure)) return false;
+  if (CMidiTrack* track = GetTrack()) track->TakeNameFromEvents();
+  return true;
+}
+
+bool CMidiTrackNameText::DetachFromMeasure(CMidiMeasure* measure, bool destroy) {
+  CMidiTrack* track = GetTrack();
+  if (!CMidiMetaText::DetachFromMeasure(measure, destroy)) return false;
+  if (track) track->TakeNameFromEvents();
+  return true;
+}
+
+std::string CMidiTrackNameText::GetMetaText() const {
+  const CMidiTrack* track = GetTrack();
+  return track && track->GetScoreStaff() ? track->GetName() : GetOwnText();
+}
+
+void CMidiTrackNameText::SetMetaText(const std::string& text) {
+  CMidiMetaText::SetMetaText(text);
+  CMidiTrack* track = GetTrack();
+  if (!track) return;
+  if (track->GetScoreStaff() || track->FindNextEvent(nullptr, kMidiMeta, kMidiMetaTrackName) == this) {
+    track->SetName(text);
+  }
+}
+
+void CMidiTrackNameText::ChangeMetaText(CEditTransaction* transaction, const std::string& text) {
+  const CMidiTrack* track = GetTrack();
+  if (CStaff* staff = track ? track->GetScoreStaff() : nullptr) staff->SetNames(transaction, text, text);
+  CMidiMetaText::ChangeMetaText(transaction, text);
+}
 CMidiTrackEvent* CMidiLyricText::Clone() const { return CloneText(*this); }
 
 CMidiTrackEvent* CMidiInstrumentNameText::Clone() const {
@@ -243,6 +283,14 @@ void CMidiMetaSMPTE::SetSmpteUndoable(CEditTransaction* transaction, uint32_t pa
 // Time signature.
 
 CMidiTrackEvent* CMidiTimeSignature::Clone() const { return PlacedCopy(*this, new CMidiTimeSignature(GetId())); }
+
+bool CMidiTimeSignature::AttachToMeasure(CMidiMeasure* measure) {
+  return CMidiMetaEvent::AttachToMeasure(FirstTrackMeasure(measure));
+}
+
+bool CMidiTimeSignature::DetachFromMeasure(CMidiMeasure* measure, bool destroy) {
+  return CMidiMetaEvent::DetachFromMeasure(measure == GetMeasure() ? measure : FirstTrackMeasure(measure), destroy);
+}
 
 bool CMidiTimeSignature::SetTime(int32_t /*tick*/) { return CMidiMetaEvent::SetTime(0); }
 

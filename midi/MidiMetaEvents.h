@@ -34,6 +34,8 @@ class CMidiMetaEvent : public CMidiTrackEvent {
   bool WriteMeta(CMidiByteBuffer& buffer, const uint8_t* data, int32_t count) const;
   // The last event of the same type strictly before this one on the track.
   const CMidiMetaEvent* FindPreviousOfType() const;
+  // Tempo and metre events of a bar live in its first track's measure.
+  static CMidiMeasure* FirstTrackMeasure(CMidiMeasure* measure);
 
  private:
   int32_t m_type;
@@ -90,10 +92,20 @@ class CMidiCopyrightText : public CMidiMetaText {
   CMidiTrackEvent* Clone() const override;
 };
 
+// Names its track: the track takes its name again whenever one comes or
+// goes, and a staff's track keeps the staff's name.
 class CMidiTrackNameText : public CMidiMetaText {
  public:
   explicit CMidiTrackNameText(uint32_t id) : CMidiMetaText(id, kMidiMetaTrackName) {}
   CMidiTrackEvent* Clone() const override;
+  bool AttachToMeasure(CMidiMeasure* measure) override;
+  bool DetachFromMeasure(CMidiMeasure* measure, bool destroy) override;
+  // The track's name when the track belongs to a staff.
+  std::string GetMetaText() const override;
+  // Names the track when it belongs to a staff or this is its first name.
+  void SetMetaText(const std::string& text) override;
+  // A staff's track renames the staff first.
+  void ChangeMetaText(CEditTransaction* transaction, const std::string& text) override;
 };
 
 class CMidiLyricText : public CMidiMetaText {
@@ -169,6 +181,8 @@ class CMidiTimeSignature : public CMidiMetaEvent {
   explicit CMidiTimeSignature(uint32_t id) : CMidiMetaEvent(id, kMidiMetaTimeSignature) {}
 
   CMidiTrackEvent* Clone() const override;
+  bool AttachToMeasure(CMidiMeasure* measure) override;
+  bool DetachFromMeasure(CMidiMeasure* measure, bool destroy) override;
   bool SetTime(int32_t tick) override;
   bool SetPlayTime(int32_t tick) override;
   int GetMessageCount() const override { return 1; }

@@ -31,6 +31,14 @@ CMidiTrackEvent* CMidiTempo::Clone() const {
   return copy;
 }
 
+bool CMidiTempo::AttachToMeasure(CMidiMeasure* measure) {
+  return CMidiMetaEvent::AttachToMeasure(FirstTrackMeasure(measure));
+}
+
+bool CMidiTempo::DetachFromMeasure(CMidiMeasure* measure, bool destroy) {
+  return CMidiMetaEvent::DetachFromMeasure(measure == GetMeasure() ? measure : FirstTrackMeasure(measure), destroy);
+}
+
 uint32_t CMidiTempo::GetShortMessage(int index) const {
   if (index < 0) {
     if (const CMidiMetaEvent* before = FindPreviousOfType()) return before->GetShortMessage(1);

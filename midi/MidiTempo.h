@@ -12,6 +12,9 @@ class CMidiTempo : public CMidiMetaEvent {
   ~CMidiTempo() override;
 
   CMidiTrackEvent* Clone() const override;
+  // In the first track's measure of the bar.
+  bool AttachToMeasure(CMidiMeasure* measure) override;
+  bool DetachFromMeasure(CMidiMeasure* measure, bool destroy) override;
   int GetMessageCount() const override { return 1; }
   // 137 in the top byte, the microseconds below; a negative index answers
   // the tempo in force before this event.

@@ -17,6 +17,7 @@
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiSysExEvents.h"
+#include "midi/MidiTempo.h"
 
 namespace {
 
@@ -341,6 +342,31 @@ TEST_F(ChannelEvents, ADeletedInstrumentNameGetsItsInstrumentBack) {
   auto* back = dynamic_cast<CMidiInstrumentNameText*>(Measure()->FindEventById(id));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetInstrument(), piano);
+}
+
+TEST_F(ChannelEvents, TempoAndMetreLiveInTheFirstTrackAndNamesNameTheirTrack) {
+  CMidiTrack* second = InsertMidiTrack(nullptr, part, 1, "");
+  ASSERT_NE(second, nullptr);
+  CMidiMeasure* lower = part->GetSystem(1)->GetTrackMeasure(second);
+  auto* tempo = new CMidiTempo(root->NewObjectId());
+  ASSERT_TRUE(tempo->AttachToMeasure(lower));
+  EXPECT_EQ(tempo->GetMeasure(), Measure(1));
+  auto* metre = new CMidiTimeSignature(root->NewObjectId());
+  metre->SetTime(100);
+  ASSERT_TRUE(metre->AttachToMeasure(lower));
+  EXPECT_EQ(metre->GetMeasure(), Measure(1));
+  EXPECT_EQ(metre->GetTick(), 0);
+  EXPECT_TRUE(metre->DetachFromMeasure(lower, true));
+  EXPECT_EQ(Measure(1)->FindEventById(tempo->GetId()), tempo);
+
+  auto* name = new CMidiTrackNameText(root->NewObjectId());
+  name->SetMetaText("Cello");
+  ASSERT_TRUE(name->AttachToMeasure(lower));
+  EXPECT_EQ(second->GetName(), "Cello");
+  name->SetMetaText("Viola");
+  EXPECT_EQ(second->GetName(), "Viola");
+  EXPECT_TRUE(name->DetachFromMeasure(lower, true));
+  EXPECT_EQ(second->GetName(), "");
 }
 
 // A score part of one staff, whose track keeps an automatic program change.
