@@ -70,3 +70,16 @@ CMidiTrackEvent* CreateMidiEvent(uint32_t id, int32_t status, int32_t type) {
       return nullptr;
   }
 }
+
+CMidiTrackEvent* CreateMidiEventInMeasure(CMidiMeasure* measure, uint32_t id, int32_t tick, int32_t status,
+                                          int32_t type) {
+  if (!measure) return nullptr;
+  CMidiTrackEvent* event = CreateMidiEvent(id, status, type);
+  if (!event) return nullptr;
+  event->SetPosition(tick, tick);
+  if (!event->AttachToMeasure(measure)) {
+    delete event;
+    return nullptr;
+  }
+  return event;
+}

@@ -12,25 +12,23 @@
 #include "midi/MidiTrackEvent.h"
 #include "score/model/Measure.h"
 
-CMidiTrackEvent* InsertNewMidiEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, int32_t status,
-                                    int32_t data) {
+CMidiTrackEvent* PlaceNewMidiEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+                                   int32_t status, int32_t data) {
   CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
   CMidi* root = track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;
   if (!track) return nullptr;
+  const uint32_t id = transaction ? transaction->NewObjectId() : (root ? root->NewObjectId() : 0);
+  if (!transaction) return CreateMidiEventInMeasure(measure, id, tick, status, data);
+  if (!transaction->Execute(std::make_unique<COpMidiEventIns>(measure, id, tick, status, data))) return nullptr;
+  return measure->FindEventById(id);
+}
+
+CMidiTrackEvent* InsertNewMidiEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+                                    int32_t status, int32_t data) {
+  if (!measure || !measure->GetTrack()) return nullptr;
   // A measure that repeats the one before would hide the new event.
   if (CMeasure* scoreMeasure = measure->GetScoreMeasure()) scoreMeasure->MakeRepeatLast(transaction, false);
-  const uint32_t id = transaction ? transaction->NewObjectId() : (root ? root->NewObjectId() : 0);
-  if (transaction) {
-    if (!transaction->Execute(std::make_unique<COpMidiEventIns>(measure, id, tick, status, data))) return nullptr;
-  } else {
-    CMidiTrackEvent* event = CreateMidiEvent(id, status, data);
-    if (!event) return nullptr;
-    event->SetPosition(tick, tick);
-    if (!event->AttachToMeasure(measure)) {
-      delete event;
-      return nullptr;
-    }
-  }
-  track->UpdateEndOfTrack(transaction, false);
-  return measure->FindEventById(id);
+  CMidiTrackEvent* event = PlaceNewMidiEvent(transaction, measure, tick, status, data);
+  if (event) measure->GetTrack()->UpdateEndOfTrack(transaction, false);
+  return event;
 }

@@ -8,6 +8,11 @@ class CEditTransaction;
 class CMidiMeasure;
 class CMidiTrackEvent;
 
+// Takes a new id and inserts the event at the tick, and nothing else: the
+// new event, or null.
+CMidiTrackEvent* PlaceNewMidiEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+                                   int32_t status, int32_t data);
+
 // Clears the score measure's repeat mark, takes a new id, inserts the event
 // at the tick and brings the end of the track up to date; the new event, or
 // null.

@@ -1,19 +1,11 @@
 // Inserting, copying and deleting meta events as undoable steps.
 
-#include <memory>
-
 #include "editing/undo/EditLevel.h"
-#include "editing/undo/EditTransaction.h"
-#include "editing/undo/MidiEventValueOperations.h"
-#include "midi/Midi.h"
-#include "midi/MidiEventFactory.h"
 #include "midi/MidiEventInsert.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
-#include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTempo.h"
-#include "midi/MidiTrack.h"
 
 namespace {
 
@@ -81,25 +73,8 @@ CMidiTimeSignature* InsertTimeSignatureEvent(CEditTransaction* transaction, CMid
 }
 
 CMidiMetaEOT* InsertEndOfTrack(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
-  CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
-  CMidi* root = track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;
-  if (!track) return nullptr;
   CEditLevel level(transaction, kStringInsertMidiEvent);
-  const uint32_t id = transaction ? transaction->NewObjectId() : (root ? root->NewObjectId() : 0);
-  if (transaction) {
-    if (!transaction->Execute(
-            std::make_unique<COpMidiEventIns>(measure, id, tick, kMidiMeta, kMidiMetaEndOfTrack))) {
-      return nullptr;
-    }
-  } else {
-    auto* end = new CMidiMetaEOT(id);
-    end->SetPosition(tick, tick);
-    if (!end->AttachToMeasure(measure)) {
-      delete end;
-      return nullptr;
-    }
-  }
-  return dynamic_cast<CMidiMetaEOT*>(measure->FindEventById(id));
+  return dynamic_cast<CMidiMetaEOT*>(PlaceNewMidiEvent(transaction, measure, tick, kMidiMeta, kMidiMetaEndOfTrack));
 }
 
 void CMidiMetaEvent::DeleteUndoable(CEditTransaction* transaction) {

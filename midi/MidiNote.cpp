@@ -320,26 +320,26 @@ bool CMidiNote::CanEdit(bool strict) const {
   return !head || !head->IsGrace();
 }
 
-void CMidiNote::SetVelocities(int32_t velocity, int32_t playVelocity, bool wholeChain) {
-  const auto store = [&](CMidiNote* note) {
-    note->m_velocity = ClampMidiValue(velocity);
-    note->m_playVelocity = ClampMidiValue(playVelocity);
-  };
+template <class TStore>
+void CMidiNote::ForTiedChain(bool wholeChain, TStore&& store) {
   store(this);
   if (!wholeChain) return;
   for (CMidiNote* note = m_prevTied; note; note = note->m_prevTied) store(note);
   for (CMidiNote* note = m_nextTied; note; note = note->m_nextTied) store(note);
 }
 
+void CMidiNote::SetVelocities(int32_t velocity, int32_t playVelocity, bool wholeChain) {
+  ForTiedChain(wholeChain, [&](CMidiNote* note) {
+    note->m_velocity = ClampMidiValue(velocity);
+    note->m_playVelocity = ClampMidiValue(playVelocity);
+  });
+}
+
 void CMidiNote::SetOffVelocities(int32_t off, int32_t playOff, bool wholeChain) {
-  const auto store = [&](CMidiNote* note) {
+  ForTiedChain(wholeChain, [&](CMidiNote* note) {
     note->m_offVelocity = ClampMidiValue(off);
     note->m_playOffVelocity = ClampMidiValue(playOff);
-  };
-  store(this);
-  if (!wholeChain) return;
-  for (CMidiNote* note = m_prevTied; note; note = note->m_prevTied) store(note);
-  for (CMidiNote* note = m_nextTied; note; note = note->m_nextTied) store(note);
+  });
 }
 
 void CMidiNote::SetTickAndLength(int32_t tick, int32_t length) {

@@ -101,6 +101,10 @@ class CMidiNote : public CMidiDurationEvent {
   void AddOwnUse() override;
 
  private:
+  // The note, and with wholeChain every note tied to it either way.
+  template <class TStore>
+  void ForTiedChain(bool wholeChain, TStore&& store);
+
   int32_t m_pitch = 0;
   int32_t m_velocity = 0;
   int32_t m_playVelocity = 0;

@@ -48,14 +48,7 @@ bool COpMidiEventIns::Apply() {
   }
   CMidiMeasure* measure = GetPathMeasure();
   if (!measure || measure->FindEventById(m_id)) return false;
-  CMidiTrackEvent* event = CreateMidiEvent(m_id, m_status, m_data);
-  if (!event) return false;
-  event->SetPosition(m_tick, m_tick);
-  if (!event->AttachToMeasure(measure)) {
-    delete event;
-    return false;
-  }
-  return true;
+  return CreateMidiEventInMeasure(measure, m_id, m_tick, m_status, m_data) != nullptr;
 }
 
 COpMidiEventIns::COpMidiEventIns(CMidi* root, const TMidiPathIds& path, uint32_t id, int32_t tick, int32_t status,

@@ -32,21 +32,14 @@ Bytes Written(const CMidiTrackEvent& event) {
 // The two data bytes of a short message.
 std::pair<int, int> DataOf(uint32_t message) { return {(message >> 8) & 0xFF, (message >> 16) & 0xFF}; }
 
-// A MIDI document of one part without a score, with undo.
-class ChannelEvents : public ::testing::Test {
+// Two 4/4 bars and an instrument on channel 5 of port 2.
+class ChannelEvents : public ::testing::Test, protected MidiDocumentModel {
  protected:
-  ChannelEvents() {
-    doc.SetMidi(std::make_unique<CMidi>());
-    root = doc.GetMidi();
-    root->SetDocument(&doc);
-    part = root->CreatePart(0);
-    AppendBars(*part, {{4, 4}, {4, 4}});
+  ChannelEvents() : MidiDocumentModel({{4, 4}, {4, 4}}) {
     piano = root->CreateInstrument();
     piano->SetChannel(5);
     piano->SetPort(2);
   }
-  CEditTransaction* Transaction() { return &doc.GetTransaction(); }
-  CUndoHistory& History() { return doc.GetUndoHistory(); }
   CMidiMeasure* Measure(int bar = 0) { return part->GetSystem(bar)->GetFirstMeasure(); }
   template <class TEvent>
   TEvent* Placed(TEvent* event, int32_t tick = 0) {
@@ -55,9 +48,6 @@ class ChannelEvents : public ::testing::Test {
     return event;
   }
 
-  CMidiTestDocument doc;
-  CMidi* root = nullptr;
-  CMidiPart* part = nullptr;
   CMidiInstrument* piano = nullptr;
 };
 

@@ -26,14 +26,10 @@ int CountEnds(const CMidiTrack& track) {
 }
 
 // Four 4/4 bars of 480 ticks in a document with undo.
-class NoteEvents : public ::testing::Test {
+class NoteEvents : public ::testing::Test, protected MidiDocumentModel {
  protected:
-  NoteEvents() {
-    doc.SetMidi(std::make_unique<CMidi>());
-    root = doc.GetMidi();
-    root->SetDocument(&doc);
+  NoteEvents() : MidiDocumentModel({}) {
     root->SetDivision(120);
-    part = root->CreatePart(0);
     AppendBars(*part, {{4, 4}, {4, 4}, {4, 4}, {4, 4}});
   }
   CMidiTrack& Track() { return *part->GetFirstTrack(); }
@@ -42,10 +38,6 @@ class NoteEvents : public ::testing::Test {
     part->GetSystem(bar)->GetFirstMeasure()->InsertEvent(note);
     return note;
   }
-
-  CMidiTestDocument doc;
-  CMidi* root = nullptr;
-  CMidiPart* part = nullptr;
 };
 
 TEST_F(NoteEvents, OnlyTheLastNoteOfATiedChainCarriesTheEnd) {
@@ -114,14 +106,14 @@ TEST_F(NoteEvents, AnUndoableLengthRunsOverNewBarsAndComesBack) {
   part->RemoveSystem(part->GetSystem(2), true);
   part->RemoveSystem(part->GetSystem(1), true);
   CMidiNote* note = AddNote(0, 400, 50);
-  note->SetTiedLengthUndoable(&doc.GetTransaction(), 1000);
+  note->SetTiedLengthUndoable(Transaction(), 1000);
   ASSERT_EQ(part->GetSystemCount(), 3);
   std::vector<int32_t> lengths;
   for (CMidiNote* n = note; n; n = n->GetNextTied()) lengths.push_back(n->GetLength());
   EXPECT_EQ(lengths, (std::vector<int32_t>{80, 480, 440}));
   EXPECT_EQ(CountEnds(Track()), 1);
 
-  ASSERT_TRUE(doc.GetUndoHistory().Undo());
+  ASSERT_TRUE(History().Undo());
   EXPECT_EQ(note->GetNextTied(), nullptr);
   EXPECT_EQ(note->GetLength(), 50);
   ASSERT_NE(note->GetEndEvent(), nullptr);

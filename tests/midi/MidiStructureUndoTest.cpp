@@ -15,21 +15,9 @@
 namespace {
 
 // A MIDI document: a root of one part without a score, with undo.
-class MidiStructureUndo : public ::testing::Test {
+class MidiStructureUndo : public ::testing::Test, protected MidiDocumentModel {
  protected:
-  MidiStructureUndo() {
-    doc.SetMidi(std::make_unique<CMidi>());
-    root = doc.GetMidi();
-    root->SetDocument(&doc);
-    part = root->CreatePart(0);
-    AppendBars(*part, {{3, 4}, {3, 4}});
-  }
-  CEditTransaction* Transaction() { return &doc.GetTransaction(); }
-  CUndoHistory& History() { return doc.GetUndoHistory(); }
-
-  CMidiTestDocument doc;
-  CMidi* root = nullptr;
-  CMidiPart* part = nullptr;
+  MidiStructureUndo() : MidiDocumentModel({{3, 4}, {3, 4}}) {}
 };
 
 TEST_F(MidiStructureUndo, AnAddedBarTakesTheMetreBeforeItAndAMeasureForEveryTrack) {
