@@ -193,10 +193,14 @@ TEST_F(MidiStructureUndo, KeysAndTemposChangeInTheirOwnBarAndComeBack) {
   EXPECT_EQ(first->GetKeySignature(0), nullptr);
   ASSERT_TRUE(History().Undo());
   EXPECT_EQ(tempo->GetMicrosecondsPerQuarter(), 400000);
+  const uint32_t id = tempo->GetId();
   ASSERT_TRUE(History().Undo());
   EXPECT_EQ(root->FindTempoAt(1), nullptr);
+  // Redoing makes the event again, with the same id and tempo.
   ASSERT_TRUE(History().Redo());
-  EXPECT_EQ(root->FindTempoAt(1), tempo);
+  ASSERT_NE(root->FindTempoAt(1), nullptr);
+  EXPECT_EQ(root->FindTempoAt(1)->GetId(), id);
+  EXPECT_EQ(root->FindTempoAt(1)->GetMicrosecondsPerQuarter(), 400000);
 }
 
 TEST_F(MidiStructureUndo, AMovedEventTakesTheEndOfTheTrackAlong) {
