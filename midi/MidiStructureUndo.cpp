@@ -6,7 +6,6 @@
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
-#include "editing/undo/MidiMetaOperations.h"
 #include "editing/undo/MidiStructureOperations.h"
 #include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
