@@ -1,11 +1,18 @@
 #include "midi/MidiEventOrder.h"
 
+#include <tuple>
+
 #include "midi/MidiChannelEvents.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiIterator.h"
 #include "midi/MidiMeasure.h"
+#include "midi/MidiNote.h"
 #include "midi/MidiNoteGroup.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
 #include "midi/MidiTrackEvent.h"
+#include "score/model/Part.h"
+#include "score/model/Staff.h"
 
 namespace {
 
@@ -52,8 +59,16 @@ int GlobalTrackNumber(const CMidiMeasure* measure) {
 }
 
 int BarIndex(const CMidiMeasure* measure) {
-  const CMidiSystem* bar = measure->GetSystem();
+  const CMidiSystem* bar = measure ? measure->GetSystem() : nullptr;
   return bar ? bar->GetIndex() : -1;
+}
+
+// Where a linked instrument stands in the score, compared as one key so that
+// instruments of parts or staves that share an index still order
+// consistently.
+std::tuple<int32_t, int32_t, int> ScorePlace(const CStaff* staff, int voiceSlot) {
+  const CPart* part = staff->GetPart();
+  return {part ? part->GetIndex() : 0, staff->GetIndex(), voiceSlot};
 }
 
 }  // namespace
@@ -78,4 +93,31 @@ bool MidiMeasureGoesBefore(const CMidiMeasure* a, const CMidiMeasure* b) {
 bool MidiNoteGroupGoesBefore(const CMidiNoteGroup* a, const CMidiNoteGroup* b) {
   if (a->GetKind() != b->GetKind()) return a->GetKind() < b->GetKind();
   return a->GetStartTick() < b->GetStartTick();
+}
+
+bool MidiEventGoesBeforeAcrossBars(const CMidiTrackEvent* a, const CMidiTrackEvent* b) {
+  if (!a) return false;
+  if (!b) return true;
+  const int barA = BarIndex(a->GetMeasure());
+  const int barB = BarIndex(b->GetMeasure());
+  if (barA != barB) return barA < barB;
+  return MidiEventGoesBefore(a, b);
+}
+
+bool MidiNoteGoesBeforeByKey(const CMidiNote* a, const CMidiNote* b) {
+  if (a->GetPitch() != b->GetPitch()) return a->GetPitch() < b->GetPitch();
+  return MidiEventGoesBeforeAcrossBars(a, b);
+}
+
+bool MidiIteratorGoesBefore(const IMidiIterator* a, const IMidiIterator* b) { return a->GetTime() < b->GetTime(); }
+
+bool MidiInstrumentGoesBefore(const CMidiInstrument* a, const CMidiInstrument* b) {
+  int slotA = -1;
+  int slotB = -1;
+  const CStaff* staffA = a->GetScoreLink(&slotA);
+  const CStaff* staffB = b->GetScoreLink(&slotB);
+  if (staffA && staffB) return ScorePlace(staffA, slotA) < ScorePlace(staffB, slotB);
+  if (staffA || staffB) return staffA != nullptr;
+  if (a->GetPort() != b->GetPort()) return a->GetPort() < b->GetPort();
+  return a->GetChannel() < b->GetChannel();
 }

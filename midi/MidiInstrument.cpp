@@ -7,7 +7,6 @@
 #include "midi/MidiInstrumentSet.h"
 #include "playback/MidiChannelAllocator.h"
 #include "playback/MidiPlaybackEngine.h"
-#include "score/model/Part.h"
 #include "score/model/Staff.h"
 
 namespace {
@@ -220,22 +219,4 @@ uint32_t CMidiInstrument::GetColour() const {
     default:
       return 0;
   }
-}
-
-bool CompareMidiInstruments(const CMidiInstrument* a, const CMidiInstrument* b) {
-  int slotA = -1;
-  int slotB = -1;
-  const CStaff* staffA = a->GetScoreLink(&slotA);
-  const CStaff* staffB = b->GetScoreLink(&slotB);
-  if (staffA && !staffB) return true;
-  if (!staffA && staffB) return false;
-  if (!staffA) {
-    if (a->GetPort() != b->GetPort()) return a->GetPort() < b->GetPort();
-    return a->GetChannel() < b->GetChannel();
-  }
-  if (staffA == staffB) return slotA < slotB;
-  const CPart* partA = staffA->GetPart();
-  const CPart* partB = staffB->GetPart();
-  if (partA == partB) return staffA->GetIndex() < staffB->GetIndex();
-  return (partA ? partA->GetIndex() : 0) < (partB ? partB->GetIndex() : 0);
 }

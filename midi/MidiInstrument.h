@@ -136,8 +136,3 @@ class CMidiInstrument : public CMidiObject {
 // it.
 CMidiInstrument* InsertMidiInstrument(CEditTransaction* transaction, CMidi* root, int program, int port, int channel,
                                       bool percussion, bool nativePlayer);
-
-// The order of an instrument set after a channel check: instruments linked to
-// a staff first (by part, staff, voice slot), then the others by port and
-// channel.
-bool CompareMidiInstruments(const CMidiInstrument* a, const CMidiInstrument* b);

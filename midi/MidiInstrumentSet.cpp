@@ -6,6 +6,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "instruments/templates/InstrumentTemplates.h"
+#include "midi/MidiEventOrder.h"
 #include "midi/MidiInstrument.h"
 #include "platform/strings/StringTable.h"
 #include "playback/MidiChannelAllocator.h"
@@ -122,7 +123,7 @@ bool CMidiInstrumentSet::CheckChannels() {
   if (!TakeDirtyFlags()) return true;
   std::stable_sort(m_instruments.begin(), m_instruments.end(),
                    [](const std::unique_ptr<CMidiInstrument>& a, const std::unique_ptr<CMidiInstrument>& b) {
-                     return CompareMidiInstruments(a.get(), b.get());
+                     return MidiInstrumentGoesBefore(a.get(), b.get());
                    });
   CMidi* root = m_document->GetMidi() ? m_document->GetMidi() : m_root;
   if (!root || !allocator) return true;

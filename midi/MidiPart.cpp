@@ -18,7 +18,7 @@
 #include "playback/MidiPlayer.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
-#include "score/model/PlayOrder.h"
+#include "score/playorder/PlayOrder.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
 

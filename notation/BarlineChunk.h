@@ -154,14 +154,17 @@ class CBarlineChunk : public CChunk {
   void Collect(CScoreObjectList& list) override;
   // The record, then the records of its jumps (only the copy-marked ones when
   // copyMarkedOnly is set).
-  void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const;
+  void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const override;
 
+  // At the current x; extra non-zero draws the jumps too. An item whose
+  // value has bit 0x40 is the repeat-start copy at the next line's start.
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
  private:
   friend class CSystem;
   // Clears the side when the column stands there; the column forgets the
   // barline, and a barline left without columns deletes itself.
   bool ReleaseSide(EBarlineSide side, CSystem* column, CScoreObjectList* removed);
-  void PrepareReferences();
+  void PrepareReferences() override;
   void DeleteIfUnused(CScoreObjectList* removed);
 
   CSystem* m_leftColumn = nullptr;

@@ -83,6 +83,7 @@ class CClefChunk : public CMeasureChunk {
   void AfterLoad() override { RebuildClefsOf(GetMeasure()); }
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
  private:
   void UnlinkAll();
 

@@ -63,6 +63,8 @@ class CJumpChunk : public CChunk {
   void ResolveReference(CScoreObject* object) override;
   void SaveRecord(CZidWriter& writer) const;
 
+  // At the current x, which is its barline's.
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
  private:
   CBarlineChunk* m_barline = nullptr;
   int32_t m_kind;

@@ -64,6 +64,8 @@ class CKeySignatureChunk : public CChunk {
   void AfterLoad() override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 
+  // At the item's x; naturals unless bit 0 of the item's value is set.
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
  private:
   std::vector<CMeasure*> m_measures;
   int32_t m_kind = 0;

@@ -3,6 +3,8 @@
 
 #include "notation/NoteChunk.h"
 
+#include <algorithm>
+
 #include <memory>
 
 #include "app/settings/PropertiesOwner.h"
@@ -290,10 +292,17 @@ void CNoteChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   GetImageRect().Write(writer);
 }
 
+// A stored position as the model keeps it: the staff bits as stored, the
+// line within 16 bits, so that nothing reckoned from it overflows.
+int32_t CNoteChunk::StoredPosition(int32_t stored) {
+  const int32_t line = stored & ~kStaffBits;
+  return (stored & kStaffBits) | std::clamp(line, 0, kMaxLine);
+}
+
 void CNoteChunk::ReadPayload(CZidReader& reader) {
   PrepareReferences();
   StoredList(kChordList)[0] = reader.ReadU32();
-  m_position = reader.ReadI32();
+  m_position = StoredPosition(reader.ReadI32());
   m_accidental = reader.ReadU8();
   m_step = static_cast<int8_t>(reader.ReadU8());
   m_keyAlteration = static_cast<int8_t>(reader.ReadU8());

@@ -31,6 +31,9 @@ class CNoteChunk : public CNoteBaseChunk {
   static constexpr int32_t kStaffBits = kOwnStaff | kStaffAbove | kStaffBelow;
   // The middle line of a five-line staff: ties at or below it bend down.
   static constexpr int32_t kMiddleLine = 32772;
+  // The line part of a position is 16 bits wide.
+  static constexpr int32_t kMaxLine = 0xFFFF;
+  static int32_t StoredPosition(int32_t stored);
   // Request flag of a click on the accidental.
   static constexpr uint32_t kAccidentalArea = 0x100;
   static constexpr int32_t kHeadShapes = 6;

@@ -54,6 +54,7 @@ class CRestChunk : public CDurationChunk {
   void ReadPayload(CZidReader& reader) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
  private:
   int32_t m_position = kRestDefaultPosition;
 };

@@ -145,6 +145,10 @@ class CStemChunk : public CDurationChunk {
   void CollectPitches(TPitchList& list) override;
   void RefreshHeadPitches();
 
+  // The stem with its flags, the marks, the heads with their accidentals,
+  // the dots and the ledger lines.
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
+
   // Articulations.
   const TArticulations& GetArticulations() const { return m_articulations; }
   void SetArticulations(const TArticulations& record) { m_articulations = record; }

@@ -71,6 +71,8 @@ class CTimeSignatureChunk : public CChunk {
   void AfterLoad() override { SortColumns(); }
   void SaveRecord(CZidWriter& writer) const;
 
+  // Centred on the middle of the item's extent.
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
  private:
   std::vector<CSystem*> m_columns;
   int32_t m_numerator = 4;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with. Idempotent:
 # only missing packages are installed, and the package lists are refreshed only
-# when something is missing.
+# when something is missing. With --fuzz, the clang that the fuzz targets need
+# comes too (the ordinary build and tests use g++ only).
 set -euo pipefail
 
 PACKAGES=(
@@ -13,11 +14,17 @@ PACKAGES=(
   libtiff-dev cimg-dev
   # MIDI output and input on the ALSA sequencer
   librtmidi-dev
+  # the built-in General MIDI instrument and the sound-card output
+  libfluidsynth-dev fluid-soundfont-gm librtaudio-dev libasound2-dev
   # drawing: device context over Cairo, fonts through FreeType and fontconfig
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-liberation
   # fetching the music font
   curl ca-certificates
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  # Debian 12's clang 14 cannot compile the project's C++20 ranges.
+  PACKAGES+=(clang-16 libclang-rt-16-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

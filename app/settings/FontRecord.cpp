@@ -47,5 +47,7 @@ void TFontRecord::SetFaceName(const std::string& utf8) {
 }
 
 void TFontRecord::SetImage(const uint8_t* bytes, size_t n) {
+  // An empty block (a null pointer from an empty store) leaves the image as it was.
+  if (n == 0) return;
   std::memcpy(m_image.data(), bytes, std::min(n, kSize));
 }

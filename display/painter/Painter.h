@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 
 class CDeviceContext;
 class CETextStyleMgr;
+class CTextData;
 class IPropertiesOwner;
 
 using TStretchList = std::vector<std::pair<int32_t, int32_t>>;
@@ -44,6 +46,16 @@ struct TPainterRow {
   TStretchList stretches;  // layout units from the row's x origin
   int32_t flags = 0;
   int32_t staffIndex = 0;
+};
+
+// A drag handle: its layout x (from the current x origin) and fine
+// position, and the device point it was drawn at, kept for hit tests.
+struct TPainterHandle {
+  int32_t x = 0;
+  int32_t position = 0;
+  int32_t deviceX = 0;
+  int32_t deviceY = 0;
+  const TPainterHandle* linked = nullptr;  // null when unlinked
 };
 
 struct TPainterPage {
@@ -175,6 +187,135 @@ class CScorePainter : public IScorePainter {
                         bool repeatSign, bool selected, bool error, bool fill);
   void DrawMultiRestAt(int32_t x, int32_t count);
 
+  // Marks drawn with one music-font primitive. Horizontal values are layout
+  // units from the current x origin; positions are fine unless named coarse.
+  void DrawRestAt(int32_t x, int durationCode, int32_t coarse) override;
+  void DrawDynamicAt(int32_t x, int32_t position, int kind);
+  void DrawDynamicTextAt(int32_t x, int32_t position, const std::string& text);
+  void DrawTempoWordAt(int32_t x, int32_t position, int kind);
+  void DrawTempoTextAt(int32_t x, int32_t position, const std::string& text);
+  void DrawExpressionAt(int32_t x, int32_t position, const std::string& text);
+  void DrawBreathMarkAt(int32_t x, int32_t position);
+  void DrawPedalMarkAt(int32_t x, int32_t position, int kind);
+  void DrawRehearsalMarkAt(int32_t x, int32_t position, int value);
+  void DrawMetronomeAt(int32_t x, int32_t position, int durationCode, int dots, int beatsPerMinute);
+  void DrawNoteAccidentalAt(int32_t x, int32_t coarse, int code) override;
+  void DrawGraceAccidentalAt(int32_t x, int32_t coarse, int code) override;
+  void DrawGraceNoteHeadAt(int32_t x, int32_t coarse, bool otherSide) override;
+  void DrawTextAt(int32_t x, int32_t position, const CTextData& text);
+
+  // Note heads, stems, dots, ledger lines and articulations.
+  void DrawNoteHeadAt(int32_t x, int durationCode, int32_t coarse, bool otherSide, int shape) override;
+  void DrawStemAt(int32_t x, int durationCode, int32_t bottomPosition, int32_t topPosition, int32_t length, bool grace,
+                  int tremoloCount, bool shiftTremolo) override;
+  void DrawDotsAt(int32_t x, int dotsPerHead, int headCount, const int32_t* coarsePositions) override;
+  // Coarse positions of the lowest and highest heads left and right of the
+  // stem, and of the staff's bottom and top lines; x is the stem's.
+  void DrawLedgerLines(int32_t x, int32_t lowLeft, int32_t highLeft, int32_t lowRight, int32_t highRight,
+                       int headKind, int32_t bottomLine, int32_t topLine) override;
+  // The record of a chord's marks (15 bytes) or null for a rest.
+  void DrawArticulationsAt(int32_t x, int32_t abovePosition, int32_t belowPosition, const uint8_t* articulations,
+                           int fermata) override;
+
+  // Rests and measure symbols.
+  void DrawSmallRestAt(int32_t x, int durationCode, int dots, bool above);
+  void DrawTabRhythmStem(int32_t x, int durationCode, int dots, bool above);
+  // Kind is the glyph number: 1 G clef, 2 F clef, 4 C clef, 6 to 9 the octave
+  // clefs, 10 percussion, 11 tablature.
+  void DrawClefAt(int kind, int32_t x, int32_t coarse, bool small) override;
+  void DrawKeySignatureAt(int32_t x, int accidentalCode, int cancelCount, const int32_t* cancelPositions, int count,
+                          const int32_t* positions) override;
+  void DrawTimeSignatureAt(int32_t x, int numerator, int denominator, bool small) override;
+  void DrawMeasureNumber(int number) override;
+  void DrawJumpAt(int32_t x, int32_t position, int kind) override;
+
+  // Barlines through the rows of the current page line, from the current x
+  // origin.
+  void DrawBarline(int kind, bool lineStart, bool lineEnd) override;
+  void DrawBarlineSegments(int32_t X, int32_t width, bool through);
+  void DrawRepeatDots(int32_t X);
+  void DrawVolta(bool lineStart, bool lineEnd, uint32_t numbers, bool closed) override;
+  static std::string VoltaLabel(uint32_t numbers);
+
+  // Tablature.
+  void DrawTabNumberAt(int32_t x, int32_t coarse, int fret);
+  void DrawTabClefText(int32_t x, int32_t coarse, const std::string& text) override;
+  void DrawTabNoteFrame(int32_t x1, int32_t position1, int32_t x2, int32_t position2);
+
+  // Spanning symbols: the whole symbol's geometry, clipped to the segment's
+  // own range [clipLeft, clipRight] (layout units from the current x origin).
+  void DrawBeam(int32_t length, int32_t rise, int32_t x, int32_t clipLeft, int32_t clipRight, int32_t position,
+                bool small, bool secondary);
+  void DrawBeams(int count, int32_t length, int32_t rise, int32_t x, int32_t clipLeft, int32_t clipRight,
+                 int32_t position, bool upward, bool small);
+  void DrawTremoloBars(int count, int32_t length, int32_t rise, int32_t x, int32_t clipLeft, int32_t clipRight,
+                       int32_t position, bool upward);
+  // Four (x, fine position) control points.
+  void DrawSlurOrTie(const TGfxPoint* points, int32_t clipLeft, int32_t clipRight);
+  void DrawTupletBracket(int32_t x1, int32_t position1, int32_t clipLeft, int32_t clipRight, int32_t x2,
+                         int32_t position2, const std::string& text, int style, bool small, bool inside);
+  void DrawHairpin(int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, bool opensAtEnd,
+                   int32_t position1, int32_t position2);
+  void DrawDashedExtension(int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, int32_t position,
+                           int32_t hookPosition, int32_t offset);
+  void DrawOctaveLine(bool withText, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, bool above,
+                      int32_t position);
+  void DrawCrescendoSpan(int32_t x, int32_t position, bool crescendo, uint32_t flags, bool withLine, int32_t xStart,
+                         int32_t clipLeft, int32_t clipRight, int32_t xEnd);
+  void DrawDynamicTextSpan(int32_t x, int32_t position, const std::string& text, uint32_t flags, bool withLine,
+                           int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd);
+  void DrawTempoChangeSpan(int32_t x, int32_t position, int kind, uint32_t flags, bool withLine, int32_t xStart,
+                           int32_t clipLeft, int32_t clipRight, int32_t xEnd);
+  void DrawTempoTextSpan(int32_t x, int32_t position, const std::string& text, uint32_t flags, bool withLine,
+                         int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd);
+  void DrawTrill(bool withSign, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, int32_t position,
+                 int accidental);
+  // Change offsets are layout units from clipLeft.
+  void DrawPedalLine(int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, int32_t linePosition,
+                     int32_t hookPosition, const std::vector<int32_t>& changes);
+  void DrawPedalNotch(int32_t x0, int32_t clipLeft, int32_t clipRight, int32_t x1, int32_t position1,
+                      int32_t position2);
+  void DrawGlissandoLine(int32_t x1, int32_t position1, int32_t x2, int32_t position2, int32_t clipLeft,
+                         int32_t clipRight);
+  void DrawNoteLine(int32_t x1, int32_t position1, int32_t x2, int32_t position2, bool dashed, int32_t voiceIndex,
+                    uint32_t flags);
+  // Device coordinates.
+  void DrawDashedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dash);
+  void DrawCrossStaffArpeggio(int32_t x, const void* rowKey1, int32_t position1, const void* rowKey2,
+                              int32_t position2, bool arrow);
+  // A cubic Bezier curve in device units, thin at its ends and width thick
+  // in its middle. Returns the number of steps it was computed in (0 when
+  // nothing was drawn, 1 for the one-pixel curve).
+  static int DrawTaperedCurve(CDeviceContext* dc, const TGfxPoint* points, int32_t width, bool filled);
+  static int32_t RoundWithCarry(double value, double& carry);
+
+  // Pages and what surrounds the notation.
+  void DrawPage(const void* page, bool imageBackground);
+  void DrawPageMargins(const void* page, int32_t top, int32_t bottom, int32_t left, int32_t right);
+  void DrawPageNumber(const void* page, bool atTop, int32_t distance, int32_t leftMargin, int32_t rightMargin,
+                      int alignment, int number);
+  void DrawPageImage(const void* page, const TGfxImage& image, const TGfxRect& visibleRect);
+  void DrawRowRangeHighlight(const void* rowKey1, const void* rowKey2);
+  void DrawRowSpacingGuides(const void* rowKey1, const void* rowKey2);
+  void DrawBrace(const void* rowKey1, const void* rowKey2, bool shifted);
+  void DrawBraceGlyph(int32_t x, int32_t top, int32_t bottom);
+  void DrawSystemBracketAcross(const void* rowKey1, const void* rowKey2);
+  void DrawSystemBracket(int32_t x, int32_t top, int32_t bottom);
+  void DrawPartName(const void* rowKey, const CTextData& text, int32_t x, bool small);
+  void DrawTitle(int32_t distance, const CTextData& text);
+  void DrawComposer(int32_t distance, const CTextData& text);
+
+  // Editing aids.
+  // Rectangles in logical units; old ones may be null.
+  void InvertFrameChange(const TGfxRect& newRect, int32_t insetX, int32_t insetY, const TGfxRect* oldRect,
+                         int32_t oldInsetX, int32_t oldInsetY, const TGfxRect* newClip, const TGfxRect* oldClip);
+  void DrawMarkLine(int32_t x, int32_t position);
+  void DrawGuideLineH(int32_t x1, int32_t x2, int32_t position);
+  void DrawGuideLineV(int32_t x, int32_t position1, int32_t position2);
+  void DrawHandle(TPainterHandle& handle);
+  void DrawHandleLink(const TPainterHandle& handle);
+  TGfxRect DrawRowHandle(int32_t x, int32_t offset);
+
   // Lyrics (the score's text style 1).
   int32_t GetLyricY(int32_t position, int32_t verse, int32_t raise) const;
   void DrawLyric(int32_t x, int32_t position, int32_t verse, int32_t raise, const std::string& text);
@@ -215,6 +356,32 @@ class CScorePainter : public IScorePainter {
   // Half the thin line width on both sides of y, across the given device x.
   void FillBar(int32_t left, int32_t right, int32_t y);
   int32_t Thin() const;
+  // (int)(zoom * units / 100) in device units.
+  int32_t Scaled(int32_t units) const { return TruncToInt(m_zoom * units / 100); }
+  // The filled rectangle between two device corners in any order.
+  void FillBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // The rows of the current page line from the current row on.
+  int RowsInLine() const;
+  const TPainterRow* LineRow(int i) const;
+  int32_t BottomLineY(const TPainterRow& row) const;
+  // Clips to device x from X of clipLeft to X of clipRight and the given y,
+  // moved by the viewport origin.
+  void ClipBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // A word span's dashed line and its word.
+  void DrawWordSpan(int32_t offset, uint32_t flags, bool withLine, int32_t position, int32_t xStart, int32_t clipLeft,
+                    int32_t clipRight, int32_t xEnd);
+  // Makes the page current; null when it is no page of the table.
+  const TPainterPage* PageOf(const void* page);
+  // Device x and y of a layout value measured from the page's left or top.
+  int32_t PageX(const TPainterPage& page, int32_t layout) const {
+    return ToDevice(ClampToInt(int64_t{page.left} + layout));
+  }
+  int32_t PageY(const TPainterPage& page, int32_t layout) const {
+    return ToDevice(ClampToInt(int64_t{page.top} + layout));
+  }
+  // The style of a header text: the one given, else style 0; -1 without any.
+  int HeaderStyle(int wanted) const;
+  void DrawHeader(int32_t distance, const CTextData& text, int style, bool rightAligned);
   // Height of one lyric line and the index of the style lyrics use; -1 when the
   // score has no styles.
   int LyricStyle() const;

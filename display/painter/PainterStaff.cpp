@@ -48,11 +48,10 @@ void CScorePainter::DrawMultiRestAt(int32_t x, int32_t count) {
 
 void CScorePainter::DrawHandle(int32_t x, int32_t code, int32_t kind) {
   (void)kind;
-  if (!m_dc || !GetCurrentRow()) return;
-  const int32_t X = DeviceX(x);
-  const int32_t Y = PositionToY(code);
-  const int32_t r = std::max(2, m_lineWidth * 2);
-  m_dc->PatBlt({X - r, Y - r, X + r + 1, Y + r + 1});
+  TPainterHandle handle;
+  handle.x = x;
+  handle.position = static_cast<int32_t>(static_cast<uint32_t>(code) << 8);
+  DrawHandle(handle);
 }
 
 void CScorePainter::DrawVelocityMark(int32_t x, int32_t y) {

@@ -48,6 +48,36 @@ class IScorePainter {
   virtual void DrawMultiRest(int32_t x, int32_t count) = 0;
   // Ledger lines from the staff to the code, above or below.
   virtual void DrawLedgerLines(int32_t x, int32_t width, int32_t code) = 0;
+  // The symbols of a measure, at x layout units from the current x (the
+  // measure's left edge); positions are coarse codes unless named fine.
+  virtual void DrawRestAt(int32_t x, int durationCode, int32_t coarse) = 0;
+  virtual void DrawNoteHeadAt(int32_t x, int durationCode, int32_t coarse, bool otherSide, int shape) = 0;
+  virtual void DrawGraceNoteHeadAt(int32_t x, int32_t coarse, bool otherSide) = 0;
+  virtual void DrawNoteAccidentalAt(int32_t x, int32_t coarse, int code) = 0;
+  virtual void DrawGraceAccidentalAt(int32_t x, int32_t coarse, int code) = 0;
+  virtual void DrawStemAt(int32_t x, int durationCode, int32_t bottomPosition, int32_t topPosition, int32_t length,
+                          bool grace, int tremoloCount, bool shiftTremolo) = 0;
+  virtual void DrawDotsAt(int32_t x, int dotsPerHead, int headCount, const int32_t* coarsePositions) = 0;
+  // The lowest and highest heads left and right of the stem at x, and the
+  // staff's bottom and top lines.
+  virtual void DrawLedgerLines(int32_t x, int32_t lowLeft, int32_t highLeft, int32_t lowRight, int32_t highRight,
+                               int headKind, int32_t bottomLine, int32_t topLine) = 0;
+  // A chord's 15-byte record of marks, or null for a rest.
+  virtual void DrawArticulationsAt(int32_t x, int32_t abovePosition, int32_t belowPosition,
+                                   const uint8_t* articulations, int fermata) = 0;
+  // Glyph 1 G clef, 2 F clef, 4 C clef, 6 to 9 with a small 8, 10
+  // percussion, 11 tablature.
+  virtual void DrawClefAt(int glyph, int32_t x, int32_t coarse, bool small) = 0;
+  virtual void DrawTabClefText(int32_t x, int32_t coarse, const std::string& text) = 0;
+  virtual void DrawKeySignatureAt(int32_t x, int accidentalCode, int cancelCount, const int32_t* cancelPositions,
+                                  int count, const int32_t* positions) = 0;
+  virtual void DrawTimeSignatureAt(int32_t x, int numerator, int denominator, bool small) = 0;
+  virtual void DrawJumpAt(int32_t x, int32_t finePosition, int kind) = 0;
+  // At the current x, through the rows of the page line.
+  virtual void DrawBarline(int kind, bool lineStart, bool lineEnd) = 0;
+  virtual void DrawMeasureNumber(int number) = 0;
+  virtual void DrawVolta(bool lineStart, bool lineEnd, uint32_t numbers, bool closed) = 0;
+
   // A syllable centred at x in the row of its verse, and an extender line.
   virtual void DrawLyricSyllable(int32_t x, int32_t verse, const std::string& text) = 0;
   virtual void DrawLyricExtender(int32_t fromX, int32_t toX, int32_t verse) = 0;

@@ -11,11 +11,14 @@
 #include "images/library/ImageDib.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
-#include "images/library/ReplaceFile.h"
+#include "platform/paths/AtomicFile.h"
+#include "platform/paths/ReadFile.h"
 
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
+// Sides far beyond any scanned page: larger ones come only from damaged files.
+constexpr int32_t kMaxPageSide = 32768;
 
 uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
   return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
@@ -23,24 +26,6 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
 }
 uint16_t U16At(const std::vector<uint8_t>& bytes, size_t at) {
   return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
-  std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    try {
-      bytes.resize(static_cast<size_t>(size));
-      ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-  }
-  std::fclose(f);
-  return ok;
 }
 
 TBitmapInfoHeader InfoHeaderAt(const std::vector<uint8_t>& b, size_t at) {
@@ -71,6 +56,7 @@ int CheckBmp(const std::vector<uint8_t>& bytes, TBitmapInfoHeader& info, uint32_
   if (info.biCompression != 0) return kFormatBmpCompressed;
   if (info.biSize < sizeof(TBitmapInfoHeader) || kFileHeaderSize + info.biSize > offBits) return kFormatBmpDamaged;
   if (info.biWidth <= 0 || info.biHeight <= 0) return kFormatBmpDamaged;
+  if (info.biWidth > kMaxPageSide || info.biHeight > kMaxPageSide) return kFormatBmpDamaged;
   const int32_t stride = ImageStrideFor(info.biWidth, info.biBitCount);
   if (stride <= 0) return kFormatBmpDamaged;
   if (static_cast<uint64_t>(stride) * static_cast<uint64_t>(info.biHeight) > size - offBits) return kFormatBmpDamaged;
@@ -110,22 +96,15 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-bool WriteAll(const std::string& path, const std::vector<uint8_t>& head, const uint8_t* pixels, size_t pixelBytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
-  ok = ok && std::fwrite(pixels, 1, pixelBytes, f) == pixelBytes;
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
-}
-
 }  // namespace
 
 TImageList* LoadBmp(const char* path, int* formatCode) {
+  // Only a file that starts as a bitmap is read whole.
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return nullptr;
+  if (!path || !ReadFileStart(path, 2, bytes)) return nullptr;
   if (formatCode) *formatCode = kFormatBmp;
   if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') return nullptr;
+  if (!ReadWholeFile(path, bytes)) return nullptr;
   TBitmapInfoHeader info{};
   uint32_t offBits = 0;
   const int verdict = CheckBmp(bytes, info, offBits);
@@ -180,7 +159,8 @@ int SaveBmp(const char* path, const TImageList* list) {
     head.insert(head.end(), {entry.rgbBlue, entry.rgbGreen, entry.rgbRed, entry.rgbReserved});
   }
 
-  CReplaceFile target(path);
-  if (!WriteAll(target.TempPath(), head, page->bits, pixelBytes) || !target.Commit()) return kImageErrBmpWrite;
+  CAtomicFile target(path);
+  const bool written = target.Write(head.data(), head.size()) && target.Write(page->bits, pixelBytes) && target.Commit();
+  if (!written) return kImageErrBmpWrite;
   return kImageOk;
 }

@@ -213,9 +213,12 @@ int Invert(TImageRec* record) {
     return kImageOk;
   }
   if (type == kPixelGrey) {
+    // Recognition inverts every grey page under the driver's lock: the loop
+    // must stay simple enough to vectorise.
+    const int width = ImageGetWidth(record);
     for (int y = 0; y < ImageGetHeight(record); ++y) {
       uint8_t* row = ImageGetRow(record, y);
-      for (int x = 0; x < ImageGetWidth(record); ++x) row[x] = static_cast<uint8_t>(255 - row[x]);
+      for (int x = 0; x < width; ++x) row[x] = static_cast<uint8_t>(255 - row[x]);
     }
     return kImageOk;
   }

@@ -2,11 +2,14 @@
 
 #include <tiffio.h>
 
+#include <vector>
+
 #include "images/library/BmpFile.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
-#include "images/library/ReplaceFile.h"
 #include "images/library/TiffFile.h"
+#include "platform/paths/AtomicFile.h"
+#include "platform/paths/ReadFile.h"
 
 namespace {
 
@@ -14,9 +17,20 @@ constexpr const char* kSoftware = "KADRO";
 
 bool IsRefusedBmp(int formatCode) { return formatCode == kFormatBmpCompressed || formatCode == kFormatBmpDamaged; }
 
+// True for a regular file that starts as a TIFF file does (either byte
+// order, classic or big): nothing else is given to the TIFF library.
+bool StartsAsTiff(const char* path) {
+  std::vector<uint8_t> start;
+  if (!path || !ReadFileStart(path, 4, start) || start.size() < 4) return false;
+  const bool little = start[0] == 'I' && start[1] == 'I' && (start[2] == 42 || start[2] == 43) && start[3] == 0;
+  const bool big = start[0] == 'M' && start[1] == 'M' && start[2] == 0 && (start[3] == 42 || start[3] == 43);
+  return little || big;
+}
+
 // The pages of a TIFF file through the given page reader, or null.
 template <typename Reader>
 TImageList* LoadTiff(const char* path, int* formatCode, Reader readPages) {
+  if (!StartsAsTiff(path)) return nullptr;
   TTiffFile* file = TiffOpenRead(path);
   if (!file) return nullptr;
   if (formatCode) *formatCode = TiffGetCompression(file);
@@ -96,8 +110,8 @@ int SaveImageTiff(const char* path, const TImageRec* record, int formatCode) {
 
 int SaveTiffPages(const char* path, const TImageList* list, int compression) {
   if (!path || !list || list->count < 1) return kImageErrBadArgument;
-  CReplaceFile target(path);
-  TTiffFile* file = TiffOpenWrite(target.TempPath().c_str());
+  CAtomicFile target(path);
+  TTiffFile* file = TiffOpenWriteDescriptor(target.Descriptor(), target.TempPath().c_str());
   if (!file) return compression == COMPRESSION_CCITTFAX4 ? kImageErrGeneral : kImageErrTiffCreate;
   int status = kImageOk;
   for (int i = 0; i < list->count && status == kImageOk; ++i) {
@@ -110,8 +124,8 @@ int SaveTiffPages(const char* path, const TImageList* list, int compression) {
 
 int WriteTiffFile(const char* path, const TImageRec* record, int compression) {
   if (!path || !record || !record->header) return kImageErrBadArgument;
-  CReplaceFile target(path);
-  TTiffFile* file = TiffOpenWrite(target.TempPath().c_str());
+  CAtomicFile target(path);
+  TTiffFile* file = TiffOpenWriteDescriptor(target.Descriptor(), target.TempPath().c_str());
   if (!file) return kImageErrTiffCreate;
   int status = TiffWritePage(record, file, compression);
   TiffCloseFile(file);

@@ -1,6 +1,8 @@
 #include "images/library/TiffFile.h"
 
+#include <sys/stat.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,12 @@ void SetSoftwareName(const char* name) {
 }
 
 namespace {
+
+// What a page may declare before anything is allocated for it: sides far
+// beyond any scanned page, and pixels that fit the memory of the machines the
+// program runs on. Larger pages come only from damaged files.
+constexpr uint32_t kMaxPageSide = 32768;
+constexpr uint64_t kMaxPageBytes = uint64_t{1} << 30;
 
 void OnTiffError(const char* module, const char* format, va_list args) { ReportMessageV(module, 1, format, args); }
 void OnTiffWarning(const char* module, const char* format, va_list args) { ReportMessageV(module, 2, format, args); }
@@ -64,6 +72,25 @@ int PixelTypeFor(uint16_t bitsPerSample, uint16_t samples) {
     case 3: return kPixelRgb;
     default: return kPixelRgba;
   }
+}
+
+// The size of the file under the handle, or 0 when it is not known.
+uint64_t FileSizeOf(tiff* tif) {
+  struct stat info {};
+  const int fd = TIFFFileno(tif);
+  return fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+// False for a page that no file of this size can hold: sides or pixels beyond
+// the limits, or uncompressed rows longer than the whole file.
+bool IsPlausiblePage(tiff* tif, uint32_t width, uint32_t height, uint16_t bitsPerSample, uint16_t samples) {
+  if (width == 0 || height == 0 || width > kMaxPageSide || height > kMaxPageSide) return false;
+  const uint64_t rowBytes = (uint64_t{width} * bitsPerSample * samples + 7) / 8;
+  if (rowBytes * height > kMaxPageBytes) return false;
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  const uint64_t fileSize = FileSizeOf(tif);
+  return compression != COMPRESSION_NONE || fileSize == 0 || rowBytes * height <= fileSize;
 }
 
 // Makes one page bilevel in place; false for types that cannot be.
@@ -116,11 +143,16 @@ TTiffFile* TiffOpenRead(const char* path) {
   return file;
 }
 
-TTiffFile* TiffOpenWrite(const char* path) {
+TTiffFile* TiffOpenWriteDescriptor(int fd, const char* name) {
   TiffInstallHandlers();
-  if (!path) return nullptr;
-  tiff* tif = TIFFOpen(path, "w");
-  if (!tif) return nullptr;
+  // The library closes what it is given; the caller keeps its own descriptor.
+  const int own = fd >= 0 ? ::dup(fd) : -1;
+  if (own < 0) return nullptr;
+  tiff* tif = TIFFFdOpen(own, name ? name : "", "w");
+  if (!tif) {
+    ::close(own);
+    return nullptr;
+  }
   auto* file = new (std::nothrow) TTiffFile{tif, 1};
   if (!file) TIFFClose(tif);
   return file;
@@ -159,8 +191,8 @@ int ReadTiffPage(TImageRec* record, TTiffFile* file) {
   if (samples < 1 || samples > 4) return kImageErrBadArgument;
   // Several bits of one pixel in separate bytes do not fit a bilevel row.
   if (bitsPerSample == 1 && (samples != 1 || planar != PLANARCONFIG_CONTIG)) return kImageErrBadArgument;
-  if (width > static_cast<uint32_t>(std::numeric_limits<int>::max()) ||
-      height > static_cast<uint32_t>(std::numeric_limits<int>::max())) {
+  if (!IsPlausiblePage(tif, width, height, bitsPerSample, samples)) {
+    ReportMessage("ReadTiffPage", 1, "page de %u x %u refusee", width, height);
     return kImageErrBadArgument;
   }
 

@@ -24,7 +24,9 @@ void TiffInstallHandlers();
 
 // Null when the file cannot be opened.
 TTiffFile* TiffOpenRead(const char* path);
-TTiffFile* TiffOpenWrite(const char* path);
+// Writing goes into an open file (a temporary file made exclusively, never
+// a path that could be a planted link); the descriptor stays the caller's.
+TTiffFile* TiffOpenWriteDescriptor(int fd, const char* name);
 void TiffCloseFile(TTiffFile* file);
 // The current page's Compression tag (1 when absent).
 uint16_t TiffGetCompression(TTiffFile* file);

@@ -83,7 +83,8 @@ class CInstrumentTemplates {
   bool ReadFromZid(CZidReader& reader);
   void WriteToZid(CZidWriter& writer) const;
 
-  // The "instemp.def" text form.
+  // The "instemp.def" text form. A text or file that cannot be read whole
+  // leaves the table as it was.
   bool ParseText(std::string_view text);
   std::string FormatText() const;
   bool LoadFile(const std::string& path);
@@ -95,6 +96,7 @@ class CInstrumentTemplates {
  private:
   TInstrumentTemplate* Record(int i) { return IsValidIndex(i) ? &m_records[static_cast<size_t>(i)] : nullptr; }
   bool ParseRecordLine(std::string_view line, int i);
+  bool ParseTextInPlace(std::string_view text);
 
   int16_t m_count = 0;
   int16_t m_instrumentBank = 0;

@@ -1,7 +1,5 @@
 // The "instemp.def" text form of an instrument template table.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "instruments/templates/DefaultTemplates.h"
@@ -9,6 +7,7 @@
 #include "platform/text/TextConvert.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/Paths.h"
+#include "platform/paths/ReadFile.h"
 
 namespace {
 
@@ -147,6 +146,14 @@ bool CInstrumentTemplates::ParseRecordLine(std::string_view line, int i) {
 }
 
 bool CInstrumentTemplates::ParseText(std::string_view text) {
+  // A text that fails part way leaves the table as it was.
+  CInstrumentTemplates parsed(*this);
+  if (!parsed.ParseTextInPlace(text)) return false;
+  *this = parsed;
+  return true;
+}
+
+bool CInstrumentTemplates::ParseTextInPlace(std::string_view text) {
   std::string unified = UnifyLineEnds(text);
   LineReader lines(unified);
   std::string_view header;
@@ -188,11 +195,8 @@ std::string CInstrumentTemplates::FormatText() const {
 }
 
 bool CInstrumentTemplates::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return false;
-  return ParseText(text);
+  std::string text;
+  return ReadWholeFile(path, text) && ParseText(text);
 }
 
 bool CInstrumentTemplates::WriteFile(const std::string& path) const {

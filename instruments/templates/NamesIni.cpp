@@ -3,13 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "instruments/templates/NameBanks.h"
 #include "platform/paths/AtomicFile.h"
+#include "platform/paths/ReadFile.h"
 #include "platform/registry/IniText.h"
 
 namespace {
@@ -51,9 +49,8 @@ std::string RememberedPath() {
 
 bool ReadNamesIni(const std::string& path) {
   if (!IsWritableFile(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  if (!ReadWholeFile(path, text)) return false;
   TIniSections sections = ParseIniText(text);
   for (int i = 0; i < kNamesPerBank; ++i) {
     SetCustomInstrumentName(i, TrimmedName(sections, kInstrumentSection, i));

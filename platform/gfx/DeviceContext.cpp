@@ -180,6 +180,49 @@ void CDeviceContext::PatBlt(const TGfxRect& rect) {
   if (!m_brush.hollow) FillSolidRect(rect, m_brush.color);
 }
 
+void CDeviceContext::PatInvert(const TGfxRect& rect) {
+  if (m_brush.hollow) return;
+  const ERop2 previous = std::exchange(m_rop, ERop2::kXorPen);
+  FillSolidRect(rect, m_brush.color);
+  m_rop = previous;
+}
+
+void CDeviceContext::DrawTransparentImage(const TGfxImage& image, int32_t x, int32_t y, int32_t width,
+                                          int32_t height, COLORREF transparent, int32_t sourceX, int32_t sourceY) {
+  // Only what lies on the picture and on the target is copied.
+  const int64_t limit = 1 << 15;
+  const int32_t w = static_cast<int32_t>(std::clamp<int64_t>(width, 0, limit));
+  const int32_t h = static_cast<int32_t>(std::clamp<int64_t>(height, 0, limit));
+  if (w == 0 || h == 0) return;
+  cairo_surface_t* piece = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(piece) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(piece);
+    return;
+  }
+  cairo_surface_flush(piece);
+  unsigned char* data = cairo_image_surface_get_data(piece);
+  const int stride = cairo_image_surface_get_stride(piece);
+  for (int32_t row = 0; row < h; ++row) {
+    auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * stride);
+    for (int32_t col = 0; col < w; ++col) {
+      const COLORREF c = image.At(ClampToInt(int64_t{sourceX} + col), ClampToInt(int64_t{sourceY} + row));
+      out[col] = c == transparent ? 0u
+                                  : 0xff000000u | (static_cast<uint32_t>(RedOf(c)) << 16) |
+                                        (static_cast<uint32_t>(GreenOf(c)) << 8) | BlueOf(c);
+    }
+  }
+  cairo_surface_mark_dirty(piece);
+  cairo_save(m_cr);
+  ApplyClip(m_cr);
+  cairo_translate(m_cr, m_viewport.x, m_viewport.y);
+  cairo_set_source_surface(m_cr, piece, x, y);
+  cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(m_cr, x, y, w, h);
+  cairo_fill(m_cr);
+  cairo_restore(m_cr);
+  cairo_surface_destroy(piece);
+}
+
 void CDeviceContext::SetPixel(int32_t x, int32_t y, COLORREF color) { FillSolidRect({x, y, x + 1, y + 1}, color); }
 
 void CDeviceContext::Rectangle(const TGfxRect& rect) {
@@ -272,7 +315,8 @@ void CDeviceContext::LineTo(int32_t x, int32_t y) {
   if (!StrokesPen() || from == m_position) return;
   const int64_t w = std::max(1, m_pen.width);
   const int64_t before = w / 2;
-  if (from.x == x) {
+  const bool solid = m_pen.style == EPenStyle::kSolid;
+  if (solid && from.x == x) {
     // Vertical and horizontal lines cover exactly the pixels from the start up
     // to, not including, the end.
     const int64_t top = from.y < y ? from.y : int64_t{y} + 1;
@@ -281,7 +325,7 @@ void CDeviceContext::LineTo(int32_t x, int32_t y) {
                   m_pen.color);
     return;
   }
-  if (from.y == y) {
+  if (solid && from.y == y) {
     const int64_t left = from.x < x ? from.x : int64_t{x} + 1;
     const int64_t right = from.x < x ? x : int64_t{from.x} + 1;
     FillSolidRect({ClampToInt(left), ClampToInt(y - before), ClampToInt(right), ClampToInt(y - before + w)},

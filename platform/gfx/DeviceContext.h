@@ -82,6 +82,13 @@ class CDeviceContext {
   // Shapes, in logical coordinates.
   void FillSolidRect(const TGfxRect& rect, COLORREF color);
   void PatBlt(const TGfxRect& rect);  // with the brush
+  // The brush's colour combined by XOR with what lies under the rectangle,
+  // whatever the raster operation; needs an image target.
+  void PatInvert(const TGfxRect& rect);
+  // The width x height part of image from (sourceX, sourceY) at (x, y),
+  // leaving the pixels of the transparent colour unpainted.
+  void DrawTransparentImage(const TGfxImage& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                            COLORREF transparent, int32_t sourceX, int32_t sourceY);
   void Rectangle(const TGfxRect& rect);
   void Ellipse(const TGfxRect& rect);
   void Polygon(const std::vector<TGfxPoint>& points);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 using COLORREF = uint32_t;  // 0x00BBGGRR
 
@@ -92,4 +93,17 @@ struct TGlyphMetrics {
   int32_t originY = 0;
   int32_t cellIncX = 0;
   int32_t cellIncY = 0;
+};
+
+// A picture in memory, top row first, one COLORREF a pixel.
+struct TGfxImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<COLORREF> pixels;
+  // White outside the picture.
+  COLORREF At(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0xffffff;
+    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    return i < pixels.size() ? pixels[i] : 0xffffff;
+  }
 };

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,24 +24,72 @@ bool WriteAll(int fd, const char* bytes, size_t size) {
   return true;
 }
 
+// The file a path names once every symbolic link on the way is followed; a
+// link that names nothing yet names where the file will be made.
+std::string ResolvedTarget(const std::string& path) {
+  fs::path target = path;
+  std::error_code ec;
+  // A bounded walk: a loop of links is left where it stands.
+  for (int hops = 0; hops < 40 && fs::is_symlink(target, ec); ++hops) {
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target.string();
+}
+
+// The permissions the saved file gets: the old file's, else the usual ones.
+// False for a target that exists and may not be written.
+bool TargetMode(const std::string& target, unsigned& mode) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+    return errno == ENOENT;
+  }
+  // A file no one may write is read-only even to the administrator.
+  if ((info.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return false;
+  mode = info.st_mode & 07777;
+  return true;
+}
+
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size) {
-  if (path.empty()) return false;
-  std::string pattern = path + ".XXXXXX";
-  std::vector<char> temp(pattern.begin(), pattern.end());
-  temp.push_back('\0');
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  // mkstemp creates the file private to the user; a saved file gets the usual
-  // permissions.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
-  ok = ok && WriteAll(fd, static_cast<const char*>(bytes), size);
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temp.data(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.data());
+CAtomicFile::CAtomicFile(const std::string& path) {
+  if (path.empty()) return;
+  m_target = ResolvedTarget(path);
+  if (!TargetMode(m_target, m_mode)) return;
+  std::vector<char> pattern(m_target.begin(), m_target.end());
+  const std::string suffix = ".XXXXXX";
+  pattern.insert(pattern.end(), suffix.begin(), suffix.end());
+  pattern.push_back('\0');
+  // mkstemp creates the name exclusively and private to the user.
+  m_fd = ::mkstemp(pattern.data());
+  if (m_fd >= 0) m_temp = pattern.data();
+}
+
+CAtomicFile::~CAtomicFile() {
+  if (m_fd >= 0) ::close(m_fd);
+  if (!m_committed && !m_temp.empty()) ::unlink(m_temp.c_str());
+}
+
+bool CAtomicFile::Write(const void* bytes, size_t size) {
+  return m_fd >= 0 && WriteAll(m_fd, static_cast<const char*>(bytes), size);
+}
+
+bool CAtomicFile::Commit() {
+  if (m_fd < 0 || m_committed) return false;
+  bool ok = ::fchmod(m_fd, static_cast<mode_t>(m_mode)) == 0;
+  ok = ::fsync(m_fd) == 0 && ok;
+  ok = ::close(m_fd) == 0 && ok;
+  m_fd = -1;
+  ok = ok && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+  m_committed = ok;
   return ok;
+}
+
+bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size) {
+  CAtomicFile file(path);
+  return file.Write(bytes, size) && file.Commit();
 }

@@ -1,12 +1,47 @@
 #pragma once
 // Saving a whole file so that a failed save keeps the file that was there.
+//
+// The bytes go to a temporary file beside the target, created exclusively
+// (a name planted there in advance is never followed), flushed to disk and
+// renamed over the target only once complete. A save through a symbolic link
+// replaces the file the link names and keeps the link; the new file keeps
+// the old one's permissions (a new file gets the usual ones); a target that
+// is read-only is refused and kept.
 
 #include <cstddef>
 #include <string>
 
-// Writes the bytes to a new temporary file beside path, flushes it to disk and
-// renames it over path. On any failure the temporary file is removed, path is
-// left as it was, and the result is false.
+class CAtomicFile {
+ public:
+  explicit CAtomicFile(const std::string& path);
+  CAtomicFile(const CAtomicFile&) = delete;
+  CAtomicFile& operator=(const CAtomicFile&) = delete;
+  // Removes the temporary file unless it was committed.
+  ~CAtomicFile();
+
+  // False when the target is read-only or no temporary file could be made.
+  bool IsOpen() const { return m_fd >= 0; }
+  // The temporary file, open for writing; -1 when not open.
+  int Descriptor() const { return m_fd; }
+  const std::string& TempPath() const { return m_temp; }
+  // Appends the bytes to the temporary file; false when not all were written.
+  bool Write(const void* bytes, std::size_t size);
+  // The file that the save replaces (the end of the link it came through).
+  const std::string& TargetPath() const { return m_target; }
+  // Flushes the temporary file, gives it the target's permissions and
+  // renames it over the target; false when any of that fails.
+  bool Commit();
+
+ private:
+  std::string m_target;
+  std::string m_temp;
+  int m_fd = -1;
+  unsigned m_mode = 0;
+  bool m_committed = false;
+};
+
+// Writes the bytes through a CAtomicFile. False, with path left as it was,
+// on any failure.
 bool WriteFileAtomically(const std::string& path, const void* bytes, std::size_t size);
 inline bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
   return WriteFileAtomically(path, bytes.data(), bytes.size());

@@ -13,35 +13,39 @@ std::string Trim(const std::string& s) {
 }
 
 void SetValue(TIniSection& section, const std::string& name, std::string value) {
-  for (auto& entry : section.values) {
-    if (entry.first == name) {
-      entry.second = std::move(value);
-      return;
-    }
+  auto [at, added] = section.positions.emplace(name, section.values.size());
+  if (added) {
+    section.values.emplace_back(name, std::move(value));
+  } else {
+    section.values[at->second].second = std::move(value);
   }
-  section.values.emplace_back(name, std::move(value));
-}
-
-TIniSection& SectionNamed(TIniSections& sections, const std::string& name) {
-  for (auto& s : sections)
-    if (s.name == name) return s;
-  sections.push_back(TIniSection{name, {}});
-  return sections.back();
 }
 
 }  // namespace
 
-const std::string* FindIniValue(const TIniSections& sections, const std::string& section, const std::string& name) {
-  for (const auto& s : sections) {
-    if (s.name != section) continue;
-    for (const auto& [n, v] : s.values)
-      if (n == name) return &v;
+const TIniSection* TIniSections::Find(const std::string& name) const {
+  auto at = m_positions.find(name);
+  return at == m_positions.end() ? nullptr : &m_list[at->second];
+}
+
+TIniSection& TIniSections::Section(const std::string& name) {
+  auto [at, added] = m_positions.emplace(name, m_list.size());
+  if (added) {
+    m_list.emplace_back();
+    m_list.back().name = name;
   }
-  return nullptr;
+  return m_list[at->second];
+}
+
+const std::string* FindIniValue(const TIniSections& sections, const std::string& section, const std::string& name) {
+  const TIniSection* found = sections.Find(section);
+  if (!found) return nullptr;
+  auto at = found->positions.find(name);
+  return at == found->positions.end() ? nullptr : &found->values[at->second].second;
 }
 
 void SetIniValue(TIniSections& sections, const std::string& section, const std::string& name, std::string value) {
-  SetValue(SectionNamed(sections, section), name, std::move(value));
+  SetValue(sections.Section(section), name, std::move(value));
 }
 
 TIniSections ParseIniText(const std::string& text) {
@@ -57,7 +61,7 @@ TIniSections ParseIniText(const std::string& text) {
     std::string trimmed = Trim(line);
     if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') continue;
     if (trimmed.front() == '[' && trimmed.back() == ']' && trimmed.size() >= 2) {
-      current = &SectionNamed(sections, trimmed.substr(1, trimmed.size() - 2));
+      current = &sections.Section(trimmed.substr(1, trimmed.size() - 2));
       continue;
     }
     size_t eq = line.find('=');

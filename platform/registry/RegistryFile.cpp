@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryFile.h"
 
 #include "platform/paths/AtomicFile.h"
+#include "platform/paths/ReadFile.h"
 
 #include <cerrno>
 #include <charconv>
@@ -33,18 +34,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char chunk[4096];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
-
 }  // namespace
 
 CRegistryFile::CRegistryFile(std::filesystem::path path) : m_path(std::move(path)) { Reload(); }
@@ -63,7 +52,7 @@ std::optional<TIniSections> CRegistryFile::ReadFile() const {
     return TIniSections{};
   }
   std::string text;
-  if (!ReadWholeFile(m_path, text)) return std::nullopt;
+  if (!ReadWholeFile(m_path.string(), text)) return std::nullopt;
   return ParseIniText(text);
 }
 
@@ -156,7 +145,7 @@ void CRegistryFile::BeginUpdate() {
 bool CRegistryFile::EndUpdate() {
   if (m_updateDepth == 0 || --m_updateDepth > 0) return true;
   TIniSections before = std::move(m_beforeUpdate);
-  m_beforeUpdate.clear();
+  m_beforeUpdate = {};
   if (!m_updatePending) return true;
   m_updatePending = false;
   // A file that could not be read is not overwritten.

@@ -28,6 +28,7 @@ struct TStaveRecord;
 struct TRecogJob;
 struct TRleRect;
 struct TStaffLines;
+struct RECT;
 struct TStaveTable;
 
 // One byte a pixel of the 1-bit page, row 0 at the top: 255 for paper and 0
@@ -104,8 +105,38 @@ class CPageRecognizer {
 
   // The barlines of every stave into the two barline tables: 1, or 0 on failure.
   int GetBarlines();
-  // The systems' barlines checked against the page builder's systems.
+  // Runs of the profile's columns that reach the threshold, as (first x,
+  // width) pairs from word 2 of the list; word 0 receives twice the number of
+  // runs (at most 99), which is also the result.
+  int FindProfileRuns(int threshold, const TRleRect& rect, const uint16_t* profile, int16_t* runs) const;
+  // The pieces of barlines in the gap above every stave linked to the one
+  // before it, into the gap barline table.
+  void FindGapPieces();
+  // The gap test of run i of the run list for the stave table's current stave
+  // (the lower one): a code 0 to 6, the entry's rectangle written.
+  int ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry& entry);
+  // 1 when the stroke in the probe rectangle is a barline piece (or lies at an
+  // end of the stave), 0 when not, -1 or -2 when both its sides are dark.
+  int16_t TestStaveConnection(const TStaveRecord& lower, const TRleRect& probe, int meanSpacing) const;
+  // The gap pieces of every system gathered into its first stave's gap row,
+  // and the alignment fields of its staves.
+  void MergeSystemPieces();
+  // Thin and thick barlines of the staves first to end - 1 by their widths.
+  void ClassifyBarlineWidths(int first, int end);
+  // True when the rectangle holds a tall wavy line (an arpeggio); the
+  // rectangle then shrinks to the line. The work buffer holds at least twice
+  // the rectangle's height.
+  bool IsWavyVerticalLine(RECT& rect, std::span<int16_t> work, int heightLimit, int periodLimit) const;
+  bool IsWavyBarline(int left, int top, int right, int bottom) const;
+  // The black run of row y found from a quarter into the band (or the next
+  // run from there): its start and end when it lies inside the band, else -1
+  // in both.
+  void FindRunInBand(int& left, int& right, int y) const;
+  // The systems' barlines aligned across their staves, written back as the
+  // measures' barlines and handed to the barline manager. 1.
   int EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag);
+  int AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines);
+  void FixStaveStartBarlines(TBarlineTable& staveBarlines);
   // Measure k of the stave whose barline row is given: nonzero when it
   // exists, with the span filled (its rectangle first set to the search
   // window by the caller).
@@ -160,6 +191,9 @@ class CPageRecognizer {
   std::vector<uint16_t> m_endProfile;
   TBarlineTable m_staveBarlines;
   TBarlineTable m_gapBarlines;
+  // The run list of barline detection: a count word, a zero word and up to 99
+  // (first x, width) pairs.
+  int16_t m_runList[2 + 2 * 99] = {};
   TPageBitmap m_pageBitmap;
   CRleImage m_rleImage;
 };

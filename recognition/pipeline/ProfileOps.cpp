@@ -1,6 +1,7 @@
 #include "recognition/pipeline/ProfileOps.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -86,4 +87,59 @@ int FindHistogramPeak(const THistogramRecord& record) {
     found = candidate == found ? candidate - 1 : candidate;
   }
   return found;
+}
+
+namespace {
+
+constexpr int16_t kInvalid = -1;
+
+void InvalidateOutliers(int16_t* v, int n, int limit) {
+  for (int i = 0; i < n; ++i) {
+    if (v[i] > limit) v[i] = kInvalid;
+    if (i + 1 < n && std::abs(v[i + 1] - v[i]) > 5) {
+      v[i + 1] = kInvalid;
+      ++i;
+    }
+  }
+}
+
+// An entry next to an invalid one falls with it when its other side is
+// invalid too or much lower.
+bool IsStranded(int16_t value, int16_t other) { return other == kInvalid || 3 * other < 2 * value; }
+
+void InvalidateStranded(int16_t* v, int n) {
+  for (int i = 1; i <= n - 2; ++i) {
+    if (v[i - 1] == kInvalid && v[i] != kInvalid && IsStranded(v[i], v[i + 1])) v[i] = kInvalid;
+  }
+  for (int i = n - 2; i >= 1; --i) {
+    if (v[i + 1] == kInvalid && v[i] != kInvalid && IsStranded(v[i], v[i - 1])) v[i] = kInvalid;
+  }
+}
+
+void FillInvalidRuns(int16_t* v, int n) {
+  int g = 0;
+  int f = 0;
+  for (int i = 0; i < n; ++i) {
+    if (v[i] != kInvalid) {
+      g = i;
+      f = v[i];
+      continue;
+    }
+    int e = i + 1;
+    while (e < n && v[e] == kInvalid) ++e;
+    const int d = e < n ? v[e] : 0;
+    if (e >= n) e = i + 1;
+    v[i] = static_cast<int16_t>(f + (d - f) * (i - g) / (e - g));
+  }
+}
+
+}  // namespace
+
+void RepairProfile(int16_t* values, int count, int limit, bool repair) {
+  if (values == nullptr || count <= 0) return;
+  if (repair) {
+    InvalidateOutliers(values, count, limit);
+    InvalidateStranded(values, count);
+  }
+  FillInvalidRuns(values, count);
 }

@@ -37,3 +37,10 @@ int BuildValueHistogram(const TRleRect& rect, const uint16_t* values, THistogram
 // falling levels from three quarters of the peak count down to half of it;
 // 4087 when nothing is found above the reference value and a quarter.
 int FindHistogramPeak(const THistogramRecord& record);
+
+// Mends a profile in which -1 marks an invalid entry. With repair set, entries
+// above the limit, jumps of more than 5 and entries stranded beside invalid
+// ones are first made invalid; every run of invalid entries is then replaced by
+// the straight line between the valid entries on either side (0 beyond the
+// last valid one).
+void RepairProfile(int16_t* values, int count, int limit, bool repair);

@@ -26,15 +26,7 @@ bool LinkFromTop() { return GetAppSettingInt(kOptionPartLinking) > 0; }
 
 const TStaffLines& FirstSample(const TStaveRecord& stave) { return stave.samples[0]; }
 
-const TStaffLines& LastSample(const TStaveRecord& stave) {
-  return stave.samples[std::clamp(stave.sampleCount - 1, 0, kMaxStaveSamples - 1)];
-}
-
 int32_t LineCount(const TStaffLines& sample) { return std::clamp(sample.count, 0, kMaxStaffLines); }
-
-int32_t TopLine(const TStaffLines& sample) { return sample.y[0]; }
-
-int32_t BottomLine(const TStaffLines& sample) { return sample.y[std::max(LineCount(sample) - 1, 0)]; }
 
 // The stave's rectangle from its first and last sample; staves of fewer than
 // four lines reach as far as five lines would.

@@ -12,8 +12,6 @@
 
 namespace {
 
-int TopLine(const TStaffLines& sample) { return sample.y[0]; }
-int BottomLine(const TStaffLines& sample) { return sample.y[std::clamp(sample.count, 1, kMaxStaffLines) - 1]; }
 
 void SetEnd(TStaveRecord& stave, int x) {
   stave.samples[std::max(stave.sampleCount, 1) - 1].x = x;

@@ -1,6 +1,7 @@
 #pragma once
 // The page recogniser's table of the staves found on a page.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "recognition/pipeline/StaffLines.h"
@@ -14,9 +15,11 @@ constexpr int32_t kGroupContinues = 8;
 // Split flags of a system split at a vertical gap: the left part, its last
 // stave, the right part, its first stave.
 constexpr int32_t kSplitLeft = 1;
+constexpr int32_t kSplitLeftFirst = 2;
 constexpr int32_t kSplitLeftLast = 4;
 constexpr int32_t kSplitRight = 16;
 constexpr int32_t kSplitRightFirst = 32;
+constexpr int32_t kSplitRightLast = 64;
 constexpr int kMaxStaveSamples = 9;
 
 struct TStaveRecord {
@@ -61,3 +64,15 @@ bool InsertStaveRecord(TStaveTable& table, int index, const TStaveRecord& record
 // neighbour of its right part. -1 when there is none.
 int PreviousStaveSkippingOssias(const TStaveTable& table, int from);
 int NextStaveSkippingOssias(const TStaveTable& table, int from);
+
+// On a page of an even number of staves that pair off into two-stave systems,
+// every pair is linked at the right end unless half or more of them lack the
+// link.
+void PairStaves(TStaveTable& table);
+
+// The y of a sample's top and bottom lines, and a stave's last sample.
+inline int TopLine(const TStaffLines& lines) { return lines.y[0]; }
+inline int BottomLine(const TStaffLines& lines) { return lines.y[std::clamp(lines.count - 1, 0, kMaxStaffLines - 1)]; }
+inline const TStaffLines& LastSample(const TStaveRecord& stave) {
+  return stave.samples[std::clamp(stave.sampleCount - 1, 0, kMaxStaveSamples - 1)];
+}

@@ -27,6 +27,10 @@ class CChunk : public CScoreObject {
   ~CChunk() override;
 
   virtual bool IsHidden() const { return m_hidden != 0; }
+  // The caller's draw flags with this symbol's selection and hidden bits.
+  uint32_t ColorFlags(uint32_t flags) const {
+    return flags | (IsSelected() ? kDrawSelected : 0) | (IsHidden() ? kDrawHidden : 0);
+  }
   virtual void SetHidden(bool hidden) { m_hidden = hidden ? 1 : 0; }
 
   virtual void AddNudgeHandle(TNudgeHandlePool* pool, int32_t index);

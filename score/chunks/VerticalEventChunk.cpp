@@ -416,9 +416,11 @@ void CVerticalEventChunk::ResolveReference(CScoreObject* object) {
   const uint32_t id = object->GetId();
   const auto& ids = StoredList(kChildIdList);
   if (tag == tags::kArpeggio) {
-    // An id that names an object of another kind leaves the slot empty.
+    // An id that names an object of another kind leaves the slot empty, and
+    // an arpeggio that another column took already stays there: two owners
+    // would both delete it.
     auto* arpeggio = dynamic_cast<CArpeggioChunk*>(object);
-    if (arpeggio && !m_arpeggio && id == ids[kArpeggioIndex]) SetArpeggio(arpeggio);
+    if (arpeggio && !arpeggio->GetColumn() && !m_arpeggio && id == ids[kArpeggioIndex]) SetArpeggio(arpeggio);
     return;
   }
   if (IsDurationTag(tag)) {

@@ -187,6 +187,7 @@ EZidLoadResult CScore::LoadZidFile(CVarentolio4Doc* document, CZidReader& reader
 
 bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   CLoadStage stage(task);
+  const uint32_t firstId = GetIdCounter() ? *GetIdCounter() : 0;
   CScoreObjectList list;
   std::vector<uint32_t> partIds;
   const bool old = reader.GetVersion() < kFirstRecordVersion;
@@ -222,8 +223,8 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
     if (m_storedDrumPartId != 0 && part->GetId() == m_storedDrumPartId) drumPart = part;
   }
   if (old) FinishConvertedStems(list);
-  // Every object read takes a fresh id; the objects that the grids' repair
-  // made drew theirs from the counter already.
+  // Every object read takes a fresh id for the steps below, so that none
+  // shares one with what the grids' repair made; the final numbers come last.
   CIdAssigner(GetIdCounter()).AssignNewIds(list);
 
   // From here on the score owns the parts and the parts everything they hold;
@@ -249,6 +250,13 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
     return false;
   }
   IndexParts();
+  // Numbered last, counting on from where the load started: what dropped
+  // itself takes no id, and what the grids' repair made is numbered with
+  // what was read.
+  if (uint32_t* counter = GetIdCounter()) {
+    *counter = firstId;
+    NumberHeldObjects(parts, counter);
+  }
   ApplyReadPercussionLevels();
   return true;
 }

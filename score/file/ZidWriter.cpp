@@ -61,13 +61,14 @@ void CZidWriter::WriteText(const char* bytes, size_t n, int encoding) {
   WriteBytes(bytes, n);
 }
 
-void CZidWriter::WriteStdString(const std::string& text, int encoding) {
-  if (encoding == kEncodingUtf8) {
-    WriteText(text.data(), text.size(), kEncodingUtf8);
-    return;
-  }
+void CZidWriter::WriteStdString(const std::string& text, int encoding, size_t limit) {
   std::string utf8;
-  ConvertToUtf8(text, encoding, utf8);
+  if (encoding == kEncodingUtf8) {
+    utf8 = text;
+  } else {
+    ConvertToUtf8(text, encoding, utf8);
+  }
+  if (utf8.size() > limit) utf8.resize(Utf8PrefixLength(utf8, limit));
   WriteText(utf8.data(), utf8.size(), kEncodingUtf8);
 }
 

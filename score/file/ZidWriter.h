@@ -8,6 +8,11 @@
 
 class CZidReader;
 
+// What a name that shares its record with other fields may take once it is
+// UTF-8: a name read in a one-byte code page can grow up to three times when
+// converted, and the record must still fit its 16-bit length.
+constexpr size_t kZidNameLimit = 16384;
+
 class CZidWriter {
  public:
   static constexpr size_t kInitialCapacity = 102400;
@@ -38,8 +43,9 @@ class CZidWriter {
   // Encoding byte, u16 length, bytes. Longer texts are cut to 65535 bytes at a
   // UTF-8 character boundary when the encoding is UTF-8.
   void WriteText(const char* bytes, size_t n, int encoding);
-  // Always stored as UTF-8 (code 3), converted from the given encoding.
-  void WriteStdString(const std::string& text, int encoding);
+  // Always stored as UTF-8 (code 3), converted from the given encoding; cut
+  // at a character boundary to at most `limit` bytes.
+  void WriteStdString(const std::string& text, int encoding, size_t limit = 0xFFFF);
   void WriteCString(const std::string& text, int encoding) { WriteStdString(text, encoding); }
   // u16 length, then the bytes (cut to 65535).
   void WriteBlock(const void* bytes, size_t n);

@@ -13,6 +13,7 @@
 #include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/MeasureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
@@ -83,4 +84,16 @@ CScoreObjectList CollectHeldObjects(const std::vector<CPart*>& parts) {
   }
   SortByTagOrder(held);
   return held;
+}
+
+void NumberHeldObjects(const std::vector<CPart*>& parts, uint32_t* counter) {
+  if (!counter) return;
+  const CScoreObjectList held = CollectHeldObjects(parts);
+  // A column's collection leaves out its arpeggio.
+  CScoreObjectList numbered = held;
+  for (CScoreObject* object : held) {
+    const auto* column = dynamic_cast<const CVerticalEventChunk*>(object);
+    if (column && column->GetArpeggio()) numbered.push_back(column->GetArpeggio());
+  }
+  CIdAssigner(counter).AssignNewIds(numbered);
 }

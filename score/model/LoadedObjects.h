@@ -3,6 +3,7 @@
 // ids no container named, objects named twice whose second place was refused,
 // and what a dropped slot held.
 
+#include <cstdint>
 #include <vector>
 
 #include "score/model/ScoreObject.h"
@@ -22,3 +23,9 @@ void DiscardUnkeptObjects(CScoreObjectList& list, const CScoreObjectList& kept);
 
 // Every object the parts hold, each once, containers first (by tag order).
 CScoreObjectList CollectHeldObjects(const std::vector<CPart*>& parts);
+
+// Gives every object the parts hold, and every column's arpeggio after them,
+// a fresh id in that order, counting on from the counter. The order follows
+// the model, not a file's records, so that a score saved and opened again
+// takes the same ids as the first open gave it.
+void NumberHeldObjects(const std::vector<CPart*>& parts, uint32_t* counter);

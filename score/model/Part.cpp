@@ -220,7 +220,7 @@ void CPart::Collect(CScoreObjectList& list) {
 
 void CPart::Save(CZidWriter& writer, bool copyMarkedOnly) const {
   writer.BeginRecord(GetTag(), GetId());
-  writer.WriteStdString(m_name, kEncodingWestern);
+  writer.WriteStdString(m_name, kEncodingWestern, kZidNameLimit);
   writer.WriteU8(m_showTitle ? 1 : 0);
   writer.WriteU8(m_showComposer ? 1 : 0);
   writer.WriteI32(m_titleOffset);

@@ -340,8 +340,8 @@ void CStaff::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const {
   writer.BeginRecord(GetTag(), GetId());
   writer.WriteU32(part ? part->GetId() : StoredId(kPartRow));
   writer.WriteI32(m_staffNumber);
-  writer.WriteStdString(m_name, kEncodingWestern);
-  writer.WriteStdString(m_abbreviation, kEncodingWestern);
+  writer.WriteStdString(m_name, kEncodingWestern, kZidNameLimit);
+  writer.WriteStdString(m_abbreviation, kEncodingWestern, kZidNameLimit);
   writer.WriteU32(m_bracketFlags);
   writer.WriteI32(m_templateIndex);
   writer.WriteU8(static_cast<uint8_t>(m_ossiaKind));

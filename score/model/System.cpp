@@ -389,7 +389,7 @@ void CSystem::ReadPayload(CZidReader& reader) {
   SetStoredLeftBarlineId(reader.ReadU32());
   SetStoredRightBarlineId(reader.ReadU32());
   SetStoredTimeSignatureId(reader.ReadU32());
-  m_multiRestCount = reader.ReadI32();
+  m_multiRestCount = ClampedMultiRestCount(reader.ReadI32());
   reader.ReadIdVector(StoredList(kMeasureIds));
   m_measures.clear();
   m_measures.resize(StoredList(kMeasureIds).size());

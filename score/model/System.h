@@ -4,6 +4,7 @@
 // time signature in force, a multi-measure-rest count, the metre flag, its
 // width and the parameters of a page line that it begins.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -143,6 +144,10 @@ class CSystem : public CScoreObject {
   void ReapplyTimeSignature(CEditTransaction* transaction);
 
   int32_t GetMultiRestCount() const { return m_multiRestCount; }
+  // A stored count as the model keeps it: no rest is negative, and none is
+  // longer than bar numbers can count without overflowing.
+  static int32_t ClampedMultiRestCount(int32_t count) { return count < 0 ? 0 : std::min(count, kMaxMultiRestCount); }
+  static constexpr int32_t kMaxMultiRestCount = 99999;
   // Stores the count and renumbers the bars of the part.
   void SetMultiRestCount(int32_t count);
   void SetMultiRest(CEditTransaction* transaction, int32_t count);

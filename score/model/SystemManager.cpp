@@ -1,6 +1,7 @@
 #include "score/model/SystemManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/settings/PropertiesOwner.h"
 #include "notation/BarlineChunk.h"
@@ -169,7 +170,7 @@ CSystem* CSystemManager::FindSystemByBarNumber(int32_t number) const {
     previous = system;
   }
   if (previous && previous->GetMultiRestCount() != 0 &&
-      number < previous->GetStartBarNumber() + previous->GetMultiRestCount()) {
+      int64_t{number} < int64_t{previous->GetStartBarNumber()} + previous->GetMultiRestCount()) {
     return previous;
   }
   return nullptr;
@@ -211,7 +212,9 @@ void CSystemManager::RenumberBars() {
     CSystem* system = m_systems[i];
     if (!system) continue;
     const int32_t count = system->GetMultiRestCount();
-    number += count >= 2 ? count : 1;
+    // Held at the largest number rather than wrapping round.
+    const int32_t step = count >= 2 ? count : 1;
+    number = number > std::numeric_limits<int32_t>::max() - step ? std::numeric_limits<int32_t>::max() : number + step;
     if (system->GetRightBarline()) system->GetRightBarline()->SetBarNumber(number);
     system->SetIndex(static_cast<int32_t>(i));
   }

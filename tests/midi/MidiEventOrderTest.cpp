@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "midi/MidiEventOrder.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiModelFixture.h"
+#include "midi/MidiIterator.h"
 #include "midi/MidiNote.h"
+#include "midi/StrictWeakOrder.h"
 
 namespace {
 
@@ -92,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"EarlierTickFirst", {[] { return NoteOff(9); }, [] { return ProgramChange(3); }}, {1, 0}}),
     [](const auto& info) { return info.param.name; });
 
-// Sorting needs a strict weak order; the classes of events at one tick and
-// sustain values must never make a cycle.
+// The classes of events at one tick and sustain values never make a cycle.
 TEST(EventOrder, IsAStrictWeakOrderOverEveryKindOfEventAtOneTick) {
   std::vector<std::unique_ptr<CMidiTrackEvent>> events;
   events.emplace_back(Note(0));
@@ -108,27 +110,10 @@ TEST(EventOrder, IsAStrictWeakOrderOverEveryKindOfEventAtOneTick) {
   events.emplace_back(Controller(0, 7, 120));
   events.emplace_back(EndOfTrack(0));
   events.emplace_back(EndOfTrack(0));
-  for (auto order : {MidiEventGoesBefore, MidiEventGoesBeforeBySecondTime}) {
-    for (const auto& a : events) {
-      EXPECT_FALSE(order(a.get(), a.get()));
-      for (const auto& b : events) {
-        if (order(a.get(), b.get())) {
-          EXPECT_FALSE(order(b.get(), a.get()));
-        }
-        for (const auto& c : events) {
-          if (order(a.get(), b.get()) && order(b.get(), c.get())) {
-            EXPECT_TRUE(order(a.get(), c.get()));
-          }
-          const bool ab = !order(a.get(), b.get()) && !order(b.get(), a.get());
-          const bool bc = !order(b.get(), c.get()) && !order(c.get(), b.get());
-          const bool ac = !order(a.get(), c.get()) && !order(c.get(), a.get());
-          if (ab && bc) {
-            EXPECT_TRUE(ac);
-          }
-        }
-      }
-    }
-  }
+  std::vector<const CMidiTrackEvent*> items;
+  for (const auto& event : events) items.push_back(event.get());
+  ExpectStrictWeakOrder(items, MidiEventGoesBefore);
+  ExpectStrictWeakOrder(items, MidiEventGoesBeforeBySecondTime);
 }
 
 TEST(EventOrder, ThePlayTickOrderLeavesSustainValuesInInsertionOrder) {
@@ -139,6 +124,82 @@ TEST(EventOrder, ThePlayTickOrderLeavesSustainValuesInInsertionOrder) {
   EXPECT_FALSE(MidiEventGoesBeforeBySecondTime(high.get(), low.get()));
   high->SetPlayTime(-1);
   EXPECT_TRUE(MidiEventGoesBeforeBySecondTime(high.get(), low.get()));
+}
+
+// Events taken from the measures of several bars of one track.
+class AcrossBars : public ::testing::Test {
+ protected:
+  CMidiTrackEvent* Put(int bar, CMidiTrackEvent* event) {
+    m.part->GetFirstTrack()->GetMeasure(bar)->InsertEvent(event);
+    return event;
+  }
+
+  MidiModel m{{{4, 4}, {4, 4}}};
+};
+
+TEST_F(AcrossBars, TheBarGoesFirstThenTheEventOrderAndNullEntriesLast) {
+  CMidiTrackEvent* lateInFirst = Put(0, Note(400));
+  CMidiTrackEvent* earlyInSecond = Put(1, Note(10));
+  CMidiTrackEvent* offInSecond = Put(1, NoteOff(10));
+  EXPECT_TRUE(MidiEventGoesBeforeAcrossBars(lateInFirst, earlyInSecond));
+  EXPECT_FALSE(MidiEventGoesBeforeAcrossBars(earlyInSecond, lateInFirst));
+  EXPECT_TRUE(MidiEventGoesBeforeAcrossBars(offInSecond, earlyInSecond));
+
+  std::vector<const CMidiTrackEvent*> list = {nullptr, earlyInSecond, nullptr, lateInFirst, offInSecond};
+  ExpectStrictWeakOrder(list, MidiEventGoesBeforeAcrossBars);
+  std::stable_sort(list.begin(), list.end(), MidiEventGoesBeforeAcrossBars);
+  const std::vector<const CMidiTrackEvent*> expected = {lateInFirst, offInSecond, earlyInSecond, nullptr, nullptr};
+  EXPECT_EQ(list, expected);
+}
+
+TEST_F(AcrossBars, NotesByKeyThenByBar) {
+  auto* high = static_cast<CMidiNote*>(Put(0, new CMidiNote(0, 64, 90, 0, -1)));
+  auto* lowLater = static_cast<CMidiNote*>(Put(1, new CMidiNote(0, 60, 90, 0, -1)));
+  auto* lowEarlier = static_cast<CMidiNote*>(Put(0, new CMidiNote(0, 60, 90, 300, -1)));
+  std::vector<const CMidiNote*> notes = {high, lowLater, lowEarlier};
+  ExpectStrictWeakOrder(notes, MidiNoteGoesBeforeByKey);
+  std::stable_sort(notes.begin(), notes.end(), MidiNoteGoesBeforeByKey);
+  const std::vector<const CMidiNote*> expected = {lowEarlier, lowLater, high};
+  EXPECT_EQ(notes, expected);
+}
+
+TEST(MeasureOrder, InOneBarTheHigherGlobalTrackGoesFirst) {
+  MidiScoreModel s(5, 4);
+  auto measureOf = [&](int globalTrack, int bar) -> CMidiMeasure* {
+    for (int i = 0; i < s.midiPart->GetTrackCount(); ++i) {
+      CMidiTrack* track = s.midiPart->GetTrack(i);
+      if (track->GetGlobalTrackNumber() == globalTrack) return track->GetMeasure(bar);
+    }
+    return nullptr;
+  };
+  CMidiMeasure* track1 = measureOf(1, 3);
+  CMidiMeasure* track4 = measureOf(4, 3);
+  CMidiMeasure* earlierBar = measureOf(1, 2);
+  ASSERT_TRUE(track1 && track4 && earlierBar);
+  EXPECT_TRUE(MidiMeasureGoesBefore(track4, track1));
+  EXPECT_FALSE(MidiMeasureGoesBefore(track1, track4));
+  EXPECT_TRUE(MidiMeasureGoesBefore(earlierBar, track4));
+  EXPECT_FALSE(MidiMeasureGoesBefore(track4, track4));
+}
+
+// A walker that stands at a fixed time.
+class FixedWalker : public IMidiIterator {
+ public:
+  explicit FixedWalker(int32_t time) : m_time(time) {}
+  int32_t GetTimeOf(int32_t) const override { return m_time; }
+
+ private:
+  int32_t m_time;
+};
+
+TEST(IteratorOrder, TheEarlierTimeGoesFirst) {
+  FixedWalker early(10);
+  FixedWalker late(20);
+  FixedWalker alsoLate(20);
+  EXPECT_TRUE(MidiIteratorGoesBefore(&early, &late));
+  EXPECT_FALSE(MidiIteratorGoesBefore(&late, &early));
+  EXPECT_FALSE(MidiIteratorGoesBefore(&late, &alsoLate));
+  EXPECT_FALSE(MidiIteratorGoesBefore(&alsoLate, &late));
 }
 
 }  // namespace

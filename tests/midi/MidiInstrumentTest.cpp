@@ -8,10 +8,12 @@
 #include "editing/undo/UndoHistory.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/Midi.h"
+#include "midi/MidiEventOrder.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
 #include "midi/MidiMessages.h"
 #include "midi/MidiTestDocument.h"
+#include "midi/StrictWeakOrder.h"
 #include "playback/RecordingPlaybackEngine.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -312,6 +314,28 @@ TEST_F(InstrumentTest, ChannelCheckSortsAndReassignsOnlyAfterAChange) {
   EXPECT_TRUE(unlinkedLow->IsDirty());
   EXPECT_EQ(Set().FindByChannel(5), unlinkedLow);
   EXPECT_EQ(Set().FindByChannel(11), nullptr);
+}
+
+// Linked instruments by part, staff and voice slot; the others by port, then
+// channel; and never a cycle among them.
+TEST_F(InstrumentTest, TheInstrumentOrderRanksEveryPairConsistently) {
+  CMidiInstrument* portOneChannelTwo = Make(2, 1);
+  CMidiInstrument* portOneChannelOne = Make(1, 1);
+  CMidiInstrument* portZero = Make(9, 0);
+  CMidiInstrument* slotThree = Make(0, 5);
+  CMidiInstrument* slotOne = Make(0, 5);
+  CMidiInstrument* alsoPortZero = Make(9, 0);
+  slotThree->LinkToStaff(staff, 3);
+  slotOne->LinkToStaff(staff, 1);
+  EXPECT_TRUE(MidiInstrumentGoesBefore(slotOne, slotThree));
+  EXPECT_TRUE(MidiInstrumentGoesBefore(slotThree, portZero));
+  EXPECT_FALSE(MidiInstrumentGoesBefore(portZero, slotThree));
+  EXPECT_TRUE(MidiInstrumentGoesBefore(portOneChannelOne, portOneChannelTwo));
+  EXPECT_TRUE(MidiInstrumentGoesBefore(portZero, portOneChannelOne));
+  EXPECT_FALSE(MidiInstrumentGoesBefore(portZero, alsoPortZero));
+  ExpectStrictWeakOrder(std::vector<const CMidiInstrument*>{portOneChannelTwo, portOneChannelOne, portZero, slotThree,
+                                                            slotOne, alsoPortZero},
+                        MidiInstrumentGoesBefore);
 }
 
 TEST_F(InstrumentTest, StaffAndInstrumentNeverKeepPointersToEachOtherWhenGone) {

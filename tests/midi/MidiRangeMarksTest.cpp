@@ -7,7 +7,7 @@
 #include "midi/MidiNote.h"
 #include "midi/MidiTempo.h"
 #include "score/model/Measure.h"
-#include "score/model/PlayOrder.h"
+#include "score/playorder/PlayOrder.h"
 #include "score/model/System.h"
 
 namespace {

@@ -24,6 +24,7 @@ class RecordingScorePainter : public IScorePainter {
     m_xStack.pop_back();
   }
   int32_t GetCurrentX() const override { return m_x; }
+  void SetCurrentX(int32_t x) { m_x = x; }
   int32_t PositionToX(int32_t code) const override { return code; }
   int32_t XToPosition(int32_t y) const override { return y; }
   void DrawHandle(int32_t x, int32_t code, int32_t kind) override { Add("Handle", {x, code, kind}); }
@@ -41,6 +42,55 @@ class RecordingScorePainter : public IScorePainter {
   }
   void DrawMultiRest(int32_t x, int32_t count) override { Add("MultiRest", {x, count}); }
   void DrawLedgerLines(int32_t x, int32_t width, int32_t code) override { Add("LedgerLines", {x, width, code}); }
+  void DrawRestAt(int32_t x, int durationCode, int32_t coarse) override { Add("Rest", {x, durationCode, coarse}); }
+  void DrawNoteHeadAt(int32_t x, int durationCode, int32_t coarse, bool otherSide, int shape) override {
+    Add("Head", {x, durationCode, coarse, otherSide, shape});
+  }
+  void DrawGraceNoteHeadAt(int32_t x, int32_t coarse, bool otherSide) override {
+    Add("GraceHead", {x, coarse, otherSide});
+  }
+  void DrawNoteAccidentalAt(int32_t x, int32_t coarse, int code) override { Add("Accidental", {x, coarse, code}); }
+  void DrawGraceAccidentalAt(int32_t x, int32_t coarse, int code) override {
+    Add("GraceAccidental", {x, coarse, code});
+  }
+  void DrawStemAt(int32_t x, int durationCode, int32_t bottomPosition, int32_t topPosition, int32_t length,
+                  bool grace, int tremoloCount, bool shiftTremolo) override {
+    Add("Stem", {x, durationCode, bottomPosition, topPosition, length, grace, tremoloCount, shiftTremolo});
+  }
+  void DrawDotsAt(int32_t x, int dotsPerHead, int headCount, const int32_t* coarsePositions) override {
+    std::string line = "Dots " + std::to_string(x) + " " + std::to_string(dotsPerHead);
+    for (int i = 0; i < headCount; ++i) line += " " + std::to_string(coarsePositions[i]);
+    calls.push_back(line);
+  }
+  void DrawLedgerLines(int32_t x, int32_t lowLeft, int32_t highLeft, int32_t lowRight, int32_t highRight,
+                       int headKind, int32_t bottomLine, int32_t topLine) override {
+    Add("Ledgers", {x, lowLeft, highLeft, lowRight, highRight, headKind, bottomLine, topLine});
+  }
+  void DrawArticulationsAt(int32_t x, int32_t abovePosition, int32_t belowPosition, const uint8_t* articulations,
+                           int fermata) override {
+    Add("Articulations", {x, abovePosition, belowPosition, articulations != nullptr, fermata});
+  }
+  void DrawClefAt(int glyph, int32_t x, int32_t coarse, bool small) override { Add("Clef", {glyph, x, coarse, small}); }
+  void DrawTabClefText(int32_t x, int32_t coarse, const std::string& text) override {
+    calls.push_back("TabClefText " + std::to_string(x) + " " + std::to_string(coarse) + " " + text);
+  }
+  void DrawKeySignatureAt(int32_t x, int accidentalCode, int cancelCount, const int32_t* cancelPositions, int count,
+                          const int32_t* positions) override {
+    std::string line = "Key " + std::to_string(x) + " " + std::to_string(accidentalCode) + " naturals";
+    for (int i = 0; i < cancelCount; ++i) line += " " + std::to_string(cancelPositions[i]);
+    line += " accidentals";
+    for (int i = 0; i < count; ++i) line += " " + std::to_string(positions[i]);
+    calls.push_back(line);
+  }
+  void DrawTimeSignatureAt(int32_t x, int numerator, int denominator, bool small) override {
+    Add("Time", {x, numerator, denominator, small});
+  }
+  void DrawJumpAt(int32_t x, int32_t finePosition, int kind) override { Add("Jump", {x, finePosition, kind}); }
+  void DrawBarline(int kind, bool lineStart, bool lineEnd) override { Add("Barline", {m_x, kind, lineStart, lineEnd}); }
+  void DrawMeasureNumber(int number) override { Add("BarNumber", {m_x, number}); }
+  void DrawVolta(bool lineStart, bool lineEnd, uint32_t numbers, bool closed) override {
+    Add("Volta", {m_x, lineStart, lineEnd, static_cast<int64_t>(numbers), closed});
+  }
   void DrawLyricSyllable(int32_t x, int32_t verse, const std::string& text) override {
     calls.push_back("Syllable " + std::to_string(x) + " " + std::to_string(verse) + " " + text);
   }

@@ -1,8 +1,6 @@
 #include "support/RichSampleScore.h"
 
-#include <algorithm>
 #include <iomanip>
-#include <map>
 #include <sstream>
 #include <unordered_map>
 
@@ -24,6 +22,7 @@
 #include "notation/TieChunkData.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/StoredMeasureChunk.h"
+#include "score/model/LoadedObjects.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/Tags.h"
@@ -514,27 +513,6 @@ void DescribePartBody(std::ostream& out, const CPart& part, const CPlaces& place
   for (int c = 0; c < grid.GetSystemCount(); ++c) DescribeColumnOfGrid(out, *grid.GetSystem(c), places);
 }
 
-// The ids a load would read, in the order it reads them: every record after
-// the score record whose tag makes an object.
-std::vector<std::pair<uint32_t, uint32_t>> RecordsInFileOrder(const std::vector<uint8_t>& bytes) {
-  auto u16 = [&](size_t at) { return static_cast<uint32_t>(bytes[at] << 8 | bytes[at + 1]); };
-  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
-  std::vector<std::pair<uint32_t, uint32_t>> records;
-  size_t at = 6;
-  bool first = true;
-  while (at + 10 <= bytes.size()) {
-    const uint32_t tag = u32(at);
-    const uint32_t length = u16(at + 4);
-    const uint32_t id = u32(at + 6);
-    if (length < 10) break;
-    std::unique_ptr<CScoreObject> made(first ? nullptr : CreateObjectForTag(tag, id));
-    if (made) records.emplace_back(tag, id);
-    first = false;
-    at += length;
-  }
-  return records;
-}
-
 }  // namespace
 
 FileDocument::FileDocument() : MeasureDocument(1, 1) {
@@ -600,31 +578,11 @@ std::string DescribePart(const CPart& part) {
 }
 
 void NumberAsLoaded(CScore& score, uint32_t counterBefore) {
-  CScoreObjectList all;
-  for (int i = 0; i < score.GetPartCount(); ++i) {
-    CPart* part = score.GetPartAt(i);
-    part->GetGrid()->CollectOwned(all);
-    part->Collect(all);
-  }
-  std::map<uint32_t, CScoreObject*> byId;
-  for (CScoreObject* object : all) {
-    byId.emplace(object->GetId(), object);
-    // A column's collection leaves out its arpeggio.
-    if (const auto* column = dynamic_cast<const CVerticalEventChunk*>(object)) {
-      if (column->GetArpeggio()) byId.emplace(column->GetArpeggio()->GetId(), column->GetArpeggio());
-    }
-  }
-  auto records = RecordsInFileOrder(ScoreBytes(score));
-  std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
-    return GetChunkTagOrder(a.first) < GetChunkTagOrder(b.first);
-  });
-  CScoreObjectList list;
-  for (const auto& record : records) {
-    auto it = byId.find(record.second);
-    if (it != byId.end()) list.push_back(it->second);
-  }
+  std::vector<CPart*> parts;
+  for (int i = 0; i < score.GetPartCount(); ++i) parts.push_back(score.GetPartAt(i));
   uint32_t counter = counterBefore;
-  CIdAssigner(&counter).AssignNewIds(list);
+  NumberHeldObjects(parts, &counter);
+  // The document's own counter never goes back: it made the sample's ids.
   uint32_t* documentCounter = score.GetIdCounter();
   if (documentCounter && *documentCounter < counter) *documentCounter = counter;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/settings/PropertiesOwner.h"
 #include "app/settings/PropertyItemKinds.h"
 #include "app/settings/PropertySet.h"
@@ -297,4 +300,19 @@ TEST(PropertySetFile, ReadingAScoreWritesNothingToTheSettingsFile) {
   ASSERT_TRUE(doc.ReadPropertySets(r));
   EXPECT_EQ(doc.GetSettingInt(8300), 12);
   EXPECT_FALSE(std::filesystem::exists(folder / "app.ini"));
+}
+
+// An old option stream (before 526) whose font block is empty: the font keeps
+// its value and the items after it read on.
+TEST(PropertySetFile, AnEmptyFontBlockBefore526KeepsTheFont) {
+  CPropertySet set(false, nullptr);
+  set.AddItem(std::make_unique<CPropertyItem_font>(1, BoldArial()));
+  set.AddItem(std::make_unique<CPropertyItem_int>(2, 0));
+  std::ifstream in(std::string(TEST_DATA_DIR) + "/settings/empty-font-block-before-526.bin", std::ios::binary);
+  Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(bytes.size(), 17u);
+  ReaderOver v520(std::move(bytes), 520);
+  ASSERT_TRUE(set.ReadItems(v520));
+  EXPECT_EQ(static_cast<CPropertyItem_font*>(set.GetItem(1))->GetValue(), BoldArial());
+  EXPECT_EQ(static_cast<CPropertyItem_int*>(set.GetItem(2))->GetValue(), 9);
 }

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "images/ImageFixtures.h"
+#include "images/gear/Gear.h"
+#include "images/library/BmpFile.h"
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
@@ -250,8 +255,13 @@ TEST(TiffFile, FilesThatAreNotPagesGiveNoList) {
   bytes.resize(200);
   WriteFile(cut, bytes);
   EXPECT_FALSE(Load(cut));
+  // A TIFF header whose directory lies past the end.
+  const std::string headless = dir.File("headless.tif");
+  WriteFile(headless, {'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0});
+  EXPECT_FALSE(Load(headless));
   // libtiff's complaints come through the library's own message hook.
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("**** TIFFOpen: "), std::string::npos);
+  const std::string messages = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(messages.find("**** TIFFFetchDirectory: "), std::string::npos) << messages;
 }
 
 TEST(TiffFile, BilevelLoadThresholdsGreyPagesAtTheLevelAskedFor) {
@@ -274,4 +284,70 @@ TEST(TiffFile, BilevelLoadThresholdsGreyPagesAtTheLevelAskedFor) {
   EXPECT_EQ(offered, 120);
   EXPECT_EQ(ImageGetRow(ImageListGet(asked.get(), 0), 0)[0], 0xF0);
   EXPECT_EQ(ImageGetRow(ImageListGet(notAsked.get(), 0), 0)[0], 0xC0);
+}
+
+// Pages that declare more than any scanned page (or more than their file
+// holds) are refused from their tags, before their pixels are allocated: the
+// refusal is the reader's own, not a failed allocation or a short read.
+TEST(TiffFile, PagesDeclaringMoreThanTheyHoldAreRefusedBeforeAllocation) {
+  for (const char* name : {"two-billion-wide.tif", "group4-100000-square.tif"}) {
+    const std::string path = std::string(TEST_DATA_DIR) + "/images/" + name;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Load(path)) << name;
+    CGear gear;
+    EXPECT_EQ(gear.LoadPage(path.c_str(), 1, 0), kImageErrNotPages) << name;
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("**** ReadTiffPage: "), std::string::npos) << name;
+  }
+}
+
+// Only a regular file that starts as a TIFF file reaches the TIFF library, and
+// a folder is never read as a page file.
+TEST(TiffFile, OnlyFilesStartingAsTiffAreGivenToTheLibrary) {
+  TempDir dir;
+  const std::string text = dir.File("notes.txt");
+  WriteFile(text, {'M', 'M', 0, 41, 0, 0, 0, 8});
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(Load(text));
+  EXPECT_FALSE(Load(std::filesystem::path(text).parent_path().string()));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  // Both byte orders of the magic number are TIFF files.
+  RecordPtr page = MakePattern(16, 4);
+  const std::string good = dir.File("good.tif");
+  ASSERT_EQ(SaveImageTiff(good.c_str(), page.get(), kFormatTiffNone), kImageOk);
+  EXPECT_TRUE(Load(good));
+}
+
+// Saving a page replaces the file a link names and keeps the link, keeps the
+// file's permissions, refuses a read-only file, and never writes through a
+// link planted where a temporary file could be.
+TEST(TiffFile, SavesKeepPermissionsFollowLinksAndRefuseReadOnlyFiles) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  RecordPtr page = MakePattern(16, 4);
+  const TImageRec* one[] = {page.get()};
+  const std::string target = dir.File("page.tif");
+  ASSERT_EQ(SaveImages(target.c_str(), one, 1, kFormatTiffGroup4), kImageOk);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string link = dir.File("link.tif");
+  fs::create_symlink(target, link);
+  const std::string victim = dir.File("victim");
+  WriteFile(victim, {'v'});
+  for (int i = 0; i < 4; ++i) {
+    fs::create_symlink(victim, link + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(i));
+  }
+
+  for (int format : {kFormatTiffNone, kFormatBmp}) {
+    ASSERT_EQ(SaveImages(link.c_str(), one, 1, format), kImageOk) << format;
+    EXPECT_TRUE(fs::is_symlink(link)) << format;
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << format;
+  }
+  EXPECT_EQ(ReadFile(victim), std::vector<uint8_t>{'v'});
+  EXPECT_TRUE(Load(target));
+
+  const auto before = ReadFile(target);
+  fs::permissions(target, fs::perms::owner_read);
+  EXPECT_NE(SaveImages(target.c_str(), one, 1, kFormatTiffGroup4), kImageOk);
+  EXPECT_NE(SaveImages(target.c_str(), one, 1, kFormatBmp), kImageOk);
+  EXPECT_EQ(ReadFile(target), before);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "instruments/templates/DefaultTemplates.h"
 #include "platform/paths/Paths.h"
@@ -273,4 +274,26 @@ TEST_F(InstrumentTemplatesTest, TheUserFileIsInTheWesternCodePage) {
   ASSERT_TRUE(t.WriteFile(GetUserDataPath("instemp.def")));
   const std::string written = ReadUserFile();
   EXPECT_NE(written.find("\"Fl\xFBte \xE0 bec\\0..............\""), std::string::npos);
+}
+
+// A template file that cannot be read (here a folder in its place) is a
+// failed load, not an exception that would end the program: the built-in
+// table is used.
+TEST_F(InstrumentTemplatesTest, AnUnreadableUserFileGivesTheBuiltInTable) {
+  fs::create_directories(GetUserDataPath("instemp.def"));
+  std::optional<CInstrumentTemplates> t;
+  ASSERT_NO_THROW(t.emplace());
+  ExpectBuiltIn(*t);
+  EXPECT_NO_THROW(EXPECT_FALSE(LoadUserInstrumentTemplates(*t)));
+  EXPECT_FALSE(t->LoadFile(GetUserDataFolder()));
+}
+
+// A file whose first records read but whose last one does not leaves the
+// table as it was before the load, records, count and banks alike.
+TEST_F(InstrumentTemplatesTest, AFileThatFailsPartWayLeavesTheTableAsItWas) {
+  CInstrumentTemplates t;
+  ExpectBuiltIn(t);
+  const std::string before = t.FormatText();
+  EXPECT_FALSE(t.LoadFile(std::string(TEST_DATA_DIR) + "/instruments/instemp-fails-part-way.def"));
+  EXPECT_EQ(t.FormatText(), before);
 }

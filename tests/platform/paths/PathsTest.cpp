@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/paths/AtomicFile.h"
+#include "platform/paths/ReadFile.h"
 #include "support/ScratchUserFolders.h"
 
 namespace fs = std::filesystem;
@@ -95,4 +96,50 @@ TEST(AtomicFile, FailedSaveKeepsWhatWasThere) {
   // No folder to write into.
   EXPECT_FALSE(WriteFileAtomically((scratch.Root() / "missing" / "f").string(), "new"));
   EXPECT_FALSE(WriteFileAtomically("", "new"));
+}
+
+// A save through a link replaces the file the link names and keeps the link;
+// the saved file keeps the permissions of the one it replaces; a read-only
+// file is refused and kept.
+TEST(AtomicFile, KeepsLinksAndPermissionsAndRefusesReadOnlyFiles) {
+  ScratchUserFolders scratch;
+  const fs::path target = scratch.Root() / "settings.ini";
+  ASSERT_TRUE(WriteFileAtomically(target.string(), "one"));
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path link = scratch.Root() / "link.ini";
+  fs::create_symlink(target.filename(), link);
+
+  ASSERT_TRUE(WriteFileAtomically(link.string(), "two"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadWhole(target), "two");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  // A link to a file not made yet makes that file.
+  const fs::path dangling = scratch.Root() / "dangling.ini";
+  fs::create_symlink("made.ini", dangling);
+  ASSERT_TRUE(WriteFileAtomically(dangling.string(), "new"));
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_EQ(ReadWhole(scratch.Root() / "made.ini"), "new");
+
+  fs::permissions(target, fs::perms::owner_read);
+  EXPECT_FALSE(WriteFileAtomically(target.string(), "three"));
+  EXPECT_FALSE(WriteFileAtomically(link.string(), "three"));
+  EXPECT_EQ(ReadWhole(target), "two");
+  EXPECT_EQ(LeftoversBeside(target), 0);
+}
+
+// Whole-file reads take only regular files and never throw.
+TEST(ReadFile, OnlyRegularFilesAreRead) {
+  ScratchUserFolders scratch;
+  std::string text = "kept";
+  EXPECT_FALSE(ReadWholeFile(scratch.Root().string(), text));
+  EXPECT_FALSE(ReadWholeFile((scratch.Root() / "missing").string(), text));
+  const fs::path file = scratch.Root() / "f";
+  ASSERT_TRUE(WriteFileAtomically(file.string(), "abc"));
+  ASSERT_TRUE(ReadWholeFile(file.string(), text));
+  EXPECT_EQ(text, "abc");
+  EXPECT_FALSE(ReadWholeFile(file.string(), text, 2));
+  std::vector<uint8_t> start;
+  ASSERT_TRUE(ReadFileStart(file.string(), 2, start));
+  EXPECT_EQ(start, (std::vector<uint8_t>{'a', 'b'}));
 }

@@ -60,3 +60,25 @@ TEST(IniText, NamesThatTheLineFormCannotHoldAreRefused) {
     EXPECT_FALSE(IsValidIniValueName(bad)) << bad;
   for (const char* bad : {"", "a]b", "a\rb", " a"}) EXPECT_FALSE(IsValidIniSectionName(bad)) << bad;
 }
+
+// A large settings or names file: every name is found through the map, so
+// 200,000 names in a few sections parse in linear time, keep their order, and
+// a name met again keeps its place.
+TEST(IniText, ManyNamesParseWholeAndInOrder) {
+  constexpr int kNames = 200000;
+  std::string text;
+  text.reserve(kNames * 24);
+  for (int s = 0; s < 4; ++s) {
+    text += "[S" + std::to_string(s) + "]\n";
+    for (int i = 0; i < kNames / 4; ++i) text += "name" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
+  }
+  text += "[S0]\nname7=again\n";
+  const TIniSections sections = ParseIniText(text);
+  ASSERT_EQ(sections.size(), 4u);
+  ASSERT_EQ(sections[3].values.size(), static_cast<size_t>(kNames / 4));
+  EXPECT_EQ(sections[3].values.back().first, "name" + std::to_string(kNames / 4 - 1));
+  EXPECT_EQ(*FindIniValue(sections, "S0", "name7"), "again");
+  EXPECT_EQ(sections[0].values[7].first, "name7");
+  EXPECT_EQ(*FindIniValue(sections, "S2", "name49999"), "v49999");
+  EXPECT_EQ(FindIniValue(sections, "S4", "name1"), nullptr);
+}

@@ -67,7 +67,6 @@ class PageRecognizer : public ::testing::Test {
   void TearDown() override {
     SetStaveDetection({});
     SetBarlineDetection({});
-    SetSystemDetection({});
     SetSymbolSequence({});
   }
 };
@@ -132,14 +131,13 @@ TEST_F(PageRecognizer, ASkewOnTheFirstAttemptEndsItBeforeTheBarlines) {
 }
 
 TEST_F(PageRecognizer, FailedStepsFailThePageAndFinishWhatWasSetUp) {
-  for (int failing = 0; failing < 4; ++failing) {
+  for (int failing : {0, 1, 3}) {
     Rig rig;
     SetStaveDetection([failing](CPageRecognizer&, TStaveTable& staves) {
       FillSystems(staves, {1});
       return failing == 0 ? 0 : 1;
     });
     SetBarlineDetection([failing](CPageRecognizer&, TBarlineTable&, TBarlineTable&) { return failing == 1 ? 0 : 1; });
-    SetSystemDetection([failing](CPageRecognizer&, TStaveTable&, TBarlineTable&) { return failing == 2 ? 0 : 1; });
     SetSymbolSequence([failing](CPageRecognizer&, TRecogJob&) { return failing == 3 ? 0 : 1; });
     EXPECT_EQ(rig.Recognise(), 0) << failing;
     // Once set up, the page is finished whatever the outcome.
@@ -151,7 +149,7 @@ TEST_F(PageRecognizer, FailedStepsFailThePageAndFinishWhatWasSetUp) {
 TEST_F(PageRecognizer, BarlinesAndTheGapPiecesNearThemGoToTheLocaliserPage) {
   Rig rig;
   SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
-    FillSystems(staves, {2});
+    FillSystems(staves, {1, 1});
     return 1;
   });
   SetBarlineDetection([](CPageRecognizer&, TBarlineTable& barlines, TBarlineTable& gaps) {
@@ -176,9 +174,10 @@ TEST_F(PageRecognizer, BarlinesAndTheGapPiecesNearThemGoToTheLocaliserPage) {
     EXPECT_EQ(record.style, 1);
     lefts.push_back(record.left);
   }
-  // A piece beyond the first barline's reach ends the visit for it; the
-  // second barline visits the pieces again.
-  EXPECT_EQ(lefts, (std::vector<int>{92, 95, 100, 300, 300}));
+  // The barline at the stave's start is centred on it, 2 units wide. A piece
+  // beyond the first barline's reach ends the visit for it; the second
+  // barline visits the pieces again.
+  EXPECT_EQ(lefts, (std::vector<int>{92, 94, 95, 300, 300}));
 }
 
 TEST_F(PageRecognizer, OssiasJoinTheStaveTableUntilItIsFull) {
@@ -226,7 +225,8 @@ TEST_F(PageRecognizer, WithTheOssiaOptionOssiasFoundInMeasuresJoinThePart) {
   std::vector<int32_t> asked;
   SetOssiaCheck([&asked](const TMeasureSpan& span, int32_t stave, TStaveRecord& ossia) {
     asked.push_back(stave);
-    EXPECT_EQ(span.rect.left, 100);
+    // The measure begins after the start barline put at the stave's start.
+    EXPECT_EQ(span.rect.left, 104);
     EXPECT_EQ(span.rect.right, 550);
     if (stave != 1) return false;
     ossia = MakeStave(330, 5, 10, 300, 500);

@@ -212,16 +212,20 @@ TEST(StaveDetection, ASixthShorterLineAboveIsNoLineOfTheStave) {
   EXPECT_NEAR(table.staves[0].samples[0].y[4], 601 + 88, 1);
 }
 
-TEST(StaveDetection, ABraceBeforeTheLinesLeavesTheStartOnTheirFirstColumn) {
+TEST(StaveDetection, ABraceRightBeforeTheLinesTakesTheStartOntoItsStroke) {
   DrawnPage drawn;
   const TDrawnStave& upper = drawn.drawer.Stave(600, 22, 3, 300, 2350);
   const TDrawnStave& lower = drawn.drawer.Stave(800, 22, 3, 300, 2350);
   drawn.drawer.Brace(upper, lower, 288);
   const TStaveTable& table = drawn.Analyse();
   ASSERT_EQ(table.count, 2);
-  EXPECT_EQ(table.staves[0].xStart, 300);
-  EXPECT_EQ(table.staves[1].xStart, 300);
-  EXPECT_EQ(table.staves[0].samples[0].x, 300);
+  for (int s = 0; s < 2; ++s) {
+    EXPECT_GE(table.staves[s].xStart, 280) << s;
+    EXPECT_LT(table.staves[s].xStart, 288) << s;
+    EXPECT_EQ(table.staves[s].samples[0].x, table.staves[s].xStart) << s;
+  }
+  EXPECT_EQ(table.staves[0].groupFlags & (kGroupContinued | kGroupContinues), kGroupContinued);
+  EXPECT_EQ(table.staves[1].groupFlags & (kGroupContinued | kGroupContinues), kGroupContinues);
 }
 
 TEST(StaveDetection, LinesRunningIntoABlackBlockEndBeforeIt) {

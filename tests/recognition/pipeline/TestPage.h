@@ -166,6 +166,14 @@ class CPageDrawer {
     const int length = 7 * stave.spacing / 2;
     Rect(stemX, stemUp ? y - length : y, stemX + std::max(1, Unit() / 2), stemUp ? y : y + length);
   }
+  // An arpeggio sign: a wavy vertical line of the stroke width about column
+  // x, swinging by the amplitude either way with the period in rows.
+  void Arpeggio(double x, int top, int bottom, double width, double amplitude, double period) {
+    for (int y = top; y < bottom; ++y) {
+      const double centre = x + amplitude * std::sin(2 * 3.14159265358979323846 * (y - top) / period);
+      Rect(centre - width / 2, y, centre + width / 2, y + 1);
+    }
+  }
   // Letters of a word: strokes of the given height from x, y.
   void Text(int x, int y, int letters, int height) {
     std::mt19937 random(static_cast<unsigned>(x * 31 + y));

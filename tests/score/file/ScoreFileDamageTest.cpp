@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <random>
 
 #include "ScoreFileTestSupport.h"
@@ -199,4 +201,169 @@ TEST(ScoreFileDamage, TruncationsAndBitFlipsLoadWholeOrAreRefused) {
     }
     ExpectCleanOutcome(flipped, what);
   }
+}
+
+namespace {
+
+std::vector<uint8_t> Fixture(const std::string& name) { return ReadFile(std::string(TEST_DATA_DIR) + "/score/" + name); }
+
+// The score a document opened from the bytes saves, or nothing when the open
+// failed.
+std::vector<uint8_t> SavedAfterOpen(const std::vector<uint8_t>& bytes) {
+  FileDocument d;
+  if (LoadBytes(d, bytes) != EZidLoadResult::kLoaded) return {};
+  return ScoreBytes(*d.doc.GetScore());
+}
+
+// A file's big-endian field.
+uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
+  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+// An arpeggio's record: its header, then the id of its column.
+constexpr size_t kRecordHeader = 10;
+constexpr size_t kRecordId = 6;
+
+// The last column record but the one the first arpeggio record names (in the
+// sample, the bass staff's column), or 0.
+uint32_t ColumnNotNamedByTheArpeggio(const std::vector<uint8_t>& bytes) {
+  const size_t arpeggio = RecordAt(bytes, "arpg", 0);
+  if (arpeggio >= bytes.size()) return 0;
+  uint32_t other = 0;
+  for (int n = 0; RecordAt(bytes, "vert", n) < bytes.size(); ++n) {
+    const uint32_t id = U32At(bytes, RecordAt(bytes, "vert", n) + kRecordId);
+    if (id != U32At(bytes, arpeggio + kRecordHeader)) other = id;
+  }
+  return other;
+}
+
+// The bytes load; every arpeggio kept has exactly one column that holds it
+// (a second owner would delete it twice, which the sanitizers see), its saved
+// record names that column, and the save opens again to the same bytes.
+void ExpectOneOwnerForEachArpeggio(const std::vector<uint8_t>& bytes, size_t arpeggios, const std::string& what) {
+  FileDocument d;
+  ASSERT_EQ(LoadBytes(d, bytes), EZidLoadResult::kLoaded) << what;
+  std::map<uint32_t, std::vector<uint32_t>> holders;
+  for (CScoreObject* object : AllObjects(*d.doc.GetScore())) {
+    const auto* column = dynamic_cast<const CVerticalEventChunk*>(object);
+    if (!column || !column->GetArpeggio()) continue;
+    holders[column->GetArpeggio()->GetId()].push_back(column->GetId());
+    EXPECT_EQ(column->GetArpeggio()->GetColumn(), column) << what;
+  }
+  ASSERT_EQ(holders.size(), arpeggios) << what;
+  const std::vector<uint8_t> saved = ScoreBytes(*d.doc.GetScore());
+  for (size_t n = 0; n < arpeggios; ++n) {
+    const size_t at = RecordAt(saved, "arpg", static_cast<int>(n));
+    ASSERT_LT(at, saved.size()) << what;
+    const std::vector<uint32_t>& columns = holders[U32At(saved, at + kRecordId)];
+    ASSERT_EQ(columns.size(), 1u) << what;
+    EXPECT_EQ(U32At(saved, at + kRecordHeader), columns[0]) << what;
+  }
+  EXPECT_EQ(RecordAt(saved, "arpg", static_cast<int>(arpeggios)), saved.size()) << what;
+  EXPECT_EQ(SavedAfterOpen(saved), saved) << what;
+}
+
+}  // namespace
+
+// Two columns name the same arpeggio: the first to claim it keeps it, the
+// other stays without.
+TEST(ScoreFileDamage, AnArpeggioNamedByTwoColumnsHasOneOwner) {
+  RunInlineScope inlineJobs;
+  ExpectOneOwnerForEachArpeggio(Fixture("arpeggio-in-two-columns.zid"), 1, "two columns");
+}
+
+// The arpeggio's record names its column too, but only the column's list
+// makes it the owner: a record that names a column which lists another
+// arpeggio, or none, leaves that record without an owner, and it goes.
+TEST(ScoreFileDamage, AnArpeggioIsHeldOnlyByTheColumnThatListsIt) {
+  RunInlineScope inlineJobs;
+  const std::vector<uint8_t> sound = SampleBytes();
+  const size_t arpeggio = RecordAt(sound, "arpg", 0);
+  ASSERT_LT(arpeggio, sound.size());
+  const uint32_t other = ColumnNotNamedByTheArpeggio(sound);
+  ASSERT_NE(other, 0u);
+
+  // A second arpeggio record, with an id of its own, that names the same
+  // column.
+  std::vector<uint8_t> twoForOne = sound;
+  const auto record = sound.begin() + static_cast<long>(arpeggio);
+  twoForOne.insert(twoForOne.end(), record, record + static_cast<long>(sound[arpeggio + 4] << 8 | sound[arpeggio + 5]));
+  PutU32(twoForOne, sound.size() + kRecordId, 0x7000);
+  // The arpeggio names the column that does not list it.
+  std::vector<uint8_t> namesAnother = sound;
+  PutU32(namesAnother, arpeggio + kRecordHeader, other);
+  // Two columns list the arpeggio, which names the second of them.
+  std::vector<uint8_t> namesTheSecond = Fixture("arpeggio-in-two-columns.zid");
+  const size_t at = RecordAt(namesTheSecond, "arpg", 0);
+  ASSERT_LT(at, namesTheSecond.size());
+  PutU32(namesTheSecond, at + kRecordHeader, ColumnNotNamedByTheArpeggio(namesTheSecond));
+
+  ExpectOneOwnerForEachArpeggio(twoForOne, 1, "two records name one column");
+  ExpectOneOwnerForEachArpeggio(namesAnother, 1, "names a column that does not list it");
+  ExpectOneOwnerForEachArpeggio(namesTheSecond, 1, "two columns, the record names the second");
+}
+
+// Files whose load repairs the grid (a barline made anew) or drops objects
+// (a column left without voices): what the load made or dropped does not
+// shift the ids, so saving the reopened save gives the same bytes.
+TEST(ScoreFileDamage, IdsAreStableAfterARepairingLoad) {
+  RunInlineScope inlineJobs;
+  for (const char* name : {"ids-after-repair.zid", "ids-after-dropped-column.zid", "arpeggio-in-two-columns.zid"}) {
+    const std::vector<uint8_t> first = SavedAfterOpen(Fixture(name));
+    ASSERT_FALSE(first.empty()) << name;
+    EXPECT_EQ(SavedAfterOpen(first), first) << name;
+  }
+  // The sound sample too.
+  const std::vector<uint8_t> sound = SavedAfterOpen(SampleBytes());
+  EXPECT_EQ(SavedAfterOpen(sound), sound);
+}
+
+// Fields at the limits of their integers load without overflowing anything:
+// multi-measure rests of 0x7FFFFFFF bars are held at the longest the model
+// counts, and note positions keep their staff bits with the line in range.
+TEST(ScoreFileDamage, FieldsAtTheIntegerLimitsAreClamped) {
+  RunInlineScope inlineJobs;
+  {
+    FileDocument d;
+    ASSERT_EQ(LoadBytes(d, Fixture("multi-rest-at-the-limit.zid")), EZidLoadResult::kLoaded);
+    const CSystemManager& grid = *d.doc.GetScore()->GetPartAt(0)->GetGrid();
+    EXPECT_EQ(grid.GetSystem(0)->GetMultiRestCount(), CSystem::kMaxMultiRestCount);
+    EXPECT_EQ(grid.GetSystem(1)->GetMultiRestCount(), CSystem::kMaxMultiRestCount);
+    EXPECT_EQ(grid.GetSystem(2)->GetStartBarNumber() - grid.GetSystem(0)->GetStartBarNumber(),
+              2 * CSystem::kMaxMultiRestCount);
+    EXPECT_EQ(grid.FindSystemByBarNumber(std::numeric_limits<int32_t>::max()), nullptr);
+    EXPECT_FALSE(ScoreBytes(*d.doc.GetScore()).empty());
+  }
+  FileDocument d;
+  ASSERT_EQ(LoadBytes(d, Fixture("note-positions-at-the-limits.zid")), EZidLoadResult::kLoaded);
+  std::vector<int32_t> positions;
+  for (CScoreObject* object : AllObjects(*d.doc.GetScore())) {
+    if (const auto* head = dynamic_cast<const CNoteChunk*>(object)) positions.push_back(head->GetPosition());
+  }
+  std::sort(positions.begin(), positions.end());
+  // 0x7FFFFFFF keeps the staff bits it has and the largest line; 0x80000000
+  // has none of them and the smallest line.
+  EXPECT_EQ(positions, (std::vector<int32_t>{0, CNoteChunk::kStaffBits | CNoteChunk::kMaxLine}));
+}
+
+// A staff name stored in the Western code page that grows past what its
+// record can hold when converted: the save cuts it at a character boundary
+// and succeeds, and what it saved opens again.
+TEST(ScoreFileDamage, AStaffNameThatGrowsWhenConvertedIsCutOnSave) {
+  RunInlineScope inlineJobs;
+  FileDocument d;
+  ASSERT_EQ(LoadBytes(d, Fixture("staff-name-grows-when-converted.zid")), EZidLoadResult::kLoaded);
+  const CStaff* staff = d.doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(1);
+  EXPECT_EQ(staff->GetOwnName(), std::string(22000, '\x80'));
+  const std::filesystem::path path = d.folders.Root() / "saved.zid";
+  ASSERT_TRUE(d.doc.OnSaveDocument(path.string()));
+  FileDocument reopened;
+  ASSERT_EQ(LoadBytes(reopened, ReadFile(path)), EZidLoadResult::kLoaded);
+  // Each euro sign is three bytes of UTF-8: whole ones only.
+  const std::string name = reopened.doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(1)->GetOwnName();
+  EXPECT_EQ(name, std::string(kZidNameLimit / 3, '\x80'));
 }

@@ -256,10 +256,12 @@ TEST(ScoreFile, TheDocumentSavesWholeOrKeepsTheFileThatWasThere) {
   const std::vector<uint8_t> first = ReadFile(path);
   EXPECT_EQ(first, ScoreBytes(*d.score));
 
-  // A part name too long for its record: nothing is written.
-  d.part->SetNameDirect(std::string(70000, 'x'));
+  // A read-only file is not replaced.
+  d.part->SetNameDirect("Changed");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   EXPECT_FALSE(d.doc.OnSaveDocument(path.string()));
   EXPECT_EQ(ReadFile(path), first);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   // No folder to write into.
   EXPECT_FALSE(d.doc.OnSaveDocument((d.folders.Root() / "missing" / "a.zid").string()));
 

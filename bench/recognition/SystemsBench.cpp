@@ -1,0 +1,139 @@
+// Page analysis (run-length tables, staves and systems) of a 300-dpi letter
+// page, and the recognition driver over 16 such pages with one worker and
+// with a worker on every core. The page: twelve staves in six braced systems
+// with barlines, notes on stems, text and speckle, turned by 0.3 degrees.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/progress/MultiProgressTask.h"
+#include "images/gear/Gear.h"
+#include "images/library/ImageRec.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/RecogList.h"
+#include "recognition/pipeline/RecognitionDriver.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "recognition/pipeline/TestPage.h"
+#include "score/model/Score.h"
+
+namespace {
+
+constexpr int kWidth = 2550;
+constexpr int kHeight = 3300;
+constexpr int kDpi = 300;
+constexpr int32_t k300DpiPpm = 11811;
+constexpr double kTurn = 0.3;
+constexpr int kPages = 16;
+
+void DrawPage(CPageDrawer& drawer) {
+  for (int system = 0; system < 6; ++system) {
+    const TDrawnStave upper = drawer.Stave(230 + 500 * system, 22, 3, 220, 2350);
+    const TDrawnStave lower = drawer.Stave(480 + 500 * system, 22, 3, 220, 2350);
+    drawer.Brace(upper, lower, 200);
+    for (int bar = 0; bar < 5; ++bar) drawer.Barline(upper, lower, 220 + bar * 532);
+    for (int x = 300; x < 2300; x += 70) {
+      drawer.Note(upper, x, (x / 70) % 9, (x / 70) % 2 == 0);
+      drawer.Note(lower, x + 20, (x / 35) % 9, true);
+    }
+    drawer.Text(400, 360 + 500 * system, 12, 30);
+  }
+  drawer.Speckle(3000);
+}
+
+int CountSystems(const TStaveTable& table) {
+  int systems = 0;
+  for (int s = 0; s < table.count; ++s) systems += (table.staves[s].groupFlags & kGroupContinues) ? 0 : 1;
+  return systems;
+}
+
+void BM_AnalysePage(benchmark::State& state) {
+  CTestPage page(kWidth, kHeight);
+  CPageDrawer drawer(page, kDpi, kTurn);
+  DrawPage(drawer);
+  CPageRecognizer recogniser;
+  recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
+  recogniser.SetPageBitmap(page.Bitmap());
+  int staves = 0;
+  int systems = 0;
+  int skew = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(recogniser.AnalysePage(page.Bits()));
+    staves = recogniser.GetStaveTable()->count;
+    systems = CountSystems(*recogniser.GetStaveTable());
+    skew = recogniser.GetStaveTable()->skew;
+  }
+  state.counters["staves"] = staves;
+  state.counters["systems"] = systems;
+  // Nonzero when the page asks to be turned before it is recognised.
+  state.counters["skew"] = skew;
+}
+BENCHMARK(BM_AnalysePage)->Unit(benchmark::kMillisecond);
+
+// The drawn page as an image-library record: a set bit is ink.
+struct RecordDeleter {
+  void operator()(TImageRec* r) const { ImageFree(r); }
+};
+using RecordPtr = std::unique_ptr<TImageRec, RecordDeleter>;
+
+RecordPtr DrawRecord() {
+  RecordPtr record(ImageNew());
+  if (ImageCreate(record.get(), kHeight, kWidth, kPixelBilevel) != kImageOk) return nullptr;
+  std::fill_n(record->bits, static_cast<size_t>(record->stride) * kHeight, 0);
+  TImageRec* r = record.get();
+  CPageDrawer drawer(kWidth, kHeight, kDpi, [r](int x, int y) {
+    ImageGetRow(r, y)[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  }, kTurn);
+  DrawPage(drawer);
+  return record;
+}
+
+void AddPages(CRecogList& list, const TImageRec* record) {
+  for (int page = 1; page <= kPages; ++page) {
+    CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("bench.tif", page));
+    TImageRec* cell = const_cast<TImageRec*>(record);
+    item->GetLoaderImage().SetImageFromHandle(&cell);
+    item->GetLoaderImage().Normalize();
+    item->PrepareImages();
+    for (CGear* gear : {&item->GetBilevelImage(), &item->GetGreyImage()}) {
+      gear->GetHeader()->biXPelsPerMeter = k300DpiPpm;
+      gear->GetHeader()->biYPelsPerMeter = k300DpiPpm;
+    }
+  }
+}
+
+// Workers: state.range(0), 0 for one a core.
+void BM_RecognisePages(benchmark::State& state) {
+  const int workers =
+      state.range(0) > 0 ? static_cast<int>(state.range(0)) : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const RecordPtr record = DrawRecord();
+  int recognised = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<CVarentolio4Doc>();
+    doc->SetScore(std::make_unique<CScore>());
+    auto list = std::make_unique<CRecogList>();
+    AddPages(*list, record.get());
+    auto task = std::make_unique<CMultiProgressTask>(workers, kPages, nullptr, nullptr);
+    auto driver = std::make_unique<CRecognitionDriver>(doc->GetScore(), list.get(), task->GetExtra());
+    state.ResumeTiming();
+    recognised = driver->RunWorkers(task.get());
+    state.PauseTiming();
+    driver.reset();
+    task.reset();
+    list.reset();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.counters["workers"] = workers;
+  state.counters["ok"] = recognised;
+  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kPages) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RecognisePages)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

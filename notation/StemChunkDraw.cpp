@@ -1,0 +1,86 @@
+// How a chord draws itself through the score painter: stem and flags, the
+// marks on its stem side, the heads with their accidentals, the dots and
+// the ledger lines. Horizontal values are layout units from the left edge of
+// the measure being drawn.
+
+#include <algorithm>
+#include <set>
+
+#include "display/painter/ScorePainter.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+
+namespace {
+
+constexpr uint32_t kFermataAreas = 0x200 | 0x400;
+constexpr int32_t kBottomLine = 0x8000;
+constexpr int32_t kTremoloByte = 7;
+// Marks stand three half spaces beyond the outer heads.
+constexpr int32_t kMarkDistance = 3;
+
+}  // namespace
+
+void CStemChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)item, (void)extra;
+  if ((flags & kFermataAreas) || m_heads.empty()) return;
+  const CMeasure* measure = GetColumn() ? GetColumn()->GetMeasure() : nullptr;
+  const int32_t w = GetHeadWidth();
+  const int32_t columnX = GetColumn() ? GetColumn()->GetX() : 0;
+  const int32_t stemX = GetStemX(w);
+  const int32_t code = GetDurationCode();
+  const int32_t length = GetEffectiveStemLength();
+  const bool grace = IsGrace();
+  const TArticulations& marks = GetArticulations();
+  uint8_t record[TArticulations::kSize];
+  for (size_t i = 0; i < TArticulations::kSize; ++i) record[i] = static_cast<uint8_t>(marks.bytes[i]);
+
+  painter.PushColor(ColorFlags(flags), GetVoice(), 0);
+  painter.DrawStemAt(stemX, code, m_bottomCode, m_topCode, length, grace, record[kTremoloByte], false);
+  const int32_t halfSpaces = std::abs(length) / kStepUnits;
+  const int32_t above = m_topCode + kMarkDistance + (length > 0 ? halfSpaces : 0);
+  const int32_t below = m_bottomCode - kMarkDistance - (length < 0 ? halfSpaces : 0);
+  painter.DrawArticulationsAt(stemX, above, below, record, static_cast<uint8_t>(GetFermata()));
+
+  for (const CNoteChunk* head : m_heads) {
+    const int32_t x = columnX + w * head->GetHeadOffset() / 4;
+    if (grace) {
+      painter.DrawGraceNoteHeadAt(x, head->GetPosition(), false);
+    } else {
+      painter.DrawNoteHeadAt(x, code, head->GetPosition(), false, head->GetHeadShape());
+    }
+    if (head->GetAccidental() != 0) {
+      const int32_t accidentalX = columnX + w * head->GetAccidentalOffset() / 4;
+      if (grace) {
+        painter.DrawGraceAccidentalAt(accidentalX, head->GetPosition(), head->GetAccidental());
+      } else {
+        painter.DrawNoteAccidentalAt(accidentalX, head->GetPosition(), head->GetAccidental());
+      }
+    }
+  }
+
+  if (GetDots() > 0) {
+    // One dot a space: a head on a line puts its dot in the space above.
+    std::set<int32_t> spaces;
+    for (const CNoteChunk* head : m_heads) {
+      const int32_t p = head->GetPosition();
+      spaces.insert(((p & 0xffff) - kBottomLine) % 2 == 0 ? p + 1 : p);
+    }
+    const std::vector<int32_t> positions(spaces.rbegin(), spaces.rend());
+    const int32_t x = stemX + w * 3 / 4 + (RightColumnHasHeads() ? w : 0);
+    painter.DrawDotsAt(x, GetDots(), static_cast<int>(positions.size()), positions.data());
+  }
+
+  const int32_t lines = measure ? measure->GetLineCount() : CMeasure::kDefaultLineCount;
+  const int32_t staff = CNoteChunk::kOwnStaff;
+  const int32_t bottom = staff | (kBottomLine + 5 - lines);
+  const int32_t top = bottom + 2 * (lines - 1);
+  // A side without heads asks for no ledger line of its own.
+  const bool left = m_leftLow[1] != kNoLow;
+  const bool right = m_rightLow[1] != kNoLow;
+  painter.DrawLedgerLines(stemX, left ? staff | m_leftLow[1] : bottom, left ? staff | m_leftHigh[1] : top,
+                          right ? staff | m_rightLow[1] : bottom, right ? staff | m_rightHigh[1] : top,
+                          code <= 2 ? code : 0, bottom, top);
+  painter.PopColor(1);
+}

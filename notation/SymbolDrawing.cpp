@@ -1,0 +1,140 @@
+// How rests, clefs, key and time signatures, barlines and jumps draw
+// themselves through the score painter. Horizontal values are layout units
+// from the painter's current x, the left edge of the measure being drawn (a
+// barline's own x for barlines and jumps); positions are the symbols' own.
+
+#include <string>
+
+#include "app/settings/PropertiesOwner.h"
+#include "display/painter/ScorePainter.h"
+#include "notation/BarlineChunk.h"
+#include "notation/ClefChunk.h"
+#include "notation/ClefKinds.h"
+#include "notation/JumpChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/RestChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+
+namespace {
+
+constexpr int32_t kOwnStaff = 0x80000;
+constexpr int32_t kBottomLine = 0x8000;
+// The barline's drawing always shows at full strength.
+constexpr uint32_t kFullStrength = 0x08;
+// Item values.
+constexpr int32_t kSmallItem = 0x1;          // clefs: bit clear draws the small glyph
+constexpr int32_t kWithoutNaturals = 0x1;    // key signatures
+constexpr int32_t kRepeatStartCopy = 0x40;   // barlines
+// Document options of bar numbers.
+constexpr int32_t kOptionNumberFirstBar = 8241;
+constexpr int32_t kOptionBarNumbers = 8243;
+
+int32_t HeadWidth(const CMeasure* measure) {
+  return (measure ? measure->GetLayoutLineDistance() : CMeasure::kDefaultLineDistance) * 9 / 8;
+}
+
+}  // namespace
+
+void CRestChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)item, (void)extra;
+  if (flags & (kFermataAboveArea | kFermataBelowArea)) return;
+  const CMeasure* measure = GetMeasure();
+  // A rest on a tablature staff is a note value of the rhythm line, which
+  // the tablature staff draws.
+  if (measure && measure->IsTablatureStaff()) return;
+  const int32_t code = GetDurationCode();
+  const int32_t w = HeadWidth(measure);
+  const int32_t x = (GetColumn() ? GetColumn()->GetX() : 0) + w * GetHorizontalShift() / 4;
+  painter.PushColor(ColorFlags(flags), GetVoice(), 0);
+  painter.DrawRestAt(x, code, m_position);
+  if (GetDots() > 0) {
+    const int32_t dotPosition = m_position + (code < 7 ? 1 : 3);
+    const int32_t dx = code <= 3 ? w * 3 / 4 : code <= 6 ? w * 2 / 4 : code == 7 ? 0 : w / 4;
+    painter.DrawDotsAt(x + dx, GetDots(), 1, &dotPosition);
+  }
+  if (GetFermata() != 0) {
+    const int fermata = static_cast<uint8_t>(GetFermata());
+    painter.DrawArticulationsAt(x + w / 2, GetTopExtent() / 256 + 2, GetBottomExtent() / 256 - 4, nullptr, fermata);
+  }
+  painter.PopColor(1);
+}
+
+void CClefChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)extra;
+  const CMeasure* measure = GetMeasure();
+  painter.PushColor(ColorFlags(flags), -1, 0);
+  if (m_kind == kClefTablature && !m_stringPitches.empty()) {
+    const int32_t lines = measure ? measure->GetLineCount() : CMeasure::kDefaultLineCount;
+    const int32_t bottom = kOwnStaff | (kBottomLine + 5 - lines);
+    for (int32_t i = 0; i < lines; ++i) {
+      painter.DrawTabClefText(GetX(), bottom + 2 * i, StringPitchName(GetTabStringPitch(i)));
+    }
+  } else {
+    const TClefForm& form = ClefForm(m_kind);
+    const bool small = item && !(item->value & kSmallItem);
+    painter.DrawClefAt(form.glyph, GetX(), kOwnStaff | form.glyphLine, small);
+  }
+  painter.PopColor(1);
+}
+
+void CKeySignatureChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)extra;
+  const CMeasure* measure = m_measures.empty() ? nullptr : m_measures.front();
+  const CClefChunk* clef = measure ? measure->GetStartClef() : nullptr;
+  const int32_t clefKind = clef ? clef->GetKind() : kClefTreble;
+  if (clefKind == kClefPercussion || clefKind == kClefTablature) return;
+  const TKeyDrawing drawing = PlanDrawing(clefKind, !(item && (item->value & kWithoutNaturals)));
+  std::vector<int32_t> naturals, accidentals;
+  for (int32_t offset : drawing.naturals) naturals.push_back(kOwnStaff | (kBottomLine + offset));
+  for (int32_t offset : drawing.accidentals) accidentals.push_back(kOwnStaff | (kBottomLine + offset));
+  painter.PushColor(ColorFlags(flags), -1, 0);
+  painter.DrawKeySignatureAt(item ? item->left : 0, drawing.accidentalKind, static_cast<int>(naturals.size()),
+                             naturals.data(), static_cast<int>(accidentals.size()), accidentals.data());
+  painter.PopColor(1);
+}
+
+void CTimeSignatureChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)extra;
+  const int32_t x = item ? item->left + (item->right - item->left) / 2 : 0;
+  painter.PushColor(ColorFlags(flags), -1, 0);
+  painter.DrawTimeSignatureAt(x, m_numerator, m_denominator, false);
+  painter.PopColor(1);
+}
+
+void CJumpChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)item, (void)extra;
+  painter.PushColor(ColorFlags(flags), -1, 0);
+  painter.DrawJumpAt(m_offset, m_positionCode, m_kind);
+  painter.PopColor(1);
+}
+
+void CBarlineChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  const bool copy = item && (item->value & kRepeatStartCopy);
+  // Until the part is cut into page lines, its first barline starts the one
+  // line and its last one ends it.
+  const bool lineStart = !copy && !m_leftColumn;
+  const bool lineEnd = !m_rightColumn;
+  painter.PushColor(ColorFlags(flags) | kFullStrength, -1, 0);
+  painter.DrawBarline(copy ? 4 : m_kind, lineStart, lineEnd);
+  if (!copy) {
+    const IPropertiesOwner* options = m_part ? m_part->GetDocumentProperties() : nullptr;
+    const int32_t mode = options ? options->GetPropInt(kOptionBarNumbers) : 0;
+    const bool shown = m_leftColumn || (options && options->GetPropBool(kOptionNumberFirstBar));
+    const bool here = mode == 1 ? lineStart : mode > 0 || mode < 0;
+    if (shown && mode != 0 && here && m_barNumber > 0 && !lineEnd && m_endingNumbers == 0) {
+      painter.DrawMeasureNumber(m_barNumber);
+    }
+  }
+  const bool repeatStartKind = m_kind == 4 || m_kind == 6 || m_kind == 7 || m_kind == 8;
+  const uint32_t numbers = lineStart && repeatStartKind ? 0 : m_endingNumbers;
+  painter.DrawVolta(lineStart, lineEnd, numbers, !copy && m_endingClose != 0);
+  if (extra != 0) {
+    for (CJumpChunk* jump : m_jumps) {
+      if (jump) jump->Draw(painter, nullptr, flags & ~kDrawSelected, extra);
+    }
+  }
+  painter.PopColor(1);
+}

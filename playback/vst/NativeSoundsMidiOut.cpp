@@ -1,0 +1,121 @@
+#include "playback/vst/NativeSoundsMidiOut.h"
+
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
+#include "playback/vst/NativeSoundsPlayer.h"
+
+namespace {
+
+constexpr int32_t kPluginChainSetting = 1824;
+
+std::mutex g_outputLock;
+TNativeSoundsOutput g_output;
+
+CNativeSoundsPlayer* PlayerOf(TMidiOutHandle handle) { return static_cast<CNativeSoundsPlayer*>(handle); }
+
+uint32_t GetNumDevs() {
+  const IPropertiesOwner* settings = GetAppSettings();
+  const std::string chain = settings ? settings->GetSettingString(kPluginChainSetting) : std::string();
+  const size_t end = chain.find('\n');
+  return end != std::string::npos && end > 0 ? 1 : 0;
+}
+
+uint32_t GetDevCaps(uint32_t, TMidiOutCaps* caps, uint32_t size) {
+  if (!caps || size != sizeof(TMidiOutCaps)) return kMmInvalidParam;
+  *caps = TMidiOutCaps{};
+  std::strcpy(caps->name, "VST plugins");
+  caps->technology = kMidiTechnologySoftwareSynth;
+  caps->voices = 16;
+  caps->notes = 1;
+  caps->channelMask = 0xFFFF;
+  return kMmNoError;
+}
+
+std::unique_ptr<CNativeSoundsPlayer> MakePlayer() {
+  TNativeSoundsOutput output;
+  {
+    std::lock_guard lock(g_outputLock);
+    output = g_output;
+  }
+  auto device = std::make_unique<CVstOutWaveDevice>(output.makeOutput ? output.makeOutput() : nullptr);
+  return std::make_unique<CNativeSoundsPlayer>(std::move(device), output.clock);
+}
+
+uint32_t Open(TMidiOutHandle* handle, uint32_t device) {
+  if (device != 0) return kMmBadDeviceId;
+  if (!handle) return kMmInvalidParam;
+  if (dynamic_cast<CNativeSoundsPlayer*>(GetCurrentVstHost())) return kMmAllocated;
+  std::unique_ptr<CNativeSoundsPlayer> player;
+  try {
+    player = MakePlayer();
+  } catch (const std::bad_alloc&) {
+    return kMmNoMemory;
+  }
+  if (!player->Open()) return kMidiNoDevice;
+  if (!player->GetEngine().StartTimer()) {
+    player->Close();
+    return kMidiNoDevice;
+  }
+  *handle = player.release();
+  return kMmNoError;
+}
+
+uint32_t Close(TMidiOutHandle handle) {
+  if (!handle) return kMmInvalidHandle;
+  CNativeSoundsPlayer* player = PlayerOf(handle);
+  const bool timerStopped = player->GetEngine().StopTimer();
+  if (!player->Close() || !timerStopped) return kMidiStillPlaying;
+  delete player;
+  return kMmNoError;
+}
+
+uint32_t Reset(TMidiOutHandle handle) {
+  if (!handle) return kMmInvalidHandle;
+  CPlayerEngine& engine = PlayerOf(handle)->GetEngine();
+  engine.StopTimer();
+  engine.StartTimer();
+  return kMmNoError;
+}
+
+uint32_t ShortMsg(TMidiOutHandle handle, uint32_t message) {
+  if (!handle) return kMmInvalidHandle;
+  CPlayerEngine& engine = PlayerOf(handle)->GetEngine();
+  const uint32_t status = message & 0xFF;
+  if (status >= 0x90 && status <= 0x9F) {
+    const uint32_t velocity = (message >> 16) & 0xFF;
+    // The velocity also sets the expression, and the note's own velocity is
+    // softened below 91 to keep the dynamics of the instrument.
+    const uint32_t expression = (0xB0 | (status & 0x0F)) | 11u << 8 | velocity << 16;
+    if (!engine.Push(expression)) return kMidiNotReady;
+    const uint32_t played = velocity > 90 ? velocity : velocity * 70 / 90;
+    message = (message & 0xFF00FFFFu) | played << 16;
+  }
+  return engine.Push(message) ? kMmNoError : kMidiNotReady;
+}
+
+uint32_t Volume(TMidiOutHandle, uint32_t*) { return kMmNotSupported; }
+
+}  // namespace
+
+void SetNativeSoundsOutput(TNativeSoundsOutput output) {
+  std::lock_guard lock(g_outputLock);
+  g_output = std::move(output);
+}
+
+TSoftwareMidiOutProcs NativeSoundsMidiOutProcs() {
+  return TSoftwareMidiOutProcs{GetNumDevs, GetDevCaps, Open, Close, Reset, ShortMsg, Volume, Volume};
+}
+
+void InstallNativeSoundsMidiOut() { SetSoftwareMidiOutProcs(NativeSoundsMidiOutProcs()); }
+
+std::string FindDefaultPluginPath() {
+  for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                           "/usr/share/sounds/sf3/default-GM.sf3"}) {
+    if (std::ifstream(path, std::ios::binary).good()) return path;
+  }
+  return "";
+}

@@ -1,0 +1,114 @@
+#include "playback/vst/NativeSoundsPlayer.h"
+
+#include <cstring>
+
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
+
+namespace {
+
+constexpr int32_t kPluginChainSetting = 1824;
+
+void CopyText(void* to, const char* text) {
+  if (!to) return;
+  // Texts of the interface fill 64-byte buffers, the end mark included.
+  std::strncpy(static_cast<char*>(to), text, 63);
+  static_cast<char*>(to)[63] = '\0';
+}
+
+CVstPluginWindow* Find(const std::map<int32_t, std::unique_ptr<CVstPluginWindow>>& windows, int32_t index) {
+  const auto it = windows.find(index);
+  return it == windows.end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+std::vector<std::string> SplitPluginChain(const std::string& chain) {
+  std::vector<std::string> paths;
+  size_t from = 0;
+  for (size_t end = chain.find('\n'); end != std::string::npos; end = chain.find('\n', from)) {
+    paths.push_back(chain.substr(from, end - from));
+    from = end + 1;
+  }
+  return paths;
+}
+
+bool CNativeSoundsPlayer::Close() {
+  // The windows go first: they show editors that closing the plug-ins closes.
+  m_editorWindows.clear();
+  m_parameterWindows.clear();
+  return CVstHost::Close();
+}
+
+bool CNativeSoundsPlayer::LoadPlugins() {
+  const IPropertiesOwner* settings = GetAppSettings();
+  const std::string chain = settings ? settings->GetSettingString(kPluginChainSetting) : std::string();
+  const std::vector<std::string> paths = SplitPluginChain(chain);
+  if (paths.empty()) return false;
+  for (const std::string& path : paths) {
+    // A failed load stays in the chain, so that the close unloads it.
+    if (!AddPlugin()->Load(path)) return false;
+  }
+  return true;
+}
+
+bool CNativeSoundsPlayer::CanDo(const std::string& text) {
+  return text == "sendVstEvents" || text == "sendVstMidiEvent" || text == "sendVstTimeInfo" || text == "sizeWindow" ||
+         text == "openFileSelector" || text == "closeFileSelector";
+}
+
+TVstIntPtr CNativeSoundsPlayer::Answer(int32_t opcode, int32_t index, TVstIntPtr value, void* ptr, float opt) {
+  switch (opcode) {
+    case kHostVersion: return 2400;
+    case kHostPinConnected: return 1;
+    case kHostGetTime: return reinterpret_cast<TVstIntPtr>(GetEngine().GetTimeInfo());
+    case kHostGetSampleRate: return static_cast<TVstIntPtr>(kSampleRate);
+    case kHostGetBlockSize: return kBlockSize;
+    case kHostGetVendorString: CopyText(ptr, "Dravoni Corporation"); return 1;
+    case kHostGetProductString: CopyText(ptr, "Varentolio"); return 1;
+    case kHostGetVendorVersion: return 1058;
+    default: return CVstHost::Answer(opcode, index, value, ptr, opt);
+  }
+}
+
+void CNativeSoundsPlayer::SetEditorWindow(int32_t index, std::unique_ptr<CVstPluginWindow> window) {
+  m_editorWindows[index] = std::move(window);
+}
+
+void CNativeSoundsPlayer::SetParametersWindow(int32_t index, std::unique_ptr<CVstPluginWindow> window) {
+  m_parameterWindows[index] = std::move(window);
+}
+
+CVstPluginWindow* CNativeSoundsPlayer::GetEditorWindow(int32_t index) const { return Find(m_editorWindows, index); }
+
+CVstPluginWindow* CNativeSoundsPlayer::GetParametersWindow(int32_t index) const {
+  return Find(m_parameterWindows, index);
+}
+
+void CNativeSoundsPlayer::OnVstWndHidden() {
+  if (m_setupDialog) m_setupDialog->OnVstWndHidden();
+}
+
+int32_t CNativeSoundsPlayer::FindCurrentEditorWindow() const {
+  const CVstEffect* effect = GetCurrentEffect();
+  const CVstEditor* editor = effect ? effect->GetEditor() : nullptr;
+  if (!editor || !editor->IsOpen()) return -1;
+  for (const auto& [index, window] : m_editorWindows) {
+    if (window && window->GetEditor() == editor) return index;
+  }
+  return -1;
+}
+
+bool CNativeSoundsPlayer::ResizeEditorWindow(int32_t width, int32_t height) {
+  CVstPluginWindow* window = GetEditorWindow(FindCurrentEditorWindow());
+  return window && window->ResizeClient(width, height);
+}
+
+// The player keeps the host's bypass handling and shows the new value in the
+// plug-in's parameter dialog, when its editor is open and the dialog exists.
+void CNativeSoundsPlayer::AnswerAutomation(int32_t index, float value) {
+  CVstHost::AnswerAutomation(index, value);
+  const int32_t chainIndex = FindCurrentEditorWindow();
+  if (chainIndex < 0 || !GetEditorWindow(chainIndex)) return;
+  if (CVstPluginWindow* dialog = GetParametersWindow(chainIndex)) dialog->OnParameterAutomated(index, value);
+}

@@ -1,0 +1,364 @@
+// The barlines of each system lined up across its staves, joined into double
+// and repeat barlines, written back as the measures' barlines and handed to
+// the localiser page's barline manager.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "recognition/localise/LocMgrBarline.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/pipeline/BarlineCodes.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveGroup.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+constexpr int kWalkSlot = 0;
+constexpr int kKeptKindBits = 4 | 8 | 64 | 128;
+
+// A system as the passes walk it: its staves' indices with the x and y where
+// the page builder placed each, and the system's box.
+struct TSystemView {
+  std::vector<int> staves;
+  std::vector<int> x;
+  std::vector<int> y;
+  int top = 0;
+  int bottom = 0;
+  int right = 0;
+};
+
+std::vector<TSystemView> SystemsOfBuilder(CScoreCursor& builder, const TStaveTable& table) {
+  std::vector<TSystemView> systems;
+  for (int32_t n = 0; builder.SetSystem(kWalkSlot, n); ++n) {
+    const TStaveGroup* group = builder.GetSystem(kWalkSlot);
+    TSystemView view;
+    view.top = group->top;
+    view.bottom = group->bottom;
+    view.right = group->right;
+    for (int32_t s = 0; builder.SetStaff(kWalkSlot, s); ++s) {
+      const TStaveEntry* entry = builder.GetStaff(kWalkSlot);
+      if (entry->staveIndex < 0 || entry->staveIndex >= table.count) continue;
+      view.staves.push_back(entry->staveIndex);
+      view.x.push_back(entry->left);
+      view.y.push_back(entry->top);
+    }
+    if (!view.staves.empty()) systems.push_back(std::move(view));
+  }
+  builder.ResetSlot(kWalkSlot);
+  return systems;
+}
+
+// Without systems in the page builder: the runs of staves joined by the
+// continued flag, placed where their lines begin.
+std::vector<TSystemView> SystemsOfTable(const TStaveTable& table) {
+  std::vector<TSystemView> systems;
+  for (int first = 0; first < table.count;) {
+    int end = first + 1;
+    while (end < table.count && (table.staves[end - 1].groupFlags & kGroupContinued)) ++end;
+    TSystemView view;
+    view.top = TopLine(table.staves[first].samples[0]);
+    for (int s = first; s < end; ++s) {
+      const TStaveRecord& stave = table.staves[s];
+      view.staves.push_back(s);
+      view.x.push_back(stave.xStart);
+      view.y.push_back(TopLine(stave.samples[0]));
+      view.bottom = std::max(view.bottom, BottomLine(LastSample(stave)));
+      view.right = std::max(view.right, stave.xEnd);
+    }
+    systems.push_back(std::move(view));
+    first = end;
+  }
+  return systems;
+}
+
+std::vector<TSystemView> SystemsOf(CScoreCursor* builder, const TStaveTable& table) {
+  if (builder && builder->GetSystemCount() > 0) return SystemsOfBuilder(*builder, table);
+  return SystemsOfTable(table);
+}
+
+int Header(const TBarlineRow& row) { return std::clamp(row.Count(), 0, kBarlineRowEntries); }
+void SetHeader(TBarlineRow& row, int count) { row.entries[0].x0 = static_cast<int16_t>(count); }
+bool Has(const TBarlineRow& row, int j) { return j >= 1 && j < Header(row); }
+int LeftAt(const TBarlineRow& row, int j) { return Has(row, j) ? row.entries[j].x0 : 0; }
+
+void RemoveEntry(TBarlineRow& row, int j) {
+  const int count = Header(row);
+  if (!Has(row, j)) return;
+  std::copy(row.entries + j + 1, row.entries + count, row.entries + j);
+  row.entries[count - 1] = TBarlineEntry{};
+  SetHeader(row, count - 1);
+}
+
+bool InsertEntry(TBarlineRow& row, int j, const TBarlineEntry& entry) {
+  const int count = std::max(Header(row), 1);
+  if (count >= kBarlineRowEntries || j < 1 || j > count) return false;
+  std::copy_backward(row.entries + j, row.entries + count, row.entries + count + 1);
+  row.entries[j] = entry;
+  SetHeader(row, count + 1);
+  return true;
+}
+
+// A barline narrower than 2 units is widened, mostly to the left.
+void Widen(int& left, int& right, int unit) {
+  const int width = right - left;
+  if (width >= 2 * unit) return;
+  const int J = (2 * unit - width + 1) / 2;
+  left -= unit + J;
+  right += J;
+}
+
+struct TAligner {
+  TBarlineTable& rows;
+  const TSystemView& system;
+  int unit;
+
+  TBarlineRow& Row(int k) { return rows[static_cast<size_t>(system.staves[static_cast<size_t>(k)])]; }
+  int Size() const { return static_cast<int>(system.staves.size()); }
+  int LargestHeader() {
+    int largest = 0;
+    for (int k = 0; k < Size(); ++k) largest = std::max(largest, Header(Row(k)));
+    return largest;
+  }
+
+  void Align() {
+    const int n = Size();
+    const int T = std::max(5 * unit, unit * (n / 4 + n / 2));
+    int largest = LargestHeader();
+    for (int j = 1; j < largest;) {
+      int D = 0;
+      bool any = false;
+      int E = 32767;
+      int Q = 0;
+      for (int k = 0; k < n; ++k) {
+        const TBarlineRow& row = Row(k);
+        if (!Has(row, j)) continue;
+        D = any ? std::min<int>(D, row.entries[j].x0) : row.entries[j].x0;
+        any = true;
+        if (j > 1 && Has(row, j - 1)) {
+          E = std::min(E, D - row.entries[j - 1].x0);
+          Q += row.entries[j].x0 - row.entries[j - 1].x1;
+        }
+      }
+      const int M = ((Q + n + 1) / 2) / n;
+      int near = 0;
+      bool far = false;
+      for (int k = 0; k < n; ++k) {
+        const int x = LeftAt(Row(k), j);
+        if (Has(Row(k), j) && std::abs(x - D) < T) ++near;
+        else far = true;
+      }
+      if (near < (n + n / 4) / 2 || (n > 1 && near < 2) || (E < T && M > T / 2)) {
+        for (int k = 0; k < n; ++k) {
+          if (Has(Row(k), j) && std::abs(Row(k).entries[j].x0 - D) < T) RemoveEntry(Row(k), j);
+        }
+        largest = LargestHeader();
+        continue;
+      }
+      if (near < n || D <= 0) {
+        if (D != 0 && far) {
+          TBarlineEntry model{};
+          for (int k = 0; k < n; ++k) {
+            if (Has(Row(k), j) && std::abs(Row(k).entries[j].x0 - D) < T) model = Row(k).entries[j];
+          }
+          for (int k = 0; k < n; ++k) {
+            TBarlineRow& row = Row(k);
+            if (Has(row, j) && std::abs(row.entries[j].x0 - D) < T) continue;
+            TBarlineEntry entry = Has(row, j) ? row.entries[j] : model;
+            entry.x0 = static_cast<int16_t>(D);
+            entry.x1 = static_cast<int16_t>(D + unit);
+            InsertEntry(row, std::min(j, std::max(Header(row), 1)), entry);
+          }
+          largest = LargestHeader();
+        } else if (D <= 0) {
+          for (int k = 0; k < n; ++k) RemoveEntry(Row(k), j);
+          largest = LargestHeader();
+          continue;
+        }
+      }
+      ++j;
+    }
+    int smallest = largest;
+    for (int k = 0; k < n; ++k) smallest = std::min(smallest, Header(Row(k)));
+    for (int k = 0; k < n; ++k) SetHeader(Row(k), smallest);
+    VoteKinds(smallest);
+  }
+
+  // The staves of a system agree on each barline's kind.
+  void VoteKinds(int header) {
+    const int n = Size();
+    for (int j = 1; j < header; ++j) {
+      std::array<int, 256> votes{};
+      for (int k = 0; k < n; ++k) ++votes[static_cast<size_t>(Row(k).entries[j].kind & ~(4 | 8) & 0xFF)];
+      const int winner = static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+      for (int k = 0; k < n; ++k) {
+        int16_t& kind = Row(k).entries[j].kind;
+        kind = static_cast<int16_t>((kind & kKeptKindBits) | winner);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+int CPageRecognizer::AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines) {
+  if (static_cast<int>(staveBarlines.size()) < staves.count) return 1;
+  for (const TSystemView& system : SystemsOf(GetPageBuilder(), staves)) TAligner{staveBarlines, system, m_unit}.Align();
+  return 1;
+}
+
+int CPageRecognizer::EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag) {
+  (void)flag;
+  if (static_cast<int>(staveBarlines.size()) < staves.count) return 1;
+  AlignSystemBarlines(staves, staveBarlines);
+  const int U = m_unit;
+  CLocMgrBarline* manager = m_locPage ? &m_locPage->GetBarlineManager() : nullptr;
+  for (const TSystemView& system : SystemsOf(GetPageBuilder(), staves)) {
+    TAligner walk{staveBarlines, system, U};
+    const int n = walk.Size();
+    TBarlineRow& firstRow = walk.Row(0);
+    const int header = Header(firstRow);
+
+    // Strokes before the staves' starts (braces, brackets) are no measures' barlines.
+    int F = 1;
+    auto endsBeforeStart = [&](int index) {
+      for (int k = 0; k < n; ++k) {
+        const TBarlineRow& row = walk.Row(k);
+        if (Has(row, index) && row.entries[index].x1 < staves.staves[system.staves[static_cast<size_t>(k)]].xStart - 2 * U)
+          return true;
+      }
+      return false;
+    };
+    while (F < header - 1 && endsBeforeStart(F)) ++F;
+    for (int k = 0; k < n; ++k) walk.Row(k).entries[0].x1 = static_cast<int16_t>(F);
+
+    const TStaveRecord& t = staves.staves[system.staves[0]];
+    if (Has(firstRow, F) && firstRow.entries[F].x0 - t.xStart < 4 * U) {
+      for (int k = 0; k < n; ++k) {
+        TBarlineRow& row = walk.Row(k);
+        if (!Has(row, F)) continue;
+        const int x = system.x[static_cast<size_t>(k)];
+        TBarlineEntry& entry = row.entries[F];
+        const int G = entry.x1 - entry.x0 + 1;
+        int left = x;
+        int right = x + G;
+        if (G < 2 * U) {
+          const int J = (2 * U - G + 1) / 2;
+          left = x - U - J;
+          right = x + G + J;
+        }
+        entry.x0 = static_cast<int16_t>(left);
+        entry.x1 = static_cast<int16_t>(right);
+        entry.y0 = row.entries[1].y0;
+        entry.y1 = row.entries[1].y1;
+      }
+      ++F;
+    }
+    // Strokes closer than a few units to the barline before them belong to it.
+    while (F >= 2 && F < header) {
+      int largest = 0;
+      int wide = 0;
+      for (int k = 0; k < n; ++k) {
+        const TBarlineRow& row = walk.Row(k);
+        if (!Has(row, F)) continue;
+        const int gap = row.entries[F].x0 - row.entries[F - 1].x1;
+        largest = std::max(largest, gap);
+        if (gap >= 3 * U) ++wide;
+      }
+      if (largest < 3 * U || (largest < 5 * U && wide <= (n + 2) / 4)) ++F;
+      else break;
+    }
+
+    int j = F + 1;
+    int out = F;
+    auto closeAfter = [&](const TBarlineRow& row, int a) {
+      return Has(row, a) && Has(row, a + 1) && row.entries[a + 1].x0 - row.entries[a].x0 < 8 * U;
+    };
+    while (j < header && out < kBarlineRowEntries) {
+      bool joined = false;
+      std::vector<TBarlineEntry> written(static_cast<size_t>(n));
+      std::vector<bool> present(static_cast<size_t>(n), false);
+      for (int k = 0; k < n; ++k) {
+        TBarlineRow& row = walk.Row(k);
+        if (j >= 3 && closeAfter(row, j - 1) && closeAfter(row, j)) ++j;
+        if (!Has(row, j - 1)) continue;
+        const TBarlineEntry& before = row.entries[j - 1];
+        int left = before.x0;
+        int right = before.x1;
+        int32_t code = SingleBarlineCode(before.kind);
+        if (j > 2 && closeAfter(row, j - 2) && closeAfter(row, j - 1)) {
+          left = row.entries[j - 2].x0;
+          right = row.entries[j].x1;
+          code = TripleBarlineCode(row.entries[j - 2].kind, before.kind, row.entries[j].kind);
+          joined = true;
+        } else if (closeAfter(row, j - 1)) {
+          right = row.entries[j].x1;
+          code = PairBarlineCode(before.kind, row.entries[j].kind, row.entries[j].x0 - before.x1, U);
+          joined = true;
+        }
+        Widen(left, right, U);
+        if (k == 0 && manager) {
+          const int x = system.x[0];
+          const int y = system.y[0];
+          manager->AddBarline(system.staves[0], left - x, system.top - y, right - x, system.bottom - y, 0,
+                              BarlineStyleFromCode(code));
+        }
+        TBarlineEntry entry = before;
+        entry.x0 = static_cast<int16_t>(left);
+        entry.x1 = static_cast<int16_t>(right);
+        written[static_cast<size_t>(k)] = entry;
+        present[static_cast<size_t>(k)] = true;
+      }
+      // Written only now: the entries read above must not be overwritten
+      // while other staves still read them.
+      for (int k = 0; k < n; ++k) {
+        if (present[static_cast<size_t>(k)]) walk.Row(k).entries[out] = written[static_cast<size_t>(k)];
+      }
+      ++out;
+      j += joined ? 2 : 1;
+    }
+    if (j == header && out < kBarlineRowEntries) {
+      const int height = system.bottom - system.top;
+      for (int k = 0; k < n; ++k) {
+        TBarlineRow& row = walk.Row(k);
+        if (!Has(row, j - 1)) continue;
+        TBarlineEntry entry = row.entries[j - 1];
+        if (std::abs(entry.x1 - system.right) <= height / 8) {
+          const int half = (entry.x1 - entry.x0) / 2;
+          entry.x0 = static_cast<int16_t>(system.right - half);
+          entry.x1 = static_cast<int16_t>(system.right + half);
+        }
+        row.entries[out] = entry;
+      }
+      ++out;
+    }
+    for (int k = 0; k < n; ++k) SetHeader(walk.Row(k), out);
+  }
+  FixStaveStartBarlines(staveBarlines);
+  return 1;
+}
+
+void CPageRecognizer::FixStaveStartBarlines(TBarlineTable& staveBarlines) {
+  const TStaveTable& table = *m_staveTable;
+  const std::vector<TSystemView> systems = SystemsOf(GetPageBuilder(), table);
+  for (const TSystemView& system : systems) {
+    for (size_t k = 0; k < system.staves.size(); ++k) {
+      TBarlineRow& row = staveBarlines[static_cast<size_t>(system.staves[k])];
+      if (!Has(row, 1) || row.entries[1].x0 <= system.x[k] + m_sixth) continue;
+      const TStaveRecord& stave = table.staves[system.staves[k]];
+      TBarlineEntry entry = row.entries[1];
+      entry.x0 = static_cast<int16_t>(stave.xStart);
+      entry.x1 = static_cast<int16_t>(stave.xStart + m_unit);
+      if (InsertEntry(row, 1, entry)) ++row.entries[0].x1;
+    }
+  }
+  for (const TSystemView& system : systems) {
+    for (size_t k = 0; k < system.staves.size(); ++k) {
+      TBarlineRow& row = staveBarlines[static_cast<size_t>(system.staves[k])];
+      if (Has(row, 2) && row.entries[2].x0 < system.x[k] + 4 * m_unit) RemoveEntry(row, 1);
+    }
+  }
+}

@@ -1,0 +1,265 @@
+// The gap pieces of a system gathered into one list in its first stave's
+// frame, and the thin and thick classes of a system's barlines.
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+constexpr int32_t kModeAligned = 2;
+constexpr int32_t kModeByDrift = 1;
+constexpr int32_t kLevelDrift = 32767;
+constexpr int16_t kMergedKind = 4;
+constexpr int kClassBits = 63;
+constexpr int16_t kThin = 2;
+constexpr int16_t kThick = 4;
+constexpr int kMaxClusters = 10;
+
+// a / b rounded: (a + |b >> 1|) / b, truncated toward zero; 0 for b = 0.
+int RoundDiv(int a, int b) {
+  if (b == 0) return 0;
+  return (a + std::abs(b >> 1)) / b;
+}
+
+int DriftOf(const TStaveRecord& stave, int level) {
+  const int dy = TopLine(LastSample(stave)) - TopLine(stave.samples[0]);
+  return dy == 0 ? level : RoundDiv(stave.xEnd - stave.xStart, dy);
+}
+
+// The shift of a piece at x of stave s into the first stave's frame when the
+// staves are aligned: the offsets interpolated along the stave.
+int AlignedShift(const TStaveRecord& s, int x) {
+  const int length = s.xEnd - s.xStart;
+  if (length == 0) return s.startOffset;
+  return (s.startOffset * std::max(0, s.xEnd - x) + s.endOffset * std::max(0, x - s.xStart)) / length;
+}
+
+struct TOffsetTrack {
+  int largest = 0;
+  int rises = 0;
+  int falls = 0;
+  void Add(int change) {
+    largest = std::max(largest, std::abs(change));
+    if (change > 0) ++rises;
+    if (change < 0) ++falls;
+  }
+  bool Swings(int t, int limit) const { return rises > t && falls > t && largest > limit; }
+};
+
+struct TCluster {
+  int value = 0;
+  int count = 0;
+};
+
+void AddWidth(std::vector<TCluster>& clusters, int width, int t1) {
+  for (TCluster& c : clusters) {
+    if (std::abs(width - c.value) < t1) {
+      c.value = (width + c.count * c.value + (c.count + 1) / 2) / (c.count + 1);
+      ++c.count;
+      return;
+    }
+  }
+  if (static_cast<int>(clusters.size()) == kMaxClusters) {
+    size_t smallest = 0;
+    for (size_t k = 1; k < clusters.size(); ++k) {
+      if (clusters[k].count <= clusters[smallest].count) smallest = k;
+    }
+    clusters.erase(clusters.begin() + static_cast<std::ptrdiff_t>(smallest));
+  }
+  clusters.push_back({width, 1});
+}
+
+// The two most populous clusters (a later one wins only with more), -1 for none.
+void SelectTwo(const std::vector<TCluster>& clusters, int& a, int& b) {
+  a = b = -1;
+  for (int k = 0; k < static_cast<int>(clusters.size()); ++k) {
+    if (a < 0 || clusters[k].count > clusters[a].count) a = k;
+  }
+  for (int k = 0; k < static_cast<int>(clusters.size()); ++k) {
+    if (k != a && (b < 0 || clusters[k].count > clusters[b].count)) b = k;
+  }
+}
+
+// Joins into cluster `into` every other cluster but `keep` within t2 of it.
+bool JoinNear(std::vector<TCluster>& clusters, int into, int keep, int t2) {
+  bool joined = false;
+  for (int k = static_cast<int>(clusters.size()) - 1; k >= 0; --k) {
+    if (k == into || k == keep || std::abs(clusters[k].value - clusters[into].value) >= t2) continue;
+    clusters[into].count += clusters[k].count;
+    clusters.erase(clusters.begin() + k);
+    if (k < into) --into;
+    if (k < keep) --keep;
+    joined = true;
+  }
+  return joined;
+}
+
+void MergeClusters(std::vector<TCluster>& clusters, int t2, int& a, int& b) {
+  for (;;) {
+    SelectTwo(clusters, a, b);
+    if (b < 0) return;
+    if (JoinNear(clusters, a, -1, t2)) continue;
+    if (JoinNear(clusters, b, a, t2)) continue;
+    return;
+  }
+}
+
+}  // namespace
+
+void CPageRecognizer::MergeSystemPieces() {
+  TStaveTable& table = *m_staveTable;
+  const int U = m_unit;
+  const int count = std::min<int>(table.count, static_cast<int>(m_gapBarlines.size()));
+  for (int f = 0; f < count - 1;) {
+    int e = f + 1;
+    while (e < count && (table.staves[e].groupFlags & kGroupContinues)) ++e;
+    TStaveRecord& first = table.staves[f];
+    first.startOffset = first.endOffset = 0;
+    first.drift = DriftOf(first, 0);
+    int mode = kModeAligned;
+    TOffsetTrack starts, ends;
+    for (int s = f + 1; s < e; ++s) {
+      TStaveRecord& stave = table.staves[s];
+      m_gapBarlines[static_cast<size_t>(s)].entries[0].y0 = 1;
+      stave.startOffset = stave.xStart - first.xStart;
+      stave.endOffset = stave.xEnd - first.xEnd;
+      stave.drift = DriftOf(stave, kLevelDrift);
+      const int startChange = stave.startOffset - table.staves[s - 1].startOffset;
+      const int endChange = stave.endOffset - table.staves[s - 1].endOffset;
+      starts.Add(startChange);
+      ends.Add(endChange);
+      if (std::abs(startChange) >= 2 * U || std::abs(endChange) >= 2 * U) mode = kModeByDrift;
+    }
+    const int t = e >= 4 ? e / 4 : 1;
+    if (starts.Swings(t, 2 * U) || ends.Swings(t, 2 * U)) mode = kModeByDrift;
+    first.alignmentMode = mode;
+    const int tolerance = U + (e - f > 2 ? U / 2 : 0);
+    const int frameTop = TopLine(first.samples[0]) - U;
+
+    auto mapped = [&](const TStaveRecord& s, const TBarlineEntry& entry) {
+      if (mode == kModeByDrift) return entry.x0 + (s.drift == 0 ? 0 : RoundDiv(entry.y0 - frameTop, s.drift));
+      return entry.x0 - AlignedShift(s, entry.x0);
+    };
+    TBarlineRow& merged = m_gapBarlines[static_cast<size_t>(f)];
+    int mergedCount = 0;
+    bool accepted = false;
+    int lastPosition = 0;
+    std::vector<bool> active(static_cast<size_t>(e - f), true);
+    active[0] = false;
+    for (;;) {
+      int bestStave = -1;
+      int bestPosition = 0;
+      bool anyActive = false;
+      for (int s = f + 1; s < e; ++s) {
+        if (!active[static_cast<size_t>(s - f)]) continue;
+        TBarlineRow& row = m_gapBarlines[static_cast<size_t>(s)];
+        const TStaveRecord& stave = table.staves[s];
+        for (;;) {
+          const int cursor = row.entries[0].y0;
+          if (cursor >= std::min(row.Count(), kBarlineRowEntries)) {
+            active[static_cast<size_t>(s - f)] = false;
+            break;
+          }
+          const TBarlineEntry& entry = row.entries[cursor];
+          const int p = entry.x1 < stave.xStart || entry.kind == 0 ? 0 : mapped(stave, entry);
+          const bool skip = entry.x1 < stave.xStart || entry.kind == 0 ||
+                            (accepted && std::abs(p - lastPosition) < tolerance) ||
+                            (bestStave >= 0 && std::abs(p - bestPosition) < tolerance);
+          if (skip) {
+            row.entries[0].y0 = static_cast<int16_t>(cursor + 1);
+            continue;
+          }
+          if (bestStave < 0 || p < bestPosition) {
+            bestStave = s;
+            bestPosition = p;
+          }
+          break;
+        }
+        anyActive = anyActive || active[static_cast<size_t>(s - f)];
+      }
+      // Without a candidate every stave has offered all its pieces.
+      if (bestStave < 0 || !anyActive) break;
+      TBarlineRow& row = m_gapBarlines[static_cast<size_t>(bestStave)];
+      const TStaveRecord& stave = table.staves[bestStave];
+      const int cursor = row.entries[0].y0;
+      row.entries[0].y0 = static_cast<int16_t>(cursor + 1);
+      accepted = true;
+      lastPosition = bestPosition;
+      if (mergedCount + 1 >= kBarlineRowEntries) continue;
+      TBarlineEntry copy = row.entries[cursor];
+      const int dy = copy.y0 - frameTop;
+      const int D = mode == kModeByDrift ? -RoundDiv(dy, stave.drift) : AlignedShift(stave, copy.x0);
+      copy.y1 = static_cast<int16_t>(copy.y1 - dy);
+      copy.y0 = static_cast<int16_t>(frameTop);
+      copy.x0 = static_cast<int16_t>(copy.x0 - std::abs(D));
+      copy.x1 = static_cast<int16_t>(copy.x1 + std::abs(D));
+      copy.kind = kMergedKind;
+      if (mergedCount > 0) {
+        TBarlineEntry& previous = merged.entries[mergedCount];
+        if (copy.x0 - previous.x0 < 8 * U) {
+          TBarlineEntry& moved = D < 0 ? previous : copy;
+          const int shift = D < 0 ? -U : (D > 0 ? U : 0);
+          moved.x0 = static_cast<int16_t>(moved.x0 + shift);
+          moved.x1 = static_cast<int16_t>(moved.x1 + shift);
+        }
+      }
+      merged.entries[++mergedCount] = copy;
+    }
+    if (mergedCount > 0) merged.entries[0].x0 = static_cast<int16_t>(mergedCount + 1);
+    f = e;
+  }
+}
+
+void CPageRecognizer::ClassifyBarlineWidths(int first, int end) {
+  const int U = m_unit;
+  end = std::min<int>(end, static_cast<int>(m_staveBarlines.size()));
+  const int n = end - first;
+  if (n <= 0) return;
+  const int t1 = std::clamp((U + 1) / 2, 1, 2);
+  const int t2 = std::clamp(U - (U + 2) / 4, 2, 3);
+  std::vector<TCluster> clusters;
+  int slots = 0;
+  for (int s = first; s < end; ++s) {
+    const TBarlineRow& row = m_staveBarlines[static_cast<size_t>(s)];
+    slots = std::max(slots, row.Last() + 1);
+    for (int k = 1; k <= row.Last(); ++k) {
+      const TBarlineEntry& entry = row.entries[k];
+      if (entry.kind != 0) AddWidth(clusters, entry.x1 - entry.x0, t1);
+    }
+  }
+  int a = -1, b = -1;
+  MergeClusters(clusters, t2, a, b);
+  bool twoClasses = false;
+  int threshold = 0;
+  if (b >= 0) {
+    const int va = clusters[static_cast<size_t>(a)].value;
+    const int vb = clusters[static_cast<size_t>(b)].value;
+    twoClasses = std::abs(va - vb) >= std::max(3, 3 * std::min(va, vb) / 4);
+    threshold = (va + vb + 1) / 2;
+  }
+  for (int k = 1; k < slots; ++k) {
+    int zeros = 0;
+    int thick = 0;
+    for (int s = first; s < end; ++s) {
+      const TBarlineRow& row = m_staveBarlines[static_cast<size_t>(s)];
+      if (k > row.Last() || row.entries[k].kind == 0) {
+        ++zeros;
+        continue;
+      }
+      if (row.entries[k].x1 - row.entries[k].x0 > threshold) ++thick;
+    }
+    if (zeros >= n) continue;
+    for (int s = first; s < end; ++s) {
+      TBarlineRow& row = m_staveBarlines[static_cast<size_t>(s)];
+      if (k > row.Last()) continue;
+      TBarlineEntry& entry = row.entries[k];
+      const int high = entry.kind & ~kClassBits;
+      const bool isThick = twoClasses && (thick >= n / 2 + 1 || high != 0);
+      entry.kind = static_cast<int16_t>(high | (isThick ? kThick : kThin));
+    }
+  }
+}

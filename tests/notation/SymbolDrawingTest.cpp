@@ -1,0 +1,179 @@
+// What the symbols of a measure hand to the score painter.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../score/RecordingScorePainter.h"
+#include "NoteTestSupport.h"
+#include "notation/BarlineChunk.h"
+#include "notation/JumpChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/TimeSignatureChunk.h"
+
+namespace {
+
+constexpr int32_t kOwn = 0x80000;
+
+bool Has(const RecordingScorePainter& painter, const std::string& call) {
+  return std::find(painter.calls.begin(), painter.calls.end(), call) != painter.calls.end();
+}
+
+std::string Line(const std::string& name, std::initializer_list<int64_t> values) {
+  std::string line = name;
+  for (int64_t v : values) line += " " + std::to_string(v);
+  return line;
+}
+
+TEST(SymbolDrawing, QuarterChordDrawsStemHeadsAndLedgerLineInItsColour) {
+  ChordDocument document;
+  CVerticalEventChunk* column = document.Column(0);
+  const int32_t C4 = kOwn | 0x7ffe, E4 = kOwn | 0x8000, G4 = kOwn | 0x8002;
+  CStemChunk* chord = document.Chord(column, 4, {C4, E4, G4});
+  ASSERT_NE(chord, nullptr);
+  RecordingScorePainter painter;
+  chord->Draw(painter, nullptr, 0x08, 1);
+  const int32_t w = chord->GetHeadWidth();
+  const int32_t stemX = chord->GetStemX(w);
+  ASSERT_FALSE(painter.calls.empty());
+  EXPECT_EQ(painter.calls.front(), Line("PushColor", {0x08, 0, 0}));
+  EXPECT_EQ(painter.calls.back(), "PopColor 1");
+  EXPECT_TRUE(Has(painter, Line("Stem", {stemX, 4, C4, G4, chord->GetEffectiveStemLength(), 0, 0, 0})));
+  for (const CNoteChunk* head : chord->GetHeads()) {
+    const int32_t x = column->GetX() + w * head->GetHeadOffset() / 4;
+    EXPECT_TRUE(Has(painter, Line("Head", {x, 4, head->GetPosition(), 0, 0}))) << head->GetPosition();
+  }
+  // Only the C below the staff needs a ledger line: the lowest head on its
+  // side, the staff's lines from 0x8000 to 0x8008.
+  const bool leftHeads = chord->LeftColumnHasHeads();
+  const int32_t lowest = leftHeads ? kOwn | chord->GetLeftLow(1) : kOwn | 0x8000;
+  EXPECT_EQ(std::min(leftHeads ? chord->GetLeftLow(1) : 0x7fffffff, chord->GetRightLow(1)), 0x7ffe);
+  bool ledgers = false;
+  for (const std::string& call : painter.calls) {
+    if (call.rfind("Ledgers " + std::to_string(stemX) + " " + std::to_string(lowest), 0) != 0) continue;
+    ledgers = true;
+    EXPECT_NE(call.find(" " + std::to_string(kOwn | 0x8000) + " " + std::to_string(kOwn | 0x8008)),
+              std::string::npos)
+        << call;
+  }
+  EXPECT_TRUE(ledgers);
+  const bool up = chord->GetEffectiveStemLength() > 0;
+  EXPECT_EQ(up, !chord->IsStemDown());
+
+  // A selected chord is drawn in the selection colour; a chord asked for
+  // its fermata area draws nothing.
+  chord->Select();
+  RecordingScorePainter selected;
+  chord->Draw(selected, nullptr, 0x08, 1);
+  EXPECT_EQ(selected.calls.front(), Line("PushColor", {0x09, 0, 0}));
+  RecordingScorePainter fermataArea;
+  chord->Draw(fermataArea, nullptr, 0x200, 1);
+  EXPECT_TRUE(fermataArea.calls.empty());
+}
+
+TEST(SymbolDrawing, DottedChordPutsLineHeadsDotsInTheSpaceAbove) {
+  ChordDocument document;
+  CVerticalEventChunk* column = document.Column(0);
+  CStemChunk* chord = document.Chord(column, 3, {kOwn | 0x8000, kOwn | 0x8001});
+  chord->SetDots(1);
+  RecordingScorePainter painter;
+  chord->Draw(painter, nullptr, 0x08, 1);
+  bool found = false;
+  for (const std::string& call : painter.calls) {
+    if (call.rfind("Dots ", 0) == 0) {
+      found = true;
+      // Both heads share the space above the bottom line.
+      EXPECT_NE(call.find(" 1 " + std::to_string(kOwn | 0x8001)), std::string::npos) << call;
+      EXPECT_EQ(call.find(std::to_string(kOwn | 0x8000)), std::string::npos) << call;
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(SymbolDrawing, RestDrawsItsGlyphDotsAndFermata) {
+  MeasureDocument document(1, 1);
+  CMeasure& measure = *document.Measure(0, 0);
+  CVerticalEventChunk* column = AddColumn(measure, document.doc.NewObjectId(), 0x2000);
+  CRestChunk* rest = AddRest(*column, document.doc.NewObjectId(), 0, 3);
+  ASSERT_NE(rest, nullptr);
+  rest->SetDots(1);
+  RecordingScorePainter painter;
+  rest->Draw(painter, nullptr, 0x08, 1);
+  const int32_t x = column->GetX();
+  const int32_t w = measure.GetLayoutLineDistance() * 9 / 8;
+  EXPECT_TRUE(Has(painter, Line("Rest", {x, 3, rest->GetPosition()})));
+  EXPECT_TRUE(Has(painter, "Dots " + std::to_string(x + w * 3 / 4) + " 1 " + std::to_string(rest->GetPosition() + 1)));
+  EXPECT_EQ(painter.calls.front(), Line("PushColor", {0x08, 0, 0}));
+  RecordingScorePainter hidden;
+  rest->SetHidden(true);
+  rest->Draw(hidden, nullptr, 0x08, 1);
+  EXPECT_EQ(hidden.calls.front(), Line("PushColor", {0x18, 0, 0}));
+}
+
+TEST(SymbolDrawing, ClefsDrawTheirGlyphOnTheirLine) {
+  MeasureDocument document(1, 1);
+  CMeasure& measure = *document.Measure(0, 0);
+  struct Case {
+    int32_t kind, glyph, line;
+  };
+  for (const Case& c : {Case{1, 1, 0x8002}, Case{2, 2, 0x8006}, Case{5, 4, 0x8006}, Case{7, 7, 0x8002}}) {
+    CClefChunk* clef = AddClef(measure, document.doc.NewObjectId(), 0x4000, c.kind);
+    RecordingScorePainter painter;
+    clef->Draw(painter, nullptr, 0x08, 1);
+    EXPECT_TRUE(Has(painter, Line("Clef", {c.glyph, clef->GetX(), kOwn | c.line, 0}))) << c.kind;
+    TDisplayItem small;
+    small.value = 0;  // bit 0 clear: the small glyph
+    RecordingScorePainter smallPainter;
+    clef->Draw(smallPainter, &small, 0x08, 1);
+    EXPECT_TRUE(Has(smallPainter, Line("Clef", {c.glyph, clef->GetX(), kOwn | c.line, 1}))) << c.kind;
+  }
+}
+
+TEST(SymbolDrawing, KeyAndTimeSignaturesDrawAtTheirItems) {
+  CKeySignatureChunk key(1);
+  key.SetKey(2, 0x80, 0);
+  TDisplayItem item;
+  item.left = 700;
+  item.right = 1500;
+  item.value = 0;
+  RecordingScorePainter painter;
+  key.Draw(painter, &item, 0x08, 1);
+  // Treble rows without a clef: F on the top line, C in the third space.
+  EXPECT_TRUE(Has(painter, "Key 700 128 naturals accidentals " + std::to_string(kOwn | 0x8008) + " " +
+                               std::to_string(kOwn | 0x8005)));
+
+  CTimeSignatureChunk time(2);
+  time.SetSignature(3, 4, 0);
+  RecordingScorePainter timePainter;
+  time.Draw(timePainter, &item, 0x08, 1);
+  EXPECT_TRUE(Has(timePainter, Line("Time", {1100, 3, 4, 0})));
+}
+
+TEST(SymbolDrawing, BarlineDrawsItsKindNumberEndingAndJumps) {
+  CBarlineChunk barline(1, nullptr, 5);
+  barline.SetEndingNumbersDirect(5);
+  barline.SetEndingCloseDirect(true);
+  auto* jump = new CJumpChunk(2, 6);
+  jump->SetPositionDirect(0x8800e00, 300);
+  ASSERT_TRUE(barline.AddJump(jump));
+  RecordingScorePainter painter;
+  painter.SetCurrentX(4000);
+  barline.Draw(painter, nullptr, 0, 1);
+  // Without columns it both starts and ends the line.
+  EXPECT_TRUE(Has(painter, Line("Barline", {4000, 5, 1, 1})));
+  EXPECT_TRUE(Has(painter, Line("Volta", {4000, 1, 1, 5, 1})));
+  EXPECT_TRUE(Has(painter, Line("Jump", {300, 0x8800e00, 6})));
+  EXPECT_EQ(painter.calls.front(), Line("PushColor", {0x08, -1, 0}));
+  RecordingScorePainter withoutJumps;
+  barline.Draw(withoutJumps, nullptr, 0, 0);
+  EXPECT_FALSE(Has(withoutJumps, Line("Jump", {300, 0x8800e00, 6})));
+  // The repeat-start copy at the next line's start.
+  TDisplayItem copy;
+  copy.value = 0x40;
+  RecordingScorePainter copyPainter;
+  barline.Draw(copyPainter, &copy, 0, 0);
+  EXPECT_TRUE(Has(copyPainter, Line("Barline", {0, 4, 0, 1})));
+  EXPECT_TRUE(Has(copyPainter, Line("Volta", {0, 0, 1, 5, 0})));
+}
+
+}  // namespace

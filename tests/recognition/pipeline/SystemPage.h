@@ -1,0 +1,43 @@
+#pragma once
+// A drawn page whose run-length tables and stave table are built for the
+// system and barline passes: either by stave detection itself or from a
+// table the test gives.
+
+#include <functional>
+#include <optional>
+
+#include "recognition/pipeline/PageAnalysisStandIns.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "recognition/pipeline/TestPage.h"
+
+struct SystemPage {
+  explicit SystemPage(int width = 2550, int height = 3300, int dpi = 300)
+      : page(width, height), drawer(page, dpi) {
+    const auto ppm = static_cast<int32_t>(dpi * 10000 / 254.023) + 2;
+    recogniser.SetResolution(ppm, ppm);
+  }
+  ~SystemPage() { SetStaveDetection({}); }
+
+  // Stave detection (with system detection) on what is drawn.
+  TStaveTable& Analyse() {
+    recogniser.SetPageBitmap(page.Bitmap());
+    result = recogniser.AnalysePage(page.Bits());
+    return *recogniser.GetStaveTable();
+  }
+  // The run-length page of what is drawn, with the given stave table.
+  TStaveTable& Load(const TStaveTable& given) {
+    SetStaveDetection([&given](CPageRecognizer&, TStaveTable& staves) {
+      staves = given;
+      return 1;
+    });
+    TStaveTable& table = Analyse();
+    SetStaveDetection({});
+    return table;
+  }
+
+  CTestPage page;
+  CPageDrawer drawer;
+  CPageRecognizer recogniser;
+  int result = -1;
+};

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs them on their committed corpora.
+#
+#   tools/fuzz.sh [TARGET] [SECONDS]   one target (or "all", the default) for
+#                                      SECONDS each (default 60)
+#   tools/fuzz.sh --seeds              writes the seed corpora again
+#
+# Each run has a memory limit of 2 GB and a time limit of 10 s per input, and
+# prints its executions and any finding; a finding (a crash, a leak, a hang,
+# running out of memory or a broken round trip) makes the script fail. New
+# inputs found go to build/fuzz/corpus/TARGET, not to the committed corpora;
+# findings are written to build/fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh --fuzz
+
+BUILD=${FUZZ_BUILD_DIR:-build/fuzz}
+JOBS=${JOBS:-$(nproc)}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
+  -DVARENTOLIO_FUZZ=ON -DVARENTOLIO_TESTS=OFF -DVARENTOLIO_WERROR=ON >/dev/null
+cmake --build "$BUILD" -j "$JOBS"
+
+if [ "${1:-}" = "--seeds" ]; then
+  rm -rf fuzz/corpus
+  "$BUILD/fuzz/fuzz_seeds" fuzz/corpus
+  du -sh fuzz/corpus
+  exit 0
+fi
+
+TARGET=${1:-all}
+SECONDS_EACH=${2:-60}
+if [ "$TARGET" = all ]; then
+  mapfile -t TARGETS < "$BUILD/fuzz_targets.txt"
+else
+  TARGETS=("$TARGET")
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
+for symbolizer in llvm-symbolizer-16 llvm-symbolizer; do
+  if command -v "$symbolizer" >/dev/null 2>&1; then
+    export ASAN_SYMBOLIZER_PATH
+    ASAN_SYMBOLIZER_PATH=$(command -v "$symbolizer")
+    break
+  fi
+done
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Every input goes through a file: a memory file system keeps that from
+# waiting on the disk.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+mkdir -p "$BUILD/findings"
+failed=()
+for t in "${TARGETS[@]}"; do
+  name=${t#fuzz_}
+  work="$BUILD/corpus/$t"
+  mkdir -p "$work"
+  dict=()
+  [ -f "fuzz/dict/$name.dict" ] && dict=(-dict="fuzz/dict/$name.dict")
+  log="$BUILD/findings/$t.log"
+  echo "== $t for ${SECONDS_EACH}s"
+  if "$BUILD/fuzz/$t" "$work" "fuzz/corpus/$t" "${dict[@]}" -rss_limit_mb=2048 -timeout=10 \
+      -max_total_time="$SECONDS_EACH" -print_final_stats=1 -artifact_prefix="$BUILD/findings/$t-" \
+      >"$log" 2>&1; then
+    grep -E '^stat::number_of_executed_units|^stat::average_exec_per_sec' "$log" | sed "s/^/$t /"
+  else
+    echo "$t: FINDING (log $log)"
+    grep -E 'ERROR|SUMMARY|finding:|Test unit written' "$log" | head -20 || true
+    failed+=("$t")
+  fi
+done
+echo "fuzz: $((${#TARGETS[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "findings in: ${failed[*]}"
+  exit 1
+fi
