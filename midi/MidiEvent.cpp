@@ -94,7 +94,8 @@ void CMidiEvent::SetChannelUndoable(CEditTransaction* transaction, int channel) 
     (void)transaction->Execute(std::make_unique<COpMidiEventChanChg>(this, TMidiPair{channel, 0}));
     return;
   }
-  SetInstrument(ChannelInstrument(GetMidi(), channel));
+  // Without a document there is no instrument to take: the event keeps its own.
+  if (CMidiInstrument* instrument = ChannelInstrument(GetMidi(), channel)) SetInstrument(instrument);
 }
 
 void CMidiEvent::SetInstrumentUndoable(CEditTransaction* transaction, CMidiInstrument* instrument) {

@@ -179,6 +179,12 @@ TEST_F(ChannelEvents, AChannelChangeTakesTheFirstInstrumentOnItOrMakesOne) {
   EXPECT_EQ(event->GetChannel(), 9);
   ASSERT_TRUE(History().Undo());
   EXPECT_EQ(event->GetInstrument(), piano);
+
+  // Outside any document there is no instrument to take.
+  CMidiPitchBend loose(1);
+  loose.SetInstrument(piano);
+  loose.SetChannelUndoable(nullptr, 9);
+  EXPECT_EQ(loose.GetInstrument(), piano);
 }
 
 // Each change recorded through the transaction goes back on undo and comes
