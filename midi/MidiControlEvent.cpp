@@ -1,20 +1,152 @@
 #include "midi/MidiControlEvent.h"
 
+#include <memory>
+
+#include "editing/undo/ChunkOperations.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/MidiEventValueOperations.h"
+#include "import/buffer/MidiByteBuffer.h"
+#include "midi/MidiEventInsert.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTrack.h"
+#include "notation/MidiChunk.h"
 #include "score/chunks/ControlChange.h"
 
 namespace {
+
+constexpr uint32_t kStringInsertMidiEvent = 44181;
+constexpr uint32_t kStringDeleteMidiEvent = 44182;
 
 bool IsFineController(int32_t controller) { return controller >= 0 && controller < 32; }
 
 }  // namespace
 
+void CMidiControlEvent::SetValue(int32_t value) { m_value = value & (IsFineController(m_controller) ? 0x3fff : 0x7f); }
+
 void CMidiControlEvent::SetControllerValue(int32_t controller, int32_t value) {
   m_controller = controller;
-  m_value = value & (IsFineController(controller) ? 0x3fff : 0x7f);
+  SetValue(value);
+}
+
+void CMidiControlEvent::SetCoarseValue(int32_t coarse) {
+  SetValue(IsFineController(m_controller) ? (coarse & 0x7f) << 7 : coarse);
 }
 
 void CMidiControlEvent::SetCoarseValue(int32_t controller, int32_t coarse) {
-  SetControllerValue(controller, IsFineController(controller) ? (coarse & 0x7f) << 7 : coarse);
+  m_controller = controller;
+  SetCoarseValue(coarse);
+}
+
+void CMidiControlEvent::SetFineValue(int32_t fine) {
+  if (IsFineController(m_controller)) {
+    m_value = (m_value & 0x3f80) | (fine & 0x7f);
+  } else {
+    m_value = fine & 0x7f;
+  }
+}
+
+int32_t CMidiControlEvent::GetCoarsePart() const {
+  return IsFineController(m_controller) ? (m_value >> 7) & 0x7f : m_value & 0x7f;
+}
+
+int32_t CMidiControlEvent::GetFinePart() const { return IsFineController(m_controller) ? m_value & 0x7f : 0; }
+
+CMidiTrackEvent* CMidiControlEvent::Clone() const {
+  auto* copy = new CMidiControlEvent(GetId());
+  copy->SetPosition(GetTick(), GetPlayTick());
+  copy->SetInstrument(GetInstrument());
+  copy->SetControllerValue(m_controller, m_value);
+  return copy;
+}
+
+uint32_t CMidiControlEvent::GetShortMessage(int index) const {
+  if (index < 0) return 0;
+  int32_t first = m_controller;
+  int32_t second = GetCoarsePart();
+  if (index >= 2 && IsFineController(m_controller)) {
+    first = m_controller + 32;
+    second = GetFinePart();
+  }
+  return static_cast<uint32_t>(GetStatus(index)) | static_cast<uint32_t>(first & 0x7f) << 8 |
+         static_cast<uint32_t>(second & 0x7f) << 16;
+}
+
+bool CMidiControlEvent::WriteMessages(CMidiByteBuffer& buffer, int /*selector*/) const {
+  const uint32_t message = GetShortMessage(1);
+  uint8_t bytes[3] = {static_cast<uint8_t>(message), static_cast<uint8_t>(message >> 8),
+                      static_cast<uint8_t>(message >> 16)};
+  if (m_controller == kMidiControllerVolume && GetInstrument() && GetInstrument()->IsSilenced()) bytes[2] = 0;
+  return buffer.Write(3, bytes);
+}
+
+bool CMidiControlEvent::ReadData(CMidiByteBuffer& reader) {
+  uint8_t bytes[2];
+  if (!reader.Read(2, bytes)) return false;
+  m_controller = bytes[0] & 0x7f;
+  SetCoarseValue(bytes[1]);
+  return true;
+}
+
+int CMidiControlEvent::GetChannel() const {
+  if (m_source) return m_source->GetEventVoice(m_sourceIndex);
+  return CMidiEvent::GetChannel();
+}
+
+void CMidiControlEvent::SetControllerValueUndoable(CEditTransaction* transaction, int32_t controller,
+                                                   int32_t value) {
+  if (controller == m_controller && value == m_value) return;
+  if (m_source) {
+    m_source->SetEventValue(transaction, m_sourceIndex, value);
+    return;
+  }
+  if (transaction && GetMeasure()) {
+    (void)transaction->Execute(std::make_unique<COpMidiControlChg>(this, controller, value));
+    return;
+  }
+  SetControllerValue(controller, value);
+}
+
+void CMidiControlEvent::SetTimeUndoable(CEditTransaction* transaction, int32_t tick) {
+  if (!m_source) {
+    CMidiEvent::SetTimeUndoable(transaction, tick);
+    return;
+  }
+  const CMidiTrack* track = GetTrack();
+  CMidiPart* part = track ? track->GetPart() : nullptr;
+  if (!part || tick == GetAbsoluteTick()) return;
+  CMidiSystem* bar = part->FindSystemAtTick(tick, false);
+  if (!bar) return;
+  m_source->MoveEvent(transaction, bar, m_sourceIndex, bar->TicksToScoreUnits(tick - bar->GetStartTick()));
+}
+
+void CMidiControlEvent::DeleteUndoable(CEditTransaction* transaction) {
+  // A controller chunk's own deletion takes its event along; this event may
+  // be gone afterwards.
+  if (auto* chunk = dynamic_cast<CMidiChunk*>(m_source); chunk && transaction) {
+    (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(chunk));
+    return;
+  }
+  CEditLevel level(transaction, kStringDeleteMidiEvent);
+  CMidiEvent::DeleteUndoable(transaction);
+}
+
+CMidiControlEvent* CMidiControlEvent::InsertControllerUndoable(CEditTransaction* transaction,
+                                                               CMidiMeasure* measure, CMidiInstrument* instrument,
+                                                               int32_t tick, int32_t controller, int32_t value) {
+  CEditLevel level(transaction, kStringInsertMidiEvent);
+  auto* event = InsertEventUndoable<CMidiControlEvent>(transaction, measure, tick, kMidiControlChange, 0);
+  if (!event) return nullptr;
+  event->SetInstrumentUndoable(transaction, instrument);
+  event->SetControllerValueUndoable(transaction, controller, value);
+  return event;
+}
+
+CMidiTrackEvent* CMidiControlEvent::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+  return InsertControllerUndoable(transaction, measure, GetInstrument(), tick, m_controller, m_value);
 }
 
 CMidiControlEvent::~CMidiControlEvent() {

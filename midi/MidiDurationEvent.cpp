@@ -2,6 +2,7 @@
 
 #include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
+#include "midi/MidiNote.h"
 
 CMidiDurationEvent::~CMidiDurationEvent() {
   if (m_endEvent && m_endEvent->GetStart() == this) RemoveEndEvent();
@@ -105,4 +106,24 @@ bool CMidiDurationEvent::DetachFromMeasure(CMidiMeasure* measure, bool destroy) 
   if (!CMidiEvent::DetachFromMeasure(measure, false)) return false;
   UpdateEndEvent();
   return true;
+}
+
+int CMidiDurationEndEvent::GetMessageCount() const { return m_start ? m_start->GetMessageCount() : 0; }
+
+int32_t CMidiDurationEndEvent::GetStatus(int index) const {
+  return m_start ? m_start->GetStatus(-index) : CMidiTrackEvent::GetStatus(index);
+}
+
+uint32_t CMidiDurationEndEvent::GetShortMessage(int index) const {
+  return m_start ? m_start->GetShortMessage(-index) : 0;
+}
+
+bool CMidiDurationEndEvent::WriteMessages(CMidiByteBuffer& buffer, int selector) const {
+  if (!m_start) return true;
+  if (m_chainHead && !m_start->CanEdit(selector != 0)) return m_chainHead->WriteEndMessages(buffer, selector);
+  return m_start->WriteEndMessages(buffer, selector);
+}
+
+bool CMidiDurationEndEvent::CanEdit(bool strict) const {
+  return m_start && (m_chainHead || m_start->CanEdit(strict));
 }

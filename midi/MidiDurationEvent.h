@@ -26,6 +26,8 @@ class CMidiDurationEvent : public CMidiEvent {
   virtual void UpdateEndEvent();
   virtual void SetLength(int32_t ticks);
   virtual void SetPlayLength(int32_t ticks);
+  // The bytes that end the duration.
+  virtual bool WriteEndMessages(CMidiByteBuffer& buffer, int selector) const = 0;
 
   int32_t GetEndStatus() const { return m_endStatus; }
   int32_t GetLength() const { return m_length; }
@@ -56,6 +58,15 @@ class CMidiDurationEndEvent : public CMidiTrackEvent {
   CMidiDurationEndEvent(uint32_t id, CMidiDurationEvent* start, int32_t status)
       : CMidiTrackEvent(id, status), m_start(start) {}
   ~CMidiDurationEndEvent() override;
+
+  // The start's messages, counted from the other end.
+  int GetMessageCount() const override;
+  int32_t GetStatus(int index) const override;
+  uint32_t GetShortMessage(int index) const override;
+  // A chain's end sounds like the chain's head when the start itself may
+  // not be edited.
+  bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
+  bool CanEdit(bool strict) const override;
 
   CMidiDurationEvent* GetStart() const { return m_start; }
   void SetStart(CMidiDurationEvent* start) { m_start = start; }

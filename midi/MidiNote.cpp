@@ -3,15 +3,55 @@
 #include <algorithm>
 #include <climits>
 
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/MidiEventValueOperations.h"
+#include "import/buffer/MidiByteBuffer.h"
 #include "midi/Midi.h"
+#include "midi/MidiEventInsert.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
+#include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
 #include "notation/NoteBaseChunk.h"
 
 namespace {
 
 int32_t ClampMidiValue(int32_t value) { return std::clamp(value, 0, 127); }
+
+constexpr uint32_t kStringInsertMidiEvent = 44181;
+constexpr uint32_t kStringDeleteMidiEvent = 44182;
+
+// The letter of the pitch class and whether it is raised: b counts the
+// semitones of the octave with the gap between E and F closed.
+struct TNoteLetter {
+  char letter;
+  bool sharp;
+};
+
+TNoteLetter NoteLetter(int32_t pitch) {
+  static constexpr char kLetters[] = {'C', 'D', 'E', 'F', 'G', 'A', 'B'};
+  const int32_t k = ((pitch % 12) + 12) % 12;
+  const int32_t b = k > 4 ? k + 1 : k;
+  return {kLetters[b / 2], (b % 2) != 0};
+}
+
+// Whether any note of the two chains through the note, the note first,
+// answers true; walking backwards along the tied chain, else the generated
+// one, then forwards the same way.
+template <class TNote, class TTest>
+bool AnyChained(TNote* note, TTest&& test) {
+  if (test(note)) return true;
+  for (TNote* other = note->GetPrevTied() ? note->GetPrevTied() : note->GetPrevGenerated(); other;
+       other = other->GetPrevTied() ? other->GetPrevTied() : other->GetPrevGenerated()) {
+    if (test(other)) return true;
+  }
+  for (TNote* other = note->GetNextTied() ? note->GetNextTied() : note->GetNextGenerated(); other;
+       other = other->GetNextTied() ? other->GetNextTied() : other->GetNextGenerated()) {
+    if (test(other)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -185,4 +225,194 @@ void CMidiNote::UpdateEndEvent() {
     return;
   }
   if (needsEnd && !last->GetEndEvent() && last->GetMeasure()) last->SetEndEvent(last->NewEndEvent());
+}
+
+std::string FormatNoteName(int32_t pitch) {
+  return FormatPitchClassName(pitch) + "-" + std::to_string(pitch / 12);
+}
+
+std::string FormatPitchClassName(int32_t pitch) {
+  const TNoteLetter name = NoteLetter(pitch);
+  return std::string(1, name.letter) + (name.sharp ? "#" : "");
+}
+
+CMidiTrackEvent* CMidiNote::Clone() const {
+  auto* note = new CMidiNote(GetId(), kMidiNoteOn);
+  note->m_pitch = ClampMidiValue(m_pitch);
+  note->m_velocity = ClampMidiValue(m_velocity);
+  note->m_playVelocity = ClampMidiValue(m_playVelocity);
+  note->m_offVelocity = ClampMidiValue(m_offVelocity);
+  note->m_playOffVelocity = ClampMidiValue(m_playOffVelocity);
+  note->m_voice = m_voice;
+  note->SetPosition(GetTick(), GetPlayTick());
+  note->SetLength(GetLength());
+  note->ChangeOwnInstrument(GetInstrument());
+  return note;
+}
+
+CMidiTrackEvent* CMidiNote::GetChainHead() {
+  if (!GetGenerator()) return this;
+  CMidiNote* head = this;
+  while (CMidiNote* prev = head->m_prevTied ? head->m_prevTied : head->m_prevGenerated) head = prev;
+  return head;
+}
+
+int32_t CMidiNote::GetStatus(int index) const {
+  const int32_t on = CMidiEvent::GetStatus(1);
+  if (index > 0) return on;
+  return (on & ~0x10) | 0x80;
+}
+
+uint32_t CMidiNote::GetShortMessage(int index) const {
+  const int32_t velocity = index < 0 ? m_offVelocity : m_velocity;
+  return static_cast<uint32_t>(GetStatus(index)) | static_cast<uint32_t>(m_pitch & 0x7f) << 8 |
+         static_cast<uint32_t>(velocity & 0x7f) << 16;
+}
+
+bool CMidiNote::WriteMessages(CMidiByteBuffer& buffer, int selector) const {
+  const uint8_t bytes[3] = {static_cast<uint8_t>(GetStatus(1)), static_cast<uint8_t>(TransposedKey(m_pitch)),
+                            static_cast<uint8_t>((selector == 1 ? m_playVelocity : m_velocity) & 0x7f)};
+  return buffer.Write(3, bytes);
+}
+
+bool CMidiNote::WriteEndMessages(CMidiByteBuffer& buffer, int selector) const {
+  // The note-off repeats the note-on velocity, as players expect.
+  const uint8_t bytes[3] = {static_cast<uint8_t>(GetStatus(-1)), static_cast<uint8_t>(TransposedKey(m_pitch)),
+                            static_cast<uint8_t>((selector == 1 ? m_playVelocity : m_velocity) & 0x7f)};
+  return buffer.Write(3, bytes);
+}
+
+bool CMidiNote::ReadData(CMidiByteBuffer& reader) {
+  uint8_t bytes[2];
+  if (!reader.Read(2, bytes)) return false;
+  m_pitch = std::min<int32_t>(bytes[0], 127);
+  m_velocity = m_playVelocity = std::min<int32_t>(bytes[1], 127);
+  if (m_velocity == 0) {
+    SetStatusField(kMidiNoteOff);
+    m_velocity = m_playVelocity = 64;
+  }
+  return true;
+}
+
+void CMidiNote::SetInstrument(CMidiInstrument* instrument) {
+  (void)AnyChained(this, [instrument](CMidiNote* note) {
+    note->ChangeOwnInstrument(instrument);
+    return false;
+  });
+  if (CMidi* root = GetMidi()) root->CheckInstrumentChannels();
+}
+
+bool CMidiNote::IsSelected() const {
+  return AnyChained(this, [](const CMidiNote* note) { return note->CMidiObject::IsSelected(); });
+}
+
+bool CMidiNote::IsMarked() const {
+  return AnyChained(this, [](const CMidiNote* note) { return note->CMidiObject::IsMarked(); });
+}
+
+bool CMidiNote::CanEdit(bool strict) const {
+  const CMidiMeasure* measure = GetMeasure();
+  const CMidiSystem* bar = measure ? measure->GetSystem() : nullptr;
+  const bool usable = GetLength() != 0 || !bar || GetTick() != bar->GetLengthTicks();
+  if (!strict || !usable) return usable;
+  if (GetGenerator()) return false;
+  const auto* head = dynamic_cast<const CNoteBaseChunk*>(GetScoreObject());
+  return !head || !head->IsGrace();
+}
+
+template <class TStore>
+void CMidiNote::ForTiedChain(bool wholeChain, TStore&& store) {
+  store(this);
+  if (!wholeChain) return;
+  for (CMidiNote* note = m_prevTied; note; note = note->m_prevTied) store(note);
+  for (CMidiNote* note = m_nextTied; note; note = note->m_nextTied) store(note);
+}
+
+void CMidiNote::SetVelocities(int32_t velocity, int32_t playVelocity, bool wholeChain) {
+  ForTiedChain(wholeChain, [&](CMidiNote* note) {
+    note->m_velocity = ClampMidiValue(velocity);
+    note->m_playVelocity = ClampMidiValue(playVelocity);
+  });
+}
+
+void CMidiNote::SetOffVelocities(int32_t off, int32_t playOff, bool wholeChain) {
+  ForTiedChain(wholeChain, [&](CMidiNote* note) {
+    note->m_offVelocity = ClampMidiValue(off);
+    note->m_playOffVelocity = ClampMidiValue(playOff);
+  });
+}
+
+void CMidiNote::SetTickAndLength(int32_t tick, int32_t length) {
+  CMidiTrackEvent::SetTime(tick);
+  CMidiDurationEvent::SetLength(length);
+  UpdateEndEvent();
+  PlaceEndEvent();
+}
+
+void CMidiNote::SetScoreNote(CNoteBaseChunk* head) {
+  SetScoreObject(head);
+  if (head) m_voice = head->GetVoice();
+}
+
+void CMidiNote::ChangePitchVelocityUndoable(CEditTransaction* transaction, int32_t pitch, int32_t velocity) {
+  if (pitch == m_pitch && velocity == m_velocity) return;
+  if (transaction && GetMeasure()) {
+    (void)transaction->Execute(std::make_unique<COpMidiNoteChg>(this, pitch, velocity));
+    return;
+  }
+  SetPitch(pitch);
+  SetVelocities(velocity, velocity, false);
+}
+
+void CMidiNote::SetTiedLengthUndoable(CEditTransaction* transaction, int32_t length) {
+  CMidiTrack* track = GetTrack();
+  if (!track || length == GetTiedLength(0)) return;
+  CEditLevel level(transaction, 0);
+  (void)track->GetMeasureAtTick(transaction, GetFirstTied()->GetAbsoluteTick() + length, false);
+  if (transaction) {
+    (void)transaction->Execute(std::make_unique<COpMidiEventDurationChg>(this, length));
+  } else {
+    track->SetNoteLength(this, length);
+  }
+}
+
+void CMidiNote::SetTimeAndLengthUndoable(CEditTransaction* transaction, int32_t tick, int32_t length) {
+  CMidiTrack* track = GetTrack();
+  if (!track || (tick == GetAbsoluteTick() && length == GetTiedLength(0))) return;
+  CEditLevel level(transaction, 0);
+  (void)track->GetMeasureAtTick(transaction, tick + length, false);
+  if (transaction) {
+    (void)transaction->Execute(std::make_unique<COpMidiEventTimeDurationChg>(this, tick, length));
+  } else {
+    track->MoveNote(this, tick, length);
+  }
+}
+
+void CMidiNote::DeleteUndoable(CEditTransaction* transaction) {
+  CEditLevel level(transaction, kStringDeleteMidiEvent);
+  if (transaction) {
+    // Recorded first, so that undoing brings the values back with the note.
+    SetTiedLengthUndoable(transaction, 0);
+    ChangePitchVelocityUndoable(transaction, 0, 0);
+  }
+  CMidiEvent::DeleteUndoable(transaction);
+}
+
+CMidiNote* CMidiNote::InsertNoteUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
+                                         CMidiInstrument* instrument, int32_t tick, int32_t length, int32_t pitch,
+                                         int32_t velocity) {
+  CEditLevel level(transaction, kStringInsertMidiEvent);
+  auto* note = InsertEventUndoable<CMidiNote>(transaction, measure, tick, kMidiNoteOn, 0);
+  if (!note) return nullptr;
+  note->SetInstrumentUndoable(transaction, instrument);
+  note->SetTiedLengthUndoable(transaction, length);
+  note->ChangePitchVelocityUndoable(transaction, pitch, velocity);
+  return note;
+}
+
+CMidiTrackEvent* CMidiNote::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+  CMidiNote* copy =
+      InsertNoteUndoable(transaction, measure, GetInstrument(), tick, GetTiedLength(0), m_pitch, m_velocity);
+  if (copy) copy->m_voice = m_voice;
+  return copy;
 }

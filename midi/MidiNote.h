@@ -4,11 +4,18 @@
 // only the last note of a chain carries the end event.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "midi/MidiDurationEvent.h"
 
 class CMidiNoteGroup;
+class CNoteBaseChunk;
+
+// "C-5" for 60, "C#-5" for 61: letter, sharp, octave (pitch / 12).
+std::string FormatNoteName(int32_t pitch);
+// The same without the octave.
+std::string FormatPitchClassName(int32_t pitch);
 
 class CMidiNote : public CMidiDurationEvent {
  public:
@@ -20,11 +27,52 @@ class CMidiNote : public CMidiDurationEvent {
   ~CMidiNote() override;
 
   void UpdateEndEvent() override;
+  CMidiTrackEvent* Clone() const override;
+  // A generated note's head is the first note of its chains.
+  CMidiTrackEvent* GetChainHead() override;
+
+  // Index 1 and up the note-on, 0 and below the note-off.
+  int32_t GetStatus(int index) const override;
+  uint32_t GetShortMessage(int index) const override;
+  std::string GetText() const override { return FormatNoteName(m_pitch); }
+  bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
+  bool WriteEndMessages(CMidiByteBuffer& buffer, int selector) const override;
+  // Pitch and velocity; a velocity of 0 makes the event a note-off.
+  bool ReadData(CMidiByteBuffer& reader) override;
+  // A note of length 0 at its bar's very end is not played; strictly, a
+  // generated note or a grace note is not edited either.
+  bool CanEdit(bool strict) const override;
+  // The whole of both chains plays through one instrument.
+  void SetInstrument(CMidiInstrument* instrument) override;
+  // Chain-wide: any note of the chains selected or marked.
+  bool IsSelected() const override;
+  bool IsMarked() const override;
 
   int32_t GetPitch() const { return m_pitch; }
   // Kept within 0..127.
   void SetPitch(int32_t pitch);
   int32_t GetVelocity() const { return m_velocity; }
+  int32_t GetPlayVelocity() const { return m_playVelocity; }
+  int32_t GetOffVelocity() const { return m_offVelocity; }
+  int32_t GetPlayOffVelocity() const { return m_playOffVelocity; }
+  // Each kept within 0..127; the whole chain takes them when asked.
+  void SetVelocities(int32_t velocity, int32_t playVelocity, bool wholeChain);
+  void SetOffVelocities(int32_t off, int32_t playOff, bool wholeChain);
+  // Both at once, the end event following.
+  void SetTickAndLength(int32_t tick, int32_t length);
+  // Takes the head's voice as well.
+  void SetScoreNote(CNoteBaseChunk* head);
+
+  // Undoable; a note without a score twin records its own steps.
+  void ChangePitchVelocityUndoable(CEditTransaction* transaction, int32_t pitch, int32_t velocity);
+  // The chain's length; bars are added when the track is too short.
+  void SetTiedLengthUndoable(CEditTransaction* transaction, int32_t length);
+  void SetTimeAndLengthUndoable(CEditTransaction* transaction, int32_t tick, int32_t length);
+  void DeleteUndoable(CEditTransaction* transaction) override;
+  static CMidiNote* InsertNoteUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
+                                       CMidiInstrument* instrument, int32_t tick, int32_t length, int32_t pitch,
+                                       int32_t velocity);
+  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
   int32_t GetVoice() const { return m_voice; }
   void SetVoice(int32_t voice) { m_voice = voice; }
 
@@ -53,6 +101,10 @@ class CMidiNote : public CMidiDurationEvent {
   void AddOwnUse() override;
 
  private:
+  // The note, and with wholeChain every note tied to it either way.
+  template <class TStore>
+  void ForTiedChain(bool wholeChain, TStore&& store);
+
   int32_t m_pitch = 0;
   int32_t m_velocity = 0;
   int32_t m_playVelocity = 0;

@@ -8,6 +8,7 @@
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiHints.h"
+#include "midi/MidiFlatIterator.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
@@ -258,32 +259,16 @@ CMidiInstrument* CMidiPart::FindInstrumentAt(const CMidiEvent* event, int channe
 
 void CMidiPart::AssignInstrumentsFromProgramChanges(CEditTransaction* transaction) {
   CEditLevel level(transaction, kStringChangeMidiChannel);
-  // Every event of the part in time order; at one tick the tracks in order.
-  struct TPlaced {
-    int64_t tick;
-    int track;
-    CMidiEvent* event;
-  };
-  std::vector<TPlaced> events;
-  for (int t = 0; t < GetTrackCount(); ++t) {
-    std::vector<CMidiTrackEvent*> all;
-    m_tracks[static_cast<size_t>(t)]->CollectEvents(all);
-    for (CMidiTrackEvent* event : all) {
-      if (auto* channelEvent = dynamic_cast<CMidiEvent*>(event)) events.push_back({event->GetAbsoluteTick(), t, channelEvent});
-    }
-  }
-  std::stable_sort(events.begin(), events.end(), [](const TPlaced& a, const TPlaced& b) {
-    return a.tick != b.tick ? a.tick < b.tick : a.track < b.track;
-  });
   using TKey = std::pair<int, int>;  // port, channel
   std::map<TKey, CMidiInstrument*> partWide;
   std::vector<std::map<TKey, CMidiInstrument*>> byTrack(static_cast<size_t>(GetTrackCount()));
-  for (const TPlaced& placed : events) {
-    CMidiInstrument* own = placed.event->GetInstrument();
+  for (CMidiFlatIterator walk(this); CMidiTrackEvent* event = walk.GetEvent(); walk.Next()) {
+    auto* channelEvent = dynamic_cast<CMidiEvent*>(event);
+    CMidiInstrument* own = channelEvent ? channelEvent->GetInstrument() : nullptr;
     if (!own) continue;
     const TKey key{own->GetPort(), own->GetChannel()};
-    auto& trackMap = byTrack[static_cast<size_t>(placed.track)];
-    if (placed.event->GetStatusField() == kMidiProgramChange) {
+    auto& trackMap = byTrack[static_cast<size_t>(walk.GetTrackIndex())];
+    if (event->GetStatusField() == kMidiProgramChange) {
       trackMap[key] = own;
       partWide[key] = own;
       continue;
@@ -294,7 +279,7 @@ void CMidiPart::AssignInstrumentsFromProgramChanges(CEditTransaction* transactio
       found = partWide.find(key);
       wanted = found != partWide.end() ? found->second : nullptr;
     }
-    if (wanted && wanted != own) placed.event->SetInstrumentUndoable(transaction, wanted);
+    if (wanted && wanted != own) channelEvent->SetInstrumentUndoable(transaction, wanted);
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
-#include "editing/undo/MidiMetaOperations.h"
 #include "editing/undo/MidiStructureOperations.h"
 #include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
@@ -243,19 +242,11 @@ CMidiTempo* CMidiSystem::SetTempoUndoable(CEditTransaction* transaction, int32_t
   CMidi* root = m_part ? m_part->GetMidi() : nullptr;
   if (!root) return nullptr;
   if (CMidiTempo* tempo = root->FindTempoAt(m_startTick + 1)) {
-    if (tempo->GetMicrosecondsPerQuarter() == microseconds) return tempo;
-    if (transaction) {
-      (void)transaction->Execute(std::make_unique<COpMidiTempoChg>(tempo, microseconds));
-    } else {
-      tempo->SetMicrosecondsPerQuarter(microseconds);
-    }
+    tempo->SetTempoUndoable(transaction, microseconds);
     return tempo;
   }
   CMidiMeasure* first = GetFirstMeasure();
-  if (!first) return nullptr;
-  auto* tempo = new CMidiTempo(NewId(transaction, m_part));
-  tempo->SetMicrosecondsPerQuarter(microseconds);
-  return InsertMidiEventUndoable(transaction, first, tempo) ? tempo : nullptr;
+  return first ? InsertTempoEvent(transaction, first, 0, microseconds) : nullptr;
 }
 
 CMidiMetaKeySignature* CMidiMeasure::SetKeyUndoable(CEditTransaction* transaction, int32_t key, int32_t mode) {
@@ -266,19 +257,10 @@ CMidiMetaKeySignature* CMidiMeasure::SetKeyUndoable(CEditTransaction* transactio
     current = nullptr;
   }
   if (current) {
-    if (current->GetKey() != key || current->GetMode() != mode) {
-      if (transaction) {
-        (void)transaction->Execute(std::make_unique<COpMidiKeySignatureChg>(current, key, mode));
-      } else {
-        current->SetKeyAndMode(key, mode);
-      }
-    }
+    current->SetKeyAndModeUndoable(transaction, key, mode);
     return current;
   }
-  CMidiPart* part = m_track ? m_track->GetPart() : nullptr;
-  auto* event = new CMidiMetaKeySignature(NewId(transaction, part));
-  event->SetKeyAndMode(key, mode);
-  return InsertMidiEventUndoable(transaction, this, event) ? event : nullptr;
+  return InsertKeySignatureEvent(transaction, this, 0, key, mode);
 }
 
 void CMidiTrack::SetNameUndoable(CEditTransaction* transaction, const std::string& name) {
@@ -287,17 +269,8 @@ void CMidiTrack::SetNameUndoable(CEditTransaction* transaction, const std::strin
     return;
   }
   if (auto* event = dynamic_cast<CMidiMetaText*>(FindNextEvent(nullptr, kMidiMeta, kMidiMetaTrackName))) {
-    if (event->GetMetaText() == name) return;
-    if (transaction) {
-      (void)transaction->Execute(std::make_unique<COpMidiTextChg>(event, name));
-    } else {
-      event->SetMetaText(name);
-    }
+    event->ChangeMetaText(transaction, name);
     return;
   }
-  CMidiMeasure* first = GetFirstMeasure();
-  if (!first) return;
-  auto* event = new CMidiTrackNameText(NewId(transaction, m_part));
-  event->SetMetaText(name);
-  (void)InsertMidiEventUndoable(transaction, first, event);
+  if (CMidiMeasure* first = GetFirstMeasure()) (void)InsertTextEvent(transaction, kMidiMetaTrackName, first, 0, name);
 }

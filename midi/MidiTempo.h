@@ -11,8 +11,23 @@ class CMidiTempo : public CMidiMetaEvent {
   // The root whose own tempo event this is lets go of it.
   ~CMidiTempo() override;
 
+  CMidiTrackEvent* Clone() const override;
+  // In the first track's measure of the bar.
+  bool AttachToMeasure(CMidiMeasure* measure) override;
+  bool DetachFromMeasure(CMidiMeasure* measure, bool destroy) override;
+  int GetMessageCount() const override { return 1; }
+  // 137 in the top byte, the microseconds below; a negative index answers
+  // the tempo in force before this event.
+  uint32_t GetShortMessage(int index) const override;
+  // Three bytes: a tempo slower than they hold is written as the slowest.
+  bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
+  bool ReadData(int32_t length, CMidiByteBuffer& reader) override;
+
   // Stores 60000000 / q microseconds per quarter note, 0 for q of 0 or less.
   void SetBeatsPerMinute(int32_t quartersPerMinute);
+  int32_t GetBpm() const;
+  void SetTempoUndoable(CEditTransaction* transaction, int32_t microseconds);
+  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
   int32_t GetMicrosecondsPerQuarter() const { return m_microseconds; }
   void SetMicrosecondsPerQuarter(int32_t microseconds) { m_microseconds = microseconds; }
   void SetOwnerRoot(CMidi* root) { m_ownerRoot = root; }
@@ -21,6 +36,14 @@ class CMidiTempo : public CMidiMetaEvent {
   int32_t m_microseconds = 500000;
   CMidi* m_ownerRoot = nullptr;
 };
+
+// A new tempo event at a tick of a measure, in one step.
+CMidiTempo* InsertTempoEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+                             int32_t microseconds);
+
+// Quarters per minute from microseconds per quarter and back; 0 for a value
+// of 0 or less.
+int32_t TempoToBpm(int32_t value);
 
 // n beats (or ticks) of a note value as quarter notes (or quarter ticks).
 int32_t DurationToTicks(int32_t noteValue, int32_t dots, int32_t n);

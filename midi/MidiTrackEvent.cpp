@@ -4,6 +4,7 @@
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "import/buffer/MidiByteBuffer.h"
 #include "editing/undo/OpMidiEventDel.h"
 #include "editing/undo/OpMidiEventTimeChg.h"
 #include "midi/MidiMetaEvents.h"
@@ -95,4 +96,21 @@ void CMidiTrackEvent::DeleteUndoable(CEditTransaction* transaction) {
 void CMidiTrackEvent::SetPosition(int32_t tick, int32_t playTick) {
   SetTime(tick);
   SetPlayTime(playTick);
+}
+
+void CMidiTrackEvent::FlushMeasure() {
+  if (m_measure) m_measure->FlushPendingUpdates(true);
+}
+
+int32_t CMidiTrackEvent::GetStatus(int /*index*/) const { return m_status; }
+
+uint32_t CMidiTrackEvent::GetShortMessage(int index) const { return static_cast<uint32_t>(GetStatus(index)) & 0xFF; }
+
+bool CMidiTrackEvent::WriteMessages(CMidiByteBuffer& buffer, int /*selector*/) const {
+  return buffer.WriteByte(static_cast<uint8_t>(GetStatus(1)));
+}
+
+CMidiTrackEvent* CMidiTrackEvent::CopyTo(CEditTransaction* /*transaction*/, CMidiMeasure* /*measure*/,
+                                         int32_t /*tick*/) {
+  return nullptr;
 }

@@ -4,10 +4,12 @@
 // performance group that made it, if any.
 
 #include <cstdint>
+#include <string>
 
 #include "midi/MidiObject.h"
 
 class CEditTransaction;
+class CMidiByteBuffer;
 class CNoteBaseChunk;
 class CMidi;
 class CMidiMeasure;
@@ -22,13 +24,27 @@ enum EMidiStatus : int32_t {
   kMidiProgramChange = 192,
   kMidiChannelPressure = 208,
   kMidiPitchBend = 224,
+  kMidiSysEx = 240,
+  kMidiSysCommon = 247,
   kMidiMeta = 255,
 };
 
 enum EMidiMetaType : int32_t {
+  kMidiMetaSequenceNumber = 0,
+  kMidiMetaText = 1,
+  kMidiMetaCopyright = 2,
   kMidiMetaTrackName = 3,
+  kMidiMetaInstrumentName = 4,
+  kMidiMetaLyric = 5,
+  kMidiMetaMarker = 6,
+  kMidiMetaCuePoint = 7,
+  kMidiMetaProgramName = 8,
+  kMidiMetaDeviceName = 9,
+  kMidiMetaChannelPrefix = 32,
+  kMidiMetaPortPrefix = 33,
   kMidiMetaEndOfTrack = 47,
   kMidiMetaTempo = 81,
+  kMidiMetaSmpteOffset = 84,
   kMidiMetaTimeSignature = 88,
   kMidiMetaKeySignature = 89,
 };
@@ -46,6 +62,9 @@ class CMidiTrackEvent : public CMidiObject {
   int32_t GetTick() const { return m_tick; }
   int32_t GetPlayTick() const { return m_playTick; }
 
+  // A new event of the same class and data in no measure; null where a
+  // class cannot be copied.
+  virtual CMidiTrackEvent* Clone() const { return nullptr; }
   virtual int32_t GetMetaType() const { return 0; }
   virtual bool IsDurationEvent() const { return false; }
   virtual CMidiTrackEvent* GetChainHead() { return this; }
@@ -64,6 +83,22 @@ class CMidiTrackEvent : public CMidiObject {
   // A group's events are not edited directly.
   virtual bool CanEdit(bool strict) const { return !strict || !m_generator; }
 
+  // The messages sent to the output: status byte (with channel) in bits 0-7,
+  // the data bytes in bits 8-23, the port in bits 24-31. Negative indexes
+  // stand for the end of a duration.
+  virtual int GetMessageCount() const { return 1; }
+  virtual int32_t GetStatus(int index) const;
+  virtual uint32_t GetShortMessage(int index) const;
+  // Names the event in lists.
+  virtual std::string GetText() const { return {}; }
+  // Appends the event's Standard MIDI File bytes (without the delta time);
+  // selector 1 writes the performed values. False when the buffer cannot
+  // grow.
+  virtual bool WriteMessages(CMidiByteBuffer& buffer, int selector) const;
+  // Undoable copy at a tick of another measure; null where a class makes
+  // none.
+  virtual CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick);
+
   CMidiMeasure* GetMeasure() const { return m_measure; }
   CMidiTrack* GetTrack() const;
   CMidi* GetMidi() const;
@@ -71,6 +106,8 @@ class CMidiTrackEvent : public CMidiObject {
   int32_t GetAbsoluteTick() const;
   int32_t GetAbsolutePlayTick() const;
   void SetPosition(int32_t tick, int32_t playTick);
+  // Rebuilds the measure that holds the event from its pending changes.
+  void FlushMeasure();
 
   CMidiNoteGroup* GetGenerator() const { return m_generator; }
   void SetGenerator(CMidiNoteGroup* group) { m_generator = group; }

@@ -100,22 +100,3 @@ bool COpMidiTextChg::Apply() {
 std::unique_ptr<COperation> COpMidiTextChg::CreateInverse() const {
   return std::make_unique<COpMidiTextChg>(GetMidi(), m_ids, m_oldText, m_text);
 }
-
-bool InsertMidiEventUndoable(CEditTransaction* transaction, CMidiMeasure* measure, CMidiTrackEvent* event) {
-  if (!measure || !event) {
-    delete event;
-    return false;
-  }
-  if (!transaction) return measure->InsertEvent(event);
-  auto kept = std::make_shared<TKeptMidiEvent>();
-  kept->event = event;
-  const CMidiTrack* track = measure->GetTrack();
-  const CMidiPart* part = track ? track->GetPart() : nullptr;
-  TMidiPathIds path{};
-  path[kMidiPathPart] = part ? part->GetId() : 0;
-  path[kMidiPathTrack] = track ? track->GetId() : 0;
-  path[kMidiPathBar] = measure->GetSystem() ? measure->GetSystem()->GetId() : 0;
-  path[kMidiPathMeasure] = measure->GetId();
-  path[kMidiPathEvent] = event->GetId();
-  return transaction->Execute(std::make_unique<COpMidiEventRestore>(part ? part->GetMidi() : nullptr, path, kept));
-}

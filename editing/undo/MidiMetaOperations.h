@@ -56,7 +56,3 @@ class COpMidiTextChg : public CMidiAtomOperation {
   std::string m_text;
   std::string m_oldText;
 };
-
-// Puts a new event, made by the caller and in no measure, into the measure
-// as an undoable step; the step owns the event until it is applied.
-bool InsertMidiEventUndoable(CEditTransaction* transaction, CMidiMeasure* measure, CMidiTrackEvent* event);

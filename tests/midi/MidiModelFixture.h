@@ -41,6 +41,23 @@ struct MidiModel {
   CMidiPart* part = nullptr;
 };
 
+// A MIDI document without a score, with undo: one part of bars.
+struct MidiDocumentModel {
+  explicit MidiDocumentModel(std::initializer_list<std::pair<int, int>> metres) {
+    doc.SetMidi(std::make_unique<CMidi>());
+    root = doc.GetMidi();
+    root->SetDocument(&doc);
+    part = root->CreatePart(0);
+    AppendBars(*part, metres);
+  }
+  CEditTransaction* Transaction() { return &doc.GetTransaction(); }
+  CUndoHistory& History() { return doc.GetUndoHistory(); }
+
+  CMidiTestDocument doc;
+  CMidi* root = nullptr;
+  CMidiPart* part = nullptr;
+};
+
 // A score of one part with the given staves and columns, and its MIDI twin.
 struct MidiScoreModel {
   MidiScoreModel(int staves, int columns) {

@@ -15,21 +15,9 @@
 namespace {
 
 // A MIDI document: a root of one part without a score, with undo.
-class MidiStructureUndo : public ::testing::Test {
+class MidiStructureUndo : public ::testing::Test, protected MidiDocumentModel {
  protected:
-  MidiStructureUndo() {
-    doc.SetMidi(std::make_unique<CMidi>());
-    root = doc.GetMidi();
-    root->SetDocument(&doc);
-    part = root->CreatePart(0);
-    AppendBars(*part, {{3, 4}, {3, 4}});
-  }
-  CEditTransaction* Transaction() { return &doc.GetTransaction(); }
-  CUndoHistory& History() { return doc.GetUndoHistory(); }
-
-  CMidiTestDocument doc;
-  CMidi* root = nullptr;
-  CMidiPart* part = nullptr;
+  MidiStructureUndo() : MidiDocumentModel({{3, 4}, {3, 4}}) {}
 };
 
 TEST_F(MidiStructureUndo, AnAddedBarTakesTheMetreBeforeItAndAMeasureForEveryTrack) {
@@ -205,10 +193,14 @@ TEST_F(MidiStructureUndo, KeysAndTemposChangeInTheirOwnBarAndComeBack) {
   EXPECT_EQ(first->GetKeySignature(0), nullptr);
   ASSERT_TRUE(History().Undo());
   EXPECT_EQ(tempo->GetMicrosecondsPerQuarter(), 400000);
+  const uint32_t id = tempo->GetId();
   ASSERT_TRUE(History().Undo());
   EXPECT_EQ(root->FindTempoAt(1), nullptr);
+  // Redoing makes the event again, with the same id and tempo.
   ASSERT_TRUE(History().Redo());
-  EXPECT_EQ(root->FindTempoAt(1), tempo);
+  ASSERT_NE(root->FindTempoAt(1), nullptr);
+  EXPECT_EQ(root->FindTempoAt(1)->GetId(), id);
+  EXPECT_EQ(root->FindTempoAt(1)->GetMicrosecondsPerQuarter(), 400000);
 }
 
 TEST_F(MidiStructureUndo, AMovedEventTakesTheEndOfTheTrackAlong) {

@@ -1,0 +1,188 @@
+#include "editing/undo/MidiEventValueOperations.h"
+
+#include "midi/Midi.h"
+#include "midi/MidiChannelEvents.h"
+#include "midi/MidiControlEvent.h"
+#include "midi/MidiEventFactory.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiMetaEvents.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSysExEvents.h"
+#include "midi/MidiTrack.h"
+
+namespace {
+
+CMidiInstrument* InstrumentById(const CMidi* root, uint32_t id) {
+  const CMidiInstrumentSet* set = root ? root->GetInstrumentSet() : nullptr;
+  return set && id != 0 ? set->FindById(id) : nullptr;
+}
+
+uint32_t IdOf(const CMidiInstrument* instrument) { return instrument ? instrument->GetId() : 0; }
+
+}  // namespace
+
+CMidiTrackEvent* FindMidiEventOnTrack(CMidiTrack* track, uint32_t id) {
+  for (CMidiMeasure* measure = track ? track->GetFirstMeasure() : nullptr; measure; measure = measure->GetNext()) {
+    if (CMidiTrackEvent* event = measure->FindEventById(id)) return event;
+  }
+  return nullptr;
+}
+
+COpMidiEventIns::COpMidiEventIns(CMidiMeasure* measure, uint32_t id, int32_t tick, int32_t status, int32_t data)
+    : m_id(id), m_tick(tick), m_status(status), m_data(data) {
+  if (measure && measure->GetTrack() && measure->GetTrack()->GetPart()) {
+    SetMidi(measure->GetTrack()->GetPart()->GetMidi());
+    SetPathMeasure(measure, m_ids);
+  }
+  SetDepth(kMidiPathMeasure);
+}
+
+bool COpMidiEventIns::Apply() {
+  if (!ResolveOwnPath()) return false;
+  if (m_remove) {
+    CMidiTrackEvent* event = FindMidiEventOnTrack(GetPathTrack(), m_id);
+    return event && event->DetachFromMeasure(event->GetMeasure(), true);
+  }
+  CMidiMeasure* measure = GetPathMeasure();
+  if (!measure || measure->FindEventById(m_id)) return false;
+  return CreateMidiEventInMeasure(measure, m_id, m_tick, m_status, m_data) != nullptr;
+}
+
+COpMidiEventIns::COpMidiEventIns(CMidi* root, const TMidiPathIds& path, uint32_t id, int32_t tick, int32_t status,
+                                 int32_t data, bool remove)
+    : m_id(id), m_tick(tick), m_status(status), m_data(data), m_remove(remove) {
+  SetMidi(root);
+  m_ids = path;
+  SetDepth(kMidiPathMeasure);
+}
+
+std::unique_ptr<COperation> COpMidiEventIns::CreateInverse() const {
+  return std::make_unique<COpMidiEventIns>(GetMidi(), m_ids, m_id, m_tick, m_status, m_data, !m_remove);
+}
+
+TMidiPair COpMidiEventChanChg::Read(const CMidiEvent& event) {
+  return {-1, static_cast<int32_t>(IdOf(event.GetInstrument()))};
+}
+
+bool COpMidiEventChanChg::Write(CMidiEvent& event, const TMidiPair& value, CMidi* root) {
+  if (value.first >= 0) {
+    CMidiInstrument* instrument = ChannelInstrument(root, value.first);
+    if (!instrument) return false;
+    event.SetInstrument(instrument);
+    return true;
+  }
+  const auto id = static_cast<uint32_t>(value.second);
+  CMidiInstrument* instrument = InstrumentById(root, id);
+  if (id != 0 && !instrument) return false;
+  event.SetInstrument(instrument);
+  return true;
+}
+
+TMidiPair COpMidiNoteChg::Read(const CMidiNote& note) { return {note.GetPitch(), note.GetVelocity()}; }
+
+bool COpMidiNoteChg::Write(CMidiNote& note, const TMidiPair& value, CMidi* /*root*/) {
+  note.SetPitch(value.first);
+  note.SetVelocities(value.second, value.second, false);
+  return true;
+}
+
+int32_t COpMidiEventDurationChg::Read(const CMidiNote& note) { return const_cast<CMidiNote&>(note).GetTiedLength(0); }
+
+bool COpMidiEventDurationChg::Write(CMidiNote& note, const int32_t& length, CMidi* /*root*/) {
+  CMidiTrack* track = note.GetTrack();
+  if (!track) return false;
+  track->SetNoteLength(&note, length);
+  return true;
+}
+
+TMidiPair COpMidiEventTimeDurationChg::Read(const CMidiNote& note) {
+  return {note.GetAbsoluteTick(), const_cast<CMidiNote&>(note).GetTiedLength(0)};
+}
+
+bool COpMidiEventTimeDurationChg::Write(CMidiNote& note, const TMidiPair& value, CMidi* /*root*/) {
+  CMidiTrack* track = note.GetTrack();
+  if (!track) return false;
+  track->MoveNote(&note, value.first, value.second);
+  return true;
+}
+
+int32_t COpMidiChannelPressureChg::Read(const CMidiChannelPressure& event) { return event.GetPressure(); }
+
+bool COpMidiChannelPressureChg::Write(CMidiChannelPressure& event, const int32_t& pressure, CMidi* /*root*/) {
+  event.SetPressure(pressure);
+  return true;
+}
+
+TMidiPair COpMidiKeyPressureChg::Read(const CMidiKeyPressure& event) { return {event.GetPressure(), event.GetKey()}; }
+
+bool COpMidiKeyPressureChg::Write(CMidiKeyPressure& event, const TMidiPair& value, CMidi* /*root*/) {
+  event.SetPressure(value.first);
+  event.SetKey(value.second);
+  return true;
+}
+
+TMidiPair COpMidiControlChg::Read(const CMidiControlEvent& event) { return {event.GetController(), event.GetValue()}; }
+
+bool COpMidiControlChg::Write(CMidiControlEvent& event, const TMidiPair& value, CMidi* /*root*/) {
+  event.SetControllerValue(value.first, value.second);
+  return true;
+}
+
+int32_t COpMidiPitchBendChg::Read(const CMidiPitchBend& event) { return event.GetBend(); }
+
+bool COpMidiPitchBendChg::Write(CMidiPitchBend& event, const int32_t& bend, CMidi* /*root*/) {
+  event.SetBend(bend);
+  return true;
+}
+
+TMidiPair COpMidiPChChg::Read(const CMidiProgramChange& event) {
+  return {event.GetProgram(), event.FollowsInstrument() ? 1 : 0};
+}
+
+bool COpMidiPChChg::Write(CMidiProgramChange& event, const TMidiPair& value, CMidi* /*root*/) {
+  event.SetFollowsInstrument(value.second != 0);
+  event.SetProgram(static_cast<uint8_t>(value.first));
+  return true;
+}
+
+int32_t COpMidiMetaNumberChg::Read(const CMidiMetaNumber& event) { return event.GetValue(); }
+
+bool COpMidiMetaNumberChg::Write(CMidiMetaNumber& event, const int32_t& value, CMidi* /*root*/) {
+  event.SetValue(value);
+  return true;
+}
+
+TMidiPair COpMidiSMPTEChg::Read(const CMidiMetaSMPTE& event) {
+  return {static_cast<int32_t>(event.GetPackedTime()), event.GetFractionalFrames()};
+}
+
+bool COpMidiSMPTEChg::Write(CMidiMetaSMPTE& event, const TMidiPair& value, CMidi* /*root*/) {
+  event.SetSmpte(static_cast<uint32_t>(value.first), static_cast<uint8_t>(value.second));
+  return true;
+}
+
+std::vector<uint8_t> COpMidiMetaDataChg::Read(const CMidiMetaData& event) { return event.GetData(); }
+
+bool COpMidiMetaDataChg::Write(CMidiMetaData& event, const std::vector<uint8_t>& bytes, CMidi* /*root*/) {
+  event.SetData(bytes);
+  return true;
+}
+
+std::vector<uint8_t> COpMidiSysExChg::Read(const CMidiSysExEvent& event) { return event.GetData(); }
+
+bool COpMidiSysExChg::Write(CMidiSysExEvent& event, const std::vector<uint8_t>& bytes, CMidi* /*root*/) {
+  event.SetData(bytes);
+  return true;
+}
+
+uint32_t COpMidiTextInstrChg::Read(const CMidiInstrumentNameText& event) { return IdOf(event.GetInstrument()); }
+
+bool COpMidiTextInstrChg::Write(CMidiInstrumentNameText& event, const uint32_t& id, CMidi* root) {
+  CMidiInstrument* instrument = InstrumentById(root, id);
+  if (id != 0 && !instrument) return false;
+  event.SetInstrument(instrument);
+  return true;
+}

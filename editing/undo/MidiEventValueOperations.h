@@ -1,0 +1,234 @@
+#pragma once
+// The steps that insert MIDI events and change their values. Each finds its
+// event again by the track and the event's id, so that it still applies
+// after the event has moved to another bar; its inverse sets the values the
+// event had when the step was made.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "editing/undo/MidiAtomOperation.h"
+
+class CMidiChannelPressure;
+class CMidiControlEvent;
+class CMidiEvent;
+class CMidiInstrument;
+class CMidiInstrumentNameText;
+class CMidiKeyPressure;
+class CMidiMetaData;
+class CMidiMetaNumber;
+class CMidiMetaSMPTE;
+class CMidiNote;
+class CMidiPitchBend;
+class CMidiProgramChange;
+class CMidiSysExEvent;
+
+// Creates an event by its status and type (or data) with the id at the tick
+// of the measure; the inverse takes it out again and deletes it.
+class COpMidiEventIns : public CMidiAtomOperation {
+ public:
+  COpMidiEventIns(CMidiMeasure* measure, uint32_t id, int32_t tick, int32_t status, int32_t data);
+  // With remove set, the step takes the event out.
+  COpMidiEventIns(CMidi* root, const TMidiPathIds& path, uint32_t id, int32_t tick, int32_t status, int32_t data,
+                  bool remove);
+
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  uint32_t m_id;
+  int32_t m_tick;
+  int32_t m_status;
+  int32_t m_data;
+  bool m_remove = false;
+};
+
+// The finding of the event and the swapping of values shared by the value
+// steps: TSelf reads the values of an event and writes them.
+template <class TSelf, class TEvent, class TValue>
+class TMidiEventValueOperation : public CMidiAtomOperation {
+ public:
+  using TValues = TValue;
+
+  TMidiEventValueOperation(TEvent* event, TValue value) : m_value(std::move(value)) {
+    if (event) {
+      m_old = TSelf::Read(*event);
+      SetMidi(event->GetMidi());
+      SetPathTrack(event->GetTrack(), m_ids);
+      m_ids[kMidiPathEvent] = event->GetId();
+    }
+    SetDepth(kMidiPathTrack);
+  }
+  TMidiEventValueOperation(CMidi* root, const TMidiPathIds& path, TValue value, TValue old)
+      : m_value(std::move(value)), m_old(std::move(old)) {
+    SetMidi(root);
+    m_ids = path;
+    SetDepth(kMidiPathTrack);
+  }
+
+  bool Apply() override {
+    auto* event = dynamic_cast<TEvent*>(FindPathEventOnTrack());
+    return event && TSelf::Write(*event, m_value, GetMidi());
+  }
+  std::unique_ptr<COperation> CreateInverse() const override {
+    return std::make_unique<TSelf>(GetMidi(), m_ids, m_old, m_value);
+  }
+
+ protected:
+  // The event of the path's id in any measure of the path's track.
+  CMidiTrackEvent* FindPathEventOnTrack();
+
+ private:
+  TValue m_value;
+  TValue m_old{};
+};
+
+// The event of an id on a track, or null.
+CMidiTrackEvent* FindMidiEventOnTrack(CMidiTrack* track, uint32_t id);
+
+template <class TSelf, class TEvent, class TValue>
+CMidiTrackEvent* TMidiEventValueOperation<TSelf, TEvent, TValue>::FindPathEventOnTrack() {
+  if (!ResolveOwnPath()) return nullptr;
+  return FindMidiEventOnTrack(GetPathTrack(), m_ids[kMidiPathEvent]);
+}
+
+struct TMidiPair {
+  int32_t first = 0;
+  int32_t second = 0;
+};
+
+// Each step takes its values after the event, in the order its comment
+// names them.
+// A channel (first, 0..15) gives the event the document's first instrument
+// on it or a new one; the inverse names the former instrument by its id
+// (second) with a channel of -1.
+class COpMidiEventChanChg : public TMidiEventValueOperation<COpMidiEventChanChg, CMidiEvent, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiEventChanChg(CMidiEvent* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiEvent& event);
+  static bool Write(CMidiEvent& event, const TMidiPair& value, CMidi* root);
+};
+
+// Pitch and velocity of a note.
+class COpMidiNoteChg : public TMidiEventValueOperation<COpMidiNoteChg, CMidiNote, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiNoteChg(CMidiNote* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiNote& event);
+  static bool Write(CMidiNote& event, const TMidiPair& value, CMidi* root);
+};
+
+// The length of a note's tied chain, through its track.
+class COpMidiEventDurationChg : public TMidiEventValueOperation<COpMidiEventDurationChg, CMidiNote, int32_t> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static int32_t Read(const CMidiNote& event);
+  static bool Write(CMidiNote& event, const int32_t& value, CMidi* root);
+};
+
+// Absolute tick and length of a note, through its track.
+class COpMidiEventTimeDurationChg : public TMidiEventValueOperation<COpMidiEventTimeDurationChg, CMidiNote, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiEventTimeDurationChg(CMidiNote* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiNote& event);
+  static bool Write(CMidiNote& event, const TMidiPair& value, CMidi* root);
+};
+
+class COpMidiChannelPressureChg
+    : public TMidiEventValueOperation<COpMidiChannelPressureChg, CMidiChannelPressure, int32_t> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static int32_t Read(const CMidiChannelPressure& event);
+  static bool Write(CMidiChannelPressure& event, const int32_t& value, CMidi* root);
+};
+
+// Pressure and key.
+class COpMidiKeyPressureChg : public TMidiEventValueOperation<COpMidiKeyPressureChg, CMidiKeyPressure, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiKeyPressureChg(CMidiKeyPressure* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiKeyPressure& event);
+  static bool Write(CMidiKeyPressure& event, const TMidiPair& value, CMidi* root);
+};
+
+// Controller and value.
+class COpMidiControlChg : public TMidiEventValueOperation<COpMidiControlChg, CMidiControlEvent, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiControlChg(CMidiControlEvent* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiControlEvent& event);
+  static bool Write(CMidiControlEvent& event, const TMidiPair& value, CMidi* root);
+};
+
+class COpMidiPitchBendChg : public TMidiEventValueOperation<COpMidiPitchBendChg, CMidiPitchBend, int32_t> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static int32_t Read(const CMidiPitchBend& event);
+  static bool Write(CMidiPitchBend& event, const int32_t& value, CMidi* root);
+};
+
+// Program and the follows-instrument flag.
+class COpMidiPChChg : public TMidiEventValueOperation<COpMidiPChChg, CMidiProgramChange, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiPChChg(CMidiProgramChange* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiProgramChange& event);
+  static bool Write(CMidiProgramChange& event, const TMidiPair& value, CMidi* root);
+};
+
+class COpMidiMetaNumberChg : public TMidiEventValueOperation<COpMidiMetaNumberChg, CMidiMetaNumber, int32_t> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static int32_t Read(const CMidiMetaNumber& event);
+  static bool Write(CMidiMetaNumber& event, const int32_t& value, CMidi* root);
+};
+
+// Hours, minutes, seconds and frames packed low byte first, and the
+// fractional frames.
+class COpMidiSMPTEChg : public TMidiEventValueOperation<COpMidiSMPTEChg, CMidiMetaSMPTE, TMidiPair> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  template <class TFirst, class TSecond>
+  COpMidiSMPTEChg(CMidiMetaSMPTE* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  static TMidiPair Read(const CMidiMetaSMPTE& event);
+  static bool Write(CMidiMetaSMPTE& event, const TMidiPair& value, CMidi* root);
+};
+
+class COpMidiMetaDataChg : public TMidiEventValueOperation<COpMidiMetaDataChg, CMidiMetaData, std::vector<uint8_t>> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static std::vector<uint8_t> Read(const CMidiMetaData& event);
+  static bool Write(CMidiMetaData& event, const std::vector<uint8_t>& value, CMidi* root);
+};
+
+// The data of a system event; a system message keeps its type byte.
+class COpMidiSysExChg : public TMidiEventValueOperation<COpMidiSysExChg, CMidiSysExEvent, std::vector<uint8_t>> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static std::vector<uint8_t> Read(const CMidiSysExEvent& event);
+  static bool Write(CMidiSysExEvent& event, const std::vector<uint8_t>& value, CMidi* root);
+};
+
+// The instrument an instrument name names, by id (0 for none).
+class COpMidiTextInstrChg : public TMidiEventValueOperation<COpMidiTextInstrChg, CMidiInstrumentNameText, uint32_t> {
+ public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static uint32_t Read(const CMidiInstrumentNameText& event);
+  static bool Write(CMidiInstrumentNameText& event, const uint32_t& value, CMidi* root);
+};

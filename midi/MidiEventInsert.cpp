@@ -1,0 +1,34 @@
+#include "midi/MidiEventInsert.h"
+
+#include <memory>
+
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/MidiEventValueOperations.h"
+#include "midi/Midi.h"
+#include "midi/MidiEventFactory.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiTrack.h"
+#include "midi/MidiTrackEvent.h"
+#include "score/model/Measure.h"
+
+CMidiTrackEvent* PlaceNewMidiEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+                                   int32_t status, int32_t data) {
+  CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
+  CMidi* root = track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;
+  if (!track) return nullptr;
+  const uint32_t id = transaction ? transaction->NewObjectId() : (root ? root->NewObjectId() : 0);
+  if (!transaction) return CreateMidiEventInMeasure(measure, id, tick, status, data);
+  if (!transaction->Execute(std::make_unique<COpMidiEventIns>(measure, id, tick, status, data))) return nullptr;
+  return measure->FindEventById(id);
+}
+
+CMidiTrackEvent* InsertNewMidiEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+                                    int32_t status, int32_t data) {
+  if (!measure || !measure->GetTrack()) return nullptr;
+  // A measure that repeats the one before would hide the new event.
+  if (CMeasure* scoreMeasure = measure->GetScoreMeasure()) scoreMeasure->MakeRepeatLast(transaction, false);
+  CMidiTrackEvent* event = PlaceNewMidiEvent(transaction, measure, tick, status, data);
+  if (event) measure->GetTrack()->UpdateEndOfTrack(transaction, false);
+  return event;
+}

@@ -1,0 +1,125 @@
+// Inserting, copying and deleting meta events as undoable steps.
+
+#include "editing/undo/EditLevel.h"
+#include "midi/MidiEventInsert.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiMetaEvents.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTempo.h"
+
+namespace {
+
+constexpr uint32_t kStringInsertMidiEvent = 44181;
+constexpr uint32_t kStringDeleteMidiEvent = 44182;
+
+// A new meta event of the type, in the caller's step, given its values by
+// the caller.
+template <class TEvent, class TSetValues>
+TEvent* InsertMeta(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, int32_t type,
+                   TSetValues&& setValues) {
+  CEditLevel level(transaction, kStringInsertMidiEvent);
+  auto* event = InsertEventUndoable<TEvent>(transaction, measure, tick, kMidiMeta, type);
+  if (event) setValues(*event);
+  return event;
+}
+
+}  // namespace
+
+CMidiMetaNumber* InsertNumberEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
+                                   int32_t value) {
+  return InsertMeta<CMidiMetaNumber>(transaction, measure, tick, type,
+                                     [&](CMidiMetaNumber& event) { event.SetNumberUndoable(transaction, value); });
+}
+
+CMidiMetaSMPTE* InsertSmpteEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, uint32_t packed,
+                                 uint8_t fractionalFrames) {
+  return InsertMeta<CMidiMetaSMPTE>(
+      transaction, measure, tick, kMidiMetaSmpteOffset,
+      [&](CMidiMetaSMPTE& event) { event.SetSmpteUndoable(transaction, packed, fractionalFrames); });
+}
+
+CMidiMetaText* InsertTextEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
+                               const std::string& text) {
+  return InsertMeta<CMidiMetaText>(transaction, measure, tick, type,
+                                   [&](CMidiMetaText& event) { event.ChangeMetaText(transaction, text); });
+}
+
+CMidiMetaData* InsertDataEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
+                               const std::vector<uint8_t>& bytes) {
+  return InsertMeta<CMidiMetaData>(transaction, measure, tick, type,
+                                   [&](CMidiMetaData& event) { event.SetDataUndoable(transaction, bytes); });
+}
+
+CMidiTempo* InsertTempoEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+                             int32_t microseconds) {
+  return InsertMeta<CMidiTempo>(transaction, measure, tick, kMidiMetaTempo,
+                                [&](CMidiTempo& event) { event.SetTempoUndoable(transaction, microseconds); });
+}
+
+CMidiMetaKeySignature* InsertKeySignatureEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+                                               int32_t sharps, int32_t mode) {
+  return InsertMeta<CMidiMetaKeySignature>(
+      transaction, measure, tick, kMidiMetaKeySignature,
+      [&](CMidiMetaKeySignature& event) { event.SetKeyAndModeUndoable(transaction, sharps, mode); });
+}
+
+CMidiTimeSignature* InsertTimeSignatureEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t /*tick*/,
+                                             int32_t numerator, int32_t denominator, int32_t click,
+                                             int32_t thirtySeconds) {
+  CMidiSystem* bar = measure ? measure->GetSystem() : nullptr;
+  if (!bar) return nullptr;
+  CEditLevel level(transaction, kStringInsertMidiEvent);
+  return bar->SetMetreUndoable(transaction, numerator, denominator, click, thirtySeconds);
+}
+
+CMidiMetaEOT* InsertEndOfTrack(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+  CEditLevel level(transaction, kStringInsertMidiEvent);
+  return dynamic_cast<CMidiMetaEOT*>(PlaceNewMidiEvent(transaction, measure, tick, kMidiMeta, kMidiMetaEndOfTrack));
+}
+
+void CMidiMetaEvent::DeleteUndoable(CEditTransaction* transaction) {
+  CEditLevel level(transaction, kStringDeleteMidiEvent);
+  CMidiTrackEvent::DeleteUndoable(transaction);
+}
+
+void CMidiInstrumentNameText::DeleteUndoable(CEditTransaction* transaction) {
+  CEditLevel level(transaction, kStringDeleteMidiEvent);
+  SetTextInstrumentUndoable(transaction, nullptr);
+  CMidiMetaEvent::DeleteUndoable(transaction);
+}
+
+CMidiTrackEvent* CMidiMetaNumber::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+  return InsertNumberEvent(transaction, GetMetaType(), measure, tick, m_value);
+}
+
+CMidiTrackEvent* CMidiMetaText::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+  return InsertTextEvent(transaction, GetMetaType(), measure, tick, GetMetaText());
+}
+
+CMidiTrackEvent* CMidiInstrumentNameText::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure,
+                                                 int32_t tick) {
+  return InsertMeta<CMidiInstrumentNameText>(
+      transaction, measure, tick, kMidiMetaInstrumentName,
+      [&](CMidiInstrumentNameText& event) { event.SetTextInstrumentUndoable(transaction, m_instrument); });
+}
+
+CMidiTrackEvent* CMidiMetaSMPTE::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+  return InsertSmpteEvent(transaction, measure, tick, GetPackedTime(), GetFractionalFrames());
+}
+
+CMidiTrackEvent* CMidiTimeSignature::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+  return InsertTimeSignatureEvent(transaction, measure, tick, GetNumerator(), GetDenominator(), GetClick(),
+                                  GetThirtySeconds());
+}
+
+CMidiTrackEvent* CMidiMetaKeySignature::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+  return InsertKeySignatureEvent(transaction, measure, tick, m_key, m_mode);
+}
+
+CMidiTrackEvent* CMidiMetaData::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+  return InsertDataEvent(transaction, GetMetaType(), measure, tick, m_data);
+}
+
+CMidiTrackEvent* CMidiTempo::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+  return InsertTempoEvent(transaction, measure, tick, GetMicrosecondsPerQuarter());
+}

@@ -1,0 +1,17 @@
+#pragma once
+// How an event records a change of its own values: as a step when the
+// transaction records and the event is in a measure by which the step can
+// find it again; at once otherwise.
+
+#include <memory>
+
+#include "editing/undo/EditTransaction.h"
+
+template <class TOperation, class TEvent, class TDirect, class... TArgs>
+void RecordOrApply(CEditTransaction* transaction, TEvent* event, TDirect&& direct, TArgs... values) {
+  if (transaction && event->GetMeasure()) {
+    (void)transaction->Execute(std::make_unique<TOperation>(event, values...));
+    return;
+  }
+  direct();
+}
