@@ -70,12 +70,10 @@ TEST(Braces, StavesWithoutABraceOrOfDifferentSystemsAreNotJoined) {
     EXPECT_EQ(page.Search(), (std::vector<TWords>{{}, {}}));
   }
   {
-    // The same brace over two staves that system detection kept apart.
+    // A brace over two staves that system detection kept apart: the lower
+    // one does not continue the upper one's system.
     TBracePage page({1, 1});
-    const TDrawnStave upper = page.staves[0][0];
-    TDrawnStave lower = page.staves[1][0];
-    lower.top -= 100;  // the brace as if the staves stood 200 apart
-    page.drawn.drawer.CurlyBrace(upper, page.staves[1][0], 290, 30, 7);
+    page.drawn.drawer.CurlyBrace(page.staves[0][0], page.staves[1][0], 290, 30, 7);
     EXPECT_EQ(page.Search(), (std::vector<TWords>{{}, {}}));
   }
 }

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "recognition/pipeline/StaveFixtures.h"
+#include "recognition/pipeline/SystemPage.h"
+
+namespace {
+
+constexpr int32_t kLinkNext = 4;
+constexpr int32_t kLinkPrevious = 8;
+constexpr int32_t kLinkSystem = 16;
+constexpr int32_t kTraced = 2;
+constexpr int kThin = 2;
+constexpr int kThick = 4;
+
+struct TFound {
+  int x0 = 0;
+  int kind = 0;
+  bool operator==(const TFound&) const = default;
+};
+
+void PrintTo(const TFound& f, std::ostream* os) { *os << "(" << f.x0 << ", " << f.kind << ")"; }
+
+// One system of staves at 300 dpi (U = 4, S = 20), drawn from x 300 to 1300
+// 200 pixels apart, linked as system detection links them.
+struct TSystemDrawing {
+  explicit TSystemDrawing(int count, int firstTop = 200) : drawn(1500, 400 + 200 * count) {
+    for (int s = 0; s < count; ++s) {
+      staves.push_back(drawn.drawer.Stave(firstTop + 200 * s, 20, 3, 300, 1300));
+      TStaveRecord stave = fixtures::MakeStave(firstTop + 200 * s + 1, 5, 20, 300, 1300);
+      if (s + 1 < count) stave.groupFlags |= kGroupContinued;
+      if (s > 0) stave.groupFlags |= kGroupContinues;
+      stave.linkFlags = kLinkSystem | (s > 0 ? kLinkPrevious : 0) | (s + 1 < count ? kLinkNext : 0);
+      table.staves[table.count++] = stave;
+    }
+  }
+  // A barline through the whole system.
+  void Barline(int x, int width = 4) { drawn.drawer.Barline(staves.front(), staves.back(), x, width); }
+  TStaveTable& Detect() {
+    TStaveTable& loaded = drawn.Load(table);
+    EXPECT_EQ(drawn.recogniser.GetBarlines(), 1);
+    return loaded;
+  }
+  std::vector<TFound> Row(int s) {
+    std::vector<TFound> found;
+    const TBarlineRow& row = drawn.recogniser.GetStaveBarlines()[static_cast<size_t>(s)];
+    for (int k = 1; k <= row.Last(); ++k) found.push_back({row.entries[k].x0, row.entries[k].kind});
+    return found;
+  }
+
+  SystemPage drawn;
+  TStaveTable table{};
+  std::vector<TDrawnStave> staves;
+};
+
+}  // namespace
+
+TEST(SystemTrace, SystemBarlinesAreEnteredInEveryStaveAtOneSlot) {
+  TSystemDrawing system(4);
+  for (int x : {300, 700, 1000}) system.Barline(x);
+  system.Barline(1276, 4);
+  system.Barline(1288, 12);
+  const TStaveTable& table = system.Detect();
+  const std::vector<TFound> expected{{300, kThin}, {700, kThin}, {1000, kThin}, {1276, kThin}, {1288, kThick}};
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_EQ(system.Row(s), expected) << s;
+    EXPECT_NE(table.staves[s].barlineFlags & kTraced, 0) << s;
+  }
+}
