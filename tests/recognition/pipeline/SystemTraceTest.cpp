@@ -68,3 +68,24 @@ TEST(SystemTrace, SystemBarlinesAreEnteredInEveryStaveAtOneSlot) {
     EXPECT_NE(table.staves[s].barlineFlags & kTraced, 0) << s;
   }
 }
+
+TEST(SystemTrace, ABarlineWhoseStavesDisagreeOnItsPlaceIsEnteredNowhere) {
+  // Each stave's stroke stands `step` right of the one above; only the first
+  // gap holds a piece of it. With a step of 10 the deviations, corrected by
+  // their mean, reach 3/4 of a spacing.
+  for (const int step : {6, 10}) {
+    TSystemDrawing system(4);
+    for (int x : {300, 1000, 1200}) system.Barline(x);
+    for (int s = 0; s < 4; ++s) {
+      const TDrawnStave& st = system.staves[static_cast<size_t>(s)];
+      system.drawn.drawer.Rect(700 + step * s, st.top, 704 + step * s, st.Bottom());
+    }
+    system.drawn.drawer.Rect(700, system.staves[0].Bottom(), 704, system.staves[1].top);
+    system.Detect();
+    for (int s = 0; s < 4; ++s) {
+      std::vector<TFound> expected{{300, kThin}, {1000, kThin}, {1200, kThin}};
+      if (step == 6) expected.insert(expected.begin() + 1, TFound{700 + step * s, kThin});
+      EXPECT_EQ(system.Row(s), expected) << step << " " << s;
+    }
+  }
+}
