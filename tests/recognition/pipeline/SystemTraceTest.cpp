@@ -89,3 +89,62 @@ TEST(SystemTrace, ABarlineWhoseStavesDisagreeOnItsPlaceIsEnteredNowhere) {
     }
   }
 }
+
+TEST(SystemTrace, AtHighResolutionTwoStavesCrossedOnlyPartlyRejectTheBarline) {
+  // With four staves both budgets start at 1: one stave whose stroke covers
+  // only half its height is forgiven, two are not.
+  for (const int partial : {1, 2}) {
+    TSystemDrawing system(4);
+    for (int x : {300, 1000, 1200}) system.Barline(x);
+    for (int s = 0; s < 4; ++s) {
+      const TDrawnStave& st = system.staves[static_cast<size_t>(s)];
+      const bool half = s >= 1 && s <= partial;
+      system.drawn.drawer.Rect(700, half ? st.top + 40 : st.top, 704, s < 3 ? system.staves[s + 1].top : st.Bottom());
+    }
+    system.Detect();
+    for (int s = 0; s < 4; ++s) {
+      std::vector<TFound> expected{{300, kThin}, {1000, kThin}, {1200, kThin}};
+      if (partial == 1) expected.insert(expected.begin() + 1, TFound{700, kThin});
+      EXPECT_EQ(system.Row(s), expected) << partial << " " << s;
+    }
+  }
+}
+
+TEST(SystemTrace, AStrokeBeforeTheStaveStartIsTheStartBarline) {
+  // The piece in the gap reaches the start; the strokes in the staves stand
+  // 10 pixels before it.
+  TSystemDrawing system(2);
+  for (const TDrawnStave& st : system.staves) system.drawn.drawer.Rect(290, st.top, 294, st.Bottom());
+  system.drawn.drawer.Rect(298, system.staves[0].Bottom(), 302, system.staves[1].top);
+  for (int x : {700, 1000, 1200}) system.Barline(x);
+  system.Detect();
+  for (int s = 0; s < 2; ++s) {
+    const TBarlineEntry& start = system.drawn.recogniser.GetStaveBarlines()[static_cast<size_t>(s)].entries[1];
+    EXPECT_EQ(start.x0, 300) << s;
+    EXPECT_EQ(start.x1, 304) << s;
+    EXPECT_EQ(start.kind, kThin) << s;
+  }
+}
+
+TEST(SystemTrace, StavesWithTooFewTracedBarlinesOrWithoutPiecesAreSearchedOneByOne) {
+  {
+    // Two system barlines only: both staves are searched on their own too.
+    TSystemDrawing system(2);
+    for (int x : {300, 1000}) system.Barline(x);
+    const TStaveTable& table = system.Detect();
+    for (int s = 0; s < 2; ++s) EXPECT_EQ(table.staves[s].barlineFlags & kTraced, 0) << s;
+  }
+  {
+    // Barlines of each stave alone: nothing in the gap, so no trace and no links.
+    TSystemDrawing system(2);
+    for (const TDrawnStave& st : system.staves) {
+      for (int x : {300, 700, 1000}) system.drawn.drawer.Barline(st, st, x);
+    }
+    const TStaveTable& table = system.Detect();
+    for (int s = 0; s < 2; ++s) {
+      EXPECT_EQ(table.staves[s].barlineFlags & kTraced, 0) << s;
+      EXPECT_EQ(table.staves[s].linkFlags & (kLinkSystem | kLinkNext | kLinkPrevious), 0) << s;
+      EXPECT_EQ(system.Row(s), (std::vector<TFound>{{300, kThin}, {700, kThin}, {1000, kThin}})) << s;
+    }
+  }
+}
