@@ -148,3 +148,23 @@ TEST(SystemTrace, StavesWithTooFewTracedBarlinesOrWithoutPiecesAreSearchedOneByO
     }
   }
 }
+
+TEST(SystemTrace, ASideSlightlyDarkerThanTheLinesLeavesATracedBarlineThin) {
+  // The lowest stave is not linked to the one above: its barlines stop at it
+  // and get the in-stave check. Beside its barline at 700 a sparse hatching
+  // makes the stem-or-barline test answer -2, which marks the stroke as
+  // checked only.
+  TSystemDrawing system(3);
+  system.table.staves[1].linkFlags = kLinkSystem | kLinkPrevious;
+  system.table.staves[2].linkFlags = kLinkSystem;
+  CPageDrawer& d = system.drawn.drawer;
+  const TDrawnStave& low = system.staves[2];
+  for (int x : {300, 700, 1000, 1200}) {
+    d.Barline(system.staves[0], system.staves[1], x);
+    d.Barline(low, low, x);
+  }
+  for (int y = low.top + 5; y < low.Bottom(); y += 10) d.Rect(704, y, 712, y + 1);
+  system.Detect();
+  const std::vector<TFound> expected{{300, kThin}, {700, kThin}, {1000, kThin}, {1200, kThin}};
+  for (int s = 0; s < 3; ++s) EXPECT_EQ(system.Row(s), expected) << s;
+}
