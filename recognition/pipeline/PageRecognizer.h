@@ -244,9 +244,8 @@ class CPageRecognizer {
   // its strokes; sets the rows' pending flags.
   bool AcceptTracedBarline(int first, int end, int k, std::vector<int>& deviation);
   // The tests of one stave's stroke at slot k: the pending flags of its row,
-  // and what the stroke costs of the two budgets. False when the stave has no
-  // stroke at all.
-  bool EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow& row, int n, int& B1, int& B2, bool& allPass);
+  // and what the stroke costs of the two budgets.
+  void EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow& row, int n, int& B1, int& B2, bool& allPass);
   // Every stave barline, and every gap piece within 2 units of one, to the
   // localiser page's barline manager.
   void HandOverBarlines();

@@ -23,8 +23,6 @@ constexpr int32_t kLinkSystem = 16;
 constexpr int16_t kThin = 2;
 constexpr int16_t kThick = 4;
 constexpr int16_t kWider = 32;
-constexpr int16_t kStartBarline = 8;
-constexpr int kClass = 63;
 
 
 void Unlink(TStaveRecord& stave) {

@@ -13,11 +13,8 @@
 namespace {
 
 constexpr int32_t kTraced = 2;
-constexpr int32_t kPiecesBelow = 4;
-constexpr int32_t kPiecesAbove = 8;
 constexpr int32_t kLinkNext = 4;
 constexpr int32_t kLinkPrevious = 8;
-constexpr int32_t kLinkSystem = 16;
 constexpr int16_t kThin = 2;
 constexpr int16_t kThick = 4;
 constexpr int16_t kStartBarline = 8;

@@ -57,7 +57,7 @@ bool CPageRecognizer::AcceptTracedBarline(int f, int e, int k, std::vector<int>&
   return !(B2 < 0 || (!allPass && B1 < 0));
 }
 
-bool CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow& row, int n, int& B1, int& B2,
+void CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow& row, int n, int& B1, int& B2,
                                   bool& allPass) {
   const int U = m_unit;
   const int S = stave.lineSpacing;
@@ -65,10 +65,11 @@ bool CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow&
   const TBarlineEntry& E = row.entries[k];
   CStrokeProbe probe(m_rleImage, m_pageBitmap.width, m_pageBitmap.height);
   if (E.x0 == 0 && E.kind == 0) {
-    // No stroke was found in this stave at all.
+    // No stroke was taken in this stave: its slot holds nothing to probe, and
+    // a barline missing from a stave counts as one that fails its check.
     --B1;
     allPass = false;
-    return false;
+    return;
   }
   const int x0 = E.x0, y0 = E.y0, x1 = E.x1, y1 = E.y1;
   const int wideL = x0 - S / 2;
@@ -79,7 +80,7 @@ bool CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow&
     const TProbe p = probe.Columns(wideL, y0, wideR, y1);
     if (p.max > (y1 - y0) - 2 * U && !clean(p)) --B1;
   }
-  if (std::abs(x0 - stave.xStart) <= 2 * S) return true;
+  if (std::abs(x0 - stave.xStart) <= 2 * S) return;
 
   const bool apart = k < 3 || x0 - row.entries[k - 1].x1 > U;
   const bool beforeEnd = x0 <= stave.xEnd - 4 * S;
@@ -124,7 +125,6 @@ bool CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow&
     allPass = allPass && pass;
   }
   if (m_dpi > 192 && probe.ColumnMax(x0 - U, y0, x1 + U, y1) <= stave.samples[0].count * (w + 2 * S) / 5) --B2;
-  return true;
 }
 
 int CPageRecognizer::CheckAboveStave(const TBarlineEntry& E) {
