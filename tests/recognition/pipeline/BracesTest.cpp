@@ -22,7 +22,7 @@ void PrintTo(const TWords& w, std::ostream* os) { *os << "(" << w.bracket << ", 
 // system; systems as given (numbers of staves). The bracket and brace words
 // after the search.
 struct TBracePage {
-  explicit TBracePage(std::vector<int> systems) : drawn(1400, 2600) {
+  explicit TBracePage(std::vector<int> systems, bool startStroke = true) : drawn(1400, 2600) {
     CPageDrawer& d = drawn.drawer;
     TStaveTable table{};
     int y = 300;
@@ -37,7 +37,7 @@ struct TBracePage {
         table.staves[table.count++] = stave;
         y += 200;
       }
-      d.Barline(drawnSystem.front(), drawnSystem.back(), 300);
+      if (startStroke) d.Barline(drawnSystem.front(), drawnSystem.back(), 300);
       staves.push_back(drawnSystem);
       y += 100;
     }
@@ -106,4 +106,21 @@ TEST(Braces, SegmentsAreStoredFromTheRightAndAnEmptyScanMarksTheLeftEdge) {
   EXPECT_EQ(p, 8);
   EXPECT_EQ(empty[8], 100);
   EXPECT_EQ(empty[9], 100);
+}
+
+TEST(Braces, AMarginWithoutAStrongColumnIsSegmentedWeakly) {
+  // No start stroke: no column of either margin reaches the strong threshold
+  // (80 - 84 / 8 = 70), so only the weak segmentation finds the brace.
+  TBracePage page({2}, false);
+  page.drawn.drawer.CurlyBrace(page.staves[0][0], page.staves[0][1], 290, 30, 7);
+  const std::vector<TWords> words = page.Search();
+  for (int top : {301, 501}) {
+    TRleRect margin;
+    margin.Set(220, top, 304, top + 80);
+    std::vector<uint16_t> profile(84);
+    int min = 0, max = 0, mean = 0;
+    page.drawn.recogniser.GetRleImage().GetColumnProfile(margin, min, max, mean, profile.data());
+    EXPECT_LT(max, 70) << top;
+  }
+  EXPECT_EQ(words, (std::vector<TWords>{{0, kJoinNext}, {0, kJoinPrevious}}));
 }
