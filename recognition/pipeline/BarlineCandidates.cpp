@@ -24,33 +24,6 @@ struct TRunSpan {
   int width = 0;
 };
 
-// A stroke's columns around a seed column: those that reach the level.
-struct TSpan {
-  int first = 0;
-  int end = 0;
-  int Width() const { return end - first; }
-};
-
-TSpan GrowSpan(const CStrokeProbe& profile, int from, int to, int level) {
-  const TRleRect& r = profile.Rect();
-  TSpan span{from, to};
-  while (span.first > r.left && profile.At(span.first - 1) >= level) --span.first;
-  while (span.end < r.right && profile.At(span.end) >= level) ++span.end;
-  return span;
-}
-
-// From the middle column outwards, right before left at each distance: the
-// first column that reaches the level, not left of the limit; -1 for none.
-int FindFromMiddle(const CStrokeProbe& profile, int level, int leftLimit) {
-  const TRleRect& r = profile.Rect();
-  const int middle = (r.left + r.right) / 2;
-  for (int d = 0; middle + d < r.right || middle - d >= leftLimit; ++d) {
-    if (middle + d < r.right && profile.At(middle + d) >= level) return middle + d;
-    if (middle - d >= leftLimit && middle - d < r.right && profile.At(middle - d) >= level) return middle - d;
-  }
-  return -1;
-}
-
 }  // namespace
 
 // One candidate run of a stave band with what the tests measure of it.

@@ -29,4 +29,11 @@ struct TBarlineRow {
   bool Add(int x0, int y0, int x1, int y1, int kind);
 };
 
+// The row header's counters of traced system barlines that end above and
+// below the stave, and the pending flags of the barline being traced.
+inline int16_t& EndsAbove(TBarlineRow& row) { return row.entries[0].y0; }
+inline int16_t& EndsBelow(TBarlineRow& row) { return row.entries[0].x1; }
+inline int16_t& PendingAbove(TBarlineRow& row) { return row.entries[0].y1; }
+inline int16_t& PendingBelow(TBarlineRow& row) { return row.entries[0].kind; }
+
 using TBarlineTable = std::vector<TBarlineRow>;

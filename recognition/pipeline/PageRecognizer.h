@@ -136,10 +136,39 @@ class CPageRecognizer {
   // -2 for a side slightly darker than the lines, -1 for a stroke with both
   // sides dark, 0 for a stem or another stroke, 1 for a barline.
   int TestStemOrBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int meanSpacing);
-  // The later steps of barline detection.
+  // The barlines of every system with pieces between its staves, followed
+  // through all its staves and entered into every row at once or nowhere.
   void TraceAllSystems();
+  void TraceSystem(int first, int end, bool trial);
+  void TraceSystemBarline(int piece, int first, int end, int top, bool trial);
+  // The stroke in the window found from its centre: 2 thin, 4 thick, 32
+  // wider, 0 none; x and width are the stroke's.
+  int MeasureStroke(const CStrokeProbe& window, int threshold, int& x, int& width) const;
+  // 2 thin, 4 thick, or 0 when the window's last column profile holds no
+  // clean stroke of about its maximum.
+  int ClassifyStroke(const CStrokeProbe& window, int threshold, int max) const;
+  // Whether a traced barline ends above (below) the current stave as a
+  // barline of this system should: 1 pass, 0 fail.
+  int CheckAboveStave(const TBarlineEntry& entry);
+  int CheckBelowStave(const TBarlineEntry& entry);
+  // Every stave's barline row cleaned of non-barlines, and the barlines with
+  // repeat dots beside them marked.
   void FindAllRepeatDots();
+  // 1 when the dots of a repeat stand on the side (+1 right, -1 left) of the
+  // entry, which then carries the dots bit. flags: the classes of the pair
+  // (2 thin, 4 thick); otherX the left x of the pair's other barline.
+  int FindRepeatDots(TBarlineEntry& entry, int side, int flags, int otherX);
+  // The bracket words of every stave: braces and brackets that join it to its
+  // neighbours.
   void FindBracesAndBrackets();
+  // Dark segments of the profile (at or above the threshold) scanned leftwards
+  // from column x into the list's pairs, filled from its end; p is the fill
+  // position. 1.
+  int SegmentProfile(int16_t* list, uint16_t* profile, int& p, const TRleRect& region, int x, int threshold) const;
+  // Whether the width profile of a region left of a stave (between two
+  // staves) falls off as a brace's does.
+  int IsBraceMargin(const TRleRect& region, const uint16_t* widths) const;
+  int IsBraceGap(const TRleRect& region, const uint16_t* widths) const;
   const int16_t* GetRunList() const { return m_runList; }
   // Runs of the profile's columns that reach the threshold, as (first x,
   // width) pairs from word 2 of the list; word 0 receives twice the number of
@@ -210,6 +239,13 @@ class CPageRecognizer {
   // The stave table and both barline tables, empty, for a new page.
   void AllocatePageTables();
   void ReleasePageMemory();
+  // The acceptance of a traced barline at slot k of the staves first to
+  // end - 1, from the deviations of its measured positions and the ends of
+  // its strokes; sets the rows' pending flags.
+  bool AcceptTracedBarline(int first, int end, int k, std::vector<int>& deviation);
+  // The tests of one stave's stroke at slot k: the pending flags of its row,
+  // and what the stroke costs of the two budgets.
+  void EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow& row, int n, int& B1, int& B2, bool& allPass);
   // Every stave barline, and every gap piece within 2 units of one, to the
   // localiser page's barline manager.
   void HandOverBarlines();

@@ -65,3 +65,24 @@ bool StrokeStandsOutInQuarters(CStrokeProbe& probe, int left, int top, int right
   if (!QuarterMeasure(probe, left, top, right, top + q, strokeMax, unit, high)) return false;
   return low + high >= unit;
 }
+
+TSpan GrowSpan(const CStrokeProbe& profile, int from, int to, int level) {
+  const TRleRect& r = profile.Rect();
+  TSpan span{from, to};
+  while (span.first > r.left && profile.At(span.first - 1) >= level) --span.first;
+  while (span.end < r.right && profile.At(span.end) >= level) ++span.end;
+  return span;
+}
+
+int FindFromMiddle(const CStrokeProbe& profile, int level, int leftLimit, bool leftFirst) {
+  const TRleRect& r = profile.Rect();
+  const int middle = (r.left + r.right) / 2;
+  auto reaches = [&](int x) { return x >= leftLimit && x >= r.left && x < r.right && profile.At(x) >= level; };
+  for (int d = 0; middle + d < r.right || middle - d >= leftLimit; ++d) {
+    const int first = leftFirst ? middle - d : middle + d;
+    const int second = leftFirst ? middle + d : middle - d;
+    if (reaches(first)) return first;
+    if (reaches(second)) return second;
+  }
+  return -1;
+}

@@ -48,3 +48,19 @@ class CStrokeProbe {
 // spread of a filled band, the height of another) must add up to a unit.
 bool StrokeStandsOutInQuarters(CStrokeProbe& probe, int left, int top, int right, int bottom, int strokeMax,
                                int unit);
+
+// A stroke's columns around a seed column: those that reach the level.
+struct TSpan {
+  int first = 0;
+  int end = 0;
+  int Width() const { return end - first; }
+};
+
+// The columns from..to - 1 of the last column profile, grown both ways while
+// the next column reaches the level.
+TSpan GrowSpan(const CStrokeProbe& profile, int from, int to, int level);
+
+// From the middle column outwards (right before left at each distance, or
+// left first): the first column that reaches the level, not left of the
+// limit; -1 for none.
+int FindFromMiddle(const CStrokeProbe& profile, int level, int leftLimit, bool leftFirst = false);

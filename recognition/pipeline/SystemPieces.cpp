@@ -7,11 +7,10 @@
 
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveTable.h"
+#include "recognition/pipeline/SystemFrame.h"
 
 namespace {
 
-constexpr int32_t kModeAligned = 2;
-constexpr int32_t kModeByDrift = 1;
 constexpr int32_t kLevelDrift = 32767;
 constexpr int16_t kMergedKind = 4;
 constexpr int kClassBits = 63;
@@ -19,23 +18,9 @@ constexpr int16_t kThin = 2;
 constexpr int16_t kThick = 4;
 constexpr int kMaxClusters = 10;
 
-// a / b rounded: (a + |b >> 1|) / b, truncated toward zero; 0 for b = 0.
-int RoundDiv(int a, int b) {
-  if (b == 0) return 0;
-  return (a + std::abs(b >> 1)) / b;
-}
-
 int DriftOf(const TStaveRecord& stave, int level) {
   const int dy = TopLine(LastSample(stave)) - TopLine(stave.samples[0]);
   return dy == 0 ? level : RoundDiv(stave.xEnd - stave.xStart, dy);
-}
-
-// The shift of a piece at x of stave s into the first stave's frame when the
-// staves are aligned: the offsets interpolated along the stave.
-int AlignedShift(const TStaveRecord& s, int x) {
-  const int length = s.xEnd - s.xStart;
-  if (length == 0) return s.startOffset;
-  return (s.startOffset * std::max(0, s.xEnd - x) + s.endOffset * std::max(0, x - s.xStart)) / length;
 }
 
 struct TOffsetTrack {

@@ -18,6 +18,7 @@
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
+#include "recognition/pipeline/TestPage.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -216,10 +217,16 @@ TEST_F(PageRecognizer, WithTheOssiaOptionOssiasFoundInMeasuresJoinThePart) {
   app.DeclareBool(529, false, true);
   IPropertiesOwner* before = SetAppSettings(&app);
   Rig rig;
-  // Blank: the rows given here are what barline detection leaves.
-  SetStaveDetection([](CPageRecognizer& recogniser, TStaveTable& staves) {
+  // Two staves, each with a barline of its own at 550.
+  CPageDrawer drawer(1200, 1600, 300, [&rig](int x, int y) {
+    ImageGetRow(rig.page.get(), y)[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+  });
+  for (int top : {199, 399}) {
+    const TDrawnStave stave = drawer.Stave(top, 20, 3, 100, 1000);
+    drawer.Barline(stave, stave, 550, 3);
+  }
+  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
     FillSystems(staves, {2});
-    for (int j = 0; j < 2; ++j) recogniser.GetStaveBarlines()[j].Add(550, 0, 553, 0, 2);
     return 1;
   });
   std::vector<int32_t> asked;

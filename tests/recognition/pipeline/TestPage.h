@@ -148,6 +148,23 @@ class CPageDrawer {
     Rect(x - 2 * Unit(), first.top - Unit(), x, last.Bottom() + Unit());
     Rect(x - 4 * Unit(), mid - Unit(), x - 2 * Unit(), mid + Unit());
   }
+  // A curly brace whose arms end at column x: the tips curl right, the arms
+  // run down about a third of the depth to the left, and the middle point
+  // reaches the full depth; thickest halfway along each arm.
+  void CurlyBrace(const TDrawnStave& first, const TDrawnStave& last, int x, double depth, double thickness) {
+    const double top = first.top - Unit();
+    const double bottom = last.Bottom() + Unit();
+    const double mid = (top + bottom) / 2;
+    const double half = (bottom - top) / 2;
+    for (int y = static_cast<int>(top); y < bottom; ++y) {
+      const double t = std::abs(y + 0.5 - mid) / half;  // 0 at the point, 1 at the tips
+      const double arm = depth / 3;
+      const double offset = arm + (depth - arm) * std::pow(1 - t, 4) - arm * std::pow(t, 6);
+      const double width = 1.5 + thickness * std::sin(3.14159265358979323846 * std::min(1.0, t * 1.1));
+      const double centre = x - offset;
+      Rect(centre - width / 2, y, centre + width / 2, y + 1);
+    }
+  }
   // A bracket: a thick stroke with hooks to the right at both ends.
   void Bracket(const TDrawnStave& first, const TDrawnStave& last, int x) {
     Rect(x, first.top - 2 * Unit(), x + 2 * Unit(), last.Bottom() + 2 * Unit());
