@@ -38,9 +38,11 @@ class CPropertySet {
   // Each walks the items in ascending id order.
   void SyncEditCopies(bool toValue);
   // Writes every item in one update of the settings file; only when persistent.
-  void SaveAll();
-  // Writes the one item; only when persistent.
-  void SaveItem(const CPropertyItem& item);
+  // False when the settings file could not be written.
+  [[nodiscard]] bool SaveAll();
+  // Writes the one item; only when persistent. False when the settings file
+  // could not be written.
+  [[nodiscard]] bool SaveItem(const CPropertyItem& item);
   void ResetEditCopies();
   // Reads every item's stored value (its default when none is stored), whether
   // or not the set is persistent.

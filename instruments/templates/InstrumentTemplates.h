@@ -87,11 +87,11 @@ class CInstrumentTemplates {
   // leaves the table as it was.
   bool ParseText(std::string_view text);
   std::string FormatText() const;
-  bool LoadFile(const std::string& path);
+  [[nodiscard]] bool LoadFile(const std::string& path);
   // Saved through a temporary file, so a failed save keeps the old file.
-  bool WriteFile(const std::string& path) const;
-  bool LoadUserFile();
-  bool LoadBuiltIn();
+  [[nodiscard]] bool WriteFile(const std::string& path) const;
+  [[nodiscard]] bool LoadUserFile();
+  [[nodiscard]] bool LoadBuiltIn();
 
  private:
   TInstrumentTemplate* Record(int i) { return IsValidIndex(i) ? &m_records[static_cast<size_t>(i)] : nullptr; }
@@ -105,5 +105,5 @@ class CInstrumentTemplates {
 };
 
 // The user's "instemp.def" into or from the given table.
-bool LoadUserInstrumentTemplates(CInstrumentTemplates& table);
-bool SaveUserInstrumentTemplates(const CInstrumentTemplates& table);
+[[nodiscard]] bool LoadUserInstrumentTemplates(CInstrumentTemplates& table);
+[[nodiscard]] bool SaveUserInstrumentTemplates(const CInstrumentTemplates& table);

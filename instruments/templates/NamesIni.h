@@ -16,6 +16,6 @@ bool ReadNamesIni(const std::string& path);
 // Writes the names of the two banks to the file, replacing it whole, and
 // records the path in setting 147. False when the file could not be written;
 // an existing file then keeps its content.
-bool WriteNamesIni(int instrumentBank, int drumBank, const std::string& path);
+[[nodiscard]] bool WriteNamesIni(int instrumentBank, int drumBank, const std::string& path);
 // At start-up: the file of setting 147, else the General MIDI names.
 void LoadCustomNames();
