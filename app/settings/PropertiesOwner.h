@@ -105,7 +105,7 @@ class IPropertiesOwner {
   // The property set's list, then the settings set's, each when present.
   void WritePropertySets(CZidWriter& writer) const;
   // False when a list is damaged or cut short.
-  bool ReadPropertySets(CZidReader& reader);
+  [[nodiscard]] bool ReadPropertySets(CZidReader& reader);
 
   CPropertySet* GetPropertySet() const { return m_propertySet.get(); }
   CPropertySet* GetSettingsSet() const { return m_settingsSet.get(); }

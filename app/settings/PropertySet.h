@@ -56,7 +56,7 @@ class CPropertySet {
   // declare, and entries whose kind does not match the declared one, are
   // skipped by their stored kind. False when the list runs past the end of
   // the data or of the record being read.
-  bool ReadItems(CZidReader& reader);
+  [[nodiscard]] bool ReadItems(CZidReader& reader);
 
  private:
   void ReadEntry(CZidReader& reader, int32_t id);

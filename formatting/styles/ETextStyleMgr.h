@@ -60,7 +60,7 @@ class CETextStyleMgr {
 
   // The text-style block of the score record. On a damaged block the array is
   // left as it was and the result is false.
-  bool ReadFromZid(CZidReader& reader);
+  [[nodiscard]] bool ReadFromZid(CZidReader& reader);
   void WriteToZid(CZidWriter& writer) const;
 
  private:

@@ -80,7 +80,7 @@ class CInstrumentTemplates {
   // The instrument-table block of the score record. Reading keeps the drum
   // bank; a stored count above the capacity keeps the first 256 records and
   // steps over the others. False when the block ran past the end of the stream.
-  bool ReadFromZid(CZidReader& reader);
+  [[nodiscard]] bool ReadFromZid(CZidReader& reader);
   void WriteToZid(CZidWriter& writer) const;
 
   // The "instemp.def" text form. A text or file that cannot be read whole

@@ -59,7 +59,8 @@ class CDocumentBlocks {
     if (!properties) return;
     CZidReader reader("", m_document);
     reader.InitFromWriter(m_options, m_document);
-    properties->ReadPropertySets(reader);
+    // The lists were written by this process a moment ago: they read back whole.
+    (void)properties->ReadPropertySets(reader);
   }
 
  private:

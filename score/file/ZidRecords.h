@@ -18,4 +18,4 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id);
 // length is skipped. False when the run of records is damaged: a length below
 // the header's 10 bytes or running past the end of the buffer. The objects
 // read before stay in the list.
-bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader);
+[[nodiscard]] bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader);

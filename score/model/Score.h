@@ -158,7 +158,7 @@ class CScore : public CScoreObject {
   [[nodiscard]] EZidLoadResult LoadZidFile(CVarentolio4Doc* document, CZidReader& reader);
   // The progress task's job: false when the file is damaged or the task was
   // cancelled, and then nothing that was read is left.
-  bool ReadZid(CProgressTask& task, CZidReader& reader);
+  [[nodiscard]] bool ReadZid(CProgressTask& task, CZidReader& reader);
   // Gives the percussion pan and volume read from the score record to the
   // document's percussion instrument.
   void ApplyReadPercussionLevels();
