@@ -83,8 +83,7 @@ bool CETextStyleLib::Save() const {
     StyleToImage(GetAt(i), image);
     bytes.append(reinterpret_cast<const char*>(image), sizeof image);
   }
-  CreateFolderPath(GetUserDataFolder());
-  return WriteFileAtomically(GetLibraryPath(), bytes);
+  return CreateFolderPath(GetUserDataFolder()) && WriteFileAtomically(GetLibraryPath(), bytes);
 }
 
 int CETextStyleLib::FindByName(const std::string& name) const {
