@@ -76,7 +76,8 @@ bool CPlaybackChannelAllocator::SetupMidiDevices(const TMidiDeviceDialogRunner& 
   dialog.useModWheelForVelocity = settings && settings->GetSettingBool(kOptionModWheelVelocity);
   if (!runDialog || !runDialog(dialog)) return false;
 
-  if (settings) settings->SetSettingBool(kOptionModWheelVelocity, dialog.useModWheelForVelocity);
+  // Kept only where the option is declared; playback reads it from there.
+  if (settings) (void)settings->SetSettingBool(kOptionModWheelVelocity, dialog.useModWheelForVelocity);
   if (refreshOpenScores) refreshOpenScores();
   if (!IsWellFormed(dialog.outputs, dialog.inputs)) return false;
   if (!GetMidiPlayback(true)) return false;

@@ -80,13 +80,15 @@ void CVarentolio4Doc::TakeOpenedScore(std::unique_ptr<CScore> score, const std::
   m_midi.reset();
   SetScore(std::move(score));
   IPropertiesOwner* settings = GetAppSettings();
-  if (settings) settings->SetSettingString(kLastFileSetting, path);
+  // The last file and folder are remembered only where those settings are
+  // declared; a store without them simply does not remember.
+  if (settings) (void)settings->SetSettingString(kLastFileSetting, path);
   auto midi = std::make_unique<CMidi>();
   midi->AttachToScore(m_score.get());
   for (int i = 0; i < m_score->GetPartCount(); ++i) CreatePartMidiTwin(m_score->GetPartAt(i), midi.get());
   m_midi = std::move(midi);
   m_score->UpdateAllSystemManagers();
-  if (settings) settings->SetSettingString(kLastFolderSetting, std::filesystem::path(path).parent_path().string());
+  if (settings) (void)settings->SetSettingString(kLastFolderSetting, std::filesystem::path(path).parent_path().string());
 }
 
 bool CVarentolio4Doc::OnSaveDocument(const std::string& path) { return m_score && m_score->SaveZidFile(path); }

@@ -66,14 +66,14 @@ class CVarentolio4Doc {
   // Opens a score file into a new score that then replaces the document's
   // score and MIDI twin (the undo history is emptied). When the open fails
   // the document keeps everything it had.
-  bool OnOpenDocument(const std::string& path);
+  [[nodiscard]] bool OnOpenDocument(const std::string& path);
   EZidLoadResult GetOpenResult() const { return m_openResult; }
   // The text the last open leaves for the user: why it failed, or a warning
   // about a score that opened; 0 for none.
   long GetOpenMessageId() const { return m_openMessageId; }
   // Writes the score as a score file; false, with the file that was there
   // kept, when it cannot be written whole.
-  bool OnSaveDocument(const std::string& path);
+  [[nodiscard]] bool OnSaveDocument(const std::string& path);
 
   IAutosaveTick* GetAutosave() const { return m_autosave.get(); }
   void SetAutosave(std::unique_ptr<IAutosaveTick> autosave);

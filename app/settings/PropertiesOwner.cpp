@@ -27,7 +27,9 @@ bool SetOfKind(CPropertySet* set, int32_t id, Value value) {
   Item* item = FindOfKind<Item>(*set, id);
   if (!item) return false;
   item->SetValue(std::move(value));
-  set->SaveItem(*item);
+  // The setter reports an unknown item; the value holds for this session even
+  // when the settings file cannot take it, and the next save tries again.
+  (void)set->SaveItem(*item);
   return true;
 }
 

@@ -89,12 +89,12 @@ class IPropertiesOwner {
   // Setters store the value of the item with that id and exactly that kind,
   // and write it to the settings file when the set is persistent. False, with
   // nothing changed, when there is no such item.
-  bool SetPropBool(int32_t id, bool value);
-  bool SetPropInt(int32_t id, int32_t value);
-  bool SetSettingBool(int32_t id, bool value);
-  bool SetSettingInt(int32_t id, int32_t value);
-  bool SetSettingString(int32_t id, const std::string& value);
-  bool SetSettingDword(int32_t id, uint32_t value);
+  [[nodiscard]] bool SetPropBool(int32_t id, bool value);
+  [[nodiscard]] bool SetPropInt(int32_t id, int32_t value);
+  [[nodiscard]] bool SetSettingBool(int32_t id, bool value);
+  [[nodiscard]] bool SetSettingInt(int32_t id, int32_t value);
+  [[nodiscard]] bool SetSettingString(int32_t id, const std::string& value);
+  [[nodiscard]] bool SetSettingDword(int32_t id, uint32_t value);
 
   // Every value := its default. Nothing is written to the settings file.
   void ResetToDefaults();
@@ -105,7 +105,7 @@ class IPropertiesOwner {
   // The property set's list, then the settings set's, each when present.
   void WritePropertySets(CZidWriter& writer) const;
   // False when a list is damaged or cut short.
-  bool ReadPropertySets(CZidReader& reader);
+  [[nodiscard]] bool ReadPropertySets(CZidReader& reader);
 
   CPropertySet* GetPropertySet() const { return m_propertySet.get(); }
   CPropertySet* GetSettingsSet() const { return m_settingsSet.get(); }

@@ -30,7 +30,8 @@ class CPropertyItem {
   virtual ~CPropertyItem() = default;
 
   // Writes the value under the item's value name.
-  virtual void SaveToRegistry(CRegistryFile& registry) const = 0;
+  // False when the settings file could not be written.
+  [[nodiscard]] virtual bool SaveToRegistry(CRegistryFile& registry) const = 0;
   // true: value := edit copy; false: edit copy := value.
   virtual void SyncEditCopy(bool toValue) = 0;
   // Edit copy := default.

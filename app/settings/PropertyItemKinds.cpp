@@ -33,8 +33,8 @@ double HundredthsToDouble(int32_t hundredths) { return hundredths / 100.0; }
 
 // bool
 
-void CPropertyItem_bool::SaveToRegistry(CRegistryFile& registry) const {
-  registry.WriteInt(kSettingsSection, ValueName(), GetValue() ? 1 : 0);
+bool CPropertyItem_bool::SaveToRegistry(CRegistryFile& registry) const {
+  return registry.WriteInt(kSettingsSection, ValueName(), GetValue() ? 1 : 0);
 }
 
 void CPropertyItem_bool::LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) {
@@ -54,8 +54,8 @@ void CPropertyItem_bool::WriteValue(CZidWriter& writer) const {
 
 // int
 
-void CPropertyItem_int::SaveToRegistry(CRegistryFile& registry) const {
-  registry.WriteInt(kSettingsSection, ValueName(), GetValue());
+bool CPropertyItem_int::SaveToRegistry(CRegistryFile& registry) const {
+  return registry.WriteInt(kSettingsSection, ValueName(), GetValue());
 }
 
 void CPropertyItem_int::LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) {
@@ -75,8 +75,8 @@ void CPropertyItem_int::WriteValue(CZidWriter& writer) const {
 
 // dword
 
-void CPropertyItem_dword::SaveToRegistry(CRegistryFile& registry) const {
-  registry.WriteDword(kSettingsSection, ValueName(), GetValue());
+bool CPropertyItem_dword::SaveToRegistry(CRegistryFile& registry) const {
+  return registry.WriteDword(kSettingsSection, ValueName(), GetValue());
 }
 
 void CPropertyItem_dword::LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) {
@@ -96,8 +96,8 @@ void CPropertyItem_dword::WriteValue(CZidWriter& writer) const {
 
 // double
 
-void CPropertyItem_double::SaveToRegistry(CRegistryFile& registry) const {
-  registry.WriteInt(kSettingsSection, ValueName(), DoubleToHundredths(GetValue()));
+bool CPropertyItem_double::SaveToRegistry(CRegistryFile& registry) const {
+  return registry.WriteInt(kSettingsSection, ValueName(), DoubleToHundredths(GetValue()));
 }
 
 void CPropertyItem_double::LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) {
@@ -119,8 +119,8 @@ void CPropertyItem_double::WriteValue(CZidWriter& writer) const {
 
 // string and file path
 
-void CPropertyItem_string::SaveToRegistry(CRegistryFile& registry) const {
-  registry.WriteString(kSettingsSection, ValueName(), GetValue());
+bool CPropertyItem_string::SaveToRegistry(CRegistryFile& registry) const {
+  return registry.WriteString(kSettingsSection, ValueName(), GetValue());
 }
 
 void CPropertyItem_string::LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) {
@@ -140,8 +140,8 @@ void CPropertyItem_string::WriteValue(CZidWriter& writer) const {
 
 // font
 
-void CPropertyItem_font::SaveToRegistry(CRegistryFile& registry) const {
-  registry.WriteBinary(kSettingsSection, ValueName(), GetValue().GetImage().data(), TFontRecord::kSize);
+bool CPropertyItem_font::SaveToRegistry(CRegistryFile& registry) const {
+  return registry.WriteBinary(kSettingsSection, ValueName(), GetValue().GetImage().data(), TFontRecord::kSize);
 }
 
 void CPropertyItem_font::LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) {

@@ -18,7 +18,7 @@ class CPropertyItem_bool : public CPropertyItemValue<bool> {
  public:
   static constexpr char kKind = 'b';
   CPropertyItem_bool(int32_t id, bool defaultValue) : CPropertyItemValue(id, kKind, defaultValue) {}
-  void SaveToRegistry(CRegistryFile& registry) const override;
+  bool SaveToRegistry(CRegistryFile& registry) const override;
   void LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) override;
   void ReadValue(CZidReader& reader) override;
   void WriteValue(CZidWriter& writer) const override;
@@ -28,7 +28,7 @@ class CPropertyItem_int : public CPropertyItemValue<int32_t> {
  public:
   static constexpr char kKind = 'i';
   CPropertyItem_int(int32_t id, int32_t defaultValue) : CPropertyItemValue(id, kKind, defaultValue) {}
-  void SaveToRegistry(CRegistryFile& registry) const override;
+  bool SaveToRegistry(CRegistryFile& registry) const override;
   void LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) override;
   void ReadValue(CZidReader& reader) override;
   void WriteValue(CZidWriter& writer) const override;
@@ -39,7 +39,7 @@ class CPropertyItem_dword : public CPropertyItemValue<uint32_t> {
  public:
   static constexpr char kKind = '2';
   CPropertyItem_dword(int32_t id, uint32_t defaultValue) : CPropertyItemValue(id, kKind, defaultValue) {}
-  void SaveToRegistry(CRegistryFile& registry) const override;
+  bool SaveToRegistry(CRegistryFile& registry) const override;
   void LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) override;
   void ReadValue(CZidReader& reader) override;
   void WriteValue(CZidWriter& writer) const override;
@@ -49,7 +49,7 @@ class CPropertyItem_double : public CPropertyItemValue<double> {
  public:
   static constexpr char kKind = 'd';
   CPropertyItem_double(int32_t id, double defaultValue) : CPropertyItemValue(id, kKind, defaultValue) {}
-  void SaveToRegistry(CRegistryFile& registry) const override;
+  bool SaveToRegistry(CRegistryFile& registry) const override;
   void LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) override;
   void ReadValue(CZidReader& reader) override;
   void WriteValue(CZidWriter& writer) const override;
@@ -61,7 +61,7 @@ class CPropertyItem_string : public CPropertyItemValue<std::string> {
   static constexpr char kKind = 's';
   CPropertyItem_string(int32_t id, std::string defaultValue)
       : CPropertyItemValue(id, kKind, std::move(defaultValue)) {}
-  void SaveToRegistry(CRegistryFile& registry) const override;
+  bool SaveToRegistry(CRegistryFile& registry) const override;
   void LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) override;
   void ReadValue(CZidReader& reader) override;
   void WriteValue(CZidWriter& writer) const override;
@@ -83,7 +83,7 @@ class CPropertyItem_font : public CPropertyItemValue<TFontRecord> {
  public:
   static constexpr char kKind = 'f';
   CPropertyItem_font(int32_t id, const TFontRecord& defaultValue) : CPropertyItemValue(id, kKind, defaultValue) {}
-  void SaveToRegistry(CRegistryFile& registry) const override;
+  bool SaveToRegistry(CRegistryFile& registry) const override;
   void LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) override;
   void ReadValue(CZidReader& reader) override;
   void WriteValue(CZidWriter& writer) const override;
@@ -96,7 +96,7 @@ class CPropertyItem_command : public CPropertyItem {
   static constexpr char kKind = 'c';
   CPropertyItem_command(int32_t id, uint32_t command) : CPropertyItem(id, kKind), m_command(command) {}
   uint32_t GetCommand() const { return m_command; }
-  void SaveToRegistry(CRegistryFile&) const override {}
+  bool SaveToRegistry(CRegistryFile&) const override { return true; }
   void SyncEditCopy(bool) override {}
   void ResetEditCopy() override {}
   void LoadFromRegistry(const CRegistryFile&, bool) override {}

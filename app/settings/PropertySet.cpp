@@ -53,15 +53,16 @@ void CPropertySet::SyncEditCopies(bool toValue) {
   for (auto& [id, item] : m_items) item->SyncEditCopy(toValue);
 }
 
-void CPropertySet::SaveAll() {
-  if (!m_persistent || !m_registry) return;
+bool CPropertySet::SaveAll() {
+  if (!m_persistent || !m_registry) return true;
   m_registry->BeginUpdate();
-  for (auto& [id, item] : m_items) item->SaveToRegistry(*m_registry);
-  m_registry->EndUpdate();
+  bool written = true;
+  for (auto& [id, item] : m_items) written = item->SaveToRegistry(*m_registry) && written;
+  return m_registry->EndUpdate() && written;
 }
 
-void CPropertySet::SaveItem(const CPropertyItem& item) {
-  if (m_persistent && m_registry) item.SaveToRegistry(*m_registry);
+bool CPropertySet::SaveItem(const CPropertyItem& item) {
+  return !m_persistent || !m_registry || item.SaveToRegistry(*m_registry);
 }
 
 void CPropertySet::ResetEditCopies() {

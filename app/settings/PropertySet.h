@@ -38,9 +38,11 @@ class CPropertySet {
   // Each walks the items in ascending id order.
   void SyncEditCopies(bool toValue);
   // Writes every item in one update of the settings file; only when persistent.
-  void SaveAll();
-  // Writes the one item; only when persistent.
-  void SaveItem(const CPropertyItem& item);
+  // False when the settings file could not be written.
+  [[nodiscard]] bool SaveAll();
+  // Writes the one item; only when persistent. False when the settings file
+  // could not be written.
+  [[nodiscard]] bool SaveItem(const CPropertyItem& item);
   void ResetEditCopies();
   // Reads every item's stored value (its default when none is stored), whether
   // or not the set is persistent.
@@ -54,7 +56,7 @@ class CPropertySet {
   // declare, and entries whose kind does not match the declared one, are
   // skipped by their stored kind. False when the list runs past the end of
   // the data or of the record being read.
-  bool ReadItems(CZidReader& reader);
+  [[nodiscard]] bool ReadItems(CZidReader& reader);
 
  private:
   void ReadEntry(CZidReader& reader, int32_t id);

@@ -37,13 +37,16 @@ bool SameImage(const tagETextStyle& a, const tagETextStyle& b) {
 
 CETextStyleLib::CETextStyleLib() {
   RemoveAll();
-  Load();
+  // A library that cannot be read leaves the styles read before the damage;
+  // the destructor then keeps the file as it was unless they were changed.
+  (void)Load();
   for (int i = 0; i < GetSize(); ++i) m_loaded.push_back(GetAt(i));
 }
 
 CETextStyleLib::~CETextStyleLib() {
   if (m_userFileUnread && IsUnchangedSinceLoad()) return;
-  Save();
+  // A failed save keeps the old file, and a destructor has no one to tell.
+  (void)Save();
 }
 
 std::string CETextStyleLib::GetLibraryPath() { return GetUserDataPath(kLibraryFile); }
@@ -80,8 +83,7 @@ bool CETextStyleLib::Save() const {
     StyleToImage(GetAt(i), image);
     bytes.append(reinterpret_cast<const char*>(image), sizeof image);
   }
-  CreateFolderPath(GetUserDataFolder());
-  return WriteFileAtomically(GetLibraryPath(), bytes);
+  return CreateFolderPath(GetUserDataFolder()) && WriteFileAtomically(GetLibraryPath(), bytes);
 }
 
 int CETextStyleLib::FindByName(const std::string& name) const {

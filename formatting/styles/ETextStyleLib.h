@@ -24,10 +24,10 @@ class CETextStyleLib : public CETextStyleMgr {
   // Appends the records of the user's library file, else of the program
   // folder's. False when neither opens, when the header is not a library's, or
   // when the file ends inside a record (the whole records before it stay).
-  bool Load();
+  [[nodiscard]] bool Load();
   // Writes the header and every style to the user's library through a
   // temporary file; a failed save keeps the old file.
-  bool Save() const;
+  [[nodiscard]] bool Save() const;
 
   // First style whose name equals name byte for byte; -1 when none.
   int FindByName(const std::string& name) const;

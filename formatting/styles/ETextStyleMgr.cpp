@@ -1,7 +1,7 @@
 #include "formatting/styles/ETextStyleMgr.h"
 
+#include <cassert>
 #include <cstdio>
-#include <stdexcept>
 
 #include "platform/strings/StringTable.h"
 
@@ -28,16 +28,27 @@ constexpr uint8_t kStandardCharSet = 1;
 
 }  // namespace
 
-CETextStyleMgr::CETextStyleMgr() : m_styles(kStandardStyleCount) { SetDefaultStyles(); }
+CETextStyleMgr::CETextStyleMgr() : m_styles(kStandardStyleCount) {
+  // The array was just made with room for every standard style.
+  (void)SetDefaultStyles();
+}
+
+bool CETextStyleMgr::IsIndex(int i) const { return i >= 0 && i < GetSize(); }
 
 const tagETextStyle& CETextStyleMgr::GetAt(int i) const {
-  if (i < 0 || i >= GetSize()) throw std::invalid_argument("text style index out of range");
+  assert(IsIndex(i));
   return m_styles[static_cast<size_t>(i)];
 }
 
 tagETextStyle& CETextStyleMgr::ElementAt(int i) {
-  if (i < 0 || i >= GetSize()) throw std::invalid_argument("text style index out of range");
+  assert(IsIndex(i));
   return m_styles[static_cast<size_t>(i)];
+}
+
+bool CETextStyleMgr::SetAt(int i, const tagETextStyle& style) {
+  if (!IsIndex(i)) return false;
+  m_styles[static_cast<size_t>(i)] = style;
+  return true;
 }
 
 int CETextStyleMgr::Add(const tagETextStyle& style) {
@@ -45,18 +56,20 @@ int CETextStyleMgr::Add(const tagETextStyle& style) {
   return GetSize() - 1;
 }
 
-void CETextStyleMgr::RemoveAt(int i) {
-  GetAt(i);
+bool CETextStyleMgr::RemoveAt(int i) {
+  if (!IsIndex(i)) return false;
   m_styles.erase(m_styles.begin() + i);
+  return true;
 }
 
-void CETextStyleMgr::SetSize(int n) {
-  if (n < 0) throw std::invalid_argument("negative text style count");
+bool CETextStyleMgr::SetSize(int n) {
+  if (n < 0) return false;
   m_styles.resize(static_cast<size_t>(n));
+  return true;
 }
 
-void CETextStyleMgr::SetDefaultStyles() {
-  if (GetSize() < kStandardStyleCount) throw std::invalid_argument("too few text styles for the standard ones");
+bool CETextStyleMgr::SetDefaultStyles() {
+  if (GetSize() < kStandardStyleCount) return false;
   for (int i = 0; i < kStandardStyleCount; ++i) {
     const TStandardStyle& standard = kStandardStyles[i];
     tagETextStyle& style = m_styles[static_cast<size_t>(i)];
@@ -69,6 +82,7 @@ void CETextStyleMgr::SetDefaultStyles() {
     style.crColor = standard.color;
     style.lf.SetFaceNameBytes(kStandardFace);
   }
+  return true;
 }
 
 int CETextStyleMgr::FindStyle(const tagETextStyle& style) const {
@@ -79,6 +93,7 @@ int CETextStyleMgr::FindStyle(const tagETextStyle& style) const {
 }
 
 int CETextStyleMgr::FindOrAddFrom(const CETextStyleMgr& other, int i) {
+  if (!other.IsIndex(i)) return -1;
   const tagETextStyle& style = other.GetAt(i);
   int found = FindStyle(style);
   return found >= 0 ? found : Add(style);
@@ -97,6 +112,7 @@ int CETextStyleMgr::FindRecognitionStyle(int size, bool italic) const {
 }
 
 int CETextStyleMgr::AddRecognitionStyle(int size, bool italic) {
+  if (!IsIndex(0)) return -1;
   tagETextStyle style = GetAt(0);
   char name[tagETextStyle::kNameSize];
   std::snprintf(name, sizeof name, "Recognition %i", size);

@@ -22,25 +22,28 @@ class CETextStyleMgr {
   CETextStyleMgr& operator=(const CETextStyleMgr&) = default;
 
   int GetSize() const { return static_cast<int>(m_styles.size()); }
+  // Callers stay below GetSize.
   const tagETextStyle& GetAt(int i) const;
   tagETextStyle& ElementAt(int i);
-  void SetAt(int i, const tagETextStyle& style) { ElementAt(i) = style; }
+  // False, with nothing changed, for an index outside the array.
+  [[nodiscard]] bool SetAt(int i, const tagETextStyle& style);
   // Appends a copy; returns its index.
   int Add(const tagETextStyle& style);
-  void RemoveAt(int i);
+  // False, with nothing changed, for an index outside the array.
+  [[nodiscard]] bool RemoveAt(int i);
   void RemoveAll() { m_styles.clear(); }
-  // New entries are all zero.
-  void SetSize(int n);
+  // New entries are all zero. False, with nothing changed, for a negative size.
+  [[nodiscard]] bool SetSize(int n);
 
   // Writes the standard styles into entries 0 to 4 (name, height, character
-  // set, weight, italic, colour, face), leaving their other fields; the array
-  // must hold at least five entries.
-  void SetDefaultStyles();
+  // set, weight, italic, colour, face), leaving their other fields. False,
+  // with nothing changed, when the array holds fewer than five entries.
+  [[nodiscard]] bool SetDefaultStyles();
 
   // First entry equal to style by StylesEqual; -1 when none.
   int FindStyle(const tagETextStyle& style) const;
   // The index here of a style equal to other's entry i, appending it when
-  // there is none.
+  // there is none; -1 when other has no entry i.
   int FindOrAddFrom(const CETextStyleMgr& other, int i);
   // For every entry i of other in order: the equal style here, else a copy
   // appended; map receives (i, index here) unless it holds i already.
@@ -50,17 +53,18 @@ class CETextStyleMgr {
   // flag matches; -1 when none.
   int FindRecognitionStyle(int size, bool italic) const;
   // Appends a copy of style 0 named "Recognition <size>" with height -size and
-  // the italic flag; returns its index. The array must not be empty.
+  // the italic flag; returns its index, or -1 when the array is empty.
   int AddRecognitionStyle(int size, bool italic);
   // FindRecognitionStyle, else AddRecognitionStyle.
   int FindOrAdd(int size, bool italic);
 
   // The text-style block of the score record. On a damaged block the array is
   // left as it was and the result is false.
-  bool ReadFromZid(CZidReader& reader);
+  [[nodiscard]] bool ReadFromZid(CZidReader& reader);
   void WriteToZid(CZidWriter& writer) const;
 
  private:
+  bool IsIndex(int i) const;
   static bool ReadZidStyle(CZidReader& reader, tagETextStyle& style);
   static void WriteZidStyle(CZidWriter& writer, const tagETextStyle& style);
 

@@ -117,7 +117,8 @@ void CGear::TakeImage(TImageHandle cell) {
 }
 
 void CGear::CopyFrom(const CGear& other) {
-  SetImageFromHandle(other.m_handle);
+  // A page that cannot be copied leaves this one empty, as GetStatus tells.
+  (void)SetImageFromHandle(other.m_handle);
   m_zoom = other.m_zoom;
   m_displayRect = other.m_displayRect;
   m_imageRect = other.m_imageRect;
@@ -287,6 +288,7 @@ int CGear::Rotate(double degrees, int exact) {
 }
 
 void CGear::Normalize() {
-  GearNormalizeBilevel(m_handle, nullptr);
+  // Without a page there is nothing to normalise.
+  (void)GearNormalizeBilevel(m_handle, nullptr);
   RecalcRects();
 }

@@ -29,9 +29,9 @@ class CGear {
   // Loads page (counted from 1) of a file as a normalised bilevel page. -1 for
   // a null path or a file that cannot be opened, -2010 for a file that does not
   // read as pages, -2006 for a page beyond the file's pages.
-  int LoadPage(const char* path, int page, int ask);
+  [[nodiscard]] int LoadPage(const char* path, int page, int ask);
   // The page becomes a copy of the handle's record; -1 for a null handle.
-  int SetImageFromHandle(TImageHandle handle);
+  [[nodiscard]] int SetImageFromHandle(TImageHandle handle);
   // The record the cell points to becomes the page without a copy (no page
   // for a null cell); the page held before is freed. The caller clears the
   // cell when it must not free the record itself.
@@ -41,7 +41,7 @@ class CGear {
   // Writes the page with ink as set bits. With append > 0 and an existing
   // bilevel TIFF the page is added after its pages. A failed write keeps the old
   // file and gives -1.
-  int Save(const char* path, int formatCode, int append);
+  [[nodiscard]] int Save(const char* path, int formatCode, int append);
 
   void RecalcRects();
   void SetZoom(int zoom);
@@ -67,7 +67,7 @@ class CGear {
   bool IsBilevelUncompressed() const;
 
   // Turns the page (see GearRotate) keeping its first two palette entries.
-  int Rotate(double degrees, int exact);
+  [[nodiscard]] int Rotate(double degrees, int exact);
   // Applies the bilevel convention and recomputes the rectangles.
   void Normalize();
 

@@ -59,7 +59,8 @@ int GearNew(int height, int width, const TBitmapInfoHeader* packedBitmap, TImage
     delete cell;
     return kImageErrGeneral;
   }
-  GearNormalizeBilevel(cell, nullptr);
+  // The cell holds a record: normalising it cannot fail.
+  (void)GearNormalizeBilevel(cell, nullptr);
   *out = cell;
   return kImageOk;
 }
@@ -98,7 +99,7 @@ int GearImageToBilevel(TImageHandle handle, int threshold) {
   if (!record) return kImageErrGeneral;
   const bool wasBilevel = ImageGetType(record) == kPixelBilevel;
   if (ImageToBilevel(record, threshold) != kImageOk) return kImageErrGeneral;
-  if (!wasBilevel) GearNormalizeBilevel(handle, nullptr);
+  if (!wasBilevel) (void)GearNormalizeBilevel(handle, nullptr);  // the record is there
   return kImageOk;
 }
 
@@ -126,7 +127,8 @@ int GearNormalizeBilevel(TImageHandle handle, TImageHandle other) {
     return kImageOk;
   }
   if (ImageGetType(record) != kPixelBilevel) return kImageOk;
-  if (ImageSetBitRatio(record) < 0.5) Invert(record);
+  // A bilevel record always inverts.
+  if (ImageSetBitRatio(record) < 0.5) (void)Invert(record);
   palette[0] = TRgbQuad{255, 255, 255, 0};
   palette[1] = TRgbQuad{0, 0, 0, 0};
   return kImageOk;
@@ -140,9 +142,10 @@ int GearRotate(TImageHandle handle, double degrees, int exact) {
     return kImageOk;
   }
   // The forward mapping carries set bits: the page's ink must be the set bits.
-  Invert(record);
+  // A page of a type that cannot invert is refused by the rotation as well.
+  (void)Invert(record);
   const int status = ImageRotateInPlace(record, 360 - std::trunc(degrees));
-  Invert(record);
+  (void)Invert(record);
   return status == kImageOk ? kImageOk : kImageErrGeneral;
 }
 
@@ -177,7 +180,8 @@ int GearGetDpi(int* xDpi, int* yDpi, TImageHandle handle) {
   }
   const double x = DpiOfPpm(record->header->biXPelsPerMeter);
   const double y = DpiOfPpm(record->header->biYPelsPerMeter);
-  GearSetResolution(handle, static_cast<int>(x), 1, static_cast<int>(y), 1, 3);
+  // The record is there and the unit known: setting cannot fail.
+  (void)GearSetResolution(handle, static_cast<int>(x), 1, static_cast<int>(y), 1, 3);
   if (xDpi) *xDpi = static_cast<int>(x + 0.5);
   if (yDpi) *yDpi = static_cast<int>(y + 0.5);
   return kImageOk;

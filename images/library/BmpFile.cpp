@@ -73,7 +73,7 @@ TImageRec* RecordFromBmp(const std::vector<uint8_t>& bytes, TBitmapInfoHeader in
   TImageRec* record = ImageFromDib(&info, tableEntries >= 2 ? palette : nullptr, bytes.data() + offBits);
   // Undoes the palette flip above for 8-bit pages, so that their levels stay
   // as stored when the table runs dark to light; other types have nothing to flip.
-  if (record && info.biBitCount == 8) Invert(record);
+  if (record && info.biBitCount == 8) (void)Invert(record);  // grey: always inverts
   return record;
 }
 

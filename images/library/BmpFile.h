@@ -17,4 +17,4 @@ TImageList* LoadBmp(const char* path, int* formatCode);
 TImageList* LoadBmpBilevel(const char* path, int* formatCode);
 // Writes the first page: 0, -2 when the file cannot be created or written
 // (the old file stays), -4 for an empty list.
-int SaveBmp(const char* path, const TImageList* list);
+[[nodiscard]] int SaveBmp(const char* path, const TImageList* list);

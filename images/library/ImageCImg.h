@@ -10,4 +10,4 @@ struct TImageRec;
 
 // A new one-channel 8-bit array of the page's size (top row first), owned by
 // the caller. -4 for a record that is not 8-bit grey, -1 when memory runs out.
-int ImageToCImg(cimg_library::CImg<unsigned char>** out, const TImageRec* record);
+[[nodiscard]] int ImageToCImg(cimg_library::CImg<unsigned char>** out, const TImageRec* record);

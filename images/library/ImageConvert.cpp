@@ -227,6 +227,7 @@ int Invert(TImageRec* record) {
 }
 
 int ImageInvertNoStatus(TImageRec* record) {
-  Invert(record);
+  // Callers that want no status: an unsupported type has been reported already.
+  (void)Invert(record);
   return kImageOk;
 }

@@ -8,29 +8,29 @@
 struct TImageRec;
 
 // A bilevel record of the source's size: a pixel below the threshold is black.
-int ImageThreshold(TImageRec* destination, const TImageRec* source, int threshold);
+[[nodiscard]] int ImageThreshold(TImageRec* destination, const TImageRec* source, int threshold);
 // The level, 20 to 254, that best keeps the page's look as two levels.
 int ImageAutoThreshold(const TImageRec* record);
 // In place; bilevel records stay, grey ones are thresholded, colour and two-byte
 // ones are made grey first. -1 for other types.
-int ImageToBilevel(TImageRec* record, int threshold);
+[[nodiscard]] int ImageToBilevel(TImageRec* record, int threshold);
 // In place at the automatic threshold; 8-bit grey records only.
-int ImageGreyToBilevelAuto(TImageRec* record);
+[[nodiscard]] int ImageGreyToBilevelAuto(TImageRec* record);
 // In place to 8-bit grey. -1 for other types.
-int ImageToGrey(TImageRec* record);
+[[nodiscard]] int ImageToGrey(TImageRec* record);
 
 // Set bit 0, clear bit 255.
-int ImageBilevelToGrey(TImageRec* destination, const TImageRec* source);
+[[nodiscard]] int ImageBilevelToGrey(TImageRec* destination, const TImageRec* source);
 // Integer mean of the three colour bytes.
-int ImageRgbToGrey(TImageRec* destination, const TImageRec* source);
+[[nodiscard]] int ImageRgbToGrey(TImageRec* destination, const TImageRec* source);
 // Integer mean of the first three of four bytes.
-int ImageRgbaToGrey(TImageRec* destination, const TImageRec* source);
+[[nodiscard]] int ImageRgbaToGrey(TImageRec* destination, const TImageRec* source);
 // The first byte of two.
-int Image16ToGrey(TImageRec* destination, const TImageRec* source);
+[[nodiscard]] int Image16ToGrey(TImageRec* destination, const TImageRec* source);
 // A new grey record from a 24-bit one, or null; the source is freed either way.
 TImageRec* ImageReplaceByGrey(TImageRec* record);
 
 // Bilevel: every byte of every row, padding included. Grey: the pixels of each
 // row. Other types give a message and -4.
-int Invert(TImageRec* record);
+[[nodiscard]] int Invert(TImageRec* record);
 int ImageInvertNoStatus(TImageRec* record);

@@ -42,7 +42,9 @@ TImageRec* ImageFromDib(const TBitmapInfoHeader* header, const TRgbQuad* palette
   record->header->biXPelsPerMeter = header->biXPelsPerMeter;
   record->header->biYPelsPerMeter = header->biYPelsPerMeter;
   std::memcpy(record->bits, bits, PixelBytes(record));
-  if (palette && PaletteStartsDark(palette)) Invert(record);
+  // Only bilevel and grey pixels have levels to flip; other types keep theirs,
+  // as Invert reports.
+  if (palette && PaletteStartsDark(palette)) (void)Invert(record);
   return record;
 }
 
@@ -69,7 +71,9 @@ int ImageFromDibHandle(const uint8_t* packed, size_t size, TImageRec* record) {
   if (header.biBitCount != 8 && entries >= 2) {
     TRgbQuad firstTwo[2];
     std::memcpy(firstTwo, packed + header.biSize, sizeof firstTwo);
-    if (PaletteStartsDark(firstTwo)) Invert(record);
+    // Only bilevel pixels have levels to flip here; other types keep theirs,
+    // as Invert reports.
+    if (PaletteStartsDark(firstTwo)) (void)Invert(record);
   }
   return kImageOk;
 }

@@ -18,7 +18,7 @@ TImageRec* ImageFromDib(const TBitmapInfoHeader* header, const TRgbQuad* palette
 // Fills an empty record from the size bytes of a packed bitmap: 1, 4, 8, 24 or
 // 32 bits a pixel, resolution rounded to whole dots per inch. -1 for another bit
 // count or a bitmap whose pixels do not fit in size.
-int ImageFromDibHandle(const uint8_t* packed, size_t size, TImageRec* record);
+[[nodiscard]] int ImageFromDibHandle(const uint8_t* packed, size_t size, TImageRec* record);
 TImageRec* ImageNewFromDibHandle(const uint8_t* packed, size_t size);
 
 // True when palette entry 0 is darker than entry 1 (sums of the three colours).

@@ -29,13 +29,13 @@ TImageList* LoadTiffFileBilevel(const char* path, int ask);
 
 // Saves a list by format code: 0, the first failure, or -4 for an unknown code.
 // Every save writes a temporary file renamed over the target once complete.
-int SaveImageList(const char* path, const TImageList* list, int formatCode);
+[[nodiscard]] int SaveImageList(const char* path, const TImageList* list, int formatCode);
 // Copies the records into a list and saves it. -4 for a null path or array.
-int SaveImages(const char* path, const TImageRec* const* records, int count, int formatCode);
+[[nodiscard]] int SaveImages(const char* path, const TImageRec* const* records, int count, int formatCode);
 // One page: code 40 uncompressed, any other code Group 4.
-int SaveImageTiff(const char* path, const TImageRec* record, int formatCode);
+[[nodiscard]] int SaveImageTiff(const char* path, const TImageRec* record, int formatCode);
 // Every page of the list in order. -1 (Group 4) or -5 (others) when the file
 // cannot be created, else 0 or the first failed page's status.
-int SaveTiffPages(const char* path, const TImageList* list, int compression);
+[[nodiscard]] int SaveTiffPages(const char* path, const TImageList* list, int compression);
 // One page; -5 when the file cannot be created.
-int WriteTiffFile(const char* path, const TImageRec* record, int compression);
+[[nodiscard]] int WriteTiffFile(const char* path, const TImageRec* record, int compression);

@@ -1,5 +1,6 @@
 #include "images/library/ImageList.h"
 
+#include <cassert>
 #include <cstdlib>
 
 #include "images/library/ImageRec.h"
@@ -38,7 +39,10 @@ int ImageListAdd(TImageList* list, const TImageRec* record) {
   return kImageOk;
 }
 
-TImageRec* ImageListGet(const TImageList* list, int index) { return list->items[index]; }
+TImageRec* ImageListGet(const TImageList* list, int index) {
+  assert(list && index >= 0 && index < list->count);
+  return list->items[index];
+}
 
 void ImageListFree(TImageList* list) {
   if (!list) return;

@@ -18,10 +18,10 @@ TImageList* ImageListNew();
 // Appends a shallow copy of the record: the list's copy now owns the pixel
 // block. Returns 0, or -1 when memory runs out (the block then stays with the
 // caller's record).
-int ImageListAdd(TImageList* list, const TImageRec* record);
-// No bounds check: callers stay below count.
+[[nodiscard]] int ImageListAdd(TImageList* list, const TImageRec* record);
+// Callers stay below count (checked only in debug builds).
 TImageRec* ImageListGet(const TImageList* list, int index);
 // 0, or -1 when memory runs out (the list is unchanged then).
-int ImageListGrow(TImageList* list, int capacity);
+[[nodiscard]] int ImageListGrow(TImageList* list, int capacity);
 // Frees every record with its block, the array and the list; null is allowed.
 void ImageListFree(TImageList* list);

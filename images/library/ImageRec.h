@@ -83,14 +83,14 @@ int32_t ImageStrideFor(int32_t width, int bitsPerPixel);
 // and sets bits, stride and topRow; the pixel bytes are not cleared. An existing
 // block is not freed: callers release first. -4 for an unsupported type or a
 // size the header cannot describe, -1 when memory runs out.
-int ImageCreate(TImageRec* record, int height, int width, int pixelType);
+[[nodiscard]] int ImageCreate(TImageRec* record, int height, int width, int pixelType);
 // A record with every field zero, or null.
 TImageRec* ImageNew();
 // A new bilevel record with uninitialised pixels, or null.
 TImageRec* ImageNewBilevel(int height, int width);
 // Deep copy: size, type, pixels, palette, origin, angle and tag; the resolution
 // is truncated to a whole number of dots per inch (ppm / 39 * 39).
-int ImageCopy(TImageRec* destination, const TImageRec* source);
+[[nodiscard]] int ImageCopy(TImageRec* destination, const TImageRec* source);
 // Frees the block and clears the record.
 void ImageRelease(TImageRec* record);
 // Releases and frees the record itself; null is allowed.

@@ -11,9 +11,9 @@ const uint32_t* HalveTable();
 
 // A grey record of half the width and height: each 2 x 2 block becomes 0, 63,
 // 127, 191 or 255 by its count of white pixels.
-int ImageHalveToGrey(TImageRec* destination, const TImageRec* source);
+[[nodiscard]] int ImageHalveToGrey(TImageRec* destination, const TImageRec* source);
 // A grey record of the given size: each block's level is 255 less its share of
 // set pixels. Larger sizes repeat source pixels.
-int ImageReduceToGrey(TImageRec* destination, const TImageRec* source, int width, int height);
+[[nodiscard]] int ImageReduceToGrey(TImageRec* destination, const TImageRec* source, int width, int height);
 // The reduction thresholded at the given level, or null.
 TImageRec* ImageScaleBilevel(const TImageRec* source, int width, int height, int threshold);

@@ -10,14 +10,14 @@ struct TImageRec;
 // Brings the angle into (-180, 180] and turns: +-90 and 180 exactly, 0 copies,
 // other angles by mapping. -4 for an unsupported type or an angle that is not a
 // number.
-int Rotate(TImageRec* destination, const TImageRec* source, double degrees);
+[[nodiscard]] int Rotate(TImageRec* destination, const TImageRec* source, double degrees);
 // Turns in place; quarter turns (90, -90, 270, -270) swap the resolutions.
-int ImageRotateInPlace(TImageRec* record, double degrees);
+[[nodiscard]] int ImageRotateInPlace(TImageRec* record, double degrees);
 
-int RotatePlus90(TImageRec* destination, const TImageRec* source);
-int RotateMinus90(TImageRec* destination, const TImageRec* source);
-int Rotate180(TImageRec* destination, const TImageRec* source);
+[[nodiscard]] int RotatePlus90(TImageRec* destination, const TImageRec* source);
+[[nodiscard]] int RotateMinus90(TImageRec* destination, const TImageRec* source);
+[[nodiscard]] int Rotate180(TImageRec* destination, const TImageRec* source);
 // Bilevel: every black pixel is carried to the turned canvas.
-int RotateBilevelForward(TImageRec* destination, const TImageRec* source, double degrees);
+[[nodiscard]] int RotateBilevelForward(TImageRec* destination, const TImageRec* source, double degrees);
 // Grey: every canvas pixel looks up its source; outside the source it is white.
-int RotateInverse(TImageRec* destination, const TImageRec* source, double degrees);
+[[nodiscard]] int RotateInverse(TImageRec* destination, const TImageRec* source, double degrees);

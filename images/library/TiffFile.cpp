@@ -209,7 +209,7 @@ int ReadTiffPage(TImageRec* record, TTiffFile* file) {
     ImageRelease(record);
     return loaded;
   }
-  if (bitsPerSample == 1 && photometric == PHOTOMETRIC_MINISBLACK) Invert(record);
+  if (bitsPerSample == 1 && photometric == PHOTOMETRIC_MINISBLACK) (void)Invert(record);  // bilevel: always inverts
   return kImageOk;
 }
 

@@ -38,9 +38,9 @@ uint16_t TiffGetCompression(TTiffFile* file);
 
 // Reads the current page into an empty record. -4 for a page whose layout the
 // record cannot hold, -1 when its pixels cannot be read.
-int ReadTiffPage(TImageRec* record, TTiffFile* file);
+[[nodiscard]] int ReadTiffPage(TImageRec* record, TTiffFile* file);
 // The pixels of the current page into a created record.
-int LoadTiff(TTiffFile* file, TImageRec* record, int orientation, int samplesPerPixel, int planarConfig);
+[[nodiscard]] int LoadTiff(TTiffFile* file, TImageRec* record, int orientation, int samplesPerPixel, int planarConfig);
 // 1 when the next page was reached, 0 at the end, -4 for a file open for writing.
 int NextTIFFImage(TTiffFile* file);
 // Every page as stored; null when any page cannot be read.
@@ -52,8 +52,8 @@ TImageList* ReadTiffPagesBilevel(TTiffFile* file, int ask);
 // Writes the record as the current page's tags and rows: bilevel pages with
 // Photometric 0 (set bit = black), grey pages with Photometric 1. -4 for other
 // types, -1 when a row cannot be written.
-int CompressTIFF(const TImageRec* record, TTiffFile* file, int compression);
+[[nodiscard]] int CompressTIFF(const TImageRec* record, TTiffFile* file, int compression);
 // CompressTIFF, then the page's directory; the first failure is returned.
-int TiffWritePage(const TImageRec* record, TTiffFile* file, int compression);
+[[nodiscard]] int TiffWritePage(const TImageRec* record, TTiffFile* file, int compression);
 // Local time as "YYYY:MM:DD HH:MM:SS".
 std::string TiffDateTime();

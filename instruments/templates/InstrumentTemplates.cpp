@@ -1,6 +1,7 @@
 #include "instruments/templates/InstrumentTemplates.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "instruments/templates/NameBanks.h"
@@ -38,7 +39,10 @@ bool SameTemplate(const TInstrumentTemplate& a, const TInstrumentTemplate& b) {
 }  // namespace
 
 CInstrumentTemplates::CInstrumentTemplates() {
-  if (!LoadUserFile()) LoadBuiltIn();
+  if (LoadUserFile()) return;
+  // The built-in table is part of the program; it always parses.
+  [[maybe_unused]] bool builtIn = LoadBuiltIn();
+  assert(builtIn);
 }
 
 std::string CInstrumentTemplates::GetName(int i) const {

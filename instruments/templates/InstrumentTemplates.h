@@ -80,18 +80,18 @@ class CInstrumentTemplates {
   // The instrument-table block of the score record. Reading keeps the drum
   // bank; a stored count above the capacity keeps the first 256 records and
   // steps over the others. False when the block ran past the end of the stream.
-  bool ReadFromZid(CZidReader& reader);
+  [[nodiscard]] bool ReadFromZid(CZidReader& reader);
   void WriteToZid(CZidWriter& writer) const;
 
   // The "instemp.def" text form. A text or file that cannot be read whole
   // leaves the table as it was.
   bool ParseText(std::string_view text);
   std::string FormatText() const;
-  bool LoadFile(const std::string& path);
+  [[nodiscard]] bool LoadFile(const std::string& path);
   // Saved through a temporary file, so a failed save keeps the old file.
-  bool WriteFile(const std::string& path) const;
-  bool LoadUserFile();
-  bool LoadBuiltIn();
+  [[nodiscard]] bool WriteFile(const std::string& path) const;
+  [[nodiscard]] bool LoadUserFile();
+  [[nodiscard]] bool LoadBuiltIn();
 
  private:
   TInstrumentTemplate* Record(int i) { return IsValidIndex(i) ? &m_records[static_cast<size_t>(i)] : nullptr; }
@@ -105,5 +105,5 @@ class CInstrumentTemplates {
 };
 
 // The user's "instemp.def" into or from the given table.
-bool LoadUserInstrumentTemplates(CInstrumentTemplates& table);
-bool SaveUserInstrumentTemplates(const CInstrumentTemplates& table);
+[[nodiscard]] bool LoadUserInstrumentTemplates(CInstrumentTemplates& table);
+[[nodiscard]] bool SaveUserInstrumentTemplates(const CInstrumentTemplates& table);

@@ -212,6 +212,5 @@ bool LoadUserInstrumentTemplates(CInstrumentTemplates& table) {
 }
 
 bool SaveUserInstrumentTemplates(const CInstrumentTemplates& table) {
-  CreateFolderPath(GetUserDataFolder());
-  return table.WriteFile(GetUserDataPath(kUserTemplatesFile));
+  return CreateFolderPath(GetUserDataFolder()) && table.WriteFile(GetUserDataPath(kUserTemplatesFile));
 }

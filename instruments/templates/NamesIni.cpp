@@ -37,7 +37,8 @@ std::string TrimmedName(const TIniSections& sections, const char* section, int i
 }
 
 void RememberPath(const std::string& path) {
-  if (IPropertiesOwner* settings = GetAppSettings()) settings->SetSettingString(kCustomNamesPathOption, path);
+  // Remembered only where the option is declared; nothing else depends on it.
+  if (IPropertiesOwner* settings = GetAppSettings()) (void)settings->SetSettingString(kCustomNamesPathOption, path);
 }
 
 std::string RememberedPath() {

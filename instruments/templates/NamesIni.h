@@ -12,10 +12,10 @@ constexpr int kCustomNamesPathOption = 147;
 // Fills both custom banks from the file (a missing key gives an empty name)
 // and records the path in setting 147. False, with nothing changed, when the
 // file does not exist or cannot be opened for writing.
-bool ReadNamesIni(const std::string& path);
+[[nodiscard]] bool ReadNamesIni(const std::string& path);
 // Writes the names of the two banks to the file, replacing it whole, and
 // records the path in setting 147. False when the file could not be written;
 // an existing file then keeps its content.
-bool WriteNamesIni(int instrumentBank, int drumBank, const std::string& path);
+[[nodiscard]] bool WriteNamesIni(int instrumentBank, int drumBank, const std::string& path);
 // At start-up: the file of setting 147, else the General MIDI names.
 void LoadCustomNames();

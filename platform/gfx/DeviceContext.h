@@ -49,7 +49,7 @@ class CDeviceContext {
   COLORREF GetPixel(int32_t x, int32_t y) const;
   int32_t GetWidth() const;
   int32_t GetHeight() const;
-  bool WritePng(const std::string& path) const;
+  [[nodiscard]] bool WritePng(const std::string& path) const;
 
   // Each selector returns what was selected before.
   TGfxPen SelectPen(const TGfxPen& pen);

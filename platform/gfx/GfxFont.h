@@ -27,7 +27,7 @@ class CGfxFont {
   // Makes face a font file of its own. A cell ascent and descent above zero
   // (in ems) replace the ones the file declares, which sets what a positive
   // height means. False when the file cannot be opened as a font.
-  static bool RegisterFace(const std::string& face, const std::string& path, double ascentEm = 0, double descentEm = 0);
+  [[nodiscard]] static bool RegisterFace(const std::string& face, const std::string& path, double ascentEm = 0, double descentEm = 0);
 
   ~CGfxFont();
   CGfxFont(const CGfxFont&) = delete;

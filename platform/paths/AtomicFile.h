@@ -25,12 +25,12 @@ class CAtomicFile {
   int Descriptor() const { return m_fd; }
   const std::string& TempPath() const { return m_temp; }
   // Appends the bytes to the temporary file; false when not all were written.
-  bool Write(const void* bytes, std::size_t size);
+  [[nodiscard]] bool Write(const void* bytes, std::size_t size);
   // The file that the save replaces (the end of the link it came through).
   const std::string& TargetPath() const { return m_target; }
   // Flushes the temporary file, gives it the target's permissions and
   // renames it over the target; false when any of that fails.
-  bool Commit();
+  [[nodiscard]] bool Commit();
 
  private:
   std::string m_target;
@@ -42,7 +42,7 @@ class CAtomicFile {
 
 // Writes the bytes through a CAtomicFile. False, with path left as it was,
 // on any failure.
-bool WriteFileAtomically(const std::string& path, const void* bytes, std::size_t size);
-inline bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, const void* bytes, std::size_t size);
+[[nodiscard]] inline bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
   return WriteFileAtomically(path, bytes.data(), bytes.size());
 }

@@ -27,4 +27,4 @@ std::string GetDocumentsFolder();
 
 // Creates every folder along the path, the path itself included. True when the
 // whole path exists as a folder afterwards.
-bool CreateFolderPath(const std::string& path);
+[[nodiscard]] bool CreateFolderPath(const std::string& path);

@@ -12,9 +12,9 @@
 
 constexpr std::size_t kNoFileSizeLimit = std::numeric_limits<std::size_t>::max();
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t limit = kNoFileSizeLimit);
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::size_t limit = kNoFileSizeLimit);
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t limit = kNoFileSizeLimit);
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::size_t limit = kNoFileSizeLimit);
 
 // Up to `count` bytes from the start of a regular file; false when it cannot
 // be opened or read, or is not a regular file.
-bool ReadFileStart(const std::string& path, std::size_t count, std::vector<uint8_t>& bytes);
+[[nodiscard]] bool ReadFileStart(const std::string& path, std::size_t count, std::vector<uint8_t>& bytes);

@@ -36,7 +36,11 @@ int HexDigit(char c) {
 
 }  // namespace
 
-CRegistryFile::CRegistryFile(std::filesystem::path path) : m_path(std::move(path)) { Reload(); }
+CRegistryFile::CRegistryFile(std::filesystem::path path) : m_path(std::move(path)) {
+  // A file that exists but cannot be read leaves the store empty, and every
+  // write then refuses to replace that file.
+  (void)Reload();
+}
 
 bool CRegistryFile::Reload() {
   std::optional<TIniSections> read = ReadFile();

@@ -28,7 +28,7 @@ class CRegistryFile {
 
   // Reads the file again. False (and the store unchanged) when the file exists
   // but cannot be read.
-  bool Reload();
+  [[nodiscard]] bool Reload();
 
   std::optional<std::string> GetString(const std::string& section, const std::string& name) const;
   // Numbers anywhere from INT32_MIN to UINT32_MAX; the 32 bits are returned in
@@ -40,21 +40,21 @@ class CRegistryFile {
 
   // False when the names cannot be stored or the file could not be written; the
   // value is then not kept in the store either.
-  bool WriteString(const std::string& section, const std::string& name, const std::string& value);
-  bool WriteInt(const std::string& section, const std::string& name, int32_t value);
-  bool WriteDword(const std::string& section, const std::string& name, uint32_t value);
-  bool WriteBinary(const std::string& section, const std::string& name, const void* bytes, size_t n);
+  [[nodiscard]] bool WriteString(const std::string& section, const std::string& name, const std::string& value);
+  [[nodiscard]] bool WriteInt(const std::string& section, const std::string& name, int32_t value);
+  [[nodiscard]] bool WriteDword(const std::string& section, const std::string& name, uint32_t value);
+  [[nodiscard]] bool WriteBinary(const std::string& section, const std::string& name, const void* bytes, size_t n);
 
   // Between the outermost BeginUpdate and its EndUpdate, writes only change the
   // store; EndUpdate writes the file once. Returns false when that write failed.
   void BeginUpdate();
-  bool EndUpdate();
+  [[nodiscard]] bool EndUpdate();
 
  private:
-  bool Write(const std::string& section, const std::string& name, const std::string& text);
+  [[nodiscard]] bool Write(const std::string& section, const std::string& name, const std::string& text);
   // Reads the file into sections; nullopt when it exists but cannot be read.
   std::optional<TIniSections> ReadFile() const;
-  bool SaveFile() const;
+  [[nodiscard]] bool SaveFile() const;
   const std::string* Find(const std::string& section, const std::string& name) const;
 
   std::filesystem::path m_path;

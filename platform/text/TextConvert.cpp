@@ -107,7 +107,8 @@ void ConvertToUtf8(const std::string& source, int encoding, std::string& result)
     return;
   }
   int cp = CodePageOfEncoding(encoding);
-  if (cp != 0) ConvertCodePage(source, cp, kCodePageUtf8, result);
+  // Every code page an encoding names is one the converter knows.
+  if (cp != 0) (void)ConvertCodePage(source, cp, kCodePageUtf8, result);
 }
 
 void ConvertFromUtf8(const std::string& source, int encoding, std::string& result) {
@@ -116,7 +117,8 @@ void ConvertFromUtf8(const std::string& source, int encoding, std::string& resul
     return;
   }
   int cp = CodePageOfEncoding(encoding);
-  if (cp != 0) ConvertCodePage(source, kCodePageUtf8, cp, result);
+  // Every code page an encoding names is one the converter knows.
+  if (cp != 0) (void)ConvertCodePage(source, kCodePageUtf8, cp, result);
 }
 
 void ConvertEncoding(const std::string& source, int from, std::string& result, int to) {

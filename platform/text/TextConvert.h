@@ -20,7 +20,7 @@ constexpr int kCodePageUtf8 = 65001;
 // Converts source from one code page to another. Characters the target cannot
 // hold become '?'; undecodable source bytes become '?'. An unsupported code page
 // leaves result untouched and returns false.
-bool ConvertCodePage(const std::string& source, int fromCodePage, int toCodePage, std::string& result);
+[[nodiscard]] bool ConvertCodePage(const std::string& source, int fromCodePage, int toCodePage, std::string& result);
 
 // 1 converts from code page 1252, 2 from 932, 3 copies; other codes leave the
 // result untouched.

@@ -127,7 +127,9 @@ void CMidiOutDevices::Enable(uint32_t mask) {
     const uint32_t bit = 1u << (PortOfDevice(id) % 32);
     const bool wanted = (mask & bit) || (id == 0 && !m_devices[id]->software && (mask & 1u));
     if (wanted) {
-      Open(*m_devices[id]);
+      // A port that cannot be opened stays closed and plays nothing; the
+      // others are still opened.
+      (void)Open(*m_devices[id]);
     } else {
       Close(*m_devices[id]);
     }

@@ -45,7 +45,7 @@ class CMidiOutDevices {
   struct TDevice;
   // The device of a port, null when the port names none.
   TDevice* DeviceOfPort(uint32_t port);
-  bool Open(TDevice& device);
+  [[nodiscard]] bool Open(TDevice& device);
   void Close(TDevice& device);
   void SendTo(TDevice& device, uint32_t word);
 

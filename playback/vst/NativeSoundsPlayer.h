@@ -17,7 +17,7 @@ class CNativeSoundsPlayer : public CVstHost, public CVstWndListener {
   using CVstHost::CVstHost;
 
   bool Close() override;
-  bool LoadPlugins() override;
+  [[nodiscard]] bool LoadPlugins() override;
   TVstIntPtr Answer(int32_t opcode, int32_t index, TVstIntPtr value, void* ptr, float opt) override;
   bool CanDo(const std::string& text) override;
 

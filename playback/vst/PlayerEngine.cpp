@@ -324,7 +324,9 @@ void CPlayerEngine::Render(float** inputs, uint32_t frames, uint32_t channels, u
     m_queueCount -= taken;
   }
   Mix(last, n);
-  m_device->WriteBlock(m_output[0].data(), m_output[1].data(), n);
+  // A block the device cannot take is dropped; the song position runs on so
+  // that playback keeps its time.
+  (void)m_device->WriteBlock(m_output[0].data(), m_output[1].data(), n);
   m_timeInfo.samplePos += n;
   m_timeInfo.flags &= ~1;
 }

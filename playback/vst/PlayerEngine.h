@@ -122,7 +122,7 @@ class CPlayerEngine {
 
  private:
   void ResetTimeInfo();
-  bool OpenWaveDevice();
+  [[nodiscard]] bool OpenWaveDevice();
   void ProcessEffect(CVstEffect& effect, float** inputs, uint32_t frames, uint32_t channels, TVstEvents* events);
   void Mix(CVstEffect* last, uint32_t frames);
 

@@ -18,10 +18,10 @@ class CRtAudioWaveOutput : public IWaveOutput {
 
   uint32_t GetNumDevs() override;
   bool GetCaps(TWaveOutCaps& caps) override;
-  bool Open(const TWaveFormat& format, int32_t deviceId, TNotify notify) override;
+  [[nodiscard]] bool Open(const TWaveFormat& format, int32_t deviceId, TNotify notify) override;
   bool Close() override;
   bool Reset() override;
-  bool Write(TWaveHeader* header) override;
+  [[nodiscard]] bool Write(TWaveHeader* header) override;
   uint64_t GetPosition() override;
 
  private:

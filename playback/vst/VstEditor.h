@@ -13,7 +13,7 @@ class CVstEditor {
   CVstEditor& operator=(const CVstEditor&) = delete;
 
   // False for a null window.
-  bool Open(void* window);
+  [[nodiscard]] bool Open(void* window);
   void Close();
   bool Idle();
   // False when the plug-in gives no rectangle.

@@ -30,7 +30,7 @@ class CVstEffect {
   bool Detach();
   TVstEffectRecord* GetRecord() const { return m_record; }
 
-  bool Open();
+  [[nodiscard]] bool Open();
   bool Close();
   bool Resume();
   bool Suspend();

@@ -23,10 +23,10 @@ class CVstHost {
 
   // Loads, instantiates and initialises the chain and starts the engine;
   // on any failure the host is left closed with an empty chain.
-  virtual bool Open();
+  [[nodiscard]] virtual bool Open();
   // Every step is taken even when one fails; true when all succeeded.
   virtual bool Close();
-  virtual bool LoadPlugins() = 0;
+  [[nodiscard]] virtual bool LoadPlugins() = 0;
 
   // The answer to one call of a plug-in (the current effect is set).
   virtual TVstIntPtr Answer(int32_t opcode, int32_t index, TVstIntPtr value, void* ptr, float opt);

@@ -21,14 +21,14 @@ class CVstOutWaveDevice : public COutWaveDevice {
   explicit CVstOutWaveDevice(std::unique_ptr<IWaveOutput> output = nullptr);
   ~CVstOutWaveDevice() override;
 
-  bool Open(const TWaveFormat& format, int32_t deviceId, TWaveOutProc callback, uintptr_t instance,
+  [[nodiscard]] bool Open(const TWaveFormat& format, int32_t deviceId, TWaveOutProc callback, uintptr_t instance,
             uint32_t flags) override;
   bool Close() override;
   void OnDone(TWaveHeader* header) override;
 
   // Converts and hands over a block of two channels; false when part of it
   // found no free buffer or could not be written.
-  bool WriteBlock(const float* left, const float* right, uint32_t frames);
+  [[nodiscard]] bool WriteBlock(const float* left, const float* right, uint32_t frames);
   int CountQueued() const;
   int GetBufferCount() const { return static_cast<int>(m_buffers.size()); }
   // A null sink detaches the one attached; the caller then owns it.

@@ -18,7 +18,7 @@ class CVstPlugin {
   CVstPlugin(const CVstPlugin&) = delete;
   CVstPlugin& operator=(const CVstPlugin&) = delete;
 
-  bool Load(const std::string& path);
+  [[nodiscard]] bool Load(const std::string& path);
   // A plug-in built into the program: its entry point without a library.
   void LoadBuiltIn(TEntry entry) { m_entry = std::move(entry); }
   bool Instantiate();

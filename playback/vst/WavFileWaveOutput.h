@@ -20,10 +20,10 @@ class CWavFileWaveOutput : public IWaveOutput {
 
   uint32_t GetNumDevs() override { return 1; }
   bool GetCaps(TWaveOutCaps& caps) override;
-  bool Open(const TWaveFormat& format, int32_t deviceId, TNotify notify) override;
+  [[nodiscard]] bool Open(const TWaveFormat& format, int32_t deviceId, TNotify notify) override;
   bool Close() override;
   bool Reset() override { return true; }
-  bool Write(TWaveHeader* header) override;
+  [[nodiscard]] bool Write(TWaveHeader* header) override;
   uint64_t GetPosition() override;
 
  private:

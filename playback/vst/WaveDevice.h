@@ -26,7 +26,7 @@ class CWaveDevice {
   CWaveDevice& operator=(const CWaveDevice&) = delete;
 
   virtual uint32_t GetNumDevs() = 0;
-  virtual bool Open(const TWaveFormat& format, int32_t deviceId, TWaveOutProc callback, uintptr_t instance,
+  [[nodiscard]] virtual bool Open(const TWaveFormat& format, int32_t deviceId, TWaveOutProc callback, uintptr_t instance,
                     uint32_t flags);
   virtual bool Close();
   virtual bool Reset() = 0;
@@ -57,7 +57,7 @@ class COutWaveDevice : public CWaveDevice {
   ~COutWaveDevice() override;
 
   uint32_t GetNumDevs() override;
-  bool Open(const TWaveFormat& format, int32_t deviceId, TWaveOutProc callback, uintptr_t instance,
+  [[nodiscard]] bool Open(const TWaveFormat& format, int32_t deviceId, TWaveOutProc callback, uintptr_t instance,
             uint32_t flags) override;
   bool Close() override;
   bool Reset() override;
@@ -79,7 +79,7 @@ class COutWaveDevice : public CWaveDevice {
   virtual void OnClose() {}
   virtual void OnDone(TWaveHeader*) {}
 
-  bool Write(TWaveHeader* header);
+  [[nodiscard]] bool Write(TWaveHeader* header);
   bool IsOpen() const { return m_open; }
 
  private:

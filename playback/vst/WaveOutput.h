@@ -62,12 +62,12 @@ class IWaveOutput {
   virtual ~IWaveOutput() = default;
   virtual uint32_t GetNumDevs() = 0;
   virtual bool GetCaps(TWaveOutCaps& caps) = 0;
-  virtual bool Open(const TWaveFormat& format, int32_t deviceId, TNotify notify) = 0;
+  [[nodiscard]] virtual bool Open(const TWaveFormat& format, int32_t deviceId, TNotify notify) = 0;
   virtual bool Close() = 0;
   // Every buffer still queued comes back as played.
   virtual bool Reset() = 0;
   // Queues a buffer; it comes back through the notice once played.
-  virtual bool Write(TWaveHeader* header) = 0;
+  [[nodiscard]] virtual bool Write(TWaveHeader* header) = 0;
   // The bytes played since the output opened.
   virtual uint64_t GetPosition() = 0;
 };

@@ -31,7 +31,8 @@ bool CRecogItem::Load(bool prepare) {
   m_loaderImage.FreeImages();
   m_bilevelImage.FreeImages();
   m_greyImage.FreeImages();
-  m_loaderImage.LoadPage(m_path.c_str(), m_pageNumber, 0);
+  // A page that cannot be loaded leaves no pixels, which is what is checked.
+  (void)m_loaderImage.LoadPage(m_path.c_str(), m_pageNumber, 0);
   if (!m_loaderImage.GetBits()) return false;
   if (!prepare) return true;
   return PrepareImages();

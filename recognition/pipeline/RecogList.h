@@ -25,7 +25,7 @@ class CRecogItem {
   bool IsLoaded() const;
   // Reads the page into the loader image and, with prepare, makes both working
   // images from it. An item already loaded is not read again.
-  bool Load(bool prepare);
+  [[nodiscard]] bool Load(bool prepare);
   // Makes the bilevel and grey working images from the loader image, which is
   // empty afterwards. False for a depth other than 1 or 8 (after colour pages
   // became grey) or a failed conversion.

@@ -153,7 +153,7 @@ bool CRecognitionDriver::PrepareJobImages(TRecogJob& job, CRecogThread& worker, 
   if (!item->IsLoaded() && !item->Load(true)) return false;
   // The classifiers read the grey page with ink 0 and paper 255, like the
   // page's bilevel engine image; once per job, a retry keeps it so.
-  if (invertGrey) GearImageInvert(item->GetGreyImage().GetHandle());
+  if (invertGrey && GearImageInvert(item->GetGreyImage().GetHandle()) != kImageOk) return false;
   job.pageHeader = item->GetBilevelImage().GetHeader();
   job.greyRecord = item->GetGreyImage().GetImage();
   worker.SetPage(job.pageHeader, job.greyRecord);
@@ -174,8 +174,9 @@ bool CRecognitionDriver::RetryJobRotated(TRecogJob& job, CRecogThread& worker, d
   CRecogItem* item = job.item;
   if (!item) return false;
   const double degrees = -std::atan(1 / skew) * kDegreesPerRadian;
-  item->GetBilevelImage().Rotate(degrees, 0);
-  item->GetGreyImage().Rotate(degrees, 0);
+  // A page that cannot be turned is recognised again as it lies.
+  (void)item->GetBilevelImage().Rotate(degrees, 0);
+  (void)item->GetGreyImage().Rotate(degrees, 0);
   return PrepareJobImages(job, worker, false);
 }
 

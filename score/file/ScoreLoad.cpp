@@ -60,7 +60,8 @@ class CDocumentBlocks {
     if (!properties) return;
     CZidReader reader;
     reader.InitFromWriter(m_options);
-    properties->ReadPropertySets(reader);
+    // The lists were written by this process a moment ago: they read back whole.
+    (void)properties->ReadPropertySets(reader);
   }
 
  private:

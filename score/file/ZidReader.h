@@ -35,7 +35,7 @@ class CZidReader {
 
   // Reads the whole named file. False when it cannot be opened or cannot be
   // read completely.
-  bool LoadFile();
+  [[nodiscard]] bool LoadFile();
   std::string GetFileName() const { return m_fileName; }
 
   // Magic (4 bytes) and version (u16).

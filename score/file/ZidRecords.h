@@ -19,7 +19,7 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id);
 // length is skipped. False when the run of records is damaged: a length below
 // the header's 10 bytes or running past the end of the buffer. The objects
 // read before stay in the list.
-bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader, TZidLoadContext& context);
+[[nodiscard]] bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader, TZidLoadContext& context);
 // The same for a run of records on its own, such as an in-memory copy: no
 // record before it left anything for the records to share.
-bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader);
+[[nodiscard]] bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader);

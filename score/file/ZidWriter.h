@@ -53,7 +53,7 @@ class CZidWriter {
 
   // Writes the buffer to a temporary file beside the target and renames it over
   // the target only after a complete write, so a failed save keeps the old file.
-  bool SaveFile() const;
+  [[nodiscard]] bool SaveFile() const;
 
   // Hands the reader a copy of the written bytes; returns their count.
   int CopyBufferTo(CZidReader& reader) const;

@@ -155,10 +155,10 @@ class CScore : public CScoreObject {
   // Score files. The reader holds the whole file; the header is checked here,
   // the records are read by a progress task. On any result but kLoaded the
   // score holds no part and the document's own blocks are as they were.
-  EZidLoadResult LoadZidFile(CVarentolio4Doc* document, CZidReader& reader);
+  [[nodiscard]] EZidLoadResult LoadZidFile(CVarentolio4Doc* document, CZidReader& reader);
   // The progress task's job: false when the file is damaged or the task was
   // cancelled, and then nothing that was read is left.
-  bool ReadZid(CProgressTask& task, CZidReader& reader);
+  [[nodiscard]] bool ReadZid(CProgressTask& task, CZidReader& reader);
   // Gives the percussion pan and volume read from the score record to the
   // document's percussion instrument.
   void ApplyReadPercussionLevels();
@@ -166,7 +166,7 @@ class CScore : public CScoreObject {
   void WriteZid(CZidWriter& writer) const;
   // False, with the file that was there kept, when the score cannot be
   // written whole.
-  bool SaveZidFile(const std::string& path) const;
+  [[nodiscard]] bool SaveZidFile(const std::string& path) const;
   // The clean-up at the end of a recognition run, after the page scores
   // were merged: every part completed (one progress step each) and laid out
   // again, and a score in cut time gets its default tempo, all without undo.

@@ -401,9 +401,9 @@ TEST_F(InstrumentTest, ChannelBoxColourOfALinkedInstrumentFollowsTheColourMode) 
   CMidiInstrument* linked = Make(0, 0);
   linked->LinkToStaff(staff, 1);
   EXPECT_EQ(linked->GetColour(), 0x123456u);
-  app.SetSettingDword(160, 5);  // low two bits 1: the voice slot's colour
+  ASSERT_TRUE(app.SetSettingDword(160, 5));  // low two bits 1: the voice slot's colour
   EXPECT_EQ(linked->GetColour(), 0xABCDEFu);
-  app.SetSettingDword(160, 0);
+  ASSERT_TRUE(app.SetSettingDword(160, 0));
   EXPECT_EQ(linked->GetColour(), 0u);
   SetAppSettings(before);
 }

@@ -63,7 +63,7 @@ TEST_F(MidiDeviceSetupTest, OkPutsTheNewChoiceInForceAndRestartsEcho) {
 }
 
 TEST_F(MidiDeviceSetupTest, EchoIsNotRestartedWhenItIsOff) {
-  settings.SetSettingBool(1429, false);
+  ASSERT_TRUE(settings.SetSettingBool(1429, false));
   ASSERT_TRUE(SetUp());
   EXPECT_EQ(ports.calls, std::vector<std::string>{"stop echo"});
 }

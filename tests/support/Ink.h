@@ -48,5 +48,5 @@ inline std::vector<unsigned char> ImageBytes(const CDeviceContext& dc) {
 
 // Kept for looking at after a run.
 inline void SavePng(const CDeviceContext& dc, const std::string& name) {
-  dc.WritePng(::testing::TempDir() + name + ".png");
+  EXPECT_TRUE(dc.WritePng(::testing::TempDir() + name + ".png"));
 }

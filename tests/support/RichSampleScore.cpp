@@ -1,5 +1,7 @@
 #include "support/RichSampleScore.h"
 
+#include <gtest/gtest.h>
+
 #include <iomanip>
 #include <sstream>
 #include <unordered_map>
@@ -525,8 +527,8 @@ RichSample BuildRichSampleScore(FileDocument& d) {
   d.score->SetTitle("Sonatine");
   d.score->SetComposer("Anon.");
   d.score->SetDefaultTempoDirect(4, 1, 88);
-  d.doc.GetProperties()->SetPropInt(8242, 5);
-  d.doc.GetProperties()->SetSettingBool(8252, true);
+  EXPECT_TRUE(d.doc.GetProperties()->SetPropInt(8242, 5));
+  EXPECT_TRUE(d.doc.GetProperties()->SetSettingBool(8252, true));
   d.Shape(3, 4);
   d.part->SetNameDirect("Piano");
   d.grid->GetStaff(1)->SetName("left hand");

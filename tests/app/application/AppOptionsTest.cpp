@@ -36,7 +36,7 @@ class AppOptionsTest : public ::testing::Test {
     }
   }
   std::string Documents() const { return (m_folders.Root() / "docs").string() + "/"; }
-  void Store(int32_t id, int32_t value) { m_registry.WriteInt("Settings", OptionValueName(id), value); }
+  void Store(int32_t id, int32_t value) { EXPECT_TRUE(m_registry.WriteInt("Settings", OptionValueName(id), value)); }
 
   ScratchUserFolders m_folders;
   CRegistryFile m_registry;

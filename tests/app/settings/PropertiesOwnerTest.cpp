@@ -200,7 +200,7 @@ TEST_F(SettingsStoreTest, ADocumentsSetsAreNeverWrittenToTheSettingsFile) {
   // ... and keeps its own changes to itself.
   EXPECT_TRUE(doc.SetSettingInt(146, 6));
   EXPECT_TRUE(doc.SetPropInt(70, 7));
-  doc.GetSettingsSet()->SaveAll();
+  EXPECT_TRUE(doc.GetSettingsSet()->SaveAll());
   EXPECT_EQ(FileText(), before);
   EXPECT_EQ(CRegistryFile(file).GetInt("Settings", "92", 0), 5);
 }
@@ -222,7 +222,7 @@ TEST_F(SettingsStoreTest, DoublesTravelAsHundredthsAndKeepTheirSign) {
       auto app = Application(reg);
       auto& item = ItemOf<CPropertyItem_double>(app->GetPropertySet(), 71);
       item.SetValue(c.value);
-      app->GetPropertySet()->SaveAll();
+      EXPECT_TRUE(app->GetPropertySet()->SaveAll());
       EXPECT_EQ(reg.GetString("Settings", "47"), c.stored);
     }
     CRegistryFile reg(file);
@@ -248,7 +248,7 @@ TEST_F(SettingsStoreTest, FontsAreStoredAsTheirRecord) {
     CRegistryFile reg(file);
     auto app = Application(reg);
     ItemOf<CPropertyItem_font>(app->GetSettingsSet(), 150).SetValue(arial);
-    app->GetSettingsSet()->SaveAll();
+    EXPECT_TRUE(app->GetSettingsSet()->SaveAll());
     std::vector<uint8_t> stored;
     ASSERT_TRUE(reg.GetBinary("Settings", "96", stored));
     EXPECT_EQ(stored, std::vector<uint8_t>(arial.GetImage().begin(), arial.GetImage().end()));
@@ -310,7 +310,7 @@ TEST_F(SettingsStoreTest, EditCopiesMoveOnlyWhenAsked) {
   item.SetEditCopy(8);
   EXPECT_EQ(app->GetPropInt(70), 3);  // getters read the value, not the edit copy
   props->SyncEditCopies(true);
-  props->SaveAll();
+  EXPECT_TRUE(props->SaveAll());
   EXPECT_EQ(CRegistryFile(file).GetInt("Settings", "46", 0), 8);
 }
 

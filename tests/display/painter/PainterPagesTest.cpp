@@ -117,7 +117,7 @@ TEST_F(PainterPagesTest, SystemBracketSpansTheRowsLeftOfTheLine) {
 TEST_F(PainterPagesTest, HeaderTextsFallBackToTheFirstStyle) {
   auto title = [&](int styleCount, bool composer) {
     CETextStyleMgr styles;
-    styles.SetSize(styleCount);
+    EXPECT_TRUE(styles.SetSize(styleCount));
     for (int i = 0; i < styleCount; ++i) styles.ElementAt(i) = m_styles.GetAt(std::min(i, m_styles.GetSize() - 1));
     CScorePainter painter(&styles);
     painter.SetZoom(kZoom);

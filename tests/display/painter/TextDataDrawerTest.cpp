@@ -16,7 +16,7 @@ class TextDataDrawerTest : public ::testing::Test {
   TextDataDrawerTest() {
     tagETextStyle style = m_styles.GetAt(0);
     style.lf.SetNumber(TFontRecord::kHeight, -20);
-    m_styles.SetAt(0, style);
+    EXPECT_TRUE(m_styles.SetAt(0, style));
   }
   CETextStyleMgr m_styles;
   CDeviceContext m_dc{400, 200};
@@ -99,7 +99,7 @@ TEST_F(TextDataDrawerTest, MissingStylesFallBackOrDrawNothing) {
 TEST_F(TextDataDrawerTest, DamagedHeightsStayWithinRange) {
   tagETextStyle style = m_styles.GetAt(0);
   style.lf.SetNumber(TFontRecord::kHeight, INT32_MIN);
-  m_styles.SetAt(0, style);
+  ASSERT_TRUE(m_styles.SetAt(0, style));
   const CTextData text(std::vector<std::string>(3000, "x"), 0);
   CTextDataDrawer drawer(&m_dc, &text, &m_styles, 1000.0, false);
   EXPECT_LT(drawer.GetScaledHeight(), 0);

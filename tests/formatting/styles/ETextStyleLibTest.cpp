@@ -22,7 +22,7 @@ std::string ReadWhole(const std::string& path) {
 }
 
 void WriteWhole(const std::string& path, const std::string& bytes) {
-  CreateFolderPath(fs::path(path).parent_path().string());
+  ASSERT_TRUE(CreateFolderPath(fs::path(path).parent_path().string()));
   std::ofstream(path, std::ios::binary) << bytes;
 }
 

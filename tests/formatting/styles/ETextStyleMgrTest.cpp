@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 namespace {
 
 tagETextStyle MakeStyle(const char* name, int height, bool italic) {
@@ -52,29 +50,37 @@ TEST(ETextStyleMgr, SetDefaultStylesRewritesOnlyItsFields) {
   mgr.ElementAt(2).lf.SetNumber(TFontRecord::kWidth, 9);
   mgr.ElementAt(2).SetName("Changed");
   mgr.Add(MakeStyle("Mine", -20, false));
-  mgr.SetDefaultStyles();
+  EXPECT_TRUE(mgr.SetDefaultStyles());
   EXPECT_EQ(mgr.GetSize(), 6);
   EXPECT_EQ(mgr.GetAt(2).GetName(), " Title");
   EXPECT_EQ(mgr.GetAt(2).lf.GetNumber(TFontRecord::kWidth), 9);
   EXPECT_EQ(mgr.GetAt(5).GetName(), "Mine");
 
-  mgr.SetSize(4);
-  EXPECT_THROW(mgr.SetDefaultStyles(), std::invalid_argument);
+  ASSERT_TRUE(mgr.SetSize(4));
+  mgr.ElementAt(0).SetName("Kept");
+  EXPECT_FALSE(mgr.SetDefaultStyles());
+  EXPECT_EQ(mgr.GetAt(0).GetName(), "Kept");
 }
 
 TEST(ETextStyleMgr, SetSizeGrowsWithEmptyStylesAndShrinks) {
   CETextStyleMgr mgr;
-  mgr.SetSize(8);
+  ASSERT_TRUE(mgr.SetSize(8));
   ASSERT_EQ(mgr.GetSize(), 8);
   EXPECT_EQ(mgr.GetAt(7).GetName(), "");
   EXPECT_EQ(mgr.GetAt(7).lf, TFontRecord());
   EXPECT_EQ(mgr.GetAt(7).crColor, 0u);
   EXPECT_EQ(mgr.GetAt(0).GetName(), "Default");
-  mgr.SetSize(2);
+  ASSERT_TRUE(mgr.SetSize(2));
   EXPECT_EQ(mgr.GetSize(), 2);
-  EXPECT_THROW(mgr.SetSize(-1), std::invalid_argument);
-  EXPECT_THROW(mgr.GetAt(2), std::invalid_argument);
-  EXPECT_THROW(mgr.GetAt(-1), std::invalid_argument);
+  EXPECT_FALSE(mgr.SetSize(-1));
+  EXPECT_EQ(mgr.GetSize(), 2);
+  for (int outside : {2, -1}) {
+    EXPECT_FALSE(mgr.SetAt(outside, MakeStyle("X", -10, false))) << outside;
+    EXPECT_FALSE(mgr.RemoveAt(outside)) << outside;
+  }
+  EXPECT_EQ(mgr.GetSize(), 2);
+  EXPECT_TRUE(mgr.RemoveAt(0));
+  EXPECT_EQ(mgr.GetAt(0).GetName(), "Lyric");
 }
 
 TEST(ETextStyleMgr, EqualityIgnoresWeightButNotTheCaseOfTheName) {
@@ -116,7 +122,9 @@ TEST(ETextStyleMgr, EqualityIgnoresWeightButNotTheCaseOfTheName) {
   EXPECT_EQ(mgr.GetSize(), 6);
   EXPECT_EQ(mgr.FindOrAddFrom(other, 6), 6);
   EXPECT_EQ(mgr.GetSize(), 7);
-  EXPECT_THROW(mgr.FindOrAddFrom(other, 7), std::invalid_argument);
+  EXPECT_EQ(mgr.FindOrAddFrom(other, 7), -1);
+  EXPECT_EQ(mgr.FindOrAddFrom(other, -1), -1);
+  EXPECT_EQ(mgr.GetSize(), 7);
 }
 
 TEST(ETextStyleMgr, MergeFromMapsEveryStyleAndKeepsExistingKeys) {
@@ -159,5 +167,7 @@ TEST(ETextStyleMgr, RecognitionStylesLieBeyondTheStandardOnes) {
 
   CETextStyleMgr empty;
   empty.RemoveAll();
-  EXPECT_THROW(empty.AddRecognitionStyle(10, false), std::invalid_argument);
+  EXPECT_EQ(empty.AddRecognitionStyle(10, false), -1);
+  EXPECT_EQ(empty.FindOrAdd(10, false), -1);
+  EXPECT_EQ(empty.GetSize(), 0);
 }

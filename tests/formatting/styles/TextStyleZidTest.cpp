@@ -53,7 +53,7 @@ TEST(TextStyleZid, BlockRoundTripsByteForByte) {
 
 TEST(TextStyleZid, ReadingSetsExactlyTheStoredCount) {
   CETextStyleMgr two;
-  two.SetSize(2);
+  ASSERT_TRUE(two.SetSize(2));
   CETextStyleMgr mgr;
   mgr.Add(FullStyle());
   ReaderOver r(BlockOf(two), kZidCurrentVersion);

@@ -17,7 +17,7 @@ namespace {
 // A page of mostly white paper with a little ink, ink as set bits (as in files).
 RecordPtr InkPage(int width, int height, int seed) {
   RecordPtr page = MakeRecord(width, height, kPixelBilevel, 0);
-  for (int y = seed; y < height; y += 7) ImageFillBits(page.get(), 0, y, width / 2, 1, 1);
+  for (int y = seed; y < height; y += 7) EXPECT_EQ(ImageFillBits(page.get(), 0, y, width / 2, 1, 1), 0);
   return page;
 }
 
@@ -91,7 +91,7 @@ TEST(Gear, LoadPageTellsMissingFilesPagesAndUnreadableFilesApart) {
 
 TEST(Gear, NormalisedPagesKeepPaperAsSetBits) {
   RecordPtr page = MakeRecord(80, 10, kPixelBilevel, 0);
-  ImageFillBits(page.get(), 0, 0, 8, 10, 1);  // 10 per cent set
+  ASSERT_EQ(ImageFillBits(page.get(), 0, 0, 8, 10, 1), 0);  // 10 per cent set
   ImageGetPalette(page.get())[0] = {0, 0, 0, 0};
   TImageRec* record = page.get();
   ASSERT_EQ(GearNormalizeBilevel(&record, nullptr), 0);

@@ -113,7 +113,7 @@ TEST(ImageRegion, ExtractGreyAndColourBytewise) {
 TEST(ImageRegion, UniformAndSetShare) {
   RecordPtr page = MakeRecord(20, 4, kPixelBilevel, 0);
   EXPECT_EQ(ImageIsUniform(page.get()), 1);
-  ImageFillBits(page.get(), 0, 0, 8, 4, 1);
+  ASSERT_EQ(ImageFillBits(page.get(), 0, 0, 8, 4, 1), 0);
   EXPECT_EQ(ImageIsUniform(page.get()), 0);
   // Two whole bytes a row are counted: one of them is set.
   EXPECT_DOUBLE_EQ(ImageSetBitRatio(page.get()), 0.5);
@@ -147,7 +147,7 @@ TEST(ImageReduce, HalvingCountsWhitePixelsOfEachBlock) {
 
 TEST(ImageReduce, ReduceAveragesBlocksAndEnlargingRepeatsPixels) {
   RecordPtr page = MakeRecord(6, 3, kPixelBilevel, 0);
-  ImageFillBits(page.get(), 0, 0, 2, 3, 1);  // the left third black
+  ASSERT_EQ(ImageFillBits(page.get(), 0, 0, 2, 3, 1), 0);  // the left third black
   RecordPtr third(ImageNew());
   ASSERT_EQ(ImageReduceToGrey(third.get(), page.get(), 3, 1), kImageOk);
   EXPECT_EQ(Grey(third.get(), 0, 0), 0);

@@ -18,7 +18,7 @@ namespace {
 class InstrumentTemplatesTest : public ::testing::Test {
  protected:
   void WriteUserFile(const std::string& text) {
-    CreateFolderPath(GetUserDataFolder());
+    ASSERT_TRUE(CreateFolderPath(GetUserDataFolder()));
     std::ofstream(GetUserDataPath("instemp.def"), std::ios::binary) << text;
   }
   std::string ReadUserFile() {

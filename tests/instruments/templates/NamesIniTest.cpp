@@ -48,7 +48,7 @@ TEST_F(NamesIniTest, WrittenNamesReadBack) {
   EXPECT_EQ(m_settings.GetSettingString(kCustomNamesPathOption), path);
 
   ResetCustomNames();
-  m_settings.SetSettingString(kCustomNamesPathOption, "");
+  ASSERT_TRUE(m_settings.SetSettingString(kCustomNamesPathOption, ""));
   ASSERT_TRUE(ReadNamesIni(path));
   EXPECT_EQ(m_settings.GetSettingString(kCustomNamesPathOption), path);
   EXPECT_EQ(LoadInstrumentName(3, kCustomInstrumentBank), "My Piano");
@@ -80,7 +80,7 @@ TEST_F(NamesIniTest, HandWrittenFileMissingKeysGiveEmptyNames) {
 
 TEST_F(NamesIniTest, UnreadableFilesChangeNothing) {
   SetCustomInstrumentName(0, "Kept");
-  m_settings.SetSettingString(kCustomNamesPathOption, "before");
+  ASSERT_TRUE(m_settings.SetSettingString(kCustomNamesPathOption, "before"));
   EXPECT_FALSE(ReadNamesIni(PathOf("missing.CIF")));
   EXPECT_FALSE(ReadNamesIni(""));
   EXPECT_FALSE(ReadNamesIni(m_folders.Root().string()));  // a folder
@@ -92,11 +92,11 @@ TEST_F(NamesIniTest, UnreadableFilesChangeNothing) {
 TEST_F(NamesIniTest, StartUpReadsTheRememberedFileElseGeneralMidi) {
   std::string path = PathOf("start.CIF");
   std::ofstream(path) << "[InstrumentNames]\n0=From File\n";
-  m_settings.SetSettingString(kCustomNamesPathOption, path);
+  ASSERT_TRUE(m_settings.SetSettingString(kCustomNamesPathOption, path));
   LoadCustomNames();
   EXPECT_EQ(LoadInstrumentName(0, kCustomInstrumentBank), "From File");
 
-  m_settings.SetSettingString(kCustomNamesPathOption, "");
+  ASSERT_TRUE(m_settings.SetSettingString(kCustomNamesPathOption, ""));
   LoadCustomNames();
   EXPECT_EQ(LoadInstrumentName(0, kCustomInstrumentBank), "Grand Piano");
   EXPECT_EQ(LoadBankEntryName(40, kCustomDrumBank), "Electric Snare");

@@ -118,7 +118,7 @@ TEST_F(RegistryFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
   EXPECT_FALSE(reg.WriteInt("Settings", "1", 1));
   EXPECT_EQ(reg.GetInt("Settings", "1", -1), -1);
   reg.BeginUpdate();
-  reg.WriteInt("Settings", "1", 1);
+  EXPECT_TRUE(reg.WriteInt("Settings", "1", 1));  // kept until the update ends
   EXPECT_FALSE(reg.EndUpdate());
   EXPECT_EQ(reg.GetInt("Settings", "1", -1), -1);
   EXPECT_TRUE(std::filesystem::is_directory(file));

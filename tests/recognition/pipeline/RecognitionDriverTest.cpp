@@ -175,7 +175,7 @@ class RecognitionDriver : public ::testing::Test {
       seen.ppm = job.pageHeader->biXPelsPerMeter;
       seen.greyPpm = job.greyRecord->header->biXPelsPerMeter;
       seen.bilevel.reset(ImageNew());
-      ImageCopy(seen.bilevel.get(), job.item->GetBilevelImage().GetImage());
+      EXPECT_EQ(ImageCopy(seen.bilevel.get(), job.item->GetBilevelImage().GetImage()), 0);
       const int result = decide(job);
       staves.skew = job.skewRequest;
       job.skewRequest = 0;

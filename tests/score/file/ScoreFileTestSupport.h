@@ -29,8 +29,8 @@ inline void BuildSample(FileDocument& d) {
   d.score->SetTitle("Sonatine");
   d.score->SetComposer("Anon.");
   d.score->SetDefaultTempoDirect(4, 1, 88);
-  d.doc.GetProperties()->SetPropInt(8242, 5);
-  d.doc.GetProperties()->SetSettingBool(8252, true);
+  EXPECT_TRUE(d.doc.GetProperties()->SetPropInt(8242, 5));
+  EXPECT_TRUE(d.doc.GetProperties()->SetSettingBool(8252, true));
   d.doc.GetPaletteState().SetValid(true);
   d.doc.GetPaletteState().checked[7] = 1;
   d.Shape(2, 3);
@@ -81,7 +81,8 @@ inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 inline EZidLoadResult LoadBytes(FileDocument& d, const std::vector<uint8_t>& bytes, const std::string& name = "t.zid") {
   const std::filesystem::path path = d.folders.Root() / name;
   WriteFile(path, bytes);
-  d.doc.OnOpenDocument(path.string());
+  // The open result tells more than the answer of the open itself.
+  (void)d.doc.OnOpenDocument(path.string());
   return d.doc.GetOpenResult();
 }
 

@@ -2,6 +2,8 @@
 // A score document with the document options the grid reads, and helpers that
 // check a grid's links and describe everything it holds.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -28,7 +30,7 @@ struct GridDocument : ScoreDocument {
   }
   CEditTransaction& Transaction() { return doc.GetTransaction(); }
   CUndoHistory& History() { return doc.GetUndoHistory(); }
-  void SetOption(int id, int value) { doc.GetProperties()->SetPropInt(id, value); }
+  void SetOption(int id, int value) { EXPECT_TRUE(doc.GetProperties()->SetPropInt(id, value)); }
   // Grows the grid to the given shape, undoably.
   void Shape(int staves, int systems) {
     while (grid->GetStaffCount() < staves) grid->InsertStaff(&Transaction(), kRegularStaff, grid->GetStaffCount());

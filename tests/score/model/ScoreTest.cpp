@@ -173,7 +173,7 @@ TEST(Score, SavedRecordIsReadBackExactlyWithTheDocumentsBlocks) {
   };
   ScoreDocument source;
   declare(source.doc);
-  source.doc.GetProperties()->SetPropInt(8242, 17);
+  ASSERT_TRUE(source.doc.GetProperties()->SetPropInt(8242, 17));
   source.doc.GetPaletteState().SetValid(true);
   source.doc.GetPaletteState().checked[100] = 1;
   source.score->SetTitle("Sonate");
