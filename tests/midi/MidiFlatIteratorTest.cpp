@@ -156,6 +156,28 @@ TEST(MidiFlatIterator, UnrollsARepeatWithOneJumpMarkerPerPart) {
   EXPECT_EQ(backward, reversed);
 }
 
+TEST(MidiFlatIterator, PartsWithTheirOwnPlayOrdersMergeByPlayTime) {
+  RepeatedPiece piece;
+  auto owned = std::make_unique<CPart>(piece.s.doc.NewObjectId());
+  owned->CreateDefaultGrid(piece.s.score);
+  for (int i = 1; i < 4; ++i) owned->GetGrid()->InsertSystem(nullptr, i, 0);
+  CPart* plain = owned.get();
+  piece.s.score->AddPart(std::move(owned));
+  CMidiPart* other = CreatePartMidiTwin(plain, piece.s.midi);
+  ASSERT_NE(other, nullptr);
+  CMidiTrack* track = other->GetTrack(other->GetTrackCount() - 1);
+  std::vector<Step> expected = piece.Expected();
+  // Played straight through, bar 3 of the other part sounds while the
+  // repeated part plays bar 1 again.
+  for (int bar : {0, 3}) {
+    CMidiPitchBend* event = Place(*piece.s.midi, track, other->GetSystem(bar), 1);
+    expected.push_back({event, event->GetMeasure(), bar * piece.length + 1});
+  }
+  std::stable_sort(expected.begin(), expected.end(), [](const Step& a, const Step& b) { return a.time < b.time; });
+  CMidiFlatIterator walk(kMidiWalkForward, piece.s.midi, true);
+  EXPECT_EQ(Walk(walk), expected);
+}
+
 TEST(MidiFlatIterator, PositionsByPlayTimeAndByModelTime) {
   RepeatedPiece piece;
   const int32_t length = piece.length;
