@@ -262,12 +262,15 @@ void CMidiPart::AssignInstrumentsFromProgramChanges(CEditTransaction* transactio
   using TKey = std::pair<int, int>;  // port, channel
   std::map<TKey, CMidiInstrument*> partWide;
   std::vector<std::map<TKey, CMidiInstrument*>> byTrack(static_cast<size_t>(GetTrackCount()));
-  for (CMidiFlatIterator walk(this); CMidiTrackEvent* event = walk.GetEvent(); walk.Next()) {
+  CMidiFlatIterator walk(kMidiWalkForward, this, nullptr, false);
+  while (walk.Next()) {
+    CMidiTrackEvent* event = walk.GetEvent();
+    if (!event) continue;
     auto* channelEvent = dynamic_cast<CMidiEvent*>(event);
     CMidiInstrument* own = channelEvent ? channelEvent->GetInstrument() : nullptr;
     if (!own) continue;
     const TKey key{own->GetPort(), own->GetChannel()};
-    auto& trackMap = byTrack[static_cast<size_t>(walk.GetTrackIndex())];
+    auto& trackMap = byTrack[static_cast<size_t>(event->GetTrack()->GetIndex())];
     if (event->GetStatusField() == kMidiProgramChange) {
       trackMap[key] = own;
       partWide[key] = own;

@@ -187,6 +187,13 @@ class FixedWalker : public IMidiIterator {
  public:
   explicit FixedWalker(int32_t time) : m_time(time) {}
   int32_t GetTimeOf(int32_t) const override { return m_time; }
+  void SetPosition(int32_t, int32_t) override {}
+  void SetPositionWithDirection(uint8_t, int32_t, int32_t) override {}
+  bool Next() override { return false; }
+  CMidiSystem* GetBar() const override { return nullptr; }
+  bool IsBeforeStart() const override { return false; }
+  bool IsAtEnd() const override { return false; }
+  uint8_t GetDirection() const override { return kMidiWalkForward; }
 
  private:
   int32_t m_time;
