@@ -11,6 +11,7 @@
 #include "midi/MidiEventInsert.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
+#include "midi/MidiNoteGroup.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
 #include "notation/NoteBaseChunk.h"
@@ -81,6 +82,13 @@ CMidiNote::CMidiNote(uint32_t id, const CMidiNote& source)
 }
 
 CMidiNote::~CMidiNote() {
+  while (!m_groups.empty()) RemoveFromGroup(m_groups.front());
+  // Told here, while the note is still a note, so that the group can tell
+  // a note from its end event.
+  if (CMidiNoteGroup* generator = GetGenerator()) {
+    SetGenerator(nullptr);
+    generator->ForgetGeneratedEvent(this);
+  }
   CMidiNote* prev = m_prevTied;
   CMidiNote* next = m_nextTied;
   m_prevTied = nullptr;
@@ -123,6 +131,7 @@ void CMidiNote::SetPrevGenerated(CMidiNote* note) {
 bool CMidiNote::AddToGroup(CMidiNoteGroup* group) {
   if (!group || std::find(m_groups.begin(), m_groups.end(), group) != m_groups.end()) return false;
   m_groups.push_back(group);
+  group->AddNote(this);
   return true;
 }
 
@@ -130,7 +139,40 @@ bool CMidiNote::RemoveFromGroup(CMidiNoteGroup* group) {
   const auto it = std::find(m_groups.begin(), m_groups.end(), group);
   if (it == m_groups.end()) return false;
   m_groups.erase(it);
+  group->RemoveNote(this);
   return true;
+}
+
+bool CMidiNote::IsGroupActive(const CMidiNoteGroup* group) const {
+  const auto it = std::find(m_groups.begin(), m_groups.end(), group);
+  if (it == m_groups.end()) return false;
+  const int32_t kind = group->GetKind();
+  if (kind < 12 || kind > 19) return true;
+  return std::none_of(m_groups.begin(), it, [kind](const CMidiNoteGroup* earlier) {
+    const int32_t category = earlier->GetCategory();
+    return category == 5 || (category == 4 && kind != 12);
+  });
+}
+
+void CMidiNote::RefreshGroups() {
+  for (CMidiNoteGroup* group : std::vector<CMidiNoteGroup*>(m_groups)) group->MarkMeasuresChanged();
+}
+
+bool CMidiNote::AttachToMeasure(CMidiMeasure* measure) {
+  if (!CMidiDurationEvent::AttachToMeasure(measure)) return false;
+  for (CMidiNoteGroup* group : std::vector<CMidiNoteGroup*>(m_groups)) {
+    // A group does not take a note that had no measure when it was added.
+    group->AddNote(this);
+    group->UpdateMeasureLinks();
+  }
+  return true;
+}
+
+bool CMidiNote::DetachFromMeasure(CMidiMeasure* measure, bool destroy) {
+  if (destroy && measure && measure == GetMeasure()) {
+    while (!m_groups.empty()) RemoveFromGroup(m_groups.front());
+  }
+  return CMidiDurationEvent::DetachFromMeasure(measure, destroy);
 }
 
 void CMidiNote::SetPitch(int32_t pitch) { m_pitch = ClampMidiValue(pitch); }

@@ -91,10 +91,21 @@ class CMidiNote : public CMidiDurationEvent {
   void SetPrevGenerated(CMidiNote* note);
   void SetNextGenerated(CMidiNote* note);
 
-  // The groups that hold the note, in the order they took it.
+  // The groups that hold the note, in the order they took it. Each change
+  // also does the group's half of the link.
   bool HasGroups() const { return !m_groups.empty(); }
+  const std::vector<CMidiNoteGroup*>& GetGroups() const { return m_groups; }
   bool AddToGroup(CMidiNoteGroup* group);
   bool RemoveFromGroup(CMidiNoteGroup* group);
+  // Whether the group acts on the note: an ornament yields to an ornament or
+  // style that took the note before it (a glissando only to a style).
+  bool IsGroupActive(const CMidiNoteGroup* group) const;
+  // Every group has its measures rebuilt.
+  void RefreshGroups();
+  // The groups follow the note into its new measure.
+  bool AttachToMeasure(CMidiMeasure* measure) override;
+  // A note that goes leaves its groups while it still knows its measure.
+  bool DetachFromMeasure(CMidiMeasure* measure, bool destroy) override;
 
  protected:
   void ReleaseOwnUse() override;

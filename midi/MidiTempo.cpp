@@ -68,3 +68,9 @@ void CMidiTempo::SetTempoUndoable(CEditTransaction* transaction, int32_t microse
 int32_t DurationToTicks(int32_t noteValue, int32_t dots, int32_t n) {
   return static_cast<int32_t>(static_cast<int64_t>(n) * NoteValueTicks(noteValue, dots) / NoteValueTicks(4, 0));
 }
+
+int32_t TicksToDuration(int32_t quarters, int32_t noteValue, int32_t dots) {
+  const int64_t unit = NoteValueTicks(noteValue, dots);
+  if (unit <= 0) return 0;
+  return static_cast<int32_t>(static_cast<int64_t>(quarters) * NoteValueTicks(4, 0) / unit);
+}

@@ -47,3 +47,6 @@ int32_t TempoToBpm(int32_t value);
 
 // n beats (or ticks) of a note value as quarter notes (or quarter ticks).
 int32_t DurationToTicks(int32_t noteValue, int32_t dots, int32_t n);
+// The inverse: quarter notes per minute as beats of the note value; 0 for a
+// note value the program does not know.
+int32_t TicksToDuration(int32_t quarters, int32_t noteValue, int32_t dots);

@@ -1,0 +1,51 @@
+#pragma once
+// Note groups that add notes or events of their own: ornaments that play
+// several notes for one, lines that insert tempo changes. What they made is
+// deleted with them and never reset by a rebuild.
+
+#include <cstdint>
+
+#include "midi/MidiGeneratedEvents.h"
+#include "midi/MidiNoteGroup.h"
+
+// The notes a group made or caused (ornament notes, tie continuations).
+class CMidiNoteAddingGroup {
+ public:
+  CMidiGeneratedEvents& GetGeneratedNotes() { return m_generatedNotes; }
+  const CMidiGeneratedEvents& GetGeneratedNotes() const { return m_generatedNotes; }
+
+ private:
+  CMidiGeneratedEvents m_generatedNotes{true};
+};
+
+// The events a group made.
+class CMidiEventAddingGroup {
+ public:
+  CMidiGeneratedEvents& GetGeneratedEvents() { return m_generatedEvents; }
+  const CMidiGeneratedEvents& GetGeneratedEvents() const { return m_generatedEvents; }
+
+ private:
+  CMidiGeneratedEvents m_generatedEvents{false};
+};
+
+class CMidiNormalNoteAddingGroup : public CMidiNoteGroup, public CMidiNoteAddingGroup {
+ public:
+  CMidiNormalNoteAddingGroup(int32_t kind, uint32_t id) : CMidiNoteGroup(kind, id) {}
+  // The notes go while the group can still hear of them.
+  ~CMidiNormalNoteAddingGroup() override { GetGeneratedNotes().DeleteAll(true); }
+  void ForgetGeneratedEvent(CMidiTrackEvent* event) override { GetGeneratedNotes().Forget(event); }
+
+ protected:
+  // Deletes the notes made in measures the group no longer reaches.
+  void PruneGenerated();
+};
+
+class CMidiNormalEventAddingGroup : public CMidiNoteGroup, public CMidiEventAddingGroup {
+ public:
+  CMidiNormalEventAddingGroup(int32_t kind, uint32_t id) : CMidiNoteGroup(kind, id) {}
+  ~CMidiNormalEventAddingGroup() override { GetGeneratedEvents().DeleteAll(false); }
+  void ForgetGeneratedEvent(CMidiTrackEvent* event) override { GetGeneratedEvents().Forget(event); }
+
+ protected:
+  void PruneGenerated();
+};
