@@ -1,0 +1,98 @@
+// Opening a large Standard MIDI File: 48,000 notes on 16 tracks, with chords,
+// rests, overlapping notes, a drum track and tempo and metre changes.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/document/Varentolio4Doc.h"
+#include "import/buffer/MidiByteBuffer.h"
+#include "import/midi/MidiFileReader.h"
+#include "midi/Midi.h"
+
+namespace {
+
+constexpr int kTracks = 16;
+constexpr int kNotesPerTrack = 3000;
+constexpr int kDivision = 480;
+
+using TimedBytes = std::tuple<int32_t, int, std::vector<uint8_t>>;
+
+std::vector<uint8_t> TrackData(int index) {
+  std::vector<TimedBytes> events;
+  const auto channel = static_cast<uint8_t>(index);
+  int order = 0;
+  int32_t tick = 0;
+  for (int i = 0; i < kNotesPerTrack / 3; ++i) {
+    const int32_t length = i % 5 == 0 ? kDivision * 2 : kDivision / 2;  // every fifth chord overlaps the next
+    for (int n = 0; n < 3; ++n) {
+      const auto key = static_cast<uint8_t>(channel == 9 ? 35 + (i + n) % 12 : 48 + (i * 7 + n * 4) % 36);
+      events.emplace_back(tick, order++, std::vector<uint8_t>{static_cast<uint8_t>(0x90 | channel), key, 90});
+      events.emplace_back(tick + length, order++, std::vector<uint8_t>{static_cast<uint8_t>(0x80 | channel), key, 0});
+    }
+    tick += kDivision / 2 + (i % 7 == 0 ? kDivision : 0);  // a rest now and then
+  }
+  if (index == 0) {
+    for (int32_t at = 0; at < tick; at += kDivision * 64) {
+      events.emplace_back(at, order++, std::vector<uint8_t>{0xFF, 0x51, 3, 0x07, 0xA1, 0x20});
+    }
+    for (int32_t at = 0, bar = 0; at < tick; at += kDivision * 4 * 40, ++bar) {
+      events.emplace_back(at, order++, std::vector<uint8_t>{0xFF, 0x58, 4, static_cast<uint8_t>(bar % 2 ? 3 : 4), 2, 24, 8});
+    }
+  }
+  std::sort(events.begin(), events.end());
+  CMidiByteBuffer data{std::string{}};
+  int32_t last = 0;
+  for (const auto& [at, unused, bytes] : events) {
+    (void)data.WriteVarLen(at - last);
+    (void)data.Write(static_cast<int32_t>(bytes.size()), bytes.data());
+    last = at;
+  }
+  const uint8_t end[4] = {0, 0xFF, 0x2F, 0};
+  (void)data.Write(4, end);
+  return data.GetBytes();
+}
+
+std::string WriteLargeFile() {
+  CMidiByteBuffer file{std::string{}};
+  (void)file.WriteString("MThd");
+  (void)file.WriteU32BE(6);
+  (void)file.WriteU16BE(1);
+  (void)file.WriteU16BE(kTracks);
+  (void)file.WriteU16BE(kDivision);
+  for (int t = 0; t < kTracks; ++t) {
+    const std::vector<uint8_t> track = TrackData(t);
+    (void)file.WriteString("MTrk");
+    (void)file.WriteU32BE(static_cast<uint32_t>(track.size()));
+    (void)file.Write(static_cast<int32_t>(track.size()), track.data());
+  }
+  const auto path = std::filesystem::temp_directory_path() / ("varentolio-bench-" + std::to_string(::getpid()) + ".mid");
+  const std::vector<uint8_t> bytes = file.GetBytes();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
+
+void BM_OpenLargeMidiFile(benchmark::State& state) {
+  const std::string path = WriteLargeFile();
+  for (auto _ : state) {
+    CVarentolio4Doc document;
+    CMidi midi;
+    midi.SetDocument(&document);
+    CMidiFileReader reader(path);
+    if (!reader.Open(&midi)) state.SkipWithError(reader.FormatFailure().c_str());
+    state.PauseTiming();
+    midi.RemoveAllParts();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenLargeMidiFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The event layer of the Standard MIDI File reader: decoding, instruments,
+// note pairing, 14-bit controller pairs and the placement into bars.
+
+#include <algorithm>
+#include <memory>
+
+#include "import/midi/MidiFileReader.h"
+#include "midi/Midi.h"
+#include "midi/MidiChannelEvents.h"
+#include "midi/MidiControlEvent.h"
+#include "midi/MidiEventFactory.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiMetaEvents.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSysExEvents.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTrack.h"
+
+namespace {
+
+constexpr long kErrStatus = 311;
+constexpr long kErrUnexpectedEnd = 312;
+constexpr int kPercussionChannel = 9;
+constexpr int32_t kFirstFineController = 32;
+constexpr int32_t kLastFineController = 63;
+
+int DataByteCount(uint8_t status) {
+  const int kind = status & 0xF0;
+  return kind == kMidiProgramChange || kind == kMidiChannelPressure ? 1 : 2;
+}
+
+// Whether the bars that reach the time, at the last bar's length, stay
+// within the cap: a far time is refused before any bar is made for it.
+bool BarsWithinCap(const CMidiPart* part, int32_t time) {
+  const CMidiSystem* last = part->GetLastSystem();
+  if (!last) return true;
+  const int64_t length = std::max<int64_t>(last->GetLengthTicks(), 1);
+  const int64_t needed = (int64_t{time} - last->GetStartTick()) / length;
+  return part->GetSystemCount() + needed <= CMidiFileReader::kMaxBars;
+}
+
+}  // namespace
+
+bool CMidiFileReader::ReadEvent(TMidiTrackReadState& state) {
+  if (state.position >= state.end) return false;
+  m_buffer.SetOffset(state.position);
+  uint8_t status = 0;
+  if (!m_buffer.ReadByte(status)) return Fail(kErrUnexpectedEnd);
+  if (status & 0x80) {
+    if (status < 0xF0) state.runningStatus = status;
+  } else {
+    if (state.runningStatus == 0) return Fail(kErrStatus);
+    m_buffer.SetOffset(m_buffer.GetOffset() - 1);
+    status = state.runningStatus;
+  }
+  bool ok = false;
+  if (status < 0xF0) {
+    ok = ReadChannelEvent(state.time, status, state);
+    if (ok) state.channel = status & 0x0F;
+  } else if (status == kMidiMeta) {
+    uint8_t type = 0;
+    if (m_buffer.GetOffset() >= state.end || !m_buffer.ReadByte(type)) return Fail(kErrUnexpectedEnd);
+    ok = ReadMetaEvent(state.time, type, state);
+  } else if (status == kMidiSysEx || status == kMidiSysCommon) {
+    ok = ReadSysExEvent(state.time, status, state);
+  } else {
+    return Fail(kErrStatus);
+  }
+  if (!ok) return false;
+  if (m_buffer.GetOffset() > state.end) return Fail(kErrUnexpectedEnd);
+  state.position = m_buffer.GetOffset();
+  if (state.position < state.end && !state.endReached) return ReadDeltaTime(state);
+  return true;
+}
+
+bool CMidiFileReader::ReadChannelEvent(int32_t time, uint8_t status, TMidiTrackReadState& state) {
+  // Every data byte must lie inside the chunk.
+  if (state.end - m_buffer.GetOffset() < DataByteCount(status)) return Fail(kErrUnexpectedEnd);
+  const int kind = status & 0xF0;
+  const int channel = status & 0x0F;
+  std::unique_ptr<CMidiTrackEvent> made(kind == kMidiNoteOff ? new CMidiNote(m_midi->NewObjectId(), kMidiNoteOff)
+                                                             : CreateMidiEvent(m_midi->NewObjectId(), kind, 0));
+  auto* event = dynamic_cast<CMidiEvent*>(made.get());
+  const bool fresh = m_channels[channel].instrument == nullptr;
+  CMidiInstrument* instrument = GetChannelInstrument(channel);
+  if (!event || !instrument) return false;
+  if (!instrument->HasOwnProgram()) instrument->SetProgram(0);
+  event->SetInstrument(instrument);
+  if (!event->ReadData(m_buffer)) return false;
+
+  if (auto* change = dynamic_cast<CMidiProgramChange*>(event)) {
+    const auto program = static_cast<uint8_t>(change->GetProgram());
+    // An instrument made for this very event serves it: no unused twin.
+    if (!fresh && instrument->GetProgram() != program) {
+      m_channels[channel].instrument = nullptr;
+      instrument = GetChannelInstrument(channel);
+      if (!instrument) return false;
+      change->SetInstrument(instrument);
+    }
+    instrument->SetProgram(program);
+    change->SetFollowsInstrument(true);
+  }
+
+  if (event->GetStatusField() == kMidiNoteOff) {
+    auto& stack = m_channels[channel].notes[static_cast<CMidiNote*>(event)->GetPitch()];
+    if (stack.empty()) return true;
+    CMidiNote* open = stack.back();
+    stack.pop_back();
+    const int32_t off = static_cast<CMidiNote*>(event)->GetVelocity();
+    open->SetOffVelocities(off, off, false);
+    return CloseNote(open, time - open->GetAbsoluteTick());
+  }
+
+  if (auto* control = dynamic_cast<CMidiControlEvent*>(event)) {
+    const int32_t number = control->GetController();
+    auto& coarse = m_channels[channel].coarse;
+    if (number < kFirstFineController) {
+      coarse[number] = control;
+    } else if (number <= kLastFineController) {
+      CMidiControlEvent* pending = coarse[number - kFirstFineController];
+      if (pending && pending->GetAbsoluteTick() == time) {
+        pending->SetFineValue(control->GetValue() & 0x7F);
+        coarse[number - kFirstFineController] = nullptr;
+        return true;
+      }
+    }
+  }
+
+  if (!PlaceEvent(time, state.track, event)) return false;
+  made.release();
+  if (event->GetStatusField() == kMidiNoteOn) {
+    auto* note = static_cast<CMidiNote*>(event);
+    m_channels[channel].notes[note->GetPitch()].push_back(note);
+  }
+  return true;
+}
+
+bool CMidiFileReader::ReadLength(const TMidiTrackReadState& state, int32_t& length) {
+  bool ok = true;
+  length = m_buffer.ReadVarLen(&ok);
+  if (!ok || length < 0 || m_buffer.GetOffset() > state.end || length > state.end - m_buffer.GetOffset()) {
+    return Fail(kErrUnexpectedEnd);
+  }
+  return true;
+}
+
+bool CMidiFileReader::FinishLength(int32_t start, int32_t length, CMidiTrackEvent* event) {
+  const int32_t consumed = m_buffer.GetOffset() - start;
+  if (consumed >= length) return true;
+  if (length - consumed <= m_buffer.GetRemaining()) {
+    m_buffer.SetOffset(start + length);
+    return true;
+  }
+  (void)event->DetachFromMeasure(event->GetMeasure(), true);
+  return Fail(kErrUnexpectedEnd);
+}
+
+bool CMidiFileReader::ReadMetaEvent(int32_t time, uint8_t type, TMidiTrackReadState& state) {
+  int32_t length = 0;
+  if (!ReadLength(state, length)) return false;
+  if (type == kMidiMetaEndOfTrack) {
+    m_buffer.SetOffset(m_buffer.GetOffset() + length);
+    CloseOpenNotes(time, state.track);
+    if (m_dropTrack) return false;
+    state.track->SetEndTick(time);
+    state.endReached = true;
+    return true;
+  }
+  std::unique_ptr<CMidiTrackEvent> made(CreateMidiEvent(m_midi->NewObjectId(), kMidiMeta, type));
+  if (!made || !PlaceEvent(time, state.track, made.get())) return false;
+  CMidiTrackEvent* event = made.release();
+  if (type == kMidiMetaInstrumentName && state.channel < 16) {
+    static_cast<CMidiInstrumentNameText*>(event)->SetInstrument(GetChannelInstrument(state.channel));
+  }
+  const int32_t start = m_buffer.GetOffset();
+  if (length > 0) {
+    auto* meta = static_cast<CMidiMetaEvent*>(event);
+    if (!meta->ReadData(length, m_buffer)) {
+      (void)event->DetachFromMeasure(event->GetMeasure(), true);
+      return false;
+    }
+    if (type == kMidiMetaChannelPrefix) {
+      state.channel = static_cast<uint8_t>(static_cast<CMidiMetaNumber*>(event)->GetValue());
+    }
+  }
+  return FinishLength(start, length, event);
+}
+
+bool CMidiFileReader::ReadSysExEvent(int32_t time, uint8_t status, TMidiTrackReadState& state) {
+  int32_t length = 0;
+  if (!ReadLength(state, length)) return false;
+  std::unique_ptr<CMidiTrackEvent> made(CreateMidiEvent(m_midi->NewObjectId(), status, 0));
+  if (!made || !PlaceEvent(time, state.track, made.get())) return false;
+  auto* event = static_cast<CMidiSysExEvent*>(made.release());
+  const int32_t start = m_buffer.GetOffset();
+  if (!event->ReadData(length, m_buffer)) {
+    (void)event->DetachFromMeasure(event->GetMeasure(), true);
+    return false;
+  }
+  return FinishLength(start, length, event);
+}
+
+void CMidiFileReader::CloseOpenNotes(int32_t time, CMidiTrack* track) {
+  for (auto& channel : m_channels) {
+    for (auto& stack : channel.notes) {
+      for (auto it = stack.begin(); it != stack.end();) {
+        CMidiNote* note = *it;
+        if (note->GetTrack() != track) {
+          ++it;
+          continue;
+        }
+        note->SetOffVelocities(note->GetVelocity(), note->GetVelocity(), false);
+        it = stack.erase(it);
+        if (!CloseNote(note, time - note->GetAbsoluteTick())) return;
+      }
+    }
+  }
+}
+
+CMidiInstrument* CMidiFileReader::GetChannelInstrument(int channel) {
+  if (channel < 0 || channel >= 16) return nullptr;
+  TMidiChannelReadState& state = m_channels[channel];
+  if (state.instrument) return state.instrument;
+  CMidiInstrument* instrument = m_midi->CreateInstrument();
+  if (!instrument) return nullptr;
+  instrument->SetPort(0);
+  instrument->SetChannel(static_cast<uint8_t>(channel));
+  instrument->SetTransposition(0);
+  instrument->SetNativePlayerFlag(1);
+  if (channel == kPercussionChannel) instrument->SetPercussion(1);
+  state.instrument = instrument;
+  return instrument;
+}
+
+CMidiMeasure* CMidiFileReader::GetMeasureAt(int32_t time, CMidiTrack* track) {
+  TMidiTrackReadState& state = m_trackStates[track];
+  CMidiPart* part = track->GetPart();
+  CMidiSystem* bar = state.bar;
+  // The walk only goes forward: an earlier time starts over at the first bar.
+  if (!bar || time < bar->GetStartTick()) bar = part->GetFirstSystem();
+  while (bar && int64_t{bar->GetStartTick()} + bar->GetLengthTicks() <= time) bar = bar->GetNext();
+  if (!bar && !BarsWithinCap(part, time)) {
+    m_dropTrack = true;
+    return nullptr;
+  }
+  while (!bar) {
+    if (part->GetSystemCount() >= kMaxBars) {
+      m_dropTrack = true;
+      return nullptr;
+    }
+    CMidiSystem* last = part->GetLastSystem();
+    CMidiSystem* added = part->AppendSystem(true);
+    if (!added) return nullptr;
+    if (last) {
+      added->SetMetre(last->GetNumerator(), last->GetDenominator(), last->GetClickValue(),
+                      last->GetThirtySecondsPerQuarter());
+    }
+    if (int64_t{added->GetStartTick()} + added->GetLengthTicks() > time) bar = added;
+  }
+  state.bar = bar;
+  return bar->GetTrackMeasure(track);
+}
+
+bool CMidiFileReader::PlaceEvent(int32_t time, CMidiTrack* track, CMidiTrackEvent* event) {
+  CMidiMeasure* measure = GetMeasureAt(time, track);
+  if (!measure) return false;
+  CMidiSystem* bar = measure->GetSystem();
+  // A metre takes effect at a bar line: late in its bar it moves to the next.
+  if (event->GetStatusField() == kMidiMeta && event->GetMetaType() == kMidiMetaTimeSignature &&
+      time - bar->GetStartTick() > bar->GetLengthTicks() / 2) {
+    measure = GetMeasureAt(bar->GetStartTick() + bar->GetLengthTicks(), track);
+    if (!measure) return false;
+    bar = measure->GetSystem();
+  }
+  const int32_t tick = time - bar->GetStartTick();
+  event->SetPosition(tick, tick);
+  return event->AttachToMeasure(measure);
+}
+
+bool CMidiFileReader::CloseNote(CMidiNote* note, int32_t length) {
+  CMidiTrack* track = note->GetTrack();
+  if (!track || !GetMeasureAt(note->GetAbsoluteTick() + length, track)) return false;
+  track->SetNoteLength(note, length);
+  return true;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Reads a Standard MIDI File (also inside a RIFF "RMID" container) into an
+// empty MIDI model: one part per track for format 2, else one part with a
+// track per chunk. The tracks are read merged in time order so that notes
+// and controller pairs can be matched across tracks of one channel.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "import/buffer/MidiByteBuffer.h"
+
+class CMidi;
+class CMidiControlEvent;
+class CMidiInstrument;
+class CMidiMeasure;
+class CMidiNote;
+class CMidiSystem;
+class CMidiTrack;
+class CMidiTrackEvent;
+
+struct TMidiChannelReadState {
+  CMidiInstrument* instrument = nullptr;
+  // Note-ons not closed yet, per key; the latest last.
+  std::array<std::vector<CMidiNote*>, 128> notes;
+  // Coarse halves of 14-bit controllers waiting for their fine half.
+  std::array<CMidiControlEvent*, 128> coarse{};
+};
+
+struct TMidiTrackReadState {
+  CMidiTrack* track = nullptr;
+  CMidiSystem* bar = nullptr;
+  uint8_t runningStatus = 0;
+  uint8_t channel = 255;
+  int32_t position = 0;
+  int32_t end = 0;
+  bool endReached = false;
+  // Negative once the delta times ran past the 32-bit range.
+  int32_t time = 0;
+};
+
+class CMidiFileReader {
+ public:
+  // Bars a part may reach; a track that needs more is dropped.
+  static constexpr int32_t kMaxBars = 100000;
+
+  explicit CMidiFileReader(std::string path);
+  ~CMidiFileReader();
+  CMidiFileReader(const CMidiFileReader&) = delete;
+  CMidiFileReader& operator=(const CMidiFileReader&) = delete;
+
+  // On failure the model is empty again and the error text and offset tell
+  // what and where.
+  [[nodiscard]] bool Open(CMidi* midi);
+  std::string GetErrorText() const { return m_buffer.GetErrorText(); }
+  int32_t GetOffset() const { return m_buffer.GetOffset(); }
+  // A track was cut short; the open may still have succeeded.
+  bool DroppedTrack() const { return m_droppedTrack; }
+  // The message of a failed open: the error text (or the generic one) and
+  // the position where reading stopped.
+  std::string FormatFailure() const;
+
+ private:
+  bool SkipRiffWrapper();
+  bool ReadHeader();
+  bool CreatePartsAndTracks(int format, int count);
+  bool ScanTrackChunks();
+  bool ReadTracks();
+  bool ReadDeltaTime(TMidiTrackReadState& state);
+
+  bool ReadEvent(TMidiTrackReadState& state);
+  bool ReadChannelEvent(int32_t time, uint8_t status, TMidiTrackReadState& state);
+  bool ReadMetaEvent(int32_t time, uint8_t type, TMidiTrackReadState& state);
+  bool ReadSysExEvent(int32_t time, uint8_t status, TMidiTrackReadState& state);
+  bool ReadLength(const TMidiTrackReadState& state, int32_t& length);
+  bool FinishLength(int32_t start, int32_t length, CMidiTrackEvent* event);
+  void CloseOpenNotes(int32_t time, CMidiTrack* track);
+  CMidiInstrument* GetChannelInstrument(int channel);
+  CMidiMeasure* GetMeasureAt(int32_t time, CMidiTrack* track);
+  bool PlaceEvent(int32_t time, CMidiTrack* track, CMidiTrackEvent* event);
+  bool CloseNote(CMidiNote* note, int32_t length);
+  bool Fail(long stringId);
+
+  CMidiByteBuffer m_buffer;
+  CMidi* m_midi = nullptr;
+  std::array<TMidiChannelReadState, 16> m_channels;
+  std::map<CMidiTrack*, TMidiTrackReadState> m_trackStates;
+  std::vector<CMidiTrack*> m_tracks;
+  // Set when a track reached past the bar cap: the scheduler drops it.
+  bool m_dropTrack = false;
+  bool m_droppedTrack = false;
+};
