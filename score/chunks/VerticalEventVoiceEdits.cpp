@@ -13,6 +13,7 @@
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -71,7 +72,7 @@ void CVerticalEventChunk::MergeInto(CEditTransaction* transaction, CVerticalEven
     }
     CDurationChunk* partner = other->GetVoiceChunk(slot);
     if (voice->GetTag() == tags::kTabStem && partner && partner->GetTag() == tags::kTabStem) {
-      MergeTablatureChord(transaction, static_cast<CStemChunk*>(voice), static_cast<CStemChunk*>(partner), other);
+      MergeTablatureChord(transaction, Cast<CStemChunk>(voice), Cast<CStemChunk>(partner), other);
     } else {
       voice->ChangeColumn(transaction, other);
     }

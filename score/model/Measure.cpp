@@ -18,6 +18,7 @@
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -316,9 +317,9 @@ void CMeasure::PropagateClefs() {
   // staff's rebuild of its clefs links them.
   CClefChunk* current = m_startClef;
   for (CMeasureChunk* chunk : m_chunks) {
-    if (chunk->GetTag() == tags::kClef) {
-      current = static_cast<CClefChunk*>(chunk);
-    } else if (auto* column = dynamic_cast<CVeBaseChunk*>(chunk)) {
+    if (auto* clef = DynCast<CClefChunk>(chunk)) {
+      current = clef;
+    } else if (auto* column = DynCast<CVeBaseChunk>(chunk)) {
       column->SetClef(current);
     }
   }
@@ -330,7 +331,7 @@ void CMeasure::PropagateClefs() {
     for (size_t i = 0; i < key.size(); ++i) running[i / 7][i % 7] = key[i];
   }
   for (CMeasureChunk* chunk : m_chunks) {
-    if (auto* column = dynamic_cast<CVeBaseChunk*>(chunk)) column->ApplyAccidentalState(running);
+    if (auto* column = DynCast<CVeBaseChunk>(chunk)) column->ApplyAccidentalState(running);
   }
 }
 
