@@ -17,6 +17,7 @@
 #include "score/chunks/VisitingVe.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -150,12 +151,10 @@ void CNoteChunk::Renotate(int32_t pitch, CEditTransaction* transaction) {
 void CNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction* transaction) {
   // The tie chain from its first note to its last.
   std::vector<CNoteChunk*> chain{this};
-  for (auto* n = static_cast<CNoteChunk*>(GetTiedPrevious()); n && n != this;
-       n = static_cast<CNoteChunk*>(n->GetTiedPrevious())) {
+  for (auto* n = Cast<CNoteChunk>(GetTiedPrevious()); n && n != this; n = Cast<CNoteChunk>(n->GetTiedPrevious())) {
     chain.insert(chain.begin(), n);
   }
-  for (auto* n = static_cast<CNoteChunk*>(GetTiedNext()); n && n != chain.front();
-       n = static_cast<CNoteChunk*>(n->GetTiedNext())) {
+  for (auto* n = Cast<CNoteChunk>(GetTiedNext()); n && n != chain.front(); n = Cast<CNoteChunk>(n->GetTiedNext())) {
     chain.push_back(n);
   }
   // Every note of the measures the chain spans, with the pitch it sounds.
@@ -169,7 +168,7 @@ void CNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction* transaction) {
   }
   for (CNoteChunk* note : chain) note->Renotate(pitch, transaction);
   for (const auto& [chunk, sounded] : before) {
-    auto* note = dynamic_cast<CNoteChunk*>(chunk);
+    auto* note = DynCast<CNoteChunk>(chunk);
     if (!note || std::find(chain.begin(), chain.end(), note) != chain.end()) continue;
     if (note->GetMidiPitch(true) != sounded) note->Renotate(sounded, transaction);
   }
