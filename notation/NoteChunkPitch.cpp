@@ -86,8 +86,8 @@ int32_t CNoteChunk::GetMidiPitch(bool own) const {
     // Tied notes sound the first note's pitch; a closed ring of ties stops
     // where it began.
     const CNoteChunk* first = this;
-    for (auto* previous = static_cast<const CNoteChunk*>(first->GetTiedPrevious()); previous && previous != this;
-         previous = static_cast<const CNoteChunk*>(previous->GetTiedPrevious())) {
+    for (auto* previous = Cast<CNoteChunk>(first->GetTiedPrevious()); previous && previous != this;
+         previous = Cast<CNoteChunk>(previous->GetTiedPrevious())) {
       first = previous;
     }
     if (first != this) return first->GetMidiPitch(true);
@@ -115,7 +115,7 @@ int32_t CNoteChunk::AlterationInForce() const {
   if (!GetMeasureFor(m_position)) return 0;
   const int32_t alteration = GetAlterationInForce(m_position, m_step, false);
   if (alteration != 0 || AccidentalKind(m_accidental) == kAccidentalCodeNatural) return alteration;
-  const auto* previous = static_cast<const CNoteChunk*>(GetTiedPrevious());
+  const auto* previous = Cast<CNoteChunk>(GetTiedPrevious());
   return previous ? previous->m_keyAlteration : 0;
 }
 

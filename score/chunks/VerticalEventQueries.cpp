@@ -9,31 +9,26 @@
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/TextMeasure.h"
 #include "score/model/Selection.h"
 #include "score/model/TagCast.h"
-#include "score/model/Tags.h"
 
 namespace {
 
 constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
 
-
-const CRestChunk* AsRest(const CDurationChunk* voice) {
-  return voice && voice->GetTag() == tags::kRest ? static_cast<const CRestChunk*>(voice) : nullptr;
-}
-
 // The voice's reach up and down, in sub-step units.
 int32_t UpperExtent(const CDurationChunk* voice) {
   if (const CStemChunk* chord = DynCast<CStemChunk>(voice)) return chord->GetTopExtent(false);
-  if (const CRestChunk* rest = AsRest(voice)) return rest->GetTopExtent();
+  if (const CRestChunk* rest = DynCast<CRestChunk>(voice)) return rest->GetTopExtent();
   return 0;
 }
 
 int32_t LowerExtent(const CDurationChunk* voice) {
   if (const CStemChunk* chord = DynCast<CStemChunk>(voice)) return chord->GetBottomExtent(false);
-  if (const CRestChunk* rest = AsRest(voice)) return rest->GetBottomExtent();
+  if (const CRestChunk* rest = DynCast<CRestChunk>(voice)) return rest->GetBottomExtent();
   return kNone;
 }
 
@@ -92,14 +87,14 @@ int32_t CVerticalEventChunk::GetHighestNote() const {
 
 bool CVerticalEventChunk::HasTablatureChord() const {
   return std::any_of(m_voices.begin(), m_voices.end(),
-                     [](const CDurationChunk* voice) { return voice && voice->GetTag() == tags::kTabStem; });
+                     [](const CDurationChunk* voice) { return IsA<CTabulatureStemChunk>(voice); });
 }
 
 int32_t CVerticalEventChunk::GetLowestFret() const {
   int32_t lowest = kNone;
   for (const CDurationChunk* voice : m_voices) {
-    if (!voice || voice->GetTag() != tags::kTabStem) continue;
-    for (const CNoteChunk* note : static_cast<const CStemChunk*>(voice)->GetHeads()) {
+    if (!IsA<CTabulatureStemChunk>(voice)) continue;
+    for (const CNoteChunk* note : Cast<CStemChunk>(voice)->GetHeads()) {
       lowest = std::min(lowest, note->GetParam(CNoteBaseChunk::kParamFret));
     }
   }

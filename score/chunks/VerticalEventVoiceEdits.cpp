@@ -25,9 +25,8 @@ constexpr int32_t kDisplayByteStep = 4;
 // True for a chord whose stem points down (and every note of a whole or
 // longer value); rests have no stem.
 bool StemSide(const CDurationChunk* voice) {
-  const uint32_t tag = voice->GetTag();
-  if (tag != tags::kStem && tag != tags::kTabStem) return false;
-  return static_cast<const CStemChunk*>(voice)->IsStemDown();
+  const auto* chord = DynCast<CStemChunk>(voice);
+  return chord && chord->IsStemDown();
 }
 
 void RaiseDisplayByte(CEditTransaction* transaction, CDurationChunk* voice) {

@@ -305,9 +305,7 @@ void CMeasure::SetPageImageRect(CEditTransaction* transaction, const TPageImageR
 void CMeasure::UpdateVerseCount() {
   int32_t count = 0;
   for (const CMeasureChunk* chunk : m_chunks) {
-    if (chunk->GetTag() == tags::kVertical) {
-      count = std::max(count, static_cast<const CVerticalEventChunk*>(chunk)->GetLyricCount());
-    }
+    if (const auto* column = DynCast<CVerticalEventChunk>(chunk)) count = std::max(count, column->GetLyricCount());
   }
   m_verseCount = count;
 }

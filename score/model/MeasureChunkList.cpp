@@ -25,7 +25,8 @@ bool CompareChunkPositions(const CMeasureChunk* a, const CMeasureChunk* b) {
 bool Matches(const CMeasureChunk* chunk, uint32_t tag) { return tag == 0 || chunk->GetTag() == tag; }
 
 bool IsMainColumn(const CMeasureChunk* chunk) {
-  return chunk->GetTag() == tags::kVertical && !static_cast<const CVerticalEventChunk*>(chunk)->IsGrace();
+  const auto* column = DynCast<CVerticalEventChunk>(chunk);
+  return column && !column->IsGrace();
 }
 
 }  // namespace
@@ -163,8 +164,9 @@ CVerticalEventChunk* CMeasure::FindPrevColumn(const CMeasureChunk* from) const {
 
 CVerticalEventChunk* CMeasure::FindColumnAtPosition(int32_t position, bool mainOnly, bool fromEnd) const {
   auto test = [&](const CMeasureChunk* c) {
-    if (c->GetTag() != tags::kVertical || c->GetPosition() != position) return false;
-    return !mainOnly || !static_cast<const CVerticalEventChunk*>(c)->IsGrace();
+    const auto* column = DynCast<CVerticalEventChunk>(c);
+    if (!column || column->GetPosition() != position) return false;
+    return !mainOnly || !column->IsGrace();
   };
   if (fromEnd) {
     auto found = std::find_if(m_chunks.rbegin(), m_chunks.rend(), test);
@@ -176,7 +178,8 @@ CVerticalEventChunk* CMeasure::FindColumnAtPosition(int32_t position, bool mainO
 
 CVerticalEventChunk* CMeasure::FindColumnAtTime(int32_t time, bool fromEnd) const {
   auto test = [time](const CMeasureChunk* c) {
-    return c->GetTag() == tags::kVertical && static_cast<const CVerticalEventChunk*>(c)->GetTime() == time;
+    const auto* column = DynCast<CVerticalEventChunk>(c);
+    return column && column->GetTime() == time;
   };
   if (fromEnd) {
     auto found = std::find_if(m_chunks.rbegin(), m_chunks.rend(), test);
