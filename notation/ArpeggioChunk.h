@@ -12,6 +12,7 @@ class CVerticalEventChunk;
 
 class CArpeggioChunk : public CChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kArpeggio; }
   CArpeggioChunk(uint32_t id, int32_t direction) : CChunk(tags::kArpeggio, id), m_direction(direction) {}
 
   CVerticalEventChunk* GetColumn() const { return m_column; }

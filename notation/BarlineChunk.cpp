@@ -12,6 +12,7 @@
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/System.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -331,7 +332,7 @@ void CBarlineChunk::ResolveReference(CScoreObject* object) {
     if (object->GetId() == StoredId(kPartId)) m_part = static_cast<CPart*>(object);
   } else if (object->GetTag() == tags::kJump) {
     const auto& ids = StoredList(kJumpIds);
-    auto* jump = static_cast<CJumpChunk*>(object);
+    auto* jump = Cast<CJumpChunk>(object);
     // A jump another barline took already stays there.
     if (!jump->GetBarline() && std::find(ids.begin(), ids.end(), jump->GetId()) != ids.end()) {
       jump->AttachToBarline(this);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "score/chunks/Chunk.h"
+#include "score/model/Tags.h"
 
 class CEditTransaction;
 class CJumpChunk;
@@ -54,6 +55,7 @@ enum EBarlineSide : int {
 
 class CBarlineChunk : public CChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kBarline; }
   static constexpr int32_t kDefaultRepeatCount = 2;
   static constexpr int kJumpKinds = 13;
 

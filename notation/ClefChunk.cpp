@@ -14,6 +14,7 @@
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -180,7 +181,7 @@ CClefChunk* InsertClef(CEditTransaction* transaction, CMeasure* measure, int32_t
   if (!measure) return nullptr;
   if (!IsRecording(transaction)) return AttachNewClef(measure, position, id);
   (void)transaction->Execute(std::make_unique<COpClefIns>(measure, position, id));
-  return dynamic_cast<CClefChunk*>(measure->FindChunkById(id));
+  return DynCast<CClefChunk>(measure->FindChunkById(id));
 }
 
 CClefChunk* AttachNewClef(CMeasure* measure, int32_t position, uint32_t id) {

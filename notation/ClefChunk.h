@@ -10,6 +10,7 @@
 #include "notation/ClefKinds.h"
 #include "notation/MeasureRoleList.h"
 #include "score/chunks/MeasureChunk.h"
+#include "score/model/Tags.h"
 
 class CVeBaseChunk;
 class CClefChunk;
@@ -19,6 +20,7 @@ void RebuildClefsOf(CMeasure* measure);
 
 class CClefChunk : public CMeasureChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kClef; }
   static constexpr int32_t kTreble = kClefTreble;
   static constexpr int32_t kBass = kClefBass;
   static constexpr int32_t kPercussion = kClefPercussion;

@@ -11,6 +11,7 @@
 #include "score/chunks/Chunk.h"
 #include "score/chunks/VeBaseChunk.h"
 #include "score/layout/PageImageRect.h"
+#include "score/model/Tags.h"
 
 class CDynaSymbolChunk;
 class CMeasure;
@@ -28,6 +29,7 @@ enum EDurationParam : int {
 
 class CDurationChunk : public CChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kStem || object->GetTag() == tags::kTabStem || object->GetTag() == tags::kRest; }
   static constexpr int32_t kWholeNote = 2;
   // The application option that gives a new chunk its fermata prolongation.
   static constexpr int32_t kFermataLengthOption = 1066;

@@ -6,6 +6,7 @@
 #include "notation/BarlineChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -95,9 +96,9 @@ void CJumpChunk::ReadPayload(CZidReader& reader, TZidLoadContext&) {
 }
 
 void CJumpChunk::ResolveReference(CScoreObject* object) {
-  if (object->GetTag() != tags::kBarline || object->GetId() != StoredId(kBarlineId)) return;
+  if (!IsA<CBarlineChunk>(object) || object->GetId() != StoredId(kBarlineId)) return;
   // A jump stays with the first barline that took it.
-  if (!m_barline) AttachToBarline(static_cast<CBarlineChunk*>(object));
+  if (!m_barline) AttachToBarline(Cast<CBarlineChunk>(object));
 }
 
 void CJumpChunk::SaveRecord(CZidWriter& writer) const {

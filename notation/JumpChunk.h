@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "score/chunks/Chunk.h"
+#include "score/model/Tags.h"
 
 class CBarlineChunk;
 class CEditTransaction;
@@ -28,6 +29,7 @@ enum EJumpKind : int32_t {
 
 class CJumpChunk : public CChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kJump; }
   static constexpr int32_t kDefaultPositionCode = 0x8800e00;
 
   CJumpChunk(uint32_t id, int32_t kind);

@@ -15,6 +15,7 @@ class CMeasure;
 
 class CKeySignatureChunk : public CChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kKeySignature; }
   explicit CKeySignatureChunk(uint32_t id) : CChunk(tags::kKeySignature, id) {}
   // The neighbouring key signatures and the measures forget it.
   ~CKeySignatureChunk() override;

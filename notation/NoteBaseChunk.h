@@ -8,12 +8,14 @@
 
 #include "score/chunks/Chunk.h"
 #include "score/layout/PageImageRect.h"
+#include "score/model/Tags.h"
 
 class CStemChunk;
 class CTieChunkData;
 
 class CNoteBaseChunk : public CChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kNote; }
   // Parameter of the velocity, shared by both kinds of head.
   static constexpr int32_t kParamVelocity = 3;
   // Tablature notes: the fret and the string.

@@ -20,6 +20,7 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ CNoteChunk* CNoteChunk::InsertNote(CEditTransaction* transaction, CStemChunk* ch
   CNoteChunk* head = nullptr;
   if (IsRecording(transaction)) {
     if (transaction->Execute(std::make_unique<COpNoteIns>(chord, id))) {
-      head = static_cast<CNoteChunk*>(chord->FindChildById(id));
+      head = DynCast<CNoteChunk>(chord->FindChildById(id));
     }
   } else {
     head = chord->NewHead(id);
@@ -136,8 +137,8 @@ void CNoteChunk::ChangeAccidental(CEditTransaction* transaction, int32_t code) {
 
 void CNoteChunk::ReapplyAccidentalDownChain(CEditTransaction* transaction) {
   // Each note re-applies its own accidental, so its chord lays out again.
-  for (CNoteChunk* note = static_cast<CNoteChunk*>(GetTiedNext()); note && note != this;
-       note = static_cast<CNoteChunk*>(note->GetTiedNext())) {
+  for (CNoteChunk* note = Cast<CNoteChunk>(GetTiedNext()); note && note != this;
+       note = Cast<CNoteChunk>(note->GetTiedNext())) {
     note->ChangeNoteParam(transaction, kParamAccidental, note->m_accidental);
   }
 }
@@ -319,9 +320,7 @@ void CNoteChunk::ResolveReference(CScoreObject* object) {
   const uint32_t id = object->GetId();
   const uint32_t tag = object->GetTag();
   if (tag == tags::kStem && id == StoredId(kChordList)) {
-    if (auto* chord = dynamic_cast<CStemChunk*>(object)) {
-      if (!m_chord) m_chord = chord;
-    }
+    if (!m_chord) m_chord = Cast<CStemChunk>(object);
   }
   // Ties and glissandi take their notes themselves and set both sides, so
   // that a link never outlives a span that did not keep the note.

@@ -18,6 +18,7 @@ class CVeBaseChunk;
 
 class CNoteChunk : public CNoteBaseChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kNote; }
   enum EParam : int32_t {
     kParamAccidental = 0,
     kParamPosition = 1,

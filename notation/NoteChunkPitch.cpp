@@ -17,6 +17,7 @@
 #include "score/chunks/VisitingVe.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ int32_t CNoteChunk::GetMidiPitch(bool own) const {
     // Tied notes sound the first note's pitch; a closed ring of ties stops
     // where it began.
     const CNoteChunk* first = this;
-    for (auto* previous = static_cast<const CNoteChunk*>(first->GetTiedPrevious()); previous && previous != this;
-         previous = static_cast<const CNoteChunk*>(previous->GetTiedPrevious())) {
+    for (auto* previous = Cast<CNoteChunk>(first->GetTiedPrevious()); previous && previous != this;
+         previous = Cast<CNoteChunk>(previous->GetTiedPrevious())) {
       first = previous;
     }
     if (first != this) return first->GetMidiPitch(true);
@@ -114,7 +115,7 @@ int32_t CNoteChunk::AlterationInForce() const {
   if (!GetMeasureFor(m_position)) return 0;
   const int32_t alteration = GetAlterationInForce(m_position, m_step, false);
   if (alteration != 0 || AccidentalKind(m_accidental) == kAccidentalCodeNatural) return alteration;
-  const auto* previous = static_cast<const CNoteChunk*>(GetTiedPrevious());
+  const auto* previous = Cast<CNoteChunk>(GetTiedPrevious());
   return previous ? previous->m_keyAlteration : 0;
 }
 
@@ -150,12 +151,10 @@ void CNoteChunk::Renotate(int32_t pitch, CEditTransaction* transaction) {
 void CNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction* transaction) {
   // The tie chain from its first note to its last.
   std::vector<CNoteChunk*> chain{this};
-  for (auto* n = static_cast<CNoteChunk*>(GetTiedPrevious()); n && n != this;
-       n = static_cast<CNoteChunk*>(n->GetTiedPrevious())) {
+  for (auto* n = Cast<CNoteChunk>(GetTiedPrevious()); n && n != this; n = Cast<CNoteChunk>(n->GetTiedPrevious())) {
     chain.insert(chain.begin(), n);
   }
-  for (auto* n = static_cast<CNoteChunk*>(GetTiedNext()); n && n != chain.front();
-       n = static_cast<CNoteChunk*>(n->GetTiedNext())) {
+  for (auto* n = Cast<CNoteChunk>(GetTiedNext()); n && n != chain.front(); n = Cast<CNoteChunk>(n->GetTiedNext())) {
     chain.push_back(n);
   }
   // Every note of the measures the chain spans, with the pitch it sounds.
@@ -169,7 +168,7 @@ void CNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction* transaction) {
   }
   for (CNoteChunk* note : chain) note->Renotate(pitch, transaction);
   for (const auto& [chunk, sounded] : before) {
-    auto* note = dynamic_cast<CNoteChunk*>(chunk);
+    auto* note = DynCast<CNoteChunk>(chunk);
     if (!note || std::find(chain.begin(), chain.end(), note) != chain.end()) continue;
     if (note->GetMidiPitch(true) != sounded) note->Renotate(sounded, transaction);
   }

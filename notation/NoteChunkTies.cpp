@@ -14,6 +14,7 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr uint32_t kCmdInsertGlissando = 44079;
 constexpr int64_t kTieReach = int64_t{2} << 32;
 
 CStemChunk* AsChord(CDurationChunk* chunk) {
-  return chunk && chunk->GetTag() == tags::kStem ? static_cast<CStemChunk*>(chunk) : nullptr;
+  return chunk && chunk->GetTag() == tags::kStem ? Cast<CStemChunk>(chunk) : nullptr;
 }
 
 // The chunk of the voice in the first later column that has one, through the
@@ -95,8 +96,8 @@ CNoteChunk* CNoteChunk::FindTieSource() const {
 bool CNoteChunk::CanTieForward() const { return !GetTiedNext() && FindTieTarget(); }
 
 CTieChunkData* CNoteChunk::TieTo(CEditTransaction* transaction, CNoteBaseChunk* base, bool hidden, bool below) {
-  if (!base || base->GetTag() != tags::kNote || base == this) return nullptr;
-  auto* target = static_cast<CNoteChunk*>(base);
+  auto* target = DynCast<CNoteChunk>(base);
+  if (!target || target == this) return nullptr;
   if (GetTiedNext() || target->GetTiedPrevious()) return nullptr;
   CStaff* staff = GetChordStaff();
   if (!transaction || !staff) return nullptr;

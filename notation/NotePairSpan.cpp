@@ -9,7 +9,7 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Staff.h"
-#include "score/model/Tags.h"
+#include "score/model/TagCast.h"
 
 void CNotePairSpan::ReleaseNotes() {
   if (m_first) SetNoteLink(m_first, false, false);
@@ -66,8 +66,7 @@ void CNotePairSpan::WriteNoteIds(CZidWriter& writer) const {
 }
 
 void CNotePairSpan::ResolveReference(CScoreObject* object) {
-  if (object->GetTag() != tags::kNote) return;
-  auto* note = dynamic_cast<CNoteChunk*>(object);
+  auto* note = DynCast<CNoteChunk>(object);
   if (!note) return;
   // A note that another span of this kind holds on that side already stays
   // there.

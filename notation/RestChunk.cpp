@@ -11,6 +11,7 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -147,5 +148,5 @@ CDurationChunk* InsertRestInColumn(CEditTransaction* transaction, CVerticalEvent
       return nullptr;
     }
   }
-  return dynamic_cast<CDurationChunk*>(column->FindChildById(id));
+  return DynCast<CDurationChunk>(column->FindChildById(id));
 }

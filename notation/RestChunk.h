@@ -11,6 +11,7 @@
 
 class CRestChunk : public CDurationChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kRest; }
   // Clicks on a fermata above or below the rest.
   static constexpr int32_t kFermataAboveArea = 0x200;
   static constexpr int32_t kFermataBelowArea = 0x400;

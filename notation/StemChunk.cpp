@@ -13,6 +13,7 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ CNoteChunk* CStemChunk::FindNoteAtPosition(int32_t position) const {
 }
 
 bool CStemChunk::AddHead(CNoteBaseChunk* base) {
-  if (!base || base->GetTag() != tags::kNote) return false;
-  auto* head = static_cast<CNoteChunk*>(base);
+  auto* head = DynCast<CNoteChunk>(base);
+  if (!head) return false;
   // Moving the head here calls back with the link set.
   if (head->GetStem() != this) return head->MoveToStem(this);
   if (IndexOfHead(head) < 0) m_heads.push_back(head);

@@ -19,6 +19,7 @@ class CTieChunkData;
 
 class CStemChunk : public CDurationChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kStem || object->GetTag() == tags::kTabStem; }
   using THeadList = std::vector<CNoteChunk*>;
 
   // Seven steps, in sub-step units (256 a step).

@@ -14,6 +14,7 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -67,11 +68,11 @@ void CStemChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
 }
 
 void CStemChunk::ResolveReference(CScoreObject* object) {
-  if (object->GetTag() != tags::kNote) return;
+  if (!IsA<CNoteChunk>(object)) return;
   const auto& ids = StoredList(kHeadList);
   if (std::find(ids.begin(), ids.end(), object->GetId()) == ids.end()) return;
-  auto* head = dynamic_cast<CNoteChunk*>(object);
-  if (!head || IndexOfHead(head) >= 0) return;
+  auto* head = Cast<CNoteChunk>(object);
+  if (IndexOfHead(head) >= 0) return;
   // A head that another chord took already stays there.
   if (head->GetStem() && head->GetStem() != this) return;
   head->SetStem(this);
@@ -184,7 +185,7 @@ CDurationChunk* CStemChunk::InsertChordInColumn(CEditTransaction* transaction, C
     chord->SetVoice(voice);
     if (!chord->SetColumn(column)) delete chord;
   }
-  return dynamic_cast<CDurationChunk*>(column->FindChildById(id));
+  return DynCast<CDurationChunk>(column->FindChildById(id));
 }
 
 void CStemChunk::SplitChord(CEditTransaction* transaction) {
@@ -192,7 +193,7 @@ void CStemChunk::SplitChord(CEditTransaction* transaction) {
   const int32_t count = GetHeadCount();
   if (!transaction || !column || count == 0 || count % 2 != 0 || column->CountVoices(false) >= 4) return;
   if (IsStemDown()) FlipStem(transaction, false);
-  auto* lower = dynamic_cast<CStemChunk*>(InsertChordInColumn(transaction, column, -1, GetDurationCode()));
+  auto* lower = DynCast<CStemChunk>(InsertChordInColumn(transaction, column, -1, GetDurationCode()));
   if (!lower) return;
   if (GetDots() != 0) lower->ChangeParam(transaction, kDurationParamDots, GetDots());
   lower->FlipStem(transaction, true);

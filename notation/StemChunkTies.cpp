@@ -5,6 +5,7 @@
 #include "notation/StemChunk.h"
 #include "notation/TieChunkData.h"
 #include "editing/undo/EditTransaction.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void CStemChunk::MoveVertically(CEditTransaction* transaction, int32_t steps, in
   for (CNoteChunk* head : THeadList(m_heads)) {
     // A note tied from a selected one follows that one's move.
     const CNoteBaseChunk* previous = head->GetTiedPrevious();
-    if (previous && TiedFromSelected(static_cast<const CNoteChunk*>(previous))) continue;
+    if (previous && TiedFromSelected(Cast<CNoteChunk>(previous))) continue;
     const int32_t position = head->GetPosition();
     int32_t offset = staves;
     if (position & CNoteChunk::kStaffAbove) offset -= 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "score/chunks/Chunk.h"
+#include "score/model/Tags.h"
 
 class CEditTransaction;
 class CSystem;
@@ -15,6 +16,7 @@ class CZidWriter;
 
 class CTimeSignatureChunk : public CChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kTimeSignature; }
   // Score time of a whole 4/4 bar.
   static constexpr int32_t kWholeBar = 0x2a000;
 

@@ -4,10 +4,11 @@
 #include "notation/NoteBaseChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/model/TagCast.h"
 
 CHeadAtomOperation::CHeadAtomOperation(CChunk* target) {
-  auto* head = dynamic_cast<CNoteBaseChunk*>(target);
-  CDurationChunk* chord = head ? head->GetStem() : dynamic_cast<CDurationChunk*>(target);
+  auto* head = DynCast<CNoteBaseChunk>(target);
+  CDurationChunk* chord = head ? head->GetStem() : DynCast<CDurationChunk>(target);
   CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
   if (!column || !column->GetMeasure()) return;
   SetPathMeasure(column->GetMeasure(), m_ids, m_objects);
@@ -25,10 +26,10 @@ CHeadAtomOperation::CHeadAtomOperation(const TScorePathIds& ids, int depth, CSco
 
 CDurationChunk* CHeadAtomOperation::FindChord() {
   if (GetDepth() < 2 || !ResolveOwnPath()) return nullptr;
-  return dynamic_cast<CDurationChunk*>(GetPathChunk(kPathChild));
+  return DynCast<CDurationChunk>(GetPathChunk(kPathChild));
 }
 
 CNoteBaseChunk* CHeadAtomOperation::FindHead() {
   if (GetDepth() < 3 || !ResolveOwnPath()) return nullptr;
-  return dynamic_cast<CNoteBaseChunk*>(GetPathChunk(kPathGrandchild));
+  return DynCast<CNoteBaseChunk>(GetPathChunk(kPathGrandchild));
 }

@@ -11,6 +11,7 @@
 #include "score/file/ZidWriter.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -109,11 +110,11 @@ int32_t CMeasureChunk::GetTime() const {
   int32_t ta = 0;
   int32_t b = kMaxPosition;
   int32_t tb = m_measure->GetBarLength();
-  if (auto* before = static_cast<CVerticalEventChunk*>(m_measure->FindPrevChunk(this, tags::kVertical))) {
+  if (auto* before = Cast<CVerticalEventChunk>(m_measure->FindPrevChunk(this, tags::kVertical))) {
     a = before->GetPosition();
     ta = before->GetTime();
   }
-  if (auto* after = static_cast<CVerticalEventChunk*>(m_measure->FindNextChunk(this, tags::kVertical))) {
+  if (auto* after = Cast<CVerticalEventChunk>(m_measure->FindNextChunk(this, tags::kVertical))) {
     b = after->GetPosition();
     tb = after->GetTime();
   }
@@ -199,7 +200,7 @@ namespace {
 CVerticalEventChunk* ColumnAfter(const CMeasure* measure, const CMeasureChunk* from, bool skipGrace) {
   for (CMeasureChunk* chunk = measure->FindNextChunk(from, tags::kVertical); chunk;
        chunk = measure->FindNextChunk(chunk, tags::kVertical)) {
-    auto* column = static_cast<CVerticalEventChunk*>(chunk);
+    auto* column = Cast<CVerticalEventChunk>(chunk);
     if (!skipGrace || !column->IsGrace()) return column;
   }
   return nullptr;
@@ -208,7 +209,7 @@ CVerticalEventChunk* ColumnAfter(const CMeasure* measure, const CMeasureChunk* f
 CVerticalEventChunk* ColumnBefore(const CMeasure* measure, const CMeasureChunk* from, bool skipGrace) {
   for (CMeasureChunk* chunk = measure->FindPrevChunk(from, tags::kVertical); chunk;
        chunk = measure->FindPrevChunk(chunk, tags::kVertical)) {
-    auto* column = static_cast<CVerticalEventChunk*>(chunk);
+    auto* column = Cast<CVerticalEventChunk>(chunk);
     if (!skipGrace || !column->IsGrace()) return column;
   }
   return nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "score/chunks/MeasureChunk.h"
+#include "score/model/Tags.h"
 
 class CClefChunk;
 class IScorePainter;
@@ -21,6 +22,7 @@ using TPitchList = std::vector<std::pair<CChunk*, int32_t>>;
 
 class CVeBaseChunk : public CMeasureChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kVertical || object->GetTag() == tags::kVisitingVertical; }
   // Cross-staff sides, the same bits that mark cross-staff note positions.
   static constexpr int32_t kSideAbove = 0x200000;
   static constexpr int32_t kSideBelow = 0x10000;

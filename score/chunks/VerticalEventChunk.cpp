@@ -19,6 +19,7 @@
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -220,8 +221,7 @@ CVerticalEventChunk* CVerticalEventChunk::CreateColumn(CEditTransaction* transac
   if (!transaction || !measure) return nullptr;
   const uint32_t id = transaction->NewObjectId();
   (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
-  CChunk* chunk = measure->FindChunkById(id);
-  return chunk && chunk->GetTag() == tags::kVertical ? static_cast<CVerticalEventChunk*>(chunk) : nullptr;
+  return DynCast<CVerticalEventChunk>(measure->FindChunkById(id));
 }
 
 CDurationChunk* CVerticalEventChunk::DeleteSelected(CEditTransaction* transaction) {
@@ -419,12 +419,12 @@ void CVerticalEventChunk::ResolveReference(CScoreObject* object) {
     // An id that names an object of another kind leaves the slot empty, and
     // an arpeggio that another column took already stays there: two owners
     // would both delete it.
-    auto* arpeggio = dynamic_cast<CArpeggioChunk*>(object);
+    auto* arpeggio = DynCast<CArpeggioChunk>(object);
     if (arpeggio && !arpeggio->GetColumn() && !m_arpeggio && id == ids[kArpeggioIndex]) SetArpeggio(arpeggio);
     return;
   }
   if (IsDurationTag(tag)) {
-    auto* voice = dynamic_cast<CDurationChunk*>(object);
+    auto* voice = DynCast<CDurationChunk>(object);
     if (!voice || voice->GetColumn() || FindChildById(id)) return;
     for (size_t slot = 0; slot < kVoiceCount; ++slot) {
       if (ids[slot] != id || m_voices[slot]) continue;
@@ -487,7 +487,7 @@ void CVerticalEventChunk::ApplyVoicesToState(TAccidentalTable& running, int32_t 
   before = running;
   std::array<CStemChunk*, kVoiceCount> chords{};
   for (size_t slot = 0; slot < m_voices.size(); ++slot) {
-    if (m_voices[slot] && m_voices[slot]->GetTag() == tags::kStem) chords[slot] = static_cast<CStemChunk*>(m_voices[slot]);
+    if (m_voices[slot] && m_voices[slot]->GetTag() == tags::kStem) chords[slot] = Cast<CStemChunk>(m_voices[slot]);
   }
   for (CStemChunk* chord : chords) {
     if (!chord) continue;

@@ -11,6 +11,7 @@
 #include "score/chunks/PitchGroup.h"
 #include "score/chunks/VeBaseChunk.h"
 #include "score/chunks/VerticalText.h"
+#include "score/model/Tags.h"
 
 class CArpeggioChunk;
 class CDurationChunk;
@@ -28,6 +29,7 @@ struct TLyricPlace {
 
 class CVerticalEventChunk : public CVeBaseChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kVertical; }
   static constexpr int kVoiceCount = 4;
 
   explicit CVerticalEventChunk(uint32_t id);

@@ -10,17 +10,7 @@
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
-#include "score/model/Tags.h"
-
-namespace {
-
-CStemChunk* AsChord(CDurationChunk* voice) {
-  if (!voice) return nullptr;
-  const uint32_t tag = voice->GetTag();
-  return tag == tags::kStem || tag == tags::kTabStem ? static_cast<CStemChunk*>(voice) : nullptr;
-}
-
-}  // namespace
+#include "score/model/TagCast.h"
 
 void CVerticalEventChunk::SetPermanentVoice(CEditTransaction* transaction, int32_t slot) {
   for (int32_t i = 0; i < kVoiceCount; ++i) {
@@ -38,7 +28,7 @@ void CVerticalEventChunk::AssignVoiceRanks() {
   constexpr int32_t kNoNote = std::numeric_limits<int32_t>::max();
   std::array<int32_t, kVoiceCount> values{};
   for (int32_t i = 0; i < kVoiceCount; ++i) {
-    const CStemChunk* chord = AsChord(GetVoiceChunk(i));
+    const CStemChunk* chord = DynCast<CStemChunk>(GetVoiceChunk(i));
     values[static_cast<size_t>(i)] = chord && chord->GetHeadCount() > 0 ? chord->GetBottomPosition() : kNoNote;
   }
   for (int32_t rank = 1; rank <= kVoiceCount; ++rank) {
@@ -61,7 +51,7 @@ bool CVerticalEventChunk::CanMergeWith(const CVerticalEventChunk& other) const {
 void CVerticalEventChunk::GroupNotesByPitch(TPitchGroups& groups) const {
   groups.clear();
   for (int32_t i = 0; i < kVoiceCount; ++i) {
-    const CStemChunk* chord = AsChord(GetVoiceChunk(i));
+    const CStemChunk* chord = DynCast<CStemChunk>(GetVoiceChunk(i));
     if (!chord) continue;
     for (CNoteChunk* head : chord->GetHeads()) {
       const int32_t pitch = head->GetMidiPitch(false);
@@ -84,7 +74,7 @@ void CVerticalEventChunk::GroupNotesByPitch(TPitchGroups& groups) const {
 int32_t CVerticalEventChunk::CountNotes() const {
   int32_t count = 0;
   for (int32_t i = 0; i < kVoiceCount; ++i) {
-    if (const CStemChunk* chord = AsChord(GetVoiceChunk(i))) count += chord->GetHeadCount();
+    if (const CStemChunk* chord = DynCast<CStemChunk>(GetVoiceChunk(i))) count += chord->GetHeadCount();
   }
   return count;
 }
@@ -93,7 +83,7 @@ int32_t CVerticalEventChunk::GetAverageVelocity() const {
   int64_t sum = 0;
   int32_t count = 0;
   for (int32_t i = 0; i < kVoiceCount; ++i) {
-    const CStemChunk* chord = AsChord(GetVoiceChunk(i));
+    const CStemChunk* chord = DynCast<CStemChunk>(GetVoiceChunk(i));
     if (!chord) continue;
     for (const CNoteChunk* head : chord->GetHeads()) sum += head->GetVelocity();
     count += chord->GetHeadCount();
@@ -103,7 +93,7 @@ int32_t CVerticalEventChunk::GetAverageVelocity() const {
 
 void CVerticalEventChunk::SetVelocity(CEditTransaction* transaction, int32_t value) {
   for (int32_t i = 0; i < kVoiceCount; ++i) {
-    const CStemChunk* chord = AsChord(GetVoiceChunk(i));
+    const CStemChunk* chord = DynCast<CStemChunk>(GetVoiceChunk(i));
     if (!chord) continue;
     for (CNoteChunk* head : chord->GetHeads()) head->ChangeVelocity(transaction, value);
   }

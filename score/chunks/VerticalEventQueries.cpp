@@ -9,35 +9,26 @@
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/TextMeasure.h"
 #include "score/model/Selection.h"
-#include "score/model/Tags.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
 constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
 
-const CStemChunk* AsChord(const CDurationChunk* voice) {
-  if (!voice) return nullptr;
-  const uint32_t tag = voice->GetTag();
-  return tag == tags::kStem || tag == tags::kTabStem ? static_cast<const CStemChunk*>(voice) : nullptr;
-}
-
-const CRestChunk* AsRest(const CDurationChunk* voice) {
-  return voice && voice->GetTag() == tags::kRest ? static_cast<const CRestChunk*>(voice) : nullptr;
-}
-
 // The voice's reach up and down, in sub-step units.
 int32_t UpperExtent(const CDurationChunk* voice) {
-  if (const CStemChunk* chord = AsChord(voice)) return chord->GetTopExtent(false);
-  if (const CRestChunk* rest = AsRest(voice)) return rest->GetTopExtent();
+  if (const CStemChunk* chord = DynCast<CStemChunk>(voice)) return chord->GetTopExtent(false);
+  if (const CRestChunk* rest = DynCast<CRestChunk>(voice)) return rest->GetTopExtent();
   return 0;
 }
 
 int32_t LowerExtent(const CDurationChunk* voice) {
-  if (const CStemChunk* chord = AsChord(voice)) return chord->GetBottomExtent(false);
-  if (const CRestChunk* rest = AsRest(voice)) return rest->GetBottomExtent();
+  if (const CStemChunk* chord = DynCast<CStemChunk>(voice)) return chord->GetBottomExtent(false);
+  if (const CRestChunk* rest = DynCast<CRestChunk>(voice)) return rest->GetBottomExtent();
   return kNone;
 }
 
@@ -76,7 +67,7 @@ int32_t CVerticalEventChunk::GetBottomExtent() const {
 int32_t CVerticalEventChunk::GetLowestNote() const {
   int32_t lowest = kNone;
   for (const CDurationChunk* voice : m_voices) {
-    const CStemChunk* chord = AsChord(voice);
+    const CStemChunk* chord = DynCast<CStemChunk>(voice);
     if (chord && chord->GetHeadCount() > 0) lowest = std::min(lowest, chord->GetBottomPosition());
   }
   return lowest;
@@ -86,7 +77,7 @@ int32_t CVerticalEventChunk::GetHighestNote() const {
   int32_t highest = 0;
   bool any = false;
   for (const CDurationChunk* voice : m_voices) {
-    const CStemChunk* chord = AsChord(voice);
+    const CStemChunk* chord = DynCast<CStemChunk>(voice);
     if (!chord || chord->GetHeadCount() == 0) continue;
     highest = any ? std::max(highest, chord->GetTopPosition()) : chord->GetTopPosition();
     any = true;
@@ -96,14 +87,14 @@ int32_t CVerticalEventChunk::GetHighestNote() const {
 
 bool CVerticalEventChunk::HasTablatureChord() const {
   return std::any_of(m_voices.begin(), m_voices.end(),
-                     [](const CDurationChunk* voice) { return voice && voice->GetTag() == tags::kTabStem; });
+                     [](const CDurationChunk* voice) { return IsA<CTabulatureStemChunk>(voice); });
 }
 
 int32_t CVerticalEventChunk::GetLowestFret() const {
   int32_t lowest = kNone;
   for (const CDurationChunk* voice : m_voices) {
-    if (!voice || voice->GetTag() != tags::kTabStem) continue;
-    for (const CNoteChunk* note : static_cast<const CStemChunk*>(voice)->GetHeads()) {
+    if (!IsA<CTabulatureStemChunk>(voice)) continue;
+    for (const CNoteChunk* note : Cast<CStemChunk>(voice)->GetHeads()) {
       lowest = std::min(lowest, note->GetParam(CNoteBaseChunk::kParamFret));
     }
   }
@@ -114,7 +105,7 @@ CNoteChunk* CVerticalEventChunk::FindNearestNote(int32_t x, int32_t y, bool righ
                                                  int64_t& distance) const {
   CNoteChunk* best = nullptr;
   for (const CDurationChunk* voice : m_voices) {
-    const CStemChunk* chord = AsChord(voice);
+    const CStemChunk* chord = DynCast<CStemChunk>(voice);
     if (!chord) continue;
     for (CNoteChunk* note : chord->GetHeads()) {
       const auto [near, d] = note->ImageDistance(x, y, right, pointBelow);

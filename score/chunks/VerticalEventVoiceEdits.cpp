@@ -13,6 +13,7 @@
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -24,9 +25,8 @@ constexpr int32_t kDisplayByteStep = 4;
 // True for a chord whose stem points down (and every note of a whole or
 // longer value); rests have no stem.
 bool StemSide(const CDurationChunk* voice) {
-  const uint32_t tag = voice->GetTag();
-  if (tag != tags::kStem && tag != tags::kTabStem) return false;
-  return static_cast<const CStemChunk*>(voice)->IsStemDown();
+  const auto* chord = DynCast<CStemChunk>(voice);
+  return chord && chord->IsStemDown();
 }
 
 void RaiseDisplayByte(CEditTransaction* transaction, CDurationChunk* voice) {
@@ -71,7 +71,7 @@ void CVerticalEventChunk::MergeInto(CEditTransaction* transaction, CVerticalEven
     }
     CDurationChunk* partner = other->GetVoiceChunk(slot);
     if (voice->GetTag() == tags::kTabStem && partner && partner->GetTag() == tags::kTabStem) {
-      MergeTablatureChord(transaction, static_cast<CStemChunk*>(voice), static_cast<CStemChunk*>(partner), other);
+      MergeTablatureChord(transaction, Cast<CStemChunk>(voice), Cast<CStemChunk>(partner), other);
     } else {
       voice->ChangeColumn(transaction, other);
     }

@@ -4,7 +4,7 @@
 #include "score/model/Tags.h"
 
 CVisitingVe::CVisitingVe(uint32_t id, CVerticalEventChunk* visited, int32_t side)
-    : CVeBaseChunk(id, MakeTag("vis~")), m_visited(visited), m_side(side) {
+    : CVeBaseChunk(id, tags::kVisitingVertical), m_visited(visited), m_side(side) {
   if (visited) SetPosition(visited->GetPosition());
 }
 

@@ -19,6 +19,7 @@
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 bool IsHeldByContainer(const CScoreObject& object) {
@@ -27,12 +28,12 @@ bool IsHeldByContainer(const CScoreObject& object) {
   // A measure chunk is linked to its measure exactly while the measure lists
   // it; a rest, chord or arpeggio while a time column holds it.
   if (const auto* chunk = dynamic_cast<const CMeasureChunk*>(&object)) return chunk->GetMeasure() != nullptr;
-  if (const auto* voice = dynamic_cast<const CDurationChunk*>(&object)) return voice->GetColumn() != nullptr;
-  if (const auto* arpeggio = dynamic_cast<const CArpeggioChunk*>(&object)) return arpeggio->GetColumn() != nullptr;
-  if (const auto* key = dynamic_cast<const CKeySignatureChunk*>(&object)) return !key->GetMeasures().empty();
+  if (const auto* voice = DynCast<CDurationChunk>(&object)) return voice->GetColumn() != nullptr;
+  if (const auto* arpeggio = DynCast<CArpeggioChunk>(&object)) return arpeggio->GetColumn() != nullptr;
+  if (const auto* key = DynCast<CKeySignatureChunk>(&object)) return !key->GetMeasures().empty();
   // A head names its chord in its own record: only the chord's list of heads
   // makes it held.
-  if (const auto* head = dynamic_cast<const CNoteBaseChunk*>(&object)) {
+  if (const auto* head = DynCast<CNoteBaseChunk>(&object)) {
     const CStemChunk* chord = head->GetStem();
     return chord && chord->IndexOfHead(head) >= 0;
   }
@@ -92,7 +93,7 @@ void NumberHeldObjects(const std::vector<CPart*>& parts, uint32_t* counter) {
   // A column's collection leaves out its arpeggio.
   CScoreObjectList numbered = held;
   for (CScoreObject* object : held) {
-    const auto* column = dynamic_cast<const CVerticalEventChunk*>(object);
+    const auto* column = DynCast<CVerticalEventChunk>(object);
     if (column && column->GetArpeggio()) numbered.push_back(column->GetArpeggio());
   }
   CIdAssigner(counter).AssignNewIds(numbered);

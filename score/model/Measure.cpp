@@ -18,6 +18,7 @@
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -304,9 +305,7 @@ void CMeasure::SetPageImageRect(CEditTransaction* transaction, const TPageImageR
 void CMeasure::UpdateVerseCount() {
   int32_t count = 0;
   for (const CMeasureChunk* chunk : m_chunks) {
-    if (chunk->GetTag() == tags::kVertical) {
-      count = std::max(count, static_cast<const CVerticalEventChunk*>(chunk)->GetLyricCount());
-    }
+    if (const auto* column = DynCast<CVerticalEventChunk>(chunk)) count = std::max(count, column->GetLyricCount());
   }
   m_verseCount = count;
 }
@@ -316,9 +315,9 @@ void CMeasure::PropagateClefs() {
   // staff's rebuild of its clefs links them.
   CClefChunk* current = m_startClef;
   for (CMeasureChunk* chunk : m_chunks) {
-    if (chunk->GetTag() == tags::kClef) {
-      current = static_cast<CClefChunk*>(chunk);
-    } else if (auto* column = dynamic_cast<CVeBaseChunk*>(chunk)) {
+    if (auto* clef = DynCast<CClefChunk>(chunk)) {
+      current = clef;
+    } else if (auto* column = DynCast<CVeBaseChunk>(chunk)) {
       column->SetClef(current);
     }
   }
@@ -330,7 +329,7 @@ void CMeasure::PropagateClefs() {
     for (size_t i = 0; i < key.size(); ++i) running[i / 7][i % 7] = key[i];
   }
   for (CMeasureChunk* chunk : m_chunks) {
-    if (auto* column = dynamic_cast<CVeBaseChunk*>(chunk)) column->ApplyAccidentalState(running);
+    if (auto* column = DynCast<CVeBaseChunk>(chunk)) column->ApplyAccidentalState(running);
   }
 }
 

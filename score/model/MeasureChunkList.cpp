@@ -13,6 +13,7 @@
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -23,12 +24,9 @@ bool CompareChunkPositions(const CMeasureChunk* a, const CMeasureChunk* b) {
 
 bool Matches(const CMeasureChunk* chunk, uint32_t tag) { return tag == 0 || chunk->GetTag() == tag; }
 
-CVerticalEventChunk* AsColumn(CMeasureChunk* chunk) {
-  return chunk && chunk->GetTag() == tags::kVertical ? static_cast<CVerticalEventChunk*>(chunk) : nullptr;
-}
-
 bool IsMainColumn(const CMeasureChunk* chunk) {
-  return chunk->GetTag() == tags::kVertical && !static_cast<const CVerticalEventChunk*>(chunk)->IsGrace();
+  const auto* column = DynCast<CVerticalEventChunk>(chunk);
+  return column && !column->IsGrace();
 }
 
 }  // namespace
@@ -150,7 +148,7 @@ CVerticalEventChunk* CMeasure::FindNextColumn(const CMeasureChunk* from) const {
     ++it;
   }
   auto found = std::find_if(it, m_chunks.end(), IsMainColumn);
-  return found == m_chunks.end() ? nullptr : AsColumn(*found);
+  return found == m_chunks.end() ? nullptr : DynCast<CVerticalEventChunk>(*found);
 }
 
 CVerticalEventChunk* CMeasure::FindPrevColumn(const CMeasureChunk* from) const {
@@ -161,32 +159,34 @@ CVerticalEventChunk* CMeasure::FindPrevColumn(const CMeasureChunk* from) const {
     ++it;
   }
   auto found = std::find_if(it, m_chunks.rend(), IsMainColumn);
-  return found == m_chunks.rend() ? nullptr : AsColumn(*found);
+  return found == m_chunks.rend() ? nullptr : DynCast<CVerticalEventChunk>(*found);
 }
 
 CVerticalEventChunk* CMeasure::FindColumnAtPosition(int32_t position, bool mainOnly, bool fromEnd) const {
   auto test = [&](const CMeasureChunk* c) {
-    if (c->GetTag() != tags::kVertical || c->GetPosition() != position) return false;
-    return !mainOnly || !static_cast<const CVerticalEventChunk*>(c)->IsGrace();
+    const auto* column = DynCast<CVerticalEventChunk>(c);
+    if (!column || column->GetPosition() != position) return false;
+    return !mainOnly || !column->IsGrace();
   };
   if (fromEnd) {
     auto found = std::find_if(m_chunks.rbegin(), m_chunks.rend(), test);
-    return found == m_chunks.rend() ? nullptr : AsColumn(*found);
+    return found == m_chunks.rend() ? nullptr : DynCast<CVerticalEventChunk>(*found);
   }
   auto found = std::find_if(m_chunks.begin(), m_chunks.end(), test);
-  return found == m_chunks.end() ? nullptr : AsColumn(*found);
+  return found == m_chunks.end() ? nullptr : DynCast<CVerticalEventChunk>(*found);
 }
 
 CVerticalEventChunk* CMeasure::FindColumnAtTime(int32_t time, bool fromEnd) const {
   auto test = [time](const CMeasureChunk* c) {
-    return c->GetTag() == tags::kVertical && static_cast<const CVerticalEventChunk*>(c)->GetTime() == time;
+    const auto* column = DynCast<CVerticalEventChunk>(c);
+    return column && column->GetTime() == time;
   };
   if (fromEnd) {
     auto found = std::find_if(m_chunks.rbegin(), m_chunks.rend(), test);
-    return found == m_chunks.rend() ? nullptr : AsColumn(*found);
+    return found == m_chunks.rend() ? nullptr : DynCast<CVerticalEventChunk>(*found);
   }
   auto found = std::find_if(m_chunks.begin(), m_chunks.end(), test);
-  return found == m_chunks.end() ? nullptr : AsColumn(*found);
+  return found == m_chunks.end() ? nullptr : DynCast<CVerticalEventChunk>(*found);
 }
 
 CVerticalEventChunk* CMeasure::FindColumnAtFraction(double fraction, bool fromEnd) const {
@@ -197,7 +197,7 @@ CVerticalEventChunk* CMeasure::FindNearestColumn(int32_t position, int32_t direc
   CVerticalEventChunk* best = nullptr;
   int64_t bestDistance = 0;
   for (CMeasureChunk* chunk : m_chunks) {
-    CVerticalEventChunk* column = AsColumn(chunk);
+    CVerticalEventChunk* column = DynCast<CVerticalEventChunk>(chunk);
     if (!column) continue;
     const int32_t p = column->GetPosition();
     if ((direction < 0 && p > position) || (direction > 0 && p < position)) continue;
@@ -216,7 +216,7 @@ CDurationChunk* CMeasure::FindNextInVoice(const CDurationChunk* chunk, int32_t v
   const CMeasureChunk* from = chunk ? chunk->GetColumn() : nullptr;
   if (chunk && !from) return nullptr;
   for (CMeasureChunk* c = FindNextChunk(from, tags::kVertical); c; c = FindNextChunk(c, tags::kVertical)) {
-    if (CDurationChunk* found = AsColumn(c)->GetVoiceChunk(voice)) return found;
+    if (CDurationChunk* found = Cast<CVerticalEventChunk>(c)->GetVoiceChunk(voice)) return found;
   }
   return nullptr;
 }
@@ -226,20 +226,20 @@ CDurationChunk* CMeasure::FindPrevInVoice(const CDurationChunk* chunk, int32_t v
   const CMeasureChunk* from = chunk ? chunk->GetColumn() : nullptr;
   if (chunk && !from) return nullptr;
   for (CMeasureChunk* c = FindPrevChunk(from, tags::kVertical); c; c = FindPrevChunk(c, tags::kVertical)) {
-    if (CDurationChunk* found = AsColumn(c)->GetVoiceChunk(voice)) return found;
+    if (CDurationChunk* found = Cast<CVerticalEventChunk>(c)->GetVoiceChunk(voice)) return found;
   }
   return nullptr;
 }
 
 CDurationChunk* CMeasure::FindNextDurationChunk(const CDurationChunk* chunk) const {
   if (!chunk) {
-    CVerticalEventChunk* first = AsColumn(FindFirstChunk(tags::kVertical));
+    CVerticalEventChunk* first = DynCast<CVerticalEventChunk>(FindFirstChunk(tags::kVertical));
     return first ? first->NextVoiceAfter(nullptr) : nullptr;
   }
   CVerticalEventChunk* column = chunk->GetColumn();
   if (!column) return nullptr;
   if (CDurationChunk* next = column->NextVoiceAfter(chunk)) return next;
-  CVerticalEventChunk* following = AsColumn(FindNextChunk(column, tags::kVertical));
+  CVerticalEventChunk* following = DynCast<CVerticalEventChunk>(FindNextChunk(column, tags::kVertical));
   return following ? following->NextVoiceAfter(nullptr) : nullptr;
 }
 
@@ -251,7 +251,7 @@ void CMeasure::FindNeighboursInVoice(const CDurationChunk* chunk, int32_t voice,
 
 CDurationChunk* CMeasure::GetWholeBarRest() const {
   if (CountColumns() != 1) return nullptr;
-  CVerticalEventChunk* column = AsColumn(FindFirstChunk(tags::kVertical));
+  CVerticalEventChunk* column = DynCast<CVerticalEventChunk>(FindFirstChunk(tags::kVertical));
   if (column->CountVoices(false) != 1) return nullptr;
   CDurationChunk* voice = column->NextVoiceAfter(nullptr);
   if (voice->GetTag() != tags::kRest || voice->GetDurationCode() != CDurationChunk::kWholeNote) return nullptr;
@@ -271,7 +271,7 @@ CMidiChunk* CMeasure::FindMidiChunk(uint32_t tag, int32_t key) const {
 
 void CMeasure::CollectColumns(std::vector<CVerticalEventChunk*>& list) const {
   for (CMeasureChunk* chunk : m_chunks) {
-    if (CVerticalEventChunk* column = AsColumn(chunk)) list.push_back(column);
+    if (CVerticalEventChunk* column = DynCast<CVerticalEventChunk>(chunk)) list.push_back(column);
   }
 }
 
@@ -295,7 +295,7 @@ bool CMeasure::HasNoContent() const {
 bool CMeasure::IsVoiceUsed(int32_t voice) const {
   if (voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return false;
   return std::any_of(m_chunks.begin(), m_chunks.end(), [voice](CMeasureChunk* c) {
-    const CVerticalEventChunk* column = AsColumn(c);
+    const CVerticalEventChunk* column = DynCast<CVerticalEventChunk>(c);
     return column && column->GetVoiceChunk(voice);
   });
 }
@@ -334,7 +334,7 @@ void CMeasure::ClearMarks() {
 
 void CMeasure::MarkVoicesForCopy(const int32_t* voices, int32_t count, bool clearOthers, bool columnsOnly) {
   for (CMeasureChunk* chunk : m_chunks) {
-    if (CVerticalEventChunk* column = AsColumn(chunk)) {
+    if (CVerticalEventChunk* column = DynCast<CVerticalEventChunk>(chunk)) {
       column->MarkVoices(voices, count, clearOthers);
     } else if (columnsOnly) {
       continue;

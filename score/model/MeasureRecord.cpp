@@ -12,6 +12,7 @@
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -128,7 +129,7 @@ void CMeasure::ResolveReference(CScoreObject* object) {
 void CMeasure::ResolveKeySignature(CScoreObject* object) {
   if (object->GetId() != StoredId(kKeySignatureIdList) || m_keySignature) return;
   // An id that names an object of another kind leaves the link empty.
-  if (auto* key = dynamic_cast<CKeySignatureChunk*>(object)) key->AppendMeasure(this);
+  if (auto* key = DynCast<CKeySignatureChunk>(object)) key->AppendMeasure(this);
 }
 
 void CMeasure::TakeChunkFromFile(CScoreObject* object) {

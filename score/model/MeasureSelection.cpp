@@ -13,13 +13,11 @@
 #include "score/model/Measure.h"
 #include "score/model/Selection.h"
 #include "score/model/System.h"
-#include "score/model/Tags.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
 constexpr uint32_t kCommandInsertRepeatLast = 44086;
-
-bool IsColumn(const CMeasureChunk* chunk) { return chunk->GetTag() == tags::kVertical; }
 
 }  // namespace
 
@@ -31,7 +29,7 @@ void CMeasure::CollectSelected(CSelection& selection) {
   CTimeSignatureChunk* signature = m_system ? m_system->GetTimeSignature() : nullptr;
   if (signature && signature->IsSelected()) selection.AddObject(signature);
   for (CMeasureChunk* chunk : m_chunks) {
-    if (IsColumn(chunk)) static_cast<CVerticalEventChunk*>(chunk)->SelectSelectedVoices(selection);
+    if (auto* column = DynCast<CVerticalEventChunk>(chunk)) column->SelectSelectedVoices(selection);
   }
   for (CMeasureChunk* chunk : m_chunks) {
     if (chunk->IsSelected()) selection.AddObject(chunk);
@@ -43,7 +41,7 @@ void CMeasure::CollectAll(CSelection& selection) {
     selection.AddObject(signature);
   }
   for (CMeasureChunk* chunk : m_chunks) {
-    if (IsColumn(chunk)) static_cast<CVerticalEventChunk*>(chunk)->SelectVoices(selection);
+    if (auto* column = DynCast<CVerticalEventChunk>(chunk)) column->SelectVoices(selection);
   }
   for (CMeasureChunk* chunk : m_chunks) selection.AddObject(chunk);
   selection.AddMeasure(this);
@@ -52,9 +50,10 @@ void CMeasure::CollectAll(CSelection& selection) {
 CNoteChunk* CMeasure::FindNearestNoteHere(int32_t x, int32_t y, bool right, bool pointBelow, int64_t& distance) const {
   CNoteChunk* best = nullptr;
   for (CMeasureChunk* chunk : m_chunks) {
-    if (!IsColumn(chunk)) continue;
+    auto* column = DynCast<CVerticalEventChunk>(chunk);
+    if (!column) continue;
     int64_t d = 0;
-    CNoteChunk* note = static_cast<CVerticalEventChunk*>(chunk)->FindNearestNote(x, y, right, pointBelow, d);
+    CNoteChunk* note = column->FindNearestNote(x, y, right, pointBelow, d);
     if (note && d < distance) {
       best = note;
       distance = d;

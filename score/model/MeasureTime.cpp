@@ -16,6 +16,7 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -36,8 +37,8 @@ int32_t ClampToInt32(int64_t value) {
 // The time columns of the measure in list order, walked without copying the
 // list: the column times are recomputed on every change of a bar column.
 auto Columns(const std::vector<CMeasureChunk*>& chunks) {
-  return chunks | std::views::filter([](CMeasureChunk* chunk) { return chunk->GetTag() == tags::kVertical; }) |
-         std::views::transform([](CMeasureChunk* chunk) { return static_cast<CVerticalEventChunk*>(chunk); });
+  return chunks | std::views::filter([](CMeasureChunk* chunk) { return IsA<CVerticalEventChunk>(chunk); }) |
+         std::views::transform([](CMeasureChunk* chunk) { return Cast<CVerticalEventChunk>(chunk); });
 }
 
 // Start times as the walks compare them: a grace column still unplaced (-1)

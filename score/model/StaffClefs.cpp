@@ -5,7 +5,7 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
-#include "score/model/Tags.h"
+#include "score/model/TagCast.h"
 
 void CStaff::RebuildStartClefs() {
   CClefChunk* current = nullptr;
@@ -14,15 +14,14 @@ void CStaff::RebuildStartClefs() {
     CClefChunk* start = current;
     bool atStart = true;
     for (CMeasureChunk* chunk : measure->GetChunks()) {
-      if (chunk->GetTag() == tags::kClef) {
-        auto* clef = static_cast<CClefChunk*>(chunk);
+      if (auto* clef = DynCast<CClefChunk>(chunk)) {
         // A clef before anything else at the start of the measure is the
         // one the measure begins under.
         if (atStart && clef->GetPosition() == 0) start = clef;
         current = clef;
-      } else if (chunk->GetTag() == tags::kVertical) {
+      } else if (auto* column = DynCast<CVerticalEventChunk>(chunk)) {
         atStart = false;
-        static_cast<CVerticalEventChunk*>(chunk)->SetClef(current);
+        column->SetClef(current);
       }
     }
     measure->SetStartClef(start);

@@ -13,6 +13,7 @@
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -404,7 +405,7 @@ void CSystem::ResolveReference(CScoreObject* object) {
   const uint32_t id = object->GetId();
   switch (object->GetTag()) {
     case tags::kBarline: {
-      auto* barline = static_cast<CBarlineChunk*>(object);
+      auto* barline = Cast<CBarlineChunk>(object);
       if (id == StoredId(kBarlineIds, 0)) SetBarline(true, barline);
       if (id == StoredId(kBarlineIds, 1)) SetBarline(false, barline);
       break;
@@ -425,7 +426,7 @@ void CSystem::ResolveReference(CScoreObject* object) {
       if (id == StoredId(kPartId) && !m_manager) m_manager = static_cast<CPart*>(object)->GetGrid();
       break;
     case tags::kTimeSignature:
-      if (id == StoredId(kTimeSignatureId)) static_cast<CTimeSignatureChunk*>(object)->AddMeasure(this, true);
+      if (id == StoredId(kTimeSignatureId)) Cast<CTimeSignatureChunk>(object)->AddMeasure(this, true);
       break;
     default: break;
   }

@@ -26,6 +26,8 @@ constexpr uint32_t kSystem = MakeTag("syst");
 constexpr uint32_t kBarline = MakeTag("brln");
 constexpr uint32_t kMeasure = MakeTag("meas");
 constexpr uint32_t kVertical = MakeTag("vert");
+// The copy of a time column shown in a neighbouring staff; never stored.
+constexpr uint32_t kVisitingVertical = MakeTag("vis~");
 constexpr uint32_t kStem = MakeTag("stem");
 constexpr uint32_t kTabStem = MakeTag("tstm");
 constexpr uint32_t kRest = MakeTag("rest");
