@@ -10,26 +10,26 @@
 
 namespace {
 
-CPart* PartOf(const CBarlineChunk* barline) {
+CPart *PartOf(const CBarlineChunk *barline) {
   if (!barline) return nullptr;
-  for (const CSystem* column : {barline->GetLeftSystem(), barline->GetRightSystem()}) {
+  for (const CSystem *column : {barline->GetLeftSystem(), barline->GetRightSystem()}) {
     if (column && column->GetPart()) return column->GetPart();
   }
   return barline->GetPart();
 }
 
-void RenumberPart(CPart* part) {
+void RenumberPart(CPart *part) {
   if (part && part->GetGrid()) part->GetGrid()->RenumberBars();
 }
 
 }  // namespace
 
-void CBarlineAtomOperation::SetPathBarline(CBarlineChunk* barline) {
+void CBarlineAtomOperation::SetPathBarline(CBarlineChunk *barline) {
   SetPathPart(PartOf(barline), m_ids, m_objects);
   SetPathObject(kPathChunk, barline);
 }
 
-void CBarlineAtomOperation::SetPathJump(CJumpChunk* jump) {
+void CBarlineAtomOperation::SetPathJump(CJumpChunk *jump) {
   SetPathBarline(jump->GetBarline());
   SetPathObject(kPathChild, jump);
 }
@@ -40,97 +40,71 @@ void CBarlineAtomOperation::SetPathIds(uint32_t partId, uint32_t barlineId, uint
   m_ids[kPathChild] = jumpId;
 }
 
-CBarlineChunk* CBarlineAtomOperation::FindBarline() {
+CBarlineChunk *CBarlineAtomOperation::FindBarline() {
   if (!ResolveOwnPath() || !GetPathPart()) return nullptr;
   return GetPathPart()->FindBarlineById(GetBarlineId());
 }
 
-CJumpChunk* CBarlineAtomOperation::FindJump() {
-  CBarlineChunk* barline = FindBarline();
+CJumpChunk *CBarlineAtomOperation::FindJump() {
+  CBarlineChunk *barline = FindBarline();
   return barline ? barline->FindJumpById(GetJumpId()) : nullptr;
 }
 
-COpBarlineParam::COpBarlineParam(CBarlineChunk* barline, int index, int32_t value)
-    : m_param(index), m_new(value), m_old(barline->GetParam(index)) {
+COpBarlineParam::COpBarlineParam(CBarlineChunk *barline, int index, int32_t value)
+    : TValueChangeOperation(value, barline->GetParam(index)), m_param(index) {
   SetPathBarline(barline);
 }
 
-COpBarlineParam::COpBarlineParam(uint32_t partId, uint32_t barlineId, int index, int32_t newValue,
-                                 int32_t oldValue)
-    : m_param(index), m_new(newValue), m_old(oldValue) {
+COpBarlineParam::COpBarlineParam(uint32_t partId, uint32_t barlineId, int index, int32_t newValue, int32_t oldValue)
+    : TValueChangeOperation(newValue, oldValue), m_param(index) {
   SetPathIds(partId, barlineId);
 }
 
-bool COpBarlineParam::Apply() {
-  CBarlineChunk* barline = FindBarline();
-  if (!barline) return false;
-  barline->SetParam(m_param, m_new);
-  return true;
-}
+void COpBarlineParam::Store(CBarlineChunk &barline, int32_t value) { barline.SetParam(m_param, value); }
 
-std::unique_ptr<COperation> COpBarlineParam::CreateInverse() const {
-  return MakeInverseOn<COpBarlineParam>(GetScore(), GetPartId(), GetBarlineId(), m_param, m_old, m_new);
-}
-
-COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(CBarlineChunk* barline, uint32_t mask)
-    : m_new(mask), m_old(barline->GetEndingNumbers()) {
+COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(CBarlineChunk *barline, uint32_t mask)
+    : TValueChangeOperation(mask, barline->GetEndingNumbers()) {
   SetPathBarline(barline);
 }
 
-COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(uint32_t partId, uint32_t barlineId, uint32_t newMask,
-                                               uint32_t oldMask)
-    : m_new(newMask), m_old(oldMask) {
+COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(uint32_t partId, uint32_t barlineId, uint32_t newMask, uint32_t oldMask)
+    : TValueChangeOperation(newMask, oldMask) {
   SetPathIds(partId, barlineId);
 }
 
-bool COpBarlineAltRepeatNum::Apply() {
-  CBarlineChunk* barline = FindBarline();
-  if (!barline) return false;
-  barline->SetEndingNumbersDirect(m_new);
+void COpBarlineAltRepeatNum::Store(CBarlineChunk &barline, uint32_t mask) {
+  barline.SetEndingNumbersDirect(mask);
   RenumberPart(GetPathPart());
-  return true;
 }
 
-std::unique_ptr<COperation> COpBarlineAltRepeatNum::CreateInverse() const {
-  return MakeInverseOn<COpBarlineAltRepeatNum>(GetScore(), GetPartId(), GetBarlineId(), m_old, m_new);
-}
-
-COpBarlineAltRepeatEnd::COpBarlineAltRepeatEnd(CBarlineChunk* barline, bool close)
-    : m_new(close), m_old(barline->GetEndingClose()) {
+COpBarlineAltRepeatEnd::COpBarlineAltRepeatEnd(CBarlineChunk *barline, bool close)
+    : TValueChangeOperation(close, barline->GetEndingClose()) {
   SetPathBarline(barline);
 }
 
 COpBarlineAltRepeatEnd::COpBarlineAltRepeatEnd(uint32_t partId, uint32_t barlineId, bool newClose, bool oldClose)
-    : m_new(newClose), m_old(oldClose) {
+    : TValueChangeOperation(newClose, oldClose) {
   SetPathIds(partId, barlineId);
 }
 
-bool COpBarlineAltRepeatEnd::Apply() {
-  CBarlineChunk* barline = FindBarline();
-  if (!barline) return false;
-  barline->SetEndingCloseDirect(m_new);
+void COpBarlineAltRepeatEnd::Store(CBarlineChunk &barline, bool close) {
+  barline.SetEndingCloseDirect(close);
   RenumberPart(GetPathPart());
-  return true;
 }
 
-std::unique_ptr<COperation> COpBarlineAltRepeatEnd::CreateInverse() const {
-  return MakeInverseOn<COpBarlineAltRepeatEnd>(GetScore(), GetPartId(), GetBarlineId(), m_old, m_new);
-}
-
-COpJumpSymbolIns::COpJumpSymbolIns(CBarlineChunk* barline, uint32_t jumpId, int32_t kind) : m_kind(kind) {
+COpJumpSymbolIns::COpJumpSymbolIns(CBarlineChunk *barline, uint32_t jumpId, int32_t kind) : m_kind(kind) {
   SetPathBarline(barline);
   m_ids[kPathChild] = jumpId;
 }
 
-COpJumpSymbolIns::COpJumpSymbolIns(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind,
-                                   bool fromIds)
+COpJumpSymbolIns::COpJumpSymbolIns(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind, bool fromIds)
     : m_kind(kind) {
   (void)fromIds;
   SetPathIds(partId, barlineId, jumpId);
 }
 
 bool COpJumpSymbolIns::Apply() {
-  CBarlineChunk* barline = FindBarline();
+  CBarlineChunk *barline = FindBarline();
   if (!barline || barline->FindJumpById(GetJumpId())) return false;
   (new CJumpChunk(GetJumpId(), m_kind))->AttachToBarline(barline);
   return true;
@@ -140,15 +114,14 @@ std::unique_ptr<COperation> COpJumpSymbolIns::CreateInverse() const {
   return MakeInverseOn<COpJumpSymbolDel>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_kind);
 }
 
-COpJumpSymbolDel::COpJumpSymbolDel(CJumpChunk* jump) : m_kind(jump->GetKind()) { SetPathJump(jump); }
+COpJumpSymbolDel::COpJumpSymbolDel(CJumpChunk *jump) : m_kind(jump->GetKind()) { SetPathJump(jump); }
 
-COpJumpSymbolDel::COpJumpSymbolDel(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind)
-    : m_kind(kind) {
+COpJumpSymbolDel::COpJumpSymbolDel(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind) : m_kind(kind) {
   SetPathIds(partId, barlineId, jumpId);
 }
 
 bool COpJumpSymbolDel::Apply() {
-  CJumpChunk* jump = FindJump();
+  CJumpChunk *jump = FindJump();
   if (!jump) return false;
   jump->DetachFromBarline(true);
   return true;
@@ -158,7 +131,7 @@ std::unique_ptr<COperation> COpJumpSymbolDel::CreateInverse() const {
   return MakeInverseOn<COpJumpSymbolIns>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_kind, true);
 }
 
-COpJumpSymbolPos::COpJumpSymbolPos(CJumpChunk* jump, int32_t positionCode, int32_t offset)
+COpJumpSymbolPos::COpJumpSymbolPos(CJumpChunk *jump, int32_t positionCode, int32_t offset)
     : m_newCode(positionCode), m_newOffset(offset), m_oldCode(jump->GetPositionCode()), m_oldOffset(jump->GetOffset()) {
   SetPathJump(jump);
   SetMergeKind(kMergePoint);
@@ -172,47 +145,38 @@ COpJumpSymbolPos::COpJumpSymbolPos(uint32_t partId, uint32_t barlineId, uint32_t
 }
 
 bool COpJumpSymbolPos::Apply() {
-  CJumpChunk* jump = FindJump();
+  CJumpChunk *jump = FindJump();
   if (!jump) return false;
   jump->SetPositionDirect(m_newCode, m_newOffset);
   return true;
 }
 
 std::unique_ptr<COperation> COpJumpSymbolPos::CreateInverse() const {
-  return MakeInverseOn<COpJumpSymbolPos>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_oldCode,
-                                         m_oldOffset, m_newCode, m_newOffset);
+  return MakeInverseOn<COpJumpSymbolPos>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_oldCode, m_oldOffset,
+                                         m_newCode, m_newOffset);
 }
 
-bool COpJumpSymbolPos::CanMerge(const COperation& next) const {
-  const auto* move = dynamic_cast<const COpJumpSymbolPos*>(&next);
+bool COpJumpSymbolPos::CanMerge(const COperation &next) const {
+  const auto *move = dynamic_cast<const COpJumpSymbolPos *>(&next);
   return move && IsSameAs(next) && move->m_oldCode == m_newCode && move->m_oldOffset == m_newOffset;
 }
 
-bool COpJumpSymbolPos::Merge(const COperation& next) {
+bool COpJumpSymbolPos::Merge(const COperation &next) {
   if (!CanMerge(next)) return false;
-  const auto& move = static_cast<const COpJumpSymbolPos&>(next);
+  const auto &move = static_cast<const COpJumpSymbolPos &>(next);
   m_newCode = move.m_newCode;
   m_newOffset = move.m_newOffset;
   return true;
 }
 
-COpHideJumpSymbol::COpHideJumpSymbol(CJumpChunk* jump, bool hidden) : m_new(hidden), m_old(jump->IsHidden()) {
+COpHideJumpSymbol::COpHideJumpSymbol(CJumpChunk *jump, bool hidden) : TValueChangeOperation(hidden, jump->IsHidden()) {
   SetPathJump(jump);
 }
 
 COpHideJumpSymbol::COpHideJumpSymbol(uint32_t partId, uint32_t barlineId, uint32_t jumpId, bool newHidden,
                                      bool oldHidden)
-    : m_new(newHidden), m_old(oldHidden) {
+    : TValueChangeOperation(newHidden, oldHidden) {
   SetPathIds(partId, barlineId, jumpId);
 }
 
-bool COpHideJumpSymbol::Apply() {
-  CJumpChunk* jump = FindJump();
-  if (!jump) return false;
-  jump->SetHidden(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpHideJumpSymbol::CreateInverse() const {
-  return MakeInverseOn<COpHideJumpSymbol>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_old, m_new);
-}
+void COpHideJumpSymbol::Store(CJumpChunk &jump, bool hidden) { jump.SetHidden(hidden); }
