@@ -35,7 +35,10 @@ class TValueChangeOperation : public Base {
   const Value& GetOldValue() const { return m_old; }
 
  protected:
-  TValueChangeOperation(Value newValue, Value oldValue) : m_new(std::move(newValue)), m_old(std::move(oldValue)) {}
+  // Any further arguments construct the base, which names the target.
+  template <typename... BaseArgs>
+  TValueChangeOperation(Value newValue, Value oldValue, BaseArgs&&... baseArgs)
+      : Base(std::forward<BaseArgs>(baseArgs)...), m_new(std::move(newValue)), m_old(std::move(oldValue)) {}
   TValueChangeOperation(const TValueChangeOperation&) = default;
 
   Value m_new;
