@@ -7,6 +7,7 @@
 //   Target* FindTarget();                        // null when the target is gone
 //   void Store(Target& target, const Value& v);  // writes the value
 
+#include <concepts>
 #include <memory>
 #include <utility>
 
@@ -29,6 +30,23 @@ class TValueChangeOperation : public Base {
     // Objects found for this step are not trusted by its inverse.
     inverse->Prepare();
     return inverse;
+  }
+
+  // A step with a merge kind absorbs the next step on the same target that
+  // starts where it ends.
+  bool CanMerge(const COperation& next) const override {
+    if constexpr (std::equality_comparable<Value>) {
+      const auto* change = dynamic_cast<const Derived*>(&next);
+      return change && this->IsSameAs(next) && change->m_old == m_new;
+    } else {
+      return false;
+    }
+  }
+
+  bool Merge(const COperation& next) override {
+    if (!CanMerge(next)) return false;
+    m_new = static_cast<const Derived&>(next).m_new;
+    return true;
   }
 
   const Value& GetNewValue() const { return m_new; }
