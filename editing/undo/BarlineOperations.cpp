@@ -10,26 +10,26 @@
 
 namespace {
 
-CPart *PartOf(const CBarlineChunk *barline) {
+CPart* PartOf(const CBarlineChunk* barline) {
   if (!barline) return nullptr;
-  for (const CSystem *column : {barline->GetLeftSystem(), barline->GetRightSystem()}) {
+  for (const CSystem* column : {barline->GetLeftSystem(), barline->GetRightSystem()}) {
     if (column && column->GetPart()) return column->GetPart();
   }
   return barline->GetPart();
 }
 
-void RenumberPart(CPart *part) {
+void RenumberPart(CPart* part) {
   if (part && part->GetGrid()) part->GetGrid()->RenumberBars();
 }
 
 }  // namespace
 
-void CBarlineAtomOperation::SetPathBarline(CBarlineChunk *barline) {
+void CBarlineAtomOperation::SetPathBarline(CBarlineChunk* barline) {
   SetPathPart(PartOf(barline), m_ids, m_objects);
   SetPathObject(kPathChunk, barline);
 }
 
-void CBarlineAtomOperation::SetPathJump(CJumpChunk *jump) {
+void CBarlineAtomOperation::SetPathJump(CJumpChunk* jump) {
   SetPathBarline(jump->GetBarline());
   SetPathObject(kPathChild, jump);
 }
@@ -40,17 +40,17 @@ void CBarlineAtomOperation::SetPathIds(uint32_t partId, uint32_t barlineId, uint
   m_ids[kPathChild] = jumpId;
 }
 
-CBarlineChunk *CBarlineAtomOperation::FindBarline() {
+CBarlineChunk* CBarlineAtomOperation::FindBarline() {
   if (!ResolveOwnPath() || !GetPathPart()) return nullptr;
   return GetPathPart()->FindBarlineById(GetBarlineId());
 }
 
-CJumpChunk *CBarlineAtomOperation::FindJump() {
-  CBarlineChunk *barline = FindBarline();
+CJumpChunk* CBarlineAtomOperation::FindJump() {
+  CBarlineChunk* barline = FindBarline();
   return barline ? barline->FindJumpById(GetJumpId()) : nullptr;
 }
 
-COpBarlineParam::COpBarlineParam(CBarlineChunk *barline, int index, int32_t value)
+COpBarlineParam::COpBarlineParam(CBarlineChunk* barline, int index, int32_t value)
     : TValueChangeOperation(value, barline->GetParam(index)), m_param(index) {
   SetPathBarline(barline);
 }
@@ -60,9 +60,9 @@ COpBarlineParam::COpBarlineParam(uint32_t partId, uint32_t barlineId, int index,
   SetPathIds(partId, barlineId);
 }
 
-void COpBarlineParam::Store(CBarlineChunk &barline, int32_t value) { barline.SetParam(m_param, value); }
+void COpBarlineParam::Store(CBarlineChunk& barline, int32_t value) { barline.SetParam(m_param, value); }
 
-COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(CBarlineChunk *barline, uint32_t mask)
+COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(CBarlineChunk* barline, uint32_t mask)
     : TValueChangeOperation(mask, barline->GetEndingNumbers()) {
   SetPathBarline(barline);
 }
@@ -72,12 +72,12 @@ COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(uint32_t partId, uint32_t barline
   SetPathIds(partId, barlineId);
 }
 
-void COpBarlineAltRepeatNum::Store(CBarlineChunk &barline, uint32_t mask) {
+void COpBarlineAltRepeatNum::Store(CBarlineChunk& barline, uint32_t mask) {
   barline.SetEndingNumbersDirect(mask);
   RenumberPart(GetPathPart());
 }
 
-COpBarlineAltRepeatEnd::COpBarlineAltRepeatEnd(CBarlineChunk *barline, bool close)
+COpBarlineAltRepeatEnd::COpBarlineAltRepeatEnd(CBarlineChunk* barline, bool close)
     : TValueChangeOperation(close, barline->GetEndingClose()) {
   SetPathBarline(barline);
 }
@@ -87,12 +87,12 @@ COpBarlineAltRepeatEnd::COpBarlineAltRepeatEnd(uint32_t partId, uint32_t barline
   SetPathIds(partId, barlineId);
 }
 
-void COpBarlineAltRepeatEnd::Store(CBarlineChunk &barline, bool close) {
+void COpBarlineAltRepeatEnd::Store(CBarlineChunk& barline, bool close) {
   barline.SetEndingCloseDirect(close);
   RenumberPart(GetPathPart());
 }
 
-COpJumpSymbolIns::COpJumpSymbolIns(CBarlineChunk *barline, uint32_t jumpId, int32_t kind) : m_kind(kind) {
+COpJumpSymbolIns::COpJumpSymbolIns(CBarlineChunk* barline, uint32_t jumpId, int32_t kind) : m_kind(kind) {
   SetPathBarline(barline);
   m_ids[kPathChild] = jumpId;
 }
@@ -104,7 +104,7 @@ COpJumpSymbolIns::COpJumpSymbolIns(uint32_t partId, uint32_t barlineId, uint32_t
 }
 
 bool COpJumpSymbolIns::Apply() {
-  CBarlineChunk *barline = FindBarline();
+  CBarlineChunk* barline = FindBarline();
   if (!barline || barline->FindJumpById(GetJumpId())) return false;
   (new CJumpChunk(GetJumpId(), m_kind))->AttachToBarline(barline);
   return true;
@@ -114,14 +114,14 @@ std::unique_ptr<COperation> COpJumpSymbolIns::CreateInverse() const {
   return MakeInverseOn<COpJumpSymbolDel>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_kind);
 }
 
-COpJumpSymbolDel::COpJumpSymbolDel(CJumpChunk *jump) : m_kind(jump->GetKind()) { SetPathJump(jump); }
+COpJumpSymbolDel::COpJumpSymbolDel(CJumpChunk* jump) : m_kind(jump->GetKind()) { SetPathJump(jump); }
 
 COpJumpSymbolDel::COpJumpSymbolDel(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind) : m_kind(kind) {
   SetPathIds(partId, barlineId, jumpId);
 }
 
 bool COpJumpSymbolDel::Apply() {
-  CJumpChunk *jump = FindJump();
+  CJumpChunk* jump = FindJump();
   if (!jump) return false;
   jump->DetachFromBarline(true);
   return true;
@@ -131,45 +131,24 @@ std::unique_ptr<COperation> COpJumpSymbolDel::CreateInverse() const {
   return MakeInverseOn<COpJumpSymbolIns>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_kind, true);
 }
 
-COpJumpSymbolPos::COpJumpSymbolPos(CJumpChunk *jump, int32_t positionCode, int32_t offset)
-    : m_newCode(positionCode), m_newOffset(offset), m_oldCode(jump->GetPositionCode()), m_oldOffset(jump->GetOffset()) {
+COpJumpSymbolPos::COpJumpSymbolPos(CJumpChunk* jump, int32_t positionCode, int32_t offset)
+    : TValueChangeOperation({positionCode, offset}, {jump->GetPositionCode(), jump->GetOffset()}) {
   SetPathJump(jump);
   SetMergeKind(kMergePoint);
 }
 
 COpJumpSymbolPos::COpJumpSymbolPos(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t newCode,
                                    int32_t newOffset, int32_t oldCode, int32_t oldOffset)
-    : m_newCode(newCode), m_newOffset(newOffset), m_oldCode(oldCode), m_oldOffset(oldOffset) {
+    : TValueChangeOperation({newCode, newOffset}, {oldCode, oldOffset}) {
   SetPathIds(partId, barlineId, jumpId);
   SetMergeKind(kMergePoint);
 }
 
-bool COpJumpSymbolPos::Apply() {
-  CJumpChunk *jump = FindJump();
-  if (!jump) return false;
-  jump->SetPositionDirect(m_newCode, m_newOffset);
-  return true;
+void COpJumpSymbolPos::Store(CJumpChunk& jump, const TJumpPosition& position) {
+  jump.SetPositionDirect(position.first, position.second);
 }
 
-std::unique_ptr<COperation> COpJumpSymbolPos::CreateInverse() const {
-  return MakeInverseOn<COpJumpSymbolPos>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_oldCode, m_oldOffset,
-                                         m_newCode, m_newOffset);
-}
-
-bool COpJumpSymbolPos::CanMerge(const COperation &next) const {
-  const auto *move = dynamic_cast<const COpJumpSymbolPos *>(&next);
-  return move && IsSameAs(next) && move->m_oldCode == m_newCode && move->m_oldOffset == m_newOffset;
-}
-
-bool COpJumpSymbolPos::Merge(const COperation &next) {
-  if (!CanMerge(next)) return false;
-  const auto &move = static_cast<const COpJumpSymbolPos &>(next);
-  m_newCode = move.m_newCode;
-  m_newOffset = move.m_newOffset;
-  return true;
-}
-
-COpHideJumpSymbol::COpHideJumpSymbol(CJumpChunk *jump, bool hidden) : TValueChangeOperation(hidden, jump->IsHidden()) {
+COpHideJumpSymbol::COpHideJumpSymbol(CJumpChunk* jump, bool hidden) : TValueChangeOperation(hidden, jump->IsHidden()) {
   SetPathJump(jump);
 }
 
@@ -179,4 +158,4 @@ COpHideJumpSymbol::COpHideJumpSymbol(uint32_t partId, uint32_t barlineId, uint32
   SetPathIds(partId, barlineId, jumpId);
 }
 
-void COpHideJumpSymbol::Store(CJumpChunk &jump, bool hidden) { jump.SetHidden(hidden); }
+void COpHideJumpSymbol::Store(CJumpChunk& jump, bool hidden) { jump.SetHidden(hidden); }
