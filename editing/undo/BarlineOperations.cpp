@@ -51,70 +51,45 @@ CJumpChunk* CBarlineAtomOperation::FindJump() {
 }
 
 COpBarlineParam::COpBarlineParam(CBarlineChunk* barline, int index, int32_t value)
-    : m_param(index), m_new(value), m_old(barline->GetParam(index)) {
+    : TValueChangeOperation(value, barline->GetParam(index)), m_param(index) {
   SetPathBarline(barline);
 }
 
-COpBarlineParam::COpBarlineParam(uint32_t partId, uint32_t barlineId, int index, int32_t newValue,
-                                 int32_t oldValue)
-    : m_param(index), m_new(newValue), m_old(oldValue) {
+COpBarlineParam::COpBarlineParam(uint32_t partId, uint32_t barlineId, int index, int32_t newValue, int32_t oldValue)
+    : TValueChangeOperation(newValue, oldValue), m_param(index) {
   SetPathIds(partId, barlineId);
 }
 
-bool COpBarlineParam::Apply() {
-  CBarlineChunk* barline = FindBarline();
-  if (!barline) return false;
-  barline->SetParam(m_param, m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpBarlineParam::CreateInverse() const {
-  return MakeInverseOn<COpBarlineParam>(GetScore(), GetPartId(), GetBarlineId(), m_param, m_old, m_new);
-}
+void COpBarlineParam::Store(CBarlineChunk& barline, int32_t value) { barline.SetParam(m_param, value); }
 
 COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(CBarlineChunk* barline, uint32_t mask)
-    : m_new(mask), m_old(barline->GetEndingNumbers()) {
+    : TValueChangeOperation(mask, barline->GetEndingNumbers()) {
   SetPathBarline(barline);
 }
 
-COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(uint32_t partId, uint32_t barlineId, uint32_t newMask,
-                                               uint32_t oldMask)
-    : m_new(newMask), m_old(oldMask) {
+COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(uint32_t partId, uint32_t barlineId, uint32_t newMask, uint32_t oldMask)
+    : TValueChangeOperation(newMask, oldMask) {
   SetPathIds(partId, barlineId);
 }
 
-bool COpBarlineAltRepeatNum::Apply() {
-  CBarlineChunk* barline = FindBarline();
-  if (!barline) return false;
-  barline->SetEndingNumbersDirect(m_new);
+void COpBarlineAltRepeatNum::Store(CBarlineChunk& barline, uint32_t mask) {
+  barline.SetEndingNumbersDirect(mask);
   RenumberPart(GetPathPart());
-  return true;
-}
-
-std::unique_ptr<COperation> COpBarlineAltRepeatNum::CreateInverse() const {
-  return MakeInverseOn<COpBarlineAltRepeatNum>(GetScore(), GetPartId(), GetBarlineId(), m_old, m_new);
 }
 
 COpBarlineAltRepeatEnd::COpBarlineAltRepeatEnd(CBarlineChunk* barline, bool close)
-    : m_new(close), m_old(barline->GetEndingClose()) {
+    : TValueChangeOperation(close, barline->GetEndingClose()) {
   SetPathBarline(barline);
 }
 
 COpBarlineAltRepeatEnd::COpBarlineAltRepeatEnd(uint32_t partId, uint32_t barlineId, bool newClose, bool oldClose)
-    : m_new(newClose), m_old(oldClose) {
+    : TValueChangeOperation(newClose, oldClose) {
   SetPathIds(partId, barlineId);
 }
 
-bool COpBarlineAltRepeatEnd::Apply() {
-  CBarlineChunk* barline = FindBarline();
-  if (!barline) return false;
-  barline->SetEndingCloseDirect(m_new);
+void COpBarlineAltRepeatEnd::Store(CBarlineChunk& barline, bool close) {
+  barline.SetEndingCloseDirect(close);
   RenumberPart(GetPathPart());
-  return true;
-}
-
-std::unique_ptr<COperation> COpBarlineAltRepeatEnd::CreateInverse() const {
-  return MakeInverseOn<COpBarlineAltRepeatEnd>(GetScore(), GetPartId(), GetBarlineId(), m_old, m_new);
 }
 
 COpJumpSymbolIns::COpJumpSymbolIns(CBarlineChunk* barline, uint32_t jumpId, int32_t kind) : m_kind(kind) {
@@ -122,8 +97,7 @@ COpJumpSymbolIns::COpJumpSymbolIns(CBarlineChunk* barline, uint32_t jumpId, int3
   m_ids[kPathChild] = jumpId;
 }
 
-COpJumpSymbolIns::COpJumpSymbolIns(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind,
-                                   bool fromIds)
+COpJumpSymbolIns::COpJumpSymbolIns(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind, bool fromIds)
     : m_kind(kind) {
   (void)fromIds;
   SetPathIds(partId, barlineId, jumpId);
@@ -142,8 +116,7 @@ std::unique_ptr<COperation> COpJumpSymbolIns::CreateInverse() const {
 
 COpJumpSymbolDel::COpJumpSymbolDel(CJumpChunk* jump) : m_kind(jump->GetKind()) { SetPathJump(jump); }
 
-COpJumpSymbolDel::COpJumpSymbolDel(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind)
-    : m_kind(kind) {
+COpJumpSymbolDel::COpJumpSymbolDel(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind) : m_kind(kind) {
   SetPathIds(partId, barlineId, jumpId);
 }
 
@@ -159,60 +132,30 @@ std::unique_ptr<COperation> COpJumpSymbolDel::CreateInverse() const {
 }
 
 COpJumpSymbolPos::COpJumpSymbolPos(CJumpChunk* jump, int32_t positionCode, int32_t offset)
-    : m_newCode(positionCode), m_newOffset(offset), m_oldCode(jump->GetPositionCode()), m_oldOffset(jump->GetOffset()) {
+    : TValueChangeOperation({positionCode, offset}, {jump->GetPositionCode(), jump->GetOffset()}) {
   SetPathJump(jump);
   SetMergeKind(kMergePoint);
 }
 
 COpJumpSymbolPos::COpJumpSymbolPos(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t newCode,
                                    int32_t newOffset, int32_t oldCode, int32_t oldOffset)
-    : m_newCode(newCode), m_newOffset(newOffset), m_oldCode(oldCode), m_oldOffset(oldOffset) {
+    : TValueChangeOperation({newCode, newOffset}, {oldCode, oldOffset}) {
   SetPathIds(partId, barlineId, jumpId);
   SetMergeKind(kMergePoint);
 }
 
-bool COpJumpSymbolPos::Apply() {
-  CJumpChunk* jump = FindJump();
-  if (!jump) return false;
-  jump->SetPositionDirect(m_newCode, m_newOffset);
-  return true;
+void COpJumpSymbolPos::Store(CJumpChunk& jump, const TJumpPosition& position) {
+  jump.SetPositionDirect(position.first, position.second);
 }
 
-std::unique_ptr<COperation> COpJumpSymbolPos::CreateInverse() const {
-  return MakeInverseOn<COpJumpSymbolPos>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_oldCode,
-                                         m_oldOffset, m_newCode, m_newOffset);
-}
-
-bool COpJumpSymbolPos::CanMerge(const COperation& next) const {
-  const auto* move = dynamic_cast<const COpJumpSymbolPos*>(&next);
-  return move && IsSameAs(next) && move->m_oldCode == m_newCode && move->m_oldOffset == m_newOffset;
-}
-
-bool COpJumpSymbolPos::Merge(const COperation& next) {
-  if (!CanMerge(next)) return false;
-  const auto& move = static_cast<const COpJumpSymbolPos&>(next);
-  m_newCode = move.m_newCode;
-  m_newOffset = move.m_newOffset;
-  return true;
-}
-
-COpHideJumpSymbol::COpHideJumpSymbol(CJumpChunk* jump, bool hidden) : m_new(hidden), m_old(jump->IsHidden()) {
+COpHideJumpSymbol::COpHideJumpSymbol(CJumpChunk* jump, bool hidden) : TValueChangeOperation(hidden, jump->IsHidden()) {
   SetPathJump(jump);
 }
 
 COpHideJumpSymbol::COpHideJumpSymbol(uint32_t partId, uint32_t barlineId, uint32_t jumpId, bool newHidden,
                                      bool oldHidden)
-    : m_new(newHidden), m_old(oldHidden) {
+    : TValueChangeOperation(newHidden, oldHidden) {
   SetPathIds(partId, barlineId, jumpId);
 }
 
-bool COpHideJumpSymbol::Apply() {
-  CJumpChunk* jump = FindJump();
-  if (!jump) return false;
-  jump->SetHidden(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpHideJumpSymbol::CreateInverse() const {
-  return MakeInverseOn<COpHideJumpSymbol>(GetScore(), GetPartId(), GetBarlineId(), GetJumpId(), m_old, m_new);
-}
+void COpHideJumpSymbol::Store(CJumpChunk& jump, bool hidden) { jump.SetHidden(hidden); }

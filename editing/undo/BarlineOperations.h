@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "editing/undo/ScoreAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CBarlineChunk;
 class CJumpChunk;
@@ -26,43 +28,35 @@ class CBarlineAtomOperation : public CScoreAtomOperation {
   uint32_t GetJumpId() const { return m_ids[kPathChild]; }
 };
 
-class COpBarlineParam : public CBarlineAtomOperation {
+class COpBarlineParam : public TValueChangeOperation<COpBarlineParam, CBarlineAtomOperation, CBarlineChunk, int32_t> {
  public:
   COpBarlineParam(CBarlineChunk* barline, int index, int32_t value);
   COpBarlineParam(uint32_t partId, uint32_t barlineId, int index, int32_t newValue, int32_t oldValue);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
+  CBarlineChunk* FindTarget() { return FindBarline(); }
+  void Store(CBarlineChunk& barline, int32_t value);
 
  private:
   int m_param;
-  int32_t m_new;
-  int32_t m_old;
 };
 
 // The ending numbers; the part's bars are renumbered.
-class COpBarlineAltRepeatNum : public CBarlineAtomOperation {
+class COpBarlineAltRepeatNum
+    : public TValueChangeOperation<COpBarlineAltRepeatNum, CBarlineAtomOperation, CBarlineChunk, uint32_t> {
  public:
   COpBarlineAltRepeatNum(CBarlineChunk* barline, uint32_t mask);
   COpBarlineAltRepeatNum(uint32_t partId, uint32_t barlineId, uint32_t newMask, uint32_t oldMask);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  uint32_t m_new;
-  uint32_t m_old;
+  CBarlineChunk* FindTarget() { return FindBarline(); }
+  void Store(CBarlineChunk& barline, uint32_t mask);
 };
 
 // The ending-closes-here flag; the part's bars are renumbered.
-class COpBarlineAltRepeatEnd : public CBarlineAtomOperation {
+class COpBarlineAltRepeatEnd
+    : public TValueChangeOperation<COpBarlineAltRepeatEnd, CBarlineAtomOperation, CBarlineChunk, bool> {
  public:
   COpBarlineAltRepeatEnd(CBarlineChunk* barline, bool close);
   COpBarlineAltRepeatEnd(uint32_t partId, uint32_t barlineId, bool newClose, bool oldClose);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  bool m_new;
-  bool m_old;
+  CBarlineChunk* FindTarget() { return FindBarline(); }
+  void Store(CBarlineChunk& barline, bool close);
 };
 
 // A jump with the id and kind on the barline.
@@ -89,31 +83,22 @@ class COpJumpSymbolDel : public CBarlineAtomOperation {
 };
 
 // Position code and offset; consecutive moves of one jump merge.
-class COpJumpSymbolPos : public CBarlineAtomOperation {
+using TJumpPosition = std::pair<int32_t, int32_t>;
+
+class COpJumpSymbolPos
+    : public TValueChangeOperation<COpJumpSymbolPos, CBarlineAtomOperation, CJumpChunk, TJumpPosition> {
  public:
   COpJumpSymbolPos(CJumpChunk* jump, int32_t positionCode, int32_t offset);
   COpJumpSymbolPos(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t newCode, int32_t newOffset,
                    int32_t oldCode, int32_t oldOffset);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-  bool CanMerge(const COperation& next) const override;
-  bool Merge(const COperation& next) override;
-
- private:
-  int32_t m_newCode;
-  int32_t m_newOffset;
-  int32_t m_oldCode;
-  int32_t m_oldOffset;
+  CJumpChunk* FindTarget() { return FindJump(); }
+  static void Store(CJumpChunk& jump, const TJumpPosition& position);
 };
 
-class COpHideJumpSymbol : public CBarlineAtomOperation {
+class COpHideJumpSymbol : public TValueChangeOperation<COpHideJumpSymbol, CBarlineAtomOperation, CJumpChunk, bool> {
  public:
   COpHideJumpSymbol(CJumpChunk* jump, bool hidden);
   COpHideJumpSymbol(uint32_t partId, uint32_t barlineId, uint32_t jumpId, bool newHidden, bool oldHidden);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  bool m_new;
-  bool m_old;
+  CJumpChunk* FindTarget() { return FindJump(); }
+  static void Store(CJumpChunk& jump, bool hidden);
 };

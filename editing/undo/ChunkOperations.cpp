@@ -39,8 +39,8 @@ CMeasureChunk* RestoreChunk(const std::vector<uint8_t>& records) {
   CScoreObjectList owned;
   chunk->Collect(owned);
   for (CScoreObject* object : list) {
-    const bool taken = std::find(owned.begin(), owned.end(), object) != owned.end() ||
-                       chunk->FindChildById(object->GetId()) == object;
+    const bool taken =
+        std::find(owned.begin(), owned.end(), object) != owned.end() || chunk->FindChildById(object->GetId()) == object;
     if (!taken) delete object;
   }
   return chunk;
@@ -69,21 +69,9 @@ CMeasureChunk* CChunkAtomOperation::FindChunk() {
 // ---- hiding ----
 
 COpHideChunk::COpHideChunk(CMeasureChunk* chunk, bool hidden)
-    : CChunkAtomOperation(chunk), m_hidden(hidden), m_wasHidden(chunk->IsHidden()) {}
+    : TValueChangeOperation(hidden, chunk->IsHidden(), chunk) {}
 
-COpHideChunk::COpHideChunk(const TScorePathIds& ids, CScore* score, bool hidden, bool wasHidden)
-    : CChunkAtomOperation(ids, score), m_hidden(hidden), m_wasHidden(wasHidden) {}
-
-bool COpHideChunk::Apply() {
-  CMeasureChunk* chunk = FindChunk();
-  if (!chunk) return false;
-  chunk->SetHidden(m_hidden);
-  return true;
-}
-
-std::unique_ptr<COperation> COpHideChunk::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpHideChunk(m_ids, GetScore(), m_wasHidden, m_hidden));
-}
+void COpHideChunk::Store(CMeasureChunk& chunk, bool hidden) { chunk.SetHidden(hidden); }
 
 // ---- inserting ----
 
@@ -132,7 +120,8 @@ std::unique_ptr<COperation> COpMeasureChunkIns::CreateInverse() const {
 
 // ---- deleting ----
 
-COpMeasureChunkDel::COpMeasureChunkDel(CMeasureChunk* chunk) : CChunkAtomOperation(chunk), m_records(RecordsOf(*chunk)) {}
+COpMeasureChunkDel::COpMeasureChunkDel(CMeasureChunk* chunk)
+    : CChunkAtomOperation(chunk), m_records(RecordsOf(*chunk)) {}
 
 COpMeasureChunkDel::COpMeasureChunkDel(const TScorePathIds& ids, CScore* score) : CChunkAtomOperation(ids, score) {}
 

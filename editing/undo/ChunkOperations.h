@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editing/undo/ScoreAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CMeasureChunk;
 
@@ -23,16 +24,11 @@ class CChunkAtomOperation : public CScoreAtomOperation {
   CMeasureChunk* FindChunk();
 };
 
-class COpHideChunk : public CChunkAtomOperation {
+class COpHideChunk : public TValueChangeOperation<COpHideChunk, CChunkAtomOperation, CMeasureChunk, bool> {
  public:
   COpHideChunk(CMeasureChunk* chunk, bool hidden);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  COpHideChunk(const TScorePathIds& ids, CScore* score, bool hidden, bool wasHidden);
-  bool m_hidden;
-  bool m_wasHidden;
+  CMeasureChunk* FindTarget() { return FindChunk(); }
+  static void Store(CMeasureChunk& chunk, bool hidden);
 };
 
 // Creates a chunk of the tag with the id at the position; or, made as the
@@ -88,8 +84,7 @@ class COpMeasureChunkChangeMeasure : public CChunkAtomOperation {
   std::unique_ptr<COperation> CreateInverse() const override;
 
  private:
-  COpMeasureChunkChangeMeasure(const TScorePathIds& ids, const TScorePathIds& target, CScore* score,
-                               uint32_t beforeId);
+  COpMeasureChunkChangeMeasure(const TScorePathIds& ids, const TScorePathIds& target, CScore* score, uint32_t beforeId);
   TScorePathIds m_target{};
   // The chunk of the target this one goes before (0: after its equals).
   uint32_t m_beforeId = 0;

@@ -44,38 +44,18 @@ std::unique_ptr<COperation> COpClefDel::CreateInverse() const {
   return std::make_unique<COpClefIns>(m_ids, GetScore(), m_position);
 }
 
-COpClefChg::COpClefChg(CClefChunk* clef, int32_t kind)
-    : CChunkAtomOperation(clef), m_new(kind), m_old(clef->GetKind()) {}
+COpClefChg::COpClefChg(CClefChunk* clef, int32_t kind) : TValueChangeOperation(kind, clef->GetKind(), clef) {}
 
-COpClefChg::COpClefChg(const TScorePathIds& ids, CScore* score, int32_t kind, int32_t old)
-    : CChunkAtomOperation(ids, score), m_new(kind), m_old(old) {}
+CClefChunk* COpClefChg::FindTarget() { return AsClef(FindChunk()); }
 
-bool COpClefChg::Apply() {
-  CClefChunk* clef = AsClef(FindChunk());
-  if (!clef) return false;
-  clef->SetKind(m_new);
-  RebuildClefsOf(clef->GetMeasure());
-  return true;
-}
-
-std::unique_ptr<COperation> COpClefChg::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpClefChg(m_ids, GetScore(), m_old, m_new));
+void COpClefChg::Store(CClefChunk& clef, int32_t kind) {
+  clef.SetKind(kind);
+  RebuildClefsOf(clef.GetMeasure());
 }
 
 COpClefTabStringPitch::COpClefTabStringPitch(CClefChunk* clef, int32_t index, int32_t pitch)
-    : CChunkAtomOperation(clef), m_index(index), m_new(pitch), m_old(clef->GetTabStringPitch(index)) {}
+    : TValueChangeOperation(pitch, clef->GetTabStringPitch(index), clef), m_index(index) {}
 
-COpClefTabStringPitch::COpClefTabStringPitch(const TScorePathIds& ids, CScore* score, int32_t index, int32_t pitch,
-                                             int32_t old)
-    : CChunkAtomOperation(ids, score), m_index(index), m_new(pitch), m_old(old) {}
+CClefChunk* COpClefTabStringPitch::FindTarget() { return m_index < 0 ? nullptr : AsClef(FindChunk()); }
 
-bool COpClefTabStringPitch::Apply() {
-  CClefChunk* clef = AsClef(FindChunk());
-  if (!clef || m_index < 0) return false;
-  clef->StoreTabStringPitch(m_index, m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpClefTabStringPitch::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpClefTabStringPitch(m_ids, GetScore(), m_index, m_old, m_new));
-}
+void COpClefTabStringPitch::Store(CClefChunk& clef, int32_t pitch) { clef.StoreTabStringPitch(m_index, pitch); }

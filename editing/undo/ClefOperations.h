@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CClefChunk;
 
@@ -32,29 +33,22 @@ class COpClefDel : public CChunkAtomOperation {
   int32_t m_position;
 };
 
-class COpClefChg : public CChunkAtomOperation {
+class COpClefChg : public TValueChangeOperation<COpClefChg, CChunkAtomOperation, CClefChunk, int32_t> {
  public:
   COpClefChg(CClefChunk* clef, int32_t kind);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  COpClefChg(const TScorePathIds& ids, CScore* score, int32_t kind, int32_t old);
-  int32_t m_new;
-  int32_t m_old;
+  CClefChunk* FindTarget();
+  static void Store(CClefChunk& clef, int32_t kind);
 };
 
 // The pitch read before, the default tuning when none was stored, comes
 // back on undo.
-class COpClefTabStringPitch : public CChunkAtomOperation {
+class COpClefTabStringPitch
+    : public TValueChangeOperation<COpClefTabStringPitch, CChunkAtomOperation, CClefChunk, int32_t> {
  public:
   COpClefTabStringPitch(CClefChunk* clef, int32_t index, int32_t pitch);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
+  CClefChunk* FindTarget();
+  void Store(CClefChunk& clef, int32_t pitch);
 
  private:
-  COpClefTabStringPitch(const TScorePathIds& ids, CScore* score, int32_t index, int32_t pitch, int32_t old);
   int32_t m_index;
-  int32_t m_new;
-  int32_t m_old;
 };

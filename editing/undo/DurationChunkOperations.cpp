@@ -81,40 +81,16 @@ CVerticalEventChunk* CDurationAtomOperation::FindColumn() {
 // ---- parameters ----
 
 COpStemParamChg::COpStemParamChg(CDurationChunk* chunk, int index, int32_t value)
-    : CDurationAtomOperation(chunk), m_index(index), m_new(value), m_old(chunk->GetParam(index)) {}
+    : TValueChangeOperation(value, chunk->GetParam(index), chunk), m_index(index) {}
 
-COpStemParamChg::COpStemParamChg(const TScorePathIds& ids, CScore* score, int index, int32_t value, int32_t old)
-    : CDurationAtomOperation(ids, score), m_index(index), m_new(value), m_old(old) {}
-
-bool COpStemParamChg::Apply() {
-  CDurationChunk* chunk = FindDurationChunk();
-  if (!chunk) return false;
-  chunk->SetParam(m_index, m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpStemParamChg::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpStemParamChg(m_ids, GetScore(), m_index, m_old, m_new));
-}
+void COpStemParamChg::Store(CDurationChunk& chunk, int32_t value) { chunk.SetParam(m_index, value); }
 
 // ---- hiding ----
 
 COpHideDurationChunk::COpHideDurationChunk(CDurationChunk* chunk, bool hidden)
-    : CDurationAtomOperation(chunk), m_hidden(hidden), m_wasHidden(chunk->IsHidden()) {}
+    : TValueChangeOperation(hidden, chunk->IsHidden(), chunk) {}
 
-COpHideDurationChunk::COpHideDurationChunk(const TScorePathIds& ids, CScore* score, bool hidden, bool wasHidden)
-    : CDurationAtomOperation(ids, score), m_hidden(hidden), m_wasHidden(wasHidden) {}
-
-bool COpHideDurationChunk::Apply() {
-  CDurationChunk* chunk = FindDurationChunk();
-  if (!chunk) return false;
-  chunk->SetHidden(m_hidden);
-  return true;
-}
-
-std::unique_ptr<COperation> COpHideDurationChunk::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpHideDurationChunk(m_ids, GetScore(), m_wasHidden, m_hidden));
-}
+void COpHideDurationChunk::Store(CDurationChunk& chunk, bool hidden) { chunk.SetHidden(hidden); }
 
 // ---- voices ----
 
@@ -137,27 +113,13 @@ std::unique_ptr<COperation> COpDurationChunkVoice::CreateInverse() const {
 }
 
 COpDurationChunkPermanentVoice::COpDurationChunkPermanentVoice(CDurationChunk* chunk, int32_t voice)
-    : CDurationAtomOperation(chunk), m_new(voice), m_old(chunk->GetPermanentVoice()) {}
+    : TValueChangeOperation(voice, chunk->GetPermanentVoice(), chunk) {}
 
-COpDurationChunkPermanentVoice::COpDurationChunkPermanentVoice(const TScorePathIds& ids, CScore* score,
-                                                               int32_t voice, int32_t old)
-    : CDurationAtomOperation(ids, score), m_new(voice), m_old(old) {}
-
-bool COpDurationChunkPermanentVoice::Apply() {
-  CDurationChunk* chunk = FindDurationChunk();
-  if (!chunk) return false;
-  chunk->SetPermanentVoice(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpDurationChunkPermanentVoice::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpDurationChunkPermanentVoice(m_ids, GetScore(), m_old, m_new));
-}
+void COpDurationChunkPermanentVoice::Store(CDurationChunk& chunk, int32_t voice) { chunk.SetPermanentVoice(voice); }
 
 // ---- another column ----
 
-COpDurationChunkChangeVe::COpDurationChunkChangeVe(CDurationChunk* chunk, CVerticalEventChunk* column,
-                                                   int32_t voice)
+COpDurationChunkChangeVe::COpDurationChunkChangeVe(CDurationChunk* chunk, CVerticalEventChunk* column, int32_t voice)
     : CDurationAtomOperation(chunk), m_voice(voice), m_oldVoice(chunk->GetVoice()) {
   TScorePathObjects objects{};
   SetPathMeasure(column->GetMeasure(), m_target, objects);
@@ -165,8 +127,8 @@ COpDurationChunkChangeVe::COpDurationChunkChangeVe(CDurationChunk* chunk, CVerti
   m_target[kPathChild] = chunk->GetId();
 }
 
-COpDurationChunkChangeVe::COpDurationChunkChangeVe(const TScorePathIds& ids, const TScorePathIds& target,
-                                                   CScore* score, int32_t voice, int32_t oldVoice)
+COpDurationChunkChangeVe::COpDurationChunkChangeVe(const TScorePathIds& ids, const TScorePathIds& target, CScore* score,
+                                                   int32_t voice, int32_t oldVoice)
     : CDurationAtomOperation(ids, score), m_target(target), m_voice(voice), m_oldVoice(oldVoice) {}
 
 bool COpDurationChunkChangeVe::Apply() {
@@ -235,7 +197,9 @@ bool COpStemIns::Apply() {
   return true;
 }
 
-std::unique_ptr<COperation> COpStemIns::CreateInverse() const { return std::make_unique<COpStemDel>(m_ids, GetScore()); }
+std::unique_ptr<COperation> COpStemIns::CreateInverse() const {
+  return std::make_unique<COpStemDel>(m_ids, GetScore());
+}
 
 COpStemDel::COpStemDel(CDurationChunk* chunk)
     : CDurationAtomOperation(chunk), m_voice(chunk->GetVoice()), m_records(RecordsOf(*chunk)) {}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editing/undo/ScoreAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CDurationChunk;
 class CRestChunk;
@@ -16,6 +17,9 @@ class CVerticalEventChunk;
 
 // The base of the steps on one duration chunk.
 class CDurationAtomOperation : public CScoreAtomOperation {
+ public:
+  CDurationChunk* FindTarget() { return FindDurationChunk(); }
+
  protected:
   explicit CDurationAtomOperation(CDurationChunk* chunk);
   // The inverse's form: the same path on the same score.
@@ -26,29 +30,20 @@ class CDurationAtomOperation : public CScoreAtomOperation {
 };
 
 // SetParam(index, value); the inverse restores the value read when made.
-class COpStemParamChg : public CDurationAtomOperation {
+class COpStemParamChg : public TValueChangeOperation<COpStemParamChg, CDurationAtomOperation, CDurationChunk, int32_t> {
  public:
   COpStemParamChg(CDurationChunk* chunk, int index, int32_t value);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
+  void Store(CDurationChunk& chunk, int32_t value);
 
  private:
-  COpStemParamChg(const TScorePathIds& ids, CScore* score, int index, int32_t value, int32_t old);
   int m_index;
-  int32_t m_new;
-  int32_t m_old;
 };
 
-class COpHideDurationChunk : public CDurationAtomOperation {
+class COpHideDurationChunk
+    : public TValueChangeOperation<COpHideDurationChunk, CDurationAtomOperation, CDurationChunk, bool> {
  public:
   COpHideDurationChunk(CDurationChunk* chunk, bool hidden);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  COpHideDurationChunk(const TScorePathIds& ids, CScore* score, bool hidden, bool wasHidden);
-  bool m_hidden;
-  bool m_wasHidden;
+  static void Store(CDurationChunk& chunk, bool hidden);
 };
 
 // The chunk takes another slot of its column; a chunk in that slot takes
@@ -65,16 +60,11 @@ class COpDurationChunkVoice : public CDurationAtomOperation {
   int32_t m_old;
 };
 
-class COpDurationChunkPermanentVoice : public CDurationAtomOperation {
+class COpDurationChunkPermanentVoice
+    : public TValueChangeOperation<COpDurationChunkPermanentVoice, CDurationAtomOperation, CDurationChunk, int32_t> {
  public:
   COpDurationChunkPermanentVoice(CDurationChunk* chunk, int32_t voice);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  COpDurationChunkPermanentVoice(const TScorePathIds& ids, CScore* score, int32_t voice, int32_t old);
-  int32_t m_new;
-  int32_t m_old;
+  static void Store(CDurationChunk& chunk, int32_t voice);
 };
 
 // The chunk leaves its column, without being deleted, for a slot of another.

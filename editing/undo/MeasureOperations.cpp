@@ -38,8 +38,7 @@ bool COpMeasureCreate::Apply() {
 }
 
 std::unique_ptr<COperation> COpMeasureCreate::CreateInverse() const {
-  return MakeInverseOn<COpMeasureDel>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_ids[kPathStaff],
-                                      m_measureId);
+  return MakeInverseOn<COpMeasureDel>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_ids[kPathStaff], m_measureId);
 }
 
 COpMeasureDel::COpMeasureDel(CMeasure* measure) { SetPathMeasure(measure, m_ids, m_objects); }
@@ -61,24 +60,11 @@ std::unique_ptr<COperation> COpMeasureDel::CreateInverse() const {
                                          m_ids[kPathMeasure]);
 }
 
-COpHideMeasure::COpHideMeasure(CMeasure* measure, bool hide) : m_new(hide), m_old(!measure->IsVisible()) {
-  SetPathMeasure(measure, m_ids, m_objects);
-}
+COpHideMeasure::COpHideMeasure(CMeasure* measure, bool hide)
+    : TValueChangeOperation(hide, !measure->IsVisible(), measure) {}
 
 COpHideMeasure::COpHideMeasure(const TScorePathIds& ids, bool newHidden, bool oldHidden)
-    : m_new(newHidden), m_old(oldHidden) {
-  m_ids = ids;
-}
-
-bool COpHideMeasure::Apply() {
-  if (!ResolveOwnPath() || !GetPathMeasure()) return false;
-  GetPathMeasure()->SetVisibleDirect(!m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpHideMeasure::CreateInverse() const {
-  return MakeInverseOn<COpHideMeasure>(GetScore(), m_ids, m_old, m_new);
-}
+    : TValueChangeOperation(newHidden, oldHidden, ids, nullptr) {}
 
 COpSwapMeasures::COpSwapMeasures(CStaff* staffA, CSystem* systemA, CStaff* staffB, CSystem* systemB) {
   SetPathStaff(staffA, m_ids, m_objects);
@@ -122,58 +108,22 @@ CMeasure* CMeasureAtomOperation::FindMeasure() { return ResolveOwnPath() ? GetPa
 // ---- parameter ----
 
 COpMeasureParam::COpMeasureParam(CMeasure* measure, int index, int32_t value)
-    : CMeasureAtomOperation(measure), m_param(index), m_new(value), m_old(measure->GetParam(index)) {}
-
-COpMeasureParam::COpMeasureParam(const TScorePathIds& ids, CScore* score, int index, int32_t newValue,
-                                 int32_t oldValue)
-    : CMeasureAtomOperation(ids, score), m_param(index), m_new(newValue), m_old(oldValue) {}
-
-bool COpMeasureParam::Apply() {
-  CMeasure* measure = FindMeasure();
-  if (!measure) return false;
-  measure->SetParam(m_param, m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpMeasureParam::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpMeasureParam(m_ids, GetScore(), m_param, m_old, m_new));
-}
+    : TValueChangeOperation(value, measure->GetParam(index), measure), m_param(index) {}
 
 // ---- repeat-last sign ----
 
 COpMeasureMakeRepeatLast::COpMeasureMakeRepeatLast(CMeasure* measure, bool on)
-    : CMeasureAtomOperation(measure), m_on(on), m_wasOn(measure->IsRepeatLast()) {}
-
-COpMeasureMakeRepeatLast::COpMeasureMakeRepeatLast(const TScorePathIds& ids, CScore* score, bool on, bool wasOn)
-    : CMeasureAtomOperation(ids, score), m_on(on), m_wasOn(wasOn) {}
-
-bool COpMeasureMakeRepeatLast::Apply() {
-  CMeasure* measure = FindMeasure();
-  if (!measure) return false;
-  measure->SetRepeatLastFlag(m_on);
-  return true;
-}
-
-std::unique_ptr<COperation> COpMeasureMakeRepeatLast::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpMeasureMakeRepeatLast(m_ids, GetScore(), m_wasOn, m_on));
-}
+    : TValueChangeOperation(on, measure->IsRepeatLast(), measure) {}
 
 // ---- page-image rectangle ----
 
 COpMeasureRecogRect::COpMeasureRecogRect(CMeasure* measure, const TPageImageRect& rect)
-    : CMeasureAtomOperation(measure), m_new(rect), m_old(measure->GetPageImageRect()) {}
+    : TValueChangeOperation(rect, measure->GetPageImageRect(), measure) {}
 
-COpMeasureRecogRect::COpMeasureRecogRect(const TScorePathIds& ids, CScore* score, const TPageImageRect& rect,
-                                         const TPageImageRect& old)
-    : CMeasureAtomOperation(ids, score), m_new(rect), m_old(old) {}
+void COpHideMeasure::Store(CMeasure& measure, bool hidden) { measure.SetVisibleDirect(!hidden); }
 
-bool COpMeasureRecogRect::Apply() {
-  CMeasure* measure = FindMeasure();
-  if (!measure) return false;
-  measure->SetPageImageRectDirect(m_new);
-  return true;
-}
+void COpMeasureParam::Store(CMeasure& measure, int32_t value) { measure.SetParam(m_param, value); }
 
-std::unique_ptr<COperation> COpMeasureRecogRect::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpMeasureRecogRect(m_ids, GetScore(), m_old, m_new));
-}
+void COpMeasureMakeRepeatLast::Store(CMeasure& measure, bool on) { measure.SetRepeatLastFlag(on); }
+
+void COpMeasureRecogRect::Store(CMeasure& measure, const TPageImageRect& rect) { measure.SetPageImageRectDirect(rect); }

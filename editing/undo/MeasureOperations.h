@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "editing/undo/ScoreAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 #include "score/layout/PageImageRect.h"
 
 class CMeasure;
@@ -36,19 +37,6 @@ class COpMeasureDel : public CScoreAtomOperation {
   std::unique_ptr<COperation> CreateInverse() const override;
 };
 
-// Shows or hides the measure.
-class COpHideMeasure : public CScoreAtomOperation {
- public:
-  COpHideMeasure(CMeasure* measure, bool hide);
-  COpHideMeasure(const TScorePathIds& ids, bool newHidden, bool oldHidden);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  bool m_new;
-  bool m_old;
-};
-
 // Its own inverse.
 class COpSwapMeasures : public CScoreAtomOperation {
  public:
@@ -63,47 +51,44 @@ class COpSwapMeasures : public CScoreAtomOperation {
 
 // The base of the steps on one measure.
 class CMeasureAtomOperation : public CScoreAtomOperation {
+ public:
+  // Null when the path no longer leads to a measure.
+  CMeasure* FindTarget() { return FindMeasure(); }
+
  protected:
   explicit CMeasureAtomOperation(CMeasure* measure);
-  // The inverse's form: the same path on the same score.
+  // The same path on the same score.
   CMeasureAtomOperation(const TScorePathIds& ids, CScore* score);
-  // Null when the path no longer leads to a measure.
   CMeasure* FindMeasure();
 };
 
-class COpMeasureParam : public CMeasureAtomOperation {
+// Shows or hides the measure.
+class COpHideMeasure : public TValueChangeOperation<COpHideMeasure, CMeasureAtomOperation, CMeasure, bool> {
+ public:
+  COpHideMeasure(CMeasure* measure, bool hide);
+  COpHideMeasure(const TScorePathIds& ids, bool newHidden, bool oldHidden);
+  static void Store(CMeasure& measure, bool hidden);
+};
+
+class COpMeasureParam : public TValueChangeOperation<COpMeasureParam, CMeasureAtomOperation, CMeasure, int32_t> {
  public:
   COpMeasureParam(CMeasure* measure, int index, int32_t value);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
+  void Store(CMeasure& measure, int32_t value);
 
  private:
-  COpMeasureParam(const TScorePathIds& ids, CScore* score, int index, int32_t newValue, int32_t oldValue);
   int m_param;
-  int32_t m_new;
-  int32_t m_old;
 };
 
-class COpMeasureMakeRepeatLast : public CMeasureAtomOperation {
+class COpMeasureMakeRepeatLast
+    : public TValueChangeOperation<COpMeasureMakeRepeatLast, CMeasureAtomOperation, CMeasure, bool> {
  public:
   COpMeasureMakeRepeatLast(CMeasure* measure, bool on);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  COpMeasureMakeRepeatLast(const TScorePathIds& ids, CScore* score, bool on, bool wasOn);
-  bool m_on;
-  bool m_wasOn;
+  static void Store(CMeasure& measure, bool on);
 };
 
-class COpMeasureRecogRect : public CMeasureAtomOperation {
+class COpMeasureRecogRect
+    : public TValueChangeOperation<COpMeasureRecogRect, CMeasureAtomOperation, CMeasure, TPageImageRect> {
  public:
   COpMeasureRecogRect(CMeasure* measure, const TPageImageRect& rect);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  COpMeasureRecogRect(const TScorePathIds& ids, CScore* score, const TPageImageRect& rect, const TPageImageRect& old);
-  TPageImageRect m_new;
-  TPageImageRect m_old;
+  static void Store(CMeasure& measure, const TPageImageRect& rect);
 };

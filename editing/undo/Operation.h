@@ -14,7 +14,6 @@ class COperation {
   COperation() = default;
   explicit COperation(std::string name) : m_name(std::move(name)) {}
   explicit COperation(uint32_t commandId) : m_commandId(commandId) {}
-  COperation(const COperation&) = delete;
   COperation& operator=(const COperation&) = delete;
   virtual ~COperation() = default;
 
@@ -45,6 +44,10 @@ class COperation {
   uint32_t GetMergeKind() const { return m_mergeKind; }
 
  protected:
+  // Only an operation copies itself, to build an inverse that names the same
+  // target.
+  COperation(const COperation&) = default;
+
   void SetName(std::string name) { m_name = std::move(name); }
   void SetMergeKind(uint32_t kind) { m_mergeKind = kind; }
 

@@ -53,9 +53,7 @@ std::unique_ptr<COperation> COpPartIns::CreateInverse() const {
   return InverseOn<COpPartDel>(GetScore(), m_index, SkeletonIdsOf(m_ids));
 }
 
-COpPartDel::COpPartDel(int32_t index, const TPartSkeletonIds& ids) : m_index(index) {
-  StoreSkeletonIds(ids, m_ids);
-}
+COpPartDel::COpPartDel(int32_t index, const TPartSkeletonIds& ids) : m_index(index) { StoreSkeletonIds(ids, m_ids); }
 
 bool COpPartDel::Apply() {
   CScore* score = GetScore();
@@ -74,62 +72,24 @@ std::unique_ptr<COperation> COpPartDel::CreateInverse() const {
   return InverseOn<COpPartIns>(GetScore(), m_index, SkeletonIdsOf(m_ids), m_wasDrumPart);
 }
 
-COpPartName::COpPartName(CPart* part, std::string name) : m_new(std::move(name)), m_old(part->GetName()) {
-  SetPathPart(part, m_ids, m_objects);
-}
+CPartAtomOperation::CPartAtomOperation(CPart* part) { SetPathPart(part, m_ids, m_objects); }
+
+CPartAtomOperation::CPartAtomOperation(uint32_t partId) { m_ids[kPathPart] = partId; }
+
+COpPartName::COpPartName(CPart* part, std::string name)
+    : TValueChangeOperation(std::move(name), part->GetName(), part) {}
 
 COpPartName::COpPartName(uint32_t partId, std::string newName, std::string oldName)
-    : m_new(std::move(newName)), m_old(std::move(oldName)) {
-  m_ids[kPathPart] = partId;
-}
-
-bool COpPartName::Apply() {
-  if (!ResolveOwnPath() || !GetPathPart()) return false;
-  GetPathPart()->SetNameDirect(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpPartName::CreateInverse() const {
-  return InverseOn<COpPartName>(GetScore(), m_ids[kPathPart], m_old, m_new);
-}
+    : TValueChangeOperation(std::move(newName), std::move(oldName), partId) {}
 
 COpPartParam::COpPartParam(CPart* part, int index, int32_t value)
-    : m_param(index), m_new(value), m_old(part->GetParam(index)) {
-  SetPathPart(part, m_ids, m_objects);
-}
+    : TValueChangeOperation(value, part->GetParam(index), part), m_param(index) {}
 
 COpPartParam::COpPartParam(uint32_t partId, int index, int32_t newValue, int32_t oldValue)
-    : m_param(index), m_new(newValue), m_old(oldValue) {
-  m_ids[kPathPart] = partId;
-}
-
-bool COpPartParam::Apply() {
-  if (!ResolveOwnPath() || !GetPathPart()) return false;
-  GetPathPart()->SetParam(m_param, m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpPartParam::CreateInverse() const {
-  return InverseOn<COpPartParam>(GetScore(), m_ids[kPathPart], m_param, m_old, m_new);
-}
+    : TValueChangeOperation(newValue, oldValue, partId), m_param(index) {}
 
 COpPartPageTemplates::COpPartPageTemplates(CPart* part, const TPageLayout& layout)
-    : m_new(layout), m_old(part->GetLayout()) {
-  SetPathPart(part, m_ids, m_objects);
-}
+    : TValueChangeOperation(layout, part->GetLayout(), part) {}
 
-COpPartPageTemplates::COpPartPageTemplates(uint32_t partId, const TPageLayout& newLayout,
-                                           const TPageLayout& oldLayout)
-    : m_new(newLayout), m_old(oldLayout) {
-  m_ids[kPathPart] = partId;
-}
-
-bool COpPartPageTemplates::Apply() {
-  if (!ResolveOwnPath() || !GetPathPart()) return false;
-  GetPathPart()->SetLayoutDirect(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpPartPageTemplates::CreateInverse() const {
-  return InverseOn<COpPartPageTemplates>(GetScore(), m_ids[kPathPart], m_old, m_new);
-}
+COpPartPageTemplates::COpPartPageTemplates(uint32_t partId, const TPageLayout& newLayout, const TPageLayout& oldLayout)
+    : TValueChangeOperation(newLayout, oldLayout, partId) {}

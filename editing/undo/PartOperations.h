@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editing/undo/ScoreAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 #include "score/layout/PageLayout.h"
 #include "score/model/Part.h"
 
@@ -40,39 +41,37 @@ class COpPartDel : public CScoreAtomOperation {
   bool m_wasDrumPart = false;
 };
 
-class COpPartName : public CScoreAtomOperation {
+// The part named by the operation's path; null when it is gone.
+class CPartAtomOperation : public CScoreAtomOperation {
+ public:
+  CPart* FindTarget() { return ResolveOwnPath() ? GetPathPart() : nullptr; }
+
+ protected:
+  explicit CPartAtomOperation(CPart* part);
+  explicit CPartAtomOperation(uint32_t partId);
+};
+
+class COpPartName : public TValueChangeOperation<COpPartName, CPartAtomOperation, CPart, std::string> {
  public:
   COpPartName(CPart* part, std::string name);
   COpPartName(uint32_t partId, std::string newName, std::string oldName);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  std::string m_new;
-  std::string m_old;
+  static void Store(CPart& part, const std::string& name) { part.SetNameDirect(name); }
 };
 
-class COpPartParam : public CScoreAtomOperation {
+class COpPartParam : public TValueChangeOperation<COpPartParam, CPartAtomOperation, CPart, int32_t> {
  public:
   COpPartParam(CPart* part, int index, int32_t value);
   COpPartParam(uint32_t partId, int index, int32_t newValue, int32_t oldValue);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
+  void Store(CPart& part, int32_t value) { part.SetParam(m_param, value); }
 
  private:
   int m_param;
-  int32_t m_new;
-  int32_t m_old;
 };
 
-class COpPartPageTemplates : public CScoreAtomOperation {
+class COpPartPageTemplates
+    : public TValueChangeOperation<COpPartPageTemplates, CPartAtomOperation, CPart, TPageLayout> {
  public:
   COpPartPageTemplates(CPart* part, const TPageLayout& layout);
   COpPartPageTemplates(uint32_t partId, const TPageLayout& newLayout, const TPageLayout& oldLayout);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  TPageLayout m_new;
-  TPageLayout m_old;
+  static void Store(CPart& part, const TPageLayout& layout) { part.SetLayoutDirect(layout); }
 };

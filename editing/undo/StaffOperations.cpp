@@ -57,92 +57,45 @@ std::unique_ptr<COperation> COpStaffDel::CreateInverse() const {
   return MakeInverseOn<COpStaffIns>(GetScore(), m_ids[kPathPart], m_index, m_ids[kPathStaff], m_ossiaKind, true);
 }
 
+CStaffAtomOperation::CStaffAtomOperation(CStaff* staff) { SetPathStaff(staff, m_ids, m_objects); }
+
+CStaffAtomOperation::CStaffAtomOperation(uint32_t partId, uint32_t staffId) { StoreStaffPath(m_ids, partId, staffId); }
+
 COpStaffNameAbbr::COpStaffNameAbbr(CStaff* staff, std::string name, std::string abbreviation)
-    : m_newName(std::move(name)),
-      m_newAbbreviation(std::move(abbreviation)),
-      m_oldName(staff->GetOwnName()),
-      m_oldAbbreviation(staff->GetOwnAbbreviation()) {
-  SetPathStaff(staff, m_ids, m_objects);
-}
+    : TValueChangeOperation({std::move(name), std::move(abbreviation)},
+                            {staff->GetOwnName(), staff->GetOwnAbbreviation()}, staff) {}
 
-COpStaffNameAbbr::COpStaffNameAbbr(uint32_t partId, uint32_t staffId, std::string newName,
-                                   std::string newAbbreviation, std::string oldName, std::string oldAbbreviation)
-    : m_newName(std::move(newName)),
-      m_newAbbreviation(std::move(newAbbreviation)),
-      m_oldName(std::move(oldName)),
-      m_oldAbbreviation(std::move(oldAbbreviation)) {
-  StoreStaffPath(m_ids, partId, staffId);
-}
+COpStaffNameAbbr::COpStaffNameAbbr(uint32_t partId, uint32_t staffId, std::string newName, std::string newAbbreviation,
+                                   std::string oldName, std::string oldAbbreviation)
+    : TValueChangeOperation({std::move(newName), std::move(newAbbreviation)},
+                            {std::move(oldName), std::move(oldAbbreviation)}, partId, staffId) {}
 
-bool COpStaffNameAbbr::Apply() {
-  if (!ResolveOwnPath() || !GetPathStaff()) return false;
-  GetPathStaff()->SetName(m_newName);
-  GetPathStaff()->SetAbbreviation(m_newAbbreviation);
-  return true;
-}
-
-std::unique_ptr<COperation> COpStaffNameAbbr::CreateInverse() const {
-  return MakeInverseOn<COpStaffNameAbbr>(GetScore(), m_ids[kPathPart], m_ids[kPathStaff], m_oldName,
-                                         m_oldAbbreviation, m_newName, m_newAbbreviation);
+void COpStaffNameAbbr::Store(CStaff& staff, const TStaffNames& names) {
+  staff.SetName(names.first);
+  staff.SetAbbreviation(names.second);
 }
 
 COpStaffTemplate::COpStaffTemplate(CStaff* staff, int32_t index)
-    : m_new(index), m_old(staff->GetInstrumentIndex()) {
-  SetPathStaff(staff, m_ids, m_objects);
-}
+    : TValueChangeOperation(index, staff->GetInstrumentIndex(), staff) {}
 
 COpStaffTemplate::COpStaffTemplate(uint32_t partId, uint32_t staffId, int32_t newIndex, int32_t oldIndex)
-    : m_new(newIndex), m_old(oldIndex) {
-  StoreStaffPath(m_ids, partId, staffId);
-}
+    : TValueChangeOperation(newIndex, oldIndex, partId, staffId) {}
 
-bool COpStaffTemplate::Apply() {
-  if (!ResolveOwnPath() || !GetPathStaff()) return false;
-  GetPathStaff()->SetInstrumentIndex(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpStaffTemplate::CreateInverse() const {
-  return MakeInverseOn<COpStaffTemplate>(GetScore(), m_ids[kPathPart], m_ids[kPathStaff], m_old, m_new);
-}
+void COpStaffTemplate::Store(CStaff& staff, int32_t index) { staff.SetInstrumentIndex(index); }
 
 COpStaffBracketing::COpStaffBracketing(CStaff* staff, uint32_t flags)
-    : m_new(flags), m_old(staff->GetBracketFlags()) {
-  SetPathStaff(staff, m_ids, m_objects);
-}
+    : TValueChangeOperation(flags, staff->GetBracketFlags(), staff) {}
 
 COpStaffBracketing::COpStaffBracketing(uint32_t partId, uint32_t staffId, uint32_t newFlags, uint32_t oldFlags)
-    : m_new(newFlags), m_old(oldFlags) {
-  StoreStaffPath(m_ids, partId, staffId);
-}
+    : TValueChangeOperation(newFlags, oldFlags, partId, staffId) {}
 
-bool COpStaffBracketing::Apply() {
-  if (!ResolveOwnPath() || !GetPathStaff()) return false;
-  GetPathStaff()->SetBracketFlagsDirect(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpStaffBracketing::CreateInverse() const {
-  return MakeInverseOn<COpStaffBracketing>(GetScore(), m_ids[kPathPart], m_ids[kPathStaff], m_old, m_new);
-}
+void COpStaffBracketing::Store(CStaff& staff, uint32_t flags) { staff.SetBracketFlagsDirect(flags); }
 
 COpStaffDrumSet::COpStaffDrumSet(CStaff* staff, const TPercussionMaps& maps)
-    : m_new(maps), m_old(staff->GetPercussionMaps()) {
-  SetPathStaff(staff, m_ids, m_objects);
-}
+    : TValueChangeOperation(maps, staff->GetPercussionMaps(), staff) {}
 
 COpStaffDrumSet::COpStaffDrumSet(uint32_t partId, uint32_t staffId, const TPercussionMaps& newMaps,
                                  const TPercussionMaps& oldMaps)
-    : m_new(newMaps), m_old(oldMaps) {
-  StoreStaffPath(m_ids, partId, staffId);
-}
+    : TValueChangeOperation(newMaps, oldMaps, partId, staffId) {}
 
-bool COpStaffDrumSet::Apply() {
-  if (!ResolveOwnPath() || !GetPathStaff()) return false;
-  GetPathStaff()->SetPercussionMapsDirect(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpStaffDrumSet::CreateInverse() const {
-  return MakeInverseOn<COpStaffDrumSet>(GetScore(), m_ids[kPathPart], m_ids[kPathStaff], m_old, m_new);
-}
+void COpStaffDrumSet::Store(CStaff& staff, const TPercussionMaps& maps) { staff.SetPercussionMapsDirect(maps); }

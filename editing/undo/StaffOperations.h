@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "editing/undo/ScoreAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 #include "score/model/PercussionMaps.h"
 
 class CPart;
@@ -40,53 +42,44 @@ class COpStaffDel : public CScoreAtomOperation {
   int32_t m_ossiaKind;
 };
 
-class COpStaffNameAbbr : public CScoreAtomOperation {
+// The staff named by the operation's path; null when it is gone.
+class CStaffAtomOperation : public CScoreAtomOperation {
+ public:
+  CStaff* FindTarget() { return ResolveOwnPath() ? GetPathStaff() : nullptr; }
+
+ protected:
+  explicit CStaffAtomOperation(CStaff* staff);
+  CStaffAtomOperation(uint32_t partId, uint32_t staffId);
+};
+
+// The staff's own name and abbreviation.
+using TStaffNames = std::pair<std::string, std::string>;
+
+class COpStaffNameAbbr : public TValueChangeOperation<COpStaffNameAbbr, CStaffAtomOperation, CStaff, TStaffNames> {
  public:
   COpStaffNameAbbr(CStaff* staff, std::string name, std::string abbreviation);
   COpStaffNameAbbr(uint32_t partId, uint32_t staffId, std::string newName, std::string newAbbreviation,
                    std::string oldName, std::string oldAbbreviation);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  std::string m_newName;
-  std::string m_newAbbreviation;
-  std::string m_oldName;
-  std::string m_oldAbbreviation;
+  static void Store(CStaff& staff, const TStaffNames& names);
 };
 
-class COpStaffTemplate : public CScoreAtomOperation {
+class COpStaffTemplate : public TValueChangeOperation<COpStaffTemplate, CStaffAtomOperation, CStaff, int32_t> {
  public:
   COpStaffTemplate(CStaff* staff, int32_t index);
   COpStaffTemplate(uint32_t partId, uint32_t staffId, int32_t newIndex, int32_t oldIndex);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  int32_t m_new;
-  int32_t m_old;
+  static void Store(CStaff& staff, int32_t index);
 };
 
-class COpStaffBracketing : public CScoreAtomOperation {
+class COpStaffBracketing : public TValueChangeOperation<COpStaffBracketing, CStaffAtomOperation, CStaff, uint32_t> {
  public:
   COpStaffBracketing(CStaff* staff, uint32_t flags);
   COpStaffBracketing(uint32_t partId, uint32_t staffId, uint32_t newFlags, uint32_t oldFlags);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  uint32_t m_new;
-  uint32_t m_old;
+  static void Store(CStaff& staff, uint32_t flags);
 };
 
-class COpStaffDrumSet : public CScoreAtomOperation {
+class COpStaffDrumSet : public TValueChangeOperation<COpStaffDrumSet, CStaffAtomOperation, CStaff, TPercussionMaps> {
  public:
   COpStaffDrumSet(CStaff* staff, const TPercussionMaps& maps);
   COpStaffDrumSet(uint32_t partId, uint32_t staffId, const TPercussionMaps& newMaps, const TPercussionMaps& oldMaps);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  TPercussionMaps m_new;
-  TPercussionMaps m_old;
+  static void Store(CStaff& staff, const TPercussionMaps& maps);
 };

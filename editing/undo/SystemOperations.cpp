@@ -57,81 +57,40 @@ bool COpSystemDel::Apply() {
 }
 
 std::unique_ptr<COperation> COpSystemDel::CreateInverse() const {
-  return MakeInverseOn<COpSystemIns>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_barlineId, m_index,
-                                     m_flag);
+  return MakeInverseOn<COpSystemIns>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_barlineId, m_index, m_flag);
 }
 
-COpSystemResize::COpSystemResize(CSystem* system, int32_t width) : m_new(width), m_old(system->GetWidth()) {
-  SetPathSystem(system, m_ids, m_objects, true);
+CSystemAtomOperation::CSystemAtomOperation(CSystem* system) { SetPathSystem(system, m_ids, m_objects, true); }
+
+CSystemAtomOperation::CSystemAtomOperation(uint32_t partId, uint32_t systemId) {
+  StoreSystemPath(m_ids, partId, systemId);
+}
+
+COpSystemResize::COpSystemResize(CSystem* system, int32_t width)
+    : TValueChangeOperation(width, system->GetWidth(), system) {
   SetMergeKind(kMergeSystemResize);
 }
 
 COpSystemResize::COpSystemResize(uint32_t partId, uint32_t systemId, int32_t newWidth, int32_t oldWidth)
-    : m_new(newWidth), m_old(oldWidth) {
-  StoreSystemPath(m_ids, partId, systemId);
+    : TValueChangeOperation(newWidth, oldWidth, partId, systemId) {
   SetMergeKind(kMergeSystemResize);
 }
 
-bool COpSystemResize::Apply() {
-  if (!ResolveOwnPath() || !GetPathSystem()) return false;
-  GetPathSystem()->SetWidth(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpSystemResize::CreateInverse() const {
-  return MakeInverseOn<COpSystemResize>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_old, m_new);
-}
-
-bool COpSystemResize::CanMerge(const COperation& next) const {
-  const auto* resize = dynamic_cast<const COpSystemResize*>(&next);
-  return resize && IsSameAs(next) && resize->m_old == m_new;
-}
-
-bool COpSystemResize::Merge(const COperation& next) {
-  if (!CanMerge(next)) return false;
-  m_new = static_cast<const COpSystemResize&>(next).m_new;
-  return true;
-}
+void COpSystemResize::Store(CSystem& system, int32_t width) { system.SetWidth(width); }
 
 COpSystemFavSysParam::COpSystemFavSysParam(CSystem* system, int index, int32_t value)
-    : m_param(index), m_new(value), m_old(system->GetParam(index)) {
-  SetPathSystem(system, m_ids, m_objects, true);
-}
+    : TValueChangeOperation(value, system->GetParam(index), system), m_param(index) {}
 
 COpSystemFavSysParam::COpSystemFavSysParam(uint32_t partId, uint32_t systemId, int index, int32_t newValue,
                                            int32_t oldValue)
-    : m_param(index), m_new(newValue), m_old(oldValue) {
-  StoreSystemPath(m_ids, partId, systemId);
-}
+    : TValueChangeOperation(newValue, oldValue, partId, systemId), m_param(index) {}
 
-bool COpSystemFavSysParam::Apply() {
-  if (!ResolveOwnPath() || !GetPathSystem()) return false;
-  GetPathSystem()->SetParam(m_param, m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpSystemFavSysParam::CreateInverse() const {
-  return MakeInverseOn<COpSystemFavSysParam>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_param, m_old,
-                                             m_new);
-}
+void COpSystemFavSysParam::Store(CSystem& system, int32_t value) { system.SetParam(m_param, value); }
 
 COpSystemSetMultiRest::COpSystemSetMultiRest(CSystem* system, int32_t count)
-    : m_new(count), m_old(system->GetMultiRestCount()) {
-  SetPathSystem(system, m_ids, m_objects, true);
-}
+    : TValueChangeOperation(count, system->GetMultiRestCount(), system) {}
 
-COpSystemSetMultiRest::COpSystemSetMultiRest(uint32_t partId, uint32_t systemId, int32_t newCount,
-                                             int32_t oldCount)
-    : m_new(newCount), m_old(oldCount) {
-  StoreSystemPath(m_ids, partId, systemId);
-}
+COpSystemSetMultiRest::COpSystemSetMultiRest(uint32_t partId, uint32_t systemId, int32_t newCount, int32_t oldCount)
+    : TValueChangeOperation(newCount, oldCount, partId, systemId) {}
 
-bool COpSystemSetMultiRest::Apply() {
-  if (!ResolveOwnPath() || !GetPathSystem()) return false;
-  GetPathSystem()->SetMultiRestCount(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpSystemSetMultiRest::CreateInverse() const {
-  return MakeInverseOn<COpSystemSetMultiRest>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_old, m_new);
-}
+void COpSystemSetMultiRest::Store(CSystem& system, int32_t count) { system.SetMultiRestCount(count); }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "editing/undo/ScoreAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CPart;
 class CSystem;
@@ -41,42 +42,39 @@ class COpSystemDel : public CScoreAtomOperation {
   int m_flag;
 };
 
+// The column named by the operation's path; null when it is gone.
+class CSystemAtomOperation : public CScoreAtomOperation {
+ public:
+  CSystem* FindTarget() { return ResolveOwnPath() ? GetPathSystem() : nullptr; }
+
+ protected:
+  explicit CSystemAtomOperation(CSystem* system);
+  CSystemAtomOperation(uint32_t partId, uint32_t systemId);
+};
+
 // Consecutive width changes of one column in one command merge.
-class COpSystemResize : public CScoreAtomOperation {
+class COpSystemResize : public TValueChangeOperation<COpSystemResize, CSystemAtomOperation, CSystem, int32_t> {
  public:
   COpSystemResize(CSystem* system, int32_t width);
   COpSystemResize(uint32_t partId, uint32_t systemId, int32_t newWidth, int32_t oldWidth);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-  bool CanMerge(const COperation& next) const override;
-  bool Merge(const COperation& next) override;
-
- private:
-  int32_t m_new;
-  int32_t m_old;
+  static void Store(CSystem& system, int32_t width);
 };
 
-class COpSystemFavSysParam : public CScoreAtomOperation {
+class COpSystemFavSysParam
+    : public TValueChangeOperation<COpSystemFavSysParam, CSystemAtomOperation, CSystem, int32_t> {
  public:
   COpSystemFavSysParam(CSystem* system, int index, int32_t value);
   COpSystemFavSysParam(uint32_t partId, uint32_t systemId, int index, int32_t newValue, int32_t oldValue);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
+  void Store(CSystem& system, int32_t value);
 
  private:
   int m_param;
-  int32_t m_new;
-  int32_t m_old;
 };
 
-class COpSystemSetMultiRest : public CScoreAtomOperation {
+class COpSystemSetMultiRest
+    : public TValueChangeOperation<COpSystemSetMultiRest, CSystemAtomOperation, CSystem, int32_t> {
  public:
   COpSystemSetMultiRest(CSystem* system, int32_t count);
   COpSystemSetMultiRest(uint32_t partId, uint32_t systemId, int32_t newCount, int32_t oldCount);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  int32_t m_new;
-  int32_t m_old;
+  static void Store(CSystem& system, int32_t count);
 };

@@ -1,0 +1,64 @@
+#pragma once
+// A step that sets one value of one target and remembers the value it
+// replaces. The target is found again from the operation's id path on every
+// application; the inverse is the same step with the two values swapped.
+//
+// Derived supplies, without virtual dispatch:
+//   Target* FindTarget();                        // null when the target is gone
+//   void Store(Target& target, const Value& v);  // writes the value
+
+#include <concepts>
+#include <memory>
+#include <utility>
+
+#include "editing/undo/Operation.h"
+
+template <typename Derived, typename Base, typename Target, typename Value>
+class TValueChangeOperation : public Base {
+ public:
+  bool Apply() override {
+    auto& self = static_cast<Derived&>(*this);
+    Target* target = self.FindTarget();
+    if (!target) return false;
+    self.Store(*target, m_new);
+    return true;
+  }
+
+  std::unique_ptr<COperation> CreateInverse() const override {
+    std::unique_ptr<Derived> inverse(new Derived(static_cast<const Derived&>(*this)));
+    std::swap(inverse->m_new, inverse->m_old);
+    // Objects found for this step are not trusted by its inverse.
+    inverse->Prepare();
+    return inverse;
+  }
+
+  // A step with a merge kind absorbs the next step on the same target that
+  // starts where it ends.
+  bool CanMerge(const COperation& next) const override {
+    if constexpr (std::equality_comparable<Value>) {
+      const auto* change = dynamic_cast<const Derived*>(&next);
+      return change && this->IsSameAs(next) && change->m_old == m_new;
+    } else {
+      return false;
+    }
+  }
+
+  bool Merge(const COperation& next) override {
+    if (!CanMerge(next)) return false;
+    m_new = static_cast<const Derived&>(next).m_new;
+    return true;
+  }
+
+  const Value& GetNewValue() const { return m_new; }
+  const Value& GetOldValue() const { return m_old; }
+
+ protected:
+  // Any further arguments construct the base, which names the target.
+  template <typename... BaseArgs>
+  TValueChangeOperation(Value newValue, Value oldValue, BaseArgs&&... baseArgs)
+      : Base(std::forward<BaseArgs>(baseArgs)...), m_new(std::move(newValue)), m_old(std::move(oldValue)) {}
+  TValueChangeOperation(const TValueChangeOperation&) = default;
+
+  Value m_new;
+  Value m_old;
+};
