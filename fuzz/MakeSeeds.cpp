@@ -5,6 +5,7 @@
 // Usage: fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -96,17 +97,25 @@ void MakePages(const fs::path& out) {
   }
 }
 
+// A seed that could not be written would leave a corpus that tests less
+// than it seems to.
+void Require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "fuzz_seeds: could not write %s\n", what);
+  std::exit(1);
+}
+
 void MakeSettings(const fs::path& out) {
   CRegistryFile file(out / "settings.ini");
-  file.WriteInt("Settings", "92", 5);
-  file.WriteString("Settings", "147", "/home/user/names.ini");
-  file.WriteString("Recent File List", "File1", "score one.zid");
   const uint8_t bytes[] = {1, 2, 0xFE};
-  file.WriteBinary("ControlBars\\DefaultToolBar", "Palettes", bytes, sizeof bytes);
+  Require(file.WriteInt("Settings", "92", 5) && file.WriteString("Settings", "147", "/home/user/names.ini") &&
+              file.WriteString("Recent File List", "File1", "score one.zid") &&
+              file.WriteBinary("ControlBars\\DefaultToolBar", "Palettes", bytes, sizeof bytes),
+          "the settings seed");
 }
 
 void MakeTextStyles(const fs::path& out) {
-  CreateFolderPath(GetUserDataFolder());
+  Require(CreateFolderPath(GetUserDataFolder()), "the user data folder");
   {
     CETextStyleLib library;
     library.RemoveAll();
@@ -125,7 +134,7 @@ void MakeTemplates(const fs::path& out) {
 }
 
 void MakeNames(const fs::path& out) {
-  WriteNamesIni(0, 0, (out / "names.ini").string());
+  Require(WriteNamesIni(0, 0, (out / "names.ini").string()), "the names seed");
 }
 
 }  // namespace

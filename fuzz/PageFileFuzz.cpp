@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int formatCode = 0;
   ImageListFree(LoadImageFile(path.c_str(), &formatCode));
   CGear gear;
-  gear.LoadPage(path.c_str(), 1, 0);
+  // A damaged page is refused; the target only looks for crashes.
+  (void)gear.LoadPage(path.c_str(), 1, 0);
   return 0;
 }

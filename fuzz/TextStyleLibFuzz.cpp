@@ -9,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzFolders();
-  CreateFolderPath(GetUserDataFolder());
+  // A folder that cannot be made shows as a failed load below.
+  (void)CreateFolderPath(GetUserDataFolder());
   {
     std::ofstream out(CETextStyleLib::GetLibraryPath(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -13,6 +13,24 @@
 #include "midi/MidiSysExEvents.h"
 #include "midi/MidiTrack.h"
 
+template <class TEvent>
+TEvent* AsMidiEventOf(CMidiTrackEvent* event) {
+  return dynamic_cast<TEvent*>(event);
+}
+
+template CMidiEvent* AsMidiEventOf<CMidiEvent>(CMidiTrackEvent*);
+template CMidiNote* AsMidiEventOf<CMidiNote>(CMidiTrackEvent*);
+template CMidiChannelPressure* AsMidiEventOf<CMidiChannelPressure>(CMidiTrackEvent*);
+template CMidiKeyPressure* AsMidiEventOf<CMidiKeyPressure>(CMidiTrackEvent*);
+template CMidiControlEvent* AsMidiEventOf<CMidiControlEvent>(CMidiTrackEvent*);
+template CMidiPitchBend* AsMidiEventOf<CMidiPitchBend>(CMidiTrackEvent*);
+template CMidiProgramChange* AsMidiEventOf<CMidiProgramChange>(CMidiTrackEvent*);
+template CMidiMetaNumber* AsMidiEventOf<CMidiMetaNumber>(CMidiTrackEvent*);
+template CMidiMetaSMPTE* AsMidiEventOf<CMidiMetaSMPTE>(CMidiTrackEvent*);
+template CMidiMetaData* AsMidiEventOf<CMidiMetaData>(CMidiTrackEvent*);
+template CMidiSysExEvent* AsMidiEventOf<CMidiSysExEvent>(CMidiTrackEvent*);
+template CMidiInstrumentNameText* AsMidiEventOf<CMidiInstrumentNameText>(CMidiTrackEvent*);
+
 namespace {
 
 CMidiInstrument* InstrumentById(const CMidi* root, uint32_t id) {

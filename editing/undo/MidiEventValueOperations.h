@@ -44,6 +44,11 @@ class COpMidiEventIns : public CMidiAtomOperation {
   bool m_remove = false;
 };
 
+// The event as the class a value step works on, or null; defined with the
+// event classes whole, so that this header needs only their names.
+template <class TEvent>
+TEvent* AsMidiEventOf(CMidiTrackEvent* event);
+
 // The finding of the event and the swapping of values shared by the value
 // steps: TSelf reads the values of an event and writes them.
 template <class TSelf, class TEvent, class TValue>
@@ -68,7 +73,7 @@ class TMidiEventValueOperation : public CMidiAtomOperation {
   }
 
   bool Apply() override {
-    auto* event = dynamic_cast<TEvent*>(FindPathEventOnTrack());
+    TEvent* event = AsMidiEventOf<TEvent>(FindPathEventOnTrack());
     return event && TSelf::Write(*event, m_value, GetMidi());
   }
   std::unique_ptr<COperation> CreateInverse() const override {
