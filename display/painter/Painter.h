@@ -367,9 +367,11 @@ class CScorePainter : public IScorePainter {
   // Clips to device x from X of clipLeft to X of clipRight and the given y,
   // moved by the viewport origin.
   void ClipBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
-  // A word span's dashed line and its word.
-  void DrawWordSpan(int32_t offset, uint32_t flags, bool withLine, int32_t position, int32_t xStart, int32_t clipLeft,
-                    int32_t clipRight, int32_t xEnd);
+  // A word span's dashed line, leaving room for a word the given number of
+  // spacings wide; true, with the fonts prepared, on the segment that shows
+  // the word.
+  bool DrawWordSpan(int64_t wordSpacings, uint32_t flags, bool withLine, int32_t position, int32_t xStart,
+                    int32_t clipLeft, int32_t clipRight, int32_t xEnd);
   // Makes the page current; null when it is no page of the table.
   const TPainterPage* PageOf(const void* page);
   // Device x and y of a layout value measured from the page's left or top.

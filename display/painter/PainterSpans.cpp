@@ -170,57 +170,53 @@ void CScorePainter::DrawOctaveLine(bool withText, int32_t xStart, int32_t clipLe
   DrawDashedExtension(xStart, clipLeft, clipRight, xEnd, position, hook, S * 7 / 2);
 }
 
-void CScorePainter::DrawWordSpan(int32_t offset, uint32_t flags, bool withLine, int32_t position, int32_t xStart,
-                                 int32_t clipLeft, int32_t clipRight, int32_t xEnd) {
-  if (!withLine) return;
-  PushSolidColor(ChooseColor(-1, flags | 0x10, 0));
-  const int32_t hook = position > kMiddleLineFine ? position - 256 : position + 256;
-  DrawDashedExtension(xStart, clipLeft, clipRight, xEnd, position, hook, offset);
-  PopColor(1);
+bool CScorePainter::DrawWordSpan(int64_t wordSpacings, uint32_t flags, bool withLine, int32_t position,
+                                 int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd) {
+  const int32_t S = GetLineSpacing();
+  if (withLine) {
+    PushSolidColor(ChooseColor(-1, flags | 0x10, 0));
+    const int32_t hook = position > kMiddleLineFine ? position - 256 : position + 256;
+    DrawDashedExtension(xStart, clipLeft, clipRight, xEnd, position, hook, ClampToInt(wordSpacings * S));
+    PopColor(1);
+  }
+  // The word belongs to the span's first segment.
+  if (xStart != clipLeft) return false;
+  PrepareFonts(S);
+  return true;
 }
 
 void CScorePainter::DrawCrescendoSpan(int32_t x, int32_t position, bool crescendo, uint32_t flags, bool withLine,
                                       int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd) {
   if (!m_dc || !GetCurrentRow()) return;
-  const int32_t S = GetLineSpacing();
-  DrawWordSpan(10 * S, flags, withLine, position, xStart, clipLeft, clipRight, xEnd);
-  if (xStart != clipLeft) return;  // the word belongs to the span's first segment
-  PrepareFonts(S);
-  m_fonts.DrawCrescendoWord(DeviceX(x), FinePositionToY(position), crescendo);
+  if (DrawWordSpan(10, flags, withLine, position, xStart, clipLeft, clipRight, xEnd)) {
+    m_fonts.DrawCrescendoWord(DeviceX(x), FinePositionToY(position), crescendo);
+  }
 }
 
 void CScorePainter::DrawDynamicTextSpan(int32_t x, int32_t position, const std::string& text, uint32_t flags,
                                         bool withLine, int32_t xStart, int32_t clipLeft, int32_t clipRight,
                                         int32_t xEnd) {
   if (!m_dc || !GetCurrentRow()) return;
-  const int32_t S = GetLineSpacing();
-  DrawWordSpan(ClampToInt(int64_t{CharCount(text)} * S), flags, withLine, position, xStart, clipLeft, clipRight,
-               xEnd);
-  if (xStart != clipLeft) return;
-  PrepareFonts(S);
-  m_fonts.DrawDynamicText(DeviceX(x), FinePositionToY(position), text);
+  if (DrawWordSpan(int64_t{CharCount(text)}, flags, withLine, position, xStart, clipLeft, clipRight, xEnd)) {
+    m_fonts.DrawDynamicText(DeviceX(x), FinePositionToY(position), text);
+  }
 }
 
 void CScorePainter::DrawTempoChangeSpan(int32_t x, int32_t position, int kind, uint32_t flags, bool withLine,
                                         int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd) {
   if (!m_dc || !GetCurrentRow()) return;
-  const int32_t S = GetLineSpacing();
-  DrawWordSpan(5 * S, flags, withLine, position, xStart, clipLeft, clipRight, xEnd);
-  if (xStart != clipLeft) return;
-  PrepareFonts(S);
-  m_fonts.DrawTempoChangeWord(DeviceX(x), FinePositionToY(position), kind);
+  if (DrawWordSpan(5, flags, withLine, position, xStart, clipLeft, clipRight, xEnd)) {
+    m_fonts.DrawTempoChangeWord(DeviceX(x), FinePositionToY(position), kind);
+  }
 }
 
 void CScorePainter::DrawTempoTextSpan(int32_t x, int32_t position, const std::string& text, uint32_t flags,
                                       bool withLine, int32_t xStart, int32_t clipLeft, int32_t clipRight,
                                       int32_t xEnd) {
   if (!m_dc || !GetCurrentRow()) return;
-  const int32_t S = GetLineSpacing();
-  DrawWordSpan(ClampToInt(int64_t{CharCount(text)} * S), flags, withLine, position, xStart, clipLeft, clipRight,
-               xEnd);
-  if (xStart != clipLeft) return;
-  PrepareFonts(S);
-  m_fonts.DrawTempoText(DeviceX(x), FinePositionToY(position), text);
+  if (DrawWordSpan(int64_t{CharCount(text)}, flags, withLine, position, xStart, clipLeft, clipRight, xEnd)) {
+    m_fonts.DrawTempoText(DeviceX(x), FinePositionToY(position), text);
+  }
 }
 
 void CScorePainter::DrawTrill(bool withSign, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd,
