@@ -97,7 +97,8 @@ void CMidiPlaybackWindow::AuditionOff(CMidiTrackEvent* event) {
 }
 
 void CMidiPlaybackWindow::OnTimer(uint32_t id) {
-  if (id != kPreviewTimer) return;
+  // A timer that was killed (a held preview has none) fires no more.
+  if (id != kPreviewTimer || !m_timerDelay) return;
   KillPreviewTimer();
   if (!m_audition) return;
   AuditionOff(m_audition);
