@@ -186,13 +186,20 @@ void CMidiPlaybackWindow::Play() {
   // The player may have found nothing to play and stopped already.
   if (!m_playing) return;
   const int32_t start = std::max(m_player->GetPlayTime() - 1, 0);
-  if (!StartPlayOutput(start, m_player->IsFollowMode())) {
+  const bool started = m_player->IsFollowMode() ? StartFollowOutput(start) : StartPlayOutput(start);
+  if (!started) {
     m_player->OnStopped();
     m_player->Rewind();
   }
 }
 
-bool CMidiPlaybackWindow::StartPlayOutput(int32_t start, bool follow) {
+bool CMidiPlaybackWindow::StartPlayOutput(int32_t start) { return StartClock(start, false); }
+
+// Follow mode arms the library without running its clock: the pointer moves
+// the position, and the listeners are not told.
+bool CMidiPlaybackWindow::StartFollowOutput(int32_t start) { return StartClock(start, true); }
+
+bool CMidiPlaybackWindow::StartClock(int32_t start, bool follow) {
   StartOutput();
   CMidi* model = m_player->GetModel();
   const CMidiSystem* bar = m_player->GetCurrentBar();

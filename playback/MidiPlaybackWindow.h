@@ -95,7 +95,9 @@ class CMidiPlaybackWindow : public CMidiPlayback {
  private:
   uint32_t OutputMask() const;
   void StartOutput();
-  bool StartPlayOutput(int32_t start, bool follow);
+  bool StartPlayOutput(int32_t start);
+  bool StartFollowOutput(int32_t start);
+  bool StartClock(int32_t start, bool follow);
   bool StartRecordOutput(int32_t start, int32_t endTick, bool startOnFirst, int mode);
   void StopOutput();
   void SendSoundOptions();

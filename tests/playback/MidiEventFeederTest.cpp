@@ -101,6 +101,23 @@ TEST_F(MidiFeeder, ALoopJumpsBackToTheRangeStartWithOneRecord) {
   EXPECT_LT(m.Player().GetPlayTime(), 2 * kBar);
 }
 
+TEST_F(MidiFeeder, ALoopOverTheWholePieceJumpsWhereThePieceEnds) {
+  PlainModel m(1);
+  m.Note(0, 10, 20, 60);
+  m.root->SetLoop(true);
+  m.root->StartPlayback();
+  // 1.5 bars: 720 ticks at 200 ticks a second, 240 steps a second.
+  Step(864);
+  EXPECT_TRUE(Window().IsPlaying());
+  std::vector<int32_t> ons;
+  for (const TDeviceMessage& message : Notes()) {
+    if (Status(message.word) == 0x90) ons.push_back(message.tick);
+  }
+  ASSERT_EQ(ons.size(), 2u);
+  EXPECT_LE(ons[1], 11);
+  EXPECT_GE(device.back().micros, (kBar + 10) * 5000);
+}
+
 TEST_F(MidiFeeder, NoNoteOnAtOrAfterTheRangeEndIsPut) {
   PlainModel m(2);
   m.Note(0, 400, 200, 60);

@@ -123,6 +123,21 @@ TEST_F(MidiPlaybackWindow, AStartWithoutAnyBarFailsQuietly) {
   EXPECT_FALSE(Window().IsPlaying());
 }
 
+TEST_F(MidiPlaybackWindow, ARecordingDoesNotStartAndLeavesThePlayerRewound) {
+  PlainModel m(2);
+  m.Note(0, 10, 60);
+  CMidiPlayer* player = m.root->GetPlayer(true);
+  ASSERT_NE(m.Player().GetRecorder(), nullptr);
+  Window().Attach(player);
+  Window().StartRecording(0);
+  EXPECT_FALSE(Window().IsPlaying());
+  EXPECT_FALSE(Window().IsRecordingFor(player));
+  EXPECT_FALSE(m.Player().IsRecording());
+  EXPECT_TRUE(m.Player().IsRewound());
+  Step(5);
+  EXPECT_TRUE(Notes().empty());
+}
+
 TEST_F(MidiPlaybackWindow, AnEventsMessagesGoOutFromTheStepAsked) {
   PlainModel m(1);
   CMidiNote* note = m.Note(0, 0, 60);
