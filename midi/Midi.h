@@ -137,6 +137,15 @@ class CMidi : public CMidiRangeSelectionObject {
     m_playRangeBarA = barA;
     m_playRangeBarB = barB;
   }
+  // Playing the range again and again.
+  void SetLoop(bool loop) { m_loop = loop ? 1 : 0; }
+  bool IsLoop() const { return m_loop != 0; }
+  // The sound set the output plays the model with.
+  void SetSoundSet(int32_t number) { m_soundSet = number; }
+  int32_t GetSoundSet() const { return m_soundSet; }
+  // The tick at which a recording starts; -1 for none.
+  void SetRecordStartTick(int32_t tick) { m_recordStartTick = tick; }
+  int32_t GetRecordStartTick() const { return m_recordStartTick; }
   int32_t GetPlayRangeStartTick() const;
   // The tick after the range; -1 when the piece has no bars.
   int32_t GetPlayRangeEndTick() const;
@@ -215,4 +224,7 @@ class CMidi : public CMidiRangeSelectionObject {
   int32_t m_playRangeBarA = 0;
   int32_t m_playRangeBarB = 0;
   uint8_t m_wholePiece = 1;
+  uint8_t m_loop = 0;
+  int32_t m_soundSet = 0;
+  int32_t m_recordStartTick = -1;
 };
