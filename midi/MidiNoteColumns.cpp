@@ -7,12 +7,17 @@
 #include <string>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/NoteOperations.h"
 #include "midi/MidiDurationEvent.h"
 #include "midi/MidiGridTexts.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiParam.h"
 #include "midi/MidiSystem.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 
 namespace {
 
@@ -114,4 +119,25 @@ bool CMidiDurationEndEvent::ApplyParam(CEditTransaction* transaction, CMidiParam
   duration.SetTimeSelector(param->GetTimeSelector());
   duration.SetValue(std::max(0, time->GetValue() - from));
   return first->ApplyParam(transaction, &duration);
+}
+
+void CMidiNote::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
+  auto* head = dynamic_cast<CNoteChunk*>(GetScoreObject());
+  if (!head || head->GetVoice() == voice || voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return;
+  CStemChunk* chord = head->GetStem();
+  CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
+  if (!column) return;
+  auto* target = dynamic_cast<CStemChunk*>(column->GetVoiceChunk(voice));
+  if (!target && chord->GetHeadCount() < 2) {
+    chord->ChangeVoice(transaction, voice);
+    return;
+  }
+  // The head's move is a step of the score and needs one to be recorded in.
+  if (!transaction) return;
+  if (!target) {
+    target = dynamic_cast<CStemChunk*>(
+        CStemChunk::InsertChordInColumn(transaction, column, voice, chord->GetDurationCode()));
+  }
+  if (!target || !transaction->Execute(std::make_unique<COpNoteHeadChgStem>(head, target))) return;
+  if (chord->GetHeadCount() == 0) (void)chord->Delete(transaction, 0);
 }

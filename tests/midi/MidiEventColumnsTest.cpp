@@ -18,6 +18,7 @@
 #include "midi/MidiParam.h"
 #include "midi/MidiSysExEvents.h"
 #include "midi/MidiTempo.h"
+#include "notation/NoteTestSupport.h"
 #include "notation/RestChunk.h"
 #include "score/model/Measure.h"
 
@@ -260,6 +261,51 @@ TEST(ScoreEventColumns, AnEventOfAScoreMeasureShowsItsVoice) {
   EXPECT_EQ(channel->GetValue(), 2);
   EXPECT_EQ(channel->GetEntries(), (std::vector<std::string>{"  1", "  2", "  3", "  4"}));
   rest.SetMidiObject(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The voice column of a note whose twin is a head of a chord.
+class NoteVoice : public ::testing::Test {
+ protected:
+  NoteVoice() { column = d.Column(0); }
+  bool ApplyVoice(CMidiNote& note, int32_t voice) {
+    CMidiNumericParam param(voice, &note, 1, "");
+    return note.ApplyParam(d.Undoable(), &param);
+  }
+
+  ChordDocument d;
+  CVerticalEventChunk* column = nullptr;
+};
+
+TEST_F(NoteVoice, AHeadMovesToAChordOfTheNewVoiceAndBackOnUndo) {
+  CStemChunk* chord = d.Chord(column, 4, {0x88000, 0x88004});
+  CNoteChunk* head = chord->HeadAt(1);
+  CMidiNote note(1, 64, 90, 0, 120);
+  head->SetMidiObject(&note);
+  ASSERT_TRUE(ApplyVoice(note, 5));
+  auto* moved = dynamic_cast<CStemChunk*>(column->GetVoiceChunk(1));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(head->GetStem(), moved);
+  EXPECT_EQ(moved->GetDurationCode(), 4);
+  EXPECT_EQ(chord->GetHeadCount(), 1);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(head->GetStem(), chord);
+  EXPECT_EQ(chord->GetHeadCount(), 2);
+  EXPECT_EQ(column->GetVoiceChunk(1), nullptr);
+  head->SetMidiObject(nullptr);
+}
+
+TEST_F(NoteVoice, ALoneHeadTakesItsChordAlong) {
+  CStemChunk* chord = d.Chord(column, 4, {0x88002});
+  CMidiNote note(1, 64, 90, 0, 120);
+  chord->HeadAt(0)->SetMidiObject(&note);
+  ASSERT_TRUE(ApplyVoice(note, 2));
+  EXPECT_EQ(column->GetVoiceChunk(2), chord);
+  EXPECT_EQ(chord->GetVoice(), 2);
+  chord->HeadAt(0)->SetMidiObject(nullptr);
 }
 
 }  // namespace
