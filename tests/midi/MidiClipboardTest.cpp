@@ -9,6 +9,7 @@
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiClipboard.h"
 #include "midi/MidiInstrument.h"
+#include "midi/MidiMetaEvents.h"
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiNoteGroup.h"
@@ -88,6 +89,9 @@ TEST_F(Clipboard, CopiesTheMarkedBarsAndTracksAsAMidiOfItsOwn) {
   AddNote(2, 960 + 400, 200);  // tied over the barline into the 3/4 bar
   AddNote(1, 960, 60, false);
   AddEvent(2, 2, 100, new CMidiPitchBend(root->NewObjectId()))->SetGenerator(&Generator());
+  Track(2)->SetEndTick(1500);
+  ASSERT_NE(Track(2)->GetEndOfTrack(), nullptr);
+  Track(2)->GetEndOfTrack()->SetMarkKept(true);
   ASSERT_TRUE(clipboard.Copy(part));
   EXPECT_FALSE(clipboard.IsEmpty());
   EXPECT_EQ(clipboard.GetFirstTrackIndex(), 2);
@@ -103,6 +107,8 @@ TEST_F(Clipboard, CopiesTheMarkedBarsAndTracksAsAMidiOfItsOwn) {
   EXPECT_EQ(Notes(*copy->GetTrack(1)), (std::vector<Placement>{{35, 60}, {400, 200}}));
   EXPECT_EQ(Notes(*copy->GetTrack(2)), (std::vector<Placement>{{680, 40}}));
   EXPECT_EQ(CountStatus(*copy->GetTrack(1), kMidiPitchBend), 0) << "a group's event stays behind";
+  EXPECT_EQ(CountStatus(*copy->GetTrack(1), kMidiMeta), 0) << "so does the end of the track";
+  EXPECT_EQ(CountStatus(*copy->GetTrack(1), kMidiNoteOff), 2) << "the copies make their own ends";
   const auto* head = dynamic_cast<CMidiNote*>(copy->GetTrack(1)->FindEventAt(400, kMidiNoteOn, 0));
   ASSERT_NE(head, nullptr);
   ASSERT_NE(head->GetNextTied(), nullptr) << "split again at the barline";
