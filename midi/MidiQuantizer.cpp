@@ -31,6 +31,8 @@ std::vector<CMidiTrackEvent*> WorkingEvents(const CMidiMeasure& measure) {
   return events;
 }
 
+int32_t Clamped(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
 int32_t BarStart(const CMidiMeasure& measure) {
   return measure.GetSystem() ? measure.GetSystem()->GetStartTick() : 0;
 }
@@ -73,8 +75,9 @@ struct TTupletGroup {
   void Append(CMidiNote* note, int32_t length) {
     entries.push_back(note);
     lengths.push_back(length);
-    sum += length;
+    sum = Clamped(int64_t{sum} + length);
   }
+  int32_t End() const { return Clamped(int64_t{start} + sum); }
   int Count() const { return static_cast<int>(entries.size()); }
 };
 
@@ -170,19 +173,20 @@ std::vector<CMidiNote*> CMidiQuantizer::FindTupletNotes(CMidiMeasure* measure,
     bool givenUp = false;
     if (!IsOnGrid(group.start, grid)) {
       const CMidiNote* before = LastNoteBefore(*measure, group.start);
-      const int32_t gap = group.start - (before ? before->GetTick() + before->GetLength() : 0);
+      const int32_t gap =
+          Clamped(int64_t{group.start} - (before ? int64_t{before->GetTick()} + before->GetLength() : 0));
       if (gap < 1 || !IsOnGrid(gap, tupletGrid) || within(gap)) {
         givenUp = true;
       } else if (const int32_t rest = QuantizeValue(gap, tupletGrid, m_durationMode); rest > 0) {
         group.entries.insert(group.entries.begin(), nullptr);
         group.lengths.insert(group.lengths.begin(), rest);
         group.start -= rest;
-        group.sum += rest;
+        group.sum = Clamped(int64_t{group.sum} + rest);
       }
     }
     while (!givenUp && !complete(group) && next < candidates.size()) {
       CMidiNote* note = candidates[next];
-      const int32_t gap = note->GetTick() - (group.start + group.sum);
+      const int32_t gap = Clamped(int64_t{note->GetTick()} - group.End());
       if (!within(gap)) {
         group.Append(nullptr, QuantizeValue(gap, tupletGrid, m_durationMode));
         if (complete(group)) continue;
@@ -191,8 +195,9 @@ std::vector<CMidiNote*> CMidiQuantizer::FindTupletNotes(CMidiMeasure* measure,
       ++next;
     }
     if (!givenUp && !IsOnGrid(group.sum, grid)) {
-      const int32_t end = group.start + group.sum;
-      const int32_t rest = QuantizeValue(FirstNoteFrom(*measure, end) - end, tupletGrid, m_durationMode);
+      const int32_t end = group.End();
+      const int32_t rest =
+          QuantizeValue(Clamped(int64_t{FirstNoteFrom(*measure, end)} - end), tupletGrid, m_durationMode);
       if (rest < 1) {
         givenUp = true;
       } else {
@@ -227,12 +232,13 @@ void CMidiQuantizer::QuantizeMeasure(CMidiMeasure* measure, int32_t startGrid, i
     const int32_t start = QuantizeValue(tick, startGrid, kQuantizeNearest);
     if (CMidiNote* note = AsNote(event)) {
       const int32_t length = note->GetTiedLength(0);
-      const int32_t newLength = ends ? QuantizeValue(tick + length, durationGrid, kQuantizeNearest) - start
-                                     : QuantizeValue(length, durationGrid, m_durationMode);
+      const int32_t newLength =
+          ends ? Clamped(int64_t{QuantizeValue(Clamped(int64_t{tick} + length), durationGrid, kQuantizeNearest)} - start)
+               : QuantizeValue(length, durationGrid, m_durationMode);
       if (newLength < 1) {
         DeleteNote(note);
       } else {
-        SetNoteStartAndLength(note, barStart + start, newLength);
+        SetNoteStartAndLength(note, Clamped(int64_t{barStart} + start), newLength);
       }
       continue;
     }
@@ -295,7 +301,7 @@ void CMidiQuantizer::ProcessChord(const std::vector<CMidiNote*>& chord, int32_t 
     }
   }
   const int32_t start = chord.front()->GetTick();
-  const bool cut = nextStart < start + length;
+  const bool cut = nextStart < int64_t{start} + length;
   const int32_t cutLength = nextStart - start;
   for (CMidiNote* note : chord) {
     if (Skips(note)) continue;

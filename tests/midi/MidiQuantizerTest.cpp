@@ -100,6 +100,20 @@ TEST_F(Quantize, NoteOffsAndTieContinuationsNeverMove) {
   EXPECT_EQ(end->GetTick(), 70);
 }
 
+TEST_F(Quantize, WholePassesWalkEveryTrackAndMeasure) {
+  CMidiTrack* second = InsertMidiTrack(nullptr, part, 1, "");
+  CMidiNote* first = AddNote(10, 100);
+  CMidiNote* later = AddNote(250, 100, 2);
+  auto* other = new CMidiNote(root->NewObjectId(), 50, 90, 370, 100);
+  part->GetSystem(1)->GetTrackMeasure(second)->InsertEvent(other);
+  quantizer.QuantizeMidiEnds(root, 120, 120);
+  EXPECT_EQ(first->GetTick(), 0);
+  EXPECT_EQ(later->GetTick(), 240);
+  EXPECT_EQ(later->GetTiedLength(0), 120);
+  EXPECT_EQ(other->GetAbsoluteTick(), 480 + 360);
+  EXPECT_EQ(other->GetTiedLength(0), 120);
+}
+
 TEST_F(Quantize, UndoneInOneStepWithATransaction) {
   CMidiNote* note = AddNote(10, 130);
   AddNote(200, 40);
