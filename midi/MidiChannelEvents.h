@@ -19,6 +19,11 @@ class CMidiChannelPressure : public CMidiEvent {
   int32_t GetPressure() const { return m_pressure; }
   void SetPressure(int32_t pressure) { m_pressure = pressure; }
   void SetPressureUndoable(CEditTransaction* transaction, int32_t pressure);
+  // Column 5: the pressure.
+  std::string GetColumnTitle(int column) const override;
+  std::string GetColumnText(int column, int selector) const override;
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
   void DeleteUndoable(CEditTransaction* transaction) override;
   CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
   static CMidiChannelPressure* InsertChannelPressureUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
@@ -46,6 +51,11 @@ class CMidiKeyPressure : public CMidiChannelPressure {
   // Kept within 0..127.
   void SetKey(int32_t key);
   void SetKeyUndoable(CEditTransaction* transaction, int32_t key);
+  // Column 4: the key; the pressure as for channel pressure.
+  std::string GetColumnTitle(int column) const override;
+  std::string GetColumnText(int column, int selector) const override;
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
   CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
   static CMidiKeyPressure* InsertKeyPressureUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
                                                      CMidiInstrument* instrument, int32_t tick, int32_t key,
@@ -77,6 +87,15 @@ class CMidiProgramChange : public CMidiEvent {
   // An automatic one also sets its instrument's program.
   void SetProgram(uint8_t program);
   void SetProgramUndoable(CEditTransaction* transaction, int32_t program);
+  // The instrument name of the program, where the instrument is a melodic
+  // one of a set.
+  std::string GetText() const override;
+  // Column 5: the instrument; an automatic one of a score keeps its channel
+  // and time.
+  std::string GetColumnTitle(int column) const override;
+  std::string GetColumnText(int column, int selector) const override;
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
   // The automatic program changes of a score's tracks stay.
   void DeleteUndoable(CEditTransaction* transaction) override;
   CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
@@ -102,6 +121,11 @@ class CMidiPitchBend : public CMidiEvent {
   // Kept within -8192..8191.
   void SetBend(int32_t bend);
   void SetBendUndoable(CEditTransaction* transaction, int32_t bend);
+  // Column 5: the bend.
+  std::string GetColumnTitle(int column) const override;
+  std::string GetColumnText(int column, int selector) const override;
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
   void DeleteUndoable(CEditTransaction* transaction) override;
   CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
   static CMidiPitchBend* InsertPitchBendUndoable(CEditTransaction* transaction, CMidiMeasure* measure,

@@ -50,6 +50,16 @@ class CMidiControlEvent : public CMidiEvent {
   // The fine part of a 14-bit value; the value itself otherwise.
   void SetFineValue(int32_t fine);
 
+  // The controller's name in column 0; column 5 the coarse (or 7-bit) value,
+  // column 6 the fine part of controllers 0 to 31.
+  int GetColumnCount() const override;
+  std::string GetColumnTitle(int column) const override;
+  std::string GetColumnText(int column, int selector) const override;
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
+  // The control source changes its voice.
+  void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
+
   // A sourced event changes through its source.
   void SetControllerValueUndoable(CEditTransaction* transaction, int32_t controller, int32_t value);
   void SetTimeUndoable(CEditTransaction* transaction, int32_t tick) override;

@@ -28,6 +28,8 @@ class CMidiDurationEvent : public CMidiEvent {
   virtual void SetPlayLength(int32_t ticks);
   // The bytes that end the duration.
   virtual bool WriteEndMessages(CMidiByteBuffer& buffer, int selector) const = 0;
+  // Column 3: bars:beats:ticks of the length (the play length for selector 1).
+  std::string GetColumnText(int column, int selector) const override;
 
   int32_t GetEndStatus() const { return m_endStatus; }
   int32_t GetLength() const { return m_length; }
@@ -67,6 +69,9 @@ class CMidiDurationEndEvent : public CMidiTrackEvent {
   // not be edited.
   bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
   bool CanEdit(bool strict) const override;
+  // Every edit goes to the first note of the start's tied chain; a new time
+  // of the end becomes a new length of the chain.
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
 
   CMidiDurationEvent* GetStart() const { return m_start; }
   void SetStart(CMidiDurationEvent* start) { m_start = start; }

@@ -28,6 +28,9 @@ class CMidiMetaEvent : public CMidiTrackEvent {
   virtual bool SetDataBytes(const std::vector<uint8_t>& bytes);
   // One step; the kept event brings its values back on undo.
   void DeleteUndoable(CEditTransaction* transaction) override;
+  // The type's name in column 0; columns 5 and up are titled "Value".
+  std::string GetColumnTitle(int column) const override;
+  std::string GetColumnText(int column, int selector) const override;
 
  protected:
   // FF, the type, the length and the data.
@@ -57,6 +60,9 @@ class CMidiMetaNumber : public CMidiMetaEvent {
   int32_t GetValue() const { return m_value; }
   void SetValue(int32_t value) { m_value = value; }
   void SetNumberUndoable(CEditTransaction* transaction, int32_t value);
+  std::string GetColumnText(int column, int selector) const override;
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
   CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
 
  private:
@@ -77,6 +83,9 @@ class CMidiMetaText : public CMidiMetaEvent {
   virtual std::string GetMetaText() const { return m_text; }
   virtual void SetMetaText(const std::string& text) { m_text = text; }
   virtual void ChangeMetaText(CEditTransaction* transaction, const std::string& text);
+  std::string GetColumnText(int column, int selector) const override;
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
   CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
 
  protected:
@@ -112,6 +121,8 @@ class CMidiLyricText : public CMidiMetaText {
  public:
   explicit CMidiLyricText(uint32_t id) : CMidiMetaText(id, kMidiMetaLyric) {}
   CMidiTrackEvent* Clone() const override;
+  // The time of a time column's lyric is not edited in the grid.
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
 };
 
 // An instrument's name; with an instrument it is written after a channel
@@ -168,6 +179,12 @@ class CMidiMetaSMPTE : public CMidiMetaEvent {
   uint8_t GetFractionalFrames() const { return m_bytes[4]; }
   void SetSmpte(uint32_t packed, uint8_t fractionalFrames);
   void SetSmpteUndoable(CEditTransaction* transaction, uint32_t packed, uint8_t fractionalFrames);
+  // Columns 5 to 9: hours, minutes, seconds, frames, fractional frames.
+  int GetColumnCount() const override { return 10; }
+  std::string GetColumnTitle(int column) const override;
+  std::string GetColumnText(int column, int selector) const override;
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
   CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
 
  private:
@@ -205,6 +222,13 @@ class CMidiTimeSignature : public CMidiMetaEvent {
   void SetMetreValuesUndoable(CEditTransaction* transaction, int32_t numerator, int32_t denominator, int32_t click,
                               int32_t thirtySeconds);
   CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
+  // Columns 5 to 8: the bar's four metre values; a score's bar keeps its
+  // time.
+  int GetColumnCount() const override { return 9; }
+  std::string GetColumnTitle(int column) const override;
+  std::string GetColumnText(int column, int selector) const override;
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
 };
 
 class CMidiMetaKeySignature : public CMidiMetaEvent {
@@ -226,6 +250,12 @@ class CMidiMetaKeySignature : public CMidiMetaEvent {
   void SetKeyAndModeUndoable(CEditTransaction* transaction, int32_t key, int32_t mode);
   void SetSharpsUndoable(CEditTransaction* transaction, int32_t key);
   void SetModeUndoable(CEditTransaction* transaction, int32_t mode);
+  // Columns 5 and 6: key and tonality; a score's bar keeps its time.
+  int GetColumnCount() const override { return 7; }
+  std::string GetColumnTitle(int column) const override;
+  std::string GetColumnText(int column, int selector) const override;
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
   CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
 
  private:
@@ -248,6 +278,10 @@ class CMidiMetaData : public CMidiMetaEvent {
   void SetData(std::vector<uint8_t> data) { m_data = std::move(data); }
   void SetDataUndoable(CEditTransaction* transaction, const std::vector<uint8_t>& bytes);
   CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
+  // Column 5: the bytes in hexadecimal.
+  std::string GetColumnText(int column, int selector) const override;
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
 
  private:
   std::vector<uint8_t> m_data;

@@ -27,8 +27,8 @@ class CPart;
 class CSystem;
 class TPlayOrder;
 
-// The velocity and duration scaling of the MIDI views: it leaves the part as
-// it is.
+// Undoable: every note's velocity (kept within 1..127) and tied length (at
+// least 1) multiplied by the factors and rounded; false when no note changed.
 bool ScalePartVelocitiesDurations(CEditTransaction* transaction, CMidiPart* part, double velocityFactor,
                                   double durationFactor);
 

@@ -106,16 +106,6 @@ CMidiSystem* CMidiPart::SplitMultiRests(CEditTransaction* transaction, int32_t t
   return result;
 }
 
-bool ScalePartVelocitiesDurations(CEditTransaction* transaction, CMidiPart* part, double velocityFactor,
-                                  double durationFactor) {
-  // The views' scaling leaves the events as they are.
-  (void)transaction;
-  (void)part;
-  (void)velocityFactor;
-  (void)durationFactor;
-  return true;
-}
-
 CMidiTimeSignature* CMidiSystem::SetMetreUndoable(CEditTransaction* transaction, int32_t numerator,
                                                   int32_t denominator, int32_t click, int32_t thirtySeconds) {
   CMidiTimeSignature* event = GetTimeSignatureEvent();

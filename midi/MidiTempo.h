@@ -27,6 +27,11 @@ class CMidiTempo : public CMidiMetaEvent {
   void SetBeatsPerMinute(int32_t quartersPerMinute);
   int32_t GetBpm() const;
   void SetTempoUndoable(CEditTransaction* transaction, int32_t microseconds);
+  // Column 5: beats per minute.
+  std::string GetColumnTitle(int column) const override;
+  std::string GetColumnText(int column, int selector) const override;
+  std::unique_ptr<CMidiParam> CreateParam(int column) override;
+  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
   CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
   int32_t GetMicrosecondsPerQuarter() const { return m_microseconds; }
   void SetMicrosecondsPerQuarter(int32_t microseconds) { m_microseconds = microseconds; }

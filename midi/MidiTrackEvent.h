@@ -4,6 +4,7 @@
 // performance group that made it, if any.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "midi/MidiObject.h"
@@ -14,6 +15,7 @@ class CNoteBaseChunk;
 class CMidi;
 class CMidiMeasure;
 class CMidiNoteGroup;
+class CMidiParam;
 class CMidiTrack;
 
 enum EMidiStatus : int32_t {
@@ -99,6 +101,18 @@ class CMidiTrackEvent : public CMidiObject {
   // none.
   virtual CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick);
 
+  // The columns of the MIDI event grid: title, text (selector 1 shows the
+  // performed times), the parameter that edits a cell (null where the cell
+  // cannot be edited) and the undoable change an edited parameter makes;
+  // false for a parameter of another kind or column.
+  virtual int GetColumnCount() const { return 6; }
+  virtual std::string GetColumnTitle(int column) const;
+  virtual std::string GetColumnText(int column, int selector) const;
+  virtual std::unique_ptr<CMidiParam> CreateParam(int column);
+  virtual bool ApplyParam(CEditTransaction* transaction, CMidiParam* param);
+  // The instrument of the program change in force; channel events only.
+  virtual void ResolveInstrument(CEditTransaction* /*transaction*/) {}
+
   CMidiMeasure* GetMeasure() const { return m_measure; }
   CMidiTrack* GetTrack() const;
   CMidi* GetMidi() const;
@@ -108,6 +122,8 @@ class CMidiTrackEvent : public CMidiObject {
   void SetPosition(int32_t tick, int32_t playTick);
   // Rebuilds the measure that holds the event from its pending changes.
   void FlushMeasure();
+  // Whether the event's measure is the twin of a score measure.
+  bool HasScoreMeasure() const;
 
   CMidiNoteGroup* GetGenerator() const { return m_generator; }
   void SetGenerator(CMidiNoteGroup* group) { m_generator = group; }

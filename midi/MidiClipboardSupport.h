@@ -1,0 +1,48 @@
+#pragma once
+// What the clipboard's copy, erase and paste share: which events they pass
+// over and the labels of their steps.
+
+#include <cstdint>
+#include <vector>
+
+#include "midi/MidiChannelEvents.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiTrackEvent.h"
+
+inline constexpr uint32_t kStringCut = 44183;
+inline constexpr uint32_t kStringPaste = 44093;
+
+inline CMidiNote* AsNote(CMidiTrackEvent* event) {
+  return event && event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr;
+}
+
+inline bool IsEndOfTrack(const CMidiTrackEvent& event) {
+  return event.GetStatusField() == kMidiMeta && event.GetMetaType() == kMidiMetaEndOfTrack;
+}
+
+// The events of a measure that the passes look at: no note-offs and no
+// notes that continue a tie (their chain's first note stands for them).
+inline std::vector<CMidiTrackEvent*> PassEvents(const CMidiMeasure& measure) {
+  std::vector<CMidiTrackEvent*> events;
+  for (CMidiTrackEvent* event : measure.GetEvents()) {
+    if (event->GetStatusField() == kMidiNoteOff) continue;
+    if (const CMidiNote* note = AsNote(event); note && note->GetPrevTied()) continue;
+    events.push_back(event);
+  }
+  return events;
+}
+
+// Group-made events, tie continuations, note-offs and the end of a track
+// are never copied.
+inline bool IsLeftOutOfCopy(CMidiTrackEvent& event) {
+  if (event.GetGenerator() || event.GetStatusField() == kMidiNoteOff || IsEndOfTrack(event)) return true;
+  const CMidiNote* note = AsNote(&event);
+  return note && note->GetPrevTied();
+}
+
+// An automatic program change and the end of a track survive an erase.
+inline bool StaysOnErase(const CMidiTrackEvent& event) {
+  const auto* change = dynamic_cast<const CMidiProgramChange*>(&event);
+  return (change && change->FollowsInstrument()) || IsEndOfTrack(event);
+}

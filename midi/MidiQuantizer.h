@@ -1,0 +1,83 @@
+#pragma once
+// The passes that put recorded or imported MIDI on a musical grid before
+// notes are written from it: event times and note lengths rounded to grids,
+// notes that form tuplets kept off the straight grid, and the notes of a
+// chord given one length and cut back where the next chord starts. One
+// quantizer holds the settings of one run.
+
+#include <cstdint>
+#include <vector>
+
+class CEditTransaction;
+class CMidi;
+class CMidiMeasure;
+class CMidiNote;
+class CMidiPart;
+class CMidiTrack;
+class CMidiTrackEvent;
+
+enum EQuantizeMode : int32_t {
+  kQuantizeDown = 0,
+  kQuantizeUp = 1,
+  kQuantizeNearest = 2,
+};
+
+// v rounded to the grid by the mode (an exact half rounds down); a grid
+// below 1 leaves the value.
+int32_t QuantizeValue(int32_t value, int32_t grid, int32_t mode);
+
+class CMidiQuantizer {
+ public:
+  // Nearest lines, no tolerance, no tuplet protection, every event, no undo.
+  CMidiQuantizer() = default;
+
+  int32_t GetDurationMode() const { return m_durationMode; }
+  void SetDurationMode(int32_t mode) { m_durationMode = mode; }
+  int32_t GetTolerance() const { return m_tolerance; }
+  void SetTolerance(int32_t ticks) { m_tolerance = ticks; }
+  bool GetTupletProtection() const { return m_tupletProtection != 0; }
+  void SetTupletProtection(bool on) { m_tupletProtection = on ? 1 : 0; }
+  bool GetMarkedOnly() const { return m_markedOnly != 0; }
+  void SetMarkedOnly(bool on) { m_markedOnly = on ? 1 : 0; }
+  // With a transaction every change is an undoable operation in it.
+  CEditTransaction* GetTransaction() const { return m_transaction; }
+  void SetTransaction(CEditTransaction* transaction) { m_transaction = transaction; }
+
+  // Whether the value lies within the tolerance of a line of the grid.
+  bool IsOnGrid(int32_t value, int32_t grid) const;
+
+  // Starts to the start grid; note ends (ends passes) or note lengths
+  // (durations passes) to the duration grid.
+  void QuantizeMidiEnds(CMidi* midi, int32_t startGrid, int32_t durationGrid);
+  void QuantizeMidiDurations(CMidi* midi, int32_t startGrid, int32_t durationGrid);
+  void QuantizePartEnds(CMidiPart* part, int32_t startGrid, int32_t durationGrid);
+  void QuantizePartDurations(CMidiPart* part, int32_t startGrid, int32_t durationGrid);
+  void QuantizeTrack(CMidiTrack* track, int32_t startGrid, int32_t durationGrid);
+  void QuantizeMeasureEnds(CMidiMeasure* measure, int32_t startGrid, int32_t durationGrid);
+  void QuantizeMeasureDurations(CMidiMeasure* measure, int32_t startGrid, int32_t durationGrid);
+
+  // Chords of one length (with equalize) and cut back before the next chord.
+  void EqualizeChordsMidi(CMidi* midi, bool equalize);
+  void EqualizeChordsPart(CMidiPart* part, bool equalize);
+  void EqualizeChords(CMidiMeasure* measure, bool equalize);
+
+  // The notes of the measure's tuplet groups on the grid, in measure order.
+  std::vector<CMidiNote*> FindTupletNotes(CMidiMeasure* measure, const std::vector<CMidiTrackEvent*>& events,
+                                          int32_t grid) const;
+
+ private:
+  void QuantizeMeasure(CMidiMeasure* measure, int32_t startGrid, int32_t durationGrid, bool ends);
+  void QuantizePart(CMidiPart* part, int32_t startGrid, int32_t durationGrid, bool ends);
+  bool Skips(const CMidiTrackEvent* event) const;
+  // The note goes (with its tied continuation).
+  void DeleteNote(CMidiNote* note);
+  void SetNoteStartAndLength(CMidiNote* note, int32_t absoluteTick, int32_t length);
+  void SetNoteLength(CMidiNote* note, int32_t length);
+  void ProcessChord(const std::vector<CMidiNote*>& chord, int32_t nextStart, bool equalize);
+
+  int32_t m_durationMode = kQuantizeNearest;
+  int32_t m_tolerance = 0;
+  uint8_t m_tupletProtection = 0;
+  uint8_t m_markedOnly = 0;
+  CEditTransaction* m_transaction = nullptr;
+};
