@@ -174,28 +174,61 @@ class CMeasure : public CScoreObject {
   int32_t GetSpacingPosition() const;
   // Every column moves to where the other measure has its time.
   void AlignColumnsTo(CEditTransaction* transaction, const CMeasure& other);
-  // The clef in force at each column, and the accidentals in force from the
-  // key and the columns before.
+  // The clef in force at each column, and
+  // the accidentals in force from the key and the columns before; the MIDI
+  // twin and, for notes visiting from a neighbouring staff, that staff's twin
+  // are queued for an update.
   void PropagateClefs();
+  // Each column learns the dynamic mark in force at it.
+  void PropagateDynamics();
 
   // Links in force.
   CClefChunk* GetStartClef() const { return m_startClef; }
   CClefChunk* GetEndClef() const { return m_endClef; }
   // Each registers the measure with the new clef under its role and leaves
   // the former one.
-  void SetStartClef(CClefChunk* clef);
-  void SetEndClef(CClefChunk* clef);
+  void SetStartClefLink(CClefChunk* clef);
+  void SetEndClefLink(CClefChunk* clef);
+  // The measure begins under the clef unless it has its own at position 0;
+  // returns the clef in force at its end, for the next measure.
+  CClefChunk* SetStartClef(CClefChunk* clef);
+  // The clef in force at a position: a clef standing there counts.
+  CClefChunk* GetClefAt(int32_t position) const;
+  CClefChunk* FindStartClefChunk() const;
+  // Room at the start of the measure; an inherited clef takes none when the
+  // document shows clefs in the first system only.
+  int32_t GetClefWidth(int32_t space) const;
+  // Room for the key signature: in full at a line start, as a change where
+  // the measure starts it, else none.
+  int32_t GetKeySignatureWidth(int32_t space, bool atLineStart) const;
+  // A clef carried over from the previous measure changes where it stands;
+  // a measure that begins its own clef changes or gets its own.
+  CClefChunk* ChangeStartClefKind(CEditTransaction* transaction, int32_t kind);
+  // Puts the clef kind in force from `from` to `to` (-1: the whole measure)
+  // and brings back afterwards what was in force there; returns the clef
+  // inserted at `from`, or null.
+  CClefChunk* SetClefRange(CEditTransaction* transaction, int32_t kind, int32_t from, int32_t to);
+  // Clefs at the very start that repeat the clef already in force go.
+  void RemoveUselessClefs(CEditTransaction* transaction);
+  // A clef of the template's kind opening the measure.
+  CClefChunk* CreateStartClef(const CClefChunk& templateClef, uint32_t id);
+  // With keepNext the change ends at this measure: the next one keeps the
+  // key it had. Returns the key signature in force.
+  CKeySignatureChunk* SetKeySignature(CEditTransaction* transaction, int32_t count, int32_t kind, bool keepNext);
   // The clef's destruction: every link to it is dropped without calling back.
   void ForgetClef(const CClefChunk* clef);
   CKeySignatureChunk* GetKeySignature() const { return m_keySignature; }
-  // The plain link that the key signature sets.
-  void SetKeySignatureLink(CKeySignatureChunk* keySignature) { m_keySignature = keySignature; }
+  // The link that the key signature sets; a former key signature forgets
+  // the measure when another one takes it (null only clears the field).
+  void SetKeySignatureLink(CKeySignatureChunk* keySignature);
   // True when this measure heads its key signature's list of measures.
   bool OwnsKeySignature() const;
   CDynaSymbolChunk* GetStartDynamic() const { return m_startDynamic; }
   CDynaSymbolChunk* GetEndDynamic() const { return m_endDynamic; }
-  void SetStartDynamic(CDynaSymbolChunk* dynamic);
-  void SetEndDynamic(CDynaSymbolChunk* dynamic);
+  void SetStartDynamicLink(CDynaSymbolChunk* dynamic);
+  void SetEndDynamicLink(CDynaSymbolChunk* dynamic);
+  // The measure begins under the mark; returns the mark in force at its end.
+  CDynaSymbolChunk* SetStartDynamic(CDynaSymbolChunk* dynamic);
   void ForgetDynamic(const CDynaSymbolChunk* dynamic);
 
   // Whole-measure selection and marking.

@@ -10,24 +10,7 @@
 void CStaff::RebuildStartClefs() {
   CClefChunk* current = nullptr;
   for (CMeasure* measure : m_measures) {
-    if (!measure) continue;
-    CClefChunk* start = current;
-    bool atStart = true;
-    for (CMeasureChunk* chunk : measure->GetChunks()) {
-      if (auto* clef = DynCast<CClefChunk>(chunk)) {
-        // A clef before anything else at the start of the measure is the
-        // one the measure begins under.
-        if (atStart && clef->GetPosition() == 0) start = clef;
-        current = clef;
-      } else if (auto* column = DynCast<CVerticalEventChunk>(chunk)) {
-        atStart = false;
-        column->SetClef(current);
-      }
-    }
-    measure->SetStartClef(start);
-    measure->SetEndClef(current);
-    // The notes read their steps and accidentals under the clefs anew.
-    measure->PropagateClefs();
+    if (measure) current = measure->SetStartClef(current);
   }
 }
 
