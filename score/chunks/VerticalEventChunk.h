@@ -50,6 +50,10 @@ class CVerticalEventChunk : public CVeBaseChunk {
   void ExchangeSlot(CDurationChunk* chunk, int32_t slot, int32_t otherSlot);
   // New slot i takes the chunk of old slot order[i].
   void ApplyVoiceOrder(const std::array<int32_t, kVoiceCount>& order);
+  // Re-sorts the voice slots to continue the voices around the column, as
+  // one undo step when the transaction records; the chords of a beam follow
+  // into one voice. False, with nothing recorded, when the order stays.
+  bool ReorderVoices(CEditTransaction* transaction, bool fixSpans);
   // The first occupied slot after the chunk's (from the start when null).
   CDurationChunk* NextVoiceAfter(const CDurationChunk* chunk) const;
   // The occupied slots sorted by their chunks' display bytes; returns the
@@ -137,6 +141,8 @@ class CVerticalEventChunk : public CVeBaseChunk {
   int32_t GetLyricWidth(int32_t verse) const;
   void SetLyricWidth(int32_t verse, int32_t width);
   int32_t CountLyrics() const;
+  // Empty entries at the end of the lyrics go.
+  void TrimTrailingLyrics();
   void SetLyric(CEditTransaction* transaction, int32_t verse, const TVerticalText& entry);
   void SetLyricText(CEditTransaction* transaction, int32_t verse, const std::string& text, char separator);
   // The apply step of a lyric change.

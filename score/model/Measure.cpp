@@ -129,7 +129,7 @@ CMidiMeasure* CMeasure::GetMidiMeasure() const { return dynamic_cast<CMidiMeasur
 
 bool CMeasure::IsOnOssiaStaff() const { return m_staff && m_staff->IsOssia(); }
 
-bool CMeasure::IsTablatureStaff() const { return false; }
+bool CMeasure::IsTablatureStaff() const { return m_staff && m_staff->IsTablatureStaff(); }
 
 int32_t CMeasure::CountOssiaAbove() const { return m_staff ? m_staff->CountOssiaAbove() : 0; }
 

@@ -30,6 +30,7 @@ class CTimeSignatureChunk;
 class CVerticalEventChunk;
 class CZidWriter;
 class IPropertiesOwner;
+class ITextMeasure;
 struct TColumnRecord;
 
 class CMeasure : public CScoreObject {
@@ -327,6 +328,40 @@ class CMeasure : public CScoreObject {
   // One record per time column, in list order.
   void CollectColumnRecords(std::vector<TColumnRecord>& list) const;
 
+  // Voices across the columns. Each takes the document's transaction.
+  // Re-sorts the voice slots of every column; unless graceOnly or
+  // noPropagation, every later measure of the staff follows, and each
+  // measure's predecessor re-sorts its grace columns. Nothing on a
+  // tablature staff; a measure whose order stays records nothing.
+  void ReorderVoices(CEditTransaction* transaction, bool graceOnly, bool noPropagation);
+  void ReorderVoicesHere(CEditTransaction* transaction) { ReorderVoices(transaction, false, true); }
+  // Selected voices of neighbouring columns move together while they fit.
+  void MergeSelectedColumns(CEditTransaction* transaction);
+  void SplitSelectedColumns(CEditTransaction* transaction);
+  void DeleteVoice(CEditTransaction* transaction, int32_t voice);
+  void ClearVoices(CEditTransaction* transaction);
+  void DeleteEmptyColumns(CEditTransaction* transaction);
+  // Outside any transaction: the columns are deleted at once.
+  void DetachEmptyColumns();
+  // Columns whose notes lie within distance of the column before, and that
+  // fit into it, join it with their lyrics. Not on more than five lines.
+  void MergeCloseColumns(int32_t distance, CEditTransaction* transaction);
+  // After recognition: columns read apart that belong together join, the
+  // verses close up and the times follow the voices.
+  void TidyAfterRecognition(CEditTransaction* transaction);
+  // The mean width of the recognised note heads; the line distance when
+  // there is none.
+  double AverageHeadWidth() const;
+
+  // Verses.
+  bool IsVerseEmpty(int32_t verse) const;
+  void DeleteVerse(CEditTransaction* transaction, int32_t verse);
+  void InsertVerse(CEditTransaction* transaction, int32_t verse);
+  // Verses blank in every column go; a measure of single syllables sings
+  // them all in verse 0.
+  void CompactVerses();
+  void MeasureTexts(const ITextMeasure& measure);
+
   // Velocities of the notes, column by column. Columns without notes take no
   // part. Each answers whether any column changed.
   // Moves every column's mean velocity toward the middle of the range, by
@@ -375,6 +410,11 @@ class CMeasure : public CScoreObject {
   int32_t StaffIndex() const;
   // Every measure of the bar column recomputes its column times.
   void UpdateBarColumnTimes();
+  // The columns of the measure re-sort their voices (main ones unless
+  // graceOnly, then the grace ones from the last); true when any changed.
+  bool ReorderColumnVoices(CEditTransaction* transaction, bool graceOnly);
+  // Times and the MIDI twin after a re-sort that changed something.
+  void FinishReorder(bool changed);
   void TakeChunkFromFile(CScoreObject* object);
   void ResolveKeySignature(CScoreObject* object);
   // The chunks written with selectedOnly: copy-marked, not the start clef,

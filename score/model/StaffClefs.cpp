@@ -33,3 +33,9 @@ void CStaff::RelinkKeySignatures() {
     if (measure) measure->PropagateClefs();
   }
 }
+
+bool CStaff::IsTablatureStaff() const {
+  const CMeasure* first = m_measures.empty() ? nullptr : m_measures.front();
+  const CClefChunk* clef = first ? first->GetStartClef() : nullptr;
+  return clef && clef->GetKind() == CClefChunk::kTablature;
+}
