@@ -65,6 +65,9 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // Display bytes 10 upwards from the voice with the lowest note; voices
   // without notes come last.
   void AssignVoiceRanks();
+  // Horizontal offsets of the rests and chords and the x of every
+  // accidental, so that voices sounding together do not collide.
+  void LayoutVoices();
   // Both columns' voices fit into the four slots of one.
   bool CanMergeWith(const CVerticalEventChunk& other) const;
   // Notes by MIDI pitch, ascending; in a group the longer chord's note
@@ -199,6 +202,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   void Move(CEditTransaction* transaction, int32_t position) override;
   bool CanMoveTo(int32_t position, int32_t* adjusted) const override;
   void SetPosition(int32_t position) override;
+  // The voices are laid out again.
   void UpdateLayout() override;
   bool IsSelectedOrHasSelected(uint32_t tag) const override;
   // CVeBaseChunk
