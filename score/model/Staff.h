@@ -168,6 +168,8 @@ class CStaff : public CScoreObject {
   // the run of measures it governs.
   void RebuildStartClefs();
   void RelinkKeySignatures();
+  // Each measure starts under the dynamic mark the measure before ends with.
+  void BuildDynamicsChain();
 
   // Takes the staff out of the part in one step "Delete staff", its ossia
   // staves first. False without a transaction or a grid, or when the staff

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "notation/ClefChunk.h"
+#include "notation/DynaSymbolChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
@@ -11,6 +12,13 @@ void CStaff::RebuildStartClefs() {
   CClefChunk* current = nullptr;
   for (CMeasure* measure : m_measures) {
     if (measure) current = measure->SetStartClef(current);
+  }
+}
+
+void CStaff::BuildDynamicsChain() {
+  CDynaSymbolChunk* current = nullptr;
+  for (CMeasure* measure : m_measures) {
+    if (measure) current = measure->SetStartDynamic(current);
   }
 }
 

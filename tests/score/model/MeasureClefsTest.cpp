@@ -187,3 +187,17 @@ TEST(MeasureClefs, DynamicsInForceAlongTheMeasure) {
   EXPECT_EQ(after->GetDynamic(), &piano);
   measure.SetStartDynamic(nullptr);
 }
+
+TEST(MeasureClefs, DynamicsChainAlongTheStaff) {
+  MeasureDocument d(1, 3);
+  auto* forte = new CDynaSymbolChunk(d.doc.NewObjectId(), 1);
+  forte->SetPosition(0x3000);
+  d.Measure(0, 0)->AddChunk(forte);
+  CVerticalEventChunk* later = AddColumn(*d.Measure(0, 2), d.doc.NewObjectId(), 0x1000);
+  d.grid->GetStaff(0)->BuildDynamicsChain();
+  EXPECT_EQ(d.Measure(0, 0)->GetStartDynamic(), nullptr);
+  EXPECT_EQ(d.Measure(0, 0)->GetEndDynamic(), forte);
+  EXPECT_EQ(d.Measure(0, 1)->GetStartDynamic(), forte);
+  EXPECT_EQ(d.Measure(0, 2)->GetEndDynamic(), forte);
+  EXPECT_EQ(later->GetDynamic(), forte);
+}

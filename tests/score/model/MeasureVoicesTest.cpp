@@ -89,6 +89,22 @@ TEST(MeasureVoices, ReorderTravelsAlongTheStaff) {
   EXPECT_EQ(here.Sorted(), "-s-");
 }
 
+TEST(MeasureVoices, TheMeasureBeforeResortsItsGraceNotesOnly) {
+  for (const bool noPropagation : {false, true}) {
+    StaffOfBars d(2);
+    CVerticalEventChunk* grace = AddColumn(*d.Measure(0, 0), d.doc.NewObjectId(), 0x7000, true);
+    CStemChunk* high = d.Chord(grace, kDurationEighth, {kHigh}, 0);
+    d.Chord(grace, kDurationEighth, {kLow}, 1);
+    // The bar after it keeps its low voice first.
+    auto* next = dynamic_cast<CVerticalEventChunk*>(d.Measure(0, 1)->FindFirstChunk(tags::kVertical));
+    next->GetVoiceChunk(0)->SetPermanentVoice(0);
+    next->GetVoiceChunk(1)->SetPermanentVoice(1);
+    d.Reorder(1, false, noPropagation);
+    EXPECT_EQ(high->GetVoice(), noPropagation ? 0 : 1) << noPropagation;
+    EXPECT_EQ(d.Sorted(), "--") << noPropagation;
+  }
+}
+
 TEST(MeasureVoices, ReorderLeavesATablatureStaffAlone) {
   StaffOfBars d(2);
   CEditTransaction& t = d.Transaction();
