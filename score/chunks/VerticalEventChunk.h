@@ -51,8 +51,9 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // New slot i takes the chunk of old slot order[i].
   void ApplyVoiceOrder(const std::array<int32_t, kVoiceCount>& order);
   // Re-sorts the voice slots to continue the voices around the column, as
-  // one undo step when the transaction records; the chords of a beam follow
-  // into one voice. False, with nothing recorded, when the order stays.
+  // one undo step when the transaction records. False, with nothing
+  // recorded, when the order stays. fixSpans asks that the spans starting at
+  // a moved rest or chord follow it; the spans do not yet keep a voice.
   bool ReorderVoices(CEditTransaction* transaction, bool fixSpans);
   // The first occupied slot after the chunk's (from the start when null).
   CDurationChunk* NextVoiceAfter(const CDurationChunk* chunk) const;
