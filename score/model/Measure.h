@@ -203,7 +203,9 @@ class CMeasure : public CScoreObject {
   // the measure starts it, else none.
   int32_t GetKeySignatureWidth(int32_t space, bool atLineStart) const;
   // A clef carried over from the previous measure changes where it stands;
-  // a measure that begins its own clef changes or gets its own.
+  // a measure that begins its own clef changes or gets its own. New clefs
+  // and key signatures take their ids from the transaction: without one,
+  // nothing new is inserted.
   CClefChunk* ChangeStartClefKind(CEditTransaction* transaction, int32_t kind);
   // Puts the clef kind in force from `from` to `to` (-1: the whole measure)
   // and brings back afterwards what was in force there; returns the clef
