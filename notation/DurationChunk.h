@@ -117,6 +117,7 @@ class CDurationChunk : public CChunk {
   virtual bool IsGrace() const { return false; }
   virtual bool HasTremolo() const { return false; }
   virtual CDurationChunk* GetTremoloPartner() const { return nullptr; }
+  virtual bool IsTremoloStart() const { return false; }
   virtual void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) {
     (void)transaction, (void)steps, (void)staves;
   }

@@ -14,10 +14,11 @@ class CVerticalEventChunk;
 
 class CDynaSymbolChunk : public CMeasureSimplePosChunk {
  public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kDynamics; }
   // The position code measure symbols take.
   static constexpr int32_t kDefaultCode = 0x8800c00;
 
-  CDynaSymbolChunk(uint32_t id, int32_t kind) : CMeasureSimplePosChunk(id, MakeTag("dyns"), kDefaultCode), m_kind(kind) {}
+  CDynaSymbolChunk(uint32_t id, int32_t kind) : CMeasureSimplePosChunk(id, tags::kDynamics, kDefaultCode), m_kind(kind) {}
   // The measures and columns that refer to the mark forget it.
   ~CDynaSymbolChunk() override;
 

@@ -1,6 +1,8 @@
 #pragma once
-// Undoable steps on one time column: its grace flag and one lyric entry.
+// Undoable steps on one time column: its grace flag, one lyric entry and the
+// order of its voice slots.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -34,4 +36,18 @@ class COpVeLyric : public CChunkAtomOperation {
   int32_t m_verse;
   TVerticalText m_new;
   TVerticalText m_old;
+};
+
+// New slot i takes the chunk of old slot order[i]; only a permutation of the
+// four slots applies.
+class COpVeReorderVoices : public CChunkAtomOperation {
+ public:
+  using TOrder = std::array<int32_t, 4>;
+  COpVeReorderVoices(CVerticalEventChunk* column, const TOrder& order);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpVeReorderVoices(const TScorePathIds& ids, CScore* score, const TOrder& order);
+  TOrder m_order;
 };

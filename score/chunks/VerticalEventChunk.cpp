@@ -14,6 +14,7 @@
 #include "notation/DurationChunk.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/StemChunk.h"
+#include "score/chunks/ColumnLayout.h"
 #include "score/chunks/VisitingVe.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -476,7 +477,9 @@ void CVerticalEventChunk::SetPosition(int32_t position) {
   UpdateLayout();
 }
 
-void CVerticalEventChunk::UpdateLayout() {}
+void CVerticalEventChunk::UpdateLayout() { LayoutVoices(); }
+
+void CVerticalEventChunk::LayoutVoices() { TColumnLayout(*this).Run(); }
 
 void CVerticalEventChunk::ApplyAccidentalState(TAccidentalTable& running) {
   ApplyVoicesToState(running, kOwnStaff, m_stateBefore, m_stateAfter);

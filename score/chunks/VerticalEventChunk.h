@@ -50,6 +50,11 @@ class CVerticalEventChunk : public CVeBaseChunk {
   void ExchangeSlot(CDurationChunk* chunk, int32_t slot, int32_t otherSlot);
   // New slot i takes the chunk of old slot order[i].
   void ApplyVoiceOrder(const std::array<int32_t, kVoiceCount>& order);
+  // Re-sorts the voice slots to continue the voices around the column, as
+  // one undo step when the transaction records. False, with nothing
+  // recorded, when the order stays. fixSpans asks that the spans starting at
+  // a moved rest or chord follow it; the spans do not yet keep a voice.
+  bool ReorderVoices(CEditTransaction* transaction, bool fixSpans);
   // The first occupied slot after the chunk's (from the start when null).
   CDurationChunk* NextVoiceAfter(const CDurationChunk* chunk) const;
   // The occupied slots sorted by their chunks' display bytes; returns the
@@ -61,6 +66,9 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // Display bytes 10 upwards from the voice with the lowest note; voices
   // without notes come last.
   void AssignVoiceRanks();
+  // Horizontal offsets of the rests and chords and the x of every
+  // accidental, so that voices sounding together do not collide.
+  void LayoutVoices();
   // Both columns' voices fit into the four slots of one.
   bool CanMergeWith(const CVerticalEventChunk& other) const;
   // Notes by MIDI pitch, ascending; in a group the longer chord's note
@@ -137,6 +145,8 @@ class CVerticalEventChunk : public CVeBaseChunk {
   int32_t GetLyricWidth(int32_t verse) const;
   void SetLyricWidth(int32_t verse, int32_t width);
   int32_t CountLyrics() const;
+  // Empty entries at the end of the lyrics go.
+  void TrimTrailingLyrics();
   void SetLyric(CEditTransaction* transaction, int32_t verse, const TVerticalText& entry);
   void SetLyricText(CEditTransaction* transaction, int32_t verse, const std::string& text, char separator);
   // The apply step of a lyric change.
@@ -193,6 +203,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   void Move(CEditTransaction* transaction, int32_t position) override;
   bool CanMoveTo(int32_t position, int32_t* adjusted) const override;
   void SetPosition(int32_t position) override;
+  // The voices are laid out again.
   void UpdateLayout() override;
   bool IsSelectedOrHasSelected(uint32_t tag) const override;
   // CVeBaseChunk

@@ -36,6 +36,11 @@ int32_t CVerticalEventChunk::CountLyrics() const {
       std::count_if(m_lyrics.begin(), m_lyrics.end(), [](const TVerticalText& e) { return !e.empty; }));
 }
 
+void CVerticalEventChunk::TrimTrailingLyrics() {
+  auto lastFilled = std::find_if(m_lyrics.rbegin(), m_lyrics.rend(), [](const TVerticalText& e) { return !e.empty; });
+  m_lyrics.erase(lastFilled.base(), m_lyrics.end());
+}
+
 void CVerticalEventChunk::SetLyric(CEditTransaction* transaction, int32_t verse, const TVerticalText& entry) {
   if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpVeLyric>(this, verse, entry), kCmdSetLyric);
@@ -58,10 +63,7 @@ void CVerticalEventChunk::StoreLyric(const TVerticalText& entry, int32_t verse) 
   if (pastEnd && entry.empty) return;
   if (pastEnd) m_lyrics.resize(index + 1);
   m_lyrics[index] = entry;
-  if (entry.empty) {
-    auto lastFilled = std::find_if(m_lyrics.rbegin(), m_lyrics.rend(), [](const TVerticalText& e) { return !e.empty; });
-    m_lyrics.erase(lastFilled.base(), m_lyrics.end());
-  }
+  if (entry.empty) TrimTrailingLyrics();
   if ((entry.empty || pastEnd) && GetMeasure()) GetMeasure()->UpdateVerseCount();
 }
 

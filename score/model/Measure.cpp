@@ -33,11 +33,11 @@ CMeasure::CMeasure(uint32_t id) : CScoreObject(tags::kMeasure, id) {}
 CMeasure::~CMeasure() {
   if (m_staff) m_staff->ForgetMeasure(this);
   // The links go first: the start clef may be one of the measure's own chunks.
-  SetStartClef(nullptr);
-  SetEndClef(nullptr);
+  SetStartClefLink(nullptr);
+  SetEndClefLink(nullptr);
   if (m_keySignature) m_keySignature->RemoveMeasure(this, true, nullptr);
-  SetStartDynamic(nullptr);
-  SetEndDynamic(nullptr);
+  SetStartDynamicLink(nullptr);
+  SetEndDynamicLink(nullptr);
   ClearChunks();
 }
 
@@ -64,8 +64,8 @@ void CMeasure::Attach(CSystem* column, CStaff* staff) {
     // The clef in force where the previous measure ends, a change inside
     // it included.
     if (CClefChunk* clef = previous->GetEndClef()) {
-      SetStartClef(clef);
-      SetEndClef(clef);
+      SetStartClefLink(clef);
+      SetEndClefLink(clef);
     }
   }
 }
@@ -129,7 +129,7 @@ CMidiMeasure* CMeasure::GetMidiMeasure() const { return dynamic_cast<CMidiMeasur
 
 bool CMeasure::IsOnOssiaStaff() const { return m_staff && m_staff->IsOssia(); }
 
-bool CMeasure::IsTablatureStaff() const { return false; }
+bool CMeasure::IsTablatureStaff() const { return m_staff && m_staff->IsTablatureStaff(); }
 
 int32_t CMeasure::CountOssiaAbove() const { return m_staff ? m_staff->CountOssiaAbove() : 0; }
 
@@ -310,29 +310,6 @@ void CMeasure::UpdateVerseCount() {
   m_verseCount = count;
 }
 
-void CMeasure::PropagateClefs() {
-  // Each column reads its notes under the clef in force at it, as the
-  // staff's rebuild of its clefs links them.
-  CClefChunk* current = m_startClef;
-  for (CMeasureChunk* chunk : m_chunks) {
-    if (auto* clef = DynCast<CClefChunk>(chunk)) {
-      current = clef;
-    } else if (auto* column = DynCast<CVeBaseChunk>(chunk)) {
-      column->SetClef(current);
-    }
-  }
-  // The key's accidentals, then every column's own, carried along the bar.
-  TAccidentalTable running{};
-  if (m_keySignature) {
-    TAlterationTable key{};
-    m_keySignature->FillAlterations(key);
-    for (size_t i = 0; i < key.size(); ++i) running[i / 7][i % 7] = key[i];
-  }
-  for (CMeasureChunk* chunk : m_chunks) {
-    if (auto* column = DynCast<CVeBaseChunk>(chunk)) column->ApplyAccidentalState(running);
-  }
-}
-
 void CMeasure::UpdateBarColumnTimes() {
   if (!m_system) {
     UpdateColumnTimes(false);
@@ -345,14 +322,14 @@ void CMeasure::UpdateBarColumnTimes() {
 
 // ---- links ----
 
-void CMeasure::SetStartClef(CClefChunk* clef) {
+void CMeasure::SetStartClefLink(CClefChunk* clef) {
   if (clef == m_startClef) return;
   if (m_startClef) m_startClef->UnregisterMeasure(this, CClefChunk::kRoleStart);
   m_startClef = clef;
   if (clef) clef->RegisterMeasure(this, CClefChunk::kRoleStart);
 }
 
-void CMeasure::SetEndClef(CClefChunk* clef) {
+void CMeasure::SetEndClefLink(CClefChunk* clef) {
   if (clef == m_endClef) return;
   if (m_endClef) m_endClef->UnregisterMeasure(this, CClefChunk::kRoleEnd);
   m_endClef = clef;
@@ -366,14 +343,14 @@ void CMeasure::ForgetClef(const CClefChunk* clef) {
 
 bool CMeasure::OwnsKeySignature() const { return m_keySignature && m_keySignature->IsOwnedBy(this); }
 
-void CMeasure::SetStartDynamic(CDynaSymbolChunk* dynamic) {
+void CMeasure::SetStartDynamicLink(CDynaSymbolChunk* dynamic) {
   if (dynamic == m_startDynamic) return;
   if (m_startDynamic) m_startDynamic->UnregisterMeasure(this, 0);
   m_startDynamic = dynamic;
   if (dynamic) dynamic->RegisterMeasure(this, 0);
 }
 
-void CMeasure::SetEndDynamic(CDynaSymbolChunk* dynamic) {
+void CMeasure::SetEndDynamicLink(CDynaSymbolChunk* dynamic) {
   if (dynamic == m_endDynamic) return;
   if (m_endDynamic) m_endDynamic->UnregisterMeasure(this, 1);
   m_endDynamic = dynamic;
@@ -390,8 +367,8 @@ void CMeasure::ForgetDynamic(const CDynaSymbolChunk* dynamic) {
 void CMeasure::Delete(CScoreObjectList* removed) {
   CSystem* column = m_system;
   const int32_t slot = SlotInColumn();
-  SetStartClef(nullptr);
-  SetEndClef(nullptr);
+  SetStartClefLink(nullptr);
+  SetEndClefLink(nullptr);
   if (m_keySignature) m_keySignature->RemoveMeasure(this, true, removed);
   if (removed) removed->push_back(this);
   // The bar column owns its measures: taking this one out hands it back.

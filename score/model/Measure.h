@@ -30,6 +30,7 @@ class CTimeSignatureChunk;
 class CVerticalEventChunk;
 class CZidWriter;
 class IPropertiesOwner;
+class ITextMeasure;
 struct TColumnRecord;
 
 class CMeasure : public CScoreObject {
@@ -174,28 +175,63 @@ class CMeasure : public CScoreObject {
   int32_t GetSpacingPosition() const;
   // Every column moves to where the other measure has its time.
   void AlignColumnsTo(CEditTransaction* transaction, const CMeasure& other);
-  // The clef in force at each column, and the accidentals in force from the
-  // key and the columns before.
+  // The clef in force at each column, and
+  // the accidentals in force from the key and the columns before; the MIDI
+  // twin and, for notes visiting from a neighbouring staff, that staff's twin
+  // are queued for an update.
   void PropagateClefs();
+  // Each column learns the dynamic mark in force at it.
+  void PropagateDynamics();
 
   // Links in force.
   CClefChunk* GetStartClef() const { return m_startClef; }
   CClefChunk* GetEndClef() const { return m_endClef; }
   // Each registers the measure with the new clef under its role and leaves
   // the former one.
-  void SetStartClef(CClefChunk* clef);
-  void SetEndClef(CClefChunk* clef);
+  void SetStartClefLink(CClefChunk* clef);
+  void SetEndClefLink(CClefChunk* clef);
+  // The measure begins under the clef unless it has its own at position 0;
+  // returns the clef in force at its end, for the next measure.
+  CClefChunk* SetStartClef(CClefChunk* clef);
+  // The clef in force at a position: a clef standing there counts.
+  CClefChunk* GetClefAt(int32_t position) const;
+  CClefChunk* FindStartClefChunk() const;
+  // Room at the start of the measure; an inherited clef takes none when the
+  // document shows clefs in the first system only.
+  int32_t GetClefWidth(int32_t space) const;
+  // Room for the key signature: in full at a line start, as a change where
+  // the measure starts it, else none.
+  int32_t GetKeySignatureWidth(int32_t space, bool atLineStart) const;
+  // A clef carried over from the previous measure changes where it stands;
+  // a measure that begins its own clef changes or gets its own. New clefs
+  // and key signatures take their ids from the transaction: without one,
+  // nothing new is inserted.
+  CClefChunk* ChangeStartClefKind(CEditTransaction* transaction, int32_t kind);
+  // Puts the clef kind in force from `from` to `to` (-1: the whole measure)
+  // and brings back afterwards what was in force there; returns the clef
+  // inserted at `from`, or null.
+  CClefChunk* SetClefRange(CEditTransaction* transaction, int32_t kind, int32_t from, int32_t to);
+  // Clefs at the very start that repeat the clef already in force go.
+  void RemoveUselessClefs(CEditTransaction* transaction);
+  // A clef of the template's kind opening the measure.
+  CClefChunk* CreateStartClef(const CClefChunk& templateClef, uint32_t id);
+  // With keepNext the change ends at this measure: the next one keeps the
+  // key it had. Returns the key signature in force.
+  CKeySignatureChunk* SetKeySignature(CEditTransaction* transaction, int32_t count, int32_t kind, bool keepNext);
   // The clef's destruction: every link to it is dropped without calling back.
   void ForgetClef(const CClefChunk* clef);
   CKeySignatureChunk* GetKeySignature() const { return m_keySignature; }
-  // The plain link that the key signature sets.
-  void SetKeySignatureLink(CKeySignatureChunk* keySignature) { m_keySignature = keySignature; }
+  // The link that the key signature sets; a former key signature forgets
+  // the measure when another one takes it (null only clears the field).
+  void SetKeySignatureLink(CKeySignatureChunk* keySignature);
   // True when this measure heads its key signature's list of measures.
   bool OwnsKeySignature() const;
   CDynaSymbolChunk* GetStartDynamic() const { return m_startDynamic; }
   CDynaSymbolChunk* GetEndDynamic() const { return m_endDynamic; }
-  void SetStartDynamic(CDynaSymbolChunk* dynamic);
-  void SetEndDynamic(CDynaSymbolChunk* dynamic);
+  void SetStartDynamicLink(CDynaSymbolChunk* dynamic);
+  void SetEndDynamicLink(CDynaSymbolChunk* dynamic);
+  // The measure begins under the mark; returns the mark in force at its end.
+  CDynaSymbolChunk* SetStartDynamic(CDynaSymbolChunk* dynamic);
   void ForgetDynamic(const CDynaSymbolChunk* dynamic);
 
   // Whole-measure selection and marking.
@@ -294,6 +330,40 @@ class CMeasure : public CScoreObject {
   // One record per time column, in list order.
   void CollectColumnRecords(std::vector<TColumnRecord>& list) const;
 
+  // Voices across the columns. Each takes the document's transaction.
+  // Re-sorts the voice slots of every column; unless graceOnly or
+  // noPropagation, every later measure of the staff follows, and each
+  // measure's predecessor re-sorts its grace columns. Nothing on a
+  // tablature staff; a measure whose order stays records nothing.
+  void ReorderVoices(CEditTransaction* transaction, bool graceOnly, bool noPropagation);
+  void ReorderVoicesHere(CEditTransaction* transaction) { ReorderVoices(transaction, false, true); }
+  // Selected voices of neighbouring columns move together while they fit.
+  void MergeSelectedColumns(CEditTransaction* transaction);
+  void SplitSelectedColumns(CEditTransaction* transaction);
+  void DeleteVoice(CEditTransaction* transaction, int32_t voice);
+  void ClearVoices(CEditTransaction* transaction);
+  void DeleteEmptyColumns(CEditTransaction* transaction);
+  // Outside any transaction: the columns are deleted at once.
+  void DetachEmptyColumns();
+  // Columns whose notes lie within distance of the column before, and that
+  // fit into it, join it with their lyrics. Not on more than five lines.
+  void MergeCloseColumns(int32_t distance, CEditTransaction* transaction);
+  // After recognition: columns read apart that belong together join, the
+  // verses close up and the times follow the voices.
+  void TidyAfterRecognition(CEditTransaction* transaction);
+  // The mean width of the recognised note heads; the line distance when
+  // there is none.
+  double AverageHeadWidth() const;
+
+  // Verses.
+  bool IsVerseEmpty(int32_t verse) const;
+  void DeleteVerse(CEditTransaction* transaction, int32_t verse);
+  void InsertVerse(CEditTransaction* transaction, int32_t verse);
+  // Verses blank in every column go; a measure of single syllables sings
+  // them all in verse 0.
+  void CompactVerses();
+  void MeasureTexts(const ITextMeasure& measure);
+
   // Velocities of the notes, column by column. Columns without notes take no
   // part. Each answers whether any column changed.
   // Moves every column's mean velocity toward the middle of the range, by
@@ -342,6 +412,11 @@ class CMeasure : public CScoreObject {
   int32_t StaffIndex() const;
   // Every measure of the bar column recomputes its column times.
   void UpdateBarColumnTimes();
+  // The columns of the measure re-sort their voices (main ones unless
+  // graceOnly, then the grace ones from the last); true when any changed.
+  bool ReorderColumnVoices(CEditTransaction* transaction, bool graceOnly);
+  // Times and the MIDI twin after a re-sort that changed something.
+  void FinishReorder(bool changed);
   void TakeChunkFromFile(CScoreObject* object);
   void ResolveKeySignature(CScoreObject* object);
   // The chunks written with selectedOnly: copy-marked, not the start clef,

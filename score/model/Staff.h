@@ -84,6 +84,8 @@ class CStaff : public CScoreObject {
   int32_t GetOssiaKind() const { return m_ossiaKind; }
   void SetOssiaKind(int32_t kind) { m_ossiaKind = kind; }
   bool IsOssia() const { return m_ossiaKind != kRegularStaff; }
+  // The first measure starts with a tablature clef.
+  bool IsTablatureStaff() const;
   // The consecutive ossia staves directly above (below) a regular staff; -1
   // for an ossia staff.
   int32_t CountOssiaAbove() const;
@@ -166,6 +168,8 @@ class CStaff : public CScoreObject {
   // the run of measures it governs.
   void RebuildStartClefs();
   void RelinkKeySignatures();
+  // Each measure starts under the dynamic mark the measure before ends with.
+  void BuildDynamicsChain();
 
   // Takes the staff out of the part in one step "Delete staff", its ossia
   // staves first. False without a transaction or a grid, or when the staff

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "notation/ClefChunk.h"
+#include "notation/DynaSymbolChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
@@ -10,24 +11,14 @@
 void CStaff::RebuildStartClefs() {
   CClefChunk* current = nullptr;
   for (CMeasure* measure : m_measures) {
-    if (!measure) continue;
-    CClefChunk* start = current;
-    bool atStart = true;
-    for (CMeasureChunk* chunk : measure->GetChunks()) {
-      if (auto* clef = DynCast<CClefChunk>(chunk)) {
-        // A clef before anything else at the start of the measure is the
-        // one the measure begins under.
-        if (atStart && clef->GetPosition() == 0) start = clef;
-        current = clef;
-      } else if (auto* column = DynCast<CVerticalEventChunk>(chunk)) {
-        atStart = false;
-        column->SetClef(current);
-      }
-    }
-    measure->SetStartClef(start);
-    measure->SetEndClef(current);
-    // The notes read their steps and accidentals under the clefs anew.
-    measure->PropagateClefs();
+    if (measure) current = measure->SetStartClef(current);
+  }
+}
+
+void CStaff::BuildDynamicsChain() {
+  CDynaSymbolChunk* current = nullptr;
+  for (CMeasure* measure : m_measures) {
+    if (measure) current = measure->SetStartDynamic(current);
   }
 }
 
@@ -49,4 +40,10 @@ void CStaff::RelinkKeySignatures() {
   for (CMeasure* measure : m_measures) {
     if (measure) measure->PropagateClefs();
   }
+}
+
+bool CStaff::IsTablatureStaff() const {
+  const CMeasure* first = m_measures.empty() ? nullptr : m_measures.front();
+  const CClefChunk* clef = first ? first->GetStartClef() : nullptr;
+  return clef && clef->GetKind() == CClefChunk::kTablature;
 }

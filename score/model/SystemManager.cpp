@@ -255,6 +255,7 @@ void CSystemManager::RelinkAllKeySignaturesAndClefs() {
     if (!staff) continue;
     staff->RelinkKeySignatures();
     staff->RebuildStartClefs();
+    staff->BuildDynamicsChain();
   }
 }
 

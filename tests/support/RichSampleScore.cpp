@@ -119,7 +119,7 @@ void BuildPianoColumns(FileDocument& d) {
 void BuildTrebleStaff(FileDocument& d, RichSample& sample) {
   CEditTransaction* t = &d.Transaction();
   CMeasure* first = d.Measure(0, 0);
-  first->SetStartClef(AddClef(*first, d.doc.NewObjectId(), 0));
+  first->SetStartClefLink(AddClef(*first, d.doc.NewObjectId(), 0));
   auto* key = new CKeySignatureChunk(d.doc.NewObjectId());
   key->SetKey(1, kSharp, 0);
   key->AddMeasure(first);
@@ -187,7 +187,7 @@ void BuildTrebleStaff(FileDocument& d, RichSample& sample) {
 
 void BuildBassAndTablature(FileDocument& d) {
   CMeasure* bass = d.Measure(1, 0);
-  bass->SetStartClef(AddClef(*bass, d.doc.NewObjectId(), 0, CClefChunk::kBass));
+  bass->SetStartClefLink(AddClef(*bass, d.doc.NewObjectId(), 0, CClefChunk::kBass));
   AddRest(*AddColumn(*bass, d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0, 2);
   CMeasure* bass2 = d.Measure(1, 1);
   AddClef(*bass2, d.doc.NewObjectId(), 0x4000, kClefTenor);
@@ -201,7 +201,7 @@ void BuildBassAndTablature(FileDocument& d) {
   CMeasure* tab = d.Measure(2, 0);
   tab->SetParam(CMeasure::kParamLineCount, 6);
   CClefChunk* tabClef = AddClef(*tab, d.doc.NewObjectId(), 0, CClefChunk::kTablature);
-  tab->SetStartClef(tabClef);
+  tab->SetStartClefLink(tabClef);
   for (int32_t string = 0; string < 6; ++string) tabClef->StoreTabStringPitch(string, 40 + 5 * string);
   auto* tabChord = new CTabulatureStemChunk(d.doc.NewObjectId(), 4, 0);
   CVerticalEventChunk* tabColumn = AddColumn(*tab, d.doc.NewObjectId(), 0x2000);
@@ -250,7 +250,7 @@ CPart* BuildViolin(FileDocument& d) {
   CPart* part = AddPart(d, "Violin");
   part->GetGrid()->InsertSystem(&d.Transaction(), 1, 0);
   CMeasure* measure = part->GetGrid()->GetSystem(0)->GetMeasure(0);
-  measure->SetStartClef(AddClef(*measure, d.doc.NewObjectId(), 0));
+  measure->SetStartClefLink(AddClef(*measure, d.doc.NewObjectId(), 0));
   AddChordWithHeads(d, *AddColumn(*measure, d.doc.NewObjectId(), 0x1000), 0, 2, {{kD5, kSharp}});
   auto* guitarChord = new CStoredMeasureChunk(d.doc.NewObjectId(), MakeTag("guch"));
   guitarChord->SetPosition(0x1000);
@@ -262,7 +262,7 @@ CPart* BuildViolin(FileDocument& d) {
 CPart* BuildDrums(FileDocument& d) {
   CPart* drums = AddPart(d, "Drums");
   CMeasure* cell = drums->GetGrid()->GetSystem(0)->GetMeasure(0);
-  cell->SetStartClef(AddClef(*cell, d.doc.NewObjectId(), 0, CClefChunk::kPercussion));
+  cell->SetStartClefLink(AddClef(*cell, d.doc.NewObjectId(), 0, CClefChunk::kPercussion));
   drums->GetGrid()->RelinkAllKeySignaturesAndClefs();
   d.score->SetDrumPart(drums);
   return drums;

@@ -42,7 +42,7 @@ inline void BuildSample(FileDocument& d) {
   d.grid->GetSystem(1)->GetRightBarline()->SetParam(0, 2);
 
   CMeasure* first = d.Measure(0, 0);
-  first->SetStartClef(AddClef(*first, d.doc.NewObjectId(), 0));
+  first->SetStartClefLink(AddClef(*first, d.doc.NewObjectId(), 0));
   auto* key = new CKeySignatureChunk(d.doc.NewObjectId());
   key->AddMeasure(first);
   CVerticalEventChunk* c1 = AddColumn(*first, d.doc.NewObjectId(), 0x1000);
@@ -55,7 +55,7 @@ inline void BuildSample(FileDocument& d) {
   c2->SetArpeggio(new CArpeggioChunk(d.doc.NewObjectId(), 1));
 
   CMeasure* bass = d.Measure(1, 0);
-  bass->SetStartClef(AddClef(*bass, d.doc.NewObjectId(), 0, CClefChunk::kBass));
+  bass->SetStartClefLink(AddClef(*bass, d.doc.NewObjectId(), 0, CClefChunk::kBass));
   AddRest(*AddColumn(*bass, d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0, 2);
   d.Measure(1, 2)->SetParam(CMeasure::kParamLineCount, 4);
   d.grid->RelinkAllKeySignaturesAndClefs();

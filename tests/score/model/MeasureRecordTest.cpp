@@ -121,7 +121,7 @@ TEST(MeasureRecord, WholeRecordRoundTrip) {
 TEST(MeasureRecord, CopyMarkedSavingWritesTheOwnClefFirstAndNeverMetaEvents) {
   CMeasure measure(1);
   CClefChunk* clef = AddClef(measure, 2, 0);
-  measure.SetStartClef(clef);
+  measure.SetStartClefLink(clef);
   auto* meta = new CMetaEvChunk(3);
   measure.AddChunk(meta);
   CVerticalEventChunk* marked = AddColumn(measure, 4, 0x1000);
@@ -239,7 +239,7 @@ TEST(MeasureRecord, APartCloneCarriesTheMeasureContent) {
   MeasureDocument d(1, 2);
   CMeasure* measure = d.Measure(0, 1);
   CClefChunk* clef = AddClef(*measure, d.doc.NewObjectId(), 0, CClefChunk::kBass);
-  measure->SetStartClef(clef);
+  measure->SetStartClefLink(clef);
   CVerticalEventChunk* column = AddColumn(*measure, d.doc.NewObjectId(), 0x2000);
   AddRest(*column, d.doc.NewObjectId(), 1);
   column->SetLyricText(nullptr, 0, "la", ' ');

@@ -47,7 +47,7 @@ TEST(Measure, TablatureStringPitches) {
   // A tablature clef in force answers from its own strings, then the tuning.
   CClefChunk* clef = AddClef(six, 3, 0, CClefChunk::kTablature);
   clef->SetStringPitches({38, 45});
-  six.SetStartClef(clef);
+  six.SetStartClefLink(clef);
   EXPECT_EQ(six.GetTabStringPitch(0, 2), 40);
   EXPECT_EQ(six.GetTabStringPitch(2, 0), 62);
   clef->SetKind(CClefChunk::kTreble);
@@ -178,7 +178,7 @@ TEST(Measure, AttachingTakesTheKeySignatureAndClefOfThePreviousMeasure) {
   MeasureDocument d(2, 2);
   CMeasure* first = d.Measure(1, 0);
   CClefChunk* clef = AddClef(*first, d.doc.NewObjectId(), 0, CClefChunk::kBass);
-  first->SetStartClef(clef);
+  first->SetStartClefLink(clef);
   auto* key = new CKeySignatureChunk(d.doc.NewObjectId());
   key->AddMeasure(first);
 

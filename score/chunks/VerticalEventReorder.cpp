@@ -1,0 +1,20 @@
+// Time columns: re-sorting the voice slots.
+
+#include <memory>
+
+#include "editing/undo/ColumnOperations.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/chunks/VoiceSorter.h"
+
+bool CVerticalEventChunk::ReorderVoices(CEditTransaction* transaction, bool fixSpans) {
+  (void)fixSpans;
+  TVoiceOrder order{};
+  TVoiceSorter sorter;
+  sorter.ComputeOrder(this, order);
+  if (order == TVoiceOrder{0, 1, 2, 3}) return false;
+  if (IsRecording(transaction)) return transaction->Execute(std::make_unique<COpVeReorderVoices>(this, order));
+  ApplyVoiceOrder(order);
+  return true;
+}
