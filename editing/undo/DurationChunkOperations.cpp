@@ -95,21 +95,13 @@ void COpHideDurationChunk::Store(CDurationChunk& chunk, bool hidden) { chunk.Set
 // ---- voices ----
 
 COpDurationChunkVoice::COpDurationChunkVoice(CDurationChunk* chunk, int32_t voice)
-    : CDurationAtomOperation(chunk), m_new(voice), m_old(chunk->GetVoice()) {}
+    : TValueChangeOperation(voice, chunk->GetVoice(), chunk) {}
 
-COpDurationChunkVoice::COpDurationChunkVoice(const TScorePathIds& ids, CScore* score, int32_t voice, int32_t old)
-    : CDurationAtomOperation(ids, score), m_new(voice), m_old(old) {}
-
-bool COpDurationChunkVoice::Apply() {
-  CDurationChunk* chunk = FindDurationChunk();
+bool COpDurationChunkVoice::Store(CDurationChunk& chunk, int32_t voice) {
   CVerticalEventChunk* column = FindColumn();
-  if (!chunk || !column || m_new < 0 || m_new >= CVerticalEventChunk::kVoiceCount) return false;
-  if (chunk->GetVoice() != m_new) column->ExchangeSlot(chunk, m_new, chunk->GetVoice());
+  if (!column || voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return false;
+  if (chunk.GetVoice() != voice) column->ExchangeSlot(&chunk, voice, chunk.GetVoice());
   return true;
-}
-
-std::unique_ptr<COperation> COpDurationChunkVoice::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpDurationChunkVoice(m_ids, GetScore(), m_old, m_new));
 }
 
 COpDurationChunkPermanentVoice::COpDurationChunkPermanentVoice(CDurationChunk* chunk, int32_t voice)
@@ -222,31 +214,10 @@ std::unique_ptr<COperation> COpStemDel::CreateInverse() const {
 // ---- rest position ----
 
 COpRestBasePitch::COpRestBasePitch(CRestChunk* rest, int32_t position)
-    : CDurationAtomOperation(rest), m_new(position), m_old(rest->GetPosition()) {
+    : TValueChangeOperation(position, rest->GetPosition(), rest) {
   SetMergeKind(kMergeBasePitch);
 }
 
-COpRestBasePitch::COpRestBasePitch(const TScorePathIds& ids, CScore* score, int32_t position, int32_t old)
-    : CDurationAtomOperation(ids, score), m_new(position), m_old(old) {
-  SetMergeKind(kMergeBasePitch);
-}
+CRestChunk* COpRestBasePitch::FindTarget() { return dynamic_cast<CRestChunk*>(FindDurationChunk()); }
 
-bool COpRestBasePitch::Apply() {
-  auto* rest = dynamic_cast<CRestChunk*>(FindDurationChunk());
-  if (!rest) return false;
-  rest->SetPosition(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpRestBasePitch::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpRestBasePitch(m_ids, GetScore(), m_old, m_new));
-}
-
-bool COpRestBasePitch::CanMerge(const COperation& next) const {
-  return dynamic_cast<const COpRestBasePitch*>(&next) && IsSameAs(next);
-}
-
-bool COpRestBasePitch::Merge(const COperation& next) {
-  m_new = static_cast<const COpRestBasePitch&>(next).m_new;
-  return true;
-}
+void COpRestBasePitch::Store(CRestChunk& rest, int32_t position) { rest.SetPosition(position); }
