@@ -4,6 +4,7 @@
 // after the event has moved to another bar; its inverse sets the values the
 // event had when the step was made.
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -53,6 +54,11 @@ TEvent* AsMidiEventOf(CMidiTrackEvent* event);
 // The event of an id on a track, or null.
 CMidiTrackEvent* FindMidiEventOnTrack(CMidiTrack* track, uint32_t id);
 
+struct TMidiPair {
+  int32_t first = 0;
+  int32_t second = 0;
+};
+
 // Where a value step finds its event again: by its id anywhere on its track
 // (a step that may move it to another bar), or in the measure it was in.
 enum class EMidiEventPlace { kOnTrack, kInMeasure };
@@ -80,6 +86,11 @@ class TMidiEventValueOperation : public TValueChangeOperation<TSelf, CMidiAtomOp
     }
     this->SetDepth(kDepth);
   }
+  // The two values of a pair, in the order the step's comment names them.
+  template <class TFirst, class TSecond>
+    requires std::same_as<TValue, TMidiPair>
+  TMidiEventValueOperation(TEvent* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   TMidiEventValueOperation(CMidi* root, const TMidiPathIds& path, TValue value, TValue old)
       : TChange(std::move(value), std::move(old)) {
     this->SetMidi(root);
@@ -103,11 +114,6 @@ class TMidiEventValueOperation : public TValueChangeOperation<TSelf, CMidiAtomOp
   static constexpr int kDepth = Place == EMidiEventPlace::kOnTrack ? kMidiPathTrack : kMidiPathEvent;
 };
 
-struct TMidiPair {
-  int32_t first = 0;
-  int32_t second = 0;
-};
-
 // Each step takes its values after the event, in the order its comment
 // names them.
 // A channel (first, 0..15) gives the event the document's first instrument
@@ -116,9 +122,6 @@ struct TMidiPair {
 class COpMidiEventChanChg : public TMidiEventValueOperation<COpMidiEventChanChg, CMidiEvent, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiEventChanChg(CMidiEvent* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiEvent& event);
   static bool Write(CMidiEvent& event, const TMidiPair& value, CMidi* root);
 };
@@ -127,9 +130,6 @@ class COpMidiEventChanChg : public TMidiEventValueOperation<COpMidiEventChanChg,
 class COpMidiNoteChg : public TMidiEventValueOperation<COpMidiNoteChg, CMidiNote, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiNoteChg(CMidiNote* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiNote& event);
   static bool Write(CMidiNote& event, const TMidiPair& value, CMidi* root);
 };
@@ -146,9 +146,6 @@ class COpMidiEventDurationChg : public TMidiEventValueOperation<COpMidiEventDura
 class COpMidiEventTimeDurationChg : public TMidiEventValueOperation<COpMidiEventTimeDurationChg, CMidiNote, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiEventTimeDurationChg(CMidiNote* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiNote& event);
   static bool Write(CMidiNote& event, const TMidiPair& value, CMidi* root);
 };
@@ -165,9 +162,6 @@ class COpMidiChannelPressureChg
 class COpMidiKeyPressureChg : public TMidiEventValueOperation<COpMidiKeyPressureChg, CMidiKeyPressure, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiKeyPressureChg(CMidiKeyPressure* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiKeyPressure& event);
   static bool Write(CMidiKeyPressure& event, const TMidiPair& value, CMidi* root);
 };
@@ -176,9 +170,6 @@ class COpMidiKeyPressureChg : public TMidiEventValueOperation<COpMidiKeyPressure
 class COpMidiControlChg : public TMidiEventValueOperation<COpMidiControlChg, CMidiControlEvent, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiControlChg(CMidiControlEvent* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiControlEvent& event);
   static bool Write(CMidiControlEvent& event, const TMidiPair& value, CMidi* root);
 };
@@ -194,9 +185,6 @@ class COpMidiPitchBendChg : public TMidiEventValueOperation<COpMidiPitchBendChg,
 class COpMidiPChChg : public TMidiEventValueOperation<COpMidiPChChg, CMidiProgramChange, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiPChChg(CMidiProgramChange* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiProgramChange& event);
   static bool Write(CMidiProgramChange& event, const TMidiPair& value, CMidi* root);
 };
@@ -213,9 +201,6 @@ class COpMidiMetaNumberChg : public TMidiEventValueOperation<COpMidiMetaNumberCh
 class COpMidiSMPTEChg : public TMidiEventValueOperation<COpMidiSMPTEChg, CMidiMetaSMPTE, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiSMPTEChg(CMidiMetaSMPTE* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiMetaSMPTE& event);
   static bool Write(CMidiMetaSMPTE& event, const TMidiPair& value, CMidi* root);
 };

@@ -4,9 +4,6 @@
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiTempo.h"
 
-COpMidiKeySignatureChg::COpMidiKeySignatureChg(CMidiMetaKeySignature* event, int32_t key, int32_t mode)
-    : TMidiEventValueOperation(event, TMidiPair{key, mode}) {}
-
 COpMidiKeySignatureChg::COpMidiKeySignatureChg(CMidi* root, const TMidiPathIds& path, int32_t key, int32_t mode,
                                                int32_t oldKey, int32_t oldMode)
     : TMidiEventValueOperation(root, path, TMidiPair{key, mode}, TMidiPair{oldKey, oldMode}) {}

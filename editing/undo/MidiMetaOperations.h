@@ -17,7 +17,7 @@ class CMidiTempo;
 class COpMidiKeySignatureChg : public TMidiEventValueOperation<COpMidiKeySignatureChg, CMidiMetaKeySignature,
                                                                TMidiPair, EMidiEventPlace::kInMeasure> {
  public:
-  COpMidiKeySignatureChg(CMidiMetaKeySignature* event, int32_t key, int32_t mode);
+  using TMidiEventValueOperation::TMidiEventValueOperation;
   COpMidiKeySignatureChg(CMidi* root, const TMidiPathIds& path, int32_t key, int32_t mode, int32_t oldKey,
                          int32_t oldMode);
   static TMidiPair Read(const CMidiMetaKeySignature& event);
