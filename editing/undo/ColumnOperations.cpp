@@ -1,10 +1,11 @@
 #include "editing/undo/ColumnOperations.h"
 
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
-CVerticalEventChunk* AsColumn(CMeasureChunk* chunk) { return dynamic_cast<CVerticalEventChunk*>(chunk); }
+CVerticalEventChunk* AsColumn(CMeasureChunk* chunk) { return DynCast<CVerticalEventChunk>(chunk); }
 
 }  // namespace
 

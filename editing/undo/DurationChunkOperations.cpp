@@ -10,6 +10,7 @@
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -36,7 +37,7 @@ CDurationChunk* RestoreChunk(const std::vector<uint8_t>& records) {
   reader.SetVersion(kZidCurrentVersion);
   CScoreObjectList list;
   const bool read = ReadZidRecords(list, reader);
-  auto* chunk = read && !list.empty() ? dynamic_cast<CDurationChunk*>(list.front()) : nullptr;
+  auto* chunk = read && !list.empty() ? DynCast<CDurationChunk>(list.front()) : nullptr;
   if (!chunk) {
     DeleteObjects(list);
     return nullptr;
@@ -71,11 +72,11 @@ CDurationAtomOperation::CDurationAtomOperation(const TScorePathIds& ids, CScore*
 }
 
 CDurationChunk* CDurationAtomOperation::FindDurationChunk() {
-  return ResolveOwnPath() ? dynamic_cast<CDurationChunk*>(GetPathChunk(kPathChild)) : nullptr;
+  return ResolveOwnPath() ? DynCast<CDurationChunk>(GetPathChunk(kPathChild)) : nullptr;
 }
 
 CVerticalEventChunk* CDurationAtomOperation::FindColumn() {
-  return ResolveOwnPath() ? dynamic_cast<CVerticalEventChunk*>(GetPathChunk(kPathChunk)) : nullptr;
+  return ResolveOwnPath() ? DynCast<CVerticalEventChunk>(GetPathChunk(kPathChunk)) : nullptr;
 }
 
 // ---- parameters ----
@@ -129,7 +130,7 @@ bool COpDurationChunkChangeVe::Apply() {
   columnPath[kPathChild] = 0;
   TScorePathObjects objects{};
   if (!chunk || !ResolvePath(GetScore(), columnPath, objects)) return false;
-  auto* column = dynamic_cast<CVerticalEventChunk*>(static_cast<CChunk*>(objects[kPathChunk]));
+  auto* column = DynCast<CVerticalEventChunk>(objects[kPathChunk]);
   if (!column || !column->IsVoiceFree(m_voice)) return false;
   chunk->RemoveFromColumn(false);
   chunk->SetVoice(m_voice);
@@ -161,7 +162,7 @@ CDurationChunk* COpStemIns::CreateChunk() const {
   if (!m_records.empty()) return RestoreChunk(m_records);
   if (m_tag != tags::kRest && m_tag != tags::kStem && m_tag != tags::kTabStem) return nullptr;
   CScoreObject* object = CreateObjectForTag(m_tag, m_ids[kPathChild]);
-  auto* chunk = dynamic_cast<CDurationChunk*>(object);
+  auto* chunk = DynCast<CDurationChunk>(object);
   if (!chunk) {
     delete object;
     return nullptr;
@@ -172,7 +173,7 @@ CDurationChunk* COpStemIns::CreateChunk() const {
 }
 
 bool COpStemIns::Apply() {
-  auto* column = ResolveOwnPath() ? dynamic_cast<CVerticalEventChunk*>(GetPathChunk(kPathChunk)) : nullptr;
+  auto* column = ResolveOwnPath() ? DynCast<CVerticalEventChunk>(GetPathChunk(kPathChunk)) : nullptr;
   if (!column || column->FindChildById(m_ids[kPathChild])) return false;
   CDurationChunk* chunk = CreateChunk();
   if (!chunk) return false;
@@ -218,6 +219,6 @@ COpRestBasePitch::COpRestBasePitch(CRestChunk* rest, int32_t position)
   SetMergeKind(kMergeBasePitch);
 }
 
-CRestChunk* COpRestBasePitch::FindTarget() { return dynamic_cast<CRestChunk*>(FindDurationChunk()); }
+CRestChunk* COpRestBasePitch::FindTarget() { return DynCast<CRestChunk>(FindDurationChunk()); }
 
 void COpRestBasePitch::Store(CRestChunk& rest, int32_t position) { rest.SetPosition(position); }

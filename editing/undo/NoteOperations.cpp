@@ -4,6 +4,7 @@
 #include "notation/NoteBaseChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ int32_t OldParam(const CNoteBaseChunk& head, int32_t index) {
   return index == CNoteBaseChunk::kParamVelocity ? head.GetStoredVelocity() : head.GetParam(index);
 }
 
-CStemChunk* AsChord(CDurationChunk* chunk) { return dynamic_cast<CStemChunk*>(chunk); }
+CStemChunk* AsChord(CDurationChunk* chunk) { return DynCast<CStemChunk>(chunk); }
 
 }  // namespace
 
@@ -79,7 +80,7 @@ bool COpNoteHeadChgStem::Apply() {
   CNoteBaseChunk* head = FindHead();
   CStemChunk* old = head ? head->GetStem() : nullptr;
   CVerticalEventChunk* column = old ? old->GetColumn() : nullptr;
-  CStemChunk* target = column ? dynamic_cast<CStemChunk*>(column->FindChildById(m_target)) : nullptr;
+  CStemChunk* target = column ? DynCast<CStemChunk>(column->FindChildById(m_target)) : nullptr;
   if (!target || target == old) return false;
   old->RemoveHead(head);
   head->MoveToStem(target);
