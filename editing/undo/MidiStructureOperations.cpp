@@ -110,7 +110,11 @@ bool COpMidiMeasureIns::Apply() {
   CMidiTrack* track = GetPathTrack();
   CMidiSystem* bar = GetPathBar();
   if (bar->GetTrackMeasure(track)) return false;
-  return track->InsertMeasure(track->CountMeasuresBefore(bar), new CMidiMeasure(m_id), bar);
+  auto measure = std::make_unique<CMidiMeasure>(m_id);
+  if (!track->InsertMeasure(track->CountMeasuresBefore(bar), measure.get(), bar)) return false;
+  // The track owns its measures.
+  (void)measure.release();
+  return true;
 }
 
 std::unique_ptr<COperation> COpMidiMeasureIns::CreateInverse() const {
