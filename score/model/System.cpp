@@ -79,8 +79,7 @@ void CSystem::FillMissingMeasures() {
   if (GetMeasureCount() < staffCount) m_measures.resize(static_cast<size_t>(staffCount));
   for (int32_t i = 0; i < staffCount; ++i) {
     if (GetMeasure(i)) continue;
-    auto* measure = new CMeasure(NewId());
-    measure->Attach(this, m_manager->GetStaff(i));
+    (void)AttachMeasure(std::make_unique<CMeasure>(NewId()), m_manager->GetStaff(i));
   }
 }
 
@@ -135,6 +134,14 @@ std::unique_ptr<CMeasure> CSystem::TakeMeasure(int32_t staffIndex) {
   std::unique_ptr<CMeasure> measure = std::move(m_measures[static_cast<size_t>(staffIndex)]);
   if (measure) measure->SetBarColumn(nullptr, measure->IsVisible());
   return measure;
+}
+
+CMeasure* CSystem::AttachMeasure(std::unique_ptr<CMeasure> measure, CStaff* staff) {
+  if (!measure || !staff || staff->GetIndex() == CStaff::kAbsent) return nullptr;
+  // The staff's slot of this column takes the measure over.
+  CMeasure* placed = measure.release();
+  placed->Attach(this, staff);
+  return placed;
 }
 
 int32_t CSystem::IndexOfMeasure(const CMeasure* measure) const {

@@ -75,6 +75,10 @@ class CSystem : public CScoreObject {
   void SetMeasure(int32_t staffIndex, std::unique_ptr<CMeasure> measure);
   // Empties the slot and hands its measure over.
   std::unique_ptr<CMeasure> TakeMeasure(int32_t staffIndex);
+  // Places a new measure in the cell of this column and the staff, which
+  // then owns it. A staff that is not in the grid has no cell: the measure
+  // is destroyed and null answered.
+  CMeasure* AttachMeasure(std::unique_ptr<CMeasure> measure, CStaff* staff);
   int32_t IndexOfMeasure(const CMeasure* measure) const;
   CMeasure* FindMeasureById(uint32_t id) const;
   CStaff* GetStaffOf(int32_t staffIndex) const;
