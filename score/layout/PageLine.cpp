@@ -145,10 +145,11 @@ void CPageLine::ShrinkToFit(int32_t excess) {
   int64_t spaces = 0;
   for (const auto& row : m_rows) spaces += row->GetSpaceAbove() + row->GetSpaceBelow();
   if (spaces < excess || spaces == 0) return;
-  const double keep = 1.0 - static_cast<double>(excess) / static_cast<double>(spaces);
+  // Each space times (1 - excess / spaces), exactly, truncated toward zero.
+  const auto shrunk = [&](int32_t space) { return static_cast<int32_t>(space * (spaces - excess) / spaces); };
   for (const auto& row : m_rows) {
-    row->SetSpaceAbove(static_cast<int32_t>(row->GetSpaceAbove() * keep));
-    row->SetSpaceBelow(static_cast<int32_t>(row->GetSpaceBelow() * keep));
+    row->SetSpaceAbove(shrunk(row->GetSpaceAbove()));
+    row->SetSpaceBelow(shrunk(row->GetSpaceBelow()));
   }
   m_height = 0;
 }
