@@ -82,6 +82,10 @@ void CPage::RefreshLines() {
   }
 }
 
+void CPage::UniformLineSpacing(CEditTransaction* transaction) {
+  for (const auto& line : m_lines) line->UniformLineSpacing(transaction);
+}
+
 void CPage::FitHeightToFirstLine() {
   if (m_lines.empty()) return;
   m_setup.Height = m_setup.TopMargin + m_setup.BottomMargin + m_titleHeight + m_composerHeight +

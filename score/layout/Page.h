@@ -8,6 +8,7 @@
 
 #include "score/layout/PageSetup.h"
 
+class CEditTransaction;
 class CPageLine;
 class CPart;
 class CSystem;
@@ -54,6 +55,8 @@ class CPage {
   // starts with a page break; an empty page takes any line, shrinking one
   // that is too high where it can.
   [[nodiscard]] bool AddLine(std::unique_ptr<CPageLine>& line, TLayoutPools& pools);
+  // Every line's columns take the spacing of the column after the line.
+  void UniformLineSpacing(CEditTransaction* transaction);
   // Every line recomputes its metrics and drops its display lists.
   void RefreshLines();
   // The paper just high enough for the first line (the scroll view's page).

@@ -59,6 +59,16 @@ void CPageLine::SetWidth(int32_t pageContentWidth) {
   m_width = available;
 }
 
+void CPageLine::UniformLineSpacing(CEditTransaction* transaction) {
+  const CSystem* last = GetLastSystem();
+  if (!last) return;
+  const CSystem* model = last->GetNextSystem();
+  if (!model) model = GetFirstSystem();
+  for (size_t i = 1; i < m_columns.size(); ++i) {
+    if (m_columns[i].column != model) model->CopyParamsTo(*m_columns[i].column, transaction, false, true);
+  }
+}
+
 // ---- rows ----
 
 CStaffRow* CPageLine::GetRow(int32_t i) const {

@@ -89,6 +89,11 @@ class CPageLine {
   const TStaffSlot* GetStaffSlot(int32_t regularIndex) const;
   const std::vector<int32_t>& GetStaffSlots() const { return m_staffSlots; }
 
+  // The columns after the first take the measure spacing and line
+  // parameters of the column that follows the line (of the line's first
+  // column at the end of the part), undoably.
+  void UniformLineSpacing(CEditTransaction* transaction);
+
   int32_t GetColumnsWidth() const { return m_columnsWidth; }
   int32_t GetWidth() const { return m_width; }
   int32_t GetLeftIndent() const { return m_leftIndent; }

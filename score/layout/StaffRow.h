@@ -92,6 +92,10 @@ class CStaffRow {
   // staves of the rows before and after this one, null at the line's ends.
   void UpdateGroupMarks(const CStaff* previous, const CStaff* next);
 
+  // Texts and tempo marks of each measure move to the other row's measure of
+  // the same column, undoably; nothing when the rows differ in length.
+  void MoveTextsAndTempoTo(CEditTransaction* transaction, CStaffRow& other);
+
   // Screen positions of the last drawing.
   int32_t GetStartX() const { return m_startX; }
   int32_t GetEndX() const { return m_endX; }

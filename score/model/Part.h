@@ -3,6 +3,7 @@
 // layout, the page images it was recognised from, its name and the settings
 // of its first-page header.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -130,6 +131,13 @@ class CPart : public CScoreObject {
   CPageLine* FindLineByBarNumber(int32_t number) const;
   CPageLine* FindLineByColumnIndex(int32_t index) const;
   CPageLine* FindLineOfColumn(const CSystem* column) const;
+  // Every page line's columns take the spacing of the column after the line.
+  void UniformLineSpacing(CEditTransaction* transaction);
+  // keep holds four entries (voices 1 to 4) for each staff, in staff order:
+  // every voice whose entry is false loses its notes and rests on that staff
+  // (staves past the list, or past the 100th, keep theirs). The pages are
+  // then rebuilt.
+  void DeleteVoicesAndRebuild(CEditTransaction* transaction, const std::vector<std::array<bool, 4>>& keep);
   // Appends count page lines of n equal bar columns each (n below 1 counts
   // as 1), formatted like the last column before the call.
   void AddLines(CEditTransaction* transaction, int32_t count, int32_t barsPerLine);

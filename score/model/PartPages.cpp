@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "editing/undo/EditLevel.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
+#include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
 
@@ -66,6 +69,27 @@ CPageLine* CPart::FindLineByColumnIndex(int32_t index) const {
 
 CPageLine* CPart::FindLineOfColumn(const CSystem* column) const {
   return FirstLineFound(m_pages, [column](const CPage& page) { return page.FindLineOfColumn(column); });
+}
+
+void CPart::UniformLineSpacing(CEditTransaction* transaction) {
+  CEditLevel level(transaction, 0);
+  for (const auto& page : m_pages) page->UniformLineSpacing(transaction);
+}
+
+void CPart::DeleteVoicesAndRebuild(CEditTransaction* transaction, const std::vector<std::array<bool, 4>>& keep) {
+  constexpr size_t kMaxStaves = 100;
+  if (!m_grid) return;
+  const size_t staves = std::min({keep.size(), kMaxStaves, static_cast<size_t>(m_grid->GetStaffCount())});
+  for (size_t s = 0; s < staves; ++s) {
+    const CStaff* staff = m_grid->GetStaff(static_cast<int32_t>(s));
+    for (int32_t voice = 0; voice < CStaff::kVoices; ++voice) {
+      if (keep[s][static_cast<size_t>(voice)]) continue;
+      for (int32_t m = 0; staff && m < staff->GetMeasureCount(); ++m) {
+        if (CMeasure* measure = staff->GetMeasure(m)) measure->DeleteVoice(transaction, voice);
+      }
+    }
+  }
+  RebuildPages();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
+#include "score/MeasureTestSupport.h"
 #include "score/model/GridTestSupport.h"
 
 namespace {
@@ -293,4 +294,40 @@ TEST(Pagination, AddLinesMakesColumnsOfEqualWidth) {
   ASSERT_EQ(d.grid->GetSystemCount(), 5);
   EXPECT_EQ(d.grid->GetSystem(4)->GetWidth(), 18000);
   EXPECT_EQ(CheckGrid(*d.grid), "");
+}
+
+TEST(PageEdits, UniformLineSpacingFollowsTheNextLine) {
+  PagedPart d;
+  d.Columns({3000, 3000, 3000, 10000});
+  CSystem* model = d.grid->GetSystem(3);
+  model->SetParam(kSystemLineSpace, 500);
+  model->GetMeasure(0)->SetParam(CMeasure::kParamTopDistance, 3000);
+  ASSERT_EQ(d.Paginate(), (TShape{{3, 1}}));
+  d.part->UniformLineSpacing(&d.Transaction());
+  EXPECT_EQ(d.grid->GetSystem(0)->GetParam(kSystemLineSpace), 0);
+  EXPECT_EQ(d.grid->GetSystem(0)->GetMeasure(0)->GetParam(CMeasure::kParamTopDistance), 2286);
+  for (int c = 1; c < 3; ++c) {
+    EXPECT_EQ(d.grid->GetSystem(c)->GetParam(kSystemLineSpace), 500) << "column " << c;
+    EXPECT_EQ(d.grid->GetSystem(c)->GetMeasure(0)->GetParam(CMeasure::kParamTopDistance), 3000) << "column " << c;
+  }
+  // One undo step gives the line its spacing back.
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(d.grid->GetSystem(1)->GetMeasure(0)->GetParam(CMeasure::kParamTopDistance), 2286);
+}
+
+TEST(PageEdits, DeletedVoicesLeaveTheKeptOnes) {
+  PagedPart d(2);
+  CMeasure* top = d.grid->GetSystem(0)->GetMeasure(0);
+  CMeasure* bottom = d.grid->GetSystem(0)->GetMeasure(1);
+  CVerticalEventChunk* column = AddColumn(*top, 900, 0);
+  ASSERT_NE(AddRest(*column, 901, 0), nullptr);
+  ASSERT_NE(AddRest(*column, 902, 1), nullptr);
+  ASSERT_NE(AddRest(*AddColumn(*bottom, 903, 0), 904, 1), nullptr);
+  const uint32_t before = d.score->GetLayoutCounter();
+  // Voice 2 goes on the first staff only; the second staff is not listed.
+  d.part->DeleteVoicesAndRebuild(&d.Transaction(), {{true, false, true, true}});
+  EXPECT_NE(column->GetVoiceChunk(0), nullptr);
+  EXPECT_EQ(column->GetVoiceChunk(1), nullptr);
+  EXPECT_TRUE(bottom->IsVoiceUsed(1));
+  EXPECT_NE(d.score->GetLayoutCounter(), before);
 }
