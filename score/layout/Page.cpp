@@ -1,6 +1,7 @@
 #include "score/layout/Page.h"
 
 #include "notation/BarlineChunk.h"
+#include "score/layout/LayoutUnits.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/System.h"
@@ -61,13 +62,10 @@ bool CPage::AddLine(std::unique_ptr<CPageLine>& line, TLayoutPools& pools) {
   line->SetWidth(GetContentWidth());
   line->BuildRows(pools);
   const int32_t contentHeight = GetContentHeight();
-  if (!m_lines.empty() &&
-      (contentHeight < m_titleHeight + m_composerHeight + m_usedHeight + line->GetHeight() ||
-       line->StartsWithPageBreak())) {
-    return false;
-  }
-  if (line->GetHeight() > contentHeight) line->ShrinkToFit(line->GetHeight() - contentHeight);
-  m_usedHeight += line->GetHeight();
+  const int64_t below = int64_t{m_titleHeight} + m_composerHeight + m_usedHeight + line->GetHeight();
+  if (!m_lines.empty() && (contentHeight < below || line->StartsWithPageBreak())) return false;
+  if (line->GetHeight() > contentHeight) line->ShrinkToFit(ClampToLayout(int64_t{line->GetHeight()} - contentHeight));
+  m_usedHeight = ClampToLayout(int64_t{m_usedHeight} + line->GetHeight());
   line->SetPage(this);
   line->ComputeColumnStarts();
   line->ComputeLineEnd();

@@ -4,6 +4,7 @@
 
 #include "notation/KeySignatureChunk.h"
 #include "notation/TimeSignatureChunk.h"
+#include "score/layout/LayoutUnits.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
@@ -29,7 +30,7 @@ void CPageLine::AddColumn(CSystem* column) {
   m_columns.push_back(entry);
   column->OrVisibleStaves(m_visibleStaves);
   m_height = 0;
-  m_columnsWidth += column->GetWidth();
+  m_columnsWidth = ClampToLayout(int64_t{m_columnsWidth} + column->GetWidth());
 }
 
 CSystem* CPageLine::GetSystem(int32_t i) const {
@@ -146,17 +147,17 @@ int32_t CPageLine::GetHeight() {
 }
 
 int32_t CPageLine::ComputeHeight() const {
-  int32_t height = m_extraTop + 2 * m_verticalGap;
-  for (const auto& row : m_rows) height += row->GetSpaceAbove() + row->GetSpaceBelow() + row->GetStaffHeight();
-  return height;
+  int64_t height = int64_t{m_extraTop} + 2 * int64_t{m_verticalGap};
+  for (const auto& row : m_rows) height += int64_t{row->GetSpaceAbove()} + row->GetSpaceBelow() + row->GetStaffHeight();
+  return ClampToLayout(height);
 }
 
 void CPageLine::ShrinkToFit(int32_t excess) {
   int64_t spaces = 0;
-  for (const auto& row : m_rows) spaces += row->GetSpaceAbove() + row->GetSpaceBelow();
+  for (const auto& row : m_rows) spaces += int64_t{row->GetSpaceAbove()} + row->GetSpaceBelow();
   if (spaces < excess || spaces == 0) return;
   // Each space times (1 - excess / spaces), exactly, truncated toward zero.
-  const auto shrunk = [&](int32_t space) { return static_cast<int32_t>(space * (spaces - excess) / spaces); };
+  const auto shrunk = [&](int32_t space) { return ClampToLayout(space * (spaces - excess) / spaces); };
   for (const auto& row : m_rows) {
     row->SetSpaceAbove(shrunk(row->GetSpaceAbove()));
     row->SetSpaceBelow(shrunk(row->GetSpaceBelow()));

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "score/chunks/MeasureChunk.h"
+#include "score/layout/LayoutUnits.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 
@@ -57,7 +58,7 @@ int32_t CStaffRow::GetMeasureIndex(const CMeasure* measure) const {
 
 void CStaffRow::AddMeasure(CMeasure* measure) {
   const int32_t reference = measure->GetBottomLinePosition();
-  const int32_t top = reference + 2 * measure->GetLineCount() - 2;
+  const int32_t top = ClampToLayout(int64_t{reference} + 2 * int64_t{measure->GetLineCount()} - 2);
   if (m_measures.empty()) {
     m_staffSpace = std::max(measure->GetParam(CMeasure::kParamLineDistance), 1);
     m_spaceAbove = measure->GetParam(CMeasure::kParamTopDistance);
@@ -72,12 +73,14 @@ void CStaffRow::AddMeasure(CMeasure* measure) {
 }
 
 void CStaffRow::EnsureStaffHeight() {
-  if (m_topLine - m_bottomLine > 4) return;
+  if (int64_t{m_topLine} - m_bottomLine > 4) return;
   m_topLine = kFiveLineTop;
   m_bottomLine = kFiveLineBottom;
 }
 
-int32_t CStaffRow::GetStaffHeight() const { return (m_topLine - m_bottomLine) * m_staffSpace / 2; }
+int32_t CStaffRow::GetStaffHeight() const {
+  return ClampToLayout((int64_t{m_topLine} - m_bottomLine) * m_staffSpace / 2);
+}
 
 bool CStaffRow::IsOssia() const { return m_staff && m_staff->IsOssia(); }
 

@@ -2,6 +2,7 @@
 // pages, and each line's horizontal metrics.
 
 #include "score/layout/LayoutPools.h"
+#include "score/layout/LayoutUnits.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLine.h"
@@ -18,7 +19,7 @@ int32_t ContentWidthOf(const TPageSetup& setup) { return setup.Width - setup.Lef
 // the columns glued to it (unless glued to this line), or, in page view, a
 // page break stands before it.
 bool EndsBefore(const CSystem& next, int32_t contentWidth, int32_t used, bool scrollView) {
-  if (contentWidth < used + next.GetKeptTogetherWidth() && !next.IsKeptWithPrevious()) return true;
+  if (contentWidth < int64_t{used} + next.GetKeptTogetherWidth() && !next.IsKeptWithPrevious()) return true;
   return !scrollView && next.IsLineBreakForced();
 }
 
@@ -52,7 +53,8 @@ void CSystemManager::Paginate(std::vector<std::unique_ptr<CPage>>& pages, TPageL
       made.push_back(line.get());
     }
     line->AddColumn(column);
-    const int32_t used = line->GetLeftIndent() + line->GetRightIndent() + line->GetColumnsWidth();
+    const int32_t used =
+        ClampToLayout(int64_t{line->GetLeftIndent()} + line->GetRightIndent() + line->GetColumnsWidth());
     if (next && !EndsBefore(*next, contentWidth, used, scrollView)) continue;
 
     if (pages.back()->AddLine(line, pools)) continue;

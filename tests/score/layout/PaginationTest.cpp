@@ -331,3 +331,17 @@ TEST(PageEdits, DeletedVoicesLeaveTheKeptOnes) {
   EXPECT_TRUE(bottom->IsVoiceUsed(1));
   EXPECT_NE(d.score->GetLayoutCounter(), before);
 }
+
+TEST(Pagination, DamagedLengthsStayInRange) {
+  PagedPart d(2);
+  d.Columns({INT32_MAX, INT32_MAX});
+  for (int s = 0; s < 2; ++s) {
+    CMeasure* measure = d.grid->GetSystem(0)->GetMeasure(s);
+    measure->SetParam(CMeasure::kParamLineDistance, INT32_MAX);
+    measure->SetParam(CMeasure::kParamTopDistance, INT32_MAX);
+    measure->SetParam(CMeasure::kParamBottomLinePosition, INT32_MAX - 1);
+  }
+  EXPECT_EQ(d.Paginate(), (TShape{{1}, {1}}));
+  EXPECT_EQ(d.Line(0, 0)->GetHeight(), INT32_MAX);
+  EXPECT_EQ(d.LayoutWidth(0), 10000);
+}
