@@ -13,11 +13,35 @@
 
 CPageLine::CPageLine(TStaffSlotPool* slotPool) : m_slotPool(slotPool) { m_columns.reserve(10); }
 
+CPageLine::CPageLine(CPageLine&& other) noexcept
+    : m_rows(std::move(other.m_rows)),
+      m_columns(std::move(other.m_columns)),
+      m_page(other.m_page),
+      m_slotPool(other.m_slotPool),
+      m_staffSlots(std::move(other.m_staffSlots)),
+      m_height(other.m_height),
+      m_columnsWidth(other.m_columnsWidth),
+      m_width(other.m_width),
+      m_leftIndent(other.m_leftIndent),
+      m_rightIndent(other.m_rightIndent),
+      m_nameOffset(other.m_nameOffset),
+      m_verticalGap(other.m_verticalGap),
+      m_extraTop(other.m_extraTop),
+      m_visibleStaves(std::move(other.m_visibleStaves)) {
+  other.m_rows.clear();
+  other.m_staffSlots.clear();
+  for (const auto& row : m_rows) row->SetLine(this);
+  for (int32_t index : m_staffSlots) {
+    if (TStaffSlot* slot = m_slotPool ? m_slotPool->Get(index) : nullptr) slot->line = this;
+  }
+}
+
 CPageLine::~CPageLine() { ReleaseStaffSlots(); }
 
 // ---- columns ----
 
 void CPageLine::AddColumn(CSystem* column) {
+  if (!column) return;
   if (m_columns.empty()) {
     m_verticalGap = column->GetParam(kSystemLineSpace);
     m_leftIndent = column->GetParam(kSystemLeftIndent);
@@ -42,6 +66,27 @@ int32_t CPageLine::FindColumn(const CSystem* column) const {
     if (m_columns[i].column == column) return static_cast<int32_t>(i);
   }
   return -1;
+}
+
+bool CPageLine::IsFirstMeasure(const CMeasure* measure) const {
+  return measure && measure->GetSystem() && measure->GetSystem() == GetFirstSystem();
+}
+
+bool CPageLine::IsLastMeasure(const CMeasure* measure) const {
+  return measure && measure->GetSystem() && measure->GetSystem() == GetLastSystem();
+}
+
+bool CPageLine::FindMeasureAtX(const CMeasure* measure, int32_t lineX, int32_t& x) const {
+  if (!measure || !measure->GetSystem()) return false;
+  int64_t left = 0;
+  for (const TLineColumn& entry : m_columns) {
+    if (entry.column == measure->GetSystem()) {
+      x = ClampToLayout(lineX - left);
+      return true;
+    }
+    left += std::max(1, entry.column->GetLayoutWidth());
+  }
+  return false;
 }
 
 bool CPageLine::StartsWithPageBreak() const {

@@ -11,6 +11,7 @@
 #include "score/layout/LayoutPools.h"
 
 class CEditTransaction;
+class CMeasure;
 class CPage;
 class CStaff;
 class CStaffRow;
@@ -34,16 +35,21 @@ class CPageLine {
  public:
   static constexpr int32_t kNoNameOffset = -100;
 
-  explicit CPageLine(TStaffSlotPool* slotPool);
+  // Without a pool the line builds no staff slots.
+  explicit CPageLine(TStaffSlotPool* slotPool = nullptr);
   CPageLine(const CPageLine&) = delete;
   CPageLine& operator=(const CPageLine&) = delete;
+  // The rows and slots follow the line to its new place.
+  CPageLine(CPageLine&& other) noexcept;
+  CPageLine& operator=(CPageLine&&) = delete;
   // Releases the staff slots and deletes the rows.
   ~CPageLine();
 
   CPage* GetPage() const { return m_page; }
   void SetPage(CPage* page) { m_page = page; }
 
-  // Bar columns. The first column supplies the line's parameters.
+  // Bar columns. The first column supplies the line's parameters; null is
+  // ignored.
   void AddColumn(CSystem* column);
   int32_t GetColumnCount() const { return static_cast<int32_t>(m_columns.size()); }
   const std::vector<TLineColumn>& GetColumns() const { return m_columns; }
@@ -53,6 +59,12 @@ class CPageLine {
   CSystem* GetSystem(int32_t i) const;
   // The column's entry index, or -1.
   int32_t FindColumn(const CSystem* column) const;
+  // Whether the measure's bar column begins (ends) the line.
+  bool IsFirstMeasure(const CMeasure* measure) const;
+  bool IsLastMeasure(const CMeasure* measure) const;
+  // Whether the line holds the measure's bar column; x then becomes the line
+  // x relative to that column's left edge.
+  bool FindMeasureAtX(const CMeasure* measure, int32_t lineX, int32_t& x) const;
   // True when the first column's left barline carries the page-break mark.
   bool StartsWithPageBreak() const;
 

@@ -65,6 +65,7 @@ class CStaffRow {
 
   CStaff* GetStaff() const { return m_staff; }
   CPageLine* GetLine() const { return m_line; }
+  void SetLine(CPageLine* line) { m_line = line; }
   bool IsOssia() const;
   bool IsTablature() const;
   int32_t GetStaffIndex() const;

@@ -345,3 +345,39 @@ TEST(Pagination, DamagedLengthsStayInRange) {
   EXPECT_EQ(d.Line(0, 0)->GetHeight(), INT32_MAX);
   EXPECT_EQ(d.LayoutWidth(0), 10000);
 }
+
+TEST(Pages, LineFindsTheColumnOfAMeasure) {
+  PagedPart d(1, 9000);
+  d.Columns({3000, 3000, 3000, 9000});
+  ASSERT_EQ(d.Paginate(), (TShape{{3, 1}}));
+  const CPageLine* line = d.Line(0, 0);
+  const CMeasure* second = d.grid->GetSystem(1)->GetMeasure(0);
+  int32_t x = -1;
+  ASSERT_TRUE(line->FindMeasureAtX(second, 5000, x));
+  EXPECT_EQ(x, 2000);
+  EXPECT_FALSE(line->FindMeasureAtX(d.grid->GetSystem(3)->GetMeasure(0), 5000, x));
+  EXPECT_TRUE(line->IsFirstMeasure(d.grid->GetSystem(0)->GetMeasure(0)));
+  EXPECT_FALSE(line->IsFirstMeasure(second));
+  EXPECT_TRUE(line->IsLastMeasure(d.grid->GetSystem(2)->GetMeasure(0)));
+}
+
+TEST(Pages, MovedLineTakesItsRowsAndSlots) {
+  PagedPart d(2);
+  TLayoutPools& pools = d.score->GetLayoutPools();
+  auto line = std::make_unique<CPageLine>(&pools.staffSlots);
+  line->AddColumn(d.grid->GetSystem(0));
+  line->AddColumn(nullptr);
+  line->BuildRows(pools);
+  line->BuildStaffSlots();
+  const auto inUse = [&pools] { return pools.staffSlots.GetCapacity() - pools.staffSlots.CountFree(); };
+  const int32_t used = inUse();
+  CPageLine moved(std::move(*line));
+  EXPECT_EQ(line->GetRowCount(), 0);
+  // Only the line that holds the slots gives them back.
+  line.reset();
+  EXPECT_EQ(inUse(), used);
+  ASSERT_EQ(moved.GetRowCount(), 2);
+  EXPECT_EQ(moved.GetLastRow()->GetLine(), &moved);
+  EXPECT_EQ(moved.GetStaffSlot(1)->line, &moved);
+  EXPECT_EQ(moved.GetColumnCount(), 1);
+}
