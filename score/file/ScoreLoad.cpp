@@ -276,5 +276,6 @@ void CScore::ApplyReadPercussionLevels() {
 
 void CScore::DiscardParts() {
   m_drumPart = nullptr;
+  m_pages.clear();
   m_parts.clear();
 }

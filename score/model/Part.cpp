@@ -12,6 +12,7 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
+#include "score/layout/Page.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Measure.h"
 #include "score/model/Score.h"
@@ -22,7 +23,7 @@
 
 CPart::CPart(uint32_t id) : CScoreObject(tags::kPart, id) {}
 
-CPart::~CPart() = default;
+CPart::~CPart() { m_pages.clear(); }
 
 void CPart::EnsureReferenceLists() {
   if (StoredReferences().size() < 2) StoredReferences().resize(2);

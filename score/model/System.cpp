@@ -9,6 +9,7 @@
 #include "notation/TimeSignatureChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/layout/LayoutUnits.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
@@ -281,13 +282,13 @@ bool CSystem::IsLineBreakForced() const { return m_leftBarline && m_leftBarline-
 bool CSystem::IsKeptWithPrevious() const { return m_leftBarline && m_leftBarline->GetBreakMode() == kBreakGlue; }
 
 int32_t CSystem::GetKeptTogetherWidth() const {
-  int32_t width = m_width;
+  int64_t width = m_width;
   for (const CSystem* column = this; column->m_rightBarline && column->m_rightBarline->GetBreakMode() == kBreakGlue;) {
     column = column->GetNextSystem();
     if (!column) break;
     width += column->m_width;
   }
-  return width;
+  return ClampToLayout(width);
 }
 
 bool CSystem::SetBarline(bool isLeft, CBarlineChunk* barline, CScoreObjectList* removed) {

@@ -121,6 +121,22 @@ class CSystem : public CScoreObject {
   int32_t GetStartTempo() const { return m_startTempo; }
   void SetStartTempo(int32_t tempo) { m_startTempo = tempo; }
 
+  // Room inside the layout width before and after the measure content, set
+  // by the page line the column stands on; not stored.
+  int32_t GetLeftInset() const { return m_leftInset; }
+  int32_t GetRightInset() const { return m_rightInset; }
+  void SetLeftInset(int32_t inset) { m_leftInset = inset; }
+  void SetRightInset(int32_t inset) { m_rightInset = inset; }
+  // Bit i of the vector is set for every staff slot whose measure is shown;
+  // set bits stay set. The vector has at least one bit per slot.
+  void OrVisibleStaves(std::vector<bool>& bits) const;
+  // Every hidden measure of a regular staff is shown.
+  void ShowRegularMeasures(CEditTransaction* transaction);
+  // The other column takes this one's measure formats and line parameters
+  // (parameter 4 only without withVisibility).
+  void CopyParamsTo(CSystem& other, CEditTransaction* transaction, bool withVisibility, bool spacingOnly) const;
+  bool OpensRepeat() const;
+
   bool IsLineBreakForced() const;
   bool IsKeptWithPrevious() const;
   // The width plus, while the right barline glues, the next column's.
@@ -216,6 +232,8 @@ class CSystem : public CScoreObject {
   std::vector<std::unique_ptr<CMeasure>> m_measures;
   int32_t m_width = kDefaultWidth;
   int32_t m_layoutWidth = kDefaultWidth;
+  int32_t m_leftInset = 0;
+  int32_t m_rightInset = 0;
   std::array<int32_t, 5> m_params{};
   uint8_t m_metreFlag = 1;
   CBarlineChunk* m_leftBarline = nullptr;
