@@ -83,7 +83,7 @@ bool CLongChunkData::TakeSelectionAsCopyMark() {
   for (const CLongChunkEnd* marker : {m_start, m_end}) {
     if (!marker) continue;
     const CMeasure* measure = marker->GetMeasure();
-    if (marker->IsCopyMarked() || (measure && measure->IsSelected())) marked = true;
+    if (marker->IsCopyMarked() || (measure && measure->IsMeasureSelected())) marked = true;
   }
   if (marked && (m_start || m_end)) SetCopyMark(true);
   return IsCopyMarked();
