@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "notation/ArcPoints.h"
 #include "notation/SlurChunkData.h"
+#include "score/layout/PageLine.h"
 #include "notation/TieChunkData.h"
 #include "score/layout/ScorePainter.h"
 #include "score/layout/StaffRow.h"
@@ -20,6 +22,24 @@ int32_t LineSpacingOf(const CMeasureChunk& chunk) {
 
 }  // namespace
 
+// ---- arcs ----
+
+void CArcChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
+                                   std::vector<int32_t>& newItems) {
+  CLongChunkData* span = GetSpan();
+  const TArcPoints* points = span ? span->GetArcPoints() : nullptr;
+  if (!points) return;
+  const auto& v = points->values;
+  const int32_t left = GetLeftX() + xOffset - GetStartExtension(space);
+  int32_t right = GetRightX() + xOffset + GetEndExtension(space);
+  if (right < left) right = GetLeftX() + xOffset;
+  const int32_t ys[] = {v[1], v[1] + v[3], v[7], v[7] + v[5]};
+  const int32_t index = pool.Take();
+  pool.Get(index)->Set(this, left, *std::min_element(std::begin(ys), std::end(ys)), right,
+                       *std::max_element(std::begin(ys), std::end(ys)), 0);
+  newItems.push_back(index);
+}
+
 // ---- slur ----
 
 CSlurChunk::CSlurChunk(uint32_t id, CSlurChunkData* slur) : CArcChunk(id, MakeTag("slu~"), slur) {}
@@ -32,6 +52,49 @@ bool CSlurChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t t
   if ((mode & 0x40) && (toolId == kToolLegato || toolId == 0)) return true;
   if (mode & (0x100 | 0x400 | 0x100000)) return true;
   return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
+}
+
+void CSlurChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                                    const TDisplayItem* selected) {
+  const CSlurChunkData* slur = GetData();
+  if (!slur) return;
+  if (IsFirstSegment()) {
+    TakeNudgeHandle(pool, newIndices, 0, 0, slur->GetPoint(0, true), selected);
+    TakeNudgeHandle(pool, newIndices, 1, 0, slur->GetPoint(0, true) + slur->GetPoint(1, true), selected);
+  }
+  if (IsLastSegment()) {
+    TakeNudgeHandle(pool, newIndices, 2, 0, slur->GetPoint(3, true) + slur->GetPoint(2, true), selected);
+    TakeNudgeHandle(pool, newIndices, 3, 0, slur->GetPoint(3, true), selected);
+  }
+}
+
+void CSlurChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+  CSlurChunkData* slur = GetData();
+  if (!slur || !GetMeasure()) return;
+  const int32_t s = LineSpacingOf(*this);
+  int32_t left = 0;
+  const CPageLine line = LineOfHandle(handle, *GetMeasure(), left);
+  // Where the handle stood, on the line, as it was registered.
+  const int32_t start = left + GetLeftX() - GetLengthBefore();
+  const int32_t end = left + GetRightX() + GetLengthAfter();
+  int32_t handleX = start;
+  int32_t offset = GetStartExtension(s);
+  switch (handle.key) {
+    case 1:
+      handleX = start + slur->GetPoint(1, false);
+      break;
+    case 2:
+      handleX = end - slur->GetPoint(2, false);
+      offset = GetEndExtension(s);
+      break;
+    case 3:
+      handleX = end;
+      offset = GetEndExtension(s);
+      break;
+    default:
+      break;
+  }
+  slur->DragHandle(&line, handle.key, handleX, offset, left + x, value, transaction);
 }
 
 void CSlurChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {

@@ -1,6 +1,27 @@
 #include "notation/LongChunk.h"
 
 #include "notation/LongChunkData.h"
+#include "notation/LongChunkEnd.h"
+#include "score/layout/PageLine.h"
+#include "score/layout/StaffRow.h"
+#include "score/model/Measure.h"
+
+CPageLine LineOfHandle(const TNudgeHandle& handle, const CMeasure& measure, int32_t& left) {
+  CPageLine line;
+  if (handle.row) {
+    for (CMeasure* m : handle.row->GetMeasures()) {
+      if (m) line.AddColumn(m->GetSystem());
+    }
+  }
+  int32_t x = 0;
+  if (!line.FindMeasureAtX(&measure, 0, x)) {
+    line = CPageLine();
+    line.AddColumn(measure.GetSystem());
+    x = 0;
+  }
+  left = -x;
+  return line;
+}
 
 CLongChunk::CLongChunk(uint32_t id, uint32_t tag, CLongChunkData* span) : CMeasureChunk(id, tag), m_span(span) {
   SetPosition(kSegmentPosition);
@@ -60,6 +81,27 @@ void CLongChunk::Select() {
 
 void CLongChunk::Deselect() {
   if (m_span) m_span->Deselect();
+}
+
+void CLongChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                                    const TDisplayItem* selected) {
+  if (IsFirstSegment()) TakeNudgeHandle(pool, newIndices, kHandleStart, 0, GetHandleHeight(), selected);
+  if (IsLastSegment()) TakeNudgeHandle(pool, newIndices, kHandleEnd, 0, GetHandleHeight(), selected);
+}
+
+void CLongChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+  if (!m_span || !GetMeasure()) return;
+  if (handle.key & 4) m_span->ChangeBasePitch(transaction, value);
+  CLongChunkEnd* marker = nullptr;
+  if (handle.key & 2) {
+    marker = m_span->GetEndMarker();
+  } else if (handle.key & 1) {
+    marker = m_span->GetStartMarker();
+  }
+  if (!marker) return;
+  int32_t left = 0;
+  const CPageLine line = LineOfHandle(handle, *GetMeasure(), left);
+  marker->MoveToPageX(line, left + x, transaction);
 }
 
 void CLongChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) { (void)reader, (void)context; }

@@ -9,6 +9,12 @@
 #include "score/chunks/MeasureChunk.h"
 
 class CLongChunkData;
+class CPageLine;
+
+// The page line a handle of a segment is dragged on: the bar columns of the
+// handle's staff row, or the measure's own column alone; left is where the
+// measure's column begins on it.
+CPageLine LineOfHandle(const TNudgeHandle& handle, const CMeasure& measure, int32_t& left);
 
 class CLongChunk : public CMeasureChunk {
  public:
@@ -58,6 +64,16 @@ class CLongChunk : public CMeasureChunk {
   bool IsSelected() const override;
   void Select() override;
   void Deselect() override;
+
+  // Handles on the span's ends: 5 on the first segment (the start and the
+  // height), 6 on the last (the end and the height).
+  static constexpr int32_t kHandleStart = 5;
+  static constexpr int32_t kHandleEnd = 6;
+  void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                          const TDisplayItem* selected) override;
+  // Bit 4 of the handle moves the height, bit 2 the end marker, else bit 1
+  // the start marker, to x of the segment's measure.
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
 
   // Rebuilt, never stored.
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;

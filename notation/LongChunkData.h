@@ -96,6 +96,8 @@ class CLongChunkData : public CScoreObject {
   virtual std::string GetName() const { return {}; }
   virtual void SetName(const std::string& text) { (void)text; }
   bool HasName() const { return !GetName().empty(); }
+  // The builder makes a note group the span's MIDI twin.
+  void LinkMidiTwin(CMidiSyncObject* group) { SetMidiObject(group); }
   // The curve of the arc-shaped kinds; null for the others.
   virtual TArcPoints* GetArcPoints() { return nullptr; }
 

@@ -43,6 +43,7 @@ CSlurChunkData::CSlurChunkData(uint32_t id)
       m_extension(static_cast<uint8_t>(GetAppSettingInt(kExtensionOption))),
       m_midiSlur(std::make_unique<CMidiSlur>(static_cast<uint32_t>(-1))) {
   m_points.values = {0, kDefaultHeight, kControlDx, kControlDy, kControlDx, kControlDy, 0, kDefaultHeight};
+  LinkMidiTwin(m_midiSlur.get());
   m_midiSlur->Recompute(m_extension);
 }
 

@@ -233,3 +233,41 @@ TEST(Slur, ASegmentDrawsItsPartOfTheWholeCurveClippedToItself) {
     EXPECT_EQ(painter.calls[1], want);
   }
 }
+
+TEST(Slur, ItsHandlesBendTheCurveAndDragItsEndsAlong) {
+  TNudgeHandlePool pool;
+  MeasureDocument d(1, 2);
+  CSlurChunkData* slur = MakeSlur(d, d.Measure(0, 1), 0x1000, d.Measure(0, 1), 0x4000);
+  CLongChunk* segment = slur->GetSegments().at(0);
+  std::vector<int32_t> taken;
+  segment->CreateNudgeHandles(pool, taken, nullptr);
+  ASSERT_EQ(taken.size(), 4u);
+  std::vector<int32_t> keys, values;
+  for (int32_t index : taken) keys.push_back(pool.Get(index)->key), values.push_back(pool.Get(index)->value);
+  EXPECT_EQ(keys, (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(values, (std::vector<int32_t>{0x8800a00, 0x8800a00 + 375, 0x8800a00 + 375, 0x8800a00}));
+
+  // The end handle dragged to the middle of the bar, two steps higher; the
+  // marker stands the span's reach past its end before it.
+  const int32_t w = d.Measure(0, 1)->GetColumnContentWidth();
+  const int32_t reach = slur->GetEndOffset(d.Measure(0, 1)->GetLayoutLineDistance());
+  {
+    CEditLevel level(d.Transaction(), 1);
+    segment->Drag(*pool.Get(taken[3]), w / 2, 0x8800c00, &d.Transaction());
+  }
+  EXPECT_EQ(slur->GetPoint(3, true), 0x8800c00);
+  EXPECT_EQ(slur->GetEndMarker()->GetPosition(), static_cast<int32_t>(int64_t{w / 2 - reach} * 0x8000 / w));
+  // The first control handle dragged 100 to the right and next to its end.
+  const int32_t handleX = segment->GetLeftX() + 600;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    segment->Drag(*pool.Get(taken[1]), handleX + 100, 0x8800a00 + 10, &d.Transaction());
+  }
+  EXPECT_EQ(slur->GetPoint(1, false), 700);
+  EXPECT_EQ(slur->GetPoint(1, true), 256);
+  ASSERT_TRUE(d.History().Undo());
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(slur->GetPoint(3, true), 0x8800a00);
+  EXPECT_EQ(slur->GetEndMarker()->GetPosition(), 0x4000);
+  EXPECT_EQ(slur->GetPoint(1, true), 375);
+}
