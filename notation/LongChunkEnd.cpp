@@ -41,10 +41,8 @@ bool CLongChunkEnd::Attach(CMeasure* measure) {
   if (!CMeasureChunk::Attach(measure)) return false;
   // A marker brought back by an undo finds its span again.
   if (!m_span && GetStoredSpanId() != 0 && measure->GetStaff()) {
-    if (CLongChunkData* span = measure->GetStaff()->FindSpanById(GetStoredSpanId())) {
-      span->AttachEnd(this);
-      span->RebuildSegments();
-    }
+    if (CLongChunkData* span = measure->GetStaff()->FindSpanById(GetStoredSpanId())) span->AttachEnd(this);
+    if (m_span) m_span->RebuildSegments();
   }
   return true;
 }

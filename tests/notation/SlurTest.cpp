@@ -7,6 +7,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ArcChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
@@ -270,4 +271,28 @@ TEST(Slur, ItsHandlesBendTheCurveAndDragItsEndsAlong) {
   EXPECT_EQ(slur->GetPoint(3, true), 0x8800a00);
   EXPECT_EQ(slur->GetEndMarker()->GetPosition(), 0x4000);
   EXPECT_EQ(slur->GetPoint(1, true), 375);
+}
+
+TEST(Slur, APastedCopyLandsInTheMappedMeasuresMovedOnByTheShift) {
+  MeasureDocument d(1, 3);
+  CSlurChunkData* slur = MakeSlur(d, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x3000);
+  slur->SetExtend(50, false);
+  CPasteAssociationsMap map;
+  map.MapMeasure(d.Measure(0, 0)->GetId(), d.Measure(0, 1));
+  CSlurChunkData* copy = nullptr;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    copy = slur->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), map, 0x7800);
+  }
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(map.Find(slur->GetId()), copy);
+  EXPECT_EQ(copy->GetStartMarker()->GetMeasure(), d.Measure(0, 2));
+  EXPECT_EQ(copy->GetStartMarker()->GetPosition(), 0x0800);
+  EXPECT_EQ(copy->GetEndMarker()->GetPosition(), 0x2800);
+  EXPECT_TRUE(copy->IsExtendOff());
+  EXPECT_EQ(copy->GetExtendValue(), 50);
+  // A measure the paste did not map makes nothing.
+  CPasteAssociationsMap empty;
+  CEditLevel level(d.Transaction(), 1);
+  EXPECT_EQ(slur->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), empty, 0), nullptr);
 }
