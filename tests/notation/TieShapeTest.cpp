@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ArcChunk.h"
 #include "notation/TieChunkData.h"
 #include "score/layout/StaffRow.h"
@@ -126,4 +128,30 @@ TEST(TieShape, ATieThatLostANoteWritesZeroForItAndGoesAfterALoad) {
   EXPECT_EQ(back->StoredReferences().at(2), (std::vector<uint32_t>{t.from->GetId(), 0}));
   read.list.clear();
   EXPECT_TRUE(back->DropIfIncomplete(nullptr));
+}
+
+TEST(TieShape, ATieJoinedAtBothEndsHasItsSegmentsAndAPastedCopyJoinsTheCopiedNotes) {
+  ChordDocument d(3);
+  CNoteChunk* from = d.Chord(d.Column(0), 4, {0x88004})->GetFirstHead();
+  CNoteChunk* to = d.Chord(d.Column(1), 4, {0x88004})->GetFirstHead();
+  CTieChunkData* tie = from->TieTo(d.Undoable(), to, false, true);
+  ASSERT_NE(tie, nullptr);
+  EXPECT_EQ(tie->GetSegments().size(), 2u);
+
+  CNoteChunk* copyFrom = d.Chord(d.Column(2, 0x1000), 4, {0x88002})->GetFirstHead();
+  CNoteChunk* copyTo = d.Chord(d.Column(2, 0x5000), 4, {0x88002})->GetFirstHead();
+  CPasteAssociationsMap map;
+  map.Associate(from->GetId(), copyFrom);
+  map.Associate(to->GetId(), copyTo);
+  CTieChunkData* copy = nullptr;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    copy = tie->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), map);
+  }
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetFirstNote(), copyFrom);
+  EXPECT_EQ(copy->GetSecondNote(), copyTo);
+  EXPECT_EQ(copyTo->GetTie(CNoteChunk::kTieIn), copy);
+  EXPECT_EQ(copy->GetSegments().size(), 1u);
+  EXPECT_TRUE(copy->HasSamePitch());
 }
