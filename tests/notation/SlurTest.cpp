@@ -13,6 +13,7 @@
 #include "notation/SlurChunkData.h"
 #include "../score/RecordingScorePainter.h"
 #include "NoteTestSupport.h"
+#include "midi/MidiSlur.h"
 
 namespace {
 
@@ -295,4 +296,16 @@ TEST(Slur, APastedCopyLandsInTheMappedMeasuresMovedOnByTheShift) {
   CPasteAssociationsMap empty;
   CEditLevel level(d.Transaction(), 1);
   EXPECT_EQ(slur->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), empty, 0), nullptr);
+}
+
+TEST(Slur, ItsMidiTwinIsLinkedAndFollowsTheExtension) {
+  CSlurChunkData slur(3);
+  ASSERT_NE(slur.GetMidiSlur(), nullptr);
+  EXPECT_EQ(slur.GetMidiObject(), slur.GetMidiSlur());
+  EXPECT_EQ(slur.GetMidiSlur()->GetKind(), CMidiSlur::kKind);
+  slur.SetExtend(44, false);
+  EXPECT_EQ(slur.GetMidiSlur()->GetExtension(), 44 | CSlurChunkData::kExtensionOff);
+  // Without chords under it the twin holds no notes.
+  slur.UpdateMidiTwin();
+  EXPECT_TRUE(slur.GetMidiSlur()->GetNotes().empty());
 }
