@@ -295,6 +295,8 @@ std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target
   // An object that drops itself holds nothing that comes later in the list.
   std::erase_if(list, [](CScoreObject* object) { return object->DropIfIncomplete(nullptr); });
   CIdAssigner(counter).AssignNewIds(list);
+  // Span segments are never stored: the spans make them again.
+  if (CSystemManager* grid = result->GetGrid()) grid->FixAllSpanLinks();
   return std::unique_ptr<CPart>(result);
 }
 

@@ -56,6 +56,10 @@ class CSystemManager {
   void BuildWithIds(CPart* part, uint32_t staffId, uint32_t systemId, uint32_t measureId, uint32_t leftBarlineId,
                     uint32_t rightBarlineId);
 
+  // The span passes of every staff.
+  void FixAllSpanLinks();
+  void ResetAllSpanSegments();
+  void SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on);
   int32_t GetStaffCount() const { return static_cast<int32_t>(m_staves.size()); }
   int32_t GetSystemCount() const { return static_cast<int32_t>(m_systems.size()); }
   // Null for an index outside the array or an empty slot.

@@ -130,7 +130,7 @@ const Edit kEdits[] = {
      }},
     {"DeleteGlissando", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "gli-")); }},
     {"DeleteOctaveLine", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "al8-")); }},
-    {"DeleteStoredSlur", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "slu-")); }},
+    {"DeleteSlur", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "slu-")); }},
     {"DeleteStoredBeam", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "bea-")); }},
     {"MidiDivision", [](FileDocument& d, RichSample&) { d.doc.GetMidi()->ChangeDivisionUndoable(T(d), 480); }},
     {"InsertInstrument",
