@@ -2,6 +2,7 @@
 // clefs, staff details and transposition.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "editing/undo/EditTransaction.h"
@@ -88,7 +89,12 @@ void CMusicXmlImport::UpdateStep() {
   // The bar in divisions, in 64 bits; a bar of no divisions keeps the step,
   // and a bar longer than the measure's x range still gets a step of 1 so
   // that its notes do not all fall on one column.
-  const int64_t length = int64_t{m_beats} * m_divisions * 4 / m_beatType;
+  const int64_t product = int64_t{m_beats} * m_divisions;
+  if (product > INT64_MAX / 4 || product < INT64_MIN / 4) {
+    if ((product > 0) == (m_beatType > 0)) m_step = 1;
+    return;
+  }
+  const int64_t length = product * 4 / m_beatType;
   if (length <= 0) return;
   m_step = static_cast<int32_t>(std::max<int64_t>(1, kMaxX / length));
 }
