@@ -11,44 +11,6 @@
 
 namespace {
 
-std::string RichFile() {
-  const std::string instruments =
-      "<score-instrument id=\"I1\"><instrument-name>Piano</instrument-name></score-instrument>"
-      "<midi-instrument id=\"I1\"><midi-channel>1</midi-channel><midi-program>1</midi-program>"
-      "<volume>80</volume><pan>-20</pan></midi-instrument>";
-  const std::string drums =
-      "<score-instrument id=\"D1\"><instrument-name>Snare</instrument-name></score-instrument>"
-      "<midi-instrument id=\"D1\"><midi-unpitched>39</midi-unpitched></midi-instrument>";
-  const std::string piano =
-      "<attributes><divisions>4</divisions><key><fifths>2</fifths></key><time><beats>3</beats>"
-      "<beat-type>4</beat-type></time><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
-      "<clef number=\"2\"><sign>F</sign><line>4</line></clef><transpose><chromatic>-2</chromatic></transpose>"
-      "</attributes>"
-      "<note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice>"
-      "<type>eighth</type><stem>up</stem><staff>1</staff><beam number=\"1\">begin</beam>"
-      "<tie type=\"start\"/><notations><articulations><staccato/></articulations></notations></note>"
-      "<note><chord/><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><duration>2</duration>"
-      "<accidental>sharp</accidental></note>"
-      "<note><pitch><step>A</step><octave>3</octave></pitch><duration>2</duration><voice>1</voice>"
-      "<type>eighth</type><staff>2</staff><beam number=\"1\">end</beam></note>"
-      "<note><grace/><pitch><step>E</step><octave>5</octave></pitch><voice>1</voice><type>16th</type></note>"
-      "<note><pitch><step>D</step><octave>5</octave></pitch><duration>8</duration><voice>1</voice>"
-      "<tie type=\"stop\"/><time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
-      "</time-modification></note>"
-      "<backup><duration>12</duration></backup>"
-      "<note><rest/><duration>4</duration><voice>5</voice><staff>2</staff></note>"
-      "<forward><duration>8</duration><voice>6</voice><staff>2</staff></forward>"
-      "<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat direction=\"backward\" "
-      "times=\"2\"/></barline><print new-system=\"yes\"/>";
-  const std::string drum =
-      "<attributes><divisions>1</divisions><clef><sign>percussion</sign></clef><staff-details>"
-      "<staff-lines>1</staff-lines></staff-details></attributes>"
-      "<note><unpitched><display-step>E</display-step><display-octave>4</display-octave></unpitched>"
-      "<duration>3</duration><instrument id=\"D1\"/></note>";
-  return PartWise(ScorePart("P1", "Piano", instruments) + ScorePart("P2", "Drums", drums),
-                  Part("P1", {piano, piano}) + Part("P2", {drum, drum}));
-}
-
 void ExpectWithinLimits(const XmlImportDocument& d) {
   ASSERT_LE(d.score->GetPartCount(), 1);
   if (!d.grid) return;
@@ -58,13 +20,13 @@ void ExpectWithinLimits(const XmlImportDocument& d) {
 
 TEST(MusicXmlDamage, TheRichFileImportsWhole) {
   XmlImportDocument d;
-  ASSERT_EQ(d.Import(RichFile()), 1);
+  ASSERT_EQ(d.Import(RichMusicXml()), 1);
   EXPECT_EQ(d.grid->GetStaffCount(), 3);
   EXPECT_EQ(d.grid->GetSystemCount(), 2);
 }
 
 TEST(MusicXmlDamage, EveryTruncationIsRefused) {
-  const std::string file = RichFile();
+  const std::string file = RichMusicXml();
   const size_t end = file.rfind('>') + 1;
   // Every cut before the root's end tag is complete leaves malformed XML.
   for (size_t cut = 0; cut < end; cut += 1 + cut / 40) {
@@ -75,7 +37,7 @@ TEST(MusicXmlDamage, EveryTruncationIsRefused) {
 }
 
 TEST(MusicXmlDamage, FlippedBitsNeverCrash) {
-  const std::string file = RichFile();
+  const std::string file = RichMusicXml();
   std::mt19937 random(41);
   std::uniform_int_distribution<size_t> where(0, file.size() - 1);
   std::uniform_int_distribution<int> bit(0, 7);
