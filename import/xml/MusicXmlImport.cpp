@@ -235,7 +235,13 @@ void CMusicXmlImport::AssignInstrument(CStaff* staff, int32_t slot, const TMusic
   CMidiInstrument* old = staff->GetSlotInstrument(slot);
   staff->SetSlotInstrument(instrument, slot);
   if (old) {
-    if (old->GetStoredTransposition() != CMidiInstrument::kFromTemplateTransposition) {
+    // The old instrument's sound value, as it stands or as it waits.
+    const auto waiting = std::find_if(m_deferred.begin(), m_deferred.end(),
+                                      [old](const TDeferredSound& d) { return d.instrument == old && d.hasSound; });
+    if (waiting != m_deferred.end()) {
+      deferred.hasSound = true;
+      deferred.sound = waiting->sound;
+    } else if (old->GetStoredTransposition() != CMidiInstrument::kFromTemplateTransposition) {
       deferred.hasSound = true;
       deferred.sound = old->GetStoredTransposition();
     }

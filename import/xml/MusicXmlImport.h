@@ -199,6 +199,6 @@ class CMusicXmlImport {
   bool m_visible = true;
   int32_t m_lineCount = 5;
   // The staff on which each open beam began, by grace flag x 100 + voice.
-  std::map<int32_t, CStaff*> m_beams;
+  std::map<int64_t, CStaff*> m_beams;
   std::vector<TDeferredSound> m_deferred;
 };

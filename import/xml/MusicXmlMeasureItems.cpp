@@ -84,7 +84,8 @@ void CMusicXmlImport::ReadForward(const CRVXmlElement& element, int32_t k, TMusi
   }
   TMusicXmlPart* part = CurrentPart();
   if (voice && part && staffNumber >= 1 && staffNumber <= kMaxStaves) {
-    int32_t slot = (ToInt(voice->Text()) - 1) % 4;
+    // The remainder keeps the sign of the voice less 1: voice 0 gives -1.
+    int32_t slot = static_cast<int32_t>((int64_t{ToInt(voice->Text())} - 1) % 4);
     int32_t code = 0;
     int32_t dots = 0;
     DurationToCode(static_cast<double>(duration) / m_divisions, code, dots);

@@ -133,7 +133,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   TNoteFields note;
   TMusicXmlNotations notations;
   bool staffSkipped = false;
-  int32_t beamKey = -1;
+  int64_t beamKey = 0;
   std::string beamText;
 
   // 1. The children in document order.
@@ -178,7 +178,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
         if (child->Text() == "forward hook") note.beamHook = 1;
         if (child->Text() == "backward hook") note.beamHook = -1;
       } else {
-        beamKey = (note.grace ? 100 : 0) + note.voice;
+        note.hasBeam = true;
+        beamKey = (note.grace ? 100 : 0) + int64_t{note.voice};
         beamText = child->Text();
       }
     } else if (name == "notations") {
@@ -205,7 +206,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
 
   // The beam: the staff on which it began, kept per key across measures.
   CStaff* beamStaff = nullptr;
-  if (beamKey >= 0) {
+  if (note.hasBeam) {
     auto held = m_beams.find(beamKey);
     if (beamText == "begin") {
       if (held == m_beams.end()) held = m_beams.emplace(beamKey, current).first;

@@ -248,4 +248,26 @@ TEST(MusicXmlDriver, StaffDetailsHideAndSetLines) {
   EXPECT_FALSE(d.Measure(0, 2)->IsVisible());
 }
 
+TEST(MusicXmlDriver, TransposeWaitsAndGoesToTheFirstStaffsInstruments) {
+  const std::string instruments =
+      "<score-instrument id=\"I1\"><instrument-name>Clarinet</instrument-name></score-instrument>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Clarinet", instruments),
+                              Part("P1", {"<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration>"
+                                          "<instrument id=\"I1\"/></note>",
+                                          "<attributes><transpose><chromatic>-2</chromatic></transpose></attributes>"}))),
+            1);
+  // The note bound slot 0; the transposition read after it waited for the
+  // import's end and went to that instrument.
+  CMidiInstrument* instrument = d.grid->GetStaff(0)->GetSlotInstrument(0);
+  ASSERT_NE(instrument, nullptr);
+  EXPECT_EQ(instrument->GetName(), "Clarinet");
+  EXPECT_EQ(instrument->GetStoredTransposition(), -2);
+  // The other slots got the part's instrument at its end, without a sound
+  // value of their own.
+  ASSERT_NE(d.grid->GetStaff(0)->GetSlotInstrument(1), nullptr);
+  EXPECT_EQ(d.grid->GetStaff(0)->GetSlotInstrument(1)->GetStoredTransposition(),
+            CMidiInstrument::kFromTemplateTransposition);
+}
+
 }  // namespace
