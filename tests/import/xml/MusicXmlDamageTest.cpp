@@ -8,6 +8,10 @@
 #include <string>
 
 #include "import/xml/MusicXmlTestSupport.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -87,6 +91,48 @@ TEST(MusicXmlDamage, ManyPartsShareTheStaffLimit) {
   XmlImportDocument d;
   ASSERT_EQ(d.Import(PartWise(list, parts)), 1);
   EXPECT_EQ(d.grid->GetStaffCount(), CMusicXmlImport::kMaxStaves);
+}
+
+}  // namespace
+
+namespace {
+
+// Chords, heads and ties of a part, counted cell by cell.
+std::string CountContent(const CSystemManager& grid) {
+  std::string counts;
+  for (int32_t c = 0; c < grid.GetSystemCount(); ++c) {
+    for (int32_t s = 0; s < grid.GetStaffCount(); ++s) {
+      int chords = 0;
+      int heads = 0;
+      int ties = 0;
+      for (CMeasureChunk* chunk : grid.GetSystem(c)->GetMeasure(s)->GetChunks()) {
+        const auto* column = DynCast<CVerticalEventChunk>(chunk);
+        for (int32_t slot = 0; column && slot < 4; ++slot) {
+          const auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot));
+          if (!chord) continue;
+          ++chords;
+          heads += chord->GetHeadCount();
+          for (const CNoteChunk* head : chord->GetHeads()) ties += head->GetTiedNext() ? 1 : 0;
+        }
+      }
+      counts += std::to_string(chords) + "/" + std::to_string(heads) + "/" + std::to_string(ties) + " ";
+    }
+  }
+  return counts;
+}
+
+TEST(MusicXmlDamage, TheImportedScoreSavesAndOpensAgain) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(RichMusicXml()), 1);
+  const std::string path = d.files.Write("saved.zid", "");
+  ASSERT_TRUE(d.doc.OnSaveDocument(path));
+  CVarentolio4Doc reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(path));
+  ASSERT_EQ(reopened.GetScore()->GetPartCount(), 1);
+  const CSystemManager& grid = *reopened.GetScore()->GetPartAt(0)->GetGrid();
+  EXPECT_EQ(grid.GetStaffCount(), 3);
+  EXPECT_EQ(CountContent(grid), CountContent(*d.grid));
+  EXPECT_NE(CountContent(grid).find("/1 "), std::string::npos);
 }
 
 }  // namespace
