@@ -207,7 +207,10 @@ void CMusicXmlImport::ReadPart(const CRVXmlElement& element) {
   BeginStage(m_progress, element.GetChildCount());
   int32_t k = 0;
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
-    if (child->GetName() == "measure" && k < kMaxColumns) ReadMeasure(*child, k++);
+    if (child->GetName() == "measure" && k < kMaxColumns) {
+      ReadMeasure(*child, k++);
+      ReleaseAppliedOperations();
+    }
     Step(m_progress);
   }
   if (!part.instruments.empty()) {
@@ -221,6 +224,16 @@ void CMusicXmlImport::ReadPart(const CRVXmlElement& element) {
     }
   }
   EndStage(m_progress);
+}
+
+void CMusicXmlImport::ReleaseAppliedOperations() {
+  // A transaction without a history keeps what it applied only until its
+  // outermost level closes, and merges each new change with the changes it
+  // keeps: over a whole file that search grows with the file. Nothing of an
+  // import can be undone, so the level closes after each measure.
+  if (m_transaction->HasHistory() || m_transaction->GetNestingDepth() != 1) return;
+  m_transaction->End();
+  m_transaction->Begin(0);
 }
 
 void CMusicXmlImport::AssignInstrument(CStaff* staff, int32_t slot, const TMusicXmlInstrument& record) {

@@ -148,6 +148,7 @@ class CMusicXmlImport {
   void ReadMeasure(const CRVXmlElement& element, int32_t k);
   CSystem* EnsureColumn(int32_t k);
   void ApplyLineCount(int32_t k);
+  void ReleaseAppliedOperations();
   void AssignInstrument(CStaff* staff, int32_t slot, const TMusicXmlInstrument& record);
   void PostPass();
   TMusicXmlPart* CurrentPart() const;
