@@ -270,4 +270,35 @@ TEST(MusicXmlDriver, TransposeWaitsAndGoesToTheFirstStaffsInstruments) {
             CMidiInstrument::kFromTemplateTransposition);
 }
 
+TEST(MusicXmlDriver, ClefSignsAndLinesGiveTheirKinds) {
+  struct Row {
+    const char* clef;
+    int32_t kind;  // 0: no clef
+  };
+  const Row rows[] = {
+      {"<sign>G</sign><line>2</line>", kClefTreble},
+      {"<sign>F</sign><line>4</line>", kClefBass},
+      {"<sign>C</sign><line>2</line>", kClefMezzoSoprano},
+      {"<sign>C</sign><line>3</line>", kClefAlto},
+      {"<sign>C</sign><line>4</line>", kClefTenor},
+      {"<sign>percussion</sign><line>9</line>", kClefPercussion},
+      {"<sign>TAB</sign>", kClefTablature},
+      // No sign and no line read as G on line 2.
+      {"<clef-octave-change>0</clef-octave-change>", kClefTreble},
+      {"<sign>G</sign><line>1</line>", 0},
+      {"<sign>F</sign><line>3</line>", 0},
+  };
+  for (const Row& row : rows) {
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string("<attributes><clef>") + row.clef + "</clef></attributes>"})), 1);
+    const CClefChunk* clef = d.Measure(0, 0)->GetClefAt(0);
+    if (row.kind == 0) {
+      EXPECT_EQ(clef, nullptr) << row.clef;
+    } else {
+      ASSERT_NE(clef, nullptr) << row.clef;
+      EXPECT_EQ(clef->GetKind(), row.kind) << row.clef;
+    }
+  }
+}
+
 }  // namespace
