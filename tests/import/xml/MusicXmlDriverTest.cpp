@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "import/xml/MusicXmlTestSupport.h"
+#include "app/progress/ProgressTask.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
 #include "notation/BarlineChunk.h"
@@ -299,6 +300,23 @@ TEST(MusicXmlDriver, ClefSignsAndLinesGiveTheirKinds) {
       EXPECT_EQ(clef->GetKind(), row.kind) << row.clef;
     }
   }
+}
+
+TEST(MusicXmlDriver, ProgressStagesCloseAndTheLastStepEndsTheJob) {
+  CProgressTask task(nullptr, nullptr, 0);
+  XmlImportDocument d;
+  d.importer = std::make_unique<CMusicXmlImport>(d.score, &task);
+  CEditTransaction transaction(&d.doc, nullptr, d.doc.GetIdCounter());
+  ASSERT_EQ(d.importer->Import(&transaction, d.files.Write("p.xml", OnePart({kFourFour, "", ""}))), 1);
+  EXPECT_EQ(task.GetStageDepth(), 0U);
+  EXPECT_NEAR(task.GetFraction(), 1.0, 1e-9);
+  EXPECT_EQ(transaction.GetNestingDepth(), 0);
+  // A file that does not parse closes what it opened too.
+  CProgressTask failing(nullptr, nullptr, 0);
+  CMusicXmlImport importer(d.score, &failing);
+  EXPECT_EQ(importer.Import(&transaction, d.files.Write("bad.xml", "<score-partwise>")), 0);
+  EXPECT_EQ(failing.GetStageDepth(), 0U);
+  EXPECT_EQ(transaction.GetNestingDepth(), 0);
 }
 
 }  // namespace
