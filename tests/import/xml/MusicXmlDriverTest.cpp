@@ -141,18 +141,18 @@ TEST(MusicXmlDriver, AttributesFollowTheirRules) {
 TEST(MusicXmlDriver, MidiInstrumentValuesAreChecked) {
   const std::string instruments =
       "<score-instrument id=\"I1\"><instrument-name>Violin</instrument-name></score-instrument>"
-      "<score-instrument id=\"I2\"><instrument-name>Snare</instrument-name></score-instrument>"
+      "<score-instrument id=\"I0\"><instrument-name>Snare</instrument-name></score-instrument>"
       "<score-instrument id=\"I3\"><instrument-name>Bad</instrument-name></score-instrument>"
       "<midi-instrument id=\"I1\"><midi-channel>3</midi-channel><midi-program>41</midi-program>"
       "<volume>50</volume><pan>-45</pan></midi-instrument>"
-      "<midi-instrument id=\"I2\"><midi-channel>10</midi-channel><midi-unpitched>39</midi-unpitched>"
+      "<midi-instrument id=\"I0\"><midi-channel>10</midi-channel><midi-unpitched>39</midi-unpitched>"
       "</midi-instrument>"
       "<midi-instrument id=\"I3\"><midi-channel>17</midi-channel><midi-program>0</midi-program>"
       "<volume>101</volume><pan>91</pan></midi-instrument>";
   XmlImportDocument d;
   ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Violin", instruments), Part("P1", {""}))), 1);
-  // The first instrument by id plays every voice of the part; the unpitched
-  // one was taken out of the instruments.
+  // The first instrument by id plays every voice of the part: the unpitched
+  // one, whose id comes first, was taken out of the instruments.
   CStaff* staff = d.grid->GetStaff(0);
   for (int slot = 0; slot < CStaff::kVoices; ++slot) {
     CMidiInstrument* instrument = staff->GetSlotInstrument(slot);
