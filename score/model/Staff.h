@@ -121,6 +121,11 @@ class CStaff : public CScoreObject {
   uint32_t GetBracketFlags() const { return m_bracketFlags; }
   void SetBracketFlagsDirect(uint32_t flags) { m_bracketFlags = flags; }
   void SetBracketFlags(CEditTransaction* transaction, uint32_t flags);
+  // True when both staves lie in one brace; a staff lies in a brace with
+  // itself only as a member of one.
+  bool IsInSameBrace(const CStaff* other) const;
+  // Every pedal mark of every measure finds the staves of its brace again.
+  void ReevaluatePedals();
   const TPercussionMaps& GetPercussionMaps() const { return m_percussionMaps; }
   void SetPercussionMapsDirect(const TPercussionMaps& maps) { m_percussionMaps = maps; }
   void SetPercussionMaps(CEditTransaction* transaction, const TPercussionMaps& maps);
