@@ -126,3 +126,19 @@ TEST(BracketLayout, StavesShareABraceOnlyInsideOne) {
   BracketDocument endsOnly({0x407});
   EXPECT_FALSE(endsOnly.Staff(0)->IsInSameBrace(endsOnly.Staff(0)));
 }
+
+TEST(BracketLayout, PartInsertsAStaffIntoItsNeighboursGroups) {
+  BracketDocument d({0x337, 0x557});
+  CStaff* model = d.Staff(1);
+  CStaff* added = d.part->InsertStaff(&d.Transaction(), 2, kRegularStaff, model);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(d.Staff(2), added);
+  EXPECT_EQ(d.Staff(1)->GetBracketFlags(), 0x113u);
+  EXPECT_EQ(added->GetBracketFlags(), 0x555u);
+  EXPECT_FALSE(added->AnyVisible());
+  EXPECT_TRUE(d.Staff(0)->IsInSameBrace(added));
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(d.grid->GetStaffCount(), 2);
+  EXPECT_EQ(d.Staff(1)->GetBracketFlags(), 0x557u);
+  EXPECT_EQ(CheckGrid(*d.grid), "");
+}

@@ -1,0 +1,78 @@
+// Commands for the whole part that every staff of the grid carries out.
+
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+
+void CSystemManager::UpdateAllPedalMarks() {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->ReevaluatePedals();
+  }
+}
+
+void CSystemManager::UnifyKeySignaturesByStaff(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->ResetKeySignature(transaction);
+  }
+}
+
+void CSystemManager::UnifyClefs(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->ResetClef(transaction, false);
+  }
+}
+
+bool CSystemManager::FlipSelectedStems(CEditTransaction* transaction) {
+  bool any = false;
+  for (CStaff* staff : m_staves) {
+    if (staff && staff->FlipSelectedStems(transaction)) any = true;
+  }
+  return any;
+}
+
+void CSystemManager::SwapSelectedVoices(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->SwapSelectedVoices(transaction);
+  }
+}
+
+void CSystemManager::SetDefaultVoices(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->ClearSelectedPermanentVoices(transaction);
+  }
+}
+
+void CSystemManager::GetUsedVoices(std::array<std::array<int32_t, 4>, 100>& used) const {
+  for (auto& row : used) row.fill(0);
+  for (size_t i = 0; i < m_staves.size() && i < used.size(); ++i) {
+    if (!m_staves[i]) continue;
+    for (int32_t voice = 0; voice < 4; ++voice) used[i][static_cast<size_t>(voice)] = m_staves[i]->AnyVoiceUsed(voice);
+  }
+}
+
+bool CSystemManager::CompressVelocities(CEditTransaction* transaction, double factor) {
+  bool any = false;
+  for (CStaff* staff : m_staves) {
+    if (staff && staff->CompressVelocities(transaction, factor)) any = true;
+  }
+  return any;
+}
+
+bool CSystemManager::ResetVelocities(CEditTransaction* transaction) {
+  bool any = false;
+  for (CStaff* staff : m_staves) {
+    if (staff && staff->ResetVelocities(transaction)) any = true;
+  }
+  return any;
+}
+
+void CSystemManager::CopyFirstMeasureSpacing(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->SpreadFirstVisibleSpacing(transaction);
+  }
+}
+
+void CSystemManager::RefreshTimeColumns() {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->LayoutAllVoices();
+  }
+}
