@@ -309,7 +309,7 @@ void CStaff::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   m_ossiaKind = reader.ReadU8();
   ReadVoiceRecords(reader);
   if (reader.GetVersion() >= 576) {
-    reader.ReadBytes(m_percussionMaps.bytes.data(), static_cast<int>(m_percussionMaps.bytes.size()));
+    m_percussionMaps.Read(reader);
   } else {
     m_percussionMaps = context.defaultPercussionMaps;
   }

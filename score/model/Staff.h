@@ -304,6 +304,25 @@ class CStaff : public CScoreObject {
     }
   }
 
+  // Every hidden tempo mark goes; true when any did.
+  bool DeleteHiddenTempoMarks(CEditTransaction* transaction);
+  // Every selected chord turns its half beam to the other side.
+  void ToggleSelectedChordFlag(CEditTransaction* transaction);
+  // Visits for the part-wide commands that change one property everywhere
+  // (StaffVisits.h defines them). Each operation gets the chunk it applies to.
+  // Every chunk of the tag, only the selected ones when asked.
+  template <typename Operation>
+  void ApplyToTagged(Operation&& operation, uint32_t tag, bool selectedOnly);
+  // Every selected rest or chord.
+  template <typename Operation>
+  void ApplyToSelectedVoices(Operation&& operation);
+  // Every note of every chord, only those of the MIDI pitch when it is not -1.
+  template <typename Operation>
+  void ApplyToChordNotes(Operation&& operation, int32_t pitch);
+  // Every note of every selected chord.
+  template <typename Operation>
+  void SetSelectedStemParam(Operation&& operation);
+
   // Over the staff's spans.
   void UnmarkSpans();
   // A span that lacks what it needs deletes itself.

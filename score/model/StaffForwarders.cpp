@@ -9,7 +9,9 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/StaffVisits.h"
 #include "score/model/TagCast.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -106,4 +108,23 @@ void CStaff::RemoveIncompleteSpans(CEditTransaction* transaction) {
   for (CLongChunkData* span : spans) {
     if (!span->IsComplete()) (void)span->DeleteUndoable(transaction, 0);
   }
+}
+
+bool CStaff::DeleteHiddenTempoMarks(CEditTransaction* transaction) {
+  bool any = false;
+  ApplyToTagged(
+      [transaction, &any](CMeasureChunk& mark) {
+        if (mark.IsHidden() && mark.Delete(transaction, 0)) any = true;
+      },
+      tags::kTempoMark, false);
+  return any;
+}
+
+void CStaff::ToggleSelectedChordFlag(CEditTransaction* transaction) {
+  ApplyToSelectedVoices([transaction](CDurationChunk& chunk) {
+    auto* chord = DynCast<CStemChunk>(&chunk);
+    if (!chord) return;
+    const int32_t current = chord->GetParam(CStemChunk::kParamHalfBeamDirection);
+    (void)chord->ChangeParam(transaction, CStemChunk::kParamHalfBeamDirection, current ? 0 : 1);
+  });
 }

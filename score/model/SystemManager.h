@@ -154,6 +154,9 @@ class CSystemManager {
   bool ResetVelocities(CEditTransaction* transaction);
   void CopyFirstMeasureSpacing(CEditTransaction* transaction);
   void RefreshTimeColumns();
+  // Every staff's hidden tempo marks go; true when any did.
+  bool ResetTempoControllers(CEditTransaction* transaction);
+  void ToggleSelectedChordParam5(CEditTransaction* transaction);
 
   void SetCopyMark(bool value);
   // True when any column or staff holds a copy-marked object.

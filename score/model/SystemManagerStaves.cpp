@@ -76,3 +76,17 @@ void CSystemManager::RefreshTimeColumns() {
     if (staff) staff->LayoutAllVoices();
   }
 }
+
+bool CSystemManager::ResetTempoControllers(CEditTransaction* transaction) {
+  bool any = false;
+  for (CStaff* staff : m_staves) {
+    if (staff && staff->DeleteHiddenTempoMarks(transaction)) any = true;
+  }
+  return any;
+}
+
+void CSystemManager::ToggleSelectedChordParam5(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->ToggleSelectedChordFlag(transaction);
+  }
+}
