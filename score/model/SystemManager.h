@@ -154,6 +154,13 @@ class CSystemManager {
   bool ResetVelocities(CEditTransaction* transaction);
   void CopyFirstMeasureSpacing(CEditTransaction* transaction);
   void RefreshTimeColumns();
+  void RebuildAllStartClefs();
+  // Of the first 100 staves, every voice whose entry [staff][voice] is 0
+  // loses its rests and chords.
+  void DeleteVoices(CEditTransaction* transaction, const std::array<std::array<int32_t, 4>, 100>& keep);
+  // A staff whose template the table maps to another one takes that one;
+  // entries beyond the table leave the staff as it is.
+  void RemapStaffTemplates(CEditTransaction* transaction, const std::vector<int32_t>& map);
   // Every staff's hidden tempo marks go; true when any did.
   bool ResetTempoControllers(CEditTransaction* transaction);
   void ToggleSelectedChordParam5(CEditTransaction* transaction);

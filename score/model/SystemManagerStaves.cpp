@@ -1,5 +1,6 @@
 // Commands for the whole part that every staff of the grid carries out.
 
+#include "score/model/Measure.h"
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
 
@@ -88,5 +89,35 @@ bool CSystemManager::ResetTempoControllers(CEditTransaction* transaction) {
 void CSystemManager::ToggleSelectedChordParam5(CEditTransaction* transaction) {
   for (CStaff* staff : m_staves) {
     if (staff) staff->ToggleSelectedChordFlag(transaction);
+  }
+}
+
+void CSystemManager::RebuildAllStartClefs() {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->RebuildStartClefs();
+  }
+}
+
+void CSystemManager::DeleteVoices(CEditTransaction* transaction, const std::array<std::array<int32_t, 4>, 100>& keep) {
+  for (size_t i = 0; i < m_staves.size() && i < keep.size(); ++i) {
+    if (!m_staves[i]) continue;
+    const std::array<int32_t, 4>& row = keep[i];
+    m_staves[i]->ApplyToRange(
+        [transaction, &row](CMeasure& measure) {
+          for (int32_t voice = 0; voice < 4; ++voice) {
+            if (row[static_cast<size_t>(voice)] == 0) measure.DeleteVoice(transaction, voice);
+          }
+        },
+        nullptr, nullptr);
+  }
+}
+
+void CSystemManager::RemapStaffTemplates(CEditTransaction* transaction, const std::vector<int32_t>& map) {
+  for (CStaff* staff : m_staves) {
+    if (!staff) continue;
+    const int32_t index = staff->GetInstrumentIndex();
+    if (index < 0 || static_cast<size_t>(index) >= map.size()) continue;
+    const int32_t mapped = map[static_cast<size_t>(index)];
+    if (mapped != index) staff->SetStaffTemplate(transaction, mapped);
   }
 }

@@ -113,3 +113,30 @@ TEST(StaffForwarders, PermanentVoicesOfTheSelectionAreCleared) {
   EXPECT_EQ(d.low->GetPermanentVoice(), -1);
   EXPECT_EQ(d.high->GetPermanentVoice(), 3);
 }
+
+TEST(StaffForwarders, GridDeletesTheVoicesItDoesNotKeep) {
+  ForwardDocument d;
+  std::array<std::array<int32_t, 4>, 100> keep;
+  for (auto& row : keep) row.fill(1);
+  keep[0][1] = 0;
+  d.Step([&](CEditTransaction* t) { d.grid->DeleteVoices(t, keep); });
+  std::array<std::array<int32_t, 4>, 100> used;
+  d.grid->GetUsedVoices(used);
+  EXPECT_EQ(used[0], (std::array<int32_t, 4>{1, 0, 0, 0}));
+  ASSERT_TRUE(d.Undo());
+  d.grid->GetUsedVoices(used);
+  EXPECT_EQ(used[0], (std::array<int32_t, 4>{1, 1, 0, 0}));
+}
+
+TEST(StaffForwarders, TemplatesAreRemappedByTheTable) {
+  ForwardDocument d;
+  ASSERT_EQ(d.Staff()->GetInstrumentIndex(), 0);
+  d.Step([&](CEditTransaction* t) { d.grid->RemapStaffTemplates(t, {4}); });
+  EXPECT_EQ(d.Staff()->GetInstrumentIndex(), 4);
+  // An index beyond the table stays.
+  d.Step([&](CEditTransaction* t) { d.grid->RemapStaffTemplates(t, {1, 2}); });
+  EXPECT_EQ(d.Staff()->GetInstrumentIndex(), 4);
+  // That changed nothing, so one undo step brings the first template back.
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(d.Staff()->GetInstrumentIndex(), 0);
+}
