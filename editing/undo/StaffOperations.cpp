@@ -1,6 +1,7 @@
 #include "editing/undo/StaffOperations.h"
 
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiInstrument.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
@@ -99,3 +100,23 @@ COpStaffDrumSet::COpStaffDrumSet(uint32_t partId, uint32_t staffId, const TPercu
     : TValueChangeOperation(newMaps, oldMaps, partId, staffId) {}
 
 void COpStaffDrumSet::Store(CStaff& staff, const TPercussionMaps& maps) { staff.SetPercussionMapsDirect(maps); }
+
+namespace {
+
+uint8_t OwnProgramOf(CStaff* staff, int32_t voice) {
+  const CMidiInstrument* instrument = staff->GetVoiceInstrument(voice);
+  return instrument ? instrument->GetOwnProgram() : CMidiInstrument::kFromTemplateProgram;
+}
+
+}  // namespace
+
+COpStaffVoiceInstr::COpStaffVoiceInstr(CStaff* staff, int32_t voice, uint8_t program)
+    : TValueChangeOperation({voice, program}, {voice, OwnProgramOf(staff, voice)}, staff) {}
+
+COpStaffVoiceInstr::COpStaffVoiceInstr(uint32_t partId, uint32_t staffId, int32_t voice, uint8_t newProgram,
+                                       uint8_t oldProgram)
+    : TValueChangeOperation({voice, newProgram}, {voice, oldProgram}, partId, staffId) {}
+
+void COpStaffVoiceInstr::Store(CStaff& staff, const TStaffVoiceProgram& value) {
+  staff.SetVoiceProgram(value.voice, value.program);
+}

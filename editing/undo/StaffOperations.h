@@ -83,3 +83,18 @@ class COpStaffDrumSet : public TValueChangeOperation<COpStaffDrumSet, CStaffAtom
   COpStaffDrumSet(uint32_t partId, uint32_t staffId, const TPercussionMaps& newMaps, const TPercussionMaps& oldMaps);
   static void Store(CStaff& staff, const TPercussionMaps& maps);
 };
+
+// The own program of one voice's instrument; 255 follows the template.
+struct TStaffVoiceProgram {
+  int32_t voice = 0;
+  uint8_t program = 255;
+  bool operator==(const TStaffVoiceProgram&) const = default;
+};
+
+class COpStaffVoiceInstr
+    : public TValueChangeOperation<COpStaffVoiceInstr, CStaffAtomOperation, CStaff, TStaffVoiceProgram> {
+ public:
+  COpStaffVoiceInstr(CStaff* staff, int32_t voice, uint8_t program);
+  COpStaffVoiceInstr(uint32_t partId, uint32_t staffId, int32_t voice, uint8_t newProgram, uint8_t oldProgram);
+  static void Store(CStaff& staff, const TStaffVoiceProgram& value);
+};

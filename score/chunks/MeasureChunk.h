@@ -30,6 +30,9 @@ class CMeasureChunk : public CChunk {
   virtual void ClearMark() { Unmark(); }
   virtual void SetUncommonName(const std::string& name) { (void)name; }
   virtual std::string GetUncommonName() const { return {}; }
+  // Pedal marks act on the staves of their staff's brace: after the braces
+  // changed they look for those staves again. Other chunks act on no staff.
+  virtual void ReevaluateStaves() {}
   // False, changing nothing, when the measure already owns the chunk. A chunk
   // that belongs to another measure leaves it first.
   virtual bool Attach(CMeasure* measure);

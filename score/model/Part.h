@@ -18,6 +18,7 @@ class CEditTransaction;
 class CMidiPart;
 class CPage;
 class CPageLine;
+class CProgressTask;
 class CScore;
 class CStaff;
 class TPlayOrder;
@@ -74,6 +75,13 @@ class CPart : public CScoreObject {
   bool RepairLoadedGrid();
   // The application of the staff insertion: a staff without measures.
   CStaff* CreateStaffAt(int32_t index, uint32_t id, int32_t ossiaKind);
+  // One step "Create staff": a staff at the index formatted like the model,
+  // its measures hidden, joined to the groups of the model's brackets.
+  CStaff* InsertStaff(CEditTransaction* transaction, int32_t index, int32_t ossiaKind, CStaff* model);
+  // Every staff drops its clefs that repeat the clef in force, and its key
+  // signatures that repeat the key before them; a progress step per staff.
+  void UpdateAllStaves(CEditTransaction* transaction, CProgressTask* progress);
+  void RelinkAllKeySignatures(CEditTransaction* transaction, CProgressTask* progress);
 
   // Parameters 0 and 1 are the header flags (0 or 1), 2 and 3 the offsets of
   // the title and the composer line; any other index reads 0.

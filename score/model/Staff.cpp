@@ -310,7 +310,7 @@ void CStaff::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   m_ossiaKind = reader.ReadU8();
   ReadVoiceRecords(reader);
   if (reader.GetVersion() >= 576) {
-    reader.ReadBytes(m_percussionMaps.bytes.data(), static_cast<int>(m_percussionMaps.bytes.size()));
+    m_percussionMaps.Read(reader);
   } else {
     m_percussionMaps = context.defaultPercussionMaps;
   }
@@ -386,17 +386,12 @@ void CStaff::SetSlotInstrument(CMidiInstrument* instrument, int voice) {
   slot = instrument;
   int formerVoice = -1;
   if (former && former->GetScoreLink(&formerVoice) == this && formerVoice == voice) former->LinkToStaff(nullptr, -1);
+  const auto bit = static_cast<uint8_t>(1u << voice);
+  const bool owned = (m_ownedInstruments & bit) != 0;
+  m_ownedInstruments = static_cast<uint8_t>(m_ownedInstruments & ~bit);
+  // What the staff made for itself goes with the slot.
+  if (owned && former && !former->GetSet()) delete former;
   if (instrument) instrument->LinkToStaff(this, voice);
-}
-
-void CStaff::SetVoiceInstrument(CEditTransaction* transaction, int voice, int program) {
-  // The undoable form comes with the staff's voice operations.
-  (void)transaction;
-  CMidiInstrument* instrument = GetSlotInstrument(voice);
-  if (!instrument) return;
-  const TInstrumentTemplate* current = GetCurrentTemplate();
-  const bool followsTemplate = current && program == current->program;
-  instrument->SetProgram(static_cast<uint8_t>(followsTemplate ? CMidiInstrument::kFromTemplateProgram : program));
 }
 
 const TInstrumentTemplate* CStaff::GetCurrentTemplate() const {

@@ -14,11 +14,17 @@
 #include "score/model/PercussionMaps.h"
 #include "score/model/ScoreObject.h"
 
+class CClefChunk;
+class CDurationChunk;
 class CEditTransaction;
 class CInstrumentTemplates;
 class CLongChunkData;
 class CMeasure;
+class CMeasureChunk;
 class CMidiInstrument;
+class CProgressTask;
+class CVarentolio4Doc;
+class CVerticalEventChunk;
 struct TInstrumentTemplate;
 class CMidiTrack;
 class CPart;
@@ -86,6 +92,8 @@ class CStaff : public CScoreObject {
   bool IsOssia() const { return m_ossiaKind != kRegularStaff; }
   // The first measure starts with a tablature clef.
   bool IsTablatureStaff() const;
+  // The first measure starts with a percussion clef.
+  bool IsPercussionStaff() const;
   // The consecutive ossia staves directly above (below) a regular staff; -1
   // for an ossia staff.
   int32_t CountOssiaAbove() const;
@@ -121,6 +129,11 @@ class CStaff : public CScoreObject {
   uint32_t GetBracketFlags() const { return m_bracketFlags; }
   void SetBracketFlagsDirect(uint32_t flags) { m_bracketFlags = flags; }
   void SetBracketFlags(CEditTransaction* transaction, uint32_t flags);
+  // True when both staves lie in one brace; a staff lies in a brace with
+  // itself only as a member of one.
+  bool IsInSameBrace(const CStaff* other) const;
+  // Every pedal mark of every measure finds the staves of its brace again.
+  void ReevaluatePedals();
   const TPercussionMaps& GetPercussionMaps() const { return m_percussionMaps; }
   void SetPercussionMapsDirect(const TPercussionMaps& maps) { m_percussionMaps = maps; }
   void SetPercussionMaps(CEditTransaction* transaction, const TPercussionMaps& maps);
@@ -136,6 +149,32 @@ class CStaff : public CScoreObject {
   // of their own; null without a table.
   const TInstrumentTemplate* GetCurrentTemplate() const;
   const TStaffVoiceRecord& GetVoiceRecord(int voice) const { return m_voices.at(static_cast<size_t>(voice)); }
+  // The instrument a voice plays through, made on first use: on a percussion
+  // staff the document's shared percussion instrument for every voice (null
+  // without a document), else the voice's own. The hint is the document
+  // while the staff is read and knows none yet.
+  CMidiInstrument* GetVoiceInstrument(int voice, CVarentolio4Doc* hint = nullptr);
+  // In the hint's instrument set, else in the document's, else standalone.
+  CMidiInstrument* CreateVoiceInstrument(CVarentolio4Doc* hint);
+  // The voice's own program, else the template's, else 0.
+  int GetVoiceProgram(int voice);
+  bool VoiceFollowsTemplate(int voice);
+  // The own program byte as it stands; 255 follows the template.
+  void SetVoiceProgram(int voice, int program);
+  // The voice instruments join the document's instrument set.
+  void RegisterVoiceInstruments();
+
+  // Forms of the staff. Each is one undo step; the progress may be null.
+  // The line count and spacing stay; rests and chords stay.
+  void MakePercussionStaff(CEditTransaction* transaction, CProgressTask* progress);
+  // An ordinary five-line staff of the same height with a treble clef (bass
+  // for tablature of fewer than six lines); the rests and chords go.
+  void ConvertFromTablature(CEditTransaction* transaction, CProgressTask* progress);
+  // A tablature staff of the given strings (two at least: false otherwise),
+  // the pitches listed from the highest string down when given; the rests
+  // and chords go and the staff follows a guitar or bass template.
+  bool MakeTablatureStaff(CEditTransaction* transaction, int32_t strings, const int32_t* pitches, bool redoTablature,
+                          CProgressTask* progress);
   void SetVoiceRecord(int voice, const TStaffVoiceRecord& record) { m_voices.at(static_cast<size_t>(voice)) = record; }
 
   // Measure slots by column index; a slot may be empty while the grid is
@@ -165,11 +204,129 @@ class CStaff : public CScoreObject {
   // After a clef or key signature arrived, changed or went: walking the
   // measures in order, each learns the clef in force at its start and end
   // (and each time column the one in force there), and each key signature
-  // the run of measures it governs.
+  // the run of measures it governs. The clef chain is built only while its
+  // switch is on.
   void RebuildStartClefs();
+  void ClearClefChain();
+  void BuildClefChain();
+  bool IsClefChainOn() const { return m_clefChain != 0; }
+  void EnableClefChain();
+  // While a staff is built piece by piece its clefs are linked at the end.
+  void DisableClefChain() { m_clefChain = 0; }
   void RelinkKeySignatures();
+  // Every measure passes its clefs and key to its time columns.
+  void PropagateAllClefs();
   // Each measure starts under the dynamic mark the measure before ends with.
   void BuildDynamicsChain();
+  void ClearDynamicsChain();
+  void RebuildDynamicsChain();
+
+  // Clean-ups of clefs and key signatures, each change undoable.
+  void DeleteAllClefs(CEditTransaction* transaction, bool force);
+  // One clef at the start of the staff, of the kind the first visible
+  // measure starts with (treble when none).
+  void ResetClef(CEditTransaction* transaction, bool force);
+  // A clef at a measure's start that repeats the clef in force goes.
+  void RemoveRedundantClefs(CEditTransaction* transaction);
+  void DeleteAllKeySignatures(CEditTransaction* transaction);
+  // One key signature at the start, the first visible measure's key (none:
+  // no accidentals).
+  void ResetKeySignature(CEditTransaction* transaction);
+  // A key signature that repeats the key in force goes.
+  void RemoveRepeatedKeySignatures(CEditTransaction* transaction);
+  // A hidden first measure takes the clef and key signature that the hidden
+  // measures up to the first visible one begin with.
+  void PullSignaturesToFirstMeasure(CEditTransaction* transaction);
+
+  // Searches across the measures, in column order (within a time column in
+  // voice-slot order); null when nothing is found. Without a starting chunk
+  // a forward search starts at the first measure's start and a backward one
+  // looks through the first measure only.
+  CMeasure* GetNextMeasure(const CMeasure* measure) const;
+  CDurationChunk* GetNextDurationChunk(const CDurationChunk* chunk) const;
+  CDurationChunk* GetNextInVoice(const CDurationChunk* chunk, int32_t voice) const;
+  CDurationChunk* FindBackwards(const CDurationChunk* chunk, int32_t voice) const;
+  CMeasureChunk* FindNextChunk(const CMeasureChunk* chunk, uint32_t tag) const;
+  CMeasureChunk* GetNextMeasureChunk(const CMeasureChunk* chunk) const;
+  CMeasureChunk* GetPrevMeasureChunk(const CMeasureChunk* chunk) const;
+  CVerticalEventChunk* GetNextColumn(const CMeasureChunk* chunk) const;
+  CVerticalEventChunk* GetPrevColumn(const CMeasureChunk* chunk) const;
+  CMeasure* GetFirstVisibleMeasure() const;
+
+  // True as soon as one measure answers true.
+  bool AnyShownOnLine() const;
+  bool AnyVisible() const;
+  // A selected chunk of the tag; any tag for 0.
+  bool AnySelected(uint32_t tag) const;
+  bool AnyVoiceUsed(int32_t voice) const;
+
+  // Spacing, lines and visibility over the measures. The "All" setters are
+  // stored directly; the others are undoable.
+  void SetTopDistanceAll(int32_t value);
+  void SetBottomDistanceAll(int32_t value);
+  void SetLineDistanceAll(int32_t value);
+  void SetSpacingAll(CEditTransaction* transaction, int32_t above, int32_t below, int32_t line);
+  // The measures before the first visible one take its spacing.
+  void SpreadFirstVisibleSpacing(CEditTransaction* transaction);
+  // Columns first to last; a last beyond the staff stops at its end.
+  void SetLineSpacing(CEditTransaction* transaction, int32_t value, int32_t first, int32_t last);
+  void SetLineSetup(CEditTransaction* transaction, int32_t first, int32_t last, int32_t count, int32_t bottom,
+                    uint32_t hidden);
+  void ShowMeasures(CEditTransaction* transaction, int32_t first, int32_t last);
+  void ShowAllMeasures(CEditTransaction* transaction);
+  void HideAllMeasures(CEditTransaction* transaction);
+  void DeleteAllMeasures(CEditTransaction* transaction);
+  void UpdateAllColumnTimes();
+
+  // Edits of the selected rests and chords.
+  // Every selected chord flips its stem; true when any did, and the voices
+  // are sorted again.
+  bool FlipSelectedStems(CEditTransaction* transaction);
+  void ClearSelectedPermanentVoices(CEditTransaction* transaction);
+
+  // Part-wide commands passed on to every measure; the answers tell whether
+  // any measure changed.
+  bool CompressVelocities(CEditTransaction* transaction, double factor);
+  bool ResetVelocities(CEditTransaction* transaction);
+  void LayoutAllVoices();
+  void SwapSelectedVoices(CEditTransaction* transaction);
+  void SplitSelectedColumns(CEditTransaction* transaction);
+  void MergeSelectedColumns(CEditTransaction* transaction);
+  // The operation on the measures of the columns of the two measures (the
+  // staff's ends for none); nothing when a measure given is not the staff's.
+  template <typename Operation>
+  void ApplyToRange(Operation&& operation, const CMeasure* from, const CMeasure* to) {
+    int32_t first = 0;
+    int32_t last = GetMeasureCount() - 1;
+    if (!RangeOfMeasures(from, to, first, last)) return;
+    for (int32_t i = first; i <= last; ++i) {
+      if (CMeasure* measure = GetMeasure(i)) operation(*measure);
+    }
+  }
+
+  // Every hidden tempo mark goes; true when any did.
+  bool DeleteHiddenTempoMarks(CEditTransaction* transaction);
+  // Every selected chord turns its half beam to the other side.
+  void ToggleSelectedChordFlag(CEditTransaction* transaction);
+  // Visits for the part-wide commands that change one property everywhere
+  // (StaffVisits.h defines them). Each operation gets the chunk it applies to.
+  // Every chunk of the tag, only the selected ones when asked.
+  template <typename Operation>
+  void ApplyToTagged(Operation&& operation, uint32_t tag, bool selectedOnly);
+  // Every selected rest or chord.
+  template <typename Operation>
+  void ApplyToSelectedVoices(Operation&& operation);
+  // Every note of every chord, only those of the MIDI pitch when it is not -1.
+  template <typename Operation>
+  void ApplyToChordNotes(Operation&& operation, int32_t pitch);
+  // Every note of every selected chord.
+  template <typename Operation>
+  void SetSelectedStemParam(Operation&& operation);
+
+  // Over the staff's spans.
+  void UnmarkSpans();
+  // A span that lacks what it needs deletes itself.
+  void RemoveIncompleteSpans(CEditTransaction* transaction);
 
   // Takes the staff out of the part in one step "Delete staff", its ossia
   // staves first. False without a transaction or a grid, or when the staff
@@ -226,6 +383,13 @@ class CStaff : public CScoreObject {
   CStaff* GetOrCreateOssia(CEditTransaction* transaction, int32_t n, int32_t kind, int32_t index,
                            const CStaff* model);
   std::string GetTemplateName(bool shortName) const;
+  bool RangeOfMeasures(const CMeasure* from, const CMeasure* to, int32_t& first, int32_t& last) const;
+  // The document reached through part and score; null when a link is missing.
+  CVarentolio4Doc* GetDocument() const;
+  // A clef of the kind at the start of the first measure.
+  CClefChunk* InsertStartClef(CEditTransaction* transaction, int32_t kind);
+  // Every rest and chord of every time column is deleted undoably.
+  void DeleteAllRestsAndChords(CEditTransaction* transaction, CProgressTask* progress, bool dropEmptyColumns);
   void ReadVoiceRecords(CZidReader& reader);
 
   uint8_t m_clefChain = 1;
@@ -240,6 +404,8 @@ class CStaff : public CScoreObject {
   int32_t m_overlap = 0;
   std::array<TStaffVoiceRecord, kVoices> m_voices{};
   std::array<CMidiInstrument*, kVoices> m_voiceInstruments{};
+  // Bit v: the staff made voice v's instrument outside any set and deletes it.
+  uint8_t m_ownedInstruments = 0;
   TPercussionMaps m_percussionMaps;
   std::vector<CLongChunkData*> m_spans;
 };

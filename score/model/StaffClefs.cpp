@@ -1,3 +1,6 @@
+// The chains that carry clef, key and dynamic mark from measure to measure
+// along the staff.
+
 #include <vector>
 
 #include "notation/ClefChunk.h"
@@ -8,10 +11,37 @@
 #include "score/model/Staff.h"
 #include "score/model/TagCast.h"
 
-void CStaff::RebuildStartClefs() {
+void CStaff::ClearClefChain() {
+  for (CMeasure* measure : m_measures) {
+    if (!measure) continue;
+    measure->SetStartClefLink(nullptr);
+    measure->SetEndClefLink(nullptr);
+  }
+}
+
+void CStaff::BuildClefChain() {
+  if (!IsClefChainOn()) return;
   CClefChunk* current = nullptr;
   for (CMeasure* measure : m_measures) {
     if (measure) current = measure->SetStartClef(current);
+  }
+}
+
+void CStaff::RebuildStartClefs() {
+  if (!IsClefChainOn()) return;
+  ClearClefChain();
+  BuildClefChain();
+}
+
+void CStaff::EnableClefChain() {
+  m_clefChain = 1;
+  ClearClefChain();
+  BuildClefChain();
+}
+
+void CStaff::PropagateAllClefs() {
+  for (CMeasure* measure : m_measures) {
+    if (measure) measure->PropagateClefs();
   }
 }
 
@@ -20,6 +50,19 @@ void CStaff::BuildDynamicsChain() {
   for (CMeasure* measure : m_measures) {
     if (measure) current = measure->SetStartDynamic(current);
   }
+}
+
+void CStaff::ClearDynamicsChain() {
+  for (CMeasure* measure : m_measures) {
+    if (!measure) continue;
+    measure->SetStartDynamicLink(nullptr);
+    measure->SetEndDynamicLink(nullptr);
+  }
+}
+
+void CStaff::RebuildDynamicsChain() {
+  ClearDynamicsChain();
+  BuildDynamicsChain();
 }
 
 void CStaff::RelinkKeySignatures() {
@@ -32,18 +75,22 @@ void CStaff::RelinkKeySignatures() {
       if (current) current->SetNext(key);
       key->SetNext(nullptr);
       current = key;
-    } else if (current) {
+    } else if (current && measure->GetKeySignature() != current) {
       current->AddMeasure(measure);
     }
   }
   // The accidentals in force start from each measure's key.
-  for (CMeasure* measure : m_measures) {
-    if (measure) measure->PropagateClefs();
-  }
+  PropagateAllClefs();
 }
 
 bool CStaff::IsTablatureStaff() const {
   const CMeasure* first = m_measures.empty() ? nullptr : m_measures.front();
   const CClefChunk* clef = first ? first->GetStartClef() : nullptr;
   return clef && clef->GetKind() == CClefChunk::kTablature;
+}
+
+bool CStaff::IsPercussionStaff() const {
+  const CMeasure* first = m_measures.empty() ? nullptr : m_measures.front();
+  const CClefChunk* clef = first ? first->GetStartClef() : nullptr;
+  return clef && clef->GetKind() == CClefChunk::kPercussion;
 }

@@ -4,6 +4,7 @@
 // the barline between them, so a grid of n columns holds n + 1 barlines; the
 // barlines carry the bar numbers.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -150,6 +151,33 @@ class CSystemManager {
   void UpdateAllColumnTimes();
   // Every staff links its key signatures, then its clefs, along its measures.
   void RelinkAllKeySignaturesAndClefs();
+
+  // Commands for the whole part, passed to every staff.
+  void UpdateAllPedalMarks();
+  // "Unify Score": one key signature and one clef per staff.
+  void UnifyKeySignaturesByStaff(CEditTransaction* transaction);
+  void UnifyClefs(CEditTransaction* transaction);
+  // True when any stem flipped.
+  bool FlipSelectedStems(CEditTransaction* transaction);
+  void SwapSelectedVoices(CEditTransaction* transaction);
+  void SetDefaultVoices(CEditTransaction* transaction);
+  // Entry [staff][voice] of the first 100 staves: 1 when the staff uses the
+  // voice, else 0.
+  void GetUsedVoices(std::array<std::array<int32_t, 4>, 100>& used) const;
+  bool CompressVelocities(CEditTransaction* transaction, double factor);
+  bool ResetVelocities(CEditTransaction* transaction);
+  void CopyFirstMeasureSpacing(CEditTransaction* transaction);
+  void RefreshTimeColumns();
+  void RebuildAllStartClefs();
+  // Of the first 100 staves, every voice whose entry [staff][voice] is 0
+  // loses its rests and chords.
+  void DeleteVoices(CEditTransaction* transaction, const std::array<std::array<int32_t, 4>, 100>& keep);
+  // A staff whose template the table maps to another one takes that one;
+  // entries beyond the table leave the staff as it is.
+  void RemapStaffTemplates(CEditTransaction* transaction, const std::vector<int32_t>& map);
+  // Every staff's hidden tempo marks go; true when any did.
+  bool ResetTempoControllers(CEditTransaction* transaction);
+  void ToggleSelectedChordParam5(CEditTransaction* transaction);
 
   void SetCopyMark(bool value);
   // True when any column or staff holds a copy-marked object.

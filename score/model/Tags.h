@@ -43,4 +43,7 @@ constexpr uint32_t kMeta = MakeTag("meta");
 constexpr uint32_t kTempoMark = MakeTag("temk");
 constexpr uint32_t kTempoChange = MakeTag("temp");
 constexpr uint32_t kDynamics = MakeTag("dyns");
+constexpr uint32_t kTempoSymbol = MakeTag("temp");
+constexpr uint32_t kPedal = MakeTag("pedl");
+constexpr uint32_t kLongPedalStep = MakeTag("ped^");
 }  // namespace tags

@@ -62,6 +62,7 @@ TEST(NotePitch, ClefKindsReadPositionsAsTheirKeys) {
 TEST(NotePitch, PercussionPositionsPlayTheirMapEntries) {
   PitchDocument d(CClefChunk::kPercussion);
   TPercussionMaps maps;
+  maps.bytes.fill(0);
   maps.Map(5)[12] = 38;  // the middle line of a five-line staff
   d.Staff()->SetPercussionMapsDirect(maps);
   EXPECT_EQ(d.Note(0, 0x2000, 0x88004)->GetMidiPitch(false), 38);

@@ -145,7 +145,7 @@ TEST(Score, RecordFieldsFollowTheFileVersion) {
     EXPECT_EQ(d.score->GetChannelTableA(3), 3u);
     EXPECT_EQ(d.score->GetChannelTableB(31), 131u);
     EXPECT_EQ(d.score->GetParam(0), 1);
-    EXPECT_EQ(context.defaultPercussionMaps.Map(5)[0], 0);
+    EXPECT_EQ(context.defaultPercussionMaps.bytes, TPercussionMaps().bytes);
     EXPECT_EQ(d.score->GetTextStyles().GetSize(), CETextStyleMgr().GetSize());
     EXPECT_EQ(d.score->GetInstrumentTable().GetCount(), CInstrumentTemplates().GetCount());
     EXPECT_TRUE(d.doc.GetPaletteState().IsValid());

@@ -1,0 +1,142 @@
+#include "score/model/BracketLayout.h"
+
+#include <cassert>
+#include <cstddef>
+
+#include "editing/undo/EditLevel.h"
+#include "score/model/Part.h"
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+constexpr uint32_t kCommandChangeBracketing = 44106;
+
+bool Has(uint32_t word, uint32_t bit) { return (word & bit) != 0; }
+
+}  // namespace
+
+TBracketLayout::TBracketLayout(CPart* part) : m_part(part) {
+  const CSystemManager* grid = part ? part->GetGrid() : nullptr;
+  if (!grid) return;
+  m_rows.reserve(static_cast<size_t>(grid->GetStaffCount()));
+  for (int32_t i = 0; i < grid->GetStaffCount(); ++i) {
+    CStaff* staff = grid->GetStaff(i);
+    m_rows.push_back({staff, staff ? staff->GetBracketFlags() : 0});
+  }
+}
+
+TBracketRow& TBracketLayout::RowAt(int32_t index) {
+  assert(index >= 0 && index < GetRowCount());
+  return m_rows[static_cast<size_t>(index)];
+}
+
+const TBracketRow& TBracketLayout::RowAt(int32_t index) const {
+  assert(index >= 0 && index < GetRowCount());
+  return m_rows[static_cast<size_t>(index)];
+}
+
+std::string TBracketLayout::GetRowName(int32_t index) const {
+  const CStaff* staff = RowAt(index).staff;
+  return staff ? staff->GetName() : std::string();
+}
+
+void TBracketLayout::InsertRow(int32_t index, CStaff* staff) {
+  if (index < 0 || index > GetRowCount()) return;
+  m_rows.insert(m_rows.begin() + index, TBracketRow{staff, staff ? staff->GetBracketFlags() : 0});
+}
+
+void TBracketLayout::InsertStaff(int32_t index, CStaff* staff, const CStaff* neighbour) {
+  if (index < 0 || index > GetRowCount()) return;
+  InsertRow(index, staff);
+  if (!neighbour || !staff) return;
+  const bool neighbourAbove = neighbour->GetStaffNumber() < staff->GetStaffNumber();
+  for (const TBracketBits& bits : {kBarlineGroupBits, kBracketBits, kBraceBits}) {
+    if (neighbourAbove) {
+      JoinWithPrevious(index, bits);
+    } else {
+      JoinWithNext(index, bits);
+    }
+  }
+}
+
+void TBracketLayout::JoinWithNext(int32_t index, const TBracketBits& bits) {
+  if (index < 0 || index + 1 >= GetRowCount()) return;
+  uint32_t& word = RowAt(index).flags;
+  uint32_t& next = RowAt(index + 1).flags;
+  if (!Has(next, bits.member)) {
+    word &= ~(bits.member | bits.first | bits.last);
+    return;
+  }
+  word &= ~(bits.first | bits.last);
+  const CStaff* staff = RowAt(index).staff;
+  if (staff && staff->IsOssia()) {
+    if (!Has(next, bits.first)) {
+      word |= bits.member;
+    } else if (bits.member == kBarlineGroupBits.member) {
+      // An ossia before the start of a barline group gets a group of its own.
+      word |= bits.member | bits.first | bits.last;
+    } else {
+      word &= ~bits.member;
+    }
+    return;
+  }
+  word |= bits.member;
+  if (Has(next, bits.first)) {
+    next &= ~bits.first;
+    word |= bits.first;
+  }
+}
+
+void TBracketLayout::JoinWithPrevious(int32_t index, const TBracketBits& bits) {
+  if (index <= 0 || index >= GetRowCount()) return;
+  uint32_t& word = RowAt(index).flags;
+  uint32_t& previous = RowAt(index - 1).flags;
+  if (!Has(previous, bits.member)) {
+    word &= ~(bits.member | bits.first | bits.last);
+    return;
+  }
+  word &= ~(bits.first | bits.last);
+  const CStaff* staff = RowAt(index).staff;
+  if (staff && staff->IsOssia()) {
+    if (!Has(previous, bits.last)) {
+      word |= bits.member;
+    } else if (bits.member == kBarlineGroupBits.member) {
+      word |= bits.member | bits.first | bits.last;
+    } else {
+      word &= ~bits.member;
+    }
+    return;
+  }
+  word |= bits.member;
+  if (Has(previous, bits.last)) {
+    previous &= ~bits.last;
+    word |= bits.last;
+  }
+}
+
+void TBracketLayout::Normalise(const TBracketBits& bits) {
+  for (int32_t i = 0; i < GetRowCount(); ++i) {
+    uint32_t& word = RowAt(i).flags;
+    if (!Has(word, bits.member)) continue;
+    const uint32_t previous = i > 0 ? RowAt(i - 1).flags : 0;
+    const uint32_t next = i + 1 < GetRowCount() ? RowAt(i + 1).flags : 0;
+    if (!Has(previous, bits.member) || Has(previous, bits.last)) word |= bits.first;
+    if (!Has(next, bits.member) || Has(next, bits.first)) word |= bits.last;
+  }
+}
+
+void TBracketLayout::NormaliseAll() {
+  for (const TBracketBits& bits : {kBarlineGroupBits, kBracketBits, kBraceBits}) Normalise(bits);
+}
+
+void TBracketLayout::Apply(CEditTransaction* transaction) {
+  CEditLevel level(transaction, kCommandChangeBracketing);
+  for (const TBracketRow& row : m_rows) {
+    if (row.staff && row.flags != row.staff->GetBracketFlags()) row.staff->SetBracketFlags(transaction, row.flags);
+  }
+  const CSystemManager* grid = m_part ? m_part->GetGrid() : nullptr;
+  for (int32_t i = 0; grid && i < grid->GetStaffCount(); ++i) {
+    if (CStaff* staff = grid->GetStaff(i)) staff->ReevaluatePedals();
+  }
+}

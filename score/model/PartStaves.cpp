@@ -1,0 +1,61 @@
+// Staves added to a part, and clean-ups the part has every staff make.
+
+#include <algorithm>
+#include <memory>
+
+#include "app/progress/ProgressTask.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
+#include "editing/undo/StaffOperations.h"
+#include "score/model/BracketLayout.h"
+#include "score/model/Part.h"
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+constexpr uint32_t kCommandCreateStaff = 44112;
+
+// Runs the step on every staff, a progress step each when a progress task
+// is given.
+template <typename Step>
+void ForEachStaff(CSystemManager* grid, CProgressTask* progress, Step&& step) {
+  if (!grid) return;
+  if (progress) progress->BeginStage(grid->GetStaffCount());
+  for (int32_t i = 0; i < grid->GetStaffCount(); ++i) {
+    if (CStaff* staff = grid->GetStaff(i)) step(*staff);
+    if (progress) progress->Step(1);
+  }
+  if (progress) progress->EndStage();
+}
+
+}  // namespace
+
+CStaff* CPart::InsertStaff(CEditTransaction* transaction, int32_t index, int32_t ossiaKind, CStaff* model) {
+  CSystemManager* grid = GetGrid();
+  if (!grid) return nullptr;
+  index = std::clamp(index, 0, grid->GetStaffCount());
+  CEditLevel level(transaction, kCommandCreateStaff);
+  // The groups as they stand before the staff arrives.
+  TBracketLayout layout(this);
+  const uint32_t id = grid->NewId();
+  if (IsRecording(transaction)) {
+    (void)transaction->Execute(std::make_unique<COpStaffIns>(this, index, id, ossiaKind));
+  } else {
+    CreateStaffAt(index, id, ossiaKind);
+  }
+  CStaff* staff = grid->FillNewStaff(transaction, id, model);
+  if (!staff) return nullptr;
+  staff->HideAllMeasures(transaction);
+  layout.InsertStaff(index, staff, model);
+  layout.Apply(transaction);
+  return staff;
+}
+
+void CPart::UpdateAllStaves(CEditTransaction* transaction, CProgressTask* progress) {
+  ForEachStaff(GetGrid(), progress, [transaction](CStaff& staff) { staff.RemoveRedundantClefs(transaction); });
+}
+
+void CPart::RelinkAllKeySignatures(CEditTransaction* transaction, CProgressTask* progress) {
+  ForEachStaff(GetGrid(), progress, [transaction](CStaff& staff) { staff.RemoveRepeatedKeySignatures(transaction); });
+}

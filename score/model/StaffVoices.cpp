@@ -1,0 +1,77 @@
+// The instruments the four voices of a staff play through.
+
+#include "app/document/Varentolio4Doc.h"
+#include "editing/undo/OperationSupport.h"
+#include "editing/undo/StaffOperations.h"
+#include "instruments/templates/InstrumentTemplates.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+
+CVarentolio4Doc* CStaff::GetDocument() const {
+  const CScore* score = GetScore();
+  return score ? score->GetDocument() : nullptr;
+}
+
+CMidiInstrument* CStaff::CreateVoiceInstrument(CVarentolio4Doc* hint) {
+  if (hint) return hint->GetInstrumentSet().CreateInstrument();
+  if (CVarentolio4Doc* document = GetDocument()) return document->GetInstrumentSet().CreateInstrument();
+  return new CMidiInstrument();
+}
+
+CMidiInstrument* CStaff::GetVoiceInstrument(int voice, CVarentolio4Doc* hint) {
+  if (voice < 0 || voice >= kVoices) return nullptr;
+  if (IsPercussionStaff()) {
+    CVarentolio4Doc* document = GetDocument();
+    return document ? document->GetInstrumentSet().GetPercussionInstrument() : nullptr;
+  }
+  CMidiInstrument* instrument = GetSlotInstrument(voice);
+  if (instrument) return instrument;
+  instrument = CreateVoiceInstrument(hint);
+  // The program the staff record holds for the voice carries over.
+  instrument->SetProgram(m_voices[static_cast<size_t>(voice)].program);
+  SetSlotInstrument(instrument, voice);
+  if (!instrument->GetSet()) m_ownedInstruments |= static_cast<uint8_t>(1u << voice);
+  return instrument;
+}
+
+int CStaff::GetVoiceProgram(int voice) {
+  const CMidiInstrument* instrument = GetVoiceInstrument(voice);
+  if (instrument && instrument->HasOwnProgram()) return instrument->GetOwnProgram();
+  const TInstrumentTemplate* current = GetCurrentTemplate();
+  return current ? current->program : 0;
+}
+
+bool CStaff::VoiceFollowsTemplate(int voice) {
+  const CMidiInstrument* instrument = GetVoiceInstrument(voice);
+  return instrument && !instrument->HasOwnProgram();
+}
+
+void CStaff::SetVoiceProgram(int voice, int program) {
+  if (voice < 0 || voice >= kVoices) return;
+  const auto byte = static_cast<uint8_t>(program);
+  m_voices[static_cast<size_t>(voice)].program = byte;
+  if (CMidiInstrument* instrument = GetVoiceInstrument(voice)) instrument->SetProgram(byte);
+}
+
+void CStaff::SetVoiceInstrument(CEditTransaction* transaction, int voice, int program) {
+  if (voice < 0 || voice >= kVoices) return;
+  const TInstrumentTemplate* current = GetCurrentTemplate();
+  const bool followsTemplate = current && program == current->program;
+  const auto byte = static_cast<uint8_t>(followsTemplate ? CMidiInstrument::kFromTemplateProgram : program);
+  if (!IsRecording(transaction)) {
+    SetVoiceProgram(voice, byte);
+    return;
+  }
+  (void)transaction->Execute(std::make_unique<COpStaffVoiceInstr>(this, voice, byte));
+}
+
+void CStaff::RegisterVoiceInstruments() {
+  CVarentolio4Doc* document = GetDocument();
+  if (!document) return;
+  // One that another set owns stays there.
+  for (CMidiInstrument* instrument : m_voiceInstruments) {
+    if (instrument && !instrument->GetSet()) document->GetInstrumentSet().AddInstrument(instrument);
+  }
+}

@@ -1,0 +1,123 @@
+// Commands for the whole part that every staff of the grid carries out.
+
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+
+void CSystemManager::UpdateAllPedalMarks() {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->ReevaluatePedals();
+  }
+}
+
+void CSystemManager::UnifyKeySignaturesByStaff(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->ResetKeySignature(transaction);
+  }
+}
+
+void CSystemManager::UnifyClefs(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->ResetClef(transaction, false);
+  }
+}
+
+bool CSystemManager::FlipSelectedStems(CEditTransaction* transaction) {
+  bool any = false;
+  for (CStaff* staff : m_staves) {
+    if (staff && staff->FlipSelectedStems(transaction)) any = true;
+  }
+  return any;
+}
+
+void CSystemManager::SwapSelectedVoices(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->SwapSelectedVoices(transaction);
+  }
+}
+
+void CSystemManager::SetDefaultVoices(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->ClearSelectedPermanentVoices(transaction);
+  }
+}
+
+void CSystemManager::GetUsedVoices(std::array<std::array<int32_t, 4>, 100>& used) const {
+  for (auto& row : used) row.fill(0);
+  for (size_t i = 0; i < m_staves.size() && i < used.size(); ++i) {
+    if (!m_staves[i]) continue;
+    for (int32_t voice = 0; voice < 4; ++voice) used[i][static_cast<size_t>(voice)] = m_staves[i]->AnyVoiceUsed(voice);
+  }
+}
+
+bool CSystemManager::CompressVelocities(CEditTransaction* transaction, double factor) {
+  bool any = false;
+  for (CStaff* staff : m_staves) {
+    if (staff && staff->CompressVelocities(transaction, factor)) any = true;
+  }
+  return any;
+}
+
+bool CSystemManager::ResetVelocities(CEditTransaction* transaction) {
+  bool any = false;
+  for (CStaff* staff : m_staves) {
+    if (staff && staff->ResetVelocities(transaction)) any = true;
+  }
+  return any;
+}
+
+void CSystemManager::CopyFirstMeasureSpacing(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->SpreadFirstVisibleSpacing(transaction);
+  }
+}
+
+void CSystemManager::RefreshTimeColumns() {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->LayoutAllVoices();
+  }
+}
+
+bool CSystemManager::ResetTempoControllers(CEditTransaction* transaction) {
+  bool any = false;
+  for (CStaff* staff : m_staves) {
+    if (staff && staff->DeleteHiddenTempoMarks(transaction)) any = true;
+  }
+  return any;
+}
+
+void CSystemManager::ToggleSelectedChordParam5(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->ToggleSelectedChordFlag(transaction);
+  }
+}
+
+void CSystemManager::RebuildAllStartClefs() {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->RebuildStartClefs();
+  }
+}
+
+void CSystemManager::DeleteVoices(CEditTransaction* transaction, const std::array<std::array<int32_t, 4>, 100>& keep) {
+  for (size_t i = 0; i < m_staves.size() && i < keep.size(); ++i) {
+    if (!m_staves[i]) continue;
+    const std::array<int32_t, 4>& row = keep[i];
+    m_staves[i]->ApplyToRange(
+        [transaction, &row](CMeasure& measure) {
+          for (int32_t voice = 0; voice < 4; ++voice) {
+            if (row[static_cast<size_t>(voice)] == 0) measure.DeleteVoice(transaction, voice);
+          }
+        },
+        nullptr, nullptr);
+  }
+}
+
+void CSystemManager::RemapStaffTemplates(CEditTransaction* transaction, const std::vector<int32_t>& map) {
+  for (CStaff* staff : m_staves) {
+    if (!staff) continue;
+    const int32_t index = staff->GetInstrumentIndex();
+    if (index < 0 || static_cast<size_t>(index) >= map.size()) continue;
+    const int32_t mapped = map[static_cast<size_t>(index)];
+    if (mapped != index) staff->SetStaffTemplate(transaction, mapped);
+  }
+}
