@@ -27,6 +27,9 @@ class CMeasureChunk : public CChunk {
 
   // True for the segment tags of spans ('slu~', 'dyn~', ...).
   virtual bool IsSpanSegment() const;
+  // True for the start and end markers of spans ('xxx[', 'xxx]') and for the
+  // steps of a pedal line ('ped^').
+  virtual bool IsSpanEnd() const;
   virtual void ClearMark() { Unmark(); }
   virtual void SetUncommonName(const std::string& name) { (void)name; }
   virtual std::string GetUncommonName() const { return {}; }

@@ -245,6 +245,36 @@ class CMeasure : public CScoreObject {
   // Deletes every chunk, each undoably, and the repeat sign; hide hides the
   // measure too. The key signature stays.
   void Clear(CEditTransaction* transaction, bool hide);
+  // Outside any transaction: every chunk is detached and deleted at once,
+  // each appended to the removed list; the repeat sign goes.
+  void DetachAllChunks(CScoreObjectList* removed, bool hide);
+  // A measure selected whole is cleared and hidden; otherwise the selected
+  // time signature, voices, arpeggios and chunks go.
+  void DeleteSelection(CEditTransaction* transaction);
+  // The chunks of the tag (0: any) at positions in [from, to]; span markers
+  // and segments only when forced; atStartOnly keeps to position 0.
+  void DeleteChunksInRange(CEditTransaction* transaction, uint32_t tag, int32_t from, int32_t to, bool force,
+                           bool atStartOnly);
+  void DeleteChunksOfTag(CEditTransaction* transaction, uint32_t tag, bool force);
+  void DeleteColumns(CEditTransaction* transaction);
+  // Tempo marks that are hidden; true when any went.
+  bool DeleteHiddenTempoMarks(CEditTransaction* transaction);
+  // Every chunk of another tag goes, and the repeat sign.
+  void KeepOnlyTags(CEditTransaction* transaction, const std::vector<uint32_t>& tags);
+  // Chords without heads, then every chunk without content.
+  void RemoveEmptyObjects(CEditTransaction* transaction);
+
+  // Moving content between measures.
+  // The key signature this measure starts and its own opening clef go to
+  // the target unless it has its own. Needs a transaction for the new ids.
+  void MoveStartSymbolsTo(CEditTransaction* transaction, CMeasure* target);
+  void MoveTextsAndTempos(CEditTransaction* transaction, CMeasure* target);
+  // Outside any transaction: the chunks change measure, nothing is deleted.
+  void MoveAllChunksTo(CMeasure* target);
+  // The content right of splitX (layout units from the bar column's left
+  // edge) goes to the new measure; both halves are spread over the full bar,
+  // and the page-image rectangle is cut at the split.
+  void Split(int32_t splitX, CMeasure* newMeasure, CEditTransaction* transaction);
   // Every chunk but the span end markers moves into [from, to] of the bar,
   // keeping its relative place.
   void ScalePositions(int32_t from, int32_t to, CEditTransaction* transaction);
@@ -405,6 +435,18 @@ class CMeasure : public CScoreObject {
   static constexpr size_t kChunkIdList = 2;
   static constexpr size_t kKeySignatureIdList = 3;
 
+  // The ids of the list as it stands, for walks that delete: a deletion may
+  // take other chunks with it.
+  std::vector<uint32_t> ChunkIdsSnapshot() const;
+  // The chunk with the id while it is still in this measure's list.
+  CMeasureChunk* HeldChunk(uint32_t id) const;
+  struct TChunkMove {
+    CMeasureChunk* chunk;
+    int32_t position;
+  };
+  // Moves chunks of this measure in an order that keeps equal positions in
+  // their order.
+  void MoveChunks(CEditTransaction* transaction, const std::vector<TChunkMove>& moves);
   int32_t SlotInColumn() const;
   // The largest filled length of the bar column's measures.
   int32_t GetLongestColumnLength() const;
