@@ -17,6 +17,7 @@ class CClefChunk;
 class CDurationChunk;
 class CDynaSymbolChunk;
 class CKeySignatureChunk;
+class CLongChunkEnd;
 class CMeasureChunk;
 class CMidiChunk;
 class CMidiMeasure;
@@ -282,6 +283,16 @@ class CMeasure : public CScoreObject {
   // measure's content takes the left share of the bar by the two columns'
   // widths and the other's the right share.
   void JoinWith(CMeasure& other, CEditTransaction* transaction, bool keepPositions);
+
+  // Span markers left without a time column to hang on. A start marker
+  // goes just before the first column (or on to the next measure when the
+  // span ends further on), an end marker just after the last column (or
+  // back to the previous measure); a span that would hold nothing is
+  // deleted with both markers, which are appended to the removed list.
+  void FixSpanMarker(CEditTransaction* transaction, CLongChunkEnd* marker, CScoreObjectList* removed);
+  // The markers before the first column, and those after the last one.
+  void FixSpanMarkersAtStart(CEditTransaction* transaction, CScoreObjectList* removed);
+  void FixSpanMarkersAtEnd(CEditTransaction* transaction, CScoreObjectList* removed);
 
   // Removal. Delete leaves the bar column, the clefs and the key signature,
   // appends the measure to the removed list and deletes it: the measure is
