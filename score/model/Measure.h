@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "score/layout/PageImageRect.h"
@@ -284,6 +285,17 @@ class CMeasure : public CScoreObject {
   // widths and the other's the right share.
   void JoinWith(CMeasure& other, CEditTransaction* transaction, bool keepPositions);
 
+  // Notes and rests at a fraction of the bar, as imports and conversions
+  // place them. The mask's highest set bit among bits 10 to 2 gives the
+  // duration (bit 10 a double whole, bit 7 a quarter, bit 2 a 256th), the
+  // set bits directly below it the dots; without one, a quarter. The column
+  // with the start time is used, or one is made at the fraction. Null when
+  // the voice slot holds another kind of chunk or another duration.
+  CNoteChunk* InsertNoteAt(CEditTransaction* transaction, int32_t pitch, double fraction, int32_t mask, int32_t voice);
+  CDurationChunk* InsertRestAt(CEditTransaction* transaction, double fraction, int32_t mask, int32_t voice);
+  // A whole rest in voice 0, in a column in the middle of the bar.
+  CDurationChunk* InsertWholeBarRest(CEditTransaction* transaction);
+
   // Span markers left without a time column to hang on. A start marker
   // goes just before the first column (or on to the next measure when the
   // span ends further on), an end marker just after the last column (or
@@ -411,6 +423,34 @@ class CMeasure : public CScoreObject {
   // the factor (only 0 < factor < 1).
   bool CompressVelocities(CEditTransaction* transaction, double factor);
   bool ResetVelocities(CEditTransaction* transaction);
+
+  // Loops through which the staff applies one change to all its measures.
+  // Column means time column, chord a 'stem' or 'tstm', selected IsSelected.
+  // Parameter index of every rest (when rests) and chord (when chords).
+  void SetDurationParams(CEditTransaction* transaction, int index, int32_t value, bool chords, bool rests);
+  // Note parameter 4 (the head shape) of every chord's heads; with a note,
+  // only of the heads equal to it.
+  void ApplyToChordNotes(CEditTransaction* transaction, const CNoteChunk* note, int32_t value);
+  void SetSelectedStemParam(CEditTransaction* transaction, int32_t value);
+  // Selected rests by steps; selected chords by steps and by staves (-1, 0,
+  // 1) to a neighbouring staff.
+  void ApplyToSelectedVoices(CEditTransaction* transaction, int32_t steps, int32_t staves);
+  void LayoutVoices();
+  void SwapSelectedVoices(CEditTransaction* transaction);
+  // The half-beam direction of every selected chord.
+  void ToggleSelectedChordFlag(CEditTransaction* transaction);
+  // Every selected chord gets a default articulation record.
+  void ResetSelectedArticulations(CEditTransaction* transaction);
+  void ToggleSelectedArticulation(CEditTransaction* transaction, int kind, bool on);
+  int32_t CountSelectedColumns() const;
+  // The chords of voice slots 1 and 3 turn their stems.
+  void FlipOddVoiceStems(CEditTransaction* transaction);
+  // The smallest vertical position code of the chunks of the tag (selected
+  // ones only when asked); 0x7fffffff when there is none.
+  int32_t GetMinPitchPosition(uint32_t tag, bool selectedOnly) const;
+  void SetPitchPositions(CEditTransaction* transaction, uint32_t tag, bool selectedOnly, int32_t code);
+  // The (note, pitch) pairs of every column and visiting column.
+  void CollectPitches(std::vector<std::pair<CChunk*, int32_t>>& list) const;
 
   // Selection over the list.
   bool HasSelectedChunk(uint32_t tag) const;
