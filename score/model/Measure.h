@@ -486,9 +486,10 @@ class CMeasure : public CScoreObject {
   static constexpr size_t kChunkIdList = 2;
   static constexpr size_t kKeySignatureIdList = 3;
 
-  // The ids of the list as it stands, for walks that delete: a deletion may
-  // take other chunks with it.
-  std::vector<uint32_t> ChunkIdsSnapshot() const;
+  // The ids of the list as it stands, last first, for walks that delete: a
+  // deletion may take other chunks with it, and undo brings the chunks back
+  // first first, so that chunks at one position keep their order.
+  std::vector<uint32_t> ChunkIdsLastFirst() const;
   // The chunk with the id while it is still in this measure's list.
   CMeasureChunk* HeldChunk(uint32_t id) const;
   struct TChunkMove {

@@ -30,10 +30,10 @@ bool IsResumePoint(uint32_t tag) {
 
 }  // namespace
 
-std::vector<uint32_t> CMeasure::ChunkIdsSnapshot() const {
+std::vector<uint32_t> CMeasure::ChunkIdsLastFirst() const {
   std::vector<uint32_t> ids;
   ids.reserve(m_chunks.size());
-  for (const CMeasureChunk* chunk : m_chunks) ids.push_back(chunk->GetId());
+  for (auto it = m_chunks.rbegin(); it != m_chunks.rend(); ++it) ids.push_back((*it)->GetId());
   return ids;
 }
 
@@ -46,18 +46,15 @@ CMeasureChunk* CMeasure::HeldChunk(uint32_t id) const {
 
 void CMeasure::Clear(CEditTransaction* transaction, bool hide) {
   CEditLevel level(transaction, 0);
-  // Last first: undo brings the chunks back first first, and chunks at one
-  // position then keep their order.
-  const std::vector<uint32_t> ids = ChunkIdsSnapshot();
-  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-    if (CMeasureChunk* chunk = HeldChunk(*it)) (void)chunk->Delete(transaction, 0);
+  for (uint32_t id : ChunkIdsLastFirst()) {
+    if (CMeasureChunk* chunk = HeldChunk(id)) (void)chunk->Delete(transaction, 0);
   }
   if (m_repeatLast) MakeRepeatLast(transaction, false);
   if (hide && m_visible) SetVisible(transaction, false);
 }
 
 void CMeasure::DetachAllChunks(CScoreObjectList* removed, bool hide) {
-  for (uint32_t id : ChunkIdsSnapshot()) {
+  for (uint32_t id : ChunkIdsLastFirst()) {
     if (CMeasureChunk* chunk = HeldChunk(id)) (void)chunk->Detach(this, true, removed);
   }
   if (m_repeatLast) SetRepeatLastFlag(false);
@@ -72,7 +69,7 @@ void CMeasure::DeleteSelection(CEditTransaction* transaction) {
   CEditLevel level(transaction, 0);
   CTimeSignatureChunk* signature = m_system ? m_system->GetTimeSignature() : nullptr;
   if (signature && signature->IsSelected() && transaction) (void)signature->Delete(*transaction);
-  const std::vector<uint32_t> ids = ChunkIdsSnapshot();
+  const std::vector<uint32_t> ids = ChunkIdsLastFirst();
   for (uint32_t id : ids) {
     if (auto* column = DynCast<CVerticalEventChunk>(HeldChunk(id))) (void)column->DeleteSelected(transaction);
   }
@@ -91,7 +88,7 @@ void CMeasure::DeleteChunksInRange(CEditTransaction* transaction, uint32_t tag, 
     to = 0;
   }
   CEditLevel level(transaction, 0);
-  for (uint32_t id : ChunkIdsSnapshot()) {
+  for (uint32_t id : ChunkIdsLastFirst()) {
     CMeasureChunk* chunk = HeldChunk(id);
     if (!chunk || (tag != 0 && chunk->GetTag() != tag)) continue;
     if (chunk->GetPosition() < from || chunk->GetPosition() > to) continue;
@@ -108,7 +105,7 @@ void CMeasure::DeleteChunksOfTag(CEditTransaction* transaction, uint32_t tag, bo
 
 void CMeasure::DeleteColumns(CEditTransaction* transaction) {
   CEditLevel level(transaction, 0);
-  for (uint32_t id : ChunkIdsSnapshot()) {
+  for (uint32_t id : ChunkIdsLastFirst()) {
     if (auto* column = DynCast<CVerticalEventChunk>(HeldChunk(id))) (void)column->Delete(transaction, 0);
   }
 }
@@ -116,7 +113,7 @@ void CMeasure::DeleteColumns(CEditTransaction* transaction) {
 bool CMeasure::DeleteHiddenTempoMarks(CEditTransaction* transaction) {
   CEditLevel level(transaction, 0);
   bool deleted = false;
-  for (uint32_t id : ChunkIdsSnapshot()) {
+  for (uint32_t id : ChunkIdsLastFirst()) {
     CMeasureChunk* chunk = HeldChunk(id);
     if (!chunk || chunk->GetTag() != tags::kTempoMark || !chunk->IsHidden()) continue;
     (void)chunk->Delete(transaction, 0);
@@ -127,7 +124,7 @@ bool CMeasure::DeleteHiddenTempoMarks(CEditTransaction* transaction) {
 
 void CMeasure::KeepOnlyTags(CEditTransaction* transaction, const std::vector<uint32_t>& tags) {
   CEditLevel level(transaction, 0);
-  for (uint32_t id : ChunkIdsSnapshot()) {
+  for (uint32_t id : ChunkIdsLastFirst()) {
     CMeasureChunk* chunk = HeldChunk(id);
     if (chunk && std::find(tags.begin(), tags.end(), chunk->GetTag()) == tags.end()) {
       (void)chunk->Delete(transaction, 0);

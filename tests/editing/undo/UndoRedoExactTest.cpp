@@ -91,6 +91,21 @@ const Edit kEdits[] = {
      [](FileDocument& d, RichSample&) { d.grid->GetSystem(0)->GetRightBarline()->ChangeParam(T(d), 0, 2); }},
     {"ClearMeasure", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->Clear(T(d), true); }},
     {"ClearMeasureWithSpanMarkers", [](FileDocument& d, RichSample&) { d.Measure(0, 1)->Clear(T(d), true); }},
+    {"SplitMeasure",
+     [](FileDocument& d, RichSample&) {
+       CMeasure* measure = d.Measure(0, 0);
+       measure->Split(measure->GetColumnWidth() / 3, d.Measure(0, 1), T(d));
+     }},
+    {"DeleteColumnsAndFixSpanMarkers",
+     [](FileDocument& d, RichSample&) {
+       CMeasure* measure = d.Measure(0, 1);
+       measure->DeleteColumns(T(d));
+       measure->FixSpanMarkersAtStart(T(d), nullptr);
+     }},
+    {"DeleteChunksInRangeForced",
+     [](FileDocument& d, RichSample&) { d.Measure(0, 1)->DeleteChunksInRange(T(d), 0, 0, 0x8000, true, false); }},
+    {"InsertNoteAtFraction",
+     [](FileDocument& d, RichSample&) { ASSERT_NE(d.Measure(0, 2)->InsertNoteAt(T(d), 62, 0.75, 64, 3), nullptr); }},
     {"HideMeasure", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->SetVisible(T(d), false); }},
     {"ShowMeasure", [](FileDocument& d, RichSample&) { d.Measure(2, 1)->SetVisible(T(d), true); }},
     {"RepeatLastOff", [](FileDocument& d, RichSample&) { d.Measure(1, 3)->MakeRepeatLast(T(d), false); }},
