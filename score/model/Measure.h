@@ -23,6 +23,7 @@ class CMeasureChunk;
 class CMidiChunk;
 class CMidiMeasure;
 class CNoteChunk;
+class CPasteAssociationsMap;
 class CScore;
 class CSelection;
 class CStaff;
@@ -34,6 +35,7 @@ class CZidWriter;
 class IPropertiesOwner;
 class ITextMeasure;
 struct TColumnRecord;
+struct TPasteOptions;
 
 class CMeasure : public CScoreObject {
  public:
@@ -284,6 +286,16 @@ class CMeasure : public CScoreObject {
   // measure's content takes the left share of the bar by the two columns'
   // widths and the other's the right share.
   void JoinWith(CMeasure& other, CEditTransaction* transaction, bool keepPositions);
+
+  // Run on a measure of pasted material: its content goes into the
+  // destination from the offset on (an offset of a bar or more starts in a
+  // later measure of the destination's staff), with the key signature, the
+  // opening clef and the parameters when the options ask for the whole
+  // content (or there are none). The map records the destination under
+  // (this measure, 0) and the measure after it under (this measure, 0x8000
+  // - offset).
+  void PasteInto(CMeasure* destination, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                 const TPasteOptions* options, int32_t offset) const;
 
   // Notes and rests at a fraction of the bar, as imports and conversions
   // place them. The mask's highest set bit among bits 10 to 2 gives the

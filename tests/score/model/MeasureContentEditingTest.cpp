@@ -10,17 +10,19 @@
 #include <string>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/NoteChunk.h"
 #include "notation/StoredSpan.h"
 #include "score/MeasureTestSupport.h"
 #include "score/chunks/StoredMeasureChunk.h"
+#include "score/model/PasteOptions.h"
 
 namespace {
 
 struct ContentDocument : MeasureDocument {
-  ContentDocument() : MeasureDocument(1, 3) {}
+  explicit ContentDocument(int32_t columns = 3) : MeasureDocument(1, columns) {}
   CEditTransaction* T() { return &Transaction(); }
   uint32_t NewId() { return doc.NewObjectId(); }
 };
@@ -334,6 +336,48 @@ TEST(MeasureContentEditing, SelectedChordsToggleAndResetTheirArticulations) {
   ASSERT_TRUE(d.History().Undo());
   ASSERT_TRUE(d.History().Undo());
   EXPECT_EQ(selected->GetArticulations(), plain);
+}
+
+TEST(MeasureContentEditing, PasteBeyondABarStartsInALaterMeasureAndRecordsWhereItWent) {
+  ContentDocument d(4);
+  const CMeasure* source = d.Measure(0, 0);
+  // Measures of a new grid are hidden until shown.
+  ASSERT_FALSE(d.Measure(0, 1)->IsVisible());
+  d.Measure(0, 0)->SetVisibleDirect(true);
+  d.Measure(0, 0)->SetRepeatLastFlag(true);
+  CPasteAssociationsMap map;
+  EditAndUndo(d, [&] { source->PasteInto(d.Measure(0, 1), d.T(), map, nullptr, 0xA000); });
+  EXPECT_EQ(map.FindAtPosition(source->GetId(), 0), d.Measure(0, 2));
+  EXPECT_EQ(map.FindAtPosition(source->GetId(), 0x5fff), d.Measure(0, 2));
+  EXPECT_EQ(map.FindAtPosition(source->GetId(), 0x6000), d.Measure(0, 3));
+  EXPECT_EQ(map.FindAtPosition(source->GetId() + 1000, 0), nullptr);
+  EXPECT_EQ(map.FindCopy(d.grid->GetStaff(0)->GetId()), d.grid->GetStaff(0));
+  EXPECT_TRUE(d.Measure(0, 2)->IsVisible());
+  // The repeat sign goes only with a paste from the start of the bar.
+  EXPECT_FALSE(d.Measure(0, 2)->IsRepeatLast());
+  EXPECT_FALSE(d.Measure(0, 1)->IsVisible());
+}
+
+TEST(MeasureContentEditing, PasteFromTheStartBringsTheRepeatSignAndTheKey) {
+  ContentDocument d(4);
+  CMeasure* source = d.Measure(0, 0);
+  {
+    CEditLevel level(d.T(), 1);
+    InsertKeySignature(d.T(), d.NewId(), source)->ChangeKey(d.T(), 3, 32, 1);
+    d.Measure(0, 1)->SetKeySignature(d.T(), 0, 128, false);
+  }
+  source->SetRepeatLastFlag(true);
+  d.History().DeleteAll();
+  CPasteAssociationsMap map;
+  TPasteOptions options;
+  options.wholeCopy = 1;
+  EditAndUndo(d, [&] { source->PasteInto(d.Measure(0, 2), d.T(), map, &options, 0); });
+  CMeasure* destination = d.Measure(0, 2);
+  EXPECT_TRUE(destination->IsRepeatLast());
+  ASSERT_TRUE(destination->OwnsKeySignature());
+  EXPECT_EQ(destination->GetKeySignature()->GetCount(), 3);
+  EXPECT_EQ(destination->GetKeySignature()->GetKind(), 32);
+  EXPECT_EQ(map.FindAtPosition(source->GetId(), 0x7fff), destination);
 }
 
 }  // namespace
