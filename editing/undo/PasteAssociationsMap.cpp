@@ -10,7 +10,7 @@ void CPasteAssociationsMap::Associate(uint32_t sourceId, CScoreObject* copy) {
   m_copies.emplace(sourceId, copy);
 }
 
-CScoreObject* CPasteAssociationsMap::FindCopy(uint32_t sourceId) const {
+CScoreObject* CPasteAssociationsMap::Find(uint32_t sourceId) const {
   const auto found = m_copies.find(sourceId);
   return found == m_copies.end() ? nullptr : found->second;
 }

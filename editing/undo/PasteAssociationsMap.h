@@ -17,7 +17,7 @@ class CPasteAssociationsMap {
   // The first copy recorded for an id stays. Measures are never recorded.
   void Associate(uint32_t sourceId, CScoreObject* copy);
   // The copy made from the source id, or null.
-  CScoreObject* FindCopy(uint32_t sourceId) const;
+  CScoreObject* Find(uint32_t sourceId) const;
   // The material of the source measure from the offset on went into the
   // target measure.
   void AssociatePosition(uint32_t sourceMeasureId, int32_t offset, CMeasure* target);

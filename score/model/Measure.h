@@ -455,12 +455,17 @@ class CMeasure : public CScoreObject {
   void ResetSelectedArticulations(CEditTransaction* transaction);
   void ToggleSelectedArticulation(CEditTransaction* transaction, int kind, bool on);
   int32_t CountSelectedColumns() const;
+  // Every dynamic mark of the level takes the MIDI volume.
+  void SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume, int32_t level);
   // The chords of voice slots 1 and 3 turn their stems.
   void FlipOddVoiceStems(CEditTransaction* transaction);
   // The smallest vertical position code of the chunks of the tag (selected
   // ones only when asked); 0x7fffffff when there is none.
   int32_t GetMinPitchPosition(uint32_t tag, bool selectedOnly) const;
   void SetPitchPositions(CEditTransaction* transaction, uint32_t tag, bool selectedOnly, int32_t code);
+  // The first and the last measure of the staff that ties link this one to,
+  // measure by measure; this measure itself when no tie leaves it.
+  void GetTieChainRange(CMeasure*& first, CMeasure*& last);
   // The (note, pitch) pairs of every column and visiting column.
   void CollectPitches(std::vector<std::pair<CChunk*, int32_t>>& list) const;
 

@@ -9,12 +9,15 @@
 #include "editing/undo/EditLevel.h"
 #include "notation/Articulations.h"
 #include "notation/DurationChunk.h"
+#include "notation/DynaSymbolChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TieChunkData.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VeBaseChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/Staff.h"
 #include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
@@ -41,6 +44,25 @@ std::vector<CStemChunk*> SelectedChords(const CMeasure& measure) {
     for (CStemChunk* chord : ChordsOf(*column, true)) chords.push_back(chord);
   }
   return chords;
+}
+
+// The measure a tie of one of the measure's heads comes from (backward) or
+// goes to (forward), when that is another measure; null otherwise.
+CMeasure* TiedNeighbour(const CMeasure& measure, bool forward) {
+  std::vector<CVerticalEventChunk*> columns;
+  measure.CollectColumns(columns);
+  for (const CVerticalEventChunk* column : columns) {
+    for (const CStemChunk* chord : ChordsOf(*column, false)) {
+      for (const CNoteChunk* head : chord->GetHeads()) {
+        const CTieChunkData* tie = head->GetTie(forward ? CNoteBaseChunk::kTieOut : CNoteBaseChunk::kTieIn);
+        const CNoteChunk* end = tie ? (forward ? tie->GetSecondNote() : tie->GetFirstNote()) : nullptr;
+        const CStemChunk* endChord = end ? end->GetStem() : nullptr;
+        CMeasure* there = endChord && endChord->GetColumn() ? endChord->GetColumn()->GetMeasure() : nullptr;
+        if (there && there != &measure) return there;
+      }
+    }
+  }
+  return nullptr;
 }
 
 bool Matches(const CMeasureChunk& chunk, uint32_t tag, bool selectedOnly) {
@@ -135,6 +157,15 @@ int32_t CMeasure::CountSelectedColumns() const {
   }));
 }
 
+void CMeasure::SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume, int32_t level) {
+  CEditLevel editLevel(transaction, 0);
+  const std::vector<CMeasureChunk*> chunks = m_chunks;
+  for (CMeasureChunk* chunk : chunks) {
+    auto* mark = DynCast<CDynaSymbolChunk>(chunk);
+    if (mark && mark->GetKind() == level) mark->ChangeVolume(transaction, volume);
+  }
+}
+
 void CMeasure::FlipOddVoiceStems(CEditTransaction* transaction) {
   std::vector<CVerticalEventChunk*> columns;
   CollectColumns(columns);
@@ -159,6 +190,23 @@ void CMeasure::SetPitchPositions(CEditTransaction* transaction, uint32_t tag, bo
   const std::vector<CMeasureChunk*> chunks = m_chunks;
   for (CMeasureChunk* chunk : chunks) {
     if (Matches(*chunk, tag, selectedOnly)) chunk->SetPitchPosition(transaction, code);
+  }
+}
+
+void CMeasure::GetTieChainRange(CMeasure*& first, CMeasure*& last) {
+  // A measure is never passed twice, however the ties run.
+  const int32_t limit = m_staff ? m_staff->GetMeasureCount() : 1;
+  first = this;
+  for (int32_t steps = 0; steps < limit; ++steps) {
+    CMeasure* previous = TiedNeighbour(*first, false);
+    if (!previous || previous != first->GetPrevMeasureInStaff()) break;
+    first = previous;
+  }
+  last = this;
+  for (int32_t steps = 0; steps < limit; ++steps) {
+    CMeasure* next = TiedNeighbour(*last, true);
+    if (!next || next != last->GetNextMeasureInStaff()) break;
+    last = next;
   }
 }
 

@@ -48,7 +48,7 @@ void CMeasure::PasteInto(CMeasure* destination, CEditTransaction* transaction, C
   }
   if (!destination || offset < 0) return;
   CEditLevel level(transaction, 0);
-  if (m_staff && destination->GetStaff() && !map.FindCopy(m_staff->GetId())) {
+  if (m_staff && destination->GetStaff() && !map.Find(m_staff->GetId())) {
     map.Associate(m_staff->GetId(), destination->GetStaff());
   }
   if (destination->IsVisible() != m_visible) destination->SetVisible(transaction, m_visible);

@@ -11,6 +11,7 @@
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
+#include "notation/DynaSymbolChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/NoteChunk.h"
@@ -351,7 +352,7 @@ TEST(MeasureContentEditing, PasteBeyondABarStartsInALaterMeasureAndRecordsWhereI
   EXPECT_EQ(map.FindAtPosition(source->GetId(), 0x5fff), d.Measure(0, 2));
   EXPECT_EQ(map.FindAtPosition(source->GetId(), 0x6000), d.Measure(0, 3));
   EXPECT_EQ(map.FindAtPosition(source->GetId() + 1000, 0), nullptr);
-  EXPECT_EQ(map.FindCopy(d.grid->GetStaff(0)->GetId()), d.grid->GetStaff(0));
+  EXPECT_EQ(map.Find(d.grid->GetStaff(0)->GetId()), d.grid->GetStaff(0));
   EXPECT_TRUE(d.Measure(0, 2)->IsVisible());
   // The repeat sign goes only with a paste from the start of the bar.
   EXPECT_FALSE(d.Measure(0, 2)->IsRepeatLast());
@@ -378,6 +379,43 @@ TEST(MeasureContentEditing, PasteFromTheStartBringsTheRepeatSignAndTheKey) {
   EXPECT_EQ(destination->GetKeySignature()->GetCount(), 3);
   EXPECT_EQ(destination->GetKeySignature()->GetKind(), 32);
   EXPECT_EQ(map.FindAtPosition(source->GetId(), 0x7fff), destination);
+}
+
+TEST(MeasureContentEditing, TieChainRangeFollowsTiesMeasureByMeasure) {
+  ContentDocument d(4);
+  CNoteChunk* heads[4] = {};
+  for (int32_t c = 0; c < 4; ++c) {
+    heads[c] = AddChord(*AddColumn(*d.Measure(0, c), d.NewId(), 0x1000), d.NewId(), 0)->NewHead(d.NewId());
+  }
+  ASSERT_NE(heads[0]->TieToDefault(d.T(), heads[1], false), nullptr);
+  ASSERT_NE(heads[1]->TieToDefault(d.T(), heads[2], false), nullptr);
+  CMeasure* first = nullptr;
+  CMeasure* last = nullptr;
+  d.Measure(0, 1)->GetTieChainRange(first, last);
+  EXPECT_EQ(first, d.Measure(0, 0));
+  EXPECT_EQ(last, d.Measure(0, 2));
+  d.Measure(0, 3)->GetTieChainRange(first, last);
+  EXPECT_EQ(first, d.Measure(0, 3));
+  EXPECT_EQ(last, d.Measure(0, 3));
+}
+
+TEST(MeasureContentEditing, DynamicsOfOneLevelTakeTheVolume) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  auto* forte = new CDynaSymbolChunk(d.NewId(), 11);
+  auto* piano = new CDynaSymbolChunk(d.NewId(), 5);
+  forte->SetVolume(100);
+  piano->SetVolume(40);
+  measure->AddChunk(forte);
+  measure->AddChunk(piano);
+  {
+    CEditLevel level(d.T(), 1);
+    measure->SetDynamicsVolumes(d.T(), 110, 11);
+  }
+  EXPECT_EQ(forte->GetVolume(), 110);
+  EXPECT_EQ(piano->GetVolume(), 40);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(forte->GetVolume(), 100);
 }
 
 }  // namespace
