@@ -435,6 +435,9 @@ class CMeasure : public CScoreObject {
   // the factor (only 0 < factor < 1).
   bool CompressVelocities(CEditTransaction* transaction, double factor);
   bool ResetVelocities(CEditTransaction* transaction);
+  // Moves the beats per minute of every metronome mark toward the middle of
+  // their range, by the factor (only 0 < factor < 1), within 30 to 200.
+  bool CompressTempoMarks(CEditTransaction* transaction, double factor);
 
   // Loops through which the staff applies one change to all its measures.
   // Column means time column, chord a 'stem' or 'tstm', selected IsSelected.

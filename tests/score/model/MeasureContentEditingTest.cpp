@@ -16,6 +16,7 @@
 #include "notation/LongChunkEnd.h"
 #include "notation/NoteChunk.h"
 #include "notation/StoredSpan.h"
+#include "notation/TempoMarkChunk.h"
 #include "score/MeasureTestSupport.h"
 #include "score/chunks/StoredMeasureChunk.h"
 #include "score/model/PasteOptions.h"
@@ -416,6 +417,44 @@ TEST(MeasureContentEditing, DynamicsOfOneLevelTakeTheVolume) {
   EXPECT_EQ(piano->GetVolume(), 40);
   ASSERT_TRUE(d.History().Undo());
   EXPECT_EQ(forte->GetVolume(), 100);
+}
+
+CTempoMarkChunk* AddTempoMark(ContentDocument& d, CMeasure& measure, int32_t beats) {
+  auto* mark = new CTempoMarkChunk(d.NewId());
+  mark->SetTempo(4, 0, beats, true);
+  measure.AddChunk(mark);
+  return mark;
+}
+
+TEST(MeasureContentEditing, CompressTempoMarksMovesThemTowardTheMiddleWithinTheirRange) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  CTempoMarkChunk* slow = AddTempoMark(d, *measure, 40);
+  CTempoMarkChunk* fast = AddTempoMark(d, *measure, 180);
+  CTempoMarkChunk* middle = AddTempoMark(d, *measure, 100);
+  EXPECT_FALSE(measure->CompressTempoMarks(d.T(), 1.0));
+  EXPECT_FALSE(measure->CompressTempoMarks(d.T(), 0.0));
+  EXPECT_EQ(d.History().GetUndoCount(), 0u);
+  {
+    CEditLevel level(d.T(), 1);
+    EXPECT_TRUE(measure->CompressTempoMarks(d.T(), 0.5));
+  }
+  EXPECT_EQ(slow->GetBeatsPerMinute(), 75);
+  EXPECT_EQ(fast->GetBeatsPerMinute(), 146);
+  EXPECT_EQ(middle->GetBeatsPerMinute(), 105);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(slow->GetBeatsPerMinute(), 40);
+  EXPECT_EQ(fast->GetBeatsPerMinute(), 180);
+}
+
+TEST(MeasureContentEditing, CompressTempoMarksKeepsValuesWithinThirtyAndTwoHundred) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  CTempoMarkChunk* slow = AddTempoMark(d, *measure, 20);
+  CTempoMarkChunk* fast = AddTempoMark(d, *measure, 250);
+  EXPECT_TRUE(measure->CompressTempoMarks(d.T(), 0.01));
+  EXPECT_EQ(slow->GetBeatsPerMinute(), 30);
+  EXPECT_EQ(fast->GetBeatsPerMinute(), 200);
 }
 
 }  // namespace

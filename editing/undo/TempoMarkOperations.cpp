@@ -1,0 +1,24 @@
+#include "editing/undo/TempoMarkOperations.h"
+
+#include "notation/TempoMarkChunk.h"
+#include "score/model/TagCast.h"
+
+namespace {
+
+TTempoMarkData DataOf(const CTempoMarkChunk& mark) {
+  TTempoMarkData data;
+  mark.GetTempoValues(data.unit, data.dots, data.beatsPerMinute);
+  data.metronome = mark.IsMetronome();
+  return data;
+}
+
+}  // namespace
+
+COpTempoMarkData::COpTempoMarkData(CTempoMarkChunk* mark, const TTempoMarkData& data)
+    : TValueChangeOperation(data, DataOf(*mark), mark) {}
+
+CTempoMarkChunk* COpTempoMarkData::FindTarget() { return DynCast<CTempoMarkChunk>(FindChunk()); }
+
+void COpTempoMarkData::Store(CTempoMarkChunk& mark, const TTempoMarkData& data) {
+  mark.SetTempo(data.unit, data.dots, data.beatsPerMinute, data.metronome);
+}
