@@ -458,6 +458,8 @@ class CMeasure : public CScoreObject {
   void ResetSelectedArticulations(CEditTransaction* transaction);
   void ToggleSelectedArticulation(CEditTransaction* transaction, int kind, bool on);
   int32_t CountSelectedColumns() const;
+  // Every column's arpeggio takes the spread.
+  void SetArpeggioProperty(CEditTransaction* transaction, int32_t value);
   // Every dynamic mark of the level takes the MIDI volume.
   void SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume, int32_t level);
   // The chords of voice slots 1 and 3 turn their stems.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editing/undo/EditLevel.h"
+#include "notation/ArpeggioChunk.h"
 #include "notation/Articulations.h"
 #include "notation/DurationChunk.h"
 #include "notation/DynaSymbolChunk.h"
@@ -155,6 +156,15 @@ int32_t CMeasure::CountSelectedColumns() const {
   return static_cast<int32_t>(std::count_if(columns.begin(), columns.end(), [](const CVerticalEventChunk* column) {
     return column->IsSelectedOrHasSelected(0);
   }));
+}
+
+void CMeasure::SetArpeggioProperty(CEditTransaction* transaction, int32_t value) {
+  std::vector<CVerticalEventChunk*> columns;
+  CollectColumns(columns);
+  CEditLevel level(transaction, 0);
+  for (const CVerticalEventChunk* column : columns) {
+    if (CArpeggioChunk* arpeggio = column->GetArpeggio()) arpeggio->ChangeProperty(transaction, value);
+  }
 }
 
 void CMeasure::SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume, int32_t level) {

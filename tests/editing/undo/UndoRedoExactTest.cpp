@@ -106,6 +106,8 @@ const Edit kEdits[] = {
      [](FileDocument& d, RichSample&) { d.Measure(0, 1)->DeleteChunksInRange(T(d), 0, 0, 0x8000, true, false); }},
     {"InsertNoteAtFraction",
      [](FileDocument& d, RichSample&) { ASSERT_NE(d.Measure(0, 2)->InsertNoteAt(T(d), 62, 0.75, 64, 3), nullptr); }},
+    {"ArpeggioSpread", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->SetArpeggioProperty(T(d), 7); }},
+    {"DynamicsVolume", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->SetDynamicsVolumes(T(d), 50, 5); }},
     {"HideMeasure", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->SetVisible(T(d), false); }},
     {"ShowMeasure", [](FileDocument& d, RichSample&) { d.Measure(2, 1)->SetVisible(T(d), true); }},
     {"RepeatLastOff", [](FileDocument& d, RichSample&) { d.Measure(1, 3)->MakeRepeatLast(T(d), false); }},
