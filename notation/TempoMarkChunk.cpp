@@ -4,7 +4,7 @@
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
-#include "editing/undo/TempoMarkOperations.h"
+#include "editing/undo/TempoOperations.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 

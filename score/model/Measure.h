@@ -460,6 +460,8 @@ class CMeasure : public CScoreObject {
   int32_t CountSelectedColumns() const;
   // Every column's arpeggio takes the spread.
   void SetArpeggioProperty(CEditTransaction* transaction, int32_t value);
+  // Every tempo word of the kind takes the tempo.
+  void SetTempoSymbols(CEditTransaction* transaction, int32_t tempo, int32_t word);
   // Every dynamic mark of the level takes the MIDI volume.
   void SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume, int32_t level);
   // The chords of voice slots 1 and 3 turn their stems.

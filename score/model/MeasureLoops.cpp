@@ -13,6 +13,7 @@
 #include "notation/DynaSymbolChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TempoSymbolChunk.h"
 #include "notation/TieChunkData.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VeBaseChunk.h"
@@ -173,6 +174,15 @@ void CMeasure::SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume,
   for (CMeasureChunk* chunk : chunks) {
     auto* mark = DynCast<CDynaSymbolChunk>(chunk);
     if (mark && mark->GetKind() == level) mark->ChangeVolume(transaction, volume);
+  }
+}
+
+void CMeasure::SetTempoSymbols(CEditTransaction* transaction, int32_t tempo, int32_t word) {
+  CEditLevel level(transaction, 0);
+  const std::vector<CMeasureChunk*> chunks = m_chunks;
+  for (CMeasureChunk* chunk : chunks) {
+    auto* symbol = DynCast<CTempoSymbolChunk>(chunk);
+    if (symbol && symbol->GetWord() == word) symbol->ChangeTempo(transaction, tempo);
   }
 }
 

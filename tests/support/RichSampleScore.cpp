@@ -22,6 +22,7 @@
 #include "notation/StoredSpan.h"
 #include "notation/TabulatureStemChunk.h"
 #include "notation/TempoMarkChunk.h"
+#include "notation/TempoSymbolChunk.h"
 #include "notation/TieChunkData.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/StoredMeasureChunk.h"
@@ -216,6 +217,16 @@ void AddStandIns(FileDocument& d) {
   uint8_t n = 0;
   for (const auto& tag : kStoredChunkTags) {
     CMeasure* measure = d.Measure(n % 2, n % 4);
+    if (MakeTag(tag) == CTempoSymbolChunk::kTag) {
+      // "Allegro" at a tempo of its own, under a name of its own.
+      auto* word = new CTempoSymbolChunk(d.doc.NewObjectId(), 5);
+      word->SetPosition(0x400 * (n + 1));
+      word->SetTempoValue(132);
+      word->SetUncommonName("Vivace");
+      measure->AddChunk(word);
+      ++n;
+      continue;
+    }
     if (MakeTag(tag) == tags::kTempoMark) {
       // A hidden mark from a MIDI file's tempo: a dotted quarter at 96.
       auto* mark = new CTempoMarkChunk(d.doc.NewObjectId());
@@ -435,6 +446,9 @@ void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk, const CPlaces&
     mark->GetTempoValues(unit, dots, beats);
     out << " tempo " << unit << "." << dots << "=" << beats << (mark->IsMetronome() ? " metronome" : "") << " at "
         << std::hex << mark->GetPitchPosition() << std::dec;
+  } else if (const auto* word = dynamic_cast<const CTempoSymbolChunk*>(&chunk)) {
+    out << " word " << word->GetWord() << " tempo " << word->GetTempoValue() << " '" << word->GetUncommonName() << "' at "
+        << std::hex << word->GetPitchPosition() << std::dec;
   } else if (const auto* marker = dynamic_cast<const CLongChunkEnd*>(&chunk)) {
     out << " span " << places.OfId(marker->GetStoredSpanId());
   } else if (const auto* stored = dynamic_cast<const CStoredMeasureChunk*>(&chunk)) {

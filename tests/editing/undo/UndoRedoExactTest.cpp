@@ -108,6 +108,11 @@ const Edit kEdits[] = {
      [](FileDocument& d, RichSample&) { ASSERT_NE(d.Measure(0, 2)->InsertNoteAt(T(d), 62, 0.75, 64, 3), nullptr); }},
     {"ArpeggioSpread", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->SetArpeggioProperty(T(d), 7); }},
     {"DynamicsVolume", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->SetDynamicsVolumes(T(d), 50, 5); }},
+    {"TempoWords",
+     [](FileDocument& d, RichSample&) {
+       for (int32_t c = 0; c < 4; ++c) d.Measure(0, c)->SetTempoSymbols(T(d), 100, 5);
+       for (int32_t c = 0; c < 4; ++c) d.Measure(1, c)->SetTempoSymbols(T(d), 100, 5);
+     }},
     {"HideMeasure", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->SetVisible(T(d), false); }},
     {"ShowMeasure", [](FileDocument& d, RichSample&) { d.Measure(2, 1)->SetVisible(T(d), true); }},
     {"RepeatLastOff", [](FileDocument& d, RichSample&) { d.Measure(1, 3)->MakeRepeatLast(T(d), false); }},

@@ -1,5 +1,5 @@
 #pragma once
-// The values of a metronome mark as one undoable value.
+// The values of metronome marks and tempo words as undoable values.
 
 #include <cstdint>
 
@@ -7,6 +7,7 @@
 #include "editing/undo/ValueChangeOperation.h"
 
 class CTempoMarkChunk;
+class CTempoSymbolChunk;
 
 struct TTempoMarkData {
   int32_t unit = 4;
@@ -25,4 +26,14 @@ class COpTempoMarkData
   // Null when the path no longer leads to a metronome mark.
   CTempoMarkChunk* FindTarget();
   static void Store(CTempoMarkChunk& mark, const TTempoMarkData& data);
+};
+
+// CTempoSymbolChunk::SetTempoValue; the inverse gives back the tempo read
+// when made.
+class COpChangeTempo : public TValueChangeOperation<COpChangeTempo, CChunkAtomOperation, CTempoSymbolChunk, int32_t> {
+ public:
+  COpChangeTempo(CTempoSymbolChunk* word, int32_t tempo);
+  // Null when the path no longer leads to a tempo word.
+  CTempoSymbolChunk* FindTarget();
+  static void Store(CTempoSymbolChunk& word, int32_t tempo);
 };

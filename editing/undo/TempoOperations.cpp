@@ -1,6 +1,7 @@
-#include "editing/undo/TempoMarkOperations.h"
+#include "editing/undo/TempoOperations.h"
 
 #include "notation/TempoMarkChunk.h"
+#include "notation/TempoSymbolChunk.h"
 #include "score/model/TagCast.h"
 
 namespace {
@@ -22,3 +23,10 @@ CTempoMarkChunk* COpTempoMarkData::FindTarget() { return DynCast<CTempoMarkChunk
 void COpTempoMarkData::Store(CTempoMarkChunk& mark, const TTempoMarkData& data) {
   mark.SetTempo(data.unit, data.dots, data.beatsPerMinute, data.metronome);
 }
+
+COpChangeTempo::COpChangeTempo(CTempoSymbolChunk* word, int32_t tempo)
+    : TValueChangeOperation(tempo, word->GetTempoValue(), word) {}
+
+CTempoSymbolChunk* COpChangeTempo::FindTarget() { return DynCast<CTempoSymbolChunk>(FindChunk()); }
+
+void COpChangeTempo::Store(CTempoSymbolChunk& word, int32_t tempo) { word.SetTempoValue(tempo); }
