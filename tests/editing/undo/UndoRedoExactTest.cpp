@@ -113,6 +113,12 @@ const Edit kEdits[] = {
        for (int32_t c = 0; c < 4; ++c) d.Measure(0, c)->SetTempoSymbols(T(d), 100, 5);
        for (int32_t c = 0; c < 4; ++c) d.Measure(1, c)->SetTempoSymbols(T(d), 100, 5);
      }},
+    {"DeleteHiddenTempoMarks",
+     [](FileDocument& d, RichSample&) { ASSERT_TRUE(d.Measure(0, 2)->DeleteHiddenTempoMarks(T(d))); }},
+    {"MoveTextsAndTempos",
+     [](FileDocument& d, RichSample&) {
+       for (int32_t c = 0; c < 3; ++c) d.Measure(1, c)->MoveTextsAndTempos(T(d), d.Measure(1, 3));
+     }},
     {"HideMeasure", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->SetVisible(T(d), false); }},
     {"ShowMeasure", [](FileDocument& d, RichSample&) { d.Measure(2, 1)->SetVisible(T(d), true); }},
     {"RepeatLastOff", [](FileDocument& d, RichSample&) { d.Measure(1, 3)->MakeRepeatLast(T(d), false); }},
