@@ -25,6 +25,8 @@ class CArpeggioChunk : public CChunk {
   void SetRange(int32_t upper, int32_t lower);
   int32_t GetSpread() const { return m_spread; }
   void SetSpread(int32_t spread) { m_spread = spread; }
+  // Undoable.
+  void ChangeProperty(CEditTransaction* transaction, int32_t spread);
   // The arpeggios above and below on the neighbouring staves are known by
   // their ids until they are linked.
   uint32_t GetStoredLinkId(bool below) const { return StoredId(kLinkList, below ? 1 : 0); }

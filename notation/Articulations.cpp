@@ -1,5 +1,7 @@
 #include "notation/Articulations.h"
 
+#include <iterator>
+
 #include "app/settings/AppSettings.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -16,7 +18,47 @@ int8_t Percent(int setting, int fallback) {
   return static_cast<int8_t>(value < 0 ? fallback : value);
 }
 
+// Entries by kind of mark; a side value of 0 means "by the side asked".
+struct TKindEntry {
+  int byte;
+  int8_t value;
+};
+
+// Kinds 1 to 15.
+constexpr TKindEntry kKindEntries[] = {{0, 0},  {4, 0},  {1, 0},  {2, 0}, {7, 1},  {7, 2},  {7, 3}, {7, 4},
+                                       {8, -1}, {8, -2}, {9, 2},  {9, 1}, {3, 0},  {5, 0},  {6, 0}};
+constexpr int kKindCount = static_cast<int>(std::size(kKindEntries));
+constexpr int kTurn = 13;
+// The bytes a turn or mordent clears besides its own: the other two and the
+// auxiliary accidentals.
+constexpr int kOrnamentBytes[] = {3, 5, 6, 13, 14};
+
+bool IsKnownKind(int kind) { return kind >= 1 && kind <= kKindCount; }
+
 }  // namespace
+
+bool TArticulations::SetKind(int kind, int side) {
+  if (!IsKnownKind(kind)) return false;
+  const TKindEntry& entry = kKindEntries[kind - 1];
+  if (kind >= kTurn) {
+    for (int b : kOrnamentBytes) bytes[static_cast<size_t>(b)] = 0;
+  }
+  bytes[static_cast<size_t>(entry.byte)] = entry.value != 0 ? entry.value : static_cast<int8_t>(side < 0 ? -1 : 1);
+  return true;
+}
+
+bool TArticulations::ClearKind(int kind) {
+  if (!IsKnownKind(kind)) return false;
+  bytes[static_cast<size_t>(kKindEntries[kind - 1].byte)] = 0;
+  return true;
+}
+
+bool TArticulations::HasKind(int kind) const {
+  if (!IsKnownKind(kind)) return false;
+  const TKindEntry& entry = kKindEntries[kind - 1];
+  const int8_t current = bytes[static_cast<size_t>(entry.byte)];
+  return entry.value != 0 ? current == entry.value : current != 0;
+}
 
 TArticulations::TArticulations() {
   bytes[kStaccatoPercent] = Percent(kSettingStaccato, 50);

@@ -25,5 +25,14 @@ struct TArticulations {
 
   bool operator==(const TArticulations&) const = default;
 
+  // The marks a palette tool sets, by kind (1 staccato ... 15 inverted
+  // mordent); side is -1 above the notes, 1 below. A turn, a mordent and an
+  // inverted mordent exclude each other. False for an unknown kind.
+  bool SetKind(int kind, int side);
+  // The entry of the kind is cleared.
+  bool ClearKind(int kind);
+  // True when the entry of the kind is set.
+  bool HasKind(int kind) const;
+
   std::array<int8_t, kSize> bytes{};
 };

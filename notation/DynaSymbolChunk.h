@@ -27,6 +27,8 @@ class CDynaSymbolChunk : public CMeasureSimplePosChunk {
   // their velocity relative to it.
   int32_t GetVolume() const { return m_volume; }
   void SetVolume(int32_t volume) { m_volume = volume; }
+  // One undo step of its own.
+  void ChangeVolume(CEditTransaction* transaction, int32_t volume);
   // A name drawn in place of the level's letters.
   using CMeasureChunk::SetUncommonName;
   std::string GetUncommonName() const override { return m_name; }

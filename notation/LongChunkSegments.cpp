@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/LongChunkEndOperations.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/LongChunk.h"
 #include "notation/LongChunkData.h"

@@ -8,6 +8,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
+#include "editing/undo/LongChunkEndOperations.h"
 #include "editing/undo/SpanOperations.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiNote.h"

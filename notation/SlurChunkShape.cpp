@@ -7,6 +7,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
+#include "editing/undo/LongChunkEndOperations.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/NoteChunk.h"
@@ -128,7 +129,7 @@ namespace {
 // carried on through the following measures of the staff.
 CMeasure* MapMarker(const CLongChunkEnd& marker, const CPasteAssociationsMap& map, int32_t shift,
                     int32_t& position) {
-  CMeasure* measure = marker.GetMeasure() ? map.FindMeasure(marker.GetMeasure()->GetId()) : nullptr;
+  CMeasure* measure = marker.GetMeasure() ? map.FindAtPosition(marker.GetMeasure()->GetId(), 0) : nullptr;
   position = marker.GetPosition() + shift;
   while (measure && position > CMeasureChunk::kMaxPosition) {
     CMeasure* next = measure->GetNextMeasureInStaff();

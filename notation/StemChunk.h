@@ -153,6 +153,11 @@ class CStemChunk : public CDurationChunk {
   // Articulations.
   const TArticulations& GetArticulations() const { return m_articulations; }
   void SetArticulations(const TArticulations& record) { m_articulations = record; }
+  // Undoable; nothing is recorded when the record stays.
+  void ChangeArticulations(CEditTransaction* transaction, const TArticulations& record);
+  // Sets (below the notes) or clears the mark of the kind; a mark already
+  // set keeps its side.
+  void ToggleArticulation(CEditTransaction* transaction, int kind, bool on);
   void ToggleHalfBeamDirection(CEditTransaction* transaction);
   int32_t GetParam(int index) const override;
   void SetParam(int index, int32_t value) override;

@@ -1,6 +1,8 @@
 #pragma once
-// What one paste made: each copied object under the id of its source, and
-// the measure of the target that each copied measure lands in.
+// What one paste made of what: the copy made from each source object, and
+// for each source measure the target measures that took its material from
+// a position on. Spans and links pasted later in the same paste find their
+// ends through it.
 
 #include <cstdint>
 #include <map>
@@ -10,14 +12,21 @@ class CScoreObject;
 
 class CPasteAssociationsMap {
  public:
-  void Associate(uint32_t sourceId, CScoreObject* copy) { m_copies[sourceId] = copy; }
-  // The copy of the source, or null.
+  virtual ~CPasteAssociationsMap() = default;
+
+  // The first copy recorded for an id stays. Measures are never recorded.
+  void Associate(uint32_t sourceId, CScoreObject* copy);
+  // The copy made from the source id, or null.
   CScoreObject* Find(uint32_t sourceId) const;
-  void MapMeasure(uint32_t sourceMeasureId, CMeasure* target) { m_measures[sourceMeasureId] = target; }
-  // The target measure of a copied measure, or null.
-  CMeasure* FindMeasure(uint32_t sourceMeasureId) const;
+  // The material of the source measure from the offset on went into the
+  // target measure.
+  void AssociatePosition(uint32_t sourceMeasureId, int32_t offset, CMeasure* target);
+  // The target of the greatest offset not above the position; null when
+  // there is none.
+  CMeasure* FindAtPosition(uint32_t sourceMeasureId, int32_t position) const;
+  void ClearAll();
 
  private:
   std::map<uint32_t, CScoreObject*> m_copies;
-  std::map<uint32_t, CMeasure*> m_measures;
+  std::map<uint32_t, std::map<int32_t, CMeasure*>> m_positions;
 };

@@ -278,28 +278,6 @@ void COpSlurExtendDurationValue::Store(CLongChunkData& slur, uint8_t extension) 
 
 // ---- markers ----
 
-COpLongChunkEndCreate::COpLongChunkEndCreate(CLongChunkData* span, CMeasure* measure, uint32_t tag, uint32_t id,
-                                             int32_t position)
-    : m_spanId(span->GetId()), m_tag(tag), m_position(position) {
-  SetPathMeasure(measure, m_ids, m_objects);
-  m_ids[kPathChunk] = id;
-}
-
-bool COpLongChunkEndCreate::Apply() {
-  const uint32_t id = m_ids[kPathChunk];
-  CMeasure* measure = ResolveOwnPath() ? GetPathMeasure() : nullptr;
-  if (!measure || measure->FindChunkById(id) || !CLongChunkEnd::IsMarkerTag(m_tag)) return false;
-  auto* marker = new CLongChunkEnd(id, m_tag);
-  marker->SetStoredSpanId(m_spanId);
-  marker->SetPosition(m_position);
-  (void)measure->AddChunk(marker);
-  return true;
-}
-
-std::unique_ptr<COperation> COpLongChunkEndCreate::CreateInverse() const {
-  return std::make_unique<COpMeasureChunkDel>(m_ids, GetScore());
-}
-
 // ---- staff ----
 
 COpLongChunkChangeStaff::COpLongChunkChangeStaff(CLongChunkData* span, CStaff* staff)

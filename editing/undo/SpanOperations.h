@@ -180,20 +180,6 @@ class COpSlurExtendDurationValue : public TSpanValueOperation<COpSlurExtendDurat
   static void Store(CLongChunkData& slur, uint8_t extension);
 };
 
-// A marker of the span is created in the measure at the position; the span
-// takes it as its start or end by the tag. Undone, the marker is deleted.
-class COpLongChunkEndCreate : public CScoreAtomOperation {
- public:
-  COpLongChunkEndCreate(CLongChunkData* span, CMeasure* measure, uint32_t tag, uint32_t id, int32_t position);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  uint32_t m_spanId;
-  uint32_t m_tag;
-  int32_t m_position;
-};
-
 // The span leaves its staff for another one.
 class COpLongChunkChangeStaff : public CSpanAtomOperation {
  public:

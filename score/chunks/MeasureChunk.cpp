@@ -30,6 +30,11 @@ bool CMeasureChunk::IsSpanSegment() const {
   return std::any_of(std::begin(kSegments), std::end(kSegments), [&](const char(&t)[5]) { return MakeTag(t) == GetTag(); });
 }
 
+bool CMeasureChunk::IsSpanEnd() const {
+  const char last = static_cast<char>(GetTag() & 0xFF);
+  return last == '[' || last == ']' || GetTag() == MakeTag("ped^");
+}
+
 bool CMeasureChunk::Attach(CMeasure* measure) {
   if (!measure || m_measure == measure) return false;
   // Never in two lists: the former owner lets the chunk go first.

@@ -12,9 +12,11 @@
 #include "score/chunks/Chunk.h"
 
 class CMeasure;
+class CPasteAssociationsMap;
 class CStaff;
 class CVerticalEventChunk;
 class IPropertiesOwner;
+struct TPasteOptions;
 
 class CMeasureChunk : public CChunk {
  public:
@@ -27,6 +29,9 @@ class CMeasureChunk : public CChunk {
 
   // True for the segment tags of spans ('slu~', 'dyn~', ...).
   virtual bool IsSpanSegment() const;
+  // True for the start and end markers of spans ('xxx[', 'xxx]') and for the
+  // steps of a pedal line ('ped^').
+  virtual bool IsSpanEnd() const;
   virtual void ClearMark() { Unmark(); }
   virtual void SetUncommonName(const std::string& name) { (void)name; }
   virtual std::string GetUncommonName() const { return {}; }
@@ -64,6 +69,13 @@ class CMeasureChunk : public CChunk {
   virtual IPropertiesOwner* GetDocumentProperties() const;
   // Score time: interpolated between the time columns around the chunk.
   virtual int32_t GetTime() const;
+  // Pastes a copy into the target measure at the chunk's position plus the
+  // offset, recording it in the map; kinds that can be pasted override it.
+  // The base copies nothing.
+  virtual void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                      const TPasteOptions* options, int32_t offset) const {
+    (void)target, (void)transaction, (void)map, (void)options, (void)offset;
+  }
 
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void ResolveReference(CScoreObject* object) override;

@@ -1,6 +1,6 @@
 #pragma once
 // A chunk of a measure whose own class is not built yet (texts, guitar
-// chords, tempo marks, MIDI events other than meta events, ...): it reads the
+// chords, MIDI events other than meta events, ...): it reads the
 // measure-chunk part of its record, keeps the rest of the payload as read and
 // writes both back, so that the measure keeps it in its place through a load,
 // a save and a clone. It draws nothing.

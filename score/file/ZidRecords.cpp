@@ -14,6 +14,8 @@
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TempoMarkChunk.h"
+#include "notation/TempoSymbolChunk.h"
 #include "notation/TabulatureStemChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -49,9 +51,11 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
     case tags::kKeySignature: return new CKeySignatureChunk(id);
     case tags::kArpeggio: return new CArpeggioChunk(id, 0);
     case tags::kMeta: return new CMetaEvChunk(id);
+    case tags::kTempoMark: return new CTempoMarkChunk(id);
     default: break;
   }
   if (tag == MakeTag("dyns")) return new CDynaSymbolChunk(id, 0);
+  if (tag == CTempoSymbolChunk::kTag) return new CTempoSymbolChunk(id, 0);
   if (CLongChunkEnd::IsMarkerTag(tag)) return new CLongChunkEnd(id, tag);
   if (CStoredMeasureChunk::IsStoredTag(tag)) return new CStoredMeasureChunk(id, tag);
   // The factory builds the octave line of kind 0 until its payload is read.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "score/layout/PageImageRect.h"
@@ -17,10 +18,12 @@ class CClefChunk;
 class CDurationChunk;
 class CDynaSymbolChunk;
 class CKeySignatureChunk;
+class CLongChunkEnd;
 class CMeasureChunk;
 class CMidiChunk;
 class CMidiMeasure;
 class CNoteChunk;
+class CPasteAssociationsMap;
 class CScore;
 class CSelection;
 class CStaff;
@@ -32,6 +35,7 @@ class CZidWriter;
 class IPropertiesOwner;
 class ITextMeasure;
 struct TColumnRecord;
+struct TPasteOptions;
 
 class CMeasure : public CScoreObject {
  public:
@@ -245,6 +249,36 @@ class CMeasure : public CScoreObject {
   // Deletes every chunk, each undoably, and the repeat sign; hide hides the
   // measure too. The key signature stays.
   void Clear(CEditTransaction* transaction, bool hide);
+  // Outside any transaction: every chunk is detached and deleted at once,
+  // each appended to the removed list; the repeat sign goes.
+  void DetachAllChunks(CScoreObjectList* removed, bool hide);
+  // A measure selected whole is cleared and hidden; otherwise the selected
+  // time signature, voices, arpeggios and chunks go.
+  void DeleteSelection(CEditTransaction* transaction);
+  // The chunks of the tag (0: any) at positions in [from, to]; span markers
+  // and segments only when forced; atStartOnly keeps to position 0.
+  void DeleteChunksInRange(CEditTransaction* transaction, uint32_t tag, int32_t from, int32_t to, bool force,
+                           bool atStartOnly);
+  void DeleteChunksOfTag(CEditTransaction* transaction, uint32_t tag, bool force);
+  void DeleteColumns(CEditTransaction* transaction);
+  // Tempo marks that are hidden; true when any went.
+  bool DeleteHiddenTempoMarks(CEditTransaction* transaction);
+  // Every chunk of another tag goes, and the repeat sign.
+  void KeepOnlyTags(CEditTransaction* transaction, const std::vector<uint32_t>& tags);
+  // Chords without heads, then every chunk without content.
+  void RemoveEmptyObjects(CEditTransaction* transaction);
+
+  // Moving content between measures.
+  // The key signature this measure starts and its own opening clef go to
+  // the target unless it has its own. Needs a transaction for the new ids.
+  void MoveStartSymbolsTo(CEditTransaction* transaction, CMeasure* target);
+  void MoveTextsAndTempos(CEditTransaction* transaction, CMeasure* target);
+  // Outside any transaction: the chunks change measure, nothing is deleted.
+  void MoveAllChunksTo(CMeasure* target);
+  // The content right of splitX (layout units from the bar column's left
+  // edge) goes to the new measure; both halves are spread over the full bar,
+  // and the page-image rectangle is cut at the split.
+  void Split(int32_t splitX, CMeasure* newMeasure, CEditTransaction* transaction);
   // Every chunk but the span end markers moves into [from, to] of the bar,
   // keeping its relative place.
   void ScalePositions(int32_t from, int32_t to, CEditTransaction* transaction);
@@ -252,6 +286,37 @@ class CMeasure : public CScoreObject {
   // measure's content takes the left share of the bar by the two columns'
   // widths and the other's the right share.
   void JoinWith(CMeasure& other, CEditTransaction* transaction, bool keepPositions);
+
+  // Run on a measure of pasted material: its content goes into the
+  // destination from the offset on (an offset of a bar or more starts in a
+  // later measure of the destination's staff), with the key signature, the
+  // opening clef and the parameters when the options ask for the whole
+  // content (or there are none). The map records the destination under
+  // (this measure, 0) and the measure after it under (this measure, 0x8000
+  // - offset).
+  void PasteInto(CMeasure* destination, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                 const TPasteOptions* options, int32_t offset) const;
+
+  // Notes and rests at a fraction of the bar, as imports and conversions
+  // place them. The mask's highest set bit among bits 10 to 2 gives the
+  // duration (bit 10 a double whole, bit 7 a quarter, bit 2 a 256th), the
+  // set bits directly below it the dots; without one, a quarter. The column
+  // with the start time is used, or one is made at the fraction. Null when
+  // the voice slot holds another kind of chunk or another duration.
+  CNoteChunk* InsertNoteAt(CEditTransaction* transaction, int32_t pitch, double fraction, int32_t mask, int32_t voice);
+  CDurationChunk* InsertRestAt(CEditTransaction* transaction, double fraction, int32_t mask, int32_t voice);
+  // A whole rest in voice 0, in a column in the middle of the bar.
+  CDurationChunk* InsertWholeBarRest(CEditTransaction* transaction);
+
+  // Span markers left without a time column to hang on. A start marker
+  // goes just before the first column (or on to the next measure when the
+  // span ends further on), an end marker just after the last column (or
+  // back to the previous measure); a span that would hold nothing is
+  // deleted with both markers, which are appended to the removed list.
+  void FixSpanMarker(CEditTransaction* transaction, CLongChunkEnd* marker, CScoreObjectList* removed);
+  // The markers before the first column, and those after the last one.
+  void FixSpanMarkersAtStart(CEditTransaction* transaction, CScoreObjectList* removed);
+  void FixSpanMarkersAtEnd(CEditTransaction* transaction, CScoreObjectList* removed);
 
   // Removal. Delete leaves the bar column, the clefs and the key signature,
   // appends the measure to the removed list and deletes it: the measure is
@@ -370,6 +435,46 @@ class CMeasure : public CScoreObject {
   // the factor (only 0 < factor < 1).
   bool CompressVelocities(CEditTransaction* transaction, double factor);
   bool ResetVelocities(CEditTransaction* transaction);
+  // Moves the beats per minute of every metronome mark toward the middle of
+  // their range, by the factor (only 0 < factor < 1), within 30 to 200.
+  bool CompressTempoMarks(CEditTransaction* transaction, double factor);
+
+  // Loops through which the staff applies one change to all its measures.
+  // Column means time column, chord a 'stem' or 'tstm', selected IsSelected.
+  // Parameter index of every rest (when rests) and chord (when chords).
+  void SetDurationParams(CEditTransaction* transaction, int index, int32_t value, bool chords, bool rests);
+  // Note parameter 4 (the head shape) of every chord's heads; with a note,
+  // only of the heads equal to it.
+  void ApplyToChordNotes(CEditTransaction* transaction, const CNoteChunk* note, int32_t value);
+  void SetSelectedStemParam(CEditTransaction* transaction, int32_t value);
+  // Selected rests by steps; selected chords by steps and by staves (-1, 0,
+  // 1) to a neighbouring staff.
+  void ApplyToSelectedVoices(CEditTransaction* transaction, int32_t steps, int32_t staves);
+  void LayoutVoices();
+  void SwapSelectedVoices(CEditTransaction* transaction);
+  // The half-beam direction of every selected chord.
+  void ToggleSelectedChordFlag(CEditTransaction* transaction);
+  // Every selected chord gets a default articulation record.
+  void ResetSelectedArticulations(CEditTransaction* transaction);
+  void ToggleSelectedArticulation(CEditTransaction* transaction, int kind, bool on);
+  int32_t CountSelectedColumns() const;
+  // Every column's arpeggio takes the spread.
+  void SetArpeggioProperty(CEditTransaction* transaction, int32_t value);
+  // Every tempo word of the kind takes the tempo.
+  void SetTempoSymbols(CEditTransaction* transaction, int32_t tempo, int32_t word);
+  // Every dynamic mark of the level takes the MIDI volume.
+  void SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume, int32_t level);
+  // The chords of voice slots 1 and 3 turn their stems.
+  void FlipOddVoiceStems(CEditTransaction* transaction);
+  // The smallest vertical position code of the chunks of the tag (selected
+  // ones only when asked); 0x7fffffff when there is none.
+  int32_t GetMinPitchPosition(uint32_t tag, bool selectedOnly) const;
+  void SetPitchPositions(CEditTransaction* transaction, uint32_t tag, bool selectedOnly, int32_t code);
+  // The first and the last measure of the staff that ties link this one to,
+  // measure by measure; this measure itself when no tie leaves it.
+  void GetTieChainRange(CMeasure*& first, CMeasure*& last);
+  // The (note, pitch) pairs of every column and visiting column.
+  void CollectPitches(std::vector<std::pair<CChunk*, int32_t>>& list) const;
 
   // Selection over the list.
   bool HasSelectedChunk(uint32_t tag) const;
@@ -405,6 +510,19 @@ class CMeasure : public CScoreObject {
   static constexpr size_t kChunkIdList = 2;
   static constexpr size_t kKeySignatureIdList = 3;
 
+  // The ids of the list as it stands, last first, for walks that delete: a
+  // deletion may take other chunks with it, and undo brings the chunks back
+  // first first, so that chunks at one position keep their order.
+  std::vector<uint32_t> ChunkIdsLastFirst() const;
+  // The chunk with the id while it is still in this measure's list.
+  CMeasureChunk* HeldChunk(uint32_t id) const;
+  struct TChunkMove {
+    CMeasureChunk* chunk;
+    int32_t position;
+  };
+  // Moves chunks of this measure in an order that keeps equal positions in
+  // their order.
+  void MoveChunks(CEditTransaction* transaction, const std::vector<TChunkMove>& moves);
   int32_t SlotInColumn() const;
   // The largest filled length of the bar column's measures.
   int32_t GetLongestColumnLength() const;

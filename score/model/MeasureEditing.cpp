@@ -1,51 +1,164 @@
 // Undoable changes of a measure as a whole: clearing it, deleting it from
-// its cell, and joining the content of two bars into one.
+// its cell, and deleting parts of its content by selection, kind or range.
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/MeasureOperations.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/ClefChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/TimeSignatureChunk.h"
 #include "score/chunks/MeasureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/System.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
 
-// The markers at the ends of a span stay where they are when a bar is
-// rescaled; a pedal step is a symbol of its own.
-bool IsSpanEndMarker(const CMeasureChunk& chunk) {
-  const std::string tag = TagToString(chunk.GetTag());
-  if (tag == "ped^") return false;
-  return !tag.empty() && (tag.back() == '[' || tag.back() == ']');
-}
-
-std::vector<uint32_t> ChunkIds(const std::vector<CMeasureChunk*>& chunks) {
-  std::vector<uint32_t> ids;
-  ids.reserve(chunks.size());
-  for (const CMeasureChunk* chunk : chunks) ids.push_back(chunk->GetId());
-  return ids;
+// The chunks after which an emptied walk resumes: they stay whatever
+// follows them.
+bool IsResumePoint(uint32_t tag) {
+  static constexpr uint32_t kTags[] = {MakeTag("brth"), tags::kClef,      MakeTag("expr"), MakeTag("guch"),
+                                       tags::kTempoMark, MakeTag("temp"), tags::kText,     tags::kVertical};
+  return std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
 }
 
 }  // namespace
 
+std::vector<uint32_t> CMeasure::ChunkIdsLastFirst() const {
+  std::vector<uint32_t> ids;
+  ids.reserve(m_chunks.size());
+  for (auto it = m_chunks.rbegin(); it != m_chunks.rend(); ++it) ids.push_back((*it)->GetId());
+  return ids;
+}
+
+CMeasureChunk* CMeasure::HeldChunk(uint32_t id) const {
+  for (CMeasureChunk* chunk : m_chunks) {
+    if (chunk->GetId() == id) return chunk;
+  }
+  return nullptr;
+}
+
 void CMeasure::Clear(CEditTransaction* transaction, bool hide) {
   CEditLevel level(transaction, 0);
-  // Last first: undo brings the chunks back first first, and chunks at one
-  // position then keep their order. A deletion may take others with it, so
-  // each is looked up again.
-  const std::vector<uint32_t> ids = ChunkIds(m_chunks);
-  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-    auto* chunk = dynamic_cast<CMeasureChunk*>(FindChunkById(*it));
-    if (chunk && chunk->GetMeasure() == this) (void)chunk->Delete(transaction, 0);
+  for (uint32_t id : ChunkIdsLastFirst()) {
+    if (CMeasureChunk* chunk = HeldChunk(id)) (void)chunk->Delete(transaction, 0);
   }
   if (m_repeatLast) MakeRepeatLast(transaction, false);
   if (hide && m_visible) SetVisible(transaction, false);
+}
+
+void CMeasure::DetachAllChunks(CScoreObjectList* removed, bool hide) {
+  for (uint32_t id : ChunkIdsLastFirst()) {
+    if (CMeasureChunk* chunk = HeldChunk(id)) (void)chunk->Detach(this, true, removed);
+  }
+  if (m_repeatLast) SetRepeatLastFlag(false);
+  if (hide) m_visible = false;
+}
+
+void CMeasure::DeleteSelection(CEditTransaction* transaction) {
+  if (IsMeasureSelected()) {
+    Clear(transaction, true);
+    return;
+  }
+  CEditLevel level(transaction, 0);
+  CTimeSignatureChunk* signature = m_system ? m_system->GetTimeSignature() : nullptr;
+  if (signature && signature->IsSelected() && transaction) (void)signature->Delete(*transaction);
+  const std::vector<uint32_t> ids = ChunkIdsLastFirst();
+  for (uint32_t id : ids) {
+    if (auto* column = DynCast<CVerticalEventChunk>(HeldChunk(id))) (void)column->DeleteSelected(transaction);
+  }
+  for (uint32_t id : ids) {
+    CMeasureChunk* chunk = HeldChunk(id);
+    if (chunk && !IsA<CVerticalEventChunk>(chunk) && chunk->IsSelected()) (void)chunk->Delete(transaction, 0);
+  }
+}
+
+void CMeasure::DeleteChunksInRange(CEditTransaction* transaction, uint32_t tag, int32_t from, int32_t to, bool force,
+                                   bool atStartOnly) {
+  from = std::max(from, 0);
+  to = std::min(to, CMeasureChunk::kMaxPosition);
+  if (atStartOnly) {
+    if (from > 0) return;
+    to = 0;
+  }
+  CEditLevel level(transaction, 0);
+  for (uint32_t id : ChunkIdsLastFirst()) {
+    CMeasureChunk* chunk = HeldChunk(id);
+    if (!chunk || (tag != 0 && chunk->GetTag() != tag)) continue;
+    if (chunk->GetPosition() < from || chunk->GetPosition() > to) continue;
+    // The ends and pieces of a span belong to the span, which goes as a
+    // whole or not at all.
+    if (!force && (chunk->IsSpanEnd() || chunk->IsSpanSegment())) continue;
+    (void)chunk->Delete(transaction, 0);
+  }
+}
+
+void CMeasure::DeleteChunksOfTag(CEditTransaction* transaction, uint32_t tag, bool force) {
+  DeleteChunksInRange(transaction, tag, 0, CMeasureChunk::kMaxPosition, force, false);
+}
+
+void CMeasure::DeleteColumns(CEditTransaction* transaction) {
+  CEditLevel level(transaction, 0);
+  for (uint32_t id : ChunkIdsLastFirst()) {
+    if (auto* column = DynCast<CVerticalEventChunk>(HeldChunk(id))) (void)column->Delete(transaction, 0);
+  }
+}
+
+bool CMeasure::DeleteHiddenTempoMarks(CEditTransaction* transaction) {
+  CEditLevel level(transaction, 0);
+  bool deleted = false;
+  for (uint32_t id : ChunkIdsLastFirst()) {
+    CMeasureChunk* chunk = HeldChunk(id);
+    if (!chunk || chunk->GetTag() != tags::kTempoMark || !chunk->IsHidden()) continue;
+    (void)chunk->Delete(transaction, 0);
+    deleted = true;
+  }
+  return deleted;
+}
+
+void CMeasure::KeepOnlyTags(CEditTransaction* transaction, const std::vector<uint32_t>& tags) {
+  CEditLevel level(transaction, 0);
+  for (uint32_t id : ChunkIdsLastFirst()) {
+    CMeasureChunk* chunk = HeldChunk(id);
+    if (chunk && std::find(tags.begin(), tags.end(), chunk->GetTag()) == tags.end()) {
+      (void)chunk->Delete(transaction, 0);
+    }
+  }
+  if (m_repeatLast) MakeRepeatLast(transaction, false);
+}
+
+void CMeasure::RemoveEmptyObjects(CEditTransaction* transaction) {
+  CEditLevel level(transaction, 0);
+  // A deletion may take others with it, so after each one the walk resumes
+  // behind the last chunk known to stay.
+  uint32_t resumeId = 0;
+  size_t index = 0;
+  while (index < m_chunks.size()) {
+    CMeasureChunk* chunk = m_chunks[index];
+    if (auto* column = DynCast<CVerticalEventChunk>(chunk)) column->DeleteEmptyChords(transaction);
+    if (chunk->HasContent()) {
+      if (IsResumePoint(chunk->GetTag())) resumeId = chunk->GetId();
+      ++index;
+      continue;
+    }
+    const uint32_t id = chunk->GetId();
+    (void)chunk->Delete(transaction, 0);
+    const CMeasureChunk* resume = resumeId ? HeldChunk(resumeId) : nullptr;
+    const auto at = std::find(m_chunks.begin(), m_chunks.end(), resume);
+    const size_t restart = resume ? static_cast<size_t>(at - m_chunks.begin()) + 1 : 0;
+    // A chunk that refused to go is passed over rather than tried forever.
+    if (const CMeasureChunk* kept = HeldChunk(id)) {
+      index = static_cast<size_t>(std::find(m_chunks.begin(), m_chunks.end(), kept) - m_chunks.begin()) + 1;
+    } else {
+      index = restart;
+    }
+  }
 }
 
 void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
@@ -83,59 +196,4 @@ void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
     ChangeParam(transaction, index, GetParam(index));
   }
   (void)transaction->Execute(std::make_unique<COpMeasureDel>(this));
-}
-
-void CMeasure::ScalePositions(int32_t from, int32_t to, CEditTransaction* transaction) {
-  struct Move {
-    CMeasureChunk* chunk;
-    int32_t position;
-  };
-  std::vector<Move> left, right;
-  for (CMeasureChunk* chunk : m_chunks) {
-    if (IsSpanEndMarker(*chunk)) continue;
-    const int64_t scaled = static_cast<int64_t>(chunk->GetPosition()) * (to - from) / CMeasureChunk::kMaxPosition;
-    const int32_t position = from + static_cast<int32_t>(scaled);
-    if (position < chunk->GetPosition()) left.push_back({chunk, position});
-    if (position > chunk->GetPosition()) right.push_back({chunk, position});
-  }
-  // Chunks moving left go first to last and those moving right last to
-  // first, so that none passes a neighbour and equal positions keep their
-  // order.
-  std::reverse(right.begin(), right.end());
-  CEditLevel level(transaction, 0);
-  for (const std::vector<Move>* moves : {&left, &right}) {
-    for (const Move& move : *moves) {
-      if (IsRecording(transaction)) {
-        (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(move.chunk, move.position));
-      } else {
-        move.chunk->ApplyMove(move.position);
-      }
-    }
-  }
-}
-
-void CMeasure::JoinWith(CMeasure& other, CEditTransaction* transaction, bool keepPositions) {
-  if (&other == this) return;
-  CEditLevel level(transaction, 0);
-  if (!keepPositions) {
-    const int64_t mine = std::max(GetColumnNominalWidth(), 0);
-    const int64_t theirs = std::max(other.GetColumnNominalWidth(), 0);
-    const int64_t total = mine + theirs;
-    const auto split = static_cast<int32_t>(total > 0 ? mine * CMeasureChunk::kMaxPosition / total
-                                                      : CMeasureChunk::kMaxPosition / 2);
-    ScalePositions(0, split, transaction);
-    other.ScalePositions(split, CMeasureChunk::kMaxPosition, transaction);
-  }
-  const bool repeatLast = m_repeatLast && other.m_repeatLast;
-  if (repeatLast != m_repeatLast) MakeRepeatLast(transaction, repeatLast);
-  const std::vector<CMeasureChunk*> moving = other.m_chunks;
-  for (CMeasureChunk* chunk : moving) chunk->ChangeMeasure(transaction, this);
-  TPageImageRect rect;
-  const TPageImageRect& a = m_pageImageRect;
-  const TPageImageRect& b = other.m_pageImageRect;
-  if (a.HasRect() && b.HasRect() && a.pageIndex == b.pageIndex) {
-    rect.Set(a.pageIndex, std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-             std::max(a.bottom, b.bottom));
-  }
-  SetPageImageRect(transaction, rect);
 }

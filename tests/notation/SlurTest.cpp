@@ -279,7 +279,7 @@ TEST(Slur, APastedCopyLandsInTheMappedMeasuresMovedOnByTheShift) {
   CSlurChunkData* slur = MakeSlur(d, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x3000);
   slur->SetExtend(50, false);
   CPasteAssociationsMap map;
-  map.MapMeasure(d.Measure(0, 0)->GetId(), d.Measure(0, 1));
+  map.AssociatePosition(d.Measure(0, 0)->GetId(), 0, d.Measure(0, 1));
   CSlurChunkData* copy = nullptr;
   {
     CEditLevel level(d.Transaction(), 1);

@@ -22,6 +22,8 @@
 #include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
 #include "notation/TabulatureStemChunk.h"
+#include "notation/TempoMarkChunk.h"
+#include "notation/TempoSymbolChunk.h"
 #include "notation/TieChunkData.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/StoredMeasureChunk.h"
@@ -216,6 +218,27 @@ void AddStandIns(FileDocument& d) {
   uint8_t n = 0;
   for (const auto& tag : kStoredChunkTags) {
     CMeasure* measure = d.Measure(n % 2, n % 4);
+    if (MakeTag(tag) == CTempoSymbolChunk::kTag) {
+      // "Allegro" at a tempo of its own, under a name of its own.
+      auto* word = new CTempoSymbolChunk(d.doc.NewObjectId(), 5);
+      word->SetPosition(0x400 * (n + 1));
+      word->SetTempoValue(132);
+      word->SetUncommonName("Vivace");
+      measure->AddChunk(word);
+      ++n;
+      continue;
+    }
+    if (MakeTag(tag) == tags::kTempoMark) {
+      // A hidden mark from a MIDI file's tempo: a dotted quarter at 96.
+      auto* mark = new CTempoMarkChunk(d.doc.NewObjectId());
+      mark->SetPosition(0x400 * (n + 1));
+      mark->SetTempo(4, 1, 96, false);
+      mark->SetHidden(true);
+      mark->SetCode(0x8801400);
+      measure->AddChunk(mark);
+      ++n;
+      continue;
+    }
     auto* chunk = new CStoredMeasureChunk(d.doc.NewObjectId(), MakeTag(tag));
     chunk->SetPosition(0x400 * (n + 1));
     chunk->SetTail(TailFor(MakeTag(tag), n));
@@ -435,6 +458,14 @@ void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk, const CPlaces&
   } else if (const auto* dynamic = dynamic_cast<const CDynaSymbolChunk*>(&chunk)) {
     out << " kind " << dynamic->GetKind() << " volume " << dynamic->GetVolume() << " at " << std::hex
         << dynamic->GetPitchPosition() << std::dec << " '" << dynamic->GetUncommonName() << "'";
+  } else if (const auto* mark = dynamic_cast<const CTempoMarkChunk*>(&chunk)) {
+    int32_t unit = 0, dots = 0, beats = 0;
+    mark->GetTempoValues(unit, dots, beats);
+    out << " tempo " << unit << "." << dots << "=" << beats << (mark->IsMetronome() ? " metronome" : "") << " at "
+        << std::hex << mark->GetPitchPosition() << std::dec;
+  } else if (const auto* word = dynamic_cast<const CTempoSymbolChunk*>(&chunk)) {
+    out << " word " << word->GetWord() << " tempo " << word->GetTempoValue() << " '" << word->GetUncommonName() << "' at "
+        << std::hex << word->GetPitchPosition() << std::dec;
   } else if (const auto* marker = dynamic_cast<const CLongChunkEnd*>(&chunk)) {
     out << " span " << places.OfId(marker->GetStoredSpanId());
   } else if (const auto* stored = dynamic_cast<const CStoredMeasureChunk*>(&chunk)) {

@@ -91,6 +91,34 @@ const Edit kEdits[] = {
      [](FileDocument& d, RichSample&) { d.grid->GetSystem(0)->GetRightBarline()->ChangeParam(T(d), 0, 2); }},
     {"ClearMeasure", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->Clear(T(d), true); }},
     {"ClearMeasureWithSpanMarkers", [](FileDocument& d, RichSample&) { d.Measure(0, 1)->Clear(T(d), true); }},
+    {"SplitMeasure",
+     [](FileDocument& d, RichSample&) {
+       CMeasure* measure = d.Measure(0, 0);
+       measure->Split(measure->GetColumnWidth() / 3, d.Measure(0, 1), T(d));
+     }},
+    {"DeleteColumnsAndFixSpanMarkers",
+     [](FileDocument& d, RichSample&) {
+       CMeasure* measure = d.Measure(0, 1);
+       measure->DeleteColumns(T(d));
+       measure->FixSpanMarkersAtStart(T(d), nullptr);
+     }},
+    {"DeleteChunksInRangeForced",
+     [](FileDocument& d, RichSample&) { d.Measure(0, 1)->DeleteChunksInRange(T(d), 0, 0, 0x8000, true, false); }},
+    {"InsertNoteAtFraction",
+     [](FileDocument& d, RichSample&) { ASSERT_NE(d.Measure(0, 2)->InsertNoteAt(T(d), 62, 0.75, 64, 3), nullptr); }},
+    {"ArpeggioSpread", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->SetArpeggioProperty(T(d), 7); }},
+    {"DynamicsVolume", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->SetDynamicsVolumes(T(d), 50, 5); }},
+    {"TempoWords",
+     [](FileDocument& d, RichSample&) {
+       for (int32_t c = 0; c < 4; ++c) d.Measure(0, c)->SetTempoSymbols(T(d), 100, 5);
+       for (int32_t c = 0; c < 4; ++c) d.Measure(1, c)->SetTempoSymbols(T(d), 100, 5);
+     }},
+    {"DeleteHiddenTempoMarks",
+     [](FileDocument& d, RichSample&) { ASSERT_TRUE(d.Measure(0, 2)->DeleteHiddenTempoMarks(T(d))); }},
+    {"MoveTextsAndTempos",
+     [](FileDocument& d, RichSample&) {
+       for (int32_t c = 0; c < 3; ++c) d.Measure(1, c)->MoveTextsAndTempos(T(d), d.Measure(1, 3));
+     }},
     {"HideMeasure", [](FileDocument& d, RichSample&) { d.Measure(0, 0)->SetVisible(T(d), false); }},
     {"ShowMeasure", [](FileDocument& d, RichSample&) { d.Measure(2, 1)->SetVisible(T(d), true); }},
     {"RepeatLastOff", [](FileDocument& d, RichSample&) { d.Measure(1, 3)->MakeRepeatLast(T(d), false); }},

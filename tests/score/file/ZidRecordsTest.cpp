@@ -44,7 +44,7 @@ std::unique_ptr<Read> ReadAll(const CZidWriter& w) {
 TEST(ZidRecords, StreamEndingOnABoundaryReadsEverything) {
   CZidWriter w;
   Record(w, "text", 1, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
-  Record(w, "temp", 2, kChunkPart);
+  Record(w, "expr", 2, kChunkPart);
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);

@@ -1,0 +1,32 @@
+#include "editing/undo/TempoOperations.h"
+
+#include "notation/TempoMarkChunk.h"
+#include "notation/TempoSymbolChunk.h"
+#include "score/model/TagCast.h"
+
+namespace {
+
+TTempoMarkData DataOf(const CTempoMarkChunk& mark) {
+  TTempoMarkData data;
+  mark.GetTempoValues(data.unit, data.dots, data.beatsPerMinute);
+  data.metronome = mark.IsMetronome();
+  return data;
+}
+
+}  // namespace
+
+COpTempoMarkData::COpTempoMarkData(CTempoMarkChunk* mark, const TTempoMarkData& data)
+    : TValueChangeOperation(data, DataOf(*mark), mark) {}
+
+CTempoMarkChunk* COpTempoMarkData::FindTarget() { return DynCast<CTempoMarkChunk>(FindChunk()); }
+
+void COpTempoMarkData::Store(CTempoMarkChunk& mark, const TTempoMarkData& data) {
+  mark.SetTempo(data.unit, data.dots, data.beatsPerMinute, data.metronome);
+}
+
+COpChangeTempo::COpChangeTempo(CTempoSymbolChunk* word, int32_t tempo)
+    : TValueChangeOperation(tempo, word->GetTempoValue(), word) {}
+
+CTempoSymbolChunk* COpChangeTempo::FindTarget() { return DynCast<CTempoSymbolChunk>(FindChunk()); }
+
+void COpChangeTempo::Store(CTempoSymbolChunk& word, int32_t tempo) { word.SetTempoValue(tempo); }

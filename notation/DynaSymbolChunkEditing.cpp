@@ -1,0 +1,24 @@
+// The undoable changes of a dynamic mark.
+
+#include <memory>
+
+#include "editing/undo/DynamicsSymbolOperations.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
+#include "notation/DynaSymbolChunk.h"
+
+namespace {
+
+constexpr uint32_t kCmdDynamicProperties = 44109;
+
+}  // namespace
+
+void CDynaSymbolChunk::ChangeVolume(CEditTransaction* transaction, int32_t volume) {
+  if (volume == m_volume) return;
+  if (!IsRecording(transaction) || !GetMeasure()) {
+    SetVolume(volume);
+    return;
+  }
+  CEditLevel level(transaction, kCmdDynamicProperties);
+  (void)transaction->Execute(std::make_unique<COpDynamicsSymbolVolume>(this, volume));
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A metronome mark ('temk'): a beat unit with its dots and a number of beats
+// per minute. Marks made from a MIDI file's tempo events are not metronome
+// marks: they carry the tempo only.
+
+#include <cstdint>
+#include <vector>
+
+#include "score/chunks/MeasureSimplePosChunk.h"
+#include "score/file/UnreadPayload.h"
+#include "score/model/Tags.h"
+
+class CTempoMarkChunk : public CMeasureSimplePosChunk {
+ public:
+  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kTempoMark; }
+  // The position code measure symbols take.
+  static constexpr int32_t kDefaultCode = 0x8800c00;
+  // The metronome flag arrived with this file version.
+  static constexpr uint16_t kMetronomeFlagVersion = 522;
+
+  explicit CTempoMarkChunk(uint32_t id) : CMeasureSimplePosChunk(id, tags::kTempoMark, kDefaultCode) {}
+
+  void GetTempoValues(int32_t& unit, int32_t& dots, int32_t& beatsPerMinute) const;
+  int32_t GetBeatsPerMinute() const { return m_beatsPerMinute; }
+  bool IsMetronome() const { return m_metronome != 0; }
+  // The direct form the undo step applies.
+  void SetTempo(int32_t unit, int32_t dots, int32_t beatsPerMinute, bool metronome);
+  // Undoable; the metronome flag stays.
+  void ChangeTempo(CEditTransaction* transaction, int32_t unit, int32_t dots, int32_t beatsPerMinute);
+
+  void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
+                          std::vector<int32_t>& newItems) override;
+  // The simple-position part, then unit, dots, beats per minute, the hidden
+  // flag again and the metronome flag.
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
+  void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
+
+ private:
+  int32_t m_unit = 4;
+  int32_t m_dots = 0;
+  int32_t m_beatsPerMinute = 120;
+  uint8_t m_metronome = 1;
+  TUnreadPayload m_unread;
+};

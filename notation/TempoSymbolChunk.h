@@ -1,0 +1,46 @@
+#pragma once
+// A tempo word ('temp'): Lento, Largo, Adagio, Andante, Allegro, Allegretto,
+// Presto, Prestissimo or "a tempo", each standing for a number of quarter
+// notes per minute (0: the score's default tempo).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "score/chunks/MeasureSimplePosChunk.h"
+#include "score/file/UnreadPayload.h"
+#include "score/model/Tags.h"
+
+class CTempoSymbolChunk : public CMeasureSimplePosChunk {
+ public:
+  static constexpr uint32_t kTag = MakeTag("temp");
+  static bool classof(const CScoreObject* object) { return object->GetTag() == kTag; }
+  // The position code measure symbols take.
+  static constexpr int32_t kDefaultCode = 0x8800c00;
+
+  CTempoSymbolChunk(uint32_t id, int32_t word) : CMeasureSimplePosChunk(id, kTag, kDefaultCode), m_word(word) {}
+
+  int32_t GetWord() const { return m_word; }
+  int32_t GetTempoValue() const { return m_tempo; }
+  // The direct form the undo step applies.
+  void SetTempoValue(int32_t tempo) { m_tempo = tempo; }
+  // Undoable.
+  void ChangeTempo(CEditTransaction* transaction, int32_t tempo);
+  // A name drawn in place of the word.
+  using CMeasureChunk::SetUncommonName;
+  std::string GetUncommonName() const override { return m_name; }
+  void SetUncommonName(const std::string& name) override { m_name = name; }
+
+  void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
+                          std::vector<int32_t>& newItems) override;
+  // The simple-position part, then the word, the tempo, the name and the
+  // hidden flag again.
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
+  void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
+
+ private:
+  int32_t m_word;
+  int32_t m_tempo = 0;
+  std::string m_name;
+  TUnreadPayload m_unread;
+};

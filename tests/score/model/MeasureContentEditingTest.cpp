@@ -1,0 +1,466 @@
+// Editing what a measure holds: splitting and joining bars, deleting by
+// range, span markers left without columns, notes and rests placed at a
+// fraction of the bar, and the loops over selected chords. Every edit is
+// undone through the recording transaction and the measures compared with
+// their state before.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
+#include "notation/DynaSymbolChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/SlurChunkData.h"
+#include "notation/NoteChunk.h"
+#include "notation/StoredSpan.h"
+#include "notation/TempoMarkChunk.h"
+#include "score/MeasureTestSupport.h"
+#include "score/chunks/StoredMeasureChunk.h"
+#include "score/model/PasteOptions.h"
+
+namespace {
+
+struct ContentDocument : MeasureDocument {
+  explicit ContentDocument(int32_t columns = 3) : MeasureDocument(1, columns) {}
+  CEditTransaction* T() { return &Transaction(); }
+  uint32_t NewId() { return doc.NewObjectId(); }
+};
+
+// Tag, position and voices of every chunk, measure by measure.
+std::string Describe(const CMeasure& measure) {
+  std::ostringstream out;
+  for (const CMeasureChunk* chunk : measure.GetChunks()) {
+    out << TagToString(chunk->GetTag()) << "@" << std::hex << chunk->GetPosition() << std::dec;
+    if (const auto* column = dynamic_cast<const CVerticalEventChunk*>(chunk)) {
+      for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+        const CDurationChunk* voice = column->GetVoiceChunk(slot);
+        if (voice) out << " v" << slot << ":" << TagToString(voice->GetTag()) << voice->GetDurationCode() << "."
+                       << voice->GetDots();
+      }
+    }
+    out << "; ";
+  }
+  const TPageImageRect& rect = measure.GetPageImageRect();
+  out << "rect " << rect.pageIndex << " " << rect.left << "-" << rect.right << " visible " << measure.IsVisible()
+      << " repeat " << measure.IsRepeatLast();
+  return out.str();
+}
+
+std::string DescribeAll(const ContentDocument& d) {
+  std::string all;
+  for (int32_t c = 0; c < d.grid->GetSystemCount(); ++c) all += Describe(*d.Measure(0, c)) + "\n";
+  all += "spans " + std::to_string(d.grid->GetStaff(0)->GetSpans().size());
+  return all;
+}
+
+// Runs the edit as one undo step; undoing it gives the state before. Redo
+// makes what the edit made anew: it is looked up again afterwards.
+template <typename Edit>
+void EditAndUndo(ContentDocument& d, Edit edit) {
+  const std::string before = DescribeAll(d);
+  {
+    CEditLevel level(d.T(), 1);
+    edit();
+  }
+  ASSERT_EQ(d.History().GetUndoCount(), 1u);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(DescribeAll(d), before);
+  ASSERT_TRUE(d.History().Redo());
+}
+
+CLongChunkEnd* AddMarker(ContentDocument& d, CMeasure& measure, const char (&tag)[5], uint32_t spanId,
+                         int32_t position) {
+  auto* marker = new CLongChunkEnd(d.NewId(), MakeTag(tag));
+  marker->SetStoredSpanId(spanId);
+  marker->SetPosition(position);
+  measure.AddChunk(marker);
+  return marker;
+}
+
+// A slur on the staff from the first measure to the second.
+CSlurChunkData* AddSlur(ContentDocument& d, CMeasure& from, int32_t fromPosition, CMeasure& to,
+                        int32_t toPosition) {
+  auto* slur = new CSlurChunkData(d.NewId());
+  slur->SetStaff(d.grid->GetStaff(0));
+  const CLongChunkEnd* start = AddMarker(d, from, "slu[", slur->GetId(), fromPosition);
+  const CLongChunkEnd* end = AddMarker(d, to, "slu]", slur->GetId(), toPosition);
+  slur->SetStoredMarkerIds(start->GetId(), end->GetId());
+  // As a load leaves it: linked to its markers, with its segments.
+  d.grid->GetStaff(0)->FixSpanLinks();
+  return slur;
+}
+
+CDurationChunk* FirstVoiceIn(const CMeasure& measure, int32_t slot) {
+  const auto* column = dynamic_cast<const CVerticalEventChunk*>(measure.FindFirstChunk(tags::kVertical));
+  return column ? column->GetVoiceChunk(slot) : nullptr;
+}
+
+CMeasureChunk* ChunkAt(const CMeasure& measure, uint32_t id) {
+  for (CMeasureChunk* chunk : measure.GetChunks()) {
+    if (chunk->GetId() == id) return chunk;
+  }
+  return nullptr;
+}
+
+TEST(MeasureContentEditing, SplitSpreadsBothHalvesOverTheBarAndCutsThePageRectangle) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  CMeasure* next = d.Measure(0, 1);
+  CVerticalEventChunk* left = AddColumn(*measure, d.NewId(), 0x2000);
+  CVerticalEventChunk* right = AddColumn(*measure, d.NewId(), 0x6000);
+  TPageImageRect rect;
+  rect.Set(0, 100, 10, 300, 50);
+  measure->SetPageImageRectDirect(rect);
+  const int32_t middle = measure->GetColumnInset() + measure->GetColumnContentWidth() / 2;
+  EditAndUndo(d, [&] { measure->Split(middle, next, d.T()); });
+  EXPECT_EQ(left->GetMeasure(), measure);
+  EXPECT_EQ(left->GetPosition(), 0x4000);
+  EXPECT_EQ(right->GetMeasure(), next);
+  EXPECT_EQ(right->GetPosition(), 0x4000);
+  const int32_t cut = 100 + 200 * middle / measure->GetColumnNominalWidth();
+  EXPECT_EQ(measure->GetPageImageRect().right, cut);
+  EXPECT_EQ(next->GetPageImageRect().left, cut);
+  EXPECT_EQ(next->GetPageImageRect().right, 300);
+  EXPECT_EQ(next->GetPageImageRect().pageIndex, 0);
+}
+
+// A split at or beyond the bar's edges divides by nothing and places no
+// chunk outside the bar.
+TEST(MeasureContentEditing, SplitAtTheEdgesKeepsPositionsInsideTheBar) {
+  for (int32_t x : {-5000, 0, 1 << 30}) {
+    ContentDocument d;
+    CMeasure* measure = d.Measure(0, 0);
+    AddColumn(*measure, d.NewId(), 0);
+    AddColumn(*measure, d.NewId(), 0x8000);
+    measure->Split(x, d.Measure(0, 1), d.T());
+    for (const CMeasure* m : {measure, d.Measure(0, 1)}) {
+      for (const CMeasureChunk* chunk : m->GetChunks()) {
+        EXPECT_GE(chunk->GetPosition(), 0) << x;
+        EXPECT_LE(chunk->GetPosition(), 0x8000) << x;
+      }
+    }
+    EXPECT_EQ(measure->GetChunks().size() + d.Measure(0, 1)->GetChunks().size(), 2u) << x;
+  }
+}
+
+TEST(MeasureContentEditing, JoinOfEqualBarsPutsEachInItsHalf) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  CMeasure* other = d.Measure(0, 1);
+  d.grid->GetSystem(0)->SetWidth(9000);
+  d.grid->GetSystem(1)->SetWidth(9000);
+  // Texts: time columns keep their own order of times.
+  auto* mine = new CStoredMeasureChunk(d.NewId(), tags::kText);
+  auto* theirs = new CStoredMeasureChunk(d.NewId(), tags::kText);
+  mine->SetPosition(0x4000);
+  theirs->SetPosition(0x4000);
+  measure->AddChunk(mine);
+  other->AddChunk(theirs);
+  EditAndUndo(d, [&] { measure->JoinWith(*other, d.T(), false); });
+  EXPECT_EQ(mine->GetPosition(), 0x2000);
+  EXPECT_EQ(theirs->GetMeasure(), measure);
+  EXPECT_EQ(theirs->GetPosition(), 0x6000);
+}
+
+TEST(MeasureContentEditing, SlurStartInABarWithoutColumnsMovesOnToTheNextBar) {
+  ContentDocument d;
+  CMeasure* first = d.Measure(0, 0);
+  CMeasure* second = d.Measure(0, 1);
+  AddColumn(*second, d.NewId(), 0x3000);
+  CSlurChunkData* slur = AddSlur(d, *first, 0x1000, *second, 0x7000);
+  const uint32_t startId = slur->GetStoredMarkerId(false);
+  EditAndUndo(d, [&] { first->FixSpanMarkersAtStart(d.T(), nullptr); });
+  CMeasureChunk* start = ChunkAt(*second, startId);
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->GetPosition(), 0x2fff);
+  EXPECT_EQ(ChunkAt(*first, startId), nullptr);
+}
+
+TEST(MeasureContentEditing, SlurWithBothEndsInABarWithoutColumnsGoesWithItsMarkers) {
+  ContentDocument d;
+  CMeasure* first = d.Measure(0, 0);
+  AddSlur(d, *first, 0x1000, *first, 0x7000);
+  CScoreObjectList removed;
+  EditAndUndo(d, [&] {
+    removed.clear();
+    first->FixSpanMarkersAtStart(d.T(), &removed);
+  });
+  EXPECT_TRUE(first->GetChunks().empty());
+  EXPECT_TRUE(d.grid->GetStaff(0)->GetSpans().empty());
+  EXPECT_EQ(removed.size(), 3u);
+}
+
+TEST(MeasureContentEditing, DeletedMeasureHandsOnItsKeyAndItsClefChange) {
+  ContentDocument d;
+  CMeasure* first = d.Measure(0, 0);
+  CMeasure* second = d.Measure(0, 1);
+  {
+    CEditLevel level(d.T(), 1);
+    CKeySignatureChunk* key = InsertKeySignature(d.T(), d.NewId(), first);
+    ASSERT_NE(key, nullptr);
+    key->ChangeKey(d.T(), 2, 128, 1);
+    ASSERT_NE(InsertClef(d.T(), first, 0x4000, d.NewId()), nullptr);
+    static_cast<CClefChunk*>(first->FindLastChunk(tags::kClef))->SetClefType(d.T(), CClefChunk::kBass);
+  }
+  ASSERT_FALSE(second->OwnsKeySignature());
+  {
+    CEditLevel level(d.T(), 1);
+    first->DeleteUndoable(d.T());
+  }
+  ASSERT_TRUE(second->OwnsKeySignature());
+  EXPECT_EQ(second->GetKeySignature()->GetCount(), 2);
+  EXPECT_EQ(second->GetKeySignature()->GetKind(), 128);
+  const CClefChunk* clef = second->FindStartClefChunk();
+  ASSERT_NE(clef, nullptr);
+  EXPECT_EQ(clef->GetKind(), CClefChunk::kBass);
+}
+
+TEST(MeasureContentEditing, DeleteChunksInRangeSparesSpanMarkersUnlessForced) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  AddColumn(*measure, d.NewId(), 0x1000);
+  auto* text = new CStoredMeasureChunk(d.NewId(), tags::kText);
+  text->SetPosition(0x3000);
+  measure->AddChunk(text);
+  AddSlur(d, *measure, 0x2000, *d.Measure(0, 1), 0x2000);
+  EditAndUndo(d, [&] { measure->DeleteChunksInRange(d.T(), 0, -10, 0x9000, false, false); });
+  // The start marker and the slur's segment in this bar stay.
+  ASSERT_EQ(measure->GetChunks().size(), 2u);
+  EXPECT_EQ(measure->GetChunks().front()->GetTag(), MakeTag("slu["));
+  EXPECT_EQ(measure->GetChunks().back()->GetTag(), MakeTag("slu~"));
+  measure->DeleteChunksOfTag(d.T(), 0, true);
+  EXPECT_TRUE(measure->GetChunks().empty());
+}
+
+TEST(MeasureContentEditing, ClearWithHideLeavesAnEmptyHiddenBarWithoutRepeatSign) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  CStemChunk* chord = AddChord(*AddColumn(*measure, d.NewId(), 0x1000), d.NewId(), 0);
+  chord->NewHead(d.NewId());
+  measure->SetRepeatLastFlag(true);
+  EditAndUndo(d, [&] { measure->Clear(d.T(), true); });
+  EXPECT_TRUE(measure->GetChunks().empty());
+  EXPECT_FALSE(measure->IsVisible());
+  EXPECT_FALSE(measure->IsRepeatLast());
+}
+
+TEST(MeasureContentEditing, RemoveEmptyObjectsDropsColumnsLeftWithoutNotes) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  AddChord(*AddColumn(*measure, d.NewId(), 0x1000), d.NewId(), 0);
+  CVerticalEventChunk* kept = AddColumn(*measure, d.NewId(), 0x5000);
+  AddChord(*kept, d.NewId(), 0)->NewHead(d.NewId());
+  EditAndUndo(d, [&] { measure->RemoveEmptyObjects(d.T()); });
+  ASSERT_EQ(measure->GetChunks().size(), 1u);
+  EXPECT_EQ(measure->GetChunks().front(), kept);
+}
+
+struct MaskCase {
+  int32_t mask;
+  int32_t code;
+  int32_t dots;
+};
+
+TEST(MeasureContentEditing, InsertAtAFractionDecodesTheDurationMask) {
+  const MaskCase cases[] = {{128 + 64, 4, 1}, {0, 4, 0}, {1, 4, 0}, {1024, 1, 0}, {4, 9, 0}, {256 + 128 + 64, 3, 2}};
+  for (const MaskCase& c : cases) {
+    ContentDocument d;
+    CMeasure* measure = d.Measure(0, 0);
+    EditAndUndo(d, [&] { ASSERT_NE(measure->InsertNoteAt(d.T(), 67, 0.25, c.mask, 1), nullptr) << c.mask; });
+    auto* chord = dynamic_cast<CStemChunk*>(FirstVoiceIn(*measure, 1));
+    ASSERT_NE(chord, nullptr) << c.mask;
+    ASSERT_EQ(chord->GetHeadCount(), 1) << c.mask;
+    const CNoteChunk* note = chord->GetFirstHead();
+    EXPECT_EQ(chord->GetDurationCode(), c.code) << c.mask;
+    EXPECT_EQ(chord->GetDots(), c.dots) << c.mask;
+    EXPECT_EQ(chord->GetColumn()->GetPosition(), 0x2000) << c.mask;
+    EXPECT_EQ(note->GetMidiPitch(false), 67) << c.mask;
+  }
+}
+
+TEST(MeasureContentEditing, InsertAtAFractionJoinsTheChordOfTheSameValueAndRefusesAnotherKind) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  CNoteChunk* first = measure->InsertNoteAt(d.T(), 60, 0.0, 128, 0);
+  CNoteChunk* second = measure->InsertNoteAt(d.T(), 64, 0.0, 128, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->GetStem(), second->GetStem());
+  EXPECT_EQ(first->GetStem()->GetHeadCount(), 2);
+  EXPECT_EQ(measure->InsertNoteAt(d.T(), 64, 0.0, 256, 0), nullptr);
+  EXPECT_EQ(measure->InsertRestAt(d.T(), 0.0, 128, 0), nullptr);
+  ASSERT_NE(measure->InsertRestAt(d.T(), 0.0, 128, 2), nullptr);
+  EXPECT_EQ(measure->InsertNoteAt(d.T(), 64, 0.0, 128, 2), nullptr);
+  EXPECT_EQ(measure->InsertNoteAt(d.T(), 64, 0.0, 128, 7), nullptr);
+}
+
+TEST(MeasureContentEditing, WholeBarRestStandsInTheMiddleOfTheBar) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  EditAndUndo(d, [&] { ASSERT_NE(measure->InsertWholeBarRest(d.T()), nullptr); });
+  const CDurationChunk* rest = FirstVoiceIn(*measure, 0);
+  ASSERT_NE(rest, nullptr);
+  EXPECT_EQ(rest->GetTag(), tags::kRest);
+  EXPECT_EQ(rest->GetDurationCode(), 2);
+  EXPECT_EQ(rest->GetVoice(), 0);
+  EXPECT_EQ(rest->GetColumn()->GetPosition(), 0x4000);
+}
+
+TEST(MeasureContentEditing, SelectedChordsToggleAndResetTheirArticulations) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  CVerticalEventChunk* column = AddColumn(*measure, d.NewId(), 0x1000);
+  CStemChunk* selected = AddChord(*column, d.NewId(), 0);
+  CStemChunk* other = AddChord(*column, d.NewId(), 1);
+  selected->Select();
+  const TArticulations plain = selected->GetArticulations();
+  EXPECT_EQ(measure->CountSelectedColumns(), 1);
+  {
+    CEditLevel level(d.T(), 1);
+    measure->ToggleSelectedArticulation(d.T(), 1, true);
+    measure->ToggleSelectedArticulation(d.T(), 14, true);
+  }
+  EXPECT_EQ(selected->GetArticulations().bytes[0], 1);
+  EXPECT_EQ(selected->GetArticulations().bytes[5], 1);
+  EXPECT_EQ(other->GetArticulations(), plain);
+  {
+    CEditLevel level(d.T(), 1);
+    measure->ToggleSelectedArticulation(d.T(), 15, true);
+  }
+  // A mordent and an inverted mordent exclude each other.
+  EXPECT_EQ(selected->GetArticulations().bytes[5], 0);
+  EXPECT_EQ(selected->GetArticulations().bytes[6], 1);
+  {
+    CEditLevel level(d.T(), 1);
+    measure->ResetSelectedArticulations(d.T());
+  }
+  EXPECT_EQ(selected->GetArticulations(), plain);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(selected->GetArticulations().bytes[6], 1);
+  ASSERT_TRUE(d.History().Undo());
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(selected->GetArticulations(), plain);
+}
+
+TEST(MeasureContentEditing, PasteBeyondABarStartsInALaterMeasureAndRecordsWhereItWent) {
+  ContentDocument d(4);
+  const CMeasure* source = d.Measure(0, 0);
+  // Measures of a new grid are hidden until shown.
+  ASSERT_FALSE(d.Measure(0, 1)->IsVisible());
+  d.Measure(0, 0)->SetVisibleDirect(true);
+  d.Measure(0, 0)->SetRepeatLastFlag(true);
+  CPasteAssociationsMap map;
+  EditAndUndo(d, [&] { source->PasteInto(d.Measure(0, 1), d.T(), map, nullptr, 0xA000); });
+  EXPECT_EQ(map.FindAtPosition(source->GetId(), 0), d.Measure(0, 2));
+  EXPECT_EQ(map.FindAtPosition(source->GetId(), 0x5fff), d.Measure(0, 2));
+  EXPECT_EQ(map.FindAtPosition(source->GetId(), 0x6000), d.Measure(0, 3));
+  EXPECT_EQ(map.FindAtPosition(source->GetId() + 1000, 0), nullptr);
+  EXPECT_EQ(map.Find(d.grid->GetStaff(0)->GetId()), d.grid->GetStaff(0));
+  EXPECT_TRUE(d.Measure(0, 2)->IsVisible());
+  // The repeat sign goes only with a paste from the start of the bar.
+  EXPECT_FALSE(d.Measure(0, 2)->IsRepeatLast());
+  EXPECT_FALSE(d.Measure(0, 1)->IsVisible());
+}
+
+TEST(MeasureContentEditing, PasteFromTheStartBringsTheRepeatSignAndTheKey) {
+  ContentDocument d(4);
+  CMeasure* source = d.Measure(0, 0);
+  {
+    CEditLevel level(d.T(), 1);
+    InsertKeySignature(d.T(), d.NewId(), source)->ChangeKey(d.T(), 3, 32, 1);
+    d.Measure(0, 1)->SetKeySignature(d.T(), 0, 128, false);
+  }
+  source->SetRepeatLastFlag(true);
+  d.History().DeleteAll();
+  CPasteAssociationsMap map;
+  TPasteOptions options;
+  options.wholeCopy = 1;
+  EditAndUndo(d, [&] { source->PasteInto(d.Measure(0, 2), d.T(), map, &options, 0); });
+  CMeasure* destination = d.Measure(0, 2);
+  EXPECT_TRUE(destination->IsRepeatLast());
+  ASSERT_TRUE(destination->OwnsKeySignature());
+  EXPECT_EQ(destination->GetKeySignature()->GetCount(), 3);
+  EXPECT_EQ(destination->GetKeySignature()->GetKind(), 32);
+  EXPECT_EQ(map.FindAtPosition(source->GetId(), 0x7fff), destination);
+}
+
+TEST(MeasureContentEditing, TieChainRangeFollowsTiesMeasureByMeasure) {
+  ContentDocument d(4);
+  CNoteChunk* heads[4] = {};
+  for (int32_t c = 0; c < 4; ++c) {
+    heads[c] = AddChord(*AddColumn(*d.Measure(0, c), d.NewId(), 0x1000), d.NewId(), 0)->NewHead(d.NewId());
+  }
+  ASSERT_NE(heads[0]->TieToDefault(d.T(), heads[1], false), nullptr);
+  ASSERT_NE(heads[1]->TieToDefault(d.T(), heads[2], false), nullptr);
+  CMeasure* first = nullptr;
+  CMeasure* last = nullptr;
+  d.Measure(0, 1)->GetTieChainRange(first, last);
+  EXPECT_EQ(first, d.Measure(0, 0));
+  EXPECT_EQ(last, d.Measure(0, 2));
+  d.Measure(0, 3)->GetTieChainRange(first, last);
+  EXPECT_EQ(first, d.Measure(0, 3));
+  EXPECT_EQ(last, d.Measure(0, 3));
+}
+
+TEST(MeasureContentEditing, DynamicsOfOneLevelTakeTheVolume) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  auto* forte = new CDynaSymbolChunk(d.NewId(), 11);
+  auto* piano = new CDynaSymbolChunk(d.NewId(), 5);
+  forte->SetVolume(100);
+  piano->SetVolume(40);
+  measure->AddChunk(forte);
+  measure->AddChunk(piano);
+  {
+    CEditLevel level(d.T(), 1);
+    measure->SetDynamicsVolumes(d.T(), 110, 11);
+  }
+  EXPECT_EQ(forte->GetVolume(), 110);
+  EXPECT_EQ(piano->GetVolume(), 40);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(forte->GetVolume(), 100);
+}
+
+CTempoMarkChunk* AddTempoMark(ContentDocument& d, CMeasure& measure, int32_t beats) {
+  auto* mark = new CTempoMarkChunk(d.NewId());
+  mark->SetTempo(4, 0, beats, true);
+  measure.AddChunk(mark);
+  return mark;
+}
+
+TEST(MeasureContentEditing, CompressTempoMarksMovesThemTowardTheMiddleWithinTheirRange) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  CTempoMarkChunk* slow = AddTempoMark(d, *measure, 40);
+  CTempoMarkChunk* fast = AddTempoMark(d, *measure, 180);
+  CTempoMarkChunk* middle = AddTempoMark(d, *measure, 100);
+  EXPECT_FALSE(measure->CompressTempoMarks(d.T(), 1.0));
+  EXPECT_FALSE(measure->CompressTempoMarks(d.T(), 0.0));
+  EXPECT_EQ(d.History().GetUndoCount(), 0u);
+  {
+    CEditLevel level(d.T(), 1);
+    EXPECT_TRUE(measure->CompressTempoMarks(d.T(), 0.5));
+  }
+  EXPECT_EQ(slow->GetBeatsPerMinute(), 75);
+  EXPECT_EQ(fast->GetBeatsPerMinute(), 146);
+  EXPECT_EQ(middle->GetBeatsPerMinute(), 105);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(slow->GetBeatsPerMinute(), 40);
+  EXPECT_EQ(fast->GetBeatsPerMinute(), 180);
+}
+
+TEST(MeasureContentEditing, CompressTempoMarksKeepsValuesWithinThirtyAndTwoHundred) {
+  ContentDocument d;
+  CMeasure* measure = d.Measure(0, 0);
+  CTempoMarkChunk* slow = AddTempoMark(d, *measure, 20);
+  CTempoMarkChunk* fast = AddTempoMark(d, *measure, 250);
+  EXPECT_TRUE(measure->CompressTempoMarks(d.T(), 0.01));
+  EXPECT_EQ(slow->GetBeatsPerMinute(), 30);
+  EXPECT_EQ(fast->GetBeatsPerMinute(), 200);
+}
+
+}  // namespace
