@@ -114,8 +114,6 @@ class CMidiPart : public CMidiRangeSelectionObject {
   // Undoable: multi-bar rests around the span are split so that the span
   // gets bars of its own; the bar at the tick is returned.
   CMidiSystem* SplitMultiRests(CEditTransaction* transaction, int32_t tick, int32_t length);
-  // The twin of a score column at its index in the grid.
-  CMidiSystem* InsertSystemTwin(CSystem* column, int32_t index);
   void RebuildScorePages();
 
   int32_t GetEndTick() const;

@@ -132,21 +132,6 @@ void CMidiPart::RemoveSystem(CMidiSystem* bar, bool allMeasures) {
   delete bar;
 }
 
-CMidiSystem* CMidiPart::InsertSystemTwin(CSystem* column, int32_t index) {
-  if (!column) return nullptr;
-  CMidiSystem* bar = InsertSystem(NewObjectId(), index, true);
-  bar->SetScoreObject(column);
-  if (const CTimeSignatureChunk* signature = column->GetTimeSignature()) {
-    int32_t numerator = 4;
-    int32_t denominator = 4;
-    signature->GetSignature(numerator, denominator);
-    bar->SetMetre(numerator, denominator, bar->GetClickValue(), bar->GetThirtySecondsPerQuarter());
-  }
-  bar->SetRepeatCount(std::max(column->GetMultiRestCount(), 1));
-  bar->SetOwnMetre(column->GetMidiFlag() != 0);
-  return bar;
-}
-
 void CMidiPart::QueueMeasure(CMidiMeasure* measure) {
   if (!measure || std::find(m_pending.begin(), m_pending.end(), measure) != m_pending.end()) return;
   m_pending.push_back(measure);
