@@ -8,6 +8,8 @@
 
 #include "editing/undo/NoteOperations.h"
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiBuilder.h"
+#include "midi/MidiMeasure.h"
 #include "notation/All8ChunkData.h"
 #include "notation/NoteChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -87,6 +89,14 @@ void CStemChunk::RemoveHead(CNoteBaseChunk* head) {
 CNoteChunk* CStemChunk::NewHead(uint32_t id) {
   auto* head = new CNoteChunk(id, 0, 0);
   head->MoveToStem(this);
+  // The head sounds at once when the measure has a MIDI twin.
+  const CMeasure* measure = GetColumn() ? GetColumn()->GetMeasure() : nullptr;
+  CMidiMeasure* twin = measure ? measure->GetMidiMeasure() : nullptr;
+  if (twin && IsMidiSyncEnabled()) {
+    (void)BuildNote(head, twin, nullptr);
+    twin->SetModified(false);
+    twin->FlushPendingUpdates(true);
+  }
   return head;
 }
 

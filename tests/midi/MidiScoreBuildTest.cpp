@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "midi/MidiArticulationGroups.h"
+#include "midi/MidiBuilder.h"
+#include "midi/MidiMetaEvents.h"
+#include "midi/MidiModelFixture.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiSpanGroups.h"
+#include "midi/MidiTempo.h"
+#include "midi/MidiTrackEvent.h"
+#include "notation/DurationCodes.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
+
+namespace {
+
+// Everything of a root that a build decides, ids aside.
+std::string Dump(const CMidi& midi) {
+  std::ostringstream out;
+  for (int p = 0; p < midi.GetPartCount(); ++p) {
+    const CMidiPart* part = midi.GetPart(p);
+    out << "part " << part->GetScoreObject() << " bars " << part->GetSystemCount() << "\n";
+    for (const CMidiSystem* bar = part->GetFirstSystem(); bar; bar = bar->GetNext()) {
+      out << " bar " << bar->GetStartTick() << " " << bar->GetNumerator() << "/" << bar->GetDenominator() << " x"
+          << bar->GetRepeatCount() << " " << bar->GetScoreObject() << "\n";
+    }
+    for (int t = 0; t < part->GetTrackCount(); ++t) {
+      const CMidiTrack* track = part->GetTrack(t);
+      out << " track " << t << " " << track->GetScoreObject() << "\n";
+      for (const CMidiMeasure* m = track->GetFirstMeasure(); m; m = m->GetNext()) {
+        out << "  measure " << m->GetScoreObject() << "\n";
+        // Events of one tick may come in either order.
+        std::vector<std::string> lines;
+        for (const CMidiTrackEvent* e : m->GetEvents()) {
+          std::ostringstream line;
+          line << "   " << e->GetStatusField() << " " << e->GetMetaType() << " " << e->GetTick() << " "
+              << e->GetPlayTick() << " " << e->GetScoreObject();
+          if (const auto* note = dynamic_cast<const CMidiNote*>(e)) {
+            line << " pitch " << note->GetPitch() << " len " << note->GetLength() << " " << note->GetPlayLength()
+                << " vel " << note->GetVelocity() << " tied " << (note->GetNextTied() != nullptr);
+          }
+          lines.push_back(line.str());
+        }
+        std::sort(lines.begin(), lines.end());
+        for (const std::string& line : lines) out << line << "\n";
+      }
+    }
+  }
+  return out.str();
+}
+
+// The twin as a fresh build of the same score makes it.
+std::string FreshBuild(CScore* score) {
+  CMidiTestDocument doc;
+  CMidi fresh;
+  fresh.AttachToScore(score);
+  std::string dump = Dump(fresh);
+  score->SetMidiObject(nullptr);
+  return dump;
+}
+
+struct ScoreBuild : ::testing::Test {
+  CVerticalEventChunk* Column(int bar, int32_t position) {
+    CMeasure* measure = s.grid->GetSystem(bar)->GetMeasure(0);
+    auto* column = new CVerticalEventChunk(s.doc.NewObjectId());
+    column->SetPosition(position);
+    (void)column->Attach(measure);
+    measure->UpdateColumnTimes(false);
+    return column;
+  }
+  CStemChunk* Chord(CVerticalEventChunk* column, int32_t code, int32_t headCount = 1) {
+    auto* chord = new CStemChunk(s.doc.NewObjectId(), code, 0);
+    chord->SetVoice(0);
+    EXPECT_TRUE(chord->SetColumn(column));
+    for (int i = 0; i < headCount; ++i) chord->NewHead(s.doc.NewObjectId());
+    column->GetMeasure()->UpdateColumnTimes(false);
+    return chord;
+  }
+  CMidiMeasure* MidiMeasure(int bar, int staff = 0) {
+    return s.grid->GetSystem(bar)->GetMeasure(staff)->GetMidiMeasure();
+  }
+  CMidiNote* NoteOf(CNoteChunk* head) { return dynamic_cast<CMidiNote*>(head->GetMidiObject()); }
+
+  MidiScoreModel s{1, 2};
+};
+
+TEST_F(ScoreBuild, EveryStaffHasATrackAfterThePartsOwnWithAMeasureInEveryBar) {
+  ASSERT_EQ(s.midiPart->GetTrackCount(), 2);
+  EXPECT_EQ(s.midiPart->GetTrack(0)->GetScoreStaff(), nullptr);
+  CMidiTrack* track = s.midiPart->GetTrack(1);
+  EXPECT_EQ(track->GetScoreStaff(), s.grid->GetStaff(0));
+  ASSERT_EQ(track->GetMeasureCount(), 2);
+  EXPECT_EQ(track->GetFirstMeasure()->GetScoreMeasure(), s.grid->GetSystem(0)->GetMeasure(0));
+  EXPECT_EQ(s.midiPart->GetSystem(1)->GetScoreSystem(), s.grid->GetSystem(1));
+  EXPECT_NE(s.midi->GetTempoEvent(), nullptr);
+}
+
+TEST_F(ScoreBuild, AWholeNoteFillsItsBarAndTheHeadAndNoteAreTwins) {
+  CVerticalEventChunk* column = Column(0, 0);
+  CStemChunk* chord = Chord(column, kDurationWhole);
+  CNoteChunk* head = chord->GetHeads().front();
+  CMidiNote* note = NoteOf(head);
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->GetMeasure(), MidiMeasure(0));
+  EXPECT_EQ(note->GetTick(), 0);
+  EXPECT_EQ(note->GetLength(), 480);
+  EXPECT_EQ(note->GetScoreNote(), head);
+  EXPECT_EQ(note->GetPitch(), std::clamp(head->GetMidiPitch(false), 0, 127));
+  const std::string followed = Dump(*s.midi);
+  EXPECT_EQ(followed, FreshBuild(s.score));
+}
+
+TEST_F(ScoreBuild, TheTwinFollowsNewColumnsStavesAndHeadsAsAFreshBuildWould) {
+  Chord(Column(0, 0), kDurationWhole, 2);
+  s.grid->InsertSystem(nullptr, 1, 0);
+  Chord(Column(1, 0), kDurationWhole);
+  s.grid->InsertStaff(nullptr, kRegularStaff, 1);
+  ASSERT_EQ(s.midiPart->GetTrackCount(), 3);
+  EXPECT_EQ(s.midiPart->GetTrack(2)->GetScoreStaff(), s.grid->GetStaff(1));
+  EXPECT_EQ(s.midiPart->GetTrack(2)->GetMeasureCount(), s.grid->GetSystemCount());
+  const std::string followed = Dump(*s.midi);
+  EXPECT_EQ(followed, FreshBuild(s.score));
+}
+
+TEST_F(ScoreBuild, WithTheSyncSwitchOffANewHeadMakesNoNote) {
+  DisableMidiSync();
+  CStemChunk* chord = Chord(Column(0, 0), kDurationWhole);
+  EnableMidiSync();
+  EXPECT_EQ(NoteOf(chord->GetHeads().front()), nullptr);
+  EXPECT_EQ(BuildNote(chord->GetHeads().front(), nullptr, nullptr), nullptr);
+}
+
+TEST_F(ScoreBuild, LyricsKeepTheirSeparatorButNoHyphenAndAnExtenderIsEmpty) {
+  struct Case {
+    const char* text;
+    char separator;
+    const char* event;
+  } const cases[] = {{"la", ' ', "la "}, {"sing", '-', "sing"}, {"_", ' ', ""}, {"ah", '_', "ah"}};
+  for (const Case& c : cases) {
+    CVerticalEventChunk* column = Column(0, 0x1000);
+    TVerticalText entry;
+    entry.text = c.text;
+    entry.separator = c.separator;
+    entry.empty = false;
+    column->StoreLyric(entry, 0);
+    auto* event = dynamic_cast<CMidiLyricText*>(BuildLyric(column, 0, MidiMeasure(0), nullptr));
+    ASSERT_NE(event, nullptr) << c.text;
+    EXPECT_EQ(event->GetMetaText(), c.event) << c.text;
+    EXPECT_EQ(event->GetScoreObject(), column);
+    column->StoreLyric(TVerticalText{}, 0);
+    EXPECT_EQ(BuildLyric(column, 0, MidiMeasure(0), event), nullptr);
+  }
+}
+
+TEST(MidiScoreBuildFailures, AScoreWithoutPartsLeavesOnlyTheTempoEvent) {
+  CMidiTestDocument doc;
+  doc.SetScore(std::make_unique<CScore>());
+  CMidi midi;
+  midi.SetDocument(&doc);
+  EXPECT_FALSE(BuildMidiFromScore(doc.GetScore(), &midi));
+  EXPECT_EQ(midi.GetPartCount(), 0);
+  EXPECT_NE(midi.GetTempoEvent(), nullptr);
+}
+
+// Groups of a small model: one note in each of two bars.
+struct Groups : ::testing::Test {
+  Groups() {
+    for (int bar = 0; bar < 2; ++bar) {
+      notes[bar] = new CMidiNote(m.root.NewObjectId(), 60, 90, 0, 120);
+      m.part->GetSystem(bar)->GetFirstMeasure()->InsertEvent(notes[bar]);
+    }
+  }
+  MidiModel m{{{4, 4}, {4, 4}}};
+  CMidiNote* notes[2] = {};
+};
+
+TEST_F(Groups, ANoteInTwoGroupsIsListedInBothAndLeavingOneKeepsTheOther) {
+  CMidiCrescendo a(1);
+  CMidiTrill b(2);
+  a.AddNote(notes[0]);
+  a.AddNote(notes[0]);
+  b.AddNote(notes[0]);
+  EXPECT_EQ(a.GetNotes().size(), 1u);
+  EXPECT_EQ(notes[0]->GetGroups().size(), 2u);
+  EXPECT_EQ(notes[0]->GetMeasure()->GetNoteGroups().size(), 2u);
+  a.RemoveNote(notes[0]);
+  EXPECT_TRUE(b.HoldsNote(notes[0]));
+  EXPECT_EQ(notes[0]->GetGroups().size(), 1u);
+  EXPECT_EQ(notes[0]->GetMeasure()->GetNoteGroups().size(), 1u);
+}
+
+TEST_F(Groups, LosingTheLastNoteOfAMeasureLeavesThatMeasureOnly) {
+  CMidiCrescendo group(1);
+  group.AddNote(notes[0]);
+  group.AddNote(notes[1]);
+  ASSERT_EQ(group.GetMeasures().size(), 2u);
+  group.RemoveNote(notes[0]);
+  ASSERT_EQ(group.GetMeasures().size(), 1u);
+  EXPECT_EQ(group.GetMeasures().front(), notes[1]->GetMeasure());
+  EXPECT_TRUE(notes[0]->GetMeasure()->GetNoteGroups().empty());
+}
+
+TEST_F(Groups, TheFirstOrnamentOnANoteActsAndAGlissandoStillDoes) {
+  CMidiTrill trill(1);
+  CMidiMordent mordent(14, 2);
+  CMidiGlissando glissando(3);
+  trill.AddNote(notes[0]);
+  mordent.AddNote(notes[0]);
+  glissando.AddNote(notes[0]);
+  EXPECT_TRUE(notes[0]->IsGroupActive(&trill));
+  EXPECT_FALSE(notes[0]->IsGroupActive(&mordent));
+  EXPECT_TRUE(notes[0]->IsGroupActive(&glissando));
+  CMidiCrescendo elsewhere(4);
+  EXPECT_FALSE(notes[0]->IsGroupActive(&elsewhere));
+}
+
+TEST_F(Groups, GroupsOfOneKindApplyByStartTick) {
+  auto* later = new CMidiNote(m.root.NewObjectId(), 62, 90, 240, 120);
+  notes[0]->GetMeasure()->InsertEvent(later);
+  CMidiCrescendo second(1);
+  CMidiCrescendo first(2);
+  CMidiTrill ornament(3);
+  ornament.AddNote(notes[0]);
+  second.AddNote(later);
+  first.AddNote(notes[0]);
+  CMidiMeasure* measure = notes[0]->GetMeasure();
+  measure->ApplyGroups();
+  const std::vector<CMidiNoteGroup*> expected = {&first, &second, &ornament};
+  EXPECT_EQ(measure->GetNoteGroups(), expected);
+}
+
+TEST(MidiSpanGroupKinds, SpansGetTheirGroupsByTag) {
+  struct Case {
+    uint32_t tag;
+    int32_t kind;
+  } const cases[] = {{MakeTag("acc-"), 1}, {MakeTag("cre-"), 3},  {MakeTag("dyn-"), 3},
+                     {MakeTag("gli-"), 12}, {MakeTag("tri-"), 13}, {MakeTag("oct-"), -1}};
+  for (const Case& c : cases) {
+    std::unique_ptr<CMidiNoteGroup> group(CreateSpanGroup(c.tag));
+    EXPECT_EQ(group ? group->GetKind() : -1, c.kind) << c.tag;
+  }
+}
+
+}  // namespace
