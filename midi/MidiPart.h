@@ -105,7 +105,9 @@ class CMidiPart : public CMidiRangeSelectionObject {
   // (else only tracks that nothing else fills).
   CMidiSystem* InsertSystem(uint32_t id, int32_t index, bool forAllTracks);
   CMidiSystem* AppendSystem(bool forAllTracks);
-  CMidiSystem* GetOrAppendSystemAtTick(int32_t tick, bool strict);
+  // The search starts from the hint when given: an event moving a little
+  // way finds its bar at once.
+  CMidiSystem* GetOrAppendSystemAtTick(int32_t tick, bool strict, CMidiSystem* hint = nullptr);
   void RemoveSystem(CMidiSystem* bar, bool allMeasures);
   // Undoable: a bar at the index (a bar column in a score part).
   static CMidiSystem* AddSystemUndoable(CEditTransaction* transaction, CMidiPart* part, int32_t index);
