@@ -100,6 +100,9 @@ bool BuildPart(CPart* part, CMidiPart* midiPart) {
     CMidiTrack* track = owned.get();
     if (!midiPart->AppendTrack(std::move(owned)) || !BuildTrack(staff, track)) return false;
   }
+  // The part's own track took its measures before the bars had their
+  // metres.
+  if (CMidiTrack* first = midiPart->GetFirstTrack()) first->SetEndTickFromBars();
   return true;
 }
 
@@ -149,6 +152,16 @@ void SetSystemMetre(CSystem* column, CMidiSystem* bar) {
   }
   bar->SetMetre(numerator, denominator, 120, 8);
   SetBarRepeatsAndFlag(column, bar);
+}
+
+void PushSystemMetre(CSystem* column) {
+  CMidiSystem* bar = column ? column->GetMidiSystem() : nullptr;
+  if (!bar) return;
+  SetSystemMetre(column, bar);
+  bar->MarkMeasuresModified();
+  if (CMidiPart* part = bar->GetPart()) {
+    for (int i = 0; i < part->GetTrackCount(); ++i) part->GetTrack(i)->SetEndTickFromBars();
+  }
 }
 
 void SetMeasureKeySignature(CMeasure* measure, CMidiMeasure* midiMeasure) {

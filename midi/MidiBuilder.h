@@ -56,6 +56,9 @@ CMidiMeasure* CreateMeasureTwin(CMeasure* measure, CMidiSystem* bar);
 // The bar takes the column's metre (4/4 without a time signature; the
 // symbol forms as 4/4 and 2/2), its multi-bar rest count and metre flag.
 void SetSystemMetre(CSystem* column, CMidiSystem* bar);
+// The same for a column whose time signature changed: the bar's measures are
+// rebuilt to the new length and the tracks end with the bars.
+void PushSystemMetre(CSystem* column);
 // The measure's starting key signature, as a key of sharps (positive) or
 // flats (negative) in major.
 void SetMeasureKeySignature(CMeasure* measure, CMidiMeasure* midiMeasure);
@@ -80,6 +83,13 @@ void BuildSpanGroup(CLongChunkData* span);
 void RemoveControlChunkMidiEvents(CMeasureChunk* chunk, bool destroy);
 // The event made again from its score object; unchanged when that is gone.
 CMidiTrackEvent* RefreshFromScore(CMidiTrackEvent* event);
+
+// A head that joins a chord sounds in its measure's twin, one whose pitch
+// or place changed sounds anew, one that leaves its chord falls silent; each
+// time the measure is rebuilt with its groups.
+void AddHeadTwin(CNoteBaseChunk* head);
+void RefreshHeadTwin(CNoteBaseChunk* head);
+void RemoveHeadTwin(CNoteBaseChunk* head);
 
 // Ties made and dropped on the score side.
 void TieHeads(CNoteBaseChunk* first, CNoteBaseChunk* second);

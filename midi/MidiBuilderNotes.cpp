@@ -167,3 +167,42 @@ void ClearPreviousTie(CNoteBaseChunk* head) {
   if (!IsMidiSyncEnabled()) return;
   if (CMidiNote* note = NoteOf(head)) note->SetPrevTied(nullptr);
 }
+
+namespace {
+
+void Flush(CMidiMeasure* measure) {
+  if (!measure) return;
+  measure->SetModified(false);
+  measure->FlushPendingUpdates(true);
+}
+
+}  // namespace
+
+void AddHeadTwin(CNoteBaseChunk* head) {
+  if (!IsMidiSyncEnabled() || NoteOf(head)) return;
+  CMidiMeasure* measure = MidiMeasureOf(head);
+  if (!measure) return;
+  (void)BuildNote(head, measure, nullptr);
+  Flush(measure);
+}
+
+void RefreshHeadTwin(CNoteBaseChunk* head) {
+  if (!IsMidiSyncEnabled()) return;
+  CMidiNote* note = NoteOf(head);
+  CMidiMeasure* measure = note ? note->GetMeasure() : nullptr;
+  if (!measure) return;
+  (void)BuildNote(head, measure, note);
+  Flush(measure);
+}
+
+void RemoveHeadTwin(CNoteBaseChunk* head) {
+  CMidiNote* note = NoteOf(head);
+  // Only a note in a measure is the model's to delete.
+  CMidiMeasure* measure = note ? note->GetMeasure() : nullptr;
+  if (!measure) return;
+  // The notes tied to it stay; they only lose their link to it.
+  if (CMidiNote* prev = note->GetPrevTied()) prev->SetNextTied(nullptr);
+  note->SetNextTied(nullptr);
+  if (!note->DetachFromMeasure(measure, true)) delete note;
+  if (IsMidiSyncEnabled()) Flush(measure);
+}

@@ -9,7 +9,6 @@
 #include "editing/undo/NoteOperations.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
-#include "midi/MidiMeasure.h"
 #include "notation/All8ChunkData.h"
 #include "notation/NoteChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -71,9 +70,11 @@ bool CStemChunk::AddHead(CNoteBaseChunk* base) {
   if (!head) return false;
   // Moving the head here calls back with the link set.
   if (head->GetStem() != this) return head->MoveToStem(this);
-  if (IndexOfHead(head) < 0) m_heads.push_back(head);
+  const bool added = IndexOfHead(head) < 0;
+  if (added) m_heads.push_back(head);
   SortHeads();
   LayoutNoteHeads();
+  if (added) AddHeadTwin(head);
   return true;
 }
 
@@ -84,19 +85,14 @@ void CStemChunk::RemoveHead(CNoteBaseChunk* head) {
   m_heads.erase(it);
   SortHeads();
   LayoutNoteHeads();
+  RemoveHeadTwin(head);
 }
 
 CNoteChunk* CStemChunk::NewHead(uint32_t id) {
   auto* head = new CNoteChunk(id, 0, 0);
+  // Joining the chord, the head sounds at once when the measure has a MIDI
+  // twin.
   head->MoveToStem(this);
-  // The head sounds at once when the measure has a MIDI twin.
-  const CMeasure* measure = GetColumn() ? GetColumn()->GetMeasure() : nullptr;
-  CMidiMeasure* twin = measure ? measure->GetMidiMeasure() : nullptr;
-  if (twin && IsMidiSyncEnabled()) {
-    (void)BuildNote(head, twin, nullptr);
-    twin->SetModified(false);
-    twin->FlushPendingUpdates(true);
-  }
   return head;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "midi/MidiArticulationGroups.h"
+#include "midi/MidiAddingGroups.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiModelFixture.h"
@@ -14,6 +15,9 @@
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrackEvent.h"
 #include "notation/DurationCodes.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/TieChunkData.h"
+#include "notation/TimeSignatureChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -158,6 +162,127 @@ TEST_F(ScoreBuild, LyricsKeepTheirSeparatorButNoHyphenAndAnExtenderIsEmpty) {
     column->StoreLyric(TVerticalText{}, 0);
     EXPECT_EQ(BuildLyric(column, 0, MidiMeasure(0), event), nullptr);
   }
+}
+
+TEST_F(ScoreBuild, TheTwinFollowsMovedAndDeletedHeadsAndNewSignatures) {
+  CStemChunk* chord = Chord(Column(0, 0), kDurationWhole, 2);
+  Chord(Column(1, 0), kDurationWhole);
+  chord->GetHeads().front()->SetPosition(4, true);
+  static_cast<CNoteBaseChunk*>(chord->GetHeads().back())->Delete();
+  ASSERT_EQ(MidiMeasure(0)->GetEventCount(), 2);  // one note and its end
+  s.grid->GetSystem(0)->SetTimeSignature(nullptr, 3, 4);
+  s.grid->GetSystem(0)->GetMeasure(0)->SetKeySignature(nullptr, 2, 1, false);
+  EXPECT_EQ(s.midiPart->GetSystem(1)->GetNumerator(), 3);
+  const std::string followed = Dump(*s.midi);
+  EXPECT_EQ(followed, FreshBuild(s.score));
+}
+
+TEST_F(ScoreBuild, ACutTimeColumnGivesATwoTwoBar) {
+  s.grid->GetSystem(1)->SetTimeSignature(nullptr, 2, 0);
+  CMidiSystem* bar = s.midiPart->GetSystem(1);
+  EXPECT_EQ(bar->GetNumerator(), 2);
+  EXPECT_EQ(bar->GetDenominator(), 2);
+}
+
+TEST_F(ScoreBuild, EqualPitchesTiedOverTheBarLineMakeOneChain) {
+  CNoteChunk* a = Chord(Column(0, 0), kDurationWhole)->GetHeads().front();
+  CNoteChunk* b = Chord(Column(1, 0), kDurationWhole)->GetHeads().front();
+  ASSERT_NE(a->TieTo(&s.doc.GetTransaction(), b, false, false), nullptr);
+  CMidiNote* noteA = NoteOf(a);
+  CMidiNote* noteB = NoteOf(b);
+  EXPECT_EQ(noteA->GetNextTied(), noteB);
+  EXPECT_EQ(noteA->GetEndEvent(), nullptr);
+  EXPECT_NE(noteB->GetEndEvent(), nullptr);
+  a->DeleteOutgoingTie(&s.doc.GetTransaction());
+  EXPECT_EQ(noteA->GetNextTied(), nullptr);
+  EXPECT_NE(noteA->GetEndEvent(), nullptr);
+
+  // Notes of unequal pitch are not chained.
+  noteB->SetPitch(noteA->GetPitch() + 2);
+  TieHeads(a, b);
+  EXPECT_EQ(noteA->GetNextTied(), nullptr);
+  noteB->SetPitch(noteA->GetPitch());
+  TieHeads(a, b);
+  EXPECT_EQ(noteA->GetNextTied(), noteB);
+}
+
+TEST_F(ScoreBuild, ARebuildGivesAScoreNoteTheScoresValuesAgain) {
+  CNoteChunk* head = Chord(Column(0, 0), kDurationWhole)->GetHeads().front();
+  CMidiNote* note = NoteOf(head);
+  note->SetPosition(30, 40);
+  note->SetLengths(100, 90);
+  note->SetPitch(20);
+  MidiMeasure(0)->SetModified(false);
+  MidiMeasure(0)->FlushPendingUpdates(true);
+  EXPECT_EQ(note->GetTick(), 0);
+  EXPECT_EQ(note->GetPlayTick(), 0);
+  EXPECT_EQ(note->GetLength(), 480);
+  EXPECT_EQ(note->GetPlayLength(), 480);
+  EXPECT_EQ(note->GetPitch(), std::clamp(head->GetMidiPitch(false), 0, 127));
+}
+
+TEST_F(ScoreBuild, OfTwoGeneratedNotesOfOnePitchTheOneInsideTheOtherGoes) {
+  // The voice slot of a note comes from its instrument.
+  s.grid->GetStaff(0)->SetSlotInstrument(s.midi->CreateInstrument(), 0);
+  CMidiNote* principal = NoteOf(Chord(Column(0, 0), kDurationWhole)->GetHeads().front());
+  CMidiTrill trill(1);
+  trill.AddNote(principal);
+  CMidiMeasure* measure = MidiMeasure(0);
+  CMidiNote* made[2] = {};
+  const int32_t ticks[2][2] = {{0, 240}, {60, 60}};
+  for (int i = 0; i < 2; ++i) {
+    made[i] = new CMidiNote(s.midi->NewObjectId(), *principal);
+    made[i]->SetInstrument(principal->GetInstrument());
+    made[i]->SetPitch(principal->GetPitch() + 7);
+    made[i]->SetTickAndLength(ticks[i][0], ticks[i][1]);
+    made[i]->SetPosition(ticks[i][0], ticks[i][0]);
+    made[i]->SetGenerator(&trill);
+    measure->InsertEvent(made[i]);
+    trill.GetGeneratedNotes().Insert(static_cast<size_t>(i), made[i]);
+  }
+  ASSERT_NE(principal->GetInstrument(), nullptr);
+  measure->ApplyGroups();
+  ASSERT_EQ(trill.GetGeneratedNotes().GetEvents().size(), 1u);
+  EXPECT_EQ(trill.GetGeneratedNotes().GetEvents().front(), made[0]);
+  EXPECT_EQ(made[0]->GetLength(), 240);
+}
+
+TEST_F(ScoreBuild, OfGeneratedTemposAtOneTickOnlyTheLastStays) {
+  // Tempo events live in the part's first track.
+  CMidiMeasure* measure = s.midiPart->GetSystem(0)->GetFirstMeasure();
+  // A group that keeps what others made, so that only the pass decides.
+  CMidiCrescendo group(1);
+  ASSERT_TRUE(measure->AddNoteGroup(&group));
+  CMidiTempo* tempos[3] = {};
+  for (CMidiTempo*& tempo : tempos) {
+    tempo = new CMidiTempo(s.midi->NewObjectId());
+    tempo->SetPosition(120, 120);
+    tempo->SetGenerator(&group);
+    measure->InsertEvent(tempo);
+  }
+  measure->ApplyGroups();
+  tempos[2]->SetGenerator(nullptr);
+  int left = 0;
+  for (const CMidiTrackEvent* event : measure->GetEvents()) {
+    if (event->GetStatusField() == kMidiMeta && event->GetMetaType() == kMidiMetaTempo && event->GetTick() == 120) {
+      ++left;
+      EXPECT_EQ(event, tempos[2]);
+    }
+  }
+  EXPECT_EQ(left, 1);
+}
+
+TEST(MidiScoreBuildTracks, AStaffWithoutMeasuresGivesATrackWithoutMeasuresOrEnd) {
+  MidiModel m(std::initializer_list<std::pair<int, int>>{});
+  CStaff staff(m.root.NewObjectId());
+  auto owned = std::make_unique<CMidiTrack>(m.root.NewObjectId(), m.part);
+  CMidiTrack* track = owned.get();
+  ASSERT_TRUE(m.part->AppendTrack(std::move(owned)));
+  EXPECT_TRUE(BuildTrack(&staff, track));
+  EXPECT_EQ(track->GetMeasureCount(), 0);
+  EXPECT_EQ(track->GetEndOfTrack(), nullptr);
+  EXPECT_EQ(track->GetScoreStaff(), &staff);
+  track->SetScoreObject(nullptr);
 }
 
 TEST(MidiScoreBuildFailures, AScoreWithoutPartsLeavesOnlyTheTempoEvent) {
