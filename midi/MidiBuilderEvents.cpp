@@ -16,6 +16,7 @@
 #include "midi/MidiPart.h"
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrack.h"
+#include "notation/ArpeggioChunk.h"
 #include "notation/LongChunkData.h"
 #include "notation/MetaEvChunk.h"
 #include "notation/NoteBaseChunk.h"
@@ -103,6 +104,11 @@ CMidiTrackEvent* BuildChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEven
   if (tag == tags::kMeta) return BuildMetaEvent(static_cast<CMeasureChunk*>(chunk), measure, existing);
   if (tag == tags::kVertical) {
     auto* column = static_cast<CVerticalEventChunk*>(chunk);
+    if (CArpeggioChunk* arpeggio = column->GetArpeggio()) {
+      // The arpeggio owns its group from here on.
+      if (!arpeggio->GetMidiArpeggio()) arpeggio->SetMidiObject(new CMidiArpeggio(static_cast<uint32_t>(-1)));
+      arpeggio->UpdateMidi();
+    }
     auto* lyric = dynamic_cast<CMidiLyricText*>(existing);
     if (!lyric) lyric = dynamic_cast<CMidiLyricText*>(column->GetMidiObject());
     return BuildLyric(column, 0, measure, lyric);

@@ -14,6 +14,7 @@
 #include "midi/MidiSpanGroups.h"
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrackEvent.h"
+#include "notation/ArpeggioChunk.h"
 #include "notation/DurationCodes.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/TieChunkData.h"
@@ -132,6 +133,23 @@ TEST_F(ScoreBuild, TheTwinFollowsNewColumnsStavesAndHeadsAsAFreshBuildWould) {
   EXPECT_EQ(s.midiPart->GetTrack(2)->GetMeasureCount(), s.grid->GetSystemCount());
   const std::string followed = Dump(*s.midi);
   EXPECT_EQ(followed, FreshBuild(s.score));
+}
+
+TEST_F(ScoreBuild, AnArpeggioGetsAGroupOfItsColumnsNotesThatAFreshBuildRefills) {
+  CVerticalEventChunk* column = Column(0, 0);
+  Chord(column, kDurationWhole, 2);
+  column->SetArpeggio(new CArpeggioChunk(s.doc.NewObjectId(), 0));
+  EXPECT_EQ(column->GetArpeggio()->GetMidiArpeggio(), nullptr);
+  (void)BuildChunk(column, MidiMeasure(0), nullptr);
+  CMidiArpeggio* group = column->GetArpeggio()->GetMidiArpeggio();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetKind(), 11);
+  EXPECT_EQ(group->GetNotes().size(), 2u);
+  EXPECT_EQ(MidiMeasure(0)->GetNoteGroups(), std::vector<CMidiNoteGroup*>{group});
+  const std::string followed = Dump(*s.midi);
+  EXPECT_EQ(followed, FreshBuild(s.score));
+  EXPECT_EQ(column->GetArpeggio()->GetMidiArpeggio(), group);
+  EXPECT_TRUE(group->GetNotes().empty());  // the fresh build's notes are gone with it
 }
 
 TEST_F(ScoreBuild, WithTheSyncSwitchOffANewHeadMakesNoNote) {
