@@ -7,6 +7,7 @@
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiBuilderSupport.h"
+#include "midi/MidiChordGroups.h"
 #include "midi/MidiControlEvent.h"
 #include "midi/MidiEventFactory.h"
 #include "midi/MidiMeasure.h"
@@ -17,6 +18,7 @@
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrack.h"
 #include "notation/ArpeggioChunk.h"
+#include "notation/DurationChunk.h"
 #include "notation/LongChunkData.h"
 #include "notation/MetaEvChunk.h"
 #include "notation/NoteBaseChunk.h"
@@ -113,9 +115,15 @@ CMidiTrackEvent* BuildChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEven
     if (!lyric) lyric = dynamic_cast<CMidiLyricText*>(column->GetMidiObject());
     return BuildLyric(column, 0, measure, lyric);
   }
-  // Chords and rests make their notes through their heads; their groups
-  // (fermata, articulations, velocity as modulation) come with the groups'
-  // owners.
+  if (tag == tags::kStem || tag == tags::kRest || tag == tags::kTabStem) {
+    // Chords and rests make their notes through their heads; a fermata
+    // holds the performance through its group.
+    auto* duration = static_cast<CDurationChunk*>(chunk);
+    if (CMidiFermata* fermata = duration->EnsureFermataTwin()) {
+      fermata->UpdateMeasureLinks();
+      fermata->MarkMeasuresChanged();
+    }
+  }
   return nullptr;
 }
 

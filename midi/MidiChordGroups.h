@@ -1,37 +1,49 @@
 #pragma once
 // The note groups a chord or rest makes of its own settings: the fermata,
-// which holds the performance at the chord, and the velocity carried as
-// modulation. Each holds its chord; the effect is its Apply, which leaves
-// the notes as the score made them until the effect is built.
+// which holds the performance at the chunk, and the velocity carried as
+// modulation. Each holds its chunk; the effect on the performance is its
+// Apply, which leaves the notes as the score made them until the effect is
+// built.
 
 #include <cstdint>
+#include <vector>
 
-#include "midi/MidiAddingGroups.h"
 #include "midi/MidiNoteGroup.h"
 
 class CDurationChunk;
 
-class CMidiFermata : public CMidiNormalEventAddingGroup {
+class CMidiFermata : public CMidiNoteGroup {
  public:
   static constexpr int32_t kKind = 2;
-  explicit CMidiFermata(CDurationChunk* chord) : CMidiNormalEventAddingGroup(kKind, static_cast<uint32_t>(-1)), m_chord(chord) {}
-  CDurationChunk* GetChord() const { return m_chord; }
-  void Apply(CMidiMeasure* measure) override;
+  explicit CMidiFermata(CDurationChunk* chunk) : CMidiNoteGroup(kKind, static_cast<uint32_t>(-1)), m_chunk(chunk) {}
+  CDurationChunk* GetChunk() const { return m_chunk; }
+
+  // The chunk's MIDI measure, and the first-track measure of its bar, where
+  // the hold's tempo changes go.
+  void CollectMeasures(std::vector<CMidiMeasure*>& measures) const override;
+  // Then takes the notes of the chunk's heads afresh.
+  void UpdateMeasureLinks() override;
+  void Apply(CMidiMeasure* measure) override { (void)measure; }
+  void MarkMeasuresChanged() override;
   // A hold reaching over a bar line is rebuilt in all its bars.
   void OnMeasureChanged(CMidiMeasure* measure) override;
+  // The tick of the chunk's column in the part.
+  int32_t GetStartTick() const override;
 
  private:
-  CDurationChunk* m_chord;
+  CMidiMeasure* ChunkMeasure() const;
+
+  CDurationChunk* m_chunk;
 };
 
-class CMidiVelocityAsMod : public CMidiNormalEventAddingGroup {
+class CMidiVelocityAsMod : public CMidiNoteGroup {
  public:
   static constexpr int32_t kKind = 0;
-  explicit CMidiVelocityAsMod(CDurationChunk* chord)
-      : CMidiNormalEventAddingGroup(kKind, static_cast<uint32_t>(-1)), m_chord(chord) {}
-  CDurationChunk* GetChord() const { return m_chord; }
-  void Apply(CMidiMeasure* measure) override;
+  explicit CMidiVelocityAsMod(CDurationChunk* chunk)
+      : CMidiNoteGroup(kKind, static_cast<uint32_t>(-1)), m_chunk(chunk) {}
+  CDurationChunk* GetChunk() const { return m_chunk; }
+  void Apply(CMidiMeasure* measure) override { (void)measure; }
 
  private:
-  CDurationChunk* m_chord;
+  CDurationChunk* m_chunk;
 };

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "app/settings/AppSettings.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiChordGroups.h"
 #include "notation/DurationCodes.h"
 #include "notation/TupletChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -33,6 +35,7 @@ CDurationChunk::CDurationChunk(uint32_t tag, uint32_t id, int32_t durationCode, 
 
 CDurationChunk::~CDurationChunk() {
   for (CTupletChunkData* tuplet : std::vector<CTupletChunkData*>(m_tuplets)) RemoveTuplet(tuplet);
+  delete m_fermataTwin;
 }
 
 // ---- column ----
@@ -160,7 +163,23 @@ void CDurationChunk::SetDots(int32_t dots) {
   if (CMeasure* measure = GetMeasure()) measure->UpdateColumnTimes(false);
 }
 
-void CDurationChunk::SetFermata(int32_t value) { m_fermata = static_cast<int8_t>(value); }
+void CDurationChunk::SetFermata(int32_t value) {
+  m_fermata = static_cast<int8_t>(value);
+  if (value == 0 && m_fermataTwin) {
+    m_fermataTwin->MarkMeasuresChanged();
+    delete std::exchange(m_fermataTwin, nullptr);
+  } else if (value != 0 && !m_fermataTwin && EnsureFermataTwin()) {
+    m_fermataTwin->MarkMeasuresChanged();
+  }
+}
+
+CMidiFermata* CDurationChunk::EnsureFermataTwin() {
+  if (m_fermataTwin || m_fermata == 0) return m_fermataTwin;
+  const CMeasure* measure = GetMeasure();
+  if (!measure || !measure->GetMidiMeasure()) return nullptr;
+  m_fermataTwin = new CMidiFermata(this);
+  return m_fermataTwin;
+}
 
 void CDurationChunk::SetFermataLength(int32_t percent) { m_fermataLength = static_cast<int8_t>(percent); }
 

@@ -14,6 +14,7 @@
 #include "score/model/Tags.h"
 
 class CDynaSymbolChunk;
+class CMidiFermata;
 class CMeasure;
 class CTupletChunkData;
 class CVerticalEventChunk;
@@ -87,7 +88,13 @@ class CDurationChunk : public CChunk {
   // Setters that a tremolo partner follows.
   void SetDurationCode(int32_t code);
   void SetDots(int32_t dots);
+  // A fermata gets its note group when the measure has a MIDI twin; value
+  // 0 deletes the group.
   void SetFermata(int32_t value);
+  CMidiFermata* GetFermataTwin() const { return m_fermataTwin; }
+  // The group of a fermata made after the chunk was placed; none without a
+  // fermata or a MIDI twin of the measure.
+  CMidiFermata* EnsureFermataTwin();
   void SetFermataLength(int32_t percent);
   // Time cut from the start by grace notes sounding before the chunk.
   int32_t GetShortening() const { return m_graceLeadIn; }
@@ -149,6 +156,8 @@ class CDurationChunk : public CChunk {
   uint8_t m_voiceOrder = 0;
   std::vector<CTupletChunkData*> m_tuplets;
   int8_t m_fermata = 0;
+  // Owned.
+  CMidiFermata* m_fermataTwin = nullptr;
   int8_t m_fermataLength;
   TPageImageRect m_imageRect;
   // What a subclass without a reader of its own leaves after these fields.

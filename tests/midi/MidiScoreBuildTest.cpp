@@ -8,6 +8,7 @@
 #include "midi/MidiArticulationGroups.h"
 #include "midi/MidiAddingGroups.h"
 #include "midi/MidiBuilder.h"
+#include "midi/MidiChordGroups.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiNote.h"
@@ -150,6 +151,26 @@ TEST_F(ScoreBuild, AnArpeggioGetsAGroupOfItsColumnsNotesThatAFreshBuildRefills) 
   EXPECT_EQ(followed, FreshBuild(s.score));
   EXPECT_EQ(column->GetArpeggio()->GetMidiArpeggio(), group);
   EXPECT_TRUE(group->GetNotes().empty());  // the fresh build's notes are gone with it
+}
+
+TEST_F(ScoreBuild, AFermataGetsAGroupWithItsChordsNotesAndLosesItWithTheFermata) {
+  CStemChunk* chord = Chord(Column(0, 0x2000), kDurationWhole, 2);
+  chord->SetFermata(1);
+  CMidiFermata* fermata = chord->GetFermataTwin();
+  ASSERT_NE(fermata, nullptr);
+  (void)BuildChunk(chord, MidiMeasure(0), nullptr);
+  EXPECT_EQ(fermata->GetKind(), 2);
+  EXPECT_EQ(fermata->GetNotes().size(), 2u);
+  // The chunk's measure and the first track's, where tempo changes go.
+  EXPECT_EQ(fermata->GetMeasures().size(), 2u);
+  EXPECT_EQ(fermata->GetStartTick(), 0);
+  const std::string followed = Dump(*s.midi);
+  EXPECT_EQ(followed, FreshBuild(s.score));
+  chord->SetFermata(0);
+  EXPECT_EQ(chord->GetFermataTwin(), nullptr);
+  for (CMidiMeasure* m = s.midiPart->GetTrack(1)->GetFirstMeasure(); m; m = m->GetNext()) {
+    EXPECT_TRUE(m->GetNoteGroups().empty());
+  }
 }
 
 TEST_F(ScoreBuild, WithTheSyncSwitchOffANewHeadMakesNoNote) {
