@@ -123,6 +123,7 @@ CMidiTrackEvent* BuildChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEven
       fermata->UpdateMeasureLinks();
       fermata->MarkMeasuresChanged();
     }
+    if (tag != tags::kRest) duration->UpdateVelocityModifier();
   }
   return nullptr;
 }

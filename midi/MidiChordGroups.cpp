@@ -1,6 +1,5 @@
 #include "midi/MidiChordGroups.h"
 
-#include "midi/MidiBuilder.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiSystem.h"
@@ -10,6 +9,19 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Tags.h"
+
+namespace {
+
+// The group holds the MIDI notes of the chord's heads; a rest has none.
+void TakeChunkNotes(CMidiNoteGroup& group, CDurationChunk* chunk) {
+  group.RemoveAllNotes();
+  if (!chunk || (chunk->GetTag() != tags::kStem && chunk->GetTag() != tags::kTabStem)) return;
+  for (CNoteChunk* head : static_cast<CStemChunk*>(chunk)->GetHeads()) {
+    if (auto* note = dynamic_cast<CMidiNote*>(head->GetMidiObject())) group.AddNote(note);
+  }
+}
+
+}  // namespace
 
 CMidiMeasure* CMidiFermata::ChunkMeasure() const {
   const CMeasure* measure = m_chunk ? m_chunk->GetMeasure() : nullptr;
@@ -27,11 +39,12 @@ void CMidiFermata::CollectMeasures(std::vector<CMidiMeasure*>& measures) const {
 
 void CMidiFermata::UpdateMeasureLinks() {
   CMidiNoteGroup::UpdateMeasureLinks();
-  RemoveAllNotes();
-  if (!m_chunk || (m_chunk->GetTag() != tags::kStem && m_chunk->GetTag() != tags::kTabStem)) return;
-  for (CNoteChunk* head : static_cast<CStemChunk*>(m_chunk)->GetHeads()) {
-    if (auto* note = dynamic_cast<CMidiNote*>(head->GetMidiObject())) AddNote(note);
-  }
+  TakeChunkNotes(*this, m_chunk);
+}
+
+void CMidiVelocityAsMod::UpdateMeasureLinks() {
+  CMidiNoteGroup::UpdateMeasureLinks();
+  TakeChunkNotes(*this, m_chunk);
 }
 
 void CMidiFermata::MarkMeasuresChanged() {

@@ -42,6 +42,8 @@ class CMidiVelocityAsMod : public CMidiNoteGroup {
   explicit CMidiVelocityAsMod(CDurationChunk* chunk)
       : CMidiNoteGroup(kKind, static_cast<uint32_t>(-1)), m_chunk(chunk) {}
   CDurationChunk* GetChunk() const { return m_chunk; }
+  // Then takes the notes of the chunk's heads afresh.
+  void UpdateMeasureLinks() override;
   void Apply(CMidiMeasure* measure) override { (void)measure; }
 
  private:

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -36,6 +37,7 @@ CDurationChunk::CDurationChunk(uint32_t tag, uint32_t id, int32_t durationCode, 
 CDurationChunk::~CDurationChunk() {
   for (CTupletChunkData* tuplet : std::vector<CTupletChunkData*>(m_tuplets)) RemoveTuplet(tuplet);
   delete m_fermataTwin;
+  delete m_velocityTwin;
 }
 
 // ---- column ----
@@ -60,7 +62,10 @@ bool CDurationChunk::SetColumn(CVerticalEventChunk* column) {
     return false;
   }
   // The column finds the link set and takes the chunk.
-  if (column->PlaceVoice(this, m_voice)) return true;
+  if (column->PlaceVoice(this, m_voice)) {
+    UpdateVelocityModifier();
+    return true;
+  }
   m_column = nullptr;
   return false;
 }
@@ -171,6 +176,21 @@ void CDurationChunk::SetFermata(int32_t value) {
   } else if (value != 0 && !m_fermataTwin && EnsureFermataTwin()) {
     m_fermataTwin->MarkMeasuresChanged();
   }
+}
+
+void CDurationChunk::UpdateVelocityModifier() {
+  if (!IsSounding()) return;
+  const IPropertiesOwner* settings = GetAppSettings();
+  if (!settings || !settings->GetSettingBool(kVelocityAsModulationOption)) {
+    if (m_velocityTwin) {
+      m_velocityTwin->MarkMeasuresChanged();
+      delete std::exchange(m_velocityTwin, nullptr);
+    }
+    return;
+  }
+  if (!m_velocityTwin) m_velocityTwin = new CMidiVelocityAsMod(this);
+  m_velocityTwin->UpdateMeasureLinks();
+  m_velocityTwin->MarkMeasuresChanged();
 }
 
 CMidiFermata* CDurationChunk::EnsureFermataTwin() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
 #include "midi/MidiArticulationGroups.h"
 #include "midi/MidiAddingGroups.h"
 #include "midi/MidiBuilder.h"
@@ -16,6 +18,7 @@
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrackEvent.h"
 #include "notation/ArpeggioChunk.h"
+#include "notation/DurationChunk.h"
 #include "notation/DurationCodes.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/TieChunkData.h"
@@ -171,6 +174,36 @@ TEST_F(ScoreBuild, AFermataGetsAGroupWithItsChordsNotesAndLosesItWithTheFermata)
   for (CMidiMeasure* m = s.midiPart->GetTrack(1)->GetFirstMeasure(); m; m = m->GetNext()) {
     EXPECT_TRUE(m->GetNoteGroups().empty());
   }
+}
+
+// Program settings with velocity as modulation on, installed while it lives.
+struct VelocityAsModulationOn {
+  VelocityAsModulationOn() {
+    settings.CreateSettingsSet(false);
+    settings.DeclareBool(CDurationChunk::kVelocityAsModulationOption, false, true);
+    previous = SetAppSettings(&settings);
+  }
+  ~VelocityAsModulationOn() { SetAppSettings(previous); }
+  VelocityAsModulationOn(const VelocityAsModulationOn&) = delete;
+  VelocityAsModulationOn& operator=(const VelocityAsModulationOn&) = delete;
+  IPropertiesOwner settings;
+  IPropertiesOwner* previous = nullptr;
+};
+
+TEST_F(ScoreBuild, AChordKeepsAVelocityGroupOnlyWhileTheSettingIsOn) {
+  VelocityAsModulationOn on;
+  IPropertiesOwner& settings = on.settings;
+  CStemChunk* chord = Chord(Column(0, 0), kDurationWhole, 2);
+  (void)BuildChunk(chord, MidiMeasure(0), nullptr);
+  CMidiVelocityAsMod* group = chord->GetVelocityTwin();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetKind(), 0);
+  EXPECT_EQ(group->GetNotes().size(), 2u);
+  EXPECT_EQ(MidiMeasure(0)->GetNoteGroups(), std::vector<CMidiNoteGroup*>{group});
+  ASSERT_TRUE(settings.SetSettingBool(CDurationChunk::kVelocityAsModulationOption, false));
+  chord->UpdateVelocityModifier();
+  EXPECT_EQ(chord->GetVelocityTwin(), nullptr);
+  EXPECT_TRUE(MidiMeasure(0)->GetNoteGroups().empty());
 }
 
 TEST_F(ScoreBuild, WithTheSyncSwitchOffANewHeadMakesNoNote) {
