@@ -7,6 +7,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "instruments/drums/DrumTrackSettings.h"
 #include "midi/MidiArticulationGroups.h"
 #include "midi/MidiAddingGroups.h"
 #include "midi/MidiBuilder.h"
@@ -68,7 +69,6 @@ std::string Dump(const CMidi& midi) {
 
 // The twin as a fresh build of the same score makes it.
 std::string FreshBuild(CScore* score) {
-  CMidiTestDocument doc;
   CMidi fresh;
   fresh.AttachToScore(score);
   std::string dump = Dump(fresh);
@@ -204,6 +204,17 @@ TEST_F(ScoreBuild, AChordKeepsAVelocityGroupOnlyWhileTheSettingIsOn) {
   chord->UpdateVelocityModifier();
   EXPECT_EQ(chord->GetVelocityTwin(), nullptr);
   EXPECT_TRUE(MidiMeasure(0)->GetNoteGroups().empty());
+}
+
+TEST_F(ScoreBuild, TheDrumTrackPartGetsItsAutomaticDrumTrack) {
+  TDrumTrackSettings drums;
+  drums.AddEntry({0, TDrumTrackSettings::kToTheEnd, "Rock"});
+  s.score->SetDrumTrack(&drums, s.part);
+  CMidi fresh;
+  fresh.AttachToScore(s.score);
+  ASSERT_EQ(fresh.GetPartCount(), 1);
+  EXPECT_NE(fresh.GetPart(0)->GetDrumTrack(), nullptr);
+  s.score->SetMidiObject(nullptr);
 }
 
 TEST_F(ScoreBuild, WithTheSyncSwitchOffANewHeadMakesNoNote) {
