@@ -12,6 +12,7 @@
 #include "midi/MidiAddingGroups.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiChordGroups.h"
+#include "midi/MidiControlEvent.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiNote.h"
@@ -26,6 +27,8 @@
 #include "notation/TimeSignatureChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "score/chunks/ControlChange.h"
+#include "score/chunks/TempoChange.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
@@ -238,13 +241,89 @@ TEST_F(ScoreBuild, LyricsKeepTheirSeparatorButNoHyphenAndAnExtenderIsEmpty) {
     entry.separator = c.separator;
     entry.empty = false;
     column->StoreLyric(entry, 0);
-    auto* event = dynamic_cast<CMidiLyricText*>(BuildLyric(column, 0, MidiMeasure(0), nullptr));
+    auto* event = dynamic_cast<CMidiLyricText*>(column->GetMidiObject());
     ASSERT_NE(event, nullptr) << c.text;
     EXPECT_EQ(event->GetMetaText(), c.event) << c.text;
-    EXPECT_EQ(event->GetScoreObject(), column);
+    EXPECT_EQ(event->GetMeasure(), MidiMeasure(0));
+    EXPECT_EQ(event->GetTick(), MidiMeasure(0)->ScoreUnitsToTicks(column->GetTime()));
+    EXPECT_EQ(RefreshFromScore(event), event);
     column->StoreLyric(TVerticalText{}, 0);
-    EXPECT_EQ(BuildLyric(column, 0, MidiMeasure(0), event), nullptr);
+    EXPECT_EQ(column->GetMidiObject(), nullptr);
   }
+  const std::string followed = Dump(*s.midi);
+  EXPECT_EQ(followed, FreshBuild(s.score));
+}
+
+// A source of controller events as pedal marks are: each event's voice,
+// controller, value and time.
+struct ControllerSource : IControlChange {
+  struct Event {
+    int32_t voice, controller, value, time;
+  };
+  std::vector<Event> events;
+  int32_t GetEventCount() const override { return static_cast<int32_t>(events.size()); }
+  int32_t GetEventVoice(int32_t i) const override { return events.at(static_cast<size_t>(i)).voice; }
+  int32_t GetEventController(int32_t i) const override { return events.at(static_cast<size_t>(i)).controller; }
+  int32_t GetEventValue(int32_t i) const override { return events.at(static_cast<size_t>(i)).value; }
+  void SetEventValue(CEditTransaction*, int32_t i, int32_t value) override { events.at(static_cast<size_t>(i)).value = value; }
+  int32_t GetEventTime(int32_t i) const override { return events.at(static_cast<size_t>(i)).time; }
+  void MoveEvent(CEditTransaction*, CMidiSystem*, int32_t, int32_t) override {}
+};
+
+TEST_F(ScoreBuild, ASourceGetsOneControllerEventForEachItDeclaresOnItsVoicesInstrument) {
+  CStaff* staff = s.grid->GetStaff(0);
+  staff->SetSlotInstrument(s.midi->CreateInstrument(), 0);
+  staff->SetSlotInstrument(s.midi->CreateInstrument(), 2);
+  ControllerSource source;
+  source.events = {{0, 64, 127, 0}, {2, 64, 127, 0}, {5, 66, 0, kScoreQuarter}};
+  CMidiControlEvent* last = BuildControllers(&source, MidiMeasure(0), nullptr);
+  ASSERT_EQ(source.GetEvents().size(), 3u);
+  EXPECT_EQ(last, source.GetEvents().back());
+  for (size_t i = 0; i < 3; ++i) {
+    CMidiControlEvent* event = source.GetEvents()[i];
+    EXPECT_EQ(event->GetMeasure(), MidiMeasure(0));
+    EXPECT_EQ(event->GetSourceIndex(), static_cast<int32_t>(i));
+    EXPECT_EQ(event->GetController(), source.events[i].controller);
+    EXPECT_EQ(event->GetTick(), i == 2 ? 120 : 0);
+  }
+  EXPECT_EQ(source.GetEvents()[0]->GetInstrument(), staff->GetSlotInstrument(0));
+  EXPECT_EQ(source.GetEvents()[1]->GetInstrument(), staff->GetSlotInstrument(2));
+
+  // A refill keeps the events the source still declares and drops the rest.
+  source.events.pop_back();
+  source.events[0].value = 20;
+  (void)BuildControllers(&source, MidiMeasure(0), nullptr);
+  ASSERT_EQ(source.GetEvents().size(), 2u);
+  EXPECT_EQ(source.GetEvents()[0]->GetValue(), 20);
+  source.events[1].time = 2 * kScoreQuarter;
+  EXPECT_EQ(RefreshFromScore(source.GetEvents()[1]), source.GetEvents()[1]);
+  EXPECT_EQ(source.GetEvents()[1]->GetTick(), 240);
+}
+
+// A tempo mark as the builder sees it.
+struct TempoSource : ITempoChange {
+  int32_t tempo = 90;
+  int32_t time = 0;
+  int32_t GetTempo() const override { return tempo; }
+  void SetTempo(CEditTransaction*, int32_t quarters) override { tempo = quarters; }
+  int32_t GetTime() const override { return time; }
+  void MoveToTime(CEditTransaction*, CMidiSystem*, int32_t) override {}
+};
+
+TEST_F(ScoreBuild, ATempoChangeGetsATempoEventAtItsTimeThatFollowsIt) {
+  TempoSource source;
+  source.time = 2 * kScoreQuarter;
+  CMidiTempo* tempo = BuildTempo(&source, MidiMeasure(0), nullptr);
+  ASSERT_NE(tempo, nullptr);
+  // Tempo events live in the part's first track.
+  EXPECT_EQ(tempo->GetMeasure(), s.midiPart->GetSystem(0)->GetFirstMeasure());
+  EXPECT_EQ(tempo->GetTick(), 240);
+  EXPECT_EQ(tempo->GetMicrosecondsPerQuarter(), 60000000 / 90);
+  source.tempo = 120;
+  source.time = kScoreQuarter;
+  EXPECT_EQ(BuildTempo(&source, MidiMeasure(0), tempo), tempo);
+  EXPECT_EQ(tempo->GetTick(), 120);
+  EXPECT_EQ(tempo->GetMicrosecondsPerQuarter(), 500000);
 }
 
 TEST_F(ScoreBuild, TheTwinFollowsMovedAndDeletedHeadsAndNewSignatures) {
