@@ -90,6 +90,12 @@ CMidiTrackEvent* RefreshFromScore(CMidiTrackEvent* event);
 void AddHeadTwin(CNoteBaseChunk* head);
 void RefreshHeadTwin(CNoteBaseChunk* head);
 void RemoveHeadTwin(CNoteBaseChunk* head);
+// The same for a head that is being destroyed: the note goes and its
+// measure waits for the next rebuild, which finds the score whole again.
+void ForgetHeadTwin(CNoteBaseChunk* head);
+// Every head of a chord (none of a rest) at once.
+void AddChordTwins(CDurationChunk* chunk);
+void RemoveChordTwins(CDurationChunk* chunk);
 
 // Ties made and dropped on the score side.
 void TieHeads(CNoteBaseChunk* first, CNoteBaseChunk* second);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "midi/MidiBuilder.h"
 #include "midi/MidiBuilderSupport.h"
@@ -10,10 +11,12 @@
 #include "midi/MidiTrack.h"
 #include "notation/DurationChunk.h"
 #include "notation/NoteBaseChunk.h"
+#include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -153,6 +156,8 @@ CMidiNote* BuildNote(CNoteBaseChunk* head, CMidiMeasure* measure, CMidiNote* exi
   if (staff && slot >= 0 && slot < CVerticalEventChunk::kVoiceCount) note->SetInstrument(staff->GetSlotInstrument(slot));
   note->SetScoreNote(head);
   LinkTies(head, note, start, length, measure);
+  // A score note of no length sounds nothing, however it was made.
+  note->UpdateEndEvent();
   return note;
 }
 
@@ -195,14 +200,42 @@ void RefreshHeadTwin(CNoteBaseChunk* head) {
   Flush(measure);
 }
 
-void RemoveHeadTwin(CNoteBaseChunk* head) {
+namespace {
+
+// Deletes the head's note when it lies in a measure, which it returns.
+CMidiMeasure* DeleteHeadNote(CNoteBaseChunk* head) {
   CMidiNote* note = NoteOf(head);
   // Only a note in a measure is the model's to delete.
   CMidiMeasure* measure = note ? note->GetMeasure() : nullptr;
-  if (!measure) return;
+  if (!measure) return nullptr;
   // The notes tied to it stay; they only lose their link to it.
   if (CMidiNote* prev = note->GetPrevTied()) prev->SetNextTied(nullptr);
   note->SetNextTied(nullptr);
   if (!note->DetachFromMeasure(measure, true)) delete note;
-  if (IsMidiSyncEnabled()) Flush(measure);
+  return measure;
+}
+
+template <class TEach>
+void ForEachHead(CDurationChunk* chunk, TEach&& each) {
+  if (!chunk || (chunk->GetTag() != tags::kStem && chunk->GetTag() != tags::kTabStem)) return;
+  for (CNoteChunk* head : std::vector<CNoteChunk*>(static_cast<CStemChunk*>(chunk)->GetHeads())) each(head);
+}
+
+}  // namespace
+
+void RemoveHeadTwin(CNoteBaseChunk* head) {
+  CMidiMeasure* measure = DeleteHeadNote(head);
+  if (measure && IsMidiSyncEnabled()) Flush(measure);
+}
+
+void ForgetHeadTwin(CNoteBaseChunk* head) {
+  if (CMidiMeasure* measure = DeleteHeadNote(head)) measure->SetModified(false);
+}
+
+void AddChordTwins(CDurationChunk* chunk) {
+  ForEachHead(chunk, [](CNoteChunk* head) { AddHeadTwin(head); });
+}
+
+void RemoveChordTwins(CDurationChunk* chunk) {
+  ForEachHead(chunk, [](CNoteChunk* head) { RemoveHeadTwin(head); });
 }

@@ -9,6 +9,7 @@
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiBuilder.h"
 #include "midi/MidiChordGroups.h"
 #include "notation/DurationCodes.h"
 #include "notation/TupletChunkData.h"
@@ -63,6 +64,8 @@ bool CDurationChunk::SetColumn(CVerticalEventChunk* column) {
   }
   // The column finds the link set and takes the chunk.
   if (column->PlaceVoice(this, m_voice)) {
+    // A chord placed again, as undo does, sounds again.
+    AddChordTwins(this);
     UpdateVelocityModifier();
     return true;
   }
@@ -71,6 +74,7 @@ bool CDurationChunk::SetColumn(CVerticalEventChunk* column) {
 }
 
 void CDurationChunk::RemoveFromColumn(bool deleteIt) {
+  RemoveChordTwins(this);
   if (m_column) m_column->RemoveVoice(this);
   m_column = nullptr;
   m_voice = -1;

@@ -39,6 +39,7 @@ constexpr int32_t kHalfNote = 3;
 }  // namespace
 
 CNoteChunk::~CNoteChunk() {
+  ForgetHeadTwin(this);
   if (m_tieIn) m_tieIn->RemoveNote(this);
   if (m_tieOut) m_tieOut->RemoveNote(this);
   if (m_glissandoIn) m_glissandoIn->RemoveNote(this);

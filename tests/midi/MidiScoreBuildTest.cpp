@@ -332,6 +332,15 @@ TEST_F(ScoreBuild, TheTwinFollowsMovedAndDeletedHeadsAndNewSignatures) {
   chord->GetHeads().front()->SetPosition(4, true);
   static_cast<CNoteBaseChunk*>(chord->GetHeads().back())->Delete();
   ASSERT_EQ(MidiMeasure(0)->GetEventCount(), 2);  // one note and its end
+  // A chord taken out of its column and put back, as undo does, sounds
+  // again; one deleted is silent.
+  CVerticalEventChunk* column = Column(0, 0x4000);
+  CStemChunk* kept = Chord(column, kDurationWhole, 2);
+  kept->RemoveFromColumn(false);
+  EXPECT_EQ(NoteOf(kept->GetHeads().front()), nullptr);
+  ASSERT_TRUE(kept->SetColumn(column));
+  EXPECT_NE(NoteOf(kept->GetHeads().front()), nullptr);
+  Chord(Column(1, 0x4000), kDurationWhole, 3)->RemoveFromColumn(true);
   s.grid->GetSystem(0)->SetTimeSignature(nullptr, 3, 4);
   s.grid->GetSystem(0)->GetMeasure(0)->SetKeySignature(nullptr, 2, 1, false);
   EXPECT_EQ(s.midiPart->GetSystem(1)->GetNumerator(), 3);
