@@ -131,9 +131,14 @@ TEST_F(ScoreBuild, AWholeNoteFillsItsBarAndTheHeadAndNoteAreTwins) {
 }
 
 TEST_F(ScoreBuild, TheTwinFollowsNewColumnsStavesAndHeadsAsAFreshBuildWould) {
-  Chord(Column(0, 0), kDurationWhole, 2);
+  // A column put before another moves the other's notes later.
+  CNoteChunk* later = Chord(Column(0, 0x6000), kDurationWhole + 2)->GetHeads().front();
+  ASSERT_EQ(NoteOf(later)->GetTick(), 0);
+  Chord(Column(0, 0x1000), kDurationWhole + 1);
+  EXPECT_EQ(NoteOf(later)->GetTick(), 240);
   s.grid->InsertSystem(nullptr, 1, 0);
-  Chord(Column(1, 0), kDurationWhole);
+  Chord(Column(1, 0), kDurationWhole, 2);
+  Chord(Column(2, 0), kDurationWhole);
   s.grid->InsertStaff(nullptr, kRegularStaff, 1);
   ASSERT_EQ(s.midiPart->GetTrackCount(), 3);
   EXPECT_EQ(s.midiPart->GetTrack(2)->GetScoreStaff(), s.grid->GetStaff(1));
