@@ -52,9 +52,15 @@ class TLinkedList {
     node->m_prev = nullptr;
     --m_count;
   }
-  // Walks from the first item; null beyond the end or for a negative index.
+  // Walks from the nearer end, so that the items at the end, where lists
+  // grow, are found at once; null beyond the end or for a negative index.
   T* At(int32_t index) const {
-    if (index < 0) return nullptr;
+    if (index < 0 || index >= m_count) return nullptr;
+    if (index >= m_count / 2) {
+      ILinkedItem* item = m_last;
+      for (int32_t steps = m_count - 1 - index; item && steps > 0; --steps) item = item->m_prev;
+      return item ? Cast(item) : nullptr;
+    }
     T* item = GetFirst();
     while (item && index-- > 0) item = Next(item);
     return item;

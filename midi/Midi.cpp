@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/document/Varentolio4Doc.h"
+#include "midi/MidiBuilder.h"
 #include "midi/MidiHints.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
@@ -243,6 +244,10 @@ void CMidi::AttachToScore(CScore* score) {
   SetDocument(score->GetDocument());
   score->SetMidi(this, true);
   score->CopyChannelTablesTo(this);
+  EnableMidiSync();
+  // A score the build cannot take leaves the root without parts, with its
+  // tempo event; the document still opens and plays nothing.
+  (void)BuildMidiFromScore(score, this);
   const IMidiPlaybackEngine* engine = GetMidiPlaybackEngine();
   SetNativePlayerMode(engine && engine->IsNativeSoundsHost());
 }

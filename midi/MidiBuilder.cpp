@@ -1,25 +1,58 @@
+// The whole build of a score's MIDI twin and the twins of the score's parts,
+// bar columns, staves and measures.
+
 #include "midi/MidiBuilder.h"
 
-#include <algorithm>
-#include <climits>
+#include <memory>
 
 #include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
-#include "midi/MidiNote.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
-#include "midi/StaffMidiTwin.h"
-#include "midi/SystemMidiTwin.h"
+#include "midi/MidiTempo.h"
+#include "midi/MidiTrack.h"
+#include "notation/DurationChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
 #include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
+#include "score/model/Tags.h"
 
 namespace {
 
 bool g_midiSync = false;
 
-int32_t UnitsToTicks(const CMidiMeasure* measure, int32_t units) { return measure ? measure->ScoreUnitsToTicks(units) : 0; }
+uint32_t NewId(const CMidiPart* part) {
+  CMidi* root = part ? part->GetMidi() : nullptr;
+  return root ? root->NewObjectId() : 0;
+}
+
+// The column's multi-bar rest count and metre flag, which SetSystemMetre and
+// every measure's build give the bar.
+void SetBarRepeatsAndFlag(const CSystem* column, CMidiSystem* bar) {
+  bar->SetRepeatCount(column->GetMultiRestCount());
+  bar->SetOwnMetre(column->GetMidiFlag() != 0);
+}
+
+// The notes of the column's voices, then each voice's own chunk.
+void BuildColumnVoices(CVerticalEventChunk* column, CMidiMeasure* midiMeasure) {
+  for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+    CDurationChunk* voice = column->GetVoiceChunk(slot);
+    if (!voice) continue;
+    // A tablature chord is a chord too, so both keep their heads alike.
+    if (voice->GetTag() == tags::kStem || voice->GetTag() == tags::kTabStem) {
+      for (CNoteChunk* head : static_cast<CStemChunk*>(voice)->GetHeads()) BuildNote(head, midiMeasure, nullptr);
+    }
+    BuildChunk(voice, midiMeasure, nullptr);
+  }
+}
 
 }  // namespace
 
@@ -27,16 +60,85 @@ void EnableMidiSync() { g_midiSync = true; }
 void DisableMidiSync() { g_midiSync = false; }
 bool IsMidiSyncEnabled() { return g_midiSync; }
 
-CMidiPart* CreatePartMidiTwin(CPart* part, CMidi* midi) {
-  if (!part || !midi) return nullptr;
-  CMidiPart* twin = midi->CreatePart(part->GetIndex());
-  part->SetMidiObject(twin);
-  // One track for each regular staff, then one bar for each column.
-  if (CSystemManager* grid = part->GetGrid()) {
-    for (int32_t i = 0; i < grid->CountRegularStaves(); ++i) CreateStaffMidiTwin(grid->GetRegularStaff(i), twin);
-    for (int32_t i = 0; i < grid->GetSystemCount(); ++i) CreateSystemMidiTwin(grid->GetSystem(i), twin);
+bool BuildMidiFromScore(CScore* score, CMidi* midi) {
+  if (!midi) return false;
+  midi->RemoveAllParts();
+  if (CMidiTempo* tempo = midi->GetTempoEvent(); tempo && score) tempo->SetBeatsPerMinute(score->GetDefaultTempoRate());
+  bool built = score && score->GetPartCount() > 0;
+  for (int i = 0; built && i < score->GetPartCount(); ++i) {
+    CPart* part = score->GetPartAt(i);
+    auto owned = std::make_unique<CMidiPart>(part->GetId(), midi);
+    CMidiPart* midiPart = owned.get();
+    built = midi->InsertPart(i, std::move(owned)) && BuildPart(part, midiPart);
+    if (built && part == score->GetDrumPart() && score->GetDrumTrackSettings().IsValid()) {
+      midi->SetDrumTrackPart(midiPart);
+    }
   }
-  return twin;
+  if (!built) {
+    midi->RemoveAllParts();
+    return false;
+  }
+  midi->EnsureTempoEvent();
+  return true;
+}
+
+bool BuildPart(CPart* part, CMidiPart* midiPart) {
+  if (!part || !midiPart) return false;
+  midiPart->Reset();
+  midiPart->SetScoreObject(part);
+  CSystemManager* grid = part->GetGrid();
+  if (!grid) return false;
+  for (CSystem* column = grid->GetFirstSystem(); column; column = column->GetNextSystem()) {
+    const int32_t index = grid->IndexOfSystem(column);
+    if (index == CSystem::kAbsent) continue;
+    midiPart->InsertSystem(column->GetId(), index, false)->SetScoreObject(column);
+  }
+  for (int32_t i = 0; i < grid->GetStaffCount(); ++i) {
+    CStaff* staff = grid->GetStaff(i);
+    if (!staff || staff->IsOssia()) continue;
+    auto owned = std::make_unique<CMidiTrack>(staff->GetId(), midiPart, false);
+    CMidiTrack* track = owned.get();
+    if (!midiPart->AppendTrack(std::move(owned)) || !BuildTrack(staff, track)) return false;
+  }
+  // The part's own track took its measures before the bars had their
+  // metres.
+  if (CMidiTrack* first = midiPart->GetFirstTrack()) first->SetEndTickFromBars();
+  return true;
+}
+
+bool BuildTrack(CStaff* staff, CMidiTrack* track) {
+  if (!staff || !track) return false;
+  track->SetScoreObject(staff);
+  CMidiPart* part = track->GetPart();
+  for (int32_t i = 0; i < staff->GetMeasureCount(); ++i) {
+    CMeasure* measure = staff->GetMeasure(i);
+    auto* midiMeasure = new CMidiMeasure(measure ? measure->GetId() : NewId(part));
+    if (!track->AppendMeasure(midiMeasure, nullptr)) {
+      delete midiMeasure;
+      return false;
+    }
+    if (!measure) continue;
+    CMidiSystem* bar = midiMeasure->GetSystem();
+    if (bar && measure->GetSystem() && bar->GetScoreObject() != measure->GetSystem()) {
+      bar->SetScoreObject(measure->GetSystem());
+    }
+    midiMeasure->SetScoreObject(measure);
+    SetSystemMetre(measure->GetSystem(), bar);
+  }
+  // Bars beyond the staff's last measure still get one of the track's.
+  if (part) {
+    for (CMidiSystem* bar = part->GetSystem(track->GetMeasureCount()); bar; bar = bar->GetNext()) {
+      track->AppendMeasure(new CMidiMeasure(NewId(part)), bar);
+    }
+  }
+  CMidiMeasure* midiMeasure = track->GetFirstMeasure();
+  for (int32_t i = 0; i < staff->GetMeasureCount() && midiMeasure; ++i, midiMeasure = midiMeasure->GetNext()) {
+    if (CMeasure* measure = staff->GetMeasure(i)) BuildMeasure(measure, midiMeasure);
+  }
+  if (const CMidiMeasure* last = track->GetLastMeasure(); last && last->GetSystem()) {
+    track->SetEndTick(last->GetSystem()->GetStartTick() + last->GetSystem()->GetLengthTicks());
+  }
+  return true;
 }
 
 void SetSystemMetre(CSystem* column, CMidiSystem* bar) {
@@ -49,49 +151,70 @@ void SetSystemMetre(CSystem* column, CMidiSystem* bar) {
     if (denominator < 1) denominator = numerator;
   }
   bar->SetMetre(numerator, denominator, 120, 8);
-  SetSystemMidiRepeatCount(bar, column->GetMultiRestCount());
-  SetSystemMidiMetreFlag(bar, column->GetMidiFlag());
+  SetBarRepeatsAndFlag(column, bar);
 }
 
-int32_t GetNoteTimes(const CMidiMeasure* measure, int32_t startUnits, int32_t lengthUnits, int32_t& start) {
-  start = UnitsToTicks(measure, startUnits);
-  int32_t length = UnitsToTicks(measure, lengthUnits);
-  const int64_t barLength = measure ? measure->GetLengthTicks() : 0;
-  if (int64_t{start} + length > barLength) {
-    if (barLength - start > 0) {
-      length = static_cast<int32_t>(barLength - start);
-    } else {
-      length = 0;
-      start = static_cast<int32_t>(barLength);
+void PushSystemMetre(CSystem* column) {
+  CMidiSystem* bar = column ? column->GetMidiSystem() : nullptr;
+  if (!bar) return;
+  SetSystemMetre(column, bar);
+  bar->MarkMeasuresModified();
+  if (CMidiPart* part = bar->GetPart()) {
+    for (int i = 0; i < part->GetTrackCount(); ++i) part->GetTrack(i)->SetEndTickFromBars();
+  }
+}
+
+void SetMeasureKeySignature(CMeasure* measure, CMidiMeasure* midiMeasure) {
+  if (!measure || !midiMeasure) return;
+  const CKeySignatureChunk* key = measure->GetKeySignature();
+  if (key && measure->OwnsKeySignature()) midiMeasure->SetKeySignature(key->GetSignedKey(), 0);
+}
+
+bool BuildMeasure(CMeasure* measure, CMidiMeasure* midiMeasure) {
+  if (!measure || !midiMeasure) return true;
+  CSystem* column = measure->GetSystem();
+  CMidiSystem* bar = midiMeasure->GetSystem();
+  SetSystemMetre(column, bar);
+  SetMeasureKeySignature(measure, midiMeasure);
+  if (column && bar) SetBarRepeatsAndFlag(column, bar);
+  // The measure's repeat-previous flag stays on the score measure, where the
+  // player reads it through the twin link.
+  for (CMeasureChunk* chunk : std::vector<CMeasureChunk*>(measure->GetChunks())) {
+    if (chunk->GetTag() == tags::kVertical) BuildColumnVoices(static_cast<CVerticalEventChunk*>(chunk), midiMeasure);
+    BuildChunk(chunk, midiMeasure, nullptr);
+  }
+  if (CMidiTrack* track = midiMeasure->GetTrack()) track->FlushPendingUpdates(true);
+  return true;
+}
+
+CMidiPart* CreatePartTwin(CPart* part, CMidi* midi) {
+  if (!part || !midi) return nullptr;
+  CMidiPart* twin = midi->CreatePart(part->GetIndex());
+  if (!twin) return nullptr;
+  twin->SetScoreObject(part);
+  (void)BuildPart(part, twin);
+  return twin;
+}
+
+CMidiMeasure* CreateMeasureTwin(CMeasure* measure, CMidiSystem* bar) {
+  if (!measure || !bar) return nullptr;
+  CStaff* staff = measure->GetStaff();
+  CMidiTrack* track = staff ? staff->GetMidiTrack() : nullptr;
+  CMidiPart* part = track ? track->GetPart() : nullptr;
+  const int32_t index = part ? part->GetBarIndex(bar) : -1;
+  if (index < 0 || bar->GetPart() != part) return nullptr;
+  CMidiMeasure* midiMeasure = bar->GetTrackMeasure(track);
+  // The bar may already hold an empty measure of the track, made with the
+  // bar; it becomes the twin.
+  if (midiMeasure && midiMeasure->GetScoreObject() && midiMeasure->GetScoreObject() != measure) return nullptr;
+  if (!midiMeasure) {
+    midiMeasure = new CMidiMeasure(measure->GetId());
+    if (!track->InsertMeasure(index, midiMeasure, bar)) {
+      delete midiMeasure;
+      return nullptr;
     }
   }
-  return length;
-}
-
-void AdjustPlayTimes(const CMidiMeasure* measure, int32_t columnOffsetUnits, int32_t chordOffsetUnits,
-                     int32_t& playStart, int32_t& playLength) {
-  const int64_t columnOffset = UnitsToTicks(measure, columnOffsetUnits);
-  const int64_t chordOffset = UnitsToTicks(measure, chordOffsetUnits);
-  const int64_t barLength = measure ? measure->GetLengthTicks() : 0;
-  int64_t start = playStart - columnOffset;
-  int64_t length = playLength + columnOffset + chordOffset;
-  if (start + length > barLength) {
-    length = std::max<int64_t>(barLength - start, 0);
-    if (barLength - start < 1) start = barLength;
-  }
-  // A negative column offset could push a note at the bar's end beyond it.
-  length = std::max<int64_t>(length, 0);
-  start = std::min(start, barLength);
-  playStart = static_cast<int32_t>(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX));
-  playLength = static_cast<int32_t>(std::clamp<int64_t>(length, INT32_MIN, INT32_MAX));
-}
-
-bool IsTieContinuation(int32_t endTick, const CMidiMeasure* a, int32_t startTick, const CMidiMeasure* b) {
-  if (a && a == b) return endTick == startTick;
-  return a && b && a->GetNext() == b && endTick >= a->GetLengthTicks() && startTick == 0;
-}
-
-bool AreNotesTied(const CMidiNote* a, const CMidiNote* b) {
-  if (!a || !b) return false;
-  return IsTieContinuation(a->GetTick() + a->GetLength(), a->GetMeasure(), b->GetTick(), b->GetMeasure());
+  midiMeasure->SetScoreObject(measure);
+  BuildMeasure(measure, midiMeasure);
+  return midiMeasure;
 }

@@ -1,15 +1,36 @@
 #pragma once
-// Building MIDI twins from score objects.
+// Building the MIDI twin of a score and keeping it in step: the whole build
+// that a score document runs when it is created or opened, the builders the
+// score objects call when they are created, attached or changed, and the
+// refresh of an event from the score object it was made from. The builder
+// is a set of free functions over the two trees; its only state is the sync
+// switch.
 
 #include <cstdint>
 
+class CChunk;
+class CDurationChunk;
+class CLongChunkData;
+class CMeasure;
+class CMeasureChunk;
 class CMidi;
+class CMidiControlEvent;
 class CMidiMeasure;
 class CMidiNote;
 class CMidiPart;
 class CMidiSystem;
+class CMidiTempo;
+class CMidiTrack;
+class CMidiTrackEvent;
+class CNoteBaseChunk;
 class CPart;
+class CScore;
+class CStaff;
+class CStemChunk;
 class CSystem;
+class CVerticalEventChunk;
+class IControlChange;
+class ITempoChange;
 
 // Made from a score, MIDI objects get score twins only while the switch is
 // on; building a score from a MIDI document turns it off meanwhile.
@@ -17,18 +38,76 @@ void EnableMidiSync();
 void DisableMidiSync();
 bool IsMidiSyncEnabled();
 
-// Makes the part's twin in the model at the part's index and links the two.
-CMidiPart* CreatePartMidiTwin(CPart* part, CMidi* midi);
+// The whole build: the root's parts are made again from the score's. A
+// score without parts, a part without a grid or a measure that finds no bar
+// leaves the root without parts (only its tempo event) and gives false.
+[[nodiscard]] bool BuildMidiFromScore(CScore* score, CMidi* midi);
+[[nodiscard]] bool BuildPart(CPart* part, CMidiPart* midiPart);
+[[nodiscard]] bool BuildTrack(CStaff* staff, CMidiTrack* track);
+bool BuildMeasure(CMeasure* measure, CMidiMeasure* midiMeasure);
+
+// Twins of score objects made after the whole build, linked to them.
+CMidiPart* CreatePartTwin(CPart* part, CMidi* midi);
+// The column's twin is made in SystemMidiTwin.h, the staff's in
+// StaffMidiTwin.h.
+// None when the bar is not in the track's part.
+CMidiMeasure* CreateMeasureTwin(CMeasure* measure, CMidiSystem* bar);
 
 // The bar takes the column's metre (4/4 without a time signature; the
 // symbol forms as 4/4 and 2/2), its multi-bar rest count and metre flag.
 void SetSystemMetre(CSystem* column, CMidiSystem* bar);
+// The same for a column whose time signature changed: the bar's measures are
+// rebuilt to the new length and the tracks end with the bars.
+void PushSystemMetre(CSystem* column);
+// The measure's starting key signature, as a key of sharps (positive) or
+// flats (negative) in major.
+void SetMeasureKeySignature(CMeasure* measure, CMidiMeasure* midiMeasure);
+
+// The events of a chunk; the existing event is refreshed in place. None for
+// chunks that make no event of their own.
+CMidiTrackEvent* BuildChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEvent* existing);
+// A note head's note; with the switch off the existing note comes back.
+CMidiNote* BuildNote(CNoteBaseChunk* head, CMidiMeasure* measure, CMidiNote* existing);
+// A column's lyric of the verse; an empty entry deletes the existing event.
+CMidiTrackEvent* BuildLyric(CVerticalEventChunk* column, int32_t verse, CMidiMeasure* measure,
+                            CMidiTrackEvent* existing);
+// The controller events a source declares; with an existing event only that
+// one is refreshed.
+CMidiControlEvent* BuildControllers(IControlChange* source, CMidiMeasure* measure, CMidiControlEvent* existing);
+CMidiTempo* BuildTempo(ITempoChange* tempo, CMidiMeasure* measure, CMidiTempo* existing);
+// A meta event chunk's event of its meta kind.
+CMidiTrackEvent* BuildMetaEvent(CMeasureChunk* chunk, CMidiMeasure* measure, CMidiTrackEvent* existing);
+// The span's note group, made once and refilled.
+void BuildSpanGroup(CLongChunkData* span);
+// Takes the controller events of a controller chunk out of their measures.
+void RemoveControlChunkMidiEvents(CMeasureChunk* chunk, bool destroy);
+// The event made again from its score object; unchanged when that is gone.
+CMidiTrackEvent* RefreshFromScore(CMidiTrackEvent* event);
+
+// A head that joins a chord sounds in its measure's twin, one whose pitch
+// or place changed sounds anew, one that leaves its chord falls silent; each
+// time the measure is rebuilt with its groups.
+void AddHeadTwin(CNoteBaseChunk* head);
+void RefreshHeadTwin(CNoteBaseChunk* head);
+void RemoveHeadTwin(CNoteBaseChunk* head);
+// The same for a head that is being destroyed: the note goes and its
+// measure waits for the next rebuild, which finds the score whole again.
+void ForgetHeadTwin(CNoteBaseChunk* head);
+// Every head of a chord (none of a rest) at once.
+void AddChordTwins(CDurationChunk* chunk);
+void RemoveChordTwins(CDurationChunk* chunk);
+
+// Ties made and dropped on the score side.
+void TieHeads(CNoteBaseChunk* first, CNoteBaseChunk* second);
+void ClearPreviousTie(CNoteBaseChunk* head);
 
 // A note's start and length in ticks from its column's time and notated
 // length in score units, clipped to the measure's bar: a note that would
 // run past the bar's end ends there, and one with no room left starts at
 // the end with length 0.
 int32_t GetNoteTimes(const CMidiMeasure* measure, int32_t startUnits, int32_t lengthUnits, int32_t& start);
+// The same for a chord, from its column and notated length.
+int32_t GetChordTimes(const CDurationChunk* chord, const CMidiMeasure* measure, int32_t& start);
 // The performed start and length: the column's offset moves the start
 // earlier and, with the chord's own offset, lengthens the note; both stay
 // within the bar.

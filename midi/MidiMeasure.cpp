@@ -9,6 +9,7 @@
 #include "editing/undo/MidiStructureOperations.h"
 #include "instruments/drums/DrumStyle.h"
 #include "midi/Midi.h"
+#include "midi/MidiBuilder.h"
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiEventOrder.h"
 #include "midi/MidiInstrument.h"
@@ -377,8 +378,15 @@ void CMidiMeasure::ComputeVoicesUsed() {
 }
 
 void CMidiMeasure::RebuildGenerated(bool applyGroups) {
-  // Events refresh from their score twins through the builder, which keeps
-  // them in step as the score changes; what is left here is the order.
+  // Every event a score object made takes that object's values again, which
+  // undoes what groups did to it; events groups made are theirs to redo.
+  std::vector<CMidiTrackEvent*> scoreEvents;
+  for (CMidiTrackEvent* event : m_events) {
+    if (!event->GetGenerator() && event->GetScoreObject() && !dynamic_cast<CMidiDurationEndEvent*>(event)) {
+      scoreEvents.push_back(event);
+    }
+  }
+  for (CMidiTrackEvent* event : scoreEvents) (void)RefreshFromScore(event);
   if (applyGroups) {
     ApplyGroups();
   } else {

@@ -105,7 +105,9 @@ class CMidiPart : public CMidiRangeSelectionObject {
   // (else only tracks that nothing else fills).
   CMidiSystem* InsertSystem(uint32_t id, int32_t index, bool forAllTracks);
   CMidiSystem* AppendSystem(bool forAllTracks);
-  CMidiSystem* GetOrAppendSystemAtTick(int32_t tick, bool strict);
+  // The search starts from the hint when given: an event moving a little
+  // way finds its bar at once.
+  CMidiSystem* GetOrAppendSystemAtTick(int32_t tick, bool strict, CMidiSystem* hint = nullptr);
   void RemoveSystem(CMidiSystem* bar, bool allMeasures);
   // Undoable: a bar at the index (a bar column in a score part).
   static CMidiSystem* AddSystemUndoable(CEditTransaction* transaction, CMidiPart* part, int32_t index);
@@ -114,8 +116,6 @@ class CMidiPart : public CMidiRangeSelectionObject {
   // Undoable: multi-bar rests around the span are split so that the span
   // gets bars of its own; the bar at the tick is returned.
   CMidiSystem* SplitMultiRests(CEditTransaction* transaction, int32_t tick, int32_t length);
-  // The twin of a score column at its index in the grid.
-  CMidiSystem* InsertSystemTwin(CSystem* column, int32_t index);
   void RebuildScorePages();
 
   int32_t GetEndTick() const;

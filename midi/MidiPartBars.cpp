@@ -50,6 +50,9 @@ int32_t CMidiPart::GetEndTick() const {
 CMidiSystem* CMidiPart::FindSystemAtTick(int32_t tick, bool strict) const {
   CMidiSystem* found = GetFirstSystem();
   const int64_t offset = strict ? 1 : 0;
+  // Ticks in the last bar, or beyond it, are the common case of a part that
+  // grows at its end.
+  if (CMidiSystem* last = GetLastSystem(); last && last->GetStartTick() + offset <= tick) return last;
   for (CMidiSystem* bar = found; bar; bar = bar->GetNext()) {
     if (bar->GetStartTick() + offset > tick) break;
     found = bar;
@@ -95,9 +98,9 @@ CMidiSystem* CMidiPart::AppendSystem(bool forAllTracks) {
   return InsertSystem(NewObjectId(), GetSystemCount(), forAllTracks);
 }
 
-CMidiSystem* CMidiPart::GetOrAppendSystemAtTick(int32_t tick, bool strict) {
+CMidiSystem* CMidiPart::GetOrAppendSystemAtTick(int32_t tick, bool strict, CMidiSystem* hint) {
   const int64_t offset = strict ? 1 : 0;
-  CMidiSystem* bar = FindSystemAtTick(tick, strict);
+  CMidiSystem* bar = FindSystemAtTickFrom(hint, tick, strict);
   while (!bar || tick >= bar->GetEndTick() + offset) {
     CMidiSystem* added = AppendSystem(true);
     // A bar without length can never reach the tick.
@@ -130,21 +133,6 @@ void CMidiPart::RemoveSystem(CMidiSystem* bar, bool allMeasures) {
     }
   }
   delete bar;
-}
-
-CMidiSystem* CMidiPart::InsertSystemTwin(CSystem* column, int32_t index) {
-  if (!column) return nullptr;
-  CMidiSystem* bar = InsertSystem(NewObjectId(), index, true);
-  bar->SetScoreObject(column);
-  if (const CTimeSignatureChunk* signature = column->GetTimeSignature()) {
-    int32_t numerator = 4;
-    int32_t denominator = 4;
-    signature->GetSignature(numerator, denominator);
-    bar->SetMetre(numerator, denominator, bar->GetClickValue(), bar->GetThirtySecondsPerQuarter());
-  }
-  bar->SetRepeatCount(std::max(column->GetMultiRestCount(), 1));
-  bar->SetOwnMetre(column->GetMidiFlag() != 0);
-  return bar;
 }
 
 void CMidiPart::QueueMeasure(CMidiMeasure* measure) {

@@ -155,11 +155,10 @@ CMidiTrack* InsertMidiTrack(CEditTransaction* transaction, CMidiPart* part, int3
     CSystemManager* grid = scorePart->GetGrid();
     if (!grid) return nullptr;
     CEditLevel level(transaction, kStringCreateStaff);
-    // The staff follows the regular staff of the track before it, so that
-    // its track takes the index asked for.
-    const CStaff* before = index > 0 ? grid->GetRegularStaff(index - 1) : nullptr;
-    int32_t staffIndex = before ? before->GetIndex() + 1 : grid->GetStaffCount();
-    if (index <= 0) staffIndex = 0;
+    // Track 0 is the part's own; track i is regular staff i - 1, so the new
+    // staff takes the place of the staff whose track holds the index now.
+    const CStaff* at = grid->GetRegularStaff(index - 1);
+    const int32_t staffIndex = at ? at->GetIndex() : grid->GetStaffCount();
     CStaff* staff = grid->InsertStaff(transaction, kRegularStaff, staffIndex);
     if (!staff) return nullptr;
     staff->SetNames(transaction, name, name);

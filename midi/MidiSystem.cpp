@@ -193,9 +193,19 @@ void CMidiSystem::SetOwnMetre(bool own) {
 void CMidiSystem::Relayout() {
   if (!m_part) return;
   if (CMidi* root = m_part->GetMidi()) root->StopPlaybackForEdit();
+  // Bars after this one that start where they did and kept their length
+  // end the walk: the ones after them cannot have moved either. A change of
+  // metre or repeats relayouts from the first bar it touched, so every bar
+  // whose length changed lies before that point.
+  const CMidiSystem* prev = GetPrev();
+  int64_t start = prev ? int64_t{prev->m_startTick} + prev->GetLengthTicks() : 0;
   for (CMidiSystem* bar = this; bar; bar = bar->GetNext()) {
-    const CMidiSystem* prev = bar->GetPrev();
-    bar->m_startTick = prev ? ClampTicks(int64_t{prev->m_startTick} + prev->GetLengthTicks()) : 0;
+    const int32_t barStart = ClampTicks(start);
+    const int32_t length = bar->GetLengthTicks();
+    if (bar != this && barStart == bar->m_startTick && length == bar->m_laidLength) break;
+    bar->m_startTick = barStart;
+    bar->m_laidLength = length;
+    start = int64_t{barStart} + length;
   }
   if (CMidiTrack* drums = m_part->GetDrumTrack(); drums && m_index >= 0) drums->FillDrumPattern(this);
 }
@@ -235,17 +245,27 @@ bool CMidiSystem::FindMarkedTracks(int32_t* first, int32_t* last) const {
   return found;
 }
 
-void CMidiSystem::StoreMetre(int32_t numerator, int32_t denominator, int32_t click, int32_t thirtySeconds) {
-  m_numerator = UsableMetreValue(numerator);
-  m_denominator = UsableMetreValue(denominator);
+bool CMidiSystem::StoreMetre(int32_t numerator, int32_t denominator, int32_t click, int32_t thirtySeconds) {
+  const int32_t usableNumerator = UsableMetreValue(numerator);
+  const int32_t usableDenominator = UsableMetreValue(denominator);
+  if (m_numerator == usableNumerator && m_denominator == usableDenominator && m_click == click &&
+      m_thirtySeconds == thirtySeconds) {
+    return false;
+  }
+  m_numerator = usableNumerator;
+  m_denominator = usableDenominator;
   m_click = click;
   m_thirtySeconds = thirtySeconds;
+  return true;
 }
 
 void CMidiSystem::SetMetre(int32_t numerator, int32_t denominator, int32_t click, int32_t thirtySeconds) {
-  StoreMetre(numerator, denominator, click, thirtySeconds);
+  (void)StoreMetre(numerator, denominator, click, thirtySeconds);
+  // The following bars without a metre of their own follow this one; the
+  // first that already has the metre ends the run, so that setting every bar
+  // of a part in turn stays linear.
   for (CMidiSystem* bar = GetNext(); bar && !bar->GetTimeSignatureEvent(); bar = bar->GetNext()) {
-    bar->StoreMetre(numerator, denominator, click, thirtySeconds);
+    if (!bar->StoreMetre(numerator, denominator, click, thirtySeconds)) break;
   }
   Relayout();
   CMidiMeasure* first = GetFirstMeasure();

@@ -107,13 +107,16 @@ class CMidiSystem : public CMidiObject, public ILinkedItem {
  private:
   friend class CMidiPart;
   void SetStartTick(int32_t tick) { m_startTick = tick; }
-  void StoreMetre(int32_t numerator, int32_t denominator, int32_t click, int32_t thirtySeconds);
+  // False when the bar had the metre already.
+  [[nodiscard]] bool StoreMetre(int32_t numerator, int32_t denominator, int32_t click, int32_t thirtySeconds);
   int32_t GetDivision() const;
   bool LiesInBar(const CMidiTrackEvent* event) const;
 
   CMidiPart* m_part;
   std::vector<CMidiMeasure*> m_measures;
   int32_t m_startTick = 0;
+  // The length the last relayout gave the bar; -1 before the first.
+  int32_t m_laidLength = -1;
   int32_t m_numerator = 4;
   int32_t m_denominator = 4;
   int32_t m_click = 120;

@@ -268,7 +268,8 @@ void CMidiTrack::MoveInto(CMidiTrackEvent* event, int32_t tick, bool allowEnd) {
     measure->RepositionEvent(event, nullptr);
     return;
   }
-  CMidiSystem* target = m_part ? m_part->GetOrAppendSystemAtTick(tick, allowEnd) : nullptr;
+  CMidiSystem* hint = bar ? measure->GetSystem() : nullptr;
+  CMidiSystem* target = m_part ? m_part->GetOrAppendSystemAtTick(tick, allowEnd, hint) : nullptr;
   CMidiMeasure* destination = target ? target->GetTrackMeasure(this) : nullptr;
   // Without a measure to take it the event stays where it is.
   if (!destination) return;

@@ -2,33 +2,23 @@
 
 #include <memory>
 
-#include "midi/Midi.h"
-#include "midi/MidiMeasure.h"
+#include "midi/MidiBuilder.h"
 #include "midi/MidiPart.h"
-#include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
 #include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
 
-CMidiTrack* CreateStaffMidiTwin(CStaff* staff, CMidiPart* partTwin) {
-  if (!staff || !partTwin) return nullptr;
-  const int32_t index = staff->GetRegularIndex();
+CMidiTrack* CreateTrackTwin(CStaff* staff, CMidiPart* midiPart) {
+  if (!staff || !midiPart || staff->IsOssia()) return nullptr;
+  const CSystemManager* grid = staff->GetManager();
+  const int32_t index = grid ? grid->IndexOfRegularStaff(staff) : -1;
   if (index < 0) return nullptr;
-  CMidiTrack* track = partTwin->GetFirstTrack();
-  // The empty track that a new part starts with becomes its first staff's.
-  if (track && track->IsFirstTrack() && !track->GetScoreStaff()) {
-    track->SetFirstTrackFlag(false);
-  } else {
-    CMidi* root = partTwin->GetMidi();
-    auto owned = std::make_unique<CMidiTrack>(root ? root->NewObjectId() : 0, partTwin);
-    track = owned.get();
-    partTwin->InsertTrack(index, std::move(owned));
-  }
+  auto owned = std::make_unique<CMidiTrack>(staff->GetId(), midiPart, false);
+  CMidiTrack* track = owned.get();
+  // Index 0 is the part's own first track.
+  if (!midiPart->InsertTrack(index + 1, std::move(owned))) return nullptr;
   track->SetScoreObject(staff);
-  for (CMidiSystem* bar = partTwin->GetFirstSystem(); bar; bar = bar->GetNext()) {
-    if (bar->GetTrackMeasure(track)) continue;
-    CMidi* root = partTwin->GetMidi();
-    track->InsertMeasure(partTwin->GetBarIndex(bar), new CMidiMeasure(root ? root->NewObjectId() : 0), bar);
-  }
+  (void)BuildTrack(staff, track);
   return track;
 }
 

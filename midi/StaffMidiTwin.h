@@ -6,8 +6,8 @@ class CMidiPart;
 class CMidiTrack;
 class CStaff;
 
-// The twin of a new regular staff, linked to it; none when the part twin
-// builds no tracks for staves.
-CMidiTrack* CreateStaffMidiTwin(CStaff* staff, CMidiPart* partTwin);
+// The twin of a new regular staff after the part's first track, linked to
+// it and built; none for an ossia staff.
+CMidiTrack* CreateTrackTwin(CStaff* staff, CMidiPart* midiPart);
 // Takes the staff's twin out of the part twin and unlinks it.
 void RemoveStaffMidiTwin(CStaff* staff, CMidiPart* partTwin);

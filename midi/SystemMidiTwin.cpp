@@ -1,14 +1,25 @@
 #include "midi/SystemMidiTwin.h"
 
+#include "midi/MidiBuilder.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
 #include "score/model/System.h"
+#include "score/model/SystemManager.h"
 
-CMidiSystem* CreateSystemMidiTwin(CSystem* system, CMidiPart* partTwin) {
-  if (!system || !partTwin) return nullptr;
-  const int32_t index = system->GetIndex();
+CMidiSystem* CreateSystemTwin(CSystem* column, CMidiPart* midiPart) {
+  if (!column || !midiPart) return nullptr;
+  const CSystemManager* grid = column->GetManager();
+  const int32_t index = grid ? grid->IndexOfSystem(column) : CSystem::kAbsent;
   if (index == CSystem::kAbsent) return nullptr;
-  return partTwin->InsertSystemTwin(system, index);
+  // Every track gets a measure in the new bar; the staves' measures of the
+  // column, made before or after, are linked to theirs.
+  CMidiSystem* bar = midiPart->InsertSystem(column->GetId(), index, true);
+  bar->SetScoreObject(column);
+  SetSystemMetre(column, bar);
+  for (int32_t i = 0; i < grid->GetStaffCount(); ++i) {
+    if (CMeasure* measure = column->GetMeasure(i)) CreateMeasureTwin(measure, bar);
+  }
+  return bar;
 }
 
 void RemoveSystemMidiTwin(CSystem* system, CMidiPart* partTwin) {
@@ -16,12 +27,4 @@ void RemoveSystemMidiTwin(CSystem* system, CMidiPart* partTwin) {
   CMidiSystem* bar = system->GetMidiSystem();
   system->UnlinkTwin();
   if (partTwin && bar && bar->GetPart() == partTwin) partTwin->RemoveSystem(bar, true);
-}
-
-void SetSystemMidiRepeatCount(CMidiSystem* bar, int32_t count) {
-  if (bar) bar->SetRepeatCount(count);
-}
-
-void SetSystemMidiMetreFlag(CMidiSystem* bar, int32_t flag) {
-  if (bar) bar->SetOwnMetre(flag != 0);
 }

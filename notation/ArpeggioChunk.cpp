@@ -1,8 +1,36 @@
 #include "notation/ArpeggioChunk.h"
 
+#include "midi/MidiNote.h"
+#include "midi/MidiSpanGroups.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+
+CArpeggioChunk::~CArpeggioChunk() {
+  CMidiArpeggio* group = GetMidiArpeggio();
+  UnlinkTwin();
+  delete group;
+}
+
+CMidiArpeggio* CArpeggioChunk::GetMidiArpeggio() const { return dynamic_cast<CMidiArpeggio*>(GetMidiObject()); }
+
+void CArpeggioChunk::UpdateMidi() {
+  CMidiArpeggio* group = GetMidiArpeggio();
+  if (!group) return;
+  group->RemoveAllNotes();
+  if (m_column) {
+    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      CDurationChunk* voice = m_column->GetVoiceChunk(slot);
+      if (!voice || (voice->GetTag() != tags::kStem && voice->GetTag() != tags::kTabStem)) continue;
+      for (CNoteChunk* head : static_cast<CStemChunk*>(voice)->GetHeads()) {
+        if (auto* note = dynamic_cast<CMidiNote*>(head->GetMidiObject())) group->AddNote(note);
+      }
+    }
+  }
+  group->MarkMeasuresChanged();
+}
 
 void CArpeggioChunk::SetRange(int32_t upper, int32_t lower) {
   m_upper = upper;

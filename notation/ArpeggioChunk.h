@@ -8,12 +8,22 @@
 #include "score/file/UnreadPayload.h"
 #include "score/model/Tags.h"
 
+class CMidiArpeggio;
 class CVerticalEventChunk;
 
 class CArpeggioChunk : public CChunk {
  public:
   static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kArpeggio; }
   CArpeggioChunk(uint32_t id, int32_t direction) : CChunk(tags::kArpeggio, id), m_direction(direction) {}
+  // The performance group it owns goes with it.
+  ~CArpeggioChunk() override;
+  CArpeggioChunk(const CArpeggioChunk&) = delete;
+  CArpeggioChunk& operator=(const CArpeggioChunk&) = delete;
+
+  // The MIDI twin, a note group; none before the MIDI build makes it.
+  CMidiArpeggio* GetMidiArpeggio() const;
+  // The group takes the MIDI notes of the column's chords afresh.
+  void UpdateMidi();
 
   CVerticalEventChunk* GetColumn() const { return m_column; }
   // The plain link; the column takes the arpeggio with SetArpeggio.

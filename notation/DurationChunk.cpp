@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiBuilder.h"
+#include "midi/MidiChordGroups.h"
 #include "notation/DurationCodes.h"
 #include "notation/TupletChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -33,6 +37,8 @@ CDurationChunk::CDurationChunk(uint32_t tag, uint32_t id, int32_t durationCode, 
 
 CDurationChunk::~CDurationChunk() {
   for (CTupletChunkData* tuplet : std::vector<CTupletChunkData*>(m_tuplets)) RemoveTuplet(tuplet);
+  delete m_fermataTwin;
+  delete m_velocityTwin;
 }
 
 // ---- column ----
@@ -57,12 +63,18 @@ bool CDurationChunk::SetColumn(CVerticalEventChunk* column) {
     return false;
   }
   // The column finds the link set and takes the chunk.
-  if (column->PlaceVoice(this, m_voice)) return true;
+  if (column->PlaceVoice(this, m_voice)) {
+    // A chord placed again, as undo does, sounds again.
+    AddChordTwins(this);
+    UpdateVelocityModifier();
+    return true;
+  }
   m_column = nullptr;
   return false;
 }
 
 void CDurationChunk::RemoveFromColumn(bool deleteIt) {
+  RemoveChordTwins(this);
   if (m_column) m_column->RemoveVoice(this);
   m_column = nullptr;
   m_voice = -1;
@@ -160,7 +172,38 @@ void CDurationChunk::SetDots(int32_t dots) {
   if (CMeasure* measure = GetMeasure()) measure->UpdateColumnTimes(false);
 }
 
-void CDurationChunk::SetFermata(int32_t value) { m_fermata = static_cast<int8_t>(value); }
+void CDurationChunk::SetFermata(int32_t value) {
+  m_fermata = static_cast<int8_t>(value);
+  if (value == 0 && m_fermataTwin) {
+    m_fermataTwin->MarkMeasuresChanged();
+    delete std::exchange(m_fermataTwin, nullptr);
+  } else if (value != 0 && !m_fermataTwin && EnsureFermataTwin()) {
+    m_fermataTwin->MarkMeasuresChanged();
+  }
+}
+
+void CDurationChunk::UpdateVelocityModifier() {
+  if (!IsSounding()) return;
+  const IPropertiesOwner* settings = GetAppSettings();
+  if (!settings || !settings->GetSettingBool(kVelocityAsModulationOption)) {
+    if (m_velocityTwin) {
+      m_velocityTwin->MarkMeasuresChanged();
+      delete std::exchange(m_velocityTwin, nullptr);
+    }
+    return;
+  }
+  if (!m_velocityTwin) m_velocityTwin = new CMidiVelocityAsMod(this);
+  m_velocityTwin->UpdateMeasureLinks();
+  m_velocityTwin->MarkMeasuresChanged();
+}
+
+CMidiFermata* CDurationChunk::EnsureFermataTwin() {
+  if (m_fermataTwin || m_fermata == 0) return m_fermataTwin;
+  const CMeasure* measure = GetMeasure();
+  if (!measure || !measure->GetMidiMeasure()) return nullptr;
+  m_fermataTwin = new CMidiFermata(this);
+  return m_fermataTwin;
+}
 
 void CDurationChunk::SetFermataLength(int32_t percent) { m_fermataLength = static_cast<int8_t>(percent); }
 

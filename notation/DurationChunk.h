@@ -14,6 +14,8 @@
 #include "score/model/Tags.h"
 
 class CDynaSymbolChunk;
+class CMidiFermata;
+class CMidiVelocityAsMod;
 class CMeasure;
 class CTupletChunkData;
 class CVerticalEventChunk;
@@ -33,6 +35,8 @@ class CDurationChunk : public CChunk {
   static constexpr int32_t kWholeNote = 2;
   // The application option that gives a new chunk its fermata prolongation.
   static constexpr int32_t kFermataLengthOption = 1066;
+  // The program setting that carries chord velocities as modulation.
+  static constexpr int32_t kVelocityAsModulationOption = 1825;
   static constexpr int32_t kDefaultFermataLength = 50;
 
   CDurationChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots);
@@ -87,7 +91,17 @@ class CDurationChunk : public CChunk {
   // Setters that a tremolo partner follows.
   void SetDurationCode(int32_t code);
   void SetDots(int32_t dots);
+  // A fermata gets its note group when the measure has a MIDI twin; value
+  // 0 deletes the group.
   void SetFermata(int32_t value);
+  CMidiFermata* GetFermataTwin() const { return m_fermataTwin; }
+  // The group of a fermata made after the chunk was placed; none without a
+  // fermata or a MIDI twin of the measure.
+  CMidiFermata* EnsureFermataTwin();
+  // A sounding chunk keeps a velocity-as-modulation group while the program
+  // setting for it is on, and none while it is off.
+  void UpdateVelocityModifier();
+  CMidiVelocityAsMod* GetVelocityTwin() const { return m_velocityTwin; }
   void SetFermataLength(int32_t percent);
   // Time cut from the start by grace notes sounding before the chunk.
   int32_t GetShortening() const { return m_graceLeadIn; }
@@ -149,6 +163,9 @@ class CDurationChunk : public CChunk {
   uint8_t m_voiceOrder = 0;
   std::vector<CTupletChunkData*> m_tuplets;
   int8_t m_fermata = 0;
+  // Owned.
+  CMidiFermata* m_fermataTwin = nullptr;
+  CMidiVelocityAsMod* m_velocityTwin = nullptr;
   int8_t m_fermataLength;
   TPageImageRect m_imageRect;
   // What a subclass without a reader of its own leaves after these fields.

@@ -7,6 +7,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/KeySignatureOperations.h"
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiBuilder.h"
 #include "notation/SymbolFilter.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -33,6 +34,7 @@ void CKeySignatureChunk::SetKey(int32_t count, int32_t kind, int32_t courtesy) {
   m_count = count;
   m_kind = kind;
   m_courtesy = courtesy;
+  if (!m_measures.empty()) SetMeasureKeySignature(m_measures.front(), m_measures.front()->GetMidiMeasure());
 }
 
 void CKeySignatureChunk::ChangeKey(CEditTransaction* transaction, int32_t count, int32_t kind, int32_t courtesy) {

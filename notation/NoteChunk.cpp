@@ -12,6 +12,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/NoteOperations.h"
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiBuilder.h"
 #include "notation/GlissChunkData.h"
 #include "notation/NoteAccidentals.h"
 #include "notation/StemChunk.h"
@@ -38,6 +39,7 @@ constexpr int32_t kHalfNote = 3;
 }  // namespace
 
 CNoteChunk::~CNoteChunk() {
+  ForgetHeadTwin(this);
   if (m_tieIn) m_tieIn->RemoveNote(this);
   if (m_tieOut) m_tieOut->RemoveNote(this);
   if (m_glissandoIn) m_glissandoIn->RemoveNote(this);
@@ -109,6 +111,7 @@ void CNoteChunk::SetPosition(int32_t position, bool noPropagate) {
     if (column && (position & side)) column->GetVisitingCopy(side, true);
   }
   RelayoutChord();
+  RefreshHeadTwin(this);
   if (noPropagate) return;
   // Each tied note passes the position on; one that has it already stops.
   for (CTieChunkData* tie : {m_tieIn, m_tieOut}) {
@@ -121,6 +124,7 @@ void CNoteChunk::SetPosition(int32_t position, bool noPropagate) {
 void CNoteChunk::SetAccidental(int32_t code) {
   m_accidental = code;
   RelayoutChord();
+  RefreshHeadTwin(this);
 }
 
 // ---- undoable changes ----

@@ -7,6 +7,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
+#include "midi/MidiBuilder.h"
 #include "notation/GlissChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -50,6 +51,12 @@ void CNoteChunk::SetTieLink(CTieChunkData* tie, bool incoming) {
   link = tie;
   // A note is held by one tie at each end: a former one lets it go.
   if (old && old != tie) old->RemoveNote(this);
+  // The MIDI notes of a tie sound as one chain.
+  if (incoming && tie && tie->GetFirstNote()) {
+    TieHeads(tie->GetFirstNote(), this);
+  } else if (incoming && !tie) {
+    ClearPreviousTie(this);
+  }
 }
 
 void CNoteChunk::SetGlissandoLink(CGlissChunkData* glissando, bool incoming) {

@@ -8,6 +8,7 @@
 
 #include "editing/undo/NoteOperations.h"
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiBuilder.h"
 #include "notation/All8ChunkData.h"
 #include "notation/NoteChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -69,9 +70,11 @@ bool CStemChunk::AddHead(CNoteBaseChunk* base) {
   if (!head) return false;
   // Moving the head here calls back with the link set.
   if (head->GetStem() != this) return head->MoveToStem(this);
-  if (IndexOfHead(head) < 0) m_heads.push_back(head);
+  const bool added = IndexOfHead(head) < 0;
+  if (added) m_heads.push_back(head);
   SortHeads();
   LayoutNoteHeads();
+  if (added) AddHeadTwin(head);
   return true;
 }
 
@@ -82,10 +85,13 @@ void CStemChunk::RemoveHead(CNoteBaseChunk* head) {
   m_heads.erase(it);
   SortHeads();
   LayoutNoteHeads();
+  RemoveHeadTwin(head);
 }
 
 CNoteChunk* CStemChunk::NewHead(uint32_t id) {
   auto* head = new CNoteChunk(id, 0, 0);
+  // Joining the chord, the head sounds at once when the measure has a MIDI
+  // twin.
   head->MoveToStem(this);
   return head;
 }

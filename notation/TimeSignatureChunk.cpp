@@ -5,6 +5,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/TimeSignatureOperations.h"
+#include "midi/MidiBuilder.h"
 #include "notation/SymbolFilter.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -65,6 +66,7 @@ void CTimeSignatureChunk::SetSignature(int32_t numerator, int32_t denominator, i
   m_numerator = numerator;
   m_denominator = denominator;
   m_courtesy = courtesy;
+  for (CSystem* column : std::vector<CSystem*>(m_columns)) PushSystemMetre(column);
 }
 
 void CTimeSignatureChunk::ChangeSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator,
@@ -106,13 +108,17 @@ bool CTimeSignatureChunk::AddMeasure(CSystem* column, bool sort) {
       })) {
     SortColumns();
   }
+  PushSystemMetre(column);
   return true;
 }
 
 bool CTimeSignatureChunk::RemoveMeasure(CSystem* column, bool deleteIfEmpty) {
   auto it = std::find(m_columns.begin(), m_columns.end(), column);
   if (it != m_columns.end()) m_columns.erase(it);
-  if (column && column->GetTimeSignature() == this) column->SetTimeSignaturePtr(nullptr);
+  if (column && column->GetTimeSignature() == this) {
+    column->SetTimeSignaturePtr(nullptr);
+    PushSystemMetre(column);
+  }
   if (!deleteIfEmpty || !m_columns.empty()) return false;
   delete this;
   return true;

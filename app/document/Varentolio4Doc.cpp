@@ -85,7 +85,6 @@ void CVarentolio4Doc::TakeOpenedScore(std::unique_ptr<CScore> score, const std::
   if (settings) (void)settings->SetSettingString(kLastFileSetting, path);
   auto midi = std::make_unique<CMidi>();
   midi->AttachToScore(m_score.get());
-  for (int i = 0; i < m_score->GetPartCount(); ++i) CreatePartMidiTwin(m_score->GetPartAt(i), midi.get());
   m_midi = std::move(midi);
   m_score->UpdateAllSystemManagers();
   if (settings) (void)settings->SetSettingString(kLastFolderSetting, std::filesystem::path(path).parent_path().string());

@@ -6,6 +6,9 @@
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiBuilder.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiTrackEvent.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -43,11 +46,17 @@ bool CMeasureChunk::Attach(CMeasure* measure) {
   // The measure finds the link set, so its Attach call answers false and it
   // only does the list's share.
   measure->AddChunk(this);
+  if (CMidiMeasure* twin = measure->GetMidiMeasure()) (void)BuildChunk(this, twin, nullptr);
   return true;
 }
 
 bool CMeasureChunk::Detach(CMeasure* measure, bool deleteIt, CScoreObjectList* removed) {
   if (!measure || m_measure != measure) return false;
+  // The chunk's events leave with it; attached again, it makes them anew.
+  if (auto* event = dynamic_cast<CMidiTrackEvent*>(GetMidiObject()); event && event->GetMeasure()) {
+    (void)event->DetachFromMeasure(event->GetMeasure(), true);
+  }
+  RemoveControlChunkMidiEvents(this, true);
   m_measure = nullptr;
   // The measure may delete this chunk: nothing of it is touched afterwards.
   measure->RemoveChunk(this, deleteIt, removed);

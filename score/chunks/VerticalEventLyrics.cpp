@@ -6,6 +6,9 @@
 #include "editing/undo/ColumnOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiBuilder.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiTrackEvent.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/ScorePainter.h"
 #include "score/model/Measure.h"
@@ -65,6 +68,9 @@ void CVerticalEventChunk::StoreLyric(const TVerticalText& entry, int32_t verse) 
   m_lyrics[index] = entry;
   if (entry.empty) TrimTrailingLyrics();
   if ((entry.empty || pastEnd) && GetMeasure()) GetMeasure()->UpdateVerseCount();
+  // The first verse sounds as the MIDI twin's lyric event.
+  CMidiMeasure* twin = GetMeasure() ? GetMeasure()->GetMidiMeasure() : nullptr;
+  if (verse == 0 && twin) (void)BuildLyric(this, 0, twin, dynamic_cast<CMidiTrackEvent*>(GetMidiObject()));
 }
 
 void CVerticalEventChunk::DeleteVerse(CEditTransaction* transaction, int32_t verse) {

@@ -7,7 +7,9 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/MeasureOperations.h"
+#include "midi/MidiBuilder.h"
 #include "midi/MidiMeasure.h"
+#include "midi/MidiSystem.h"
 #include "notation/ClefChunk.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/KeySignatureChunk.h"
@@ -67,6 +69,11 @@ void CMeasure::Attach(CSystem* column, CStaff* staff) {
       SetStartClefLink(clef);
       SetEndClefLink(clef);
     }
+  }
+  // A staff with a MIDI track gets the measure's twin in the column's bar;
+  // a column whose bar comes later links its measures then.
+  if (!GetMidiMeasure() && staff->GetMidiTrack() && column->GetMidiSystem()) {
+    (void)CreateMeasureTwin(this, column->GetMidiSystem());
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/settings/PropertiesOwner.h"
+#include "midi/MidiMeasure.h"
 #include "notation/DurationChunk.h"
 #include "notation/DurationCodes.h"
 #include "score/chunks/MeasureChunk.h"
@@ -201,6 +202,16 @@ void CMeasure::UpdateColumnTimes(bool skipGracePlacement) {
     for (int32_t i = 0; i < m_system->GetMeasureCount(); ++i) {
       if (CMeasure* measure = m_system->GetMeasure(i)) measure->m_rhythmError = true;
     }
+  }
+  for (CVerticalEventChunk* column : Columns(m_chunks)) {
+    for (int i = 0; i < kVoices; ++i) {
+      if (CDurationChunk* chunk = column->GetVoiceChunk(i)) chunk->UpdateVelocityModifier();
+    }
+  }
+  // The notes of the MIDI twin follow the columns' new times.
+  if (CMidiMeasure* twin = GetMidiMeasure()) {
+    twin->SetModified(false);
+    twin->FlushPendingUpdates(true);
   }
 }
 

@@ -185,7 +185,7 @@ void CScore::InsertPartAt(int index, const TPartSkeletonIds& ids) {
   m_parts.insert(m_parts.begin() + index, std::move(part));
   IndexParts();
   RebuildPages(nullptr);
-  if (CMidi* midi = GetMidi()) CreatePartMidiTwin(inserted, midi);
+  if (CMidi* midi = GetMidi()) CreatePartTwin(inserted, midi);
 }
 
 void CScore::RemovePartAt(int index) {

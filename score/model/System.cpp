@@ -4,7 +4,6 @@
 
 #include "app/settings/PropertiesOwner.h"
 #include "midi/MidiSystem.h"
-#include "midi/SystemMidiTwin.h"
 #include "notation/BarlineChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/file/ZidReader.h"
@@ -267,7 +266,7 @@ int32_t CSystem::GetMidiFlag() const {
 }
 
 void CSystem::PushMetreFlagToTwin() const {
-  if (CMidiSystem* twin = GetMidiSystem()) SetSystemMidiMetreFlag(twin, GetMidiFlag());
+  if (CMidiSystem* twin = GetMidiSystem()) twin->SetOwnMetre(GetMidiFlag() != 0);
 }
 
 void CSystem::SetWidth(int32_t width) {
@@ -334,7 +333,7 @@ void CSystem::SetTimeSignaturePtr(CTimeSignatureChunk* signature) {
 void CSystem::SetMultiRestCount(int32_t count) {
   m_multiRestCount = count;
   if (m_manager) m_manager->RenumberBars();
-  if (CMidiSystem* twin = GetMidiSystem()) SetSystemMidiRepeatCount(twin, std::max(count, 1));
+  if (CMidiSystem* twin = GetMidiSystem()) twin->SetRepeatCount(count);
 }
 
 void CSystem::PrepareReferences() {

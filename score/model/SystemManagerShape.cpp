@@ -63,7 +63,7 @@ CSystem* CSystemManager::CreateSystemAt(uint32_t systemId, uint32_t barlineId, i
   }
   RenumberBars();
   if (previous && previous->GetTimeSignature()) previous->GetTimeSignature()->AddMeasure(system, true);
-  if (CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr) CreateSystemMidiTwin(system, twin);
+  if (CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr) CreateSystemTwin(system, twin);
   return system;
 }
 
@@ -93,7 +93,7 @@ CSystem* CSystemManager::AppendNewSystem(int32_t index, int32_t width, int32_t b
   LinkBetween(nullptr, system, left);
   LinkBetween(system, next, NewBarline(NewId(), barlineKind));
   if (previous && previous->GetTimeSignature()) previous->GetTimeSignature()->AddMeasure(system, true);
-  if (CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr) CreateSystemMidiTwin(system, twin);
+  if (CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr) CreateSystemTwin(system, twin);
   RenumberBars();
   return system;
 }
@@ -105,7 +105,7 @@ CSystem* CSystemManager::CreateFirstSystem(uint32_t systemId, uint32_t measureId
   system->InitSingle(this, m_staves, measureId, CSystem::kDefaultWidth);
   system->SetBarline(true, NewBarline(leftBarlineId, kBarlineSingle));
   system->SetBarline(false, NewBarline(rightBarlineId, kBarlineSingle));
-  if (CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr) CreateSystemMidiTwin(system, twin);
+  if (CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr) CreateSystemTwin(system, twin);
   RenumberBars();
   return system;
 }
@@ -143,7 +143,7 @@ CStaff* CSystemManager::CreateStaffAt(uint32_t id, int32_t ossiaKind, int32_t in
   RenumberStaves();
   ReReadStaffOrder();
   CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr;
-  if (twin && ossiaKind == kRegularStaff) CreateStaffMidiTwin(staff, twin);
+  if (twin && ossiaKind == kRegularStaff) CreateTrackTwin(staff, twin);
   return staff;
 }
 

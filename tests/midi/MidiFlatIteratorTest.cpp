@@ -101,7 +101,7 @@ struct RepeatedPiece {
   RepeatedPiece() : s(1, 4) {
     s.grid->GetSystem(1)->GetLeftBarline()->SetParam(kBarlineKind, kBarlineRepeatStart);
     s.grid->GetSystem(3)->GetLeftBarline()->SetParam(kBarlineKind, kBarlineRepeatEnd);
-    upper = s.midiPart->GetTrack(s.midiPart->GetTrackCount() - 1);
+    upper = s.midiPart->GetFirstTrack();
     lower = InsertMidiTrack(nullptr, s.midiPart, s.midiPart->GetTrackCount(), "");
     for (int i = 0; i < 4; ++i) {
       bars.push_back(s.midiPart->GetSystem(i));
@@ -163,7 +163,7 @@ TEST(MidiFlatIterator, PartsWithTheirOwnPlayOrdersMergeByPlayTime) {
   for (int i = 1; i < 4; ++i) owned->GetGrid()->InsertSystem(nullptr, i, 0);
   CPart* plain = owned.get();
   piece.s.score->AddPart(std::move(owned));
-  CMidiPart* other = CreatePartMidiTwin(plain, piece.s.midi);
+  CMidiPart* other = CreatePartTwin(plain, piece.s.midi);
   ASSERT_NE(other, nullptr);
   CMidiTrack* track = other->GetTrack(other->GetTrackCount() - 1);
   std::vector<Step> expected = piece.Expected();

@@ -73,7 +73,7 @@ struct MidiScoreModel {
     doc.SetMidi(std::make_unique<CMidi>());
     midi = doc.GetMidi();
     midi->AttachToScore(score);
-    midiPart = CreatePartMidiTwin(part, midi);
+    midiPart = part->GetMidiPart();
   }
 
   ScratchUserFolders folders;

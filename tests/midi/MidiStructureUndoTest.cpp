@@ -101,15 +101,15 @@ TEST(MidiScoreStructure, BarsAndTracksOfAScorePartComeFromColumnsAndStaves) {
   CMidiSystem* bar = CMidiPart::AddSystemUndoable(transaction, s.midiPart, 1);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->GetScoreSystem(), s.grid->GetSystem(1));
-  CMidiTrack* track = InsertMidiTrack(transaction, s.midiPart, 1, "Cello");
+  CMidiTrack* track = InsertMidiTrack(transaction, s.midiPart, 2, "Cello");
   ASSERT_NE(track, nullptr);
   EXPECT_EQ(track->GetScoreStaff(), s.grid->GetStaff(1));
-  EXPECT_EQ(track->GetIndex(), 1);
+  EXPECT_EQ(track->GetIndex(), 2);
   EXPECT_EQ(track->GetName(), "Cello");
   EXPECT_EQ(track->GetMeasureCount(), 2);
   EXPECT_TRUE(s.midiPart->CanRemoveTrack(track));
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
-  EXPECT_EQ(s.midiPart->GetTrackCount(), 1);
+  EXPECT_EQ(s.midiPart->GetTrackCount(), 2);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
   EXPECT_EQ(s.midiPart->GetSystemCount(), 1);
 }
@@ -151,17 +151,17 @@ namespace {
 
 TEST(MidiScoreStructure, DeletingAStaffTrackDeletesItsStaff) {
   MidiScoreModel s(2, 2);
-  ASSERT_EQ(s.midiPart->GetTrackCount(), 2);
-  CMidiTrack* second = s.midiPart->GetTrack(1);
+  ASSERT_EQ(s.midiPart->GetTrackCount(), 3);
+  CMidiTrack* second = s.midiPart->GetTrack(2);
   ASSERT_EQ(second->GetScoreStaff(), s.grid->GetStaff(1));
   second->DeleteTrackUndoable(&s.doc.GetTransaction());
   EXPECT_EQ(s.grid->GetStaffCount(), 1);
-  EXPECT_EQ(s.midiPart->GetTrackCount(), 1);
+  EXPECT_EQ(s.midiPart->GetTrackCount(), 2);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
   EXPECT_EQ(s.grid->GetStaffCount(), 2);
-  ASSERT_EQ(s.midiPart->GetTrackCount(), 2);
-  EXPECT_EQ(s.midiPart->GetTrack(1)->GetScoreStaff(), s.grid->GetStaff(1));
-  EXPECT_EQ(s.midiPart->GetTrack(1)->GetMeasureCount(), 2);
+  ASSERT_EQ(s.midiPart->GetTrackCount(), 3);
+  EXPECT_EQ(s.midiPart->GetTrack(2)->GetScoreStaff(), s.grid->GetStaff(1));
+  EXPECT_EQ(s.midiPart->GetTrack(2)->GetMeasureCount(), 2);
 }
 
 }  // namespace
@@ -246,7 +246,7 @@ TEST_F(MidiStructureUndo, ATrackNameLivesInItsTrackNameEvent) {
 
 TEST(MidiScoreStructure, AStaffTrackIsNamedThroughItsStaff) {
   MidiScoreModel s(1, 1);
-  CMidiTrack* track = s.midiPart->GetFirstTrack();
+  CMidiTrack* track = s.midiPart->GetTrack(1);
   track->SetNameUndoable(&s.doc.GetTransaction(), "Violin");
   EXPECT_EQ(s.grid->GetStaff(0)->GetName(), "Violin");
   EXPECT_EQ(track->GetName(), "Violin");

@@ -151,7 +151,8 @@ class StaffTrack : public ::testing::Test {
 };
 
 TEST_F(StaffTrack, AStaffAndItsColumnsHaveTracksAndBars) {
-  ASSERT_EQ(s.midiPart->GetTrackCount(), 1);
+  // The part's own first track, then the staff's.
+  ASSERT_EQ(s.midiPart->GetTrackCount(), 2);
   EXPECT_EQ(Track().GetScoreStaff(), s.part->GetGrid()->GetStaff(0));
   ASSERT_EQ(s.midiPart->GetSystemCount(), 2);
   EXPECT_EQ(s.midiPart->GetSystem(1)->GetScoreSystem(), s.grid->GetSystem(1));
@@ -193,7 +194,7 @@ TEST_F(StaffTrack, TheFirstNoteOfAnInstrumentBringsOneAutomaticProgramChange) {
 TEST_F(StaffTrack, TheAutomaticDrumTrackHasAMeasureInEveryBarAndStays) {
   ScratchUserFolders folders;
   s.midi->SetDrumTrackPart(s.midiPart);
-  ASSERT_EQ(s.midiPart->GetTrackCount(), 2);
+  ASSERT_EQ(s.midiPart->GetTrackCount(), 3);
   CMidiTrack* drums = s.midiPart->GetDrumTrack();
   ASSERT_NE(drums, nullptr);
   EXPECT_TRUE(drums->IsDrumTrack());
@@ -206,9 +207,9 @@ TEST_F(StaffTrack, TheAutomaticDrumTrackHasAMeasureInEveryBarAndStays) {
   EXPECT_FALSE(s.midiPart->CanRemoveTrack(&Track()));  // the only staff
 
   s.midi->SetDrumTrackPart(s.midiPart);
-  EXPECT_EQ(s.midiPart->GetTrackCount(), 2);
+  EXPECT_EQ(s.midiPart->GetTrackCount(), 3);
   s.midi->SetDrumTrackPart(nullptr);
-  EXPECT_EQ(s.midiPart->GetTrackCount(), 1);
+  EXPECT_EQ(s.midiPart->GetTrackCount(), 2);
   EXPECT_EQ(s.midiPart->GetDrumTrack(), nullptr);
 }
 

@@ -26,7 +26,7 @@ struct TwoPartsWithARepeat {
     for (int i = 1; i < 4; ++i) grid->InsertSystem(nullptr, i, 0);
     CPart* part = owned.get();
     s.score->AddPart(std::move(owned));
-    parts = {s.midiPart, CreatePartMidiTwin(part, s.midi)};
+    parts = {s.midiPart, CreatePartTwin(part, s.midi)};
     for (CSystemManager* g : {s.grid, grid}) {
       g->GetSystem(1)->GetLeftBarline()->SetParam(kBarlineKind, kBarlineRepeatStart);
       g->GetSystem(3)->GetLeftBarline()->SetParam(kBarlineKind, kBarlineRepeatEnd);

@@ -1,0 +1,241 @@
+// The builder's notes: times in ticks, a head's note and the tied chains.
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "midi/MidiBuilder.h"
+#include "midi/MidiBuilderSupport.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiTrack.h"
+#include "notation/DurationChunk.h"
+#include "notation/NoteBaseChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+int32_t UnitsToTicks(const CMidiMeasure* measure, int32_t units) { return measure ? measure->ScoreUnitsToTicks(units) : 0; }
+
+int32_t ClampToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+CMidiNote* NoteOf(const CNoteBaseChunk* head) { return head ? dynamic_cast<CMidiNote*>(head->GetMidiObject()) : nullptr; }
+
+CMidiMeasure* MidiMeasureOf(const CNoteBaseChunk* head) {
+  const CStemChunk* chord = head ? head->GetStem() : nullptr;
+  const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
+  const CMeasure* measure = column ? column->GetMeasure() : nullptr;
+  return measure ? measure->GetMidiMeasure() : nullptr;
+}
+
+// The head's note, built in its measure's twin when it has none yet.
+CMidiNote* EnsureNote(CNoteBaseChunk* head) {
+  if (CMidiNote* note = NoteOf(head)) return note;
+  CMidiMeasure* measure = MidiMeasureOf(head);
+  return measure ? BuildNote(head, measure, nullptr) : nullptr;
+}
+
+// Notes that performance groups hung after the note in its tied chain go:
+// the chain is the score's again.
+void DeleteGeneratedContinuations(CMidiNote* note) {
+  CMidiNote* next = note->GetNextTied();
+  while (next && next->GetGenerator()) {
+    CMidiNote* after = next->GetNextTied();
+    note->SetNextTied(after);
+    if (!next->DetachFromMeasure(next->GetMeasure(), true)) delete next;
+    next = note->GetNextTied();
+  }
+}
+
+void LinkTies(CNoteBaseChunk* head, CMidiNote* note, int32_t start, int32_t length, CMidiMeasure* measure) {
+  DeleteGeneratedContinuations(note);
+  CMidiNote* next = NoteOf(head->GetTiedNext());
+  if (next && (next->GetPitch() != note->GetPitch() ||
+               !IsTieContinuation(start + length, measure, next->GetTick(), next->GetMeasure()))) {
+    next = nullptr;
+  }
+  note->SetNextTied(next);
+  note->SetNextGenerated(nullptr);
+  CMidiNote* prev = NoteOf(head->GetTiedPrevious());
+  if (prev && (prev->GetPitch() != note->GetPitch() ||
+               !IsTieContinuation(prev->GetTick() + prev->GetLength(), prev->GetMeasure(), start, measure))) {
+    prev = nullptr;
+  }
+  note->SetPrevTied(prev);
+  note->SetPrevGenerated(nullptr);
+}
+
+}  // namespace
+
+int32_t GetNoteTimes(const CMidiMeasure* measure, int32_t startUnits, int32_t lengthUnits, int32_t& start) {
+  start = UnitsToTicks(measure, startUnits);
+  int32_t length = UnitsToTicks(measure, lengthUnits);
+  const int64_t barLength = measure ? measure->GetLengthTicks() : 0;
+  if (int64_t{start} + length > barLength) {
+    if (barLength - start > 0) {
+      length = static_cast<int32_t>(barLength - start);
+    } else {
+      length = 0;
+      start = static_cast<int32_t>(barLength);
+    }
+  }
+  return length;
+}
+
+int32_t GetChordTimes(const CDurationChunk* chord, const CMidiMeasure* measure, int32_t& start) {
+  if (!chord) {
+    start = 0;
+    return 0;
+  }
+  return GetNoteTimes(measure, chord->GetStartTime(), chord->GetDuration(false), start);
+}
+
+void AdjustPlayTimes(const CMidiMeasure* measure, int32_t columnOffsetUnits, int32_t chordOffsetUnits,
+                     int32_t& playStart, int32_t& playLength) {
+  const int64_t columnOffset = UnitsToTicks(measure, columnOffsetUnits);
+  const int64_t chordOffset = UnitsToTicks(measure, chordOffsetUnits);
+  const int64_t barLength = measure ? measure->GetLengthTicks() : 0;
+  int64_t start = playStart - columnOffset;
+  int64_t length = playLength + columnOffset + chordOffset;
+  if (start + length > barLength) {
+    length = std::max<int64_t>(barLength - start, 0);
+    if (barLength - start < 1) start = barLength;
+  }
+  // A negative column offset could push a note at the bar's end beyond it.
+  length = std::max<int64_t>(length, 0);
+  start = std::min(start, barLength);
+  playStart = ClampToInt32(start);
+  playLength = ClampToInt32(length);
+}
+
+bool IsTieContinuation(int32_t endTick, const CMidiMeasure* a, int32_t startTick, const CMidiMeasure* b) {
+  if (a && a == b) return endTick == startTick;
+  return a && b && a->GetNext() == b && endTick >= a->GetLengthTicks() && startTick == 0;
+}
+
+bool AreNotesTied(const CMidiNote* a, const CMidiNote* b) {
+  if (!a || !b) return false;
+  return IsTieContinuation(a->GetTick() + a->GetLength(), a->GetMeasure(), b->GetTick(), b->GetMeasure());
+}
+
+CMidiNote* BuildNote(CNoteBaseChunk* head, CMidiMeasure* measure, CMidiNote* existing) {
+  if (!IsMidiSyncEnabled()) return existing;
+  if (!head || !measure) return nullptr;
+  const CStemChunk* chord = head->GetStem();
+  const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
+  const int32_t pitch = std::clamp(head->GetMidiPitch(false), 0, 127);
+  int32_t start = 0;
+  const int32_t length = GetChordTimes(chord, measure, start);
+  int32_t playStart = start;
+  int32_t playLength = length;
+  AdjustPlayTimes(measure, column ? column->GetGraceOffset() : 0, chord ? chord->GetShortening() : 0, playStart,
+                  playLength);
+  const int32_t velocity = std::clamp(head->GetVelocity(), 0, 127);
+  CMidiNote* note = existing;
+  if (note) {
+    note->SetPitch(pitch);
+    note->SetVelocities(velocity, velocity, false);
+    note->SetOffVelocities(velocity, velocity, false);
+    note->SetTickAndLength(start, length);
+    note->SetPosition(start, playStart);
+    note->SetLengths(length, playLength);
+  } else {
+    note = new CMidiNote(NewEventId(measure), pitch, velocity, start, length);
+    note->SetPlayTime(playStart);
+    note->SetPlayLength(playLength);
+    measure->InsertEvent(note);
+  }
+  const CMeasure* scoreMeasure = column ? column->GetMeasure() : nullptr;
+  const CStaff* staff = scoreMeasure ? scoreMeasure->GetStaff() : nullptr;
+  const int32_t slot = head->GetVoice();
+  if (staff && slot >= 0 && slot < CVerticalEventChunk::kVoiceCount) note->SetInstrument(staff->GetSlotInstrument(slot));
+  note->SetScoreNote(head);
+  LinkTies(head, note, start, length, measure);
+  // A score note of no length sounds nothing, however it was made.
+  note->UpdateEndEvent();
+  return note;
+}
+
+void TieHeads(CNoteBaseChunk* first, CNoteBaseChunk* second) {
+  if (!IsMidiSyncEnabled()) return;
+  CMidiNote* a = EnsureNote(first);
+  CMidiNote* b = EnsureNote(second);
+  if (a && b && a->GetPitch() == b->GetPitch() && AreNotesTied(a, b)) a->SetNextTied(b);
+}
+
+void ClearPreviousTie(CNoteBaseChunk* head) {
+  if (!IsMidiSyncEnabled()) return;
+  if (CMidiNote* note = NoteOf(head)) note->SetPrevTied(nullptr);
+}
+
+namespace {
+
+void Flush(CMidiMeasure* measure) {
+  if (!measure) return;
+  measure->SetModified(false);
+  measure->FlushPendingUpdates(true);
+}
+
+}  // namespace
+
+void AddHeadTwin(CNoteBaseChunk* head) {
+  if (!IsMidiSyncEnabled() || NoteOf(head)) return;
+  CMidiMeasure* measure = MidiMeasureOf(head);
+  if (!measure) return;
+  (void)BuildNote(head, measure, nullptr);
+  Flush(measure);
+}
+
+void RefreshHeadTwin(CNoteBaseChunk* head) {
+  if (!IsMidiSyncEnabled()) return;
+  CMidiNote* note = NoteOf(head);
+  CMidiMeasure* measure = note ? note->GetMeasure() : nullptr;
+  if (!measure) return;
+  (void)BuildNote(head, measure, note);
+  Flush(measure);
+}
+
+namespace {
+
+// Deletes the head's note when it lies in a measure, which it returns.
+CMidiMeasure* DeleteHeadNote(CNoteBaseChunk* head) {
+  CMidiNote* note = NoteOf(head);
+  // Only a note in a measure is the model's to delete.
+  CMidiMeasure* measure = note ? note->GetMeasure() : nullptr;
+  if (!measure) return nullptr;
+  // The notes tied to it stay; they only lose their link to it.
+  if (CMidiNote* prev = note->GetPrevTied()) prev->SetNextTied(nullptr);
+  note->SetNextTied(nullptr);
+  if (!note->DetachFromMeasure(measure, true)) delete note;
+  return measure;
+}
+
+template <class TEach>
+void ForEachHead(CDurationChunk* chunk, TEach&& each) {
+  if (!chunk || (chunk->GetTag() != tags::kStem && chunk->GetTag() != tags::kTabStem)) return;
+  for (CNoteChunk* head : std::vector<CNoteChunk*>(static_cast<CStemChunk*>(chunk)->GetHeads())) each(head);
+}
+
+}  // namespace
+
+void RemoveHeadTwin(CNoteBaseChunk* head) {
+  CMidiMeasure* measure = DeleteHeadNote(head);
+  if (measure && IsMidiSyncEnabled()) Flush(measure);
+}
+
+void ForgetHeadTwin(CNoteBaseChunk* head) {
+  if (CMidiMeasure* measure = DeleteHeadNote(head)) measure->SetModified(false);
+}
+
+void AddChordTwins(CDurationChunk* chunk) {
+  ForEachHead(chunk, [](CNoteChunk* head) { AddHeadTwin(head); });
+}
+
+void RemoveChordTwins(CDurationChunk* chunk) {
+  ForEachHead(chunk, [](CNoteChunk* head) { RemoveHeadTwin(head); });
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The note groups of spans and ornaments that the builder makes for a score
+// (crescendo, accelerando, glissando, trill, two-chord tremolo, arpeggio).
+// Each keeps its place in the group order by its kind; what it does to the
+// performance is its Apply, which leaves the notes as the score made them
+// until the group's own effect is built.
+
+#include <cstdint>
+
+#include "midi/MidiAddingGroups.h"
+#include "midi/MidiNoteGroup.h"
+
+class CMidiCrescendo : public CMidiNoteGroup {
+ public:
+  static constexpr int32_t kKind = 3;
+  explicit CMidiCrescendo(uint32_t id) : CMidiNoteGroup(kKind, id) {}
+  void Apply(CMidiMeasure* measure) override { (void)measure; }
+};
+
+class CMidiArpeggio : public CMidiNoteGroup {
+ public:
+  static constexpr int32_t kKind = 11;
+  explicit CMidiArpeggio(uint32_t id) : CMidiNoteGroup(kKind, id) {}
+  void Apply(CMidiMeasure* measure) override { (void)measure; }
+  // A spread reaching over a bar line is rebuilt in all its bars.
+  void OnMeasureChanged(CMidiMeasure* measure) override;
+};
+
+class CMidiAccelerando : public CMidiNormalEventAddingGroup {
+ public:
+  static constexpr int32_t kKind = 1;
+  explicit CMidiAccelerando(uint32_t id) : CMidiNormalEventAddingGroup(kKind, id) {}
+  // Tempo changes it made in measures it no longer reaches go.
+  void Apply(CMidiMeasure* measure) override;
+};
+
+class CMidiGlissando : public CMidiNormalNoteAddingGroup {
+ public:
+  static constexpr int32_t kKind = 12;
+  explicit CMidiGlissando(uint32_t id) : CMidiNormalNoteAddingGroup(kKind, id) {}
+  void Apply(CMidiMeasure* measure) override;
+  void OnMeasureChanged(CMidiMeasure* measure) override;
+};
+
+class CMidiTrill : public CMidiNormalNoteAddingGroup {
+ public:
+  static constexpr int32_t kKind = 13;
+  explicit CMidiTrill(uint32_t id) : CMidiNormalNoteAddingGroup(kKind, id) {}
+  void Apply(CMidiMeasure* measure) override;
+};
+
+class CMidiAltTremolo : public CMidiNormalNoteAddingGroup {
+ public:
+  static constexpr int32_t kKind = 17;
+  explicit CMidiAltTremolo(uint32_t id) : CMidiNormalNoteAddingGroup(kKind, id) {}
+  void Apply(CMidiMeasure* measure) override;
+  void OnMeasureChanged(CMidiMeasure* measure) override;
+};
+
+// The group of a span of the tag ('acc-', 'cre-', 'dyn-', 'gli-', 'tri-'),
+// with object id -1; none for other spans.
+CMidiNoteGroup* CreateSpanGroup(uint32_t spanTag);
