@@ -109,7 +109,9 @@ void BM_DrawLetterPage(benchmark::State& state) {
     benchmark::DoNotOptimize(dc.GetPixel(100, 100));
   }
   // The page drawn, for looking at.
-  if (const char* path = std::getenv("DISPLAY_BENCH_PNG")) dc.WritePng(path);
+  if (const char* path = std::getenv("DISPLAY_BENCH_PNG")) {
+    if (!dc.WritePng(path)) state.SkipWithError("the page could not be written");
+  }
 }
 BENCHMARK(BM_DrawLetterPage)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -21,23 +23,31 @@
 
 namespace {
 
+// A failed step of setting up a page is a broken benchmark, not a figure.
+void Must(int status) {
+  if (status != kImageOk) {
+    std::fprintf(stderr, "image library step failed: %d\n", status);
+    std::abort();
+  }
+}
+
 constexpr int kWidth = 2550;
 constexpr int kHeight = 3300;
 
 // A page of music: twelve staves with note heads and stems, ink as set bits.
 TImageRec* DrawPage() {
   TImageRec* page = ImageNewBilevel(kHeight, kWidth);
-  ImageFillBits(page, 0, 0, kWidth, kHeight, 0);
+  Must(ImageFillBits(page, 0, 0, kWidth, kHeight, 0));
   ImageSetXDpi(page, 300);
   ImageSetYDpi(page, 300);
   std::mt19937 random(7);
   for (int staff = 0; staff < 12; ++staff) {
     const int top = 200 + staff * 250;
-    for (int line = 0; line < 5; ++line) ImageFillBits(page, 150, top + line * 24, kWidth - 300, 3, 1);
+    for (int line = 0; line < 5; ++line) Must(ImageFillBits(page, 150, top + line * 24, kWidth - 300, 3, 1));
     for (int x = 250; x < kWidth - 200; x += 60) {
       const int y = top - 24 + static_cast<int>(random() % 8) * 12;
-      ImageFillBits(page, x, y, 26, 20, 1);
-      ImageFillBits(page, x + 23, y - 70, 3, 80, 1);
+      Must(ImageFillBits(page, x, y, 26, 20, 1));
+      Must(ImageFillBits(page, x + 23, y - 70, 3, 80, 1));
     }
   }
   return page;
@@ -51,9 +61,9 @@ struct TPage {
   TPage() {
     bilevel = DrawPage();
     path = (std::filesystem::temp_directory_path() / ("images_bench_" + std::to_string(::getpid()) + ".tif")).string();
-    SaveImageTiff(path.c_str(), bilevel, kFormatTiffGroup4);
+    Must(SaveImageTiff(path.c_str(), bilevel, kFormatTiffGroup4));
     grey = ImageNew();
-    ImageBilevelToGrey(grey, bilevel);
+    Must(ImageBilevelToGrey(grey, bilevel));
     // Scanner-like paper: not quite white, with some noise.
     std::mt19937 random(3);
     for (int y = 0; y < kHeight; ++y) {
@@ -135,7 +145,7 @@ BENCHMARK(BM_RotateGrey)->Unit(benchmark::kMillisecond);
 
 void BM_ShearRotate(benchmark::State& state) {
   TImageRec copy{};
-  ImageCopy(&copy, Page().bilevel);
+  Must(ImageCopy(&copy, Page().bilevel));
   for (auto _ : state) benchmark::DoNotOptimize(ImageShearRotate(&copy, 0.5, 1));
   ImageRelease(&copy);
 }
@@ -143,8 +153,8 @@ BENCHMARK(BM_ShearRotate)->Unit(benchmark::kMillisecond);
 
 void BM_EstimateSkew(benchmark::State& state) {
   TImageRec copy{};
-  ImageCopy(&copy, Page().bilevel);
-  Invert(&copy);
+  Must(ImageCopy(&copy, Page().bilevel));
+  Must(Invert(&copy));
   TImageRec* handle = &copy;
   for (auto _ : state) {
     int spacing = 0;

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -96,7 +97,7 @@ void AddPages(CRecogList& list, const TImageRec* record) {
   for (int page = 1; page <= kPages; ++page) {
     CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("bench.tif", page));
     TImageRec* cell = const_cast<TImageRec*>(record);
-    item->GetLoaderImage().SetImageFromHandle(&cell);
+    if (item->GetLoaderImage().SetImageFromHandle(&cell) != kImageOk) std::abort();
     item->GetLoaderImage().Normalize();
     item->PrepareImages();
     for (CGear* gear : {&item->GetBilevelImage(), &item->GetGreyImage()}) {
