@@ -62,46 +62,30 @@ void TBracketLayout::InsertStaff(int32_t index, CStaff* staff, const CStaff* nei
 
 void TBracketLayout::JoinWithNext(int32_t index, const TBracketBits& bits) {
   if (index < 0 || index + 1 >= GetRowCount()) return;
-  uint32_t& word = RowAt(index).flags;
-  uint32_t& next = RowAt(index + 1).flags;
-  if (!Has(next, bits.member)) {
-    word &= ~(bits.member | bits.first | bits.last);
-    return;
-  }
-  word &= ~(bits.first | bits.last);
-  const CStaff* staff = RowAt(index).staff;
-  if (staff && staff->IsOssia()) {
-    if (!Has(next, bits.first)) {
-      word |= bits.member;
-    } else if (bits.member == kBarlineGroupBits.member) {
-      // An ossia before the start of a barline group gets a group of its own.
-      word |= bits.member | bits.first | bits.last;
-    } else {
-      word &= ~bits.member;
-    }
-    return;
-  }
-  word |= bits.member;
-  if (Has(next, bits.first)) {
-    next &= ~bits.first;
-    word |= bits.first;
-  }
+  JoinWithNeighbour(index, index + 1, bits.first, bits);
 }
 
 void TBracketLayout::JoinWithPrevious(int32_t index, const TBracketBits& bits) {
   if (index <= 0 || index >= GetRowCount()) return;
+  JoinWithNeighbour(index, index - 1, bits.last, bits);
+}
+
+// The row takes over the neighbour's place in its groups: edge is the mark
+// the neighbour carries at the end facing the row (first below, last above).
+void TBracketLayout::JoinWithNeighbour(int32_t index, int32_t neighbourIndex, uint32_t edge, const TBracketBits& bits) {
   uint32_t& word = RowAt(index).flags;
-  uint32_t& previous = RowAt(index - 1).flags;
-  if (!Has(previous, bits.member)) {
+  uint32_t& neighbour = RowAt(neighbourIndex).flags;
+  if (!Has(neighbour, bits.member)) {
     word &= ~(bits.member | bits.first | bits.last);
     return;
   }
   word &= ~(bits.first | bits.last);
   const CStaff* staff = RowAt(index).staff;
   if (staff && staff->IsOssia()) {
-    if (!Has(previous, bits.last)) {
+    if (!Has(neighbour, edge)) {
       word |= bits.member;
     } else if (bits.member == kBarlineGroupBits.member) {
+      // An ossia beyond the end of a barline group gets a group of its own.
       word |= bits.member | bits.first | bits.last;
     } else {
       word &= ~bits.member;
@@ -109,9 +93,9 @@ void TBracketLayout::JoinWithPrevious(int32_t index, const TBracketBits& bits) {
     return;
   }
   word |= bits.member;
-  if (Has(previous, bits.last)) {
-    previous &= ~bits.last;
-    word |= bits.last;
+  if (Has(neighbour, edge)) {
+    neighbour &= ~edge;
+    word |= edge;
   }
 }
 

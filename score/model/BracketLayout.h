@@ -54,6 +54,7 @@ class TBracketLayout {
   void Apply(CEditTransaction* transaction);
 
  private:
+  void JoinWithNeighbour(int32_t index, int32_t neighbourIndex, uint32_t edge, const TBracketBits& bits);
   CPart* m_part;
   std::vector<TBracketRow> m_rows;
 };
