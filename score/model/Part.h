@@ -78,6 +78,9 @@ class CPart : public CScoreObject {
   // One step "Create staff": a staff at the index formatted like the model,
   // its measures hidden, joined to the groups of the model's brackets.
   CStaff* InsertStaff(CEditTransaction* transaction, int32_t index, int32_t ossiaKind, CStaff* model);
+  // Every group of staves gets the first and last marks it lacks, stored
+  // into the staves as one undoable step.
+  void UpdateStaffGroups(CEditTransaction* transaction);
   // Every staff drops its clefs that repeat the clef in force, and its key
   // signatures that repeat the key before them; a progress step per staff.
   void UpdateAllStaves(CEditTransaction* transaction, CProgressTask* progress);

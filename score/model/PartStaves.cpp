@@ -59,3 +59,9 @@ void CPart::UpdateAllStaves(CEditTransaction* transaction, CProgressTask* progre
 void CPart::RelinkAllKeySignatures(CEditTransaction* transaction, CProgressTask* progress) {
   ForEachStaff(GetGrid(), progress, [transaction](CStaff& staff) { staff.RemoveRepeatedKeySignatures(transaction); });
 }
+
+void CPart::UpdateStaffGroups(CEditTransaction* transaction) {
+  TBracketLayout layout(this);
+  layout.NormaliseAll();
+  layout.Apply(transaction);
+}

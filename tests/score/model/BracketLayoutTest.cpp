@@ -49,6 +49,21 @@ TEST(BracketLayout, NormaliseMarksTheEndsOfEachGroup) {
   EXPECT_EQ(two.Words(second), (std::vector<uint32_t>{0x330, 0x550, 0x0, 0x700}));
 }
 
+TEST(BracketLayout, PartStoresTheMarksItsGroupsLackAsOneStep) {
+  BracketDocument d({0x10, 0x10, 0x10});
+  d.part->UpdateStaffGroups(&d.Transaction());
+  EXPECT_EQ(d.Staff(0)->GetBracketFlags(), 0x30u);
+  EXPECT_EQ(d.Staff(1)->GetBracketFlags(), 0x10u);
+  EXPECT_EQ(d.Staff(2)->GetBracketFlags(), 0x50u);
+  ASSERT_EQ(d.History().GetUndoCount(), 1u);
+  ASSERT_TRUE(d.History().Undo());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(d.Staff(i)->GetBracketFlags(), 0x10u) << i;
+  // Marks already complete: nothing to store, nothing to undo.
+  BracketDocument whole({0x30, 0x50});
+  whole.part->UpdateStaffGroups(&whole.Transaction());
+  EXPECT_EQ(whole.History().GetUndoCount(), 0u);
+}
+
 TEST(BracketLayout, RegularStaffAboveABraceBecomesItsFirst) {
   BracketDocument d({0x301, 0x501});
   TBracketLayout layout(d.part);
