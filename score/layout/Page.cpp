@@ -84,6 +84,14 @@ void CPage::UniformLineSpacing(CEditTransaction* transaction) {
   for (const auto& line : m_lines) line->UniformLineSpacing(transaction);
 }
 
+void CPage::DeleteStaffFrom(CEditTransaction* transaction, const CStaff* staff, int32_t firstColumn) {
+  for (const auto& line : m_lines) {
+    const CSystem* column = line->GetFirstSystem();
+    if (!column || column->GetIndex() < firstColumn) continue;
+    if (CStaffRow* row = line->FindRowOfStaff(staff)) row->DeleteStaffOnLine(transaction);
+  }
+}
+
 void CPage::FitHeightToFirstLine() {
   if (m_lines.empty()) return;
   m_setup.Height = m_setup.TopMargin + m_setup.BottomMargin + m_titleHeight + m_composerHeight +

@@ -96,6 +96,10 @@ class CStaffRow {
   // Texts and tempo marks of each measure move to the other row's measure of
   // the same column, undoably; nothing when the rows differ in length.
   void MoveTextsAndTempoTo(CEditTransaction* transaction, CStaffRow& other);
+  // Empties the staff on this line, with its ossias, as one undoable step:
+  // texts and tempo marks go to a neighbouring row, key and clef on to the
+  // staff's next bars.
+  void DeleteStaffOnLine(CEditTransaction* transaction);
 
   // Screen positions of the last drawing.
   int32_t GetStartX() const { return m_startX; }

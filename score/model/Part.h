@@ -144,6 +144,7 @@ class CPart : public CScoreObject {
   CPageLine* FindLineOfColumn(const CSystem* column) const;
   // Every page line's columns take the spacing of the column after the line.
   void UniformLineSpacing(CEditTransaction* transaction);
+  void DeleteStaffFrom(CEditTransaction* transaction, const CStaff* staff, int32_t firstColumn);
   // keep holds four entries (voices 1 to 4) for each staff, in staff order:
   // every voice whose entry is false loses its notes and rests on that staff
   // (staves past the list, or past the 100th, keep theirs). The pages are

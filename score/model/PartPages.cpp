@@ -76,6 +76,10 @@ void CPart::UniformLineSpacing(CEditTransaction* transaction) {
   for (const auto& page : m_pages) page->UniformLineSpacing(transaction);
 }
 
+void CPart::DeleteStaffFrom(CEditTransaction* transaction, const CStaff* staff, int32_t firstColumn) {
+  for (const auto& page : m_pages) page->DeleteStaffFrom(transaction, staff, firstColumn);
+}
+
 void CPart::DeleteVoicesAndRebuild(CEditTransaction* transaction, const std::vector<std::array<bool, 4>>& keep) {
   constexpr size_t kMaxStaves = 100;
   if (!m_grid) return;

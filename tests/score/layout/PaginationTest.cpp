@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "editing/undo/EditLevel.h"
 #include "notation/ClefChunk.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
 #include "score/MeasureTestSupport.h"
+#include "score/chunks/StoredMeasureChunk.h"
+#include "score/model/Tags.h"
 #include "score/model/GridTestSupport.h"
 
 namespace {
@@ -330,6 +333,35 @@ TEST(PageEdits, DeletedVoicesLeaveTheKeptOnes) {
   EXPECT_EQ(column->GetVoiceChunk(1), nullptr);
   EXPECT_TRUE(bottom->IsVoiceUsed(1));
   EXPECT_NE(d.score->GetLayoutCounter(), before);
+}
+
+TEST(PageEdits, StaffDeletedFromAColumnOnEmptiesItsLinesAndKeepsTheirTexts) {
+  PagedPart d(3);
+  d.Columns({10000, 10000});
+  for (int c = 0; c < 2; ++c) {
+    ASSERT_NE(AddRest(*AddColumn(*d.grid->GetSystem(c)->GetMeasure(1), 900 + 10 * c, 0x2000), 901 + 10 * c, 0),
+              nullptr);
+  }
+  auto* text = new CStoredMeasureChunk(950, tags::kText);
+  text->SetPosition(0x1000);
+  d.grid->GetSystem(1)->GetMeasure(1)->AddChunk(text);
+  ASSERT_EQ(d.Paginate(), (TShape{{1, 1}}));
+  d.History().DeleteAll();
+
+  {
+    CEditLevel level(&d.Transaction(), 1);
+    d.part->DeleteStaffFrom(&d.Transaction(), d.grid->GetStaff(1), 1);
+  }
+  // The first line keeps the staff's bar; on the second the bar is empty
+  // and its text went down to the next regular staff.
+  EXPECT_FALSE(d.grid->GetSystem(0)->GetMeasure(1)->HasNoContent());
+  EXPECT_TRUE(d.grid->GetSystem(1)->GetMeasure(1)->GetChunks().empty());
+  EXPECT_EQ(text->GetMeasure(), d.grid->GetSystem(1)->GetMeasure(2));
+  ASSERT_EQ(d.History().GetUndoCount(), 1u);
+  ASSERT_TRUE(d.History().Undo());
+  const CMeasure* restored = d.grid->GetSystem(1)->GetMeasure(1);
+  EXPECT_NE(restored->FindChunkById(950), nullptr);
+  EXPECT_FALSE(restored->HasNoContent());
 }
 
 TEST(Pagination, DamagedLengthsStayInRange) {
