@@ -34,6 +34,15 @@ void CLongChunkData::ChangeProperty(CEditTransaction* transaction, int32_t index
   }
 }
 
+void CLongChunkData::AssociateChunk(CEditTransaction* transaction, CChunk* chunk) {
+  if (!chunk) return;
+  if (IsRecording(transaction)) {
+    (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(this, chunk));
+  } else {
+    (void)LinkChunk(chunk, true);
+  }
+}
+
 void CLongChunkData::ChangeVisibility(CEditTransaction* transaction, bool hidden) {
   if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpHideLongChunk>(this, hidden));

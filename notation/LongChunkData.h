@@ -8,6 +8,7 @@
 
 #include "score/model/ScoreObject.h"
 
+class CChunk;
 class CEditTransaction;
 class CStaff;
 class CZidReader;
@@ -55,6 +56,15 @@ class CLongChunkData : public CScoreObject {
   // The markers are known by their ids until their kinds link them.
   uint32_t GetStoredMarkerId(bool end) const { return StoredId(kMarkerList, end ? 1 : 0); }
   void SetStoredMarkerIds(uint32_t startId, uint32_t endId);
+
+  // Links (associate) or unlinks the chunk the way the kind joins chunks
+  // (a beam its chords); false when the kind takes no such chunk.
+  virtual bool LinkChunk(CChunk* chunk, bool associate) {
+    (void)chunk, (void)associate;
+    return false;
+  }
+  // The chunk joins the span: a step of the transaction when it records.
+  void AssociateChunk(CEditTransaction* transaction, CChunk* chunk);
 
   // Undoable changes common to every span.
   void ChangeProperty(CEditTransaction* transaction, int32_t index, int32_t value);
