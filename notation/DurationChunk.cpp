@@ -7,6 +7,7 @@
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
+#include "notation/BeamChunkData.h"
 #include "notation/DurationCodes.h"
 #include "notation/TupletChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -32,6 +33,7 @@ CDurationChunk::CDurationChunk(uint32_t tag, uint32_t id, int32_t durationCode, 
     : CChunk(tag, id), m_durationCode(durationCode), m_dots(dots), m_fermataLength(NewFermataLength()) {}
 
 CDurationChunk::~CDurationChunk() {
+  SetBeam(nullptr);
   for (CTupletChunkData* tuplet : std::vector<CTupletChunkData*>(m_tuplets)) RemoveTuplet(tuplet);
 }
 
@@ -226,6 +228,16 @@ void CDurationChunk::ChangeVisibility(CEditTransaction* transaction, bool hidden
   (void)transaction->Execute(std::make_unique<COpHideDurationChunk>(this, hidden), kCmdChunkVisibility);
 }
 
+// ---- beam ----
+
+void CDurationChunk::SetBeam(CBeamChunkData* beam) {
+  if (beam == m_beam) return;
+  CBeamChunkData* old = m_beam;
+  m_beam = beam;
+  if (old) old->RemoveStem(this);
+  if (beam) beam->AddStem(this);
+}
+
 // ---- tuplets ----
 
 CTupletChunkData* CDurationChunk::GetTuplet(int index) const {
@@ -251,6 +263,8 @@ void CDurationChunk::RemoveTuplet(CTupletChunkData* tuplet) {
 bool CDurationChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
   if (IsRecording(transaction) && m_column) {
+    // Undo brings the chunk back first, then its place in the beam.
+    if (m_beam) m_beam->DissociateStem(transaction, this);
     (void)transaction->Execute(std::make_unique<COpStemDel>(this));
   } else {
     RemoveFromColumn(true);

@@ -5,6 +5,7 @@
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/All8ChunkData.h"
+#include "notation/BeamChunkData.h"
 #include "notation/GlissChunkData.h"
 #include "notation/StoredSpan.h"
 #include "notation/TieChunkData.h"
@@ -97,6 +98,7 @@ CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CTieChunkData::kTag) return new CTieChunkData(id);
   if (tag == CGlissChunkData::kTag) return new CGlissChunkData(id);
   if (tag == CAll8ChunkData::kTag) return new CAll8ChunkData(id, kind);
+  if (tag == CBeamChunkData::kTag) return new CBeamChunkData(id);
   if (CStoredSpan::IsStoredTag(tag)) return new CStoredSpan(tag, id);
   return nullptr;
 }

@@ -13,6 +13,7 @@
 #include "score/model/Tags.h"
 
 class CAll8ChunkData;
+class CBeamChunkData;
 class CNoteBaseChunk;
 class CNoteChunk;
 class CTieChunkData;
@@ -206,6 +207,8 @@ class CStemChunk : public CDurationChunk {
   CStemChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots);
 
  private:
+  // The beam named by the record takes the chord.
+  void ResolveBeam(CBeamChunkData* beam);
   // Index of the extent arrays for a position's staff bits.
   static size_t StaffSlot(int32_t position);
 

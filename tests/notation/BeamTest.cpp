@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "NoteTestSupport.h"
+#include "notation/BeamChunkData.h"
+#include "notation/BeamGeometry.h"
+
+namespace {
+
+constexpr int32_t kStep = 256;
+
+// Beamed chords in one staff, one column each, in the given bars.
+struct BeamDocument : ChordDocument {
+  explicit BeamDocument(int32_t bars = 1) : ChordDocument(bars) {}
+  CStaff* Staff() { return grid->GetStaff(0); }
+  CStemChunk* ChordAt(int32_t bar, int32_t position, int32_t code, std::initializer_list<int32_t> heads) {
+    return Chord(Column(bar, position), code, heads);
+  }
+  CBeamChunkData* Beam(const std::vector<CStemChunk*>& chords) {
+    CBeamChunkData* beam = CreateBeamSpan(nullptr, Staff());
+    for (CStemChunk* chord : chords) beam->AddStem(chord);
+    return beam;
+  }
+};
+
+std::vector<TBeamRecord> Records(std::initializer_list<int32_t> counts, int32_t before = 0, int32_t after = 0) {
+  std::vector<TBeamRecord> records;
+  records.push_back({0, 0, before, before, 0});
+  int32_t x = 100;
+  for (int32_t count : counts) records.push_back({x += 100, 0, 0, count, 0});
+  records.push_back({1000, after, 0, after, 0});
+  return records;
+}
+
+}  // namespace
+
+TEST(Beam, ValidityHiddenStateAndLinksFollowTheChords) {
+  BeamDocument d;
+  CStemChunk* a = d.ChordAt(0, 0x1000, 5, {0x88004});
+  CStemChunk* b = d.ChordAt(0, 0x3000, 5, {0x88004});
+  CBeamChunkData* beam = d.Beam({});
+  ASSERT_NE(beam, nullptr);
+  EXPECT_TRUE(beam->IsHidden());
+  EXPECT_FALSE(beam->IsComplete());
+  EXPECT_EQ(beam->GetStartPosition(), 0x8801000);
+  EXPECT_EQ(beam->GetVoice(), -1);
+  // Added out of order, kept in column order.
+  beam->AddStem(b);
+  EXPECT_FALSE(beam->IsValid());
+  beam->AddStem(a);
+  EXPECT_TRUE(beam->IsValid());
+  EXPECT_EQ(beam->GetChords(), (std::vector<CStemChunk*>{a, b}));
+  EXPECT_EQ(a->GetBeam(), beam);
+  EXPECT_EQ(beam->GetNextStem(a), b);
+  EXPECT_EQ(beam->GetNextStem(b), nullptr);
+  EXPECT_EQ(beam->GetPrevStem(a), nullptr);
+  EXPECT_FALSE(beam->IsCrossMeasure());
+  // A chord that leaves its beam for another is gone from the first.
+  CBeamChunkData* other = d.Beam({b});
+  EXPECT_EQ(beam->GetStemCount(), 1);
+  EXPECT_EQ(other->GetFirstStem(), b);
+  // A deleted chord leaves its beam; a deleted beam frees its chords.
+  b->RemoveFromColumn(true);
+  EXPECT_EQ(other->GetStemCount(), 0);
+  d.Staff()->RemoveSpan(beam);
+  delete beam;
+  EXPECT_EQ(a->GetBeam(), nullptr);
+}
+
+TEST(Beam, SettingOneEndGivesTheOtherItsPlacement) {
+  CBeamChunkData beam(1);
+  beam.SetEndPosition(0x8800400);
+  beam.SetStartPosition(0x20800700);
+  EXPECT_EQ(beam.GetStartPosition(), 0x20800700);
+  EXPECT_EQ(beam.GetEndPosition(), 0x20800400);
+  beam.SetEndPosition(0x1800900);
+  EXPECT_EQ(beam.GetStartPosition(), 0x1800700);
+}
+
+TEST(BeamGeometry, LinesAndStubsOfChordsInOneMeasure) {
+  struct Case {
+    std::vector<TBeamRecord> records;
+    std::vector<std::pair<int32_t, int32_t>> counts;  // left, right of each chord
+    std::vector<TBeamStroke> strokes;
+  };
+  const Case cases[] = {
+      // 16th, 8th, 16th: one full line; stubs right of the first, left of the last.
+      {Records({2, 1, 2}),
+       {{0, 2}, {1, 1}, {2, 0}},
+       {{1, 200, 300}, {2, 200, 209}, {1, 300, 400}, {2, 391, 400}}},
+      // Eighths and a 16th between: the 16th's stub goes right unless it says left.
+      {Records({1, 2, 1}), {{0, 1}, {1, 2}, {1, 0}}, {{1, 200, 300}, {1, 300, 400}, {2, 300, 309}}},
+      // The second measure of a beam over a barline: the first chord meets the
+      // last chord of the measure before at x 0.
+      {Records({1, 1}, 1, 0), {{1, 1}, {1, 0}}, {{1, 0, 200}, {1, 200, 300}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TBeamRecord> records = c.records;
+    CountBeamLines(records);
+    for (size_t k = 0; k < c.counts.size(); ++k) {
+      EXPECT_EQ(records[k + 1].leftCount, c.counts[k].first) << k;
+      EXPECT_EQ(records[k + 1].rightCount, c.counts[k].second) << k;
+    }
+    const std::vector<TBeamStroke> strokes = BeamStrokes(records, 9);
+    ASSERT_EQ(strokes.size(), c.strokes.size());
+    for (size_t i = 0; i < strokes.size(); ++i) {
+      EXPECT_EQ(strokes[i].lines, c.strokes[i].lines) << i;
+      EXPECT_EQ(strokes[i].fromX, c.strokes[i].fromX) << i;
+      EXPECT_EQ(strokes[i].toX, c.strokes[i].toX) << i;
+    }
+  }
+  std::vector<TBeamRecord> inner = Records({1, 2, 1});
+  inner[2].stubLeft = 1;
+  CountBeamLines(inner);
+  EXPECT_EQ(inner[2].leftCount, 2);
+  EXPECT_EQ(inner[2].rightCount, 1);
+}
+
+TEST(Beam, DirectionFollowsTheFirstStemAndClearsEveryHead) {
+  BeamDocument d;
+  CStemChunk* first = d.ChordAt(0, 0x1000, 5, {0x88002});
+  CStemChunk* middle = d.ChordAt(0, 0x3000, 5, {0x88009});
+  CStemChunk* last = d.ChordAt(0, 0x5000, 5, {0x88004});
+  last->SetStemLength(-1792);
+  CBeamChunkData* beam = d.Beam({first, middle, last});
+  d.Transaction().Begin(0);
+  beam->ComputeDirection(d.Undoable());
+  d.Transaction().End();
+  EXPECT_FALSE(last->IsStemDown());
+  // The highest head (step 9) keeps five steps to the line at both ends.
+  const int32_t least = (0x88009 + 5) * kStep;
+  EXPECT_GE(beam->GetStartPosition(), least);
+  EXPECT_GE(beam->GetEndPosition(), least);
+  EXPECT_EQ(beam->GetStartPosition(), least);
+  EXPECT_EQ(static_cast<uint32_t>(beam->GetEndPosition()) & CBeamChunkData::kPlacementBits, 0x8000000u);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_TRUE(last->IsStemDown());
+  EXPECT_EQ(beam->GetStartPosition(), 0x8801000);
+
+  // Downward: the line goes five steps under the lowest head.
+  first->SetStemLength(-1792);
+  beam->ComputeDirection(nullptr);
+  EXPECT_TRUE(last->IsStemDown());
+  EXPECT_LE(beam->GetStartPosition(), (0x88002 - 5) * kStep);
+  EXPECT_LE(beam->GetEndPosition(), (0x88002 - 5) * kStep);
+}
+
+TEST(Beam, StoredWithItsChordsAndLineAndReadBack) {
+  BeamDocument d;
+  // Chords without heads: the heads' records would come back owned twice.
+  CStemChunk* a = d.ChordAt(0, 0x1000, 5, {});
+  CStemChunk* b = d.ChordAt(0, 0x3000, 6, {});
+  CBeamChunkData* beam = d.Beam({a, b});
+  beam->SetStartPosition(0x8800c00);
+  beam->SetEndPosition(0x8800e00);
+  CZidWriter writer;
+  beam->SaveRecord(writer);
+  b->SaveRecord(writer, false);
+  a->SaveRecord(writer, false);
+  ReadBack read(writer);
+  ASSERT_TRUE(read.ok);
+  auto* copy = read.Get<CBeamChunkData>(0);
+  ASSERT_NE(copy, nullptr);
+  read.Resolve();
+  EXPECT_EQ(copy->GetStartPosition(), 0x8800c00);
+  EXPECT_EQ(copy->GetEndPosition(), 0x8800e00);
+  ASSERT_EQ(copy->GetStemCount(), 2);
+  // Without columns the stored order stands.
+  EXPECT_EQ(copy->GetFirstStem()->GetId(), a->GetId());
+  CZidWriter again;
+  copy->SaveRecord(again);
+  CZidWriter original;
+  beam->SaveRecord(original);
+  EXPECT_EQ(again.GetBytes().size(), original.GetBytes().size());
+
+  // A record cut short reads no chords past its end.
+  std::vector<uint8_t> bytes = original.GetBytes();
+  bytes.resize(bytes.size() - 10);
+  ReaderOver reader(bytes, kZidCurrentVersion);
+  CScoreObjectList list;
+  (void)ReadZidRecords(list, reader);
+  for (CScoreObject* object : list) {
+    if (auto* cut = dynamic_cast<CBeamChunkData*>(object)) {
+      EXPECT_EQ(cut->GetStemCount(), 0);
+    }
+  }
+  DeleteObjects(list);
+}
+
+TEST(Beam, DeletingAndUndoingRestoresIdChordsAndLine) {
+  BeamDocument d;
+  CStemChunk* a = d.ChordAt(0, 0x1000, 5, {0x88004});
+  CStemChunk* b = d.ChordAt(0, 0x3000, 5, {0x88004});
+  CBeamChunkData* beam = d.Beam({a, b});
+  beam->SetStartPosition(0x8800900);
+  beam->SetEndPosition(0x8800b00);
+  const uint32_t id = beam->GetId();
+  d.Transaction().Begin(0);
+  EXPECT_TRUE(beam->DeleteUndoable(d.Undoable(), 0));
+  d.Transaction().End();
+  EXPECT_EQ(d.Staff()->FindSpanById(id), nullptr);
+  EXPECT_EQ(a->GetBeam(), nullptr);
+  ASSERT_TRUE(d.Undo());
+  auto* back = dynamic_cast<CBeamChunkData*>(d.Staff()->FindSpanById(id));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetChords(), (std::vector<CStemChunk*>{a, b}));
+  EXPECT_EQ(b->GetBeam(), back);
+  EXPECT_EQ(back->GetStartPosition(), 0x8800900);
+  EXPECT_EQ(back->GetEndPosition(), 0x8800b00);
+  ASSERT_TRUE(d.Redo());
+  EXPECT_EQ(d.Staff()->FindSpanById(id), nullptr);
+}
+
+TEST(Beam, SplittingAndAbsorbingMoveChordsBetweenBeams) {
+  BeamDocument d;
+  std::vector<CStemChunk*> chords;
+  for (int32_t i = 0; i < 4; ++i) chords.push_back(d.ChordAt(0, 0x1000 + i * 0x1000, 5, {0x88004}));
+  CBeamChunkData* beam = d.Beam(chords);
+  const uint32_t id = beam->GetId();
+  d.Transaction().Begin(0);
+  beam->SplitAfter(d.Undoable(), chords[1]);
+  d.Transaction().End();
+  EXPECT_EQ(beam->GetChords(), (std::vector<CStemChunk*>{chords[0], chords[1]}));
+  CBeamChunkData* second = chords[2]->GetBeam();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, beam);
+  EXPECT_EQ(second->GetChords(), (std::vector<CStemChunk*>{chords[2], chords[3]}));
+  // Splitting after the last chord or before the first does nothing.
+  beam->SplitAfter(nullptr, chords[1]);
+  second->SplitBefore(nullptr, chords[2]);
+  EXPECT_EQ(d.Staff()->GetSpans().size(), 2u);
+
+  d.Transaction().Begin(0);
+  beam->AbsorbBeam(d.Undoable(), second);
+  d.Transaction().End();
+  EXPECT_EQ(beam->GetChords(), chords);
+  EXPECT_EQ(d.Staff()->GetSpans().size(), 1u);
+  ASSERT_TRUE(d.Undo());
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(d.Staff()->GetSpans().size(), 1u);
+  EXPECT_EQ(dynamic_cast<CBeamChunkData*>(d.Staff()->FindSpanById(id))->GetChords(), chords);
+
+  beam->SplitBefore(nullptr, chords[1]);
+  EXPECT_EQ(beam->GetChords(), (std::vector<CStemChunk*>{chords[1], chords[2], chords[3]}));
+  EXPECT_NE(chords[0]->GetBeam(), nullptr);
+  EXPECT_NE(chords[0]->GetBeam(), beam);
+}
