@@ -100,6 +100,8 @@ bool COpLongChunkCreate::Apply() {
   if (!m_payload.empty()) {
     CZidReader reader;
     reader.InitFromBytes(m_payload);
+    // The payload was written by this program, in its own version.
+    reader.SetVersion(kZidCurrentVersion);
     TZidLoadContext context;
     span->ReadPayload(reader, context);
   }
