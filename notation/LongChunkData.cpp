@@ -9,6 +9,7 @@
 #include "notation/GlissChunkData.h"
 #include "notation/StoredSpan.h"
 #include "notation/TieChunkData.h"
+#include "notation/TupletChunkData.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Staff.h"
@@ -99,6 +100,7 @@ CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CGlissChunkData::kTag) return new CGlissChunkData(id);
   if (tag == CAll8ChunkData::kTag) return new CAll8ChunkData(id, kind);
   if (tag == CBeamChunkData::kTag) return new CBeamChunkData(id);
+  if (tag == CTupletChunkData::kTag) return new CTupletChunkData(id);
   if (CStoredSpan::IsStoredTag(tag)) return new CStoredSpan(tag, id);
   return nullptr;
 }

@@ -24,6 +24,7 @@
 #include "notation/TabulatureStemChunk.h"
 #include "notation/TieChunkData.h"
 #include "notation/TimeSignatureChunk.h"
+#include "notation/TupletChunkData.h"
 #include "score/chunks/StoredMeasureChunk.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Part.h"
@@ -47,7 +48,7 @@ constexpr int32_t kNatural = 8;
 // kind keeps in its measures.
 const char kStoredChunkTags[][5] = {"text", "temp", "temk", "expr", "fing", "guch", "brth", "pedl",
                                     "ped^", "ctrl", "sysx", "bend", "chpr", "kepr", "pchg"};
-const char kStoredSpanTags[][5] = {"acc-", "cre-", "dyn-", "oss-", "ped-", "slu-", "tre-", "tri-", "tup-"};
+const char kStoredSpanTags[][5] = {"acc-", "cre-", "dyn-", "oss-", "ped-", "slu-", "tre-", "tri-"};
 
 bool HasMarkers(uint32_t spanTag) {
   const uint32_t start = (spanTag & 0xFFFFFF00u) | '[';
@@ -246,6 +247,15 @@ void AddStandIns(FileDocument& d) {
     span->SetTail(TailFor(MakeTag(tag), n++));
     AddSpanWithMarkers(d, span, staff, *d.Measure(0, 1), *d.Measure(0, 2));
   }
+  // A quintuplet of the fourth voice over the same bar: it scales nothing,
+  // so the bar's rhythm stays as the tests of rhythm expect it.
+  auto* tuplet = new CTupletChunkData(d.doc.NewObjectId());
+  tuplet->SetNumbers(5, 4, "5");
+  tuplet->SetVoice(3);
+  tuplet->SetHeight(CTupletChunkData::kStartHeight, 0x8800f00);
+  tuplet->SetHeight(CTupletChunkData::kEndHeight, 0x8801100);
+  AddSpanWithMarkers(d, tuplet, staff, *d.Measure(0, 1), *d.Measure(0, 1));
+  tuplet->RelinkAnchors();
 }
 
 CPart* AddPart(FileDocument& d, const char* name) {
@@ -469,6 +479,12 @@ void DescribeSpan(std::ostream& out, const CLongChunkData& span, const CPlaces& 
     out << " chords";
     for (const CStemChunk* chord : beam->GetChords()) out << " " << places.Of(chord);
     out << " line " << std::hex << beam->GetStartPosition() << "," << beam->GetEndPosition() << std::dec;
+  }
+  if (const auto* tuplet = dynamic_cast<const CTupletChunkData*>(&span)) {
+    out << " " << tuplet->GetActual() << ":" << tuplet->GetNormal() << " '" << tuplet->GetText() << "' voice "
+        << tuplet->GetVoice() << " heights " << std::hex << tuplet->GetHeight(0) << "," << tuplet->GetHeight(1)
+        << std::dec << " chunks";
+    for (const CDurationChunk* chunk : tuplet->GetChunks()) out << " " << places.Of(chunk);
   }
   if (const auto* stored = dynamic_cast<const CStoredSpan*>(&span)) {
     out << " links";

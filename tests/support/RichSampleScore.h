@@ -15,8 +15,8 @@
 // and an ending, jumps, a bar that repeats the last, a bar with its place on
 // the page image, and one stand-in for every record kind whose class is not
 // built yet: measure chunks ('text', 'guch', 'temp', 'temk', ...) and spans
-// ('tup-', 'slu-', ... with their markers; the tremolo names two chords), and
-// a beam over two chords with its line placed. "Violin": one staff, two bar columns, a note and a
+// ('slu-', ... with their markers; the tremolo names two chords), a beam over
+// two chords with its line placed and a quintuplet of an empty voice. "Violin": one staff, two bar columns, a note and a
 // 'guch'. "Drums": one cell with a percussion clef, the score's drum part.
 // The document's MIDI twin is attached, with an instrument no staff plays.
 //

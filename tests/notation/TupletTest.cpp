@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "NoteTestSupport.h"
+#include "notation/BeamChunkData.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/TupletChunkData.h"
+#include "score/file/ZidLoadContext.h"
+
+namespace {
+
+// Chords and rests in columns of one bar (or more), and tuplets over them.
+struct TupletDocument : ChordDocument {
+  explicit TupletDocument(int32_t bars = 1) : ChordDocument(bars) {}
+  CStaff* Staff() { return grid->GetStaff(0); }
+  CStemChunk* ChordAt(int32_t bar, int32_t position, int32_t code, std::initializer_list<int32_t> heads,
+                      int32_t slot = 0) {
+    return Chord(Column(bar, position), code, heads, slot);
+  }
+};
+
+void WriteAndRead(const CTupletChunkData& tuplet, uint16_t version, CTupletChunkData& into) {
+  CZidWriter writer;
+  tuplet.WritePayload(writer);
+  ReaderOver reader(writer.GetBytes(), version);
+  TZidLoadContext context;
+  into.ReadPayload(reader, context);
+}
+
+}  // namespace
+
+TEST(Tuplet, ANewTupletIsATripletOfEveryVoiceAndCompleteWithoutMarkers) {
+  CTupletChunkData tuplet(7);
+  EXPECT_EQ(tuplet.GetActual(), 3);
+  EXPECT_EQ(tuplet.GetNormal(), 2);
+  EXPECT_EQ(tuplet.GetText(), "3");
+  EXPECT_EQ(tuplet.GetVoice(), -1);
+  EXPECT_EQ(tuplet.GetHeight(0), 0x8801000);
+  EXPECT_EQ(tuplet.GetHeight(1), 0x8801000);
+  EXPECT_EQ(tuplet.GetHeight(2), 0);
+  EXPECT_TRUE(tuplet.IsComplete());
+  EXPECT_EQ(tuplet.FindMarker(false), nullptr);
+  EXPECT_EQ(tuplet.GetPaletteTool(), 16499u);
+}
+
+TEST(Tuplet, StandardNumbersAndTexts) {
+  struct Case {
+    int32_t actual, normal;
+    const char* text;
+    uint32_t tool;
+  };
+  const Case texts[] = {{2, 3, "2", 16498}, {3, 2, "3", 16499}, {4, 3, "4", 16500}, {5, 4, "5", 16501},
+                        {6, 4, "6", 16502}, {7, 4, "7", 16561}, {7, 2, "7:2", 16503}, {3, 4, "3:4", 16503}};
+  for (const Case& c : texts) {
+    EXPECT_EQ(CTupletChunkData::StandardTupletText(c.actual, c.normal), c.text);
+    CTupletChunkData tuplet(1);
+    tuplet.SetNumbers(c.actual, c.normal, c.text);
+    EXPECT_EQ(tuplet.GetPaletteTool(), c.tool) << c.text;
+  }
+  const std::pair<int32_t, int32_t> standard[] = {{2, 3}, {3, 2}, {4, 3}, {5, 4}, {6, 4},
+                                                  {7, 4}, {8, 12}, {9, 12}, {10, 12}};
+  for (int32_t type = 2; type <= 10; ++type) {
+    CTupletChunkData tuplet(1);
+    tuplet.SetStandardNumbers(type);
+    EXPECT_EQ(tuplet.GetActual(), standard[type - 2].first);
+    EXPECT_EQ(tuplet.GetNormal(), standard[type - 2].second);
+    EXPECT_EQ(tuplet.GetText(), std::to_string(type));
+  }
+  CTupletChunkData unchanged(1);
+  unchanged.SetStandardNumbers(11);
+  unchanged.SetStandardNumbers(1);
+  EXPECT_EQ(unchanged.GetActual(), 3);
+}
+
+TEST(Tuplet, RecordRoundTripsAndOlderVersionsTakeDefaults) {
+  CTupletChunkData tuplet(1);
+  tuplet.SetNumbers(5, 4, "5 \xe9");  // a Western text survives the UTF-8 field
+  tuplet.SetVoice(2);
+  tuplet.SetHeight(0, 0x8800200);
+  tuplet.SetHeight(1, 0x8800300);
+  CTupletChunkData same(2);
+  WriteAndRead(tuplet, kZidCurrentVersion, same);
+  EXPECT_EQ(same.GetActual(), 5);
+  EXPECT_EQ(same.GetNormal(), 4);
+  EXPECT_EQ(same.GetText(), "5 \xe9");
+  EXPECT_EQ(same.GetVoice(), 2);
+  EXPECT_EQ(same.GetHeight(0), 0x8800200);
+  EXPECT_EQ(same.GetHeight(1), 0x8800300);
+
+  // Version 513: no voice, no heights.
+  CZidWriter old;
+  CTupletChunkData plain(3);
+  plain.CLongChunkData::WritePayload(old);
+  old.WriteU16(2);
+  old.WriteU16(3);
+  // Files of this age store texts without an encoding byte.
+  old.WriteU16(1);
+  old.WriteU8('3');
+  ReaderOver reader(old.GetBytes(), 513);
+  TZidLoadContext context;
+  CTupletChunkData read(4);
+  read.SetHeight(0, 5);
+  read.SetVoice(1);
+  read.ReadPayload(reader, context);
+  EXPECT_FALSE(reader.HasOverrun());
+  EXPECT_EQ(read.GetVoice(), -1);
+  EXPECT_EQ(read.GetHeight(0), 0x8801000);
+  EXPECT_EQ(read.GetHeight(1), 0x8801000);
+  EXPECT_EQ(read.GetActual(), 3);
+
+  // A voice byte out of range reads as every voice.
+  for (int32_t bad : {4, 100, -2}) {
+    CTupletChunkData damaged(5);
+    damaged.SetVoice(0);
+    CZidWriter writer;
+    tuplet.WritePayload(writer);
+    std::vector<uint8_t> bytes = writer.GetBytes();
+    bytes[13] = static_cast<uint8_t>(bad);  // after staff, markers and hidden flag
+    ReaderOver damagedReader(bytes, kZidCurrentVersion);
+    damaged.ReadPayload(damagedReader, context);
+    EXPECT_EQ(damaged.GetVoice(), -1) << bad;
+  }
+}
+
+TEST(Tuplet, AnchorsFollowTheMarkersAndTheVoiceAndScaleTheDurations) {
+  TupletDocument d(2);
+  CStemChunk* a = d.ChordAt(0, 0x2000, 5, {0x88004});
+  CStemChunk* b = d.ChordAt(0, 0x4000, 5, {0x88006});
+  CStemChunk* other = d.Chord(b->GetColumn(), 5, {0x88001}, 1);
+  auto* rest = AddRest(*d.Column(0, 0x6000), d.doc.NewObjectId(), 0, 5);
+  CStemChunk* after = d.ChordAt(1, 0x2000, 5, {0x88004});
+  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x1000);
+  ASSERT_NE(tuplet, nullptr);
+  EXPECT_EQ(tuplet->GetStaff(), d.Staff());
+  ASSERT_NE(tuplet->FindMarker(false), nullptr);
+  EXPECT_EQ(tuplet->FindMarker(true)->GetMeasure(), d.Measure(0, 1));
+  EXPECT_EQ(tuplet->GetChunks(), (std::vector<CDurationChunk*>{a, b, other, rest}));
+  EXPECT_EQ(after->GetTupletCount(), 0);
+  tuplet->SetVoice(0);
+  tuplet->RelinkAnchors();
+  EXPECT_EQ(tuplet->GetChunks(), (std::vector<CDurationChunk*>{a, b, rest}));
+  EXPECT_EQ(other->GetTupletCount(), 0);
+  EXPECT_EQ(tuplet->GetNextAnchor(a), b);
+  EXPECT_EQ(tuplet->GetPrevAnchor(a), nullptr);
+  EXPECT_EQ(tuplet->GetLastAnchor(), rest);
+  EXPECT_EQ(tuplet->RhythmSignature(), "E0E0e0");
+
+  // Nested 3:2 and 5:4: the chord's eighth takes 2/3 and then 4/5.
+  CTupletChunkData* inner = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x3000);
+  inner->SetNumbers(5, 4, "5");
+  inner->RelinkAnchors();
+  EXPECT_EQ(a->GetTupletCount(), 2);
+  EXPECT_EQ(a->GetDuration(true), 21504 * 2 / 3 * 4 / 5);
+  EXPECT_EQ(b->GetDuration(true), 21504 * 2 / 3);
+
+  // Beams: aligned when the anchored chords are one beam's chords.
+  CBeamChunkData* beam = CreateBeamSpan(nullptr, d.Staff());
+  beam->AddStem(a);
+  CBeamChunkData* found = nullptr;
+  EXPECT_FALSE(tuplet->IsAlignedWithBeam(true, &found));
+  beam->AddStem(b);
+  EXPECT_TRUE(tuplet->IsAlignedWithBeam(true, &found));
+  EXPECT_EQ(found, beam);
+  EXPECT_FALSE(tuplet->IsAlignedWithBeam(false, nullptr));  // the rest ends it
+}
+
+TEST(Tuplet, HeightsPlaceThemselvesAboveOrBelowTheNotes) {
+  TupletDocument d;
+  d.ChordAt(0, 0x2000, 4, {0x88008});
+  d.ChordAt(0, 0x4000, 4, {0x87ffa});
+  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  // Below: six steps under the lowest bottom.
+  tuplet->SetHeight(0, 0x8800000);
+  tuplet->SetHeight(1, 0x8800000);
+  tuplet->AutoPlaceHeights(nullptr);
+  EXPECT_EQ(tuplet->GetHeight(0), 0x87ffa00 - 1536);
+  EXPECT_EQ(tuplet->GetHeight(1), 0x87ffa00 - 1536);
+  // Above: three steps over the highest top (a stem's end), undoable.
+  tuplet->SetHeight(0, 0x8801000);
+  tuplet->SetHeight(1, 0x8801000);
+  d.Transaction().Begin(0);
+  tuplet->AutoPlaceHeights(d.Undoable());
+  d.Transaction().End();
+  EXPECT_EQ(tuplet->GetHeight(0), 0x8800800 + 1792 + 768);
+  EXPECT_EQ(tuplet->GetHeight(1), 0x8800800 + 1792 + 768);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(tuplet->GetHeight(0), 0x8801000);
+  EXPECT_EQ(tuplet->GetHeight(1), 0x8801000);
+}
+
+TEST(Tuplet, ABracketBelowNotesWhoseLowestExtentIsHighStaysUnderTheStaff) {
+  TupletDocument d;
+  d.ChordAt(0, 0x2000, 4, {0x88000});
+  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  tuplet->SetHeight(0, 0x8800000);
+  tuplet->SetHeight(1, 0x8800000);
+  tuplet->AutoPlaceHeights(nullptr);
+  EXPECT_EQ(tuplet->GetHeight(0), 0x87ff700);
+  EXPECT_EQ(tuplet->GetHeight(1), 0x87ff700);
+}
+
+TEST(Tuplet, ChangesAndDeletionUndoToTheSameTuplet) {
+  TupletDocument d;
+  CStemChunk* a = d.ChordAt(0, 0x2000, 5, {0x88004});
+  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  const uint32_t id = tuplet->GetId();
+  d.Transaction().Begin(0);
+  tuplet->ChangeNumbers(d.Undoable(), 7, 4, "7");
+  tuplet->ChangeHeight(d.Undoable(), 1, 0x8800500);
+  d.Transaction().End();
+  EXPECT_EQ(tuplet->GetText(), "7");
+  EXPECT_EQ(tuplet->GetHeight(1), 0x8800500);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(tuplet->GetActual(), 3);
+  EXPECT_EQ(tuplet->GetHeight(1), 0x8801000);
+  ASSERT_TRUE(d.Redo());
+
+  tuplet->SetVoice(0);
+  tuplet->RelinkAnchors();
+  EXPECT_TRUE(tuplet->DeleteUndoable(d.Undoable(), 0));
+  EXPECT_EQ(d.Staff()->FindSpanById(id), nullptr);
+  EXPECT_EQ(a->GetTupletCount(), 0);
+  for (const CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    EXPECT_EQ(dynamic_cast<const CLongChunkEnd*>(chunk), nullptr);
+  }
+  ASSERT_TRUE(d.Undo());
+  auto* back = dynamic_cast<CTupletChunkData*>(d.Staff()->FindSpanById(id));
+  ASSERT_NE(back, nullptr);
+  back->RelinkAnchors();
+  EXPECT_EQ(back->GetText(), "7");
+  EXPECT_EQ(back->GetVoice(), 0);
+  EXPECT_EQ(back->GetHeight(1), 0x8800500);
+  ASSERT_NE(back->FindMarker(false), nullptr);
+  ASSERT_NE(back->FindMarker(true), nullptr);
+  EXPECT_EQ(back->GetChunks(), (std::vector<CDurationChunk*>{a}));
+}
