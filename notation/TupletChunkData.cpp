@@ -16,7 +16,9 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "app/settings/PropertiesOwner.h"
 #include "score/model/Measure.h"
+#include "score/model/Part.h"
 #include "score/model/ObjectIds.h"
 #include "score/model/Staff.h"
 #include "score/model/TagCast.h"
@@ -124,6 +126,25 @@ void CTupletChunkData::ChangeHeight(CEditTransaction* transaction, int32_t index
 
 bool CTupletChunkData::IsBelow() const {
   return (static_cast<int64_t>(m_startHeight) + m_endHeight) / 2 < kBelowLimit;
+}
+
+int32_t CTupletChunkData::GetStyle() const {
+  const CStaff* staff = GetStaff();
+  const CPart* part = staff ? staff->GetPart() : nullptr;
+  const IPropertiesOwner* options = part ? part->GetDocumentProperties() : nullptr;
+  return options ? options->GetPropInt(kAngleOption) : kFlat;
+}
+
+void CTupletChunkData::DragHeight(CEditTransaction* transaction, int32_t handle, int32_t y) {
+  const int32_t style = GetStyle();
+  if (style == kFlat || style == kNone) {
+    ChangeHeight(transaction, kStartHeight, y);
+    ChangeHeight(transaction, kEndHeight, y);
+  } else if (handle == 1) {
+    ChangeHeight(transaction, kStartHeight, y);
+  } else if (handle == 2) {
+    ChangeHeight(transaction, kEndHeight, y);
+  }
 }
 
 void CTupletChunkData::AutoPlaceHeights(CEditTransaction* transaction) {

@@ -58,6 +58,11 @@ class CTupletChunkData : public CLongChunkData {
   void AutoPlaceHeights(CEditTransaction* transaction);
   // True when the bracket lies under the notes.
   bool IsBelow() const;
+  // The document's bracket style; flat without a document.
+  int32_t GetStyle() const;
+  // Handle 1 (the start) or 2 (the end) dragged to the height y. In the
+  // level styles the bracket stays level: both heights follow.
+  void DragHeight(CEditTransaction* transaction, int32_t handle, int32_t y);
 
   // The chords and rests under the tuplet, in staff order.
   const std::vector<CDurationChunk*>& GetChunks() const { return m_chunks; }

@@ -5,9 +5,11 @@
 
 #include "NoteTestSupport.h"
 #include "notation/BeamChunkData.h"
+#include "app/settings/PropertiesOwner.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/TupletChunkData.h"
 #include "score/file/ZidLoadContext.h"
+#include "score/model/Part.h"
 
 namespace {
 
@@ -235,4 +237,33 @@ TEST(Tuplet, ChangesAndDeletionUndoToTheSameTuplet) {
   ASSERT_NE(back->FindMarker(false), nullptr);
   ASSERT_NE(back->FindMarker(true), nullptr);
   EXPECT_EQ(back->GetChunks(), (std::vector<CDurationChunk*>{a}));
+}
+
+TEST(Tuplet, DraggingAnEndInTheLevelStylesMovesBothHeights) {
+  TupletDocument d;
+  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  IPropertiesOwner* options = d.grid->GetStaff(0)->GetPart()->GetDocumentProperties();
+  ASSERT_NE(options, nullptr);
+  options->DeclareInt(CTupletChunkData::kAngleOption, false, CTupletChunkData::kFlat);
+  struct Case {
+    int32_t style, handle;
+    int32_t start, end;
+  };
+  const Case cases[] = {{CTupletChunkData::kFlat, 2, 0x8800400, 0x8800400},
+                        {CTupletChunkData::kNone, 1, 0x8800400, 0x8800400},
+                        {CTupletChunkData::kBeamed, 2, 0x8801000, 0x8800400},
+                        {CTupletChunkData::kRound, 1, 0x8800400, 0x8801000}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(options->SetPropInt(CTupletChunkData::kAngleOption, c.style));
+    tuplet->SetHeight(0, 0x8801000);
+    tuplet->SetHeight(1, 0x8801000);
+    d.Transaction().Begin(0);
+    tuplet->DragHeight(d.Undoable(), c.handle, 0x8800400);
+    d.Transaction().End();
+    EXPECT_EQ(tuplet->GetHeight(0), c.start) << c.style;
+    EXPECT_EQ(tuplet->GetHeight(1), c.end) << c.style;
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(tuplet->GetHeight(0), 0x8801000);
+    EXPECT_EQ(tuplet->GetHeight(1), 0x8801000);
+  }
 }
