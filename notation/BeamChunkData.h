@@ -11,6 +11,8 @@
 
 class CDurationChunk;
 class CStemChunk;
+class IScorePainter;
+struct TBeamRecord;
 
 class CBeamChunkData : public CLongChunkData {
  public:
@@ -80,6 +82,12 @@ class CBeamChunkData : public CLongChunkData {
   // (at least 1); rise and first stem end from the chords.
   void SetLayoutValues(int32_t totalLength);
   uint32_t GetFlagWord() const { return m_flagWord; }
+  // The lines of one measure's part of the beam, from the records of its
+  // chords (see BeamGeometry.h): origin is the unrolled x where the beam
+  // starts, spacing the measure's line spacing. Stubs are half as long for
+  // grace chords and on tablature.
+  void DrawLines(IScorePainter& painter, const std::vector<TBeamRecord>& records, int32_t origin, int32_t spacing,
+                 uint32_t flags) const;
 
   // CLongChunkData
   bool IsHidden() const override;

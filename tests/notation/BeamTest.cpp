@@ -5,6 +5,7 @@
 #include "NoteTestSupport.h"
 #include "notation/BeamChunkData.h"
 #include "notation/BeamGeometry.h"
+#include "../score/RecordingScorePainter.h"
 
 namespace {
 
@@ -245,4 +246,24 @@ TEST(Beam, SplittingAndAbsorbingMoveChordsBetweenBeams) {
   EXPECT_EQ(beam->GetChords(), (std::vector<CStemChunk*>{chords[1], chords[2], chords[3]}));
   EXPECT_NE(chords[0]->GetBeam(), nullptr);
   EXPECT_NE(chords[0]->GetBeam(), beam);
+}
+
+TEST(Beam, LinesAndStubsGoToThePainterAlongTheWholeBeam) {
+  BeamDocument d;
+  CStemChunk* a = d.ChordAt(0, 0x1000, 6, {0x88004});
+  CStemChunk* b = d.ChordAt(0, 0x3000, 5, {0x88004});
+  CStemChunk* c = d.ChordAt(0, 0x5000, 6, {0x88004});
+  CBeamChunkData* beam = d.Beam({a, b, c});
+  beam->SetStartPosition(0x8800c00);
+  beam->SetEndPosition(0x8800e00);
+  beam->SetLayoutValues(300);
+  std::vector<TBeamRecord> records = Records({BeamLinesOf(6), BeamLinesOf(5), BeamLinesOf(6)});
+  CountBeamLines(records);
+  RecordingScorePainter painter;
+  beam->DrawLines(painter, records, -50, 80, 8);
+  // Stubs are 9/8 of the spacing; the line rises by 0x200 over 300.
+  EXPECT_EQ(painter.calls, (std::vector<std::string>{"PushColor 8 0 0", "Beams 1 300 512 -50 200 300 142609408 0 0",
+                                                     "Beams 2 300 512 -50 200 290 142609408 0 0",
+                                                     "Beams 1 300 512 -50 300 400 142609408 0 0",
+                                                     "Beams 2 300 512 -50 310 400 142609408 0 0", "PopColor 1"}));
 }
