@@ -15,6 +15,7 @@
 #include "platform/text/TextConvert.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
+#include "score/layout/ScorePainter.h"
 #include "score/file/ZidWriter.h"
 #include "app/settings/PropertiesOwner.h"
 #include "score/model/Measure.h"
@@ -133,6 +134,23 @@ int32_t CTupletChunkData::GetStyle() const {
   const CPart* part = staff ? staff->GetPart() : nullptr;
   const IPropertiesOwner* options = part ? part->GetDocumentProperties() : nullptr;
   return options ? options->GetPropInt(kAngleOption) : kFlat;
+}
+
+int32_t CTupletChunkData::GetDrawnEndHeight() const {
+  const int32_t style = GetStyle();
+  return style == kFlat || style == kNone ? m_startHeight : m_endHeight;
+}
+
+void CTupletChunkData::DrawBracket(IScorePainter& painter, int32_t startX, int32_t clipLeft, int32_t clipRight,
+                                   int32_t endX, uint32_t flags) const {
+  const CStaff* staff = GetStaff();
+  const CPart* part = staff ? staff->GetPart() : nullptr;
+  const IPropertiesOwner* options = part ? part->GetDocumentProperties() : nullptr;
+  const bool inside = options && options->GetPropBool(kInsideBracketOption);
+  painter.PushColor(flags | (IsSelected() ? 1u : 0u), m_voice, 0);
+  painter.DrawTupletBracket(startX, m_startHeight, clipLeft, clipRight, endX, GetDrawnEndHeight(), m_text, GetStyle(),
+                            staff && staff->IsTablatureStaff(), inside);
+  painter.PopColor(1);
 }
 
 void CTupletChunkData::DragHeight(CEditTransaction* transaction, int32_t handle, int32_t y) {

@@ -15,6 +15,7 @@ class CBeamChunkData;
 class CDurationChunk;
 class CLongChunkEnd;
 class CMeasure;
+class IScorePainter;
 
 class CTupletChunkData : public CLongChunkData {
  public:
@@ -60,6 +61,13 @@ class CTupletChunkData : public CLongChunkData {
   bool IsBelow() const;
   // The document's bracket style; flat without a document.
   int32_t GetStyle() const;
+  // Where the end of the bracket is drawn: at the start height in the level
+  // styles.
+  int32_t GetDrawnEndHeight() const;
+  // The bracket from its unrolled start x to its unrolled end x, clipped to
+  // the part one measure shows.
+  void DrawBracket(IScorePainter& painter, int32_t startX, int32_t clipLeft, int32_t clipRight, int32_t endX,
+                   uint32_t flags) const;
   // Handle 1 (the start) or 2 (the end) dragged to the height y. In the
   // level styles the bracket stays level: both heights follow.
   void DragHeight(CEditTransaction* transaction, int32_t handle, int32_t y);

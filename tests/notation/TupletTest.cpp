@@ -8,6 +8,7 @@
 #include "app/settings/PropertiesOwner.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/TupletChunkData.h"
+#include "../score/RecordingScorePainter.h"
 #include "score/file/ZidLoadContext.h"
 #include "score/model/Part.h"
 
@@ -266,4 +267,15 @@ TEST(Tuplet, DraggingAnEndInTheLevelStylesMovesBothHeights) {
     EXPECT_EQ(tuplet->GetHeight(0), 0x8801000);
     EXPECT_EQ(tuplet->GetHeight(1), 0x8801000);
   }
+
+  // The level styles draw the end at the start height.
+  tuplet->SetHeight(1, 0x8800200);
+  RecordingScorePainter painter;
+  for (int32_t style : {CTupletChunkData::kFlat, CTupletChunkData::kBeamed}) {
+    ASSERT_TRUE(options->SetPropInt(CTupletChunkData::kAngleOption, style));
+    tuplet->DrawBracket(painter, -10, 0, 100, 250, 8);
+  }
+  EXPECT_EQ(painter.calls, (std::vector<std::string>{
+                               "PushColor 8 -1 0", "Tuplet 3 -10 142610432 0 100 250 142610432 0 0 0", "PopColor 1",
+                               "PushColor 8 -1 0", "Tuplet 3 -10 142610432 0 100 250 142606848 1 0 0", "PopColor 1"}));
 }
