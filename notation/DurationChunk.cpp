@@ -128,6 +128,14 @@ void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
     column->ExchangeSlot(this, voice, m_voice);
   }
   if (column) column->SetPermanentVoice(transaction, voice);
+  // A beam keeps its chords in one voice. Only the chunk the change started
+  // from passes it on, so that a chord that cannot move does not pass it
+  // back and forth.
+  static thread_local bool passing = false;
+  if (!m_beam || passing) return;
+  passing = true;
+  m_beam->ChangeChordsVoice(transaction, voice);
+  passing = false;
 }
 
 void CDurationChunk::ChangePermanentVoice(CEditTransaction* transaction, int32_t voice) {
@@ -137,6 +145,7 @@ void CDurationChunk::ChangePermanentVoice(CEditTransaction* transaction, int32_t
   } else {
     SetPermanentVoice(voice);
   }
+  if (m_beam) m_beam->ChangeChordsPermanentVoice(transaction, voice);
 }
 
 void CDurationChunk::ClearPermanentVoice(CEditTransaction* transaction) { ChangePermanentVoice(transaction, -1); }

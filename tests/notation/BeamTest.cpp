@@ -267,3 +267,22 @@ TEST(Beam, LinesAndStubsGoToThePainterAlongTheWholeBeam) {
                                                      "Beams 1 300 512 -50 300 400 142609408 0 0",
                                                      "Beams 2 300 512 -50 310 400 142609408 0 0", "PopColor 1"}));
 }
+
+TEST(Beam, AChordChangingVoiceTakesItsBeamAlong) {
+  BeamDocument d;
+  CStemChunk* a = d.ChordAt(0, 0x1000, 5, {0x88004});
+  CStemChunk* b = d.ChordAt(0, 0x3000, 5, {0x88004});
+  CStemChunk* alone = d.ChordAt(0, 0x5000, 5, {0x88004});
+  d.Beam({a, b});
+  d.Transaction().Begin(0);
+  a->ChangeVoice(d.Undoable(), 1);
+  d.Transaction().End();
+  EXPECT_EQ(a->GetVoice(), 1);
+  EXPECT_EQ(b->GetVoice(), 1);
+  EXPECT_EQ(b->GetPermanentVoice(), 1);
+  EXPECT_EQ(alone->GetVoice(), 0);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(a->GetVoice(), 0);
+  EXPECT_EQ(b->GetVoice(), 0);
+  EXPECT_EQ(b->GetPermanentVoice(), -1);
+}
