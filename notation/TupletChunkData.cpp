@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -227,27 +228,113 @@ CLongChunkEnd* CTupletChunkData::FindMarker(bool end) const {
 
 void CTupletChunkData::RelinkAnchors() {
   for (CDurationChunk* chunk : std::vector<CDurationChunk*>(m_chunks)) chunk->RemoveTuplet(this);
+  const CStaff* staff = GetStaff();
   const CLongChunkEnd* start = FindMarker(false);
   const CLongChunkEnd* end = FindMarker(true);
-  if (!start || !end) return;
-  // The staff's measures in order: a marker read from a file may not know
+  if (!staff || !start || !end) return;
+  // Places in the staff: measure index, then position. A start marker takes
+  // in a column at its own position, an end marker one at its own too; the
+  // measures are walked by index, as a marker read from a file may not know
   // its measure yet.
-  const CStaff* staff = GetStaff();
-  bool started = false;
+  using TPlace = std::pair<int32_t, int32_t>;
+  TPlace from{-1, 0}, to{-1, 0};
   for (int32_t i = 0; i < staff->GetMeasureCount(); ++i) {
     const CMeasure* measure = staff->GetMeasure(i);
     if (!measure) continue;
+    for (const CMeasureChunk* chunk : measure->GetChunks()) {
+      if (chunk == start) from = {i, chunk->GetPosition()};
+      if (chunk == end) to = {i, chunk->GetPosition()};
+    }
+  }
+  if (from.first < 0 || to.first < 0) return;
+  for (int32_t i = from.first; i <= to.first; ++i) {
+    const CMeasure* measure = staff->GetMeasure(i);
+    if (!measure) continue;
     for (CMeasureChunk* chunk : measure->GetChunks()) {
-      if (chunk == end && started) return;
-      if (chunk == start) started = true;
       auto* column = DynCast<CVerticalEventChunk>(chunk);
-      if (!started || !column) continue;
+      const TPlace place{i, chunk->GetPosition()};
+      if (!column || place < from || to < place) continue;
       for (int32_t slot = 0; slot < kVoices; ++slot) {
         if (m_voice != -1 && slot != m_voice) continue;
         if (CDurationChunk* voice = column->GetVoiceChunk(slot)) voice->AddTuplet(this);
       }
     }
   }
+}
+
+namespace {
+
+// The marker takes the column's measure and the position (the column's, or
+// one unit beside it).
+void MoveMarker(CLongChunkEnd* marker, const CDurationChunk* at, int32_t offset) {
+  const CVerticalEventChunk* column = at ? at->GetColumn() : nullptr;
+  if (!marker || !column || !column->GetMeasure()) return;
+  marker->ChangeMeasureAndMove(nullptr, column->GetMeasure(), column->GetPosition() + offset);
+}
+
+// Index of the chord in its beam, and the beam's chord count.
+int32_t IndexInBeam(const CBeamChunkData& beam, const CDurationChunk* chord) {
+  const auto& chords = beam.GetChords();
+  auto it = std::find(chords.begin(), chords.end(), chord);
+  return it == chords.end() ? -1 : static_cast<int32_t>(it - chords.begin());
+}
+
+}  // namespace
+
+void CTupletChunkData::AlignToBeams() {
+  if (m_chunks.empty()) return;
+  const bool below = IsBelow();
+  const CStemChunk* outer = nullptr;
+  for (const CDurationChunk* chunk : m_chunks) {
+    const auto* chord = DynCast<CStemChunk>(chunk);
+    if (!chord) continue;
+    if (!outer || (below ? chord->GetBottomExtent(false) < outer->GetBottomExtent(false)
+                         : chord->GetTopExtent(false) > outer->GetTopExtent(false))) {
+      outer = chord;
+    }
+  }
+  if (outer) SetVoice(outer->GetVoice());
+  RelinkAnchors();
+  if (m_chunks.empty()) return;
+
+  const CDurationChunk* first = GetFirstAnchor();
+  const CDurationChunk* last = GetLastAnchor();
+  const size_t count = m_chunks.size();
+  CBeamChunkData* firstBeam = first->GetBeam();
+  CBeamChunkData* lastBeam = last->GetBeam();
+  if (!(count == 3 && m_text == "3") && firstBeam && lastBeam == firstBeam) {
+    const int32_t n = firstBeam->GetStemCount();
+    const int32_t f = IndexInBeam(*firstBeam, first);
+    const int32_t l = IndexInBeam(*firstBeam, last);
+    if ((l == n - 1 || l == n - 2) && (f == 0 || f == 1)) {
+      MoveMarker(FindMarker(false), firstBeam->GetFirstStem(), 0);
+      MoveMarker(FindMarker(true), firstBeam->GetLastStem(), 0);
+      RelinkAnchors();
+    }
+  }
+  if (lastBeam && lastBeam != firstBeam && IndexInBeam(*lastBeam, last) == 0) {
+    const bool lastButOne = lastBeam->GetStemCount() == 2;
+    if (lastButOne && count < 3) {
+      MoveMarker(FindMarker(true), lastBeam->GetLastStem(), 0);
+      RelinkAnchors();
+    } else if (!lastButOne) {
+      MoveMarker(FindMarker(true), last, -1);
+      RelinkAnchors();
+      MoveMarker(FindMarker(true), GetLastAnchor(), 0);
+    }
+  }
+  if (firstBeam && firstBeam != lastBeam && IndexInBeam(*firstBeam, first) == firstBeam->GetStemCount() - 1) {
+    const bool second = firstBeam->GetStemCount() == 2;
+    if (second && count < 3) {
+      MoveMarker(FindMarker(false), firstBeam->GetFirstStem(), 0);
+    } else if (!second) {
+      MoveMarker(FindMarker(false), first, 1);
+      RelinkAnchors();
+      MoveMarker(FindMarker(false), GetFirstAnchor(), 0);
+    }
+  }
+  RelinkAnchors();
+  AutoPlaceHeights(nullptr);
 }
 
 bool CTupletChunkData::IsAlignedWithBeam(bool strict, CBeamChunkData** beamOut) const {

@@ -87,6 +87,10 @@ class CTupletChunkData : public CLongChunkData {
   // The markers, found by their ids in the staff's measures; null when gone.
   CLongChunkEnd* FindMarker(bool end) const;
 
+  // After layout changes: the tuplet takes the voice of its outermost chord
+  // and its markers stretch or shrink to the beams its ends lie in; then the
+  // heights are placed again (directly, outside any step).
+  void AlignToBeams();
   // Whether the anchored chords are exactly one beam's chords (strict: rests
   // at either end passed over).
   bool IsAlignedWithBeam(bool strict, CBeamChunkData** beamOut) const;

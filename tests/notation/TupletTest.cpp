@@ -279,3 +279,34 @@ TEST(Tuplet, DraggingAnEndInTheLevelStylesMovesBothHeights) {
                                "PushColor 8 -1 0", "Tuplet 3 -10 142610432 0 100 250 142610432 0 0 0", "PopColor 1",
                                "PushColor 8 -1 0", "Tuplet 3 -10 142610432 0 100 250 142606848 1 0 0", "PopColor 1"}));
 }
+
+TEST(Tuplet, AligningToBeamsStretchesOverABeamAndLeavesABeamItOnlyTouches) {
+  TupletDocument d;
+  std::vector<CStemChunk*> c;
+  for (int32_t i = 0; i < 7; ++i) c.push_back(d.ChordAt(0, 0x1000 + i * 0x1000, 5, {0x88004}));
+  CBeamChunkData* beam = CreateBeamSpan(nullptr, d.Staff());
+  for (int32_t i = 0; i < 4; ++i) beam->AddStem(c[static_cast<size_t>(i)]);
+  CBeamChunkData* next = CreateBeamSpan(nullptr, d.Staff());
+  for (int32_t i = 4; i < 7; ++i) next->AddStem(c[static_cast<size_t>(i)]);
+
+  // Over the second and third chord of a beam of four: the whole beam.
+  CTupletChunkData* inner = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1800, d.Measure(0, 0), 0x3800);
+  ASSERT_EQ(inner->GetChunks().size(), 2u);
+  inner->AlignToBeams();
+  EXPECT_EQ(inner->GetChunks(), (std::vector<CDurationChunk*>{c[0], c[1], c[2], c[3]}));
+  EXPECT_EQ(inner->GetVoice(), 0);
+  EXPECT_EQ(inner->GetHeight(0), inner->GetHeight(1));
+  EXPECT_NE(inner->GetHeight(0), 0x8801000);
+
+  // Ending on the first chord of a beam of three: the tuplet stops before it.
+  TupletDocument e;
+  std::vector<CStemChunk*> u;
+  for (int32_t i = 0; i < 5; ++i) u.push_back(e.ChordAt(0, 0x1000 + i * 0x1000, 5, {0x88004}));
+  CBeamChunkData* three = CreateBeamSpan(nullptr, e.Staff());
+  for (size_t i = 2; i < 5; ++i) three->AddStem(u[i]);
+  CTupletChunkData* touching = CreateTupletSpan(nullptr, e.Measure(0, 0), 0x1000, e.Measure(0, 0), 0x3000);
+  ASSERT_EQ(touching->GetLastAnchor(), u[2]);
+  touching->AlignToBeams();
+  EXPECT_EQ(touching->GetChunks(), (std::vector<CDurationChunk*>{u[0], u[1]}));
+  EXPECT_EQ(touching->FindMarker(true)->GetPosition(), u[1]->GetColumn()->GetPosition());
+}
