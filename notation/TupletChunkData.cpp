@@ -7,7 +7,9 @@
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/ChunkOperations.h"
 #include "editing/undo/OperationSupport.h"
+#include "editing/undo/SpanOperations.h"
 #include "editing/undo/TupletOperations.h"
 #include "notation/BeamChunkData.h"
 #include "notation/DurationChunk.h"
@@ -425,24 +427,47 @@ CLongChunkEnd* AddMarker(CMeasure* measure, uint32_t tag, uint32_t id, uint32_t 
   return marker;
 }
 
+// Hands a part made directly to the transaction as the step that makes it
+// again: undo removes it whole, redo brings it back whole.
+void RecordMadeMarker(CEditTransaction& transaction, CLongChunkEnd* marker) {
+  std::unique_ptr<COperation> make = COpMeasureChunkDel(marker).CreateInverse();
+  (void)marker->Detach(marker->GetMeasure(), true, nullptr);
+  (void)transaction.Execute(std::move(make));
+}
+
+void RecordMadeSpan(CEditTransaction& transaction, CLongChunkData* span) {
+  std::unique_ptr<COperation> make = COpLongChunkDel(span).CreateInverse();
+  delete span;
+  (void)transaction.Execute(std::move(make));
+}
+
 }  // namespace
 
 CTupletChunkData* CreateTupletSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
                                    CMeasure* endMeasure, int32_t endPosition) {
   CStaff* staff = startMeasure ? startMeasure->GetStaff() : nullptr;
   uint32_t* counter = staff ? staff->GetIdCounter() : nullptr;
-  if (!staff || !endMeasure || !counter) return nullptr;
-  const uint32_t id = transaction ? transaction->NewObjectId() : NextObjectId(*counter);
+  if (!staff || !endMeasure || (!transaction && !counter)) return nullptr;
+  const bool records = IsRecording(transaction);
+  auto newId = [&]() { return transaction ? transaction->NewObjectId() : NextObjectId(*counter); };
+  const uint32_t id = newId();
+  const uint32_t startId = records ? newId() : NextObjectId(*counter);
+  const uint32_t endId = records ? newId() : NextObjectId(*counter);
   auto* tuplet = new CTupletChunkData(id);
-  const uint32_t startId = NextObjectId(*counter);
-  const uint32_t endId = NextObjectId(*counter);
   tuplet->SetStoredMarkerIds(startId, endId);
   staff->AddSpan(tuplet);
-  const CLongChunkEnd* start = AddMarker(startMeasure, CTupletChunkData::kStartTag, startId, id, startPosition);
-  const CLongChunkEnd* end = AddMarker(endMeasure, CTupletChunkData::kEndTag, endId, id, endPosition);
+  CLongChunkEnd* start = AddMarker(startMeasure, CTupletChunkData::kStartTag, startId, id, startPosition);
+  CLongChunkEnd* end = AddMarker(endMeasure, CTupletChunkData::kEndTag, endId, id, endPosition);
   if (!start || !end) {
     (void)tuplet->DeleteUndoable(nullptr, 0);
     return nullptr;
+  }
+  if (records) {
+    RecordMadeSpan(*transaction, tuplet);
+    RecordMadeMarker(*transaction, start);
+    RecordMadeMarker(*transaction, end);
+    tuplet = dynamic_cast<CTupletChunkData*>(staff->FindSpanById(id));
+    if (!tuplet) return nullptr;
   }
   tuplet->RelinkAnchors();
   return tuplet;

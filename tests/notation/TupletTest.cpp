@@ -310,3 +310,25 @@ TEST(Tuplet, AligningToBeamsStretchesOverABeamAndLeavesABeamItOnlyTouches) {
   EXPECT_EQ(touching->GetChunks(), (std::vector<CDurationChunk*>{u[0], u[1]}));
   EXPECT_EQ(touching->FindMarker(true)->GetPosition(), u[1]->GetColumn()->GetPosition());
 }
+
+TEST(Tuplet, InsertedInOneStepItComesAndGoesWithItsMarkers) {
+  TupletDocument d;
+  CStemChunk* a = d.ChordAt(0, 0x2000, 5, {0x88004});
+  d.Transaction().Begin(44081);
+  CTupletChunkData* tuplet = CreateTupletSpan(d.Undoable(), d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  d.Transaction().End();
+  ASSERT_NE(tuplet, nullptr);
+  const uint32_t id = tuplet->GetId();
+  EXPECT_EQ(tuplet->GetChunks(), (std::vector<CDurationChunk*>{a}));
+  EXPECT_EQ(d.History().GetUndoCount(), 1u);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(d.Staff()->FindSpanById(id), nullptr);
+  EXPECT_EQ(a->GetTupletCount(), 0);
+  EXPECT_EQ(d.Measure(0, 0)->GetChunks().size(), 1u);
+  ASSERT_TRUE(d.Redo());
+  auto* back = dynamic_cast<CTupletChunkData*>(d.Staff()->FindSpanById(id));
+  ASSERT_NE(back, nullptr);
+  back->RelinkAnchors();
+  EXPECT_EQ(back->GetChunks(), (std::vector<CDurationChunk*>{a}));
+  EXPECT_EQ(back->FindMarker(true)->GetPosition(), 0x7000);
+}
