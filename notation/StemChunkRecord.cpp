@@ -56,9 +56,14 @@ void CStemChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   // The beam, then the ids of spans not linked here (a tremolo) as they were
   // read, so that a chord passing through a load and a save keeps them.
   std::vector<uint32_t> links;
-  if (const CBeamChunkData* beam = GetBeam()) links.push_back(beam->GetId());
+  const CBeamChunkData* beam = GetBeam();
+  if (beam) links.push_back(beam->GetId());
   const auto& lists = StoredReferences();
-  if (lists.size() > kSpanList) links.insert(links.end(), lists[kSpanList].begin(), lists[kSpanList].end());
+  if (lists.size() > kSpanList) {
+    for (uint32_t id : lists[kSpanList]) {
+      if (!beam || id != beam->GetId()) links.push_back(id);
+    }
+  }
   writer.WriteIdVector(links);
 }
 
@@ -90,10 +95,8 @@ void CStemChunk::ResolveReference(CScoreObject* object) {
 
 void CStemChunk::ResolveBeam(CBeamChunkData* beam) {
   auto& ids = StoredList(kSpanList);
-  auto it = std::find(ids.begin(), ids.end(), beam->GetId());
-  if (it == ids.end()) return;
   // From here on the link names the beam.
-  ids.erase(it);
+  if (std::erase(ids, beam->GetId()) == 0) return;
   if (!GetBeam()) SetBeam(beam);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "NoteTestSupport.h"
@@ -169,6 +170,21 @@ TEST(Beam, StoredWithItsChordsAndLineAndReadBack) {
   ASSERT_EQ(copy->GetStemCount(), 2);
   // Without columns the stored order stands.
   EXPECT_EQ(copy->GetFirstStem()->GetId(), a->GetId());
+  // The chord's record names its beam once, as before.
+  EXPECT_EQ(copy->GetFirstStem()->GetBeam(), copy);
+  CZidWriter chordAgain, chordBefore;
+  copy->GetFirstStem()->SaveRecord(chordAgain, false);
+  a->SaveRecord(chordBefore, false);
+  // The record ends with the links: one, the beam (the column, not saved
+  // here, differs).
+  const std::vector<uint8_t>& again2 = chordAgain.GetBytes();
+  const std::vector<uint8_t>& before2 = chordBefore.GetBytes();
+  ASSERT_EQ(again2.size(), before2.size());
+  EXPECT_TRUE(std::equal(again2.end() - 6, again2.end(), before2.end() - 6));
+  const uint32_t id = beam->GetId();
+  EXPECT_EQ(std::vector<uint8_t>(before2.end() - 6, before2.end()),
+            (std::vector<uint8_t>{0, 1, static_cast<uint8_t>(id >> 24), static_cast<uint8_t>(id >> 16),
+                                  static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id)}));
   CZidWriter again;
   copy->SaveRecord(again);
   CZidWriter original;
