@@ -10,6 +10,7 @@
 #include "score/model/Tags.h"
 
 class CDurationChunk;
+class CMeasure;
 class CStemChunk;
 class IScorePainter;
 struct TBeamRecord;
@@ -82,6 +83,11 @@ class CBeamChunkData : public CLongChunkData {
   // (at least 1); rise and first stem end from the chords.
   void SetLayoutValues(int32_t totalLength);
   uint32_t GetFlagWord() const { return m_flagWord; }
+  // The records of the beam's chords in the measure, their lines counted:
+  // record 0 stands for the beam's last chord before the measure, the last
+  // record (at the measure's width) for its first chord after it. Empty when
+  // no chord of the beam lies in the measure.
+  std::vector<TBeamRecord> RecordsInMeasure(const CMeasure& measure) const;
   // The lines of one measure's part of the beam, from the records of its
   // chords (see BeamGeometry.h): origin is the unrolled x where the beam
   // starts, spacing the measure's line spacing. Stubs are half as long for

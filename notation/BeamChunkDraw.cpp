@@ -2,6 +2,8 @@
 
 #include "notation/BeamChunkData.h"
 #include "notation/BeamGeometry.h"
+#include "notation/StemChunk.h"
+#include "score/model/Measure.h"
 #include "score/layout/ScorePainter.h"
 
 void CBeamChunkData::DrawLines(IScorePainter& painter, const std::vector<TBeamRecord>& records, int32_t origin,
@@ -16,4 +18,28 @@ void CBeamChunkData::DrawLines(IScorePainter& painter, const std::vector<TBeamRe
                       m_startPosition, down, small);
   }
   painter.PopColor(1);
+}
+
+std::vector<TBeamRecord> CBeamChunkData::RecordsInMeasure(const CMeasure& measure) const {
+  std::vector<TBeamRecord> records(1);
+  const CStemChunk* before = nullptr;
+  const CStemChunk* after = nullptr;
+  for (const CStemChunk* chord : m_chords) {
+    if (chord->GetMeasure() == &measure) {
+      const uint8_t stubLeft = chord->GetHalfBeamDirection() == 0 ? 1 : 0;
+      records.push_back({chord->GetStemX(-1), 0, 0, BeamLinesOf(chord->GetDurationCode()), stubLeft});
+    } else if (records.size() == 1) {
+      before = chord;
+    } else if (!after) {
+      after = chord;
+    }
+  }
+  if (records.size() == 1) return {};
+  if (before) records[0].count = BeamLinesOf(before->GetDurationCode());
+  TBeamRecord last;
+  last.x = measure.GetColumnWidth();
+  if (after) last.count = BeamLinesOf(after->GetDurationCode());
+  records.push_back(last);
+  CountBeamLines(records);
+  return records;
 }

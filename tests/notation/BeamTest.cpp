@@ -302,3 +302,36 @@ TEST(Beam, AChordChangingVoiceTakesItsBeamAlong) {
   EXPECT_EQ(b->GetVoice(), 0);
   EXPECT_EQ(b->GetPermanentVoice(), -1);
 }
+
+TEST(Beam, OverABarlineEachMeasureMeetsTheChordAcrossIt) {
+  BeamDocument d(3);
+  CStemChunk* a = d.ChordAt(0, 0x6000, 6, {0x88004});
+  CStemChunk* b = d.ChordAt(0, 0x7000, 5, {0x88004});
+  CStemChunk* c = d.ChordAt(1, 0x1000, 6, {0x88004});
+  CBeamChunkData* beam = d.Beam({c, a, b});
+  EXPECT_TRUE(beam->IsCrossMeasure());
+  EXPECT_EQ(beam->GetChords(), (std::vector<CStemChunk*>{a, b, c}));
+  EXPECT_TRUE(beam->RecordsInMeasure(*d.Measure(0, 2)).empty());
+
+  const std::vector<TBeamRecord> first = beam->RecordsInMeasure(*d.Measure(0, 0));
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[0].count, 0);
+  EXPECT_EQ(first[1].x, a->GetStemX(-1));
+  EXPECT_EQ(first[1].rightCount, 2);  // a stub right of the first chord
+  EXPECT_EQ(first[2].rightCount, 1);  // one line on into the next measure
+  EXPECT_EQ(first[3].count, 2);
+  EXPECT_EQ(first[3].x, d.Measure(0, 0)->GetColumnWidth());
+
+  // The second measure's record 0 is the first measure's last chord.
+  const std::vector<TBeamRecord> second = beam->RecordsInMeasure(*d.Measure(0, 1));
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second[0].count, 1);
+  EXPECT_EQ(second[0].rightCount, 1);
+  EXPECT_EQ(second[1].leftCount, 2);  // the last chord's stub points left
+  EXPECT_EQ(second[1].rightCount, 0);
+  const std::vector<TBeamStroke> strokes = BeamStrokes(second, 9);
+  ASSERT_EQ(strokes.size(), 2u);
+  EXPECT_EQ(strokes[0].fromX, 0);
+  EXPECT_EQ(strokes[0].lines, 1);
+  EXPECT_EQ(strokes[1].lines, 2);
+}
