@@ -165,6 +165,33 @@ void CBeamChunkData::SetLayoutValues(int32_t totalLength) {
   m_rise = m_chords.back()->GetStemEnd() - m_firstStemEnd;
 }
 
+void CBeamChunkData::LayoutStems() {
+  if (m_chords.empty()) return;
+  const CStemChunk* first = m_chords.front();
+  const CStemChunk* last = m_chords.back();
+  const CMeasure* lastMeasure = last->GetMeasure();
+  // The length of the beam before each of its measures.
+  std::vector<std::pair<const CMeasure*, int32_t>> before;
+  int32_t length = 0;
+  for (const CMeasure* m = first->GetMeasure(); m; m = m->GetNextMeasureInStaff()) {
+    const int32_t left = m == first->GetMeasure() ? first->GetStemX(-1) : 0;
+    const int32_t right = m == lastMeasure ? last->GetStemX(-1) : m->GetColumnWidth();
+    before.emplace_back(m, length);
+    length += right - left;
+    if (m == lastMeasure) break;
+  }
+  SetLayoutValues(length);
+  const int64_t rise = static_cast<int64_t>(m_endPosition) - m_startPosition;
+  for (CStemChunk* chord : m_chords) {
+    if (chord->GetTag() != tags::kStem) continue;
+    auto it = std::find_if(before.begin(), before.end(),
+                           [chord](const auto& entry) { return entry.first == chord->GetMeasure(); });
+    if (it == before.end()) continue;
+    const int32_t d = chord->GetStemX(-1) + it->second - (it->second == 0 ? first->GetStemX(-1) : 0);
+    chord->SetBeamStemEnd(static_cast<int32_t>(m_startPosition + d * rise / m_totalLength));
+  }
+}
+
 // ---- records ----
 
 void CBeamChunkData::PrepareReferences() { CLongChunkData::PrepareReferences(); }

@@ -82,6 +82,10 @@ class CBeamChunkData : public CLongChunkData {
   // Total length from the widths the beam's measures are laid out with
   // (at least 1); rise and first stem end from the chords.
   void SetLayoutValues(int32_t totalLength);
+  // Lays the beam out over its measures: its length from the first chord's
+  // stem to the last one's, across the widths of the measures between, and
+  // every chord's stem reaching the line at its place along it.
+  void LayoutStems();
   uint32_t GetFlagWord() const { return m_flagWord; }
   // The records of the beam's chords in the measure, their lines counted:
   // record 0 stands for the beam's last chord before the measure, the last

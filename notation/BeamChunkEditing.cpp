@@ -65,6 +65,7 @@ void CBeamChunkData::ComputeDirection(CEditTransaction* transaction) {
   }
   ChangeStartPosition(transaction, start);
   ChangeEndPosition(transaction, end);
+  LayoutStems();
 }
 
 void CBeamChunkData::FlipBeam(CEditTransaction* transaction) {

@@ -106,6 +106,10 @@ class CStemChunk : public CDurationChunk {
   // The zone of the flags, upper and lower limit; both 0 below eighths.
   void GetFlagZone(int32_t& upper, int32_t& lower) const;
   void ChangeStemLength(CEditTransaction* transaction, int32_t length);
+  // The beam's line meets the stem at the end (a position code): the stem
+  // takes the length that reaches it while the chord is beamed.
+  void SetBeamStemEnd(int32_t end);
+  static constexpr int32_t kNoBeamStemLength = 0x7fffffff;
   // A drag of the stem end to p; between the outer heads nothing changes.
   void DragStemEnd(CEditTransaction* transaction, int32_t p);
   void FlipStem(CEditTransaction* transaction, bool force);
@@ -222,5 +226,7 @@ class CStemChunk : public CDurationChunk {
   TArticulations m_articulations;
   uint8_t m_hasDisplacedHeads = 0;
   int32_t m_stemLength;
+  // The length the beam gives the stem; kNoBeamStemLength for none.
+  int32_t m_beamStemLength = kNoBeamStemLength;
   std::vector<CAll8ChunkData*> m_octaveLines;
 };

@@ -335,3 +335,25 @@ TEST(Beam, OverABarlineEachMeasureMeetsTheChordAcrossIt) {
   EXPECT_EQ(strokes[0].lines, 1);
   EXPECT_EQ(strokes[1].lines, 2);
 }
+
+TEST(Beam, StemsReachTheLineAlongTheWholeBeamAcrossTheBarline) {
+  BeamDocument d(2);
+  CStemChunk* a = d.ChordAt(0, 0x4000, 5, {0x88004});
+  CStemChunk* b = d.ChordAt(0, 0x7000, 5, {0x88004});
+  CStemChunk* c = d.ChordAt(1, 0x1000, 5, {0x88004});
+  CBeamChunkData* beam = d.Beam({a, b, c});
+  beam->SetStartPosition(0x8800c00);
+  beam->SetEndPosition(0x8800f00);
+  beam->LayoutStems();
+  const int32_t xa = a->GetStemX(-1);
+  const int32_t total = d.Measure(0, 0)->GetColumnWidth() - xa + c->GetStemX(-1);
+  EXPECT_EQ(beam->GetTotalLength(), total);
+  // Each stem ends on the straight line from one end to the other.
+  EXPECT_EQ(a->GetStemEnd() - a->GetStemLength() + a->GetEffectiveStemLength(), 0x8800c00);
+  const int32_t atB = 0x8800c00 + static_cast<int32_t>(int64_t{b->GetStemX(-1) - xa} * 0x300 / total);
+  EXPECT_EQ(b->GetTopExtent(false), atB);
+  EXPECT_EQ(c->GetTopExtent(false), 0x8800f00);
+  // Out of the beam, the stem has its own length again.
+  beam->RemoveStem(c);
+  EXPECT_EQ(c->GetEffectiveStemLength(), c->GetStemLength());
+}
