@@ -120,7 +120,14 @@ TEST(MeasureBeams, RebeamAndCopyBeamingFollowTheModel) {
   d.Measure(0, 0)->BeamChords(nullptr, {model[0], model[1], model[2]});
   d.Measure(0, 1)->CopyBeaming(nullptr, *d.Measure(0, 0));
   EXPECT_EQ(Grouping(copy), (std::vector<int>{0, 0, 0, -1, -1, -1}));
-  d.Measure(0, 1)->Rebeam(nullptr);
+  d.Transaction().Begin(0);
+  d.Measure(0, 1)->Rebeam(d.Undoable());
+  d.Transaction().End();
+  EXPECT_EQ(Grouping(copy), (std::vector<int>{0, 0, 2, 2, -1, -1}));
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(Grouping(copy), (std::vector<int>{0, 0, 0, -1, -1, -1}));
+  EXPECT_EQ(d.Beams(), 2u);
+  ASSERT_TRUE(d.Redo());
   EXPECT_EQ(Grouping(copy), (std::vector<int>{0, 0, 2, 2, -1, -1}));
 }
 
