@@ -12,6 +12,7 @@
 #include <string>
 
 #include "formatting/styles/ETextStyleLib.h"
+#include "import/xml/MusicXmlSamples.h"
 #include "images/library/BmpFile.h"
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageRec.h"
@@ -137,6 +138,14 @@ void MakeNames(const fs::path& out) {
   Require(WriteNamesIni(0, 0, (out / "names.ini").string()), "the names seed");
 }
 
+// The rich document of the reader's tests and a small one-note file.
+void MakeMusicXml(const fs::path& out) {
+  WriteText(out / "rich.xml", RichMusicXml());
+  WriteText(out / "one-note.xml",
+            OnePart({std::string(kFourFour) +
+                     "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note>"}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,6 +162,7 @@ int main(int argc, char** argv) {
   } makers[] = {
       {"fuzz_score", MakeScores},         {"fuzz_page", MakePages},           {"fuzz_settings", MakeSettings},
       {"fuzz_text_styles", MakeTextStyles}, {"fuzz_templates", MakeTemplates}, {"fuzz_names", MakeNames},
+      {"fuzz_musicxml", MakeMusicXml},
   };
   for (const auto& m : makers) {
     fs::create_directories(root / m.target);

@@ -24,10 +24,10 @@ class CAll8ChunkData : public CLongChunkData {
 
   int32_t GetKind() const override { return m_kind; }
   // -1: every voice.
-  int32_t GetVoice() const { return m_voice; }
-  void SetVoice(int32_t voice) { m_voice = voice; }
-  int32_t GetBasePitch() const { return m_basePitch; }
-  void SetBasePitch(int32_t pitch) { m_basePitch = pitch; }
+  int32_t GetVoice() const override { return m_voice; }
+  void SetVoice(int32_t voice) override { m_voice = voice; }
+  int32_t GetBasePitch() const override { return m_basePitch; }
+  void SetBasePitch(int32_t pitch) override { m_basePitch = pitch; }
   // +1 for ottava alta, -1 for any other kind.
   int32_t GetOctaveShift() const { return m_kind == kOttavaAlta ? 1 : -1; }
 

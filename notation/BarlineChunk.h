@@ -71,6 +71,11 @@ class CBarlineChunk : public CChunk {
   CSystem* GetRightSystem() const { return m_rightColumn; }
 
   int32_t GetKind() const { return m_kind; }
+  // Left repeat, double repeat and their variants: a repeat starts here.
+  bool OpensRepeat() const {
+    return m_kind == kBarlineRepeatStart || m_kind == kBarlineDoubleRepeat || m_kind == kBarlineRepeatStartDouble ||
+           m_kind == kBarlineRepeatStartFinal;
+  }
   int32_t GetBarNumber() const { return m_barNumber; }
   void SetBarNumber(int32_t number) { m_barNumber = number; }
   uint32_t GetEndingNumbers() const { return m_endingNumbers; }

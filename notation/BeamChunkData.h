@@ -44,13 +44,13 @@ class CBeamChunkData : public CLongChunkData {
   // without a column comes first.
   void SortChords();
 
-  bool IsValid() const { return m_chords.size() >= 2; }
+  bool IsValid() const override { return m_chords.size() >= 2; }
   bool IsCrossMeasure() const;
   bool IsOnTablature() const;
   bool IsFirstStemDown() const;
   bool IsFirstGrace() const;
   // The first chord's voice; -1 without chords.
-  int32_t GetVoice() const;
+  int32_t GetVoice() const override;
   // The voice (or permanent voice) change of every chord.
   void ChangeChordsVoice(CEditTransaction* transaction, int32_t voice);
   void ChangeChordsPermanentVoice(CEditTransaction* transaction, int32_t voice);

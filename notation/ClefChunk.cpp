@@ -1,6 +1,7 @@
 #include "notation/ClefChunk.h"
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 
 #include "editing/undo/ClefOperations.h"
@@ -92,7 +93,11 @@ const std::vector<CMeasure*>& CClefChunk::GetMeasures(int role) const {
 }
 
 void CClefChunk::AddColumn(CVeBaseChunk* column) {
-  if (std::find(m_columns.begin(), m_columns.end(), column) == m_columns.end()) m_columns.push_back(column);
+  // Only a column whose clef becomes this one comes here (CVeBaseChunk::
+  // SetClef), after it left its former clef's list: it is never listed yet,
+  // and no walk over every column of the staff is needed.
+  assert(std::find(m_columns.begin(), m_columns.end(), column) == m_columns.end());
+  m_columns.push_back(column);
 }
 
 void CClefChunk::RemoveColumn(const CVeBaseChunk* column) { std::erase(m_columns, column); }

@@ -46,13 +46,23 @@ void CKeySignatureChunk::ChangeKey(CEditTransaction* transaction, int32_t count,
 // ---- measures ----
 
 void CKeySignatureChunk::AddMeasure(CMeasure* measure) {
-  if (!measure || std::find(m_measures.begin(), m_measures.end(), measure) != m_measures.end()) return;
+  if (!measure) return;
+  // The list is in column order, one measure a column of the staff: a
+  // measure after the last one is not listed yet and joins at the end, as
+  // every measure does when the staff is walked in order, without a walk
+  // over the list.
+  const int32_t column = measure->GetColumnIndex();
+  const bool afterLast = m_measures.empty() || m_measures.back()->GetColumnIndex() < column;
+  if (!afterLast && std::find(m_measures.begin(), m_measures.end(), measure) != m_measures.end()) return;
   CKeySignatureChunk* former = measure->GetKeySignature();
   if (former && former != this) former->RemoveMeasure(measure, false, nullptr);
-  const int32_t column = measure->GetColumnIndex();
-  auto it = std::find_if(m_measures.begin(), m_measures.end(),
-                         [column](const CMeasure* m) { return m->GetColumnIndex() > column; });
-  m_measures.insert(it, measure);
+  if (afterLast) {
+    m_measures.push_back(measure);
+  } else {
+    auto it = std::find_if(m_measures.begin(), m_measures.end(),
+                           [column](const CMeasure* m) { return m->GetColumnIndex() > column; });
+    m_measures.insert(it, measure);
+  }
   measure->SetKeySignatureLink(this);
 }
 

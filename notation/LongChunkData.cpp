@@ -7,15 +7,115 @@
 #include "notation/All8ChunkData.h"
 #include "notation/BeamChunkData.h"
 #include "notation/GlissChunkData.h"
+#include "notation/LongChunk.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
 #include "notation/TieChunkData.h"
 #include "notation/TupletChunkData.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "midi/MidiTrack.h"
+#include "score/model/Measure.h"
 #include "score/model/Staff.h"
 
+namespace {
+
+constexpr uint32_t kKindMask = 0xFFFFFF00u;
+
+}  // namespace
+
 CLongChunkData::~CLongChunkData() {
+  std::vector<CLongChunk*> segments;
+  segments.swap(m_segments);
+  for (CLongChunk* segment : segments) {
+    segment->ForgetSpan();
+    if (CMeasure* measure = segment->GetMeasure()) {
+      (void)segment->Detach(measure, true, nullptr);  // deletes it
+    } else {
+      delete segment;
+    }
+  }
+  for (CLongChunkEnd* marker : {m_start, m_end}) {
+    if (marker) marker->SetSpanLink(nullptr);
+  }
   if (m_staff) m_staff->RemoveSpan(this);
+}
+
+void CLongChunkData::AttachEnd(CLongChunkEnd* marker) {
+  if (!LinksMarkers() || !marker || (marker->GetTag() & kKindMask) != (GetTag() & kKindMask)) return;
+  const char side = static_cast<char>(marker->GetTag() & 0xFF);
+  if (side != '[' && side != ']') return;
+  CLongChunkEnd*& slot = side == '[' ? m_start : m_end;
+  if (slot == marker) return;
+  if (slot) slot->SetSpanLink(nullptr);
+  if (CLongChunkData* former = marker->GetSpan(); former && former != this) former->DetachEnd(marker);
+  slot = marker;
+  marker->SetSpanLink(this);
+  marker->SetStoredSpanId(GetId());
+  if (StoredReferences().size() < 3) PrepareReferences();
+  StoredList(kMarkerList).resize(2);
+  StoredList(kMarkerList)[side == '[' ? 0 : 1] = marker->GetId();
+}
+
+void CLongChunkData::DetachEnd(CLongChunkEnd* marker) {
+  if (!marker) return;
+  if (marker == m_start) m_start = nullptr;
+  if (marker == m_end) m_end = nullptr;
+  if (marker->GetSpan() == this) marker->SetSpanLink(nullptr);
+}
+
+void CLongChunkData::ResolveMarker(CScoreObject* object) {
+  auto* marker = dynamic_cast<CLongChunkEnd*>(object);
+  if (!marker) return;
+  const bool start = (marker->GetTag() & 0xFF) == '[';
+  if (object->GetId() == GetStoredMarkerId(!start)) AttachEnd(marker);
+}
+
+void CLongChunkData::SetCopyMark(bool value) {
+  CScoreObject::SetCopyMark(value);
+  for (CLongChunkEnd* marker : {m_start, m_end}) {
+    if (marker && marker->IsCopyMarked() != value) marker->SetCopyMark(value);
+  }
+}
+
+bool CLongChunkData::TakeSelectionAsCopyMark() {
+  CScoreObject::SetCopyMark(false);
+  bool marked = IsSelected();
+  for (const CLongChunkEnd* marker : {m_start, m_end}) {
+    if (!marker) continue;
+    const CMeasure* measure = marker->GetMeasure();
+    if (marker->IsCopyMarked() || (measure && measure->IsMeasureSelected())) marked = true;
+  }
+  if (marked && (m_start || m_end)) SetCopyMark(true);
+  return IsCopyMarked();
+}
+
+void CLongChunkData::MarkIfVoices(const int32_t* voices, int32_t count) {
+  const int32_t voice = GetVoice();
+  for (int32_t i = 0; i < count; ++i) {
+    if (voice == -1 || voice == voices[i]) SetCopyMark(true);
+  }
+}
+
+void CLongChunkData::MarkMidiTrackDirty() {
+  if (!m_staff) return;
+  if (CMidiTrack* track = m_staff->GetMidiTrack()) track->FlushPendingUpdates(true);
+}
+
+void CLongChunkData::SetStoredStaffId(uint32_t id) {
+  if (StoredReferences().size() < 3) PrepareReferences();
+  StoredList(kStaffList).assign(1, id);
+}
+
+size_t CLongChunkData::GetStoredLinkCount() const {
+  const auto& lists = StoredReferences();
+  return lists.size() == 3 ? lists[kLinkList].size() : 0;
+}
+
+void CLongChunkData::AddStoredLinkId(uint32_t id) {
+  if (StoredReferences().size() < 3) PrepareReferences();
+  StoredList(kLinkList).push_back(id);
 }
 
 void CLongChunkData::SetStaff(CStaff* staff) {
@@ -53,6 +153,31 @@ void CLongChunkData::ChangeVisibility(CEditTransaction* transaction, bool hidden
   }
 }
 
+void CLongChunkData::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
+  if (IsRecording(transaction)) {
+    (void)transaction->Execute(std::make_unique<COpLongChunkVoice>(this, voice));
+  } else {
+    SetVoice(voice);
+    RelinkAnchors();
+  }
+}
+
+void CLongChunkData::ChangeBasePitch(CEditTransaction* transaction, int32_t value) {
+  if (IsRecording(transaction)) {
+    (void)transaction->Execute(std::make_unique<COpLongChunkBasePitchEx>(this, value));
+  } else {
+    SetBasePitch(value);
+  }
+}
+
+void CLongChunkData::ChangeName(CEditTransaction* transaction, const std::string& text) {
+  if (IsRecording(transaction)) {
+    (void)transaction->Execute(std::make_unique<COpLongChunkUncommonName>(this, text));
+  } else {
+    SetName(text);
+  }
+}
+
 void CLongChunkData::DeleteFromStaff(CEditTransaction* transaction) {
   if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpLongChunkDel>(this));
@@ -84,8 +209,8 @@ void CLongChunkData::ReadPayload(CZidReader& reader, TZidLoadContext&) {
 
 void CLongChunkData::WritePayload(CZidWriter& writer) const {
   writer.WriteU32(m_staff ? m_staff->GetId() : StoredId(kStaffList));
-  writer.WriteU32(GetStoredMarkerId(false));
-  writer.WriteU32(GetStoredMarkerId(true));
+  writer.WriteU32(m_start ? m_start->GetId() : GetStoredMarkerId(false));
+  writer.WriteU32(m_end ? m_end->GetId() : GetStoredMarkerId(true));
   writer.WriteU8(m_hidden);
 }
 
@@ -97,6 +222,7 @@ void CLongChunkData::SaveRecord(CZidWriter& writer) const {
 
 CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CTieChunkData::kTag) return new CTieChunkData(id);
+  if (tag == CSlurChunkData::kTag) return new CSlurChunkData(id);
   if (tag == CGlissChunkData::kTag) return new CGlissChunkData(id);
   if (tag == CAll8ChunkData::kTag) return new CAll8ChunkData(id, kind);
   if (tag == CBeamChunkData::kTag) return new CBeamChunkData(id);

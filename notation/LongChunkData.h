@@ -5,11 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "score/model/ScoreObject.h"
 
 class CChunk;
+struct TArcPoints;
 class CEditTransaction;
+class CLongChunk;
+class CLongChunkEnd;
+class CMeasure;
 class CStaff;
 class CZidReader;
 class CZidWriter;
@@ -17,8 +23,11 @@ class CZidWriter;
 class CLongChunkData : public CScoreObject {
  public:
   CLongChunkData(uint32_t tag, uint32_t id) : CScoreObject(tag, id) {}
-  // A span still in its staff's list leaves it.
+  // The segments go, the markers forget the span, and a span still in its
+  // staff's list leaves it.
   ~CLongChunkData() override;
+  CLongChunkData(const CLongChunkData&) = delete;
+  CLongChunkData& operator=(const CLongChunkData&) = delete;
 
   CStaff* GetStaff() const { return m_staff; }
   // Has the staff append the span (a former staff lets it go).
@@ -37,6 +46,83 @@ class CLongChunkData : public CScoreObject {
   virtual void SetProperty(int32_t index, int32_t value) { (void)index, (void)value; }
   // True when the span has what it needs to exist.
   virtual bool IsComplete() const { return true; }
+  // False when the span is not worth keeping.
+  virtual bool IsValid() const { return true; }
+  virtual bool GetKindFlag() const { return false; }
+
+  // The markers. A '[' marker starts the span, a ']' marker ends it; the
+  // marker then knows the span. Kinds without markers ignore both.
+  CLongChunkEnd* GetStartMarker() const { return m_start; }
+  CLongChunkEnd* GetEndMarker() const { return m_end; }
+  // Kinds that know their markers (and delete them with themselves) link
+  // them; the others leave them to their ids and their own records.
+  virtual bool LinksMarkers() const { return false; }
+  virtual void AttachEnd(CLongChunkEnd* marker);
+  virtual void DetachEnd(CLongChunkEnd* marker);
+
+  // The segments, one a crossed measure from the start to the end. A rebuild
+  // keeps the segment already in a measure; without an id counter it makes
+  // none. Then the kind relinks what lies under it and lays out.
+  virtual void RebuildSegments();
+  virtual void LayoutSegments();
+  void CollectSegments(CScoreObjectList& list) const;
+  const std::vector<CLongChunk*>& GetSegments() const { return m_segments; }
+  CLongChunk* GetFirstSegment() const { return m_segments.empty() ? nullptr : m_segments.front(); }
+  CLongChunk* GetLastSegment() const { return m_segments.empty() ? nullptr : m_segments.back(); }
+  // The segment's side of its destruction.
+  void ForgetSegment(const CLongChunk* segment);
+  // The sum of the segments' widths, at least 1.
+  int32_t GetTotalLength() const { return m_totalLength; }
+  // How far a segment that does not begin (end) the span reaches past its
+  // left (right) edge, for the staff line spacing.
+  virtual int32_t GetStartOffset(int32_t spacing) const {
+    (void)spacing;
+    return 0;
+  }
+  virtual int32_t GetEndOffset(int32_t spacing) const {
+    (void)spacing;
+    return 0;
+  }
+
+  // Voice: -1 the span belongs to every voice.
+  virtual int32_t GetVoice() const { return -1; }
+  virtual void SetVoice(int32_t voice) { (void)voice; }
+  // Kinds with a vertical position of their own.
+  virtual bool HasBasePitch() const { return false; }
+  virtual int32_t GetBasePitch() const { return 0; }
+  virtual void SetBasePitch(int32_t value) { (void)value; }
+  virtual bool HasProperty0() const { return false; }
+  virtual int32_t GetProperty0() const { return 0; }
+  virtual void SetProperty0(int32_t value) { (void)value; }
+  virtual std::string GetName() const { return {}; }
+  virtual void SetName(const std::string& text) { (void)text; }
+  bool HasName() const { return !GetName().empty(); }
+  // The builder makes a note group the span's MIDI twin.
+  void LinkMidiTwin(CMidiSyncObject* group) { SetMidiObject(group); }
+  // The curve of the arc-shaped kinds; null for the others.
+  virtual TArcPoints* GetArcPoints() { return nullptr; }
+
+  // Kinds recompute the chords under them, refill their MIDI group, and
+  // mark (on) or unmark what they anchor.
+  virtual void RelinkAnchors() {}
+  virtual void UpdateMidiTwin() {}
+  virtual void HighlightAnchors(bool on) { (void)on; }
+  // Kinds copy the shape and settings of a span of the same kind.
+  virtual void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) { (void)transaction, (void)other; }
+  // The ossia keeps its markers off the barlines.
+  virtual void AdjustEnds(CEditTransaction* transaction) { (void)transaction; }
+  // A span whose markers went to another staff follows them there (a copy
+  // replaces it); markers on two staves delete it.
+  virtual void MoveToEndsStaff(CEditTransaction* transaction);
+  // The staff's MIDI track rebuilds its pending measures.
+  void MarkMidiTrackDirty();
+
+  // Marks: a span's mark is its markers' mark.
+  void SetCopyMark(bool value) override;
+  // Marked when the span is selected or a marker (or its measure) is.
+  bool TakeSelectionAsCopyMark() override;
+  // For each listed voice the span belongs to, the span is marked.
+  void MarkIfVoices(const int32_t* voices, int32_t count);
   // The span, its links and its place in the staff go as one undo step.
   virtual bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) = 0;
   // True when the payload holds everything of the span but its staff and the
@@ -68,7 +154,18 @@ class CLongChunkData : public CScoreObject {
 
   // Undoable changes common to every span.
   void ChangeProperty(CEditTransaction* transaction, int32_t index, int32_t value);
+  void ChangeProperty0(CEditTransaction* transaction, int32_t value) { ChangeProperty(transaction, 0, value); }
   void ChangeVisibility(CEditTransaction* transaction, bool hidden);
+  void ChangeVoice(CEditTransaction* transaction, int32_t voice);
+  void ChangeBasePitch(CEditTransaction* transaction, int32_t value);
+  void ChangeName(CEditTransaction* transaction, const std::string& text);
+
+  // For the converter of old files, which makes records without reading
+  // them.
+  void SetStoredStaffId(uint32_t id);
+  void SetStoredEndIds(uint32_t startId, uint32_t endId) { SetStoredMarkerIds(startId, endId); }
+  size_t GetStoredLinkCount() const;
+  void AddStoredLinkId(uint32_t id);
 
  protected:
   static constexpr size_t kStaffList = 0;
@@ -78,9 +175,25 @@ class CLongChunkData : public CScoreObject {
   // The last step of a deletion: the span leaves its staff and is deleted
   // (gone on return).
   void DeleteFromStaff(CEditTransaction* transaction);
+  // A marker of the span's kind named by the stored marker ids is linked.
+  void ResolveMarker(CScoreObject* object);
+  // The segment of the kind for a measure; null for kinds without segments.
+  virtual CLongChunk* NewSegment(uint32_t id) {
+    (void)id;
+    return nullptr;
+  }
+  // The measures of the span's ends; false when an end is missing.
+  virtual bool GetEndMeasures(CMeasure*& first, CMeasure*& last) const;
+  // The x of the span's ends within their bar columns.
+  virtual int32_t GetStartX() const;
+  virtual int32_t GetEndX() const;
 
  private:
   CStaff* m_staff = nullptr;
+  CLongChunkEnd* m_start = nullptr;
+  CLongChunkEnd* m_end = nullptr;
+  std::vector<CLongChunk*> m_segments;
+  int32_t m_totalLength = 1;
   uint8_t m_hidden = 0;
 };
 

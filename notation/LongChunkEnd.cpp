@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "notation/LongChunkData.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -24,6 +27,47 @@ bool CLongChunkEnd::IsMarkerTag(uint32_t tag) {
 bool CLongChunkEnd::AppliesVoiceTest() const {
   static const char kVoiced[][5] = {"al8-", "cre-", "dyn-", "slu-", "tup-"};
   return std::any_of(std::begin(kVoiced), std::end(kVoiced), [this](const char(&k)[5]) { return HasKind(GetTag(), k); });
+}
+
+CLongChunkEnd::~CLongChunkEnd() {
+  if (m_span) m_span->DetachEnd(this);
+}
+
+bool CLongChunkEnd::IsStartOfSpan() const { return m_span && m_span->GetStartMarker() == this; }
+
+bool CLongChunkEnd::IsEndOfSpan() const { return m_span && m_span->GetEndMarker() == this; }
+
+bool CLongChunkEnd::Attach(CMeasure* measure) {
+  if (!CMeasureChunk::Attach(measure)) return false;
+  // A marker brought back by an undo finds its span again.
+  if (!m_span && GetStoredSpanId() != 0 && measure->GetStaff()) {
+    if (CLongChunkData* span = measure->GetStaff()->FindSpanById(GetStoredSpanId())) span->AttachEnd(this);
+    if (m_span) m_span->RebuildSegments();
+  }
+  return true;
+}
+
+int32_t CLongChunkEnd::GetVoice() const { return m_span ? m_span->GetVoice() : -1; }
+
+bool CLongChunkEnd::Delete(CEditTransaction* transaction, int32_t flag) {
+  // A marker its span does not know goes alone.
+  if (!m_span) return CMeasureChunk::Delete(transaction, flag);
+  return m_span->DeleteUndoable(transaction, flag);
+}
+
+void CLongChunkEnd::SetCopyMark(bool value) {
+  CMeasureChunk::SetCopyMark(value);
+  if (m_span && m_span->IsCopyMarked() != value) m_span->SetCopyMark(value);
+}
+
+void CLongChunkEnd::ResolveReference(CScoreObject* object) {
+  if (object->GetId() == GetStoredSpanId()) {
+    if (auto* span = dynamic_cast<CLongChunkData*>(object)) {
+      span->AttachEnd(this);
+      return;
+    }
+  }
+  CMeasureChunk::ResolveReference(object);
 }
 
 void CLongChunkEnd::MarkForVoices(const int32_t* voices, int32_t count) {
@@ -54,6 +98,6 @@ void CLongChunkEnd::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
 
 void CLongChunkEnd::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   CMeasureChunk::WritePayload(writer, copyMarkedOnly);
-  writer.WriteU32(GetStoredSpanId());
+  writer.WriteU32(m_span ? m_span->GetId() : GetStoredSpanId());
   m_unread.Write(writer);
 }

@@ -26,6 +26,8 @@ void CNotePairSpan::AddNote(CNoteChunk* note) {
     m_first = note;
     SetNoteLink(note, false, true);
   }
+  // Joined at both ends, the span lies over the measures between them.
+  if (IsComplete()) RebuildSegments();
 }
 
 void CNotePairSpan::RemoveNote(CNoteChunk* note) {

@@ -21,6 +21,7 @@ class CNotePairSpan : public CLongChunkData {
   void SetNote(int index, CNoteChunk* note);
 
   bool IsComplete() const override { return m_first && m_second; }
+
   // One step: the notes go (the second, then the first), then the span.
   bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
 

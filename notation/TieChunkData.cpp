@@ -1,5 +1,9 @@
 #include "notation/TieChunkData.h"
 
+#include <memory>
+
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/SpanOperations.h"
 #include "notation/NoteChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -20,6 +24,12 @@ uint32_t CTieChunkData::GetDeleteCommand() const { return 44052; }  // "Delete t
 void CTieChunkData::RecordStateBeforeDelete(CEditTransaction& transaction) {
   ChangeProperty(&transaction, kPropertyBelow, m_below);
   ChangeVisibility(&transaction, false);
+  // A tie comes back with the default curve: undo gives it its own again.
+  const auto& v = m_points.values;
+  for (int i = 0; i < 4; ++i) {
+    (void)transaction.Execute(std::make_unique<COpArcChangePoint>(this, i, v[static_cast<size_t>(2 * i)],
+                                                                  v[static_cast<size_t>(2 * i + 1)]));
+  }
 }
 
 int32_t CTieChunkData::GetProperty(int32_t index) const {

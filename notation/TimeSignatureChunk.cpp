@@ -99,7 +99,13 @@ bool CTimeSignatureChunk::AddMeasure(CSystem* column, bool sort) {
   if (listed && column->GetTimeSignature() == this) return false;
   if (!listed) m_columns.push_back(column);
   column->SetTimeSignaturePtr(this);
-  if (sort) SortColumns();
+  // Columns mostly join at the end of the run: a run still in order needs
+  // no sort, which would cost a bar-long run on every column added.
+  if (sort && !std::is_sorted(m_columns.begin(), m_columns.end(), [](const CSystem* a, const CSystem* b) {
+        return a->GetIndex() < b->GetIndex();
+      })) {
+    SortColumns();
+  }
   return true;
 }
 

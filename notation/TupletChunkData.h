@@ -46,8 +46,8 @@ class CTupletChunkData : public CLongChunkData {
   static std::string StandardTupletText(int32_t actual, int32_t normal);
 
   // -1: every voice; else 0 to 3. A voice out of range reads as -1.
-  int32_t GetVoice() const { return m_voice; }
-  void SetVoice(int32_t voice);
+  int32_t GetVoice() const override { return m_voice; }
+  void SetVoice(int32_t voice) override;
 
   // Index 0 the start height, 1 the end height; other indices read 0 and
   // change nothing.
@@ -83,7 +83,7 @@ class CTupletChunkData : public CLongChunkData {
   void RemoveChunk(const CDurationChunk* chunk);
   // Every chunk leaves; then the duration chunks of the tuplet's voice (of
   // every voice for -1) from the start marker up to the end marker join.
-  void RelinkAnchors();
+  void RelinkAnchors() override;
   // The markers, found by their ids in the staff's measures; null when gone.
   CLongChunkEnd* FindMarker(bool end) const;
 
@@ -102,7 +102,7 @@ class CTupletChunkData : public CLongChunkData {
   uint32_t GetPaletteTool() const;
   // What the bracket reaches past the end of the last chunk, for the line
   // spacing s.
-  int32_t GetEndOffset(int32_t spacing) const;
+  int32_t GetEndOffset(int32_t spacing) const override;
 
   // CLongChunkData
   bool IsComplete() const override { return true; }

@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # image library
   libtiff-dev cimg-dev
+  # the XML parser under the MusicXML reader
+  libexpat1-dev
   # MIDI output and input on the ALSA sequencer
   librtmidi-dev
   # the built-in General MIDI instrument and the sound-card output

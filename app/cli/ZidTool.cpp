@@ -4,6 +4,7 @@
 //
 //   zidtool FILE.zid
 //   zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]
+//   zidtool --import-xml IN.xml OUT.zid
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,9 @@
 
 #include "app/application/Varentolio4App.h"
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
+#include "import/xml/MusicXmlImport.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
 #include "platform/strings/StringTable.h"
@@ -39,7 +42,8 @@ struct TNewScoreOptions {
 int Usage() {
   std::fprintf(stderr,
                "usage: zidtool FILE.zid\n"
-               "       zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]\n");
+               "       zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]\n"
+               "       zidtool --import-xml IN.xml OUT.zid\n");
   return kExitUsage;
 }
 
@@ -105,6 +109,30 @@ int WriteNewScore(const TNewScoreOptions& options) {
   return 0;
 }
 
+// A MusicXML file imported into a new score, written as a score file.
+int ImportMusicXml(const std::string& in, const std::string& out) {
+  CVarentolio4Doc doc;
+  doc.SetScore(std::make_unique<CScore>());
+  CMusicXmlImport importer(doc.GetScore(), nullptr);
+  int32_t result = 0;
+  {
+    // An import records nothing for undo.
+    CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
+    result = importer.Import(&transaction, in);
+  }
+  importer.ApplyInstrumentSettings();
+  if (result == 0) {
+    std::fprintf(stderr, "zidtool: %s: not a part-wise MusicXML file\n", in.c_str());
+    return kExitFailed;
+  }
+  if (!doc.OnSaveDocument(out)) {
+    std::fprintf(stderr, "zidtool: cannot write %s\n", out.c_str());
+    return kExitFailed;
+  }
+  PrintSummary(out, *doc.GetScore());
+  return 0;
+}
+
 bool ParseCount(const std::string& text, int& count) {
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
@@ -150,6 +178,10 @@ int main(int argc, char** argv) {
     TNewScoreOptions options;
     if (!ParseNewScore(args, options)) return Usage();
     return WriteNewScore(options);
+  }
+  if (args[0] == "--import-xml") {
+    if (args.size() != 3) return Usage();
+    return ImportMusicXml(args[1], args[2]);
   }
   if (args.size() != 1) return Usage();
   return Summarise(args[0]);

@@ -329,6 +329,7 @@ class CScorePainter : public IScorePainter {
   int32_t PositionToX(int32_t code) const override { return PositionToY(code); }
   int32_t XToPosition(int32_t y) const override { return YToPosition(y, false, 0); }
   void DrawHandle(int32_t x, int32_t code, int32_t kind) override;
+  void DrawBezier(const int32_t* points, int32_t clipLeft, int32_t clipRight) override;
   void DrawVelocityMark(int32_t x, int32_t y) override;
   void DrawHorizontalSegment(int32_t fromX, int32_t toX, int32_t code) override;
   void DrawVerticalSegment(int32_t x, int32_t fromCode, int32_t toCode) override;

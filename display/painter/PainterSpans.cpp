@@ -74,6 +74,12 @@ void CScorePainter::DrawSlurOrTie(const TGfxPoint* points, int32_t clipLeft, int
   ClearClip();
 }
 
+void CScorePainter::DrawBezier(const int32_t* points, int32_t clipLeft, int32_t clipRight) {
+  if (!points) return;
+  const TGfxPoint curve[4] = {{points[0], points[1]}, {points[2], points[3]}, {points[4], points[5]}, {points[6], points[7]}};
+  DrawSlurOrTie(curve, clipLeft, clipRight);
+}
+
 void CScorePainter::DrawTupletBracket(int32_t x1, int32_t position1, int32_t clipLeft, int32_t clipRight, int32_t x2,
                                       int32_t position2, const std::string& text, int style, bool small,
                                       bool inside) {

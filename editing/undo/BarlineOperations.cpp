@@ -51,26 +51,18 @@ CJumpChunk* CBarlineAtomOperation::FindJump() {
 }
 
 COpBarlineParam::COpBarlineParam(CBarlineChunk* barline, int index, int32_t value)
-    : TValueChangeOperation(value, barline->GetParam(index)), m_param(index) {
-  SetPathBarline(barline);
-}
+    : TValueChangeOperation(value, barline->GetParam(index), barline), m_param(index) {}
 
 COpBarlineParam::COpBarlineParam(uint32_t partId, uint32_t barlineId, int index, int32_t newValue, int32_t oldValue)
-    : TValueChangeOperation(newValue, oldValue), m_param(index) {
-  SetPathIds(partId, barlineId);
-}
+    : TValueChangeOperation(newValue, oldValue, partId, barlineId), m_param(index) {}
 
 void COpBarlineParam::Store(CBarlineChunk& barline, int32_t value) { barline.SetParam(m_param, value); }
 
 COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(CBarlineChunk* barline, uint32_t mask)
-    : TValueChangeOperation(mask, barline->GetEndingNumbers()) {
-  SetPathBarline(barline);
-}
+    : TValueChangeOperation(mask, barline->GetEndingNumbers(), barline) {}
 
 COpBarlineAltRepeatNum::COpBarlineAltRepeatNum(uint32_t partId, uint32_t barlineId, uint32_t newMask, uint32_t oldMask)
-    : TValueChangeOperation(newMask, oldMask) {
-  SetPathIds(partId, barlineId);
-}
+    : TValueChangeOperation(newMask, oldMask, partId, barlineId) {}
 
 void COpBarlineAltRepeatNum::Store(CBarlineChunk& barline, uint32_t mask) {
   barline.SetEndingNumbersDirect(mask);
@@ -78,14 +70,10 @@ void COpBarlineAltRepeatNum::Store(CBarlineChunk& barline, uint32_t mask) {
 }
 
 COpBarlineAltRepeatEnd::COpBarlineAltRepeatEnd(CBarlineChunk* barline, bool close)
-    : TValueChangeOperation(close, barline->GetEndingClose()) {
-  SetPathBarline(barline);
-}
+    : TValueChangeOperation(close, barline->GetEndingClose(), barline) {}
 
 COpBarlineAltRepeatEnd::COpBarlineAltRepeatEnd(uint32_t partId, uint32_t barlineId, bool newClose, bool oldClose)
-    : TValueChangeOperation(newClose, oldClose) {
-  SetPathIds(partId, barlineId);
-}
+    : TValueChangeOperation(newClose, oldClose, partId, barlineId) {}
 
 void COpBarlineAltRepeatEnd::Store(CBarlineChunk& barline, bool close) {
   barline.SetEndingCloseDirect(close);
@@ -106,7 +94,10 @@ COpJumpSymbolIns::COpJumpSymbolIns(uint32_t partId, uint32_t barlineId, uint32_t
 bool COpJumpSymbolIns::Apply() {
   CBarlineChunk* barline = FindBarline();
   if (!barline || barline->FindJumpById(GetJumpId())) return false;
-  (new CJumpChunk(GetJumpId(), m_kind))->AttachToBarline(barline);
+  auto jump = std::make_unique<CJumpChunk>(GetJumpId(), m_kind);
+  if (!jump->AttachToBarline(barline)) return false;
+  // The barline owns its jumps.
+  (void)jump.release();
   return true;
 }
 
@@ -132,15 +123,13 @@ std::unique_ptr<COperation> COpJumpSymbolDel::CreateInverse() const {
 }
 
 COpJumpSymbolPos::COpJumpSymbolPos(CJumpChunk* jump, int32_t positionCode, int32_t offset)
-    : TValueChangeOperation({positionCode, offset}, {jump->GetPositionCode(), jump->GetOffset()}) {
-  SetPathJump(jump);
+    : TValueChangeOperation({positionCode, offset}, {jump->GetPositionCode(), jump->GetOffset()}, jump) {
   SetMergeKind(kMergePoint);
 }
 
 COpJumpSymbolPos::COpJumpSymbolPos(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t newCode,
                                    int32_t newOffset, int32_t oldCode, int32_t oldOffset)
-    : TValueChangeOperation({newCode, newOffset}, {oldCode, oldOffset}) {
-  SetPathIds(partId, barlineId, jumpId);
+    : TValueChangeOperation({newCode, newOffset}, {oldCode, oldOffset}, partId, barlineId, jumpId) {
   SetMergeKind(kMergePoint);
 }
 
@@ -148,14 +137,11 @@ void COpJumpSymbolPos::Store(CJumpChunk& jump, const TJumpPosition& position) {
   jump.SetPositionDirect(position.first, position.second);
 }
 
-COpHideJumpSymbol::COpHideJumpSymbol(CJumpChunk* jump, bool hidden) : TValueChangeOperation(hidden, jump->IsHidden()) {
-  SetPathJump(jump);
-}
+COpHideJumpSymbol::COpHideJumpSymbol(CJumpChunk* jump, bool hidden)
+    : TValueChangeOperation(hidden, jump->IsHidden(), jump) {}
 
 COpHideJumpSymbol::COpHideJumpSymbol(uint32_t partId, uint32_t barlineId, uint32_t jumpId, bool newHidden,
                                      bool oldHidden)
-    : TValueChangeOperation(newHidden, oldHidden) {
-  SetPathIds(partId, barlineId, jumpId);
-}
+    : TValueChangeOperation(newHidden, oldHidden, partId, barlineId, jumpId) {}
 
 void COpHideJumpSymbol::Store(CJumpChunk& jump, bool hidden) { jump.SetHidden(hidden); }

@@ -16,6 +16,12 @@ class CJumpChunk;
 class CBarlineAtomOperation : public CScoreAtomOperation {
  public:
   using CScoreAtomOperation::CScoreAtomOperation;
+  CBarlineAtomOperation() = default;
+  explicit CBarlineAtomOperation(CBarlineChunk* barline) { SetPathBarline(barline); }
+  explicit CBarlineAtomOperation(CJumpChunk* jump) { SetPathJump(jump); }
+  CBarlineAtomOperation(uint32_t partId, uint32_t barlineId, uint32_t jumpId = 0) {
+    SetPathIds(partId, barlineId, jumpId);
+  }
 
  protected:
   void SetPathBarline(CBarlineChunk* barline);

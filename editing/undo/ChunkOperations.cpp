@@ -141,34 +141,11 @@ std::unique_ptr<COperation> COpMeasureChunkDel::CreateInverse() const {
 // ---- moving ----
 
 COpMeasureChunkMove::COpMeasureChunkMove(CMeasureChunk* chunk, int32_t position)
-    : CChunkAtomOperation(chunk), m_new(position), m_old(chunk->GetPosition()) {
+    : TValueChangeOperation(position, chunk->GetPosition(), chunk) {
   SetMergeKind(kMergeChunkMove);
 }
 
-COpMeasureChunkMove::COpMeasureChunkMove(const TScorePathIds& ids, CScore* score, int32_t position, int32_t old)
-    : CChunkAtomOperation(ids, score), m_new(position), m_old(old) {
-  SetMergeKind(kMergeChunkMove);
-}
-
-bool COpMeasureChunkMove::Apply() {
-  CMeasureChunk* chunk = FindChunk();
-  if (!chunk) return false;
-  chunk->ApplyMove(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpMeasureChunkMove::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpMeasureChunkMove(m_ids, GetScore(), m_old, m_new));
-}
-
-bool COpMeasureChunkMove::CanMerge(const COperation& next) const {
-  return dynamic_cast<const COpMeasureChunkMove*>(&next) && IsSameAs(next);
-}
-
-bool COpMeasureChunkMove::Merge(const COperation& next) {
-  m_new = static_cast<const COpMeasureChunkMove&>(next).m_new;
-  return true;
-}
+void COpMeasureChunkMove::Store(CMeasureChunk& chunk, int32_t position) { chunk.ApplyMove(position); }
 
 // ---- changing the measure ----
 
@@ -206,52 +183,21 @@ std::unique_ptr<COperation> COpMeasureChunkChangeMeasure::CreateInverse() const 
 // ---- user name ----
 
 COpMeasureChunkSetUncommonName::COpMeasureChunkSetUncommonName(CMeasureChunk* chunk, std::string name)
-    : CChunkAtomOperation(chunk), m_new(std::move(name)), m_old(chunk->GetUncommonName()) {}
+    : TValueChangeOperation(std::move(name), chunk->GetUncommonName(), chunk) {}
 
-COpMeasureChunkSetUncommonName::COpMeasureChunkSetUncommonName(const TScorePathIds& ids, CScore* score,
-                                                               std::string name, std::string old)
-    : CChunkAtomOperation(ids, score), m_new(std::move(name)), m_old(std::move(old)) {}
-
-bool COpMeasureChunkSetUncommonName::Apply() {
-  CMeasureChunk* chunk = FindChunk();
-  if (!chunk) return false;
-  chunk->SetUncommonName(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpMeasureChunkSetUncommonName::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpMeasureChunkSetUncommonName(m_ids, GetScore(), m_old, m_new));
+void COpMeasureChunkSetUncommonName::Store(CMeasureChunk& chunk, const std::string& name) {
+  chunk.SetUncommonName(name);
 }
 
 // ---- vertical code ----
 
 COpMeasureChunkSimplePosPitch::COpMeasureChunkSimplePosPitch(CMeasureChunk* chunk, int32_t code)
-    : CChunkAtomOperation(chunk), m_new(code), m_old(chunk->GetPitchPosition()) {
+    : TValueChangeOperation(code, chunk->GetPitchPosition(), chunk) {
   SetMergeKind(kMergeBasePitch);
 }
 
-COpMeasureChunkSimplePosPitch::COpMeasureChunkSimplePosPitch(const TScorePathIds& ids, CScore* score, int32_t code,
-                                                             int32_t old)
-    : CChunkAtomOperation(ids, score), m_new(code), m_old(old) {
-  SetMergeKind(kMergeBasePitch);
+CMeasureSimplePosChunk* COpMeasureChunkSimplePosPitch::FindTarget() {
+  return dynamic_cast<CMeasureSimplePosChunk*>(FindChunk());
 }
 
-bool COpMeasureChunkSimplePosPitch::Apply() {
-  auto* chunk = dynamic_cast<CMeasureSimplePosChunk*>(FindChunk());
-  if (!chunk) return false;
-  chunk->SetCode(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpMeasureChunkSimplePosPitch::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpMeasureChunkSimplePosPitch(m_ids, GetScore(), m_old, m_new));
-}
-
-bool COpMeasureChunkSimplePosPitch::CanMerge(const COperation& next) const {
-  return dynamic_cast<const COpMeasureChunkSimplePosPitch*>(&next) && IsSameAs(next);
-}
-
-bool COpMeasureChunkSimplePosPitch::Merge(const COperation& next) {
-  m_new = static_cast<const COpMeasureChunkSimplePosPitch&>(next).m_new;
-  return true;
-}
+void COpMeasureChunkSimplePosPitch::Store(CMeasureSimplePosChunk& chunk, int32_t code) { chunk.SetCode(code); }

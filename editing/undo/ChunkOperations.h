@@ -13,6 +13,7 @@
 #include "editing/undo/ValueChangeOperation.h"
 
 class CMeasureChunk;
+class CMeasureSimplePosChunk;
 
 // The base of the steps on one chunk of a measure.
 class CChunkAtomOperation : public CScoreAtomOperation {
@@ -60,18 +61,14 @@ class COpMeasureChunkDel : public CChunkAtomOperation {
   std::vector<uint8_t> m_records;
 };
 
-class COpMeasureChunkMove : public CChunkAtomOperation {
+// Consecutive moves of one chunk merge, wherever the next one starts.
+class COpMeasureChunkMove
+    : public TValueChangeOperation<COpMeasureChunkMove, CChunkAtomOperation, CMeasureChunk, int32_t> {
  public:
   COpMeasureChunkMove(CMeasureChunk* chunk, int32_t position);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-  bool CanMerge(const COperation& next) const override;
-  bool Merge(const COperation& next) override;
-
- private:
-  COpMeasureChunkMove(const TScorePathIds& ids, CScore* score, int32_t position, int32_t old);
-  int32_t m_new;
-  int32_t m_old;
+  CMeasureChunk* FindTarget() { return FindChunk(); }
+  static void Store(CMeasureChunk& chunk, int32_t position);
+  bool Continues(const COpMeasureChunkMove&) const { return true; }
 };
 
 // The chunk leaves its measure for another one. Taken back, it comes back
@@ -92,28 +89,20 @@ class COpMeasureChunkChangeMeasure : public CChunkAtomOperation {
   uint32_t m_followerId = 0;
 };
 
-class COpMeasureChunkSetUncommonName : public CChunkAtomOperation {
+class COpMeasureChunkSetUncommonName
+    : public TValueChangeOperation<COpMeasureChunkSetUncommonName, CChunkAtomOperation, CMeasureChunk, std::string> {
  public:
   COpMeasureChunkSetUncommonName(CMeasureChunk* chunk, std::string name);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  COpMeasureChunkSetUncommonName(const TScorePathIds& ids, CScore* score, std::string name, std::string old);
-  std::string m_new;
-  std::string m_old;
+  CMeasureChunk* FindTarget() { return FindChunk(); }
+  static void Store(CMeasureChunk& chunk, const std::string& name);
 };
 
-class COpMeasureChunkSimplePosPitch : public CChunkAtomOperation {
+// Consecutive codes of one chunk merge, wherever the next one starts.
+class COpMeasureChunkSimplePosPitch
+    : public TValueChangeOperation<COpMeasureChunkSimplePosPitch, CChunkAtomOperation, CMeasureSimplePosChunk, int32_t> {
  public:
   COpMeasureChunkSimplePosPitch(CMeasureChunk* chunk, int32_t code);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-  bool CanMerge(const COperation& next) const override;
-  bool Merge(const COperation& next) override;
-
- private:
-  COpMeasureChunkSimplePosPitch(const TScorePathIds& ids, CScore* score, int32_t code, int32_t old);
-  int32_t m_new;
-  int32_t m_old;
+  CMeasureSimplePosChunk* FindTarget();
+  static void Store(CMeasureSimplePosChunk& chunk, int32_t code);
+  bool Continues(const COpMeasureChunkSimplePosPitch&) const { return true; }
 };

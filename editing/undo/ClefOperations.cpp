@@ -2,10 +2,11 @@
 
 #include "notation/ClefChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
-CClefChunk* AsClef(CMeasureChunk* chunk) { return dynamic_cast<CClefChunk*>(chunk); }
+CClefChunk* AsClef(CMeasureChunk* chunk) { return DynCast<CClefChunk>(chunk); }
 
 }  // namespace
 

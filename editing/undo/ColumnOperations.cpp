@@ -1,47 +1,27 @@
 #include "editing/undo/ColumnOperations.h"
 
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
-CVerticalEventChunk* AsColumn(CMeasureChunk* chunk) { return dynamic_cast<CVerticalEventChunk*>(chunk); }
+CVerticalEventChunk* AsColumn(CMeasureChunk* chunk) { return DynCast<CVerticalEventChunk>(chunk); }
 
 }  // namespace
 
+CColumnAtomOperation::CColumnAtomOperation(CVerticalEventChunk* column) : CChunkAtomOperation(column) {}
+
+CVerticalEventChunk* CColumnAtomOperation::FindTarget() { return AsColumn(FindChunk()); }
+
 COpVeGrace::COpVeGrace(CVerticalEventChunk* column, bool grace)
-    : CChunkAtomOperation(column), m_grace(grace), m_wasGrace(column->IsGrace()) {}
+    : TValueChangeOperation(grace, column->IsGrace(), column) {}
 
-COpVeGrace::COpVeGrace(const TScorePathIds& ids, CScore* score, bool grace, bool wasGrace)
-    : CChunkAtomOperation(ids, score), m_grace(grace), m_wasGrace(wasGrace) {}
-
-bool COpVeGrace::Apply() {
-  CVerticalEventChunk* column = AsColumn(FindChunk());
-  if (!column) return false;
-  column->SetGraceFlag(m_grace);
-  return true;
-}
-
-std::unique_ptr<COperation> COpVeGrace::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpVeGrace(m_ids, GetScore(), m_wasGrace, m_grace));
-}
+void COpVeGrace::Store(CVerticalEventChunk& column, bool grace) { column.SetGraceFlag(grace); }
 
 COpVeLyric::COpVeLyric(CVerticalEventChunk* column, int32_t verse, const TVerticalText& entry)
-    : CChunkAtomOperation(column), m_verse(verse), m_new(entry), m_old(column->GetLyric(verse)) {}
+    : TValueChangeOperation(entry, column->GetLyric(verse), column), m_verse(verse) {}
 
-COpVeLyric::COpVeLyric(const TScorePathIds& ids, CScore* score, int32_t verse, const TVerticalText& entry,
-                       const TVerticalText& old)
-    : CChunkAtomOperation(ids, score), m_verse(verse), m_new(entry), m_old(old) {}
-
-bool COpVeLyric::Apply() {
-  CVerticalEventChunk* column = AsColumn(FindChunk());
-  if (!column) return false;
-  column->StoreLyric(m_new, m_verse);
-  return true;
-}
-
-std::unique_ptr<COperation> COpVeLyric::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpVeLyric(m_ids, GetScore(), m_verse, m_old, m_new));
-}
+void COpVeLyric::Store(CVerticalEventChunk& column, const TVerticalText& entry) { column.StoreLyric(entry, m_verse); }
 
 COpVeReorderVoices::COpVeReorderVoices(CVerticalEventChunk* column, const TOrder& order)
     : CChunkAtomOperation(column), m_order(order) {}

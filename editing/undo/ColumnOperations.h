@@ -11,31 +11,29 @@
 
 class CVerticalEventChunk;
 
-class COpVeGrace : public CChunkAtomOperation {
+// The steps on a column find it through the chunk path.
+class CColumnAtomOperation : public CChunkAtomOperation {
+ public:
+  CVerticalEventChunk* FindTarget();
+
+ protected:
+  explicit CColumnAtomOperation(CVerticalEventChunk* column);
+};
+
+class COpVeGrace : public TValueChangeOperation<COpVeGrace, CColumnAtomOperation, CVerticalEventChunk, bool> {
  public:
   COpVeGrace(CVerticalEventChunk* column, bool grace);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  COpVeGrace(const TScorePathIds& ids, CScore* score, bool grace, bool wasGrace);
-  bool m_grace;
-  bool m_wasGrace;
+  static void Store(CVerticalEventChunk& column, bool grace);
 };
 
 // Stores a lyric entry through the column's StoreLyric.
-class COpVeLyric : public CChunkAtomOperation {
+class COpVeLyric : public TValueChangeOperation<COpVeLyric, CColumnAtomOperation, CVerticalEventChunk, TVerticalText> {
  public:
   COpVeLyric(CVerticalEventChunk* column, int32_t verse, const TVerticalText& entry);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
+  void Store(CVerticalEventChunk& column, const TVerticalText& entry);
 
  private:
-  COpVeLyric(const TScorePathIds& ids, CScore* score, int32_t verse, const TVerticalText& entry,
-             const TVerticalText& old);
   int32_t m_verse;
-  TVerticalText m_new;
-  TVerticalText m_old;
 };
 
 // New slot i takes the chunk of old slot order[i]; only a permutation of the

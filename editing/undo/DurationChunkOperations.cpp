@@ -10,6 +10,7 @@
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -36,7 +37,7 @@ CDurationChunk* RestoreChunk(const std::vector<uint8_t>& records) {
   reader.SetVersion(kZidCurrentVersion);
   CScoreObjectList list;
   const bool read = ReadZidRecords(list, reader);
-  auto* chunk = read && !list.empty() ? dynamic_cast<CDurationChunk*>(list.front()) : nullptr;
+  auto* chunk = read && !list.empty() ? DynCast<CDurationChunk>(list.front()) : nullptr;
   if (!chunk) {
     DeleteObjects(list);
     return nullptr;
@@ -71,11 +72,11 @@ CDurationAtomOperation::CDurationAtomOperation(const TScorePathIds& ids, CScore*
 }
 
 CDurationChunk* CDurationAtomOperation::FindDurationChunk() {
-  return ResolveOwnPath() ? dynamic_cast<CDurationChunk*>(GetPathChunk(kPathChild)) : nullptr;
+  return ResolveOwnPath() ? DynCast<CDurationChunk>(GetPathChunk(kPathChild)) : nullptr;
 }
 
 CVerticalEventChunk* CDurationAtomOperation::FindColumn() {
-  return ResolveOwnPath() ? dynamic_cast<CVerticalEventChunk*>(GetPathChunk(kPathChunk)) : nullptr;
+  return ResolveOwnPath() ? DynCast<CVerticalEventChunk>(GetPathChunk(kPathChunk)) : nullptr;
 }
 
 // ---- parameters ----
@@ -95,21 +96,13 @@ void COpHideDurationChunk::Store(CDurationChunk& chunk, bool hidden) { chunk.Set
 // ---- voices ----
 
 COpDurationChunkVoice::COpDurationChunkVoice(CDurationChunk* chunk, int32_t voice)
-    : CDurationAtomOperation(chunk), m_new(voice), m_old(chunk->GetVoice()) {}
+    : TValueChangeOperation(voice, chunk->GetVoice(), chunk) {}
 
-COpDurationChunkVoice::COpDurationChunkVoice(const TScorePathIds& ids, CScore* score, int32_t voice, int32_t old)
-    : CDurationAtomOperation(ids, score), m_new(voice), m_old(old) {}
-
-bool COpDurationChunkVoice::Apply() {
-  CDurationChunk* chunk = FindDurationChunk();
+bool COpDurationChunkVoice::Store(CDurationChunk& chunk, int32_t voice) {
   CVerticalEventChunk* column = FindColumn();
-  if (!chunk || !column || m_new < 0 || m_new >= CVerticalEventChunk::kVoiceCount) return false;
-  if (chunk->GetVoice() != m_new) column->ExchangeSlot(chunk, m_new, chunk->GetVoice());
+  if (!column || voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return false;
+  if (chunk.GetVoice() != voice) column->ExchangeSlot(&chunk, voice, chunk.GetVoice());
   return true;
-}
-
-std::unique_ptr<COperation> COpDurationChunkVoice::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpDurationChunkVoice(m_ids, GetScore(), m_old, m_new));
 }
 
 COpDurationChunkPermanentVoice::COpDurationChunkPermanentVoice(CDurationChunk* chunk, int32_t voice)
@@ -137,7 +130,7 @@ bool COpDurationChunkChangeVe::Apply() {
   columnPath[kPathChild] = 0;
   TScorePathObjects objects{};
   if (!chunk || !ResolvePath(GetScore(), columnPath, objects)) return false;
-  auto* column = dynamic_cast<CVerticalEventChunk*>(static_cast<CChunk*>(objects[kPathChunk]));
+  auto* column = DynCast<CVerticalEventChunk>(objects[kPathChunk]);
   if (!column || !column->IsVoiceFree(m_voice)) return false;
   chunk->RemoveFromColumn(false);
   chunk->SetVoice(m_voice);
@@ -169,7 +162,7 @@ CDurationChunk* COpStemIns::CreateChunk() const {
   if (!m_records.empty()) return RestoreChunk(m_records);
   if (m_tag != tags::kRest && m_tag != tags::kStem && m_tag != tags::kTabStem) return nullptr;
   CScoreObject* object = CreateObjectForTag(m_tag, m_ids[kPathChild]);
-  auto* chunk = dynamic_cast<CDurationChunk*>(object);
+  auto* chunk = DynCast<CDurationChunk>(object);
   if (!chunk) {
     delete object;
     return nullptr;
@@ -180,7 +173,7 @@ CDurationChunk* COpStemIns::CreateChunk() const {
 }
 
 bool COpStemIns::Apply() {
-  auto* column = ResolveOwnPath() ? dynamic_cast<CVerticalEventChunk*>(GetPathChunk(kPathChunk)) : nullptr;
+  auto* column = ResolveOwnPath() ? DynCast<CVerticalEventChunk>(GetPathChunk(kPathChunk)) : nullptr;
   if (!column || column->FindChildById(m_ids[kPathChild])) return false;
   CDurationChunk* chunk = CreateChunk();
   if (!chunk) return false;
@@ -222,31 +215,10 @@ std::unique_ptr<COperation> COpStemDel::CreateInverse() const {
 // ---- rest position ----
 
 COpRestBasePitch::COpRestBasePitch(CRestChunk* rest, int32_t position)
-    : CDurationAtomOperation(rest), m_new(position), m_old(rest->GetPosition()) {
+    : TValueChangeOperation(position, rest->GetPosition(), rest) {
   SetMergeKind(kMergeBasePitch);
 }
 
-COpRestBasePitch::COpRestBasePitch(const TScorePathIds& ids, CScore* score, int32_t position, int32_t old)
-    : CDurationAtomOperation(ids, score), m_new(position), m_old(old) {
-  SetMergeKind(kMergeBasePitch);
-}
+CRestChunk* COpRestBasePitch::FindTarget() { return DynCast<CRestChunk>(FindDurationChunk()); }
 
-bool COpRestBasePitch::Apply() {
-  auto* rest = dynamic_cast<CRestChunk*>(FindDurationChunk());
-  if (!rest) return false;
-  rest->SetPosition(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpRestBasePitch::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpRestBasePitch(m_ids, GetScore(), m_old, m_new));
-}
-
-bool COpRestBasePitch::CanMerge(const COperation& next) const {
-  return dynamic_cast<const COpRestBasePitch*>(&next) && IsSameAs(next);
-}
-
-bool COpRestBasePitch::Merge(const COperation& next) {
-  m_new = static_cast<const COpRestBasePitch&>(next).m_new;
-  return true;
-}
+void COpRestBasePitch::Store(CRestChunk& rest, int32_t position) { rest.SetPosition(position); }

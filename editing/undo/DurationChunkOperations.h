@@ -48,16 +48,12 @@ class COpHideDurationChunk
 
 // The chunk takes another slot of its column; a chunk in that slot takes
 // the one it left.
-class COpDurationChunkVoice : public CDurationAtomOperation {
+class COpDurationChunkVoice
+    : public TValueChangeOperation<COpDurationChunkVoice, CDurationAtomOperation, CDurationChunk, int32_t> {
  public:
   COpDurationChunkVoice(CDurationChunk* chunk, int32_t voice);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  COpDurationChunkVoice(const TScorePathIds& ids, CScore* score, int32_t voice, int32_t old);
-  int32_t m_new;
-  int32_t m_old;
+  // False for a slot the column does not have.
+  bool Store(CDurationChunk& chunk, int32_t voice);
 };
 
 class COpDurationChunkPermanentVoice
@@ -115,16 +111,10 @@ class COpStemDel : public CDurationAtomOperation {
 };
 
 // A rest's vertical position code; steps on one rest in a row merge.
-class COpRestBasePitch : public CDurationAtomOperation {
+class COpRestBasePitch : public TValueChangeOperation<COpRestBasePitch, CDurationAtomOperation, CRestChunk, int32_t> {
  public:
   COpRestBasePitch(CRestChunk* rest, int32_t position);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-  bool CanMerge(const COperation& next) const override;
-  bool Merge(const COperation& next) override;
-
- private:
-  COpRestBasePitch(const TScorePathIds& ids, CScore* score, int32_t position, int32_t old);
-  int32_t m_new;
-  int32_t m_old;
+  CRestChunk* FindTarget();
+  static void Store(CRestChunk& rest, int32_t position);
+  bool Continues(const COpRestBasePitch&) const { return true; }
 };

@@ -59,39 +59,14 @@ std::unique_ptr<COperation> COpKeySignatureDel::CreateInverse() const {
 // ---- values ----
 
 COpKeySignatureChg::COpKeySignatureChg(CKeySignatureChunk* key, int32_t count, int32_t kind, int32_t courtesy)
-    : CKeySignatureAtomOperation(key),
-      m_new{count, kind, courtesy},
-      m_old{key->GetCount(), key->GetKind(), key->GetCourtesy()} {}
+    : TValueChangeOperation({count, kind, courtesy}, {key->GetCount(), key->GetKind(), key->GetCourtesy()}, key) {}
 
-COpKeySignatureChg::COpKeySignatureChg(const TScorePathIds& ids, CScore* score, const int32_t (&values)[3],
-                                       const int32_t (&old)[3])
-    : CKeySignatureAtomOperation(ids, score), m_new{values[0], values[1], values[2]}, m_old{old[0], old[1], old[2]} {}
-
-bool COpKeySignatureChg::Apply() {
-  CKeySignatureChunk* key = FindKey();
-  if (!key) return false;
-  key->SetKey(m_new[0], m_new[1], m_new[2]);
+void COpKeySignatureChg::Store(CKeySignatureChunk& key, const TKeySignatureValues& values) {
+  key.SetKey(values[0], values[1], values[2]);
   RelinkKeySignaturesOf(GetPathMeasure());
-  return true;
-}
-
-std::unique_ptr<COperation> COpKeySignatureChg::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpKeySignatureChg(m_ids, GetScore(), m_old, m_new));
 }
 
 COpHideKeySignature::COpHideKeySignature(CKeySignatureChunk* key, bool hidden)
-    : CKeySignatureAtomOperation(key), m_hidden(hidden), m_wasHidden(key->IsHidden()) {}
+    : TValueChangeOperation(hidden, key->IsHidden(), key) {}
 
-COpHideKeySignature::COpHideKeySignature(const TScorePathIds& ids, CScore* score, bool hidden, bool wasHidden)
-    : CKeySignatureAtomOperation(ids, score), m_hidden(hidden), m_wasHidden(wasHidden) {}
-
-bool COpHideKeySignature::Apply() {
-  CKeySignatureChunk* key = FindKey();
-  if (!key) return false;
-  key->SetHidden(m_hidden);
-  return true;
-}
-
-std::unique_ptr<COperation> COpHideKeySignature::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpHideKeySignature(m_ids, GetScore(), m_wasHidden, m_hidden));
-}
+void COpHideKeySignature::Store(CKeySignatureChunk& key, bool hidden) { key.SetHidden(hidden); }

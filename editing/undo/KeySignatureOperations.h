@@ -3,14 +3,19 @@
 // first measure of its run and its own id; after each step the staff relinks
 // its runs.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "editing/undo/ScoreAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CKeySignatureChunk;
 
 class CKeySignatureAtomOperation : public CScoreAtomOperation {
+ public:
+  CKeySignatureChunk* FindTarget() { return FindKey(); }
+
  protected:
   explicit CKeySignatureAtomOperation(CKeySignatureChunk* key);
   CKeySignatureAtomOperation(CMeasure* measure, uint32_t id);
@@ -37,26 +42,19 @@ class COpKeySignatureDel : public CKeySignatureAtomOperation {
   std::unique_ptr<COperation> CreateInverse() const override;
 };
 
-class COpKeySignatureChg : public CKeySignatureAtomOperation {
+// Count, kind and courtesy flag.
+using TKeySignatureValues = std::array<int32_t, 3>;
+
+class COpKeySignatureChg : public TValueChangeOperation<COpKeySignatureChg, CKeySignatureAtomOperation,
+                                                        CKeySignatureChunk, TKeySignatureValues> {
  public:
   COpKeySignatureChg(CKeySignatureChunk* key, int32_t count, int32_t kind, int32_t courtesy);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  COpKeySignatureChg(const TScorePathIds& ids, CScore* score, const int32_t (&values)[3], const int32_t (&old)[3]);
-  int32_t m_new[3];
-  int32_t m_old[3];
+  void Store(CKeySignatureChunk& key, const TKeySignatureValues& values);
 };
 
-class COpHideKeySignature : public CKeySignatureAtomOperation {
+class COpHideKeySignature
+    : public TValueChangeOperation<COpHideKeySignature, CKeySignatureAtomOperation, CKeySignatureChunk, bool> {
  public:
   COpHideKeySignature(CKeySignatureChunk* key, bool hidden);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  COpHideKeySignature(const TScorePathIds& ids, CScore* score, bool hidden, bool wasHidden);
-  bool m_hidden;
-  bool m_wasHidden;
+  static void Store(CKeySignatureChunk& key, bool hidden);
 };

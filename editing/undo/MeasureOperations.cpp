@@ -33,8 +33,7 @@ bool COpMeasureCreate::Apply() {
   CStaff* staff = GetPathStaff();
   // A cell holds one measure.
   if (system->GetMeasure(staff->GetIndex()) || staff->GetMeasure(system->GetIndex())) return false;
-  (new CMeasure(m_measureId))->Attach(system, staff);
-  return true;
+  return system->AttachMeasure(std::make_unique<CMeasure>(m_measureId), staff) != nullptr;
 }
 
 std::unique_ptr<COperation> COpMeasureCreate::CreateInverse() const {

@@ -3,10 +3,9 @@
 // root down (part, bar, track, measure, event). The path is found again from
 // the ids on every application.
 
-#include <array>
 #include <cstdint>
 
-#include "editing/undo/Operation.h"
+#include "editing/undo/IdPathOperation.h"
 
 class CMidi;
 class CMidiMeasure;
@@ -25,25 +24,20 @@ enum EMidiPathLevel : int {
   kMidiPathLevels = 5
 };
 
-using TMidiPathIds = std::array<uint32_t, kMidiPathLevels>;
-using TMidiPathObjects = std::array<CMidiObject*, kMidiPathLevels>;
+// Resolution follows level n when the depth is at least n (all levels
+// unless told otherwise); a negative depth resolves nothing.
+using TMidiIdPathOperation = TIdPathOperation<CMidi, CMidiObject, kMidiPathLevels, kMidiPathEvent>;
+using TMidiPathIds = TMidiIdPathOperation::TPathIds;
+using TMidiPathObjects = TMidiIdPathOperation::TPathObjects;
 
-class CMidiAtomOperation : public CAtomOperation {
+class CMidiAtomOperation : public TMidiIdPathOperation {
  public:
-  using CAtomOperation::CAtomOperation;
+  using TMidiIdPathOperation::TMidiIdPathOperation;
 
+  CMidi* GetMidi() const { return GetRoot(); }
+  void SetMidi(CMidi* midi) { SetRoot(midi); }
   // Takes the document's MIDI model, unless a root was given.
   void SetContext(CVarentolio4Doc* document) override;
-  // Same merge kind, same kind of atom and the same five ids.
-  bool IsSameAs(const COperation& other) const override;
-
-  CMidi* GetMidi() const { return m_midi; }
-  void SetMidi(CMidi* midi) { m_midi = midi; }
-  int GetDepth() const { return m_depth; }
-  // Resolution follows level n when the depth is at least n; a negative depth
-  // resolves nothing.
-  void SetDepth(int depth) { m_depth = depth; }
-  const TMidiPathIds& GetPathIds() const { return m_ids; }
 
   // Path setters: they write ids only; the objects come from resolution.
   void SetPathPart(CMidiPart* part, TMidiPathIds& ids);
@@ -55,18 +49,11 @@ class CMidiAtomOperation : public CAtomOperation {
 
  protected:
   // Finds the own path again; false leaves the document untouched.
-  bool ResolveOwnPath() { return ResolvePath(m_midi, m_ids, m_objects); }
+  bool ResolveOwnPath() { return ResolvePath(GetMidi(), m_ids, m_objects); }
 
   CMidiPart* GetPathPart() const;
   CMidiSystem* GetPathBar() const;
   CMidiTrack* GetPathTrack() const;
   CMidiMeasure* GetPathMeasure() const;
   CMidiTrackEvent* GetPathEvent() const;
-
-  TMidiPathIds m_ids{};
-  TMidiPathObjects m_objects{};
-
- private:
-  CMidi* m_midi = nullptr;
-  int m_depth = 4;
 };

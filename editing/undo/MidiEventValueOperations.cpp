@@ -11,6 +11,7 @@
 #include "midi/MidiNote.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSysExEvents.h"
+#include "midi/MidiTempo.h"
 #include "midi/MidiTrack.h"
 
 template <class TEvent>
@@ -30,6 +31,10 @@ template CMidiMetaSMPTE* AsMidiEventOf<CMidiMetaSMPTE>(CMidiTrackEvent*);
 template CMidiMetaData* AsMidiEventOf<CMidiMetaData>(CMidiTrackEvent*);
 template CMidiSysExEvent* AsMidiEventOf<CMidiSysExEvent>(CMidiTrackEvent*);
 template CMidiInstrumentNameText* AsMidiEventOf<CMidiInstrumentNameText>(CMidiTrackEvent*);
+template CMidiMetaKeySignature* AsMidiEventOf<CMidiMetaKeySignature>(CMidiTrackEvent*);
+template CMidiTempo* AsMidiEventOf<CMidiTempo>(CMidiTrackEvent*);
+template CMidiMetaText* AsMidiEventOf<CMidiMetaText>(CMidiTrackEvent*);
+template CMidiTrackEvent* AsMidiEventOf<CMidiTrackEvent>(CMidiTrackEvent*);
 
 namespace {
 

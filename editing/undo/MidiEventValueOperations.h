@@ -4,11 +4,13 @@
 // after the event has moved to another bar; its inverse sets the values the
 // event had when the step was made.
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "editing/undo/MidiAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CMidiChannelPressure;
 class CMidiControlEvent;
@@ -49,58 +51,67 @@ class COpMidiEventIns : public CMidiAtomOperation {
 template <class TEvent>
 TEvent* AsMidiEventOf(CMidiTrackEvent* event);
 
-// The finding of the event and the swapping of values shared by the value
-// steps: TSelf reads the values of an event and writes them.
-template <class TSelf, class TEvent, class TValue>
-class TMidiEventValueOperation : public CMidiAtomOperation {
- public:
-  using TValues = TValue;
-
-  TMidiEventValueOperation(TEvent* event, TValue value) : m_value(std::move(value)) {
-    if (event) {
-      m_old = TSelf::Read(*event);
-      SetMidi(event->GetMidi());
-      SetPathTrack(event->GetTrack(), m_ids);
-      m_ids[kMidiPathEvent] = event->GetId();
-    }
-    SetDepth(kMidiPathTrack);
-  }
-  TMidiEventValueOperation(CMidi* root, const TMidiPathIds& path, TValue value, TValue old)
-      : m_value(std::move(value)), m_old(std::move(old)) {
-    SetMidi(root);
-    m_ids = path;
-    SetDepth(kMidiPathTrack);
-  }
-
-  bool Apply() override {
-    TEvent* event = AsMidiEventOf<TEvent>(FindPathEventOnTrack());
-    return event && TSelf::Write(*event, m_value, GetMidi());
-  }
-  std::unique_ptr<COperation> CreateInverse() const override {
-    return std::make_unique<TSelf>(GetMidi(), m_ids, m_old, m_value);
-  }
-
- protected:
-  // The event of the path's id in any measure of the path's track.
-  CMidiTrackEvent* FindPathEventOnTrack();
-
- private:
-  TValue m_value;
-  TValue m_old{};
-};
-
 // The event of an id on a track, or null.
 CMidiTrackEvent* FindMidiEventOnTrack(CMidiTrack* track, uint32_t id);
-
-template <class TSelf, class TEvent, class TValue>
-CMidiTrackEvent* TMidiEventValueOperation<TSelf, TEvent, TValue>::FindPathEventOnTrack() {
-  if (!ResolveOwnPath()) return nullptr;
-  return FindMidiEventOnTrack(GetPathTrack(), m_ids[kMidiPathEvent]);
-}
 
 struct TMidiPair {
   int32_t first = 0;
   int32_t second = 0;
+};
+
+// Where a value step finds its event again: by its id anywhere on its track
+// (a step that may move it to another bar), or in the measure it was in.
+enum class EMidiEventPlace { kOnTrack, kInMeasure };
+
+// The value steps on one event: TSelf reads the values of an event
+// (static TValue Read(const TEvent&)) and writes them
+// (bool Write(TEvent&, const TValue&, CMidi* root), false when refused).
+template <class TSelf, class TEvent, class TValue, EMidiEventPlace Place = EMidiEventPlace::kOnTrack>
+class TMidiEventValueOperation : public TValueChangeOperation<TSelf, CMidiAtomOperation, TEvent, TValue> {
+  using TChange = TValueChangeOperation<TSelf, CMidiAtomOperation, TEvent, TValue>;
+
+ public:
+  using TValues = TValue;
+
+  TMidiEventValueOperation(TEvent* event, TValue value)
+      : TChange(std::move(value), event ? TSelf::Read(*event) : TValue{}) {
+    if (event) {
+      this->SetMidi(event->GetMidi());
+      if constexpr (Place == EMidiEventPlace::kOnTrack) {
+        this->SetPathTrack(event->GetTrack(), this->m_ids);
+      } else {
+        this->SetPathMeasure(event->GetMeasure(), this->m_ids);
+      }
+      this->m_ids[kMidiPathEvent] = event->GetId();
+    }
+    this->SetDepth(kDepth);
+  }
+  // The two values of a pair, in the order the step's comment names them.
+  template <class TFirst, class TSecond>
+    requires std::same_as<TValue, TMidiPair>
+  TMidiEventValueOperation(TEvent* event, TFirst first, TSecond second)
+      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
+  TMidiEventValueOperation(CMidi* root, const TMidiPathIds& path, TValue value, TValue old)
+      : TChange(std::move(value), std::move(old)) {
+    this->SetMidi(root);
+    this->m_ids = path;
+    this->SetDepth(kDepth);
+  }
+
+  TEvent* FindTarget() {
+    if (!this->ResolveOwnPath()) return nullptr;
+    if constexpr (Place == EMidiEventPlace::kOnTrack) {
+      return AsMidiEventOf<TEvent>(FindMidiEventOnTrack(this->GetPathTrack(), this->m_ids[kMidiPathEvent]));
+    } else {
+      return AsMidiEventOf<TEvent>(this->GetPathEvent());
+    }
+  }
+  bool Store(TEvent& event, const TValue& value) {
+    return static_cast<TSelf&>(*this).Write(event, value, this->GetMidi());
+  }
+
+ private:
+  static constexpr int kDepth = Place == EMidiEventPlace::kOnTrack ? kMidiPathTrack : kMidiPathEvent;
 };
 
 // Each step takes its values after the event, in the order its comment
@@ -111,9 +122,6 @@ struct TMidiPair {
 class COpMidiEventChanChg : public TMidiEventValueOperation<COpMidiEventChanChg, CMidiEvent, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiEventChanChg(CMidiEvent* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiEvent& event);
   static bool Write(CMidiEvent& event, const TMidiPair& value, CMidi* root);
 };
@@ -122,9 +130,6 @@ class COpMidiEventChanChg : public TMidiEventValueOperation<COpMidiEventChanChg,
 class COpMidiNoteChg : public TMidiEventValueOperation<COpMidiNoteChg, CMidiNote, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiNoteChg(CMidiNote* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiNote& event);
   static bool Write(CMidiNote& event, const TMidiPair& value, CMidi* root);
 };
@@ -141,9 +146,6 @@ class COpMidiEventDurationChg : public TMidiEventValueOperation<COpMidiEventDura
 class COpMidiEventTimeDurationChg : public TMidiEventValueOperation<COpMidiEventTimeDurationChg, CMidiNote, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiEventTimeDurationChg(CMidiNote* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiNote& event);
   static bool Write(CMidiNote& event, const TMidiPair& value, CMidi* root);
 };
@@ -160,9 +162,6 @@ class COpMidiChannelPressureChg
 class COpMidiKeyPressureChg : public TMidiEventValueOperation<COpMidiKeyPressureChg, CMidiKeyPressure, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiKeyPressureChg(CMidiKeyPressure* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiKeyPressure& event);
   static bool Write(CMidiKeyPressure& event, const TMidiPair& value, CMidi* root);
 };
@@ -171,9 +170,6 @@ class COpMidiKeyPressureChg : public TMidiEventValueOperation<COpMidiKeyPressure
 class COpMidiControlChg : public TMidiEventValueOperation<COpMidiControlChg, CMidiControlEvent, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiControlChg(CMidiControlEvent* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiControlEvent& event);
   static bool Write(CMidiControlEvent& event, const TMidiPair& value, CMidi* root);
 };
@@ -189,9 +185,6 @@ class COpMidiPitchBendChg : public TMidiEventValueOperation<COpMidiPitchBendChg,
 class COpMidiPChChg : public TMidiEventValueOperation<COpMidiPChChg, CMidiProgramChange, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiPChChg(CMidiProgramChange* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiProgramChange& event);
   static bool Write(CMidiProgramChange& event, const TMidiPair& value, CMidi* root);
 };
@@ -208,9 +201,6 @@ class COpMidiMetaNumberChg : public TMidiEventValueOperation<COpMidiMetaNumberCh
 class COpMidiSMPTEChg : public TMidiEventValueOperation<COpMidiSMPTEChg, CMidiMetaSMPTE, TMidiPair> {
  public:
   using TMidiEventValueOperation::TMidiEventValueOperation;
-  template <class TFirst, class TSecond>
-  COpMidiSMPTEChg(CMidiMetaSMPTE* event, TFirst first, TSecond second)
-      : TMidiEventValueOperation(event, TMidiPair{static_cast<int32_t>(first), static_cast<int32_t>(second)}) {}
   static TMidiPair Read(const CMidiMetaSMPTE& event);
   static bool Write(CMidiMetaSMPTE& event, const TMidiPair& value, CMidi* root);
 };

@@ -1,58 +1,41 @@
 #pragma once
 // Value changes of meta events that stay where they are: the key of a
-// key-signature event and the tempo of a tempo event.
+// key-signature event, the tempo of a tempo event and the text of a text
+// event. Each finds its event again in the measure it was in.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "editing/undo/MidiAtomOperation.h"
+#include "editing/undo/MidiEventValueOperations.h"
 
-class CEditTransaction;
-class CMidiMeasure;
 class CMidiMetaKeySignature;
 class CMidiMetaText;
 class CMidiTempo;
-class CMidiTrackEvent;
 
-class COpMidiKeySignatureChg : public CMidiAtomOperation {
+// Key (first) and mode (second).
+class COpMidiKeySignatureChg : public TMidiEventValueOperation<COpMidiKeySignatureChg, CMidiMetaKeySignature,
+                                                               TMidiPair, EMidiEventPlace::kInMeasure> {
  public:
-  COpMidiKeySignatureChg(CMidiMetaKeySignature* event, int32_t key, int32_t mode);
+  using TMidiEventValueOperation::TMidiEventValueOperation;
   COpMidiKeySignatureChg(CMidi* root, const TMidiPathIds& path, int32_t key, int32_t mode, int32_t oldKey,
                          int32_t oldMode);
-
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  int32_t m_key;
-  int32_t m_mode;
-  int32_t m_oldKey;
-  int32_t m_oldMode;
+  static TMidiPair Read(const CMidiMetaKeySignature& event);
+  static bool Write(CMidiMetaKeySignature& event, const TMidiPair& value, CMidi* root);
 };
 
-class COpMidiTempoChg : public CMidiAtomOperation {
+class COpMidiTempoChg
+    : public TMidiEventValueOperation<COpMidiTempoChg, CMidiTempo, int32_t, EMidiEventPlace::kInMeasure> {
  public:
-  COpMidiTempoChg(CMidiTempo* event, int32_t microseconds);
-  COpMidiTempoChg(CMidi* root, const TMidiPathIds& path, int32_t microseconds, int32_t oldMicroseconds);
-
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  int32_t m_microseconds;
-  int32_t m_oldMicroseconds;
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static int32_t Read(const CMidiTempo& event);
+  static bool Write(CMidiTempo& event, const int32_t& microseconds, CMidi* root);
 };
 
-class COpMidiTextChg : public CMidiAtomOperation {
+class COpMidiTextChg
+    : public TMidiEventValueOperation<COpMidiTextChg, CMidiMetaText, std::string, EMidiEventPlace::kInMeasure> {
  public:
-  COpMidiTextChg(CMidiMetaText* event, std::string text);
-  COpMidiTextChg(CMidi* root, const TMidiPathIds& path, std::string text, std::string oldText);
-
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  std::string m_text;
-  std::string m_oldText;
+  using TMidiEventValueOperation::TMidiEventValueOperation;
+  static std::string Read(const CMidiMetaText& event);
+  static bool Write(CMidiMetaText& event, const std::string& text, CMidi* root);
 };

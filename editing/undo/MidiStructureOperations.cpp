@@ -110,7 +110,11 @@ bool COpMidiMeasureIns::Apply() {
   CMidiTrack* track = GetPathTrack();
   CMidiSystem* bar = GetPathBar();
   if (bar->GetTrackMeasure(track)) return false;
-  return track->InsertMeasure(track->CountMeasuresBefore(bar), new CMidiMeasure(m_id), bar);
+  auto measure = std::make_unique<CMidiMeasure>(m_id);
+  if (!track->InsertMeasure(track->CountMeasuresBefore(bar), measure.get(), bar)) return false;
+  // The track owns its measures.
+  (void)measure.release();
+  return true;
 }
 
 std::unique_ptr<COperation> COpMidiMeasureIns::CreateInverse() const {
@@ -199,29 +203,25 @@ std::unique_ptr<COperation> COpMidiTrackDel::CreateInverse() const {
 
 // Metre.
 
-COpMidiTimeSignatureChg::COpMidiTimeSignatureChg(CMidiSystem* bar, const TMidiBarValues& values) : m_values(values) {
+COpMidiTimeSignatureChg::COpMidiTimeSignatureChg(CMidiSystem* bar, const TMidiBarValues& values)
+    : TValueChangeOperation(values, bar ? MidiBarValuesOf(*bar) : TMidiBarValues{}) {
   if (bar) {
     SetMidi(RootOf(bar->GetPart()));
     m_ids = PathOf(bar->GetPart(), kMidiPathBar, bar->GetId());
-    m_old = MidiBarValuesOf(*bar);
   }
   SetDepth(1);
 }
 
 COpMidiTimeSignatureChg::COpMidiTimeSignatureChg(CMidi* root, const TMidiPathIds& path, const TMidiBarValues& values,
                                                  const TMidiBarValues& old)
-    : m_values(values), m_old(old) {
+    : TValueChangeOperation(values, old) {
   SetMidi(root);
   m_ids = path;
   SetDepth(1);
 }
 
-bool COpMidiTimeSignatureChg::Apply() {
-  if (!ResolveOwnPath() || !GetPathBar()) return false;
-  GetPathBar()->SetMetre(m_values.numerator, m_values.denominator, m_values.click, m_values.thirtySeconds);
-  return true;
-}
+CMidiSystem* COpMidiTimeSignatureChg::FindTarget() { return ResolveOwnPath() ? GetPathBar() : nullptr; }
 
-std::unique_ptr<COperation> COpMidiTimeSignatureChg::CreateInverse() const {
-  return std::make_unique<COpMidiTimeSignatureChg>(GetMidi(), m_ids, m_old, m_values);
+void COpMidiTimeSignatureChg::Store(CMidiSystem& bar, const TMidiBarValues& values) {
+  bar.SetMetre(values.numerator, values.denominator, values.click, values.thirtySeconds);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editing/undo/MidiAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CMidiMeasure;
 class CMidiPart;
@@ -106,18 +107,15 @@ class COpMidiTrackDel : public CMidiAtomOperation {
 };
 
 // The metre of a bar (CMidiSystem::SetMetre); the repeat count is kept.
-class COpMidiTimeSignatureChg : public CMidiAtomOperation {
+class COpMidiTimeSignatureChg
+    : public TValueChangeOperation<COpMidiTimeSignatureChg, CMidiAtomOperation, CMidiSystem, TMidiBarValues> {
  public:
   COpMidiTimeSignatureChg(CMidiSystem* bar, const TMidiBarValues& values);
   COpMidiTimeSignatureChg(CMidi* root, const TMidiPathIds& path, const TMidiBarValues& values,
                           const TMidiBarValues& old);
 
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  TMidiBarValues m_values;
-  TMidiBarValues m_old;
+  CMidiSystem* FindTarget();
+  static void Store(CMidiSystem& bar, const TMidiBarValues& values);
 };
 
 // The values of a bar as the operations keep them.

@@ -4,6 +4,7 @@
 #include "notation/NoteBaseChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -17,43 +18,18 @@ int32_t OldParam(const CNoteBaseChunk& head, int32_t index) {
   return index == CNoteBaseChunk::kParamVelocity ? head.GetStoredVelocity() : head.GetParam(index);
 }
 
-CStemChunk* AsChord(CDurationChunk* chunk) { return dynamic_cast<CStemChunk*>(chunk); }
+CStemChunk* AsChord(CDurationChunk* chunk) { return DynCast<CStemChunk>(chunk); }
 
 }  // namespace
 
 // ---- parameters ----
 
 COpNoteParam::COpNoteParam(CNoteBaseChunk* head, int32_t index, int32_t value)
-    : CHeadAtomOperation(head), m_index(index), m_new(value), m_old(OldParam(*head, index)) {
+    : TValueChangeOperation(value, OldParam(*head, index), head), m_index(index) {
   SetMergeKind(kMergeNoteParam);
 }
 
-COpNoteParam::COpNoteParam(const TScorePathIds& ids, CScore* score, int32_t index, int32_t value, int32_t old)
-    : CHeadAtomOperation(ids, kHeadDepth, score), m_index(index), m_new(value), m_old(old) {
-  SetMergeKind(kMergeNoteParam);
-}
-
-bool COpNoteParam::Apply() {
-  CNoteBaseChunk* head = FindHead();
-  if (!head) return false;
-  head->SetParam(m_index, m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpNoteParam::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpNoteParam(m_ids, GetScore(), m_index, m_old, m_new));
-}
-
-bool COpNoteParam::CanMerge(const COperation& next) const {
-  const auto* other = dynamic_cast<const COpNoteParam*>(&next);
-  return other && other->m_index == m_index && IsSameAs(next);
-}
-
-bool COpNoteParam::Merge(const COperation& next) {
-  if (!CanMerge(next)) return false;
-  m_new = static_cast<const COpNoteParam&>(next).m_new;
-  return true;
-}
+void COpNoteParam::Store(CNoteBaseChunk& head, int32_t value) { head.SetParam(m_index, value); }
 
 // ---- inserting and deleting heads ----
 
@@ -104,7 +80,7 @@ bool COpNoteHeadChgStem::Apply() {
   CNoteBaseChunk* head = FindHead();
   CStemChunk* old = head ? head->GetStem() : nullptr;
   CVerticalEventChunk* column = old ? old->GetColumn() : nullptr;
-  CStemChunk* target = column ? dynamic_cast<CStemChunk*>(column->FindChildById(m_target)) : nullptr;
+  CStemChunk* target = column ? DynCast<CStemChunk>(column->FindChildById(m_target)) : nullptr;
   if (!target || target == old) return false;
   old->RemoveHead(head);
   head->MoveToStem(target);
@@ -121,32 +97,10 @@ std::unique_ptr<COperation> COpNoteHeadChgStem::CreateInverse() const {
 // ---- stem length ----
 
 COpStemHeight::COpStemHeight(CStemChunk* chord, int32_t length)
-    : CDurationAtomOperation(chord), m_new(length), m_old(chord->GetStoredStemLength()) {
+    : TValueChangeOperation(length, chord->GetStoredStemLength(), chord) {
   SetMergeKind(kMergeStemHeight);
 }
 
-COpStemHeight::COpStemHeight(const TScorePathIds& ids, CScore* score, int32_t length, int32_t old)
-    : CDurationAtomOperation(ids, score), m_new(length), m_old(old) {
-  SetMergeKind(kMergeStemHeight);
-}
+CStemChunk* COpStemHeight::FindTarget() { return AsChord(FindDurationChunk()); }
 
-bool COpStemHeight::Apply() {
-  CStemChunk* chord = AsChord(FindDurationChunk());
-  if (!chord) return false;
-  chord->SetStemLength(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpStemHeight::CreateInverse() const {
-  return std::unique_ptr<COperation>(new COpStemHeight(m_ids, GetScore(), m_old, m_new));
-}
-
-bool COpStemHeight::CanMerge(const COperation& next) const {
-  return dynamic_cast<const COpStemHeight*>(&next) && IsSameAs(next);
-}
-
-bool COpStemHeight::Merge(const COperation& next) {
-  if (!CanMerge(next)) return false;
-  m_new = static_cast<const COpStemHeight&>(next).m_new;
-  return true;
-}
+void COpStemHeight::Store(CStemChunk& chord, int32_t length) { chord.SetStemLength(length); }

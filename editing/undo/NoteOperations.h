@@ -6,25 +6,23 @@
 
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/HeadAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CNoteBaseChunk;
 class CStemChunk;
 
 // Sets one parameter of a head; repeated changes of the same parameter of
 // the same head in one step merge.
-class COpNoteParam : public CHeadAtomOperation {
+class COpNoteParam : public TValueChangeOperation<COpNoteParam, CHeadAtomOperation, CNoteBaseChunk, int32_t> {
  public:
   COpNoteParam(CNoteBaseChunk* head, int32_t index, int32_t value);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-  bool CanMerge(const COperation& next) const override;
-  bool Merge(const COperation& next) override;
+  CNoteBaseChunk* FindTarget() { return FindHead(); }
+  void Store(CNoteBaseChunk& head, int32_t value);
+  // Any later change of the same parameter, wherever it starts.
+  bool Continues(const COpNoteParam& next) const { return next.m_index == m_index; }
 
  private:
-  COpNoteParam(const TScorePathIds& ids, CScore* score, int32_t index, int32_t value, int32_t old);
   int32_t m_index;
-  int32_t m_new;
-  int32_t m_old;
 };
 
 // The chord makes a new head with the id.
@@ -62,16 +60,11 @@ class COpNoteHeadChgStem : public CHeadAtomOperation {
 
 // The stem length of a chord; the heads are laid out again. Consecutive
 // changes of one chord merge, so a drag is one step.
-class COpStemHeight : public CDurationAtomOperation {
+class COpStemHeight : public TValueChangeOperation<COpStemHeight, CDurationAtomOperation, CStemChunk, int32_t> {
  public:
   COpStemHeight(CStemChunk* chord, int32_t length);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-  bool CanMerge(const COperation& next) const override;
-  bool Merge(const COperation& next) override;
-
- private:
-  COpStemHeight(const TScorePathIds& ids, CScore* score, int32_t length, int32_t old);
-  int32_t m_new;
-  int32_t m_old;
+  CStemChunk* FindTarget();
+  static void Store(CStemChunk& chord, int32_t length);
+  // Every later length of the same chord: a drag is one step.
+  bool Continues(const COpStemHeight&) const { return true; }
 };

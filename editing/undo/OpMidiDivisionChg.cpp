@@ -6,18 +6,9 @@ COpMidiDivisionChg::COpMidiDivisionChg(CMidi* root, int32_t division)
     : COpMidiDivisionChg(root, root ? root->GetDivision() : 0, division) {}
 
 COpMidiDivisionChg::COpMidiDivisionChg(CMidi* root, int32_t oldDivision, int32_t newDivision)
-    : m_oldDivision(oldDivision), m_newDivision(newDivision) {
+    : TValueChangeOperation(newDivision, oldDivision) {
   SetMidi(root);
   SetDepth(0);
 }
 
-bool COpMidiDivisionChg::Apply() {
-  CMidi* root = GetMidi();
-  if (!root) return false;
-  root->SetDivision(m_newDivision);
-  return true;
-}
-
-std::unique_ptr<COperation> COpMidiDivisionChg::CreateInverse() const {
-  return std::make_unique<COpMidiDivisionChg>(GetMidi(), m_newDivision, m_oldDivision);
-}
+void COpMidiDivisionChg::Store(CMidi& root, int32_t division) { root.SetDivision(division); }

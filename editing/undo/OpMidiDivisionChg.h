@@ -6,19 +6,16 @@
 #include <memory>
 
 #include "editing/undo/MidiAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CMidi;
 
-class COpMidiDivisionChg : public CMidiAtomOperation {
+class COpMidiDivisionChg : public TValueChangeOperation<COpMidiDivisionChg, CMidiAtomOperation, CMidi, int32_t> {
  public:
   // The root's present division is kept for the inverse.
   COpMidiDivisionChg(CMidi* root, int32_t division);
   COpMidiDivisionChg(CMidi* root, int32_t oldDivision, int32_t newDivision);
 
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  int32_t m_oldDivision;
-  int32_t m_newDivision;
+  CMidi* FindTarget() { return GetMidi(); }
+  static void Store(CMidi& root, int32_t division);
 };

@@ -4,21 +4,18 @@
 #include <cstdint>
 #include <memory>
 
-#include "editing/undo/MidiAtomOperation.h"
+#include "editing/undo/MidiEventValueOperations.h"
 
 class CMidiEvent;
 class CMidiInstrument;
 
-class COpMidiEventInstrChg : public CMidiAtomOperation {
+class COpMidiEventInstrChg
+    : public TMidiEventValueOperation<COpMidiEventInstrChg, CMidiEvent, uint32_t, EMidiEventPlace::kInMeasure> {
  public:
+  using TMidiEventValueOperation::TMidiEventValueOperation;
   COpMidiEventInstrChg(CMidiEvent* event, CMidiInstrument* instrument);
-  COpMidiEventInstrChg(CMidi* root, const TMidiPathIds& path, uint32_t instrumentId, uint32_t oldInstrumentId);
 
-  // False when the event, or an instrument asked for, cannot be found.
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  uint32_t m_instrumentId;
-  uint32_t m_oldInstrumentId;
+  static uint32_t Read(const CMidiEvent& event);
+  // False when an instrument asked for cannot be found.
+  static bool Write(CMidiEvent& event, const uint32_t& instrumentId, CMidi* root);
 };

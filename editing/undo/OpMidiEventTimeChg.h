@@ -6,18 +6,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "editing/undo/MidiAtomOperation.h"
+#include "editing/undo/MidiEventValueOperations.h"
 
-class COpMidiEventTimeChg : public CMidiAtomOperation {
+class COpMidiEventTimeChg : public TMidiEventValueOperation<COpMidiEventTimeChg, CMidiTrackEvent, int32_t> {
  public:
   COpMidiEventTimeChg(CMidiTrackEvent* event, int32_t tick, bool allowEnd);
   COpMidiEventTimeChg(CMidi* root, const TMidiPathIds& path, int32_t tick, int32_t oldTick, bool allowEnd);
 
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
+  static int32_t Read(const CMidiTrackEvent& event);
+  bool Write(CMidiTrackEvent& event, const int32_t& tick, CMidi* root);
 
  private:
-  int32_t m_tick;
-  int32_t m_oldTick;
   bool m_allowEnd;
 };

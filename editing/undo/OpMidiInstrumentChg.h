@@ -6,20 +6,18 @@
 #include <memory>
 
 #include "editing/undo/MidiAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CMidiInstrument;
 
-class COpMidiInstrumentChg : public CMidiAtomOperation {
+class COpMidiInstrumentChg
+    : public TValueChangeOperation<COpMidiInstrumentChg, CMidiAtomOperation, CMidiInstrument, int> {
  public:
   // The instrument's effective program is kept for the inverse.
   COpMidiInstrumentChg(CMidiInstrument* instrument, int program);
   COpMidiInstrumentChg(CMidi* root, uint32_t id, int oldProgram, int newProgram);
 
-  // False when the instrument is no longer in the set.
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  int m_oldProgram;
-  int m_newProgram;
+  // Null when the instrument is no longer in the set.
+  CMidiInstrument* FindTarget();
+  static void Store(CMidiInstrument& instrument, int program);
 };

@@ -19,12 +19,7 @@ void WriteLevel(int level, CScoreObject* object, TScorePathIds& ids, TScorePathO
 }  // namespace
 
 void CScoreAtomOperation::SetContext(CVarentolio4Doc* document) {
-  m_score = document ? document->GetScore() : nullptr;
-}
-
-bool CScoreAtomOperation::IsSameAs(const COperation& other) const {
-  const auto* atom = dynamic_cast<const CScoreAtomOperation*>(&other);
-  return atom && CAtomOperation::IsSameAs(other) && atom->m_ids == m_ids;
+  SetScore(document ? document->GetScore() : nullptr);
 }
 
 void CScoreAtomOperation::SetPathObject(int level, CScoreObject* object) {
@@ -84,12 +79,12 @@ bool CScoreAtomOperation::ResolvePath(CScore* score, const TScorePathIds& ids, T
   if (!measure) return false;
   objects[kPathMeasure] = measure;
 
-  if (ids[kPathChunk] == 0 || m_depth <= 0) return true;
+  if (ids[kPathChunk] == 0 || GetDepth() <= 0) return true;
   CChunk* chunk = measure->FindChunkById(ids[kPathChunk]);
   if (!chunk) return false;
   objects[kPathChunk] = chunk;
 
-  for (int level = kPathChild; level < kScorePathLevels && m_depth >= level - kPathMeasure; ++level) {
+  for (int level = kPathChild; level < kScorePathLevels && GetDepth() >= level - kPathMeasure; ++level) {
     const uint32_t id = ids[static_cast<std::size_t>(level)];
     if (id == 0) return true;
     chunk = chunk->FindChildById(id);
@@ -100,19 +95,19 @@ bool CScoreAtomOperation::ResolvePath(CScore* score, const TScorePathIds& ids, T
 }
 
 bool CScoreAtomOperation::ResolveOwnPath() {
-  if (!m_resolved) m_resolved = ResolvePath(m_score, m_ids, m_objects);
+  if (!m_resolved) m_resolved = ResolvePath(GetScore(), m_ids, m_objects);
   return m_resolved;
 }
 
-CPart* CScoreAtomOperation::GetPathPart() const { return static_cast<CPart*>(m_objects[kPathPart]); }
+CPart* CScoreAtomOperation::GetPathPart() const { return GetPathObject<CPart>(kPathPart); }
 
-CSystem* CScoreAtomOperation::GetPathSystem() const { return static_cast<CSystem*>(m_objects[kPathSystem]); }
+CSystem* CScoreAtomOperation::GetPathSystem() const { return GetPathObject<CSystem>(kPathSystem); }
 
-CStaff* CScoreAtomOperation::GetPathStaff() const { return static_cast<CStaff*>(m_objects[kPathStaff]); }
+CStaff* CScoreAtomOperation::GetPathStaff() const { return GetPathObject<CStaff>(kPathStaff); }
 
-CMeasure* CScoreAtomOperation::GetPathMeasure() const { return static_cast<CMeasure*>(m_objects[kPathMeasure]); }
+CMeasure* CScoreAtomOperation::GetPathMeasure() const { return GetPathObject<CMeasure>(kPathMeasure); }
 
 CChunk* CScoreAtomOperation::GetPathChunk(int level) const {
   if (level < kPathChunk || level >= kScorePathLevels) return nullptr;
-  return static_cast<CChunk*>(m_objects[static_cast<std::size_t>(level)]);
+  return GetPathObject<CChunk>(level);
 }

@@ -5,10 +5,9 @@
 // after the command that made it, so it never holds on to an object that an
 // earlier undo may have deleted and re-created.
 
-#include <array>
 #include <cstdint>
 
-#include "editing/undo/Operation.h"
+#include "editing/undo/IdPathOperation.h"
 
 class CChunk;
 class CMeasure;
@@ -30,26 +29,22 @@ enum EScorePathLevel : int {
   kScorePathLevels = 7
 };
 
-using TScorePathIds = std::array<uint32_t, kScorePathLevels>;
-using TScorePathObjects = std::array<CScoreObject*, kScorePathLevels>;
+using TScoreIdPathOperation = TIdPathOperation<CScore, CScoreObject, kScorePathLevels, 0>;
+using TScorePathIds = TScoreIdPathOperation::TPathIds;
+using TScorePathObjects = TScoreIdPathOperation::TPathObjects;
 
-class CScoreAtomOperation : public CAtomOperation {
+class CScoreAtomOperation : public TScoreIdPathOperation {
  public:
-  using CAtomOperation::CAtomOperation;
+  using TScoreIdPathOperation::TScoreIdPathOperation;
 
   // Takes the document's score.
   void SetContext(CVarentolio4Doc* document) override;
   // The next application finds its objects again from their ids.
   void Prepare() override { m_resolved = false; }
-  // Same merge kind, same kind of atom and the same seven ids.
-  bool IsSameAs(const COperation& other) const override;
 
-  CScore* GetScore() const { return m_score; }
-  void SetScore(CScore* score) { m_score = score; }
-  int GetDepth() const { return m_depth; }
-  // The number of chunk levels (0 to 3) that resolution follows.
-  void SetDepth(int depth) { m_depth = depth; }
-  const TScorePathIds& GetPathIds() const { return m_ids; }
+  CScore* GetScore() const { return GetRoot(); }
+  void SetScore(CScore* score) { SetRoot(score); }
+  // The depth is the number of chunk levels (0 to 3) that resolution follows.
   bool IsResolved() const { return m_resolved; }
 
   // Path setters. Each writes the object's id and pointer into the given path
@@ -75,13 +70,8 @@ class CScoreAtomOperation : public CAtomOperation {
   // Level 4, 5 or 6.
   CChunk* GetPathChunk(int level) const;
 
-  TScorePathIds m_ids{};
-  TScorePathObjects m_objects{};
-
  private:
   void MarkResolvedIfOwn(const TScorePathIds& ids);
 
   bool m_resolved = false;
-  CScore* m_score = nullptr;
-  int m_depth = 0;
 };

@@ -3,14 +3,19 @@
 #include <string>
 #include <utility>
 
+#include "editing/undo/ChunkOperations.h"
 #include "editing/undo/MergeKinds.h"
 #include "notation/DurationChunk.h"
+#include "notation/ArcPoints.h"
 #include "notation/LongChunkData.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/SlurChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/NotePairSpan.h"
 #include "score/file/ZidLoadContext.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
 
@@ -211,4 +216,121 @@ bool COpLongChunkProperty::Merge(const COperation& next) {
   if (!CanMerge(next)) return false;
   m_new = static_cast<const COpLongChunkProperty&>(next).m_new;
   return true;
+}
+
+// ---- values ----
+
+template <typename Derived, typename Value>
+CStaff* TSpanValueOperation<Derived, Value>::SpanStaff(const CLongChunkData* span) {
+  return span->GetStaff();
+}
+
+template <typename Derived, typename Value>
+uint32_t TSpanValueOperation<Derived, Value>::SpanId(const CLongChunkData* span) {
+  return span->GetId();
+}
+
+COpLongChunkVoice::COpLongChunkVoice(CLongChunkData* span, int32_t voice)
+    : TSpanValueOperation(span, voice, span->GetVoice()) {}
+
+void COpLongChunkVoice::Store(CLongChunkData& span, int32_t voice) {
+  span.SetVoice(voice);
+  span.RelinkAnchors();
+}
+
+COpLongChunkBasePitchEx::COpLongChunkBasePitchEx(CLongChunkData* span, int32_t value)
+    : TSpanValueOperation(span, value, span->GetBasePitch()) {}
+
+void COpLongChunkBasePitchEx::Store(CLongChunkData& span, int32_t value) { span.SetBasePitch(value); }
+
+COpLongChunkUncommonName::COpLongChunkUncommonName(CLongChunkData* span, std::string text)
+    : TSpanValueOperation(span, std::move(text), span->GetName()) {}
+
+void COpLongChunkUncommonName::Store(CLongChunkData& span, const std::string& text) { span.SetName(text); }
+
+namespace {
+
+std::pair<int32_t, int32_t> PointOf(CLongChunkData* arc, int32_t index) {
+  const TArcPoints* points = arc->GetArcPoints();
+  if (!points || index < 0 || index > 3) return {0, 0};
+  return {points->values[static_cast<size_t>(2 * index)], points->values[static_cast<size_t>(2 * index + 1)]};
+}
+
+}  // namespace
+
+COpArcChangePoint::COpArcChangePoint(CLongChunkData* arc, int32_t index, int32_t x, int32_t y)
+    : TSpanValueOperation(arc, {x, y}, PointOf(arc, index)), m_index(index) {}
+
+void COpArcChangePoint::Store(CLongChunkData& arc, const std::pair<int32_t, int32_t>& point) const {
+  TArcPoints* points = arc.GetArcPoints();
+  if (!points || m_index < 0 || m_index > 3) return;
+  points->values[static_cast<size_t>(2 * m_index)] = point.first;
+  points->values[static_cast<size_t>(2 * m_index + 1)] = point.second;
+}
+
+namespace {
+
+uint8_t ExtensionOf(const CLongChunkData* slur) {
+  const auto* data = dynamic_cast<const CSlurChunkData*>(slur);
+  return data ? data->GetExtension() : 0;
+}
+
+}  // namespace
+
+COpSlurExtendDurationValue::COpSlurExtendDurationValue(CLongChunkData* slur, int32_t value, bool on)
+    : TSpanValueOperation(slur, CSlurChunkData::PackExtension(value, on), ExtensionOf(slur)) {}
+
+void COpSlurExtendDurationValue::Store(CLongChunkData& slur, uint8_t extension) {
+  if (auto* data = dynamic_cast<CSlurChunkData*>(&slur)) {
+    data->SetExtend(extension & 0x7F, (extension & 0x80) == 0);
+  }
+}
+
+// ---- markers ----
+
+COpLongChunkEndCreate::COpLongChunkEndCreate(CLongChunkData* span, CMeasure* measure, uint32_t tag, uint32_t id,
+                                             int32_t position)
+    : m_spanId(span->GetId()), m_tag(tag), m_position(position) {
+  SetPathMeasure(measure, m_ids, m_objects);
+  m_ids[kPathChunk] = id;
+}
+
+bool COpLongChunkEndCreate::Apply() {
+  const uint32_t id = m_ids[kPathChunk];
+  CMeasure* measure = ResolveOwnPath() ? GetPathMeasure() : nullptr;
+  if (!measure || measure->FindChunkById(id) || !CLongChunkEnd::IsMarkerTag(m_tag)) return false;
+  auto* marker = new CLongChunkEnd(id, m_tag);
+  marker->SetStoredSpanId(m_spanId);
+  marker->SetPosition(m_position);
+  (void)measure->AddChunk(marker);
+  return true;
+}
+
+std::unique_ptr<COperation> COpLongChunkEndCreate::CreateInverse() const {
+  return std::make_unique<COpMeasureChunkDel>(m_ids, GetScore());
+}
+
+// ---- staff ----
+
+COpLongChunkChangeStaff::COpLongChunkChangeStaff(CLongChunkData* span, CStaff* staff)
+    : CSpanAtomOperation(span->GetStaff(), span->GetId(), nullptr), m_targetIds(StaffIds(staff)) {}
+
+COpLongChunkChangeStaff::COpLongChunkChangeStaff(const CSpanAtomOperation& model, const TScorePathIds& from,
+                                                 const TScorePathIds& to)
+    : CSpanAtomOperation(model, false), m_targetIds(to) {
+  m_staffIds = from;
+}
+
+bool COpLongChunkChangeStaff::Apply() {
+  CLongChunkData* span = FindSpan();
+  TScorePathObjects objects{};
+  if (!span || !ResolvePath(GetScore(), m_targetIds, objects)) return false;
+  auto* staff = static_cast<CStaff*>(objects[kPathStaff]);
+  if (!staff || staff->FindSpanById(span->GetId())) return false;
+  span->SetStaff(staff);
+  return true;
+}
+
+std::unique_ptr<COperation> COpLongChunkChangeStaff::CreateInverse() const {
+  return std::unique_ptr<COperation>(new COpLongChunkChangeStaff(*this, m_targetIds, m_staffIds));
 }

@@ -6,12 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "editing/undo/HeadAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CChunk;
 class CLongChunkData;
+class CMeasure;
 class CStaff;
 
 class CSpanAtomOperation : public CHeadAtomOperation {
@@ -117,4 +121,89 @@ class COpLongChunkProperty : public CSpanAtomOperation {
   int32_t m_index;
   int32_t m_new;
   int32_t m_old;
+};
+
+// One value of a span, found again by its staff and id.
+template <typename Derived, typename Value>
+class TSpanValueOperation : public TValueChangeOperation<Derived, CSpanAtomOperation, CLongChunkData, Value> {
+ public:
+  CLongChunkData* FindTarget() { return this->FindSpan(); }
+  // Each change of a span is a step of its own.
+  bool CanMerge(const COperation& next) const override {
+    (void)next;
+    return false;
+  }
+
+ protected:
+  TSpanValueOperation(CLongChunkData* span, Value value, Value old)
+      : TValueChangeOperation<Derived, CSpanAtomOperation, CLongChunkData, Value>(
+            std::move(value), std::move(old), SpanStaff(span), SpanId(span), nullptr) {}
+
+ private:
+  static CStaff* SpanStaff(const CLongChunkData* span);
+  static uint32_t SpanId(const CLongChunkData* span);
+};
+
+// The voice; the span then relinks the chords under it.
+class COpLongChunkVoice : public TSpanValueOperation<COpLongChunkVoice, int32_t> {
+ public:
+  COpLongChunkVoice(CLongChunkData* span, int32_t voice);
+  static void Store(CLongChunkData& span, int32_t voice);
+};
+
+// The vertical position code of a kind that has one.
+class COpLongChunkBasePitchEx : public TSpanValueOperation<COpLongChunkBasePitchEx, int32_t> {
+ public:
+  COpLongChunkBasePitchEx(CLongChunkData* span, int32_t value);
+  static void Store(CLongChunkData& span, int32_t value);
+};
+
+class COpLongChunkUncommonName : public TSpanValueOperation<COpLongChunkUncommonName, std::string> {
+ public:
+  COpLongChunkUncommonName(CLongChunkData* span, std::string text);
+  static void Store(CLongChunkData& span, const std::string& text);
+};
+
+// Point 0 to 3 of an arc's curve, as (x, y).
+class COpArcChangePoint : public TSpanValueOperation<COpArcChangePoint, std::pair<int32_t, int32_t>> {
+ public:
+  COpArcChangePoint(CLongChunkData* arc, int32_t index, int32_t x, int32_t y);
+  void Store(CLongChunkData& arc, const std::pair<int32_t, int32_t>& point) const;
+
+ private:
+  int32_t m_index;
+};
+
+// A slur's playback extension: the percentage and whether it is on, kept
+// as the slur stores them in one byte.
+class COpSlurExtendDurationValue : public TSpanValueOperation<COpSlurExtendDurationValue, uint8_t> {
+ public:
+  COpSlurExtendDurationValue(CLongChunkData* slur, int32_t value, bool on);
+  static void Store(CLongChunkData& slur, uint8_t extension);
+};
+
+// A marker of the span is created in the measure at the position; the span
+// takes it as its start or end by the tag. Undone, the marker is deleted.
+class COpLongChunkEndCreate : public CScoreAtomOperation {
+ public:
+  COpLongChunkEndCreate(CLongChunkData* span, CMeasure* measure, uint32_t tag, uint32_t id, int32_t position);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  uint32_t m_spanId;
+  uint32_t m_tag;
+  int32_t m_position;
+};
+
+// The span leaves its staff for another one.
+class COpLongChunkChangeStaff : public CSpanAtomOperation {
+ public:
+  COpLongChunkChangeStaff(CLongChunkData* span, CStaff* staff);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  COpLongChunkChangeStaff(const CSpanAtomOperation& model, const TScorePathIds& from, const TScorePathIds& to);
+  TScorePathIds m_targetIds{};
 };

@@ -23,6 +23,8 @@ void StoreColumnPath(TScorePathIds& ids, uint32_t partId, uint32_t systemId, uin
   ids[kPathChunk] = signatureId;
 }
 
+TTimeSignatureValues ValuesOf(const int32_t (&values)[3]) { return {values[0], values[1], values[2]}; }
+
 }  // namespace
 
 COpTimeSignatureIns::COpTimeSignatureIns(CSystem* system, uint32_t id) {
@@ -67,47 +69,38 @@ std::unique_ptr<COperation> COpTimeSignatureDel::CreateInverse() const {
                                             true);
 }
 
-COpTimeSignatureChg::COpTimeSignatureChg(CTimeSignatureChunk* signature, int32_t numerator, int32_t denominator,
-                                         int32_t courtesy)
-    : m_new{numerator, denominator, courtesy},
-      m_old{signature->GetNumerator(), signature->GetStoredDenominator(), signature->GetCourtesy()} {
+CTimeSignatureAtomOperation::CTimeSignatureAtomOperation(CTimeSignatureChunk* signature) {
   SetPathSystem(signature->GetFirstColumn(), m_ids, m_objects, true);
 }
+
+CTimeSignatureAtomOperation::CTimeSignatureAtomOperation(uint32_t partId, uint32_t systemId) {
+  StoreColumnPath(m_ids, partId, systemId);
+}
+
+CTimeSignatureChunk* CTimeSignatureAtomOperation::FindTarget() {
+  if (!ResolveOwnPath() || !GetPathSystem()) return nullptr;
+  return GetPathSystem()->GetTimeSignature();
+}
+
+COpTimeSignatureChg::COpTimeSignatureChg(CTimeSignatureChunk* signature, int32_t numerator, int32_t denominator,
+                                         int32_t courtesy)
+    : TValueChangeOperation({numerator, denominator, courtesy},
+                            {signature->GetNumerator(), signature->GetStoredDenominator(), signature->GetCourtesy()},
+                            signature) {}
 
 COpTimeSignatureChg::COpTimeSignatureChg(uint32_t partId, uint32_t systemId, const int32_t (&newValues)[3],
                                          const int32_t (&oldValues)[3])
-    : m_new{newValues[0], newValues[1], newValues[2]}, m_old{oldValues[0], oldValues[1], oldValues[2]} {
-  StoreColumnPath(m_ids, partId, systemId);
-}
+    : TValueChangeOperation(ValuesOf(newValues), ValuesOf(oldValues), partId, systemId) {}
 
-bool COpTimeSignatureChg::Apply() {
-  if (!ResolveOwnPath() || !GetPathSystem()) return false;
-  CTimeSignatureChunk* signature = GetPathSystem()->GetTimeSignature();
-  if (!signature) return false;
-  signature->SetSignature(m_new[0], m_new[1], m_new[2]);
+bool COpTimeSignatureChg::Store(CTimeSignatureChunk& signature, const TTimeSignatureValues& values) {
+  signature.SetSignature(values[0], values[1], values[2]);
   return Retimed(GetPathSystem(), true);
 }
 
-std::unique_ptr<COperation> COpTimeSignatureChg::CreateInverse() const {
-  return MakeInverseOn<COpTimeSignatureChg>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_old, m_new);
-}
-
 COpHideTimeSignature::COpHideTimeSignature(CTimeSignatureChunk* signature, bool hidden)
-    : m_new(hidden), m_old(signature->IsHidden()) {
-  SetPathSystem(signature->GetFirstColumn(), m_ids, m_objects, true);
-}
+    : TValueChangeOperation(hidden, signature->IsHidden(), signature) {}
 
 COpHideTimeSignature::COpHideTimeSignature(uint32_t partId, uint32_t systemId, bool newHidden, bool oldHidden)
-    : m_new(newHidden), m_old(oldHidden) {
-  StoreColumnPath(m_ids, partId, systemId);
-}
+    : TValueChangeOperation(newHidden, oldHidden, partId, systemId) {}
 
-bool COpHideTimeSignature::Apply() {
-  if (!ResolveOwnPath() || !GetPathSystem() || !GetPathSystem()->GetTimeSignature()) return false;
-  GetPathSystem()->GetTimeSignature()->SetHidden(m_new);
-  return true;
-}
-
-std::unique_ptr<COperation> COpHideTimeSignature::CreateInverse() const {
-  return MakeInverseOn<COpHideTimeSignature>(GetScore(), m_ids[kPathPart], m_ids[kPathSystem], m_old, m_new);
-}
+void COpHideTimeSignature::Store(CTimeSignatureChunk& signature, bool hidden) { signature.SetHidden(hidden); }

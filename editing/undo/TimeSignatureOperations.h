@@ -2,10 +2,12 @@
 // Undoable steps on time signatures. A signature is addressed through the
 // first bar column of its run.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "editing/undo/ScoreAtomOperation.h"
+#include "editing/undo/ValueChangeOperation.h"
 
 class CSystem;
 class CTimeSignatureChunk;
@@ -28,27 +30,33 @@ class COpTimeSignatureDel : public CScoreAtomOperation {
   std::unique_ptr<COperation> CreateInverse() const override;
 };
 
-class COpTimeSignatureChg : public CScoreAtomOperation {
+// The signature of a run, found through the run's first column.
+class CTimeSignatureAtomOperation : public CScoreAtomOperation {
+ public:
+  CTimeSignatureChunk* FindTarget();
+
+ protected:
+  explicit CTimeSignatureAtomOperation(CTimeSignatureChunk* signature);
+  CTimeSignatureAtomOperation(uint32_t partId, uint32_t systemId);
+};
+
+// Numerator, denominator and courtesy flag.
+using TTimeSignatureValues = std::array<int32_t, 3>;
+
+class COpTimeSignatureChg : public TValueChangeOperation<COpTimeSignatureChg, CTimeSignatureAtomOperation,
+                                                         CTimeSignatureChunk, TTimeSignatureValues> {
  public:
   COpTimeSignatureChg(CTimeSignatureChunk* signature, int32_t numerator, int32_t denominator, int32_t courtesy);
   COpTimeSignatureChg(uint32_t partId, uint32_t systemId, const int32_t (&newValues)[3],
                       const int32_t (&oldValues)[3]);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  int32_t m_new[3];
-  int32_t m_old[3];
+  // The bars of the run are retimed.
+  bool Store(CTimeSignatureChunk& signature, const TTimeSignatureValues& values);
 };
 
-class COpHideTimeSignature : public CScoreAtomOperation {
+class COpHideTimeSignature
+    : public TValueChangeOperation<COpHideTimeSignature, CTimeSignatureAtomOperation, CTimeSignatureChunk, bool> {
  public:
   COpHideTimeSignature(CTimeSignatureChunk* signature, bool hidden);
   COpHideTimeSignature(uint32_t partId, uint32_t systemId, bool newHidden, bool oldHidden);
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  bool m_new;
-  bool m_old;
+  static void Store(CTimeSignatureChunk& signature, bool hidden);
 };

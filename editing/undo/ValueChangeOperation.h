@@ -5,7 +5,10 @@
 //
 // Derived supplies, without virtual dispatch:
 //   Target* FindTarget();                        // null when the target is gone
-//   void Store(Target& target, const Value& v);  // writes the value
+//   void Store(Target& target, const Value& v);  // writes the value; a Store
+//                                                // that answers bool may refuse
+// and may hide, to merge on another rule than "next starts where this ends":
+//   bool Continues(const Derived& next) const;
 
 #include <concepts>
 #include <memory>
@@ -20,8 +23,12 @@ class TValueChangeOperation : public Base {
     auto& self = static_cast<Derived&>(*this);
     Target* target = self.FindTarget();
     if (!target) return false;
-    self.Store(*target, m_new);
-    return true;
+    if constexpr (std::same_as<decltype(self.Store(*target, m_new)), bool>) {
+      return self.Store(*target, m_new);
+    } else {
+      self.Store(*target, m_new);
+      return true;
+    }
   }
 
   std::unique_ptr<COperation> CreateInverse() const override {
@@ -32,15 +39,11 @@ class TValueChangeOperation : public Base {
     return inverse;
   }
 
-  // A step with a merge kind absorbs the next step on the same target that
-  // starts where it ends.
+  // A step with a merge kind absorbs the next step of its class on the same
+  // target that continues it.
   bool CanMerge(const COperation& next) const override {
-    if constexpr (std::equality_comparable<Value>) {
-      const auto* change = dynamic_cast<const Derived*>(&next);
-      return change && this->IsSameAs(next) && change->m_old == m_new;
-    } else {
-      return false;
-    }
+    const auto* change = dynamic_cast<const Derived*>(&next);
+    return change && this->IsSameAs(next) && static_cast<const Derived&>(*this).Continues(*change);
   }
 
   bool Merge(const COperation& next) override {
@@ -51,6 +54,17 @@ class TValueChangeOperation : public Base {
 
   const Value& GetNewValue() const { return m_new; }
   const Value& GetOldValue() const { return m_old; }
+
+  // By default the next step continues this one when it starts where this
+  // one ends.
+  bool Continues(const Derived& next) const {
+    if constexpr (std::equality_comparable<Value>) {
+      return next.m_old == m_new;
+    } else {
+      (void)next;
+      return false;
+    }
+  }
 
  protected:
   // Any further arguments construct the base, which names the target.

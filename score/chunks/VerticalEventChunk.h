@@ -236,3 +236,8 @@ class CVerticalEventChunk : public CVeBaseChunk {
   CVisitingVe* m_copyAbove = nullptr;
   CVisitingVe* m_copyBelow = nullptr;
 };
+
+// A new time column at x of the measure, its id from the transaction, as an
+// undo step when the transaction records; null without a measure or a
+// transaction.
+CVerticalEventChunk* InsertTimeColumn(CEditTransaction* transaction, CMeasure* measure, int32_t x);

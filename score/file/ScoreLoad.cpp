@@ -260,6 +260,11 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
     *counter = firstId;
     NumberHeldObjects(parts, counter);
   }
+  // Span segments are never stored: every span makes them again, taking ids
+  // after everything that was read.
+  for (CPart* part : parts) {
+    if (CSystemManager* grid = part->GetGrid()) grid->FixAllSpanLinks();
+  }
   ApplyReadPercussionLevels();
   return true;
 }
@@ -276,5 +281,6 @@ void CScore::ApplyReadPercussionLevels() {
 
 void CScore::DiscardParts() {
   m_drumPart = nullptr;
+  m_pages.clear();
   m_parts.clear();
 }

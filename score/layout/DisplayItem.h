@@ -11,9 +11,13 @@ class CChunk;
 class CStaffRow;
 struct TDisplayItem;
 struct TNudgeHandle;
+struct TVelocityHandle;
+struct TTempoPoint;
 
 using TDisplayItemPool = CItemPool<TDisplayItem>;
 using TNudgeHandlePool = CItemPool<TNudgeHandle>;
+using TVelocityHandlePool = CItemPool<TVelocityHandle>;
+using TTempoPointPool = CItemPool<TTempoPoint>;
 
 struct TDisplayItem {
   // Kind flags.
@@ -56,3 +60,20 @@ struct TNudgeHandle {
   // link.
   void Release();
 };
+
+// A point of a graphical controller line drawn on a staff row: a note's
+// velocity handle, or a point of the tempo line. Both kinds share this form;
+// each lives in a pool of its own.
+template <typename Self>
+struct TControllerPoint {
+  CItemPool<Self>* pool = nullptr;  // null marks a free point
+  int32_t index = -1;
+  CStaffRow* row = nullptr;
+  CChunk* chunk = nullptr;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t value = 0;
+};
+
+struct TVelocityHandle : TControllerPoint<TVelocityHandle> {};
+struct TTempoPoint : TControllerPoint<TTempoPoint> {};

@@ -78,6 +78,10 @@ class IScorePainter {
   virtual void DrawMeasureNumber(int number) = 0;
   virtual void DrawVolta(bool lineStart, bool lineEnd, uint32_t numbers, bool closed) = 0;
 
+  // Spans. A cubic Bezier curve through four (x, fine position) points,
+  // x0 y0 x1 y1 x2 y2 x3 y3, drawn only between the two clip x.
+  virtual void DrawBezier(const int32_t* points, int32_t clipLeft, int32_t clipRight) = 0;
+
   // A syllable centred at x in the row of its verse, and an extender line.
   virtual void DrawLyricSyllable(int32_t x, int32_t verse, const std::string& text) = 0;
   virtual void DrawLyricExtender(int32_t fromX, int32_t toX, int32_t verse) = 0;

@@ -91,10 +91,18 @@ void NumberHeldObjects(const std::vector<CPart*>& parts, uint32_t* counter) {
   if (!counter) return;
   const CScoreObjectList held = CollectHeldObjects(parts);
   // A column's collection leaves out its arpeggio.
-  CScoreObjectList numbered = held;
+  // Span segments are not stored: they are numbered after every object
+  // that is, so that they take none of the file's numbers.
+  CScoreObjectList numbered;
+  CScoreObjectList segments;
+  for (CScoreObject* object : held) {
+    const auto* chunk = dynamic_cast<const CMeasureChunk*>(object);
+    (chunk && chunk->IsSpanSegment() ? segments : numbered).push_back(object);
+  }
   for (CScoreObject* object : held) {
     const auto* column = DynCast<CVerticalEventChunk>(object);
     if (column && column->GetArpeggio()) numbered.push_back(column->GetArpeggio());
   }
+  numbered.insert(numbered.end(), segments.begin(), segments.end());
   CIdAssigner(counter).AssignNewIds(numbered);
 }

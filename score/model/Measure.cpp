@@ -137,10 +137,12 @@ int32_t CMeasure::CountOssiaBelow() const { return m_staff ? m_staff->CountOssia
 
 int32_t CMeasure::GetColumnWidth() const { return m_system ? m_system->GetLayoutWidth() : 0; }
 
-// The page-line layout reserves no space inside the columns yet.
-int32_t CMeasure::GetColumnInset() const { return 0; }
+// The page line keeps room for clefs, keys and signatures inside the column.
+int32_t CMeasure::GetColumnInset() const { return m_system ? m_system->GetLeftInset() : 0; }
 
-int32_t CMeasure::GetColumnContentWidth() const { return GetColumnWidth() - 2 * GetColumnInset(); }
+int32_t CMeasure::GetColumnContentWidth() const {
+  return GetColumnWidth() - GetColumnInset() - (m_system ? m_system->GetRightInset() : 0);
+}
 
 int32_t CMeasure::GetColumnNominalWidth() const { return m_system ? m_system->GetWidth() : 0; }
 

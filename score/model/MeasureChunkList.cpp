@@ -40,7 +40,8 @@ bool CMeasure::AddChunk(CMeasureChunk* chunk) {
   if (chunk->Attach(this)) return true;
   if (std::find(m_chunks.begin(), m_chunks.end(), chunk) == m_chunks.end()) m_chunks.push_back(chunk);
   SortChunks();
-  UpdateBarColumnTimes();
+  // A span's segment takes no time.
+  if (!chunk->IsSpanSegment()) UpdateBarColumnTimes();
   return true;
 }
 
@@ -54,7 +55,7 @@ bool CMeasure::RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CScoreObjectList
   if (it == m_chunks.end()) return false;
   m_chunks.erase(it);
   if (chunk->GetTag() == tags::kClef) PropagateClefs();
-  UpdateBarColumnTimes();
+  if (!chunk->IsSpanSegment()) UpdateBarColumnTimes();
   if (removed) removed->push_back(chunk);
   if (deleteIt) delete chunk;
   return true;

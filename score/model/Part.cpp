@@ -12,6 +12,7 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
+#include "score/layout/Page.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Measure.h"
 #include "score/model/Score.h"
@@ -22,7 +23,7 @@
 
 CPart::CPart(uint32_t id) : CScoreObject(tags::kPart, id) {}
 
-CPart::~CPart() = default;
+CPart::~CPart() { m_pages.clear(); }
 
 void CPart::EnsureReferenceLists() {
   if (StoredReferences().size() < 2) StoredReferences().resize(2);
@@ -294,6 +295,8 @@ std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target
   // An object that drops itself holds nothing that comes later in the list.
   std::erase_if(list, [](CScoreObject* object) { return object->DropIfIncomplete(nullptr); });
   CIdAssigner(counter).AssignNewIds(list);
+  // Span segments are never stored: the spans make them again.
+  if (CSystemManager* grid = result->GetGrid()) grid->FixAllSpanLinks();
   return std::unique_ptr<CPart>(result);
 }
 

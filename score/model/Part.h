@@ -3,9 +3,11 @@
 // layout, the page images it was recognised from, its name and the settings
 // of its first-page header.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "score/layout/PageImageList.h"
 #include "score/layout/PageLayout.h"
@@ -14,6 +16,8 @@
 class CBarlineChunk;
 class CEditTransaction;
 class CMidiPart;
+class CPage;
+class CPageLine;
 class CScore;
 class CStaff;
 class TPlayOrder;
@@ -47,7 +51,9 @@ class CPart : public CScoreObject {
   ~CPart() override;
 
   CScore* GetScore() const { return m_score; }
-  void SetScore(CScore* score) { m_score = score; }
+  // A part that moves to another score drops its pages: they hold items of
+  // the former score's pools.
+  void SetScore(CScore* score);
   int32_t GetIndex() const { return m_index; }
   void SetIndex(int32_t index) { m_index = index; }
   CSystemManager* GetGrid() const { return m_grid.get(); }
@@ -106,6 +112,35 @@ class CPart : public CScoreObject {
 
   void RebuildPages();
   void AdvanceLayoutCounter();
+  // Lays the grid out into new pages, with the score's layout pools; nothing
+  // without a score.
+  void RebuildPagesOf(bool scrollView);
+
+  // Laid-out pages. The lookups answer null for a page or index that is not
+  // the part's, and at the ends.
+  int32_t GetPageCount() const { return static_cast<int32_t>(m_pages.size()); }
+  CPage* GetPage(int32_t n) const;
+  CPage* GetFirstPage() const { return GetPage(0); }
+  CPage* GetLastPage() const { return GetPage(GetPageCount() - 1); }
+  int32_t GetPageIndex(const CPage* page) const;
+  bool IsFirstPage(const CPage* page) const { return page && GetPageIndex(page) == 0; }
+  CPage* GetPreviousPage(const CPage* page) const;
+  CPage* GetNextPage(const CPage* page) const;
+  void AppendPagesTo(std::vector<CPage*>& list) const;
+  // The first page's answer that is not null, pages in order.
+  CPageLine* FindLineByBarNumber(int32_t number) const;
+  CPageLine* FindLineByColumnIndex(int32_t index) const;
+  CPageLine* FindLineOfColumn(const CSystem* column) const;
+  // Every page line's columns take the spacing of the column after the line.
+  void UniformLineSpacing(CEditTransaction* transaction);
+  // keep holds four entries (voices 1 to 4) for each staff, in staff order:
+  // every voice whose entry is false loses its notes and rests on that staff
+  // (staves past the list, or past the 100th, keep theirs). The pages are
+  // then rebuilt.
+  void DeleteVoicesAndRebuild(CEditTransaction* transaction, const std::vector<std::array<bool, 4>>& keep);
+  // Appends count page lines of n equal bar columns each (n below 1 counts
+  // as 1), formatted like the last column before the call.
+  void AddLines(CEditTransaction* transaction, int32_t count, int32_t barsPerLine);
   // The part's bar columns in the order they are played.
   void BuildPlayOrder(TPlayOrder& order) const;
 
@@ -154,4 +189,6 @@ class CPart : public CScoreObject {
   int32_t m_composerOffset = 0;
   TPageLayout m_layout;
   TPageImageList m_pageImages;
+  // Declared after the grid so that the pages go first.
+  std::vector<std::unique_ptr<CPage>> m_pages;
 };

@@ -197,6 +197,8 @@ void CScore::RemovePartAt(int index) {
   if (midi && part->GetMidiPart()) midi->RemovePartTwin(part->GetMidiPart(), true);
   part.reset();
   IndexParts();
+  // The list held the removed part's pages.
+  RebuildPageList();
 }
 
 CPart* CScore::InsertPart(CEditTransaction* transaction, int index) {
@@ -227,6 +229,7 @@ void CScore::AddRecognizedPart(CScore& result, bool append, int32_t alignFromBot
   }
   std::vector<std::unique_ptr<CPart>> parts = std::move(result.m_parts);
   result.m_parts.clear();
+  result.m_pages.clear();
   bool first = true;
   for (auto& part : parts) {
     const bool continueLast = first && !append && !m_parts.empty();
@@ -307,12 +310,6 @@ std::unique_ptr<CScore> CScore::Clone(CVarentolio4Doc* document, const CPart* pa
   clone->m_recognizedLayout = m_recognizedLayout;
   clone->RebuildPages(nullptr);
   return clone;
-}
-
-int CScore::RebuildPages(CPart* part) {
-  (void)part;
-  AdvanceLayoutCounter();
-  return 1;
 }
 
 void CScore::SetViewMode(int32_t mode) {

@@ -15,12 +15,14 @@
 #include "instruments/drums/DrumStyle.h"
 #include "instruments/drums/DrumTrackSettings.h"
 #include "instruments/templates/InstrumentTemplates.h"
+#include "score/layout/LayoutPools.h"
 #include "score/layout/PageSetup.h"
 #include "score/file/ZidLoadResult.h"
 #include "score/model/ScoreObject.h"
 
 class CEditTransaction;
 class CMidi;
+class CPage;
 class CPart;
 class CProgressTask;
 class CVarentolio4Doc;
@@ -39,6 +41,8 @@ class CScore : public CScoreObject {
   static constexpr int kChannelTableSize = 32;
   static constexpr uint32_t kChannelUnset = 0xFFFF;
   static constexpr uint32_t kFirstLayoutCounter = 1;
+  // The view mode that lays each part out as one page holding one line.
+  static constexpr int32_t kScrollView = 3;
 
   CScore();
   ~CScore() override;
@@ -138,7 +142,15 @@ class CScore : public CScoreObject {
   std::unique_ptr<CScore> Clone(CVarentolio4Doc* document, const CPart* part) const;
 
   // Layout: every change of the laid-out pages advances the counter.
+  // Repaginates the part, or every part; returns 1.
   int RebuildPages(CPart* part);
+  // The pages of all parts in part order, each given its index in the list.
+  void RebuildPageList();
+  const std::vector<CPage*>& GetPages() const { return m_pages; }
+  int32_t IndexOfPage(const CPage* page) const;
+  // Every page's lines recompute their metrics and drop their display lists.
+  void ResetPageLines();
+  TLayoutPools& GetLayoutPools() { return m_pools; }
   int32_t GetViewMode() const { return m_viewMode; }
   void SetViewMode(int32_t mode);
   uint32_t GetLayoutCounter() const { return m_layoutCounter; }
@@ -202,7 +214,12 @@ class CScore : public CScoreObject {
   int32_t m_readPercussionPan = -1;
   int32_t m_readPercussionVolume = -1;
   std::unique_ptr<CDrumStyle> m_drumPatternPlayer;
+  // Declared before the parts: the parts' pages give their items back to the
+  // pools when they go.
+  TLayoutPools m_pools;
   std::vector<std::unique_ptr<CPart>> m_parts;
+  // Not owned: each page belongs to its part.
+  std::vector<CPage*> m_pages;
   TPageSetup m_pageSetup;
   uint32_t m_layoutCounter = kFirstLayoutCounter;
   int32_t m_viewMode = 1;

@@ -258,8 +258,9 @@ void CStaff::RemoveSpan(CLongChunkData* span) {
 }
 
 CLongChunkData* CStaff::FindSpanById(uint32_t id) const {
-  auto it = std::find_if(m_spans.begin(), m_spans.end(), [id](const CLongChunkData* s) { return s->GetId() == id; });
-  return it == m_spans.end() ? nullptr : *it;
+  // Ids are unique; the span just made, the one asked for most, is last.
+  auto it = std::find_if(m_spans.rbegin(), m_spans.rend(), [id](const CLongChunkData* s) { return s->GetId() == id; });
+  return it == m_spans.rend() ? nullptr : *it;
 }
 
 void CStaff::SetCopyMark(bool value) {

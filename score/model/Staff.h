@@ -197,6 +197,16 @@ class CStaff : public CScoreObject {
   void RemoveSpan(CLongChunkData* span);
   CLongChunkData* FindSpanById(uint32_t id) const;
   const std::vector<CLongChunkData*>& GetSpans() const { return m_spans; }
+  // Every span rebuilds its segments from its ends (after loading, and
+  // whenever measures came or went under them).
+  void FixSpanLinks();
+  // Every span lays its segments out again.
+  void LayoutSpans();
+  // Spans no longer worth keeping (a beam left with fewer than two chords)
+  // delete themselves.
+  void RemoveInvalidSpans(CEditTransaction* transaction);
+  // Every slur gets the playback extension.
+  void SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on);
 
   void SetCopyMark(bool value) override;
   bool TakeSelectionAsCopyMark() override;

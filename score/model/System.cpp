@@ -9,6 +9,7 @@
 #include "notation/TimeSignatureChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/layout/LayoutUnits.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
@@ -79,8 +80,7 @@ void CSystem::FillMissingMeasures() {
   if (GetMeasureCount() < staffCount) m_measures.resize(static_cast<size_t>(staffCount));
   for (int32_t i = 0; i < staffCount; ++i) {
     if (GetMeasure(i)) continue;
-    auto* measure = new CMeasure(NewId());
-    measure->Attach(this, m_manager->GetStaff(i));
+    (void)AttachMeasure(std::make_unique<CMeasure>(NewId()), m_manager->GetStaff(i));
   }
 }
 
@@ -135,6 +135,14 @@ std::unique_ptr<CMeasure> CSystem::TakeMeasure(int32_t staffIndex) {
   std::unique_ptr<CMeasure> measure = std::move(m_measures[static_cast<size_t>(staffIndex)]);
   if (measure) measure->SetBarColumn(nullptr, measure->IsVisible());
   return measure;
+}
+
+CMeasure* CSystem::AttachMeasure(std::unique_ptr<CMeasure> measure, CStaff* staff) {
+  if (!measure || !staff || staff->GetIndex() == CStaff::kAbsent) return nullptr;
+  // The staff's slot of this column takes the measure over.
+  CMeasure* placed = measure.release();
+  placed->Attach(this, staff);
+  return placed;
 }
 
 int32_t CSystem::IndexOfMeasure(const CMeasure* measure) const {
@@ -274,13 +282,13 @@ bool CSystem::IsLineBreakForced() const { return m_leftBarline && m_leftBarline-
 bool CSystem::IsKeptWithPrevious() const { return m_leftBarline && m_leftBarline->GetBreakMode() == kBreakGlue; }
 
 int32_t CSystem::GetKeptTogetherWidth() const {
-  int32_t width = m_width;
+  int64_t width = m_width;
   for (const CSystem* column = this; column->m_rightBarline && column->m_rightBarline->GetBreakMode() == kBreakGlue;) {
     column = column->GetNextSystem();
     if (!column) break;
     width += column->m_width;
   }
-  return width;
+  return ClampToLayout(width);
 }
 
 bool CSystem::SetBarline(bool isLeft, CBarlineChunk* barline, CScoreObjectList* removed) {

@@ -75,6 +75,10 @@ class CSystem : public CScoreObject {
   void SetMeasure(int32_t staffIndex, std::unique_ptr<CMeasure> measure);
   // Empties the slot and hands its measure over.
   std::unique_ptr<CMeasure> TakeMeasure(int32_t staffIndex);
+  // Places a new measure in the cell of this column and the staff, which
+  // then owns it. A staff that is not in the grid has no cell: the measure
+  // is destroyed and null answered.
+  CMeasure* AttachMeasure(std::unique_ptr<CMeasure> measure, CStaff* staff);
   int32_t IndexOfMeasure(const CMeasure* measure) const;
   CMeasure* FindMeasureById(uint32_t id) const;
   CStaff* GetStaffOf(int32_t staffIndex) const;
@@ -116,6 +120,22 @@ class CSystem : public CScoreObject {
   void ScaleLayout(CEditTransaction* transaction, int32_t percent);
   int32_t GetStartTempo() const { return m_startTempo; }
   void SetStartTempo(int32_t tempo) { m_startTempo = tempo; }
+
+  // Room inside the layout width before and after the measure content, set
+  // by the page line the column stands on; not stored.
+  int32_t GetLeftInset() const { return m_leftInset; }
+  int32_t GetRightInset() const { return m_rightInset; }
+  void SetLeftInset(int32_t inset) { m_leftInset = inset; }
+  void SetRightInset(int32_t inset) { m_rightInset = inset; }
+  // Bit i of the vector is set for every staff slot whose measure is shown;
+  // set bits stay set. The vector has at least one bit per slot.
+  void OrVisibleStaves(std::vector<bool>& bits) const;
+  // Every hidden measure of a regular staff is shown.
+  void ShowRegularMeasures(CEditTransaction* transaction);
+  // The other column takes this one's measure formats and line parameters
+  // (parameter 4 only without withVisibility).
+  void CopyParamsTo(CSystem& other, CEditTransaction* transaction, bool withVisibility, bool spacingOnly) const;
+  bool OpensRepeat() const;
 
   bool IsLineBreakForced() const;
   bool IsKeptWithPrevious() const;
@@ -212,6 +232,8 @@ class CSystem : public CScoreObject {
   std::vector<std::unique_ptr<CMeasure>> m_measures;
   int32_t m_width = kDefaultWidth;
   int32_t m_layoutWidth = kDefaultWidth;
+  int32_t m_leftInset = 0;
+  int32_t m_rightInset = 0;
   std::array<int32_t, 5> m_params{};
   uint8_t m_metreFlag = 1;
   CBarlineChunk* m_leftBarline = nullptr;

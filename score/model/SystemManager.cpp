@@ -6,6 +6,7 @@
 #include "app/settings/PropertiesOwner.h"
 #include "notation/BarlineChunk.h"
 #include "score/file/ZidWriter.h"
+#include "score/layout/LayoutUnits.h"
 #include "score/model/Measure.h"
 #include "score/model/ObjectIds.h"
 #include "score/model/Part.h"
@@ -187,14 +188,14 @@ int32_t CSystemManager::GetEndBarlineValue() const {
 }
 
 int32_t CSystemManager::GetTotalWidth() const {
-  int32_t total = 0;
+  int64_t total = 0;
   for (const CSystem* system : m_systems) {
     if (system) total += system->GetWidth();
   }
   if (const CSystem* first = GetFirstSystem()) {
-    total += first->GetParam(kSystemLeftIndent) + first->GetParam(kSystemRightIndent);
+    total += int64_t{first->GetParam(kSystemLeftIndent)} + first->GetParam(kSystemRightIndent);
   }
-  return total;
+  return ClampToLayout(total);
 }
 
 void CSystemManager::RenumberBars() {

@@ -5,6 +5,7 @@
 // barlines carry the bar numbers.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "score/model/ScoreObject.h"
@@ -12,10 +13,13 @@
 class CBarlineChunk;
 class CEditTransaction;
 class CMeasure;
+class CPage;
 class CPart;
 class CStaff;
 class CSystem;
 class CZidWriter;
+struct TLayoutPools;
+struct TPageLayout;
 
 class CSystemManager {
  public:
@@ -52,6 +56,10 @@ class CSystemManager {
   void BuildWithIds(CPart* part, uint32_t staffId, uint32_t systemId, uint32_t measureId, uint32_t leftBarlineId,
                     uint32_t rightBarlineId);
 
+  // The span passes of every staff.
+  void FixAllSpanLinks();
+  void ResetAllSpanSegments();
+  void SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on);
   int32_t GetStaffCount() const { return static_cast<int32_t>(m_staves.size()); }
   int32_t GetSystemCount() const { return static_cast<int32_t>(m_systems.size()); }
   // Null for an index outside the array or an empty slot.
@@ -81,6 +89,12 @@ class CSystemManager {
   int32_t GetEndBarlineValue() const;
   // Nominal widths plus the first column's line indents.
   int32_t GetTotalWidth() const;
+  // Lays the columns out into justified lines on new pages of the layout's
+  // set-ups, replacing the pages in the list. In scroll view every column
+  // keeps its nominal width on one line of one page made to fit it. The
+  // layout items come from the pools.
+  void Paginate(std::vector<std::unique_ptr<CPage>>& pages, TPageLayout& layout, bool scrollView,
+                TLayoutPools& pools);
 
   // A new column with new ids and a new measure for every staff.
   CSystem* InsertSystem(CEditTransaction* transaction, int32_t index, int sideFlag);

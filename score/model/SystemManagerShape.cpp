@@ -184,7 +184,7 @@ CMeasure* CSystemManager::CreateMeasure(int32_t systemIndex, int32_t staffIndex,
   if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpMeasureCreate>(staff, system, id));
   } else {
-    (new CMeasure(id))->Attach(system, staff);
+    (void)system->AttachMeasure(std::make_unique<CMeasure>(id), staff);
   }
   return system->FindMeasureById(id);
 }

@@ -41,5 +41,6 @@ constexpr uint32_t kArpeggio = MakeTag("arpg");
 constexpr uint32_t kText = MakeTag("text");
 constexpr uint32_t kMeta = MakeTag("meta");
 constexpr uint32_t kTempoMark = MakeTag("temk");
+constexpr uint32_t kTempoChange = MakeTag("temp");
 constexpr uint32_t kDynamics = MakeTag("dyns");
 }  // namespace tags

@@ -14,11 +14,7 @@ static_assert(CBarlineChunk::kJumpKinds == 13, "one flag for every jump kind");
 
 namespace {
 
-bool StartsRepeat(const CBarlineChunk* barline) {
-  const int32_t kind = barline->GetKind();
-  return kind == kBarlineRepeatStart || kind == kBarlineDoubleRepeat || kind == kBarlineRepeatStartDouble ||
-         kind == kBarlineRepeatStartFinal;
-}
+bool StartsRepeat(const CBarlineChunk* barline) { return barline->OpensRepeat(); }
 
 bool EndsRepeat(const CBarlineChunk* barline) {
   return barline->GetKind() == kBarlineRepeatEnd || barline->GetKind() == kBarlineDoubleRepeat;

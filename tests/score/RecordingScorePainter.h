@@ -70,6 +70,10 @@ class RecordingScorePainter : public IScorePainter {
                            int fermata) override {
     Add("Articulations", {x, abovePosition, belowPosition, articulations != nullptr, fermata});
   }
+  void DrawBezier(const int32_t* points, int32_t clipLeft, int32_t clipRight) override {
+    Add("Bezier", {points[0], points[1], points[2], points[3], points[4], points[5], points[6], points[7], clipLeft,
+                   clipRight});
+  }
   void DrawClefAt(int glyph, int32_t x, int32_t coarse, bool small) override { Add("Clef", {glyph, x, coarse, small}); }
   void DrawTabClefText(int32_t x, int32_t coarse, const std::string& text) override {
     calls.push_back("TabClefText " + std::to_string(x) + " " + std::to_string(coarse) + " " + text);

@@ -20,6 +20,7 @@
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/NoteChunk.h"
+#include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
 #include "notation/TabulatureStemChunk.h"
 #include "notation/TieChunkData.h"
@@ -48,7 +49,7 @@ constexpr int32_t kNatural = 8;
 // kind keeps in its measures.
 const char kStoredChunkTags[][5] = {"text", "temp", "temk", "expr", "fing", "guch", "brth", "pedl",
                                     "ped^", "ctrl", "sysx", "bend", "chpr", "kepr", "pchg"};
-const char kStoredSpanTags[][5] = {"acc-", "cre-", "dyn-", "oss-", "ped-", "slu-", "tre-", "tri-"};
+const char kStoredSpanTags[][5] = {"acc-", "cre-", "dyn-", "oss-", "ped-", "tre-", "tri-"};
 
 bool HasMarkers(uint32_t spanTag) {
   const uint32_t start = (spanTag & 0xFFFFFF00u) | '[';
@@ -258,6 +259,22 @@ void AddStandIns(FileDocument& d) {
   tuplet->RelinkAnchors();
 }
 
+// A slur in voice 0 from the second bar into the third, bent below, its
+// playback extension switched off.
+void AddSlur(FileDocument& d) {
+  auto* slur = new CSlurChunkData(d.doc.NewObjectId());
+  slur->SetVoice(0);
+  slur->SetExtend(33, false);
+  slur->SetSpareFlag(true);
+  slur->SetHidden(true);
+  TArcPoints points;
+  points.values = {7, 0x8800200, 500, -700, 650, -400, 0, 0x8800400};
+  slur->SetPoints(points);
+  slur->SetStaff(d.grid->GetStaff(0));
+  slur->AttachEnd(AddMarker(d, *d.Measure(0, 1), CSlurChunkData::kTag, '[', slur->GetId(), 0x0c00));
+  slur->AttachEnd(AddMarker(d, *d.Measure(0, 2), CSlurChunkData::kTag, ']', slur->GetId(), 0x6000));
+}
+
 CPart* AddPart(FileDocument& d, const char* name) {
   auto part = std::make_unique<CPart>(d.doc.NewObjectId());
   part->CreateDefaultGrid(d.score);
@@ -457,6 +474,8 @@ void DescribeMeasure(std::ostream& out, const CMeasure& measure, const CPlaces& 
   }
   out << " filled " << measure.GetFilledLength() << (measure.HasRhythmError() ? " error" : "") << "\n";
   for (const CMeasureChunk* chunk : measure.GetChunks()) {
+    // Segments are rebuilt, in any order, and counted with their spans.
+    if (chunk->IsSpanSegment()) continue;
     DescribeChunk(out, *chunk, places);
     out << "\n";
   }
@@ -471,6 +490,11 @@ void DescribeSpan(std::ostream& out, const CLongChunkData& span, const CPlaces& 
   }
   if (const auto* pair = dynamic_cast<const CNotePairSpan*>(&span)) {
     out << " notes " << places.Of(pair->GetFirstNote()) << ">" << places.Of(pair->GetSecondNote());
+  }
+  if (const auto* slur = dynamic_cast<const CSlurChunkData*>(&span)) {
+    out << " voice " << slur->GetVoice() << " extension " << int{slur->GetExtension()} << " spare "
+        << int{slur->GetSpareFlag()} << " points " << Written(slur->GetPoints()) << " segments "
+        << slur->GetSegments().size();
   }
   if (const auto* octave = dynamic_cast<const CAll8ChunkData*>(&span)) {
     out << " voice " << octave->GetVoice() << " base " << std::hex << octave->GetBasePitch() << std::dec;
@@ -570,12 +594,15 @@ RichSample BuildRichSampleScore(FileDocument& d) {
   BuildTrebleStaff(d, sample);
   BuildBassAndTablature(d);
   AddStandIns(d);
+  AddSlur(d);
   d.grid->RelinkAllKeySignaturesAndClefs();
   // Undone edits re-time their bars: the sample's times are those already.
   d.grid->UpdateAllColumnTimes();
   sample.violin = BuildViolin(d);
   sample.drums = BuildDrums(d);
   sample.instrument = AttachMidiTwin(d);
+  // As a load leaves them: every span with its segments.
+  for (int i = 0; i < d.score->GetPartCount(); ++i) d.score->GetPartAt(i)->GetGrid()->FixAllSpanLinks();
   d.History().DeleteAll();
   return sample;
 }

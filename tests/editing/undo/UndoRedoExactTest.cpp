@@ -130,8 +130,9 @@ const Edit kEdits[] = {
      }},
     {"DeleteGlissando", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "gli-")); }},
     {"DeleteOctaveLine", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "al8-")); }},
-    {"DeleteStoredSlur", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "slu-")); }},
-    {"DeleteStoredBeam", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "bea-")); }},
+    {"DeleteSlur", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "slu-")); }},
+    {"DeleteBeam", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "bea-")); }},
+    {"DeleteTuplet", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "tup-")); }},
     {"MidiDivision", [](FileDocument& d, RichSample&) { d.doc.GetMidi()->ChangeDivisionUndoable(T(d), 480); }},
     {"InsertInstrument",
      [](FileDocument& d, RichSample&) {

@@ -241,3 +241,17 @@ TEST(System, FinishingARecognitionLaysEveryPartOutAgainWithoutUndo) {
   EXPECT_EQ(d.History().GetUndoCount(), 0u);
   EXPECT_EQ(task.GetStageDepth(), 0u);
 }
+
+TEST(System, AMeasureForAStaffOutsideTheGridIsRefusedAndDestroyed) {
+  GridDocument d;
+  d.Shape(2, 2);
+  CSystem* column = d.grid->GetSystem(1);
+  CStaff stray(990);
+  // A staff outside the grid has no index, hence no cell in any column.
+  EXPECT_EQ(column->AttachMeasure(std::make_unique<CMeasure>(991), &stray), nullptr);
+  EXPECT_EQ(column->AttachMeasure(std::make_unique<CMeasure>(992), nullptr), nullptr);
+  EXPECT_EQ(column->GetMeasureCount(), 2);
+  EXPECT_EQ(column->FindMeasureById(991), nullptr);
+  EXPECT_EQ(stray.GetMeasureCount(), 0);
+  EXPECT_EQ(CheckGrid(*d.grid), "");
+}

@@ -1,0 +1,96 @@
+// Importing a MusicXML file of four parts with chords, beams, ties, slurs,
+// lyrics and dynamics, at 500 and at 2,000 measures: the time grows with the
+// length of the piece, not faster.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/document/Varentolio4Doc.h"
+#include "editing/undo/EditTransaction.h"
+#include "import/xml/MusicXmlImport.h"
+#include "score/model/Score.h"
+
+namespace {
+
+const char* const kSteps[] = {"C", "D", "E", "F", "G", "A", "B"};
+
+std::string Pitch(int n) {
+  return std::string("<pitch><step>") + kSteps[n % 7] + "</step><octave>" + std::to_string(4 + n % 2) +
+         "</octave></pitch>";
+}
+
+// One 4/4 bar: a dynamic, a slurred pair of beamed eighths, a chord of three
+// with a lyric, a half note tied into the next bar.
+std::string Bar(int bar, int part) {
+  const int n = bar * 3 + part;
+  std::string text = "<measure number=\"" + std::to_string(bar + 1) + "\">";
+  if (bar == 0) {
+    text += "<attributes><divisions>4</divisions><key><fifths>1</fifths></key><time><beats>4</beats>"
+            "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
+  }
+  if (bar % 8 == 0) {
+    text += "<direction placement=\"below\"><direction-type><dynamics><mf/></dynamics></direction-type></direction>";
+  }
+  text += "<note>" + Pitch(n) +
+          "<duration>2</duration><voice>1</voice><type>eighth</type><stem>up</stem><beam number=\"1\">begin</beam>"
+          "<notations><slur type=\"start\" number=\"1\"/></notations></note>";
+  text += "<note>" + Pitch(n + 2) +
+          "<duration>2</duration><voice>1</voice><type>eighth</type><stem>up</stem><beam number=\"1\">end</beam>"
+          "<notations><slur type=\"stop\" number=\"1\"/></notations></note>";
+  for (int i = 0; i < 3; ++i) {
+    text += "<note>" + std::string(i > 0 ? "<chord/>" : "") + Pitch(n + 2 * i) +
+            "<duration>4</duration><voice>1</voice><type>quarter</type>" +
+            (i == 0 ? "<lyric number=\"1\"><syllabic>single</syllabic><text>la</text></lyric>" : "") + "</note>";
+  }
+  text += "<note>" + Pitch(n + 4) + "<duration>8</duration><voice>1</voice><type>half</type>" +
+          (bar > 0 ? "<tie type=\"stop\"/>" : "") + "<tie type=\"start\"/></note>";
+  return text + "</measure>";
+}
+
+std::string Piece(int bars) {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>";
+  for (int p = 0; p < 4; ++p) {
+    const std::string id = "P" + std::to_string(p + 1);
+    text += "<score-part id=\"" + id + "\"><part-name>Voice " + id + "</part-name></score-part>";
+  }
+  text += "</part-list>";
+  for (int p = 0; p < 4; ++p) {
+    text += "<part id=\"P" + std::to_string(p + 1) + "\">";
+    for (int b = 0; b < bars; ++b) text += Bar(b, p);
+    text += "</part>";
+  }
+  return text + "</score-partwise>";
+}
+
+void BM_ImportMusicXml(benchmark::State& state) {
+  const int bars = static_cast<int>(state.range(0));
+  const std::string text = Piece(bars);
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("varentolio-bench-" + std::to_string(::getpid()) + "-" + std::to_string(bars) + ".xml");
+  std::ofstream(path, std::ios::binary) << text;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto document = std::make_unique<CVarentolio4Doc>();
+    document->SetScore(std::make_unique<CScore>());
+    state.ResumeTiming();
+    CMusicXmlImport importer(document->GetScore(), nullptr);
+    CEditTransaction transaction(document.get(), nullptr, document->GetIdCounter());
+    if (importer.Import(&transaction, path.string()) != 1) state.SkipWithError("the import failed");
+    importer.ApplyInstrumentSettings();
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.counters["bars"] = bars;
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportMusicXml)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

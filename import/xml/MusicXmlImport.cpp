@@ -1,0 +1,363 @@
+#include "import/xml/MusicXmlImport.h"
+
+#include <algorithm>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/progress/ProgressTask.h"
+#include "editing/undo/EditTransaction.h"
+#include "import/xml/RVXmlTree.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+// Bar-column parameters of the new part's first column (layout units).
+constexpr int32_t kFirstColumnIndent = 9144;
+constexpr int32_t kFirstColumnNameOffset = -2286;
+// Bracket flags of a MusicXML part's staves.
+constexpr uint32_t kGrandStaffMember = 0x100;
+constexpr uint32_t kGroupStart = 0x200;
+constexpr uint32_t kGroupEnd = 0x400;
+
+void BeginStage(CProgressTask* progress, int32_t n) {
+  if (progress) progress->BeginStage(n);
+}
+void Step(CProgressTask* progress) {
+  if (progress) progress->Step(1);
+}
+void EndStage(CProgressTask* progress) {
+  if (progress) progress->EndStage();
+}
+
+}  // namespace
+
+CMusicXmlImport::CMusicXmlImport(CScore* score, CProgressTask* progress) : m_score(score), m_progress(progress) {}
+
+CMusicXmlImport::~CMusicXmlImport() = default;
+
+int32_t CMusicXmlImport::Import(CEditTransaction* transaction, const std::string& path) {
+  if (!m_score || !transaction) return 0;
+  CRVXmlTree tree;
+  m_transaction = transaction;
+  m_transaction->Begin(0);
+  BeginStage(m_progress, 2);
+  if (!tree.Parse(path) || !tree.GetRoot()) {
+    EndStage(m_progress);
+    m_transaction->End();
+    return 0;
+  }
+  // The document keeps the instrument set it has: its instruments may be
+  // bound to the staves of the score's other parts.
+  CreatePart();
+  const CRVXmlElement& root = *tree.GetRoot();
+  const int32_t result = root.GetName() == "score-partwise" ? ReadRoot(root) : 0;
+  Step(m_progress);
+  PostPass();
+  Step(m_progress);
+  EndStage(m_progress);
+  m_transaction->End();
+  return result;
+}
+
+void CMusicXmlImport::CreatePart() {
+  auto part = std::make_unique<CPart>(m_transaction->NewObjectId());
+  const uint32_t staffId = m_transaction->NewObjectId();
+  const uint32_t systemId = m_transaction->NewObjectId();
+  const uint32_t measureId = m_transaction->NewObjectId();
+  const uint32_t leftId = m_transaction->NewObjectId();
+  const uint32_t rightId = m_transaction->NewObjectId();
+  part->CreateGridWithIds(m_score, staffId, systemId, measureId, leftId, rightId);
+  m_part = part.get();
+  m_score->AddPart(std::move(part));
+  if (CSystem* first = m_part->GetGrid()->GetSystem(0)) {
+    first->SetParam(kSystemLeftIndent, kFirstColumnIndent);
+    first->SetParam(kSystemNameOffset, kFirstColumnNameOffset);
+  }
+  m_firstStaffFree = true;
+}
+
+int32_t CMusicXmlImport::ReadRoot(const CRVXmlElement& root) {
+  if (root.GetChildCount() == 0) return 0;
+  BeginStage(m_progress, root.GetChildCount());
+  for (const CRVXmlElement* child = root.GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->GetName() == "part-list") {
+      ReadPartList(*child);
+    } else if (child->GetName() == "part") {
+      ReadPart(*child);
+    }
+    Step(m_progress);
+  }
+  EndStage(m_progress);
+  return 1;
+}
+
+void CMusicXmlImport::ReadPartList(const CRVXmlElement& list) {
+  if (list.GetChildCount() == 0) return;
+  m_firstPartIndex = -1;
+  m_currentPartIndex = -1;
+  for (const CRVXmlElement* child = list.GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->GetName() == "score-part") ReadScorePart(*child);
+  }
+}
+
+void CMusicXmlImport::ReadScorePart(const CRVXmlElement& element) {
+  auto record = std::make_unique<TMusicXmlPart>();
+  element.GetAttribute("id", record->id);
+  TMusicXmlStaff* first = EnsureStaff(*record, 0);
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    const std::string& name = child->GetName();
+    if (name == "part-name") {
+      record->name = child->Text();
+      if (first) first->staff->SetName(child->Text());
+    } else if (name == "part-abbreviation") {
+      if (first) first->staff->SetAbbreviation(child->Text());
+    } else if (name == "score-instrument") {
+      ReadScoreInstrument(*record, *child);
+    } else if (name == "midi-instrument") {
+      ReadMidiInstrument(*record, *child);
+    }
+  }
+  m_parts.push_back(std::move(record));
+}
+
+void CMusicXmlImport::ReadScoreInstrument(TMusicXmlPart& part, const CRVXmlElement& element) {
+  std::string id;
+  if (!element.GetAttribute("id", id) || part.instruments.contains(id) || !element.GetFirstChild()) return;
+  TMusicXmlInstrument record;
+  record.name = element.GetFirstChild()->Text();
+  if (!record.name.empty()) part.instruments.emplace(id, std::move(record));
+}
+
+void CMusicXmlImport::ReadMidiInstrument(TMusicXmlPart& part, const CRVXmlElement& element) {
+  std::string id;
+  if (!element.GetAttribute("id", id)) return;
+  auto found = part.instruments.find(id);
+  if (found == part.instruments.end()) return;
+  TMusicXmlInstrument& record = found->second;
+  // Values outside what MIDI can carry are ignored.
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->Text().empty()) continue;
+    const std::string& name = child->GetName();
+    const int32_t value = ToInt(child->Text());
+    if (name == "midi-channel") {
+      if (value >= 1 && value <= 16) record.channel = value - 1;
+    } else if (name == "midi-program") {
+      if (value >= 1 && value <= 128) record.program = value - 1;
+    } else if (name == "midi-unpitched") {
+      if (value < 1 || value > 128) continue;
+      part.unpitched[id] = value;
+      // A percussion sound is never bound to a voice.
+      part.instruments.erase(found);
+      return;
+    } else if (name == "volume") {
+      if (value >= 0 && value <= 100) record.volume = static_cast<int32_t>((value * 127) / 100.0);
+    } else if (name == "pan") {
+      if (value >= -90 && value <= 90) record.pan = static_cast<int32_t>(value * 63.5 / 90 + 63.5);
+    }
+  }
+}
+
+TMusicXmlStaff* CMusicXmlImport::EnsureStaff(TMusicXmlPart& part, int32_t index) {
+  if (index < 0 || index >= kMaxStaves) return nullptr;
+  CSystemManager* grid = m_part->GetGrid();
+  for (int32_t i = static_cast<int32_t>(part.staves.size()); i <= index; ++i) {
+    auto record = std::make_unique<TMusicXmlStaff>();
+    if (m_firstStaffFree) {
+      record->staff = grid->GetStaff(0);
+      m_firstStaffFree = false;
+    } else {
+      // The new part holds at most kMaxStaves staves in all.
+      if (grid->GetStaffCount() >= kMaxStaves) return nullptr;
+      const int32_t at = i == 0 ? grid->GetStaffCount() : part.staves.back()->staff->GetIndex() + 1;
+      record->staff = grid->CreateStaffAt(m_transaction->NewObjectId(), kRegularStaff, at);
+      grid->CreateMeasuresForStaff(record->staff->GetIndex(), nullptr);
+    }
+    part.staves.push_back(std::move(record));
+  }
+  return part.staves[static_cast<size_t>(index)].get();
+}
+
+TMusicXmlPart* CMusicXmlImport::CurrentPart() const {
+  if (m_currentPartIndex < 0 || m_currentPartIndex >= static_cast<int32_t>(m_parts.size())) return nullptr;
+  return m_parts[static_cast<size_t>(m_currentPartIndex)].get();
+}
+
+CMeasure* CMusicXmlImport::MeasureOf(TMusicXmlPart& part, int32_t staffIndex, int32_t k) {
+  TMusicXmlStaff* record = EnsureStaff(part, staffIndex);
+  return record ? record->staff->GetMeasure(k) : nullptr;
+}
+
+void CMusicXmlImport::ReadPart(const CRVXmlElement& element) {
+  std::string id;
+  element.GetAttribute("id", id);
+  const auto found = std::find_if(m_parts.begin(), m_parts.end(), [&](const auto& p) { return p->id == id; });
+  if (found == m_parts.end() || element.GetChildCount() == 0) return;
+  m_currentPartIndex = static_cast<int32_t>(found - m_parts.begin());
+  TMusicXmlPart& part = **found;
+  m_visible = true;
+  m_lineCount = 5;
+  m_beams.clear();
+  m_openTies.clear();
+  BeginStage(m_progress, element.GetChildCount());
+  int32_t k = 0;
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->GetName() == "measure" && k < kMaxColumns) {
+      ReadMeasure(*child, k++);
+      ReleaseAppliedOperations();
+    }
+    Step(m_progress);
+  }
+  if (!part.instruments.empty()) {
+    const TMusicXmlInstrument& first = part.instruments.begin()->second;
+    for (const auto& staff : part.staves) {
+      for (int32_t slot = 0; slot < CStaff::kVoices; ++slot) {
+        if (staff->voiceFlags[static_cast<size_t>(slot)] == 0 || !staff->staff->GetSlotInstrument(slot)) {
+          AssignInstrument(staff->staff, slot, first);
+        }
+      }
+    }
+  }
+  EndStage(m_progress);
+}
+
+void CMusicXmlImport::ReleaseAppliedOperations() {
+  // A transaction without a history keeps what it applied only until its
+  // outermost level closes, and merges each new change with the changes it
+  // keeps: over a whole file that search grows with the file. Nothing of an
+  // import can be undone, so the level closes after each measure.
+  if (m_transaction->HasHistory() || m_transaction->GetNestingDepth() != 1) return;
+  m_transaction->End();
+  m_transaction->Begin(0);
+}
+
+void CMusicXmlImport::AssignInstrument(CStaff* staff, int32_t slot, const TMusicXmlInstrument& record) {
+  CVarentolio4Doc* document = m_score->GetDocument();
+  if (!document || !staff) return;
+  CMidiInstrumentSet& set = document->GetInstrumentSet();
+  CMidiInstrument* instrument = set.CreateInstrument();
+  if (!record.name.empty()) instrument->SetName(record.name);
+  instrument->SetChannel(static_cast<uint8_t>(record.channel));
+  instrument->SetProgram(static_cast<uint8_t>(record.program));
+  TDeferredSound deferred{instrument, record.pan, record.volume, false, 0};
+  CMidiInstrument* old = staff->GetSlotInstrument(slot);
+  staff->SetSlotInstrument(instrument, slot);
+  if (old) {
+    // The old instrument's sound value, as it stands or as it waits.
+    const auto waiting = std::find_if(m_deferred.begin(), m_deferred.end(),
+                                      [old](const TDeferredSound& d) { return d.instrument == old && d.hasSound; });
+    if (waiting != m_deferred.end()) {
+      deferred.hasSound = true;
+      deferred.sound = waiting->sound;
+    } else if (old->GetStoredTransposition() != CMidiInstrument::kFromTemplateTransposition) {
+      deferred.hasSound = true;
+      deferred.sound = old->GetStoredTransposition();
+    }
+    std::erase_if(m_deferred, [old](const TDeferredSound& d) { return d.instrument == old; });
+    // An instrument that events still play on stays in the set.
+    if (old->GetUseCount() == 0) set.RemoveInstrument(old);
+  }
+  m_deferred.push_back(deferred);
+}
+
+void CMusicXmlImport::ApplyInstrumentSettings() {
+  for (const TDeferredSound& d : m_deferred) {
+    if (d.pan >= 0) d.instrument->SetPan(d.pan);
+    if (d.volume >= 0) d.instrument->SetVolume(d.volume);
+    if (d.hasSound) d.instrument->SetTransposition(d.sound);
+  }
+  m_deferred.clear();
+}
+
+CSystem* CMusicXmlImport::EnsureColumn(int32_t k) {
+  CSystemManager* grid = m_part->GetGrid();
+  if (k >= grid->GetSystemCount()) {
+    const uint32_t systemId = m_transaction->NewObjectId();
+    const uint32_t barlineId = m_transaction->NewObjectId();
+    if (CSystem* column = grid->CreateSystemAt(systemId, barlineId, k, 0)) column->FillMissingMeasures();
+  }
+  return grid->GetSystem(k);
+}
+
+void CMusicXmlImport::ApplyLineCount(int32_t k) {
+  TMusicXmlPart* part = CurrentPart();
+  if (!part) return;
+  for (const auto& staff : part->staves) {
+    if (CMeasure* measure = staff->staff->GetMeasure(k)) measure->SetLineCount(m_lineCount);
+  }
+}
+
+void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
+  TMusicXmlPart* part = CurrentPart();
+  if (!part || !EnsureColumn(k)) return;
+  TMusicXmlMeasureState state;
+  if (element.GetChildCount() == 0) return;
+  ApplyLineCount(k);
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    const std::string& name = child->GetName();
+    if (name == "attributes") {
+      ReadAttributes(*child, k, state);
+      ApplyLineCount(k);
+    } else if (name == "note") {
+      (void)ReadNote(*child, k, state);  // a note that makes nothing is skipped
+    } else if (name == "backup") {
+      ReadBackup(*child, state);
+    } else if (name == "forward") {
+      ReadForward(*child, k, state);
+    } else if (name == "barline") {
+      ReadBarline(*child, k);
+    } else if (name == "print") {
+      ReadPrint(*child, k);
+    }
+  }
+  for (const auto& staff : part->staves) {
+    CMeasure* measure = staff->staff->GetMeasure(k);
+    if (!measure) continue;
+    measure->SetVisibleDirect(m_visible);
+    measure->ReorderVoicesHere(m_transaction);
+  }
+}
+
+void CMusicXmlImport::PostPass() {
+  BeginStage(m_progress, 3);
+  for (const auto& part : m_parts) {
+    if (part->staves.size() < 2) continue;
+    CStaff* first = part->staves.front()->staff;
+    CStaff* last = part->staves.back()->staff;
+    for (const auto& record : part->staves) {
+      CStaff* staff = record->staff;
+      uint32_t flags = staff->GetBracketFlags() | kGrandStaffMember;
+      if (staff == first) flags |= kGroupStart;
+      if (staff == last) flags |= kGroupEnd;
+      staff->SetBracketFlags(m_transaction, flags);
+    }
+    const std::string name = first->GetName();
+    const std::string shortName = first->GetShortName();
+    for (size_t i = 1; i < part->staves.size(); ++i) {
+      part->staves[i]->staff->SetName(name);
+      part->staves[i]->staff->SetAbbreviation(shortName);
+    }
+  }
+  (void)m_score->RebuildPages(nullptr);  // the counter it returns is not needed
+  Step(m_progress);
+  Step(m_progress);
+  (void)m_score->RebuildPages(nullptr);
+  Step(m_progress);
+  EndStage(m_progress);
+}
+
+int32_t CMusicXmlImport::ColumnX(int64_t position) const { return ClampX((position + 1) * m_step - 1); }
+
+int32_t CMusicXmlImport::ClampX(int64_t x) const { return static_cast<int32_t>(std::clamp<int64_t>(x, 0, kMaxX)); }
+
+void CMusicXmlImport::AdvanceBy(TMusicXmlMeasureState& state, int64_t duration) const {
+  // Each duration is a 32-bit value, so a 64-bit sum cannot overflow within
+  // any file; the sum is kept far inside the range all the same.
+  constexpr int64_t kLimit = int64_t{1} << 40;
+  state.position = std::clamp<int64_t>(state.position + duration, -kLimit, kLimit);
+}

@@ -1,0 +1,205 @@
+#pragma once
+// Imports a MusicXML file in its part-wise form into a score: every MusicXML
+// part becomes one or more staves of one new part of the score, and the k-th
+// "measure" of every MusicXML part fills the k-th bar column. The reader
+// walks the XML tree and creates score objects through the model's
+// insertions, inside one edit transaction. There is no writer.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEditTransaction;
+class CMeasure;
+class CMidiInstrument;
+class CNoteChunk;
+class CPart;
+class CProgressTask;
+class CRVXmlElement;
+class CScore;
+class CStaff;
+class CStemChunk;
+class CSystem;
+class CVerticalEventChunk;
+
+// The sound of one "score-instrument", completed by its "midi-instrument".
+struct TMusicXmlInstrument {
+  std::string name;
+  int32_t channel = 0;
+  int32_t program = 0;
+  int32_t volume = 100;
+  int32_t pan = 64;
+};
+
+// One staff of a MusicXML part: the score staff it stands for, and for each
+// voice slot whether it has been given an instrument.
+struct TMusicXmlStaff {
+  CStaff* staff = nullptr;
+  std::array<uint8_t, 4> voiceFlags{};
+};
+
+// One "score-part" of the part list.
+struct TMusicXmlPart {
+  std::string id;
+  std::string name;
+  // Instrument id to its "midi-unpitched" key, 1 to 128.
+  std::map<std::string, int32_t> unpitched;
+  // Ordered by byte-wise comparison of the ids.
+  std::map<std::string, TMusicXmlInstrument> instruments;
+  // Index = MusicXML staff number less 1.
+  std::vector<std::unique_ptr<TMusicXmlStaff>> staves;
+};
+
+// What one "note" element's "notations" and "time-modification" hold.
+struct TMusicXmlNotations {
+  bool tuplet = false;
+  int32_t actualNotes = 1;
+  int32_t normalNotes = 1;
+  int32_t tupletNumber = 0;
+  bool tupletStop = false;
+  int32_t tabString = 0;
+  int32_t tabFret = 0;
+  // 0 absent, 1 above, 2 below.
+  int32_t accent = 0;
+  int32_t strongAccent = 0;
+  int32_t staccato = 0;
+  int32_t tenuto = 0;
+};
+
+// The state of the measure being read: the running position in divisions
+// from the measure start (64-bit, so that no run of durations and backups
+// overflows) and the chord that a "chord" note joins.
+struct TMusicXmlMeasureState {
+  int64_t position = 0;
+  CStemChunk* lastChord = nullptr;
+  // The staff on which the last chord's beam began, or null.
+  CStaff* lastChordBeamStaff = nullptr;
+};
+
+class CMusicXmlImport {
+ public:
+  // The limits on what a file can make: staves of the new part (across all
+  // MusicXML parts) and bar columns. Elements beyond are skipped.
+  static constexpr int32_t kMaxStaves = 64;
+  static constexpr int32_t kMaxColumns = 16384;
+  // The range of a score x inside a measure.
+  static constexpr int32_t kMaxX = 0x8000;
+
+  // The progress task may be null.
+  CMusicXmlImport(CScore* score, CProgressTask* progress);
+  CMusicXmlImport(const CMusicXmlImport&) = delete;
+  CMusicXmlImport& operator=(const CMusicXmlImport&) = delete;
+  ~CMusicXmlImport();
+
+  // The whole import into a new part of the score, inside the transaction
+  // (which may record nothing for undo). Nonzero when the root is
+  // "score-partwise" with children; 0 otherwise, also for a file that does
+  // not parse. Touches only the score; what would tell the channel allocator
+  // waits for ApplyInstrumentSettings.
+  int32_t Import(CEditTransaction* transaction, const std::string& path);
+  // On the calling thread after the import: the pan, volume and sound value
+  // of the instruments the import made, which the channel allocator hears.
+  void ApplyInstrumentSettings();
+
+  CPart* GetPart() const { return m_part; }
+  int32_t GetDivisions() const { return m_divisions; }
+  int32_t GetStep() const { return m_step; }
+
+  // Shared tables of the reader. The duration code of a "type" text (0 for
+  // none); code and dots of a duration in divisions; the accidental byte of
+  // an "accidental" text; the step of a step letter.
+  static int32_t TypeToCode(const std::string& type);
+  static void DurationToCode(double quarters, int32_t& code, int32_t& dots);
+  static int32_t AccidentalByte(const std::string& text);
+  static int32_t StepOfLetter(const std::string& text);
+  // The style code of a "bar-style" text (0 regular ... 8 none), and the
+  // barline kind that a style with a repeat direction (0 none, 1 backward,
+  // 2 forward) makes of the kind before.
+  static int32_t BarStyleCode(const std::string& text);
+  static int32_t BarlineKindAfter(int32_t style, int32_t repeat, int32_t before);
+  // The staff position of an unpitched note on a percussion staff of that
+  // many visible lines.
+  static int32_t PercussionPosition(int32_t lineCount, int32_t step, int32_t octave);
+  // The integer value of a text as the C library reads it, kept inside the
+  // 32-bit range.
+  static int32_t ToInt(const std::string& text);
+
+ private:
+  struct TDeferredSound {
+    CMidiInstrument* instrument = nullptr;
+    int32_t pan = -1;
+    int32_t volume = -1;
+    bool hasSound = false;
+    int32_t sound = 0;
+  };
+
+  // The driver.
+  void CreatePart();
+  int32_t ReadRoot(const CRVXmlElement& root);
+  void ReadPartList(const CRVXmlElement& list);
+  void ReadScorePart(const CRVXmlElement& element);
+  void ReadScoreInstrument(TMusicXmlPart& part, const CRVXmlElement& element);
+  void ReadMidiInstrument(TMusicXmlPart& part, const CRVXmlElement& element);
+  TMusicXmlStaff* EnsureStaff(TMusicXmlPart& part, int32_t index);
+  void ReadPart(const CRVXmlElement& element);
+  void ReadMeasure(const CRVXmlElement& element, int32_t k);
+  CSystem* EnsureColumn(int32_t k);
+  void ApplyLineCount(int32_t k);
+  void ReleaseAppliedOperations();
+  void AssignInstrument(CStaff* staff, int32_t slot, const TMusicXmlInstrument& record);
+  void PostPass();
+  TMusicXmlPart* CurrentPart() const;
+  CMeasure* MeasureOf(TMusicXmlPart& part, int32_t staffIndex, int32_t k);
+
+  // Attributes.
+  void ReadAttributes(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
+  void UpdateStep();
+  void ReadTime(const CRVXmlElement& element, int32_t k);
+  void ReadKey(const CRVXmlElement& element, int32_t k);
+  void ReadStaves(const CRVXmlElement& element, int32_t k);
+  void ReadClef(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
+  void ReadStaffDetails(const CRVXmlElement& element);
+  void ReadTranspose(const CRVXmlElement& element);
+
+  // The other children of a measure.
+  void ReadBackup(const CRVXmlElement& element, TMusicXmlMeasureState& state);
+  void ReadForward(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state);
+  void ReadBarline(const CRVXmlElement& element, int32_t k);
+  void ReadPrint(const CRVXmlElement& element, int32_t k);
+
+  // Notes.
+  bool ReadNote(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state);
+  void ReadNotations(const CRVXmlElement& element, TMusicXmlNotations& notations);
+  CVerticalEventChunk* FindOrCreateColumn(CMeasure* measure, int32_t x);
+  void CloseTie(CNoteChunk* note, int32_t position, CStaff* staff);
+
+  // The column x of a running position: (position + 1) x S - 1, kept inside
+  // the measure.
+  int32_t ColumnX(int64_t position) const;
+  int32_t ClampX(int64_t x) const;
+  void AdvanceBy(TMusicXmlMeasureState& state, int64_t duration) const;
+
+  CScore* m_score;
+  CPart* m_part = nullptr;
+  CEditTransaction* m_transaction = nullptr;
+  CProgressTask* m_progress;
+  // Open tie starts: the note and its position code.
+  std::vector<std::pair<CNoteChunk*, int32_t>> m_openTies;
+  int32_t m_graceCounter = 0;
+  std::vector<std::unique_ptr<TMusicXmlPart>> m_parts;
+  int32_t m_firstPartIndex = -1;
+  int32_t m_currentPartIndex = -1;
+  bool m_firstStaffFree = false;
+  int32_t m_divisions = 4;
+  int32_t m_step = 8;
+  int32_t m_beats = 0;
+  int32_t m_beatType = 0;
+  bool m_visible = true;
+  int32_t m_lineCount = 5;
+  // The staff on which each open beam began, by grace flag x 100 + voice.
+  std::map<int64_t, CStaff*> m_beams;
+  std::vector<TDeferredSound> m_deferred;
+};

@@ -1,0 +1,143 @@
+// The children of a MusicXML measure besides notes and attributes: backup,
+// forward, barline and print.
+
+#include <algorithm>
+
+#include "editing/undo/EditTransaction.h"
+#include "import/xml/MusicXmlImport.h"
+#include "import/xml/RVXmlTree.h"
+#include "notation/BarlineChunk.h"
+#include "notation/RestChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+// Style codes of "bar-style".
+enum EBarStyle : int32_t {
+  kStyleRegular = 0,
+  kStyleLightLight = 4,
+  kStyleLightHeavy = 5,
+  kStyleHeavyLight = 6,
+  kStyleHeavyHeavy = 7,
+};
+
+}  // namespace
+
+int32_t CMusicXmlImport::BarStyleCode(const std::string& text) {
+  static const char* const kStyles[] = {"regular",     "dotted",      "dashed",      "heavy", "light-light",
+                                        "light-heavy", "heavy-light", "heavy-heavy", "none"};
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(kStyles)); ++i) {
+    if (text == kStyles[i]) return i;
+  }
+  return kStyleRegular;
+}
+
+namespace {
+enum ERepeat : int32_t { kRepeatNone = 0, kRepeatBackward = 1, kRepeatForward = 2 };
+}  // namespace
+
+int32_t CMusicXmlImport::BarlineKindAfter(int32_t style, int32_t repeat, int32_t before) {
+  struct Row {
+    int32_t style;
+    int32_t repeat;  // -1: any; kRepeatNone also stands for "forward" where noted
+    int32_t before;
+    int32_t after;
+  };
+  // A light-heavy barline without a backward repeat ends the piece; with one
+  // it closes a repeat.
+  static constexpr Row kRows[] = {
+      {kStyleLightHeavy, kRepeatBackward, kBarlineSingle, kBarlineRepeatEnd},
+      {kStyleLightHeavy, kRepeatBackward, kBarlineRepeatStart, kBarlineDoubleRepeat},
+      {kStyleLightHeavy, kRepeatNone, kBarlineSingle, kBarlineFinal},
+      {kStyleLightHeavy, kRepeatForward, kBarlineSingle, kBarlineFinal},
+      {kStyleHeavyLight, kRepeatForward, kBarlineSingle, kBarlineRepeatStart},
+      {kStyleHeavyLight, kRepeatForward, kBarlineDouble, kBarlineRepeatStartDouble},
+      {kStyleHeavyLight, kRepeatForward, kBarlineFinal, kBarlineRepeatStartFinal},
+      {kStyleHeavyLight, kRepeatForward, kBarlineRepeatEnd, kBarlineDoubleRepeat},
+      {kStyleLightLight, -1, kBarlineSingle, kBarlineDouble},
+      {kStyleHeavyHeavy, -1, kBarlineSingle, kBarlineDouble},
+  };
+  for (const Row& row : kRows) {
+    if (row.style == style && (row.repeat == -1 || row.repeat == repeat) && row.before == before) return row.after;
+  }
+  return before;
+}
+
+void CMusicXmlImport::ReadBackup(const CRVXmlElement& element, TMusicXmlMeasureState& state) {
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->GetName() == "duration") AdvanceBy(state, -int64_t{ToInt(child->Text())});
+  }
+}
+
+void CMusicXmlImport::ReadForward(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state) {
+  int32_t duration = 0;
+  int32_t staffNumber = 1;
+  const CRVXmlElement* voice = nullptr;
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->GetName() == "duration") duration = ToInt(child->Text());
+    if (child->GetName() == "voice") voice = child;
+    if (child->GetName() == "staff") staffNumber = ToInt(child->Text());
+  }
+  TMusicXmlPart* part = CurrentPart();
+  if (voice && part && staffNumber >= 1 && staffNumber <= kMaxStaves) {
+    // The remainder keeps the sign of the voice less 1: voice 0 gives -1.
+    int32_t slot = static_cast<int32_t>((int64_t{ToInt(voice->Text())} - 1) % 4);
+    int32_t code = 0;
+    int32_t dots = 0;
+    DurationToCode(static_cast<double>(duration) / m_divisions, code, dots);
+    CMeasure* measure = MeasureOf(*part, staffNumber - 1, k);
+    CVerticalEventChunk* column = measure ? FindOrCreateColumn(measure, ColumnX(state.position)) : nullptr;
+    if (column) {
+      if (slot < 0 || !column->IsVoiceFree(slot)) slot = column->FindFreeVoice();
+      if (slot >= 0) {
+        if (CDurationChunk* rest = InsertRestInColumn(m_transaction, column, slot, code)) rest->SetDots(dots);
+      }
+    }
+  }
+  AdvanceBy(state, duration);
+}
+
+void CMusicXmlImport::ReadBarline(const CRVXmlElement& element, int32_t k) {
+  std::string location = "right";
+  element.GetAttribute("location", location);
+  CSystem* column = m_part->GetGrid()->GetSystem(k);
+  if (!column || (location != "right" && location != "left") || element.GetChildCount() == 0) return;
+  CBarlineChunk* barline = location == "left" ? column->GetLeftBarline() : column->GetRightBarline();
+  if (!barline) return;
+  int32_t style = kStyleRegular;
+  int32_t repeat = kRepeatNone;
+  int32_t times = CBarlineChunk::kDefaultRepeatCount;
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->GetName() == "bar-style") style = BarStyleCode(child->Text());
+    if (child->GetName() != "repeat") continue;
+    std::string text;
+    if (child->GetAttribute("direction", text)) {
+      if (text == "backward") repeat = kRepeatBackward;
+      if (text == "forward") repeat = kRepeatForward;
+    }
+    if (child->GetAttribute("times", text) && ToInt(text) > 0) times = ToInt(text);
+  }
+  barline->SetParam(kBarlineKind, BarlineKindAfter(style, repeat, barline->GetKind()));
+  if (style == kStyleHeavyLight && repeat == kRepeatForward) barline->ChangeParam(m_transaction, kBarlineRepeatCount, times);
+}
+
+void CMusicXmlImport::ReadPrint(const CRVXmlElement& element, int32_t k) {
+  std::string newPage;
+  std::string newSystem;
+  const bool hasNewPage = element.GetAttribute("new-page", newPage);
+  element.GetAttribute("new-system", newSystem);
+  CSystem* column = m_part->GetGrid()->GetSystem(k);
+  CBarlineChunk* barline = column ? column->GetLeftBarline() : nullptr;
+  if (!barline) return;
+  int32_t mode = kBreakAuto;
+  if (hasNewPage && newPage != "no") {
+    mode = kBreakPage;
+  } else if (newSystem == "no") {
+    mode = kBreakGlue;
+  }
+  barline->ChangeParam(m_transaction, kBarlineBreak, mode);
+}

@@ -1,0 +1,344 @@
+// One "note" element of a MusicXML measure: a rest, a new chord or a further
+// head of the last chord, with its duration, pitch, accidental, stem, ties
+// and articulations.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "editing/undo/EditTransaction.h"
+#include "import/xml/MusicXmlImport.h"
+#include "import/xml/RVXmlTree.h"
+#include "notation/ClefChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/RestChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/PercussionMaps.h"
+#include "score/model/Staff.h"
+#include "score/model/TagCast.h"
+
+namespace {
+
+// Position codes of a head.
+constexpr int32_t kNoClefPosition = 0x88000;
+// The first staff position of a percussion map entry.
+constexpr int32_t kFirstMapPosition = 32760;
+// Octaves a staff position can hold.
+constexpr int32_t kMaxOctave = 9;
+
+// What a "note" element says, with the reader's defaults.
+struct TNoteFields {
+  int32_t duration = 1;
+  int32_t staff = 1;
+  int32_t voice = 1;
+  bool chord = false;
+  bool rest = false;
+  bool grace = false;
+  int32_t code = 0;
+  int32_t dots = 0;
+  int32_t step = 0;
+  int32_t octave = 3;
+  int32_t stem = 0;
+  int32_t accidental = 0;
+  bool hasBeam = false;
+  int32_t beamHook = 0;
+  bool tieStart = false;
+  bool tieStop = false;
+  std::string instrument;
+};
+
+const CRVXmlElement* FindChild(const CRVXmlElement& element, const char* name) {
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->GetName() == name) return child;
+  }
+  return nullptr;
+}
+
+// Step and octave from a "pitch" or "unpitched" element.
+void ReadPitch(const CRVXmlElement& element, const char* stepName, const char* octaveName, TNoteFields& note) {
+  if (const CRVXmlElement* step = FindChild(element, stepName)) note.step = CMusicXmlImport::StepOfLetter(step->Text());
+  const CRVXmlElement* octave = FindChild(element, octaveName);
+  note.octave = octave ? std::clamp(CMusicXmlImport::ToInt(octave->Text()), 0, kMaxOctave) : 4;
+}
+
+int32_t ArticulationPlacement(const CRVXmlElement& element) {
+  std::string placement;
+  return element.GetAttribute("placement", placement) && placement == "below" ? 2 : 1;
+}
+
+// Byte of an articulation: 1 below, -1 above; absent leaves it.
+void SetArticulation(TArticulations& record, int index, int32_t placement) {
+  if (placement != 0) record.bytes[static_cast<size_t>(index)] = static_cast<int8_t>(placement == 2 ? 1 : -1);
+}
+
+CStaff* StaffOfChord(const CStemChunk* chord) {
+  const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
+  const CMeasure* measure = column ? column->GetMeasure() : nullptr;
+  return measure ? measure->GetStaff() : nullptr;
+}
+
+// The flag of a head whose own staff is not the chord's staff.
+int32_t CrossFlag(const CStaff* own, const CStaff* chordStaff) {
+  return own->GetIndex() < chordStaff->GetIndex() ? CNoteChunk::kStaffAbove : CNoteChunk::kStaffBelow;
+}
+
+}  // namespace
+
+void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotations& notations) {
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    const std::string& name = child->GetName();
+    if (name == "tuplet") {
+      notations.tuplet = true;
+      std::string text;
+      if (child->GetAttribute("number", text)) notations.tupletNumber = ToInt(text);
+      if (child->GetAttribute("type", text) && text == "stop") notations.tupletStop = true;
+    } else if (name == "technical") {
+      for (const CRVXmlElement* t = child->GetFirstChild(); t; t = t->GetNextSibling()) {
+        if (t->GetName() == "string") notations.tabString = ToInt(t->Text());
+        if (t->GetName() == "fret") notations.tabFret = ToInt(t->Text());
+      }
+    } else if (name == "articulations") {
+      for (const CRVXmlElement* a = child->GetFirstChild(); a; a = a->GetNextSibling()) {
+        const std::string& kind = a->GetName();
+        if (kind == "accent") notations.accent = ArticulationPlacement(*a);
+        if (kind == "strong-accent") notations.strongAccent = ArticulationPlacement(*a);
+        if (kind == "staccato") notations.staccato = ArticulationPlacement(*a);
+        if (kind == "tenuto") notations.tenuto = ArticulationPlacement(*a);
+      }
+    }
+  }
+}
+
+CVerticalEventChunk* CMusicXmlImport::FindOrCreateColumn(CMeasure* measure, int32_t x) {
+  if (CVerticalEventChunk* column = measure->FindColumnAtPosition(x, true, false)) return column;
+  return InsertTimeColumn(m_transaction, measure, x);
+}
+
+void CMusicXmlImport::CloseTie(CNoteChunk* note, int32_t position, CStaff* staff) {
+  for (auto it = m_openTies.rbegin(); it != m_openTies.rend(); ++it) {
+    if (it->second != position || StaffOfChord(it->first->GetStem()) != staff) continue;
+    CNoteChunk* start = it->first;
+    m_openTies.erase(std::next(it).base());
+    (void)start->TieToDefault(m_transaction, note, false);  // a start already tied elsewhere keeps its tie
+    return;
+  }
+}
+
+bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state) {
+  TMusicXmlPart* part = CurrentPart();
+  TMusicXmlStaff* firstStaff = part ? EnsureStaff(*part, 0) : nullptr;
+  if (!firstStaff) return false;
+  CStaff* current = firstStaff->staff;
+  TNoteFields note;
+  TMusicXmlNotations notations;
+  bool staffSkipped = false;
+  int64_t beamKey = 0;
+  std::string beamText;
+
+  // 1. The children in document order.
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    const std::string& name = child->GetName();
+    if (name == "chord") {
+      note.chord = true;
+    } else if (name == "rest") {
+      note.rest = true;
+    } else if (name == "grace") {
+      note.grace = true;
+    } else if (name == "duration") {
+      note.duration = ToInt(child->Text());
+    } else if (name == "voice") {
+      note.voice = ToInt(child->Text());
+    } else if (name == "dot") {
+      ++note.dots;
+    } else if (name == "staff") {
+      const int32_t value = ToInt(child->Text());
+      note.staff = value > 0 ? value : 1;
+      TMusicXmlStaff* record = note.staff <= kMaxStaves ? EnsureStaff(*part, note.staff - 1) : nullptr;
+      if (record) {
+        current = record->staff;
+      } else {
+        staffSkipped = true;
+      }
+    } else if (name == "type") {
+      note.code = TypeToCode(child->Text());
+    } else if (name == "pitch") {
+      ReadPitch(*child, "step", "octave", note);
+    } else if (name == "unpitched") {
+      ReadPitch(*child, "display-step", "display-octave", note);
+    } else if (name == "stem") {
+      if (child->Text() == "up") note.stem = -1;
+      if (child->Text() == "down") note.stem = 1;
+    } else if (name == "accidental") {
+      note.accidental = AccidentalByte(child->Text());
+    } else if (name == "beam") {
+      std::string number = "1";
+      child->GetAttribute("number", number);
+      if (ToInt(number) != 1) {
+        if (child->Text() == "forward hook") note.beamHook = 1;
+        if (child->Text() == "backward hook") note.beamHook = -1;
+      } else {
+        note.hasBeam = true;
+        beamKey = (note.grace ? 100 : 0) + int64_t{note.voice};
+        beamText = child->Text();
+      }
+    } else if (name == "notations") {
+      ReadNotations(*child, notations);
+    } else if (name == "time-modification") {
+      if (const CRVXmlElement* actual = FindChild(*child, "actual-notes")) notations.actualNotes = ToInt(actual->Text());
+      if (const CRVXmlElement* normal = FindChild(*child, "normal-notes")) notations.normalNotes = ToInt(normal->Text());
+    } else if (name == "tie") {
+      std::string type;
+      if (child->GetAttribute("type", type)) {
+        if (type == "start") note.tieStart = true;
+        if (type == "stop") note.tieStop = true;
+      }
+    } else if (name == "instrument") {
+      child->GetAttribute("id", note.instrument);
+    }
+  }
+  const int64_t duration = note.duration;
+  // A staff beyond the limit holds nothing; the time still passes.
+  if (staffSkipped) {
+    if (!note.chord && !note.grace) AdvanceBy(state, duration);
+    return true;
+  }
+
+  // The beam: the staff on which it began, kept per key across measures.
+  CStaff* beamStaff = nullptr;
+  if (note.hasBeam) {
+    auto held = m_beams.find(beamKey);
+    if (beamText == "begin") {
+      if (held == m_beams.end()) held = m_beams.emplace(beamKey, current).first;
+      beamStaff = held->second;
+    } else if (beamText == "continue" && held != m_beams.end()) {
+      beamStaff = held->second;
+    } else if (beamText == "end" && held != m_beams.end()) {
+      beamStaff = held->second;
+      m_beams.erase(held);
+    }
+  }
+
+  // 2. Code and dots from the duration when no "type" gave them.
+  if (note.code == 0) DurationToCode(static_cast<double>(note.duration) / m_divisions, note.code, note.dots);
+  const bool joinsChord = note.chord && state.lastChord;
+  // 3. A chord note shares the beam of the chord it joins.
+  if (joinsChord && state.lastChordBeamStaff) beamStaff = state.lastChordBeamStaff;
+  CStaff* own = current;
+  // 4. A note beamed from another staff is written on the beam's staff.
+  int32_t cross = CNoteChunk::kOwnStaff;
+  if (beamStaff && beamStaff != current) {
+    cross = CrossFlag(current, beamStaff);
+    current = beamStaff;
+  }
+  // 5. The working measure.
+  CMeasure* measure = current->GetMeasure(k);
+  if (!measure) return true;
+
+  // 6. The column. A note that joins the last chord stands in its column.
+  const int32_t x = ColumnX(state.position);
+  CVerticalEventChunk* column = nullptr;
+  if (joinsChord) {
+    column = state.lastChord->GetColumn();
+  } else if (note.grace) {
+    column = InsertTimeColumn(m_transaction, measure, ClampX(int64_t{x} - (m_step - m_graceCounter - 2)));
+    ++m_graceCounter;
+    if (column) column->SetGraceFlag(true);
+  } else {
+    m_graceCounter = 0;
+    column = FindOrCreateColumn(measure, x);
+  }
+
+  // 7. The voice slot.
+  int32_t slot = -1;
+  if (column) {
+    slot = note.voice >= 1 && note.voice <= 4 && column->IsVoiceFree(note.voice - 1) ? note.voice - 1
+                                                                                     : column->FindFreeVoice();
+  }
+
+  if (note.rest) {
+    // 8. A rest.
+    if (column && slot >= 0) {
+      if (CDurationChunk* rest = InsertRestInColumn(m_transaction, column, slot, note.code)) rest->SetDots(note.dots);
+    }
+  } else {
+    // 9. A new chord.
+    if (!joinsChord) {
+      state.lastChord = nullptr;
+      state.lastChordBeamStaff = nullptr;
+      CStemChunk* chord = nullptr;
+      // Tablature chords wait for the tablature notes of the model.
+      if (column && slot >= 0 && !current->IsTablatureStaff()) {
+        chord = DynCast<CStemChunk>(CStemChunk::InsertChordInColumn(m_transaction, column, slot, note.code));
+      }
+      if (chord) {
+        if (note.stem != 0) {
+          int32_t length = std::abs(chord->GetStemLength());
+          if (note.grace) length /= 2;
+          chord->SetStemLength(note.stem < 0 ? length : -length);
+        }
+        if (notations.accent || notations.strongAccent || notations.staccato || notations.tenuto) {
+          TArticulations record = chord->GetArticulations();
+          SetArticulation(record, 0, notations.staccato);
+          SetArticulation(record, 1, notations.accent);
+          SetArticulation(record, 2, notations.strongAccent);
+          SetArticulation(record, 4, notations.tenuto);
+          chord->SetArticulations(record);
+        }
+        chord->SetDots(note.dots);
+        if (note.beamHook != 0) chord->SetParam(CStemChunk::kParamHalfBeamDirection, note.beamHook > 0 ? 1 : 0);
+        state.lastChord = chord;
+        state.lastChordBeamStaff = beamStaff;
+      }
+    }
+    // 10. The head on the last chord.
+    if (CStemChunk* chord = state.lastChord) {
+      CStaff* chordStaff = StaffOfChord(chord);
+      if (chordStaff && chordStaff != current) cross = CrossFlag(current, chordStaff);
+      // A head written on another staff's chord reads its own staff's clef.
+      CMeasure* clefMeasure = cross == CNoteChunk::kOwnStaff ? measure : own->GetMeasure(k);
+      if (!clefMeasure) {
+        clefMeasure = measure;
+        cross = CNoteChunk::kOwnStaff;
+      }
+      const int32_t headX = chord->GetColumn() ? chord->GetColumn()->GetPosition() : x;
+      const CClefChunk* clef = clefMeasure->GetClefAt(headX);
+      int32_t position = kNoClefPosition;
+      bool percussion = false;
+      if (clef && clef->GetKind() == kClefPercussion) {
+        percussion = true;
+        const int32_t lines = measure->GetVisibleLineCount();
+        const int32_t onStaff = PercussionPosition(lines, note.step, note.octave);
+        position = onStaff | CNoteChunk::kOwnStaff;
+        if (!note.instrument.empty() && onStaff >= kFirstMapPosition &&
+            onStaff < kFirstMapPosition + TPercussionMaps::kEntries && lines >= 1) {
+          const auto value = part->unpitched.find(note.instrument);
+          const int32_t key = (value == part->unpitched.end() ? 0 : value->second) - 1;
+          CStaff* staff = measure->GetStaff();
+          TPercussionMaps maps = staff->GetPercussionMaps();
+          maps.Map(TPercussionMaps::KindForLines(lines))[onStaff - kFirstMapPosition] = static_cast<uint8_t>(key);
+          staff->SetPercussionMapsDirect(maps);
+        }
+      } else if (clef) {
+        position = clef->StepToPosition(note.step, note.octave + 1) | cross;
+      }
+      if (!percussion && slot >= 0 && !note.instrument.empty()) {
+        const auto record = part->instruments.find(note.instrument);
+        TMusicXmlStaff* staffRecord = EnsureStaff(*part, note.staff - 1);
+        if (record != part->instruments.end() && staffRecord &&
+            staffRecord->voiceFlags[static_cast<size_t>(slot)] == 0) {
+          AssignInstrument(measure->GetStaff(), slot, record->second);
+          staffRecord->voiceFlags[static_cast<size_t>(slot)] = 1;
+        }
+      }
+      if (CNoteChunk* head = CNoteChunk::InsertNote(m_transaction, chord, position)) {
+        head->SetAccidental(note.accidental);
+        if (note.tieStop) CloseTie(head, position, StaffOfChord(chord));
+        if (note.tieStart) m_openTies.emplace_back(head, position);
+      }
+    }
+  }
+  // 13. Chord and grace notes take no time of their own.
+  if (!note.chord && !note.grace) AdvanceBy(state, duration);
+  return true;
+}

@@ -1,0 +1,157 @@
+#include "import/xml/RVXmlTree.h"
+
+#include <expat.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+CRVXmlAttribute::CRVXmlAttribute(CRVXmlTree* tree, CRVXmlElement* element, std::string name, std::string value)
+    : CRVXmlBase(tree, std::move(name)), m_value(std::move(value)), m_element(element) {
+  tree->AddNode(this);
+  m_prev = element->m_lastAttribute;
+  if (m_prev) {
+    m_prev->m_next = this;
+  } else {
+    element->m_firstAttribute = this;
+  }
+  element->m_lastAttribute = this;
+}
+
+CRVXmlElement::CRVXmlElement(CRVXmlTree* tree, CRVXmlElement* parent, std::string name)
+    : CRVXmlBase(tree, std::move(name)), m_parent(parent) {
+  tree->AddNode(this);
+  if (!parent) return;
+  m_prev = parent->m_lastChild;
+  if (m_prev) {
+    m_prev->m_next = this;
+  } else {
+    parent->m_firstChild = this;
+  }
+  parent->m_lastChild = this;
+  ++parent->m_childCount;
+}
+
+bool CRVXmlElement::GetAttribute(const std::string& name, std::string& value) const {
+  for (const CRVXmlAttribute* a = m_firstAttribute; a; a = a->GetNextAttribute()) {
+    if (a->GetName() == name) {
+      value = a->Value();
+      return true;
+    }
+  }
+  return false;
+}
+
+CRVXmlTree::~CRVXmlTree() {
+  for (CRVXmlBase* node : m_nodes) delete node;
+}
+
+namespace {
+
+void ReplaceAll(std::string& text, const std::string& from, const char* to) {
+  size_t at = 0;
+  while ((at = text.find(from, at)) != std::string::npos) {
+    text.replace(at, from.size(), to);
+    at += std::char_traits<char>::length(to);
+  }
+}
+
+}  // namespace
+
+std::string CRVXmlTree::ReplaceEntities(std::string text) {
+  if (text.find('&') == std::string::npos) return text;
+  ReplaceAll(text, "&lt;", "<");
+  ReplaceAll(text, "&gt;", ">");
+  ReplaceAll(text, "&amp;", "&");
+  ReplaceAll(text, "&quot;", "\"");
+  ReplaceAll(text, "&apos;", "'");
+  ReplaceAll(text, "&#xd;", "\n");
+  return text;
+}
+
+// What the parser's handlers share: the tree, the open elements (innermost
+// last) and the character data met since the last tag. The parser hands an
+// entity reference over as a piece of its own and splits text at the ends
+// of the blocks read, so the pieces of one run are joined before the
+// replacement: the result does not depend on where the file was cut.
+struct TRVXmlParseContext {
+  CRVXmlTree* tree = nullptr;
+  XML_Parser parser = nullptr;
+  std::vector<CRVXmlElement*> open;
+  std::string pending;
+
+  void FlushText() {
+    if (pending.empty()) return;
+    if (!open.empty()) open.back()->AppendText(CRVXmlTree::ReplaceEntities(std::move(pending)));
+    pending.clear();
+  }
+
+  static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    auto* context = static_cast<TRVXmlParseContext*>(data);
+    context->FlushText();
+    CRVXmlElement* parent = context->open.empty() ? nullptr : context->open.back();
+    auto* element = new CRVXmlElement(context->tree, parent, name);
+    if (!parent) context->tree->SetRoot(element);
+    context->open.push_back(element);
+    for (const XML_Char** a = attributes; a && a[0] && a[1]; a += 2) {
+      new CRVXmlAttribute(context->tree, element, a[0], a[1]);
+    }
+  }
+
+  static void XMLCALL OnEnd(void* data, const XML_Char* /*name*/) {
+    auto* context = static_cast<TRVXmlParseContext*>(data);
+    context->FlushText();
+    if (!context->open.empty()) context->open.pop_back();
+  }
+
+  static void XMLCALL OnText(void* data, const XML_Char* text, int length) {
+    auto* context = static_cast<TRVXmlParseContext*>(data);
+    if (length > 0) context->pending.append(text, static_cast<size_t>(length));
+  }
+
+  // Entities a document declares for itself could expand a small file into
+  // a huge one; music files do not declare any, so such a file is refused.
+  static void XMLCALL OnEntityDecl(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                   const XML_Char*, const XML_Char*, const XML_Char*) {
+    auto* context = static_cast<TRVXmlParseContext*>(data);
+    XML_StopParser(context->parser, XML_FALSE);
+  }
+};
+
+namespace {
+
+struct ParserDeleter {
+  void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
+};
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool CRVXmlTree::Parse(const std::string& path) {
+  std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(nullptr));
+  if (!parser) return false;
+  TRVXmlParseContext context;
+  context.tree = this;
+  context.parser = parser.get();
+  XML_SetElementHandler(parser.get(), &TRVXmlParseContext::OnStart, &TRVXmlParseContext::OnEnd);
+  XML_SetCharacterDataHandler(parser.get(), &TRVXmlParseContext::OnText);
+  XML_SetEntityDeclHandler(parser.get(), &TRVXmlParseContext::OnEntityDecl);
+  // Never read a DTD or an external entity, whatever the document names.
+  XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+  XML_SetUserData(parser.get(), &context);
+
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
+  if (!file) return false;
+  std::array<char, 1024> buffer{};
+  for (;;) {
+    const size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
+    if (std::ferror(file.get())) return false;
+    const bool final = std::feof(file.get()) != 0;
+    if (XML_Parse(parser.get(), buffer.data(), static_cast<int>(n), final ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+      return false;
+    }
+    if (final) return true;
+  }
+}

@@ -1,0 +1,119 @@
+#pragma once
+// A read-only XML document in memory, built from a file by the expat parser:
+// elements with their attributes and their text, linked to their parents,
+// siblings and children. The tree owns every node and frees them together.
+// There is no writer, no namespace handling and no validation; no DTD and no
+// external entity is ever fetched, and a file that declares entities of its
+// own is refused, so that a small file cannot expand into a huge tree.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CRVXmlTree;
+class CRVXmlElement;
+
+class CRVXmlBase {
+ public:
+  CRVXmlBase(CRVXmlTree* tree, std::string name) : m_tree(tree), m_name(std::move(name)) {}
+  CRVXmlBase(const CRVXmlBase&) = delete;
+  CRVXmlBase& operator=(const CRVXmlBase&) = delete;
+  virtual ~CRVXmlBase() = default;
+
+  CRVXmlTree* GetTree() const { return m_tree; }
+  // The tag name or the attribute name as the parser delivered it (UTF-8).
+  const std::string& GetName() const { return m_name; }
+
+ private:
+  CRVXmlTree* m_tree;
+  std::string m_name;
+};
+
+class CRVXmlAttribute : public CRVXmlBase {
+ public:
+  // Appends itself to the tree's nodes and to the end of the element's
+  // attributes.
+  CRVXmlAttribute(CRVXmlTree* tree, CRVXmlElement* element, std::string name, std::string value);
+  ~CRVXmlAttribute() override = default;
+
+  std::string GetValue() const { return m_value; }
+  const std::string& Value() const { return m_value; }
+  CRVXmlElement* GetElement() const { return m_element; }
+  CRVXmlAttribute* GetNextAttribute() const { return m_next; }
+  CRVXmlAttribute* GetPrevAttribute() const { return m_prev; }
+
+ private:
+  friend class CRVXmlElement;
+  std::string m_value;
+  CRVXmlElement* m_element;
+  CRVXmlAttribute* m_next = nullptr;
+  CRVXmlAttribute* m_prev = nullptr;
+};
+
+class CRVXmlElement : public CRVXmlBase {
+ public:
+  // Appends itself to the tree's nodes and, with a parent, to the end of the
+  // parent's children.
+  CRVXmlElement(CRVXmlTree* tree, CRVXmlElement* parent, std::string name);
+  ~CRVXmlElement() override = default;
+
+  // The value of the first attribute of that exact name; false, leaving
+  // value as it was, when there is none.
+  bool GetAttribute(const std::string& name, std::string& value) const;
+  std::string GetText() const { return m_text; }
+  const std::string& Text() const { return m_text; }
+  void AppendText(const std::string& text) { m_text += text; }
+
+  CRVXmlElement* GetParent() const { return m_parent; }
+  CRVXmlElement* GetNextSibling() const { return m_next; }
+  CRVXmlElement* GetPrevSibling() const { return m_prev; }
+  CRVXmlElement* GetFirstChild() const { return m_firstChild; }
+  CRVXmlElement* GetLastChild() const { return m_lastChild; }
+  CRVXmlAttribute* GetFirstAttribute() const { return m_firstAttribute; }
+  CRVXmlAttribute* GetLastAttribute() const { return m_lastAttribute; }
+  int32_t GetChildCount() const { return m_childCount; }
+
+ private:
+  friend class CRVXmlAttribute;
+  CRVXmlElement* m_parent;
+  CRVXmlElement* m_next = nullptr;
+  CRVXmlElement* m_prev = nullptr;
+  CRVXmlElement* m_firstChild = nullptr;
+  CRVXmlElement* m_lastChild = nullptr;
+  CRVXmlAttribute* m_firstAttribute = nullptr;
+  CRVXmlAttribute* m_lastAttribute = nullptr;
+  int32_t m_childCount = 0;
+  std::string m_text;
+};
+
+class CRVXmlTree {
+ public:
+  CRVXmlTree() = default;
+  CRVXmlTree(const CRVXmlTree&) = delete;
+  CRVXmlTree& operator=(const CRVXmlTree&) = delete;
+  // Deletes the nodes in the order they were made.
+  ~CRVXmlTree();
+
+  // Reads the whole file; false when it cannot be opened or read, or the
+  // parser finds it malformed, truncated or empty. Nodes made before a
+  // failure stay until the tree goes. Called once per tree.
+  [[nodiscard]] bool Parse(const std::string& path);
+
+  CRVXmlElement* GetRoot() const { return m_root; }
+  size_t GetNodeCount() const { return m_nodes.size(); }
+
+  // The replacement of the five escapes and of "&#xd;" (as a line feed) in
+  // text that the parser has already decoded.
+  static std::string ReplaceEntities(std::string text);
+
+ private:
+  friend class CRVXmlBase;
+  friend class CRVXmlElement;
+  friend class CRVXmlAttribute;
+  friend struct TRVXmlParseContext;
+  void AddNode(CRVXmlBase* node) { m_nodes.push_back(node); }
+  void SetRoot(CRVXmlElement* root) { m_root = root; }
+
+  CRVXmlElement* m_root = nullptr;
+  std::vector<CRVXmlBase*> m_nodes;
+};

@@ -1,0 +1,191 @@
+#include "notation/ArcChunk.h"
+
+#include <algorithm>
+
+#include "notation/ArcPoints.h"
+#include "notation/SlurChunkData.h"
+#include "score/layout/PageLine.h"
+#include "notation/TieChunkData.h"
+#include "score/layout/ScorePainter.h"
+#include "score/layout/StaffRow.h"
+#include "score/model/Measure.h"
+
+namespace {
+
+// Every slur draws with this colour flag.
+constexpr uint32_t kSlurColor = 0x100;
+
+int32_t LineSpacingOf(const CMeasureChunk& chunk) {
+  const CMeasure* measure = chunk.GetMeasure();
+  return measure ? measure->GetLayoutLineDistance() : CMeasure::kDefaultLineDistance;
+}
+
+}  // namespace
+
+// ---- arcs ----
+
+void CArcChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
+                                   std::vector<int32_t>& newItems) {
+  CLongChunkData* span = GetSpan();
+  const TArcPoints* points = span ? span->GetArcPoints() : nullptr;
+  if (!points) return;
+  const auto& v = points->values;
+  const int32_t left = GetLeftX() + xOffset - GetStartExtension(space);
+  int32_t right = GetRightX() + xOffset + GetEndExtension(space);
+  if (right < left) right = GetLeftX() + xOffset;
+  const int32_t ys[] = {v[1], v[1] + v[3], v[7], v[7] + v[5]};
+  const int32_t index = pool.Take();
+  pool.Get(index)->Set(this, left, *std::min_element(std::begin(ys), std::end(ys)), right,
+                       *std::max_element(std::begin(ys), std::end(ys)), 0);
+  newItems.push_back(index);
+}
+
+// ---- slur ----
+
+CSlurChunk::CSlurChunk(uint32_t id, CSlurChunkData* slur) : CArcChunk(id, MakeTag("slu~"), slur) {}
+
+CSlurChunkData* CSlurChunk::GetData() const { return static_cast<CSlurChunkData*>(GetSpan()); }
+
+bool CSlurChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
+  (void)item;
+  if (hitFlags & 1) return true;
+  if ((mode & 0x40) && (toolId == kToolLegato || toolId == 0)) return true;
+  if (mode & (0x100 | 0x400 | 0x100000)) return true;
+  return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
+}
+
+void CSlurChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                                    const TDisplayItem* selected) {
+  const CSlurChunkData* slur = GetData();
+  if (!slur) return;
+  if (IsFirstSegment()) {
+    TakeNudgeHandle(pool, newIndices, 0, 0, slur->GetPoint(0, true), selected);
+    TakeNudgeHandle(pool, newIndices, 1, 0, slur->GetPoint(0, true) + slur->GetPoint(1, true), selected);
+  }
+  if (IsLastSegment()) {
+    TakeNudgeHandle(pool, newIndices, 2, 0, slur->GetPoint(3, true) + slur->GetPoint(2, true), selected);
+    TakeNudgeHandle(pool, newIndices, 3, 0, slur->GetPoint(3, true), selected);
+  }
+}
+
+void CSlurChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+  CSlurChunkData* slur = GetData();
+  if (!slur || !GetMeasure()) return;
+  const int32_t s = LineSpacingOf(*this);
+  int32_t left = 0;
+  const CPageLine line = LineOfHandle(handle, *GetMeasure(), left);
+  // Where the handle stood, on the line, as it was registered.
+  const int32_t start = left + GetLeftX() - GetLengthBefore();
+  const int32_t end = left + GetRightX() + GetLengthAfter();
+  int32_t handleX = start;
+  int32_t offset = GetStartExtension(s);
+  switch (handle.key) {
+    case 1:
+      handleX = start + slur->GetPoint(1, false);
+      break;
+    case 2:
+      handleX = end - slur->GetPoint(2, false);
+      offset = GetEndExtension(s);
+      break;
+    case 3:
+      handleX = end;
+      offset = GetEndExtension(s);
+      break;
+    default:
+      break;
+  }
+  slur->DragHandle(&line, handle.key, handleX, offset, left + x, value, transaction);
+}
+
+void CSlurChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)item, (void)extra;
+  const CSlurChunkData* slur = GetData();
+  if (!slur) return;
+  const int32_t s = LineSpacingOf(*this);
+  const int32_t pageLeft = GetLeftX();
+  const int32_t pageRight = GetRightX();
+  int32_t x0 = pageLeft - GetLengthBefore();
+  int32_t x3 = pageRight + GetLengthAfter();
+  if (!IsFirstSegment()) x0 -= slur->GetStartOffset(s);
+  if (!IsLastSegment()) x3 += slur->GetEndOffset(s);
+  const int32_t y0 = slur->GetPoint(0, true);
+  const int32_t y3 = slur->GetPoint(3, true);
+  int32_t x1 = x0 + slur->GetPoint(1, false);
+  int32_t x2 = x3 - slur->GetPoint(2, false);
+  const int32_t y1 = y0 + slur->GetPoint(1, true);
+  const int32_t y2 = y3 + slur->GetPoint(2, true);
+  if (x2 < x1) x1 = x2 = (x1 + x2) / 2;
+  x1 = std::max(x1, x0), x2 = std::max(x2, x0), x3 = std::max(x3, x0);
+  x0 = std::min(x0, x3), x1 = std::min(x1, x3), x2 = std::min(x2, x3);
+  const int32_t points[8] = {x0, y0, x1, y1, x2, y2, x3, y3};
+  painter.PushColor(ColorFlags(flags) | kSlurColor, slur->GetVoice(), 0);
+  painter.DrawBezier(points, pageLeft, pageRight);
+  painter.PopColor(1);
+}
+
+// ---- tie ----
+
+CTieChunk::CTieChunk(uint32_t id, CTieChunkData* tie) : CArcChunk(id, MakeTag("tie~"), tie) {}
+
+CTieChunkData* CTieChunk::GetData() const { return static_cast<CTieChunkData*>(GetSpan()); }
+
+void CTieChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)extra;
+  const CTieChunkData* tie = GetData();
+  if (!tie) return;
+  // A tie broken by a line break is one arc a line: only the segments on
+  // this segment's row count.
+  const CStaffRow* row = item ? item->row : nullptr;
+  auto onRow = [row](const CLongChunk* segment) {
+    if (!row) return true;
+    const auto& measures = row->GetMeasures();
+    return std::find(measures.begin(), measures.end(), segment->GetMeasure()) != measures.end();
+  };
+  int32_t before = 0;
+  int32_t after = 0;
+  bool past = false;
+  bool continues = false;
+  bool goesOn = false;
+  for (const CLongChunk* segment : tie->GetSegments()) {
+    const int32_t width = segment->GetRightX() - segment->GetLeftX();
+    if (segment == this) {
+      past = true;
+    } else if (!onRow(segment)) {
+      (past ? goesOn : continues) = true;
+      if (!past) before = 0;
+    } else if (past) {
+      if (!goesOn) after += width;
+    } else {
+      before += width;
+    }
+  }
+  const CMeasure* measure = GetMeasure();
+  const int32_t s = LineSpacingOf(*this);
+  const int32_t pageLeft = GetLeftX();
+  const int32_t pageRight = GetRightX();
+  int32_t x0 = 0;
+  if (before == 0 && continues) {
+    const int32_t inset = measure ? measure->GetColumnInset() : 0;
+    x0 = pageLeft - (s / 2 - inset);
+  } else {
+    x0 = pageLeft - before + static_cast<int32_t>(s * tie->GetStartInset());
+  }
+  int32_t x3 = 0;
+  if (after == 0 && goesOn) {
+    x3 = pageRight + after;
+  } else {
+    x3 = pageRight + after - static_cast<int32_t>(s * tie->GetEndInset());
+  }
+  const int32_t d = (pageRight - pageLeft + before + after) / 3;
+  int32_t h = CTieChunkData::ControlHeight(pageRight - pageLeft + before + after, s);
+  if (tie->IsBelow()) h = -h;
+  const int32_t y0 = tie->GetPoints().values[1];
+  const int32_t y3 = tie->GetPoints().values[7];
+  int32_t x1 = x0 + d;
+  int32_t x2 = x3 - d;
+  if (x1 > x2) x1 = x2 = (x1 + x2) / 2;
+  const int32_t points[8] = {x0, y0 + 0, x1, y0 + h, x2, y3 + h, x3, y3};
+  painter.PushColor(ColorFlags(flags), tie->GetVoice(), 0);
+  painter.DrawBezier(points, pageLeft, pageRight);
+  painter.PopColor(1);
+}

@@ -1,0 +1,181 @@
+// A tie's segments run from its first note's chord to its second note's
+// chord; its shape follows from their distance.
+
+#include <memory>
+
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
+#include "editing/undo/PasteAssociationsMap.h"
+#include "editing/undo/SpanOperations.h"
+#include "notation/ArcChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "notation/TieChunkData.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+
+namespace {
+
+// The ends keep this far above or below the heads (a step and an eighth).
+constexpr int32_t kEndDistance = 288;
+constexpr double kNearInset = 0.2;
+constexpr double kFarInset = 1.2;
+// The length a chain of ties may reach, against damaged links that loop.
+constexpr int kLongestChain = 10000;
+
+CStemChunk* ChordOf(const CNoteChunk* note) { return note ? note->GetStem() : nullptr; }
+
+CMeasure* MeasureOf(const CNoteChunk* note) {
+  const CStemChunk* chord = ChordOf(note);
+  return chord && chord->GetColumn() ? chord->GetColumn()->GetMeasure() : nullptr;
+}
+
+CStaff* StaffOf(const CNoteChunk* note) {
+  const CMeasure* measure = MeasureOf(note);
+  return measure ? measure->GetStaff() : nullptr;
+}
+
+}  // namespace
+
+CLongChunk* CTieChunkData::NewSegment(uint32_t id) { return new CTieChunk(id, this); }
+
+bool CTieChunkData::GetEndMeasures(CMeasure*& first, CMeasure*& last) const {
+  first = MeasureOf(GetFirstNote());
+  last = MeasureOf(GetSecondNote());
+  return first && last;
+}
+
+int32_t CTieChunkData::GetStartX() const {
+  const CStemChunk* chord = ChordOf(GetFirstNote());
+  return chord ? chord->GetStemX(-1) : 0;
+}
+
+int32_t CTieChunkData::GetEndX() const {
+  const CStemChunk* chord = ChordOf(GetSecondNote());
+  return chord ? chord->GetStemX(-1) : 0;
+}
+
+void CTieChunkData::LayoutSegments() {
+  CLongChunkData::LayoutSegments();
+  ComputeShape();
+}
+
+int32_t CTieChunkData::ControlHeight(int32_t length, int32_t spacing) {
+  if (length < spacing) return 48;
+  if (length < 4 * spacing) return 128;
+  if (length <= 8 * spacing) return 256;
+  if (length <= 16 * spacing) return 512;
+  return 768;
+}
+
+void CTieChunkData::ComputeShape() {
+  const CNoteChunk* first = GetFirstNote();
+  const CNoteChunk* second = GetSecondNote();
+  if (!first || !second) return;
+  m_startInset = first->IsLeftColumn() ? kNearInset : kFarInset;
+  m_endInset = second->IsLeftColumn() ? kFarInset : kNearInset;
+  const CMeasure* firstMeasure = MeasureOf(first);
+  const CMeasure* secondMeasure = MeasureOf(second);
+  const int32_t s1 = firstMeasure ? firstMeasure->GetLayoutLineDistance() : CMeasure::kDefaultLineDistance;
+  const int32_t s2 = secondMeasure ? secondMeasure->GetLayoutLineDistance() : CMeasure::kDefaultLineDistance;
+  const int32_t length = GetTotalLength();
+  int32_t h = ControlHeight(length, (s1 + s2) / 2);
+  if (IsBelow()) h = -h;
+  auto& v = m_points.values;
+  v[2] = v[4] = length / 3;
+  v[3] = v[5] = h;
+  const int32_t side = IsBelow() ? -kEndDistance : kEndDistance;
+  v[1] = first->GetPosition() * 256 + side;
+  v[7] = second->GetPosition() * 256 + side;
+  v[6] = length;
+}
+
+bool CTieChunkData::IsHidden() const {
+  const CNoteChunk* first = GetFirstNote();
+  const CNoteChunk* second = GetSecondNote();
+  return CLongChunkData::IsHidden() || !first || !second || first->IsHidden() || second->IsHidden();
+}
+
+int32_t CTieChunkData::GetVoice() const {
+  const CStemChunk* chord = ChordOf(GetFirstNote());
+  return chord ? chord->GetVoice() : -1;
+}
+
+bool CTieChunkData::ChainContains(const CNoteChunk* note, int32_t direction) const {
+  if (!note) return false;
+  if (note == GetFirstNote() || note == GetSecondNote()) return true;
+  if (direction <= 0) {
+    const CNoteChunk* at = GetFirstNote();
+    for (int n = 0; at && n < kLongestChain; ++n) {
+      const CTieChunkData* tie = at->GetTie(CNoteChunk::kTieIn);
+      if (!tie || tie == this) break;
+      if (tie->GetFirstNote() == note) return true;
+      at = tie->GetFirstNote();
+    }
+  }
+  if (direction >= 0) {
+    const CNoteChunk* at = GetSecondNote();
+    for (int n = 0; at && n < kLongestChain; ++n) {
+      const CTieChunkData* tie = at->GetTie(CNoteChunk::kTieOut);
+      if (!tie || tie == this) break;
+      if (tie->GetSecondNote() == note) return true;
+      at = tie->GetSecondNote();
+    }
+  }
+  return false;
+}
+
+bool CTieChunkData::HasSamePitch() const {
+  return GetFirstNote() && GetSecondNote() && GetFirstNote()->GetPosition() == GetSecondNote()->GetPosition();
+}
+
+void CTieChunkData::SetStoredNoteId(bool first, uint32_t id) {
+  if (StoredReferences().size() < 3 || StoredList(kLinkList).size() < 2) PrepareReferences();
+  StoredList(kLinkList)[first ? 0 : 1] = id;
+}
+
+bool CTieChunkData::TakeSelectionAsCopyMark() {
+  CScoreObject::SetCopyMark(false);
+  CNoteChunk* first = GetFirstNote();
+  CNoteChunk* second = GetSecondNote();
+  if (first && second && first->IsSelected() && second->IsSelected()) {
+    first->SetCopyMark(true);
+    second->SetCopyMark(true);
+    CScoreObject::SetCopyMark(true);
+  }
+  return IsCopyMarked();
+}
+
+void CTieChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
+  const CNoteChunk* first = GetFirstNote();
+  const CNoteChunk* second = GetSecondNote();
+  if (!first || !second) return;
+  CStaff* staff = StaffOf(first);
+  if (staff != StaffOf(second)) {
+    (void)DeleteUndoable(transaction, 0);
+    return;
+  }
+  if (!staff || staff == GetStaff()) return;
+  if (IsRecording(transaction)) {
+    (void)transaction->Execute(std::make_unique<COpLongChunkChangeStaff>(this, staff));
+  } else {
+    SetStaff(staff);
+  }
+}
+
+CTieChunkData* CTieChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+                                                  const CPasteAssociationsMap& map) const {
+  if (!staff || !transaction || staff->IsTablatureStaff()) return nullptr;
+  const uint32_t id = transaction->NewObjectId();
+  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
+  CLongChunkData* copy = staff->FindSpanById(id);
+  if (!copy) return nullptr;
+  for (const CNoteChunk* note : {GetFirstNote(), GetSecondNote()}) {
+    if (!note) continue;
+    if (auto* noteCopy = dynamic_cast<CNoteChunk*>(map.Find(note->GetId()))) {
+      (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(copy, noteCopy));
+    }
+  }
+  return static_cast<CTieChunkData*>(copy);
+}

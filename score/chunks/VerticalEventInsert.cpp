@@ -1,0 +1,14 @@
+#include <memory>
+
+#include "editing/undo/ChunkOperations.h"
+#include "editing/undo/EditTransaction.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/TagCast.h"
+
+CVerticalEventChunk* InsertTimeColumn(CEditTransaction* transaction, CMeasure* measure, int32_t x) {
+  if (!measure || !transaction) return nullptr;
+  const uint32_t id = transaction->NewObjectId();
+  (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, x, id));
+  return DynCast<CVerticalEventChunk>(measure->FindChunkById(id));
+}

@@ -1,0 +1,358 @@
+#include "score/layout/PageLine.h"
+
+#include <algorithm>
+
+#include "notation/KeySignatureChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/layout/LayoutUnits.h"
+#include "score/layout/StaffRow.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+CPageLine::CPageLine(TStaffSlotPool* slotPool) : m_slotPool(slotPool) { m_columns.reserve(10); }
+
+CPageLine::CPageLine(CPageLine&& other) noexcept
+    : m_rows(std::move(other.m_rows)),
+      m_columns(std::move(other.m_columns)),
+      m_page(other.m_page),
+      m_slotPool(other.m_slotPool),
+      m_staffSlots(std::move(other.m_staffSlots)),
+      m_height(other.m_height),
+      m_columnsWidth(other.m_columnsWidth),
+      m_width(other.m_width),
+      m_leftIndent(other.m_leftIndent),
+      m_rightIndent(other.m_rightIndent),
+      m_nameOffset(other.m_nameOffset),
+      m_verticalGap(other.m_verticalGap),
+      m_extraTop(other.m_extraTop),
+      m_visibleStaves(std::move(other.m_visibleStaves)) {
+  other.m_rows.clear();
+  other.m_staffSlots.clear();
+  for (const auto& row : m_rows) row->SetLine(this);
+  for (int32_t index : m_staffSlots) {
+    if (TStaffSlot* slot = m_slotPool ? m_slotPool->Get(index) : nullptr) slot->line = this;
+  }
+}
+
+CPageLine::~CPageLine() { ReleaseStaffSlots(); }
+
+// ---- columns ----
+
+void CPageLine::AddColumn(CSystem* column) {
+  if (!column) return;
+  if (m_columns.empty()) {
+    m_verticalGap = column->GetParam(kSystemLineSpace);
+    m_leftIndent = column->GetParam(kSystemLeftIndent);
+    m_rightIndent = column->GetParam(kSystemRightIndent);
+    m_nameOffset = column->GetParam(kSystemNameOffset);
+    m_extraTop = column->GetParam(kSystemSpaceAbove);
+  }
+  TLineColumn entry;
+  entry.column = column;
+  m_columns.push_back(entry);
+  column->OrVisibleStaves(m_visibleStaves);
+  m_height = 0;
+  m_columnsWidth = ClampToLayout(int64_t{m_columnsWidth} + column->GetWidth());
+}
+
+CSystem* CPageLine::GetSystem(int32_t i) const {
+  return i >= 0 && i < GetColumnCount() ? m_columns[static_cast<size_t>(i)].column : nullptr;
+}
+
+int32_t CPageLine::FindColumn(const CSystem* column) const {
+  for (size_t i = 0; i < m_columns.size(); ++i) {
+    if (m_columns[i].column == column) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+bool CPageLine::IsFirstMeasure(const CMeasure* measure) const {
+  return measure && measure->GetSystem() && measure->GetSystem() == GetFirstSystem();
+}
+
+bool CPageLine::IsLastMeasure(const CMeasure* measure) const {
+  return measure && measure->GetSystem() && measure->GetSystem() == GetLastSystem();
+}
+
+bool CPageLine::FindMeasureAtX(const CMeasure* measure, int32_t lineX, int32_t& x) const {
+  if (!measure || !measure->GetSystem()) return false;
+  int64_t left = 0;
+  for (const TLineColumn& entry : m_columns) {
+    if (entry.column == measure->GetSystem()) {
+      x = ClampToLayout(lineX - left);
+      return true;
+    }
+    left += std::max(1, entry.column->GetLayoutWidth());
+  }
+  return false;
+}
+
+bool CPageLine::StartsWithPageBreak() const {
+  const CSystem* first = GetFirstSystem();
+  return first && first->IsLineBreakForced();
+}
+
+void CPageLine::SetWidth(int32_t pageContentWidth) {
+  const int32_t available = pageContentWidth - m_leftIndent - m_rightIndent;
+  int64_t sum = 0;
+  for (const TLineColumn& entry : m_columns) sum += entry.column->GetWidth();
+  if (sum > 0) {
+    const double scale = static_cast<double>(available) / static_cast<double>(sum);
+    for (const TLineColumn& entry : m_columns) entry.column->ScaleWidth(scale);
+  }
+  m_width = available;
+}
+
+void CPageLine::UniformLineSpacing(CEditTransaction* transaction) {
+  const CSystem* last = GetLastSystem();
+  if (!last) return;
+  const CSystem* model = last->GetNextSystem();
+  if (!model) model = GetFirstSystem();
+  for (size_t i = 1; i < m_columns.size(); ++i) {
+    if (m_columns[i].column != model) model->CopyParamsTo(*m_columns[i].column, transaction, false, true);
+  }
+}
+
+// ---- rows ----
+
+CStaffRow* CPageLine::GetRow(int32_t i) const {
+  return i >= 0 && i < GetRowCount() ? m_rows[static_cast<size_t>(i)].get() : nullptr;
+}
+
+int32_t CPageLine::GetRowIndex(const CStaffRow* row) const {
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i].get() == row) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+CStaffRow* CPageLine::FindRowOfStaff(const CStaff* staff) const {
+  for (const auto& row : m_rows) {
+    if (row->GetStaff() == staff) return row.get();
+  }
+  return nullptr;
+}
+
+CStaffRow* CPageLine::GetFirstRegularRow() const {
+  for (const auto& row : m_rows) {
+    if (!row->IsOssia()) return row.get();
+  }
+  return nullptr;
+}
+
+void CPageLine::BuildRows(TLayoutPools& pools) {
+  m_rows.clear();
+  m_height = 0;
+  const CSystem* first = GetFirstSystem();
+  if (!first) return;
+  const auto staves = static_cast<size_t>(first->GetMeasureCount());
+  if (m_visibleStaves.size() < staves) m_visibleStaves.resize(staves, false);
+  if (std::none_of(m_visibleStaves.begin(), m_visibleStaves.begin() + static_cast<std::ptrdiff_t>(staves),
+                   [](bool bit) { return bit; })) {
+    // A line never goes without a staff: the first regular one stays shown.
+    const CSystemManager* grid = first->GetManager();
+    const int32_t index = grid ? grid->IndexOfStaff(grid->GetRegularStaff(0)) : 0;
+    if (index >= 0 && static_cast<size_t>(index) < staves) m_visibleStaves[static_cast<size_t>(index)] = true;
+  }
+  for (size_t i = 0; i < staves; ++i) {
+    const auto slot = static_cast<int32_t>(i);
+    if (!m_visibleStaves[i]) {
+      for (const TLineColumn& entry : m_columns) {
+        if (CMeasure* measure = entry.column->GetMeasure(slot)) measure->SetShownOnLine(false);
+      }
+      continue;
+    }
+    const CMeasure* head = first->GetMeasure(slot);
+    auto row = std::make_unique<CStaffRow>(head ? head->GetStaff() : first->GetStaffOf(slot), this,
+                                           &pools.displayItems, &pools.nudgeHandles, &pools.velocityHandles,
+                                           &pools.tempoPoints);
+    for (const TLineColumn& entry : m_columns) {
+      CMeasure* measure = entry.column->GetMeasure(slot);
+      if (!measure) continue;
+      row->AddMeasure(measure);
+      measure->SetShownOnLine(true);
+    }
+    row->EnsureStaffHeight();
+    m_rows.push_back(std::move(row));
+  }
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    const CStaff* previous = i > 0 ? m_rows[i - 1]->GetStaff() : nullptr;
+    const CStaff* next = i + 1 < m_rows.size() ? m_rows[i + 1]->GetStaff() : nullptr;
+    m_rows[i]->UpdateGroupMarks(previous, next);
+  }
+}
+
+// ---- height ----
+
+int32_t CPageLine::GetHeight() {
+  if (m_height == 0) m_height = ComputeHeight();
+  return m_height;
+}
+
+int32_t CPageLine::ComputeHeight() const {
+  int64_t height = int64_t{m_extraTop} + 2 * int64_t{m_verticalGap};
+  for (const auto& row : m_rows) height += int64_t{row->GetSpaceAbove()} + row->GetSpaceBelow() + row->GetStaffHeight();
+  return ClampToLayout(height);
+}
+
+void CPageLine::ShrinkToFit(int32_t excess) {
+  int64_t spaces = 0;
+  for (const auto& row : m_rows) spaces += int64_t{row->GetSpaceAbove()} + row->GetSpaceBelow();
+  if (spaces < excess || spaces == 0) return;
+  // Each space times (1 - excess / spaces), exactly, truncated toward zero.
+  const auto shrunk = [&](int32_t space) { return ClampToLayout(space * (spaces - excess) / spaces); };
+  for (const auto& row : m_rows) {
+    row->SetSpaceAbove(shrunk(row->GetSpaceAbove()));
+    row->SetSpaceBelow(shrunk(row->GetSpaceBelow()));
+  }
+  m_height = 0;
+}
+
+// ---- horizontal metrics ----
+
+int32_t CPageLine::LargestStaffSpace(bool tablatureThird) const {
+  int32_t largest = 0;
+  for (const auto& row : m_rows) {
+    const int32_t space = tablatureThird && row->IsTablature() ? row->GetStaffSpace() / 3 : row->GetStaffSpace();
+    largest = std::max(largest, space);
+  }
+  return largest;
+}
+
+void CPageLine::ComputeColumnStarts() {
+  const int32_t a = LargestStaffSpace(true);
+  for (size_t i = 0; i < m_columns.size(); ++i) {
+    TLineColumn& entry = m_columns[i];
+    const bool opensRepeat = entry.column->OpensRepeat();
+    entry.halfSpace = a / 2;
+    if (i == 0) {
+      int32_t clef = 0;
+      for (const auto& row : m_rows) clef = std::max(clef, row->GetStartWidth(0));
+      entry.clefEnd = clef + entry.halfSpace;
+    } else {
+      entry.clefEnd = entry.halfSpace + (opensRepeat ? a + a / 2 : 0);
+    }
+    entry.keyEnd = entry.clefEnd;
+    for (const auto& row : m_rows) {
+      entry.keyEnd = std::max(entry.keyEnd, entry.clefEnd + row->GetKeyWidth(static_cast<int32_t>(i)));
+    }
+    entry.timeEnd = entry.keyEnd + entry.column->TimeSignatureWidth(a);
+    entry.contentStart = entry.timeEnd;
+    if (i == 0 && opensRepeat) {
+      // The repeat sign of a line's first column stands after the signatures.
+      entry.timeEnd += a;
+      entry.contentStart = entry.timeEnd + 2 * a;
+    }
+    entry.column->SetLeftInset(entry.contentStart);
+  }
+}
+
+void CPageLine::ComputeLineEnd() {
+  const int32_t a = LargestStaffSpace(false);
+  for (TLineColumn& entry : m_columns) {
+    entry.courtesyTime = entry.courtesyKey = entry.courtesyEnd = entry.endReserve = 0;
+  }
+  if (!m_columns.empty()) {
+    TLineColumn& last = m_columns.back();
+    if (const CSystem* following = last.column->GetNextSystem()) {
+      const CTimeSignatureChunk* time = following->GetTimeSignature();
+      if (time && time != last.column->GetTimeSignature() && time->GetCourtesy() != 0) last.courtesyTime = 2 * a;
+      last.courtesyKey = last.courtesyTime;
+      for (const auto& row : m_rows) {
+        const CMeasure* here = row->GetMeasures().empty() ? nullptr : row->GetMeasures().back();
+        const int32_t slot = here ? last.column->IndexOfMeasure(here) : -1;
+        const CMeasure* there = slot >= 0 ? following->GetMeasure(slot) : nullptr;
+        const CKeySignatureChunk* key = there ? there->GetKeySignature() : nullptr;
+        if (!key || key == here->GetKeySignature() || key->GetCourtesy() == 0) continue;
+        last.courtesyKey = std::max(last.courtesyKey, last.courtesyTime + key->GetWidth(row->GetStaffSpace(), true));
+      }
+      last.courtesyEnd = last.courtesyKey == last.courtesyTime ? last.courtesyKey : last.courtesyKey + a / 2;
+      last.endReserve = last.courtesyEnd;
+    }
+  }
+  for (const TLineColumn& entry : m_columns) entry.column->SetRightInset(entry.endReserve);
+}
+
+void CPageLine::RefreshMetrics() {
+  ComputeColumnStarts();
+  ComputeLineEnd();
+}
+
+// ---- staff slots ----
+
+void CPageLine::ReleaseStaffSlots() {
+  if (m_slotPool) {
+    for (int32_t index : m_staffSlots) m_slotPool->Free(index);
+  }
+  m_staffSlots.clear();
+}
+
+const TStaffSlot* CPageLine::GetStaffSlot(int32_t regularIndex) const {
+  if (!m_slotPool || regularIndex < 0 || static_cast<size_t>(regularIndex) >= m_staffSlots.size()) return nullptr;
+  return m_slotPool->Get(m_staffSlots[static_cast<size_t>(regularIndex)]);
+}
+
+void CPageLine::BuildStaffSlots() {
+  ReleaseStaffSlots();
+  const CSystem* first = GetFirstSystem();
+  const CSystemManager* grid = first ? first->GetManager() : nullptr;
+  if (!m_slotPool || !grid) return;
+  const std::vector<CStaff*>& staves = grid->GetStaves();
+  std::vector<int32_t> slots;
+  slots.reserve(staves.size());
+  for (CStaff* staff : staves) {
+    const int32_t index = m_slotPool->Take();
+    TStaffSlot* slot = m_slotPool->Get(index);
+    slot->staff = staff;
+    slot->line = this;
+    slots.push_back(index);
+  }
+  // Each row's staff centre, from the top of the first staff's space.
+  std::vector<bool> placed(staves.size(), false);
+  std::vector<int32_t> ys(staves.size(), 0);
+  int32_t sum = 0;
+  for (size_t r = 0; r < m_rows.size(); ++r) {
+    CStaffRow* row = m_rows[r].get();
+    const int32_t height = row->GetStaffHeight();
+    if (r > 0) sum += row->GetSpaceAbove();
+    sum += height / 2;
+    const int32_t s = row->GetStaffIndex();
+    if (s >= 0 && static_cast<size_t>(s) < staves.size()) {
+      TStaffSlot* slot = m_slotPool->Get(slots[static_cast<size_t>(s)]);
+      slot->row = row;
+      slot->x = 0;
+      slot->y = sum;
+      placed[static_cast<size_t>(s)] = true;
+      ys[static_cast<size_t>(s)] = sum;
+    }
+    sum += height - height / 2 + row->GetSpaceBelow();
+  }
+  // A hidden staff sits on the straight line between the shown staves around
+  // it; before the first row the line starts one staff above the first row.
+  const CStaffRow* top = GetFirstRow();
+  int32_t previousAt = -1;
+  int32_t previousY = top ? -top->GetSpaceAbove() - top->GetStaffHeight() / 2 : 0;
+  const auto count = static_cast<int32_t>(staves.size());
+  for (int32_t s = 0; s < count;) {
+    if (placed[static_cast<size_t>(s)]) {
+      previousAt = s;
+      previousY = ys[static_cast<size_t>(s)];
+      ++s;
+      continue;
+    }
+    int32_t nextAt = s;
+    while (nextAt < count && !placed[static_cast<size_t>(nextAt)]) ++nextAt;
+    const int32_t nextY = nextAt < count ? ys[static_cast<size_t>(nextAt)] : sum;
+    const int32_t step = (nextY - previousY) / (nextAt - previousAt);
+    for (; s < nextAt; ++s) m_slotPool->Get(slots[static_cast<size_t>(s)])->y = previousY + step * (s - previousAt);
+  }
+  for (size_t s = 0; s < staves.size(); ++s) {
+    if (staves[s] && staves[s]->IsOssia()) {
+      m_slotPool->Free(slots[s]);
+    } else {
+      m_staffSlots.push_back(slots[s]);
+    }
+  }
+}

@@ -1,0 +1,138 @@
+#pragma once
+// One line of bar columns across a page (an engraver's system): the bar
+// columns placed on it, one staff row for every staff shown on the line, and
+// the horizontal metrics of each column. Lines are rebuilt by pagination and
+// never stored.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "score/layout/LayoutPools.h"
+
+class CEditTransaction;
+class CMeasure;
+class CPage;
+class CStaff;
+class CStaffRow;
+class CSystem;
+
+// One bar column on a line. Every x is relative to the column's left edge.
+struct TLineColumn {
+  CSystem* column = nullptr;
+  int32_t halfSpace = 0;     // half the line's largest staff space
+  int32_t clefEnd = 0;       // right end of the clef area
+  int32_t keyEnd = 0;        // right end of the key-signature area
+  int32_t timeEnd = 0;       // right end of the time-signature area
+  int32_t contentStart = 0;  // where the measure content starts
+  int32_t courtesyTime = 0;  // room for a courtesy time signature (last column)
+  int32_t courtesyKey = 0;   // right end of the courtesy key signatures
+  int32_t courtesyEnd = 0;
+  int32_t endReserve = 0;  // room kept free at the column's right end
+};
+
+class CPageLine {
+ public:
+  static constexpr int32_t kNoNameOffset = -100;
+
+  // Without a pool the line builds no staff slots.
+  explicit CPageLine(TStaffSlotPool* slotPool = nullptr);
+  CPageLine(const CPageLine&) = delete;
+  CPageLine& operator=(const CPageLine&) = delete;
+  // The rows and slots follow the line to its new place.
+  CPageLine(CPageLine&& other) noexcept;
+  CPageLine& operator=(CPageLine&&) = delete;
+  // Releases the staff slots and deletes the rows.
+  ~CPageLine();
+
+  CPage* GetPage() const { return m_page; }
+  void SetPage(CPage* page) { m_page = page; }
+
+  // Bar columns. The first column supplies the line's parameters; null is
+  // ignored.
+  void AddColumn(CSystem* column);
+  int32_t GetColumnCount() const { return static_cast<int32_t>(m_columns.size()); }
+  const std::vector<TLineColumn>& GetColumns() const { return m_columns; }
+  CSystem* GetFirstSystem() const { return m_columns.empty() ? nullptr : m_columns.front().column; }
+  CSystem* GetLastSystem() const { return m_columns.empty() ? nullptr : m_columns.back().column; }
+  // Null for an index out of range.
+  CSystem* GetSystem(int32_t i) const;
+  // The column's entry index, or -1.
+  int32_t FindColumn(const CSystem* column) const;
+  // Whether the measure's bar column begins (ends) the line.
+  bool IsFirstMeasure(const CMeasure* measure) const;
+  bool IsLastMeasure(const CMeasure* measure) const;
+  // Whether the line holds the measure's bar column; x then becomes the line
+  // x relative to that column's left edge.
+  bool FindMeasureAtX(const CMeasure* measure, int32_t lineX, int32_t& x) const;
+  // True when the first column's left barline carries the page-break mark.
+  bool StartsWithPageBreak() const;
+
+  // Rows, top to bottom.
+  int32_t GetRowCount() const { return static_cast<int32_t>(m_rows.size()); }
+  CStaffRow* GetRow(int32_t i) const;
+  CStaffRow* GetFirstRow() const { return GetRow(0); }
+  CStaffRow* GetLastRow() const { return GetRow(GetRowCount() - 1); }
+  int32_t GetRowIndex(const CStaffRow* row) const;
+  CStaffRow* FindRowOfStaff(const CStaff* staff) const;
+  CStaffRow* GetFirstRegularRow() const;
+  // One row for every staff shown on the line, its measures marked as shown
+  // on the line; the measures of hidden staves are marked as not shown.
+  void BuildRows(TLayoutPools& pools);
+
+  // Every column's layout width scaled so the columns fill the page's content
+  // width less the line's indents.
+  void SetWidth(int32_t pageContentWidth);
+  // Cached; computed again after any change of rows or columns.
+  int32_t GetHeight();
+  int32_t ComputeHeight() const;
+  // Shrinks the spaces above and below the staves to take away the excess;
+  // nothing when they are too small for it. The staves keep their size.
+  void ShrinkToFit(int32_t excess);
+
+  // Clef, key and time-signature areas of each column; the left insets.
+  void ComputeColumnStarts();
+  // Room for courtesy signatures at the end of the line; the right insets.
+  void ComputeLineEnd();
+  void RefreshMetrics();
+  // The vertical place of every staff of the part on this line.
+  void BuildStaffSlots();
+  // Slot of a regular staff by its regular index; null when none was built.
+  const TStaffSlot* GetStaffSlot(int32_t regularIndex) const;
+  const std::vector<int32_t>& GetStaffSlots() const { return m_staffSlots; }
+
+  // The columns after the first take the measure spacing and line
+  // parameters of the column that follows the line (of the line's first
+  // column at the end of the part), undoably.
+  void UniformLineSpacing(CEditTransaction* transaction);
+
+  int32_t GetColumnsWidth() const { return m_columnsWidth; }
+  int32_t GetWidth() const { return m_width; }
+  int32_t GetLeftIndent() const { return m_leftIndent; }
+  int32_t GetRightIndent() const { return m_rightIndent; }
+  int32_t GetNameOffset() const { return m_nameOffset; }
+  int32_t GetVerticalGap() const { return m_verticalGap; }
+  int32_t GetExtraTop() const { return m_extraTop; }
+  const std::vector<bool>& GetVisibleStaves() const { return m_visibleStaves; }
+
+ private:
+  void ReleaseStaffSlots();
+  // The largest staff space of the rows; a tablature row counts with a third
+  // of its own when asked.
+  int32_t LargestStaffSpace(bool tablatureThird) const;
+
+  std::vector<std::unique_ptr<CStaffRow>> m_rows;
+  std::vector<TLineColumn> m_columns;
+  CPage* m_page = nullptr;
+  TStaffSlotPool* m_slotPool;
+  std::vector<int32_t> m_staffSlots;
+  int32_t m_height = 0;
+  int32_t m_columnsWidth = 0;
+  int32_t m_width = 0;
+  int32_t m_leftIndent = 0;
+  int32_t m_rightIndent = 0;
+  int32_t m_nameOffset = kNoNameOffset;
+  int32_t m_verticalGap = 0;
+  int32_t m_extraTop = 0;
+  std::vector<bool> m_visibleStaves;
+};

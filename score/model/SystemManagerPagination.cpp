@@ -1,0 +1,75 @@
+// Pagination: the grid's bar columns laid out into justified page lines on
+// pages, and each line's horizontal metrics.
+
+#include "score/layout/LayoutPools.h"
+#include "score/layout/LayoutUnits.h"
+#include "score/layout/Page.h"
+#include "score/layout/PageLayout.h"
+#include "score/layout/PageLine.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+int32_t ContentWidthOf(const TPageSetup& setup) { return setup.Width - setup.LeftMargin - setup.RightMargin; }
+
+// True when the line must end before the next column: it does not fit with
+// the columns glued to it (unless glued to this line), or, in page view, a
+// page break stands before it.
+bool EndsBefore(const CSystem& next, int32_t contentWidth, int32_t used, bool scrollView) {
+  if (contentWidth < int64_t{used} + next.GetKeptTogetherWidth() && !next.IsKeptWithPrevious()) return true;
+  return !scrollView && next.IsLineBreakForced();
+}
+
+}  // namespace
+
+void CSystemManager::Paginate(std::vector<std::unique_ptr<CPage>>& pages, TPageLayout& layout, bool scrollView,
+                              TLayoutPools& pools) {
+  const size_t oldCount = pages.size();
+  pages.clear();
+  pages.reserve(oldCount + 1);
+  const int32_t totalWidth = GetTotalWidth();
+
+  layout.ResetPageCounter();
+  TPageSetup setup;
+  layout.NextPageSetup(setup);
+  if (scrollView) setup.Width = totalWidth + setup.LeftMargin + setup.RightMargin;
+  int32_t contentWidth = ContentWidthOf(setup);
+  pages.push_back(std::make_unique<CPage>(setup, 0, m_part));
+  int32_t nextNumber = 1;
+  if (m_part && m_part->GetParam(kPartShowTitle)) pages.back()->SetTitleHeight(CPage::kTitleHeight);
+  if (m_part && m_part->GetParam(kPartShowComposer)) pages.back()->SetComposerHeight(CPage::kComposerHeight);
+
+  std::vector<CPageLine*> made;
+  std::unique_ptr<CPageLine> line;
+  const auto count = static_cast<int32_t>(m_systems.size());
+  for (int32_t i = 0; i < count; ++i) {
+    CSystem* column = m_systems[static_cast<size_t>(i)];
+    const CSystem* next = i + 1 < count ? m_systems[static_cast<size_t>(i) + 1] : nullptr;
+    if (!line) {
+      line = std::make_unique<CPageLine>(&pools.staffSlots);
+      made.push_back(line.get());
+    }
+    line->AddColumn(column);
+    const int32_t used =
+        ClampToLayout(int64_t{line->GetLeftIndent()} + line->GetRightIndent() + line->GetColumnsWidth());
+    if (next && !EndsBefore(*next, contentWidth, used, scrollView)) continue;
+
+    if (pages.back()->AddLine(line, pools)) continue;
+    layout.NextPageSetup(setup);
+    contentWidth = ContentWidthOf(setup);
+    pages.push_back(std::make_unique<CPage>(setup, nextNumber++, m_part));
+    // On a wider new page the line may take further columns. An empty page
+    // takes every line, so the result needs no check.
+    if (!next || EndsBefore(*next, contentWidth, used, scrollView)) (void)pages.back()->AddLine(line, pools);
+  }
+  if (scrollView) pages.back()->FitHeightToFirstLine();
+
+  for (CPageLine* built : made) built->RefreshMetrics();
+  if (m_part) {
+    m_part->AdvanceLayoutCounter();
+    if (CScore* score = m_part->GetScore()) score->RebuildPageList();
+  }
+}

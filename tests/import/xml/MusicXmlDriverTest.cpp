@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include "import/xml/MusicXmlTestSupport.h"
+#include "app/progress/ProgressTask.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
+#include "notation/BarlineChunk.h"
+#include "notation/ClefChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/TimeSignatureChunk.h"
+
+namespace {
+
+TEST(MusicXmlDriver, APartWiseFileBecomesOneNewPart) {
+  XmlImportDocument d;
+  EXPECT_EQ(d.Import(OnePart({kFourFour, "", ""})), 1);
+  ASSERT_EQ(d.score->GetPartCount(), 1);
+  EXPECT_EQ(d.score->GetPartAt(0), d.part);
+  EXPECT_EQ(d.grid->GetStaffCount(), 1);
+  EXPECT_EQ(d.grid->GetSystemCount(), 3);
+  EXPECT_EQ(d.grid->GetStaff(0)->GetName(), "Flute");
+  EXPECT_EQ(d.grid->GetSystem(0)->GetParam(kSystemLeftIndent), 9144);
+  EXPECT_EQ(d.grid->GetSystem(0)->GetParam(kSystemNameOffset), -2286);
+  CTimeSignatureChunk* time = d.grid->GetSystem(0)->GetTimeSignature();
+  ASSERT_NE(time, nullptr);
+  int32_t numerator = 0;
+  int32_t denominator = 0;
+  time->GetSignature(numerator, denominator);
+  EXPECT_EQ(numerator, 4);
+  EXPECT_EQ(denominator, 4);
+  // The signature governs the later columns too; 4/4 of 4 divisions a
+  // quarter gives 2048 units a division.
+  EXPECT_EQ(d.grid->GetSystem(2)->GetTimeSignature(), time);
+  EXPECT_EQ(d.importer->GetStep(), 2048);
+  ASSERT_NE(d.Measure(0, 0)->GetStartClef(), nullptr);
+  EXPECT_EQ(d.Measure(0, 0)->GetStartClef()->GetKind(), kClefTreble);
+}
+
+TEST(MusicXmlDriver, OtherRootsAndDamagedFilesGiveZero) {
+  {
+    // The time-wise form is not read, but the new part is made first.
+    XmlImportDocument d;
+    EXPECT_EQ(d.Import("<score-timewise><part-list/><measure number=\"1\"/></score-timewise>"), 0);
+    EXPECT_EQ(d.score->GetPartCount(), 1);
+    EXPECT_EQ(d.grid->GetSystemCount(), 1);
+  }
+  {
+    // A root without children.
+    XmlImportDocument d;
+    EXPECT_EQ(d.Import("<score-partwise/>"), 0);
+    EXPECT_EQ(d.score->GetPartCount(), 1);
+  }
+  for (const char* text : {"", "<score-partwise><part-list>", "not xml at all"}) {
+    // Malformed XML leaves the score untouched.
+    XmlImportDocument d;
+    EXPECT_EQ(d.Import(text), 0) << text;
+    EXPECT_EQ(d.score->GetPartCount(), 0) << text;
+  }
+}
+
+TEST(MusicXmlDriver, TwoPartsShareTheBarColumnsOfOnePart) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Flute") + ScorePart("P2", "Oboe"),
+                              Part("P2", {kFourFour, ""}) + Part("P1", {kFourFour, "", ""}) +
+                                  Part("P9", {"", "", "", ""}))),
+            1);
+  ASSERT_EQ(d.score->GetPartCount(), 1);
+  EXPECT_EQ(d.grid->GetStaffCount(), 2);
+  // A part naming no score part is skipped; the longest part sets the count.
+  EXPECT_EQ(d.grid->GetSystemCount(), 3);
+  EXPECT_EQ(d.grid->GetStaff(0)->GetName(), "Flute");
+  EXPECT_EQ(d.grid->GetStaff(1)->GetName(), "Oboe");
+  // One time signature for the column, though both parts name one.
+  EXPECT_TRUE(d.grid->GetSystem(0)->OwnsTimeSignature());
+  EXPECT_FALSE(d.grid->GetSystem(1)->OwnsTimeSignature());
+  // Single staves are not joined.
+  EXPECT_EQ(d.grid->GetStaff(0)->GetBracketFlags() & 0x700U, 0U);
+}
+
+TEST(MusicXmlDriver, StavesOfOnePartBecomeAGrandStaff) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Piano", "<part-abbreviation>Pno.</part-abbreviation>") +
+                                  ScorePart("P2", "Cello"),
+                              Part("P1", {"<attributes><divisions>2</divisions><staves>2</staves>"
+                                          "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>"}) +
+                                  Part("P2", {""}))),
+            1);
+  ASSERT_EQ(d.grid->GetStaffCount(), 3);
+  const uint32_t base = CStaff::kDefaultBracketFlags;
+  EXPECT_EQ(d.grid->GetStaff(0)->GetBracketFlags(), base | 0x100 | 0x200);
+  EXPECT_EQ(d.grid->GetStaff(1)->GetBracketFlags(), base | 0x100 | 0x400);
+  EXPECT_EQ(d.grid->GetStaff(2)->GetBracketFlags(), base);
+  EXPECT_EQ(d.grid->GetStaff(1)->GetName(), "Piano");
+  EXPECT_EQ(d.grid->GetStaff(1)->GetShortName(), "Pno.");
+  EXPECT_EQ(d.grid->GetStaff(2)->GetName(), "Cello");
+  ASSERT_NE(d.Measure(1, 0)->GetStartClef(), nullptr);
+  EXPECT_EQ(d.Measure(1, 0)->GetStartClef()->GetKind(), kClefBass);
+}
+
+TEST(MusicXmlDriver, AttributesFollowTheirRules) {
+  // Divisions 0 skip the rest of their attributes: no time signature.
+  {
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({"<attributes><divisions>0</divisions>"
+                                "<time><beats>3</beats><beat-type>4</beat-type></time></attributes>"})),
+              1);
+    EXPECT_EQ(d.grid->GetSystem(0)->GetTimeSignature(), nullptr);
+    EXPECT_EQ(d.importer->GetDivisions(), 4);
+    EXPECT_EQ(d.importer->GetStep(), 8);
+  }
+  // A time in a column that has a signature changes only the step.
+  {
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "A") + ScorePart("P2", "B"),
+                                Part("P1", {"<attributes><divisions>1</divisions><time><beats>3</beats>"
+                                            "<beat-type>4</beat-type></time></attributes>"}) +
+                                    Part("P2", {"<attributes><divisions>2</divisions><time><beats>2</beats>"
+                                                "<beat-type>2</beat-type></time></attributes>"}))),
+              1);
+    int32_t numerator = 0;
+    int32_t denominator = 0;
+    d.grid->GetSystem(0)->GetTimeSignature()->GetSignature(numerator, denominator);
+    EXPECT_EQ(numerator, 3);
+    EXPECT_EQ(denominator, 4);
+    EXPECT_EQ(d.importer->GetStep(), 32768 / 8);
+  }
+  // A key goes to every staff of the part; staves copy the first one's.
+  {
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({"<attributes><key><fifths>-3</fifths></key><staves>2</staves></attributes>"})),
+              1);
+    for (int staff = 0; staff < 2; ++staff) {
+      const CKeySignatureChunk* key = d.Measure(staff, 0)->GetKeySignature();
+      ASSERT_NE(key, nullptr) << staff;
+      EXPECT_EQ(key->GetCount(), 3);
+      EXPECT_EQ(key->GetKind(), 0x20);
+    }
+  }
+}
+
+TEST(MusicXmlDriver, MidiInstrumentValuesAreChecked) {
+  const std::string instruments =
+      "<score-instrument id=\"I1\"><instrument-name>Violin</instrument-name></score-instrument>"
+      "<score-instrument id=\"I0\"><instrument-name>Snare</instrument-name></score-instrument>"
+      "<score-instrument id=\"I3\"><instrument-name>Bad</instrument-name></score-instrument>"
+      "<midi-instrument id=\"I1\"><midi-channel>3</midi-channel><midi-program>41</midi-program>"
+      "<volume>50</volume><pan>-45</pan></midi-instrument>"
+      "<midi-instrument id=\"I0\"><midi-channel>10</midi-channel><midi-unpitched>39</midi-unpitched>"
+      "</midi-instrument>"
+      "<midi-instrument id=\"I3\"><midi-channel>17</midi-channel><midi-program>0</midi-program>"
+      "<volume>101</volume><pan>91</pan></midi-instrument>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Violin", instruments), Part("P1", {""}))), 1);
+  // The first instrument by id plays every voice of the part: the unpitched
+  // one, whose id comes first, was taken out of the instruments.
+  CStaff* staff = d.grid->GetStaff(0);
+  for (int slot = 0; slot < CStaff::kVoices; ++slot) {
+    CMidiInstrument* instrument = staff->GetSlotInstrument(slot);
+    ASSERT_NE(instrument, nullptr) << slot;
+    EXPECT_EQ(instrument->GetName(), "Violin");
+    EXPECT_EQ(instrument->GetChannel(), 2);
+    EXPECT_EQ(instrument->GetOwnProgram(), 40);
+    EXPECT_EQ(instrument->GetVolume(), 63);
+    EXPECT_EQ(instrument->GetPan(), 31);
+  }
+  EXPECT_EQ(d.doc.GetInstrumentSet().GetCount(), 4);
+}
+
+TEST(MusicXmlDriver, OutOfRangeMidiValuesKeepTheDefaults) {
+  const std::string instruments =
+      "<score-instrument id=\"I3\"><instrument-name>Bad</instrument-name></score-instrument>"
+      "<midi-instrument id=\"I3\"><midi-channel>17</midi-channel><midi-program>129</midi-program>"
+      "<volume>101</volume><pan>91</pan></midi-instrument>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "X", instruments), Part("P1", {""}))), 1);
+  CMidiInstrument* instrument = d.grid->GetStaff(0)->GetSlotInstrument(0);
+  ASSERT_NE(instrument, nullptr);
+  EXPECT_EQ(instrument->GetChannel(), 0);
+  EXPECT_EQ(instrument->GetOwnProgram(), 0);
+  EXPECT_EQ(instrument->GetVolume(), 100);
+  EXPECT_EQ(instrument->GetPan(), 64);
+}
+
+TEST(MusicXmlDriver, BarlineKindTable) {
+  struct Row {
+    const char* style;
+    int32_t repeat;
+    int32_t before;
+    int32_t after;
+  };
+  const Row rows[] = {
+      {"light-heavy", 1, 1, 5}, {"light-heavy", 1, 4, 6}, {"light-heavy", 0, 1, 3}, {"light-heavy", 2, 1, 3},
+      {"heavy-light", 2, 1, 4}, {"heavy-light", 2, 2, 7}, {"heavy-light", 2, 3, 8}, {"heavy-light", 2, 5, 6},
+      {"light-light", 0, 1, 2}, {"light-light", 1, 1, 2}, {"heavy-heavy", 2, 1, 2},
+      // Combinations without a row leave the kind.
+      {"heavy-light", 2, 4, 4}, {"heavy-light", 0, 1, 1}, {"light-heavy", 1, 2, 2}, {"light-light", 0, 3, 3},
+      {"regular", 1, 1, 1}, {"dotted", 2, 1, 1}, {"unknown", 1, 1, 1},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(CMusicXmlImport::BarlineKindAfter(CMusicXmlImport::BarStyleCode(row.style), row.repeat, row.before),
+              row.after)
+        << row.style << " " << row.repeat << " " << row.before;
+  }
+}
+
+TEST(MusicXmlDriver, BarlinesAndPrintsChangeTheirBarlines) {
+  const std::string forward =
+      "<barline location=\"left\"><bar-style>heavy-light</bar-style>"
+      "<repeat direction=\"forward\" times=\"3\"/></barline>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({"<barline><bar-style>light-heavy</bar-style><repeat direction=\"backward\"/>"
+                              "</barline>",
+                              forward + forward + "<print new-page=\"yes\"/>",
+                              "<print new-system=\"no\"/><barline location=\"middle\"><bar-style>light-light"
+                              "</bar-style></barline>",
+                              "<print new-page=\"no\" new-system=\"yes\"/>"})),
+            1);
+  // Column 0's right barline is column 1's left one: end of repeat, then a
+  // forward repeat makes it a double repeat; read twice it stays.
+  EXPECT_EQ(d.grid->GetSystem(0)->GetRightBarline()->GetKind(), kBarlineDoubleRepeat);
+  EXPECT_EQ(d.grid->GetSystem(1)->GetLeftBarline()->GetParam(kBarlineRepeatCount), 3);
+  EXPECT_EQ(d.grid->GetSystem(1)->GetLeftBarline()->GetParam(kBarlineBreak), kBreakPage);
+  EXPECT_EQ(d.grid->GetSystem(2)->GetLeftBarline()->GetParam(kBarlineBreak), kBreakGlue);
+  EXPECT_EQ(d.grid->GetSystem(2)->GetLeftBarline()->GetKind(), kBarlineSingle);
+  EXPECT_EQ(d.grid->GetSystem(3)->GetLeftBarline()->GetParam(kBarlineBreak), kBreakAuto);
+}
+
+TEST(MusicXmlDriver, ForwardRepeatReadTwiceMovesOneToFourThenStays) {
+  const std::string forward =
+      "<barline location=\"left\"><bar-style>heavy-light</bar-style><repeat direction=\"forward\"/></barline>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({forward})), 1);
+  EXPECT_EQ(d.grid->GetSystem(0)->GetLeftBarline()->GetKind(), kBarlineRepeatStart);
+  XmlImportDocument twice;
+  ASSERT_EQ(twice.Import(OnePart({forward + forward})), 1);
+  EXPECT_EQ(twice.grid->GetSystem(0)->GetLeftBarline()->GetKind(), kBarlineRepeatStart);
+}
+
+TEST(MusicXmlDriver, StaffDetailsHideAndSetLines) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({"", "<attributes><staff-details print-object=\"no\"><staff-lines>1</staff-lines>"
+                                  "</staff-details></attributes>",
+                              ""})),
+            1);
+  EXPECT_TRUE(d.Measure(0, 0)->IsVisible());
+  EXPECT_EQ(d.Measure(0, 0)->GetLineCount(), 5);
+  EXPECT_FALSE(d.Measure(0, 1)->IsVisible());
+  EXPECT_EQ(d.Measure(0, 1)->GetVisibleLineCount(), 1);
+  EXPECT_FALSE(d.Measure(0, 2)->IsVisible());
+}
+
+TEST(MusicXmlDriver, TransposeWaitsAndGoesToTheFirstStaffsInstruments) {
+  const std::string instruments =
+      "<score-instrument id=\"I1\"><instrument-name>Clarinet</instrument-name></score-instrument>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Clarinet", instruments),
+                              Part("P1", {"<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration>"
+                                          "<instrument id=\"I1\"/></note>",
+                                          "<attributes><transpose><chromatic>-2</chromatic></transpose></attributes>"}))),
+            1);
+  // The note bound slot 0; the transposition read after it waited for the
+  // import's end and went to that instrument.
+  CMidiInstrument* instrument = d.grid->GetStaff(0)->GetSlotInstrument(0);
+  ASSERT_NE(instrument, nullptr);
+  EXPECT_EQ(instrument->GetName(), "Clarinet");
+  EXPECT_EQ(instrument->GetStoredTransposition(), -2);
+  // The other slots got the part's instrument at its end, without a sound
+  // value of their own.
+  ASSERT_NE(d.grid->GetStaff(0)->GetSlotInstrument(1), nullptr);
+  EXPECT_EQ(d.grid->GetStaff(0)->GetSlotInstrument(1)->GetStoredTransposition(),
+            CMidiInstrument::kFromTemplateTransposition);
+}
+
+TEST(MusicXmlDriver, ClefSignsAndLinesGiveTheirKinds) {
+  struct Row {
+    const char* clef;
+    int32_t kind;  // 0: no clef
+  };
+  const Row rows[] = {
+      {"<sign>G</sign><line>2</line>", kClefTreble},
+      {"<sign>F</sign><line>4</line>", kClefBass},
+      {"<sign>C</sign><line>2</line>", kClefMezzoSoprano},
+      {"<sign>C</sign><line>3</line>", kClefAlto},
+      {"<sign>C</sign><line>4</line>", kClefTenor},
+      {"<sign>percussion</sign><line>9</line>", kClefPercussion},
+      {"<sign>TAB</sign>", kClefTablature},
+      // No sign and no line read as G on line 2.
+      {"<clef-octave-change>0</clef-octave-change>", kClefTreble},
+      {"<sign>G</sign><line>1</line>", 0},
+      {"<sign>F</sign><line>3</line>", 0},
+  };
+  for (const Row& row : rows) {
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string("<attributes><clef>") + row.clef + "</clef></attributes>"})), 1);
+    const CClefChunk* clef = d.Measure(0, 0)->GetClefAt(0);
+    if (row.kind == 0) {
+      EXPECT_EQ(clef, nullptr) << row.clef;
+    } else {
+      ASSERT_NE(clef, nullptr) << row.clef;
+      EXPECT_EQ(clef->GetKind(), row.kind) << row.clef;
+    }
+  }
+}
+
+TEST(MusicXmlDriver, ProgressStagesCloseAndTheLastStepEndsTheJob) {
+  CProgressTask task(nullptr, nullptr, 0);
+  XmlImportDocument d;
+  d.importer = std::make_unique<CMusicXmlImport>(d.score, &task);
+  CEditTransaction transaction(&d.doc, nullptr, d.doc.GetIdCounter());
+  ASSERT_EQ(d.importer->Import(&transaction, d.files.Write("p.xml", OnePart({kFourFour, "", ""}))), 1);
+  EXPECT_EQ(task.GetStageDepth(), 0U);
+  EXPECT_NEAR(task.GetFraction(), 1.0, 1e-9);
+  EXPECT_EQ(transaction.GetNestingDepth(), 0);
+  // A file that does not parse closes what it opened too.
+  CProgressTask failing(nullptr, nullptr, 0);
+  CMusicXmlImport importer(d.score, &failing);
+  EXPECT_EQ(importer.Import(&transaction, d.files.Write("bad.xml", "<score-partwise>")), 0);
+  EXPECT_EQ(failing.GetStageDepth(), 0U);
+  EXPECT_EQ(transaction.GetNestingDepth(), 0);
+}
+
+}  // namespace

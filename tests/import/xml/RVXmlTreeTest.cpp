@@ -1,0 +1,166 @@
+#include "import/xml/RVXmlTree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "import/xml/XmlTestFiles.h"
+
+namespace {
+
+struct ParsedFile {
+  XmlScratchFolder folder;
+  CRVXmlTree tree;
+  bool ok = false;
+  explicit ParsedFile(const std::string& text) { ok = tree.Parse(folder.Write("t.xml", text)); }
+};
+
+TEST(XmlTree, BuildsElementsAttributesAndLinks) {
+  ParsedFile f("<?xml version=\"1.0\"?><r k=\"1\" m=\"two\"><a/><b x=\"&lt;y&gt;\">t</b><c/></r>");
+  ASSERT_TRUE(f.ok);
+  CRVXmlElement* root = f.tree.GetRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetName(), "r");
+  EXPECT_EQ(root->GetParent(), nullptr);
+  EXPECT_EQ(root->GetChildCount(), 3);
+  CRVXmlElement* a = root->GetFirstChild();
+  CRVXmlElement* b = a->GetNextSibling();
+  CRVXmlElement* c = b->GetNextSibling();
+  EXPECT_EQ(a->GetName(), "a");
+  EXPECT_EQ(b->GetName(), "b");
+  EXPECT_EQ(c, root->GetLastChild());
+  EXPECT_EQ(c->GetNextSibling(), nullptr);
+  EXPECT_EQ(c->GetPrevSibling(), b);
+  EXPECT_EQ(a->GetPrevSibling(), nullptr);
+  EXPECT_EQ(b->GetParent(), root);
+  EXPECT_EQ(b->GetText(), "t");
+  // Attributes in document order, values decoded by the parser.
+  CRVXmlAttribute* k = root->GetFirstAttribute();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->GetName(), "k");
+  EXPECT_EQ(k->GetNextAttribute()->GetName(), "m");
+  EXPECT_EQ(k->GetNextAttribute(), root->GetLastAttribute());
+  EXPECT_EQ(root->GetLastAttribute()->GetPrevAttribute(), k);
+  std::string value;
+  EXPECT_TRUE(b->GetAttribute("x", value));
+  EXPECT_EQ(value, "<y>");
+  // Four elements and three attributes, each once.
+  EXPECT_EQ(f.tree.GetNodeCount(), 7U);
+}
+
+TEST(XmlTree, MissingAttributeLeavesTheOutputAlone) {
+  ParsedFile f("<r K=\"1\"/>");
+  ASSERT_TRUE(f.ok);
+  std::string value = "kept";
+  EXPECT_FALSE(f.tree.GetRoot()->GetAttribute("k", value));
+  EXPECT_EQ(value, "kept");
+  EXPECT_FALSE(f.tree.GetRoot()->GetAttribute("", value));
+  EXPECT_EQ(value, "kept");
+}
+
+TEST(XmlTree, TextKeepsEveryPieceAndItsWhitespace) {
+  ParsedFile f("<a> x <b/> y </a>");
+  ASSERT_TRUE(f.ok);
+  EXPECT_EQ(f.tree.GetRoot()->GetChildCount(), 1);
+  EXPECT_EQ(f.tree.GetRoot()->GetText(), " x  y ");
+  EXPECT_EQ(f.tree.GetRoot()->GetFirstChild()->GetText(), "");
+}
+
+TEST(XmlTree, EscapesInDecodedTextAreReplacedOnceMore) {
+  struct Case {
+    const char* content;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"&amp;quot;", "\""},
+      {"&quot;", "\""},
+      {"&amp;#xd;", "\n"},
+      {"a&amp;lt;b&amp;gt;c", "a<b>c"},
+      {"&amp;apos;&amp;amp;", "'&"},
+      // A character reference to a carriage return is the parser's own and
+      // stays one.
+      {"&#xd;", "\r"},
+  };
+  for (const Case& c : cases) {
+    ParsedFile f(std::string("<a>") + c.content + "</a>");
+    ASSERT_TRUE(f.ok) << c.content;
+    EXPECT_EQ(f.tree.GetRoot()->GetText(), c.text) << c.content;
+  }
+}
+
+TEST(XmlTree, ReplacementDoesNotDependOnWhereTheBlocksEnd) {
+  // The escape straddles the end of the first 1024-byte block at every
+  // offset around it.
+  for (size_t pad = 1010; pad < 1030; ++pad) {
+    ParsedFile f("<a>" + std::string(pad, ' ') + "&amp;quot;</a>");
+    ASSERT_TRUE(f.ok);
+    EXPECT_EQ(f.tree.GetRoot()->GetText(), std::string(pad, ' ') + "\"") << pad;
+  }
+}
+
+TEST(XmlTree, DamagedFilesFail) {
+  const char* bad[] = {
+      "",                                 // no element at all
+      "<a><b>text</b",                    // truncated inside an element
+      "<a><b></a>",                       // mismatched tags
+      "<a x=\"1\" x=\"2\"/>",             // a repeated attribute
+      "<a>\xff\xfe</a>",                  // not UTF-8
+      "<a/><b/>",                         // two roots
+  };
+  for (const char* text : bad) {
+    ParsedFile f(text);
+    EXPECT_FALSE(f.ok) << text;
+  }
+  CRVXmlTree tree;
+  EXPECT_FALSE(tree.Parse("/nonexistent/folder/none.xml"));
+  EXPECT_EQ(tree.GetRoot(), nullptr);
+}
+
+TEST(XmlTree, TruncationKeepsWhatWasBuiltUntilTheTreeGoes) {
+  std::string text = "<a>";
+  for (int i = 0; i < 400; ++i) text += "<b c=\"d\">e</b>";
+  ParsedFile f(text);
+  EXPECT_FALSE(f.ok);
+  ASSERT_NE(f.tree.GetRoot(), nullptr);
+  EXPECT_GT(f.tree.GetRoot()->GetChildCount(), 0);
+}
+
+TEST(XmlTree, NoDtdOrExternalEntityIsFetchedAndOwnEntitiesAreRefused) {
+  XmlScratchFolder folder;
+  const std::string secret = folder.Write("secret.txt", "SECRET");
+  // A document type naming an outside DTD parses without reading it.
+  {
+    CRVXmlTree tree;
+    ASSERT_TRUE(tree.Parse(folder.Write("a.xml",
+                                        "<!DOCTYPE score-partwise PUBLIC \"-//X//DTD//EN\" \"" + secret +
+                                            "\"><score-partwise/>")));
+    EXPECT_EQ(tree.GetRoot()->GetName(), "score-partwise");
+  }
+  // An external entity is never read into the text.
+  {
+    CRVXmlTree tree;
+    const bool ok = tree.Parse(
+        folder.Write("b.xml", "<!DOCTYPE a [<!ENTITY e SYSTEM \"" + secret + "\">]><a>&e;</a>"));
+    EXPECT_FALSE(ok);
+    if (tree.GetRoot()) {
+      EXPECT_EQ(tree.GetRoot()->GetText().find("SECRET"), std::string::npos);
+    }
+  }
+  // Nested internal entities that would multiply the text are refused.
+  {
+    std::string doc = "<!DOCTYPE a [<!ENTITY x0 \"xxxxxxxxxx\">";
+    for (int i = 1; i < 8; ++i) {
+      doc += "<!ENTITY x" + std::to_string(i) + " \"";
+      for (int j = 0; j < 10; ++j) doc += "&x" + std::to_string(i - 1) + ";";
+      doc += "\">";
+    }
+    doc += "]><a>&x7;</a>";
+    CRVXmlTree tree;
+    EXPECT_FALSE(tree.Parse(folder.Write("c.xml", doc)));
+    if (tree.GetRoot()) {
+      EXPECT_LT(tree.GetRoot()->GetText().size(), 1000U);
+    }
+  }
+}
+
+}  // namespace
