@@ -64,7 +64,7 @@ void CBeamChunkData::AddStem(CDurationChunk* chunk) {
     return;
   }
   if (std::find(m_chords.begin(), m_chords.end(), chord) == m_chords.end()) m_chords.push_back(chord);
-  SortChords();
+  RebuildSegments();
 }
 
 void CBeamChunkData::RemoveStem(CDurationChunk* chunk) {
@@ -74,7 +74,7 @@ void CBeamChunkData::RemoveStem(CDurationChunk* chunk) {
     return;
   }
   std::erase(m_chords, chunk);
-  SortChords();
+  RebuildSegments();
 }
 
 void CBeamChunkData::DissociateStem(CEditTransaction* transaction, CDurationChunk* chord) {
@@ -159,7 +159,7 @@ void CBeamChunkData::ChangeEndPosition(CEditTransaction* transaction, int32_t co
 }
 
 void CBeamChunkData::SetLayoutValues(int32_t totalLength) {
-  m_totalLength = std::max(1, totalLength);
+  SetTotalLength(totalLength);
   if (m_chords.empty()) return;
   m_firstStemEnd = m_chords.front()->GetStemEnd();
   m_rise = m_chords.back()->GetStemEnd() - m_firstStemEnd;
@@ -188,7 +188,7 @@ void CBeamChunkData::LayoutStems() {
                            [chord](const auto& entry) { return entry.first == chord->GetMeasure(); });
     if (it == before.end()) continue;
     const int32_t d = chord->GetStemX(-1) + it->second - (it->second == 0 ? first->GetStemX(-1) : 0);
-    chord->SetBeamStemEnd(static_cast<int32_t>(m_startPosition + d * rise / m_totalLength));
+    chord->SetBeamStemEnd(static_cast<int32_t>(m_startPosition + d * rise / GetTotalLength()));
   }
 }
 

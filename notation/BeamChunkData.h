@@ -11,6 +11,7 @@
 
 class CDurationChunk;
 class CMeasure;
+class CPasteAssociationsMap;
 class CStemChunk;
 class IScorePainter;
 struct TBeamRecord;
@@ -75,8 +76,7 @@ class CBeamChunkData : public CLongChunkData {
   void SplitAfter(CEditTransaction* transaction, CStemChunk* chord);
   void SplitBefore(CEditTransaction* transaction, CStemChunk* chord);
 
-  // Values of the last layout.
-  int32_t GetTotalLength() const { return m_totalLength; }
+  // Values of the last layout (the total length is the span's).
   int32_t GetRise() const { return m_rise; }
   int32_t GetFirstStemEnd() const { return m_firstStemEnd; }
   // Total length from the widths the beam's measures are laid out with
@@ -113,13 +113,32 @@ class CBeamChunkData : public CLongChunkData {
   void AfterLoad() override;
   // A beam that found none of its chords leaves its staff and is deleted.
   bool DropIfIncomplete(CEditTransaction* transaction) override;
+  // The chords sorted, one segment a measure from the first chord's to the
+  // last one's, their extents placed; the stems wait for the layout.
+  void RebuildSegments() override;
+  // The segments' extents, then the stems.
+  void LayoutSegments() override;
+  // Chords on two staves delete the beam; chords all on another staff take
+  // it there.
+  void MoveToEndsStaff(CEditTransaction* transaction) override;
+  // A new beam in the staff joining the copies of this beam's chords, its
+  // line moved with the copied heads. Null when it could not be made.
+  CBeamChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+                                      const CPasteAssociationsMap& map) const;
+
+ protected:
+  CLongChunk* NewSegment(uint32_t id) override;
+  // The measures of the first and the last chord.
+  bool GetEndMeasures(CMeasure*& first, CMeasure*& last) const override;
+  // The stems of the first and the last chord.
+  int32_t GetStartX() const override;
+  int32_t GetEndX() const override;
 
  private:
   // Moves the chords of [from, to) of this beam to a new beam, last first.
   void MoveChordsToNewBeam(CEditTransaction* transaction, size_t from, size_t to);
 
   std::vector<CStemChunk*> m_chords;
-  int32_t m_totalLength = -1;
   int32_t m_rise = 0;
   int32_t m_firstStemEnd = 0;
   int32_t m_startPosition = kNewPosition;

@@ -14,7 +14,7 @@ void CBeamChunkData::DrawLines(IScorePainter& painter, const std::vector<TBeamRe
   const bool down = IsFirstStemDown();
   painter.PushColor(flags, GetVoice(), 0);
   for (const TBeamStroke& stroke : BeamStrokes(records, stub)) {
-    painter.DrawBeams(stroke.lines, m_totalLength, m_endPosition - m_startPosition, origin, stroke.fromX, stroke.toX,
+    painter.DrawBeams(stroke.lines, GetTotalLength(), m_endPosition - m_startPosition, origin, stroke.fromX, stroke.toX,
                       m_startPosition, down, small);
   }
   painter.PopColor(1);

@@ -65,7 +65,7 @@ void CBeamChunkData::ComputeDirection(CEditTransaction* transaction) {
   }
   ChangeStartPosition(transaction, start);
   ChangeEndPosition(transaction, end);
-  LayoutStems();
+  LayoutSegments();
 }
 
 void CBeamChunkData::FlipBeam(CEditTransaction* transaction) {

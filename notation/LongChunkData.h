@@ -182,6 +182,10 @@ class CLongChunkData : public CScoreObject {
     (void)id;
     return nullptr;
   }
+  // The segments, one a measure from the end measures, without laying out.
+  void BuildSegments();
+  // At least 1.
+  void SetTotalLength(int32_t length) { m_totalLength = length < 1 ? 1 : length; }
   // The measures of the span's ends; false when an end is missing.
   virtual bool GetEndMeasures(CMeasure*& first, CMeasure*& last) const;
   // The x of the span's ends within their bar columns.

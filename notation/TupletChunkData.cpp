@@ -213,26 +213,11 @@ void CTupletChunkData::AddChunk(CDurationChunk* chunk) {
 
 void CTupletChunkData::RemoveChunk(const CDurationChunk* chunk) { std::erase(m_chunks, chunk); }
 
-CLongChunkEnd* CTupletChunkData::FindMarker(bool end) const {
-  const uint32_t id = GetStoredMarkerId(end);
-  const CStaff* staff = GetStaff();
-  if (id == 0 || !staff) return nullptr;
-  const uint32_t tag = end ? kEndTag : kStartTag;
-  for (int32_t i = 0; i < staff->GetMeasureCount(); ++i) {
-    const CMeasure* measure = staff->GetMeasure(i);
-    if (!measure) continue;
-    for (CMeasureChunk* chunk : measure->GetChunks()) {
-      if (chunk->GetId() == id && chunk->GetTag() == tag) return dynamic_cast<CLongChunkEnd*>(chunk);
-    }
-  }
-  return nullptr;
-}
-
 void CTupletChunkData::RelinkAnchors() {
   for (CDurationChunk* chunk : std::vector<CDurationChunk*>(m_chunks)) chunk->RemoveTuplet(this);
   const CStaff* staff = GetStaff();
-  const CLongChunkEnd* start = FindMarker(false);
-  const CLongChunkEnd* end = FindMarker(true);
+  const CLongChunkEnd* start = GetStartMarker();
+  const CLongChunkEnd* end = GetEndMarker();
   if (!staff || !start || !end) return;
   // Places in the staff: measure index, then position. A start marker takes
   // in a column at its own position, an end marker one at its own too; the
@@ -309,30 +294,30 @@ void CTupletChunkData::AlignToBeams() {
     const int32_t f = IndexInBeam(*firstBeam, first);
     const int32_t l = IndexInBeam(*firstBeam, last);
     if ((l == n - 1 || l == n - 2) && (f == 0 || f == 1)) {
-      MoveMarker(FindMarker(false), firstBeam->GetFirstStem(), 0);
-      MoveMarker(FindMarker(true), firstBeam->GetLastStem(), 0);
+      MoveMarker(GetStartMarker(), firstBeam->GetFirstStem(), 0);
+      MoveMarker(GetEndMarker(), firstBeam->GetLastStem(), 0);
       RelinkAnchors();
     }
   }
   if (lastBeam && lastBeam != firstBeam && IndexInBeam(*lastBeam, last) == 0) {
     const bool lastButOne = lastBeam->GetStemCount() == 2;
     if (lastButOne && count < 3) {
-      MoveMarker(FindMarker(true), lastBeam->GetLastStem(), 0);
+      MoveMarker(GetEndMarker(), lastBeam->GetLastStem(), 0);
       RelinkAnchors();
     } else if (!lastButOne) {
-      MoveMarker(FindMarker(true), last, -1);
+      MoveMarker(GetEndMarker(), last, -1);
       RelinkAnchors();
-      MoveMarker(FindMarker(true), GetLastAnchor(), 0);
+      MoveMarker(GetEndMarker(), GetLastAnchor(), 0);
     }
   }
   if (firstBeam && firstBeam != lastBeam && IndexInBeam(*firstBeam, first) == firstBeam->GetStemCount() - 1) {
     const bool second = firstBeam->GetStemCount() == 2;
     if (second && count < 3) {
-      MoveMarker(FindMarker(false), firstBeam->GetFirstStem(), 0);
+      MoveMarker(GetStartMarker(), firstBeam->GetFirstStem(), 0);
     } else if (!second) {
-      MoveMarker(FindMarker(false), first, 1);
+      MoveMarker(GetStartMarker(), first, 1);
       RelinkAnchors();
-      MoveMarker(FindMarker(false), GetFirstAnchor(), 0);
+      MoveMarker(GetStartMarker(), GetFirstAnchor(), 0);
     }
   }
   RelinkAnchors();
@@ -378,8 +363,13 @@ bool CTupletChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t fla
   CEditLevel level(transaction, kCmdDeleteTuplet);
   // The tuplet's values come back from its record on undo; the markers from
   // theirs.
-  for (bool end : {false, true}) {
-    if (CLongChunkEnd* marker = FindMarker(end)) (void)marker->Delete(transaction, 0);
+  for (CLongChunkEnd* marker : {GetStartMarker(), GetEndMarker()}) {
+    if (!marker || !marker->GetMeasure()) continue;
+    if (IsRecording(transaction)) {
+      (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(marker));
+    } else {
+      (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it
+    }
   }
   DeleteFromStaff(transaction);
   return true;

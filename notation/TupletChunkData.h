@@ -15,6 +15,7 @@ class CBeamChunkData;
 class CDurationChunk;
 class CLongChunkEnd;
 class CMeasure;
+class CPasteAssociationsMap;
 class IScorePainter;
 
 class CTupletChunkData : public CLongChunkData {
@@ -84,8 +85,6 @@ class CTupletChunkData : public CLongChunkData {
   // Every chunk leaves; then the duration chunks of the tuplet's voice (of
   // every voice for -1) from the start marker up to the end marker join.
   void RelinkAnchors() override;
-  // The markers, found by their ids in the staff's measures; null when gone.
-  CLongChunkEnd* FindMarker(bool end) const;
 
   // After layout changes: the tuplet takes the voice of its outermost chord
   // and its markers stretch or shrink to the beams its ends lie in; then the
@@ -112,6 +111,20 @@ class CTupletChunkData : public CLongChunkData {
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer) const override;
   void AfterLoad() override { RelinkAnchors(); }
+  // The markers are the tuplet's own: it links them and deletes them with
+  // itself.
+  bool LinksMarkers() const override { return true; }
+  void ResolveReference(CScoreObject* object) override;
+  // The numbers and text, then the voice, as steps.
+  void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) override;
+  // A new tuplet in the staff between the copies of this tuplet's markers
+  // (moved on by shift), with this tuplet's values. Null when it could not
+  // be made.
+  CTupletChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                                        int32_t shift) const;
+
+ protected:
+  CLongChunk* NewSegment(uint32_t id) override;
 
  private:
   int32_t m_actual = 3;

@@ -44,7 +44,7 @@ TEST(Tuplet, ANewTupletIsATripletOfEveryVoiceAndCompleteWithoutMarkers) {
   EXPECT_EQ(tuplet.GetHeight(1), 0x8801000);
   EXPECT_EQ(tuplet.GetHeight(2), 0);
   EXPECT_TRUE(tuplet.IsComplete());
-  EXPECT_EQ(tuplet.FindMarker(false), nullptr);
+  EXPECT_EQ(tuplet.GetStartMarker(), nullptr);
   EXPECT_EQ(tuplet.GetPaletteTool(), 16499u);
 }
 
@@ -137,8 +137,8 @@ TEST(Tuplet, AnchorsFollowTheMarkersAndTheVoiceAndScaleTheDurations) {
   CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x1000);
   ASSERT_NE(tuplet, nullptr);
   EXPECT_EQ(tuplet->GetStaff(), d.Staff());
-  ASSERT_NE(tuplet->FindMarker(false), nullptr);
-  EXPECT_EQ(tuplet->FindMarker(true)->GetMeasure(), d.Measure(0, 1));
+  ASSERT_NE(tuplet->GetStartMarker(), nullptr);
+  EXPECT_EQ(tuplet->GetEndMarker()->GetMeasure(), d.Measure(0, 1));
   EXPECT_EQ(tuplet->GetChunks(), (std::vector<CDurationChunk*>{a, b, other, rest}));
   EXPECT_EQ(after->GetTupletCount(), 0);
   tuplet->SetVoice(0);
@@ -235,8 +235,8 @@ TEST(Tuplet, ChangesAndDeletionUndoToTheSameTuplet) {
   EXPECT_EQ(back->GetText(), "7");
   EXPECT_EQ(back->GetVoice(), 0);
   EXPECT_EQ(back->GetHeight(1), 0x8800500);
-  ASSERT_NE(back->FindMarker(false), nullptr);
-  ASSERT_NE(back->FindMarker(true), nullptr);
+  ASSERT_NE(back->GetStartMarker(), nullptr);
+  ASSERT_NE(back->GetEndMarker(), nullptr);
   EXPECT_EQ(back->GetChunks(), (std::vector<CDurationChunk*>{a}));
 }
 
@@ -308,7 +308,7 @@ TEST(Tuplet, AligningToBeamsStretchesOverABeamAndLeavesABeamItOnlyTouches) {
   ASSERT_EQ(touching->GetLastAnchor(), u[2]);
   touching->AlignToBeams();
   EXPECT_EQ(touching->GetChunks(), (std::vector<CDurationChunk*>{u[0], u[1]}));
-  EXPECT_EQ(touching->FindMarker(true)->GetPosition(), u[1]->GetColumn()->GetPosition());
+  EXPECT_EQ(touching->GetEndMarker()->GetPosition(), u[1]->GetColumn()->GetPosition());
 }
 
 TEST(Tuplet, InsertedInOneStepItComesAndGoesWithItsMarkers) {
@@ -330,5 +330,5 @@ TEST(Tuplet, InsertedInOneStepItComesAndGoesWithItsMarkers) {
   ASSERT_NE(back, nullptr);
   back->RelinkAnchors();
   EXPECT_EQ(back->GetChunks(), (std::vector<CDurationChunk*>{a}));
-  EXPECT_EQ(back->FindMarker(true)->GetPosition(), 0x7000);
+  EXPECT_EQ(back->GetEndMarker()->GetPosition(), 0x7000);
 }
