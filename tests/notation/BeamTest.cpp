@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "NoteTestSupport.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
+#include "notation/BeamChunk.h"
 #include "notation/BeamChunkData.h"
 #include "notation/BeamGeometry.h"
 #include "../score/RecordingScorePainter.h"
@@ -356,4 +359,132 @@ TEST(Beam, StemsReachTheLineAlongTheWholeBeamAcrossTheBarline) {
   // Out of the beam, the stem has its own length again.
   beam->RemoveStem(c);
   EXPECT_EQ(c->GetEffectiveStemLength(), c->GetStemLength());
+}
+
+TEST(Beam, ItsSegmentsFollowItsChordsAndEachDrawsItsMeasuresPartOfOneLine) {
+  BeamDocument d(3);
+  CStemChunk* a = d.ChordAt(0, 0x6000, 6, {0x88004});
+  CStemChunk* b = d.ChordAt(0, 0x7000, 5, {0x88004});
+  CStemChunk* c = d.ChordAt(1, 0x1000, 6, {0x88004});
+  CBeamChunkData* beam = d.Beam({a, b, c});
+  beam->SetStartPosition(0x8800c00);
+  beam->SetEndPosition(0x8800e00);
+  beam->LayoutSegments();
+  const auto& segments = beam->GetSegments();
+  ASSERT_EQ(segments.size(), 2u);
+  EXPECT_EQ(segments[0]->GetMeasure(), d.Measure(0, 0));
+  EXPECT_EQ(segments[1]->GetMeasure(), d.Measure(0, 1));
+  EXPECT_EQ(segments[0]->GetTag(), MakeTag("bea~"));
+  const int32_t xa = a->GetStemX(-1);
+  const int32_t width = d.Measure(0, 0)->GetColumnWidth();
+  EXPECT_EQ(segments[0]->GetLeftX(), xa);
+  EXPECT_EQ(segments[1]->GetRightX(), c->GetStemX(-1));
+  const int32_t total = width - xa + c->GetStemX(-1);
+  EXPECT_EQ(beam->GetTotalLength(), total);
+
+  // Both parts draw on one line: same length and rise, the second from an
+  // origin the first part's length to its left, starting at the barline.
+  const std::string line = " " + std::to_string(total) + " 512 ";
+  RecordingScorePainter first, second;
+  segments[0]->Draw(first, nullptr, 8, 0);
+  segments[1]->Draw(second, nullptr, 8, 0);
+  ASSERT_EQ(first.calls.size(), 5u);
+  EXPECT_EQ(first.calls[1], "Beams 1" + line + std::to_string(xa) + " " + std::to_string(xa) + " " +
+                                std::to_string(b->GetStemX(-1)) + " 142609408 0 0");
+  ASSERT_GE(second.calls.size(), 3u);
+  EXPECT_EQ(second.calls[1], "Beams 1" + line + std::to_string(xa - width) + " 0 " + std::to_string(c->GetStemX(-1)) +
+                                 " 142609408 0 0");
+
+  // A chord leaving takes its measure's segment along; the last chord the
+  // last segment.
+  beam->RemoveStem(c);
+  EXPECT_EQ(beam->GetSegments().size(), 1u);
+  beam->RemoveStem(b);
+  beam->RemoveStem(a);
+  EXPECT_TRUE(beam->GetSegments().empty());
+}
+
+TEST(Beam, ItsHandlesMoveTheLinesEndsUndoably) {
+  TNudgeHandlePool pool;
+  BeamDocument d(2);
+  CStemChunk* a = d.ChordAt(0, 0x4000, 5, {0x88004});
+  CStemChunk* c = d.ChordAt(1, 0x1000, 5, {0x88004});
+  CBeamChunkData* beam = d.Beam({a, c});
+  beam->SetStartPosition(0x8800c00);
+  beam->SetEndPosition(0x8800e00);
+  std::vector<int32_t> taken;
+  for (CLongChunk* segment : beam->GetSegments()) segment->CreateNudgeHandles(pool, taken, nullptr);
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(pool.Get(taken[0])->key, CBeamChunk::kHandleStartHeight);
+  EXPECT_EQ(pool.Get(taken[0])->value, 0x8800c00);
+  EXPECT_EQ(pool.Get(taken[1])->key, CBeamChunk::kHandleEndHeight);
+  EXPECT_EQ(pool.Get(taken[1])->chunk, beam->GetLastSegment());
+  {
+    CEditLevel level(d.Transaction(), 1);
+    beam->GetLastSegment()->Drag(*pool.Get(taken[1]), 0, 0x8801200, &d.Transaction());
+  }
+  EXPECT_EQ(beam->GetEndPosition(), 0x8801200);
+  EXPECT_EQ(beam->GetStartPosition(), 0x8800c00);
+  EXPECT_EQ(c->GetTopExtent(false), 0x8801200);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(beam->GetEndPosition(), 0x8800e00);
+}
+
+TEST(Beam, ChordsOnAnotherStaffTakeTheBeamThereAndOnTwoStavesDeleteIt) {
+  MeasureDocument d(2, 2);
+  CStaff* upper = d.grid->GetStaff(0);
+  CStaff* lower = d.grid->GetStaff(1);
+  CStemChunk* a = AddChordOf(*AddColumn(*d.Measure(1, 0), d.doc.NewObjectId(), 0x2000), d.doc.NewObjectId(), 0, 5);
+  CStemChunk* b = AddChordOf(*AddColumn(*d.Measure(1, 0), d.doc.NewObjectId(), 0x4000), d.doc.NewObjectId(), 0, 5);
+  CStemChunk* c = AddChordOf(*AddColumn(*d.Measure(0, 1), d.doc.NewObjectId(), 0x2000), d.doc.NewObjectId(), 0, 5);
+  CBeamChunkData* beam = CreateBeamSpan(nullptr, upper);
+  beam->AddStem(a);
+  beam->AddStem(b);
+  {
+    CEditLevel level(d.Transaction(), 1);
+    beam->MoveToEndsStaff(&d.Transaction());
+  }
+  EXPECT_TRUE(upper->GetSpans().empty());
+  ASSERT_EQ(lower->GetSpans().size(), 1u);
+  EXPECT_EQ(lower->GetSpans().front(), beam);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(upper->GetSpans().size(), 1u);
+  EXPECT_TRUE(lower->GetSpans().empty());
+
+  beam->AddStem(c);
+  {
+    CEditLevel level(d.Transaction(), 1);
+    beam->MoveToEndsStaff(&d.Transaction());
+  }
+  EXPECT_TRUE(upper->GetSpans().empty());
+  EXPECT_EQ(a->GetBeam(), nullptr);
+  ASSERT_TRUE(d.History().Undo());
+  ASSERT_EQ(upper->GetSpans().size(), 1u);
+  EXPECT_EQ(dynamic_cast<CBeamChunkData*>(upper->GetSpans().front())->GetStemCount(), 3);
+}
+
+TEST(Beam, APastedCopyJoinsTheCopiedChordsItsLineMovedWithTheirHeads) {
+  BeamDocument d(2);
+  CStemChunk* a = d.ChordAt(0, 0x2000, 5, {0x88004});
+  CStemChunk* b = d.ChordAt(0, 0x4000, 5, {0x88004});
+  CStemChunk* copyA = d.ChordAt(1, 0x2000, 5, {0x88006});
+  CStemChunk* copyB = d.ChordAt(1, 0x4000, 5, {0x88006});
+  CBeamChunkData* beam = d.Beam({a, b});
+  beam->SetStartPosition(0x8800c00);
+  beam->SetEndPosition(0x8800e00);
+  CPasteAssociationsMap map;
+  map.Associate(a->GetId(), copyA);
+  map.Associate(b->GetId(), copyB);
+  CBeamChunkData* copy = nullptr;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    copy = beam->CreateFromSelection(d.Staff(), &d.Transaction(), map);
+  }
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetChords(), (std::vector<CStemChunk*>{copyA, copyB}));
+  EXPECT_EQ(copy->GetStartPosition(), 0x8800e00);
+  EXPECT_EQ(copy->GetEndPosition(), 0x8801000);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(copyA->GetBeam(), nullptr);
+  EXPECT_EQ(d.Staff()->GetSpans().size(), 1u);
 }

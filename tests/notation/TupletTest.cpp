@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "NoteTestSupport.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
+#include "notation/TupletChunk.h"
 #include "notation/BeamChunkData.h"
 #include "app/settings/PropertiesOwner.h"
 #include "notation/LongChunkEnd.h"
@@ -331,4 +334,98 @@ TEST(Tuplet, InsertedInOneStepItComesAndGoesWithItsMarkers) {
   back->RelinkAnchors();
   EXPECT_EQ(back->GetChunks(), (std::vector<CDurationChunk*>{a}));
   EXPECT_EQ(back->GetEndMarker()->GetPosition(), 0x7000);
+}
+
+TEST(Tuplet, ItsSegmentsDrawTheBracketAndItsEndHandlesMoveHeightAndMarker) {
+  TNudgeHandlePool pool;
+  TupletDocument d(2);
+  d.ChordAt(0, 0x2000, 5, {0x88004});
+  d.grid->GetStaff(0)->GetPart()->GetDocumentProperties()->DeclareInt(CTupletChunkData::kAngleOption, false,
+                                                                       CTupletChunkData::kFlat);
+  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x3000);
+  ASSERT_NE(tuplet, nullptr);
+  // The tuplet knows its markers, and they know it.
+  EXPECT_EQ(tuplet->GetStartMarker()->GetSpan(), tuplet);
+  EXPECT_EQ(tuplet->GetEndMarker()->GetSpan(), tuplet);
+  const auto& segments = tuplet->GetSegments();
+  ASSERT_EQ(segments.size(), 2u);
+  EXPECT_EQ(segments[1]->GetTag(), MakeTag("tup~"));
+  EXPECT_EQ(segments[0]->GetToolId(), 16499u);
+
+  // Each part draws the whole bracket unrolled, clipped to its own extent.
+  const int32_t s = d.Measure(0, 1)->GetLayoutLineDistance();
+  RecordingScorePainter painter;
+  segments[1]->Draw(painter, nullptr, 8, 0);
+  ASSERT_EQ(painter.calls.size(), 3u);
+  const CLongChunk* last = segments[1];
+  EXPECT_EQ(painter.calls[1], "Tuplet 3 " + std::to_string(-last->GetUnrolledLeft(s)) + " 142610432 0 " +
+                                  std::to_string(last->GetRightX()) + " " +
+                                  std::to_string(last->GetRightX() + last->GetUnrolledRight(s)) +
+                                  " 142610432 0 0 0");
+
+  std::vector<int32_t> taken;
+  for (CLongChunk* segment : segments) segment->CreateNudgeHandles(pool, taken, nullptr);
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(pool.Get(taken[0])->key, CTupletChunk::kHandleBracketStart);
+  EXPECT_EQ(pool.Get(taken[1])->key, CTupletChunk::kHandleBracketEnd);
+  // The end dragged to the middle of its bar, lower: in the flat style the
+  // whole bracket goes down.
+  const int32_t w = d.Measure(0, 1)->GetColumnContentWidth();
+  {
+    CEditLevel level(d.Transaction(), 1);
+    segments[1]->Drag(*pool.Get(taken[1]), w / 2, 0x8800400, &d.Transaction());
+  }
+  EXPECT_EQ(tuplet->GetHeight(CTupletChunkData::kStartHeight), 0x8800400);
+  EXPECT_EQ(tuplet->GetHeight(CTupletChunkData::kEndHeight), 0x8800400);
+  EXPECT_NE(tuplet->GetEndMarker()->GetPosition(), 0x3000);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(tuplet->GetHeight(CTupletChunkData::kStartHeight), 0x8801000);
+  EXPECT_EQ(tuplet->GetEndMarker()->GetPosition(), 0x3000);
+}
+
+TEST(Tuplet, DeletingAMarkerDeletesTheTupletAndUndoLinksThemAgain) {
+  TupletDocument d;
+  CStemChunk* a = d.ChordAt(0, 0x2000, 5, {0x88004});
+  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  const uint32_t id = tuplet->GetId();
+  {
+    CEditLevel level(d.Transaction(), 1);
+    EXPECT_TRUE(tuplet->GetEndMarker()->Delete(&d.Transaction(), 0));
+  }
+  EXPECT_EQ(d.Staff()->FindSpanById(id), nullptr);
+  EXPECT_EQ(a->GetTupletCount(), 0);
+  ASSERT_TRUE(d.Undo());
+  auto* back = dynamic_cast<CTupletChunkData*>(d.Staff()->FindSpanById(id));
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->GetEndMarker(), nullptr);
+  EXPECT_EQ(back->GetEndMarker()->GetSpan(), back);
+  EXPECT_EQ(back->GetSegments().size(), 1u);
+  EXPECT_EQ(back->GetChunks(), (std::vector<CDurationChunk*>{a}));
+}
+
+TEST(Tuplet, APastedCopyTakesTheValuesBetweenTheMappedMarkers) {
+  TupletDocument d(3);
+  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x3000);
+  tuplet->SetNumbers(5, 4, "5");
+  tuplet->SetVoice(2);
+  CStemChunk* pasted = d.ChordAt(2, 0x1000, 5, {0x88004}, 2);
+  CPasteAssociationsMap map;
+  map.MapMeasure(d.Measure(0, 0)->GetId(), d.Measure(0, 1));
+  CTupletChunkData* copy = nullptr;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    copy = tuplet->CreateFromSelection(d.Staff(), &d.Transaction(), map, 0x7800);
+  }
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(map.Find(tuplet->GetId()), copy);
+  EXPECT_EQ(copy->GetStartMarker()->GetMeasure(), d.Measure(0, 2));
+  EXPECT_EQ(copy->GetStartMarker()->GetPosition(), 0x0800);
+  EXPECT_EQ(copy->GetEndMarker()->GetPosition(), 0x2800);
+  EXPECT_EQ(copy->GetText(), "5");
+  EXPECT_EQ(copy->GetNormal(), 4);
+  EXPECT_EQ(copy->GetVoice(), 2);
+  EXPECT_EQ(copy->GetChunks(), (std::vector<CDurationChunk*>{pasted}));
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(d.Staff()->GetSpans().size(), 1u);
+  EXPECT_EQ(pasted->GetTupletCount(), 0);
 }
