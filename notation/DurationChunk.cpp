@@ -128,6 +128,10 @@ void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
     column->ExchangeSlot(this, voice, m_voice);
   }
   if (column) column->SetPermanentVoice(transaction, voice);
+  // A tuplet that begins at this chunk goes with it to its voice.
+  for (CTupletChunkData* tuplet : std::vector<CTupletChunkData*>(m_tuplets)) {
+    if (tuplet->GetFirstAnchor() == this && tuplet->GetVoice() != voice) tuplet->ChangeVoice(transaction, voice);
+  }
   // A beam keeps its chords in one voice. Only the chunk the change started
   // from passes it on, so that a chord that cannot move does not pass it
   // back and forth.

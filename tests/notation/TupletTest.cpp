@@ -429,3 +429,24 @@ TEST(Tuplet, APastedCopyTakesTheValuesBetweenTheMappedMarkers) {
   EXPECT_EQ(d.Staff()->GetSpans().size(), 1u);
   EXPECT_EQ(pasted->GetTupletCount(), 0);
 }
+
+TEST(Tuplet, ItsFirstChunkChangingVoiceTakesTheTupletAlong) {
+  TupletDocument d;
+  CStemChunk* a = d.ChordAt(0, 0x2000, 5, {0x88004});
+  CStemChunk* b = d.ChordAt(0, 0x4000, 5, {0x88004});
+  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  tuplet->SetVoice(0);
+  tuplet->RelinkAnchors();
+  d.Transaction().Begin(0);
+  b->ChangeVoice(d.Undoable(), 2);
+  d.Transaction().End();
+  EXPECT_EQ(tuplet->GetVoice(), 0);  // not its first chunk
+  d.Transaction().Begin(0);
+  a->ChangeVoice(d.Undoable(), 1);
+  d.Transaction().End();
+  EXPECT_EQ(tuplet->GetVoice(), 1);
+  EXPECT_EQ(tuplet->GetChunks(), (std::vector<CDurationChunk*>{a}));
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(tuplet->GetVoice(), 0);
+  EXPECT_EQ(a->GetVoice(), 0);
+}

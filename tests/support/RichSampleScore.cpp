@@ -255,7 +255,9 @@ void AddStandIns(FileDocument& d) {
   tuplet->SetVoice(3);
   tuplet->SetHeight(CTupletChunkData::kStartHeight, 0x8800f00);
   tuplet->SetHeight(CTupletChunkData::kEndHeight, 0x8801100);
-  AddSpanWithMarkers(d, tuplet, staff, *d.Measure(0, 1), *d.Measure(0, 1));
+  tuplet->SetStaff(&staff);
+  tuplet->AttachEnd(AddMarker(d, *d.Measure(0, 1), CTupletChunkData::kTag, '[', tuplet->GetId(), 0x1000));
+  tuplet->AttachEnd(AddMarker(d, *d.Measure(0, 1), CTupletChunkData::kTag, ']', tuplet->GetId(), 0x7000));
   tuplet->RelinkAnchors();
 }
 
