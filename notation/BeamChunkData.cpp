@@ -7,6 +7,7 @@
 #include "editing/undo/BeamOperations.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
+#include "notation/LongChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
@@ -167,28 +168,16 @@ void CBeamChunkData::SetLayoutValues(int32_t totalLength) {
 
 void CBeamChunkData::LayoutStems() {
   if (m_chords.empty()) return;
-  const CStemChunk* first = m_chords.front();
-  const CStemChunk* last = m_chords.back();
-  const CMeasure* lastMeasure = last->GetMeasure();
-  // The length of the beam before each of its measures.
-  std::vector<std::pair<const CMeasure*, int32_t>> before;
-  int32_t length = 0;
-  for (const CMeasure* m = first->GetMeasure(); m; m = m->GetNextMeasureInStaff()) {
-    const int32_t left = m == first->GetMeasure() ? first->GetStemX(-1) : 0;
-    const int32_t right = m == lastMeasure ? last->GetStemX(-1) : m->GetColumnWidth();
-    before.emplace_back(m, length);
-    length += right - left;
-    if (m == lastMeasure) break;
-  }
-  SetLayoutValues(length);
+  SetLayoutValues(GetTotalLength());
+  const int32_t firstX = m_chords.front()->GetStemX(-1);
   const int64_t rise = static_cast<int64_t>(m_endPosition) - m_startPosition;
-  for (CStemChunk* chord : m_chords) {
-    if (chord->GetTag() != tags::kStem) continue;
-    auto it = std::find_if(before.begin(), before.end(),
-                           [chord](const auto& entry) { return entry.first == chord->GetMeasure(); });
-    if (it == before.end()) continue;
-    const int32_t d = chord->GetStemX(-1) + it->second - (it->second == 0 ? first->GetStemX(-1) : 0);
-    chord->SetBeamStemEnd(static_cast<int32_t>(m_startPosition + d * rise / GetTotalLength()));
+  for (const CLongChunk* segment : GetSegments()) {
+    const int32_t before = segment->GetLengthBefore();
+    for (CStemChunk* chord : m_chords) {
+      if (chord->GetMeasure() != segment->GetMeasure() || chord->GetTag() != tags::kStem) continue;
+      const int32_t d = chord->GetStemX(-1) + before - (before == 0 ? firstX : 0);
+      chord->SetBeamStemEnd(static_cast<int32_t>(m_startPosition + d * rise / GetTotalLength()));
+    }
   }
 }
 

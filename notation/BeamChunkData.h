@@ -79,12 +79,11 @@ class CBeamChunkData : public CLongChunkData {
   // Values of the last layout (the total length is the span's).
   int32_t GetRise() const { return m_rise; }
   int32_t GetFirstStemEnd() const { return m_firstStemEnd; }
-  // Total length from the widths the beam's measures are laid out with
-  // (at least 1); rise and first stem end from the chords.
+  // Total length as given (at least 1); rise and first stem end from the
+  // chords.
   void SetLayoutValues(int32_t totalLength);
-  // Lays the beam out over its measures: its length from the first chord's
-  // stem to the last one's, across the widths of the measures between, and
-  // every chord's stem reaching the line at its place along it.
+  // Every chord's stem reaches the line at its place along the beam: its x
+  // plus the length of the beam's segments before its measure.
   void LayoutStems();
   uint32_t GetFlagWord() const { return m_flagWord; }
   // The records of the beam's chords in the measure, their lines counted:
