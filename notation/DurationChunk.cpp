@@ -11,6 +11,7 @@
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiChordGroups.h"
+#include "notation/BeamChunkData.h"
 #include "notation/DurationCodes.h"
 #include "notation/TupletChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -36,6 +37,7 @@ CDurationChunk::CDurationChunk(uint32_t tag, uint32_t id, int32_t durationCode, 
     : CChunk(tag, id), m_durationCode(durationCode), m_dots(dots), m_fermataLength(NewFermataLength()) {}
 
 CDurationChunk::~CDurationChunk() {
+  SetBeam(nullptr);
   for (CTupletChunkData* tuplet : std::vector<CTupletChunkData*>(m_tuplets)) RemoveTuplet(tuplet);
   delete m_fermataTwin;
   delete m_velocityTwin;
@@ -138,6 +140,18 @@ void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
     column->ExchangeSlot(this, voice, m_voice);
   }
   if (column) column->SetPermanentVoice(transaction, voice);
+  // A tuplet that begins at this chunk goes with it to its voice.
+  for (CTupletChunkData* tuplet : std::vector<CTupletChunkData*>(m_tuplets)) {
+    if (tuplet->GetFirstAnchor() == this && tuplet->GetVoice() != voice) tuplet->ChangeVoice(transaction, voice);
+  }
+  // A beam keeps its chords in one voice. Only the chunk the change started
+  // from passes it on, so that a chord that cannot move does not pass it
+  // back and forth.
+  static thread_local bool passing = false;
+  if (!m_beam || passing) return;
+  passing = true;
+  m_beam->ChangeChordsVoice(transaction, voice);
+  passing = false;
 }
 
 void CDurationChunk::ChangePermanentVoice(CEditTransaction* transaction, int32_t voice) {
@@ -147,6 +161,7 @@ void CDurationChunk::ChangePermanentVoice(CEditTransaction* transaction, int32_t
   } else {
     SetPermanentVoice(voice);
   }
+  if (m_beam) m_beam->ChangeChordsPermanentVoice(transaction, voice);
 }
 
 void CDurationChunk::ClearPermanentVoice(CEditTransaction* transaction) { ChangePermanentVoice(transaction, -1); }
@@ -269,6 +284,16 @@ void CDurationChunk::ChangeVisibility(CEditTransaction* transaction, bool hidden
   (void)transaction->Execute(std::make_unique<COpHideDurationChunk>(this, hidden), kCmdChunkVisibility);
 }
 
+// ---- beam ----
+
+void CDurationChunk::SetBeam(CBeamChunkData* beam) {
+  if (beam == m_beam) return;
+  CBeamChunkData* old = m_beam;
+  m_beam = beam;
+  if (old) old->RemoveStem(this);
+  if (beam) beam->AddStem(this);
+}
+
 // ---- tuplets ----
 
 CTupletChunkData* CDurationChunk::GetTuplet(int index) const {
@@ -294,6 +319,8 @@ void CDurationChunk::RemoveTuplet(CTupletChunkData* tuplet) {
 bool CDurationChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
   if (IsRecording(transaction) && m_column) {
+    // Undo brings the chunk back first, then its place in the beam.
+    if (m_beam) m_beam->DissociateStem(transaction, this);
     (void)transaction->Execute(std::make_unique<COpStemDel>(this));
   } else {
     RemoveFromColumn(true);

@@ -13,6 +13,7 @@
 #include "score/layout/PageImageRect.h"
 #include "score/model/Tags.h"
 
+class CBeamChunkData;
 class CDynaSymbolChunk;
 class CMidiFermata;
 class CMidiVelocityAsMod;
@@ -122,6 +123,11 @@ class CDurationChunk : public CChunk {
   void ChangeDots(CEditTransaction* transaction, int32_t count, bool relative);
   void ChangeVisibility(CEditTransaction* transaction, bool hidden);
 
+  // The beam the chunk belongs to, or null. Setting it has the beams on
+  // both sides update their chord lists.
+  CBeamChunkData* GetBeam() const { return m_beam; }
+  void SetBeam(CBeamChunkData* beam);
+
   CTupletChunkData* GetTuplet(int index) const;
   int GetTupletCount() const { return static_cast<int>(m_tuplets.size()); }
   void AddTuplet(CTupletChunkData* tuplet);
@@ -162,6 +168,7 @@ class CDurationChunk : public CChunk {
   int32_t m_horizontalShift = 0;
   uint8_t m_voiceOrder = 0;
   std::vector<CTupletChunkData*> m_tuplets;
+  CBeamChunkData* m_beam = nullptr;
   int8_t m_fermata = 0;
   // Owned.
   CMidiFermata* m_fermataTwin = nullptr;

@@ -5,12 +5,14 @@
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/All8ChunkData.h"
+#include "notation/BeamChunkData.h"
 #include "notation/GlissChunkData.h"
 #include "notation/LongChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
 #include "notation/TieChunkData.h"
+#include "notation/TupletChunkData.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "midi/MidiTrack.h"
@@ -134,6 +136,15 @@ void CLongChunkData::ChangeProperty(CEditTransaction* transaction, int32_t index
   }
 }
 
+void CLongChunkData::AssociateChunk(CEditTransaction* transaction, CChunk* chunk) {
+  if (!chunk) return;
+  if (IsRecording(transaction)) {
+    (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(this, chunk));
+  } else {
+    (void)LinkChunk(chunk, true);
+  }
+}
+
 void CLongChunkData::ChangeVisibility(CEditTransaction* transaction, bool hidden) {
   if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpHideLongChunk>(this, hidden));
@@ -214,6 +225,8 @@ CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CSlurChunkData::kTag) return new CSlurChunkData(id);
   if (tag == CGlissChunkData::kTag) return new CGlissChunkData(id);
   if (tag == CAll8ChunkData::kTag) return new CAll8ChunkData(id, kind);
+  if (tag == CBeamChunkData::kTag) return new CBeamChunkData(id);
+  if (tag == CTupletChunkData::kTag) return new CTupletChunkData(id);
   if (CStoredSpan::IsStoredTag(tag)) return new CStoredSpan(tag, id);
   return nullptr;
 }

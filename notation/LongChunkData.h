@@ -10,6 +10,7 @@
 
 #include "score/model/ScoreObject.h"
 
+class CChunk;
 struct TArcPoints;
 class CEditTransaction;
 class CLongChunk;
@@ -142,6 +143,15 @@ class CLongChunkData : public CScoreObject {
   uint32_t GetStoredMarkerId(bool end) const { return StoredId(kMarkerList, end ? 1 : 0); }
   void SetStoredMarkerIds(uint32_t startId, uint32_t endId);
 
+  // Links (associate) or unlinks the chunk the way the kind joins chunks
+  // (a beam its chords); false when the kind takes no such chunk.
+  virtual bool LinkChunk(CChunk* chunk, bool associate) {
+    (void)chunk, (void)associate;
+    return false;
+  }
+  // The chunk joins the span: a step of the transaction when it records.
+  void AssociateChunk(CEditTransaction* transaction, CChunk* chunk);
+
   // Undoable changes common to every span.
   void ChangeProperty(CEditTransaction* transaction, int32_t index, int32_t value);
   void ChangeProperty0(CEditTransaction* transaction, int32_t value) { ChangeProperty(transaction, 0, value); }
@@ -172,6 +182,10 @@ class CLongChunkData : public CScoreObject {
     (void)id;
     return nullptr;
   }
+  // The segments, one a measure from the end measures, without laying out.
+  void BuildSegments();
+  // At least 1.
+  void SetTotalLength(int32_t length) { m_totalLength = length < 1 ? 1 : length; }
   // The measures of the span's ends; false when an end is missing.
   virtual bool GetEndMeasures(CMeasure*& first, CMeasure*& last) const;
   // The x of the span's ends within their bar columns.

@@ -23,6 +23,12 @@ int32_t CLongChunkData::GetStartX() const { return m_start ? m_start->GetX() : 0
 int32_t CLongChunkData::GetEndX() const { return m_end ? m_end->GetX() : 0; }
 
 void CLongChunkData::RebuildSegments() {
+  BuildSegments();
+  RelinkAnchors();
+  LayoutSegments();
+}
+
+void CLongChunkData::BuildSegments() {
   uint32_t* counter = m_staff ? m_staff->GetIdCounter() : nullptr;
   std::vector<CLongChunk*> old;
   old.swap(m_segments);
@@ -53,8 +59,6 @@ void CLongChunkData::RebuildSegments() {
       delete segment;
     }
   }
-  RelinkAnchors();
-  LayoutSegments();
 }
 
 void CLongChunkData::LayoutSegments() {
@@ -72,7 +76,7 @@ void CLongChunkData::LayoutSegments() {
     segment->SetLengths(before, 0);
     before += segment->GetRightX() - segment->GetLeftX();
   }
-  m_totalLength = std::max(1, before);
+  SetTotalLength(before);
   int32_t after = 0;
   for (auto it = m_segments.rbegin(); it != m_segments.rend(); ++it) {
     (*it)->SetLengths((*it)->GetLengthBefore(), after);

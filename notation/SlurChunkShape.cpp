@@ -12,6 +12,7 @@
 #include "notation/LongChunkEnd.h"
 #include "notation/NoteChunk.h"
 #include "notation/SlurChunkData.h"
+#include "notation/SpanPaste.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
@@ -29,7 +30,6 @@ constexpr int32_t kFlatZone = 255;
 constexpr int32_t kFlatHeight = 256;
 // Ends sit this far beyond the outer heads (two steps).
 constexpr int32_t kEndDistance = 512;
-constexpr int32_t kStaffBitsMask = 0x2f0000;
 
 int32_t HandleHeight(int32_t dy) {
   if (std::abs(dy) <= kFlatZone) return dy > 0 ? kFlatHeight : -kFlatHeight;
@@ -123,37 +123,13 @@ void CSlurChunkData::DragHandle(const CPageLine* line, int handle, int32_t handl
   }
 }
 
-namespace {
-
-// The target measure of a copied marker and its position moved by shift,
-// carried on through the following measures of the staff.
-CMeasure* MapMarker(const CLongChunkEnd& marker, const CPasteAssociationsMap& map, int32_t shift,
-                    int32_t& position) {
-  CMeasure* measure = marker.GetMeasure() ? map.FindAtPosition(marker.GetMeasure()->GetId(), 0) : nullptr;
-  position = marker.GetPosition() + shift;
-  while (measure && position > CMeasureChunk::kMaxPosition) {
-    CMeasure* next = measure->GetNextMeasureInStaff();
-    if (!next) break;
-    position -= CMeasureChunk::kMaxPosition;
-    measure = next;
-  }
-  return measure;
-}
-
-int32_t FirstHeadCode(const CStemChunk* chord) {
-  const CNoteChunk* head = chord ? chord->GetFirstHead() : nullptr;
-  return head ? head->GetPosition() & ~kStaffBitsMask : 0;
-}
-
-}  // namespace
-
 CSlurChunkData* CSlurChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
                                                     CPasteAssociationsMap& map, int32_t shift) const {
   if (!staff || !transaction || staff->IsTablatureStaff() || !GetStartMarker() || !GetEndMarker()) return nullptr;
   int32_t startPosition = 0;
   int32_t endPosition = 0;
-  CMeasure* start = MapMarker(*GetStartMarker(), map, shift, startPosition);
-  CMeasure* end = MapMarker(*GetEndMarker(), map, shift, endPosition);
+  CMeasure* start = MapPastedMarker(*GetStartMarker(), map, shift, startPosition);
+  CMeasure* end = MapPastedMarker(*GetEndMarker(), map, shift, endPosition);
   if (!start || !end) return nullptr;
   if (start == end && endPosition < startPosition) endPosition = CMeasureChunk::kMaxPosition;
   if (end->GetColumnIndex() < start->GetColumnIndex()) return nullptr;

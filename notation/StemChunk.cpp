@@ -10,6 +10,7 @@
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
 #include "notation/All8ChunkData.h"
+#include "notation/BeamChunkData.h"
 #include "notation/NoteChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidWriter.h"
@@ -199,6 +200,9 @@ int32_t CStemChunk::GetAccidentalReach() const {
 
 void CStemChunk::SetStemLength(int32_t length) {
   m_stemLength = length;
+  // The beam's length for the stem holds until the stem's own changes; the
+  // beam's next layout gives it again.
+  m_beamStemLength = kNoBeamStemLength;
   LayoutNoteHeads();
 }
 
@@ -206,7 +210,24 @@ int32_t CStemChunk::GetStemLength() const { return GetDurationCode() < kHalfNote
 
 int32_t CStemChunk::GetEffectiveStemLength() const {
   if (GetDurationCode() <= kWholeNote) return 0;
+  if (GetBeam() && m_beamStemLength != kNoBeamStemLength) return m_beamStemLength;
   return m_stemLength;
+}
+
+void CStemChunk::SetBeamStemEnd(int32_t end) {
+  const bool down = IsStemDown();
+  int32_t length = end - (down ? m_bottomCode : m_topCode) * kStepUnits;
+  // A stem that meets the beam from the other side reaches to its far
+  // line.
+  const CBeamChunkData* beam = GetBeam();
+  if (beam && beam->IsFirstStemDown() != down) {
+    const int32_t code = GetDurationCode();
+    int32_t correction = (code < kEighthNote ? 0 : code - 4) * 375 - 188;
+    if (IsGrace()) correction /= 2;
+    length += down ? -correction : correction;
+  }
+  m_beamStemLength = length;
+  LayoutNoteHeads();
 }
 
 bool CStemChunk::IsStemDown() const {

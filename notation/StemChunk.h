@@ -13,6 +13,7 @@
 #include "score/model/Tags.h"
 
 class CAll8ChunkData;
+class CBeamChunkData;
 class CNoteBaseChunk;
 class CNoteChunk;
 class CTieChunkData;
@@ -105,6 +106,10 @@ class CStemChunk : public CDurationChunk {
   // The zone of the flags, upper and lower limit; both 0 below eighths.
   void GetFlagZone(int32_t& upper, int32_t& lower) const;
   void ChangeStemLength(CEditTransaction* transaction, int32_t length);
+  // The beam's line meets the stem at the end (a position code): the stem
+  // takes the length that reaches it while the chord is beamed.
+  void SetBeamStemEnd(int32_t end);
+  static constexpr int32_t kNoBeamStemLength = 0x7fffffff;
   // A drag of the stem end to p; between the outer heads nothing changes.
   void DragStemEnd(CEditTransaction* transaction, int32_t p);
   void FlipStem(CEditTransaction* transaction, bool force);
@@ -211,6 +216,8 @@ class CStemChunk : public CDurationChunk {
   CStemChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots);
 
  private:
+  // The beam named by the record takes the chord.
+  void ResolveBeam(CBeamChunkData* beam);
   // Index of the extent arrays for a position's staff bits.
   static size_t StaffSlot(int32_t position);
 
@@ -224,5 +231,7 @@ class CStemChunk : public CDurationChunk {
   TArticulations m_articulations;
   uint8_t m_hasDisplacedHeads = 0;
   int32_t m_stemLength;
+  // The length the beam gives the stem; kNoBeamStemLength for none.
+  int32_t m_beamStemLength = kNoBeamStemLength;
   std::vector<CAll8ChunkData*> m_octaveLines;
 };

@@ -8,6 +8,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
+#include "notation/BeamChunkData.h"
 #include "notation/NoteAccidentals.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -52,10 +53,18 @@ void CStemChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
     if (!copyMarkedOnly || head->IsCopyMarked()) heads.push_back(head->GetId());
   }
   writer.WriteIdVector(heads);
-  // The beam and tremolo ids go back out as they were read, so that a chord
-  // passing through a load and a save keeps them.
+  // The beam, then the ids of spans not linked here (a tremolo) as they were
+  // read, so that a chord passing through a load and a save keeps them.
+  std::vector<uint32_t> links;
+  const CBeamChunkData* beam = GetBeam();
+  if (beam) links.push_back(beam->GetId());
   const auto& lists = StoredReferences();
-  writer.WriteIdVector(lists.size() > kSpanList ? lists[kSpanList] : std::vector<uint32_t>{});
+  if (lists.size() > kSpanList) {
+    for (uint32_t id : lists[kSpanList]) {
+      if (!beam || id != beam->GetId()) links.push_back(id);
+    }
+  }
+  writer.WriteIdVector(links);
 }
 
 void CStemChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
@@ -68,6 +77,10 @@ void CStemChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
 }
 
 void CStemChunk::ResolveReference(CScoreObject* object) {
+  if (auto* beam = dynamic_cast<CBeamChunkData*>(object)) {
+    ResolveBeam(beam);
+    return;
+  }
   if (!IsA<CNoteChunk>(object)) return;
   const auto& ids = StoredList(kHeadList);
   if (std::find(ids.begin(), ids.end(), object->GetId()) == ids.end()) return;
@@ -78,6 +91,13 @@ void CStemChunk::ResolveReference(CScoreObject* object) {
   head->SetStem(this);
   m_heads.push_back(head);
   SortHeads();
+}
+
+void CStemChunk::ResolveBeam(CBeamChunkData* beam) {
+  auto& ids = StoredList(kSpanList);
+  // From here on the link names the beam.
+  if (std::erase(ids, beam->GetId()) == 0) return;
+  if (!GetBeam()) SetBeam(beam);
 }
 
 void CStemChunk::AfterLoad() {

@@ -247,13 +247,13 @@ class CScorePainter : public IScorePainter {
   void DrawBeam(int32_t length, int32_t rise, int32_t x, int32_t clipLeft, int32_t clipRight, int32_t position,
                 bool small, bool secondary);
   void DrawBeams(int count, int32_t length, int32_t rise, int32_t x, int32_t clipLeft, int32_t clipRight,
-                 int32_t position, bool upward, bool small);
+                 int32_t position, bool upward, bool small) override;
   void DrawTremoloBars(int count, int32_t length, int32_t rise, int32_t x, int32_t clipLeft, int32_t clipRight,
                        int32_t position, bool upward);
   // Four (x, fine position) control points.
   void DrawSlurOrTie(const TGfxPoint* points, int32_t clipLeft, int32_t clipRight);
   void DrawTupletBracket(int32_t x1, int32_t position1, int32_t clipLeft, int32_t clipRight, int32_t x2,
-                         int32_t position2, const std::string& text, int style, bool small, bool inside);
+                         int32_t position2, const std::string& text, int style, bool small, bool inside) override;
   void DrawHairpin(int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, bool opensAtEnd,
                    int32_t position1, int32_t position2);
   void DrawDashedExtension(int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, int32_t position,

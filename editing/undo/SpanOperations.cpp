@@ -5,6 +5,7 @@
 
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/MergeKinds.h"
+#include "notation/DurationChunk.h"
 #include "notation/ArcPoints.h"
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
@@ -32,8 +33,10 @@ TScorePathIds StaffIds(CStaff* staff) {
 // Links or unlinks the chunk by the span's kind; false for a pair that
 // cannot be linked.
 bool Link(CLongChunkData* span, CChunk* chunk, bool associate) {
+  if (!span || !chunk) return false;
+  if (span->LinkChunk(chunk, associate)) return true;
   auto* note = dynamic_cast<CNoteChunk*>(chunk);
-  if (!span || !note) return false;
+  if (!note) return false;
   if (auto* pair = dynamic_cast<CNotePairSpan*>(span)) {
     if (associate) {
       pair->AddNote(note);
@@ -80,6 +83,11 @@ bool CSpanAtomOperation::IsSameSpan(const CSpanAtomOperation& other) const {
   return other.m_staffIds == m_staffIds && other.m_spanId == m_spanId;
 }
 
+CChunk* CSpanAtomOperation::FindLinkedChunk() {
+  if (GetDepth() >= 3) return FindHead();
+  return FindChord();
+}
+
 // ---- creating and deleting ----
 
 COpLongChunkCreate::COpLongChunkCreate(CStaff* staff, uint32_t tag, uint32_t id, int32_t kind)
@@ -97,6 +105,8 @@ bool COpLongChunkCreate::Apply() {
   if (!m_payload.empty()) {
     CZidReader reader;
     reader.InitFromBytes(m_payload);
+    // The payload was written by this program, in its own version.
+    reader.SetVersion(kZidCurrentVersion);
     TZidLoadContext context;
     span->ReadPayload(reader, context);
   }
@@ -138,7 +148,7 @@ std::unique_ptr<COperation> COpLongChunkDel::CreateInverse() const {
 COpLongChunkAssociate::COpLongChunkAssociate(CLongChunkData* span, CChunk* chunk)
     : CSpanAtomOperation(span->GetStaff(), span->GetId(), chunk) {}
 
-bool COpLongChunkAssociate::Apply() { return Link(FindSpan(), FindHead(), true); }
+bool COpLongChunkAssociate::Apply() { return Link(FindSpan(), FindLinkedChunk(), true); }
 
 std::unique_ptr<COperation> COpLongChunkAssociate::CreateInverse() const {
   return std::unique_ptr<COperation>(new COpLongChunkDeassociate(*this, true));
@@ -147,7 +157,7 @@ std::unique_ptr<COperation> COpLongChunkAssociate::CreateInverse() const {
 COpLongChunkDeassociate::COpLongChunkDeassociate(CLongChunkData* span, CChunk* chunk)
     : CSpanAtomOperation(span->GetStaff(), span->GetId(), chunk) {}
 
-bool COpLongChunkDeassociate::Apply() { return Link(FindSpan(), FindHead(), false); }
+bool COpLongChunkDeassociate::Apply() { return Link(FindSpan(), FindLinkedChunk(), false); }
 
 std::unique_ptr<COperation> COpLongChunkDeassociate::CreateInverse() const {
   return std::unique_ptr<COperation>(new COpLongChunkAssociate(*this, true));

@@ -27,6 +27,8 @@ class CSpanAtomOperation : public CHeadAtomOperation {
   CStaff* FindStaff() const;
   CLongChunkData* FindSpan() const;
   bool IsSameSpan(const CSpanAtomOperation& other) const;
+  // The note head or the chord the step links.
+  CChunk* FindLinkedChunk();
 
   TScorePathIds m_staffIds{};
   uint32_t m_spanId = 0;

@@ -69,7 +69,8 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // Horizontal offsets of the rests and chords and the x of every
   // accidental, so that voices sounding together do not collide.
   void LayoutVoices();
-  // Both columns' voices fit into the four slots of one.
+  // Both columns' voices fit into the four slots of one, and no two of
+  // them share a beam.
   bool CanMergeWith(const CVerticalEventChunk& other) const;
   // Notes by MIDI pitch, ascending; in a group the longer chord's note
   // first, then the lower voice's.

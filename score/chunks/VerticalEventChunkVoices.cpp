@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "notation/BeamChunkData.h"
 #include "notation/DurationChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -45,7 +46,18 @@ void CVerticalEventChunk::AssignVoiceRanks() {
 }
 
 bool CVerticalEventChunk::CanMergeWith(const CVerticalEventChunk& other) const {
-  return CountVoices(false) + other.CountVoices(false) <= kVoiceCount;
+  if (CountVoices(false) + other.CountVoices(false) > kVoiceCount) return false;
+  // Two chords of one beam cannot stand in one column.
+  for (int32_t i = 0; i < kVoiceCount; ++i) {
+    const CDurationChunk* mine = GetVoiceChunk(i);
+    const CBeamChunkData* beam = mine ? mine->GetBeam() : nullptr;
+    if (!beam) continue;
+    for (int32_t j = 0; j < kVoiceCount; ++j) {
+      const CDurationChunk* theirs = other.GetVoiceChunk(j);
+      if (theirs && theirs->GetBeam() == beam) return false;
+    }
+  }
+  return true;
 }
 
 void CVerticalEventChunk::GroupNotesByPitch(TPitchGroups& groups) const {

@@ -85,4 +85,16 @@ class IScorePainter {
   // A syllable centred at x in the row of its verse, and an extender line.
   virtual void DrawLyricSyllable(int32_t x, int32_t verse, const std::string& text) = 0;
   virtual void DrawLyricExtender(int32_t fromX, int32_t toX, int32_t verse) = 0;
+
+  // Beams and tuplets: the whole symbol's geometry from its unrolled start
+  // x, clipped to [clipLeft, clipRight] (the part one measure shows).
+  // Count lines of a beam that rises by rise over length, from position at
+  // x; further lines stack upwards (stems down) or downwards.
+  virtual void DrawBeams(int count, int32_t length, int32_t rise, int32_t x, int32_t clipLeft, int32_t clipRight,
+                         int32_t position, bool upward, bool small) = 0;
+  // A bracket from (x1, position1) to (x2, position2) with its text, in a
+  // style of the tuplet option (0 flat, 1 beamed, 2 round, 3 none).
+  virtual void DrawTupletBracket(int32_t x1, int32_t position1, int32_t clipLeft, int32_t clipRight, int32_t x2,
+                                 int32_t position2, const std::string& text, int style, bool small,
+                                 bool inside) = 0;
 };

@@ -27,6 +27,7 @@ class CPasteAssociationsMap;
 class CScore;
 class CSelection;
 class CStaff;
+class CStemChunk;
 class CSystem;
 class CSystemManager;
 class CTimeSignatureChunk;
@@ -419,6 +420,25 @@ class CMeasure : public CScoreObject {
   // The mean width of the recognised note heads; the line distance when
   // there is none.
   double AverageHeadWidth() const;
+
+  // Beams over the chords of the measure. Each takes the document's
+  // transaction.
+  // A new beam over the chords, in their order, on its own side; nothing for
+  // fewer than two.
+  void BeamChords(CEditTransaction* transaction, const std::vector<CStemChunk*>& chords);
+  // Runs of eighths and shorter values between longer ones are beamed; a
+  // chord that has a beam already is passed over.
+  void BeamRuns(CEditTransaction* transaction, const std::vector<CStemChunk*>& chords);
+  // The chords of one voice beamed by the beat groups of the metre.
+  void AutoBeamVoice(CEditTransaction* transaction, const std::vector<CStemChunk*>& chords);
+  void AutoBeam(CEditTransaction* transaction);
+  // Beams that lie wholly in this measure go, unless they start on a grace
+  // chord.
+  void RemoveInnerBeams(CEditTransaction* transaction);
+  void Rebeam(CEditTransaction* transaction);
+  // Each voice is beamed over the time ranges the model measure's beams of
+  // that voice cover.
+  void CopyBeaming(CEditTransaction* transaction, const CMeasure& model);
 
   // Verses.
   bool IsVerseEmpty(int32_t verse) const;

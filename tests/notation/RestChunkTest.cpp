@@ -216,10 +216,11 @@ TEST(DurationChunk, LengthsInAColumnFollowDotsTupletsAndGraceTime) {
   CRestChunk* rest = d.Insert(-1, kDurationQuarter);
   rest->SetDots(1);
   {
-    CTupletChunkData triplet(3, 2);
+    CTupletChunkData triplet(1);
     rest->AddTuplet(&triplet);
     EXPECT_EQ(rest->GetDuration(true), 43008);
-    CTupletChunkData quintuplet(5, 4);
+    CTupletChunkData quintuplet(2);
+    quintuplet.SetNumbers(5, 4, "5");
     rest->SetDots(0);
     rest->AddTuplet(&quintuplet);
     EXPECT_EQ(rest->GetTuplet(1), &quintuplet);

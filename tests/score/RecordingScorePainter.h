@@ -101,6 +101,14 @@ class RecordingScorePainter : public IScorePainter {
   void DrawLyricExtender(int32_t fromX, int32_t toX, int32_t verse) override {
     Add("Extender", {fromX, toX, verse});
   }
+  void DrawBeams(int count, int32_t length, int32_t rise, int32_t x, int32_t clipLeft, int32_t clipRight,
+                 int32_t position, bool upward, bool small) override {
+    Add("Beams", {count, length, rise, x, clipLeft, clipRight, position, upward, small});
+  }
+  void DrawTupletBracket(int32_t x1, int32_t position1, int32_t clipLeft, int32_t clipRight, int32_t x2,
+                         int32_t position2, const std::string& text, int style, bool small, bool inside) override {
+    Add("Tuplet " + text, {x1, position1, clipLeft, clipRight, x2, position2, style, small, inside});
+  }
 
  private:
   void Add(const std::string& name, std::initializer_list<int64_t> values) {

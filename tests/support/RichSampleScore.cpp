@@ -13,6 +13,7 @@
 #include "notation/All8ChunkData.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/BarlineChunk.h"
+#include "notation/BeamChunkData.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/GlissChunkData.h"
 #include "notation/JumpChunk.h"
@@ -26,6 +27,7 @@
 #include "notation/TempoSymbolChunk.h"
 #include "notation/TieChunkData.h"
 #include "notation/TimeSignatureChunk.h"
+#include "notation/TupletChunkData.h"
 #include "score/chunks/StoredMeasureChunk.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Part.h"
@@ -49,7 +51,7 @@ constexpr int32_t kNatural = 8;
 // kind keeps in its measures.
 const char kStoredChunkTags[][5] = {"text", "temp", "temk", "expr", "fing", "guch", "brth", "pedl",
                                     "ped^", "ctrl", "sysx", "bend", "chpr", "kepr", "pchg"};
-const char kStoredSpanTags[][5] = {"acc-", "bea-", "cre-", "dyn-", "oss-", "ped-", "tre-", "tri-", "tup-"};
+const char kStoredSpanTags[][5] = {"acc-", "cre-", "dyn-", "oss-", "ped-", "tre-", "tri-"};
 
 bool HasMarkers(uint32_t spanTag) {
   const uint32_t start = (spanTag & 0xFFFFFF00u) | '[';
@@ -247,18 +249,39 @@ void AddStandIns(FileDocument& d) {
   }
   CStaff& staff = *d.grid->GetStaff(0);
   std::vector<uint32_t> chords;
+  std::vector<CDurationChunk*> chordObjects;
   for (const CMeasureChunk* chunk : d.Measure(0, 1)->GetChunks()) {
     const auto* column = dynamic_cast<const CVerticalEventChunk*>(chunk);
-    if (column && column->GetVoiceChunk(0)) chords.push_back(column->GetVoiceChunk(0)->GetId());
+    if (column && column->GetVoiceChunk(0)) {
+      chords.push_back(column->GetVoiceChunk(0)->GetId());
+      chordObjects.push_back(column->GetVoiceChunk(0));
+    }
   }
+  // A beam over the second and third chord of the bar, its line placed.
+  auto* beam = new CBeamChunkData(d.doc.NewObjectId());
+  beam->SetStaff(&staff);
+  for (size_t i : {size_t{1}, size_t{2}}) beam->AddStem(chordObjects.at(i));
+  beam->SetStartPosition(0x8800d00);
+  beam->SetEndPosition(0x8800b00);
   for (const auto& tag : kStoredSpanTags) {
     auto* span = new CStoredSpan(MakeTag(tag), d.doc.NewObjectId());
-    if (MakeTag(tag) == MakeTag("bea-") || MakeTag(tag) == MakeTag("tre-")) {
+    if (MakeTag(tag) == MakeTag("tre-")) {
       span->SetStoredLinkIds({chords.at(1), chords.at(2)});
     }
     span->SetTail(TailFor(MakeTag(tag), n++));
     AddSpanWithMarkers(d, span, staff, *d.Measure(0, 1), *d.Measure(0, 2));
   }
+  // A quintuplet of the fourth voice over the same bar: it scales nothing,
+  // so the bar's rhythm stays as the tests of rhythm expect it.
+  auto* tuplet = new CTupletChunkData(d.doc.NewObjectId());
+  tuplet->SetNumbers(5, 4, "5");
+  tuplet->SetVoice(3);
+  tuplet->SetHeight(CTupletChunkData::kStartHeight, 0x8800f00);
+  tuplet->SetHeight(CTupletChunkData::kEndHeight, 0x8801100);
+  tuplet->SetStaff(&staff);
+  tuplet->AttachEnd(AddMarker(d, *d.Measure(0, 1), CTupletChunkData::kTag, '[', tuplet->GetId(), 0x1000));
+  tuplet->AttachEnd(AddMarker(d, *d.Measure(0, 1), CTupletChunkData::kTag, ']', tuplet->GetId(), 0x7000));
+  tuplet->RelinkAnchors();
 }
 
 // A slur in voice 0 from the second bar into the third, bent below, its
@@ -508,6 +531,17 @@ void DescribeSpan(std::ostream& out, const CLongChunkData& span, const CPlaces& 
   }
   if (const auto* octave = dynamic_cast<const CAll8ChunkData*>(&span)) {
     out << " voice " << octave->GetVoice() << " base " << std::hex << octave->GetBasePitch() << std::dec;
+  }
+  if (const auto* beam = dynamic_cast<const CBeamChunkData*>(&span)) {
+    out << " chords";
+    for (const CStemChunk* chord : beam->GetChords()) out << " " << places.Of(chord);
+    out << " line " << std::hex << beam->GetStartPosition() << "," << beam->GetEndPosition() << std::dec;
+  }
+  if (const auto* tuplet = dynamic_cast<const CTupletChunkData*>(&span)) {
+    out << " " << tuplet->GetActual() << ":" << tuplet->GetNormal() << " '" << tuplet->GetText() << "' voice "
+        << tuplet->GetVoice() << " heights " << std::hex << tuplet->GetHeight(0) << "," << tuplet->GetHeight(1)
+        << std::dec << " chunks";
+    for (const CDurationChunk* chunk : tuplet->GetChunks()) out << " " << places.Of(chunk);
   }
   if (const auto* stored = dynamic_cast<const CStoredSpan*>(&span)) {
     out << " links";

@@ -159,7 +159,8 @@ const Edit kEdits[] = {
     {"DeleteGlissando", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "gli-")); }},
     {"DeleteOctaveLine", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "al8-")); }},
     {"DeleteSlur", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "slu-")); }},
-    {"DeleteStoredBeam", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "bea-")); }},
+    {"DeleteBeam", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "bea-")); }},
+    {"DeleteTuplet", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "tup-")); }},
     {"MidiDivision", [](FileDocument& d, RichSample&) { d.doc.GetMidi()->ChangeDivisionUndoable(T(d), 480); }},
     {"InsertInstrument",
      [](FileDocument& d, RichSample&) {

@@ -111,23 +111,23 @@ TEST(ZidRecords, UnbuiltClassesKeepTheirPayloadByteForByte) {
 
 TEST(ZidRecords, UnbuiltSpansKeepTheirPayloadAndTheIdsTheyLink) {
   CZidWriter w;
-  // Span part (staff, start and end marker, hidden), then the beam's chords,
-  // then its own positions.
-  Record(w, "bea-", 21, {0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 8, 0, 0, 0, 9, 0xAA, 0xBB});
+  // Span part (staff, start and end marker, hidden), then the two-chord
+  // tremolo's chords, then its own fields.
+  Record(w, "tre-", 21, {0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 8, 0, 0, 0, 9, 0xAA, 0xBB});
   Record(w, "cre-", 22, {0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0x55});
   auto read = ReadAll(w);
   ASSERT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
-  auto* beam = dynamic_cast<CStoredSpan*>(read->list[0]);
+  auto* tremolo = dynamic_cast<CStoredSpan*>(read->list[0]);
   auto* slur = dynamic_cast<CStoredSpan*>(read->list[1]);
-  ASSERT_TRUE(beam && slur);
-  EXPECT_TRUE(beam->IsHidden());
-  EXPECT_EQ(beam->GetStoredLinkIds(), (std::vector<uint32_t>{8, 9}));
-  EXPECT_EQ(beam->GetTail(), (std::vector<uint8_t>{0xAA, 0xBB}));
+  ASSERT_TRUE(tremolo && slur);
+  EXPECT_TRUE(tremolo->IsHidden());
+  EXPECT_EQ(tremolo->GetStoredLinkIds(), (std::vector<uint32_t>{8, 9}));
+  EXPECT_EQ(tremolo->GetTail(), (std::vector<uint8_t>{0xAA, 0xBB}));
   EXPECT_EQ(slur->GetStoredMarkerId(false), 6u);
   EXPECT_EQ(slur->GetStoredMarkerId(true), 7u);
   CZidWriter again;
-  beam->SaveRecord(again);
+  tremolo->SaveRecord(again);
   slur->SaveRecord(again);
   EXPECT_EQ(again.GetBytes(), w.GetBytes());
 
@@ -135,8 +135,8 @@ TEST(ZidRecords, UnbuiltSpansKeepTheirPayloadAndTheIdsTheyLink) {
   // ids that name nothing of it go.
   uint32_t counter = 100;
   CIdAssigner(&counter).AssignNewIds(read->list);
-  EXPECT_EQ(beam->GetId(), 101u);
-  EXPECT_EQ(beam->GetStoredLinkIds(), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(tremolo->GetId(), 101u);
+  EXPECT_EQ(tremolo->GetStoredLinkIds(), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(slur->GetStoredMarkerId(false), 0u);
 }
 
