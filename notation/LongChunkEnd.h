@@ -26,7 +26,7 @@ class CLongChunkEnd : public CMeasureChunk {
   // Whether the marker is its span's start (end) marker.
   bool IsStartOfSpan() const;
   bool IsEndOfSpan() const;
-  bool IsSpanEnd() const { return true; }
+  bool IsSpanEnd() const override { return true; }
 
   // Moves the marker to a position of its measure (below 0 or above 0x8000:
   // into the neighbouring measure, unless the line ends there), never past
