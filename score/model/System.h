@@ -185,10 +185,50 @@ class CSystem : public CScoreObject {
   // measure of its staff, and the larger multi-measure-rest count stays
   // while no time column is left.
   void Absorb(CSystem& next, CEditTransaction* transaction, bool keepPositions = false);
+  // A new column after this one takes the content at and after x (layout
+  // units from the left edge), the width right of x, the measures' formats
+  // and a multi-measure rest split left of the middle. Null outside a grid.
+  CSystem* SplitAt(int32_t x, CEditTransaction* transaction);
+  // Exchanges the measures of two cells of the grid.
+  void SwapMeasures(CEditTransaction* transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB, CSystem* columnB);
+  // The same for the ossia staves above, then below, the two staves, index
+  // by index; a staff lacking one gets it.
+  void SwapOssiaMeasures(CEditTransaction* transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB,
+                         CSystem* columnB);
+  // The visible regular measures go to the regular indices of order (one
+  // entry per visible regular staff); the hidden ones fill the places left.
+  // A count that does not match changes nothing. With kReorderFollowing
+  // every following column is reordered too.
+  static constexpr int kReorderFollowing = 8;
+  void ReorderStaves(const int32_t* order, int32_t count, CEditTransaction* transaction, int mode);
+  // On a target column: the staff after its last visible measure, or with a
+  // single staff a new one (answers 1 then). No staff when a part of two
+  // or more staves has none free.
+  int32_t FindOrCreateFreeStaff(CEditTransaction* transaction, CStaff** staff);
+  // The measures down to the last visible one go to free staves of the
+  // target, and this column is deleted. False when the target ran out of
+  // staves: the moves made stay in the transaction.
+  [[nodiscard]] bool MoveVisibleMeasuresTo(CSystem& target, CEditTransaction* transaction);
+  [[nodiscard]] bool MergeInto(CSystem& source, CEditTransaction* transaction);
+  // No measure holds content and the column owns no time signature.
+  bool IsEmpty() const;
+  bool AllFollowingEmpty() const;
+  bool AllPrecedingEmpty() const;
+  // An empty column goes directly; with onlyAtEnds only at the start or end
+  // of its part. True when it went (the column is then deleted).
+  bool DeleteIfEmpty(CScoreObjectList* removed, bool onlyAtEnds);
+  // Before an empty column goes: a clef change it holds is carried into the
+  // next measure of its staff, with ids from the counter.
+  void KeepClefChanges(uint32_t& counter);
   // The time columns of all its measures.
   int32_t CountTimeColumns() const;
   // Every measure times its columns and checks its rhythm again.
   void UpdateColumnTimes();
+  // The longest filled length of its measures, in score time.
+  int32_t GetDuration() const;
+  // The column's times again, and its time columns placed anew across all
+  // staves; the column widens once when its content does not fit.
+  void Respace(CEditTransaction* transaction);
   void ClearWholeMeasureSelection();
   // Nothing of the measures and the time signature stays selected.
   void DeselectAll();
