@@ -16,6 +16,7 @@ class CBarlineChunk;
 class CEditTransaction;
 class CMeasure;
 class CMidiSystem;
+class CPasteAssociationsMap;
 class CPart;
 class CScore;
 class CStaff;
@@ -23,6 +24,7 @@ class CSystemManager;
 class CTimeSignatureChunk;
 class CZidWriter;
 class IPropertiesOwner;
+struct TPasteOptions;
 
 // Bar-column parameters by index.
 enum ESystemParam : int {
@@ -181,6 +183,24 @@ class CSystem : public CScoreObject {
   // A signature this column owns moves to the other column when that owns
   // none.
   void MoveSignaturesTo(CEditTransaction* transaction, CSystem& other);
+  // The column owns a signature of these values, a new one when it owned
+  // none.
+  void PlaceOwnSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator, int32_t courtesy);
+  // Copies the column into the target grid at index, which then moves on
+  // past it: its measures into the target measures of matching staff
+  // templates (staves made where missing), and, as the options ask, its
+  // time signature, line parameters, barline and multi-measure rest. The
+  // options' template counters start again. Returns the target column, or
+  // null when none could be had.
+  CSystem* CopyInto(CSystemManager& targetManager, int32_t& index, CEditTransaction* transaction,
+                    CPasteAssociationsMap& context, TPasteOptions* options) const;
+  // On a target column: the measure for a source staff, the next unused one
+  // whose staff has the mapped template; without one a new staff like the
+  // source staff. Template ids outside the table count as 0.
+  static constexpr int32_t kTemplateSlots = 256;
+  using TTemplateTable = std::array<int32_t, kTemplateSlots>;
+  CMeasure* FindOrCreateTargetMeasure(const CStaff& sourceStaff, CEditTransaction* transaction,
+                                      const TTemplateTable& templateMap, TTemplateTable& templateCounters);
   // The join with the next column: each measure takes in the next column's
   // measure of its staff, and the larger multi-measure-rest count stays
   // while no time column is left.
@@ -264,6 +284,8 @@ class CSystem : public CScoreObject {
   void ForgetBarline(bool isLeft, const CBarlineChunk* barline);
   void PrepareReferences();
   uint32_t NewId() const;
+  // The time signature and line parameters a copy brings along.
+  void CopyLineSettingsTo(CSystem& target, CEditTransaction* transaction, const TPasteOptions* options) const;
 
   int32_t m_multiRestCount = 0;
   int32_t m_index;
