@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "notation/DurationCodes.h"
+#include "score/model/PasteOptions.h"
 #include "score/MeasureTestSupport.h"
 
 namespace {
@@ -162,4 +164,123 @@ TEST(ColumnEditing, OnlyEmptyColumnsAtTheEndsAreDropped) {
   EXPECT_NE(std::find(removed.begin(), removed.end(), last), removed.end());
   EXPECT_TRUE(d.Column(1)->DeleteIfEmpty(nullptr, false));
   EXPECT_EQ(d.grid->GetSystemCount(), 2);
+}
+
+namespace {
+
+std::string SignatureOf(const CSystem* column) {
+  const CTimeSignatureChunk* signature = column->GetTimeSignature();
+  if (!signature) return "-";
+  return std::to_string(signature->GetNumerator()) + "/" + std::to_string(signature->GetStoredDenominator()) +
+         (column->OwnsTimeSignature() ? " own" : "");
+}
+
+// A source part (the document's first) and a target part of their own shapes.
+struct CopyDocument : ColumnDocument {
+  CopyDocument(int32_t sourceColumns, int32_t targetColumns) : ColumnDocument(1, sourceColumns) {
+    target = AddPart("Target")->GetGrid();
+    while (target->GetSystemCount() < targetColumns) target->InsertSystem(nullptr, target->GetSystemCount(), 0);
+    History().DeleteAll();
+  }
+  // Copies a source column as one step and checks that undo gives back both
+  // grids; answers the target column.
+  CSystem* Copy(int32_t column, int32_t index, TPasteOptions* options) {
+    const std::string before = DescribeGrid(*target) + DescribeGrid(*grid);
+    CSystem* copied = nullptr;
+    {
+      CEditLevel level(&Transaction(), 1);
+      CPasteAssociationsMap map;
+      int32_t at = index;
+      copied = Column(column)->CopyInto(*target, at, &Transaction(), map, options);
+      EXPECT_EQ(at, index + 1);
+    }
+    EXPECT_EQ(CheckGrid(*target), "");
+    const std::string after = DescribeGrid(*target) + DescribeGrid(*grid);
+    EXPECT_TRUE(History().Undo());
+    EXPECT_EQ(DescribeGrid(*target) + DescribeGrid(*grid), before);
+    EXPECT_TRUE(History().Redo());
+    EXPECT_EQ(DescribeGrid(*target) + DescribeGrid(*grid), after);
+    return copied ? target->GetSystem(index) : nullptr;
+  }
+  CSystemManager* target = nullptr;
+};
+
+}  // namespace
+
+TEST(ColumnCopy, SignaturesAndLineSettingsFollowTheOptions) {
+  {
+    // The whole copy of a column owning 3/4 gives a bare target its own.
+    CopyDocument d(1, 1);
+    d.Column(0)->SetTimeSignature(nullptr, 3, 4);
+    TPasteOptions options;
+    options.wholeCopy = 1;
+    EXPECT_EQ(SignatureOf(d.Copy(0, 0, &options)), "3/4 own");
+  }
+  {
+    // A source sharing an earlier signature: the target's later signature
+    // moves to the target column.
+    CopyDocument d(2, 3);
+    d.Column(0)->SetTimeSignature(nullptr, 2, 4);
+    d.target->GetSystem(2)->SetTimeSignature(nullptr, 6, 8);
+    TPasteOptions options;
+    options.wholeCopy = 1;
+    EXPECT_EQ(SignatureOf(d.Copy(1, 0, &options)), "6/8 own");
+    EXPECT_EQ(SignatureOf(d.target->GetSystem(2)), "6/8");
+  }
+  for (uint8_t withSignatures : {0, 1}) {
+    CopyDocument d(1, 1);
+    d.Column(0)->SetTimeSignature(nullptr, 3, 4);
+    for (int p = kSystemLineSpace; p <= kSystemSpaceAbove; ++p) d.Column(0)->SetParam(p, 10 + p);
+    d.target->GetSystem(0)->SetParam(kSystemLeftIndent, 111);
+    d.target->GetSystem(0)->SetParam(kSystemRightIndent, 222);
+    TPasteOptions options;
+    options.insert = 1;
+    options.includeHidden = 1;
+    options.withSignatures = withSignatures;
+    CSystem* copied = d.Copy(0, 0, &options);
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(d.target->GetSystemCount(), 2);
+    if (withSignatures == 0) {
+      EXPECT_EQ(SignatureOf(copied), "-");
+      for (int p = kSystemLineSpace; p <= kSystemSpaceAbove; ++p) EXPECT_EQ(copied->GetParam(p), 0) << p;
+    } else {
+      EXPECT_EQ(SignatureOf(copied), "3/4 own");
+      EXPECT_EQ(copied->GetParam(kSystemLineSpace), 10);
+      EXPECT_EQ(copied->GetParam(kSystemLeftIndent), 111);
+      EXPECT_EQ(copied->GetParam(kSystemRightIndent), 222);
+      EXPECT_EQ(copied->GetParam(kSystemNameOffset), 13);
+    }
+  }
+}
+
+TEST(ColumnCopy, AStaffWhoseTemplateTheTargetLacksIsMade) {
+  CopyDocument d(1, 1);
+  CStaff* source = d.grid->GetStaff(0);
+  source->SetInstrumentIndex(5);
+  source->SetNames(nullptr, "Viola", "Vla.");
+  source->SetBracketFlags(nullptr, 768);
+  TPasteOptions options;
+  options.wholeCopy = 1;
+  options.templateMap[5] = 7;
+  options.templateCounters[7] = 3;  // a previous column's count starts again
+  ASSERT_NE(d.Copy(0, 0, &options), nullptr);
+  ASSERT_EQ(d.target->GetStaffCount(), 2);
+  const CStaff* made = d.target->GetStaff(1);
+  EXPECT_EQ(made->GetInstrumentIndex(), 5);
+  EXPECT_EQ(made->GetOwnName(), source->GetOwnName());
+  EXPECT_EQ(made->GetOwnAbbreviation(), source->GetOwnAbbreviation());
+  EXPECT_EQ(made->GetBracketFlags(), 768u);
+  EXPECT_EQ(options.templateCounters[7], 1);
+}
+
+TEST(ColumnCopy, TemplateIdsOutsideTheTableCountAsTheFirst) {
+  CopyDocument d(1, 1);
+  d.grid->GetStaff(0)->SetInstrumentIndex(300);
+  d.target->GetStaff(0)->SetInstrumentIndex(0);
+  CSystem::TTemplateTable map{};
+  map[0] = -4;
+  CSystem::TTemplateTable counters{};
+  CSystem* target = d.target->GetSystem(0);
+  EXPECT_EQ(target->FindOrCreateTargetMeasure(*d.grid->GetStaff(0), nullptr, map, counters), target->GetMeasure(0));
+  EXPECT_EQ(counters[0], 1);
 }
