@@ -284,3 +284,32 @@ TEST(ColumnCopy, TemplateIdsOutsideTheTableCountAsTheFirst) {
   EXPECT_EQ(target->FindOrCreateTargetMeasure(*d.grid->GetStaff(0), nullptr, map, counters), target->GetMeasure(0));
   EXPECT_EQ(counters[0], 1);
 }
+
+TEST(ColumnCopy, AGridInsertedIntoAnotherKeepsTheClefsAround) {
+  CopyDocument d(2, 2);
+  CStaff* source = d.grid->GetStaff(0);
+  CStaff* target = d.target->GetStaff(0);
+  AddClef(*d.Measure(0, 0), d.doc.NewObjectId(), 0, CClefChunk::kTreble);
+  AddClef(*d.Measure(0, 1), d.doc.NewObjectId(), 0x4000, CClefChunk::kBass);
+  AddClef(*d.target->GetSystem(0)->GetMeasure(0), d.doc.NewObjectId(), 0, CClefChunk::kTreble);
+  d.grid->RelinkAllKeySignaturesAndClefs();
+  d.target->RelinkAllKeySignaturesAndClefs();
+  ASSERT_EQ(source->GetStaffNumber(), 0);
+  TPasteOptions options;
+  options.insert = 1;
+  options.includeHidden = 1;
+  const std::string before = DescribeGrid(*d.target);
+  {
+    CEditLevel level(&d.Transaction(), 1);
+    CPasteAssociationsMap map;
+    d.grid->CopyInto(*d.target, 1, &d.Transaction(), map, &options);
+  }
+  ASSERT_EQ(d.target->GetSystemCount(), 4);
+  EXPECT_EQ(CheckGrid(*d.target), "");
+  // The bar after the inserted ones goes on under the treble clef.
+  const CMeasure* following = target->GetMeasure(3);
+  ASSERT_NE(following->GetStartClef(), nullptr);
+  EXPECT_EQ(following->GetStartClef()->GetKind(), CClefChunk::kTreble);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(DescribeGrid(*d.target), before);
+}
