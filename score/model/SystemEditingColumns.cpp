@@ -5,6 +5,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MeasureOperations.h"
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiSystem.h"
 #include "notation/ClefChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
@@ -147,6 +148,9 @@ bool CSystem::MoveVisibleMeasuresTo(CSystem& target, CEditTransaction* transacti
     }
     SwapMeasures(transaction, free, &target, own, this);
   }
+  CMidiSystem* twin = GetMidiSystem();
+  CMidiSystem* targetTwin = target.GetMidiSystem();
+  if (twin && targetTwin) twin->MoveEventsTo(targetTwin);
   Delete(transaction);
   return true;
 }
