@@ -313,3 +313,23 @@ TEST(ColumnCopy, AGridInsertedIntoAnotherKeepsTheClefsAround) {
   ASSERT_TRUE(d.History().Undo());
   EXPECT_EQ(DescribeGrid(*d.target), before);
 }
+
+TEST(ColumnEditing, AClefChangeOfADroppedColumnCarriesOn) {
+  ColumnDocument d(1, 3);
+  AddClef(*d.Measure(0, 0), d.doc.NewObjectId(), 0, CClefChunk::kTreble);
+  AddClef(*d.Measure(0, 1), d.doc.NewObjectId(), 0x4000, CClefChunk::kBass);
+  d.Fill(0, 2);
+  d.grid->RelinkAllKeySignaturesAndClefs();
+  ASSERT_TRUE(d.Column(1)->IsEmpty());
+  uint32_t counter = 500;
+  d.Column(1)->KeepClefChanges(counter);
+  EXPECT_EQ(counter, 501u);
+  // A column with content keeps its clefs to itself.
+  d.Column(2)->KeepClefChanges(counter);
+  EXPECT_EQ(counter, 501u);
+  ASSERT_TRUE(d.Column(1)->DeleteIfEmpty(nullptr, false));
+  const CClefChunk* start = d.Measure(0, 1)->FindStartClefChunk();
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->GetId(), 501u);
+  EXPECT_EQ(start->GetKind(), CClefChunk::kBass);
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "editing/undo/EditLevel.h"
@@ -186,4 +187,18 @@ TEST(ColumnSpacing, ASymbolOnAColumnThatStoodAtTheStartFollowsIt) {
   // Both neighbours of x = 0 stood at 0: no division by their distance.
   EXPECT_EQ(spacer.Interpolate(0, 0), spacer.GetEntries()[0].position);
   EXPECT_EQ(spacer.Interpolate(0, 0x8000), 0x8000);
+}
+
+TEST(ColumnSpacing, AGraceColumnClosesUpToItsMainColumn) {
+  SpacedColumn d;
+  CVerticalEventChunk* first = d.Chord(0x1000);
+  CVerticalEventChunk* grace = AddColumn(d.M(), d.doc.NewObjectId(), 0x2000, true);
+  AddChord(*grace, d.doc.NewObjectId(), 0)->SetDurationCode(kDurationEighth);
+  CVerticalEventChunk* main = d.Chord(0x5000);
+  d.RespaceAndCheckUndo();
+  // One unit before its column, or as close as the column lets it come.
+  const int32_t s = d.M().GetLayoutSpacingPosition();
+  const int32_t gap = std::max(d.M().GetSpacingPosition(), s + s / 4);
+  EXPECT_EQ(grace->GetPosition(), main->GetPosition() - gap);
+  EXPECT_LT(first->GetPosition(), grace->GetPosition());
 }
