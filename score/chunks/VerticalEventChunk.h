@@ -84,6 +84,12 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // empty) and the smallest lower one (0x7fffffff when empty).
   int32_t GetTopExtent() const;
   int32_t GetBottomExtent() const;
+  // The room the voices need before and after the column's anchor, in
+  // quarters of the measure's spacing unit (0 when empty): half a head
+  // before, a whole head's width more for accidentals; a head after, half a
+  // head more per dot.
+  int32_t GetLeftRoom() const;
+  int32_t GetRightRoom() const;
   // Position codes of the lowest and highest note of the chords (0x7fffffff
   // and 0 when there is none).
   int32_t GetLowestNote() const;

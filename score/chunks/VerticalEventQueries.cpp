@@ -32,7 +32,30 @@ int32_t LowerExtent(const CDurationChunk* voice) {
   return kNone;
 }
 
+int32_t LeftRoomOf(const CDurationChunk* voice) {
+  const CStemChunk* chord = DynCast<CStemChunk>(voice);
+  return chord && chord->GetAccidentalReach() > 0 ? 6 : 2;
+}
+
+int32_t RightRoomOf(const CDurationChunk* voice) { return 4 + 2 * std::max(0, voice->GetDots()); }
+
 }  // namespace
+
+int32_t CVerticalEventChunk::GetLeftRoom() const {
+  int32_t room = 0;
+  for (const CDurationChunk* voice : m_voices) {
+    if (voice) room = std::max(room, LeftRoomOf(voice));
+  }
+  return room;
+}
+
+int32_t CVerticalEventChunk::GetRightRoom() const {
+  int32_t room = 0;
+  for (const CDurationChunk* voice : m_voices) {
+    if (voice) room = std::max(room, RightRoomOf(voice));
+  }
+  return room;
+}
 
 int32_t CVerticalEventChunk::GetVoiceDuration(int32_t slot, bool raw) const {
   const CDurationChunk* voice = GetVoiceChunk(slot);

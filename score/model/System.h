@@ -16,6 +16,7 @@ class CBarlineChunk;
 class CEditTransaction;
 class CMeasure;
 class CMidiSystem;
+class CPasteAssociationsMap;
 class CPart;
 class CScore;
 class CStaff;
@@ -23,6 +24,7 @@ class CSystemManager;
 class CTimeSignatureChunk;
 class CZidWriter;
 class IPropertiesOwner;
+struct TPasteOptions;
 
 // Bar-column parameters by index.
 enum ESystemParam : int {
@@ -181,14 +183,72 @@ class CSystem : public CScoreObject {
   // A signature this column owns moves to the other column when that owns
   // none.
   void MoveSignaturesTo(CEditTransaction* transaction, CSystem& other);
+  // The column owns a signature of these values, a new one when it owned
+  // none.
+  void PlaceOwnSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator, int32_t courtesy);
+  // Copies the column into the target grid at index, which then moves on
+  // past it: its measures into the target measures of matching staff
+  // templates (staves made where missing), and, as the options ask, its
+  // time signature, line parameters, barline and multi-measure rest. The
+  // options' template counters start again. Returns the target column, or
+  // null when none could be had.
+  CSystem* CopyInto(CSystemManager& targetManager, int32_t& index, CEditTransaction* transaction,
+                    CPasteAssociationsMap& context, TPasteOptions* options) const;
+  // On a target column: the measure for a source staff, the next unused one
+  // whose staff has the mapped template; without one a new staff like the
+  // source staff. Template ids outside the table count as 0.
+  static constexpr int32_t kTemplateSlots = 256;
+  using TTemplateTable = std::array<int32_t, kTemplateSlots>;
+  CMeasure* FindOrCreateTargetMeasure(const CStaff& sourceStaff, CEditTransaction* transaction,
+                                      const TTemplateTable& templateMap, TTemplateTable& templateCounters);
   // The join with the next column: each measure takes in the next column's
   // measure of its staff, and the larger multi-measure-rest count stays
   // while no time column is left.
   void Absorb(CSystem& next, CEditTransaction* transaction, bool keepPositions = false);
+  // A new column after this one takes the content at and after x (layout
+  // units from the left edge), the width right of x, the measures' formats
+  // and a multi-measure rest split left of the middle. Null outside a grid.
+  CSystem* SplitAt(int32_t x, CEditTransaction* transaction);
+  // Exchanges the measures of two cells of the grid.
+  void SwapMeasures(CEditTransaction* transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB, CSystem* columnB);
+  // The same for the ossia staves above, then below, the two staves, index
+  // by index; a staff lacking one gets it.
+  void SwapOssiaMeasures(CEditTransaction* transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB,
+                         CSystem* columnB);
+  // The visible regular measures go to the regular indices of order (one
+  // entry per visible regular staff); the hidden ones fill the places left.
+  // A count that does not match changes nothing. With kReorderFollowing
+  // every following column is reordered too.
+  static constexpr int kReorderFollowing = 8;
+  void ReorderStaves(const int32_t* order, int32_t count, CEditTransaction* transaction, int mode);
+  // On a target column: the staff after its last visible measure, or with a
+  // single staff a new one (answers 1 then). No staff when a part of two
+  // or more staves has none free.
+  int32_t FindOrCreateFreeStaff(CEditTransaction* transaction, CStaff** staff);
+  // The measures down to the last visible one go to free staves of the
+  // target, and this column is deleted. False when the target ran out of
+  // staves: the moves made stay in the transaction.
+  [[nodiscard]] bool MoveVisibleMeasuresTo(CSystem& target, CEditTransaction* transaction);
+  [[nodiscard]] bool MergeInto(CSystem& source, CEditTransaction* transaction);
+  // No measure holds content and the column owns no time signature.
+  bool IsEmpty() const;
+  bool AllFollowingEmpty() const;
+  bool AllPrecedingEmpty() const;
+  // An empty column goes directly; with onlyAtEnds only at the start or end
+  // of its part. True when it went (the column is then deleted).
+  bool DeleteIfEmpty(CScoreObjectList* removed, bool onlyAtEnds);
+  // Before an empty column goes: a clef change it holds is carried into the
+  // next measure of its staff, with ids from the counter.
+  void KeepClefChanges(uint32_t& counter);
   // The time columns of all its measures.
   int32_t CountTimeColumns() const;
   // Every measure times its columns and checks its rhythm again.
   void UpdateColumnTimes();
+  // The longest filled length of its measures, in score time.
+  int32_t GetDuration() const;
+  // The column's times again, and its time columns placed anew across all
+  // staves; the column widens once when its content does not fit.
+  void Respace(CEditTransaction* transaction);
   void ClearWholeMeasureSelection();
   // Nothing of the measures and the time signature stays selected.
   void DeselectAll();
@@ -224,6 +284,8 @@ class CSystem : public CScoreObject {
   void ForgetBarline(bool isLeft, const CBarlineChunk* barline);
   void PrepareReferences();
   uint32_t NewId() const;
+  // The time signature and line parameters a copy brings along.
+  void CopyLineSettingsTo(CSystem& target, CEditTransaction* transaction, const TPasteOptions* options) const;
 
   int32_t m_multiRestCount = 0;
   int32_t m_index;

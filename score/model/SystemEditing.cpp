@@ -118,15 +118,23 @@ void CSystem::MoveSignaturesTo(CEditTransaction* transaction, CSystem& other) {
   const int32_t numerator = m_timeSignature->GetNumerator();
   const int32_t denominator = m_timeSignature->GetStoredDenominator();
   const int32_t courtesy = m_timeSignature->GetCourtesy();
-  if (!transaction) {
+  if (transaction) {
+    m_timeSignature->Delete(*transaction);
+  } else {
     RemoveTimeSignatureRun(this);
-    InsertTimeSignatureRun(&other, NewId())->SetSignature(numerator, denominator, courtesy);
+  }
+  other.PlaceOwnSignature(transaction, numerator, denominator, courtesy);
+}
+
+void CSystem::PlaceOwnSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator,
+                                int32_t courtesy) {
+  if (!transaction) {
+    if (!OwnsTimeSignature()) InsertTimeSignatureRun(this, NewId());
+    if (m_timeSignature) m_timeSignature->SetSignature(numerator, denominator, courtesy);
     return;
   }
-  m_timeSignature->Delete(*transaction);
-  if (CTimeSignatureChunk* moved = InsertTimeSignature(*transaction, &other, transaction->NewObjectId())) {
-    moved->ChangeSignature(transaction, numerator, denominator, courtesy);
-  }
+  if (!OwnsTimeSignature()) (void)InsertTimeSignature(*transaction, this, transaction->NewObjectId());
+  if (OwnsTimeSignature()) m_timeSignature->ChangeSignature(transaction, numerator, denominator, courtesy);
 }
 
 void CSystem::Absorb(CSystem& next, CEditTransaction* transaction, bool keepPositions) {

@@ -16,11 +16,13 @@ class CEditTransaction;
 class CMeasure;
 class CPage;
 class CPart;
+class CPasteAssociationsMap;
 class CStaff;
 class CSystem;
 class CZidWriter;
 struct TLayoutPools;
 struct TPageLayout;
+struct TPasteOptions;
 
 class CSystemManager {
  public:
@@ -133,6 +135,11 @@ class CSystemManager {
   // staves, now empty, and no column. False, with nothing changed, when a
   // grid has no column.
   bool AppendGrid(CSystemManager& other, bool alignFromBottom);
+  // Every column copies itself into the target grid from index on (see
+  // CSystem::CopyInto); inserted columns then keep the clefs at both ends
+  // of the range as the music around them had them.
+  void CopyInto(CSystemManager& target, int32_t index, CEditTransaction* transaction, CPasteAssociationsMap& staffMap,
+                TPasteOptions* options) const;
   // Every column deselects everything it holds.
   void ClearAllSelections();
   // With exactly two regular staves: a brace joins them.

@@ -1,0 +1,62 @@
+// Copying a whole grid's columns into another part's grid, for pasted and
+// cloned parts.
+
+#include "editing/undo/EditLevel.h"
+#include "notation/ClefChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/PasteOptions.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+// A copied bar that starts with the clef already in force before it does
+// not repeat it.
+void DropRepeatedStartClef(CMeasure& first, CEditTransaction* transaction) {
+  const CMeasure* previous = first.GetPrevMeasureInStaff();
+  CClefChunk* earlier = previous ? previous->GetEndClef() : nullptr;
+  CClefChunk* copied = first.FindStartClefChunk();
+  if (!earlier || !copied || copied == earlier || copied->GetKind() != earlier->GetKind()) return;
+  (void)copied->Delete(transaction, 0);
+  (void)first.SetStartClef(earlier);
+}
+
+// The music after the inserted bars keeps the clef it had before them.
+void RestoreFollowingClef(const CMeasure& first, const CMeasure& last, CSystemManager& grid,
+                          CEditTransaction* transaction) {
+  CMeasure* following = last.GetNextMeasureInStaff();
+  const CMeasure* previous = first.GetPrevMeasureInStaff();
+  const CClefChunk* before = previous ? previous->GetEndClef() : nullptr;
+  const CClefChunk* inForce = last.GetEndClef();
+  if (!following || !before || !inForce || inForce != following->GetStartClef()) return;
+  if (inForce->GetKind() == before->GetKind()) return;
+  CClefChunk* kept = InsertClef(transaction, following, 0, transaction ? transaction->NewObjectId() : grid.NewId());
+  if (!kept) return;
+  kept->SetClefType(transaction, before->GetKind());
+  kept->SetVisibility(transaction, true);
+}
+
+}  // namespace
+
+void CSystemManager::CopyInto(CSystemManager& target, int32_t index, CEditTransaction* transaction,
+                              CPasteAssociationsMap& staffMap, TPasteOptions* options) const {
+  CEditLevel level(transaction, 0);
+  CSystem* first = nullptr;
+  CSystem* last = nullptr;
+  for (const CSystem* column : m_systems) {
+    CSystem* copied = column ? column->CopyInto(target, index, transaction, staffMap, options) : nullptr;
+    if (!copied) continue;
+    if (!first) first = copied;
+    last = copied;
+  }
+  if (!first || !options || !options->insert) return;
+  const int32_t slots = std::min(first->GetMeasureCount(), last->GetMeasureCount());
+  for (int32_t s = 0; s < slots; ++s) {
+    CMeasure* firstMeasure = first->GetMeasure(s);
+    CMeasure* lastMeasure = last->GetMeasure(s);
+    if (!firstMeasure || !lastMeasure) continue;
+    DropRepeatedStartClef(*firstMeasure, transaction);
+    RestoreFollowingClef(*firstMeasure, *lastMeasure, target, transaction);
+  }
+}

@@ -1,0 +1,275 @@
+// Re-spacing a bar column's time columns across all its staves.
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "notation/DurationChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/ColumnSpacer.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/TagCast.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+constexpr int32_t kEnd = CMeasureChunk::kMaxPosition;
+// Moves of grace columns and clefs may push each other back and forth when
+// chunks refuse their places; the passes stop after this many.
+constexpr int kMaxPlacementPasses = 16;
+
+bool IsMainColumn(const CMeasureChunk* chunk) {
+  const auto* column = DynCast<CVerticalEventChunk>(chunk);
+  return column && !column->IsGrace();
+}
+
+uint32_t NominalStart(const CVerticalEventChunk& column) {
+  return static_cast<uint32_t>(column.GetTime()) - static_cast<uint32_t>(column.GetGraceOffset());
+}
+
+// Symbols that keep their own place: time columns and clefs are placed on
+// their own, texts and the ends of lines stay where they were put.
+bool KeepsItsPlace(uint32_t tag) {
+  static constexpr uint32_t kKept[] = {
+      tags::kVertical,       tags::kClef,           tags::kText,           MakeTag("slu["),
+      MakeTag("slu]"), MakeTag("cre["), MakeTag("cre]"), MakeTag("dyn["),
+      MakeTag("dyn]"), MakeTag("acc["), MakeTag("acc]"), MakeTag("al8["),
+      MakeTag("al8]"), MakeTag("tri["), MakeTag("tri]"), MakeTag("tup["),
+      MakeTag("tup]")};
+  return std::find(std::begin(kKept), std::end(kKept), tag) != std::end(kKept);
+}
+
+}  // namespace
+
+void CSystem::Respace(CEditTransaction* transaction) {
+  UpdateColumnTimes();
+  CColumnSpacer(*this, transaction).Run();
+}
+
+int32_t CSystem::GetDuration() const {
+  int32_t duration = 0;
+  for (const auto& measure : m_measures) {
+    if (measure) duration = std::max(duration, measure->GetFilledLength());
+  }
+  return duration;
+}
+
+CColumnSpacer::CColumnSpacer(CSystem& column, CEditTransaction* transaction, int32_t firstStaff,
+                             int32_t lastStaff, bool allowResize)
+    : m_column(column),
+      m_transaction(transaction),
+      m_firstStaff(std::max(firstStaff, 0)),
+      m_lastStaff(std::min(column.GetMeasureCount() - 1, lastStaff)),
+      m_allowResize(allowResize) {}
+
+void CColumnSpacer::Run() {
+  CollectAll();
+  if (!ComputePositions()) {
+    if (m_naturalWidth != 0 && m_allowResize) {
+      const double natural = std::max(m_naturalWidth, kEnd);
+      m_column.Resize(m_transaction,
+                      static_cast<int32_t>(std::ceil(natural / 32768.0 * 1.25 * m_column.GetWidth())));
+    }
+    CollectAll();
+    if (!ComputePositions()) return;
+  }
+  ApplyPositions();
+}
+
+CMeasure* CColumnSpacer::SpacedMeasure(int32_t staff) const {
+  CMeasure* measure = m_column.GetMeasure(staff);
+  if (!measure || (measure->GetStaff() && measure->GetStaff()->IsOssia())) return nullptr;
+  return measure;
+}
+
+void CColumnSpacer::CollectAll() {
+  m_entries.clear();
+  for (int32_t staff = 0; staff < m_column.GetMeasureCount(); ++staff) {
+    if (const CMeasure* measure = SpacedMeasure(staff)) CollectMeasure(*measure, staff);
+  }
+}
+
+void CColumnSpacer::CollectMeasure(const CMeasure& measure, int32_t staff) {
+  const int32_t u = measure.GetSpacingPosition();
+  const std::vector<CMeasureChunk*>& chunks = measure.GetChunks();
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    if (!IsMainColumn(chunks[i])) continue;
+    const auto& column = *Cast<CVerticalEventChunk>(chunks[i]);
+    int32_t left = u * column.GetLeftRoom() / 4;
+    for (size_t k = i; k-- > 0 && !IsMainColumn(chunks[k]);) {
+      if (chunks[k]->GetTag() == tags::kClef && chunks[k]->GetPosition() != 0) left += 3 * u;
+      if (const auto* grace = DynCast<CVerticalEventChunk>(chunks[k])) {
+        left += u * grace->GetLeftRoom() / 4 + grace->GetRightRoom() * u / 4;
+      }
+    }
+    const uint32_t start = NominalStart(column);
+    if (start == 0) left += 2 * u;
+    int32_t right = u * column.GetRightRoom() / 4;
+    if (i + 1 == chunks.size()) right += u;
+    AddEntry(start, left, right, staff, column.GetPosition());
+  }
+}
+
+void CColumnSpacer::AddEntry(uint32_t time, int32_t left, int32_t right, int32_t staff, int32_t position) {
+  const size_t staves = static_cast<size_t>(std::max(m_column.GetMeasureCount(), staff + 1));
+  for (TSpacingEntry& entry : m_entries) {
+    if (entry.time != time) continue;
+    entry.leftRoom = std::max(entry.leftRoom, left);
+    entry.rightRoom = std::max(entry.rightRoom, right);
+    if (entry.oldPositions.size() < staves) entry.oldPositions.resize(staves, kNone);
+    if (entry.oldPositions[staff] == kNone) entry.oldPositions[staff] = position;
+    return;
+  }
+  TSpacingEntry entry{time, left, right, 0, std::vector<int32_t>(staves, kNone)};
+  entry.oldPositions[staff] = position;
+  m_entries.push_back(std::move(entry));
+  std::stable_sort(m_entries.begin(), m_entries.end(),
+                   [](const TSpacingEntry& a, const TSpacingEntry& b) { return a.time < b.time; });
+}
+
+const TSpacingEntry* CColumnSpacer::FindEntry(uint32_t time) const {
+  for (const TSpacingEntry& entry : m_entries) {
+    if (entry.time == time) return &entry;
+  }
+  return nullptr;
+}
+
+bool CColumnSpacer::ComputePositions() {
+  int64_t sum = 0;
+  for (const TSpacingEntry& entry : m_entries) sum += int64_t{entry.leftRoom} + entry.rightRoom;
+  uint32_t duration = static_cast<uint32_t>(m_column.GetDuration());
+  const CTimeSignatureChunk* signature = m_column.GetTimeSignature();
+  if (m_column.GetMidiFlag() != 0 && signature) {
+    duration = std::max(duration, static_cast<uint32_t>(signature->GetBarLength()));
+  }
+  if (duration == 0) return false;
+  const int64_t free = kEnd - sum;
+  if (free < 0 || (m_naturalWidth == 0 && free < kEnd / 4)) {
+    m_naturalWidth = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+    return false;
+  }
+  const double ratio = static_cast<double>(free) / duration;
+  double d = 0;
+  uint32_t previous = 0;
+  for (TSpacingEntry& entry : m_entries) {
+    d += static_cast<double>(entry.time - previous) * ratio;
+    d += entry.leftRoom;
+    entry.position = static_cast<int32_t>(d);
+    d += entry.rightRoom;
+    previous = entry.time;
+  }
+  return true;
+}
+
+void CColumnSpacer::ApplyPositions() {
+  for (int32_t staff = m_firstStaff; staff <= m_lastStaff; ++staff) {
+    CMeasure* measure = SpacedMeasure(staff);
+    if (!measure) continue;
+    for (int pass = 0; pass < kMaxPlacementPasses; ++pass) {
+      const bool aligned = AlignColumns(*measure);
+      const bool placed = PlaceGraceNotesAndClefs(*measure, staff);
+      if (!aligned && !placed) break;
+    }
+    PlaceOtherChunks(*measure, staff);
+    if (const CDurationChunk* rest = measure->GetWholeBarRest()) {
+      CVerticalEventChunk* column = rest->GetColumn();
+      if (column && column->GetPosition() != kEnd / 2) column->Move(m_transaction, kEnd / 2);
+    }
+  }
+}
+
+bool CColumnSpacer::MoveChunk(CMeasureChunk& chunk, int32_t target) {
+  const int32_t current = chunk.GetPosition();
+  if (current == target) return false;
+  int32_t adjusted = target;
+  if (!chunk.CanMoveTo(target, &adjusted)) {
+    if (adjusted == current) return false;
+    target = adjusted;
+  }
+  chunk.Move(m_transaction, target);
+  return true;
+}
+
+bool CColumnSpacer::AlignColumns(CMeasure& measure) {
+  bool moved = false;
+  const std::vector<CMeasureChunk*> chunks = measure.GetChunks();
+  for (CMeasureChunk* chunk : chunks) {
+    if (!IsMainColumn(chunk)) continue;
+    const TSpacingEntry* entry = FindEntry(NominalStart(*Cast<CVerticalEventChunk>(chunk)));
+    if (entry && MoveChunk(*chunk, entry->position)) moved = true;
+  }
+  return moved;
+}
+
+bool CColumnSpacer::PlaceGraceNotesAndClefs(CMeasure& measure, int32_t staff) {
+  bool moved = false;
+  const int32_t u = measure.GetSpacingPosition();
+  const std::vector<CMeasureChunk*> chunks = measure.GetChunks();
+  for (size_t i = chunks.size(); i-- > 0;) {
+    CMeasureChunk* chunk = chunks[i];
+    const auto* column = DynCast<CVerticalEventChunk>(chunk);
+    if (column && column->IsGrace()) {
+      const auto next = std::find_if(chunks.begin() + static_cast<std::ptrdiff_t>(i) + 1, chunks.end(),
+                                     [](const CMeasureChunk* c) { return c->GetTag() == tags::kVertical; });
+      const auto previous = std::find_if(std::make_reverse_iterator(chunks.begin() + static_cast<std::ptrdiff_t>(i)),
+                                         chunks.rend(),
+                                         [](const CMeasureChunk* c) { return c->GetTag() == tags::kVertical; });
+      int32_t target = chunk->GetPosition();
+      if (next != chunks.end()) {
+        target = (*next)->GetPosition() - u;
+      } else if (previous != chunks.rend()) {
+        target = (*previous)->GetPosition() + u;
+      }
+      if (MoveChunk(*chunk, target)) moved = true;
+    } else if (chunk->GetTag() == tags::kClef && chunk->GetPosition() != 0) {
+      if (MoveChunk(*chunk, ClefPosition(staff, *chunk))) moved = true;
+    }
+  }
+  return moved;
+}
+
+void CColumnSpacer::PlaceOtherChunks(CMeasure& measure, int32_t staff) {
+  const std::vector<CMeasureChunk*> chunks = measure.GetChunks();
+  for (size_t i = chunks.size(); i-- > 0;) {
+    CMeasureChunk* chunk = chunks[i];
+    if (!KeepsItsPlace(chunk->GetTag())) (void)MoveChunk(*chunk, Interpolate(staff, chunk->GetPosition()));
+  }
+}
+
+int32_t CColumnSpacer::ClefPosition(int32_t staff, const CMeasureChunk& clef) const {
+  const TNeighbours around = FindNeighbours(staff, clef.GetPosition());
+  const int32_t u = clef.GetMeasure() ? clef.GetMeasure()->GetSpacingPosition() : 0;
+  return std::max(around.nextNew - 2 * u, around.prevNew + 1);
+}
+
+CColumnSpacer::TNeighbours CColumnSpacer::FindNeighbours(int32_t staff, int32_t x) const {
+  TNeighbours around;
+  for (const TSpacingEntry& entry : m_entries) {
+    const int32_t old = staff < static_cast<int32_t>(entry.oldPositions.size()) ? entry.oldPositions[staff] : kNone;
+    if (old == kNone) continue;
+    if (old >= x) {
+      around.nextOld = old;
+      around.nextNew = entry.position;
+      break;
+    }
+    around.prevOld = old;
+    around.prevNew = entry.position;
+  }
+  return around;
+}
+
+int32_t CColumnSpacer::Interpolate(int32_t staff, int32_t x) const {
+  const TNeighbours around = FindNeighbours(staff, x);
+  // A symbol standing on a column whose predecessor stood at the same place
+  // has no share of a gap: it goes with the column.
+  double result = around.nextNew;
+  if (around.nextOld != around.prevOld) {
+    result = static_cast<double>(x - around.prevOld) / (around.nextOld - around.prevOld) *
+                 (around.nextNew - around.prevNew) +
+             around.prevNew;
+  }
+  return std::clamp(static_cast<int32_t>(result), 0, kEnd);
+}
