@@ -96,6 +96,10 @@ CNoteChunk* CStemChunk::NewHead(uint32_t id) {
   return head;
 }
 
+CNoteBaseChunk* CStemChunk::CreateHead(uint32_t id) { return NewHead(id); }
+
+std::vector<CNoteBaseChunk*> CStemChunk::GetSoundingHeads() const { return {m_heads.begin(), m_heads.end()}; }
+
 // ---- layout ----
 
 void CStemChunk::SortHeads() {

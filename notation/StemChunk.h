@@ -49,10 +49,14 @@ class CStemChunk : public CDurationChunk {
   int32_t IndexOfHead(const CNoteBaseChunk* head) const;
   CNoteChunk* FindNoteAtPosition(int32_t position) const;
   // Only staff heads join; a head of another chord is moved here.
-  bool AddHead(CNoteBaseChunk* head);
-  void RemoveHead(CNoteBaseChunk* head);
+  virtual bool AddHead(CNoteBaseChunk* head);
+  virtual void RemoveHead(CNoteBaseChunk* head);
   // A head at position 0 without accidental, moved into this chord.
   CNoteChunk* NewHead(uint32_t id);
+  // A new head of the chord's own kind, as undo re-creates it.
+  virtual CNoteBaseChunk* CreateHead(uint32_t id);
+  // Every head that sounds, of whichever kind the chord holds.
+  virtual std::vector<CNoteBaseChunk*> GetSoundingHeads() const;
   // The head that sounds the MIDI pitch, or null.
   CNoteChunk* FindHeadByPitch(int32_t pitch) const;
 

@@ -27,6 +27,7 @@
 #include "notation/TimeSignatureChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "score/chunks/ControlChange.h"
 #include "score/chunks/TempoChange.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -551,3 +552,27 @@ TEST(MidiSpanGroupKinds, SpansGetTheirGroupsByTag) {
 }
 
 }  // namespace
+
+TEST_F(ScoreBuild, ATablatureChordSoundsItsStringPitches) {
+  CVerticalEventChunk* column = Column(0, 0);
+  auto* chord = new CTabulatureStemChunk(s.doc.NewObjectId(), kDurationWhole, 0);
+  chord->SetVoice(0);
+  ASSERT_TRUE(chord->SetColumn(column));
+  column->GetMeasure()->SetLineCount(6);
+  const std::pair<int32_t, int32_t> strings[] = {{0, 5}, {2, 0}, {5, 3}};
+  for (const auto& [string, fret] : strings) {
+    CNoteBaseChunk* note = chord->CreateHead(s.doc.NewObjectId());
+    note->SetParam(CNoteBaseChunk::kParamString, string);
+    note->SetParam(CNoteBaseChunk::kParamFret, fret);
+  }
+  (void)BuildChunk(column, MidiMeasure(0), nullptr);
+  std::vector<int32_t> pitches;
+  for (CNoteBaseChunk* note : chord->GetSoundingHeads()) {
+    auto* twin = dynamic_cast<CMidiNote*>(note->GetMidiObject());
+    ASSERT_NE(twin, nullptr);
+    pitches.push_back(twin->GetPitch());
+  }
+  EXPECT_EQ(pitches, (std::vector<int32_t>{57, 62, 79}));
+  const std::string followed = Dump(*s.midi);
+  EXPECT_EQ(followed, FreshBuild(s.score));
+}
