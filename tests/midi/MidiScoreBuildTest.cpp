@@ -576,3 +576,32 @@ TEST_F(ScoreBuild, ATablatureChordSoundsItsStringPitches) {
   const std::string followed = Dump(*s.midi);
   EXPECT_EQ(followed, FreshBuild(s.score));
 }
+
+TEST_F(ScoreBuild, AnArpeggioTakesTheNotesWithinItsLimitsAndPastThemTowardsALink) {
+  CVerticalEventChunk* column = Column(0, 0);
+  CStemChunk* chord = Chord(column, kDurationWhole, 3);
+  const int32_t lines[] = {32766, 32770, 32778};
+  // Each head set re-sorts the chord: take them all first.
+  const std::vector<CNoteChunk*> heads = chord->GetHeads();
+  for (int i = 0; i < 3; ++i) heads[static_cast<size_t>(i)]->SetPosition(CNoteChunk::kOwnStaff | lines[i], true);
+  auto* arpeggio = new CArpeggioChunk(s.doc.NewObjectId(), 0);
+  column->SetArpeggio(arpeggio);
+  (void)BuildChunk(column, MidiMeasure(0), nullptr);
+  CMidiArpeggio* group = arpeggio->GetMidiArpeggio();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetNotes().size(), 3u);
+  arpeggio->SetRange(32776, 32768);
+  ASSERT_EQ(group->GetNotes().size(), 1u);
+  EXPECT_EQ(group->GetNotes().front(), NoteOf(heads[1]));
+  // Linked to an arpeggio below, it reaches down past its lower limit.
+  CVerticalEventChunk* next = Column(1, 0);
+  (void)Chord(next, kDurationWhole, 1);
+  auto* below = new CArpeggioChunk(s.doc.NewObjectId(), 0);
+  next->SetArpeggio(below);
+  arpeggio->SetLinkedArpeggio(below, true);
+  EXPECT_EQ(below->GetArpeggioAbove(), arpeggio);
+  EXPECT_EQ(group->GetNotes().size(), 2u);
+  next->SetArpeggio(nullptr);
+  EXPECT_EQ(arpeggio->GetArpeggioBelow(), nullptr);
+  EXPECT_EQ(group->GetNotes().size(), 1u);
+}
