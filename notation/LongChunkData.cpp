@@ -6,6 +6,7 @@
 #include "editing/undo/SpanOperations.h"
 #include "notation/All8ChunkData.h"
 #include "notation/GlissChunkData.h"
+#include "notation/LongTremoloChunkData.h"
 #include "notation/LongChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
@@ -213,6 +214,7 @@ CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CTieChunkData::kTag) return new CTieChunkData(id);
   if (tag == CSlurChunkData::kTag) return new CSlurChunkData(id);
   if (tag == CGlissChunkData::kTag) return new CGlissChunkData(id);
+  if (tag == CLongTremoloChunkData::kTag) return new CLongTremoloChunkData(id);
   if (tag == CAll8ChunkData::kTag) return new CAll8ChunkData(id, kind);
   if (CStoredSpan::IsStoredTag(tag)) return new CStoredSpan(tag, id);
   return nullptr;

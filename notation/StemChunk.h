@@ -13,6 +13,7 @@
 #include "score/model/Tags.h"
 
 class CAll8ChunkData;
+class CLongTremoloChunkData;
 class CNoteBaseChunk;
 class CNoteChunk;
 class CTieChunkData;
@@ -112,6 +113,13 @@ class CStemChunk : public CDurationChunk {
   // A drag of the stem end to p; between the outer heads nothing changes.
   void DragStemEnd(CEditTransaction* transaction, int32_t p);
   void FlipStem(CEditTransaction* transaction, bool force);
+
+  // The two-chord tremolo this chord starts or ends.
+  CLongTremoloChunkData* GetTremolo() const { return m_tremolo; }
+  void SetTremolo(CLongTremoloChunkData* tremolo) { m_tremolo = tremolo; }
+  bool HasTremolo() const override { return m_tremolo != nullptr; }
+  CDurationChunk* GetTremoloPartner() const override;
+  bool IsTremoloStart() const override;
 
   // Octave lines.
   void AddOctaveLine(CAll8ChunkData* line);
@@ -229,4 +237,5 @@ class CStemChunk : public CDurationChunk {
   uint8_t m_hasDisplacedHeads = 0;
   int32_t m_stemLength;
   std::vector<CAll8ChunkData*> m_octaveLines;
+  CLongTremoloChunkData* m_tremolo = nullptr;
 };

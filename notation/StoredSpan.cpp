@@ -10,14 +10,11 @@
 namespace {
 
 constexpr uint32_t kBeam = MakeTag("bea-");
-constexpr uint32_t kTremolo = MakeTag("tre-");
-// A tremolo names its two chords.
-constexpr int kTremoloChords = 2;
 
 }  // namespace
 
 bool CStoredSpan::IsStoredTag(uint32_t tag) {
-  static const char kTags[][5] = {"acc-", "bea-", "cre-", "dyn-", "oss-", "ped-", "tre-", "tri-", "tup-"};
+  static const char kTags[][5] = {"acc-", "bea-", "cre-", "dyn-", "oss-", "ped-", "tri-", "tup-"};
   return std::any_of(std::begin(kTags), std::end(kTags), [tag](const char(&t)[5]) { return MakeTag(t) == tag; });
 }
 
@@ -43,9 +40,6 @@ void CStoredSpan::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   auto& links = StoredList(kLinkList);
   if (GetTag() == kBeam) {
     reader.ReadIdVector(links);
-  } else if (GetTag() == kTremolo) {
-    links.assign(kTremoloChords, 0);
-    for (uint32_t& id : links) id = reader.ReadU32();
   }
   m_tail.Read(reader);
 }
@@ -55,10 +49,6 @@ void CStoredSpan::WritePayload(CZidWriter& writer) const {
   const std::vector<uint32_t>& links = GetStoredLinkIds();
   if (GetTag() == kBeam) {
     writer.WriteIdVector(links);
-  } else if (GetTag() == kTremolo) {
-    for (int i = 0; i < kTremoloChords; ++i) {
-      writer.WriteU32(i < static_cast<int>(links.size()) ? links[static_cast<size_t>(i)] : 0);
-    }
   }
   m_tail.Write(writer);
 }

@@ -8,9 +8,11 @@
 #include "notation/ArcPoints.h"
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/LongTremoloChunkData.h"
 #include "notation/SlurChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/NotePairSpan.h"
+#include "notation/StemChunk.h"
 #include "score/file/ZidLoadContext.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -32,6 +34,15 @@ TScorePathIds StaffIds(CStaff* staff) {
 // Links or unlinks the chunk by the span's kind; false for a pair that
 // cannot be linked.
 bool Link(CLongChunkData* span, CChunk* chunk, bool associate) {
+  auto* tremolo = dynamic_cast<CLongTremoloChunkData*>(span);
+  if (auto* chord = tremolo ? dynamic_cast<CStemChunk*>(chunk) : nullptr) {
+    if (associate) {
+      tremolo->AddChord(chord);
+    } else {
+      tremolo->RemoveChord(chord);
+    }
+    return true;
+  }
   auto* note = dynamic_cast<CNoteChunk*>(chunk);
   if (!span || !note) return false;
   if (auto* pair = dynamic_cast<CNotePairSpan*>(span)) {
@@ -74,6 +85,11 @@ CStaff* CSpanAtomOperation::FindStaff() const {
 CLongChunkData* CSpanAtomOperation::FindSpan() const {
   CStaff* staff = FindStaff();
   return staff ? staff->FindSpanById(m_spanId) : nullptr;
+}
+
+CChunk* CSpanAtomOperation::FindAnchor() {
+  if (GetDepth() >= 3) return FindHead();
+  return FindChord();
 }
 
 bool CSpanAtomOperation::IsSameSpan(const CSpanAtomOperation& other) const {
@@ -138,7 +154,7 @@ std::unique_ptr<COperation> COpLongChunkDel::CreateInverse() const {
 COpLongChunkAssociate::COpLongChunkAssociate(CLongChunkData* span, CChunk* chunk)
     : CSpanAtomOperation(span->GetStaff(), span->GetId(), chunk) {}
 
-bool COpLongChunkAssociate::Apply() { return Link(FindSpan(), FindHead(), true); }
+bool COpLongChunkAssociate::Apply() { return Link(FindSpan(), FindAnchor(), true); }
 
 std::unique_ptr<COperation> COpLongChunkAssociate::CreateInverse() const {
   return std::unique_ptr<COperation>(new COpLongChunkDeassociate(*this, true));
@@ -147,7 +163,7 @@ std::unique_ptr<COperation> COpLongChunkAssociate::CreateInverse() const {
 COpLongChunkDeassociate::COpLongChunkDeassociate(CLongChunkData* span, CChunk* chunk)
     : CSpanAtomOperation(span->GetStaff(), span->GetId(), chunk) {}
 
-bool COpLongChunkDeassociate::Apply() { return Link(FindSpan(), FindHead(), false); }
+bool COpLongChunkDeassociate::Apply() { return Link(FindSpan(), FindAnchor(), false); }
 
 std::unique_ptr<COperation> COpLongChunkDeassociate::CreateInverse() const {
   return std::unique_ptr<COperation>(new COpLongChunkAssociate(*this, true));

@@ -26,6 +26,8 @@ class CSpanAtomOperation : public CHeadAtomOperation {
 
   CStaff* FindStaff() const;
   CLongChunkData* FindSpan() const;
+  // The note, or the chord of a span anchored by chords.
+  CChunk* FindAnchor();
   bool IsSameSpan(const CSpanAtomOperation& other) const;
 
   TScorePathIds m_staffIds{};
