@@ -144,6 +144,7 @@ void CLongTremoloChunkData::ReadPayload(CZidReader& reader, TZidLoadContext& con
   // A count outside the strokes the figure has reads as one stroke.
   const int32_t count = reader.ReadU8();
   m_count = count >= kMinCount && count <= kMaxCount ? count : kMinCount;
+  m_tail.Read(reader);
 }
 
 void CLongTremoloChunkData::WritePayload(CZidWriter& writer) const {
@@ -152,6 +153,7 @@ void CLongTremoloChunkData::WritePayload(CZidWriter& writer) const {
   writer.WriteU32(m_first ? m_first->GetId() : 0);
   writer.WriteU32(m_second ? m_second->GetId() : 0);
   writer.WriteU8(static_cast<uint8_t>(m_count));
+  m_tail.Write(writer);
 }
 
 void CLongTremoloChunkData::ResolveReference(CScoreObject* object) {

@@ -4,8 +4,11 @@
 // know it back.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "notation/LongChunkData.h"
+#include "score/file/UnreadPayload.h"
 #include "score/model/Tags.h"
 
 class CStemChunk;
@@ -37,6 +40,9 @@ class CLongTremoloChunkData : public CLongChunkData {
   CStemChunk* GetPartner(const CStemChunk* chord) const;
   bool IsStemDown() const;
   int32_t GetCount() const { return m_count; }
+  // Bytes of later versions after the count, kept for the next save.
+  const std::vector<uint8_t>& GetTail() const { return m_tail.GetBytes(); }
+  void SetTail(std::vector<uint8_t> bytes) { m_tail.SetBytes(std::move(bytes)); }
 
   // Hidden with either chord, or without both.
   bool IsHidden() const override;
@@ -61,4 +67,5 @@ class CLongTremoloChunkData : public CLongChunkData {
   CStemChunk* m_first = nullptr;
   CStemChunk* m_second = nullptr;
   int32_t m_count = kMinCount;
+  TUnreadPayload m_tail;
 };

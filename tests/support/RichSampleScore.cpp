@@ -18,6 +18,7 @@
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/LongTremoloChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
@@ -49,7 +50,7 @@ constexpr int32_t kNatural = 8;
 // kind keeps in its measures.
 const char kStoredChunkTags[][5] = {"text", "temp", "temk", "expr", "fing", "guch", "brth", "pedl",
                                     "ped^", "ctrl", "sysx", "bend", "chpr", "kepr", "pchg"};
-const char kStoredSpanTags[][5] = {"acc-", "bea-", "cre-", "dyn-", "oss-", "ped-", "tre-", "tri-", "tup-"};
+const char kStoredSpanTags[][5] = {"acc-", "bea-", "cre-", "dyn-", "oss-", "ped-", "tri-", "tup-"};
 
 bool HasMarkers(uint32_t spanTag) {
   const uint32_t start = (spanTag & 0xFFFFFF00u) | '[';
@@ -253,7 +254,7 @@ void AddStandIns(FileDocument& d) {
   }
   for (const auto& tag : kStoredSpanTags) {
     auto* span = new CStoredSpan(MakeTag(tag), d.doc.NewObjectId());
-    if (MakeTag(tag) == MakeTag("bea-") || MakeTag(tag) == MakeTag("tre-")) {
+    if (MakeTag(tag) == MakeTag("bea-")) {
       span->SetStoredLinkIds({chords.at(1), chords.at(2)});
     }
     span->SetTail(TailFor(MakeTag(tag), n++));
@@ -508,6 +509,10 @@ void DescribeSpan(std::ostream& out, const CLongChunkData& span, const CPlaces& 
   }
   if (const auto* octave = dynamic_cast<const CAll8ChunkData*>(&span)) {
     out << " voice " << octave->GetVoice() << " base " << std::hex << octave->GetBasePitch() << std::dec;
+  }
+  if (const auto* tremolo = dynamic_cast<const CLongTremoloChunkData*>(&span)) {
+    out << " chords " << places.Of(tremolo->GetFirstChord()) << ">" << places.Of(tremolo->GetSecondChord())
+        << " count " << tremolo->GetCount() << " tail " << Hex(tremolo->GetTail());
   }
   if (const auto* stored = dynamic_cast<const CStoredSpan*>(&span)) {
     out << " links";
