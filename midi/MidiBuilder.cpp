@@ -48,7 +48,7 @@ void BuildColumnVoices(CVerticalEventChunk* column, CMidiMeasure* midiMeasure) {
     if (!voice) continue;
     // A tablature chord is a chord too, so both keep their heads alike.
     if (voice->GetTag() == tags::kStem || voice->GetTag() == tags::kTabStem) {
-      for (CNoteChunk* head : static_cast<CStemChunk*>(voice)->GetHeads()) BuildNote(head, midiMeasure, nullptr);
+      for (CNoteBaseChunk* head : static_cast<CStemChunk*>(voice)->GetSoundingHeads()) BuildNote(head, midiMeasure, nullptr);
     }
     BuildChunk(voice, midiMeasure, nullptr);
   }

@@ -218,7 +218,7 @@ CMidiMeasure* DeleteHeadNote(CNoteBaseChunk* head) {
 template <class TEach>
 void ForEachHead(CDurationChunk* chunk, TEach&& each) {
   if (!chunk || (chunk->GetTag() != tags::kStem && chunk->GetTag() != tags::kTabStem)) return;
-  for (CNoteChunk* head : std::vector<CNoteChunk*>(static_cast<CStemChunk*>(chunk)->GetHeads())) each(head);
+  for (CNoteBaseChunk* head : static_cast<CStemChunk*>(chunk)->GetSoundingHeads()) each(head);
 }
 
 }  // namespace
@@ -233,9 +233,9 @@ void ForgetHeadTwin(CNoteBaseChunk* head) {
 }
 
 void AddChordTwins(CDurationChunk* chunk) {
-  ForEachHead(chunk, [](CNoteChunk* head) { AddHeadTwin(head); });
+  ForEachHead(chunk, [](CNoteBaseChunk* head) { AddHeadTwin(head); });
 }
 
 void RemoveChordTwins(CDurationChunk* chunk) {
-  ForEachHead(chunk, [](CNoteChunk* head) { RemoveHeadTwin(head); });
+  ForEachHead(chunk, [](CNoteBaseChunk* head) { RemoveHeadTwin(head); });
 }

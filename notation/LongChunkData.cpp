@@ -7,6 +7,7 @@
 #include "notation/All8ChunkData.h"
 #include "notation/BeamChunkData.h"
 #include "notation/GlissChunkData.h"
+#include "notation/LongTremoloChunkData.h"
 #include "notation/LongChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
@@ -224,6 +225,7 @@ CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CTieChunkData::kTag) return new CTieChunkData(id);
   if (tag == CSlurChunkData::kTag) return new CSlurChunkData(id);
   if (tag == CGlissChunkData::kTag) return new CGlissChunkData(id);
+  if (tag == CLongTremoloChunkData::kTag) return new CLongTremoloChunkData(id);
   if (tag == CAll8ChunkData::kTag) return new CAll8ChunkData(id, kind);
   if (tag == CBeamChunkData::kTag) return new CBeamChunkData(id);
   if (tag == CTupletChunkData::kTag) return new CTupletChunkData(id);

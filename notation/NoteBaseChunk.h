@@ -15,7 +15,9 @@ class CTieChunkData;
 
 class CNoteBaseChunk : public CChunk {
  public:
-  static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kNote; }
+  static bool classof(const CScoreObject* object) {
+    return object->GetTag() == tags::kNote || object->GetTag() == tags::kTabNote;
+  }
   // Parameter of the velocity, shared by both kinds of head.
   static constexpr int32_t kParamVelocity = 3;
   // Tablature notes: the fret and the string.

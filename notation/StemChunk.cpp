@@ -2,6 +2,8 @@
 
 #include "notation/StemChunk.h"
 
+#include "notation/LongTremoloChunkData.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "midi/MidiBuilder.h"
 #include "notation/All8ChunkData.h"
 #include "notation/BeamChunkData.h"
+#include "notation/LongTremoloChunkData.h"
 #include "notation/NoteChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidWriter.h"
@@ -32,6 +35,7 @@ CStemChunk::CStemChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t 
 CStemChunk::~CStemChunk() {
   for (CAll8ChunkData* line : m_octaveLines) line->UnregisterChord(this);
   m_octaveLines.clear();
+  if (m_tremolo) m_tremolo->RemoveChord(this);
   // Each head's destructor lets its ties go; the list is cleared first so no
   // head finds its way back here.
   THeadList heads;
@@ -96,6 +100,10 @@ CNoteChunk* CStemChunk::NewHead(uint32_t id) {
   head->MoveToStem(this);
   return head;
 }
+
+CNoteBaseChunk* CStemChunk::CreateHead(uint32_t id) { return NewHead(id); }
+
+std::vector<CNoteBaseChunk*> CStemChunk::GetSoundingHeads() const { return {m_heads.begin(), m_heads.end()}; }
 
 // ---- layout ----
 

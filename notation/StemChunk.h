@@ -14,6 +14,7 @@
 
 class CAll8ChunkData;
 class CBeamChunkData;
+class CLongTremoloChunkData;
 class CNoteBaseChunk;
 class CNoteChunk;
 class CTieChunkData;
@@ -50,10 +51,14 @@ class CStemChunk : public CDurationChunk {
   int32_t IndexOfHead(const CNoteBaseChunk* head) const;
   CNoteChunk* FindNoteAtPosition(int32_t position) const;
   // Only staff heads join; a head of another chord is moved here.
-  bool AddHead(CNoteBaseChunk* head);
-  void RemoveHead(CNoteBaseChunk* head);
+  virtual bool AddHead(CNoteBaseChunk* head);
+  virtual void RemoveHead(CNoteBaseChunk* head);
   // A head at position 0 without accidental, moved into this chord.
   CNoteChunk* NewHead(uint32_t id);
+  // A new head of the chord's own kind, as undo re-creates it.
+  virtual CNoteBaseChunk* CreateHead(uint32_t id);
+  // Every head that sounds, of whichever kind the chord holds.
+  virtual std::vector<CNoteBaseChunk*> GetSoundingHeads() const;
   // The head that sounds the MIDI pitch, or null.
   CNoteChunk* FindHeadByPitch(int32_t pitch) const;
 
@@ -113,6 +118,13 @@ class CStemChunk : public CDurationChunk {
   // A drag of the stem end to p; between the outer heads nothing changes.
   void DragStemEnd(CEditTransaction* transaction, int32_t p);
   void FlipStem(CEditTransaction* transaction, bool force);
+
+  // The two-chord tremolo this chord starts or ends.
+  CLongTremoloChunkData* GetTremolo() const { return m_tremolo; }
+  void SetTremolo(CLongTremoloChunkData* tremolo) { m_tremolo = tremolo; }
+  bool HasTremolo() const override { return m_tremolo != nullptr; }
+  CDurationChunk* GetTremoloPartner() const override;
+  bool IsTremoloStart() const override;
 
   // Octave lines.
   void AddOctaveLine(CAll8ChunkData* line);
@@ -234,4 +246,5 @@ class CStemChunk : public CDurationChunk {
   // The length the beam gives the stem; kNoBeamStemLength for none.
   int32_t m_beamStemLength = kNoBeamStemLength;
   std::vector<CAll8ChunkData*> m_octaveLines;
+  CLongTremoloChunkData* m_tremolo = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/BeamChunkData.h"
+#include "notation/LongTremoloChunkData.h"
 #include "notation/NoteAccidentals.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -223,6 +224,8 @@ void CStemChunk::SplitChord(CEditTransaction* transaction) {
 
 bool CStemChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   CEditLevel level(transaction, kCmdDeleteNote);
+  // The tremolo goes by steps of its own, so that undo joins it again.
+  if (m_tremolo && IsRecording(transaction)) m_tremolo->DeleteUndoable(transaction, 0);
   for (CNoteChunk* head : THeadList(m_heads)) head->Delete(transaction, 0);
   CDurationChunk::Delete(transaction, flag);
   return true;

@@ -7,16 +7,8 @@
 #include "score/file/ZidWriter.h"
 #include "score/model/Tags.h"
 
-namespace {
-
-constexpr uint32_t kTremolo = MakeTag("tre-");
-// A tremolo names its two chords.
-constexpr int kTremoloChords = 2;
-
-}  // namespace
-
 bool CStoredSpan::IsStoredTag(uint32_t tag) {
-  static const char kTags[][5] = {"acc-", "cre-", "dyn-", "oss-", "ped-", "tre-", "tri-"};
+  static const char kTags[][5] = {"acc-", "cre-", "dyn-", "oss-", "ped-", "tri-"};
   return std::any_of(std::begin(kTags), std::end(kTags), [tag](const char(&t)[5]) { return MakeTag(t) == tag; });
 }
 
@@ -39,21 +31,10 @@ bool CStoredSpan::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
 
 void CStoredSpan::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   CLongChunkData::ReadPayload(reader, context);
-  auto& links = StoredList(kLinkList);
-  if (GetTag() == kTremolo) {
-    links.assign(kTremoloChords, 0);
-    for (uint32_t& id : links) id = reader.ReadU32();
-  }
   m_tail.Read(reader);
 }
 
 void CStoredSpan::WritePayload(CZidWriter& writer) const {
   CLongChunkData::WritePayload(writer);
-  const std::vector<uint32_t>& links = GetStoredLinkIds();
-  if (GetTag() == kTremolo) {
-    for (int i = 0; i < kTremoloChords; ++i) {
-      writer.WriteU32(i < static_cast<int>(links.size()) ? links[static_cast<size_t>(i)] : 0);
-    }
-  }
   m_tail.Write(writer);
 }

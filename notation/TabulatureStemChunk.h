@@ -1,14 +1,65 @@
 #pragma once
-// A chord of a tablature staff ('tstm').
+// A chord of a tablature staff ('tstm'): fret numbers on strings. Its notes
+// stay in the order they were added; it has no head layout and no
+// articulation record, and voice 1 counts as stem down.
 
 #include <cstdint>
+#include <vector>
 
 #include "notation/StemChunk.h"
 #include "score/model/Tags.h"
 
+class CTabulatureNoteChunk;
+
 class CTabulatureStemChunk : public CStemChunk {
  public:
   static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kTabStem; }
+  using TNoteList = std::vector<CTabulatureNoteChunk*>;
+  // The note-value tools by duration code.
+  static constexpr uint32_t kFirstNoteTool = 16400;
+
   CTabulatureStemChunk(uint32_t id, int32_t durationCode, int32_t dots)
       : CStemChunk(tags::kTabStem, id, durationCode, dots) {}
+  // The notes go with the chord.
+  ~CTabulatureStemChunk() override;
+  CTabulatureStemChunk(const CTabulatureStemChunk&) = delete;
+  CTabulatureStemChunk& operator=(const CTabulatureStemChunk&) = delete;
+
+  // A tablature chord of the code in the column's voice, as a staff chord is
+  // inserted; an existing chord there is the result. Without a transaction
+  // it is inserted directly with an id of the score's counter.
+  static CDurationChunk* InsertTabChordInColumn(CEditTransaction* transaction, CVerticalEventChunk* column,
+                                                int32_t voice, int32_t code);
+
+  const TNoteList& GetNotes() const { return m_notes; }
+  bool HasNoteOnString(int32_t string) const { return NoteOnString(string) != nullptr; }
+  CTabulatureNoteChunk* NoteOnString(int32_t string) const;
+  // The smallest fret above 0; 0x7fffffff without one.
+  int32_t LowestFret() const;
+  void CollectNotes(std::vector<CTabulatureNoteChunk*>& list) const;
+  // The notes of the other chord on strings free here come over; the longer
+  // value stays.
+  void MergeFrom(CEditTransaction* transaction, CTabulatureStemChunk& other);
+  // Steps of the tablature's bottom line and its line count.
+  int32_t GetBottomLine() const;
+  int32_t GetLineCount() const;
+
+  bool AddHead(CNoteBaseChunk* head) override;
+  void RemoveHead(CNoteBaseChunk* head) override;
+  CNoteBaseChunk* CreateHead(uint32_t id) override;
+  std::vector<CNoteBaseChunk*> GetSoundingHeads() const override;
+  void CollectPitches(TPitchList& list) override;
+  bool HasContent() const override { return !m_notes.empty(); }
+  CChunk* FindChildById(uint32_t id) const override;
+  void SaveDependents(CZidWriter& writer, bool copyMarkedOnly) const override;
+  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+
+  void PrepareReferences() override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
+  void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
+  void ResolveReference(CScoreObject* object) override;
+  void AfterLoad() override {}
+
+ private:
+  TNoteList m_notes;
 };

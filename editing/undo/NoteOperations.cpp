@@ -41,7 +41,7 @@ COpNoteIns::COpNoteIns(const TScorePathIds& chordIds, CScore* score, uint32_t id
 bool COpNoteIns::Apply() {
   CStemChunk* chord = AsChord(FindChord());
   if (!chord || chord->FindChildById(m_id)) return false;
-  return chord->NewHead(m_id) != nullptr;
+  return chord->CreateHead(m_id) != nullptr;
 }
 
 std::unique_ptr<COperation> COpNoteIns::CreateInverse() const {

@@ -131,6 +131,10 @@ class CVerticalEventChunk : public CVeBaseChunk {
   CArpeggioChunk* GetArpeggio() const { return m_arpeggio; }
   // Takes the arpeggio; a former one is destroyed.
   void SetArpeggio(CArpeggioChunk* arpeggio);
+  // The arpeggio left the column (it is not destroyed here).
+  void ForgetArpeggio(const CArpeggioChunk* arpeggio) {
+    if (m_arpeggio == arpeggio) m_arpeggio = nullptr;
+  }
 
   int32_t GetTime() const override { return m_time; }
   void SetTime(int32_t time) { m_time = time; }
@@ -207,8 +211,12 @@ class CVerticalEventChunk : public CVeBaseChunk {
   bool Detach(CMeasure* measure, bool deleteIt, CScoreObjectList* removed) override;
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
+  // The columns of the linked arpeggios move along.
   void Move(CEditTransaction* transaction, int32_t position) override;
+  void MoveOwn(CEditTransaction* transaction, int32_t position);
+  // A column with linked arpeggios moves only when every linked column may.
   bool CanMoveTo(int32_t position, int32_t* adjusted) const override;
+  bool CanMoveOwnTo(int32_t position, int32_t* adjusted) const;
   void SetPosition(int32_t position) override;
   // The voices are laid out again.
   void UpdateLayout() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "notation/ArpeggioChunk.h"
 #include "notation/DurationChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/chunks/VisitingVe.h"
@@ -43,6 +44,11 @@ bool InRange(uint32_t tool, uint32_t first, uint32_t last) { return tool >= firs
 }  // namespace
 
 bool CVerticalEventChunk::CanMoveTo(int32_t position, int32_t* adjusted) const {
+  const bool fits = CanMoveOwnTo(position, adjusted);
+  return fits && (!m_arpeggio || m_arpeggio->CanMoveColumns(position, true, true));
+}
+
+bool CVerticalEventChunk::CanMoveOwnTo(int32_t position, int32_t* adjusted) const {
   CMeasure* measure = GetMeasure();
   int32_t p = position;
   bool fits = true;
@@ -81,6 +87,14 @@ bool CVerticalEventChunk::CanMoveTo(int32_t position, int32_t* adjusted) const {
 }
 
 void CVerticalEventChunk::Move(CEditTransaction* transaction, int32_t position) {
+  if (m_arpeggio) {
+    m_arpeggio->MoveColumns(transaction, position, true, true);
+  } else {
+    MoveOwn(transaction, position);
+  }
+}
+
+void CVerticalEventChunk::MoveOwn(CEditTransaction* transaction, int32_t position) {
   CVeBaseChunk::Move(transaction, position);
   for (CVisitingVe* copy : {m_copyAbove, m_copyBelow}) {
     if (copy) copy->Move(transaction, position);

@@ -16,6 +16,7 @@
 #include "notation/StemChunk.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TempoSymbolChunk.h"
+#include "notation/TabNoteChunk.h"
 #include "notation/TabulatureStemChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -47,6 +48,7 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
     case tags::kStem: return new CStemChunk(id, 4, 0);
     case tags::kTabStem: return new CTabulatureStemChunk(id, 4, 0);
     case tags::kNote: return new CNoteChunk(id, 0, 0);
+    case tags::kTabNote: return new CTabulatureNoteChunk(id);
     case tags::kClef: return new CClefChunk(id);
     case tags::kKeySignature: return new CKeySignatureChunk(id);
     case tags::kArpeggio: return new CArpeggioChunk(id, 0);

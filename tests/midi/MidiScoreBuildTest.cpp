@@ -27,6 +27,7 @@
 #include "notation/TimeSignatureChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "score/chunks/ControlChange.h"
 #include "score/chunks/TempoChange.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -551,3 +552,56 @@ TEST(MidiSpanGroupKinds, SpansGetTheirGroupsByTag) {
 }
 
 }  // namespace
+
+TEST_F(ScoreBuild, ATablatureChordSoundsItsStringPitches) {
+  CVerticalEventChunk* column = Column(0, 0);
+  auto* chord = new CTabulatureStemChunk(s.doc.NewObjectId(), kDurationWhole, 0);
+  chord->SetVoice(0);
+  ASSERT_TRUE(chord->SetColumn(column));
+  column->GetMeasure()->SetLineCount(6);
+  const std::pair<int32_t, int32_t> strings[] = {{0, 5}, {2, 0}, {5, 3}};
+  for (const auto& [string, fret] : strings) {
+    CNoteBaseChunk* note = chord->CreateHead(s.doc.NewObjectId());
+    note->SetParam(CNoteBaseChunk::kParamString, string);
+    note->SetParam(CNoteBaseChunk::kParamFret, fret);
+  }
+  (void)BuildChunk(column, MidiMeasure(0), nullptr);
+  std::vector<int32_t> pitches;
+  for (CNoteBaseChunk* note : chord->GetSoundingHeads()) {
+    auto* twin = dynamic_cast<CMidiNote*>(note->GetMidiObject());
+    ASSERT_NE(twin, nullptr);
+    pitches.push_back(twin->GetPitch());
+  }
+  EXPECT_EQ(pitches, (std::vector<int32_t>{57, 62, 79}));
+  const std::string followed = Dump(*s.midi);
+  EXPECT_EQ(followed, FreshBuild(s.score));
+}
+
+TEST_F(ScoreBuild, AnArpeggioTakesTheNotesWithinItsLimitsAndPastThemTowardsALink) {
+  CVerticalEventChunk* column = Column(0, 0);
+  CStemChunk* chord = Chord(column, kDurationWhole, 3);
+  const int32_t lines[] = {32766, 32770, 32778};
+  // Each head set re-sorts the chord: take them all first.
+  const std::vector<CNoteChunk*> heads = chord->GetHeads();
+  for (int i = 0; i < 3; ++i) heads[static_cast<size_t>(i)]->SetPosition(CNoteChunk::kOwnStaff | lines[i], true);
+  auto* arpeggio = new CArpeggioChunk(s.doc.NewObjectId(), 0);
+  column->SetArpeggio(arpeggio);
+  (void)BuildChunk(column, MidiMeasure(0), nullptr);
+  CMidiArpeggio* group = arpeggio->GetMidiArpeggio();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetNotes().size(), 3u);
+  arpeggio->SetRange(32776, 32768);
+  ASSERT_EQ(group->GetNotes().size(), 1u);
+  EXPECT_EQ(group->GetNotes().front(), NoteOf(heads[1]));
+  // Linked to an arpeggio below, it reaches down past its lower limit.
+  CVerticalEventChunk* next = Column(1, 0);
+  (void)Chord(next, kDurationWhole, 1);
+  auto* below = new CArpeggioChunk(s.doc.NewObjectId(), 0);
+  next->SetArpeggio(below);
+  arpeggio->SetLinkedArpeggio(below, true);
+  EXPECT_EQ(below->GetArpeggioAbove(), arpeggio);
+  EXPECT_EQ(group->GetNotes().size(), 2u);
+  next->SetArpeggio(nullptr);
+  EXPECT_EQ(arpeggio->GetArpeggioBelow(), nullptr);
+  EXPECT_EQ(group->GetNotes().size(), 1u);
+}

@@ -19,6 +19,7 @@
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/LongTremoloChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
@@ -51,7 +52,7 @@ constexpr int32_t kNatural = 8;
 // kind keeps in its measures.
 const char kStoredChunkTags[][5] = {"text", "temp", "temk", "expr", "fing", "guch", "brth", "pedl",
                                     "ped^", "ctrl", "sysx", "bend", "chpr", "kepr", "pchg"};
-const char kStoredSpanTags[][5] = {"acc-", "cre-", "dyn-", "oss-", "ped-", "tre-", "tri-"};
+const char kStoredSpanTags[][5] = {"acc-", "cre-", "dyn-", "oss-", "ped-", "tri-"};
 
 bool HasMarkers(uint32_t spanTag) {
   const uint32_t start = (spanTag & 0xFFFFFF00u) | '[';
@@ -248,12 +249,10 @@ void AddStandIns(FileDocument& d) {
     ++n;
   }
   CStaff& staff = *d.grid->GetStaff(0);
-  std::vector<uint32_t> chords;
   std::vector<CDurationChunk*> chordObjects;
   for (const CMeasureChunk* chunk : d.Measure(0, 1)->GetChunks()) {
     const auto* column = dynamic_cast<const CVerticalEventChunk*>(chunk);
     if (column && column->GetVoiceChunk(0)) {
-      chords.push_back(column->GetVoiceChunk(0)->GetId());
       chordObjects.push_back(column->GetVoiceChunk(0));
     }
   }
@@ -265,9 +264,6 @@ void AddStandIns(FileDocument& d) {
   beam->SetEndPosition(0x8800b00);
   for (const auto& tag : kStoredSpanTags) {
     auto* span = new CStoredSpan(MakeTag(tag), d.doc.NewObjectId());
-    if (MakeTag(tag) == MakeTag("tre-")) {
-      span->SetStoredLinkIds({chords.at(1), chords.at(2)});
-    }
     span->SetTail(TailFor(MakeTag(tag), n++));
     AddSpanWithMarkers(d, span, staff, *d.Measure(0, 1), *d.Measure(0, 2));
   }
@@ -542,6 +538,10 @@ void DescribeSpan(std::ostream& out, const CLongChunkData& span, const CPlaces& 
         << tuplet->GetVoice() << " heights " << std::hex << tuplet->GetHeight(0) << "," << tuplet->GetHeight(1)
         << std::dec << " chunks";
     for (const CDurationChunk* chunk : tuplet->GetChunks()) out << " " << places.Of(chunk);
+  }
+  if (const auto* tremolo = dynamic_cast<const CLongTremoloChunkData*>(&span)) {
+    out << " chords " << places.Of(tremolo->GetFirstChord()) << ">" << places.Of(tremolo->GetSecondChord())
+        << " count " << tremolo->GetCount() << " tail " << Hex(tremolo->GetTail());
   }
   if (const auto* stored = dynamic_cast<const CStoredSpan*>(&span)) {
     out << " links";

@@ -111,33 +111,31 @@ TEST(ZidRecords, UnbuiltClassesKeepTheirPayloadByteForByte) {
 
 TEST(ZidRecords, UnbuiltSpansKeepTheirPayloadAndTheIdsTheyLink) {
   CZidWriter w;
-  // Span part (staff, start and end marker, hidden), then the two-chord
-  // tremolo's chords, then its own fields.
-  Record(w, "tre-", 21, {0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 8, 0, 0, 0, 9, 0xAA, 0xBB});
+  // Span part (staff, start and end marker, hidden), then their own fields.
+  Record(w, "tri-", 21, {0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 4, 1, 0xAA, 0xBB});
   Record(w, "cre-", 22, {0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0x55});
   auto read = ReadAll(w);
   ASSERT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
-  auto* tremolo = dynamic_cast<CStoredSpan*>(read->list[0]);
-  auto* slur = dynamic_cast<CStoredSpan*>(read->list[1]);
-  ASSERT_TRUE(tremolo && slur);
-  EXPECT_TRUE(tremolo->IsHidden());
-  EXPECT_EQ(tremolo->GetStoredLinkIds(), (std::vector<uint32_t>{8, 9}));
-  EXPECT_EQ(tremolo->GetTail(), (std::vector<uint8_t>{0xAA, 0xBB}));
-  EXPECT_EQ(slur->GetStoredMarkerId(false), 6u);
-  EXPECT_EQ(slur->GetStoredMarkerId(true), 7u);
+  auto* trill = dynamic_cast<CStoredSpan*>(read->list[0]);
+  auto* hairpin = dynamic_cast<CStoredSpan*>(read->list[1]);
+  ASSERT_TRUE(trill && hairpin);
+  EXPECT_TRUE(trill->IsHidden());
+  EXPECT_EQ(trill->GetTail(), (std::vector<uint8_t>{0xAA, 0xBB}));
+  EXPECT_EQ(hairpin->GetStoredMarkerId(false), 6u);
+  EXPECT_EQ(hairpin->GetStoredMarkerId(true), 7u);
   CZidWriter again;
-  tremolo->SaveRecord(again);
-  slur->SaveRecord(again);
+  trill->SaveRecord(again);
+  hairpin->SaveRecord(again);
   EXPECT_EQ(again.GetBytes(), w.GetBytes());
 
   // Fresh ids: the stored ids follow the objects of the list they name, and
   // ids that name nothing of it go.
   uint32_t counter = 100;
   CIdAssigner(&counter).AssignNewIds(read->list);
-  EXPECT_EQ(tremolo->GetId(), 101u);
-  EXPECT_EQ(tremolo->GetStoredLinkIds(), (std::vector<uint32_t>{0, 0}));
-  EXPECT_EQ(slur->GetStoredMarkerId(false), 0u);
+  EXPECT_EQ(trill->GetId(), 101u);
+  EXPECT_EQ(trill->GetStoredMarkerId(false), 0u);
+  EXPECT_EQ(hairpin->GetStoredMarkerId(false), 0u);
 }
 
 TEST(ZidRecords, APayloadReadingPastItsRecordIsSkipped) {

@@ -1,0 +1,72 @@
+#pragma once
+// A two-chord tremolo ('tre-'): two chords that alternate rapidly, drawn as
+// strokes between their stems. It is anchored by the chords themselves, which
+// know it back.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "notation/LongChunkData.h"
+#include "score/file/UnreadPayload.h"
+#include "score/model/Tags.h"
+
+class CStemChunk;
+
+class CLongTremoloChunkData : public CLongChunkData {
+ public:
+  static constexpr uint32_t kTag = MakeTag("tre-");
+  static bool classof(const CScoreObject* object) { return object->GetTag() == kTag; }
+  // Property 2 is the number of strokes, 1 to 4.
+  static constexpr int32_t kCountProperty = 2;
+  static constexpr int32_t kMinCount = 1;
+  static constexpr int32_t kMaxCount = 4;
+
+  explicit CLongTremoloChunkData(uint32_t id) : CLongChunkData(kTag, id) {}
+  // Both chords forget the tremolo.
+  ~CLongTremoloChunkData() override;
+  CLongTremoloChunkData(const CLongTremoloChunkData&) = delete;
+  CLongTremoloChunkData& operator=(const CLongTremoloChunkData&) = delete;
+
+  // A new tremolo in the first chord's staff joining the two chords.
+  static CLongTremoloChunkData* CreateTremoloSpan(CEditTransaction* transaction, CStemChunk* first,
+                                                  CStemChunk* second);
+
+  CStemChunk* GetFirstChord() const { return m_first; }
+  CStemChunk* GetSecondChord() const { return m_second; }
+  // The first chord given starts the tremolo, the next one ends it.
+  void AddChord(CStemChunk* chord);
+  void RemoveChord(CStemChunk* chord);
+  bool LinkChunk(CChunk* chunk, bool associate) override;
+  CStemChunk* GetPartner(const CStemChunk* chord) const;
+  bool IsStemDown() const;
+  int32_t GetCount() const { return m_count; }
+  // Bytes of later versions after the count, kept for the next save.
+  const std::vector<uint8_t>& GetTail() const { return m_tail.GetBytes(); }
+  void SetTail(std::vector<uint8_t> bytes) { m_tail.SetBytes(std::move(bytes)); }
+
+  // Hidden with either chord, or without both.
+  bool IsHidden() const override;
+  bool IsComplete() const override { return m_first && m_second; }
+  int32_t GetProperty(int32_t index) const override;
+  void SetProperty(int32_t index, int32_t value) override;
+  int32_t GetVoice() const override;
+  // The count goes back to 1 first, so that undo restores it; then the
+  // chords and the span.
+  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  // A tremolo that did not get both chords leaves its staff and is deleted.
+  bool DropIfIncomplete(CEditTransaction* transaction) override;
+
+  void PrepareReferences() override;
+  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
+  void WritePayload(CZidWriter& writer) const override;
+  void ResolveReference(CScoreObject* object) override;
+
+ private:
+  void NotifyTwin(CStemChunk* chord, bool added);
+
+  CStemChunk* m_first = nullptr;
+  CStemChunk* m_second = nullptr;
+  int32_t m_count = kMinCount;
+  TUnreadPayload m_tail;
+};

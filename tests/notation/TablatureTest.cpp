@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "NoteTestSupport.h"
+#include "notation/ClefChunk.h"
+#include "notation/TabNoteChunk.h"
+#include "notation/TabulatureStemChunk.h"
+#include "score/file/ZidWriter.h"
+
+namespace {
+
+// A tablature measure of the given line count with one column.
+struct TabDocument : ChordDocument {
+  explicit TabDocument(int32_t lines = 6) {
+    CMeasure* measure = Measure(0, 0);
+    measure->SetLineCount(lines);
+    (void)AddClef(*measure, doc.NewObjectId(), 0, CClefChunk::kTablature);
+    column = Column(0);
+  }
+  CTabulatureStemChunk* TabChord(int32_t slot = 0) {
+    return dynamic_cast<CTabulatureStemChunk*>(
+        CTabulatureStemChunk::InsertTabChordInColumn(Undoable(), column, slot, 4));
+  }
+  CTabulatureNoteChunk* Note(CTabulatureStemChunk* chord, int32_t string, int32_t fret) {
+    CTabulatureNoteChunk* note = CTabulatureNoteChunk::InsertTabNote(Undoable(), chord, string);
+    if (note) note->ChangeNoteParam(Undoable(), CNoteBaseChunk::kParamFret, fret);
+    return note;
+  }
+  CVerticalEventChunk* column = nullptr;
+};
+
+}  // namespace
+
+TEST(TabNote, PitchFollowsTheStringsTuningAndSetPitchFindsAString) {
+  struct Case {
+    int32_t lines, string, fret, setPitch;
+    int32_t soundsBefore, stringAfter, fretAfter;
+  };
+  const Case cases[] = {
+      {6, 0, 5, -1, 57, 0, 5},   // six lines: guitar tuning
+      {4, 0, 5, -1, 45, 0, 5},   // otherwise an octave lower
+      {6, 0, 0, 80, 52, 1, 23},  // past the reach of string 0: string 1
+      {6, 0, 0, 30, 52, 0, 0},   // below every string: nothing changes
+      {6, 2, 0, 70, 62, 2, 8},   // within reach: only the fret
+      {6, 3, 0, 58, 67, 1, 1},   // lower strings are searched downwards
+      {6, 5, 0, 120, 76, 5, 0},  // above the top string's reach
+  };
+  for (const Case& c : cases) {
+    TabDocument d(c.lines);
+    CTabulatureStemChunk* chord = d.TabChord();
+    ASSERT_NE(chord, nullptr);
+    CTabulatureNoteChunk* note = d.Note(chord, c.string, c.fret);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetMidiPitch(false), c.soundsBefore) << c.lines << " " << c.string;
+    if (c.setPitch >= 0) note->SetMidiPitch(c.setPitch, d.Undoable());
+    EXPECT_EQ(note->GetString(), c.stringAfter) << c.setPitch;
+    EXPECT_EQ(note->GetFret(), c.fretAfter) << c.setPitch;
+  }
+}
+
+TEST(TabNote, TypedDigitsBuildTheFretAndUndoTakesThemBack) {
+  TabDocument d;
+  CTabulatureNoteChunk* note = d.Note(d.TabChord(), 0, 0);
+  ASSERT_NE(note, nullptr);
+  note->TypeFretDigit(d.Undoable(), 1);
+  note->TypeFretDigit(d.Undoable(), 2);
+  EXPECT_EQ(note->GetFret(), 12);
+  note->TypeFretDigit(d.Undoable(), 3);
+  EXPECT_EQ(note->GetFret(), 23);
+  note->EraseFretDigit(d.Undoable());
+  EXPECT_EQ(note->GetFret(), 2);
+  // A fresh entry starts the number anew.
+  note->SetFreshEntry(true);
+  note->TypeFretDigit(d.Undoable(), 7);
+  EXPECT_EQ(note->GetFret(), 7);
+  EXPECT_FALSE(note->IsFreshEntry());
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(note->GetFret(), 2);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(note->GetFret(), 23);
+}
+
+TEST(TabNote, ChangingVoiceTakesItModuloTwo) {
+  TabDocument d;
+  CTabulatureStemChunk* chord = d.TabChord();
+  CTabulatureNoteChunk* low = d.Note(chord, 0, 3);
+  CTabulatureNoteChunk* high = d.Note(chord, 4, 1);
+  ASSERT_NE(high, nullptr);
+  high->ChangeVoice(d.Undoable(), 3);
+  auto* moved = dynamic_cast<CTabulatureStemChunk*>(d.column->GetVoiceChunk(1));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(high->GetChord(), moved);
+  EXPECT_EQ(chord->GetNotes(), std::vector<CTabulatureNoteChunk*>{low});
+  // The last note of a chord takes the chord along: voice 2 is voice 0,
+  // its own, so nothing moves.
+  low->ChangeVoice(d.Undoable(), 2);
+  EXPECT_EQ(low->GetChord(), chord);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(d.column->GetVoiceChunk(1), nullptr);
+  ASSERT_EQ(chord->GetNotes().size(), 2u);
+  EXPECT_EQ(chord->NoteOnString(4)->GetFret(), 1);
+}
+
+TEST(TabChord, StringsFretsAndMergingKeepTheLongerValue) {
+  TabDocument d;
+  CTabulatureStemChunk* chord = d.TabChord(0);
+  (void)d.Note(chord, 0, 0);
+  (void)d.Note(chord, 2, 7);
+  EXPECT_TRUE(chord->HasNoteOnString(2));
+  EXPECT_FALSE(chord->HasNoteOnString(1));
+  EXPECT_EQ(chord->LowestFret(), 7);
+  CTabulatureStemChunk* other = d.TabChord(1);
+  other->ChangeDurationCode(d.Undoable(), 3);
+  (void)d.Note(other, 2, 9);
+  (void)d.Note(other, 1, 4);
+  chord->ChangeDurationCode(d.Undoable(), 5);
+  chord->MergeFrom(d.Undoable(), *other);
+  EXPECT_EQ(chord->GetNotes().size(), 3u);
+  EXPECT_EQ(chord->NoteOnString(2)->GetFret(), 7);  // the string was taken
+  EXPECT_EQ(chord->NoteOnString(1)->GetFret(), 4);
+  EXPECT_EQ(chord->LowestFret(), 4);
+  EXPECT_EQ(chord->GetDurationCode(), 5);
+  // Inserting by position: two steps a string above the bottom line.
+  CTabulatureNoteChunk* placed = CTabulatureNoteChunk::InsertTabNoteAtPosition(
+      d.Undoable(), chord, (chord->GetBottomLine() & 0xFFFF) + 6);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->GetString(), 3);
+}
+
+TEST(TabRecord, ChordAndNotesRoundTripAndOldNotesLackVelocityAndPitch) {
+  CTabulatureStemChunk chord(7, 5, 1);
+  auto* note = dynamic_cast<CTabulatureNoteChunk*>(chord.CreateHead(8));
+  ASSERT_NE(note, nullptr);
+  note->SetParam(CNoteBaseChunk::kParamString, 3);
+  note->SetParam(CNoteBaseChunk::kParamFret, 12);
+  note->SetVelocity(99);
+  CZidWriter writer;
+  chord.SaveRecord(writer, false);
+  {
+    ReadBack back(writer);
+    ASSERT_TRUE(back.ok);
+    ASSERT_EQ(back.list.size(), 2u);
+    auto* readChord = back.Get<CTabulatureStemChunk>(0);
+    auto* readNote = back.Get<CTabulatureNoteChunk>(1);
+    ASSERT_NE(readChord, nullptr);
+    ASSERT_NE(readNote, nullptr);
+    back.Resolve();
+    // The chord owns its note from now on.
+    std::unique_ptr<CTabulatureStemChunk> owner(readChord);
+    back.list.clear();
+    EXPECT_EQ(readChord->GetDurationCode(), 5);
+    EXPECT_EQ(readChord->GetDots(), 1);
+    EXPECT_EQ(readChord->GetNotes(), std::vector<CTabulatureNoteChunk*>{readNote});
+    EXPECT_EQ(readNote->GetChord(), readChord);
+    EXPECT_EQ(readNote->GetString(), 3);
+    EXPECT_EQ(readNote->GetFret(), 12);
+    EXPECT_EQ(readNote->GetStoredVelocity(), 99);
+  }
+  // A note record of version 578 ends after string and fret.
+  CZidWriter noteOnly;
+  note->SaveRecord(noteOnly, false);
+  std::vector<uint8_t> bytes = noteOnly.GetBytes();
+  bytes.resize(bytes.size() - 2);
+  bytes[5] = static_cast<uint8_t>(bytes[5] - 2);
+  CZidWriter old;
+  old.WriteBytes(bytes.data(), bytes.size());
+  ReadBack back(old, 578);
+  ASSERT_TRUE(back.ok);
+  auto* readNote = back.Get<CTabulatureNoteChunk>(0);
+  ASSERT_NE(readNote, nullptr);
+  EXPECT_EQ(readNote->GetFret(), 12);
+  EXPECT_EQ(readNote->GetStoredVelocity(), CNoteBaseChunk::kDefaultVelocity);
+  EXPECT_EQ(readNote->GetCachedMidiPitch(), 0);
+}

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "NoteTestSupport.h"
+#include "notation/LongTremoloChunkData.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/Staff.h"
+
+namespace {
+
+struct TremoloDocument : ChordDocument {
+  TremoloDocument() {
+    first = Chord(Column(0, 0x1000), 3, {0x88002});
+    second = Chord(Column(0, 0x3000), 3, {0x88004});
+  }
+  CLongTremoloChunkData* Create() {
+    return CLongTremoloChunkData::CreateTremoloSpan(Undoable(), first, second);
+  }
+  CLongTremoloChunkData* Find(uint32_t id) const {
+    return dynamic_cast<CLongTremoloChunkData*>(Measure(0, 0)->GetStaff()->FindSpanById(id));
+  }
+  CStemChunk* first = nullptr;
+  CStemChunk* second = nullptr;
+};
+
+}  // namespace
+
+TEST(Tremolo, JoinsItsChordsAndADeletedCountComesBackWithUndo) {
+  TremoloDocument d;
+  CLongTremoloChunkData* tremolo = d.Create();
+  ASSERT_NE(tremolo, nullptr);
+  const uint32_t id = tremolo->GetId();
+  EXPECT_EQ(tremolo->GetFirstChord(), d.first);
+  EXPECT_EQ(tremolo->GetSecondChord(), d.second);
+  EXPECT_EQ(d.first->GetTremoloPartner(), d.second);
+  EXPECT_TRUE(d.first->IsTremoloStart());
+  EXPECT_FALSE(d.second->IsTremoloStart());
+  tremolo->ChangeProperty(d.Undoable(), CLongTremoloChunkData::kCountProperty, 3);
+  d.History().DeleteAll();
+  d.Transaction().Begin(44193);
+  ASSERT_TRUE(tremolo->DeleteUndoable(d.Undoable(), 0));
+  d.Transaction().End();
+  EXPECT_EQ(d.Find(id), nullptr);
+  EXPECT_FALSE(d.first->HasTremolo());
+  ASSERT_TRUE(d.Undo());
+  CLongTremoloChunkData* back = d.Find(id);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetCount(), 3);
+  EXPECT_EQ(back->GetProperty(CLongTremoloChunkData::kCountProperty), 3);
+  EXPECT_EQ(back->GetFirstChord(), d.first);
+  EXPECT_EQ(back->GetSecondChord(), d.second);
+  EXPECT_EQ(d.second->GetTremolo(), back);
+}
+
+TEST(Tremolo, AHiddenOrMissingChordHidesIt) {
+  TremoloDocument d;
+  CLongTremoloChunkData* tremolo = d.Create();
+  ASSERT_NE(tremolo, nullptr);
+  EXPECT_FALSE(tremolo->IsHidden());
+  d.first->SetHidden(true);
+  EXPECT_TRUE(tremolo->IsHidden());
+  d.first->SetHidden(false);
+  tremolo->RemoveChord(d.second);
+  EXPECT_TRUE(tremolo->IsHidden());
+  EXPECT_FALSE(tremolo->IsComplete());
+  EXPECT_EQ(tremolo->GetVoice(), d.first->GetVoice());
+}
+
+TEST(TremoloRecord, MissingChordsWriteZeroAndCountsOutOfRangeReadAsOne) {
+  struct Case {
+    uint8_t stored;
+    int32_t read;
+  };
+  const Case cases[] = {{1, 1}, {4, 4}, {0, 1}, {5, 1}, {255, 1}};
+  for (const Case& c : cases) {
+    CLongTremoloChunkData tremolo(9);
+    CStemChunk only(4, 3, 0);
+    tremolo.AddChord(&only);
+    CZidWriter writer;
+    tremolo.SaveRecord(writer);
+    std::vector<uint8_t> bytes = writer.GetBytes();
+    // The last byte is the count, after the two chord ids.
+    bytes.back() = c.stored;
+    const size_t ids = bytes.size() - 9;
+    EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + static_cast<long>(ids), bytes.end() - 1)),
+              (std::vector<uint8_t>{0, 0, 0, 4, 0, 0, 0, 0}));
+    CZidWriter changed;
+    changed.WriteBytes(bytes.data(), bytes.size());
+    ReadBack back(changed);
+    ASSERT_TRUE(back.ok);
+    auto* read = back.Get<CLongTremoloChunkData>(0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetCount(), c.read) << int{c.stored};
+    tremolo.RemoveChord(&only);
+  }
+}
