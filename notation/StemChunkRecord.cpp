@@ -202,6 +202,11 @@ void CStemChunk::SplitChord(CEditTransaction* transaction) {
 }
 
 bool CStemChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+  // A click in an articulation area deletes the marks of that side only.
+  if (flag & (kArticulationAreaAbove | kArticulationAreaBelow)) {
+    DeleteArticulations(transaction, (flag & kArticulationAreaAbove) != 0);
+    return true;
+  }
   CEditLevel level(transaction, kCmdDeleteNote);
   for (CNoteChunk* head : THeadList(m_heads)) head->Delete(transaction, 0);
   CDurationChunk::Delete(transaction, flag);
