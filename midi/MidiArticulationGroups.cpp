@@ -115,7 +115,7 @@ void CMidiAccent::Apply(CMidiMeasure* measure) {
 
 // ---- staccato and tenuto ----
 
-bool CMidiStaccatoTenuto::RemoveNote(CMidiNote* note) {
+bool CMidiArticulationNoteAddingGroup::RemoveNote(CMidiNote* note) {
   CMidiMeasure* measure = note ? note->GetMeasure() : nullptr;
   if (!CMidiArticulationGroup::RemoveNote(note)) return false;
   if (measure) GetGeneratedNotes().DeleteInMeasure(measure);

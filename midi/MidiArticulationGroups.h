@@ -43,6 +43,9 @@ class CMidiArticulationNoteAddingGroup : public CMidiArticulationGroup, public C
   CMidiArticulationNoteAddingGroup(int32_t kind, uint32_t id) : CMidiArticulationGroup(kind, id) {}
   ~CMidiArticulationNoteAddingGroup() override { GetGeneratedNotes().DeleteAll(true); }
   void ForgetGeneratedEvent(CMidiTrackEvent* event) override { GetGeneratedNotes().Forget(event); }
+  // What the group made in the note's bar goes with the note: no later
+  // application there would take it away.
+  bool RemoveNote(CMidiNote* note) override;
 
  protected:
   // Deletes the notes made in measures the group no longer reaches.
@@ -71,8 +74,6 @@ class CMidiStaccatoTenuto : public CMidiArticulationNoteAddingGroup {
   CMidiStaccatoTenuto(uint32_t id, bool staccato)
       : CMidiArticulationNoteAddingGroup(staccato ? kStaccato : kTenuto, id), m_staccato(staccato) {}
   bool IsStaccato() const { return m_staccato; }
-  // The continuations the group tied to the note in its bar go with it.
-  bool RemoveNote(CMidiNote* note) override;
   void Apply(CMidiMeasure* measure) override;
 
  private:
