@@ -229,3 +229,25 @@ TEST_F(ArticulationGroups, TheGroupsFollowTheChordOutOfItsColumnAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArticulationGroups, AColumnMarksOnlyItsSelectedChords) {
+  CStemChunk* selected = Chord(0, 0, kDurationQuarter);
+  CVerticalEventChunk* column = selected->GetColumn();
+  auto* other = new CStemChunk(s.doc.NewObjectId(), kDurationQuarter, 0);
+  other->SetVoice(1);
+  ASSERT_TRUE(other->SetColumn(column));
+  other->NewHead(s.doc.NewObjectId())->SetPosition(kMiddleLine - 2, true);
+  selected->Select();
+  const TArticulations plain = other->GetArticulations();
+  column->ApplyArticulationToSelection(&s.doc.GetTransaction(), 3, true);
+  EXPECT_EQ(selected->GetArticulations().bytes[1], -1);
+  EXPECT_EQ(other->GetArticulations(), plain);
+  EXPECT_EQ(NoteOf(selected)->GetVelocity(), 85 + 85 * plain.bytes[12] / 100);
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(selected->GetArticulations(), plain);
+  EXPECT_EQ(NoteOf(selected)->GetVelocity(), 85);
+}
+
+}  // namespace
