@@ -10,6 +10,12 @@
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/TimeSignatureChunk.h"
+#include "app/settings/PropertiesOwner.h"
+#include "notation/StemChunk.h"
+#include "score/layout/DisplayItem.h"
+#include "score/layout/PageLine.h"
+#include "score/layout/StaffRow.h"
+#include "score/model/System.h"
 
 namespace {
 
@@ -174,6 +180,71 @@ TEST(SymbolDrawing, BarlineDrawsItsKindNumberEndingAndJumps) {
   barline.Draw(copyPainter, &copy, 0, 0);
   EXPECT_TRUE(Has(copyPainter, Line("Barline", {0, 4, 0, 1})));
   EXPECT_TRUE(Has(copyPainter, Line("Volta", {0, 0, 1, 5, 0})));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SymbolDrawing, BarlinesKnowTheirPlaceInThePageLineBeingDrawn) {
+  ChordDocument d(3);
+  CSystem* columns[] = {d.grid->GetSystem(0), d.grid->GetSystem(1), d.grid->GetSystem(2)};
+  CPageLine first;
+  first.AddColumn(columns[0]);
+  first.AddColumn(columns[1]);
+  CPageLine second;
+  second.AddColumn(columns[2]);
+  CStaffRow firstRow;
+  firstRow.SetLine(&first);
+  CStaffRow secondRow;
+  secondRow.SetLine(&second);
+  CBarlineChunk* within = columns[1]->GetLeftBarline();
+  CBarlineChunk* between = columns[2]->GetLeftBarline();
+  ASSERT_NE(within, nullptr);
+  ASSERT_NE(between, nullptr);
+  within->SetBarNumber(2);
+  between->SetBarNumber(3);
+  d.doc.GetProperties()->DeclareInt(8243, false, 1);
+
+  struct TCase {
+    const char* name;
+    CBarlineChunk* barline;
+    CStaffRow* row;
+    bool start;
+    bool end;
+  };
+  const TCase cases[] = {
+      {"within a line", within, &firstRow, false, false},
+      {"ending the first line", between, &firstRow, false, true},
+      {"starting the second line", between, &secondRow, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDisplayItem item;
+    item.row = c.row;
+    RecordingScorePainter painter;
+    c.barline->Draw(painter, &item, 0, 0);
+    EXPECT_TRUE(Has(painter, Line("Barline", {0, c.barline->GetKind(), c.start, c.end})));
+    // Option 1 numbers the bars at line starts only.
+    EXPECT_EQ(Has(painter, Line("BarNumber", {0, c.barline->GetBarNumber()})), c.start);
+  }
+  // Any other choice numbers every barline but those ending a line.
+  ASSERT_TRUE(d.doc.GetProperties()->SetPropInt(8243, 2));
+  TDisplayItem item;
+  item.row = &firstRow;
+  RecordingScorePainter painter;
+  within->Draw(painter, &item, 0, 0);
+  EXPECT_TRUE(Has(painter, Line("BarNumber", {0, 2})));
+}
+
+TEST(SymbolDrawing, RequestsForTheMarkAreasDrawNoChord) {
+  ChordDocument d;
+  CStemChunk* chord = d.Chord(d.Column(0), 4, {0x8004});
+  for (uint32_t flags : {0x200u, 0x400u}) {
+    RecordingScorePainter painter;
+    chord->Draw(painter, nullptr, flags, 0);
+    EXPECT_TRUE(painter.calls.empty()) << flags;
+  }
 }
 
 }  // namespace
