@@ -6,12 +6,13 @@
 
 #include "../score/RecordingScorePainter.h"
 #include "NoteTestSupport.h"
+#include "app/settings/PropertiesOwner.h"
 #include "notation/BarlineChunk.h"
+#include "notation/ClefKinds.h"
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
-#include "notation/TimeSignatureChunk.h"
-#include "app/settings/PropertiesOwner.h"
 #include "notation/StemChunk.h"
+#include "notation/TimeSignatureChunk.h"
 #include "score/layout/DisplayItem.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
@@ -245,6 +246,37 @@ TEST(SymbolDrawing, RequestsForTheMarkAreasDrawNoChord) {
     chord->Draw(painter, nullptr, flags, 0);
     EXPECT_TRUE(painter.calls.empty()) << flags;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SymbolDrawing, ShortRestsRaiseTheirDotsAndBareTablatureClefsDrawTheirGlyph) {
+  MeasureDocument document(1, 1);
+  CMeasure& measure = *document.Measure(0, 0);
+  struct TCase {
+    int32_t code;
+    int32_t rise;
+  };
+  for (const TCase& c : {TCase{6, 1}, TCase{7, 3}, TCase{9, 3}}) {
+    CVerticalEventChunk* column = AddColumn(measure, document.doc.NewObjectId(), 0x1000 * c.code);
+    CRestChunk* rest = AddRest(*column, document.doc.NewObjectId(), 0, c.code);
+    ASSERT_NE(rest, nullptr);
+    rest->SetDots(1);
+    RecordingScorePainter painter;
+    rest->Draw(painter, nullptr, 0, 0);
+    const std::string expected = " 1 " + std::to_string(rest->GetPosition() + c.rise);
+    EXPECT_TRUE(std::any_of(painter.calls.begin(), painter.calls.end(), [&](const std::string& call) {
+      return call.rfind("Dots ", 0) == 0 && call.size() > expected.size() &&
+             call.compare(call.size() - expected.size(), expected.size(), expected) == 0;
+    })) << c.code;
+  }
+  CClefChunk* clef = AddClef(measure, document.doc.NewObjectId(), 0x4000, kClefTablature);
+  RecordingScorePainter painter;
+  clef->Draw(painter, nullptr, 0, 0);
+  EXPECT_TRUE(std::any_of(painter.calls.begin(), painter.calls.end(),
+                          [](const std::string& call) { return call.rfind("Clef 11 ", 0) == 0; }));
 }
 
 }  // namespace
