@@ -246,6 +246,15 @@ TEST(SymbolDrawing, RequestsForTheMarkAreasDrawNoChord) {
     chord->Draw(painter, nullptr, flags, 0);
     EXPECT_TRUE(painter.calls.empty()) << flags;
   }
+  // A damaged stroke count draws four strokes.
+  TArticulations record = chord->GetArticulations();
+  record.bytes[TArticulations::kTremoloStrokes] = 100;
+  chord->SetArticulations(record);
+  RecordingScorePainter painter;
+  chord->Draw(painter, nullptr, 0, 0);
+  EXPECT_TRUE(std::any_of(painter.calls.begin(), painter.calls.end(), [](const std::string& call) {
+    return call.rfind("Stem ", 0) == 0 && call.ends_with(" 4 0");
+  }));
 }
 
 }  // namespace
