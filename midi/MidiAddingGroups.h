@@ -3,16 +3,36 @@
 // several notes for one, lines that insert tempo changes. What they made is
 // deleted with them and never reset by a rebuild.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "midi/MidiGeneratedEvents.h"
 #include "midi/MidiNoteGroup.h"
+
+class CMidiNote;
 
 // The notes a group made or caused (ornament notes, tie continuations).
 class CMidiNoteAddingGroup {
  public:
   CMidiGeneratedEvents& GetGeneratedNotes() { return m_generatedNotes; }
   const CMidiGeneratedEvents& GetGeneratedNotes() const { return m_generatedNotes; }
+
+ protected:
+  // The part of the generated list that one application in a measure may
+  // reuse: next is the first note not yet taken.
+  struct TGeneratedRange {
+    size_t next;
+    size_t end;
+  };
+  TGeneratedRange BeginGenerated(const CMidiMeasure* measure) const;
+  // The next note of the range, or a new copy of the principal when the
+  // range is used up, as the principal sounds but placed at the absolute
+  // tick with the length (tied on over bar lines). Null when the principal
+  // lies in no track.
+  CMidiNote* TakeGeneratedNote(TGeneratedRange& range, CMidiNoteGroup* generator, CMidiNote& principal,
+                               int32_t tick, int32_t length);
+  // Deletes what the application did not take again.
+  void EndGenerated(const TGeneratedRange& range);
 
  private:
   CMidiGeneratedEvents m_generatedNotes{true};

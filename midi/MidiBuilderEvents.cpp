@@ -123,7 +123,10 @@ CMidiTrackEvent* BuildChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEven
       fermata->UpdateMeasureLinks();
       fermata->MarkMeasuresChanged();
     }
-    if (tag != tags::kRest) duration->UpdateVelocityModifier();
+    if (tag != tags::kRest) {
+      duration->UpdateVelocityModifier();
+      duration->RefreshMidiTwins();
+    }
   }
   return nullptr;
 }

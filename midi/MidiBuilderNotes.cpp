@@ -188,6 +188,8 @@ void AddHeadTwin(CNoteBaseChunk* head) {
   CMidiMeasure* measure = MidiMeasureOf(head);
   if (!measure) return;
   (void)BuildNote(head, measure, nullptr);
+  // The chord's articulations act on the new note from this flush on.
+  if (CStemChunk* chord = head->GetStem()) chord->RefreshMidiTwins();
   Flush(measure);
 }
 

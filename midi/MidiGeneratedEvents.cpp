@@ -83,3 +83,9 @@ void CMidiGeneratedEvents::DeleteOutside(const std::vector<CMidiMeasure*>& keep)
 void CMidiGeneratedEvents::DeleteRange(size_t first, size_t last) {
   DeleteWhere(true, [first, last](size_t i, const CMidiTrackEvent*) { return i >= first && i < last; });
 }
+
+void CMidiGeneratedEvents::SortByTick() {
+  std::stable_sort(m_events.begin(), m_events.end(), [](const CMidiTrackEvent* a, const CMidiTrackEvent* b) {
+    return a->GetAbsoluteTick() < b->GetAbsoluteTick();
+  });
+}

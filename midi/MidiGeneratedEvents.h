@@ -31,6 +31,9 @@ class CMidiGeneratedEvents {
   // elsewhere; (n, n) when none is there.
   std::pair<size_t, size_t> RangeOf(const CMidiMeasure* measure) const;
 
+  // In the order the events sound, so that a measure's events stay together.
+  void SortByTick();
+
   void DeleteAll(bool withTies);
   void DeleteInMeasure(const CMidiMeasure* measure);
   // Deletes those lying in no measure of the list.

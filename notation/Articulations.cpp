@@ -83,3 +83,93 @@ void TArticulations::Write(CZidWriter& writer) const {
     writer.WriteU8(static_cast<uint8_t>(bytes[static_cast<size_t>(i)]));
   }
 }
+
+namespace {
+
+// The marks that stand on either side: bytes 0..6.
+constexpr int kSidedMarks = 7;
+
+// Palette tools of the sided marks, by the byte they set, in the order the
+// feedback looks for them.
+struct TSidedTool {
+  int byte;
+  uint32_t tool;
+};
+constexpr TSidedTool kSidedTools[] = {{0, 16434}, {4, 16435}, {1, 16437}, {2, 16438},
+                                      {5, 16441}, {6, 16442}, {3, 16548}};
+constexpr uint32_t kFermataTool = 16439;
+constexpr uint32_t kDownBowTool = 16549;
+constexpr uint32_t kUpBowTool = 16550;
+constexpr uint32_t kSforzatoTool = 16516;
+constexpr uint32_t kSforzandoTool = 16517;
+constexpr uint32_t kFirstTremoloTool = 16443;
+constexpr uint32_t kLastTremoloTool = 16446;
+
+// The byte an articulation tool sets; -1 for another tool and for the
+// fermata, which is not part of the record.
+int ByteOfTool(uint32_t tool) {
+  for (const TSidedTool& entry : kSidedTools) {
+    if (entry.tool == tool) return entry.byte;
+  }
+  if (tool >= kFirstTremoloTool && tool <= kLastTremoloTool) return TArticulations::kTremoloStrokes;
+  if (tool == kSforzatoTool || tool == kSforzandoTool) return TArticulations::kSforzando;
+  if (tool == kDownBowTool || tool == kUpBowTool) return TArticulations::kBowing;
+  return -1;
+}
+
+}  // namespace
+
+bool TArticulations::HasMarksAbove() const {
+  for (int i = 0; i < kSidedMarks; ++i) {
+    if (bytes[static_cast<size_t>(i)] < 0) return true;
+  }
+  return bytes[kBowing] < 0 || bytes[kSforzando] != 0;
+}
+
+bool TArticulations::HasMarksBelow() const {
+  for (int i = 0; i < kSidedMarks; ++i) {
+    if (bytes[static_cast<size_t>(i)] > 0) return true;
+  }
+  return false;
+}
+
+void TArticulations::ClearMarksAbove() {
+  for (int i = 0; i < kSidedMarks; ++i) {
+    if (bytes[static_cast<size_t>(i)] < 0) bytes[static_cast<size_t>(i)] = 0;
+  }
+  bytes[kBowing] = 0;
+  bytes[kSforzando] = 0;
+}
+
+void TArticulations::ClearMarksBelow() {
+  for (int i = 0; i < kSidedMarks; ++i) {
+    if (bytes[static_cast<size_t>(i)] > 0) bytes[static_cast<size_t>(i)] = 0;
+  }
+}
+
+uint32_t TArticulations::GetToolAbove(int fermata) const {
+  for (const TSidedTool& entry : kSidedTools) {
+    if (bytes[static_cast<size_t>(entry.byte)] < 0) return entry.tool;
+  }
+  if (bytes[kBowing] == -1) return kDownBowTool;
+  if (bytes[kBowing] == -2) return kUpBowTool;
+  if (fermata < 0) return kFermataTool;
+  if (bytes[kSforzando] == 1) return kSforzatoTool;
+  if (bytes[kSforzando] == 2) return kSforzandoTool;
+  return 0;
+}
+
+uint32_t TArticulations::GetToolBelow(int fermata) const {
+  for (const TSidedTool& entry : kSidedTools) {
+    if (bytes[static_cast<size_t>(entry.byte)] > 0) return entry.tool;
+  }
+  return fermata > 0 ? kFermataTool : 0;
+}
+
+bool TArticulations::IsArticulationTool(uint32_t tool) { return tool == kFermataTool || ByteOfTool(tool) >= 0; }
+
+bool TArticulations::HasToolMark(uint32_t tool, int fermata) const {
+  if (tool == kFermataTool) return fermata != 0;
+  const int byte = ByteOfTool(tool);
+  return byte >= 0 && bytes[static_cast<size_t>(byte)] != 0;
+}

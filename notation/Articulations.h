@@ -14,6 +14,13 @@ struct TArticulations {
   static constexpr int kStaccatoPercent = 10;
   static constexpr int kTenutoPercent = 11;
   static constexpr int kAccentPercent = 12;
+  static constexpr int kTremoloStrokes = 7;
+  static constexpr int kBowing = 8;
+  static constexpr int kSforzando = 9;
+  static constexpr int kUpperAccidental = 13;
+  static constexpr int kLowerAccidental = 14;
+  // A file may hold any stroke count; more than four play as four.
+  static constexpr int kMaxTremoloStrokes = 4;
 
   // Marks cleared; the three percentages from the application settings.
   TArticulations();
@@ -33,6 +40,20 @@ struct TArticulations {
   bool ClearKind(int kind);
   // True when the entry of the kind is set.
   bool HasKind(int kind) const;
+
+  // Marks above the notes: a negative side among bytes 0..6, a bowing or a
+  // sforzato/sforzando (both always drawn above).
+  bool HasMarksAbove() const;
+  bool HasMarksBelow() const;
+  void ClearMarksAbove();
+  void ClearMarksBelow();
+  // The palette tool that shows the first mark on the side (0 none); the
+  // fermata is the chord's, handed in.
+  uint32_t GetToolAbove(int fermata) const;
+  uint32_t GetToolBelow(int fermata) const;
+  // Whether the chord has the mark an articulation tool sets, on any side.
+  static bool IsArticulationTool(uint32_t tool);
+  bool HasToolMark(uint32_t tool, int fermata) const;
 
   std::array<int8_t, kSize> bytes{};
 };

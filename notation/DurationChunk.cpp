@@ -39,6 +39,7 @@ CDurationChunk::CDurationChunk(uint32_t tag, uint32_t id, int32_t durationCode, 
 CDurationChunk::~CDurationChunk() {
   SetBeam(nullptr);
   for (CTupletChunkData* tuplet : std::vector<CTupletChunkData*>(m_tuplets)) RemoveTuplet(tuplet);
+  RemoveAllArticulationGroups();
   delete m_fermataTwin;
   delete m_velocityTwin;
 }

@@ -15,6 +15,7 @@
 
 class CBeamChunkData;
 class CDynaSymbolChunk;
+class CMidiArticulationGroup;
 class CMidiFermata;
 class CMidiVelocityAsMod;
 class CMeasure;
@@ -104,6 +105,15 @@ class CDurationChunk : public CChunk {
   void UpdateVelocityModifier();
   CMidiVelocityAsMod* GetVelocityTwin() const { return m_velocityTwin; }
   void SetFermataLength(int32_t percent);
+  // The MIDI groups that play a chord's articulations, in the order groups
+  // run; each is bound to this chunk while listed, and owned.
+  const std::vector<CMidiArticulationGroup*>& GetArticulationGroups() const { return m_articulationGroups; }
+  void AddArticulationGroup(CMidiArticulationGroup* group);
+  // Unbinds the group; the caller takes it.
+  void RemoveArticulationGroup(CMidiArticulationGroup* group);
+  void RemoveAllArticulationGroups();
+  // The groups take the notes of the heads afresh, the fermata its measures.
+  virtual void RefreshMidiTwins();
   // Time cut from the start by grace notes sounding before the chunk.
   int32_t GetShortening() const { return m_graceLeadIn; }
   void SetShortening(int32_t time) { m_graceLeadIn = time; }
@@ -173,6 +183,7 @@ class CDurationChunk : public CChunk {
   // Owned.
   CMidiFermata* m_fermataTwin = nullptr;
   CMidiVelocityAsMod* m_velocityTwin = nullptr;
+  std::vector<CMidiArticulationGroup*> m_articulationGroups;
   int8_t m_fermataLength;
   TPageImageRect m_imageRect;
   // What a subclass without a reader of its own leaves after these fields.

@@ -33,6 +33,8 @@ CStemChunk::CStemChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t 
     : CDurationChunk(tag, id, durationCode, dots), m_stemLength(durationCode >= kHalfNote ? kDefaultStemLength : 0) {}
 
 CStemChunk::~CStemChunk() {
+  // The groups go while they can still reach the chord.
+  RemoveAllArticulationGroups();
   for (CAll8ChunkData* line : m_octaveLines) line->UnregisterChord(this);
   m_octaveLines.clear();
   if (m_tremolo) m_tremolo->RemoveChord(this);

@@ -33,6 +33,9 @@ class CStemChunk : public CDurationChunk {
   static constexpr int32_t kParamStaccatoPercent = 6;
   static constexpr int32_t kParamTenutoPercent = 7;
   static constexpr int32_t kParamAccentPercent = 8;
+  // Display areas of the marks above and below the notes.
+  static constexpr int32_t kArticulationAreaAbove = 0x200;
+  static constexpr int32_t kArticulationAreaBelow = 0x400;
   // Handle kind of the stem end.
   static constexpr int32_t kStemHandle = 5;
 
@@ -59,6 +62,8 @@ class CStemChunk : public CDurationChunk {
   virtual CNoteBaseChunk* CreateHead(uint32_t id);
   // Every head that sounds, of whichever kind the chord holds.
   virtual std::vector<CNoteBaseChunk*> GetSoundingHeads() const;
+  // The head an ornament of the chord plays from: the highest.
+  CNoteChunk* GetPrincipalHead() const;
   // The head that sounds the MIDI pitch, or null.
   CNoteChunk* FindHeadByPitch(int32_t pitch) const;
 
@@ -169,9 +174,21 @@ class CStemChunk : public CDurationChunk {
 
   // Articulations.
   const TArticulations& GetArticulations() const { return m_articulations; }
-  void SetArticulations(const TArticulations& record) { m_articulations = record; }
+  // Takes the record and makes the MIDI groups that play it afresh.
+  void SetArticulations(const TArticulations& record);
   // Undoable; nothing is recorded when the record stays.
   void ChangeArticulations(CEditTransaction* transaction, const TArticulations& record);
+  // One step "Change articulation": the mark of the kind (1 staccato ... 15
+  // inverted mordent) is set, above the notes or below.
+  void ChangeArticulation(CEditTransaction* transaction, int kind, bool above);
+  // One step "Delete articulation": the marks and the fermata of one side go.
+  void DeleteArticulations(CEditTransaction* transaction, bool above);
+  // The palette tool of the first mark in the articulation area above
+  // (flag 0x200) or below (0x400); 0 without one.
+  uint32_t GetArticulationTool(uint32_t flags) const;
+  // Groups of a chord read from a file, or built before its measure had a
+  // MIDI twin, are made here; the existing ones take the heads' notes again.
+  void RefreshMidiTwins() override;
   // Sets (below the notes) or clears the mark of the kind; a mark already
   // set keeps its side.
   void ToggleArticulation(CEditTransaction* transaction, int kind, bool on);

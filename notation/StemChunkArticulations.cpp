@@ -1,10 +1,53 @@
-// The undoable changes of a chord's articulation record.
+// The articulation record of a chord: its undoable changes, the MIDI groups
+// that play it and the palette's view of it.
 
 #include <memory>
 
 #include "editing/undo/ArticulationOperations.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiArticulationGroups.h"
+#include "midi/MidiBuilder.h"
+#include "midi/MidiMeasure.h"
+#include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "score/model/Measure.h"
+
+namespace {
+
+constexpr uint32_t kCmdChangeArticulation = 44041;
+constexpr uint32_t kCmdDeleteArticulation = 44042;
+
+}  // namespace
+
+void CStemChunk::SetArticulations(const TArticulations& record) {
+  m_articulations = record;
+  // The old groups delete what they generated before the new ones apply.
+  RemoveAllArticulationGroups();
+  for (CMidiArticulationGroup* group : MakeArticulationGroups(record)) AddArticulationGroup(group);
+  const CMeasure* measure = GetMeasure();
+  CMidiMeasure* twin = measure ? measure->GetMidiMeasure() : nullptr;
+  if (twin && IsMidiSyncEnabled()) {
+    twin->SetModified(false);
+    twin->FlushPendingUpdates(true);
+  }
+}
+
+void CStemChunk::RefreshMidiTwins() {
+  if (GetArticulationGroups().empty()) {
+    for (CMidiArticulationGroup* group : MakeArticulationGroups(m_articulations)) AddArticulationGroup(group);
+  }
+  CDurationChunk::RefreshMidiTwins();
+}
+
+CNoteChunk* CStemChunk::GetPrincipalHead() const {
+  CNoteChunk* highest = nullptr;
+  for (CNoteChunk* head : m_heads) {
+    if (!highest || head->GetPosition() > highest->GetPosition()) highest = head;
+  }
+  return highest;
+}
 
 void CStemChunk::ChangeArticulations(CEditTransaction* transaction, const TArticulations& record) {
   if (record == m_articulations) return;
@@ -13,6 +56,32 @@ void CStemChunk::ChangeArticulations(CEditTransaction* transaction, const TArtic
   } else {
     SetArticulations(record);
   }
+}
+
+void CStemChunk::ChangeArticulation(CEditTransaction* transaction, int kind, bool above) {
+  TArticulations record = m_articulations;
+  if (!record.SetKind(kind, above ? -1 : 1)) return;
+  CEditLevel level(transaction, kCmdChangeArticulation);
+  ChangeArticulations(transaction, record);
+}
+
+void CStemChunk::DeleteArticulations(CEditTransaction* transaction, bool above) {
+  CEditLevel level(transaction, kCmdDeleteArticulation);
+  const int32_t fermata = GetFermata();
+  if ((above && fermata < 0) || (!above && fermata > 0)) ChangeFermata(transaction, 0);
+  TArticulations record = m_articulations;
+  if (above) {
+    record.ClearMarksAbove();
+  } else {
+    record.ClearMarksBelow();
+  }
+  ChangeArticulations(transaction, record);
+}
+
+uint32_t CStemChunk::GetArticulationTool(uint32_t flags) const {
+  if (flags & kArticulationAreaAbove) return m_articulations.GetToolAbove(GetFermata());
+  if (flags & kArticulationAreaBelow) return m_articulations.GetToolBelow(GetFermata());
+  return 0;
 }
 
 void CStemChunk::ToggleArticulation(CEditTransaction* transaction, int kind, bool on) {

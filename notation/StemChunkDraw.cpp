@@ -37,7 +37,9 @@ void CStemChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t
   for (size_t i = 0; i < TArticulations::kSize; ++i) record[i] = static_cast<uint8_t>(marks.bytes[i]);
 
   painter.PushColor(ColorFlags(flags), GetVoice(), 0);
-  painter.DrawStemAt(stemX, code, m_bottomCode, m_topCode, length, grace, record[kTremoloByte], false);
+  // A file may hold any stroke count; the stem has room for four.
+  const int strokes = std::min<int>(record[kTremoloByte], TArticulations::kMaxTremoloStrokes);
+  painter.DrawStemAt(stemX, code, m_bottomCode, m_topCode, length, grace, strokes, false);
   const int32_t halfSpaces = std::abs(length) / kStepUnits;
   const int32_t above = m_topCode + kMarkDistance + (length > 0 ? halfSpaces : 0);
   const int32_t below = m_bottomCode - kMarkDistance - (length < 0 ? halfSpaces : 0);

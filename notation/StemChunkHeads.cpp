@@ -113,6 +113,7 @@ bool CStemChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t t
     if (toolId == 0 || InRange(toolId, kFirstNoteTool, kLastNoteTool)) return true;
     if (toolId == kMultipleTieTool) return HasOutgoingTie();
     if (dotsTool) return GetDots() > 0;
+    if (TArticulations::IsArticulationTool(toolId)) return m_articulations.HasToolMark(toolId, GetFermata());
     if (IsArticulationTool(toolId)) return false;
   }
   if (hitFlags & (kHitAdd | kHitRemove)) return false;

@@ -223,6 +223,11 @@ void CStemChunk::SplitChord(CEditTransaction* transaction) {
 }
 
 bool CStemChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+  // A click in an articulation area deletes the marks of that side only.
+  if (flag & (kArticulationAreaAbove | kArticulationAreaBelow)) {
+    DeleteArticulations(transaction, (flag & kArticulationAreaAbove) != 0);
+    return true;
+  }
   CEditLevel level(transaction, kCmdDeleteNote);
   // The tremolo goes by steps of its own, so that undo joins it again.
   if (m_tremolo && IsRecording(transaction)) m_tremolo->DeleteUndoable(transaction, 0);

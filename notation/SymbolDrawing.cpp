@@ -14,7 +14,10 @@
 #include "notation/RestChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/DisplayItem.h"
+#include "score/layout/PageLine.h"
 #include "score/layout/ScorePainter.h"
+#include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 
@@ -113,10 +116,11 @@ void CJumpChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t
 
 void CBarlineChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
   const bool copy = item && (item->value & kRepeatStartCopy);
-  // Until the part is cut into page lines, its first barline starts the one
-  // line and its last one ends it.
-  const bool lineStart = !copy && !m_leftColumn;
-  const bool lineEnd = !m_rightColumn;
+  // The page line being drawn says where its lines start and end; a barline
+  // drawn outside any line starts and ends the part's one line.
+  const CPageLine* line = item && item->row ? item->row->GetLine() : nullptr;
+  const bool lineStart = !copy && (line ? line->GetFirstSystem() == m_rightColumn : !m_leftColumn);
+  const bool lineEnd = line ? line->GetLastSystem() == m_leftColumn : !m_rightColumn;
   painter.PushColor(ColorFlags(flags) | kFullStrength, -1, 0);
   painter.DrawBarline(copy ? 4 : m_kind, lineStart, lineEnd);
   if (!copy) {

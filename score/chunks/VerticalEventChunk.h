@@ -39,6 +39,9 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // Voice slots.
   CDurationChunk* GetVoiceChunk(int32_t slot) const;
   int32_t FindFreeVoice() const;
+  // A palette mark (1 staccato ... 15 inverted mordent) set on every
+  // selected chord of the voices, above the notes or below.
+  void ApplyArticulationToSelection(CEditTransaction* transaction, int kind, bool above);
   bool IsVoiceFree(int32_t slot) const;
   bool HasAnyVoice() const;
   int32_t CountVoices(bool chordsOnly) const;

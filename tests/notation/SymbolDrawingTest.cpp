@@ -6,10 +6,17 @@
 
 #include "../score/RecordingScorePainter.h"
 #include "NoteTestSupport.h"
+#include "app/settings/PropertiesOwner.h"
 #include "notation/BarlineChunk.h"
+#include "notation/ClefKinds.h"
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
+#include "score/layout/DisplayItem.h"
+#include "score/layout/PageLine.h"
+#include "score/layout/StaffRow.h"
+#include "score/model/System.h"
 
 namespace {
 
@@ -174,6 +181,111 @@ TEST(SymbolDrawing, BarlineDrawsItsKindNumberEndingAndJumps) {
   barline.Draw(copyPainter, &copy, 0, 0);
   EXPECT_TRUE(Has(copyPainter, Line("Barline", {0, 4, 0, 1})));
   EXPECT_TRUE(Has(copyPainter, Line("Volta", {0, 0, 1, 5, 0})));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SymbolDrawing, BarlinesKnowTheirPlaceInThePageLineBeingDrawn) {
+  ChordDocument d(3);
+  CSystem* columns[] = {d.grid->GetSystem(0), d.grid->GetSystem(1), d.grid->GetSystem(2)};
+  CPageLine first;
+  first.AddColumn(columns[0]);
+  first.AddColumn(columns[1]);
+  CPageLine second;
+  second.AddColumn(columns[2]);
+  CStaffRow firstRow;
+  firstRow.SetLine(&first);
+  CStaffRow secondRow;
+  secondRow.SetLine(&second);
+  CBarlineChunk* within = columns[1]->GetLeftBarline();
+  CBarlineChunk* between = columns[2]->GetLeftBarline();
+  ASSERT_NE(within, nullptr);
+  ASSERT_NE(between, nullptr);
+  within->SetBarNumber(2);
+  between->SetBarNumber(3);
+  d.doc.GetProperties()->DeclareInt(8243, false, 1);
+
+  struct TCase {
+    const char* name;
+    CBarlineChunk* barline;
+    CStaffRow* row;
+    bool start;
+    bool end;
+  };
+  const TCase cases[] = {
+      {"within a line", within, &firstRow, false, false},
+      {"ending the first line", between, &firstRow, false, true},
+      {"starting the second line", between, &secondRow, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDisplayItem item;
+    item.row = c.row;
+    RecordingScorePainter painter;
+    c.barline->Draw(painter, &item, 0, 0);
+    EXPECT_TRUE(Has(painter, Line("Barline", {0, c.barline->GetKind(), c.start, c.end})));
+    // Option 1 numbers the bars at line starts only.
+    EXPECT_EQ(Has(painter, Line("BarNumber", {0, c.barline->GetBarNumber()})), c.start);
+  }
+  // Any other choice numbers every barline but those ending a line.
+  ASSERT_TRUE(d.doc.GetProperties()->SetPropInt(8243, 2));
+  TDisplayItem item;
+  item.row = &firstRow;
+  RecordingScorePainter painter;
+  within->Draw(painter, &item, 0, 0);
+  EXPECT_TRUE(Has(painter, Line("BarNumber", {0, 2})));
+}
+
+TEST(SymbolDrawing, RequestsForTheMarkAreasDrawNoChord) {
+  ChordDocument d;
+  CStemChunk* chord = d.Chord(d.Column(0), 4, {0x8004});
+  for (uint32_t flags : {0x200u, 0x400u}) {
+    RecordingScorePainter painter;
+    chord->Draw(painter, nullptr, flags, 0);
+    EXPECT_TRUE(painter.calls.empty()) << flags;
+  }
+  // A damaged stroke count draws four strokes.
+  TArticulations record = chord->GetArticulations();
+  record.bytes[TArticulations::kTremoloStrokes] = 100;
+  chord->SetArticulations(record);
+  RecordingScorePainter painter;
+  chord->Draw(painter, nullptr, 0, 0);
+  EXPECT_TRUE(std::any_of(painter.calls.begin(), painter.calls.end(), [](const std::string& call) {
+    return call.rfind("Stem ", 0) == 0 && call.ends_with(" 4 0");
+  }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SymbolDrawing, ShortRestsRaiseTheirDotsAndBareTablatureClefsDrawTheirGlyph) {
+  MeasureDocument document(1, 1);
+  CMeasure& measure = *document.Measure(0, 0);
+  struct TCase {
+    int32_t code;
+    int32_t rise;
+  };
+  for (const TCase& c : {TCase{6, 1}, TCase{7, 3}, TCase{9, 3}}) {
+    CVerticalEventChunk* column = AddColumn(measure, document.doc.NewObjectId(), 0x1000 * c.code);
+    CRestChunk* rest = AddRest(*column, document.doc.NewObjectId(), 0, c.code);
+    ASSERT_NE(rest, nullptr);
+    rest->SetDots(1);
+    RecordingScorePainter painter;
+    rest->Draw(painter, nullptr, 0, 0);
+    const std::string expected = " 1 " + std::to_string(rest->GetPosition() + c.rise);
+    EXPECT_TRUE(std::any_of(painter.calls.begin(), painter.calls.end(), [&](const std::string& call) {
+      return call.rfind("Dots ", 0) == 0 && call.size() > expected.size() &&
+             call.compare(call.size() - expected.size(), expected.size(), expected) == 0;
+    })) << c.code;
+  }
+  CClefChunk* clef = AddClef(measure, document.doc.NewObjectId(), 0x4000, kClefTablature);
+  RecordingScorePainter painter;
+  clef->Draw(painter, nullptr, 0, 0);
+  EXPECT_TRUE(std::any_of(painter.calls.begin(), painter.calls.end(),
+                          [](const std::string& call) { return call.rfind("Clef 11 ", 0) == 0; }));
 }
 
 }  // namespace
