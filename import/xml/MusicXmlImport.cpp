@@ -327,6 +327,7 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
 
 void CMusicXmlImport::PostPass() {
   BeginStage(m_progress, 3);
+  DropEmptyBeams();
   for (const auto& part : m_parts) {
     if (part->staves.size() < 2) continue;
     CStaff* first = part->staves.front()->staff;

@@ -207,6 +207,8 @@ class CMusicXmlImport {
   void ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& notations);
   void ApplyTuplet(CVerticalEventChunk* column, int32_t slot, const TMusicXmlNotations& notations);
   void PostPassSlurs();
+  // Beams begun on rests alone keep no chord; they go.
+  void DropEmptyBeams();
   CVerticalEventChunk* FindOrCreateColumn(CMeasure* measure, int32_t x);
   void CloseTie(CNoteChunk* note, int32_t position, CStaff* staff);
 
@@ -235,6 +237,7 @@ class CMusicXmlImport {
   int32_t m_lineCount = 5;
   // Open beams by grace flag x 100 + voice, across the measures of a part.
   std::map<int64_t, CBeamChunkData*> m_beams;
+  std::vector<CBeamChunkData*> m_createdBeams;
   // Open tuplets by their number, within one measure.
   std::map<int32_t, CTupletChunkData*> m_tuplets;
   // Open slurs by their number less 1, and the slurs made.

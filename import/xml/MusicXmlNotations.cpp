@@ -75,7 +75,10 @@ CBeamChunkData* CMusicXmlImport::ReadBeam(const std::string& text, int64_t key, 
   const auto held = m_beams.find(key);
   CBeamChunkData* beam = held == m_beams.end() ? nullptr : held->second;
   if (text == "begin") {
-    if (!beam && (beam = CreateBeamSpan(m_transaction, staff))) m_beams[key] = beam;
+    if (!beam && (beam = CreateBeamSpan(m_transaction, staff))) {
+      m_beams[key] = beam;
+      m_createdBeams.push_back(beam);
+    }
     return beam;
   }
   if (text == "continue") return beam;
@@ -151,4 +154,11 @@ void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, con
     m_tuplets[notations.tupletNumber] = tuplet;
   }
   if (notations.tupletStop) m_tuplets.erase(notations.tupletNumber);
+}
+
+void CMusicXmlImport::DropEmptyBeams() {
+  for (CBeamChunkData* beam : m_createdBeams) {
+    if (!beam->IsComplete()) (void)beam->DeleteUndoable(m_transaction, 0);
+  }
+  m_createdBeams.clear();
 }

@@ -89,6 +89,16 @@ TEST(MusicXmlSpans, BeamsJoinTheirChordsAcrossBarlinesAndKeepGraceBeamsApart) {
   EXPECT_EQ(first[6]->GetParam(CStemChunk::kParamHalfBeamDirection), 1);
 }
 
+TEST(MusicXmlSpans, ABeamOfRestsAloneLeavesNoBeam) {
+  const std::string rest = "<note><rest/><duration>2</duration><voice>1</voice><type>eighth</type>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + rest + Beam("begin") + "</note>" + rest + Beam("end") +
+                              "</note>" + Eighth("")})),
+            1);
+  EXPECT_TRUE(SpansOf<CBeamChunkData>(d.grid->GetStaff(0)).empty());
+  EXPECT_EQ(Chords(d.Measure(0, 0))[0]->GetBeam(), nullptr);
+}
+
 TEST(MusicXmlSpans, ACrossStaffNoteJoinsTheBeamOfTheUpperStaff) {
   XmlImportDocument d;
   ASSERT_EQ(d.Import(OnePart({"<attributes><divisions>2</divisions><staves>2</staves><clef number=\"1\"><sign>G"
