@@ -357,9 +357,13 @@ void CMusicXmlImport::PostPass() {
 
 void CMusicXmlImport::PostPassSlurs() {
   BeginStage(m_progress, static_cast<int32_t>(m_slurs.size()));
+  // Without an undo history the shapes change in place: an abort takes the
+  // slurs back with their creation, and a step per point would look each
+  // slur up among all the staff's spans again.
+  CEditTransaction* shaping = m_transaction->HasHistory() ? m_transaction : nullptr;
   for (CSlurChunkData* slur : m_slurs) {
     // Each slur keeps its side; its ends follow the chords' final places.
-    slur->SetSide(m_transaction, slur->IsCurvedDown());
+    slur->SetSide(shaping, slur->IsCurvedDown());
     Step(m_progress);
   }
   EndStage(m_progress);
