@@ -110,7 +110,12 @@ void CMusicXmlImport::ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& no
       while (end && end->GetStaff()->GetIndex() != startStaff) {
         end = end->GetStaff()->GetIndex() < startStaff ? end->GetMeasureBelow(false) : end->GetMeasureAbove(false);
       }
-      if (end) {
+      // A stop read before its start in time (a later part's, or one after a
+      // backup) makes no slur running backwards.
+      const int32_t startColumn = open.measure->GetColumnIndex();
+      const bool forwards = end && (end->GetColumnIndex() > startColumn ||
+                                    (end->GetColumnIndex() == startColumn && x + 1 > open.x));
+      if (forwards) {
         if (CSlurChunkData* slur = CreateSlur(m_transaction, open.measure, open.x, end, x + 1)) {
           slur->SetVoice(open.voice);
           slur->SetSide(m_transaction, open.placement == 2);

@@ -180,14 +180,20 @@ TEST(MusicXmlSpans, SlursRunFromTheirStartToTheirStopChord) {
                                   Slur("type=\"continue\" number=\"2\"") + "</note>" +
                                   // Ignored: a number beyond six, a stop without a start.
                                   Eighth(Slur("type=\"start\" number=\"7\"")) +
-                                  Eighth(Slur("type=\"stop\" number=\"3\"")),
+                                  Eighth(Slur("type=\"stop\" number=\"3\"")) +
+                                  // Ignored: a stop before its start in time.
+                                  Eighth(Slur("type=\"start\" number=\"4\"")) +
+                                  "<backup><duration>4</duration></backup>"
+                                  "<note><pitch><step>C</step><octave>4</octave></pitch><duration>2</duration>"
+                                  "<voice>2</voice><type>eighth</type>" +
+                                  Slur("type=\"stop\" number=\"4\"") + "</note>",
                               Eighth(Slur("type=\"stop\" number=\"2\" placement=\"above\""))})),
             1);
   const std::vector<CSlurChunkData*>& slurs = d.importer->GetSlurs();
   ASSERT_EQ(slurs.size(), 2U);
   EXPECT_EQ(SpansOf<CSlurChunkData>(d.grid->GetStaff(0)).size(), 2U);
   const std::vector<CStemChunk*> chords = Chords(d.Measure(0, 0));
-  ASSERT_EQ(chords.size(), 6U);
+  ASSERT_EQ(chords.size(), 7U);
   const CSlurChunkData* first = slurs[0];
   EXPECT_EQ(first->GetStartMarker()->GetMeasure(), d.Measure(0, 0));
   EXPECT_EQ(first->GetStartMarker()->GetPosition(), chords[0]->GetColumn()->GetPosition() - 1);
