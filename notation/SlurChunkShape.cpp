@@ -80,7 +80,9 @@ void CSlurChunkData::AdjustControlHeights(CEditTransaction* transaction) {
 }
 
 void CSlurChunkData::SetSide(CEditTransaction* transaction, bool below) {
-  if (CStaff* staff = GetStaff()) staff->FixSpanLinks();
+  // Only this slur's segments need to follow its markers; rebuilding every
+  // span of the staff made each call cost as much as the whole staff.
+  RebuildSegments();
   const std::vector<CStemChunk*> anchors = CollectAnchors();
   if (anchors.empty()) return;
   const CVerticalEventChunk* first = anchors.front()->GetColumn();

@@ -8,6 +8,7 @@
 #include "import/xml/RVXmlTree.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
+#include "notation/SlurChunkData.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -296,6 +297,7 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
   TMusicXmlPart* part = CurrentPart();
   if (!part || !EnsureColumn(k)) return;
   TMusicXmlMeasureState state;
+  m_tuplets.clear();
   if (element.GetChildCount() == 0) return;
   ApplyLineCount(k);
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -325,6 +327,7 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
 
 void CMusicXmlImport::PostPass() {
   BeginStage(m_progress, 3);
+  DropEmptyBeams();
   for (const auto& part : m_parts) {
     if (part->staves.size() < 2) continue;
     CStaff* first = part->staves.front()->staff;
@@ -346,8 +349,23 @@ void CMusicXmlImport::PostPass() {
   (void)m_score->RebuildPages(nullptr);  // the counter it returns is not needed
   Step(m_progress);
   Step(m_progress);
+  PostPassSlurs();
   (void)m_score->RebuildPages(nullptr);
   Step(m_progress);
+  EndStage(m_progress);
+}
+
+void CMusicXmlImport::PostPassSlurs() {
+  BeginStage(m_progress, static_cast<int32_t>(m_slurs.size()));
+  // Without an undo history the shapes change in place: an abort takes the
+  // slurs back with their creation, and a step per point would look each
+  // slur up among all the staff's spans again.
+  CEditTransaction* shaping = m_transaction->HasHistory() ? m_transaction : nullptr;
+  for (CSlurChunkData* slur : m_slurs) {
+    // Each slur keeps its side; its ends follow the chords' final places.
+    slur->SetSide(shaping, slur->IsCurvedDown());
+    Step(m_progress);
+  }
   EndStage(m_progress);
 }
 

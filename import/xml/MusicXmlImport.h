@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CBeamChunkData;
 class CEditTransaction;
 class CMeasure;
 class CMidiInstrument;
@@ -20,9 +21,11 @@ class CPart;
 class CProgressTask;
 class CRVXmlElement;
 class CScore;
+class CSlurChunkData;
 class CStaff;
 class CStemChunk;
 class CSystem;
+class CTupletChunkData;
 class CVerticalEventChunk;
 
 // The sound of one "score-instrument", completed by its "midi-instrument".
@@ -67,6 +70,24 @@ struct TMusicXmlNotations {
   int32_t strongAccent = 0;
   int32_t staccato = 0;
   int32_t tenuto = 0;
+  // The "slur" elements by their number less 1: placement (0 none, 1
+  // above, 2 below) and type (0 none, 1 start, 2 stop, 3 continue).
+  struct TSlur {
+    int32_t placement = 0;
+    int32_t type = 0;
+  };
+  static constexpr int32_t kSlurSlots = 6;
+  std::array<TSlur, kSlurSlots> slurs{};
+};
+
+// A slur whose start has been read and whose stop has not: where its first
+// chord stands, and that chord's voice (-1 once chords of several voices
+// continued it).
+struct TMusicXmlOpenSlur {
+  CMeasure* measure = nullptr;
+  int32_t x = 0;
+  int32_t voice = -1;
+  int32_t placement = 0;
 };
 
 // The state of the measure being read: the running position in divisions
@@ -75,8 +96,6 @@ struct TMusicXmlNotations {
 struct TMusicXmlMeasureState {
   int64_t position = 0;
   CStemChunk* lastChord = nullptr;
-  // The staff on which the last chord's beam began, or null.
-  CStaff* lastChordBeamStaff = nullptr;
 };
 
 class CMusicXmlImport {
@@ -87,6 +106,9 @@ class CMusicXmlImport {
   static constexpr int32_t kMaxColumns = 16384;
   // The range of a score x inside a measure.
   static constexpr int32_t kMaxX = 0x8000;
+  // The largest actual or normal number of a tuplet; a pair beyond makes
+  // no tuplet.
+  static constexpr int32_t kMaxTupletNumber = 64;
 
   // The progress task may be null.
   CMusicXmlImport(CScore* score, CProgressTask* progress);
@@ -105,6 +127,8 @@ class CMusicXmlImport {
   void ApplyInstrumentSettings();
 
   CPart* GetPart() const { return m_part; }
+  // The slurs the import made, in the order their stops were read.
+  const std::vector<CSlurChunkData*>& GetSlurs() const { return m_slurs; }
   int32_t GetDivisions() const { return m_divisions; }
   int32_t GetStep() const { return m_step; }
 
@@ -115,6 +139,9 @@ class CMusicXmlImport {
   static void DurationToCode(double quarters, int32_t& code, int32_t& dots);
   static int32_t AccidentalByte(const std::string& text);
   static int32_t StepOfLetter(const std::string& text);
+  // The text of a tuplet bracket: the actual number alone for the common
+  // pairs, else "actual:normal".
+  static std::string MakeTupletText(int32_t normal, int32_t actual);
   // The style code of a "bar-style" text (0 regular ... 8 none), and the
   // barline kind that a style with a repeat direction (0 none, 1 backward,
   // 2 forward) makes of the kind before.
@@ -173,6 +200,15 @@ class CMusicXmlImport {
   // Notes.
   bool ReadNote(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state);
   void ReadNotations(const CRVXmlElement& element, TMusicXmlNotations& notations);
+  static void ReadSlur(const CRVXmlElement& element, TMusicXmlNotations& notations);
+  // The beam a "beam" element of number 1 names under the key, begun on the
+  // staff when it is new; null when it names none.
+  CBeamChunkData* ReadBeam(const std::string& text, int64_t key, CStaff* staff);
+  void ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& notations);
+  void ApplyTuplet(CVerticalEventChunk* column, int32_t slot, const TMusicXmlNotations& notations);
+  void PostPassSlurs();
+  // Beams begun on rests alone keep no chord; they go.
+  void DropEmptyBeams();
   CVerticalEventChunk* FindOrCreateColumn(CMeasure* measure, int32_t x);
   void CloseTie(CNoteChunk* note, int32_t position, CStaff* staff);
 
@@ -199,7 +235,13 @@ class CMusicXmlImport {
   int32_t m_beatType = 0;
   bool m_visible = true;
   int32_t m_lineCount = 5;
-  // The staff on which each open beam began, by grace flag x 100 + voice.
-  std::map<int64_t, CStaff*> m_beams;
+  // Open beams by grace flag x 100 + voice, across the measures of a part.
+  std::map<int64_t, CBeamChunkData*> m_beams;
+  std::vector<CBeamChunkData*> m_createdBeams;
+  // Open tuplets by their number, within one measure.
+  std::map<int32_t, CTupletChunkData*> m_tuplets;
+  // Open slurs by their number less 1, and the slurs made.
+  std::array<TMusicXmlOpenSlur, TMusicXmlNotations::kSlurSlots> m_openSlurs{};
+  std::vector<CSlurChunkData*> m_slurs;
   std::vector<TDeferredSound> m_deferred;
 };

@@ -8,6 +8,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "import/xml/MusicXmlImport.h"
 #include "import/xml/RVXmlTree.h"
+#include "notation/BeamChunkData.h"
 #include "notation/ClefChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
@@ -41,7 +42,6 @@ struct TNoteFields {
   int32_t octave = 3;
   int32_t stem = 0;
   int32_t accidental = 0;
-  bool hasBeam = false;
   int32_t beamHook = 0;
   bool tieStart = false;
   bool tieStop = false;
@@ -62,11 +62,6 @@ void ReadPitch(const CRVXmlElement& element, const char* stepName, const char* o
   note.octave = octave ? std::clamp(CMusicXmlImport::ToInt(octave->Text()), 0, kMaxOctave) : 4;
 }
 
-int32_t ArticulationPlacement(const CRVXmlElement& element) {
-  std::string placement;
-  return element.GetAttribute("placement", placement) && placement == "below" ? 2 : 1;
-}
-
 // Byte of an articulation: 1 below, -1 above; absent leaves it.
 void SetArticulation(TArticulations& record, int index, int32_t placement) {
   if (placement != 0) record.bytes[static_cast<size_t>(index)] = static_cast<int8_t>(placement == 2 ? 1 : -1);
@@ -84,31 +79,6 @@ int32_t CrossFlag(const CStaff* own, const CStaff* chordStaff) {
 }
 
 }  // namespace
-
-void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotations& notations) {
-  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
-    const std::string& name = child->GetName();
-    if (name == "tuplet") {
-      notations.tuplet = true;
-      std::string text;
-      if (child->GetAttribute("number", text)) notations.tupletNumber = ToInt(text);
-      if (child->GetAttribute("type", text) && text == "stop") notations.tupletStop = true;
-    } else if (name == "technical") {
-      for (const CRVXmlElement* t = child->GetFirstChild(); t; t = t->GetNextSibling()) {
-        if (t->GetName() == "string") notations.tabString = ToInt(t->Text());
-        if (t->GetName() == "fret") notations.tabFret = ToInt(t->Text());
-      }
-    } else if (name == "articulations") {
-      for (const CRVXmlElement* a = child->GetFirstChild(); a; a = a->GetNextSibling()) {
-        const std::string& kind = a->GetName();
-        if (kind == "accent") notations.accent = ArticulationPlacement(*a);
-        if (kind == "strong-accent") notations.strongAccent = ArticulationPlacement(*a);
-        if (kind == "staccato") notations.staccato = ArticulationPlacement(*a);
-        if (kind == "tenuto") notations.tenuto = ArticulationPlacement(*a);
-      }
-    }
-  }
-}
 
 CVerticalEventChunk* CMusicXmlImport::FindOrCreateColumn(CMeasure* measure, int32_t x) {
   if (CVerticalEventChunk* column = measure->FindColumnAtPosition(x, true, false)) return column;
@@ -133,8 +103,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   TNoteFields note;
   TMusicXmlNotations notations;
   bool staffSkipped = false;
-  int64_t beamKey = 0;
-  std::string beamText;
+  CBeamChunkData* beam = nullptr;
 
   // 1. The children in document order.
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -177,10 +146,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       if (ToInt(number) != 1) {
         if (child->Text() == "forward hook") note.beamHook = 1;
         if (child->Text() == "backward hook") note.beamHook = -1;
-      } else {
-        note.hasBeam = true;
-        beamKey = (note.grace ? 100 : 0) + int64_t{note.voice};
-        beamText = child->Text();
+      } else if (!staffSkipped) {
+        beam = ReadBeam(child->Text(), (note.grace ? 100 : 0) + int64_t{note.voice}, current);
       }
     } else if (name == "notations") {
       ReadNotations(*child, notations);
@@ -204,32 +171,17 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
     return true;
   }
 
-  // The beam: the staff on which it began, kept per key across measures.
-  CStaff* beamStaff = nullptr;
-  if (note.hasBeam) {
-    auto held = m_beams.find(beamKey);
-    if (beamText == "begin") {
-      if (held == m_beams.end()) held = m_beams.emplace(beamKey, current).first;
-      beamStaff = held->second;
-    } else if (beamText == "continue" && held != m_beams.end()) {
-      beamStaff = held->second;
-    } else if (beamText == "end" && held != m_beams.end()) {
-      beamStaff = held->second;
-      m_beams.erase(held);
-    }
-  }
-
   // 2. Code and dots from the duration when no "type" gave them.
   if (note.code == 0) DurationToCode(static_cast<double>(note.duration) / m_divisions, note.code, note.dots);
   const bool joinsChord = note.chord && state.lastChord;
   // 3. A chord note shares the beam of the chord it joins.
-  if (joinsChord && state.lastChordBeamStaff) beamStaff = state.lastChordBeamStaff;
+  if (joinsChord && state.lastChord->GetBeam()) beam = state.lastChord->GetBeam();
   CStaff* own = current;
   // 4. A note beamed from another staff is written on the beam's staff.
   int32_t cross = CNoteChunk::kOwnStaff;
-  if (beamStaff && beamStaff != current) {
-    cross = CrossFlag(current, beamStaff);
-    current = beamStaff;
+  if (beam && beam->GetStaff() && beam->GetStaff() != current) {
+    cross = CrossFlag(current, beam->GetStaff());
+    current = beam->GetStaff();
   }
   // 5. The working measure.
   CMeasure* measure = current->GetMeasure(k);
@@ -265,7 +217,6 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
     // 9. A new chord.
     if (!joinsChord) {
       state.lastChord = nullptr;
-      state.lastChordBeamStaff = nullptr;
       CStemChunk* chord = nullptr;
       // Tablature chords wait for the tablature notes of the model.
       if (column && slot >= 0 && !current->IsTablatureStaff()) {
@@ -287,8 +238,11 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
         }
         chord->SetDots(note.dots);
         if (note.beamHook != 0) chord->SetParam(CStemChunk::kParamHalfBeamDirection, note.beamHook > 0 ? 1 : 0);
+        if (beam) {
+          beam->AssociateChunk(m_transaction, chord);
+          beam->ComputeDirection(m_transaction);
+        }
         state.lastChord = chord;
-        state.lastChordBeamStaff = beamStaff;
       }
     }
     // 10. The head on the last chord.
@@ -335,9 +289,13 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
         head->SetAccidental(note.accidental);
         if (note.tieStop) CloseTie(head, position, StaffOfChord(chord));
         if (note.tieStart) m_openTies.emplace_back(head, position);
+        ApplySlurs(chord, notations);
+        if (CBeamChunkData* chordBeam = chord->GetBeam()) chordBeam->ComputeDirection(m_transaction);
       }
     }
   }
+  // 11. The tuplet bracket over the column.
+  ApplyTuplet(column, slot, notations);
   // 13. Chord and grace notes take no time of their own.
   if (!note.chord && !note.grace) AdvanceBy(state, duration);
   return true;

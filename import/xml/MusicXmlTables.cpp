@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "import/xml/MusicXmlImport.h"
+#include "notation/TupletChunkData.h"
 
 namespace {
 
@@ -80,4 +81,8 @@ int32_t CMusicXmlImport::PercussionPosition(int32_t lineCount, int32_t step, int
   static constexpr int32_t kAdjustment[] = {0, 2, 4, 2, -1, -2};
   const int32_t adjustment = lineCount >= 1 && lineCount <= 5 ? kAdjustment[lineCount] : 0;
   return step + 7 * octave + 32740 + adjustment;
+}
+
+std::string CMusicXmlImport::MakeTupletText(int32_t normal, int32_t actual) {
+  return CTupletChunkData::StandardTupletText(actual, normal);
 }

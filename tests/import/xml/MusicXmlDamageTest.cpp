@@ -8,8 +8,11 @@
 #include <string>
 
 #include "import/xml/MusicXmlTestSupport.h"
+#include "notation/BeamChunkData.h"
 #include "notation/NoteChunk.h"
+#include "notation/SlurChunkData.h"
 #include "notation/StemChunk.h"
+#include "notation/TupletChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
 
@@ -97,9 +100,21 @@ TEST(MusicXmlDamage, ManyPartsShareTheStaffLimit) {
 
 namespace {
 
-// Chords, heads and ties of a part, counted cell by cell.
+// Chords, heads and ties of a part, counted cell by cell, then its beams,
+// tuplets and slurs with their sizes, staff by staff.
 std::string CountContent(const CSystemManager& grid) {
   std::string counts;
+  for (int32_t s = 0; s < grid.GetStaffCount(); ++s) {
+    for (const CLongChunkData* span : grid.GetStaff(s)->GetSpans()) {
+      if (const auto* beam = dynamic_cast<const CBeamChunkData*>(span)) {
+        counts += "beam " + std::to_string(beam->GetStemCount()) + " ";
+      } else if (const auto* tuplet = dynamic_cast<const CTupletChunkData*>(span)) {
+        counts += "tuplet " + tuplet->GetText() + " " + std::to_string(tuplet->GetChunks().size()) + " ";
+      } else if (const auto* slur = dynamic_cast<const CSlurChunkData*>(span)) {
+        counts += "slur " + std::to_string(slur->CollectAnchors().size()) + (slur->IsCurvedDown() ? "v " : "^ ");
+      }
+    }
+  }
   for (int32_t c = 0; c < grid.GetSystemCount(); ++c) {
     for (int32_t s = 0; s < grid.GetStaffCount(); ++s) {
       int chords = 0;
@@ -133,6 +148,13 @@ TEST(MusicXmlDamage, TheImportedScoreSavesAndOpensAgain) {
   EXPECT_EQ(grid.GetStaffCount(), 3);
   EXPECT_EQ(CountContent(grid), CountContent(*d.grid));
   EXPECT_NE(CountContent(grid).find("/1 "), std::string::npos);
+  // Both bars keep a beam of two chords, a triplet bracket and a slur.
+  const std::string content = CountContent(grid);
+  for (const char* span : {"beam 2 ", "tuplet 3 ", "slur "}) {
+    const size_t first = content.find(span);
+    ASSERT_NE(first, std::string::npos) << span << " in " << content;
+    EXPECT_NE(content.find(span, first + 1), std::string::npos) << span << " in " << content;
+  }
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ constexpr const char* kFourFour =
     "<clef><sign>G</sign><line>2</line></clef></attributes>";
 
 // Two parts (a piano of two staves with an instrument, and drums): keys,
-// metres, clefs, transposition, beams across the staves, chords, ties,
-// grace notes, tuplets, rests, backup, forward, barlines, print and a
+// metres, clefs, transposition, beams and slurs across the staves, chords,
+// ties, grace notes, tuplets, rests, backup, forward, barlines, print and a
 // percussion map.
 inline std::string RichMusicXml() {
   const std::string instruments =
@@ -55,15 +55,17 @@ inline std::string RichMusicXml() {
       "</attributes>"
       "<note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice>"
       "<type>eighth</type><stem>up</stem><staff>1</staff><beam number=\"1\">begin</beam>"
-      "<tie type=\"start\"/><notations><articulations><staccato/></articulations></notations></note>"
+      "<tie type=\"start\"/><notations><articulations><staccato/></articulations><slur type=\"start\" "
+      "placement=\"below\"/></notations></note>"
       "<note><chord/><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><duration>2</duration>"
       "<accidental>sharp</accidental></note>"
       "<note><pitch><step>A</step><octave>3</octave></pitch><duration>2</duration><voice>1</voice>"
-      "<type>eighth</type><staff>2</staff><beam number=\"1\">end</beam></note>"
+      "<type>eighth</type><staff>2</staff><beam number=\"1\">end</beam><notations><slur type=\"stop\"/>"
+      "</notations></note>"
       "<note><grace/><pitch><step>E</step><octave>5</octave></pitch><voice>1</voice><type>16th</type></note>"
       "<note><pitch><step>D</step><octave>5</octave></pitch><duration>8</duration><voice>1</voice>"
       "<tie type=\"stop\"/><time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
-      "</time-modification></note>"
+      "</time-modification><notations><tuplet type=\"start\"/></notations></note>"
       "<backup><duration>12</duration></backup>"
       "<note><rest/><duration>4</duration><voice>5</voice><staff>2</staff></note>"
       "<forward><duration>8</duration><voice>6</voice><staff>2</staff></forward>"

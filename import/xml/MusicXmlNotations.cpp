@@ -1,0 +1,169 @@
+// What a note's "notations" hold, and the spans the reader makes of them and
+// of its beams and time modifications: beams, tuplet brackets and slurs.
+
+#include <algorithm>
+#include <memory>
+
+#include "editing/undo/ChunkOperations.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
+#include "import/xml/MusicXmlImport.h"
+#include "import/xml/RVXmlTree.h"
+#include "notation/BeamChunkData.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/SlurChunkData.h"
+#include "notation/StemChunk.h"
+#include "notation/TupletChunkData.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+
+namespace {
+
+int32_t ArticulationPlacement(const CRVXmlElement& element) {
+  std::string placement;
+  return element.GetAttribute("placement", placement) && placement == "below" ? 2 : 1;
+}
+
+}  // namespace
+
+void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotations& notations) {
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    const std::string& name = child->GetName();
+    if (name == "tuplet") {
+      notations.tuplet = true;
+      std::string text;
+      if (child->GetAttribute("number", text)) notations.tupletNumber = ToInt(text);
+      if (child->GetAttribute("type", text) && text == "stop") notations.tupletStop = true;
+    } else if (name == "slur") {
+      ReadSlur(*child, notations);
+    } else if (name == "technical") {
+      for (const CRVXmlElement* t = child->GetFirstChild(); t; t = t->GetNextSibling()) {
+        if (t->GetName() == "string") notations.tabString = ToInt(t->Text());
+        if (t->GetName() == "fret") notations.tabFret = ToInt(t->Text());
+      }
+    } else if (name == "articulations") {
+      for (const CRVXmlElement* a = child->GetFirstChild(); a; a = a->GetNextSibling()) {
+        const std::string& kind = a->GetName();
+        if (kind == "accent") notations.accent = ArticulationPlacement(*a);
+        if (kind == "strong-accent") notations.strongAccent = ArticulationPlacement(*a);
+        if (kind == "staccato") notations.staccato = ArticulationPlacement(*a);
+        if (kind == "tenuto") notations.tenuto = ArticulationPlacement(*a);
+      }
+    }
+  }
+}
+
+void CMusicXmlImport::ReadSlur(const CRVXmlElement& element, TMusicXmlNotations& notations) {
+  std::string text = "1";
+  element.GetAttribute("number", text);
+  const int32_t index = ToInt(text) - 1;
+  if (index < 0 || index >= TMusicXmlNotations::kSlurSlots) return;
+  TMusicXmlNotations::TSlur& slur = notations.slurs[static_cast<size_t>(index)];
+  if (element.GetAttribute("type", text)) {
+    if (text == "start") slur.type = 1;
+    if (text == "stop") slur.type = 2;
+    if (text == "continue") slur.type = 3;
+  }
+  if (element.GetAttribute("placement", text)) {
+    if (text == "above") slur.placement = 1;
+    if (text == "below") slur.placement = 2;
+  }
+}
+
+CBeamChunkData* CMusicXmlImport::ReadBeam(const std::string& text, int64_t key, CStaff* staff) {
+  const auto held = m_beams.find(key);
+  CBeamChunkData* beam = held == m_beams.end() ? nullptr : held->second;
+  if (text == "begin") {
+    if (!beam && (beam = CreateBeamSpan(m_transaction, staff))) {
+      m_beams[key] = beam;
+      m_createdBeams.push_back(beam);
+    }
+    return beam;
+  }
+  if (text == "continue") return beam;
+  if (text == "end") {
+    if (held != m_beams.end()) m_beams.erase(held);
+    return beam;
+  }
+  return nullptr;
+}
+
+void CMusicXmlImport::ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& notations) {
+  CVerticalEventChunk* column = chord->GetColumn();
+  CMeasure* measure = column ? column->GetMeasure() : nullptr;
+  if (!measure) return;
+  const int32_t x = column->GetPosition();
+  for (size_t i = 0; i < notations.slurs.size(); ++i) {
+    const TMusicXmlNotations::TSlur& read = notations.slurs[i];
+    TMusicXmlOpenSlur& open = m_openSlurs[i];
+    if (read.type == 1) {
+      open = {measure, x - 1, chord->GetVoice(), read.placement};
+    } else if (read.type == 3) {
+      if (chord->GetVoice() != open.voice) open.voice = -1;
+    } else if (read.type == 2) {
+      if (!open.measure) continue;
+      // The slur lies on the staff of its start: the stop's bar column is
+      // walked to it.
+      const int32_t startStaff = open.measure->GetStaff()->GetIndex();
+      CMeasure* end = measure;
+      while (end && end->GetStaff()->GetIndex() != startStaff) {
+        end = end->GetStaff()->GetIndex() < startStaff ? end->GetMeasureBelow(false) : end->GetMeasureAbove(false);
+      }
+      // A stop read before its start in time (a later part's, or one after a
+      // backup) makes no slur running backwards.
+      const int32_t startColumn = open.measure->GetColumnIndex();
+      const bool forwards = end && (end->GetColumnIndex() > startColumn ||
+                                    (end->GetColumnIndex() == startColumn && x + 1 > open.x));
+      if (forwards) {
+        if (CSlurChunkData* slur = CreateSlur(m_transaction, open.measure, open.x, end, x + 1)) {
+          slur->SetVoice(open.voice);
+          slur->SetSide(m_transaction, open.placement == 2);
+          m_slurs.push_back(slur);
+        }
+      }
+      open = {};
+    }
+  }
+}
+
+void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, const TMusicXmlNotations& notations) {
+  if (!notations.tuplet || (notations.actualNotes == 1 && notations.normalNotes == 1)) return;
+  // A ratio out of range would scale durations to nothing or below.
+  auto inRange = [](int32_t n) { return n >= 1 && n <= kMaxTupletNumber; };
+  CMeasure* measure = column ? column->GetMeasure() : nullptr;
+  if (!measure || !inRange(notations.actualNotes) || !inRange(notations.normalNotes)) return;
+  const int32_t x = column->GetPosition();
+  const auto held = m_tuplets.find(notations.tupletNumber);
+  if (held != m_tuplets.end()) {
+    CTupletChunkData* tuplet = held->second;
+    CLongChunkEnd* start = tuplet->GetStartMarker();
+    CLongChunkEnd* end = tuplet->GetEndMarker();
+    // The bracket reaches the newest note of its own measure only.
+    if (end && end->GetMeasure() == measure && start && start->GetPosition() <= x) {
+      const int32_t position = std::min(x + 1, kMaxX);
+      if (IsRecording(m_transaction)) {
+        (void)m_transaction->Execute(std::make_unique<COpMeasureChunkMove>(end, position));
+      } else {
+        end->ApplyMove(position);
+      }
+      tuplet->RelinkAnchors();
+    }
+  } else if (CTupletChunkData* tuplet =
+                 CreateTupletSpan(m_transaction, measure, std::max(x - 1, 0), measure, std::min(x + 1, kMaxX))) {
+    tuplet->SetNumbers(notations.actualNotes, notations.normalNotes,
+                       MakeTupletText(notations.normalNotes, notations.actualNotes));
+    // The bracket scales its own voice, not the other voices it spans.
+    if (slot >= 0) tuplet->SetVoice(slot);
+    tuplet->RelinkAnchors();
+    m_tuplets[notations.tupletNumber] = tuplet;
+  }
+  if (notations.tupletStop) m_tuplets.erase(notations.tupletNumber);
+}
+
+void CMusicXmlImport::DropEmptyBeams() {
+  for (CBeamChunkData* beam : m_createdBeams) {
+    if (!beam->IsComplete()) (void)beam->DeleteUndoable(m_transaction, 0);
+  }
+  m_createdBeams.clear();
+}

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "import/xml/MusicXmlTestSupport.h"
+#include "notation/BeamChunkData.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/SlurChunkData.h"
+#include "notation/StemChunk.h"
+#include "notation/TupletChunkData.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/TagCast.h"
+
+namespace {
+
+std::vector<CStemChunk*> Chords(const CMeasure* measure, int32_t slot = 0) {
+  std::vector<CStemChunk*> chords;
+  for (CMeasureChunk* chunk : measure->GetChunks()) {
+    auto* column = DynCast<CVerticalEventChunk>(chunk);
+    if (auto* chord = column ? DynCast<CStemChunk>(column->GetVoiceChunk(slot)) : nullptr) chords.push_back(chord);
+  }
+  return chords;
+}
+
+template <typename TSpan>
+std::vector<TSpan*> SpansOf(const CStaff* staff) {
+  std::vector<TSpan*> spans;
+  for (CLongChunkData* span : staff->GetSpans()) {
+    if (auto* kind = dynamic_cast<TSpan*>(span)) spans.push_back(kind);
+  }
+  return spans;
+}
+
+// An eighth G 4 of four divisions a quarter, with the given further children.
+std::string Eighth(const std::string& extra, const char* step = "G") {
+  return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>2</duration>" +
+         "<voice>1</voice><type>eighth</type>" + extra + "</note>";
+}
+
+std::string Beam(const char* text) { return std::string("<beam number=\"1\">") + text + "</beam>"; }
+
+std::string Triplet(int actual, int normal, const std::string& tuplet) {
+  return "<time-modification><actual-notes>" + std::to_string(actual) + "</actual-notes><normal-notes>" +
+         std::to_string(normal) + "</normal-notes></time-modification><notations>" + tuplet + "</notations>";
+}
+
+std::string Slur(const std::string& attributes) { return "<notations><slur " + attributes + "/></notations>"; }
+
+}  // namespace
+
+TEST(MusicXmlSpans, BeamsJoinTheirChordsAcrossBarlinesAndKeepGraceBeamsApart) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Eighth(Beam("begin")) + Eighth(Beam("continue")) +
+                                  Eighth(Beam("end")) +
+                                  // A grace beam inside an ordinary one is a beam of its own.
+                                  "<note><grace/><pitch><step>A</step><octave>4</octave></pitch><voice>1</voice>"
+                                  "<type>16th</type>" + Beam("begin") + "</note>"
+                                  "<note><grace/><pitch><step>B</step><octave>4</octave></pitch><voice>1</voice>"
+                                  "<type>16th</type>" + Beam("end") + "</note>" +
+                                  Eighth(Beam("begin")) +
+                                  Eighth(Beam("continue") + "<beam number=\"2\">forward hook</beam>"),
+                              Eighth(Beam("end")) + Eighth("<chord/>" + Beam("end"), "B") +
+                                  Eighth(Beam("end"))})),
+            1);
+  const std::vector<CBeamChunkData*> beams = SpansOf<CBeamChunkData>(d.grid->GetStaff(0));
+  ASSERT_EQ(beams.size(), 3U);
+  const std::vector<CStemChunk*> first = Chords(d.Measure(0, 0));
+  const std::vector<CStemChunk*> second = Chords(d.Measure(0, 1));
+  ASSERT_EQ(first.size(), 7U);
+  ASSERT_EQ(second.size(), 2U);
+  CBeamChunkData* plain = first[0]->GetBeam();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetChords(), (std::vector<CStemChunk*>{first[0], first[1], first[2]}));
+  CBeamChunkData* grace = first[3]->GetBeam();
+  ASSERT_NE(grace, nullptr);
+  EXPECT_NE(grace, plain);
+  EXPECT_EQ(grace->GetChords(), (std::vector<CStemChunk*>{first[3], first[4]}));
+  // The last beam runs into the next bar, a chord note sharing it; an
+  // "end" after its end beams nothing.
+  CBeamChunkData* crossing = first[5]->GetBeam();
+  ASSERT_NE(crossing, nullptr);
+  EXPECT_EQ(first[6]->GetBeam(), crossing);
+  EXPECT_EQ(second[0]->GetBeam(), crossing);
+  EXPECT_EQ(crossing->GetStemCount(), 3);
+  EXPECT_TRUE(crossing->IsCrossMeasure());
+  EXPECT_EQ(second[0]->GetHeadCount(), 2);
+  EXPECT_EQ(second[1]->GetBeam(), nullptr);
+  EXPECT_EQ(first[6]->GetParam(CStemChunk::kParamHalfBeamDirection), 1);
+}
+
+TEST(MusicXmlSpans, ABeamOfRestsAloneLeavesNoBeam) {
+  const std::string rest = "<note><rest/><duration>2</duration><voice>1</voice><type>eighth</type>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + rest + Beam("begin") + "</note>" + rest + Beam("end") +
+                              "</note>" + Eighth("")})),
+            1);
+  EXPECT_TRUE(SpansOf<CBeamChunkData>(d.grid->GetStaff(0)).empty());
+  EXPECT_EQ(Chords(d.Measure(0, 0))[0]->GetBeam(), nullptr);
+}
+
+TEST(MusicXmlSpans, ACrossStaffNoteJoinsTheBeamOfTheUpperStaff) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({"<attributes><divisions>2</divisions><staves>2</staves><clef number=\"1\"><sign>G"
+                              "</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+                              "</attributes>" +
+                              Eighth("<staff>1</staff>" + Beam("begin")) +
+                              Eighth("<staff>2</staff>" + Beam("end"), "C")})),
+            1);
+  const std::vector<CStemChunk*> chords = Chords(d.Measure(0, 0));
+  ASSERT_EQ(chords.size(), 2U);
+  ASSERT_NE(chords[0]->GetBeam(), nullptr);
+  EXPECT_EQ(chords[1]->GetBeam(), chords[0]->GetBeam());
+  EXPECT_EQ(chords[0]->GetBeam()->GetStaff(), d.grid->GetStaff(0));
+  EXPECT_TRUE(SpansOf<CBeamChunkData>(d.grid->GetStaff(1)).empty());
+}
+
+TEST(MusicXmlSpans, TupletTextsFollowTheirRatio) {
+  const struct {
+    int32_t actual, normal;
+    const char* text;
+  } cases[] = {{3, 2, "3"}, {2, 3, "2"}, {4, 3, "4"}, {5, 4, "5"}, {6, 4, "6"}, {7, 4, "7"}, {5, 3, "5:3"},
+               {3, 4, "3:4"}, {9, 8, "9:8"}};
+  for (const auto& c : cases) EXPECT_EQ(CMusicXmlImport::MakeTupletText(c.normal, c.actual), c.text) << c.text;
+}
+
+TEST(MusicXmlSpans, ATupletBracketCoversItsNotesInItsVoice) {
+  const std::string start = "<tuplet type=\"start\" number=\"1\"/>";
+  const std::string stop = "<tuplet type=\"stop\" number=\"1\"/>";
+  XmlImportDocument d;
+  // A triplet of eighths, then a quintuplet 5:3 of which a rest is part.
+  std::string quintuplet = Eighth(Triplet(5, 3, start));
+  for (int i = 0; i < 3; ++i) quintuplet += Eighth(Triplet(5, 3, ""));
+  quintuplet += "<note><rest/><duration>2</duration><voice>1</voice><type>eighth</type>" + Triplet(5, 3, stop) +
+                "</note>";
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Eighth(Triplet(3, 2, start)) + Eighth(Triplet(3, 2, "")) +
+                                  Eighth(Triplet(3, 2, stop)) + quintuplet})),
+            1);
+  const std::vector<CTupletChunkData*> tuplets = SpansOf<CTupletChunkData>(d.grid->GetStaff(0));
+  ASSERT_EQ(tuplets.size(), 2U);
+  CTupletChunkData* triplet = tuplets[0]->GetText() == "3" ? tuplets[0] : tuplets[1];
+  CTupletChunkData* five = triplet == tuplets[0] ? tuplets[1] : tuplets[0];
+  EXPECT_EQ(triplet->GetText(), "3");
+  EXPECT_EQ(triplet->GetActual(), 3);
+  EXPECT_EQ(triplet->GetNormal(), 2);
+  EXPECT_EQ(triplet->GetVoice(), 0);
+  const std::vector<CStemChunk*> chords = Chords(d.Measure(0, 0));
+  ASSERT_EQ(chords.size(), 7U);
+  ASSERT_EQ(triplet->GetChunks().size(), 3U);
+  EXPECT_EQ(triplet->GetFirstAnchor(), chords[0]);
+  EXPECT_EQ(triplet->GetLastAnchor(), chords[2]);
+  EXPECT_EQ(five->GetText(), "5:3");
+  EXPECT_EQ(five->GetChunks().size(), 5U);
+  EXPECT_EQ(five->GetFirstAnchor(), chords[3]);
+  // The brackets lie around their first and last columns.
+  EXPECT_EQ(triplet->GetStartMarker()->GetPosition(), chords[0]->GetColumn()->GetPosition() - 1);
+  EXPECT_EQ(triplet->GetEndMarker()->GetPosition(), chords[2]->GetColumn()->GetPosition() + 1);
+}
+
+TEST(MusicXmlSpans, RatiosOutsideTheLimitsMakeNoTuplet) {
+  for (const auto& [actual, normal] : {std::pair{0, 2}, {3, 0}, {-3, 2}, {1000, 2}, {1, 1}}) {
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Eighth(Triplet(actual, normal, "<tuplet type=\"start\"/>"))})),
+              1);
+    EXPECT_TRUE(SpansOf<CTupletChunkData>(d.grid->GetStaff(0)).empty()) << actual << ":" << normal;
+    EXPECT_EQ(Chords(d.Measure(0, 0)).size(), 1U);
+  }
+}
+
+TEST(MusicXmlSpans, SlursRunFromTheirStartToTheirStopChord) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) +
+                                  Eighth(Slur("type=\"start\" placement=\"below\"") ) + Eighth("") +
+                                  Eighth(Slur("type=\"stop\"")) +
+                                  // Number 2 continued by another voice, stopped in the next bar.
+                                  Eighth(Slur("type=\"start\" number=\"2\"")) +
+                                  "<backup><duration>2</duration></backup>"
+                                  "<note><pitch><step>C</step><octave>4</octave></pitch><duration>2</duration>"
+                                  "<voice>2</voice><type>eighth</type>" +
+                                  Slur("type=\"continue\" number=\"2\"") + "</note>" +
+                                  // Ignored: a number beyond six, a stop without a start.
+                                  Eighth(Slur("type=\"start\" number=\"7\"")) +
+                                  Eighth(Slur("type=\"stop\" number=\"3\"")) +
+                                  // Ignored: a stop before its start in time.
+                                  Eighth(Slur("type=\"start\" number=\"4\"")) +
+                                  "<backup><duration>4</duration></backup>"
+                                  "<note><pitch><step>C</step><octave>4</octave></pitch><duration>2</duration>"
+                                  "<voice>2</voice><type>eighth</type>" +
+                                  Slur("type=\"stop\" number=\"4\"") + "</note>",
+                              Eighth(Slur("type=\"stop\" number=\"2\" placement=\"above\""))})),
+            1);
+  const std::vector<CSlurChunkData*>& slurs = d.importer->GetSlurs();
+  ASSERT_EQ(slurs.size(), 2U);
+  EXPECT_EQ(SpansOf<CSlurChunkData>(d.grid->GetStaff(0)).size(), 2U);
+  const std::vector<CStemChunk*> chords = Chords(d.Measure(0, 0));
+  ASSERT_EQ(chords.size(), 7U);
+  const CSlurChunkData* first = slurs[0];
+  EXPECT_EQ(first->GetStartMarker()->GetMeasure(), d.Measure(0, 0));
+  EXPECT_EQ(first->GetStartMarker()->GetPosition(), chords[0]->GetColumn()->GetPosition() - 1);
+  EXPECT_EQ(first->GetEndMarker()->GetPosition(), chords[2]->GetColumn()->GetPosition() + 1);
+  EXPECT_EQ(first->GetVoice(), 0);
+  EXPECT_TRUE(first->IsCurvedDown());
+  EXPECT_EQ(first->CollectAnchors(), (std::vector<CStemChunk*>{chords[0], chords[1], chords[2]}));
+  const CSlurChunkData* second = slurs[1];
+  EXPECT_EQ(second->GetVoice(), -1);
+  EXPECT_FALSE(second->IsCurvedDown());
+  EXPECT_EQ(second->GetStartMarker()->GetMeasure(), d.Measure(0, 0));
+  EXPECT_EQ(second->GetEndMarker()->GetMeasure(), d.Measure(0, 1));
+}
+
+TEST(MusicXmlSpans, ASlurStoppedOnAnotherStaffEndsOnItsStartStaff) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({"<attributes><divisions>2</divisions><staves>2</staves><clef number=\"1\"><sign>G"
+                              "</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+                              "</attributes>" +
+                              Eighth("<staff>1</staff>" + Slur("type=\"start\"")) +
+                              Eighth("<staff>2</staff>" + Slur("type=\"stop\""), "C")})),
+            1);
+  ASSERT_EQ(d.importer->GetSlurs().size(), 1U);
+  const CSlurChunkData* slur = d.importer->GetSlurs()[0];
+  EXPECT_EQ(slur->GetStaff(), d.grid->GetStaff(0));
+  EXPECT_EQ(slur->GetEndMarker()->GetMeasure(), d.Measure(0, 0));
+  EXPECT_EQ(slur->GetEndMarker()->GetPosition(), Chords(d.Measure(1, 0))[0]->GetColumn()->GetPosition() + 1);
+}
