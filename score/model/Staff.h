@@ -260,6 +260,9 @@ class CStaff : public CScoreObject {
   // A selected chunk of the tag; any tag for 0.
   bool AnySelected(uint32_t tag) const;
   bool AnyVoiceUsed(int32_t voice) const;
+  // The smallest vertical position code of the chunks of the tag over the
+  // measures (selected ones only when asked); kAbsent when there is none.
+  int32_t GetMinOverMeasures(uint32_t tag, bool selectedOnly) const;
 
   // Spacing, lines and visibility over the measures. The "All" setters are
   // stored directly; the others are undoable.

@@ -186,6 +186,9 @@ class CSystemManager {
   void SplitSelectedStems(CEditTransaction* transaction);
   // Every tuplet of the numbers takes them again with the text.
   void SetTupletNumbers(CEditTransaction* transaction, int32_t actual, int32_t normal, const std::string& text);
+  // Every symbol of the tag (selected ones only when asked) takes the
+  // smallest vertical position among them; false when there is none.
+  bool AlignSymbols(CEditTransaction* transaction, uint32_t tag, bool selectedOnly);
   // Beamed groups whose rhythm spells the pattern become tuplets.
   void ApplyPatternTuplets(CEditTransaction* transaction, const std::string& pattern, int32_t actual, int32_t normal,
                            const std::string& text);

@@ -1,9 +1,11 @@
 // Commands for the whole part that every staff of the grid carries out.
 
+#include <algorithm>
 #include <string>
 
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/StaffVisits.h"
 #include "score/model/SystemManager.h"
 #include "score/model/Tags.h"
 
@@ -158,4 +160,18 @@ void CSystemManager::ApplyPatternTuplets(CEditTransaction* transaction, const st
   for (CStaff* staff : m_staves) {
     if (staff) staff->ConvertBeamsToTuplets(transaction, pattern, actual, normal, text);
   }
+}
+
+bool CSystemManager::AlignSymbols(CEditTransaction* transaction, uint32_t tag, bool selectedOnly) {
+  int32_t lowest = CStaff::kAbsent;
+  for (const CStaff* staff : m_staves) {
+    if (staff) lowest = std::min(lowest, staff->GetMinOverMeasures(tag, selectedOnly));
+  }
+  if (lowest == CStaff::kAbsent) return false;
+  for (CStaff* staff : m_staves) {
+    if (!staff) continue;
+    staff->ApplyToTagged([transaction, lowest](CMeasureChunk& chunk) { chunk.SetPitchPosition(transaction, lowest); },
+                         tag, selectedOnly);
+  }
+  return true;
 }
