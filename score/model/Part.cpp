@@ -321,6 +321,18 @@ void CPart::ClearAllSelections() {
   if (m_grid) m_grid->ClearAllSelections();
 }
 
+void CPart::BeamSelected(CEditTransaction* transaction) {
+  if (!m_grid) return;
+  m_grid->BeamSelected(transaction);
+  m_grid->ClearAllSelections();
+}
+
+void CPart::SplitSelectedStems(CEditTransaction* transaction) {
+  if (!m_grid) return;
+  m_grid->SplitSelectedStems(transaction);
+  m_grid->ClearAllSelections();
+}
+
 bool CPart::AppendPartContent(CPart& other, int32_t alignFromBottom) {
   if (&other == this || !m_grid || !other.m_grid) return false;
   // The other part's page images follow this part's: its measures name them

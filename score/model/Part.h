@@ -179,6 +179,10 @@ class CPart : public CScoreObject {
   void Delete(CEditTransaction* transaction);
   // Nothing of the grid stays selected.
   void ClearAllSelections();
+  // Selected chords beamed (or unbeamed) and their stems split; the
+  // selection is cleared after either.
+  void BeamSelected(CEditTransaction* transaction);
+  void SplitSelectedStems(CEditTransaction* transaction);
   // Moves the other part's bars, page images and page set-ups behind this
   // part's. False, with both parts unchanged, when the grids cannot be joined.
   bool AppendPartContent(CPart& other, int32_t alignFromBottom);

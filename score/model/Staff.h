@@ -23,6 +23,7 @@ class CMeasure;
 class CMeasureChunk;
 class CMidiInstrument;
 class CProgressTask;
+class CTupletChunkData;
 class CVarentolio4Doc;
 class CVerticalEventChunk;
 struct TInstrumentTemplate;
@@ -259,6 +260,9 @@ class CStaff : public CScoreObject {
   // A selected chunk of the tag; any tag for 0.
   bool AnySelected(uint32_t tag) const;
   bool AnyVoiceUsed(int32_t voice) const;
+  // The smallest vertical position code of the chunks of the tag over the
+  // measures (selected ones only when asked); kAbsent when there is none.
+  int32_t GetMinOverMeasures(uint32_t tag, bool selectedOnly) const;
 
   // Spacing, lines and visibility over the measures. The "All" setters are
   // stored directly; the others are undoable.
@@ -283,6 +287,24 @@ class CStaff : public CScoreObject {
   // are sorted again.
   bool FlipSelectedStems(CEditTransaction* transaction);
   void ClearSelectedPermanentVoices(CEditTransaction* transaction);
+  // A new beam joins the selected chords of the voice, eighths or shorter,
+  // grace or not as asked.
+  void BeamSelectedChords(CEditTransaction* transaction, int32_t voice, bool grace);
+  // Every selected chord leaves its beam; true when all of them stood in one
+  // and the same beam.
+  bool UnbeamSelectedChords(CEditTransaction* transaction);
+  // A chord alone in a plain beam leaves it.
+  void UnbeamLoneChords(CEditTransaction* transaction);
+  // Every selected chord splits its heads between two stems.
+  void ApplyToSelectedChords(CEditTransaction* transaction);
+  // The tuplets of the numbers that follow the given one, in its measure and
+  // the measures right after, are shown or hidden.
+  void SetTupletVisibility(CEditTransaction* transaction, int32_t actual, int32_t normal,
+                           const CTupletChunkData* tuplet, bool visible);
+  // Every beam within one measure whose rhythm, with the rests the pattern
+  // begins and ends with, spells the pattern becomes a tuplet of the numbers.
+  void ConvertBeamsToTuplets(CEditTransaction* transaction, const std::string& pattern, int32_t actual,
+                             int32_t normal, const std::string& text);
 
   // Part-wide commands passed on to every measure; the answers tell whether
   // any measure changed.
@@ -327,6 +349,11 @@ class CStaff : public CScoreObject {
   void UnmarkSpans();
   // A span that lacks what it needs deletes itself.
   void RemoveIncompleteSpans(CEditTransaction* transaction);
+  // Every tuplet of the numbers takes them again with the text.
+  void SetTupletText(CEditTransaction* transaction, int32_t actual, int32_t normal, const std::string& text);
+  // Every tuplet fits itself to the beams under it again.
+  void RecomputeTrillsAndTuplets();
+  void UpdateSpanMidiTwins();
 
   // Takes the staff out of the part in one step "Delete staff", its ossia
   // staves first. False without a transaction or a grid, or when the staff
@@ -359,9 +386,9 @@ class CStaff : public CScoreObject {
   void FixSpanLinks();
   // Every span lays its segments out again.
   void LayoutSpans();
-  // Spans no longer worth keeping (a beam left with fewer than two chords)
-  // delete themselves.
-  void RemoveInvalidSpans(CEditTransaction* transaction);
+  // Spans without content (a beam left with fewer than two chords) delete
+  // themselves.
+  void DeleteEmptySpans(CEditTransaction* transaction);
   // Every slur gets the playback extension.
   void SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on);
 

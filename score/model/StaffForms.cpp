@@ -130,6 +130,8 @@ bool CStaff::MakeTablatureStaff(CEditTransaction* transaction, int32_t strings, 
   SetNames(transaction, {}, {});
   for (int voice = 0; voice < kVoices; ++voice) SetVoiceInstrument(transaction, voice, 255);
   SetStaffTemplate(transaction, strings == 6 ? kNylonGuitarTemplate : kFingeredBassTemplate);
+  FixSpanLinks();
+  LayoutSpans();
   UpdateAllColumnTimes();
   return true;
 }

@@ -1,5 +1,7 @@
 // Searches and questions that cross the measures of a staff.
 
+#include <algorithm>
+
 #include "notation/DurationChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
@@ -125,4 +127,12 @@ bool CStaff::RangeOfMeasures(const CMeasure* from, const CMeasure* to, int32_t& 
   first = from ? IndexOfMeasure(from) : 0;
   last = to ? IndexOfMeasure(to) : GetMeasureCount() - 1;
   return first >= 0 && last >= 0;
+}
+
+int32_t CStaff::GetMinOverMeasures(uint32_t tag, bool selectedOnly) const {
+  int32_t lowest = kAbsent;
+  for (const CMeasure* measure : m_measures) {
+    if (measure) lowest = std::min(lowest, measure->GetMinPitchPosition(tag, selectedOnly));
+  }
+  return lowest;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "score/model/ScoreObject.h"
@@ -185,6 +186,19 @@ class CSystemManager {
   // Every staff's hidden tempo marks go; true when any did.
   bool ResetTempoControllers(CEditTransaction* transaction);
   void ToggleSelectedChordParam5(CEditTransaction* transaction);
+  // "Beam selected notes": selected chords that stood in one beam leave it;
+  // otherwise they are beamed by voice, normal chords apart from grace ones.
+  void BeamSelected(CEditTransaction* transaction);
+  // "Split selected stems".
+  void SplitSelectedStems(CEditTransaction* transaction);
+  // Every tuplet of the numbers takes them again with the text.
+  void SetTupletNumbers(CEditTransaction* transaction, int32_t actual, int32_t normal, const std::string& text);
+  // Every symbol of the tag (selected ones only when asked) takes the
+  // smallest vertical position among them; false when there is none.
+  bool AlignSymbols(CEditTransaction* transaction, uint32_t tag, bool selectedOnly);
+  // Beamed groups whose rhythm spells the pattern become tuplets.
+  void ApplyPatternTuplets(CEditTransaction* transaction, const std::string& pattern, int32_t actual, int32_t normal,
+                           const std::string& text);
 
   void SetCopyMark(bool value);
   // True when any column or staff holds a copy-marked object.

@@ -1,8 +1,13 @@
 // Commands for the whole part that every staff of the grid carries out.
 
+#include <algorithm>
+#include <string>
+
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/StaffVisits.h"
 #include "score/model/SystemManager.h"
+#include "score/model/Tags.h"
 
 void CSystemManager::UpdateAllPedalMarks() {
   for (CStaff* staff : m_staves) {
@@ -120,4 +125,53 @@ void CSystemManager::RemapStaffTemplates(CEditTransaction* transaction, const st
     const int32_t mapped = map[static_cast<size_t>(index)];
     if (mapped != index) staff->SetStaffTemplate(transaction, mapped);
   }
+}
+
+void CSystemManager::BeamSelected(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (!staff || !(staff->AnySelected(tags::kStem) || staff->AnySelected(tags::kTabStem))) continue;
+    // Beaming a group that is one beam already takes the beam away.
+    if (!staff->UnbeamSelectedChords(transaction)) {
+      for (int32_t voice = 0; voice < CStaff::kVoices; ++voice) {
+        staff->BeamSelectedChords(transaction, voice, false);
+        staff->BeamSelectedChords(transaction, voice, true);
+      }
+    }
+    staff->UnbeamLoneChords(transaction);
+    staff->RemoveIncompleteSpans(transaction);
+  }
+}
+
+void CSystemManager::SplitSelectedStems(CEditTransaction* transaction) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->ApplyToSelectedChords(transaction);
+  }
+}
+
+void CSystemManager::SetTupletNumbers(CEditTransaction* transaction, int32_t actual, int32_t normal,
+                                      const std::string& text) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->SetTupletText(transaction, actual, normal, text);
+  }
+}
+
+void CSystemManager::ApplyPatternTuplets(CEditTransaction* transaction, const std::string& pattern, int32_t actual,
+                                         int32_t normal, const std::string& text) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->ConvertBeamsToTuplets(transaction, pattern, actual, normal, text);
+  }
+}
+
+bool CSystemManager::AlignSymbols(CEditTransaction* transaction, uint32_t tag, bool selectedOnly) {
+  int32_t lowest = CStaff::kAbsent;
+  for (const CStaff* staff : m_staves) {
+    if (staff) lowest = std::min(lowest, staff->GetMinOverMeasures(tag, selectedOnly));
+  }
+  if (lowest == CStaff::kAbsent) return false;
+  for (CStaff* staff : m_staves) {
+    if (!staff) continue;
+    staff->ApplyToTagged([transaction, lowest](CMeasureChunk& chunk) { chunk.SetPitchPosition(transaction, lowest); },
+                         tag, selectedOnly);
+  }
+  return true;
 }

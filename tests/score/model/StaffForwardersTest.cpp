@@ -7,6 +7,7 @@
 
 #include "notation/DurationCodes.h"
 #include "notation/NoteTestSupport.h"
+#include "score/chunks/MeasureSimplePosChunk.h"
 #include "score/model/StaffVisits.h"
 
 namespace {
@@ -17,6 +18,13 @@ class TestTempoMark : public CMeasureChunk {
   explicit TestTempoMark(uint32_t id) : CMeasureChunk(id, tags::kTempoMark) {}
   void CreateDisplayItems(TDisplayItemPool&, int32_t, int32_t, std::vector<int32_t>&) override {}
   bool Delete(CEditTransaction*, int32_t) override { return GetMeasure()->RemoveChunk(this, true, nullptr); }
+};
+
+// A symbol with a vertical position of its own.
+class TestPlacedMark : public CMeasureSimplePosChunk {
+ public:
+  TestPlacedMark(uint32_t id, int32_t code) : CMeasureSimplePosChunk(id, tags::kTempoMark, code) {}
+  void CreateDisplayItems(TDisplayItemPool&, int32_t, int32_t, std::vector<int32_t>&) override {}
 };
 
 struct ForwardDocument : ChordDocument {
@@ -139,4 +147,24 @@ TEST(StaffForwarders, TemplatesAreRemappedByTheTable) {
   // That changed nothing, so one undo step brings the first template back.
   ASSERT_TRUE(d.Undo());
   EXPECT_EQ(d.Staff()->GetInstrumentIndex(), 0);
+}
+
+TEST(StaffForwarders, SymbolsOfATagAcrossTheStavesAlignToTheLowestOne) {
+  MeasureDocument d(2, 2);
+  auto add = [&d](int32_t staff, int32_t column, int32_t code) {
+    auto* mark = new TestPlacedMark(d.doc.NewObjectId(), code);
+    mark->SetPosition(0x1000);
+    EXPECT_TRUE(d.Measure(staff, column)->AddChunk(mark));
+    return mark;
+  };
+  CMeasureSimplePosChunk* high = add(0, 0, 0x8800030);
+  CMeasureSimplePosChunk* low = add(1, 1, 0x8800010);
+  EXPECT_EQ(d.grid->GetStaff(0)->GetMinOverMeasures(tags::kTempoMark, false), 0x8800030);
+  EXPECT_EQ(d.grid->GetStaff(0)->GetMinOverMeasures(tags::kTempoMark, true), CStaff::kAbsent);
+  EXPECT_FALSE(d.grid->AlignSymbols(nullptr, tags::kDynamics, false));
+  EXPECT_FALSE(d.grid->AlignSymbols(nullptr, tags::kTempoMark, true));
+  EXPECT_EQ(high->GetPitchPosition(), 0x8800030);
+  EXPECT_TRUE(d.grid->AlignSymbols(nullptr, tags::kTempoMark, false));
+  EXPECT_EQ(high->GetPitchPosition(), 0x8800010);
+  EXPECT_EQ(low->GetPitchPosition(), 0x8800010);
 }

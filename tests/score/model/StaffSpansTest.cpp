@@ -27,7 +27,7 @@ TEST(StaffSpans, SpansThatAreNoLongerValidGoInOneUndoableStep) {
   dropped->SetStaff(staff);
   {
     CEditLevel level(d.Transaction(), 1);
-    staff->RemoveInvalidSpans(&d.Transaction());
+    staff->DeleteEmptySpans(&d.Transaction());
   }
   ASSERT_EQ(staff->GetSpans().size(), 1u);
   EXPECT_EQ(staff->GetSpans().front(), kept);
