@@ -2,14 +2,18 @@
 
 #include <memory>
 
+#include "editing/undo/ChunkOperations.h"
+#include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/All8ChunkData.h"
+#include "notation/DynamicsChunkData.h"
 #include "notation/GlissChunkData.h"
 #include "notation/LongChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
+#include "notation/TempoChunkData.h"
 #include "notation/TieChunkData.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -175,6 +179,20 @@ void CLongChunkData::DeleteFromStaff(CEditTransaction* transaction) {
   delete this;
 }
 
+bool CLongChunkData::DeleteWithMarkers(CEditTransaction* transaction) {
+  for (CLongChunkEnd* marker : {m_start, m_end}) {
+    if (!marker || !marker->GetMeasure()) continue;
+    if (IsRecording(transaction)) {
+      (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(marker));
+    } else {
+      (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it
+    }
+  }
+  const bool recorded = IsRecording(transaction);
+  DeleteFromStaff(transaction);
+  return recorded;
+}
+
 void CLongChunkData::PrepareReferences() {
   auto& lists = StoredReferences();
   lists.resize(3);
@@ -214,6 +232,9 @@ CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CSlurChunkData::kTag) return new CSlurChunkData(id);
   if (tag == CGlissChunkData::kTag) return new CGlissChunkData(id);
   if (tag == CAll8ChunkData::kTag) return new CAll8ChunkData(id, kind);
+  if (tag == CAccelerandoChunkData::kTag) return new CAccelerandoChunkData(id, kind);
+  if (tag == CCrescendoChunkData::kTag) return new CCrescendoChunkData(id, kind);
+  if (tag == CHairpinChunkData::kTag) return new CHairpinChunkData(id, kind);
   if (CStoredSpan::IsStoredTag(tag)) return new CStoredSpan(tag, id);
   return nullptr;
 }

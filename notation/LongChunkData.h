@@ -165,6 +165,9 @@ class CLongChunkData : public CScoreObject {
   // The last step of a deletion: the span leaves its staff and is deleted
   // (gone on return).
   void DeleteFromStaff(CEditTransaction* transaction);
+  // The start marker, the end marker, then the span (gone on return); true
+  // when the transaction recorded the steps.
+  bool DeleteWithMarkers(CEditTransaction* transaction);
   // A marker of the span's kind named by the stored marker ids is linked.
   void ResolveMarker(CScoreObject* object);
   // The segment of the kind for a measure; null for kinds without segments.

@@ -10,6 +10,7 @@
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
 #include "notation/All8ChunkData.h"
+#include "notation/DynamicsChunkData.h"
 #include "notation/NoteChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidWriter.h"
@@ -31,6 +32,9 @@ CStemChunk::CStemChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t 
 CStemChunk::~CStemChunk() {
   for (CAll8ChunkData* line : m_octaveLines) line->UnregisterChord(this);
   m_octaveLines.clear();
+  std::vector<CDynamicsChunkData*> spans;
+  spans.swap(m_dynamicsSpans);
+  for (CDynamicsChunkData* span : spans) span->RemoveChord(this);
   // Each head's destructor lets its ties go; the list is cleared first so no
   // head finds its way back here.
   THeadList heads;
@@ -292,6 +296,19 @@ void CStemChunk::RemoveOctaveLine(CAll8ChunkData* line) {
   if (it == m_octaveLines.end()) return;
   m_octaveLines.erase(it);
   line->UnregisterChord(this);
+}
+
+void CStemChunk::AddDynamicsSpan(CDynamicsChunkData* span) {
+  if (!span || std::find(m_dynamicsSpans.begin(), m_dynamicsSpans.end(), span) != m_dynamicsSpans.end()) return;
+  m_dynamicsSpans.push_back(span);
+  span->AddChord(this);
+}
+
+void CStemChunk::RemoveDynamicsSpan(CDynamicsChunkData* span) {
+  auto it = std::find(m_dynamicsSpans.begin(), m_dynamicsSpans.end(), span);
+  if (it == m_dynamicsSpans.end()) return;
+  m_dynamicsSpans.erase(it);
+  span->RemoveChord(this);
 }
 
 int32_t CStemChunk::GetOctaveShift() const {

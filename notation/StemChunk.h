@@ -13,6 +13,7 @@
 #include "score/model/Tags.h"
 
 class CAll8ChunkData;
+class CDynamicsChunkData;
 class CNoteBaseChunk;
 class CNoteChunk;
 class CTieChunkData;
@@ -115,6 +116,11 @@ class CStemChunk : public CDurationChunk {
   const std::vector<CAll8ChunkData*>& GetOctaveLines() const { return m_octaveLines; }
   // +1 for every ottava alta over the chord, -1 for every other line.
   int32_t GetOctaveShift() const;
+  // Hairpins and worded crescendos over the chord; each side tells the
+  // other.
+  void AddDynamicsSpan(CDynamicsChunkData* span);
+  void RemoveDynamicsSpan(CDynamicsChunkData* span);
+  const std::vector<CDynamicsChunkData*>& GetDynamicsSpans() const { return m_dynamicsSpans; }
 
   // The page image.
   int32_t GetImageLeft() const;
@@ -225,4 +231,5 @@ class CStemChunk : public CDurationChunk {
   uint8_t m_hasDisplacedHeads = 0;
   int32_t m_stemLength;
   std::vector<CAll8ChunkData*> m_octaveLines;
+  std::vector<CDynamicsChunkData*> m_dynamicsSpans;
 };

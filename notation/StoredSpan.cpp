@@ -17,7 +17,7 @@ constexpr int kTremoloChords = 2;
 }  // namespace
 
 bool CStoredSpan::IsStoredTag(uint32_t tag) {
-  static const char kTags[][5] = {"acc-", "bea-", "cre-", "dyn-", "oss-", "ped-", "tre-", "tri-", "tup-"};
+  static const char kTags[][5] = {"bea-", "oss-", "ped-", "tre-", "tri-", "tup-"};
   return std::any_of(std::begin(kTags), std::end(kTags), [tag](const char(&t)[5]) { return MakeTag(t) == tag; });
 }
 

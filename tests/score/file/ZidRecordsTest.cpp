@@ -114,7 +114,7 @@ TEST(ZidRecords, UnbuiltSpansKeepTheirPayloadAndTheIdsTheyLink) {
   // Span part (staff, start and end marker, hidden), then the beam's chords,
   // then its own positions.
   Record(w, "bea-", 21, {0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 8, 0, 0, 0, 9, 0xAA, 0xBB});
-  Record(w, "cre-", 22, {0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0x55});
+  Record(w, "oss-", 22, {0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0x55});
   auto read = ReadAll(w);
   ASSERT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
