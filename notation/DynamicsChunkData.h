@@ -127,6 +127,11 @@ class CHairpinChunkData : public CDynamicsChunkData {
   bool HasProperty0() const override { return true; }
   int32_t GetProperty0() const override { return m_opening; }
   void SetProperty0(int32_t value) override { m_opening = value; }
+  // Property 0, as the undoable property change reaches it, is the opening.
+  int32_t GetProperty(int32_t index) const override { return index == 0 ? m_opening : 0; }
+  void SetProperty(int32_t index, int32_t value) override {
+    if (index == 0) m_opening = value;
+  }
   // A handle of a segment dragged to (x, y): bit 8 the opening, bit 4 the
   // height, bit 2 the end marker, else bit 1 the start marker.
   void DragHandle(const CPageLine* line, int32_t code, int32_t offset, int32_t x, int32_t y,

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../score/MeasureTestSupport.h"
-#include "app/settings/AppSettings.h"
-#include "app/settings/PropertiesOwner.h"
+#include "support/SettingsScope.h"
 #include "editing/undo/EditLevel.h"
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiTempo.h"
@@ -39,23 +38,6 @@ struct ReadMark : Bytes {
   ReadMark(const std::vector<uint8_t>& bytes, uint16_t version) : Bytes(bytes), read(writer, version) {}
   CTempoMarkChunk* Get() const { return read.Get<CTempoMarkChunk>(0); }
   ReadBack read;
-};
-
-// The application's settings store with the given options, for one test.
-class Settings {
- public:
-  explicit Settings(std::initializer_list<std::pair<int, int>> options) {
-    m_owner.CreateSettingsSet(false);
-    for (auto [id, value] : options) m_owner.DeclareInt(id, false, value);
-    m_before = SetAppSettings(&m_owner);
-  }
-  Settings(const Settings&) = delete;
-  Settings& operator=(const Settings&) = delete;
-  ~Settings() { SetAppSettings(m_before); }
-
- private:
-  IPropertiesOwner m_owner;
-  IPropertiesOwner* m_before;
 };
 
 }  // namespace
@@ -114,7 +96,7 @@ TEST(TempoMark, OldAndDamagedRecordsReadSoundValues) {
 }
 
 TEST(TempoWord, WordsAreClampedAndTakeTheirDefaultTempo) {
-  Settings options{{1053, 33}, {1067, 0}, {1057, 150}};
+  SettingsScope options{{1053, 33}, {1067, 0}, {1057, 150}};
   struct Case {
     int32_t word;
     const char* text;
