@@ -16,6 +16,8 @@ void CAll8ChunkData::RegisterChord(CStemChunk* chord) {
 
 void CAll8ChunkData::UnregisterChord(const CStemChunk* chord) { std::erase(m_chords, chord); }
 
+void CAll8ChunkData::SetVoice(int32_t voice) { m_voice = SoundSpanVoice(voice); }
+
 bool CAll8ChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
   for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) chord->RemoveOctaveLine(this);
@@ -26,7 +28,7 @@ bool CAll8ChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag)
 void CAll8ChunkData::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   CLongChunkData::ReadPayload(reader, context);
   m_kind = reader.ReadU16();
-  m_voice = static_cast<int8_t>(reader.ReadU8());
+  SetVoice(static_cast<int8_t>(reader.ReadU8()));
   m_basePitch = reader.ReadI32();
 }
 

@@ -152,10 +152,7 @@ bool CDynamicsChunkData::EndsAtColumn(const CVerticalEventChunk* column) const {
   return column && !m_chords.empty() && m_chords.back()->GetColumn() == column;
 }
 
-void CDynamicsChunkData::SetVoice(int32_t voice) {
-  const bool slot = voice >= 0 && voice < kVoiceSlots;
-  m_voice = slot || voice == kNoVoice ? voice : -1;
-}
+void CDynamicsChunkData::SetVoice(int32_t voice) { m_voice = SoundSpanVoice(voice); }
 
 void CDynamicsChunkData::UpdateMidiTwin() {
   if (!m_twin) return;

@@ -227,6 +227,12 @@ void CLongChunkData::SaveRecord(CZidWriter& writer) const {
   writer.EndRecord();
 }
 
+int32_t SoundSpanVoice(int32_t voice) {
+  constexpr int32_t kSlots = 4;
+  constexpr int32_t kNoVoice = 0x7fffffff;
+  return (voice >= 0 && voice < kSlots) || voice == kNoVoice ? voice : -1;
+}
+
 CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CTieChunkData::kTag) return new CTieChunkData(id);
   if (tag == CSlurChunkData::kTag) return new CSlurChunkData(id);

@@ -71,10 +71,7 @@ bool CSlurChunkData::ChangeExtendDuration(CEditTransaction* transaction, int32_t
   return transaction->Execute(std::make_unique<COpSlurExtendDurationValue>(this, value, on));
 }
 
-void CSlurChunkData::SetVoice(int32_t voice) {
-  const bool slot = voice >= 0 && voice < kVoiceSlots;
-  m_voice = slot || voice == kNoVoice ? voice : -1;
-}
+void CSlurChunkData::SetVoice(int32_t voice) { m_voice = SoundSpanVoice(voice); }
 
 int32_t CSlurChunkData::GetStartOffset(int32_t spacing) const { return -((9 * spacing / 8) / 2); }
 

@@ -9,6 +9,7 @@
 #include "NoteTestSupport.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
+#include "notation/All8ChunkData.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/RestChunk.h"
@@ -272,4 +273,25 @@ TEST(Crescendo, DraggingTheOpeningKeepsItAtLeast128) {
   EXPECT_EQ(hairpin.GetProperty0(), 128);
   hairpin.DragHandle(nullptr, 4, 0, 0, base + 50, nullptr);
   EXPECT_EQ(hairpin.GetBasePitch(), base + 50);
+}
+
+TEST(OctaveLine, KindSixLiesBelowAndDamagedVoicesReadAsEvery) {
+  EXPECT_EQ(CAll8ChunkData(1, CAll8ChunkData::kOttavaBassa).GetBasePitch(), CAll8ChunkData::kBelowBasePitch);
+  EXPECT_EQ(CAll8ChunkData(1, CAll8ChunkData::kOttavaAlta).GetBasePitch(), CAll8ChunkData::kDefaultBasePitch);
+  EXPECT_EQ(CAll8ChunkData(1, 0).GetBasePitch(), CAll8ChunkData::kDefaultBasePitch);
+  const std::pair<uint8_t, int32_t> voices[] = {{3, 3}, {0xff, -1}, {4, -1}, {0x80, -1}};
+  for (auto [stored, expected] : voices) {
+    CZidWriter w;
+    SpanPart(w, CAll8ChunkData::kTag, 60);
+    w.WriteU16(6);
+    w.WriteU8(stored);
+    w.WriteI32(0x8801100);
+    w.EndRecord();
+    ReadBack read(w);
+    ASSERT_TRUE(read.ok);
+    auto* line = read.Get<CAll8ChunkData>(0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetVoice(), expected) << int{stored};
+    EXPECT_EQ(line->GetBasePitch(), 0x8801100);
+  }
 }
