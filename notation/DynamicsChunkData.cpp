@@ -10,7 +10,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
-#include "midi/MidiSpanGroups.h"
+#include "midi/MidiCrescendo.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SpanAnchors.h"
 #include "notation/StemChunk.h"

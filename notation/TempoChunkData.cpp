@@ -10,7 +10,7 @@
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "midi/MidiMeasure.h"
-#include "midi/MidiSpanGroups.h"
+#include "midi/MidiAccelerando.h"
 #include "midi/MidiSystem.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SpanAnchors.h"
