@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "notation/SpanAnchors.h"
 #include "notation/StemChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -37,4 +38,10 @@ void CAll8ChunkData::WritePayload(CZidWriter& writer) const {
   writer.WriteU16(static_cast<uint16_t>(m_kind));
   writer.WriteU8(static_cast<uint8_t>(m_voice));
   writer.WriteI32(m_basePitch);
+}
+
+CAll8ChunkData* CreateOctaveLineSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+                                     CMeasure* endMeasure, int32_t endPosition, int32_t kind) {
+  return dynamic_cast<CAll8ChunkData*>(CreateMarkedSpan(transaction, CAll8ChunkData::kTag, kind, startMeasure,
+                                                        startPosition, endMeasure, endPosition));
 }

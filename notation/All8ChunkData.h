@@ -8,6 +8,7 @@
 #include "notation/LongChunkData.h"
 #include "score/model/Tags.h"
 
+class CMeasure;
 class CStemChunk;
 
 class CAll8ChunkData : public CLongChunkData {
@@ -56,3 +57,8 @@ class CAll8ChunkData : public CLongChunkData {
   int32_t m_basePitch;
   std::vector<CStemChunk*> m_chords;
 };
+
+// A new octave line of the kind from (startMeasure, startPosition) to
+// (endMeasure, endPosition) on the start measure's staff, for the importers.
+CAll8ChunkData* CreateOctaveLineSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+                                     CMeasure* endMeasure, int32_t endPosition, int32_t kind);

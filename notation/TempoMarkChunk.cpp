@@ -2,13 +2,16 @@
 
 #include <memory>
 
+#include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/TempoOperations.h"
 #include "midi/MidiTempo.h"
 #include "notation/TempoChangeMoves.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
 
 namespace {
 
@@ -81,4 +84,10 @@ void CTempoMarkChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) cons
   writer.WriteU8(IsHidden() ? 1 : 0);
   writer.WriteU8(m_metronome);
   m_unread.Write(writer);
+}
+
+CTempoMarkChunk* InsertTempoMark(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id) {
+  if (!transaction || !measure) return nullptr;
+  (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kTempoMark, position, id));
+  return dynamic_cast<CTempoMarkChunk*>(measure->FindChunkById(id));
 }

@@ -49,3 +49,7 @@ class CTempoMarkChunk : public CMeasureSimplePosChunk, public ITempoChange {
   uint8_t m_metronome = 1;
   TUnreadPayload m_unread;
 };
+
+// A new metronome mark with the id at the position of the measure, made
+// undoably; null when the measure already holds the id.
+CTempoMarkChunk* InsertTempoMark(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id);

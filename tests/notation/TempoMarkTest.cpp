@@ -149,3 +149,19 @@ TEST(TempoMark, TheTempoEventSitsAtTheMarksTimeAndFollowsItsTempo) {
   mark->SetTempo(4, 0, 120, true);
   EXPECT_EQ(event->GetMicrosecondsPerQuarter(), 500000);
 }
+
+TEST(TempoMark, AnInsertedMarkIsUndoable) {
+  MeasureDocument d(1, 1);
+  CMeasure* measure = d.Measure(0, 0);
+  const uint32_t id = d.doc.NewObjectId();
+  CTempoMarkChunk* mark = nullptr;
+  {
+    CEditLevel level(&d.Transaction(), 44096);
+    mark = InsertTempoMark(&d.Transaction(), measure, 0x2000, id);
+  }
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetPosition(), 0x2000);
+  EXPECT_EQ(mark->GetPitchPosition(), CTempoMarkChunk::kDefaultCode);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(measure->FindChunkById(id), nullptr);
+}
