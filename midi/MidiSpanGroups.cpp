@@ -13,11 +13,6 @@ void CMidiArpeggio::OnMeasureChanged(CMidiMeasure* measure) {
   MarkMeasuresChanged();
 }
 
-void CMidiAccelerando::Apply(CMidiMeasure* measure) {
-  (void)measure;
-  PruneGenerated();
-}
-
 void CMidiGlissando::Apply(CMidiMeasure* measure) {
   (void)measure;
   PruneGenerated();
@@ -26,11 +21,6 @@ void CMidiGlissando::Apply(CMidiMeasure* measure) {
 void CMidiGlissando::OnMeasureChanged(CMidiMeasure* measure) {
   (void)measure;
   MarkMeasuresChanged();
-}
-
-void CMidiTrill::Apply(CMidiMeasure* measure) {
-  (void)measure;
-  PruneGenerated();
 }
 
 void CMidiAltTremolo::Apply(CMidiMeasure* measure) {

@@ -7,15 +7,11 @@
 
 #include <cstdint>
 
+#include "midi/MidiAccelerando.h"
 #include "midi/MidiAddingGroups.h"
+#include "midi/MidiCrescendo.h"
 #include "midi/MidiNoteGroup.h"
-
-class CMidiCrescendo : public CMidiNoteGroup {
- public:
-  static constexpr int32_t kKind = 3;
-  explicit CMidiCrescendo(uint32_t id) : CMidiNoteGroup(kKind, id) {}
-  void Apply(CMidiMeasure* measure) override { (void)measure; }
-};
+#include "midi/MidiTrill.h"
 
 class CMidiArpeggio : public CMidiNoteGroup {
  public:
@@ -26,27 +22,12 @@ class CMidiArpeggio : public CMidiNoteGroup {
   void OnMeasureChanged(CMidiMeasure* measure) override;
 };
 
-class CMidiAccelerando : public CMidiNormalEventAddingGroup {
- public:
-  static constexpr int32_t kKind = 1;
-  explicit CMidiAccelerando(uint32_t id) : CMidiNormalEventAddingGroup(kKind, id) {}
-  // Tempo changes it made in measures it no longer reaches go.
-  void Apply(CMidiMeasure* measure) override;
-};
-
 class CMidiGlissando : public CMidiNormalNoteAddingGroup {
  public:
   static constexpr int32_t kKind = 12;
   explicit CMidiGlissando(uint32_t id) : CMidiNormalNoteAddingGroup(kKind, id) {}
   void Apply(CMidiMeasure* measure) override;
   void OnMeasureChanged(CMidiMeasure* measure) override;
-};
-
-class CMidiTrill : public CMidiNormalNoteAddingGroup {
- public:
-  static constexpr int32_t kKind = 13;
-  explicit CMidiTrill(uint32_t id) : CMidiNormalNoteAddingGroup(kKind, id) {}
-  void Apply(CMidiMeasure* measure) override;
 };
 
 class CMidiAltTremolo : public CMidiNormalNoteAddingGroup {

@@ -8,6 +8,7 @@
 #include "notation/LongChunkData.h"
 #include "score/model/Tags.h"
 
+class CMeasure;
 class CStemChunk;
 
 class CAll8ChunkData : public CLongChunkData {
@@ -16,16 +17,23 @@ class CAll8ChunkData : public CLongChunkData {
   static constexpr int32_t kOttavaAlta = 5;
   static constexpr int32_t kOttavaBassa = 6;
 
-  CAll8ChunkData(uint32_t id, int32_t kind) : CLongChunkData(kTag, id), m_kind(kind) {}
+  // Kind 6 lies below the staff, every other kind above it.
+  CAll8ChunkData(uint32_t id, int32_t kind)
+      : CLongChunkData(kTag, id), m_kind(kind), m_basePitch(kind == kOttavaBassa ? kBelowBasePitch : kDefaultBasePitch) {}
   // The chords under the line forget it.
   ~CAll8ChunkData() override;
 
   static constexpr int32_t kDefaultBasePitch = 0x8801000;
+  static constexpr int32_t kBelowBasePitch = 0x87ffa00;
+  // A voice that looks at no slot.
+  static constexpr int32_t kNoVoice = 0x7fffffff;
 
   int32_t GetKind() const override { return m_kind; }
   // -1: every voice.
   int32_t GetVoice() const override { return m_voice; }
-  void SetVoice(int32_t voice) override { m_voice = voice; }
+  // Only -1, 0 to 3 and kNoVoice address voice slots that exist; any other
+  // voice reads as -1.
+  void SetVoice(int32_t voice) override;
   int32_t GetBasePitch() const override { return m_basePitch; }
   void SetBasePitch(int32_t pitch) override { m_basePitch = pitch; }
   // +1 for ottava alta, -1 for any other kind.
@@ -46,6 +54,11 @@ class CAll8ChunkData : public CLongChunkData {
  private:
   int32_t m_kind;
   int32_t m_voice = -1;
-  int32_t m_basePitch = kDefaultBasePitch;
+  int32_t m_basePitch;
   std::vector<CStemChunk*> m_chords;
 };
+
+// A new octave line of the kind from (startMeasure, startPosition) to
+// (endMeasure, endPosition) on the start measure's staff, for the importers.
+CAll8ChunkData* CreateOctaveLineSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+                                     CMeasure* endMeasure, int32_t endPosition, int32_t kind);

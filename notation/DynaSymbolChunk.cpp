@@ -2,11 +2,32 @@
 
 #include <algorithm>
 
+#include "app/settings/AppSettings.h"
 #include "platform/text/TextConvert.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+
+namespace {
+
+// The volume options of the levels 0 to 15 and the values they are declared
+// with.
+constexpr int kFirstVolumeOption = 1031;
+constexpr int32_t kDefaultVolumes[CDynaSymbolChunk::kHighestLevel + 1] = {0,   0,   0,   45,  55,  65,  75,  85,
+                                                                          95, 105, 115, 110, 110, 35, 125, 80};
+
+int32_t LevelVolume(int32_t level) {
+  const int value = GetAppSettingInt(kFirstVolumeOption + level);
+  return value < 0 ? kDefaultVolumes[level] : value;
+}
+
+}  // namespace
+
+CDynaSymbolChunk::CDynaSymbolChunk(uint32_t id, int32_t kind)
+    : CMeasureSimplePosChunk(id, tags::kDynamics, kDefaultCode),
+      m_kind(std::clamp(kind, 0, kHighestLevel)),
+      m_volume(LevelVolume(m_kind)) {}
 
 CDynaSymbolChunk::~CDynaSymbolChunk() {
   for (int role : {0, 1}) {

@@ -18,7 +18,9 @@ class CDynaSymbolChunk : public CMeasureSimplePosChunk {
   // The position code measure symbols take.
   static constexpr int32_t kDefaultCode = 0x8800c00;
 
-  CDynaSymbolChunk(uint32_t id, int32_t kind) : CMeasureSimplePosChunk(id, tags::kDynamics, kDefaultCode), m_kind(kind) {}
+  static constexpr int32_t kHighestLevel = 15;
+  // The level is brought into 0..15; the volume is the level's option.
+  CDynaSymbolChunk(uint32_t id, int32_t kind);
   // The measures and columns that refer to the mark forget it.
   ~CDynaSymbolChunk() override;
 

@@ -2,16 +2,20 @@
 
 #include <memory>
 
+#include "editing/undo/ChunkOperations.h"
+#include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/All8ChunkData.h"
 #include "notation/BeamChunkData.h"
+#include "notation/DynamicsChunkData.h"
 #include "notation/GlissChunkData.h"
 #include "notation/LongTremoloChunkData.h"
 #include "notation/LongChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
+#include "notation/TempoChunkData.h"
 #include "notation/TieChunkData.h"
 #include "notation/TupletChunkData.h"
 #include "score/file/ZidReader.h"
@@ -187,6 +191,20 @@ void CLongChunkData::DeleteFromStaff(CEditTransaction* transaction) {
   delete this;
 }
 
+bool CLongChunkData::DeleteWithMarkers(CEditTransaction* transaction) {
+  for (CLongChunkEnd* marker : {m_start, m_end}) {
+    if (!marker || !marker->GetMeasure()) continue;
+    if (IsRecording(transaction)) {
+      (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(marker));
+    } else {
+      (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it
+    }
+  }
+  const bool recorded = IsRecording(transaction);
+  DeleteFromStaff(transaction);
+  return recorded;
+}
+
 void CLongChunkData::PrepareReferences() {
   auto& lists = StoredReferences();
   lists.resize(3);
@@ -221,6 +239,12 @@ void CLongChunkData::SaveRecord(CZidWriter& writer) const {
   writer.EndRecord();
 }
 
+int32_t SoundSpanVoice(int32_t voice) {
+  constexpr int32_t kSlots = 4;
+  constexpr int32_t kNoVoice = 0x7fffffff;
+  return (voice >= 0 && voice < kSlots) || voice == kNoVoice ? voice : -1;
+}
+
 CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CTieChunkData::kTag) return new CTieChunkData(id);
   if (tag == CSlurChunkData::kTag) return new CSlurChunkData(id);
@@ -229,6 +253,9 @@ CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CAll8ChunkData::kTag) return new CAll8ChunkData(id, kind);
   if (tag == CBeamChunkData::kTag) return new CBeamChunkData(id);
   if (tag == CTupletChunkData::kTag) return new CTupletChunkData(id);
+  if (tag == CAccelerandoChunkData::kTag) return new CAccelerandoChunkData(id, kind);
+  if (tag == CCrescendoChunkData::kTag) return new CCrescendoChunkData(id, kind);
+  if (tag == CHairpinChunkData::kTag) return new CHairpinChunkData(id, kind);
   if (CStoredSpan::IsStoredTag(tag)) return new CStoredSpan(tag, id);
   return nullptr;
 }

@@ -175,6 +175,9 @@ class CLongChunkData : public CScoreObject {
   // The last step of a deletion: the span leaves its staff and is deleted
   // (gone on return).
   void DeleteFromStaff(CEditTransaction* transaction);
+  // The start marker, the end marker, then the span (gone on return); true
+  // when the transaction recorded the steps.
+  bool DeleteWithMarkers(CEditTransaction* transaction);
   // A marker of the span's kind named by the stored marker ids is linked.
   void ResolveMarker(CScoreObject* object);
   // The segment of the kind for a measure; null for kinds without segments.
@@ -200,6 +203,10 @@ class CLongChunkData : public CScoreObject {
   int32_t m_totalLength = 1;
   uint8_t m_hidden = 0;
 };
+
+// A voice as spans keep it: -1 (every voice), a slot 0 to 3, or 0x7fffffff
+// (none); any other value, as a damaged file may hold, reads as -1.
+int32_t SoundSpanVoice(int32_t voice);
 
 // The span of a tag with the id: its own class, or a stand-in that keeps the
 // record of a kind not built yet; null for a tag that names no span.

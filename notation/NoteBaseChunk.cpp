@@ -4,6 +4,7 @@
 
 #include "editing/undo/NoteOperations.h"
 #include "editing/undo/OperationSupport.h"
+#include "midi/MidiNote.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -100,3 +101,5 @@ int32_t CNoteBaseChunk::GetChordDots() const {
   const CStemChunk* chord = GetStem();
   return chord ? chord->GetDots() : 0;
 }
+
+CMidiNote* CNoteBaseChunk::GetMidiNote() const { return dynamic_cast<CMidiNote*>(GetMidiObject()); }

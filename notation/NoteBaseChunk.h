@@ -13,6 +13,8 @@
 class CStemChunk;
 class CTieChunkData;
 
+class CMidiNote;
+
 class CNoteBaseChunk : public CChunk {
  public:
   static bool classof(const CScoreObject* object) {
@@ -27,6 +29,9 @@ class CNoteBaseChunk : public CChunk {
   // Tie directions.
   static constexpr int32_t kTieIn = 0;
   static constexpr int32_t kTieOut = 1;
+
+  // The head's MIDI twin as a note; null without one.
+  CMidiNote* GetMidiNote() const;
 
   CNoteBaseChunk(uint32_t tag, uint32_t id) : CChunk(tag, id) {}
 

@@ -4,19 +4,17 @@
 
 namespace {
 constexpr int32_t kQuarter = 0x4000;
-// Longer than this no note value can be without leaving 32 bits.
-constexpr int kMaxLongerSteps = 16;
+constexpr int32_t kQuarterCode = 4;
+constexpr int32_t kShortestCode = 9;
+constexpr int32_t kMostDots = 6;
 }  // namespace
 
 int32_t NoteValueTicks(int32_t noteValue, int32_t dots) {
-  if (noteValue == 0) noteValue = 4;
-  int32_t length = 0;
-  if (noteValue < 4) {
-    length = kQuarter << std::min(4 - noteValue, kMaxLongerSteps);
-  } else {
-    length = noteValue - 4 >= 31 ? 0 : kQuarter >> (noteValue - 4);
-  }
+  if (noteValue < 1 || noteValue > kShortestCode) noteValue = kQuarterCode;
+  dots = std::clamp(dots, 0, kMostDots);
+  const int32_t length =
+      noteValue < kQuarterCode ? kQuarter << (kQuarterCode - noteValue) : kQuarter >> (noteValue - kQuarterCode);
   int32_t total = length;
-  for (int32_t d = 1; d <= dots && (length >> d) != 0; ++d) total += length >> d;
+  for (int32_t d = 1; d <= dots; ++d) total += length >> d;
   return total;
 }

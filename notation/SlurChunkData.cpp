@@ -16,6 +16,7 @@
 #include "notation/ArcChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/NoteChunk.h"
+#include "notation/SpanAnchors.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
@@ -70,10 +71,7 @@ bool CSlurChunkData::ChangeExtendDuration(CEditTransaction* transaction, int32_t
   return transaction->Execute(std::make_unique<COpSlurExtendDurationValue>(this, value, on));
 }
 
-void CSlurChunkData::SetVoice(int32_t voice) {
-  const bool slot = voice >= 0 && voice < kVoiceSlots;
-  m_voice = slot || voice == kNoVoice ? voice : -1;
-}
+void CSlurChunkData::SetVoice(int32_t voice) { m_voice = SoundSpanVoice(voice); }
 
 int32_t CSlurChunkData::GetStartOffset(int32_t spacing) const { return -((9 * spacing / 8) / 2); }
 
@@ -186,19 +184,8 @@ void CSlurChunkData::ResolveReference(CScoreObject* object) {
 
 CSlurChunkData* CreateSlur(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
                            CMeasure* endMeasure, int32_t endPosition) {
-  CStaff* staff = startMeasure ? startMeasure->GetStaff() : nullptr;
-  if (!transaction || !staff || !endMeasure) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CSlurChunkData::kTag, id, 0))) {
-    return nullptr;
-  }
-  auto* slur = dynamic_cast<CSlurChunkData*>(staff->FindSpanById(id));
-  if (!slur) return nullptr;
-  (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(slur, startMeasure, CSlurChunkData::kStartTag,
-                                                                     transaction->NewObjectId(), startPosition));
-  (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(slur, endMeasure, CSlurChunkData::kEndTag,
-                                                                     transaction->NewObjectId(), endPosition));
-  return slur;
+  return dynamic_cast<CSlurChunkData*>(CreateMarkedSpan(transaction, CSlurChunkData::kTag, 0, startMeasure,
+                                                        startPosition, endMeasure, endPosition));
 }
 
 void CSlurChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
@@ -216,14 +203,5 @@ void CSlurChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkDat
 bool CSlurChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteLegato);
-  for (CLongChunkEnd* marker : {GetStartMarker(), GetEndMarker()}) {
-    if (!marker || !marker->GetMeasure()) continue;
-    if (IsRecording(transaction)) {
-      (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(marker));
-    } else {
-      (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it
-    }
-  }
-  DeleteFromStaff(transaction);
-  return IsRecording(transaction);
+  return DeleteWithMarkers(transaction);
 }

@@ -14,6 +14,7 @@
 #include "notation/All8ChunkData.h"
 #include "notation/BeamChunkData.h"
 #include "notation/LongTremoloChunkData.h"
+#include "notation/DynamicsChunkData.h"
 #include "notation/NoteChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidWriter.h"
@@ -38,6 +39,9 @@ CStemChunk::~CStemChunk() {
   for (CAll8ChunkData* line : m_octaveLines) line->UnregisterChord(this);
   m_octaveLines.clear();
   if (m_tremolo) m_tremolo->RemoveChord(this);
+  std::vector<CDynamicsChunkData*> spans;
+  spans.swap(m_dynamicsSpans);
+  for (CDynamicsChunkData* span : spans) span->RemoveChord(this);
   // Each head's destructor lets its ties go; the list is cleared first so no
   // head finds its way back here.
   THeadList heads;
@@ -323,6 +327,19 @@ void CStemChunk::RemoveOctaveLine(CAll8ChunkData* line) {
   if (it == m_octaveLines.end()) return;
   m_octaveLines.erase(it);
   line->UnregisterChord(this);
+}
+
+void CStemChunk::AddDynamicsSpan(CDynamicsChunkData* span) {
+  if (!span || std::find(m_dynamicsSpans.begin(), m_dynamicsSpans.end(), span) != m_dynamicsSpans.end()) return;
+  m_dynamicsSpans.push_back(span);
+  span->AddChord(this);
+}
+
+void CStemChunk::RemoveDynamicsSpan(CDynamicsChunkData* span) {
+  auto it = std::find(m_dynamicsSpans.begin(), m_dynamicsSpans.end(), span);
+  if (it == m_dynamicsSpans.end()) return;
+  m_dynamicsSpans.erase(it);
+  span->RemoveChord(this);
 }
 
 int32_t CStemChunk::GetOctaveShift() const {

@@ -15,6 +15,7 @@
 class CAll8ChunkData;
 class CBeamChunkData;
 class CLongTremoloChunkData;
+class CDynamicsChunkData;
 class CNoteBaseChunk;
 class CNoteChunk;
 class CTieChunkData;
@@ -137,6 +138,11 @@ class CStemChunk : public CDurationChunk {
   const std::vector<CAll8ChunkData*>& GetOctaveLines() const { return m_octaveLines; }
   // +1 for every ottava alta over the chord, -1 for every other line.
   int32_t GetOctaveShift() const;
+  // Hairpins and worded crescendos over the chord; each side tells the
+  // other.
+  void AddDynamicsSpan(CDynamicsChunkData* span);
+  void RemoveDynamicsSpan(CDynamicsChunkData* span);
+  const std::vector<CDynamicsChunkData*>& GetDynamicsSpans() const { return m_dynamicsSpans; }
 
   // The page image.
   int32_t GetImageLeft() const;
@@ -264,4 +270,5 @@ class CStemChunk : public CDurationChunk {
   int32_t m_beamStemLength = kNoBeamStemLength;
   std::vector<CAll8ChunkData*> m_octaveLines;
   CLongTremoloChunkData* m_tremolo = nullptr;
+  std::vector<CDynamicsChunkData*> m_dynamicsSpans;
 };

@@ -2,15 +2,28 @@
 
 #include <memory>
 
+#include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/TempoOperations.h"
+#include "midi/MidiTempo.h"
+#include "notation/TempoChangeMoves.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
 
 namespace {
 
 constexpr uint32_t kCmdTempoMarkProperties = 44116;
+constexpr int32_t kQuarterUnit = 4;
+constexpr int32_t kShortestUnit = 9;
+constexpr int32_t kMostDots = 6;
+
+// A damaged unit reads as a quarter and too many dots as the most there
+// are, so that no tempo conversion divides by a zero length.
+int32_t SoundUnit(int32_t unit) { return unit < 1 || unit > kShortestUnit ? kQuarterUnit : unit; }
+int32_t SoundDots(int32_t dots) { return dots > kMostDots ? kMostDots : dots; }
 
 }  // namespace
 
@@ -25,6 +38,17 @@ void CTempoMarkChunk::SetTempo(int32_t unit, int32_t dots, int32_t beatsPerMinut
   m_dots = dots;
   m_beatsPerMinute = beatsPerMinute;
   m_metronome = metronome ? 1 : 0;
+  RefreshTempoTwin(this);
+}
+
+int32_t CTempoMarkChunk::GetTempo() const { return DurationToTicks(m_unit, m_dots, m_beatsPerMinute); }
+
+void CTempoMarkChunk::SetTempo(CEditTransaction* transaction, int32_t quartersPerMinute) {
+  ChangeTempo(transaction, m_unit, m_dots, TicksToDuration(quartersPerMinute, m_unit, m_dots));
+}
+
+void CTempoMarkChunk::MoveToTime(CEditTransaction* transaction, CMidiSystem* bar, int32_t time) {
+  MoveTempoChunkToTime(this, transaction, bar, time);
 }
 
 void CTempoMarkChunk::ChangeTempo(CEditTransaction* transaction, int32_t unit, int32_t dots, int32_t beatsPerMinute) {
@@ -44,8 +68,8 @@ void CTempoMarkChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset
 
 void CTempoMarkChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   CMeasureSimplePosChunk::ReadPayload(reader, context);
-  m_unit = reader.ReadU8();
-  m_dots = reader.ReadU8();
+  m_unit = SoundUnit(reader.ReadU8());
+  m_dots = SoundDots(reader.ReadU8());
   m_beatsPerMinute = reader.ReadU16();
   SetHidden(reader.ReadU8() != 0);
   m_metronome = reader.GetVersion() >= kMetronomeFlagVersion ? (reader.ReadU8() != 0 ? 1 : 0) : 1;
@@ -60,4 +84,10 @@ void CTempoMarkChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) cons
   writer.WriteU8(IsHidden() ? 1 : 0);
   writer.WriteU8(m_metronome);
   m_unread.Write(writer);
+}
+
+CTempoMarkChunk* InsertTempoMark(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id) {
+  if (!transaction || !measure) return nullptr;
+  (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kTempoMark, position, id));
+  return dynamic_cast<CTempoMarkChunk*>(measure->FindChunkById(id));
 }

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "score/chunks/MeasureSimplePosChunk.h"
+#include "score/chunks/TempoChange.h"
 #include "score/file/UnreadPayload.h"
 #include "score/model/Tags.h"
 
-class CTempoMarkChunk : public CMeasureSimplePosChunk {
+class CTempoMarkChunk : public CMeasureSimplePosChunk, public ITempoChange {
  public:
   static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kTempoMark; }
   // The position code measure symbols take.
@@ -23,8 +24,14 @@ class CTempoMarkChunk : public CMeasureSimplePosChunk {
   void GetTempoValues(int32_t& unit, int32_t& dots, int32_t& beatsPerMinute) const;
   int32_t GetBeatsPerMinute() const { return m_beatsPerMinute; }
   bool IsMetronome() const { return m_metronome != 0; }
-  // The direct form the undo step applies.
+  // The direct form the undo step applies; the tempo event follows.
   void SetTempo(int32_t unit, int32_t dots, int32_t beatsPerMinute, bool metronome);
+  // Quarter notes per minute, converted from the unit and its dots.
+  int32_t GetTempo() const override;
+  // Undoable: the quarter tempo in beats per minute of the mark's unit.
+  void SetTempo(CEditTransaction* transaction, int32_t quartersPerMinute) override;
+  int32_t GetTime() const override { return CMeasureChunk::GetTime(); }
+  void MoveToTime(CEditTransaction* transaction, CMidiSystem* bar, int32_t time) override;
   // Undoable; the metronome flag stays.
   void ChangeTempo(CEditTransaction* transaction, int32_t unit, int32_t dots, int32_t beatsPerMinute);
 
@@ -42,3 +49,7 @@ class CTempoMarkChunk : public CMeasureSimplePosChunk {
   uint8_t m_metronome = 1;
   TUnreadPayload m_unread;
 };
+
+// A new metronome mark with the id at the position of the measure, made
+// undoably; null when the measure already holds the id.
+CTempoMarkChunk* InsertTempoMark(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id);

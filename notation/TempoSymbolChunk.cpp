@@ -1,12 +1,82 @@
 #include "notation/TempoSymbolChunk.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "editing/undo/OperationSupport.h"
+#include "app/settings/AppSettings.h"
 #include "editing/undo/TempoOperations.h"
+#include "notation/TempoChangeMoves.h"
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+
+namespace {
+
+struct TTempoWord {
+  const char* text;
+  int32_t commandId;
+  int32_t width;
+  int32_t option;
+  int32_t defaultTempo;
+};
+
+// Words 1 to 9.
+constexpr TTempoWord kWords[] = {
+    {"Lento", 16518, 5, 1053, 30},       {"Largo", 16519, 5, 1054, 60},       {"Adagio", 16520, 6, 1055, 90},
+    {"Andante", 16521, 7, 1056, 120},    {"Allegro", 16522, 6, 1057, 150},    {"Allegretto", 16523, 8, 1058, 180},
+    {"Presto", 16524, 5, 1059, 210},     {"Prestissimo", 16525, 10, 1060, 240}, {"a tempo", 16562, 6, 1067, 0},
+};
+// What a word outside the table answers.
+constexpr int32_t kOtherWordCommand = 16522;
+
+const TTempoWord* FindWord(int32_t word) {
+  return word >= CTempoSymbolChunk::kLento && word <= CTempoSymbolChunk::kATempo ? &kWords[word - 1] : nullptr;
+}
+
+int32_t DefaultTempo(const TTempoWord& word) {
+  const int value = GetAppSettingInt(word.option);
+  return value < 0 ? word.defaultTempo : value;
+}
+
+}  // namespace
+
+CTempoSymbolChunk::CTempoSymbolChunk(uint32_t id, int32_t word)
+    : CMeasureSimplePosChunk(id, kTag, kDefaultCode),
+      m_word(std::clamp(word, kLento, kATempo)),
+      m_tempo(DefaultTempo(*FindWord(m_word))) {}
+
+std::string CTempoSymbolChunk::GetDrawnText() const {
+  if (!m_name.empty()) return m_name;
+  const TTempoWord* word = FindWord(m_word);
+  return word ? word->text : std::string();
+}
+
+int32_t CTempoSymbolChunk::GetWidth() const {
+  if (!m_name.empty()) return static_cast<int32_t>(m_name.size());
+  const TTempoWord* word = FindWord(m_word);
+  return word ? word->width : 0;
+}
+
+int32_t CTempoSymbolChunk::GetCommandId() const {
+  const TTempoWord* word = FindWord(m_word);
+  return word ? word->commandId : kOtherWordCommand;
+}
+
+void CTempoSymbolChunk::SetTempoValue(int32_t tempo) {
+  m_tempo = tempo;
+  RefreshTempoTwin(this);
+}
+
+int32_t CTempoSymbolChunk::GetTempo() const { return m_tempo != 0 ? m_tempo : ScoreDefaultQuarterTempo(this); }
+
+void CTempoSymbolChunk::SetTempo(CEditTransaction* transaction, int32_t quartersPerMinute) {
+  ChangeTempo(transaction, quartersPerMinute);
+}
+
+void CTempoSymbolChunk::MoveToTime(CEditTransaction* transaction, CMidiSystem* bar, int32_t time) {
+  MoveTempoChunkToTime(this, transaction, bar, time);
+}
 
 void CTempoSymbolChunk::ChangeTempo(CEditTransaction* transaction, int32_t tempo) {
   if (tempo == m_tempo) return;

@@ -8,22 +8,38 @@
 #include <vector>
 
 #include "score/chunks/MeasureSimplePosChunk.h"
+#include "score/chunks/TempoChange.h"
 #include "score/file/UnreadPayload.h"
 #include "score/model/Tags.h"
 
-class CTempoSymbolChunk : public CMeasureSimplePosChunk {
+class CTempoSymbolChunk : public CMeasureSimplePosChunk, public ITempoChange {
  public:
   static constexpr uint32_t kTag = MakeTag("temp");
   static bool classof(const CScoreObject* object) { return object->GetTag() == kTag; }
   // The position code measure symbols take.
   static constexpr int32_t kDefaultCode = 0x8800c00;
 
-  CTempoSymbolChunk(uint32_t id, int32_t word) : CMeasureSimplePosChunk(id, kTag, kDefaultCode), m_word(word) {}
+  static constexpr int32_t kLento = 1;
+  static constexpr int32_t kATempo = 9;
+
+  // The word is brought into 1..9; the tempo is the word's default option.
+  CTempoSymbolChunk(uint32_t id, int32_t word);
 
   int32_t GetWord() const { return m_word; }
+  // The text drawn: the uncommon name when set, else the word.
+  std::string GetDrawnText() const;
+  // Spacing width in letter units: the word's, or the name's length.
+  int32_t GetWidth() const;
+  int32_t GetCommandId() const;
+  // The stored tempo; 0 stands for the score's default tempo.
   int32_t GetTempoValue() const { return m_tempo; }
-  // The direct form the undo step applies.
-  void SetTempoValue(int32_t tempo) { m_tempo = tempo; }
+  // The direct form the undo step applies; the tempo event follows.
+  void SetTempoValue(int32_t tempo);
+  // The stored tempo, or the score's default one when it is 0.
+  int32_t GetTempo() const override;
+  void SetTempo(CEditTransaction* transaction, int32_t quartersPerMinute) override;
+  int32_t GetTime() const override { return CMeasureChunk::GetTime(); }
+  void MoveToTime(CEditTransaction* transaction, CMidiSystem* bar, int32_t time) override;
   // Undoable.
   void ChangeTempo(CEditTransaction* transaction, int32_t tempo);
   // A name drawn in place of the word.

@@ -75,6 +75,8 @@ constexpr int32_t kFirstDynamicsVolume = 1031;
 constexpr int32_t kDynamicsVolumes[16] = {0, 0, 0, 45, 55, 65, 75, 85, 95, 105, 115, 110, 110, 35, 125, 80};
 
 constexpr int32_t kFirstDurationDefault = 1053;
+// "a tempo" stands for the score's default tempo unless set.
+constexpr int32_t kATempoDefault = 1067;
 
 // The computer keyboard's drum keys: MIDI note and the character of its key.
 struct TDrumKey {
@@ -119,6 +121,7 @@ void CVarentolio4App::DeclareSettings() {
   }
   DeclareAll(*this, kEditingDefaults);
   for (int32_t k = 0; k < 8; ++k) DeclareInt(kFirstDurationDefault + k, R, 30 * (k + 1));
+  DeclareInt(kATempoDefault, R, 0);
   DeclareAll(*this, kArticulationDefaults);
   for (int32_t note = 0; note < 128; ++note) DeclareDword(kFirstNoteKey + note, R, NoteKey(note));
   DeclareAll(*this, kPlaybackDefaults);

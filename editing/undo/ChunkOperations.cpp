@@ -81,8 +81,9 @@ COpMeasureChunkIns::COpMeasureChunkIns(CMeasure* measure, uint32_t tag, int32_t 
   m_ids[kPathChunk] = id;
 }
 
-COpMeasureChunkIns::COpMeasureChunkIns(const TScorePathIds& ids, CScore* score, std::vector<uint8_t> records)
-    : m_records(std::move(records)) {
+COpMeasureChunkIns::COpMeasureChunkIns(const TScorePathIds& ids, CScore* score, std::vector<uint8_t> records,
+                                       uint32_t beforeId)
+    : m_records(std::move(records)), m_beforeId(beforeId) {
   m_ids = ids;
   SetScore(score);
 }
@@ -111,6 +112,7 @@ bool COpMeasureChunkIns::Apply() {
   }
   chunk->SetMeasureLink(nullptr);
   measure->AddChunk(chunk);
+  if (m_beforeId != 0) measure->PlaceChunkBefore(chunk, m_beforeId);
   return true;
 }
 
@@ -130,12 +132,14 @@ bool COpMeasureChunkDel::Apply() {
   CMeasure* measure = GetPathMeasure();
   if (!chunk || !measure) return false;
   m_records = RecordsOf(*chunk);
+  const CMeasureChunk* next = measure->FollowingChunk(chunk);
+  m_beforeId = next && next->GetPosition() == chunk->GetPosition() ? next->GetId() : 0;
   chunk->Detach(measure, true, nullptr);
   return true;
 }
 
 std::unique_ptr<COperation> COpMeasureChunkDel::CreateInverse() const {
-  return std::make_unique<COpMeasureChunkIns>(m_ids, GetScore(), m_records);
+  return std::make_unique<COpMeasureChunkIns>(m_ids, GetScore(), m_records, m_beforeId);
 }
 
 // ---- moving ----

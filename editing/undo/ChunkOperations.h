@@ -37,7 +37,9 @@ class COpHideChunk : public TValueChangeOperation<COpHideChunk, CChunkAtomOperat
 class COpMeasureChunkIns : public CScoreAtomOperation {
  public:
   COpMeasureChunkIns(CMeasure* measure, uint32_t tag, int32_t position, uint32_t id);
-  COpMeasureChunkIns(const TScorePathIds& ids, CScore* score, std::vector<uint8_t> records);
+  // A chunk brought back from its records goes before the chunk with
+  // beforeId when that one stands at the same position.
+  COpMeasureChunkIns(const TScorePathIds& ids, CScore* score, std::vector<uint8_t> records, uint32_t beforeId = 0);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -46,6 +48,7 @@ class COpMeasureChunkIns : public CScoreAtomOperation {
   uint32_t m_tag = 0;
   int32_t m_position = 0;
   std::vector<uint8_t> m_records;
+  uint32_t m_beforeId = 0;
 };
 
 // Removes the chunk from its measure and deletes it; its records are kept
@@ -59,6 +62,9 @@ class COpMeasureChunkDel : public CChunkAtomOperation {
 
  private:
   std::vector<uint8_t> m_records;
+  // The chunk that followed at the same position, so that undo puts this
+  // one back in its place among chunks of equal position.
+  uint32_t m_beforeId = 0;
 };
 
 // Consecutive moves of one chunk merge, wherever the next one starts.

@@ -17,8 +17,9 @@ COpLongChunkEndCreate::COpLongChunkEndCreate(CLongChunkData* span, CMeasure* mea
   m_ids[kPathChild] = span ? span->GetId() : 0;
 }
 
-COpLongChunkEndCreate::COpLongChunkEndCreate(const TScorePathIds& ids, CScore* score, uint32_t tag, int32_t position)
-    : m_tag(tag), m_position(position) {
+COpLongChunkEndCreate::COpLongChunkEndCreate(const TScorePathIds& ids, CScore* score, uint32_t tag, int32_t position,
+                                             uint32_t beforeId)
+    : m_tag(tag), m_position(position), m_beforeId(beforeId) {
   m_ids = ids;
   SetScore(score);
 }
@@ -33,6 +34,7 @@ bool COpLongChunkEndCreate::Apply() {
   marker->SetPosition(m_position);
   marker->SetStoredSpanId(m_ids[kPathChild]);
   (void)marker->Attach(measure);
+  if (m_beforeId != 0) measure->PlaceChunkBefore(marker, m_beforeId);
   return true;
 }
 
@@ -65,11 +67,13 @@ bool COpLongChunkEndDel::Apply() {
   // What the marker is now comes back on undo.
   m_tag = marker->GetTag();
   m_position = marker->GetPosition();
+  const CMeasureChunk* next = measure->FollowingChunk(marker);
+  m_beforeId = next && next->GetPosition() == m_position ? next->GetId() : 0;
   return marker->Detach(measure, true, nullptr);
 }
 
 std::unique_ptr<COperation> COpLongChunkEndDel::CreateInverse() const {
-  auto inverse = std::make_unique<COpLongChunkEndCreate>(m_ids, GetScore(), m_tag, m_position);
+  auto inverse = std::make_unique<COpLongChunkEndCreate>(m_ids, GetScore(), m_tag, m_position, m_beforeId);
   inverse->SetDepth(0);
   return inverse;
 }

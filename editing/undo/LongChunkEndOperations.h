@@ -16,13 +16,17 @@ class CLongChunkEnd;
 class COpLongChunkEndCreate : public CScoreAtomOperation {
  public:
   COpLongChunkEndCreate(CLongChunkData* span, CMeasure* measure, uint32_t tag, uint32_t id, int32_t position);
-  COpLongChunkEndCreate(const TScorePathIds& ids, CScore* score, uint32_t tag, int32_t position);
+  // A marker brought back goes before the chunk with beforeId when that one
+  // stands at the same position.
+  COpLongChunkEndCreate(const TScorePathIds& ids, CScore* score, uint32_t tag, int32_t position,
+                        uint32_t beforeId = 0);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
  private:
   uint32_t m_tag;
   int32_t m_position;
+  uint32_t m_beforeId = 0;
 };
 
 // The marker leaves its measure and is deleted.
@@ -36,6 +40,8 @@ class COpLongChunkEndDel : public CScoreAtomOperation {
  private:
   uint32_t m_tag;
   int32_t m_position;
+  // The chunk that followed at the same position, for undo's place.
+  uint32_t m_beforeId = 0;
 };
 
 // Without a transaction: the marker is detached from its measure and

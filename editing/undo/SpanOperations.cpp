@@ -7,6 +7,8 @@
 #include "editing/undo/MergeKinds.h"
 #include "notation/DurationChunk.h"
 #include "notation/ArcPoints.h"
+#include "notation/DynamicsChunkData.h"
+#include "notation/TempoChunkData.h"
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/LongTremoloChunkData.h"
@@ -313,4 +315,40 @@ bool COpLongChunkChangeStaff::Apply() {
 
 std::unique_ptr<COperation> COpLongChunkChangeStaff::CreateInverse() const {
   return std::unique_ptr<COperation>(new COpLongChunkChangeStaff(*this, m_targetIds, m_staffIds));
+}
+
+// ---- tempo-change lines, crescendos, trills ----
+
+namespace {
+
+std::pair<int32_t, int32_t> ValuesOf(const CLongChunkData* span) {
+  const auto* line = dynamic_cast<const CTempoChunkData*>(span);
+  return line ? std::pair{line->GetBeginValue(), line->GetEndValue()} : std::pair{0, 0};
+}
+
+std::pair<int32_t, int32_t> VelocitiesOf(const CLongChunkData* span) {
+  const auto* dynamics = dynamic_cast<const CDynamicsChunkData*>(span);
+  return dynamics ? std::pair{dynamics->GetBeginVelocity(), dynamics->GetEndVelocity()} : std::pair{0, 0};
+}
+
+}  // namespace
+
+COpAccelBeginEndValues::COpAccelBeginEndValues(CLongChunkData* line, int32_t begin, int32_t end)
+    : TSpanValueOperation(line, {begin, end}, ValuesOf(line)) {}
+
+void COpAccelBeginEndValues::Store(CLongChunkData& line, const std::pair<int32_t, int32_t>& values) {
+  if (auto* data = dynamic_cast<CTempoChunkData*>(&line)) {
+    data->SetBeginValue(values.first);
+    data->SetEndValue(values.second);
+  }
+}
+
+COpDynamicsBeginEndVelocity::COpDynamicsBeginEndVelocity(CLongChunkData* span, int32_t begin, int32_t end)
+    : TSpanValueOperation(span, {begin, end}, VelocitiesOf(span)) {}
+
+void COpDynamicsBeginEndVelocity::Store(CLongChunkData& span, const std::pair<int32_t, int32_t>& velocities) {
+  if (auto* data = dynamic_cast<CDynamicsChunkData*>(&span)) {
+    data->SetBeginVelocity(velocities.first);
+    data->SetEndVelocity(velocities.second);
+  }
 }

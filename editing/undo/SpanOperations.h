@@ -193,3 +193,20 @@ class COpLongChunkChangeStaff : public CSpanAtomOperation {
   COpLongChunkChangeStaff(const CSpanAtomOperation& model, const TScorePathIds& from, const TScorePathIds& to);
   TScorePathIds m_targetIds{};
 };
+
+// ---- tempo-change lines, crescendos, trills ----
+
+// The begin and end percentages of a tempo-change line.
+class COpAccelBeginEndValues : public TSpanValueOperation<COpAccelBeginEndValues, std::pair<int32_t, int32_t>> {
+ public:
+  COpAccelBeginEndValues(CLongChunkData* line, int32_t begin, int32_t end);
+  static void Store(CLongChunkData& line, const std::pair<int32_t, int32_t>& values);
+};
+
+// The begin and end velocities of a hairpin or worded crescendo.
+class COpDynamicsBeginEndVelocity
+    : public TSpanValueOperation<COpDynamicsBeginEndVelocity, std::pair<int32_t, int32_t>> {
+ public:
+  COpDynamicsBeginEndVelocity(CLongChunkData* span, int32_t begin, int32_t end);
+  static void Store(CLongChunkData& span, const std::pair<int32_t, int32_t>& velocities);
+};

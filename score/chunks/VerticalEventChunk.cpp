@@ -14,6 +14,7 @@
 #include "notation/DurationChunk.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TempoChunkData.h"
 #include "score/chunks/ColumnLayout.h"
 #include "score/chunks/VisitingVe.h"
 #include "score/file/ZidReader.h"
@@ -40,6 +41,10 @@ bool IsDurationTag(uint32_t tag) { return tag == tags::kRest || tag == tags::kSt
 CVerticalEventChunk::CVerticalEventChunk(uint32_t id) : CVeBaseChunk(id, tags::kVertical) {}
 
 CVerticalEventChunk::~CVerticalEventChunk() {
+  // The lines let go while the voices still hold their notes.
+  std::vector<CTempoChunkData*> spans;
+  spans.swap(m_tempoSpans);
+  for (CTempoChunkData* span : spans) span->RemoveColumn(this);
   for (CVisitingVe* copy : {m_copyAbove, m_copyBelow}) {
     if (copy) copy->ForgetVisited();
   }
@@ -49,6 +54,19 @@ CVerticalEventChunk::~CVerticalEventChunk() {
   }
   delete m_arpeggio;
   SetDynamic(nullptr);
+}
+
+void CVerticalEventChunk::AddTempoSpan(CTempoChunkData* span) {
+  if (!span || std::find(m_tempoSpans.begin(), m_tempoSpans.end(), span) != m_tempoSpans.end()) return;
+  m_tempoSpans.push_back(span);
+  span->AddColumn(this);
+}
+
+void CVerticalEventChunk::RemoveTempoSpan(CTempoChunkData* span) {
+  auto it = std::find(m_tempoSpans.begin(), m_tempoSpans.end(), span);
+  if (it == m_tempoSpans.end()) return;
+  m_tempoSpans.erase(it);
+  span->RemoveColumn(this);
 }
 
 // ---- voice slots ----
@@ -456,6 +474,13 @@ bool CVerticalEventChunk::Attach(CMeasure* measure) {
   if (!measure || GetMeasure() == measure) return false;
   CVeBaseChunk::Attach(measure);
   measure->PropagateClefs();
+  // A column that comes back (an undone deletion) is covered again by the
+  // tempo-change lines around it.
+  if (CStaff* staff = measure->GetStaff()) {
+    for (CLongChunkData* span : std::vector<CLongChunkData*>(staff->GetSpans())) {
+      if (auto* line = dynamic_cast<CTempoChunkData*>(span)) line->CollectColumns();
+    }
+  }
   return true;
 }
 
@@ -467,6 +492,7 @@ bool CVerticalEventChunk::Detach(CMeasure* measure, bool deleteIt, CScoreObjectL
     }
   }
   DropVisitingCopies();
+  for (CTempoChunkData* span : std::vector<CTempoChunkData*>(m_tempoSpans)) RemoveTempoSpan(span);
   return CVeBaseChunk::Detach(measure, deleteIt, removed);
 }
 

@@ -18,6 +18,7 @@ class CDurationChunk;
 class CDynaSymbolChunk;
 class CNoteChunk;
 class CSelection;
+class CTempoChunkData;
 class CVisitingVe;
 class ITextMeasure;
 
@@ -150,6 +151,10 @@ class CVerticalEventChunk : public CVeBaseChunk {
   CDynaSymbolChunk* GetDynamic() const { return m_dynamic; }
   // Moves the column between the marks' lists.
   void SetDynamic(CDynaSymbolChunk* dynamic);
+  // Tempo-change lines over the column; each side tells the other.
+  void AddTempoSpan(CTempoChunkData* span);
+  void RemoveTempoSpan(CTempoChunkData* span);
+  const std::vector<CTempoChunkData*>& GetTempoSpans() const { return m_tempoSpans; }
   int32_t GetEditedVerse() const { return m_editedVerse; }
   void SetEditedVerse(int32_t verse) { m_editedVerse = verse; }
 
@@ -250,6 +255,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   int32_t m_editedVerse = -1;
   std::vector<TVerticalText> m_lyrics;
   CDynaSymbolChunk* m_dynamic = nullptr;
+  std::vector<CTempoChunkData*> m_tempoSpans;
   CVisitingVe* m_copyAbove = nullptr;
   CVisitingVe* m_copyBelow = nullptr;
 };

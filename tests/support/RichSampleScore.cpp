@@ -15,6 +15,7 @@
 #include "notation/BarlineChunk.h"
 #include "notation/BeamChunkData.h"
 #include "notation/DynaSymbolChunk.h"
+#include "notation/DynamicsChunkData.h"
 #include "notation/GlissChunkData.h"
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
@@ -24,6 +25,7 @@
 #include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
 #include "notation/TabulatureStemChunk.h"
+#include "notation/TempoChunkData.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TempoSymbolChunk.h"
 #include "notation/TieChunkData.h"
@@ -52,7 +54,7 @@ constexpr int32_t kNatural = 8;
 // kind keeps in its measures.
 const char kStoredChunkTags[][5] = {"text", "temp", "temk", "expr", "fing", "guch", "brth", "pedl",
                                     "ped^", "ctrl", "sysx", "bend", "chpr", "kepr", "pchg"};
-const char kStoredSpanTags[][5] = {"acc-", "cre-", "dyn-", "oss-", "ped-", "tri-"};
+const char kStoredSpanTags[][5] = {"oss-", "ped-", "tri-"};
 
 bool HasMarkers(uint32_t spanTag) {
   const uint32_t start = (spanTag & 0xFFFFFF00u) | '[';
@@ -294,6 +296,36 @@ void AddSlur(FileDocument& d) {
   slur->SetStaff(d.grid->GetStaff(0));
   slur->AttachEnd(AddMarker(d, *d.Measure(0, 1), CSlurChunkData::kTag, '[', slur->GetId(), 0x0c00));
   slur->AttachEnd(AddMarker(d, *d.Measure(0, 2), CSlurChunkData::kTag, ']', slur->GetId(), 0x6000));
+}
+
+// The span with its markers linked, from the first measure to the second.
+void AddLinkedSpan(FileDocument& d, CLongChunkData* span, CMeasure& from, int32_t start, CMeasure& to, int32_t end) {
+  span->SetStaff(d.grid->GetStaff(0));
+  span->AttachEnd(AddMarker(d, from, span->GetTag(), '[', span->GetId(), start));
+  span->AttachEnd(AddMarker(d, to, span->GetTag(), ']', span->GetId(), end));
+}
+
+// A named ritenuto over the second and third bars, a worded decrescendo in
+// voice 1 with velocities of its own and a raised crescendo hairpin with a
+// wide opening.
+void AddLines(FileDocument& d) {
+  auto* ritenuto = new CAccelerandoChunkData(d.doc.NewObjectId(), CAccelerandoChunkData::kRitenuto);
+  ritenuto->SetBeginValue(95);
+  ritenuto->SetEndValue(60);
+  ritenuto->SetName("allarg.");
+  ritenuto->SetBasePitch(0x8801200);
+  AddLinkedSpan(d, ritenuto, *d.Measure(0, 1), 0x0a00, *d.Measure(0, 2), 0x7800);
+  auto* words = new CCrescendoChunkData(d.doc.NewObjectId(), CDynamicsChunkData::kDecrescendo);
+  words->SetVoice(1);
+  words->SetBeginVelocity(100);
+  words->SetEndVelocity(30);
+  words->SetName("dim.");
+  words->SetHidden(true);
+  AddLinkedSpan(d, words, *d.Measure(0, 1), 0x1400, *d.Measure(0, 1), 0x7000);
+  auto* hairpin = new CHairpinChunkData(d.doc.NewObjectId(), CDynamicsChunkData::kCrescendo);
+  hairpin->SetProperty0(700);
+  hairpin->SetBasePitch(0x8801500);
+  AddLinkedSpan(d, hairpin, *d.Measure(0, 2), 0x0400, *d.Measure(0, 3), 0x2000);
 }
 
 CPart* AddPart(FileDocument& d, const char* name) {
@@ -543,6 +575,18 @@ void DescribeSpan(std::ostream& out, const CLongChunkData& span, const CPlaces& 
     out << " chords " << places.Of(tremolo->GetFirstChord()) << ">" << places.Of(tremolo->GetSecondChord())
         << " count " << tremolo->GetCount() << " tail " << Hex(tremolo->GetTail());
   }
+  if (const auto* line = dynamic_cast<const CAccelerandoChunkData*>(&span)) {
+    out << " values " << line->GetBeginValue() << ">" << line->GetEndValue() << " name '" << line->GetName()
+        << "' base " << std::hex << line->GetBasePitch() << std::dec << " columns " << line->GetColumns().size();
+  }
+  if (const auto* dynamics = dynamic_cast<const CDynamicsChunkData*>(&span)) {
+    std::vector<CStemChunk*> chords;
+    dynamics->GetChords(chords);
+    out << " voice " << dynamics->GetVoice() << " velocities " << dynamics->GetBeginVelocity() << ">"
+        << dynamics->GetEndVelocity() << " name '" << dynamics->GetName() << "' base " << std::hex
+        << dynamics->GetBasePitch() << std::dec << " opening " << dynamics->GetProperty0() << " chords "
+        << chords.size();
+  }
   if (const auto* stored = dynamic_cast<const CStoredSpan*>(&span)) {
     out << " links";
     for (uint32_t id : stored->GetStoredLinkIds()) out << " " << places.OfId(id);
@@ -628,6 +672,7 @@ RichSample BuildRichSampleScore(FileDocument& d) {
   BuildBassAndTablature(d);
   AddStandIns(d);
   AddSlur(d);
+  AddLines(d);
   d.grid->RelinkAllKeySignaturesAndClefs();
   // Undone edits re-time their bars: the sample's times are those already.
   d.grid->UpdateAllColumnTimes();

@@ -240,7 +240,7 @@ TEST(Score, DamagedRecordLeavesTheReaderOverrun) {
 TEST(Score, TempoNoteValuesFromAFileOutsideTheUsualRange) {
   ScoreDocument d;
   ASSERT_TRUE(ReadRecord(*d.score, ScoreRecord(585, 40), 585));
-  EXPECT_EQ(d.score->GetDefaultTempoRate(), 0);
+  EXPECT_EQ(d.score->GetDefaultTempoRate(), 90);  // an unknown note value is a quarter, here dotted
   ASSERT_TRUE(ReadRecord(*d.score, ScoreRecord(585, 0), 585));
   EXPECT_EQ(d.score->GetDefaultTempoRate(), 90);  // note value 0 is a quarter, here dotted
 }

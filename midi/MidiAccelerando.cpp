@@ -1,0 +1,6 @@
+#include "midi/MidiAccelerando.h"
+
+void CMidiAccelerando::Apply(CMidiMeasure* measure) {
+  (void)measure;
+  PruneGenerated();
+}

@@ -1,0 +1,6 @@
+#include "midi/MidiTrill.h"
+
+void CMidiTrill::Apply(CMidiMeasure* measure) {
+  (void)measure;
+  PruneGenerated();
+}

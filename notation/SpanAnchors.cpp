@@ -1,0 +1,69 @@
+#include "notation/SpanAnchors.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/LongChunkEndOperations.h"
+#include "editing/undo/SpanOperations.h"
+
+#include "notation/LongChunkData.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+#include "score/model/TagCast.h"
+
+void ForEachSpanColumn(const CLongChunkData& span, const std::function<void(CVerticalEventChunk*)>& visit) {
+  const CLongChunkEnd* start = span.GetStartMarker();
+  const CLongChunkEnd* end = span.GetEndMarker();
+  if (!start || !start->GetMeasure()) return;
+  const CMeasureChunk* from = start;
+  for (CMeasure* measure = start->GetMeasure(); measure; measure = measure->GetNextMeasureInStaff()) {
+    const auto& chunks = measure->GetChunks();
+    auto it = chunks.begin();
+    if (from) {
+      it = std::find(chunks.begin(), chunks.end(), from);
+      if (it != chunks.end()) ++it;
+      from = nullptr;
+    }
+    for (; it != chunks.end(); ++it) {
+      if (*it == end) return;
+      if (auto* column = DynCast<CVerticalEventChunk>(*it)) visit(column);
+    }
+    if (end && measure == end->GetMeasure()) return;
+  }
+}
+
+std::vector<CMidiNote*> ChordMidiNotes(const CDurationChunk* chord) {
+  std::vector<CMidiNote*> notes;
+  const auto* stem = dynamic_cast<const CStemChunk*>(chord);
+  if (!stem) return notes;
+  for (const CNoteChunk* head : stem->GetHeads()) {
+    if (CMidiNote* note = head->GetMidiNote()) notes.push_back(note);
+  }
+  return notes;
+}
+
+CMidiMeasure* MidiMeasureOf(const CVerticalEventChunk* column) {
+  const CMeasure* measure = column ? column->GetMeasure() : nullptr;
+  return measure ? measure->GetMidiMeasure() : nullptr;
+}
+
+CLongChunkData* CreateMarkedSpan(CEditTransaction* transaction, uint32_t tag, int32_t kind, CMeasure* startMeasure,
+                                 int32_t startPosition, CMeasure* endMeasure, int32_t endPosition) {
+  CStaff* staff = startMeasure ? startMeasure->GetStaff() : nullptr;
+  if (!transaction || !staff || !endMeasure) return nullptr;
+  const uint32_t id = transaction->NewObjectId();
+  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, tag, id, kind))) return nullptr;
+  CLongChunkData* span = staff->FindSpanById(id);
+  if (!span) return nullptr;
+  const uint32_t kindTag = tag & 0xFFFFFF00u;
+  (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(span, startMeasure, kindTag | '[',
+                                                                     transaction->NewObjectId(), startPosition));
+  (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(span, endMeasure, kindTag | ']',
+                                                                     transaction->NewObjectId(), endPosition));
+  return span;
+}
