@@ -423,4 +423,7 @@ class CScorePainter : public IScorePainter {
   int32_t m_tallestPage = 0;
   int32_t m_pagesInRow = 0;
   int m_arrangement = 0;
+ public:
+  // Free texts of measures.
+  void DrawFreeText(int32_t x, int32_t code, const CTextData& text) override { DrawTextAt(x, code, text); }
 };

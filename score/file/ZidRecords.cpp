@@ -15,6 +15,7 @@
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TempoMarkChunk.h"
+#include "notation/TextChunk.h"
 #include "notation/TempoSymbolChunk.h"
 #include "notation/TabulatureStemChunk.h"
 #include "notation/TimeSignatureChunk.h"
@@ -51,6 +52,7 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
     case tags::kKeySignature: return new CKeySignatureChunk(id);
     case tags::kArpeggio: return new CArpeggioChunk(id, 0);
     case tags::kMeta: return new CMetaEvChunk(id);
+    case tags::kText: return new CTextChunk(id);
     case tags::kTempoMark: return new CTempoMarkChunk(id);
     default: break;
   }

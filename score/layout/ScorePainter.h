@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+class CTextData;
+
 class IScorePainter {
  public:
   // Colour flags of PushColor.
@@ -85,4 +87,8 @@ class IScorePainter {
   // A syllable centred at x in the row of its verse, and an extender line.
   virtual void DrawLyricSyllable(int32_t x, int32_t verse, const std::string& text) = 0;
   virtual void DrawLyricExtender(int32_t fromX, int32_t toX, int32_t verse) = 0;
+
+  // Free texts: the lines at x, the first line's top at the position code,
+  // in the text's style.
+  virtual void DrawFreeText(int32_t x, int32_t code, const CTextData& text) = 0;
 };

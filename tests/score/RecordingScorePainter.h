@@ -2,6 +2,7 @@
 // A score painter that records every call as a line of text, for tests of
 // what the model draws.
 
+#include "notation/TextData.h"
 #include <string>
 #include <vector>
 
@@ -100,6 +101,12 @@ class RecordingScorePainter : public IScorePainter {
   }
   void DrawLyricExtender(int32_t fromX, int32_t toX, int32_t verse) override {
     Add("Extender", {fromX, toX, verse});
+  }
+  void DrawFreeText(int32_t x, int32_t code, const CTextData& text) override {
+    std::string line = "FreeText " + std::to_string(x) + " " + std::to_string(code) + " " +
+                       std::to_string(text.GetStyleIndex());
+    for (const std::string& l : text.GetLines()) line += " " + l;
+    calls.push_back(line);
   }
 
  private:

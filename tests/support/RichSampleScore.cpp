@@ -27,6 +27,7 @@
 #include "notation/TieChunkData.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/StoredMeasureChunk.h"
+#include "notation/TextChunk.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -212,6 +213,15 @@ void BuildBassAndTablature(FileDocument& d) {
   AddRest(*AddColumn(*tab, d.doc.NewObjectId(), 0x5000), d.doc.NewObjectId(), 0, 4)->SetDots(1);
 }
 
+// A free text of two lines in a style of its own.
+void AddStyledText(FileDocument& d, CMeasure& measure, int32_t position) {
+  auto* text = new CTextChunk(d.doc.NewObjectId());
+  text->SetPosition(position);
+  text->SetCode(0x8801800);
+  text->SetTextData(CTextData(std::vector<std::string>{"dolce", "con anima \xc3\xa9"}, 2));
+  measure.AddChunk(text);
+}
+
 // One stand-in of every measure-chunk kind not built yet, spread over the
 // piano's measures, and one of every span kind on the treble staff.
 void AddStandIns(FileDocument& d) {
@@ -225,6 +235,11 @@ void AddStandIns(FileDocument& d) {
       word->SetTempoValue(132);
       word->SetUncommonName("Vivace");
       measure->AddChunk(word);
+      ++n;
+      continue;
+    }
+    if (MakeTag(tag) == tags::kText) {
+      AddStyledText(d, *measure, 0x400 * (n + 1));
       ++n;
       continue;
     }
@@ -275,6 +290,13 @@ void AddSlur(FileDocument& d) {
   slur->SetStaff(d.grid->GetStaff(0));
   slur->AttachEnd(AddMarker(d, *d.Measure(0, 1), CSlurChunkData::kTag, '[', slur->GetId(), 0x0c00));
   slur->AttachEnd(AddMarker(d, *d.Measure(0, 2), CSlurChunkData::kTag, ']', slur->GetId(), 0x6000));
+}
+
+// A free text left as new: one empty line in style 0.
+void AddTexts(FileDocument& d) {
+  auto* plain = new CTextChunk(d.doc.NewObjectId());
+  plain->SetPosition(0x6000);
+  d.Measure(1, 3)->AddChunk(plain);
 }
 
 CPart* AddPart(FileDocument& d, const char* name) {
@@ -468,6 +490,10 @@ void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk, const CPlaces&
         << std::hex << word->GetPitchPosition() << std::dec;
   } else if (const auto* marker = dynamic_cast<const CLongChunkEnd*>(&chunk)) {
     out << " span " << places.OfId(marker->GetStoredSpanId());
+  } else if (const auto* text = dynamic_cast<const CTextChunk*>(&chunk)) {
+    out << " text style " << text->GetText().GetStyleIndex() << " code " << std::hex << text->GetPitchPosition()
+        << std::dec;
+    for (const std::string& line : text->GetText().GetLines()) out << " [" << line << "]";
   } else if (const auto* stored = dynamic_cast<const CStoredMeasureChunk*>(&chunk)) {
     out << " tail " << Hex(stored->GetTail());
   }
@@ -594,6 +620,7 @@ RichSample BuildRichSampleScore(FileDocument& d) {
   BuildBassAndTablature(d);
   AddStandIns(d);
   AddSlur(d);
+  AddTexts(d);
   d.grid->RelinkAllKeySignaturesAndClefs();
   // Undone edits re-time their bars: the sample's times are those already.
   d.grid->UpdateAllColumnTimes();

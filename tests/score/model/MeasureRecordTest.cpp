@@ -210,7 +210,7 @@ TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   w.WriteU8(0);
   w.WriteIdVector({30, 31, 32, 33, 33, 34});
   w.EndRecord();
-  w.BeginRecord(MakeTag("text"), 31);
+  w.BeginRecord(MakeTag("expr"), 31);
   w.WriteU32(99);
   w.WriteU32(0);
   w.EndRecord();
