@@ -15,7 +15,6 @@ class CTextData {
  public:
   CTextData() = default;
   CTextData(std::vector<std::string> lines, int styleIndex) : m_lines(std::move(lines)), m_styleIndex(styleIndex) {}
-  CTextData(const std::string& line, int styleIndex) : m_lines{line}, m_styleIndex(styleIndex) {}
 
   bool operator==(const CTextData&) const = default;
 

@@ -22,7 +22,7 @@ TEST(TextData, LineEditing) {
   EXPECT_EQ(fresh, CTextData(std::vector<std::string>{""}, 0));
   EXPECT_TRUE(fresh.IsEmpty());
 
-  CTextData split("abcde", 1);
+  CTextData split(std::vector<std::string>{"abcde"}, 1);
   split.SplitLine(2, 0);
   EXPECT_EQ(split.GetLines(), (std::vector<std::string>{"ab", "cde"}));
   EXPECT_EQ(split.GetStyleIndex(), 1);
@@ -33,7 +33,7 @@ TEST(TextData, LineEditing) {
   joined.JoinLines(1);  // no line after the last: unchanged
   EXPECT_EQ(joined.GetLines().size(), 2u);
 
-  CTextData typed("ac", 0);
+  CTextData typed(std::vector<std::string>{"ac"}, 0);
   typed.InsertChar(0, 1, 'b');
   typed.DeleteChar(0, 0);
   typed.DeleteChar(0, 9);
@@ -84,7 +84,7 @@ TEST(TextChunk, StyleOutsideTheScoreDrawsInStyleZero) {
   ASSERT_NE(text, nullptr);
   const int styles = d.score->GetTextStyles().GetSize();
   for (int style : {styles, 0xFFFF, -1}) {
-    text->SetTextData(CTextData("f", style));
+    text->SetTextData(CTextData(std::vector<std::string>{"f"}, style));
     RecordingScorePainter painter;
     EXPECT_NO_THROW(text->Draw(painter, nullptr, 0, 0));
     ASSERT_EQ(painter.calls.size(), 3u);  // colour pushed and popped around it
