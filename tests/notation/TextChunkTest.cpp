@@ -4,6 +4,7 @@
 
 #include "../score/RecordingScorePainter.h"
 #include "../score/model/GridTestSupport.h"
+#include "score/chunks/VerticalText.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 
@@ -96,4 +97,30 @@ TEST(TextChunk, StyleOutsideTheScoreDrawsInStyleZero) {
   RecordingScorePainter painter;
   text->Draw(painter, nullptr, 0, 0);
   EXPECT_TRUE(painter.calls.empty());
+}
+
+TEST(LyricSyllable, Merge) {
+  auto syllable = [](const std::string& text, char separator) {
+    TVerticalText entry;
+    entry.Assign(text, separator, 1);
+    return entry;
+  };
+  TVerticalText none;
+  EXPECT_FALSE(none.Merge(TVerticalText{}));
+  EXPECT_TRUE(none.empty);
+
+  TVerticalText kept = syllable("la", '-');
+  EXPECT_TRUE(kept.Merge(TVerticalText{}));
+  EXPECT_EQ(kept.text, "la");
+  EXPECT_EQ(kept.separator, '-');
+
+  EXPECT_TRUE(none.Merge(syllable("mi", '_')));
+  EXPECT_EQ(none.text, "mi");
+  EXPECT_EQ(none.separator, '_');
+  EXPECT_FALSE(none.empty);
+
+  TVerticalText joined = syllable("Glo", '-');
+  EXPECT_TRUE(joined.Merge(syllable("ria", ' ')));
+  EXPECT_EQ(joined.text, "Gloria");
+  EXPECT_EQ(joined.separator, ' ');
 }
