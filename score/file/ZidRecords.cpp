@@ -6,6 +6,7 @@
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/DynaSymbolChunk.h"
+#include "notation/GuitarChordChunk.h"
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkData.h"
@@ -57,6 +58,7 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
     default: break;
   }
   if (tag == MakeTag("dyns")) return new CDynaSymbolChunk(id, 0);
+  if (tag == CGuitarChordChunk::kTag) return new CGuitarChordChunk(id);
   if (tag == CTempoSymbolChunk::kTag) return new CTempoSymbolChunk(id, 0);
   if (CLongChunkEnd::IsMarkerTag(tag)) return new CLongChunkEnd(id, tag);
   if (CStoredMeasureChunk::IsStoredTag(tag)) return new CStoredMeasureChunk(id, tag);

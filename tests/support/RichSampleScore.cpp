@@ -27,6 +27,8 @@
 #include "notation/TieChunkData.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/StoredMeasureChunk.h"
+#include "score/file/ZidWriter.h"
+#include "notation/GuitarChordChunk.h"
 #include "notation/TextChunk.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Part.h"
@@ -222,6 +224,24 @@ void AddStyledText(FileDocument& d, CMeasure& measure, int32_t position) {
   measure.AddChunk(text);
 }
 
+// "F#mi7b5/C" as a barre chord from the third fret, shown as a name only.
+void AddGuitarChord(FileDocument& d, CMeasure& measure, int32_t position) {
+  auto* chord = new CGuitarChordChunk(d.doc.NewObjectId());
+  chord->SetPosition(position);
+  TChordDiagram record = CGuitarChordChunk::NewRecord();
+  record.root = 4 | TChordDiagram::kSharp;
+  record.bass = 1;
+  TChordDiagram::SetField(record.quality.data(), record.quality.size(), "mi");
+  TChordDiagram::SetField(record.extension1.data(), record.extension1.size(), "7");
+  TChordDiagram::SetField(record.extension2.data(), record.extension2.size(), "b5");
+  record.firstFret = 3;
+  record.strings[0] = 0x5090;  // fingered open, barre over row 0 to string 5
+  record.strings[4] = 0x0023;  // muted
+  chord->SetRecord(record, CGuitarChordChunk::kNameOnly + 1);
+  chord->SetCode(0x8801000);
+  measure.AddChunk(chord);
+}
+
 // One stand-in of every measure-chunk kind not built yet, spread over the
 // piano's measures, and one of every span kind on the treble staff.
 void AddStandIns(FileDocument& d) {
@@ -235,6 +255,11 @@ void AddStandIns(FileDocument& d) {
       word->SetTempoValue(132);
       word->SetUncommonName("Vivace");
       measure->AddChunk(word);
+      ++n;
+      continue;
+    }
+    if (MakeTag(tag) == CGuitarChordChunk::kTag) {
+      AddGuitarChord(d, *measure, 0x400 * (n + 1));
       ++n;
       continue;
     }
@@ -314,9 +339,13 @@ CPart* BuildViolin(FileDocument& d) {
   CMeasure* measure = part->GetGrid()->GetSystem(0)->GetMeasure(0);
   measure->SetStartClefLink(AddClef(*measure, d.doc.NewObjectId(), 0));
   AddChordWithHeads(d, *AddColumn(*measure, d.doc.NewObjectId(), 0x1000), 0, 2, {{kD5, kSharp}});
-  auto* guitarChord = new CStoredMeasureChunk(d.doc.NewObjectId(), MakeTag("guch"));
+  // "D7" as a new chord shows it: six strings, five rows, no marks.
+  auto* guitarChord = new CGuitarChordChunk(d.doc.NewObjectId());
   guitarChord->SetPosition(0x1000);
-  guitarChord->SetTail({0x03, 0x00, 0x02, 'D', '7'});
+  TChordDiagram record = CGuitarChordChunk::NewRecord();
+  record.root = 2;
+  TChordDiagram::SetField(record.extension1.data(), record.extension1.size(), "7");
+  guitarChord->SetRecord(record, 0);
   measure->AddChunk(guitarChord);
   return part;
 }
@@ -490,6 +519,11 @@ void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk, const CPlaces&
         << std::hex << word->GetPitchPosition() << std::dec;
   } else if (const auto* marker = dynamic_cast<const CLongChunkEnd*>(&chunk)) {
     out << " span " << places.OfId(marker->GetStoredSpanId());
+  } else if (const auto* chord = dynamic_cast<const CGuitarChordChunk*>(&chunk)) {
+    CZidWriter record;
+    chord->GetRecord().Write(record);
+    out << " guitar chord " << chord->GetName(false) << " code " << std::hex << chord->GetPitchPosition() << " record "
+        << Hex(record.GetBytes()) << std::dec << " override " << int{chord->GetDisplayOverride()};
   } else if (const auto* text = dynamic_cast<const CTextChunk*>(&chunk)) {
     out << " text style " << text->GetText().GetStyleIndex() << " code " << std::hex << text->GetPitchPosition()
         << std::dec;

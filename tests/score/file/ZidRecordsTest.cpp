@@ -95,7 +95,7 @@ TEST(ZidRecords, LengthRunningPastTheEndIsRefused) {
 TEST(ZidRecords, UnbuiltClassesKeepTheirPayloadByteForByte) {
   CZidWriter w;
   // Measure chunks: measure id, position, then their own fields.
-  Record(w, "guch", 11, {0, 0, 0, 0, 0, 0, 0x10, 0, 1, 2, 3, 4, 5});
+  Record(w, "fing", 11, {0, 0, 0, 0, 0, 0, 0x10, 0, 1, 2, 3, 4, 5});
   Record(w, "expr", 12, {0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x00, 0x01, 'x'});
   auto read = ReadAll(w);
   ASSERT_TRUE(read->ok);
