@@ -13,6 +13,7 @@
 #include "score/file/ZidWriter.h"
 #include "score/layout/DisplayItem.h"
 #include "score/layout/ScorePainter.h"
+#include "score/layout/TextMeasure.h"
 #include "score/model/Measure.h"
 #include "score/model/Score.h"
 #include "score/model/TagCast.h"
@@ -58,6 +59,12 @@ int CTextChunk::GetDrawnStyle() const {
   const int style = m_text.GetStyleIndex();
   if (!score || style < 0 || style >= score->GetTextStyles().GetSize()) return 0;
   return style;
+}
+
+void CTextChunk::Measure(const ITextMeasure& measure) {
+  CTextData measured = m_text;
+  measured.SetStyleIndex(GetDrawnStyle());
+  measure.MeasureTextBlock(measured, m_width, m_height);
 }
 
 void CTextChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {

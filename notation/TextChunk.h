@@ -9,6 +9,8 @@
 #include "score/chunks/MeasureSimplePosChunk.h"
 #include "score/model/Tags.h"
 
+class ITextMeasure;
+
 class CTextChunk : public CMeasureSimplePosChunk {
  public:
   static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kText; }
@@ -34,6 +36,8 @@ class CTextChunk : public CMeasureSimplePosChunk {
   int32_t GetWidth() const { return m_width; }
   int32_t GetHeight() const { return m_height; }
   void SetMeasuredSize(int32_t width, int32_t height) { m_width = width, m_height = height; }
+  // Width and height as the measurer finds them, in the style drawn.
+  void Measure(const ITextMeasure& measure);
   bool IsEditing() const { return m_editing; }
   // While the in-place editor is open, the editor draws the text.
   void SetEditing(bool editing) { m_editing = editing; }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../score/RecordingScorePainter.h"
 #include "../score/model/GridTestSupport.h"
 #include "score/chunks/VerticalText.h"
+#include "score/layout/TextMeasure.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 
@@ -123,4 +126,28 @@ TEST(LyricSyllable, Merge) {
   EXPECT_TRUE(joined.Merge(syllable("ria", ' ')));
   EXPECT_EQ(joined.text, "Gloria");
   EXPECT_EQ(joined.separator, ' ');
+}
+
+namespace {
+
+// Every character 10 wide, every line 30 high.
+struct FixedWidthMeasure : ITextMeasure {
+  int32_t MeasureLyricText(const std::string& text) const override { return 10 * static_cast<int32_t>(text.size()); }
+  void MeasureTextBlock(const CTextData& text, int32_t& width, int32_t& height) const override {
+    width = 0;
+    for (const std::string& line : text.GetLines()) width = std::max(width, MeasureLyricText(line));
+    height = 30 * static_cast<int32_t>(text.GetLines().size()) + text.GetStyleIndex();
+  }
+};
+
+}  // namespace
+
+TEST(TextChunk, MeasuringTheMeasureSizesItsTexts) {
+  OneMeasure d;
+  CTextChunk* text = InsertText(&d.Transaction(), d.Measure(), 0);
+  ASSERT_NE(text, nullptr);
+  text->SetTextData(CTextData(std::vector<std::string>{"ab", "abcd"}, 0x7fff));  // a stale style measures as 0
+  d.Measure()->MeasureTexts(FixedWidthMeasure());
+  EXPECT_EQ(text->GetWidth(), 40);
+  EXPECT_EQ(text->GetHeight(), 60);
 }
