@@ -12,6 +12,7 @@
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/MetaEvChunk.h"
+#include "notation/MidiEventChunks.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
@@ -59,6 +60,8 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
   }
   if (tag == MakeTag("dyns")) return new CDynaSymbolChunk(id, 0);
   if (tag == CGuitarChordChunk::kTag) return new CGuitarChordChunk(id);
+  if (tag == MakeTag("sysx")) return new CSysExEvChunk(id, CSysExEvChunk::kSysEx);
+  if (CMidiChunk* chunk = CreateMidiValueChunk(tag, id)) return chunk;
   if (tag == CTempoSymbolChunk::kTag) return new CTempoSymbolChunk(id, 0);
   if (CLongChunkEnd::IsMarkerTag(tag)) return new CLongChunkEnd(id, tag);
   if (CStoredMeasureChunk::IsStoredTag(tag)) return new CStoredMeasureChunk(id, tag);

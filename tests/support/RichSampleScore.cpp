@@ -29,6 +29,8 @@
 #include "score/chunks/StoredMeasureChunk.h"
 #include "score/file/ZidWriter.h"
 #include "notation/GuitarChordChunk.h"
+#include "notation/MetaEvChunk.h"
+#include "notation/MidiEventChunks.h"
 #include "notation/TextChunk.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Part.h"
@@ -242,6 +244,30 @@ void AddGuitarChord(FileDocument& d, CMeasure& measure, int32_t position) {
   measure.AddChunk(chord);
 }
 
+// A MIDI event of the kind, with values that tell the kinds apart: voice -1
+// on the system-exclusive message, a continued one (247).
+bool AddMidiEvent(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t position, uint8_t n) {
+  CMidiChunk* chunk = CreateMidiValueChunk(tag, d.doc.NewObjectId());
+  TMidiChunkData data;
+  data.time = 0x1000 * n;
+  data.voice = n % 4;
+  // Only the values the kind stores.
+  if (tag != MakeTag("chpr")) data.value1 = 100 + n;
+  if (tag == MakeTag("ctrl") || tag == MakeTag("chpr") || tag == MakeTag("kepr")) data.value2 = 20 + n;
+  if (!chunk && tag == MakeTag("sysx")) {
+    data.value1 = 0;
+    chunk = new CSysExEvChunk(d.doc.NewObjectId(), CSysExEvChunk::kSysExContinued);
+    data.type = CSysExEvChunk::kSysExContinued;
+    data.voice = -1;
+    data.bytes = {0x43, 0x10, n, 0xF7};
+  }
+  if (!chunk) return false;
+  chunk->SetPosition(position);
+  chunk->SetData(data);
+  measure.AddChunk(chunk);
+  return true;
+}
+
 // One stand-in of every measure-chunk kind not built yet, spread over the
 // piano's measures, and one of every span kind on the treble staff.
 void AddStandIns(FileDocument& d) {
@@ -255,6 +281,10 @@ void AddStandIns(FileDocument& d) {
       word->SetTempoValue(132);
       word->SetUncommonName("Vivace");
       measure->AddChunk(word);
+      ++n;
+      continue;
+    }
+    if (AddMidiEvent(d, *measure, MakeTag(tag), 0x400 * (n + 1), n)) {
       ++n;
       continue;
     }
@@ -519,6 +549,10 @@ void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk, const CPlaces&
         << std::hex << word->GetPitchPosition() << std::dec;
   } else if (const auto* marker = dynamic_cast<const CLongChunkEnd*>(&chunk)) {
     out << " span " << places.OfId(marker->GetStoredSpanId());
+  } else if (const auto* midi = dynamic_cast<const CMidiChunk*>(&chunk)) {
+    const TMidiChunkData& data = midi->GetData();
+    out << " midi type " << data.type << " time " << data.time << " voice " << data.voice << " values " << data.value1
+        << " " << data.value2 << " bytes " << Hex(data.bytes);
   } else if (const auto* chord = dynamic_cast<const CGuitarChordChunk*>(&chunk)) {
     CZidWriter record;
     chord->GetRecord().Write(record);

@@ -182,7 +182,7 @@ TEST(MeasureRecord, ChunksAtEqualPositionsKeepTheirStoredOrder) {
   WriteMeasureRecord(w, 1, 585, {20, 21, 22, 23});
   WriteChunkRecord(w, "clef", 20, 1, 0x4000);
   WriteChunkRecord(w, "tup[", 21, 1, 0x1000);
-  WriteChunkRecord(w, "meta", 22, 1, 0x4000);
+  WriteChunkRecord(w, "expr", 22, 1, 0x4000);
   WriteChunkRecord(w, "dyns", 23, 1, 0x4000);
   ReadBack read(w);
   ASSERT_TRUE(read.ok);
