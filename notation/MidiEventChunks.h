@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "notation/MidiChunk.h"
+#include "score/chunks/ControlChange.h"
 #include "score/model/Tags.h"
 
 class CMidiValueChunk : public CMidiChunk {
@@ -14,9 +15,24 @@ class CMidiValueChunk : public CMidiChunk {
               const TPasteOptions* options, int32_t offset) const override;
 };
 
-class CControlEvChunk : public CMidiValueChunk {
+// A controller event: the builder makes its one event through the
+// controller interface, as for pedal marks.
+class CControlEvChunk : public CMidiValueChunk, public IControlChange {
  public:
   explicit CControlEvChunk(uint32_t id) : CMidiValueChunk(id, MakeTag("ctrl")) {}
+
+  // The controller event made for the chunk, or null.
+  CMidiControlEvent* GetFirstEvent() const { return GetEvents().empty() ? nullptr : GetEvents().front(); }
+  void SetData(const TMidiChunkData& data) override;
+
+  int32_t GetEventCount() const override { return 1; }
+  int32_t GetEventVoice(int32_t i) const override { return (void)i, m_data.voice; }
+  int32_t GetEventController(int32_t i) const override { return (void)i, m_data.value1; }
+  int32_t GetEventValue(int32_t i) const override { return (void)i, m_data.value2; }
+  void SetEventValue(CEditTransaction* transaction, int32_t i, int32_t value) override;
+  int32_t GetEventTime(int32_t i) const override { return (void)i, m_data.time; }
+  // A new time inside the chunk's measure.
+  void MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) override;
 
  protected:
   // Controller, then value, 32 bits each.
@@ -64,6 +80,19 @@ class CProgramChangeChunk : public CMidiValueChunk {
   void ReadTail(CZidReader& reader) override;
   void WriteTail(CZidWriter& writer) const override;
 };
+
+// New chunks at position 0 of the measure with the values given; null when
+// the measure holds no such chunk afterwards.
+CControlEvChunk* InsertControlEvent(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t time,
+                                    int32_t voice, int32_t controller, int32_t value);
+CChanPressureChunk* InsertChanPressureChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id,
+                                            int32_t time, int32_t voice, int32_t pressure);
+CKeyPressureChunk* InsertKeyPressureChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t time,
+                                          int32_t voice, int32_t pressure, int32_t key);
+CPitchBendChunk* InsertPitchBendChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t time,
+                                      int32_t voice, int32_t bend);
+CProgramChangeChunk* InsertProgramChangeChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id,
+                                              int32_t time, int32_t voice, int32_t program);
 
 // Makes the value chunk of the tag ('ctrl', 'chpr', 'kepr', 'bend', 'pchg'),
 // or null for another tag.
