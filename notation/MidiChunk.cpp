@@ -1,16 +1,139 @@
 #include "notation/MidiChunk.h"
 
+#include <memory>
+
+#include "editing/undo/ChunkOperations.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/MidiChunkOperations.h"
+#include "editing/undo/OperationSupport.h"
+#include "editing/undo/PasteAssociationsMap.h"
+#include "midi/MidiBuilder.h"
+#include "midi/MidiTrackEvent.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidRecords.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+
+namespace {
+
+// The bar length of a measure without a time signature: 4/4.
+constexpr int32_t kDefaultBarLength = 0x2a000;
+
+int32_t MeasureLength(const CMeasure& measure) {
+  const int32_t length = measure.GetBarLength();
+  return length > 0 ? length : kDefaultBarLength;
+}
+
+}  // namespace
+
+void CMidiChunk::SetData(const TMidiChunkData& data) {
+  const uint32_t tag = m_data.tag;
+  m_data = data;
+  m_data.tag = tag;
+  if (!IsMidiSyncEnabled()) return;
+  if (auto* event = dynamic_cast<CMidiTrackEvent*>(GetMidiObject())) (void)RefreshFromScore(event);
+}
+
+void CMidiChunk::ChangeData(CEditTransaction* transaction, const TMidiChunkData& data) {
+  if (IsRecording(transaction) && GetMeasure()) {
+    (void)transaction->Execute(std::make_unique<COpMidiChunkChg>(this, data));
+    return;
+  }
+  SetData(data);
+}
+
+void CMidiChunk::ChangeValue1(CEditTransaction* transaction, int32_t value) {
+  if (value == m_data.value1) return;
+  TMidiChunkData changed = m_data;
+  changed.value1 = value;
+  ChangeData(transaction, changed);
+}
+
+void CMidiChunk::ChangeValue2(CEditTransaction* transaction, int32_t value) {
+  if (value == m_data.value2) return;
+  TMidiChunkData changed = m_data;
+  changed.value2 = value;
+  ChangeData(transaction, changed);
+}
+
+void CMidiChunk::ChangeBytes(CEditTransaction* transaction, const std::vector<uint8_t>& bytes) {
+  if (bytes == m_data.bytes) return;
+  TMidiChunkData changed = m_data;
+  changed.bytes = bytes;
+  ChangeData(transaction, changed);
+}
+
+void CMidiChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
+  if (voice == m_data.voice) return;
+  TMidiChunkData changed = m_data;
+  changed.voice = voice;
+  ChangeData(transaction, changed);
+}
+
+void CMidiChunk::SetTime(int32_t time) {
+  m_data.time = time;
+  const CMeasure* measure = GetMeasure();
+  SetPosition(measure ? static_cast<int32_t>(int64_t{time} * kMaxPosition / MeasureLength(*measure)) : 0);
+  if (!IsMidiSyncEnabled()) return;
+  if (auto* event = dynamic_cast<CMidiTrackEvent*>(GetMidiObject())) (void)RefreshFromScore(event);
+}
+
 void CMidiChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                                     std::vector<int32_t>& newItems) {
   (void)pool, (void)xOffset, (void)space, (void)newItems;
 }
 
+bool CMidiChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+  // Undo then restores the record together with the chunk.
+  if (IsRecording(transaction)) ChangeData(transaction, m_data);
+  return CMeasureChunk::Delete(transaction, flag);
+}
+
 void CMidiChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   CMeasureChunk::ReadPayload(reader, context);
-  m_unread.Read(reader);
+  m_data.type = static_cast<int32_t>(reader.ReadU32());
+  m_data.time = static_cast<int32_t>(reader.ReadU32());
+  m_data.voice = static_cast<int8_t>(reader.ReadU8());
+  ReadTail(reader);
 }
 
 void CMidiChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   CMeasureChunk::WritePayload(writer, copyMarkedOnly);
-  m_unread.Write(writer);
+  writer.WriteU32(static_cast<uint32_t>(m_data.type));
+  writer.WriteU32(static_cast<uint32_t>(m_data.time));
+  writer.WriteU8(static_cast<uint8_t>(static_cast<int8_t>(m_data.voice)));
+  WriteTail(writer);
+}
+
+CMidiChunk* CMidiChunk::PasteCopy(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                                  int32_t offset, int32_t insertData) const {
+  (void)insertData;
+  if (!target || !transaction) return nullptr;
+  int32_t position = GetPosition() + offset;
+  while (position > kMaxPosition) {
+    CStaff* staff = target->GetStaff();
+    target = staff ? staff->GetMeasure(target->GetColumnIndex() + 1) : nullptr;
+    if (!target) return nullptr;
+    position -= kMaxPosition;
+  }
+  TMidiChunkData values = m_data;
+  values.time = static_cast<int32_t>(int64_t{position} * MeasureLength(*target) / kMaxPosition);
+  CMidiChunk* copy = InsertMidiChunk(transaction, target, transaction->NewObjectId(), m_data.tag, values);
+  if (copy) map.Associate(GetId(), copy);
+  return copy;
+}
+
+CMidiChunk* InsertMidiChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, uint32_t tag,
+                            const TMidiChunkData& values) {
+  if (!measure) return nullptr;
+  if (transaction) {
+    (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tag, 0, id));
+  } else if (CMidiChunk* chunk = dynamic_cast<CMidiChunk*>(CreateObjectForTag(tag, id))) {
+    measure->AddChunk(chunk);
+  }
+  auto* chunk = dynamic_cast<CMidiChunk*>(measure->FindChunkById(id));
+  if (!chunk || chunk->GetTag() != tag) return nullptr;
+  chunk->ChangeData(transaction, values);
+  return chunk;
 }

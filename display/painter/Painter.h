@@ -423,4 +423,19 @@ class CScorePainter : public IScorePainter {
   int32_t m_tallestPage = 0;
   int32_t m_pagesInRow = 0;
   int m_arrangement = 0;
+ public:
+  // Free texts of measures.
+  void DrawFreeText(int32_t x, int32_t code, const CTextData& text) override { DrawTextAt(x, code, text); }
+  // Guitar chords: lengths at 100 per cent zoom from the anchor.
+  void DrawChordLine(int32_t x, int32_t code, double x1, double y1, double x2, double y2, double width) override;
+  void DrawChordDot(int32_t x, int32_t code, double cx, double cy, double radius, bool filled) override;
+  void DrawChordCross(int32_t x, int32_t code, double cx, double cy, double radius) override;
+  void DrawChordArc(int32_t x, int32_t code, double x1, double x2, double y, double rise) override;
+  void DrawChordText(int32_t x, int32_t code, double tx, double ty, const std::string& text, double height) override;
+
+ private:
+  // A chord length in device units, and a chord point's device place.
+  int32_t ChordLength(double length) const;
+  TGfxPoint ChordPoint(int32_t x, int32_t code, double dx, double dy) const;
+  COLORREF ChordColor() const;
 };

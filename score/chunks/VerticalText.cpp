@@ -36,3 +36,15 @@ void TVerticalText::Read(CZidReader& reader) {
   text = reader.ReadStdString(kEncodingUtf8);
   empty = text.empty();
 }
+
+bool TVerticalText::Merge(const TVerticalText& other) {
+  if (empty && other.empty) return false;
+  if (other.empty) return true;
+  if (empty) {
+    *this = other;
+    return true;
+  }
+  text += other.text;
+  separator = other.separator;
+  return true;
+}

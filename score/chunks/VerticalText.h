@@ -22,6 +22,10 @@ struct TVerticalText {
 
   // The empty flag follows the text.
   void Assign(const std::string& syllable, char separatorChar, uint8_t verseNumber);
+  // Takes the other syllable in: false when both are empty; an empty one
+  // becomes a copy of the other; two texts join (this one first) and take the
+  // other's separator.
+  bool Merge(const TVerticalText& other);
   // One byte 1 for an empty entry; otherwise 0, the verse, the separator and
   // the text.
   void Write(CZidWriter& writer) const;

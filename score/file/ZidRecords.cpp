@@ -6,15 +6,18 @@
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/DynaSymbolChunk.h"
+#include "notation/GuitarChordChunk.h"
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/MetaEvChunk.h"
+#include "notation/MidiEventChunks.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TempoMarkChunk.h"
+#include "notation/TextChunk.h"
 #include "notation/TempoSymbolChunk.h"
 #include "notation/TabNoteChunk.h"
 #include "notation/TabulatureStemChunk.h"
@@ -53,10 +56,14 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
     case tags::kKeySignature: return new CKeySignatureChunk(id);
     case tags::kArpeggio: return new CArpeggioChunk(id, 0);
     case tags::kMeta: return new CMetaEvChunk(id);
+    case tags::kText: return new CTextChunk(id);
     case tags::kTempoMark: return new CTempoMarkChunk(id);
     default: break;
   }
   if (tag == MakeTag("dyns")) return new CDynaSymbolChunk(id, 0);
+  if (tag == CGuitarChordChunk::kTag) return new CGuitarChordChunk(id);
+  if (tag == MakeTag("sysx")) return new CSysExEvChunk(id, CSysExEvChunk::kSysEx);
+  if (CMidiChunk* chunk = CreateMidiValueChunk(tag, id)) return chunk;
   if (tag == CTempoSymbolChunk::kTag) return new CTempoSymbolChunk(id, 0);
   if (CLongChunkEnd::IsMarkerTag(tag)) return new CLongChunkEnd(id, tag);
   if (CStoredMeasureChunk::IsStoredTag(tag)) return new CStoredMeasureChunk(id, tag);

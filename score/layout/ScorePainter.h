@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+class CTextData;
+
 class IScorePainter {
  public:
   // Colour flags of PushColor.
@@ -97,4 +99,19 @@ class IScorePainter {
   virtual void DrawTupletBracket(int32_t x1, int32_t position1, int32_t clipLeft, int32_t clipRight, int32_t x2,
                                  int32_t position2, const std::string& text, int style, bool small,
                                  bool inside) = 0;
+
+  // Free texts: the lines at x, the first line's top at the position code,
+  // in the text's style.
+  virtual void DrawFreeText(int32_t x, int32_t code, const CTextData& text) = 0;
+
+  // Guitar chord diagrams and names. The drawer gives every length at 100 per
+  // cent zoom, from the anchor at layout x and position code; the painter
+  // scales them to its zoom. Y grows downward.
+  virtual void DrawChordLine(int32_t x, int32_t code, double x1, double y1, double x2, double y2, double width) = 0;
+  virtual void DrawChordDot(int32_t x, int32_t code, double cx, double cy, double radius, bool filled) = 0;
+  virtual void DrawChordCross(int32_t x, int32_t code, double cx, double cy, double radius) = 0;
+  // An arc over a barre from x1 to x2, rising by rise above y.
+  virtual void DrawChordArc(int32_t x, int32_t code, double x1, double x2, double y, double rise) = 0;
+  virtual void DrawChordText(int32_t x, int32_t code, double tx, double ty, const std::string& text,
+                             double height) = 0;
 };

@@ -9,6 +9,7 @@
 #include "midi/MidiMeasure.h"
 #include "notation/DurationChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TextChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/TagCast.h"
@@ -252,4 +253,7 @@ void CMeasure::CompactVerses() {
 void CMeasure::MeasureTexts(const ITextMeasure& measure) {
   UpdateVerseCount();
   for (CVerticalEventChunk* column : ColumnsOf(m_chunks)) column->MeasureLyrics(measure);
+  for (CMeasureChunk* chunk : m_chunks) {
+    if (auto* text = DynCast<CTextChunk>(chunk)) text->Measure(measure);
+  }
 }

@@ -2,9 +2,11 @@
 // A score painter that records every call as a line of text, for tests of
 // what the model draws.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "notation/TextData.h"
 #include "score/layout/ScorePainter.h"
 
 class RecordingScorePainter : public IScorePainter {
@@ -108,6 +110,39 @@ class RecordingScorePainter : public IScorePainter {
   void DrawTupletBracket(int32_t x1, int32_t position1, int32_t clipLeft, int32_t clipRight, int32_t x2,
                          int32_t position2, const std::string& text, int style, bool small, bool inside) override {
     Add("Tuplet " + text, {x1, position1, clipLeft, clipRight, x2, position2, style, small, inside});
+  }
+  void DrawChordLine(int32_t x, int32_t code, double x1, double y1, double x2, double y2, double width) override {
+    calls.push_back("ChordLine " + Points({double(x), double(code), x1, y1, x2, y2, width}));
+  }
+  void DrawChordDot(int32_t x, int32_t code, double cx, double cy, double radius, bool filled) override {
+    calls.push_back(std::string(filled ? "ChordDot " : "ChordCircle ") +
+                    Points({double(x), double(code), cx, cy, radius}));
+  }
+  void DrawChordCross(int32_t x, int32_t code, double cx, double cy, double radius) override {
+    calls.push_back("ChordCross " + Points({double(x), double(code), cx, cy, radius}));
+  }
+  void DrawChordArc(int32_t x, int32_t code, double x1, double x2, double y, double rise) override {
+    calls.push_back("ChordArc " + Points({double(x), double(code), x1, x2, y, rise}));
+  }
+  void DrawChordText(int32_t x, int32_t code, double tx, double ty, const std::string& text,
+                     double height) override {
+    calls.push_back("ChordText " + Points({double(x), double(code), tx, ty, height}) + " " + text);
+  }
+  // Rounded to hundredths, so that tests compare what a screen shows.
+  static std::string Points(std::initializer_list<double> values) {
+    std::string out;
+    for (double v : values) {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%s%.2f", out.empty() ? "" : " ", v);
+      out += buffer;
+    }
+    return out;
+  }
+  void DrawFreeText(int32_t x, int32_t code, const CTextData& text) override {
+    std::string line = "FreeText " + std::to_string(x) + " " + std::to_string(code) + " " +
+                       std::to_string(text.GetStyleIndex());
+    for (const std::string& l : text.GetLines()) line += " " + l;
+    calls.push_back(line);
   }
 
  private:

@@ -32,6 +32,11 @@
 #include "notation/TimeSignatureChunk.h"
 #include "notation/TupletChunkData.h"
 #include "score/chunks/StoredMeasureChunk.h"
+#include "score/file/ZidWriter.h"
+#include "notation/GuitarChordChunk.h"
+#include "notation/MetaEvChunk.h"
+#include "notation/MidiEventChunks.h"
+#include "notation/TextChunk.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -217,6 +222,57 @@ void BuildBassAndTablature(FileDocument& d) {
   AddRest(*AddColumn(*tab, d.doc.NewObjectId(), 0x5000), d.doc.NewObjectId(), 0, 4)->SetDots(1);
 }
 
+// A free text of two lines in a style of its own.
+void AddStyledText(FileDocument& d, CMeasure& measure, int32_t position) {
+  auto* text = new CTextChunk(d.doc.NewObjectId());
+  text->SetPosition(position);
+  text->SetCode(0x8801800);
+  text->SetTextData(CTextData(std::vector<std::string>{"dolce", "con anima \xc3\xa9"}, 2));
+  measure.AddChunk(text);
+}
+
+// "F#mi7b5/C" as a barre chord from the third fret, shown as a name only.
+void AddGuitarChord(FileDocument& d, CMeasure& measure, int32_t position) {
+  auto* chord = new CGuitarChordChunk(d.doc.NewObjectId());
+  chord->SetPosition(position);
+  TChordDiagram record = CGuitarChordChunk::NewRecord();
+  record.root = 4 | TChordDiagram::kSharp;
+  record.bass = 1;
+  TChordDiagram::SetField(record.quality.data(), record.quality.size(), "mi");
+  TChordDiagram::SetField(record.extension1.data(), record.extension1.size(), "7");
+  TChordDiagram::SetField(record.extension2.data(), record.extension2.size(), "b5");
+  record.firstFret = 3;
+  record.strings[0] = 0x5090;  // fingered open, barre over row 0 to string 5
+  record.strings[4] = 0x0023;  // muted
+  chord->SetRecord(record, CGuitarChordChunk::kNameOnly + 1);
+  chord->SetCode(0x8801000);
+  measure.AddChunk(chord);
+}
+
+// A MIDI event of the kind, with values that tell the kinds apart: voice -1
+// on the system-exclusive message, a continued one (247).
+bool AddMidiEvent(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t position, uint8_t n) {
+  CMidiChunk* chunk = CreateMidiValueChunk(tag, d.doc.NewObjectId());
+  TMidiChunkData data;
+  data.time = 0x1000 * n;
+  data.voice = n % 4;
+  // Only the values the kind stores.
+  if (tag != MakeTag("chpr")) data.value1 = 100 + n;
+  if (tag == MakeTag("ctrl") || tag == MakeTag("chpr") || tag == MakeTag("kepr")) data.value2 = 20 + n;
+  if (!chunk && tag == MakeTag("sysx")) {
+    data.value1 = 0;
+    chunk = new CSysExEvChunk(d.doc.NewObjectId(), CSysExEvChunk::kSysExContinued);
+    data.type = CSysExEvChunk::kSysExContinued;
+    data.voice = -1;
+    data.bytes = {0x43, 0x10, n, 0xF7};
+  }
+  if (!chunk) return false;
+  chunk->SetPosition(position);
+  chunk->SetData(data);
+  measure.AddChunk(chunk);
+  return true;
+}
+
 // One stand-in of every measure-chunk kind not built yet, spread over the
 // piano's measures, and one of every span kind on the treble staff.
 void AddStandIns(FileDocument& d) {
@@ -230,6 +286,20 @@ void AddStandIns(FileDocument& d) {
       word->SetTempoValue(132);
       word->SetUncommonName("Vivace");
       measure->AddChunk(word);
+      ++n;
+      continue;
+    }
+    if (AddMidiEvent(d, *measure, MakeTag(tag), 0x400 * (n + 1), n)) {
+      ++n;
+      continue;
+    }
+    if (MakeTag(tag) == CGuitarChordChunk::kTag) {
+      AddGuitarChord(d, *measure, 0x400 * (n + 1));
+      ++n;
+      continue;
+    }
+    if (MakeTag(tag) == tags::kText) {
+      AddStyledText(d, *measure, 0x400 * (n + 1));
       ++n;
       continue;
     }
@@ -328,6 +398,13 @@ void AddLines(FileDocument& d) {
   AddLinkedSpan(d, hairpin, *d.Measure(0, 2), 0x0400, *d.Measure(0, 3), 0x2000);
 }
 
+// A free text left as new: one empty line in style 0.
+void AddTexts(FileDocument& d) {
+  auto* plain = new CTextChunk(d.doc.NewObjectId());
+  plain->SetPosition(0x6000);
+  d.Measure(1, 3)->AddChunk(plain);
+}
+
 CPart* AddPart(FileDocument& d, const char* name) {
   auto part = std::make_unique<CPart>(d.doc.NewObjectId());
   part->CreateDefaultGrid(d.score);
@@ -343,9 +420,13 @@ CPart* BuildViolin(FileDocument& d) {
   CMeasure* measure = part->GetGrid()->GetSystem(0)->GetMeasure(0);
   measure->SetStartClefLink(AddClef(*measure, d.doc.NewObjectId(), 0));
   AddChordWithHeads(d, *AddColumn(*measure, d.doc.NewObjectId(), 0x1000), 0, 2, {{kD5, kSharp}});
-  auto* guitarChord = new CStoredMeasureChunk(d.doc.NewObjectId(), MakeTag("guch"));
+  // "D7" as a new chord shows it: six strings, five rows, no marks.
+  auto* guitarChord = new CGuitarChordChunk(d.doc.NewObjectId());
   guitarChord->SetPosition(0x1000);
-  guitarChord->SetTail({0x03, 0x00, 0x02, 'D', '7'});
+  TChordDiagram record = CGuitarChordChunk::NewRecord();
+  record.root = 2;
+  TChordDiagram::SetField(record.extension1.data(), record.extension1.size(), "7");
+  guitarChord->SetRecord(record, 0);
   measure->AddChunk(guitarChord);
   return part;
 }
@@ -519,6 +600,19 @@ void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk, const CPlaces&
         << std::hex << word->GetPitchPosition() << std::dec;
   } else if (const auto* marker = dynamic_cast<const CLongChunkEnd*>(&chunk)) {
     out << " span " << places.OfId(marker->GetStoredSpanId());
+  } else if (const auto* midi = dynamic_cast<const CMidiChunk*>(&chunk)) {
+    const TMidiChunkData& data = midi->GetData();
+    out << " midi type " << data.type << " time " << data.time << " voice " << data.voice << " values " << data.value1
+        << " " << data.value2 << " bytes " << Hex(data.bytes);
+  } else if (const auto* chord = dynamic_cast<const CGuitarChordChunk*>(&chunk)) {
+    CZidWriter record;
+    chord->GetRecord().Write(record);
+    out << " guitar chord " << chord->GetName(false) << " code " << std::hex << chord->GetPitchPosition() << " record "
+        << Hex(record.GetBytes()) << std::dec << " override " << int{chord->GetDisplayOverride()};
+  } else if (const auto* text = dynamic_cast<const CTextChunk*>(&chunk)) {
+    out << " text style " << text->GetText().GetStyleIndex() << " code " << std::hex << text->GetPitchPosition()
+        << std::dec;
+    for (const std::string& line : text->GetText().GetLines()) out << " [" << line << "]";
   } else if (const auto* stored = dynamic_cast<const CStoredMeasureChunk*>(&chunk)) {
     out << " tail " << Hex(stored->GetTail());
   }
@@ -673,6 +767,7 @@ RichSample BuildRichSampleScore(FileDocument& d) {
   AddStandIns(d);
   AddSlur(d);
   AddLines(d);
+  AddTexts(d);
   d.grid->RelinkAllKeySignaturesAndClefs();
   // Undone edits re-time their bars: the sample's times are those already.
   d.grid->UpdateAllColumnTimes();

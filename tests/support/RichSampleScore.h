@@ -13,11 +13,11 @@
 // accidental, dotted rests, a grace column, lyrics in two verses, an
 // arpeggio, a dynamic, a glissando, an octave line, barlines with repeats
 // and an ending, jumps, a bar that repeats the last, a bar with its place on
-// the page image, a hidden metronome mark, a named tempo word, and one
+// the page image, a hidden metronome mark, a named tempo word, free texts, and one
 // stand-in for every record kind whose class is not built yet: measure
-// chunks ('text', 'guch', ...) and spans ('cre-', ... with their markers; the
-// tremolo names two chords), a beam over two chords with its line placed and a
-// quintuplet of an empty voice. "Violin": one staff, two bar columns, a note and a
+// chunks ('guch', ...) and spans ('oss-', ... with their markers), a beam over
+// two chords with its line placed and a quintuplet of an empty voice.
+// "Violin": one staff, two bar columns, a note and a
 // 'guch'. "Drums": one cell with a percussion clef, the score's drum part.
 // The document's MIDI twin is attached, with an instrument no staff plays.
 //

@@ -73,6 +73,9 @@ struct ColumnsMeasure : ChordDocument {
 
 struct FixedWidths : ITextMeasure {
   int32_t MeasureLyricText(const std::string& text) const override { return 100 * static_cast<int32_t>(text.size()); }
+  void MeasureTextBlock(const CTextData& text, int32_t& width, int32_t& height) const override {
+    (void)text, width = 0, height = 0;
+  }
 };
 
 }  // namespace

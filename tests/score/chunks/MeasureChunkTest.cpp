@@ -15,21 +15,21 @@ namespace {
 // A simple-position chunk of a tag whose class is not built yet.
 class TestPosChunk : public CMeasureSimplePosChunk {
  public:
-  explicit TestPosChunk(uint32_t id, int32_t code = 0) : CMeasureSimplePosChunk(id, MakeTag("text"), code) {}
+  explicit TestPosChunk(uint32_t id, int32_t code = 0) : CMeasureSimplePosChunk(id, MakeTag("expr"), code) {}
   void CreateDisplayItems(TDisplayItemPool&, int32_t, int32_t, std::vector<int32_t>&) override {}
 };
 
 // A plain measure chunk.
 class TestChunk : public CMeasureChunk {
  public:
-  explicit TestChunk(uint32_t id) : CMeasureChunk(id, MakeTag("text")) {}
+  explicit TestChunk(uint32_t id) : CMeasureChunk(id, MakeTag("expr")) {}
   void CreateDisplayItems(TDisplayItemPool&, int32_t, int32_t, std::vector<int32_t>&) override {}
 };
 
 // Counts its deletions, to catch a second one.
 class CountingChunk : public CMeasureSimplePosChunk {
  public:
-  CountingChunk(uint32_t id, int* deleted) : CMeasureSimplePosChunk(id, MakeTag("text"), 0), m_deleted(deleted) {}
+  CountingChunk(uint32_t id, int* deleted) : CMeasureSimplePosChunk(id, MakeTag("expr"), 0), m_deleted(deleted) {}
   ~CountingChunk() override { ++*m_deleted; }
   void CreateDisplayItems(TDisplayItemPool&, int32_t, int32_t, std::vector<int32_t>&) override {}
 
@@ -143,7 +143,7 @@ TEST(MeasureChunk, LyricLineHandleSetsTheRowsFirstMeasure) {
 TEST(MeasureChunk, SimplePositionRecordAcrossVersions) {
   for (uint16_t version : {581, 582}) {
     CZidWriter w;
-    w.BeginRecord(MakeTag("text"), 4);
+    w.BeginRecord(MakeTag("expr"), 4);
     w.WriteU32(9);
     w.WriteI32(0x100);
     w.WriteU32(0x00801000);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ScoreFileTestSupport.h"
+#include "notation/GuitarChordChunk.h"
 #include "notation/TieChunkData.h"
 #include "score/chunks/StoredMeasureChunk.h"
 
@@ -110,9 +111,9 @@ TEST(RichSample, ACloneKeepsEveryObjectAndTheRecordsOfKindsNotBuilt) {
   // its payload.
   std::unique_ptr<CPart> violin = d->score->GetPartAt(1)->Clone(d->score);
   const CMeasure* measure = violin->GetGrid()->GetSystem(0)->GetMeasure(0);
-  const auto* chord = dynamic_cast<const CStoredMeasureChunk*>(measure->FindFirstChunk(MakeTag("guch")));
+  const auto* chord = dynamic_cast<const CGuitarChordChunk*>(measure->FindFirstChunk(MakeTag("guch")));
   ASSERT_NE(chord, nullptr);
-  EXPECT_EQ(chord->GetTail(), (std::vector<uint8_t>{0x03, 0x00, 0x02, 'D', '7'}));
+  EXPECT_EQ(chord->GetName(false), "D7");
   CZidWriter writer;
   violin->Save(writer, false);
   std::vector<uint8_t> bytes{'Z', 'I', 'D', ' ', 0x02, 0x49};

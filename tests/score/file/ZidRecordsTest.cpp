@@ -43,18 +43,18 @@ std::unique_ptr<Read> ReadAll(const CZidWriter& w) {
 
 TEST(ZidRecords, StreamEndingOnABoundaryReadsEverything) {
   CZidWriter w;
-  Record(w, "text", 1, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
+  Record(w, "expr", 1, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
   Record(w, "expr", 2, kChunkPart);
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
-  EXPECT_EQ(read->list[0]->GetTag(), MakeTag("text"));
+  EXPECT_EQ(read->list[0]->GetTag(), MakeTag("expr"));
   EXPECT_EQ(read->list[1]->GetId(), 2u);
 }
 
 TEST(ZidRecords, UnknownTagsAndSegmentsAreSkippedByLength) {
   CZidWriter w;
-  Record(w, "text", 1, kChunkPart);
+  Record(w, "expr", 1, kChunkPart);
   Record(w, "abcd", 2, {9, 9, 9, 9});
   Record(w, "slu~", 3, {});
   Record(w, "scor", 4, {});
@@ -68,10 +68,10 @@ TEST(ZidRecords, UnknownTagsAndSegmentsAreSkippedByLength) {
 TEST(ZidRecords, DamagedLengthStopsWithTheObjectsReadSoFar) {
   for (uint16_t badLength : {0, 9}) {
     CZidWriter w;
-    Record(w, "text", 1, kChunkPart);
-    Record(w, "text", 2, kChunkPart);
-    RawRecord(w, "text", badLength, 3);
-    Record(w, "text", 4, kChunkPart);
+    Record(w, "expr", 1, kChunkPart);
+    Record(w, "expr", 2, kChunkPart);
+    RawRecord(w, "expr", badLength, 3);
+    Record(w, "expr", 4, kChunkPart);
     auto read = ReadAll(w);
     EXPECT_FALSE(read->ok) << badLength;
     EXPECT_EQ(read->list.size(), 2u) << badLength;
@@ -80,23 +80,23 @@ TEST(ZidRecords, DamagedLengthStopsWithTheObjectsReadSoFar) {
 
 TEST(ZidRecords, LengthRunningPastTheEndIsRefused) {
   CZidWriter w;
-  Record(w, "text", 1, kChunkPart);
-  RawRecord(w, "text", 40, 2);
+  Record(w, "expr", 1, kChunkPart);
+  RawRecord(w, "expr", 40, 2);
   auto read = ReadAll(w);
   EXPECT_FALSE(read->ok);
   EXPECT_EQ(read->list.size(), 1u);
 
   CZidWriter shortHeader;
-  Record(shortHeader, "text", 1, kChunkPart);
-  shortHeader.WriteU32(MakeTag("text"));
+  Record(shortHeader, "expr", 1, kChunkPart);
+  shortHeader.WriteU32(MakeTag("expr"));
   EXPECT_FALSE(ReadAll(shortHeader)->ok);
 }
 
 TEST(ZidRecords, UnbuiltClassesKeepTheirPayloadByteForByte) {
   CZidWriter w;
   // Measure chunks: measure id, position, then their own fields.
-  Record(w, "guch", 11, {0, 0, 0, 0, 0, 0, 0x10, 0, 1, 2, 3, 4, 5});
-  Record(w, "text", 12, {0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x00, 0x01, 'x'});
+  Record(w, "fing", 11, {0, 0, 0, 0, 0, 0, 0x10, 0, 1, 2, 3, 4, 5});
+  Record(w, "expr", 12, {0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x00, 0x01, 'x'});
   auto read = ReadAll(w);
   ASSERT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
@@ -140,7 +140,7 @@ TEST(ZidRecords, UnbuiltSpansKeepTheirPayloadAndTheIdsTheyLink) {
 
 TEST(ZidRecords, APayloadReadingPastItsRecordIsSkipped) {
   CZidWriter w;
-  Record(w, "text", 1, {0, 0, 0, 0, 0, 0, 0, 0});
+  Record(w, "expr", 1, {0, 0, 0, 0, 0, 0, 0, 0});
   // A key signature of 3 bytes, then a record after it.
   Record(w, "kysg", 2, {1, 2, 3});
   Record(w, "fing", 3, {0, 0, 0, 0, 0, 0, 0, 1});

@@ -154,8 +154,8 @@ TEST(MeasureContentEditing, JoinOfEqualBarsPutsEachInItsHalf) {
   d.grid->GetSystem(0)->SetWidth(9000);
   d.grid->GetSystem(1)->SetWidth(9000);
   // Texts: time columns keep their own order of times.
-  auto* mine = new CStoredMeasureChunk(d.NewId(), tags::kText);
-  auto* theirs = new CStoredMeasureChunk(d.NewId(), tags::kText);
+  auto* mine = new CStoredMeasureChunk(d.NewId(), MakeTag("expr"));
+  auto* theirs = new CStoredMeasureChunk(d.NewId(), MakeTag("expr"));
   mine->SetPosition(0x4000);
   theirs->SetPosition(0x4000);
   measure->AddChunk(mine);
@@ -223,7 +223,7 @@ TEST(MeasureContentEditing, DeleteChunksInRangeSparesSpanMarkersUnlessForced) {
   ContentDocument d;
   CMeasure* measure = d.Measure(0, 0);
   AddColumn(*measure, d.NewId(), 0x1000);
-  auto* text = new CStoredMeasureChunk(d.NewId(), tags::kText);
+  auto* text = new CStoredMeasureChunk(d.NewId(), MakeTag("expr"));
   text->SetPosition(0x3000);
   measure->AddChunk(text);
   AddSlur(d, *measure, 0x2000, *d.Measure(0, 1), 0x2000);

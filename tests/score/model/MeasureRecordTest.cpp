@@ -182,7 +182,7 @@ TEST(MeasureRecord, ChunksAtEqualPositionsKeepTheirStoredOrder) {
   WriteMeasureRecord(w, 1, 585, {20, 21, 22, 23});
   WriteChunkRecord(w, "clef", 20, 1, 0x4000);
   WriteChunkRecord(w, "tup[", 21, 1, 0x1000);
-  WriteChunkRecord(w, "meta", 22, 1, 0x4000);
+  WriteChunkRecord(w, "expr", 22, 1, 0x4000);
   WriteChunkRecord(w, "dyns", 23, 1, 0x4000);
   ReadBack read(w);
   ASSERT_TRUE(read.ok);
@@ -210,7 +210,7 @@ TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   w.WriteU8(0);
   w.WriteIdVector({30, 31, 32, 33, 33, 34});
   w.EndRecord();
-  w.BeginRecord(MakeTag("text"), 31);
+  w.BeginRecord(MakeTag("expr"), 31);
   w.WriteU32(99);
   w.WriteU32(0);
   w.EndRecord();

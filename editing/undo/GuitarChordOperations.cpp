@@ -1,0 +1,13 @@
+#include "editing/undo/GuitarChordOperations.h"
+
+#include "notation/GuitarChordChunk.h"
+#include "score/model/TagCast.h"
+
+COpGuitarChordChunkChange::COpGuitarChordChunkChange(CGuitarChordChunk* chord, const TGuitarChordState& state)
+    : TValueChangeOperation(state, TGuitarChordState{chord->GetRecord(), chord->GetDisplayOverride()}, chord) {}
+
+CGuitarChordChunk* COpGuitarChordChunkChange::FindTarget() { return DynCast<CGuitarChordChunk>(FindChunk()); }
+
+void COpGuitarChordChunkChange::Store(CGuitarChordChunk& chord, const TGuitarChordState& state) {
+  chord.SetRecord(state.record, state.displayOverride);
+}
