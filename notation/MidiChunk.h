@@ -37,7 +37,7 @@ class CMidiChunk : public CMeasureChunk {
   void ChangeValue1(CEditTransaction* transaction, int32_t value);
   void ChangeValue2(CEditTransaction* transaction, int32_t value);
   void ChangeBytes(CEditTransaction* transaction, const std::vector<uint8_t>& bytes);
-  void ChangeVoice(CEditTransaction* transaction, int32_t voice);
+  void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
   // Sets the time and the matching horizontal position; no undo.
   void SetTime(int32_t time);
 
