@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <set>
 
+#include "notation/BeamChunkData.h"
+#include "notation/DurationCodes.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -29,7 +31,9 @@ void CStemChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t
   const int32_t w = GetHeadWidth();
   const int32_t columnX = GetColumn() ? GetColumn()->GetX() : 0;
   const int32_t stemX = GetStemX(w);
-  const int32_t code = GetDurationCode();
+  // A beam draws the flags of its chords: their stems are drawn as quarters'.
+  const CBeamChunkData* beam = GetBeam();
+  const int32_t code = beam && beam->GetChords().size() > 1 ? kDurationQuarter : GetDurationCode();
   const int32_t length = GetEffectiveStemLength();
   const bool grace = IsGrace();
   const TArticulations& marks = GetArticulations();

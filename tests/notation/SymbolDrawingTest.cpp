@@ -8,6 +8,7 @@
 #include "NoteTestSupport.h"
 #include "app/settings/PropertiesOwner.h"
 #include "notation/BarlineChunk.h"
+#include "notation/BeamChunkData.h"
 #include "notation/ClefKinds.h"
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
@@ -76,6 +77,31 @@ TEST(SymbolDrawing, QuarterChordDrawsStemHeadsAndLedgerLineInItsColour) {
   RecordingScorePainter fermataArea;
   chord->Draw(fermataArea, nullptr, 0x200, 1);
   EXPECT_TRUE(fermataArea.calls.empty());
+}
+
+// Eighths under a beam draw their stems without flags, as quarters do; a
+// beam left with one chord draws that chord's flag again.
+TEST(SymbolDrawing, BeamedChordsDrawTheirStemsAsQuarters) {
+  ChordDocument document;
+  const int32_t E4 = kOwn | 0x8000;
+  CStemChunk* first = document.Chord(document.Column(0, 0x2000), 5, {E4});
+  CStemChunk* second = document.Chord(document.Column(0, 0x4000), 5, {E4});
+  ASSERT_TRUE(first && second);
+  auto* beam = new CBeamChunkData(document.doc.NewObjectId());
+  beam->SetStaff(document.grid->GetStaff(0));
+  beam->AddStem(first);
+  const auto stemCode = [](CStemChunk* chord) {
+    RecordingScorePainter painter;
+    chord->Draw(painter, nullptr, 0x08, 1);
+    for (const std::string& call : painter.calls) {
+      if (call.rfind("Stem ", 0) == 0) return std::stoi(call.substr(call.find(' ', 5) + 1));
+    }
+    return -1;
+  };
+  EXPECT_EQ(stemCode(first), 5);
+  beam->AddStem(second);
+  EXPECT_EQ(stemCode(first), 4);
+  EXPECT_EQ(stemCode(second), 4);
 }
 
 TEST(SymbolDrawing, DottedChordPutsLineHeadsDotsInTheSpaceAbove) {
