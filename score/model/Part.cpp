@@ -333,6 +333,24 @@ void CPart::SplitSelectedStems(CEditTransaction* transaction) {
   m_grid->ClearAllSelections();
 }
 
+void CPart::JoinSelectedStems(CEditTransaction* transaction) {
+  if (!m_grid) return;
+  m_grid->JoinSelectedStems(transaction);
+  m_grid->ClearAllSelections();
+}
+
+void CPart::SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type) {
+  if (m_grid) m_grid->SetHairpinVelocities(transaction, begin, end, type);
+}
+
+void CPart::SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type) {
+  if (m_grid) m_grid->SetCrescendoVelocities(transaction, begin, end, type);
+}
+
+void CPart::SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind) {
+  if (m_grid) m_grid->SetAccelerandoValues(transaction, begin, end, kind);
+}
+
 bool CPart::AppendPartContent(CPart& other, int32_t alignFromBottom) {
   if (&other == this || !m_grid || !other.m_grid) return false;
   // The other part's page images follow this part's: its measures name them

@@ -391,6 +391,12 @@ class CStaff : public CScoreObject {
   void DeleteEmptySpans(CEditTransaction* transaction);
   // Every slur gets the playback extension.
   void SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on);
+  // Every hairpin (crescendo line) of the direction, 1 crescendo or 2
+  // decrescendo, takes the velocities.
+  void SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
+  void SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
+  // Every tempo-change line of the kind takes the values.
+  void SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind);
 
   void SetCopyMark(bool value) override;
   bool TakeSelectionAsCopyMark() override;

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "notation/DynamicsChunkData.h"
 #include "notation/LongChunkData.h"
 #include "notation/SlurChunkData.h"
+#include "notation/TempoChunkData.h"
 #include "notation/TupletChunkData.h"
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
@@ -29,6 +31,37 @@ void CStaff::DeleteEmptySpans(CEditTransaction* transaction) {
 void CStaff::SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on) {
   for (CLongChunkData* span : m_spans) {
     if (auto* slur = dynamic_cast<CSlurChunkData*>(span)) (void)slur->ChangeExtendDuration(transaction, value, on);
+  }
+}
+
+namespace {
+
+bool IsDirection(int32_t type) {
+  return type == CDynamicsChunkData::kCrescendo || type == CDynamicsChunkData::kDecrescendo;
+}
+
+}  // namespace
+
+void CStaff::SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type) {
+  if (!IsDirection(type)) return;
+  for (CLongChunkData* span : m_spans) {
+    auto* hairpin = dynamic_cast<CHairpinChunkData*>(span);
+    if (hairpin && hairpin->GetKind() == type) (void)hairpin->ChangeVelocities(transaction, begin, end);
+  }
+}
+
+void CStaff::SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type) {
+  if (!IsDirection(type)) return;
+  for (CLongChunkData* span : m_spans) {
+    auto* words = dynamic_cast<CCrescendoChunkData*>(span);
+    if (words && words->GetKind() == type) (void)words->ChangeVelocities(transaction, begin, end);
+  }
+}
+
+void CStaff::SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind) {
+  for (CLongChunkData* span : m_spans) {
+    auto* line = dynamic_cast<CAccelerandoChunkData*>(span);
+    if (line && line->GetKind() == kind) (void)line->ChangeValues(transaction, begin, end);
   }
 }
 
@@ -66,5 +99,23 @@ void CSystemManager::ResetAllSpanSegments() {
 void CSystemManager::SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on) {
   for (int32_t i = 0; i < GetStaffCount(); ++i) {
     if (CStaff* staff = GetStaff(i)) staff->SetSlurExtension(transaction, value, on);
+  }
+}
+
+void CSystemManager::SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type) {
+  for (int32_t i = 0; i < GetStaffCount(); ++i) {
+    if (CStaff* staff = GetStaff(i)) staff->SetHairpinVelocities(transaction, begin, end, type);
+  }
+}
+
+void CSystemManager::SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type) {
+  for (int32_t i = 0; i < GetStaffCount(); ++i) {
+    if (CStaff* staff = GetStaff(i)) staff->SetCrescendoVelocities(transaction, begin, end, type);
+  }
+}
+
+void CSystemManager::SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind) {
+  for (int32_t i = 0; i < GetStaffCount(); ++i) {
+    if (CStaff* staff = GetStaff(i)) staff->SetAccelerandoValues(transaction, begin, end, kind);
   }
 }

@@ -242,6 +242,8 @@ class CSystem : public CScoreObject {
   void KeepClefChanges(uint32_t& counter);
   // The time columns of all its measures.
   int32_t CountTimeColumns() const;
+  // The time columns of its measures that hold a selected voice element.
+  int32_t CountSelectedColumns() const;
   // Every measure times its columns and checks its rhythm again.
   void UpdateColumnTimes();
   // The longest filled length of its measures, in score time.

@@ -148,6 +148,14 @@ void CSystem::Absorb(CSystem& next, CEditTransaction* transaction, bool keepPosi
   if (count != 0 && CountTimeColumns() == 0) SetMultiRest(transaction, count);
 }
 
+int32_t CSystem::CountSelectedColumns() const {
+  int32_t count = 0;
+  for (const auto& measure : m_measures) {
+    if (measure) count += measure->CountSelectedColumns();
+  }
+  return count;
+}
+
 int32_t CSystem::CountTimeColumns() const {
   int32_t count = 0;
   for (const auto& measure : m_measures) {

@@ -64,6 +64,11 @@ class CSystemManager {
   void FixAllSpanLinks();
   void ResetAllSpanSegments();
   void SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on);
+  // Every staff's hairpins, crescendo lines or tempo-change lines of the
+  // direction or kind take the values.
+  void SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
+  void SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
+  void SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind);
   int32_t GetStaffCount() const { return static_cast<int32_t>(m_staves.size()); }
   int32_t GetSystemCount() const { return static_cast<int32_t>(m_systems.size()); }
   // Null for an index outside the array or an empty slot.
@@ -191,6 +196,10 @@ class CSystemManager {
   void BeamSelected(CEditTransaction* transaction);
   // "Split selected stems".
   void SplitSelectedStems(CEditTransaction* transaction);
+  // The time columns holding a selected voice element, over the part.
+  int32_t CountSelectedColumns() const;
+  // "Join selected stems": one selected column splits, several merge.
+  void JoinSelectedStems(CEditTransaction* transaction);
   // Every tuplet of the numbers takes them again with the text.
   void SetTupletNumbers(CEditTransaction* transaction, int32_t actual, int32_t normal, const std::string& text);
   // Every symbol of the tag (selected ones only when asked) takes the

@@ -6,6 +6,7 @@
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 #include "score/model/StaffVisits.h"
+#include "score/model/System.h"
 #include "score/model/SystemManager.h"
 #include "score/model/Tags.h"
 
@@ -145,6 +146,27 @@ void CSystemManager::BeamSelected(CEditTransaction* transaction) {
 void CSystemManager::SplitSelectedStems(CEditTransaction* transaction) {
   for (CStaff* staff : m_staves) {
     if (staff) staff->ApplyToSelectedChords(transaction);
+  }
+}
+
+int32_t CSystemManager::CountSelectedColumns() const {
+  int32_t count = 0;
+  for (int32_t i = 0; i < GetSystemCount(); ++i) {
+    if (const CSystem* column = GetSystem(i)) count += column->CountSelectedColumns();
+  }
+  return count;
+}
+
+void CSystemManager::JoinSelectedStems(CEditTransaction* transaction) {
+  const int32_t selected = CountSelectedColumns();
+  if (selected == 0) return;
+  for (CStaff* staff : m_staves) {
+    if (!staff) continue;
+    if (selected == 1) {
+      staff->SplitSelectedColumns(transaction);
+    } else {
+      staff->MergeSelectedColumns(transaction);
+    }
   }
 }
 

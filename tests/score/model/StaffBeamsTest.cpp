@@ -12,6 +12,8 @@
 #include "notation/RestChunk.h"
 #include "notation/TupletChunkData.h"
 #include "score/model/Part.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
 
 namespace {
 
@@ -129,6 +131,33 @@ TEST(StaffBeams, BeamingSelectedChordsJoinsEachVoiceAndASecondBeamingUndoesIt) {
   ASSERT_TRUE(d.Undo());
   ASSERT_EQ(d.Beams().size(), 1u);
   EXPECT_EQ(d.Beams().front()->GetChords(), (std::vector<CStemChunk*>{a, b, c}));
+}
+
+// "Join selected stems": nothing without a selection; two selected columns
+// of different voices become one.
+TEST(StaffBeams, JoiningSelectedStemsMergesTheSelectedColumns) {
+  BeamDocument d(1);
+  CStemChunk* upper = d.At(0, 0x1000, 5);
+  CStemChunk* lower = d.Chord(d.Column(0, 0x1800), 5, {0x88000}, 1);
+  ASSERT_TRUE(upper && lower);
+  EXPECT_EQ(d.grid->CountSelectedColumns(), 0);
+  {
+    CEditLevel level(d.Undoable(), 1);
+    d.part->JoinSelectedStems(d.Undoable());
+  }
+  EXPECT_EQ(d.History().GetUndoCount(), 0u);
+  upper->Select();
+  lower->Select();
+  EXPECT_EQ(d.grid->CountSelectedColumns(), 2);
+  {
+    CEditLevel level(d.Undoable(), 1);
+    d.part->JoinSelectedStems(d.Undoable());
+  }
+  EXPECT_EQ(upper->GetColumn(), lower->GetColumn());
+  EXPECT_EQ(d.grid->GetSystem(0)->CountTimeColumns(), 1);
+  EXPECT_FALSE(upper->IsSelected());
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(d.grid->GetSystem(0)->CountTimeColumns(), 2);
 }
 
 TEST(StaffBeams, UnbeamingReportsWhetherTheSelectionWasExactlyOneBeam) {
