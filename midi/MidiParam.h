@@ -172,6 +172,8 @@ class CMidiTimeParam : public CMidiNumericParam {
 
  protected:
   static bool ShowsTicks();
+  // Takes a plain tick count typed while ticks are shown.
+  bool ParseTicks(const std::string& text);
 };
 
 // A length in ticks from the event's tick, shown as bars:beats:ticks of the

@@ -86,16 +86,18 @@ bool CMidiTimeParam::Validate(const std::string& text) const {
 bool CMidiTimeParam::Parse(const std::string& text) {
   const CMidi* root = GetEvent() ? GetEvent()->GetMidi() : nullptr;
   if (!root) return false;
-  if (ShowsTicks()) {
-    int32_t ticks = 0;
-    if (!ReadNumber(text, ticks)) return false;
-    SetValue(ticks);
-    return true;
-  }
+  if (ShowsTicks()) return ParseTicks(text);
   int32_t parts[3] = {1, 1, 0};
   ReadTriple(text, parts);
   if (parts[0] < 1 || parts[1] < 1 || parts[2] < 0) return false;
   SetValue(root->BarBeatTickToTick(parts[0] - 1, parts[1] - 1, parts[2]));
+  return true;
+}
+
+bool CMidiTimeParam::ParseTicks(const std::string& text) {
+  int32_t ticks = 0;
+  if (!ReadNumber(text, ticks)) return false;
+  SetValue(ticks);
   return true;
 }
 
@@ -132,12 +134,7 @@ bool CMidiDurationParam::Validate(const std::string& text) const {
 bool CMidiDurationParam::Parse(const std::string& text) {
   const CMidiSystem* bar = EventBar(GetEvent());
   if (!bar) return false;
-  if (ShowsTicks()) {
-    int32_t ticks = 0;
-    if (!ReadNumber(text, ticks)) return false;
-    SetValue(ticks);
-    return true;
-  }
+  if (ShowsTicks()) return ParseTicks(text);
   int32_t parts[3] = {1, 1, 0};
   ReadTriple(text, parts);
   if (parts[0] < 0 || parts[1] < 0 || parts[2] < 0) return false;
