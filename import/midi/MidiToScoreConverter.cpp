@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/ProgressTask.h"
@@ -89,23 +90,23 @@ int32_t CMidiToScoreConverter::Run(CVarentolio4Doc& document) {
   if (!score || !m_midi) return 0;
   score->SetTitle({});
   score->SetComposer({});
-  m_score = score;
-  CProgressTask task(&CMidiToScoreConverter::Worker, this, 0);
+  std::pair<CMidiToScoreConverter*, CScore*> job{this, score};
+  CProgressTask task(&CMidiToScoreConverter::Worker, &job, 0);
   task.SetStatusText(kConvertingText);
   const int32_t result = task.Run();
-  m_score = nullptr;
   ApplyInstrumentSettings();
   return result;
 }
 
 int32_t CMidiToScoreConverter::Worker(CProgressTask& task, void* data) {
-  auto* converter = static_cast<CMidiToScoreConverter*>(data);
-  return converter->Convert(&task, *converter->m_score);
+  const auto* job = static_cast<std::pair<CMidiToScoreConverter*, CScore*>*>(data);
+  return job->first->Convert(&task, *job->second);
 }
 
 int32_t CMidiToScoreConverter::Convert(CProgressTask* task, CScore& score) {
   uint32_t* counter = score.GetIdCounter();
   if (!m_midi || !counter) return 0;
+  m_score = &score;
   m_task = task;
   BeginStage(m_midi->GetPartCount());
   // Nothing of a conversion is undone: the transaction keeps no history.
@@ -126,6 +127,7 @@ int32_t CMidiToScoreConverter::Convert(CProgressTask* task, CScore& score) {
   EndStage();
   m_transaction = nullptr;
   m_task = nullptr;
+  m_score = nullptr;
   return result;
 }
 

@@ -37,6 +37,7 @@
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
 #include "score/model/TagCast.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -307,6 +308,74 @@ TEST(MidiToScore, ATrackWithoutNotesGetsHiddenWholeRests) {
   // The staff with notes shows its empty second bar, with a whole rest.
   EXPECT_TRUE(c.Measure(0, 1).IsVisible());
   EXPECT_EQ(VoiceValues(c.Measure(0, 1), 0), (Values{{-2, 0}}));
+}
+
+// The voices the conversion gave the notes of the first bar of a track.
+std::vector<std::pair<int, int>> KeysAndVoices(Converted& c, int track) {
+  std::vector<std::pair<int, int>> result;
+  const CMidiMeasure* measure = c.midiDocument.GetMidi()->GetPart(0)->GetTrack(track)->GetMeasure(0);
+  for (CMidiTrackEvent* event : measure->GetEvents()) {
+    if (auto* note = dynamic_cast<CMidiNote*>(event)) result.emplace_back(note->GetPitch(), note->GetVoice());
+  }
+  return result;
+}
+
+TEST(MidiToScore, WithOneVoiceAnOverlappingNoteIsLeftOut) {
+  TSmfTrack notes;
+  notes.Note(0, 2 * kDivision, 72).Note(kDivision, kDivision, 76);
+  Converted c("onevoice.mid", {Conductor(1), notes}, Unquantized(0));
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(KeysAndVoices(c, 1), (Values{{72, 0}, {76, -1}}));
+  EXPECT_EQ(VoiceValues(c.Measure(0, 0), 0), (Values{{3, 0}, {-3, 0}}));
+  EXPECT_TRUE(VoiceValues(c.Measure(0, 0), 1).empty());
+}
+
+TEST(MidiToScore, AChordSpreadsOverVoicesIdleForItsWholeSpan) {
+  TSmfTrack notes;
+  notes.Note(0, 60, 60).Note(0, 120, 62).Note(0, 180, 64);  // three voices in the bar
+  notes.Note(240, 240, 67).Note(240, 240, 71).Note(240, 240, 74).Note(240, 240, 77);
+  Converted c("spread.mid", {Conductor(1), notes});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(KeysAndVoices(c, 1), (Values{{60, 0}, {62, 1}, {64, 2}, {67, 0}, {71, 0}, {74, 1}, {77, 2}}));
+  // The chord's second half stands in the lower voices, stems down in voice 1.
+  auto* chord = DynCast<CStemChunk>(Columns(c.Measure(0, 0)).back()->GetVoiceChunk(1));
+  ASSERT_NE(chord, nullptr);
+  EXPECT_EQ(chord->GetHeads().size(), 1u);
+  EXPECT_TRUE(chord->IsStemDown());
+}
+
+TEST(MidiToScore, TwoNotesOfOneKeyInOneChordMoveItToTheNextFreeVoice) {
+  TSmfTrack notes;
+  notes.Note(0, kDivision, 65).Note(0, kDivision, 65);
+  Converted c("samekey.mid", {Conductor(1), notes});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(KeysAndVoices(c, 1), (Values{{65, 0}, {65, 1}}));
+  EXPECT_EQ(VoiceValues(c.Measure(0, 0), 1).front(), (std::pair<int, int>{4, 0}));
+}
+
+TEST(MidiToScore, APercussionTrackGetsThePercussionClefAndNoChanges) {
+  TSmfTrack drums;
+  drums.Note(0, kDivision, 80, 9).Note(kBar, kDivision, 36, 9).Note(2 * kBar, kDivision, 38, 9);
+  Converted c("drums.mid", {Conductor(3), drums});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(c.Measure(0, 0).GetClefAt(0)->GetKind(), CClefChunk::kPercussion);
+  for (int bar : {1, 2}) {
+    EXPECT_EQ(c.Measure(0, bar).GetClefAt(CMeasureChunk::kMaxPosition)->GetKind(), CClefChunk::kPercussion);
+    EXPECT_EQ(c.Measure(0, bar).FindFirstChunk(tags::kClef), nullptr) << bar;
+  }
+}
+
+TEST(MidiToScore, CancellingStopsAfterTheCurrentMeasureAndKeepsWhatWasWritten) {
+  TSmfTrack notes;
+  notes.Note(0, kDivision, 72).Note(kBar, kDivision, 74).Note(2 * kBar, kDivision, 76);
+  Converted c("cancel.mid", {Conductor(3), notes, notes}, Unquantized(), true);
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(c.result, 0);
+  ASSERT_EQ(c.Score().GetPartCount(), 1);
+  EXPECT_EQ(c.Grid().GetSystemCount(), 3);
+  EXPECT_EQ(VoiceValues(c.Measure(0, 0), 0).front(), (std::pair<int, int>{4, 0}));
+  EXPECT_TRUE(Columns(c.Measure(0, 1)).empty());
+  EXPECT_EQ(c.Grid().GetStaffCount(), 1);
 }
 
 }  // namespace
