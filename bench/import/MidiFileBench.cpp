@@ -1,5 +1,7 @@
 // Opening a large Standard MIDI File: 48,000 notes on 16 tracks, with chords,
-// rests, overlapping notes, a drum track and tempo and metre changes.
+// rests, overlapping notes, a drum track and tempo and metre changes; and the
+// whole way into notation: open, quantise with the dialog's defaults, convert
+// and lay out the score.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,6 +14,12 @@
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
+#include "app/progress/ProgressTask.h"
+#include "import/midi/MidiDocumentOpen.h"
+#include "import/midi/MidiToScoreConverter.h"
+#include "import/midi/MidiToScoreOptions.h"
+#include "platform/hooks/ProgramHook.h"
+#include "score/model/Score.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "import/midi/MidiFileReader.h"
 #include "midi/Midi.h"
@@ -94,5 +102,43 @@ void BM_OpenLargeMidiFile(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_OpenLargeMidiFile)->Unit(benchmark::kMillisecond);
+
+// One run of the conversion on a model opened from the file; the score is
+// laid out by the conversion.
+int32_t ConvertOnce(const std::string& path, benchmark::State& state) {
+  CVarentolio4Doc midiDocument;
+  std::string message;
+  if (!OpenMidiDocument(midiDocument, path, message)) {
+    state.SkipWithError(message.c_str());
+    return 0;
+  }
+  CMidi& midi = *midiDocument.GetMidi();
+  const TMidiToScoreOptions options;
+  PrepareMidi(midi, options.byChannel);
+  QuantizeForConversion(midi, options);
+  CVarentolio4Doc scoreDocument;
+  scoreDocument.SetScore(std::make_unique<CScore>());
+  CHookInstaller inlineRun(CProgressTask::RunInlineHook(), true);
+  CMidiToScoreConverter converter;
+  converter.Setup();
+  converter.SetMidi(&midi);
+  converter.SetOptions(options);
+  const int32_t result = converter.Run(scoreDocument);
+  converter.Cleanup();
+  state.PauseTiming();
+  scoreDocument.SetScore(nullptr);
+  midi.RemoveAllParts();
+  state.ResumeTiming();
+  return result;
+}
+
+void BM_ConvertLargeMidiFile(benchmark::State& state) {
+  const std::string path = WriteLargeFile();
+  for (auto _ : state) {
+    if (ConvertOnce(path, state) != 1) state.SkipWithError("the conversion failed");
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ConvertLargeMidiFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

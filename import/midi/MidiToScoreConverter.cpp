@@ -7,6 +7,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/ProgressTask.h"
 #include "editing/undo/EditTransaction.h"
+#include "instruments/templates/InstrumentTemplates.h"
 #include "import/midi/MidiMeasureWriter.h"
 #include "import/midi/MidiVoiceAssigner.h"
 #include "midi/Midi.h"
@@ -230,13 +231,24 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
 CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
   BeginStage(track.GetMeasureCount());
   bool percussion = false;
-  const int32_t transposition = 0;
-  if (const CMidiInstrument* instrument = track.GetInstrument()) {
+  int32_t transposition = 0;
+  if (CMidiInstrument* instrument = track.GetInstrument()) {
     percussion = instrument->GetChannel() == kPercussionChannel;
-    staff.SetNames(m_transaction, track.GetName(), track.GetName());
-    // The voices' sounds reach the channel allocator: they wait for the
-    // calling thread.
-    m_deferred.push_back(TDeferredVoices{&staff, percussion, instrument->GetProgram()});
+    // Sound changes reach the channel allocator: they wait for the calling
+    // thread.
+    TDeferredVoices deferred{&staff, nullptr, percussion, -1, 0};
+    const CInstrumentTemplates& table = m_score->GetInstrumentTable();
+    const int found = table.FindByNameAndProgram(track.GetName(), instrument->GetProgram());
+    if (found < 0) {
+      staff.SetNames(m_transaction, track.GetName(), track.GetName());
+      deferred.program = instrument->GetProgram();
+    } else {
+      staff.SetStaffTemplate(m_transaction, found);
+      transposition = static_cast<int16_t>(table.GetRecord(found).transpose);
+      deferred.instrument = instrument;
+      deferred.sound = transposition;
+    }
+    m_deferred.push_back(deferred);
   }
   if (!WriteClefs(track, staff, percussion, transposition)) {
     EndStage();
@@ -299,6 +311,7 @@ bool CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool pe
 
 void CMidiToScoreConverter::ApplyInstrumentSettings() {
   for (const TDeferredVoices& voices : m_deferred) {
+    if (voices.instrument) voices.instrument->SetTransposition(voices.sound);
     for (int voice = 0; voice < CStaff::kVoices; ++voice) {
       if (voices.percussion) {
         if (CMidiInstrument* instrument = voices.staff->GetSlotInstrument(voice)) {

@@ -11,6 +11,7 @@
 
 class CEditTransaction;
 class CMidi;
+class CMidiInstrument;
 class CMidiPart;
 class CMidiTrack;
 class CPart;
@@ -50,10 +51,14 @@ class CMidiToScoreConverter {
   void ApplyInstrumentSettings();
 
  private:
+  // What a track's staff and instrument take once the job is over: the
+  // percussion channel, the voices' program, or a template's sound value.
   struct TDeferredVoices {
     CStaff* staff = nullptr;
+    CMidiInstrument* instrument = nullptr;
     bool percussion = false;
     int program = -1;
+    int32_t sound = 0;
   };
 
   static int32_t Worker(CProgressTask& task, void* data);

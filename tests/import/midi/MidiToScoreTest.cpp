@@ -18,7 +18,9 @@
 #include "import/midi/MidiToScoreConverter.h"
 #include "import/midi/MidiToScoreOptions.h"
 #include "import/midi/MidiVoiceAssigner.h"
+#include "instruments/templates/InstrumentTemplates.h"
 #include "midi/Midi.h"
+#include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiPart.h"
@@ -376,6 +378,36 @@ TEST(MidiToScore, CancellingStopsAfterTheCurrentMeasureAndKeepsWhatWasWritten) {
   EXPECT_EQ(VoiceValues(c.Measure(0, 0), 0).front(), (std::pair<int, int>{4, 0}));
   EXPECT_TRUE(Columns(c.Measure(0, 1)).empty());
   EXPECT_EQ(c.Grid().GetStaffCount(), 1);
+}
+
+TEST(MidiToScore, ATrackNamedLikeATemplateTakesItAndIsWrittenTransposed) {
+  const CScore blank;
+  const CInstrumentTemplates& table = blank.GetInstrumentTable();
+  int found = -1;
+  for (int i = 0; i < table.GetCount() && found < 0; ++i) {
+    if (table.GetRecord(i).transpose != 0 && table.FindByNameAndProgram(table.GetName(i), table.GetRecord(i).program) == i) {
+      found = i;
+    }
+  }
+  ASSERT_GE(found, 0) << "the built-in templates hold a transposing instrument";
+  const int transpose = table.GetRecord(found).transpose;
+  TSmfTrack notes;
+  notes.Name(table.GetName(found)).Program(table.GetRecord(found).program).Note(0, kDivision, 72);
+  TSmfTrack other;
+  other.Name("Not a template").Program(table.GetRecord(found).program, 1).Note(0, kDivision, 72, 1);
+  Converted c("template.mid", {Conductor(1), notes, other});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.Grid().GetStaffCount(), 2);
+  EXPECT_EQ(c.Grid().GetStaff(0)->GetInstrumentIndex(), found);
+  EXPECT_NE(c.Grid().GetStaff(1)->GetInstrumentIndex(), found);
+  EXPECT_EQ(c.Grid().GetStaff(1)->GetOwnName(), "Not a template");
+  const CNoteChunk* written = FirstHead(c.Measure(0, 0), 0);
+  const CNoteChunk* plain = FirstHead(c.Measure(1, 0), 0);
+  ASSERT_TRUE(written && plain);
+  EXPECT_EQ(written->GetMidiPitch(false), 72 - transpose);
+  EXPECT_EQ(plain->GetMidiPitch(false), 72);
+  // After the job the track's instrument sounds the template's value.
+  EXPECT_EQ(c.midiDocument.GetMidi()->GetPart(0)->GetTrack(1)->GetInstrument()->GetStoredTransposition(), transpose);
 }
 
 }  // namespace
