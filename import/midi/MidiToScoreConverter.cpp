@@ -152,8 +152,8 @@ bool CMidiToScoreConverter::ConvertPart(CMidiPart& source, CPart& part) {
   bool firstStaffFree = true;
   for (int i = 0; i < source.GetTrackCount(); ++i) {
     CMidiTrack* track = source.GetTrack(i);
-    // The first track holds the part's tempo, metre and key events, no notes.
-    if (track && !track->IsFirstTrack()) {
+    // The automatic drum track plays the part's styles; it has no notation.
+    if (track && !track->HasAutomaticDrumFlag()) {
       CStaff* staff = firstStaffFree ? grid->GetStaff(0) : grid->InsertStaff(m_transaction, kRegularStaff,
                                                                                grid->GetStaffCount());
       firstStaffFree = false;

@@ -29,6 +29,7 @@
 #include "notation/ClefChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TempoMarkChunk.h"
 #include "platform/hooks/ProgramHook.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -233,9 +234,11 @@ TEST(MidiToScoreWriter, WritableLengthsAreOneRunOfBitsOverZeros) {
 }
 
 TEST(MidiToScore, ThreeBarsGiveColumnsATempoAndAnEndingBarline) {
+  TSmfTrack first = Conductor(3);
+  first.Add(kBar + 2 * kDivision, {0xFF, 0x51, 3, 0x07, 0xA1, 0x20});  // 120 beats per minute
   TSmfTrack notes;
   notes.Note(0, kDivision, 72);
-  Converted c("bars.mid", {Conductor(3), notes});
+  Converted c("bars.mid", {first, notes});
   ASSERT_TRUE(c.opened);
   EXPECT_EQ(c.result, 1);
   ASSERT_EQ(c.Score().GetPartCount(), 1);
@@ -252,6 +255,12 @@ TEST(MidiToScore, ThreeBarsGiveColumnsATempoAndAnEndingBarline) {
   int32_t bpm = 0;
   c.Score().GetDefaultTempo(unit, dots, bpm);
   EXPECT_EQ(bpm, 100);
+  // The conductor's staff stays hidden; its tempo change stands on the next.
+  EXPECT_FALSE(c.Measure(0, 1).IsVisible());
+  const auto* mark = DynCast<CTempoMarkChunk>(c.Measure(1, 1).FindFirstChunk(tags::kTempoMark));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetPosition(), CMeasureChunk::kMaxPosition / 2);
+  EXPECT_EQ(mark->GetBeatsPerMinute(), 120);
 }
 
 TEST(MidiToScore, ClefsFollowTheAverageKeyOfEachMeasure) {
@@ -261,12 +270,12 @@ TEST(MidiToScore, ClefsFollowTheAverageKeyOfEachMeasure) {
   low.Note(0, kDivision, 59).Note(kBar, kDivision, 55).Note(2 * kBar, kDivision, 70);
   Converted c("clefs.mid", {Conductor(4), empty, low});
   ASSERT_TRUE(c.opened);
-  ASSERT_GE(c.Grid().GetStaffCount(), 2);
-  auto openingKind = [&](int staff) { return c.Measure(staff, 0).GetClefAt(0)->GetKind(); };
+  ASSERT_EQ(c.Grid().GetStaffCount(), 3);
+  auto openingKind = [&](int staff) { return c.Measure(staff + 1, 0).GetClefAt(0)->GetKind(); };
   EXPECT_EQ(openingKind(0), CClefChunk::kTreble);
   EXPECT_EQ(openingKind(1), CClefChunk::kBass);
-  EXPECT_EQ(c.Measure(1, 1).GetClefAt(CMeasureChunk::kMaxPosition)->GetKind(), CClefChunk::kBass);
-  CMeasure& third = c.Measure(1, 2);
+  EXPECT_EQ(c.Measure(2, 1).GetClefAt(CMeasureChunk::kMaxPosition)->GetKind(), CClefChunk::kBass);
+  CMeasure& third = c.Measure(2, 2);
   const CClefChunk* change = third.GetClefAt(1);
   ASSERT_NE(change, nullptr);
   EXPECT_EQ(change->GetKind(), CClefChunk::kTreble);
@@ -282,14 +291,14 @@ TEST(MidiToScore, NotesSplitIntoWritableTiedValuesAndRestsFillTheGaps) {
   Converted c("split.mid", {Conductor(3), notes});
   ASSERT_TRUE(c.opened);
   ASSERT_EQ(c.result, 1);
-  EXPECT_EQ(VoiceValues(c.Measure(0, 0), 0), (Values{{4, 0}, {6, 0}, {-5, 1}, {-3, 0}}));
-  CNoteChunk* quarter = FirstHead(c.Measure(0, 0), 0, 0);
+  EXPECT_EQ(VoiceValues(c.Measure(1, 0), 0), (Values{{4, 0}, {6, 0}, {-5, 1}, {-3, 0}}));
+  CNoteChunk* quarter = FirstHead(c.Measure(1, 0), 0, 0);
   ASSERT_NE(quarter, nullptr);
-  EXPECT_EQ(quarter->GetTiedNext(), FirstHead(c.Measure(0, 0), 0, 1));
+  EXPECT_EQ(quarter->GetTiedNext(), FirstHead(c.Measure(1, 0), 0, 1));
   EXPECT_EQ(quarter->GetMidiPitch(false), 72);
-  EXPECT_EQ(VoiceValues(c.Measure(0, 1), 0), (Values{{-5, 0}, {4, 0}, {-5, 0}, {-3, 0}}));
-  EXPECT_EQ(FirstHead(c.Measure(0, 1), 0)->GetTiedNext(), nullptr);
-  EXPECT_EQ(VoiceValues(c.Measure(0, 2), 0), (Values{{-4, 1}, {5, 0}, {-3, 0}}));
+  EXPECT_EQ(VoiceValues(c.Measure(1, 1), 0), (Values{{-5, 0}, {4, 0}, {-5, 0}, {-3, 0}}));
+  EXPECT_EQ(FirstHead(c.Measure(1, 1), 0)->GetTiedNext(), nullptr);
+  EXPECT_EQ(VoiceValues(c.Measure(1, 2), 0), (Values{{-4, 1}, {5, 0}, {-3, 0}}));
 }
 
 TEST(MidiToScore, ATrackWithoutNotesGetsHiddenWholeRests) {
@@ -299,17 +308,17 @@ TEST(MidiToScore, ATrackWithoutNotesGetsHiddenWholeRests) {
   silent.Program(5, 1);
   Converted c("silent.mid", {Conductor(2), notes, silent});
   ASSERT_TRUE(c.opened);
-  ASSERT_EQ(c.Grid().GetStaffCount(), 2);
+  ASSERT_EQ(c.Grid().GetStaffCount(), 3);
   for (int bar : {0, 1}) {
-    CMeasure& measure = c.Measure(1, bar);
+    CMeasure& measure = c.Measure(2, bar);
     EXPECT_FALSE(measure.IsVisible());
     EXPECT_EQ(VoiceValues(measure, 0), (Values{{-2, 0}}));
     ASSERT_EQ(Columns(measure).size(), 1u);
     EXPECT_EQ(Columns(measure)[0]->GetPosition(), CMeasureChunk::kMaxPosition / 2);
   }
   // The staff with notes shows its empty second bar, with a whole rest.
-  EXPECT_TRUE(c.Measure(0, 1).IsVisible());
-  EXPECT_EQ(VoiceValues(c.Measure(0, 1), 0), (Values{{-2, 0}}));
+  EXPECT_TRUE(c.Measure(1, 1).IsVisible());
+  EXPECT_EQ(VoiceValues(c.Measure(1, 1), 0), (Values{{-2, 0}}));
 }
 
 // The voices the conversion gave the notes of the first bar of a track.
@@ -328,8 +337,8 @@ TEST(MidiToScore, WithOneVoiceAnOverlappingNoteIsLeftOut) {
   Converted c("onevoice.mid", {Conductor(1), notes}, Unquantized(0));
   ASSERT_TRUE(c.opened);
   EXPECT_EQ(KeysAndVoices(c, 1), (Values{{72, 0}, {76, -1}}));
-  EXPECT_EQ(VoiceValues(c.Measure(0, 0), 0), (Values{{3, 0}, {-3, 0}}));
-  EXPECT_TRUE(VoiceValues(c.Measure(0, 0), 1).empty());
+  EXPECT_EQ(VoiceValues(c.Measure(1, 0), 0), (Values{{3, 0}, {-3, 0}}));
+  EXPECT_TRUE(VoiceValues(c.Measure(1, 0), 1).empty());
 }
 
 TEST(MidiToScore, AChordSpreadsOverVoicesIdleForItsWholeSpan) {
@@ -340,7 +349,7 @@ TEST(MidiToScore, AChordSpreadsOverVoicesIdleForItsWholeSpan) {
   ASSERT_TRUE(c.opened);
   EXPECT_EQ(KeysAndVoices(c, 1), (Values{{60, 0}, {62, 1}, {64, 2}, {67, 0}, {71, 0}, {74, 1}, {77, 2}}));
   // The chord's second half stands in the lower voices, stems down in voice 1.
-  auto* chord = DynCast<CStemChunk>(Columns(c.Measure(0, 0)).back()->GetVoiceChunk(1));
+  auto* chord = DynCast<CStemChunk>(Columns(c.Measure(1, 0)).back()->GetVoiceChunk(1));
   ASSERT_NE(chord, nullptr);
   EXPECT_EQ(chord->GetHeads().size(), 1u);
   EXPECT_TRUE(chord->IsStemDown());
@@ -352,7 +361,7 @@ TEST(MidiToScore, TwoNotesOfOneKeyInOneChordMoveItToTheNextFreeVoice) {
   Converted c("samekey.mid", {Conductor(1), notes});
   ASSERT_TRUE(c.opened);
   EXPECT_EQ(KeysAndVoices(c, 1), (Values{{65, 0}, {65, 1}}));
-  EXPECT_EQ(VoiceValues(c.Measure(0, 0), 1).front(), (std::pair<int, int>{4, 0}));
+  EXPECT_EQ(VoiceValues(c.Measure(1, 0), 1).front(), (std::pair<int, int>{4, 0}));
 }
 
 TEST(MidiToScore, APercussionTrackGetsThePercussionClefAndNoChanges) {
@@ -360,17 +369,19 @@ TEST(MidiToScore, APercussionTrackGetsThePercussionClefAndNoChanges) {
   drums.Note(0, kDivision, 80, 9).Note(kBar, kDivision, 36, 9).Note(2 * kBar, kDivision, 38, 9);
   Converted c("drums.mid", {Conductor(3), drums});
   ASSERT_TRUE(c.opened);
-  EXPECT_EQ(c.Measure(0, 0).GetClefAt(0)->GetKind(), CClefChunk::kPercussion);
+  EXPECT_EQ(c.Measure(1, 0).GetClefAt(0)->GetKind(), CClefChunk::kPercussion);
   for (int bar : {1, 2}) {
-    EXPECT_EQ(c.Measure(0, bar).GetClefAt(CMeasureChunk::kMaxPosition)->GetKind(), CClefChunk::kPercussion);
-    EXPECT_EQ(c.Measure(0, bar).FindFirstChunk(tags::kClef), nullptr) << bar;
+    EXPECT_EQ(c.Measure(1, bar).GetClefAt(CMeasureChunk::kMaxPosition)->GetKind(), CClefChunk::kPercussion);
+    EXPECT_EQ(c.Measure(1, bar).FindFirstChunk(tags::kClef), nullptr) << bar;
   }
 }
 
 TEST(MidiToScore, CancellingStopsAfterTheCurrentMeasureAndKeepsWhatWasWritten) {
+  TSmfTrack first = Conductor(3);
+  first.Note(0, kDivision, 72).Note(kBar, kDivision, 74).Note(2 * kBar, kDivision, 76);
   TSmfTrack notes;
-  notes.Note(0, kDivision, 72).Note(kBar, kDivision, 74).Note(2 * kBar, kDivision, 76);
-  Converted c("cancel.mid", {Conductor(3), notes, notes}, Unquantized(), true);
+  notes.Note(0, kDivision, 60);
+  Converted c("cancel.mid", {first, notes}, Unquantized(), true);
   ASSERT_TRUE(c.opened);
   EXPECT_EQ(c.result, 0);
   ASSERT_EQ(c.Score().GetPartCount(), 1);
@@ -397,12 +408,12 @@ TEST(MidiToScore, ATrackNamedLikeATemplateTakesItAndIsWrittenTransposed) {
   other.Name("Not a template").Program(table.GetRecord(found).program, 1).Note(0, kDivision, 72, 1);
   Converted c("template.mid", {Conductor(1), notes, other});
   ASSERT_TRUE(c.opened);
-  ASSERT_EQ(c.Grid().GetStaffCount(), 2);
-  EXPECT_EQ(c.Grid().GetStaff(0)->GetInstrumentIndex(), found);
-  EXPECT_NE(c.Grid().GetStaff(1)->GetInstrumentIndex(), found);
-  EXPECT_EQ(c.Grid().GetStaff(1)->GetOwnName(), "Not a template");
-  const CNoteChunk* written = FirstHead(c.Measure(0, 0), 0);
-  const CNoteChunk* plain = FirstHead(c.Measure(1, 0), 0);
+  ASSERT_EQ(c.Grid().GetStaffCount(), 3);
+  EXPECT_EQ(c.Grid().GetStaff(1)->GetInstrumentIndex(), found);
+  EXPECT_NE(c.Grid().GetStaff(2)->GetInstrumentIndex(), found);
+  EXPECT_EQ(c.Grid().GetStaff(2)->GetOwnName(), "Not a template");
+  const CNoteChunk* written = FirstHead(c.Measure(1, 0), 0);
+  const CNoteChunk* plain = FirstHead(c.Measure(2, 0), 0);
   ASSERT_TRUE(written && plain);
   EXPECT_EQ(written->GetMidiPitch(false), 72 - transpose);
   EXPECT_EQ(plain->GetMidiPitch(false), 72);
