@@ -10,6 +10,7 @@
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/NoteChunk.h"
@@ -116,8 +117,24 @@ CMeasure* CMidiMeasureWriter::ConvertMeasure(CMidiMeasure& source, CMeasure& tar
   return &target;
 }
 
+// The key-signature event of the measure, else of the first track's measure
+// of the bar, where the conductor chunk of a file puts the keys. Only the bar
+// is searched, so the work per bar does not grow with the file.
+static const CMidiMetaKeySignature* FindKeySignature(const CMidiMeasure& measure) {
+  const CMidiSystem* bar = measure.GetSystem();
+  const CMidiMeasure* places[] = {&measure, bar ? bar->GetMeasure(0) : nullptr};
+  for (const CMidiMeasure* place : places) {
+    if (!place) continue;
+    for (const CMidiTrackEvent* event : place->GetEvents()) {
+      if (event->GetStatusField() != kMetaStatus || event->GetMetaType() != kMidiMetaKeySignature) continue;
+      if (const auto* key = dynamic_cast<const CMidiMetaKeySignature*>(event)) return key;
+    }
+  }
+  return nullptr;
+}
+
 void CMidiMeasureWriter::WriteKeySignature() {
-  const CMidiMetaKeySignature* key = m_source->GetKeySignature(true);
+  const CMidiMetaKeySignature* key = FindKeySignature(*m_source);
   if (!key) return;
   int32_t count = key->GetKey();
   if (std::abs(count) > kMaxKeys) count = count < 0 ? -(-count % 8) : count % 8;

@@ -27,6 +27,7 @@
 #include "midi/MidiTrack.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
+#include "notation/KeySignatureChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TempoMarkChunk.h"
@@ -419,6 +420,22 @@ TEST(MidiToScore, ATrackNamedLikeATemplateTakesItAndIsWrittenTransposed) {
   EXPECT_EQ(plain->GetMidiPitch(false), 72);
   // After the job the track's instrument sounds the template's value.
   EXPECT_EQ(c.midiDocument.GetMidi()->GetPart(0)->GetTrack(1)->GetInstrument()->GetStoredTransposition(), transpose);
+}
+
+TEST(MidiToScore, TheConductorsKeySignatureReachesEveryStaffOnce) {
+  TSmfTrack first = Conductor(2);
+  first.Add(0, {0xFF, 0x59, 2, 0xFE, 0});  // two flats
+  TSmfTrack notes;
+  notes.Note(0, kDivision, 70).Note(kBar, kDivision, 70);
+  Converted c("key.mid", {first, notes});
+  ASSERT_TRUE(c.opened);
+  const CKeySignatureChunk* key = c.Measure(1, 0).GetKeySignature();
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->GetCount(), 2);
+  EXPECT_EQ(key->GetKind(), 0x20);
+  EXPECT_EQ(c.Measure(1, 1).GetKeySignature(), key);
+  // B flat needs no accidental of its own under the key.
+  EXPECT_EQ(FirstHead(c.Measure(1, 0), 0)->GetAccidental(), 0);
 }
 
 }  // namespace
