@@ -162,7 +162,12 @@ void CMidiMeasureWriter::LayoutVoice(const std::vector<CMidiTrackEvent*>& events
       if (cursor < t) FillRests(Position(cursor), Length(t - cursor), kWholeLength);
       cursor = t;
       WriteNote(*note);
-      if (const CMidiDurationEndEvent* end = note->GetEndEvent()) cursor = end->GetTick();
+      // A note that goes on into the next bar ends there, not here: its
+      // span up to the bar end is not a gap.
+      const CMidiDurationEndEvent* end = note->GetEndEvent();
+      cursor = end && end->GetMeasure() == m_source
+                   ? end->GetTick()
+                   : static_cast<int32_t>(std::min<int64_t>(int64_t{t} + note->GetLength(), m_barTicks));
     } else if (AsNoteOff(event) && event->GetTick() >= cursor) {
       cursor = event->GetTick();
     }
@@ -177,7 +182,9 @@ void CMidiMeasureWriter::LayoutVoice(const std::vector<CMidiTrackEvent*>& events
 void CMidiMeasureWriter::WriteNote(const CMidiNote& note) {
   m_key = std::clamp(note.GetPitch() - m_transposition, 0, kHighestKey);
   const int32_t start = Position(note.GetTick());
-  const int32_t length = Length(note.GetLength());
+  // Nothing is written past the bar end.
+  const int64_t ticks = std::min<int64_t>(note.GetLength(), int64_t{m_barTicks} - note.GetTick());
+  const int32_t length = Length(std::max<int64_t>(ticks, 0));
   const int32_t grid = std::max(kWholeLength / m_denominator, 1);
   if (IsWritableLength(length)) {
     (void)Place(start, length, grid, true);

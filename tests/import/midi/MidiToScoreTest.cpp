@@ -438,4 +438,13 @@ TEST(MidiToScore, TheConductorsKeySignatureReachesEveryStaffOnce) {
   EXPECT_EQ(FirstHead(c.Measure(1, 0), 0)->GetAccidental(), 0);
 }
 
+TEST(MidiToScore, ANoteIntoTheNextBarLeavesNoRestsUnderIt) {
+  TSmfTrack notes;
+  notes.Note(2 * kDivision, 4 * kDivision, 67);  // from the third beat to the second bar's third
+  Converted c("across.mid", {Conductor(2), notes});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(VoiceValues(c.Measure(1, 0), 0), (Values{{-3, 0}, {3, 0}}));
+  EXPECT_EQ(VoiceValues(c.Measure(1, 1), 0), (Values{{3, 0}, {-3, 0}}));
+}
+
 }  // namespace
