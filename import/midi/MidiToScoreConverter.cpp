@@ -24,6 +24,7 @@
 #include "score/chunks/MeasureChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
+#include "score/model/PercussionMaps.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
@@ -43,6 +44,7 @@ constexpr int32_t kColumnNameOffset = -1524;
 constexpr int32_t kColumnLineSpace = 304;
 constexpr int32_t kEndingBarline = 3;
 constexpr int32_t kPercussionChannel = 9;
+constexpr int32_t kDefaultLineCount = 5;
 constexpr int32_t kMetaStatus = 0xFF;
 constexpr int32_t kMetaTempo = 81;
 constexpr int32_t kQuarterUnit = 4;
@@ -250,9 +252,14 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
     }
     m_deferred.push_back(deferred);
   }
-  if (!WriteClefs(track, staff, percussion, transposition)) {
-    EndStage();
-    return nullptr;
+  bool keysUsed[256] = {};
+  WriteClefs(track, staff, percussion, transposition, keysUsed);
+  // A drum staff gets the lines its drums need.
+  int32_t lineCount = kDefaultLineCount;
+  if (percussion) {
+    TPercussionMaps maps = staff.GetPercussionMaps();
+    lineCount = maps.BuildFromUsedNotes(keysUsed);
+    staff.SetPercussionMaps(m_transaction, maps);
   }
   CMidiVoiceAssigner voices(m_options.maxVoices);
   voices.AssignVoicesOfTrack(track);
@@ -262,6 +269,7 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
     CMidiMeasure* source = track.GetMeasure(k);
     CMeasure* target = staff.GetMeasure(k);
     if (source && target) {
+      if (percussion) target->SetLineCount(lineCount);
       (void)writer.ConvertMeasure(*source, *target);  // both measures exist
       anyVisible = anyVisible || target->IsVisible();
     }
@@ -278,7 +286,8 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
   return &staff;
 }
 
-bool CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool percussion, int32_t transposition) {
+void CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool percussion, int32_t transposition,
+                                       bool keysUsed[256]) {
   int32_t inForce = CClefChunk::kTreble;
   for (int32_t k = 0; k < track.GetMeasureCount(); ++k) {
     const CMidiMeasure* source = track.GetMeasure(k);
@@ -288,6 +297,7 @@ bool CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool pe
     int32_t count = 0;
     uint8_t used[256] = {};
     source->CollectNotePitches(sum, count, used);
+    for (int key = 0; key < 256; ++key) keysUsed[key] = keysUsed[key] || used[key] != 0;
     const int32_t average = count > 0 ? (sum - count * transposition) / count : 0;
     if (k == 0) {
       inForce = percussion                                    ? CClefChunk::kPercussion
@@ -306,7 +316,6 @@ bool CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool pe
     inForce = kind;
   }
   staff.RebuildStartClefs();
-  return true;
 }
 
 void CMidiToScoreConverter::ApplyInstrumentSettings() {

@@ -67,7 +67,9 @@ class CMidiToScoreConverter {
   void WriteColumns(CMidiPart& source, CPart& part);
   void WriteTempoMarks(CPart& part);
   CStaff* ConvertTrack(CMidiTrack& track, CStaff& staff);
-  bool WriteClefs(CMidiTrack& track, CStaff& staff, bool percussion, int32_t transposition);
+  // The clefs by the measures' average keys; keysUsed gathers every key the
+  // track plays.
+  void WriteClefs(CMidiTrack& track, CStaff& staff, bool percussion, int32_t transposition, bool keysUsed[256]);
   void ReleaseAppliedOperations();
   bool IsCancelled() const;
   void BeginStage(int32_t steps);

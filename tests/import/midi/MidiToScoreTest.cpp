@@ -36,6 +36,7 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
+#include "score/model/PercussionMaps.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
@@ -371,6 +372,17 @@ TEST(MidiToScore, APercussionTrackGetsThePercussionClefAndNoChanges) {
   Converted c("drums.mid", {Conductor(3), drums});
   ASSERT_TRUE(c.opened);
   EXPECT_EQ(c.Measure(1, 0).GetClefAt(0)->GetKind(), CClefChunk::kPercussion);
+  // Three drums stand on a staff of three lines, each at its own place.
+  const int lines = c.Measure(1, 0).GetVisibleLineCount();
+  EXPECT_EQ(lines, 3);
+  const TPercussionMaps& maps = c.Grid().GetStaff(1)->GetPercussionMaps();
+  const int kind = TPercussionMaps::KindForLines(lines);
+  const std::vector<int32_t> places = {maps.FindPosition(kind, 80), maps.FindPosition(kind, 36),
+                                       maps.FindPosition(kind, 38)};
+  for (int bar : {0, 1, 2}) {
+    ASSERT_GE(places[static_cast<size_t>(bar)], 0) << bar;
+    EXPECT_EQ(FirstHead(c.Measure(1, bar), 0)->GetPosition() & 0xFFFF, places[static_cast<size_t>(bar)] & 0xFFFF) << bar;
+  }
   for (int bar : {1, 2}) {
     EXPECT_EQ(c.Measure(1, bar).GetClefAt(CMeasureChunk::kMaxPosition)->GetKind(), CClefChunk::kPercussion);
     EXPECT_EQ(c.Measure(1, bar).FindFirstChunk(tags::kClef), nullptr) << bar;
