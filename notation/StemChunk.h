@@ -117,6 +117,8 @@ class CStemChunk : public CDurationChunk {
   // The zone of the flags, upper and lower limit; both 0 below eighths.
   void GetFlagZone(int32_t& upper, int32_t& lower) const;
   void ChangeStemLength(CEditTransaction* transaction, int32_t length);
+  // The stem points down at the length it has, as one undoable change.
+  void TurnStemDown(CEditTransaction* transaction);
   // The beam's line meets the stem at the end (a position code): the stem
   // takes the length that reaches it while the chord is beamed.
   void SetBeamStemEnd(int32_t end);

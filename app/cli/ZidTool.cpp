@@ -5,7 +5,9 @@
 //   zidtool FILE.zid
 //   zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]
 //   zidtool --import-xml IN.xml OUT.zid
+//   zidtool --import-midi IN.mid OUT.zid
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,7 +18,13 @@
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
+#include "app/progress/ProgressTask.h"
+#include "import/midi/MidiDocumentOpen.h"
+#include "import/midi/MidiToScoreConverter.h"
+#include "import/midi/MidiToScoreOptions.h"
 #include "import/xml/MusicXmlImport.h"
+#include "midi/Midi.h"
+#include "platform/hooks/ProgramHook.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
 #include "platform/strings/StringTable.h"
@@ -43,7 +51,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: zidtool FILE.zid\n"
                "       zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]\n"
-               "       zidtool --import-xml IN.xml OUT.zid\n");
+               "       zidtool --import-xml IN.xml OUT.zid\n"
+               "       zidtool --import-midi IN.mid OUT.zid\n");
   return kExitUsage;
 }
 
@@ -133,6 +142,64 @@ int ImportMusicXml(const std::string& in, const std::string& out) {
   return 0;
 }
 
+// Prints how long the step since the last mark took.
+class CStepTimer {
+ public:
+  void Mark(const char* step) {
+    const auto now = std::chrono::steady_clock::now();
+    std::printf("%-10s %8.1f ms\n", step, std::chrono::duration<double, std::milli>(now - m_last).count());
+    m_last = now;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
+
+// A Standard MIDI File opened, quantised with the dialog's defaults,
+// converted into a new score, laid out and written as a score file.
+int ImportMidi(const std::string& in, const std::string& out) {
+  CStepTimer timer;
+  CVarentolio4Doc midiDocument;
+  std::string message;
+  if (!OpenMidiDocument(midiDocument, in, message)) {
+    std::fprintf(stderr, "zidtool: %s: %s\n", in.c_str(), message.c_str());
+    return kExitFailed;
+  }
+  if (!message.empty()) std::fprintf(stderr, "zidtool: %s: %s\n", in.c_str(), message.c_str());
+  CMidi& midi = *midiDocument.GetMidi();
+  timer.Mark("open");
+  const TMidiToScoreOptions options;
+  PrepareMidi(midi, options.byChannel);
+  QuantizeForConversion(midi, options);
+  timer.Mark("quantise");
+  CVarentolio4Doc scoreDocument;
+  scoreDocument.SetScore(std::make_unique<CScore>());
+  int32_t result = 0;
+  {
+    // No window here: the job runs on this thread.
+    CHookInstaller inlineRun(CProgressTask::RunInlineHook(), true);
+    CMidiToScoreConverter converter;
+    converter.Setup();
+    converter.SetMidi(&midi);
+    converter.SetOptions(options);
+    result = converter.Run(scoreDocument);
+    converter.Cleanup();
+  }
+  if (result == 0) {
+    std::fprintf(stderr, "zidtool: %s: the conversion failed\n", in.c_str());
+    return kExitFailed;
+  }
+  // The conversion lays out each part's pages as it finishes it.
+  timer.Mark("convert");
+  if (!scoreDocument.OnSaveDocument(out)) {
+    std::fprintf(stderr, "zidtool: cannot write %s\n", out.c_str());
+    return kExitFailed;
+  }
+  timer.Mark("write");
+  PrintSummary(out, *scoreDocument.GetScore());
+  return 0;
+}
+
 bool ParseCount(const std::string& text, int& count) {
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
@@ -182,6 +249,10 @@ int main(int argc, char** argv) {
   if (args[0] == "--import-xml") {
     if (args.size() != 3) return Usage();
     return ImportMusicXml(args[1], args[2]);
+  }
+  if (args[0] == "--import-midi") {
+    if (args.size() != 3) return Usage();
+    return ImportMidi(args[1], args[2]);
   }
   if (args.size() != 1) return Usage();
   return Summarise(args[0]);

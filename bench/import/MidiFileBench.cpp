@@ -1,5 +1,7 @@
 // Opening a large Standard MIDI File: 48,000 notes on 16 tracks, with chords,
-// rests, overlapping notes, a drum track and tempo and metre changes.
+// rests, overlapping notes, a drum track and tempo and metre changes; and the
+// whole way into notation: open, quantise with the dialog's defaults, convert
+// and lay out the score.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,6 +14,12 @@
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
+#include "app/progress/ProgressTask.h"
+#include "import/midi/MidiDocumentOpen.h"
+#include "import/midi/MidiToScoreConverter.h"
+#include "import/midi/MidiToScoreOptions.h"
+#include "platform/hooks/ProgramHook.h"
+#include "score/model/Score.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "import/midi/MidiFileReader.h"
 #include "midi/Midi.h"
@@ -24,12 +32,12 @@ constexpr int kDivision = 480;
 
 using TimedBytes = std::tuple<int32_t, int, std::vector<uint8_t>>;
 
-std::vector<uint8_t> TrackData(int index) {
+std::vector<uint8_t> TrackData(int index, int notesPerTrack) {
   std::vector<TimedBytes> events;
   const auto channel = static_cast<uint8_t>(index);
   int order = 0;
   int32_t tick = 0;
-  for (int i = 0; i < kNotesPerTrack / 3; ++i) {
+  for (int i = 0; i < notesPerTrack / 3; ++i) {
     const int32_t length = i % 5 == 0 ? kDivision * 2 : kDivision / 2;  // every fifth chord overlaps the next
     for (int n = 0; n < 3; ++n) {
       const auto key = static_cast<uint8_t>(channel == 9 ? 35 + (i + n) % 12 : 48 + (i * 7 + n * 4) % 36);
@@ -59,7 +67,7 @@ std::vector<uint8_t> TrackData(int index) {
   return data.GetBytes();
 }
 
-std::string WriteLargeFile() {
+std::string WriteLargeFile(int notesPerTrack = kNotesPerTrack) {
   CMidiByteBuffer file{std::string{}};
   (void)file.WriteString("MThd");
   (void)file.WriteU32BE(6);
@@ -67,7 +75,7 @@ std::string WriteLargeFile() {
   (void)file.WriteU16BE(kTracks);
   (void)file.WriteU16BE(kDivision);
   for (int t = 0; t < kTracks; ++t) {
-    const std::vector<uint8_t> track = TrackData(t);
+    const std::vector<uint8_t> track = TrackData(t, notesPerTrack);
     (void)file.WriteString("MTrk");
     (void)file.WriteU32BE(static_cast<uint32_t>(track.size()));
     (void)file.Write(static_cast<int32_t>(track.size()), track.data());
@@ -94,5 +102,48 @@ void BM_OpenLargeMidiFile(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_OpenLargeMidiFile)->Unit(benchmark::kMillisecond);
+
+// One run of the conversion on a model opened from the file; the score is
+// laid out by the conversion.
+int32_t ConvertOnce(const std::string& path, benchmark::State& state) {
+  CVarentolio4Doc midiDocument;
+  std::string message;
+  if (!OpenMidiDocument(midiDocument, path, message)) {
+    state.SkipWithError(message.c_str());
+    return 0;
+  }
+  CMidi& midi = *midiDocument.GetMidi();
+  const TMidiToScoreOptions options;
+  PrepareMidi(midi, options.byChannel);
+  QuantizeForConversion(midi, options);
+  CVarentolio4Doc scoreDocument;
+  scoreDocument.SetScore(std::make_unique<CScore>());
+  CHookInstaller inlineRun(CProgressTask::RunInlineHook(), true);
+  CMidiToScoreConverter converter;
+  converter.Setup();
+  converter.SetMidi(&midi);
+  converter.SetOptions(options);
+  const int32_t result = converter.Run(scoreDocument);
+  converter.Cleanup();
+  state.PauseTiming();
+  scoreDocument.SetScore(nullptr);
+  midi.RemoveAllParts();
+  state.ResumeTiming();
+  return result;
+}
+
+// The argument is the notes per track: 3000 is the 48,000-note file; the
+// rate of notes a second stays flat as the file grows.
+void BM_ConvertLargeMidiFile(benchmark::State& state) {
+  const auto notesPerTrack = static_cast<int>(state.range(0));
+  const std::string path = WriteLargeFile(notesPerTrack);
+  for (auto _ : state) {
+    if (ConvertOnce(path, state) != 1) state.SkipWithError("the conversion failed");
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t{kTracks} * notesPerTrack);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ConvertLargeMidiFile)->Arg(kNotesPerTrack / 2)->Arg(kNotesPerTrack)->Arg(kNotesPerTrack * 2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

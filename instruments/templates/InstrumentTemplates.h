@@ -62,6 +62,8 @@ class CInstrumentTemplates {
   std::string GetProgramName(int i) const;
   std::string GetDrumSetName(int i) const;
 
+  // The first record of exactly that name and program; -1 when none.
+  int FindByNameAndProgram(std::string_view name, int program) const;
   // A fresh "Piano" record at i (0 to 255); the colour stays as it was.
   int InitRecord(int i);
   // Appends a fresh record; -1 when the table is full.

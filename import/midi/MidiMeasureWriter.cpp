@@ -1,0 +1,337 @@
+#include "import/midi/MidiMeasureWriter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "midi/Midi.h"
+#include "midi/MidiDurationEvent.h"
+#include "midi/MidiEventOrder.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiMetaEvents.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTrack.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/TagCast.h"
+
+namespace {
+
+constexpr int32_t kWholeLength = 512;
+constexpr int32_t kMetaStatus = 0xFF;
+constexpr int32_t kMaxKeys = 7;
+constexpr int32_t kKeyFlats = 0x20;
+constexpr int32_t kKeySharps = 0x80;
+constexpr int32_t kHighestKey = 127;
+
+CMidiNote* AsNoteOn(CMidiTrackEvent* event) {
+  return event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr;
+}
+
+CMidiNote* AsNoteOff(CMidiTrackEvent* event) {
+  auto* end = dynamic_cast<CMidiDurationEndEvent*>(event);
+  return end ? dynamic_cast<CMidiNote*>(end->GetStart()) : nullptr;
+}
+
+int32_t TopBit(int32_t value) {
+  int32_t bit = 1;
+  while (bit <= value / 2) bit <<= 1;
+  return bit;
+}
+
+}  // namespace
+
+bool IsWritableLength(int32_t length) {
+  if (length == 0) return true;
+  if (length < 0) return false;
+  while ((length & 1) == 0) length >>= 1;
+  return (length & (length + 1)) == 0;
+}
+
+CMidiMeasureWriter::CMidiMeasureWriter(CEditTransaction* transaction, TFlags flags, int32_t transposition)
+    : m_transaction(transaction), m_flags(flags), m_transposition(transposition) {}
+
+int32_t CMidiMeasureWriter::Position(int64_t ticks) const {
+  return static_cast<int32_t>(std::max<int64_t>(m_unit * ticks / m_division, 0));
+}
+
+int32_t CMidiMeasureWriter::Length(int64_t ticks) const {
+  return static_cast<int32_t>(std::max<int64_t>(ticks * kWholeLength / (int64_t{m_denominator} * m_division), 0));
+}
+
+double CMidiMeasureWriter::Fraction(int32_t position) const {
+  return static_cast<double>(m_division) / m_barTicks * (static_cast<double>(position) / m_unit);
+}
+
+CMeasure* CMidiMeasureWriter::ConvertMeasure(CMidiMeasure& source, CMeasure& target) {
+  m_source = &source;
+  m_target = &target;
+  const CMidiTrack* track = source.GetTrack();
+  const CMidi* midi = track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;
+  // No bar length, division or denominator of 0 ever divides.
+  m_division = std::max(midi ? midi->GetDivision() : 0, 1);
+  int32_t numerator = 4;
+  int32_t click = 0;
+  int32_t thirtySeconds = 0;
+  source.GetMetre(numerator, m_denominator, click, thirtySeconds);
+  m_denominator = std::max(m_denominator, 1);
+  m_barTicks = std::max(source.GetLengthTicks(), 1);
+  m_unit = m_denominator == 1 ? 512 : m_denominator == 2 ? 256 : 128;
+
+  WriteKeySignature();
+  std::vector<CMidiTrackEvent*> events = source.GetEvents();
+  std::stable_sort(events.begin(), events.end(), MidiEventGoesBefore);
+  std::vector<CMidiTrackEvent*> voices[CVerticalEventChunk::kVoiceCount];
+  bool used[CVerticalEventChunk::kVoiceCount] = {};
+  bool hasNotes = false;
+  for (CMidiTrackEvent* event : events) {
+    if (CMidiNote* note = AsNoteOn(event)) {
+      const int voice = note->GetVoice();
+      // Notes that the model generates (from marks of the notation) are
+      // written by those marks, not as notes.
+      if (note->GetGenerator() || voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) continue;
+      voices[voice].push_back(event);
+      used[voice] = true;
+      hasNotes = true;
+    } else if (CMidiNote* ended = AsNoteOff(event)) {
+      const int voice = ended->GetVoice();
+      if (ended->GetGenerator() || voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) continue;
+      voices[voice].push_back(event);
+    } else if (event->GetStatusField() == kMetaStatus) {
+      voices[0].push_back(event);
+    }
+  }
+  if (hasNotes) {
+    for (int voice = 0; voice < CVerticalEventChunk::kVoiceCount; ++voice) {
+      if (used[voice]) LayoutVoice(voices[voice], voice);
+    }
+  } else {
+    LayoutVoice(voices[0], 0);
+  }
+  PostProcess();
+  target.SetVisible(m_transaction, hasNotes);
+  return &target;
+}
+
+// The key-signature event of the measure, else of the first track's measure
+// of the bar, where the conductor chunk of a file puts the keys. Only the bar
+// is searched, so the work per bar does not grow with the file.
+static const CMidiMetaKeySignature* FindKeySignature(const CMidiMeasure& measure) {
+  const CMidiSystem* bar = measure.GetSystem();
+  const CMidiMeasure* places[] = {&measure, bar ? bar->GetMeasure(0) : nullptr};
+  for (const CMidiMeasure* place : places) {
+    if (!place) continue;
+    for (const CMidiTrackEvent* event : place->GetEvents()) {
+      if (event->GetStatusField() != kMetaStatus || event->GetMetaType() != kMidiMetaKeySignature) continue;
+      if (const auto* key = dynamic_cast<const CMidiMetaKeySignature*>(event)) return key;
+    }
+  }
+  return nullptr;
+}
+
+void CMidiMeasureWriter::WriteKeySignature() {
+  const CMidiMetaKeySignature* key = FindKeySignature(*m_source);
+  if (!key) return;
+  int32_t count = key->GetKey();
+  if (std::abs(count) > kMaxKeys) count = count < 0 ? -(-count % 8) : count % 8;
+  const int32_t kind = count == 0 ? 0 : count < 0 ? kKeyFlats : kKeySharps;
+  // The key in force stays unwritten: a signature in every bar says nothing.
+  const CKeySignatureChunk* current = m_target->GetKeySignature();
+  const int32_t currentCount = current ? current->GetCount() : 0;
+  const int32_t currentKind = current && currentCount != 0 ? current->GetKind() : 0;
+  if (currentCount == std::abs(count) && currentKind == kind) return;
+  (void)m_target->SetKeySignature(m_transaction, std::abs(count), kind, false);  // the key in force is not needed
+}
+
+void CMidiMeasureWriter::LayoutVoice(const std::vector<CMidiTrackEvent*>& events, int voice) {
+  m_voice = voice;
+  m_splits.clear();
+  for (CMidiTrackEvent* event : events) {
+    if (!AsNoteOn(event) && !AsNoteOff(event)) continue;
+    const int32_t point = Position(event->GetTick());
+    if (m_splits.empty() || m_splits.back() != point) m_splits.push_back(point);
+  }
+  int32_t cursor = 0;
+  for (CMidiTrackEvent* event : events) {
+    if (const CMidiNote* note = AsNoteOn(event)) {
+      const int32_t t = event->GetTick();
+      if (cursor < t) FillRests(Position(cursor), Length(t - cursor), kWholeLength);
+      cursor = t;
+      WriteNote(*note);
+      // A note that goes on into the next bar ends there, not here: its
+      // span up to the bar end is not a gap.
+      const CMidiDurationEndEvent* end = note->GetEndEvent();
+      cursor = end && end->GetMeasure() == m_source
+                   ? end->GetTick()
+                   : static_cast<int32_t>(std::min<int64_t>(int64_t{t} + note->GetLength(), m_barTicks));
+    } else if (AsNoteOff(event) && event->GetTick() >= cursor) {
+      cursor = event->GetTick();
+    }
+  }
+  if (cursor != 0 || !m_splits.empty()) {
+    if (cursor < m_barTicks) FillRests(Position(cursor), Length(m_barTicks - cursor), kWholeLength);
+  } else {
+    (void)m_target->InsertWholeBarRest(m_transaction);  // a slot already taken keeps what it holds
+  }
+}
+
+void CMidiMeasureWriter::WriteNote(const CMidiNote& note) {
+  m_key = std::clamp(note.GetPitch() - m_transposition, 0, kHighestKey);
+  const int32_t start = Position(note.GetTick());
+  // Nothing is written past the bar end.
+  const int64_t ticks = std::min<int64_t>(note.GetLength(), int64_t{m_barTicks} - note.GetTick());
+  const int32_t length = Length(std::max<int64_t>(ticks, 0));
+  const int32_t grid = std::max(kWholeLength / m_denominator, 1);
+  if (IsWritableLength(length)) {
+    (void)Place(start, length, grid, true);
+  } else {
+    (void)SplitAtGrid(start, length, grid, true);
+  }
+}
+
+CMidiMeasureWriter::TPieces CMidiMeasureWriter::Join(TPieces a, TPieces b) {
+  if (a.last && b.first && a.last != b.first) (void)a.last->TieToDefault(m_transaction, b.first, false);
+  return TPieces{a.first ? a.first : b.first, b.last ? b.last : a.last};
+}
+
+CMidiMeasureWriter::TPieces CMidiMeasureWriter::Place(int32_t start, int32_t length, int32_t grid, bool withSplits) {
+  if (length <= 0) return {};
+  if (grid < 1) return PlaceFree(start, length);
+  if (IsWritableLength(length)) return PlacePieces(start, length, grid, withSplits);
+  return SplitAtGrid(start, length, grid / 2, false);
+}
+
+CMidiMeasureWriter::TPieces CMidiMeasureWriter::SplitAtGrid(int32_t start, int32_t length, int32_t grid,
+                                                            bool withSplits) {
+  if (length <= 0) return {};
+  // Halving has run out of grid lines: the value is written in the largest
+  // pieces that fit rather than lost.
+  if (grid < 1) return PlaceFree(start, length);
+  const int32_t end = start + length;
+  const int32_t s = start - start % grid;
+  const int32_t e = end - end % grid;
+  if (s == e) return Place(start, length, grid, withSplits);
+  if (e == s + grid) {
+    const TPieces head = Place(start, e - start, grid, withSplits);
+    return Join(head, Place(e, end - e, grid, withSplits));
+  }
+  const int32_t g = s == start ? start : s + grid;
+  const TPieces head = Place(start, g - start, grid, withSplits);
+  const TPieces middle = Place(g, e - g, grid, withSplits);
+  return Join(Join(head, middle), Place(e, end - e, grid, withSplits));
+}
+
+std::vector<int32_t> CMidiMeasureWriter::CutsInside(int32_t start, int32_t end, bool withSplits) const {
+  std::vector<int32_t> cuts;
+  if (!withSplits) return cuts;
+  for (int32_t point : m_splits) {
+    if (point > start && point < end && (cuts.empty() || cuts.back() < point)) cuts.push_back(point);
+  }
+  return cuts;
+}
+
+CMidiMeasureWriter::TPieces CMidiMeasureWriter::PlacePieces(int32_t start, int32_t length, int32_t grid,
+                                                            bool withSplits) {
+  std::vector<int32_t> bounds = CutsInside(start, start + length, withSplits);
+  bounds.push_back(start + length);
+  TPieces pieces;
+  int32_t from = start;
+  for (int32_t to : bounds) {
+    const int32_t piece = to - from;
+    if (IsWritableLength(piece)) {
+      CNoteChunk* head = WritePiece(from, piece);
+      pieces = Join(pieces, TPieces{head, head});
+    } else {
+      pieces = Join(pieces, SplitAtGrid(from, piece, grid, false));
+    }
+    from = to;
+  }
+  return pieces;
+}
+
+CMidiMeasureWriter::TPieces CMidiMeasureWriter::PlaceFree(int32_t start, int32_t length) {
+  TPieces pieces;
+  while (length > 0) {
+    const int32_t piece = TopBit(length);
+    CNoteChunk* head = WritePiece(start, piece);
+    pieces = Join(pieces, TPieces{head, head});
+    start += piece;
+    length -= piece;
+  }
+  return pieces;
+}
+
+CNoteChunk* CMidiMeasureWriter::WritePiece(int32_t start, int32_t length) {
+  // A slot that holds another value or a rest takes no piece; the tie chain
+  // passes over it.
+  return m_target->InsertNoteAt(m_transaction, m_key, Fraction(start), length, m_voice);
+}
+
+void CMidiMeasureWriter::FillRests(int32_t start, int32_t length, int32_t grid) {
+  if (length <= 0) return;
+  if (grid < 1) {
+    while (length > 0) {
+      const int32_t piece = TopBit(length);
+      (void)m_target->InsertRestAt(m_transaction, Fraction(start), piece, m_voice);  // a taken slot stays
+      start += piece;
+      length -= piece;
+    }
+    return;
+  }
+  const int32_t end = start + length;
+  const int32_t s = start - start % grid;
+  const int32_t e = end - end % grid;
+  if (s == e) {
+    WriteOrFillRest(start, length, grid);
+  } else if (e == s + grid) {
+    WriteOrFillRest(start, e - start, grid);
+    WriteOrFillRest(e, end - e, grid);
+  } else {
+    const int32_t g = s == start ? start : s + grid;
+    WriteOrFillRest(start, g - start, grid);
+    WriteOrFillRest(g, e - g, grid);
+    WriteOrFillRest(e, end - e, grid);
+  }
+}
+
+void CMidiMeasureWriter::WriteOrFillRest(int32_t start, int32_t length, int32_t grid) {
+  if (length <= 0) return;
+  if (IsWritableLength(length)) {
+    WriteRestPieces(start, length, grid);
+  } else {
+    FillRests(start, length, grid / 2);
+  }
+}
+
+void CMidiMeasureWriter::WriteRestPieces(int32_t start, int32_t length, int32_t grid) {
+  std::vector<int32_t> bounds = CutsInside(start, start + length, true);
+  bounds.push_back(start + length);
+  int32_t from = start;
+  for (int32_t to : bounds) {
+    const int32_t piece = to - from;
+    if (IsWritableLength(piece)) {
+      (void)m_target->InsertRestAt(m_transaction, Fraction(from), piece, m_voice);  // a taken slot stays
+    } else {
+      FillRests(from, piece, grid / 2);
+    }
+    from = to;
+  }
+}
+
+void CMidiMeasureWriter::PostProcess() {
+  if (m_flags.reorderVoices) m_target->ReorderVoicesHere(m_transaction);
+  if (m_flags.stemsDown) {
+    std::vector<CVerticalEventChunk*> columns;
+    m_target->CollectColumns(columns);
+    for (CVerticalEventChunk* column : columns) {
+      for (int voice : {1, 3}) {
+        if (auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(voice))) chord->TurnStemDown(m_transaction);
+      }
+    }
+  }
+  if (m_flags.groupBeams) m_target->AutoBeam(m_transaction);
+}

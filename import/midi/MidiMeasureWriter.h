@@ -1,0 +1,79 @@
+#pragma once
+// Writes one MIDI measure into its score measure: the key signature, then for
+// each voice the notes cut into tied pieces of writable (dotted) values and
+// the rests that fill the gaps, then the measure's voices sorted, stems
+// turned and beams grouped.
+//
+// Units inside the bar: a position is u × tick / division with u = 512 in
+// x/1 bars, 256 in x/2 bars and 128 otherwise; a length is
+// ticks × 512 / (denominator × division), so 512 is a whole note in x/4.
+
+#include <cstdint>
+#include <vector>
+
+class CEditTransaction;
+class CMeasure;
+class CMidiMeasure;
+class CMidiNote;
+class CMidiTrackEvent;
+class CNoteChunk;
+
+// Whether a length in these units can be written as one (dotted) value: one
+// run of 1 bits followed only by 0 bits. Zero counts as writable.
+bool IsWritableLength(int32_t length);
+
+class CMidiMeasureWriter {
+ public:
+  struct TFlags {
+    bool reorderVoices = true;
+    bool stemsDown = true;  // the stems of voices 1 and 3 point down
+    bool groupBeams = true;
+  };
+
+  CMidiMeasureWriter(CEditTransaction* transaction, TFlags flags, int32_t transposition);
+
+  // The score measure, or null when either measure is missing.
+  CMeasure* ConvertMeasure(CMidiMeasure& source, CMeasure& target);
+
+  // First and last written head of a note (valid after ConvertMeasure for
+  // the notes of the last measure written).
+  struct TPieces {
+    CNoteChunk* first = nullptr;
+    CNoteChunk* last = nullptr;
+  };
+
+ private:
+  void WriteKeySignature();
+  void LayoutVoice(const std::vector<CMidiTrackEvent*>& events, int voice);
+  void WriteNote(const CMidiNote& note);
+  TPieces Place(int32_t start, int32_t length, int32_t grid, bool withSplits);
+  TPieces SplitAtGrid(int32_t start, int32_t length, int32_t grid, bool withSplits);
+  TPieces PlacePieces(int32_t start, int32_t length, int32_t grid, bool withSplits);
+  TPieces PlaceFree(int32_t start, int32_t length);
+  CNoteChunk* WritePiece(int32_t start, int32_t length);
+  void FillRests(int32_t start, int32_t length, int32_t grid);
+  void WriteOrFillRest(int32_t start, int32_t length, int32_t grid);
+  void WriteRestPieces(int32_t start, int32_t length, int32_t grid);
+  void PostProcess();
+  std::vector<int32_t> CutsInside(int32_t start, int32_t end, bool withSplits) const;
+  TPieces Join(TPieces a, TPieces b);
+
+  int32_t Position(int64_t ticks) const;
+  int32_t Length(int64_t ticks) const;
+  double Fraction(int32_t position) const;
+
+  CEditTransaction* m_transaction;
+  TFlags m_flags;
+  int32_t m_transposition;
+  // The measure being written.
+  CMidiMeasure* m_source = nullptr;
+  CMeasure* m_target = nullptr;
+  int32_t m_division = 1;
+  int32_t m_barTicks = 1;
+  int32_t m_denominator = 4;
+  int32_t m_unit = 128;
+  // The voice and key being written, and the voice's split points.
+  int m_voice = 0;
+  int32_t m_key = 0;
+  std::vector<int32_t> m_splits;
+};

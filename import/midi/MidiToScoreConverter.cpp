@@ -1,0 +1,360 @@
+#include "import/midi/MidiToScoreConverter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/progress/ProgressTask.h"
+#include "editing/undo/EditTransaction.h"
+#include "instruments/templates/InstrumentTemplates.h"
+#include "import/midi/MidiMeasureWriter.h"
+#include "import/midi/MidiVoiceAssigner.h"
+#include "midi/Midi.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTempo.h"
+#include "midi/MidiTrack.h"
+#include "midi/MidiTrackEvent.h"
+#include "notation/BarlineChunk.h"
+#include "notation/ClefChunk.h"
+#include "notation/TempoMarkChunk.h"
+#include "score/chunks/MeasureChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/PercussionMaps.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+// The converter between Setup and Cleanup.
+CMidiToScoreConverter* g_current = nullptr;
+
+// "MIDI to Score converting.\nPlease wait..."
+constexpr long kConvertingText = 259;
+// Bar-column parameters of the new columns (layout units).
+constexpr int32_t kFirstColumnIndent = 6705;
+constexpr int32_t kColumnIndent = 2133;
+constexpr int32_t kColumnNameOffset = -1524;
+constexpr int32_t kColumnLineSpace = 304;
+constexpr int32_t kEndingBarline = 3;
+constexpr int32_t kPercussionChannel = 9;
+constexpr int32_t kDefaultLineCount = 5;
+constexpr int32_t kMetaStatus = 0xFF;
+constexpr int32_t kMetaTempo = 81;
+constexpr int32_t kQuarterUnit = 4;
+// Average keys at which the clef changes.
+constexpr int32_t kTrebleFrom = 60;
+constexpr int32_t kStayTrebleFrom = 50;
+constexpr int32_t kLeaveBassFrom = 70;
+
+int32_t PositionUnit(int32_t denominator) { return denominator == 1 ? 512 : denominator == 2 ? 256 : 128; }
+
+// The measure's opening clef takes the kind; a measure without a clef of its
+// own at its start gets one.
+void SetOpeningClef(CEditTransaction* transaction, CMeasure& measure, int32_t kind) {
+  CClefChunk* clef = measure.FindStartClefChunk();
+  if (!clef || clef->GetMeasure() != &measure || clef->GetPosition() != 0) {
+    clef = InsertClef(transaction, &measure, 0, transaction->NewObjectId());
+  }
+  if (clef) clef->SetClefType(transaction, kind);
+}
+
+}  // namespace
+
+void PrepareMidi(CMidi& midi, bool byChannel) {
+  if (midi.GetTracksSplit() == 0) midi.SplitTracksByChannel(byChannel);
+}
+
+CMidiToScoreConverter::~CMidiToScoreConverter() { Cleanup(); }
+
+void CMidiToScoreConverter::Setup() {
+  g_current = this;
+  m_midi = nullptr;
+  m_deferred.clear();
+  m_setUp = true;
+}
+
+void CMidiToScoreConverter::Cleanup() {
+  if (!m_setUp) return;
+  if (g_current == this) g_current = nullptr;
+  m_setUp = false;
+}
+
+CMidiToScoreConverter* CMidiToScoreConverter::GetCurrent() { return g_current; }
+
+int32_t CMidiToScoreConverter::Run(CVarentolio4Doc& document) {
+  CScore* score = document.GetScore();
+  if (!score || !m_midi) return 0;
+  score->SetTitle({});
+  score->SetComposer({});
+  std::pair<CMidiToScoreConverter*, CScore*> job{this, score};
+  CProgressTask task(&CMidiToScoreConverter::Worker, &job, 0);
+  task.SetStatusText(kConvertingText);
+  const int32_t result = task.Run();
+  ApplyInstrumentSettings();
+  return result;
+}
+
+int32_t CMidiToScoreConverter::Worker(CProgressTask& task, void* data) {
+  const auto* job = static_cast<std::pair<CMidiToScoreConverter*, CScore*>*>(data);
+  return job->first->Convert(&task, *job->second);
+}
+
+int32_t CMidiToScoreConverter::Convert(CProgressTask* task, CScore& score) {
+  uint32_t* counter = score.GetIdCounter();
+  if (!m_midi || !counter) return 0;
+  m_score = &score;
+  m_task = task;
+  BeginStage(m_midi->GetPartCount());
+  // Nothing of a conversion is undone: the transaction keeps no history.
+  CEditTransaction transaction(score.GetDocument(), nullptr, counter);
+  m_transaction = &transaction;
+  transaction.Begin(0);
+  int32_t result = 1;
+  for (int i = 0; i < m_midi->GetPartCount(); ++i) {
+    CMidiPart* source = m_midi->GetPart(i);
+    CPart* part = source ? CreatePart(score) : nullptr;
+    if (!part || !ConvertPart(*source, *part)) {
+      result = 0;
+      break;
+    }
+    Step();
+  }
+  transaction.End();
+  EndStage();
+  m_transaction = nullptr;
+  m_task = nullptr;
+  m_score = nullptr;
+  return result;
+}
+
+CPart* CMidiToScoreConverter::CreatePart(CScore& score) {
+  auto part = std::make_unique<CPart>(m_transaction->NewObjectId());
+  const uint32_t staffId = m_transaction->NewObjectId();
+  const uint32_t systemId = m_transaction->NewObjectId();
+  const uint32_t measureId = m_transaction->NewObjectId();
+  const uint32_t leftId = m_transaction->NewObjectId();
+  const uint32_t rightId = m_transaction->NewObjectId();
+  part->CreateGridWithIds(&score, staffId, systemId, measureId, leftId, rightId);
+  CPart* created = part.get();
+  score.AddPart(std::move(part));
+  return created;
+}
+
+bool CMidiToScoreConverter::ConvertPart(CMidiPart& source, CPart& part) {
+  BeginStage(source.GetTrackCount());
+  WriteColumns(source, part);
+  CSystemManager* grid = part.GetGrid();
+  bool firstStaffFree = true;
+  for (int i = 0; i < source.GetTrackCount(); ++i) {
+    CMidiTrack* track = source.GetTrack(i);
+    // The automatic drum track plays the part's styles; it has no notation.
+    if (track && !track->HasAutomaticDrumFlag()) {
+      CStaff* staff = firstStaffFree ? grid->GetStaff(0) : grid->InsertStaff(m_transaction, kRegularStaff,
+                                                                               grid->GetStaffCount());
+      firstStaffFree = false;
+      if (!staff || !ConvertTrack(*track, *staff)) {
+        EndStage();
+        return false;
+      }
+    }
+    Step();
+  }
+  WriteTempoMarks(part);
+  part.RebuildPages();
+  EndStage();
+  return true;
+}
+
+void CMidiToScoreConverter::WriteColumns(CMidiPart& source, CPart& part) {
+  CSystemManager* grid = part.GetGrid();
+  int32_t k = 0;
+  for (CMidiSystem* bar = source.GetFirstSystem(); bar; bar = bar->GetNext(), ++k) {
+    CSystem* column = k == 0 ? grid->GetSystem(0) : grid->InsertSystem(m_transaction, k, 0);
+    if (!column) break;
+    column->SetFavParam(m_transaction, kSystemLeftIndent, k == 0 ? kFirstColumnIndent : kColumnIndent);
+    column->SetFavParam(m_transaction, kSystemNameOffset, kColumnNameOffset);
+    column->Resize(m_transaction, column->GetWidth());
+    column->SetFavParam(m_transaction, kSystemLineSpace, kColumnLineSpace);
+    (void)column->SetTimeSignature(m_transaction, bar->GetNumerator(), bar->GetDenominator());  // made or kept
+    if (k == 0) {
+      if (const CMidiTempo* tempo = m_midi->FindTempoAt(bar->GetStartTick() + 1)) {
+        m_score->SetDefaultTempo(m_transaction, kQuarterUnit, 0, tempo->GetBpm());
+      }
+    }
+  }
+  if (CSystem* last = grid->GetLastSystem(); last && last->GetRightBarline()) {
+    last->GetRightBarline()->ChangeParam(m_transaction, 0, kEndingBarline);
+  }
+}
+
+void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
+  const CMidiTrack* first = m_midi->GetFirstTrack();
+  CSystemManager* grid = part.GetGrid();
+  if (!first || grid->GetStaffCount() < 1) return;
+  const int32_t division = std::max(m_midi->GetDivision(), 1);
+  for (int32_t k = 0; k < first->GetMeasureCount(); ++k) {
+    const CMidiMeasure* source = first->GetMeasure(k);
+    if (!source) continue;
+    // The mark stands on the first staff that shows the bar.
+    CMeasure* target = nullptr;
+    for (int32_t s = 0; s < grid->GetStaffCount() && !target; ++s) {
+      CMeasure* measure = grid->GetStaff(s)->GetMeasure(k);
+      if (measure && measure->IsVisible()) target = measure;
+    }
+    if (!target) continue;
+    int32_t numerator = 4;
+    int32_t denominator = 4;
+    int32_t click = 0;
+    int32_t thirtySeconds = 0;
+    source->GetMetre(numerator, denominator, click, thirtySeconds);
+    const int64_t unit = PositionUnit(denominator);
+    const double barTicks = std::max(source->GetLengthTicks(), 1);
+    for (const CMidiTrackEvent* event : source->GetEvents()) {
+      if (event->GetStatusField() != kMetaStatus || event->GetMetaType() != kMetaTempo) continue;
+      const auto* tempo = dynamic_cast<const CMidiTempo*>(event);
+      if (!tempo) continue;
+      const auto units = static_cast<double>(unit * event->GetTick() / division);
+      const double x = division / barTicks * units / static_cast<double>(unit) * CMeasureChunk::kMaxPosition;
+      const auto position = std::clamp(static_cast<int32_t>(x), 0, CMeasureChunk::kMaxPosition);
+      if (CTempoMarkChunk* mark = InsertTempoMark(m_transaction, target, position, m_transaction->NewObjectId())) {
+        mark->SetTempo(kQuarterUnit, 0, tempo->GetBpm(), false);
+      }
+    }
+  }
+}
+
+CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
+  BeginStage(track.GetMeasureCount());
+  bool percussion = false;
+  int32_t transposition = 0;
+  if (CMidiInstrument* instrument = track.GetInstrument()) {
+    percussion = instrument->GetChannel() == kPercussionChannel;
+    // Sound changes reach the channel allocator: they wait for the calling
+    // thread.
+    TDeferredVoices deferred{&staff, nullptr, percussion, -1, 0};
+    const CInstrumentTemplates& table = m_score->GetInstrumentTable();
+    const int found = table.FindByNameAndProgram(track.GetName(), instrument->GetProgram());
+    if (found < 0) {
+      staff.SetNames(m_transaction, track.GetName(), track.GetName());
+      deferred.program = instrument->GetProgram();
+    } else {
+      staff.SetStaffTemplate(m_transaction, found);
+      transposition = static_cast<int16_t>(table.GetRecord(found).transpose);
+      deferred.instrument = instrument;
+      deferred.sound = transposition;
+    }
+    m_deferred.push_back(deferred);
+  }
+  bool keysUsed[256] = {};
+  WriteClefs(track, staff, percussion, transposition, keysUsed);
+  // A drum staff gets the lines its drums need.
+  int32_t lineCount = kDefaultLineCount;
+  if (percussion) {
+    TPercussionMaps maps = staff.GetPercussionMaps();
+    lineCount = maps.BuildFromUsedNotes(keysUsed);
+    staff.SetPercussionMaps(m_transaction, maps);
+  }
+  CMidiVoiceAssigner voices(m_options.maxVoices);
+  voices.AssignVoicesOfTrack(track);
+  CMidiMeasureWriter writer(m_transaction, CMidiMeasureWriter::TFlags{}, transposition);
+  bool anyVisible = false;
+  for (int32_t k = 0; k < track.GetMeasureCount(); ++k) {
+    CMidiMeasure* source = track.GetMeasure(k);
+    CMeasure* target = staff.GetMeasure(k);
+    if (source && target) {
+      if (percussion) target->SetLineCount(lineCount);
+      (void)writer.ConvertMeasure(*source, *target);  // both measures exist
+      anyVisible = anyVisible || target->IsVisible();
+    }
+    Step();
+    ReleaseAppliedOperations();
+    if (IsCancelled()) {
+      EndStage();
+      return nullptr;
+    }
+  }
+  // A track without notes keeps its measures hidden.
+  if (anyVisible) staff.ShowAllMeasures(m_transaction);
+  EndStage();
+  return &staff;
+}
+
+void CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool percussion, int32_t transposition,
+                                       bool keysUsed[256]) {
+  int32_t inForce = CClefChunk::kTreble;
+  for (int32_t k = 0; k < track.GetMeasureCount(); ++k) {
+    const CMidiMeasure* source = track.GetMeasure(k);
+    CMeasure* target = staff.GetMeasure(k);
+    if (!source || !target) continue;
+    int32_t sum = 0;
+    int32_t count = 0;
+    uint8_t used[256] = {};
+    source->CollectNotePitches(sum, count, used);
+    for (int key = 0; key < 256; ++key) keysUsed[key] = keysUsed[key] || used[key] != 0;
+    const int32_t average = count > 0 ? (sum - count * transposition) / count : 0;
+    if (k == 0) {
+      inForce = percussion                                    ? CClefChunk::kPercussion
+                : average >= kTrebleFrom || average == 0 ? CClefChunk::kTreble
+                                                             : CClefChunk::kBass;
+      SetOpeningClef(m_transaction, *target, inForce);
+      continue;
+    }
+    if (average <= 0 || percussion) continue;
+    const int32_t from = inForce == CClefChunk::kTreble ? kStayTrebleFrom : kLeaveBassFrom;
+    const int32_t kind = average >= from ? CClefChunk::kTreble : CClefChunk::kBass;
+    if (kind == inForce) continue;
+    if (CClefChunk* clef = InsertClef(m_transaction, target, 1, m_transaction->NewObjectId())) {
+      clef->SetClefType(m_transaction, kind);
+    }
+    inForce = kind;
+  }
+  staff.RebuildStartClefs();
+}
+
+void CMidiToScoreConverter::ApplyInstrumentSettings() {
+  for (const TDeferredVoices& voices : m_deferred) {
+    if (voices.instrument) voices.instrument->SetTransposition(voices.sound);
+    for (int voice = 0; voice < CStaff::kVoices; ++voice) {
+      if (voices.percussion) {
+        if (CMidiInstrument* instrument = voices.staff->GetSlotInstrument(voice)) {
+          instrument->SetChannel(kPercussionChannel);
+          instrument->SetNativePlayerFlag(1);
+        }
+      } else if (voices.program >= 0) {
+        voices.staff->SetVoiceInstrument(nullptr, voice, voices.program);
+      }
+    }
+  }
+  m_deferred.clear();
+}
+
+void CMidiToScoreConverter::ReleaseAppliedOperations() {
+  // A transaction without history keeps each applied change until its
+  // outermost level closes and compares every new change with them: over a
+  // whole file that grows with the file. Closing the level after each
+  // measure keeps the work per bar flat.
+  if (m_transaction->HasHistory() || m_transaction->GetNestingDepth() != 1) return;
+  m_transaction->End();
+  m_transaction->Begin(0);
+}
+
+bool CMidiToScoreConverter::IsCancelled() const { return m_task && m_task->IsCancelled(); }
+
+void CMidiToScoreConverter::BeginStage(int32_t steps) {
+  if (m_task) m_task->BeginStage(steps);
+}
+
+void CMidiToScoreConverter::Step() {
+  if (m_task) m_task->Step(1);
+}
+
+void CMidiToScoreConverter::EndStage() {
+  if (m_task) m_task->EndStage();
+}

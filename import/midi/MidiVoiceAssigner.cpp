@@ -1,0 +1,159 @@
+#include "import/midi/MidiVoiceAssigner.h"
+
+#include <algorithm>
+
+#include "midi/MidiDurationEvent.h"
+#include "midi/MidiEventOrder.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiTrack.h"
+#include "midi/MidiTrackEvent.h"
+
+namespace {
+
+CMidiNote* AsNoteOn(CMidiTrackEvent* event) {
+  return event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr;
+}
+
+const CMidiNote* AsNoteOff(CMidiTrackEvent* event) {
+  const auto* end = dynamic_cast<CMidiDurationEndEvent*>(event);
+  return end ? dynamic_cast<const CMidiNote*>(end->GetStart()) : nullptr;
+}
+
+}  // namespace
+
+CMidiVoiceAssigner::CMidiVoiceAssigner(int maxVoice) : m_maxVoice(std::clamp(maxVoice, 0, kVoices - 1)) {}
+
+void CMidiVoiceAssigner::AssignVoicesOfTrack(const CMidiTrack& track) {
+  for (int32_t k = 0; k < track.GetMeasureCount(); ++k) {
+    if (CMidiMeasure* measure = track.GetMeasure(k)) AssignVoicesOfMeasure(*measure);
+  }
+}
+
+void CMidiVoiceAssigner::AssignVoicesOfMeasure(CMidiMeasure& measure) {
+  std::fill(std::begin(m_busy), std::end(m_busy), false);
+  std::fill(std::begin(m_used), std::end(m_used), false);
+  m_groups.clear();
+  m_statistics.clear();
+  std::vector<CMidiTrackEvent*> events = measure.GetEvents();
+  std::stable_sort(events.begin(), events.end(), MidiEventGoesBefore);
+  for (CMidiTrackEvent* event : events) {
+    if (CMidiNote* note = AsNoteOn(event)) {
+      NoteOn(*note);
+    } else if (const CMidiNote* ended = AsNoteOff(event)) {
+      NoteOff(*ended, event->GetTick());
+    }
+  }
+  SumStatistics();
+  Spread();
+}
+
+CMidiVoiceAssigner::TChordGroup& CMidiVoiceAssigner::GroupOf(const CMidiNote& note) {
+  const int32_t end = note.GetTick() + note.GetLength();
+  auto start = std::find_if(m_groups.begin(), m_groups.end(),
+                            [&](const TStartGroup& g) { return g.time == note.GetTick(); });
+  if (start == m_groups.end()) {
+    m_groups.push_back(TStartGroup{note.GetTick(), {}});
+    start = std::prev(m_groups.end());
+  }
+  auto chord = std::find_if(start->chords.begin(), start->chords.end(),
+                            [end](const TChordGroup& c) { return c.end == end; });
+  if (chord != start->chords.end()) return *chord;
+  start->chords.push_back(TChordGroup{end, -1, {}});
+  return start->chords.back();
+}
+
+CMidiVoiceAssigner::TStatistics& CMidiVoiceAssigner::StatisticsAt(int32_t time) {
+  auto found = std::find_if(m_statistics.begin(), m_statistics.end(),
+                            [time](const TStatistics& s) { return s.time == time; });
+  if (found != m_statistics.end()) return *found;
+  m_statistics.push_back(TStatistics{});
+  m_statistics.back().time = time;
+  return m_statistics.back();
+}
+
+int CMidiVoiceAssigner::TakeFreeVoice() {
+  for (int voice = 0; voice <= m_maxVoice; ++voice) {
+    if (!m_busy[voice]) {
+      m_busy[voice] = true;
+      return voice;
+    }
+  }
+  return -1;
+}
+
+void CMidiVoiceAssigner::NoteOn(CMidiNote& note) {
+  TChordGroup& group = GroupOf(note);
+  if (group.voice < 0) group.voice = TakeFreeVoice();
+  // One voice cannot sound one key twice: the group moves on, once for each
+  // note of that key it holds.
+  for (const CMidiNote* held : group.notes) {
+    if (held->GetPitch() != note.GetPitch()) continue;
+    const int voice = TakeFreeVoice();
+    if (voice >= 0) group.voice = voice;
+  }
+  note.SetVoice(group.voice);
+  group.notes.push_back(&note);
+  if (group.voice < 0) return;
+  m_used[group.voice] = true;
+  TStatistics& record = StatisticsAt(note.GetTick());
+  ++record.notes;
+  ++record.perVoice[group.voice];
+}
+
+void CMidiVoiceAssigner::NoteOff(const CMidiNote& note, int32_t time) {
+  const int voice = note.GetVoice();
+  if (voice < 0 || voice >= kVoices) return;
+  m_busy[voice] = false;
+  TStatistics& record = StatisticsAt(time);
+  --record.notes;
+  --record.perVoice[voice];
+}
+
+void CMidiVoiceAssigner::SumStatistics() {
+  int32_t notes = 0;
+  int32_t perVoice[kVoices] = {};
+  for (TStatistics& record : m_statistics) {
+    notes += record.notes;
+    record.notes = notes;
+    record.sounding = 0;
+    record.freeCount = 0;
+    for (int voice = 0; voice < kVoices; ++voice) {
+      perVoice[voice] += record.perVoice[voice];
+      record.perVoice[voice] = perVoice[voice];
+      const bool sounding = perVoice[voice] != 0;
+      if (sounding) ++record.sounding;
+      record.free[voice] = m_used[voice] && !sounding;
+      if (record.free[voice]) ++record.freeCount;
+    }
+    record.excess = record.notes - record.sounding;
+  }
+}
+
+void CMidiVoiceAssigner::Spread() {
+  for (TStartGroup& start : m_groups) {
+    for (TChordGroup& chord : start.chords) {
+      // The record in force at the chord's start whose next event time lies
+      // at or after the chord's end: no other event inside the chord.
+      TStatistics* record = nullptr;
+      for (size_t i = 0; i < m_statistics.size(); ++i) {
+        const bool last = i + 1 == m_statistics.size();
+        if (m_statistics[i].time <= start.time && (last || m_statistics[i + 1].time >= chord.end)) {
+          record = &m_statistics[i];
+        }
+      }
+      if (!record || record->freeCount < 1) continue;
+      const int count = std::min(record->freeCount, static_cast<int>(chord.notes.size()) - 1);
+      if (count < 1) continue;
+      const size_t first = chord.notes.size() - static_cast<size_t>(count);
+      int voice = 0;
+      for (size_t i = first; i < chord.notes.size(); ++i) {
+        while (voice < kVoices && !record->free[voice]) ++voice;
+        if (voice >= kVoices) break;
+        chord.notes[i]->SetVoice(voice);
+        record->free[voice] = false;
+        --record->freeCount;
+      }
+    }
+  }
+}

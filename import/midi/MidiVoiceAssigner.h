@@ -1,0 +1,61 @@
+#pragma once
+// Gives every note of a MIDI measure one of the four voices of a staff before
+// it is written as notation: notes that start and end together share a
+// voice, overlapping notes take the next free one, and the later notes of a
+// chord move to voices that stay idle over the chord's whole span.
+
+#include <cstdint>
+#include <vector>
+
+class CMidiMeasure;
+class CMidiNote;
+class CMidiTrack;
+
+class CMidiVoiceAssigner {
+ public:
+  static constexpr int kVoices = 4;
+
+  // maxVoice: the highest voice a note may take, 0 to 3.
+  explicit CMidiVoiceAssigner(int maxVoice);
+
+  // Every measure of the track, each starting with all voices free.
+  void AssignVoicesOfTrack(const CMidiTrack& track);
+  void AssignVoicesOfMeasure(CMidiMeasure& measure);
+
+  // Which voices the last measure gave notes.
+  bool IsVoiceUsed(int voice) const { return voice >= 0 && voice < kVoices && m_used[voice]; }
+
+ private:
+  struct TChordGroup {
+    int32_t end = 0;
+    int voice = -1;
+    std::vector<CMidiNote*> notes;
+  };
+  struct TStartGroup {
+    int32_t time = 0;
+    std::vector<TChordGroup> chords;
+  };
+  struct TStatistics {
+    int32_t time = 0;
+    int32_t notes = 0;
+    int32_t perVoice[kVoices] = {};
+    int sounding = 0;
+    bool free[kVoices] = {};
+    int freeCount = 0;
+    int excess = 0;
+  };
+
+  void NoteOn(CMidiNote& note);
+  void NoteOff(const CMidiNote& note, int32_t time);
+  TChordGroup& GroupOf(const CMidiNote& note);
+  TStatistics& StatisticsAt(int32_t time);
+  int TakeFreeVoice();
+  void SumStatistics();
+  void Spread();
+
+  int m_maxVoice;
+  bool m_busy[kVoices] = {};
+  bool m_used[kVoices] = {};
+  std::vector<TStartGroup> m_groups;
+  std::vector<TStatistics> m_statistics;
+};

@@ -1,0 +1,462 @@
+// The conversion of MIDI documents into notation, on Standard MIDI Files the
+// tests write: one conductor chunk and note chunks at division 120.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/progress/ProgressTask.h"
+#include "import/buffer/MidiByteBuffer.h"
+#include "import/midi/MidiDocumentOpen.h"
+#include "import/midi/MidiMeasureWriter.h"
+#include "import/midi/MidiToScoreConverter.h"
+#include "import/midi/MidiToScoreOptions.h"
+#include "import/midi/MidiVoiceAssigner.h"
+#include "instruments/templates/InstrumentTemplates.h"
+#include "midi/Midi.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiTrack.h"
+#include "notation/BarlineChunk.h"
+#include "notation/ClefChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "notation/TempoMarkChunk.h"
+#include "platform/hooks/ProgramHook.h"
+#include "score/chunks/MeasureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/PercussionMaps.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+#include "score/model/TagCast.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+constexpr int32_t kDivision = 120;
+constexpr int32_t kBar = 4 * kDivision;
+
+// One chunk of a Standard MIDI File, events at absolute ticks.
+struct TSmfTrack {
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> events;
+
+  TSmfTrack& Add(int32_t tick, std::vector<uint8_t> bytes) {
+    events.emplace_back(tick, std::move(bytes));
+    return *this;
+  }
+  TSmfTrack& Note(int32_t tick, int32_t length, int key, int channel = 0) {
+    Add(tick, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key), 90});
+    return Add(tick + length, {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(key), 0});
+  }
+  TSmfTrack& Name(const std::string& name) {
+    std::vector<uint8_t> bytes{0xFF, 0x03, static_cast<uint8_t>(name.size())};
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    return Add(0, bytes);
+  }
+  TSmfTrack& Program(int program, int channel = 0) {
+    return Add(0, {static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(program)});
+  }
+};
+
+// A conductor chunk of 4/4 bars at 100 beats per minute, a text in the last
+// tick making the bars.
+TSmfTrack Conductor(int bars) {
+  TSmfTrack track;
+  track.Add(0, {0xFF, 0x58, 4, 4, 2, 24, 8});
+  track.Add(0, {0xFF, 0x51, 3, 0x09, 0x27, 0xC0});  // 600,000 µs a quarter
+  track.Add(bars * kBar - 1, {0xFF, 0x01, 1, 'e'});
+  return track;
+}
+
+std::string WriteSmf(const std::string& name, std::vector<TSmfTrack> tracks) {
+  CMidiByteBuffer file{std::string{}};
+  (void)file.WriteString("MThd");
+  (void)file.WriteU32BE(6);
+  (void)file.WriteU16BE(1);
+  (void)file.WriteU16BE(static_cast<uint16_t>(tracks.size()));
+  (void)file.WriteU16BE(kDivision);
+  for (TSmfTrack& track : tracks) {
+    std::stable_sort(track.events.begin(), track.events.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    CMidiByteBuffer data{std::string{}};
+    int32_t last = 0;
+    for (const auto& [tick, bytes] : track.events) {
+      (void)data.WriteVarLen(tick - last);
+      (void)data.Write(static_cast<int32_t>(bytes.size()), bytes.data());
+      last = tick;
+    }
+    const uint8_t end[4] = {0, 0xFF, 0x2F, 0};
+    (void)data.Write(4, end);
+    const std::vector<uint8_t> bytes = data.GetBytes();
+    (void)file.WriteString("MTrk");
+    (void)file.WriteU32BE(static_cast<uint32_t>(bytes.size()));
+    (void)file.Write(static_cast<int32_t>(bytes.size()), bytes.data());
+  }
+  const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
+  const std::vector<uint8_t> bytes = file.GetBytes();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
+
+TMidiToScoreOptions Unquantized(int maxVoices = 3) {
+  TMidiToScoreOptions options;
+  options.quantization = kMidiQuantizeNone;
+  options.maxVoices = maxVoices;
+  return options;
+}
+
+// A MIDI document read from the chunks and the score converted from it.
+class Converted {
+ public:
+  Converted(const std::string& name, std::vector<TSmfTrack> tracks, TMidiToScoreOptions options = Unquantized(),
+            bool cancel = false) {
+    m_path = WriteSmf(name, std::move(tracks));
+    std::string message;
+    opened = OpenMidiDocument(midiDocument, m_path, message);
+    if (!opened) return;
+    CMidi& midi = *midiDocument.GetMidi();
+    PrepareMidi(midi, options.byChannel);
+    QuantizeForConversion(midi, options);
+    scoreDocument.SetScore(std::make_unique<CScore>());
+    converter.Setup();
+    converter.SetMidi(&midi);
+    converter.SetOptions(options);
+    CHookInstaller inlineRun(CProgressTask::RunInlineHook(), true);
+    if (cancel) {
+      // The user cancels while the first measure is written.
+      CProgressTask task(
+          [](CProgressTask& t, void* data) {
+            t.Cancel();
+            auto* self = static_cast<Converted*>(data);
+            return self->converter.Convert(&t, *self->scoreDocument.GetScore());
+          },
+          this, 0);
+      result = task.Run();
+    } else {
+      result = converter.Run(scoreDocument);
+    }
+    converter.Cleanup();
+  }
+  ~Converted() {
+    if (midiDocument.GetMidi()) midiDocument.GetMidi()->RemoveAllParts();
+    std::filesystem::remove(m_path);
+  }
+
+  CScore& Score() { return *scoreDocument.GetScore(); }
+  CSystemManager& Grid(int part = 0) { return *Score().GetPartAt(part)->GetGrid(); }
+  CMeasure& Measure(int staff, int bar) { return *Grid().GetStaff(staff)->GetMeasure(bar); }
+
+  CVarentolio4Doc midiDocument;
+  CVarentolio4Doc scoreDocument;
+  CMidiToScoreConverter converter;
+  bool opened = false;
+  int32_t result = -1;
+
+ private:
+  std::string m_path;
+};
+
+std::vector<CVerticalEventChunk*> Columns(const CMeasure& measure) {
+  std::vector<CVerticalEventChunk*> columns;
+  measure.CollectColumns(columns);
+  return columns;
+}
+
+// Code and dots of each chunk of the voice, in column order, a rest marked
+// by a minus sign.
+std::vector<std::pair<int, int>> VoiceValues(const CMeasure& measure, int voice) {
+  std::vector<std::pair<int, int>> values;
+  for (CVerticalEventChunk* column : Columns(measure)) {
+    const CDurationChunk* chunk = column->GetVoiceChunk(voice);
+    if (!chunk) continue;
+    const int code = chunk->GetDurationCode();
+    values.emplace_back(DynCast<CStemChunk>(chunk) ? code : -code, chunk->GetDots());
+  }
+  return values;
+}
+
+CNoteChunk* FirstHead(const CMeasure& measure, int voice, size_t index = 0) {
+  size_t seen = 0;
+  for (CVerticalEventChunk* column : Columns(measure)) {
+    auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(voice));
+    if (chord && seen++ == index) return chord->GetFirstHead();
+  }
+  return nullptr;
+}
+
+using Values = std::vector<std::pair<int, int>>;
+
+TEST(MidiToScoreOptions, RoundToGridFollowsTheRoundingMode) {
+  struct Case {
+    int32_t value, grid, mode, expected;
+  };
+  const Case cases[] = {{7, 4, 0, 4}, {7, 4, 1, 8}, {7, 4, 2, 8}, {6, 4, 2, 4}, {6, 4, 1, 8}, {6, 4, 0, 4}};
+  for (const Case& c : cases) {
+    TMidiEditPassParams params;
+    params.roundingMode = c.mode;
+    EXPECT_EQ(params.RoundToGrid(c.value, c.grid), c.expected) << c.value << " on " << c.grid << " mode " << c.mode;
+  }
+}
+
+TEST(MidiToScoreOptions, GridTicksFollowTheDialogIndexAndNeverFallBelowOne) {
+  EXPECT_EQ(MidiGridTicks(120, 6), 30);
+  EXPECT_EQ(MidiGridTicks(120, 5), 40);
+  EXPECT_EQ(MidiGridTicks(120, 1), 480);
+  EXPECT_EQ(MidiGridTicks(120, 0), 3);  // a 128th, 3.75 ticks
+  int32_t remainder = -1;
+  EXPECT_EQ(MidiGridTicks(100, 7, &remainder), 16);
+  EXPECT_EQ(remainder, 2);
+  // Divisions below 32 and of 0 still give grids that can divide.
+  EXPECT_EQ(MidiGridTicks(4, 8), 1);
+  EXPECT_EQ(MidiGridTicks(0, 6), 1);
+  TMidiToScoreOptions options;
+  EXPECT_EQ(MakePassParams(options, 2).tolerance, 1);
+  EXPECT_EQ(MakePassParams(options, 120).tolerance, 10);
+}
+
+TEST(MidiToScoreWriter, WritableLengthsAreOneRunOfBitsOverZeros) {
+  for (int32_t length : {0, 1, 2, 3, 4, 6, 7, 8, 12, 14, 15, 16, 128, 192, 224}) {
+    EXPECT_TRUE(IsWritableLength(length)) << length;
+  }
+  for (int32_t length : {5, 9, 10, 11, 13, 160, -4}) EXPECT_FALSE(IsWritableLength(length)) << length;
+}
+
+TEST(MidiToScore, ThreeBarsGiveColumnsATempoAndAnEndingBarline) {
+  TSmfTrack first = Conductor(3);
+  first.Add(kBar + 2 * kDivision, {0xFF, 0x51, 3, 0x07, 0xA1, 0x20});  // 120 beats per minute
+  TSmfTrack notes;
+  notes.Note(0, kDivision, 72);
+  Converted c("bars.mid", {first, notes});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(c.result, 1);
+  ASSERT_EQ(c.Score().GetPartCount(), 1);
+  CSystemManager& grid = c.Grid();
+  ASSERT_EQ(grid.GetSystemCount(), 3);
+  EXPECT_EQ(grid.GetSystem(0)->GetParam(1), 6705);
+  EXPECT_EQ(grid.GetSystem(1)->GetParam(1), 2133);
+  EXPECT_EQ(grid.GetSystem(2)->GetParam(1), 2133);
+  EXPECT_EQ(grid.GetSystem(2)->GetParam(3), -1524);
+  EXPECT_EQ(grid.GetSystem(2)->GetRightBarline()->GetKind(), 3);
+  EXPECT_NE(grid.GetSystem(1)->GetRightBarline()->GetKind(), 3);
+  int32_t unit = 0;
+  int32_t dots = 0;
+  int32_t bpm = 0;
+  c.Score().GetDefaultTempo(unit, dots, bpm);
+  EXPECT_EQ(bpm, 100);
+  // The conductor's staff stays hidden; its tempo change stands on the next.
+  EXPECT_FALSE(c.Measure(0, 1).IsVisible());
+  const auto* mark = DynCast<CTempoMarkChunk>(c.Measure(1, 1).FindFirstChunk(tags::kTempoMark));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetPosition(), CMeasureChunk::kMaxPosition / 2);
+  EXPECT_EQ(mark->GetBeatsPerMinute(), 120);
+}
+
+TEST(MidiToScore, ClefsFollowTheAverageKeyOfEachMeasure) {
+  TSmfTrack empty;  // nothing in the first bar
+  empty.Note(kBar, kDivision, 40);
+  TSmfTrack low;
+  low.Note(0, kDivision, 59).Note(kBar, kDivision, 55).Note(2 * kBar, kDivision, 70);
+  Converted c("clefs.mid", {Conductor(4), empty, low});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.Grid().GetStaffCount(), 3);
+  auto openingKind = [&](int staff) { return c.Measure(staff + 1, 0).GetClefAt(0)->GetKind(); };
+  EXPECT_EQ(openingKind(0), CClefChunk::kTreble);
+  EXPECT_EQ(openingKind(1), CClefChunk::kBass);
+  EXPECT_EQ(c.Measure(2, 1).GetClefAt(CMeasureChunk::kMaxPosition)->GetKind(), CClefChunk::kBass);
+  CMeasure& third = c.Measure(2, 2);
+  const CClefChunk* change = third.GetClefAt(1);
+  ASSERT_NE(change, nullptr);
+  EXPECT_EQ(change->GetKind(), CClefChunk::kTreble);
+  EXPECT_EQ(change->GetMeasure(), &third);
+  EXPECT_EQ(change->GetPosition(), 1);
+}
+
+TEST(MidiToScore, NotesSplitIntoWritableTiedValuesAndRestsFillTheGaps) {
+  TSmfTrack notes;
+  notes.Note(0, 150, 72);                   // 5 × 32 units at the bar start
+  notes.Note(kBar + 60, kDivision, 72);     // a quarter an eighth after the beat
+  notes.Note(2 * kBar + 180, 60, 72);       // after a rest of three eighths
+  Converted c("split.mid", {Conductor(3), notes});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  EXPECT_EQ(VoiceValues(c.Measure(1, 0), 0), (Values{{4, 0}, {6, 0}, {-5, 1}, {-3, 0}}));
+  CNoteChunk* quarter = FirstHead(c.Measure(1, 0), 0, 0);
+  ASSERT_NE(quarter, nullptr);
+  EXPECT_EQ(quarter->GetTiedNext(), FirstHead(c.Measure(1, 0), 0, 1));
+  EXPECT_EQ(quarter->GetMidiPitch(false), 72);
+  EXPECT_EQ(VoiceValues(c.Measure(1, 1), 0), (Values{{-5, 0}, {4, 0}, {-5, 0}, {-3, 0}}));
+  EXPECT_EQ(FirstHead(c.Measure(1, 1), 0)->GetTiedNext(), nullptr);
+  EXPECT_EQ(VoiceValues(c.Measure(1, 2), 0), (Values{{-4, 1}, {5, 0}, {-3, 0}}));
+}
+
+TEST(MidiToScore, ATrackWithoutNotesGetsHiddenWholeRests) {
+  TSmfTrack notes;
+  notes.Note(0, kDivision, 72);
+  TSmfTrack silent;
+  silent.Program(5, 1);
+  Converted c("silent.mid", {Conductor(2), notes, silent});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.Grid().GetStaffCount(), 3);
+  for (int bar : {0, 1}) {
+    CMeasure& measure = c.Measure(2, bar);
+    EXPECT_FALSE(measure.IsVisible());
+    EXPECT_EQ(VoiceValues(measure, 0), (Values{{-2, 0}}));
+    ASSERT_EQ(Columns(measure).size(), 1u);
+    EXPECT_EQ(Columns(measure)[0]->GetPosition(), CMeasureChunk::kMaxPosition / 2);
+  }
+  // The staff with notes shows its empty second bar, with a whole rest.
+  EXPECT_TRUE(c.Measure(1, 1).IsVisible());
+  EXPECT_EQ(VoiceValues(c.Measure(1, 1), 0), (Values{{-2, 0}}));
+}
+
+// The voices the conversion gave the notes of the first bar of a track.
+std::vector<std::pair<int, int>> KeysAndVoices(Converted& c, int track) {
+  std::vector<std::pair<int, int>> result;
+  const CMidiMeasure* measure = c.midiDocument.GetMidi()->GetPart(0)->GetTrack(track)->GetMeasure(0);
+  for (CMidiTrackEvent* event : measure->GetEvents()) {
+    if (auto* note = dynamic_cast<CMidiNote*>(event)) result.emplace_back(note->GetPitch(), note->GetVoice());
+  }
+  return result;
+}
+
+TEST(MidiToScore, WithOneVoiceAnOverlappingNoteIsLeftOut) {
+  TSmfTrack notes;
+  notes.Note(0, 2 * kDivision, 72).Note(kDivision, kDivision, 76);
+  Converted c("onevoice.mid", {Conductor(1), notes}, Unquantized(0));
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(KeysAndVoices(c, 1), (Values{{72, 0}, {76, -1}}));
+  EXPECT_EQ(VoiceValues(c.Measure(1, 0), 0), (Values{{3, 0}, {-3, 0}}));
+  EXPECT_TRUE(VoiceValues(c.Measure(1, 0), 1).empty());
+}
+
+TEST(MidiToScore, AChordSpreadsOverVoicesIdleForItsWholeSpan) {
+  TSmfTrack notes;
+  notes.Note(0, 60, 60).Note(0, 120, 62).Note(0, 180, 64);  // three voices in the bar
+  notes.Note(240, 240, 67).Note(240, 240, 71).Note(240, 240, 74).Note(240, 240, 77);
+  Converted c("spread.mid", {Conductor(1), notes});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(KeysAndVoices(c, 1), (Values{{60, 0}, {62, 1}, {64, 2}, {67, 0}, {71, 0}, {74, 1}, {77, 2}}));
+  // The chord's second half stands in the lower voices, stems down in voice 1.
+  auto* chord = DynCast<CStemChunk>(Columns(c.Measure(1, 0)).back()->GetVoiceChunk(1));
+  ASSERT_NE(chord, nullptr);
+  EXPECT_EQ(chord->GetHeads().size(), 1u);
+  EXPECT_TRUE(chord->IsStemDown());
+}
+
+TEST(MidiToScore, TwoNotesOfOneKeyInOneChordMoveItToTheNextFreeVoice) {
+  TSmfTrack notes;
+  notes.Note(0, kDivision, 65).Note(0, kDivision, 65);
+  Converted c("samekey.mid", {Conductor(1), notes});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(KeysAndVoices(c, 1), (Values{{65, 0}, {65, 1}}));
+  EXPECT_EQ(VoiceValues(c.Measure(1, 0), 1).front(), (std::pair<int, int>{4, 0}));
+}
+
+TEST(MidiToScore, APercussionTrackGetsThePercussionClefAndNoChanges) {
+  TSmfTrack drums;
+  drums.Note(0, kDivision, 80, 9).Note(kBar, kDivision, 36, 9).Note(2 * kBar, kDivision, 38, 9);
+  Converted c("drums.mid", {Conductor(3), drums});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(c.Measure(1, 0).GetClefAt(0)->GetKind(), CClefChunk::kPercussion);
+  // Three drums stand on a staff of three lines, each at its own place.
+  const int lines = c.Measure(1, 0).GetVisibleLineCount();
+  EXPECT_EQ(lines, 3);
+  const TPercussionMaps& maps = c.Grid().GetStaff(1)->GetPercussionMaps();
+  const int kind = TPercussionMaps::KindForLines(lines);
+  const std::vector<int32_t> places = {maps.FindPosition(kind, 80), maps.FindPosition(kind, 36),
+                                       maps.FindPosition(kind, 38)};
+  for (int bar : {0, 1, 2}) {
+    ASSERT_GE(places[static_cast<size_t>(bar)], 0) << bar;
+    EXPECT_EQ(FirstHead(c.Measure(1, bar), 0)->GetPosition() & 0xFFFF, places[static_cast<size_t>(bar)] & 0xFFFF) << bar;
+  }
+  for (int bar : {1, 2}) {
+    EXPECT_EQ(c.Measure(1, bar).GetClefAt(CMeasureChunk::kMaxPosition)->GetKind(), CClefChunk::kPercussion);
+    EXPECT_EQ(c.Measure(1, bar).FindFirstChunk(tags::kClef), nullptr) << bar;
+  }
+}
+
+TEST(MidiToScore, CancellingStopsAfterTheCurrentMeasureAndKeepsWhatWasWritten) {
+  TSmfTrack first = Conductor(3);
+  first.Note(0, kDivision, 72).Note(kBar, kDivision, 74).Note(2 * kBar, kDivision, 76);
+  TSmfTrack notes;
+  notes.Note(0, kDivision, 60);
+  Converted c("cancel.mid", {first, notes}, Unquantized(), true);
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(c.result, 0);
+  ASSERT_EQ(c.Score().GetPartCount(), 1);
+  EXPECT_EQ(c.Grid().GetSystemCount(), 3);
+  EXPECT_EQ(VoiceValues(c.Measure(0, 0), 0).front(), (std::pair<int, int>{4, 0}));
+  EXPECT_TRUE(Columns(c.Measure(0, 1)).empty());
+  EXPECT_EQ(c.Grid().GetStaffCount(), 1);
+}
+
+TEST(MidiToScore, ATrackNamedLikeATemplateTakesItAndIsWrittenTransposed) {
+  const CScore blank;
+  const CInstrumentTemplates& table = blank.GetInstrumentTable();
+  int found = -1;
+  for (int i = 0; i < table.GetCount() && found < 0; ++i) {
+    if (table.GetRecord(i).transpose != 0 && table.FindByNameAndProgram(table.GetName(i), table.GetRecord(i).program) == i) {
+      found = i;
+    }
+  }
+  ASSERT_GE(found, 0) << "the built-in templates hold a transposing instrument";
+  const int transpose = table.GetRecord(found).transpose;
+  TSmfTrack notes;
+  notes.Name(table.GetName(found)).Program(table.GetRecord(found).program).Note(0, kDivision, 72);
+  TSmfTrack other;
+  other.Name("Not a template").Program(table.GetRecord(found).program, 1).Note(0, kDivision, 72, 1);
+  Converted c("template.mid", {Conductor(1), notes, other});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.Grid().GetStaffCount(), 3);
+  EXPECT_EQ(c.Grid().GetStaff(1)->GetInstrumentIndex(), found);
+  EXPECT_NE(c.Grid().GetStaff(2)->GetInstrumentIndex(), found);
+  EXPECT_EQ(c.Grid().GetStaff(2)->GetOwnName(), "Not a template");
+  const CNoteChunk* written = FirstHead(c.Measure(1, 0), 0);
+  const CNoteChunk* plain = FirstHead(c.Measure(2, 0), 0);
+  ASSERT_TRUE(written && plain);
+  EXPECT_EQ(written->GetMidiPitch(false), 72 - transpose);
+  EXPECT_EQ(plain->GetMidiPitch(false), 72);
+  // After the job the track's instrument sounds the template's value.
+  EXPECT_EQ(c.midiDocument.GetMidi()->GetPart(0)->GetTrack(1)->GetInstrument()->GetStoredTransposition(), transpose);
+}
+
+TEST(MidiToScore, TheConductorsKeySignatureReachesEveryStaffOnce) {
+  TSmfTrack first = Conductor(2);
+  first.Add(0, {0xFF, 0x59, 2, 0xFE, 0});  // two flats
+  TSmfTrack notes;
+  notes.Note(0, kDivision, 70).Note(kBar, kDivision, 70);
+  Converted c("key.mid", {first, notes});
+  ASSERT_TRUE(c.opened);
+  const CKeySignatureChunk* key = c.Measure(1, 0).GetKeySignature();
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->GetCount(), 2);
+  EXPECT_EQ(key->GetKind(), 0x20);
+  EXPECT_EQ(c.Measure(1, 1).GetKeySignature(), key);
+  // B flat needs no accidental of its own under the key.
+  EXPECT_EQ(FirstHead(c.Measure(1, 0), 0)->GetAccidental(), 0);
+}
+
+TEST(MidiToScore, ANoteIntoTheNextBarLeavesNoRestsUnderIt) {
+  TSmfTrack notes;
+  notes.Note(2 * kDivision, 4 * kDivision, 67);  // from the third beat to the second bar's third
+  Converted c("across.mid", {Conductor(2), notes});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(VoiceValues(c.Measure(1, 0), 0), (Values{{-3, 0}, {3, 0}}));
+  EXPECT_EQ(VoiceValues(c.Measure(1, 1), 0), (Values{{3, 0}, {-3, 0}}));
+}
+
+}  // namespace
