@@ -144,12 +144,26 @@ std::unique_ptr<COperation> COpMeasureChunkDel::CreateInverse() const {
 
 // ---- moving ----
 
+namespace {
+
+TChunkPlace PlaceOf(const CMeasureChunk& chunk) {
+  const CMeasure* measure = chunk.GetMeasure();
+  const CMeasureChunk* next = measure ? measure->FollowingChunk(&chunk) : nullptr;
+  const bool shared = next && next->GetPosition() == chunk.GetPosition();
+  return {chunk.GetPosition(), shared ? next->GetId() : 0};
+}
+
+}  // namespace
+
 COpMeasureChunkMove::COpMeasureChunkMove(CMeasureChunk* chunk, int32_t position)
-    : TValueChangeOperation(position, chunk->GetPosition(), chunk) {
+    : TValueChangeOperation(TChunkPlace{position, 0}, PlaceOf(*chunk), chunk) {
   SetMergeKind(kMergeChunkMove);
 }
 
-void COpMeasureChunkMove::Store(CMeasureChunk& chunk, int32_t position) { chunk.ApplyMove(position); }
+void COpMeasureChunkMove::Store(CMeasureChunk& chunk, const TChunkPlace& place) {
+  chunk.ApplyMove(place.position);
+  if (place.followerId != 0 && chunk.GetMeasure()) chunk.GetMeasure()->PlaceChunkBefore(&chunk, place.followerId);
+}
 
 // ---- changing the measure ----
 

@@ -67,13 +67,23 @@ class COpMeasureChunkDel : public CChunkAtomOperation {
   uint32_t m_beforeId = 0;
 };
 
-// Consecutive moves of one chunk merge, wherever the next one starts.
+// A chunk's place in its measure: its position, and the chunk of the same
+// position that it stood before (0: none, or wherever sorting puts it).
+struct TChunkPlace {
+  int32_t position = 0;
+  uint32_t followerId = 0;
+  bool operator==(const TChunkPlace&) const = default;
+};
+
+// Consecutive moves of one chunk merge, wherever the next one starts. Taken
+// back, the chunk returns before the chunk that followed it at its old
+// position, so that chunks of equal position keep their order.
 class COpMeasureChunkMove
-    : public TValueChangeOperation<COpMeasureChunkMove, CChunkAtomOperation, CMeasureChunk, int32_t> {
+    : public TValueChangeOperation<COpMeasureChunkMove, CChunkAtomOperation, CMeasureChunk, TChunkPlace> {
  public:
   COpMeasureChunkMove(CMeasureChunk* chunk, int32_t position);
   CMeasureChunk* FindTarget() { return FindChunk(); }
-  static void Store(CMeasureChunk& chunk, int32_t position);
+  static void Store(CMeasureChunk& chunk, const TChunkPlace& place);
   bool Continues(const COpMeasureChunkMove&) const { return true; }
 };
 

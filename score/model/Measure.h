@@ -500,6 +500,15 @@ class CMeasure : public CScoreObject {
   bool HasSelectedChunk(uint32_t tag) const;
   void DeselectAll();
   void ClearMarks();
+
+  // Text styles of the measure's free texts. A text of the style falls back
+  // to style 0; the selected texts take the style; every text whose style
+  // the map sends elsewhere takes the mapped one.
+  void ResetTextStyle(CEditTransaction* transaction, int style);
+  void SetSelectedTextStyle(CEditTransaction* transaction, int style);
+  void RemapTextStyles(CEditTransaction* transaction, const std::map<int, int>& styles);
+  // The bar column marks every measure of it as failing its rhythm check.
+  void MarkRhythmError() { m_rhythmError = true; }
   void MarkVoicesForCopy(const int32_t* voices, int32_t count, bool clearOthers, bool columnsOnly);
 
   // CScoreObject

@@ -195,6 +195,7 @@ void CMeasure::UpdateColumnTimes(bool skipGracePlacement) {
     if (!onlyLongRests) previous = column;
   }
   m_filledLength = ClampToInt32(*std::max_element(voiceEnd.begin(), voiceEnd.end()));
+  if (m_system) m_system->UpdateDuration();
   if (!skipGracePlacement) PlaceGraceColumns();
   bool needsColumnMark = false;
   m_rhythmError = CheckRhythm(needsColumnMark);
@@ -232,11 +233,9 @@ void CMeasure::PlaceGraceColumns() {
 
 int32_t CMeasure::GetLongestColumnLength() const {
   if (!m_system) return m_filledLength;
-  int32_t longest = 0;
-  for (int32_t i = 0; i < m_system->GetMeasureCount(); ++i) {
-    if (const CMeasure* measure = m_system->GetMeasure(i)) longest = std::max(longest, measure->m_filledLength);
-  }
-  return longest;
+  // The other measures of the column may have changed since it last looked.
+  m_system->UpdateDuration();
+  return m_system->GetDuration();
 }
 
 bool CMeasure::CheckRhythm(bool& needsColumnMark) const {

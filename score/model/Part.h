@@ -187,6 +187,28 @@ class CPart : public CScoreObject {
   void SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
   void SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
   void SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind);
+  // Whole-part commands handed to the grid; the selection is cleared after
+  // those that act on it.
+  void DeleteHiddenSystems(CEditTransaction* transaction);
+  void UnifyKeySignaturesByColumn(CEditTransaction* transaction);
+  void UnifyKeySignaturesByStaff(CEditTransaction* transaction);
+  void UnifyClefs(CEditTransaction* transaction);
+  void UnifyTimeSignatures(CEditTransaction* transaction);
+  void RespaceAll(CEditTransaction* transaction);
+  // Nothing the part holds keeps its second flag.
+  void ClearSecondFlags();
+  // True, with the selection cleared, when any stem flipped.
+  bool FlipSelectedStems(CEditTransaction* transaction);
+  void SwapSelectedVoices(CEditTransaction* transaction);
+  void ToggleSelectedChordParam5(CEditTransaction* transaction);
+  void SetDefaultVoices(CEditTransaction* transaction);
+  bool CompressVelocities(CEditTransaction* transaction, double factor);
+  bool ResetVelocities(CEditTransaction* transaction);
+  bool ResetTempoControllers(CEditTransaction* transaction);
+  bool CompressTempoControllers(CEditTransaction* transaction, double factor);
+  void SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on);
+  void SetDynamicVolume(CEditTransaction* transaction, int32_t volume, int32_t level);
+  void SetTempoMarkTempo(CEditTransaction* transaction, int32_t tempo, int32_t word);
   // Moves the other part's bars, page images and page set-ups behind this
   // part's. False, with both parts unchanged, when the grids cannot be joined.
   bool AppendPartContent(CPart& other, int32_t alignFromBottom);

@@ -328,6 +328,19 @@ class CStaff : public CScoreObject {
 
   // Every hidden tempo mark goes; true when any did.
   bool DeleteHiddenTempoMarks(CEditTransaction* transaction);
+  // Part-wide settings passed to every measure of the staff.
+  // Metronome marks move toward the middle of their range; true when any
+  // changed.
+  bool CompressTempoMarks(CEditTransaction* transaction, double factor);
+  // Every dynamic mark of the level takes the volume; every tempo word of
+  // the kind takes the tempo.
+  void SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume, int32_t level);
+  void SetTempoSymbols(CEditTransaction* transaction, int32_t tempo, int32_t word);
+  // Parameter index of every chord (when chords) and rest (when rests).
+  void SetDurationParams(CEditTransaction* transaction, int index, int32_t value, bool chords, bool rests);
+  // "Change controller value": a pan controller for each of the four voices
+  // at the start of the first measure.
+  void InsertPanEvents(CEditTransaction* transaction, int32_t pan);
   // Every selected chord turns its half beam to the other side.
   void ToggleSelectedChordFlag(CEditTransaction* transaction);
   // Visits for the part-wide commands that change one property everywhere

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@ class CMidiSystem;
 class CPasteAssociationsMap;
 class CPart;
 class CScore;
+class CSelection;
 class CStaff;
 class CSystemManager;
 class CTimeSignatureChunk;
@@ -247,7 +249,7 @@ class CSystem : public CScoreObject {
   // Every measure times its columns and checks its rhythm again.
   void UpdateColumnTimes();
   // The longest filled length of its measures, in score time.
-  int32_t GetDuration() const;
+  int32_t GetDuration() const { return m_duration; }
   // The column's times again, and its time columns placed anew across all
   // staves; the column widens once when its content does not fit.
   void Respace(CEditTransaction* transaction);
@@ -261,6 +263,42 @@ class CSystem : public CScoreObject {
   // Records, as changes to the present values, what re-creating the column
   // would not bring back.
   void RecordForRemoval(CEditTransaction& transaction);
+
+  // Per-measure passes over the column's measures, in staff order.
+  // The longest filled length of its measures, kept for GetDuration.
+  void UpdateDuration();
+  bool AnyWholeMeasureSelected() const;
+  bool AnyRepeatLastMeasure() const;
+  // A measure of the first staffCount staves failed its rhythm check.
+  bool AnyRhythmErrorBefore(int32_t staffCount) const;
+  void MarkRhythmCheck();
+  // Every measure that starts a key signature submits it again unchanged.
+  void ReapplyKeySignatures(CEditTransaction* transaction);
+  // Every measure takes the key of the first visible measure (the first
+  // one when none is visible), or loses its own when that has none.
+  void UnifyKeySignatures(CEditTransaction* transaction);
+  void ReorderVoices(CEditTransaction* transaction, bool graceOnly);
+  void DeleteSelected(CEditTransaction* transaction);
+  void CollectSelected(CSelection& selection) const;
+  // Everything the measures of one staff hold; staffIndex -1: every staff.
+  void CollectStaff(CSelection& selection, int32_t staffIndex) const;
+  void ResetTextStyle(CEditTransaction* transaction, int style);
+  void SetSelectedTextStyle(CEditTransaction* transaction, int style);
+  void RemapTextStyles(CEditTransaction* transaction, const std::map<int, int>& styles);
+  // The recognised measures tidied: twins, close columns, verses, times.
+  void RefreshLayout(CEditTransaction* transaction);
+  void RemoveEmptyTimeColumns(CEditTransaction* transaction);
+  // Automatic beams in every measure of a regular staff; RebeamSelected
+  // only in the measures selected whole, true when there was one.
+  void Rebeam(CEditTransaction* transaction);
+  bool RebeamSelected(CEditTransaction* transaction);
+  // The second flag of everything the column holds goes: its measures'
+  // content, the barlines (the left one in the first column only, which no
+  // column before clears), their jumps and the time signature.
+  void ClearSecondFlag();
+  // Page-image rectangles of the measures move by delta pages; measures
+  // without one keep none.
+  void ShiftPageImageIndex(int32_t delta);
 
   // Stored references of the record and of the converter of old files.
   void SetStoredPartId(uint32_t id);
@@ -303,4 +341,5 @@ class CSystem : public CScoreObject {
   CBarlineChunk* m_leftBarline = nullptr;
   CBarlineChunk* m_rightBarline = nullptr;
   CTimeSignatureChunk* m_timeSignature = nullptr;
+  int32_t m_duration = 0;
 };

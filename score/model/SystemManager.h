@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class CMeasure;
 class CPage;
 class CPart;
 class CPasteAssociationsMap;
+class CSelection;
 class CStaff;
 class CSystem;
 class CZidWriter;
@@ -208,6 +210,47 @@ class CSystemManager {
   // Beamed groups whose rhythm spells the pattern become tuplets.
   void ApplyPatternTuplets(CEditTransaction* transaction, const std::string& pattern, int32_t actual, int32_t normal,
                            const std::string& text);
+
+  // Whole-part passes over the columns, then over the staves. Each
+  // visits every element; a boolean answer is true when any element said so.
+  bool HasPercussionStaff() const;
+  // Every column deletes its selected content; a column left without a
+  // visible measure goes, the last one by emptying the grid.
+  void DeleteHiddenSystems(CEditTransaction* transaction);
+  // Each column starts under the tempo of the latest tempo mark or word of
+  // the column before (that column's own start tempo when it has none).
+  void PropagateTempo();
+  void CollectSelection(CSelection& selection) const;
+  void RemapTextStyles(CEditTransaction* transaction, const std::map<int, int>& styles);
+  // Texts of the style fall back to style 0.
+  void ReapplyTextStyle(CEditTransaction* transaction, int style);
+  // Selected texts take the style.
+  void AssignTextStyle(CEditTransaction* transaction, int style);
+  void ShiftPageImageIndexes(int32_t delta);
+  void RespaceAllSystems(CEditTransaction* transaction);
+  // "Apply auto spacing in selected measures": columns holding a measure
+  // selected whole; true when there was one.
+  bool RespaceSelectedSystems(CEditTransaction* transaction);
+  // "Apply auto beaming in selected measures".
+  bool AutoBeamSelected(CEditTransaction* transaction);
+  // "Unify Score": each column's measures take its first visible measure's
+  // key; only the first column keeps a time signature (common time when
+  // any column stood under none).
+  void UnifyKeySignaturesByColumn(CEditTransaction* transaction);
+  void UnifyTimeSignatures(CEditTransaction* transaction);
+  // After a paste: empty time columns and chunks, then empty spans, go.
+  void RemoveEmptyContent(CEditTransaction* transaction);
+  // "Normalize tempo by 20%": metronome marks move toward the middle.
+  bool CompressTempoControllers(CEditTransaction* transaction, double factor);
+  // Dynamic marks of the level, tempo words of the kind, and the parameter
+  // of chords and/or rests, over every staff.
+  void SetDynamicVolume(CEditTransaction* transaction, int32_t volume, int32_t level);
+  void SetTempoMarkTempo(CEditTransaction* transaction, int32_t tempo, int32_t word);
+  void SetStemParam(CEditTransaction* transaction, int index, int32_t value, bool chords, bool rests);
+  // A keyboard's two staves pan apart, the upper right, the lower left.
+  static constexpr int32_t kUpperPan = 114;
+  static constexpr int32_t kLowerPan = 14;
+  void SetPianoPans(CEditTransaction* transaction, CStaff* upper, CStaff* lower);
 
   void SetCopyMark(bool value);
   // True when any column or staff holds a copy-marked object.

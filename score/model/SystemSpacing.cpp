@@ -49,14 +49,6 @@ void CSystem::Respace(CEditTransaction* transaction) {
   CColumnSpacer(*this, transaction).Run();
 }
 
-int32_t CSystem::GetDuration() const {
-  int32_t duration = 0;
-  for (const auto& measure : m_measures) {
-    if (measure) duration = std::max(duration, measure->GetFilledLength());
-  }
-  return duration;
-}
-
 CColumnSpacer::CColumnSpacer(CSystem& column, CEditTransaction* transaction, int32_t firstStaff,
                              int32_t lastStaff, bool allowResize)
     : m_column(column),

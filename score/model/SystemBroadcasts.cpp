@@ -1,0 +1,176 @@
+// The passes of a bar column over its measures, one measure operation each,
+// in staff order.
+
+#include <algorithm>
+#include <map>
+
+#include "editing/undo/EditLevel.h"
+#include "notation/BarlineChunk.h"
+#include "notation/JumpChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Selection.h"
+#include "score/model/System.h"
+
+void CSystem::UpdateDuration() {
+  int32_t duration = 0;
+  for (const auto& measure : m_measures) {
+    if (measure) duration = std::max(duration, measure->GetFilledLength());
+  }
+  m_duration = duration;
+}
+
+bool CSystem::AnyWholeMeasureSelected() const {
+  return std::any_of(m_measures.begin(), m_measures.end(),
+                     [](const auto& measure) { return measure && measure->IsMeasureSelected(); });
+}
+
+bool CSystem::AnyRepeatLastMeasure() const {
+  return std::any_of(m_measures.begin(), m_measures.end(),
+                     [](const auto& measure) { return measure && measure->IsRepeatLast(); });
+}
+
+bool CSystem::AnyRhythmErrorBefore(int32_t staffCount) const {
+  const auto end = static_cast<size_t>(std::clamp(staffCount, 0, GetMeasureCount()));
+  return std::any_of(m_measures.begin(), m_measures.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](const auto& measure) { return measure && measure->HasRhythmError(); });
+}
+
+void CSystem::MarkRhythmCheck() {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->MarkRhythmError();
+  }
+}
+
+void CSystem::ReapplyKeySignatures(CEditTransaction* transaction) {
+  CEditLevel level(transaction, 0);
+  for (const auto& measure : m_measures) {
+    if (!measure || !measure->OwnsKeySignature()) continue;
+    CKeySignatureChunk* key = measure->GetKeySignature();
+    key->ChangeKey(transaction, key->GetCount(), key->GetKind(), 1);
+  }
+}
+
+void CSystem::UnifyKeySignatures(CEditTransaction* transaction) {
+  if (m_measures.empty()) return;
+  CMeasure* reference = FirstVisibleMeasure();
+  if (!reference) reference = m_measures.front().get();
+  const CKeySignatureChunk* model =
+      reference && reference->OwnsKeySignature() ? reference->GetKeySignature() : nullptr;
+  // The values are taken first: changing the other measures must not move
+  // the reference.
+  const int32_t count = model ? model->GetCount() : 0;
+  const int32_t kind = model ? model->GetKind() : 0;
+  const int32_t courtesy = model ? model->GetCourtesy() : 0;
+  CEditLevel level(transaction, 0);
+  for (const auto& slot : m_measures) {
+    CMeasure* measure = slot.get();
+    if (!measure || measure == reference) continue;
+    if (measure->OwnsKeySignature()) {
+      CKeySignatureChunk* key = measure->GetKeySignature();
+      if (!model) {
+        (void)key->Delete(transaction, 0);
+      } else if (key->GetCount() != count || key->GetKind() != kind || key->GetCourtesy() != courtesy) {
+        key->ChangeKey(transaction, count, kind, courtesy);
+      }
+      continue;
+    }
+    if (!model || !transaction) continue;
+    if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction->NewObjectId(), measure)) {
+      key->ChangeKey(transaction, count, kind, courtesy);
+    }
+  }
+}
+
+void CSystem::ReorderVoices(CEditTransaction* transaction, bool graceOnly) {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->ReorderVoices(transaction, graceOnly, false);
+  }
+}
+
+void CSystem::DeleteSelected(CEditTransaction* transaction) {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->DeleteSelection(transaction);
+  }
+}
+
+void CSystem::CollectSelected(CSelection& selection) const {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->CollectSelected(selection);
+  }
+}
+
+void CSystem::CollectStaff(CSelection& selection, int32_t staffIndex) const {
+  for (int32_t i = 0; i < GetMeasureCount(); ++i) {
+    CMeasure* measure = GetMeasure(i);
+    if (measure && (staffIndex == -1 || staffIndex == i)) measure->CollectAll(selection);
+  }
+}
+
+void CSystem::ResetTextStyle(CEditTransaction* transaction, int style) {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->ResetTextStyle(transaction, style);
+  }
+}
+
+void CSystem::SetSelectedTextStyle(CEditTransaction* transaction, int style) {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->SetSelectedTextStyle(transaction, style);
+  }
+}
+
+void CSystem::RemapTextStyles(CEditTransaction* transaction, const std::map<int, int>& styles) {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->RemapTextStyles(transaction, styles);
+  }
+}
+
+void CSystem::RefreshLayout(CEditTransaction* transaction) {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->TidyAfterRecognition(transaction);
+  }
+}
+
+void CSystem::RemoveEmptyTimeColumns(CEditTransaction* transaction) {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->RemoveEmptyObjects(transaction);
+  }
+}
+
+void CSystem::Rebeam(CEditTransaction* transaction) {
+  for (const auto& measure : m_measures) {
+    if (measure && !measure->IsOnOssiaStaff()) measure->Rebeam(transaction);
+  }
+}
+
+bool CSystem::RebeamSelected(CEditTransaction* transaction) {
+  bool any = false;
+  for (const auto& measure : m_measures) {
+    if (!measure || !measure->IsMeasureSelected()) continue;
+    measure->Rebeam(transaction);
+    any = true;
+  }
+  return any;
+}
+
+void CSystem::ClearSecondFlag() {
+  for (const auto& measure : m_measures) {
+    if (measure) measure->ClearMarks();
+  }
+  if (m_leftBarline && IsFirstSystem()) m_leftBarline->Unmark();
+  if (m_rightBarline) {
+    m_rightBarline->Unmark();
+    for (int i = 0; i < m_rightBarline->GetJumpCount(); ++i) m_rightBarline->GetJump(i)->Unmark();
+  }
+  if (m_timeSignature) m_timeSignature->Unmark();
+}
+
+void CSystem::ShiftPageImageIndex(int32_t delta) {
+  for (const auto& measure : m_measures) {
+    if (!measure || !measure->GetPageImageRect().HasRect()) continue;
+    TPageImageRect rect = measure->GetPageImageRect();
+    rect.pageIndex += delta;
+    measure->SetPageImageRectDirect(rect);
+  }
+}

@@ -1,0 +1,363 @@
+// The grid's whole-part commands on the shared rich sample: each changes
+// what it should, and undo and redo give back the saved bytes exactly.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "editing/undo/EditLevel.h"
+#include "notation/BarlineChunk.h"
+#include "notation/ClefChunk.h"
+#include "notation/JumpChunk.h"
+#include "notation/DynaSymbolChunk.h"
+#include "notation/MidiEventChunks.h"
+#include "notation/StemChunk.h"
+#include "notation/TempoMarkChunk.h"
+#include "notation/TempoSymbolChunk.h"
+#include "notation/TextChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/file/ScoreFileTestSupport.h"
+#include "score/model/Selection.h"
+
+namespace {
+
+CEditTransaction* T(FileDocument& d) { return &d.Transaction(); }
+
+template <typename Chunk>
+std::vector<Chunk*> ChunksOf(const CSystemManager& grid) {
+  std::vector<Chunk*> found;
+  for (int32_t c = 0; c < grid.GetSystemCount(); ++c) {
+    const CSystem* column = grid.GetSystem(c);
+    for (int32_t s = 0; s < column->GetMeasureCount(); ++s) {
+      for (CMeasureChunk* chunk : column->GetMeasure(s)->GetChunks()) {
+        if (auto* typed = dynamic_cast<Chunk*>(chunk)) found.push_back(typed);
+      }
+    }
+  }
+  return found;
+}
+
+// The heads of every chord of the grid, column by column.
+std::vector<CNoteChunk*> HeadsOf(const CSystemManager& grid) {
+  std::vector<CNoteChunk*> heads;
+  for (CVerticalEventChunk* column : ChunksOf<CVerticalEventChunk>(grid)) {
+    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      if (auto* chord = dynamic_cast<CStemChunk*>(column->GetVoiceChunk(slot))) {
+        heads.insert(heads.end(), chord->GetHeads().begin(), chord->GetHeads().end());
+      }
+    }
+  }
+  return heads;
+}
+
+int32_t CountOwnedKeys(const CSystemManager& grid, int32_t staff) {
+  int32_t count = 0;
+  for (int32_t c = 0; c < grid.GetSystemCount(); ++c) count += grid.GetSystem(c)->GetMeasure(staff)->OwnsKeySignature();
+  return count;
+}
+
+struct Broadcast {
+  const char* name;
+  std::function<void(FileDocument&)> apply;
+  // What the command's description says of the result.
+  std::function<void(FileDocument&)> check;
+  // What the sample needs beyond itself for the command to find work.
+  std::function<void(FileDocument&)> prepare = [](FileDocument&) {};
+};
+
+// The sample's cells made by inserting columns and staves start hidden; the
+// commands that look for the first visible measure want them shown.
+void ShowAllMeasures(FileDocument& d) {
+  for (int32_t c = 0; c < d.grid->GetSystemCount(); ++c) {
+    for (int32_t s = 0; s < d.grid->GetStaffCount(); ++s) d.Measure(s, c)->SetVisibleDirect(true);
+  }
+}
+
+const Broadcast kBroadcasts[] = {
+    {"UnifyKeySignaturesByColumn", [](FileDocument& d) { d.grid->UnifyKeySignaturesByColumn(T(d)); },
+     [](FileDocument& d) {
+       // The treble's key of each bar goes to the bass and the tablature.
+       for (int32_t staff : {1, 2}) {
+         const CMeasure* first = d.Measure(staff, 0);
+         ASSERT_TRUE(first->OwnsKeySignature());
+         EXPECT_EQ(first->GetKeySignature()->GetCount(), 1);
+         const CMeasure* second = d.Measure(staff, 1);
+         ASSERT_TRUE(second->OwnsKeySignature());
+         EXPECT_EQ(second->GetKeySignature()->GetCount(), 2);
+         EXPECT_EQ(second->GetKeySignature()->GetKind(), d.Measure(0, 1)->GetKeySignature()->GetKind());
+       }
+     }},
+    {"UnifyKeySignaturesByStaff", [](FileDocument& d) { d.grid->UnifyKeySignaturesByStaff(T(d)); },
+     [](FileDocument& d) {
+       EXPECT_EQ(CountOwnedKeys(*d.grid, 0), 1);
+       EXPECT_TRUE(d.Measure(0, 0)->OwnsKeySignature());
+     }},
+    {"UnifyClefs", [](FileDocument& d) { d.grid->UnifyClefs(T(d)); },
+     [](FileDocument& d) {
+       // The tenor clef in the middle of the bass's second bar goes.
+       int32_t clefs = 0;
+       for (int32_t c = 0; c < d.grid->GetSystemCount(); ++c) {
+         for (const CMeasureChunk* chunk : d.Measure(1, c)->GetChunks()) clefs += chunk->GetTag() == tags::kClef;
+       }
+       EXPECT_EQ(clefs, 1);
+       EXPECT_EQ(d.Measure(1, 1)->GetEndClef()->GetKind(), CClefChunk::kBass);
+     }},
+    {"UnifyTimeSignatures", [](FileDocument& d) { d.grid->UnifyTimeSignatures(T(d)); },
+     [](FileDocument& d) {
+       const CTimeSignatureChunk* first = d.grid->GetSystem(0)->GetTimeSignature();
+       ASSERT_NE(first, nullptr);
+       EXPECT_EQ(first->GetNumerator(), 4);
+       for (int32_t c = 1; c < d.grid->GetSystemCount(); ++c) {
+         EXPECT_EQ(d.grid->GetSystem(c)->GetTimeSignature(), first) << c;
+       }
+     }},
+    {"DeleteHiddenSystems",
+     [](FileDocument& d) {
+       for (int32_t staff = 0; staff < 3; ++staff) d.Measure(staff, 2)->SelectMeasure();
+       d.grid->DeleteHiddenSystems(T(d));
+     },
+     [](FileDocument& d) {
+       EXPECT_EQ(d.grid->GetSystemCount(), 3);
+       EXPECT_EQ(CheckGrid(*d.grid), "");
+     }},
+    {"RespaceAllSystems", [](FileDocument& d) { d.grid->RespaceAllSystems(T(d)); },
+     [](FileDocument& d) {
+       // The time columns stand in the order of their times.
+       int32_t lastPosition = -1;
+       for (const CMeasureChunk* chunk : d.Measure(0, 1)->GetChunks()) {
+         if (chunk->GetTag() != tags::kVertical) continue;
+         EXPECT_GT(chunk->GetPosition(), lastPosition);
+         lastPosition = chunk->GetPosition();
+       }
+     }},
+    {"RespaceSelectedSystems",
+     [](FileDocument& d) {
+       d.Measure(1, 1)->SelectMeasure();
+       EXPECT_TRUE(d.grid->RespaceSelectedSystems(T(d)));
+     },
+     [](FileDocument&) {}},
+    {"AutoBeamSelected",
+     [](FileDocument& d) {
+       d.Measure(0, 1)->SelectMeasure();
+       EXPECT_TRUE(d.grid->AutoBeamSelected(T(d)));
+     },
+     [](FileDocument&) {}},
+    {"RemapTextStyles", [](FileDocument& d) { d.grid->RemapTextStyles(T(d), {{2, 1}, {0, 0}}); },
+     [](FileDocument& d) {
+       for (const CTextChunk* text : ChunksOf<CTextChunk>(*d.grid)) EXPECT_NE(text->GetText().GetStyleIndex(), 2);
+     }},
+    {"ReapplyTextStyle", [](FileDocument& d) { d.grid->ReapplyTextStyle(T(d), 2); },
+     [](FileDocument& d) {
+       for (const CTextChunk* text : ChunksOf<CTextChunk>(*d.grid)) EXPECT_EQ(text->GetText().GetStyleIndex(), 0);
+     }},
+    {"AssignTextStyle",
+     [](FileDocument& d) {
+       ChunksOf<CTextChunk>(*d.grid).front()->Select();
+       d.grid->AssignTextStyle(T(d), 3);
+     },
+     [](FileDocument& d) {
+       const std::vector<CTextChunk*> texts = ChunksOf<CTextChunk>(*d.grid);
+       EXPECT_EQ(texts.front()->GetText().GetStyleIndex(), 3);
+       EXPECT_NE(texts.back()->GetText().GetStyleIndex(), 3);
+     }},
+    {"CompressVelocities", [](FileDocument& d) { EXPECT_TRUE(d.grid->CompressVelocities(T(d), 0.5)); },
+     [](FileDocument& d) {
+       const std::vector<CNoteChunk*> heads = HeadsOf(*d.grid);
+       EXPECT_LT(heads.front()->GetVelocity(), 120);
+     },
+     [](FileDocument& d) {
+       const std::vector<CNoteChunk*> heads = HeadsOf(*d.grid);
+       ASSERT_GE(heads.size(), 2u);
+       heads.front()->SetVelocity(120);
+       heads.back()->SetVelocity(20);
+     }},
+    {"ResetVelocities", [](FileDocument& d) { EXPECT_TRUE(d.grid->ResetVelocities(T(d))); },
+     [](FileDocument& d) {
+       const std::vector<CNoteChunk*> heads = HeadsOf(*d.grid);
+       // Under a dynamic mark the stored value is scaled, so it may round by one.
+       for (const CNoteChunk* head : heads) EXPECT_NEAR(head->GetVelocity(), CNoteBaseChunk::kDefaultVelocity, 1);
+     },
+     [](FileDocument& d) {
+       const std::vector<CNoteChunk*> heads = HeadsOf(*d.grid);
+       ASSERT_GE(heads.size(), 2u);
+       heads.front()->SetVelocity(120);
+       heads.back()->SetVelocity(20);
+     }},
+    {"ResetTempoControllers", [](FileDocument& d) { EXPECT_TRUE(d.grid->ResetTempoControllers(T(d))); },
+     [](FileDocument& d) { EXPECT_TRUE(ChunksOf<CTempoMarkChunk>(*d.grid).empty()); }},
+    {"CompressTempoControllers", [](FileDocument& d) { EXPECT_TRUE(d.grid->CompressTempoControllers(T(d), 0.5)); },
+     [](FileDocument& d) {
+       int32_t unit = 0, dots = 0, beats = 0;
+       ChunksOf<CTempoMarkChunk>(*d.grid).at(0)->GetTempoValues(unit, dots, beats);
+       EXPECT_GT(beats, 96);
+     },
+     [](FileDocument& d) {
+       // A faster mark beside the sample's hidden one.
+       CTempoMarkChunk* hidden = ChunksOf<CTempoMarkChunk>(*d.grid).at(0);
+       auto* mark = new CTempoMarkChunk(d.doc.NewObjectId());
+       mark->SetPosition(hidden->GetPosition() + 0x100);
+       mark->SetTempo(4, 0, 180, false);
+       hidden->GetMeasure()->AddChunk(mark);
+     }},
+    {"SetDynamicVolume", [](FileDocument& d) { d.grid->SetDynamicVolume(T(d), 50, 5); },
+     [](FileDocument& d) { EXPECT_EQ(ChunksOf<CDynaSymbolChunk>(*d.grid).at(0)->GetVolume(), 50); }},
+    {"SetTempoMarkTempo", [](FileDocument& d) { d.grid->SetTempoMarkTempo(T(d), 80, 5); },
+     [](FileDocument& d) { EXPECT_EQ(ChunksOf<CTempoSymbolChunk>(*d.grid).at(0)->GetTempoValue(), 80); }},
+    {"SetPianoPans", [](FileDocument& d) { d.grid->SetPianoPans(T(d), d.grid->GetStaff(0), d.grid->GetStaff(1)); },
+     [](FileDocument& d) {
+       for (auto [staff, pan] : {std::pair{0, 114}, std::pair{1, 14}}) {
+         int32_t voices = 0;
+         for (const CMeasureChunk* chunk : d.Measure(staff, 0)->GetChunks()) {
+           const auto* control = dynamic_cast<const CControlEvChunk*>(chunk);
+           if (!control || chunk->GetPosition() != 0 || control->GetEventController(0) != 10) continue;
+           EXPECT_EQ(control->GetEventValue(0), pan << 7);
+           ++voices;
+         }
+         EXPECT_EQ(voices, 4) << staff;
+       }
+     }},
+};
+
+class GridBroadcasts : public ::testing::TestWithParam<Broadcast> {};
+
+TEST_P(GridBroadcasts, ChangeTheSampleAsDescribedAndUndoAndRedoExactly) {
+  FileDocument d;
+  BuildRichSampleScore(d);
+  ShowAllMeasures(d);
+  GetParam().prepare(d);
+  const ScoreState before = StateOf(d);
+  const std::string describedBefore = DescribeScore(*d.score);
+  {
+    CEditLevel level(T(d), 1);
+    GetParam().apply(d);
+  }
+  ASSERT_EQ(d.History().GetUndoCount(), 1u);
+  const ScoreState after = StateOf(d);
+  const std::string describedAfter = DescribeScore(*d.score);
+  ASSERT_FALSE(after == before) << "the command changed nothing";
+  GetParam().check(d);
+
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_TRUE(StateOf(d) == before) << "undo";
+  EXPECT_EQ(DescribeScore(*d.score), describedBefore);
+  EXPECT_EQ(StateOf(d).beyond, before.beyond);
+  ASSERT_TRUE(d.History().Redo());
+  EXPECT_TRUE(StateOf(d) == after) << "redo";
+  EXPECT_EQ(DescribeScore(*d.score), describedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, GridBroadcasts, ::testing::ValuesIn(kBroadcasts),
+                         [](const ::testing::TestParamInfo<Broadcast>& info) { return info.param.name; });
+
+TEST(GridBroadcasts, DeletingEveryMeasureLeavesOneEmptyCellAndUndoesExactly) {
+  FileDocument d;
+  BuildRichSampleScore(d);
+  const ScoreState before = StateOf(d);
+  for (int32_t c = 0; c < d.grid->GetSystemCount(); ++c) {
+    for (int32_t s = 0; s < d.grid->GetStaffCount(); ++s) d.Measure(s, c)->SelectMeasure();
+  }
+  {
+    CEditLevel level(T(d), 1);
+    d.grid->DeleteHiddenSystems(T(d));
+  }
+  ASSERT_EQ(d.grid->GetStaffCount(), 1);
+  ASSERT_EQ(d.grid->GetSystemCount(), 1);
+  EXPECT_TRUE(d.Measure(0, 0)->GetChunks().empty());
+  EXPECT_EQ(CheckGrid(*d.grid), "");
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_TRUE(StateOf(d) == before);
+}
+
+TEST(GridBroadcasts, EachColumnStartsUnderTheLatestTempoOfTheColumnBefore) {
+  FileDocument d;
+  BuildRichSampleScore(d);
+  // Column 1 holds the word at 132; column 2 the hidden mark, a dotted
+  // quarter at 96; column 3 none.
+  d.grid->GetSystem(0)->SetStartTempo(70);
+  d.grid->PropagateTempo();
+  const int32_t mark = ChunksOf<CTempoMarkChunk>(*d.grid).at(0)->GetTempo();
+  EXPECT_EQ(d.grid->GetSystem(0)->GetStartTempo(), 70);
+  EXPECT_EQ(d.grid->GetSystem(1)->GetStartTempo(), 70);
+  EXPECT_EQ(d.grid->GetSystem(2)->GetStartTempo(), 132);
+  EXPECT_EQ(d.grid->GetSystem(3)->GetStartTempo(), mark);
+  // Of two changes in one column the later one counts.
+  auto* late = new CTempoSymbolChunk(d.doc.NewObjectId(), 5);
+  late->SetPosition(0x7000);
+  late->SetTempoValue(60);
+  d.Measure(0, 1)->AddChunk(late);
+  d.grid->PropagateTempo();
+  EXPECT_EQ(d.grid->GetSystem(2)->GetStartTempo(), 60);
+}
+
+TEST(GridBroadcasts, ColumnQueriesAndFlagsOverTheirMeasures) {
+  FileDocument d;
+  BuildRichSampleScore(d);
+  CSystem* last = d.grid->GetSystem(3);
+  EXPECT_TRUE(last->AnyRepeatLastMeasure());
+  EXPECT_FALSE(d.grid->GetSystem(0)->AnyRepeatLastMeasure());
+  EXPECT_FALSE(last->AnyWholeMeasureSelected());
+  d.Measure(2, 3)->SelectMeasure();
+  EXPECT_TRUE(last->AnyWholeMeasureSelected());
+
+  // The second bar is too long for its 3/4, the last one empty.
+  CSystem* second = d.grid->GetSystem(1);
+  EXPECT_TRUE(second->AnyRhythmErrorBefore(1));
+  EXPECT_FALSE(last->AnyRhythmErrorBefore(3));
+  last->MarkRhythmCheck();
+  EXPECT_TRUE(last->AnyRhythmErrorBefore(1));
+  EXPECT_TRUE(last->AnyRhythmErrorBefore(99));
+  EXPECT_FALSE(last->AnyRhythmErrorBefore(0));
+
+  // The duration is the longest filled measure.
+  second->UpdateColumnTimes();
+  int32_t longest = 0;
+  for (int32_t s = 0; s < 3; ++s) longest = std::max(longest, d.Measure(s, 1)->GetFilledLength());
+  EXPECT_GT(longest, 0);
+  EXPECT_EQ(second->GetDuration(), longest);
+
+  EXPECT_FALSE(d.grid->HasPercussionStaff());
+  EXPECT_TRUE(d.score->GetDrumPart()->GetGrid()->HasPercussionStaff());
+}
+
+TEST(GridBroadcasts, PageImageIndexesShiftOnlyWhereThereIsARectangle) {
+  FileDocument d;
+  BuildRichSampleScore(d);
+  d.grid->ShiftPageImageIndexes(2);
+  EXPECT_EQ(d.Measure(2, 3)->GetPageImageRect().pageIndex, 2);
+  EXPECT_EQ(d.Measure(2, 3)->GetPageImageRect().right, 300);
+  EXPECT_EQ(d.Measure(1, 3)->GetPageImageRect().pageIndex, -1);
+}
+
+TEST(GridBroadcasts, ClearingSecondFlagsReachesBarlinesJumpsAndSignatures) {
+  FileDocument d;
+  RichSample sample = BuildRichSampleScore(d);
+  CSystem* last = d.grid->GetSystem(3);
+  CBarlineChunk* end = last->GetRightBarline();
+  std::vector<CScoreObject*> marked = {d.grid->GetSystem(0)->GetLeftBarline(), end, end->GetJump(0),
+                                       d.grid->GetSystem(0)->GetTimeSignature(), d.Measure(0, 0)->GetChunks().front()};
+  for (CScoreObject* object : marked) object->Mark();
+  sample.piano->ClearSecondFlags();
+  for (CScoreObject* object : marked) EXPECT_FALSE(object->IsMarked()) << object->GetTag();
+}
+
+TEST(GridBroadcasts, SelectionsAreCollectedByColumnOrByStaff) {
+  FileDocument d;
+  BuildRichSampleScore(d);
+  CMeasureChunk* dynamic = ChunksOf<CDynaSymbolChunk>(*d.grid).at(0);
+  dynamic->Select();
+  CSelection selection;
+  d.grid->CollectSelection(selection);
+  ASSERT_EQ(selection.GetObjects().size(), 1u);
+  EXPECT_EQ(selection.GetObjects().front(), dynamic);
+
+  CSelection staff;
+  d.grid->GetSystem(1)->CollectStaff(staff, 1);
+  CSelection all;
+  d.grid->GetSystem(1)->CollectStaff(all, -1);
+  EXPECT_FALSE(staff.GetObjects().empty());
+  EXPECT_GT(all.GetObjects().size(), staff.GetObjects().size());
+}
+
+}  // namespace
