@@ -43,17 +43,6 @@ bool IsControllerTag(uint32_t tag) {
   return false;
 }
 
-// Puts a new event at the tick, or moves the existing one there and back in
-// order.
-void PlaceEvent(CMidiTrackEvent* event, CMidiMeasure* measure, int32_t tick, bool isNew) {
-  event->SetPosition(tick, tick);
-  if (isNew) {
-    measure->InsertEvent(event);
-  } else if (event->GetMeasure()) {
-    event->GetMeasure()->RepositionEvent(event, nullptr);
-  }
-}
-
 void SetUpController(CMidiControlEvent* event, IControlChange* source, int32_t index, CMidiMeasure* measure) {
   const int32_t tick = measure->ScoreUnitsToTicks(source->GetEventTime(index));
   event->SetPosition(tick, tick);
@@ -76,6 +65,15 @@ T* ScoreTwinOf(const CMidiTrackEvent* event) {
 }
 
 }  // namespace
+
+void PlaceEvent(CMidiTrackEvent* event, CMidiMeasure* measure, int32_t tick, bool isNew) {
+  event->SetPosition(tick, tick);
+  if (isNew) {
+    measure->InsertEvent(event);
+  } else if (event->GetMeasure()) {
+    event->GetMeasure()->RepositionEvent(event, nullptr);
+  }
+}
 
 uint32_t NewEventId(const CMidiMeasure* measure) {
   const CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
@@ -104,6 +102,7 @@ CMidiTrackEvent* BuildChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEven
     return tempo ? BuildTempo(tempo, measure, event) : nullptr;
   }
   if (tag == tags::kMeta) return BuildMetaEvent(static_cast<CMeasureChunk*>(chunk), measure, existing);
+  if (CMidiTrackEvent* event = BuildChannelChunk(chunk, measure, existing)) return event;
   if (tag == tags::kVertical) {
     auto* column = static_cast<CVerticalEventChunk*>(chunk);
     if (CArpeggioChunk* arpeggio = column->GetArpeggio()) {
@@ -264,6 +263,13 @@ CMidiTrackEvent* RefreshFromScore(CMidiTrackEvent* event) {
     }
     case kMidiMeta:
       break;
+    case kMidiKeyPressure:
+    case kMidiProgramChange:
+    case kMidiChannelPressure:
+    case kMidiPitchBend:
+    case kMidiSysEx:
+    case kMidiSysCommon:
+      return RefreshChannelEvent(event);
     default:
       return event;
   }
