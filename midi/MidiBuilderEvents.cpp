@@ -21,6 +21,7 @@
 #include "notation/DurationChunk.h"
 #include "notation/LongChunkData.h"
 #include "notation/MetaEvChunk.h"
+#include "notation/MidiChunk.h"
 #include "notation/NoteBaseChunk.h"
 #include "score/chunks/Chunk.h"
 #include "score/chunks/ControlChange.h"
@@ -75,6 +76,15 @@ void PlaceEvent(CMidiTrackEvent* event, CMidiMeasure* measure, int32_t tick, boo
   }
 }
 
+CMidiTrackEvent* TakeChunkTwinInto(CMidiChunk& chunk, CMidiMeasure* measure) {
+  auto* twin = dynamic_cast<CMidiTrackEvent*>(chunk.GetMidiObject());
+  if (!twin || !twin->GetMeasure()) return nullptr;
+  if (twin->GetMeasure() == measure) return twin;
+  // Made again in the new measure.
+  (void)twin->DetachFromMeasure(twin->GetMeasure(), true);
+  return nullptr;
+}
+
 uint32_t NewEventId(const CMidiMeasure* measure) {
   const CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
   CMidi* root = track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;
@@ -100,6 +110,10 @@ CMidiTrackEvent* BuildChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEven
     auto* event = dynamic_cast<CMidiTempo*>(existing);
     if (!event) event = TwinOf<CMidiTempo>(chunk);
     return tempo ? BuildTempo(tempo, measure, event) : nullptr;
+  }
+  // A chunk that went to another measure takes its event along.
+  if (auto* midiChunk = dynamic_cast<CMidiChunk*>(chunk); midiChunk && !existing) {
+    existing = TakeChunkTwinInto(*midiChunk, measure);
   }
   if (tag == tags::kMeta) return BuildMetaEvent(static_cast<CMeasureChunk*>(chunk), measure, existing);
   if (CMidiTrackEvent* event = BuildChannelChunk(chunk, measure, existing)) return event;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CChunk;
+class CMidiChunk;
 class CMidiInstrument;
 class CMidiMeasure;
 class CMidiTrackEvent;
@@ -24,3 +25,6 @@ CMidiTrackEvent* BuildChannelChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTr
 // Such an event made again from its chunk; unchanged without one, and a
 // program change that follows its instrument stays as it is.
 CMidiTrackEvent* RefreshChannelEvent(CMidiTrackEvent* event);
+// The chunk's event when it lies in the measure; one in another measure
+// leaves it and is deleted, to be made again.
+CMidiTrackEvent* TakeChunkTwinInto(CMidiChunk& chunk, CMidiMeasure* measure);

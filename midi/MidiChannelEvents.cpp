@@ -8,11 +8,13 @@
 #include "editing/undo/MidiEventValueOperations.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "midi/MidiEventInsert.h"
+#include "midi/MidiEventRedirects.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
 #include "midi/MidiUndoSupport.h"
+#include "notation/MidiEventChunks.h"
 
 namespace {
 
@@ -62,12 +64,17 @@ bool CMidiChannelPressure::ReadData(CMidiByteBuffer& reader) {
 
 void CMidiChannelPressure::SetPressureUndoable(CEditTransaction* transaction, int32_t pressure) {
   if (pressure == m_pressure) return;
+  if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
+    chunk->ChangeValue2(transaction, pressure);
+    return;
+  }
   RecordOrApply<COpMidiChannelPressureChg>(
       transaction, this, [&] { m_pressure = pressure; }, pressure);
 }
 
 void CMidiChannelPressure::DeleteUndoable(CEditTransaction* transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
+  if (DeleteScoreTwin(*this, transaction)) return;
   CMidiEvent::DeleteUndoable(transaction);
 }
 
@@ -119,6 +126,10 @@ void CMidiKeyPressure::SetKey(int32_t key) { m_key = std::clamp(key, 0, 127); }
 
 void CMidiKeyPressure::SetKeyUndoable(CEditTransaction* transaction, int32_t key) {
   if (key == m_key) return;
+  if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
+    chunk->ChangeValue1(transaction, key);
+    return;
+  }
   RecordOrApply<COpMidiKeyPressureChg>(
       transaction, this, [&] { SetKey(key); }, GetPressure(), key);
 }
@@ -193,6 +204,10 @@ void CMidiProgramChange::SetProgramUndoable(CEditTransaction* transaction, int32
     if (CMidiInstrument* instrument = GetInstrument()) instrument->ChangeProgramUndoable(transaction, program);
     return;
   }
+  if (auto* chunk = dynamic_cast<CProgramChangeChunk*>(MidiChunkTwin(*this))) {
+    chunk->ChangeProgram(transaction, program);
+    return;
+  }
   RecordOrApply<COpMidiPChChg>(
       transaction, this, [&] { m_program = static_cast<uint8_t>(program); }, program, false);
 }
@@ -201,6 +216,7 @@ void CMidiProgramChange::DeleteUndoable(CEditTransaction* transaction) {
   const CMidiTrack* track = GetTrack();
   if (FollowsInstrument() && track && track->GetScoreStaff()) return;
   CEditLevel level(transaction, kStringDeleteMidiEvent);
+  if (DeleteScoreTwin(*this, transaction)) return;
   if (transaction && GetMeasure()) {
     (void)transaction->Execute(std::make_unique<COpMidiPChChg>(this, GetProgram(), FollowsInstrument()));
   }
@@ -259,12 +275,17 @@ void CMidiPitchBend::SetBend(int32_t bend) { m_bend = std::clamp(bend, -8192, 81
 
 void CMidiPitchBend::SetBendUndoable(CEditTransaction* transaction, int32_t bend) {
   if (bend == m_bend) return;
+  if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
+    chunk->ChangeValue1(transaction, bend);
+    return;
+  }
   RecordOrApply<COpMidiPitchBendChg>(
       transaction, this, [&] { SetBend(bend); }, bend);
 }
 
 void CMidiPitchBend::DeleteUndoable(CEditTransaction* transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
+  if (DeleteScoreTwin(*this, transaction)) return;
   CMidiEvent::DeleteUndoable(transaction);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editing/undo/EditLevel.h"
 #include "midi/MidiEventInsert.h"
+#include "midi/MidiEventRedirects.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiSystem.h"
@@ -79,6 +80,7 @@ CMidiMetaEOT* InsertEndOfTrack(CEditTransaction* transaction, CMidiMeasure* meas
 
 void CMidiMetaEvent::DeleteUndoable(CEditTransaction* transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
+  if (DeleteScoreTwin(*this, transaction)) return;
   CMidiTrackEvent::DeleteUndoable(transaction);
 }
 

@@ -7,7 +7,9 @@
 #include "editing/undo/MidiEventValueOperations.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "midi/MidiEventInsert.h"
+#include "midi/MidiEventRedirects.h"
 #include "midi/MidiUndoSupport.h"
+#include "notation/MidiChunk.h"
 
 namespace {
 
@@ -50,12 +52,19 @@ void CMidiSysExEvent::TakeTypeAndData(const std::vector<uint8_t>& bytes) {
 
 void CMidiSysExEvent::SetDataUndoable(CEditTransaction* transaction, const std::vector<uint8_t>& bytes) {
   if (bytes == m_data) return;
+  if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
+    // The chunk keeps the bytes as the event writes them.
+    m_data = bytes;
+    chunk->ChangeBytes(transaction, GetDataBytes());
+    return;
+  }
   RecordOrApply<COpMidiSysExChg>(
       transaction, this, [&] { m_data = bytes; }, bytes);
 }
 
 void CMidiSysExEvent::DeleteUndoable(CEditTransaction* transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
+  if (DeleteScoreTwin(*this, transaction)) return;
   CMidiTrackEvent::DeleteUndoable(transaction);
 }
 

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/UndoHistory.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiSysExEvents.h"
+#include "midi/MidiSystem.h"
 #include "notation/MetaEvChunk.h"
 #include "notation/MidiEventChunks.h"
 #include "score/model/Measure.h"
@@ -112,4 +116,80 @@ TEST_F(ChunkEvents, AProgramChangeThatFollowsItsInstrumentIsNotRefreshed) {
   event->SetFollowsInstrument(false);
   EXPECT_EQ(RefreshFromScore(event), event);
   EXPECT_EQ(event->GetProgram(), 60);
+}
+
+TEST_F(ChunkEvents, EditsOnTheMidiSideGoToTheChunkAndUndoTogether) {
+  CEditTransaction& t = s.doc.GetTransaction();
+  CUndoHistory& history = s.doc.GetUndoHistory();
+  CChanPressureChunk* pressure = InsertChanPressureChunk(nullptr, Measure(0), NewId(), 0, -1, 90);
+  CPitchBendChunk* bend = InsertPitchBendChunk(nullptr, Measure(0), NewId(), 0, -1, 100);
+  CKeyPressureChunk* key = InsertKeyPressureChunk(nullptr, Measure(0), NewId(), 0, -1, 10, 60);
+  CSysExEvChunk* exclusive = InsertSysExChunk(nullptr, Measure(0), NewId(), 240, 0, {0x01, 0xf7});
+  {
+    CEditLevel level(t, 44145);
+    EventOf<CMidiChannelPressure>(pressure)->SetPressureUndoable(&t, 50);
+    EventOf<CMidiPitchBend>(bend)->SetBendUndoable(&t, -300);
+    EventOf<CMidiKeyPressure>(key)->SetKeyUndoable(&t, 61);
+    EventOf<CMidiSysExEvent>(exclusive)->SetDataUndoable(&t, {0x02, 0xf7});
+  }
+  EXPECT_EQ(pressure->GetData().value2, 50);
+  EXPECT_EQ(EventOf<CMidiChannelPressure>(pressure)->GetPressure(), 50);
+  EXPECT_EQ(bend->GetData().value1, -300);
+  EXPECT_EQ(key->GetData().value1, 61);
+  EXPECT_EQ(exclusive->GetData().bytes, (std::vector<uint8_t>{0x02, 0xf7}));
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(pressure->GetData().value2, 90);
+  EXPECT_EQ(EventOf<CMidiChannelPressure>(pressure)->GetPressure(), 90);
+  EXPECT_EQ(EventOf<CMidiPitchBend>(bend)->GetBend(), 100);
+  EXPECT_EQ(EventOf<CMidiKeyPressure>(key)->GetKey(), 60);
+  EXPECT_EQ(EventOf<CMidiSysExEvent>(exclusive)->GetDataBytes(), (std::vector<uint8_t>{0x01, 0xf7}));
+}
+
+TEST_F(ChunkEvents, MovingTheEventToAnotherBarMovesItsChunkThere) {
+  CEditTransaction& t = s.doc.GetTransaction();
+  CPitchBendChunk* bend = InsertPitchBendChunk(nullptr, Measure(0), NewId(), kQuarter, -1, 7);
+  const uint32_t id = bend->GetId();
+  CMidiPitchBend* event = EventOf<CMidiPitchBend>(bend);
+  ASSERT_NE(event, nullptr);
+  CMidiMeasure* second = Measure(1)->GetMidiMeasure();
+  const int32_t barStart = second->GetSystem()->GetStartTick();
+  {
+    CEditLevel level(t, 1);
+    event->SetTimeUndoable(&t, barStart + 240);
+  }
+  EXPECT_EQ(Measure(0)->FindChunkById(id), nullptr);
+  ASSERT_EQ(Measure(1)->FindChunkById(id), bend);
+  EXPECT_EQ(bend->GetData().time, 2 * kQuarter);
+  CMidiPitchBend* moved = EventOf<CMidiPitchBend>(bend);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->GetMeasure(), second);
+  EXPECT_EQ(moved->GetTick(), 240);
+  EXPECT_EQ(moved->GetBend(), 7);
+  size_t events = 0;
+  for (const CMidiTrackEvent* e : Measure(0)->GetMidiMeasure()->GetEvents()) events += e->GetStatusField() == kMidiPitchBend;
+  EXPECT_EQ(events, 0u);
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  ASSERT_EQ(Measure(0)->FindChunkById(id), bend);
+  EXPECT_EQ(bend->GetData().time, kQuarter);
+  ASSERT_NE(EventOf<CMidiPitchBend>(bend), nullptr);
+  EXPECT_EQ(EventOf<CMidiPitchBend>(bend)->GetMeasure(), Measure(0)->GetMidiMeasure());
+  EXPECT_EQ(EventOf<CMidiPitchBend>(bend)->GetTick(), 120);
+}
+
+TEST_F(ChunkEvents, DeletingTheEventDeletesItsChunk) {
+  CEditTransaction& t = s.doc.GetTransaction();
+  CProgramChangeChunk* program = InsertProgramChangeChunk(nullptr, Measure(0), NewId(), 0, -1, 12);
+  CSysExEvChunk* exclusive = InsertSysExChunk(nullptr, Measure(0), NewId(), 240, 0, {0xf7});
+  const uint32_t programId = program->GetId();
+  const uint32_t exclusiveId = exclusive->GetId();
+  EventOf<CMidiProgramChange>(program)->DeleteUndoable(&t);
+  EventOf<CMidiSysExEvent>(exclusive)->DeleteUndoable(&t);
+  EXPECT_EQ(Measure(0)->FindChunkById(programId), nullptr);
+  EXPECT_EQ(Measure(0)->FindChunkById(exclusiveId), nullptr);
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  auto* back = dynamic_cast<CProgramChangeChunk*>(Measure(0)->FindChunkById(programId));
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(EventOf<CMidiProgramChange>(back), nullptr);
+  EXPECT_EQ(EventOf<CMidiProgramChange>(back)->GetProgram(), 12);
 }
