@@ -12,8 +12,10 @@
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiSysExEvents.h"
 #include "midi/MidiSystem.h"
+#include "midi/MidiTempo.h"
 #include "notation/MetaEvChunk.h"
 #include "notation/MidiEventChunks.h"
+#include "notation/TempoMarkChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
@@ -192,4 +194,29 @@ TEST_F(ChunkEvents, DeletingTheEventDeletesItsChunk) {
   ASSERT_NE(back, nullptr);
   ASSERT_NE(EventOf<CMidiProgramChange>(back), nullptr);
   EXPECT_EQ(EventOf<CMidiProgramChange>(back)->GetProgram(), 12);
+}
+
+TEST_F(ChunkEvents, ATempoEventsEditsAndDeleteGoToItsMark) {
+  CEditTransaction& t = s.doc.GetTransaction();
+  CTempoMarkChunk* mark = nullptr;
+  {
+    CEditLevel level(t, 1);
+    mark = InsertTempoMark(&t, Measure(0), 0, NewId());
+  }
+  ASSERT_NE(mark, nullptr);
+  auto* tempo = dynamic_cast<CMidiTempo*>(mark->GetMidiObject());
+  ASSERT_NE(tempo, nullptr);
+  {
+    CEditLevel level(t, 1);
+    tempo->SetTempoUndoable(&t, 400000);
+  }
+  EXPECT_EQ(mark->GetTempo(), 150);
+  EXPECT_EQ(tempo->GetMicrosecondsPerQuarter(), 400000);
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(mark->GetTempo(), 120);
+  const uint32_t id = mark->GetId();
+  tempo->DeleteUndoable(&t);
+  EXPECT_EQ(Measure(0)->FindChunkById(id), nullptr);
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_NE(Measure(0)->FindChunkById(id), nullptr);
 }
