@@ -83,6 +83,10 @@ CMidiChannelPressure* CMidiChannelPressure::InsertChannelPressureUndoable(CEditT
                                                                           CMidiInstrument* instrument, int32_t tick,
                                                                           int32_t pressure) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
+  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
+    return ChunkEvent<CMidiChannelPressure>(
+        InsertChanPressureChunk(transaction, at.measure, at.id, at.time, at.voice, pressure));
+  }
   auto* event =
       InsertWithInstrument<CMidiChannelPressure>(transaction, measure, instrument, tick, kMidiChannelPressure);
   if (event) event->SetPressureUndoable(transaction, pressure);
@@ -138,6 +142,10 @@ CMidiKeyPressure* CMidiKeyPressure::InsertKeyPressureUndoable(CEditTransaction* 
                                                               CMidiInstrument* instrument, int32_t tick, int32_t key,
                                                               int32_t pressure) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
+  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
+    return ChunkEvent<CMidiKeyPressure>(
+        InsertKeyPressureChunk(transaction, at.measure, at.id, at.time, at.voice, pressure, key));
+  }
   auto* event = InsertWithInstrument<CMidiKeyPressure>(transaction, measure, instrument, tick, kMidiKeyPressure);
   if (!event) return nullptr;
   event->SetPressureUndoable(transaction, pressure);
@@ -227,6 +235,10 @@ CMidiProgramChange* CMidiProgramChange::InsertProgramChangeUndoable(CEditTransac
                                                                     CMidiMeasure* measure, CMidiInstrument* instrument,
                                                                     int32_t tick, int32_t program) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
+  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
+    return ChunkEvent<CMidiProgramChange>(
+        InsertProgramChangeChunk(transaction, at.measure, at.id, at.time, at.voice, program));
+  }
   auto* event = InsertWithInstrument<CMidiProgramChange>(transaction, measure, instrument, tick, kMidiProgramChange);
   if (event) event->SetProgramUndoable(transaction, program);
   return event;
@@ -292,6 +304,9 @@ void CMidiPitchBend::DeleteUndoable(CEditTransaction* transaction) {
 CMidiPitchBend* CMidiPitchBend::InsertPitchBendUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
                                                         CMidiInstrument* instrument, int32_t tick, int32_t bend) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
+  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
+    return ChunkEvent<CMidiPitchBend>(InsertPitchBendChunk(transaction, at.measure, at.id, at.time, at.voice, bend));
+  }
   auto* event = InsertWithInstrument<CMidiPitchBend>(transaction, measure, instrument, tick, kMidiPitchBend);
   if (event) event->SetBendUndoable(transaction, bend);
   return event;

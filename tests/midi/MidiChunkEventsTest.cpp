@@ -8,6 +8,7 @@
 #include "editing/undo/UndoHistory.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiChannelEvents.h"
+#include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiSysExEvents.h"
@@ -219,4 +220,34 @@ TEST_F(ChunkEvents, ATempoEventsEditsAndDeleteGoToItsMark) {
   EXPECT_EQ(Measure(0)->FindChunkById(id), nullptr);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
   EXPECT_NE(Measure(0)->FindChunkById(id), nullptr);
+}
+
+TEST_F(ChunkEvents, AnEventInsertedIntoAScoreMeasureIsMadeAsAChunkInItsInstrumentsVoice) {
+  CEditTransaction& t = s.doc.GetTransaction();
+  CStaff* staff = s.grid->GetStaff(0);
+  CMidiInstrument* instrument = s.midi->CreateInstrument();
+  staff->SetSlotInstrument(instrument, 2);
+  CMidiMeasure* measure = Measure(1)->GetMidiMeasure();
+  const size_t steps = s.doc.GetUndoHistory().GetUndoCount();
+  CMidiPitchBend* bend = CMidiPitchBend::InsertPitchBendUndoable(&t, measure, instrument, 240, 512);
+  ASSERT_NE(bend, nullptr);
+  EXPECT_EQ(s.doc.GetUndoHistory().GetUndoCount(), steps + 1);
+  auto* chunk = dynamic_cast<CPitchBendChunk*>(bend->GetScoreObject());
+  ASSERT_NE(chunk, nullptr);
+  EXPECT_EQ(chunk->GetMeasure(), Measure(1));
+  EXPECT_EQ(chunk->GetData().time, 2 * kQuarter);
+  EXPECT_EQ(chunk->GetData().value1, 512);
+  EXPECT_EQ(bend->GetMeasure(), measure);
+  EXPECT_EQ(bend->GetTick(), 240);
+  CMidiChannelPressure* pressure = CMidiChannelPressure::InsertChannelPressureUndoable(&t, measure, nullptr, 0, 33);
+  ASSERT_NE(pressure, nullptr);
+  auto* unvoiced = dynamic_cast<CMidiChunk*>(pressure->GetScoreObject());
+  ASSERT_NE(unvoiced, nullptr);
+  EXPECT_EQ(unvoiced->GetData().voice, -1);
+  EXPECT_EQ(chunk->GetData().voice, 2);
+  EXPECT_EQ(bend->GetInstrument(), instrument);
+  const uint32_t id = chunk->GetId();
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(Measure(1)->FindChunkById(id), nullptr);
 }
