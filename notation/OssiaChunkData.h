@@ -69,3 +69,10 @@ class COssiaChunk : public CLongChunk {
 // startPosition) to (endMeasure, endPosition), inside the open transaction.
 COssiaChunkData* CreateOssiaSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
                                  CMeasure* endMeasure, int32_t endPosition);
+
+// "Insert ossia": a new ossia staff above (below) the measure's staff and a
+// range over the measure's column on it; null for a measure of an ossia staff.
+COssiaChunkData* InsertOssia(CEditTransaction* transaction, CMeasure* measure, bool above);
+// "Delete ossia": the range, and its staff when that is an ossia staff left
+// without ranges.
+bool DeleteOssia(CEditTransaction* transaction, COssiaChunkData* range);

@@ -199,3 +199,30 @@ TEST(Ossia, TheRecordHoldsTheSpanPartOnlyAndLinksItsOwnMarkers) {
   EXPECT_EQ(again.GetBytes(), w.GetBytes());
   ossia->DetachEnd(&start);
 }
+
+TEST(Ossia, InsertingMakesAnOssiaStaffWithARangeOverTheColumnAndDeletingTakesBoth) {
+  MeasureDocument d(1, 2);
+  const size_t steps = d.History().GetUndoCount();
+  COssiaChunkData* ossia = InsertOssia(&d.Transaction(), d.Measure(0, 1), true);
+  ASSERT_NE(ossia, nullptr);
+  EXPECT_EQ(d.History().GetUndoCount(), steps + 1);
+  EXPECT_EQ(LastUndoLabel(d.History()), "Insert ossia");
+  ASSERT_EQ(d.grid->GetStaffCount(), 2);
+  CStaff* staff = d.grid->GetStaff(0);
+  EXPECT_EQ(staff->GetOssiaKind(), kOssiaAbove);
+  EXPECT_EQ(ossia->GetStaff(), staff);
+  EXPECT_EQ(ossia->GetStartMarker()->GetMeasure(), staff->GetMeasure(1));
+  EXPECT_EQ(ossia->GetStartMarker()->GetPosition(), 0);
+  EXPECT_EQ(ossia->GetEndMarker()->GetPosition(), 0x8000);
+  // Not on an ossia staff itself.
+  EXPECT_EQ(InsertOssia(&d.Transaction(), staff->GetMeasure(0), false), nullptr);
+
+  EXPECT_TRUE(DeleteOssia(&d.Transaction(), ossia));
+  EXPECT_EQ(LastUndoLabel(d.History()), "Delete ossia");
+  EXPECT_EQ(d.grid->GetStaffCount(), 1);
+  EXPECT_FALSE(d.grid->GetStaff(0)->IsOssia());
+  ASSERT_TRUE(d.History().Undo());
+  ASSERT_EQ(d.grid->GetStaffCount(), 2);
+  EXPECT_TRUE(d.grid->GetStaff(0)->IsOssia());
+  EXPECT_EQ(d.grid->GetStaff(0)->GetSpans().size(), 1u);
+}
