@@ -227,8 +227,17 @@ CMidiTempo* BuildTempo(ITempoChange* tempo, CMidiMeasure* measure, CMidiTempo* e
 CMidiTrackEvent* BuildMetaEvent(CMeasureChunk* chunk, CMidiMeasure* measure, CMidiTrackEvent* existing) {
   auto* meta = dynamic_cast<CMetaEvChunk*>(chunk);
   if (!meta || !measure) return existing;
-  const int32_t tick = measure->ScoreUnitsToTicks(chunk->GetTime());
+  const int32_t tick = measure->ScoreUnitsToTicks(meta->GetData().time);
   CMidiTrackEvent* event = existing;
+  if (event && event->GetMetaType() != meta->GetMetaKind()) {
+    // A chunk whose meta type changed gets an event of the new kind.
+    if (CMidiMeasure* former = event->GetMeasure()) {
+      (void)event->DetachFromMeasure(former, true);
+    } else {
+      delete event;
+    }
+    event = nullptr;
+  }
   if (event) {
     PlaceEvent(event, measure, tick, false);
   } else {
@@ -236,8 +245,9 @@ CMidiTrackEvent* BuildMetaEvent(CMeasureChunk* chunk, CMidiMeasure* measure, CMi
     if (!event) return nullptr;
     PlaceEvent(event, measure, tick, true);
   }
-  // The chunk keeps a text; events of other kinds keep what they had.
-  if (auto* text = dynamic_cast<CMidiMetaText*>(event)) text->SetMetaText(meta->GetText());
+  // The chunk keeps the bytes as the event writes them; bytes that do not
+  // fit the kind leave the event as it was.
+  if (auto* metaEvent = dynamic_cast<CMidiMetaEvent*>(event)) (void)metaEvent->SetDataBytes(meta->GetData().bytes);
   event->SetScoreObject(chunk);
   return event;
 }

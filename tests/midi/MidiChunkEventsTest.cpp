@@ -10,6 +10,7 @@
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
+#include "midi/MidiMetaEvents.h"
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiSysExEvents.h"
 #include "midi/MidiSystem.h"
@@ -250,4 +251,21 @@ TEST_F(ChunkEvents, AnEventInsertedIntoAScoreMeasureIsMadeAsAChunkInItsInstrumen
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
   EXPECT_EQ(Measure(1)->FindChunkById(id), nullptr);
+}
+
+TEST_F(ChunkEvents, AMetaEventsTextGoesToItsChunkAndUndoBringsBothBack) {
+  CEditTransaction& t = s.doc.GetTransaction();
+  CMetaEvChunk* chunk = InsertMetaTextChunk(nullptr, Measure(0), NewId(), 1, kQuarter, "cue");
+  auto* text = EventOf<CMidiMetaText>(chunk);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetMetaText(), "cue");
+  {
+    CEditLevel level(t, 44149);
+    text->ChangeMetaText(&t, "tutti");
+  }
+  EXPECT_EQ(chunk->GetText(), "tutti");
+  EXPECT_EQ(text->GetMetaText(), "tutti");
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(chunk->GetText(), "cue");
+  EXPECT_EQ(EventOf<CMidiMetaText>(chunk)->GetMetaText(), "cue");
 }
