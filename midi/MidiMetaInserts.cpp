@@ -7,6 +7,7 @@
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTempo.h"
+#include "notation/MetaEvChunk.h"
 
 namespace {
 
@@ -41,12 +42,23 @@ CMidiMetaSMPTE* InsertSmpteEvent(CEditTransaction* transaction, CMidiMeasure* me
 
 CMidiMetaText* InsertTextEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                const std::string& text) {
+  // Texts of a score measure are kept by a chunk of the score, except the
+  // lyrics and instrument names, which have places of their own.
+  if (TScoreInsert at; type != kMidiMetaLyric && type != kMidiMetaInstrumentName &&
+                       ScoreInsertPlace(transaction, measure, nullptr, tick, at)) {
+    CEditLevel level(transaction, kStringInsertMidiEvent);
+    return ChunkEvent<CMidiMetaText>(InsertMetaTextChunk(transaction, at.measure, at.id, type, at.time, text));
+  }
   return InsertMeta<CMidiMetaText>(transaction, measure, tick, type,
                                    [&](CMidiMetaText& event) { event.ChangeMetaText(transaction, text); });
 }
 
 CMidiMetaData* InsertDataEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                const std::vector<uint8_t>& bytes) {
+  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, nullptr, tick, at)) {
+    CEditLevel level(transaction, kStringInsertMidiEvent);
+    return ChunkEvent<CMidiMetaData>(InsertMetaEvChunk(transaction, at.measure, at.id, type, at.time, bytes));
+  }
   return InsertMeta<CMidiMetaData>(transaction, measure, tick, type,
                                    [&](CMidiMetaData& event) { event.SetDataUndoable(transaction, bytes); });
 }

@@ -9,7 +9,7 @@
 #include "midi/MidiEventInsert.h"
 #include "midi/MidiEventRedirects.h"
 #include "midi/MidiUndoSupport.h"
-#include "notation/MidiChunk.h"
+#include "notation/MetaEvChunk.h"
 
 namespace {
 
@@ -71,6 +71,10 @@ void CMidiSysExEvent::DeleteUndoable(CEditTransaction* transaction) {
 CMidiTrackEvent* CMidiSysExEvent::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
   const bool common = GetStatusField() == kMidiSysCommon;
+  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, nullptr, tick, at)) {
+    return ChunkEvent<CMidiSysExEvent>(InsertSysExChunk(transaction, at.measure, at.id,
+                                                        common ? kMidiSysCommon : kMidiSysEx, at.time, GetDataBytes()));
+  }
   auto* copy = InsertEventUndoable<CMidiSysExEvent>(transaction, measure, tick, GetStatusField(), common ? m_type : 0);
   if (copy) copy->SetDataUndoable(transaction, m_data);
   return copy;

@@ -269,3 +269,24 @@ TEST_F(ChunkEvents, AMetaEventsTextGoesToItsChunkAndUndoBringsBothBack) {
   EXPECT_EQ(chunk->GetText(), "cue");
   EXPECT_EQ(EventOf<CMidiMetaText>(chunk)->GetMetaText(), "cue");
 }
+
+TEST_F(ChunkEvents, TextsAndDataInsertedIntoAScoreMeasureBecomeMetaChunksButLyricsDoNot) {
+  CEditTransaction& t = s.doc.GetTransaction();
+  CMidiMeasure* measure = Measure(0)->GetMidiMeasure();
+  CMidiMetaText* marker = InsertTextEvent(&t, 6, measure, 120, "A");
+  ASSERT_NE(marker, nullptr);
+  auto* chunk = dynamic_cast<CMetaEvChunk*>(marker->GetScoreObject());
+  ASSERT_NE(chunk, nullptr);
+  EXPECT_EQ(chunk->GetMeasure(), Measure(0));
+  EXPECT_EQ(chunk->GetMetaKind(), 6);
+  EXPECT_EQ(chunk->GetText(), "A");
+  EXPECT_EQ(chunk->GetData().time, kQuarter);
+  CMidiMetaData* data = InsertDataEvent(&t, 0x7f, measure, 0, {1, 2, 3});
+  ASSERT_NE(data, nullptr);
+  auto* dataChunk = dynamic_cast<CMetaEvChunk*>(data->GetScoreObject());
+  ASSERT_NE(dataChunk, nullptr);
+  EXPECT_EQ(dataChunk->GetData().bytes, (std::vector<uint8_t>{1, 2, 3}));
+  CMidiMetaText* lyric = InsertTextEvent(&t, kMidiMetaLyric, measure, 0, "la");
+  ASSERT_NE(lyric, nullptr);
+  EXPECT_EQ(lyric->GetScoreObject(), nullptr);
+}
