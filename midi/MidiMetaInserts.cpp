@@ -1,6 +1,7 @@
 // Inserting, copying and deleting meta events as undoable steps.
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
 #include "midi/MidiEventInsert.h"
 #include "midi/MidiEventRedirects.h"
 #include "midi/MidiMeasure.h"
@@ -8,6 +9,9 @@
 #include "midi/MidiSystem.h"
 #include "midi/MidiTempo.h"
 #include "notation/MetaEvChunk.h"
+#include "notation/TempoMarkChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
 
 namespace {
 
@@ -65,6 +69,20 @@ CMidiMetaData* InsertDataEvent(CEditTransaction* transaction, int32_t type, CMid
 
 CMidiTempo* InsertTempoEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
                              int32_t microseconds) {
+  if (CSystem* column = measure && measure->GetSystem() ? measure->GetSystem()->GetScoreSystem() : nullptr) {
+    // A score keeps its tempo changes as marks: a hidden metronome mark in a
+    // quarter's beats per minute.
+    CMeasure* target = column->GetRegularMeasure(0);
+    if (!target || !transaction) return nullptr;
+    CEditLevel level(transaction, kStringInsertMidiEvent);
+    const int32_t time = measure->GetSystem()->TicksToScoreUnits(tick);
+    CTempoMarkChunk* mark = InsertTempoMark(transaction, target, target->TimeToX(time), transaction->NewObjectId());
+    if (!mark) return nullptr;
+    constexpr int32_t kPerMinute = 60000000;
+    mark->ChangeTempo(transaction, 4, 0, microseconds > 0 ? kPerMinute / microseconds : 0);
+    mark->SetVisibility(transaction, true);
+    return dynamic_cast<CMidiTempo*>(mark->GetMidiObject());
+  }
   return InsertMeta<CMidiTempo>(transaction, measure, tick, kMidiMetaTempo,
                                 [&](CMidiTempo& event) { event.SetTempoUndoable(transaction, microseconds); });
 }

@@ -290,3 +290,18 @@ TEST_F(ChunkEvents, TextsAndDataInsertedIntoAScoreMeasureBecomeMetaChunksButLyri
   ASSERT_NE(lyric, nullptr);
   EXPECT_EQ(lyric->GetScoreObject(), nullptr);
 }
+
+TEST_F(ChunkEvents, ATempoInsertedIntoAScoreBarBecomesAHiddenMetronomeMark) {
+  CEditTransaction& t = s.doc.GetTransaction();
+  CMidiTempo* tempo = InsertTempoEvent(&t, Measure(1)->GetMidiMeasure(), 120, 400000);
+  ASSERT_NE(tempo, nullptr);
+  auto* mark = dynamic_cast<CTempoMarkChunk*>(tempo->GetScoreObject());
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetMeasure(), Measure(1));
+  EXPECT_TRUE(mark->IsHidden());
+  EXPECT_EQ(mark->GetTempo(), 150);
+  EXPECT_EQ(tempo->GetMicrosecondsPerQuarter(), 400000);
+  const uint32_t id = mark->GetId();
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(Measure(1)->FindChunkById(id), nullptr);
+}
