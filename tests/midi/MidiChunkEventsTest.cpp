@@ -8,6 +8,7 @@
 #include "editing/undo/UndoHistory.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiChannelEvents.h"
+#include "midi/MidiControlEvent.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
@@ -304,4 +305,18 @@ TEST_F(ChunkEvents, ATempoInsertedIntoAScoreBarBecomesAHiddenMetronomeMark) {
   const uint32_t id = mark->GetId();
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
   EXPECT_EQ(Measure(1)->FindChunkById(id), nullptr);
+}
+
+TEST_F(ChunkEvents, AControllerInsertedIntoAScoreMeasureIsMadeAsAControllerChunk) {
+  CEditTransaction& t = s.doc.GetTransaction();
+  CMidiControlEvent* event =
+      CMidiControlEvent::InsertControllerUndoable(&t, Measure(0)->GetMidiMeasure(), nullptr, 360, 7, 90);
+  ASSERT_NE(event, nullptr);
+  auto* chunk = dynamic_cast<CControlEvChunk*>(event->GetControlSource());
+  ASSERT_NE(chunk, nullptr);
+  EXPECT_EQ(chunk->GetMeasure(), Measure(0));
+  EXPECT_EQ(chunk->GetData().time, 3 * kQuarter);
+  EXPECT_EQ(event->GetController(), 7);
+  EXPECT_EQ(event->GetValue(), 90);
+  EXPECT_EQ(event->GetTick(), 360);
 }
