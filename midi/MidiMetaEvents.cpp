@@ -15,6 +15,7 @@
 #include "midi/MidiTrack.h"
 #include "midi/MidiUndoSupport.h"
 #include "notation/MidiChunk.h"
+#include "score/model/Measure.h"
 #include "score/model/Staff.h"
 
 namespace {
@@ -398,7 +399,24 @@ bool CMidiMetaKeySignature::ReadData(int32_t length, CMidiByteBuffer& reader) {
   return true;
 }
 
+namespace {
+
+// The score keeps the key in its measure: so many flats below one sharp,
+// else so many sharps.
+void SetScoreKey(CMeasure& measure, CEditTransaction* transaction, int32_t key) {
+  constexpr int32_t kFlats = 32;
+  constexpr int32_t kSharps = 128;
+  (void)measure.SetKeySignature(transaction, key < 0 ? -key : key, key < 1 ? kFlats : kSharps, false);
+}
+
+}  // namespace
+
 void CMidiMetaKeySignature::SetSharpsUndoable(CEditTransaction* transaction, int32_t key) {
+  if (!GetMeasure()) return;
+  if (CMeasure* measure = GetMeasure()->GetScoreMeasure()) {
+    if (key != m_key) SetScoreKey(*measure, transaction, key);
+    return;
+  }
   SetKeyAndModeUndoable(transaction, key, m_mode);
 }
 
@@ -408,6 +426,7 @@ void CMidiMetaKeySignature::SetModeUndoable(CEditTransaction* transaction, int32
 
 void CMidiMetaKeySignature::SetKeyAndModeUndoable(CEditTransaction* transaction, int32_t key, int32_t mode) {
   if ((key == m_key && mode == m_mode) || !GetMeasure()) return;
+  if (CMeasure* measure = GetMeasure()->GetScoreMeasure()) SetScoreKey(*measure, transaction, key);
   RecordOrApply<COpMidiKeySignatureChg>(
       transaction, this, [&] { SetKeyAndMode(key, mode); }, key, mode);
 }

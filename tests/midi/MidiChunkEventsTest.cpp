@@ -16,6 +16,7 @@
 #include "midi/MidiSysExEvents.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTempo.h"
+#include "notation/KeySignatureChunk.h"
 #include "notation/MetaEvChunk.h"
 #include "notation/MidiEventChunks.h"
 #include "notation/TempoMarkChunk.h"
@@ -319,4 +320,40 @@ TEST_F(ChunkEvents, AControllerInsertedIntoAScoreMeasureIsMadeAsAControllerChunk
   EXPECT_EQ(event->GetController(), 7);
   EXPECT_EQ(event->GetValue(), 90);
   EXPECT_EQ(event->GetTick(), 360);
+}
+
+TEST_F(ChunkEvents, AKeyChangedOnTheMidiSideChangesTheScoreMeasuresKey) {
+  CEditTransaction& t = s.doc.GetTransaction();
+  CMidiMeasure* measure = Measure(1)->GetMidiMeasure();
+  {
+    CEditLevel level(t, 1);
+    ASSERT_NE(measure->SetKeyUndoable(&t, 0, 0), nullptr);
+  }
+  CMidiMetaKeySignature* key = measure->GetKeySignature(true);
+  ASSERT_NE(key, nullptr);
+  struct Case {
+    int32_t sharps, count, kind;
+  };
+  for (const Case& c : {Case{-3, 3, 32}, Case{2, 2, 128}}) {
+    key = measure->GetKeySignature(true);
+    ASSERT_NE(key, nullptr);
+    {
+      CEditLevel level(t, 1);
+      key->SetSharpsUndoable(&t, c.sharps);
+    }
+    const CKeySignatureChunk* signature = Measure(1)->GetKeySignature();
+    ASSERT_NE(signature, nullptr) << c.sharps;
+    EXPECT_EQ(signature->GetCount(), c.count);
+    EXPECT_EQ(signature->GetKind(), c.kind);
+  }
+  key = measure->GetKeySignature(true);
+  ASSERT_NE(key, nullptr);
+  {
+    CEditLevel level(t, 1);
+    key->SetKeyAndModeUndoable(&t, 4, 1);
+  }
+  ASSERT_NE(Measure(1)->GetKeySignature(), nullptr);
+  EXPECT_EQ(Measure(1)->GetKeySignature()->GetCount(), 4);
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(Measure(1)->GetKeySignature()->GetCount(), 2);
 }
