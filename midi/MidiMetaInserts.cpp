@@ -1,7 +1,11 @@
 // Inserting, copying and deleting meta events as undoable steps.
 
+#include <memory>
+#include <vector>
+
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "midi/MidiEventFactory.h"
 #include "midi/MidiEventInsert.h"
 #include "midi/MidiEventRedirects.h"
 #include "midi/MidiMeasure.h"
@@ -29,16 +33,50 @@ TEvent* InsertMeta(CEditTransaction* transaction, CMidiMeasure* measure, int32_t
   return event;
 }
 
+// The data bytes a scratch event of the type writes once set gives it its
+// value: what a score's meta chunk keeps of it.
+template <class TEvent, class TSet>
+std::vector<uint8_t> ScratchBytes(int32_t type, TSet&& set) {
+  std::unique_ptr<CMidiTrackEvent> scratch(CreateMidiEvent(0, kMidiMeta, type));
+  auto* event = dynamic_cast<TEvent*>(scratch.get());
+  if (!event) return {};
+  set(*event);
+  return event->GetDataBytes();
+}
+
+// In a measure of a score the event is made as a meta chunk of the score
+// measure (true, with the chunk's event in made); false for other measures.
+template <class TEvent>
+bool InsertAsChunk(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, int32_t type,
+                   const std::vector<uint8_t>& bytes, TEvent*& made) {
+  TScoreInsert at;
+  if (!ScoreInsertPlace(transaction, measure, nullptr, tick, at)) return false;
+  CEditLevel level(transaction, kStringInsertMidiEvent);
+  made = ChunkEvent<TEvent>(InsertMetaEvChunk(transaction, at.measure, at.id, type, at.time, bytes));
+  return true;
+}
+
 }  // namespace
 
 CMidiMetaNumber* InsertNumberEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                    int32_t value) {
+  CMidiMetaNumber* made = nullptr;
+  if (measure && measure->GetScoreMeasure()) {
+    const auto bytes = ScratchBytes<CMidiMetaNumber>(type, [&](CMidiMetaNumber& e) { e.SetValue(value); });
+    if (InsertAsChunk(transaction, measure, tick, type, bytes, made)) return made;
+  }
   return InsertMeta<CMidiMetaNumber>(transaction, measure, tick, type,
                                      [&](CMidiMetaNumber& event) { event.SetNumberUndoable(transaction, value); });
 }
 
 CMidiMetaSMPTE* InsertSmpteEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, uint32_t packed,
                                  uint8_t fractionalFrames) {
+  CMidiMetaSMPTE* made = nullptr;
+  if (measure && measure->GetScoreMeasure()) {
+    const auto bytes = ScratchBytes<CMidiMetaSMPTE>(
+        kMidiMetaSmpteOffset, [&](CMidiMetaSMPTE& e) { e.SetSmpte(packed, fractionalFrames); });
+    if (InsertAsChunk(transaction, measure, tick, kMidiMetaSmpteOffset, bytes, made)) return made;
+  }
   return InsertMeta<CMidiMetaSMPTE>(
       transaction, measure, tick, kMidiMetaSmpteOffset,
       [&](CMidiMetaSMPTE& event) { event.SetSmpteUndoable(transaction, packed, fractionalFrames); });
@@ -59,10 +97,7 @@ CMidiMetaText* InsertTextEvent(CEditTransaction* transaction, int32_t type, CMid
 
 CMidiMetaData* InsertDataEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                const std::vector<uint8_t>& bytes) {
-  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, nullptr, tick, at)) {
-    CEditLevel level(transaction, kStringInsertMidiEvent);
-    return ChunkEvent<CMidiMetaData>(InsertMetaEvChunk(transaction, at.measure, at.id, type, at.time, bytes));
-  }
+  if (CMidiMetaData* made = nullptr; InsertAsChunk(transaction, measure, tick, type, bytes, made)) return made;
   return InsertMeta<CMidiMetaData>(transaction, measure, tick, type,
                                    [&](CMidiMetaData& event) { event.SetDataUndoable(transaction, bytes); });
 }

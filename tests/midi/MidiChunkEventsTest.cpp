@@ -357,3 +357,19 @@ TEST_F(ChunkEvents, AKeyChangedOnTheMidiSideChangesTheScoreMeasuresKey) {
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
   EXPECT_EQ(Measure(1)->GetKeySignature()->GetCount(), 2);
 }
+
+TEST_F(ChunkEvents, NumbersAndSmpteOffsetsInsertedIntoAScoreMeasureKeepTheirValuesInTheirChunks) {
+  CEditTransaction& t = s.doc.GetTransaction();
+  CMidiMeasure* measure = Measure(0)->GetMidiMeasure();
+  CMidiMetaNumber* number = InsertNumberEvent(&t, 0, measure, 0, 513);
+  ASSERT_NE(number, nullptr);
+  auto* chunk = dynamic_cast<CMetaEvChunk*>(number->GetScoreObject());
+  ASSERT_NE(chunk, nullptr);
+  EXPECT_EQ(chunk->GetMetaKind(), 0);
+  EXPECT_EQ(number->GetValue(), 513);
+  EXPECT_EQ(chunk->GetData().bytes, number->GetDataBytes());
+  CMidiMetaSMPTE* smpte = InsertSmpteEvent(&t, measure, 0, 0x04030201u, 5);
+  ASSERT_NE(smpte, nullptr);
+  ASSERT_NE(dynamic_cast<CMetaEvChunk*>(smpte->GetScoreObject()), nullptr);
+  EXPECT_EQ(smpte->GetPackedTime(), 0x04030201u);
+}
