@@ -8,25 +8,35 @@
 
 #include <cstdint>
 
+class CChanPressureChunk;
 class CChunk;
 class CDurationChunk;
+class CKeyPressureChunk;
 class CLongChunkData;
 class CMeasure;
 class CMeasureChunk;
 class CMidi;
 class CMidiControlEvent;
+class CMidiChannelPressure;
+class CMidiKeyPressure;
 class CMidiMeasure;
 class CMidiNote;
 class CMidiPart;
+class CMidiPitchBend;
+class CMidiProgramChange;
+class CMidiSysExEvent;
 class CMidiSystem;
 class CMidiTempo;
 class CMidiTrack;
 class CMidiTrackEvent;
 class CNoteBaseChunk;
 class CPart;
+class CPitchBendChunk;
+class CProgramChangeChunk;
 class CScore;
 class CStaff;
 class CStemChunk;
+class CSysExEvChunk;
 class CSystem;
 class CVerticalEventChunk;
 class IControlChange;
@@ -77,6 +87,18 @@ CMidiControlEvent* BuildControllers(IControlChange* source, CMidiMeasure* measur
 CMidiTempo* BuildTempo(ITempoChange* tempo, CMidiMeasure* measure, CMidiTempo* existing);
 // A meta event chunk's event of its meta kind.
 CMidiTrackEvent* BuildMetaEvent(CMeasureChunk* chunk, CMidiMeasure* measure, CMidiTrackEvent* existing);
+// The one event of a pressure, pitch-bend or program-change chunk at the
+// chunk's time, with its values and the instrument of its voice slot; the
+// existing event is moved and refreshed in place.
+CMidiChannelPressure* BuildChannelPressure(CChanPressureChunk* chunk, CMidiMeasure* measure,
+                                           CMidiChannelPressure* existing);
+CMidiKeyPressure* BuildKeyPressure(CKeyPressureChunk* chunk, CMidiMeasure* measure, CMidiKeyPressure* existing);
+CMidiPitchBend* BuildPitchBend(CPitchBendChunk* chunk, CMidiMeasure* measure, CMidiPitchBend* existing);
+CMidiProgramChange* BuildProgramChange(CProgramChangeChunk* chunk, CMidiMeasure* measure,
+                                       CMidiProgramChange* existing);
+// A system-exclusive (status 240) or system-common (any other status)
+// event with the chunk's bytes.
+CMidiSysExEvent* BuildSysEx(CSysExEvChunk* chunk, CMidiMeasure* measure, CMidiSysExEvent* existing);
 // The span's note group, made once and refilled.
 void BuildSpanGroup(CLongChunkData* span);
 // Takes the controller events of a controller chunk out of their measures.

@@ -21,6 +21,7 @@
 #include "notation/DurationChunk.h"
 #include "notation/LongChunkData.h"
 #include "notation/MetaEvChunk.h"
+#include "notation/MidiChunk.h"
 #include "notation/NoteBaseChunk.h"
 #include "score/chunks/Chunk.h"
 #include "score/chunks/ControlChange.h"
@@ -41,17 +42,6 @@ bool IsControllerTag(uint32_t tag) {
     if (controller == tag) return true;
   }
   return false;
-}
-
-// Puts a new event at the tick, or moves the existing one there and back in
-// order.
-void PlaceEvent(CMidiTrackEvent* event, CMidiMeasure* measure, int32_t tick, bool isNew) {
-  event->SetPosition(tick, tick);
-  if (isNew) {
-    measure->InsertEvent(event);
-  } else if (event->GetMeasure()) {
-    event->GetMeasure()->RepositionEvent(event, nullptr);
-  }
 }
 
 void SetUpController(CMidiControlEvent* event, IControlChange* source, int32_t index, CMidiMeasure* measure) {
@@ -76,6 +66,24 @@ T* ScoreTwinOf(const CMidiTrackEvent* event) {
 }
 
 }  // namespace
+
+void PlaceEvent(CMidiTrackEvent* event, CMidiMeasure* measure, int32_t tick, bool isNew) {
+  event->SetPosition(tick, tick);
+  if (isNew) {
+    measure->InsertEvent(event);
+  } else if (event->GetMeasure()) {
+    event->GetMeasure()->RepositionEvent(event, nullptr);
+  }
+}
+
+CMidiTrackEvent* TakeChunkTwinInto(CMidiChunk& chunk, CMidiMeasure* measure) {
+  auto* twin = dynamic_cast<CMidiTrackEvent*>(chunk.GetMidiObject());
+  if (!twin || !twin->GetMeasure()) return nullptr;
+  if (twin->GetMeasure() == measure) return twin;
+  // Made again in the new measure.
+  (void)twin->DetachFromMeasure(twin->GetMeasure(), true);
+  return nullptr;
+}
 
 uint32_t NewEventId(const CMidiMeasure* measure) {
   const CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
@@ -103,7 +111,12 @@ CMidiTrackEvent* BuildChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEven
     if (!event) event = TwinOf<CMidiTempo>(chunk);
     return tempo ? BuildTempo(tempo, measure, event) : nullptr;
   }
+  // A chunk that went to another measure takes its event along.
+  if (auto* midiChunk = dynamic_cast<CMidiChunk*>(chunk); midiChunk && !existing) {
+    existing = TakeChunkTwinInto(*midiChunk, measure);
+  }
   if (tag == tags::kMeta) return BuildMetaEvent(static_cast<CMeasureChunk*>(chunk), measure, existing);
+  if (CMidiTrackEvent* event = BuildChannelChunk(chunk, measure, existing)) return event;
   if (tag == tags::kVertical) {
     auto* column = static_cast<CVerticalEventChunk*>(chunk);
     if (CArpeggioChunk* arpeggio = column->GetArpeggio()) {
@@ -214,8 +227,17 @@ CMidiTempo* BuildTempo(ITempoChange* tempo, CMidiMeasure* measure, CMidiTempo* e
 CMidiTrackEvent* BuildMetaEvent(CMeasureChunk* chunk, CMidiMeasure* measure, CMidiTrackEvent* existing) {
   auto* meta = dynamic_cast<CMetaEvChunk*>(chunk);
   if (!meta || !measure) return existing;
-  const int32_t tick = measure->ScoreUnitsToTicks(chunk->GetTime());
+  const int32_t tick = measure->ScoreUnitsToTicks(meta->GetData().time);
   CMidiTrackEvent* event = existing;
+  if (event && event->GetMetaType() != meta->GetMetaKind()) {
+    // A chunk whose meta type changed gets an event of the new kind.
+    if (CMidiMeasure* former = event->GetMeasure()) {
+      (void)event->DetachFromMeasure(former, true);
+    } else {
+      delete event;
+    }
+    event = nullptr;
+  }
   if (event) {
     PlaceEvent(event, measure, tick, false);
   } else {
@@ -223,8 +245,9 @@ CMidiTrackEvent* BuildMetaEvent(CMeasureChunk* chunk, CMidiMeasure* measure, CMi
     if (!event) return nullptr;
     PlaceEvent(event, measure, tick, true);
   }
-  // The chunk keeps a text; events of other kinds keep what they had.
-  if (auto* text = dynamic_cast<CMidiMetaText*>(event)) text->SetMetaText(meta->GetText());
+  // The chunk keeps the bytes as the event writes them; bytes that do not
+  // fit the kind leave the event as it was.
+  if (auto* metaEvent = dynamic_cast<CMidiMetaEvent*>(event)) (void)metaEvent->SetDataBytes(meta->GetData().bytes);
   event->SetScoreObject(chunk);
   return event;
 }
@@ -264,6 +287,13 @@ CMidiTrackEvent* RefreshFromScore(CMidiTrackEvent* event) {
     }
     case kMidiMeta:
       break;
+    case kMidiKeyPressure:
+    case kMidiProgramChange:
+    case kMidiChannelPressure:
+    case kMidiPitchBend:
+    case kMidiSysEx:
+    case kMidiSysCommon:
+      return RefreshChannelEvent(event);
     default:
       return event;
   }

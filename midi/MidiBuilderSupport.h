@@ -4,11 +4,27 @@
 
 #include <cstdint>
 
+class CChunk;
+class CMidiChunk;
 class CMidiInstrument;
 class CMidiMeasure;
+class CMidiTrackEvent;
 
 // A new object id of the measure's root; 0 without one.
 uint32_t NewEventId(const CMidiMeasure* measure);
 // The instrument of the voice slot (0 to 3) of the measure's staff; none for
 // another slot or a track without a staff.
 CMidiInstrument* StaffVoiceInstrument(const CMidiMeasure* measure, int32_t slot);
+
+// Puts a new event at the tick, or moves the existing one there and back in
+// order.
+void PlaceEvent(CMidiTrackEvent* event, CMidiMeasure* measure, int32_t tick, bool isNew);
+// The event of a pressure, pitch-bend, program-change or system-exclusive
+// chunk; none for any other chunk.
+CMidiTrackEvent* BuildChannelChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEvent* existing);
+// Such an event made again from its chunk; unchanged without one, and a
+// program change that follows its instrument stays as it is.
+CMidiTrackEvent* RefreshChannelEvent(CMidiTrackEvent* event);
+// The chunk's event when it lies in the measure; one in another measure
+// leaves it and is deleted, to be made again.
+CMidiTrackEvent* TakeChunkTwinInto(CMidiChunk& chunk, CMidiMeasure* measure);

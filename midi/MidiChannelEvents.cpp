@@ -8,11 +8,13 @@
 #include "editing/undo/MidiEventValueOperations.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "midi/MidiEventInsert.h"
+#include "midi/MidiEventRedirects.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
 #include "midi/MidiUndoSupport.h"
+#include "notation/MidiEventChunks.h"
 
 namespace {
 
@@ -62,12 +64,17 @@ bool CMidiChannelPressure::ReadData(CMidiByteBuffer& reader) {
 
 void CMidiChannelPressure::SetPressureUndoable(CEditTransaction* transaction, int32_t pressure) {
   if (pressure == m_pressure) return;
+  if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
+    chunk->ChangeValue2(transaction, pressure);
+    return;
+  }
   RecordOrApply<COpMidiChannelPressureChg>(
       transaction, this, [&] { m_pressure = pressure; }, pressure);
 }
 
 void CMidiChannelPressure::DeleteUndoable(CEditTransaction* transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
+  if (DeleteScoreTwin(*this, transaction)) return;
   CMidiEvent::DeleteUndoable(transaction);
 }
 
@@ -76,6 +83,10 @@ CMidiChannelPressure* CMidiChannelPressure::InsertChannelPressureUndoable(CEditT
                                                                           CMidiInstrument* instrument, int32_t tick,
                                                                           int32_t pressure) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
+  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
+    return ChunkEvent<CMidiChannelPressure>(
+        InsertChanPressureChunk(transaction, at.measure, at.id, at.time, at.voice, pressure));
+  }
   auto* event =
       InsertWithInstrument<CMidiChannelPressure>(transaction, measure, instrument, tick, kMidiChannelPressure);
   if (event) event->SetPressureUndoable(transaction, pressure);
@@ -119,6 +130,10 @@ void CMidiKeyPressure::SetKey(int32_t key) { m_key = std::clamp(key, 0, 127); }
 
 void CMidiKeyPressure::SetKeyUndoable(CEditTransaction* transaction, int32_t key) {
   if (key == m_key) return;
+  if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
+    chunk->ChangeValue1(transaction, key);
+    return;
+  }
   RecordOrApply<COpMidiKeyPressureChg>(
       transaction, this, [&] { SetKey(key); }, GetPressure(), key);
 }
@@ -127,6 +142,10 @@ CMidiKeyPressure* CMidiKeyPressure::InsertKeyPressureUndoable(CEditTransaction* 
                                                               CMidiInstrument* instrument, int32_t tick, int32_t key,
                                                               int32_t pressure) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
+  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
+    return ChunkEvent<CMidiKeyPressure>(
+        InsertKeyPressureChunk(transaction, at.measure, at.id, at.time, at.voice, pressure, key));
+  }
   auto* event = InsertWithInstrument<CMidiKeyPressure>(transaction, measure, instrument, tick, kMidiKeyPressure);
   if (!event) return nullptr;
   event->SetPressureUndoable(transaction, pressure);
@@ -193,6 +212,10 @@ void CMidiProgramChange::SetProgramUndoable(CEditTransaction* transaction, int32
     if (CMidiInstrument* instrument = GetInstrument()) instrument->ChangeProgramUndoable(transaction, program);
     return;
   }
+  if (auto* chunk = dynamic_cast<CProgramChangeChunk*>(MidiChunkTwin(*this))) {
+    chunk->ChangeProgram(transaction, program);
+    return;
+  }
   RecordOrApply<COpMidiPChChg>(
       transaction, this, [&] { m_program = static_cast<uint8_t>(program); }, program, false);
 }
@@ -201,6 +224,7 @@ void CMidiProgramChange::DeleteUndoable(CEditTransaction* transaction) {
   const CMidiTrack* track = GetTrack();
   if (FollowsInstrument() && track && track->GetScoreStaff()) return;
   CEditLevel level(transaction, kStringDeleteMidiEvent);
+  if (DeleteScoreTwin(*this, transaction)) return;
   if (transaction && GetMeasure()) {
     (void)transaction->Execute(std::make_unique<COpMidiPChChg>(this, GetProgram(), FollowsInstrument()));
   }
@@ -211,6 +235,10 @@ CMidiProgramChange* CMidiProgramChange::InsertProgramChangeUndoable(CEditTransac
                                                                     CMidiMeasure* measure, CMidiInstrument* instrument,
                                                                     int32_t tick, int32_t program) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
+  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
+    return ChunkEvent<CMidiProgramChange>(
+        InsertProgramChangeChunk(transaction, at.measure, at.id, at.time, at.voice, program));
+  }
   auto* event = InsertWithInstrument<CMidiProgramChange>(transaction, measure, instrument, tick, kMidiProgramChange);
   if (event) event->SetProgramUndoable(transaction, program);
   return event;
@@ -259,18 +287,26 @@ void CMidiPitchBend::SetBend(int32_t bend) { m_bend = std::clamp(bend, -8192, 81
 
 void CMidiPitchBend::SetBendUndoable(CEditTransaction* transaction, int32_t bend) {
   if (bend == m_bend) return;
+  if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
+    chunk->ChangeValue1(transaction, bend);
+    return;
+  }
   RecordOrApply<COpMidiPitchBendChg>(
       transaction, this, [&] { SetBend(bend); }, bend);
 }
 
 void CMidiPitchBend::DeleteUndoable(CEditTransaction* transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
+  if (DeleteScoreTwin(*this, transaction)) return;
   CMidiEvent::DeleteUndoable(transaction);
 }
 
 CMidiPitchBend* CMidiPitchBend::InsertPitchBendUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
                                                         CMidiInstrument* instrument, int32_t tick, int32_t bend) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
+  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
+    return ChunkEvent<CMidiPitchBend>(InsertPitchBendChunk(transaction, at.measure, at.id, at.time, at.voice, bend));
+  }
   auto* event = InsertWithInstrument<CMidiPitchBend>(transaction, measure, instrument, tick, kMidiPitchBend);
   if (event) event->SetBendUndoable(transaction, bend);
   return event;

@@ -8,12 +8,14 @@
 #include "editing/undo/MidiEventValueOperations.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "midi/MidiEventInsert.h"
+#include "midi/MidiEventRedirects.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
 #include "notation/MidiChunk.h"
+#include "notation/MidiEventChunks.h"
 #include "score/chunks/ControlChange.h"
 
 namespace {
@@ -138,6 +140,11 @@ CMidiControlEvent* CMidiControlEvent::InsertControllerUndoable(CEditTransaction*
                                                                CMidiMeasure* measure, CMidiInstrument* instrument,
                                                                int32_t tick, int32_t controller, int32_t value) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
+  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
+    CControlEvChunk* chunk =
+        InsertControlEvent(transaction, at.measure, at.id, at.time, at.voice, controller, value);
+    return chunk ? chunk->GetFirstEvent() : nullptr;
+  }
   auto* event = InsertEventUndoable<CMidiControlEvent>(transaction, measure, tick, kMidiControlChange, 0);
   if (!event) return nullptr;
   event->SetInstrumentUndoable(transaction, instrument);

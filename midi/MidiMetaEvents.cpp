@@ -8,11 +8,14 @@
 #include "editing/undo/MidiEventValueOperations.h"
 #include "editing/undo/MidiMetaOperations.h"
 #include "import/buffer/MidiByteBuffer.h"
+#include "midi/MidiEventRedirects.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
 #include "midi/MidiUndoSupport.h"
+#include "notation/MidiChunk.h"
+#include "score/model/Measure.h"
 #include "score/model/Staff.h"
 
 namespace {
@@ -129,6 +132,11 @@ bool CMidiMetaNumber::ReadData(int32_t length, CMidiByteBuffer& reader) {
 
 void CMidiMetaNumber::SetNumberUndoable(CEditTransaction* transaction, int32_t value) {
   if (value == m_value) return;
+  if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
+    m_value = value;
+    chunk->ChangeBytes(transaction, GetDataBytes());
+    return;
+  }
   RecordOrApply<COpMidiMetaNumberChg>(
       transaction, this, [&] { m_value = value; }, value);
 }
@@ -155,6 +163,11 @@ bool CMidiMetaText::ReadData(int32_t length, CMidiByteBuffer& reader) {
 
 void CMidiMetaText::ChangeMetaText(CEditTransaction* transaction, const std::string& text) {
   if (text == GetMetaText()) return;
+  if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
+    SetMetaText(text);
+    chunk->ChangeBytes(transaction, GetDataBytes());
+    return;
+  }
   RecordOrApply<COpMidiTextChg>(
       transaction, this, [&] { SetMetaText(text); }, text);
 }
@@ -276,6 +289,11 @@ void CMidiMetaSMPTE::SetSmpte(uint32_t packed, uint8_t fractionalFrames) {
 
 void CMidiMetaSMPTE::SetSmpteUndoable(CEditTransaction* transaction, uint32_t packed, uint8_t fractionalFrames) {
   if (packed == GetPackedTime() && fractionalFrames == m_bytes[4]) return;
+  if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
+    SetSmpte(packed, fractionalFrames);
+    chunk->ChangeBytes(transaction, GetDataBytes());
+    return;
+  }
   RecordOrApply<COpMidiSMPTEChg>(
       transaction, this, [&] { SetSmpte(packed, fractionalFrames); }, packed, fractionalFrames);
 }
@@ -381,7 +399,24 @@ bool CMidiMetaKeySignature::ReadData(int32_t length, CMidiByteBuffer& reader) {
   return true;
 }
 
+namespace {
+
+// The score keeps the key in its measure: so many flats below one sharp,
+// else so many sharps.
+void SetScoreKey(CMeasure& measure, CEditTransaction* transaction, int32_t key) {
+  constexpr int32_t kFlats = 32;
+  constexpr int32_t kSharps = 128;
+  (void)measure.SetKeySignature(transaction, key < 0 ? -key : key, key < 1 ? kFlats : kSharps, false);
+}
+
+}  // namespace
+
 void CMidiMetaKeySignature::SetSharpsUndoable(CEditTransaction* transaction, int32_t key) {
+  if (!GetMeasure()) return;
+  if (CMeasure* measure = GetMeasure()->GetScoreMeasure()) {
+    if (key != m_key) SetScoreKey(*measure, transaction, key);
+    return;
+  }
   SetKeyAndModeUndoable(transaction, key, m_mode);
 }
 
@@ -391,6 +426,7 @@ void CMidiMetaKeySignature::SetModeUndoable(CEditTransaction* transaction, int32
 
 void CMidiMetaKeySignature::SetKeyAndModeUndoable(CEditTransaction* transaction, int32_t key, int32_t mode) {
   if ((key == m_key && mode == m_mode) || !GetMeasure()) return;
+  if (CMeasure* measure = GetMeasure()->GetScoreMeasure()) SetScoreKey(*measure, transaction, key);
   RecordOrApply<COpMidiKeySignatureChg>(
       transaction, this, [&] { SetKeyAndMode(key, mode); }, key, mode);
 }
@@ -421,6 +457,11 @@ bool CMidiMetaData::SetDataBytes(const std::vector<uint8_t>& bytes) {
 
 void CMidiMetaData::SetDataUndoable(CEditTransaction* transaction, const std::vector<uint8_t>& bytes) {
   if (bytes == m_data) return;
+  if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
+    m_data = bytes;
+    chunk->ChangeBytes(transaction, bytes);
+    return;
+  }
   RecordOrApply<COpMidiMetaDataChg>(
       transaction, this, [&] { m_data = bytes; }, bytes);
 }

@@ -1,11 +1,21 @@
 // Inserting, copying and deleting meta events as undoable steps.
 
+#include <memory>
+#include <vector>
+
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "midi/MidiEventFactory.h"
 #include "midi/MidiEventInsert.h"
+#include "midi/MidiEventRedirects.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTempo.h"
+#include "notation/MetaEvChunk.h"
+#include "notation/TempoMarkChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
 
 namespace {
 
@@ -23,16 +33,50 @@ TEvent* InsertMeta(CEditTransaction* transaction, CMidiMeasure* measure, int32_t
   return event;
 }
 
+// The data bytes a scratch event of the type writes once set gives it its
+// value: what a score's meta chunk keeps of it.
+template <class TEvent, class TSet>
+std::vector<uint8_t> ScratchBytes(int32_t type, TSet&& set) {
+  std::unique_ptr<CMidiTrackEvent> scratch(CreateMidiEvent(0, kMidiMeta, type));
+  auto* event = dynamic_cast<TEvent*>(scratch.get());
+  if (!event) return {};
+  set(*event);
+  return event->GetDataBytes();
+}
+
+// In a measure of a score the event is made as a meta chunk of the score
+// measure (true, with the chunk's event in made); false for other measures.
+template <class TEvent>
+bool InsertAsChunk(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, int32_t type,
+                   const std::vector<uint8_t>& bytes, TEvent*& made) {
+  TScoreInsert at;
+  if (!ScoreInsertPlace(transaction, measure, nullptr, tick, at)) return false;
+  CEditLevel level(transaction, kStringInsertMidiEvent);
+  made = ChunkEvent<TEvent>(InsertMetaEvChunk(transaction, at.measure, at.id, type, at.time, bytes));
+  return true;
+}
+
 }  // namespace
 
 CMidiMetaNumber* InsertNumberEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                    int32_t value) {
+  CMidiMetaNumber* made = nullptr;
+  if (measure && measure->GetScoreMeasure()) {
+    const auto bytes = ScratchBytes<CMidiMetaNumber>(type, [&](CMidiMetaNumber& e) { e.SetValue(value); });
+    if (InsertAsChunk(transaction, measure, tick, type, bytes, made)) return made;
+  }
   return InsertMeta<CMidiMetaNumber>(transaction, measure, tick, type,
                                      [&](CMidiMetaNumber& event) { event.SetNumberUndoable(transaction, value); });
 }
 
 CMidiMetaSMPTE* InsertSmpteEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, uint32_t packed,
                                  uint8_t fractionalFrames) {
+  CMidiMetaSMPTE* made = nullptr;
+  if (measure && measure->GetScoreMeasure()) {
+    const auto bytes = ScratchBytes<CMidiMetaSMPTE>(
+        kMidiMetaSmpteOffset, [&](CMidiMetaSMPTE& e) { e.SetSmpte(packed, fractionalFrames); });
+    if (InsertAsChunk(transaction, measure, tick, kMidiMetaSmpteOffset, bytes, made)) return made;
+  }
   return InsertMeta<CMidiMetaSMPTE>(
       transaction, measure, tick, kMidiMetaSmpteOffset,
       [&](CMidiMetaSMPTE& event) { event.SetSmpteUndoable(transaction, packed, fractionalFrames); });
@@ -40,18 +84,40 @@ CMidiMetaSMPTE* InsertSmpteEvent(CEditTransaction* transaction, CMidiMeasure* me
 
 CMidiMetaText* InsertTextEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                const std::string& text) {
+  // Texts of a score measure are kept by a chunk of the score, except the
+  // lyrics and instrument names, which have places of their own.
+  if (TScoreInsert at; type != kMidiMetaLyric && type != kMidiMetaInstrumentName &&
+                       ScoreInsertPlace(transaction, measure, nullptr, tick, at)) {
+    CEditLevel level(transaction, kStringInsertMidiEvent);
+    return ChunkEvent<CMidiMetaText>(InsertMetaTextChunk(transaction, at.measure, at.id, type, at.time, text));
+  }
   return InsertMeta<CMidiMetaText>(transaction, measure, tick, type,
                                    [&](CMidiMetaText& event) { event.ChangeMetaText(transaction, text); });
 }
 
 CMidiMetaData* InsertDataEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                const std::vector<uint8_t>& bytes) {
+  if (CMidiMetaData* made = nullptr; InsertAsChunk(transaction, measure, tick, type, bytes, made)) return made;
   return InsertMeta<CMidiMetaData>(transaction, measure, tick, type,
                                    [&](CMidiMetaData& event) { event.SetDataUndoable(transaction, bytes); });
 }
 
 CMidiTempo* InsertTempoEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
                              int32_t microseconds) {
+  if (CSystem* column = measure && measure->GetSystem() ? measure->GetSystem()->GetScoreSystem() : nullptr) {
+    // A score keeps its tempo changes as marks: a hidden metronome mark in a
+    // quarter's beats per minute.
+    CMeasure* target = column->GetRegularMeasure(0);
+    if (!target || !transaction) return nullptr;
+    CEditLevel level(transaction, kStringInsertMidiEvent);
+    const int32_t time = measure->GetSystem()->TicksToScoreUnits(tick);
+    CTempoMarkChunk* mark = InsertTempoMark(transaction, target, target->TimeToX(time), transaction->NewObjectId());
+    if (!mark) return nullptr;
+    constexpr int32_t kPerMinute = 60000000;
+    mark->ChangeTempo(transaction, 4, 0, microseconds > 0 ? kPerMinute / microseconds : 0);
+    mark->SetVisibility(transaction, true);
+    return dynamic_cast<CMidiTempo*>(mark->GetMidiObject());
+  }
   return InsertMeta<CMidiTempo>(transaction, measure, tick, kMidiMetaTempo,
                                 [&](CMidiTempo& event) { event.SetTempoUndoable(transaction, microseconds); });
 }
@@ -79,6 +145,7 @@ CMidiMetaEOT* InsertEndOfTrack(CEditTransaction* transaction, CMidiMeasure* meas
 
 void CMidiMetaEvent::DeleteUndoable(CEditTransaction* transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
+  if (DeleteScoreTwin(*this, transaction)) return;
   CMidiTrackEvent::DeleteUndoable(transaction);
 }
 

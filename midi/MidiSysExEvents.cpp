@@ -7,7 +7,9 @@
 #include "editing/undo/MidiEventValueOperations.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "midi/MidiEventInsert.h"
+#include "midi/MidiEventRedirects.h"
 #include "midi/MidiUndoSupport.h"
+#include "notation/MetaEvChunk.h"
 
 namespace {
 
@@ -50,18 +52,29 @@ void CMidiSysExEvent::TakeTypeAndData(const std::vector<uint8_t>& bytes) {
 
 void CMidiSysExEvent::SetDataUndoable(CEditTransaction* transaction, const std::vector<uint8_t>& bytes) {
   if (bytes == m_data) return;
+  if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
+    // The chunk keeps the bytes as the event writes them.
+    m_data = bytes;
+    chunk->ChangeBytes(transaction, GetDataBytes());
+    return;
+  }
   RecordOrApply<COpMidiSysExChg>(
       transaction, this, [&] { m_data = bytes; }, bytes);
 }
 
 void CMidiSysExEvent::DeleteUndoable(CEditTransaction* transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
+  if (DeleteScoreTwin(*this, transaction)) return;
   CMidiTrackEvent::DeleteUndoable(transaction);
 }
 
 CMidiTrackEvent* CMidiSysExEvent::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
   const bool common = GetStatusField() == kMidiSysCommon;
+  if (TScoreInsert at; ScoreInsertPlace(transaction, measure, nullptr, tick, at)) {
+    return ChunkEvent<CMidiSysExEvent>(InsertSysExChunk(transaction, at.measure, at.id,
+                                                        common ? kMidiSysCommon : kMidiSysEx, at.time, GetDataBytes()));
+  }
   auto* copy = InsertEventUndoable<CMidiSysExEvent>(transaction, measure, tick, GetStatusField(), common ? m_type : 0);
   if (copy) copy->SetDataUndoable(transaction, m_data);
   return copy;

@@ -7,6 +7,8 @@
 #include "midi/Midi.h"
 #include "midi/MidiUndoSupport.h"
 #include "notation/NoteValue.h"
+#include "score/chunks/TempoChange.h"
+#include "score/model/ScoreSyncObject.h"
 
 CMidiTempo::~CMidiTempo() {
   if (m_ownerRoot && m_ownerRoot->GetTempoEvent() == this) m_ownerRoot->ForgetTempoEvent();
@@ -62,6 +64,11 @@ bool CMidiTempo::ReadData(int32_t length, CMidiByteBuffer& reader) {
 
 void CMidiTempo::SetTempoUndoable(CEditTransaction* transaction, int32_t microseconds) {
   if (microseconds == m_microseconds) return;
+  if (auto* mark = dynamic_cast<ITempoChange*>(GetScoreObject())) {
+    constexpr int32_t kPerMinute = 60000000;
+    mark->SetTempo(transaction, microseconds > 0 ? kPerMinute / microseconds : 0);
+    return;
+  }
   RecordOrApply<COpMidiTempoChg>(transaction, this, [&] { m_microseconds = microseconds; }, microseconds);
 }
 

@@ -10,6 +10,7 @@
 #include "midi/MidiMetaEvents.h"
 
 #include "midi/MidiMeasure.h"
+#include "midi/MidiEventRedirects.h"
 #include "midi/MidiNoteGroup.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
@@ -69,6 +70,11 @@ int32_t CMidiTrackEvent::GetAbsolutePlayTick() const {
 void CMidiTrackEvent::SetTimeUndoable(CEditTransaction* transaction, int32_t tick) {
   CMidiTrack* track = GetTrack();
   if (!track || tick == GetAbsoluteTick()) return;
+  // An event of a score chunk moves with its chunk (it may be made anew).
+  if (MoveScoreTwin(*this, transaction, tick)) {
+    track->UpdateEndOfTrack(transaction, false);
+    return;
+  }
   // The end of a track may lie exactly at the end of the last bar.
   const bool allowEnd = dynamic_cast<CMidiMetaEOT*>(this) != nullptr;
   // The move and the end of the track that follows it are one step.

@@ -23,11 +23,6 @@ namespace {
 constexpr uint32_t kCmdDeleteGuitarChord = 44067;
 // Files before this version keep no display override.
 constexpr uint16_t kDisplayOverrideVersion = 515;
-constexpr int kDefaultSizePercent = 100;
-// Position-code units of a staff step; the chord reaches two steps above
-// its position.
-constexpr int32_t kCodeStep = 256;
-constexpr int32_t kStepsAbove = 2;
 
 char NoteLetter(uint8_t note) {
   static constexpr char kLetters[] = " CDEFGAB";
@@ -100,8 +95,7 @@ void CGuitarChordChunk::Draw(IScorePainter& painter, const TDisplayItem* item, u
   (void)item, (void)extra;
   const IPropertiesOwner* options = GetDocumentProperties();
   const bool longNames = options && options->GetPropBool(kOptionLongNames);
-  int32_t size = options ? options->GetPropInt(kOptionDiagramSize) : kDefaultSizePercent;
-  if (size <= 0) size = kDefaultSizePercent;
+  const int32_t size = GetDiagramSize();
   painter.PushColor(ColorFlags(flags), 0, 0);
   // The drawer completes a record without strings or rows, for good.
   CGuitarChordChunkDrawer drawer(m_record, GetName(longNames));
@@ -111,23 +105,17 @@ void CGuitarChordChunk::Draw(IScorePainter& painter, const TDisplayItem* item, u
 
 void CGuitarChordChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                                            std::vector<int32_t>& newItems) {
-  (void)space;
-  const IPropertiesOwner* options = GetDocumentProperties();
-  int32_t size = options ? options->GetPropInt(kOptionDiagramSize) : kDefaultSizePercent;
-  if (size <= 0) size = kDefaultSizePercent;
-  const int32_t halfWidth = m_record.GetStringCount() * 18 * size / 100 / 2;
-  const int32_t x = GetX() + xOffset;
-  const int32_t index = pool.Take();
-  pool.Get(index)->Set(this, x - halfWidth, GetPitchPosition(), x + halfWidth,
-                       GetPitchPosition() + kStepsAbove * kCodeStep, 0);
-  newItems.push_back(index);
+  RegisterExtent(pool, xOffset, space, newItems);
 }
 
 bool CGuitarChordChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   CEditLevel level(transaction, kCmdDeleteGuitarChord);
   // Undo brings the record back together with the chunk.
-  if (IsRecording(transaction)) ChangeRecord(transaction, NewRecord(), 0);
-  return CMeasureSimplePosChunk::Delete(transaction, flag);
+  if (!IsRecording(transaction)) return CMeasureSimplePosChunk::Delete(transaction, flag);
+  ChangeRecord(transaction, NewRecord(), 0);
+  SetPitchPosition(transaction, 0);
+  SetVisibility(transaction, false);
+  return transaction->Execute(std::make_unique<COpGuitarChordChunkDel>(this));
 }
 
 void CGuitarChordChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
@@ -135,7 +123,7 @@ void CGuitarChordChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, 
   (void)options;
   if (!target || !transaction) return;
   const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpMeasureChunkIns>(target, kTag, GetPosition() + offset, id))) return;
+  if (!transaction->Execute(std::make_unique<COpGuitarChordChunkIns>(target, id, GetPosition() + offset))) return;
   auto* copy = DynCast<CGuitarChordChunk>(target->FindChunkById(id));
   if (!copy) return;
   copy->ChangeRecord(transaction, m_record, m_displayOverride);

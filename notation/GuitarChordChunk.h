@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/FontRecord.h"
 #include "notation/ChordDiagram.h"
 #include "score/chunks/MeasureSimplePosChunk.h"
 #include "score/model/Tags.h"
@@ -22,6 +23,10 @@ class CGuitarChordChunk : public CMeasureSimplePosChunk {
   static constexpr int32_t kOptionColour = 8193;
   static constexpr int32_t kOptionMode = 8194;
   static constexpr int32_t kOptionLongNames = 8196;
+  static constexpr int32_t kOptionFontFace = 8197;
+  static constexpr int32_t kOptionItalic = 8198;
+  static constexpr int32_t kOptionBold = 8200;
+  static constexpr int32_t kOptionFontSize = 8201;
   static constexpr int32_t kOptionDiagramSize = 8203;
 
   explicit CGuitarChordChunk(uint32_t id);
@@ -42,7 +47,18 @@ class CGuitarChordChunk : public CMeasureSimplePosChunk {
   // name and diagram.
   int GetDisplayMode() const;
 
+  // The name's font: 10 points (14 when only the name shows) scaled by the
+  // size in per cent, bold and italic as asked.
+  static void MakeFont(TFontRecord& font, const std::string& face, bool bold, bool italic, int32_t size, int mode);
+  // The diagram's size in per cent of the document's options, 100 when unset.
+  int32_t GetDiagramSize() const;
+  // The name's font from the document's options, for the display mode.
+  TFontRecord MakeNameFont(int mode) const;
+
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
+  // One item around the name and diagram as the display mode shows them;
+  // unit is the staff line spacing.
+  void RegisterExtent(TDisplayItemPool& pool, int32_t xOffset, int32_t unit, std::vector<int32_t>& newItems);
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
   bool Delete(CEditTransaction* transaction, int32_t flag) override;

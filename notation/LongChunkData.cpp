@@ -13,6 +13,7 @@
 #include "notation/LongTremoloChunkData.h"
 #include "notation/LongChunk.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/OssiaChunkData.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
 #include "notation/TempoChunkData.h"
@@ -256,6 +257,7 @@ CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CAccelerandoChunkData::kTag) return new CAccelerandoChunkData(id, kind);
   if (tag == CCrescendoChunkData::kTag) return new CCrescendoChunkData(id, kind);
   if (tag == CHairpinChunkData::kTag) return new CHairpinChunkData(id, kind);
+  if (tag == COssiaChunkData::kTag) return new COssiaChunkData(id);
   if (CStoredSpan::IsStoredTag(tag)) return new CStoredSpan(tag, id);
   return nullptr;
 }

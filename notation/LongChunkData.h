@@ -187,6 +187,9 @@ class CLongChunkData : public CScoreObject {
   }
   // The segments, one a measure from the end measures, without laying out.
   void BuildSegments();
+  // Each segment's lengths before and after it, and the total length, from
+  // the segments' extents.
+  void MeasureSegmentLengths();
   // At least 1.
   void SetTotalLength(int32_t length) { m_totalLength = length < 1 ? 1 : length; }
   // The measures of the span's ends; false when an end is missing.

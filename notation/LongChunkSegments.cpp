@@ -71,6 +71,10 @@ void CLongChunkData::LayoutSegments() {
   front->SetExtent(GetStartX(), front->GetRightX());
   CLongChunk* back = m_segments.back();
   back->SetExtent(back->GetLeftX(), GetEndX());
+  MeasureSegmentLengths();
+}
+
+void CLongChunkData::MeasureSegmentLengths() {
   int32_t before = 0;
   for (CLongChunk* segment : m_segments) {
     segment->SetLengths(before, 0);

@@ -10,6 +10,8 @@
 
 #include "score/chunks/MeasureChunk.h"
 
+class CMidiSystem;
+
 struct TMidiChunkData {
   uint32_t tag = 0;
   int32_t time = 0;    // score time inside the measure
@@ -40,6 +42,11 @@ class CMidiChunk : public CMeasureChunk {
   void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
   // Sets the time and the matching horizontal position; no undo.
   void SetTime(int32_t time);
+  // The MIDI side's move of the twin: into the measure of this staff under
+  // the bar's score column when the bar is another, then to the time; both
+  // undoable. Nothing when the chunk is in no measure or the column or its
+  // measure is missing.
+  void MoveTo(CEditTransaction* transaction, CMidiSystem* bar, int32_t time);
 
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;

@@ -24,11 +24,8 @@ void CControlEvChunk::SetEventValue(CEditTransaction* transaction, int32_t i, in
 }
 
 void CControlEvChunk::MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) {
-  (void)bar, (void)i;
-  if (!GetMeasure() || time == m_data.time) return;
-  TMidiChunkData changed = m_data;
-  changed.time = time;
-  ChangeData(transaction, changed);
+  (void)i;
+  MoveTo(transaction, bar, time);
 }
 
 void CControlEvChunk::ReadTail(CZidReader& reader) {

@@ -31,7 +31,7 @@ class CControlEvChunk : public CMidiValueChunk, public IControlChange {
   int32_t GetEventValue(int32_t i) const override { return (void)i, m_data.value2; }
   void SetEventValue(CEditTransaction* transaction, int32_t i, int32_t value) override;
   int32_t GetEventTime(int32_t i) const override { return (void)i, m_data.time; }
-  // A new time inside the chunk's measure.
+  // The chunk's move to the bar and time.
   void MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) override;
 
  protected:

@@ -1,7 +1,7 @@
 #pragma once
 // A span whose own kind is not built yet (slurs, beams, tuplets, hairpins,
-// crescendo and tempo-change lines, trills, pedal lines, ossia ranges,
-// two-chord tremolos): it reads the span part of its record and keeps the
+// crescendo and tempo-change lines, trills, pedal lines, two-chord
+// tremolos): it reads the span part of its record and keeps the
 // rest as read, so that its staff keeps it through a load, a save and a
 // clone. The ids it holds (markers; the chords of a beam or a tremolo) stay
 // stored references, so they follow their objects when these take fresh ids.

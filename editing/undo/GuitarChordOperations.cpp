@@ -11,3 +11,8 @@ CGuitarChordChunk* COpGuitarChordChunkChange::FindTarget() { return DynCast<CGui
 void COpGuitarChordChunkChange::Store(CGuitarChordChunk& chord, const TGuitarChordState& state) {
   chord.SetRecord(state.record, state.displayOverride);
 }
+
+COpGuitarChordChunkIns::COpGuitarChordChunkIns(CMeasure* measure, uint32_t id, int32_t position)
+    : COpMeasureChunkIns(measure, CGuitarChordChunk::kTag, position, id) {}
+
+COpGuitarChordChunkDel::COpGuitarChordChunkDel(CGuitarChordChunk* chord) : COpMeasureChunkDel(chord) {}

@@ -1,5 +1,6 @@
 #pragma once
-// The undoable change of a guitar chord's record and display override.
+// The undoable steps of a guitar chord: its insertion, the change of its
+// record and display override, and its deletion.
 
 #include <cstdint>
 
@@ -8,6 +9,19 @@
 #include "notation/ChordDiagram.h"
 
 class CGuitarChordChunk;
+class CMeasure;
+
+// A new chord with the id at the position of the measure.
+class COpGuitarChordChunkIns : public COpMeasureChunkIns {
+ public:
+  COpGuitarChordChunkIns(CMeasure* measure, uint32_t id, int32_t position);
+};
+
+// The chord leaves its measure; undo brings it back from its record.
+class COpGuitarChordChunkDel : public COpMeasureChunkDel {
+ public:
+  explicit COpGuitarChordChunkDel(CGuitarChordChunk* chord);
+};
 
 struct TGuitarChordState {
   TChordDiagram record;

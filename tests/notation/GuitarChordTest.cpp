@@ -8,10 +8,13 @@
 #include "../score/RecordingScorePainter.h"
 #include "../score/model/GridTestSupport.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "notation/GuitarChordChunkDrawer.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
+#include "score/layout/LayoutPools.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 
@@ -190,4 +193,92 @@ TEST(GuitarChord, DeleteAndUndoRestoreTheRecord) {
   ASSERT_NE(chord, nullptr);
   EXPECT_EQ(chord->GetName(false), "Gm7");
   EXPECT_EQ(chord->GetDisplayOverride(), 2);
+}
+
+TEST(GuitarChord, TheNameFontFollowsSizeModeAndStyle) {
+  const struct {
+    int32_t size;
+    int mode;
+    bool bold, italic;
+    int32_t height, weight;
+  } cases[] = {{100, 0, false, false, -10, 0}, {150, 2, true, true, -21, 700}, {50, 1, true, false, -5, 700}};
+  for (const auto& c : cases) {
+    TFontRecord font;
+    CGuitarChordChunk::MakeFont(font, "Serif", c.bold, c.italic, c.size, c.mode);
+    EXPECT_EQ(font.GetHeight(), c.height) << c.size;
+    EXPECT_EQ(font.GetWeight(), c.weight) << c.size;
+    EXPECT_EQ(font.IsItalic(), c.italic) << c.size;
+    EXPECT_EQ(font.GetFaceName(), "Serif");
+  }
+}
+
+TEST(GuitarChord, TheExtentCoversTheDiagramTheFretLabelAndTheName) {
+  TDisplayItemPool items;
+  GridDocument d;
+  d.Shape(1, 1);
+  for (int32_t id : {CGuitarChordChunk::kOptionMode, CGuitarChordChunk::kOptionDiagramSize,
+                     CGuitarChordChunk::kOptionFontSize}) {
+    d.doc.GetProperties()->DeclareInt(id, false, 0);
+  }
+  d.SetOption(CGuitarChordChunk::kOptionDiagramSize, 100);
+  d.SetOption(CGuitarChordChunk::kOptionFontSize, 100);
+  CMeasure* measure = d.grid->GetStaff(0)->GetMeasure(0);
+  auto* chord = new CGuitarChordChunk(d.Transaction().NewObjectId());
+  chord->SetPosition(0);
+  measure->AddChunk(chord);
+  chord->SetPitchPosition(nullptr, 0x8801000);
+  const auto extent = [&](int mode, uint8_t firstFret) {
+    d.SetOption(CGuitarChordChunk::kOptionMode, mode);
+    TChordDiagram record = Named(5, "mi", "7", 0);
+    record.firstFret = firstFret;
+    chord->SetRecord(record, 0);
+    std::vector<int32_t> made;
+    chord->CreateDisplayItems(items, 1000, 200, made);
+    EXPECT_EQ(made.size(), 1u);
+    return *items.Get(made.back());
+  };
+  // Six strings 18 points apart at 100 %: the outer strings lie 2551 units
+  // apart, the diagram is 3061 wide, the left reach one spacing (510).
+  const int32_t x = chord->GetX() + 1000;
+  const TDisplayItem diagram = extent(CGuitarChordChunk::kDiagramOnly, 1);
+  EXPECT_NEAR(diagram.left, x - 1275.6 - 510.2, 1);
+  EXPECT_NEAR(diagram.right, x - 1275.6 + 3061.4, 1);
+  EXPECT_EQ(diagram.top, 0x8801000);
+  // Five rows: 28.35 × 5 × 20 / 100 + 1 steps, two steps more above.
+  EXPECT_NEAR(diagram.bottom, 0x8801000 + (2 + 29.3465) * 256, 1);
+  EXPECT_NEAR(extent(CGuitarChordChunk::kDiagramOnly, 3).right, diagram.right + 40, 1);
+  EXPECT_NEAR(extent(CGuitarChordChunk::kDiagramOnly, 12).right, diagram.right + 60, 1);
+  // The name adds its height above; only the name is as wide as its text.
+  const TDisplayItem named = extent(CGuitarChordChunk::kNameAndDiagram, 1);
+  EXPECT_NEAR(named.bottom, diagram.bottom + 10 * 3.7 / 100 * 256, 1);
+  const TDisplayItem name = extent(CGuitarChordChunk::kNameOnly, 1);
+  const double wide = 3 * 14 * 1.9 * 28.346456692913385;
+  EXPECT_NEAR(name.right - name.left, wide + 20 + (3061.4 - 2551.2) / 2, 2);
+}
+
+TEST(GuitarChord, APastedCopyKeepsRecordOverrideAndHeight) {
+  GridDocument d;
+  d.Shape(1, 2);
+  CMeasure* from = d.grid->GetStaff(0)->GetMeasure(0);
+  CMeasure* to = d.grid->GetStaff(0)->GetMeasure(1);
+  auto* chord = new CGuitarChordChunk(d.Transaction().NewObjectId());
+  chord->SetPosition(0x1000);
+  from->AddChunk(chord);
+  chord->SetRecord(Named(5, "mi", "7", 0), 3);
+  chord->SetPitchPosition(nullptr, 0x8801400);
+  CPasteAssociationsMap map;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    chord->CopyTo(to, &d.Transaction(), map, nullptr, 0x800);
+  }
+  auto* copy = dynamic_cast<CGuitarChordChunk*>(map.Find(chord->GetId()));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetMeasure(), to);
+  EXPECT_EQ(copy->GetPosition(), 0x1800);
+  EXPECT_EQ(copy->GetRecord(), chord->GetRecord());
+  EXPECT_EQ(copy->GetDisplayOverride(), 3);
+  EXPECT_EQ(copy->GetPitchPosition(), 0x8801400);
+  const uint32_t copyId = copy->GetId();
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(to->FindChunkById(copyId), nullptr);
 }

@@ -22,6 +22,7 @@
 #include "notation/LongChunkEnd.h"
 #include "notation/LongTremoloChunkData.h"
 #include "notation/NoteChunk.h"
+#include "notation/OssiaChunkData.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
 #include "notation/TabulatureStemChunk.h"
@@ -59,7 +60,7 @@ constexpr int32_t kNatural = 8;
 // kind keeps in its measures.
 const char kStoredChunkTags[][5] = {"text", "temp", "temk", "expr", "fing", "guch", "brth", "pedl",
                                     "ped^", "ctrl", "sysx", "bend", "chpr", "kepr", "pchg"};
-const char kStoredSpanTags[][5] = {"oss-", "ped-", "tri-"};
+const char kStoredSpanTags[][5] = {"ped-", "tri-"};
 
 bool HasMarkers(uint32_t spanTag) {
   const uint32_t start = (spanTag & 0xFFFFFF00u) | '[';
@@ -403,6 +404,12 @@ void AddTexts(FileDocument& d) {
   auto* plain = new CTextChunk(d.doc.NewObjectId());
   plain->SetPosition(0x6000);
   d.Measure(1, 3)->AddChunk(plain);
+}
+
+// An ossia range over the second bar, its end short of the barline.
+void AddOssiaRange(FileDocument& d) {
+  auto* ossia = new COssiaChunkData(d.doc.NewObjectId());
+  AddLinkedSpan(d, ossia, *d.Measure(0, 1), 0, *d.Measure(0, 1), 0x5c00);
 }
 
 CPart* AddPart(FileDocument& d, const char* name) {
@@ -768,6 +775,7 @@ RichSample BuildRichSampleScore(FileDocument& d) {
   AddSlur(d);
   AddLines(d);
   AddTexts(d);
+  AddOssiaRange(d);
   d.grid->RelinkAllKeySignaturesAndClefs();
   // Undone edits re-time their bars: the sample's times are those already.
   d.grid->UpdateAllColumnTimes();

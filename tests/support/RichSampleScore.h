@@ -13,9 +13,10 @@
 // accidental, dotted rests, a grace column, lyrics in two verses, an
 // arpeggio, a dynamic, a glissando, an octave line, barlines with repeats
 // and an ending, jumps, a bar that repeats the last, a bar with its place on
-// the page image, a hidden metronome mark, a named tempo word, free texts, and one
+// the page image, a hidden metronome mark, a named tempo word, free texts, an
+// ossia range, and one
 // stand-in for every record kind whose class is not built yet: measure
-// chunks ('guch', ...) and spans ('oss-', ... with their markers), a beam over
+// chunks ('guch', ...) and spans ('ped-', ... with their markers), a beam over
 // two chords with its line placed and a quintuplet of an empty voice.
 // "Violin": one staff, two bar columns, a note and a
 // 'guch'. "Drums": one cell with a percussion clef, the score's drum part.

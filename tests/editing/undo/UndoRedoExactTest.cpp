@@ -161,6 +161,7 @@ const Edit kEdits[] = {
     {"DeleteSlur", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "slu-")); }},
     {"DeleteBeam", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "bea-")); }},
     {"DeleteTuplet", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "tup-")); }},
+    {"DeleteOssia", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "oss-")); }},
     {"MidiDivision", [](FileDocument& d, RichSample&) { d.doc.GetMidi()->ChangeDivisionUndoable(T(d), 480); }},
     {"InsertInstrument",
      [](FileDocument& d, RichSample&) {
