@@ -21,6 +21,7 @@
 #include "score/model/ScoreObject.h"
 
 class CEditTransaction;
+class ITextMeasure;
 class CMidi;
 class CPage;
 class CPart;
@@ -158,6 +159,10 @@ class CScore : public CScoreObject {
   // The counter after one more change: it never takes the value 0.
   static uint32_t NextLayoutCounter(uint32_t counter);
   TPageSetup& GetPageSetup() { return m_pageSetup; }
+  // Every part measures its texts for the device; the second also lays out
+  // every part, twice.
+  void PrepareLayout(const ITextMeasure& measurer);
+  void PrepareAndRebuild(const ITextMeasure& measurer);
 
   bool HasPageImages() const;
   bool AllPageImagesLoaded() const;
