@@ -18,6 +18,7 @@ class CEditTransaction;
 class CPasteAssociationsMap;
 class CSelection;
 class ITextMeasure;
+struct TPartInfo;
 struct TPasteOptions;
 class CMidiPart;
 class CPage;
@@ -221,6 +222,12 @@ class CPart : public CScoreObject {
   // Every selected chord loses its articulations, or switches one.
   void DeleteSelectedArticulations(CEditTransaction* transaction);
   void ToggleSelectedArticulation(CEditTransaction* transaction, int kind, bool on);
+  // Builds the part the description tells of on its fresh one-by-one grid:
+  // header flags, name, lines of bars, staves with their brackets and
+  // instruments, common time, clefs, keys, spacing and the page layout.
+  void InitFromDescription(CEditTransaction* transaction, const TPartInfo& info, const TPageLayout& layout);
+  // Every staff's spacing, and when asked its start clef and key; 1.
+  int InitClefsAndKeys(CEditTransaction* transaction, const TPartInfo& info);
   // The grid copies itself into the target grid from the index on.
   void CopyInto(CSystemManager& target, int32_t index, CEditTransaction* transaction, CPasteAssociationsMap& staffMap,
                 TPasteOptions* options) const;
