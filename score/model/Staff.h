@@ -22,6 +22,8 @@ class CLongChunkData;
 class CMeasure;
 class CMeasureChunk;
 class CMetaEvChunk;
+class CPasteAssociationsMap;
+struct TPasteOptions;
 class CMidiInstrument;
 class CProgressTask;
 class CTupletChunkData;
@@ -398,6 +400,13 @@ class CStaff : public CScoreObject {
   // A regular staff keeps one instrument-name event with its name, at the
   // start of its first measure; an ossia staff none.
   void UpdateInstrumentNameEvent(CEditTransaction* transaction);
+  // This staff's bars into the target staff from the start column of its
+  // part on (columns made where missing, with this staff's widths), and its
+  // voice outputs; unless structure only, also the barlines, time
+  // signatures, brackets, template and names. The map then knows the target
+  // as this staff's copy.
+  void CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                const TPasteOptions* options, CProgressTask* progress, int32_t startColumn, bool structureOnly) const;
 
   // Stored references: row 0 the part id, row 1 the measure ids, row 2 the
   // span ids.

@@ -412,4 +412,38 @@ TEST(PartFromDescription, WithoutHistoryThePartIsBuiltAtOnce) {
   }
 }
 
+TEST(StaffContents, CopyingAStaffMakesTheColumnsItNeedsAndTakesItsSettings) {
+  FileDocument d;
+  RichSample s = BuildRichSampleScore(d);
+  const CStaff* source = d.grid->GetStaff(0);
+  CSystemManager& violin = *s.violin->GetGrid();
+  const ScoreState before = StateOf(d);
+  CPasteAssociationsMap map;
+  CStaff* target = nullptr;
+  {
+    CEditLevel level(T(d), 1);
+    target = violin.InsertStaff(T(d), kRegularStaff, 1);
+    ASSERT_NE(target, nullptr);
+    source->CopyInto(target, T(d), map, nullptr, nullptr, 0, false);
+  }
+  // Four bars from the first column on: the violin part's two columns and two
+  // more, made with the source's widths.
+  ASSERT_EQ(violin.GetSystemCount(), d.grid->GetSystemCount());
+  EXPECT_EQ(CheckGrid(violin), "");
+  for (int32_t c = 2; c < violin.GetSystemCount(); ++c) {
+    EXPECT_EQ(violin.GetSystem(c)->GetWidth(), d.grid->GetSystem(c)->GetWidth()) << c;
+  }
+  for (int32_t c = 0; c < violin.GetSystemCount(); ++c) {
+    EXPECT_EQ(target->GetMeasure(c)->IsVisible(), source->GetMeasure(c)->IsVisible()) << c;
+    EXPECT_EQ(violin.GetSystem(c)->GetParam(kSystemLineSpace), d.grid->GetSystem(c)->GetParam(kSystemLineSpace)) << c;
+  }
+  EXPECT_EQ(target->GetBracketFlags(), source->GetBracketFlags());
+  EXPECT_EQ(target->GetInstrumentIndex(), source->GetInstrumentIndex());
+  EXPECT_EQ(target->GetName(), source->GetName());
+  EXPECT_EQ(map.Find(source->GetId()), static_cast<CScoreObject*>(target));
+  EXPECT_EQ(d.History().GetUndoCount(), 1u);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_TRUE(StateOf(d) == before);
+}
+
 }  // namespace
