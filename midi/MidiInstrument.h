@@ -114,6 +114,10 @@ class CMidiInstrument : public CMidiObject {
   void SyncPanFromTrack(const CMidiTrack* track, int32_t tick);
   void SyncVolumeFromTrack(const CMidiTrack* track, int32_t tick);
   void SyncProgramFromTrack(const CMidiTrack* track, int32_t tick);
+  // One step "Change controller value": in every track that plays the
+  // instrument, its first event of the controller from the tick on takes
+  // the value, or one is made at the tick.
+  void ChangeControllerUndoable(CEditTransaction* transaction, int32_t tick, int32_t controller, int32_t value);
 
  private:
   // The linked staff's current template, or null.

@@ -1,14 +1,18 @@
 // Before playing from a position, each instrument in use takes the pan,
-// volume and program that its track's events have set by then.
+// volume and program that its track's events have set by then; and a
+// controller of an instrument changed at a tick in every track it plays in.
 
 #include <map>
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/EditLevel.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiControlEvent.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiSystem.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
 #include "midi/ports/MidiChannelAllocator.h"
@@ -85,5 +89,47 @@ void CMidiInstrumentSet::SyncFromTracks(int32_t tick) {
     instrument->SyncPanFromTrack(track, tick);
     instrument->SyncVolumeFromTrack(track, tick);
     instrument->SyncProgramFromTrack(track, tick);
+  }
+}
+
+namespace {
+
+constexpr uint32_t kCommandChangeControllerValue = 44147;
+
+// The first event of the controller number at exactly the tick, or null.
+CMidiControlEvent* ControllerAt(const CMidiTrack& track, int32_t tick, int32_t controller) {
+  for (CMidiTrackEvent* event = track.FindEventAt(tick, kMidiControlChange, 0);
+       event && event->GetAbsoluteTick() == tick; event = track.FindNextEvent(event, kMidiControlChange, 0)) {
+    auto* control = dynamic_cast<CMidiControlEvent*>(event);
+    if (control && control->GetController() == controller) return control;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CMidiInstrument::ChangeControllerUndoable(CEditTransaction* transaction, int32_t tick, int32_t controller,
+                                               int32_t value) {
+  CMidi* root = GetMidi();
+  if (!root) return;
+  CEditLevel level(transaction, kCommandChangeControllerValue);
+  for (CMidiTrack* track = root->GetNextTrack(nullptr); track; track = root->GetNextTrack(track)) {
+    if (track->GetInstrumentUseCount(this) <= 0) continue;
+    CMidiControlEvent* target = nullptr;
+    for (CMidiTrackEvent* event = ControllerAt(*track, tick, controller); event;
+         event = track->FindNextEvent(event, kMidiControlChange, 0)) {
+      auto* control = dynamic_cast<CMidiControlEvent*>(event);
+      if (control && control->GetController() == controller && control->GetInstrument() == this) {
+        target = control;
+        break;
+      }
+    }
+    if (!target) {
+      CMidiMeasure* measure = track->GetMeasureAt(tick, false);
+      if (!measure) continue;
+      const int32_t start = measure->GetSystem() ? measure->GetSystem()->GetStartTick() : 0;
+      target = CMidiControlEvent::InsertControllerUndoable(transaction, measure, this, tick - start, controller, value);
+    }
+    if (target) target->SetControllerValueUndoable(transaction, controller, value);
   }
 }

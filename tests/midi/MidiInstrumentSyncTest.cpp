@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiControlEvent.h"
@@ -77,6 +78,35 @@ TEST_F(InstrumentSync, TheSetSyncsOnlyTheInstrumentsEventsPlayOn) {
   EXPECT_EQ(other->GetPan(), 50);
   EXPECT_EQ(idle->GetPan(), 7);
   EXPECT_TRUE(idle->IsPanSet());
+}
+
+TEST_F(InstrumentSync, AControllerChangeTakesTheEventAtTheTickOrMakesOne) {
+  CMidiControlEvent* at100 = nullptr;
+  for (CMidiTrackEvent* event : Measure(0)->GetEvents()) {
+    auto* control = dynamic_cast<CMidiControlEvent*>(event);
+    if (control && control->GetAbsoluteTick() == 100) at100 = control;
+  }
+  ASSERT_NE(at100, nullptr);
+  const int32_t before = at100->GetValue();
+  const size_t events = Measure(0)->GetEvents().size();
+  piano->ChangeControllerUndoable(Transaction(), 100, 10, 77);
+  EXPECT_EQ(at100->GetValue(), 77);
+  EXPECT_EQ(Measure(0)->GetEvents().size(), events);
+  piano->ChangeControllerUndoable(Transaction(), 150, 10, 66);
+  ASSERT_EQ(Measure(0)->GetEvents().size(), events + 1);
+  const CMidiControlEvent* made = nullptr;
+  for (CMidiTrackEvent* event : Measure(0)->GetEvents()) {
+    auto* control = dynamic_cast<CMidiControlEvent*>(event);
+    if (control && control->GetAbsoluteTick() == 150) made = control;
+  }
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetController(), 10);
+  EXPECT_EQ(made->GetValue(), 66);
+  EXPECT_EQ(made->GetInstrument(), piano);
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(Measure(0)->GetEvents().size(), events);
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(at100->GetValue(), before);
 }
 
 }  // namespace
