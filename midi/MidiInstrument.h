@@ -13,6 +13,7 @@
 class CEditTransaction;
 class CMidi;
 class CMidiInstrumentSet;
+class CMidiTrack;
 class CStaff;
 struct TInstrumentTemplate;
 
@@ -105,6 +106,18 @@ class CMidiInstrument : public CMidiObject {
   // Deletes the instrument: it must not be used after this returns true.
   bool DeleteUndoable(CEditTransaction* transaction);
   void ChangeProgramUndoable(CEditTransaction* transaction, int program);
+
+  // The pan (default 64), volume (default 100) and program (255: the
+  // template's) that the track's events for this instrument have set by the
+  // tick, told to the channel allocator; none of them counts as changed by
+  // hand afterwards. A null track gives the defaults.
+  void SyncPanFromTrack(const CMidiTrack* track, int32_t tick);
+  void SyncVolumeFromTrack(const CMidiTrack* track, int32_t tick);
+  void SyncProgramFromTrack(const CMidiTrack* track, int32_t tick);
+  // One step "Change controller value": in every track that plays the
+  // instrument, its first event of the controller from the tick on takes
+  // the value, or one is made at the tick.
+  void ChangeControllerUndoable(CEditTransaction* transaction, int32_t tick, int32_t controller, int32_t value);
 
  private:
   // The linked staff's current template, or null.

@@ -15,6 +15,11 @@
 
 class CBarlineChunk;
 class CEditTransaction;
+class CPasteAssociationsMap;
+class CSelection;
+class ITextMeasure;
+struct TPartInfo;
+struct TPasteOptions;
 class CMidiPart;
 class CPage;
 class CPageLine;
@@ -212,6 +217,42 @@ class CPart : public CScoreObject {
   // Moves the other part's bars, page images and page set-ups behind this
   // part's. False, with both parts unchanged, when the grids cannot be joined.
   bool AppendPartContent(CPart& other, int32_t alignFromBottom);
+
+  // Whole-part services.
+  // The staff number of SelectRange that gathers only what is selected, and
+  // the one that takes every staff whole.
+  static constexpr int32_t kSelectedOnly = -2;
+  static constexpr int32_t kAllStaves = -1;
+  // Every measure measures its texts and lyrics for the device.
+  void PrepareLayout(const ITextMeasure& measurer);
+  // The first column indents its line by the amount, every other none; no
+  // right indents. One undo step.
+  void SetLineIndents(CEditTransaction* transaction, int32_t indent);
+  // Every column's line space, every measure's top and bottom distances.
+  void SetAllBarParams(CEditTransaction* transaction, int32_t gap, int32_t top, int32_t bottom);
+  void SetAllLineDistances(CEditTransaction* transaction, int32_t distance);
+  // Every other column takes the model's line space, and each measure the
+  // spacing and position of the model's measure of its staff when that one
+  // is shown on its line.
+  void UnifyColumnFormat(CEditTransaction* transaction, const CSystem& model);
+  // What is selected in every column.
+  void CollectSelection(CSelection& selection) const;
+  // Columns first to last (-1: the first, the last); everything of the
+  // staff number's measures (kAllStaves: of every staff), or only what is
+  // selected (kSelectedOnly).
+  void SelectRange(CSelection& selection, int32_t firstColumn, int32_t lastColumn, int32_t staffNumber) const;
+  // Every selected chord loses its articulations, or switches one.
+  void DeleteSelectedArticulations(CEditTransaction* transaction);
+  void ToggleSelectedArticulation(CEditTransaction* transaction, int kind, bool on);
+  // Builds the part the description tells of on its fresh one-by-one grid:
+  // header flags, name, lines of bars, staves with their brackets and
+  // instruments, common time, clefs, keys, spacing and the page layout.
+  void InitFromDescription(CEditTransaction* transaction, const TPartInfo& info, const TPageLayout& layout);
+  // Every staff's spacing, and when asked its start clef and key; 1.
+  int InitClefsAndKeys(CEditTransaction* transaction, const TPartInfo& info);
+  // The grid copies itself into the target grid from the index on.
+  void CopyInto(CSystemManager& target, int32_t index, CEditTransaction* transaction, CPasteAssociationsMap& staffMap,
+                TPasteOptions* options) const;
 
  private:
   // Stored reference lists of a part record.

@@ -11,6 +11,7 @@
 #include "midi/MidiBuilder.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTempo.h"
+#include "score/model/ObjectIds.h"
 #include "score/model/Part.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/model/System.h"
@@ -201,17 +202,47 @@ void CScore::RemovePartAt(int index) {
   RebuildPageList();
 }
 
+namespace {
+
+template <typename NewId>
+TPartSkeletonIds NewSkeletonIds(NewId&& newId) {
+  TPartSkeletonIds ids;
+  ids.part = newId();
+  ids.staff = newId();
+  ids.system = newId();
+  ids.measure = newId();
+  ids.leftBarline = newId();
+  ids.rightBarline = newId();
+  return ids;
+}
+
+}  // namespace
+
 CPart* CScore::InsertPart(CEditTransaction* transaction, int index) {
   if (!transaction) return nullptr;
-  TPartSkeletonIds ids;
-  ids.part = transaction->NewObjectId();
-  ids.staff = transaction->NewObjectId();
-  ids.system = transaction->NewObjectId();
-  ids.measure = transaction->NewObjectId();
-  ids.leftBarline = transaction->NewObjectId();
-  ids.rightBarline = transaction->NewObjectId();
+  const TPartSkeletonIds ids = NewSkeletonIds([transaction] { return transaction->NewObjectId(); });
   (void)transaction->Execute(std::make_unique<COpPartIns>(index, ids), kCommandInsertPart);
   return FindPartById(ids.part);
+}
+
+CPart* CScore::AddPartFromTemplate(int index, CEditTransaction* transaction, const TPartInfo& info,
+                                   const TPageLayout& layout) {
+  uint32_t* counter = GetIdCounter();
+  if (!transaction && !counter) return nullptr;
+  const TPartSkeletonIds ids =
+      NewSkeletonIds([&] { return transaction ? transaction->NewObjectId() : NextObjectId(*counter); });
+  CEditLevel level(transaction, kCommandInsertPart);
+  // A transaction without history inserts the part as the operation would.
+  if (transaction && transaction->HasHistory()) {
+    (void)transaction->Execute(std::make_unique<COpPartIns>(index, ids));
+  } else {
+    InsertPartAt(index, ids);
+  }
+  CPart* part = FindPartById(ids.part);
+  if (part) part->InitFromDescription(transaction, info, layout);
+  level.End();
+  (void)RebuildPages(nullptr);
+  return part;
 }
 
 void CScore::DeletePart(CPart* part, CEditTransaction* transaction) {

@@ -21,6 +21,7 @@
 #include "score/model/ScoreObject.h"
 
 class CEditTransaction;
+class ITextMeasure;
 class CMidi;
 class CPage;
 class CPart;
@@ -28,6 +29,8 @@ class CProgressTask;
 class CVarentolio4Doc;
 class CZidWriter;
 class IPropertiesOwner;
+struct TPartInfo;
+struct TPageLayout;
 struct TPartSkeletonIds;
 
 // Where each instrument of one score's table stands in another's, by the
@@ -111,6 +114,11 @@ class CScore : public CScoreObject {
   void RemovePartAt(int index);
   // One undoable step; returns the new part.
   CPart* InsertPart(CEditTransaction* transaction, int index);
+  // A part at the index built from the description: one undoable step with a
+  // recording transaction, built at once otherwise (ids then come from the
+  // document's counter). Null without a transaction or a counter.
+  CPart* AddPartFromTemplate(int index, CEditTransaction* transaction, const TPartInfo& info,
+                             const TPageLayout& layout);
   // One undoable step; the part is deleted.
   void DeletePart(CPart* part, CEditTransaction* transaction);
   // Takes every part of a recognition result: the first continues this
@@ -158,6 +166,10 @@ class CScore : public CScoreObject {
   // The counter after one more change: it never takes the value 0.
   static uint32_t NextLayoutCounter(uint32_t counter);
   TPageSetup& GetPageSetup() { return m_pageSetup; }
+  // Every part measures its texts for the device; the second also lays out
+  // every part, twice.
+  void PrepareLayout(const ITextMeasure& measurer);
+  void PrepareAndRebuild(const ITextMeasure& measurer);
 
   bool HasPageImages() const;
   bool AllPageImagesLoaded() const;

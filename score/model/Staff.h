@@ -21,6 +21,9 @@ class CInstrumentTemplates;
 class CLongChunkData;
 class CMeasure;
 class CMeasureChunk;
+class CMetaEvChunk;
+class CPasteAssociationsMap;
+struct TPasteOptions;
 class CMidiInstrument;
 class CProgressTask;
 class CTupletChunkData;
@@ -377,6 +380,46 @@ class CStaff : public CScoreObject {
   // Records, as changes to the present values, what re-creating the staff
   // would not bring back.
   void RecordForRemoval(CEditTransaction& transaction);
+
+  // Whole-staff contents.
+  // The loaded staff completes itself: measure slots, span segments, voice
+  // instruments, pedals, key and clef links, dynamics.
+  void AfterLoad() override;
+  // Every empty slot takes the column's measure for this staff, or a new
+  // one; a slot without a column goes. Stops at a slot it cannot fill.
+  void RepairMeasures();
+  // Recorded creation of the measures this staff lacks, or of one.
+  void CreateMeasures(CEditTransaction* transaction);
+  CMeasure* CreateMeasureAt(int32_t column, CEditTransaction* transaction);
+  // No measure holds more than clefs, instrument names and empty chunks.
+  bool IsEmpty() const;
+  // The spans, and the chunks of each measure into the other staff's
+  // measure of the same column; this staff is left empty.
+  void MoveContentsTo(CStaff& other);
+  // Spans and measure contents go undoably, those of the ossia staves of a
+  // regular staff too; the measures are hidden.
+  void ClearContents(CEditTransaction* transaction);
+  // Takes the staff out of its part without undo: measures, spans and the
+  // staff itself are listed as removed and deleted (gone on return).
+  void Dismantle(CScoreObjectList& removed);
+  // Only an empty staff; true when it went.
+  bool DismantleIfEmpty(CScoreObjectList& removed);
+  // An ossia staff shows the measures its ranges cross and empties and
+  // hides the others; true when any range was found (always for a regular
+  // staff).
+  bool UpdateOssiaMeasures(CEditTransaction* transaction);
+  // The first instrument-name event along the staff, or null.
+  CMetaEvChunk* FindInstrumentNameEvent() const;
+  // A regular staff keeps one instrument-name event with its name, at the
+  // start of its first measure; an ossia staff none.
+  void UpdateInstrumentNameEvent(CEditTransaction* transaction);
+  // This staff's bars into the target staff from the start column of its
+  // part on (columns made where missing, with this staff's widths), and its
+  // voice outputs; unless structure only, also the barlines, time
+  // signatures, brackets, template and names. The map then knows the target
+  // as this staff's copy.
+  void CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                const TPasteOptions* options, CProgressTask* progress, int32_t startColumn, bool structureOnly) const;
 
   // Stored references: row 0 the part id, row 1 the measure ids, row 2 the
   // span ids.

@@ -1,0 +1,116 @@
+// A part built from the new-score dialog's description, on a part whose grid
+// is a fresh one-by-one grid. Every step goes through the transaction, so a
+// recording one makes the whole build undoable.
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
+#include "notation/ClefChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/PartDescription.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+// Layout units are 1/360 mm; a point is 127 of them.
+constexpr int32_t kUnitsPerPoint = 127;
+constexpr int32_t kFirstLineIndent = 6705;
+constexpr int32_t kPartNameOffset = -4572;
+constexpr int32_t kKeySharps = 128;
+constexpr int32_t kKeyFlats = 32;
+
+void MakeColumns(CSystemManager& grid, CEditTransaction* transaction, const TPartInfo& info) {
+  const int32_t count = std::max(1, info.lineCount) * std::max(1, info.barsPerLine);
+  for (int32_t i = 1; i < count; ++i) (void)grid.InsertSystem(transaction, 1, 1);
+  const int32_t lineSpace = (info.systemSpacing - info.staffSpacing) * kUnitsPerPoint / 2;
+  for (int32_t c = 0; c < grid.GetSystemCount(); ++c) {
+    CSystem* column = grid.GetSystem(c);
+    column->SetFavParam(transaction, kSystemLeftIndent, c == 0 ? kFirstLineIndent : 0);
+    column->SetFavParam(transaction, kSystemNameOffset, kPartNameOffset);
+    column->SetFavParam(transaction, kSystemLineSpace, lineSpace);
+  }
+}
+
+void MakeStaves(CSystemManager& grid, CEditTransaction* transaction, const TPartInfo& info) {
+  const int32_t count = std::clamp(info.staffCount, 1, static_cast<int32_t>(TPartInfo::kMaxStaves));
+  for (int32_t i = 0; i < count; ++i) {
+    CStaff* staff = i == 0 ? grid.GetStaff(0) : grid.InsertStaff(transaction, kRegularStaff, INT_MAX);
+    if (!staff) continue;
+    staff->CreateMeasures(transaction);
+    staff->ShowAllMeasures(transaction);
+    if (static_cast<size_t>(i) < info.staves.size()) {
+      const TPartStaffEntry& entry = info.staves[static_cast<size_t>(i)];
+      staff->SetBracketFlags(transaction, entry.bracketFlags);
+      staff->SetStaffTemplate(transaction, entry.templateIndex);
+    }
+  }
+}
+
+void MakeCommonTime(CSystemManager& grid, CEditTransaction* transaction) {
+  const uint32_t id = grid.NewId();
+  CSystem* first = grid.GetFirstSystem();
+  CTimeSignatureChunk* signature =
+      IsRecording(transaction) ? InsertTimeSignature(*transaction, first, id) : InsertTimeSignatureRun(first, id);
+  if (signature) signature->ChangeSignature(IsRecording(transaction) ? transaction : nullptr, 4, 0, 1);
+}
+
+}  // namespace
+
+void CPart::InitFromDescription(CEditTransaction* transaction, const TPartInfo& info, const TPageLayout& layout) {
+  if (!m_grid) return;
+  ChangeParam(transaction, kPartShowTitle, info.showTitle != 0);
+  ChangeParam(transaction, kPartShowComposer, info.showComposer != 0);
+  if (IsRecording(transaction)) {
+    SetName(transaction, info.partName);
+  } else {
+    SetNameDirect(info.partName);
+  }
+  MakeColumns(*m_grid, transaction, info);
+  MakeStaves(*m_grid, transaction, info);
+  MakeCommonTime(*m_grid, transaction);
+  (void)InitClefsAndKeys(transaction, info);
+  SetPageTemplates(transaction, layout);
+  if (m_score) (void)m_score->RebuildPages(this);
+}
+
+int CPart::InitClefsAndKeys(CEditTransaction* transaction, const TPartInfo& info) {
+  if (!m_grid) return 1;
+  CEditTransaction* recording = IsRecording(transaction) ? transaction : nullptr;
+  const auto around = static_cast<int32_t>(info.staffSpacing * 0.5 / 10 * kUnitsPerPoint);
+  const auto lines = static_cast<int32_t>(info.lineSpacing / 10.0 * kUnitsPerPoint);
+  const bool sameClef = info.systemType == TPartInfo::kSameClefSystem;
+  for (int32_t i = 0; i < m_grid->GetStaffCount(); ++i) {
+    CStaff* staff = m_grid->GetStaff(i);
+    for (int32_t c = 0; c < staff->GetMeasureCount(); ++c) {
+      CMeasure* measure = staff->GetMeasure(c);
+      if (!measure) continue;
+      measure->SetParam(CMeasure::kParamTopDistance, around);
+      measure->SetParam(CMeasure::kParamBottomDistance, around);
+      measure->SetParam(CMeasure::kParamLineDistance, lines);
+    }
+    CMeasure* first = staff->GetFirstMeasure();
+    const auto row = static_cast<size_t>(std::min(i, static_cast<int32_t>(TPartInfo::kTableSize) - 1));
+    if (info.insertClefs != 0 && first) {
+      if (CClefChunk* clef = InsertClef(recording, first, 0, m_grid->NewId())) {
+        clef->SetClefType(recording, sameClef ? info.clefs[1] : info.clefs[row]);
+      }
+      if (!sameClef) {
+        const int32_t key = info.keys[row];
+        if (CKeySignatureChunk* signature = InsertKeySignature(recording, m_grid->NewId(), first)) {
+          signature->ChangeKey(recording, std::abs(key), key > 0 ? kKeySharps : kKeyFlats, 1);
+        }
+      }
+    }
+    staff->AfterLoad();
+  }
+  return 1;
+}

@@ -1,0 +1,91 @@
+// Copying a staff's content into another staff, bar by bar from a start
+// column of the target's part, with the staff's voice outputs, brackets,
+// template and names.
+
+#include "app/progress/ProgressTask.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
+#include "midi/MidiInstrument.h"
+#include "notation/BarlineChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+constexpr int kCopiedColumnParams[] = {kSystemLineSpace, kSystemLeftIndent, kSystemRightIndent, kSystemNameOffset};
+
+void TakeColumnLayout(CSystem& target, const CSystem& source, CEditTransaction* transaction) {
+  target.Resize(transaction, source.GetWidth());
+  for (int index : kCopiedColumnParams) target.SetFavParam(transaction, index, source.GetParam(index));
+}
+
+// The target column at the index, made (and given the source's layout) when
+// the part has none there or one without width.
+CSystem* TargetColumn(CSystemManager& grid, int32_t index, const CSystem& source, CEditTransaction* transaction) {
+  CSystem* column = grid.GetSystem(index);
+  if (column && column->GetWidth() != 0) return column;
+  column = grid.InsertSystem(transaction, index, 1);
+  if (column) TakeColumnLayout(*column, source, transaction);
+  return column;
+}
+
+}  // namespace
+
+void CStaff::CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                      const TPasteOptions* options, CProgressTask* progress, int32_t startColumn,
+                      bool structureOnly) const {
+  CSystemManager* grid = target ? target->GetManager() : nullptr;
+  const CMeasure* first = GetFirstMeasure();
+  if (!grid || !first || !first->GetSystem() || startColumn < 0) return;
+  CEditLevel level(transaction, 0);
+  if (!target->GetMeasure(startColumn)) (void)TargetColumn(*grid, startColumn, *first->GetSystem(), transaction);
+
+  if (!structureOnly) {
+    const CSystem* firstSource = first->GetSystem();
+    CSystem* firstTarget = grid->GetSystem(startColumn);
+    if (firstTarget && firstSource->GetLeftBarline() && firstTarget->GetLeftBarline()) {
+      firstSource->GetLeftBarline()->CopyTo(*firstTarget->GetLeftBarline(), transaction);
+    }
+    if (progress) progress->BeginStage(GetMeasureCount());
+    int32_t index = startColumn;
+    for (const CMeasure* measure = first; measure; measure = measure->GetNextMeasureInStaff(), ++index) {
+      const CSystem* source = measure->GetSystem();
+      CSystem* column = source ? TargetColumn(*grid, index, *source, transaction) : nullptr;
+      if (!column) break;
+      CMeasure* destination = target->GetMeasure(index);
+      if (!destination) destination = target->CreateMeasureAt(index, transaction);
+      if (destination) measure->PasteInto(destination, transaction, map, options, 0);
+      const CTimeSignatureChunk* signature = source->GetTimeSignature();
+      if (signature && source->OwnsTimeSignature()) {
+        column->PlaceOwnSignature(transaction, signature->GetNumerator(), signature->GetStoredDenominator(),
+                                  signature->GetCourtesy());
+      }
+      column->SetFavParam(transaction, kSystemLineSpace, source->GetParam(kSystemLineSpace));
+      if (source->GetRightBarline() && column->GetRightBarline()) {
+        source->GetRightBarline()->CopyTo(*column->GetRightBarline(), transaction);
+      }
+      if (progress) progress->Step(1);
+    }
+    if (progress) progress->EndStage();
+  }
+
+  for (int voice = 0; voice < kVoices; ++voice) {
+    CMidiInstrument* from = GetSlotInstrument(voice);
+    CMidiInstrument* to = from ? target->GetVoiceInstrument(voice) : nullptr;
+    if (to && to != from) to->CopyOutputFrom(*from);
+    TStaffVoiceRecord record = target->GetVoiceRecord(voice);
+    record.soundIndex = GetVoiceRecord(voice).soundIndex;
+    record.builtInPlayer = GetVoiceRecord(voice).builtInPlayer;
+    target->SetVoiceRecord(voice, record);
+  }
+
+  if (!structureOnly) {
+    target->SetBracketFlags(transaction, m_bracketFlags);
+    target->SetStaffTemplate(transaction, m_templateIndex);
+    target->SetNames(transaction, GetName(), GetShortName());
+  }
+  map.Associate(GetId(), target);
+}
