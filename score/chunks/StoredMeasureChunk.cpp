@@ -7,7 +7,7 @@
 
 bool CStoredMeasureChunk::IsStoredTag(uint32_t tag) {
   static const char kTags[][5] = {
-      "expr", "fing", "brth", "pedl", "ped^",
+      "ped^",
   };
   return std::any_of(std::begin(kTags), std::end(kTags), [tag](const char(&t)[5]) { return MakeTag(t) == tag; });
 }

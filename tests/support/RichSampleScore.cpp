@@ -15,6 +15,9 @@
 #include "notation/BarlineChunk.h"
 #include "notation/BeamChunkData.h"
 #include "notation/DynaSymbolChunk.h"
+#include "notation/MeasureSymbols.h"
+#include "notation/SimpleMeasureChunk.h"
+#include "score/model/TagCast.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/GlissChunkData.h"
 #include "notation/JumpChunk.h"
@@ -275,6 +278,22 @@ bool AddMidiEvent(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t posi
 
 // One stand-in of every measure-chunk kind not built yet, spread over the
 // piano's measures, and one of every span kind on the treble staff.
+// Breath, expression, rehearsal and pedal marks, each with a field of its
+// own away from the kind's defaults; false for other tags.
+bool AddMeasureSymbol(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t position, uint8_t n) {
+  if (!CSimpleMeasureChunk::IsSimpleTag(tag) || tag == tags::kDynamics || tag == CTempoSymbolChunk::kTag) return false;
+  CSimpleMeasureChunk* symbol = CreateSimpleMeasureChunk(tag, d.doc.NewObjectId(), tag == tags::kPedal ? 1 : n);
+  symbol->SetPosition(position);
+  symbol->SetCode(0x8800a00 + 0x100 * n);
+  if (auto* expression = DynCast<CExpressionChunk>(symbol)) {
+    expression->SetUncommonName("dolce");
+    expression->UpdateWidth();
+  }
+  if (tag == CRehearsalChunk::kTag) symbol->SetHidden(true);
+  measure.AddChunk(symbol);
+  return true;
+}
+
 void AddStandIns(FileDocument& d) {
   uint8_t n = 0;
   for (const auto& tag : kStoredChunkTags) {
@@ -311,6 +330,10 @@ void AddStandIns(FileDocument& d) {
       mark->SetHidden(true);
       mark->SetCode(0x8801400);
       measure->AddChunk(mark);
+      ++n;
+      continue;
+    }
+    if (AddMeasureSymbol(d, *measure, MakeTag(tag), 0x400 * (n + 1), n)) {
       ++n;
       continue;
     }
@@ -598,6 +621,9 @@ void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk, const CPlaces&
   } else if (const auto* word = dynamic_cast<const CTempoSymbolChunk*>(&chunk)) {
     out << " word " << word->GetWord() << " tempo " << word->GetTempoValue() << " '" << word->GetUncommonName() << "' at "
         << std::hex << word->GetPitchPosition() << std::dec;
+  } else if (const auto* symbol = dynamic_cast<const CSimpleMeasureChunk*>(&chunk)) {
+    out << " symbol " << symbol->GetValue() << " width " << symbol->GetWidth() << " '" << symbol->GetUncommonName()
+        << "' at " << std::hex << symbol->GetPitchPosition() << std::dec;
   } else if (const auto* marker = dynamic_cast<const CLongChunkEnd*>(&chunk)) {
     out << " span " << places.OfId(marker->GetStoredSpanId());
   } else if (const auto* midi = dynamic_cast<const CMidiChunk*>(&chunk)) {

@@ -24,6 +24,9 @@ void RawRecord(CZidWriter& w, const char (&tag)[5], uint16_t length, uint32_t id
 
 // The measure-chunk part of a payload: measure 0, position 0.
 const std::vector<uint8_t> kChunkPart(8, 0);
+// A breath mark's payload: the measure-chunk part, position code, hidden
+// flag and value.
+const std::vector<uint8_t> kBreath{0, 0, 0, 0, 0, 0, 0, 0, 0x08, 0x80, 0x0c, 0, 0, 0, 0};
 
 struct Read {
   bool ok;
@@ -43,35 +46,35 @@ std::unique_ptr<Read> ReadAll(const CZidWriter& w) {
 
 TEST(ZidRecords, StreamEndingOnABoundaryReadsEverything) {
   CZidWriter w;
-  Record(w, "expr", 1, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
-  Record(w, "expr", 2, kChunkPart);
+  Record(w, "ped^", 1, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
+  Record(w, "brth", 2, kBreath);
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
-  EXPECT_EQ(read->list[0]->GetTag(), MakeTag("expr"));
+  EXPECT_EQ(read->list[0]->GetTag(), MakeTag("ped^"));
   EXPECT_EQ(read->list[1]->GetId(), 2u);
 }
 
 TEST(ZidRecords, UnknownTagsAndSegmentsAreSkippedByLength) {
   CZidWriter w;
-  Record(w, "expr", 1, kChunkPart);
+  Record(w, "brth", 1, kBreath);
   Record(w, "abcd", 2, {9, 9, 9, 9});
   Record(w, "slu~", 3, {});
   Record(w, "scor", 4, {});
-  Record(w, "fing", 5, {0, 0, 0, 0, 0, 0, 0, 0, 7});
+  Record(w, "ped^", 5, {0, 0, 0, 0, 0, 0, 0, 0, 7});
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
-  EXPECT_EQ(read->list[1]->GetTag(), MakeTag("fing"));
+  EXPECT_EQ(read->list[1]->GetTag(), MakeTag("ped^"));
 }
 
 TEST(ZidRecords, DamagedLengthStopsWithTheObjectsReadSoFar) {
   for (uint16_t badLength : {0, 9}) {
     CZidWriter w;
-    Record(w, "expr", 1, kChunkPart);
-    Record(w, "expr", 2, kChunkPart);
-    RawRecord(w, "expr", badLength, 3);
-    Record(w, "expr", 4, kChunkPart);
+    Record(w, "brth", 1, kBreath);
+    Record(w, "brth", 2, kBreath);
+    RawRecord(w, "brth", badLength, 3);
+    Record(w, "brth", 4, kBreath);
     auto read = ReadAll(w);
     EXPECT_FALSE(read->ok) << badLength;
     EXPECT_EQ(read->list.size(), 2u) << badLength;
@@ -80,23 +83,23 @@ TEST(ZidRecords, DamagedLengthStopsWithTheObjectsReadSoFar) {
 
 TEST(ZidRecords, LengthRunningPastTheEndIsRefused) {
   CZidWriter w;
-  Record(w, "expr", 1, kChunkPart);
-  RawRecord(w, "expr", 40, 2);
+  Record(w, "brth", 1, kBreath);
+  RawRecord(w, "brth", 40, 2);
   auto read = ReadAll(w);
   EXPECT_FALSE(read->ok);
   EXPECT_EQ(read->list.size(), 1u);
 
   CZidWriter shortHeader;
-  Record(shortHeader, "expr", 1, kChunkPart);
-  shortHeader.WriteU32(MakeTag("expr"));
+  Record(shortHeader, "brth", 1, kBreath);
+  shortHeader.WriteU32(MakeTag("brth"));
   EXPECT_FALSE(ReadAll(shortHeader)->ok);
 }
 
 TEST(ZidRecords, UnbuiltClassesKeepTheirPayloadByteForByte) {
   CZidWriter w;
   // Measure chunks: measure id, position, then their own fields.
-  Record(w, "fing", 11, {0, 0, 0, 0, 0, 0, 0x10, 0, 1, 2, 3, 4, 5});
-  Record(w, "expr", 12, {0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x00, 0x01, 'x'});
+  Record(w, "ped^", 11, {0, 0, 0, 0, 0, 0, 0x10, 0, 1, 2, 3, 4, 5});
+  Record(w, "ped^", 12, {0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x00, 0x01, 'x'});
   auto read = ReadAll(w);
   ASSERT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
@@ -140,10 +143,10 @@ TEST(ZidRecords, UnbuiltSpansKeepTheirPayloadAndTheIdsTheyLink) {
 
 TEST(ZidRecords, APayloadReadingPastItsRecordIsSkipped) {
   CZidWriter w;
-  Record(w, "expr", 1, {0, 0, 0, 0, 0, 0, 0, 0});
+  Record(w, "brth", 1, kBreath);
   // A key signature of 3 bytes, then a record after it.
   Record(w, "kysg", 2, {1, 2, 3});
-  Record(w, "fing", 3, {0, 0, 0, 0, 0, 0, 0, 1});
+  Record(w, "ped^", 3, {0, 0, 0, 0, 0, 0, 0, 1});
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);

@@ -51,6 +51,12 @@ void WriteChunkRecord(CZidWriter& w, const char (&tag)[5], uint32_t id, uint32_t
     w.WriteU16(80);
     w.WriteStdString("", 3);
   }
+  if (MakeTag(tag) == MakeTag("expr")) {
+    w.WriteU32(0x8800c00);  // position code, hidden flag, value, text
+    w.WriteU8(0);
+    w.WriteU16(0);
+    w.WriteStdString("dolce", 3);
+  }
   w.EndRecord();
 }
 
@@ -210,7 +216,7 @@ TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   w.WriteU8(0);
   w.WriteIdVector({30, 31, 32, 33, 33, 34});
   w.EndRecord();
-  w.BeginRecord(MakeTag("expr"), 31);
+  w.BeginRecord(MakeTag("ped^"), 31);
   w.WriteU32(99);
   w.WriteU32(0);
   w.EndRecord();
