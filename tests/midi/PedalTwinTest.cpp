@@ -1,0 +1,124 @@
+// Pedal marks as damper-pedal controller events, in their own staff and, by
+// their visitors, in every other staff of their brace.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "editing/undo/UndoHistory.h"
+#include "midi/MidiControlEvent.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiModelFixture.h"
+#include "notation/PedalChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
+
+namespace {
+
+struct TEventRow {
+  int32_t voice, controller, value;
+  bool operator==(const TEventRow&) const = default;
+};
+
+std::vector<TEventRow> Rows(const IControlChange& source) {
+  std::vector<TEventRow> rows;
+  for (int32_t i = 0; i < source.GetEventCount(); ++i) {
+    rows.push_back({source.GetEventVoice(i), source.GetEventController(i), source.GetEventValue(i)});
+  }
+  return rows;
+}
+
+// The values of the events the builder made, in the source's order.
+std::vector<int32_t> EventValues(const IControlChange& source) {
+  std::vector<int32_t> values;
+  for (const CMidiControlEvent* event : source.GetEvents()) values.push_back(event->GetValue());
+  return values;
+}
+
+}  // namespace
+
+TEST(PedalTwin, MarksMakeReleasesAndPressesForEveryVoiceSlot) {
+  MidiScoreModel s{1, 1};
+  CMeasure* measure = s.grid->GetSystem(0)->GetMeasure(0);
+  CEditTransaction& t = s.doc.GetTransaction();
+  struct Case {
+    int32_t kind;
+    std::vector<TEventRow> rows;
+    int32_t width, command;
+  };
+  const Case cases[] = {
+      {1,
+       {{0, 64, 0}, {0, 64, 127}, {1, 64, 0}, {1, 64, 127}, {2, 64, 0}, {2, 64, 127}, {3, 64, 0}, {3, 64, 127}},
+       3,
+       16532},
+      {0, {{0, 64, 0}, {1, 64, 0}, {2, 64, 0}, {3, 64, 0}}, 2, 16533},
+      {5, {{0, 64, 0}, {1, 64, 0}, {2, 64, 0}, {3, 64, 0}}, 2, 16533},
+  };
+  const int before = measure->GetMidiMeasure()->GetEventCount();
+  for (const Case& c : cases) {
+    CPedalChunk* mark = InsertPedalMark(&t, measure, c.kind, 0x2000);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(Rows(*mark), c.rows) << c.kind;
+    EXPECT_EQ(mark->GetWidth(), c.width);
+    EXPECT_EQ(mark->GetCommandId(), c.command);
+    ASSERT_EQ(mark->GetEvents().size(), c.rows.size());
+    std::vector<int32_t> values;
+    for (const TEventRow& row : c.rows) values.push_back(row.value);
+    EXPECT_EQ(EventValues(*mark), values);
+    for (const CMidiControlEvent* event : mark->GetEvents()) {
+      EXPECT_EQ(event->GetController(), 64);
+      EXPECT_EQ(event->GetMeasure(), measure->GetMidiMeasure());
+    }
+    EXPECT_TRUE(mark->Delete(&t, 0));
+    EXPECT_EQ(measure->GetMidiMeasure()->GetEventCount(), before);
+  }
+  // Undoing the last deletion brings the mark and its events back.
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(measure->GetMidiMeasure()->GetEventCount(), before + 4);
+}
+
+TEST(PedalTwin, AMarkVisitsTheOtherStaffOfItsBraceUntilItLeavesIt) {
+  MidiScoreModel s{2, 2};
+  CStaff* upper = s.grid->GetStaff(0);
+  CStaff* lower = s.grid->GetStaff(1);
+  upper->SetBracketFlagsDirect(0x100 | 0x200);
+  lower->SetBracketFlagsDirect(0x100 | 0x400);
+  CEditTransaction& t = s.doc.GetTransaction();
+  CMeasure* measure = s.grid->GetSystem(1)->GetMeasure(0);
+  CMeasure* below = s.grid->GetSystem(1)->GetMeasure(1);
+  const int before = below->GetMidiMeasure()->GetEventCount();
+  CPedalChunk* mark = InsertPedalMark(&t, measure, 1, 0x2000);
+  ASSERT_NE(mark, nullptr);
+  ASSERT_EQ(mark->GetVisitors().size(), 1u);
+  auto* visitor = dynamic_cast<CVisitingPedalChunk*>(mark->GetVisitors().front());
+  ASSERT_NE(visitor, nullptr);
+  EXPECT_EQ(visitor->GetMeasure(), below);
+  EXPECT_EQ(visitor->GetPosition(), 0x2000);
+  EXPECT_EQ(visitor->GetOwner(), mark);
+  EXPECT_EQ(Rows(*visitor), Rows(*mark));
+  EXPECT_EQ(below->GetMidiMeasure()->GetEventCount(), before + 8);
+
+  mark->Move(&t, 0x5000);
+  ASSERT_EQ(mark->GetVisitors().size(), 1u);
+  EXPECT_EQ(mark->GetVisitors().front()->GetPosition(), 0x5000);
+
+  // The lower staff leaves the brace: the next move drops the visitor and
+  // its events.
+  upper->SetBracketFlagsDirect(0);
+  lower->SetBracketFlagsDirect(0);
+  mark->Move(&t, 0x6000);
+  EXPECT_TRUE(mark->GetVisitors().empty());
+  EXPECT_EQ(below->GetMidiMeasure()->GetEventCount(), before);
+
+  // Undoing the insertion takes the mark and whatever visits for it.
+  upper->SetBracketFlagsDirect(0x100 | 0x200);
+  lower->SetBracketFlagsDirect(0x100 | 0x400);
+  upper->ReevaluatePedals();
+  EXPECT_EQ(mark->GetVisitors().size(), 1u);
+  const uint32_t id = mark->GetId();
+  while (s.doc.GetUndoHistory().Undo()) {
+  }
+  EXPECT_EQ(measure->FindChunkById(id), nullptr);
+  EXPECT_EQ(below->GetMidiMeasure()->GetEventCount(), before);
+  for (const CMeasureChunk* chunk : below->GetChunks()) EXPECT_NE(chunk->GetTag(), CVisitingPedalChunk::kTag);
+}
