@@ -12,6 +12,7 @@
 #include "notation/GlissChunkData.h"
 #include "notation/LongTremoloChunkData.h"
 #include "notation/LongChunk.h"
+#include "notation/LongPedalChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
@@ -256,6 +257,7 @@ CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CAccelerandoChunkData::kTag) return new CAccelerandoChunkData(id, kind);
   if (tag == CCrescendoChunkData::kTag) return new CCrescendoChunkData(id, kind);
   if (tag == CHairpinChunkData::kTag) return new CHairpinChunkData(id, kind);
+  if (tag == CLongPedalChunkData::kTag) return new CLongPedalChunkData(id, kind);
   if (CStoredSpan::IsStoredTag(tag)) return new CStoredSpan(tag, id);
   return nullptr;
 }

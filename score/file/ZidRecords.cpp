@@ -10,6 +10,7 @@
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/LongPedalChunkData.h"
 #include "notation/MetaEvChunk.h"
 #include "notation/MidiEventChunks.h"
 #include "notation/NoteChunk.h"
@@ -64,6 +65,7 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
   if (tag == MakeTag("sysx")) return new CSysExEvChunk(id, CSysExEvChunk::kSysEx);
   if (CMidiChunk* chunk = CreateMidiValueChunk(tag, id)) return chunk;
   if (CLongChunkEnd::IsMarkerTag(tag)) return new CLongChunkEnd(id, tag);
+  if (tag == CLongPedalStepChunk::kTag) return new CLongPedalStepChunk(id);
   if (CStoredMeasureChunk::IsStoredTag(tag)) return new CStoredMeasureChunk(id, tag);
   // The factory builds the octave line of kind 0 until its payload is read.
   return CreateSpanForTag(tag, id, 0);

@@ -5,10 +5,12 @@
 
 #include <vector>
 
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/MidiControlEvent.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiModelFixture.h"
+#include "notation/LongPedalChunkData.h"
 #include "notation/PedalChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
@@ -121,4 +123,56 @@ TEST(PedalTwin, AMarkVisitsTheOtherStaffOfItsBraceUntilItLeavesIt) {
   EXPECT_EQ(measure->FindChunkById(id), nullptr);
   EXPECT_EQ(below->GetMidiMeasure()->GetEventCount(), before);
   for (const CMeasureChunk* chunk : below->GetChunks()) EXPECT_NE(chunk->GetTag(), CVisitingPedalChunk::kTag);
+}
+
+TEST(PedalTwin, LineStepsPlayTheirRolesAndFollowTheirDeletion) {
+  MidiScoreModel s{1, 3};
+  CEditTransaction& t = s.doc.GetTransaction();
+  CMeasure* m0 = s.grid->GetSystem(0)->GetMeasure(0);
+  CMeasure* m1 = s.grid->GetSystem(1)->GetMeasure(0);
+  CMeasure* m2 = s.grid->GetSystem(2)->GetMeasure(0);
+  CLongPedalChunkData* line = CreatePedalLine(&t, CLongPedalChunkData::kHooked, m0, 0x2000, m2, 0x1000);
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->GetSteps().size(), 2u);
+  EXPECT_TRUE(line->IsComplete());
+  CLongPedalStepChunk* inner = InsertPedalStep(&t, m1, 0x4000, line);
+  ASSERT_NE(inner, nullptr);
+  auto counts = [&] {
+    std::vector<size_t> out;
+    for (const CLongPedalStepChunk* step : line->GetSteps()) out.push_back(step->GetEvents().size());
+    return out;
+  };
+  EXPECT_EQ(counts(), (std::vector<size_t>{8, 12, 4}));
+  EXPECT_EQ(Rows(*inner).front(), (TEventRow{0, 64, 0}));
+  EXPECT_EQ(Rows(*inner)[2], (TEventRow{0, 64, 127}));
+  EXPECT_EQ(line->GetSegments().size(), 3u);
+
+  {
+    CEditLevel level(t, CSimpleMeasureChunk::kCmdDeleteSymbol);
+    EXPECT_TRUE(inner->Delete(&t, 0));
+  }
+  EXPECT_EQ(counts(), (std::vector<size_t>{8, 4}));
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(counts(), (std::vector<size_t>{8, 12, 4}));
+
+  // Deleting the line takes every step; undo brings them back in order.
+  const int32_t before = m1->GetMidiMeasure()->GetEventCount();
+  const uint32_t id = line->GetId();
+  EXPECT_TRUE(line->DeleteUndoable(&t, 0));
+  EXPECT_EQ(s.grid->GetStaff(0)->FindSpanById(id), nullptr);
+  EXPECT_EQ(m1->GetMidiMeasure()->GetEventCount(), before - 12);
+  ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
+  auto* back = dynamic_cast<CLongPedalChunkData*>(s.grid->GetStaff(0)->GetSpans().back());
+  ASSERT_NE(back, nullptr);
+  line = back;
+  EXPECT_EQ(counts(), (std::vector<size_t>{8, 12, 4}));
+  EXPECT_EQ(line->GetSteps()[1]->GetMeasure(), m1);
+
+  // A single step presses the pedal and leaves the line incomplete.
+  CLongPedalChunkData* lone = CreatePedalLine(nullptr, CLongPedalChunkData::kSlanted, m0, 0x100, m0, 0x100);
+  ASSERT_NE(lone, nullptr);
+  (void)lone->GetSteps().back()->Delete(nullptr, 0);
+  ASSERT_EQ(lone->GetSteps().size(), 1u);
+  EXPECT_FALSE(lone->IsComplete());
+  EXPECT_EQ(lone->GetSteps().front()->GetEventCount(), 8);
 }

@@ -15,6 +15,7 @@
 #include "notation/BarlineChunk.h"
 #include "notation/BeamChunkData.h"
 #include "notation/DynaSymbolChunk.h"
+#include "notation/LongPedalChunkData.h"
 #include "notation/MeasureSymbols.h"
 #include "notation/SimpleMeasureChunk.h"
 #include "score/model/TagCast.h"
@@ -62,7 +63,7 @@ constexpr int32_t kNatural = 8;
 // kind keeps in its measures.
 const char kStoredChunkTags[][5] = {"text", "temp", "temk", "expr", "fing", "guch", "brth", "pedl",
                                     "ped^", "ctrl", "sysx", "bend", "chpr", "kepr", "pchg"};
-const char kStoredSpanTags[][5] = {"oss-", "ped-", "tri-"};
+const char kStoredSpanTags[][5] = {"oss-", "tri-"};
 
 bool HasMarkers(uint32_t spanTag) {
   const uint32_t start = (spanTag & 0xFFFFFF00u) | '[';
@@ -294,6 +295,17 @@ bool AddMeasureSymbol(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t 
   return true;
 }
 
+// A pedal line over the treble staff's first three bars, with an inner step,
+// placed and sized away from its defaults.
+void AddPedalLine(FileDocument& d) {
+  CLongPedalChunkData* line =
+      CreatePedalLine(nullptr, CLongPedalChunkData::kHooked, d.Measure(0, 0), 0x1800, d.Measure(0, 2), 0x0800);
+  ASSERT_NE(line, nullptr);
+  line->SetBasePitch(0x87fe000);
+  line->SetProperty0(2048);
+  EXPECT_NE(InsertPedalStep(nullptr, d.Measure(0, 1), 0x2800, line), nullptr);
+}
+
 void AddStandIns(FileDocument& d) {
   uint8_t n = 0;
   for (const auto& tag : kStoredChunkTags) {
@@ -330,6 +342,11 @@ void AddStandIns(FileDocument& d) {
       mark->SetHidden(true);
       mark->SetCode(0x8801400);
       measure->AddChunk(mark);
+      ++n;
+      continue;
+    }
+    // The pedal line's steps come with their line (AddPedalLine).
+    if (MakeTag(tag) == CLongPedalStepChunk::kTag) {
       ++n;
       continue;
     }
@@ -707,6 +724,11 @@ void DescribeSpan(std::ostream& out, const CLongChunkData& span, const CPlaces& 
         << dynamics->GetBasePitch() << std::dec << " opening " << dynamics->GetProperty0() << " chords "
         << chords.size();
   }
+  if (const auto* pedal = dynamic_cast<const CLongPedalChunkData*>(&span)) {
+    out << " base " << std::hex << pedal->GetBasePitch() << std::dec << " height " << pedal->GetProperty0()
+        << " steps";
+    for (const CLongPedalStepChunk* step : pedal->GetSteps()) out << " " << places.Of(step);
+  }
   if (const auto* stored = dynamic_cast<const CStoredSpan*>(&span)) {
     out << " links";
     for (uint32_t id : stored->GetStoredLinkIds()) out << " " << places.OfId(id);
@@ -794,6 +816,7 @@ RichSample BuildRichSampleScore(FileDocument& d) {
   AddSlur(d);
   AddLines(d);
   AddTexts(d);
+  AddPedalLine(d);
   d.grid->RelinkAllKeySignaturesAndClefs();
   // Undone edits re-time their bars: the sample's times are those already.
   d.grid->UpdateAllColumnTimes();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "notation/StoredSpan.h"
-#include "score/chunks/StoredMeasureChunk.h"
+#include "score/chunks/MeasureChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
@@ -46,12 +46,12 @@ std::unique_ptr<Read> ReadAll(const CZidWriter& w) {
 
 TEST(ZidRecords, StreamEndingOnABoundaryReadsEverything) {
   CZidWriter w;
-  Record(w, "ped^", 1, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
+  Record(w, "brth", 1, kBreath);
   Record(w, "brth", 2, kBreath);
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
-  EXPECT_EQ(read->list[0]->GetTag(), MakeTag("ped^"));
+  EXPECT_EQ(read->list[0]->GetTag(), MakeTag("brth"));
   EXPECT_EQ(read->list[1]->GetId(), 2u);
 }
 
@@ -61,11 +61,11 @@ TEST(ZidRecords, UnknownTagsAndSegmentsAreSkippedByLength) {
   Record(w, "abcd", 2, {9, 9, 9, 9});
   Record(w, "slu~", 3, {});
   Record(w, "scor", 4, {});
-  Record(w, "ped^", 5, {0, 0, 0, 0, 0, 0, 0, 0, 7});
+  Record(w, "brth", 5, kBreath);
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
-  EXPECT_EQ(read->list[1]->GetTag(), MakeTag("ped^"));
+  EXPECT_EQ(read->list[1]->GetId(), 5u);
 }
 
 TEST(ZidRecords, DamagedLengthStopsWithTheObjectsReadSoFar) {
@@ -95,20 +95,19 @@ TEST(ZidRecords, LengthRunningPastTheEndIsRefused) {
   EXPECT_FALSE(ReadAll(shortHeader)->ok);
 }
 
-TEST(ZidRecords, UnbuiltClassesKeepTheirPayloadByteForByte) {
+TEST(ZidRecords, MeasureSymbolsKeepTrailingBytesTheyDoNotRead) {
   CZidWriter w;
-  // Measure chunks: measure id, position, then their own fields.
-  Record(w, "ped^", 11, {0, 0, 0, 0, 0, 0, 0x10, 0, 1, 2, 3, 4, 5});
-  Record(w, "ped^", 12, {0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x00, 0x01, 'x'});
+  // Measure id, position 0x1000, code, hidden flag, value, then bytes of a
+  // later version.
+  Record(w, "brth", 11, {0, 0, 0, 0, 0, 0, 0x10, 0, 0x08, 0x80, 0x0c, 0, 0, 0, 0, 1, 2, 3, 4, 5});
   auto read = ReadAll(w);
   ASSERT_TRUE(read->ok);
-  ASSERT_EQ(read->list.size(), 2u);
-  auto* chord = dynamic_cast<CStoredMeasureChunk*>(read->list[0]);
-  ASSERT_NE(chord, nullptr);
-  EXPECT_EQ(chord->GetPosition(), 0x1000);
-  EXPECT_EQ(chord->GetTail(), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  ASSERT_EQ(read->list.size(), 1u);
+  auto* breath = dynamic_cast<CMeasureChunk*>(read->list[0]);
+  ASSERT_NE(breath, nullptr);
+  EXPECT_EQ(breath->GetPosition(), 0x1000);
   CZidWriter again;
-  for (CScoreObject* o : read->list) static_cast<CStoredMeasureChunk*>(o)->SaveRecord(again, false);
+  breath->SaveRecord(again, false);
   EXPECT_EQ(again.GetBytes(), w.GetBytes());
 }
 
@@ -146,13 +145,13 @@ TEST(ZidRecords, APayloadReadingPastItsRecordIsSkipped) {
   Record(w, "brth", 1, kBreath);
   // A key signature of 3 bytes, then a record after it.
   Record(w, "kysg", 2, {1, 2, 3});
-  Record(w, "ped^", 3, {0, 0, 0, 0, 0, 0, 0, 1});
+  Record(w, "brth", 3, {0, 0, 0, 0, 0, 0, 0, 1, 0x08, 0x80, 0x0c, 0, 0, 0, 0});
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
   EXPECT_EQ(read->list[0]->GetId(), 1u);
   EXPECT_EQ(read->list[1]->GetId(), 3u);
-  EXPECT_EQ(static_cast<CStoredMeasureChunk*>(read->list[1])->GetPosition(), 1);
+  EXPECT_EQ(static_cast<CMeasureChunk*>(read->list[1])->GetPosition(), 1);
 }
 
 TEST(ZidRecords, EveryStoredTagCreatesAnObject) {
