@@ -115,6 +115,13 @@ class CLongPedalChunk : public CLongChunk {
   int32_t GetCommandId() const;
   uint32_t GetToolId() const override { return static_cast<uint32_t>(GetCommandId()); }
   bool MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const;
+  // The handles of the segment's steps.
+  void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                          const TDisplayItem* selected) override;
+  // Handles belong to the steps.
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override {
+    (void)handle, (void)x, (void)value, (void)transaction;
+  }
   // One item from the segment's start to its end, over the line's height.
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
@@ -161,6 +168,13 @@ class CLongPedalStepChunk : public CLongChunkEnd, public IControlChange {
   bool Attach(CMeasure* measure) override;
   void SetPosition(int32_t position) override;
   void ReevaluateStaves() override { RefreshVisitors(); }
+  // The first and the last step hold a handle on the line (flags 3) and one
+  // on its far edge (flags 5), an inner step one halfway (flags 1).
+  void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                          const TDisplayItem* selected) override;
+  // Flag 2 places the line, flag 4 sets its height to reach the value, flag
+  // 1 moves the step to x.
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
   // Leaves the line first, then goes as a measure chunk.
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
 

@@ -9,6 +9,7 @@
 #include "notation/TempoChangeMoves.h"
 #include "score/layout/DisplayItem.h"
 #include "score/layout/ItemPool.h"
+#include "score/layout/PageLine.h"
 #include "score/layout/ScorePainter.h"
 #include "score/model/Measure.h"
 #include "score/model/TagCast.h"
@@ -21,6 +22,12 @@ constexpr uint32_t kFilterRemove = 0x40;
 constexpr uint32_t kFilterAll = 0x100;
 constexpr uint32_t kFilterNoTool = 0x10000;
 constexpr uint32_t kModeAny = 1;
+// Drag flags of the steps' handles, and the handles' shapes.
+constexpr int32_t kDragMove = 1;
+constexpr int32_t kDragPlace = 2;
+constexpr int32_t kDragHeight = 4;
+constexpr int32_t kInnerHandle = 2;
+constexpr int32_t kEndHandle = 3;
 
 // The chunk's events go and are made again for what it declares now.
 void RemakeControlEvents(CMeasureChunk& chunk) {
@@ -114,6 +121,32 @@ void CLongPedalStepChunk::SetPosition(int32_t position) {
   if (CLongPedalChunkData* line = GetLine()) line->RebuildSegments();
 }
 
+void CLongPedalStepChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                                             const TDisplayItem* selected) {
+  const CLongPedalChunkData* line = GetLine();
+  if (!line) return;
+  const int32_t code = line->GetBasePitch();
+  const int32_t height = line->GetProperty0();
+  if (IsFirstStep() || IsLastStep()) {
+    TakeNudgeHandle(pool, newIndices, kDragPlace | kDragMove, kEndHandle, code, selected);
+    TakeNudgeHandle(pool, newIndices, kDragHeight | kDragMove, kEndHandle, code + height, selected);
+  } else {
+    TakeNudgeHandle(pool, newIndices, kDragMove, kInnerHandle, code + height / 2, selected);
+  }
+}
+
+void CLongPedalStepChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+  CLongPedalChunkData* line = GetLine();
+  if (!line || !GetMeasure()) return;
+  if (handle.key & kDragPlace) line->ChangeBasePitch(transaction, value);
+  if (handle.key & kDragHeight) line->ChangeProperty0(transaction, value - line->GetBasePitch());
+  if (handle.key & kDragMove) {
+    int32_t left = 0;
+    const CPageLine page = LineOfHandle(handle, *GetMeasure(), left);
+    MoveToPageX(page, left + x, transaction);
+  }
+}
+
 bool CLongPedalStepChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   if (CLongPedalChunkData* line = GetLine()) {
     if (IsRecording(transaction)) {
@@ -148,6 +181,11 @@ bool CLongPedalChunk::MatchesFilter(uint32_t filter, uint32_t command, uint32_t 
   }
   if (filter & kFilterAll) return true;
   return (filter & kFilterTool) && (filter & kFilterNoTool) && commandId == 0;
+}
+
+void CLongPedalChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                                         const TDisplayItem* selected) {
+  for (CLongPedalStepChunk* step : m_steps) step->CreateNudgeHandles(pool, newIndices, selected);
 }
 
 void CLongPedalChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
