@@ -205,6 +205,7 @@ class CLongPedalStepVisitingChunk : public CMeasureChunk, public IControlChange 
     if (m_owner) m_owner->MoveEvent(transaction, bar, i, time);
   }
 
+  bool IsVisitor() const override { return true; }
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const override { (void)writer, (void)copyMarkedOnly; }
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override {

@@ -99,6 +99,7 @@ class CVisitingPedalChunk : public CPedalBaseChunk {
   void MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) override;
   void UpdateWidth() override {}
   int32_t GetCommandId() const override { return 0; }
+  bool IsVisitor() const override { return true; }
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const override { (void)writer, (void)copyMarkedOnly; }
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override {
