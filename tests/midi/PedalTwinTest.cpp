@@ -112,6 +112,11 @@ TEST(PedalTwin, AMarkVisitsTheOtherStaffOfItsBraceUntilItLeavesIt) {
   EXPECT_TRUE(mark->GetVisitors().empty());
   EXPECT_EQ(below->GetMidiMeasure()->GetEventCount(), before);
 
+  // Moved from the MIDI side, the mark goes to the place of the time.
+  const int32_t time = 0x3000;
+  mark->MoveEvent(&t, measure->GetMidiMeasure()->GetSystem(), 0, time);
+  EXPECT_EQ(mark->GetPosition(), measure->TimeToX(time));
+
   // Undoing the insertion takes the mark and whatever visits for it.
   upper->SetBracketFlagsDirect(0x100 | 0x200);
   lower->SetBracketFlagsDirect(0x100 | 0x400);

@@ -235,7 +235,8 @@ TEST(MeasureSymbols, DrawnOnlyWithAnItemAtTheirExtent) {
   named->SetUncommonName("mp dolce");
   auto* rehearsal = DynCast<CRehearsalChunk>(InsertSimpleMeasureChunk(nullptr, measure, CRehearsalChunk::kTag, 3, 0));
   auto* breath = DynCast<CBreathChunk>(InsertSimpleMeasureChunk(nullptr, measure, CBreathChunk::kTag, 0, 0));
-  ASSERT_TRUE(mezzo && named && rehearsal && breath);
+  CPedalChunk* pedal = InsertPedalMark(nullptr, measure, 0, 0);
+  ASSERT_TRUE(mezzo && named && rehearsal && breath && pedal);
 
   RecordingScorePainter none;
   mezzo->Draw(none, nullptr, 0, 0);
@@ -243,10 +244,11 @@ TEST(MeasureSymbols, DrawnOnlyWithAnItemAtTheirExtent) {
 
   std::vector<int32_t> items;
   const int32_t x = mezzo->GetX();
-  for (CSimpleMeasureChunk* symbol : std::initializer_list<CSimpleMeasureChunk*>{mezzo, named, rehearsal, breath}) {
+  for (CSimpleMeasureChunk* symbol :
+       std::initializer_list<CSimpleMeasureChunk*>{mezzo, named, rehearsal, breath, pedal}) {
     symbol->CreateDisplayItems(pool, 100, 20, items);
   }
-  ASSERT_EQ(items.size(), 4u);
+  ASSERT_EQ(items.size(), 5u);
   const TDisplayItem* item = pool.Get(items[0]);
   EXPECT_EQ(item->left, x + 100 - 10);
   EXPECT_EQ(item->right, x + 100 + 3 * 20);
@@ -256,7 +258,8 @@ TEST(MeasureSymbols, DrawnOnlyWithAnItemAtTheirExtent) {
   EXPECT_EQ(pool.Get(items[2])->bottom, 0x8800c00 + 3 * 256);
 
   RecordingScorePainter painter;
-  for (CSimpleMeasureChunk* symbol : std::initializer_list<CSimpleMeasureChunk*>{mezzo, named, rehearsal, breath}) {
+  for (CSimpleMeasureChunk* symbol :
+       std::initializer_list<CSimpleMeasureChunk*>{mezzo, named, rehearsal, breath, pedal}) {
     symbol->Draw(painter, nullptr, 0, 0);
   }
   const std::string code = std::to_string(0x8800c00);
@@ -264,5 +267,7 @@ TEST(MeasureSymbols, DrawnOnlyWithAnItemAtTheirExtent) {
   EXPECT_EQ(painter.calls, (std::vector<std::string>{"PushColor 0 -1 0", "Dynamic " + at + " 6", "PopColor 1",
                                                      "PushColor 0 -1 0", "DynamicName " + at + " mp dolce",
                                                      "PopColor 1", "PushColor 0 -1 0", "Rehearsal " + at + " 3",
-                                                     "PopColor 1", "PushColor 0 -1 0", "Breath " + at, "PopColor 1"}));
+                                                     "PopColor 1", "PushColor 0 -1 0", "Breath " + at, "PopColor 1", "PushColor 0 -1 0",
+                                                     "Pedal " + std::to_string(x) + " " + std::to_string(0x87ff900) + " 0",
+                                                     "PopColor 1"}));
 }

@@ -116,3 +116,44 @@ TEST(PedalLine, SegmentsDrawTheLineWithANotchAtEachInnerStep) {
                            " notch " + std::to_string(inner->GetX() - left);
   EXPECT_EQ(painter.calls, (std::vector<std::string>{"PushColor 0 -1 0", span, "PopColor 1"}));
 }
+
+TEST(PedalLine, StepHandlesPlaceAndSizeTheLineWithUndo) {
+  TNudgeHandlePool handles;
+  MeasureDocument d(1, 1);
+  CMeasure* measure = d.Measure(0, 0);
+  CLongPedalChunkData* line =
+      CreatePedalLine(nullptr, CLongPedalChunkData::kHooked, measure, 0x1000, measure, 0x7000);
+  ASSERT_NE(line, nullptr);
+  CLongPedalStepChunk* inner = InsertPedalStep(nullptr, measure, 0x4000, line);
+  ASSERT_NE(inner, nullptr);
+  std::vector<int32_t> indices;
+  line->GetSteps().front()->CreateNudgeHandles(handles, indices, nullptr);
+  inner->CreateNudgeHandles(handles, indices, nullptr);
+  ASSERT_EQ(indices.size(), 3u);
+  const int32_t code = CLongPedalChunkData::kDefaultCode;
+  const int32_t height = CLongPedalChunkData::kDefaultHeight;
+  struct Expected {
+    int32_t key, shape, value;
+  };
+  const Expected expected[] = {{3, 3, code}, {5, 3, code + height}, {1, 2, code + height / 2}};
+  for (size_t i = 0; i < 3; ++i) {
+    const TNudgeHandle* handle = handles.Get(indices[i]);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->key, expected[i].key) << i;
+    EXPECT_EQ(handle->shape, expected[i].shape) << i;
+    EXPECT_EQ(handle->value, expected[i].value) << i;
+  }
+
+  TNudgeHandle place;
+  place.key = 2;
+  line->GetSteps().front()->Drag(place, 0, code - 0x400, &d.Transaction());
+  EXPECT_EQ(line->GetBasePitch(), code - 0x400);
+  TNudgeHandle size;
+  size.key = 4;
+  line->GetSteps().back()->Drag(size, 0, code - 0x400 + 1000, &d.Transaction());
+  EXPECT_EQ(line->GetProperty0(), 1000);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(line->GetProperty0(), height);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(line->GetBasePitch(), code);
+}
