@@ -7,12 +7,6 @@
 #include "editing/undo/OperationSupport.h"
 #include "notation/DynaSymbolChunk.h"
 
-namespace {
-
-constexpr uint32_t kCmdDynamicProperties = 44109;
-
-}  // namespace
-
 void CDynaSymbolChunk::ChangeVolume(CEditTransaction* transaction, int32_t volume) {
   if (volume == m_volume) return;
   if (!IsRecording(transaction) || !GetMeasure()) {

@@ -12,6 +12,7 @@
 #include "notation/GlissChunkData.h"
 #include "notation/LongTremoloChunkData.h"
 #include "notation/LongChunk.h"
+#include "notation/LongPedalChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/OssiaChunkData.h"
 #include "notation/SlurChunkData.h"
@@ -258,6 +259,7 @@ CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CCrescendoChunkData::kTag) return new CCrescendoChunkData(id, kind);
   if (tag == CHairpinChunkData::kTag) return new CHairpinChunkData(id, kind);
   if (tag == COssiaChunkData::kTag) return new COssiaChunkData(id);
+  if (tag == CLongPedalChunkData::kTag) return new CLongPedalChunkData(id, kind);
   if (CStoredSpan::IsStoredTag(tag)) return new CStoredSpan(tag, id);
   return nullptr;
 }

@@ -42,24 +42,28 @@ int32_t DefaultTempo(const TTempoWord& word) {
 }  // namespace
 
 CTempoSymbolChunk::CTempoSymbolChunk(uint32_t id, int32_t word)
-    : CMeasureSimplePosChunk(id, kTag, kDefaultCode),
-      m_word(std::clamp(word, kLento, kATempo)),
-      m_tempo(DefaultTempo(*FindWord(m_word))) {}
+    : CSimpleMeasureChunk(id, kTag, std::clamp(word, kLento, kATempo)), m_tempo(DefaultTempo(*FindWord(GetValue()))) {
+  UpdateWidth();
+}
 
 std::string CTempoSymbolChunk::GetDrawnText() const {
   if (!m_name.empty()) return m_name;
-  const TTempoWord* word = FindWord(m_word);
+  const TTempoWord* word = FindWord(GetValue());
   return word ? word->text : std::string();
 }
 
-int32_t CTempoSymbolChunk::GetWidth() const {
-  if (!m_name.empty()) return static_cast<int32_t>(m_name.size());
-  const TTempoWord* word = FindWord(m_word);
-  return word ? word->width : 0;
+void CTempoSymbolChunk::UpdateWidth() {
+  const TTempoWord* word = FindWord(GetValue());
+  SetWidth(!m_name.empty() ? static_cast<int32_t>(m_name.size()) : word ? word->width : 0);
+}
+
+void CTempoSymbolChunk::SetUncommonName(const std::string& name) {
+  m_name = name;
+  UpdateWidth();
 }
 
 int32_t CTempoSymbolChunk::GetCommandId() const {
-  const TTempoWord* word = FindWord(m_word);
+  const TTempoWord* word = FindWord(GetValue());
   return word ? word->commandId : kOtherWordCommand;
 }
 
@@ -87,25 +91,14 @@ void CTempoSymbolChunk::ChangeTempo(CEditTransaction* transaction, int32_t tempo
   (void)transaction->Execute(std::make_unique<COpChangeTempo>(this, tempo));
 }
 
-void CTempoSymbolChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
-                                           std::vector<int32_t>& newItems) {
-  (void)pool, (void)xOffset, (void)space, (void)newItems;
-}
-
-void CTempoSymbolChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
-  CMeasureSimplePosChunk::ReadPayload(reader, context);
-  m_word = reader.ReadU16();
+void CTempoSymbolChunk::ReadKindFields(CZidReader& reader) {
   m_tempo = reader.ReadU16();
   m_name = reader.ReadStdString(kEncodingWestern);
   SetHidden(reader.ReadU8() != 0);
-  m_unread.Read(reader);
 }
 
-void CTempoSymbolChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
-  CMeasureSimplePosChunk::WritePayload(writer, copyMarkedOnly);
-  writer.WriteU16(static_cast<uint16_t>(m_word));
+void CTempoSymbolChunk::WriteKindFields(CZidWriter& writer) const {
   writer.WriteU16(static_cast<uint16_t>(m_tempo));
   writer.WriteStdString(m_name, kEncodingWestern);
   writer.WriteU8(IsHidden() ? 1 : 0);
-  m_unread.Write(writer);
 }

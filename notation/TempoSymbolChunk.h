@@ -7,30 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "score/chunks/MeasureSimplePosChunk.h"
+#include "notation/SimpleMeasureChunk.h"
 #include "score/chunks/TempoChange.h"
-#include "score/file/UnreadPayload.h"
 #include "score/model/Tags.h"
 
-class CTempoSymbolChunk : public CMeasureSimplePosChunk, public ITempoChange {
+class CTempoSymbolChunk : public CSimpleMeasureChunk, public ITempoChange {
  public:
   static constexpr uint32_t kTag = MakeTag("temp");
   static bool classof(const CScoreObject* object) { return object->GetTag() == kTag; }
-  // The position code measure symbols take.
-  static constexpr int32_t kDefaultCode = 0x8800c00;
-
   static constexpr int32_t kLento = 1;
   static constexpr int32_t kATempo = 9;
 
   // The word is brought into 1..9; the tempo is the word's default option.
   CTempoSymbolChunk(uint32_t id, int32_t word);
 
-  int32_t GetWord() const { return m_word; }
+  int32_t GetWord() const { return GetValue(); }
   // The text drawn: the uncommon name when set, else the word.
   std::string GetDrawnText() const;
   // Spacing width in letter units: the word's, or the name's length.
-  int32_t GetWidth() const;
-  int32_t GetCommandId() const;
+  void UpdateWidth() override;
+  int32_t GetCommandId() const override;
   // The stored tempo; 0 stands for the score's default tempo.
   int32_t GetTempoValue() const { return m_tempo; }
   // The direct form the undo step applies; the tempo event follows.
@@ -45,18 +41,14 @@ class CTempoSymbolChunk : public CMeasureSimplePosChunk, public ITempoChange {
   // A name drawn in place of the word.
   using CMeasureChunk::SetUncommonName;
   std::string GetUncommonName() const override { return m_name; }
-  void SetUncommonName(const std::string& name) override { m_name = name; }
+  void SetUncommonName(const std::string& name) override;
 
-  void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
-                          std::vector<int32_t>& newItems) override;
-  // The simple-position part, then the word, the tempo, the name and the
-  // hidden flag again.
-  void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
-  void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
+ protected:
+  // After the word: the tempo, the name and the hidden flag again.
+  void ReadKindFields(CZidReader& reader) override;
+  void WriteKindFields(CZidWriter& writer) const override;
 
  private:
-  int32_t m_word;
   int32_t m_tempo = 0;
   std::string m_name;
-  TUnreadPayload m_unread;
 };

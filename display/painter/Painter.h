@@ -438,4 +438,18 @@ class CScorePainter : public IScorePainter {
   int32_t ChordLength(double length) const;
   TGfxPoint ChordPoint(int32_t x, int32_t code, double dx, double dy) const;
   COLORREF ChordColor() const;
+ public:
+  // Simple measure symbols and pedal lines of the score model.
+  void DrawDynamicSymbol(int32_t x, int32_t code, int level) override { DrawDynamicAt(x, code, level); }
+  void DrawDynamicName(int32_t x, int32_t code, const std::string& name) override {
+    DrawDynamicTextAt(x, code, name);
+  }
+  void DrawExpressionText(int32_t x, int32_t code, const std::string& text) override {
+    DrawExpressionAt(x, code, text);
+  }
+  void DrawBreathSymbol(int32_t x, int32_t code) override { DrawBreathMarkAt(x, code); }
+  void DrawRehearsalSymbol(int32_t x, int32_t code, int number) override { DrawRehearsalMarkAt(x, code, number); }
+  void DrawPedalSymbol(int32_t x, int32_t code, int kind) override { DrawPedalMarkAt(x, code, kind); }
+  void DrawPedalSpan(int kind, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, int32_t nearCode,
+                     int32_t farCode, const std::vector<int32_t>& notches) override;
 };

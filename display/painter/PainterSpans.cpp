@@ -337,3 +337,12 @@ void CScorePainter::DrawCrossStaffArpeggio(int32_t x, const void* rowKey1, int32
   m_page = page;
   m_row = row;
 }
+
+void CScorePainter::DrawPedalSpan(int kind, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd,
+                                  int32_t nearCode, int32_t farCode, const std::vector<int32_t>& notches) {
+  if (kind == 7) {
+    DrawPedalNotch(xStart, clipLeft, clipRight, xEnd, nearCode, farCode);
+  } else {
+    DrawPedalLine(xStart, clipLeft, clipRight, xEnd, nearCode, farCode, notches);
+  }
+}

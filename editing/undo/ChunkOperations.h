@@ -43,8 +43,9 @@ class COpMeasureChunkIns : public CScoreAtomOperation {
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
- private:
-  CMeasureChunk* CreateChunk() const;
+ protected:
+  // The chunk to place: from its records, or a new one of the tag.
+  virtual CMeasureChunk* CreateChunk() const;
   uint32_t m_tag = 0;
   int32_t m_position = 0;
   std::vector<uint8_t> m_records;
@@ -60,7 +61,7 @@ class COpMeasureChunkDel : public CChunkAtomOperation {
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
- private:
+ protected:
   std::vector<uint8_t> m_records;
   // The chunk that followed at the same position, so that undo puts this
   // one back in its place among chunks of equal position.

@@ -9,7 +9,8 @@ class CNoteBaseChunk;
 
 class CHeadAtomOperation : public CScoreAtomOperation {
  protected:
-  // A head ('note' or 'tnot') or a duration chunk; the path stays empty for
+  // A head ('note' or 'tnot'), a duration chunk or a chunk of a measure's list;
+  // the path stays empty for
   // one that is not placed in a measure.
   explicit CHeadAtomOperation(CChunk* target);
   // The inverse's form: the same path on the same score.
@@ -18,4 +19,6 @@ class CHeadAtomOperation : public CScoreAtomOperation {
   // Null when the path no longer leads to one.
   CDurationChunk* FindChord();
   CNoteBaseChunk* FindHead();
+  // A chunk of a measure's own list (depth 1).
+  CChunk* FindMeasureChunk();
 };

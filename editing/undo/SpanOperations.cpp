@@ -88,6 +88,7 @@ bool CSpanAtomOperation::IsSameSpan(const CSpanAtomOperation& other) const {
 }
 
 CChunk* CSpanAtomOperation::FindLinkedChunk() {
+  if (GetDepth() == 1) return FindMeasureChunk();
   if (GetDepth() >= 3) return FindHead();
   return FindChord();
 }

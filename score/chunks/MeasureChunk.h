@@ -32,6 +32,9 @@ class CMeasureChunk : public CChunk {
   // True for the start and end markers of spans ('xxx[', 'xxx]') and for the
   // steps of a pedal line ('ped^').
   virtual bool IsSpanEnd() const;
+  // True for the stand-ins that pedal marks and steps put into the other
+  // staves of their brace: made again from their owners, never stored.
+  virtual bool IsVisitor() const { return false; }
   virtual void ClearMark() { Unmark(); }
   virtual void SetUncommonName(const std::string& name) { (void)name; }
   virtual std::string GetUncommonName() const { return {}; }

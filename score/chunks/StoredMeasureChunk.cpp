@@ -1,15 +1,12 @@
 #include "score/chunks/StoredMeasureChunk.h"
 
-#include <algorithm>
-#include <iterator>
 
 #include "score/model/Tags.h"
 
 bool CStoredMeasureChunk::IsStoredTag(uint32_t tag) {
-  static const char kTags[][5] = {
-      "expr", "fing", "brth", "pedl", "ped^",
-  };
-  return std::any_of(std::begin(kTags), std::end(kTags), [tag](const char(&t)[5]) { return MakeTag(t) == tag; });
+  // Every measure chunk kind of the file has its own class now.
+  (void)tag;
+  return false;
 }
 
 void CStoredMeasureChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,

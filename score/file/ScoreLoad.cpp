@@ -265,6 +265,12 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   for (CPart* part : parts) {
     if (CSystemManager* grid = part->GetGrid()) grid->FixAllSpanLinks();
   }
+  // Pedal visitors are never stored either: the marks put them into the
+  // other staves of their braces again, taking ids after the segments.
+  for (CPart* part : parts) {
+    CSystemManager* grid = part->GetGrid();
+    for (int32_t i = 0; grid && i < grid->GetStaffCount(); ++i) grid->GetStaff(i)->ReevaluatePedals();
+  }
   ApplyReadPercussionLevels();
   return true;
 }

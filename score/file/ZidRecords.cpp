@@ -5,12 +5,12 @@
 #include "notation/ArpeggioChunk.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
-#include "notation/DynaSymbolChunk.h"
 #include "notation/GuitarChordChunk.h"
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/LongPedalChunkData.h"
 #include "notation/MetaEvChunk.h"
 #include "notation/MidiEventChunks.h"
 #include "notation/NoteChunk.h"
@@ -18,7 +18,7 @@
 #include "notation/StemChunk.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TextChunk.h"
-#include "notation/TempoSymbolChunk.h"
+#include "notation/SimpleMeasureChunk.h"
 #include "notation/TabNoteChunk.h"
 #include "notation/TabulatureStemChunk.h"
 #include "notation/TimeSignatureChunk.h"
@@ -60,12 +60,12 @@ CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
     case tags::kTempoMark: return new CTempoMarkChunk(id);
     default: break;
   }
-  if (tag == MakeTag("dyns")) return new CDynaSymbolChunk(id, 0);
+  if (CSimpleMeasureChunk::IsSimpleTag(tag)) return CreateSimpleMeasureChunk(tag, id, 0);
   if (tag == CGuitarChordChunk::kTag) return new CGuitarChordChunk(id);
   if (tag == MakeTag("sysx")) return new CSysExEvChunk(id, CSysExEvChunk::kSysEx);
   if (CMidiChunk* chunk = CreateMidiValueChunk(tag, id)) return chunk;
-  if (tag == CTempoSymbolChunk::kTag) return new CTempoSymbolChunk(id, 0);
   if (CLongChunkEnd::IsMarkerTag(tag)) return new CLongChunkEnd(id, tag);
+  if (tag == CLongPedalStepChunk::kTag) return new CLongPedalStepChunk(id);
   if (CStoredMeasureChunk::IsStoredTag(tag)) return new CStoredMeasureChunk(id, tag);
   // The factory builds the octave line of kind 0 until its payload is read.
   return CreateSpanForTag(tag, id, 0);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CTextData;
 
@@ -114,4 +115,21 @@ class IScorePainter {
   virtual void DrawChordArc(int32_t x, int32_t code, double x1, double x2, double y, double rise) = 0;
   virtual void DrawChordText(int32_t x, int32_t code, double tx, double ty, const std::string& text,
                              double height) = 0;
+
+  // Simple measure symbols at layout x and their position code: the letters
+  // of a dynamics level (3 to 15), a name drawn in their place, an expression
+  // text, the breath mark, a rehearsal number and the pedal glyph ('Ped' for
+  // kind 1, '*' for any other).
+  virtual void DrawDynamicSymbol(int32_t x, int32_t code, int level) = 0;
+  virtual void DrawDynamicName(int32_t x, int32_t code, const std::string& name) = 0;
+  virtual void DrawExpressionText(int32_t x, int32_t code, const std::string& text) = 0;
+  virtual void DrawBreathSymbol(int32_t x, int32_t code) = 0;
+  virtual void DrawRehearsalSymbol(int32_t x, int32_t code, int number) = 0;
+  virtual void DrawPedalSymbol(int32_t x, int32_t code, int kind) = 0;
+  // A pedal line from xStart to xEnd, drawn only between the two clip x:
+  // kind 7 a slanted stroke between its end strokes, other kinds hooks at the
+  // ends, a line along the near code and a notch at each x of notches
+  // (layout units from clipLeft).
+  virtual void DrawPedalSpan(int kind, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd,
+                             int32_t nearCode, int32_t farCode, const std::vector<int32_t>& notches) = 0;
 };

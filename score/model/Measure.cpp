@@ -354,16 +354,16 @@ bool CMeasure::OwnsKeySignature() const { return m_keySignature && m_keySignatur
 
 void CMeasure::SetStartDynamicLink(CDynaSymbolChunk* dynamic) {
   if (dynamic == m_startDynamic) return;
-  if (m_startDynamic) m_startDynamic->UnregisterMeasure(this, 0);
+  if (m_startDynamic) m_startDynamic->RemoveMeasureRef(this, 0);
   m_startDynamic = dynamic;
-  if (dynamic) dynamic->RegisterMeasure(this, 0);
+  if (dynamic) dynamic->AddMeasureRef(this, 0);
 }
 
 void CMeasure::SetEndDynamicLink(CDynaSymbolChunk* dynamic) {
   if (dynamic == m_endDynamic) return;
-  if (m_endDynamic) m_endDynamic->UnregisterMeasure(this, 1);
+  if (m_endDynamic) m_endDynamic->RemoveMeasureRef(this, 1);
   m_endDynamic = dynamic;
-  if (dynamic) dynamic->RegisterMeasure(this, 1);
+  if (dynamic) dynamic->AddMeasureRef(this, 1);
 }
 
 void CMeasure::ForgetDynamic(const CDynaSymbolChunk* dynamic) {

@@ -65,8 +65,9 @@ void CMeasure::SaveRecord(CZidWriter& writer, bool selectedOnly) const {
   std::vector<const CMeasureChunk*> written(m_chunks.begin(), m_chunks.end());
   const bool withOwnClef = selectedOnly && HoldsStartClef();
   if (selectedOnly) written = CopyMarkedChunks();
-  // Span segments are rebuilt from their spans after a load.
-  std::erase_if(written, [](const CMeasureChunk* chunk) { return chunk->IsSpanSegment(); });
+  // Span segments are rebuilt from their spans after a load, pedal visitors
+  // from their owners.
+  std::erase_if(written, [](const CMeasureChunk* chunk) { return chunk->IsSpanSegment() || chunk->IsVisitor(); });
   std::vector<uint32_t> ids;
   if (withOwnClef) ids.push_back(m_startClef->GetId());
   for (const CMeasureChunk* chunk : written) ids.push_back(chunk->GetId());

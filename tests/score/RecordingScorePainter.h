@@ -145,6 +145,25 @@ class RecordingScorePainter : public IScorePainter {
     calls.push_back(line);
   }
 
+  // Simple measure symbols and pedal lines.
+  void DrawDynamicSymbol(int32_t x, int32_t code, int level) override { Add("Dynamic", {x, code, level}); }
+  void DrawDynamicName(int32_t x, int32_t code, const std::string& name) override {
+    calls.push_back("DynamicName " + std::to_string(x) + " " + std::to_string(code) + " " + name);
+  }
+  void DrawExpressionText(int32_t x, int32_t code, const std::string& text) override {
+    calls.push_back("Expression " + std::to_string(x) + " " + std::to_string(code) + " " + text);
+  }
+  void DrawBreathSymbol(int32_t x, int32_t code) override { Add("Breath", {x, code}); }
+  void DrawRehearsalSymbol(int32_t x, int32_t code, int number) override { Add("Rehearsal", {x, code, number}); }
+  void DrawPedalSymbol(int32_t x, int32_t code, int kind) override { Add("Pedal", {x, code, kind}); }
+  void DrawPedalSpan(int kind, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, int32_t nearCode,
+                     int32_t farCode, const std::vector<int32_t>& notches) override {
+    std::string line = "PedalSpan " + std::to_string(kind);
+    for (int32_t v : {xStart, clipLeft, clipRight, xEnd, nearCode, farCode}) line += " " + std::to_string(v);
+    for (int32_t n : notches) line += " notch " + std::to_string(n);
+    calls.push_back(line);
+  }
+
  private:
   void Add(const std::string& name, std::initializer_list<int64_t> values) {
     std::string line = name;

@@ -15,6 +15,10 @@
 #include "notation/BarlineChunk.h"
 #include "notation/BeamChunkData.h"
 #include "notation/DynaSymbolChunk.h"
+#include "notation/LongPedalChunkData.h"
+#include "notation/MeasureSymbols.h"
+#include "notation/SimpleMeasureChunk.h"
+#include "score/model/TagCast.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/GlissChunkData.h"
 #include "notation/JumpChunk.h"
@@ -60,7 +64,7 @@ constexpr int32_t kNatural = 8;
 // kind keeps in its measures.
 const char kStoredChunkTags[][5] = {"text", "temp", "temk", "expr", "fing", "guch", "brth", "pedl",
                                     "ped^", "ctrl", "sysx", "bend", "chpr", "kepr", "pchg"};
-const char kStoredSpanTags[][5] = {"ped-", "tri-"};
+const char kStoredSpanTags[][5] = {"tri-"};
 
 bool HasMarkers(uint32_t spanTag) {
   const uint32_t start = (spanTag & 0xFFFFFF00u) | '[';
@@ -276,6 +280,33 @@ bool AddMidiEvent(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t posi
 
 // One stand-in of every measure-chunk kind not built yet, spread over the
 // piano's measures, and one of every span kind on the treble staff.
+// Breath, expression, rehearsal and pedal marks, each with a field of its
+// own away from the kind's defaults; false for other tags.
+bool AddMeasureSymbol(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t position, uint8_t n) {
+  if (!CSimpleMeasureChunk::IsSimpleTag(tag) || tag == tags::kDynamics || tag == CTempoSymbolChunk::kTag) return false;
+  CSimpleMeasureChunk* symbol = CreateSimpleMeasureChunk(tag, d.doc.NewObjectId(), tag == tags::kPedal ? 1 : n);
+  symbol->SetPosition(position);
+  symbol->SetCode(0x8800a00 + 0x100 * n);
+  if (auto* expression = DynCast<CExpressionChunk>(symbol)) {
+    expression->SetUncommonName("dolce");
+    expression->UpdateWidth();
+  }
+  if (tag == CRehearsalChunk::kTag) symbol->SetHidden(true);
+  measure.AddChunk(symbol);
+  return true;
+}
+
+// A pedal line over the treble staff's first three bars, with an inner step,
+// placed and sized away from its defaults.
+void AddPedalLine(FileDocument& d) {
+  CLongPedalChunkData* line =
+      CreatePedalLine(nullptr, CLongPedalChunkData::kHooked, d.Measure(0, 0), 0x1800, d.Measure(0, 2), 0x0800);
+  ASSERT_NE(line, nullptr);
+  line->SetBasePitch(0x87fe000);
+  line->SetProperty0(2048);
+  EXPECT_NE(InsertPedalStep(nullptr, d.Measure(0, 1), 0x2800, line), nullptr);
+}
+
 void AddStandIns(FileDocument& d) {
   uint8_t n = 0;
   for (const auto& tag : kStoredChunkTags) {
@@ -312,6 +343,15 @@ void AddStandIns(FileDocument& d) {
       mark->SetHidden(true);
       mark->SetCode(0x8801400);
       measure->AddChunk(mark);
+      ++n;
+      continue;
+    }
+    // The pedal line's steps come with their line (AddPedalLine).
+    if (MakeTag(tag) == CLongPedalStepChunk::kTag) {
+      ++n;
+      continue;
+    }
+    if (AddMeasureSymbol(d, *measure, MakeTag(tag), 0x400 * (n + 1), n)) {
       ++n;
       continue;
     }
@@ -605,6 +645,9 @@ void DescribeChunk(std::ostream& out, const CMeasureChunk& chunk, const CPlaces&
   } else if (const auto* word = dynamic_cast<const CTempoSymbolChunk*>(&chunk)) {
     out << " word " << word->GetWord() << " tempo " << word->GetTempoValue() << " '" << word->GetUncommonName() << "' at "
         << std::hex << word->GetPitchPosition() << std::dec;
+  } else if (const auto* symbol = dynamic_cast<const CSimpleMeasureChunk*>(&chunk)) {
+    out << " symbol " << symbol->GetValue() << " width " << symbol->GetWidth() << " '" << symbol->GetUncommonName()
+        << "' at " << std::hex << symbol->GetPitchPosition() << std::dec;
   } else if (const auto* marker = dynamic_cast<const CLongChunkEnd*>(&chunk)) {
     out << " span " << places.OfId(marker->GetStoredSpanId());
   } else if (const auto* midi = dynamic_cast<const CMidiChunk*>(&chunk)) {
@@ -687,6 +730,11 @@ void DescribeSpan(std::ostream& out, const CLongChunkData& span, const CPlaces& 
         << dynamics->GetEndVelocity() << " name '" << dynamics->GetName() << "' base " << std::hex
         << dynamics->GetBasePitch() << std::dec << " opening " << dynamics->GetProperty0() << " chords "
         << chords.size();
+  }
+  if (const auto* pedal = dynamic_cast<const CLongPedalChunkData*>(&span)) {
+    out << " base " << std::hex << pedal->GetBasePitch() << std::dec << " height " << pedal->GetProperty0()
+        << " steps";
+    for (const CLongPedalStepChunk* step : pedal->GetSteps()) out << " " << places.Of(step);
   }
   if (const auto* stored = dynamic_cast<const CStoredSpan*>(&span)) {
     out << " links";
@@ -776,6 +824,7 @@ RichSample BuildRichSampleScore(FileDocument& d) {
   AddLines(d);
   AddTexts(d);
   AddOssiaRange(d);
+  AddPedalLine(d);
   d.grid->RelinkAllKeySignaturesAndClefs();
   // Undone edits re-time their bars: the sample's times are those already.
   d.grid->UpdateAllColumnTimes();

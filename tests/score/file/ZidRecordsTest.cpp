@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "notation/StoredSpan.h"
-#include "score/chunks/StoredMeasureChunk.h"
+#include "score/chunks/MeasureChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
@@ -24,6 +24,9 @@ void RawRecord(CZidWriter& w, const char (&tag)[5], uint16_t length, uint32_t id
 
 // The measure-chunk part of a payload: measure 0, position 0.
 const std::vector<uint8_t> kChunkPart(8, 0);
+// A breath mark's payload: the measure-chunk part, position code, hidden
+// flag and value.
+const std::vector<uint8_t> kBreath{0, 0, 0, 0, 0, 0, 0, 0, 0x08, 0x80, 0x0c, 0, 0, 0, 0};
 
 struct Read {
   bool ok;
@@ -43,35 +46,35 @@ std::unique_ptr<Read> ReadAll(const CZidWriter& w) {
 
 TEST(ZidRecords, StreamEndingOnABoundaryReadsEverything) {
   CZidWriter w;
-  Record(w, "expr", 1, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
-  Record(w, "expr", 2, kChunkPart);
+  Record(w, "brth", 1, kBreath);
+  Record(w, "brth", 2, kBreath);
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
-  EXPECT_EQ(read->list[0]->GetTag(), MakeTag("expr"));
+  EXPECT_EQ(read->list[0]->GetTag(), MakeTag("brth"));
   EXPECT_EQ(read->list[1]->GetId(), 2u);
 }
 
 TEST(ZidRecords, UnknownTagsAndSegmentsAreSkippedByLength) {
   CZidWriter w;
-  Record(w, "expr", 1, kChunkPart);
+  Record(w, "brth", 1, kBreath);
   Record(w, "abcd", 2, {9, 9, 9, 9});
   Record(w, "slu~", 3, {});
   Record(w, "scor", 4, {});
-  Record(w, "fing", 5, {0, 0, 0, 0, 0, 0, 0, 0, 7});
+  Record(w, "brth", 5, kBreath);
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
-  EXPECT_EQ(read->list[1]->GetTag(), MakeTag("fing"));
+  EXPECT_EQ(read->list[1]->GetId(), 5u);
 }
 
 TEST(ZidRecords, DamagedLengthStopsWithTheObjectsReadSoFar) {
   for (uint16_t badLength : {0, 9}) {
     CZidWriter w;
-    Record(w, "expr", 1, kChunkPart);
-    Record(w, "expr", 2, kChunkPart);
-    RawRecord(w, "expr", badLength, 3);
-    Record(w, "expr", 4, kChunkPart);
+    Record(w, "brth", 1, kBreath);
+    Record(w, "brth", 2, kBreath);
+    RawRecord(w, "brth", badLength, 3);
+    Record(w, "brth", 4, kBreath);
     auto read = ReadAll(w);
     EXPECT_FALSE(read->ok) << badLength;
     EXPECT_EQ(read->list.size(), 2u) << badLength;
@@ -80,32 +83,31 @@ TEST(ZidRecords, DamagedLengthStopsWithTheObjectsReadSoFar) {
 
 TEST(ZidRecords, LengthRunningPastTheEndIsRefused) {
   CZidWriter w;
-  Record(w, "expr", 1, kChunkPart);
-  RawRecord(w, "expr", 40, 2);
+  Record(w, "brth", 1, kBreath);
+  RawRecord(w, "brth", 40, 2);
   auto read = ReadAll(w);
   EXPECT_FALSE(read->ok);
   EXPECT_EQ(read->list.size(), 1u);
 
   CZidWriter shortHeader;
-  Record(shortHeader, "expr", 1, kChunkPart);
-  shortHeader.WriteU32(MakeTag("expr"));
+  Record(shortHeader, "brth", 1, kBreath);
+  shortHeader.WriteU32(MakeTag("brth"));
   EXPECT_FALSE(ReadAll(shortHeader)->ok);
 }
 
-TEST(ZidRecords, UnbuiltClassesKeepTheirPayloadByteForByte) {
+TEST(ZidRecords, MeasureSymbolsKeepTrailingBytesTheyDoNotRead) {
   CZidWriter w;
-  // Measure chunks: measure id, position, then their own fields.
-  Record(w, "fing", 11, {0, 0, 0, 0, 0, 0, 0x10, 0, 1, 2, 3, 4, 5});
-  Record(w, "expr", 12, {0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x00, 0x01, 'x'});
+  // Measure id, position 0x1000, code, hidden flag, value, then bytes of a
+  // later version.
+  Record(w, "brth", 11, {0, 0, 0, 0, 0, 0, 0x10, 0, 0x08, 0x80, 0x0c, 0, 0, 0, 0, 1, 2, 3, 4, 5});
   auto read = ReadAll(w);
   ASSERT_TRUE(read->ok);
-  ASSERT_EQ(read->list.size(), 2u);
-  auto* chord = dynamic_cast<CStoredMeasureChunk*>(read->list[0]);
-  ASSERT_NE(chord, nullptr);
-  EXPECT_EQ(chord->GetPosition(), 0x1000);
-  EXPECT_EQ(chord->GetTail(), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  ASSERT_EQ(read->list.size(), 1u);
+  auto* breath = dynamic_cast<CMeasureChunk*>(read->list[0]);
+  ASSERT_NE(breath, nullptr);
+  EXPECT_EQ(breath->GetPosition(), 0x1000);
   CZidWriter again;
-  for (CScoreObject* o : read->list) static_cast<CStoredMeasureChunk*>(o)->SaveRecord(again, false);
+  breath->SaveRecord(again, false);
   EXPECT_EQ(again.GetBytes(), w.GetBytes());
 }
 
@@ -140,16 +142,16 @@ TEST(ZidRecords, UnbuiltSpansKeepTheirPayloadAndTheIdsTheyLink) {
 
 TEST(ZidRecords, APayloadReadingPastItsRecordIsSkipped) {
   CZidWriter w;
-  Record(w, "expr", 1, {0, 0, 0, 0, 0, 0, 0, 0});
+  Record(w, "brth", 1, kBreath);
   // A key signature of 3 bytes, then a record after it.
   Record(w, "kysg", 2, {1, 2, 3});
-  Record(w, "fing", 3, {0, 0, 0, 0, 0, 0, 0, 1});
+  Record(w, "brth", 3, {0, 0, 0, 0, 0, 0, 0, 1, 0x08, 0x80, 0x0c, 0, 0, 0, 0});
   auto read = ReadAll(w);
   EXPECT_TRUE(read->ok);
   ASSERT_EQ(read->list.size(), 2u);
   EXPECT_EQ(read->list[0]->GetId(), 1u);
   EXPECT_EQ(read->list[1]->GetId(), 3u);
-  EXPECT_EQ(static_cast<CStoredMeasureChunk*>(read->list[1])->GetPosition(), 1);
+  EXPECT_EQ(static_cast<CMeasureChunk*>(read->list[1])->GetPosition(), 1);
 }
 
 TEST(ZidRecords, EveryStoredTagCreatesAnObject) {

@@ -4,6 +4,7 @@
 // undone through the recording transaction and the measures compared with
 // their state before.
 
+#include "notation/MeasureSymbols.h"
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -223,7 +224,7 @@ TEST(MeasureContentEditing, DeleteChunksInRangeSparesSpanMarkersUnlessForced) {
   ContentDocument d;
   CMeasure* measure = d.Measure(0, 0);
   AddColumn(*measure, d.NewId(), 0x1000);
-  auto* text = new CStoredMeasureChunk(d.NewId(), MakeTag("expr"));
+  auto* text = new CExpressionChunk(d.NewId());
   text->SetPosition(0x3000);
   measure->AddChunk(text);
   AddSlur(d, *measure, 0x2000, *d.Measure(0, 1), 0x2000);

@@ -51,6 +51,12 @@ void WriteChunkRecord(CZidWriter& w, const char (&tag)[5], uint32_t id, uint32_t
     w.WriteU16(80);
     w.WriteStdString("", 3);
   }
+  if (MakeTag(tag) == MakeTag("expr")) {
+    w.WriteU32(0x8800c00);  // position code, hidden flag, value, text
+    w.WriteU8(0);
+    w.WriteU16(0);
+    w.WriteStdString("dolce", 3);
+  }
   w.EndRecord();
 }
 
@@ -195,7 +201,7 @@ TEST(MeasureRecord, ChunksAtEqualPositionsKeepTheirStoredOrder) {
 
 TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   CZidWriter w;
-  // Chunk ids: 30 names nothing, 31 a chunk of a kind not built that names
+  // Chunk ids: 30 names nothing, 31 a breath mark that names
   // another measure, 32 a measure,
   // 33 a chunk listed twice, 34 a chunk that names another measure.
   w.BeginRecord(tags::kMeasure, 1);
@@ -210,9 +216,12 @@ TEST(MeasureRecord, StoredIdsThatNameNothingOrTheWrongKindLeaveTheSlotEmpty) {
   w.WriteU8(0);
   w.WriteIdVector({30, 31, 32, 33, 33, 34});
   w.EndRecord();
-  w.BeginRecord(MakeTag("expr"), 31);
+  w.BeginRecord(MakeTag("brth"), 31);
   w.WriteU32(99);
   w.WriteU32(0);
+  w.WriteU32(0x8800c00);  // position code, hidden flag, value
+  w.WriteU8(0);
+  w.WriteU16(0);
   w.EndRecord();
   WriteMeasureRecord(w, 32, 585);
   WriteChunkRecord(w, "clef", 33, 1, 0);
