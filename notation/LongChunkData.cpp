@@ -16,6 +16,7 @@
 #include "notation/SlurChunkData.h"
 #include "notation/StoredSpan.h"
 #include "notation/TempoChunkData.h"
+#include "notation/TrillChunkData.h"
 #include "notation/TieChunkData.h"
 #include "notation/TupletChunkData.h"
 #include "score/file/ZidReader.h"
@@ -256,6 +257,7 @@ CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CAccelerandoChunkData::kTag) return new CAccelerandoChunkData(id, kind);
   if (tag == CCrescendoChunkData::kTag) return new CCrescendoChunkData(id, kind);
   if (tag == CHairpinChunkData::kTag) return new CHairpinChunkData(id, kind);
+  if (tag == CTrillChunkData::kTag) return new CTrillChunkData(id);
   if (CStoredSpan::IsStoredTag(tag)) return new CStoredSpan(tag, id);
   return nullptr;
 }

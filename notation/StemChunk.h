@@ -16,6 +16,7 @@ class CAll8ChunkData;
 class CBeamChunkData;
 class CLongTremoloChunkData;
 class CDynamicsChunkData;
+class CTrillChunkData;
 class CNoteBaseChunk;
 class CNoteChunk;
 class CTieChunkData;
@@ -143,6 +144,10 @@ class CStemChunk : public CDurationChunk {
   void AddDynamicsSpan(CDynamicsChunkData* span);
   void RemoveDynamicsSpan(CDynamicsChunkData* span);
   const std::vector<CDynamicsChunkData*>& GetDynamicsSpans() const { return m_dynamicsSpans; }
+  // Trill lines over the chord; each side tells the other.
+  void AddTrillLine(CTrillChunkData* trill);
+  void RemoveTrillLine(CTrillChunkData* trill);
+  const std::vector<CTrillChunkData*>& GetTrillLines() const { return m_trillLines; }
 
   // The page image.
   int32_t GetImageLeft() const;
@@ -271,4 +276,5 @@ class CStemChunk : public CDurationChunk {
   std::vector<CAll8ChunkData*> m_octaveLines;
   CLongTremoloChunkData* m_tremolo = nullptr;
   std::vector<CDynamicsChunkData*> m_dynamicsSpans;
+  std::vector<CTrillChunkData*> m_trillLines;
 };

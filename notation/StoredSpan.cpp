@@ -8,7 +8,7 @@
 #include "score/model/Tags.h"
 
 bool CStoredSpan::IsStoredTag(uint32_t tag) {
-  static const char kTags[][5] = {"oss-", "ped-", "tri-"};
+  static const char kTags[][5] = {"oss-", "ped-"};
   return std::any_of(std::begin(kTags), std::end(kTags), [tag](const char(&t)[5]) { return MakeTag(t) == tag; });
 }
 

@@ -226,9 +226,9 @@ TEST(SpanMarks, ASpanOfEveryVoiceIsMarkedForAnyVoiceItsMarkersOnlyForTheirOwn) {
 
 TEST(SpanRecords, StandInsKeepTheirMarkersToTheirIds) {
   MeasureDocument d(1, 2);
-  auto* span = new CStoredSpan(MakeTag("tri-"), 5);
+  auto* span = new CStoredSpan(MakeTag("ped-"), 5);
   span->SetStaff(d.grid->GetStaff(0));
-  auto* marker = new CLongChunkEnd(6, MakeTag("tri["));
+  auto* marker = new CLongChunkEnd(6, MakeTag("ped["));
   marker->SetStoredSpanId(5);
   d.Measure(0, 0)->AddChunk(marker);
   EXPECT_EQ(marker->GetSpan(), nullptr);

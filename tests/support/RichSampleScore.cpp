@@ -59,7 +59,7 @@ constexpr int32_t kNatural = 8;
 // kind keeps in its measures.
 const char kStoredChunkTags[][5] = {"text", "temp", "temk", "expr", "fing", "guch", "brth", "pedl",
                                     "ped^", "ctrl", "sysx", "bend", "chpr", "kepr", "pchg"};
-const char kStoredSpanTags[][5] = {"oss-", "ped-", "tri-"};
+const char kStoredSpanTags[][5] = {"oss-", "ped-"};
 
 bool HasMarkers(uint32_t spanTag) {
   const uint32_t start = (spanTag & 0xFFFFFF00u) | '[';

@@ -112,7 +112,7 @@ TEST(ZidRecords, UnbuiltClassesKeepTheirPayloadByteForByte) {
 TEST(ZidRecords, UnbuiltSpansKeepTheirPayloadAndTheIdsTheyLink) {
   CZidWriter w;
   // Span part (staff, start and end marker, hidden), then their own fields.
-  Record(w, "tri-", 21, {0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 4, 1, 0xAA, 0xBB});
+  Record(w, "ped-", 21, {0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 4, 1, 0xAA, 0xBB});
   Record(w, "oss-", 22, {0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0x55});
   auto read = ReadAll(w);
   ASSERT_TRUE(read->ok);

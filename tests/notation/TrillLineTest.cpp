@@ -1,0 +1,191 @@
+// Trill lines: their records of old and new files, the chords they anchor,
+// their undoable edits and the snap onto a chord.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "NoteTestSupport.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/UndoHistory.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/TrillChunkData.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+#include "support/SettingsScope.h"
+
+namespace {
+
+std::string LastUndoLabel(CUndoHistory& history) {
+  std::vector<std::string> lines;
+  history.FillList(lines, kUndoCommandId);
+  return lines.empty() ? std::string() : lines.front();
+}
+
+CTrillChunkData* MakeTrill(ChordDocument& d, CMeasure* from, int32_t start, CMeasure* to, int32_t end) {
+  CEditLevel level(d.Transaction(), 1);
+  return CreateTrillSpan(&d.Transaction(), from, start, to, end);
+}
+
+}  // namespace
+
+TEST(TrillLine, FieldsArrivedWithTheirFileVersions) {
+  struct Case {
+    uint16_t version;
+    std::vector<uint8_t> payload;
+    int32_t voice, value, accidental, base;
+  };
+  const Case cases[] = {
+      {519, {0, 72}, -1, 8, 0, CTrillChunkData::kDefaultBasePitch},
+      {520, {0, 12, 3}, -1, 12, 3, CTrillChunkData::kDefaultBasePitch},
+      {529, {1, 0, 6, 2, 0x08, 0x80, 0x12, 0x00}, 1, 6, 2, 0x8801200},
+      // A damaged voice reads as every voice.
+      {529, {9, 0, 6, 0, 0x08, 0x80, 0x10, 0x00}, -1, 6, 0, 0x8801000},
+  };
+  for (const Case& c : cases) {
+    CZidWriter w;
+    w.BeginRecord(CTrillChunkData::kTag, 30);
+    for (uint32_t id : {5u, 6u, 7u}) w.WriteU32(id);
+    w.WriteU8(0);
+    for (uint8_t byte : c.payload) w.WriteU8(byte);
+    w.EndRecord();
+    ReadBack read(w, c.version);
+    ASSERT_TRUE(read.ok) << c.version;
+    auto* trill = read.Get<CTrillChunkData>(0);
+    ASSERT_NE(trill, nullptr);
+    EXPECT_EQ(trill->GetVoice(), c.voice) << c.version;
+    EXPECT_EQ(trill->GetValue(), c.value) << c.version;
+    EXPECT_EQ(trill->GetAccidental(), c.accidental) << c.version;
+    EXPECT_EQ(trill->GetBasePitch(), c.base) << c.version;
+    EXPECT_EQ(trill->GetStoredMarkerId(true), 7u);
+    // Written back in the newest form, it reads the same.
+    CZidWriter again;
+    trill->SaveRecord(again);
+    ReadBack back(again);
+    ASSERT_TRUE(back.ok);
+    auto* copy = back.Get<CTrillChunkData>(0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetStoredValue(), trill->GetStoredValue());
+    EXPECT_EQ(copy->GetAccidental(), trill->GetAccidental());
+    EXPECT_EQ(copy->GetBasePitch(), trill->GetBasePitch());
+    EXPECT_EQ(copy->GetVoice(), trill->GetVoice());
+  }
+}
+
+TEST(TrillLine, TheSpeedComesFromTheOptionsAndOnlyItsLowBitsCount) {
+  {
+    SettingsScope options{{1030, 12}};
+    EXPECT_EQ(CTrillChunkData(1).GetValue(), 12);
+  }
+  CTrillChunkData trill(1);
+  trill.SetValue(72);
+  EXPECT_EQ(trill.GetValue(), 8);
+  EXPECT_EQ(trill.GetStoredValue(), 72);
+}
+
+TEST(TrillLine, OneVoiceAnchorsTheChordsOfItsSlotOnly) {
+  ChordDocument d(2);
+  CVerticalEventChunk* first = d.Column(0);
+  CVerticalEventChunk* second = d.Column(1);
+  CStemChunk* lower = d.Chord(first, 4, {0x88002}, 0);
+  CStemChunk* upper = d.Chord(first, 4, {0x88006}, 1);
+  (void)AddRest(*second, d.doc.NewObjectId(), 1);
+  CTrillChunkData* trill = MakeTrill(d, d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x6000);
+  ASSERT_NE(trill, nullptr);
+  trill->SetVoice(1);
+  trill->RebuildSegments();
+  EXPECT_EQ(trill->GetChords(), std::vector<CStemChunk*>{upper});
+  EXPECT_EQ(upper->GetTrillLines(), std::vector<CTrillChunkData*>{trill});
+  EXPECT_TRUE(lower->GetTrillLines().empty());
+  EXPECT_TRUE(trill->StartsAtColumn(first));
+  EXPECT_TRUE(trill->EndsAtColumn(first));
+  EXPECT_FALSE(trill->StartsAtColumn(second));
+  EXPECT_EQ(trill->GetSegments().size(), 2u);
+  // Every voice; without an end marker up to the staff's end, no segments.
+  trill->SetVoice(-1);
+  CLongChunkEnd* end = trill->GetEndMarker();
+  (void)end->Detach(end->GetMeasure(), true, nullptr);
+  trill->RebuildSegments();
+  EXPECT_EQ(trill->GetChords().size(), 2u);
+  EXPECT_TRUE(trill->GetSegments().empty());
+  // A chord that goes leaves the line.
+  (void)first->Detach(first->GetMeasure(), true, nullptr);
+  EXPECT_TRUE(trill->GetChords().empty());
+}
+
+TEST(TrillLine, SpeedAndAccidentalChangeInOneStepEach) {
+  ChordDocument d(2);
+  CTrillChunkData* trill = MakeTrill(d, d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x1000);
+  ASSERT_NE(trill, nullptr);
+  trill->SetValue(8);
+  ASSERT_TRUE(trill->ChangeValue(&d.Transaction(), 16));
+  EXPECT_EQ(LastUndoLabel(d.History()), "Trill properties");
+  EXPECT_EQ(trill->GetValue(), 16);
+  ASSERT_TRUE(trill->ChangeAccidental(&d.Transaction(), 2));
+  EXPECT_EQ(LastUndoLabel(d.History()), "Change trill accidental");
+  EXPECT_EQ(trill->GetAccidental(), 2);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(trill->GetAccidental(), 0);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(trill->GetValue(), 8);
+}
+
+TEST(TrillLine, UndoingADeletionBringsEverySettingBack) {
+  ChordDocument d(2);
+  CTrillChunkData* trill = MakeTrill(d, d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x1000);
+  ASSERT_NE(trill, nullptr);
+  trill->SetValue(12);
+  trill->SetAccidental(3);
+  trill->SetVoice(2);
+  trill->SetBasePitch(0x8801400);
+  trill->SetHidden(true);
+  const uint32_t id = trill->GetId();
+  CStaff* staff = d.grid->GetStaff(0);
+  EXPECT_TRUE(trill->DeleteUndoable(&d.Transaction(), 0));
+  EXPECT_EQ(LastUndoLabel(d.History()), "Delete trill");
+  EXPECT_EQ(staff->FindSpanById(id), nullptr);
+  ASSERT_TRUE(d.Undo());
+  auto* back = dynamic_cast<CTrillChunkData*>(staff->FindSpanById(id));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetValue(), 12);
+  EXPECT_EQ(back->GetAccidental(), 3);
+  EXPECT_EQ(back->GetVoice(), 2);
+  EXPECT_EQ(back->GetBasePitch(), 0x8801400);
+  EXPECT_TRUE(back->IsHidden());
+  ASSERT_NE(back->GetStartMarker(), nullptr);
+  EXPECT_EQ(back->GetStartMarker()->GetPosition(), 0x400);
+}
+
+TEST(TrillLine, SnapsOntoTheNearestColumnWithinOneSpacing) {
+  ChordDocument d(2);
+  CVerticalEventChunk* column = d.Column(0, 0x2000);
+  (void)d.Chord(column, 4, {0x88002}, 0);
+  CMeasure* measure = d.Measure(0, 0);
+  const int32_t spacing = measure->GetSpacingPosition();
+  ASSERT_GT(spacing, 0);
+  // Near the column: both markers move around it.
+  CTrillChunkData* near = MakeTrill(d, measure, 0x2000 - spacing, measure, 0x6000);
+  ASSERT_NE(near, nullptr);
+  near->SnapToColumn();
+  EXPECT_EQ(near->GetStartMarker()->GetPosition(), 0x1fff);
+  EXPECT_EQ(near->GetEndMarker()->GetPosition(), 0x2001);
+  // Farther than one spacing: the markers stay.
+  CTrillChunkData* far = MakeTrill(d, measure, 0x2000 + spacing + 1, d.Measure(0, 1), 0x6000);
+  ASSERT_NE(far, nullptr);
+  far->SnapToColumn();
+  EXPECT_EQ(far->GetStartMarker()->GetPosition(), 0x2000 + spacing + 1);
+  EXPECT_EQ(far->GetEndMarker()->GetPosition(), 0x6000);
+}
+
+TEST(TrillLine, SegmentsAreHitByTheTrillAndAccidentalTools) {
+  CTrillChunkData trill(1);
+  CTrillChunk segment(2, &trill);
+  const TDisplayItem item{};
+  EXPECT_EQ(segment.GetToolId(), 16440u);
+  EXPECT_TRUE(segment.HitTest(item, 0, 16418, 0x10));
+  EXPECT_FALSE(segment.HitTest(item, 0, 16440, 0x10));
+  EXPECT_TRUE(segment.HitTest(item, 0, 16440, 0x40));
+  EXPECT_FALSE(segment.HitTest(item, 0, 16546, 0x40));
+  EXPECT_TRUE(segment.HitTest(item, 1, 0, 0));
+}
