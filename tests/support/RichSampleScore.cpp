@@ -26,6 +26,7 @@
 #include "notation/StoredSpan.h"
 #include "notation/TabulatureStemChunk.h"
 #include "notation/TempoChunkData.h"
+#include "notation/TrillChunkData.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TempoSymbolChunk.h"
 #include "notation/TieChunkData.h"
@@ -399,6 +400,17 @@ void AddLines(FileDocument& d) {
 }
 
 // A free text left as new: one empty line in style 0.
+// A trill line in voice 0 over the third and fourth bars, faster than the
+// default, with a flat upper note, drawn higher.
+void AddTrillLines(FileDocument& d) {
+  auto* trill = new CTrillChunkData(d.doc.NewObjectId());
+  trill->SetVoice(0);
+  trill->SetValue(12);
+  trill->SetAccidental(2);
+  trill->SetBasePitch(0x8801300);
+  AddLinkedSpan(d, trill, *d.Measure(0, 2), 0x0e00, *d.Measure(0, 3), 0x5000);
+}
+
 void AddTexts(FileDocument& d) {
   auto* plain = new CTextChunk(d.doc.NewObjectId());
   plain->SetPosition(0x6000);
@@ -681,6 +693,11 @@ void DescribeSpan(std::ostream& out, const CLongChunkData& span, const CPlaces& 
         << dynamics->GetBasePitch() << std::dec << " opening " << dynamics->GetProperty0() << " chords "
         << chords.size();
   }
+  if (const auto* trill = dynamic_cast<const CTrillChunkData*>(&span)) {
+    out << " voice " << trill->GetVoice() << " value " << trill->GetStoredValue() << " accidental "
+        << int{trill->GetAccidental()} << " base " << std::hex << trill->GetBasePitch() << std::dec << " chords "
+        << trill->GetChords().size();
+  }
   if (const auto* stored = dynamic_cast<const CStoredSpan*>(&span)) {
     out << " links";
     for (uint32_t id : stored->GetStoredLinkIds()) out << " " << places.OfId(id);
@@ -768,6 +785,7 @@ RichSample BuildRichSampleScore(FileDocument& d) {
   AddSlur(d);
   AddLines(d);
   AddTexts(d);
+  AddTrillLines(d);
   d.grid->RelinkAllKeySignaturesAndClefs();
   // Undone edits re-time their bars: the sample's times are those already.
   d.grid->UpdateAllColumnTimes();
