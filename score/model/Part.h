@@ -187,6 +187,7 @@ class CPart : public CScoreObject {
   void SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
   void SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
   void SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind);
+  void SetTrillValue(CEditTransaction* transaction, int32_t value);
   // Moves the other part's bars, page images and page set-ups behind this
   // part's. False, with both parts unchanged, when the grids cannot be joined.
   bool AppendPartContent(CPart& other, int32_t alignFromBottom);

@@ -189,3 +189,28 @@ TEST(TrillLine, SegmentsAreHitByTheTrillAndAccidentalTools) {
   EXPECT_FALSE(segment.HitTest(item, 0, 16546, 0x40));
   EXPECT_TRUE(segment.HitTest(item, 1, 0, 0));
 }
+
+TEST(TrillLine, ThePartGivesEveryTrillOneSpeedAndTheStaffSnapsThem) {
+  ChordDocument d(2);
+  CVerticalEventChunk* column = d.Column(1, 0x3000);
+  (void)d.Chord(column, 4, {0x88002}, 0);
+  CTrillChunkData* first = MakeTrill(d, d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x1000);
+  CTrillChunkData* second = MakeTrill(d, d.Measure(0, 1), 0x3000 - 2, d.Measure(0, 1), 0x6000);
+  ASSERT_TRUE(first && second);
+  first->SetValue(8);
+  second->SetValue(10);
+  d.History().DeleteAll();
+  {
+    CEditLevel level(d.Transaction(), 1);
+    d.part->SetTrillValue(&d.Transaction(), 20);
+  }
+  EXPECT_EQ(first->GetValue(), 20);
+  EXPECT_EQ(second->GetValue(), 20);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(first->GetValue(), 8);
+  EXPECT_EQ(second->GetValue(), 10);
+  d.grid->GetStaff(0)->RecomputeTrillsAndTuplets();
+  EXPECT_EQ(second->GetStartMarker()->GetPosition(), 0x2fff);
+  EXPECT_EQ(second->GetEndMarker()->GetPosition(), 0x3001);
+  EXPECT_EQ(first->GetStartMarker()->GetPosition(), 0x400);
+}
