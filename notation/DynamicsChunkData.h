@@ -156,6 +156,7 @@ class CCrescendoChunk : public CLongChunk {
   // 16506 for kind 1, else 16507.
   uint32_t GetToolId() const override;
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
 };
 
 // A hairpin's segment ('dyn~').
@@ -166,6 +167,7 @@ class CHarpinChunk : public CLongChunk {
   // 16505 for kind 2, else 16504.
   uint32_t GetToolId() const override;
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
 };
 
 CCrescendoChunkData* CreateCrescendoSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,

@@ -123,6 +123,8 @@ class CAccelerandoChunk : public CLongChunk {
   // 16552 for kind 4, 16526 for kind 9, else 16527.
   uint32_t GetToolId() const override;
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
+  // The word (or name) on the first segment and the dashed line.
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
 };
 
 // A new line from (startMeasure, startPosition) to (endMeasure,

@@ -222,7 +222,3 @@ bool CTrillChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t 
   if (mode & (0x100 | 0x400 | 0x100000)) return true;
   return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
 }
-
-void CTrillChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
-  (void)painter, (void)item, (void)flags, (void)extra;
-}

@@ -9,7 +9,11 @@
 #include "NoteTestSupport.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
+#include "../score/RecordingScorePainter.h"
+#include "notation/DynamicsChunkData.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/SpanAnchors.h"
+#include "notation/TempoChunkData.h"
 #include "notation/TrillChunkData.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
@@ -213,4 +217,55 @@ TEST(TrillLine, ThePartGivesEveryTrillOneSpeedAndTheStaffSnapsThem) {
   EXPECT_EQ(second->GetStartMarker()->GetPosition(), 0x2fff);
   EXPECT_EQ(second->GetEndMarker()->GetPosition(), 0x3001);
   EXPECT_EQ(first->GetStartMarker()->GetPosition(), 0x400);
+}
+
+TEST(LineDrawing, SegmentsHandThePainterTheLinesFrameAndTheirWords) {
+  ChordDocument d(2);
+  CTrillChunkData* trill = MakeTrill(d, d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x1000);
+  CLongChunkData* ritenuto = nullptr;
+  CLongChunkData* hairpin = nullptr;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    ritenuto = CreateMarkedSpan(&d.Transaction(), CAccelerandoChunkData::kTag, CAccelerandoChunkData::kRitenuto,
+                                d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x1000);
+    hairpin = CreateMarkedSpan(&d.Transaction(), CHairpinChunkData::kTag, CDynamicsChunkData::kDecrescendo,
+                               d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x1000);
+  }
+  ASSERT_TRUE(trill && ritenuto && hairpin);
+  trill->SetAccidental(2);
+  trill->SetVoice(1);
+  hairpin->SetProperty0(300);
+  for (CLongChunkData* span : {static_cast<CLongChunkData*>(trill), ritenuto, hairpin}) {
+    span->RebuildSegments();
+    ASSERT_EQ(span->GetSegments().size(), 2u);
+    for (CLongChunk* segment : span->GetSegments()) segment->SetExtent(100, 900);
+    span->GetSegments()[0]->SetLengths(0, 800);
+    span->GetSegments()[1]->SetLengths(800, 0);
+  }
+  RecordingScorePainter painter;
+  for (CLongChunk* segment : trill->GetSegments()) segment->Draw(painter, nullptr, 0, 0);
+  const int32_t s = d.Measure(0, 0)->GetLayoutLineDistance();
+  const std::string end = std::to_string(900 + 800 + s * 9 / 8);
+  const std::string base = std::to_string(CTrillChunkData::kDefaultBasePitch);
+  EXPECT_EQ(painter.calls, (std::vector<std::string>{"PushColor 0 1 0", "Trill 1 100 100 900 " + end + " " + base + " 2",
+                                                     "PopColor 1", "PushColor 0 1 0",
+                                                     "Trill 0 -700 100 900 900 " + base + " 2",
+                                                     "PopColor 1"}));
+  painter.calls.clear();
+  ritenuto->GetSegments()[0]->Draw(painter, nullptr, 0, 0);
+  ritenuto->SetName("allarg.");
+  ritenuto->GetSegments()[0]->Draw(painter, nullptr, 0, 0);
+  hairpin->GetSegments()[0]->Draw(painter, nullptr, 0, 0);
+  ASSERT_EQ(painter.calls.size(), 9u);
+  EXPECT_EQ(painter.calls[1].rfind("TempoChangeSpan 100 " + std::to_string(CAccelerandoChunkData::kDefaultBasePitch) +
+                                       " 9 0 1 100 100 900 ",
+                                   0),
+            0u)
+      << painter.calls[1];
+  EXPECT_EQ(painter.calls[4].rfind("TempoTextSpan 'allarg.' 100 ", 0), 0u) << painter.calls[4];
+  const int32_t hairpinBase = hairpin->GetBasePitch();
+  EXPECT_EQ(painter.calls[7].rfind("Hairpin 100 100 900 ", 0), 0u) << painter.calls[7];
+  EXPECT_NE(painter.calls[7].find(" 0 " + std::to_string(hairpinBase + 300) + " " + std::to_string(hairpinBase - 300)),
+            std::string::npos)
+      << painter.calls[7];
 }
