@@ -13,6 +13,8 @@
 #include "score/model/Tags.h"
 
 class CMeasure;
+class CPasteAssociationsMap;
+class CStaff;
 class CMidiCrescendo;
 class CStemChunk;
 class CVerticalEventChunk;
@@ -39,6 +41,10 @@ class CDynamicsChunkData : public CLongChunkData {
   void SetEndVelocity(int32_t value);
   // One step "Dynamics properties".
   bool ChangeVelocities(CEditTransaction* transaction, int32_t begin, int32_t end);
+  // The paste of the line on the staff: its markers where the copied ones
+  // map to, moved by shift; the settings copied.
+  CDynamicsChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                                          int32_t shift) const;
 
   // The span's side of a chord's registration.
   void AddChord(CStemChunk* chord);

@@ -13,6 +13,8 @@
 #include "score/model/Tags.h"
 
 class CMeasure;
+class CPasteAssociationsMap;
+class CStaff;
 class CMidiAccelerando;
 class CVerticalEventChunk;
 
@@ -92,6 +94,10 @@ class CAccelerandoChunkData : public CTempoChunkData {
   const char* GetWord() const;
   // One step "Accelerando/descelerando properties".
   bool ChangeValues(CEditTransaction* transaction, int32_t begin, int32_t end);
+  // The paste of the line on the staff: its markers where the copied ones
+  // map to, moved by shift; the settings copied.
+  CAccelerandoChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                                             int32_t shift) const;
 
   bool LinksMarkers() const override { return true; }
   int32_t GetEndOffset(int32_t spacing) const override { return spacing * 9 / 8; }

@@ -12,6 +12,7 @@
 #include "midi/MidiTrill.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SpanAnchors.h"
+#include "notation/SpanPaste.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
@@ -221,4 +222,9 @@ bool CTrillChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t 
   if ((mode & 0x40) && (toolId == 0 || toolId == kTool || IsAccidentalTool(toolId))) return true;
   if (mode & (0x100 | 0x400 | 0x100000)) return true;
   return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
+}
+
+CTrillChunkData* CTrillChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+                                                      CPasteAssociationsMap& map, int32_t shift) const {
+  return dynamic_cast<CTrillChunkData*>(PasteMarkedSpan(*this, staff, transaction, map, shift, 0));
 }

@@ -12,6 +12,8 @@
 #include "score/model/Tags.h"
 
 class CMeasure;
+class CPasteAssociationsMap;
+class CStaff;
 class CMidiTrill;
 class CStemChunk;
 class CVerticalEventChunk;
@@ -49,6 +51,10 @@ class CTrillChunkData : public CLongChunkData {
   // One step "Change trill accidental"; the twin hears of it at its next
   // rebuild.
   bool ChangeAccidental(CEditTransaction* transaction, uint8_t accidental);
+  // The paste of the line on the staff: its markers where the copied ones
+  // map to, moved by shift; the settings copied.
+  CTrillChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                                       int32_t shift) const;
   CMidiTrill* GetMidiTrill() const;
 
   // The span's side of a chord's registration.

@@ -8,6 +8,7 @@
 
 #include "NoteTestSupport.h"
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/UndoHistory.h"
 #include "../score/RecordingScorePainter.h"
 #include "notation/DynamicsChunkData.h"
@@ -268,4 +269,50 @@ TEST(LineDrawing, SegmentsHandThePainterTheLinesFrameAndTheirWords) {
   EXPECT_NE(painter.calls[7].find(" 0 " + std::to_string(hairpinBase + 300) + " " + std::to_string(hairpinBase - 300)),
             std::string::npos)
       << painter.calls[7];
+}
+
+TEST(LinePaste, APastedLineKeepsItsSettingsAndAnEndPushedPastTheBarMovesOn) {
+  ChordDocument d(3);
+  CTrillChunkData* trill = MakeTrill(d, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  CLongChunkData* ritenuto = nullptr;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    ritenuto = CreateMarkedSpan(&d.Transaction(), CAccelerandoChunkData::kTag, CAccelerandoChunkData::kRitenuto,
+                                d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  }
+  ASSERT_TRUE(trill && ritenuto);
+  trill->SetValue(20);
+  trill->SetVoice(2);
+  trill->SetAccidental(3);
+  auto* line = dynamic_cast<CAccelerandoChunkData*>(ritenuto);
+  line->SetBeginValue(90);
+  line->SetName("allarg.");
+  CPasteAssociationsMap map;
+  map.AssociatePosition(d.Measure(0, 0)->GetId(), 0, d.Measure(0, 1));
+  CTrillChunkData* trillCopy = nullptr;
+  CAccelerandoChunkData* lineCopy = nullptr;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    trillCopy = trill->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), map, 0x2000);
+    lineCopy = line->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), map, 0);
+  }
+  ASSERT_TRUE(trillCopy && lineCopy);
+  EXPECT_EQ(map.Find(trill->GetId()), trillCopy);
+  // The end at 0x9000 lies in the next bar at 0x1000.
+  EXPECT_EQ(trillCopy->GetStartMarker()->GetMeasure(), d.Measure(0, 1));
+  EXPECT_EQ(trillCopy->GetStartMarker()->GetPosition(), 0x3000);
+  EXPECT_EQ(trillCopy->GetEndMarker()->GetMeasure(), d.Measure(0, 2));
+  EXPECT_EQ(trillCopy->GetEndMarker()->GetPosition(), 0x1000);
+  // Voice and speed come along; the accidental stays the new line's.
+  EXPECT_EQ(trillCopy->GetValue(), 20);
+  EXPECT_EQ(trillCopy->GetVoice(), 2);
+  EXPECT_EQ(trillCopy->GetAccidental(), 0);
+  EXPECT_EQ(lineCopy->GetKind(), CAccelerandoChunkData::kRitenuto);
+  EXPECT_EQ(lineCopy->GetBeginValue(), 90);
+  EXPECT_EQ(lineCopy->GetName(), "allarg.");
+  EXPECT_EQ(lineCopy->GetEndMarker()->GetMeasure(), d.Measure(0, 1));
+  // Undone, both copies go.
+  const uint32_t trillId = trillCopy->GetId();
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(d.grid->GetStaff(0)->FindSpanById(trillId), nullptr);
 }
