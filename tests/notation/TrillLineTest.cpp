@@ -316,3 +316,39 @@ TEST(LinePaste, APastedLineKeepsItsSettingsAndAnEndPushedPastTheBarMovesOn) {
   ASSERT_TRUE(d.Undo());
   EXPECT_EQ(d.grid->GetStaff(0)->FindSpanById(trillId), nullptr);
 }
+
+TEST(LineMarkers, ChordsTakeTheMarkersOfTheLinesAnchoredAtThemAlong) {
+  ChordDocument d(2);
+  CStemChunk* first = d.Chord(d.Column(0, 0x2000), 4, {0x88002}, 0);
+  CStemChunk* last = d.Chord(d.Column(0, 0x4000), 4, {0x88004}, 0);
+  CTrillChunkData* trill = MakeTrill(d, d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x1000);
+  ASSERT_NE(trill, nullptr);
+  trill->RebuildSegments();
+  ASSERT_EQ(trill->GetChords().size(), 2u);
+  d.History().DeleteAll();
+  // The end lies in another measure: only force moves it.
+  last->MoveSpanEnds(&d.Transaction(), 0x5000, false, false);
+  EXPECT_EQ(trill->GetEndMarker()->GetMeasure(), d.Measure(0, 1));
+  {
+    CEditLevel level(d.Transaction(), 1);
+    last->MoveSpanEnds(&d.Transaction(), 0x5000, true, false);
+  }
+  EXPECT_EQ(trill->GetEndMarker()->GetMeasure(), d.Measure(0, 0));
+  EXPECT_EQ(trill->GetEndMarker()->GetPosition(), 0x5000);
+  // The first chord's column is not where the line ends.
+  first->MoveSpanEnds(&d.Transaction(), 0x4800, true, false);
+  EXPECT_EQ(trill->GetEndMarker()->GetPosition(), 0x5000);
+  // With keep a start already before the position stays.
+  first->MoveSpanStarts(&d.Transaction(), 0x1800, false, true);
+  EXPECT_EQ(trill->GetStartMarker()->GetPosition(), 0x1000);
+  {
+    CEditLevel level(d.Transaction(), 1);
+    first->MoveSpanStarts(&d.Transaction(), 0x1800, false, false);
+  }
+  EXPECT_EQ(trill->GetStartMarker()->GetPosition(), 0x1800);
+  ASSERT_TRUE(d.Undo());
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(trill->GetStartMarker()->GetPosition(), 0x1000);
+  EXPECT_EQ(trill->GetEndMarker()->GetMeasure(), d.Measure(0, 1));
+  EXPECT_EQ(trill->GetEndMarker()->GetPosition(), 0x1000);
+}
