@@ -1,7 +1,8 @@
 // Drawing the segments of the lines over a staff's chords: tempo changes,
-// worded crescendos, hairpins and trills. Each segment hands the painter the
+// worded crescendos, hairpins, octave lines and trills. Each segment hands the painter the
 // whole line's unrolled frame and the part it shows.
 
+#include "notation/All8ChunkData.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/TempoChunkData.h"
 #include "notation/TrillChunkData.h"
@@ -87,5 +88,16 @@ void CTrillChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_
   PushSpanColor(painter, *this, flags);
   painter.DrawTrill(IsFirstSegment(), f.start, f.clipLeft, f.clipRight, f.end, trill->GetBasePitch(),
                     trill->GetAccidental());
+  painter.PopColor(1);
+}
+
+void CAll8Chunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)item, (void)extra;
+  const CAll8ChunkData* line = GetData();
+  if (!line) return;
+  const TLineFrame f = FrameOf(*this);
+  PushSpanColor(painter, *this, flags);
+  painter.DrawOctaveLine(IsFirstSegment(), f.start, f.clipLeft, f.clipRight, f.end,
+                         line->GetKind() == CAll8ChunkData::kOttavaAlta, line->GetBasePitch());
   painter.PopColor(1);
 }

@@ -11,6 +11,7 @@
 #include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/UndoHistory.h"
 #include "../score/RecordingScorePainter.h"
+#include "notation/All8ChunkData.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SpanAnchors.h"
@@ -351,4 +352,47 @@ TEST(LineMarkers, ChordsTakeTheMarkersOfTheLinesAnchoredAtThemAlong) {
   EXPECT_EQ(trill->GetStartMarker()->GetPosition(), 0x1000);
   EXPECT_EQ(trill->GetEndMarker()->GetMeasure(), d.Measure(0, 1));
   EXPECT_EQ(trill->GetEndMarker()->GetPosition(), 0x1000);
+}
+
+TEST(OctaveLines, NestedLinesAddUpAndADeletionComesBackWhole) {
+  ChordDocument d(2);
+  CStemChunk* chord = d.Chord(d.Column(0, 0x2000), 4, {0x88002}, 0);
+  CAll8ChunkData* outer = nullptr;
+  CAll8ChunkData* inner = nullptr;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    outer = CreateOctaveLineSpan(&d.Transaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x1000, 5);
+    inner = CreateOctaveLineSpan(&d.Transaction(), d.Measure(0, 0), 0x1800, d.Measure(0, 0), 0x3000, 5);
+  }
+  ASSERT_TRUE(outer && inner);
+  outer->RebuildSegments();
+  inner->RebuildSegments();
+  EXPECT_EQ(chord->GetOctaveShift(), 2);
+  inner->SetKind(CAll8ChunkData::kOttavaBassa);
+  EXPECT_EQ(chord->GetOctaveShift(), 0);
+  // Another voice's line leaves the chord.
+  inner->SetVoice(1);
+  inner->RelinkAnchors();
+  EXPECT_EQ(chord->GetOctaveShift(), 1);
+
+  RecordingScorePainter painter;
+  outer->GetSegments().front()->Draw(painter, nullptr, 0, 0);
+  ASSERT_EQ(painter.calls.size(), 3u);
+  EXPECT_EQ(painter.calls[1].rfind("OctaveLine 1 ", 0), 0u) << painter.calls[1];
+  EXPECT_NE(painter.calls[1].find(" 1 " + std::to_string(CAll8ChunkData::kDefaultBasePitch)), std::string::npos);
+  EXPECT_EQ(outer->GetSegments().front()->GetToolId(), 16546u);
+
+  outer->SetBasePitch(0x8801600);
+  const uint32_t id = outer->GetId();
+  d.History().DeleteAll();
+  EXPECT_TRUE(outer->DeleteUndoable(&d.Transaction(), 0));
+  EXPECT_EQ(LastUndoLabel(d.History()), "Delete ottava alto");
+  EXPECT_EQ(chord->GetOctaveShift(), 0);
+  ASSERT_TRUE(d.Undo());
+  auto* back = dynamic_cast<CAll8ChunkData*>(d.grid->GetStaff(0)->FindSpanById(id));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetBasePitch(), 0x8801600);
+  ASSERT_NE(back->GetEndMarker(), nullptr);
+  back->RebuildSegments();
+  EXPECT_EQ(chord->GetOctaveShift(), 1);
 }
