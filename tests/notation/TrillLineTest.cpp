@@ -17,6 +17,7 @@
 #include "notation/SpanAnchors.h"
 #include "notation/TempoChunkData.h"
 #include "notation/TrillChunkData.h"
+#include "score/layout/DisplayItem.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 #include "support/SettingsScope.h"
@@ -395,4 +396,27 @@ TEST(OctaveLines, NestedLinesAddUpAndADeletionComesBackWhole) {
   ASSERT_NE(back->GetEndMarker(), nullptr);
   back->RebuildSegments();
   EXPECT_EQ(chord->GetOctaveShift(), 1);
+}
+
+TEST(LineDrawing, ALineIsHitAroundItsBasePitchOverItsSegment) {
+  ChordDocument d(2);
+  CTrillChunkData* trill = MakeTrill(d, d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x1000);
+  ASSERT_NE(trill, nullptr);
+  trill->SetBasePitch(0x8801400);
+  trill->RebuildSegments();
+  ASSERT_EQ(trill->GetSegments().size(), 2u);
+  CLongChunk* first = trill->GetSegments().front();
+  first->SetExtent(100, 900);
+  TDisplayItemPool pool;
+  std::vector<int32_t> items;
+  first->CreateDisplayItems(pool, 50, 600, items);
+  ASSERT_EQ(items.size(), 1u);
+  const TDisplayItem* item = pool.Get(items.front());
+  EXPECT_EQ(item->left, 150);
+  // Not the last segment: no end extension.
+  EXPECT_EQ(item->right, 950);
+  EXPECT_EQ(item->top, 0x8801400 - 256);
+  EXPECT_EQ(item->bottom, 0x8801400 + 256);
+  EXPECT_EQ(item->chunk, first);
+  first->ClearDrawItems();
 }
