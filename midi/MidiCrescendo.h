@@ -1,7 +1,7 @@
 #pragma once
-// The group of a hairpin or worded crescendo, kept by the span. Its effect
-// on the velocities is still to come: Apply leaves the notes as the score
-// made them.
+// The group of a hairpin or worded crescendo, kept by the span: the notes
+// under it take velocities interpolated by their start from the span's
+// begin to its end velocity.
 
 #include <cstdint>
 
@@ -11,5 +11,5 @@ class CMidiCrescendo : public CMidiNoteGroup {
  public:
   static constexpr int32_t kKind = 3;
   explicit CMidiCrescendo(uint32_t id) : CMidiNoteGroup(kKind, id) {}
-  void Apply(CMidiMeasure* measure) override { (void)measure; }
+  void Apply(CMidiMeasure* measure) override;
 };

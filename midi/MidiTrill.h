@@ -1,6 +1,7 @@
 #pragma once
-// The group of a trill line. Its alternating notes are still to come:
-// Apply only drops the notes it made in measures it no longer reaches.
+// The group of a trill line: each covered note is played as fast
+// alternations of itself and its upper neighbour, at the line's speed and
+// with its accidental.
 
 #include <cstdint>
 
@@ -10,5 +11,11 @@ class CMidiTrill : public CMidiNormalNoteAddingGroup {
  public:
   static constexpr int32_t kKind = 13;
   explicit CMidiTrill(uint32_t id) : CMidiNormalNoteAddingGroup(kKind, id) {}
+  // Without its line, whatever it made goes.
   void Apply(CMidiMeasure* measure) override;
+
+ private:
+  // The figure of one note of the measure; false when the note is too short
+  // for it (it then plays unchanged).
+  bool PlayTrilled(TGeneratedRange& range, CMidiNote& principal, int32_t upperPitch, int32_t speed);
 };

@@ -2,10 +2,22 @@
 
 #include <algorithm>
 
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/SpanAnchors.h"
+#include "notation/SpanPaste.h"
 #include "notation/StemChunk.h"
 #include "score/file/ZidReader.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidWriter.h"
+#include "score/model/TagCast.h"
+
+namespace {
+
+constexpr uint32_t kCmdDeleteAlta = 44073;   // "Delete ottava alto"
+constexpr uint32_t kCmdDeleteBassa = 44075;  // "Delete ottava baso"
+
+}  // namespace
 
 CAll8ChunkData::~CAll8ChunkData() {
   for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) chord->RemoveOctaveLine(this);
@@ -19,12 +31,50 @@ void CAll8ChunkData::UnregisterChord(const CStemChunk* chord) { std::erase(m_cho
 
 void CAll8ChunkData::SetVoice(int32_t voice) { m_voice = SoundSpanVoice(voice); }
 
+void CAll8ChunkData::CollectChords() {
+  for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) chord->RemoveOctaveLine(this);
+  if (m_voice != kNoVoice) {
+    ForEachSpanColumn(*this, [this](CVerticalEventChunk* column) {
+      for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+        if (m_voice != -1 && m_voice != slot) continue;
+        if (auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot))) chord->AddOctaveLine(this);
+      }
+    });
+  }
+  // The notes under the line sound at their new octave.
+  MarkMidiTrackDirty();
+}
+
+void CAll8ChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
+  if (const auto* line = dynamic_cast<const CAll8ChunkData*>(&other)) ChangeVoice(transaction, line->GetVoice());
+}
+
+CAll8ChunkData* CAll8ChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+                                                    CPasteAssociationsMap& map, int32_t shift) const {
+  return dynamic_cast<CAll8ChunkData*>(PasteMarkedSpan(*this, staff, transaction, map, shift, m_kind));
+}
+
 bool CAll8ChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
   (void)flag;
+  CEditLevel level(transaction, m_kind == kOttavaAlta ? kCmdDeleteAlta : kCmdDeleteBassa);
+  if (IsRecording(transaction)) {
+    ChangeVoice(transaction, -1);
+    ChangeVisibility(transaction, false);
+    ChangeBasePitch(transaction, kDefaultBasePitch);
+  }
   for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) chord->RemoveOctaveLine(this);
-  DeleteFromStaff(transaction);
-  return true;
+  return DeleteWithMarkers(transaction);
 }
+
+void CAll8ChunkData::ResolveReference(CScoreObject* object) {
+  if (object->GetTag() == kStartTag || object->GetTag() == kEndTag) {
+    ResolveMarker(object);
+    return;
+  }
+  CLongChunkData::ResolveReference(object);
+}
+
+CLongChunk* CAll8ChunkData::NewSegment(uint32_t id) { return new CAll8Chunk(id, this); }
 
 void CAll8ChunkData::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   CLongChunkData::ReadPayload(reader, context);
@@ -44,4 +94,23 @@ CAll8ChunkData* CreateOctaveLineSpan(CEditTransaction* transaction, CMeasure* st
                                      CMeasure* endMeasure, int32_t endPosition, int32_t kind) {
   return dynamic_cast<CAll8ChunkData*>(CreateMarkedSpan(transaction, CAll8ChunkData::kTag, kind, startMeasure,
                                                         startPosition, endMeasure, endPosition));
+}
+
+// ---- the segment ----
+
+CAll8Chunk::CAll8Chunk(uint32_t id, CAll8ChunkData* span) : CLongChunk(id, MakeTag("al8~"), span) {}
+
+CAll8ChunkData* CAll8Chunk::GetData() const { return static_cast<CAll8ChunkData*>(GetSpan()); }
+
+uint32_t CAll8Chunk::GetToolId() const {
+  const CAll8ChunkData* line = GetData();
+  return line && line->GetKind() == CAll8ChunkData::kOttavaAlta ? kToolAlta : kToolBassa;
+}
+
+bool CAll8Chunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
+  (void)item;
+  if (hitFlags & 1) return true;
+  if ((mode & 0x40) && (toolId == 0 || toolId == kToolAlta || toolId == kToolBassa)) return true;
+  if (mode & (0x100 | 0x400 | 0x100000)) return true;
+  return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
 }

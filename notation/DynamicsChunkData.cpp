@@ -13,6 +13,7 @@
 #include "midi/MidiCrescendo.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SpanAnchors.h"
+#include "notation/SpanPaste.h"
 #include "notation/StemChunk.h"
 #include "platform/text/TextConvert.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -345,4 +346,9 @@ uint32_t CHarpinChunk::GetToolId() const {
 bool CHarpinChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
   return HitsSegment(hitFlags, toolId, mode, kToolHairpinCrescendo, kToolHairpinDecrescendo);
+}
+
+CDynamicsChunkData* CDynamicsChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+                                                            CPasteAssociationsMap& map, int32_t shift) const {
+  return dynamic_cast<CDynamicsChunkData*>(PasteMarkedSpan(*this, staff, transaction, map, shift, m_kind));
 }

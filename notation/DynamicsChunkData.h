@@ -13,6 +13,8 @@
 #include "score/model/Tags.h"
 
 class CMeasure;
+class CPasteAssociationsMap;
+class CStaff;
 class CMidiCrescendo;
 class CStemChunk;
 class CVerticalEventChunk;
@@ -39,6 +41,10 @@ class CDynamicsChunkData : public CLongChunkData {
   void SetEndVelocity(int32_t value);
   // One step "Dynamics properties".
   bool ChangeVelocities(CEditTransaction* transaction, int32_t begin, int32_t end);
+  // The paste of the line on the staff: its markers where the copied ones
+  // map to, moved by shift; the settings copied.
+  CDynamicsChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                                          int32_t shift) const;
 
   // The span's side of a chord's registration.
   void AddChord(CStemChunk* chord);
@@ -156,6 +162,7 @@ class CCrescendoChunk : public CLongChunk {
   // 16506 for kind 1, else 16507.
   uint32_t GetToolId() const override;
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
 };
 
 // A hairpin's segment ('dyn~').
@@ -166,6 +173,7 @@ class CHarpinChunk : public CLongChunk {
   // 16505 for kind 2, else 16504.
   uint32_t GetToolId() const override;
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
 };
 
 CCrescendoChunkData* CreateCrescendoSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,

@@ -115,5 +115,15 @@ void CLongChunk::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const { (vo
 
 void CLongChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                                     std::vector<int32_t>& newItems) {
-  (void)pool, (void)xOffset, (void)space, (void)newItems;
+  if (m_span && m_span->HasBasePitch()) AddToDisplayList(pool, xOffset, space, newItems);
+}
+
+void CLongChunk::AddToDisplayList(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
+                                  std::vector<int32_t>& newItems) {
+  constexpr int32_t kHalfHeight = 256;
+  const int32_t base = m_span->GetBasePitch();
+  const int32_t index = pool.Take();
+  pool.Get(index)->Set(this, GetLeftX() + xOffset, base - kHalfHeight, GetRightX() + xOffset + GetEndExtension(space),
+                       base + kHalfHeight, 0);
+  newItems.push_back(index);
 }

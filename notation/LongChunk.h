@@ -81,6 +81,11 @@ class CLongChunk : public CMeasureChunk {
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
 
+ protected:
+  // Lines drawn at a base pitch are hit within half a line distance of it,
+  // from the left edge to the right edge and the line's end extension.
+  void AddToDisplayList(TDisplayItemPool& pool, int32_t xOffset, int32_t space, std::vector<int32_t>& newItems);
+
  private:
   CLongChunkData* m_span;
   int32_t m_leftX = 0;

@@ -16,8 +16,8 @@
 #include "notation/LongChunkEnd.h"
 #include "notation/OssiaChunkData.h"
 #include "notation/SlurChunkData.h"
-#include "notation/StoredSpan.h"
 #include "notation/TempoChunkData.h"
+#include "notation/TrillChunkData.h"
 #include "notation/TieChunkData.h"
 #include "notation/TupletChunkData.h"
 #include "score/file/ZidReader.h"
@@ -260,6 +260,6 @@ CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
   if (tag == CHairpinChunkData::kTag) return new CHairpinChunkData(id, kind);
   if (tag == COssiaChunkData::kTag) return new COssiaChunkData(id);
   if (tag == CLongPedalChunkData::kTag) return new CLongPedalChunkData(id, kind);
-  if (CStoredSpan::IsStoredTag(tag)) return new CStoredSpan(tag, id);
+  if (tag == CTrillChunkData::kTag) return new CTrillChunkData(id);
   return nullptr;
 }

@@ -16,6 +16,7 @@
 #include "notation/LongTremoloChunkData.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/NoteChunk.h"
+#include "notation/TrillChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
@@ -42,6 +43,9 @@ CStemChunk::~CStemChunk() {
   std::vector<CDynamicsChunkData*> spans;
   spans.swap(m_dynamicsSpans);
   for (CDynamicsChunkData* span : spans) span->RemoveChord(this);
+  std::vector<CTrillChunkData*> trills;
+  trills.swap(m_trillLines);
+  for (CTrillChunkData* trill : trills) trill->RemoveChord(this);
   // Each head's destructor lets its ties go; the list is cleared first so no
   // head finds its way back here.
   THeadList heads;
@@ -340,6 +344,19 @@ void CStemChunk::RemoveDynamicsSpan(CDynamicsChunkData* span) {
   if (it == m_dynamicsSpans.end()) return;
   m_dynamicsSpans.erase(it);
   span->RemoveChord(this);
+}
+
+void CStemChunk::AddTrillLine(CTrillChunkData* trill) {
+  if (!trill || std::find(m_trillLines.begin(), m_trillLines.end(), trill) != m_trillLines.end()) return;
+  m_trillLines.push_back(trill);
+  trill->AddChord(this);
+}
+
+void CStemChunk::RemoveTrillLine(CTrillChunkData* trill) {
+  auto it = std::find(m_trillLines.begin(), m_trillLines.end(), trill);
+  if (it == m_trillLines.end()) return;
+  m_trillLines.erase(it);
+  trill->RemoveChord(this);
 }
 
 int32_t CStemChunk::GetOctaveShift() const {

@@ -16,6 +16,7 @@ class CAll8ChunkData;
 class CBeamChunkData;
 class CLongTremoloChunkData;
 class CDynamicsChunkData;
+class CTrillChunkData;
 class CNoteBaseChunk;
 class CNoteChunk;
 class CTieChunkData;
@@ -145,6 +146,18 @@ class CStemChunk : public CDurationChunk {
   void AddDynamicsSpan(CDynamicsChunkData* span);
   void RemoveDynamicsSpan(CDynamicsChunkData* span);
   const std::vector<CDynamicsChunkData*>& GetDynamicsSpans() const { return m_dynamicsSpans; }
+  // Trill lines over the chord; each side tells the other.
+  void AddTrillLine(CTrillChunkData* trill);
+  void RemoveTrillLine(CTrillChunkData* trill);
+  const std::vector<CTrillChunkData*>& GetTrillLines() const { return m_trillLines; }
+  // When the chord's column moves: the markers of the crescendos, octave
+  // lines and trills that end (start) at the column go to the chord's
+  // measure at the position. Only markers in the chord's measure move unless
+  // force is set; with keep, a marker already at or after (at or before) the
+  // position stays, as does the start of a line over one chord only (a
+  // trill's start follows keep alone).
+  void MoveSpanEnds(CEditTransaction* transaction, int32_t position, bool force, bool keep);
+  void MoveSpanStarts(CEditTransaction* transaction, int32_t position, bool force, bool keep);
 
   // The page image.
   int32_t GetImageLeft() const;
@@ -273,4 +286,5 @@ class CStemChunk : public CDurationChunk {
   std::vector<CAll8ChunkData*> m_octaveLines;
   CLongTremoloChunkData* m_tremolo = nullptr;
   std::vector<CDynamicsChunkData*> m_dynamicsSpans;
+  std::vector<CTrillChunkData*> m_trillLines;
 };

@@ -14,6 +14,7 @@
 #include "midi/MidiSystem.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SpanAnchors.h"
+#include "notation/SpanPaste.h"
 #include "platform/text/TextConvert.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
@@ -269,4 +270,9 @@ bool CAccelerandoChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uin
   }
   if (mode & (0x100 | 0x100000)) return true;
   return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
+}
+
+CAccelerandoChunkData* CAccelerandoChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+                                                                  CPasteAssociationsMap& map, int32_t shift) const {
+  return dynamic_cast<CAccelerandoChunkData*>(PasteMarkedSpan(*this, staff, transaction, map, shift, m_kind));
 }

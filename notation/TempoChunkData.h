@@ -13,6 +13,8 @@
 #include "score/model/Tags.h"
 
 class CMeasure;
+class CPasteAssociationsMap;
+class CStaff;
 class CMidiAccelerando;
 class CVerticalEventChunk;
 
@@ -92,6 +94,10 @@ class CAccelerandoChunkData : public CTempoChunkData {
   const char* GetWord() const;
   // One step "Accelerando/descelerando properties".
   bool ChangeValues(CEditTransaction* transaction, int32_t begin, int32_t end);
+  // The paste of the line on the staff: its markers where the copied ones
+  // map to, moved by shift; the settings copied.
+  CAccelerandoChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                                             int32_t shift) const;
 
   bool LinksMarkers() const override { return true; }
   int32_t GetEndOffset(int32_t spacing) const override { return spacing * 9 / 8; }
@@ -123,6 +129,8 @@ class CAccelerandoChunk : public CLongChunk {
   // 16552 for kind 4, 16526 for kind 9, else 16527.
   uint32_t GetToolId() const override;
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
+  // The word (or name) on the first segment and the dashed line.
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
 };
 
 // A new line from (startMeasure, startPosition) to (endMeasure,

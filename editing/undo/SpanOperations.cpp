@@ -9,6 +9,7 @@
 #include "notation/ArcPoints.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/TempoChunkData.h"
+#include "notation/TrillChunkData.h"
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/LongTremoloChunkData.h"
@@ -327,6 +328,16 @@ std::pair<int32_t, int32_t> ValuesOf(const CLongChunkData* span) {
   return line ? std::pair{line->GetBeginValue(), line->GetEndValue()} : std::pair{0, 0};
 }
 
+int32_t TrillValueOf(const CLongChunkData* span) {
+  const auto* trill = dynamic_cast<const CTrillChunkData*>(span);
+  return trill ? trill->GetValue() : 0;
+}
+
+uint8_t TrillAccidentalOf(const CLongChunkData* span) {
+  const auto* trill = dynamic_cast<const CTrillChunkData*>(span);
+  return trill ? trill->GetAccidental() : 0;
+}
+
 std::pair<int32_t, int32_t> VelocitiesOf(const CLongChunkData* span) {
   const auto* dynamics = dynamic_cast<const CDynamicsChunkData*>(span);
   return dynamics ? std::pair{dynamics->GetBeginVelocity(), dynamics->GetEndVelocity()} : std::pair{0, 0};
@@ -352,4 +363,18 @@ void COpDynamicsBeginEndVelocity::Store(CLongChunkData& span, const std::pair<in
     data->SetBeginVelocity(velocities.first);
     data->SetEndVelocity(velocities.second);
   }
+}
+
+COpTrillChangeValue::COpTrillChangeValue(CLongChunkData* trill, int32_t value)
+    : TSpanValueOperation(trill, value, TrillValueOf(trill)) {}
+
+void COpTrillChangeValue::Store(CLongChunkData& trill, int32_t value) {
+  if (auto* data = dynamic_cast<CTrillChunkData*>(&trill)) data->SetValue(value);
+}
+
+COpTrillChangeAccdt::COpTrillChangeAccdt(CLongChunkData* trill, uint8_t accidental)
+    : TSpanValueOperation(trill, accidental, TrillAccidentalOf(trill)) {}
+
+void COpTrillChangeAccdt::Store(CLongChunkData& trill, uint8_t accidental) {
+  if (auto* data = dynamic_cast<CTrillChunkData*>(&trill)) data->SetAccidental(accidental);
 }

@@ -210,3 +210,17 @@ class COpDynamicsBeginEndVelocity
   COpDynamicsBeginEndVelocity(CLongChunkData* span, int32_t begin, int32_t end);
   static void Store(CLongChunkData& span, const std::pair<int32_t, int32_t>& velocities);
 };
+
+// A trill line's speed, kept as the line answers it.
+class COpTrillChangeValue : public TSpanValueOperation<COpTrillChangeValue, int32_t> {
+ public:
+  COpTrillChangeValue(CLongChunkData* trill, int32_t value);
+  static void Store(CLongChunkData& trill, int32_t value);
+};
+
+// A trill line's accidental of the upper note; the MIDI twin is not told.
+class COpTrillChangeAccdt : public TSpanValueOperation<COpTrillChangeAccdt, uint8_t> {
+ public:
+  COpTrillChangeAccdt(CLongChunkData* trill, uint8_t accidental);
+  static void Store(CLongChunkData& trill, uint8_t accidental);
+};

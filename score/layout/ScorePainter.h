@@ -132,4 +132,30 @@ class IScorePainter {
   // (layout units from clipLeft).
   virtual void DrawPedalSpan(int kind, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd,
                              int32_t nearCode, int32_t farCode, const std::vector<int32_t>& notches) = 0;
+
+  // Lines over the chords of a staff: tempo changes, crescendos, octave lines
+  // and trills. Each segment gives the whole line's frame from its unrolled
+  // start x to its unrolled end x, clipped to [clipLeft, clipRight]; a word
+  // is drawn at x by the first segment, followed by a dashed line when
+  // withLine is set. Kind 3 "accel.", 4 "decel.", 9 "rit."; positions are
+  // fine codes.
+  virtual void DrawTempoChangeSpan(int32_t x, int32_t position, int kind, uint32_t flags, bool withLine,
+                                   int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd) = 0;
+  virtual void DrawTempoTextSpan(int32_t x, int32_t position, const std::string& text, uint32_t flags,
+                                 bool withLine, int32_t xStart, int32_t clipLeft, int32_t clipRight,
+                                 int32_t xEnd) = 0;
+  virtual void DrawCrescendoSpan(int32_t x, int32_t position, bool crescendo, uint32_t flags, bool withLine,
+                                 int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd) = 0;
+  virtual void DrawDynamicTextSpan(int32_t x, int32_t position, const std::string& text, uint32_t flags,
+                                   bool withLine, int32_t xStart, int32_t clipLeft, int32_t clipRight,
+                                   int32_t xEnd) = 0;
+  // The wedge's open end lies between the two positions.
+  virtual void DrawHairpin(int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, bool opensAtEnd,
+                           int32_t position1, int32_t position2) = 0;
+  // withText on the first segment: "8va" when above, else "8vb".
+  virtual void DrawOctaveLine(bool withText, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd,
+                              bool above, int32_t position) = 0;
+  // withSign on the first segment, with the accidental of the upper note.
+  virtual void DrawTrill(bool withSign, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd,
+                         int32_t position, int accidental) = 0;
 };

@@ -214,6 +214,7 @@ class CPart : public CScoreObject {
   void SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on);
   void SetDynamicVolume(CEditTransaction* transaction, int32_t volume, int32_t level);
   void SetTempoMarkTempo(CEditTransaction* transaction, int32_t tempo, int32_t word);
+  void SetTrillValue(CEditTransaction* transaction, int32_t value);
   // Moves the other part's bars, page images and page set-ups behind this
   // part's. False, with both parts unchanged, when the grids cannot be joined.
   bool AppendPartContent(CPart& other, int32_t alignFromBottom);

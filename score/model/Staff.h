@@ -453,6 +453,10 @@ class CStaff : public CScoreObject {
   void SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
   // Every tempo-change line of the kind takes the values.
   void SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind);
+  // Trill lines: every one takes the speed (one step each); the snap pass
+  // moves lines placed a little off a chord onto it.
+  void SetTrillValue(CEditTransaction* transaction, int32_t value);
+  void SnapTrillsToColumns();
 
   void SetCopyMark(bool value) override;
   bool TakeSelectionAsCopyMark() override;

@@ -75,6 +75,7 @@ void CStaff::SetTupletText(CEditTransaction* transaction, int32_t actual, int32_
 }
 
 void CStaff::RecomputeTrillsAndTuplets() {
+  SnapTrillsToColumns();
   for (CLongChunkData* span : m_spans) {
     if (auto* tuplet = dynamic_cast<CTupletChunkData*>(span)) tuplet->AlignToBeams();
   }

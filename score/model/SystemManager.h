@@ -71,6 +71,8 @@ class CSystemManager {
   void SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
   void SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
   void SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind);
+  // Every trill line of every staff takes the speed.
+  void SetTrillValue(CEditTransaction* transaction, int32_t value);
   int32_t GetStaffCount() const { return static_cast<int32_t>(m_staves.size()); }
   int32_t GetSystemCount() const { return static_cast<int32_t>(m_systems.size()); }
   // Null for an index outside the array or an empty slot.

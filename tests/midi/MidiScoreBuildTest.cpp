@@ -398,11 +398,19 @@ TEST_F(ScoreBuild, ARebuildGivesAScoreNoteTheScoresValuesAgain) {
   EXPECT_EQ(note->GetPitch(), std::clamp(head->GetMidiPitch(false), 0, 127));
 }
 
+// An ornament's group that keeps what it made, so that only the measure's
+// pass decides.
+class CKeepingOrnament : public CMidiNormalNoteAddingGroup {
+ public:
+  explicit CKeepingOrnament(uint32_t id) : CMidiNormalNoteAddingGroup(CMidiTrill::kKind, id) {}
+  void Apply(CMidiMeasure* measure) override { (void)measure; }
+};
+
 TEST_F(ScoreBuild, OfTwoGeneratedNotesOfOnePitchTheOneInsideTheOtherGoes) {
   // The voice slot of a note comes from its instrument.
   s.grid->GetStaff(0)->SetSlotInstrument(s.midi->CreateInstrument(), 0);
   CMidiNote* principal = NoteOf(Chord(Column(0, 0), kDurationWhole)->GetHeads().front());
-  CMidiTrill trill(1);
+  CKeepingOrnament trill(1);
   trill.AddNote(principal);
   CMidiMeasure* measure = MidiMeasure(0);
   CMidiNote* made[2] = {};

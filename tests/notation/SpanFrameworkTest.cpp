@@ -8,7 +8,6 @@
 #include "notation/LongChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
-#include "notation/StoredSpan.h"
 #include "score/layout/PageLine.h"
 #include "score/MeasureTestSupport.h"
 
@@ -224,13 +223,3 @@ TEST(SpanMarks, ASpanOfEveryVoiceIsMarkedForAnyVoiceItsMarkersOnlyForTheirOwn) {
   EXPECT_TRUE(slur->GetStartMarker()->IsCopyMarked());
 }
 
-TEST(SpanRecords, StandInsKeepTheirMarkersToTheirIds) {
-  MeasureDocument d(1, 2);
-  auto* span = new CStoredSpan(MakeTag("tri-"), 5);
-  span->SetStaff(d.grid->GetStaff(0));
-  auto* marker = new CLongChunkEnd(6, MakeTag("tri["));
-  marker->SetStoredSpanId(5);
-  d.Measure(0, 0)->AddChunk(marker);
-  EXPECT_EQ(marker->GetSpan(), nullptr);
-  EXPECT_EQ(span->GetStartMarker(), nullptr);
-}

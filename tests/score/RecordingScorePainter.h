@@ -144,6 +144,34 @@ class RecordingScorePainter : public IScorePainter {
     for (const std::string& l : text.GetLines()) line += " " + l;
     calls.push_back(line);
   }
+  void DrawTempoChangeSpan(int32_t x, int32_t position, int kind, uint32_t flags, bool withLine, int32_t xStart,
+                           int32_t clipLeft, int32_t clipRight, int32_t xEnd) override {
+    Add("TempoChangeSpan", {x, position, kind, flags, withLine, xStart, clipLeft, clipRight, xEnd});
+  }
+  void DrawTempoTextSpan(int32_t x, int32_t position, const std::string& text, uint32_t flags, bool withLine,
+                         int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd) override {
+    Add("TempoTextSpan '" + text + "'", {x, position, flags, withLine, xStart, clipLeft, clipRight, xEnd});
+  }
+  void DrawCrescendoSpan(int32_t x, int32_t position, bool crescendo, uint32_t flags, bool withLine, int32_t xStart,
+                         int32_t clipLeft, int32_t clipRight, int32_t xEnd) override {
+    Add("CrescendoSpan", {x, position, crescendo, flags, withLine, xStart, clipLeft, clipRight, xEnd});
+  }
+  void DrawDynamicTextSpan(int32_t x, int32_t position, const std::string& text, uint32_t flags, bool withLine,
+                           int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd) override {
+    Add("DynamicTextSpan '" + text + "'", {x, position, flags, withLine, xStart, clipLeft, clipRight, xEnd});
+  }
+  void DrawHairpin(int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, bool opensAtEnd,
+                   int32_t position1, int32_t position2) override {
+    Add("Hairpin", {xStart, clipLeft, clipRight, xEnd, opensAtEnd, position1, position2});
+  }
+  void DrawOctaveLine(bool withText, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, bool above,
+                      int32_t position) override {
+    Add("OctaveLine", {withText, xStart, clipLeft, clipRight, xEnd, above, position});
+  }
+  void DrawTrill(bool withSign, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, int32_t position,
+                 int accidental) override {
+    Add("Trill", {withSign, xStart, clipLeft, clipRight, xEnd, position, accidental});
+  }
 
   // Simple measure symbols and pedal lines.
   void DrawDynamicSymbol(int32_t x, int32_t code, int level) override { Add("Dynamic", {x, code, level}); }

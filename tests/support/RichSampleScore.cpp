@@ -28,9 +28,9 @@
 #include "notation/NoteChunk.h"
 #include "notation/OssiaChunkData.h"
 #include "notation/SlurChunkData.h"
-#include "notation/StoredSpan.h"
 #include "notation/TabulatureStemChunk.h"
 #include "notation/TempoChunkData.h"
+#include "notation/TrillChunkData.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TempoSymbolChunk.h"
 #include "notation/TieChunkData.h"
@@ -64,7 +64,6 @@ constexpr int32_t kNatural = 8;
 // kind keeps in its measures.
 const char kStoredChunkTags[][5] = {"text", "temp", "temk", "expr", "fing", "guch", "brth", "pedl",
                                     "ped^", "ctrl", "sysx", "bend", "chpr", "kepr", "pchg"};
-const char kStoredSpanTags[][5] = {"tri-"};
 
 bool HasMarkers(uint32_t spanTag) {
   const uint32_t start = (spanTag & 0xFFFFFF00u) | '[';
@@ -375,11 +374,6 @@ void AddStandIns(FileDocument& d) {
   for (size_t i : {size_t{1}, size_t{2}}) beam->AddStem(chordObjects.at(i));
   beam->SetStartPosition(0x8800d00);
   beam->SetEndPosition(0x8800b00);
-  for (const auto& tag : kStoredSpanTags) {
-    auto* span = new CStoredSpan(MakeTag(tag), d.doc.NewObjectId());
-    span->SetTail(TailFor(MakeTag(tag), n++));
-    AddSpanWithMarkers(d, span, staff, *d.Measure(0, 1), *d.Measure(0, 2));
-  }
   // A quintuplet of the fourth voice over the same bar: it scales nothing,
   // so the bar's rhythm stays as the tests of rhythm expect it.
   auto* tuplet = new CTupletChunkData(d.doc.NewObjectId());
@@ -440,6 +434,17 @@ void AddLines(FileDocument& d) {
 }
 
 // A free text left as new: one empty line in style 0.
+// A trill line in voice 0 over the third and fourth bars, faster than the
+// default, with a flat upper note, drawn higher.
+void AddTrillLines(FileDocument& d) {
+  auto* trill = new CTrillChunkData(d.doc.NewObjectId());
+  trill->SetVoice(0);
+  trill->SetValue(12);
+  trill->SetAccidental(2);
+  trill->SetBasePitch(0x8801300);
+  AddLinkedSpan(d, trill, *d.Measure(0, 2), 0x0e00, *d.Measure(0, 3), 0x5000);
+}
+
 void AddTexts(FileDocument& d) {
   auto* plain = new CTextChunk(d.doc.NewObjectId());
   plain->SetPosition(0x6000);
@@ -736,10 +741,10 @@ void DescribeSpan(std::ostream& out, const CLongChunkData& span, const CPlaces& 
         << " steps";
     for (const CLongPedalStepChunk* step : pedal->GetSteps()) out << " " << places.Of(step);
   }
-  if (const auto* stored = dynamic_cast<const CStoredSpan*>(&span)) {
-    out << " links";
-    for (uint32_t id : stored->GetStoredLinkIds()) out << " " << places.OfId(id);
-    out << " tail " << Hex(stored->GetTail());
+  if (const auto* trill = dynamic_cast<const CTrillChunkData*>(&span)) {
+    out << " voice " << trill->GetVoice() << " value " << trill->GetStoredValue() << " accidental "
+        << int{trill->GetAccidental()} << " base " << std::hex << trill->GetBasePitch() << std::dec << " chords "
+        << trill->GetChords().size();
   }
   out << "\n";
 }
@@ -825,6 +830,7 @@ RichSample BuildRichSampleScore(FileDocument& d) {
   AddTexts(d);
   AddOssiaRange(d);
   AddPedalLine(d);
+  AddTrillLines(d);
   d.grid->RelinkAllKeySignaturesAndClefs();
   // Undone edits re-time their bars: the sample's times are those already.
   d.grid->UpdateAllColumnTimes();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "notation/StoredSpan.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
@@ -109,35 +108,6 @@ TEST(ZidRecords, MeasureSymbolsKeepTrailingBytesTheyDoNotRead) {
   CZidWriter again;
   breath->SaveRecord(again, false);
   EXPECT_EQ(again.GetBytes(), w.GetBytes());
-}
-
-TEST(ZidRecords, UnbuiltSpansKeepTheirPayloadAndTheIdsTheyLink) {
-  CZidWriter w;
-  // Span part (staff, start and end marker, hidden), then their own fields.
-  Record(w, "tri-", 21, {0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 4, 1, 0xAA, 0xBB});
-  Record(w, "ped-", 22, {0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0x55});
-  auto read = ReadAll(w);
-  ASSERT_TRUE(read->ok);
-  ASSERT_EQ(read->list.size(), 2u);
-  auto* trill = dynamic_cast<CStoredSpan*>(read->list[0]);
-  auto* pedal = dynamic_cast<CStoredSpan*>(read->list[1]);
-  ASSERT_TRUE(trill && pedal);
-  EXPECT_TRUE(trill->IsHidden());
-  EXPECT_EQ(trill->GetTail(), (std::vector<uint8_t>{0xAA, 0xBB}));
-  EXPECT_EQ(pedal->GetStoredMarkerId(false), 6u);
-  EXPECT_EQ(pedal->GetStoredMarkerId(true), 7u);
-  CZidWriter again;
-  trill->SaveRecord(again);
-  pedal->SaveRecord(again);
-  EXPECT_EQ(again.GetBytes(), w.GetBytes());
-
-  // Fresh ids: the stored ids follow the objects of the list they name, and
-  // ids that name nothing of it go.
-  uint32_t counter = 100;
-  CIdAssigner(&counter).AssignNewIds(read->list);
-  EXPECT_EQ(trill->GetId(), 101u);
-  EXPECT_EQ(trill->GetStoredMarkerId(false), 0u);
-  EXPECT_EQ(pedal->GetStoredMarkerId(false), 0u);
 }
 
 TEST(ZidRecords, APayloadReadingPastItsRecordIsSkipped) {
