@@ -25,7 +25,6 @@ class CETextStyleMgr;
 class CTextData;
 class IPropertiesOwner;
 
-using TStretchList = std::vector<std::pair<int32_t, int32_t>>;
 
 struct TPainterRow {
   static constexpr int32_t kFirstInLine = 1;
@@ -438,4 +437,13 @@ class CScorePainter : public IScorePainter {
   int32_t ChordLength(double length) const;
   TGfxPoint ChordPoint(int32_t x, int32_t code, double dx, double dy) const;
   COLORREF ChordColor() const;
+
+  // ---- the model's page drawing ----
+  // Half the side of a staff slot's square on the page, layout units.
+  static constexpr int32_t kSlotHalfSize = 180;
+  void AdvanceRunningY(int32_t distance) override;
+  void SetRowStretches(const void* rowKey, const TStretchList& stretches) override;
+  void SetCurrentX(int32_t x) override { m_originX = x; }
+  TGfxRect GetSlotRect(const void* page, int32_t x, int32_t y) const override;
+  void DrawNudgeHandle(const TNudgeHandle& handle) override;
 };

@@ -26,6 +26,9 @@ class CSystem;
 class CSystemManager;
 class CZidWriter;
 class IPropertiesOwner;
+class CScoreEditController;
+class IScorePainter;
+struct TGfxRect;
 
 // The ids of a part and of the one staff, bar column, measure and two
 // barlines of its smallest grid.
@@ -190,6 +193,19 @@ class CPart : public CScoreObject {
   // Moves the other part's bars, page images and page set-ups behind this
   // part's. False, with both parts unchanged, when the grids cannot be joined.
   bool AppendPartContent(CPart& other, int32_t alignFromBottom);
+
+  // ---- page drawing ----
+  // Every page whose rectangle meets the clip rectangle.
+  void DrawPages(IScorePainter& painter, const CScoreEditController* controller, const TGfxRect& clip);
+  // The scanned page behind every page that meets the clip rectangle; the
+  // cache keeps the scaled bitmaps (one entry per page image, owned by the
+  // caller).
+  void DrawPageImages(IScorePainter& painter, const TGfxRect& clip, std::vector<CBitmap*>& cache);
+  void PublishLayout(IScorePainter& painter);
+  // The page images with the part's index, then an empty row for every page
+  // beyond them, so that every page has a row.
+  void ListPageImages(std::vector<TPageImageRow>& rows) const;
+  void PrepareBitmapCache(std::vector<CBitmap*>& cache) const { m_pageImages.PrepareBitmapCache(cache); }
 
  private:
   // Stored reference lists of a part record.
