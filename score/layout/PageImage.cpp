@@ -8,12 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "images/gear/GearHandle.h"
-#include "images/library/ImageConvert.h"
-#include "images/library/ImageFiles.h"
-#include "images/library/ImageList.h"
-#include "images/library/ImageRec.h"
-#include "images/library/ImageReduce.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GfxFont.h"
 #include "platform/strings/StringTable.h"
@@ -21,24 +15,14 @@
 namespace {
 
 constexpr double kLayoutPerInch = 9144.0;
-constexpr double kInchesPerMetre = 0.0254;
+constexpr double kDefaultDpi = 200.0;
 // Below this resolution a page is stretched to fill the paper instead of
 // keeping its stated size.
 constexpr double kLowResolution = 200.0;
-constexpr int kBilevelThreshold = 128;
 constexpr long kImageNotFoundText = 46035;
 // Larger bitmaps are not made: the zoom or the page size is absurd.
 constexpr int64_t kMaxBitmapSide = 32768;
 constexpr int32_t kPlaceholderMargin = 2;
-
-struct RecordDeleter {
-  void operator()(TImageRec* record) const { ImageFree(record); }
-};
-using RecordPtr = std::unique_ptr<TImageRec, RecordDeleter>;
-
-struct ListDeleter {
-  void operator()(TImageList* list) const { ImageListFree(list); }
-};
 
 // Stored paths may come from either kind of system.
 size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
@@ -96,17 +80,6 @@ std::string FindFile(const std::string& path, const std::string& scoreFolder, co
   return FindImageNamedAfterScore(scoreFolder, scorePath);
 }
 
-// The page whole, one bit per pixel with ink as set bits.
-RecordPtr BilevelCopy(const TImageRec* source) {
-  RecordPtr copy(ImageNew());
-  if (!copy || ImageCopy(copy.get(), source) != kImageOk) return nullptr;
-  if (ImageGetBitCount(copy.get()) == 1) return copy;
-  TImageRec* cell = copy.get();
-  if (GearImageToBilevel(&cell, kBilevelThreshold) != kImageOk) return nullptr;
-  (void)ImageInvertNoStatus(copy.get());
-  return copy;
-}
-
 int32_t ScaledSide(double length, int32_t zoom) {
   const double side = length * zoom / 100.0;
   return side < 1.0 ? 0 : static_cast<int32_t>(std::min<double>(side, kMaxBitmapSide + 1.0));
@@ -116,7 +89,7 @@ int32_t ScaledSide(double length, int32_t zoom) {
 // one bit per pixel.
 std::unique_ptr<CBitmap> MakePlaceholder(int32_t width, int32_t height, const std::string& text) {
   if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide) {
-    return std::make_unique<CBitmap>(nullptr, text);
+    return std::make_unique<CBitmap>(TBilevelPage{}, text);
   }
   CDeviceContext dc(width, height);
   dc.Rectangle({0, 0, width, height});
@@ -134,19 +107,15 @@ std::unique_ptr<CBitmap> MakePlaceholder(int32_t width, int32_t height, const st
       start = end + 1;
     }
   }
-  TImageRec* bitmap = ImageNewBilevel(height, width);
-  if (!bitmap) return std::make_unique<CBitmap>(nullptr, text);
+  TBilevelPage page;
+  page.Resize(width, height);
   for (int32_t row = 0; row < height; ++row) {
-    uint8_t* bits = ImageGetRow(bitmap, row);
-    std::fill_n(bits, ImageGetStride(bitmap), 0);
     for (int32_t x = 0; x < width; ++x) {
       const COLORREF pixel = dc.GetPixel(x, row);
-      if (RedOf(pixel) + GreenOf(pixel) + ((pixel >> 16) & 0xff) < 3 * 128) {
-        bits[x >> 3] = static_cast<uint8_t>(bits[x >> 3] | (0x80 >> (x & 7)));
-      }
+      if (RedOf(pixel) + GreenOf(pixel) + ((pixel >> 16) & 0xff) < 3 * 128) page.Set(x, row);
     }
   }
-  return std::make_unique<CBitmap>(bitmap, text);
+  return std::make_unique<CBitmap>(std::move(page), text);
 }
 
 }  // namespace
@@ -163,29 +132,23 @@ bool TPageImage::Load(const std::string& scoreFolder, const std::string& scorePa
   const std::string found = FindFile(path, scoreFolder, scorePath);
   if (found.empty()) return false;
   path = found;
-  int format = 0;
-  std::unique_ptr<TImageList, ListDeleter> pages(LoadImageFile(path.c_str(), &format));
-  if (!pages) return false;
-  pageCount = pages->count;
+  IPageImageSource* source = GetPageImageSource();
+  if (!source) return false;
+  TBilevelPage read;
+  pageCount = source->LoadPage(path, page, read);
+  if (pageCount < 0) pageCount = -1;
   if (page < 0 || page >= pageCount) return false;
-  const TImageRec* source = ImageListGet(pages.get(), page);
-  if (!source || !source->header) return false;
-  resolution = source->header->biXPelsPerMeter * kInchesPerMetre;
-  if (resolution <= 0) resolution = kDefaultDpi;
-  RecordPtr copy = BilevelCopy(source);
-  if (!copy) return false;
-  loaded = CreateDisplayBitmap(copy.get());
+  resolution = read.dpi > 0 ? read.dpi : kDefaultDpi;
+  loaded = CreateDisplayBitmap(read);
   return loaded;
 }
 
-bool TPageImage::CreateDisplayBitmap(const TImageRec* image) {
+bool TPageImage::CreateDisplayBitmap(const TBilevelPage& image) {
   displayBitmap.reset();
-  if (!image || !image->header) return false;
-  width = image->header->biWidth;
-  height = image->header->biHeight;
-  RecordPtr copy(ImageNew());
-  if (!copy || ImageCopy(copy.get(), image) != kImageOk) return false;
-  displayBitmap = std::make_unique<CBitmap>(copy.release());
+  width = image.width;
+  height = image.height;
+  if (image.width < 1 || image.height < 1) return false;
+  displayBitmap = std::make_unique<CBitmap>(image);
   return true;
 }
 
@@ -203,10 +166,12 @@ std::unique_ptr<CBitmap> TPageImage::DrawScaled(int32_t zoom, int32_t pageWidth,
   }
   const int32_t outWidth = ScaledSide(scale * width, zoom);
   const int32_t outHeight = ScaledSide(scale * height, zoom);
-  if (!displayBitmap || displayBitmap->IsEmpty() || outWidth < 1 || outHeight < 1 || outWidth > kMaxBitmapSide ||
-      outHeight > kMaxBitmapSide) {
+  IPageImageSource* source = GetPageImageSource();
+  TBilevelPage scaled;
+  if (!source || !displayBitmap || displayBitmap->IsEmpty() || outWidth < 1 || outHeight < 1 ||
+      outWidth > kMaxBitmapSide || outHeight > kMaxBitmapSide ||
+      !source->Scale(displayBitmap->GetPage(), outWidth, outHeight, scaled)) {
     return std::make_unique<CBitmap>();
   }
-  return std::make_unique<CBitmap>(
-      ImageScaleBilevel(displayBitmap->GetImage(), outWidth, outHeight, kBilevelThreshold));
+  return std::make_unique<CBitmap>(std::move(scaled));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One scanned page of a part: the image file and the page inside it, found on
 // disk (also next to the score file when the stored path is stale), read
-// through the image library and kept as a one-bit display bitmap.
+// through the image library (PageImageSource.h) and kept as a one-bit
+// display bitmap.
 
 #include <cstdint>
 #include <memory>
@@ -9,17 +10,14 @@
 
 #include "score/layout/PageBitmap.h"
 
-struct TImageRec;
-
 struct TPageImage {
   TPageImage(std::string path, int32_t page) : path(std::move(path)), page(page) {}
 
   // Finds, reads and converts the page; the path becomes the file found.
   // scoreFolder ends with its separator, empty when the score has no folder.
   bool Load(const std::string& scoreFolder, const std::string& scorePath);
-  // The display bitmap becomes a copy of the image; false when it cannot be
-  // made.
-  bool CreateDisplayBitmap(const TImageRec* image);
+  // The display bitmap becomes a copy of the page; false for an empty page.
+  bool CreateDisplayBitmap(const TBilevelPage& image);
   // A new bitmap of the page at the zoom (per cent) for a page of that size
   // (layout units); the "Image not found" placeholder when not loaded.
   std::unique_ptr<CBitmap> DrawScaled(int32_t zoom, int32_t pageWidth, int32_t pageHeight) const;

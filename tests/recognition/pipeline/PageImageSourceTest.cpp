@@ -1,5 +1,6 @@
-// Page images of a part: finding the files, loading them as one-bit pages and
-// drawing them at a zoom, written by the project's own TIFF writer.
+// Page images of a part through the image library: finding the files,
+// loading them as one-bit pages and drawing them at a zoom, written by the
+// project's own TIFF writer.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageRec.h"
+#include "recognition/pipeline/ImageLibraryPageSource.h"
 #include "score/layout/PageImageList.h"
 
 namespace {
@@ -25,8 +27,12 @@ class PageImageTest : public ::testing::Test {
     fs::remove_all(m_root);
     fs::create_directories(m_root / "old");
     fs::create_directories(m_root / "moved");
+    m_before = SetPageImageSource(&ImageLibraryPageSource());
   }
-  void TearDown() override { fs::remove_all(m_root); }
+  void TearDown() override {
+    SetPageImageSource(m_before);
+    fs::remove_all(m_root);
+  }
 
   // A one-bit page of the size with ink in its top left quarter.
   std::string WritePage(const fs::path& path, int width, int height, int dpi) {
@@ -45,6 +51,7 @@ class PageImageTest : public ::testing::Test {
   }
 
   fs::path m_root;
+  IPageImageSource* m_before = nullptr;
 };
 
 TEST_F(PageImageTest, AScoreMovedWithItsImagesFindsThemByFileName) {
