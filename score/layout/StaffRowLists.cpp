@@ -64,6 +64,15 @@ bool Erase(std::vector<int32_t>& list, int32_t index) {
   return true;
 }
 
+// The row's flags with the symbol's own state.
+uint32_t SymbolFlags(const CChunk& chunk, uint32_t base) {
+  uint32_t flags = base;
+  if (chunk.IsSelected()) flags |= kDrawSelected;
+  if (chunk.IsMarked()) flags |= kDrawSecondFlag;
+  if (chunk.IsHidden()) flags |= kDrawHidden;
+  return flags;
+}
+
 const IPropertiesOwner* OptionsOf(const CStaffRow& row) {
   const CMeasure* first = row.GetFirstMeasure();
   return first ? first->GetDocumentProperties() : nullptr;
@@ -242,12 +251,8 @@ void CStaffRow::DrawSymbolItems(IScorePainter& painter, const CScoreEditControll
     if (clip && !item->MeetsRect(clip->left, clip->top, clip->right, clip->bottom)) continue;
     CChunk* chunk = item->chunk;
     if (chunk->GetTag() == tags::kTempoMark && !static_cast<CTempoMarkChunk*>(chunk)->IsMetronome()) continue;
-    uint32_t flags = base;
-    if (chunk->IsSelected()) flags |= kDrawSelected;
-    if (chunk->IsMarked()) flags |= kDrawSecondFlag;
-    if (chunk->IsHidden()) flags |= kDrawHidden;
     const TDisplayItem copy = *item;
-    chunk->Draw(painter, &copy, flags, 1);
+    chunk->Draw(painter, &copy, SymbolFlags(*chunk, base), 1);
   }
 }
 
@@ -258,13 +263,8 @@ void CStaffRow::DrawBarlineItems(IScorePainter& painter, const TItemRect* clip) 
     const TDisplayItem* item = m_displayPool->Get(index);
     if (!item || !item->chunk) continue;
     if (clip && !item->MeetsRect(clip->left, clip->top, clip->right, clip->bottom)) continue;
-    CChunk* chunk = item->chunk;
-    uint32_t flags = base;
-    if (chunk->IsSelected()) flags |= kDrawSelected;
-    if (chunk->IsMarked()) flags |= kDrawSecondFlag;
-    if (chunk->IsHidden()) flags |= kDrawHidden;
     const TDisplayItem copy = *item;
-    chunk->Draw(painter, &copy, flags, 0);
+    item->chunk->Draw(painter, &copy, SymbolFlags(*item->chunk, base), 0);
   }
 }
 
