@@ -115,7 +115,10 @@ void CJumpChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t
 }
 
 void CBarlineChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
-  const bool copy = item && (item->value & kRepeatStartCopy);
+  // The repeat dots of a row's list carry their mark in the kind, since the
+  // value of a barline item is its x.
+  const bool copy = item && ((item->kind & TDisplayItem::kBarline) ? (item->kind & kRepeatStartCopy) != 0
+                                                                   : (item->value & kRepeatStartCopy) != 0);
   // The page line being drawn says where its lines start and end; a barline
   // drawn outside any line starts and ends the part's one line.
   const CPageLine* line = item && item->row ? item->row->GetLine() : nullptr;

@@ -25,7 +25,6 @@ class CETextStyleMgr;
 class CTextData;
 class IPropertiesOwner;
 
-using TStretchList = std::vector<std::pair<int32_t, int32_t>>;
 
 struct TPainterRow {
   static constexpr int32_t kFirstInLine = 1;
@@ -452,4 +451,13 @@ class CScorePainter : public IScorePainter {
   void DrawPedalSymbol(int32_t x, int32_t code, int kind) override { DrawPedalMarkAt(x, code, kind); }
   void DrawPedalSpan(int kind, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, int32_t nearCode,
                      int32_t farCode, const std::vector<int32_t>& notches) override;
+
+  // ---- the model's page drawing ----
+  // Half the side of a staff slot's square on the page, layout units.
+  static constexpr int32_t kSlotHalfSize = 180;
+  void AdvanceRunningY(int32_t distance) override;
+  void SetRowStretches(const void* rowKey, const TStretchList& stretches) override;
+  void SetCurrentX(int32_t x) override { m_originX = x; }
+  TGfxRect GetSlotRect(const void* page, int32_t x, int32_t y) const override;
+  void DrawNudgeHandle(const TNudgeHandle& handle) override;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "score/chunks/Chunk.h"
+#include "score/layout/StaffRow.h"
 
 void TDisplayItem::Set(CChunk* symbol, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t itemValue) {
   left = std::min(x1, x2);
@@ -17,7 +18,23 @@ void TDisplayItem::Set(CChunk* symbol, int32_t x1, int32_t y1, int32_t x2, int32
 void TDisplayItem::Release() {
   if (chunk) chunk->RemoveDrawItem(index, false);
   chunk = nullptr;
-  row = nullptr;
+  if (CStaffRow* owner = row) {
+    row = nullptr;
+    owner->RemoveItem(kind, index);
+  }
+}
+
+bool TDisplayItem::MeetsRect(int32_t rLeft, int32_t rTop, int32_t rRight, int32_t rBottom) const {
+  const int64_t halfWidth = (int64_t{rRight} - rLeft) / 2;
+  const int64_t halfHeight = (int64_t{rBottom} - rTop) / 2;
+  const int64_t centreX = rLeft + halfWidth;
+  const int64_t centreY = rTop + halfHeight;
+  return centreX >= left - halfWidth && centreX <= right + halfWidth && centreY >= top - halfHeight &&
+         centreY <= bottom + halfHeight;
+}
+
+bool TDisplayItem::HitTest(uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
+  return chunk && chunk->HitTest(*this, hitFlags, toolId, mode);
 }
 
 void TNudgeHandle::Link(int32_t other) {
@@ -38,6 +55,10 @@ TNudgeHandle* TNudgeHandle::GetLinked() const {
 void TNudgeHandle::Release() {
   if (chunk) chunk->RemoveNudgeHandle(index, false);
   chunk = nullptr;
+  if (CStaffRow* owner = row) {
+    row = nullptr;
+    owner->RemoveNudgeHandle(index);
+  }
   if (TNudgeHandle* partner = GetLinked()) partner->link = -1;
   link = -1;
 }

@@ -34,11 +34,20 @@ struct TDisplayItem {
   int32_t index = -1;
   int32_t value = 0;
   int32_t kind = 0;
+  // The symbol's own values, cleared when the item is taken.
+  int32_t extra[3] = {0, 0, 0};
+
+  // Whether the rectangle r (left, top, right, bottom) overlaps or touches
+  // the item: r's centre lies within the item widened by r's half sizes.
+  bool MeetsRect(int32_t rLeft, int32_t rTop, int32_t rRight, int32_t rBottom) const;
+  // False without a symbol; else the symbol's own hit test.
+  bool HitTest(uint32_t hitFlags, uint32_t toolId, uint32_t mode) const;
 
   // The rectangle from two corners, normalised; then the symbol registers the
   // item with itself.
   void Set(CChunk* symbol, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t itemValue);
-  // The symbol drops its registration of the item.
+  // The symbol drops its registration of the item and the row takes it out
+  // of its list.
   void Release();
 };
 
@@ -70,8 +79,10 @@ struct TControllerPoint {
   int32_t index = -1;
   CStaffRow* row = nullptr;
   CChunk* chunk = nullptr;
-  int32_t x = 0;
-  int32_t y = 0;
+  int32_t x = 0;  // left
+  int32_t y = 0;  // top
+  int32_t right = 0;
+  int32_t bottom = 0;
   int32_t value = 0;
 };
 

@@ -50,3 +50,19 @@ class CItemPool {
   std::vector<T> m_items;
   std::vector<int32_t> m_free;
 };
+
+// Releases every item of a list and returns it to the pool. Releasing an item
+// may take it out of the list it came from: the list is emptied first and
+// walked as a copy.
+template <typename Pool>
+void ReleaseItems(Pool* pool, std::vector<int32_t>& list) {
+  std::vector<int32_t> indices;
+  indices.swap(list);
+  if (!pool) return;
+  for (int32_t index : indices) {
+    if (auto* item = pool->Get(index)) {
+      if constexpr (requires { item->Release(); }) item->Release();
+      pool->Free(index);
+    }
+  }
+}

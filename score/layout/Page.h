@@ -9,6 +9,8 @@
 #include "score/layout/PageSetup.h"
 
 class CEditTransaction;
+class CScoreEditController;
+class IScorePainter;
 class CPageLine;
 class CPart;
 class CStaff;
@@ -64,6 +66,12 @@ class CPage {
   void RefreshLines();
   // The paper just high enough for the first line (the scroll view's page).
   void FitHeightToFirstLine();
+
+  // ---- drawing ----
+  // Paper, margins, page number, title and composer, then every line.
+  void Draw(IScorePainter& painter, const CScoreEditController* controller);
+  // The page and its lines into the painter's layout records.
+  void PublishLayout(IScorePainter& painter);
 
  private:
   TPageSetup m_setup;

@@ -4,14 +4,15 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 
-bool TPageImageList::SetImage(int32_t index, const std::string& path, int32_t page) {
+bool TPageImageList::SetImage(int32_t index, const std::string& path, int32_t page, const std::string& scoreFolder,
+                              const std::string& scorePath) {
   if (index < 0) return false;
   if (m_images.size() <= static_cast<size_t>(index)) m_images.resize(static_cast<size_t>(index) + 1);
   auto& slot = m_images[static_cast<size_t>(index)];
   slot.reset();
   if (path.empty()) return true;
   slot = std::make_unique<TPageImage>(path, page);
-  return slot->loaded;
+  return slot->Load(scoreFolder, scorePath);
 }
 
 bool TPageImageList::GetImageInfo(int32_t index, std::string& path, int32_t& page) const {
@@ -34,6 +35,32 @@ void TPageImageList::AppendFrom(TPageImageList& other) {
   for (auto& image : other.m_images) m_images.push_back(std::move(image));
 }
 
+const TPageImage* TPageImageList::GetImage(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= m_images.size()) return nullptr;
+  return m_images[static_cast<size_t>(index)].get();
+}
+
+void TPageImageList::ListImages(std::vector<TPageImageRow>& rows, int32_t value) const {
+  for (size_t i = 0; i < m_images.size(); ++i) {
+    const TPageImage* image = m_images[i].get();
+    rows.push_back({image ? image->path : std::string(), image ? image->page + 1 : 0, image ? image->pageCount : 0,
+                    value, static_cast<int32_t>(i)});
+  }
+}
+
+void TPageImageList::PrepareBitmapCache(std::vector<CBitmap*>& cache) const {
+  cache.resize(m_images.size(), nullptr);
+  for (size_t i = 0; i < m_images.size(); ++i) {
+    if (m_images[i]) cache[i] = nullptr;
+  }
+}
+
+std::unique_ptr<CBitmap> TPageImageList::GetPageBitmap(int32_t index, int32_t zoom, int32_t pageWidth,
+                                                       int32_t pageHeight) const {
+  const TPageImage* image = GetImage(index);
+  return image ? image->DrawScaled(zoom, pageWidth, pageHeight) : nullptr;
+}
+
 void TPageImageList::Write(CZidWriter& writer) const {
   writer.WriteU16(static_cast<uint16_t>(m_images.size()));
   for (const auto& image : m_images) {
@@ -43,10 +70,12 @@ void TPageImageList::Write(CZidWriter& writer) const {
 }
 
 void TPageImageList::Read(CZidReader& reader) {
+  const std::string scorePath = reader.GetFileName();
+  const std::string scoreFolder = PageImageFolderOf(scorePath);
   const int count = reader.ReadU16();
   for (int i = 0; i < count && !reader.HasOverrun(); ++i) {
     std::string path = reader.ReadStdString(kEncodingWestern);
     const int32_t page = reader.ReadU16();
-    if (!path.empty() && !reader.HasOverrun()) SetImage(i, path, page);
+    if (!path.empty() && !reader.HasOverrun()) SetImage(i, path, page, scoreFolder, scorePath);
   }
 }

@@ -11,6 +11,8 @@
 #include "score/layout/LayoutPools.h"
 
 class CEditTransaction;
+class CScoreEditController;
+class IScorePainter;
 class CMeasure;
 class CPage;
 class CStaff;
@@ -105,6 +107,19 @@ class CPageLine {
   // parameters of the column that follows the line (of the line's first
   // column at the end of the part), undoably.
   void UniformLineSpacing(CEditTransaction* transaction);
+
+  // ---- drawing ----
+  // Brackets, braces, staff names, the rows and their display lists.
+  void Draw(IScorePainter& painter, const CScoreEditController* controller);
+  void PublishLayout(IScorePainter& painter);
+  // The painter marks the line and frames its rows.
+  void DrawLineMarker(IScorePainter& painter) const;
+  void DrawRowFrames(IScorePainter& painter) const;
+  // Every staff slot takes its rectangle on the screen.
+  void UpdateSlotRects(IScorePainter& painter);
+  // Metrics, then every row's lists (only the time columns' with
+  // timeColumnsOnly) and nudge handles again.
+  void RefreshDisplayLists(bool timeColumnsOnly);
 
   int32_t GetColumnsWidth() const { return m_columnsWidth; }
   int32_t GetWidth() const { return m_width; }

@@ -12,9 +12,16 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/gfx/GfxTypes.h"
+
 class CTextData;
+struct TNudgeHandle;
+
+// Horizontal ranges of a row (from x, to x) in layout units.
+using TStretchList = std::vector<std::pair<int32_t, int32_t>>;
 
 class IScorePainter {
  public:
@@ -158,4 +165,47 @@ class IScorePainter {
   // withSign on the first segment, with the accidental of the upper note.
   virtual void DrawTrill(bool withSign, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd,
                          int32_t position, int accidental) = 0;
+
+  // ---- pages, lines and rows ----
+  // The layout records: a page placed in the painter's arrangement (header1
+  // and header2 the title and composer heights, breakAfter a header or
+  // right-hand page), then its staff rows stacked at the running y.
+  virtual void AddPage(const void* page, int32_t width, int32_t height, int32_t topMargin, int32_t leftMargin,
+                       int32_t bottomMargin, int32_t rightMargin, int32_t header1, int32_t header2,
+                       bool breakAfter) = 0;
+  virtual void AddStaffRow(int32_t staffIndex, const void* rowKey, int32_t indent, int32_t spaceAbove,
+                           int32_t lineSpacing, int32_t spaceBelow, int32_t rowsInLine, bool joinsAbove,
+                           bool passThrough, bool isFirst, bool isLast, bool partial, const TStretchList& stretches,
+                           int32_t topPosition, int32_t bottomPosition) = 0;
+  virtual void AdvanceRunningY(int32_t distance) = 0;
+  // A row's ossia ranges into its layout record.
+  virtual void SetRowStretches(const void* rowKey, const TStretchList& stretches) = 0;
+  virtual void SetCurrentX(int32_t x) = 0;
+  virtual double GetZoom() const = 0;
+  // A page's rectangle on the screen by its index; empty for a page the
+  // painter does not hold.
+  virtual TGfxRect GetPageRect(int index) const = 0;
+  // A staff slot's rectangle on the screen from its line x and y.
+  virtual TGfxRect GetSlotRect(const void* page, int32_t x, int32_t y) const = 0;
+
+  virtual void DrawPage(const void* page, bool imageBackground) = 0;
+  virtual void DrawPageImage(const void* page, const TGfxImage& image, const TGfxRect& visibleRect) = 0;
+  virtual void DrawPageMargins(const void* page, int32_t top, int32_t bottom, int32_t left, int32_t right) = 0;
+  // Alignment 0 left, 1 right, 2 centred between the margins.
+  virtual void DrawPageNumber(const void* page, bool atTop, int32_t distance, int32_t leftMargin, int32_t rightMargin,
+                              int alignment, int number) = 0;
+  virtual void DrawTitle(int32_t distance, const CTextData& text) = 0;
+  virtual void DrawComposer(int32_t distance, const CTextData& text) = 0;
+  virtual void DrawSystemBracketAcross(const void* rowKey1, const void* rowKey2) = 0;
+  // shifted: a bracket lies within the brace.
+  virtual void DrawBrace(const void* rowKey1, const void* rowKey2, bool shifted) = 0;
+  // small: the short-name mode.
+  virtual void DrawPartName(const void* rowKey, const CTextData& text, int32_t x, bool small) = 0;
+  // The current-line marker and the frames of its rows.
+  virtual void DrawRowRangeHighlight(const void* rowKey1, const void* rowKey2) = 0;
+  virtual void DrawRowSpacingGuides(const void* rowKey1, const void* rowKey2) = 0;
+  virtual void DrawNudgeHandle(const TNudgeHandle& handle) = 0;
+  // Drawing clipped to the vertical bands of the ranges, and back.
+  virtual void ClipToRowStretches(const TStretchList& stretches) = 0;
+  virtual void ClearClip() = 0;
 };

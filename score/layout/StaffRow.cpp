@@ -20,30 +20,13 @@ CStaffRow::CStaffRow(CStaff* staff, CPageLine* line, TDisplayItemPool* displayPo
 
 CStaffRow::~CStaffRow() { ClearDisplayLists(); }
 
-namespace {
-
-template <typename Pool>
-void ReleaseAll(Pool* pool, std::vector<int32_t>& indices) {
-  if (pool) {
-    for (int32_t index : indices) {
-      if (auto* item = pool->Get(index)) {
-        if constexpr (requires { item->Release(); }) item->Release();
-        pool->Free(index);
-      }
-    }
-  }
-  indices.clear();
-}
-
-}  // namespace
-
 void CStaffRow::ClearDisplayLists() {
-  ReleaseAll(m_displayPool, m_symbolItems);
-  ReleaseAll(m_displayPool, m_barlineItems);
-  ReleaseAll(m_displayPool, m_timeColumnItems);
-  ReleaseAll(m_velocityPool, m_velocityHandles);
-  ReleaseAll(m_tempoPool, m_tempoPoints);
-  ReleaseAll(m_handlePool, m_nudgeHandles);
+  ReleaseItems(m_displayPool, m_symbolItems);
+  ReleaseItems(m_displayPool, m_barlineItems);
+  ReleaseItems(m_displayPool, m_timeColumnItems);
+  ReleaseItems(m_velocityPool, m_velocityHandles);
+  ReleaseItems(m_tempoPool, m_tempoPoints);
+  ReleaseItems(m_handlePool, m_nudgeHandles);
   m_listsBuilt = m_tempoBuilt = m_velocityBuilt = m_handlesBuilt = false;
 }
 

@@ -11,9 +11,22 @@
 
 class CEditTransaction;
 class CMeasure;
+class CScoreEditController;
+class CSelection;
+class IScorePainter;
+struct TLineColumn;
+
+// A rectangle of layout x values and position codes.
+struct TItemRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
 class CMeasureChunk;
 class CPageLine;
 class CStaff;
+class CSystem;
 
 // A horizontal range covered by an ossia segment, with its ossia span's id.
 struct TOssiaRange {
@@ -136,6 +149,45 @@ class CStaffRow {
   // Every item of the display lists goes back to its pool; the lists are to
   // be built again.
   void ClearDisplayLists();
+
+  // ---- display lists ----
+  // The time-column items go back to the pool; unless keepSymbols, the
+  // symbol and barline items too and the lists are to be built again.
+  void ClearDisplayLists(bool keepSymbols);
+  void ClearVelocityHandles();
+  void ClearTempoPoints();
+  void ClearNudgeHandles();
+  // The items of every measure, barline and time column of the row; with
+  // timeColumnsOnly only the time-column items are made again.
+  void BuildDisplayLists(const std::vector<TLineColumn>& columns, bool timeColumnsOnly);
+  void BuildVelocityHandles();
+  // The tempo graphical controller: the accelerando ramps and tempo marks of
+  // every row of the line, as points sorted by x.
+  void BuildTempoLine();
+  void BuildNudgeHandles();
+  void BuildOssiaRanges();
+  void DropItemsOutsideOssia();
+  // An item of a list is taken out of it (its Kind names the list).
+  void RemoveItem(int32_t kind, int32_t index);
+  void RemoveNudgeHandle(int32_t index);
+  // The drawing flags of the row for the controller (none: printing).
+  uint32_t GetDrawingFlags(const CScoreEditController* controller) const;
+  void DrawSymbolItems(IScorePainter& painter, const CScoreEditController* controller, const TItemRect* clip);
+  void DrawTimeColumnItems(IScorePainter& painter);
+  void DrawBarlineItems(IScorePainter& painter, const TItemRect* clip);
+  void DrawNudgeHandles(IScorePainter& painter);
+  void DrawVelocityLine(IScorePainter& painter);
+  void DrawTempoLine(IScorePainter& painter, const std::vector<TLineColumn>& columns, const CSystem* firstColumn);
+  // Measures and symbol items that meet a rectangle in row coordinates.
+  void CollectMeasuresInRect(CSelection& selection, const TItemRect& rect);
+  void CollectItemsInRect(CSelection& selection, const TItemRect& rect, uint32_t hitFlags, uint32_t toolId,
+                          uint32_t mode);
+  // Draws the staff lines of every measure and the ledger lines of their
+  // columns, building the display lists first when needed.
+  void Draw(IScorePainter& painter, const CScoreEditController* controller, const std::vector<TLineColumn>& columns,
+            const TItemRect* clip);
+  // Hands the row's geometry to the painter's layout records.
+  void PublishLayout(IScorePainter& painter) const;
 
  private:
   std::vector<CMeasure*> m_measures;

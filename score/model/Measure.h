@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "score/layout/DisplayItem.h"
 #include "score/layout/PageImageRect.h"
 #include "score/model/ScoreObject.h"
 
@@ -34,8 +35,10 @@ class CTimeSignatureChunk;
 class CVerticalEventChunk;
 class CZidWriter;
 class IPropertiesOwner;
+class IScorePainter;
 class ITextMeasure;
 struct TColumnRecord;
+struct TLineColumn;
 struct TPasteOptions;
 
 class CMeasure : public CScoreObject {
@@ -526,6 +529,23 @@ class CMeasure : public CScoreObject {
   void SetStoredIds(uint32_t staffId, uint32_t columnId);
   void AddStoredChunkId(uint32_t id);
   void SetStoredKeySignatureId(uint32_t id);
+
+  // ---- display items and staff lines ----
+  // The items of the start clef, key and time signatures and every chunk
+  // shown, at x (the measure's left edge in the row); time-column items go
+  // to the column list. At the end of a line, courtesy signatures of the
+  // next bar column at the right edge.
+  void BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t space, std::vector<int32_t>& symbols,
+                         std::vector<int32_t>& columns, bool atLineStart, bool atLineEnd,
+                         const TLineColumn& lineColumn);
+  // The item of the bar column's left (right) barline around x, and of its
+  // repeat dots and (on the line's first row) its jumps.
+  void AddBarlineItems(TDisplayItemPool& pool, bool left, int32_t x, int32_t space, std::vector<int32_t>& symbols,
+                       std::vector<int32_t>& barlines, bool firstRowOfLine, bool lastInRow,
+                       const TLineColumn& lineColumn);
+  // The staff lines at the painter's current x, with the highlight and the
+  // rhythm-error mark; the bar column's multi-measure rest in the middle.
+  void DrawStaff(IScorePainter& painter, uint32_t flags, int32_t extra) const;
 
  private:
   // Over this measure's time columns; distance holds the best so far and is

@@ -31,6 +31,9 @@ class CSystem;
 class CSystemManager;
 class CZidWriter;
 class IPropertiesOwner;
+class CScoreEditController;
+class IScorePainter;
+struct TGfxRect;
 
 // The ids of a part and of the one staff, bar column, measure and two
 // barlines of its smallest grid.
@@ -254,6 +257,18 @@ class CPart : public CScoreObject {
   // The grid copies itself into the target grid from the index on.
   void CopyInto(CSystemManager& target, int32_t index, CEditTransaction* transaction, CPasteAssociationsMap& staffMap,
                 TPasteOptions* options) const;
+  // ---- page drawing ----
+  // Every page whose rectangle meets the clip rectangle.
+  void DrawPages(IScorePainter& painter, const CScoreEditController* controller, const TGfxRect& clip);
+  // The scanned page behind every page that meets the clip rectangle; the
+  // cache keeps the scaled bitmaps (one entry per page image, owned by the
+  // caller).
+  void DrawPageImages(IScorePainter& painter, const TGfxRect& clip, std::vector<CBitmap*>& cache);
+  void PublishLayout(IScorePainter& painter);
+  // The page images with the part's index, then an empty row for every page
+  // beyond them, so that every page has a row.
+  void ListPageImages(std::vector<TPageImageRow>& rows) const;
+  void PrepareBitmapCache(std::vector<CBitmap*>& cache) const { m_pageImages.PrepareBitmapCache(cache); }
 
  private:
   // Stored reference lists of a part record.

@@ -31,6 +31,11 @@ class CZidWriter;
 class IPropertiesOwner;
 struct TPartInfo;
 struct TPageLayout;
+class CBitmap;
+class CScoreEditController;
+class IScorePainter;
+struct TGfxRect;
+struct TPageImageRow;
 struct TPartSkeletonIds;
 
 // Where each instrument of one score's table stands in another's, by the
@@ -207,6 +212,14 @@ class CScore : public CScoreObject {
   // The whole score record, part ids included.
   void SaveRecord(CZidWriter& writer) const;
   void Collect(CScoreObjectList& list) override;
+
+  // ---- page drawing ----
+  void DrawPages(IScorePainter& painter, const CScoreEditController* controller, const TGfxRect& clip);
+  // One bitmap cache per part.
+  void DrawPageImages(IScorePainter& painter, const TGfxRect& clip, std::vector<std::vector<CBitmap*>>& caches);
+  void PublishLayout(IScorePainter& painter);
+  void ListPageImages(std::vector<TPageImageRow>& rows) const;
+  void PrepareBitmapCaches(std::vector<std::vector<CBitmap*>>& caches) const;
 
  private:
   // Every part goes; the drum part becomes none.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "notation/TextData.h"
+#include "score/layout/DisplayItem.h"
 #include "score/layout/ScorePainter.h"
 
 class RecordingScorePainter : public IScorePainter {
@@ -26,7 +27,7 @@ class RecordingScorePainter : public IScorePainter {
     m_xStack.pop_back();
   }
   int32_t GetCurrentX() const override { return m_x; }
-  void SetCurrentX(int32_t x) { m_x = x; }
+  void SetCurrentX(int32_t x) override { m_x = x; }
   int32_t PositionToX(int32_t code) const override { return code; }
   int32_t XToPosition(int32_t y) const override { return y; }
   void DrawHandle(int32_t x, int32_t code, int32_t kind) override { Add("Handle", {x, code, kind}); }
@@ -192,6 +193,92 @@ class RecordingScorePainter : public IScorePainter {
     calls.push_back(line);
   }
 
+  // ---- pages, lines and rows ----
+  // Pages are named by their order of publishing, rows by their keys' order
+  // of first appearance.
+  double zoom = 100;
+  std::vector<TGfxRect> pageRects;
+  void AddPage(const void* page, int32_t width, int32_t height, int32_t topMargin, int32_t leftMargin,
+               int32_t bottomMargin, int32_t rightMargin, int32_t header1, int32_t header2, bool breakAfter) override {
+    Add("AddPage " + Key(page), {width, height, topMargin, leftMargin, bottomMargin, rightMargin, header1, header2,
+                                 breakAfter});
+  }
+  void AddStaffRow(int32_t staffIndex, const void* rowKey, int32_t indent, int32_t spaceAbove, int32_t lineSpacing,
+                   int32_t spaceBelow, int32_t rowsInLine, bool joinsAbove, bool passThrough, bool isFirst, bool isLast,
+                   bool partial, const TStretchList& stretches, int32_t topPosition, int32_t bottomPosition) override {
+    Add("AddStaffRow " + Key(rowKey), {staffIndex, indent, spaceAbove, lineSpacing, spaceBelow, rowsInLine, joinsAbove,
+                                       passThrough, isFirst, isLast, partial, static_cast<int64_t>(stretches.size()),
+                                       topPosition, bottomPosition});
+  }
+  void AdvanceRunningY(int32_t distance) override { Add("AdvanceY", {distance}); }
+  void SetRowStretches(const void* rowKey, const TStretchList& stretches) override {
+    Add("RowStretches " + Key(rowKey), {static_cast<int64_t>(stretches.size())});
+  }
+  double GetZoom() const override { return zoom; }
+  TGfxRect GetPageRect(int index) const override {
+    return index >= 0 && static_cast<size_t>(index) < pageRects.size() ? pageRects[static_cast<size_t>(index)]
+                                                                          : TGfxRect{};
+  }
+  TGfxRect GetSlotRect(const void* page, int32_t x, int32_t y) const override {
+    (void)page;
+    return {x - 1, y - 1, x + 1, y + 1};
+  }
+  void DrawPage(const void* page, bool imageBackground) override { Add("Paper " + Key(page), {imageBackground}); }
+  void DrawPageImage(const void* page, const TGfxImage& image, const TGfxRect& visibleRect) override {
+    Add("PageImage " + Key(page), {image.width, image.height, visibleRect.left, visibleRect.top, visibleRect.right,
+                                   visibleRect.bottom});
+  }
+  void DrawPageMargins(const void* page, int32_t top, int32_t bottom, int32_t left, int32_t right) override {
+    Add("Margins " + Key(page), {top, bottom, left, right});
+  }
+  void DrawPageNumber(const void* page, bool atTop, int32_t distance, int32_t leftMargin, int32_t rightMargin,
+                      int alignment, int number) override {
+    Add("PageNumber " + Key(page), {atTop, distance, leftMargin, rightMargin, alignment, number});
+  }
+  void DrawTitle(int32_t distance, const CTextData& text) override {
+    calls.push_back("Title " + std::to_string(distance) + " " + Joined(text));
+  }
+  void DrawComposer(int32_t distance, const CTextData& text) override {
+    calls.push_back("Composer " + std::to_string(distance) + " " + Joined(text));
+  }
+  void DrawSystemBracketAcross(const void* rowKey1, const void* rowKey2) override {
+    calls.push_back("Bracket " + Key(rowKey1) + " " + Key(rowKey2));
+  }
+  void DrawBrace(const void* rowKey1, const void* rowKey2, bool shifted) override {
+    calls.push_back("Brace " + Key(rowKey1) + " " + Key(rowKey2) + " " + std::to_string(shifted));
+  }
+  void DrawPartName(const void* rowKey, const CTextData& text, int32_t x, bool small) override {
+    calls.push_back("StaffName " + Key(rowKey) + " " + std::to_string(x) + " " + std::to_string(small) + " " +
+                    Joined(text));
+  }
+  void DrawRowRangeHighlight(const void* rowKey1, const void* rowKey2) override {
+    calls.push_back("LineMarker " + Key(rowKey1) + " " + Key(rowKey2));
+  }
+  void DrawRowSpacingGuides(const void* rowKey1, const void* rowKey2) override {
+    calls.push_back("RowFrames " + Key(rowKey1) + " " + Key(rowKey2));
+  }
+  void DrawNudgeHandle(const TNudgeHandle& handle) override { Add("NudgeHandle", {handle.key, handle.value}); }
+  void ClipToRowStretches(const TStretchList& stretches) override {
+    std::string line = "Clip";
+    for (const auto& [from, to] : stretches) line += " " + std::to_string(from) + ".." + std::to_string(to);
+    calls.push_back(line);
+  }
+  void ClearClip() override { calls.push_back("ClearClip"); }
+
+  // "K0", "K1", ... for pages and rows alike, in order of first appearance.
+  std::string Key(const void* object) {
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+      if (m_keys[i] == object) return "K" + std::to_string(i);
+    }
+    m_keys.push_back(object);
+    return "K" + std::to_string(m_keys.size() - 1);
+  }
+  static std::string Joined(const CTextData& text) {
+    std::string out;
+    for (const std::string& line : text.GetLines()) out += (out.empty() ? "" : "|") + line;
+    return out;
+  }
+
  private:
   void Add(const std::string& name, std::initializer_list<int64_t> values) {
     std::string line = name;
@@ -200,6 +287,7 @@ class RecordingScorePainter : public IScorePainter {
   }
 
   const void* m_current = nullptr;
+  std::vector<const void*> m_keys;
   int32_t m_x = 0;
   std::vector<int32_t> m_xStack;
 };

@@ -1,0 +1,177 @@
+#include "score/layout/PageImage.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GfxFont.h"
+#include "platform/strings/StringTable.h"
+
+namespace {
+
+constexpr double kLayoutPerInch = 9144.0;
+constexpr double kDefaultDpi = 200.0;
+// Below this resolution a page is stretched to fill the paper instead of
+// keeping its stated size.
+constexpr double kLowResolution = 200.0;
+constexpr long kImageNotFoundText = 46035;
+// Larger bitmaps are not made: the zoom or the page size is absurd.
+constexpr int64_t kMaxBitmapSide = 32768;
+constexpr int32_t kPlaceholderMargin = 2;
+
+// Stored paths may come from either kind of system.
+size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
+
+std::string FileNameOf(const std::string& path) {
+  const size_t at = LastSeparator(path);
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+// Only regular files are opened: a FIFO or a device named by a score file
+// could hang the load.
+bool OpensAsRegularFile(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return text;
+}
+
+std::string BaseNameOf(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
+
+// A file of the folder (not its subfolders) named after the score, with an
+// image extension in any case.
+std::string FindImageNamedAfterScore(const std::string& folder, const std::string& scorePath) {
+  const std::string scoreBase = BaseNameOf(FileNameOf(scorePath));
+  if (scoreBase.empty()) return {};
+  std::error_code error;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || BaseNameOf(name) != scoreBase) continue;
+    const std::string extension = Lower(name.substr(dot));
+    if (extension != ".tif" && extension != ".tiff" && extension != ".pdf" && extension != ".bmp") continue;
+    if (OpensAsRegularFile(folder + name)) return folder + name;
+  }
+  return {};
+}
+
+std::string FindFile(const std::string& path, const std::string& scoreFolder, const std::string& scorePath) {
+  if (OpensAsRegularFile(path)) return path;
+  if (scoreFolder.empty()) return {};
+  const std::string beside = scoreFolder + FileNameOf(path);
+  if (OpensAsRegularFile(beside)) return beside;
+  return FindImageNamedAfterScore(scoreFolder, scorePath);
+}
+
+int32_t ScaledSide(double length, int32_t zoom) {
+  const double side = length * zoom / 100.0;
+  return side < 1.0 ? 0 : static_cast<int32_t>(std::min<double>(side, kMaxBitmapSide + 1.0));
+}
+
+// A framed page with the text of a missing image, drawn off screen and kept as
+// one bit per pixel.
+std::unique_ptr<CBitmap> MakePlaceholder(int32_t width, int32_t height, const std::string& text) {
+  if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide) {
+    return std::make_unique<CBitmap>(TBilevelPage{}, text);
+  }
+  CDeviceContext dc(width, height);
+  dc.Rectangle({0, 0, width, height});
+  TGfxFontSpec spec;
+  spec.height = 12;
+  if (auto font = CGfxFont::Create(spec)) {
+    dc.SelectFont(font);
+    int32_t y = kPlaceholderMargin;
+    const int32_t step = std::max<int32_t>(1, static_cast<int32_t>(font->GetAscent() + font->GetDescent()));
+    size_t start = 0;
+    while (start <= text.size()) {
+      const size_t end = std::min(text.find('\n', start), text.size());
+      dc.TextOut(kPlaceholderMargin, y, std::string_view(text).substr(start, end - start));
+      y += step;
+      start = end + 1;
+    }
+  }
+  TBilevelPage page;
+  page.Resize(width, height);
+  for (int32_t row = 0; row < height; ++row) {
+    for (int32_t x = 0; x < width; ++x) {
+      const COLORREF pixel = dc.GetPixel(x, row);
+      if (RedOf(pixel) + GreenOf(pixel) + ((pixel >> 16) & 0xff) < 3 * 128) page.Set(x, row);
+    }
+  }
+  return std::make_unique<CBitmap>(std::move(page), text);
+}
+
+}  // namespace
+
+std::string PageImageFolderOf(const std::string& scorePath) {
+  const size_t at = LastSeparator(scorePath);
+  return at == std::string::npos ? std::string() : scorePath.substr(0, at + 1);
+}
+
+bool TPageImage::Load(const std::string& scoreFolder, const std::string& scorePath) {
+  loaded = false;
+  pageCount = -1;
+  if (path.empty()) return false;
+  const std::string found = FindFile(path, scoreFolder, scorePath);
+  if (found.empty()) return false;
+  path = found;
+  IPageImageSource* source = GetPageImageSource();
+  if (!source) return false;
+  TBilevelPage read;
+  pageCount = source->LoadPage(path, page, read);
+  if (pageCount < 0) pageCount = -1;
+  if (page < 0 || page >= pageCount) return false;
+  resolution = read.dpi > 0 ? read.dpi : kDefaultDpi;
+  loaded = CreateDisplayBitmap(read);
+  return loaded;
+}
+
+bool TPageImage::CreateDisplayBitmap(const TBilevelPage& image) {
+  displayBitmap.reset();
+  width = image.width;
+  height = image.height;
+  if (image.width < 1 || image.height < 1) return false;
+  displayBitmap = std::make_unique<CBitmap>(image);
+  return true;
+}
+
+std::unique_ptr<CBitmap> TPageImage::DrawScaled(int32_t zoom, int32_t pageWidth, int32_t pageHeight) const {
+  if (!loaded) {
+    char text[1024];
+    std::snprintf(text, sizeof text, LoadString(kImageNotFoundText).c_str(), path.c_str(), page + 1);
+    return MakePlaceholder(ScaledSide(pageWidth, zoom), ScaledSide(pageHeight, zoom), text);
+  }
+  double scale = kLayoutPerInch / resolution;
+  if (resolution < kLowResolution && width > 0 && height > 0) {
+    const double byHeight = (pageHeight / kLayoutPerInch) / (height / resolution);
+    const double byWidth = (pageWidth / kLayoutPerInch) / (width / resolution);
+    scale *= std::min(byHeight, byWidth);
+  }
+  const int32_t outWidth = ScaledSide(scale * width, zoom);
+  const int32_t outHeight = ScaledSide(scale * height, zoom);
+  IPageImageSource* source = GetPageImageSource();
+  TBilevelPage scaled;
+  if (!source || !displayBitmap || displayBitmap->IsEmpty() || outWidth < 1 || outHeight < 1 ||
+      outWidth > kMaxBitmapSide || outHeight > kMaxBitmapSide ||
+      !source->Scale(displayBitmap->GetPage(), outWidth, outHeight, scaled)) {
+    return std::make_unique<CBitmap>();
+  }
+  return std::make_unique<CBitmap>(std::move(scaled));
+}

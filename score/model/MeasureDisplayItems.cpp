@@ -1,0 +1,151 @@
+// The display items a measure contributes to its staff row and the staff
+// lines it has the painter draw.
+
+#include <vector>
+
+#include "app/settings/PropertiesOwner.h"
+#include "notation/BarlineChunk.h"
+#include "notation/ClefChunk.h"
+#include "notation/JumpChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/TimeSignatureChunk.h"
+#include "score/chunks/MeasureChunk.h"
+#include "score/layout/DisplayItem.h"
+#include "score/layout/DisplayModes.h"
+#include "score/layout/PageLine.h"
+#include "score/layout/ScorePainter.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
+#include "score/model/Tags.h"
+
+namespace {
+
+// Document options.
+constexpr int32_t kOptionRhythmErrors = 8252;
+constexpr int32_t kOptionShowClefs = 8254;
+constexpr int32_t kClefsInFirstSystemOnly = 1;
+// Clef item styles: a measure's own clef at its start, any other.
+constexpr int32_t kOwnClefStyle = 1;
+constexpr int32_t kOtherClefStyle = 129;
+// Key signature items at a line start draw without naturals.
+constexpr int32_t kKeyAtLineStart = 1;
+// The vertical range of staff-wide items.
+constexpr int32_t kStaffItemTop = 0x87fff00;
+constexpr int32_t kStaffItemBottom = 0x8800900;
+constexpr int32_t kLeftBarlineOfRow = 4;
+constexpr int32_t kRightBarlineOfRow = 8;
+constexpr int32_t kRepeatDots = 0x40;
+constexpr int32_t kRepeatDotsValue = 0x40;
+// Drawing flag that leaves out highlights and marks (printing).
+constexpr uint32_t kPlainDrawing = 0x80;
+
+bool Shown(const CChunk* chunk) { return chunk && (!chunk->IsHidden() || IsHiddenSymbolsMode()); }
+
+bool IsRepeatStartKind(int32_t kind) { return kind == 4 || kind == 6 || kind == 7 || kind == 8; }
+
+// One item for a symbol that covers the staff from x1 to x2.
+int32_t AddItem(TDisplayItemPool& pool, CChunk* chunk, int32_t x1, int32_t x2, int32_t value, int32_t kind,
+                std::vector<int32_t>& list) {
+  const int32_t index = pool.Take();
+  TDisplayItem* item = pool.Get(index);
+  item->kind = kind;
+  item->Set(chunk, x1, kStaffItemTop, x2, kStaffItemBottom, value);
+  list.push_back(index);
+  return index;
+}
+
+int32_t OptionOf(const IPropertiesOwner* options, int32_t id) { return options ? options->GetPropInt(id) : 0; }
+
+}  // namespace
+
+void CMeasure::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t space, std::vector<int32_t>& symbols,
+                                 std::vector<int32_t>& columns, bool atLineStart, bool atLineEnd,
+                                 const TLineColumn& lineColumn) {
+  m_rowX = x;
+  const IPropertiesOwner* options = GetDocumentProperties();
+  CClefChunk* clef = m_startClef;
+  const bool ownClef = clef && clef->GetMeasure() == this;
+  if (atLineStart && clef && Shown(clef) &&
+      (OptionOf(options, kOptionShowClefs) != kClefsInFirstSystemOnly || ownClef)) {
+    const int32_t style = ownClef && clef->GetPosition() == 0 ? kOwnClefStyle : kOtherClefStyle;
+    AddItem(pool, clef, x + lineColumn.halfSpace, x + lineColumn.clefEnd, style, 0, symbols);
+  }
+  if (m_keySignature && (atLineStart || OwnsKeySignature()) && Shown(m_keySignature)) {
+    AddItem(pool, m_keySignature, x + lineColumn.clefEnd, x + lineColumn.keyEnd, atLineStart ? kKeyAtLineStart : 0, 0,
+            symbols);
+  }
+  CTimeSignatureChunk* time = m_system ? m_system->GetTimeSignature() : nullptr;
+  if (time && m_system->OwnsTimeSignature() && Shown(time)) {
+    AddItem(pool, time, x + lineColumn.keyEnd, x + lineColumn.timeEnd, 0, 0, symbols);
+  }
+  std::vector<int32_t> made;
+  for (CMeasureChunk* chunk : m_chunks) {
+    if (!Shown(chunk)) continue;
+    made.clear();
+    chunk->CreateDisplayItems(pool, x, space, made);
+    for (int32_t index : made) {
+      const TDisplayItem* item = pool.Get(index);
+      if (!item || !(item->kind & TDisplayItem::kTimeColumn)) {
+        symbols.push_back(index);
+        continue;
+      }
+      columns.push_back(index);
+      // The column draws its chords from the symbol list and its lyrics
+      // from the column list: it gets an item in each.
+      const TDisplayItem copy = *item;
+      const int32_t symbol = pool.Take();
+      pool.Get(symbol)->Set(chunk, copy.left, copy.top, copy.right, copy.bottom, copy.value);
+      symbols.push_back(symbol);
+    }
+  }
+  if (!atLineEnd || !m_system) return;
+  const int32_t right = x + m_system->GetLayoutWidth();
+  CSystem* next = m_system->GetNextSystem();
+  CTimeSignatureChunk* nextTime = next ? next->GetTimeSignature() : nullptr;
+  if (nextTime && nextTime != time && nextTime->GetCourtesy() != 0 && Shown(nextTime)) {
+    AddItem(pool, nextTime, right - lineColumn.courtesyTime, right - lineColumn.courtesyKey, 0, 0, symbols);
+  }
+  CMeasure* following = GetNextMeasureInStaff();
+  CKeySignatureChunk* nextKey = following ? following->GetKeySignature() : nullptr;
+  if (nextKey && nextKey != m_keySignature && nextKey->GetCourtesy() != 0 && Shown(nextKey)) {
+    AddItem(pool, nextKey, right - lineColumn.courtesyKey, right - lineColumn.courtesyEnd, 0, 0, symbols);
+  }
+}
+
+void CMeasure::AddBarlineItems(TDisplayItemPool& pool, bool left, int32_t x, int32_t space,
+                               std::vector<int32_t>& symbols, std::vector<int32_t>& barlines, bool firstRowOfLine,
+                               bool lastInRow, const TLineColumn& lineColumn) {
+  CBarlineChunk* barline = GetBarline(left);
+  if (!Shown(barline)) return;
+  if (left) {
+    AddItem(pool, barline, x, x + lineColumn.contentStart + space, x, TDisplayItem::kBarline | kLeftBarlineOfRow,
+            barlines);
+  } else {
+    AddItem(pool, barline, x - space, x + space, x,
+            TDisplayItem::kBarline | (lastInRow ? kRightBarlineOfRow : 0), barlines);
+  }
+  if (firstRowOfLine) {
+    for (int i = 0; i < barline->GetJumpCount(); ++i) {
+      if (CJumpChunk* jump = barline->GetJump(i); Shown(jump)) AddItem(pool, jump, x - space, x + space, x, 0, symbols);
+    }
+  }
+  if (left && IsRepeatStartKind(barline->GetKind())) {
+    const int32_t dots = x + lineColumn.timeEnd;
+    AddItem(pool, barline, dots - space, dots + space, kRepeatDotsValue, TDisplayItem::kBarline | kRepeatDots,
+            barlines);
+  }
+}
+
+void CMeasure::DrawStaff(IScorePainter& painter, uint32_t flags, int32_t extra) const {
+  const IPropertiesOwner* options = GetDocumentProperties();
+  const bool plain = (flags & kPlainDrawing) != 0;
+  const bool highlight = !plain && (m_measureSelected || m_measureMarked);
+  const bool rhythmError = !plain && m_rhythmError && options && options->GetPropBool(kOptionRhythmErrors);
+  const int32_t width = m_system ? m_system->GetLayoutWidth() : 0;
+  painter.DrawStaffLines(m_lineCount, m_bottomLinePosition, m_hiddenLines, width, m_repeatLast, highlight,
+                         rhythmError, extra);
+  if (m_system && m_system->GetMultiRestCount() > 0) {
+    const int32_t inner = width - m_system->GetLeftInset() - m_system->GetRightInset();
+    painter.DrawMultiRest(m_system->GetLeftInset() + inner / 2, m_system->GetMultiRestCount());
+  }
+}

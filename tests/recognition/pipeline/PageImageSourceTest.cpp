@@ -1,0 +1,156 @@
+// Page images of a part through the image library: finding the files,
+// loading them as one-bit pages and drawing them at a zoom, written by the
+// project's own TIFF writer.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "images/library/ImageFiles.h"
+#include "images/library/ImageRec.h"
+#include "recognition/pipeline/ImageLibraryPageSource.h"
+#include "score/layout/PageImageList.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PageImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_root = fs::temp_directory_path() / ("page-images-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_root);
+    fs::create_directories(m_root / "old");
+    fs::create_directories(m_root / "moved");
+    m_before = SetPageImageSource(&ImageLibraryPageSource());
+  }
+  void TearDown() override {
+    SetPageImageSource(m_before);
+    fs::remove_all(m_root);
+  }
+
+  // A one-bit page of the size with ink in its top left quarter.
+  std::string WritePage(const fs::path& path, int width, int height, int dpi) {
+    TImageRec* page = ImageNewBilevel(height, width);
+    EXPECT_NE(page, nullptr);
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = ImageGetRow(page, y);
+      std::fill_n(row, ImageGetStride(page), 0);
+      for (int x = 0; x < width / 2 && y < height / 2; ++x) row[x >> 3] = uint8_t(row[x >> 3] | (0x80 >> (x & 7)));
+    }
+    ImageSetXDpi(page, dpi);
+    ImageSetYDpi(page, dpi);
+    EXPECT_EQ(WriteTiffFile(path.c_str(), page, 1), 0);
+    ImageFree(page);
+    return path.string();
+  }
+
+  fs::path m_root;
+  IPageImageSource* m_before = nullptr;
+};
+
+TEST_F(PageImageTest, AScoreMovedWithItsImagesFindsThemByFileName) {
+  WritePage(m_root / "moved" / "scan.tif", 64, 48, 300);
+  const std::string score = (m_root / "moved" / "song.zid").string();
+  TPageImageList list;
+  EXPECT_TRUE(list.SetImage(0, (m_root / "old" / "scan.tif").string(), 0, PageImageFolderOf(score), score));
+  const TPageImage* image = list.GetImage(0);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->path, (m_root / "moved" / "scan.tif").string());
+  EXPECT_EQ(image->pageCount, 1);
+  EXPECT_EQ(image->width, 64);
+  EXPECT_EQ(image->height, 48);
+  EXPECT_NEAR(image->resolution, 300.0, 3.0);  // the library stores 39 pixels per metre a dot
+  EXPECT_TRUE(list.AllLoaded());
+}
+
+TEST_F(PageImageTest, AStalePathFindsAnImageNamedAfterTheScoreWithACapitalExtension) {
+  WritePage(m_root / "moved" / "song-2.tif", 16, 16, 300);
+  WritePage(m_root / "moved" / "song.TIF", 32, 16, 300);
+  const std::string score = (m_root / "moved" / "song.zid").string();
+  TPageImageList list;
+  EXPECT_TRUE(list.SetImage(0, (m_root / "old" / "gone.tif").string(), 0, PageImageFolderOf(score), score));
+  EXPECT_EQ(list.GetImage(0)->path, (m_root / "moved" / "song.TIF").string());
+
+  // Only a base name with a suffix: nothing is taken.
+  fs::remove(m_root / "moved" / "song.TIF");
+  EXPECT_FALSE(list.SetImage(0, (m_root / "old" / "gone.tif").string(), 0, PageImageFolderOf(score), score));
+  EXPECT_FALSE(list.AllLoaded());
+}
+
+TEST_F(PageImageTest, LowResolutionPagesFillThePaperOthersKeepTheirSize) {
+  // 100 pixels: at 72 dpi 1.39 inches, at 300 dpi a third of an inch; the
+  // paper is one inch (9144 units) square, drawn at zoom 1.
+  WritePage(m_root / "low.tif", 100, 100, 72);
+  WritePage(m_root / "high.tif", 100, 100, 300);
+  TPageImageList list;
+  ASSERT_TRUE(list.SetImage(0, (m_root / "low.tif").string(), 0));
+  ASSERT_TRUE(list.SetImage(1, (m_root / "high.tif").string(), 0));
+  auto low = list.GetPageBitmap(0, 1, 9144, 9144);
+  ASSERT_NE(low, nullptr);
+  EXPECT_EQ(low->GetWidth(), 91);
+  EXPECT_EQ(low->GetHeight(), 91);
+  auto high = list.GetPageBitmap(1, 1, 9144, 9144);
+  EXPECT_EQ(high->GetWidth(), 30);
+  EXPECT_EQ(high->GetHeight(), 30);
+  // The ink stays where it was: top left set, bottom right clear.
+  EXPECT_TRUE(high->IsSet(2, 2));
+  EXPECT_FALSE(high->IsSet(27, 27));
+  EXPECT_TRUE(high->GetText().empty());
+  EXPECT_EQ(list.GetPageBitmap(2, 1, 9144, 9144), nullptr);
+}
+
+TEST_F(PageImageTest, AMissingImageStaysUnloadedAndDrawsThePlaceholder) {
+  TPageImageList list;
+  EXPECT_FALSE(list.SetImage(1, (m_root / "none.tif").string(), 2));
+  EXPECT_TRUE(list.SetImage(3, "", 0));
+  auto bitmap = list.GetPageBitmap(1, 1, 9144, 4572);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->GetWidth(), 91);
+  EXPECT_EQ(bitmap->GetHeight(), 45);
+  EXPECT_NE(bitmap->GetText().find("Image not found."), std::string::npos);
+  EXPECT_NE(bitmap->GetText().find("File: " + (m_root / "none.tif").string()), std::string::npos);
+  EXPECT_NE(bitmap->GetText().find("page: 3"), std::string::npos);
+  // The frame is drawn.
+  EXPECT_TRUE(bitmap->IsSet(0, 20));
+  EXPECT_TRUE(bitmap->IsSet(45, 0));
+
+  std::vector<TPageImageRow> rows;
+  list.ListImages(rows, 7);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].path, "");
+  EXPECT_EQ(rows[0].page, 0);
+  EXPECT_EQ(rows[1].page, 3);
+  EXPECT_EQ(rows[1].pageCount, -1);
+  EXPECT_EQ(rows[1].value, 7);
+  EXPECT_EQ(rows[3].slot, 3);
+
+  std::vector<CBitmap*> cache{bitmap.get()};
+  list.PrepareBitmapCache(cache);
+  EXPECT_EQ(cache, (std::vector<CBitmap*>{bitmap.get(), nullptr, nullptr, nullptr}));
+}
+
+TEST_F(PageImageTest, OnlyRegularFilesAreOpened) {
+  const fs::path fifo = m_root / "moved" / "song.tif";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string score = (m_root / "moved" / "song.zid").string();
+  TPageImageList list;
+  // Neither the stored path nor the file named after the score may hang.
+  EXPECT_FALSE(list.SetImage(0, fifo.string(), 0, PageImageFolderOf(score), score));
+  EXPECT_FALSE(list.SetImage(0, "/dev/zero", 0, PageImageFolderOf(score), score));
+  EXPECT_FALSE(list.GetImage(0)->loaded);
+}
+
+TEST_F(PageImageTest, APageBeyondTheFileStaysUnloaded) {
+  WritePage(m_root / "one.tif", 16, 16, 300);
+  TPageImageList list;
+  EXPECT_FALSE(list.SetImage(0, (m_root / "one.tif").string(), 1));
+  EXPECT_EQ(list.GetImage(0)->pageCount, 1);
+}
+
+}  // namespace
