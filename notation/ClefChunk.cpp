@@ -36,8 +36,11 @@ void CClefChunk::UnlinkAll() {
       m_roles[role].Remove(measure);
     }
   }
-  for (CVeBaseChunk* column : std::vector<CVeBaseChunk*>(m_columns)) column->SetClef(nullptr);
+  // The list is emptied first: each column then leaves it at once instead of
+  // searching a list of every column of the clef.
+  const std::vector<CVeBaseChunk*> columns = std::move(m_columns);
   m_columns.clear();
+  for (CVeBaseChunk* column : columns) column->SetClef(nullptr);
 }
 
 void CClefChunk::SetClefType(CEditTransaction* transaction, int32_t kind) {

@@ -6,7 +6,9 @@ void CMultiOperation::Add(std::unique_ptr<COperation> operation) {
   if (operation->GetMergeKind() != 0) {
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
       COperation& child = **it;
-      if (!child.CanMerge(*operation)) continue;
+      // Only operations of one merge kind merge: the kinds rule out most
+      // children before their own, costlier test.
+      if (child.GetMergeKind() != operation->GetMergeKind() || !child.CanMerge(*operation)) continue;
       // A child that accepted but could not merge keeps the operation apart.
       if (!child.Merge(*operation)) break;
       child.Prepare();

@@ -205,6 +205,8 @@ void CMusicXmlImport::ReadPart(const CRVXmlElement& element) {
   m_lineCount = 5;
   m_beams.clear();
   m_openTies.clear();
+  // A wedge left open in an earlier part cannot end on this part's staves.
+  m_openWedges = {};
   BeginStage(m_progress, element.GetChildCount());
   int32_t k = 0;
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -311,6 +313,8 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
       ReadBackup(*child, state);
     } else if (name == "forward") {
       ReadForward(*child, k, state);
+    } else if (name == "direction") {
+      ReadDirection(*child, k, state);
     } else if (name == "barline") {
       ReadBarline(*child, k);
     } else if (name == "print") {
@@ -347,6 +351,7 @@ void CMusicXmlImport::PostPass() {
     }
   }
   (void)m_score->RebuildPages(nullptr);  // the counter it returns is not needed
+  m_score->ResetPageLines();
   Step(m_progress);
   Step(m_progress);
   PostPassSlurs();

@@ -98,6 +98,14 @@ struct TMusicXmlMeasureState {
   CStemChunk* lastChord = nullptr;
 };
 
+// A wedge whose start has been read and whose stop has not: its kind (1
+// crescendo, 2 diminuendo; 0 while the slot is free) and where it starts.
+struct TMusicXmlOpenWedge {
+  int32_t kind = 0;
+  CMeasure* measure = nullptr;
+  int32_t x = 0;
+};
+
 class CMusicXmlImport {
  public:
   // The limits on what a file can make: staves of the new part (across all
@@ -194,6 +202,8 @@ class CMusicXmlImport {
   // The other children of a measure.
   void ReadBackup(const CRVXmlElement& element, TMusicXmlMeasureState& state);
   void ReadForward(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state);
+  void ReadDirection(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
+  void ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice);
   void ReadBarline(const CRVXmlElement& element, int32_t k);
   void ReadPrint(const CRVXmlElement& element, int32_t k);
 
@@ -243,5 +253,7 @@ class CMusicXmlImport {
   // Open slurs by their number less 1, and the slurs made.
   std::array<TMusicXmlOpenSlur, TMusicXmlNotations::kSlurSlots> m_openSlurs{};
   std::vector<CSlurChunkData*> m_slurs;
+  // Open wedges by their number less 1.
+  std::array<TMusicXmlOpenWedge, 6> m_openWedges{};
   std::vector<TDeferredSound> m_deferred;
 };

@@ -476,7 +476,7 @@ bool CVerticalEventChunk::Attach(CMeasure* measure) {
   measure->PropagateClefs();
   // A column that comes back (an undone deletion) is covered again by the
   // tempo-change lines around it.
-  if (CStaff* staff = measure->GetStaff()) {
+  if (CStaff* staff = measure->GetStaff(); staff && staff->HasTempoLines()) {
     for (CLongChunkData* span : std::vector<CLongChunkData*>(staff->GetSpans())) {
       if (auto* line = dynamic_cast<CTempoChunkData*>(span)) line->CollectColumns();
     }

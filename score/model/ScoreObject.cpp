@@ -4,6 +4,19 @@
 #include <unordered_map>
 
 #include "score/model/Tags.h"
+#include <atomic>
+
+namespace {
+// Starts at 1 so that an index never built (count 0) is always stale.
+std::atomic<uint64_t> g_idChangeCount{1};
+}  // namespace
+
+void CScoreObject::SetId(uint32_t id) {
+  m_id = id;
+  g_idChangeCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t CScoreObject::GetIdChangeCount() { return g_idChangeCount.load(std::memory_order_relaxed); }
 
 void CScoreObject::ResolveReferences(const CScoreIdMap& idMap) {
   // Resolution may grow a list (a class that keeps derived ids), so index.

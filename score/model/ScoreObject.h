@@ -25,7 +25,10 @@ class CScoreObject : public CScoreSyncObject {
 
   uint32_t GetTag() const { return m_tag; }
   uint32_t GetId() const { return m_id; }
-  void SetId(uint32_t id) { m_id = id; }
+  void SetId(uint32_t id);
+  // Counts the changes of ids of existing objects, program-wide: an index of
+  // objects by id that was built at another count is rebuilt before use.
+  static uint64_t GetIdChangeCount();
 
   virtual uint32_t GetExtraValue() const { return 0; }
   virtual bool IsSelected() const { return m_selected != 0; }

@@ -7,6 +7,7 @@
 #include "midi/MidiInstrument.h"
 #include "midi/MidiTrack.h"
 #include "notation/LongChunkData.h"
+#include "notation/TempoChunkData.h"
 #include "platform/strings/StringTable.h"
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidLoadContext.h"
@@ -35,6 +36,7 @@ CStaff::~CStaff() {
   while (!m_spans.empty()) {
     CLongChunkData* span = m_spans.back();
     m_spans.pop_back();
+    m_spanIndexCount = 0;
     span->SetStaffLink(nullptr);
     delete span;
   }
@@ -241,8 +243,18 @@ void CStaff::AddStoredSpanId(uint32_t id) {
 
 void CStaff::AddSpan(CLongChunkData* span, size_t index) {
   if (!span || std::find(m_spans.begin(), m_spans.end(), span) != m_spans.end()) return;
-  m_spans.insert(m_spans.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_spans.size())), span);
+  const size_t at = std::min(index, m_spans.size());
+  m_spans.insert(m_spans.begin() + static_cast<std::ptrdiff_t>(at), span);
+  if (dynamic_cast<const CTempoChunkData*>(span)) ++m_tempoLineCount;
   span->SetStaffLink(this);
+  if (m_spanIndexCount != GetIdChangeCount()) return;
+  // Of two spans with one id the later in the list is found, as a search
+  // from the end would find it.
+  auto [it, fresh] = m_spanIndex.try_emplace(span->GetId(), span);
+  if (fresh) return;
+  m_spanIndexShared = true;
+  if (at == m_spans.size() - 1) it->second = span;
+  else m_spanIndexCount = 0;
 }
 
 size_t CStaff::IndexOfSpan(const CLongChunkData* span) const {
@@ -254,13 +266,32 @@ void CStaff::RemoveSpan(CLongChunkData* span) {
   auto it = std::find(m_spans.begin(), m_spans.end(), span);
   if (it == m_spans.end()) return;
   m_spans.erase(it);
+  if (dynamic_cast<const CTempoChunkData*>(span)) --m_tempoLineCount;
+  if (m_spanIndexShared) {
+    m_spanIndexCount = 0;  // another span may carry the same id
+  } else {
+    m_spanIndex.erase(span->GetId());
+  }
   if (span->GetStaff() == this) span->SetStaffLink(nullptr);
 }
 
 CLongChunkData* CStaff::FindSpanById(uint32_t id) const {
-  // Ids are unique; the span just made, the one asked for most, is last.
-  auto it = std::find_if(m_spans.rbegin(), m_spans.rend(), [id](const CLongChunkData* s) { return s->GetId() == id; });
-  return it == m_spans.rend() ? nullptr : *it;
+  if (m_spanIndexCount != GetIdChangeCount()) RebuildSpanIndex();
+  const auto it = m_spanIndex.find(id);
+  return it == m_spanIndex.end() ? nullptr : it->second;
+}
+
+void CStaff::RebuildSpanIndex() const {
+  m_spanIndex.clear();
+  m_spanIndexShared = false;
+  for (CLongChunkData* span : m_spans) {
+    auto [it, fresh] = m_spanIndex.try_emplace(span->GetId(), span);
+    if (!fresh) {
+      it->second = span;
+      m_spanIndexShared = true;
+    }
+  }
+  m_spanIndexCount = GetIdChangeCount();
 }
 
 void CStaff::SetCopyMark(bool value) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "score/model/PercussionMaps.h"
@@ -437,6 +438,9 @@ class CStaff : public CScoreObject {
   void RemoveSpan(CLongChunkData* span);
   CLongChunkData* FindSpanById(uint32_t id) const;
   const std::vector<CLongChunkData*>& GetSpans() const { return m_spans; }
+  // Whether a tempo-change line lies on the staff: columns that come and go
+  // ask it before looking for the lines over them.
+  bool HasTempoLines() const { return m_tempoLineCount > 0; }
   // Every span rebuilds its segments from its ends (after loading, and
   // whenever measures came or went under them).
   void FixSpanLinks();
@@ -501,4 +505,12 @@ class CStaff : public CScoreObject {
   uint8_t m_ownedInstruments = 0;
   TPercussionMaps m_percussionMaps;
   std::vector<CLongChunkData*> m_spans;
+  int32_t m_tempoLineCount = 0;
+  // The spans by id, so that a staff of thousands of spans finds one at
+  // once; built on demand, and again after ids changed anywhere or when a
+  // damaged file gave two spans one id and one of them went.
+  mutable std::unordered_map<uint32_t, CLongChunkData*> m_spanIndex;
+  mutable uint64_t m_spanIndexCount = 0;
+  mutable bool m_spanIndexShared = false;
+  void RebuildSpanIndex() const;
 };

@@ -100,6 +100,8 @@ void CStaff::AppendStaff(CStaff& other) {
   other.m_measures.clear();
   const std::vector<CLongChunkData*> spans = std::move(other.m_spans);
   other.m_spans.clear();
+  other.m_tempoLineCount = 0;
+  other.m_spanIndexCount = 0;
   for (CLongChunkData* span : spans) {
     span->SetStaffLink(nullptr);
     AddSpan(span);

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "import/xml/MusicXmlTestSupport.h"
+#include "notation/DynamicsChunkData.h"
+#include "notation/LongChunkEnd.h"
+
+namespace {
+
+std::string Wedge(const std::string& attributes, int staff = 1) {
+  return "<direction><direction-type><wedge " + attributes + "/></direction-type><staff>" + std::to_string(staff) +
+         "</staff><voice>2</voice></direction>";
+}
+
+// A quarter C 5 of four divisions, on the given staff.
+std::string Quarter(int staff = 1) {
+  return "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><voice>1</voice>"
+         "<type>quarter</type><staff>" + std::to_string(staff) + "</staff></note>";
+}
+
+std::vector<CHairpinChunkData*> Hairpins(const CStaff* staff) {
+  std::vector<CHairpinChunkData*> hairpins;
+  for (CLongChunkData* span : staff->GetSpans()) {
+    if (auto* hairpin = dynamic_cast<CHairpinChunkData*>(span)) hairpins.push_back(hairpin);
+  }
+  return hairpins;
+}
+
+}  // namespace
+
+// Four divisions a quarter in 4/4: the step is 2048 score units a division.
+TEST(MusicXmlDirections, WedgesBecomeHairpinsFromTheirStartToTheirStop) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Wedge("type=\"crescendo\"") + Quarter() +
+                                  Wedge("type=\"stop\"") + Quarter() + Wedge("type=\"diminuendo\" number=\"2\"") +
+                                  Quarter(),
+                              Quarter() + Wedge("type=\"stop\" number=\"2\"")})),
+            1);
+  const std::vector<CHairpinChunkData*> hairpins = Hairpins(d.grid->GetStaff(0));
+  ASSERT_EQ(hairpins.size(), 2U);
+  struct Expected {
+    int32_t kind;
+    int32_t startColumn;
+    int32_t startPosition;
+    int32_t endColumn;
+    int32_t endPosition;
+  };
+  const Expected expected[] = {{1, 0, 2046, 0, 10240}, {2, 0, 18430, 1, 10240}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const CHairpinChunkData* hairpin = hairpins[i];
+    EXPECT_EQ(hairpin->GetKind(), expected[i].kind);
+    EXPECT_EQ(hairpin->GetVoice(), 1);
+    ASSERT_NE(hairpin->GetStartMarker(), nullptr);
+    ASSERT_NE(hairpin->GetEndMarker(), nullptr);
+    EXPECT_EQ(hairpin->GetStartMarker()->GetMeasure(), d.Measure(0, expected[i].startColumn));
+    EXPECT_EQ(hairpin->GetStartMarker()->GetPosition(), expected[i].startPosition);
+    EXPECT_EQ(hairpin->GetEndMarker()->GetMeasure(), d.Measure(0, expected[i].endColumn));
+    EXPECT_EQ(hairpin->GetEndMarker()->GetPosition(), expected[i].endPosition);
+  }
+}
+
+TEST(MusicXmlDirections, WedgesWithoutAnOpenStartOrASlotMakeNothing) {
+  const std::string cases[] = {
+      Wedge("type=\"stop\""),                                       // nothing open
+      Wedge("type=\"crescendo\" number=\"7\"") + Quarter() + Wedge("type=\"stop\" number=\"7\""),
+      Wedge("type=\"crescendo\" number=\"0\"") + Quarter() + Wedge("type=\"stop\" number=\"0\""),
+      Wedge("type=\"other\"") + Quarter() + Wedge("type=\"stop\""),  // no kind opens the slot
+      Wedge("") + Quarter() + Wedge("type=\"stop\""),
+      // A stop on another staff than its start closes the slot without a span.
+      "<attributes><staves>2</staves></attributes>" + Wedge("type=\"crescendo\"") + Quarter() +
+          Wedge("type=\"stop\"", 2) + Wedge("type=\"stop\""),
+  };
+  for (const std::string& measure : cases) {
+    SCOPED_TRACE(measure);
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + measure})), 1);
+    for (int32_t i = 0; i < d.grid->GetStaffCount(); ++i) EXPECT_TRUE(Hairpins(d.grid->GetStaff(i)).empty());
+  }
+}
+
+TEST(MusicXmlDirections, AWedgeLeftOpenInOnePartDoesNotEndInTheNext) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "A") + ScorePart("P2", "B"),
+                              Part("P1", {std::string(kFourFour) + Wedge("type=\"crescendo\"") + Quarter()}) +
+                                  Part("P2", {std::string(kFourFour) + Quarter() + Wedge("type=\"stop\"")}))),
+            1);
+  for (int32_t i = 0; i < d.grid->GetStaffCount(); ++i) EXPECT_TRUE(Hairpins(d.grid->GetStaff(i)).empty());
+}
