@@ -67,6 +67,9 @@ void CMidiTrack::SetName(const std::string& name) {
 
 void CMidiTrack::TakeNameFromEvents() {
   const auto* event = dynamic_cast<const CMidiMetaText*>(FindNextEvent(nullptr, kMidiMeta, kMidiMetaTrackName));
+  // A staff's name is its own and stored with it: the name event leaving its
+  // track (an undone insert among them) takes nothing away from it.
+  if (!event && GetScoreStaff()) return;
   SetName(event ? event->GetMetaText() : std::string());
 }
 

@@ -17,7 +17,6 @@
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
 #include "notation/NoteChunk.h"
-#include "notation/StoredSpan.h"
 #include "notation/TempoMarkChunk.h"
 #include "score/MeasureTestSupport.h"
 #include "score/chunks/StoredMeasureChunk.h"
