@@ -102,7 +102,7 @@ class CScorePainter : public IScorePainter {
   void EndPaint();
   CDeviceContext* GetDC() const { return m_dc; }
 
-  double GetZoom() const { return m_zoom; }
+  double GetZoom() const override { return m_zoom; }
   void SetZoom(double zoom) { m_zoom = zoom; }
   int32_t GetLineWidth() const { return m_lineWidth; }
   int32_t GetTextSize() const { return m_textSize; }
@@ -117,10 +117,10 @@ class CScorePainter : public IScorePainter {
   // The layout table.
   void ResetLayout(int arrangement);
   void AddPage(const void* page, int32_t width, int32_t height, int32_t topMargin, int32_t leftMargin,
-               int32_t bottomMargin, int32_t rightMargin, int32_t header1, int32_t header2, bool breakAfter);
+               int32_t bottomMargin, int32_t rightMargin, int32_t header1, int32_t header2, bool breakAfter) override;
   void AddStaffRow(int32_t staffIndex, const void* rowKey, int32_t indent, int32_t spaceAbove, int32_t lineSpacing,
                    int32_t spaceBelow, int32_t rowsInLine, bool joinsAbove, bool passThrough, bool isFirst, bool isLast,
-                   bool partial, const TStretchList& stretches, int32_t topPosition, int32_t bottomPosition);
+                   bool partial, const TStretchList& stretches, int32_t topPosition, int32_t bottomPosition) override;
   void ComputeTextSize();
   size_t GetPageCount() const { return m_pages.size(); }
   const TPainterPage* GetPage(size_t index) const { return index < m_pages.size() ? &m_pages[index] : nullptr; }
@@ -156,7 +156,7 @@ class CScorePainter : public IScorePainter {
   int FindPageAt(TGfxPoint point) const;
   TGfxPoint GetPageOrigin(int index) const;
   TGfxPoint GetPageOriginPixels(int index) const;
-  TGfxRect GetPageRect(int index) const;
+  TGfxRect GetPageRect(int index) const override;
   TGfxRect GetPageRectWithShadow(int index) const;
 
   // Colours and drawing state.
@@ -178,8 +178,8 @@ class CScorePainter : public IScorePainter {
 
   // Partial staves and clipping.
   bool IsHiddenInRow(const TPainterRow& row, int32_t x) const;
-  void ClipToRowStretches(const TStretchList& stretches);
-  void ClearClip();
+  void ClipToRowStretches(const TStretchList& stretches) override;
+  void ClearClip() override;
 
   // The staff of one measure and the marks drawn with it.
   void DrawMeasureStaff(int32_t lineCount, int32_t firstLinePosition, uint32_t hiddenLines, int32_t width,
@@ -254,21 +254,21 @@ class CScorePainter : public IScorePainter {
   void DrawTupletBracket(int32_t x1, int32_t position1, int32_t clipLeft, int32_t clipRight, int32_t x2,
                          int32_t position2, const std::string& text, int style, bool small, bool inside) override;
   void DrawHairpin(int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, bool opensAtEnd,
-                   int32_t position1, int32_t position2);
+                   int32_t position1, int32_t position2) override;
   void DrawDashedExtension(int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, int32_t position,
                            int32_t hookPosition, int32_t offset);
   void DrawOctaveLine(bool withText, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, bool above,
-                      int32_t position);
+                      int32_t position) override;
   void DrawCrescendoSpan(int32_t x, int32_t position, bool crescendo, uint32_t flags, bool withLine, int32_t xStart,
-                         int32_t clipLeft, int32_t clipRight, int32_t xEnd);
+                         int32_t clipLeft, int32_t clipRight, int32_t xEnd) override;
   void DrawDynamicTextSpan(int32_t x, int32_t position, const std::string& text, uint32_t flags, bool withLine,
-                           int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd);
+                           int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd) override;
   void DrawTempoChangeSpan(int32_t x, int32_t position, int kind, uint32_t flags, bool withLine, int32_t xStart,
-                           int32_t clipLeft, int32_t clipRight, int32_t xEnd);
+                           int32_t clipLeft, int32_t clipRight, int32_t xEnd) override;
   void DrawTempoTextSpan(int32_t x, int32_t position, const std::string& text, uint32_t flags, bool withLine,
-                         int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd);
+                         int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd) override;
   void DrawTrill(bool withSign, int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, int32_t position,
-                 int accidental);
+                 int accidental) override;
   // Change offsets are layout units from clipLeft.
   void DrawPedalLine(int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd, int32_t linePosition,
                      int32_t hookPosition, const std::vector<int32_t>& changes);
@@ -289,20 +289,20 @@ class CScorePainter : public IScorePainter {
   static int32_t RoundWithCarry(double value, double& carry);
 
   // Pages and what surrounds the notation.
-  void DrawPage(const void* page, bool imageBackground);
-  void DrawPageMargins(const void* page, int32_t top, int32_t bottom, int32_t left, int32_t right);
+  void DrawPage(const void* page, bool imageBackground) override;
+  void DrawPageMargins(const void* page, int32_t top, int32_t bottom, int32_t left, int32_t right) override;
   void DrawPageNumber(const void* page, bool atTop, int32_t distance, int32_t leftMargin, int32_t rightMargin,
-                      int alignment, int number);
-  void DrawPageImage(const void* page, const TGfxImage& image, const TGfxRect& visibleRect);
-  void DrawRowRangeHighlight(const void* rowKey1, const void* rowKey2);
-  void DrawRowSpacingGuides(const void* rowKey1, const void* rowKey2);
-  void DrawBrace(const void* rowKey1, const void* rowKey2, bool shifted);
+                      int alignment, int number) override;
+  void DrawPageImage(const void* page, const TGfxImage& image, const TGfxRect& visibleRect) override;
+  void DrawRowRangeHighlight(const void* rowKey1, const void* rowKey2) override;
+  void DrawRowSpacingGuides(const void* rowKey1, const void* rowKey2) override;
+  void DrawBrace(const void* rowKey1, const void* rowKey2, bool shifted) override;
   void DrawBraceGlyph(int32_t x, int32_t top, int32_t bottom);
-  void DrawSystemBracketAcross(const void* rowKey1, const void* rowKey2);
+  void DrawSystemBracketAcross(const void* rowKey1, const void* rowKey2) override;
   void DrawSystemBracket(int32_t x, int32_t top, int32_t bottom);
-  void DrawPartName(const void* rowKey, const CTextData& text, int32_t x, bool small);
-  void DrawTitle(int32_t distance, const CTextData& text);
-  void DrawComposer(int32_t distance, const CTextData& text);
+  void DrawPartName(const void* rowKey, const CTextData& text, int32_t x, bool small) override;
+  void DrawTitle(int32_t distance, const CTextData& text) override;
+  void DrawComposer(int32_t distance, const CTextData& text) override;
 
   // Editing aids.
   // Rectangles in logical units; old ones may be null.
