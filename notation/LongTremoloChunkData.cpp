@@ -71,6 +71,8 @@ bool CLongTremoloChunkData::LinkChunk(CChunk* chunk, bool associate) {
   } else {
     RemoveChord(chord);
   }
+  // A chord of a tremolo sounds half its value, so its bar is timed again.
+  if (CMeasure* measure = chord->GetMeasure()) measure->UpdateColumnTimes(false);
   return true;
 }
 

@@ -97,3 +97,40 @@ TEST(TremoloRecord, MissingChordsWriteZeroAndCountsOutOfRangeReadAsOne) {
     tremolo.RemoveChord(&only);
   }
 }
+
+// The tremolo's chords in two bars: each removal of the second chord's bar,
+// staff or column, once undone, gives the tremolo its chord back.
+TEST(Tremolo, AChordRestoredByUndoRejoinsItsTremolo) {
+  using Remove = bool (*)(TremoloDocument&);
+  const Remove removals[] = {
+      [](TremoloDocument& d) { return d.second->GetColumn()->Delete(d.Undoable(), 0); },
+      [](TremoloDocument& d) {
+        d.grid->GetSystem(1)->Delete(d.Undoable());
+        return true;
+      },
+      [](TremoloDocument& d) { return d.second->Delete(d.Undoable(), 0); },
+  };
+  for (Remove remove : removals) {
+    TremoloDocument d;
+    d.grid->InsertSystem(nullptr, 1, 0);
+    d.second = d.Chord(d.Column(1, 0x1000), 3, {0x88004});
+    CLongTremoloChunkData* tremolo = d.Create();
+    ASSERT_NE(tremolo, nullptr);
+    tremolo->ChangeProperty(d.Undoable(), CLongTremoloChunkData::kCountProperty, 2);
+    const uint32_t id = tremolo->GetId();
+    const uint32_t secondId = d.second->GetId();
+    d.History().DeleteAll();
+    d.Transaction().Begin(1);
+    ASSERT_TRUE(remove(d));
+    d.Transaction().End();
+    ASSERT_TRUE(d.Undo());
+    CLongTremoloChunkData* back = d.Find(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsComplete());
+    EXPECT_EQ(back->GetFirstChord(), d.first);
+    ASSERT_NE(back->GetSecondChord(), nullptr);
+    EXPECT_EQ(back->GetSecondChord()->GetId(), secondId);
+    EXPECT_EQ(back->GetSecondChord()->GetTremolo(), back);
+    EXPECT_EQ(back->GetCount(), 2);
+  }
+}

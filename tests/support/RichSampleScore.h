@@ -11,7 +11,7 @@
 // a bar that stays in force after it), key and time changes, chords with
 // accidentals, a G sharp 4 tied over the first barline to a G 4 without
 // accidental, dotted rests, a grace column, lyrics in two verses, an
-// arpeggio, a dynamic, a glissando, an octave line, barlines with repeats
+// arpeggio, a dynamic, a glissando, a two-chord tremolo, an octave line, barlines with repeats
 // and an ending, jumps, a bar that repeats the last, a bar with its place on
 // the page image, a hidden metronome mark, a named tempo word, free texts, and one
 // stand-in for every record kind whose class is not built yet: measure
