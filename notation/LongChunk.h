@@ -81,6 +81,11 @@ class CLongChunk : public CMeasureChunk {
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
 
+ protected:
+  // One display item over the segment's width, between two fine positions.
+  void AddDisplayStrip(TDisplayItemPool& pool, int32_t xOffset, int32_t bottom, int32_t top,
+                       std::vector<int32_t>& newItems);
+
  private:
   CLongChunkData* m_span;
   int32_t m_leftX = 0;

@@ -114,4 +114,14 @@ class IScorePainter {
   virtual void DrawChordArc(int32_t x, int32_t code, double x1, double x2, double y, double rise) = 0;
   virtual void DrawChordText(int32_t x, int32_t code, double tx, double ty, const std::string& text,
                              double height) = 0;
+
+  // Glissandi and two-chord tremolos, from their unrolled geometry and
+  // clipped to [clipLeft, clipRight]. A glissando line runs from (x1,
+  // position1) to (x2, position2), fine positions. Count tremolo strokes
+  // rise by rise over length from position at x, stacking upwards when the
+  // stems point down.
+  virtual void DrawGlissando(int32_t x1, int32_t position1, int32_t x2, int32_t position2, int32_t clipLeft,
+                             int32_t clipRight) = 0;
+  virtual void DrawTremoloStrokes(int count, int32_t length, int32_t rise, int32_t x, int32_t clipLeft,
+                                  int32_t clipRight, int32_t position, bool stemDown) = 0;
 };

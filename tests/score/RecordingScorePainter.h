@@ -145,6 +145,15 @@ class RecordingScorePainter : public IScorePainter {
     calls.push_back(line);
   }
 
+  void DrawGlissando(int32_t x1, int32_t position1, int32_t x2, int32_t position2, int32_t clipLeft,
+                     int32_t clipRight) override {
+    Add("Glissando", {x1, position1, x2, position2, clipLeft, clipRight});
+  }
+  void DrawTremoloStrokes(int count, int32_t length, int32_t rise, int32_t x, int32_t clipLeft, int32_t clipRight,
+                          int32_t position, bool stemDown) override {
+    Add("TremoloStrokes", {count, length, rise, x, clipLeft, clipRight, position, stemDown});
+  }
+
  private:
   void Add(const std::string& name, std::initializer_list<int64_t> values) {
     std::string line = name;
