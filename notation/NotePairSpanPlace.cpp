@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "editing/undo/EditTransaction.h"
-#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/NoteChunk.h"
@@ -37,22 +36,7 @@ int32_t CNotePairSpan::GetEndX() const {
   return chord ? chord->GetStemX(-1) : 0;
 }
 
-void CNotePairSpan::MoveToEndsStaff(CEditTransaction* transaction) {
-  if (!m_first || !m_second) return;
-  const CMeasure* firstMeasure = MeasureOf(m_first);
-  const CMeasure* secondMeasure = MeasureOf(m_second);
-  CStaff* staff = firstMeasure ? firstMeasure->GetStaff() : nullptr;
-  if (staff != (secondMeasure ? secondMeasure->GetStaff() : nullptr)) {
-    (void)DeleteUndoable(transaction, 0);
-    return;
-  }
-  if (!staff || staff == GetStaff()) return;
-  if (IsRecording(transaction)) {
-    (void)transaction->Execute(std::make_unique<COpLongChunkChangeStaff>(this, staff));
-  } else {
-    SetStaff(staff);
-  }
-}
+void CNotePairSpan::MoveToEndsStaff(CEditTransaction* transaction) { FollowAnchorsStaff(transaction); }
 
 CNotePairSpan* CNotePairSpan::PasteCopy(CStaff* staff, CEditTransaction* transaction,
                                         const CPasteAssociationsMap& map) const {
