@@ -43,6 +43,11 @@ class CTabulatureStemChunk : public CStemChunk {
   // Steps of the tablature's bottom line and its line count.
   int32_t GetBottomLine() const;
   int32_t GetLineCount() const;
+  // The staff position of a string's line or space.
+  int32_t GetStringPosition(int32_t string) const;
+
+  // The fret numbers, and the note value when the score prints them.
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
 
   bool AddHead(CNoteBaseChunk* head) override;
   void RemoveHead(CNoteBaseChunk* head) override;

@@ -349,6 +349,13 @@ class CScorePainter : public IScorePainter {
                           int32_t position, bool stemDown) override {
     DrawTremoloBars(count, length, rise, x, clipLeft, clipRight, position, stemDown);
   }
+  void DrawTabNumber(int32_t x, int32_t position, int fret) override { DrawTabNumberAt(x, position, fret); }
+  void DrawTabEditBox(int32_t x1, int32_t position1, int32_t x2, int32_t position2) override {
+    DrawTabNoteFrame(x1, position1, x2, position2);
+  }
+  void DrawTabNoteValue(int32_t x, int durationCode, int dots, bool above) override {
+    DrawTabRhythmStem(x, durationCode, dots, above);
+  }
 
   // The current x origin (layout units): the left edge of the measure being
   // drawn; symbol operations add it to the x they are given.

@@ -124,4 +124,11 @@ class IScorePainter {
                              int32_t clipRight) = 0;
   virtual void DrawTremoloStrokes(int count, int32_t length, int32_t rise, int32_t x, int32_t clipLeft,
                                   int32_t clipRight, int32_t position, bool stemDown) = 0;
+
+  // Tablature: a fret number centred at x on the line or space of the staff
+  // position; the edit box of a number being typed, between two corners
+  // (fine positions); a chord's note value over (above) or under the lines.
+  virtual void DrawTabNumber(int32_t x, int32_t position, int fret) = 0;
+  virtual void DrawTabEditBox(int32_t x1, int32_t position1, int32_t x2, int32_t position2) = 0;
+  virtual void DrawTabNoteValue(int32_t x, int durationCode, int dots, bool above) = 0;
 };

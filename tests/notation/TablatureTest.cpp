@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "../score/RecordingScorePainter.h"
 #include "NoteTestSupport.h"
 #include "notation/ClefChunk.h"
 #include "notation/TabNoteChunk.h"
@@ -173,4 +174,35 @@ TEST(TabRecord, ChordAndNotesRoundTripAndOldNotesLackVelocityAndPitch) {
   EXPECT_EQ(readNote->GetFret(), 12);
   EXPECT_EQ(readNote->GetStoredVelocity(), CNoteBaseChunk::kDefaultVelocity);
   EXPECT_EQ(readNote->GetCachedMidiPitch(), 0);
+}
+
+TEST(TabChord, DrawsEachFretOnItsStringBoxedWhileTypedAndItsValueOnRequest) {
+  TabDocument d;
+  CTabulatureStemChunk* chord = d.TabChord();
+  ASSERT_NE(chord, nullptr);
+  ASSERT_NE(d.Note(chord, 0, 5), nullptr);
+  CTabulatureNoteChunk* typed = d.Note(chord, 3, 12);
+  ASSERT_NE(typed, nullptr);
+  typed->SetFreshEntry(true);
+  const int32_t r = d.Measure(0, 0)->GetBottomLinePosition();
+  const int32_t x = d.column->GetX();
+  const int32_t box = chord->GetHeadWidth() * 3 / 4;
+  const std::string number0 = "TabNumber " + std::to_string(x) + " " + std::to_string(0x80000 | r) + " 5";
+  const std::string number3 = "TabNumber " + std::to_string(x) + " " + std::to_string(0x80000 | (r + 6)) + " 12";
+  const std::string frame = "TabEditBox " + std::to_string(x - box) + " " + std::to_string((r + 6) * 256 + 256) +
+                            " " + std::to_string(x + box) + " " + std::to_string((r + 6) * 256 - 256);
+  struct Case {
+    uint32_t flags;
+    std::vector<std::string> calls;
+  };
+  const std::string value = "TabNoteValue " + std::to_string(chord->GetStemX(-1)) + " 4 0 1";
+  const Case cases[] = {
+      {0, {"PushColor 0 0 0", number0, number3, frame, "PopColor 1"}},
+      {8, {"PushColor 8 0 0", number0, number3, frame, value, "PopColor 1"}},
+  };
+  for (const Case& c : cases) {
+    RecordingScorePainter painter;
+    chord->Draw(painter, nullptr, c.flags, 0);
+    EXPECT_EQ(painter.calls, c.calls) << c.flags;
+  }
 }

@@ -153,6 +153,13 @@ class RecordingScorePainter : public IScorePainter {
                           int32_t position, bool stemDown) override {
     Add("TremoloStrokes", {count, length, rise, x, clipLeft, clipRight, position, stemDown});
   }
+  void DrawTabNumber(int32_t x, int32_t position, int fret) override { Add("TabNumber", {x, position, fret}); }
+  void DrawTabEditBox(int32_t x1, int32_t position1, int32_t x2, int32_t position2) override {
+    Add("TabEditBox", {x1, position1, x2, position2});
+  }
+  void DrawTabNoteValue(int32_t x, int durationCode, int dots, bool above) override {
+    Add("TabNoteValue", {x, durationCode, dots, above});
+  }
 
  private:
   void Add(const std::string& name, std::initializer_list<int64_t> values) {
