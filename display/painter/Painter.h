@@ -356,6 +356,11 @@ class CScorePainter : public IScorePainter {
   void DrawTabNoteValue(int32_t x, int durationCode, int dots, bool above) override {
     DrawTabRhythmStem(x, durationCode, dots, above);
   }
+  void DrawArpeggio(int32_t x, const void* topRowKey, int32_t topPosition, int32_t bottomPosition,
+                    bool downward) override {
+    const void* own = GetCurrentObject();
+    DrawCrossStaffArpeggio(x, topRowKey ? topRowKey : own, topPosition, own, bottomPosition, downward);
+  }
 
   // The current x origin (layout units): the left edge of the measure being
   // drawn; symbol operations add it to the x they are given.

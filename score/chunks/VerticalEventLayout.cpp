@@ -145,6 +145,7 @@ void CVerticalEventChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOf
     item->right = item->left + minWidth;
   }
   newItems.push_back(index);
+  if (m_arpeggio) m_arpeggio->RegisterItems(pool, g, space, newItems);
 }
 
 void CVerticalEventChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {

@@ -131,4 +131,10 @@ class IScorePainter {
   virtual void DrawTabNumber(int32_t x, int32_t position, int fret) = 0;
   virtual void DrawTabEditBox(int32_t x1, int32_t position1, int32_t x2, int32_t position2) = 0;
   virtual void DrawTabNoteValue(int32_t x, int durationCode, int dots, bool above) = 0;
+
+  // An arpeggio's wavy line at x from the top position in the row of the
+  // top row key down to the bottom position in the current row; the
+  // downward mark when asked.
+  virtual void DrawArpeggio(int32_t x, const void* topRowKey, int32_t topPosition, int32_t bottomPosition,
+                            bool downward) = 0;
 };

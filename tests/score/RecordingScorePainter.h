@@ -160,6 +160,10 @@ class RecordingScorePainter : public IScorePainter {
   void DrawTabNoteValue(int32_t x, int durationCode, int dots, bool above) override {
     Add("TabNoteValue", {x, durationCode, dots, above});
   }
+  void DrawArpeggio(int32_t x, const void* topRowKey, int32_t topPosition, int32_t bottomPosition,
+                    bool downward) override {
+    Add("Arpeggio", {x, topRowKey != nullptr, topPosition, bottomPosition, downward});
+  }
 
  private:
   void Add(const std::string& name, std::initializer_list<int64_t> values) {
