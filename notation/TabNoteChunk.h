@@ -7,6 +7,8 @@
 #include "notation/NoteBaseChunk.h"
 #include "score/model/Tags.h"
 
+class CNoteChunk;
+class CStemChunk;
 class CTabulatureStemChunk;
 
 class CTabulatureNoteChunk : public CNoteBaseChunk {
@@ -52,6 +54,10 @@ class CTabulatureNoteChunk : public CNoteBaseChunk {
   // one digit less.
   void TypeFretDigit(CEditTransaction* transaction, int32_t digit);
   void EraseFretDigit(CEditTransaction* transaction);
+  // A copy in a tablature chord on the same string with the same fret, or a
+  // head of a staff chord at this note's pitch and velocity.
+  CTabulatureNoteChunk* CopySameKind(CEditTransaction* transaction, CTabulatureStemChunk* chord) const;
+  CNoteChunk* CopyOtherKind(CEditTransaction* transaction, CStemChunk* chord) const;
   // A tablature has two voices: the voice is taken modulo 2.
   void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
 

@@ -5,7 +5,10 @@
 
 #include "../score/RecordingScorePainter.h"
 #include "NoteTestSupport.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ClefChunk.h"
+#include "notation/NoteChunk.h"
 #include "notation/TabNoteChunk.h"
 #include "notation/TabulatureStemChunk.h"
 #include "score/file/ZidWriter.h"
@@ -205,4 +208,62 @@ TEST(TabChord, DrawsEachFretOnItsStringBoxedWhileTypedAndItsValueOnRequest) {
     chord->Draw(painter, nullptr, c.flags, 0);
     EXPECT_EQ(painter.calls, c.calls) << c.flags;
   }
+}
+
+// A chord of two notes copied onto a second tablature and onto a staff.
+TEST(TabChord, CopiesKeepStringsAndFretsOnATablatureAndPitchesOnAStaff) {
+  MeasureDocument d(3, 1);
+  for (int32_t staff : {1, 2}) {
+    CMeasure* measure = d.Measure(staff, 0);
+    measure->SetLineCount(6);
+    measure->SetStartClefLink(AddClef(*measure, d.doc.NewObjectId(), 0, CClefChunk::kTablature));
+  }
+  d.Measure(0, 0)->SetStartClefLink(AddClef(*d.Measure(0, 0), d.doc.NewObjectId(), 0));
+  CEditTransaction* t = &d.Transaction();
+  auto* chord = dynamic_cast<CTabulatureStemChunk*>(CTabulatureStemChunk::InsertTabChordInColumn(
+      t, AddColumn(*d.Measure(1, 0), d.doc.NewObjectId(), 0x2000), 0, 5));
+  ASSERT_NE(chord, nullptr);
+  chord->SetDots(1);
+  for (auto [string, fret] : {std::pair{0, 3}, std::pair{2, 7}}) {
+    CTabulatureNoteChunk* note = CTabulatureNoteChunk::InsertTabNote(t, chord, string);
+    ASSERT_NE(note, nullptr);
+    note->ChangeNoteParam(t, CNoteBaseChunk::kParamFret, fret);
+  }
+  chord->GetNotes()[1]->ChangeVelocity(t, 99);
+  const int32_t pitches[] = {chord->GetNotes()[0]->GetMidiPitch(false), chord->GetNotes()[1]->GetMidiPitch(false)};
+  EXPECT_EQ(pitches[0], 55);
+  EXPECT_EQ(pitches[1], 69);
+
+  CPasteAssociationsMap map;
+  CDurationChunk* onTab = nullptr;
+  CDurationChunk* onStaff = nullptr;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    onTab = chord->CopyToColumn(AddColumn(*d.Measure(2, 0), d.doc.NewObjectId(), 0x2000), 1, t, map);
+    onStaff = chord->CopyToColumn(AddColumn(*d.Measure(0, 0), d.doc.NewObjectId(), 0x2000), 0, t, map);
+  }
+  auto* tabCopy = dynamic_cast<CTabulatureStemChunk*>(onTab);
+  ASSERT_NE(tabCopy, nullptr);
+  EXPECT_EQ(tabCopy->GetVoice(), 1);
+  EXPECT_EQ(tabCopy->GetDurationCode(), 5);
+  EXPECT_EQ(tabCopy->GetDots(), 1);
+  ASSERT_EQ(tabCopy->GetNotes().size(), 2u);
+  EXPECT_EQ(tabCopy->GetNotes()[1]->GetString(), 2);
+  EXPECT_EQ(tabCopy->GetNotes()[1]->GetFret(), 7);
+  EXPECT_EQ(tabCopy->GetNotes()[1]->GetMidiPitch(false), pitches[1]);
+
+  auto* staffCopy = dynamic_cast<CStemChunk*>(onStaff);
+  ASSERT_NE(staffCopy, nullptr);
+  EXPECT_EQ(dynamic_cast<CTabulatureStemChunk*>(onStaff), nullptr);
+  EXPECT_EQ(staffCopy->GetDots(), 1);
+  ASSERT_EQ(staffCopy->GetHeads().size(), 2u);
+  std::vector<int32_t> sounding;
+  for (const CNoteChunk* head : staffCopy->GetHeads()) sounding.push_back(head->GetMidiPitch(false));
+  std::sort(sounding.begin(), sounding.end());
+  EXPECT_EQ(sounding, (std::vector<int32_t>{pitches[0], pitches[1]}));
+  EXPECT_EQ(map.Find(chord->GetId()), onTab);
+
+  // The copies go with one undo.
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(d.Measure(2, 0)->GetChunks().size(), 2u);
 }
