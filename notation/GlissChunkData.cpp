@@ -1,7 +1,7 @@
 #include "notation/GlissChunkData.h"
 
 #include "midi/MidiNote.h"
-#include "midi/MidiSpanGroups.h"
+#include "midi/MidiGlissando.h"
 #include "notation/GlissChunk.h"
 #include "notation/NoteChunk.h"
 
