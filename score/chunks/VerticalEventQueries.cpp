@@ -155,6 +155,6 @@ void CVerticalEventChunk::SelectSelectedVoices(CSelection& selection) const {
 
 void CVerticalEventChunk::MeasureLyrics(const ITextMeasure& measure) {
   for (TVerticalText& entry : m_lyrics) {
-    entry.width = entry.empty || entry.IsLineOnly() ? 0 : measure.MeasureLyricText(entry.text);
+    entry.width = entry.MeasureWidth(measure);
   }
 }

@@ -3,6 +3,7 @@
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/layout/TextMeasure.h"
 
 namespace {
 constexpr uint8_t kEmptyEntry = 1;
@@ -47,4 +48,8 @@ bool TVerticalText::Merge(const TVerticalText& other) {
   text += other.text;
   separator = other.separator;
   return true;
+}
+
+int32_t TVerticalText::MeasureWidth(const ITextMeasure& measure) const {
+  return empty || IsLineOnly() ? 0 : measure.MeasureLyricText(text);
 }

@@ -6,6 +6,7 @@
 
 class CZidReader;
 class CZidWriter;
+class ITextMeasure;
 
 struct TVerticalText {
   // Separators: a hyphen joins the syllable to the next one, an underscore
@@ -32,4 +33,6 @@ struct TVerticalText {
   void Read(CZidReader& reader);
   // "_" and "-" are drawn as lines, never as text.
   bool IsLineOnly() const { return text == "_" || text == "-"; }
+  // The drawn width of the text; 0 for an empty entry or a line.
+  int32_t MeasureWidth(const ITextMeasure& measure) const;
 };
