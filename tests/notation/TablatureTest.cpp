@@ -267,3 +267,35 @@ TEST(TabChord, CopiesKeepStringsAndFretsOnATablatureAndPitchesOnAStaff) {
   ASSERT_TRUE(d.History().Undo());
   EXPECT_EQ(d.Measure(2, 0)->GetChunks().size(), 2u);
 }
+
+TEST(TabNote, DraggedAStringAwayItKeepsItsPitchAndTradesStringsWithANoteThere) {
+  TabDocument d;
+  CTabulatureStemChunk* chord = d.TabChord();
+  CTabulatureNoteChunk* note = d.Note(chord, 0, 5);
+  CTabulatureNoteChunk* other = d.Note(chord, 1, 2);
+  ASSERT_TRUE(note && other);
+  const int32_t r = d.Measure(0, 0)->GetBottomLinePosition();
+  struct Case {
+    int32_t steps;  // where the handle goes, in steps above the note's string
+    bool moves;
+  };
+  // One step either way is not enough; below the lowest string there is none.
+  for (const Case& c : {Case{1, false}, Case{-1, false}, Case{-3, false}}) {
+    EXPECT_EQ(note->MoveToStringNear(d.Undoable(), (r + c.steps) * 256), c.moves) << c.steps;
+    EXPECT_EQ(note->GetString(), 0);
+  }
+  d.History().DeleteAll();
+  ASSERT_TRUE(note->MoveToStringNear(d.Undoable(), (r + 2) * 256));
+  EXPECT_EQ(note->GetString(), 1);
+  EXPECT_EQ(note->GetFret(), 0);
+  EXPECT_EQ(note->GetMidiPitch(false), 57);
+  EXPECT_EQ(other->GetString(), 0);
+  EXPECT_EQ(other->GetFret(), 7);
+  EXPECT_EQ(other->GetMidiPitch(false), 59);
+  ASSERT_EQ(d.History().GetUndoCount(), 1u);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(note->GetString(), 0);
+  EXPECT_EQ(note->GetFret(), 5);
+  EXPECT_EQ(other->GetString(), 1);
+  EXPECT_EQ(other->GetFret(), 2);
+}
