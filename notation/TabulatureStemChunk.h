@@ -52,6 +52,10 @@ class CTabulatureStemChunk : public CStemChunk {
   CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction* transaction,
                                CPasteAssociationsMap& map) const;
 
+  // An item over the tablature beside the column (right of it unless in
+  // voice 1), and one over each fret number.
+  void BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t space, std::vector<int32_t>& newItems) override;
+
   // The fret numbers, and the note value when the score prints them.
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
 

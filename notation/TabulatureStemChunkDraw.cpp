@@ -9,6 +9,7 @@
 #include "notation/TabNoteChunk.h"
 #include "notation/TabulatureStemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/DisplayItem.h"
 #include "score/layout/ScorePainter.h"
 #include "score/model/Measure.h"
 
@@ -50,4 +51,21 @@ void CTabulatureStemChunk::Draw(IScorePainter& painter, const TDisplayItem* item
     painter.DrawTabNoteValue(GetStemX(-1), code, GetDots(), GetVoice() != 1);
   }
   painter.PopColor(1);
+}
+
+void CTabulatureStemChunk::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t space,
+                                             std::vector<int32_t>& newItems) {
+  const int32_t w = space * 9 / 8;
+  const int32_t r = GetBottomLine() & 0xffff;
+  const int32_t top = (r + 2 * GetLineCount() - 2) * 256;
+  const int32_t centre = x + (GetVoice() == 1 ? 0 : w / 2);
+  int32_t index = pool.Take();
+  pool.Get(index)->Set(this, centre - w / 2, r * 256 - 256, centre + w / 2, top + 256, 0);
+  newItems.push_back(index);
+  for (CTabulatureNoteChunk* note : m_notes) {
+    const int32_t step = GetStringPosition(note->GetString()) & 0xffff;
+    index = pool.Take();
+    pool.Get(index)->Set(note, x - w * 3 / 4, step * 256 - 256, x + w * 3 / 4, step * 256 + 256, 0);
+    newItems.push_back(index);
+  }
 }

@@ -8,6 +8,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ClefChunk.h"
+#include "score/layout/DisplayItem.h"
 #include "notation/NoteChunk.h"
 #include "notation/TabNoteChunk.h"
 #include "notation/TabulatureStemChunk.h"
@@ -298,4 +299,29 @@ TEST(TabNote, DraggedAStringAwayItKeepsItsPitchAndTradesStringsWithANoteThere) {
   EXPECT_EQ(note->GetFret(), 5);
   EXPECT_EQ(other->GetString(), 1);
   EXPECT_EQ(other->GetFret(), 2);
+}
+
+TEST(TabChord, ItsColumnRegistersAnItemForTheChordAndOneOverEachFretNumber) {
+  TabDocument d;
+  CTabulatureStemChunk* chord = d.TabChord();
+  CTabulatureNoteChunk* note = d.Note(chord, 2, 9);
+  ASSERT_NE(note, nullptr);
+  TDisplayItemPool pool;
+  std::vector<int32_t> items;
+  d.column->CreateDisplayItems(pool, 1000, 800, items);
+  ASSERT_EQ(items.size(), 3u);
+  const int32_t x = d.column->GetX() + 1000;
+  const int32_t r = d.Measure(0, 0)->GetBottomLinePosition() & 0xffff;
+  const TDisplayItem* chordItem = pool.Get(items[1]);
+  EXPECT_EQ(chordItem->chunk, chord);
+  EXPECT_EQ(chordItem->left, x);
+  EXPECT_EQ(chordItem->right, x + 900);
+  EXPECT_EQ(std::min(chordItem->top, chordItem->bottom), r * 256 - 256);
+  EXPECT_EQ(std::max(chordItem->top, chordItem->bottom), (r + 10) * 256 + 256);
+  const TDisplayItem* noteItem = pool.Get(items[2]);
+  EXPECT_EQ(noteItem->chunk, note);
+  EXPECT_EQ(noteItem->left, x - 675);
+  EXPECT_EQ(noteItem->right, x + 675);
+  EXPECT_EQ(std::min(noteItem->top, noteItem->bottom), (r + 4) * 256 - 256);
+  for (int32_t index : items) pool.Get(index)->Release();
 }
