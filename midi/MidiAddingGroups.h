@@ -11,6 +11,10 @@
 
 class CMidiNote;
 
+// The performed length as the track splits it over bar lines, with the play
+// length left as it was: a figure's principal keeps sounding as written.
+void ShortenPrincipal(CMidiNote& note, int32_t length);
+
 // The notes a group made or caused (ornament notes, tie continuations).
 class CMidiNoteAddingGroup {
  public:

@@ -30,14 +30,6 @@ int32_t RecordByte(const CStemChunk& chord, int index) {
   return static_cast<uint8_t>(chord.GetArticulations().bytes[static_cast<size_t>(index)]);
 }
 
-// The performed length as the track splits it over bar lines, with the play
-// length left as it was.
-void ShortenPrincipal(CMidiNote& note, int32_t length) {
-  const int32_t play = note.GetPlayLength();
-  if (CMidiTrack* track = note.GetTrack()) track->SetNoteLength(&note, length);
-  note.SetPlayLength(play);
-}
-
 // The pitch one diatonic step above (+1) or below (-1) the head, with the
 // accidental of the record (0: as the key gives).
 int32_t NeighbourPitch(const CNoteChunk& head, int32_t direction, int32_t accidental) {

@@ -13,16 +13,6 @@ void CMidiArpeggio::OnMeasureChanged(CMidiMeasure* measure) {
   MarkMeasuresChanged();
 }
 
-void CMidiGlissando::Apply(CMidiMeasure* measure) {
-  (void)measure;
-  PruneGenerated();
-}
-
-void CMidiGlissando::OnMeasureChanged(CMidiMeasure* measure) {
-  (void)measure;
-  MarkMeasuresChanged();
-}
-
 void CMidiAltTremolo::Apply(CMidiMeasure* measure) {
   (void)measure;
   PruneGenerated();

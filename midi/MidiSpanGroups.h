@@ -10,6 +10,7 @@
 #include "midi/MidiAccelerando.h"
 #include "midi/MidiAddingGroups.h"
 #include "midi/MidiCrescendo.h"
+#include "midi/MidiGlissando.h"
 #include "midi/MidiNoteGroup.h"
 #include "midi/MidiTrill.h"
 
@@ -19,14 +20,6 @@ class CMidiArpeggio : public CMidiNoteGroup {
   explicit CMidiArpeggio(uint32_t id) : CMidiNoteGroup(kKind, id) {}
   void Apply(CMidiMeasure* measure) override { (void)measure; }
   // A spread reaching over a bar line is rebuilt in all its bars.
-  void OnMeasureChanged(CMidiMeasure* measure) override;
-};
-
-class CMidiGlissando : public CMidiNormalNoteAddingGroup {
- public:
-  static constexpr int32_t kKind = 12;
-  explicit CMidiGlissando(uint32_t id) : CMidiNormalNoteAddingGroup(kKind, id) {}
-  void Apply(CMidiMeasure* measure) override;
   void OnMeasureChanged(CMidiMeasure* measure) override;
 };
 

@@ -83,6 +83,17 @@ class CArpeggioChunk : public CChunk {
   bool CanMoveColumns(int32_t position, bool upwards, bool downwards) const;
   void MoveColumns(CEditTransaction* transaction, int32_t position, bool upwards, bool downwards);
 
+  // The widest accidental reach of the columns of the chain in the
+  // directions asked, plus 2 (quarters of a head width).
+  int32_t GetChainWidth(bool upwards, bool downwards) const;
+  // Left of the column at x, clear of the accidentals of the whole chain;
+  // unit is the staff line spacing.
+  void GetHorizontalExtent(int32_t x, int32_t unit, int32_t& left, int32_t& right) const;
+  // The arpeggio's item over its extent and limits, and the handle items on
+  // the chain's ends.
+  void RegisterItems(TDisplayItemPool& pool, int32_t x, int32_t unit, std::vector<int32_t>& newItems);
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
+
   // The chain goes whole: each arpeggio keeps its limits and spread for undo.
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
 

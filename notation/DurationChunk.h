@@ -152,6 +152,11 @@ class CDurationChunk : public CChunk {
     (void)transaction, (void)steps, (void)staves;
   }
   virtual void DrawLedgerLines(IScorePainter& painter, int32_t side) { (void)painter, (void)side; }
+  // Items of the chunk's own beside its column's, for kinds that are hit
+  // apart from the column; x is the column's item x.
+  virtual void BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t space, std::vector<int32_t>& newItems) {
+    (void)pool, (void)x, (void)space, (void)newItems;
+  }
   virtual void CollectPitches(TPitchList& list) { (void)list; }
 
   // Without recording the chunk leaves its column and is deleted.

@@ -113,6 +113,13 @@ void CLongChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) { (vo
 
 void CLongChunk::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const { (void)writer, (void)copyMarkedOnly; }
 
+void CLongChunk::AddDisplayStrip(TDisplayItemPool& pool, int32_t xOffset, int32_t bottom, int32_t top,
+                                 std::vector<int32_t>& newItems) {
+  const int32_t index = pool.Take();
+  pool.Get(index)->Set(this, GetLeftX() + xOffset, bottom, GetRightX() + xOffset, top, 0);
+  newItems.push_back(index);
+}
+
 void CLongChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                                     std::vector<int32_t>& newItems) {
   if (m_span && m_span->HasBasePitch()) AddToDisplayList(pool, xOffset, space, newItems);

@@ -85,6 +85,9 @@ class CLongChunk : public CMeasureChunk {
   // Lines drawn at a base pitch are hit within half a line distance of it,
   // from the left edge to the right edge and the line's end extension.
   void AddToDisplayList(TDisplayItemPool& pool, int32_t xOffset, int32_t space, std::vector<int32_t>& newItems);
+  // One display item over the segment's width, between two fine positions.
+  void AddDisplayStrip(TDisplayItemPool& pool, int32_t xOffset, int32_t bottom, int32_t top,
+                       std::vector<int32_t>& newItems);
 
  private:
   CLongChunkData* m_span;

@@ -114,6 +114,10 @@ class CLongChunkData : public CScoreObject {
   // A span whose markers went to another staff follows them there (a copy
   // replaces it); markers on two staves delete it.
   virtual void MoveToEndsStaff(CEditTransaction* transaction);
+  // For kinds anchored by the chunks they join: anchors on two staves delete
+  // the span; on another staff than the span's, it moves there. Nothing
+  // while an anchor is missing.
+  void FollowAnchorsStaff(CEditTransaction* transaction);
   // The staff's MIDI track rebuilds its pending measures.
   void MarkMidiTrackDirty();
 

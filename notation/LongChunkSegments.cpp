@@ -115,3 +115,20 @@ void CLongChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
   copy->CopyFrom(transaction, *this);
   (void)DeleteUndoable(transaction, 0);
 }
+
+void CLongChunkData::FollowAnchorsStaff(CEditTransaction* transaction) {
+  CMeasure* first = nullptr;
+  CMeasure* last = nullptr;
+  if (!GetEndMeasures(first, last)) return;
+  CStaff* staff = first->GetStaff();
+  if (staff != last->GetStaff()) {
+    (void)DeleteUndoable(transaction, 0);
+    return;
+  }
+  if (!staff || staff == m_staff) return;
+  if (transaction) {
+    (void)transaction->Execute(std::make_unique<COpLongChunkChangeStaff>(this, staff));
+  } else {
+    SetStaff(staff);
+  }
+}

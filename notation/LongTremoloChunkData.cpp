@@ -5,14 +5,17 @@
 
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/SpanOperations.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiNoteGroup.h"
+#include "notation/LongTremoloChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Staff.h"
 #include "score/model/TagCast.h"
 
@@ -71,6 +74,9 @@ bool CLongTremoloChunkData::LinkChunk(CChunk* chunk, bool associate) {
   } else {
     RemoveChord(chord);
   }
+  // A chord of a tremolo sounds half its value, so its bar is timed again.
+  if (CMeasure* measure = chord->GetMeasure()) measure->UpdateColumnTimes(false);
+  RebuildSegments();
   return true;
 }
 
@@ -183,4 +189,70 @@ void CLongTremoloChunkData::ResolveReference(CScoreObject* object) {
     m_second = chord;
     chord->SetTremolo(this);
   }
+}
+
+// ---- segments ----
+
+CLongChunk* CLongTremoloChunkData::NewSegment(uint32_t id) { return new CLongTremoloChunk(id, this); }
+
+bool CLongTremoloChunkData::GetEndMeasures(CMeasure*& first, CMeasure*& last) const {
+  first = m_first ? m_first->GetMeasure() : nullptr;
+  last = m_second ? m_second->GetMeasure() : nullptr;
+  return first && last;
+}
+
+int32_t CLongTremoloChunkData::GetStartX() const { return m_first ? m_first->GetStemX(-1) : 0; }
+
+int32_t CLongTremoloChunkData::GetEndX() const { return m_second ? m_second->GetStemX(-1) : 0; }
+
+bool CLongTremoloChunkData::IsFirstSegmentOf(const CLongChunk* segment) const {
+  return !GetSegments().empty() && GetSegments().front() == segment;
+}
+
+bool CLongTremoloChunkData::IsLastSegmentOf(const CLongChunk* segment) const {
+  return !GetSegments().empty() && GetSegments().back() == segment;
+}
+
+void CLongTremoloChunkData::LayoutSegments() {
+  CLongChunkData::LayoutSegments();
+  if (GetSegments().empty()) return;
+  // Each chord's extent on the side its stem points to.
+  auto stemSide = [](const CStemChunk* chord) {
+    if (!chord) return 0;
+    return chord->IsStemDown() ? chord->GetBottomExtent(true) : chord->GetTopExtent(true);
+  };
+  m_firstExtent = stemSide(m_first);
+  m_secondExtent = stemSide(m_second);
+}
+
+// ---- paste and staff moves ----
+
+CLongTremoloChunkData* CLongTremoloChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+                                                                  const CPasteAssociationsMap& map) const {
+  if (!staff || !transaction) return nullptr;
+  const uint32_t id = transaction->NewObjectId();
+  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
+  auto* copy = DynCast<CLongTremoloChunkData>(staff->FindSpanById(id));
+  if (!copy) return nullptr;
+  copy->ChangeProperty(transaction, kCountProperty, m_count);
+  for (const CStemChunk* chord : {m_first, m_second}) {
+    if (!chord) continue;
+    if (auto* chordCopy = DynCast<CStemChunk>(map.Find(chord->GetId()))) copy->AssociateChunk(transaction, chordCopy);
+  }
+  return copy;
+}
+
+void CLongTremoloChunkData::MoveToEndsStaff(CEditTransaction* transaction) { FollowAnchorsStaff(transaction); }
+
+void CLongTremoloChunkData::UpdateMidiTwin() {
+  auto* group = dynamic_cast<CMidiNoteGroup*>(GetMidiObject());
+  if (!group) return;
+  group->RemoveAllNotes();
+  if (m_first && m_second) {
+    for (const CStemChunk* chord : {m_first, m_second}) {
+      CNoteChunk* last = chord->GetLastHead();
+      if (auto* note = last ? dynamic_cast<CMidiNote*>(last->GetMidiObject()) : nullptr) (void)group->AddNote(note);
+    }
+  }
+  group->MarkMeasuresChanged();
 }

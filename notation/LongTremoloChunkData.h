@@ -11,6 +11,8 @@
 #include "score/file/UnreadPayload.h"
 #include "score/model/Tags.h"
 
+class CLongTremoloChunk;
+class CPasteAssociationsMap;
 class CStemChunk;
 
 class CLongTremoloChunkData : public CLongChunkData {
@@ -41,6 +43,11 @@ class CLongTremoloChunkData : public CLongChunkData {
   CStemChunk* GetPartner(const CStemChunk* chord) const;
   bool IsStemDown() const;
   int32_t GetCount() const { return m_count; }
+  // The chords' extents on their stem side, set by the layout.
+  int32_t GetFirstExtent() const { return m_firstExtent; }
+  int32_t GetSecondExtent() const { return m_secondExtent; }
+  bool IsFirstSegmentOf(const CLongChunk* segment) const;
+  bool IsLastSegmentOf(const CLongChunk* segment) const;
   // Bytes of later versions after the count, kept for the next save.
   const std::vector<uint8_t>& GetTail() const { return m_tail.GetBytes(); }
   void SetTail(std::vector<uint8_t> bytes) { m_tail.SetBytes(std::move(bytes)); }
@@ -57,10 +64,28 @@ class CLongTremoloChunkData : public CLongChunkData {
   // A tremolo that did not get both chords leaves its staff and is deleted.
   bool DropIfIncomplete(CEditTransaction* transaction) override;
 
+  // The span's layout, then the chords' extents.
+  void LayoutSegments() override;
+  // A copy with the count, joining the copies of the chords the paste made.
+  CLongTremoloChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+                                             const CPasteAssociationsMap& map) const;
+  // Chords on two staves delete the tremolo; on another staff than the
+  // tremolo's, it moves there.
+  void MoveToEndsStaff(CEditTransaction* transaction) override;
+  void UpdateMidiTwin() override;
+
   void PrepareReferences() override;
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer) const override;
   void ResolveReference(CScoreObject* object) override;
+
+ protected:
+  // Segments from the first chord's measure to the second's, between their
+  // stems; the staff's pass lays them out.
+  CLongChunk* NewSegment(uint32_t id) override;
+  bool GetEndMeasures(CMeasure*& first, CMeasure*& last) const override;
+  int32_t GetStartX() const override;
+  int32_t GetEndX() const override;
 
  private:
   void NotifyTwin(CStemChunk* chord, bool added);
@@ -68,5 +93,7 @@ class CLongTremoloChunkData : public CLongChunkData {
   CStemChunk* m_first = nullptr;
   CStemChunk* m_second = nullptr;
   int32_t m_count = kMinCount;
+  int32_t m_firstExtent = 0;
+  int32_t m_secondExtent = 0;
   TUnreadPayload m_tail;
 };

@@ -7,7 +7,10 @@
 
 #include "notation/LongChunkData.h"
 
+class CMeasure;
 class CNoteChunk;
+class CPasteAssociationsMap;
+class CStemChunk;
 
 class CNotePairSpan : public CLongChunkData {
  public:
@@ -31,6 +34,13 @@ class CNotePairSpan : public CLongChunkData {
   void ResolveReference(CScoreObject* object) override;
   // A span that did not get both notes leaves its staff and is deleted.
   bool DropIfIncomplete(CEditTransaction* transaction) override;
+  // The notes' chords on two staves delete the span; on another staff than
+  // the span's, the span moves there.
+  void MoveToEndsStaff(CEditTransaction* transaction) override;
+
+  // The chord of a note, and that chord's measure; null without them.
+  static CStemChunk* ChordOf(const CNoteChunk* note);
+  static CMeasure* MeasureOf(const CNoteChunk* note);
 
  protected:
   // Sets (linked) or clears the note's link on the given side to this span.
@@ -43,6 +53,13 @@ class CNotePairSpan : public CLongChunkData {
     return link && link != this;
   }
   virtual uint32_t GetDeleteCommand() const = 0;
+  // The measures of the notes' chords, and the chords' stem x.
+  bool GetEndMeasures(CMeasure*& first, CMeasure*& last) const override;
+  int32_t GetStartX() const override;
+  int32_t GetEndX() const override;
+  // A span of the same kind on the staff, joining the copies of the notes the
+  // paste made; one copied note leaves it incomplete.
+  CNotePairSpan* PasteCopy(CStaff* staff, CEditTransaction* transaction, const CPasteAssociationsMap& map) const;
   // What a recording delete keeps of the span before its notes go.
   virtual void RecordStateBeforeDelete(CEditTransaction& transaction) { (void)transaction; }
   // For the destructors of the kinds, while their links still resolve.

@@ -3,10 +3,13 @@
 // is the open pitch of the string under the staff's tuning plus the fret.
 
 #include <cstdint>
+#include <vector>
 
 #include "notation/NoteBaseChunk.h"
 #include "score/model/Tags.h"
 
+class CNoteChunk;
+class CStemChunk;
 class CTabulatureStemChunk;
 
 class CTabulatureNoteChunk : public CNoteBaseChunk {
@@ -52,6 +55,17 @@ class CTabulatureNoteChunk : public CNoteBaseChunk {
   // one digit less.
   void TypeFretDigit(CEditTransaction* transaction, int32_t digit);
   void EraseFretDigit(CEditTransaction* transaction);
+  // A copy in a tablature chord on the same string with the same fret, or a
+  // head of a staff chord at this note's pitch and velocity.
+  CTabulatureNoteChunk* CopySameKind(CEditTransaction* transaction, CTabulatureStemChunk* chord) const;
+  CNoteChunk* CopyOtherKind(CEditTransaction* transaction, CStemChunk* chord) const;
+  // One handle on the note's string; dragged two steps or more away it takes
+  // the next string that way, its pitch kept (a note there takes the old
+  // string). False when no string is taken or a fret would leave 0..99.
+  void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                          const TDisplayItem* selected) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
+  bool MoveToStringNear(CEditTransaction* transaction, int32_t value);
   // A tablature has two voices: the voice is taken modulo 2.
   void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
 

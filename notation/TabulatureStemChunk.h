@@ -9,6 +9,7 @@
 #include "notation/StemChunk.h"
 #include "score/model/Tags.h"
 
+class CPasteAssociationsMap;
 class CTabulatureNoteChunk;
 
 class CTabulatureStemChunk : public CStemChunk {
@@ -43,6 +44,20 @@ class CTabulatureStemChunk : public CStemChunk {
   // Steps of the tablature's bottom line and its line count.
   int32_t GetBottomLine() const;
   int32_t GetLineCount() const;
+  // The staff position of a string's line or space.
+  int32_t GetStringPosition(int32_t string) const;
+
+  // A copy in the column's voice, recorded in the map: a tablature chord on
+  // a tablature staff, else a staff chord whose heads sound the same pitches.
+  CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction* transaction,
+                               CPasteAssociationsMap& map) const;
+
+  // An item over the tablature beside the column (right of it unless in
+  // voice 1), and one over each fret number.
+  void BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t space, std::vector<int32_t>& newItems) override;
+
+  // The fret numbers, and the note value when the score prints them.
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
 
   bool AddHead(CNoteBaseChunk* head) override;
   void RemoveHead(CNoteBaseChunk* head) override;

@@ -49,9 +49,6 @@ class CTieChunkData : public CNotePairSpan {
   void SetStoredNoteId(bool first, uint32_t id);
   // Marked when both notes are selected.
   bool TakeSelectionAsCopyMark() override;
-  // The notes' chords on two staves delete the tie; on another staff than
-  // the tie's, the tie moves there.
-  void MoveToEndsStaff(CEditTransaction* transaction) override;
   // A copy joining the copies of both notes, when the paste made them.
   CTieChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
                                      const CPasteAssociationsMap& map) const;
@@ -65,10 +62,6 @@ class CTieChunkData : public CNotePairSpan {
 
  protected:
   CLongChunk* NewSegment(uint32_t id) override;
-  // The measures of the notes' chords, and the chords' stem x.
-  bool GetEndMeasures(CMeasure*& first, CMeasure*& last) const override;
-  int32_t GetStartX() const override;
-  int32_t GetEndX() const override;
   void SetNoteLink(CNoteChunk* note, bool incoming, bool linked) override;
   const CLongChunkData* GetNoteLink(const CNoteChunk* note, bool incoming) const override;
   uint32_t GetDeleteCommand() const override;

@@ -24,37 +24,9 @@ constexpr double kFarInset = 1.2;
 // The length a chain of ties may reach, against damaged links that loop.
 constexpr int kLongestChain = 10000;
 
-CStemChunk* ChordOf(const CNoteChunk* note) { return note ? note->GetStem() : nullptr; }
-
-CMeasure* MeasureOf(const CNoteChunk* note) {
-  const CStemChunk* chord = ChordOf(note);
-  return chord && chord->GetColumn() ? chord->GetColumn()->GetMeasure() : nullptr;
-}
-
-CStaff* StaffOf(const CNoteChunk* note) {
-  const CMeasure* measure = MeasureOf(note);
-  return measure ? measure->GetStaff() : nullptr;
-}
-
 }  // namespace
 
 CLongChunk* CTieChunkData::NewSegment(uint32_t id) { return new CTieChunk(id, this); }
-
-bool CTieChunkData::GetEndMeasures(CMeasure*& first, CMeasure*& last) const {
-  first = MeasureOf(GetFirstNote());
-  last = MeasureOf(GetSecondNote());
-  return first && last;
-}
-
-int32_t CTieChunkData::GetStartX() const {
-  const CStemChunk* chord = ChordOf(GetFirstNote());
-  return chord ? chord->GetStemX(-1) : 0;
-}
-
-int32_t CTieChunkData::GetEndX() const {
-  const CStemChunk* chord = ChordOf(GetSecondNote());
-  return chord ? chord->GetStemX(-1) : 0;
-}
 
 void CTieChunkData::LayoutSegments() {
   CLongChunkData::LayoutSegments();
@@ -147,35 +119,9 @@ bool CTieChunkData::TakeSelectionAsCopyMark() {
   return IsCopyMarked();
 }
 
-void CTieChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
-  const CNoteChunk* first = GetFirstNote();
-  const CNoteChunk* second = GetSecondNote();
-  if (!first || !second) return;
-  CStaff* staff = StaffOf(first);
-  if (staff != StaffOf(second)) {
-    (void)DeleteUndoable(transaction, 0);
-    return;
-  }
-  if (!staff || staff == GetStaff()) return;
-  if (IsRecording(transaction)) {
-    (void)transaction->Execute(std::make_unique<COpLongChunkChangeStaff>(this, staff));
-  } else {
-    SetStaff(staff);
-  }
-}
-
 CTieChunkData* CTieChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
                                                   const CPasteAssociationsMap& map) const {
-  if (!staff || !transaction || staff->IsTablatureStaff()) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
-  CLongChunkData* copy = staff->FindSpanById(id);
-  if (!copy) return nullptr;
-  for (const CNoteChunk* note : {GetFirstNote(), GetSecondNote()}) {
-    if (!note) continue;
-    if (auto* noteCopy = dynamic_cast<CNoteChunk*>(map.Find(note->GetId()))) {
-      (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(copy, noteCopy));
-    }
-  }
-  return static_cast<CTieChunkData*>(copy);
+  // A tablature staff shows no ties.
+  if (!staff || staff->IsTablatureStaff()) return nullptr;
+  return static_cast<CTieChunkData*>(PasteCopy(staff, transaction, map));
 }

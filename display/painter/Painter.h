@@ -340,6 +340,26 @@ class CScorePainter : public IScorePainter {
   void DrawLedgerLines(int32_t x, int32_t width, int32_t code) override;
   void DrawLyricSyllable(int32_t x, int32_t verse, const std::string& text) override;
   void DrawLyricExtender(int32_t fromX, int32_t toX, int32_t verse) override;
+  void DrawGlissando(int32_t x1, int32_t position1, int32_t x2, int32_t position2, int32_t clipLeft,
+                     int32_t clipRight) override {
+    DrawGlissandoLine(x1, position1, x2, position2, clipLeft, clipRight);
+  }
+  void DrawTremoloStrokes(int count, int32_t length, int32_t rise, int32_t x, int32_t clipLeft, int32_t clipRight,
+                          int32_t position, bool stemDown) override {
+    DrawTremoloBars(count, length, rise, x, clipLeft, clipRight, position, stemDown);
+  }
+  void DrawTabNumber(int32_t x, int32_t position, int fret) override { DrawTabNumberAt(x, position, fret); }
+  void DrawTabEditBox(int32_t x1, int32_t position1, int32_t x2, int32_t position2) override {
+    DrawTabNoteFrame(x1, position1, x2, position2);
+  }
+  void DrawTabNoteValue(int32_t x, int durationCode, int dots, bool above) override {
+    DrawTabRhythmStem(x, durationCode, dots, above);
+  }
+  void DrawArpeggio(int32_t x, const void* topRowKey, int32_t topPosition, int32_t bottomPosition,
+                    bool downward) override {
+    const void* own = GetCurrentObject();
+    DrawCrossStaffArpeggio(x, topRowKey ? topRowKey : own, topPosition, own, bottomPosition, downward);
+  }
 
   // The current x origin (layout units): the left edge of the measure being
   // drawn; symbol operations add it to the x they are given.

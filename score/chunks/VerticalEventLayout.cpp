@@ -145,6 +145,10 @@ void CVerticalEventChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOf
     item->right = item->left + minWidth;
   }
   newItems.push_back(index);
+  for (CDurationChunk* voice : m_voices) {
+    if (voice) voice->BuildDisplayItems(pool, g, space, newItems);
+  }
+  if (m_arpeggio) m_arpeggio->RegisterItems(pool, g, space, newItems);
 }
 
 void CVerticalEventChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {

@@ -208,4 +208,27 @@ class IScorePainter {
   // Drawing clipped to the vertical bands of the ranges, and back.
   virtual void ClipToRowStretches(const TStretchList& stretches) = 0;
   virtual void ClearClip() = 0;
+
+  // Glissandi and two-chord tremolos, from their unrolled geometry and
+  // clipped to [clipLeft, clipRight]. A glissando line runs from (x1,
+  // position1) to (x2, position2), fine positions. Count tremolo strokes
+  // rise by rise over length from position at x, stacking upwards when the
+  // stems point down.
+  virtual void DrawGlissando(int32_t x1, int32_t position1, int32_t x2, int32_t position2, int32_t clipLeft,
+                             int32_t clipRight) = 0;
+  virtual void DrawTremoloStrokes(int count, int32_t length, int32_t rise, int32_t x, int32_t clipLeft,
+                                  int32_t clipRight, int32_t position, bool stemDown) = 0;
+
+  // Tablature: a fret number centred at x on the line or space of the staff
+  // position; the edit box of a number being typed, between two corners
+  // (fine positions); a chord's note value over (above) or under the lines.
+  virtual void DrawTabNumber(int32_t x, int32_t position, int fret) = 0;
+  virtual void DrawTabEditBox(int32_t x1, int32_t position1, int32_t x2, int32_t position2) = 0;
+  virtual void DrawTabNoteValue(int32_t x, int durationCode, int dots, bool above) = 0;
+
+  // An arpeggio's wavy line at x from the top position in the row of the
+  // top row key down to the bottom position in the current row; the
+  // downward mark when asked.
+  virtual void DrawArpeggio(int32_t x, const void* topRowKey, int32_t topPosition, int32_t bottomPosition,
+                            bool downward) = 0;
 };

@@ -2,7 +2,11 @@
 
 #include <array>
 
+#include "../score/RecordingScorePainter.h"
 #include "NoteTestSupport.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "score/layout/DisplayItem.h"
 #include "notation/ArpeggioChunk.h"
 #include "score/file/ZidWriter.h"
 
@@ -141,4 +145,56 @@ TEST(ArpeggioRecord, LinksThatDoNotFormASimpleChainAreDroppedOnLoad) {
   for (CArpeggioChunk* walk = at(4); walk && steps < 5; walk = walk->GetArpeggioBelow()) ++steps;
   EXPECT_LE(steps, 2);
   EXPECT_EQ(at(4)->GetChainTop()->GetArpeggioAbove(), nullptr);
+}
+
+// The middle column has a sharp: the whole chain stands clear of it, and
+// only the ends of the chain offer handles.
+TEST(ArpeggioDisplay, TheChainStandsClearOfItsWidestAccidentalsAndTheBottomDrawsIt) {
+  ChainDocument d;
+  CStemChunk* chord = AddChordOf(*d.columns[1], d.doc.NewObjectId(), 0, 4, {0x88004}, 900);
+  chord->GetFirstHead()->SetAccidental(128);
+  chord->GetFirstHead()->SetAccidentalOffset(0);
+  const int32_t reach = chord->GetAccidentalReach();
+  ASSERT_GT(reach, 0);
+  EXPECT_EQ(d.At(1)->GetChainWidth(false, false), reach + 2);
+  EXPECT_EQ(d.At(0)->GetChainWidth(false, false), 2);
+  EXPECT_EQ(d.At(0)->GetChainWidth(false, true), reach + 2);
+  EXPECT_EQ(d.At(2)->GetChainWidth(true, false), reach + 2);
+  int32_t left = 0;
+  int32_t right = 0;
+  d.At(0)->GetHorizontalExtent(10000, 800, left, right);
+  EXPECT_EQ(right, 10000 - 900 * (reach + 2) / 4);
+  EXPECT_EQ(left, right - 900);
+
+  d.At(0)->ChangeRange(d.Undoable(), 0x8006, 0x8002);
+  TDisplayItemPool pool;
+  std::array<std::vector<int32_t>, 3> items;
+  for (int32_t staff = 0; staff < 3; ++staff) d.At(staff)->RegisterItems(pool, 10000, 800, items[staff]);
+  // The top offers the upper handle, the bottom the lower one.
+  ASSERT_EQ(items[0].size(), 2u);
+  EXPECT_EQ(items[1].size(), 1u);
+  ASSERT_EQ(items[2].size(), 2u);
+  const TDisplayItem* topItem = pool.Get(items[0][0]);
+  EXPECT_EQ(std::max(topItem->top, topItem->bottom), 0x8007 * 256);
+  EXPECT_EQ(std::min(topItem->top, topItem->bottom), 0x8001 * 256);
+  EXPECT_EQ(pool.Get(items[0][1])->kind, 1);
+  EXPECT_EQ(pool.Get(items[0][1])->value, 0);
+  EXPECT_EQ(pool.Get(items[0][1])->top, 0x8006 * 256);
+  EXPECT_EQ(pool.Get(items[2][1])->value, 1);
+  // An open limit stays in range.
+  const TDisplayItem* bottomItem = pool.Get(items[2][0]);
+  EXPECT_EQ(std::min(bottomItem->top, bottomItem->bottom), -256);
+
+  RecordingScorePainter above, bottom;
+  d.At(1)->Draw(above, pool.Get(items[1][0]), 0, 0);
+  EXPECT_TRUE(above.calls.empty());
+  d.At(2)->Draw(bottom, bottomItem, 0, 0);
+  const std::vector<std::string> expected = {
+      "PushColor 8 -1 0",
+      "Arpeggio " + std::to_string(bottomItem->left) + " 0 " + std::to_string(0x8007 * 256) + " -256 0",
+      "PopColor 1"};
+  EXPECT_EQ(bottom.calls, expected);
+  for (auto& list : items) {
+    for (int32_t index : list) pool.Get(index)->Release();
+  }
 }

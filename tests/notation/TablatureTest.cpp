@@ -3,8 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "../score/RecordingScorePainter.h"
 #include "NoteTestSupport.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ClefChunk.h"
+#include "score/layout/DisplayItem.h"
+#include "notation/NoteChunk.h"
 #include "notation/TabNoteChunk.h"
 #include "notation/TabulatureStemChunk.h"
 #include "score/file/ZidWriter.h"
@@ -173,4 +178,150 @@ TEST(TabRecord, ChordAndNotesRoundTripAndOldNotesLackVelocityAndPitch) {
   EXPECT_EQ(readNote->GetFret(), 12);
   EXPECT_EQ(readNote->GetStoredVelocity(), CNoteBaseChunk::kDefaultVelocity);
   EXPECT_EQ(readNote->GetCachedMidiPitch(), 0);
+}
+
+TEST(TabChord, DrawsEachFretOnItsStringBoxedWhileTypedAndItsValueOnRequest) {
+  TabDocument d;
+  CTabulatureStemChunk* chord = d.TabChord();
+  ASSERT_NE(chord, nullptr);
+  ASSERT_NE(d.Note(chord, 0, 5), nullptr);
+  CTabulatureNoteChunk* typed = d.Note(chord, 3, 12);
+  ASSERT_NE(typed, nullptr);
+  typed->SetFreshEntry(true);
+  const int32_t r = d.Measure(0, 0)->GetBottomLinePosition();
+  const int32_t x = d.column->GetX();
+  const int32_t box = chord->GetHeadWidth() * 3 / 4;
+  const std::string number0 = "TabNumber " + std::to_string(x) + " " + std::to_string(0x80000 | r) + " 5";
+  const std::string number3 = "TabNumber " + std::to_string(x) + " " + std::to_string(0x80000 | (r + 6)) + " 12";
+  const std::string frame = "TabEditBox " + std::to_string(x - box) + " " + std::to_string((r + 6) * 256 + 256) +
+                            " " + std::to_string(x + box) + " " + std::to_string((r + 6) * 256 - 256);
+  struct Case {
+    uint32_t flags;
+    std::vector<std::string> calls;
+  };
+  const std::string value = "TabNoteValue " + std::to_string(chord->GetStemX(-1)) + " 4 0 1";
+  const Case cases[] = {
+      {0, {"PushColor 0 0 0", number0, number3, frame, "PopColor 1"}},
+      {8, {"PushColor 8 0 0", number0, number3, frame, value, "PopColor 1"}},
+  };
+  for (const Case& c : cases) {
+    RecordingScorePainter painter;
+    chord->Draw(painter, nullptr, c.flags, 0);
+    EXPECT_EQ(painter.calls, c.calls) << c.flags;
+  }
+}
+
+// A chord of two notes copied onto a second tablature and onto a staff.
+TEST(TabChord, CopiesKeepStringsAndFretsOnATablatureAndPitchesOnAStaff) {
+  MeasureDocument d(3, 1);
+  for (int32_t staff : {1, 2}) {
+    CMeasure* measure = d.Measure(staff, 0);
+    measure->SetLineCount(6);
+    measure->SetStartClefLink(AddClef(*measure, d.doc.NewObjectId(), 0, CClefChunk::kTablature));
+  }
+  d.Measure(0, 0)->SetStartClefLink(AddClef(*d.Measure(0, 0), d.doc.NewObjectId(), 0));
+  CEditTransaction* t = &d.Transaction();
+  auto* chord = dynamic_cast<CTabulatureStemChunk*>(CTabulatureStemChunk::InsertTabChordInColumn(
+      t, AddColumn(*d.Measure(1, 0), d.doc.NewObjectId(), 0x2000), 0, 5));
+  ASSERT_NE(chord, nullptr);
+  chord->SetDots(1);
+  for (auto [string, fret] : {std::pair{0, 3}, std::pair{2, 7}}) {
+    CTabulatureNoteChunk* note = CTabulatureNoteChunk::InsertTabNote(t, chord, string);
+    ASSERT_NE(note, nullptr);
+    note->ChangeNoteParam(t, CNoteBaseChunk::kParamFret, fret);
+  }
+  chord->GetNotes()[1]->ChangeVelocity(t, 99);
+  const int32_t pitches[] = {chord->GetNotes()[0]->GetMidiPitch(false), chord->GetNotes()[1]->GetMidiPitch(false)};
+  EXPECT_EQ(pitches[0], 55);
+  EXPECT_EQ(pitches[1], 69);
+
+  CPasteAssociationsMap map;
+  CDurationChunk* onTab = nullptr;
+  CDurationChunk* onStaff = nullptr;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    onTab = chord->CopyToColumn(AddColumn(*d.Measure(2, 0), d.doc.NewObjectId(), 0x2000), 1, t, map);
+    onStaff = chord->CopyToColumn(AddColumn(*d.Measure(0, 0), d.doc.NewObjectId(), 0x2000), 0, t, map);
+  }
+  auto* tabCopy = dynamic_cast<CTabulatureStemChunk*>(onTab);
+  ASSERT_NE(tabCopy, nullptr);
+  EXPECT_EQ(tabCopy->GetVoice(), 1);
+  EXPECT_EQ(tabCopy->GetDurationCode(), 5);
+  EXPECT_EQ(tabCopy->GetDots(), 1);
+  ASSERT_EQ(tabCopy->GetNotes().size(), 2u);
+  EXPECT_EQ(tabCopy->GetNotes()[1]->GetString(), 2);
+  EXPECT_EQ(tabCopy->GetNotes()[1]->GetFret(), 7);
+  EXPECT_EQ(tabCopy->GetNotes()[1]->GetMidiPitch(false), pitches[1]);
+
+  auto* staffCopy = dynamic_cast<CStemChunk*>(onStaff);
+  ASSERT_NE(staffCopy, nullptr);
+  EXPECT_EQ(dynamic_cast<CTabulatureStemChunk*>(onStaff), nullptr);
+  EXPECT_EQ(staffCopy->GetDots(), 1);
+  ASSERT_EQ(staffCopy->GetHeads().size(), 2u);
+  std::vector<int32_t> sounding;
+  for (const CNoteChunk* head : staffCopy->GetHeads()) sounding.push_back(head->GetMidiPitch(false));
+  std::sort(sounding.begin(), sounding.end());
+  EXPECT_EQ(sounding, (std::vector<int32_t>{pitches[0], pitches[1]}));
+  EXPECT_EQ(map.Find(chord->GetId()), onTab);
+
+  // The copies go with one undo.
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(d.Measure(2, 0)->GetChunks().size(), 2u);
+}
+
+TEST(TabNote, DraggedAStringAwayItKeepsItsPitchAndTradesStringsWithANoteThere) {
+  TabDocument d;
+  CTabulatureStemChunk* chord = d.TabChord();
+  CTabulatureNoteChunk* note = d.Note(chord, 0, 5);
+  CTabulatureNoteChunk* other = d.Note(chord, 1, 2);
+  ASSERT_TRUE(note && other);
+  const int32_t r = d.Measure(0, 0)->GetBottomLinePosition();
+  struct Case {
+    int32_t steps;  // where the handle goes, in steps above the note's string
+    bool moves;
+  };
+  // One step either way is not enough; below the lowest string there is none.
+  for (const Case& c : {Case{1, false}, Case{-1, false}, Case{-3, false}}) {
+    EXPECT_EQ(note->MoveToStringNear(d.Undoable(), (r + c.steps) * 256), c.moves) << c.steps;
+    EXPECT_EQ(note->GetString(), 0);
+  }
+  d.History().DeleteAll();
+  ASSERT_TRUE(note->MoveToStringNear(d.Undoable(), (r + 2) * 256));
+  EXPECT_EQ(note->GetString(), 1);
+  EXPECT_EQ(note->GetFret(), 0);
+  EXPECT_EQ(note->GetMidiPitch(false), 57);
+  EXPECT_EQ(other->GetString(), 0);
+  EXPECT_EQ(other->GetFret(), 7);
+  EXPECT_EQ(other->GetMidiPitch(false), 59);
+  ASSERT_EQ(d.History().GetUndoCount(), 1u);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(note->GetString(), 0);
+  EXPECT_EQ(note->GetFret(), 5);
+  EXPECT_EQ(other->GetString(), 1);
+  EXPECT_EQ(other->GetFret(), 2);
+}
+
+TEST(TabChord, ItsColumnRegistersAnItemForTheChordAndOneOverEachFretNumber) {
+  TabDocument d;
+  CTabulatureStemChunk* chord = d.TabChord();
+  CTabulatureNoteChunk* note = d.Note(chord, 2, 9);
+  ASSERT_NE(note, nullptr);
+  TDisplayItemPool pool;
+  std::vector<int32_t> items;
+  d.column->CreateDisplayItems(pool, 1000, 800, items);
+  ASSERT_EQ(items.size(), 3u);
+  const int32_t x = d.column->GetX() + 1000;
+  const int32_t r = d.Measure(0, 0)->GetBottomLinePosition() & 0xffff;
+  const TDisplayItem* chordItem = pool.Get(items[1]);
+  EXPECT_EQ(chordItem->chunk, chord);
+  EXPECT_EQ(chordItem->left, x);
+  EXPECT_EQ(chordItem->right, x + 900);
+  EXPECT_EQ(std::min(chordItem->top, chordItem->bottom), r * 256 - 256);
+  EXPECT_EQ(std::max(chordItem->top, chordItem->bottom), (r + 10) * 256 + 256);
+  const TDisplayItem* noteItem = pool.Get(items[2]);
+  EXPECT_EQ(noteItem->chunk, note);
+  EXPECT_EQ(noteItem->left, x - 675);
+  EXPECT_EQ(noteItem->right, x + 675);
+  EXPECT_EQ(std::min(noteItem->top, noteItem->bottom), (r + 4) * 256 - 256);
+  for (int32_t index : items) pool.Get(index)->Release();
 }

@@ -3,7 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "../score/RecordingScorePainter.h"
 #include "NoteTestSupport.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
+#include "notation/LongTremoloChunk.h"
 #include "notation/LongTremoloChunkData.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -96,4 +100,149 @@ TEST(TremoloRecord, MissingChordsWriteZeroAndCountsOutOfRangeReadAsOne) {
     EXPECT_EQ(read->GetCount(), c.read) << int{c.stored};
     tremolo.RemoveChord(&only);
   }
+}
+
+// The tremolo's chords in two bars: each removal of the second chord's bar,
+// staff or column, once undone, gives the tremolo its chord back.
+TEST(Tremolo, AChordRestoredByUndoRejoinsItsTremolo) {
+  using Remove = bool (*)(TremoloDocument&);
+  const Remove removals[] = {
+      [](TremoloDocument& d) { return d.second->GetColumn()->Delete(d.Undoable(), 0); },
+      [](TremoloDocument& d) {
+        d.grid->GetSystem(1)->Delete(d.Undoable());
+        return true;
+      },
+      [](TremoloDocument& d) { return d.second->Delete(d.Undoable(), 0); },
+  };
+  for (Remove remove : removals) {
+    TremoloDocument d;
+    d.grid->InsertSystem(nullptr, 1, 0);
+    d.second = d.Chord(d.Column(1, 0x1000), 3, {0x88004});
+    CLongTremoloChunkData* tremolo = d.Create();
+    ASSERT_NE(tremolo, nullptr);
+    tremolo->ChangeProperty(d.Undoable(), CLongTremoloChunkData::kCountProperty, 2);
+    const uint32_t id = tremolo->GetId();
+    const uint32_t secondId = d.second->GetId();
+    d.History().DeleteAll();
+    d.Transaction().Begin(1);
+    ASSERT_TRUE(remove(d));
+    d.Transaction().End();
+    ASSERT_TRUE(d.Undo());
+    CLongTremoloChunkData* back = d.Find(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsComplete());
+    EXPECT_EQ(back->GetFirstChord(), d.first);
+    ASSERT_NE(back->GetSecondChord(), nullptr);
+    EXPECT_EQ(back->GetSecondChord()->GetId(), secondId);
+    EXPECT_EQ(back->GetSecondChord()->GetTremolo(), back);
+    EXPECT_EQ(back->GetCount(), 2);
+  }
+}
+
+TEST(Tremolo, ItsStrokesRunBetweenTheStemsFromEachChordsStemSide) {
+  TremoloDocument d;
+  CLongTremoloChunkData* tremolo = d.Create();
+  ASSERT_NE(tremolo, nullptr);
+  tremolo->ChangeProperty(d.Undoable(), CLongTremoloChunkData::kCountProperty, 3);
+  ASSERT_EQ(tremolo->GetSegments().size(), 1u);
+  CLongChunk* segment = tremolo->GetSegments().front();
+  EXPECT_TRUE(tremolo->IsFirstSegmentOf(segment));
+  EXPECT_TRUE(tremolo->IsLastSegmentOf(segment));
+  EXPECT_TRUE(segment->IsFirstSegment() && segment->IsLastSegment());
+  const int32_t x1 = d.first->GetStemX(-1);
+  const int32_t x2 = d.second->GetStemX(-1);
+  EXPECT_EQ(segment->GetLeftX(), x1);
+  EXPECT_EQ(segment->GetRightX(), x2);
+  const bool down = tremolo->IsStemDown();
+  auto extent = [down](const CStemChunk* chord) {
+    return down ? chord->GetBottomExtent(true) : chord->GetTopExtent(true);
+  };
+  EXPECT_EQ(tremolo->GetFirstExtent(), extent(d.first));
+  EXPECT_EQ(tremolo->GetSecondExtent(), extent(d.second));
+  EXPECT_NE(tremolo->GetFirstExtent(), tremolo->GetSecondExtent());
+
+  RecordingScorePainter painter;
+  segment->Draw(painter, nullptr, 0, 0);
+  ASSERT_EQ(painter.calls.size(), 3u);
+  EXPECT_EQ(painter.calls[0], "PushColor 0 " + std::to_string(d.first->GetVoice()) + " 0");
+  const int64_t expected[] = {3, x2 - x1, tremolo->GetSecondExtent() - tremolo->GetFirstExtent(), x1, x1, x2,
+                              tremolo->GetFirstExtent(), down};
+  std::string strokes = "TremoloStrokes";
+  for (int64_t v : expected) strokes += " " + std::to_string(v);
+  EXPECT_EQ(painter.calls[1], strokes);
+  EXPECT_EQ(painter.calls[2], "PopColor 1");
+
+  // Deleted and restored, it gets its segment back.
+  const uint32_t id = tremolo->GetId();
+  d.Transaction().Begin(1);
+  ASSERT_TRUE(tremolo->DeleteUndoable(d.Undoable(), 0));
+  d.Transaction().End();
+  ASSERT_TRUE(d.Undo());
+  CLongTremoloChunkData* back = d.Find(id);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetSegments().size(), 1u);
+  EXPECT_FALSE(back->IsFirstSegmentOf(nullptr));
+}
+
+TEST(Tremolo, APastedCopyKeepsTheCountAndJoinsTheCopiedChords) {
+  for (bool both : {true, false}) {
+    TremoloDocument d;
+    d.grid->InsertSystem(nullptr, 1, 0);
+    CLongTremoloChunkData* tremolo = d.Create();
+    ASSERT_NE(tremolo, nullptr);
+    tremolo->ChangeProperty(d.Undoable(), CLongTremoloChunkData::kCountProperty, 4);
+    CStemChunk* copyFirst = d.Chord(d.Column(1, 0x1000), 3, {0x88002});
+    CStemChunk* copySecond = d.Chord(d.Column(1, 0x3000), 3, {0x88004});
+    CPasteAssociationsMap map;
+    map.Associate(d.first->GetId(), copyFirst);
+    if (both) map.Associate(d.second->GetId(), copySecond);
+    CLongTremoloChunkData* copy = nullptr;
+    {
+      CEditLevel level(d.Transaction(), 1);
+      copy = tremolo->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), map);
+    }
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, tremolo);
+    EXPECT_EQ(copy->GetCount(), 4);
+    EXPECT_EQ(copy->GetFirstChord(), copyFirst);
+    EXPECT_EQ(copyFirst->GetTremolo(), copy);
+    EXPECT_EQ(copy->GetSecondChord(), both ? copySecond : nullptr);
+    EXPECT_EQ(copy->IsComplete(), both);
+    EXPECT_EQ(tremolo->GetFirstChord(), d.first);
+  }
+}
+
+TEST(Tremolo, ChordsOnAnotherStaffTakeItThereAndOnTwoStavesDeleteIt) {
+  MeasureDocument d(2, 1);
+  CStaff* upper = d.grid->GetStaff(0);
+  CStaff* lower = d.grid->GetStaff(1);
+  CStemChunk* a = AddChordOf(*AddColumn(*d.Measure(1, 0), d.doc.NewObjectId(), 0x2000), d.doc.NewObjectId(), 0, 3,
+                             {0x88002}, 900);
+  CStemChunk* b = AddChordOf(*AddColumn(*d.Measure(1, 0), d.doc.NewObjectId(), 0x4000), d.doc.NewObjectId(), 0, 3,
+                             {0x88004}, 910);
+  CStemChunk* c = AddChordOf(*AddColumn(*d.Measure(0, 0), d.doc.NewObjectId(), 0x4000), d.doc.NewObjectId(), 0, 3,
+                             {0x88004}, 920);
+  auto* tremolo = new CLongTremoloChunkData(d.doc.NewObjectId());
+  tremolo->SetStaff(upper);
+  tremolo->AddChord(a);
+  tremolo->AddChord(b);
+  {
+    CEditLevel level(d.Transaction(), 1);
+    tremolo->MoveToEndsStaff(&d.Transaction());
+  }
+  EXPECT_TRUE(upper->GetSpans().empty());
+  ASSERT_EQ(lower->GetSpans().size(), 1u);
+  EXPECT_EQ(lower->GetSpans().front(), tremolo);
+  ASSERT_TRUE(d.History().Undo());
+  ASSERT_EQ(upper->GetSpans().size(), 1u);
+
+  tremolo->RemoveChord(b);
+  tremolo->AddChord(c);
+  {
+    CEditLevel level(d.Transaction(), 1);
+    tremolo->MoveToEndsStaff(&d.Transaction());
+  }
+  EXPECT_TRUE(upper->GetSpans().empty());
+  EXPECT_TRUE(lower->GetSpans().empty());
+  EXPECT_EQ(a->GetTremolo(), nullptr);
 }

@@ -279,6 +279,26 @@ class RecordingScorePainter : public IScorePainter {
     return out;
   }
 
+  void DrawGlissando(int32_t x1, int32_t position1, int32_t x2, int32_t position2, int32_t clipLeft,
+                     int32_t clipRight) override {
+    Add("Glissando", {x1, position1, x2, position2, clipLeft, clipRight});
+  }
+  void DrawTremoloStrokes(int count, int32_t length, int32_t rise, int32_t x, int32_t clipLeft, int32_t clipRight,
+                          int32_t position, bool stemDown) override {
+    Add("TremoloStrokes", {count, length, rise, x, clipLeft, clipRight, position, stemDown});
+  }
+  void DrawTabNumber(int32_t x, int32_t position, int fret) override { Add("TabNumber", {x, position, fret}); }
+  void DrawTabEditBox(int32_t x1, int32_t position1, int32_t x2, int32_t position2) override {
+    Add("TabEditBox", {x1, position1, x2, position2});
+  }
+  void DrawTabNoteValue(int32_t x, int durationCode, int dots, bool above) override {
+    Add("TabNoteValue", {x, durationCode, dots, above});
+  }
+  void DrawArpeggio(int32_t x, const void* topRowKey, int32_t topPosition, int32_t bottomPosition,
+                    bool downward) override {
+    Add("Arpeggio", {x, topRowKey != nullptr, topPosition, bottomPosition, downward});
+  }
+
  private:
   void Add(const std::string& name, std::initializer_list<int64_t> values) {
     std::string line = name;

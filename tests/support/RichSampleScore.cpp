@@ -457,6 +457,19 @@ void AddOssiaRange(FileDocument& d) {
   AddLinkedSpan(d, ossia, *d.Measure(0, 1), 0, *d.Measure(0, 1), 0x5c00);
 }
 
+// Two half chords of the bass's first bar alternating in a tremolo of three
+// strokes: each sounds a quarter, so they fill the bar after its half rest.
+void AddTremolo(FileDocument& d) {
+  CMeasure& bass = *d.Measure(1, 0);
+  CStemChunk* first = AddChordWithHeads(d, *AddColumn(bass, d.doc.NewObjectId(), 0x3000), 0, 3, {{kG4, 0}});
+  CStemChunk* second = AddChordWithHeads(d, *AddColumn(bass, d.doc.NewObjectId(), 0x5000), 0, 3, {{kB4, 0}});
+  auto* tremolo = new CLongTremoloChunkData(d.doc.NewObjectId());
+  tremolo->SetStaff(d.grid->GetStaff(1));
+  tremolo->AddChord(first);
+  tremolo->AddChord(second);
+  tremolo->SetProperty(CLongTremoloChunkData::kCountProperty, 3);
+}
+
 CPart* AddPart(FileDocument& d, const char* name) {
   auto part = std::make_unique<CPart>(d.doc.NewObjectId());
   part->CreateDefaultGrid(d.score);
@@ -831,6 +844,7 @@ RichSample BuildRichSampleScore(FileDocument& d) {
   AddOssiaRange(d);
   AddPedalLine(d);
   AddTrillLines(d);
+  AddTremolo(d);
   d.grid->RelinkAllKeySignaturesAndClefs();
   // Undone edits re-time their bars: the sample's times are those already.
   d.grid->UpdateAllColumnTimes();

@@ -11,14 +11,13 @@
 // a bar that stays in force after it), key and time changes, chords with
 // accidentals, a G sharp 4 tied over the first barline to a G 4 without
 // accidental, dotted rests, a grace column, lyrics in two verses, an
-// arpeggio, a dynamic, a glissando, an octave line, a trill line, barlines with repeats
-// and an ending, jumps, a bar that repeats the last, a bar with its place on
-// the page image, a hidden metronome mark, a named tempo word, free texts, an
-// ossia range, and one
-// stand-in for every record kind whose class is not built yet: measure
-// chunks ('guch', ...) and spans ('ped-', ... with their markers), a beam over
-// two chords with its line placed and a quintuplet of an empty voice.
-// "Violin": one staff, two bar columns, a note and a
+// arpeggio, a dynamic, a glissando, a two-chord tremolo, an octave line, a
+// trill line, a pedal line, barlines with repeats and an ending, jumps, a bar
+// that repeats the last, a bar with its place on the page image, a hidden
+// metronome mark, a named tempo word, free texts, an ossia range, one symbol
+// of every other measure-chunk kind, a beam over two chords with its line
+// placed and a quintuplet of an empty voice. "Violin": one staff, two bar
+// columns, a note and a
 // 'guch'. "Drums": one cell with a percussion clef, the score's drum part.
 // The document's MIDI twin is attached, with an instrument no staff plays.
 //

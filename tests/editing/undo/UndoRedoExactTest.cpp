@@ -12,6 +12,7 @@
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkData.h"
 #include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "notation/TieChunkData.h"
 #include "score/file/ScoreFileTestSupport.h"
 
@@ -63,9 +64,19 @@ CLongChunkData* SpanOfTag(const CStaff& staff, const char (&tag)[5]) {
   return nullptr;
 }
 
-bool DeleteSpan(FileDocument& d, const char (&tag)[5]) {
-  CLongChunkData* span = SpanOfTag(*d.grid->GetStaff(0), tag);
+bool DeleteSpan(FileDocument& d, const char (&tag)[5], int staff = 0) {
+  CLongChunkData* span = SpanOfTag(*d.grid->GetStaff(staff), tag);
   return span && span->DeleteUndoable(T(d), 0);
+}
+
+// The first chord of the bass's tremolo.
+CStemChunk* TremoloChord(FileDocument& d) {
+  for (CMeasureChunk* chunk : d.Measure(1, 0)->GetChunks()) {
+    auto* column = dynamic_cast<CVerticalEventChunk*>(chunk);
+    auto* chord = column ? dynamic_cast<CStemChunk*>(column->GetVoiceChunk(0)) : nullptr;
+    if (chord && chord->HasTremolo()) return chord;
+  }
+  return nullptr;
 }
 
 const Edit kEdits[] = {
@@ -157,6 +168,10 @@ const Edit kEdits[] = {
        ASSERT_TRUE(s.tiedFrom->GetTie(CNoteBaseChunk::kTieOut)->DeleteUndoable(T(d), 0));
      }},
     {"DeleteGlissando", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "gli-")); }},
+    {"DeleteTremolo", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "tre-", 1)); }},
+    {"DeleteTremoloChord", [](FileDocument& d, RichSample&) { ASSERT_TRUE(TremoloChord(d)->Delete(T(d), 0)); }},
+    {"DeleteTremoloColumn",
+     [](FileDocument& d, RichSample&) { ASSERT_TRUE(TremoloChord(d)->GetColumn()->Delete(T(d), 0)); }},
     {"DeleteOctaveLine", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "al8-")); }},
     {"DeleteSlur", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "slu-")); }},
     {"DeleteBeam", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "bea-")); }},
