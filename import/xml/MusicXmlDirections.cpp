@@ -1,9 +1,13 @@
 // The "direction" children of a MusicXML measure: wedges, dynamics and
 // pedal marks, placed at the running position of the measure.
 
+#include <iterator>
+
 #include "import/xml/MusicXmlImport.h"
 #include "import/xml/RVXmlTree.h"
 #include "notation/DynamicsChunkData.h"
+#include "notation/PedalChunk.h"
+#include "notation/SimpleMeasureChunk.h"
 #include "score/model/Measure.h"
 
 namespace {
@@ -35,7 +39,16 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
   for (const CRVXmlElement* type = element.GetFirstChild(); type; type = type->GetNextSibling()) {
     if (type->GetName() != "direction-type") continue;
     for (const CRVXmlElement* item = type->GetFirstChild(); item; item = item->GetNextSibling()) {
-      if (item->GetName() == "wedge") ReadWedge(*item, measure, ClampX(x), voice);
+      const std::string& name = item->GetName();
+      if (name == "wedge") {
+        ReadWedge(*item, measure, ClampX(x), voice);
+      } else if (name == "dynamics") {
+        std::vector<int32_t> levels;
+        ReadDynamicsLetters(*item, levels);
+        InsertDynamicsSymbols(measure, x - 2, levels);
+      } else if (name == "pedal") {
+        ReadPedal(*item, measure, ClampX(x - 1));
+      }
     }
   }
 }
@@ -61,4 +74,36 @@ void CMusicXmlImport::ReadWedge(const CRVXmlElement& element, CMeasure* measure,
   CHairpinChunkData* hairpin = CreateHairpinSpan(m_transaction, open.measure, ClampX(int64_t{open.x} - 1), measure, x,
                                                  open.kind == kWedgeCrescendo ? 1 : 2);
   if (hairpin && voice >= 0) hairpin->SetVoice(voice);
+}
+
+int32_t CMusicXmlImport::DynamicsLevel(const std::string& letter) {
+  static const struct {
+    const char* letter;
+    int32_t level;
+  } kLevels[] = {{"p", 5},      {"pp", 4},      {"ppp", 3},     {"pppp", 13},  {"ppppp", 13},
+                 {"pppppp", 13}, {"f", 8},       {"ff", 9},      {"fff", 10},   {"ffff", 14},
+                 {"fffff", 14},  {"ffffff", 14}, {"mp", 6},      {"mf", 7},     {"fp", 15}};
+  for (const auto& entry : kLevels) {
+    if (letter == entry.letter) return entry.level;
+  }
+  return -1;
+}
+
+void CMusicXmlImport::ReadDynamicsLetters(const CRVXmlElement& element, std::vector<int32_t>& levels) {
+  for (const CRVXmlElement* letter = element.GetFirstChild(); letter; letter = letter->GetNextSibling()) {
+    const int32_t level = DynamicsLevel(letter->GetName());
+    if (level >= 0) levels.push_back(level);
+  }
+}
+
+void CMusicXmlImport::InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels) {
+  if (!measure) return;
+  for (int32_t level : levels) (void)InsertDynamics(m_transaction, measure, level, ClampX(x));
+}
+
+void CMusicXmlImport::ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x) {
+  // Only "stop" lifts the pedal; a start, a change or no type presses it.
+  std::string type;
+  const int32_t kind = element.GetAttribute("type", type) && type == "stop" ? 0 : 1;
+  (void)InsertPedalMark(m_transaction, measure, kind, x);
 }

@@ -78,6 +78,8 @@ struct TMusicXmlNotations {
   };
   static constexpr int32_t kSlurSlots = 6;
   std::array<TSlur, kSlurSlots> slurs{};
+  // The levels of the "dynamics" letters, in their order.
+  std::vector<int32_t> dynamics;
 };
 
 // A slur whose start has been read and whose stop has not: where its first
@@ -147,6 +149,9 @@ class CMusicXmlImport {
   static void DurationToCode(double quarters, int32_t& code, int32_t& dots);
   static int32_t AccidentalByte(const std::string& text);
   static int32_t StepOfLetter(const std::string& text);
+  // The level of a dynamics symbol for a "dynamics" child (p 5, ff 9, ...);
+  // -1 for a letter that makes no symbol.
+  static int32_t DynamicsLevel(const std::string& letter);
   // The text of a tuplet bracket: the actual number alone for the common
   // pairs, else "actual:normal".
   static std::string MakeTupletText(int32_t normal, int32_t actual);
@@ -204,6 +209,10 @@ class CMusicXmlImport {
   void ReadForward(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state);
   void ReadDirection(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
   void ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice);
+  // Every letter child of a "dynamics" element, as symbol levels.
+  static void ReadDynamicsLetters(const CRVXmlElement& element, std::vector<int32_t>& levels);
+  void InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels);
+  void ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x);
   void ReadBarline(const CRVXmlElement& element, int32_t k);
   void ReadPrint(const CRVXmlElement& element, int32_t k);
 

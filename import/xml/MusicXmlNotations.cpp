@@ -42,6 +42,8 @@ void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotat
         if (t->GetName() == "string") notations.tabString = ToInt(t->Text());
         if (t->GetName() == "fret") notations.tabFret = ToInt(t->Text());
       }
+    } else if (name == "dynamics") {
+      ReadDynamicsLetters(*child, notations.dynamics);
     } else if (name == "articulations") {
       for (const CRVXmlElement* a = child->GetFirstChild(); a; a = a->GetNextSibling()) {
         const std::string& kind = a->GetName();

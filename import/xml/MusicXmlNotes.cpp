@@ -296,6 +296,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   }
   // 11. The tuplet bracket over the column.
   ApplyTuplet(column, slot, notations);
+  // 12. Dynamics under the notations stand just before the column.
+  if (column) InsertDynamicsSymbols(column->GetMeasure(), int64_t{column->GetPosition()} - 1, notations.dynamics);
   // 13. Chord and grace notes take no time of their own.
   if (!note.chord && !note.grace) AdvanceBy(state, duration);
   return true;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "import/xml/MusicXmlTestSupport.h"
+#include "notation/DynaSymbolChunk.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/PedalChunk.h"
 
 namespace {
 
@@ -88,4 +92,56 @@ TEST(MusicXmlDirections, AWedgeLeftOpenInOnePartDoesNotEndInTheNext) {
                                   Part("P2", {std::string(kFourFour) + Quarter() + Wedge("type=\"stop\"")}))),
             1);
   for (int32_t i = 0; i < d.grid->GetStaffCount(); ++i) EXPECT_TRUE(Hairpins(d.grid->GetStaff(i)).empty());
+}
+
+namespace {
+
+struct Symbol {
+  uint32_t tag;
+  int32_t position;
+  int32_t value;
+};
+
+std::vector<Symbol> SymbolsOf(const CMeasure* measure) {
+  std::vector<Symbol> symbols;
+  for (CMeasureChunk* chunk : measure->GetChunks()) {
+    if (const auto* dynamic = dynamic_cast<const CDynaSymbolChunk*>(chunk)) {
+      symbols.push_back({chunk->GetTag(), chunk->GetPosition(), dynamic->GetKind()});
+    } else if (const auto* pedal = dynamic_cast<const CPedalChunk*>(chunk)) {
+      symbols.push_back({chunk->GetTag(), chunk->GetPosition(), pedal->GetKind()});
+    }
+  }
+  return symbols;
+}
+
+std::string Direction(const std::string& type) {
+  return "<direction><direction-type>" + type + "</direction-type></direction>";
+}
+
+}  // namespace
+
+TEST(MusicXmlDirections, DynamicsLettersAndPedalsBecomeSymbolsAtTheRunningPosition) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Direction("<dynamics><pp/><zz/><fp/></dynamics>") +
+                              Direction("<pedal type=\"start\"/>") + Quarter() +
+                              Direction("<pedal type=\"stop\"/>") + Direction("<pedal type=\"change\"/>") +
+                              Direction("<dynamics><ffffff/></dynamics>") +
+                              // Dynamics under a note's notations stand just before its column.
+                              "<note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration>"
+                              "<voice>1</voice><type>quarter</type><notations><dynamics><mf/></dynamics>"
+                              "</notations></note>"})),
+            1);
+  const uint32_t dyns = MakeTag("dyns");
+  const uint32_t pedl = CPedalChunk::kTag;
+  // Position 0: dynamics at 2048 - 2, the pedal at 2048 - 1; after a quarter
+  // (4 divisions) the x is 5 x 2048.
+  const std::vector<std::tuple<uint32_t, int32_t, int32_t>> expected = {
+      {dyns, 2046, 4}, {dyns, 2046, 15}, {pedl, 2047, 1}, {dyns, 10238, 14},
+      {pedl, 10239, 0}, {pedl, 10239, 1}, {dyns, 10238, 7}};
+  std::vector<std::tuple<uint32_t, int32_t, int32_t>> found;
+  for (const Symbol& s : SymbolsOf(d.Measure(0, 0))) found.emplace_back(s.tag, s.position, s.value);
+  std::sort(found.begin(), found.end());
+  std::vector<std::tuple<uint32_t, int32_t, int32_t>> sorted = expected;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(found, sorted);
 }

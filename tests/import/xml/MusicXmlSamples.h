@@ -38,7 +38,8 @@ constexpr const char* kFourFour =
 
 // Two parts (a piano of two staves with an instrument, and drums): keys,
 // metres, clefs, transposition, beams and slurs across the staves, chords,
-// ties, grace notes, tuplets, rests, backup, forward, barlines, print and a
+// ties, grace notes, tuplets, rests, backup, forward, directions (dynamics, a
+// wedge, pedals), barlines, print and a
 // percussion map.
 inline std::string RichMusicXml() {
   const std::string instruments =
@@ -67,7 +68,12 @@ inline std::string RichMusicXml() {
       "<tie type=\"stop\"/><time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
       "</time-modification><notations><tuplet type=\"start\"/></notations></note>"
       "<backup><duration>12</duration></backup>"
+      "<direction><direction-type><dynamics><mf/></dynamics></direction-type><direction-type><wedge "
+      "type=\"crescendo\"/></direction-type><direction-type><pedal type=\"start\"/></direction-type>"
+      "<staff>2</staff></direction>"
       "<note><rest/><duration>4</duration><voice>5</voice><staff>2</staff></note>"
+      "<direction><direction-type><wedge type=\"stop\"/></direction-type><direction-type><pedal "
+      "type=\"stop\"/></direction-type><staff>2</staff></direction>"
       "<forward><duration>8</duration><voice>6</voice><staff>2</staff></forward>"
       "<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat direction=\"backward\" "
       "times=\"2\"/></barline><print new-system=\"yes\"/>";
