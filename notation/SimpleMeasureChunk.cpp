@@ -92,10 +92,9 @@ bool CSimpleMeasureChunk::DeleteSymbol(CEditTransaction* transaction) {
     SetVisibility(transaction, false);
     return transaction->Execute(std::make_unique<COpSimpleMeasureChunkDel>(this));
   }
-  CStaff* staff = measure->GetStaff();
   const uint32_t tag = GetTag();
   if (!Detach(measure, true, nullptr)) return false;
-  RelinkAfterSimpleSymbol(staff, tag);
+  RelinkAfterSimpleSymbol(measure, tag);
   return true;
 }
 
@@ -136,8 +135,9 @@ CSimpleMeasureChunk* CreateSimpleMeasureChunk(uint32_t tag, uint32_t id, int32_t
   return nullptr;
 }
 
-void RelinkAfterSimpleSymbol(CStaff* staff, uint32_t tag) {
-  if (staff && tag == tags::kDynamics) staff->RebuildDynamicsChain();
+void RelinkAfterSimpleSymbol(CMeasure* measure, uint32_t tag) {
+  CStaff* staff = measure ? measure->GetStaff() : nullptr;
+  if (staff && tag == tags::kDynamics) staff->RelinkDynamicsFrom(measure);
 }
 
 CSimpleMeasureChunk* InsertSimpleMeasureChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t tag,

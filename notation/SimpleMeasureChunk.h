@@ -108,4 +108,4 @@ CExpressionChunk* InsertExpression(CEditTransaction* transaction, CMeasure* meas
 
 // The staff's dynamics back references follow a dynamics symbol that came or
 // went; other tags change nothing.
-void RelinkAfterSimpleSymbol(CStaff* staff, uint32_t tag);
+void RelinkAfterSimpleSymbol(CMeasure* measure, uint32_t tag);

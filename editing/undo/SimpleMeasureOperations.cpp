@@ -30,7 +30,7 @@ bool COpSimpleMeasureChunkIns::Apply() {
   if (!COpMeasureChunkIns::Apply()) return false;
   CMeasure* measure = GetPathMeasure();
   const CChunk* chunk = measure ? measure->FindChunkById(m_ids[kPathChunk]) : nullptr;
-  if (chunk) RelinkAfterSimpleSymbol(measure->GetStaff(), chunk->GetTag());
+  if (chunk) RelinkAfterSimpleSymbol(measure, chunk->GetTag());
   return true;
 }
 
@@ -43,7 +43,7 @@ bool COpSimpleMeasureChunkIns::Place(CMeasure* measure, uint32_t tag, int32_t va
   CSimpleMeasureChunk* chunk = NewSymbol(tag, id, value, position);
   if (!chunk) return false;
   measure->AddChunk(chunk);
-  RelinkAfterSimpleSymbol(measure->GetStaff(), tag);
+  RelinkAfterSimpleSymbol(measure, tag);
   return true;
 }
 
@@ -55,7 +55,7 @@ bool COpSimpleMeasureChunkDel::Apply() {
   if (!chunk || !measure) return false;
   const uint32_t tag = chunk->GetTag();
   if (!COpMeasureChunkDel::Apply()) return false;
-  RelinkAfterSimpleSymbol(measure->GetStaff(), tag);
+  RelinkAfterSimpleSymbol(measure, tag);
   return true;
 }
 

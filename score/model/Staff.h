@@ -224,6 +224,9 @@ class CStaff : public CScoreObject {
   // Each measure starts under the dynamic mark the measure before ends with.
   void BuildDynamicsChain();
   void ClearDynamicsChain();
+  // The links from the changed measure on, as far as a dynamic that came or
+  // went there changes them.
+  void RelinkDynamicsFrom(const CMeasure* changed);
   void RebuildDynamicsChain();
 
   // Clean-ups of clefs and key signatures, each change undoable.

@@ -65,6 +65,30 @@ void CStaff::RebuildDynamicsChain() {
   BuildDynamicsChain();
 }
 
+void CStaff::RelinkDynamicsFrom(const CMeasure* changed) {
+  const int32_t first = IndexOfMeasure(changed);
+  if (first < 0) {
+    RebuildDynamicsChain();
+    return;
+  }
+  CDynaSymbolChunk* current = nullptr;
+  for (int32_t i = first - 1; i >= 0; --i) {
+    if (const CMeasure* measure = m_measures[static_cast<size_t>(i)]) {
+      current = measure->GetEndDynamic();
+      break;
+    }
+  }
+  // The measures before the change keep their links; after it, the first
+  // measure that already starts with the dynamic in force ends the walk, as
+  // every measure from there on was linked from the same start.
+  for (size_t i = static_cast<size_t>(first); i < m_measures.size(); ++i) {
+    CMeasure* measure = m_measures[i];
+    if (!measure) continue;
+    if (i > static_cast<size_t>(first) && measure->GetStartDynamic() == current) break;
+    current = measure->SetStartDynamic(current);
+  }
+}
+
 void CStaff::RelinkKeySignatures() {
   CKeySignatureChunk* current = nullptr;
   for (CMeasure* measure : m_measures) {
