@@ -269,3 +269,50 @@ TEST(PageLineEdits, BreakingALineMakesTwoHalvesSideBySide) {
   EXPECT_EQ(taken->GetParam(CMeasure::kParamPositionCode), 4);
   EXPECT_EQ(d.LineColumns(), (std::vector<int>{1, 1}));
 }
+
+TEST(EqualBarWidths, RunsOfColumnsShareTheirLinesWidth) {
+  LineDocument d(1, {10000, 10000, 10000, 10000, 10000, 10000, 10000}, 70000);
+  ASSERT_EQ(d.LineColumns(), (std::vector<int>{7}));
+  d.Step([&](CEditTransaction* t) { d.part->EqualizeBarWidths(t, 0, INT_MAX, 4); });
+  for (int c = 0; c < 7; ++c) EXPECT_EQ(d.Width(c), 17500) << "column " << c;
+  EXPECT_EQ(d.LineColumns(), (std::vector<int>{4, 3}));
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(d.Width(0), 10000);
+  EXPECT_EQ(d.Width(6), 10000);
+}
+
+TEST(EqualBarWidths, ARunGoesOnPastTheEndOfAShortLine) {
+  LineDocument d(1, {23000, 23000, 23000, 30000, 30000}, 70000);
+  ASSERT_EQ(d.LineColumns(), (std::vector<int>{3, 2}));
+  d.Step([&](CEditTransaction* t) { d.part->EqualizeBarWidths(t, -5, 0, 4); });
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(d.Width(c), 17500) << "column " << c;
+  EXPECT_EQ(d.Width(4), 30000);
+}
+
+TEST(EqualBarWidths, NoneCountsAsOneAColumnPerLine) {
+  LineDocument d(1, {30000, 30000, 30000}, 70000);
+  ASSERT_EQ(d.LineColumns(), (std::vector<int>{2, 1}));
+  d.Step([&](CEditTransaction* t) { d.part->EqualizeBarWidths(t, 0, INT_MAX, 0); });
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(d.Width(c), 70000) << "column " << c;
+  EXPECT_EQ(d.LineColumns(), (std::vector<int>{1, 1, 1}));
+}
+
+TEST(SystemSizeKeeper, SnapshotRecordsEveryLineInOrder) {
+  // One row of 7008 a line: three lines a page.
+  LineDocument d(1, {40000, 50000, 100000, 30000, 30000, 30000, 100000, 40000, 40000, 100000}, 100000, 3 * 7008);
+  CSystemSizeKeeper keeper(nullptr, d.part);
+  keeper.Snapshot(true);
+  ASSERT_EQ(d.part->GetPageCount(), 2);
+  ASSERT_EQ(d.LineColumns(), (std::vector<int>{2, 1, 3, 1, 2, 1}));
+  const std::vector<TColumnWidthRecord>& records = keeper.GetRecords();
+  ASSERT_EQ(records.size(), 6U);
+  int32_t column = 0;
+  for (const TColumnWidthRecord& record : records) {
+    EXPECT_EQ(record.LineWidth, 100000);
+    const CPageLine* line = d.part->FindLineByColumnIndex(column);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetFirstSystem(), d.grid->GetSystem(column));
+    for (int32_t width : record.ColumnWidths) EXPECT_EQ(width, d.grid->GetSystem(column++)->GetLayoutWidth());
+  }
+  EXPECT_EQ(column, d.grid->GetSystemCount());
+}
