@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <functional>
-#include <numeric>
+#include <string>
 #include <vector>
 
 #include "editing/undo/EditTransaction.h"
@@ -315,4 +316,108 @@ TEST(SystemSizeKeeper, SnapshotRecordsEveryLineInOrder) {
     for (int32_t width : record.ColumnWidths) EXPECT_EQ(width, d.grid->GetSystem(column++)->GetLayoutWidth());
   }
   EXPECT_EQ(column, d.grid->GetSystemCount());
+}
+
+namespace {
+
+// A staff layout on a one-column line: R regular, A ossia above, B ossia
+// below; upper case shown on the line, lower case hidden.
+struct StaffLayoutCase {
+  const char* layout;
+  int row;  // the staff whose row asks
+  bool below;
+  int32_t kind;
+  bool rangeAtX;  // the neighbouring ossia's row shows an ossia at x
+  const char* after;
+  int added;  // index of the staff inserted or reused
+};
+
+int32_t KindOf(char c) {
+  switch (c) {
+    case 'A':
+    case 'a':
+      return kOssiaAbove;
+    case 'B':
+    case 'b':
+      return kOssiaBelow;
+    default:
+      return kRegularStaff;
+  }
+}
+
+std::string LayoutOf(const CSystemManager& grid) {
+  std::string layout;
+  for (int s = 0; s < grid.GetStaffCount(); ++s) {
+    const CStaff* staff = grid.GetStaff(s);
+    const char c = "RAB"[staff->GetOssiaKind()];
+    layout += staff->GetMeasure(0)->IsVisible() ? c : static_cast<char>(c - 'A' + 'a');
+  }
+  return layout;
+}
+
+}  // namespace
+
+TEST(PageLineEdits, AddStaffPlacesOrReusesAStaffNextToTheRow) {
+  constexpr int32_t x = 2000;
+  const StaffLayoutCase cases[] = {
+      {"RR", 0, true, kRegularStaff, false, "RRR", 1},
+      {"Rr", 0, true, kRegularStaff, false, "RR", 1},
+      {"RBAR", 0, true, kRegularStaff, false, "RBRAR", 2},
+      {"RB", 0, true, kRegularStaff, false, "RBR", 2},
+      {"R", 0, false, kRegularStaff, false, "RR", 0},
+      {"RBAR", 3, false, kRegularStaff, false, "RBRAR", 2},
+      {"RAR", 2, false, kRegularStaff, false, "RRAR", 1},
+      {"AR", 1, false, kRegularStaff, false, "RAR", 0},
+      {"rAR", 2, false, kRegularStaff, false, "RAR", 0},
+      {"aR", 1, false, kOssiaAbove, false, "aR", 0},
+      {"AR", 1, false, kOssiaAbove, false, "AR", 0},
+      {"AR", 1, false, kOssiaAbove, true, "AaR", 1},
+      {"RR", 0, false, kOssiaAbove, false, "aRR", 0},
+      {"RR", 0, true, kOssiaAbove, false, "RaR", 1},
+      {"R", 0, true, kOssiaBelow, false, "Rb", 1},
+      {"RbR", 0, true, kOssiaBelow, false, "RbR", 1},
+      {"RBR", 0, true, kOssiaBelow, true, "RbBR", 1},
+      {"RR", 1, false, kOssiaBelow, false, "RbR", 1},
+  };
+  for (const StaffLayoutCase& test : cases) {
+    SCOPED_TRACE(std::string(test.layout) + " row " + std::to_string(test.row) + " kind " + std::to_string(test.kind) +
+                 (test.below ? " below" : " above"));
+    LineDocument d(1, {30000});
+    const std::string layout = test.layout;
+    const size_t first = layout.find_first_of("Rr");
+    for (size_t i = 0; i < layout.size(); ++i) {
+      if (i != first) d.grid->InsertStaff(nullptr, KindOf(layout[i]), static_cast<int32_t>(i));
+    }
+    for (size_t i = 0; i < layout.size(); ++i) {
+      d.grid->GetStaff(static_cast<int32_t>(i))->GetMeasure(0)->SetVisibleDirect(std::isupper(layout[i]) != 0);
+    }
+    ASSERT_EQ(LayoutOf(*d.grid), layout);
+    d.part->RebuildPagesOf(false);
+    CPageLine* line = d.Line(0, 0);
+    if (test.rangeAtX) {
+      const int neighbour = test.below ? test.row + 1 : test.row - 1;
+      CStaffRow* ossia = line->FindRowOfStaff(d.grid->GetStaff(neighbour));
+      ASSERT_NE(ossia, nullptr);
+      ossia->GetOssiaRanges().push_back(TOssiaRange{x - 100, x + 100, 5});
+    }
+    const CStaffRow* row = line->FindRowOfStaff(d.grid->GetStaff(test.row));
+    ASSERT_NE(row, nullptr);
+    CStaff* added = nullptr;
+    d.Transaction().Begin(0);
+    added = line->AddStaff(&d.Transaction(), row, test.below, test.kind, x);
+    d.Transaction().End();
+    EXPECT_EQ(LayoutOf(*d.grid), test.after);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added, d.grid->GetStaff(test.added));
+    EXPECT_EQ(CheckGrid(*d.grid), "");
+  }
+}
+
+TEST(PageLineEdits, AddStaffNeedsARowOfTheLine) {
+  LineDocument d(1, {60000, 60000});
+  ASSERT_EQ(d.LineColumns(), (std::vector<int>{1, 1}));
+  CStaffRow* other = d.Line(0, 1)->GetFirstRow();
+  EXPECT_EQ(d.Line(0, 0)->AddStaff(&d.Transaction(), other, true, kRegularStaff, 0), nullptr);
+  EXPECT_EQ(d.Line(0, 0)->AddStaff(&d.Transaction(), nullptr, true, kRegularStaff, 0), nullptr);
+  EXPECT_EQ(d.grid->GetStaffCount(), 1);
 }
