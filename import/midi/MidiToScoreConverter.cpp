@@ -1,6 +1,7 @@
 #include "import/midi/MidiToScoreConverter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <utility>
 
@@ -124,6 +125,7 @@ int32_t CMidiToScoreConverter::Convert(CProgressTask* task, CScore& score) {
       result = 0;
       break;
     }
+    if (m_options.measuresPerSystem != 0) part->EqualizeBarWidths(&transaction, 0, INT_MAX, m_options.measuresPerSystem);
     Step();
   }
   transaction.End();

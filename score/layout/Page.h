@@ -73,6 +73,13 @@ class CPage {
   // The page and its lines into the painter's layout records.
   void PublishLayout(IScorePainter& painter);
 
+  // ---- neighbouring lines (used by the line edits) ----
+  // Without a line the page's last (first) line. Past the page's first (last)
+  // line, with crossPages, the last (first) line of the part's page before
+  // (after) it; else null.
+  CPageLine* GetPrevLine(const CPageLine* line, bool crossPages) const;
+  CPageLine* GetNextLine(const CPageLine* line, bool crossPages) const;
+
  private:
   TPageSetup m_setup;
   std::vector<std::unique_ptr<CPageLine>> m_lines;

@@ -161,6 +161,11 @@ class CPart : public CScoreObject {
   // Appends count page lines of n equal bar columns each (n below 1 counts
   // as 1), formatted like the last column before the call.
   void AddLines(CEditTransaction* transaction, int32_t count, int32_t barsPerLine);
+  // From the bar column first to last (clamped to the grid), every line
+  // reached gives perLine columns from its first one an equal share of its
+  // width (perLine below 1 counts as 1), undoably; the pages are rebuilt
+  // after each line.
+  void EqualizeBarWidths(CEditTransaction* transaction, int32_t first, int32_t last, int32_t perLine);
   // The part's bar columns in the order they are played.
   void BuildPlayOrder(TPlayOrder& order) const;
 

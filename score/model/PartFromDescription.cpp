@@ -80,6 +80,8 @@ void CPart::InitFromDescription(CEditTransaction* transaction, const TPartInfo& 
   (void)InitClefsAndKeys(transaction, info);
   SetPageTemplates(transaction, layout);
   if (m_score) (void)m_score->RebuildPages(this);
+  // The bars of every line share the line's width equally.
+  EqualizeBarWidths(transaction, 0, INT_MAX, info.barsPerLine);
 }
 
 int CPart::InitClefsAndKeys(CEditTransaction* transaction, const TPartInfo& info) {

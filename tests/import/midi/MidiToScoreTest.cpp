@@ -34,6 +34,7 @@
 #include "platform/hooks/ProgramHook.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/PageLine.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/PercussionMaps.h"
@@ -460,3 +461,21 @@ TEST(MidiToScore, ANoteIntoTheNextBarLeavesNoRestsUnderIt) {
 }
 
 }  // namespace
+
+TEST(MidiToScore, MeasuresPerSystemShareEachLineEqually) {
+  TSmfTrack notes;
+  notes.Note(0, kDivision, 72);
+  TMidiToScoreOptions options = Unquantized();
+  options.measuresPerSystem = 2;
+  Converted c("lines.mid", {Conductor(3), notes}, options);
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  CPart& part = *c.Score().GetPartAt(0);
+  const CPageLine* line = part.FindLineByColumnIndex(0);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetColumnCount(), 2);
+  EXPECT_EQ(c.Grid().GetSystem(0)->GetWidth(), line->GetWidth() / 2);
+  EXPECT_EQ(c.Grid().GetSystem(1)->GetWidth(), line->GetWidth() / 2);
+  ASSERT_NE(part.FindLineByColumnIndex(2), nullptr);
+  EXPECT_EQ(part.FindLineByColumnIndex(2)->GetFirstSystem(), c.Grid().GetSystem(2));
+}

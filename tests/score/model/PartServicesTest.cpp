@@ -16,6 +16,7 @@
 #include "notation/TextData.h"
 #include "score/file/ScoreFileTestSupport.h"
 #include "score/layout/Page.h"
+#include "score/layout/PageLine.h"
 #include "score/layout/TextMeasure.h"
 #include "score/model/PartDescription.h"
 #include "score/model/PasteOptions.h"
@@ -380,6 +381,13 @@ TEST(PartFromDescription, ThePartHasTheShapeSpacingClefsAndKeysDescribed) {
     EXPECT_EQ(first->GetKeySignature()->GetKind(), expectedKinds[i]);
   }
   EXPECT_GT(part->GetPageCount(), 0);
+  // Every line holds its four bars, of equal widths.
+  for (int32_t c = 0; c < 12; c += 4) {
+    const CPageLine* line = part->FindLineByColumnIndex(c);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetColumnCount(), 4) << c;
+    for (int32_t i = 1; i < 4; ++i) EXPECT_EQ(grid.GetSystem(c + i)->GetWidth(), grid.GetSystem(c)->GetWidth()) << c + i;
+  }
   // One step, taken back whole.
   const uint32_t id = part->GetId();
   EXPECT_EQ(d.History().GetUndoCount(), 1u);

@@ -1,0 +1,33 @@
+#pragma once
+// Keeps a part's bar-column proportions line by line across a change that
+// moves bar columns between page lines: the snapshot records every page
+// line's width and the widths of its bar columns, in page and line order.
+
+#include <cstdint>
+#include <vector>
+
+class CPart;
+class CProgressTask;
+
+// One page line as the snapshot saw it. The columns of a record follow those
+// of the record before it in the grid.
+struct TColumnWidthRecord {
+  int32_t LineWidth = 0;
+  std::vector<int32_t> ColumnWidths;  // layout widths, left to right
+};
+
+class CSystemSizeKeeper {
+ public:
+  CSystemSizeKeeper(CProgressTask* progress, CPart* part);
+
+  // Appends one record per page line of the part; with relayout the part is
+  // first paginated again in page view.
+  void Snapshot(bool relayout);
+  const std::vector<TColumnWidthRecord>& GetRecords() const { return m_lines; }
+  CProgressTask* GetProgress() const { return m_progress; }
+
+ private:
+  CProgressTask* m_progress;
+  CPart* m_part;
+  std::vector<TColumnWidthRecord> m_lines;
+};
