@@ -104,6 +104,8 @@ class CBeamChunkData : public CLongChunkData {
   bool LinkChunk(CChunk* chunk, bool associate) override;
   // Positions recorded first, every chord unlinked, then the beam goes.
   bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  // The span and markers, then a link to each chord (note) it joins.
+  void PushRecreateOps(CMultiOperation& list) override;
   // Entry 2: the chord ids.
   void PrepareReferences() override;
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;

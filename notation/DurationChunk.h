@@ -158,6 +158,9 @@ class CDurationChunk : public CChunk {
     (void)pool, (void)x, (void)space, (void)newItems;
   }
   virtual void CollectPitches(TPitchList& list) { (void)list; }
+  // Before the staff changes its form (percussion, tablature, five lines)
+  // the rest or chord leaves the selection: the conversion takes it away.
+  virtual void PrepareForFormChange() { Deselect(); }
 
   // Without recording the chunk leaves its column and is deleted.
   bool Delete(CEditTransaction* transaction, int32_t flag) override;

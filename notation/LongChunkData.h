@@ -16,6 +16,7 @@ class CEditTransaction;
 class CLongChunk;
 class CLongChunkEnd;
 class CMeasure;
+class CMultiOperation;
 class CStaff;
 class CZidReader;
 class CZidWriter;
@@ -133,6 +134,10 @@ class CLongChunkData : public CScoreObject {
   // links that steps of their own restore, so that a deleted span comes back
   // from its payload unchanged.
   virtual bool ComesBackFromPayload() const { return false; }
+  // Appends to the list the steps that bring the span back as it stands:
+  // the span (from its payload where its kind comes back from it), its
+  // markers, its hidden state and, for kinds that join chunks, the links.
+  virtual void PushRecreateOps(CMultiOperation& list);
 
   // Stored references: entry 0 the staff, entry 1 the start and end markers,
   // entry 2 what the kind links (notes, chords).

@@ -66,6 +66,8 @@ class CLongPedalChunkData : public CLongChunkData {
   void LayoutSegments() override;
   // One step "Delete pedal": place and height, every step, then the line.
   bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  // The line, then each step made again and joined to it.
+  void PushRecreateOps(CMultiOperation& list) override;
   bool ComesBackFromPayload() const override { return true; }
   // Position and height of the other line.
   void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) override;

@@ -61,6 +61,8 @@ class CLongTremoloChunkData : public CLongChunkData {
   // The count goes back to 1 first, so that undo restores it; then the
   // chords and the span.
   bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  // The span and markers, then a link to each chord (note) it joins.
+  void PushRecreateOps(CMultiOperation& list) override;
   // A tremolo that did not get both chords leaves its staff and is deleted.
   bool DropIfIncomplete(CEditTransaction* transaction) override;
 

@@ -27,6 +27,8 @@ class CNotePairSpan : public CLongChunkData {
 
   // One step: the notes go (the second, then the first), then the span.
   bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  // The span and markers, then a link to each chord (note) it joins.
+  void PushRecreateOps(CMultiOperation& list) override;
 
   // Entry 2 of the stored references holds the two note ids.
   void PrepareReferences() override;

@@ -307,6 +307,11 @@ void CStemChunk::FlipStem(CEditTransaction* transaction, bool force) {
   ChangeStemLength(transaction, -m_stemLength);
 }
 
+void CStemChunk::UpdateStem(CEditTransaction* transaction) {
+  if (GetDurationCode() >= kHalfNote && m_stemLength == 0) ChangeStemLength(transaction, kDefaultStemLength);
+  HeadsChanged();
+}
+
 void CStemChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                                     const TDisplayItem* selected) {
   if (GetDurationCode() < kHalfNote) return;

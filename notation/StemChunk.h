@@ -120,6 +120,10 @@ class CStemChunk : public CDurationChunk {
   void ChangeStemLength(CEditTransaction* transaction, int32_t length);
   // The stem points down at the length it has, as one undoable change.
   void TurnStemDown(CEditTransaction* transaction);
+  // A chord whose value draws a stem but that has none of any length (made
+  // as a whole note, read without one) gets the default stem, pointing up;
+  // the heads are sorted and laid out again in every case.
+  void UpdateStem(CEditTransaction* transaction);
   // The beam's line meets the stem at the end (a position code): the stem
   // takes the length that reaches it while the chord is beamed.
   void SetBeamStemEnd(int32_t end);

@@ -489,6 +489,11 @@ class CMeasure : public CScoreObject {
   void SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume, int32_t level);
   // The chords of voice slots 1 and 3 turn their stems.
   void FlipOddVoiceStems(CEditTransaction* transaction);
+  // Every chord of every column updates its stem.
+  void UpdateChordStems(CEditTransaction* transaction);
+  // Every rest and chord of every column gets ready for a change of the
+  // staff's form.
+  void PrepareVoicesForConversion();
   // The smallest vertical position code of the chunks of the tag (selected
   // ones only when asked); 0x7fffffff when there is none.
   int32_t GetMinPitchPosition(uint32_t tag, bool selectedOnly) const;

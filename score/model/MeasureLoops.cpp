@@ -235,3 +235,22 @@ void CMeasure::CollectPitches(std::vector<std::pair<CChunk*, int32_t>>& list) co
     if (auto* column = dynamic_cast<CVeBaseChunk*>(chunk)) column->CollectPitches(list);
   }
 }
+
+void CMeasure::UpdateChordStems(CEditTransaction* transaction) {
+  std::vector<CVerticalEventChunk*> columns;
+  CollectColumns(columns);
+  CEditLevel level(transaction, 0);
+  for (const CVerticalEventChunk* column : columns) {
+    for (CStemChunk* chord : ChordsOf(*column, false)) chord->UpdateStem(transaction);
+  }
+}
+
+void CMeasure::PrepareVoicesForConversion() {
+  std::vector<CVerticalEventChunk*> columns;
+  CollectColumns(columns);
+  for (const CVerticalEventChunk* column : columns) {
+    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      if (CDurationChunk* chunk = column->GetVoiceChunk(slot)) chunk->PrepareForFormChange();
+    }
+  }
+}

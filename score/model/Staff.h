@@ -26,6 +26,7 @@ class CMetaEvChunk;
 class CPasteAssociationsMap;
 struct TPasteOptions;
 class CMidiInstrument;
+class CMultiOperation;
 class CProgressTask;
 class CTupletChunkData;
 class CVarentolio4Doc;
@@ -475,6 +476,19 @@ class CStaff : public CScoreObject {
   // The staff's record, then those of its spans (only the copy-marked ones
   // when copyMarkedOnly is set).
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const;
+
+  // Staff leftovers: stems, form changes, paste edges and span re-creation.
+  // Every chord of every time column updates its stem.
+  void UpdateChordStems(CEditTransaction* transaction);
+  // Every rest and chord of every time column gets ready for the staff to
+  // change its form.
+  void PrepareVoicesForConversion();
+  // After a paste: the span markers before the first time column (from the
+  // first measure up to the first that has one) and after the last (from
+  // the last measure back) are fixed, passing over those in the list.
+  void ProcessEdgeChunks(CEditTransaction* transaction, CScoreObjectList* removed);
+  // Every span appends the steps that re-create it, over a copy of the list.
+  void PushSpanRecreateOps(CMultiOperation& list);
 
  private:
   // The spacing parameters of the model's first measure on every measure of

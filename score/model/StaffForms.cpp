@@ -86,6 +86,7 @@ void CStaff::ConvertFromTablature(CEditTransaction* transaction, CProgressTask* 
   const bool wasTablature = IsTablatureStaff();
   const CMeasure* first = GetFirstMeasure();
   const int32_t lines = first ? first->GetLineCount() : CMeasure::kDefaultLineCount;
+  PrepareVoicesForConversion();
   for (CMeasure* measure : m_measures) {
     if (!measure) continue;
     const int32_t count = measure->GetLineCount();
@@ -110,6 +111,7 @@ bool CStaff::MakeTablatureStaff(CEditTransaction* transaction, int32_t strings, 
   CEditLevel level(transaction, kCommandInsertClef);
   CProgressStage stage(progress, 2);
   if (IsPercussionStaff() || (redoTablature && IsTablatureStaff())) ConvertFromTablature(transaction, nullptr);
+  PrepareVoicesForConversion();
   for (CMeasure* measure : m_measures) {
     if (!measure) continue;
     const int32_t count = measure->GetLineCount();

@@ -15,6 +15,7 @@
 
 class CBarlineChunk;
 class CEditTransaction;
+class CMultiOperation;
 class CMeasure;
 class CPage;
 class CPart;
@@ -265,6 +266,15 @@ class CSystemManager {
   // The first column's left barline, then each column followed by its right
   // barline, so a shared barline is written once.
   void SaveSystems(CZidWriter& writer, bool copyMarkedOnly) const;
+
+  // Ossia staves and span re-creation over the staves.
+  // Over a copy of the staff list: an ossia staff left without an ossia
+  // range is deleted.
+  void DeleteEmptyOssiaStaves(CEditTransaction* transaction);
+  // An ossia staff followed directly by another one hands its content on to
+  // it (outside the undo history, as a recognised part is completed).
+  void MergeConsecutiveOssiaStaves();
+  void PushSpanRecreateOps(CMultiOperation& list);
 
  private:
   void ReReadStaffOrder();

@@ -11,6 +11,8 @@
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/JumpChunk.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/OssiaChunkData.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/MidiEventChunks.h"
 #include "notation/StemChunk.h"
@@ -66,6 +68,22 @@ struct Broadcast {
   // What the sample needs beyond itself for the command to find work.
   std::function<void(FileDocument&)> prepare = [](FileDocument&) {};
 };
+
+// An ossia range over one measure of the staff, with both markers.
+COssiaChunkData* AddOssiaRange(FileDocument& d, CStaff& staff, int32_t column) {
+  auto* range = new COssiaChunkData(d.doc.NewObjectId());
+  range->SetStaff(&staff);
+  CMeasure* measure = staff.GetMeasure(column);
+  for (auto [tag, position] : {std::pair{COssiaChunkData::kStartTag, 0x1000}, std::pair{COssiaChunkData::kEndTag, 0x6000}}) {
+    auto* marker = new CLongChunkEnd(d.doc.NewObjectId(), tag);
+    marker->SetStoredSpanId(range->GetId());
+    marker->SetPosition(position);
+    measure->AddChunk(marker);
+    range->AttachEnd(marker);
+  }
+  staff.FixSpanLinks();
+  return range;
+}
 
 // The sample's cells made by inserting columns and staves start hidden; the
 // commands that look for the first visible measure want them shown.
@@ -218,6 +236,25 @@ const Broadcast kBroadcasts[] = {
          EXPECT_EQ(voices, 4) << staff;
        }
      }},
+    {"DeleteEmptyOssiaStaves", [](FileDocument& d) { d.grid->DeleteEmptyOssiaStaves(T(d)); },
+     [](FileDocument& d) {
+       // The empty staff above the treble goes; the one below keeps the bar
+       // of its range and hides the others.
+       ASSERT_EQ(d.grid->GetStaffCount(), 4);
+       EXPECT_FALSE(d.grid->GetStaff(0)->IsOssia());
+       const CStaff* below = d.grid->GetStaff(1);
+       ASSERT_EQ(below->GetOssiaKind(), kOssiaBelow);
+       ASSERT_EQ(below->GetSpans().size(), 1u);
+       for (int32_t c = 0; c < d.grid->GetSystemCount(); ++c) EXPECT_EQ(below->GetMeasure(c)->IsVisible(), c == 1) << c;
+     },
+     [](FileDocument& d) {
+       CStaff* treble = d.grid->GetStaff(0);
+       CStaff* below = treble->GetOrCreateOssiaBelow(nullptr, 0, nullptr);
+       ASSERT_NE(treble->GetOrCreateOssiaAbove(nullptr, 0, nullptr), nullptr);
+       ASSERT_NE(below, nullptr);
+       AddOssiaRange(d, *below, 1);
+       ShowAllMeasures(d);
+     }},
 };
 
 class GridBroadcasts : public ::testing::TestWithParam<Broadcast> {};
@@ -268,6 +305,37 @@ TEST(GridBroadcasts, DeletingEveryMeasureLeavesOneEmptyCellAndUndoesExactly) {
   EXPECT_EQ(CheckGrid(*d.grid), "");
   ASSERT_TRUE(d.History().Undo());
   EXPECT_TRUE(StateOf(d) == before);
+}
+
+TEST(GridBroadcasts, ConsecutiveOssiaStavesMergeIntoTheLastAndTheEmptiedOneCanGo) {
+  FileDocument d;
+  BuildRichSampleScore(d);
+  CStaff* treble = d.grid->GetStaff(0);
+  CStaff* first = treble->GetOrCreateOssiaAbove(nullptr, 0, nullptr);
+  CStaff* second = treble->GetOrCreateOssiaAbove(nullptr, 1, nullptr);
+  ASSERT_EQ(d.grid->GetStaff(0), first);
+  ASSERT_EQ(d.grid->GetStaff(1), second);
+  COssiaChunkData* range = AddOssiaRange(d, *first, 2);
+  const size_t trebleSpans = treble->GetSpans().size();
+
+  d.grid->MergeConsecutiveOssiaStaves();
+  EXPECT_TRUE(first->GetSpans().empty());
+  EXPECT_TRUE(first->GetMeasure(2)->GetChunks().empty());
+  ASSERT_EQ(second->GetSpans().size(), 1u);
+  EXPECT_EQ(range->GetStaff(), second);
+  EXPECT_EQ(range->GetStartMarker()->GetMeasure(), second->GetMeasure(2));
+  // A regular staff neither gives nor takes.
+  EXPECT_EQ(treble->GetSpans().size(), trebleSpans);
+
+  const ScoreState merged = StateOf(d);
+  {
+    CEditLevel level(T(d), 1);
+    d.grid->DeleteEmptyOssiaStaves(T(d));
+  }
+  ASSERT_EQ(d.grid->GetStaffCount(), 4);
+  EXPECT_EQ(d.grid->GetStaff(0), second);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_TRUE(StateOf(d) == merged);
 }
 
 TEST(GridBroadcasts, EachColumnStartsUnderTheLatestTempoOfTheColumnBefore) {

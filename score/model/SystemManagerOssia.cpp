@@ -1,0 +1,31 @@
+// Whole-part passes over the ossia staves, and the re-creation steps of
+// every staff's spans.
+
+#include <vector>
+
+#include "editing/undo/EditLevel.h"
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+
+void CSystemManager::DeleteEmptyOssiaStaves(CEditTransaction* transaction) {
+  CEditLevel level(transaction, 0);
+  // Deleting a staff changes the list being walked.
+  const std::vector<CStaff*> staves = m_staves;
+  for (CStaff* staff : staves) {
+    if (staff && staff->IsOssia() && !staff->UpdateOssiaMeasures(transaction)) (void)staff->Delete(transaction);
+  }
+}
+
+void CSystemManager::MergeConsecutiveOssiaStaves() {
+  for (size_t i = 0; i + 1 < m_staves.size(); ++i) {
+    CStaff* staff = m_staves[i];
+    CStaff* next = m_staves[i + 1];
+    if (staff && next && staff->IsOssia() && next->IsOssia()) staff->MoveContentsTo(*next);
+  }
+}
+
+void CSystemManager::PushSpanRecreateOps(CMultiOperation& list) {
+  for (CStaff* staff : m_staves) {
+    if (staff) staff->PushSpanRecreateOps(list);
+  }
+}
