@@ -12,13 +12,18 @@
 #include "editing/undo/ArpeggioOperations.h"
 #include "editing/undo/BarlineOperations.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/ColumnOperations.h"
+#include "editing/undo/DurationChunkOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/MeasureOperations.h"
 #include "editing/undo/MultiOperation.h"
 #include "editing/undo/SystemOperations.h"
 #include "editing/undo/TimeSignatureOperations.h"
 #include "notation/ArpeggioChunk.h"
+#include "notation/MetaEvChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/file/ScoreFileTestSupport.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -176,6 +181,122 @@ TEST(GridSteps, CommonTimeChangedAndUndoneKeepsItsSymbolForm) {
   ASSERT_TRUE(change.CreateInverse()->Apply());
   EXPECT_EQ(signature->GetNumerator(), 4);
   EXPECT_EQ(signature->GetStoredDenominator(), 0);
+}
+
+// ---- the symbols of a measure ----
+
+// Each step on the sample's first time column, recorded as one command:
+// what it reads afterwards, and the undo gives the sample back.
+struct ColumnStep {
+  const char* name;
+  std::function<std::unique_ptr<COperation>(CVerticalEventChunk&)> step;
+  std::function<std::string(const CVerticalEventChunk&)> read;
+  std::string expectedAfter;
+};
+
+std::string Slots(const CVerticalEventChunk& column) {
+  std::string text;
+  for (int32_t v = 0; v < CVerticalEventChunk::kVoiceCount; ++v) {
+    const CDurationChunk* chunk = column.GetVoiceChunk(v);
+    text += chunk ? std::to_string(chunk->GetId() % 1000) : "-";
+    text += ' ';
+  }
+  return text;
+}
+
+std::string Verses(const CVerticalEventChunk& column) { return std::to_string(column.GetLyricCount()); }
+
+TVerticalText Syllable(bool empty) {
+  TVerticalText entry;
+  entry.text = empty ? "" : "la";
+  entry.verse = 3;
+  entry.empty = empty;
+  return entry;
+}
+
+const ColumnStep kColumnSteps[] = {
+    {"LyricOfVerseThreeGrowsTheList",
+     [](CVerticalEventChunk& c) { return std::make_unique<COpVeLyric>(&c, 3, Syllable(false)); }, Verses, "4"},
+    {"ReorderVoices",
+     [](CVerticalEventChunk& c) {
+       return std::make_unique<COpVeReorderVoices>(&c, COpVeReorderVoices::TOrder{2, 0, 1, 3});
+     },
+     Slots, ""},
+};
+
+class ColumnSteps : public ::testing::TestWithParam<ColumnStep> {};
+
+TEST_P(ColumnSteps, ApplyAndUndo) {
+  FileDocument d;
+  BuildRichSampleScore(d);
+  // A column of one verse with a chord in slot 0 and a rest in slot 2.
+  CVerticalEventChunk* column = ColumnAt(*d.Measure(0, 2), 0);
+  ASSERT_NE(column, nullptr);
+  while (column->GetLyricCount() > 1) column->StoreLyric(Syllable(true), column->GetLyricCount() - 1);
+  if (column->GetLyricCount() == 0) column->StoreLyric(TVerticalText{"a", ' ', 0, 0, false}, 0);
+  ASSERT_EQ(column->GetLyricCount(), 1);
+  if (column->IsVoiceFree(2)) {
+    CEditLevel level(&d.Transaction(), 1);
+    ASSERT_TRUE(d.Transaction().Execute(
+        std::make_unique<COpStemIns>(column, 2, tags::kRest, 4, d.Transaction().NewObjectId())));
+  }
+  d.History().DeleteAll();
+  const ScoreState before = StateOf(d);
+  const std::string readBefore = GetParam().read(*column);
+  {
+    CEditLevel level(&d.Transaction(), 1);
+    ASSERT_TRUE(d.Transaction().Execute(GetParam().step(*column)));
+  }
+  const std::string readAfter = GetParam().read(*column);
+  if (!GetParam().expectedAfter.empty()) {
+    EXPECT_EQ(readAfter, GetParam().expectedAfter);
+  }
+  EXPECT_NE(readAfter, readBefore);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(GetParam().read(*column), readBefore);
+  EXPECT_TRUE(StateOf(d) == before);
+  ASSERT_TRUE(d.History().Redo());
+  EXPECT_EQ(GetParam().read(*column), readAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Measure, ColumnSteps, ::testing::ValuesIn(kColumnSteps),
+                         [](const ::testing::TestParamInfo<ColumnStep>& info) { return info.param.name; });
+
+TEST(ColumnStepValues, AnEmptyEntryPastTheLastVerseChangesNothing) {
+  FileDocument d;
+  BuildRichSampleScore(d);
+  CVerticalEventChunk* column = ColumnAt(*d.Measure(0, 2), 0);
+  const int32_t verses = column->GetLyricCount();
+  COpVeLyric lyric(column, verses + 2, Syllable(true));
+  lyric.SetContext(&d.doc);
+  EXPECT_TRUE(lyric.Apply());
+  EXPECT_EQ(column->GetLyricCount(), verses);
+}
+
+TEST(MeasureChunkSteps, ADeletedMetaChunkComesBackWithItsIdPlaceAndKind) {
+  FileDocument d;
+  BuildRichSampleScore(d);
+  CMeasure* measure = d.Measure(0, 1);
+  const uint32_t id = d.Transaction().NewObjectId();
+  COpMeasureChunkIns insert(measure, tags::kMeta, 0x3000, id);
+  insert.SetContext(&d.doc);
+  ASSERT_TRUE(insert.Apply());
+  auto* meta = dynamic_cast<CMetaEvChunk*>(measure->FindChunkById(id));
+  ASSERT_NE(meta, nullptr);
+  meta->SetMetaKind(CMetaEvChunk::kInstrumentName);
+  meta->SetText("Oboe");
+  d.History().DeleteAll();
+  {
+    CEditLevel level(&d.Transaction(), 1);
+    ASSERT_TRUE(meta->Delete(&d.Transaction(), 0));
+  }
+  ASSERT_EQ(measure->FindChunkById(id), nullptr);
+  ASSERT_TRUE(d.History().Undo());
+  meta = dynamic_cast<CMetaEvChunk*>(measure->FindChunkById(id));
+  ASSERT_NE(meta, nullptr);
+  EXPECT_EQ(meta->GetPosition(), 0x3000);
+  EXPECT_EQ(meta->GetMetaKind(), CMetaEvChunk::kInstrumentName);
+  EXPECT_EQ(meta->GetText(), "Oboe");
 }
 
 }  // namespace
