@@ -125,6 +125,8 @@ std::unique_ptr<COperation> COpLongChunkCreate::CreateInverse() const {
   return std::unique_ptr<COperation>(new COpLongChunkDel(*this, m_tag, m_kind, m_payload, m_index));
 }
 
+void DeleteLongChunkDirect(CLongChunkData* span) { delete span; }
+
 COpLongChunkDel::COpLongChunkDel(CLongChunkData* span)
     : CSpanAtomOperation(span->GetStaff(), span->GetId(), nullptr),
       m_tag(span->GetTag()),
@@ -143,7 +145,7 @@ bool COpLongChunkDel::Apply() {
   // The span may have changed since this step was made.
   m_payload = PayloadOf(*span);
   m_index = span->GetStaff()->IndexOfSpan(span);
-  delete span;
+  DeleteLongChunkDirect(span);
   return true;
 }
 

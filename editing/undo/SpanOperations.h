@@ -53,6 +53,10 @@ class COpLongChunkCreate : public CSpanAtomOperation {
   size_t m_index = SIZE_MAX;
 };
 
+// The span leaves its staff's list as it is destroyed: the one deletion of a
+// span, for the routines that run without history and for the step below.
+void DeleteLongChunkDirect(CLongChunkData* span);
+
 // The span leaves its staff and is deleted. What it linked is unlinked by
 // steps of its own before. A kind that comes back from its payload keeps it
 // for the inverse. A span already gone (deleted by an earlier step of the
