@@ -91,9 +91,18 @@ bool CDurationChunk::ChangeColumn(CEditTransaction* transaction, CVerticalEventC
   if (IsRecording(transaction) && m_column) {
     return transaction->Execute(std::make_unique<COpDurationChunkChangeVe>(this, column, voice));
   }
+  return MoveToColumn(column, voice);
+}
+
+bool CDurationChunk::MoveToColumn(CVerticalEventChunk* column, int32_t voice) {
+  CVerticalEventChunk* old = m_column;
+  const int32_t oldVoice = m_voice;
   RemoveFromColumn(false);
   SetVoice(voice);
-  return SetColumn(column);
+  if (SetColumn(column)) return true;
+  SetVoice(oldVoice);
+  if (old) (void)SetColumn(old);
+  return false;
 }
 
 void CDurationChunk::RelayoutColumn() const {

@@ -62,6 +62,9 @@ class CDurationChunk : public CChunk {
   // The column's id as the single stored reference, for the converter of
   // older files.
   void SetStoredOwnerId(uint32_t id);
+  // Into the column at the voice. When the column refuses it, the chunk goes
+  // back to the column and voice it had: it is never left without a place.
+  bool MoveToColumn(CVerticalEventChunk* column, int32_t voice);
   // Into another column, at its first free voice.
   bool ChangeColumn(CEditTransaction* transaction, CVerticalEventChunk* column);
 

@@ -190,7 +190,7 @@ void CLongChunkData::DeleteFromStaff(CEditTransaction* transaction) {
     (void)transaction->Execute(std::make_unique<COpLongChunkDel>(this));
     return;
   }
-  delete this;
+  DeleteLongChunkDirect(this);
 }
 
 bool CLongChunkData::DeleteWithMarkers(CEditTransaction* transaction) {

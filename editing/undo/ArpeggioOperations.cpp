@@ -105,6 +105,9 @@ bool COpArpeggioConnect::Apply() {
   if (!upper || !ResolvePath(GetScore(), m_lowerIds, m_lowerObjects)) return false;
   auto* lower = DynCast<CArpeggioChunk>(m_lowerObjects[kPathChild]);
   if (!lower) return false;
+  // A link continues an arpeggio on another staff of the same bar column;
+  // arpeggios of different columns or parts never link.
+  if (m_lowerIds[kPathPart] != m_ids[kPathPart] || m_lowerIds[kPathSystem] != m_ids[kPathSystem]) return false;
   if (m_connect) {
     upper->SetLinkedArpeggio(lower, true);
   } else if (upper->GetArpeggioBelow() == lower) {

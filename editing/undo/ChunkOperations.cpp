@@ -1,6 +1,7 @@
 #include "editing/undo/ChunkOperations.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "editing/undo/MergeKinds.h"
 #include "score/chunks/MeasureChunk.h"
@@ -9,6 +10,7 @@
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -90,6 +92,14 @@ COpMeasureChunkIns::COpMeasureChunkIns(const TScorePathIds& ids, CScore* score, 
 
 CMeasureChunk* COpMeasureChunkIns::CreateChunk() const {
   if (!m_records.empty()) return RestoreChunk(m_records);
+  static constexpr uint32_t kBareTags[] = {
+      MakeTag("bend"), MakeTag("chpr"), MakeTag("ctrl"), MakeTag("kepr"), tags::kMeta,      MakeTag("pchg"),
+      tags::kLongPedalStep, MakeTag("sysx"), tags::kTempoMark, tags::kText, tags::kVertical};
+  if (std::find(std::begin(kBareTags), std::end(kBareTags), m_tag) == std::end(kBareTags)) return nullptr;
+  return NewChunkOfTag();
+}
+
+CMeasureChunk* COpMeasureChunkIns::NewChunkOfTag() const {
   CScoreObject* object = CreateObjectForTag(m_tag, m_ids[kPathChunk]);
   auto* chunk = dynamic_cast<CMeasureChunk*>(object);
   if (!chunk) {

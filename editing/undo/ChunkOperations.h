@@ -44,8 +44,14 @@ class COpMeasureChunkIns : public CScoreAtomOperation {
   std::unique_ptr<COperation> CreateInverse() const override;
 
  protected:
-  // The chunk to place: from its records, or a new one of the tag.
+  // The chunk to place: from its records, or a new one of the tag. Only the
+  // chunks a measure's own list holds bare are made from a tag (columns,
+  // texts, tempo marks, pedal steps and the MIDI event chunks); a symbol
+  // with a family of its own (a clef, a key, a guitar chord...) comes through
+  // that family's step, so another tag makes nothing.
   virtual CMeasureChunk* CreateChunk() const;
+  // A new chunk of the tag at the position, whatever the tag.
+  CMeasureChunk* NewChunkOfTag() const;
   uint32_t m_tag = 0;
   int32_t m_position = 0;
   std::vector<uint8_t> m_records;

@@ -132,9 +132,7 @@ bool COpDurationChunkChangeVe::Apply() {
   if (!chunk || !ResolvePath(GetScore(), columnPath, objects)) return false;
   auto* column = DynCast<CVerticalEventChunk>(objects[kPathChunk]);
   if (!column || !column->IsVoiceFree(m_voice)) return false;
-  chunk->RemoveFromColumn(false);
-  chunk->SetVoice(m_voice);
-  return chunk->SetColumn(column);
+  return chunk->MoveToColumn(column, m_voice);
 }
 
 std::unique_ptr<COperation> COpDurationChunkChangeVe::CreateInverse() const {

@@ -15,6 +15,9 @@ class CMeasure;
 class COpGuitarChordChunkIns : public COpMeasureChunkIns {
  public:
   COpGuitarChordChunkIns(CMeasure* measure, uint32_t id, int32_t position);
+
+ protected:
+  CMeasureChunk* CreateChunk() const override;
 };
 
 // The chord leaves its measure; undo brings it back from its record.

@@ -1,9 +1,15 @@
 #include "editing/undo/NoteOperations.h"
 
 #include "editing/undo/MergeKinds.h"
+#include "midi/Midi.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiTrack.h"
 #include "notation/NoteBaseChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Score.h"
 #include "score/model/TagCast.h"
 
 namespace {
@@ -19,6 +25,32 @@ int32_t OldParam(const CNoteBaseChunk& head, int32_t index) {
 }
 
 CStemChunk* AsChord(CDurationChunk* chunk) { return DynCast<CStemChunk>(chunk); }
+
+// The first instrument of the sound's track, in the order of the document's
+// set, that the built-in player does not play yet; it is marked. 0 when the
+// player is not the output or every instrument is marked.
+uint32_t FlagNativeInstrument(const CNoteBaseChunk& head) {
+  CMidiNote* sound = head.GetMidiNote();
+  CMidi* midi = sound ? sound->GetMidi() : nullptr;
+  CMidiTrack* track = sound ? sound->GetTrack() : nullptr;
+  CMidiInstrumentSet* set = midi ? midi->GetInstrumentSet() : nullptr;
+  if (!track || !set || !midi->IsNativePlayerMode()) return 0;
+  const auto& uses = track->GetNoteInstrumentUses();
+  for (int i = 0; i < set->GetCount(); ++i) {
+    CMidiInstrument* instrument = set->GetInstrument(i);
+    const auto use = uses.find(instrument);
+    if (use == uses.end() || use->second <= 0 || instrument->IsNativePlayer()) continue;
+    instrument->SetNativePlayerFlag(1);
+    return instrument->GetId();
+  }
+  return 0;
+}
+
+void ClearNativeInstrument(CScore* score, uint32_t id) {
+  CMidi* midi = score && id ? score->GetMidi() : nullptr;
+  CMidiInstrumentSet* set = midi ? midi->GetInstrumentSet() : nullptr;
+  if (CMidiInstrument* instrument = set ? set->FindById(id) : nullptr) instrument->SetNativePlayerFlag(0);
+}
 
 }  // namespace
 
@@ -41,22 +73,27 @@ COpNoteIns::COpNoteIns(const TScorePathIds& chordIds, CScore* score, uint32_t id
 bool COpNoteIns::Apply() {
   CStemChunk* chord = AsChord(FindChord());
   if (!chord || chord->FindChildById(m_id)) return false;
-  return chord->CreateHead(m_id) != nullptr;
+  CNoteBaseChunk* head = chord->CreateHead(m_id);
+  if (!head) return false;
+  m_instrument = FlagNativeInstrument(*head);
+  return true;
 }
 
 std::unique_ptr<COperation> COpNoteIns::CreateInverse() const {
   TScorePathIds ids = m_ids;
   ids[kPathGrandchild] = m_id;
-  return std::make_unique<COpNoteDel>(ids, GetScore());
+  return std::make_unique<COpNoteDel>(ids, GetScore(), m_instrument);
 }
 
 COpNoteDel::COpNoteDel(CNoteBaseChunk* head) : CHeadAtomOperation(head) {}
 
-COpNoteDel::COpNoteDel(const TScorePathIds& ids, CScore* score) : CHeadAtomOperation(ids, kHeadDepth, score) {}
+COpNoteDel::COpNoteDel(const TScorePathIds& ids, CScore* score, uint32_t flaggedInstrument)
+    : CHeadAtomOperation(ids, kHeadDepth, score), m_instrument(flaggedInstrument) {}
 
 bool COpNoteDel::Apply() {
   CNoteBaseChunk* head = FindHead();
   if (!head) return false;
+  ClearNativeInstrument(GetScore(), m_instrument);
   head->Delete();
   return true;
 }

@@ -25,25 +25,36 @@ class COpNoteParam : public TValueChangeOperation<COpNoteParam, CHeadAtomOperati
   int32_t m_index;
 };
 
-// The chord makes a new head with the id.
+// The chord makes a new head with the id. When the built-in sounds player
+// plays the score, the head's sound takes the first instrument of its track
+// not yet marked for that player; the step keeps that instrument's id (never
+// a pointer: the instrument may be deleted and re-made by other steps) so
+// that its inverse clears the mark again.
 class COpNoteIns : public CHeadAtomOperation {
  public:
   COpNoteIns(CStemChunk* chord, uint32_t id);
   COpNoteIns(const TScorePathIds& chordIds, CScore* score, uint32_t id);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
+  // 0 when the step marked none.
+  uint32_t GetFlaggedInstrumentId() const { return m_instrument; }
 
  private:
   uint32_t m_id;
+  uint32_t m_instrument = 0;
 };
 
-// The head leaves its chord and is deleted.
+// The head leaves its chord and is deleted; first the instrument that its
+// insertion marked for the built-in player, if any, loses the mark.
 class COpNoteDel : public CHeadAtomOperation {
  public:
   explicit COpNoteDel(CNoteBaseChunk* head);
-  COpNoteDel(const TScorePathIds& ids, CScore* score);
+  COpNoteDel(const TScorePathIds& ids, CScore* score, uint32_t flaggedInstrument = 0);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  uint32_t m_instrument = 0;
 };
 
 // The head moves to another chord of the same time column.

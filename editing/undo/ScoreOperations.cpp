@@ -1,6 +1,54 @@
 #include "editing/undo/ScoreOperations.h"
 
+#include <utility>
+
+#include "score/model/Part.h"
 #include "score/model/Score.h"
+
+namespace {
+
+int32_t PartIdOf(const CPart* part) { return part ? static_cast<int32_t>(part->GetId()) : COpScoreDrumTrack::kNoPart; }
+
+}  // namespace
+
+COpScoreTitleComposer::COpScoreTitleComposer(CScore* score, std::string title, std::string composer)
+    : m_target(score), m_newTitle(std::move(title)), m_newComposer(std::move(composer)) {
+  if (!score) return;
+  m_oldTitle = score->GetTitle();
+  m_oldComposer = score->GetComposer();
+}
+
+bool COpScoreTitleComposer::Apply() {
+  if (!m_target) return true;
+  m_target->SetTitle(m_newTitle);
+  m_target->SetComposer(m_newComposer);
+  return true;
+}
+
+std::unique_ptr<COperation> COpScoreTitleComposer::CreateInverse() const {
+  return std::make_unique<COpScoreTitleComposer>(m_target, m_oldTitle, m_oldComposer);
+}
+
+COpScoreDrumTrack::COpScoreDrumTrack(CScore* score, const TDrumTrackSettings& settings, const CPart* part)
+    : COpScoreDrumTrack(score, settings, PartIdOf(part)) {}
+
+COpScoreDrumTrack::COpScoreDrumTrack(CScore* score, const TDrumTrackSettings& settings, int32_t partId)
+    : m_target(score), m_new(settings), m_newPart(partId < 0 ? kNoPart : partId), m_oldPart(kNoPart) {
+  if (!score) return;
+  m_old = score->GetDrumTrackSettings();
+  m_oldPart = PartIdOf(score->GetDrumPart());
+}
+
+bool COpScoreDrumTrack::Apply() {
+  if (!m_target) return true;
+  CPart* part = m_newPart == kNoPart ? nullptr : m_target->FindPartById(static_cast<uint32_t>(m_newPart));
+  m_target->SetDrumTrack(&m_new, part);
+  return true;
+}
+
+std::unique_ptr<COperation> COpScoreDrumTrack::CreateInverse() const {
+  return std::make_unique<COpScoreDrumTrack>(m_target, m_old, m_oldPart);
+}
 
 COpScoreDefaultTempo::COpScoreDefaultTempo(CScore* score, int32_t noteValue, int32_t dots, int32_t beatsPerMinute)
     : m_target(score), m_new{noteValue, dots, beatsPerMinute}, m_old{} {

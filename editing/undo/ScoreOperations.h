@@ -6,12 +6,49 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "editing/undo/ScoreAtomOperation.h"
+#include "instruments/drums/DrumTrackSettings.h"
 #include "formatting/styles/ETextStyleMgr.h"
 #include "instruments/templates/InstrumentTemplates.h"
 
+class CPart;
 class CScore;
+
+class COpScoreTitleComposer : public CScoreAtomOperation {
+ public:
+  COpScoreTitleComposer(CScore* score, std::string title, std::string composer);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  CScore* m_target;
+  std::string m_newTitle;
+  std::string m_newComposer;
+  std::string m_oldTitle;
+  std::string m_oldComposer;
+};
+
+// The part that plays the track is kept by its id (-1 for none), so that
+// the step outlives a deletion of the part and an undo of it.
+class COpScoreDrumTrack : public CScoreAtomOperation {
+ public:
+  static constexpr int32_t kNoPart = -1;
+
+  COpScoreDrumTrack(CScore* score, const TDrumTrackSettings& settings, const CPart* part);
+  COpScoreDrumTrack(CScore* score, const TDrumTrackSettings& settings, int32_t partId);
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+  int32_t GetNewPartId() const { return m_newPart; }
+
+ private:
+  CScore* m_target;
+  TDrumTrackSettings m_new;
+  TDrumTrackSettings m_old;
+  int32_t m_newPart;
+  int32_t m_oldPart;
+};
 
 class COpScoreDefaultTempo : public CScoreAtomOperation {
  public:

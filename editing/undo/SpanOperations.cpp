@@ -5,6 +5,7 @@
 
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/MergeKinds.h"
+#include "editing/undo/MultiOperation.h"
 #include "notation/DurationChunk.h"
 #include "notation/ArcPoints.h"
 #include "notation/DynamicsChunkData.h"
@@ -124,6 +125,8 @@ std::unique_ptr<COperation> COpLongChunkCreate::CreateInverse() const {
   return std::unique_ptr<COperation>(new COpLongChunkDel(*this, m_tag, m_kind, m_payload, m_index));
 }
 
+void DeleteLongChunkDirect(CLongChunkData* span) { delete span; }
+
 COpLongChunkDel::COpLongChunkDel(CLongChunkData* span)
     : CSpanAtomOperation(span->GetStaff(), span->GetId(), nullptr),
       m_tag(span->GetTag()),
@@ -137,15 +140,17 @@ COpLongChunkDel::COpLongChunkDel(const CSpanAtomOperation& model, uint32_t tag, 
 
 bool COpLongChunkDel::Apply() {
   CLongChunkData* span = FindSpan();
-  if (!span) return false;
+  m_found = span != nullptr;
+  if (!span) return true;
   // The span may have changed since this step was made.
   m_payload = PayloadOf(*span);
   m_index = span->GetStaff()->IndexOfSpan(span);
-  delete span;
+  DeleteLongChunkDirect(span);
   return true;
 }
 
 std::unique_ptr<COperation> COpLongChunkDel::CreateInverse() const {
+  if (!m_found) return std::make_unique<CMultiOperation>(GetCommandId());
   return std::unique_ptr<COperation>(new COpLongChunkCreate(*this, m_tag, m_kind, m_payload, m_index));
 }
 
@@ -265,7 +270,15 @@ std::pair<int32_t, int32_t> PointOf(CLongChunkData* arc, int32_t index) {
 }  // namespace
 
 COpArcChangePoint::COpArcChangePoint(CLongChunkData* arc, int32_t index, int32_t x, int32_t y)
-    : TSpanValueOperation(arc, {x, y}, PointOf(arc, index)), m_index(index) {}
+    : TSpanValueOperation(arc, {x, y}, PointOf(arc, index)), m_index(index) {
+  SetMergeKind(kMergePoint);
+}
+
+bool COpArcChangePoint::CanMerge(const COperation& next) const {
+  const auto* other = dynamic_cast<const COpArcChangePoint*>(&next);
+  return other && other->m_index == m_index && IsSameSpan(*other) && IsSameAs(next) &&
+         other->GetOldValue() == GetNewValue();
+}
 
 void COpArcChangePoint::Store(CLongChunkData& arc, const std::pair<int32_t, int32_t>& point) const {
   TArcPoints* points = arc.GetArcPoints();

@@ -53,9 +53,15 @@ class COpLongChunkCreate : public CSpanAtomOperation {
   size_t m_index = SIZE_MAX;
 };
 
+// The span leaves its staff's list as it is destroyed: the one deletion of a
+// span, for the routines that run without history and for the step below.
+void DeleteLongChunkDirect(CLongChunkData* span);
+
 // The span leaves its staff and is deleted. What it linked is unlinked by
 // steps of its own before. A kind that comes back from its payload keeps it
-// for the inverse.
+// for the inverse. A span already gone (deleted by an earlier step of the
+// same command) is no failure: nothing changes, and the inverse brings
+// nothing back.
 class COpLongChunkDel : public CSpanAtomOperation {
  public:
   explicit COpLongChunkDel(CLongChunkData* span);
@@ -70,6 +76,7 @@ class COpLongChunkDel : public CSpanAtomOperation {
   int32_t m_kind;
   std::vector<uint8_t> m_payload;
   size_t m_index = SIZE_MAX;
+  bool m_found = true;
 };
 
 // By the span's kind: a tie or a glissando takes a note.
@@ -164,11 +171,13 @@ class COpLongChunkUncommonName : public TSpanValueOperation<COpLongChunkUncommon
   static void Store(CLongChunkData& span, const std::string& text);
 };
 
-// Point 0 to 3 of an arc's curve, as (x, y).
+// Point 0 to 3 of an arc's curve, as (x, y). The steps of one drag of the
+// same point merge: each starts where the one before ended.
 class COpArcChangePoint : public TSpanValueOperation<COpArcChangePoint, std::pair<int32_t, int32_t>> {
  public:
   COpArcChangePoint(CLongChunkData* arc, int32_t index, int32_t x, int32_t y);
   void Store(CLongChunkData& arc, const std::pair<int32_t, int32_t>& point) const;
+  bool CanMerge(const COperation& next) const override;
 
  private:
   int32_t m_index;

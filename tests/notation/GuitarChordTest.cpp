@@ -9,6 +9,7 @@
 #include "../score/model/GridTestSupport.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/GuitarChordOperations.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/GuitarChordChunkDrawer.h"
 #include "score/file/ZidReader.h"
@@ -182,7 +183,7 @@ TEST(GuitarChord, DeleteAndUndoRestoreTheRecord) {
   d.Shape(1, 1);
   CMeasure* measure = d.grid->GetStaff(0)->GetMeasure(0);
   const uint32_t id = d.Transaction().NewObjectId();
-  ASSERT_TRUE(d.Transaction().Execute(std::make_unique<COpMeasureChunkIns>(measure, CGuitarChordChunk::kTag, 0x2000, id)));
+  ASSERT_TRUE(d.Transaction().Execute(std::make_unique<COpGuitarChordChunkIns>(measure, id, 0x2000)));
   auto* chord = dynamic_cast<CGuitarChordChunk*>(measure->FindChunkById(id));
   ASSERT_NE(chord, nullptr);
   chord->ChangeRecord(&d.Transaction(), Named(5, "mi", "7", 0), 2);
