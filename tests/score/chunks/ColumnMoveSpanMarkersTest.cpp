@@ -10,6 +10,7 @@
 #include "notation/DurationCodes.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
+#include "notation/SpanAnchors.h"
 #include "notation/TempoChunkData.h"
 #include "notation/TupletChunkData.h"
 #include "score/file/ScoreFileTestSupport.h"
@@ -156,4 +157,39 @@ TEST(ColumnMoveSpanMarkers, AColumnMovedEitherWayCarriesOnlyTheMarkersAnchoredAt
   EXPECT_EQ(single->GetStartMarker()->GetPosition(), 0x0bff);
   EXPECT_EQ(single->GetEndMarker()->GetPosition(), 0x0c01);
   EXPECT_EQ(second->GetPosition(), 0x0c00);
+}
+
+TEST(ColumnMoveSpanMarkers, TempoLinesFollowTheirEndColumnsAndALineOverOneColumnKeepsItsReach) {
+  CrowdedBar d;
+  auto line = [&](int32_t from, int32_t to) {
+    CEditLevel level(d.Transaction(), 1);
+    auto* span = dynamic_cast<CTempoChunkData*>(
+        CreateMarkedSpan(&d.Transaction(), MakeTag("acc-"), 0, d.Measure(0, 0), from, d.Measure(0, 0), to));
+    if (span) span->RelinkAnchors();
+    return span;
+  };
+  CTempoChunkData* pair = line(0x0bff, 0x1001);  // the second and third columns
+  CTempoChunkData* single = line(0x1300, 0x1800);  // the fourth alone, drawn wider
+  ASSERT_TRUE(pair && single);
+  ASSERT_EQ(pair->GetColumns().size(), 2u);
+  ASSERT_EQ(single->GetColumns().size(), 1u);
+  {
+    CEditLevel level(d.Transaction(), 1);
+    d.chords[1]->GetColumn()->Move(&d.Transaction(), 0x0e00);
+    d.chords[3]->GetColumn()->Move(&d.Transaction(), 0x1600);
+  }
+  EXPECT_EQ(pair->GetStartMarker()->GetPosition(), 0x0dff);
+  EXPECT_EQ(pair->GetEndMarker()->GetPosition(), 0x1001);
+  EXPECT_EQ(single->GetStartMarker()->GetPosition(), 0x1300);
+  EXPECT_EQ(single->GetEndMarker()->GetPosition(), 0x1800);
+  EXPECT_EQ(pair->GetColumns(),
+            (std::vector<CVerticalEventChunk*>{d.chords[1]->GetColumn(), d.chords[2]->GetColumn()}));
+  EXPECT_EQ(single->GetColumns(), std::vector<CVerticalEventChunk*>{d.chords[3]->GetColumn()});
+  // Moved past its reach, the single line's end follows.
+  {
+    CEditLevel level(d.Transaction(), 1);
+    d.chords[3]->GetColumn()->Move(&d.Transaction(), 0x1a00);
+  }
+  EXPECT_EQ(single->GetEndMarker()->GetPosition(), 0x1a01);
+  EXPECT_EQ(single->GetColumns(), std::vector<CVerticalEventChunk*>{d.chords[3]->GetColumn()});
 }
