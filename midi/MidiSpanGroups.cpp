@@ -88,5 +88,6 @@ CMidiNoteGroup* CreateSpanGroup(uint32_t spanTag) {
   if (spanTag == MakeTag("cre-") || spanTag == MakeTag("dyn-")) return new CMidiCrescendo(kNoObjectId);
   if (spanTag == MakeTag("gli-")) return new CMidiGlissando(kNoObjectId);
   if (spanTag == MakeTag("tri-")) return new CMidiTrill(kNoObjectId);
+  if (spanTag == MakeTag("tre-")) return new CMidiAltTremolo(kNoObjectId);
   return nullptr;
 }

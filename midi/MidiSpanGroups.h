@@ -39,6 +39,6 @@ class CMidiAltTremolo : public CMidiNormalNoteAddingGroup {
                        int32_t division, int32_t strokes);
 };
 
-// The group of a span of the tag ('acc-', 'cre-', 'dyn-', 'gli-', 'tri-'),
+// The group of a span of the tag ('acc-', 'cre-', 'dyn-', 'gli-', 'tri-', 'tre-'),
 // with object id -1; none for other spans.
 CMidiNoteGroup* CreateSpanGroup(uint32_t spanTag);
