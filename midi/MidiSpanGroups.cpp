@@ -1,5 +1,13 @@
 #include "midi/MidiSpanGroups.h"
 
+#include <cmath>
+#include <vector>
+
+#include "midi/Midi.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiTrack.h"
+#include "notation/LongTremoloChunkData.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -14,8 +22,60 @@ void CMidiArpeggio::OnMeasureChanged(CMidiMeasure* measure) {
 }
 
 void CMidiAltTremolo::Apply(CMidiMeasure* measure) {
-  (void)measure;
+  const auto* tremolo = dynamic_cast<const CLongTremoloChunkData*>(GetScoreObject());
+  const std::vector<CMidiNote*>& notes = GetNotes();
+  CMidiNote* first = notes.empty() ? nullptr : notes.front();
+  CMidiNote* second = notes.empty() ? nullptr : notes.back();
+  // Two chords back to back, the first not tied on, the second not tied
+  // into: anything else plays as written.
+  const bool playable = tremolo && notes.size() == 2 && !first->GetNextTied() && !second->GetPrevTied() &&
+                        first->GetAbsoluteTick() + first->GetLength() == second->GetAbsoluteTick();
+  if (!playable) {
+    GetGeneratedNotes().DeleteAll(true);
+    return;
+  }
+  // The figure is made once, in the first chord's bar.
+  if (first->GetMeasure() != measure) return;
+  TGeneratedRange range = BeginGenerated(measure);
+  CMidiTrack* track = first->GetTrack();
+  const CMidi* root = track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;
+  if (root && root->GetDivision() > 0) PlayAlternating(range, *track, *first, *second, root->GetDivision(),
+                                                        tremolo->GetCount());
+  EndGenerated(range);
   PruneGenerated();
+}
+
+void CMidiAltTremolo::PlayAlternating(TGeneratedRange& range, CMidiTrack& track, CMidiNote& first,
+                                      CMidiNote& second, int32_t division, int32_t strokes) {
+  // One stroke halves the quarter once; each note sounds two thirds of its
+  // share, so the alternation is heard.
+  const double share = division / std::pow(2.0, strokes);
+  const auto length = static_cast<int32_t>(std::lround(share - share / 3));
+  if (length <= 0) return;
+  const int32_t start = first.GetAbsoluteTick();
+  const int32_t end = start + first.GetLength() + second.GetLength();
+  CMidiNote* continuation = second.GetNextTied();
+  if (continuation) second.SetNextTied(nullptr);
+  ShortenPrincipal(first, length);
+  CMidiNote* last = &first;
+  double h = start + share;
+  for (int32_t i = 2; h < end - share; ++i, h += share) {
+    CMidiNote* note = TakeGeneratedNote(range, this, i % 2 == 0 ? second : first, static_cast<int32_t>(std::lround(h)),
+                                        length);
+    if (!note) break;
+    last->SetNextGenerated(note);
+    last = note;
+  }
+  const int32_t playLength = second.GetPlayLength();
+  track.MoveNote(&second, static_cast<int32_t>(std::lround(h)), length);
+  second.SetPlayLength(playLength);
+  last->SetNextGenerated(&second);
+  if (!continuation) return;
+  if (second.GetAbsoluteTick() + second.GetLength() == continuation->GetAbsoluteTick()) {
+    second.SetNextTied(continuation);
+  } else {
+    second.SetNextGenerated(continuation);
+  }
 }
 
 void CMidiAltTremolo::OnMeasureChanged(CMidiMeasure* measure) {
@@ -28,5 +88,6 @@ CMidiNoteGroup* CreateSpanGroup(uint32_t spanTag) {
   if (spanTag == MakeTag("cre-") || spanTag == MakeTag("dyn-")) return new CMidiCrescendo(kNoObjectId);
   if (spanTag == MakeTag("gli-")) return new CMidiGlissando(kNoObjectId);
   if (spanTag == MakeTag("tri-")) return new CMidiTrill(kNoObjectId);
+  if (spanTag == MakeTag("tre-")) return new CMidiAltTremolo(kNoObjectId);
   return nullptr;
 }

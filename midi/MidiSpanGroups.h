@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class CMidiTrack;
+
 #include "midi/MidiAccelerando.h"
 #include "midi/MidiAddingGroups.h"
 #include "midi/MidiCrescendo.h"
@@ -27,10 +29,16 @@ class CMidiAltTremolo : public CMidiNormalNoteAddingGroup {
  public:
   static constexpr int32_t kKind = 17;
   explicit CMidiAltTremolo(uint32_t id) : CMidiNormalNoteAddingGroup(kKind, id) {}
+  // The two chords alternate in notes of the tremolo's stroke value over
+  // their joint length; the second chord's note plays last.
   void Apply(CMidiMeasure* measure) override;
   void OnMeasureChanged(CMidiMeasure* measure) override;
+
+ private:
+  void PlayAlternating(TGeneratedRange& range, CMidiTrack& track, CMidiNote& first, CMidiNote& second,
+                       int32_t division, int32_t strokes);
 };
 
-// The group of a span of the tag ('acc-', 'cre-', 'dyn-', 'gli-', 'tri-'),
+// The group of a span of the tag ('acc-', 'cre-', 'dyn-', 'gli-', 'tri-', 'tre-'),
 // with object id -1; none for other spans.
 CMidiNoteGroup* CreateSpanGroup(uint32_t spanTag);

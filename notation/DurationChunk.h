@@ -15,12 +15,14 @@
 
 class CBeamChunkData;
 class CDynaSymbolChunk;
+class CLongChunkData;
 class CMidiArticulationGroup;
 class CMidiFermata;
 class CMidiVelocityAsMod;
 class CMeasure;
 class CTupletChunkData;
 class CVerticalEventChunk;
+struct TAnchoredSpan;
 
 // Parameters by index (chords add more).
 enum EDurationParam : int {
@@ -146,6 +148,16 @@ class CDurationChunk : public CChunk {
   void AddTuplet(CTupletChunkData* tuplet);
   void RemoveTuplet(CTupletChunkData* tuplet);
 
+  // The markers of the spans that end (start) at this chunk's column go to
+  // position of the chunk's measure: those in another measure only with
+  // force; with keep, an end already at or after the position (a start at
+  // or before it) stays, and a span of one anchor keeps its start so too.
+  // Given a list, the moved spans are added to it and laid out by the caller.
+  void MoveSpanEnds(CEditTransaction* transaction, int32_t position, bool force, bool keep,
+                    std::vector<CLongChunkData*>* moved = nullptr);
+  void MoveSpanStarts(CEditTransaction* transaction, int32_t position, bool force, bool keep,
+                      std::vector<CLongChunkData*>* moved = nullptr);
+
   virtual bool IsSounding() const { return false; }
   virtual bool IsGrace() const { return false; }
   virtual bool HasTremolo() const { return false; }
@@ -177,6 +189,9 @@ class CDurationChunk : public CChunk {
   void WriteDurationPayload(CZidWriter& writer) const;
   // The column lays itself out again.
   void RelayoutColumn() const;
+  // The spans anchored at the chunk's column: its tuplets (chords add their
+  // lines). Spans whose markers all lie outside onlyIn may be left out.
+  virtual void CollectAnchoredSpans(std::vector<TAnchoredSpan>& spans, const CMeasure* onlyIn) const;
 
  private:
   CVerticalEventChunk* m_column = nullptr;

@@ -37,6 +37,35 @@ void ForEachSpanColumn(const CLongChunkData& span, const std::function<void(CVer
   }
 }
 
+namespace {
+
+// Measure indices first: most spans lie in other bars.
+bool MayHoldMeasure(const CLongChunkData& span, int32_t index) {
+  const CLongChunkEnd* start = span.GetStartMarker();
+  const CLongChunkEnd* end = span.GetEndMarker();
+  if (!start || !start->GetMeasure() || start->GetMeasure()->GetColumnIndex() > index) return false;
+  return !end || !end->GetMeasure() || end->GetMeasure()->GetColumnIndex() >= index;
+}
+
+bool HoldsColumn(const CLongChunkData& span, const CVerticalEventChunk& column) {
+  bool holds = false;
+  ForEachSpanColumn(span, [&](const CVerticalEventChunk* visited) { holds = holds || visited == &column; });
+  return holds;
+}
+
+}  // namespace
+
+void RelinkSpansOverColumn(const CVerticalEventChunk& column) {
+  const CMeasure* measure = column.GetMeasure();
+  CStaff* staff = measure ? measure->GetStaff() : nullptr;
+  if (!staff) return;
+  const int32_t index = measure->GetColumnIndex();
+  // Relinking never adds or removes spans, but a copy keeps the walk safe.
+  for (CLongChunkData* span : std::vector<CLongChunkData*>(staff->GetSpans())) {
+    if (MayHoldMeasure(*span, index) && HoldsColumn(*span, column)) span->RelinkAnchors();
+  }
+}
+
 std::vector<CMidiNote*> ChordMidiNotes(const CDurationChunk* chord) {
   std::vector<CMidiNote*> notes;
   const auto* stem = dynamic_cast<const CStemChunk*>(chord);

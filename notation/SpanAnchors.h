@@ -18,6 +18,10 @@ class CVerticalEventChunk;
 // end marker; to the end of the staff when there is no end marker. Nothing
 // without a start marker.
 void ForEachSpanColumn(const CLongChunkData& span, const std::function<void(CVerticalEventChunk*)>& visit);
+// Every span of the column's staff that holds the column between its
+// markers finds its chords (or columns) again: a chord brought back by an
+// undo is anchored, and so played, as before it went.
+void RelinkSpansOverColumn(const CVerticalEventChunk& column);
 // The MIDI notes of the chord's heads, in the chord's order.
 std::vector<CMidiNote*> ChordMidiNotes(const CDurationChunk* chord);
 // The MIDI measure of the column's measure, or null.

@@ -154,14 +154,6 @@ class CStemChunk : public CDurationChunk {
   void AddTrillLine(CTrillChunkData* trill);
   void RemoveTrillLine(CTrillChunkData* trill);
   const std::vector<CTrillChunkData*>& GetTrillLines() const { return m_trillLines; }
-  // When the chord's column moves: the markers of the crescendos, octave
-  // lines and trills that end (start) at the column go to the chord's
-  // measure at the position. Only markers in the chord's measure move unless
-  // force is set; with keep, a marker already at or after (at or before) the
-  // position stays, as does the start of a line over one chord only (a
-  // trill's start follows keep alone).
-  void MoveSpanEnds(CEditTransaction* transaction, int32_t position, bool force, bool keep);
-  void MoveSpanStarts(CEditTransaction* transaction, int32_t position, bool force, bool keep);
 
   // The page image.
   int32_t GetImageLeft() const;
@@ -268,6 +260,9 @@ class CStemChunk : public CDurationChunk {
 
  protected:
   CStemChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t dots);
+  // Beside the tuplets: the chord's slurs, crescendos, octave lines and
+  // trills (a trill's start follows the caller's keep alone).
+  void CollectAnchoredSpans(std::vector<TAnchoredSpan>& spans, const CMeasure* onlyIn) const override;
 
  private:
   // The beam named by the record takes the chord.

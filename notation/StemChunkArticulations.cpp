@@ -10,7 +10,9 @@
 #include "midi/MidiArticulationGroups.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiMeasure.h"
+#include "notation/DynamicsChunkData.h"
 #include "notation/NoteChunk.h"
+#include "notation/TrillChunkData.h"
 #include "notation/StemChunk.h"
 #include "score/model/Measure.h"
 
@@ -39,6 +41,10 @@ void CStemChunk::RefreshMidiTwins() {
     for (CMidiArticulationGroup* group : MakeArticulationGroups(m_articulations)) AddArticulationGroup(group);
   }
   CDurationChunk::RefreshMidiTwins();
+  // A head's note made after the chord joined its lines (a chord brought
+  // back by an undo) is trilled and swelled like the others.
+  for (CTrillChunkData* trill : m_trillLines) trill->UpdateMidiTwin();
+  for (CDynamicsChunkData* span : m_dynamicsSpans) span->UpdateMidiTwin();
 }
 
 CNoteChunk* CStemChunk::GetPrincipalHead() const {

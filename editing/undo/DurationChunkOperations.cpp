@@ -5,6 +5,7 @@
 #include "editing/undo/MergeKinds.h"
 #include "notation/DurationChunk.h"
 #include "notation/RestChunk.h"
+#include "notation/SpanAnchors.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
@@ -185,6 +186,8 @@ bool COpStemIns::Apply() {
     delete chunk;
     return false;
   }
+  // The lines over the column let the chunk go when it was deleted.
+  RelinkSpansOverColumn(*column);
   return true;
 }
 

@@ -16,6 +16,7 @@
 class CArpeggioChunk;
 class CDurationChunk;
 class CDynaSymbolChunk;
+class CLongChunkData;
 class CNoteChunk;
 class CSelection;
 class CTempoChunkData;
@@ -221,6 +222,8 @@ class CVerticalEventChunk : public CVeBaseChunk {
                           std::vector<int32_t>& newItems) override;
   // The columns of the linked arpeggios move along.
   void Move(CEditTransaction* transaction, int32_t position) override;
+  // The column alone (with its visiting copies), taking along the markers
+  // of the spans that start or end at it: one unit before and after it.
   void MoveOwn(CEditTransaction* transaction, int32_t position);
   // A column with linked arpeggios moves only when every linked column may.
   bool CanMoveTo(int32_t position, int32_t* adjusted) const override;
@@ -240,6 +243,10 @@ class CVerticalEventChunk : public CVeBaseChunk {
   void CollectPitches(TPitchList& list) override;
 
  private:
+  // The markers of the voices' spans and of the tempo-change lines that
+  // start or end at the column go to one unit before and after position;
+  // the spans so moved are listed.
+  void CarrySpanMarkers(CEditTransaction* transaction, int32_t position, std::vector<CLongChunkData*>& moved);
   // A voice or arpeggio change: the arpeggio and the voices follow, and the
   // bar column recomputes its times.
   void AfterVoiceChange();

@@ -4,6 +4,7 @@
 
 #include "notation/ArpeggioChunk.h"
 #include "notation/DurationChunk.h"
+#include "notation/LongChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/chunks/VisitingVe.h"
 #include "score/model/Measure.h"
@@ -95,10 +96,14 @@ void CVerticalEventChunk::Move(CEditTransaction* transaction, int32_t position) 
 }
 
 void CVerticalEventChunk::MoveOwn(CEditTransaction* transaction, int32_t position) {
+  std::vector<CLongChunkData*> moved;
+  if (position != GetPosition()) CarrySpanMarkers(transaction, position, moved);
   CVeBaseChunk::Move(transaction, position);
   for (CVisitingVe* copy : {m_copyAbove, m_copyBelow}) {
     if (copy) copy->Move(transaction, position);
   }
+  // Only now do the markers hold the column between them again.
+  for (CLongChunkData* span : moved) span->RebuildSegments();
 }
 
 bool CVerticalEventChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {

@@ -552,7 +552,8 @@ TEST(MidiSpanGroupKinds, SpansGetTheirGroupsByTag) {
     uint32_t tag;
     int32_t kind;
   } const cases[] = {{MakeTag("acc-"), 1}, {MakeTag("cre-"), 3},  {MakeTag("dyn-"), 3},
-                     {MakeTag("gli-"), 12}, {MakeTag("tri-"), 13}, {MakeTag("oct-"), -1}};
+                     {MakeTag("gli-"), 12}, {MakeTag("tri-"), 13}, {MakeTag("tre-"), 17},
+                     {MakeTag("oct-"), -1}};
   for (const Case& c : cases) {
     std::unique_ptr<CMidiNoteGroup> group(CreateSpanGroup(c.tag));
     EXPECT_EQ(group ? group->GetKind() : -1, c.kind) << c.tag;

@@ -434,15 +434,16 @@ void AddLines(FileDocument& d) {
 }
 
 // A free text left as new: one empty line in style 0.
-// A trill line in voice 0 over the third and fourth bars, faster than the
-// default, with a flat upper note, drawn higher.
+// A trill line in voice 0 over the two chords of the second bar, faster
+// than the default, with a flat upper note, drawn higher; its end lies in
+// the third bar.
 void AddTrillLines(FileDocument& d) {
   auto* trill = new CTrillChunkData(d.doc.NewObjectId());
   trill->SetVoice(0);
   trill->SetValue(12);
   trill->SetAccidental(2);
   trill->SetBasePitch(0x8801300);
-  AddLinkedSpan(d, trill, *d.Measure(0, 2), 0x0e00, *d.Measure(0, 3), 0x5000);
+  AddLinkedSpan(d, trill, *d.Measure(0, 1), 0x2e00, *d.Measure(0, 2), 0x0400);
 }
 
 void AddTexts(FileDocument& d) {

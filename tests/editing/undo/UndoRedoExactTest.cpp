@@ -172,6 +172,12 @@ const Edit kEdits[] = {
     {"DeleteTremoloChord", [](FileDocument& d, RichSample&) { ASSERT_TRUE(TremoloChord(d)->Delete(T(d), 0)); }},
     {"DeleteTremoloColumn",
      [](FileDocument& d, RichSample&) { ASSERT_TRUE(TremoloChord(d)->GetColumn()->Delete(T(d), 0)); }},
+    {"DeleteTrilledColumn",
+     [](FileDocument& d, RichSample&) {
+       CMeasureChunk* column = d.Measure(0, 1)->FindColumnAtPosition(0x3000, true, false);
+       ASSERT_NE(column, nullptr);
+       ASSERT_TRUE(column->Delete(T(d), 0));
+     }},
     {"DeleteOctaveLine", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "al8-")); }},
     {"DeleteSlur", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "slu-")); }},
     {"DeleteBeam", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "bea-")); }},

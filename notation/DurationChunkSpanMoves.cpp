@@ -1,0 +1,40 @@
+// A rest's or chord's column moves: the markers of the spans anchored there
+// follow it.
+
+#include <vector>
+
+#include "notation/DurationChunk.h"
+#include "notation/SpanMarkerMoves.h"
+#include "notation/TupletChunkData.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+
+void CDurationChunk::CollectAnchoredSpans(std::vector<TAnchoredSpan>& spans, const CMeasure* onlyIn) const {
+  (void)onlyIn;
+  const CVerticalEventChunk* column = GetColumn();
+  if (!column) return;
+  for (CTupletChunkData* tuplet : m_tuplets) {
+    const CDurationChunk* first = tuplet->GetFirstAnchor();
+    const CDurationChunk* last = tuplet->GetLastAnchor();
+    spans.push_back({tuplet, first && first->GetColumn() == column, last && last->GetColumn() == column,
+                     tuplet->GetChunks().size(), true, false});
+  }
+}
+
+void CDurationChunk::MoveSpanEnds(CEditTransaction* transaction, int32_t position, bool force, bool keep,
+                                    std::vector<CLongChunkData*>* moved) {
+  CMeasure* measure = GetMeasure();
+  if (!measure) return;
+  std::vector<TAnchoredSpan> spans;
+  CollectAnchoredSpans(spans, force ? nullptr : measure);
+  MoveAnchoredMarkers(spans, *measure, transaction, position, force, keep, true, moved);
+}
+
+void CDurationChunk::MoveSpanStarts(CEditTransaction* transaction, int32_t position, bool force, bool keep,
+                                    std::vector<CLongChunkData*>* moved) {
+  CMeasure* measure = GetMeasure();
+  if (!measure) return;
+  std::vector<TAnchoredSpan> spans;
+  CollectAnchoredSpans(spans, force ? nullptr : measure);
+  MoveAnchoredMarkers(spans, *measure, transaction, position, force, keep, false, moved);
+}
