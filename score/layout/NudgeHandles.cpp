@@ -3,6 +3,8 @@
 
 #include "score/chunks/Chunk.h"
 #include "score/chunks/MeasureChunk.h"
+#include "notation/LongChunk.h"
+#include "notation/LongChunkData.h"
 #include "score/layout/DisplayItem.h"
 #include "score/layout/StaffRow.h"
 
@@ -27,8 +29,39 @@ TNudgeHandleInfo TNudgeHandle::GetInfo() const { return {chunk ? chunk->GetId() 
 
 bool TNudgeHandle::IsSymbolSelected() const { return chunk && chunk->IsSelected(); }
 
+namespace {
+
+CLongChunkData* SpanOf(CChunk* symbol) {
+  auto* segment = dynamic_cast<CLongChunk*>(symbol);
+  return segment ? segment->GetSpan() : nullptr;
+}
+
+// Switches a span's segments off while its handle is dragged and on again
+// however the drag ends.
+class CSpanHiddenWhileDragged {
+ public:
+  explicit CSpanHiddenWhileDragged(CChunk* symbol) : m_span(SpanOf(symbol)) {
+    if (m_span) m_span->SetSegmentsShown(false);
+  }
+  CSpanHiddenWhileDragged(const CSpanHiddenWhileDragged&) = delete;
+  CSpanHiddenWhileDragged& operator=(const CSpanHiddenWhileDragged&) = delete;
+  ~CSpanHiddenWhileDragged() {
+    if (m_span) m_span->SetSegmentsShown(true);
+  }
+
+ private:
+  CLongChunkData* m_span;
+};
+
+}  // namespace
+
+void TNudgeHandle::ShowSpan() const {
+  if (CLongChunkData* span = SpanOf(chunk)) span->SetSegmentsShown(true);
+}
+
 void TNudgeHandle::DragTo(int32_t x, int32_t y, CEditTransaction* transaction) {
   if (!chunk) return;
+  const CSpanHiddenWhileDragged hidden(chunk);
   int32_t dragX = 0;
   if (handleFlags & kRowCoordinates) {
     dragX = x - (row ? row->GetStartX() : 0);
