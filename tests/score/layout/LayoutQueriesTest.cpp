@@ -9,6 +9,7 @@
 
 #include "app/settings/PropertiesOwner.h"
 #include "notation/NoteChunk.h"
+#include "notation/TempoMarkChunk.h"
 #include "platform/gfx/GfxTypes.h"
 #include "score/MeasureTestSupport.h"
 #include "score/RecordingScorePainter.h"
@@ -19,6 +20,7 @@
 #include "score/model/GridTestSupport.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -390,6 +392,42 @@ TEST(VelocityRamp, KeepsVelocitiesWithinTheirSevenBitRange) {
   EXPECT_TRUE(d.row->SetVelocityRamp(&d.Transaction(), x0, VelocityY(-10), x3, VelocityY(-3)));
   EXPECT_EQ(d.Velocities(), (std::vector<int32_t>{0, 0, 0, 0}));
   EXPECT_FALSE(d.row->SetVelocityRamp(&d.Transaction(), x0, VelocityY(-10), x3, VelocityY(-3)));
+}
+
+// ---- tempo marks along the row ----
+
+TEST(TempoMarks, DeletedBetweenTwoXWithTheStartLeftOut) {
+  struct Case {
+    bool reversed;
+    std::vector<int> kept;  // columns whose mark stays
+  };
+  for (const Case& c : {Case{false, {0}}, Case{true, {1}}}) {
+    LaidOutPart d(2, 20000);
+    std::vector<CTempoMarkChunk*> marks;
+    for (int column = 0; column < 2; ++column) {
+      auto* mark = new CTempoMarkChunk(d.Id());
+      mark->SetPosition(0x2000);
+      mark->SetTempo(4, 0, 90, true);
+      d.Measure(0, column)->AddChunk(mark);
+      marks.push_back(mark);
+    }
+    d.part->RebuildPagesOf(false);
+    CStaffRow* row = d.Row(0, 0);
+    row->BuildDisplayLists(d.Line(0, 0)->GetColumns(), false);
+    const auto lineX = [&](int column) { return d.Measure(0, column)->GetRowX() + marks[column]->GetX(); };
+    ASSERT_LT(lineX(0), lineX(1));
+    const int32_t from = c.reversed ? lineX(1) : lineX(0);
+    const int32_t to = c.reversed ? lineX(0) : lineX(1);
+    EXPECT_TRUE(row->DeleteTempoMarksBetween(&d.Transaction(), from, nullptr, to));
+    std::vector<int> kept;
+    for (int column = 0; column < 2; ++column) {
+      for (CMeasureChunk* chunk : d.Measure(0, column)->GetChunks()) {
+        if (chunk->GetTag() == tags::kTempoMark) kept.push_back(column);
+      }
+    }
+    EXPECT_EQ(kept, c.kept) << c.reversed;
+    EXPECT_FALSE(row->DeleteTempoMarksBetween(&d.Transaction(), from, nullptr, to));
+  }
 }
 
 }  // namespace
