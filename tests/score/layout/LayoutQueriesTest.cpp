@@ -394,6 +394,69 @@ TEST(VelocityRamp, KeepsVelocitiesWithinTheirSevenBitRange) {
   EXPECT_FALSE(d.row->SetVelocityRamp(&d.Transaction(), x0, VelocityY(-10), x3, VelocityY(-3)));
 }
 
+// ---- items under the pointer ----
+
+// A symbol that takes a hit only with the flag it is told to want.
+struct HitSymbol : CChunk {
+  HitSymbol(uint32_t id, uint32_t wanted) : CChunk(MakeTag("test"), id), wanted(wanted) {}
+  uint32_t wanted;
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override {
+    (void)item, (void)toolId, (void)mode;
+    return (hitFlags & wanted) != 0;
+  }
+};
+
+TEST(ItemHitTests, SymbolItemsComeBeforeBarlinesAndEachSymbolHasItsSay) {
+  HitSymbol note(1, 1);
+  HitSymbol barline(2, 3);
+  TNudgeHandlePool handles;
+  TDisplayItemPool items;
+  TVelocityHandlePool velocities;
+  TTempoPointPool tempo;
+  CStaffRow row(nullptr, nullptr, &items, &handles, &velocities, &tempo);
+  row.SetScreenPlace(100, 400, 0, 0);
+  for (auto [symbol, list] : {std::pair{&note, &row.GetSymbolItems()}, {&barline, &row.GetBarlineItems()}}) {
+    const int32_t index = items.Take();
+    TDisplayItem* item = items.Get(index);
+    item->left = 10;
+    item->right = 20;
+    item->top = 0x8800000;
+    item->bottom = 0x8800800;
+    item->chunk = symbol;
+    list->push_back(index);
+  }
+  struct Case {
+    int32_t x;
+    int32_t position;
+    uint32_t flags;
+    const CChunk* expected;
+  };
+  const Case cases[] = {
+      {110, 0x88000, 1, &note},   {120, 0x88008, 2, &barline}, {121, 0x88004, 1, nullptr},
+      {110, 0x87FFF, 1, nullptr}, {110, 0x7F088004, 1, &note}, {115, 0x88004, 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    TDisplayItem* hit = reinterpret_cast<TDisplayItem*>(1);
+    EXPECT_EQ(row.HitTestItems(c.x, c.position, c.flags, 0, 0, hit), c.expected != nullptr) << c.x;
+    EXPECT_EQ(hit ? hit->chunk : nullptr, c.expected) << c.x << " " << c.position;
+  }
+  for (int32_t index : row.GetSymbolItems()) items.Get(index)->chunk = nullptr;
+  for (int32_t index : row.GetBarlineItems()) items.Get(index)->chunk = nullptr;
+}
+
+TEST(ItemHitTests, RowsTakeTheirScreenPlaceFromThePainter) {
+  LaidOutPart d(1, 10000);
+  CStaffRow* row = d.Row(0, 0);
+  RecordingScorePainter painter;
+  painter.SetCurrentX(300);
+  d.part->GetPage(0)->UpdateScreenPositions(painter);
+  EXPECT_EQ(painter.GetCurrentObject(), row);
+  EXPECT_EQ(row->GetStartX(), 300);
+  EXPECT_EQ(row->GetEndX(), 300);
+  EXPECT_EQ(row->GetBottomY(), 0);
+  EXPECT_EQ(row->GetMiddleY(), (row->GetTopLine() - row->GetBottomLine()) / 2);
+}
+
 // ---- tempo marks along the row ----
 
 TEST(TempoMarks, DeletedBetweenTwoXWithTheStartLeftOut) {
