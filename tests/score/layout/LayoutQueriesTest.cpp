@@ -326,6 +326,45 @@ TEST(NudgeHandles, DragsGoToTheRowOrToTheMeasureUnderX) {
   EXPECT_TRUE(handle.IsSymbolSelected());
 }
 
+TEST(NudgeHandles, ASelectedSymbolsHandleMovesEverySelectedHandleOfItsKey) {
+  LaidOutPart d(1, 10000);
+  CStaffRow* row = d.Row(0, 0);
+  row->SetScreenPlace(1000, 2000, 0, 0);
+  DraggedSymbol a(d.Id()), b(d.Id()), c(d.Id());
+  a.Select();
+  b.Select();
+  struct Placed {
+    DraggedSymbol* symbol;
+    int32_t key, x, y;
+  };
+  const Placed placed[] = {{&a, 1, 1100, 50}, {&b, 1, 1200, 60}, {&c, 1, 1300, 70}, {&a, 2, 1400, 80}};
+  std::vector<int32_t> indices;
+  for (const Placed& p : placed) {
+    const int32_t index = row->GetHandlePool()->Take();
+    TNudgeHandle* handle = row->GetHandlePool()->Get(index);
+    handle->row = row;
+    handle->chunk = p.symbol;
+    handle->key = p.key;
+    handle->originX = p.x;
+    handle->originY = p.y;
+    handle->handleFlags = TNudgeHandle::kRowCoordinates;
+    row->GetNudgeHandles().push_back(index);
+    indices.push_back(index);
+  }
+  TNudgeHandlePool& pool = *row->GetHandlePool();
+  pool.Get(indices[0])->DragOrMoveSelection(1110, 55, nullptr);
+  EXPECT_EQ(a.drags, (std::vector<std::pair<int32_t, int32_t>>{{110, 55}}));
+  EXPECT_EQ(b.drags, (std::vector<std::pair<int32_t, int32_t>>{{210, 65}}));
+  EXPECT_TRUE(c.drags.empty());
+  // An unselected symbol's handle moves alone.
+  pool.Get(indices[2])->DragOrMoveSelection(1300, 7, nullptr);
+  EXPECT_EQ(c.drags, (std::vector<std::pair<int32_t, int32_t>>{{300, 7}}));
+  EXPECT_EQ(b.drags.size(), 1u);
+  EXPECT_EQ(row->FindNudgeHandle(a.GetId(), 0, 2), pool.Get(indices[3]));
+  EXPECT_EQ(row->FindNudgeHandle(a.GetId(), 1, 2), nullptr);
+  for (int32_t index : indices) pool.Get(index)->chunk = nullptr;
+}
+
 // ---- velocity ramps ----
 
 struct RampedPart : LaidOutPart {
