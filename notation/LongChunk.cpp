@@ -62,6 +62,8 @@ int32_t CLongChunk::GetEndExtension(int32_t spacing) const {
   return IsLastSegment() ? m_span->GetEndOffset(spacing) : 0;
 }
 
+bool CLongChunk::IsShown() const { return !m_span || m_span->AreSegmentsShown(); }
+
 bool CLongChunk::IsHidden() const { return m_span ? m_span->IsHidden() : CMeasureChunk::IsHidden(); }
 
 void CLongChunk::SetHidden(bool hidden) {

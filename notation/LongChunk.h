@@ -60,6 +60,7 @@ class CLongChunk : public CMeasureChunk {
   void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
   bool IsSpanSegment() const override { return true; }
+  bool IsShown() const override;
   // Selecting a segment selects its span.
   bool IsSelected() const override;
   void Select() override;

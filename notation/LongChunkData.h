@@ -176,6 +176,12 @@ class CLongChunkData : public CScoreObject {
   size_t GetStoredLinkCount() const;
   void AddStoredLinkId(uint32_t id);
 
+
+  // The display switch: while one of its handles is dragged the span's
+  // segments are not drawn.
+  bool AreSegmentsShown() const { return m_segmentsShown; }
+  void SetSegmentsShown(bool shown) { m_segmentsShown = shown; }
+
  protected:
   static constexpr size_t kStaffList = 0;
   static constexpr size_t kMarkerList = 1;
@@ -214,6 +220,7 @@ class CLongChunkData : public CScoreObject {
   std::vector<CLongChunk*> m_segments;
   int32_t m_totalLength = 1;
   uint8_t m_hidden = 0;
+  bool m_segmentsShown = true;
 };
 
 // A voice as spans keep it: -1 (every voice), a slot 0 to 3, or 0x7fffffff

@@ -70,7 +70,7 @@ void CChunk::ReadPayload(CZidReader& reader, TZidLoadContext&) {
 
 void CChunk::DrawItem(TDisplayItem& item, IScorePainter& painter, const void* currentObject, uint32_t flags,
                       int32_t extra) {
-  if (!item.chunk) return;
+  if (!item.chunk || !item.chunk->IsShown()) return;
   painter.SetCurrentObject(item.row);
   if (!currentObject || currentObject == item.row) {
     flags |= kDrawCurrentObject;

@@ -27,6 +27,8 @@ class CChunk : public CScoreObject {
   ~CChunk() override;
 
   virtual bool IsHidden() const { return m_hidden != 0; }
+  // False while the symbol's drawing is switched off (a span being dragged).
+  virtual bool IsShown() const { return true; }
   // The caller's draw flags with this symbol's selection and hidden bits.
   uint32_t ColorFlags(uint32_t flags) const {
     return flags | (IsSelected() ? kDrawSelected : 0) | (IsHidden() ? kDrawHidden : 0);

@@ -8,6 +8,7 @@
 #include "score/layout/ItemPool.h"
 
 class CChunk;
+class CEditTransaction;
 class CStaffRow;
 struct TDisplayItem;
 struct TNudgeHandle;
@@ -49,6 +50,20 @@ struct TDisplayItem {
   // The symbol drops its registration of the item and the row takes it out
   // of its list.
   void Release();
+
+  // Only the symbol changes; a symbol registers the item with itself.
+  void AttachChunk(CChunk* symbol);
+  void MarkSymbol() const;
+  void UnmarkSymbol() const;
+  // Whether the item's vertical centre lies above y.
+  bool IsCentreAbove(int32_t y) const { return (int64_t{top} + bottom) / 2 < y; }
+};
+
+// What a nudge handle stands for: its symbol's id, its value and its key.
+struct TNudgeHandleInfo {
+  uint32_t chunkId = 0;
+  int32_t value = 0;
+  int32_t key = 0;
 };
 
 struct TNudgeHandle {
@@ -60,6 +75,16 @@ struct TNudgeHandle {
   int32_t shape = 0;  // the drawn form
   int32_t link = -1;  // the partner handle's index
   int32_t value = 0;  // a vertical position code
+  // Where the symbol placed the handle, in the coordinates its drag takes.
+  int32_t originX = 0;
+  int32_t originY = 0;
+  int32_t handleFlags = 0;
+  // Where the handle was last drawn on the screen.
+  int32_t shownX = 0;
+  int32_t shownY = 0;
+
+  // The handle's drag works in row coordinates rather than in a measure's.
+  static constexpr int32_t kRowCoordinates = 2;
 
   // Makes this handle and the one at other partners; former partners of
   // either lose theirs.
@@ -68,7 +93,21 @@ struct TNudgeHandle {
   // The symbol drops its registration of the handle; the partner loses its
   // link.
   void Release();
+
+  TNudgeHandleInfo GetInfo() const;
+  bool IsSymbolSelected() const;
+  // The symbol is dragged so that the handle lands at (x, y): x along the
+  // row, y a vertical position code.
+  void DragTo(int32_t x, int32_t y, CEditTransaction* transaction);
+  void MoveBy(int32_t dx, int32_t dy, CEditTransaction* transaction);
+  // A selected symbol moves with every other selected one of the row.
+  void DragOrMoveSelection(int32_t x, int32_t y, CEditTransaction* transaction);
+  // A span segment's span shows its segments again.
+  void ShowSpan() const;
 };
+
+// The staff space of the row an item of a symbol is drawn on; 0 without one.
+int32_t GetRowStaffSpace(const TDisplayItem* context);
 
 // A point of a graphical controller line drawn on a staff row: a note's
 // velocity handle, or a point of the tempo line. Both kinds share this form;

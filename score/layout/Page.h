@@ -14,6 +14,8 @@ class IScorePainter;
 class CPageLine;
 class CPart;
 class CStaff;
+class CStaffRow;
+struct TGfxPoint;
 class CSystem;
 struct TLayoutPools;
 
@@ -73,12 +75,24 @@ class CPage {
   // The page and its lines into the painter's layout records.
   void PublishLayout(IScorePainter& painter);
 
-  // ---- neighbouring lines (used by the line edits) ----
-  // Without a line the page's last (first) line. Past the page's first (last)
-  // line, with crossPages, the last (first) line of the part's page before
-  // (after) it; else null.
+  // ---- queries of the laid-out page ----
+  // Top margin, title and composer, then the heights of the lines above; a
+  // line not on the page stands below all of them.
+  int32_t GetLineY(const CPageLine* line) const;
+  // -1 for a line not on the page.
+  int32_t GetLineIndex(const CPageLine* line) const;
+  bool IsLastLine(const CPageLine* line) const;
+  // Without a line, the page's last (first) line. With crossPages the first
+  // (last) line continues on the part's page before (after) this one.
   CPageLine* GetPrevLine(const CPageLine* line, bool crossPages) const;
   CPageLine* GetNextLine(const CPageLine* line, bool crossPages) const;
+  // Every row takes its screen place from the painter.
+  void UpdateScreenPositions(IScorePainter& painter);
+  // The first line with a row on whose staff lines the point lies.
+  bool HitTestLines(const TGfxPoint& point, IScorePainter& painter, CStaffRow*& row, CPageLine*& line) const;
+  // The row nearest the point over all lines; an earlier line wins a tie.
+  // The outputs stay as they are on a page without lines.
+  bool FindNearestRow(const TGfxPoint& point, IScorePainter& painter, CStaffRow*& row, CPageLine*& line) const;
 
  private:
   TPageSetup m_setup;

@@ -253,9 +253,7 @@ void CStaffRow::Draw(IScorePainter& painter, const CScoreEditController* control
     for (const TOssiaRange& range : m_ossiaRanges) ranges.emplace_back(range.from, range.to);
     painter.SetRowStretches(this, ranges);
   }
-  m_bottomY = painter.PositionToX(0);
-  m_startX = m_endX = painter.GetCurrentX();
-  m_middleY = painter.PositionToX((m_topLine - m_bottomLine) / 2);
+  UpdateScreenPositions(painter);
   if (IsOssia()) {
     ranges.clear();
     for (const TOssiaRange& range : m_ossiaRanges) ranges.emplace_back(range.from, range.to);

@@ -21,6 +21,7 @@ class CPage;
 class CStaff;
 class CStaffRow;
 class CSystem;
+struct TGfxPoint;
 
 // One bar column on a line. Every x is relative to the column's left edge.
 struct TLineColumn {
@@ -175,6 +176,31 @@ class CPageLine {
   // 1 ossia above, 2 ossia below; x is where an ossia is wanted. Null when
   // the row is not on this line.
   CStaff* AddStaff(CEditTransaction* transaction, const CStaffRow* row, bool below, int32_t kind, int32_t x);
+
+  // ---- queries of the laid-out line ----
+  bool IsFirstLineOfPage() const;
+  bool IsLastLineOfPage() const;
+  bool IsFirstLineOfScore() const;
+  // The line's top on its page, and where its content starts below the
+  // extra room at the top.
+  int32_t GetY() const;
+  int32_t GetContentY() const;
+  // The y of the row's top staff line on the page.
+  int32_t GetRowY(const CStaffRow* row) const;
+  // Rows that are not ossia rows, and the n-th of them (null beyond).
+  int32_t CountRegularRows() const;
+  CStaffRow* GetRegularRow(int32_t n) const;
+  bool HasStaff(const CStaff* staff) const;
+  TStaffSlot* FindStaffSlot(const CStaff* staff) const;
+  // The first slot whose screen rectangle holds the point.
+  TStaffSlot* FindStaffSlotAt(const TGfxPoint& point) const;
+  void UpdateScreenPositions(IScorePainter& painter);
+  // The first row on whose staff lines (or between them) the point lies.
+  bool HitTestRows(const TGfxPoint& point, IScorePainter& painter, CStaffRow*& row) const;
+  // The squared screen distance from the point to the nearest row (vertical
+  // distances at 100 per cent zoom); 2147483647 without rows. Ties keep the
+  // earlier row.
+  int32_t DistanceToRows(const TGfxPoint& point, IScorePainter& painter, CStaffRow*& row) const;
 
  private:
   void ReleaseStaffSlots();

@@ -27,6 +27,8 @@ class CMeasureChunk;
 class CPageLine;
 class CStaff;
 class CSystem;
+class CVerticalEventChunk;
+struct TGfxPoint;
 
 // A horizontal range covered by an ossia segment, with its ossia span's id.
 struct TOssiaRange {
@@ -189,6 +191,41 @@ class CStaffRow {
   // Hands the row's geometry to the painter's layout records.
   void PublishLayout(IScorePainter& painter) const;
 
+  // ---- queries and pointer work on the laid-out row ----
+  // The row becomes the painter's current object and takes its screen place.
+  void UpdateScreenPositions(IScorePainter& painter);
+  // The measure whose range along the row holds x (from the row's start),
+  // with x's offset from the measure's start. With clamp, x outside the row
+  // gives the first or the last measure; without, null.
+  CMeasure* FindMeasureAt(int32_t x, int32_t& offset, bool clamp) const;
+  // Offset of a screen x from the start of one of the row's measures; false
+  // when the measure is not in the row.
+  bool OffsetInMeasure(const CMeasure* measure, int32_t x, int32_t& offset) const;
+  // The ossia span id whose range holds x, or 0.
+  uint32_t FindOssiaRangeAt(int32_t x) const;
+  CVerticalEventChunk* FindFirstTimeColumn() const;
+  int32_t GetFirstPositionCode() const;
+  bool AnyVerse() const;
+  // Every measure of the row takes the line distance, keeping its spaces.
+  void SetStaffSpace(CEditTransaction* transaction, int32_t value);
+  // The first symbol item, then barline item, under (x, position) whose
+  // symbol accepts the hit; position is already the row's staff position.
+  bool HitTestItems(int32_t x, int32_t position, uint32_t hitFlags, uint32_t toolId, uint32_t mode,
+                    TDisplayItem*& item) const;
+  // The first handle drawn within 3 of the point on both axes, or null.
+  TNudgeHandle* FindNudgeHandleAt(const TGfxPoint& point) const;
+  TNudgeHandle* FindNudgeHandle(uint32_t chunkId, int32_t value, int32_t key) const;
+  // Every handle of the key whose symbol is selected moves from its origin.
+  void MoveSelectedHandles(CEditTransaction* transaction, int32_t dx, int32_t dy, int32_t key);
+  void TransposeSelected(CEditTransaction* transaction, int32_t steps, int32_t direction);
+  // The velocities along a line dragged across the velocity handles; whether
+  // any changed.
+  bool SetVelocityRamp(CEditTransaction* transaction, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // Tempo marks whose line x lies between from (excluded) and to; whether
+  // any went.
+  bool DeleteTempoMarksBetween(CEditTransaction* transaction, int32_t from, const CScoreEditController* controller,
+                               int32_t to);
+
  private:
   std::vector<CMeasure*> m_measures;
   std::vector<TOssiaRange> m_ossiaRanges;
@@ -221,3 +258,7 @@ class CStaffRow {
   int32_t m_tempoFrom = -1;
   int32_t m_tempoTo = -1;
 };
+
+// The row's measure under a screen x and the offset inside it; whether one
+// was found.
+bool HitTestRowAtX(const CStaffRow& row, int32_t x, CMeasure*& measure, int32_t& offset, bool clamp);

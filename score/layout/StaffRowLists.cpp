@@ -289,7 +289,12 @@ void CStaffRow::DrawTimeColumnItems(IScorePainter& painter) {
 void CStaffRow::DrawNudgeHandles(IScorePainter& painter) {
   if (!m_handlePool) return;
   for (int32_t index : m_nudgeHandles) {
-    if (const TNudgeHandle* handle = m_handlePool->Get(index)) painter.DrawNudgeHandle(*handle);
+    TNudgeHandle* handle = m_handlePool->Get(index);
+    if (!handle) continue;
+    painter.DrawNudgeHandle(*handle);
+    // Kept for the pointer's hit tests.
+    handle->shownX = m_startX + handle->originX;
+    handle->shownY = painter.PositionToX(handle->value);
   }
 }
 

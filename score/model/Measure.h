@@ -552,6 +552,12 @@ class CMeasure : public CScoreObject {
   // rhythm-error mark; the bar column's multi-measure rest in the middle.
   void DrawStaff(IScorePainter& painter, uint32_t flags, int32_t extra) const;
 
+
+  // ---- pointer work on the laid-out bar ----
+  // The position inside the measure of an x measured from the left edge of
+  // its bar column; 0 while the column has no content width.
+  int32_t LayoutXToPosition(int32_t x) const;
+
  private:
   // Over this measure's time columns; distance holds the best so far and is
   // lowered only by a strictly nearer note.
