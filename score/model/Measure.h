@@ -547,6 +547,9 @@ class CMeasure : public CScoreObject {
   // rhythm-error mark; the bar column's multi-measure rest in the middle.
   void DrawStaff(IScorePainter& painter, uint32_t flags, int32_t extra) const;
 
+  // Copying whole staves: a copied chunk's position past this measure's end
+  // carries into the following measures; null when they run out.
+  CMeasure* CarryPastePosition(int32_t& position);
  private:
   // Over this measure's time columns; distance holds the best so far and is
   // lowered only by a strictly nearer note.
