@@ -70,7 +70,7 @@ void CMeasure::PasteInto(CMeasure* destination, CEditTransaction* transaction, C
         }
       }
     }
-    for (int index : {kParamTopDistance, kParamBottomDistance, kParamLineDistance, kParamPositionCode}) {
+    for (int index : {kParamTopDistance, kParamBottomDistance, kParamLineDistance, kParamLineCount, kParamPositionCode}) {
       if (destination->GetParam(index) != GetParam(index)) destination->ChangeParam(transaction, index, GetParam(index));
     }
   }
