@@ -62,6 +62,10 @@ class CAll8ChunkData : public CLongChunkData {
   void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) override;
   CAll8ChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
                                       int32_t shift) const;
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                         int32_t shift) const override {
+    return CreateFromSelection(staff, transaction, map, shift);
+  }
   // "Delete ottava alto" (kind 5) or "Delete ottava baso": voice, visibility
   // and base pitch come back with undo.
   bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;

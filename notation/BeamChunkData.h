@@ -126,6 +126,11 @@ class CBeamChunkData : public CLongChunkData {
   // line moved with the copied heads. Null when it could not be made.
   CBeamChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
                                       const CPasteAssociationsMap& map) const;
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                         int32_t shift) const override {
+    (void)shift;
+    return CreateFromSelection(staff, transaction, map);
+  }
 
  protected:
   CLongChunk* NewSegment(uint32_t id) override;

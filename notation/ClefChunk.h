@@ -77,6 +77,10 @@ class CClefChunk : public CMeasureChunk {
   bool CanMoveTo(int32_t position, int32_t* adjusted) const override;
   // One step "Delete clef" that records kind, visibility and strings first.
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  // The same clef, strings and visibility at the same place of the target;
+  // a clef standing there already takes them instead of a second one.
+  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+              const TPasteOptions* options, int32_t offset) const override;
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
   // Strings only from file version 585 on.

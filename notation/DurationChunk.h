@@ -14,6 +14,7 @@
 #include "score/model/Tags.h"
 
 class CBeamChunkData;
+class CPasteAssociationsMap;
 class CDynaSymbolChunk;
 class CLongChunkData;
 class CMidiArticulationGroup;
@@ -137,6 +138,13 @@ class CDurationChunk : public CChunk {
   // Relative adds to the dots there are; the result is held to 0..6.
   void ChangeDots(CEditTransaction* transaction, int32_t count, bool relative);
   void ChangeVisibility(CEditTransaction* transaction, bool hidden);
+  // A copy in the column's voice, recorded in the map, for pasting and
+  // copying whole staves; null where the kind has no copy.
+  virtual CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction* transaction,
+                                       CPasteAssociationsMap& map) const {
+    (void)column, (void)voice, (void)transaction, (void)map;
+    return nullptr;
+  }
 
   // The beam the chunk belongs to, or null. Setting it has the beams on
   // both sides update their chord lists.

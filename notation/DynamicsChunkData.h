@@ -45,6 +45,10 @@ class CDynamicsChunkData : public CLongChunkData {
   // map to, moved by shift; the settings copied.
   CDynamicsChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
                                           int32_t shift) const;
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                         int32_t shift) const override {
+    return CreateFromSelection(staff, transaction, map, shift);
+  }
 
   // The span's side of a chord's registration.
   void AddChord(CStemChunk* chord);

@@ -37,6 +37,11 @@ class CGlissChunkData : public CNotePairSpan {
   // A copy joining the copies of the notes the paste made.
   CGlissChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
                                        const CPasteAssociationsMap& map) const;
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                         int32_t shift) const override {
+    (void)shift;
+    return CreateFromSelection(staff, transaction, map);
+  }
 
   // The span part and the two note ids.
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;

@@ -17,6 +17,7 @@ class CLongChunk;
 class CLongChunkEnd;
 class CMeasure;
 class CMultiOperation;
+class CPasteAssociationsMap;
 class CStaff;
 class CZidReader;
 class CZidWriter;
@@ -110,6 +111,13 @@ class CLongChunkData : public CScoreObject {
   virtual void HighlightAnchors(bool on) { (void)on; }
   // Kinds copy the shape and settings of a span of the same kind.
   virtual void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) { (void)transaction, (void)other; }
+  // A copy of the span on another staff, its ends where the map puts the
+  // copied chunks (moved by shift); null for kinds that are not copied.
+  virtual CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                                 int32_t shift) const {
+    (void)staff, (void)transaction, (void)map, (void)shift;
+    return nullptr;
+  }
   // The ossia keeps its markers off the barlines.
   virtual void AdjustEnds(CEditTransaction* transaction) { (void)transaction; }
   // A span whose markers went to another staff follows them there (a copy

@@ -71,6 +71,11 @@ class CLongTremoloChunkData : public CLongChunkData {
   // A copy with the count, joining the copies of the chords the paste made.
   CLongTremoloChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
                                              const CPasteAssociationsMap& map) const;
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                         int32_t shift) const override {
+    (void)shift;
+    return CreateFromSelection(staff, transaction, map);
+  }
   // Chords on two staves delete the tremolo; on another staff than the
   // tremolo's, it moves there.
   void MoveToEndsStaff(CEditTransaction* transaction) override;

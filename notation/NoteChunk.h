@@ -13,6 +13,9 @@
 
 class CGlissChunkData;
 class CMeasure;
+class CPasteAssociationsMap;
+class CTabulatureNoteChunk;
+class CTabulatureStemChunk;
 class CStaff;
 class CVeBaseChunk;
 
@@ -47,6 +50,10 @@ class CNoteChunk : public CNoteBaseChunk {
 
   // A new head in the chord at the position; its id from the transaction.
   static CNoteChunk* InsertNote(CEditTransaction* transaction, CStemChunk* chord, int32_t position);
+  // Copies into a staff chord (same place, accidental, shape and velocity;
+  // recorded in the map) and into a tablature chord (the same pitch).
+  CNoteChunk* CopySameKind(CEditTransaction* transaction, CStemChunk* chord, CPasteAssociationsMap& map) const;
+  CTabulatureNoteChunk* CopyOtherKind(CEditTransaction* transaction, CTabulatureStemChunk* chord) const;
 
   CStemChunk* GetStem() const override { return m_chord; }
   void SetStem(CStemChunk* chord) override { m_chord = chord; }

@@ -47,6 +47,10 @@ class COssiaChunkData : public CLongChunkData {
   // ends first.
   COssiaChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
                                        int32_t shift) const;
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                         int32_t shift) const override {
+    return CreateFromSelection(staff, transaction, map, shift);
+  }
 
  protected:
   CLongChunk* NewSegment(uint32_t id) override;

@@ -27,6 +27,9 @@ class CRestChunk : public CDurationChunk {
   void ChangeRestPosition(CEditTransaction* transaction, int32_t position);
   // By steps; a rest stays on its staff whatever staves asks.
   void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) override;
+  // A rest of the same value, place and fermata.
+  CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction* transaction,
+                               CPasteAssociationsMap& map) const override;
 
   // Extents in sub-step units (256 to a step) and the reach to the right in
   // quarters of a head width.

@@ -106,6 +106,7 @@ void CSimpleMeasureChunk::CopyTo(CMeasure* target, CEditTransaction* transaction
   if (!copy) return;
   map.Associate(GetId(), copy);
   copy->SetPitchPosition(transaction, GetPitchPosition());
+  if (IsHidden()) copy->SetVisibility(transaction, true);
 }
 
 void CSimpleMeasureChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {

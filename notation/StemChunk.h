@@ -76,6 +76,11 @@ class CStemChunk : public CDurationChunk {
   // An even number of heads splits between this chord and a new one in a
   // free voice: the lower half goes down there.
   void SplitChord(CEditTransaction* transaction);
+  // A copy in the column's voice: a staff chord with the stem, fermata,
+  // dots and articulations, or on a tablature (voices 0 and 1 only) a
+  // tablature chord sounding the same pitches.
+  CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction* transaction,
+                               CPasteAssociationsMap& map) const override;
 
   // Layout of the heads.
   void SortHeads();

@@ -50,7 +50,7 @@ class CTabulatureStemChunk : public CStemChunk {
   // A copy in the column's voice, recorded in the map: a tablature chord on
   // a tablature staff, else a staff chord whose heads sound the same pitches.
   CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction* transaction,
-                               CPasteAssociationsMap& map) const;
+                               CPasteAssociationsMap& map) const override;
 
   // An item over the tablature beside the column (right of it unless in
   // voice 1), and one over each fret number.

@@ -98,6 +98,10 @@ class CAccelerandoChunkData : public CTempoChunkData {
   // map to, moved by shift; the settings copied.
   CAccelerandoChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
                                              int32_t shift) const;
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                         int32_t shift) const override {
+    return CreateFromSelection(staff, transaction, map, shift);
+  }
 
   bool LinksMarkers() const override { return true; }
   int32_t GetEndOffset(int32_t spacing) const override { return spacing * 9 / 8; }

@@ -52,6 +52,11 @@ class CTieChunkData : public CNotePairSpan {
   // A copy joining the copies of both notes, when the paste made them.
   CTieChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
                                      const CPasteAssociationsMap& map) const;
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                         int32_t shift) const override {
+    (void)shift;
+    return CreateFromSelection(staff, transaction, map);
+  }
 
   // The span part, the curve, the two note ids and the below flag.
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;

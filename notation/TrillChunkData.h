@@ -55,6 +55,10 @@ class CTrillChunkData : public CLongChunkData {
   // map to, moved by shift; the settings copied.
   CTrillChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
                                        int32_t shift) const;
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                         int32_t shift) const override {
+    return CreateFromSelection(staff, transaction, map, shift);
+  }
   CMidiTrill* GetMidiTrill() const;
 
   // The span's side of a chord's registration.

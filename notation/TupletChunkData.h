@@ -122,6 +122,10 @@ class CTupletChunkData : public CLongChunkData {
   // be made.
   CTupletChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
                                         int32_t shift) const;
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                         int32_t shift) const override {
+    return CreateFromSelection(staff, transaction, map, shift);
+  }
 
  protected:
   CLongChunk* NewSegment(uint32_t id) override;

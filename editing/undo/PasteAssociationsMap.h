@@ -18,6 +18,8 @@ class CPasteAssociationsMap {
   void Associate(uint32_t sourceId, CScoreObject* copy);
   // The copy made from the source id, or null.
   CScoreObject* Find(uint32_t sourceId) const;
+  // A copy that was given up again.
+  void Forget(uint32_t sourceId) { m_copies.erase(sourceId); }
   // The material of the source measure from the offset on went into the
   // target measure.
   void AssociatePosition(uint32_t sourceMeasureId, int32_t offset, CMeasure* target);

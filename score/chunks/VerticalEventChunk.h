@@ -232,6 +232,11 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // The voices are laid out again.
   void UpdateLayout() override;
   bool IsSelectedOrHasSelected(uint32_t tag) const override;
+  // A new column at the same place of the target (plus the offset, carried
+  // into the following measures), with copies of the voices, the arpeggio
+  // and the lyrics; merged into a column standing close by when it can be.
+  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+              const TPasteOptions* options, int32_t offset) const override;
   // CVeBaseChunk
   void ApplyAccidentalState(TAccidentalTable& running) override;
   // The chords' heads on the staff of the bits step the running state and

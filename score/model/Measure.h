@@ -558,6 +558,10 @@ class CMeasure : public CScoreObject {
   // its bar column; 0 while the column has no content width.
   int32_t LayoutXToPosition(int32_t x) const;
 
+  // Copying whole staves: a copied chunk's position past this measure's end
+  // carries into the following measures; null when they run out.
+  CMeasure* CarryPastePosition(int32_t& position);
+
  private:
   // Over this measure's time columns; distance holds the best so far and is
   // lowered only by a strictly nearer note.

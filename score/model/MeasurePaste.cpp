@@ -70,11 +70,12 @@ void CMeasure::PasteInto(CMeasure* destination, CEditTransaction* transaction, C
         }
       }
     }
-    for (int index : {kParamTopDistance, kParamBottomDistance, kParamLineDistance, kParamPositionCode}) {
+    for (int index : {kParamTopDistance, kParamBottomDistance, kParamLineDistance, kParamLineCount, kParamPositionCode}) {
       if (destination->GetParam(index) != GetParam(index)) destination->ChangeParam(transaction, index, GetParam(index));
     }
   }
-  destination->ReorderVoices(transaction, false, false);
+  // A whole copy keeps the source's voice slots as they stand.
+  if (!options || !options->wholeCopy) destination->ReorderVoices(transaction, false, false);
   map.AssociatePosition(GetId(), 0, destination);
   CMeasure* after = destination->GetNextMeasureInStaff();
   if (offset >= 1 && after) map.AssociatePosition(GetId(), CMeasureChunk::kMaxPosition - offset, after);

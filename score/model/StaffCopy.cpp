@@ -7,6 +7,7 @@
 #include "editing/undo/PasteAssociationsMap.h"
 #include "midi/MidiInstrument.h"
 #include "notation/BarlineChunk.h"
+#include "notation/LongChunkData.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
@@ -71,6 +72,10 @@ void CStaff::CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssoc
     }
     if (progress) progress->EndStage();
   }
+
+  // The spans find their copied chords and markers through the map.
+  const std::vector<CLongChunkData*> spans = m_spans;
+  for (const CLongChunkData* span : spans) (void)span->CopyTo(target, transaction, map, 0);
 
   for (int voice = 0; voice < kVoices; ++voice) {
     CMidiInstrument* from = GetSlotInstrument(voice);

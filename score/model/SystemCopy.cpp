@@ -51,6 +51,8 @@ CSystem* CSystem::CopyInto(CSystemManager& targetManager, int32_t& index, CEditT
   if (options) options->templateCounters.fill(0);
   const bool inserting = options && options->insert;
   CSystem* target = inserting ? nullptr : targetManager.GetSystem(index);
+  // A whole copy overwrites a standing column with this one's width too.
+  if (target && options && options->wholeCopy) target->Resize(transaction, m_width);
   if (!target) {
     target = targetManager.InsertSystem(transaction, index, inserting ? options->pasteBeforeBarline : 1);
     if (!target) return nullptr;
@@ -74,7 +76,10 @@ CSystem* CSystem::CopyInto(CSystemManager& targetManager, int32_t& index, CEditT
   }
 
   if (!options || options->WantsWholeContent()) CopyLineSettingsTo(*target, transaction, options);
-  if (options && !options->wholeCopy) {
+  if (options && options->wholeCopy) {
+    if (m_leftBarline && target->GetLeftBarline()) m_leftBarline->CopyTo(*target->GetLeftBarline(), transaction);
+    if (m_rightBarline && target->GetRightBarline()) m_rightBarline->CopyTo(*target->GetRightBarline(), transaction);
+  } else if (options) {
     const CBarlineChunk* from = options->pasteBeforeBarline ? m_leftBarline : m_rightBarline;
     CBarlineChunk* to = options->pasteBeforeBarline ? target->GetLeftBarline() : target->GetRightBarline();
     if (from && to) from->CopyTo(*to, transaction);

@@ -2,6 +2,7 @@
 // cloned parts.
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ClefChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/PasteOptions.h"
@@ -37,11 +38,24 @@ void RestoreFollowingClef(const CMeasure& first, const CMeasure& last, CSystemMa
   kept->SetVisibility(transaction, true);
 }
 
+// The clefs at both ends of inserted columns, staff by staff.
+void RepairClefsAround(CSystem& first, CSystem& last, CSystemManager& target, CEditTransaction* transaction) {
+  const int32_t slots = std::min(first.GetMeasureCount(), last.GetMeasureCount());
+  for (int32_t s = 0; s < slots; ++s) {
+    CMeasure* firstMeasure = first.GetMeasure(s);
+    CMeasure* lastMeasure = last.GetMeasure(s);
+    if (!firstMeasure || !lastMeasure) continue;
+    DropRepeatedStartClef(*firstMeasure, transaction);
+    RestoreFollowingClef(*firstMeasure, *lastMeasure, target, transaction);
+  }
+}
+
 }  // namespace
 
 void CSystemManager::CopyInto(CSystemManager& target, int32_t index, CEditTransaction* transaction,
                               CPasteAssociationsMap& staffMap, TPasteOptions* options) const {
   CEditLevel level(transaction, 0);
+  const int32_t firstColumn = index;
   CSystem* first = nullptr;
   CSystem* last = nullptr;
   for (const CSystem* column : m_systems) {
@@ -50,13 +64,12 @@ void CSystemManager::CopyInto(CSystemManager& target, int32_t index, CEditTransa
     if (!first) first = copied;
     last = copied;
   }
-  if (!first || !options || !options->insert) return;
-  const int32_t slots = std::min(first->GetMeasureCount(), last->GetMeasureCount());
-  for (int32_t s = 0; s < slots; ++s) {
-    CMeasure* firstMeasure = first->GetMeasure(s);
-    CMeasure* lastMeasure = last->GetMeasure(s);
-    if (!firstMeasure || !lastMeasure) continue;
-    DropRepeatedStartClef(*firstMeasure, transaction);
-    RestoreFollowingClef(*firstMeasure, *lastMeasure, target, transaction);
+  if (first && options && options->insert) RepairClefsAround(*first, *last, target, transaction);
+  // The staves whose measures were copied bring their spans and voice
+  // outputs along.
+  for (int32_t s = 0; s < GetStaffCount(); ++s) {
+    const CStaff* staff = GetStaff(s);
+    auto* copy = staff ? dynamic_cast<CStaff*>(staffMap.Find(staff->GetId())) : nullptr;
+    if (copy) staff->CopyInto(copy, transaction, staffMap, nullptr, nullptr, firstColumn, true);
   }
 }
