@@ -116,9 +116,9 @@ void CLongChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) { (vo
 void CLongChunk::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const { (void)writer, (void)copyMarkedOnly; }
 
 void CLongChunk::AddDisplayStrip(TDisplayItemPool& pool, int32_t xOffset, int32_t bottom, int32_t top,
-                                 std::vector<int32_t>& newItems) {
+                                 std::vector<int32_t>& newItems, int32_t rightExtension) {
   const int32_t index = pool.Take();
-  pool.Get(index)->Set(this, GetLeftX() + xOffset, bottom, GetRightX() + xOffset, top, 0);
+  pool.Get(index)->Set(this, GetLeftX() + xOffset, bottom, GetRightX() + xOffset + rightExtension, top, 0);
   newItems.push_back(index);
 }
 
@@ -131,8 +131,5 @@ void CLongChunk::AddToDisplayList(TDisplayItemPool& pool, int32_t xOffset, int32
                                   std::vector<int32_t>& newItems) {
   constexpr int32_t kHalfHeight = 256;
   const int32_t base = m_span->GetBasePitch();
-  const int32_t index = pool.Take();
-  pool.Get(index)->Set(this, GetLeftX() + xOffset, base - kHalfHeight, GetRightX() + xOffset + GetEndExtension(space),
-                       base + kHalfHeight, 0);
-  newItems.push_back(index);
+  AddDisplayStrip(pool, xOffset, base - kHalfHeight, base + kHalfHeight, newItems, GetEndExtension(space));
 }

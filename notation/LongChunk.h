@@ -88,7 +88,7 @@ class CLongChunk : public CMeasureChunk {
   void AddToDisplayList(TDisplayItemPool& pool, int32_t xOffset, int32_t space, std::vector<int32_t>& newItems);
   // One display item over the segment's width, between two fine positions.
   void AddDisplayStrip(TDisplayItemPool& pool, int32_t xOffset, int32_t bottom, int32_t top,
-                       std::vector<int32_t>& newItems);
+                       std::vector<int32_t>& newItems, int32_t rightExtension = 0);
 
  private:
   CLongChunkData* m_span;
