@@ -235,6 +235,5 @@ class CLongChunkData : public CScoreObject {
 // (none); any other value, as a damaged file may hold, reads as -1.
 int32_t SoundSpanVoice(int32_t voice);
 
-// The span of a tag with the id: its own class, or a stand-in that keeps the
-// record of a kind not built yet; null for a tag that names no span.
+// The span of a tag with the id; null for a tag that names no span.
 CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind);

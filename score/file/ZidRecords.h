@@ -10,8 +10,7 @@ class CZidReader;
 struct TZidLoadContext;
 
 // The object a record of this tag creates, or null for tags that create none
-// ('scor', run-time segment tags, unknown tags). Records of known tags whose
-// class is not built yet become stand-ins that keep their payload.
+// ('scor', run-time segment tags, unknown tags).
 CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id);
 
 // Reads records from the reader's position to the end of its buffer and appends
