@@ -60,10 +60,14 @@ void RelinkSpansOverColumn(const CVerticalEventChunk& column) {
   CStaff* staff = measure ? measure->GetStaff() : nullptr;
   if (!staff) return;
   const int32_t index = measure->GetColumnIndex();
-  // Relinking never adds or removes spans, but a copy keeps the walk safe.
-  for (CLongChunkData* span : std::vector<CLongChunkData*>(staff->GetSpans())) {
-    if (MayHoldMeasure(*span, index) && HoldsColumn(*span, column)) span->RelinkAnchors();
+  // The spans over the column are found first and relinked after, so the
+  // walk never runs over a list that relinking might touch; a staff holds
+  // thousands of spans and a chord lies under a few.
+  std::vector<CLongChunkData*> holding;
+  for (CLongChunkData* span : staff->GetSpans()) {
+    if (MayHoldMeasure(*span, index) && HoldsColumn(*span, column)) holding.push_back(span);
   }
+  for (CLongChunkData* span : holding) span->RelinkAnchors();
 }
 
 std::vector<CMidiNote*> ChordMidiNotes(const CDurationChunk* chord) {
