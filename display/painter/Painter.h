@@ -18,6 +18,7 @@
 
 #include "display/painter/ScoreFontTable.h"
 #include "platform/gfx/GfxTypes.h"
+#include "score/layout/PainterColumnLayout.h"
 #include "score/layout/ScorePainter.h"
 
 class CDeviceContext;
@@ -480,4 +481,17 @@ class CScorePainter : public IScorePainter {
   void SetCurrentX(int32_t x) override { m_originX = x; }
   TGfxRect GetSlotRect(const void* page, int32_t x, int32_t y) const override;
   void DrawNudgeHandle(const TNudgeHandle& handle) override;
+
+  // ---- layout records of bar columns ----
+  // Kept from the last ResetLayout; a record takes the device place of its
+  // rows when the painter holds them.
+  void AddColumnLayout(const TPainterColumnLayout& column) override;
+  int32_t GetColumnLayoutCount() const override { return m_columnLayouts.GetCount(); }
+  const TPainterColumnLayout& GetColumnLayout(int32_t i) const override { return m_columnLayouts.Get(i); }
+
+ private:
+  // The record of a row key; null for a key the table does not hold.
+  TPainterRow* RowRecordOf(const void* rowKey);
+
+  CPainterColumnTable m_columnLayouts;
 };

@@ -7,6 +7,7 @@ void CScorePainter::ResetLayout(int arrangement) {
   m_pages.clear();
   m_rowPlaces.clear();
   m_pagePlaces.clear();
+  m_columnLayouts.Clear();
   m_originX = 0;
   m_runningY = 0;
   m_nextPageLeft = m_nextPageTop = arrangement == 4 ? 0 : 3600;

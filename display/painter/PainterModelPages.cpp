@@ -9,14 +9,11 @@ void CScorePainter::AdvanceRunningY(int32_t distance) {
 }
 
 void CScorePainter::SetRowStretches(const void* rowKey, const TStretchList& stretches) {
-  const auto it = m_rowPlaces.find(rowKey);
-  if (it == m_rowPlaces.end()) return;
-  const auto [page, row] = it->second;
-  if (page < 0 || static_cast<size_t>(page) >= m_pages.size()) return;
-  auto& rows = m_pages[static_cast<size_t>(page)].rows;
-  if (row < 0 || static_cast<size_t>(row) >= rows.size()) return;
-  rows[static_cast<size_t>(row)].stretches = stretches;
-  rows[static_cast<size_t>(row)].partial = !stretches.empty();
+  m_columnLayouts.SetRowStretches(rowKey, stretches);
+  TPainterRow* row = RowRecordOf(rowKey);
+  if (!row) return;
+  row->stretches = stretches;
+  row->partial = !stretches.empty();
 }
 
 TGfxRect CScorePainter::GetSlotRect(const void* page, int32_t x, int32_t y) const {

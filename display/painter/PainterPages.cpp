@@ -7,6 +7,7 @@
 #include "notation/TextData.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GfxFont.h"
+#include "score/layout/ScaledSize.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ void CScorePainter::DrawPage(const void* page, bool imageBackground) {
   const TPainterPage* p = PageOf(page);
   if (!p) return;
   const int32_t left = ToDevice(p->left), top = ToDevice(p->top);
-  const int32_t right = ClampToInt(int64_t{left} + ToDevice(p->right - p->left));
-  const int32_t bottom = ClampToInt(int64_t{top} + ToDevice(p->bottom - p->top));
+  const TScaledSize size(ClampToInt(int64_t{p->right} - p->left), ClampToInt(int64_t{p->bottom} - p->top), m_zoom);
+  const int32_t right = ClampToInt(int64_t{left} + size.scaledWidth);
+  const int32_t bottom = ClampToInt(int64_t{top} + size.scaledHeight);
   PushPen(0, 0, EPenStyle::kSolid);
   PushBrush(imageBackground ? m_colors[kImageBackground] : ChooseColor(-1, 0x20, 0));
   m_dc->Rectangle({left, top, right, bottom});

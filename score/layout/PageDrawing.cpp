@@ -207,6 +207,7 @@ void CPageLine::Draw(IScorePainter& painter, const CScoreEditController* control
 void CPageLine::PublishLayout(IScorePainter& painter) {
   painter.AdvanceRunningY(m_extraTop + m_verticalGap);
   for (const auto& row : m_rows) row->PublishLayout(painter);
+  PublishColumnLayouts(painter);
   painter.AdvanceRunningY(m_verticalGap);
   BuildStaffSlots();
 }
@@ -247,18 +248,12 @@ void CStaffRow::Draw(IScorePainter& painter, const CScoreEditController* control
   (void)clip;
   painter.PushCurrentX();
   painter.SetCurrentObject(this);
-  TStretchList ranges;
   if (!m_listsBuilt) {
     BuildDisplayLists(columns, false);
-    for (const TOssiaRange& range : m_ossiaRanges) ranges.emplace_back(range.from, range.to);
-    painter.SetRowStretches(this, ranges);
+    painter.SetRowStretches(this, GetOssiaStretches());
   }
   UpdateScreenPositions(painter);
-  if (IsOssia()) {
-    ranges.clear();
-    for (const TOssiaRange& range : m_ossiaRanges) ranges.emplace_back(range.from, range.to);
-    painter.ClipToRowStretches(ranges);
-  }
+  if (IsOssia()) painter.ClipToRowStretches(GetOssiaStretches());
   if (controller && controller->IsNudgeMode() && controller->GetCurrentRow() == this) {
     if (!m_handlesBuilt) BuildNudgeHandles();
     for (int32_t index : m_nudgeHandles) {
@@ -285,9 +280,14 @@ void CStaffRow::Draw(IScorePainter& painter, const CScoreEditController* control
   if (IsOssia()) painter.ClearClip();
 }
 
-void CStaffRow::PublishLayout(IScorePainter& painter) const {
+TStretchList CStaffRow::GetOssiaStretches() const {
   TStretchList ranges;
   for (const TOssiaRange& range : m_ossiaRanges) ranges.emplace_back(range.from, range.to);
+  return ranges;
+}
+
+void CStaffRow::PublishLayout(IScorePainter& painter) const {
+  const TStretchList ranges = GetOssiaStretches();
   const int32_t rows = m_line ? m_line->GetRowCount() : 1;
   painter.AddStaffRow(GetStaffIndex(), this, m_line ? m_line->GetLeftIndent() : 0, m_spaceAbove, m_staffSpace,
                       m_spaceBelow, rows, !(m_flags & kBarlineGroupStart), !(m_flags & kBarlineGroupEnd),

@@ -11,6 +11,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GfxFont.h"
 #include "platform/strings/StringTable.h"
+#include "score/layout/ScaledSize.h"
 
 namespace {
 
@@ -156,7 +157,8 @@ std::unique_ptr<CBitmap> TPageImage::DrawScaled(int32_t zoom, int32_t pageWidth,
   if (!loaded) {
     char text[1024];
     std::snprintf(text, sizeof text, LoadString(kImageNotFoundText).c_str(), path.c_str(), page + 1);
-    return MakePlaceholder(ScaledSide(pageWidth, zoom), ScaledSide(pageHeight, zoom), text);
+    const TScaledSize size(pageWidth, pageHeight, zoom);
+    return MakePlaceholder(size.scaledWidth, size.scaledHeight, text);
   }
   double scale = kLayoutPerInch / resolution;
   if (resolution < kLowResolution && width > 0 && height > 0) {

@@ -222,4 +222,10 @@ class CPageLine {
   int32_t m_verticalGap = 0;
   int32_t m_extraTop = 0;
   std::vector<bool> m_visibleStaves;
+
+  // ---- layout records of the bar columns ----
+ public:
+  // Hands the painter the record of each bar column of the line, after the
+  // line's rows were handed over.
+  void PublishColumnLayouts(IScorePainter& painter) const;
 };

@@ -19,6 +19,7 @@
 
 class CTextData;
 struct TNudgeHandle;
+struct TPainterColumnLayout;
 
 // Horizontal ranges of a row (from x, to x) in layout units.
 using TStretchList = std::vector<std::pair<int32_t, int32_t>>;
@@ -231,4 +232,12 @@ class IScorePainter {
   // downward mark when asked.
   virtual void DrawArpeggio(int32_t x, const void* topRowKey, int32_t topPosition, int32_t bottomPosition,
                             bool downward) = 0;
+
+  // ---- layout records of bar columns ----
+  // A line hands the record of each of its bar columns after its rows; the
+  // painter keeps them from its last layout reset, in the order handed. The
+  // index of GetColumnLayout must lie within the table.
+  virtual void AddColumnLayout(const TPainterColumnLayout& column) = 0;
+  virtual int32_t GetColumnLayoutCount() const = 0;
+  virtual const TPainterColumnLayout& GetColumnLayout(int32_t i) const = 0;
 };

@@ -5,6 +5,7 @@
 // never stored.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "score/layout/DisplayItem.h"
@@ -257,6 +258,11 @@ class CStaffRow {
   bool m_handlesBuilt = false;
   int32_t m_tempoFrom = -1;
   int32_t m_tempoTo = -1;
+
+  // ---- ossia ranges as the painter takes them ----
+ public:
+  // The ossia ranges as (from x, to x) pairs along the line.
+  std::vector<std::pair<int32_t, int32_t>> GetOssiaStretches() const;
 };
 
 // The row's measure under a screen x and the offset inside it; whether one

@@ -8,6 +8,7 @@
 
 #include "notation/TextData.h"
 #include "score/layout/DisplayItem.h"
+#include "score/layout/PainterColumnLayout.h"
 #include "score/layout/ScorePainter.h"
 
 class RecordingScorePainter : public IScorePainter {
@@ -213,6 +214,7 @@ class RecordingScorePainter : public IScorePainter {
   void AdvanceRunningY(int32_t distance) override { Add("AdvanceY", {distance}); }
   void SetRowStretches(const void* rowKey, const TStretchList& stretches) override {
     Add("RowStretches " + Key(rowKey), {static_cast<int64_t>(stretches.size())});
+    columnLayouts.SetRowStretches(rowKey, stretches);
   }
   double GetZoom() const override { return zoom; }
   TGfxRect GetPageRect(int index) const override {
@@ -298,6 +300,12 @@ class RecordingScorePainter : public IScorePainter {
                     bool downward) override {
     Add("Arpeggio", {x, topRowKey != nullptr, topPosition, bottomPosition, downward});
   }
+
+  // The column records are kept as handed, without screen places.
+  CPainterColumnTable columnLayouts;
+  void AddColumnLayout(const TPainterColumnLayout& column) override { columnLayouts.Add(column); }
+  int32_t GetColumnLayoutCount() const override { return columnLayouts.GetCount(); }
+  const TPainterColumnLayout& GetColumnLayout(int32_t i) const override { return columnLayouts.Get(i); }
 
  private:
   void Add(const std::string& name, std::initializer_list<int64_t> values) {
