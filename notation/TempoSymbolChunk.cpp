@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "editing/undo/OperationSupport.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "app/settings/AppSettings.h"
 #include "editing/undo/TempoOperations.h"
 #include "notation/TempoChangeMoves.h"
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -89,6 +91,15 @@ void CTempoSymbolChunk::ChangeTempo(CEditTransaction* transaction, int32_t tempo
     return;
   }
   (void)transaction->Execute(std::make_unique<COpChangeTempo>(this, tempo));
+}
+
+void CTempoSymbolChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                               const TPasteOptions* options, int32_t offset) const {
+  CSimpleMeasureChunk::CopyTo(target, transaction, map, options, offset);
+  auto* copy = target ? DynCast<CTempoSymbolChunk>(map.Find(GetId())) : nullptr;
+  if (!copy) return;
+  copy->ChangeTempo(transaction, m_tempo);
+  if (copy->GetUncommonName() != m_name) copy->CMeasureChunk::SetUncommonName(transaction, m_name);
 }
 
 void CTempoSymbolChunk::ReadKindFields(CZidReader& reader) {

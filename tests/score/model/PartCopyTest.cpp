@@ -9,7 +9,12 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "score/file/ScoreFileTestSupport.h"
+#include "score/file/ZidWriter.h"
+#include "score/layout/TextMeasure.h"
+#include "score/model/LoadedObjects.h"
 #include "score/model/PasteOptions.h"
+#include "score/model/SystemManager.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -61,8 +66,68 @@ TEST(PartCopy, CopyOfEachSamplePartDescribesAsTheSourceAndUndoesExactly) {
     CPart* target = CopyIntoNewPart(d, *source);
     ASSERT_NE(target, nullptr) << which;
     EXPECT_EQ(MusicOf(DescribePart(*target)), MusicOf(DescribePart(*source))) << which;
+    const ScoreState copied = StateOf(d);
     ASSERT_TRUE(d.History().Undo()) << which;
     EXPECT_TRUE(StateOf(d) == before) << which;
+    ASSERT_TRUE(d.History().Redo()) << which;
+    EXPECT_TRUE(StateOf(d) == copied) << which;
+  }
+}
+
+// No text takes room.
+struct NoTexts : ITextMeasure {
+  int32_t MeasureLyricText(const std::string&) const override { return 0; }
+  void MeasureTextBlock(const CTextData&, int32_t& width, int32_t& height) const override { width = height = 0; }
+};
+
+// The part's records as saved once its objects carry the ids a load would
+// give them, counted from one value for every part: two parts that hold the
+// same objects in the same order save the same bytes whatever their ids were.
+std::vector<uint8_t> SavedWithModelIds(CPart& part) {
+  uint32_t counter = 1000000;
+  NumberHeldObjects({&part}, &counter);
+  CZidWriter writer;
+  part.Save(writer, false);
+  return writer.GetBytes();
+}
+
+// The records of a save, one a line in hex after their tag (header: tag, u16
+// length, id), so that a failure shows the records where two saves part.
+std::string Records(const std::vector<uint8_t>& bytes) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string out;
+  size_t at = 0;
+  while (at + 10 <= bytes.size()) {
+    const uint32_t tag = uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+                         bytes[at + 3];
+    const size_t length = size_t{bytes[at + 4]} << 8 | bytes[at + 5];
+    if (length < 10 || at + length > bytes.size()) break;
+    out += TagToString(tag) + ":";
+    for (size_t i = at + 10; i < at + length; ++i) {
+      out += kDigits[bytes[i] >> 4];
+      out += kDigits[bytes[i] & 15];
+    }
+    out += "\n";
+    at += length;
+  }
+  if (at != bytes.size()) out += "(unframed tail)\n";
+  return out;
+}
+
+TEST(PartCopy, CopyOfEachSamplePartSavesAsTheSourceApartFromIds) {
+  for (int which = 0; which < 3; ++which) {
+    FileDocument d;
+    RichSample s = BuildRichSampleScore(d);
+    CPart* source = which == 0 ? s.piano : which == 1 ? s.violin : s.drums;
+    CPart* target = CopyIntoNewPart(d, *source);
+    ASSERT_NE(target, nullptr) << which;
+    // What the file keeps of the layout (the shape of a tie) comes from the
+    // same layout of both.
+    d.score->PrepareAndRebuild(NoTexts());
+    source->GetGrid()->FixAllSpanLinks();
+    target->GetGrid()->FixAllSpanLinks();
+    const std::string expected = Records(SavedWithModelIds(*source));
+    EXPECT_EQ(Records(SavedWithModelIds(*target)), expected) << which;
   }
 }
 
