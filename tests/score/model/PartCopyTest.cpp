@@ -1,5 +1,7 @@
 // Copying a whole part into an empty one: the copy holds the same music as
-// the source, and undo takes it away again exactly.
+// the source and saves as it does apart from the ids, and undo takes it away
+// again exactly. A paste of a part's columns leaves the target's staff groups
+// whole.
 
 #include <gtest/gtest.h>
 
@@ -12,32 +14,35 @@
 #include "score/file/ZidWriter.h"
 #include "score/layout/TextMeasure.h"
 #include "score/model/LoadedObjects.h"
+#include "score/model/BracketLayout.h"
 #include "score/model/PasteOptions.h"
+#include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
 #include "score/model/Tags.h"
 
 namespace {
 
 // Copies the part into a new last part of the score, as a cloned part is
-// made; answers the new part.
-CPart* CopyIntoNewPart(FileDocument& d, CPart& source) {
+// made (or, with a copy that is not whole, as its columns are pasted);
+// answers the new part.
+CPart* CopyIntoNewPart(FileDocument& d, CPart& source, bool wholeCopy = true) {
   CEditTransaction* transaction = &d.Transaction();
   CPart* target = nullptr;
   CEditLevel level(transaction, 1);
   target = d.score->InsertPart(transaction, d.score->GetPartCount());
   if (!target) return nullptr;
   CPasteAssociationsMap map;
-  TPasteOptions whole;
-  whole.wholeCopy = 1;
+  TPasteOptions options;
+  options.wholeCopy = wholeCopy ? 1 : 0;
+  options.includeHidden = 1;
   source.SetCopyMark(true);
-  source.CopyInto(*target->GetGrid(), 0, transaction, map, &whole);
+  source.CopyInto(*target->GetGrid(), 0, transaction, map, &options);
   source.SetCopyMark(false);
   return target;
 }
 
 // The music of a described part: its columns' rests, chords and heads, its
-// clefs and the kinds of spans each staff holds, in order. Pedal lines have
-// no copy of their own yet and are left out.
+// clefs and the kinds of spans each staff holds, in order.
 std::string MusicOf(const std::string& description) {
   std::istringstream lines(description);
   std::string out;
@@ -48,7 +53,7 @@ std::string MusicOf(const std::string& description) {
     const bool voice = text.size() > 3 && text[0] == 'v' && text[2] == ':';
     if (text.starts_with("vert@") || text.starts_with("head ") || text.starts_with("clef@") || voice) {
       out += text + "\n";
-    } else if (text.starts_with("span ") && !text.starts_with("span ped-")) {
+    } else if (text.starts_with("span ")) {
       out += text.substr(0, 9) + "\n";
     } else if (text.starts_with("staff ")) {
       out += "staff\n";
@@ -114,11 +119,24 @@ std::string Records(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
+// The piano's two hand staves named and joined by a brace, as a user leaves
+// them: the staff the copy finds standing in the new part must take them too.
+void BraceAndNameHands(CPart& piano) {
+  piano.GetGrid()->GetStaff(0)->SetNames(nullptr, "right hand", "r.h.");
+  // Through the part's groups, so that the pedal marks reach both hands.
+  TBracketLayout groups(&piano);
+  const uint32_t ownBarlines = kBarlineGroupBits.member | kBarlineGroupBits.first | kBarlineGroupBits.last;
+  groups.RowAt(0).flags = ownBarlines | kBraceBits.member | kBraceBits.first;
+  groups.RowAt(1).flags = ownBarlines | kBraceBits.member | kBraceBits.last;
+  groups.Apply(nullptr);
+}
+
 TEST(PartCopy, CopyOfEachSamplePartSavesAsTheSourceApartFromIds) {
-  for (int which = 0; which < 3; ++which) {
+  for (int which = 0; which < 4; ++which) {
     FileDocument d;
     RichSample s = BuildRichSampleScore(d);
-    CPart* source = which == 0 ? s.piano : which == 1 ? s.violin : s.drums;
+    if (which == 3) BraceAndNameHands(*s.piano);
+    CPart* source = which == 1 ? s.violin : which == 2 ? s.drums : s.piano;
     CPart* target = CopyIntoNewPart(d, *source);
     ASSERT_NE(target, nullptr) << which;
     // What the file keeps of the layout (the shape of a tie) comes from the
@@ -129,6 +147,22 @@ TEST(PartCopy, CopyOfEachSamplePartSavesAsTheSourceApartFromIds) {
     const std::string expected = Records(SavedWithModelIds(*source));
     EXPECT_EQ(Records(SavedWithModelIds(*target)), expected) << which;
   }
+}
+
+TEST(PartCopy, PastedColumnsLeaveEveryStaffGroupWithItsEnds) {
+  FileDocument d;
+  RichSample s = BuildRichSampleScore(d);
+  BraceAndNameHands(*s.piano);
+  // Not a whole copy: the new part's standing staff keeps its own groups, and
+  // the left hand, made anew with its flags, would end a brace that begins
+  // nowhere.
+  CPart* target = CopyIntoNewPart(d, *s.piano, false);
+  ASSERT_NE(target, nullptr);
+  const CSystemManager& grid = *target->GetGrid();
+  ASSERT_EQ(grid.GetStaffCount(), 3);
+  EXPECT_EQ(grid.GetStaff(0)->GetBracketFlags(), 0x7u);
+  EXPECT_EQ(grid.GetStaff(1)->GetBracketFlags(), 0x707u);
+  EXPECT_EQ(grid.GetStaff(2)->GetBracketFlags(), s.piano->GetGrid()->GetStaff(2)->GetBracketFlags());
 }
 
 }  // namespace
