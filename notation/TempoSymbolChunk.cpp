@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "editing/undo/OperationSupport.h"
-#include "editing/undo/PasteAssociationsMap.h"
 #include "app/settings/AppSettings.h"
 #include "editing/undo/TempoOperations.h"
 #include "notation/TempoChangeMoves.h"
@@ -95,8 +94,8 @@ void CTempoSymbolChunk::ChangeTempo(CEditTransaction* transaction, int32_t tempo
 
 void CTempoSymbolChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
                                const TPasteOptions* options, int32_t offset) const {
-  CSimpleMeasureChunk::CopyTo(target, transaction, map, options, offset);
-  auto* copy = target ? DynCast<CTempoSymbolChunk>(map.Find(GetId())) : nullptr;
+  (void)options;
+  auto* copy = DynCast<CTempoSymbolChunk>(CopySymbolTo(target, transaction, map, offset));
   if (!copy) return;
   copy->ChangeTempo(transaction, m_tempo);
   if (copy->GetUncommonName() != m_name) copy->CMeasureChunk::SetUncommonName(transaction, m_name);
