@@ -45,10 +45,6 @@ void CAll8ChunkData::CollectChords() {
   MarkMidiTrackDirty();
 }
 
-void CAll8ChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
-  if (const auto* line = dynamic_cast<const CAll8ChunkData*>(&other)) ChangeVoice(transaction, line->GetVoice());
-}
-
 CAll8ChunkData* CAll8ChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
                                                     CPasteAssociationsMap& map, int32_t shift) const {
   return dynamic_cast<CAll8ChunkData*>(PasteMarkedSpan(*this, staff, transaction, map, shift, m_kind));

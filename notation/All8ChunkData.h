@@ -58,8 +58,6 @@ class CAll8ChunkData : public CLongChunkData {
   void RelinkAnchors() override { CollectChords(); }
   bool LinksMarkers() const override { return true; }
   int32_t GetEndOffset(int32_t spacing) const override { return spacing * 9 / 8; }
-  // The voice; kind and base pitch come from the creation.
-  void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) override;
   CAll8ChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
                                       int32_t shift) const;
   CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,

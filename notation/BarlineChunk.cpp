@@ -268,7 +268,11 @@ bool CBarlineChunk::JoinColumns(CEditTransaction* transaction) {
 }
 
 void CBarlineChunk::CopyTo(CBarlineChunk& target, CEditTransaction* transaction) const {
-  target.ChangeParam(transaction, kBarlineKind, m_kind);
+  // The repeat count, the line-break choice and the hidden state belong to
+  // the barline as much as its kind does.
+  for (int param : {kBarlineKind, kBarlineHidden, kBarlineBreak, kBarlineRepeatCount}) {
+    if (target.GetParam(param) != GetParam(param)) target.ChangeParam(transaction, param, GetParam(param));
+  }
   if (transaction) {
     (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatEnd>(&target, GetEndingClose()));
     (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatNum>(&target, m_endingNumbers));

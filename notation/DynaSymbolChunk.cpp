@@ -109,8 +109,8 @@ bool CDynaSymbolChunk::Delete(CEditTransaction* transaction, int32_t flag) {
 
 void CDynaSymbolChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
                               const TPasteOptions* options, int32_t offset) const {
-  CSimpleMeasureChunk::CopyTo(target, transaction, map, options, offset);
-  auto* copy = target ? DynCast<CDynaSymbolChunk>(map.Find(GetId())) : nullptr;
+  (void)options;
+  auto* copy = DynCast<CDynaSymbolChunk>(CopySymbolTo(target, transaction, map, offset));
   if (!copy) return;
   copy->SetUncommonName(transaction, m_name);
   copy->ChangeVolume(transaction, m_volume);

@@ -214,9 +214,7 @@ const char* CCrescendoChunkData::GetWord() const { return GetKind() == kCrescend
 void CCrescendoChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
   const auto* span = dynamic_cast<const CCrescendoChunkData*>(&other);
   if (!span) return;
-  ChangeBasePitch(transaction, span->GetBasePitch());
-  ChangeVoice(transaction, span->GetVoice());
-  ChangeName(transaction, span->GetName());
+  CLongChunkData::CopyFrom(transaction, other);
   (void)ChangeVelocities(transaction, span->GetBeginVelocity(), span->GetEndVelocity());
 }
 
@@ -267,9 +265,7 @@ void CHairpinChunkData::DragHandle(const CPageLine* line, int32_t code, int32_t 
 void CHairpinChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
   const auto* span = dynamic_cast<const CHairpinChunkData*>(&other);
   if (!span) return;
-  ChangeBasePitch(transaction, span->GetBasePitch());
-  ChangeProperty0(transaction, span->GetProperty0());
-  ChangeVoice(transaction, span->GetVoice());
+  CLongChunkData::CopyFrom(transaction, other);
   if (IsRecording(transaction)) {
     (void)transaction->Execute(
         std::make_unique<COpDynamicsBeginEndVelocity>(this, span->GetBeginVelocity(), span->GetEndVelocity()));

@@ -73,7 +73,13 @@ void CJumpChunk::PasteInto(CBarlineChunk& barline, CEditTransaction& transaction
   const uint32_t id = transaction.NewObjectId();
   CEditLevel level(transaction, kCommandInsertJump);
   if (!transaction.Execute(std::make_unique<COpJumpSymbolIns>(&barline, id, m_kind))) return;
-  if (CJumpChunk* copy = barline.FindJumpById(id)) copy->SetHidden(&transaction, IsHidden());
+  CJumpChunk* copy = barline.FindJumpById(id);
+  if (!copy) return;
+  copy->SetHidden(&transaction, IsHidden());
+  // The copy stands where the user placed this one.
+  if (copy->m_positionCode != m_positionCode || copy->m_offset != m_offset) {
+    copy->SetPosition(&transaction, m_positionCode, m_offset);
+  }
 }
 
 bool CJumpChunk::Delete(CEditTransaction& transaction) {

@@ -185,6 +185,15 @@ void CLongChunkData::ChangeName(CEditTransaction* transaction, const std::string
   }
 }
 
+void CLongChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
+  // Kinds without a value answer alike for both spans and change nothing.
+  if (m_hidden != other.m_hidden) ChangeVisibility(transaction, other.m_hidden != 0);
+  if (GetVoice() != other.GetVoice()) ChangeVoice(transaction, other.GetVoice());
+  if (GetBasePitch() != other.GetBasePitch()) ChangeBasePitch(transaction, other.GetBasePitch());
+  if (HasProperty0() && GetProperty0() != other.GetProperty0()) ChangeProperty0(transaction, other.GetProperty0());
+  if (GetName() != other.GetName()) ChangeName(transaction, other.GetName());
+}
+
 void CLongChunkData::DeleteFromStaff(CEditTransaction* transaction) {
   if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpLongChunkDel>(this));

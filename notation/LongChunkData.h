@@ -109,8 +109,10 @@ class CLongChunkData : public CScoreObject {
   virtual void RelinkAnchors() {}
   virtual void UpdateMidiTwin() {}
   virtual void HighlightAnchors(bool on) { (void)on; }
-  // Kinds copy the shape and settings of a span of the same kind.
-  virtual void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) { (void)transaction, (void)other; }
+  // Takes the settings of a span of the same kind, undoably: here what every
+  // kind keeps alike (its own hidden flag, voice, base pitch, property 0 and
+  // name); kinds add their shape and their own values.
+  virtual void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other);
   // A copy of the span on another staff, its ends where the map puts the
   // copied chunks (moved by shift); null for kinds that are not copied.
   virtual CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,

@@ -122,11 +122,6 @@ bool CLongPedalChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t 
   return true;
 }
 
-void CLongPedalChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
-  ChangeBasePitch(transaction, other.GetBasePitch());
-  ChangeProperty0(transaction, other.GetProperty0());
-}
-
 CLongPedalChunkData* CLongPedalChunkData::CopyIntoStaff(CStaff* staff, CEditTransaction* transaction,
                                                         const CPasteAssociationsMap& map, int32_t offset) const {
   if (!staff || !transaction) return nullptr;
@@ -149,6 +144,13 @@ CLongPedalChunkData* CLongPedalChunkData::CopyIntoStaff(CStaff* staff, CEditTran
     }
     (void)InsertPedalStep(transaction, target, position, copy);
   }
+  return copy;
+}
+
+CLongChunkData* CLongPedalChunkData::CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                                            int32_t shift) const {
+  CLongPedalChunkData* copy = CopyIntoStaff(staff, transaction, map, shift);
+  if (copy) map.Associate(GetId(), copy);
   return copy;
 }
 

@@ -69,12 +69,12 @@ class CLongPedalChunkData : public CLongChunkData {
   // The line, then each step made again and joined to it.
   void PushRecreateOps(CMultiOperation& list) override;
   bool ComesBackFromPayload() const override { return true; }
-  // Position and height of the other line.
-  void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) override;
   // A copy in the staff, its steps moved by the offset into the measures the
   // map gives; a step pushed past its measure's end goes on into the next.
   CLongPedalChunkData* CopyIntoStaff(CStaff* staff, CEditTransaction* transaction, const CPasteAssociationsMap& map,
                                      int32_t offset) const;
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                         int32_t shift) const override;
 
   // Step ids are the third table of stored references; only 'ped^' chunks
   // named there join the line.

@@ -25,6 +25,14 @@ int32_t MeasureLength(const CMeasure& measure) {
   return length > 0 ? length : kDefaultBarLength;
 }
 
+int32_t TimeAtPosition(const CMeasure& measure, int32_t position) {
+  return static_cast<int32_t>(int64_t{position} * MeasureLength(measure) / CMeasureChunk::kMaxPosition);
+}
+
+int32_t PositionAtTime(const CMeasure& measure, int32_t time) {
+  return static_cast<int32_t>(int64_t{time} * CMeasureChunk::kMaxPosition / MeasureLength(measure));
+}
+
 }  // namespace
 
 void CMidiChunk::SetData(const TMidiChunkData& data) {
@@ -74,7 +82,7 @@ void CMidiChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
 void CMidiChunk::SetTime(int32_t time) {
   m_data.time = time;
   const CMeasure* measure = GetMeasure();
-  SetPosition(measure ? static_cast<int32_t>(int64_t{time} * kMaxPosition / MeasureLength(*measure)) : 0);
+  SetPosition(measure ? PositionAtTime(*measure, time) : 0);
   if (!IsMidiSyncEnabled()) return;
   if (auto* event = dynamic_cast<CMidiTrackEvent*>(GetMidiObject())) (void)RefreshFromScore(event);
 }
@@ -118,8 +126,12 @@ CMidiChunk* CMidiChunk::PasteCopy(CMeasure* target, CEditTransaction* transactio
     position -= kMaxPosition;
   }
   TMidiChunkData values = m_data;
-  values.time = static_cast<int32_t>(int64_t{position} * MeasureLength(*target) / kMaxPosition);
-  CMidiChunk* copy = InsertMidiChunk(transaction, target, transaction->NewObjectId(), m_data.tag, values);
+  // At its own place in a bar of the same length the event keeps its exact
+  // time: going through the position would round it.
+  const CMeasure* own = GetMeasure();
+  const bool samePlace = offset == 0 && own && MeasureLength(*own) == MeasureLength(*target);
+  if (!samePlace) values.time = TimeAtPosition(*target, position);
+  CMidiChunk* copy = InsertMidiChunkAt(transaction, target, transaction->NewObjectId(), m_data.tag, values, position);
   if (copy) map.Associate(GetId(), copy);
   return copy;
 }
@@ -127,9 +139,16 @@ CMidiChunk* CMidiChunk::PasteCopy(CMeasure* target, CEditTransaction* transactio
 CMidiChunk* InsertMidiChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, uint32_t tag,
                             const TMidiChunkData& values) {
   if (!measure) return nullptr;
+  return InsertMidiChunkAt(transaction, measure, id, tag, values, PositionAtTime(*measure, values.time));
+}
+
+CMidiChunk* InsertMidiChunkAt(CEditTransaction* transaction, CMeasure* measure, uint32_t id, uint32_t tag,
+                              const TMidiChunkData& values, int32_t position) {
+  if (!measure) return nullptr;
   if (transaction) {
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tag, 0, id));
+    (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tag, position, id));
   } else if (CMidiChunk* chunk = dynamic_cast<CMidiChunk*>(CreateObjectForTag(tag, id))) {
+    chunk->SetPosition(position);
     measure->AddChunk(chunk);
   }
   auto* chunk = dynamic_cast<CMidiChunk*>(measure->FindChunkById(id));

@@ -65,7 +65,11 @@ class CMidiChunk : public CMeasureChunk {
   TMidiChunkData m_data;
 };
 
-// A new chunk of the tag in the measure at position 0, its record set from
-// the values given; null when the measure holds no such chunk afterwards.
+// A new chunk of the tag in the measure at the position of the values' time,
+// its record set from the values given; null when the measure holds no such
+// chunk afterwards.
 CMidiChunk* InsertMidiChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, uint32_t tag,
                             const TMidiChunkData& values);
+// The same at a given position.
+CMidiChunk* InsertMidiChunkAt(CEditTransaction* transaction, CMeasure* measure, uint32_t id, uint32_t tag,
+                              const TMidiChunkData& values, int32_t position);

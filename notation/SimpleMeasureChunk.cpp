@@ -101,12 +101,18 @@ bool CSimpleMeasureChunk::DeleteSymbol(CEditTransaction* transaction) {
 void CSimpleMeasureChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
                                  const TPasteOptions* options, int32_t offset) const {
   (void)options;
+  (void)CopySymbolTo(target, transaction, map, offset);
+}
+
+CSimpleMeasureChunk* CSimpleMeasureChunk::CopySymbolTo(CMeasure* target, CEditTransaction* transaction,
+                                                       CPasteAssociationsMap& map, int32_t offset) const {
   CSimpleMeasureChunk* copy =
       InsertSimpleMeasureChunk(transaction, target, GetTag(), m_value, GetPosition() + offset);
-  if (!copy) return;
+  if (!copy) return nullptr;
   map.Associate(GetId(), copy);
   copy->SetPitchPosition(transaction, GetPitchPosition());
   if (IsHidden()) copy->SetVisibility(transaction, true);
+  return copy;
 }
 
 void CSimpleMeasureChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {

@@ -70,6 +70,10 @@ class CSimpleMeasureChunk : public CMeasureSimplePosChunk {
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 
  protected:
+  // The copy CopyTo makes, for kinds that copy fields of their own after it;
+  // null when none was made.
+  CSimpleMeasureChunk* CopySymbolTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                                    int32_t offset) const;
   // The direct form the kinds use when the value means something to them.
   void SetValue(int32_t value) { m_value = value; }
   virtual void DrawSymbol(IScorePainter& painter, int32_t x, int32_t code) const {

@@ -191,6 +191,7 @@ CSlurChunkData* CreateSlur(CEditTransaction* transaction, CMeasure* startMeasure
 void CSlurChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
   const auto* slur = dynamic_cast<const CSlurChunkData*>(&other);
   if (!slur) return;
+  CLongChunkData::CopyFrom(transaction, other);
   for (int i = 0; i < 4; ++i) ChangePoint(transaction, i, slur->GetPoint(i, false), slur->GetPoint(i, true));
   if (IsRecording(transaction)) {
     (void)transaction->Execute(

@@ -48,6 +48,15 @@ class CSlurChunkData : public CLongChunkData {
   void SetExtend(int32_t value, bool on);
   uint8_t GetSpareFlag() const { return m_spare; }
   void SetSpareFlag(bool value) { m_spare = value ? 1 : 0; }
+  // Property 0, as the undoable property change reaches it, is the spare
+  // flag: stored with the slur and kept by its copies.
+  bool HasProperty0() const override { return true; }
+  int32_t GetProperty0() const override { return m_spare; }
+  void SetProperty0(int32_t value) override { SetSpareFlag(value != 0); }
+  int32_t GetProperty(int32_t index) const override { return index == 0 ? m_spare : 0; }
+  void SetProperty(int32_t index, int32_t value) override {
+    if (index == 0) SetSpareFlag(value != 0);
+  }
   // One step "Slur properties".
   bool ChangeExtendDuration(CEditTransaction* transaction, int32_t value, bool on);
 

@@ -195,8 +195,7 @@ bool CAccelerandoChunkData::ChangeValues(CEditTransaction* transaction, int32_t 
 void CAccelerandoChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
   const auto* line = dynamic_cast<const CAccelerandoChunkData*>(&other);
   if (!line) return;
-  ChangeBasePitch(transaction, line->GetBasePitch());
-  ChangeName(transaction, line->GetName());
+  CLongChunkData::CopyFrom(transaction, other);
   (void)ChangeValues(transaction, line->GetBeginValue(), line->GetEndValue());
 }
 

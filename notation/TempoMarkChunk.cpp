@@ -6,6 +6,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/TempoOperations.h"
 #include "midi/MidiTempo.h"
 #include "notation/TempoChangeMoves.h"
@@ -64,6 +65,19 @@ void CTempoMarkChunk::ChangeTempo(CEditTransaction* transaction, int32_t unit, i
 void CTempoMarkChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                                          std::vector<int32_t>& newItems) {
   (void)pool, (void)xOffset, (void)space, (void)newItems;
+}
+
+void CTempoMarkChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                             const TPasteOptions* options, int32_t offset) const {
+  (void)options;
+  if (!transaction) return;
+  CTempoMarkChunk* copy = InsertTempoMark(transaction, target, GetPosition() + offset, transaction->NewObjectId());
+  if (!copy) return;
+  map.Associate(GetId(), copy);
+  copy->SetPitchPosition(transaction, GetPitchPosition());
+  if (IsHidden()) copy->SetVisibility(transaction, true);
+  (void)transaction->Execute(
+      std::make_unique<COpTempoMarkData>(copy, TTempoMarkData{m_unit, m_dots, m_beatsPerMinute, IsMetronome()}));
 }
 
 void CTempoMarkChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {

@@ -37,6 +37,9 @@ class CTempoMarkChunk : public CMeasureSimplePosChunk, public ITempoChange {
 
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
+  // A new mark with this one's place, visibility, tempo and metronome flag.
+  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+              const TPasteOptions* options, int32_t offset) const override;
   // The simple-position part, then unit, dots, beats per minute, the hidden
   // flag again and the metronome flag.
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;

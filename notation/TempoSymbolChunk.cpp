@@ -10,6 +10,7 @@
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -89,6 +90,15 @@ void CTempoSymbolChunk::ChangeTempo(CEditTransaction* transaction, int32_t tempo
     return;
   }
   (void)transaction->Execute(std::make_unique<COpChangeTempo>(this, tempo));
+}
+
+void CTempoSymbolChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+                               const TPasteOptions* options, int32_t offset) const {
+  (void)options;
+  auto* copy = DynCast<CTempoSymbolChunk>(CopySymbolTo(target, transaction, map, offset));
+  if (!copy) return;
+  copy->ChangeTempo(transaction, m_tempo);
+  if (copy->GetUncommonName() != m_name) copy->CMeasureChunk::SetUncommonName(transaction, m_name);
 }
 
 void CTempoSymbolChunk::ReadKindFields(CZidReader& reader) {

@@ -42,6 +42,9 @@ class CTempoSymbolChunk : public CSimpleMeasureChunk, public ITempoChange {
   using CMeasureChunk::SetUncommonName;
   std::string GetUncommonName() const override { return m_name; }
   void SetUncommonName(const std::string& name) override;
+  // The copy keeps the tempo and the name as well as the word.
+  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+              const TPasteOptions* options, int32_t offset) const override;
 
  protected:
   // After the word: the tempo, the name and the hidden flag again.

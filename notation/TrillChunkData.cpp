@@ -155,11 +155,15 @@ void CTrillChunkData::HighlightAnchors(bool on) {
 void CTrillChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
   const auto* trill = dynamic_cast<const CTrillChunkData*>(&other);
   if (!trill) return;
-  ChangeVoice(transaction, trill->GetVoice());
+  CLongChunkData::CopyFrom(transaction, other);
   if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpTrillChangeValue>(this, trill->GetValue()));
+    if (m_accidental != trill->m_accidental) {
+      (void)transaction->Execute(std::make_unique<COpTrillChangeAccdt>(this, trill->m_accidental));
+    }
   } else {
     SetValue(trill->GetValue());
+    m_accidental = trill->m_accidental;
   }
 }
 

@@ -26,8 +26,11 @@ void CTupletChunkData::ResolveReference(CScoreObject* object) {
 void CTupletChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
   const auto* tuplet = dynamic_cast<const CTupletChunkData*>(&other);
   if (!tuplet || tuplet == this) return;
+  CLongChunkData::CopyFrom(transaction, other);
   ChangeNumbers(transaction, tuplet->m_actual, tuplet->m_normal, tuplet->m_text);
-  ChangeVoice(transaction, tuplet->m_voice);
+  for (int32_t index : {kStartHeight, kEndHeight}) {
+    if (GetHeight(index) != tuplet->GetHeight(index)) ChangeHeight(transaction, index, tuplet->GetHeight(index));
+  }
 }
 
 CTupletChunkData* CTupletChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,

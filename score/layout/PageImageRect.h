@@ -16,6 +16,7 @@ struct TPageImageRect {
 
   void Set(int32_t page, int32_t l, int32_t t, int32_t r, int32_t b);
   bool HasRect() const { return pageIndex != -1; }
+  bool operator==(const TPageImageRect&) const = default;
   // Page index, then left, right, top and bottom only when there is a page.
   void Write(CZidWriter& writer) const;
   void Read(CZidReader& reader);

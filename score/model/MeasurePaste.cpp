@@ -73,6 +73,8 @@ void CMeasure::PasteInto(CMeasure* destination, CEditTransaction* transaction, C
     for (int index : {kParamTopDistance, kParamBottomDistance, kParamLineDistance, kParamLineCount, kParamPositionCode}) {
       if (destination->GetParam(index) != GetParam(index)) destination->ChangeParam(transaction, index, GetParam(index));
     }
+    // The place the bar was read from on its page image goes with it.
+    if (!(destination->GetPageImageRect() == m_pageImageRect)) destination->SetPageImageRect(transaction, m_pageImageRect);
   }
   // A whole copy keeps the source's voice slots as they stand.
   if (!options || !options->wholeCopy) destination->ReorderVoices(transaction, false, false);

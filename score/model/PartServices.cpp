@@ -115,8 +115,3 @@ void CPart::ToggleSelectedArticulation(CEditTransaction* transaction, int kind, 
   CEditLevel level(transaction, 0);
   ForEachMeasure(*m_grid, [&](CMeasure& measure) { measure.ToggleSelectedArticulation(transaction, kind, on); });
 }
-
-void CPart::CopyInto(CSystemManager& target, int32_t index, CEditTransaction* transaction,
-                     CPasteAssociationsMap& staffMap, TPasteOptions* options) const {
-  if (m_grid) m_grid->CopyInto(target, index, transaction, staffMap, options);
-}

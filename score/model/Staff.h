@@ -490,6 +490,10 @@ class CStaff : public CScoreObject {
   // Every span appends the steps that re-create it, over a copy of the list.
   void PushSpanRecreateOps(CMultiOperation& list);
 
+  // Copies of whole staves.
+  // The target takes this staff's bracket flags, template and names.
+  void CopyIdentityTo(CStaff& target, CEditTransaction* transaction) const;
+
  private:
   // The spacing parameters of the model's first measure on every measure of
   // the staff.

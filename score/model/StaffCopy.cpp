@@ -87,10 +87,12 @@ void CStaff::CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssoc
     target->SetVoiceRecord(voice, record);
   }
 
-  if (!structureOnly) {
-    target->SetBracketFlags(transaction, m_bracketFlags);
-    target->SetStaffTemplate(transaction, m_templateIndex);
-    target->SetNames(transaction, GetName(), GetShortName());
-  }
+  if (!structureOnly) CopyIdentityTo(*target, transaction);
   map.Associate(GetId(), target);
+}
+
+void CStaff::CopyIdentityTo(CStaff& target, CEditTransaction* transaction) const {
+  target.SetBracketFlags(transaction, m_bracketFlags);
+  target.SetStaffTemplate(transaction, m_templateIndex);
+  target.SetNames(transaction, GetName(), GetShortName());
 }

@@ -60,6 +60,9 @@ CSystem* CSystem::CopyInto(CSystemManager& targetManager, int32_t& index, CEditT
   }
   ++index;
 
+  // The signature and line settings come first, so that the pasted content
+  // is timed in bars of their own length.
+  if (!options || options->WantsWholeContent()) CopyLineSettingsTo(*target, transaction, options);
   TTemplateTable localCounters{};
   const TTemplateTable identity = options ? TTemplateTable{} : IdentityTable();
   const TTemplateTable& map = options ? options->templateMap : identity;
@@ -75,7 +78,6 @@ CSystem* CSystem::CopyInto(CSystemManager& targetManager, int32_t& index, CEditT
     source->PasteInto(measure, transaction, context, options, 0);
   }
 
-  if (!options || options->WantsWholeContent()) CopyLineSettingsTo(*target, transaction, options);
   if (options && options->wholeCopy) {
     if (m_leftBarline && target->GetLeftBarline()) m_leftBarline->CopyTo(*target->GetLeftBarline(), transaction);
     if (m_rightBarline && target->GetRightBarline()) m_rightBarline->CopyTo(*target->GetRightBarline(), transaction);
@@ -97,6 +99,13 @@ void CSystem::CopyLineSettingsTo(CSystem& target, CEditTransaction* transaction,
   }
   target.SetFavParam(transaction, kSystemLineSpace, GetParam(kSystemLineSpace));
   target.SetFavParam(transaction, kSystemNameOffset, GetParam(kSystemNameOffset));
+  // A whole copy also keeps the space above the line and the column's lock
+  // to its time signature.
+  if (!options || options->wholeCopy) {
+    for (int index : {kSystemSpaceAbove, kSystemMetreFlag}) {
+      if (target.GetParam(index) != GetParam(index)) target.SetFavParam(transaction, index, GetParam(index));
+    }
+  }
   // An inserted column takes the indents of the line it joins.
   const CSystem* indents = this;
   if (options && !options->wholeCopy) {

@@ -5,6 +5,7 @@
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ClefChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/Part.h"
 #include "score/model/PasteOptions.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
@@ -70,6 +71,13 @@ void CSystemManager::CopyInto(CSystemManager& target, int32_t index, CEditTransa
   for (int32_t s = 0; s < GetStaffCount(); ++s) {
     const CStaff* staff = GetStaff(s);
     auto* copy = staff ? dynamic_cast<CStaff*>(staffMap.Find(staff->GetId())) : nullptr;
-    if (copy) staff->CopyInto(copy, transaction, staffMap, nullptr, nullptr, firstColumn, true);
+    if (!copy) continue;
+    staff->CopyInto(copy, transaction, staffMap, nullptr, nullptr, firstColumn, true);
+    // A whole copy makes the staves this part's own: a staff the copy found
+    // standing (rather than made) takes the source's name and groups too.
+    if (!options || options->wholeCopy) staff->CopyIdentityTo(*copy, transaction);
   }
+  // Staves the copy added, or flags it brought, may leave a group without
+  // its first or last staff.
+  if (CPart* part = target.GetPart()) part->UpdateStaffGroups(transaction);
 }

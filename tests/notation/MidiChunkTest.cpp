@@ -135,6 +135,25 @@ TEST(MidiChunk, ValueChangesAndUndo) {
   EXPECT_EQ(restored->GetData().value2, 100);
 }
 
+TEST(MidiChunk, AnEventInsertedAtATimeStandsAtItsPlaceInTheBar) {
+  TwoMeasures d;
+  const int32_t bar = d.Measure(0)->GetBarLength();
+  const int32_t length = bar > 0 ? bar : 0x2a000;
+  const uint32_t id = d.NewId();
+  {
+    CEditLevel level(&d.Transaction(), 44181);
+    CControlEvChunk* control = InsertControlEvent(&d.Transaction(), d.Measure(0), id, length * 3 / 4, 0, 7, 100);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetPosition(), 0x6000);
+  }
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(d.Measure(0)->FindChunkById(id), nullptr);
+  ASSERT_TRUE(d.History().Redo());
+  const auto* again = dynamic_cast<const CMidiChunk*>(d.Measure(0)->FindChunkById(id));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetPosition(), 0x6000);
+}
+
 TEST(MidiChunk, PastingMetaEvents) {
   TwoMeasures d;
   CMetaEvChunk* name = InsertMetaTextChunk(&d.Transaction(), d.Measure(0), d.NewId(), CMetaEvChunk::kInstrumentName, 0,
@@ -155,6 +174,7 @@ TEST(MidiChunk, PastingMetaEvents) {
   EXPECT_EQ(copy->GetText(), "cue");
   EXPECT_EQ(copy->GetMetaKind(), 1);
   EXPECT_EQ(copy->GetData().time, 0x2000 * d.Measure(1)->GetBarLength() / 0x8000);
+  EXPECT_EQ(copy->GetPosition(), 0x2000);
   // Past the staff's last measure nothing is pasted.
   CPasteAssociationsMap none;
   text->CopyTo(d.Measure(1), &d.Transaction(), none, nullptr, 0x4000);

@@ -305,10 +305,10 @@ TEST(LinePaste, APastedLineKeepsItsSettingsAndAnEndPushedPastTheBarMovesOn) {
   EXPECT_EQ(trillCopy->GetStartMarker()->GetPosition(), 0x3000);
   EXPECT_EQ(trillCopy->GetEndMarker()->GetMeasure(), d.Measure(0, 2));
   EXPECT_EQ(trillCopy->GetEndMarker()->GetPosition(), 0x1000);
-  // Voice and speed come along; the accidental stays the new line's.
+  // Voice, speed and accidental come along.
   EXPECT_EQ(trillCopy->GetValue(), 20);
   EXPECT_EQ(trillCopy->GetVoice(), 2);
-  EXPECT_EQ(trillCopy->GetAccidental(), 0);
+  EXPECT_EQ(trillCopy->GetAccidental(), 3);
   EXPECT_EQ(lineCopy->GetKind(), CAccelerandoChunkData::kRitenuto);
   EXPECT_EQ(lineCopy->GetBeginValue(), 90);
   EXPECT_EQ(lineCopy->GetName(), "allarg.");
