@@ -38,7 +38,3 @@ class CMidiAltTremolo : public CMidiNormalNoteAddingGroup {
   void PlayAlternating(TGeneratedRange& range, CMidiTrack& track, CMidiNote& first, CMidiNote& second,
                        int32_t division, int32_t strokes);
 };
-
-// The group of a span of the tag ('acc-', 'cre-', 'dyn-', 'gli-', 'tri-', 'tre-'),
-// with object id -1; none for other spans.
-CMidiNoteGroup* CreateSpanGroup(uint32_t spanTag);

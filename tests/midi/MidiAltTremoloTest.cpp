@@ -27,14 +27,10 @@ struct Alternation {
     tremolo = new CLongTremoloChunkData(s.doc.NewObjectId());
     tremolo->SetStaff(s.grid->GetStaff(0));
     tremolo->SetProperty(CLongTremoloChunkData::kCountProperty, strokes);
-    group = new CMidiAltTremolo(static_cast<uint32_t>(-1));
-    tremolo->LinkMidiTwin(group);
+    // The span's own twin takes the chords' sounds as they join.
+    group = dynamic_cast<CMidiAltTremolo*>(tremolo->GetMidiObject());
     tremolo->AddChord(first);
     tremolo->AddChord(second);
-  }
-  ~Alternation() {
-    tremolo->LinkMidiTwin(nullptr);
-    delete group;
   }
   CStemChunk* Chord(int32_t position, int32_t staffPosition) {
     CMeasure* measure = s.grid->GetSystem(0)->GetMeasure(0);

@@ -205,7 +205,8 @@ void BuildTrebleStaff(FileDocument& d, RichSample& sample) {
 void BuildBassAndTablature(FileDocument& d) {
   CMeasure* bass = d.Measure(1, 0);
   bass->SetStartClefLink(AddClef(*bass, d.doc.NewObjectId(), 0, CClefChunk::kBass));
-  AddRest(*AddColumn(*bass, d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0, 2);
+  // A half rest: the tremolo's chords fill the rest of the bar.
+  AddRest(*AddColumn(*bass, d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0, 3);
   CMeasure* bass2 = d.Measure(1, 1);
   AddClef(*bass2, d.doc.NewObjectId(), 0x4000, kClefTenor);
   AddChordWithHeads(d, *AddColumn(*bass2, d.doc.NewObjectId(), 0x5000), 0, 4, {{kE4, 0}});
