@@ -87,6 +87,16 @@ void CTabulatureStemChunk::MergeFrom(CEditTransaction* transaction, CTabulatureS
   if (GetDurationCode() < other.GetDurationCode()) ChangeDurationCode(transaction, other.GetDurationCode());
 }
 
+void CTabulatureStemChunk::RelayoutWithTransaction(CEditTransaction* transaction) {
+  CVerticalEventChunk* column = GetColumn();
+  if (!column) return;
+  if (column->HasUnplayableFingering()) {
+    column->AssignTablatureStrings(transaction);
+  } else {
+    column->Relayout();
+  }
+}
+
 int32_t CTabulatureStemChunk::GetBottomLine() const {
   const CMeasure* measure = GetMeasure();
   return measure ? measure->GetBottomLinePosition() : 0;

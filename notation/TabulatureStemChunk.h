@@ -46,6 +46,10 @@ class CTabulatureStemChunk : public CStemChunk {
   int32_t GetLineCount() const;
   // The staff position of a string's line or space.
   int32_t GetStringPosition(int32_t string) const;
+  // The column lays itself out again inside the transaction; when its
+  // tablature notes cannot be played as they stand, it first gives them
+  // strings and frets anew.
+  void RelayoutWithTransaction(CEditTransaction* transaction);
 
   // A copy in the column's voice, recorded in the map: a tablature chord on
   // a tablature staff, else a staff chord whose heads sound the same pitches.
