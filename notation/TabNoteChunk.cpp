@@ -121,9 +121,11 @@ bool CTabulatureNoteChunk::Delete(CEditTransaction* transaction, int32_t flag) {
     CNoteBaseChunk::Delete();
     return true;
   }
-  // Recorded as 0, so that undo gives the note back its string and fret.
+  // Recorded as 0, so that undo gives the note back its string, fret and
+  // velocity (a new note would take the default velocity).
   ChangeNoteParam(transaction, kParamString, 0);
   ChangeNoteParam(transaction, kParamFret, 0);
+  ChangeNoteParam(transaction, kParamVelocity, 0);
   (void)transaction->Execute(std::make_unique<COpNoteDel>(this));
   return true;
 }
