@@ -123,7 +123,9 @@ void CLongTremoloChunkData::SetProperty(int32_t index, int32_t value) {
     return;
   }
   m_count = std::clamp(value, kMinCount, kMaxCount);
+  // The figure is played again at once at the new stroke value.
   if (auto* group = dynamic_cast<CMidiNoteGroup*>(GetMidiObject())) group->MarkMeasuresChanged();
+  MarkMidiTrackDirty();
 }
 
 int32_t CLongTremoloChunkData::GetVoice() const {

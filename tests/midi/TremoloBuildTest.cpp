@@ -7,6 +7,9 @@
 #include <ostream>
 #include <vector>
 
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiMeasure.h"
@@ -73,11 +76,14 @@ CLongTremoloChunkData* TremoloOf(const CStaff& staff) {
 // One bar: a rest, then two half chords in a tremolo; the MIDI twin is
 // built again after the score was made, as opening a file builds it.
 struct TremoloBar {
+  // Without strokes the chords stand alone and the twin follows them.
   TremoloBar(int32_t restCode, int32_t strokes) {
     measure = s.grid->GetSystem(0)->GetMeasure(0);
     AddRest(*Column(0x1000), s.doc.NewObjectId(), 0, restCode);
     first = Chord(0x3000, 0x88000);
     second = Chord(0x5000, 0x88004);
+    measure->UpdateColumnTimes(false);
+    if (strokes == 0) return;
     tremolo = new CLongTremoloChunkData(s.doc.NewObjectId());
     tremolo->SetStaff(s.grid->GetStaff(0));
     tremolo->SetProperty(CLongTremoloChunkData::kCountProperty, strokes);
@@ -145,4 +151,32 @@ TEST(TremoloBuild, TheSamplesTremoloPlaysItsFigureAfterTheBuild) {
   const std::vector<Played> expected = Alternating(low, high, 2 * division, 4 * division, division, 3);
   EXPECT_EQ(expected.size(), 16u);
   EXPECT_EQ(NotesOf(*bass->GetMeasure(0)->GetMidiMeasure()), expected);
+}
+
+TEST(TremoloBuild, ATremoloMadeByAnEditPlaysItsFigureWhichUndoAndRedoFollow) {
+  TremoloBar bar(kDurationHalf, 0);
+  const CMidiMeasure& measure = *bar.measure->GetMidiMeasure();
+  const std::vector<Played> plain = NotesOf(measure);
+  ASSERT_EQ(plain.size(), 2u);
+  CEditTransaction* t = &bar.s.doc.GetTransaction();
+  {
+    CEditLevel level(t, 1);
+    CLongTremoloChunkData* tremolo = CLongTremoloChunkData::CreateTremoloSpan(t, bar.first, bar.second);
+    ASSERT_NE(tremolo, nullptr);
+    tremolo->ChangeProperty(t, CLongTremoloChunkData::kCountProperty, 1);
+  }
+  const int32_t division = bar.s.midi->GetDivision();
+  const int32_t low = bar.PitchOf(bar.first);
+  const int32_t high = bar.PitchOf(bar.second);
+  const std::vector<Played> figure = Alternating(low, high, 2 * division, 4 * division, division, 1);
+  EXPECT_EQ(NotesOf(measure), figure);
+  ASSERT_TRUE(bar.s.doc.GetUndoHistory().Undo());
+  EXPECT_EQ(NotesOf(measure), plain);
+  ASSERT_TRUE(bar.s.doc.GetUndoHistory().Redo());
+  EXPECT_EQ(NotesOf(measure), figure);
+  // Another count replays the figure at once.
+  CLongTremoloChunkData* tremolo = TremoloOf(*bar.s.grid->GetStaff(0));
+  ASSERT_NE(tremolo, nullptr);
+  tremolo->ChangeProperty(t, CLongTremoloChunkData::kCountProperty, 2);
+  EXPECT_EQ(NotesOf(measure), Alternating(low, high, 2 * division, 4 * division, division, 2));
 }
