@@ -1,9 +1,10 @@
-// A two-chord tremolo in a built score: the whole build gives the span's
-// group the chords' notes, and the bar plays the alternating figure.
+// Two-chord tremolos and glissandi in a built score: the whole build gives
+// each span's group the notes it acts on, and the bar plays the figure.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -12,11 +13,13 @@
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
+#include "midi/MidiGlissando.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiSpanGroups.h"
 #include "notation/DurationCodes.h"
+#include "notation/GlissChunkData.h"
 #include "notation/LongTremoloChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -117,7 +120,7 @@ struct TremoloBar {
 
 }  // namespace
 
-TEST(TremoloBuild, TheBuiltBarPlaysTheChordsAlternatingInNotesOfTheStrokeValue) {
+TEST(SpanGroupBuild, TheBuiltBarPlaysTheChordsAlternatingInNotesOfTheStrokeValue) {
   TremoloBar bar(kDurationHalf, 2);
   const auto* group = dynamic_cast<const CMidiAltTremolo*>(bar.tremolo->GetMidiObject());
   ASSERT_NE(group, nullptr);
@@ -130,7 +133,7 @@ TEST(TremoloBuild, TheBuiltBarPlaysTheChordsAlternatingInNotesOfTheStrokeValue) 
   EXPECT_EQ(NotesOf(*bar.measure->GetMidiMeasure()), expected);
 }
 
-TEST(TremoloBuild, ChordsTheBarHasNoRoomForStaySilentAtItsEnd) {
+TEST(SpanGroupBuild, ChordsTheBarHasNoRoomForStaySilentAtItsEnd) {
   // After a whole rest both chords start at the bar's end and sound nothing.
   TremoloBar bar(kDurationWhole, 2);
   const CMidiMeasure& measure = *bar.measure->GetMidiMeasure();
@@ -139,7 +142,7 @@ TEST(TremoloBuild, ChordsTheBarHasNoRoomForStaySilentAtItsEnd) {
   EXPECT_EQ(NotesOf(measure), expected);
 }
 
-TEST(TremoloBuild, TheSamplesTremoloPlaysItsFigureAfterTheBuild) {
+TEST(SpanGroupBuild, TheSamplesTremoloPlaysItsFigureAfterTheBuild) {
   std::unique_ptr<FileDocument> d = MakeRichSampleDocument();
   CStaff* bass = d->grid->GetStaff(1);
   CLongTremoloChunkData* tremolo = TremoloOf(*bass);
@@ -153,7 +156,7 @@ TEST(TremoloBuild, TheSamplesTremoloPlaysItsFigureAfterTheBuild) {
   EXPECT_EQ(NotesOf(*bass->GetMeasure(0)->GetMidiMeasure()), expected);
 }
 
-TEST(TremoloBuild, ATremoloMadeByAnEditPlaysItsFigureWhichUndoAndRedoFollow) {
+TEST(SpanGroupBuild, ATremoloMadeByAnEditPlaysItsFigureWhichUndoAndRedoFollow) {
   TremoloBar bar(kDurationHalf, 0);
   const CMidiMeasure& measure = *bar.measure->GetMidiMeasure();
   const std::vector<Played> plain = NotesOf(measure);
@@ -179,4 +182,26 @@ TEST(TremoloBuild, ATremoloMadeByAnEditPlaysItsFigureWhichUndoAndRedoFollow) {
   ASSERT_NE(tremolo, nullptr);
   tremolo->ChangeProperty(t, CLongTremoloChunkData::kCountProperty, 2);
   EXPECT_EQ(NotesOf(measure), Alternating(low, high, 2 * division, 4 * division, division, 2));
+}
+
+TEST(SpanGroupBuild, TheSamplesGlissandoSlidesThroughTheSemitonesBetweenAfterTheBuild) {
+  std::unique_ptr<FileDocument> d = MakeRichSampleDocument();
+  const CGlissChunkData* glissando = nullptr;
+  for (CLongChunkData* span : d->grid->GetStaff(0)->GetSpans()) {
+    if (const auto* found = dynamic_cast<const CGlissChunkData*>(span)) glissando = found;
+  }
+  ASSERT_NE(glissando, nullptr);
+  const CMidiGlissando* group = glissando->GetMidiGlissando();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetNotes().size(), 2u);
+  const int32_t from = glissando->GetFirstNote()->GetMidiPitch(false);
+  const int32_t to = glissando->GetSecondNote()->GetMidiPitch(false);
+  ASSERT_GT(std::abs(from - to), 1);
+  std::vector<int32_t> slid;
+  for (const CMidiTrackEvent* event : group->GetGeneratedNotes().GetEvents()) {
+    slid.push_back(dynamic_cast<const CMidiNote*>(event)->GetPitch());
+  }
+  std::vector<int32_t> between;
+  for (int32_t p = from + (to > from ? 1 : -1); p != to; p += to > from ? 1 : -1) between.push_back(p);
+  EXPECT_EQ(slid, between);
 }
