@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../notation/NoteTestSupport.h"
+#include "../../notation/TabTestSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ClefChunk.h"
 #include "notation/TabNoteChunk.h"
@@ -29,14 +30,10 @@ struct Tablature : ChordDocument {
     }
   }
   CTabulatureStemChunk* TabChord(CVerticalEventChunk* column, int32_t slot = 0) {
-    return dynamic_cast<CTabulatureStemChunk*>(
-        CTabulatureStemChunk::InsertTabChordInColumn(Undoable(), column, slot, 4));
+    return InsertTabChord(Undoable(), column, slot);
   }
-  // A note placed as it is given, playable or not.
   CTabulatureNoteChunk* Note(CTabulatureStemChunk* chord, int32_t string, int32_t fret) {
-    CTabulatureNoteChunk* note = CTabulatureNoteChunk::InsertTabNote(Undoable(), chord, string);
-    if (note) note->ChangeNoteParam(Undoable(), CNoteBaseChunk::kParamFret, fret);
-    return note;
+    return InsertFretNumber(Undoable(), chord, string, fret);
   }
   // String and fret of every note of the column, in chord and note order.
   std::vector<std::pair<int32_t, int32_t>> Fingering(const CVerticalEventChunk* column) const {
