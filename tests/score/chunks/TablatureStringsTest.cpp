@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,17 @@ TEST(TablatureStrings, CandidatesPutTheNotesOnRisingStringsTheFirstOnTheLowestFi
   ASSERT_NE(work.GetBest(), nullptr);
   EXPECT_EQ(work.GetBest()->frets, (std::vector<int32_t>{0, -1, -1, 0}));
   EXPECT_EQ(work.GetBest()->cost, 0);
+
+  // A staff of very many lines (a damaged file) is not searched: 12 notes
+  // on 40 strings would be millions of fingerings.
+  d.Measure(0, 0)->SetLineCount(40);
+  std::vector<std::unique_ptr<CTabulatureNoteChunk>> owned;
+  std::vector<CTabulatureNoteChunk*> many;
+  for (uint32_t id = 1; id <= 12; ++id) many.push_back(owned.emplace_back(std::make_unique<CTabulatureNoteChunk>(id)).get());
+  work.SetNotes(many);
+  EXPECT_FALSE(work.BuildCandidates(0));
+  EXPECT_TRUE(work.GetCandidates().empty());
+  EXPECT_EQ(work.GetBest(), nullptr);
 }
 
 TEST(TablatureStrings, AColumnTakesTheCheapestFingeringAsOneUndoStep) {
