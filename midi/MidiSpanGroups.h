@@ -1,9 +1,8 @@
 #pragma once
-// The note groups of spans and ornaments that the builder makes for a score
-// (crescendo, accelerando, glissando, trill, two-chord tremolo, arpeggio).
-// Each keeps its place in the group order by its kind; what it does to the
-// performance is its Apply, which leaves the notes as the score made them
-// until the group's own effect is built.
+// The note groups of spans and ornaments (crescendo, accelerando, glissando,
+// trill, two-chord tremolo, arpeggio): each span makes and owns its group,
+// the builder gives it the notes. Each keeps its place in the group order by
+// its kind; what it does to the performance is its Apply.
 
 #include <cstdint>
 
