@@ -270,3 +270,22 @@ TEST(TablatureStrings, AStaffChordCopiedOntoATablatureSoundsItsPitchesOnStringsO
   EXPECT_EQ(std::adjacent_find(strings.begin(), strings.end()), strings.end());
   EXPECT_FALSE(target->HasUnplayableFingering());
 }
+
+TEST(TablatureStrings, AChordPastedOntoStringsAnotherVoiceHoldsHasTheColumnFingerItsNotesAnew) {
+  Tablature d(6, 2);
+  CTabulatureStemChunk* source = d.TabChord(d.columns[0]);
+  (void)d.Note(source, 0, 3);  // 55
+  (void)d.Note(source, 2, 7);  // 69
+  (void)d.Note(d.TabChord(d.columns[1], 0), 2, 0);  // 62, on the string the copy wants
+  CPasteAssociationsMap map;
+  auto* copy = dynamic_cast<CTabulatureStemChunk*>(source->CopyToColumn(d.columns[1], 1, d.Undoable(), map));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(d.Pitches(d.columns[1]), (std::vector<int32_t>{55, 62, 69}));
+  EXPECT_FALSE(d.columns[1]->HasUnplayableFingering());
+  // Into a column of its own the copy keeps its strings and frets.
+  auto* alone = dynamic_cast<CTabulatureStemChunk*>(
+      source->CopyToColumn(d.Column(1, 0x6000), 0, d.Undoable(), map));
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->GetNotes()[1]->GetString(), 2);
+  EXPECT_EQ(alone->GetNotes()[1]->GetFret(), 7);
+}
