@@ -73,6 +73,12 @@ void CMidiAltTremolo::PlayAlternating(TGeneratedRange& range, CMidiTrack& track,
   }
 }
 
+bool CMidiAltTremolo::RemoveNote(CMidiNote* note) {
+  if (!CMidiNormalNoteAddingGroup::RemoveNote(note)) return false;
+  GetGeneratedNotes().DeleteAll(true);
+  return true;
+}
+
 void CMidiAltTremolo::OnMeasureChanged(CMidiMeasure* measure) {
   (void)measure;
   MarkMeasuresChanged();

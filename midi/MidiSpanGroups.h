@@ -32,6 +32,8 @@ class CMidiAltTremolo : public CMidiNormalNoteAddingGroup {
   // their joint length; the second chord's note plays last.
   void Apply(CMidiMeasure* measure) override;
   void OnMeasureChanged(CMidiMeasure* measure) override;
+  // A chord's note leaving takes the whole figure with it.
+  bool RemoveNote(CMidiNote* note) override;
 
  private:
   void PlayAlternating(TGeneratedRange& range, CMidiTrack& track, CMidiNote& first, CMidiNote& second,

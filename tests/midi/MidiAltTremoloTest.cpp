@@ -88,6 +88,10 @@ TEST(MidiAltTremolo, TheChordsAlternateInNotesOfTheStrokeValue) {
       {pa, start, l}, {pb, start + c, l}, {pa, start + 2 * c, l}, {pb, start + 3 * c, l}};
   EXPECT_EQ(figure.Played(), expected);
   EXPECT_EQ(a->GetNextGenerated(), figure.group->GetGeneratedNotes().GetEvents().front());
+  // A chord leaving the tremolo takes the figure along at once.
+  figure.tremolo->RemoveChord(figure.second);
+  EXPECT_EQ(figure.group->GetNotes().size(), 1u);
+  EXPECT_TRUE(figure.group->GetGeneratedNotes().GetEvents().empty());
 }
 
 TEST(MidiAltTremolo, ChordsThatDoNotFollowEachOtherPlayAsWritten) {
