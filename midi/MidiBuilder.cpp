@@ -13,6 +13,7 @@
 #include "midi/MidiTrack.h"
 #include "notation/DurationChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/LongChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
@@ -135,6 +136,9 @@ bool BuildTrack(CStaff* staff, CMidiTrack* track) {
   for (int32_t i = 0; i < staff->GetMeasureCount() && midiMeasure; ++i, midiMeasure = midiMeasure->GetNext()) {
     if (CMeasure* measure = staff->GetMeasure(i)) BuildMeasure(measure, midiMeasure);
   }
+  // A span over several bars finds the notes of all of them only now.
+  staff->UpdateSpanMidiTwins();
+  track->FlushPendingUpdates(true);
   if (const CMidiMeasure* last = track->GetLastMeasure(); last && last->GetSystem()) {
     track->SetEndTick(last->GetSystem()->GetStartTick() + last->GetSystem()->GetLengthTicks());
   }
@@ -182,6 +186,12 @@ bool BuildMeasure(CMeasure* measure, CMidiMeasure* midiMeasure) {
   for (CMeasureChunk* chunk : std::vector<CMeasureChunk*>(measure->GetChunks())) {
     if (chunk->GetTag() == tags::kVertical) BuildColumnVoices(static_cast<CVerticalEventChunk*>(chunk), midiMeasure);
     BuildChunk(chunk, midiMeasure, nullptr);
+  }
+  // The spans' groups last, once the notes they act on exist.
+  for (CMeasureChunk* chunk : std::vector<CMeasureChunk*>(measure->GetChunks())) {
+    if (auto* segment = chunk->IsSpanSegment() ? dynamic_cast<CLongChunk*>(chunk) : nullptr) {
+      BuildSpanGroup(segment->GetSpan());
+    }
   }
   if (CMidiTrack* track = midiMeasure->GetTrack()) track->FlushPendingUpdates(true);
   return true;

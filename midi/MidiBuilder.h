@@ -99,7 +99,7 @@ CMidiProgramChange* BuildProgramChange(CProgramChangeChunk* chunk, CMidiMeasure*
 // A system-exclusive (status 240) or system-common (any other status)
 // event with the chunk's bytes.
 CMidiSysExEvent* BuildSysEx(CSysExEvChunk* chunk, CMidiMeasure* measure, CMidiSysExEvent* existing);
-// The span's note group, made once and refilled.
+// The span's note group (the span owns it) refilled with the notes it covers.
 void BuildSpanGroup(CLongChunkData* span);
 // Takes the controller events of a controller chunk out of their measures.
 void RemoveControlChunkMidiEvents(CMeasureChunk* chunk, bool destroy);

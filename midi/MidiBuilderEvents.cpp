@@ -253,10 +253,9 @@ CMidiTrackEvent* BuildMetaEvent(CMeasureChunk* chunk, CMidiMeasure* measure, CMi
 }
 
 void BuildSpanGroup(CLongChunkData* span) {
-  if (!span) return;
-  if (span->GetMidiObject()) return;
-  // The span owns the group from here on and deletes it with itself.
-  if (CMidiNoteGroup* group = CreateSpanGroup(span->GetTag())) span->SetMidiObject(group);
+  // Each span makes and owns its group; the build only gives it the notes,
+  // which did not exist while the span took its anchors.
+  if (span) span->UpdateMidiTwin();
 }
 
 void RemoveControlChunkMidiEvents(CMeasureChunk* chunk, bool destroy) {

@@ -8,13 +8,6 @@
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
 #include "notation/LongTremoloChunkData.h"
-#include "score/model/Tags.h"
-
-namespace {
-
-constexpr uint32_t kNoObjectId = static_cast<uint32_t>(-1);
-
-}  // namespace
 
 void CMidiArpeggio::OnMeasureChanged(CMidiMeasure* measure) {
   (void)measure;
@@ -26,9 +19,11 @@ void CMidiAltTremolo::Apply(CMidiMeasure* measure) {
   const std::vector<CMidiNote*>& notes = GetNotes();
   CMidiNote* first = notes.empty() ? nullptr : notes.front();
   CMidiNote* second = notes.empty() ? nullptr : notes.back();
-  // Two chords back to back, the first not tied on, the second not tied
-  // into: anything else plays as written.
+  // Two sounding chords back to back, the first not tied on, the second not
+  // tied into: anything else plays as written. Chords the bar had no room
+  // for sound nothing, and the figure would have them sound past its end.
   const bool playable = tremolo && notes.size() == 2 && !first->GetNextTied() && !second->GetPrevTied() &&
+                        first->GetLength() > 0 && second->GetLength() > 0 &&
                         first->GetAbsoluteTick() + first->GetLength() == second->GetAbsoluteTick();
   if (!playable) {
     GetGeneratedNotes().DeleteAll(true);
@@ -78,16 +73,13 @@ void CMidiAltTremolo::PlayAlternating(TGeneratedRange& range, CMidiTrack& track,
   }
 }
 
+bool CMidiAltTremolo::RemoveNote(CMidiNote* note) {
+  if (!CMidiNormalNoteAddingGroup::RemoveNote(note)) return false;
+  GetGeneratedNotes().DeleteAll(true);
+  return true;
+}
+
 void CMidiAltTremolo::OnMeasureChanged(CMidiMeasure* measure) {
   (void)measure;
   MarkMeasuresChanged();
-}
-
-CMidiNoteGroup* CreateSpanGroup(uint32_t spanTag) {
-  if (spanTag == MakeTag("acc-")) return new CMidiAccelerando(kNoObjectId);
-  if (spanTag == MakeTag("cre-") || spanTag == MakeTag("dyn-")) return new CMidiCrescendo(kNoObjectId);
-  if (spanTag == MakeTag("gli-")) return new CMidiGlissando(kNoObjectId);
-  if (spanTag == MakeTag("tri-")) return new CMidiTrill(kNoObjectId);
-  if (spanTag == MakeTag("tre-")) return new CMidiAltTremolo(kNoObjectId);
-  return nullptr;
 }

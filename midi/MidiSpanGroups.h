@@ -1,9 +1,8 @@
 #pragma once
-// The note groups of spans and ornaments that the builder makes for a score
-// (crescendo, accelerando, glissando, trill, two-chord tremolo, arpeggio).
-// Each keeps its place in the group order by its kind; what it does to the
-// performance is its Apply, which leaves the notes as the score made them
-// until the group's own effect is built.
+// The note groups of spans and ornaments (crescendo, accelerando, glissando,
+// trill, two-chord tremolo, arpeggio): each span makes and owns its group,
+// the builder gives it the notes. Each keeps its place in the group order by
+// its kind; what it does to the performance is its Apply.
 
 #include <cstdint>
 
@@ -33,12 +32,10 @@ class CMidiAltTremolo : public CMidiNormalNoteAddingGroup {
   // their joint length; the second chord's note plays last.
   void Apply(CMidiMeasure* measure) override;
   void OnMeasureChanged(CMidiMeasure* measure) override;
+  // A chord's note leaving takes the whole figure with it.
+  bool RemoveNote(CMidiNote* note) override;
 
  private:
   void PlayAlternating(TGeneratedRange& range, CMidiTrack& track, CMidiNote& first, CMidiNote& second,
                        int32_t division, int32_t strokes);
 };
-
-// The group of a span of the tag ('acc-', 'cre-', 'dyn-', 'gli-', 'tri-', 'tre-'),
-// with object id -1; none for other spans.
-CMidiNoteGroup* CreateSpanGroup(uint32_t spanTag);

@@ -18,6 +18,16 @@ CMidiNote* MidiNoteOf(const CNoteChunk* note) {
 
 }  // namespace
 
+CGlissChunkData::CGlissChunkData(uint32_t id)
+    : CNotePairSpan(kTag, id), m_twin(std::make_unique<CMidiGlissando>(static_cast<uint32_t>(-1))) {
+  LinkMidiTwin(m_twin.get());
+}
+
+CGlissChunkData::~CGlissChunkData() {
+  ReleaseNotes();
+  SetMidiObject(nullptr);
+}
+
 CMidiGlissando* CGlissChunkData::GetMidiGlissando() const { return dynamic_cast<CMidiGlissando*>(GetMidiObject()); }
 
 void CGlissChunkData::UpdateMidiTwin() {

@@ -3,6 +3,7 @@
 // chord in the same voice.
 
 #include <cstdint>
+#include <memory>
 
 #include "notation/NotePairSpan.h"
 #include "score/model/Tags.h"
@@ -15,9 +16,10 @@ class CGlissChunkData : public CNotePairSpan {
   static constexpr uint32_t kTag = MakeTag("gli-");
   static bool classof(const CScoreObject* object) { return object->GetTag() == kTag; }
 
-  explicit CGlissChunkData(uint32_t id) : CNotePairSpan(kTag, id) {}
-  // Both notes forget the glissando.
-  ~CGlissChunkData() override { ReleaseNotes(); }
+  // The span makes and owns its MIDI twin, which plays the slide.
+  explicit CGlissChunkData(uint32_t id);
+  // Both notes forget the glissando; the twin goes with it.
+  ~CGlissChunkData() override;
 
   // The MIDI twin that plays the slide, or null.
   CMidiGlissando* GetMidiGlissando() const;
@@ -56,4 +58,5 @@ class CGlissChunkData : public CNotePairSpan {
  private:
   double m_startFactor = 1.3;
   double m_endFactor = 0.3;
+  std::unique_ptr<CMidiGlissando> m_twin;
 };

@@ -9,6 +9,7 @@
 #include "editing/undo/SpanOperations.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiNoteGroup.h"
+#include "midi/MidiSpanGroups.h"
 #include "notation/LongTremoloChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -34,9 +35,15 @@ CLongTremoloChunkData* CLongTremoloChunkData::CreateTremoloSpan(CEditTransaction
   return span;
 }
 
+CLongTremoloChunkData::CLongTremoloChunkData(uint32_t id)
+    : CLongChunkData(kTag, id), m_twin(std::make_unique<CMidiAltTremolo>(static_cast<uint32_t>(-1))) {
+  LinkMidiTwin(m_twin.get());
+}
+
 CLongTremoloChunkData::~CLongTremoloChunkData() {
   if (m_second) RemoveChord(m_second);
   if (m_first) RemoveChord(m_first);
+  SetMidiObject(nullptr);
 }
 
 void CLongTremoloChunkData::NotifyTwin(CStemChunk* chord, bool added) {
@@ -116,7 +123,9 @@ void CLongTremoloChunkData::SetProperty(int32_t index, int32_t value) {
     return;
   }
   m_count = std::clamp(value, kMinCount, kMaxCount);
+  // The figure is played again at once at the new stroke value.
   if (auto* group = dynamic_cast<CMidiNoteGroup*>(GetMidiObject())) group->MarkMeasuresChanged();
+  MarkMidiTrackDirty();
 }
 
 int32_t CLongTremoloChunkData::GetVoice() const {

@@ -4,6 +4,7 @@
 // know it back.
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "score/model/Tags.h"
 
 class CLongTremoloChunk;
+class CMidiAltTremolo;
 class CPasteAssociationsMap;
 class CStemChunk;
 
@@ -24,8 +26,9 @@ class CLongTremoloChunkData : public CLongChunkData {
   static constexpr int32_t kMinCount = 1;
   static constexpr int32_t kMaxCount = 4;
 
-  explicit CLongTremoloChunkData(uint32_t id) : CLongChunkData(kTag, id) {}
-  // Both chords forget the tremolo.
+  // The span makes and owns its MIDI twin, which plays the alternation.
+  explicit CLongTremoloChunkData(uint32_t id);
+  // Both chords forget the tremolo; the twin goes with it.
   ~CLongTremoloChunkData() override;
   CLongTremoloChunkData(const CLongTremoloChunkData&) = delete;
   CLongTremoloChunkData& operator=(const CLongTremoloChunkData&) = delete;
@@ -103,4 +106,5 @@ class CLongTremoloChunkData : public CLongChunkData {
   int32_t m_firstExtent = 0;
   int32_t m_secondExtent = 0;
   TUnreadPayload m_tail;
+  std::unique_ptr<CMidiAltTremolo> m_twin;
 };

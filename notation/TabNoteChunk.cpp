@@ -17,6 +17,7 @@
 namespace {
 
 constexpr uint32_t kCmdChangeVoice = 44095;
+constexpr uint32_t kCmdDeleteNotehead = 44045;
 constexpr int32_t kTabVoices = 2;
 
 }  // namespace
@@ -101,14 +102,32 @@ void CTabulatureNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction* transac
       }
     }
     if (found < 0) {
-      if (m_chord) m_chord->Relayout();
+      if (m_chord) m_chord->RelayoutWithTransaction(transaction);
       return;
     }
     string = found;
     ChangeNoteParam(transaction, kParamString, string);
   }
   ChangeNoteParam(transaction, kParamFret, pitch - open);
-  if (m_chord) m_chord->Relayout();
+  // A string another note of the column holds already has the column
+  // finger its notes anew.
+  if (m_chord) m_chord->RelayoutWithTransaction(transaction);
+}
+
+bool CTabulatureNoteChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+  (void)flag;
+  CEditLevel level(transaction, kCmdDeleteNotehead);
+  if (!IsRecording(transaction)) {
+    CNoteBaseChunk::Delete();
+    return true;
+  }
+  // Recorded as 0, so that undo gives the note back its string, fret and
+  // velocity (a new note would take the default velocity).
+  ChangeNoteParam(transaction, kParamString, 0);
+  ChangeNoteParam(transaction, kParamFret, 0);
+  ChangeNoteParam(transaction, kParamVelocity, 0);
+  (void)transaction->Execute(std::make_unique<COpNoteDel>(this));
+  return true;
 }
 
 void CTabulatureNoteChunk::TypeFretDigit(CEditTransaction* transaction, int32_t digit) {

@@ -66,6 +66,10 @@ class CTabulatureNoteChunk : public CNoteBaseChunk {
                           const TDisplayItem* selected) override;
   void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
   bool MoveToStringNear(CEditTransaction* transaction, int32_t value);
+  // "Delete notehead": the note leaves its chord, undoably when the
+  // transaction records.
+  using CNoteBaseChunk::Delete;
+  bool Delete(CEditTransaction* transaction, int32_t flag) override;
   // A tablature has two voices: the voice is taken modulo 2.
   void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
 

@@ -87,6 +87,16 @@ void CTabulatureStemChunk::MergeFrom(CEditTransaction* transaction, CTabulatureS
   if (GetDurationCode() < other.GetDurationCode()) ChangeDurationCode(transaction, other.GetDurationCode());
 }
 
+void CTabulatureStemChunk::RelayoutWithTransaction(CEditTransaction* transaction) {
+  CVerticalEventChunk* column = GetColumn();
+  if (!column) return;
+  if (column->HasUnplayableFingering()) {
+    column->AssignTablatureStrings(transaction);
+  } else {
+    column->Relayout();
+  }
+}
+
 int32_t CTabulatureStemChunk::GetBottomLine() const {
   const CMeasure* measure = GetMeasure();
   return measure ? measure->GetBottomLinePosition() : 0;
@@ -132,6 +142,25 @@ CChunk* CTabulatureStemChunk::FindChildById(uint32_t id) const {
   auto it = std::find_if(m_notes.begin(), m_notes.end(),
                          [id](const CTabulatureNoteChunk* note) { return note->GetId() == id; });
   return it == m_notes.end() ? nullptr : *it;
+}
+
+int32_t CTabulatureStemChunk::IndexOfNote(const CNoteBaseChunk* note) const {
+  const auto it = std::find(m_notes.begin(), m_notes.end(), note);
+  return it == m_notes.end() ? -1 : static_cast<int32_t>(it - m_notes.begin());
+}
+
+void CTabulatureStemChunk::MoveNoteTo(CNoteBaseChunk* note, int32_t index) {
+  const int32_t from = IndexOfNote(note);
+  if (from < 0) return;
+  CTabulatureNoteChunk* moved = m_notes[static_cast<size_t>(from)];
+  m_notes.erase(m_notes.begin() + from);
+  const auto to = static_cast<size_t>(std::clamp(index, 0, static_cast<int32_t>(m_notes.size())));
+  m_notes.insert(m_notes.begin() + static_cast<std::ptrdiff_t>(to), moved);
+}
+
+void CTabulatureStemChunk::Collect(CScoreObjectList& list) {
+  list.insert(list.end(), m_notes.begin(), m_notes.end());
+  list.push_back(this);
 }
 
 void CTabulatureStemChunk::SaveDependents(CZidWriter& writer, bool copyMarkedOnly) const {

@@ -33,6 +33,10 @@ class CTabulatureStemChunk : public CStemChunk {
                                                 int32_t voice, int32_t code);
 
   const TNoteList& GetNotes() const { return m_notes; }
+  // A note's place in the list (-1 when not here), and moving it to a place
+  // (clamped to the list).
+  int32_t IndexOfNote(const CNoteBaseChunk* note) const;
+  void MoveNoteTo(CNoteBaseChunk* note, int32_t index);
   bool HasNoteOnString(int32_t string) const { return NoteOnString(string) != nullptr; }
   CTabulatureNoteChunk* NoteOnString(int32_t string) const;
   // The smallest fret above 0; 0x7fffffff without one.
@@ -46,6 +50,10 @@ class CTabulatureStemChunk : public CStemChunk {
   int32_t GetLineCount() const;
   // The staff position of a string's line or space.
   int32_t GetStringPosition(int32_t string) const;
+  // The column lays itself out again inside the transaction; when its
+  // tablature notes cannot be played as they stand, it first gives them
+  // strings and frets anew.
+  void RelayoutWithTransaction(CEditTransaction* transaction);
 
   // A copy in the column's voice, recorded in the map: a tablature chord on
   // a tablature staff, else a staff chord whose heads sound the same pitches.
@@ -65,6 +73,8 @@ class CTabulatureStemChunk : public CStemChunk {
   std::vector<CNoteBaseChunk*> GetSoundingHeads() const override;
   void CollectPitches(TPitchList& list) override;
   bool HasContent() const override { return !m_notes.empty(); }
+  // The notes, then the chord: a load keeps what the chord holds.
+  void Collect(CScoreObjectList& list) override;
   CChunk* FindChildById(uint32_t id) const override;
   void SaveDependents(CZidWriter& writer, bool copyMarkedOnly) const override;
   bool Delete(CEditTransaction* transaction, int32_t flag) override;

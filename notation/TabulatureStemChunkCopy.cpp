@@ -29,6 +29,9 @@ CDurationChunk* CTabulatureStemChunk::CopyToColumn(CVerticalEventChunk* column, 
   copy->ChangeDots(transaction, GetDots(), false);
   if (auto* tabCopy = tablature ? DynCast<CTabulatureStemChunk>(copy) : nullptr) {
     for (const CTabulatureNoteChunk* note : m_notes) note->CopySameKind(transaction, tabCopy);
+    // Strings the column's other voices hold already have it finger all its
+    // notes anew.
+    tabCopy->RelayoutWithTransaction(transaction);
   } else if (auto* chordCopy = tablature ? nullptr : DynCast<CStemChunk>(copy)) {
     for (const CTabulatureNoteChunk* note : m_notes) note->CopyOtherKind(transaction, chordCopy);
   }

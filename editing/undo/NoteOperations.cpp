@@ -8,6 +8,7 @@
 #include "midi/MidiTrack.h"
 #include "notation/NoteBaseChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Score.h"
 #include "score/model/TagCast.h"
@@ -67,14 +68,17 @@ void COpNoteParam::Store(CNoteBaseChunk& head, int32_t value) { head.SetParam(m_
 
 COpNoteIns::COpNoteIns(CStemChunk* chord, uint32_t id) : CHeadAtomOperation(chord), m_id(id) {}
 
-COpNoteIns::COpNoteIns(const TScorePathIds& chordIds, CScore* score, uint32_t id)
-    : CHeadAtomOperation(chordIds, kChordDepth, score), m_id(id) {}
+COpNoteIns::COpNoteIns(const TScorePathIds& chordIds, CScore* score, uint32_t id, int32_t index)
+    : CHeadAtomOperation(chordIds, kChordDepth, score), m_id(id), m_index(index) {}
 
 bool COpNoteIns::Apply() {
   CStemChunk* chord = AsChord(FindChord());
   if (!chord || chord->FindChildById(m_id)) return false;
   CNoteBaseChunk* head = chord->CreateHead(m_id);
   if (!head) return false;
+  // A tablature chord keeps its notes in the order they came, which its
+  // record stores.
+  if (auto* tab = DynCast<CTabulatureStemChunk>(chord); tab && m_index >= 0) tab->MoveNoteTo(head, m_index);
   m_instrument = FlagNativeInstrument(*head);
   return true;
 }
@@ -93,6 +97,8 @@ COpNoteDel::COpNoteDel(const TScorePathIds& ids, CScore* score, uint32_t flagged
 bool COpNoteDel::Apply() {
   CNoteBaseChunk* head = FindHead();
   if (!head) return false;
+  const auto* tab = DynCast<CTabulatureStemChunk>(head->GetStem());
+  m_index = tab ? tab->IndexOfNote(head) : -1;
   ClearNativeInstrument(GetScore(), m_instrument);
   head->Delete();
   return true;
@@ -102,7 +108,7 @@ std::unique_ptr<COperation> COpNoteDel::CreateInverse() const {
   TScorePathIds ids = m_ids;
   const uint32_t id = ids[kPathGrandchild];
   ids[kPathGrandchild] = 0;
-  return std::make_unique<COpNoteIns>(ids, GetScore(), id);
+  return std::make_unique<COpNoteIns>(ids, GetScore(), id, m_index);
 }
 
 // ---- moving a head to another chord ----

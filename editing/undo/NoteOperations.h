@@ -33,7 +33,9 @@ class COpNoteParam : public TValueChangeOperation<COpNoteParam, CHeadAtomOperati
 class COpNoteIns : public CHeadAtomOperation {
  public:
   COpNoteIns(CStemChunk* chord, uint32_t id);
-  COpNoteIns(const TScorePathIds& chordIds, CScore* score, uint32_t id);
+  // index: where a tablature note takes its place again in its chord's
+  // list (-1: at the end); a staff chord sorts its heads itself.
+  COpNoteIns(const TScorePathIds& chordIds, CScore* score, uint32_t id, int32_t index = -1);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
   // 0 when the step marked none.
@@ -42,6 +44,7 @@ class COpNoteIns : public CHeadAtomOperation {
  private:
   uint32_t m_id;
   uint32_t m_instrument = 0;
+  int32_t m_index = -1;
 };
 
 // The head leaves its chord and is deleted; first the instrument that its
@@ -55,6 +58,8 @@ class COpNoteDel : public CHeadAtomOperation {
 
  private:
   uint32_t m_instrument = 0;
+  // The place the head had in a tablature chord's list, for the inverse.
+  int32_t m_index = -1;
 };
 
 // The head moves to another chord of the same time column.

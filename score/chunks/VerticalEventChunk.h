@@ -100,7 +100,15 @@ class CVerticalEventChunk : public CVeBaseChunk {
   int32_t GetLowestNote() const;
   int32_t GetHighestNote() const;
   bool HasTablatureChord() const;
-  // Over the tablature chords' notes; 0x7fffffff when there is none.
+  // A tablature note whose fret its string cannot play (outside 0..24), on
+  // a string the staff lacks, or sharing its string with another.
+  bool HasUnplayableFingering() const;
+  // Every tablature note of the column gets its string and fret anew, at the
+  // lowest cost; notes beyond the string count, the highest, are deleted.
+  // Then the column is laid out again.
+  void AssignTablatureStrings(CEditTransaction* transaction);
+  // The smallest fret above 0 over the tablature chords' notes; 0x7fffffff
+  // when there is none.
   int32_t GetLowestFret() const;
   // The head nearest a point of the page image on the given side; distance
   // receives its weighted squared distance. Null when none is near.

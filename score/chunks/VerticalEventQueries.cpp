@@ -114,12 +114,10 @@ bool CVerticalEventChunk::HasTablatureChord() const {
 }
 
 int32_t CVerticalEventChunk::GetLowestFret() const {
+  // A tablature chord keeps its notes apart from a staff chord's heads.
   int32_t lowest = kNone;
   for (const CDurationChunk* voice : m_voices) {
-    if (!IsA<CTabulatureStemChunk>(voice)) continue;
-    for (const CNoteChunk* note : Cast<CStemChunk>(voice)->GetHeads()) {
-      lowest = std::min(lowest, note->GetParam(CNoteBaseChunk::kParamFret));
-    }
+    if (const auto* chord = DynCast<CTabulatureStemChunk>(voice)) lowest = std::min(lowest, chord->LowestFret());
   }
   return lowest;
 }

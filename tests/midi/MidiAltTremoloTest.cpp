@@ -27,14 +27,10 @@ struct Alternation {
     tremolo = new CLongTremoloChunkData(s.doc.NewObjectId());
     tremolo->SetStaff(s.grid->GetStaff(0));
     tremolo->SetProperty(CLongTremoloChunkData::kCountProperty, strokes);
-    group = new CMidiAltTremolo(static_cast<uint32_t>(-1));
-    tremolo->LinkMidiTwin(group);
+    // The span's own twin takes the chords' sounds as they join.
+    group = dynamic_cast<CMidiAltTremolo*>(tremolo->GetMidiObject());
     tremolo->AddChord(first);
     tremolo->AddChord(second);
-  }
-  ~Alternation() {
-    tremolo->LinkMidiTwin(nullptr);
-    delete group;
   }
   CStemChunk* Chord(int32_t position, int32_t staffPosition) {
     CMeasure* measure = s.grid->GetSystem(0)->GetMeasure(0);
@@ -92,6 +88,10 @@ TEST(MidiAltTremolo, TheChordsAlternateInNotesOfTheStrokeValue) {
       {pa, start, l}, {pb, start + c, l}, {pa, start + 2 * c, l}, {pb, start + 3 * c, l}};
   EXPECT_EQ(figure.Played(), expected);
   EXPECT_EQ(a->GetNextGenerated(), figure.group->GetGeneratedNotes().GetEvents().front());
+  // A chord leaving the tremolo takes the figure along at once.
+  figure.tremolo->RemoveChord(figure.second);
+  EXPECT_EQ(figure.group->GetNotes().size(), 1u);
+  EXPECT_TRUE(figure.group->GetGeneratedNotes().GetEvents().empty());
 }
 
 TEST(MidiAltTremolo, ChordsThatDoNotFollowEachOtherPlayAsWritten) {

@@ -25,13 +25,8 @@ struct Slide {
     glissando->SetStaff(s.grid->GetStaff(0));
     glissando->AddNote(from);
     glissando->AddNote(to);
-    group = new CMidiGlissando(static_cast<uint32_t>(-1));
-    glissando->LinkMidiTwin(group);
-    glissando->UpdateMidiTwin();
-  }
-  ~Slide() {
-    glissando->LinkMidiTwin(nullptr);
-    delete group;
+    // The span's own twin took the notes' sounds as they joined.
+    group = glissando->GetMidiGlissando();
   }
   CNoteChunk* Head(int32_t position, int32_t staffPosition) {
     CMeasure* measure = s.grid->GetSystem(0)->GetMeasure(0);

@@ -31,6 +31,8 @@
 #include "score/chunks/ControlChange.h"
 #include "score/chunks/TempoChange.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/file/ZidRecords.h"
+#include "score/model/ScoreSyncObject.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
 
@@ -547,15 +549,20 @@ TEST_F(Groups, GroupsOfOneKindApplyByStartTick) {
   EXPECT_EQ(measure->GetNoteGroups(), expected);
 }
 
-TEST(MidiSpanGroupKinds, SpansGetTheirGroupsByTag) {
+// Each span that changes how its notes sound comes with its group, as the
+// file reader makes it.
+TEST(MidiSpanGroupKinds, SpansComeWithTheirGroupsByTag) {
   struct Case {
     uint32_t tag;
     int32_t kind;
-  } const cases[] = {{MakeTag("acc-"), 1}, {MakeTag("cre-"), 3},  {MakeTag("dyn-"), 3},
+  } const cases[] = {{MakeTag("acc-"), 1},  {MakeTag("cre-"), 3},  {MakeTag("dyn-"), 3},
                      {MakeTag("gli-"), 12}, {MakeTag("tri-"), 13}, {MakeTag("tre-"), 17},
-                     {MakeTag("oct-"), -1}};
+                     {MakeTag("slu-"), 10}, {MakeTag("al8-"), -1}};
   for (const Case& c : cases) {
-    std::unique_ptr<CMidiNoteGroup> group(CreateSpanGroup(c.tag));
+    std::unique_ptr<CScoreObject> span(CreateObjectForTag(c.tag, 7));
+    ASSERT_NE(span, nullptr) << c.tag;
+    const auto* sync = dynamic_cast<const CScoreSyncObject*>(span.get());
+    const auto* group = sync ? dynamic_cast<const CMidiNoteGroup*>(sync->GetMidiObject()) : nullptr;
     EXPECT_EQ(group ? group->GetKind() : -1, c.kind) << c.tag;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "../score/RecordingScorePainter.h"
 #include "NoteTestSupport.h"
+#include "TabTestSupport.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ClefChunk.h"
@@ -24,14 +25,9 @@ struct TabDocument : ChordDocument {
     (void)AddClef(*measure, doc.NewObjectId(), 0, CClefChunk::kTablature);
     column = Column(0);
   }
-  CTabulatureStemChunk* TabChord(int32_t slot = 0) {
-    return dynamic_cast<CTabulatureStemChunk*>(
-        CTabulatureStemChunk::InsertTabChordInColumn(Undoable(), column, slot, 4));
-  }
+  CTabulatureStemChunk* TabChord(int32_t slot = 0) { return InsertTabChord(Undoable(), column, slot); }
   CTabulatureNoteChunk* Note(CTabulatureStemChunk* chord, int32_t string, int32_t fret) {
-    CTabulatureNoteChunk* note = CTabulatureNoteChunk::InsertTabNote(Undoable(), chord, string);
-    if (note) note->ChangeNoteParam(Undoable(), CNoteBaseChunk::kParamFret, fret);
-    return note;
+    return InsertFretNumber(Undoable(), chord, string, fret);
   }
   CVerticalEventChunk* column = nullptr;
 };

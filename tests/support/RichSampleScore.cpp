@@ -4,6 +4,7 @@
 
 #include <iomanip>
 #include <sstream>
+#include <tuple>
 #include <unordered_map>
 
 #include "instruments/drums/DrumTrackSettings.h"
@@ -28,6 +29,7 @@
 #include "notation/NoteChunk.h"
 #include "notation/OssiaChunkData.h"
 #include "notation/SlurChunkData.h"
+#include "notation/TabNoteChunk.h"
 #include "notation/TabulatureStemChunk.h"
 #include "notation/TempoChunkData.h"
 #include "notation/TrillChunkData.h"
@@ -205,7 +207,8 @@ void BuildTrebleStaff(FileDocument& d, RichSample& sample) {
 void BuildBassAndTablature(FileDocument& d) {
   CMeasure* bass = d.Measure(1, 0);
   bass->SetStartClefLink(AddClef(*bass, d.doc.NewObjectId(), 0, CClefChunk::kBass));
-  AddRest(*AddColumn(*bass, d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0, 2);
+  // A half rest: the tremolo's chords fill the rest of the bar.
+  AddRest(*AddColumn(*bass, d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0, 3);
   CMeasure* bass2 = d.Measure(1, 1);
   AddClef(*bass2, d.doc.NewObjectId(), 0x4000, kClefTenor);
   AddChordWithHeads(d, *AddColumn(*bass2, d.doc.NewObjectId(), 0x5000), 0, 4, {{kE4, 0}});
@@ -471,6 +474,20 @@ void AddTremolo(FileDocument& d) {
   tremolo->SetProperty(CLongTremoloChunkData::kCountProperty, 3);
 }
 
+// Two fret numbers in the tablature's chord, a string apart, one louder.
+void AddTablatureNotes(FileDocument& d) {
+  CMeasure& tab = *d.Measure(2, 0);
+  auto* column = dynamic_cast<CVerticalEventChunk*>(tab.FindColumnAtPosition(0x2000, true, false));
+  auto* chord = column ? dynamic_cast<CTabulatureStemChunk*>(column->GetVoiceChunk(0)) : nullptr;
+  ASSERT_NE(chord, nullptr);
+  for (const auto& [string, fret, velocity] : {std::tuple{0, 3, 85}, std::tuple{2, 2, 100}}) {
+    CNoteBaseChunk* note = chord->CreateHead(d.doc.NewObjectId());
+    note->SetParam(CNoteBaseChunk::kParamString, string);
+    note->SetParam(CNoteBaseChunk::kParamFret, fret);
+    note->SetVelocity(velocity);
+  }
+}
+
 CPart* AddPart(FileDocument& d, const char* name) {
   auto part = std::make_unique<CPart>(d.doc.NewObjectId());
   part->CreateDefaultGrid(d.score);
@@ -621,6 +638,11 @@ void DescribeHead(std::ostream& out, const CNoteChunk& head, const CPlaces& plac
       << places.Of(head.GetGlissando(false));
 }
 
+void DescribeTabNote(std::ostream& out, const CTabulatureNoteChunk& note) {
+  out << "\n      tab string " << note.GetString() << " fret " << note.GetFret() << " pitch "
+      << note.GetMidiPitch(false) << " velocity " << note.GetStoredVelocity() << (note.IsFreshEntry() ? " fresh" : "");
+}
+
 void DescribeColumn(std::ostream& out, const CVerticalEventChunk& column, const CPlaces& places) {
   out << " t" << column.GetTime() << (column.IsGrace() ? " grace" : "");
   for (int v = 0; v < CVerticalEventChunk::kVoiceCount; ++v) {
@@ -633,6 +655,9 @@ void DescribeColumn(std::ostream& out, const CVerticalEventChunk& column, const 
     if (!chord) continue;
     out << " stem " << chord->GetStoredStemLength() << " art " << Written(chord->GetArticulations());
     for (const CNoteChunk* head : chord->GetHeads()) DescribeHead(out, *head, places);
+    if (const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(chord)) {
+      for (const CTabulatureNoteChunk* note : tab->GetNotes()) DescribeTabNote(out, *note);
+    }
   }
   for (int verse = 0; verse < column.GetLyricCount(); ++verse) {
     const TVerticalText lyric = column.GetLyric(verse);
@@ -846,6 +871,7 @@ RichSample BuildRichSampleScore(FileDocument& d) {
   AddPedalLine(d);
   AddTrillLines(d);
   AddTremolo(d);
+  AddTablatureNotes(d);
   d.grid->RelinkAllKeySignaturesAndClefs();
   // Undone edits re-time their bars: the sample's times are those already.
   d.grid->UpdateAllColumnTimes();

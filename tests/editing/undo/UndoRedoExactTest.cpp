@@ -9,6 +9,8 @@
 #include "midi/Midi.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
+#include "notation/TabNoteChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkData.h"
 #include "notation/NoteChunk.h"
@@ -77,6 +79,13 @@ CStemChunk* TremoloChord(FileDocument& d) {
     if (chord && chord->HasTremolo()) return chord;
   }
   return nullptr;
+}
+
+// The fret number on the tablature's lowest string.
+CTabulatureNoteChunk* LowTabNote(FileDocument& d) {
+  CVerticalEventChunk* column = d.Measure(2, 0)->FindColumnAtPosition(0x2000, true, false);
+  auto* chord = column ? dynamic_cast<CTabulatureStemChunk*>(column->GetVoiceChunk(0)) : nullptr;
+  return chord ? chord->NoteOnString(0) : nullptr;
 }
 
 const Edit kEdits[] = {
@@ -168,6 +177,10 @@ const Edit kEdits[] = {
        ASSERT_TRUE(s.tiedFrom->GetTie(CNoteBaseChunk::kTieOut)->DeleteUndoable(T(d), 0));
      }},
     {"DeleteGlissando", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "gli-")); }},
+    {"DeleteTabNote", [](FileDocument& d, RichSample&) { ASSERT_TRUE(LowTabNote(d)->Delete(T(d), 0)); }},
+    // Out of reach of its string, the note finds the string the other holds:
+    // the column fingers both anew.
+    {"TabNoteOntoAHeldString", [](FileDocument& d, RichSample&) { LowTabNote(d)->SetMidiPitch(73, T(d)); }},
     {"DeleteTremolo", [](FileDocument& d, RichSample&) { ASSERT_TRUE(DeleteSpan(d, "tre-", 1)); }},
     {"DeleteTremoloChord", [](FileDocument& d, RichSample&) { ASSERT_TRUE(TremoloChord(d)->Delete(T(d), 0)); }},
     {"DeleteTremoloColumn",
