@@ -41,7 +41,9 @@ CDurationChunk* CTabulatureStemChunk::CopyToColumn(CVerticalEventChunk* column, 
 CTabulatureNoteChunk* CTabulatureNoteChunk::CopySameKind(CEditTransaction* transaction,
                                                          CTabulatureStemChunk* chord) const {
   CTabulatureNoteChunk* copy = InsertTabNote(transaction, chord, m_string);
-  if (copy) copy->ChangeNoteParam(transaction, kParamFret, m_fret);
+  if (!copy) return nullptr;
+  copy->ChangeNoteParam(transaction, kParamFret, m_fret);
+  copy->ChangeVelocityRelative(transaction, GetStoredVelocity());
   return copy;
 }
 

@@ -213,6 +213,10 @@ class CPart : public CScoreObject {
   // True, with the selection cleared, when any stem flipped.
   bool FlipSelectedStems(CEditTransaction* transaction);
   void SwapSelectedVoices(CEditTransaction* transaction);
+  // The keyboard's vertical move: every selected rest or chord of every staff
+  // moves by steps positions and by staves (-1, 0 or 1) to a neighbouring
+  // staff. The selection stays, so the keys can repeat the move.
+  void EditSelectedVoices(CEditTransaction* transaction, int32_t steps, int32_t staves);
   void ToggleSelectedChordParam5(CEditTransaction* transaction);
   void SetDefaultVoices(CEditTransaction* transaction);
   bool CompressVelocities(CEditTransaction* transaction, double factor);

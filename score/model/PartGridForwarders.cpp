@@ -1,6 +1,7 @@
 // The part's whole-part commands, each carried out by its grid.
 
 #include "score/model/Part.h"
+#include "score/model/Measure.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
@@ -51,6 +52,16 @@ void CPart::SwapSelectedVoices(CEditTransaction* transaction) {
   if (!m_grid) return;
   m_grid->SwapSelectedVoices(transaction);
   m_grid->ClearAllSelections();
+}
+
+void CPart::EditSelectedVoices(CEditTransaction* transaction, int32_t steps, int32_t staves) {
+  if (!m_grid) return;
+  for (CStaff* staff : m_grid->GetStaves()) {
+    if (!staff) continue;
+    for (int32_t i = 0; i < staff->GetMeasureCount(); ++i) {
+      if (CMeasure* measure = staff->GetMeasure(i)) measure->ApplyToSelectedVoices(transaction, steps, staves);
+    }
+  }
 }
 
 void CPart::ToggleSelectedChordParam5(CEditTransaction* transaction) {

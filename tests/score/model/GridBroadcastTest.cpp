@@ -93,6 +93,18 @@ void ShowAllMeasures(FileDocument& d) {
   }
 }
 
+// The first chord of a staff's first bar, and its heads' places before an edit.
+CStemChunk* FirstChord(FileDocument& d, int32_t staff) {
+  for (CMeasureChunk* chunk : d.Measure(staff, 0)->GetChunks()) {
+    auto* column = dynamic_cast<CVerticalEventChunk*>(chunk);
+    for (int32_t slot = 0; column && slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      if (auto* chord = dynamic_cast<CStemChunk*>(column->GetVoiceChunk(slot))) return chord;
+    }
+  }
+  return nullptr;
+}
+std::vector<int32_t> gPlacesBeforeEdit;
+
 const Broadcast kBroadcasts[] = {
     {"UnifyKeySignaturesByColumn", [](FileDocument& d) { d.grid->UnifyKeySignaturesByColumn(T(d)); },
      [](FileDocument& d) {
@@ -223,6 +235,27 @@ const Broadcast kBroadcasts[] = {
      [](FileDocument& d) { EXPECT_EQ(ChunksOf<CDynaSymbolChunk>(*d.grid).at(0)->GetVolume(), 50); }},
     {"SetTempoMarkTempo", [](FileDocument& d) { d.grid->SetTempoMarkTempo(T(d), 80, 5); },
      [](FileDocument& d) { EXPECT_EQ(ChunksOf<CTempoSymbolChunk>(*d.grid).at(0)->GetTempoValue(), 80); }},
+    {"EditSelectedVoices", [](FileDocument& d) { d.grid->GetPart()->EditSelectedVoices(T(d), 2, 0); },
+     [](FileDocument& d) {
+       // The selected treble chord rises two places and stays selected; the
+       // bass's chord, not selected, stays where it was.
+       const CStemChunk* chord = FirstChord(d, 0);
+       ASSERT_EQ(chord->GetHeads().size(), gPlacesBeforeEdit.size() - 1);
+       for (size_t i = 0; i < chord->GetHeads().size(); ++i) {
+         EXPECT_EQ(chord->GetHeads()[i]->GetPosition(), gPlacesBeforeEdit[i] + 2) << i;
+       }
+       EXPECT_TRUE(chord->IsSelected());
+       EXPECT_EQ(FirstChord(d, 1)->GetHeads().front()->GetPosition(), gPlacesBeforeEdit.back());
+     },
+     [](FileDocument& d) {
+       CStemChunk* chord = FirstChord(d, 0);
+       ASSERT_NE(chord, nullptr);
+       ASSERT_NE(FirstChord(d, 1), nullptr);
+       chord->Select();
+       gPlacesBeforeEdit.clear();
+       for (const CNoteChunk* head : chord->GetHeads()) gPlacesBeforeEdit.push_back(head->GetPosition());
+       gPlacesBeforeEdit.push_back(FirstChord(d, 1)->GetHeads().front()->GetPosition());
+     }},
     {"SetPianoPans", [](FileDocument& d) { d.grid->SetPianoPans(T(d), d.grid->GetStaff(0), d.grid->GetStaff(1)); },
      [](FileDocument& d) {
        for (auto [staff, pan] : {std::pair{0, 114}, std::pair{1, 14}}) {
