@@ -206,6 +206,11 @@ bool CBarlineChunk::AddJump(CJumpChunk* jump) {
   return true;
 }
 
+CJumpChunk* CBarlineChunk::AttachJump(std::unique_ptr<CJumpChunk> jump) {
+  if (!jump || !jump->AttachToBarline(this)) return nullptr;
+  return jump.release();
+}
+
 bool CBarlineChunk::RemoveJump(CJumpChunk* jump) {
   auto it = std::find(m_jumps.begin(), m_jumps.end(), jump);
   if (it == m_jumps.end()) return false;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "score/chunks/Chunk.h"
@@ -129,6 +130,9 @@ class CBarlineChunk : public CChunk {
   // changed.
   bool AddJump(CJumpChunk* jump);
   bool RemoveJump(CJumpChunk* jump);
+  // The barline takes a new jump over and answers it; a jump it refuses is
+  // deleted, and null comes back.
+  CJumpChunk* AttachJump(std::unique_ptr<CJumpChunk> jump);
   // Deletes every jump undoably.
   void DeleteJumps(CEditTransaction* transaction);
   // Clears the second flag of the barline and of its jumps.

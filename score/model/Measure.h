@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -330,8 +331,18 @@ class CMeasure : public CScoreObject {
 
   // The chunk list.
   const std::vector<CMeasureChunk*>& GetChunks() const { return m_chunks; }
-  // The chunk joins the list in position order; true.
+  // The chunk joins the list in position order; true. For a chunk that
+  // already has an owner (another measure, a move, a reload).
   bool AddChunk(CMeasureChunk* chunk);
+  // The measure takes a new chunk over and answers it; a chunk it refuses is
+  // deleted, and null comes back.
+  template <class T>
+  T* AddChunk(std::unique_ptr<T> chunk) {
+    T* placed = chunk.get();
+    if (!AddChunk(static_cast<CMeasureChunk*>(placed))) return nullptr;
+    (void)chunk.release();
+    return placed;
+  }
   // The chunk leaves the list, is appended to the removed list when given
   // and deleted when asked (gone on return). False for a chunk that is not
   // in this measure.

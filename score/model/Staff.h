@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -436,7 +437,17 @@ class CStaff : public CScoreObject {
   // The spans of the staff. The staff owns them: removing one hands it back
   // to the caller, and the staff deletes what it still holds.
   // At the index given, or at the end; a deleted span comes back in its place.
-  void AddSpan(CLongChunkData* span, size_t index = SIZE_MAX);
+  // False, changing nothing, for null or a span already held.
+  bool AddSpan(CLongChunkData* span, size_t index = SIZE_MAX);
+  // The staff takes a new span over and answers it; a span it refuses is
+  // deleted, and null comes back.
+  template <class T>
+  T* AddSpan(std::unique_ptr<T> span, size_t index = SIZE_MAX) {
+    T* placed = span.get();
+    if (!AddSpan(static_cast<CLongChunkData*>(placed), index)) return nullptr;
+    (void)span.release();
+    return placed;
+  }
   // The span's place in the list, or SIZE_MAX.
   size_t IndexOfSpan(const CLongChunkData* span) const;
   void RemoveSpan(CLongChunkData* span);

@@ -47,8 +47,7 @@ void CStaff::RepairMeasures() {
       if (CMeasure* held = system->GetMeasure(staffNumber)) {
         SetMeasureAt(column, held);
       } else {
-        auto* measure = new CMeasure(m_manager->NewId());
-        measure->Attach(system, this);
+        (void)system->AttachMeasure(std::make_unique<CMeasure>(m_manager->NewId()), this);
       }
     } else {
       (void)RemoveMeasureAt(column, false);

@@ -234,7 +234,7 @@ TEST(Barline, MergingTakesTheUnionOfEndingsAndTheJumps) {
   other.SetEndingNumbersDirect(4);
   other.SetParam(kBarlineRepeatCount, 7);
   other.SetEndingCloseDirect(true);
-  (new CJumpChunk(3, kJumpDaCapo))->AttachToBarline(&other);
+  other.AttachJump(std::make_unique<CJumpChunk>(3, kJumpDaCapo));
   kept.MergeFrom(other);
   EXPECT_EQ(kept.GetEndingNumbers(), 5u);
   EXPECT_EQ(kept.GetRepeatCount(), 7);
@@ -271,11 +271,11 @@ TEST(Barline, RecordRoundTripsWithItsJumpsWholeAndCopyMarked) {
   barline->SetParam(kBarlineRepeatCount, 200);
   barline->SetParam(kBarlineBreak, kBreakPage);
   barline->SetEndingNumbersDirect(0x81);
-  auto* marked = new CJumpChunk(900, kJumpToCoda);
-  marked->SetPositionDirect(0x8800a00, -40);
-  marked->SetHidden(true);
-  marked->AttachToBarline(barline);
-  (new CJumpChunk(901, kJumpSegno))->AttachToBarline(barline);
+  auto ownedMarked = std::make_unique<CJumpChunk>(900, kJumpToCoda);
+  ownedMarked->SetPositionDirect(0x8800a00, -40);
+  ownedMarked->SetHidden(true);
+  auto* marked = barline->AttachJump(std::move(ownedMarked));
+  barline->AttachJump(std::make_unique<CJumpChunk>(901, kJumpSegno));
   marked->SetCopyMark(true);
 
   for (bool copyMarkedOnly : {false, true}) {

@@ -82,8 +82,7 @@ TEST(MeasureChunk, AttachingToAnotherMeasureLeavesTheFormerOne) {
   int deleted = 0;
   auto first = std::make_unique<CMeasure>(1);
   CMeasure second(2);
-  auto* chunk = new CountingChunk(3, &deleted);
-  first->AddChunk(chunk);
+  auto* chunk = first->AddChunk(std::make_unique<CountingChunk>(3, &deleted));
   EXPECT_TRUE(second.AddChunk(chunk));
   EXPECT_TRUE(first->GetChunks().empty());
   EXPECT_EQ(second.GetChunks().size(), 1u);

@@ -184,9 +184,9 @@ TEST(Measure, AttachingTakesTheKeySignatureAndClefOfThePreviousMeasure) {
 
   // A new measure in the second column of that staff.
   CSystem* column = d.part->GetGrid()->GetSystem(1);
-  auto* measure = new CMeasure(d.doc.NewObjectId());
-  measure->SetVisibleDirect(true);
-  measure->Attach(column, d.part->GetGrid()->GetStaff(1));
+  auto ownedMeasure = std::make_unique<CMeasure>(d.doc.NewObjectId());
+  ownedMeasure->SetVisibleDirect(true);
+  auto* measure = column->AttachMeasure(std::move(ownedMeasure), d.part->GetGrid()->GetStaff(1));
   EXPECT_EQ(column->GetMeasure(1), measure);
   EXPECT_FALSE(measure->IsVisible());
   EXPECT_EQ(measure->GetKeySignature(), key);

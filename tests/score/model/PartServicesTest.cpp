@@ -242,7 +242,7 @@ TEST(StaffContents, AnEmptyStaffIsDismantledAndAFullOneIsKept) {
   EXPECT_EQ(CheckGrid(*d.grid), "");
   // Its measures, then the staff itself.
   EXPECT_EQ(removed.size(), static_cast<size_t>(d.grid->GetSystemCount()) + 1);
-  EXPECT_EQ(removed.back(), static_cast<CScoreObject*>(added));
+  EXPECT_EQ(removed.back(), staff);
   for (int32_t c = 0; c < d.grid->GetSystemCount(); ++c) {
     EXPECT_EQ(d.grid->GetSystem(c)->GetMeasureCount(), staves - 1);
   }
