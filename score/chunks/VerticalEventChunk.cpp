@@ -490,13 +490,9 @@ bool CVerticalEventChunk::Attach(CMeasure* measure) {
   return true;
 }
 
-bool CVerticalEventChunk::Detach(CMeasure* measure, bool deleteIt, CScoreObjectList* removed) {
+bool CVerticalEventChunk::Detach(CMeasure* measure, bool deleteIt, CRemovedList* removed) {
   if (!measure || GetMeasure() != measure) return false;
-  if (removed) {
-    for (CDurationChunk* voice : m_voices) {
-      if (voice) removed->push_back(voice);
-    }
-  }
+  for (CDurationChunk* voice : m_voices) NoteRemoved(removed, voice);
   DropVisitingCopies();
   for (CTempoChunkData* span : std::vector<CTempoChunkData*>(m_tempoSpans)) RemoveTempoSpan(span);
   return CVeBaseChunk::Detach(measure, deleteIt, removed);

@@ -238,7 +238,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // CMeasureChunk
   void ClearMark() override;
   bool Attach(CMeasure* measure) override;
-  bool Detach(CMeasure* measure, bool deleteIt, CScoreObjectList* removed) override;
+  bool Detach(CMeasure* measure, bool deleteIt, CRemovedList* removed) override;
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
   // The columns of the linked arpeggios move along.

@@ -407,9 +407,9 @@ class CStaff : public CScoreObject {
   void ClearContents(CEditTransaction* transaction);
   // Takes the staff out of its part without undo: measures, spans and the
   // staff itself are listed as removed and deleted (gone on return).
-  void Dismantle(CScoreObjectList& removed);
+  void Dismantle(CRemovedList& removed);
   // Only an empty staff; true when it went.
-  bool DismantleIfEmpty(CScoreObjectList& removed);
+  bool DismantleIfEmpty(CRemovedList& removed);
   // An ossia staff shows the measures its ranges cross and empties and
   // hides the others; true when any range was found (always for a regular
   // staff).
@@ -497,7 +497,7 @@ class CStaff : public CScoreObject {
   // After a paste: the span markers before the first time column (from the
   // first measure up to the first that has one) and after the last (from
   // the last measure back) are fixed, passing over those in the list.
-  void ProcessEdgeChunks(CEditTransaction* transaction, CScoreObjectList* removed);
+  void ProcessEdgeChunks(CEditTransaction* transaction, CRemovedList* removed);
   // Every span appends the steps that re-create it, over a copy of the list.
   void PushSpanRecreateOps(CMultiOperation& list);
 

@@ -192,22 +192,21 @@ TEST(Barline, ABarlineThatLosesBothColumnsDeletesItselfWithItsJumps) {
   CSystem before(1);
   CSystem after(2);
   auto* barline = new CBarlineChunk(3, nullptr, kBarlineSingle);
-  (new CJumpChunk(4, kJumpSegno))->AttachToBarline(barline);
-  (new CJumpChunk(5, kJumpCoda))->AttachToBarline(barline);
+  barline->AttachJump(std::make_unique<CJumpChunk>(4, kJumpSegno));
+  barline->AttachJump(std::make_unique<CJumpChunk>(5, kJumpCoda));
   barline->LinkToSystem(&before, false);
   barline->LinkToSystem(&after, true);
   EXPECT_EQ(barline->GetLeftSystem(), &before);
   EXPECT_EQ(barline->GetRightSystem(), &after);
   EXPECT_FALSE(barline->LinkToSystem(&after, true));
 
-  CScoreObjectList removed;
+  CRemovedList removed;
   EXPECT_TRUE(barline->UnlinkFromSystem(&before, &removed));
   EXPECT_TRUE(removed.empty());
   EXPECT_EQ(before.GetRightBarline(), nullptr);
-  const void* address = barline;
+  const TObjectIdentity gone = barline->GetIdentity();
   EXPECT_TRUE(after.ClearBarline(true, &removed));
-  ASSERT_EQ(removed.size(), 3u);
-  EXPECT_EQ(static_cast<const void*>(removed.back()), address);
+  EXPECT_EQ(removed, (CRemovedList{{tags::kJump, 4}, {tags::kJump, 5}, gone}));
   EXPECT_EQ(after.GetLeftBarline(), nullptr);
 }
 
@@ -216,9 +215,10 @@ TEST(Barline, AColumnThatTakesAnotherBarlineLetsGoOfTheOldOne) {
   auto* first = new CBarlineChunk(2, nullptr, kBarlineSingle);
   auto* second = new CBarlineChunk(3, nullptr, kBarlineDouble);
   column.SetBarline(true, first);
-  CScoreObjectList removed;
+  const TObjectIdentity gone = first->GetIdentity();
+  CRemovedList removed;
   column.SetBarline(true, second, &removed);
-  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(removed, CRemovedList{gone});
   EXPECT_EQ(column.GetLeftBarline(), second);
   EXPECT_EQ(second->GetRightSystem(), &column);
   // The same barline on both sides of one column goes once, with the column.

@@ -183,7 +183,7 @@ TEST(MeasureContentEditing, SlurWithBothEndsInABarWithoutColumnsGoesWithItsMarke
   ContentDocument d;
   CMeasure* first = d.Measure(0, 0);
   AddSlur(d, *first, 0x1000, *first, 0x7000);
-  CScoreObjectList removed;
+  CRemovedList removed;
   EditAndUndo(d, [&] {
     removed.clear();
     first->FixSpanMarkersAtStart(d.T(), &removed);

@@ -224,10 +224,10 @@ TEST(Measure, DeleteLeavesTheGridAndTheLastKeySignatureUser) {
   CMeasure* second = d.Measure(0, 1);
   auto* key = new CKeySignatureChunk(d.doc.NewObjectId());
   key->AddMeasure(second);
-  CScoreObjectList removed;
+  const CRemovedList expected{key->GetIdentity(), second->GetIdentity()};
+  CRemovedList removed;
   second->Delete(&removed);
   EXPECT_EQ(d.Measure(0, 1), nullptr);
   // The key signature went with its only measure, then the measure.
-  ASSERT_EQ(removed.size(), 2u);
-  EXPECT_EQ(removed[0], static_cast<CScoreObject*>(key));
+  EXPECT_EQ(removed, expected);
 }

@@ -234,7 +234,8 @@ TEST(StaffContents, AnEmptyStaffIsDismantledAndAFullOneIsKept) {
   CStaff* added = d.grid->InsertStaff(T(d), kRegularStaff, 1);
   ASSERT_NE(added, nullptr);
   const int32_t staves = d.grid->GetStaffCount();
-  CScoreObjectList removed;
+  const TObjectIdentity staff = added->GetIdentity();
+  CRemovedList removed;
   EXPECT_FALSE(d.grid->GetStaff(0)->DismantleIfEmpty(removed));
   EXPECT_TRUE(removed.empty());
   ASSERT_TRUE(added->DismantleIfEmpty(removed));
