@@ -113,11 +113,9 @@ bool BuildTrack(CStaff* staff, CMidiTrack* track) {
   CMidiPart* part = track->GetPart();
   for (int32_t i = 0; i < staff->GetMeasureCount(); ++i) {
     CMeasure* measure = staff->GetMeasure(i);
-    auto* midiMeasure = new CMidiMeasure(measure ? measure->GetId() : NewId(part));
-    if (!track->AppendMeasure(midiMeasure, nullptr)) {
-      delete midiMeasure;
-      return false;
-    }
+    CMidiMeasure* midiMeasure =
+        track->AppendMeasure(std::make_unique<CMidiMeasure>(measure ? measure->GetId() : NewId(part)), nullptr);
+    if (!midiMeasure) return false;
     if (!measure) continue;
     CMidiSystem* bar = midiMeasure->GetSystem();
     if (bar && measure->GetSystem() && bar->GetScoreObject() != measure->GetSystem()) {
@@ -129,7 +127,7 @@ bool BuildTrack(CStaff* staff, CMidiTrack* track) {
   // Bars beyond the staff's last measure still get one of the track's.
   if (part) {
     for (CMidiSystem* bar = part->GetSystem(track->GetMeasureCount()); bar; bar = bar->GetNext()) {
-      track->AppendMeasure(new CMidiMeasure(NewId(part)), bar);
+      (void)track->AppendMeasure(std::make_unique<CMidiMeasure>(NewId(part)), bar);
     }
   }
   CMidiMeasure* midiMeasure = track->GetFirstMeasure();
@@ -218,11 +216,8 @@ CMidiMeasure* CreateMeasureTwin(CMeasure* measure, CMidiSystem* bar) {
   // bar; it becomes the twin.
   if (midiMeasure && midiMeasure->GetScoreObject() && midiMeasure->GetScoreObject() != measure) return nullptr;
   if (!midiMeasure) {
-    midiMeasure = new CMidiMeasure(measure->GetId());
-    if (!track->InsertMeasure(index, midiMeasure, bar)) {
-      delete midiMeasure;
-      return nullptr;
-    }
+    midiMeasure = track->InsertMeasure(index, std::make_unique<CMidiMeasure>(measure->GetId()), bar);
+    if (!midiMeasure) return nullptr;
   }
   midiMeasure->SetScoreObject(measure);
   BuildMeasure(measure, midiMeasure);

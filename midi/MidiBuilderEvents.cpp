@@ -201,10 +201,9 @@ CMidiControlEvent* BuildControllers(IControlChange* source, CMidiMeasure* measur
     return last;
   }
   for (int32_t i = 0; i < count; ++i) {
-    auto* event = new CMidiControlEvent(NewEventId(measure));
-    SetUpController(event, source, i, measure);
-    measure->InsertEvent(event);
-    last = event;
+    auto event = std::make_unique<CMidiControlEvent>(NewEventId(measure));
+    SetUpController(event.get(), source, i, measure);
+    last = measure->InsertEvent(std::move(event));
   }
   return last;
 }

@@ -145,10 +145,11 @@ CMidiNote* BuildNote(CNoteBaseChunk* head, CMidiMeasure* measure, CMidiNote* exi
     note->SetPosition(start, playStart);
     note->SetLengths(length, playLength);
   } else {
-    note = new CMidiNote(NewEventId(measure), pitch, velocity, start, length);
-    note->SetPlayTime(playStart);
-    note->SetPlayLength(playLength);
-    measure->InsertEvent(note);
+    auto made = std::make_unique<CMidiNote>(NewEventId(measure), pitch, velocity, start, length);
+    made->SetPlayTime(playStart);
+    made->SetPlayLength(playLength);
+    note = measure->InsertEvent(std::move(made));
+    if (!note) return nullptr;
   }
   const CMeasure* scoreMeasure = column ? column->GetMeasure() : nullptr;
   const CStaff* staff = scoreMeasure ? scoreMeasure->GetStaff() : nullptr;

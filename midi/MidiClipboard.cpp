@@ -105,8 +105,7 @@ bool CMidiClipboard::Copy(CMidiPart* part) {
     for (int i = 0; i < sourceSet->GetCount(); ++i) {
       CMidiInstrument* source = sourceSet->GetInstrument(i);
       if (source->GetUseCount() == 0) continue;
-      CMidiInstrument* clone = source->Clone().release();
-      instruments->AddInstrument(clone);
+      CMidiInstrument* clone = instruments->AddInstrument(source->Clone());
       instrumentMap[source] = clone;
       int slot = -1;
       if (source->GetScoreLink(&slot)) voiceSlots[clone] = slot;
@@ -140,8 +139,7 @@ bool CMidiClipboard::Copy(CMidiPart* part) {
     for (int i = 0; i < copy->GetTrackCount(); ++i) {
       CMidiTrack* track = copy->GetTrack(i);
       const CMidiMeasure* sourceMeasure = trackMap[track] ? source->GetTrackMeasure(trackMap[track]) : nullptr;
-      auto* measure = new CMidiMeasure(sourceMeasure ? sourceMeasure->GetId() : 0);
-      if (!track->AppendMeasure(measure, bar)) delete measure;
+      (void)track->AppendMeasure(std::make_unique<CMidiMeasure>(sourceMeasure ? sourceMeasure->GetId() : 0), bar);
     }
   }
   // The previous content stays until the new one is complete.

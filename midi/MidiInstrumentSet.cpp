@@ -43,6 +43,12 @@ void CMidiInstrumentSet::AddInstrument(CMidiInstrument* instrument) {
   m_instruments.emplace_back(instrument);
 }
 
+CMidiInstrument* CMidiInstrumentSet::AddInstrument(std::unique_ptr<CMidiInstrument> instrument) {
+  CMidiInstrument* added = instrument.release();
+  AddInstrument(added);
+  return added;
+}
+
 void CMidiInstrumentSet::RemoveInstrument(CMidiInstrument* instrument) {
   const auto held = [instrument](const std::unique_ptr<CMidiInstrument>& p) { return p.get() == instrument; };
   auto it = std::find_if(m_instruments.begin(), m_instruments.end(), held);

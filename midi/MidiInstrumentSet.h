@@ -34,6 +34,8 @@ class CMidiInstrumentSet {
   // Takes the instrument over (nothing when it is already in the list); an
   // instrument without an id gets one.
   void AddInstrument(CMidiInstrument* instrument);
+  // Takes a new instrument over and answers it.
+  CMidiInstrument* AddInstrument(std::unique_ptr<CMidiInstrument> instrument);
   // Deletes the instrument when it is in the list.
   void RemoveInstrument(CMidiInstrument* instrument);
   CMidiInstrument* FindById(uint32_t id) const;

@@ -541,10 +541,9 @@ void CMidiMeasure::AddDrumPatternNotes(CDrumPattern* pattern, CMidiInstrument* p
       const int32_t length =
           std::min(source->GetLengthTicks(barTicks, m_bar->GetNumerator()), barTicks - offset);
       if (length < 1) continue;
-      auto* note = new CMidiNote(root ? root->NewObjectId() : 0, source->GetPitch(), source->GetVelocity(),
-                                 start + offset, length);
-      InsertEvent(note);
-      if (percussion) note->SetInstrument(percussion);
+      CMidiNote* note = InsertEvent(std::make_unique<CMidiNote>(
+          root ? root->NewObjectId() : 0, source->GetPitch(), source->GetVelocity(), start + offset, length));
+      if (note && percussion) note->SetInstrument(percussion);
     }
     start += barTicks;
   }

@@ -5,6 +5,7 @@
 // reports its changes to the part's queue of pending updates.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "midi/LinkedItem.h"
@@ -55,6 +56,15 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   const std::vector<CMidiTrackEvent*>& GetEvents() const { return m_events; }
   int32_t GetEventCount() const { return static_cast<int32_t>(m_events.size()); }
   bool InsertEvent(CMidiTrackEvent* event);
+  // Takes a new event over and answers it; an event the measure refuses is
+  // deleted, and null comes back.
+  template <class T>
+  T* InsertEvent(std::unique_ptr<T> event) {
+    T* placed = event.get();
+    if (!InsertEvent(static_cast<CMidiTrackEvent*>(placed))) return nullptr;
+    (void)event.release();
+    return placed;
+  }
   bool RemoveEvent(CMidiTrackEvent* event, bool destroy);
   // Puts the event back in order after its tick changed, searching from the
   // hint when given.

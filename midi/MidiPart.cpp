@@ -185,7 +185,7 @@ CMidiTrack* CMidiPart::AppendTrackWithMeasures(bool drum) {
   AppendTrack(std::move(owned));
   if (drum) m_drumTrack = track;
   for (CMidiSystem* bar = GetFirstSystem(); bar; bar = bar->GetNext()) {
-    track->AppendMeasure(new CMidiMeasure(NewObjectId()), bar);
+    (void)track->AppendMeasure(std::make_unique<CMidiMeasure>(NewObjectId()), bar);
   }
   return track;
 }
@@ -215,7 +215,7 @@ void CMidiPart::SplitFirstTrack(bool byChannel) {
     CMidiTrack* track = owned.get();
     InsertTrack(index, std::move(owned));
     for (CMidiSystem* bar = GetFirstSystem(); bar; bar = bar->GetNext()) {
-      track->AppendMeasure(new CMidiMeasure(NewObjectId()), bar);
+      (void)track->AppendMeasure(std::make_unique<CMidiMeasure>(NewObjectId()), bar);
     }
     track->SetEndTick(end);
     return track;

@@ -89,7 +89,8 @@ CMidiSystem* CMidiPart::InsertSystem(uint32_t id, int32_t index, bool forAllTrac
   const bool scorePart = GetScorePart() != nullptr;
   for (const auto& track : m_tracks) {
     if (!forAllTracks && (!scorePart || track->GetScoreStaff())) continue;
-    track->InsertMeasure(std::min(index, track->GetMeasureCount()), new CMidiMeasure(NewObjectId()), bar);
+    (void)track->InsertMeasure(std::min(index, track->GetMeasureCount()), std::make_unique<CMidiMeasure>(NewObjectId()),
+                               bar);
   }
   return bar;
 }

@@ -138,7 +138,8 @@ CMidiMeasure* CMidiSystem::AddMeasureUndoable(CEditTransaction* transaction, CMi
   if (transaction) {
     (void)transaction->Execute(std::make_unique<COpMidiMeasureIns>(track, bar, transaction->NewObjectId()));
   } else if (!bar->GetTrackMeasure(track)) {
-    track->InsertMeasure(track->CountMeasuresBefore(bar), new CMidiMeasure(NewId(transaction, track->GetPart())), bar);
+    auto measure = std::make_unique<CMidiMeasure>(NewId(transaction, track->GetPart()));
+    (void)track->InsertMeasure(track->CountMeasuresBefore(bar), std::move(measure), bar);
   }
   track->UpdateEndOfTrack(transaction, false);
   return bar->GetTrackMeasure(track);

@@ -272,7 +272,7 @@ void CMidiSystem::SetMetre(int32_t numerator, int32_t denominator, int32_t click
   const CMidiSystem* prev = GetPrev();
   if (!first || GetTimeSignatureEvent() || (prev && prev->SameMetre(*this))) return;
   CMidi* root = m_part ? m_part->GetMidi() : nullptr;
-  first->InsertEvent(new CMidiTimeSignature(root ? root->NewObjectId() : 0));
+  (void)first->InsertEvent(std::make_unique<CMidiTimeSignature>(root ? root->NewObjectId() : 0));
 }
 
 CMidiTimeSignature* CMidiSystem::GetTimeSignatureEvent() const {
@@ -323,9 +323,9 @@ void CMidiSystem::SetKeySignature(int32_t trackIndex, int32_t key, int32_t mode)
   CMidiMeasure* measure = GetMeasure(trackIndex);
   if (!measure) return;
   CMidi* root = m_part ? m_part->GetMidi() : nullptr;
-  auto* event = new CMidiMetaKeySignature(root ? root->NewObjectId() : 0);
+  auto event = std::make_unique<CMidiMetaKeySignature>(root ? root->NewObjectId() : 0);
   event->SetKeyAndMode(key, mode);
-  measure->InsertEvent(event);
+  (void)measure->InsertEvent(std::move(event));
 }
 
 void CMidiSystem::RemoveKeySignature(int32_t trackIndex) {

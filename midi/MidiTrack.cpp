@@ -152,6 +152,16 @@ int32_t CMidiTrack::CountMeasuresBefore(const CMidiSystem* bar) const {
 
 bool CMidiTrack::AppendMeasure(CMidiMeasure* measure, CMidiSystem* bar) { return LinkMeasure(measure, nullptr, bar); }
 
+CMidiMeasure* CMidiTrack::AppendMeasure(std::unique_ptr<CMidiMeasure> measure, CMidiSystem* bar) {
+  if (!AppendMeasure(measure.get(), bar)) return nullptr;
+  return measure.release();
+}
+
+CMidiMeasure* CMidiTrack::InsertMeasure(int32_t index, std::unique_ptr<CMidiMeasure> measure, CMidiSystem* bar) {
+  if (!InsertMeasure(index, measure.get(), bar)) return nullptr;
+  return measure.release();
+}
+
 bool CMidiTrack::InsertMeasure(int32_t index, CMidiMeasure* measure, CMidiSystem* bar) {
   if (index < 0 || index > GetMeasureCount()) return false;
   if (!bar && m_part) bar = m_part->GetSystem(index);
@@ -332,18 +342,22 @@ void CMidiTrack::SetNoteLength(CMidiNote* note, int32_t length) {
     if (!nextMeasure) break;
     current->SetLengths(room, room);
     CMidiNote* next = current->GetNextTied();
-    const bool isNew = next == nullptr;
-    if (isNew) next = new CMidiNote(root ? root->NewObjectId() : 0, *current);
-    next->SetPosition(0, 0);
-    next->SetInstrument(current->GetInstrument());
-    if (isNew) {
-      nextMeasure->InsertEvent(next);
+    if (!next) {
+      auto made = std::make_unique<CMidiNote>(root ? root->NewObjectId() : 0, *current);
+      made->SetPosition(0, 0);
+      made->SetInstrument(current->GetInstrument());
+      next = nextMeasure->InsertEvent(std::move(made));
+      if (!next) break;
       next->SetPrevTied(current);
-    } else if (next->GetMeasure() == nextMeasure) {
-      nextMeasure->RepositionEvent(next, nullptr);
     } else {
-      if (next->GetMeasure()) next->DetachFromMeasure(next->GetMeasure(), false);
-      nextMeasure->InsertEvent(next);
+      next->SetPosition(0, 0);
+      next->SetInstrument(current->GetInstrument());
+      if (next->GetMeasure() == nextMeasure) {
+        nextMeasure->RepositionEvent(next, nullptr);
+      } else {
+        if (next->GetMeasure()) next->DetachFromMeasure(next->GetMeasure(), false);
+        nextMeasure->InsertEvent(next);
+      }
     }
     length -= room;
     room = nextMeasure->GetLengthTicks();
@@ -510,10 +524,9 @@ void CMidiTrack::EnsureProgramChange(CMidiInstrument* instrument) {
   CMidiMeasure* first = GetFirstMeasure();
   if (!instrument || !first || !KeepsProgramChanges() || FindAutomaticProgramChange(instrument)) return;
   CMidi* root = m_part ? m_part->GetMidi() : nullptr;
-  auto* change = new CMidiProgramChange(root ? root->NewObjectId() : 0);
-  change->SetFollowsInstrument(true);
-  first->InsertEvent(change);
-  change->SetInstrument(instrument);
+  auto made = std::make_unique<CMidiProgramChange>(root ? root->NewObjectId() : 0);
+  made->SetFollowsInstrument(true);
+  if (CMidiProgramChange* change = first->InsertEvent(std::move(made))) change->SetInstrument(instrument);
 }
 
 void CMidiTrack::RemoveProgramChange(CMidiInstrument* instrument) {

@@ -79,6 +79,10 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   // false, with the measure left to the caller, when the bar holds one.
   bool AppendMeasure(CMidiMeasure* measure, CMidiSystem* bar);
   bool InsertMeasure(int32_t index, CMidiMeasure* measure, CMidiSystem* bar);
+  // The same for a new measure, which the track answers; a measure the track
+  // refuses is deleted, and null comes back.
+  CMidiMeasure* AppendMeasure(std::unique_ptr<CMidiMeasure> measure, CMidiSystem* bar);
+  CMidiMeasure* InsertMeasure(int32_t index, std::unique_ptr<CMidiMeasure> measure, CMidiSystem* bar);
   bool RemoveMeasure(CMidiMeasure* measure, bool shift, bool destroy);
 
   // Events across measures; ticks are absolute.

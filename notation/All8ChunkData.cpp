@@ -70,7 +70,7 @@ void CAll8ChunkData::ResolveReference(CScoreObject* object) {
   CLongChunkData::ResolveReference(object);
 }
 
-CLongChunk* CAll8ChunkData::NewSegment(uint32_t id) { return new CAll8Chunk(id, this); }
+std::unique_ptr<CLongChunk> CAll8ChunkData::NewSegment(uint32_t id) { return std::make_unique<CAll8Chunk>(id, this); }
 
 void CAll8ChunkData::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   CLongChunkData::ReadPayload(reader, context);

@@ -75,7 +75,7 @@ class CAll8ChunkData : public CLongChunkData {
   void ResolveReference(CScoreObject* object) override;
 
  protected:
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
 
  private:
   int32_t m_kind;

@@ -138,7 +138,7 @@ bool CBarlineChunk::SetColumn(CSystem* column, EBarlineSide side) {
   return true;
 }
 
-bool CBarlineChunk::ReleaseSide(EBarlineSide side, CSystem* column, CScoreObjectList* removed) {
+bool CBarlineChunk::ReleaseSide(EBarlineSide side, CSystem* column, CRemovedList* removed) {
   CSystem*& slot = side == kSideColumnBefore ? m_leftColumn : m_rightColumn;
   if (!column || slot != column) return false;
   slot = nullptr;
@@ -147,18 +147,16 @@ bool CBarlineChunk::ReleaseSide(EBarlineSide side, CSystem* column, CScoreObject
   return true;
 }
 
-bool CBarlineChunk::UnlinkFromSystem(CSystem* column, CScoreObjectList* removed) {
+bool CBarlineChunk::UnlinkFromSystem(CSystem* column, CRemovedList* removed) {
   if (!column) return false;
   if (m_leftColumn == column) return ReleaseSide(kSideColumnBefore, column, removed);
   return ReleaseSide(kSideColumnAfter, column, removed);
 }
 
-void CBarlineChunk::DeleteIfUnused(CScoreObjectList* removed) {
+void CBarlineChunk::DeleteIfUnused(CRemovedList* removed) {
   if (m_leftColumn || m_rightColumn) return;
-  if (removed) {
-    for (CJumpChunk* jump : m_jumps) removed->push_back(jump);
-    removed->push_back(this);
-  }
+  for (CJumpChunk* jump : m_jumps) NoteRemoved(removed, jump);
+  NoteRemoved(removed, this);
   delete this;
 }
 
@@ -204,6 +202,11 @@ bool CBarlineChunk::AddJump(CJumpChunk* jump) {
   m_jumps.push_back(jump);
   if (jump->GetBarline() != this) jump->AttachToBarline(this);
   return true;
+}
+
+CJumpChunk* CBarlineChunk::AttachJump(std::unique_ptr<CJumpChunk> jump) {
+  if (!jump || !jump->AttachToBarline(this)) return nullptr;
+  return jump.release();
 }
 
 bool CBarlineChunk::RemoveJump(CJumpChunk* jump) {

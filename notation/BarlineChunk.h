@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "score/chunks/Chunk.h"
@@ -112,7 +113,7 @@ class CBarlineChunk : public CChunk {
   // barline. When no column is left, the barline adds itself and its jumps to
   // removed (when given) and deletes itself: the caller must not use it after
   // that. False when the column stood on neither side.
-  bool UnlinkFromSystem(CSystem* column, CScoreObjectList* removed);
+  bool UnlinkFromSystem(CSystem* column, CRemovedList* removed);
 
   // The union of both barlines' endings, the larger repeat count, and every
   // jump of the other barline, which keeps none.
@@ -129,6 +130,9 @@ class CBarlineChunk : public CChunk {
   // changed.
   bool AddJump(CJumpChunk* jump);
   bool RemoveJump(CJumpChunk* jump);
+  // The barline takes a new jump over and answers it; a jump it refuses is
+  // deleted, and null comes back.
+  CJumpChunk* AttachJump(std::unique_ptr<CJumpChunk> jump);
   // Deletes every jump undoably.
   void DeleteJumps(CEditTransaction* transaction);
   // Clears the second flag of the barline and of its jumps.
@@ -170,9 +174,9 @@ class CBarlineChunk : public CChunk {
   friend class CSystem;
   // Clears the side when the column stands there; the column forgets the
   // barline, and a barline left without columns deletes itself.
-  bool ReleaseSide(EBarlineSide side, CSystem* column, CScoreObjectList* removed);
+  bool ReleaseSide(EBarlineSide side, CSystem* column, CRemovedList* removed);
   void PrepareReferences() override;
-  void DeleteIfUnused(CScoreObjectList* removed);
+  void DeleteIfUnused(CRemovedList* removed);
 
   CSystem* m_leftColumn = nullptr;
   CSystem* m_rightColumn = nullptr;

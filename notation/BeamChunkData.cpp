@@ -235,7 +235,7 @@ CBeamChunkData* CreateBeamSpan(CEditTransaction* transaction, CStaff* staff) {
   if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CBeamChunkData::kTag, id, 0));
   } else {
-    staff->AddSpan(new CBeamChunkData(id));
+    (void)staff->AddSpan(std::make_unique<CBeamChunkData>(id));
   }
   return dynamic_cast<CBeamChunkData*>(staff->FindSpanById(id));
 }

@@ -133,7 +133,7 @@ class CBeamChunkData : public CLongChunkData {
   }
 
  protected:
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
   // The measures of the first and the last chord.
   bool GetEndMeasures(CMeasure*& first, CMeasure*& last) const override;
   // The stems of the first and the last chord.

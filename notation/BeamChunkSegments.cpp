@@ -16,7 +16,7 @@
 #include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
-CLongChunk* CBeamChunkData::NewSegment(uint32_t id) { return new CBeamChunk(id, this); }
+std::unique_ptr<CLongChunk> CBeamChunkData::NewSegment(uint32_t id) { return std::make_unique<CBeamChunk>(id, this); }
 
 bool CBeamChunkData::GetEndMeasures(CMeasure*& first, CMeasure*& last) const {
   first = m_chords.empty() ? nullptr : m_chords.front()->GetMeasure();

@@ -194,10 +194,9 @@ CClefChunk* InsertClef(CEditTransaction* transaction, CMeasure* measure, int32_t
 
 CClefChunk* AttachNewClef(CMeasure* measure, int32_t position, uint32_t id) {
   if (!measure || measure->FindChunkById(id)) return nullptr;
-  auto* clef = new CClefChunk(id);
+  auto clef = std::make_unique<CClefChunk>(id);
   clef->SetPosition(position);
-  clef->Attach(measure);
-  return clef;
+  return measure->AddChunk(std::move(clef));
 }
 
 bool DetachClef(CClefChunk* clef) {

@@ -243,7 +243,9 @@ void CCrescendoChunkData::WritePayload(CZidWriter& writer) const {
   writer.WriteStdString(m_name, kEncodingUtf8);
 }
 
-CLongChunk* CCrescendoChunkData::NewSegment(uint32_t id) { return new CCrescendoChunk(id, this); }
+std::unique_ptr<CLongChunk> CCrescendoChunkData::NewSegment(uint32_t id) {
+  return std::make_unique<CCrescendoChunk>(id, this);
+}
 
 // ---- hairpins ----
 
@@ -299,7 +301,9 @@ void CHairpinChunkData::WritePayload(CZidWriter& writer) const {
   writer.WriteU32(static_cast<uint32_t>(m_opening));
 }
 
-CLongChunk* CHairpinChunkData::NewSegment(uint32_t id) { return new CHarpinChunk(id, this); }
+std::unique_ptr<CLongChunk> CHairpinChunkData::NewSegment(uint32_t id) {
+  return std::make_unique<CHarpinChunk>(id, this);
+}
 
 CCrescendoChunkData* CreateCrescendoSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
                                          CMeasure* endMeasure, int32_t endPosition, int32_t kind) {

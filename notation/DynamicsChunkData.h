@@ -116,7 +116,7 @@ class CCrescendoChunkData : public CDynamicsChunkData {
   void WritePayload(CZidWriter& writer) const override;
 
  protected:
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
 
  private:
   std::string m_name;
@@ -153,7 +153,7 @@ class CHairpinChunkData : public CDynamicsChunkData {
   void WritePayload(CZidWriter& writer) const override;
 
  protected:
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
 
  private:
   int32_t m_opening = kDefaultOpening;

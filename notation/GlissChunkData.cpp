@@ -40,7 +40,7 @@ void CGlissChunkData::UpdateMidiTwin() {
   twin->MarkMeasuresChanged();
 }
 
-CLongChunk* CGlissChunkData::NewSegment(uint32_t id) { return new CGlissChunk(id, this); }
+std::unique_ptr<CLongChunk> CGlissChunkData::NewSegment(uint32_t id) { return std::make_unique<CGlissChunk>(id, this); }
 
 void CGlissChunkData::LayoutSegments() {
   CNotePairSpan::LayoutSegments();

@@ -50,7 +50,7 @@ class CGlissChunkData : public CNotePairSpan {
   void WritePayload(CZidWriter& writer) const override;
 
  protected:
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
   void SetNoteLink(CNoteChunk* note, bool incoming, bool linked) override;
   const CLongChunkData* GetNoteLink(const CNoteChunk* note, bool incoming) const override;
   uint32_t GetDeleteCommand() const override { return 44080; }

@@ -74,13 +74,13 @@ void CKeySignatureChunk::AppendMeasure(CMeasure* measure) {
   measure->SetKeySignatureLink(this);
 }
 
-bool CKeySignatureChunk::RemoveMeasure(CMeasure* measure, bool deleteIfEmpty, CScoreObjectList* removed) {
+bool CKeySignatureChunk::RemoveMeasure(CMeasure* measure, bool deleteIfEmpty, CRemovedList* removed) {
   auto it = std::find(m_measures.begin(), m_measures.end(), measure);
   if (it == m_measures.end()) return false;
   m_measures.erase(it);
   if (measure->GetKeySignature() == this) measure->SetKeySignatureLink(nullptr);
   if (!deleteIfEmpty || !m_measures.empty()) return false;
-  if (removed) removed->push_back(this);
+  NoteRemoved(removed, this);
   delete this;
   return true;
 }

@@ -41,7 +41,7 @@ class CKeySignatureChunk : public CChunk {
   // Clears the measure's link. Asked to, a key signature left without
   // measures adds itself to the removed list (when given) and deletes
   // itself; true when it did.
-  bool RemoveMeasure(CMeasure* measure, bool deleteIfEmpty, CScoreObjectList* removed);
+  bool RemoveMeasure(CMeasure* measure, bool deleteIfEmpty, CRemovedList* removed);
   const std::vector<CMeasure*>& GetMeasures() const { return m_measures; }
   bool IsOwnedBy(const CMeasure* measure) const { return !m_measures.empty() && m_measures.front() == measure; }
   void SortMeasures();

@@ -125,6 +125,11 @@ void CLongChunkData::AddStoredLinkId(uint32_t id) {
   StoredList(kLinkList).push_back(id);
 }
 
+std::unique_ptr<CLongChunk> CLongChunkData::NewSegment(uint32_t id) {
+  (void)id;
+  return nullptr;
+}
+
 void CLongChunkData::SetStaff(CStaff* staff) {
   if (staff == m_staff) return;
   if (m_staff) m_staff->RemoveSpan(this);
@@ -256,19 +261,19 @@ int32_t SoundSpanVoice(int32_t voice) {
   return (voice >= 0 && voice < kSlots) || voice == kNoVoice ? voice : -1;
 }
 
-CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
-  if (tag == CTieChunkData::kTag) return new CTieChunkData(id);
-  if (tag == CSlurChunkData::kTag) return new CSlurChunkData(id);
-  if (tag == CGlissChunkData::kTag) return new CGlissChunkData(id);
-  if (tag == CLongTremoloChunkData::kTag) return new CLongTremoloChunkData(id);
-  if (tag == CAll8ChunkData::kTag) return new CAll8ChunkData(id, kind);
-  if (tag == CBeamChunkData::kTag) return new CBeamChunkData(id);
-  if (tag == CTupletChunkData::kTag) return new CTupletChunkData(id);
-  if (tag == CAccelerandoChunkData::kTag) return new CAccelerandoChunkData(id, kind);
-  if (tag == CCrescendoChunkData::kTag) return new CCrescendoChunkData(id, kind);
-  if (tag == CHairpinChunkData::kTag) return new CHairpinChunkData(id, kind);
-  if (tag == COssiaChunkData::kTag) return new COssiaChunkData(id);
-  if (tag == CLongPedalChunkData::kTag) return new CLongPedalChunkData(id, kind);
-  if (tag == CTrillChunkData::kTag) return new CTrillChunkData(id);
+std::unique_ptr<CLongChunkData> CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind) {
+  if (tag == CTieChunkData::kTag) return std::make_unique<CTieChunkData>(id);
+  if (tag == CSlurChunkData::kTag) return std::make_unique<CSlurChunkData>(id);
+  if (tag == CGlissChunkData::kTag) return std::make_unique<CGlissChunkData>(id);
+  if (tag == CLongTremoloChunkData::kTag) return std::make_unique<CLongTremoloChunkData>(id);
+  if (tag == CAll8ChunkData::kTag) return std::make_unique<CAll8ChunkData>(id, kind);
+  if (tag == CBeamChunkData::kTag) return std::make_unique<CBeamChunkData>(id);
+  if (tag == CTupletChunkData::kTag) return std::make_unique<CTupletChunkData>(id);
+  if (tag == CAccelerandoChunkData::kTag) return std::make_unique<CAccelerandoChunkData>(id, kind);
+  if (tag == CCrescendoChunkData::kTag) return std::make_unique<CCrescendoChunkData>(id, kind);
+  if (tag == CHairpinChunkData::kTag) return std::make_unique<CHairpinChunkData>(id, kind);
+  if (tag == COssiaChunkData::kTag) return std::make_unique<COssiaChunkData>(id);
+  if (tag == CLongPedalChunkData::kTag) return std::make_unique<CLongPedalChunkData>(id, kind);
+  if (tag == CTrillChunkData::kTag) return std::make_unique<CTrillChunkData>(id);
   return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -206,10 +207,7 @@ class CLongChunkData : public CScoreObject {
   // A marker of the span's kind named by the stored marker ids is linked.
   void ResolveMarker(CScoreObject* object);
   // The segment of the kind for a measure; null for kinds without segments.
-  virtual CLongChunk* NewSegment(uint32_t id) {
-    (void)id;
-    return nullptr;
-  }
+  virtual std::unique_ptr<CLongChunk> NewSegment(uint32_t id);
   // The segments, one a measure from the end measures, without laying out.
   void BuildSegments();
   // Each segment's lengths before and after it, and the total length, from
@@ -238,4 +236,4 @@ class CLongChunkData : public CScoreObject {
 int32_t SoundSpanVoice(int32_t voice);
 
 // The span of a tag with the id; null for a tag that names no span.
-CLongChunkData* CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind);
+std::unique_ptr<CLongChunkData> CreateSpanForTag(uint32_t tag, uint32_t id, int32_t kind);

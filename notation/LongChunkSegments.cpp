@@ -42,10 +42,11 @@ void CLongChunkData::BuildSegments() {
         m_segments.push_back(*reused);
         *reused = nullptr;
       } else if (counter) {
-        CLongChunk* segment = NewSegment(++*counter);
-        if (!segment) break;
-        m_segments.push_back(segment);
-        (void)segment->Attach(measure);
+        std::unique_ptr<CLongChunk> made = NewSegment(++*counter);
+        if (!made) break;
+        // Listed before it joins, as its attach looks for it.
+        m_segments.push_back(made.get());
+        (void)measure->AddChunk(std::move(made));
       }
       if (measure == last) break;
     }

@@ -78,7 +78,9 @@ void CLongPedalChunkData::DetachEnd(CLongChunkEnd* marker) {
   for (CLongChunk* segment : GetSegments()) std::erase(static_cast<CLongPedalChunk*>(segment)->Steps(), step);
 }
 
-CLongChunk* CLongPedalChunkData::NewSegment(uint32_t id) { return new CLongPedalChunk(id, this); }
+std::unique_ptr<CLongChunk> CLongPedalChunkData::NewSegment(uint32_t id) {
+  return std::make_unique<CLongPedalChunk>(id, this);
+}
 
 bool CLongPedalChunkData::GetEndMeasures(CMeasure*& first, CMeasure*& last) const {
   first = m_steps.empty() ? nullptr : m_steps.front()->GetMeasure();
@@ -199,7 +201,7 @@ CLongPedalChunkData* CreatePedalLine(CEditTransaction* transaction, int32_t kind
       return nullptr;
     }
   } else {
-    (new CLongPedalChunkData(id, kind))->SetStaff(staff);
+    (void)staff->AddSpan(std::make_unique<CLongPedalChunkData>(id, kind));
   }
   auto* line = DynCast<CLongPedalChunkData>(staff->FindSpanById(id));
   if (!line) return nullptr;
@@ -219,9 +221,9 @@ CLongPedalStepChunk* InsertPedalStep(CEditTransaction* transaction, CMeasure* me
       return nullptr;
     }
   } else {
-    auto* step = new CLongPedalStepChunk(id);
+    auto step = std::make_unique<CLongPedalStepChunk>(id);
     step->SetPosition(position);
-    measure->AddChunk(step);
+    (void)measure->AddChunk(std::move(step));
   }
   auto* step = DynCast<CLongPedalStepChunk>(measure->FindChunkById(id));
   if (!step) return nullptr;

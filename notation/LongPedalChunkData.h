@@ -84,7 +84,7 @@ class CLongPedalChunkData : public CLongChunkData {
   void WritePayload(CZidWriter& writer) const override;
 
  protected:
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
   bool GetEndMeasures(CMeasure*& first, CMeasure*& last) const override;
   int32_t GetStartX() const override;
   int32_t GetEndX() const override;

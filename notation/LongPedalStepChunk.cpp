@@ -103,7 +103,7 @@ void CLongPedalStepChunk::MoveEvent(CEditTransaction* transaction, CMidiSystem* 
 }
 
 void CLongPedalStepChunk::RefreshVisitors() {
-  m_visitors.Refresh(*this, [this](uint32_t id) { return new CLongPedalStepVisitingChunk(id, this); });
+  m_visitors.Refresh(*this, [this](uint32_t id) { return std::make_unique<CLongPedalStepVisitingChunk>(id, this); });
 }
 
 bool CLongPedalStepChunk::Attach(CMeasure* measure) {

@@ -202,7 +202,9 @@ void CLongTremoloChunkData::ResolveReference(CScoreObject* object) {
 
 // ---- segments ----
 
-CLongChunk* CLongTremoloChunkData::NewSegment(uint32_t id) { return new CLongTremoloChunk(id, this); }
+std::unique_ptr<CLongChunk> CLongTremoloChunkData::NewSegment(uint32_t id) {
+  return std::make_unique<CLongTremoloChunk>(id, this);
+}
 
 bool CLongTremoloChunkData::GetEndMeasures(CMeasure*& first, CMeasure*& last) const {
   first = m_first ? m_first->GetMeasure() : nullptr;

@@ -92,7 +92,7 @@ class CLongTremoloChunkData : public CLongChunkData {
  protected:
   // Segments from the first chord's measure to the second's, between their
   // stems; the staff's pass lays them out.
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
   bool GetEndMeasures(CMeasure*& first, CMeasure*& last) const override;
   int32_t GetStartX() const override;
   int32_t GetEndX() const override;

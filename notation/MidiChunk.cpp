@@ -14,6 +14,7 @@
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -147,9 +148,9 @@ CMidiChunk* InsertMidiChunkAt(CEditTransaction* transaction, CMeasure* measure, 
   if (!measure) return nullptr;
   if (transaction) {
     (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tag, position, id));
-  } else if (CMidiChunk* chunk = dynamic_cast<CMidiChunk*>(CreateObjectForTag(tag, id))) {
+  } else if (auto chunk = DynCastOwned<CMidiChunk>(CreateObjectForTag(tag, id))) {
     chunk->SetPosition(position);
-    measure->AddChunk(chunk);
+    (void)measure->AddChunk(std::move(chunk));
   }
   auto* chunk = dynamic_cast<CMidiChunk*>(measure->FindChunkById(id));
   if (!chunk || chunk->GetTag() != tag) return nullptr;

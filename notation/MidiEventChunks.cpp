@@ -64,12 +64,12 @@ void CProgramChangeChunk::ReadTail(CZidReader& reader) { m_data.value1 = reader.
 
 void CProgramChangeChunk::WriteTail(CZidWriter& writer) const { writer.WriteU8(static_cast<uint8_t>(m_data.value1)); }
 
-CMidiChunk* CreateMidiValueChunk(uint32_t tag, uint32_t id) {
-  if (tag == MakeTag("ctrl")) return new CControlEvChunk(id);
-  if (tag == MakeTag("chpr")) return new CChanPressureChunk(id);
-  if (tag == MakeTag("kepr")) return new CKeyPressureChunk(id);
-  if (tag == MakeTag("bend")) return new CPitchBendChunk(id);
-  if (tag == MakeTag("pchg")) return new CProgramChangeChunk(id);
+std::unique_ptr<CMidiChunk> CreateMidiValueChunk(uint32_t tag, uint32_t id) {
+  if (tag == MakeTag("ctrl")) return std::make_unique<CControlEvChunk>(id);
+  if (tag == MakeTag("chpr")) return std::make_unique<CChanPressureChunk>(id);
+  if (tag == MakeTag("kepr")) return std::make_unique<CKeyPressureChunk>(id);
+  if (tag == MakeTag("bend")) return std::make_unique<CPitchBendChunk>(id);
+  if (tag == MakeTag("pchg")) return std::make_unique<CProgramChangeChunk>(id);
   return nullptr;
 }
 

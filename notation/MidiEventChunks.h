@@ -3,6 +3,7 @@
 // pressure, pitch bend and program changes.
 
 #include <cstdint>
+#include <memory>
 
 #include "notation/MidiChunk.h"
 #include "score/chunks/ControlChange.h"
@@ -96,4 +97,4 @@ CProgramChangeChunk* InsertProgramChangeChunk(CEditTransaction* transaction, CMe
 
 // Makes the value chunk of the tag ('ctrl', 'chpr', 'kepr', 'bend', 'pchg'),
 // or null for another tag.
-CMidiChunk* CreateMidiValueChunk(uint32_t tag, uint32_t id);
+std::unique_ptr<CMidiChunk> CreateMidiValueChunk(uint32_t tag, uint32_t id);

@@ -71,9 +71,12 @@ void CNoteBaseChunk::ChangeNoteParam(CEditTransaction* transaction, int32_t inde
 
 bool CNoteBaseChunk::MoveToStem(CStemChunk* chord) {
   if (!chord || GetStem() == chord) return false;
+  CStemChunk* former = GetStem();
   SetStem(chord);
-  chord->AddHead(this);
-  return true;
+  if (chord->AddHead(this)) return true;
+  // A chord that holds no heads of this kind must not be named as ours.
+  SetStem(former);
+  return false;
 }
 
 void CNoteBaseChunk::ChangeStem(CEditTransaction* transaction, CStemChunk* chord) {

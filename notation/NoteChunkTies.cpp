@@ -120,8 +120,7 @@ CTieChunkData* CNoteChunk::TieTo(CEditTransaction* transaction, CNoteBaseChunk* 
       (void)transaction->Execute(std::make_unique<COpLongChunkProperty>(tie, CTieChunkData::kPropertyBelow, below));
     }
   } else {
-    tie = new CTieChunkData(id);
-    tie->SetStaff(staff);
+    tie = staff->AddSpan(std::make_unique<CTieChunkData>(id));
     tie->AddNote(this);
     tie->AddNote(target);
     tie->SetHidden(hidden);
@@ -171,8 +170,7 @@ CGlissChunkData* CNoteChunk::InsertGlissando(CEditTransaction* transaction) {
       (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(glissando, target));
     }
   } else {
-    glissando = new CGlissChunkData(id);
-    glissando->SetStaff(staff);
+    glissando = staff->AddSpan(std::make_unique<CGlissChunkData>(id));
     glissando->AddNote(this);
     glissando->AddNote(target);
   }

@@ -120,7 +120,7 @@ COssiaChunkData* COssiaChunkData::CreateFromSelection(CStaff* staff, CEditTransa
   return copy;
 }
 
-CLongChunk* COssiaChunkData::NewSegment(uint32_t id) { return new COssiaChunk(id, this); }
+std::unique_ptr<CLongChunk> COssiaChunkData::NewSegment(uint32_t id) { return std::make_unique<COssiaChunk>(id, this); }
 
 COssiaChunkData* CreateOssiaSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
                                  CMeasure* endMeasure, int32_t endPosition) {

@@ -53,7 +53,7 @@ class COssiaChunkData : public CLongChunkData {
   }
 
  protected:
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
 };
 
 // The part of an ossia range in one measure ('oss~').

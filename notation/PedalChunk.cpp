@@ -27,7 +27,7 @@ void CPedalBaseChunk::MoveEvent(CEditTransaction* transaction, CMidiSystem* bar,
 CPedalChunk::~CPedalChunk() { m_visitors.DeleteAll(); }
 
 void CPedalChunk::RefreshVisitors() {
-  m_visitors.Refresh(*this, [this](uint32_t id) { return new CVisitingPedalChunk(id, this); });
+  m_visitors.Refresh(*this, [this](uint32_t id) { return std::make_unique<CVisitingPedalChunk>(id, this); });
 }
 
 bool CPedalChunk::Attach(CMeasure* measure) {

@@ -41,11 +41,12 @@ void CPedalVisitorList::Refresh(CMeasureChunk& owner, const TFactory& make) {
     if (other == staff || FindInStaff(other)) return;
     CMeasure* target = other->GetMeasure(column);
     if (!target || !counter) return;
-    CMeasureChunk* visitor = make(NextObjectId(*counter));
+    std::unique_ptr<CMeasureChunk> visitor = make(NextObjectId(*counter));
     if (!visitor) return;
-    m_visitors.push_back(visitor);
+    // Listed before it joins, as its attach looks for it.
+    m_visitors.push_back(visitor.get());
     visitor->SetPosition(owner.GetPosition());
-    target->AddChunk(visitor);
+    (void)target->AddChunk(std::move(visitor));
   };
   for (CStaff* s = staff; s && (s->GetBracketFlags() & kBraceMember); s = s->GetPrevStaff()) {
     complete(s);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CMeasureChunk;
@@ -14,7 +15,7 @@ class IControlChange;
 class CPedalVisitorList {
  public:
   // Makes a visitor with the id, linked to the owner.
-  using TFactory = std::function<CMeasureChunk*(uint32_t id)>;
+  using TFactory = std::function<std::unique_ptr<CMeasureChunk>(uint32_t id)>;
 
   CPedalVisitorList() = default;
   CPedalVisitorList(const CPedalVisitorList&) = delete;

@@ -141,12 +141,9 @@ CDurationChunk* InsertRestInColumn(CEditTransaction* transaction, CVerticalEvent
   if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kRest, code, id));
   } else {
-    auto* rest = new CRestChunk(id, code, 0);
+    auto rest = std::make_unique<CRestChunk>(id, code, 0);
     rest->SetVoice(voice);
-    if (!rest->SetColumn(column)) {
-      delete rest;
-      return nullptr;
-    }
+    if (!column->AddVoice(std::move(rest))) return nullptr;
   }
   return DynCast<CDurationChunk>(column->FindChildById(id));
 }

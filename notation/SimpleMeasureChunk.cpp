@@ -132,13 +132,13 @@ void CSimpleMeasureChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) 
 
 // ---- making and inserting ----
 
-CSimpleMeasureChunk* CreateSimpleMeasureChunk(uint32_t tag, uint32_t id, int32_t value) {
-  if (tag == CBreathChunk::kTag) return new CBreathChunk(id);
-  if (tag == tags::kDynamics) return new CDynaSymbolChunk(id, value);
-  if (tag == CExpressionChunk::kTag) return new CExpressionChunk(id);
-  if (tag == CRehearsalChunk::kTag) return new CRehearsalChunk(id, value);
-  if (tag == CPedalChunk::kTag) return new CPedalChunk(id, value);
-  if (tag == CTempoSymbolChunk::kTag) return new CTempoSymbolChunk(id, value);
+std::unique_ptr<CSimpleMeasureChunk> CreateSimpleMeasureChunk(uint32_t tag, uint32_t id, int32_t value) {
+  if (tag == CBreathChunk::kTag) return std::make_unique<CBreathChunk>(id);
+  if (tag == tags::kDynamics) return std::make_unique<CDynaSymbolChunk>(id, value);
+  if (tag == CExpressionChunk::kTag) return std::make_unique<CExpressionChunk>(id);
+  if (tag == CRehearsalChunk::kTag) return std::make_unique<CRehearsalChunk>(id, value);
+  if (tag == CPedalChunk::kTag) return std::make_unique<CPedalChunk>(id, value);
+  if (tag == CTempoSymbolChunk::kTag) return std::make_unique<CTempoSymbolChunk>(id, value);
   return nullptr;
 }
 

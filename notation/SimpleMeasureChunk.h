@@ -6,6 +6,7 @@
 // paste and the stored form they share.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,7 @@ class CSimpleMeasureChunk : public CMeasureSimplePosChunk {
 };
 
 // A new symbol of the kind the tag names; null for other tags.
-CSimpleMeasureChunk* CreateSimpleMeasureChunk(uint32_t tag, uint32_t id, int32_t value);
+std::unique_ptr<CSimpleMeasureChunk> CreateSimpleMeasureChunk(uint32_t tag, uint32_t id, int32_t value);
 
 // A new symbol in the measure: through the undoable insertion when the
 // transaction records, at once otherwise. Null when nothing was made.

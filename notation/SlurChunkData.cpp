@@ -77,7 +77,7 @@ int32_t CSlurChunkData::GetStartOffset(int32_t spacing) const { return -((9 * sp
 
 int32_t CSlurChunkData::GetEndOffset(int32_t spacing) const { return (9 * spacing / 8) / 4; }
 
-CLongChunk* CSlurChunkData::NewSegment(uint32_t id) { return new CSlurChunk(id, this); }
+std::unique_ptr<CLongChunk> CSlurChunkData::NewSegment(uint32_t id) { return std::make_unique<CSlurChunk>(id, this); }
 
 // ---- anchors ----
 

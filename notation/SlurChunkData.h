@@ -111,7 +111,7 @@ class CSlurChunkData : public CLongChunkData {
   void ResolveReference(CScoreObject* object) override;
 
  protected:
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
 
  private:
   TArcPoints m_points;

@@ -104,11 +104,9 @@ void CStemChunk::RemoveHead(CNoteBaseChunk* head) {
 }
 
 CNoteChunk* CStemChunk::NewHead(uint32_t id) {
-  auto* head = new CNoteChunk(id, 0, 0);
   // Joining the chord, the head sounds at once when the measure has a MIDI
   // twin.
-  head->MoveToStem(this);
-  return head;
+  return AttachHead(std::make_unique<CNoteChunk>(id, 0, 0));
 }
 
 CNoteBaseChunk* CStemChunk::CreateHead(uint32_t id) { return NewHead(id); }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "notation/Articulations.h"
@@ -57,6 +58,15 @@ class CStemChunk : public CDurationChunk {
   CNoteChunk* FindNoteAtPosition(int32_t position) const;
   // Only staff heads join; a head of another chord is moved here.
   virtual bool AddHead(CNoteBaseChunk* head);
+  // The chord takes a new head over and answers it; a head it refuses (of
+  // the other staff kind) is deleted, and null comes back.
+  template <class T>
+  T* AttachHead(std::unique_ptr<T> head) {
+    T* placed = head.get();
+    if (!placed || !placed->MoveToStem(this)) return nullptr;
+    (void)head.release();
+    return placed;
+  }
   virtual void RemoveHead(CNoteBaseChunk* head);
   // A head at position 0 without accidental, moved into this chord.
   CNoteChunk* NewHead(uint32_t id);

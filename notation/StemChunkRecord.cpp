@@ -202,9 +202,9 @@ CDurationChunk* CStemChunk::InsertChordInColumn(CEditTransaction* transaction, C
   if (IsRecording(transaction)) {
     (void)transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kStem, code, id));
   } else {
-    auto* chord = new CStemChunk(id, code, 0);
+    auto chord = std::make_unique<CStemChunk>(id, code, 0);
     chord->SetVoice(voice);
-    if (!chord->SetColumn(column)) delete chord;
+    (void)column->AddVoice(std::move(chord));
   }
   return DynCast<CDurationChunk>(column->FindChildById(id));
 }

@@ -52,13 +52,9 @@ CDurationChunk* CTabulatureStemChunk::InsertTabChordInColumn(CEditTransaction* t
   uint32_t* counter = score ? score->GetIdCounter() : nullptr;
   if (!counter) return nullptr;
   const uint32_t id = NextObjectId(*counter);
-  auto* chord = new CTabulatureStemChunk(id, code, 0);
+  auto chord = std::make_unique<CTabulatureStemChunk>(id, code, 0);
   chord->SetVoice(voice);
-  if (!chord->SetColumn(column)) {
-    delete chord;
-    return nullptr;
-  }
-  return chord;
+  return column->AddVoice(std::move(chord));
 }
 
 CTabulatureNoteChunk* CTabulatureStemChunk::NoteOnString(int32_t string) const {
@@ -125,9 +121,7 @@ void CTabulatureStemChunk::RemoveHead(CNoteBaseChunk* head) {
 }
 
 CNoteBaseChunk* CTabulatureStemChunk::CreateHead(uint32_t id) {
-  auto* note = new CTabulatureNoteChunk(id);
-  note->MoveToStem(this);
-  return note;
+  return AttachHead(std::make_unique<CTabulatureNoteChunk>(id));
 }
 
 std::vector<CNoteBaseChunk*> CTabulatureStemChunk::GetSoundingHeads() const {

@@ -235,7 +235,9 @@ void CAccelerandoChunkData::ResolveReference(CScoreObject* object) {
   CLongChunkData::ResolveReference(object);
 }
 
-CLongChunk* CAccelerandoChunkData::NewSegment(uint32_t id) { return new CAccelerandoChunk(id, this); }
+std::unique_ptr<CLongChunk> CAccelerandoChunkData::NewSegment(uint32_t id) {
+  return std::make_unique<CAccelerandoChunk>(id, this);
+}
 
 CAccelerandoChunkData* CreateAccelerandoSpan(CEditTransaction* transaction, CMeasure* startMeasure,
                                              int32_t startPosition, CMeasure* endMeasure, int32_t endPosition,

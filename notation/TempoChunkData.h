@@ -116,7 +116,7 @@ class CAccelerandoChunkData : public CTempoChunkData {
   void ResolveReference(CScoreObject* object) override;
 
  protected:
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
 
  private:
   int32_t m_begin = 100;

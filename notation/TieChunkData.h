@@ -66,7 +66,7 @@ class CTieChunkData : public CNotePairSpan {
   void SetProperty(int32_t index, int32_t value) override;
 
  protected:
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
   void SetNoteLink(CNoteChunk* note, bool incoming, bool linked) override;
   const CLongChunkData* GetNoteLink(const CNoteChunk* note, bool incoming) const override;
   uint32_t GetDeleteCommand() const override;

@@ -26,7 +26,7 @@ constexpr int kLongestChain = 10000;
 
 }  // namespace
 
-CLongChunk* CTieChunkData::NewSegment(uint32_t id) { return new CTieChunk(id, this); }
+std::unique_ptr<CLongChunk> CTieChunkData::NewSegment(uint32_t id) { return std::make_unique<CTieChunk>(id, this); }
 
 void CTieChunkData::LayoutSegments() {
   CLongChunkData::LayoutSegments();

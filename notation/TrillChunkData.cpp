@@ -205,7 +205,7 @@ void CTrillChunkData::ResolveReference(CScoreObject* object) {
   CLongChunkData::ResolveReference(object);
 }
 
-CLongChunk* CTrillChunkData::NewSegment(uint32_t id) { return new CTrillChunk(id, this); }
+std::unique_ptr<CLongChunk> CTrillChunkData::NewSegment(uint32_t id) { return std::make_unique<CTrillChunk>(id, this); }
 
 CTrillChunkData* CreateTrillSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
                                  CMeasure* endMeasure, int32_t endPosition) {

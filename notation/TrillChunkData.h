@@ -101,7 +101,7 @@ class CTrillChunkData : public CLongChunkData {
   void ResolveReference(CScoreObject* object) override;
 
  protected:
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
 
  private:
   void TellTwin(const CStemChunk* chord);

@@ -407,14 +407,11 @@ void CTupletChunkData::WritePayload(CZidWriter& writer) const {
 namespace {
 
 CLongChunkEnd* AddMarker(CMeasure* measure, uint32_t tag, uint32_t id, uint32_t spanId, int32_t position) {
-  auto* marker = new CLongChunkEnd(id, tag);
+  if (!measure) return nullptr;
+  auto marker = std::make_unique<CLongChunkEnd>(id, tag);
   marker->SetStoredSpanId(spanId);
   marker->SetPosition(position);
-  if (!marker->Attach(measure)) {
-    delete marker;
-    return nullptr;
-  }
-  return marker;
+  return measure->AddChunk(std::move(marker));
 }
 
 // Hands a part made directly to the transaction as the step that makes it
@@ -443,9 +440,9 @@ CTupletChunkData* CreateTupletSpan(CEditTransaction* transaction, CMeasure* star
   const uint32_t id = newId();
   const uint32_t startId = records ? newId() : NextObjectId(*counter);
   const uint32_t endId = records ? newId() : NextObjectId(*counter);
-  auto* tuplet = new CTupletChunkData(id);
-  tuplet->SetStoredMarkerIds(startId, endId);
-  staff->AddSpan(tuplet);
+  auto made = std::make_unique<CTupletChunkData>(id);
+  made->SetStoredMarkerIds(startId, endId);
+  CTupletChunkData* tuplet = staff->AddSpan(std::move(made));
   CLongChunkEnd* start = AddMarker(startMeasure, CTupletChunkData::kStartTag, startId, id, startPosition);
   CLongChunkEnd* end = AddMarker(endMeasure, CTupletChunkData::kEndTag, endId, id, endPosition);
   if (!start || !end) {

@@ -128,7 +128,7 @@ class CTupletChunkData : public CLongChunkData {
   }
 
  protected:
-  CLongChunk* NewSegment(uint32_t id) override;
+  std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
 
  private:
   int32_t m_actual = 3;

@@ -13,7 +13,9 @@
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 
-CLongChunk* CTupletChunkData::NewSegment(uint32_t id) { return new CTupletChunk(id, this); }
+std::unique_ptr<CLongChunk> CTupletChunkData::NewSegment(uint32_t id) {
+  return std::make_unique<CTupletChunk>(id, this);
+}
 
 void CTupletChunkData::ResolveReference(CScoreObject* object) {
   if (object->GetTag() == kStartTag || object->GetTag() == kEndTag) {

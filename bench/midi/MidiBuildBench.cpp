@@ -36,13 +36,12 @@ struct EighthsScore {
       for (int staff = 0; staff < kStaves; ++staff) {
         CMeasure* measure = grid->GetSystem(bar)->GetMeasure(staff);
         for (int i = 0; i < kEighths; ++i) {
-          auto* column = new CVerticalEventChunk(doc.NewObjectId());
-          column->SetPosition(0x800 + i * 0xe00);
-          (void)column->Attach(measure);
-          auto* chord = new CStemChunk(doc.NewObjectId(), kEighthCode, 0);
-          chord->SetVoice(0);
-          (void)chord->SetColumn(column);
-          chord->NewHead(doc.NewObjectId());
+          auto ownedColumn = std::make_unique<CVerticalEventChunk>(doc.NewObjectId());
+          ownedColumn->SetPosition(0x800 + i * 0xe00);
+          auto* column = measure->AddChunk(std::move(ownedColumn));
+          auto ownedChord = std::make_unique<CStemChunk>(doc.NewObjectId(), kEighthCode, 0);
+          ownedChord->SetVoice(0);
+          if (CStemChunk* chord = column->AddVoice(std::move(ownedChord))) chord->NewHead(doc.NewObjectId());
         }
         measure->UpdateColumnTimes(false);
       }

@@ -62,7 +62,7 @@ bool COpArpeggioIns::Apply() {
   auto* column = ResolveOwnPath() ? DynCast<CVerticalEventChunk>(GetPathChunk(kPathChunk)) : nullptr;
   // The column keeps one arpeggio.
   if (!column || column->GetArpeggio()) return false;
-  column->SetArpeggio(new CArpeggioChunk(m_ids[kPathChild], m_direction));
+  (void)column->SetArpeggio(std::make_unique<CArpeggioChunk>(m_ids[kPathChild], m_direction));
   column->GetArpeggio()->UpdateMidi();
   return true;
 }

@@ -94,11 +94,7 @@ COpJumpSymbolIns::COpJumpSymbolIns(uint32_t partId, uint32_t barlineId, uint32_t
 bool COpJumpSymbolIns::Apply() {
   CBarlineChunk* barline = FindBarline();
   if (!barline || barline->FindJumpById(GetJumpId())) return false;
-  auto jump = std::make_unique<CJumpChunk>(GetJumpId(), m_kind);
-  if (!jump->AttachToBarline(barline)) return false;
-  // The barline owns its jumps.
-  (void)jump.release();
-  return true;
+  return barline->AttachJump(std::make_unique<CJumpChunk>(GetJumpId(), m_kind)) != nullptr;
 }
 
 std::unique_ptr<COperation> COpJumpSymbolIns::CreateInverse() const {

@@ -10,6 +10,7 @@
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -22,7 +23,7 @@ std::vector<uint8_t> RecordsOf(const CMeasureChunk& chunk) {
 
 // The chunk of the first record with the objects that hang from it; null
 // when the records cannot be read back.
-CMeasureChunk* RestoreChunk(const std::vector<uint8_t>& records) {
+std::unique_ptr<CMeasureChunk> RestoreChunk(const std::vector<uint8_t>& records) {
   CZidReader reader;
   reader.InitFromBytes(records);
   reader.SetVersion(kZidCurrentVersion);
@@ -45,7 +46,7 @@ CMeasureChunk* RestoreChunk(const std::vector<uint8_t>& records) {
         std::find(owned.begin(), owned.end(), object) != owned.end() || chunk->FindChildById(object->GetId()) == object;
     if (!taken) delete object;
   }
-  return chunk;
+  return std::unique_ptr<CMeasureChunk>(chunk);
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ COpMeasureChunkIns::COpMeasureChunkIns(const TScorePathIds& ids, CScore* score, 
   SetScore(score);
 }
 
-CMeasureChunk* COpMeasureChunkIns::CreateChunk() const {
+std::unique_ptr<CMeasureChunk> COpMeasureChunkIns::CreateChunk() const {
   if (!m_records.empty()) return RestoreChunk(m_records);
   static constexpr uint32_t kBareTags[] = {
       MakeTag("bend"), MakeTag("chpr"), MakeTag("ctrl"), MakeTag("kepr"), tags::kMeta,      MakeTag("pchg"),
@@ -99,14 +100,9 @@ CMeasureChunk* COpMeasureChunkIns::CreateChunk() const {
   return NewChunkOfTag();
 }
 
-CMeasureChunk* COpMeasureChunkIns::NewChunkOfTag() const {
-  CScoreObject* object = CreateObjectForTag(m_tag, m_ids[kPathChunk]);
-  auto* chunk = dynamic_cast<CMeasureChunk*>(object);
-  if (!chunk) {
-    delete object;
-    return nullptr;
-  }
-  chunk->SetPosition(m_position);
+std::unique_ptr<CMeasureChunk> COpMeasureChunkIns::NewChunkOfTag() const {
+  auto chunk = DynCastOwned<CMeasureChunk>(CreateObjectForTag(m_tag, m_ids[kPathChunk]));
+  if (chunk) chunk->SetPosition(m_position);
   return chunk;
 }
 
@@ -114,14 +110,11 @@ bool COpMeasureChunkIns::Apply() {
   const uint32_t id = m_ids[kPathChunk];
   CMeasure* measure = ResolveOwnPath() ? GetPathMeasure() : nullptr;
   if (!measure || measure->FindChunkById(id)) return false;
-  CMeasureChunk* chunk = CreateChunk();
+  std::unique_ptr<CMeasureChunk> made = CreateChunk();
+  if (!made || made->GetId() != id) return false;
+  made->SetMeasureLink(nullptr);
+  CMeasureChunk* chunk = measure->AddChunk(std::move(made));
   if (!chunk) return false;
-  if (chunk->GetId() != id) {
-    delete chunk;
-    return false;
-  }
-  chunk->SetMeasureLink(nullptr);
-  measure->AddChunk(chunk);
   if (m_beforeId != 0) measure->PlaceChunkBefore(chunk, m_beforeId);
   return true;
 }

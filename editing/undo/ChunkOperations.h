@@ -49,9 +49,9 @@ class COpMeasureChunkIns : public CScoreAtomOperation {
   // texts, tempo marks, pedal steps and the MIDI event chunks); a symbol
   // with a family of its own (a clef, a key, a guitar chord...) comes through
   // that family's step, so another tag makes nothing.
-  virtual CMeasureChunk* CreateChunk() const;
+  virtual std::unique_ptr<CMeasureChunk> CreateChunk() const;
   // A new chunk of the tag at the position, whatever the tag.
-  CMeasureChunk* NewChunkOfTag() const;
+  std::unique_ptr<CMeasureChunk> NewChunkOfTag() const;
   uint32_t m_tag = 0;
   int32_t m_position = 0;
   std::vector<uint8_t> m_records;

@@ -32,7 +32,7 @@ std::vector<uint8_t> RecordsOf(const CDurationChunk& chunk) {
 
 // The chunk of the first record, with whatever hangs from it; null when the
 // records cannot be read back.
-CDurationChunk* RestoreChunk(const std::vector<uint8_t>& records) {
+std::unique_ptr<CDurationChunk> RestoreChunk(const std::vector<uint8_t>& records) {
   CZidReader reader;
   reader.InitFromBytes(records);
   reader.SetVersion(kZidCurrentVersion);
@@ -53,7 +53,7 @@ CDurationChunk* RestoreChunk(const std::vector<uint8_t>& records) {
   for (CScoreObject* object : list) {
     if (object != chunk && chunk->FindChildById(object->GetId()) != object) delete object;
   }
-  return chunk;
+  return std::unique_ptr<CDurationChunk>(chunk);
 }
 
 }  // namespace
@@ -157,15 +157,11 @@ COpStemIns::COpStemIns(const TScorePathIds& ids, CScore* score, int32_t voice, s
   SetScore(score);
 }
 
-CDurationChunk* COpStemIns::CreateChunk() const {
+std::unique_ptr<CDurationChunk> COpStemIns::CreateChunk() const {
   if (!m_records.empty()) return RestoreChunk(m_records);
   if (m_tag != tags::kRest && m_tag != tags::kStem && m_tag != tags::kTabStem) return nullptr;
-  CScoreObject* object = CreateObjectForTag(m_tag, m_ids[kPathChild]);
-  auto* chunk = DynCast<CDurationChunk>(object);
-  if (!chunk) {
-    delete object;
-    return nullptr;
-  }
+  auto chunk = DynCastOwned<CDurationChunk>(CreateObjectForTag(m_tag, m_ids[kPathChild]));
+  if (!chunk) return nullptr;
   chunk->SetDurationCode(m_code);
   chunk->SetDots(0);
   return chunk;
@@ -174,18 +170,11 @@ CDurationChunk* COpStemIns::CreateChunk() const {
 bool COpStemIns::Apply() {
   auto* column = ResolveOwnPath() ? DynCast<CVerticalEventChunk>(GetPathChunk(kPathChunk)) : nullptr;
   if (!column || column->FindChildById(m_ids[kPathChild])) return false;
-  CDurationChunk* chunk = CreateChunk();
-  if (!chunk) return false;
-  if (chunk->GetId() != m_ids[kPathChild]) {
-    delete chunk;
-    return false;
-  }
+  std::unique_ptr<CDurationChunk> chunk = CreateChunk();
+  if (!chunk || chunk->GetId() != m_ids[kPathChild]) return false;
   chunk->SetColumnLink(nullptr);
   chunk->SetVoice(m_voice);
-  if (!chunk->SetColumn(column)) {
-    delete chunk;
-    return false;
-  }
+  if (!column->AddVoice(std::move(chunk))) return false;
   // The lines over the column let the chunk go when it was deleted.
   RelinkSpansOverColumn(*column);
   return true;

@@ -89,7 +89,7 @@ class COpStemIns : public CScoreAtomOperation {
   std::unique_ptr<COperation> CreateInverse() const override;
 
  private:
-  CDurationChunk* CreateChunk() const;
+  std::unique_ptr<CDurationChunk> CreateChunk() const;
   int32_t m_voice;
   uint32_t m_tag = 0;
   int32_t m_code = 0;

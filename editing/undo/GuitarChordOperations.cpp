@@ -15,7 +15,7 @@ void COpGuitarChordChunkChange::Store(CGuitarChordChunk& chord, const TGuitarCho
 COpGuitarChordChunkIns::COpGuitarChordChunkIns(CMeasure* measure, uint32_t id, int32_t position)
     : COpMeasureChunkIns(measure, CGuitarChordChunk::kTag, position, id) {}
 
-CMeasureChunk* COpGuitarChordChunkIns::CreateChunk() const {
+std::unique_ptr<CMeasureChunk> COpGuitarChordChunkIns::CreateChunk() const {
   return m_records.empty() ? NewChunkOfTag() : COpMeasureChunkIns::CreateChunk();
 }
 

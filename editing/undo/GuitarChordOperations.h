@@ -17,7 +17,7 @@ class COpGuitarChordChunkIns : public COpMeasureChunkIns {
   COpGuitarChordChunkIns(CMeasure* measure, uint32_t id, int32_t position);
 
  protected:
-  CMeasureChunk* CreateChunk() const override;
+  std::unique_ptr<CMeasureChunk> CreateChunk() const override;
 };
 
 // The chord leaves its measure; undo brings it back from its record.

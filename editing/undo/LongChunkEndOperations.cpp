@@ -30,10 +30,11 @@ bool COpLongChunkEndCreate::Apply() {
   if (!measure || measure->FindChunkById(m_ids[kPathChunk])) return false;
   // The marker names its span by id: attached, it links to the span when the
   // span is on the staff, and a span brought back later links it then.
-  auto* marker = new CLongChunkEnd(m_ids[kPathChunk], m_tag);
-  marker->SetPosition(m_position);
-  marker->SetStoredSpanId(m_ids[kPathChild]);
-  (void)marker->Attach(measure);
+  auto made = std::make_unique<CLongChunkEnd>(m_ids[kPathChunk], m_tag);
+  made->SetPosition(m_position);
+  made->SetStoredSpanId(m_ids[kPathChild]);
+  CLongChunkEnd* marker = measure->AddChunk(std::move(made));
+  if (!marker) return false;
   if (m_beforeId != 0) measure->PlaceChunkBefore(marker, m_beforeId);
   return true;
 }

@@ -110,11 +110,7 @@ bool COpMidiMeasureIns::Apply() {
   CMidiTrack* track = GetPathTrack();
   CMidiSystem* bar = GetPathBar();
   if (bar->GetTrackMeasure(track)) return false;
-  auto measure = std::make_unique<CMidiMeasure>(m_id);
-  if (!track->InsertMeasure(track->CountMeasuresBefore(bar), measure.get(), bar)) return false;
-  // The track owns its measures.
-  (void)measure.release();
-  return true;
+  return track->InsertMeasure(track->CountMeasuresBefore(bar), std::make_unique<CMidiMeasure>(m_id), bar) != nullptr;
 }
 
 std::unique_ptr<COperation> COpMidiMeasureIns::CreateInverse() const {

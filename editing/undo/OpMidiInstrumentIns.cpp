@@ -20,7 +20,7 @@ bool COpMidiInstrumentIns::Apply() {
   instrument->SetChannel(static_cast<uint8_t>(m_output.channel));
   instrument->SetPercussion(m_output.percussion ? 1 : 0);
   instrument->SetNativePlayerFlag(m_output.nativePlayer ? 1 : 0);
-  set->AddInstrument(instrument.release());
+  (void)set->AddInstrument(std::move(instrument));
   return true;
 }
 

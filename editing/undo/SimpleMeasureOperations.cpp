@@ -5,8 +5,8 @@
 
 namespace {
 
-CSimpleMeasureChunk* NewSymbol(uint32_t tag, uint32_t id, int32_t value, int32_t position) {
-  CSimpleMeasureChunk* chunk = CreateSimpleMeasureChunk(tag, id, value);
+std::unique_ptr<CSimpleMeasureChunk> NewSymbol(uint32_t tag, uint32_t id, int32_t value, int32_t position) {
+  std::unique_ptr<CSimpleMeasureChunk> chunk = CreateSimpleMeasureChunk(tag, id, value);
   if (chunk) chunk->SetPosition(position);
   return chunk;
 }
@@ -21,7 +21,7 @@ COpSimpleMeasureChunkIns::COpSimpleMeasureChunkIns(const TScorePathIds& ids, CSc
                                                    std::vector<uint8_t> records, uint32_t beforeId)
     : COpMeasureChunkIns(ids, score, std::move(records), beforeId) {}
 
-CMeasureChunk* COpSimpleMeasureChunkIns::CreateChunk() const {
+std::unique_ptr<CMeasureChunk> COpSimpleMeasureChunkIns::CreateChunk() const {
   if (!m_records.empty()) return COpMeasureChunkIns::CreateChunk();
   return NewSymbol(m_tag, m_ids[kPathChunk], m_value, m_position);
 }
@@ -40,9 +40,7 @@ std::unique_ptr<COperation> COpSimpleMeasureChunkIns::CreateInverse() const {
 
 bool COpSimpleMeasureChunkIns::Place(CMeasure* measure, uint32_t tag, int32_t value, uint32_t id, int32_t position) {
   if (!measure || measure->FindChunkById(id)) return false;
-  CSimpleMeasureChunk* chunk = NewSymbol(tag, id, value, position);
-  if (!chunk) return false;
-  measure->AddChunk(chunk);
+  if (!measure->AddChunk(NewSymbol(tag, id, value, position))) return false;
   RelinkAfterSimpleSymbol(measure, tag);
   return true;
 }

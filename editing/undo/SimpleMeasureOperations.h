@@ -25,7 +25,7 @@ class COpSimpleMeasureChunkIns : public COpMeasureChunkIns {
   static bool Place(CMeasure* measure, uint32_t tag, int32_t value, uint32_t id, int32_t position);
 
  protected:
-  CMeasureChunk* CreateChunk() const override;
+  std::unique_ptr<CMeasureChunk> CreateChunk() const override;
 
  private:
   int32_t m_value = 0;

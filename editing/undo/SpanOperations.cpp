@@ -107,7 +107,7 @@ COpLongChunkCreate::COpLongChunkCreate(const CSpanAtomOperation& model, uint32_t
 bool COpLongChunkCreate::Apply() {
   CStaff* staff = FindStaff();
   if (!staff || staff->FindSpanById(m_spanId)) return false;
-  CLongChunkData* span = CreateSpanForTag(m_tag, m_spanId, m_kind);
+  std::unique_ptr<CLongChunkData> span = CreateSpanForTag(m_tag, m_spanId, m_kind);
   if (!span) return false;
   if (!m_payload.empty()) {
     CZidReader reader;
@@ -117,8 +117,7 @@ bool COpLongChunkCreate::Apply() {
     TZidLoadContext context;
     span->ReadPayload(reader, context);
   }
-  staff->AddSpan(span, m_index);
-  return true;
+  return staff->AddSpan(std::move(span), m_index) != nullptr;
 }
 
 std::unique_ptr<COperation> COpLongChunkCreate::CreateInverse() const {

@@ -161,8 +161,9 @@ CNoteChunk* CScoreCursor::NewNoteChunk(int32_t position, int32_t accidental, int
   if (!m_chord) return nullptr;
   const int32_t code = IsAccidentalCode(accidental) ? accidental : 0;
   const int32_t flag = direction < 0 ? kDirectionDown : direction == 0 ? kDirectionNone : kDirectionUp;
-  auto* note = new CNoteChunk(NextId(), (position + kNotePositionBase) | flag, code);
-  note->MoveToStem(m_chord);
+  CNoteChunk* note =
+      m_chord->AttachHead(std::make_unique<CNoteChunk>(NextId(), (position + kNotePositionBase) | flag, code));
+  if (!note) return nullptr;
   TPageImageRect image;
   image.Set(m_pageIndex, rect.left, rect.top, rect.right, rect.bottom);
   note->SetImageRect(image);

@@ -50,7 +50,7 @@ bool CMeasureChunk::Attach(CMeasure* measure) {
   return true;
 }
 
-bool CMeasureChunk::Detach(CMeasure* measure, bool deleteIt, CScoreObjectList* removed) {
+bool CMeasureChunk::Detach(CMeasure* measure, bool deleteIt, CRemovedList* removed) {
   if (!measure || m_measure != measure) return false;
   // The chunk's events leave with it; attached again, it makes them anew.
   if (auto* event = dynamic_cast<CMidiTrackEvent*>(GetMidiObject()); event && event->GetMeasure()) {

@@ -46,7 +46,7 @@ class CMeasureChunk : public CChunk {
   virtual bool Attach(CMeasure* measure);
   // False when the measure does not own the chunk. The chunk may be deleted
   // on return.
-  virtual bool Detach(CMeasure* measure, bool deleteIt, CScoreObjectList* removed);
+  virtual bool Detach(CMeasure* measure, bool deleteIt, CRemovedList* removed);
   virtual void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                                   std::vector<int32_t>& newItems) = 0;
   virtual void ChangeMeasureAndMove(CEditTransaction* transaction, CMeasure* measure, int32_t position);

@@ -204,6 +204,11 @@ void CVerticalEventChunk::SetArpeggio(CArpeggioChunk* arpeggio) {
   if (arpeggio) arpeggio->SetColumn(this);
 }
 
+CArpeggioChunk* CVerticalEventChunk::SetArpeggio(std::unique_ptr<CArpeggioChunk> arpeggio) {
+  SetArpeggio(arpeggio.get());
+  return arpeggio.release();
+}
+
 void CVerticalEventChunk::AfterVoiceChange() {
   CMeasure* measure = GetMeasure();
   if (!measure) return;
@@ -279,9 +284,10 @@ CVisitingVe* CVerticalEventChunk::GetVisitingCopy(int32_t side, bool create) {
   if (!counter) return nullptr;
   CMeasure* target = side == kSideAbove ? measure->GetMeasureAbove(false) : measure->GetMeasureBelow(false);
   if (!target) return nullptr;
-  auto* copy = new CVisitingVe(++*counter, this, side);
-  slot = copy;
-  target->AddChunk(copy);
+  auto made = std::make_unique<CVisitingVe>(++*counter, this, side);
+  // Set before it joins: attaching may already ask for the copy.
+  slot = made.get();
+  CVisitingVe* copy = target->AddChunk(std::move(made));
   target->PropagateClefs();
   return copy;
 }
@@ -484,13 +490,9 @@ bool CVerticalEventChunk::Attach(CMeasure* measure) {
   return true;
 }
 
-bool CVerticalEventChunk::Detach(CMeasure* measure, bool deleteIt, CScoreObjectList* removed) {
+bool CVerticalEventChunk::Detach(CMeasure* measure, bool deleteIt, CRemovedList* removed) {
   if (!measure || GetMeasure() != measure) return false;
-  if (removed) {
-    for (CDurationChunk* voice : m_voices) {
-      if (voice) removed->push_back(voice);
-    }
-  }
+  for (CDurationChunk* voice : m_voices) NoteRemoved(removed, voice);
   DropVisitingCopies();
   for (CTempoChunkData* span : std::vector<CTempoChunkData*>(m_tempoSpans)) RemoveTempoSpan(span);
   return CVeBaseChunk::Detach(measure, deleteIt, removed);

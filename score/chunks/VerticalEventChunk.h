@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,16 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // The chunk joins the column in the slot (-1: the first free one). False,
   // changing nothing, when the slot is busy.
   bool PlaceVoice(CDurationChunk* chunk, int32_t slot);
+  // The column takes a new chunk over in the slot of its voice and answers
+  // it; a chunk the column refuses (the slot is busy) is deleted, and null
+  // comes back.
+  template <class T>
+  T* AddVoice(std::unique_ptr<T> chunk) {
+    T* placed = chunk.get();
+    if (!placed || !placed->SetColumn(this)) return nullptr;
+    (void)chunk.release();
+    return placed;
+  }
   void RemoveVoice(CDurationChunk* chunk);
   // The chunk in slot goes to otherSlot, chunk takes slot.
   void ExchangeSlot(CDurationChunk* chunk, int32_t slot, int32_t otherSlot);
@@ -144,6 +155,8 @@ class CVerticalEventChunk : public CVeBaseChunk {
   CArpeggioChunk* GetArpeggio() const { return m_arpeggio; }
   // Takes the arpeggio; a former one is destroyed.
   void SetArpeggio(CArpeggioChunk* arpeggio);
+  // Takes a new arpeggio over and answers it; a former one is destroyed.
+  CArpeggioChunk* SetArpeggio(std::unique_ptr<CArpeggioChunk> arpeggio);
   // The arpeggio left the column (it is not destroyed here).
   void ForgetArpeggio(const CArpeggioChunk* arpeggio) {
     if (m_arpeggio == arpeggio) m_arpeggio = nullptr;
@@ -225,7 +238,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // CMeasureChunk
   void ClearMark() override;
   bool Attach(CMeasure* measure) override;
-  bool Detach(CMeasure* measure, bool deleteIt, CScoreObjectList* removed) override;
+  bool Detach(CMeasure* measure, bool deleteIt, CRemovedList* removed) override;
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
   // The columns of the linked arpeggios move along.

@@ -37,36 +37,36 @@ constexpr int kRecordHeaderSize = 10;
 
 }  // namespace
 
-CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id) {
+std::unique_ptr<CScoreObject> CreateObjectForTag(uint32_t tag, uint32_t id) {
   switch (tag) {
-    case tags::kPart: return new CPart(id);
-    case tags::kStaff: return new CStaff(id);
-    case tags::kSystem: return new CSystem(id);
-    case tags::kMeasure: return new CMeasure(id);
-    case tags::kBarline: return new CBarlineChunk(id);
-    case tags::kJump: return new CJumpChunk(id, 0);
-    case tags::kTimeSignature: return new CTimeSignatureChunk(id);
-    case tags::kVertical: return new CVerticalEventChunk(id);
-    case tags::kRest: return new CRestChunk(id, 4, 0);
-    case tags::kStem: return new CStemChunk(id, 4, 0);
-    case tags::kTabStem: return new CTabulatureStemChunk(id, 4, 0);
-    case tags::kNote: return new CNoteChunk(id, 0, 0);
-    case tags::kTabNote: return new CTabulatureNoteChunk(id);
-    case tags::kClef: return new CClefChunk(id);
-    case tags::kKeySignature: return new CKeySignatureChunk(id);
-    case tags::kArpeggio: return new CArpeggioChunk(id, 0);
-    case tags::kMeta: return new CMetaEvChunk(id);
-    case tags::kText: return new CTextChunk(id);
-    case tags::kTempoMark: return new CTempoMarkChunk(id);
+    case tags::kPart: return std::make_unique<CPart>(id);
+    case tags::kStaff: return std::make_unique<CStaff>(id);
+    case tags::kSystem: return std::make_unique<CSystem>(id);
+    case tags::kMeasure: return std::make_unique<CMeasure>(id);
+    case tags::kBarline: return std::make_unique<CBarlineChunk>(id);
+    case tags::kJump: return std::make_unique<CJumpChunk>(id, 0);
+    case tags::kTimeSignature: return std::make_unique<CTimeSignatureChunk>(id);
+    case tags::kVertical: return std::make_unique<CVerticalEventChunk>(id);
+    case tags::kRest: return std::make_unique<CRestChunk>(id, 4, 0);
+    case tags::kStem: return std::make_unique<CStemChunk>(id, 4, 0);
+    case tags::kTabStem: return std::make_unique<CTabulatureStemChunk>(id, 4, 0);
+    case tags::kNote: return std::make_unique<CNoteChunk>(id, 0, 0);
+    case tags::kTabNote: return std::make_unique<CTabulatureNoteChunk>(id);
+    case tags::kClef: return std::make_unique<CClefChunk>(id);
+    case tags::kKeySignature: return std::make_unique<CKeySignatureChunk>(id);
+    case tags::kArpeggio: return std::make_unique<CArpeggioChunk>(id, 0);
+    case tags::kMeta: return std::make_unique<CMetaEvChunk>(id);
+    case tags::kText: return std::make_unique<CTextChunk>(id);
+    case tags::kTempoMark: return std::make_unique<CTempoMarkChunk>(id);
     default: break;
   }
   if (CSimpleMeasureChunk::IsSimpleTag(tag)) return CreateSimpleMeasureChunk(tag, id, 0);
-  if (tag == CGuitarChordChunk::kTag) return new CGuitarChordChunk(id);
-  if (tag == MakeTag("sysx")) return new CSysExEvChunk(id, CSysExEvChunk::kSysEx);
-  if (CMidiChunk* chunk = CreateMidiValueChunk(tag, id)) return chunk;
-  if (CLongChunkEnd::IsMarkerTag(tag)) return new CLongChunkEnd(id, tag);
-  if (tag == CLongPedalStepChunk::kTag) return new CLongPedalStepChunk(id);
-  if (CStoredMeasureChunk::IsStoredTag(tag)) return new CStoredMeasureChunk(id, tag);
+  if (tag == CGuitarChordChunk::kTag) return std::make_unique<CGuitarChordChunk>(id);
+  if (tag == MakeTag("sysx")) return std::make_unique<CSysExEvChunk>(id, CSysExEvChunk::kSysEx);
+  if (std::unique_ptr<CMidiChunk> chunk = CreateMidiValueChunk(tag, id)) return chunk;
+  if (CLongChunkEnd::IsMarkerTag(tag)) return std::make_unique<CLongChunkEnd>(id, tag);
+  if (tag == CLongPedalStepChunk::kTag) return std::make_unique<CLongPedalStepChunk>(id);
+  if (CStoredMeasureChunk::IsStoredTag(tag)) return std::make_unique<CStoredMeasureChunk>(id, tag);
   // The factory builds the octave line of kind 0 until its payload is read.
   return CreateSpanForTag(tag, id, 0);
 }
@@ -86,18 +86,14 @@ bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader, TZidLoadContext&
     if (length > reader.GetLength() - start) return false;
     uint32_t id = reader.ReadU32();
     const int32_t end = start + length;
-    if (CScoreObject* object = CreateObjectForTag(tag, id)) {
+    if (std::unique_ptr<CScoreObject> object = CreateObjectForTag(tag, id)) {
       reader.SetRecordEnd(end);
       reader.ClearOverrun();
       object->ReadPayload(reader, context);
       reader.SetRecordEnd(-1);
       // A payload that wanted more than its record holds is damaged: that
       // record is passed over, the records after it are read.
-      if (reader.HasOverrun()) {
-        delete object;
-      } else {
-        list.push_back(object);
-      }
+      if (!reader.HasOverrun()) list.push_back(object.release());
       reader.ClearOverrun();
     }
     // The record length alone decides where the next record begins.

@@ -3,6 +3,7 @@
 // in-memory copy: records become objects, one per record of a known tag.
 
 #include <cstdint>
+#include <memory>
 
 #include "score/model/ScoreObject.h"
 
@@ -11,7 +12,7 @@ struct TZidLoadContext;
 
 // The object a record of this tag creates, or null for tags that create none
 // ('scor', run-time segment tags, unknown tags).
-CScoreObject* CreateObjectForTag(uint32_t tag, uint32_t id);
+std::unique_ptr<CScoreObject> CreateObjectForTag(uint32_t tag, uint32_t id);
 
 // Reads records from the reader's position to the end of its buffer and appends
 // the created objects to the list. A record whose payload reads past its own

@@ -373,13 +373,13 @@ void CMeasure::ForgetDynamic(const CDynaSymbolChunk* dynamic) {
 
 // ---- removal ----
 
-void CMeasure::Delete(CScoreObjectList* removed) {
+void CMeasure::Delete(CRemovedList* removed) {
   CSystem* column = m_system;
   const int32_t slot = SlotInColumn();
   SetStartClefLink(nullptr);
   SetEndClefLink(nullptr);
   if (m_keySignature) m_keySignature->RemoveMeasure(this, true, removed);
-  if (removed) removed->push_back(this);
+  NoteRemoved(removed, this);
   // The bar column owns its measures: taking this one out hands it back.
   if (slot >= 0) {
     column->TakeMeasure(slot).reset();
@@ -388,7 +388,7 @@ void CMeasure::Delete(CScoreObjectList* removed) {
   }
 }
 
-void CMeasure::DetachAndDelete(CScoreObjectList* removed) {
+void CMeasure::DetachAndDelete(CRemovedList* removed) {
   if (m_staff) m_staff->ForgetMeasure(this);
   m_staff = nullptr;
   Delete(removed);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -255,7 +256,7 @@ class CMeasure : public CScoreObject {
   void Clear(CEditTransaction* transaction, bool hide);
   // Outside any transaction: every chunk is detached and deleted at once,
   // each appended to the removed list; the repeat sign goes.
-  void DetachAllChunks(CScoreObjectList* removed, bool hide);
+  void DetachAllChunks(CRemovedList* removed, bool hide);
   // A measure selected whole is cleared and hidden; otherwise the selected
   // time signature, voices, arpeggios and chunks go.
   void DeleteSelection(CEditTransaction* transaction);
@@ -317,25 +318,35 @@ class CMeasure : public CScoreObject {
   // span ends further on), an end marker just after the last column (or
   // back to the previous measure); a span that would hold nothing is
   // deleted with both markers, which are appended to the removed list.
-  void FixSpanMarker(CEditTransaction* transaction, CLongChunkEnd* marker, CScoreObjectList* removed);
+  void FixSpanMarker(CEditTransaction* transaction, CLongChunkEnd* marker, CRemovedList* removed);
   // The markers before the first column, and those after the last one.
-  void FixSpanMarkersAtStart(CEditTransaction* transaction, CScoreObjectList* removed);
-  void FixSpanMarkersAtEnd(CEditTransaction* transaction, CScoreObjectList* removed);
+  void FixSpanMarkersAtStart(CEditTransaction* transaction, CRemovedList* removed);
+  void FixSpanMarkersAtEnd(CEditTransaction* transaction, CRemovedList* removed);
 
   // Removal. Delete leaves the bar column, the clefs and the key signature,
   // appends the measure to the removed list and deletes it: the measure is
   // gone on return.
-  void Delete(CScoreObjectList* removed);
-  void DetachAndDelete(CScoreObjectList* removed);
+  void Delete(CRemovedList* removed);
+  void DetachAndDelete(CRemovedList* removed);
 
   // The chunk list.
   const std::vector<CMeasureChunk*>& GetChunks() const { return m_chunks; }
-  // The chunk joins the list in position order; true.
+  // The chunk joins the list in position order; true. For a chunk that
+  // already has an owner (another measure, a move, a reload).
   bool AddChunk(CMeasureChunk* chunk);
+  // The measure takes a new chunk over and answers it; a chunk it refuses is
+  // deleted, and null comes back.
+  template <class T>
+  T* AddChunk(std::unique_ptr<T> chunk) {
+    T* placed = chunk.get();
+    if (!AddChunk(static_cast<CMeasureChunk*>(placed))) return nullptr;
+    (void)chunk.release();
+    return placed;
+  }
   // The chunk leaves the list, is appended to the removed list when given
   // and deleted when asked (gone on return). False for a chunk that is not
   // in this measure.
-  bool RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CScoreObjectList* removed);
+  bool RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CRemovedList* removed);
   // Stable: chunks at equal positions keep their order.
   void SortChunks();
   // The chunk after this one in the list, or null.

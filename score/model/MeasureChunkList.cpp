@@ -45,7 +45,7 @@ bool CMeasure::AddChunk(CMeasureChunk* chunk) {
   return true;
 }
 
-bool CMeasure::RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CScoreObjectList* removed) {
+bool CMeasure::RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CRemovedList* removed) {
   if (!chunk) return false;
   // When the chunk belonged here, its Detach unlinks it and comes back here
   // for the list's share; the chunk may be gone now.
@@ -56,7 +56,7 @@ bool CMeasure::RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CScoreObjectList
   m_chunks.erase(it);
   if (chunk->GetTag() == tags::kClef) PropagateClefs();
   if (!chunk->IsSpanSegment()) UpdateBarColumnTimes();
-  if (removed) removed->push_back(chunk);
+  NoteRemoved(removed, chunk);
   if (deleteIt) delete chunk;
   return true;
 }

@@ -204,9 +204,9 @@ void CMeasure::RemoveUselessClefs(CEditTransaction* transaction) {
 }
 
 CClefChunk* CMeasure::CreateStartClef(const CClefChunk& templateClef, uint32_t id) {
-  auto* clef = new CClefChunk(id, templateClef.GetKind());
-  clef->SetPosition(0);
-  clef->Attach(this);
+  auto made = std::make_unique<CClefChunk>(id, templateClef.GetKind());
+  made->SetPosition(0);
+  CClefChunk* clef = AddChunk(std::move(made));
   SetStartClefLink(clef);
   SetStartClef(clef);
   return clef;

@@ -53,7 +53,7 @@ void CMeasure::Clear(CEditTransaction* transaction, bool hide) {
   if (hide && m_visible) SetVisible(transaction, false);
 }
 
-void CMeasure::DetachAllChunks(CScoreObjectList* removed, bool hide) {
+void CMeasure::DetachAllChunks(CRemovedList* removed, bool hide) {
   for (uint32_t id : ChunkIdsLastFirst()) {
     if (CMeasureChunk* chunk = HeldChunk(id)) (void)chunk->Detach(this, true, removed);
   }

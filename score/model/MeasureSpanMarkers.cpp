@@ -39,18 +39,16 @@ bool IsContent(const CMeasureChunk& chunk) {
 
 int32_t ClampPosition(int32_t position) { return std::clamp(position, 0, CMeasureChunk::kMaxPosition); }
 
-bool InList(const CScoreObjectList* list, const CScoreObject* object) {
-  return list && std::find(list->begin(), list->end(), object) != list->end();
+bool InList(const CRemovedList* list, const CScoreObject* object) {
+  return list && std::find(list->begin(), list->end(), object->GetIdentity()) != list->end();
 }
 
 // Both markers, then the span: undo brings the span back first.
 void DeleteSpanWithMarkers(CEditTransaction* transaction, CLongChunkData* span, CLongChunkEnd* marker,
-                           CLongChunkEnd* other, CScoreObjectList* removed) {
-  if (removed) {
-    removed->push_back(span);
-    removed->push_back(marker);
-    removed->push_back(other);
-  }
+                           CLongChunkEnd* other, CRemovedList* removed) {
+  NoteRemoved(removed, span);
+  NoteRemoved(removed, marker);
+  NoteRemoved(removed, other);
   for (CLongChunkEnd* end : {marker, other}) {
     if (IsRecording(transaction)) {
       (void)transaction->Execute(std::make_unique<COpLongChunkEndDel>(end));
@@ -69,7 +67,7 @@ void DeleteSpanWithMarkers(CEditTransaction* transaction, CLongChunkData* span, 
 // Each marker still in the measure and not yet removed: fixing one may move
 // or delete others.
 void FixListedMarkers(CMeasure& measure, CEditTransaction* transaction, const std::vector<uint32_t>& ids,
-                      CScoreObjectList* removed) {
+                      CRemovedList* removed) {
   for (uint32_t id : ids) {
     auto* marker = dynamic_cast<CLongChunkEnd*>(measure.FindChunkById(id));
     if (marker && marker->GetMeasure() == &measure && !InList(removed, marker)) {
@@ -80,7 +78,7 @@ void FixListedMarkers(CMeasure& measure, CEditTransaction* transaction, const st
 
 }  // namespace
 
-void CMeasure::FixSpanMarker(CEditTransaction* transaction, CLongChunkEnd* marker, CScoreObjectList* removed) {
+void CMeasure::FixSpanMarker(CEditTransaction* transaction, CLongChunkEnd* marker, CRemovedList* removed) {
   if (!marker || marker->GetMeasure() != this || !m_staff) return;
   CLongChunkData* span = m_staff->FindSpanById(marker->GetStoredSpanId());
   if (!span) return;
@@ -126,7 +124,7 @@ void CMeasure::FixSpanMarker(CEditTransaction* transaction, CLongChunkEnd* marke
   DeleteSpanWithMarkers(transaction, span, marker, other, removed);
 }
 
-void CMeasure::FixSpanMarkersAtStart(CEditTransaction* transaction, CScoreObjectList* removed) {
+void CMeasure::FixSpanMarkersAtStart(CEditTransaction* transaction, CRemovedList* removed) {
   std::vector<uint32_t> markers;
   for (const CMeasureChunk* chunk : m_chunks) {
     if (chunk->GetTag() == tags::kVertical) break;
@@ -135,7 +133,7 @@ void CMeasure::FixSpanMarkersAtStart(CEditTransaction* transaction, CScoreObject
   FixListedMarkers(*this, transaction, markers, removed);
 }
 
-void CMeasure::FixSpanMarkersAtEnd(CEditTransaction* transaction, CScoreObjectList* removed) {
+void CMeasure::FixSpanMarkersAtEnd(CEditTransaction* transaction, CRemovedList* removed) {
   std::vector<uint32_t> markers;
   for (auto it = m_chunks.rbegin(); it != m_chunks.rend(); ++it) {
     if ((*it)->GetTag() == tags::kVertical) break;

@@ -18,6 +18,16 @@ class CScoreObject;
 using CScoreObjectList = std::vector<CScoreObject*>;
 using CScoreIdMap = std::map<uint32_t, CScoreObject*>;
 
+// What stays known of an object once it was removed: its tag and id, never
+// its address, which the next new object may take.
+struct TObjectIdentity {
+  uint32_t tag = 0;
+  uint32_t id = 0;
+  bool operator==(const TObjectIdentity&) const = default;
+};
+// The objects a removal took out of the model, in the order they went.
+using CRemovedList = std::vector<TObjectIdentity>;
+
 class CScoreObject : public CScoreSyncObject {
  public:
   CScoreObject(uint32_t tag, uint32_t id) : m_tag(tag), m_id(id) {}
@@ -25,6 +35,7 @@ class CScoreObject : public CScoreSyncObject {
 
   uint32_t GetTag() const { return m_tag; }
   uint32_t GetId() const { return m_id; }
+  TObjectIdentity GetIdentity() const { return {m_tag, m_id}; }
   void SetId(uint32_t id);
   // Counts the changes of ids of existing objects, program-wide: an index of
   // objects by id that was built at another count is rebuilt before use.
@@ -101,3 +112,8 @@ class CIdAssigner {
  private:
   uint32_t* m_counter;
 };
+
+// Adds the object to the list when there is a list and an object.
+inline void NoteRemoved(CRemovedList* removed, const CScoreObject* object) {
+  if (removed && object) removed->push_back(object->GetIdentity());
+}

@@ -214,8 +214,7 @@ void CStaff::CreateMissingMeasures() {
       SetMeasureAt(i, held);
       continue;
     }
-    auto* measure = new CMeasure(m_manager->NewId());
-    measure->Attach(column, this);
+    (void)column->AttachMeasure(std::make_unique<CMeasure>(m_manager->NewId()), this);
   }
 }
 
@@ -241,20 +240,21 @@ void CStaff::AddStoredSpanId(uint32_t id) {
   StoredList(kSpanRow).push_back(id);
 }
 
-void CStaff::AddSpan(CLongChunkData* span, size_t index) {
-  if (!span || std::find(m_spans.begin(), m_spans.end(), span) != m_spans.end()) return;
+bool CStaff::AddSpan(CLongChunkData* span, size_t index) {
+  if (!span || std::find(m_spans.begin(), m_spans.end(), span) != m_spans.end()) return false;
   const size_t at = std::min(index, m_spans.size());
   m_spans.insert(m_spans.begin() + static_cast<std::ptrdiff_t>(at), span);
   if (dynamic_cast<const CTempoChunkData*>(span)) ++m_tempoLineCount;
   span->SetStaffLink(this);
-  if (m_spanIndexCount != GetIdChangeCount()) return;
+  if (m_spanIndexCount != GetIdChangeCount()) return true;
   // Of two spans with one id the later in the list is found, as a search
   // from the end would find it.
   auto [it, fresh] = m_spanIndex.try_emplace(span->GetId(), span);
-  if (fresh) return;
+  if (fresh) return true;
   m_spanIndexShared = true;
   if (at == m_spans.size() - 1) it->second = span;
   else m_spanIndexCount = 0;
+  return true;
 }
 
 size_t CStaff::IndexOfSpan(const CLongChunkData* span) const {

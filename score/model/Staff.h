@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -406,9 +407,9 @@ class CStaff : public CScoreObject {
   void ClearContents(CEditTransaction* transaction);
   // Takes the staff out of its part without undo: measures, spans and the
   // staff itself are listed as removed and deleted (gone on return).
-  void Dismantle(CScoreObjectList& removed);
+  void Dismantle(CRemovedList& removed);
   // Only an empty staff; true when it went.
-  bool DismantleIfEmpty(CScoreObjectList& removed);
+  bool DismantleIfEmpty(CRemovedList& removed);
   // An ossia staff shows the measures its ranges cross and empties and
   // hides the others; true when any range was found (always for a regular
   // staff).
@@ -436,7 +437,17 @@ class CStaff : public CScoreObject {
   // The spans of the staff. The staff owns them: removing one hands it back
   // to the caller, and the staff deletes what it still holds.
   // At the index given, or at the end; a deleted span comes back in its place.
-  void AddSpan(CLongChunkData* span, size_t index = SIZE_MAX);
+  // False, changing nothing, for null or a span already held.
+  bool AddSpan(CLongChunkData* span, size_t index = SIZE_MAX);
+  // The staff takes a new span over and answers it; a span it refuses is
+  // deleted, and null comes back.
+  template <class T>
+  T* AddSpan(std::unique_ptr<T> span, size_t index = SIZE_MAX) {
+    T* placed = span.get();
+    if (!AddSpan(static_cast<CLongChunkData*>(placed), index)) return nullptr;
+    (void)span.release();
+    return placed;
+  }
   // The span's place in the list, or SIZE_MAX.
   size_t IndexOfSpan(const CLongChunkData* span) const;
   void RemoveSpan(CLongChunkData* span);
@@ -486,7 +497,7 @@ class CStaff : public CScoreObject {
   // After a paste: the span markers before the first time column (from the
   // first measure up to the first that has one) and after the last (from
   // the last measure back) are fixed, passing over those in the list.
-  void ProcessEdgeChunks(CEditTransaction* transaction, CScoreObjectList* removed);
+  void ProcessEdgeChunks(CEditTransaction* transaction, CRemovedList* removed);
   // Every span appends the steps that re-create it, over a copy of the list.
   void PushSpanRecreateOps(CMultiOperation& list);
 

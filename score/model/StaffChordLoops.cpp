@@ -22,7 +22,7 @@ void CStaff::PrepareVoicesForConversion() {
   }
 }
 
-void CStaff::ProcessEdgeChunks(CEditTransaction* transaction, CScoreObjectList* removed) {
+void CStaff::ProcessEdgeChunks(CEditTransaction* transaction, CRemovedList* removed) {
   // The measures before the first one with a time column hold markers only
   // before any column, as does that measure up to its first column.
   for (CMeasure* measure : m_measures) {

@@ -47,8 +47,7 @@ void CStaff::RepairMeasures() {
       if (CMeasure* held = system->GetMeasure(staffNumber)) {
         SetMeasureAt(column, held);
       } else {
-        auto* measure = new CMeasure(m_manager->NewId());
-        measure->Attach(system, this);
+        (void)system->AttachMeasure(std::make_unique<CMeasure>(m_manager->NewId()), this);
       }
     } else {
       (void)RemoveMeasureAt(column, false);
@@ -107,7 +106,7 @@ void CStaff::ClearContents(CEditTransaction* transaction) {
   }
 }
 
-void CStaff::Dismantle(CScoreObjectList& removed) {
+void CStaff::Dismantle(CRemovedList& removed) {
   const std::vector<CMeasure*> measures = m_measures;
   for (CMeasure* measure : measures) {
     if (!measure) continue;
@@ -116,12 +115,12 @@ void CStaff::Dismantle(CScoreObjectList& removed) {
   }
   while (!m_spans.empty()) {
     CLongChunkData* span = m_spans.front();
-    removed.push_back(span);
+    NoteRemoved(&removed, span);
     // The span takes itself off the list as it goes.
     delete span;
     if (!m_spans.empty() && m_spans.front() == span) m_spans.erase(m_spans.begin());
   }
-  removed.push_back(this);
+  NoteRemoved(&removed, this);
   if (m_manager) {
     m_manager->RemoveStaff(this);  // deletes the staff
   } else {
@@ -129,7 +128,7 @@ void CStaff::Dismantle(CScoreObjectList& removed) {
   }
 }
 
-bool CStaff::DismantleIfEmpty(CScoreObjectList& removed) {
+bool CStaff::DismantleIfEmpty(CRemovedList& removed) {
   if (!IsEmpty()) return false;
   Dismantle(removed);
   return true;

@@ -290,7 +290,7 @@ int32_t CSystem::GetKeptTogetherWidth() const {
   return ClampToLayout(width);
 }
 
-bool CSystem::SetBarline(bool isLeft, CBarlineChunk* barline, CScoreObjectList* removed) {
+bool CSystem::SetBarline(bool isLeft, CBarlineChunk* barline, CRemovedList* removed) {
   CBarlineChunk*& slot = isLeft ? m_leftBarline : m_rightBarline;
   const EBarlineSide side = isLeft ? kSideColumnAfter : kSideColumnBefore;
   if (slot == barline) {
@@ -303,7 +303,7 @@ bool CSystem::SetBarline(bool isLeft, CBarlineChunk* barline, CScoreObjectList* 
   return true;
 }
 
-bool CSystem::ClearBarline(bool isLeft, CScoreObjectList* removed) {
+bool CSystem::ClearBarline(bool isLeft, CRemovedList* removed) {
   CBarlineChunk*& slot = isLeft ? m_leftBarline : m_rightBarline;
   CBarlineChunk* barline = slot;
   if (!barline) return false;

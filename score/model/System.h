@@ -151,8 +151,8 @@ class CSystem : public CScoreObject {
   // Installs the barline on one side; the barline that stood there lets go
   // of the column first (and deletes itself when no column is left, adding
   // itself to removed). False when it already stood there.
-  bool SetBarline(bool isLeft, CBarlineChunk* barline, CScoreObjectList* removed = nullptr);
-  bool ClearBarline(bool isLeft, CScoreObjectList* removed = nullptr);
+  bool SetBarline(bool isLeft, CBarlineChunk* barline, CRemovedList* removed = nullptr);
+  bool ClearBarline(bool isLeft, CRemovedList* removed = nullptr);
 
   CTimeSignatureChunk* GetTimeSignature() const { return m_timeSignature; }
   // The column is the first of its signature's run.
@@ -238,7 +238,7 @@ class CSystem : public CScoreObject {
   bool AllPrecedingEmpty() const;
   // An empty column goes directly; with onlyAtEnds only at the start or end
   // of its part. True when it went (the column is then deleted).
-  bool DeleteIfEmpty(CScoreObjectList* removed, bool onlyAtEnds);
+  bool DeleteIfEmpty(CRemovedList* removed, bool onlyAtEnds);
   // Before an empty column goes: a clef change it holds is carried into the
   // next measure of its staff, with ids from the counter.
   void KeepClefChanges(uint32_t& counter);
@@ -259,7 +259,7 @@ class CSystem : public CScoreObject {
   // Takes the column out of its grid and deletes it; flag 1 drops its left
   // barline, 0 its right one.
   void RemoveFromGrid(int flag);
-  void DeleteDirect(int flag, CScoreObjectList* removed);
+  void DeleteDirect(int flag, CRemovedList* removed);
   // Records, as changes to the present values, what re-creating the column
   // would not bring back.
   void RecordForRemoval(CEditTransaction& transaction);

@@ -191,15 +191,11 @@ void CSystem::RemoveFromGrid(int flag) {
   delete this;
 }
 
-void CSystem::DeleteDirect(int flag, CScoreObjectList* removed) {
+void CSystem::DeleteDirect(int flag, CRemovedList* removed) {
   if (m_manager) m_manager->RemoveSystem(this, flag != 0, removed);
-  if (removed) {
-    removed->push_back(this);
-    for (const auto& measure : m_measures) {
-      if (measure) removed->push_back(measure.get());
-    }
-    if (OwnsTimeSignature() && m_timeSignature->GetColumns().size() == 1) removed->push_back(m_timeSignature);
-  }
+  NoteRemoved(removed, this);
+  for (const auto& measure : m_measures) NoteRemoved(removed, measure.get());
+  if (OwnsTimeSignature() && m_timeSignature->GetColumns().size() == 1) NoteRemoved(removed, m_timeSignature);
   delete this;
 }
 

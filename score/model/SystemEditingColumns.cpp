@@ -180,7 +180,7 @@ bool CSystem::AllPrecedingEmpty() const {
   return true;
 }
 
-bool CSystem::DeleteIfEmpty(CScoreObjectList* removed, bool onlyAtEnds) {
+bool CSystem::DeleteIfEmpty(CRemovedList* removed, bool onlyAtEnds) {
   if (!IsEmpty()) return false;
   if (onlyAtEnds && !AllPrecedingEmpty() && !AllFollowingEmpty()) return false;
   DeleteDirect(0, removed);

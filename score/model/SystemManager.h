@@ -122,7 +122,7 @@ class CSystemManager {
   // Takes the column out of the grid (it is not deleted). dropLeft: its left
   // barline goes and its right one joins the neighbours; else the reverse.
   // Barlines left without columns delete themselves into removed.
-  void RemoveSystem(CSystem* system, bool dropLeft, CScoreObjectList* removed);
+  void RemoveSystem(CSystem* system, bool dropLeft, CRemovedList* removed);
 
   // A new staff with new measures in every column.
   CStaff* InsertStaff(CEditTransaction* transaction, int32_t ossiaKind, int32_t index);

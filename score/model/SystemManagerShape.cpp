@@ -110,7 +110,7 @@ CSystem* CSystemManager::CreateFirstSystem(uint32_t systemId, uint32_t measureId
   return system;
 }
 
-void CSystemManager::RemoveSystem(CSystem* system, bool dropLeft, CScoreObjectList* removed) {
+void CSystemManager::RemoveSystem(CSystem* system, bool dropLeft, CRemovedList* removed) {
   const int32_t index = IndexOfSystem(system);
   if (index == kAbsent) return;
   CSystem* previous = GetSystem(index - 1);

@@ -8,8 +8,11 @@
 //   Cast<T>(p)    p as T, for callers that know the class; a null p stays null,
 //                 any other object of another class is a programming error.
 //   DynCast<T>(p) p as T, or null when p is null or of another class.
+//   DynCastOwned<T>(u) the owning pointer u as T; an object of another class
+//                 is deleted and null comes back.
 
 #include <cassert>
+#include <memory>
 #include <type_traits>
 
 #include "score/model/ScoreObject.h"
@@ -42,4 +45,20 @@ template <TagClassified T, class From>
   requires std::is_base_of_v<CScoreObject, std::remove_const_t<From>>
 tag_cast_detail::Target<T, From>* DynCast(From* object) {
   return IsA<T>(object) ? static_cast<tag_cast_detail::Target<T, From>*>(object) : nullptr;
+}
+
+// Classes without a tag test of their own (the bases of several tags) are
+// told apart by run-time type information.
+template <class T, class From>
+  requires std::is_base_of_v<CScoreObject, From>
+std::unique_ptr<T> DynCastOwned(std::unique_ptr<From> object) {
+  T* cast = nullptr;
+  if constexpr (TagClassified<T>) {
+    cast = DynCast<T>(object.get());
+  } else {
+    cast = dynamic_cast<T*>(object.get());
+  }
+  if (!cast) return nullptr;
+  (void)object.release();
+  return std::unique_ptr<T>(cast);
 }

@@ -24,8 +24,7 @@ struct Alternation {
   explicit Alternation(int32_t strokes) {
     first = Chord(0, 0x88000);
     second = Chord(0x4000, 0x88004);
-    tremolo = new CLongTremoloChunkData(s.doc.NewObjectId());
-    tremolo->SetStaff(s.grid->GetStaff(0));
+    tremolo = s.grid->GetStaff(0)->AddSpan(std::make_unique<CLongTremoloChunkData>(s.doc.NewObjectId()));
     tremolo->SetProperty(CLongTremoloChunkData::kCountProperty, strokes);
     // The span's own twin takes the chords' sounds as they join.
     group = dynamic_cast<CMidiAltTremolo*>(tremolo->GetMidiObject());
@@ -34,12 +33,13 @@ struct Alternation {
   }
   CStemChunk* Chord(int32_t position, int32_t staffPosition) {
     CMeasure* measure = s.grid->GetSystem(0)->GetMeasure(0);
-    auto* column = new CVerticalEventChunk(s.doc.NewObjectId());
-    column->SetPosition(position);
-    (void)column->Attach(measure);
-    auto* chord = new CStemChunk(s.doc.NewObjectId(), kDurationQuarter + 0, 0);
-    chord->SetVoice(0);
-    EXPECT_TRUE(chord->SetColumn(column));
+    auto ownedColumn = std::make_unique<CVerticalEventChunk>(s.doc.NewObjectId());
+    ownedColumn->SetPosition(position);
+    auto* column = measure->AddChunk(std::move(ownedColumn));
+    auto ownedChord = std::make_unique<CStemChunk>(s.doc.NewObjectId(), kDurationQuarter + 0, 0);
+    ownedChord->SetVoice(0);
+    auto* chord = column->AddVoice(std::move(ownedChord));
+    EXPECT_NE(chord, nullptr);
     chord->NewHead(s.doc.NewObjectId())->SetPosition(staffPosition, true);
     measure->UpdateColumnTimes(false);
     return chord;

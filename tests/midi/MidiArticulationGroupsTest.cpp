@@ -39,13 +39,14 @@ std::ostream& operator<<(std::ostream& out, const TPlayed& n) {
 struct ArticulationGroups : ::testing::Test {
   CStemChunk* Chord(int bar, int32_t position, int32_t code, int32_t dots = 0) {
     CMeasure* measure = s.grid->GetSystem(bar)->GetMeasure(0);
-    auto* column = new CVerticalEventChunk(s.doc.NewObjectId());
-    column->SetPosition(position);
-    (void)column->Attach(measure);
+    auto ownedColumn = std::make_unique<CVerticalEventChunk>(s.doc.NewObjectId());
+    ownedColumn->SetPosition(position);
+    auto* column = measure->AddChunk(std::move(ownedColumn));
     measure->UpdateColumnTimes(false);
-    auto* chord = new CStemChunk(s.doc.NewObjectId(), code, dots);
-    chord->SetVoice(0);
-    EXPECT_TRUE(chord->SetColumn(column));
+    auto ownedChord = std::make_unique<CStemChunk>(s.doc.NewObjectId(), code, dots);
+    ownedChord->SetVoice(0);
+    auto* chord = column->AddVoice(std::move(ownedChord));
+    EXPECT_NE(chord, nullptr);
     chord->NewHead(s.doc.NewObjectId())->SetPosition(kMiddleLine, true);
     measure->UpdateColumnTimes(false);
     return chord;
@@ -235,9 +236,10 @@ namespace {
 TEST_F(ArticulationGroups, AColumnMarksOnlyItsSelectedChords) {
   CStemChunk* selected = Chord(0, 0, kDurationQuarter);
   CVerticalEventChunk* column = selected->GetColumn();
-  auto* other = new CStemChunk(s.doc.NewObjectId(), kDurationQuarter, 0);
-  other->SetVoice(1);
-  ASSERT_TRUE(other->SetColumn(column));
+  auto ownedOther = std::make_unique<CStemChunk>(s.doc.NewObjectId(), kDurationQuarter, 0);
+  ownedOther->SetVoice(1);
+  auto* other = column->AddVoice(std::move(ownedOther));
+  ASSERT_NE(other, nullptr);
   other->NewHead(s.doc.NewObjectId())->SetPosition(kMiddleLine - 2, true);
   selected->Select();
   const TArticulations plain = other->GetArticulations();

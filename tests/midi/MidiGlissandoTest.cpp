@@ -21,8 +21,7 @@ struct Slide {
   Slide(int32_t fromPosition, int32_t toPosition) {
     from = Head(0, fromPosition);
     to = Head(0x4000, toPosition);
-    glissando = new CGlissChunkData(s.doc.NewObjectId());
-    glissando->SetStaff(s.grid->GetStaff(0));
+    glissando = s.grid->GetStaff(0)->AddSpan(std::make_unique<CGlissChunkData>(s.doc.NewObjectId()));
     glissando->AddNote(from);
     glissando->AddNote(to);
     // The span's own twin took the notes' sounds as they joined.
@@ -30,12 +29,13 @@ struct Slide {
   }
   CNoteChunk* Head(int32_t position, int32_t staffPosition) {
     CMeasure* measure = s.grid->GetSystem(0)->GetMeasure(0);
-    auto* column = new CVerticalEventChunk(s.doc.NewObjectId());
-    column->SetPosition(position);
-    (void)column->Attach(measure);
-    auto* chord = new CStemChunk(s.doc.NewObjectId(), kDurationQuarter + 0, 0);
-    chord->SetVoice(0);
-    EXPECT_TRUE(chord->SetColumn(column));
+    auto ownedColumn = std::make_unique<CVerticalEventChunk>(s.doc.NewObjectId());
+    ownedColumn->SetPosition(position);
+    auto* column = measure->AddChunk(std::move(ownedColumn));
+    auto ownedChord = std::make_unique<CStemChunk>(s.doc.NewObjectId(), kDurationQuarter + 0, 0);
+    ownedChord->SetVoice(0);
+    auto* chord = column->AddVoice(std::move(ownedChord));
+    EXPECT_NE(chord, nullptr);
     CNoteChunk* head = chord->NewHead(s.doc.NewObjectId());
     head->SetPosition(staffPosition, true);
     measure->UpdateColumnTimes(false);

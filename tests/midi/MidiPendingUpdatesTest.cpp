@@ -25,7 +25,7 @@ class PendingUpdates : public ::testing::Test {
       CMidiTrack* added = track.get();
       m.part->AppendTrack(std::move(track));
       for (CMidiSystem* bar = m.part->GetFirstSystem(); bar; bar = bar->GetNext()) {
-        added->AppendMeasure(new CMidiMeasure(m.root.NewObjectId()), bar);
+        (void)added->AppendMeasure(std::make_unique<CMidiMeasure>(m.root.NewObjectId()), bar);
       }
     }
   }

@@ -23,7 +23,7 @@ class ProgramChanges : public ::testing::Test {
     CMidiTrack* track = second.get();
     part->AppendTrack(std::move(second));
     for (CMidiSystem* bar = part->GetFirstSystem(); bar; bar = bar->GetNext()) {
-      track->AppendMeasure(new CMidiMeasure(root->NewObjectId()), bar);
+      (void)track->AppendMeasure(std::make_unique<CMidiMeasure>(root->NewObjectId()), bar);
     }
   }
   CMidiInstrument* Instrument(int channel) {

@@ -85,16 +85,17 @@ std::string FreshBuild(CScore* score) {
 struct ScoreBuild : ::testing::Test {
   CVerticalEventChunk* Column(int bar, int32_t position) {
     CMeasure* measure = s.grid->GetSystem(bar)->GetMeasure(0);
-    auto* column = new CVerticalEventChunk(s.doc.NewObjectId());
-    column->SetPosition(position);
-    (void)column->Attach(measure);
+    auto ownedColumn = std::make_unique<CVerticalEventChunk>(s.doc.NewObjectId());
+    ownedColumn->SetPosition(position);
+    auto* column = measure->AddChunk(std::move(ownedColumn));
     measure->UpdateColumnTimes(false);
     return column;
   }
   CStemChunk* Chord(CVerticalEventChunk* column, int32_t code, int32_t headCount = 1) {
-    auto* chord = new CStemChunk(s.doc.NewObjectId(), code, 0);
-    chord->SetVoice(0);
-    EXPECT_TRUE(chord->SetColumn(column));
+    auto ownedChord = std::make_unique<CStemChunk>(s.doc.NewObjectId(), code, 0);
+    ownedChord->SetVoice(0);
+    auto* chord = column->AddVoice(std::move(ownedChord));
+    EXPECT_NE(chord, nullptr);
     for (int i = 0; i < headCount; ++i) chord->NewHead(s.doc.NewObjectId());
     column->GetMeasure()->UpdateColumnTimes(false);
     return chord;
@@ -153,7 +154,7 @@ TEST_F(ScoreBuild, TheTwinFollowsNewColumnsStavesAndHeadsAsAFreshBuildWould) {
 TEST_F(ScoreBuild, AnArpeggioGetsAGroupOfItsColumnsNotesThatAFreshBuildRefills) {
   CVerticalEventChunk* column = Column(0, 0);
   Chord(column, kDurationWhole, 2);
-  column->SetArpeggio(new CArpeggioChunk(s.doc.NewObjectId(), 0));
+  column->SetArpeggio(std::make_unique<CArpeggioChunk>(s.doc.NewObjectId(), 0));
   EXPECT_EQ(column->GetArpeggio()->GetMidiArpeggio(), nullptr);
   (void)BuildChunk(column, MidiMeasure(0), nullptr);
   CMidiArpeggio* group = column->GetArpeggio()->GetMidiArpeggio();
@@ -559,7 +560,7 @@ TEST(MidiSpanGroupKinds, SpansComeWithTheirGroupsByTag) {
                      {MakeTag("gli-"), 12}, {MakeTag("tri-"), 13}, {MakeTag("tre-"), 17},
                      {MakeTag("slu-"), 10}, {MakeTag("al8-"), -1}};
   for (const Case& c : cases) {
-    std::unique_ptr<CScoreObject> span(CreateObjectForTag(c.tag, 7));
+    std::unique_ptr<CScoreObject> span = CreateObjectForTag(c.tag, 7);
     ASSERT_NE(span, nullptr) << c.tag;
     const auto* sync = dynamic_cast<const CScoreSyncObject*>(span.get());
     const auto* group = sync ? dynamic_cast<const CMidiNoteGroup*>(sync->GetMidiObject()) : nullptr;
@@ -571,9 +572,10 @@ TEST(MidiSpanGroupKinds, SpansComeWithTheirGroupsByTag) {
 
 TEST_F(ScoreBuild, ATablatureChordSoundsItsStringPitches) {
   CVerticalEventChunk* column = Column(0, 0);
-  auto* chord = new CTabulatureStemChunk(s.doc.NewObjectId(), kDurationWhole, 0);
-  chord->SetVoice(0);
-  ASSERT_TRUE(chord->SetColumn(column));
+  auto ownedChord = std::make_unique<CTabulatureStemChunk>(s.doc.NewObjectId(), kDurationWhole, 0);
+  ownedChord->SetVoice(0);
+  auto* chord = column->AddVoice(std::move(ownedChord));
+  ASSERT_NE(chord, nullptr);
   column->GetMeasure()->SetLineCount(6);
   const std::pair<int32_t, int32_t> strings[] = {{0, 5}, {2, 0}, {5, 3}};
   for (const auto& [string, fret] : strings) {
@@ -600,8 +602,7 @@ TEST_F(ScoreBuild, AnArpeggioTakesTheNotesWithinItsLimitsAndPastThemTowardsALink
   // Each head set re-sorts the chord: take them all first.
   const std::vector<CNoteChunk*> heads = chord->GetHeads();
   for (int i = 0; i < 3; ++i) heads[static_cast<size_t>(i)]->SetPosition(CNoteChunk::kOwnStaff | lines[i], true);
-  auto* arpeggio = new CArpeggioChunk(s.doc.NewObjectId(), 0);
-  column->SetArpeggio(arpeggio);
+  auto* arpeggio = column->SetArpeggio(std::make_unique<CArpeggioChunk>(s.doc.NewObjectId(), 0));
   (void)BuildChunk(column, MidiMeasure(0), nullptr);
   CMidiArpeggio* group = arpeggio->GetMidiArpeggio();
   ASSERT_NE(group, nullptr);
@@ -612,8 +613,7 @@ TEST_F(ScoreBuild, AnArpeggioTakesTheNotesWithinItsLimitsAndPastThemTowardsALink
   // Linked to an arpeggio below, it reaches down past its lower limit.
   CVerticalEventChunk* next = Column(1, 0);
   (void)Chord(next, kDurationWhole, 1);
-  auto* below = new CArpeggioChunk(s.doc.NewObjectId(), 0);
-  next->SetArpeggio(below);
+  auto* below = next->SetArpeggio(std::make_unique<CArpeggioChunk>(s.doc.NewObjectId(), 0));
   arpeggio->SetLinkedArpeggio(below, true);
   EXPECT_EQ(below->GetArpeggioAbove(), arpeggio);
   EXPECT_EQ(group->GetNotes().size(), 2u);

@@ -47,26 +47,26 @@ struct SpanRamps : ::testing::Test {
   CMeasure* Measure(int bar) { return s.grid->GetSystem(bar)->GetMeasure(0); }
   CStemChunk* Chord(int bar, int32_t position, int32_t code) {
     CMeasure* measure = Measure(bar);
-    auto* column = new CVerticalEventChunk(s.doc.NewObjectId());
-    column->SetPosition(position);
-    (void)column->Attach(measure);
-    auto* chord = new CStemChunk(s.doc.NewObjectId(), code, 0);
-    chord->SetVoice(0);
-    EXPECT_TRUE(chord->SetColumn(column));
+    auto ownedColumn = std::make_unique<CVerticalEventChunk>(s.doc.NewObjectId());
+    ownedColumn->SetPosition(position);
+    auto* column = measure->AddChunk(std::move(ownedColumn));
+    auto ownedChord = std::make_unique<CStemChunk>(s.doc.NewObjectId(), code, 0);
+    ownedChord->SetVoice(0);
+    auto* chord = column->AddVoice(std::move(ownedChord));
+    EXPECT_NE(chord, nullptr);
     chord->NewHead(s.doc.NewObjectId())->SetPosition(kMiddleLine, true);
     measure->UpdateColumnTimes(false);
     return chord;
   }
   // The span on the staff with its markers in the bars.
   template <typename Span>
-  Span* Place(Span* span, int fromBar, int32_t start, int toBar, int32_t end) {
-    span->SetStaff(s.grid->GetStaff(0));
+  Span* Place(std::unique_ptr<Span> made, int fromBar, int32_t start, int toBar, int32_t end) {
+    Span* span = s.grid->GetStaff(0)->AddSpan(std::move(made));
     const uint32_t kindTag = span->GetTag() & 0xFFFFFF00u;
     for (auto [bar, position, side] : {std::tuple{fromBar, start, '['}, std::tuple{toBar, end, ']'}}) {
-      auto* marker = new CLongChunkEnd(s.doc.NewObjectId(), kindTag | static_cast<uint8_t>(side));
+      auto marker = std::make_unique<CLongChunkEnd>(s.doc.NewObjectId(), kindTag | static_cast<uint8_t>(side));
       marker->SetPosition(position);
-      Measure(bar)->AddChunk(marker);
-      span->AttachEnd(marker);
+      span->AttachEnd(Measure(bar)->AddChunk(std::move(marker)));
     }
     span->RebuildSegments();
     return span;
@@ -98,7 +98,7 @@ struct SpanRamps : ::testing::Test {
 
 TEST_F(SpanRamps, ATrillAlternatesThePrincipalWithTheStepAboveAtItsSpeed) {
   CStemChunk* chord = Chord(0, 0x1000, kDurationQuarter);
-  auto* trill = Place(new CTrillChunkData(s.doc.NewObjectId()), 0, 0x0800, 0, 0x7000);
+  auto* trill = Place(std::make_unique<CTrillChunkData>(s.doc.NewObjectId()), 0, 0x0800, 0, 0x7000);
   trill->SetValue(8);
   ASSERT_EQ(trill->GetChords(), std::vector<CStemChunk*>{chord});
   // A quarter (120 ticks) at speed 8: four pairs of 15 ticks.
@@ -123,7 +123,7 @@ TEST_F(SpanRamps, ATrillAlternatesThePrincipalWithTheStepAboveAtItsSpeed) {
 
 TEST_F(SpanRamps, TheLastNoteOfATrillTakesWhatIsLeftOfThePrincipal) {
   (void)Chord(0, 0x1000, kDuration32nd);
-  auto* trill = Place(new CTrillChunkData(s.doc.NewObjectId()), 0, 0x0800, 0, 0x7000);
+  auto* trill = Place(std::make_unique<CTrillChunkData>(s.doc.NewObjectId()), 0, 0x0800, 0, 0x7000);
   // A 32nd (15 ticks) at speed 63: 4 pairs of 1 tick, the last note takes the rest.
   trill->SetValue(63);
   const std::vector<TPlayed> fast = Played(0);
@@ -137,10 +137,10 @@ TEST_F(SpanRamps, TheLastNoteOfATrillTakesWhatIsLeftOfThePrincipal) {
 TEST_F(SpanRamps, ACrescendoInterpolatesTheVelocitiesByTick) {
   CStemChunk* chords[3] = {Chord(0, 0x1000, kDurationHalf), Chord(0, 0x3000, kDurationHalf),
                            Chord(1, 0x1000, kDurationHalf)};
-  auto* hairpin = new CHairpinChunkData(s.doc.NewObjectId(), CDynamicsChunkData::kCrescendo);
-  hairpin->SetBeginVelocity(40);
-  hairpin->SetEndVelocity(100);
-  Place(hairpin, 0, 0x0800, 1, 0x7000);
+  auto ownedHairpin = std::make_unique<CHairpinChunkData>(s.doc.NewObjectId(), CDynamicsChunkData::kCrescendo);
+  ownedHairpin->SetBeginVelocity(40);
+  ownedHairpin->SetEndVelocity(100);
+  auto* hairpin = Place(std::move(ownedHairpin), 0, 0x0800, 1, 0x7000);
   (void)Flushed(0);
   (void)Flushed(1);
   const int32_t expected[3] = {40, 70, 100};
@@ -160,10 +160,10 @@ TEST_F(SpanRamps, AnAccelerandoRampsTheTempoAndBringsItBackAtItsEnd) {
   (void)Chord(0, 0x1000, kDurationWhole);
   const int32_t start = s.midi->GetTempoEvent()->GetMicrosecondsPerQuarter();
   const int32_t c = 60000000 / start;
-  auto* line = new CAccelerandoChunkData(s.doc.NewObjectId(), CAccelerandoChunkData::kAccelerando);
-  line->SetBeginValue(100);
-  line->SetEndValue(150);
-  Place(line, 0, 0x0800, 1, 0x0800);
+  auto ownedLine = std::make_unique<CAccelerandoChunkData>(s.doc.NewObjectId(), CAccelerandoChunkData::kAccelerando);
+  ownedLine->SetBeginValue(100);
+  ownedLine->SetEndValue(150);
+  auto* line = Place(std::move(ownedLine), 0, 0x0800, 1, 0x0800);
   ASSERT_EQ(line->GetStartTick(), 0);
   ASSERT_EQ(line->GetEndTick(), 480);
   (void)Flushed(0);

@@ -51,14 +51,24 @@ class TrackNotes : public ::testing::Test {
  protected:
   CMidiTrack& Track() { return *m.part->GetFirstTrack(); }
   CMidiNote* AddNote(int32_t tick, int32_t length) {
-    auto* note = new CMidiNote(m.root.NewObjectId(), 60, 90, 0, 0);
-    m.part->GetFirstSystem()->GetFirstMeasure()->InsertEvent(note);
+    CMidiNote* note = m.part->GetFirstSystem()->GetFirstMeasure()->InsertEvent(
+        std::make_unique<CMidiNote>(m.root.NewObjectId(), 60, 90, 0, 0));
     Track().MoveNote(note, tick, length);
     return note;
   }
 
   MidiModel m{{{4, 4}}};
 };
+
+TEST_F(TrackNotes, ABarHoldingAMeasureOfTheTrackDeletesANewOne) {
+  CMidiSystem* bar = m.part->GetFirstSystem();
+  CMidiMeasure* held = bar->GetTrackMeasure(&Track());
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(Track().AppendMeasure(std::make_unique<CMidiMeasure>(m.root.NewObjectId()), bar), nullptr);
+  EXPECT_EQ(Track().InsertMeasure(0, std::make_unique<CMidiMeasure>(m.root.NewObjectId()), bar), nullptr);
+  EXPECT_EQ(bar->GetTrackMeasure(&Track()), held);
+  EXPECT_EQ(Track().GetMeasureCount(), 1);
+}
 
 TEST_F(TrackNotes, ANoteRunningPastItsBarBecomesATiedChainOverNewBars) {
   CMidiNote* note = AddNote(400, 1000);

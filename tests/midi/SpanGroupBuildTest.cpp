@@ -87,8 +87,7 @@ struct TremoloBar {
     second = Chord(0x5000, 0x88004);
     measure->UpdateColumnTimes(false);
     if (strokes == 0) return;
-    tremolo = new CLongTremoloChunkData(s.doc.NewObjectId());
-    tremolo->SetStaff(s.grid->GetStaff(0));
+    tremolo = s.grid->GetStaff(0)->AddSpan(std::make_unique<CLongTremoloChunkData>(s.doc.NewObjectId()));
     tremolo->SetProperty(CLongTremoloChunkData::kCountProperty, strokes);
     tremolo->AddChord(first);
     tremolo->AddChord(second);
@@ -97,15 +96,16 @@ struct TremoloBar {
     EXPECT_TRUE(BuildMidiFromScore(s.score, s.midi));
   }
   CVerticalEventChunk* Column(int32_t position) {
-    auto* column = new CVerticalEventChunk(s.doc.NewObjectId());
-    column->SetPosition(position);
-    (void)column->Attach(measure);
+    auto ownedColumn = std::make_unique<CVerticalEventChunk>(s.doc.NewObjectId());
+    ownedColumn->SetPosition(position);
+    auto* column = measure->AddChunk(std::move(ownedColumn));
     return column;
   }
   CStemChunk* Chord(int32_t position, int32_t staffPosition) {
-    auto* chord = new CStemChunk(s.doc.NewObjectId(), kDurationHalf, 0);
-    chord->SetVoice(0);
-    EXPECT_TRUE(chord->SetColumn(Column(position)));
+    auto ownedChord = std::make_unique<CStemChunk>(s.doc.NewObjectId(), kDurationHalf, 0);
+    ownedChord->SetVoice(0);
+    auto* chord = Column(position)->AddVoice(std::move(ownedChord));
+    EXPECT_NE(chord, nullptr);
     chord->NewHead(s.doc.NewObjectId())->SetPosition(staffPosition, true);
     return chord;
   }

@@ -192,22 +192,21 @@ TEST(Barline, ABarlineThatLosesBothColumnsDeletesItselfWithItsJumps) {
   CSystem before(1);
   CSystem after(2);
   auto* barline = new CBarlineChunk(3, nullptr, kBarlineSingle);
-  (new CJumpChunk(4, kJumpSegno))->AttachToBarline(barline);
-  (new CJumpChunk(5, kJumpCoda))->AttachToBarline(barline);
+  barline->AttachJump(std::make_unique<CJumpChunk>(4, kJumpSegno));
+  barline->AttachJump(std::make_unique<CJumpChunk>(5, kJumpCoda));
   barline->LinkToSystem(&before, false);
   barline->LinkToSystem(&after, true);
   EXPECT_EQ(barline->GetLeftSystem(), &before);
   EXPECT_EQ(barline->GetRightSystem(), &after);
   EXPECT_FALSE(barline->LinkToSystem(&after, true));
 
-  CScoreObjectList removed;
+  CRemovedList removed;
   EXPECT_TRUE(barline->UnlinkFromSystem(&before, &removed));
   EXPECT_TRUE(removed.empty());
   EXPECT_EQ(before.GetRightBarline(), nullptr);
-  const void* address = barline;
+  const TObjectIdentity gone = barline->GetIdentity();
   EXPECT_TRUE(after.ClearBarline(true, &removed));
-  ASSERT_EQ(removed.size(), 3u);
-  EXPECT_EQ(static_cast<const void*>(removed.back()), address);
+  EXPECT_EQ(removed, (CRemovedList{{tags::kJump, 4}, {tags::kJump, 5}, gone}));
   EXPECT_EQ(after.GetLeftBarline(), nullptr);
 }
 
@@ -216,9 +215,10 @@ TEST(Barline, AColumnThatTakesAnotherBarlineLetsGoOfTheOldOne) {
   auto* first = new CBarlineChunk(2, nullptr, kBarlineSingle);
   auto* second = new CBarlineChunk(3, nullptr, kBarlineDouble);
   column.SetBarline(true, first);
-  CScoreObjectList removed;
+  const TObjectIdentity gone = first->GetIdentity();
+  CRemovedList removed;
   column.SetBarline(true, second, &removed);
-  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(removed, CRemovedList{gone});
   EXPECT_EQ(column.GetLeftBarline(), second);
   EXPECT_EQ(second->GetRightSystem(), &column);
   // The same barline on both sides of one column goes once, with the column.
@@ -234,7 +234,7 @@ TEST(Barline, MergingTakesTheUnionOfEndingsAndTheJumps) {
   other.SetEndingNumbersDirect(4);
   other.SetParam(kBarlineRepeatCount, 7);
   other.SetEndingCloseDirect(true);
-  (new CJumpChunk(3, kJumpDaCapo))->AttachToBarline(&other);
+  other.AttachJump(std::make_unique<CJumpChunk>(3, kJumpDaCapo));
   kept.MergeFrom(other);
   EXPECT_EQ(kept.GetEndingNumbers(), 5u);
   EXPECT_EQ(kept.GetRepeatCount(), 7);
@@ -271,11 +271,11 @@ TEST(Barline, RecordRoundTripsWithItsJumpsWholeAndCopyMarked) {
   barline->SetParam(kBarlineRepeatCount, 200);
   barline->SetParam(kBarlineBreak, kBreakPage);
   barline->SetEndingNumbersDirect(0x81);
-  auto* marked = new CJumpChunk(900, kJumpToCoda);
-  marked->SetPositionDirect(0x8800a00, -40);
-  marked->SetHidden(true);
-  marked->AttachToBarline(barline);
-  (new CJumpChunk(901, kJumpSegno))->AttachToBarline(barline);
+  auto ownedMarked = std::make_unique<CJumpChunk>(900, kJumpToCoda);
+  ownedMarked->SetPositionDirect(0x8800a00, -40);
+  ownedMarked->SetHidden(true);
+  auto* marked = barline->AttachJump(std::move(ownedMarked));
+  barline->AttachJump(std::make_unique<CJumpChunk>(901, kJumpSegno));
   marked->SetCopyMark(true);
 
   for (bool copyMarkedOnly : {false, true}) {

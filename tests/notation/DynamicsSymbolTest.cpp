@@ -21,13 +21,13 @@ TEST(DynamicsSymbol, LevelsAreBroughtIntoRangeAndTakeTheirOptionsVolume) {
 TEST(DynamicsSymbol, UndoingADeletionBringsBackPlaceVolumeAndName) {
   MeasureDocument d(1, 1);
   CMeasure* measure = d.Measure(0, 0);
-  auto* symbol = new CDynaSymbolChunk(d.doc.NewObjectId(), 7);
-  symbol->SetPosition(0x3000);
-  symbol->SetCode(0x8801400);
-  symbol->SetHidden(true);
-  symbol->SetVolume(77);
-  symbol->SetUncommonName("mf espr.");
-  measure->AddChunk(symbol);
+  auto ownedSymbol = std::make_unique<CDynaSymbolChunk>(d.doc.NewObjectId(), 7);
+  ownedSymbol->SetPosition(0x3000);
+  ownedSymbol->SetCode(0x8801400);
+  ownedSymbol->SetHidden(true);
+  ownedSymbol->SetVolume(77);
+  ownedSymbol->SetUncommonName("mf espr.");
+  auto* symbol = measure->AddChunk(std::move(ownedSymbol));
   const uint32_t id = symbol->GetId();
   {
     CEditLevel level(&d.Transaction(), 44040);

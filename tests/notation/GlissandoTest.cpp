@@ -149,8 +149,7 @@ TEST(Glissando, NotesOnAnotherStaffTakeItThereAndOnTwoStavesDeleteIt) {
   CNoteChunk* c = AddChordOf(*AddColumn(*d.Measure(0, 0), d.doc.NewObjectId(), 0x4000), d.doc.NewObjectId(), 0, 4,
                              {0x88004}, 920)
                       ->GetFirstHead();
-  auto* line = new CGlissChunkData(d.doc.NewObjectId());
-  line->SetStaff(upper);
+  auto* line = upper->AddSpan(std::make_unique<CGlissChunkData>(d.doc.NewObjectId()));
   line->AddNote(a);
   line->AddNote(b);
   {

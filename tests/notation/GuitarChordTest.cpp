@@ -224,9 +224,9 @@ TEST(GuitarChord, TheExtentCoversTheDiagramTheFretLabelAndTheName) {
   d.SetOption(CGuitarChordChunk::kOptionDiagramSize, 100);
   d.SetOption(CGuitarChordChunk::kOptionFontSize, 100);
   CMeasure* measure = d.grid->GetStaff(0)->GetMeasure(0);
-  auto* chord = new CGuitarChordChunk(d.Transaction().NewObjectId());
-  chord->SetPosition(0);
-  measure->AddChunk(chord);
+  auto ownedChord = std::make_unique<CGuitarChordChunk>(d.Transaction().NewObjectId());
+  ownedChord->SetPosition(0);
+  auto* chord = measure->AddChunk(std::move(ownedChord));
   chord->SetPitchPosition(nullptr, 0x8801000);
   const auto extent = [&](int mode, uint8_t firstFret) {
     d.SetOption(CGuitarChordChunk::kOptionMode, mode);
@@ -262,9 +262,9 @@ TEST(GuitarChord, APastedCopyKeepsRecordOverrideAndHeight) {
   d.Shape(1, 2);
   CMeasure* from = d.grid->GetStaff(0)->GetMeasure(0);
   CMeasure* to = d.grid->GetStaff(0)->GetMeasure(1);
-  auto* chord = new CGuitarChordChunk(d.Transaction().NewObjectId());
-  chord->SetPosition(0x1000);
-  from->AddChunk(chord);
+  auto ownedChord = std::make_unique<CGuitarChordChunk>(d.Transaction().NewObjectId());
+  ownedChord->SetPosition(0x1000);
+  auto* chord = from->AddChunk(std::move(ownedChord));
   chord->SetRecord(Named(5, "mi", "7", 0), 3);
   chord->SetPitchPosition(nullptr, 0x8801400);
   CPasteAssociationsMap map;

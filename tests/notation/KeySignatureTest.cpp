@@ -120,9 +120,10 @@ TEST(KeySignature, RemovingTheLastMeasureDeletesOnlyWhenAsked) {
   EXPECT_TRUE(key->GetMeasures().empty());
   EXPECT_EQ(measure->GetKeySignature(), nullptr);
   key->AddMeasure(measure);
-  CScoreObjectList removed;
+  const TObjectIdentity gone = key->GetIdentity();
+  CRemovedList removed;
   EXPECT_TRUE(key->RemoveMeasure(measure, true, &removed));
-  EXPECT_EQ(removed, CScoreObjectList{key});
+  EXPECT_EQ(removed, CRemovedList{gone});
   EXPECT_EQ(measure->GetKeySignature(), nullptr);
 }
 

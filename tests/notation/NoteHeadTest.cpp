@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "NoteTestSupport.h"
+#include "notation/DurationCodes.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/GlissChunkData.h"
 #include "notation/NoteAccidentals.h"
+#include "notation/TabNoteChunk.h"
 #include "notation/TieChunkData.h"
 
 namespace {
@@ -25,6 +27,23 @@ struct TiedChain : ChordDocument {
 };
 
 }  // namespace
+
+TEST(NoteHeads, AChordTakesOnlyHeadsOfItsOwnStaffKind) {
+  ChordDocument d;
+  CStemChunk* chord = d.Chord(d.Column(0), kDurationQuarter, {CNoteChunk::kOwnStaff | 2});
+  // A tablature head offered to a staff chord is deleted; the chord keeps
+  // the heads it had.
+  EXPECT_EQ(chord->AttachHead(std::make_unique<CTabulatureNoteChunk>(d.doc.NewObjectId())), nullptr);
+  EXPECT_EQ(chord->GetHeadCount(), 1);
+  // Refused, a head is not left naming the chord as its own.
+  CTabulatureNoteChunk loose(d.doc.NewObjectId());
+  EXPECT_FALSE(loose.MoveToStem(chord));
+  EXPECT_EQ(loose.GetStem(), nullptr);
+  CNoteChunk* head = chord->AttachHead(std::make_unique<CNoteChunk>(d.doc.NewObjectId(), 0, 0));
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->GetStem(), chord);
+  EXPECT_EQ(chord->GetHeadCount(), 2);
+}
 
 TEST(NoteVelocity, IsRelativeToTheMarkInForce) {
   ChordDocument d;

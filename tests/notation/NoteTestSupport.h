@@ -11,12 +11,10 @@
 // A chord of the duration code in the slot; its heads at the positions.
 inline CStemChunk* AddChordOf(CVerticalEventChunk& column, uint32_t id, int32_t slot, int32_t code,
                               std::initializer_list<int32_t> positions = {}, uint32_t firstHeadId = 0) {
-  auto* chord = new CStemChunk(id, code, 0);
-  chord->SetVoice(slot);
-  if (!chord->SetColumn(&column)) {
-    delete chord;
-    return nullptr;
-  }
+  auto ownedChord = std::make_unique<CStemChunk>(id, code, 0);
+  ownedChord->SetVoice(slot);
+  auto* chord = column.AddVoice(std::move(ownedChord));
+  if (!chord) return nullptr;
   uint32_t headId = firstHeadId ? firstHeadId : id * 100;
   for (int32_t position : positions) chord->NewHead(headId++)->SetPosition(position, true);
   return chord;

@@ -37,8 +37,7 @@ TEST(Slur, ANewSlurHasItsDefaultsAndItsRecordGivesThemBack) {
   EXPECT_EQ(slur.GetVoice(), -1);
 
   MeasureDocument d;
-  auto* saved = new CSlurChunkData(6);
-  saved->SetStaff(d.grid->GetStaff(0));
+  auto* saved = d.grid->GetStaff(0)->AddSpan(std::make_unique<CSlurChunkData>(6));
   saved->SetPoints(Points(0x8800400, -900, 500, 0x8800200));
   saved->SetVoice(3);
   saved->SetExtend(60, false);
@@ -64,8 +63,7 @@ TEST(Slur, ANewSlurHasItsDefaultsAndItsRecordGivesThemBack) {
 TEST(Slur, AVoiceOutsideTheSlotsReadsAsEveryVoice) {
   for (int32_t voice : {-1, 0, 3, 4, 100, -2, -128}) {
     MeasureDocument d;
-    auto* slur = new CSlurChunkData(6);
-    slur->SetStaff(d.grid->GetStaff(0));
+    auto* slur = d.grid->GetStaff(0)->AddSpan(std::make_unique<CSlurChunkData>(6));
     slur->SetPoints(Points(0x400, 375, 375, 0x8800400));
     CZidWriter w;
     slur->SaveRecord(w);

@@ -187,8 +187,7 @@ TEST(SpanStaff, MarkersOnTwoStavesDeleteTheSpanAndOnAnotherStaffMoveIt) {
 
 TEST(SpanRecords, ASpanWithoutMarkersWritesAndReadsTwoZeroIds) {
   MeasureDocument d;
-  auto* slur = new CSlurChunkData(77);
-  slur->SetStaff(d.grid->GetStaff(0));
+  auto* slur = d.grid->GetStaff(0)->AddSpan(std::make_unique<CSlurChunkData>(77));
   CZidWriter w;
   slur->SaveRecord(w);
   ReadBack read(w);

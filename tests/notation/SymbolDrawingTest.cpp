@@ -87,8 +87,7 @@ TEST(SymbolDrawing, BeamedChordsDrawTheirStemsAsQuarters) {
   CStemChunk* first = document.Chord(document.Column(0, 0x2000), 5, {E4});
   CStemChunk* second = document.Chord(document.Column(0, 0x4000), 5, {E4});
   ASSERT_TRUE(first && second);
-  auto* beam = new CBeamChunkData(document.doc.NewObjectId());
-  beam->SetStaff(document.grid->GetStaff(0));
+  auto* beam = document.grid->GetStaff(0)->AddSpan(std::make_unique<CBeamChunkData>(document.doc.NewObjectId()));
   beam->AddStem(first);
   const auto stemCode = [](CStemChunk* chord) {
     RecordingScorePainter painter;
@@ -186,9 +185,9 @@ TEST(SymbolDrawing, BarlineDrawsItsKindNumberEndingAndJumps) {
   CBarlineChunk barline(1, nullptr, 5);
   barline.SetEndingNumbersDirect(5);
   barline.SetEndingCloseDirect(true);
-  auto* jump = new CJumpChunk(2, 6);
+  auto jump = std::make_unique<CJumpChunk>(2, 6);
   jump->SetPositionDirect(0x8800e00, 300);
-  ASSERT_TRUE(barline.AddJump(jump));
+  ASSERT_NE(barline.AttachJump(std::move(jump)), nullptr);
   RecordingScorePainter painter;
   painter.SetCurrentX(4000);
   barline.Draw(painter, nullptr, 0, 1);

@@ -56,8 +56,8 @@ TEST(TempoMark, NoteValueLengthsAreNeverZero) {
 
 TEST(TempoMark, QuarterTempoFollowsTheUnitAndItsDots) {
   MeasureDocument d(1, 1);
-  auto* mark = new CTempoMarkChunk(d.doc.NewObjectId());
-  ASSERT_TRUE(mark->Attach(d.Measure(0, 0)));
+  auto* mark = d.Measure(0, 0)->AddChunk(std::make_unique<CTempoMarkChunk>(d.doc.NewObjectId()));
+  ASSERT_NE(mark, nullptr);
   mark->SetTempo(4, 1, 60, true);
   EXPECT_EQ(mark->GetTempo(), 90);
   {
@@ -122,8 +122,9 @@ TEST(TempoWord, WordsAreClampedAndTakeTheirDefaultTempo) {
 TEST(TempoWord, ATempoStandsForTheScoresDefaultTempo) {
   MeasureDocument d(1, 1);
   d.Measure(0, 0)->GetScore()->SetDefaultTempoDirect(4, 1, 80);
-  auto* word = new CTempoSymbolChunk(d.doc.NewObjectId(), CTempoSymbolChunk::kATempo);
-  ASSERT_TRUE(word->Attach(d.Measure(0, 0)));
+  auto* word =
+      d.Measure(0, 0)->AddChunk(std::make_unique<CTempoSymbolChunk>(d.doc.NewObjectId(), CTempoSymbolChunk::kATempo));
+  ASSERT_NE(word, nullptr);
   EXPECT_EQ(word->GetTempo(), 120);
   {
     CEditLevel level(&d.Transaction(), 1);
@@ -137,10 +138,11 @@ TEST(TempoWord, ATempoStandsForTheScoresDefaultTempo) {
 TEST(TempoMark, TheTempoEventSitsAtTheMarksTimeAndFollowsItsTempo) {
   MidiScoreModel s{1, 1};
   CMeasure* measure = s.grid->GetSystem(0)->GetMeasure(0);
-  auto* mark = new CTempoMarkChunk(s.doc.NewObjectId());
-  mark->SetTempo(4, 1, 60, true);
-  mark->SetPosition(0x4000);
-  ASSERT_TRUE(mark->Attach(measure));
+  auto ownedMark = std::make_unique<CTempoMarkChunk>(s.doc.NewObjectId());
+  ownedMark->SetTempo(4, 1, 60, true);
+  ownedMark->SetPosition(0x4000);
+  auto* mark = measure->AddChunk(std::move(ownedMark));
+  ASSERT_NE(mark, nullptr);
   auto* event = dynamic_cast<CMidiTempo*>(mark->GetMidiObject());
   ASSERT_NE(event, nullptr);
   EXPECT_EQ(event->GetMicrosecondsPerQuarter(), 60000000 / 90);

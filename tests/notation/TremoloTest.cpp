@@ -222,8 +222,7 @@ TEST(Tremolo, ChordsOnAnotherStaffTakeItThereAndOnTwoStavesDeleteIt) {
                              {0x88004}, 910);
   CStemChunk* c = AddChordOf(*AddColumn(*d.Measure(0, 0), d.doc.NewObjectId(), 0x4000), d.doc.NewObjectId(), 0, 3,
                              {0x88004}, 920);
-  auto* tremolo = new CLongTremoloChunkData(d.doc.NewObjectId());
-  tremolo->SetStaff(upper);
+  auto* tremolo = upper->AddSpan(std::make_unique<CLongTremoloChunkData>(d.doc.NewObjectId()));
   tremolo->AddChord(a);
   tremolo->AddChord(b);
   {

@@ -20,7 +20,7 @@ const TViewNotice* LastTimeHint(const CRecordingNotices& notices, const CMidi* m
 
 TEST_F(MidiPlayer, LeadingBarsWithoutContentAreNotPlayed) {
   MidiScoreModel s(1, 4);
-  s.grid->GetSystem(2)->GetMeasure(0)->AddChunk(new CDynaSymbolChunk(s.doc.NewObjectId(), 0));
+  s.grid->GetSystem(2)->GetMeasure(0)->AddChunk(std::make_unique<CDynaSymbolChunk>(s.doc.NewObjectId(), 0));
   auto& player = *dynamic_cast<CMidiPlayerEngine*>(s.midi->GetPlayer(false));
   const int32_t third = s.midiPart->GetSystem(2)->GetStartTick();
   EXPECT_EQ(player.GetFirstContentTick(), third);

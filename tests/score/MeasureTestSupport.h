@@ -20,37 +20,32 @@
 #include "score/model/GridTestSupport.h"
 
 inline CVerticalEventChunk* AddColumn(CMeasure& measure, uint32_t id, int32_t position, bool grace = false) {
-  auto* column = new CVerticalEventChunk(id);
-  column->SetPosition(position);
-  column->SetGraceFlag(grace);
-  measure.AddChunk(column);
-  return column;
+  auto ownedColumn = std::make_unique<CVerticalEventChunk>(id);
+  ownedColumn->SetPosition(position);
+  ownedColumn->SetGraceFlag(grace);
+  return measure.AddChunk(std::move(ownedColumn));
 }
 
 inline CRestChunk* AddRest(CVerticalEventChunk& column, uint32_t id, int32_t slot, int32_t code = 4) {
-  auto* rest = new CRestChunk(id, code, 0);
-  rest->SetVoice(slot);
-  if (!rest->SetColumn(&column)) {
-    delete rest;
-    return nullptr;
-  }
+  auto ownedRest = std::make_unique<CRestChunk>(id, code, 0);
+  ownedRest->SetVoice(slot);
+  auto* rest = column.AddVoice(std::move(ownedRest));
+  if (!rest) return nullptr;
   return rest;
 }
 
 inline CStemChunk* AddChord(CVerticalEventChunk& column, uint32_t id, int32_t slot) {
-  auto* chord = new CStemChunk(id, 4, 0);
-  chord->SetVoice(slot);
-  if (!chord->SetColumn(&column)) {
-    delete chord;
-    return nullptr;
-  }
+  auto ownedChord = std::make_unique<CStemChunk>(id, 4, 0);
+  ownedChord->SetVoice(slot);
+  auto* chord = column.AddVoice(std::move(ownedChord));
+  if (!chord) return nullptr;
   return chord;
 }
 
 inline CClefChunk* AddClef(CMeasure& measure, uint32_t id, int32_t position, int32_t kind = CClefChunk::kTreble) {
-  auto* clef = new CClefChunk(id, kind);
-  clef->SetPosition(position);
-  measure.AddChunk(clef);
+  auto ownedClef = std::make_unique<CClefChunk>(id, kind);
+  ownedClef->SetPosition(position);
+  auto* clef = measure.AddChunk(std::move(ownedClef));
   return clef;
 }
 

@@ -92,17 +92,19 @@ std::vector<uint8_t> TailFor(uint32_t tag, uint8_t extra) {
 
 CLongChunkEnd* AddMarker(FileDocument& d, CMeasure& measure, uint32_t spanTag, char side, uint32_t spanId,
                          int32_t position) {
-  auto* marker = new CLongChunkEnd(d.doc.NewObjectId(), (spanTag & 0xFFFFFF00u) | static_cast<uint8_t>(side));
-  marker->SetStoredSpanId(spanId);
-  marker->SetPosition(position);
-  measure.AddChunk(marker);
+  auto ownedMarker =
+      std::make_unique<CLongChunkEnd>(d.doc.NewObjectId(), (spanTag & 0xFFFFFF00u) | static_cast<uint8_t>(side));
+  ownedMarker->SetStoredSpanId(spanId);
+  ownedMarker->SetPosition(position);
+  auto* marker = measure.AddChunk(std::move(ownedMarker));
   return marker;
 }
 
 // The span on the staff, with markers from the first measure to the second
 // when its kind has them.
-void AddSpanWithMarkers(FileDocument& d, CLongChunkData* span, CStaff& staff, CMeasure& from, CMeasure& to) {
-  span->SetStaff(&staff);
+void AddSpanWithMarkers(FileDocument& d, std::unique_ptr<CLongChunkData> made, CStaff& staff, CMeasure& from,
+                        CMeasure& to) {
+  CLongChunkData* span = staff.AddSpan(std::move(made));
   if (!HasMarkers(span->GetTag())) return;
   const CLongChunkEnd* start = AddMarker(d, from, span->GetTag(), '[', span->GetId(), 0x1000);
   const CLongChunkEnd* end = AddMarker(d, to, span->GetTag(), ']', span->GetId(), 0x7000);
@@ -129,9 +131,9 @@ void BuildPianoColumns(FileDocument& d) {
   CBarlineChunk* last = grid.GetSystem(3)->GetRightBarline();
   last->SetParam(kBarlineKind, kBarlineFinal);
   for (int32_t kind : {kJumpDaCapoAlFine, kJumpCoda}) {
-    auto* jump = new CJumpChunk(d.doc.NewObjectId(), kind);
+    auto jump = std::make_unique<CJumpChunk>(d.doc.NewObjectId(), kind);
     jump->SetPositionDirect(CJumpChunk::kDefaultPositionCode + 0x100 * kind, 40 * kind);
-    last->AddJump(jump);
+    (void)last->AttachJump(std::move(jump));
   }
 }
 
@@ -152,16 +154,16 @@ void BuildTrebleStaff(FileDocument& d, RichSample& sample) {
   rest->SetDots(1);
   c1->SetLyricText(nullptr, 0, "la", TVerticalText::kHyphen);
   c1->SetLyricText(nullptr, 1, "lu", TVerticalText::kPlain);
-  auto* arpeggio = new CArpeggioChunk(d.doc.NewObjectId(), 1);
+  auto arpeggio = std::make_unique<CArpeggioChunk>(d.doc.NewObjectId(), 1);
   arpeggio->SetRange(0x8006, 0x8000);
   arpeggio->SetSpread(3);
-  c1->SetArpeggio(arpeggio);
-  auto* dynamic = new CDynaSymbolChunk(d.doc.NewObjectId(), 5);
+  c1->SetArpeggio(std::move(arpeggio));
+  auto dynamic = std::make_unique<CDynaSymbolChunk>(d.doc.NewObjectId(), 5);
   dynamic->SetPosition(0x800);
   dynamic->SetVolume(96);
   dynamic->SetCode(0x8801200);
   dynamic->SetUncommonName("fp");
-  first->AddChunk(dynamic);
+  first->AddChunk(std::move(dynamic));
 
   // A grace column before a dotted quarter, an eighth, then G sharp 4 tied
   // over the barline.
@@ -198,10 +200,10 @@ void BuildTrebleStaff(FileDocument& d, RichSample& sample) {
   d.Measure(0, 3)->SetVisible(nullptr, false);
 
   // An octave line over the second and third measures.
-  auto* octave = new CAll8ChunkData(d.doc.NewObjectId(), CAll8ChunkData::kOttavaAlta);
+  auto octave = std::make_unique<CAll8ChunkData>(d.doc.NewObjectId(), CAll8ChunkData::kOttavaAlta);
   octave->SetVoice(1);
   octave->SetBasePitch(0x8801400);
-  AddSpanWithMarkers(d, octave, *d.grid->GetStaff(0), *second, *third);
+  AddSpanWithMarkers(d, std::move(octave), *d.grid->GetStaff(0), *second, *third);
 }
 
 void BuildBassAndTablature(FileDocument& d) {
@@ -223,24 +225,24 @@ void BuildBassAndTablature(FileDocument& d) {
   CClefChunk* tabClef = AddClef(*tab, d.doc.NewObjectId(), 0, CClefChunk::kTablature);
   tab->SetStartClefLink(tabClef);
   for (int32_t string = 0; string < 6; ++string) tabClef->StoreTabStringPitch(string, 40 + 5 * string);
-  auto* tabChord = new CTabulatureStemChunk(d.doc.NewObjectId(), 4, 0);
+  auto tabChord = std::make_unique<CTabulatureStemChunk>(d.doc.NewObjectId(), 4, 0);
   CVerticalEventChunk* tabColumn = AddColumn(*tab, d.doc.NewObjectId(), 0x2000);
-  if (!tabChord->SetColumn(tabColumn)) delete tabChord;
+  (void)tabColumn->AddVoice(std::move(tabChord));
   AddRest(*AddColumn(*tab, d.doc.NewObjectId(), 0x5000), d.doc.NewObjectId(), 0, 4)->SetDots(1);
 }
 
 // A free text of two lines in a style of its own.
 void AddStyledText(FileDocument& d, CMeasure& measure, int32_t position) {
-  auto* text = new CTextChunk(d.doc.NewObjectId());
+  auto text = std::make_unique<CTextChunk>(d.doc.NewObjectId());
   text->SetPosition(position);
   text->SetCode(0x8801800);
   text->SetTextData(CTextData(std::vector<std::string>{"dolce", "con anima \xc3\xa9"}, 2));
-  measure.AddChunk(text);
+  measure.AddChunk(std::move(text));
 }
 
 // "F#mi7b5/C" as a barre chord from the third fret, shown as a name only.
 void AddGuitarChord(FileDocument& d, CMeasure& measure, int32_t position) {
-  auto* chord = new CGuitarChordChunk(d.doc.NewObjectId());
+  auto chord = std::make_unique<CGuitarChordChunk>(d.doc.NewObjectId());
   chord->SetPosition(position);
   TChordDiagram record = CGuitarChordChunk::NewRecord();
   record.root = 4 | TChordDiagram::kSharp;
@@ -253,13 +255,13 @@ void AddGuitarChord(FileDocument& d, CMeasure& measure, int32_t position) {
   record.strings[4] = 0x0023;  // muted
   chord->SetRecord(record, CGuitarChordChunk::kNameOnly + 1);
   chord->SetCode(0x8801000);
-  measure.AddChunk(chord);
+  measure.AddChunk(std::move(chord));
 }
 
 // A MIDI event of the kind, with values that tell the kinds apart: voice -1
 // on the system-exclusive message, a continued one (247).
 bool AddMidiEvent(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t position, uint8_t n) {
-  CMidiChunk* chunk = CreateMidiValueChunk(tag, d.doc.NewObjectId());
+  std::unique_ptr<CMidiChunk> chunk = CreateMidiValueChunk(tag, d.doc.NewObjectId());
   TMidiChunkData data;
   data.time = 0x1000 * n;
   data.voice = n % 4;
@@ -268,7 +270,7 @@ bool AddMidiEvent(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t posi
   if (tag == MakeTag("ctrl") || tag == MakeTag("chpr") || tag == MakeTag("kepr")) data.value2 = 20 + n;
   if (!chunk && tag == MakeTag("sysx")) {
     data.value1 = 0;
-    chunk = new CSysExEvChunk(d.doc.NewObjectId(), CSysExEvChunk::kSysExContinued);
+    chunk = std::make_unique<CSysExEvChunk>(d.doc.NewObjectId(), CSysExEvChunk::kSysExContinued);
     data.type = CSysExEvChunk::kSysExContinued;
     data.voice = -1;
     data.bytes = {0x43, 0x10, n, 0xF7};
@@ -276,8 +278,7 @@ bool AddMidiEvent(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t posi
   if (!chunk) return false;
   chunk->SetPosition(position);
   chunk->SetData(data);
-  measure.AddChunk(chunk);
-  return true;
+  return measure.AddChunk(std::move(chunk)) != nullptr;
 }
 
 // One stand-in of every measure-chunk kind not built yet, spread over the
@@ -286,16 +287,16 @@ bool AddMidiEvent(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t posi
 // own away from the kind's defaults; false for other tags.
 bool AddMeasureSymbol(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t position, uint8_t n) {
   if (!CSimpleMeasureChunk::IsSimpleTag(tag) || tag == tags::kDynamics || tag == CTempoSymbolChunk::kTag) return false;
-  CSimpleMeasureChunk* symbol = CreateSimpleMeasureChunk(tag, d.doc.NewObjectId(), tag == tags::kPedal ? 1 : n);
+  std::unique_ptr<CSimpleMeasureChunk> symbol =
+      CreateSimpleMeasureChunk(tag, d.doc.NewObjectId(), tag == tags::kPedal ? 1 : n);
   symbol->SetPosition(position);
   symbol->SetCode(0x8800a00 + 0x100 * n);
-  if (auto* expression = DynCast<CExpressionChunk>(symbol)) {
+  if (auto* expression = DynCast<CExpressionChunk>(symbol.get())) {
     expression->SetUncommonName("dolce");
     expression->UpdateWidth();
   }
   if (tag == CRehearsalChunk::kTag) symbol->SetHidden(true);
-  measure.AddChunk(symbol);
-  return true;
+  return measure.AddChunk(std::move(symbol)) != nullptr;
 }
 
 // A pedal line over the treble staff's first three bars, with an inner step,
@@ -315,11 +316,11 @@ void AddStandIns(FileDocument& d) {
     CMeasure* measure = d.Measure(n % 2, n % 4);
     if (MakeTag(tag) == CTempoSymbolChunk::kTag) {
       // "Allegro" at a tempo of its own, under a name of its own.
-      auto* word = new CTempoSymbolChunk(d.doc.NewObjectId(), 5);
+      auto word = std::make_unique<CTempoSymbolChunk>(d.doc.NewObjectId(), 5);
       word->SetPosition(0x400 * (n + 1));
       word->SetTempoValue(132);
       word->SetUncommonName("Vivace");
-      measure->AddChunk(word);
+      measure->AddChunk(std::move(word));
       ++n;
       continue;
     }
@@ -339,12 +340,12 @@ void AddStandIns(FileDocument& d) {
     }
     if (MakeTag(tag) == tags::kTempoMark) {
       // A hidden mark from a MIDI file's tempo: a dotted quarter at 96.
-      auto* mark = new CTempoMarkChunk(d.doc.NewObjectId());
+      auto mark = std::make_unique<CTempoMarkChunk>(d.doc.NewObjectId());
       mark->SetPosition(0x400 * (n + 1));
       mark->SetTempo(4, 1, 96, false);
       mark->SetHidden(true);
       mark->SetCode(0x8801400);
-      measure->AddChunk(mark);
+      measure->AddChunk(std::move(mark));
       ++n;
       continue;
     }
@@ -357,10 +358,10 @@ void AddStandIns(FileDocument& d) {
       ++n;
       continue;
     }
-    auto* chunk = new CStoredMeasureChunk(d.doc.NewObjectId(), MakeTag(tag));
+    auto chunk = std::make_unique<CStoredMeasureChunk>(d.doc.NewObjectId(), MakeTag(tag));
     chunk->SetPosition(0x400 * (n + 1));
     chunk->SetTail(TailFor(MakeTag(tag), n));
-    measure->AddChunk(chunk);
+    measure->AddChunk(std::move(chunk));
     ++n;
   }
   CStaff& staff = *d.grid->GetStaff(0);
@@ -372,19 +373,18 @@ void AddStandIns(FileDocument& d) {
     }
   }
   // A beam over the second and third chord of the bar, its line placed.
-  auto* beam = new CBeamChunkData(d.doc.NewObjectId());
-  beam->SetStaff(&staff);
+  auto* beam = staff.AddSpan(std::make_unique<CBeamChunkData>(d.doc.NewObjectId()));
   for (size_t i : {size_t{1}, size_t{2}}) beam->AddStem(chordObjects.at(i));
   beam->SetStartPosition(0x8800d00);
   beam->SetEndPosition(0x8800b00);
   // A quintuplet of the fourth voice over the same bar: it scales nothing,
   // so the bar's rhythm stays as the tests of rhythm expect it.
-  auto* tuplet = new CTupletChunkData(d.doc.NewObjectId());
-  tuplet->SetNumbers(5, 4, "5");
-  tuplet->SetVoice(3);
-  tuplet->SetHeight(CTupletChunkData::kStartHeight, 0x8800f00);
-  tuplet->SetHeight(CTupletChunkData::kEndHeight, 0x8801100);
-  tuplet->SetStaff(&staff);
+  auto ownedTuplet = std::make_unique<CTupletChunkData>(d.doc.NewObjectId());
+  ownedTuplet->SetNumbers(5, 4, "5");
+  ownedTuplet->SetVoice(3);
+  ownedTuplet->SetHeight(CTupletChunkData::kStartHeight, 0x8800f00);
+  ownedTuplet->SetHeight(CTupletChunkData::kEndHeight, 0x8801100);
+  auto* tuplet = staff.AddSpan(std::move(ownedTuplet));
   tuplet->AttachEnd(AddMarker(d, *d.Measure(0, 1), CTupletChunkData::kTag, '[', tuplet->GetId(), 0x1000));
   tuplet->AttachEnd(AddMarker(d, *d.Measure(0, 1), CTupletChunkData::kTag, ']', tuplet->GetId(), 0x7000));
   tuplet->RelinkAnchors();
@@ -393,22 +393,23 @@ void AddStandIns(FileDocument& d) {
 // A slur in voice 0 from the second bar into the third, bent below, its
 // playback extension switched off.
 void AddSlur(FileDocument& d) {
-  auto* slur = new CSlurChunkData(d.doc.NewObjectId());
-  slur->SetVoice(0);
-  slur->SetExtend(33, false);
-  slur->SetSpareFlag(true);
-  slur->SetHidden(true);
+  auto ownedSlur = std::make_unique<CSlurChunkData>(d.doc.NewObjectId());
+  ownedSlur->SetVoice(0);
+  ownedSlur->SetExtend(33, false);
+  ownedSlur->SetSpareFlag(true);
+  ownedSlur->SetHidden(true);
   TArcPoints points;
   points.values = {7, 0x8800200, 500, -700, 650, -400, 0, 0x8800400};
-  slur->SetPoints(points);
-  slur->SetStaff(d.grid->GetStaff(0));
+  ownedSlur->SetPoints(points);
+  auto* slur = d.grid->GetStaff(0)->AddSpan(std::move(ownedSlur));
   slur->AttachEnd(AddMarker(d, *d.Measure(0, 1), CSlurChunkData::kTag, '[', slur->GetId(), 0x0c00));
   slur->AttachEnd(AddMarker(d, *d.Measure(0, 2), CSlurChunkData::kTag, ']', slur->GetId(), 0x6000));
 }
 
 // The span with its markers linked, from the first measure to the second.
-void AddLinkedSpan(FileDocument& d, CLongChunkData* span, CMeasure& from, int32_t start, CMeasure& to, int32_t end) {
-  span->SetStaff(d.grid->GetStaff(0));
+void AddLinkedSpan(FileDocument& d, std::unique_ptr<CLongChunkData> made, CMeasure& from, int32_t start, CMeasure& to,
+                   int32_t end) {
+  CLongChunkData* span = d.grid->GetStaff(0)->AddSpan(std::move(made));
   span->AttachEnd(AddMarker(d, from, span->GetTag(), '[', span->GetId(), start));
   span->AttachEnd(AddMarker(d, to, span->GetTag(), ']', span->GetId(), end));
 }
@@ -417,23 +418,23 @@ void AddLinkedSpan(FileDocument& d, CLongChunkData* span, CMeasure& from, int32_
 // voice 1 with velocities of its own and a raised crescendo hairpin with a
 // wide opening.
 void AddLines(FileDocument& d) {
-  auto* ritenuto = new CAccelerandoChunkData(d.doc.NewObjectId(), CAccelerandoChunkData::kRitenuto);
+  auto ritenuto = std::make_unique<CAccelerandoChunkData>(d.doc.NewObjectId(), CAccelerandoChunkData::kRitenuto);
   ritenuto->SetBeginValue(95);
   ritenuto->SetEndValue(60);
   ritenuto->SetName("allarg.");
   ritenuto->SetBasePitch(0x8801200);
-  AddLinkedSpan(d, ritenuto, *d.Measure(0, 1), 0x0a00, *d.Measure(0, 2), 0x7800);
-  auto* words = new CCrescendoChunkData(d.doc.NewObjectId(), CDynamicsChunkData::kDecrescendo);
+  AddLinkedSpan(d, std::move(ritenuto), *d.Measure(0, 1), 0x0a00, *d.Measure(0, 2), 0x7800);
+  auto words = std::make_unique<CCrescendoChunkData>(d.doc.NewObjectId(), CDynamicsChunkData::kDecrescendo);
   words->SetVoice(1);
   words->SetBeginVelocity(100);
   words->SetEndVelocity(30);
   words->SetName("dim.");
   words->SetHidden(true);
-  AddLinkedSpan(d, words, *d.Measure(0, 1), 0x1400, *d.Measure(0, 1), 0x7000);
-  auto* hairpin = new CHairpinChunkData(d.doc.NewObjectId(), CDynamicsChunkData::kCrescendo);
+  AddLinkedSpan(d, std::move(words), *d.Measure(0, 1), 0x1400, *d.Measure(0, 1), 0x7000);
+  auto hairpin = std::make_unique<CHairpinChunkData>(d.doc.NewObjectId(), CDynamicsChunkData::kCrescendo);
   hairpin->SetProperty0(700);
   hairpin->SetBasePitch(0x8801500);
-  AddLinkedSpan(d, hairpin, *d.Measure(0, 2), 0x0400, *d.Measure(0, 3), 0x2000);
+  AddLinkedSpan(d, std::move(hairpin), *d.Measure(0, 2), 0x0400, *d.Measure(0, 3), 0x2000);
 }
 
 // A free text left as new: one empty line in style 0.
@@ -441,24 +442,24 @@ void AddLines(FileDocument& d) {
 // than the default, with a flat upper note, drawn higher; its end lies in
 // the third bar.
 void AddTrillLines(FileDocument& d) {
-  auto* trill = new CTrillChunkData(d.doc.NewObjectId());
+  auto trill = std::make_unique<CTrillChunkData>(d.doc.NewObjectId());
   trill->SetVoice(0);
   trill->SetValue(12);
   trill->SetAccidental(2);
   trill->SetBasePitch(0x8801300);
-  AddLinkedSpan(d, trill, *d.Measure(0, 1), 0x2e00, *d.Measure(0, 2), 0x0400);
+  AddLinkedSpan(d, std::move(trill), *d.Measure(0, 1), 0x2e00, *d.Measure(0, 2), 0x0400);
 }
 
 void AddTexts(FileDocument& d) {
-  auto* plain = new CTextChunk(d.doc.NewObjectId());
+  auto plain = std::make_unique<CTextChunk>(d.doc.NewObjectId());
   plain->SetPosition(0x6000);
-  d.Measure(1, 3)->AddChunk(plain);
+  d.Measure(1, 3)->AddChunk(std::move(plain));
 }
 
 // An ossia range over the second bar, its end short of the barline.
 void AddOssiaRange(FileDocument& d) {
-  auto* ossia = new COssiaChunkData(d.doc.NewObjectId());
-  AddLinkedSpan(d, ossia, *d.Measure(0, 1), 0, *d.Measure(0, 1), 0x5c00);
+  auto ossia = std::make_unique<COssiaChunkData>(d.doc.NewObjectId());
+  AddLinkedSpan(d, std::move(ossia), *d.Measure(0, 1), 0, *d.Measure(0, 1), 0x5c00);
 }
 
 // Two half chords of the bass's first bar alternating in a tremolo of three
@@ -467,8 +468,7 @@ void AddTremolo(FileDocument& d) {
   CMeasure& bass = *d.Measure(1, 0);
   CStemChunk* first = AddChordWithHeads(d, *AddColumn(bass, d.doc.NewObjectId(), 0x3000), 0, 3, {{kG4, 0}});
   CStemChunk* second = AddChordWithHeads(d, *AddColumn(bass, d.doc.NewObjectId(), 0x5000), 0, 3, {{kB4, 0}});
-  auto* tremolo = new CLongTremoloChunkData(d.doc.NewObjectId());
-  tremolo->SetStaff(d.grid->GetStaff(1));
+  auto* tremolo = d.grid->GetStaff(1)->AddSpan(std::make_unique<CLongTremoloChunkData>(d.doc.NewObjectId()));
   tremolo->AddChord(first);
   tremolo->AddChord(second);
   tremolo->SetProperty(CLongTremoloChunkData::kCountProperty, 3);
@@ -504,13 +504,13 @@ CPart* BuildViolin(FileDocument& d) {
   measure->SetStartClefLink(AddClef(*measure, d.doc.NewObjectId(), 0));
   AddChordWithHeads(d, *AddColumn(*measure, d.doc.NewObjectId(), 0x1000), 0, 2, {{kD5, kSharp}});
   // "D7" as a new chord shows it: six strings, five rows, no marks.
-  auto* guitarChord = new CGuitarChordChunk(d.doc.NewObjectId());
+  auto guitarChord = std::make_unique<CGuitarChordChunk>(d.doc.NewObjectId());
   guitarChord->SetPosition(0x1000);
   TChordDiagram record = CGuitarChordChunk::NewRecord();
   record.root = 2;
   TChordDiagram::SetField(record.extension1.data(), record.extension1.size(), "7");
   guitarChord->SetRecord(record, 0);
-  measure->AddChunk(guitarChord);
+  measure->AddChunk(std::move(guitarChord));
   return part;
 }
 

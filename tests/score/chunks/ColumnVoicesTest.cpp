@@ -108,10 +108,21 @@ TEST(ColumnVoices, QueriesOverTheVoices) {
   EXPECT_EQ(empty->GetBottomExtent(), 0x7fffffff);
   EXPECT_EQ(empty->GetLongestDuration(false), 0);
 
-  auto* tab = new CTabulatureStemChunk(d.doc.NewObjectId(), kDurationQuarter, 0);
-  tab->SetVoice(3);
-  ASSERT_TRUE(tab->SetColumn(&column));
+  auto ownedTab = std::make_unique<CTabulatureStemChunk>(d.doc.NewObjectId(), kDurationQuarter, 0);
+  ownedTab->SetVoice(3);
+  auto* tab = column.AddVoice(std::move(ownedTab));
+  ASSERT_NE(tab, nullptr);
   EXPECT_TRUE(column.HasTablatureChord());
+}
+
+TEST(ColumnVoices, ANewChunkForABusySlotIsDeletedAndTheSlotKeepsItsChunk) {
+  ColumnsMeasure d;
+  auto chord = std::make_unique<CStemChunk>(d.doc.NewObjectId(), kDurationQuarter, 0);
+  chord->SetVoice(0);
+  EXPECT_EQ(d.middle->AddVoice(std::move(chord)), nullptr);
+  EXPECT_EQ(d.middle->GetVoiceChunk(0), d.upper);
+  EXPECT_EQ(d.upper->GetColumn(), d.middle);
+  EXPECT_EQ(d.middle->CountVoices(false), 3);
 }
 
 TEST(ColumnVoices, SelectionsTakeVoicesAndWholeMeasures) {

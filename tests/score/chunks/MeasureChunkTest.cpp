@@ -56,21 +56,19 @@ TEST(MeasureChunk, AttachAndDetachRunEachSideOnce) {
   EXPECT_FALSE(other.RemoveChunk(chunk, true, nullptr));
   EXPECT_EQ(measure.GetChunks().size(), 1u);
 
-  CScoreObjectList removed;
+  CRemovedList removed;
   EXPECT_TRUE(chunk->Detach(&measure, false, &removed));
   EXPECT_EQ(chunk->GetMeasure(), nullptr);
   EXPECT_TRUE(measure.GetChunks().empty());
-  EXPECT_EQ(removed, (CScoreObjectList{chunk}));
+  EXPECT_EQ(removed, CRemovedList{chunk->GetIdentity()});
   delete chunk;
 }
 
 TEST(MeasureChunk, RemovingDeletesExactlyOnceFromEitherSide) {
   int deleted = 0;
   CMeasure measure(1);
-  auto* a = new CountingChunk(2, &deleted);
-  auto* b = new CountingChunk(3, &deleted);
-  measure.AddChunk(a);
-  measure.AddChunk(b);
+  auto* a = measure.AddChunk(std::make_unique<CountingChunk>(2, &deleted));
+  auto* b = measure.AddChunk(std::make_unique<CountingChunk>(3, &deleted));
   EXPECT_TRUE(measure.RemoveChunk(a, true, nullptr));
   EXPECT_EQ(deleted, 1);
   EXPECT_TRUE(b->Detach(&measure, true, nullptr));
@@ -82,8 +80,7 @@ TEST(MeasureChunk, AttachingToAnotherMeasureLeavesTheFormerOne) {
   int deleted = 0;
   auto first = std::make_unique<CMeasure>(1);
   CMeasure second(2);
-  auto* chunk = new CountingChunk(3, &deleted);
-  first->AddChunk(chunk);
+  auto* chunk = first->AddChunk(std::make_unique<CountingChunk>(3, &deleted));
   EXPECT_TRUE(second.AddChunk(chunk));
   EXPECT_TRUE(first->GetChunks().empty());
   EXPECT_EQ(second.GetChunks().size(), 1u);
@@ -372,7 +369,7 @@ TEST(MeasureChunk, VisitingCopiesLiveInTheNeighbouringStaff) {
 
   // Detaching the column with an out list hands over each voice once and
   // takes the copies out of their measures.
-  CScoreObjectList removed;
+  CRemovedList removed;
   EXPECT_TRUE(middle->RemoveChunk(column, true, &removed));
   EXPECT_EQ(removed.size(), 2u);
   EXPECT_TRUE(d.Measure(0, 0)->GetChunks().empty());

@@ -71,7 +71,7 @@ TEST(TimeColumn, CopyMarkedRecordStoresUnmarkedVoicesAsZeroButAlwaysTheArpeggio)
   CVerticalEventChunk* column = AddColumn(measure, 2, 0x1000, true);
   CRestChunk* marked = AddRest(*column, 3, 0);
   AddRest(*column, 4, 1);
-  column->SetArpeggio(new CArpeggioChunk(5, 0));
+  column->SetArpeggio(std::make_unique<CArpeggioChunk>(5, 0));
   marked->SetCopyMark(true);
   column->SetLyricText(nullptr, 1, "ka", '-');
 

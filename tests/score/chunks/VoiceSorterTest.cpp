@@ -147,9 +147,10 @@ TEST(VoiceSorter, TremoloAndTieBindTheSecondChordToTheFirstOnesVoice) {
   CVerticalEventChunk* first = d.Column(0, 0x1000);
   CStemChunk* start = d.At(first, 2, kMiddle, 2);
   CVerticalEventChunk* second = d.Column(0, 0x3000);
-  auto* follower = new CTremoloChord(d.doc.NewObjectId(), start);
-  follower->SetVoice(0);
-  ASSERT_TRUE(follower->SetColumn(second));
+  auto ownedFollower = std::make_unique<CTremoloChord>(d.doc.NewObjectId(), start);
+  ownedFollower->SetVoice(0);
+  auto* follower = second->AddVoice(std::move(ownedFollower));
+  ASSERT_NE(follower, nullptr);
   follower->NewHead(d.doc.NewObjectId())->SetPosition(kMiddle, true);
   int32_t voice = -1;
   ASSERT_TRUE(TremoloBindsVoice(*follower, voice));

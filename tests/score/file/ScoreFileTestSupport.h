@@ -52,7 +52,7 @@ inline void BuildSample(FileDocument& d) {
   c1->SetLyricText(nullptr, 0, "la", ' ');
   CVerticalEventChunk* c2 = AddColumn(*first, d.doc.NewObjectId(), 0x4000);
   AddChord(*c2, d.doc.NewObjectId(), 0)->SetDots(1);
-  c2->SetArpeggio(new CArpeggioChunk(d.doc.NewObjectId(), 1));
+  c2->SetArpeggio(std::make_unique<CArpeggioChunk>(d.doc.NewObjectId(), 1));
 
   CMeasure* bass = d.Measure(1, 0);
   bass->SetStartClefLink(AddClef(*bass, d.doc.NewObjectId(), 0, CClefChunk::kBass));

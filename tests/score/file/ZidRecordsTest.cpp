@@ -128,7 +128,7 @@ TEST(ZidRecords, EveryStoredTagCreatesAnObject) {
   const char kStored[][5] = {"part", "staf", "syst", "brln", "meas", "vert", "stem", "tstm", "rest",
                              "note", "clef", "bea-", "temk", "tup[", "ped^", "pchg", "tre-", "tie-", "gli-", "al8-", "guch"};
   for (const auto& t : kStored) {
-    std::unique_ptr<CScoreObject> o(CreateObjectForTag(MakeTag(t), 3));
+    std::unique_ptr<CScoreObject> o = CreateObjectForTag(MakeTag(t), 3);
     ASSERT_NE(o, nullptr) << t;
     EXPECT_EQ(o->GetTag(), MakeTag(t));
     EXPECT_EQ(o->GetId(), 3u);

@@ -374,9 +374,9 @@ struct RampedPart : LaidOutPart {
       CVerticalEventChunk* column = AddColumn(measure, Id(), position);
       columns.push_back(column);
       CStemChunk* chord = AddChord(*column, Id(), 0);
-      auto* head = new CNoteChunk(Id(), 0x8004, 0);
+      auto head = std::make_unique<CNoteChunk>(Id(), 0x8004, 0);
       head->SetVelocity(velocity);
-      head->MoveToStem(chord);
+      (void)chord->AttachHead(std::move(head));
     }
     measure.UpdateColumnTimes(false);
     part->RebuildPagesOf(false);
@@ -507,10 +507,10 @@ TEST(TempoMarks, DeletedBetweenTwoXWithTheStartLeftOut) {
     LaidOutPart d(2, 20000);
     std::vector<CTempoMarkChunk*> marks;
     for (int column = 0; column < 2; ++column) {
-      auto* mark = new CTempoMarkChunk(d.Id());
-      mark->SetPosition(0x2000);
-      mark->SetTempo(4, 0, 90, true);
-      d.Measure(0, column)->AddChunk(mark);
+      auto ownedMark = std::make_unique<CTempoMarkChunk>(d.Id());
+      ownedMark->SetPosition(0x2000);
+      ownedMark->SetTempo(4, 0, 90, true);
+      auto* mark = d.Measure(0, column)->AddChunk(std::move(ownedMark));
       marks.push_back(mark);
     }
     d.part->RebuildPagesOf(false);

@@ -87,9 +87,9 @@ std::vector<std::string> Matching(const RecordingScorePainter& painter, const st
 CStemChunk* Chord(DrawnPart& d, CMeasure& measure, int32_t position, int32_t velocity) {
   CVerticalEventChunk* column = AddColumn(measure, d.Id(), position);
   CStemChunk* chord = AddChord(*column, d.Id(), 0);
-  auto* head = new CNoteChunk(d.Id(), 0x8004, 0);
+  auto head = std::make_unique<CNoteChunk>(d.Id(), 0x8004, 0);
   head->SetVelocity(velocity);
-  head->MoveToStem(chord);
+  (void)chord->AttachHead(std::move(head));
   return chord;
 }
 
@@ -318,10 +318,10 @@ TEST(ControllerLines, AnAccelerandoRampsFromTheTempoInForceAndMarksAreNotClamped
   EXPECT_EQ(pool.Get(row.GetTempoPoints()[0])->x, start->GetX());
 
   // A mark of 250 after the ramp; a new ramp from it stays within 200.
-  auto* mark = new CTempoMarkChunk(d.Id());
-  mark->SetPosition(0x7800);
-  mark->SetTempo(4, 0, 250, true);
-  measure->AddChunk(mark);
+  auto ownedMark = std::make_unique<CTempoMarkChunk>(d.Id());
+  ownedMark->SetPosition(0x7800);
+  ownedMark->SetTempo(4, 0, 250, true);
+  auto* mark = measure->AddChunk(std::move(ownedMark));
   accel->SetBeginValue(150);
   row.BuildTempoLine();
   const TTempoPoint& last = *pool.Get(row.GetTempoPoints().back());

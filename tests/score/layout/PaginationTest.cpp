@@ -342,9 +342,9 @@ TEST(PageEdits, StaffDeletedFromAColumnOnEmptiesItsLinesAndKeepsTheirTexts) {
     ASSERT_NE(AddRest(*AddColumn(*d.grid->GetSystem(c)->GetMeasure(1), 900 + 10 * c, 0x2000), 901 + 10 * c, 0),
               nullptr);
   }
-  auto* text = new CStoredMeasureChunk(950, tags::kText);
-  text->SetPosition(0x1000);
-  d.grid->GetSystem(1)->GetMeasure(1)->AddChunk(text);
+  auto ownedText = std::make_unique<CStoredMeasureChunk>(950, tags::kText);
+  ownedText->SetPosition(0x1000);
+  auto* text = d.grid->GetSystem(1)->GetMeasure(1)->AddChunk(std::move(ownedText));
   ASSERT_EQ(d.Paginate(), (TShape{{1, 1}}));
   d.History().DeleteAll();
 

@@ -101,8 +101,7 @@ TEST(BracketLayout, RegularStaffBelowAGroupBecomesItsLast) {
 
 TEST(BracketLayout, ApplyChangesOnlyWhatDifferedAndReevaluatesPedals) {
   BracketDocument d({0x7, 0x7});
-  auto* pedal = new CountingPedal(d.doc.NewObjectId());
-  d.Staff(1)->GetMeasure(0)->AddChunk(pedal);
+  auto* pedal = d.Staff(1)->GetMeasure(0)->AddChunk(std::make_unique<CountingPedal>(d.doc.NewObjectId()));
   {
     TBracketLayout same(d.part);
     d.Transaction().Begin(0);

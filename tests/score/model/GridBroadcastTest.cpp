@@ -71,14 +71,13 @@ struct Broadcast {
 
 // An ossia range over one measure of the staff, with both markers.
 COssiaChunkData* AddOssiaRange(FileDocument& d, CStaff& staff, int32_t column) {
-  auto* range = new COssiaChunkData(d.doc.NewObjectId());
-  range->SetStaff(&staff);
+  auto* range = staff.AddSpan(std::make_unique<COssiaChunkData>(d.doc.NewObjectId()));
   CMeasure* measure = staff.GetMeasure(column);
   for (auto [tag, position] : {std::pair{COssiaChunkData::kStartTag, 0x1000}, std::pair{COssiaChunkData::kEndTag, 0x6000}}) {
-    auto* marker = new CLongChunkEnd(d.doc.NewObjectId(), tag);
-    marker->SetStoredSpanId(range->GetId());
-    marker->SetPosition(position);
-    measure->AddChunk(marker);
+    auto ownedMarker = std::make_unique<CLongChunkEnd>(d.doc.NewObjectId(), tag);
+    ownedMarker->SetStoredSpanId(range->GetId());
+    ownedMarker->SetPosition(position);
+    auto* marker = measure->AddChunk(std::move(ownedMarker));
     range->AttachEnd(marker);
   }
   staff.FixSpanLinks();
@@ -226,10 +225,10 @@ const Broadcast kBroadcasts[] = {
      [](FileDocument& d) {
        // A faster mark beside the sample's hidden one.
        CTempoMarkChunk* hidden = ChunksOf<CTempoMarkChunk>(*d.grid).at(0);
-       auto* mark = new CTempoMarkChunk(d.doc.NewObjectId());
+       auto mark = std::make_unique<CTempoMarkChunk>(d.doc.NewObjectId());
        mark->SetPosition(hidden->GetPosition() + 0x100);
        mark->SetTempo(4, 0, 180, false);
-       hidden->GetMeasure()->AddChunk(mark);
+       hidden->GetMeasure()->AddChunk(std::move(mark));
      }},
     {"SetDynamicVolume", [](FileDocument& d) { d.grid->SetDynamicVolume(T(d), 50, 5); },
      [](FileDocument& d) { EXPECT_EQ(ChunksOf<CDynaSymbolChunk>(*d.grid).at(0)->GetVolume(), 50); }},
@@ -384,10 +383,10 @@ TEST(GridBroadcasts, EachColumnStartsUnderTheLatestTempoOfTheColumnBefore) {
   EXPECT_EQ(d.grid->GetSystem(2)->GetStartTempo(), 132);
   EXPECT_EQ(d.grid->GetSystem(3)->GetStartTempo(), mark);
   // Of two changes in one column the later one counts.
-  auto* late = new CTempoSymbolChunk(d.doc.NewObjectId(), 5);
+  auto late = std::make_unique<CTempoSymbolChunk>(d.doc.NewObjectId(), 5);
   late->SetPosition(0x7000);
   late->SetTempoValue(60);
-  d.Measure(0, 1)->AddChunk(late);
+  d.Measure(0, 1)->AddChunk(std::move(late));
   d.grid->PropagateTempo();
   EXPECT_EQ(d.grid->GetSystem(2)->GetStartTempo(), 60);
 }

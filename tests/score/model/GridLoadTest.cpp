@@ -170,7 +170,7 @@ TEST(GridLoad, AClonedGridKeepsItsShapeSignaturesAndJumps) {
   d.grid->GetSystem(2)->SetWidth(4321);
   CBarlineChunk* barline = d.grid->GetSystem(1)->GetRightBarline();
   barline->SetParam(kBarlineKind, kBarlineRepeatEnd);
-  (new CJumpChunk(d.doc.NewObjectId(), kJumpFine))->AttachToBarline(barline);
+  barline->AttachJump(std::make_unique<CJumpChunk>(d.doc.NewObjectId(), kJumpFine));
 
   std::unique_ptr<CPart> clone = d.part->Clone(d.score);
   ASSERT_NE(clone, nullptr);

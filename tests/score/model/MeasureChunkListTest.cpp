@@ -18,9 +18,9 @@ std::vector<uint32_t> Ids(const CMeasure& measure) {
 }
 
 CMeasureChunk* AddMarker(CMeasure& measure, uint32_t id, const char (&tag)[5], int32_t position) {
-  auto* marker = new CLongChunkEnd(id, MakeTag(tag));
-  marker->SetPosition(position);
-  measure.AddChunk(marker);
+  auto ownedMarker = std::make_unique<CLongChunkEnd>(id, MakeTag(tag));
+  ownedMarker->SetPosition(position);
+  auto* marker = measure.AddChunk(std::move(ownedMarker));
   return marker;
 }
 
@@ -141,15 +141,15 @@ TEST(MeasureChunkList, ContentAndCounts) {
   CMeasure measure(1);
   EXPECT_TRUE(measure.HasNoContent());
   AddClef(measure, 2, 0);
-  auto* name = new CMetaEvChunk(3);
-  name->SetMetaKind(CMetaEvChunk::kInstrumentName);
-  measure.AddChunk(name);
+  auto ownedName = std::make_unique<CMetaEvChunk>(3);
+  ownedName->SetMetaKind(CMetaEvChunk::kInstrumentName);
+  auto* name = measure.AddChunk(std::move(ownedName));
   AddMarker(measure, 4, "slu[", 0x100);
   EXPECT_TRUE(measure.HasNoContent());
   EXPECT_EQ(measure.FindMidiChunk(tags::kMeta, 3), name);
   EXPECT_EQ(measure.FindMidiChunk(tags::kMeta, 5), nullptr);
   EXPECT_EQ(measure.FindMidiChunk(tags::kMeta, -1), name);
-  measure.AddChunk(new CDynaSymbolChunk(5, 0));
+  measure.AddChunk(std::make_unique<CDynaSymbolChunk>(5, 0));
   EXPECT_FALSE(measure.HasNoContent());
 
   CMeasure borrower(6);
@@ -167,8 +167,7 @@ TEST(MeasureChunkList, ContentAndCounts) {
 TEST(MeasureChunkList, CopyMarksFollowTheMeasureSelection) {
   CMeasure measure(1);
   CClefChunk* clef = AddClef(measure, 2, 0);
-  auto* meta = new CMetaEvChunk(3);
-  measure.AddChunk(meta);
+  auto* meta = measure.AddChunk(std::make_unique<CMetaEvChunk>(3));
   CVerticalEventChunk* column = AddColumn(measure, 4, 0x1000);
   CRestChunk* rest = AddRest(*column, 5, 0);
   auto* key = new CKeySignatureChunk(6);

@@ -173,9 +173,9 @@ TEST(MeasureClefs, WidthsOfClefAndKeySignature) {
 TEST(MeasureClefs, DynamicsInForceAlongTheMeasure) {
   CMeasure measure(1);
   CVerticalEventChunk* before = AddColumn(measure, 2, 0x1000);
-  auto* forte = new CDynaSymbolChunk(3, 1);
-  forte->SetPosition(0x3000);
-  measure.AddChunk(forte);
+  auto ownedForte = std::make_unique<CDynaSymbolChunk>(3, 1);
+  ownedForte->SetPosition(0x3000);
+  auto* forte = measure.AddChunk(std::move(ownedForte));
   CVerticalEventChunk* after = AddColumn(measure, 4, 0x5000);
   CDynaSymbolChunk piano(5, 2);
   EXPECT_EQ(measure.SetStartDynamic(&piano), forte);
@@ -190,9 +190,9 @@ TEST(MeasureClefs, DynamicsInForceAlongTheMeasure) {
 
 TEST(MeasureClefs, DynamicsChainAlongTheStaff) {
   MeasureDocument d(1, 3);
-  auto* forte = new CDynaSymbolChunk(d.doc.NewObjectId(), 1);
-  forte->SetPosition(0x3000);
-  d.Measure(0, 0)->AddChunk(forte);
+  auto ownedForte = std::make_unique<CDynaSymbolChunk>(d.doc.NewObjectId(), 1);
+  ownedForte->SetPosition(0x3000);
+  auto* forte = d.Measure(0, 0)->AddChunk(std::move(ownedForte));
   CVerticalEventChunk* later = AddColumn(*d.Measure(0, 2), d.doc.NewObjectId(), 0x1000);
   d.grid->GetStaff(0)->BuildDynamicsChain();
   EXPECT_EQ(d.Measure(0, 0)->GetStartDynamic(), nullptr);

@@ -74,18 +74,17 @@ void EditAndUndo(ContentDocument& d, Edit edit) {
 
 CLongChunkEnd* AddMarker(ContentDocument& d, CMeasure& measure, const char (&tag)[5], uint32_t spanId,
                          int32_t position) {
-  auto* marker = new CLongChunkEnd(d.NewId(), MakeTag(tag));
-  marker->SetStoredSpanId(spanId);
-  marker->SetPosition(position);
-  measure.AddChunk(marker);
+  auto ownedMarker = std::make_unique<CLongChunkEnd>(d.NewId(), MakeTag(tag));
+  ownedMarker->SetStoredSpanId(spanId);
+  ownedMarker->SetPosition(position);
+  auto* marker = measure.AddChunk(std::move(ownedMarker));
   return marker;
 }
 
 // A slur on the staff from the first measure to the second.
 CSlurChunkData* AddSlur(ContentDocument& d, CMeasure& from, int32_t fromPosition, CMeasure& to,
                         int32_t toPosition) {
-  auto* slur = new CSlurChunkData(d.NewId());
-  slur->SetStaff(d.grid->GetStaff(0));
+  auto* slur = d.grid->GetStaff(0)->AddSpan(std::make_unique<CSlurChunkData>(d.NewId()));
   const CLongChunkEnd* start = AddMarker(d, from, "slu[", slur->GetId(), fromPosition);
   const CLongChunkEnd* end = AddMarker(d, to, "slu]", slur->GetId(), toPosition);
   slur->SetStoredMarkerIds(start->GetId(), end->GetId());
@@ -154,12 +153,12 @@ TEST(MeasureContentEditing, JoinOfEqualBarsPutsEachInItsHalf) {
   d.grid->GetSystem(0)->SetWidth(9000);
   d.grid->GetSystem(1)->SetWidth(9000);
   // Texts: time columns keep their own order of times.
-  auto* mine = new CStoredMeasureChunk(d.NewId(), MakeTag("expr"));
-  auto* theirs = new CStoredMeasureChunk(d.NewId(), MakeTag("expr"));
-  mine->SetPosition(0x4000);
-  theirs->SetPosition(0x4000);
-  measure->AddChunk(mine);
-  other->AddChunk(theirs);
+  auto ownedMine = std::make_unique<CStoredMeasureChunk>(d.NewId(), MakeTag("expr"));
+  auto ownedTheirs = std::make_unique<CStoredMeasureChunk>(d.NewId(), MakeTag("expr"));
+  ownedMine->SetPosition(0x4000);
+  ownedTheirs->SetPosition(0x4000);
+  auto* mine = measure->AddChunk(std::move(ownedMine));
+  auto* theirs = other->AddChunk(std::move(ownedTheirs));
   EditAndUndo(d, [&] { measure->JoinWith(*other, d.T(), false); });
   EXPECT_EQ(mine->GetPosition(), 0x2000);
   EXPECT_EQ(theirs->GetMeasure(), measure);
@@ -184,7 +183,7 @@ TEST(MeasureContentEditing, SlurWithBothEndsInABarWithoutColumnsGoesWithItsMarke
   ContentDocument d;
   CMeasure* first = d.Measure(0, 0);
   AddSlur(d, *first, 0x1000, *first, 0x7000);
-  CScoreObjectList removed;
+  CRemovedList removed;
   EditAndUndo(d, [&] {
     removed.clear();
     first->FixSpanMarkersAtStart(d.T(), &removed);
@@ -223,9 +222,9 @@ TEST(MeasureContentEditing, DeleteChunksInRangeSparesSpanMarkersUnlessForced) {
   ContentDocument d;
   CMeasure* measure = d.Measure(0, 0);
   AddColumn(*measure, d.NewId(), 0x1000);
-  auto* text = new CExpressionChunk(d.NewId());
+  auto text = std::make_unique<CExpressionChunk>(d.NewId());
   text->SetPosition(0x3000);
-  measure->AddChunk(text);
+  measure->AddChunk(std::move(text));
   AddSlur(d, *measure, 0x2000, *d.Measure(0, 1), 0x2000);
   EditAndUndo(d, [&] { measure->DeleteChunksInRange(d.T(), 0, -10, 0x9000, false, false); });
   // The start marker and the slur's segment in this bar stay.
@@ -409,12 +408,12 @@ TEST(MeasureContentEditing, TieChainRangeFollowsTiesMeasureByMeasure) {
 TEST(MeasureContentEditing, DynamicsOfOneLevelTakeTheVolume) {
   ContentDocument d;
   CMeasure* measure = d.Measure(0, 0);
-  auto* forte = new CDynaSymbolChunk(d.NewId(), 11);
-  auto* piano = new CDynaSymbolChunk(d.NewId(), 5);
-  forte->SetVolume(100);
-  piano->SetVolume(40);
-  measure->AddChunk(forte);
-  measure->AddChunk(piano);
+  auto ownedForte = std::make_unique<CDynaSymbolChunk>(d.NewId(), 11);
+  auto ownedPiano = std::make_unique<CDynaSymbolChunk>(d.NewId(), 5);
+  ownedForte->SetVolume(100);
+  ownedPiano->SetVolume(40);
+  auto* forte = measure->AddChunk(std::move(ownedForte));
+  auto* piano = measure->AddChunk(std::move(ownedPiano));
   {
     CEditLevel level(d.T(), 1);
     measure->SetDynamicsVolumes(d.T(), 110, 11);
@@ -426,9 +425,9 @@ TEST(MeasureContentEditing, DynamicsOfOneLevelTakeTheVolume) {
 }
 
 CTempoMarkChunk* AddTempoMark(ContentDocument& d, CMeasure& measure, int32_t beats) {
-  auto* mark = new CTempoMarkChunk(d.NewId());
-  mark->SetTempo(4, 0, beats, true);
-  measure.AddChunk(mark);
+  auto ownedMark = std::make_unique<CTempoMarkChunk>(d.NewId());
+  ownedMark->SetTempo(4, 0, beats, true);
+  auto* mark = measure.AddChunk(std::move(ownedMark));
   return mark;
 }
 

@@ -128,8 +128,7 @@ TEST(MeasureRecord, CopyMarkedSavingWritesTheOwnClefFirstAndNeverMetaEvents) {
   CMeasure measure(1);
   CClefChunk* clef = AddClef(measure, 2, 0);
   measure.SetStartClefLink(clef);
-  auto* meta = new CMetaEvChunk(3);
-  measure.AddChunk(meta);
+  auto* meta = measure.AddChunk(std::make_unique<CMetaEvChunk>(3));
   CVerticalEventChunk* marked = AddColumn(measure, 4, 0x1000);
   AddColumn(measure, 5, 0x2000);
   marked->SetCopyMark(true);

@@ -184,9 +184,9 @@ TEST(Measure, AttachingTakesTheKeySignatureAndClefOfThePreviousMeasure) {
 
   // A new measure in the second column of that staff.
   CSystem* column = d.part->GetGrid()->GetSystem(1);
-  auto* measure = new CMeasure(d.doc.NewObjectId());
-  measure->SetVisibleDirect(true);
-  measure->Attach(column, d.part->GetGrid()->GetStaff(1));
+  auto ownedMeasure = std::make_unique<CMeasure>(d.doc.NewObjectId());
+  ownedMeasure->SetVisibleDirect(true);
+  auto* measure = column->AttachMeasure(std::move(ownedMeasure), d.part->GetGrid()->GetStaff(1));
   EXPECT_EQ(column->GetMeasure(1), measure);
   EXPECT_FALSE(measure->IsVisible());
   EXPECT_EQ(measure->GetKeySignature(), key);
@@ -224,10 +224,10 @@ TEST(Measure, DeleteLeavesTheGridAndTheLastKeySignatureUser) {
   CMeasure* second = d.Measure(0, 1);
   auto* key = new CKeySignatureChunk(d.doc.NewObjectId());
   key->AddMeasure(second);
-  CScoreObjectList removed;
+  const CRemovedList expected{key->GetIdentity(), second->GetIdentity()};
+  CRemovedList removed;
   second->Delete(&removed);
   EXPECT_EQ(d.Measure(0, 1), nullptr);
   // The key signature went with its only measure, then the measure.
-  ASSERT_EQ(removed.size(), 2u);
-  EXPECT_EQ(removed[0], static_cast<CScoreObject*>(key));
+  EXPECT_EQ(removed, expected);
 }

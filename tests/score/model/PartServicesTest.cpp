@@ -234,7 +234,8 @@ TEST(StaffContents, AnEmptyStaffIsDismantledAndAFullOneIsKept) {
   CStaff* added = d.grid->InsertStaff(T(d), kRegularStaff, 1);
   ASSERT_NE(added, nullptr);
   const int32_t staves = d.grid->GetStaffCount();
-  CScoreObjectList removed;
+  const TObjectIdentity staff = added->GetIdentity();
+  CRemovedList removed;
   EXPECT_FALSE(d.grid->GetStaff(0)->DismantleIfEmpty(removed));
   EXPECT_TRUE(removed.empty());
   ASSERT_TRUE(added->DismantleIfEmpty(removed));
@@ -242,7 +243,7 @@ TEST(StaffContents, AnEmptyStaffIsDismantledAndAFullOneIsKept) {
   EXPECT_EQ(CheckGrid(*d.grid), "");
   // Its measures, then the staff itself.
   EXPECT_EQ(removed.size(), static_cast<size_t>(d.grid->GetSystemCount()) + 1);
-  EXPECT_EQ(removed.back(), static_cast<CScoreObject*>(added));
+  EXPECT_EQ(removed.back(), staff);
   for (int32_t c = 0; c < d.grid->GetSystemCount(); ++c) {
     EXPECT_EQ(d.grid->GetSystem(c)->GetMeasureCount(), staves - 1);
   }

@@ -28,10 +28,10 @@ std::vector<CStemChunk*> ChordsOf(const CMeasure& measure) {
 }
 
 CLongChunkEnd* AddMarker(FileDocument& d, CMeasure& measure, uint32_t tag, uint32_t spanId, int32_t position) {
-  auto* marker = new CLongChunkEnd(d.doc.NewObjectId(), tag);
-  marker->SetStoredSpanId(spanId);
-  marker->SetPosition(position);
-  measure.AddChunk(marker);
+  auto ownedMarker = std::make_unique<CLongChunkEnd>(d.doc.NewObjectId(), tag);
+  ownedMarker->SetStoredSpanId(spanId);
+  ownedMarker->SetPosition(position);
+  auto* marker = measure.AddChunk(std::move(ownedMarker));
   return marker;
 }
 
@@ -80,8 +80,8 @@ TEST(StaffPasses, MarkersBeforeTheFirstAndAfterTheLastColumnComeToTheNotes) {
   ASSERT_NE(first->FindFirstChunk(tags::kVertical), nullptr);
   ASSERT_EQ(last->FindFirstChunk(tags::kVertical), nullptr) << "the sample's last treble bar is empty";
   // A line from the very start of the staff into its empty last bar.
-  auto* line = new CAccelerandoChunkData(d.doc.NewObjectId(), CAccelerandoChunkData::kRitenuto);
-  line->SetStaff(treble);
+  auto* line =
+      treble->AddSpan(std::make_unique<CAccelerandoChunkData>(d.doc.NewObjectId(), CAccelerandoChunkData::kRitenuto));
   CLongChunkEnd* start = AddMarker(d, *first, (CAccelerandoChunkData::kTag & 0xFFFFFF00u) | '[', line->GetId(), 0);
   CLongChunkEnd* end = AddMarker(d, *last, (CAccelerandoChunkData::kTag & 0xFFFFFF00u) | ']', line->GetId(), 0x4000);
   line->AttachEnd(start);

@@ -10,12 +10,10 @@
 
 TEST(StaffSpanIndex, FindsSpansThroughAddsRemovesAndNewIds) {
   CStaff staff(1);
-  auto* a = new CSlurChunkData(10);
-  auto* b = new CSlurChunkData(11);
-  staff.AddSpan(a);
+  auto* a = staff.AddSpan(std::make_unique<CSlurChunkData>(10));
   EXPECT_EQ(staff.FindSpanById(10), a);
   EXPECT_EQ(staff.FindSpanById(11), nullptr);
-  staff.AddSpan(b, 0);
+  auto* b = staff.AddSpan(std::make_unique<CSlurChunkData>(11), 0);
   EXPECT_EQ(staff.FindSpanById(11), b);
 
   // Ids given anew (a paste renumbers what it copies) are found at once.
@@ -26,7 +24,7 @@ TEST(StaffSpanIndex, FindsSpansThroughAddsRemovesAndNewIds) {
   staff.RemoveSpan(a);
   EXPECT_EQ(staff.FindSpanById(10), nullptr);
   delete a;
-  staff.AddSpan(a = new CSlurChunkData(10));
+  a = staff.AddSpan(std::make_unique<CSlurChunkData>(10));
   EXPECT_EQ(staff.FindSpanById(10), a);
 }
 
@@ -34,13 +32,10 @@ TEST(StaffSpanIndex, OfTwoSpansWithOneIdTheLaterIsFoundAndTheOtherAfterIt) {
   // Only a damaged file gives two spans one id; the later in the list wins,
   // wherever it was put, and the other is found once the later has gone.
   CStaff staff(1);
-  auto* first = new CSlurChunkData(7);
-  auto* second = new CSlurChunkData(7);
-  auto* front = new CSlurChunkData(7);
-  staff.AddSpan(first);
-  staff.AddSpan(second);
+  auto* first = staff.AddSpan(std::make_unique<CSlurChunkData>(7));
+  auto* second = staff.AddSpan(std::make_unique<CSlurChunkData>(7));
   EXPECT_EQ(staff.FindSpanById(7), second);
-  staff.AddSpan(front, 0);
+  auto* front = staff.AddSpan(std::make_unique<CSlurChunkData>(7), 0);
   EXPECT_EQ(staff.FindSpanById(7), second);
   staff.RemoveSpan(second);
   delete second;
@@ -52,10 +47,9 @@ TEST(StaffSpanIndex, OfTwoSpansWithOneIdTheLaterIsFoundAndTheOtherAfterIt) {
 
 TEST(StaffSpanIndex, TheStaffKnowsWhetherATempoLineLiesOnIt) {
   CStaff staff(1);
-  staff.AddSpan(new CSlurChunkData(1));
+  staff.AddSpan(std::make_unique<CSlurChunkData>(1));
   EXPECT_FALSE(staff.HasTempoLines());
-  auto* line = new CAccelerandoChunkData(2, 0);
-  staff.AddSpan(line);
+  auto* line = staff.AddSpan(std::make_unique<CAccelerandoChunkData>(2, 0));
   EXPECT_TRUE(staff.HasTempoLines());
   staff.RemoveSpan(line);
   EXPECT_FALSE(staff.HasTempoLines());

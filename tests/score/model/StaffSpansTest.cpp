@@ -24,10 +24,8 @@ class CInvalidSpan : public CSlurChunkData {
 TEST(StaffSpans, SpansThatAreNoLongerValidGoInOneUndoableStep) {
   MeasureDocument d(1, 2);
   CStaff* staff = d.grid->GetStaff(0);
-  auto* kept = new CSlurChunkData(d.doc.NewObjectId());
-  auto* dropped = new CInvalidSpan(d.doc.NewObjectId());
-  kept->SetStaff(staff);
-  dropped->SetStaff(staff);
+  auto* kept = staff->AddSpan(std::make_unique<CSlurChunkData>(d.doc.NewObjectId()));
+  (void)staff->AddSpan(std::make_unique<CInvalidSpan>(d.doc.NewObjectId()));
   {
     CEditLevel level(d.Transaction(), 1);
     staff->DeleteEmptySpans(&d.Transaction());

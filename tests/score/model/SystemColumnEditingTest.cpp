@@ -156,8 +156,8 @@ TEST(ColumnEditing, OnlyEmptyColumnsAtTheEndsAreDropped) {
   EXPECT_FALSE(d.Column(2)->DeleteIfEmpty(nullptr, false));
   EXPECT_TRUE(d.Column(3)->AllFollowingEmpty());
   EXPECT_FALSE(d.Column(1)->AllPrecedingEmpty());
-  CScoreObjectList removed;
-  const CSystem* last = d.Column(3);
+  CRemovedList removed;
+  const TObjectIdentity last = d.Column(3)->GetIdentity();
   EXPECT_TRUE(d.Column(3)->DeleteIfEmpty(&removed, true));
   ASSERT_EQ(d.grid->GetSystemCount(), 3);
   EXPECT_EQ(CheckGrid(*d.grid), "");

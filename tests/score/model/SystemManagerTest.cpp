@@ -35,14 +35,15 @@ TEST_P(BarlineSharing, InsertAndRemoveKeepTheNamedBarline) {
   EXPECT_EQ(c.sideFlag == 0 ? added->GetLeftBarline() : added->GetRightBarline(), old);
   EXPECT_EQ(first->GetLeftBarline(), start);
 
-  CScoreObjectList removed;
+  const TObjectIdentity dropped = c.keepsNew ? old->GetIdentity() : created->GetIdentity();
+  CRemovedList removed;
   d.grid->RemoveSystem(added, c.dropLeft, &removed);
   ASSERT_EQ(removed.size(), 1u);
   delete added;
   EXPECT_EQ(d.grid->GetSystemCount(), 1);
   EXPECT_EQ(CheckGrid(*d.grid), "");
   EXPECT_EQ(first->GetRightBarline(), c.keepsNew ? created : old);
-  EXPECT_EQ(removed.front(), c.keepsNew ? static_cast<CScoreObject*>(old) : created);
+  EXPECT_EQ(removed.front(), dropped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BarlineSharing,

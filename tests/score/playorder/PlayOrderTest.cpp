@@ -70,7 +70,7 @@ struct MarkedPart {
     barline->SetParam(kBarlineRepeatCount, marks.repeatCount);
     barline->SetEndingNumbersDirect(marks.endings);
     barline->SetEndingCloseDirect(marks.endingClose);
-    for (int32_t kind : marks.jumps) (new CJumpChunk(s.doc.NewObjectId(), kind))->AttachToBarline(barline);
+    for (int32_t kind : marks.jumps) barline->AttachJump(std::make_unique<CJumpChunk>(s.doc.NewObjectId(), kind));
   }
   TPlayOrder Order() const {
     TPlayOrder order;
