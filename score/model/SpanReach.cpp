@@ -41,9 +41,12 @@ void TSpanReach::Judge(const CStaff& staff, CLongChunkData* span) {
   const CLongChunkEnd* start = span->GetStartMarker();
   const int32_t first = BarOnStaff(staff, start);
   const int32_t last = BarOnStaff(staff, span->GetEndMarker());
-  // Only a span its start marker leads back to can be found from the marker.
+  // A span without a placed start marker (a tie, a beam) lies over no
+  // column; only a span its start marker leads back to can be found from
+  // the marker.
+  const bool placed = start && start->GetMeasure();
   const bool near = first >= 0 && last >= first && last - first <= kNearBars && start->GetSpan() == span;
-  if (near) {
+  if (!placed || near) {
     m_far.erase(span);
   } else {
     m_far.insert(span);

@@ -1,8 +1,8 @@
 #pragma once
 // Which spans of a staff may hold a time column of a given bar, without a
 // walk over every span: a span whose markers lie at most a couple of bars
-// apart is found from its start marker in the bars just before, and the few
-// others are kept in a list. What is found is a superset; the caller tests
+// apart is found from its start marker in the bars just before, the few
+// others are kept in a list, and spans without markers are never found. What is found is a superset; the caller tests
 // each span itself.
 
 #include <cstdint>
