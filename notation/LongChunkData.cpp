@@ -59,6 +59,7 @@ void CLongChunkData::AttachEnd(CLongChunkEnd* marker) {
   if (CLongChunkData* former = marker->GetSpan(); former && former != this) former->DetachEnd(marker);
   slot = marker;
   marker->SetSpanLink(this);
+  if (m_staff) m_staff->GetSpanReach().Touch(this);
   marker->SetStoredSpanId(GetId());
   if (StoredReferences().size() < 3) PrepareReferences();
   StoredList(kMarkerList).resize(2);
@@ -70,6 +71,7 @@ void CLongChunkData::DetachEnd(CLongChunkEnd* marker) {
   if (marker == m_start) m_start = nullptr;
   if (marker == m_end) m_end = nullptr;
   if (marker->GetSpan() == this) marker->SetSpanLink(nullptr);
+  if (m_staff) m_staff->GetSpanReach().Touch(this);
 }
 
 void CLongChunkData::ResolveMarker(CScoreObject* object) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/LongChunkEndOperations.h"
@@ -64,8 +65,17 @@ void RelinkSpansOverColumn(const CVerticalEventChunk& column) {
   // walk never runs over a list that relinking might touch; a staff holds
   // thousands of spans and a chord lies under a few.
   std::vector<CLongChunkData*> holding;
-  for (CLongChunkData* span : staff->GetSpans()) {
+  for (CLongChunkData* span : staff->GetSpanReach().SpansThatMayHold(*staff, index)) {
     if (MayHoldMeasure(*span, index) && HoldsColumn(*span, column)) holding.push_back(span);
+  }
+  // Spans relink in the staff's order of spans, whatever order they were
+  // found in.
+  if (holding.size() > 1) {
+    const std::unordered_set<const CLongChunkData*> found(holding.begin(), holding.end());
+    holding.clear();
+    for (CLongChunkData* span : staff->GetSpans()) {
+      if (found.contains(span)) holding.push_back(span);
+    }
   }
   for (CLongChunkData* span : holding) span->RelinkAnchors();
 }

@@ -8,11 +8,13 @@
 #include "notation/ClefChunk.h"
 #include "notation/DurationChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/MidiChunk.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/Staff.h"
 #include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
@@ -20,6 +22,14 @@ namespace {
 
 bool CompareChunkPositions(const CMeasureChunk* a, const CMeasureChunk* b) {
   return a->GetPosition() < b->GetPosition();
+}
+
+// A span whose marker changes bars is judged again for the bars it may lie
+// over.
+void TouchSpanOf(const CMeasureChunk* chunk) {
+  const auto* marker = chunk->IsSpanEnd() ? dynamic_cast<const CLongChunkEnd*>(chunk) : nullptr;
+  CLongChunkData* span = marker ? marker->GetSpan() : nullptr;
+  if (CStaff* staff = span ? span->GetStaff() : nullptr) staff->GetSpanReach().Touch(span);
 }
 
 bool Matches(const CMeasureChunk* chunk, uint32_t tag) { return tag == 0 || chunk->GetTag() == tag; }
@@ -39,6 +49,7 @@ bool CMeasure::AddChunk(CMeasureChunk* chunk) {
   // back here for the list's share: this call has nothing left to do.
   if (chunk->Attach(this)) return true;
   if (std::find(m_chunks.begin(), m_chunks.end(), chunk) == m_chunks.end()) m_chunks.push_back(chunk);
+  TouchSpanOf(chunk);
   SortChunks();
   // A span's segment takes no time.
   if (!chunk->IsSpanSegment()) UpdateBarColumnTimes();
@@ -54,6 +65,7 @@ bool CMeasure::RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CRemovedList* re
   // A chunk of another measure is not this measure's to delete.
   if (it == m_chunks.end()) return false;
   m_chunks.erase(it);
+  TouchSpanOf(chunk);
   if (chunk->GetTag() == tags::kClef) PropagateClefs();
   if (!chunk->IsSpanSegment()) UpdateBarColumnTimes();
   NoteRemoved(removed, chunk);

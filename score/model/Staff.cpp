@@ -49,6 +49,7 @@ CStaff::~CStaff() {
 void CStaff::Init(CSystemManager* manager, int32_t number, int32_t columnCount) {
   m_manager = manager;
   m_staffNumber = number;
+  m_spanReach.TouchAll();
   m_measures.assign(static_cast<size_t>(std::max(columnCount, 0)), nullptr);
 }
 
@@ -178,6 +179,8 @@ void CStaff::SetMeasureAt(int32_t column, CMeasure* measure) {
   const int32_t columns = m_manager ? m_manager->GetSystemCount() : 0;
   if (column < 0 || column >= std::max(GetMeasureCount(), columns)) return;
   if (column >= GetMeasureCount()) m_measures.resize(static_cast<size_t>(column) + 1, nullptr);
+  // A bar filling an empty slot moves no other bar.
+  if (m_measures[static_cast<size_t>(column)]) m_spanReach.TouchAll();
   m_measures[static_cast<size_t>(column)] = measure;
   if (measure) measure->SetStaff(this);
 }
@@ -185,17 +188,20 @@ void CStaff::SetMeasureAt(int32_t column, CMeasure* measure) {
 void CStaff::InsertMeasureAt(int32_t column, CMeasure* measure) {
   if (measure) measure->SetStaff(this);
   const auto index = static_cast<size_t>(std::clamp(column, 0, GetMeasureCount()));
+  if (index < m_measures.size()) m_spanReach.TouchAll();
   m_measures.insert(m_measures.begin() + static_cast<std::ptrdiff_t>(index), measure);
 }
 
 CMeasure* CStaff::RemoveMeasureAt(int32_t column, bool keepSlot) {
   CMeasure* measure = GetMeasure(column);
+  m_spanReach.TouchAll();
   if (column >= 0 && column < GetMeasureCount()) m_measures[static_cast<size_t>(column)] = nullptr;
   if (!keepSlot) std::erase(m_measures, nullptr);
   return measure;
 }
 
 void CStaff::ForgetMeasure(const CMeasure* measure) {
+  m_spanReach.TouchAll();
   for (CMeasure*& slot : m_measures) {
     if (slot == measure) slot = nullptr;
   }
@@ -204,6 +210,7 @@ void CStaff::ForgetMeasure(const CMeasure* measure) {
 void CStaff::CreateMissingMeasures() {
   if (!m_manager) return;
   const int32_t columns = m_manager->GetSystemCount();
+  if (static_cast<size_t>(columns) < m_measures.size()) m_spanReach.TouchAll();
   m_measures.resize(static_cast<size_t>(columns), nullptr);
   const int32_t index = GetIndex();
   for (int32_t i = 0; i < columns; ++i) {
@@ -246,6 +253,7 @@ bool CStaff::AddSpan(CLongChunkData* span, size_t index) {
   m_spans.insert(m_spans.begin() + static_cast<std::ptrdiff_t>(at), span);
   if (dynamic_cast<const CTempoChunkData*>(span)) ++m_tempoLineCount;
   span->SetStaffLink(this);
+  m_spanReach.Touch(span);
   if (m_spanIndexCount != GetIdChangeCount()) return true;
   // Of two spans with one id the later in the list is found, as a search
   // from the end would find it.
@@ -266,6 +274,7 @@ void CStaff::RemoveSpan(CLongChunkData* span) {
   auto it = std::find(m_spans.begin(), m_spans.end(), span);
   if (it == m_spans.end()) return;
   m_spans.erase(it);
+  m_spanReach.Forget(span);
   if (dynamic_cast<const CTempoChunkData*>(span)) --m_tempoLineCount;
   if (m_spanIndexShared) {
     m_spanIndexCount = 0;  // another span may carry the same id

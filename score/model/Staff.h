@@ -15,6 +15,7 @@
 
 #include "score/model/PercussionMaps.h"
 #include "score/model/ScoreObject.h"
+#include "score/model/SpanReach.h"
 
 class CClefChunk;
 class CDurationChunk;
@@ -453,6 +454,8 @@ class CStaff : public CScoreObject {
   void RemoveSpan(CLongChunkData* span);
   CLongChunkData* FindSpanById(uint32_t id) const;
   const std::vector<CLongChunkData*>& GetSpans() const { return m_spans; }
+  // Which spans may lie over a bar; told when a span's markers move.
+  TSpanReach& GetSpanReach() const { return m_spanReach; }
   // Whether a tempo-change line lies on the staff: columns that come and go
   // ask it before looking for the lines over them.
   bool HasTempoLines() const { return m_tempoLineCount > 0; }
@@ -545,4 +548,5 @@ class CStaff : public CScoreObject {
   mutable uint64_t m_spanIndexCount = 0;
   mutable bool m_spanIndexShared = false;
   void RebuildSpanIndex() const;
+  mutable TSpanReach m_spanReach;
 };

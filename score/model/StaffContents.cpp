@@ -78,6 +78,8 @@ void CStaff::MoveContentsTo(CStaff& other) {
   const std::vector<CLongChunkData*> spans = m_spans;
   for (CLongChunkData* span : spans) span->SetStaff(&other);
   m_spans.clear();
+  m_spanReach.TouchAll();
+  other.m_spanReach.TouchAll();
   for (size_t i = 0; i < m_measures.size(); ++i) {
     CMeasure* source = m_measures[i];
     CMeasure* target = i < other.m_measures.size() ? other.m_measures[i] : nullptr;
@@ -120,6 +122,7 @@ void CStaff::Dismantle(CRemovedList& removed) {
     delete span;
     if (!m_spans.empty() && m_spans.front() == span) m_spans.erase(m_spans.begin());
   }
+  m_spanReach.TouchAll();
   NoteRemoved(&removed, this);
   if (m_manager) {
     m_manager->RemoveStaff(this);  // deletes the staff

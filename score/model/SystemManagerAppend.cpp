@@ -102,6 +102,8 @@ void CStaff::AppendStaff(CStaff& other) {
   other.m_spans.clear();
   other.m_tempoLineCount = 0;
   other.m_spanIndexCount = 0;
+  other.m_spanReach.TouchAll();
+  m_spanReach.TouchAll();
   for (CLongChunkData* span : spans) {
     span->SetStaffLink(nullptr);
     AddSpan(span);
