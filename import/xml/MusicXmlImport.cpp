@@ -373,12 +373,18 @@ void CMusicXmlImport::PostPass() {
 void CMusicXmlImport::LayOutColumns() {
   CSystemManager* grid = m_part ? m_part->GetGrid() : nullptr;
   if (!grid || !m_layOutColumns) return;
-  // Each column is laid out on its own, so every pass is linear in the bars.
-  grid->RespaceAllSystems(m_transaction);
-  for (int32_t i = 0; i < grid->GetSystemCount(); ++i) {
-    if (CSystem* column = grid->GetSystem(i)) column->Resize(m_transaction, WidenedColumnWidth(column->GetWidth()));
-  }
-  grid->RespaceAllSystems(m_transaction);
+  // A column is laid out on its own, and its changes are let go before the
+  // next column's, so that every pass is linear in the bars.
+  const auto eachColumn = [this, grid](const auto& change) {
+    for (int32_t i = 0; i < grid->GetSystemCount(); ++i) {
+      if (CSystem* column = grid->GetSystem(i)) change(*column);
+      ReleaseAppliedOperations();
+    }
+  };
+  const auto layOut = [this](CSystem& column) { column.Respace(m_transaction); };
+  eachColumn(layOut);
+  eachColumn([this](CSystem& column) { column.Resize(m_transaction, WidenedColumnWidth(column.GetWidth())); });
+  eachColumn(layOut);
 }
 
 void CMusicXmlImport::PostPassSlurs() {
