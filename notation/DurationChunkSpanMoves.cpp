@@ -13,11 +13,14 @@ void CDurationChunk::CollectAnchoredSpans(std::vector<TAnchoredSpan>& spans, con
   (void)onlyIn;
   const CVerticalEventChunk* column = GetColumn();
   if (!column) return;
+  // A tuplet holds whatever lies between its markers, so even over a single
+  // chunk both markers follow the column: a start left behind would take in
+  // a grace column or chord that the move brought inside.
   for (CTupletChunkData* tuplet : m_tuplets) {
     const CDurationChunk* first = tuplet->GetFirstAnchor();
     const CDurationChunk* last = tuplet->GetLastAnchor();
     spans.push_back({tuplet, first && first->GetColumn() == column, last && last->GetColumn() == column,
-                     tuplet->GetChunks().size(), true, false});
+                     tuplet->GetChunks().size(), false, false});
   }
 }
 

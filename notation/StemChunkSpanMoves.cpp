@@ -33,19 +33,32 @@ TAnchoredSpan OctaveLineOf(CAll8ChunkData* line, const CVerticalEventChunk* colu
           chords.size(), true, false};
 }
 
-bool MarkerIn(const CLongChunkEnd* marker, const CMeasure* measure) {
-  return marker && marker->GetMeasure() == measure;
+// Slurs keep no list at their chords: they are found from their markers,
+// those in the one measure the caller names (a look at that measure alone,
+// however many slurs the staff holds), else all of the staff's.
+std::vector<CSlurChunkData*> CandidateSlurs(const CStaff& staff, const CMeasure* onlyIn) {
+  std::vector<CSlurChunkData*> slurs;
+  if (!onlyIn) {
+    for (CLongChunkData* span : staff.GetSpans()) {
+      if (auto* slur = dynamic_cast<CSlurChunkData*>(span)) slurs.push_back(slur);
+    }
+    return slurs;
+  }
+  for (const CMeasureChunk* chunk : onlyIn->GetChunks()) {
+    if (!chunk->IsSpanEnd()) continue;
+    const auto* marker = dynamic_cast<const CLongChunkEnd*>(chunk);
+    auto* slur = marker ? dynamic_cast<CSlurChunkData*>(marker->GetSpan()) : nullptr;
+    // A slur with both markers in the measure is met twice.
+    if (slur && std::find(slurs.begin(), slurs.end(), slur) == slurs.end()) slurs.push_back(slur);
+  }
+  return slurs;
 }
 
-// Slurs keep no list at their chords: they are found from their markers.
 void AddSlurs(const CStemChunk& chord, std::vector<TAnchoredSpan>& spans, const CMeasure* onlyIn) {
   const CMeasure* measure = chord.GetMeasure();
   const CStaff* staff = measure ? measure->GetStaff() : nullptr;
   if (!staff) return;
-  for (CLongChunkData* span : staff->GetSpans()) {
-    auto* slur = dynamic_cast<CSlurChunkData*>(span);
-    if (!slur) continue;
-    if (onlyIn && !MarkerIn(slur->GetStartMarker(), onlyIn) && !MarkerIn(slur->GetEndMarker(), onlyIn)) continue;
+  for (CSlurChunkData* slur : CandidateSlurs(*staff, onlyIn)) {
     const std::vector<CStemChunk*> anchors = slur->CollectAnchors();
     if (std::find(anchors.begin(), anchors.end(), &chord) == anchors.end()) continue;
     const CVerticalEventChunk* column = chord.GetColumn();

@@ -1,6 +1,7 @@
 #include "import/xml/MusicXmlImport.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/ProgressTask.h"
@@ -34,6 +35,14 @@ void Step(CProgressTask* progress) {
 }
 void EndStage(CProgressTask* progress) {
   if (progress) progress->EndStage();
+}
+
+// An imported bar column gets a quarter more room than its laid-out width,
+// so that the notes do not stand shoulder to shoulder.
+int32_t WidenedColumnWidth(int32_t width) {
+  constexpr int64_t kPercent = 125;
+  const int64_t widened = int64_t{width} * kPercent / 100;
+  return static_cast<int32_t>(std::min<int64_t>(widened, std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -353,11 +362,29 @@ void CMusicXmlImport::PostPass() {
   (void)m_score->RebuildPages(nullptr);  // the counter it returns is not needed
   m_score->ResetPageLines();
   Step(m_progress);
+  LayOutColumns();
   Step(m_progress);
   PostPassSlurs();
   (void)m_score->RebuildPages(nullptr);
   Step(m_progress);
   EndStage(m_progress);
+}
+
+void CMusicXmlImport::LayOutColumns() {
+  CSystemManager* grid = m_part ? m_part->GetGrid() : nullptr;
+  if (!grid || !m_layOutColumns) return;
+  // A column is laid out on its own, and its changes are let go before the
+  // next column's, so that every pass is linear in the bars.
+  const auto eachColumn = [this, grid](const auto& change) {
+    for (int32_t i = 0; i < grid->GetSystemCount(); ++i) {
+      if (CSystem* column = grid->GetSystem(i)) change(*column);
+      ReleaseAppliedOperations();
+    }
+  };
+  const auto layOut = [this](CSystem& column) { column.Respace(m_transaction); };
+  eachColumn(layOut);
+  eachColumn([this](CSystem& column) { column.Resize(m_transaction, WidenedColumnWidth(column.GetWidth())); });
+  eachColumn(layOut);
 }
 
 void CMusicXmlImport::PostPassSlurs() {

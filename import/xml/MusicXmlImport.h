@@ -135,6 +135,10 @@ class CMusicXmlImport {
   // On the calling thread after the import: the pan, volume and sound value
   // of the instruments the import made, which the channel allocator hears.
   void ApplyInstrumentSettings();
+  // The post-pass lays the bar columns out (on by default); a caller that
+  // places the columns itself, or looks at the places the reader gave them,
+  // turns that off before the import.
+  void SetColumnLayout(bool layOut) { m_layOutColumns = layOut; }
 
   CPart* GetPart() const { return m_part; }
   // The slurs the import made, in the order their stops were read.
@@ -191,6 +195,9 @@ class CMusicXmlImport {
   void ReleaseAppliedOperations();
   void AssignInstrument(CStaff* staff, int32_t slot, const TMusicXmlInstrument& record);
   void PostPass();
+  // Every bar column laid out, widened to a quarter more than its width, and
+  // laid out again in the room it gained.
+  void LayOutColumns();
   TMusicXmlPart* CurrentPart() const;
   CMeasure* MeasureOf(TMusicXmlPart& part, int32_t staffIndex, int32_t k);
 
@@ -253,6 +260,7 @@ class CMusicXmlImport {
   int32_t m_beats = 0;
   int32_t m_beatType = 0;
   bool m_visible = true;
+  bool m_layOutColumns = true;
   int32_t m_lineCount = 5;
   // Open beams by grace flag x 100 + voice, across the measures of a part.
   std::map<int64_t, CBeamChunkData*> m_beams;

@@ -37,10 +37,10 @@ std::vector<CHairpinChunkData*> Hairpins(const CStaff* staff) {
 // Four divisions a quarter in 4/4: the step is 2048 score units a division.
 TEST(MusicXmlDirections, WedgesBecomeHairpinsFromTheirStartToTheirStop) {
   XmlImportDocument d;
-  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Wedge("type=\"crescendo\"") + Quarter() +
-                                  Wedge("type=\"stop\"") + Quarter() + Wedge("type=\"diminuendo\" number=\"2\"") +
-                                  Quarter(),
-                              Quarter() + Wedge("type=\"stop\" number=\"2\"")})),
+  ASSERT_EQ(d.ImportAsRead(OnePart({std::string(kFourFour) + Wedge("type=\"crescendo\"") + Quarter() +
+                                        Wedge("type=\"stop\"") + Quarter() + Wedge("type=\"diminuendo\" number=\"2\"") +
+                                        Quarter(),
+                                    Quarter() + Wedge("type=\"stop\" number=\"2\"")})),
             1);
   const std::vector<CHairpinChunkData*> hairpins = Hairpins(d.grid->GetStaff(0));
   ASSERT_EQ(hairpins.size(), 2U);
@@ -122,14 +122,14 @@ std::string Direction(const std::string& type) {
 
 TEST(MusicXmlDirections, DynamicsLettersAndPedalsBecomeSymbolsAtTheRunningPosition) {
   XmlImportDocument d;
-  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Direction("<dynamics><pp/><zz/><fp/></dynamics>") +
-                              Direction("<pedal type=\"start\"/>") + Quarter() +
-                              Direction("<pedal type=\"stop\"/>") + Direction("<pedal type=\"change\"/>") +
-                              Direction("<dynamics><ffffff/></dynamics>") +
-                              // Dynamics under a note's notations stand just before its column.
-                              "<note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration>"
-                              "<voice>1</voice><type>quarter</type><notations><dynamics><mf/></dynamics>"
-                              "</notations></note>"})),
+  ASSERT_EQ(d.ImportAsRead(OnePart({std::string(kFourFour) + Direction("<dynamics><pp/><zz/><fp/></dynamics>") +
+                                    Direction("<pedal type=\"start\"/>") + Quarter() +
+                                    Direction("<pedal type=\"stop\"/>") + Direction("<pedal type=\"change\"/>") +
+                                    Direction("<dynamics><ffffff/></dynamics>") +
+                                    // Dynamics under a note's notations stand just before its column.
+                                    "<note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration>"
+                                    "<voice>1</voice><type>quarter</type><notations><dynamics><mf/></dynamics>"
+                                    "</notations></note>"})),
             1);
   const uint32_t dyns = MakeTag("dyns");
   const uint32_t pedl = CPedalChunk::kTag;

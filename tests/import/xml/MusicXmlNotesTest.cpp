@@ -59,12 +59,12 @@ TEST(MusicXmlNotes, TypesAndDurationsGiveCodesAndDots) {
 
 TEST(MusicXmlNotes, ChordsRestsAndDotsAreRead) {
   XmlImportDocument d;
-  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) +
-                              Note(Pitch("C", 4) + "<duration>4</duration><type>quarter</type><dot/><dot/>"
-                                   "<accidental>sharp</accidental><stem>down</stem>") +
-                              Note("<chord/>" + Pitch("E", 4) + "<duration>4</duration><voice>3</voice>") +
-                              Note("<rest/><duration>4</duration>") +
-                              Note(Pitch("G", 4) + "<duration>14</duration>")})),
+  ASSERT_EQ(d.ImportAsRead(OnePart({std::string(kFourFour) +
+                                    Note(Pitch("C", 4) + "<duration>4</duration><type>quarter</type><dot/><dot/>"
+                                         "<accidental>sharp</accidental><stem>down</stem>") +
+                                    Note("<chord/>" + Pitch("E", 4) + "<duration>4</duration><voice>3</voice>") +
+                                    Note("<rest/><duration>4</duration>") +
+                                    Note(Pitch("G", 4) + "<duration>14</duration>")})),
             1);
   const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 3U);
@@ -94,8 +94,8 @@ TEST(MusicXmlNotes, ChordsRestsAndDotsAreRead) {
 TEST(MusicXmlNotes, GraceNotesStandJustAfterTheStartOfTheSlot) {
   const std::string grace = Note("<grace/>" + Pitch("D", 5) + "<type>16th</type>");
   XmlImportDocument d;
-  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Note(Pitch("C", 5) + "<duration>8</duration>") + grace +
-                              grace + grace + Note(Pitch("E", 5) + "<duration>4</duration>")})),
+  ASSERT_EQ(d.ImportAsRead(OnePart({std::string(kFourFour) + Note(Pitch("C", 5) + "<duration>8</duration>") +
+                                    grace + grace + grace + Note(Pitch("E", 5) + "<duration>4</duration>")})),
             1);
   const int32_t s = d.importer->GetStep();
   const int32_t p = 8;
@@ -111,11 +111,12 @@ TEST(MusicXmlNotes, GraceNotesStandJustAfterTheStartOfTheSlot) {
 
 TEST(MusicXmlNotes, VoicesBackupAndForward) {
   XmlImportDocument d;
-  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Note(Pitch("C", 5) + "<duration>16</duration><voice>1</voice>") +
-                              "<backup><duration>16</duration></backup>" +
-                              Note(Pitch("C", 4) + "<duration>8</duration><voice>2</voice>") +
-                              "<forward><duration>8</duration><voice>2</voice></forward>" +
-                              "<backup><duration>9999</duration></backup>"})),
+  ASSERT_EQ(d.ImportAsRead(OnePart({std::string(kFourFour) +
+                                    Note(Pitch("C", 5) + "<duration>16</duration><voice>1</voice>") +
+                                    "<backup><duration>16</duration></backup>" +
+                                    Note(Pitch("C", 4) + "<duration>8</duration><voice>2</voice>") +
+                                    "<forward><duration>8</duration><voice>2</voice></forward>" +
+                                    "<backup><duration>9999</duration></backup>"})),
             1);
   const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 2U);

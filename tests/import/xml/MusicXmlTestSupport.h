@@ -25,8 +25,12 @@ struct XmlImportDocument {
   }
 
   // Imports the text as a file; the importer stays for the test to ask.
-  int32_t Import(const std::string& text) {
+  int32_t Import(const std::string& text) { return Import(text, true); }
+  // The same with the bar columns left where the reader put them.
+  int32_t ImportAsRead(const std::string& text) { return Import(text, false); }
+  int32_t Import(const std::string& text, bool layOut) {
     importer = std::make_unique<CMusicXmlImport>(score, nullptr);
+    importer->SetColumnLayout(layOut);
     CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
     const int32_t result = importer->Import(&transaction, files.Write("score.xml", text));
     importer->ApplyInstrumentSettings();

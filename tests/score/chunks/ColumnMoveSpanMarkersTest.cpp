@@ -128,6 +128,41 @@ TEST(ColumnMoveSpanMarkers, RespacedTupletsAndSlursKeepTheirChordsThroughUndoAnd
   EXPECT_EQ(PositionsOf(loadedSlur->CollectAnchors()), (std::vector<int32_t>{after[1], after[2], after[3]}));
 }
 
+TEST(ColumnMoveSpanMarkers, ATupletOverOneChordTakesBothMarkersAlongAndNoGraceColumnIn) {
+  CrowdedBar d;
+  // A grace chord before the second chord, and a tuplet over that chord
+  // alone whose stop never came.
+  CVerticalEventChunk* grace = AddColumn(*d.Measure(0, 0), d.doc.NewObjectId(), 0x0b00, true);
+  CStemChunk* graceChord = AddChord(*grace, d.doc.NewObjectId(), 0);
+  ASSERT_NE(graceChord, nullptr);
+  graceChord->SetDurationCode(kDuration16th);
+  graceChord->NewHead(d.doc.NewObjectId())->SetPosition(0x88005, true);
+  CTupletChunkData* tuplet = d.Tuplet(0x0bff, 0x0c01);
+  ASSERT_NE(tuplet, nullptr);
+  tuplet->RelinkAnchors();
+  ASSERT_EQ(IdsOf(tuplet->GetChunks()), IdsOf(std::vector<CStemChunk*>{d.chords[1]}));
+  d.History().DeleteAll();
+
+  d.Respace();
+  // The chord went right and its grace chord followed it past the place
+  // where the tuplet began.
+  const int32_t at = d.chords[1]->GetColumnPosition();
+  ASSERT_GT(grace->GetPosition(), 0x0bff);
+  ASSERT_LT(grace->GetPosition(), at);
+  EXPECT_EQ(tuplet->GetStartMarker()->GetPosition(), at - 1);
+  EXPECT_EQ(tuplet->GetEndMarker()->GetPosition(), at + 1);
+  tuplet->RelinkAnchors();
+  EXPECT_EQ(IdsOf(tuplet->GetChunks()), IdsOf(std::vector<CStemChunk*>{d.chords[1]}));
+
+  FileDocument reopened;
+  ASSERT_EQ(LoadBytes(reopened, ScoreBytes(*d.score)), EZidLoadResult::kLoaded);
+  const CStaff* staff = reopened.doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(0);
+  ASSERT_EQ(staff->GetSpans().size(), 1u);
+  const auto* loaded = dynamic_cast<const CTupletChunkData*>(staff->GetSpans().front());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(PositionsOf(loaded->GetChunks()), std::vector<int32_t>{at});
+}
+
 TEST(ColumnMoveSpanMarkers, AColumnMovedEitherWayCarriesOnlyTheMarkersAnchoredAtIt) {
   CrowdedBar d;
   CSlurChunkData* single = d.Slur(0x0bff, 0x0c01);   // over the second chord alone

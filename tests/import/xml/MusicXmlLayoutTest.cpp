@@ -1,0 +1,146 @@
+// The bar columns of an imported part are laid out, given a quarter more
+// room and laid out again; the laid-out score saves and opens unchanged.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "import/xml/MusicXmlTestSupport.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/StemChunk.h"
+#include "notation/TupletChunkData.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/file/ScoreFileTestSupport.h"
+#include "score/model/TagCast.h"
+
+namespace {
+
+std::string Note(const char* step, int duration, const char* type, const std::string& extra = {}) {
+  return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>" +
+         std::to_string(duration) + "</duration><voice>1</voice><type>" + type + "</type>" + extra + "</note>";
+}
+
+std::string Grace(const char* step) {
+  return std::string("<note><grace/><pitch><step>") + step +
+         "</step><octave>5</octave></pitch><voice>1</voice><type>16th</type></note>";
+}
+
+std::string Triplet(const std::string& tuplet, const std::string& more = {}) {
+  return "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>"
+         "<notations>" + tuplet + more + "</notations>";
+}
+
+// The places of the time columns that are not grace columns, staff by staff.
+std::vector<int32_t> MainColumnPositions(const CSystem& column) {
+  std::vector<int32_t> positions;
+  for (int32_t s = 0; s < column.GetMeasureCount(); ++s) {
+    for (const CMeasureChunk* chunk : column.GetMeasure(s)->GetChunks()) {
+      const auto* time = DynCast<CVerticalEventChunk>(chunk);
+      if (time && !time->IsGrace()) positions.push_back(time->GetPosition());
+    }
+  }
+  return positions;
+}
+
+std::vector<const CTupletChunkData*> Tuplets(const CScore& score) {
+  std::vector<const CTupletChunkData*> tuplets;
+  const CSystemManager& grid = *score.GetPartAt(0)->GetGrid();
+  for (int32_t s = 0; s < grid.GetStaffCount(); ++s) {
+    for (const CLongChunkData* span : grid.GetStaff(s)->GetSpans()) {
+      if (const auto* tuplet = dynamic_cast<const CTupletChunkData*>(span)) tuplets.push_back(tuplet);
+    }
+  }
+  return tuplets;
+}
+
+// Each tuplet's chunks: grace ('g') or not ('n'), at their columns' places.
+std::string TupletContents(const CScore& score) {
+  std::string text;
+  for (const CTupletChunkData* tuplet : Tuplets(score)) {
+    for (const CDurationChunk* chunk : tuplet->GetChunks()) {
+      text += (chunk->IsGrace() ? "g" : "n") + std::to_string(chunk->GetColumnPosition()) + " ";
+    }
+    text += "| ";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(MusicXmlLayout, EveryBarColumnIsLaidOutWidenedByAQuarterAndLaidOutAgain) {
+  // A bar of quarters has room enough; a bar of thirty-seconds with
+  // accidentals does not, and its first layout widens it.
+  std::string crowded;
+  for (int i = 0; i < 32; ++i) crowded += Note(i % 2 ? "F" : "C", 1, "32nd", "<accidental>sharp</accidental>");
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({"<attributes><divisions>8</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                              "</time><clef><sign>G</sign><line>2</line></clef></attributes>" +
+                                  Note("C", 8, "quarter") + Note("E", 8, "quarter") + Note("G", 8, "quarter") +
+                                  Note("C", 8, "quarter"),
+                              crowded})),
+            1);
+  ASSERT_EQ(d.grid->GetSystemCount(), 2);
+  for (int32_t c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c);
+    CSystem& column = *d.grid->GetSystem(c);
+    const int32_t imported = column.GetWidth();
+    const std::vector<int32_t> placed = MainColumnPositions(column);
+    // The first layout again, from the width the reader gives a column.
+    column.Resize(nullptr, CSystem::kDefaultWidth);
+    column.Respace(nullptr);
+    const int32_t laidOut = column.GetWidth();
+    if (c == 0) {
+      EXPECT_EQ(laidOut, CSystem::kDefaultWidth);
+    } else {
+      EXPECT_GT(laidOut, CSystem::kDefaultWidth);
+    }
+    EXPECT_EQ(imported, static_cast<int32_t>(int64_t{laidOut} * 125 / 100));
+    // The columns stand where a layout in the widened column puts them.
+    EXPECT_NE(MainColumnPositions(column), placed);
+    column.Resize(nullptr, imported);
+    column.Respace(nullptr);
+    EXPECT_EQ(column.GetWidth(), imported);
+    EXPECT_EQ(MainColumnPositions(column), placed);
+  }
+}
+
+TEST(MusicXmlLayout, TheLaidOutScoreSavesOpensAndSavesTheSameBytes) {
+  // Bar 1: grace notes before a triplet whose stop never comes, so that it
+  // holds its one chord; a slur and a tie into bar 2. Bar 2: a whole
+  // triplet after a grace note, the slur's and the tie's ends.
+  const std::string first = std::string("<attributes><divisions>6</divisions><time><beats>4</beats>"
+                                        "<beat-type>4</beat-type></time></attributes>") +
+                            Grace("D") + Grace("E") +
+                            Note("C", 12, "half", Triplet("<tuplet type=\"start\"/>")) +
+                            Note("E", 6, "quarter", "<notations><slur type=\"start\"/></notations>") +
+                            Note("G", 6, "quarter", "<tie type=\"start\"/>");
+  const std::string second = Note("G", 6, "quarter", "<tie type=\"stop\"/>") + Grace("A") +
+                             Note("A", 2, "eighth", Triplet("<tuplet type=\"start\"/>")) +
+                             Note("B", 2, "eighth", "<time-modification><actual-notes>3</actual-notes>"
+                                                    "<normal-notes>2</normal-notes></time-modification>") +
+                             Note("C", 2, "eighth", Triplet("<tuplet type=\"stop\"/>", "<slur type=\"stop\"/>")) +
+                             Note("D", 12, "half");
+  for (const std::string& file : {OnePart({first, second}), RichMusicXml()}) {
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(file), 1);
+    const std::string tuplets = TupletContents(*d.score);
+    ASSERT_FALSE(Tuplets(*d.score).empty());
+    // No tuplet takes in a grace chord: the grace columns moved inside no
+    // tuplet's reach.
+    EXPECT_EQ(tuplets.find('g'), std::string::npos) << tuplets;
+
+    // Opened, the tuplets hold what they held; saved from there, the file
+    // opens and saves as the same bytes.
+    FileDocument opened;
+    ASSERT_EQ(LoadBytes(opened, ScoreBytes(*d.score)), EZidLoadResult::kLoaded);
+    EXPECT_EQ(TupletContents(*opened.doc.GetScore()), tuplets);
+    const std::vector<uint8_t> saved = ScoreBytes(*opened.doc.GetScore());
+    FileDocument reopened;
+    ASSERT_EQ(LoadBytes(reopened, saved), EZidLoadResult::kLoaded);
+    EXPECT_EQ(TupletContents(*reopened.doc.GetScore()), tuplets);
+    EXPECT_EQ(DescribeScore(*reopened.doc.GetScore()), DescribeScore(*opened.doc.GetScore()));
+    EXPECT_EQ(ScoreBytes(*reopened.doc.GetScore()), saved);
+  }
+}
