@@ -113,23 +113,22 @@ bool CMidiFileReader::ReadChannelEvent(int32_t time, uint8_t status, TMidiTrackR
     return CloseNote(open, time - open->GetAbsoluteTick());
   }
 
-  if (auto* control = dynamic_cast<CMidiControlEvent*>(event)) {
-    const int32_t number = control->GetController();
-    auto& coarse = m_channels[channel].coarse;
-    if (number < kFirstFineController) {
-      coarse[number] = control;
-    } else if (number <= kLastFineController) {
-      CMidiControlEvent* pending = coarse[number - kFirstFineController];
-      if (pending && pending->GetAbsoluteTick() == time) {
-        pending->SetFineValue(control->GetValue() & 0x7F);
-        coarse[number - kFirstFineController] = nullptr;
-        return true;
-      }
+  auto* control = dynamic_cast<CMidiControlEvent*>(event);
+  const int32_t number = control ? control->GetController() : 0;
+  auto& coarse = m_channels[channel].coarse;
+  if (control && number >= kFirstFineController && number <= kLastFineController) {
+    CMidiControlEvent* pending = coarse[number - kFirstFineController];
+    if (pending && pending->GetAbsoluteTick() == time) {
+      pending->SetFineValue(control->GetValue() & 0x7F);
+      coarse[number - kFirstFineController] = nullptr;
+      return true;
     }
   }
 
-  if (!PlaceEvent(time, state.track, event)) return false;
-  made.release();
+  if (!PlaceEvent(time, state.track, std::move(made))) return false;
+  // Only a placed controller waits for its fine part: one that found no bar
+  // is gone.
+  if (control && number < kFirstFineController) coarse[number] = control;
   if (event->GetStatusField() == kMidiNoteOn) {
     auto* note = static_cast<CMidiNote*>(event);
     m_channels[channel].notes[note->GetPitch()].push_back(note);
@@ -169,8 +168,8 @@ bool CMidiFileReader::ReadMetaEvent(int32_t time, uint8_t type, TMidiTrackReadSt
     return true;
   }
   std::unique_ptr<CMidiTrackEvent> made(CreateMidiEvent(m_midi->NewObjectId(), kMidiMeta, type));
-  if (!made || !PlaceEvent(time, state.track, made.get())) return false;
-  CMidiTrackEvent* event = made.release();
+  CMidiTrackEvent* event = made ? PlaceEvent(time, state.track, std::move(made)) : nullptr;
+  if (!event) return false;
   if (type == kMidiMetaInstrumentName && state.channel < 16) {
     static_cast<CMidiInstrumentNameText*>(event)->SetInstrument(GetChannelInstrument(state.channel));
   }
@@ -192,8 +191,8 @@ bool CMidiFileReader::ReadSysExEvent(int32_t time, uint8_t status, TMidiTrackRea
   int32_t length = 0;
   if (!ReadLength(state, length)) return false;
   std::unique_ptr<CMidiTrackEvent> made(CreateMidiEvent(m_midi->NewObjectId(), status, 0));
-  if (!made || !PlaceEvent(time, state.track, made.get())) return false;
-  auto* event = static_cast<CMidiSysExEvent*>(made.release());
+  auto* event = static_cast<CMidiSysExEvent*>(made ? PlaceEvent(time, state.track, std::move(made)) : nullptr);
+  if (!event) return false;
   const int32_t start = m_buffer.GetOffset();
   if (!event->ReadData(length, m_buffer)) {
     (void)event->DetachFromMeasure(event->GetMeasure(), true);
@@ -263,20 +262,20 @@ CMidiMeasure* CMidiFileReader::GetMeasureAt(int32_t time, CMidiTrack* track) {
   return bar->GetTrackMeasure(track);
 }
 
-bool CMidiFileReader::PlaceEvent(int32_t time, CMidiTrack* track, CMidiTrackEvent* event) {
+CMidiTrackEvent* CMidiFileReader::PlaceEvent(int32_t time, CMidiTrack* track, std::unique_ptr<CMidiTrackEvent> event) {
   CMidiMeasure* measure = GetMeasureAt(time, track);
-  if (!measure) return false;
+  if (!measure) return nullptr;
   CMidiSystem* bar = measure->GetSystem();
   // A metre takes effect at a bar line: late in its bar it moves to the next.
   if (event->GetStatusField() == kMidiMeta && event->GetMetaType() == kMidiMetaTimeSignature &&
       time - bar->GetStartTick() > bar->GetLengthTicks() / 2) {
     measure = GetMeasureAt(bar->GetStartTick() + bar->GetLengthTicks(), track);
-    if (!measure) return false;
+    if (!measure) return nullptr;
     bar = measure->GetSystem();
   }
   const int32_t tick = time - bar->GetStartTick();
   event->SetPosition(tick, tick);
-  return event->AttachToMeasure(measure);
+  return measure->InsertEvent(std::move(event));
 }
 
 bool CMidiFileReader::CloseNote(CMidiNote* note, int32_t length) {

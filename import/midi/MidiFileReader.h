@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,9 @@ class CMidiFileReader {
   void CloseOpenNotes(int32_t time, CMidiTrack* track);
   CMidiInstrument* GetChannelInstrument(int channel);
   CMidiMeasure* GetMeasureAt(int32_t time, CMidiTrack* track);
-  bool PlaceEvent(int32_t time, CMidiTrack* track, CMidiTrackEvent* event);
+  // Takes the event into the track's measure at the time and answers it; null
+  // (the event deleted) when no measure stands there.
+  CMidiTrackEvent* PlaceEvent(int32_t time, CMidiTrack* track, std::unique_ptr<CMidiTrackEvent> event);
   bool CloseNote(CMidiNote* note, int32_t length);
   bool Fail(long stringId);
 

@@ -299,7 +299,7 @@ void CPageLine::BuildStaffSlots() {
   const CSystem* first = GetFirstSystem();
   const CSystemManager* grid = first ? first->GetManager() : nullptr;
   if (!m_slotPool || !grid) return;
-  const std::vector<CStaff*>& staves = grid->GetStaves();
+  const std::vector<CStaff*> staves = grid->GetStaves();
   std::vector<int32_t> slots;
   slots.reserve(staves.size());
   for (CStaff* staff : staves) {

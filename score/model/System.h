@@ -322,6 +322,8 @@ class CSystem : public CScoreObject {
   // The barline's half of the link: the pointer on that side is cleared when
   // it names the barline.
   void ForgetBarline(bool isLeft, const CBarlineChunk* barline);
+  // Out of the grid (see CSystemManager::RemoveSystem), owned by the caller.
+  std::unique_ptr<CSystem> LeaveGrid(int flag, CRemovedList* removed);
   void PrepareReferences();
   uint32_t NewId() const;
   // The time signature and line parameters a copy brings along.

@@ -186,17 +186,20 @@ void CSystem::DeselectAll() {
   if (m_timeSignature) m_timeSignature->Deselect();
 }
 
-void CSystem::RemoveFromGrid(int flag) {
-  if (m_manager) m_manager->RemoveSystem(this, flag != 0, nullptr);
-  delete this;
+std::unique_ptr<CSystem> CSystem::LeaveGrid(int flag, CRemovedList* removed) {
+  std::unique_ptr<CSystem> owned = m_manager ? m_manager->RemoveSystem(this, flag != 0, removed) : nullptr;
+  // A column that no grid holds is its own.
+  if (!owned) owned.reset(this);
+  return owned;
 }
 
+void CSystem::RemoveFromGrid(int flag) { (void)LeaveGrid(flag, nullptr); }
+
 void CSystem::DeleteDirect(int flag, CRemovedList* removed) {
-  if (m_manager) m_manager->RemoveSystem(this, flag != 0, removed);
+  const std::unique_ptr<CSystem> self = LeaveGrid(flag, removed);
   NoteRemoved(removed, this);
   for (const auto& measure : m_measures) NoteRemoved(removed, measure.get());
   if (OwnsTimeSignature() && m_timeSignature->GetColumns().size() == 1) NoteRemoved(removed, m_timeSignature);
-  delete this;
 }
 
 void CSystem::RecordForRemoval(CEditTransaction& transaction) {

@@ -16,30 +16,33 @@
 CSystemManager::CSystemManager(uint32_t* idCounter) : m_idCounter(idCounter) {}
 
 CSystemManager::~CSystemManager() {
-  // The staves let go of their measures before the columns delete them.
-  std::vector<CStaff*> staves = std::move(m_staves);
-  m_staves.clear();
-  for (CStaff* staff : staves) delete staff;
-  std::vector<CSystem*> systems = std::move(m_systems);
-  m_systems.clear();
-  for (CSystem* system : systems) delete system;
+  // The staves let go of their measures before the columns delete them; each
+  // list leaves the grid first, so no pass during the deletion finds it.
+  std::vector<std::unique_ptr<CStaff>> staves;
+  staves.swap(m_staves);
+  staves.clear();
+  std::vector<std::unique_ptr<CSystem>> systems;
+  systems.swap(m_systems);
+  systems.clear();
 }
 
 uint32_t CSystemManager::NewId() { return m_idCounter ? NextObjectId(*m_idCounter) : 0; }
 
 void CSystemManager::PrepareForLoad(CPart* part, int32_t staffCount, int32_t systemCount) {
   m_part = part;
-  m_staves.assign(static_cast<size_t>(std::max(staffCount, 0)), nullptr);
-  m_systems.assign(static_cast<size_t>(std::max(systemCount, 0)), nullptr);
+  m_staves.clear();
+  m_staves.resize(static_cast<size_t>(std::max(staffCount, 0)));
+  m_systems.clear();
+  m_systems.resize(static_cast<size_t>(std::max(systemCount, 0)));
 }
 
 bool CSystemManager::SetStaffSlot(int32_t index, CStaff* staff) {
   if (index < 0) return false;
   if (staff && (IndexOfStaff(staff) != kAbsent || (staff->GetManager() && staff->GetManager() != this))) return false;
-  if (index >= GetStaffCount()) m_staves.resize(static_cast<size_t>(index) + 1, nullptr);
-  CStaff*& slot = m_staves[static_cast<size_t>(index)];
+  if (index >= GetStaffCount()) m_staves.resize(static_cast<size_t>(index) + 1);
+  std::unique_ptr<CStaff>& slot = m_staves[static_cast<size_t>(index)];
   if (slot) return false;
-  slot = staff;
+  slot.reset(staff);
   if (staff) {
     staff->SetManager(this);
     staff->SetStaffNumber(index);
@@ -52,10 +55,10 @@ bool CSystemManager::SetSystemSlot(int32_t index, CSystem* system) {
   if (system && (IndexOfSystem(system) != kAbsent || (system->GetManager() && system->GetManager() != this))) {
     return false;
   }
-  if (index >= GetSystemCount()) m_systems.resize(static_cast<size_t>(index) + 1, nullptr);
-  CSystem*& slot = m_systems[static_cast<size_t>(index)];
+  if (index >= GetSystemCount()) m_systems.resize(static_cast<size_t>(index) + 1);
+  std::unique_ptr<CSystem>& slot = m_systems[static_cast<size_t>(index)];
   if (slot) return false;
-  slot = system;
+  slot.reset(system);
   if (system) {
     system->SetManager(this);
     system->SetIndex(index);
@@ -80,33 +83,47 @@ void CSystemManager::BuildWithIds(CPart* part, uint32_t staffId, uint32_t system
 
 CStaff* CSystemManager::GetStaff(int32_t index) const {
   if (index < 0 || index >= GetStaffCount()) return nullptr;
-  return m_staves[static_cast<size_t>(index)];
+  return m_staves[static_cast<size_t>(index)].get();
 }
 
 CSystem* CSystemManager::GetSystem(int32_t index) const {
   if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(GetSystemCount())) return nullptr;
-  return m_systems[static_cast<size_t>(index)];
+  return m_systems[static_cast<size_t>(index)].get();
+}
+
+std::vector<CStaff*> CSystemManager::GetStaves() const {
+  std::vector<CStaff*> staves;
+  staves.reserve(m_staves.size());
+  for (const auto& staff : m_staves) staves.push_back(staff.get());
+  return staves;
+}
+
+std::vector<CSystem*> CSystemManager::GetSystems() const {
+  std::vector<CSystem*> systems;
+  systems.reserve(m_systems.size());
+  for (const auto& system : m_systems) systems.push_back(system.get());
+  return systems;
 }
 
 int32_t CSystemManager::IndexOfSystem(const CSystem* system) const {
-  auto it = std::find(m_systems.begin(), m_systems.end(), system);
+  auto it = std::find_if(m_systems.begin(), m_systems.end(), [system](const auto& s) { return s.get() == system; });
   return system && it != m_systems.end() ? static_cast<int32_t>(it - m_systems.begin()) : kAbsent;
 }
 
 int32_t CSystemManager::IndexOfStaff(const CStaff* staff) const {
-  auto it = std::find(m_staves.begin(), m_staves.end(), staff);
+  auto it = std::find_if(m_staves.begin(), m_staves.end(), [staff](const auto& s) { return s.get() == staff; });
   return staff && it != m_staves.end() ? static_cast<int32_t>(it - m_staves.begin()) : kAbsent;
 }
 
 int32_t CSystemManager::CountRegularStaves() const {
   return static_cast<int32_t>(
-      std::count_if(m_staves.begin(), m_staves.end(), [](const CStaff* s) { return s && !s->IsOssia(); }));
+      std::count_if(m_staves.begin(), m_staves.end(), [](const auto& s) { return s && !s->IsOssia(); }));
 }
 
 CStaff* CSystemManager::GetRegularStaff(int32_t n) const {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (!staff || staff->IsOssia()) continue;
-    if (n-- == 0) return staff;
+    if (n-- == 0) return staff.get();
   }
   return nullptr;
 }
@@ -114,8 +131,8 @@ CStaff* CSystemManager::GetRegularStaff(int32_t n) const {
 int32_t CSystemManager::IndexOfRegularStaff(const CStaff* staff) const {
   if (!staff || staff->IsOssia()) return kAbsent;
   int32_t n = 0;
-  for (const CStaff* s : m_staves) {
-    if (s == staff) return n;
+  for (const auto& s : m_staves) {
+    if (s.get() == staff) return n;
     if (s && !s->IsOssia()) ++n;
   }
   return kAbsent;
@@ -131,28 +148,28 @@ CMeasure* CSystemManager::GetFirstMeasure(bool visibleOnly) const {
 }
 
 CStaff* CSystemManager::FindStaffById(uint32_t id) const {
-  for (CStaff* staff : m_staves) {
-    if (staff && staff->GetId() == id) return staff;
+  for (const auto& staff : m_staves) {
+    if (staff && staff->GetId() == id) return staff.get();
   }
   return nullptr;
 }
 
 CSystem* CSystemManager::FindSystemById(uint32_t id) const {
-  for (CSystem* system : m_systems) {
-    if (system && system->GetId() == id) return system;
+  for (const auto& system : m_systems) {
+    if (system && system->GetId() == id) return system.get();
   }
   return nullptr;
 }
 
 CMeasure* CSystemManager::FindMeasureById(uint32_t id) const {
-  for (const CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (CMeasure* measure = system ? system->FindMeasureById(id) : nullptr) return measure;
   }
   return nullptr;
 }
 
 CBarlineChunk* CSystemManager::FindBarlineById(uint32_t id) const {
-  for (const CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (!system) continue;
     for (CBarlineChunk* barline : {system->GetLeftBarline(), system->GetRightBarline()}) {
       if (barline && barline->GetId() == id) return barline;
@@ -163,12 +180,12 @@ CBarlineChunk* CSystemManager::FindBarlineById(uint32_t id) const {
 
 CSystem* CSystemManager::FindSystemByBarNumber(int32_t number) const {
   CSystem* previous = nullptr;
-  for (CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (!system) continue;
     const int32_t start = system->GetStartBarNumber();
-    if (start == number) return system;
+    if (start == number) return system.get();
     if (start > number) return previous;
-    previous = system;
+    previous = system.get();
   }
   if (previous && previous->GetMultiRestCount() != 0 &&
       int64_t{number} < int64_t{previous->GetStartBarNumber()} + previous->GetMultiRestCount()) {
@@ -189,7 +206,7 @@ int32_t CSystemManager::GetEndBarlineValue() const {
 
 int32_t CSystemManager::GetTotalWidth() const {
   int64_t total = 0;
-  for (const CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (system) total += system->GetWidth();
   }
   if (const CSystem* first = GetFirstSystem()) {
@@ -210,7 +227,7 @@ void CSystemManager::RenumberBars() {
   CSystem* first = GetFirstSystem();
   if (first && first->GetLeftBarline()) first->GetLeftBarline()->SetBarNumber(number);
   for (size_t i = 0; i < m_systems.size(); ++i) {
-    CSystem* system = m_systems[i];
+    CSystem* system = m_systems[i].get();
     if (!system) continue;
     const int32_t count = system->GetMultiRestCount();
     // Held at the largest number rather than wrapping round.
@@ -228,31 +245,32 @@ void CSystemManager::RenumberStaves() {
 }
 
 void CSystemManager::ReReadStaffOrder() {
-  for (CSystem* system : m_systems) {
-    if (system) system->ReorderMeasuresByStaffOrder(m_staves);
+  const std::vector<CStaff*> staves = GetStaves();
+  for (const auto& system : m_systems) {
+    if (system) system->ReorderMeasuresByStaffOrder(staves);
   }
 }
 
 void CSystemManager::SetAllSystemParam0(CEditTransaction* transaction, int32_t value) {
-  for (CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (system) system->SetFavParam(transaction, kSystemLineSpace, value);
   }
 }
 
 void CSystemManager::ScaleWidths(int32_t percent) {
-  for (CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (system) system->Resize(nullptr, static_cast<int32_t>(int64_t{percent} * system->GetWidth() / 100));
   }
 }
 
 void CSystemManager::UpdateAllColumnTimes() {
-  for (CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (system) system->UpdateColumnTimes();
   }
 }
 
 void CSystemManager::RelinkAllKeySignaturesAndClefs() {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (!staff) continue;
     staff->RelinkKeySignatures();
     staff->RebuildStartClefs();
@@ -261,38 +279,38 @@ void CSystemManager::RelinkAllKeySignaturesAndClefs() {
 }
 
 void CSystemManager::UpdateAllMidiSystems() {
-  for (const CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (system) system->PushMetreFlagToTwin();
   }
 }
 
 void CSystemManager::SetCopyMark(bool value) {
-  for (CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (system) system->SetCopyMark(value);
   }
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->SetCopyMark(value);
   }
 }
 
 bool CSystemManager::TakeSelectionAsCopyMark() {
   bool any = false;
-  for (CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (system && system->TakeSelectionAsCopyMark()) any = true;
   }
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff && staff->TakeSelectionAsCopyMark()) any = true;
   }
   return any;
 }
 
 void CSystemManager::Collect(CScoreObjectList& list) {
-  for (CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (!system) continue;
     system->Collect(list);
     if (system->GetRightBarline()) system->GetRightBarline()->Collect(list);
   }
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->Collect(list);
   }
   const CSystem* first = GetFirstSystem();
@@ -301,7 +319,7 @@ void CSystemManager::Collect(CScoreObjectList& list) {
 
 void CSystemManager::WriteStaffIds(CZidWriter& writer) const {
   std::vector<uint32_t> ids;
-  for (const CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) ids.push_back(staff->GetId());
   }
   writer.WriteIdVector(ids);
@@ -309,14 +327,14 @@ void CSystemManager::WriteStaffIds(CZidWriter& writer) const {
 
 void CSystemManager::WriteSystemIds(CZidWriter& writer) const {
   std::vector<uint32_t> ids;
-  for (const CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (system) ids.push_back(system->GetId());
   }
   writer.WriteIdVector(ids);
 }
 
 void CSystemManager::SaveStaves(CZidWriter& writer, bool copyMarkedOnly) const {
-  for (const CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->SaveRecord(writer, copyMarkedOnly);
   }
 }
@@ -325,7 +343,7 @@ void CSystemManager::SaveSystems(CZidWriter& writer, bool copyMarkedOnly) const 
   const CSystem* first = GetFirstSystem();
   if (!first) return;
   if (first->GetLeftBarline()) first->GetLeftBarline()->SaveRecord(writer, copyMarkedOnly);
-  for (const CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (!system) continue;
     system->SaveRecord(writer, copyMarkedOnly);
     if (system->GetRightBarline()) system->GetRightBarline()->SaveRecord(writer, copyMarkedOnly);

@@ -47,8 +47,9 @@ class CSystemManager {
 
   // Binds the grid to the part and sizes both arrays with empty slots.
   void PrepareForLoad(CPart* part, int32_t staffCount, int32_t systemCount);
-  // Each stores the object in the slot, growing the array as needed. An
-  // object that already stands in a grid is refused (false).
+  // Each stores a loaded object in the slot, growing the array as needed,
+  // and the grid owns it from then on. An object that already stands in a
+  // grid is refused (false) and stays with the loaded objects.
   bool SetStaffSlot(int32_t index, CStaff* staff);
   bool SetSystemSlot(int32_t index, CSystem* system);
   // After the references of a loaded part are resolved: drops empty slots,
@@ -81,7 +82,10 @@ class CSystemManager {
   CSystem* GetSystem(int32_t index) const;
   CSystem* GetFirstSystem() const { return GetSystem(0); }
   CSystem* GetLastSystem() const { return GetSystem(GetSystemCount() - 1); }
-  const std::vector<CStaff*>& GetStaves() const { return m_staves; }
+  // The staves top to bottom, the columns in bar order: a snapshot, which a
+  // pass that removes some may walk.
+  std::vector<CStaff*> GetStaves() const;
+  std::vector<CSystem*> GetSystems() const;
   int32_t IndexOfSystem(const CSystem* system) const;
   int32_t IndexOfStaff(const CStaff* staff) const;
   int32_t CountRegularStaves() const;
@@ -119,10 +123,11 @@ class CSystemManager {
   // A column with new ids, measures for every staff and barlines of the kind.
   CSystem* AppendNewSystem(int32_t index, int32_t width, int32_t barlineKind);
   CSystem* CreateFirstSystem(uint32_t systemId, uint32_t measureId, uint32_t leftBarlineId, uint32_t rightBarlineId);
-  // Takes the column out of the grid (it is not deleted). dropLeft: its left
-  // barline goes and its right one joins the neighbours; else the reverse.
-  // Barlines left without columns delete themselves into removed.
-  void RemoveSystem(CSystem* system, bool dropLeft, CRemovedList* removed);
+  // Takes the column out of the grid and hands it to the caller (null when
+  // the grid does not hold it). dropLeft: its left barline goes and its
+  // right one joins the neighbours; else the reverse. Barlines left without
+  // columns delete themselves into removed.
+  [[nodiscard]] std::unique_ptr<CSystem> RemoveSystem(CSystem* system, bool dropLeft, CRemovedList* removed);
 
   // A new staff with new measures in every column.
   CStaff* InsertStaff(CEditTransaction* transaction, int32_t ossiaKind, int32_t index);
@@ -279,13 +284,16 @@ class CSystemManager {
  private:
   void ReReadStaffOrder();
   bool RepairBarlines();
-  CBarlineChunk* NewBarline(uint32_t id, int32_t kind);
+  std::unique_ptr<CBarlineChunk> NewBarline(uint32_t id, int32_t kind) const;
   void LinkBetween(CSystem* before, CSystem* after, CBarlineChunk* barline);
+  // A new barline goes to the columns, which hold it from then on (it
+  // deletes itself when neither does); with no column it goes at once.
+  void LinkBetween(CSystem* before, CSystem* after, std::unique_ptr<CBarlineChunk> barline);
   void RemoveEmptySlots();
 
   uint32_t* m_idCounter;
   CPart* m_part = nullptr;
-  // Owned: deleted by the destructor.
-  std::vector<CStaff*> m_staves;
-  std::vector<CSystem*> m_systems;
+  // A slot is empty only while a loaded part is being resolved.
+  std::vector<std::unique_ptr<CStaff>> m_staves;
+  std::vector<std::unique_ptr<CSystem>> m_systems;
 };

@@ -66,7 +66,7 @@ void FillRows(CSystemManager& grid, std::vector<TRow>& rows, bool mineSide) {
 
 bool CSystemManager::AppendGrid(CSystemManager& other, bool alignFromBottom) {
   if (&other == this || other.m_part == m_part || m_systems.empty() || other.m_systems.empty()) return false;
-  std::vector<TRow> rows = AlignStaves(m_staves, other.m_staves, alignFromBottom);
+  std::vector<TRow> rows = AlignStaves(GetStaves(), other.GetStaves(), alignFromBottom);
   FillRows(*this, rows, true);
   FillRows(other, rows, false);
 
@@ -74,16 +74,15 @@ bool CSystemManager::AppendGrid(CSystemManager& other, bool alignFromBottom) {
   CSystem* firstMoved = other.GetFirstSystem();
   CBarlineChunk* joined = firstMoved->GetLeftBarline();
   m_systems.reserve(m_systems.size() + other.m_systems.size());
-  for (CSystem*& column : other.m_systems) {
-    m_systems.push_back(column);
+  for (std::unique_ptr<CSystem>& column : other.m_systems) {
     column->SetManager(this);
-    column = nullptr;
+    m_systems.push_back(std::move(column));
   }
   other.m_systems.clear();
   if (seam && joined) seam->MergeFrom(*joined);
   // The first moved column lets go of its own left barline, which goes.
   firstMoved->SetBarline(true, seam);
-  for (CSystem* column : m_systems) {
+  for (const auto& column : m_systems) {
     if (column->GetRightBarline()) column->GetRightBarline()->SetPart(m_part);
   }
   RenumberBars();

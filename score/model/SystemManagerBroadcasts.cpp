@@ -40,13 +40,13 @@ const ITempoChange* LatestTempoChange(const CSystem& column) {
 
 bool CSystemManager::HasPercussionStaff() const {
   return std::any_of(m_staves.begin(), m_staves.end(),
-                     [](const CStaff* staff) { return staff && staff->IsPercussionStaff(); });
+                     [](const auto& staff) { return staff && staff->IsPercussionStaff(); });
 }
 
 void CSystemManager::DeleteHiddenSystems(CEditTransaction* transaction) {
   CEditLevel level(transaction, 0);
   // Deleting a column changes the list being walked.
-  const std::vector<CSystem*> columns = m_systems;
+  const std::vector<CSystem*> columns = GetSystems();
   for (CSystem* column : columns) {
     if (!column) continue;
     column->DeleteSelected(transaction);
@@ -62,8 +62,8 @@ void CSystemManager::DeleteHiddenSystems(CEditTransaction* transaction) {
 
 void CSystemManager::PropagateTempo() {
   for (size_t i = 0; i + 1 < m_systems.size(); ++i) {
-    CSystem* column = m_systems[i];
-    CSystem* next = m_systems[i + 1];
+    CSystem* column = m_systems[i].get();
+    CSystem* next = m_systems[i + 1].get();
     if (!column || !next) continue;
     const ITempoChange* latest = LatestTempoChange(*column);
     next->SetStartTempo(latest ? latest->GetTempo() : column->GetStartTempo());
@@ -71,44 +71,44 @@ void CSystemManager::PropagateTempo() {
 }
 
 void CSystemManager::CollectSelection(CSelection& selection) const {
-  for (const CSystem* column : m_systems) {
+  for (const auto& column : m_systems) {
     if (column) column->CollectSelected(selection);
   }
 }
 
 void CSystemManager::RemapTextStyles(CEditTransaction* transaction, const std::map<int, int>& styles) {
-  for (CSystem* column : m_systems) {
+  for (const auto& column : m_systems) {
     if (column) column->RemapTextStyles(transaction, styles);
   }
 }
 
 void CSystemManager::ReapplyTextStyle(CEditTransaction* transaction, int style) {
-  for (CSystem* column : m_systems) {
+  for (const auto& column : m_systems) {
     if (column) column->ResetTextStyle(transaction, style);
   }
 }
 
 void CSystemManager::AssignTextStyle(CEditTransaction* transaction, int style) {
-  for (CSystem* column : m_systems) {
+  for (const auto& column : m_systems) {
     if (column) column->SetSelectedTextStyle(transaction, style);
   }
 }
 
 void CSystemManager::ShiftPageImageIndexes(int32_t delta) {
-  for (CSystem* column : m_systems) {
+  for (const auto& column : m_systems) {
     if (column) column->ShiftPageImageIndex(delta);
   }
 }
 
 void CSystemManager::RespaceAllSystems(CEditTransaction* transaction) {
-  for (CSystem* column : m_systems) {
+  for (const auto& column : m_systems) {
     if (column) column->Respace(transaction);
   }
 }
 
 bool CSystemManager::RespaceSelectedSystems(CEditTransaction* transaction) {
   bool any = false;
-  for (CSystem* column : m_systems) {
+  for (const auto& column : m_systems) {
     if (!column || !column->AnyWholeMeasureSelected()) continue;
     column->Respace(transaction);
     any = true;
@@ -118,14 +118,14 @@ bool CSystemManager::RespaceSelectedSystems(CEditTransaction* transaction) {
 
 bool CSystemManager::AutoBeamSelected(CEditTransaction* transaction) {
   bool any = false;
-  for (CSystem* column : m_systems) {
+  for (const auto& column : m_systems) {
     if (column && column->RebeamSelected(transaction)) any = true;
   }
   return any;
 }
 
 void CSystemManager::UnifyKeySignaturesByColumn(CEditTransaction* transaction) {
-  for (CSystem* column : m_systems) {
+  for (const auto& column : m_systems) {
     if (column) column->UnifyKeySignatures(transaction);
   }
 }
@@ -135,7 +135,7 @@ void CSystemManager::UnifyTimeSignatures(CEditTransaction* transaction) {
   if (!first) return;
   CEditLevel level(transaction, 0);
   for (size_t i = 1; i < m_systems.size(); ++i) {
-    CSystem* column = m_systems[i];
+    CSystem* column = m_systems[i].get();
     if (!column) continue;
     if (!column->GetTimeSignature()) {
       // The first column's own signature is never replaced: it takes the
@@ -158,36 +158,36 @@ void CSystemManager::UnifyTimeSignatures(CEditTransaction* transaction) {
 }
 
 void CSystemManager::RemoveEmptyContent(CEditTransaction* transaction) {
-  for (CSystem* column : m_systems) {
+  for (const auto& column : m_systems) {
     if (column) column->RemoveEmptyTimeColumns(transaction);
   }
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->DeleteEmptySpans(transaction);
   }
 }
 
 bool CSystemManager::CompressTempoControllers(CEditTransaction* transaction, double factor) {
   bool any = false;
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff && staff->CompressTempoMarks(transaction, factor)) any = true;
   }
   return any;
 }
 
 void CSystemManager::SetDynamicVolume(CEditTransaction* transaction, int32_t volume, int32_t level) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->SetDynamicsVolumes(transaction, volume, level);
   }
 }
 
 void CSystemManager::SetTempoMarkTempo(CEditTransaction* transaction, int32_t tempo, int32_t word) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->SetTempoSymbols(transaction, tempo, word);
   }
 }
 
 void CSystemManager::SetStemParam(CEditTransaction* transaction, int index, int32_t value, bool chords, bool rests) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->SetDurationParams(transaction, index, value, chords, rests);
   }
 }

@@ -59,7 +59,7 @@ void CSystemManager::CopyInto(CSystemManager& target, int32_t index, CEditTransa
   const int32_t firstColumn = index;
   CSystem* first = nullptr;
   CSystem* last = nullptr;
-  for (const CSystem* column : m_systems) {
+  for (const auto& column : m_systems) {
     CSystem* copied = column ? column->CopyInto(target, index, transaction, staffMap, options) : nullptr;
     if (!copied) continue;
     if (!first) first = copied;

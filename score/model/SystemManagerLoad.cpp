@@ -18,10 +18,10 @@ bool CSystemManager::RepairAfterLoad() {
   // stayed empty takes that slot with it. The measures of dropped slots stay
   // with the loaded objects, which own them from then on.
   std::vector<bool> keep;
-  for (const CStaff* staff : m_staves) keep.push_back(staff != nullptr);
+  for (const auto& staff : m_staves) keep.push_back(staff != nullptr);
   const auto staffCount = static_cast<int32_t>(std::count(keep.begin(), keep.end(), true));
   std::vector<CMeasure*> dropped;
-  for (CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (system) system->KeepMeasureSlots(keep, staffCount, &dropped);
   }
   RemoveEmptySlots();
@@ -30,7 +30,7 @@ bool CSystemManager::RepairAfterLoad() {
     m_staves[i]->Init(this, static_cast<int32_t>(i), GetSystemCount());
   }
   for (size_t c = 0; c < m_systems.size(); ++c) {
-    CSystem* system = m_systems[c];
+    CSystem* system = m_systems[c].get();
     system->SetManager(this);
     system->SetIndex(static_cast<int32_t>(c));
     for (int32_t s = 0; s < staffCount; ++s) {
@@ -41,7 +41,7 @@ bool CSystemManager::RepairAfterLoad() {
   }
   if (!RepairBarlines()) return false;
   RenumberBars();
-  for (CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (system->GetTimeSignature()) system->GetTimeSignature()->SortColumns();
   }
   return true;
@@ -49,18 +49,20 @@ bool CSystemManager::RepairAfterLoad() {
 
 bool CSystemManager::RepairBarlines() {
   const auto count = m_systems.size();
-  CSystem* first = m_systems.front();
+  CSystem* first = m_systems.front().get();
   if (!first->GetLeftBarline()) LinkBetween(nullptr, first, NewBarline(NewId(), kBarlineSingle));
   for (size_t i = 0; i < count; ++i) {
-    CSystem* system = m_systems[i];
-    CSystem* next = i + 1 < count ? m_systems[i + 1] : nullptr;
+    CSystem* system = m_systems[i].get();
+    CSystem* next = i + 1 < count ? m_systems[i + 1].get() : nullptr;
     CBarlineChunk* right = system->GetRightBarline();
     CBarlineChunk* left = next ? next->GetLeftBarline() : nullptr;
     // Two different barlines between two columns cannot be told apart.
     if (right && left && right != left) return false;
-    CBarlineChunk* shared = right ? right : left;
-    if (!shared) shared = NewBarline(NewId(), kBarlineSingle);
-    LinkBetween(system, next, shared);
+    if (CBarlineChunk* shared = right ? right : left) {
+      LinkBetween(system, next, shared);
+    } else {
+      LinkBetween(system, next, NewBarline(NewId(), kBarlineSingle));
+    }
   }
   // A barline holds one column on each side, so one named in a second place
   // shows at the ends: the grid's first barline with a column before it, or
@@ -69,7 +71,8 @@ bool CSystemManager::RepairBarlines() {
   const CBarlineChunk* start = first->GetLeftBarline();
   const CBarlineChunk* end = m_systems.back()->GetRightBarline();
   if (!start || !end || start->GetLeftSystem() || end->GetRightSystem()) return false;
-  for (CSystem* system : m_systems) {
+  for (const auto& owned : m_systems) {
+    const CSystem* system = owned.get();
     CBarlineChunk* left = system->GetLeftBarline();
     CBarlineChunk* right = system->GetRightBarline();
     if (!left || !right || left->GetRightSystem() != system || right->GetLeftSystem() != system) return false;
@@ -84,10 +87,10 @@ void CSystemManager::CollectOwned(CScoreObjectList& list) const {
   auto add = [&](CScoreObject* object) {
     if (object && seen.insert(object).second) list.push_back(object);
   };
-  for (CStaff* staff : m_staves) add(staff);
-  for (CSystem* system : m_systems) {
+  for (const auto& staff : m_staves) add(staff.get());
+  for (const auto& system : m_systems) {
     if (!system) continue;
-    add(system);
+    add(system.get());
     for (int32_t i = 0; i < system->GetMeasureCount(); ++i) add(system->GetMeasure(i));
     add(system->GetTimeSignature());
     for (CBarlineChunk* barline : {system->GetLeftBarline(), system->GetRightBarline()}) {

@@ -10,7 +10,7 @@
 void CSystemManager::DeleteEmptyOssiaStaves(CEditTransaction* transaction) {
   CEditLevel level(transaction, 0);
   // Deleting a staff changes the list being walked.
-  const std::vector<CStaff*> staves = m_staves;
+  const std::vector<CStaff*> staves = GetStaves();
   for (CStaff* staff : staves) {
     if (staff && staff->IsOssia() && !staff->UpdateOssiaMeasures(transaction)) (void)staff->Delete(transaction);
   }
@@ -18,14 +18,14 @@ void CSystemManager::DeleteEmptyOssiaStaves(CEditTransaction* transaction) {
 
 void CSystemManager::MergeConsecutiveOssiaStaves() {
   for (size_t i = 0; i + 1 < m_staves.size(); ++i) {
-    CStaff* staff = m_staves[i];
-    CStaff* next = m_staves[i + 1];
+    CStaff* staff = m_staves[i].get();
+    CStaff* next = m_staves[i + 1].get();
     if (staff && next && staff->IsOssia() && next->IsOssia()) staff->MoveContentsTo(*next);
   }
 }
 
 void CSystemManager::PushSpanRecreateOps(CMultiOperation& list) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->PushSpanRecreateOps(list);
   }
 }

@@ -46,8 +46,8 @@ void CSystemManager::Paginate(std::vector<std::unique_ptr<CPage>>& pages, TPageL
   std::unique_ptr<CPageLine> line;
   const auto count = static_cast<int32_t>(m_systems.size());
   for (int32_t i = 0; i < count; ++i) {
-    CSystem* column = m_systems[static_cast<size_t>(i)];
-    const CSystem* next = i + 1 < count ? m_systems[static_cast<size_t>(i) + 1] : nullptr;
+    CSystem* column = m_systems[static_cast<size_t>(i)].get();
+    const CSystem* next = i + 1 < count ? m_systems[static_cast<size_t>(i) + 1].get() : nullptr;
     if (!line) {
       line = std::make_unique<CPageLine>(&pools.staffSlots);
       made.push_back(line.get());

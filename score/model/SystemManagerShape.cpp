@@ -2,6 +2,8 @@
 // and out, measures swapped between cells, the grid emptied.
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/MeasureOperations.h"
@@ -30,11 +32,17 @@ constexpr uint32_t kBraceMember = 256;
 
 }  // namespace
 
-CBarlineChunk* CSystemManager::NewBarline(uint32_t id, int32_t kind) { return new CBarlineChunk(id, m_part, kind); }
+std::unique_ptr<CBarlineChunk> CSystemManager::NewBarline(uint32_t id, int32_t kind) const {
+  return std::make_unique<CBarlineChunk>(id, m_part, kind);
+}
 
 void CSystemManager::LinkBetween(CSystem* before, CSystem* after, CBarlineChunk* barline) {
   if (before) before->SetBarline(false, barline);
   if (after) after->SetBarline(true, barline);
+}
+
+void CSystemManager::LinkBetween(CSystem* before, CSystem* after, std::unique_ptr<CBarlineChunk> barline) {
+  if (before || after) LinkBetween(before, after, barline.release());
 }
 
 void CSystemManager::RemoveEmptySlots() {
@@ -45,21 +53,22 @@ void CSystemManager::RemoveEmptySlots() {
 CSystem* CSystemManager::CreateSystemAt(uint32_t systemId, uint32_t barlineId, int32_t index, int sideFlag) {
   if (m_systems.empty()) return nullptr;
   index = std::clamp(index, 0, GetSystemCount());
-  auto* system = new CSystem(systemId, GetStaffCount(), this, index);
-  m_systems.insert(m_systems.begin() + index, system);
-  for (CStaff* staff : m_staves) staff->InsertMeasureAt(index, nullptr);
+  CSystem* system =
+      m_systems.insert(m_systems.begin() + index, std::make_unique<CSystem>(systemId, GetStaffCount(), this, index))
+          ->get();
+  for (const auto& staff : m_staves) staff->InsertMeasureAt(index, nullptr);
   CSystem* previous = GetSystem(index - 1);
   CSystem* next = GetSystem(index + 1);
-  CBarlineChunk* barline = NewBarline(barlineId, kBarlineSingle);
+  std::unique_ptr<CBarlineChunk> barline = NewBarline(barlineId, kBarlineSingle);
   // The new barline stands on the side the flag names; the other side keeps
   // the barline that stood there, so removing the column the same way gives
   // the grid back as it was.
   if (sideFlag == 0) {
     LinkBetween(nullptr, system, previous ? previous->GetRightBarline() : next->GetLeftBarline());
-    LinkBetween(system, next, barline);
+    LinkBetween(system, next, std::move(barline));
   } else {
     LinkBetween(system, nullptr, next ? next->GetLeftBarline() : previous->GetRightBarline());
-    LinkBetween(previous, system, barline);
+    LinkBetween(previous, system, std::move(barline));
   }
   RenumberBars();
   if (previous && previous->GetTimeSignature()) previous->GetTimeSignature()->AddMeasure(system, true);
@@ -84,13 +93,16 @@ CSystem* CSystemManager::InsertSystem(CEditTransaction* transaction, int32_t ind
 
 CSystem* CSystemManager::AppendNewSystem(int32_t index, int32_t width, int32_t barlineKind) {
   index = std::clamp(index, 0, GetSystemCount());
-  auto* system = new CSystem(NewId(), 0, this, index);
-  m_systems.insert(m_systems.begin() + index, system);
-  system->Init(this, m_staves, index, width);
+  CSystem* system =
+      m_systems.insert(m_systems.begin() + index, std::make_unique<CSystem>(NewId(), 0, this, index))->get();
+  system->Init(this, GetStaves(), index, width);
   CSystem* previous = GetSystem(index - 1);
   CSystem* next = GetSystem(index + 1);
-  CBarlineChunk* left = previous ? previous->GetRightBarline() : NewBarline(NewId(), barlineKind);
-  LinkBetween(nullptr, system, left);
+  if (previous) {
+    LinkBetween(nullptr, system, previous->GetRightBarline());
+  } else {
+    LinkBetween(nullptr, system, NewBarline(NewId(), barlineKind));
+  }
   LinkBetween(system, next, NewBarline(NewId(), barlineKind));
   if (previous && previous->GetTimeSignature()) previous->GetTimeSignature()->AddMeasure(system, true);
   if (CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr) CreateSystemTwin(system, twin);
@@ -100,19 +112,18 @@ CSystem* CSystemManager::AppendNewSystem(int32_t index, int32_t width, int32_t b
 
 CSystem* CSystemManager::CreateFirstSystem(uint32_t systemId, uint32_t measureId, uint32_t leftBarlineId,
                                            uint32_t rightBarlineId) {
-  auto* system = new CSystem(systemId, 0, this, GetSystemCount());
-  m_systems.push_back(system);
-  system->InitSingle(this, m_staves, measureId, CSystem::kDefaultWidth);
-  system->SetBarline(true, NewBarline(leftBarlineId, kBarlineSingle));
-  system->SetBarline(false, NewBarline(rightBarlineId, kBarlineSingle));
+  CSystem* system = m_systems.emplace_back(std::make_unique<CSystem>(systemId, 0, this, GetSystemCount())).get();
+  system->InitSingle(this, GetStaves(), measureId, CSystem::kDefaultWidth);
+  LinkBetween(nullptr, system, NewBarline(leftBarlineId, kBarlineSingle));
+  LinkBetween(system, nullptr, NewBarline(rightBarlineId, kBarlineSingle));
   if (CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr) CreateSystemTwin(system, twin);
   RenumberBars();
   return system;
 }
 
-void CSystemManager::RemoveSystem(CSystem* system, bool dropLeft, CRemovedList* removed) {
+std::unique_ptr<CSystem> CSystemManager::RemoveSystem(CSystem* system, bool dropLeft, CRemovedList* removed) {
   const int32_t index = IndexOfSystem(system);
-  if (index == kAbsent) return;
+  if (index == kAbsent) return nullptr;
   CSystem* previous = GetSystem(index - 1);
   CSystem* next = GetSystem(index + 1);
   if (dropLeft) {
@@ -125,19 +136,19 @@ void CSystemManager::RemoveSystem(CSystem* system, bool dropLeft, CRemovedList* 
     system->ClearBarline(false, removed);
     system->ClearBarline(true, removed);
   }
-  m_systems[static_cast<size_t>(index)] = nullptr;
-  for (CStaff* staff : m_staves) staff->RemoveMeasureAt(index, false);
-  std::erase(m_systems, nullptr);
+  std::unique_ptr<CSystem> taken = std::move(m_systems[static_cast<size_t>(index)]);
+  for (const auto& staff : m_staves) staff->RemoveMeasureAt(index, false);
+  m_systems.erase(m_systems.begin() + index);
   system->SetManager(nullptr);
   RenumberBars();
   if (system->GetMidiSystem()) RemoveSystemMidiTwin(system, m_part ? m_part->GetMidiPart() : nullptr);
+  return taken;
 }
 
 CStaff* CSystemManager::CreateStaffAt(uint32_t id, int32_t ossiaKind, int32_t index) {
   if (id == 0) id = NewId();
   index = std::clamp(index, 0, GetStaffCount());
-  auto* staff = new CStaff(id);
-  m_staves.insert(m_staves.begin() + index, staff);
+  CStaff* staff = m_staves.insert(m_staves.begin() + index, std::make_unique<CStaff>(id))->get();
   staff->Init(this, index, GetSystemCount());
   staff->SetOssiaKind(ossiaKind);
   RenumberStaves();
@@ -192,9 +203,11 @@ CMeasure* CSystemManager::CreateMeasure(int32_t systemIndex, int32_t staffIndex,
 void CSystemManager::RemoveStaff(CStaff* staff) {
   const int32_t index = IndexOfStaff(staff);
   if (index == kAbsent) return;
-  m_staves[static_cast<size_t>(index)] = nullptr;
+  // The slot stays empty while the staff goes, so no pass its deletion sets
+  // off finds it.
+  std::unique_ptr<CStaff> taken = std::move(m_staves[static_cast<size_t>(index)]);
   if (staff->GetMidiTrack()) RemoveStaffMidiTwin(staff, m_part ? m_part->GetMidiPart() : nullptr);
-  delete staff;
+  taken.reset();
   std::erase(m_staves, nullptr);
   RenumberStaves();
   // Measures of the removed staff that were still in a column go with it.
@@ -223,11 +236,11 @@ void CSystemManager::SwapMeasures(CStaff* staffA, int32_t systemA, CStaff* staff
 void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
   if (!transaction || m_systems.empty() || m_staves.empty()) return;
   CEditLevel level(transaction, 0);
-  for (CStaff* staff : m_staves) staff->DeleteAllSpans(transaction);
+  for (const auto& staff : m_staves) staff->DeleteAllSpans(transaction);
   if (m_part) m_part->RebuildPages();
   // The cell that stays comes back bare when its part is re-created: the
   // settings of every column, barline and staff are recorded first.
-  for (CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     for (int i = kSystemLineSpace; i <= kSystemMetreFlag; ++i) {
       system->SetFavParam(transaction, i, system->GetParam(i));
     }
@@ -237,8 +250,8 @@ void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
     }
     if (system->GetRightBarline()) system->GetRightBarline()->RecordForRemoval(*transaction);
   }
-  for (CStaff* staff : m_staves) staff->RecordForRemoval(*transaction);
-  for (CSystem* system : m_systems) {
+  for (const auto& staff : m_staves) staff->RecordForRemoval(*transaction);
+  for (const auto& system : m_systems) {
     system->ClearContents(transaction);
     // The measure that stays would keep its key signature otherwise.
     for (int32_t i = 0; i < system->GetMeasureCount(); ++i) {
@@ -247,12 +260,12 @@ void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
     }
   }
   while (GetStaffCount() > 1) {
-    CStaff* victim = m_staves.back();
+    CStaff* victim = m_staves.back().get();
     // The only regular staff stays; its ossia staves go one by one.
     if (!victim->IsOssia() && CountRegularStaves() == 1) {
-      auto ossia = std::find_if(m_staves.begin(), m_staves.end(), [](const CStaff* s) { return s->IsOssia(); });
+      auto ossia = std::find_if(m_staves.begin(), m_staves.end(), [](const auto& s) { return s->IsOssia(); });
       if (ossia == m_staves.end()) break;
-      victim = *ossia;
+      victim = ossia->get();
     }
     const int32_t count = GetStaffCount();
     if (!victim->Delete(transaction) || GetStaffCount() == count) break;
@@ -267,7 +280,7 @@ void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
 }
 
 void CSystemManager::ClearAllSelections() {
-  for (CSystem* system : m_systems) {
+  for (const auto& system : m_systems) {
     if (system) system->DeselectAll();
   }
 }

@@ -11,39 +11,39 @@
 #include "score/model/Tags.h"
 
 void CSystemManager::UpdateAllPedalMarks() {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->ReevaluatePedals();
   }
 }
 
 void CSystemManager::UnifyKeySignaturesByStaff(CEditTransaction* transaction) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->ResetKeySignature(transaction);
   }
 }
 
 void CSystemManager::UnifyClefs(CEditTransaction* transaction) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->ResetClef(transaction, false);
   }
 }
 
 bool CSystemManager::FlipSelectedStems(CEditTransaction* transaction) {
   bool any = false;
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff && staff->FlipSelectedStems(transaction)) any = true;
   }
   return any;
 }
 
 void CSystemManager::SwapSelectedVoices(CEditTransaction* transaction) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->SwapSelectedVoices(transaction);
   }
 }
 
 void CSystemManager::SetDefaultVoices(CEditTransaction* transaction) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->ClearSelectedPermanentVoices(transaction);
   }
 }
@@ -58,7 +58,7 @@ void CSystemManager::GetUsedVoices(std::array<std::array<int32_t, 4>, 100>& used
 
 bool CSystemManager::CompressVelocities(CEditTransaction* transaction, double factor) {
   bool any = false;
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff && staff->CompressVelocities(transaction, factor)) any = true;
   }
   return any;
@@ -66,40 +66,40 @@ bool CSystemManager::CompressVelocities(CEditTransaction* transaction, double fa
 
 bool CSystemManager::ResetVelocities(CEditTransaction* transaction) {
   bool any = false;
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff && staff->ResetVelocities(transaction)) any = true;
   }
   return any;
 }
 
 void CSystemManager::CopyFirstMeasureSpacing(CEditTransaction* transaction) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->SpreadFirstVisibleSpacing(transaction);
   }
 }
 
 void CSystemManager::RefreshTimeColumns() {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->LayoutAllVoices();
   }
 }
 
 bool CSystemManager::ResetTempoControllers(CEditTransaction* transaction) {
   bool any = false;
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff && staff->DeleteHiddenTempoMarks(transaction)) any = true;
   }
   return any;
 }
 
 void CSystemManager::ToggleSelectedChordParam5(CEditTransaction* transaction) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->ToggleSelectedChordFlag(transaction);
   }
 }
 
 void CSystemManager::RebuildAllStartClefs() {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->RebuildStartClefs();
   }
 }
@@ -119,7 +119,7 @@ void CSystemManager::DeleteVoices(CEditTransaction* transaction, const std::arra
 }
 
 void CSystemManager::RemapStaffTemplates(CEditTransaction* transaction, const std::vector<int32_t>& map) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (!staff) continue;
     const int32_t index = staff->GetInstrumentIndex();
     if (index < 0 || static_cast<size_t>(index) >= map.size()) continue;
@@ -129,7 +129,7 @@ void CSystemManager::RemapStaffTemplates(CEditTransaction* transaction, const st
 }
 
 void CSystemManager::BeamSelected(CEditTransaction* transaction) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (!staff || !(staff->AnySelected(tags::kStem) || staff->AnySelected(tags::kTabStem))) continue;
     // Beaming a group that is one beam already takes the beam away.
     if (!staff->UnbeamSelectedChords(transaction)) {
@@ -144,7 +144,7 @@ void CSystemManager::BeamSelected(CEditTransaction* transaction) {
 }
 
 void CSystemManager::SplitSelectedStems(CEditTransaction* transaction) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->ApplyToSelectedChords(transaction);
   }
 }
@@ -160,7 +160,7 @@ int32_t CSystemManager::CountSelectedColumns() const {
 void CSystemManager::JoinSelectedStems(CEditTransaction* transaction) {
   const int32_t selected = CountSelectedColumns();
   if (selected == 0) return;
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (!staff) continue;
     if (selected == 1) {
       staff->SplitSelectedColumns(transaction);
@@ -172,25 +172,25 @@ void CSystemManager::JoinSelectedStems(CEditTransaction* transaction) {
 
 void CSystemManager::SetTupletNumbers(CEditTransaction* transaction, int32_t actual, int32_t normal,
                                       const std::string& text) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->SetTupletText(transaction, actual, normal, text);
   }
 }
 
 void CSystemManager::ApplyPatternTuplets(CEditTransaction* transaction, const std::string& pattern, int32_t actual,
                                          int32_t normal, const std::string& text) {
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) staff->ConvertBeamsToTuplets(transaction, pattern, actual, normal, text);
   }
 }
 
 bool CSystemManager::AlignSymbols(CEditTransaction* transaction, uint32_t tag, bool selectedOnly) {
   int32_t lowest = CStaff::kAbsent;
-  for (const CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (staff) lowest = std::min(lowest, staff->GetMinOverMeasures(tag, selectedOnly));
   }
   if (lowest == CStaff::kAbsent) return false;
-  for (CStaff* staff : m_staves) {
+  for (const auto& staff : m_staves) {
     if (!staff) continue;
     staff->ApplyToTagged([transaction, lowest](CMeasureChunk& chunk) { chunk.SetPitchPosition(transaction, lowest); },
                          tag, selectedOnly);

@@ -314,8 +314,7 @@ TEST(Barline, AStepOnABarlineThatIsGoneChangesNothing) {
   change.SetContext(&d.doc);
   change.Prepare();
   CSystem* right = d.grid->GetSystem(2);
-  d.grid->RemoveSystem(right, true, nullptr);
-  delete right;
+  EXPECT_EQ(d.grid->RemoveSystem(right, true, nullptr).get(), right);
   const std::string before = DescribeGrid(*d.grid);
   EXPECT_FALSE(change.Apply());
   EXPECT_EQ(DescribeGrid(*d.grid), before);

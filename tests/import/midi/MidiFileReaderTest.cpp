@@ -333,6 +333,19 @@ TEST_F(MidiFileReaderTest, OverflowingDeltaTimesDropTheTrackButKeepItsEvents) {
   EXPECT_EQ(EventsOf<CMidiNote>(part->GetTrack(1))[0]->GetTiedLength(0), 20);
 }
 
+TEST_F(MidiFileReaderTest, AControllerPastTheBarCapTakesNoFinePartOfAnotherTrack) {
+  // The first track's coarse controller finds no bar and goes with its
+  // track; the second track's fine part at the same tick has nothing to join.
+  const Bytes coarse = TrackBytes{}.At(0, {0x90, 60, 100}).At(10, {0x80, 60, 0}).At(48000470, {0xB0, 7, 1}).Get();
+  const Bytes fine = TrackBytes{}.At(48000480, {0xB0, 39, 5}).Get();
+  ASSERT_TRUE(Open(Smf(1, 2, 120, {coarse, fine})));
+  EXPECT_TRUE(reader->DroppedTrack());
+  CMidiPart* part = midi.GetPart(0);
+  EXPECT_EQ(EventsOf<CMidiNote>(part->GetTrack(0)).size(), 1u);
+  EXPECT_TRUE(EventsOf<CMidiControlEvent>(part->GetTrack(0)).empty());
+  EXPECT_TRUE(EventsOf<CMidiControlEvent>(part->GetTrack(1)).empty());
+}
+
 TEST_F(MidiFileReaderTest, ATrackReachingPastTheBarCapIsDropped) {
   // 100 001 bars of 480 ticks: refused before a bar is made for it.
   const Bytes track = TrackBytes{}.At(0, {0x90, 60, 100}).At(10, {0x80, 60, 0}).At(48000480, {0xB0, 7, 1}).Get();

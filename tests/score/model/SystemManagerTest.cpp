@@ -37,9 +37,12 @@ TEST_P(BarlineSharing, InsertAndRemoveKeepTheNamedBarline) {
 
   const TObjectIdentity dropped = c.keepsNew ? old->GetIdentity() : created->GetIdentity();
   CRemovedList removed;
-  d.grid->RemoveSystem(added, c.dropLeft, &removed);
+  const std::unique_ptr<CSystem> taken = d.grid->RemoveSystem(added, c.dropLeft, &removed);
+  ASSERT_EQ(taken.get(), added);
   ASSERT_EQ(removed.size(), 1u);
-  delete added;
+  // A column the grid no longer holds is not handed out twice.
+  EXPECT_EQ(d.grid->RemoveSystem(added, c.dropLeft, &removed), nullptr);
+  EXPECT_EQ(removed.size(), 1u);
   EXPECT_EQ(d.grid->GetSystemCount(), 1);
   EXPECT_EQ(CheckGrid(*d.grid), "");
   EXPECT_EQ(first->GetRightBarline(), c.keepsNew ? created : old);
@@ -73,8 +76,7 @@ TEST(SystemManager, OneColumnHasTwoBarlinesAndEveryChangeKeepsTheLinks) {
   EXPECT_EQ(CheckGrid(*d.grid), "");
   for (int index : {5, 0, 2}) {
     CSystem* victim = d.grid->GetSystem(index);
-    d.grid->RemoveSystem(victim, index % 2 == 0, nullptr);
-    delete victim;
+    EXPECT_EQ(d.grid->RemoveSystem(victim, index % 2 == 0, nullptr).get(), victim);
     ASSERT_EQ(CheckGrid(*d.grid), "") << index;
   }
   d.grid->RemoveStaff(d.grid->GetStaff(0));
