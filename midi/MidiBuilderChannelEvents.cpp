@@ -21,12 +21,10 @@ template <class Event, class Make>
 Event* PlaceChunkEvent(const CMidiChunk& chunk, CMidiMeasure* measure, Event* existing, Make make) {
   const int32_t tick = measure->ScoreUnitsToTicks(chunk.GetData().time);
   if (existing) {
-    PlaceEvent(existing, measure, tick, false);
+    PlaceEvent(existing, tick);
     return existing;
   }
-  Event* event = make(NewEventId(measure));
-  if (event) PlaceEvent(event, measure, tick, true);
-  return event;
+  return PlaceNewEvent(make(NewEventId(measure)), measure, tick);
 }
 
 // The voice slot's instrument, then the link with the chunk.
@@ -41,8 +39,8 @@ Event* Finish(CMidiChunk* chunk, CMidiMeasure* measure, Event* event) {
 }
 
 template <class Event>
-Event* Make(uint32_t id) {
-  return new Event(id);
+std::unique_ptr<Event> Make(uint32_t id) {
+  return std::make_unique<Event>(id);
 }
 
 template <class Chunk, class Event>
@@ -99,7 +97,10 @@ CMidiSysExEvent* BuildSysEx(CSysExEvChunk* chunk, CMidiMeasure* measure, CMidiSy
     existing = nullptr;
   }
   auto* event = PlaceChunkEvent(*chunk, measure, existing, [kind, status](uint32_t id) {
-    return dynamic_cast<CMidiSysExEvent*>(CreateMidiEvent(id, kind, status));
+    std::unique_ptr<CMidiTrackEvent> made = CreateMidiEvent(id, kind, status);
+    auto* sysEx = dynamic_cast<CMidiSysExEvent*>(made.get());
+    if (sysEx) (void)made.release();
+    return std::unique_ptr<CMidiSysExEvent>(sysEx);
   });
   if (!event) return nullptr;
   event->SetDataBytes(chunk->GetData().bytes);

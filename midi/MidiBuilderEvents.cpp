@@ -67,13 +67,15 @@ T* ScoreTwinOf(const CMidiTrackEvent* event) {
 
 }  // namespace
 
-void PlaceEvent(CMidiTrackEvent* event, CMidiMeasure* measure, int32_t tick, bool isNew) {
+void PlaceEvent(CMidiTrackEvent* event, int32_t tick) {
   event->SetPosition(tick, tick);
-  if (isNew) {
-    measure->InsertEvent(event);
-  } else if (event->GetMeasure()) {
-    event->GetMeasure()->RepositionEvent(event, nullptr);
-  }
+  if (event->GetMeasure()) event->GetMeasure()->RepositionEvent(event, nullptr);
+}
+
+CMidiTrackEvent* PlaceNewEvent(std::unique_ptr<CMidiTrackEvent> event, CMidiMeasure* measure, int32_t tick) {
+  if (!event || !measure) return nullptr;
+  event->SetPosition(tick, tick);
+  return measure->InsertEvent(std::move(event));
 }
 
 CMidiTrackEvent* TakeChunkTwinInto(CMidiChunk& chunk, CMidiMeasure* measure) {
@@ -163,11 +165,11 @@ CMidiTrackEvent* BuildLyric(CVerticalEventChunk* column, int32_t verse, CMidiMea
   const int32_t tick = measure->ScoreUnitsToTicks(column->GetTime());
   auto* event = dynamic_cast<CMidiLyricText*>(existing);
   if (!event) {
-    event = new CMidiLyricText(NewEventId(measure));
-    PlaceEvent(event, measure, tick, true);
+    event = PlaceNewEvent(std::make_unique<CMidiLyricText>(NewEventId(measure)), measure, tick);
+    if (!event) return nullptr;
   }
   event->SetScoreObject(column);
-  PlaceEvent(event, measure, tick, false);
+  PlaceEvent(event, tick);
   event->SetMetaText(text);
   return event;
 }
@@ -215,8 +217,8 @@ CMidiTempo* BuildTempo(ITempoChange* tempo, CMidiMeasure* measure, CMidiTempo* e
   if (event) {
     event->SetPosition(tick, tick);
   } else {
-    event = new CMidiTempo(NewEventId(measure));
-    PlaceEvent(event, measure, tick, true);
+    event = PlaceNewEvent(std::make_unique<CMidiTempo>(NewEventId(measure)), measure, tick);
+    if (!event) return nullptr;
   }
   if (auto* chunk = dynamic_cast<CScoreSyncObject*>(tempo)) event->SetScoreObject(chunk);
   event->SetBeatsPerMinute(tempo->GetTempo());
@@ -238,11 +240,10 @@ CMidiTrackEvent* BuildMetaEvent(CMeasureChunk* chunk, CMidiMeasure* measure, CMi
     event = nullptr;
   }
   if (event) {
-    PlaceEvent(event, measure, tick, false);
+    PlaceEvent(event, tick);
   } else {
-    event = CreateMidiEvent(NewEventId(measure), kMidiMeta, meta->GetMetaKind());
+    event = PlaceNewEvent(CreateMidiEvent(NewEventId(measure), kMidiMeta, meta->GetMetaKind()), measure, tick);
     if (!event) return nullptr;
-    PlaceEvent(event, measure, tick, true);
   }
   // The chunk keeps the bytes as the event writes them; bytes that do not
   // fit the kind leave the event as it was.

@@ -3,6 +3,7 @@
 // a staff's voice slot.
 
 #include <cstdint>
+#include <memory>
 
 class CChunk;
 class CMidiChunk;
@@ -16,9 +17,16 @@ uint32_t NewEventId(const CMidiMeasure* measure);
 // another slot or a track without a staff.
 CMidiInstrument* StaffVoiceInstrument(const CMidiMeasure* measure, int32_t slot);
 
-// Puts a new event at the tick, or moves the existing one there and back in
-// order.
-void PlaceEvent(CMidiTrackEvent* event, CMidiMeasure* measure, int32_t tick, bool isNew);
+// Moves the measure's event to the tick and back in order.
+void PlaceEvent(CMidiTrackEvent* event, int32_t tick);
+// Puts a new event at the tick of the measure and answers it; null when the
+// measure refuses it, which deletes it.
+CMidiTrackEvent* PlaceNewEvent(std::unique_ptr<CMidiTrackEvent> event, CMidiMeasure* measure, int32_t tick);
+template <class T>
+T* PlaceNewEvent(std::unique_ptr<T> event, CMidiMeasure* measure, int32_t tick) {
+  T* placed = event.get();
+  return PlaceNewEvent(std::unique_ptr<CMidiTrackEvent>(std::move(event)), measure, tick) ? placed : nullptr;
+}
 // The event of a pressure, pitch-bend, program-change or system-exclusive
 // chunk; none for any other chunk.
 CMidiTrackEvent* BuildChannelChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEvent* existing);

@@ -38,8 +38,8 @@ TEvent* InsertWithInstrument(CEditTransaction* transaction, CMidiMeasure* measur
 
 // Channel pressure.
 
-CMidiTrackEvent* CMidiChannelPressure::Clone() const {
-  auto* copy = new CMidiChannelPressure(GetId());
+std::unique_ptr<CMidiTrackEvent> CMidiChannelPressure::Clone() const {
+  auto copy = std::make_unique<CMidiChannelPressure>(GetId());
   copy->SetPosition(GetTick(), GetPlayTick());
   copy->SetInstrument(GetInstrument());
   copy->m_pressure = m_pressure;
@@ -99,8 +99,8 @@ CMidiTrackEvent* CMidiChannelPressure::CopyTo(CEditTransaction* transaction, CMi
 
 // Key pressure.
 
-CMidiTrackEvent* CMidiKeyPressure::Clone() const {
-  auto* copy = new CMidiKeyPressure(GetId());
+std::unique_ptr<CMidiTrackEvent> CMidiKeyPressure::Clone() const {
+  auto copy = std::make_unique<CMidiKeyPressure>(GetId());
   copy->SetPosition(GetTick(), GetPlayTick());
   copy->SetInstrument(GetInstrument());
   copy->SetPressure(GetPressure());
@@ -169,8 +169,8 @@ void CMidiProgramChange::SetProgram(uint8_t program) {
   if (FollowsInstrument() && GetInstrument()) GetInstrument()->SetCurrentProgram(program);
 }
 
-CMidiTrackEvent* CMidiProgramChange::Clone() const {
-  auto* copy = new CMidiProgramChange(GetId());
+std::unique_ptr<CMidiTrackEvent> CMidiProgramChange::Clone() const {
+  auto copy = std::make_unique<CMidiProgramChange>(GetId());
   copy->SetPosition(GetTick(), GetPlayTick());
   copy->SetInstrument(GetInstrument());
   copy->m_program = static_cast<uint8_t>(GetProgram());
@@ -263,8 +263,8 @@ CMidiTrackEvent* CMidiProgramChange::CopyTo(CEditTransaction* transaction, CMidi
 
 // Pitch bend.
 
-CMidiTrackEvent* CMidiPitchBend::Clone() const {
-  auto* copy = new CMidiPitchBend(GetId());
+std::unique_ptr<CMidiTrackEvent> CMidiPitchBend::Clone() const {
+  auto copy = std::make_unique<CMidiPitchBend>(GetId());
   copy->SetPosition(GetTick(), GetPlayTick());
   copy->SetInstrument(GetInstrument());
   copy->m_bend = m_bend;

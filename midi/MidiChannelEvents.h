@@ -11,7 +11,7 @@ class CMidiChannelPressure : public CMidiEvent {
  public:
   explicit CMidiChannelPressure(uint32_t id) : CMidiChannelPressure(id, kMidiChannelPressure) {}
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   uint32_t GetShortMessage(int index) const override;
   bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
   bool ReadData(CMidiByteBuffer& reader) override;
@@ -41,7 +41,7 @@ class CMidiKeyPressure : public CMidiChannelPressure {
  public:
   explicit CMidiKeyPressure(uint32_t id) : CMidiChannelPressure(id, kMidiKeyPressure) {}
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   uint32_t GetShortMessage(int index) const override;
   // The key as the instrument transposes it, within 0..127.
   bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
@@ -69,7 +69,7 @@ class CMidiProgramChange : public CMidiEvent {
  public:
   explicit CMidiProgramChange(uint32_t id) : CMidiEvent(id, kMidiProgramChange) {}
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   uint32_t GetShortMessage(int index) const override;
   bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
   // False when no byte is left.
@@ -112,7 +112,7 @@ class CMidiPitchBend : public CMidiEvent {
  public:
   explicit CMidiPitchBend(uint32_t id) : CMidiEvent(id, kMidiPitchBend) {}
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   // The bend from -8192 to 8191 as two 7-bit bytes around 8192.
   uint32_t GetShortMessage(int index) const override;
   bool ReadData(CMidiByteBuffer& reader) override;

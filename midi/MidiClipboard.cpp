@@ -166,18 +166,19 @@ bool CMidiClipboard::CopyEvents(CMidiTrack* target, CMidiTrack* source, int32_t 
     const int32_t barStart = measure->GetSystem()->GetStartTick();
     for (CMidiTrackEvent* event : sourceMeasure->GetEvents()) {
       if (!event->IsMarkKept() || IsLeftOutOfCopy(*event)) continue;
-      CMidiTrackEvent* clone = event->Clone();
+      std::unique_ptr<CMidiTrackEvent> clone = event->Clone();
       if (!clone) continue;
       clone->SetPosition(event->GetPlayTick(), event->GetPlayTick());
-      if (auto* channelEvent = dynamic_cast<CMidiEvent*>(clone)) {
+      if (auto* channelEvent = dynamic_cast<CMidiEvent*>(clone.get())) {
         const auto mapped = m_instrumentMap.find(channelEvent->GetInstrument());
         channelEvent->SetInstrument(mapped == m_instrumentMap.end() ? nullptr : mapped->second);
       }
-      if (auto* note = AsNote(clone)) {
+      if (auto* note = AsNote(clone.get())) {
+        // A note finds its bar by its time; one that finds none is not kept.
         target->MoveNote(note, barStart + event->GetPlayTick(), AsNote(event)->GetTiedLength(1));
-        if (!note->GetMeasure()) delete note;
-      } else if (!measure->InsertEvent(clone)) {
-        delete clone;
+        if (note->GetMeasure()) (void)clone.release();
+      } else {
+        (void)measure->InsertEvent(std::move(clone));
       }
     }
   }

@@ -57,8 +57,8 @@ int32_t CMidiControlEvent::GetCoarsePart() const {
 
 int32_t CMidiControlEvent::GetFinePart() const { return IsFineController(m_controller) ? m_value & 0x7f : 0; }
 
-CMidiTrackEvent* CMidiControlEvent::Clone() const {
-  auto* copy = new CMidiControlEvent(GetId());
+std::unique_ptr<CMidiTrackEvent> CMidiControlEvent::Clone() const {
+  auto copy = std::make_unique<CMidiControlEvent>(GetId());
   copy->SetPosition(GetTick(), GetPlayTick());
   copy->SetInstrument(GetInstrument());
   copy->SetControllerValue(m_controller, m_value);

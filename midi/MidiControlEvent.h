@@ -23,7 +23,7 @@ class CMidiControlEvent : public CMidiEvent {
   // Leaves its source's list.
   ~CMidiControlEvent() override;
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   int GetMessageCount() const override { return 1; }
   // Message 1 carries the controller and its coarse (or 7-bit) value,
   // message 2 of a 14-bit controller the fine part on controller + 32.

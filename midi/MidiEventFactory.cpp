@@ -9,61 +9,61 @@
 
 namespace {
 
-CMidiTrackEvent* CreateMetaEvent(uint32_t id, int32_t type) {
+std::unique_ptr<CMidiTrackEvent> CreateMetaEvent(uint32_t id, int32_t type) {
   switch (type) {
     case kMidiMetaSequenceNumber:
     case kMidiMetaChannelPrefix:
     case kMidiMetaPortPrefix:
-      return new CMidiMetaNumber(id, 0, type);
+      return std::make_unique<CMidiMetaNumber>(id, 0, type);
     case kMidiMetaText:
     case kMidiMetaMarker:
     case kMidiMetaCuePoint:
     case kMidiMetaProgramName:
     case kMidiMetaDeviceName:
-      return new CMidiMetaText(id, type);
+      return std::make_unique<CMidiMetaText>(id, type);
     case kMidiMetaCopyright:
-      return new CMidiCopyrightText(id);
+      return std::make_unique<CMidiCopyrightText>(id);
     case kMidiMetaTrackName:
-      return new CMidiTrackNameText(id);
+      return std::make_unique<CMidiTrackNameText>(id);
     case kMidiMetaInstrumentName:
-      return new CMidiInstrumentNameText(id);
+      return std::make_unique<CMidiInstrumentNameText>(id);
     case kMidiMetaLyric:
-      return new CMidiLyricText(id);
+      return std::make_unique<CMidiLyricText>(id);
     case kMidiMetaEndOfTrack:
-      return new CMidiMetaEOT(id);
+      return std::make_unique<CMidiMetaEOT>(id);
     case kMidiMetaTempo:
-      return new CMidiTempo(id);
+      return std::make_unique<CMidiTempo>(id);
     case kMidiMetaSmpteOffset:
-      return new CMidiMetaSMPTE(id);
+      return std::make_unique<CMidiMetaSMPTE>(id);
     case kMidiMetaTimeSignature:
-      return new CMidiTimeSignature(id);
+      return std::make_unique<CMidiTimeSignature>(id);
     case kMidiMetaKeySignature:
-      return new CMidiMetaKeySignature(id);
+      return std::make_unique<CMidiMetaKeySignature>(id);
     default:
-      return new CMidiMetaData(id, type);
+      return std::make_unique<CMidiMetaData>(id, type);
   }
 }
 
 }  // namespace
 
-CMidiTrackEvent* CreateMidiEvent(uint32_t id, int32_t status, int32_t type) {
+std::unique_ptr<CMidiTrackEvent> CreateMidiEvent(uint32_t id, int32_t status, int32_t type) {
   switch (status) {
     case kMidiNoteOn:
-      return new CMidiNote(id, kMidiNoteOn);
+      return std::make_unique<CMidiNote>(id, kMidiNoteOn);
     case kMidiKeyPressure:
-      return new CMidiKeyPressure(id);
+      return std::make_unique<CMidiKeyPressure>(id);
     case kMidiControlChange:
-      return new CMidiControlEvent(id);
+      return std::make_unique<CMidiControlEvent>(id);
     case kMidiProgramChange:
-      return new CMidiProgramChange(id);
+      return std::make_unique<CMidiProgramChange>(id);
     case kMidiChannelPressure:
-      return new CMidiChannelPressure(id);
+      return std::make_unique<CMidiChannelPressure>(id);
     case kMidiPitchBend:
-      return new CMidiPitchBend(id);
+      return std::make_unique<CMidiPitchBend>(id);
     case kMidiSysEx:
-      return new CMidiSysExEvent(id);
+      return std::make_unique<CMidiSysExEvent>(id);
     case kMidiSysCommon:
-      return new CMidiSysCommon(id, type);
+      return std::make_unique<CMidiSysCommon>(id, type);
     case kMidiMeta:
       return CreateMetaEvent(id, type);
     default:
@@ -74,12 +74,9 @@ CMidiTrackEvent* CreateMidiEvent(uint32_t id, int32_t status, int32_t type) {
 CMidiTrackEvent* CreateMidiEventInMeasure(CMidiMeasure* measure, uint32_t id, int32_t tick, int32_t status,
                                           int32_t type) {
   if (!measure) return nullptr;
-  CMidiTrackEvent* event = CreateMidiEvent(id, status, type);
+  std::unique_ptr<CMidiTrackEvent> event = CreateMidiEvent(id, status, type);
   if (!event) return nullptr;
   event->SetPosition(tick, tick);
-  if (!event->AttachToMeasure(measure)) {
-    delete event;
-    return nullptr;
-  }
-  return event;
+  if (!event->AttachToMeasure(measure)) return nullptr;
+  return event.release();
 }

@@ -3,12 +3,13 @@
 // undo step needs it.
 
 #include <cstdint>
+#include <memory>
 
 class CMidiMeasure;
 class CMidiTrackEvent;
 
 // Null for a status that names no event class.
-CMidiTrackEvent* CreateMidiEvent(uint32_t id, int32_t status, int32_t type);
+std::unique_ptr<CMidiTrackEvent> CreateMidiEvent(uint32_t id, int32_t status, int32_t type);
 
 // The event of the status made and put at the tick of the measure; null when
 // the status names no class or the measure does not take it.

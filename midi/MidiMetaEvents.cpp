@@ -32,7 +32,7 @@ const CMidiSystem* BarOf(const CMidiTrackEvent& event) {
 }
 
 template <class TEvent>
-TEvent* PlacedCopy(const TEvent& source, TEvent* copy) {
+std::unique_ptr<TEvent> PlacedCopy(const TEvent& source, std::unique_ptr<TEvent> copy) {
   copy->SetPosition(source.GetTick(), source.GetPlayTick());
   return copy;
 }
@@ -102,8 +102,8 @@ CMidiMetaNumber::CMidiMetaNumber(uint32_t id, int32_t byteCount, int32_t type)
   }
 }
 
-CMidiTrackEvent* CMidiMetaNumber::Clone() const {
-  auto* copy = PlacedCopy(*this, new CMidiMetaNumber(GetId(), m_byteCount, GetMetaType()));
+std::unique_ptr<CMidiTrackEvent> CMidiMetaNumber::Clone() const {
+  auto copy = PlacedCopy(*this, std::make_unique<CMidiMetaNumber>(GetId(), m_byteCount, GetMetaType()));
   copy->m_value = m_value;
   return copy;
 }
@@ -143,8 +143,8 @@ void CMidiMetaNumber::SetNumberUndoable(CEditTransaction* transaction, int32_t v
 
 // Texts.
 
-CMidiTrackEvent* CMidiMetaText::Clone() const {
-  auto* copy = PlacedCopy(*this, new CMidiMetaText(GetId(), GetMetaType()));
+std::unique_ptr<CMidiTrackEvent> CMidiMetaText::Clone() const {
+  auto copy = PlacedCopy(*this, std::make_unique<CMidiMetaText>(GetId(), GetMetaType()));
   copy->m_text = m_text;
   return copy;
 }
@@ -173,14 +173,14 @@ void CMidiMetaText::ChangeMetaText(CEditTransaction* transaction, const std::str
 }
 
 template <class TText>
-static CMidiTrackEvent* CloneText(const TText& source) {
-  auto* copy = PlacedCopy(source, new TText(source.GetId()));
+static std::unique_ptr<CMidiTrackEvent> CloneText(const TText& source) {
+  auto copy = PlacedCopy(source, std::make_unique<TText>(source.GetId()));
   copy->SetMetaText(source.GetMetaText());
   return copy;
 }
 
-CMidiTrackEvent* CMidiCopyrightText::Clone() const { return CloneText(*this); }
-CMidiTrackEvent* CMidiTrackNameText::Clone() const { return CloneText(*this); }
+std::unique_ptr<CMidiTrackEvent> CMidiCopyrightText::Clone() const { return CloneText(*this); }
+std::unique_ptr<CMidiTrackEvent> CMidiTrackNameText::Clone() const { return CloneText(*this); }
 
 bool CMidiTrackNameText::AttachToMeasure(CMidiMeasure* measure) {
   if (!CMidiMetaText::AttachToMeasure(measure)) return false;
@@ -214,10 +214,10 @@ void CMidiTrackNameText::ChangeMetaText(CEditTransaction* transaction, const std
   if (CStaff* staff = track ? track->GetScoreStaff() : nullptr) staff->SetNames(transaction, text, text);
   CMidiMetaText::ChangeMetaText(transaction, text);
 }
-CMidiTrackEvent* CMidiLyricText::Clone() const { return CloneText(*this); }
+std::unique_ptr<CMidiTrackEvent> CMidiLyricText::Clone() const { return CloneText(*this); }
 
-CMidiTrackEvent* CMidiInstrumentNameText::Clone() const {
-  auto* copy = PlacedCopy(*this, new CMidiInstrumentNameText(GetId()));
+std::unique_ptr<CMidiTrackEvent> CMidiInstrumentNameText::Clone() const {
+  auto copy = PlacedCopy(*this, std::make_unique<CMidiInstrumentNameText>(GetId()));
   copy->m_instrument = m_instrument;
   copy->CMidiMetaText::SetMetaText(GetOwnText());
   return copy;
@@ -254,7 +254,7 @@ CMidiMetaEOT::~CMidiMetaEOT() {
   if (m_ownerTrack) m_ownerTrack->ForgetEndOfTrack(this);
 }
 
-CMidiTrackEvent* CMidiMetaEOT::Clone() const { return PlacedCopy(*this, new CMidiMetaEOT(GetId())); }
+std::unique_ptr<CMidiTrackEvent> CMidiMetaEOT::Clone() const { return PlacedCopy(*this, std::make_unique<CMidiMetaEOT>(GetId())); }
 
 bool CMidiMetaEOT::WriteMessages(CMidiByteBuffer& buffer, int /*selector*/) const {
   return WriteMeta(buffer, nullptr, 0);
@@ -264,8 +264,8 @@ bool CMidiMetaEOT::ReadData(int32_t length, CMidiByteBuffer& /*reader*/) { retur
 
 // SMPTE offset.
 
-CMidiTrackEvent* CMidiMetaSMPTE::Clone() const {
-  auto* copy = PlacedCopy(*this, new CMidiMetaSMPTE(GetId()));
+std::unique_ptr<CMidiTrackEvent> CMidiMetaSMPTE::Clone() const {
+  auto copy = PlacedCopy(*this, std::make_unique<CMidiMetaSMPTE>(GetId()));
   std::copy(std::begin(m_bytes), std::end(m_bytes), copy->m_bytes);
   return copy;
 }
@@ -300,7 +300,7 @@ void CMidiMetaSMPTE::SetSmpteUndoable(CEditTransaction* transaction, uint32_t pa
 
 // Time signature.
 
-CMidiTrackEvent* CMidiTimeSignature::Clone() const { return PlacedCopy(*this, new CMidiTimeSignature(GetId())); }
+std::unique_ptr<CMidiTrackEvent> CMidiTimeSignature::Clone() const { return PlacedCopy(*this, std::make_unique<CMidiTimeSignature>(GetId())); }
 
 bool CMidiTimeSignature::AttachToMeasure(CMidiMeasure* measure) {
   return CMidiMetaEvent::AttachToMeasure(FirstTrackMeasure(measure));
@@ -380,8 +380,8 @@ void CMidiTimeSignature::SetMetreValuesUndoable(CEditTransaction* transaction, i
 
 // Key signature.
 
-CMidiTrackEvent* CMidiMetaKeySignature::Clone() const {
-  auto* copy = PlacedCopy(*this, new CMidiMetaKeySignature(GetId()));
+std::unique_ptr<CMidiTrackEvent> CMidiMetaKeySignature::Clone() const {
+  auto copy = PlacedCopy(*this, std::make_unique<CMidiMetaKeySignature>(GetId()));
   copy->SetKeyAndMode(m_key, m_mode);
   return copy;
 }
@@ -433,8 +433,8 @@ void CMidiMetaKeySignature::SetKeyAndModeUndoable(CEditTransaction* transaction,
 
 // Any other data.
 
-CMidiTrackEvent* CMidiMetaData::Clone() const {
-  auto* copy = PlacedCopy(*this, new CMidiMetaData(GetId(), GetMetaType()));
+std::unique_ptr<CMidiTrackEvent> CMidiMetaData::Clone() const {
+  auto copy = PlacedCopy(*this, std::make_unique<CMidiMetaData>(GetId(), GetMetaType()));
   copy->m_data = m_data;
   return copy;
 }

@@ -52,7 +52,7 @@ class CMidiMetaNumber : public CMidiMetaEvent {
   // the prefixes, else 4.
   CMidiMetaNumber(uint32_t id, int32_t byteCount, int32_t type);
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
   bool ReadData(int32_t length, CMidiByteBuffer& reader) override;
 
@@ -76,7 +76,7 @@ class CMidiMetaText : public CMidiMetaEvent {
  public:
   CMidiMetaText(uint32_t id, int32_t type) : CMidiMetaEvent(id, type) {}
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
   bool ReadData(int32_t length, CMidiByteBuffer& reader) override;
 
@@ -98,7 +98,7 @@ class CMidiMetaText : public CMidiMetaEvent {
 class CMidiCopyrightText : public CMidiMetaText {
  public:
   explicit CMidiCopyrightText(uint32_t id) : CMidiMetaText(id, kMidiMetaCopyright) {}
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
 };
 
 // Names its track: the track takes its name again whenever one comes or
@@ -106,7 +106,7 @@ class CMidiCopyrightText : public CMidiMetaText {
 class CMidiTrackNameText : public CMidiMetaText {
  public:
   explicit CMidiTrackNameText(uint32_t id) : CMidiMetaText(id, kMidiMetaTrackName) {}
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   bool AttachToMeasure(CMidiMeasure* measure) override;
   bool DetachFromMeasure(CMidiMeasure* measure, bool destroy) override;
   // The track's name when the track belongs to a staff.
@@ -120,7 +120,7 @@ class CMidiTrackNameText : public CMidiMetaText {
 class CMidiLyricText : public CMidiMetaText {
  public:
   explicit CMidiLyricText(uint32_t id) : CMidiMetaText(id, kMidiMetaLyric) {}
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   // The time of a time column's lyric is not edited in the grid.
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
 };
@@ -131,7 +131,7 @@ class CMidiInstrumentNameText : public CMidiMetaText {
  public:
   explicit CMidiInstrumentNameText(uint32_t id) : CMidiMetaText(id, kMidiMetaInstrumentName) {}
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
   // The instrument's name while there is one.
   std::string GetMetaText() const override;
@@ -156,7 +156,7 @@ class CMidiMetaEOT : public CMidiMetaEvent {
   explicit CMidiMetaEOT(uint32_t id) : CMidiMetaEvent(id, kMidiMetaEndOfTrack) {}
   ~CMidiMetaEOT() override;
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
   bool ReadData(int32_t length, CMidiByteBuffer& reader) override;
   void SetOwnerTrack(CMidiTrack* track) { m_ownerTrack = track; }
@@ -170,7 +170,7 @@ class CMidiMetaSMPTE : public CMidiMetaEvent {
  public:
   explicit CMidiMetaSMPTE(uint32_t id) : CMidiMetaEvent(id, kMidiMetaSmpteOffset) {}
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
   bool ReadData(int32_t length, CMidiByteBuffer& reader) override;
 
@@ -197,7 +197,7 @@ class CMidiTimeSignature : public CMidiMetaEvent {
  public:
   explicit CMidiTimeSignature(uint32_t id) : CMidiMetaEvent(id, kMidiMetaTimeSignature) {}
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   bool AttachToMeasure(CMidiMeasure* measure) override;
   bool DetachFromMeasure(CMidiMeasure* measure, bool destroy) override;
   bool SetTime(int32_t tick) override;
@@ -235,7 +235,7 @@ class CMidiMetaKeySignature : public CMidiMetaEvent {
  public:
   explicit CMidiMetaKeySignature(uint32_t id) : CMidiMetaEvent(id, kMidiMetaKeySignature) {}
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
   // Sharps limited to -7..7; a mode other than 1 is major.
   bool ReadData(int32_t length, CMidiByteBuffer& reader) override;
@@ -268,7 +268,7 @@ class CMidiMetaData : public CMidiMetaEvent {
  public:
   CMidiMetaData(uint32_t id, int32_t type) : CMidiMetaEvent(id, type) {}
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
   bool ReadData(int32_t length, CMidiByteBuffer& reader) override;
   std::vector<uint8_t> GetDataBytes() const override { return m_data; }

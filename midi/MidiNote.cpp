@@ -278,8 +278,8 @@ std::string FormatPitchClassName(int32_t pitch) {
   return std::string(1, name.letter) + (name.sharp ? "#" : "");
 }
 
-CMidiTrackEvent* CMidiNote::Clone() const {
-  auto* note = new CMidiNote(GetId(), kMidiNoteOn);
+std::unique_ptr<CMidiTrackEvent> CMidiNote::Clone() const {
+  auto note = std::make_unique<CMidiNote>(GetId(), kMidiNoteOn);
   note->m_pitch = ClampMidiValue(m_pitch);
   note->m_velocity = ClampMidiValue(m_velocity);
   note->m_playVelocity = ClampMidiValue(m_playVelocity);

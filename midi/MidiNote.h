@@ -27,7 +27,7 @@ class CMidiNote : public CMidiDurationEvent {
   ~CMidiNote() override;
 
   void UpdateEndEvent() override;
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   // A generated note's head is the first note of its chains.
   CMidiTrackEvent* GetChainHead() override;
 

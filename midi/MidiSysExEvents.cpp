@@ -24,8 +24,8 @@ bool WriteSystem(CMidiByteBuffer& buffer, uint8_t lead, const std::vector<uint8_
 
 }  // namespace
 
-CMidiTrackEvent* CMidiSysExEvent::Clone() const {
-  auto* copy = new CMidiSysExEvent(GetId());
+std::unique_ptr<CMidiTrackEvent> CMidiSysExEvent::Clone() const {
+  auto copy = std::make_unique<CMidiSysExEvent>(GetId());
   copy->SetPosition(GetTick(), GetPlayTick());
   copy->m_data = m_data;
   return copy;
@@ -80,8 +80,8 @@ CMidiTrackEvent* CMidiSysExEvent::CopyTo(CEditTransaction* transaction, CMidiMea
   return copy;
 }
 
-CMidiTrackEvent* CMidiSysCommon::Clone() const {
-  auto* copy = new CMidiSysCommon(GetId(), GetTypeByte());
+std::unique_ptr<CMidiTrackEvent> CMidiSysCommon::Clone() const {
+  auto copy = std::make_unique<CMidiSysCommon>(GetId(), GetTypeByte());
   copy->SetPosition(GetTick(), GetPlayTick());
   copy->SetData(GetData());
   return copy;

@@ -12,7 +12,7 @@ class CMidiSysExEvent : public CMidiTrackEvent {
  public:
   explicit CMidiSysExEvent(uint32_t id) : CMidiSysExEvent(id, kMidiSysEx, kMidiSysEx) {}
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   // Both answer the type byte.
   int32_t GetMetaType() const override { return m_type; }
   int32_t GetStatus(int /*index*/) const override { return m_type; }
@@ -59,7 +59,7 @@ class CMidiSysCommon : public CMidiSysExEvent {
  public:
   CMidiSysCommon(uint32_t id, int32_t type) : CMidiSysExEvent(id, kMidiSysCommon, type) {}
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   // F7, the length with the type byte, the type byte, the data.
   bool WriteMessages(CMidiByteBuffer& buffer, int selector) const override;
   bool ReadData(int32_t length, CMidiByteBuffer& reader) override;

@@ -26,8 +26,8 @@ void CMidiTempo::SetBeatsPerMinute(int32_t quartersPerMinute) { m_microseconds =
 
 int32_t CMidiTempo::GetBpm() const { return TempoToBpm(m_microseconds); }
 
-CMidiTrackEvent* CMidiTempo::Clone() const {
-  auto* copy = new CMidiTempo(GetId());
+std::unique_ptr<CMidiTrackEvent> CMidiTempo::Clone() const {
+  auto copy = std::make_unique<CMidiTempo>(GetId());
   copy->SetPosition(GetTick(), GetPlayTick());
   copy->m_microseconds = m_microseconds;
   return copy;

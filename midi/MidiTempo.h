@@ -11,7 +11,7 @@ class CMidiTempo : public CMidiMetaEvent {
   // The root whose own tempo event this is lets go of it.
   ~CMidiTempo() override;
 
-  CMidiTrackEvent* Clone() const override;
+  std::unique_ptr<CMidiTrackEvent> Clone() const override;
   // In the first track's measure of the bar.
   bool AttachToMeasure(CMidiMeasure* measure) override;
   bool DetachFromMeasure(CMidiMeasure* measure, bool destroy) override;

@@ -66,7 +66,7 @@ class CMidiTrackEvent : public CMidiObject {
 
   // A new event of the same class and data in no measure; null where a
   // class cannot be copied.
-  virtual CMidiTrackEvent* Clone() const { return nullptr; }
+  virtual std::unique_ptr<CMidiTrackEvent> Clone() const { return nullptr; }
   virtual int32_t GetMetaType() const { return 0; }
   virtual bool IsDurationEvent() const { return false; }
   virtual CMidiTrackEvent* GetChainHead() { return this; }

@@ -202,7 +202,7 @@ bool CPlayerEngine::OpenWaveDevice() {
 bool CPlayerEngine::Start(CVstHost* host) {
   if (!host) return false;
   m_host = host;
-  for (CVstPlugin* plugin : host->GetPlugins()) {
+  for (const std::unique_ptr<CVstPlugin>& plugin : host->GetPlugins()) {
     if (!plugin) {
       Stop();
       return false;

@@ -55,8 +55,7 @@ CVstHost::~CVstHost() {
 }
 
 CVstPlugin* CVstHost::AddPlugin() {
-  m_plugins.push_back(new CVstPlugin);
-  return m_plugins.back();
+  return m_plugins.emplace_back(std::make_unique<CVstPlugin>()).get();
 }
 
 bool CVstHost::Open() {
@@ -64,7 +63,7 @@ bool CVstHost::Open() {
     Close();
     return false;
   }
-  for (CVstPlugin* plugin : m_plugins) {
+  for (const std::unique_ptr<CVstPlugin>& plugin : m_plugins) {
     if (!plugin || !plugin->Instantiate()) {
       Close();
       return false;
@@ -78,7 +77,7 @@ bool CVstHost::Open() {
 }
 
 bool CVstHost::InitialisePlugins() {
-  for (CVstPlugin* plugin : m_plugins) {
+  for (const std::unique_ptr<CVstPlugin>& plugin : m_plugins) {
     if (!plugin) break;
     CVstEffect& e = plugin->GetEffect();
     if (e.Open() && e.SetSampleRate(kSampleRate) && e.SetBlockSize(kInitialBlockSize) && e.Resume() && e.Suspend() &&
@@ -88,12 +87,12 @@ bool CVstHost::InitialisePlugins() {
     SuspendAndClosePlugins();
     return false;
   }
-  return std::none_of(m_plugins.begin(), m_plugins.end(), [](CVstPlugin* p) { return p == nullptr; });
+  return std::none_of(m_plugins.begin(), m_plugins.end(), [](const std::unique_ptr<CVstPlugin>& p) { return p == nullptr; });
 }
 
 bool CVstHost::SuspendAndClosePlugins() {
   bool ok = true;
-  for (CVstPlugin* plugin : m_plugins) {
+  for (const std::unique_ptr<CVstPlugin>& plugin : m_plugins) {
     if (!plugin) {
       ok = false;
       continue;
@@ -107,14 +106,14 @@ bool CVstHost::SuspendAndClosePlugins() {
 bool CVstHost::UnloadPlugins() {
   bool ok = true;
   while (!m_plugins.empty()) {
-    CVstPlugin* plugin = m_plugins.front();
+    // Out of the chain before it unloads, and freed once it has.
+    std::unique_ptr<CVstPlugin> plugin = std::move(m_plugins.front());
     m_plugins.erase(m_plugins.begin());
     if (!plugin) {
       ok = false;
       continue;
     }
     ok = plugin->Unload() && ok;
-    delete plugin;
   }
   return ok;
 }
@@ -130,7 +129,7 @@ bool CVstHost::CanDo(const std::string& text) { return text == "sendVstTimeInfo"
 
 bool CVstHost::IdleEditors() {
   bool idled = false;
-  for (CVstPlugin* plugin : m_plugins) {
+  for (const std::unique_ptr<CVstPlugin>& plugin : m_plugins) {
     CVstEditor* editor = plugin ? plugin->GetEffect().GetEditor() : nullptr;
     if (editor && editor->IsOpen()) idled = editor->Idle() || idled;
   }

@@ -35,7 +35,7 @@ class CVstHost {
   // Idles every editor open in a window; true when at least one was.
   bool IdleEditors();
 
-  const std::vector<CVstPlugin*>& GetPlugins() const { return m_plugins; }
+  const std::vector<std::unique_ptr<CVstPlugin>>& GetPlugins() const { return m_plugins; }
   CPlayerEngine& GetEngine() { return m_engine; }
   // The effect whose call is being answered on this thread; null outside one.
   static CVstEffect* GetCurrentEffect();
@@ -52,7 +52,7 @@ class CVstHost {
   bool SuspendAndClosePlugins();
   bool UnloadPlugins();
 
-  std::vector<CVstPlugin*> m_plugins;
+  std::vector<std::unique_ptr<CVstPlugin>> m_plugins;
   CPlayerEngine m_engine;
 };
 

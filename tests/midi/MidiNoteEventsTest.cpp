@@ -175,11 +175,12 @@ TEST_F(NoteEvents, ANoteOfNoLengthAtItsBarsEndIsNotPlayed) {
   CMidiNote* inside = AddNote(0, 470, 0);
   EXPECT_TRUE(inside->CanEdit(false));
   EXPECT_TRUE(inside->CanEdit(true));
-  CMidiNote* clone = static_cast<CMidiNote*>(inside->Clone());
+  std::unique_ptr<CMidiTrackEvent> copy = inside->Clone();
+  auto* clone = dynamic_cast<CMidiNote*>(copy.get());
+  ASSERT_NE(clone, nullptr);
   EXPECT_EQ(clone->GetId(), inside->GetId());
   EXPECT_EQ(clone->GetTick(), 470);
   EXPECT_EQ(clone->GetPlayLength(), 0);
-  delete clone;
 }
 
 }  // namespace
