@@ -25,6 +25,13 @@ class TIdPathOperation : public CAtomOperation {
     return atom && CAtomOperation::IsSameAs(other) && atom->m_ids == m_ids;
   }
 
+  // Operations on different paths never merge.
+  uint64_t GetMergeKey() const override {
+    uint64_t key = GetMergeKind();
+    for (uint32_t id : m_ids) key = (key ^ id) * 0x100000001b3ULL;
+    return key;
+  }
+
   int GetDepth() const { return m_depth; }
   void SetDepth(int depth) { m_depth = depth; }
   const TPathIds& GetPathIds() const { return m_ids; }

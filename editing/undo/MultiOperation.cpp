@@ -3,18 +3,21 @@
 void CMultiOperation::Add(std::unique_ptr<COperation> operation) {
   if (!operation) return;
   operation->Prepare();
-  if (operation->GetMergeKind() != 0) {
-    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-      COperation& child = **it;
-      // Only operations of one merge kind merge: the kinds rule out most
-      // children before their own, costlier test.
-      if (child.GetMergeKind() != operation->GetMergeKind() || !child.CanMerge(*operation)) continue;
-      // A child that accepted but could not merge keeps the operation apart.
-      if (!child.Merge(*operation)) break;
-      child.Prepare();
-      return;
-    }
+  const uint32_t kind = operation->GetMergeKind();
+  if (kind == 0) {
+    m_children.push_back(std::move(operation));
+    return;
   }
+  std::vector<std::size_t>& candidates = m_mergeCandidates[operation->GetMergeKey()];
+  for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+    COperation& child = *m_children[*it];
+    if (child.GetMergeKind() != kind || !child.CanMerge(*operation)) continue;
+    // A child that accepted but could not merge keeps the operation apart.
+    if (!child.Merge(*operation)) break;
+    child.Prepare();
+    return;
+  }
+  candidates.push_back(m_children.size());
   m_children.push_back(std::move(operation));
 }
 

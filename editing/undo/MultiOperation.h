@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "editing/undo/Operation.h"
@@ -36,4 +37,7 @@ class CMultiOperation : public COperation {
 
  private:
   std::vector<std::unique_ptr<COperation>> m_children;
+  // The children that may absorb a later operation, by merge key, in the
+  // order they were added: a long group does not test every child.
+  std::unordered_map<uint64_t, std::vector<std::size_t>> m_mergeCandidates;
 };

@@ -27,6 +27,9 @@ class COperation {
     (void)next;
     return false;
   }
+  // Equal for any two operations of which one can absorb the other, so that
+  // a group looks for a partner only among the operations of the same key.
+  virtual uint64_t GetMergeKey() const { return m_mergeKind; }
   // Makes this operation end where next ends. The caller destroys next when
   // this returns true.
   [[nodiscard]] virtual bool Merge(const COperation& next) {

@@ -67,6 +67,7 @@ int32_t CMusicXmlImport::Import(CEditTransaction* transaction, const std::string
   CreatePart();
   const CRVXmlElement& root = *tree.GetRoot();
   const int32_t result = root.GetName() == "score-partwise" ? ReadRoot(root) : 0;
+  ReleaseDynamicsLinks();
   Step(m_progress);
   PostPass();
   Step(m_progress);
@@ -188,6 +189,8 @@ TMusicXmlStaff* CMusicXmlImport::EnsureStaff(TMusicXmlPart& part, int32_t index)
       record->staff = grid->CreateStaffAt(m_transaction->NewObjectId(), kRegularStaff, at);
       grid->CreateMeasuresForStaff(record->staff->GetIndex(), nullptr);
     }
+    record->staff->HoldDynamicsLinks();
+    m_heldStaves.push_back(record->staff);
     part.staves.push_back(std::move(record));
   }
   return part.staves[static_cast<size_t>(index)].get();
@@ -246,6 +249,11 @@ void CMusicXmlImport::ReleaseAppliedOperations() {
   if (m_transaction->HasHistory() || m_transaction->GetNestingDepth() != 1) return;
   m_transaction->End();
   m_transaction->Begin(0);
+}
+
+void CMusicXmlImport::ReleaseDynamicsLinks() {
+  for (CStaff* staff : m_heldStaves) staff->ReleaseDynamicsLinks();
+  m_heldStaves.clear();
 }
 
 void CMusicXmlImport::AssignInstrument(CStaff* staff, int32_t slot, const TMusicXmlInstrument& record) {

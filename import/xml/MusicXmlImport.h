@@ -193,6 +193,8 @@ class CMusicXmlImport {
   CSystem* EnsureColumn(int32_t k);
   void ApplyLineCount(int32_t k);
   void ReleaseAppliedOperations();
+  // Lets go of the dynamics links held on the staves this import made.
+  void ReleaseDynamicsLinks();
   void AssignInstrument(CStaff* staff, int32_t slot, const TMusicXmlInstrument& record);
   void PostPass();
   // Every bar column laid out, widened to a quarter more than its width, and
@@ -273,4 +275,7 @@ class CMusicXmlImport {
   // Open wedges by their number less 1.
   std::array<TMusicXmlOpenWedge, 6> m_openWedges{};
   std::vector<TDeferredSound> m_deferred;
+  // Staves made by this import, whose dynamics links wait for the end of
+  // the reading: nothing read looks at them.
+  std::vector<CStaff*> m_heldStaves;
 };

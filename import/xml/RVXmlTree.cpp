@@ -2,13 +2,14 @@
 
 #include <expat.h>
 
-#include <array>
 #include <cstdio>
-#include <memory>
+#include <new>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
-CRVXmlAttribute::CRVXmlAttribute(CRVXmlTree* tree, CRVXmlElement* element, std::string name, std::string value)
-    : CRVXmlBase(tree, std::move(name)), m_value(std::move(value)), m_element(element) {
-  tree->AddNode(this);
+CRVXmlAttribute::CRVXmlAttribute(CRVXmlTree* tree, CRVXmlElement* element, const std::string* name, std::string value)
+    : CRVXmlBase(tree, name), m_value(std::move(value)), m_element(element) {
   m_prev = element->m_lastAttribute;
   if (m_prev) {
     m_prev->m_next = this;
@@ -18,9 +19,8 @@ CRVXmlAttribute::CRVXmlAttribute(CRVXmlTree* tree, CRVXmlElement* element, std::
   element->m_lastAttribute = this;
 }
 
-CRVXmlElement::CRVXmlElement(CRVXmlTree* tree, CRVXmlElement* parent, std::string name)
-    : CRVXmlBase(tree, std::move(name)), m_parent(parent) {
-  tree->AddNode(this);
+CRVXmlElement::CRVXmlElement(CRVXmlTree* tree, CRVXmlElement* parent, const std::string* name)
+    : CRVXmlBase(tree, name), m_parent(parent) {
   if (!parent) return;
   m_prev = parent->m_lastChild;
   if (m_prev) {
@@ -42,8 +42,68 @@ bool CRVXmlElement::GetAttribute(const std::string& name, std::string& value) co
   return false;
 }
 
-CRVXmlTree::~CRVXmlTree() {
-  for (CRVXmlBase* node : m_nodes) delete node;
+namespace {
+
+// Nodes of one class, made in blocks of many and destroyed together: one
+// allocation serves a block, not a node.
+template <class T>
+class TNodePool {
+ public:
+  TNodePool() = default;
+  TNodePool(const TNodePool&) = delete;
+  TNodePool& operator=(const TNodePool&) = delete;
+  ~TNodePool() {
+    for (size_t i = 0; i < m_count; ++i) At(i)->~T();
+  }
+
+  template <class... Args>
+  T* Make(Args&&... args) {
+    if (m_count == m_blocks.size() * kBlockNodes) m_blocks.push_back(std::unique_ptr<TBlock>(new TBlock));  // left unset: each node is made in place
+    T* node = new (At(m_count)) T(std::forward<Args>(args)...);
+    ++m_count;
+    return node;
+  }
+  size_t GetCount() const { return m_count; }
+
+ private:
+  static constexpr size_t kBlockNodes = 1024;
+  struct TBlock {
+    alignas(T) std::byte bytes[kBlockNodes * sizeof(T)];
+  };
+  T* At(size_t i) const {
+    return std::launder(reinterpret_cast<T*>(m_blocks[i / kBlockNodes]->bytes + (i % kBlockNodes) * sizeof(T)));
+  }
+
+  std::vector<std::unique_ptr<TBlock>> m_blocks;
+  size_t m_count = 0;
+};
+
+struct TNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+}  // namespace
+
+struct TRVXmlStorage {
+  TNodePool<CRVXmlElement> elements;
+  TNodePool<CRVXmlAttribute> attributes;
+  std::unordered_set<std::string, TNameHash, std::equal_to<>> names;
+
+  const std::string* Name(const char* name) {
+    const std::string_view view(name);
+    auto found = names.find(view);
+    if (found == names.end()) found = names.emplace(view).first;
+    return &*found;
+  }
+};
+
+CRVXmlTree::CRVXmlTree() : m_storage(std::make_unique<TRVXmlStorage>()) {}
+
+CRVXmlTree::~CRVXmlTree() = default;
+
+size_t CRVXmlTree::GetNodeCount() const {
+  return m_storage->elements.GetCount() + m_storage->attributes.GetCount();
 }
 
 namespace {
@@ -90,11 +150,12 @@ struct TRVXmlParseContext {
     auto* context = static_cast<TRVXmlParseContext*>(data);
     context->FlushText();
     CRVXmlElement* parent = context->open.empty() ? nullptr : context->open.back();
-    auto* element = new CRVXmlElement(context->tree, parent, name);
+    TRVXmlStorage& storage = *context->tree->m_storage;
+    CRVXmlElement* element = storage.elements.Make(context->tree, parent, storage.Name(name));
     if (!parent) context->tree->SetRoot(element);
     context->open.push_back(element);
     for (const XML_Char** a = attributes; a && a[0] && a[1]; a += 2) {
-      new CRVXmlAttribute(context->tree, element, a[0], a[1]);
+      storage.attributes.Make(context->tree, element, storage.Name(a[0]), a[1]);
     }
   }
 
@@ -144,7 +205,7 @@ bool CRVXmlTree::Parse(const std::string& path) {
 
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
   if (!file) return false;
-  std::array<char, 1024> buffer{};
+  std::vector<char> buffer(size_t{1} << 16);
   for (;;) {
     const size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
     if (std::ferror(file.get())) return false;

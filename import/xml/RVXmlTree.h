@@ -6,35 +6,37 @@
 // external entity is ever fetched, and a file that declares entities of its
 // own is refused, so that a small file cannot expand into a huge tree.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 class CRVXmlTree;
 class CRVXmlElement;
 
 class CRVXmlBase {
  public:
-  CRVXmlBase(CRVXmlTree* tree, std::string name) : m_tree(tree), m_name(std::move(name)) {}
   CRVXmlBase(const CRVXmlBase&) = delete;
   CRVXmlBase& operator=(const CRVXmlBase&) = delete;
-  virtual ~CRVXmlBase() = default;
 
   CRVXmlTree* GetTree() const { return m_tree; }
   // The tag name or the attribute name as the parser delivered it (UTF-8).
-  const std::string& GetName() const { return m_name; }
+  const std::string& GetName() const { return *m_name; }
+
+ protected:
+  // The name is the tree's own copy, kept once for every node of that name.
+  CRVXmlBase(CRVXmlTree* tree, const std::string* name) : m_tree(tree), m_name(name) {}
+  ~CRVXmlBase() = default;
 
  private:
   CRVXmlTree* m_tree;
-  std::string m_name;
+  const std::string* m_name;
 };
 
 class CRVXmlAttribute : public CRVXmlBase {
  public:
-  // Appends itself to the tree's nodes and to the end of the element's
-  // attributes.
-  CRVXmlAttribute(CRVXmlTree* tree, CRVXmlElement* element, std::string name, std::string value);
-  ~CRVXmlAttribute() override = default;
+  // Appends itself to the end of the element's attributes.
+  CRVXmlAttribute(CRVXmlTree* tree, CRVXmlElement* element, const std::string* name, std::string value);
 
   std::string GetValue() const { return m_value; }
   const std::string& Value() const { return m_value; }
@@ -52,10 +54,8 @@ class CRVXmlAttribute : public CRVXmlBase {
 
 class CRVXmlElement : public CRVXmlBase {
  public:
-  // Appends itself to the tree's nodes and, with a parent, to the end of the
-  // parent's children.
-  CRVXmlElement(CRVXmlTree* tree, CRVXmlElement* parent, std::string name);
-  ~CRVXmlElement() override = default;
+  // With a parent, appends itself to the end of the parent's children.
+  CRVXmlElement(CRVXmlTree* tree, CRVXmlElement* parent, const std::string* name);
 
   // The value of the first attribute of that exact name; false, leaving
   // value as it was, when there is none.
@@ -86,12 +86,14 @@ class CRVXmlElement : public CRVXmlBase {
   std::string m_text;
 };
 
+struct TRVXmlStorage;
+
 class CRVXmlTree {
  public:
-  CRVXmlTree() = default;
+  CRVXmlTree();
   CRVXmlTree(const CRVXmlTree&) = delete;
   CRVXmlTree& operator=(const CRVXmlTree&) = delete;
-  // Deletes the nodes in the order they were made.
+  // Frees every node together.
   ~CRVXmlTree();
 
   // Reads the whole file; false when it cannot be opened or read, or the
@@ -100,20 +102,18 @@ class CRVXmlTree {
   [[nodiscard]] bool Parse(const std::string& path);
 
   CRVXmlElement* GetRoot() const { return m_root; }
-  size_t GetNodeCount() const { return m_nodes.size(); }
+  size_t GetNodeCount() const;
 
   // The replacement of the five escapes and of "&#xd;" (as a line feed) in
   // text that the parser has already decoded.
   static std::string ReplaceEntities(std::string text);
 
  private:
-  friend class CRVXmlBase;
-  friend class CRVXmlElement;
-  friend class CRVXmlAttribute;
   friend struct TRVXmlParseContext;
-  void AddNode(CRVXmlBase* node) { m_nodes.push_back(node); }
   void SetRoot(CRVXmlElement* root) { m_root = root; }
 
   CRVXmlElement* m_root = nullptr;
-  std::vector<CRVXmlBase*> m_nodes;
+  // A file holds hundreds of thousands of nodes: they are made in large
+  // blocks and their names are kept once each.
+  std::unique_ptr<TRVXmlStorage> m_storage;
 };

@@ -21,6 +21,8 @@ constexpr int32_t kHeadWidth = 4;
 constexpr int32_t kFlagWidth = 6;
 constexpr int32_t kFirstFlaggedCode = 5;
 constexpr int32_t kNowhere = std::numeric_limits<int32_t>::max();
+static_assert(kHighestRow - kLowestRow == TColumnLayout::kRowBand);
+static_assert(TColumnLayout::kMaxVoices == CVerticalEventChunk::kVoiceCount);
 
 int32_t Upper(const CDurationChunk& voice) {
   if (const auto* chord = DynCast<CStemChunk>(&voice)) return chord->GetTopExtent(false) >> kSubStepBits;
@@ -84,16 +86,20 @@ void TColumnLayout::Run() {
 }
 
 bool TColumnLayout::ListVoices() {
+  size_t count = 0;
   for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
     CDurationChunk* voice = m_column.GetVoiceChunk(slot);
     if (!voice) continue;
     voice->SetHorizontalShift(0);
-    m_voices.push_back(voice);
+    // In order of display byte, equal bytes in slot order.
+    size_t at = count++;
+    for (; at > 0 && m_voiceStore[at - 1]->GetDisplayByte() > voice->GetDisplayByte(); --at) {
+      m_voiceStore[at] = m_voiceStore[at - 1];
+    }
+    m_voiceStore[at] = voice;
   }
+  m_voices = std::span<CDurationChunk*>(m_voiceStore.data(), count);
   if (m_voices.empty()) return false;
-  std::stable_sort(m_voices.begin(), m_voices.end(), [](const CDurationChunk* a, const CDurationChunk* b) {
-    return a->GetDisplayByte() < b->GetDisplayByte();
-  });
   // A stem-up chord goes after the stem-down chord it shares its heads
   // with, so that the shared heads are placed once.
   for (size_t i = 0; i < m_voices.size(); ++i) {
@@ -123,7 +129,7 @@ bool TColumnLayout::MakeRows() {
   m_top = std::clamp(m_top + kMargin, kLowestRow, kHighestRow);
   m_bottom = std::clamp(m_bottom - kMargin, kLowestRow, kHighestRow);
   if (m_top <= m_bottom) return false;
-  m_rows.assign(static_cast<size_t>(m_top - m_bottom), TRow{});
+  std::fill_n(m_rows, m_top - m_bottom, TRow{nullptr, 0});
   return true;
 }
 

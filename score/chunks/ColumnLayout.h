@@ -4,7 +4,10 @@
 // accidental, stacked leftwards where they would overlap. Offsets and widths
 // are in quarters of a head width; rows are staff positions.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CDurationChunk;
@@ -29,13 +32,19 @@ struct TAccidentalSlot {
 
 class TColumnLayout {
  public:
+  // Rows lie in a band of this many staff positions around the staff; a
+  // column is laid out for every note inserted or moved, so its rows and
+  // voices are kept here rather than allocated.
+  static constexpr int32_t kRowBand = 0x200;
+  static constexpr size_t kMaxVoices = 4;
+
   explicit TColumnLayout(CVerticalEventChunk& column) : m_column(column) {}
   void Run();
 
  private:
   struct TRow {
-    const CNoteChunk* owner = nullptr;
-    int32_t x = 0;
+    const CNoteChunk* owner;
+    int32_t x;
   };
 
   bool ListVoices();
@@ -52,8 +61,9 @@ class TColumnLayout {
   void WriteAccidentals();
 
   CVerticalEventChunk& m_column;
-  std::vector<CDurationChunk*> m_voices;
-  std::vector<TRow> m_rows;
+  std::array<CDurationChunk*, kMaxVoices> m_voiceStore{};
+  std::span<CDurationChunk*> m_voices;
+  TRow m_rows[kRowBand];  // the rows in use are set by MakeRows
   int32_t m_bottom = 0;
   int32_t m_top = 0;
   std::vector<TAccidentalSlot> m_accidentals;

@@ -20,9 +20,9 @@ constexpr int32_t kFirstStemmedCode = 3;
 constexpr int64_t kDistanceCap = 999;
 constexpr int64_t kMissingVoiceCost = 10000000;
 
-std::unique_ptr<TVoiceInfo> Describe(const CVerticalEventChunk& column, CDurationChunk* chunk) {
-  if (!chunk) return nullptr;
-  auto info = std::make_unique<TVoiceInfo>();
+std::optional<TVoiceInfo> Describe(const CVerticalEventChunk& column, CDurationChunk* chunk) {
+  if (!chunk) return std::nullopt;
+  std::optional<TVoiceInfo> info(std::in_place);
   info->chunk = chunk;
   if (const auto* chord = DynCast<CStemChunk>(chunk)) {
     info->low = chord->GetBottomPosition();
@@ -80,7 +80,7 @@ void CVoicesStruct::Init(const CVerticalEventChunk* target, const TVoiceOrder* n
   count = 0;
   for (int32_t i = 0; i < kSlots; ++i) {
     auto& slot = info[static_cast<size_t>(i)];
-    slot = target ? Describe(*target, target->GetVoiceChunk(order[static_cast<size_t>(i)])) : nullptr;
+    slot = target ? Describe(*target, target->GetVoiceChunk(order[static_cast<size_t>(i)])) : std::nullopt;
     if (slot) ++count;
   }
 }
@@ -140,19 +140,20 @@ void CVoicesStruct::RankVoices(int32_t shift) {
 void TVoiceSorter::NaturalOrder(const CVerticalEventChunk* column, TVoiceOrder& order) {
   CVoicesStruct slots;
   slots.Init(column, nullptr);
-  std::vector<size_t> free;
+  std::array<size_t, kSlots> free{};
+  size_t freeCount = 0;
   for (size_t j = 0; j < slots.info.size(); ++j) {
-    const TVoiceInfo* info = slots.info[j].get();
-    if (!info || info->chunk->GetPermanentVoice() == -1) free.push_back(j);
+    const TVoiceInfo* info = slots.Info(j);
+    if (!info || info->chunk->GetPermanentVoice() == -1) free[freeCount++] = j;
   }
   // Bubbled from the end towards the front, so that equal voices keep
   // their slot order.
   for (bool swapped = true; swapped;) {
     swapped = false;
-    for (size_t k = free.size(); k-- > 1;) {
+    for (size_t k = freeCount; k-- > 1;) {
       const size_t a = free[k - 1];
       const size_t b = free[k];
-      if (!GoesFirst(slots.info[b].get(), slots.info[a].get())) continue;
+      if (!GoesFirst(slots.Info(b), slots.Info(a))) continue;
       std::swap(slots.info[a], slots.info[b]);
       std::swap(slots.order[a], slots.order[b]);
       swapped = true;
@@ -163,7 +164,7 @@ void TVoiceSorter::NaturalOrder(const CVerticalEventChunk* column, TVoiceOrder& 
 
 bool TVoiceSorter::IsValid(const CVoicesStruct& candidate) {
   for (int32_t i = 0; i < kSlots; ++i) {
-    const TVoiceInfo* info = candidate.info[static_cast<size_t>(i)].get();
+    const TVoiceInfo* info = candidate.Info(static_cast<size_t>(i));
     if (!info) continue;
     const CDurationChunk& chunk = *info->chunk;
     if (chunk.GetPermanentVoice() != -1 && chunk.GetPermanentVoice() != i) return false;
@@ -178,8 +179,8 @@ int64_t TVoiceSorter::Cost(const CVoicesStruct& reference, const CVoicesStruct& 
                            const TVoiceOrder& natural) {
   int64_t cost = 0;
   for (size_t i = 0; i < candidate.info.size(); ++i) {
-    const TVoiceInfo* r = reference.info[i].get();
-    const TVoiceInfo* c = candidate.info[i].get();
+    const TVoiceInfo* r = reference.Info(i);
+    const TVoiceInfo* c = candidate.Info(i);
     if (r && c) {
       int64_t d = 0;
       if (r->low < c->high) d = Square(int64_t{r->low} - c->high);
@@ -209,20 +210,23 @@ void TVoiceSorter::ComputeOrder(const CVerticalEventChunk* column, TVoiceOrder& 
     return;
   }
   TVoiceOrder candidateOrder{0, 1, 2, 3};
+  constexpr size_t kOrders = 24;
+  m_valid.reserve(kOrders);
+  m_rejected.reserve(kOrders);
   do {
-    auto candidate = std::make_unique<CVoicesStruct>();
-    candidate->Init(column, &candidateOrder);
+    CVoicesStruct candidate;
+    candidate.Init(column, &candidateOrder);
     const bool repeated = std::any_of(m_valid.begin(), m_valid.end(),
-                                      [&](const auto& valid) { return valid->IsSameAs(*candidate); });
-    (repeated || !IsValid(*candidate) ? m_rejected : m_valid).push_back(std::move(candidate));
+                                      [&](const CVoicesStruct& valid) { return valid.IsSameAs(candidate); });
+    (repeated || !IsValid(candidate) ? m_rejected : m_valid).push_back(std::move(candidate));
   } while (std::next_permutation(candidateOrder.begin(), candidateOrder.end()));
   m_rejected.clear();
   const CVoicesStruct* best = nullptr;
   int64_t bestCost = 0;
-  for (const auto& candidate : m_valid) {
-    const int64_t cost = Cost(reference, *candidate, natural);
+  for (const CVoicesStruct& candidate : m_valid) {
+    const int64_t cost = Cost(reference, candidate, natural);
     if (!best || cost < bestCost) {
-      best = candidate.get();
+      best = &candidate;
       bestCost = cost;
     }
   }

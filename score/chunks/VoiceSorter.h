@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <vector>
 
 class CDurationChunk;
@@ -44,7 +44,10 @@ class CVoicesStruct {
   // Rank of each voice's end time among the four, lowered by shift.
   void RankVoices(int32_t shift);
 
-  std::array<std::unique_ptr<TVoiceInfo>, 4> info;
+  // The summary of the slot; null when it is empty.
+  const TVoiceInfo* Info(size_t slot) const { return info[slot] ? &*info[slot] : nullptr; }
+
+  std::array<std::optional<TVoiceInfo>, 4> info;
   TVoiceOrder order{0, 1, 2, 3};
   int32_t count = 0;
   const CVerticalEventChunk* column = nullptr;
@@ -62,6 +65,8 @@ class TVoiceSorter {
   static bool IsValid(const CVoicesStruct& candidate);
   static int64_t Cost(const CVoicesStruct& reference, const CVoicesStruct& candidate, const TVoiceOrder& natural);
 
-  std::vector<std::unique_ptr<CVoicesStruct>> m_valid;
-  std::vector<std::unique_ptr<CVoicesStruct>> m_rejected;
+  // Every order is tried for every column laid out: the candidates are
+  // kept by value.
+  std::vector<CVoicesStruct> m_valid;
+  std::vector<CVoicesStruct> m_rejected;
 };

@@ -231,6 +231,12 @@ class CStaff : public CScoreObject {
   // went there changes them.
   void RelinkDynamicsFrom(const CMeasure* changed);
   void RebuildDynamicsChain();
+  // While held, a dynamic that comes or goes leaves the links of the bars
+  // after it for the last release, which rebuilds the whole chain once: a
+  // reader that adds a dynamic every few bars ahead of bars already made
+  // would otherwise relink to the end of the staff each time.
+  void HoldDynamicsLinks() { ++m_dynamicsHolds; }
+  void ReleaseDynamicsLinks();
 
   // Clean-ups of clefs and key signatures, each change undoable.
   void DeleteAllClefs(CEditTransaction* transaction, bool force);
@@ -528,6 +534,8 @@ class CStaff : public CScoreObject {
   CSystemManager* m_manager = nullptr;
   int32_t m_staffNumber = 0;
   std::vector<CMeasure*> m_measures;
+  int32_t m_dynamicsHolds = 0;
+  bool m_dynamicsStale = false;
   int32_t m_ossiaKind = kRegularStaff;
   int32_t m_templateIndex = 0;
   std::string m_name;

@@ -65,7 +65,17 @@ void CStaff::RebuildDynamicsChain() {
   BuildDynamicsChain();
 }
 
+void CStaff::ReleaseDynamicsLinks() {
+  if (m_dynamicsHolds == 0 || --m_dynamicsHolds > 0 || !m_dynamicsStale) return;
+  m_dynamicsStale = false;
+  RebuildDynamicsChain();
+}
+
 void CStaff::RelinkDynamicsFrom(const CMeasure* changed) {
+  if (m_dynamicsHolds > 0) {
+    m_dynamicsStale = true;
+    return;
+  }
   const int32_t first = IndexOfMeasure(changed);
   if (first < 0) {
     RebuildDynamicsChain();
