@@ -31,6 +31,9 @@ class TestMove : public CAtomOperation {
     const auto* move = dynamic_cast<const TestMove*>(&other);
     return move && CAtomOperation::IsSameAs(other) && move->m_id == m_id;
   }
+  // Keyed by target, as the score's operations are, so that a group finds
+  // its partner among the children of the same key.
+  uint64_t GetMergeKey() const override { return (uint64_t{GetMergeKind()} << 32) | m_id; }
   bool CanMerge(const COperation& next) const override {
     const auto* move = dynamic_cast<const TestMove*>(&next);
     return move && IsSameAs(next) && move->m_old == m_new;

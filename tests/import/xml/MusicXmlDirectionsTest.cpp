@@ -10,6 +10,9 @@
 #include "notation/DynamicsChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/PedalChunk.h"
+#include "notation/SimpleMeasureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -144,4 +147,38 @@ TEST(MusicXmlDirections, DynamicsLettersAndPedalsBecomeSymbolsAtTheRunningPositi
   std::vector<std::tuple<uint32_t, int32_t, int32_t>> sorted = expected;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(found, sorted);
+}
+
+// The reader leaves the bars' dynamics links until it has read every part;
+// they come out as if each dynamic had been linked as it came, and an edit
+// after the import relinks at once.
+TEST(MusicXmlDirections, DynamicsLinkTheBarsAfterThemAcrossParts) {
+  XmlImportDocument d;
+  const auto dynamic = [](const std::string& letter) { return Direction("<dynamics><" + letter + "/></dynamics>"); };
+  const std::string first = std::string(kFourFour) + dynamic("p") + Quarter();
+  const std::string upper = Part("P1", {first, Quarter(), dynamic("f") + Quarter(), Quarter()});
+  const std::string lower = Part("P2", {std::string(kFourFour) + Quarter(), dynamic("mf") + Quarter(), Quarter(),
+                                        Quarter()});
+  ASSERT_EQ(d.ImportAsRead(PartWise(ScorePart("P1", "Flute") + ScorePart("P2", "Oboe"), upper + lower)), 1);
+  const auto kind = [](const CDynaSymbolChunk* mark) { return mark ? mark->GetKind() : -1; };
+  // Levels: p 5, mf 7, f 8; -1 for no dynamic.
+  const int expectedStart[2][4] = {{-1, 5, 5, 8}, {-1, -1, 7, 7}};
+  const int expectedEnd[2][4] = {{5, 5, 8, 8}, {-1, 7, 7, 7}};
+  for (int staff = 0; staff < 2; ++staff) {
+    for (int bar = 0; bar < 4; ++bar) {
+      SCOPED_TRACE(testing::Message() << "staff " << staff << " bar " << bar);
+      CMeasure* measure = d.Measure(staff, bar);
+      ASSERT_NE(measure, nullptr);
+      EXPECT_EQ(kind(measure->GetStartDynamic()), expectedStart[staff][bar]);
+      EXPECT_EQ(kind(measure->GetEndDynamic()), expectedEnd[staff][bar]);
+    }
+  }
+  auto* column = static_cast<CVerticalEventChunk*>(d.Measure(1, 3)->FindFirstChunk(tags::kVertical));
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(kind(column->GetDynamic()), 7);
+
+  CEditTransaction edit(&d.doc, nullptr, d.doc.GetIdCounter());
+  ASSERT_NE(InsertDynamics(&edit, d.Measure(1, 0), 9, 10000), nullptr);
+  EXPECT_EQ(kind(d.Measure(1, 1)->GetStartDynamic()), 9);
+  EXPECT_EQ(kind(d.Measure(1, 2)->GetStartDynamic()), 7);
 }
