@@ -11,7 +11,10 @@
 bool CVerticalEventChunk::ReorderVoices(CEditTransaction* transaction, bool fixSpans) {
   (void)fixSpans;
   TVoiceOrder order{};
-  TVoiceSorter sorter;
+  // Every column of a bar is re-sorted after each change to it: one work
+  // object a thread keeps its candidate lists' room from one column to the
+  // next. The sort calls nothing that sorts again.
+  thread_local TVoiceSorter sorter;
   sorter.ComputeOrder(this, order);
   if (order == TVoiceOrder{0, 1, 2, 3}) return false;
   if (IsRecording(transaction)) return transaction->Execute(std::make_unique<COpVeReorderVoices>(this, order));

@@ -189,6 +189,9 @@ class CMeasure : public CScoreObject {
   // twin and, for notes visiting from a neighbouring staff, that staff's twin
   // are queued for an update.
   void PropagateClefs();
+  // Queues the MIDI twins for an update as PropagateClefs does, for a change
+  // that leaves the clefs and accidentals as they stand.
+  void QueueSoundUpdates();
   // Each column learns the dynamic mark in force at it.
   void PropagateDynamics();
 
@@ -349,6 +352,9 @@ class CMeasure : public CScoreObject {
   bool RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CRemovedList* removed);
   // Stable: chunks at equal positions keep their order.
   void SortChunks();
+  // Whether the chunks stand in order of position, so that SortChunks would
+  // leave them as they are.
+  bool ChunksInOrder() const;
   // The chunk after this one in the list, or null.
   CMeasureChunk* FollowingChunk(const CMeasureChunk* chunk) const;
   // Moves a chunk of this measure before the one with the id when both

@@ -73,7 +73,12 @@ bool CMeasure::RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CRemovedList* re
   return true;
 }
 
-void CMeasure::SortChunks() { std::stable_sort(m_chunks.begin(), m_chunks.end(), CompareChunkPositions); }
+void CMeasure::SortChunks() {
+  // Most calls find the list in order; the check costs no buffer.
+  if (!ChunksInOrder()) std::stable_sort(m_chunks.begin(), m_chunks.end(), CompareChunkPositions);
+}
+
+bool CMeasure::ChunksInOrder() const { return std::is_sorted(m_chunks.begin(), m_chunks.end(), CompareChunkPositions); }
 
 CMeasureChunk* CMeasure::FollowingChunk(const CMeasureChunk* chunk) const {
   auto it = std::find(m_chunks.begin(), m_chunks.end(), chunk);

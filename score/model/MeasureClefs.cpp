@@ -51,8 +51,6 @@ CClefChunk* CMeasure::SetStartClef(CClefChunk* clef) {
 
 void CMeasure::PropagateClefs() {
   CClefChunk* current = m_startClef;
-  bool visitedFromAbove = false;
-  bool visitedFromBelow = false;
   for (CMeasureChunk* chunk : m_chunks) {
     if (auto* clef = DynCast<CClefChunk>(chunk)) {
       current = clef;
@@ -60,11 +58,6 @@ void CMeasure::PropagateClefs() {
       // Every column names its clef, so that a clef knows all the columns it
       // governs and a change of its kind reaches them.
       column->SetClef(current);
-      if (chunk->GetTag() == tags::kVisitingVertical) {
-        const auto* visiting = static_cast<const CVisitingVe*>(chunk);
-        if (visiting->GetSide() == CVeBaseChunk::kSideAbove) visitedFromAbove = true;
-        if (visiting->GetSide() == CVeBaseChunk::kSideBelow) visitedFromBelow = true;
-      }
     }
   }
   TAccidentalTable running{};
@@ -76,7 +69,19 @@ void CMeasure::PropagateClefs() {
   for (CMeasureChunk* chunk : m_chunks) {
     if (auto* column = DynCast<CVeBaseChunk>(chunk)) column->ApplyAccidentalState(running);
   }
+  QueueSoundUpdates();
+}
+
+void CMeasure::QueueSoundUpdates() {
   QueueMidiUpdate(this);
+  bool visitedFromAbove = false;
+  bool visitedFromBelow = false;
+  for (const CMeasureChunk* chunk : m_chunks) {
+    if (chunk->GetTag() != tags::kVisitingVertical) continue;
+    const auto* visiting = static_cast<const CVisitingVe*>(chunk);
+    if (visiting->GetSide() == CVeBaseChunk::kSideAbove) visitedFromAbove = true;
+    if (visiting->GetSide() == CVeBaseChunk::kSideBelow) visitedFromBelow = true;
+  }
   // Notes written on this staff sound in the neighbour's track.
   if (visitedFromAbove) QueueMidiUpdate(GetMeasureAbove(false));
   if (visitedFromBelow) QueueMidiUpdate(GetMeasureBelow(false));
