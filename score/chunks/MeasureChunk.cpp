@@ -87,17 +87,7 @@ void CMeasureChunk::Move(CEditTransaction* transaction, int32_t position) {
 
 void CMeasureChunk::ApplyMove(int32_t position) {
   SetPosition(position);
-  if (!m_measure) return;
-  // Clefs, accidentals and column times follow from the order of the chunks
-  // alone: a move that keeps the order (as spacing a bar does, chunk by
-  // chunk) changes only where the chunk sounds.
-  if (m_measure->ChunksInOrder()) {
-    m_measure->QueueSoundUpdates();
-    return;
-  }
-  m_measure->SortChunks();
-  m_measure->PropagateClefs();
-  m_measure->UpdateColumnTimes(false);
+  if (m_measure) m_measure->ReorderAfterMove();
 }
 
 bool CMeasureChunk::AlignTo(CEditTransaction* transaction, CMeasureChunk* other) {

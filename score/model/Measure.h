@@ -355,6 +355,10 @@ class CMeasure : public CScoreObject {
   // Whether the chunks stand in order of position, so that SortChunks would
   // leave them as they are.
   bool ChunksInOrder() const;
+  // After a chunk moved: the chunks sorted again, and the clefs, accidentals
+  // and column times derived again when the order of the columns and clefs
+  // changed (they follow from that order alone).
+  void ReorderAfterMove();
   // The chunk after this one in the list, or null.
   CMeasureChunk* FollowingChunk(const CMeasureChunk* chunk) const;
   // Moves a chunk of this measure before the one with the id when both

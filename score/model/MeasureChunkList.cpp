@@ -2,6 +2,7 @@
 // and the selection operations over the list.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -76,6 +77,52 @@ bool CMeasure::RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CRemovedList* re
 void CMeasure::SortChunks() {
   // Most calls find the list in order; the check costs no buffer.
   if (!ChunksInOrder()) std::stable_sort(m_chunks.begin(), m_chunks.end(), CompareChunkPositions);
+}
+
+namespace {
+
+// The chunks whose order the clefs, accidentals and column times follow.
+bool ShapesTheOrder(const CMeasureChunk* chunk) { return DynCast<CClefChunk>(chunk) || DynCast<CVeBaseChunk>(chunk); }
+
+}  // namespace
+
+void CMeasure::ReorderAfterMove() {
+  if (ChunksInOrder()) {
+    QueueSoundUpdates();
+    return;
+  }
+  // Spacing moves one chunk at a time, so that symbols pass columns on the
+  // way; the columns' own order is compared without allocating.
+  constexpr size_t kCompared = 64;
+  std::array<const CMeasureChunk*, kCompared> before{};
+  size_t count = 0;
+  bool compared = true;
+  for (const CMeasureChunk* chunk : m_chunks) {
+    if (!ShapesTheOrder(chunk)) continue;
+    if (count == kCompared) {
+      compared = false;
+      break;
+    }
+    before[count++] = chunk;
+  }
+  SortChunks();
+  if (compared) {
+    size_t at = 0;
+    bool same = true;
+    for (const CMeasureChunk* chunk : m_chunks) {
+      if (!ShapesTheOrder(chunk)) continue;
+      if (at == count || before[at++] != chunk) {
+        same = false;
+        break;
+      }
+    }
+    if (same && at == count) {
+      QueueSoundUpdates();
+      return;
+    }
+  }
+  PropagateClefs();
+  UpdateColumnTimes(false);
 }
 
 bool CMeasure::ChunksInOrder() const { return std::is_sorted(m_chunks.begin(), m_chunks.end(), CompareChunkPositions); }

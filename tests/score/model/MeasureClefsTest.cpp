@@ -201,3 +201,43 @@ TEST(MeasureClefs, DynamicsChainAlongTheStaff) {
   EXPECT_EQ(d.Measure(0, 2)->GetEndDynamic(), forte);
   EXPECT_EQ(later->GetDynamic(), forte);
 }
+
+// A move re-derives the clefs, accidentals and column times only when the
+// order of the columns and clefs changes; a symbol passing a column leaves
+// them as they stand, and the chunks stay sorted either way.
+TEST(MeasureClefs, MovesRederiveWhatTheOrderOfColumnsAndClefsGives) {
+  MeasureDocument d(1, 1);
+  CEditTransaction& t = d.Transaction();
+  CMeasure* m = d.Measure(0, 0);
+  CClefChunk* treble = ClefAt(t, m, 0, CClefChunk::kTreble);
+  CVerticalEventChunk* a = AddColumn(*m, d.doc.NewObjectId(), 0x1000);
+  AddRest(*a, d.doc.NewObjectId(), 0);
+  CVerticalEventChunk* b = AddColumn(*m, d.doc.NewObjectId(), 0x3000);
+  AddRest(*b, d.doc.NewObjectId(), 0);
+  CClefChunk* bass = ClefAt(t, m, 0x2000, CClefChunk::kBass);
+  m->UpdateColumnTimes(false);
+  auto ownedForte = std::make_unique<CDynaSymbolChunk>(d.doc.NewObjectId(), 1);
+  ownedForte->SetPosition(0x2800);
+  CDynaSymbolChunk* forte = m->AddChunk(std::move(ownedForte));
+  ASSERT_NE(forte, nullptr);
+  ASSERT_EQ(a->GetClef(), treble);
+  ASSERT_EQ(b->GetClef(), bass);
+  ASSERT_EQ(a->GetTime(), 0);
+  const int32_t second = b->GetTime();
+  ASSERT_GT(second, 0);
+
+  forte->Move(nullptr, 0x500);  // passes column a
+  EXPECT_TRUE(m->ChunksInOrder());
+  EXPECT_EQ(m->GetChunks().front(), treble);
+  EXPECT_EQ(m->GetChunks()[1], forte);
+  EXPECT_EQ(b->GetClef(), bass);
+
+  bass->Move(nullptr, 0x3800);  // passes column b
+  EXPECT_TRUE(m->ChunksInOrder());
+  EXPECT_EQ(b->GetClef(), treble);
+
+  b->Move(nullptr, 0x800);  // passes column a
+  EXPECT_TRUE(m->ChunksInOrder());
+  EXPECT_EQ(b->GetTime(), 0);
+  EXPECT_EQ(a->GetTime(), second);
+}
