@@ -124,7 +124,7 @@ void CStemChunk::CollectAccidentals(TAccidentalTable& table, int32_t staffBits) 
     if (code == 0 || HasParentheses(code) || StaffBitsOf(head->GetPosition()) != staffBits) continue;
     const int32_t step = head->GetStep();
     if (step < 0 || step >= static_cast<int32_t>(table.size()) * 7) continue;
-    table[static_cast<size_t>(step / 7)][static_cast<size_t>(step % 7)] = AccidentalAlteration(code);
+    table[static_cast<size_t>(step / 7)][static_cast<size_t>(step % 7)] = static_cast<int8_t>(AccidentalAlteration(code));
   }
 }
 

@@ -15,8 +15,9 @@ class CClefChunk;
 class IScorePainter;
 class CVisitingVe;
 
-// One row per octave, one value per note name.
-using TAccidentalTable = std::array<std::array<int32_t, 7>, 11>;
+// One row per octave, one value per note name: alterations of -2 to 2, a
+// byte each, as every column keeps two tables.
+using TAccidentalTable = std::array<std::array<int8_t, 7>, 11>;
 // A note and its MIDI pitch.
 using TPitchList = std::vector<std::pair<CChunk*, int32_t>>;
 

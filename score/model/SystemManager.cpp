@@ -226,7 +226,21 @@ void CSystemManager::RenumberBars() {
   }
   CSystem* first = GetFirstSystem();
   if (first && first->GetLeftBarline()) first->GetLeftBarline()->SetBarNumber(number);
-  for (size_t i = 0; i < m_systems.size(); ++i) {
+  NumberColumns(0, number);
+}
+
+void CSystemManager::RenumberBarsFrom(int32_t index) {
+  const CSystem* previous = index > 0 ? GetSystem(index - 1) : nullptr;
+  const CBarlineChunk* before = previous ? previous->GetRightBarline() : nullptr;
+  if (!before) {
+    RenumberBars();
+    return;
+  }
+  NumberColumns(static_cast<size_t>(index), before->GetBarNumber());
+}
+
+void CSystemManager::NumberColumns(size_t from, int32_t number) {
+  for (size_t i = from; i < m_systems.size(); ++i) {
     CSystem* system = m_systems[i].get();
     if (!system) continue;
     const int32_t count = system->GetMultiRestCount();

@@ -163,6 +163,9 @@ class CSystemManager {
 
   // Bar numbers onto the barlines, indexes into the columns.
   void RenumberBars();
+  // The same from the column at index on: the columns before it keep their
+  // numbers, so that a column added at the end costs no walk of the grid.
+  void RenumberBarsFrom(int32_t index);
   void RenumberStaves();
   // Every unlinked column joins the signature of the column before it.
   void LinkTimeSignatures();
@@ -282,6 +285,8 @@ class CSystemManager {
   void PushSpanRecreateOps(CMultiOperation& list);
 
  private:
+  // Numbers the columns from the one at from on, after the given number.
+  void NumberColumns(size_t from, int32_t number);
   void ReReadStaffOrder();
   bool RepairBarlines();
   std::unique_ptr<CBarlineChunk> NewBarline(uint32_t id, int32_t kind) const;

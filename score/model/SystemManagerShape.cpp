@@ -70,7 +70,8 @@ CSystem* CSystemManager::CreateSystemAt(uint32_t systemId, uint32_t barlineId, i
     LinkBetween(system, nullptr, next ? next->GetLeftBarline() : previous->GetRightBarline());
     LinkBetween(previous, system, std::move(barline));
   }
-  RenumberBars();
+  // The column before may hold a new barline; those before it are as they were.
+  RenumberBarsFrom(index - 1);
   if (previous && previous->GetTimeSignature()) previous->GetTimeSignature()->AddMeasure(system, true);
   if (CMidiPart* twin = m_part ? m_part->GetMidiPart() : nullptr) CreateSystemTwin(system, twin);
   return system;

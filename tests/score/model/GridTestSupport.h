@@ -63,6 +63,10 @@ inline std::string CheckGrid(const CSystemManager& grid) {
     if (next && next->GetLeftBarline() != right) return "shared barline" + at;
     if (!next && right->GetRightSystem()) return "end barline" + at;
     if (c == 0 && left->GetLeftSystem()) return "start barline" + at;
+    // Bar numbers run on from the first barline, a multi-bar rest counting
+    // its bars.
+    const int32_t bars = system->GetMultiRestCount() >= 2 ? system->GetMultiRestCount() : 1;
+    if (right->GetBarNumber() != left->GetBarNumber() + bars) return "bar number" + at;
     if (system->GetMeasureCount() != grid.GetStaffCount()) return "slots" + at;
     for (int s = 0; s < grid.GetStaffCount(); ++s) {
       const CMeasure* measure = system->GetMeasure(s);

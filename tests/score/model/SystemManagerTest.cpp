@@ -85,6 +85,24 @@ TEST(SystemManager, OneColumnHasTwoBarlinesAndEveryChangeKeepsTheLinks) {
   EXPECT_EQ(d.grid->GetSystemCount(), 4);
 }
 
+// A column numbers itself and those after it; the new barline may stand on
+// either side of it, at the end of the grid as anywhere.
+TEST(SystemManager, InsertedColumnsNumberTheBarsAfterThem) {
+  GridDocument d;
+  d.Shape(2, 3);
+  const struct {
+    int index;
+    int flag;
+  } inserts[] = {{3, 1}, {4, 0}, {0, 1}, {0, 0}, {2, 1}, {3, 0}};
+  for (auto step : inserts) {
+    ASSERT_NE(d.grid->InsertSystem(&d.Transaction(), step.index, step.flag), nullptr);
+    ASSERT_EQ(CheckGrid(*d.grid), "") << step.index << "," << step.flag;
+  }
+  const CSystem* last = d.grid->GetSystem(d.grid->GetSystemCount() - 1);
+  EXPECT_EQ(last->GetRightBarline()->GetBarNumber(),
+            d.grid->GetSystem(0)->GetLeftBarline()->GetBarNumber() + d.grid->GetSystemCount());
+}
+
 TEST(SystemManager, UndoAndRedoOfInsertionsGiveTheSameGridBack) {
   GridDocument d;
   d.Shape(2, 2);
