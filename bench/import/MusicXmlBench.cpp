@@ -3,6 +3,7 @@
 // length of the piece, not faster.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -85,6 +86,10 @@ void BM_ImportMusicXml(benchmark::State& state) {
     importer.ApplyInstrumentSettings();
     state.PauseTiming();
     document.reset();
+    // Every import starts as in a fresh process: the memory the last one
+    // freed goes back to the system, so that the first and the repeated
+    // imports of a size, and the two sizes, pay alike for their pages.
+    malloc_trim(0);
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));

@@ -53,20 +53,24 @@ CMusicXmlImport::~CMusicXmlImport() = default;
 
 int32_t CMusicXmlImport::Import(CEditTransaction* transaction, const std::string& path) {
   if (!m_score || !transaction) return 0;
-  CRVXmlTree tree;
   m_transaction = transaction;
   m_transaction->Begin(0);
   BeginStage(m_progress, 2);
-  if (!tree.Parse(path) || !tree.GetRoot()) {
-    EndStage(m_progress);
-    m_transaction->End();
-    return 0;
+  int32_t result = 0;
+  {
+    // The tree goes before the layout, which reuses its memory.
+    CRVXmlTree tree;
+    if (!tree.Parse(path) || !tree.GetRoot()) {
+      EndStage(m_progress);
+      m_transaction->End();
+      return 0;
+    }
+    // The document keeps the instrument set it has: its instruments may be
+    // bound to the staves of the score's other parts.
+    CreatePart();
+    const CRVXmlElement& root = *tree.GetRoot();
+    result = root.GetName() == "score-partwise" ? ReadRoot(root) : 0;
   }
-  // The document keeps the instrument set it has: its instruments may be
-  // bound to the staves of the score's other parts.
-  CreatePart();
-  const CRVXmlElement& root = *tree.GetRoot();
-  const int32_t result = root.GetName() == "score-partwise" ? ReadRoot(root) : 0;
   ReleaseDynamicsLinks();
   Step(m_progress);
   PostPass();
