@@ -1,8 +1,12 @@
 #include "import/xml/RVXmlTree.h"
 
 #include <expat.h>
+#include <sys/mman.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string_view>
 #include <unordered_set>
@@ -44,8 +48,10 @@ bool CRVXmlElement::GetAttribute(const std::string& name, std::string& value) co
 
 namespace {
 
-// Nodes of one class, made in blocks of many and destroyed together: one
-// allocation serves a block, not a node.
+// Nodes of one class, made in blocks and destroyed together: one allocation
+// serves a block, not a node. The blocks double up to the size of a huge
+// page and are offered to the system as such, so that a large file's nodes
+// cost a page fault every two megabytes rather than every four kilobytes.
 template <class T>
 class TNodePool {
  public:
@@ -53,28 +59,49 @@ class TNodePool {
   TNodePool(const TNodePool&) = delete;
   TNodePool& operator=(const TNodePool&) = delete;
   ~TNodePool() {
-    for (size_t i = 0; i < m_count; ++i) At(i)->~T();
+    for (const TBlock& block : m_blocks) {
+      T* nodes = Nodes(block);
+      for (size_t i = 0; i < block.used; ++i) nodes[i].~T();
+    }
   }
 
   template <class... Args>
   T* Make(Args&&... args) {
-    if (m_count == m_blocks.size() * kBlockNodes) m_blocks.push_back(std::unique_ptr<TBlock>(new TBlock));  // left unset: each node is made in place
-    T* node = new (At(m_count)) T(std::forward<Args>(args)...);
+    if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) AddBlock();
+    TBlock& block = m_blocks.back();
+    T* node = new (Nodes(block) + block.used) T(std::forward<Args>(args)...);
+    ++block.used;
     ++m_count;
     return node;
   }
   size_t GetCount() const { return m_count; }
 
  private:
-  static constexpr size_t kBlockNodes = 1024;
-  struct TBlock {
-    alignas(T) std::byte bytes[kBlockNodes * sizeof(T)];
+  static constexpr size_t kFirstBlockBytes = size_t{16} << 10;
+  static constexpr size_t kHugePageBytes = size_t{2} << 20;
+  struct TFree {
+    void operator()(void* bytes) const { std::free(bytes); }
   };
-  T* At(size_t i) const {
-    return std::launder(reinterpret_cast<T*>(m_blocks[i / kBlockNodes]->bytes + (i % kBlockNodes) * sizeof(T)));
+  struct TBlock {
+    std::unique_ptr<void, TFree> bytes;
+    size_t capacity = 0;
+    size_t used = 0;
+  };
+  static T* Nodes(const TBlock& block) { return std::launder(static_cast<T*>(block.bytes.get())); }
+
+  void AddBlock() {
+    const size_t size = m_blocks.empty() ? kFirstBlockBytes : std::min(m_lastBytes * 2, kHugePageBytes);
+    const size_t alignment = size == kHugePageBytes ? kHugePageBytes : alignof(std::max_align_t);
+    void* bytes = std::aligned_alloc(alignment, size);
+    if (!bytes) throw std::bad_alloc();
+    // Advice only: where the system has no huge page to give, small pages serve.
+    if (size == kHugePageBytes) (void)madvise(bytes, size, MADV_HUGEPAGE);
+    m_blocks.push_back(TBlock{std::unique_ptr<void, TFree>(bytes), size / sizeof(T), 0});
+    m_lastBytes = size;
   }
 
-  std::vector<std::unique_ptr<TBlock>> m_blocks;
+  std::vector<TBlock> m_blocks;
+  size_t m_lastBytes = 0;
   size_t m_count = 0;
 };
 
