@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 CRVXmlAttribute::CRVXmlAttribute(CRVXmlTree* tree, CRVXmlElement* element, const std::string* name, std::string value)
     : CRVXmlBase(tree, name), m_value(std::move(value)), m_element(element) {
+  tree->AddNode(this);
   m_prev = element->m_lastAttribute;
   if (m_prev) {
     m_prev->m_next = this;
@@ -25,6 +27,7 @@ CRVXmlAttribute::CRVXmlAttribute(CRVXmlTree* tree, CRVXmlElement* element, const
 
 CRVXmlElement::CRVXmlElement(CRVXmlTree* tree, CRVXmlElement* parent, const std::string* name)
     : CRVXmlBase(tree, name), m_parent(parent) {
+  tree->AddNode(this);
   if (!parent) return;
   m_prev = parent->m_lastChild;
   if (m_prev) {
@@ -48,8 +51,8 @@ bool CRVXmlElement::GetAttribute(const std::string& name, std::string& value) co
 
 namespace {
 
-// Nodes of one class, made in blocks and destroyed together: one allocation
-// serves a block, not a node. The blocks double up to the size of a huge
+// The storage of the nodes of one class, made in blocks and freed together:
+// one allocation serves a block, not a node. The tree ends the nodes itself. The blocks double up to the size of a huge
 // page and are offered to the system as such, so that a large file's nodes
 // cost a page fault every two megabytes rather than every four kilobytes.
 template <class T>
@@ -58,12 +61,7 @@ class TNodePool {
   TNodePool() = default;
   TNodePool(const TNodePool&) = delete;
   TNodePool& operator=(const TNodePool&) = delete;
-  ~TNodePool() {
-    for (const TBlock& block : m_blocks) {
-      T* nodes = Nodes(block);
-      for (size_t i = 0; i < block.used; ++i) nodes[i].~T();
-    }
-  }
+  ~TNodePool() = default;
 
   template <class... Args>
   T* Make(Args&&... args) {
@@ -71,10 +69,8 @@ class TNodePool {
     TBlock& block = m_blocks.back();
     T* node = new (Nodes(block) + block.used) T(std::forward<Args>(args)...);
     ++block.used;
-    ++m_count;
     return node;
   }
-  size_t GetCount() const { return m_count; }
 
  private:
   static constexpr size_t kFirstBlockBytes = size_t{16} << 10;
@@ -102,7 +98,6 @@ class TNodePool {
 
   std::vector<TBlock> m_blocks;
   size_t m_lastBytes = 0;
-  size_t m_count = 0;
 };
 
 struct TNameHash {
@@ -127,10 +122,8 @@ struct TRVXmlStorage {
 
 CRVXmlTree::CRVXmlTree() : m_storage(std::make_unique<TRVXmlStorage>()) {}
 
-CRVXmlTree::~CRVXmlTree() = default;
-
-size_t CRVXmlTree::GetNodeCount() const {
-  return m_storage->elements.GetCount() + m_storage->attributes.GetCount();
+CRVXmlTree::~CRVXmlTree() {
+  for (CRVXmlBase* node : m_nodes) node->~CRVXmlBase();
 }
 
 namespace {
@@ -232,7 +225,7 @@ bool CRVXmlTree::Parse(const std::string& path) {
 
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
   if (!file) return false;
-  std::vector<char> buffer(size_t{1} << 16);
+  std::array<char, 1024> buffer{};
   for (;;) {
     const size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
     if (std::ferror(file.get())) return false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CRVXmlTree;
 class CRVXmlElement;
@@ -18,6 +19,8 @@ class CRVXmlBase {
  public:
   CRVXmlBase(const CRVXmlBase&) = delete;
   CRVXmlBase& operator=(const CRVXmlBase&) = delete;
+  // The tree ends every node through it, in the order the nodes were made.
+  virtual ~CRVXmlBase() = default;
 
   CRVXmlTree* GetTree() const { return m_tree; }
   // The tag name or the attribute name as the parser delivered it (UTF-8).
@@ -26,7 +29,6 @@ class CRVXmlBase {
  protected:
   // The name is the tree's own copy, kept once for every node of that name.
   CRVXmlBase(CRVXmlTree* tree, const std::string* name) : m_tree(tree), m_name(name) {}
-  ~CRVXmlBase() = default;
 
  private:
   CRVXmlTree* m_tree;
@@ -35,8 +37,10 @@ class CRVXmlBase {
 
 class CRVXmlAttribute : public CRVXmlBase {
  public:
-  // Appends itself to the end of the element's attributes.
+  // Appends itself to the tree's nodes and to the end of the element's
+  // attributes.
   CRVXmlAttribute(CRVXmlTree* tree, CRVXmlElement* element, const std::string* name, std::string value);
+  ~CRVXmlAttribute() override = default;
 
   std::string GetValue() const { return m_value; }
   const std::string& Value() const { return m_value; }
@@ -54,8 +58,10 @@ class CRVXmlAttribute : public CRVXmlBase {
 
 class CRVXmlElement : public CRVXmlBase {
  public:
-  // With a parent, appends itself to the end of the parent's children.
+  // Appends itself to the tree's nodes and, with a parent, to the end of the
+  // parent's children.
   CRVXmlElement(CRVXmlTree* tree, CRVXmlElement* parent, const std::string* name);
+  ~CRVXmlElement() override = default;
 
   // The value of the first attribute of that exact name; false, leaving
   // value as it was, when there is none.
@@ -93,7 +99,8 @@ class CRVXmlTree {
   CRVXmlTree();
   CRVXmlTree(const CRVXmlTree&) = delete;
   CRVXmlTree& operator=(const CRVXmlTree&) = delete;
-  // Frees every node together.
+  // Ends every node through its virtual destructor, in the order the nodes
+  // were made; their storage goes with the tree.
   ~CRVXmlTree();
 
   // Reads the whole file; false when it cannot be opened or read, or the
@@ -102,17 +109,22 @@ class CRVXmlTree {
   [[nodiscard]] bool Parse(const std::string& path);
 
   CRVXmlElement* GetRoot() const { return m_root; }
-  size_t GetNodeCount() const;
+  size_t GetNodeCount() const { return m_nodes.size(); }
 
   // The replacement of the five escapes and of "&#xd;" (as a line feed) in
   // text that the parser has already decoded.
   static std::string ReplaceEntities(std::string text);
 
  private:
+  friend class CRVXmlElement;
+  friend class CRVXmlAttribute;
   friend struct TRVXmlParseContext;
+  void AddNode(CRVXmlBase* node) { m_nodes.push_back(node); }
   void SetRoot(CRVXmlElement* root) { m_root = root; }
 
   CRVXmlElement* m_root = nullptr;
+  // Every node, elements and attributes together, in the order made.
+  std::vector<CRVXmlBase*> m_nodes;
   // A file holds hundreds of thousands of nodes: they are made in large
   // blocks and their names are kept once each.
   std::unique_ptr<TRVXmlStorage> m_storage;
