@@ -179,5 +179,5 @@ bool DeleteKeySignature(CKeySignatureChunk* key) {
 }
 
 void RelinkKeySignaturesOf(CMeasure* measure) {
-  if (CStaff* staff = measure ? measure->GetStaff() : nullptr) staff->RelinkKeySignatures();
+  if (CStaff* staff = measure ? measure->GetStaff() : nullptr) staff->RelinkKeySignatures(measure);
 }

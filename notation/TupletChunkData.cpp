@@ -225,12 +225,26 @@ void CTupletChunkData::RelinkAnchors() {
   // its measure yet.
   using TPlace = std::pair<int32_t, int32_t>;
   TPlace from{-1, 0}, to{-1, 0};
-  for (int32_t i = 0; i < staff->GetMeasureCount(); ++i) {
-    const CMeasure* measure = staff->GetMeasure(i);
-    if (!measure) continue;
-    for (const CMeasureChunk* chunk : measure->GetChunks()) {
-      if (chunk == start) from = {i, chunk->GetPosition()};
-      if (chunk == end) to = {i, chunk->GetPosition()};
+  // A marker that knows its measure is found there: the walk of the whole
+  // staff is for the markers that do not.
+  const auto placeOf = [staff](const CLongChunkEnd* marker) {
+    const CMeasure* measure = marker->GetMeasure();
+    const int32_t index = measure ? staff->IndexOfMeasure(measure) : -1;
+    if (index < 0) return TPlace{-1, 0};
+    const auto& chunks = measure->GetChunks();
+    const bool listed = std::find(chunks.begin(), chunks.end(), marker) != chunks.end();
+    return listed ? TPlace{index, marker->GetPosition()} : TPlace{-1, 0};
+  };
+  from = placeOf(start);
+  to = placeOf(end);
+  if (from.first < 0 || to.first < 0) {
+    for (int32_t i = 0; i < staff->GetMeasureCount(); ++i) {
+      const CMeasure* measure = staff->GetMeasure(i);
+      if (!measure) continue;
+      for (const CMeasureChunk* chunk : measure->GetChunks()) {
+        if (chunk == start) from = {i, chunk->GetPosition()};
+        if (chunk == end) to = {i, chunk->GetPosition()};
+      }
     }
   }
   if (from.first < 0 || to.first < 0) return;

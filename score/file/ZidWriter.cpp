@@ -6,13 +6,17 @@
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidReader.h"
 
-CZidWriter::CZidWriter(std::string fileName) : m_buffer(kInitialCapacity), m_fileName(std::move(fileName)) {}
+CZidWriter::CZidWriter(std::string fileName)
+    : m_buffer(new uint8_t[kInitialCapacity]), m_fileName(std::move(fileName)) {}
 
 void CZidWriter::Reserve(size_t n) {
-  size_t capacity = m_buffer.size();
+  size_t capacity = m_capacity;
   if (m_length + n < capacity) return;
   while (m_length + n >= capacity) capacity *= 2;
-  m_buffer.resize(capacity);
+  std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
+  std::memcpy(grown.get(), m_buffer.get(), m_length);
+  m_buffer = std::move(grown);
+  m_capacity = capacity;
 }
 
 void CZidWriter::PutReversed(const void* source, size_t index, int n) {
@@ -31,7 +35,7 @@ int CZidWriter::Write(const void* source, int n) {
 void CZidWriter::WriteBytes(const void* bytes, size_t n) {
   if (n == 0) return;
   Reserve(n);
-  std::memcpy(m_buffer.data() + m_length, bytes, n);
+  std::memcpy(m_buffer.get() + m_length, bytes, n);
   m_length += n;
 }
 
@@ -86,7 +90,7 @@ void CZidWriter::WriteIdVector(const std::vector<uint32_t>& ids) {
 
 bool CZidWriter::SaveFile() const {
   if (m_fileName.empty()) return false;
-  return WriteFileAtomically(m_fileName, m_buffer.data(), m_length);
+  return WriteFileAtomically(m_fileName, m_buffer.get(), m_length);
 }
 
 int CZidWriter::CopyBufferTo(CZidReader& reader) const {

@@ -3,6 +3,7 @@
 // blocks and records to a growable buffer that is saved in one piece.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,9 @@ class CZidWriter {
   int CopyBufferTo(CZidReader& reader) const;
 
   size_t GetLength() const { return m_length; }
-  size_t GetCapacity() const { return m_buffer.size(); }
-  const uint8_t* GetData() const { return m_buffer.data(); }
-  std::vector<uint8_t> GetBytes() const { return {m_buffer.begin(), m_buffer.begin() + static_cast<long>(m_length)}; }
+  size_t GetCapacity() const { return m_capacity; }
+  const uint8_t* GetData() const { return m_buffer.get(); }
+  std::vector<uint8_t> GetBytes() const { return {m_buffer.get(), m_buffer.get() + m_length}; }
   const std::string& GetFileName() const { return m_fileName; }
   void SetFileName(std::string name) { m_fileName = std::move(name); }
 
@@ -71,7 +72,10 @@ class CZidWriter {
   // Stores the n bytes of the value at index in reversed machine order.
   void PutReversed(const void* source, size_t index, int n);
 
-  std::vector<uint8_t> m_buffer;
+  // Left unset beyond the bytes written: a writer that captures one small
+  // object for an undo step touches only what it writes.
+  std::unique_ptr<uint8_t[]> m_buffer;
+  size_t m_capacity = kInitialCapacity;
   size_t m_length = 0;
   long m_recordStart = -1;
   bool m_overlongRecord = false;

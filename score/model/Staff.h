@@ -221,7 +221,11 @@ class CStaff : public CScoreObject {
   void EnableClefChain();
   // While a staff is built piece by piece its clefs are linked at the end.
   void DisableClefChain() { m_clefChain = 0; }
-  void RelinkKeySignatures();
+  // Links every key signature of the staff to the next and to the measures
+  // it governs. The accidentals in force start from each measure's key: with
+  // a changed measure given, only the run of the key in force there passes
+  // its key on again, as no other measure's key changed.
+  void RelinkKeySignatures(const CMeasure* changed = nullptr);
   // Every measure passes its clefs and key to its time columns.
   void PropagateAllClefs();
   // Each measure starts under the dynamic mark the measure before ends with.

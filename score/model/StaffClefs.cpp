@@ -99,7 +99,7 @@ void CStaff::RelinkDynamicsFrom(const CMeasure* changed) {
   }
 }
 
-void CStaff::RelinkKeySignatures() {
+void CStaff::RelinkKeySignatures(const CMeasure* changed) {
   CKeySignatureChunk* current = nullptr;
   for (CMeasure* measure : m_measures) {
     if (!measure) continue;
@@ -113,8 +113,23 @@ void CStaff::RelinkKeySignatures() {
       current->AddMeasure(measure);
     }
   }
-  // The accidentals in force start from each measure's key.
-  PropagateAllClefs();
+  int32_t start = changed ? IndexOfMeasure(changed) : -1;
+  if (start < 0) {
+    PropagateAllClefs();
+    return;
+  }
+  // The run of the key now in force at the change starts where that key
+  // does, and ends where the next key starts.
+  const auto runs = [this](size_t a, size_t b) {
+    return m_measures[a] && m_measures[b] && !m_measures[b]->OwnsKeySignature() &&
+           m_measures[a]->GetKeySignature() == m_measures[b]->GetKeySignature();
+  };
+  while (start > 0 && runs(static_cast<size_t>(start) - 1, static_cast<size_t>(start))) --start;
+  for (size_t i = static_cast<size_t>(start); i < m_measures.size(); ++i) {
+    CMeasure* measure = m_measures[i];
+    if (i > static_cast<size_t>(start) && measure && measure->OwnsKeySignature()) break;
+    if (measure) measure->PropagateClefs();
+  }
 }
 
 bool CStaff::IsTablatureStaff() const {

@@ -161,3 +161,44 @@ TEST(NotePitch, AHeadOnTheStaffBelowReadsThatStaffsClefAndAccidentals) {
   cross->SetPosition(CNoteChunk::kStaffBelow | 0x8007, true);
   EXPECT_EQ(cross->GetMidiPitch(false), 55);
 }
+
+// A key that comes, changes or goes sounds in every bar of its run and in
+// no other.
+TEST(NotePitch, AKeyReachesEveryBarOfItsRunAndNoOther) {
+  ChordDocument d(4);
+  AddClef(*d.Measure(0, 0), d.doc.NewObjectId(), 0, CClefChunk::kTreble);
+  d.grid->GetStaff(0)->RebuildStartClefs();
+  CEditTransaction& t = d.Transaction();
+  const auto keyAt = [&](int32_t bar, int32_t sharps) {
+    CKeySignatureChunk* key = InsertKeySignature(&t, t.NewObjectId(), d.Measure(0, bar));
+    t.Begin(0);
+    key->ChangeKey(&t, sharps, kKeyKindSharps, 1);
+    t.End();
+    return key;
+  };
+  std::vector<CNoteChunk*> fs;  // F on the top line of each bar
+  for (int32_t bar = 0; bar < 4; ++bar) {
+    fs.push_back(d.Chord(d.Column(bar), 4, {0x8008 | CNoteChunk::kOwnStaff})->GetFirstHead());
+  }
+  const auto pitches = [&] {
+    std::vector<int32_t> out;
+    for (const CNoteChunk* f : fs) out.push_back(f->GetMidiPitch(false));
+    return out;
+  };
+  CKeySignatureChunk* d2 = keyAt(0, 2);
+  EXPECT_EQ(pitches(), (std::vector<int32_t>{78, 78, 78, 78}));
+  CKeySignatureChunk* c = keyAt(2, 0);
+  EXPECT_EQ(pitches(), (std::vector<int32_t>{78, 78, 77, 77}));
+  keyAt(3, 1);
+  EXPECT_EQ(pitches(), (std::vector<int32_t>{78, 78, 77, 78}));
+  t.Begin(0);
+  d2->ChangeKey(&t, 0, kKeyKindSharps, 1);
+  t.End();
+  EXPECT_EQ(pitches(), (std::vector<int32_t>{77, 77, 77, 78}));
+  ASSERT_TRUE(DeleteKeySignature(c));
+  EXPECT_EQ(pitches(), (std::vector<int32_t>{77, 77, 77, 78}));
+  t.Begin(0);
+  d2->ChangeKey(&t, 2, kKeyKindSharps, 1);
+  t.End();
+  EXPECT_EQ(pitches(), (std::vector<int32_t>{78, 78, 78, 78}));
+}
