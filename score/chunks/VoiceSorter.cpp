@@ -97,9 +97,14 @@ bool CVoicesStruct::InitFromPrevious(const CVerticalEventChunk* target) {
   if (!previous) return false;
   Init(previous, nullptr);
   const int32_t time = previous->GetTime();
-  // Voices that started earlier and still sound fill the slots left empty.
-  for (const CVerticalEventChunk* earlier = measure->FindPrevColumn(previous); earlier;
-       earlier = measure->FindPrevColumn(earlier)) {
+  // Voices that started earlier and still sound fill the slots left empty;
+  // the main columns before the previous one are walked once, from it back.
+  const std::vector<CMeasureChunk*>& chunks = measure->GetChunks();
+  auto from = std::find(chunks.rbegin(), chunks.rend(), previous);
+  if (from != chunks.rend()) ++from;
+  for (auto it = from; it != chunks.rend() && count < kSlots; ++it) {
+    const auto* earlier = DynCast<CVerticalEventChunk>(*it);
+    if (!earlier || earlier->IsGrace()) continue;
     for (int32_t i = 0; i < kSlots; ++i) {
       auto& slot = info[static_cast<size_t>(i)];
       CDurationChunk* chunk = earlier->GetVoiceChunk(i);
