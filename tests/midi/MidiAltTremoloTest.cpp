@@ -31,19 +31,7 @@ struct Alternation {
     tremolo->AddChord(first);
     tremolo->AddChord(second);
   }
-  CStemChunk* Chord(int32_t position, int32_t staffPosition) {
-    CMeasure* measure = s.grid->GetSystem(0)->GetMeasure(0);
-    auto ownedColumn = std::make_unique<CVerticalEventChunk>(s.doc.NewObjectId());
-    ownedColumn->SetPosition(position);
-    auto* column = measure->AddChunk(std::move(ownedColumn));
-    auto ownedChord = std::make_unique<CStemChunk>(s.doc.NewObjectId(), kDurationQuarter + 0, 0);
-    ownedChord->SetVoice(0);
-    auto* chord = column->AddVoice(std::move(ownedChord));
-    EXPECT_NE(chord, nullptr);
-    chord->NewHead(s.doc.NewObjectId())->SetPosition(staffPosition, true);
-    measure->UpdateColumnTimes(false);
-    return chord;
-  }
+  CStemChunk* Chord(int32_t position, int32_t staffPosition) { return s.AddQuarterChord(position, staffPosition); }
   CMidiNote* NoteOf(const CStemChunk* chord) const {
     return dynamic_cast<CMidiNote*>(chord->GetFirstHead()->GetMidiObject());
   }

@@ -28,18 +28,7 @@ struct Slide {
     group = glissando->GetMidiGlissando();
   }
   CNoteChunk* Head(int32_t position, int32_t staffPosition) {
-    CMeasure* measure = s.grid->GetSystem(0)->GetMeasure(0);
-    auto ownedColumn = std::make_unique<CVerticalEventChunk>(s.doc.NewObjectId());
-    ownedColumn->SetPosition(position);
-    auto* column = measure->AddChunk(std::move(ownedColumn));
-    auto ownedChord = std::make_unique<CStemChunk>(s.doc.NewObjectId(), kDurationQuarter + 0, 0);
-    ownedChord->SetVoice(0);
-    auto* chord = column->AddVoice(std::move(ownedChord));
-    EXPECT_NE(chord, nullptr);
-    CNoteChunk* head = chord->NewHead(s.doc.NewObjectId());
-    head->SetPosition(staffPosition, true);
-    measure->UpdateColumnTimes(false);
-    return head;
+    return s.AddQuarterChord(position, staffPosition)->GetFirstHead();
   }
   CMidiNote* NoteOf(CNoteChunk* head) const { return dynamic_cast<CMidiNote*>(head->GetMidiObject()); }
   // Pitch, tick and length of the first note and of what the group made.

@@ -2,6 +2,9 @@
 // Small MIDI models for the tests: a free-standing root whose first part has
 // bars of given metres, and a score document whose part has a MIDI twin.
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -13,6 +16,12 @@
 #include "midi/MidiSystem.h"
 #include "midi/MidiTestDocument.h"
 #include "midi/MidiTrack.h"
+#include "notation/DurationCodes.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
@@ -74,6 +83,22 @@ struct MidiScoreModel {
     midi = doc.GetMidi();
     midi->AttachToScore(score);
     midiPart = part->GetMidiPart();
+  }
+
+  // A quarter chord of one head at the staff position, in a column of its own
+  // at the position of the first bar of the first staff.
+  CStemChunk* AddQuarterChord(int32_t position, int32_t staffPosition) {
+    CMeasure* measure = grid->GetSystem(0)->GetMeasure(0);
+    auto ownedColumn = std::make_unique<CVerticalEventChunk>(doc.NewObjectId());
+    ownedColumn->SetPosition(position);
+    auto* column = measure->AddChunk(std::move(ownedColumn));
+    auto ownedChord = std::make_unique<CStemChunk>(doc.NewObjectId(), kDurationQuarter + 0, 0);
+    ownedChord->SetVoice(0);
+    auto* chord = column->AddVoice(std::move(ownedChord));
+    EXPECT_NE(chord, nullptr);
+    chord->NewHead(doc.NewObjectId())->SetPosition(staffPosition, true);
+    measure->UpdateColumnTimes(false);
+    return chord;
   }
 
   ScratchUserFolders folders;
