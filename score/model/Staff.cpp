@@ -248,7 +248,10 @@ void CStaff::AddStoredSpanId(uint32_t id) {
 }
 
 bool CStaff::AddSpan(CLongChunkData* span, size_t index) {
-  if (!span || std::find(m_spans.begin(), m_spans.end(), span) != m_spans.end()) return false;
+  if (!span) return false;
+  // A listed span always links back to its staff, so only a span that does
+  // so already can be listed twice: new spans skip the search of the list.
+  if (span->GetStaff() == this && std::find(m_spans.begin(), m_spans.end(), span) != m_spans.end()) return false;
   const size_t at = std::min(index, m_spans.size());
   m_spans.insert(m_spans.begin() + static_cast<std::ptrdiff_t>(at), span);
   if (dynamic_cast<const CTempoChunkData*>(span)) ++m_tempoLineCount;

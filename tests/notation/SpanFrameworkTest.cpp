@@ -185,6 +185,24 @@ TEST(SpanStaff, MarkersOnTwoStavesDeleteTheSpanAndOnAnotherStaffMoveIt) {
   EXPECT_EQ(lower->GetSpans().size(), 1u);
 }
 
+TEST(SpanStaff, ASpanIsListedOnceOnTheStaffItLinksTo) {
+  MeasureDocument d(2, 1);
+  CStaff* upper = d.grid->GetStaff(0);
+  CStaff* lower = d.grid->GetStaff(1);
+  auto* slur = upper->AddSpan(std::make_unique<CSlurChunkData>(77));
+  ASSERT_NE(slur, nullptr);
+  EXPECT_FALSE(upper->AddSpan(slur));
+  EXPECT_EQ(upper->GetSpans().size(), 1u);
+
+  slur->SetStaff(lower);
+  EXPECT_TRUE(upper->GetSpans().empty());
+  ASSERT_EQ(lower->GetSpans().size(), 1u);
+  EXPECT_EQ(slur->GetStaff(), lower);
+  EXPECT_FALSE(lower->AddSpan(slur, 0));
+  EXPECT_EQ(lower->GetSpans().size(), 1u);
+  EXPECT_EQ(lower->FindSpanById(77), slur);
+}
+
 TEST(SpanRecords, ASpanWithoutMarkersWritesAndReadsTwoZeroIds) {
   MeasureDocument d;
   auto* slur = d.grid->GetStaff(0)->AddSpan(std::make_unique<CSlurChunkData>(77));
