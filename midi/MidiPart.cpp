@@ -159,6 +159,7 @@ bool CMidiPart::CanRemoveTrack(const CMidiTrack* track) const {
 
 void CMidiPart::DeleteBars() {
   m_pending.clear();
+  m_queued.clear();
   m_new.clear();
   m_drumTrack = nullptr;
   while (!m_tracks.empty()) m_tracks.pop_back();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "midi/LinkedItem.h"
@@ -133,11 +134,12 @@ class CMidiPart : public CMidiRangeSelectionObject {
   // Bar and beat as counted from 0; false when the text does not give both.
   bool ParseBarBeatTick(const std::string& text, int& bar, int& beat, int& tick) const;
 
-  // The queue of measures changed since the last flush.
+  // The queue of measures changed since the last flush, in bar order and, in
+  // one bar, from the last track up.
   void QueueMeasure(CMidiMeasure* measure);
   void RemovePendingMeasure(CMidiMeasure* measure);
   void FlushPendingMeasures(bool apply);
-  const std::vector<CMidiMeasure*>& GetPendingMeasures() const { return m_pending; }
+  const std::vector<CMidiMeasure*>& GetPendingMeasures() const;
 
  protected:
   int32_t GetMarkEndTick() const override { return GetEndTick(); }
@@ -161,6 +163,11 @@ class CMidiPart : public CMidiRangeSelectionObject {
   int32_t m_index = 0;
   int32_t m_firstTrackNumber = 0;
   std::unique_ptr<CMidiStylesGroup> m_styles;
-  std::vector<CMidiMeasure*> m_pending;
+  void SortPending() const;
+
+  // Kept in the order of queueing and sorted when read: a file's load queues
+  // every measure, and a sort for each would cost the square of the bars.
+  mutable std::vector<CMidiMeasure*> m_pending;
+  std::unordered_set<const CMidiMeasure*> m_queued;
   std::vector<CMidiMeasure*> m_new;
 };

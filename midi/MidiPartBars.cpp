@@ -137,15 +137,28 @@ void CMidiPart::RemoveSystem(CMidiSystem* bar, bool allMeasures) {
 }
 
 void CMidiPart::QueueMeasure(CMidiMeasure* measure) {
-  if (!measure || std::find(m_pending.begin(), m_pending.end(), measure) != m_pending.end()) return;
+  if (!measure || !m_queued.insert(measure).second) return;
   m_pending.push_back(measure);
   m_new.push_back(measure);
-  std::stable_sort(m_pending.begin(), m_pending.end(), MidiMeasureGoesBefore);
 }
 
 void CMidiPart::RemovePendingMeasure(CMidiMeasure* measure) {
+  if (!m_queued.erase(measure)) return;
   std::erase(m_pending, measure);
   std::erase(m_new, measure);
+}
+
+void CMidiPart::SortPending() const {
+  // A stable sort of the whole queue orders equal measures as they were
+  // queued, as sorting after each one did.
+  if (!std::is_sorted(m_pending.begin(), m_pending.end(), MidiMeasureGoesBefore)) {
+    std::stable_sort(m_pending.begin(), m_pending.end(), MidiMeasureGoesBefore);
+  }
+}
+
+const std::vector<CMidiMeasure*>& CMidiPart::GetPendingMeasures() const {
+  SortPending();
+  return m_pending;
 }
 
 void CMidiPart::FlushPendingMeasures(bool apply) {
@@ -159,6 +172,7 @@ void CMidiPart::FlushPendingMeasures(bool apply) {
     }
   }
   if (m_root) m_root->EnsureTempoEvent();
+  SortPending();
   const std::vector<CMidiMeasure*> pending = m_pending;
   bool relayout = true;
   for (CMidiMeasure* measure : pending) {
@@ -173,5 +187,9 @@ void CMidiPart::FlushPendingMeasures(bool apply) {
   if (apply) {
     for (CMidiMeasure* measure : pending) measure->ApplyGroups();
   }
-  for (CMidiMeasure* measure : pending) RemovePendingMeasure(measure);
+  // Measures queued while these were rebuilt stay for the next flush.
+  for (const CMidiMeasure* measure : pending) m_queued.erase(measure);
+  const auto done = [this](const CMidiMeasure* measure) { return !m_queued.contains(measure); };
+  std::erase_if(m_pending, done);
+  std::erase_if(m_new, done);
 }

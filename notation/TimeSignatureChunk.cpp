@@ -92,22 +92,22 @@ bool CTimeSignatureChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uin
 }
 
 bool CTimeSignatureChunk::Governs(const CSystem* column) const {
-  return std::find(m_columns.begin(), m_columns.end(), column) != m_columns.end();
+  // Columns mostly join at the end, and are asked for just after.
+  return std::find(m_columns.rbegin(), m_columns.rend(), column) != m_columns.rend();
 }
 
 bool CTimeSignatureChunk::AddMeasure(CSystem* column, bool sort) {
   if (!column) return false;
-  const bool listed = Governs(column);
-  if (listed && column->GetTimeSignature() == this) return false;
-  if (!listed) m_columns.push_back(column);
+  // A listed column always points here, so only such a column needs the
+  // search: a run of thousands of bars grows without one per column.
+  const bool listed = column->GetTimeSignature() == this && Governs(column);
+  if (listed) return false;
+  // Columns mostly join at the end of the run, in bar order: the run stays
+  // known to be in order without a look at all of it.
+  if (!sort || (!m_columns.empty() && m_columns.back()->GetIndex() >= column->GetIndex())) m_inOrder = false;
+  m_columns.push_back(column);
   column->SetTimeSignaturePtr(this);
-  // Columns mostly join at the end of the run: a run still in order needs
-  // no sort, which would cost a bar-long run on every column added.
-  if (sort && !std::is_sorted(m_columns.begin(), m_columns.end(), [](const CSystem* a, const CSystem* b) {
-        return a->GetIndex() < b->GetIndex();
-      })) {
-    SortColumns();
-  }
+  if (sort && !m_inOrder) SortColumns();
   PushSystemMetre(column);
   return true;
 }
@@ -125,8 +125,11 @@ bool CTimeSignatureChunk::RemoveMeasure(CSystem* column, bool deleteIfEmpty) {
 }
 
 void CTimeSignatureChunk::SortColumns() {
-  std::stable_sort(m_columns.begin(), m_columns.end(),
-                   [](const CSystem* a, const CSystem* b) { return a->GetIndex() < b->GetIndex(); });
+  const auto byIndex = [](const CSystem* a, const CSystem* b) { return a->GetIndex() < b->GetIndex(); };
+  if (!std::is_sorted(m_columns.begin(), m_columns.end(), byIndex)) {
+    std::stable_sort(m_columns.begin(), m_columns.end(), byIndex);
+  }
+  m_inOrder = true;
 }
 
 bool CTimeSignatureChunk::Delete(CEditTransaction& transaction) {

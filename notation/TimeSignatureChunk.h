@@ -77,6 +77,9 @@ class CTimeSignatureChunk : public CChunk {
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
  private:
   std::vector<CSystem*> m_columns;
+  // False once a column may have joined out of bar order; columns only come
+  // and go around the others, so the run keeps its order otherwise.
+  bool m_inOrder = true;
   int32_t m_numerator = 4;
   int32_t m_denominator = 0;
   int32_t m_courtesy = 1;

@@ -23,7 +23,7 @@ void CScoreObject::ResolveReferences(const CScoreIdMap& idMap) {
   for (size_t l = 0; l < m_storedRefs.size(); ++l) {
     for (size_t i = 0; i < m_storedRefs[l].size(); ++i) {
       auto it = idMap.find(m_storedRefs[l][i]);
-      if (it != idMap.end() && it->second != this) ResolveReference(it->second);
+      if (it != idMap.end() && it->second != this) ResolveListedReference(l, it->second);
     }
   }
 }
@@ -83,9 +83,21 @@ int GetChunkTagOrder(uint32_t tag) {
 }
 
 void SortByTagOrder(CScoreObjectList& list) {
-  std::stable_sort(list.begin(), list.end(), [](const CScoreObject* a, const CScoreObject* b) {
-    return GetChunkTagOrder(a->GetTag()) < GetChunkTagOrder(b->GetTag());
-  });
+  // The ranks are few: one stable pass over buckets looks each object's rank
+  // up once, where a comparison sort of a large score looks it up millions
+  // of times.
+  std::vector<int> ranks(list.size());
+  int top = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    ranks[i] = GetChunkTagOrder(list[i]->GetTag());
+    top = std::max(top, ranks[i]);
+  }
+  std::vector<size_t> next(static_cast<size_t>(top) + 2, 0);
+  for (const int rank : ranks) ++next[static_cast<size_t>(rank) + 1];
+  for (size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
+  CScoreObjectList sorted(list.size());
+  for (size_t i = 0; i < list.size(); ++i) sorted[next[static_cast<size_t>(ranks[i])]++] = list[i];
+  list.swap(sorted);
 }
 
 void BuildIdMap(CScoreObjectList& list, CScoreIdMap& idMap) {

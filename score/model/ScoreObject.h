@@ -61,6 +61,11 @@ class CScoreObject : public CScoreSyncObject {
   }
   // Offered one resolved object; a class keeps it where its stored ids name it.
   virtual void ResolveReference(CScoreObject* object) { (void)object; }
+  // The same, told which stored list named the object.
+  virtual void ResolveListedReference(std::size_t list, CScoreObject* object) {
+    (void)list;
+    ResolveReference(object);
+  }
   // After loading, an object that cannot stand as loaded takes itself out of
   // the model and answers true.
   virtual bool DropIfIncomplete(CEditTransaction* transaction) {

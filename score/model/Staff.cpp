@@ -375,6 +375,17 @@ void CStaff::ResolveReference(CScoreObject* object) {
   if (std::find(ids.begin(), ids.end(), span->GetId()) != ids.end()) AddSpan(span);
 }
 
+void CStaff::ResolveListedReference(std::size_t list, CScoreObject* object) {
+  // A span named by the span list is the staff's without a search of that
+  // list, which for a staff of thousands of spans would cost their square.
+  if (list != kSpanRow) {
+    ResolveReference(object);
+    return;
+  }
+  auto* span = dynamic_cast<CLongChunkData*>(object);
+  if (span && !span->GetStaff()) AddSpan(span);
+}
+
 void CStaff::Collect(CScoreObjectList& list) {
   for (CLongChunkData* span : m_spans) span->Collect(list);
   list.push_back(this);

@@ -495,6 +495,7 @@ class CStaff : public CScoreObject {
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   // The part, and the spans that row 2 lists.
   void ResolveReference(CScoreObject* object) override;
+  void ResolveListedReference(std::size_t list, CScoreObject* object) override;
   // Its spans, then the staff.
   void Collect(CScoreObjectList& list) override;
   // The staff's record, then those of its spans (only the copy-marked ones

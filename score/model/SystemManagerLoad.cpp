@@ -41,8 +41,12 @@ bool CSystemManager::RepairAfterLoad() {
   }
   if (!RepairBarlines()) return false;
   RenumberBars();
+  // Each signature once: a run of thousands of bars sorted for each of its
+  // bars would cost their square.
+  std::unordered_set<CTimeSignatureChunk*> sorted;
   for (const auto& system : m_systems) {
-    if (system->GetTimeSignature()) system->GetTimeSignature()->SortColumns();
+    CTimeSignatureChunk* signature = system->GetTimeSignature();
+    if (signature && sorted.insert(signature).second) signature->SortColumns();
   }
   return true;
 }

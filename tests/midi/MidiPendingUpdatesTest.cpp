@@ -70,6 +70,18 @@ TEST_F(PendingUpdates, OnlyAFlushWithWorkMakesSureOfTheTempoEvent) {
   EXPECT_NE(m.root.GetTempoEvent(), nullptr);
 }
 
+TEST_F(PendingUpdates, AFlushedOrUnqueuedMeasureQueuesAgain) {
+  m.part->QueueMeasure(At(2, 1));
+  m.part->FlushPendingMeasures(false);
+  m.part->QueueMeasure(At(2, 1));
+  m.part->QueueMeasure(At(0, 0));
+  m.part->RemovePendingMeasure(At(0, 0));
+  EXPECT_EQ(Pending(*m.part), (std::vector<std::pair<int, int>>{{2, 1}}));
+  m.part->QueueMeasure(At(0, 0));
+  m.part->QueueMeasure(At(3, 1));
+  EXPECT_EQ(Pending(*m.part), (std::vector<std::pair<int, int>>{{0, 0}, {2, 1}, {3, 1}}));
+}
+
 TEST_F(PendingUpdates, ARemovedMeasureLeavesTheQueue) {
   At(1, 1)->SetModified(false);
   At(2, 1)->SetModified(false);

@@ -178,6 +178,36 @@ TEST(TimeSignature, RemovingTheLastColumnDeletesOnlyWhenAsked) {
   EXPECT_EQ(column->GetTimeSignature(), nullptr);
 }
 
+TEST(TimeSignature, TheRunStaysInBarOrderWhicheverWayItsColumnsJoin) {
+  GridDocument d;
+  d.Shape(1, 6);
+  const auto column = [&d](int index) { return d.grid->GetSystem(index); };
+  CTimeSignatureChunk* run = InsertTimeSignatureRun(column(4), 500);
+  for (int c = 0; c < 6; ++c) (void)run->RemoveMeasure(column(c), false);
+  ASSERT_TRUE(run->GetColumns().empty());
+
+  EXPECT_TRUE(run->AddMeasure(column(2), true));
+  EXPECT_TRUE(run->AddMeasure(column(4), true));
+  EXPECT_TRUE(run->AddMeasure(column(3), true));  // before the last: sorted in
+  EXPECT_TRUE(run->AddMeasure(column(5), false));
+  EXPECT_TRUE(run->AddMeasure(column(1), false));  // left for the next sorted join
+  EXPECT_FALSE(run->AddMeasure(column(4), true));
+  EXPECT_EQ(run->GetColumns(), (std::vector<CSystem*>{column(2), column(3), column(4), column(5), column(1)}));
+  EXPECT_TRUE(run->AddMeasure(column(0), true));
+  EXPECT_EQ(run->GetColumns(),
+            (std::vector<CSystem*>{column(0), column(1), column(2), column(3), column(4), column(5)}));
+
+  // A column that came into the grid before the run joins in its place.
+  CSystem* inserted = d.grid->InsertSystem(&d.Transaction(), 3, 0);
+  ASSERT_NE(inserted, nullptr);
+  if (inserted->GetTimeSignature() != run) {
+    EXPECT_TRUE(run->AddMeasure(inserted, true));
+  }
+  EXPECT_EQ(run->GetColumns(), (std::vector<CSystem*>{column(0), column(1), column(2), column(3), column(4), column(5),
+                                                     column(6)}));
+  for (CSystem* listed : run->GetColumns()) EXPECT_EQ(listed->GetTimeSignature(), run);
+}
+
 TEST(TimeSignature, FilterMatchesItsOwnToolsAndSignatureSelections) {
   CTimeSignatureChunk signature(1);
   EXPECT_TRUE(signature.MatchesFilter(kFilterTool, 16474, 0));
