@@ -96,6 +96,10 @@ void BM_ImportMusicXml(benchmark::State& state) {
   state.counters["bars"] = bars;
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_ImportMusicXml)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+// Both sizes alike: an untimed import first (the process's first import also
+// pays for the allocator's own set-up), then imports for two seconds, as one
+// import of the larger size swings by a fifth with the other work of the
+// machine.
+BENCHMARK(BM_ImportMusicXml)->Arg(500)->Arg(2000)->MinWarmUpTime(0.2)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
