@@ -154,6 +154,7 @@ class CMidiPart : public CMidiRangeSelectionObject {
   void StopPlayback();
   CMidiTrack* AppendTrackWithMeasures(bool drum);
   uint32_t NewObjectId() const;
+  void SortPending() const;
 
   CMidi* m_root;
   std::string m_name;
@@ -163,8 +164,6 @@ class CMidiPart : public CMidiRangeSelectionObject {
   int32_t m_index = 0;
   int32_t m_firstTrackNumber = 0;
   std::unique_ptr<CMidiStylesGroup> m_styles;
-  void SortPending() const;
-
   // Kept in the order of queueing and sorted when read: a file's load queues
   // every measure, and a sort for each would cost the square of the bars.
   mutable std::vector<CMidiMeasure*> m_pending;

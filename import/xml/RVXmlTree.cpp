@@ -52,9 +52,10 @@ bool CRVXmlElement::GetAttribute(const std::string& name, std::string& value) co
 namespace {
 
 // The storage of the nodes of one class, made in blocks and freed together:
-// one allocation serves a block, not a node. The tree ends the nodes itself. The blocks double up to the size of a huge
-// page and are offered to the system as such, so that a large file's nodes
-// cost a page fault every two megabytes rather than every four kilobytes.
+// one allocation serves a block, not a node. The tree ends the nodes itself.
+// The blocks double up to the size of a huge page and are offered to the
+// system as such, so that a large file's nodes cost a page fault every two
+// megabytes rather than every four kilobytes.
 template <class T>
 class TNodePool {
  public:

@@ -105,7 +105,7 @@ void CMeasure::ReorderAfterMove() {
     }
     before[count++] = chunk;
   }
-  SortChunks();
+  std::stable_sort(m_chunks.begin(), m_chunks.end(), CompareChunkPositions);
   if (compared) {
     size_t at = 0;
     bool same = true;
