@@ -197,12 +197,10 @@ TEST(TimeSignature, TheRunStaysInBarOrderWhicheverWayItsColumnsJoin) {
   EXPECT_EQ(run->GetColumns(),
             (std::vector<CSystem*>{column(0), column(1), column(2), column(3), column(4), column(5)}));
 
-  // A column that came into the grid before the run joins in its place.
+  // A column inserted into the run joins it in its place.
   CSystem* inserted = d.grid->InsertSystem(&d.Transaction(), 3, 0);
   ASSERT_NE(inserted, nullptr);
-  if (inserted->GetTimeSignature() != run) {
-    EXPECT_TRUE(run->AddMeasure(inserted, true));
-  }
+  EXPECT_EQ(inserted->GetTimeSignature(), run);
   EXPECT_EQ(run->GetColumns(), (std::vector<CSystem*>{column(0), column(1), column(2), column(3), column(4), column(5),
                                                      column(6)}));
   for (CSystem* listed : run->GetColumns()) EXPECT_EQ(listed->GetTimeSignature(), run);
