@@ -1,0 +1,34 @@
+// The commands of zidtool, one file each. Each takes the arguments after its
+// own option (for the summary, the file name alone) and answers the process's
+// exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CScore;
+class CVarentolio4Doc;
+
+namespace zidtool {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailed = 1;
+
+int Usage();
+class CStepTimer;
+void PrintSummary(const std::string& path, const CScore& score);
+
+// Fill a document with a score from each kind of input, saying on stderr
+// why when they cannot. OpenScoreInput picks the kind by the file's
+// extension: .xml and .musicxml are MusicXML, .mid and .midi Standard MIDI
+// Files, anything else a score file.
+bool ImportMusicXmlInto(CVarentolio4Doc& doc, const std::string& in);
+bool ConvertMidiInto(CVarentolio4Doc& doc, const std::string& in, CStepTimer& timer);
+bool OpenScoreInput(CVarentolio4Doc& doc, const std::string& in, CStepTimer& timer);
+
+int Summarise(const std::string& path);
+int WriteNewScore(const std::vector<std::string>& args);
+int ImportMusicXml(const std::vector<std::string>& args);
+int ImportMidi(const std::vector<std::string>& args);
+
+}  // namespace zidtool

@@ -1,0 +1,44 @@
+// The score a command works on: a score file opened, or a MusicXML or
+// Standard MIDI File made into a new score, by the file's extension.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/cli/StepTimer.h"
+#include "app/cli/ZidToolCommands.h"
+#include "app/document/Varentolio4Doc.h"
+#include "platform/strings/StringTable.h"
+
+namespace zidtool {
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+}  // namespace
+
+bool OpenScoreInput(CVarentolio4Doc& doc, const std::string& in, CStepTimer& timer) {
+  const std::string extension = LowerExtension(in);
+  if (extension == ".xml" || extension == ".musicxml") {
+    if (!ImportMusicXmlInto(doc, in)) return false;
+    timer.Mark("import");
+    return true;
+  }
+  if (extension == ".mid" || extension == ".midi" || extension == ".smf") return ConvertMidiInto(doc, in, timer);
+  if (!doc.OnOpenDocument(in)) {
+    const long messageId = doc.GetOpenMessageId();
+    const std::string message = messageId ? LoadString(messageId) : "the score file cannot be opened";
+    std::fprintf(stderr, "zidtool: %s: %s\n", in.c_str(), message.c_str());
+    return false;
+  }
+  timer.Mark("open");
+  return true;
+}
+
+}  // namespace zidtool

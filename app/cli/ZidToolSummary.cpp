@@ -1,0 +1,127 @@
+// zidtool FILE.zid, and zidtool --new: a score file's summary, and a new
+// empty score written as a file.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/cli/ZidToolCommands.h"
+#include "app/document/Varentolio4Doc.h"
+#include "editing/undo/UndoHistory.h"
+#include "platform/strings/StringTable.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+
+namespace zidtool {
+namespace {
+
+constexpr int kMaxGridSize = 1000;
+
+struct TNewScoreOptions {
+  std::string path;
+  std::string title;
+  std::string composer;
+  int staves = 1;
+  int columns = 1;
+};
+
+const char* ResultName(EZidLoadResult result) {
+  switch (result) {
+    case EZidLoadResult::kLoaded: return "loaded";
+    case EZidLoadResult::kCannotRead: return "the file cannot be read";
+    case EZidLoadResult::kNotZid: return "not a score file";
+    case EZidLoadResult::kIncorrectVersion: return "incorrect file version";
+    case EZidLoadResult::kOldVersionRefused: return "a file older than version 512";
+    case EZidLoadResult::kCorrupted: return "file corrupted";
+    case EZidLoadResult::kCancelled: return "cancelled";
+  }
+  return "unknown";
+}
+
+bool ParseCount(const std::string& text, int& count) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || value < 1 || value > kMaxGridSize) return false;
+  count = static_cast<int>(value);
+  return true;
+}
+
+bool ParseNewScore(const std::vector<std::string>& args, TNewScoreOptions& options) {
+  if (args.empty()) return false;
+  options.path = args[0];
+  for (size_t i = 1; i < args.size(); i += 2) {
+    // Every option takes a value.
+    if (i + 1 >= args.size()) return false;
+    const std::string& name = args[i];
+    const std::string& value = args[i + 1];
+    if (name == "--title") {
+      options.title = value;
+    } else if (name == "--composer") {
+      options.composer = value;
+    } else if (name == "--staves") {
+      if (!ParseCount(value, options.staves)) return false;
+    } else if (name == "--columns") {
+      if (!ParseCount(value, options.columns)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void PrintSummary(const std::string& path, const CScore& score) {
+  std::printf("File:     %s\n", path.c_str());
+  std::printf("Title:    %s\n", score.GetTitle().c_str());
+  std::printf("Composer: %s\n", score.GetComposer().c_str());
+  std::printf("Parts:    %d\n", score.GetPartCount());
+  for (int i = 0; i < score.GetPartCount(); ++i) {
+    const CPart* part = score.GetPartAt(i);
+    const CSystemManager* grid = part->GetGrid();
+    const std::string name = part->GetName().empty() ? "" : " \"" + part->GetName() + "\"";
+    std::printf("  part %d%s: %d staves, %d bar columns\n", i + 1, name.c_str(), grid ? grid->GetStaffCount() : 0,
+                grid ? grid->GetSystemCount() : 0);
+  }
+}
+
+int Summarise(const std::string& path) {
+  CVarentolio4Doc doc;
+  if (!doc.OnOpenDocument(path)) {
+    const long messageId = doc.GetOpenMessageId();
+    const std::string message = messageId ? LoadString(messageId) : ResultName(doc.GetOpenResult());
+    std::fprintf(stderr, "zidtool: %s: %s\n", path.c_str(), message.c_str());
+    return kExitFailed;
+  }
+  PrintSummary(path, *doc.GetScore());
+  return 0;
+}
+
+int WriteNewScore(const std::vector<std::string>& args) {
+  TNewScoreOptions options;
+  if (!ParseNewScore(args, options)) return Usage();
+  CVarentolio4Doc doc;
+  doc.SetScore(std::make_unique<CScore>());
+  CScore& score = *doc.GetScore();
+  score.SetTitle(options.title);
+  score.SetComposer(options.composer);
+  auto part = std::make_unique<CPart>(doc.NewObjectId());
+  part->CreateDefaultGrid(&score);
+  CSystemManager& grid = *part->GetGrid();
+  while (grid.GetStaffCount() < options.staves) {
+    grid.InsertStaff(&doc.GetTransaction(), kRegularStaff, grid.GetStaffCount());
+  }
+  while (grid.GetSystemCount() < options.columns) grid.InsertSystem(&doc.GetTransaction(), grid.GetSystemCount(), 0);
+  score.AddPart(std::move(part));
+  doc.GetUndoHistory().DeleteAll();
+  if (!doc.OnSaveDocument(options.path)) {
+    std::fprintf(stderr, "zidtool: cannot write %s\n", options.path.c_str());
+    return kExitFailed;
+  }
+  std::printf("Wrote %s\n", options.path.c_str());
+  return 0;
+}
+
+}  // namespace zidtool
