@@ -1,5 +1,5 @@
-// zidtool --import-xml and --import-midi: a MusicXML or Standard MIDI File
-// made into a new score and written as a score file.
+// zidtool --import-midi: a Standard MIDI File converted into a new score and
+// written as a score file.
 
 #include <cstdio>
 #include <memory>
@@ -8,48 +8,14 @@
 #include "app/cli/ZidToolCommands.h"
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/ProgressTask.h"
-#include "editing/undo/EditTransaction.h"
 #include "import/midi/MidiDocumentOpen.h"
 #include "import/midi/MidiToScoreConverter.h"
 #include "import/midi/MidiToScoreOptions.h"
-#include "import/xml/MusicXmlImport.h"
 #include "midi/Midi.h"
 #include "platform/hooks/ProgramHook.h"
 #include "score/model/Score.h"
 
 namespace zidtool {
-
-bool ImportMusicXmlInto(CVarentolio4Doc& doc, const std::string& in) {
-  doc.SetScore(std::make_unique<CScore>());
-  CMusicXmlImport importer(doc.GetScore(), nullptr);
-  int32_t result = 0;
-  {
-    // An import records nothing for undo.
-    CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    result = importer.Import(&transaction, in);
-  }
-  importer.ApplyInstrumentSettings();
-  if (result == 0) {
-    std::fprintf(stderr, "zidtool: %s: not a part-wise MusicXML file\n", in.c_str());
-    return false;
-  }
-  return true;
-}
-
-// A MusicXML file imported into a new score, written as a score file.
-int ImportMusicXml(const std::vector<std::string>& args) {
-  if (args.size() != 2) return Usage();
-  const std::string& in = args[0];
-  const std::string& out = args[1];
-  CVarentolio4Doc doc;
-  if (!ImportMusicXmlInto(doc, in)) return kExitFailed;
-  if (!doc.OnSaveDocument(out)) {
-    std::fprintf(stderr, "zidtool: cannot write %s\n", out.c_str());
-    return kExitFailed;
-  }
-  PrintSummary(out, *doc.GetScore());
-  return 0;
-}
 
 bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CStepTimer& timer) {
   CVarentolio4Doc midiDocument;

@@ -1,0 +1,47 @@
+// zidtool --import-xml: a MusicXML file made into a new score and written as
+// a score file.
+
+#include <cstdio>
+#include <memory>
+
+#include "app/cli/ZidToolCommands.h"
+#include "app/document/Varentolio4Doc.h"
+#include "editing/undo/EditTransaction.h"
+#include "import/xml/MusicXmlImport.h"
+#include "score/model/Score.h"
+
+namespace zidtool {
+
+bool ImportMusicXmlInto(CVarentolio4Doc& doc, const std::string& in) {
+  doc.SetScore(std::make_unique<CScore>());
+  CMusicXmlImport importer(doc.GetScore(), nullptr);
+  int32_t result = 0;
+  {
+    // An import records nothing for undo.
+    CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
+    result = importer.Import(&transaction, in);
+  }
+  importer.ApplyInstrumentSettings();
+  if (result == 0) {
+    std::fprintf(stderr, "zidtool: %s: not a part-wise MusicXML file\n", in.c_str());
+    return false;
+  }
+  return true;
+}
+
+// A MusicXML file imported into a new score, written as a score file.
+int ImportMusicXml(const std::vector<std::string>& args) {
+  if (args.size() != 2) return Usage();
+  const std::string& in = args[0];
+  const std::string& out = args[1];
+  CVarentolio4Doc doc;
+  if (!ImportMusicXmlInto(doc, in)) return kExitFailed;
+  if (!doc.OnSaveDocument(out)) {
+    std::fprintf(stderr, "zidtool: cannot write %s\n", out.c_str());
+    return kExitFailed;
+  }
+  PrintSummary(out, *doc.GetScore());
+  return 0;
+}
+
+}  // namespace zidtool
