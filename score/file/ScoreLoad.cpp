@@ -19,6 +19,7 @@
 #include "score/file/ZidWriter.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
+#include "score/chunks/MeasureChunk.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Part.h"
 #include "score/model/Measure.h"
@@ -240,9 +241,17 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   }
   m_drumPart = drumPart;
   IndexParts();
-  for (CScoreObject* object : held) object->AfterLoad();
+  // Span segments are not stored: a span builds them again once everything
+  // is linked, and may free the ones it had, so only their spans are told.
+  CScoreObjectList loaded;
+  loaded.reserve(held.size());
+  for (CScoreObject* object : held) {
+    const auto* chunk = dynamic_cast<const CMeasureChunk*>(object);
+    if (!chunk || !chunk->IsSpanSegment()) loaded.push_back(object);
+  }
+  for (CScoreObject* object : loaded) object->AfterLoad();
   // An object that drops itself holds nothing that comes later in the list.
-  for (CScoreObject* object : held) object->DropIfIncomplete(nullptr);
+  for (CScoreObject* object : loaded) object->DropIfIncomplete(nullptr);
   // The two steps of the old files' clefs count as done.
   bool going = stage.Step() && stage.Step() && stage.Step();
   if (going) RelinkAllKeySignaturesAndClefs();
