@@ -15,6 +15,8 @@
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
+#include "score/model/TagCast.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -43,6 +45,24 @@ int32_t ClefKind(const std::string& sign, int32_t line) {
   return 0;
 }
 
+// The sum of a "beats" text such as "3+2+3"; 0 when a term is not a
+// positive number.
+int64_t SumOfBeats(const std::string& text) {
+  int64_t sum = 0;
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t plus = std::min(text.find('+', at), text.size());
+    const int32_t term = CMusicXmlImport::ToInt(text.substr(at, plus - at));
+    if (term < 1) return 0;
+    sum += term;
+    at = plus + 1;
+  }
+  return sum;
+}
+
+// The most beats a metre is read with; larger sums keep the first pair.
+constexpr int64_t kMaxBeats = 1 << 16;
+
 // The most accidentals a key signature holds.
 constexpr int32_t kMaxFifths = 7;
 
@@ -66,7 +86,7 @@ void CMusicXmlImport::ReadAttributes(const CRVXmlElement& element, int32_t k, co
         m_step = 8;
       }
     } else if (name == "key") {
-      ReadKey(*child, k);
+      ReadKey(*child, k, state);
     } else if (name == "time") {
       ReadTime(*child, k);
     } else if (name == "staves") {
@@ -74,7 +94,7 @@ void CMusicXmlImport::ReadAttributes(const CRVXmlElement& element, int32_t k, co
     } else if (name == "clef") {
       ReadClef(*child, k, state);
     } else if (name == "staff-details") {
-      ReadStaffDetails(*child);
+      ReadStaffDetails(*child, k);
     } else if (name == "transpose") {
       ReadTranspose(*child);
     }
@@ -101,8 +121,11 @@ void CMusicXmlImport::UpdateStep() {
 
 void CMusicXmlImport::ReadTime(const CRVXmlElement& element, int32_t k) {
   if (element.GetChildCount() == 0) return;
-  const int32_t beats = ChildInt(element, "beats", 4);
-  const int32_t beatType = ChildInt(element, "beat-type", 4);
+  int32_t beats = 4;
+  int32_t beatType = 4;
+  // A metre that does not read (no beat type, no number, "senza-misura")
+  // leaves the bars as they were.
+  if (!ReadMetre(element, beats, beatType)) return;
   TMusicXmlPart* part = CurrentPart();
   TMusicXmlStaff* first = part ? EnsureStaff(*part, 0) : nullptr;
   CMeasure* measure = first ? first->staff->GetMeasure(k) : nullptr;
@@ -118,17 +141,82 @@ void CMusicXmlImport::ReadTime(const CRVXmlElement& element, int32_t k) {
   UpdateStep();
 }
 
-void CMusicXmlImport::ReadKey(const CRVXmlElement& element, int32_t k) {
+bool CMusicXmlImport::ReadMetre(const CRVXmlElement& element, int32_t& beats, int32_t& beatType) {
+  // Every "beats" with the "beat-type" after it is one term of the bar:
+  // "3+2" over 8 is five eighths, 3/8 with 2/4 seven eighths.
+  int64_t numerator = 0;
+  int64_t denominator = 0;
+  int64_t pending = -1;
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->GetName() == "beats") {
+      pending = SumOfBeats(child->Text());
+      continue;
+    }
+    if (child->GetName() != "beat-type" || pending < 0) continue;
+    const int64_t type = SumOfBeats(child->Text());
+    if (pending == 0 || type == 0 || type > kMaxBeats) return false;
+    if (denominator == 0) {
+      numerator = pending;
+      denominator = type;
+    } else {
+      // Over the larger beat type; one that does not divide it (3/4 with
+      // 2/3) keeps what was read so far.
+      const int64_t common = std::max(denominator, type);
+      if (common % denominator != 0 || common % type != 0) break;
+      numerator = numerator * (common / denominator) + pending * (common / type);
+      denominator = common;
+    }
+    pending = -1;
+    if (numerator > kMaxBeats) return false;
+  }
+  if (denominator == 0) return false;
+  beats = static_cast<int32_t>(numerator);
+  beatType = static_cast<int32_t>(denominator);
+  return true;
+}
+
+void CMusicXmlImport::ReadKey(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state) {
   if (element.GetChildCount() == 0) return;
-  const int32_t fifths = ChildInt(element, "fifths", 0);
   TMusicXmlPart* part = CurrentPart();
-  // More accidentals than a key holds would reach past the key tables.
-  if (!part || fifths < -kMaxFifths || fifths > kMaxFifths) return;
-  for (const auto& staff : part->staves) {
-    CMeasure* measure = staff->staff->GetMeasure(k);
+  if (!part) return;
+  // A key beyond seven accidentals (up to fourteen, a double sharp or flat
+  // on every step) keeps seven; the notes' alterations bring the rest.
+  const int32_t written = ChildInt(element, "fifths", 0);
+  if (written < -2 * kMaxFifths || written > 2 * kMaxFifths) return;
+  const int32_t fifths = std::clamp(written, -kMaxFifths, kMaxFifths);
+  // "number" names one staff of the part; without it the key is every staff's.
+  int32_t staff = -1;
+  std::string number;
+  if (element.GetAttribute("number", number)) {
+    staff = ToInt(number) - 1;
+    if (staff < 0 || staff >= kMaxStaves || !EnsureStaff(*part, staff)) return;
+  }
+  // A key governs whole bars: one that changes inside a bar starts with the
+  // next, and the notes after it in this bar keep their sound through
+  // their alterations.
+  if (state.position > 0) {
+    m_pendingKeys.push_back({staff, fifths});
+    return;
+  }
+  ApplyKey(staff, fifths, k);
+}
+
+void CMusicXmlImport::ApplyPendingKeys(int32_t k) {
+  for (const TPendingKey& key : m_pendingKeys) ApplyKey(key.staff, key.fifths, k);
+  m_pendingKeys.clear();
+}
+
+void CMusicXmlImport::ApplyKey(int32_t staff, int32_t fifths, int32_t k) {
+  TMusicXmlPart* part = CurrentPart();
+  if (!part) return;
+  for (size_t i = 0; i < part->staves.size(); ++i) {
+    if (staff >= 0 && static_cast<size_t>(staff) != i) continue;
+    CMeasure* measure = part->staves[i]->staff->GetMeasure(k);
     if (!measure) continue;
     if (CKeySignatureChunk* key = InsertKeySignature(m_transaction, m_transaction->NewObjectId(), measure)) {
       key->SetKey(std::abs(fifths), fifths > 0 ? 0x80 : 0x20, 1);
+      // The notes the key governs already sound in it at once.
+      for (CMeasure* governed : std::vector<CMeasure*>(key->GetMeasures())) governed->PropagateClefs();
     }
   }
 }
@@ -137,13 +225,15 @@ void CMusicXmlImport::ReadStaves(const CRVXmlElement& element, int32_t k) {
   TMusicXmlPart* part = CurrentPart();
   const int32_t n = ToInt(element.Text());
   if (!part || n > kMaxStaves) return;
+  // Staves a numbered key made already keep it.
+  const size_t known = part->staves.size();
   for (int32_t i = 0; i < std::max(n, 1); ++i) {
     if (CMeasure* measure = MeasureOf(*part, i, k)) measure->SetVisibleDirect(true);
   }
   CMeasure* first = part->staves.empty() ? nullptr : part->staves.front()->staff->GetMeasure(k);
   if (!first || !first->OwnsKeySignature()) return;
   const CKeySignatureChunk* key = first->GetKeySignature();
-  for (size_t i = 1; i < part->staves.size(); ++i) {
+  for (size_t i = std::max<size_t>(known, 1); i < part->staves.size(); ++i) {
     CMeasure* measure = part->staves[i]->staff->GetMeasure(k);
     if (!measure) continue;
     if (CKeySignatureChunk* copy = InsertKeySignature(m_transaction, m_transaction->NewObjectId(), measure)) {
@@ -162,13 +252,69 @@ void CMusicXmlImport::ReadClef(const CRVXmlElement& element, int32_t k, const TM
   if (kind == 0 || !part || number > kMaxStaves) return;
   CMeasure* measure = MeasureOf(*part, number - 1, k);
   if (!measure) return;
-  const int32_t x = ClampX(state.position * m_step - m_step / 2);
-  if (CClefChunk* clef = InsertClef(m_transaction, measure, x, m_transaction->NewObjectId())) {
-    clef->SetClefType(m_transaction, kind);
+  // Inside the bar the clef stands after the column of the note before it
+  // and before the grace notes of the next one. A change at the bar's start
+  // ends the bar before, as engravers write it, so that it shows as a change
+  // and the new bar starts with it.
+  int32_t x = ClampX(state.position * m_step);
+  if (x == 0) {
+    CMeasure* previous = measure->GetPrevMeasureInStaff();
+    const CClefChunk* inForce = previous ? previous->GetEndClef() : nullptr;
+    if (inForce && inForce->GetKind() == kind && !FindClefChunkAt(measure, 0)) return;
+    if (previous && inForce && !FindClefChunkAt(measure, 0)) {
+      measure = previous;
+      x = kMaxX;
+    }
+  }
+  PlaceClef(measure, x, kind);
+}
+
+CClefChunk* CMusicXmlImport::FindClefChunkAt(const CMeasure* measure, int32_t x) {
+  for (CMeasureChunk* chunk : measure->GetChunks()) {
+    if (chunk->GetPosition() > x) break;
+    if (chunk->GetPosition() == x && chunk->GetTag() == tags::kClef) return Cast<CClefChunk>(chunk);
+  }
+  return nullptr;
+}
+
+CClefChunk* CMusicXmlImport::PlaceClef(CMeasure* measure, int32_t x, int32_t kind) {
+  // A second clef at one place would hide the first: the one there changes.
+  CClefChunk* clef = FindClefChunkAt(measure, x);
+  if (clef && clef->GetKind() == kind) return clef;
+  if (!clef) clef = InsertClef(m_transaction, measure, x, m_transaction->NewObjectId());
+  if (clef) clef->SetClefType(m_transaction, kind);
+  return clef;
+}
+
+void CMusicXmlImport::ReadStaffTuning(const CRVXmlElement& element, int32_t k) {
+  TMusicXmlPart* part = CurrentPart();
+  std::string number = "1";
+  element.GetAttribute("number", number);
+  const int32_t staff = ToInt(number) - 1;
+  if (!part || staff < 0 || staff >= static_cast<int32_t>(part->staves.size())) return;
+  CMeasure* measure = part->staves[static_cast<size_t>(staff)]->staff->GetMeasure(k);
+  CClefChunk* clef = measure ? measure->GetClefAt(0) : nullptr;
+  if (!clef || clef->GetKind() != kClefTablature) return;
+  for (const CRVXmlElement* tuning = element.GetFirstChild(); tuning; tuning = tuning->GetNextSibling()) {
+    std::string line;
+    if (tuning->GetName() != "staff-tuning" || !tuning->GetAttribute("line", line)) continue;
+    // Line 1, the bottom line, is the lowest string, the chord's string 0.
+    const int32_t index = ToInt(line) - 1;
+    const CRVXmlElement* step = FindChild(*tuning, "tuning-step");
+    if (index < 0 || index >= measure->GetLineCount() || !step) continue;
+    const int32_t octave = std::clamp(ChildInt(*tuning, "tuning-octave", 4), 0, 9);
+    const int32_t alter = std::clamp(ChildInt(*tuning, "tuning-alter", 0), -2, 2);
+    static constexpr int32_t kNaturalPitch[7] = {0, 2, 4, 5, 7, 9, 11};
+    const int32_t pitch = (octave + 1) * 12 + kNaturalPitch[StepOfLetter(step->Text())] + alter;
+    // Strings below it that were never tuned keep their default pitches.
+    for (int32_t below = static_cast<int32_t>(clef->GetStringPitches().size()); below < index; ++below) {
+      clef->SetTabStringPitch(m_transaction, below, clef->GetTabStringPitch(below));
+    }
+    clef->SetTabStringPitch(m_transaction, index, pitch);
   }
 }
 
-void CMusicXmlImport::ReadStaffDetails(const CRVXmlElement& element) {
+void CMusicXmlImport::ReadStaffDetails(const CRVXmlElement& element, int32_t k) {
   std::string printObject;
   if (element.GetAttribute("print-object", printObject)) {
     if (printObject == "no") m_visible = false;
@@ -179,6 +325,9 @@ void CMusicXmlImport::ReadStaffDetails(const CRVXmlElement& element) {
     const int32_t count = ToInt(lines->Text());
     if (count >= 0 && count <= 31) m_lineCount = count;
   }
+  // The strings count the lines the staff has from here on.
+  ApplyLineCount(k);
+  ReadStaffTuning(element, k);
 }
 
 void CMusicXmlImport::ReadTranspose(const CRVXmlElement& element) {

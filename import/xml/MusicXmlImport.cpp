@@ -221,6 +221,7 @@ void CMusicXmlImport::ReadPart(const CRVXmlElement& element) {
   m_lineCount = 5;
   m_beams.clear();
   m_openTies.clear();
+  m_pendingKeys.clear();
   // A wedge left open in an earlier part cannot end on this part's staves.
   m_openWedges = {};
   BeginStage(m_progress, element.GetChildCount());
@@ -232,6 +233,7 @@ void CMusicXmlImport::ReadPart(const CRVXmlElement& element) {
     }
     Step(m_progress);
   }
+  ApplyStemDirections();
   if (!part.instruments.empty()) {
     const TMusicXmlInstrument& first = part.instruments.begin()->second;
     for (const auto& staff : part.staves) {
@@ -321,6 +323,7 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
   if (!part || !EnsureColumn(k)) return;
   TMusicXmlMeasureState state;
   m_tuplets.clear();
+  ApplyPendingKeys(k);
   if (element.GetChildCount() == 0) return;
   ApplyLineCount(k);
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -348,6 +351,7 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
     measure->SetVisibleDirect(m_visible);
     measure->ReorderVoicesHere(m_transaction);
   }
+  ApplyAlterations();
 }
 
 void CMusicXmlImport::PostPass() {

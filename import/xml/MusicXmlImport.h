@@ -13,6 +13,7 @@
 #include <vector>
 
 class CBeamChunkData;
+class CClefChunk;
 class CEditTransaction;
 class CMeasure;
 class CMidiInstrument;
@@ -25,6 +26,7 @@ class CSlurChunkData;
 class CStaff;
 class CStemChunk;
 class CSystem;
+class CTabulatureStemChunk;
 class CTupletChunkData;
 class CVerticalEventChunk;
 
@@ -70,11 +72,15 @@ struct TMusicXmlNotations {
   int32_t strongAccent = 0;
   int32_t staccato = 0;
   int32_t tenuto = 0;
-  // The "slur" elements by their number less 1: placement (0 none, 1
-  // above, 2 below) and type (0 none, 1 start, 2 stop, 3 continue).
+  // The "slur" elements by their number less 1: the placement of the start
+  // (0 none, 1 above, 2 below) and which types were met, as a note may stop
+  // a slur and start the next one of the same number.
   struct TSlur {
+    static constexpr uint8_t kStart = 1;
+    static constexpr uint8_t kStop = 2;
+    static constexpr uint8_t kContinue = 4;
     int32_t placement = 0;
-    int32_t type = 0;
+    uint8_t types = 0;
   };
   static constexpr int32_t kSlurSlots = 6;
   std::array<TSlur, kSlurSlots> slurs{};
@@ -207,10 +213,23 @@ class CMusicXmlImport {
   void ReadAttributes(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
   void UpdateStep();
   void ReadTime(const CRVXmlElement& element, int32_t k);
-  void ReadKey(const CRVXmlElement& element, int32_t k);
+  // The length of a bar as beats over a beat type; false, leaving the
+  // values as they were, when it does not read.
+  static bool ReadMetre(const CRVXmlElement& element, int32_t& beats, int32_t& beatType);
+  void ReadKey(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
+  // The key on one staff of the part (index) or on all of them (-1), from
+  // bar k on.
+  void ApplyKey(int32_t staff, int32_t fifths, int32_t k);
+  // Keys that changed inside the bar before start this one.
+  void ApplyPendingKeys(int32_t k);
   void ReadStaves(const CRVXmlElement& element, int32_t k);
   void ReadClef(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
-  void ReadStaffDetails(const CRVXmlElement& element);
+  static CClefChunk* FindClefChunkAt(const CMeasure* measure, int32_t x);
+  // A clef of the kind at the place, made or changed.
+  CClefChunk* PlaceClef(CMeasure* measure, int32_t x, int32_t kind);
+  void ReadStaffDetails(const CRVXmlElement& element, int32_t k);
+  // The open strings of a tablature staff from "staff-tuning".
+  void ReadStaffTuning(const CRVXmlElement& element, int32_t k);
   void ReadTranspose(const CRVXmlElement& element);
 
   // The other children of a measure.
@@ -226,6 +245,18 @@ class CMusicXmlImport {
   void ReadPrint(const CRVXmlElement& element, int32_t k);
 
   // Notes.
+  // A note on the chord's string less the file's string, at the fret.
+  void InsertTabNote(CTabulatureStemChunk* chord, CMeasure* measure, const TMusicXmlNotations& notations);
+  // The treble clef at the start of a staff that has none, as read at x.
+  const CClefChunk* DefaultClef(CMeasure* measure, int32_t x);
+  // The heads of the bar that do not sound what the file spells get the
+  // accidental of their alteration.
+  void ApplyAlterations();
+  static int32_t AlterationAccidental(int32_t alter);
+  // Chords the file gives no stem point it away from the middle line of
+  // their notes (a beam's notes together), or by voice where voices share
+  // the bar.
+  void ApplyStemDirections();
   bool ReadNote(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state);
   void ReadNotations(const CRVXmlElement& element, TMusicXmlNotations& notations);
   static void ReadSlur(const CRVXmlElement& element, TMusicXmlNotations& notations);
@@ -267,6 +298,21 @@ class CMusicXmlImport {
   // Open beams by grace flag x 100 + voice, across the measures of a part.
   std::map<int64_t, CBeamChunkData*> m_beams;
   std::vector<CBeamChunkData*> m_createdBeams;
+  // Heads of the bar being read, with the key they sound and the
+  // alteration that spells it.
+  struct TBarHead {
+    CNoteChunk* note = nullptr;
+    int32_t pitch = 0;
+    int32_t alter = 0;
+  };
+  std::vector<TBarHead> m_barHeads;
+  std::vector<CStemChunk*> m_autoStems;
+  // Keys met inside a bar, waiting for the next bar of the part.
+  struct TPendingKey {
+    int32_t staff = -1;
+    int32_t fifths = 0;
+  };
+  std::vector<TPendingKey> m_pendingKeys;
   // Open tuplets by their number, within one measure.
   std::map<int32_t, CTupletChunkData*> m_tuplets;
   // Open slurs by their number less 1, and the slurs made.

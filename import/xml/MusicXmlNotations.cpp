@@ -62,12 +62,15 @@ void CMusicXmlImport::ReadSlur(const CRVXmlElement& element, TMusicXmlNotations&
   const int32_t index = ToInt(text) - 1;
   if (index < 0 || index >= TMusicXmlNotations::kSlurSlots) return;
   TMusicXmlNotations::TSlur& slur = notations.slurs[static_cast<size_t>(index)];
+  uint8_t type = 0;
   if (element.GetAttribute("type", text)) {
-    if (text == "start") slur.type = 1;
-    if (text == "stop") slur.type = 2;
-    if (text == "continue") slur.type = 3;
+    if (text == "start") type = TMusicXmlNotations::TSlur::kStart;
+    if (text == "stop") type = TMusicXmlNotations::TSlur::kStop;
+    if (text == "continue") type = TMusicXmlNotations::TSlur::kContinue;
   }
-  if (element.GetAttribute("placement", text)) {
+  slur.types |= type;
+  // The side is the start's; a stop's placement says nothing of the arc.
+  if (type == TMusicXmlNotations::TSlur::kStart && element.GetAttribute("placement", text)) {
     if (text == "above") slur.placement = 1;
     if (text == "below") slur.placement = 2;
   }
@@ -77,9 +80,12 @@ CBeamChunkData* CMusicXmlImport::ReadBeam(const std::string& text, int64_t key, 
   const auto held = m_beams.find(key);
   CBeamChunkData* beam = held == m_beams.end() ? nullptr : held->second;
   if (text == "begin") {
-    if (!beam && (beam = CreateBeamSpan(m_transaction, staff))) {
+    // A group that ended on "continue" is closed by the next group's begin.
+    if ((beam = CreateBeamSpan(m_transaction, staff))) {
       m_beams[key] = beam;
       m_createdBeams.push_back(beam);
+    } else if (held != m_beams.end()) {
+      m_beams.erase(held);
     }
     return beam;
   }
@@ -99,12 +105,9 @@ void CMusicXmlImport::ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& no
   for (size_t i = 0; i < notations.slurs.size(); ++i) {
     const TMusicXmlNotations::TSlur& read = notations.slurs[i];
     TMusicXmlOpenSlur& open = m_openSlurs[i];
-    if (read.type == 1) {
-      open = {measure, x - 1, chord->GetVoice(), read.placement};
-    } else if (read.type == 3) {
-      if (chord->GetVoice() != open.voice) open.voice = -1;
-    } else if (read.type == 2) {
-      if (!open.measure) continue;
+    if ((read.types & TMusicXmlNotations::TSlur::kContinue) && chord->GetVoice() != open.voice) open.voice = -1;
+    // A stop closes the slur open before this note, then a start opens the next.
+    if ((read.types & TMusicXmlNotations::TSlur::kStop) && open.measure) {
       // The slur lies on the staff of its start: the stop's bar column is
       // walked to it.
       const int32_t startStaff = open.measure->GetStaff()->GetIndex();
@@ -126,6 +129,7 @@ void CMusicXmlImport::ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& no
       }
       open = {};
     }
+    if (read.types & TMusicXmlNotations::TSlur::kStart) open = {measure, x - 1, chord->GetVoice(), read.placement};
   }
 }
 

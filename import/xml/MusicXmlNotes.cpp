@@ -3,6 +3,7 @@
 // and articulations.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "editing/undo/EditTransaction.h"
@@ -13,6 +14,8 @@
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TabNoteChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/PercussionMaps.h"
@@ -40,6 +43,9 @@ struct TNoteFields {
   int32_t dots = 0;
   int32_t step = 0;
   int32_t octave = 3;
+  // The sounding alteration in semitones, and whether a "pitch" gave it.
+  int32_t alter = 0;
+  bool pitched = false;
   int32_t stem = 0;
   int32_t accidental = 0;
   int32_t beamHook = 0;
@@ -60,6 +66,22 @@ void ReadPitch(const CRVXmlElement& element, const char* stepName, const char* o
   if (const CRVXmlElement* step = FindChild(element, stepName)) note.step = CMusicXmlImport::StepOfLetter(step->Text());
   const CRVXmlElement* octave = FindChild(element, octaveName);
   note.octave = octave ? std::clamp(CMusicXmlImport::ToInt(octave->Text()), 0, kMaxOctave) : 4;
+}
+
+// The alteration of a "pitch": semitones, a quarter tone taken to the
+// nearer semitone, at most a double sharp or flat.
+int32_t ReadAlter(const CRVXmlElement& pitch) {
+  const CRVXmlElement* alter = FindChild(pitch, "alter");
+  if (!alter) return 0;
+  const double value = std::strtod(alter->Text().c_str(), nullptr);
+  if (!std::isfinite(value)) return 0;
+  return static_cast<int32_t>(std::lround(std::clamp(value, -2.0, 2.0)));
+}
+
+// The MIDI key a written step, octave and alteration sound.
+int32_t SoundingPitch(int32_t step, int32_t octave, int32_t alter) {
+  static constexpr int32_t kNaturalPitch[7] = {0, 2, 4, 5, 7, 9, 11};
+  return (octave + 1) * 12 + kNaturalPitch[std::clamp(step, 0, 6)] + alter;
 }
 
 // Byte of an articulation: 1 below, -1 above; absent leaves it.
@@ -133,6 +155,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       note.code = TypeToCode(child->Text());
     } else if (name == "pitch") {
       ReadPitch(*child, "step", "octave", note);
+      note.alter = ReadAlter(*child);
+      note.pitched = true;
     } else if (name == "unpitched") {
       ReadPitch(*child, "display-step", "display-octave", note);
     } else if (name == "stem") {
@@ -146,7 +170,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       if (ToInt(number) != 1) {
         if (child->Text() == "forward hook") note.beamHook = 1;
         if (child->Text() == "backward hook") note.beamHook = -1;
-      } else if (!staffSkipped) {
+      } else if (!staffSkipped && !(note.chord && state.lastChord)) {
+        // Every note of a chord repeats the chord's beam: the first one's counts.
         beam = ReadBeam(child->Text(), (note.grace ? 100 : 0) + int64_t{note.voice}, current);
       }
     } else if (name == "notations") {
@@ -218,9 +243,13 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
     if (!joinsChord) {
       state.lastChord = nullptr;
       CStemChunk* chord = nullptr;
-      // Tablature chords wait for the tablature notes of the model.
-      if (column && slot >= 0 && !current->IsTablatureStaff()) {
+      if (column && slot >= 0 && current->IsTablatureStaff()) {
+        chord = DynCast<CTabulatureStemChunk>(
+            CTabulatureStemChunk::InsertTabChordInColumn(m_transaction, column, slot, note.code));
+      } else if (column && slot >= 0) {
         chord = DynCast<CStemChunk>(CStemChunk::InsertChordInColumn(m_transaction, column, slot, note.code));
+        // A chord the file gives no stem turns it by its notes, once they are in.
+        if (chord && note.stem == 0) m_autoStems.push_back(chord);
       }
       if (chord) {
         if (note.stem != 0) {
@@ -245,8 +274,10 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
         state.lastChord = chord;
       }
     }
-    // 10. The head on the last chord.
-    if (CStemChunk* chord = state.lastChord) {
+    // 10. The head on the last chord: a fret on a tablature chord.
+    if (auto* tabChord = DynCast<CTabulatureStemChunk>(state.lastChord)) {
+      InsertTabNote(tabChord, measure, notations);
+    } else if (CStemChunk* chord = state.lastChord) {
       CStaff* chordStaff = StaffOfChord(chord);
       if (chordStaff && chordStaff != current) cross = CrossFlag(current, chordStaff);
       // A head written on another staff's chord reads its own staff's clef.
@@ -256,7 +287,9 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
         cross = CNoteChunk::kOwnStaff;
       }
       const int32_t headX = chord->GetColumn() ? chord->GetColumn()->GetPosition() : x;
+      // A staff the file gives no clef reads in the treble clef.
       const CClefChunk* clef = clefMeasure->GetClefAt(headX);
+      if (!clef) clef = DefaultClef(clefMeasure, headX);
       int32_t position = kNoClefPosition;
       bool percussion = false;
       if (clef && clef->GetKind() == kClefPercussion) {
@@ -289,6 +322,10 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
         head->SetAccidental(note.accidental);
         if (note.tieStop) CloseTie(head, position, StaffOfChord(chord));
         if (note.tieStart) m_openTies.emplace_back(head, position);
+        // Its sound is checked once the bar holds all its accidentals.
+        if (note.pitched && clef && !percussion) {
+          m_barHeads.push_back({head, SoundingPitch(note.step, note.octave, note.alter), note.alter});
+        }
         ApplySlurs(chord, notations);
         if (CBeamChunkData* chordBeam = chord->GetBeam()) chordBeam->ComputeDirection(m_transaction);
       }
@@ -301,4 +338,56 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   // 13. Chord and grace notes take no time of their own.
   if (!note.chord && !note.grace) AdvanceBy(state, duration);
   return true;
+}
+
+void CMusicXmlImport::InsertTabNote(CTabulatureStemChunk* chord, CMeasure* measure,
+                                    const TMusicXmlNotations& notations) {
+  // Strings count from the top line down; the chord's from the bottom up.
+  const int32_t string = measure->GetLineCount() - notations.tabString;
+  if (notations.tabString < 1 || string < 0) return;
+  const int32_t fret = std::clamp(notations.tabFret, 0, CTabulatureNoteChunk::kFretLimit - 1);
+  if (CTabulatureNoteChunk* note = CTabulatureNoteChunk::InsertTabNote(m_transaction, chord, string)) {
+    note->ChangeNoteParam(m_transaction, CNoteBaseChunk::kParamFret, fret);
+  }
+}
+
+const CClefChunk* CMusicXmlImport::DefaultClef(CMeasure* measure, int32_t x) {
+  CStaff* staff = measure->GetStaff();
+  CMeasure* first = staff ? staff->GetMeasure(0) : nullptr;
+  if (!first) return nullptr;
+  (void)PlaceClef(first, 0, kClefTreble);  // a clef that cannot be made leaves the note without one
+  return measure->GetClefAt(x);
+}
+
+void CMusicXmlImport::ApplyAlterations() {
+  // In time order on each staff, as an accidental holds for the notes after
+  // it: a note that does not sound its alteration shows it.
+  const auto place = [](const TBarHead& head) {
+    const CVerticalEventChunk* column = head.note->GetStem() ? head.note->GetStem()->GetColumn() : nullptr;
+    const CMeasure* measure = column ? column->GetMeasure() : nullptr;
+    const CStaff* staff = measure ? measure->GetStaff() : nullptr;
+    return std::pair(staff ? staff->GetIndex() : -1, column ? column->GetPosition() : 0);
+  };
+  std::stable_sort(m_barHeads.begin(), m_barHeads.end(),
+                   [&place](const TBarHead& a, const TBarHead& b) { return place(a) < place(b); });
+  for (const TBarHead& head : m_barHeads) {
+    if (head.note->GetMidiPitch(false) == head.pitch) continue;
+    head.note->SetAccidental(AlterationAccidental(head.alter));
+  }
+  m_barHeads.clear();
+}
+
+int32_t CMusicXmlImport::AlterationAccidental(int32_t alter) {
+  switch (alter) {
+    case -2:
+      return 0x30;
+    case -1:
+      return 0x20;
+    case 1:
+      return 0x80;
+    case 2:
+      return 0xC0;
+    default:
+      return 0x08;
+  }
 }

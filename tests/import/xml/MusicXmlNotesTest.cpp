@@ -60,7 +60,8 @@ TEST(MusicXmlNotes, TypesAndDurationsGiveCodesAndDots) {
 TEST(MusicXmlNotes, ChordsRestsAndDotsAreRead) {
   XmlImportDocument d;
   ASSERT_EQ(d.ImportAsRead(OnePart({std::string(kFourFour) +
-                                    Note(Pitch("C", 4) + "<duration>4</duration><type>quarter</type><dot/><dot/>"
+                                    Note("<pitch><step>C</step><alter>1</alter><octave>4</octave></pitch>"
+                                         "<duration>4</duration><type>quarter</type><dot/><dot/>"
                                          "<accidental>sharp</accidental><stem>down</stem>") +
                                     Note("<chord/>" + Pitch("E", 4) + "<duration>4</duration><voice>3</voice>") +
                                     Note("<rest/><duration>4</duration>") +
