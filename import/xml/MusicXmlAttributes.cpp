@@ -97,6 +97,8 @@ void CMusicXmlImport::ReadAttributes(const CRVXmlElement& element, int32_t k, co
       ReadStaffDetails(*child, k);
     } else if (name == "transpose") {
       ReadTranspose(*child);
+    } else {
+      Skip(element, *child);
     }
   }
 }

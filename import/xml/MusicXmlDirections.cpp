@@ -37,7 +37,10 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
   if (!measure) return;
   const int64_t x = (state.position + 1) * m_step;
   for (const CRVXmlElement* type = element.GetFirstChild(); type; type = type->GetNextSibling()) {
-    if (type->GetName() != "direction-type") continue;
+    if (type->GetName() != "direction-type") {
+      if (type->GetName() != "staff" && type->GetName() != "voice") Skip(element, *type);
+      continue;
+    }
     for (const CRVXmlElement* item = type->GetFirstChild(); item; item = item->GetNextSibling()) {
       const std::string& name = item->GetName();
       if (name == "wedge") {
@@ -48,6 +51,8 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
         InsertDynamicsSymbols(measure, x - 2, levels);
       } else if (name == "pedal") {
         ReadPedal(*item, measure, ClampX(x - 1));
+      } else {
+        Skip(*type, *item);
       }
     }
   }
@@ -92,7 +97,11 @@ int32_t CMusicXmlImport::DynamicsLevel(const std::string& letter) {
 void CMusicXmlImport::ReadDynamicsLetters(const CRVXmlElement& element, std::vector<int32_t>& levels) {
   for (const CRVXmlElement* letter = element.GetFirstChild(); letter; letter = letter->GetNextSibling()) {
     const int32_t level = DynamicsLevel(letter->GetName());
-    if (level >= 0) levels.push_back(level);
+    if (level >= 0) {
+      levels.push_back(level);
+    } else {
+      Skip(element, *letter);
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include "import/xml/MusicXmlImport.h"
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <limits>
 
 #include "app/document/Varentolio4Doc.h"
@@ -9,6 +11,7 @@
 #include "import/xml/RVXmlTree.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
+#include "platform/strings/StringTable.h"
 #include "notation/SlurChunkData.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -18,6 +21,17 @@
 #include "score/model/SystemManager.h"
 
 namespace {
+
+// The reader's messages in the string table.
+constexpr long kStrCannotOpen = 9150;
+constexpr long kStrCannotRead = 9151;
+constexpr long kStrEmpty = 9152;
+constexpr long kStrMalformed = 9153;
+constexpr long kStrEntities = 9154;
+constexpr long kStrCompressed = 9155;
+constexpr long kStrTimeWise = 9156;
+constexpr long kStrNotMusicXml = 9157;
+constexpr long kStrNothingToRead = 9158;
 
 // Bar-column parameters of the new part's first column (layout units).
 constexpr int32_t kFirstColumnIndent = 9144;
@@ -60,7 +74,13 @@ int32_t CMusicXmlImport::Import(CEditTransaction* transaction, const std::string
   {
     // The tree goes before the layout, which reuses its memory.
     CRVXmlTree tree;
-    if (!tree.Parse(path) || !tree.GetRoot()) {
+    const bool compressed = IsCompressed(path);
+    if (compressed || !tree.Parse(path) || !tree.GetRoot()) {
+      if (compressed) {
+        SetError(kStrCompressed);
+      } else {
+        SetParseError(tree.GetError());
+      }
       EndStage(m_progress);
       m_transaction->End();
       return 0;
@@ -70,6 +90,13 @@ int32_t CMusicXmlImport::Import(CEditTransaction* transaction, const std::string
     CreatePart();
     const CRVXmlElement& root = *tree.GetRoot();
     result = root.GetName() == "score-partwise" ? ReadRoot(root) : 0;
+    if (root.GetName() == "score-timewise") {
+      SetError(kStrTimeWise);
+    } else if (root.GetName() != "score-partwise") {
+      SetError(kStrNotMusicXml, root.GetName());
+    } else if (result == 0) {
+      SetError(kStrNothingToRead);
+    }
   }
   ReleaseDynamicsLinks();
   Step(m_progress);
@@ -78,6 +105,45 @@ int32_t CMusicXmlImport::Import(CEditTransaction* transaction, const std::string
   EndStage(m_progress);
   m_transaction->End();
   return result;
+}
+
+bool CMusicXmlImport::IsCompressed(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::array<char, 4> head{};
+  return file.read(head.data(), head.size()) && head == std::array<char, 4>{'P', 'K', '\x03', '\x04'};
+}
+
+void CMusicXmlImport::SetError(long stringId, const std::string& detail) {
+  std::string message = LoadString(stringId);
+  if (const size_t at = message.find("%s"); at != std::string::npos) message.replace(at, 2, detail);
+  m_error = {message, 0, 0};
+}
+
+void CMusicXmlImport::SetParseError(const TRVXmlError& error) {
+  switch (error.kind) {
+    case TRVXmlError::kCannotOpen:
+      SetError(kStrCannotOpen, error.detail);
+      break;
+    case TRVXmlError::kCannotRead:
+      SetError(kStrCannotRead, error.detail);
+      break;
+    case TRVXmlError::kEmpty:
+      SetError(kStrEmpty);
+      break;
+    case TRVXmlError::kEntities:
+      SetError(kStrEntities);
+      break;
+    case TRVXmlError::kMalformed:
+    case TRVXmlError::kNone:
+      SetError(kStrMalformed, error.detail);
+      break;
+  }
+  m_error.line = error.line;
+  m_error.column = error.column;
+}
+
+void CMusicXmlImport::Skip(const CRVXmlElement& parent, const CRVXmlElement& child) {
+  ++m_skipped[parent.GetName() + "/" + child.GetName()];
 }
 
 void CMusicXmlImport::CreatePart() {
@@ -105,6 +171,8 @@ int32_t CMusicXmlImport::ReadRoot(const CRVXmlElement& root) {
       ReadPartList(*child);
     } else if (child->GetName() == "part") {
       ReadPart(*child);
+    } else {
+      Skip(root, *child);
     }
     Step(m_progress);
   }
@@ -117,7 +185,11 @@ void CMusicXmlImport::ReadPartList(const CRVXmlElement& list) {
   m_firstPartIndex = -1;
   m_currentPartIndex = -1;
   for (const CRVXmlElement* child = list.GetFirstChild(); child; child = child->GetNextSibling()) {
-    if (child->GetName() == "score-part") ReadScorePart(*child);
+    if (child->GetName() == "score-part") {
+      ReadScorePart(*child);
+    } else {
+      Skip(list, *child);
+    }
   }
 }
 
@@ -343,6 +415,8 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
       ReadBarline(*child, k);
     } else if (name == "print") {
       ReadPrint(*child, k);
+    } else {
+      Skip(element, *child);
     }
   }
   for (const auto& staff : part->staves) {

@@ -21,6 +21,7 @@ class CNoteChunk;
 class CPart;
 class CProgressTask;
 class CRVXmlElement;
+struct TRVXmlError;
 class CScore;
 class CSlurChunkData;
 class CStaff;
@@ -114,6 +115,14 @@ struct TMusicXmlOpenWedge {
   int32_t x = 0;
 };
 
+// Why an import read nothing: a message for the user and, for a file the
+// XML parser stopped in, its line (from 1) and column (from 0).
+struct TMusicXmlError {
+  std::string message;
+  int64_t line = 0;
+  int64_t column = 0;
+};
+
 class CMusicXmlImport {
  public:
   // The limits on what a file can make: staves of the new part (across all
@@ -145,6 +154,12 @@ class CMusicXmlImport {
   // places the columns itself, or looks at the places the reader gave them,
   // turns that off before the import.
   void SetColumnLayout(bool layOut) { m_layOutColumns = layOut; }
+
+  // Empty after an import that read the file.
+  const TMusicXmlError& GetError() const { return m_error; }
+  // Elements the reader does not take, by parent and name ("note/lyric"),
+  // with how often each was met.
+  const std::map<std::string, int64_t>& GetSkipped() const { return m_skipped; }
 
   CPart* GetPart() const { return m_part; }
   // The slurs the import made, in the order their stops were read.
@@ -187,6 +202,12 @@ class CMusicXmlImport {
   };
 
   // The driver.
+  // Whether the file starts as a compressed (zip) container does.
+  static bool IsCompressed(const std::string& path);
+  void SetParseError(const TRVXmlError& error);
+  void SetError(long stringId, const std::string& detail = {});
+  // Counts an element the reader passes over.
+  void Skip(const CRVXmlElement& parent, const CRVXmlElement& child);
   void CreatePart();
   int32_t ReadRoot(const CRVXmlElement& root);
   void ReadPartList(const CRVXmlElement& list);
@@ -238,7 +259,7 @@ class CMusicXmlImport {
   void ReadDirection(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
   void ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice);
   // Every letter child of a "dynamics" element, as symbol levels.
-  static void ReadDynamicsLetters(const CRVXmlElement& element, std::vector<int32_t>& levels);
+  void ReadDynamicsLetters(const CRVXmlElement& element, std::vector<int32_t>& levels);
   void InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels);
   void ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x);
   void ReadBarline(const CRVXmlElement& element, int32_t k);
@@ -279,6 +300,8 @@ class CMusicXmlImport {
 
   CScore* m_score;
   CPart* m_part = nullptr;
+  TMusicXmlError m_error;
+  std::map<std::string, int64_t> m_skipped;
   CEditTransaction* m_transaction = nullptr;
   CProgressTask* m_progress;
   // Open tie starts: the note and its position code.

@@ -113,7 +113,10 @@ void CMusicXmlImport::ReadBarline(const CRVXmlElement& element, int32_t k) {
   int32_t times = CBarlineChunk::kDefaultRepeatCount;
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->GetName() == "bar-style") style = BarStyleCode(child->Text());
-    if (child->GetName() != "repeat") continue;
+    if (child->GetName() != "repeat") {
+      if (child->GetName() != "bar-style") Skip(element, *child);
+      continue;
+    }
     std::string text;
     if (child->GetAttribute("direction", text)) {
       if (text == "backward") repeat = kRepeatBackward;

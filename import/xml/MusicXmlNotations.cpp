@@ -39,19 +39,33 @@ void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotat
       ReadSlur(*child, notations);
     } else if (name == "technical") {
       for (const CRVXmlElement* t = child->GetFirstChild(); t; t = t->GetNextSibling()) {
-        if (t->GetName() == "string") notations.tabString = ToInt(t->Text());
-        if (t->GetName() == "fret") notations.tabFret = ToInt(t->Text());
+        if (t->GetName() == "string") {
+          notations.tabString = ToInt(t->Text());
+        } else if (t->GetName() == "fret") {
+          notations.tabFret = ToInt(t->Text());
+        } else {
+          Skip(*child, *t);
+        }
       }
     } else if (name == "dynamics") {
       ReadDynamicsLetters(*child, notations.dynamics);
     } else if (name == "articulations") {
       for (const CRVXmlElement* a = child->GetFirstChild(); a; a = a->GetNextSibling()) {
         const std::string& kind = a->GetName();
-        if (kind == "accent") notations.accent = ArticulationPlacement(*a);
-        if (kind == "strong-accent") notations.strongAccent = ArticulationPlacement(*a);
-        if (kind == "staccato") notations.staccato = ArticulationPlacement(*a);
-        if (kind == "tenuto") notations.tenuto = ArticulationPlacement(*a);
+        if (kind == "accent") {
+          notations.accent = ArticulationPlacement(*a);
+        } else if (kind == "strong-accent") {
+          notations.strongAccent = ArticulationPlacement(*a);
+        } else if (kind == "staccato") {
+          notations.staccato = ArticulationPlacement(*a);
+        } else if (kind == "tenuto") {
+          notations.tenuto = ArticulationPlacement(*a);
+        } else {
+          Skip(*child, *a);
+        }
       }
+    } else {
+      Skip(element, *child);
     }
   }
 }

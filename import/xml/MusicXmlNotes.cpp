@@ -187,6 +187,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       }
     } else if (name == "instrument") {
       child->GetAttribute("id", note.instrument);
+    } else {
+      Skip(element, *child);
     }
   }
   const int64_t duration = note.duration;

@@ -60,14 +60,15 @@ void CMusicXmlImport::DurationToCode(double quarters, int32_t& code, int32_t& do
 }
 
 int32_t CMusicXmlImport::AccidentalByte(const std::string& text) {
-  static constexpr std::array<TTextValue<int32_t>, 8> kAccidentals = {{{"sharp", 0x80},
+  static constexpr std::array<TTextValue<int32_t>, 9> kAccidentals = {{{"sharp", 0x80},
                                                                         {"natural-sharp", 0x80},
                                                                         {"flat", 0x20},
                                                                         {"natural-flat", 0x20},
                                                                         {"natural", 0x08},
                                                                         {"double-sharp", 0xC0},
                                                                         {"sharp-sharp", 0xC0},
-                                                                        {"flat-flat", 0x30}}};
+                                                                        {"flat-flat", 0x30},
+                                                                        {"double-flat", 0x30}}};
   return Lookup(kAccidentals, text, 0);
 }
 

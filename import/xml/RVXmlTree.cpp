@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <unordered_set>
@@ -225,13 +227,30 @@ bool CRVXmlTree::Parse(const std::string& path) {
   XML_SetUserData(parser.get(), &context);
 
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
-  if (!file) return false;
+  if (!file) {
+    m_error = {TRVXmlError::kCannotOpen, std::strerror(errno), 0, 0};
+    return false;
+  }
   std::array<char, 1024> buffer{};
+  bool empty = true;
   for (;;) {
     const size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
-    if (std::ferror(file.get())) return false;
+    if (std::ferror(file.get())) {
+      m_error = {TRVXmlError::kCannotRead, std::strerror(errno), 0, 0};
+      return false;
+    }
+    empty = empty && n == 0;
     const bool final = std::feof(file.get()) != 0;
+    if (final && empty) {
+      m_error = {TRVXmlError::kEmpty, {}, 0, 0};
+      return false;
+    }
     if (XML_Parse(parser.get(), buffer.data(), static_cast<int>(n), final ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+      const XML_Error code = XML_GetErrorCode(parser.get());
+      const XML_LChar* text = XML_ErrorString(code);
+      m_error = {code == XML_ERROR_ABORTED ? TRVXmlError::kEntities : TRVXmlError::kMalformed, text ? text : "",
+                 static_cast<int64_t>(XML_GetCurrentLineNumber(parser.get())),
+                 static_cast<int64_t>(XML_GetCurrentColumnNumber(parser.get()))};
       return false;
     }
     if (final) return true;

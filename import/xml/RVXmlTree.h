@@ -94,6 +94,17 @@ class CRVXmlElement : public CRVXmlBase {
 
 struct TRVXmlStorage;
 
+// Why a parse failed, and where, as the parser counts: lines from 1,
+// columns from 0; both 0 when the failure has no place in the text.
+struct TRVXmlError {
+  enum EKind { kNone, kCannotOpen, kCannotRead, kEmpty, kMalformed, kEntities };
+  EKind kind = kNone;
+  // The system's or the parser's own words for it.
+  std::string detail;
+  int64_t line = 0;
+  int64_t column = 0;
+};
+
 class CRVXmlTree {
  public:
   CRVXmlTree();
@@ -107,6 +118,8 @@ class CRVXmlTree {
   // parser finds it malformed, truncated or empty. Nodes made before a
   // failure stay until the tree goes. Called once per tree.
   [[nodiscard]] bool Parse(const std::string& path);
+
+  const TRVXmlError& GetError() const { return m_error; }
 
   CRVXmlElement* GetRoot() const { return m_root; }
   size_t GetNodeCount() const { return m_nodes.size(); }
@@ -123,6 +136,7 @@ class CRVXmlTree {
   void SetRoot(CRVXmlElement* root) { m_root = root; }
 
   CRVXmlElement* m_root = nullptr;
+  TRVXmlError m_error;
   // Every node, elements and attributes together, in the order made.
   std::vector<CRVXmlBase*> m_nodes;
   // A file holds hundreds of thousands of nodes: they are made in large

@@ -320,3 +320,52 @@ TEST(MusicXmlDriver, ProgressStagesCloseAndTheLastStepEndsTheJob) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MusicXmlDriver, FailuresSayWhatIsWrongAndWhere) {
+  struct Row {
+    const char* name;
+    std::string text;
+    const char* message;
+    int64_t line;
+  };
+  const std::string whole = OnePart({kFourFour});
+  const Row rows[] = {
+      {"empty", "", "The file is empty", 0},
+      {"truncated", whole.substr(0, whole.find("<part id")) + "\n<part id=\"P1\"><measure>", "not well-formed XML", 4},
+      {"compressed", std::string("PK\x03\x04", 4) + "META-INF/container.xml", "compressed MusicXML (.mxl)", 0},
+      {"time-wise", "<score-timewise><part-list/><measure number=\"1\"/></score-timewise>", "time-wise MusicXML", 0},
+      {"another root", "<html><body/></html>", "its root element is <html>", 0},
+  };
+  for (const Row& row : rows) {
+    XmlImportDocument d;
+    EXPECT_EQ(d.Import(row.text), 0) << row.name;
+    const TMusicXmlError& error = d.importer->GetError();
+    EXPECT_NE(error.message.find(row.message), std::string::npos) << row.name << ": " << error.message;
+    EXPECT_EQ(error.line, row.line) << row.name;
+  }
+  XmlImportDocument d;
+  CMusicXmlImport importer(d.score, nullptr);
+  CEditTransaction transaction(&d.doc, nullptr, d.doc.GetIdCounter());
+  EXPECT_EQ(importer.Import(&transaction, d.files.Write("gone.xml", "") + ".missing"), 0);
+  EXPECT_NE(importer.GetError().message.find("cannot be opened"), std::string::npos) << importer.GetError().message;
+}
+
+TEST(MusicXmlDriver, WhatIsNotReadIsCountedByKind) {
+  const std::string lyric = "<lyric><text>la</text></lyric>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) +
+                              "<note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration>" + lyric +
+                              "<notations><fermata/></notations></note>"
+                              "<note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration>" + lyric +
+                              "</note><direction><direction-type><words>dolce</words></direction-type>"
+                              "<direction-type><dynamics><sf/><p/></dynamics></direction-type></direction>"})),
+            1);
+  EXPECT_TRUE(d.importer->GetError().message.empty());
+  const std::map<std::string, int64_t> expected = {
+      {"note/lyric", 2}, {"notations/fermata", 1}, {"direction-type/words", 1}, {"dynamics/sf", 1}};
+  EXPECT_EQ(d.importer->GetSkipped(), expected);
+}
+
+}  // namespace

@@ -222,3 +222,24 @@ TEST(MusicXmlSpans, ASlurStoppedOnAnotherStaffEndsOnItsStartStaff) {
   EXPECT_EQ(slur->GetEndMarker()->GetMeasure(), d.Measure(0, 0));
   EXPECT_EQ(slur->GetEndMarker()->GetPosition(), Chords(d.Measure(1, 0))[0]->GetColumn()->GetPosition() + 1);
 }
+
+TEST(MusicXmlSpans, ABeginClosesAGroupThatEndedOnContinue) {
+  // Every note of a chord repeats the chord's beam; a group of two ends on
+  // "continue", and the next begin starts a beam of its own.
+  const std::string chordNote = "<note><chord/><pitch><step>B</step><octave>4</octave></pitch><duration>2</duration>"
+                                "<voice>1</voice><type>eighth</type>" + Beam("begin") + "</note>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Eighth(Beam("begin")) + chordNote + Eighth(Beam("continue")) +
+                              Eighth(Beam("begin")) + Eighth(Beam("continue")) + Eighth(Beam("begin")) +
+                              Eighth(Beam("end"))})),
+            1);
+  const std::vector<CBeamChunkData*> beams = SpansOf<CBeamChunkData>(d.grid->GetStaff(0));
+  ASSERT_EQ(beams.size(), 3U);
+  const std::vector<CStemChunk*> chords = Chords(d.Measure(0, 0));
+  ASSERT_EQ(chords.size(), 6U);
+  EXPECT_EQ(chords[0]->GetHeadCount(), 2);
+  for (size_t i = 0; i < chords.size(); ++i) {
+    EXPECT_EQ(chords[i]->GetBeam(), beams[i / 2]) << i;
+    EXPECT_EQ(beams[i / 2]->GetStemCount(), 2) << i;
+  }
+}
