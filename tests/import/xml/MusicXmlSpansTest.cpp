@@ -243,3 +243,33 @@ TEST(MusicXmlSpans, ABeginClosesAGroupThatEndedOnContinue) {
     EXPECT_EQ(beams[i / 2]->GetStemCount(), 2) << i;
   }
 }
+
+TEST(MusicXmlSpans, ALeftHandRunOfTripletsMakesABracketForEachGroup) {
+  const char* steps[] = {"C", "E", "G"};
+  std::string run;
+  for (int group = 0; group < 2; ++group) {
+    for (int i = 0; i < 3; ++i) {
+      const char* beam = i == 0 ? "begin" : (i == 1 ? "continue" : "end");
+      const std::string tuplet = i == 0 ? "<tuplet type=\"start\" bracket=\"no\"/>"
+                                        : (i == 2 ? "<tuplet type=\"stop\"/>" : "");
+      run += std::string("<note><pitch><step>") + steps[i] + "</step><octave>3</octave></pitch>"
+             "<duration>2</duration><voice>5</voice><type>eighth</type><staff>2</staff>" + Beam(beam) +
+             Triplet(3, 2, tuplet) + "</note>";
+    }
+  }
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({"<attributes><divisions>6</divisions><time><beats>2</beats><beat-type>4</beat-type>"
+                              "</time><staves>2</staves><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+                              "</attributes><note><pitch><step>C</step><octave>5</octave></pitch><duration>12</duration>"
+                              "<voice>1</voice><type>half</type><staff>1</staff></note>"
+                              "<backup><duration>12</duration></backup>" + run})),
+            1);
+  EXPECT_TRUE(SpansOf<CTupletChunkData>(d.grid->GetStaff(0)).empty());
+  const std::vector<CTupletChunkData*> tuplets = SpansOf<CTupletChunkData>(d.grid->GetStaff(1));
+  ASSERT_EQ(tuplets.size(), 2U);
+  for (const CTupletChunkData* tuplet : tuplets) {
+    EXPECT_EQ(tuplet->GetText(), "3");
+    EXPECT_EQ(tuplet->GetChunks().size(), 3U);
+  }
+  EXPECT_EQ(SpansOf<CBeamChunkData>(d.grid->GetStaff(1)).size(), 2U);
+}
