@@ -170,13 +170,23 @@ bool CRecognitionDriver::PrepareJobImages(TRecogJob& job, CRecogThread& worker, 
   return true;
 }
 
-bool CRecognitionDriver::RetryJobRotated(TRecogJob& job, CRecogThread& worker, double skew) {
+bool CRecognitionDriver::RetryJobRotated(TRecogJob& job, CRecogThread& worker, double skew,
+                                         std::unique_lock<std::mutex>& lock) {
   CRecogItem* item = job.item;
   if (!item) return false;
   const double degrees = -std::atan(1 / skew) * kDegreesPerRadian;
+  // The pages leave their item while they turn without the lock, so that the
+  // other workers take and store their pages meanwhile; nothing else reads
+  // the pages of a job that a worker holds.
+  TImageRec* bilevel = item->GetBilevelImage().DetachImage();
+  TImageRec* grey = item->GetGreyImage().DetachImage();
+  lock.unlock();
   // A page that cannot be turned is recognised again as it lies.
-  (void)item->GetBilevelImage().Rotate(degrees, 0);
-  (void)item->GetGreyImage().Rotate(degrees, 0);
+  (void)GearRotate(&bilevel, degrees, 0);
+  (void)GearRotate(&grey, degrees, 0);
+  lock.lock();
+  item->GetBilevelImage().TakeImage(&bilevel);
+  item->GetGreyImage().TakeImage(&grey);
   return PrepareJobImages(job, worker, false);
 }
 
