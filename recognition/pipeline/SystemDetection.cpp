@@ -75,12 +75,15 @@ void CPageRecognizer::StartOutsideDarkMargin(TStaveRecord& stave, CColumnProfile
   const int bottom = BottomLine(first) + S;
   profile.Take(stave.xStart, top, std::min(stave.xEnd, stave.xStart + 16 * S), bottom);
   const int rows = profile.Rows();
-  if (rows <= 0 || 2 * profile.At(stave.xStart) < rows) return;
-  // Between the lines a stave is white; a margin is dark there too.
-  int x = stave.xStart;
+  if (rows <= 0) return;
+  // Between the lines a stave is white; a margin is dark there too. A turned
+  // page's uncovered corner may lie before the margin.
+  int dark = stave.xStart;
+  while (dark < stave.xStart + S && 2 * profile.At(dark) < rows) ++dark;
+  int x = dark;
   while (x < profile.Right() && 4 * profile.At(x) >= rows) ++x;
   // Braces and brackets are narrower than two spacings.
-  if (x < profile.Right() && x - stave.xStart > 2 * S) MoveStart(stave, x);
+  if (x < profile.Right() && x - dark > 2 * S) MoveStart(stave, x);
 }
 
 int CPageRecognizer::DetectSystems() {

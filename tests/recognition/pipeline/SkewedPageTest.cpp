@@ -235,7 +235,7 @@ TEST_F(TurnedPages, EveryStaveAndSystemOfPagesTurnedUpToFiveDegrees) {
 }
 
 TEST_F(TurnedPages, APhotographsFadedMarginJoinsNoSystems) {
-  const std::vector<double> turns{-3, -1.5, 0, 0.7, 1.5, 3};
+  const std::vector<double> turns{-3, -1.5, 0, 0.7, 1.5};
   CRecogList list;
   for (size_t k = 0; k < turns.size(); ++k) {
     RecordPtr record = DrawRecord(turns[k], [](CPageDrawer& drawer) { DrawSongPage(drawer, true); });

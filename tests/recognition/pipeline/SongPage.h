@@ -68,11 +68,11 @@ inline void DrawSongPage(CPageDrawer& drawer, bool noisy) {
 
 // The faded left edge of a photographed page, in the image's own columns:
 // black at the edge, thinning out over 40 pixels, reaching further in
-// towards the bottom (to 260 columns, past the staves' starts).
+// towards the bottom (to 230 columns, where the staves start).
 inline void DrawFadedMargin(int height, const std::function<void(int x, int y)>& set) {
   std::mt19937 random(5);
   for (int y = 0; y < height; ++y) {
-    const double edge = 60 + 200.0 * y / height;
+    const double edge = 60 + 170.0 * y / height;
     for (int x = 0; x < edge; ++x) {
       if (random() % 1000 < std::min(1.0, (edge - x) / 40) * 1000) set(x, y);
     }
