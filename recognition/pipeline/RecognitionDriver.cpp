@@ -62,6 +62,20 @@ int16_t PaperSizeCode(double length) {
   return 3;
 }
 
+// The grey page of a job made again from its bilevel page, as the item made
+// it and the job inverted it (ink 0, paper 255): after a turn this costs a
+// fraction of turning the grey page, whose uncovered corners would be ink.
+TImageRec* GreyOfJobPage(const TImageRec* bilevel) {
+  TImageRec* grey = ImageNew();
+  if (!grey) return nullptr;
+  if (ImageCopy(grey, bilevel) != kImageOk || GearImageToGrey(&grey) != kImageOk ||
+      GearImageInvert(&grey) != kImageOk) {
+    ImageFree(grey);
+    return nullptr;
+  }
+  return grey;
+}
+
 }  // namespace
 
 CRecognitionDriver::CRecognitionDriver(CScore* score, CRecogList* pages, uint32_t passThrough)
@@ -180,10 +194,16 @@ bool CRecognitionDriver::RetryJobRotated(TRecogJob& job, CRecogThread& worker, d
   // the pages of a job that a worker holds.
   TImageRec* bilevel = item->GetBilevelImage().DetachImage();
   TImageRec* grey = item->GetGreyImage().DetachImage();
+  const bool greyFromBilevel = item->IsGreyFromBilevel();
   lock.unlock();
   // A page that cannot be turned is recognised again as it lies.
-  (void)GearRotate(&bilevel, degrees, 0);
-  (void)GearRotate(&grey, degrees, 0);
+  const bool turned = GearRotate(&bilevel, degrees, 0) == kImageOk;
+  if (TImageRec* remade = turned && greyFromBilevel ? GreyOfJobPage(bilevel) : nullptr) {
+    ImageFree(grey);
+    grey = remade;
+  } else {
+    (void)GearRotate(&grey, degrees, 0);
+  }
   lock.lock();
   item->GetBilevelImage().TakeImage(&bilevel);
   item->GetGreyImage().TakeImage(&grey);
