@@ -72,46 +72,52 @@ TEST(SkewedPage, APageTurnedByOneDegreeReportsItsSkew) {
   EXPECT_LE(table.skew, 63);
 }
 
-TEST(SkewedPage, TheDriverRecognisesATurnedPageOnItsRotatedRetry) {
-  RecordPtr record = MakeRecord(kWidth, kHeight, kPixelBilevel, 0);
-  // Ink is a set bit in image records.
-  CPageDrawer drawer(kWidth, kHeight, 300, [&record](int x, int y) { SetBit(record.get(), x, y); }, 1.0);
-  DrawTwelveStaves(drawer);
+TEST(SkewedPage, TheDriverRecognisesATurnedPageOnItsRotatedRetryWithItsLinesLevel) {
+  // 0.45 degrees: the staves are found and their drift asks for the turn; 1
+  // degree: the page's angle asks for it before any stave is looked for.
+  for (double turn : {0.45, 1.0}) {
+    SCOPED_TRACE(testing::Message() << turn << " degrees");
+    RecordPtr record = MakeRecord(kWidth, kHeight, kPixelBilevel, 0);
+    // Ink is a set bit in image records.
+    CPageDrawer drawer(kWidth, kHeight, 300, [&record](int x, int y) { SetBit(record.get(), x, y); }, turn);
+    DrawTwelveStaves(drawer);
 
-  CVarentolio4Doc doc;
-  doc.SetScore(std::make_unique<CScore>());
-  CRecogList list;
-  CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("turned.tif", 1));
-  TImageRec* cell = record.get();
-  ASSERT_EQ(item->GetLoaderImage().SetImageFromHandle(&cell), 0);
-  item->GetLoaderImage().Normalize();
-  ASSERT_TRUE(item->PrepareImages());
-  for (CGear* gear : {&item->GetBilevelImage(), &item->GetGreyImage()}) {
-    gear->GetHeader()->biXPelsPerMeter = k300DpiPpm;
-    gear->GetHeader()->biYPelsPerMeter = k300DpiPpm;
+    CVarentolio4Doc doc;
+    doc.SetScore(std::make_unique<CScore>());
+    CRecogList list;
+    CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("turned.tif", 1));
+    TImageRec* cell = record.get();
+    ASSERT_EQ(item->GetLoaderImage().SetImageFromHandle(&cell), 0);
+    item->GetLoaderImage().Normalize();
+    ASSERT_TRUE(item->PrepareImages());
+    for (CGear* gear : {&item->GetBilevelImage(), &item->GetGreyImage()}) {
+      gear->GetHeader()->biXPelsPerMeter = k300DpiPpm;
+      gear->GetHeader()->biYPelsPerMeter = k300DpiPpm;
+    }
+
+    struct Seen {
+      int32_t firstAttempt;
+      std::vector<int> drifts;
+    };
+    std::vector<Seen> recognised;
+    SetSymbolSequence([&recognised](CPageRecognizer& recogniser, TRecogJob& job) {
+      recognised.push_back({job.firstAttempt, Drifts(*recogniser.GetStaveTable())});
+      return 1;
+    });
+    CMultiProgressTask task(1, 1, nullptr, nullptr);
+    CRecognitionDriver driver(doc.GetScore(), &list, 0);
+    const int result = driver.RunWorkers(&task);
+    SetSymbolSequence({});
+
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(recognised.size(), 1u);
+    EXPECT_EQ(recognised[0].firstAttempt, 0);
+    EXPECT_EQ(recognised[0].drifts.size(), 12u);
+    // Turned back by the page's measured angle, the lines lie level.
+    for (int drift : recognised[0].drifts) EXPECT_LE(std::abs(drift), 3);
+    ASSERT_EQ(doc.GetScore()->GetPartCount(), 1);
+    EXPECT_EQ(doc.GetScore()->GetPartAt(0)->GetGrid()->GetSystemCount(), 12);
   }
-
-  struct Seen {
-    int32_t firstAttempt;
-    std::vector<int> drifts;
-  };
-  std::vector<Seen> recognised;
-  SetSymbolSequence([&recognised](CPageRecognizer& recogniser, TRecogJob& job) {
-    recognised.push_back({job.firstAttempt, Drifts(*recogniser.GetStaveTable())});
-    return 1;
-  });
-  CMultiProgressTask task(1, 1, nullptr, nullptr);
-  CRecognitionDriver driver(doc.GetScore(), &list, 0);
-  const int result = driver.RunWorkers(&task);
-  SetSymbolSequence({});
-
-  EXPECT_EQ(result, 1);
-  ASSERT_EQ(recognised.size(), 1u);
-  EXPECT_EQ(recognised[0].firstAttempt, 0);
-  EXPECT_EQ(recognised[0].drifts.size(), 12u);
-  for (int drift : recognised[0].drifts) EXPECT_LE(std::abs(drift), 15);
-  ASSERT_EQ(doc.GetScore()->GetPartCount(), 1);
-  EXPECT_EQ(doc.GetScore()->GetPartAt(0)->GetGrid()->GetSystemCount(), 12);
 }
 
 namespace {
