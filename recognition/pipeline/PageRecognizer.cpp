@@ -57,6 +57,7 @@ void CPageRecognizer::SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerM
 }
 
 int CPageRecognizer::RecognizePage(TRecogJob& job, CProgressTask* progress) {
+  job.failure = kJobFailed;
   const TBitmapInfoHeader* header = job.pageHeader;
   if (m_owner) m_owner->SetPage(job.pageHeader, job.greyRecord);
   const int32_t pageNumber = job.pageNumber;
@@ -74,7 +75,6 @@ int CPageRecognizer::RecognizePage(TRecogJob& job, CProgressTask* progress) {
   CScoreCursor* builder = GetPageBuilder();
   bool setUp = false;
   m_pageAngle = 0;
-  job.failure = kJobFailed;
   const int analysed = AnalysePage(bits);
   if (m_foundNoStaves) {
     // A page without staves is no recognised page, however its analysis ended.

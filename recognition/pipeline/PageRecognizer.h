@@ -48,7 +48,8 @@ class CPageRecognizer {
 
   // Nonzero when the page was recognised. A first attempt that finds the page
   // skewed fails with the job's skew request set, so that the worker retries
-  // the page rotated.
+  // the page rotated; a page on which no stave is found fails with the job's
+  // failure set to say so.
   int RecognizePage(TRecogJob& job, CProgressTask* progress);
   // The ossia staves of the page, looked for measure by measure and inserted
   // into the stave table and the page builder. Always 0.
