@@ -1,7 +1,9 @@
 // Page analysis (run-length tables, staves and systems) of a 300-dpi letter
 // page, and the recognition driver over 16 such pages with one worker and
 // with a worker on every core. The page: twelve staves in six braced systems
-// with barlines, notes on stems, text and speckle, turned by 0.3 degrees.
+// with barlines, notes on stems, text and speckle, turned by 0.3 degrees;
+// in the turned set the pages are turned by 1 to 4 degrees either way, so
+// that every page is turned back and recognised again.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/MultiProgressTask.h"
@@ -81,22 +84,29 @@ struct RecordDeleter {
 };
 using RecordPtr = std::unique_ptr<TImageRec, RecordDeleter>;
 
-RecordPtr DrawRecord() {
+// The turned set: page k is turned by one of eight angles of 1 to 4 degrees.
+double TurnOfPage(int page) {
+  constexpr double kTurns[] = {1.0, -1.5, 2.0, -2.5, 3.0, -3.5, 4.0, -4.0};
+  return kTurns[page % 8];
+}
+
+RecordPtr DrawRecord(double turn = kTurn) {
   RecordPtr record(ImageNew());
   if (ImageCreate(record.get(), kHeight, kWidth, kPixelBilevel) != kImageOk) return nullptr;
   std::fill_n(record->bits, static_cast<size_t>(record->stride) * kHeight, 0);
   TImageRec* r = record.get();
   CPageDrawer drawer(kWidth, kHeight, kDpi, [r](int x, int y) {
     ImageGetRow(r, y)[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
-  }, kTurn);
+  }, turn);
   DrawPage(drawer);
   return record;
 }
 
-void AddPages(CRecogList& list, const TImageRec* record) {
+// records holds one page, or one for each page.
+void AddPages(CRecogList& list, const std::vector<RecordPtr>& records) {
   for (int page = 1; page <= kPages; ++page) {
     CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("bench.tif", page));
-    TImageRec* cell = const_cast<TImageRec*>(record);
+    TImageRec* cell = records[static_cast<size_t>(page - 1) % records.size()].get();
     if (item->GetLoaderImage().SetImageFromHandle(&cell) != kImageOk) std::abort();
     item->GetLoaderImage().Normalize();
     item->PrepareImages();
@@ -107,18 +117,24 @@ void AddPages(CRecogList& list, const TImageRec* record) {
   }
 }
 
-// Workers: state.range(0), 0 for one a core.
+// Workers: state.range(0), 0 for one a core; state.range(1) 1 for the
+// turned set.
 void BM_RecognisePages(benchmark::State& state) {
   const int workers =
       state.range(0) > 0 ? static_cast<int>(state.range(0)) : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const RecordPtr record = DrawRecord();
+  std::vector<RecordPtr> records;
+  if (state.range(1)) {
+    for (int page = 0; page < 8; ++page) records.push_back(DrawRecord(TurnOfPage(page)));
+  } else {
+    records.push_back(DrawRecord());
+  }
   int recognised = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = std::make_unique<CVarentolio4Doc>();
     doc->SetScore(std::make_unique<CScore>());
     auto list = std::make_unique<CRecogList>();
-    AddPages(*list, record.get());
+    AddPages(*list, records);
     auto task = std::make_unique<CMultiProgressTask>(workers, kPages, nullptr, nullptr);
     auto driver = std::make_unique<CRecognitionDriver>(doc->GetScore(), list.get(), task->GetExtra());
     state.ResumeTiming();
@@ -135,6 +151,11 @@ void BM_RecognisePages(benchmark::State& state) {
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kPages) * static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RecognisePages)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RecognisePages)
+    ->ArgsProduct({{1, 2, 4, 0}, {0, 1}})
+    ->ArgNames({"workers", "turned"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace

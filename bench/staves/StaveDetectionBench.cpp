@@ -1,9 +1,12 @@
 // Stave detection on a 300-dpi letter page (2550 x 3300): twelve staves with
 // barlines, braces, notes on stems, text and speckle, the page turned by a
-// quarter degree. The run-length page is built with every analysis.
+// quarter degree. The run-length page is built with every analysis. Pages
+// turned by 1 to 4 degrees have their angle measured, the measure that
+// decides whether a page is turned back before its staves are looked for.
 
 #include <benchmark/benchmark.h>
 
+#include "recognition/pipeline/PageAngle.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
@@ -44,5 +47,25 @@ void BM_DetectStaves(benchmark::State& state) {
   state.counters["staves"] = staves;
 }
 BENCHMARK(BM_DetectStaves)->Unit(benchmark::kMillisecond);
+
+// The page turned by state.range(0) / 2 degrees: run-length page and angle.
+void BM_MeasurePageAngle(benchmark::State& state) {
+  const double turn = static_cast<double>(state.range(0)) / 2;
+  CTestPage page(kWidth, kHeight);
+  CPageDrawer drawer(page, 300, turn);
+  DrawPage(drawer);
+  constexpr int16_t kSixth = 50;
+  constexpr int16_t kUnit = 4;
+  CRleImage image;
+  TPageAngle angle;
+  for (auto _ : state) {
+    image.Init(page.Bitmap(), kSixth, kUnit);
+    if (!image.Build(page.Bitmap(), page.Bits())) state.SkipWithError("no run-length page");
+    angle = EstimatePageAngle(image, kWidth, kHeight, kUnit);
+  }
+  state.counters["turn"] = turn;
+  state.counters["measured"] = angle.degrees;
+}
+BENCHMARK(BM_MeasurePageAngle)->DenseRange(2, 8, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -116,6 +116,15 @@ void CGear::TakeImage(TImageHandle cell) {
   RecalcRects();
 }
 
+TImageRec* CGear::DetachImage() {
+  TImageRec* record = m_image;
+  m_image = nullptr;
+  ImageFree(m_reduced);
+  m_reduced = nullptr;
+  RecalcRects();
+  return record;
+}
+
 void CGear::CopyFrom(const CGear& other) {
   // A page that cannot be copied leaves this one empty, as GetStatus tells.
   (void)SetImageFromHandle(other.m_handle);

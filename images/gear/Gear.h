@@ -36,6 +36,9 @@ class CGear {
   // for a null cell); the page held before is freed. The caller clears the
   // cell when it must not free the record itself.
   void TakeImage(TImageHandle cell);
+  // The page leaves the object unfreed, for the caller to own (TakeImage hands
+  // it back); the reduced copy is freed. Null without a page.
+  [[nodiscard]] TImageRec* DetachImage();
   // The other's page, zoom and rectangles.
   void CopyFrom(const CGear& other);
   // Writes the page with ink as set bits. With append > 0 and an existing

@@ -57,6 +57,7 @@ void CPageRecognizer::SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerM
 }
 
 int CPageRecognizer::RecognizePage(TRecogJob& job, CProgressTask* progress) {
+  job.failure = kJobFailed;
   const TBitmapInfoHeader* header = job.pageHeader;
   if (m_owner) m_owner->SetPage(job.pageHeader, job.greyRecord);
   const int32_t pageNumber = job.pageNumber;
@@ -73,10 +74,17 @@ int CPageRecognizer::RecognizePage(TRecogJob& job, CProgressTask* progress) {
   int result = 0;
   CScoreCursor* builder = GetPageBuilder();
   bool setUp = false;
-  if (AnalysePage(bits)) {
+  m_pageAngle = 0;
+  const int analysed = AnalysePage(bits);
+  if (m_foundNoStaves) {
+    // A page without staves is no recognised page, however its analysis ended.
+    job.failure = kJobNoStaves;
+  } else if (analysed) {
     if (m_staveTable->skew != 0 && job.firstAttempt) {
       // The worker turns the page and tries again; the builder saw nothing.
+      RefineDriftSkew(*m_staveTable);
       job.skewRequest = m_staveTable->skew;
+      job.skewExact = m_staveTable->skewExact;
     } else {
       if (builder) {
         builder->SetUpPage(&job, pageNumber, pageSetup, m_dpi);

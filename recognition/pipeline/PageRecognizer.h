@@ -13,6 +13,7 @@
 #include "recognition/pipeline/PageBitmap.h"
 #include "recognition/pipeline/RleImage.h"
 
+class CColumnProfiler;
 class CLocPage;
 class CProgressTask;
 class CRecogThread;
@@ -47,7 +48,8 @@ class CPageRecognizer {
 
   // Nonzero when the page was recognised. A first attempt that finds the page
   // skewed fails with the job's skew request set, so that the worker retries
-  // the page rotated.
+  // the page rotated; a page on which no stave is found fails with the job's
+  // failure set to say so.
   int RecognizePage(TRecogJob& job, CProgressTask* progress);
   // The ossia staves of the page, looked for measure by measure and inserted
   // into the stave table and the page builder. Always 0.
@@ -84,6 +86,9 @@ class CPageRecognizer {
   static int LineYAt(int x, const TLineTrace& trace);
   // System grouping inside stave detection.
   int DetectSystems();
+  // A stave whose lines run on into a dark margin (the faded edge of a
+  // photographed page) starts where the margin ends.
+  void StartOutsideDarkMargin(TStaveRecord& stave, CColumnProfiler& profile) const;
   int SplitSystemsAtGaps();
   // Following and refinement of a candidate's lines, and of the staves.
   void ClusterLineEnds(TStaveCandidate& candidate, int side) const;
@@ -103,6 +108,13 @@ class CPageRecognizer {
   int TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const;
   void RemoveSampleOverlaps();
   int EstimatePageSkew();
+  // On a first attempt: true, with the table's skew set and no stave looked
+  // for, when the page's lines lie too far from the rows for line seeds.
+  bool AskTurnBeforeSearch();
+  // The exact skew of a drift that the page's measured angle agrees with.
+  void RefineDriftSkew(TStaveTable& table) const;
+  // Stave detection ran to its end and found no stave (none for a stand-in).
+  bool FoundNoStaves() const { return m_foundNoStaves; }
 
   // The barlines of every stave into the two barline tables, each row in
   // ascending x with the barlines' kinds: 1, or 0 when memory failed.
@@ -256,6 +268,9 @@ class CPageRecognizer {
   int16_t m_dpi = 0;
   int16_t m_unit = 0;
   int16_t m_sixth = 0;
+  // The page's angle measured on a first attempt, in degrees; 0 otherwise.
+  double m_pageAngle = 0;
+  bool m_foundNoStaves = false;
   std::unique_ptr<TStaveTable> m_staveTable;
   // The localiser page reads the current page's table through this pointer.
   TStaveTable* m_staveTableHolder = nullptr;

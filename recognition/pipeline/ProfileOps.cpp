@@ -46,7 +46,8 @@ int BuildCumulativeHistogram(const TRleRect& rect, int firstColumn, int columnLi
   const int h = rect.bottom - rect.top;
   if (h <= 0) return 0;
   std::fill(counters, counters + h, uint16_t{0});
-  for (int column = firstColumn; column < columnLimit && column < rect.right; ++column) {
+  // Columns outside the profile's rectangle have no value to count.
+  for (int column = std::max<int>(firstColumn, rect.left); column < columnLimit && column < rect.right; ++column) {
     const int top = std::min<int>(values[column - rect.left], h - 1);
     for (int k = 0; k <= top; ++k) ++counters[k];
   }

@@ -10,6 +10,10 @@ struct TBitmapInfoHeader;
 struct TImageRec;
 class CRecogItem;
 
+// Reasons of a failed page.
+constexpr int32_t kJobFailed = 0;
+constexpr int32_t kJobNoStaves = 1;
+
 struct TRecogJob {
   // Room for any path the system allows.
   static constexpr size_t kPathSize = 4096;
@@ -29,6 +33,10 @@ struct TRecogJob {
   int32_t option517;     // tuplets
   int32_t firstAttempt;  // 0 on the rotated retry
   int32_t skewRequest;   // the skew a first attempt found, else 0
+  // The skew request unrounded: columns per row that the lines fall (the page
+  // is turned by -atan(1 / skew)); 0 when the request gives it whole.
+  double skewExact;
+  int32_t failure;  // why the page failed, when the recogniser can tell
   CRecogItem* item;      // null once released
   uint8_t newPart;       // entries without a page were skipped just before
 };

@@ -48,6 +48,7 @@ void CRecogItem::TakeLoaderImage(CGear& target) {
 
 bool CRecogItem::PrepareImages() {
   int depth = m_loaderImage.GetSizeAndDepth(nullptr);
+  m_greyFromBilevel = depth == 1;
   if (depth > 8) {
     if (GearImageToGrey(m_loaderImage.GetHandle()) != 0) return false;
     depth = 8;

@@ -38,6 +38,8 @@ class CRecogItem {
   CGear& GetBilevelImage() { return m_bilevelImage; }
   const CGear& GetBilevelImage() const { return m_bilevelImage; }
   CGear& GetGreyImage() { return m_greyImage; }
+  // The grey image was made from the bilevel page, not read from the file.
+  bool IsGreyFromBilevel() const { return m_greyFromBilevel; }
 
  private:
   // The loader's record moves into the target without copying.
@@ -48,6 +50,7 @@ class CRecogItem {
   CGear m_bilevelImage;
   CGear m_greyImage;
   int32_t m_pageNumber;
+  bool m_greyFromBilevel = false;
   std::unique_ptr<CRecogList> m_groupList;
 };
 

@@ -100,4 +100,5 @@ void CRecogResults::CollectStatistics(TRecogSummary& summary) const {
     }
     summary.pages += b.GetPagesFinished();
   }
+  summary.notRecognised = m_notRecognised;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CProgressTask;
@@ -21,6 +22,8 @@ struct TRecogSummary {
   int32_t smallestStaves = INT32_MAX;
   int32_t smallestCount = 0;
   int32_t smallestPage = 0;
+  // Pages that gave no page score, each with why, in the order they failed.
+  std::vector<std::string> notRecognised;
 };
 
 class CRecogResults {
@@ -44,6 +47,8 @@ class CRecogResults {
   // one step of the document's history, within one progress step.
   void Assemble(CProgressTask* progress);
   void CollectStatistics(TRecogSummary& summary) const;
+  // A page that failed, with why.
+  void NotePageNotRecognised(std::string text) { m_notRecognised.push_back(std::move(text)); }
 
   size_t GetPageCount() const { return m_pages.size(); }
   CScoreCursor* GetPage(size_t index) const;
@@ -56,6 +61,7 @@ class CRecogResults {
   };
 
   std::vector<TStoredPage> m_pages;
+  std::vector<std::string> m_notRecognised;
   CScore* m_score;
   uint32_t m_passThrough;
 };

@@ -16,6 +16,7 @@ namespace {
 
 constexpr long kTextPageFailed = 24596;
 constexpr long kCaptionWarning = 24597;
+constexpr long kTextNoStaves = 24598;
 constexpr int kAnswerCancel = 2;
 
 // "name, p. n" with the file's name without its folders.
@@ -26,6 +27,15 @@ std::string PageStatusText(const char* path, int32_t pageNumber) {
   char page[32];
   std::snprintf(page, sizeof page, ", p. %i", static_cast<int>(pageNumber));
   return name + page;
+}
+
+// Why the page failed, with its file and page.
+std::string FailureText(const TRecogJob& job, const std::string& status) {
+  if (job.failure != kJobNoStaves) return LoadString(kTextPageFailed) + status;
+  char reason[160];
+  std::snprintf(reason, sizeof reason, LoadString(kTextNoStaves).c_str(), static_cast<int>(job.pageNumber));
+  const size_t comma = status.rfind(", p. ");
+  return (comma == std::string::npos ? status : status.substr(0, comma)) + ": " + reason;
 }
 
 }  // namespace
@@ -57,7 +67,7 @@ uint8_t CRecogThread::JobLoop() {
   driver.ResetWorkerProgress(m_workerIndex);
   for (;;) {
     if (retry) {
-      driver.RetryJobRotated(job, *this, job.skewRequest);
+      (void)driver.RetryJobRotated(job, *this, job.skewExact != 0 ? job.skewExact : job.skewRequest, lock);
     } else {
       if (!driver.TakeNextJob(job, *this, 0)) return m_result;
       SetPageBuilder(driver.GetResults().NewPage());
@@ -68,6 +78,7 @@ uint8_t CRecogThread::JobLoop() {
     const std::string status = PageStatusText(job.path, job.pageNumber);
     if (progress) progress->SetStatusTextString(status);
     job.skewRequest = 0;
+    job.skewExact = 0;
     job.firstAttempt = retry ? 0 : 1;
 
     lock.unlock();
@@ -93,10 +104,12 @@ uint8_t CRecogThread::JobLoop() {
     CScoreCursor* failed = m_pageBuilder;
     SetPageBuilder(nullptr);
     driver.GetResults().DiscardPage(failed);
+    const std::string text = FailureText(job, status);
+    driver.GetResults().NotePageNotRecognised(text);
     if (driver.IsCancelled()) break;
     // Asked with the lock held: the other workers wait at their next lock
     // until the user has answered.
-    if (WorkerMessageBox(LoadString(kTextPageFailed) + status, LoadString(kCaptionWarning)) == kAnswerCancel) break;
+    if (WorkerMessageBox(text, LoadString(kCaptionWarning)) == kAnswerCancel) break;
     m_result = 1;
   }
   if (run) run->CancelAll();

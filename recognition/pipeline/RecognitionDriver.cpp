@@ -62,6 +62,20 @@ int16_t PaperSizeCode(double length) {
   return 3;
 }
 
+// The grey page of a job made again from its bilevel page, as the item made
+// it and the job inverted it (ink 0, paper 255): after a turn this costs a
+// fraction of turning the grey page, whose uncovered corners would be ink.
+TImageRec* GreyOfJobPage(const TImageRec* bilevel) {
+  TImageRec* grey = ImageNew();
+  if (!grey) return nullptr;
+  if (ImageCopy(grey, bilevel) != kImageOk || GearImageToGrey(&grey) != kImageOk ||
+      GearImageInvert(&grey) != kImageOk) {
+    ImageFree(grey);
+    return nullptr;
+  }
+  return grey;
+}
+
 }  // namespace
 
 CRecognitionDriver::CRecognitionDriver(CScore* score, CRecogList* pages, uint32_t passThrough)
@@ -170,13 +184,29 @@ bool CRecognitionDriver::PrepareJobImages(TRecogJob& job, CRecogThread& worker, 
   return true;
 }
 
-bool CRecognitionDriver::RetryJobRotated(TRecogJob& job, CRecogThread& worker, double skew) {
+bool CRecognitionDriver::RetryJobRotated(TRecogJob& job, CRecogThread& worker, double skew,
+                                         std::unique_lock<std::mutex>& lock) {
   CRecogItem* item = job.item;
   if (!item) return false;
   const double degrees = -std::atan(1 / skew) * kDegreesPerRadian;
+  // The pages leave their item while they turn without the lock, so that the
+  // other workers take and store their pages meanwhile; nothing else reads
+  // the pages of a job that a worker holds.
+  TImageRec* bilevel = item->GetBilevelImage().DetachImage();
+  TImageRec* grey = item->GetGreyImage().DetachImage();
+  const bool greyFromBilevel = item->IsGreyFromBilevel();
+  lock.unlock();
   // A page that cannot be turned is recognised again as it lies.
-  (void)item->GetBilevelImage().Rotate(degrees, 0);
-  (void)item->GetGreyImage().Rotate(degrees, 0);
+  const bool turned = GearRotate(&bilevel, degrees, 0) == kImageOk;
+  if (TImageRec* remade = turned && greyFromBilevel ? GreyOfJobPage(bilevel) : nullptr) {
+    ImageFree(grey);
+    grey = remade;
+  } else {
+    (void)GearRotate(&grey, degrees, 0);
+  }
+  lock.lock();
+  item->GetBilevelImage().TakeImage(&bilevel);
+  item->GetGreyImage().TakeImage(&grey);
   return PrepareJobImages(job, worker, false);
 }
 

@@ -37,8 +37,9 @@ class CRecognitionDriver {
   bool TakeNextJob(TRecogJob& job, CRecogThread& worker, uint8_t skipped);
   bool PrepareJob(TRecogJob& job, CRecogThread& worker);
   // Turns the page by -atan(1 / skew) and prepares it again; a failed turn
-  // leaves the page as it was.
-  bool RetryJobRotated(TRecogJob& job, CRecogThread& worker, double skew);
+  // leaves the page as it was. The lock is released while the page turns and
+  // held again when this returns.
+  bool RetryJobRotated(TRecogJob& job, CRecogThread& worker, double skew, std::unique_lock<std::mutex>& lock);
   // Frees the page's working images; false when there are none.
   bool ReleaseJob(TRecogJob& job);
   void ResetWorkerProgress(int32_t workerIndex);

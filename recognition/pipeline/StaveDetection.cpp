@@ -8,7 +8,9 @@
 
 #include "app/progress/WorkerRequests.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
+#include "recognition/pipeline/PageAngle.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/StaveCandidate.h"
 #include "recognition/pipeline/StaveTable.h"
 
@@ -40,7 +42,11 @@ int CPageRecognizer::AnalysePage(std::span<const uint8_t> bits) {
     m_rleImage.Init(m_pageBitmap, m_sixth, m_unit);
     if (!m_rleImage.Build(m_pageBitmap, bits)) return 0;
     AllocatePageTables();
-    if (!g_detect) return DetectStaves();
+    m_foundNoStaves = false;
+    if (!g_detect) {
+      if (m_job && m_job->firstAttempt && AskTurnBeforeSearch()) return 1;
+      return DetectStaves();
+    }
     const int result = g_detect(*this, *m_staveTable);
     // However the staves were found, the table holds no more than it can.
     m_staveTable->count = std::clamp(m_staveTable->count, 0, kMaxStaves);
@@ -69,6 +75,7 @@ int CPageRecognizer::DetectStaves() {
     result = 1;
   }
   m_staveTable->current = 0;
+  m_foundNoStaves = m_staveTable->count == 0;
   std::vector<TStaveCandidate>().swap(m_candidates);
   std::vector<uint16_t>().swap(m_endProfile);
   return result;

@@ -49,6 +49,8 @@ struct TStaveTable {
   int32_t current = 0;
   int32_t next = 0;
   int32_t skew = 0;
+  // The skew unrounded, when it was measured finer than whole columns.
+  double skewExact = 0;
   TStaveRecord* currentRecord = nullptr;
   TStaveRecord staves[kMaxStaves] = {};
 };

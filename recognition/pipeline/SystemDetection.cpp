@@ -39,6 +39,15 @@ struct TGapStroke {
   int to = 0;  // exclusive
 };
 
+// Whether every column from the window's start to x is at least half dark:
+// the edge of a dark margin, where a joining stroke has paper beside it.
+bool DarkFromWindowStart(const CColumnProfiler& profile, int x, int rows) {
+  for (int c = profile.Left(); c < x; ++c) {
+    if (2 * profile.At(c) < rows) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void PairStaves(TStaveTable& table) {
@@ -57,6 +66,24 @@ void PairStaves(TStaveTable& table) {
   }
   if (2 * unmatched >= n) return;
   for (int s = 0; s < n; ++s) table.staves[s].linkFlags |= s % 2 == 0 ? kLinkNext : kLinkPrevious;
+}
+
+void CPageRecognizer::StartOutsideDarkMargin(TStaveRecord& stave, CColumnProfiler& profile) const {
+  const TStaffLines& first = FirstSample(stave);
+  const int S = stave.lineSpacing;
+  const int top = TopLine(first) - S;
+  const int bottom = BottomLine(first) + S;
+  profile.Take(stave.xStart, top, std::min(stave.xEnd, stave.xStart + 16 * S), bottom);
+  const int rows = profile.Rows();
+  if (rows <= 0) return;
+  // Between the lines a stave is white; a margin is dark there too. A turned
+  // page's uncovered corner may lie before the margin.
+  int dark = stave.xStart;
+  while (dark < stave.xStart + S && 2 * profile.At(dark) < rows) ++dark;
+  int x = dark;
+  while (x < profile.Right() && 4 * profile.At(x) >= rows) ++x;
+  // Braces and brackets are narrower than two spacings.
+  if (x < profile.Right() && x - dark > 2 * S) MoveStart(stave, x);
 }
 
 int CPageRecognizer::DetectSystems() {
@@ -81,6 +108,7 @@ int CPageRecognizer::DetectSystems() {
     TStaveRecord& stave = table.staves[s];
     const TStaffLines& first = FirstSample(stave);
     const int S = stave.lineSpacing;
+    StartOutsideDarkMargin(stave, profile);
     stave.groupFlags = stave.linkFlags = stave.barlineFlags = 0;
     profile.Take(first.x - S, TopLine(first) - 2 * S, first.x + S, first.GetLineY(3));
     if (profile.Max() < 2 * S + S / 2) {
@@ -120,7 +148,8 @@ int CPageRecognizer::DetectSystems() {
     profile.Take(left, BottomLine(FirstSample(u)) + e, right, TopLine(FirstSample(l)) - e);
     const int h = profile.Rows();
     int x0 = profile.LastAtLeast(h / 2 + h / 4) - U;
-    const bool joined = h > 0 && profile.Max() > h / 8 + h / 2 && x0 > profile.Left() + U && x0 < profile.Left() + 4 * h;
+    const bool joined = h > 0 && profile.Max() > h / 8 + h / 2 && x0 > profile.Left() + U && x0 < profile.Left() + 4 * h &&
+                        !DarkFromWindowStart(profile, x0, h);
     if (!joined) {
       u.groupFlags &= ~kGroupContinued;
       l.groupFlags &= ~kGroupContinues;

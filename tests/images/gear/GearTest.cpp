@@ -157,6 +157,27 @@ TEST(Gear, DisplayRectSetsTheZoomAndThePaintMakesAFittingCopy) {
   EXPECT_EQ(full.stretchedSource, (TGearRect{0, 0, 2000, 100}));
 }
 
+TEST(Gear, ADetachedPageLeavesTheObjectEmptyAndComesBackWhole) {
+  RecordPtr page = InkPage(2000, 100, 3);
+  TImageRec* record = page.get();
+  CGear gear;
+  ASSERT_EQ(gear.SetImageFromHandle(&record), 0);
+  gear.SetZoom(50);
+  ASSERT_TRUE(gear.GetReduced());
+
+  TImageRec* detached = gear.DetachImage();
+  ASSERT_NE(detached, nullptr);
+  EXPECT_EQ(gear.GetImage(), nullptr);
+  EXPECT_EQ(gear.GetReduced(), nullptr);
+  EXPECT_EQ(gear.GetBits(), nullptr);
+  EXPECT_EQ(gear.DetachImage(), nullptr);
+  EXPECT_TRUE(SameBilevel(detached, page.get()));
+
+  gear.TakeImage(&detached);
+  EXPECT_EQ(gear.GetImage(), detached);
+  EXPECT_EQ(gear.GetImageRect(), (TGearRect{0, 0, 2000, 100}));
+}
+
 TEST(Gear, SaveWritesInkAsSetBitsAndAppends) {
   TempDir dir;
   RecordPtr first, second;

@@ -35,6 +35,10 @@ TEST(ProfileOps, CumulativeHistogramCountsColumnsReachingEachValue) {
   uint16_t counters[4] = {9, 9, 9, 9};
   EXPECT_EQ(BuildCumulativeHistogram(Rle(0, 0, 5, 4), 1, 4, values, counters), 0);
   EXPECT_EQ((std::vector<uint16_t>(counters, counters + 4)), (std::vector<uint16_t>{3, 3, 2, 1}));
+  // Columns left of the rectangle (a segment pair left unset) count nothing
+  // and read nothing before the profile.
+  EXPECT_EQ(BuildCumulativeHistogram(Rle(10, 0, 15, 4), 0, 12, values, counters), 0);
+  EXPECT_EQ((std::vector<uint16_t>(counters, counters + 4)), (std::vector<uint16_t>{2, 1, 1, 0}));
 }
 
 TEST(ProfileOps, ValueHistogramSkipsValuesWithoutACounter) {

@@ -1,21 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/MultiProgressTask.h"
+#include "app/progress/WorkerRequests.h"
 #include "images/ImageFixtures.h"
 #include "images/gear/Gear.h"
 #include "images/library/ImageRec.h"
+#include "images/library/ImageFiles.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecognitionDriver.h"
+#include "recognition/pipeline/SongPage.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
+#include "score/file/ScoreFileTestSupport.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/SystemManager.h"
@@ -61,44 +72,246 @@ TEST(SkewedPage, APageTurnedByOneDegreeReportsItsSkew) {
   EXPECT_LE(table.skew, 63);
 }
 
-TEST(SkewedPage, TheDriverRecognisesATurnedPageOnItsRotatedRetry) {
-  RecordPtr record = MakeRecord(kWidth, kHeight, kPixelBilevel, 0);
-  // Ink is a set bit in image records.
-  CPageDrawer drawer(kWidth, kHeight, 300, [&record](int x, int y) { SetBit(record.get(), x, y); }, 1.0);
-  DrawTwelveStaves(drawer);
+TEST(SkewedPage, TheDriverRecognisesATurnedPageOnItsRotatedRetryWithItsLinesLevel) {
+  // 0.45 degrees: the staves are found and their drift asks for the turn; 1
+  // degree: the page's angle asks for it before any stave is looked for.
+  for (double turn : {0.45, 1.0}) {
+    SCOPED_TRACE(testing::Message() << turn << " degrees");
+    RecordPtr record = MakeRecord(kWidth, kHeight, kPixelBilevel, 0);
+    // Ink is a set bit in image records.
+    CPageDrawer drawer(kWidth, kHeight, 300, [&record](int x, int y) { SetBit(record.get(), x, y); }, turn);
+    DrawTwelveStaves(drawer);
 
-  CVarentolio4Doc doc;
-  doc.SetScore(std::make_unique<CScore>());
-  CRecogList list;
-  CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("turned.tif", 1));
+    CVarentolio4Doc doc;
+    doc.SetScore(std::make_unique<CScore>());
+    CRecogList list;
+    CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("turned.tif", 1));
+    TImageRec* cell = record.get();
+    ASSERT_EQ(item->GetLoaderImage().SetImageFromHandle(&cell), 0);
+    item->GetLoaderImage().Normalize();
+    ASSERT_TRUE(item->PrepareImages());
+    for (CGear* gear : {&item->GetBilevelImage(), &item->GetGreyImage()}) {
+      gear->GetHeader()->biXPelsPerMeter = k300DpiPpm;
+      gear->GetHeader()->biYPelsPerMeter = k300DpiPpm;
+    }
+
+    struct Seen {
+      int32_t firstAttempt;
+      std::vector<int> drifts;
+    };
+    std::vector<Seen> recognised;
+    SetSymbolSequence([&recognised](CPageRecognizer& recogniser, TRecogJob& job) {
+      recognised.push_back({job.firstAttempt, Drifts(*recogniser.GetStaveTable())});
+      return 1;
+    });
+    CMultiProgressTask task(1, 1, nullptr, nullptr);
+    CRecognitionDriver driver(doc.GetScore(), &list, 0);
+    const int result = driver.RunWorkers(&task);
+    SetSymbolSequence({});
+
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(recognised.size(), 1u);
+    EXPECT_EQ(recognised[0].firstAttempt, 0);
+    EXPECT_EQ(recognised[0].drifts.size(), 12u);
+    // Turned back by the page's measured angle, the lines lie level.
+    for (int drift : recognised[0].drifts) EXPECT_LE(std::abs(drift), 3);
+    ASSERT_EQ(doc.GetScore()->GetPartCount(), 1);
+    EXPECT_EQ(doc.GetScore()->GetPartAt(0)->GetGrid()->GetSystemCount(), 12);
+  }
+}
+
+namespace {
+
+// Answers every question at once with OK and keeps what was asked.
+struct OkResponder : IWorkerRequests {
+  int WorkerMessageBox(const std::string& text, const std::string&) override {
+    std::lock_guard lock(mutex);
+    asked.push_back(text);
+    return 1;
+  }
+  void SetBusy(bool) override {}
+  std::mutex mutex;
+  std::vector<std::string> asked;
+};
+
+// What a recognised page held: its systems' stave counts, and whether it was
+// recognised on a turned retry.
+struct TPageSeen {
+  std::vector<int> systems;
+  bool turned = false;
+};
+
+std::vector<int> SystemSizes(const TStaveTable& table) {
+  std::vector<int> sizes;
+  for (int s = 0; s < table.count; ++s) {
+    if (sizes.empty() || !(table.staves[s].groupFlags & kGroupContinues)) sizes.push_back(0);
+    ++sizes.back();
+  }
+  return sizes;
+}
+
+std::vector<int> DrawnSystems() {
+  std::vector<int> sizes;
+  for (const TSongSystem& system : SongPageSystems()) sizes.push_back(system.staves);
+  return sizes;
+}
+
+// A 300-dpi page record as pages come from files (ink as set bits), drawn by
+// the function.
+RecordPtr DrawRecord(double degrees, const std::function<void(CPageDrawer&)>& draw) {
+  RecordPtr record = MakeRecord(kWidth, kHeight, kPixelBilevel, 0);
+  TImageRec* page = record.get();
+  CPageDrawer drawer(
+      kWidth, kHeight, 300, [page](int x, int y) { SetBit(page, x, y); }, degrees,
+      [page](int x, int y) { SetBit(page, x, y, false); });
+  draw(drawer);
+  return record;
+}
+
+CRecogItem* AddRecord(CRecogList& list, const std::string& path, int32_t page, RecordPtr record) {
+  CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, page));
   TImageRec* cell = record.get();
-  ASSERT_EQ(item->GetLoaderImage().SetImageFromHandle(&cell), 0);
+  EXPECT_EQ(item->GetLoaderImage().SetImageFromHandle(&cell), 0);
   item->GetLoaderImage().Normalize();
-  ASSERT_TRUE(item->PrepareImages());
+  EXPECT_TRUE(item->PrepareImages());
   for (CGear* gear : {&item->GetBilevelImage(), &item->GetGreyImage()}) {
     gear->GetHeader()->biXPelsPerMeter = k300DpiPpm;
     gear->GetHeader()->biYPelsPerMeter = k300DpiPpm;
   }
+  return item;
+}
 
-  struct Seen {
-    int32_t firstAttempt;
-    std::vector<int> drifts;
-  };
-  std::vector<Seen> recognised;
-  SetSymbolSequence([&recognised](CPageRecognizer& recogniser, TRecogJob& job) {
-    recognised.push_back({job.firstAttempt, Drifts(*recogniser.GetStaveTable())});
-    return 1;
-  });
-  CMultiProgressTask task(1, 1, nullptr, nullptr);
-  CRecognitionDriver driver(doc.GetScore(), &list, 0);
-  const int result = driver.RunWorkers(&task);
-  SetSymbolSequence({});
+// Pages recognised by the driver; the systems of every page that reached
+// the symbols, by page number.
+class TurnedPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetWorkerRequests(&m_responder);
+    SetSymbolSequence([this](CPageRecognizer& recogniser, TRecogJob& job) {
+      std::lock_guard lock(m_mutex);
+      m_seen[job.pageNumber] = {SystemSizes(*recogniser.GetStaveTable()), job.firstAttempt == 0};
+      return 1;
+    });
+  }
+  void TearDown() override {
+    SetSymbolSequence({});
+    SetWorkerRequests(nullptr);
+  }
 
-  EXPECT_EQ(result, 1);
-  ASSERT_EQ(recognised.size(), 1u);
-  EXPECT_EQ(recognised[0].firstAttempt, 0);
-  EXPECT_EQ(recognised[0].drifts.size(), 12u);
-  for (int drift : recognised[0].drifts) EXPECT_LE(std::abs(drift), 15);
-  ASSERT_EQ(doc.GetScore()->GetPartCount(), 1);
-  EXPECT_EQ(doc.GetScore()->GetPartAt(0)->GetGrid()->GetSystemCount(), 12);
+  // The list's pages into the document's new score; the driver's result.
+  int Run(CRecogList& list, int workers) {
+    m_doc.SetScore(std::make_unique<CScore>());
+    CMultiProgressTask task(workers, static_cast<int32_t>(list.GetCount()), nullptr, nullptr);
+    m_driver = std::make_unique<CRecognitionDriver>(m_doc.GetScore(), &list, 0);
+    return m_driver->RunWorkers(&task);
+  }
+
+  OkResponder m_responder;
+  CVarentolio4Doc m_doc;
+  std::unique_ptr<CRecognitionDriver> m_driver;
+  std::mutex m_mutex;
+  std::map<int32_t, TPageSeen> m_seen;
+};
+
+}  // namespace
+
+TEST_F(TurnedPages, EveryStaveAndSystemOfPagesTurnedUpToFiveDegrees) {
+  // Page 2k + 1 clean and 2k + 2 with noise, turned by -5 + k / 2 degrees.
+  for (int k = 0; k <= 20; ++k) {
+    const double degrees = -5 + 0.5 * k;
+    CRecogList list;
+    for (bool noisy : {false, true}) {
+      AddRecord(list, "turned.tif", 2 * k + (noisy ? 2 : 1),
+                DrawRecord(degrees, [noisy](CPageDrawer& drawer) { DrawSongPage(drawer, noisy); }));
+    }
+    ASSERT_EQ(Run(list, 2), 1);
+  }
+  EXPECT_TRUE(m_responder.asked.empty());
+  for (int k = 0; k <= 20; ++k) {
+    const double degrees = -5 + 0.5 * k;
+    for (int32_t page : {2 * k + 1, 2 * k + 2}) {
+      SCOPED_TRACE(testing::Message() << degrees << " degrees, page " << page);
+      ASSERT_TRUE(m_seen.count(page));
+      EXPECT_EQ(m_seen[page].systems, DrawnSystems());
+      if (std::abs(degrees) >= 1) {
+        EXPECT_TRUE(m_seen[page].turned);
+      }
+    }
+  }
+}
+
+TEST_F(TurnedPages, APhotographsFadedMarginJoinsNoSystems) {
+  const std::vector<double> turns{-3, -1.5, 0, 0.7, 1.5};
+  CRecogList list;
+  for (size_t k = 0; k < turns.size(); ++k) {
+    RecordPtr record = DrawRecord(turns[k], [](CPageDrawer& drawer) { DrawSongPage(drawer, true); });
+    TImageRec* page = record.get();
+    DrawFadedMargin(kHeight, [page](int x, int y) { SetBit(page, x, y); });
+    AddRecord(list, "photo.tif", static_cast<int32_t>(k + 1), std::move(record));
+  }
+  ASSERT_EQ(Run(list, 2), 1);
+  for (size_t k = 0; k < turns.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << turns[k] << " degrees");
+    EXPECT_EQ(m_seen[static_cast<int32_t>(k + 1)].systems, DrawnSystems());
+  }
+}
+
+TEST_F(TurnedPages, PagesWithoutStavesAreReportedAndNotCounted) {
+  CRecogList list;
+  AddRecord(list, "scans/blank.tif", 1, DrawRecord(0, [](CPageDrawer&) {}));
+  AddRecord(list, "scans/song.tif", 2, DrawRecord(2.5, [](CPageDrawer& drawer) { DrawSongPage(drawer, true); }));
+  // Lines of words across the page, turned as the song.
+  AddRecord(list, "scans/text.tif", 3, DrawRecord(2.5, [](CPageDrawer& drawer) {
+              for (int y = 200; y < 3000; y += 60) drawer.Text(200, y, 60, 30);
+            }));
+  ASSERT_EQ(Run(list, 1), 1);
+
+  const std::vector<std::string> reported{"blank.tif: no staves found on page 1", "text.tif: no staves found on page 3"};
+  EXPECT_EQ(m_responder.asked, reported);
+  TRecogSummary summary;
+  m_driver->CollectStatistics(summary);
+  EXPECT_EQ(summary.pages, 1);
+  EXPECT_EQ(summary.systems, 4);
+  EXPECT_EQ(summary.notRecognised, reported);
+  EXPECT_EQ(m_seen.size(), 1u);
+  EXPECT_EQ(m_seen[2].systems, DrawnSystems());
+
+  // A list of nothing but a blank page gives no score.
+  CRecogList blank;
+  AddRecord(blank, "blank.tif", 1, DrawRecord(0, [](CPageDrawer&) {}));
+  EXPECT_EQ(Run(blank, 1), 0);
+  m_driver->CollectStatistics(summary);
+  EXPECT_EQ(summary.pages, 0);
+  EXPECT_EQ(summary.notRecognised.size(), 1u);
+}
+
+TEST_F(TurnedPages, ATurnedPageFileBecomesAScoreThatSavesAndOpens) {
+  const std::string path = ::testing::TempDir() + "turned-song-" + std::to_string(::getpid()) + ".tif";
+  RecordPtr record = DrawRecord(-3.5, [](CPageDrawer& drawer) { DrawSongPage(drawer, true); });
+  ImageSetXDpi(record.get(), 300);
+  ImageSetYDpi(record.get(), 300);
+  ASSERT_EQ(WriteTiffFile(path.c_str(), record.get(), 1), 0);
+
+  CRecogList list;
+  CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, 1));
+  ASSERT_TRUE(item->Load(true));
+  ASSERT_EQ(Run(list, 2), 1);
+  std::remove(path.c_str());
+  EXPECT_TRUE(m_seen[1].turned);
+  EXPECT_EQ(m_seen[1].systems, DrawnSystems());
+
+  const std::vector<uint8_t> saved = ScoreBytes(*m_doc.GetScore());
+  FileDocument loaded;
+  ASSERT_EQ(LoadBytes(loaded, saved), EZidLoadResult::kLoaded);
+  const CScore& reopened = *loaded.doc.GetScore();
+  EXPECT_EQ(DescribeScore(reopened), DescribeScore(*m_doc.GetScore()));
+  ASSERT_EQ(reopened.GetPartCount(), 1);
+  const CSystemManager& grid = *reopened.GetPartAt(0)->GetGrid();
+  EXPECT_EQ(grid.GetSystemCount(), 4);
+  EXPECT_EQ(grid.CountRegularStaves(), 3);
+  std::string imagePath;
+  int32_t imagePage = -1;
+  ASSERT_TRUE(reopened.GetPartAt(0)->GetPageImages().GetImageInfo(0, imagePath, imagePage));
+  EXPECT_EQ(imagePath, path);
+  EXPECT_EQ(imagePage, 0);
 }

@@ -1,0 +1,39 @@
+// The turn a first attempt asks for: a page whose lines lie further from the
+// rows than line seeds can follow is turned before the search, and the drift
+// of the staves found on a slightly turned page is made exact.
+
+#include <cmath>
+
+#include "recognition/pipeline/PageAngle.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+// Seeds hold a line of three pixels to about two degrees; from half a degree
+// on, the drift of a stave's ends asks for a turn anyway.
+constexpr double kTurnBeforeSearchDegrees = 0.5;
+// The page's angle replaces a stave drift that it agrees with this closely.
+constexpr double kDriftAgreement = 0.25;
+
+double SkewOfAngle(double degrees) { return 1 / std::tan(degrees * kRadiansPerDegree); }
+
+}  // namespace
+
+bool CPageRecognizer::AskTurnBeforeSearch() {
+  m_pageAngle = EstimatePageAngle(m_rleImage, m_pageBitmap.width, m_pageBitmap.height, m_unit).degrees;
+  if (std::abs(m_pageAngle) < kTurnBeforeSearchDegrees) return false;
+  TStaveTable& table = *m_staveTable;
+  table.skewExact = SkewOfAngle(m_pageAngle);
+  table.skew = static_cast<int32_t>(std::lround(table.skewExact));
+  return true;
+}
+
+void CPageRecognizer::RefineDriftSkew(TStaveTable& table) const {
+  if (table.skew == 0 || table.skewExact != 0 || m_pageAngle == 0) return;
+  const double measured = SkewOfAngle(m_pageAngle);
+  if (std::abs(measured - table.skew) <= kDriftAgreement * std::abs(static_cast<double>(table.skew))) {
+    table.skewExact = measured;
+  }
+}
