@@ -5,9 +5,6 @@
 #include "score/layout/Page.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
-#include "score/model/SpanLayout.h"
-#include "score/model/Staff.h"
-#include "score/model/SystemManager.h"
 
 int CScore::RebuildPages(CPart* part) {
   const bool scrollView = m_viewMode == kScrollView;
@@ -33,15 +30,6 @@ void CScore::RebuildPageList() {
 int32_t CScore::IndexOfPage(const CPage* page) const {
   const auto it = std::find(m_pages.begin(), m_pages.end(), page);
   return it == m_pages.end() ? -1 : static_cast<int32_t>(it - m_pages.begin());
-}
-
-void LayOutSpans(CScore& score) {
-  for (int p = 0; p < score.GetPartCount(); ++p) {
-    const CSystemManager* grid = score.GetPartAt(p)->GetGrid();
-    for (int32_t s = 0; grid && s < grid->GetStaffCount(); ++s) {
-      if (CStaff* staff = grid->GetStaff(s)) staff->LayoutSpans();
-    }
-  }
 }
 
 void CScore::ResetPageLines() {

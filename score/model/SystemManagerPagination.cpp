@@ -67,6 +67,10 @@ void CSystemManager::Paginate(std::vector<std::unique_ptr<CPage>>& pages, TPageL
   }
   if (scrollView) pages.back()->FitHeightToFirstLine();
 
+  // The lines gave the bar columns their widths and insets: every span takes
+  // the places its ends have now.
+  FixAllSpanLinks();
+  ResetAllSpanSegments();
   for (CPageLine* built : made) built->RefreshMetrics();
   if (m_part) {
     m_part->AdvanceLayoutCounter();
