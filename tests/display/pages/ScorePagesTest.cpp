@@ -226,3 +226,85 @@ TEST(ScorePages, BarlinesOfABracedSystemRunThroughEveryStaffOfTheirGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ink box of the device rectangle.
+struct TBox {
+  int32_t left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  int32_t Width() const { return right - left + 1; }
+  int32_t Height() const { return bottom - top + 1; }
+};
+
+TBox InkBox(const CDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  TBox box;
+  for (int32_t y = top; y <= bottom; ++y) {
+    for (int32_t x = left; x <= right; ++x) {
+      if (!IsDark(dc.GetPixel(x, y))) continue;
+      box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
+}
+
+TEST(ScorePages, PedalDownReadsPedAndTheReleaseAStar) {
+  const std::string pedal = "<direction placement=\"below\"><direction-type><pedal type=\"%\" line=\"no\"/>"
+                            "</direction-type></direction>";
+  const auto mark = [&pedal](const std::string& type) {
+    std::string text = pedal;
+    text.replace(text.find('%'), 1, type);
+    return text;
+  };
+  DrawnScore s(OnePart({std::string(kFourFour) + mark("start") + Note("B", 4, "half", 8) + Note("B", 4, "half", 8) +
+                            mark("stop"),
+                        Note("B", 4, "whole", 16)}));
+  CStaffRow& row = *s.Page().GetLine(0)->GetRow(0);
+  const auto marks = s.Items(row, MakeTag("pedl"));
+  ASSERT_EQ(marks.size(), 2u);
+  const int32_t S = s.Spacing(row);
+  std::vector<TBox> boxes;
+  for (const TDisplayItem* item : marks) {
+    const int32_t x = s.X(row, item->left);
+    boxes.push_back(InkBox(*s.dc, x - S / 2, s.Y(row, 0x8000) + S, x + 4 * S, s.Y(row, 0x8000) + 8 * S));
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const TBox& a, const TBox& b) { return a.left < b.left; });
+  ASSERT_GT(boxes[0].right, 0);
+  ASSERT_GT(boxes[1].right, 0);
+  // "Ped." is a word, wider than tall; the release star is as wide as tall.
+  EXPECT_GT(boxes[0].Width(), 3 * boxes[0].Height() / 2);
+  EXPECT_LT(boxes[1].Width(), 4 * boxes[1].Height() / 3);
+}
+
+TEST(ScorePages, AGraceNoteHasItsStemOnItsHead) {
+  DrawnScore s(OnePart({std::string(kFourFour) + "<note><grace/><pitch><step>A</step><octave>4</octave></pitch>"
+                                                 "<voice>1</voice><type>eighth</type><stem>up</stem></note>" +
+                        Note("G", 4, "whole", 16)}));
+  CStaffRow& row = *s.Page().GetLine(0)->GetRow(0);
+  const CStemChunk* grace = nullptr;
+  for (const TDisplayItem* item : s.Items(row, tags::kVertical)) {
+    const auto* chord = DynCast<CStemChunk>(Cast<CVerticalEventChunk>(item->chunk)->GetVoiceChunk(0));
+    if (chord && chord->IsGrace()) grace = chord;
+  }
+  ASSERT_NE(grace, nullptr);
+  const int32_t rowX = grace->GetMeasure()->GetRowX();
+  const int32_t headLeft = s.X(row, rowX + grace->GetColumn()->GetX());
+  const int32_t stem = s.X(row, rowX + grace->GetStemX(-1));
+  const int32_t y = s.Y(row, grace->GetTopCode() & 0xffff);
+  // Ink runs unbroken from the head into its stem about the head's middle.
+  ASSERT_GT(stem, headLeft + 2) << y;
+  bool joined = false;
+  for (int32_t dy = -2; dy <= 1 && !joined; ++dy) {
+    bool run = true;
+    for (int32_t x = headLeft + 2; x <= stem && run; ++x) run = IsDark(s.dc->GetPixel(x, y + dy));
+    joined = run;
+  }
+  EXPECT_TRUE(joined);
+  // The head is a grace head: smaller than a full one, not a speck.
+  const int32_t S = s.Spacing(row);
+  const TBox head = InkBox(*s.dc, headLeft - S / 2, y - 1, stem - 1, y + 1);
+  EXPECT_GT(head.Width(), S / 2);
+  EXPECT_LT(head.Width(), S * 19 / 20);
+}
+
+}  // namespace
