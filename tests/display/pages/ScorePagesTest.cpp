@@ -1,9 +1,14 @@
 // Imported scores laid out and drawn through the real painter onto an image:
 // where the display lists put each symbol is where its ink lands.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -305,6 +310,63 @@ TEST(ScorePages, AGraceNoteHasItsStemOnItsHead) {
   const TBox head = InkBox(*s.dc, headLeft - S / 2, y - 1, stem - 1, y + 1);
   EXPECT_GT(head.Width(), S / 2);
   EXPECT_LT(head.Width(), S * 19 / 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the pixel of a cairo RGB24 image is dark.
+bool IsDarkAt(cairo_surface_t* image, int32_t x, int32_t y) {
+  const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, row + 4 * x, 4);
+  return IsDark(pixel & 0xffffff);
+}
+
+TEST(ScorePages, AMusicXmlFileDrawsAsItsReferencePicture) {
+  std::ifstream in(std::string(TEST_DATA_DIR) + "/display/song.musicxml");
+  const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(xml.empty());
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(xml), 1);
+  CScorePages pages(*d.score, 60);
+  ASSERT_EQ(pages.GetPageCount(), 1);
+  const TGfxSize size = pages.GetPixelSize(0);
+  CDeviceContext dc(size.cx, size.cy);
+  pages.Draw(0, dc);
+  // The picture as a file, as zidtool writes it, read back.
+  const std::string drawn = d.files.Write("drawn.png", "");
+  ASSERT_TRUE(dc.WritePng(drawn));
+  const std::string referencePath = std::string(TEST_DATA_DIR) + "/display/song-60dpi.png";
+  // A changed drawing that is right is made the new reference this way.
+  if (std::getenv("WRITE_REFERENCE_PICTURES")) {
+    ASSERT_TRUE(dc.WritePng(referencePath));
+  }
+  cairo_surface_t* picture = cairo_image_surface_create_from_png(drawn.c_str());
+  cairo_surface_t* reference =
+      cairo_image_surface_create_from_png(referencePath.c_str());
+  ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_surface_status(reference), CAIRO_STATUS_SUCCESS);
+  cairo_surface_flush(picture);
+  cairo_surface_flush(reference);
+  ASSERT_EQ(cairo_image_surface_get_width(picture), cairo_image_surface_get_width(reference));
+  ASSERT_EQ(cairo_image_surface_get_height(picture), cairo_image_surface_get_height(reference));
+  int ink = 0;
+  int differing = 0;
+  for (int32_t y = 0; y < size.cy; ++y) {
+    for (int32_t x = 0; x < size.cx; ++x) {
+      const bool expected = IsDarkAt(reference, x, y);
+      ink += expected ? 1 : 0;
+      differing += expected != IsDarkAt(picture, x, y) ? 1 : 0;
+    }
+  }
+  cairo_surface_destroy(picture);
+  cairo_surface_destroy(reference);
+  // Staves, clefs, notes, beams and barlines: thousands of dark pixels, of
+  // which rasterising may move a few at glyph edges.
+  EXPECT_GT(ink, 4000);
+  EXPECT_LE(differing, ink / 50);
 }
 
 }  // namespace
