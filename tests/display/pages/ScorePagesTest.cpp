@@ -370,3 +370,29 @@ TEST(ScorePages, AMusicXmlFileDrawsAsItsReferencePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScorePages, ASlurIsAFilledArcThickerAtItsMiddle) {
+  DrawnScore s(OnePart({std::string(kFourFour) + Note("C", 5, "half", 8, "<notations><slur type=\"start\"/></notations>") +
+                        Note("C", 5, "half", 8, "<notations><slur type=\"stop\"/></notations>")}));
+  CStaffRow& row = *s.Page().GetLine(0)->GetRow(0);
+  const auto columns = s.Items(row, tags::kVertical);
+  ASSERT_EQ(columns.size(), 2u);
+  const int32_t middle = s.X(row, (columns[0]->left + columns[1]->right) / 2);
+  // The thickest run of ink in the column between the notes, above the staff
+  // and below it (whichever side the arc takes).
+  const int32_t S = s.Spacing(row);
+  int32_t thickest = 0;
+  for (int32_t y = s.Y(row, 0x8008) - 6 * S, run = 0; y < s.Y(row, 0x8000) + 6 * S; ++y) {
+    static constexpr int32_t kLines[] = {0x8000, 0x8002, 0x8004, 0x8006, 0x8008};
+    const bool staffLine =
+        std::any_of(std::begin(kLines), std::end(kLines), [&](int32_t p) { return std::abs(y - s.Y(row, p)) <= 1; });
+    run = IsDark(s.dc->GetPixel(middle, y)) && !staffLine ? run + 1 : 0;
+    thickest = std::max(thickest, run);
+  }
+  EXPECT_GE(thickest, 2);
+  EXPECT_LE(thickest, S / 2);
+}
+
+}  // namespace
