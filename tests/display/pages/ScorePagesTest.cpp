@@ -396,3 +396,44 @@ TEST(ScorePages, ASlurIsAFilledArcThickerAtItsMiddle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScorePages, StavesWithNotesFarOffTheStaffKeepApart) {
+  // A piano whose right hand reaches far below its staff and whose left hand
+  // reaches far above its own.
+  const std::string piano =
+      "<attributes><divisions>4</divisions><time><beats>4</beats><beat-type>4</beat-type></time><staves>2</staves>"
+      "<clef number=\"1\"><sign>G</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+      "</attributes>";
+  const std::string bar = Note("C", 3, "whole", 16, "<staff>1</staff>") + "<backup><duration>16</duration></backup>" +
+                          Note("C", 6, "whole", 16, "<staff>2</staff>");
+  DrawnScore s(OnePart({piano + bar, bar, bar}));
+  const CPageLine& line = *s.Page().GetLine(0);
+  ASSERT_EQ(line.GetRowCount(), 2);
+  // Device y of the highest and the lowest reach of each row's notes.
+  std::vector<std::pair<int32_t, int32_t>> reach;
+  for (int32_t r = 0; r < 2; ++r) {
+    CStaffRow& row = *line.GetRow(r);
+    int32_t top = 1 << 30, bottom = -(1 << 30);
+    for (const TDisplayItem* item : s.Items(row, tags::kVertical)) {
+      const auto* column = Cast<CVerticalEventChunk>(item->chunk);
+      top = std::min(top, s.Y(row, (column->GetTopExtent() & 0xffffff) / 256));
+      bottom = std::max(bottom, s.Y(row, (column->GetBottomExtent() & 0xffffff) / 256));
+    }
+    reach.emplace_back(top, bottom);
+  }
+  EXPECT_LT(reach[0].second, reach[1].first);
+  // And the ink agrees: between the staves' notes a band without ink but
+  // the barlines.
+  const CStaffRow& row = *line.GetRow(1);
+  bool gap = false;
+  for (int32_t y = reach[0].second; y < reach[1].first && !gap; ++y) {
+    int ink = 0;
+    for (int32_t x = s.X(row, 0) + 2; x < s.X(row, 30000); ++x) ink += IsDark(s.dc->GetPixel(x, y)) ? 1 : 0;
+    gap = ink < 8;
+  }
+  EXPECT_TRUE(gap);
+}
+
+}  // namespace
