@@ -140,6 +140,8 @@ int RenderPages(const std::vector<std::string>& args) {
   CVarentolio4Doc document;
   if (!OpenScoreInput(document, options.in, timer)) return kExitFailed;
   CScore& score = *document.GetScore();
+  // A score file keeps no pages: they are laid out for the drawing.
+  (void)score.RebuildPages(nullptr);  // the layout counter it answers is not needed here
   CScorePages pages(score, options.dpi);
   timer.Mark("layout");
   const int count = pages.GetPageCount();
