@@ -184,7 +184,9 @@ bool CStemChunk::RightColumnHasHeads() const {
 int32_t CStemChunk::GetHeadWidth() const {
   const CMeasure* measure = GetColumn() ? GetColumn()->GetMeasure() : nullptr;
   const int32_t spacing = measure ? measure->GetLayoutLineDistance() : CMeasure::kDefaultLineDistance;
-  return spacing * 9 / 8;
+  // A grace head is drawn at seven tenths of a full head's size: its stem,
+  // dots and beam stand just inside its own edge.
+  return IsGrace() ? spacing * 18 / 25 : spacing * 9 / 8;
 }
 
 int32_t CStemChunk::GetStemX(int32_t width) const {

@@ -1,7 +1,8 @@
 // How rests, clefs, key and time signatures, barlines and jumps draw
 // themselves through the score painter. Horizontal values are layout units
 // from the painter's current x, the left edge of the measure being drawn (a
-// barline's own x for barlines and jumps); positions are the symbols' own.
+// barline's own x for barlines and jumps); clefs, keys and time signatures
+// stand where their display items put them. Positions are the symbols' own.
 
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/DisplayItem.h"
+#include "score/layout/ItemOrigin.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/ScorePainter.h"
 #include "score/layout/StaffRow.h"
@@ -78,7 +80,9 @@ void CClefChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t
   } else {
     const TClefForm& form = ClefForm(m_kind);
     const bool small = item && !(item->value & kSmallItem);
-    painter.DrawClefAt(form.glyph, GetX(), kOwnStaff | form.glyphLine, small);
+    // At a line start the clef stands where the line's layout gives it room.
+    const int32_t x = item ? item->left - GetItemOrigin(*item) : GetX();
+    painter.DrawClefAt(form.glyph, x, kOwnStaff | form.glyphLine, small);
   }
   painter.PopColor(1);
 }
@@ -94,14 +98,14 @@ void CKeySignatureChunk::Draw(IScorePainter& painter, const TDisplayItem* item, 
   for (int32_t offset : drawing.naturals) naturals.push_back(kOwnStaff | (kBottomLine + offset));
   for (int32_t offset : drawing.accidentals) accidentals.push_back(kOwnStaff | (kBottomLine + offset));
   painter.PushColor(ColorFlags(flags), -1, 0);
-  painter.DrawKeySignatureAt(item ? item->left : 0, drawing.accidentalKind, static_cast<int>(naturals.size()),
+  painter.DrawKeySignatureAt(item ? item->left - GetItemOrigin(*item) : 0, drawing.accidentalKind, static_cast<int>(naturals.size()),
                              naturals.data(), static_cast<int>(accidentals.size()), accidentals.data());
   painter.PopColor(1);
 }
 
 void CTimeSignatureChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
   (void)extra;
-  const int32_t x = item ? item->left + (item->right - item->left) / 2 : 0;
+  const int32_t x = item ? item->left - GetItemOrigin(*item) + (item->right - item->left) / 2 : 0;
   painter.PushColor(ColorFlags(flags), -1, 0);
   painter.DrawTimeSignatureAt(x, m_numerator, m_denominator, false);
   painter.PopColor(1);

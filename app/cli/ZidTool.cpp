@@ -5,6 +5,7 @@
 //   zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]
 //   zidtool --import-xml IN.xml OUT.zid
 //   zidtool --import-midi IN.mid OUT.zid
+//   zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]
 
 #include <cstdio>
 #include <string>
@@ -22,7 +23,8 @@ int Usage() {
                "usage: zidtool FILE.zid\n"
                "       zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]\n"
                "       zidtool --import-xml IN.xml OUT.zid\n"
-               "       zidtool --import-midi IN.mid OUT.zid\n");
+               "       zidtool --import-midi IN.mid OUT.zid\n"
+               "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n");
   return kExitUsage;
 }
 
@@ -38,6 +40,7 @@ constexpr TCommand kCommands[] = {
     {"--new", WriteNewScore},
     {"--import-xml", ImportMusicXml},
     {"--import-midi", ImportMidi},
+    {"--render", RenderPages},
 };
 
 }  // namespace

@@ -16,7 +16,9 @@ namespace {
 // SMuFL glyphs stand on their point.
 constexpr double kHead = 0.55;
 constexpr double kSmall = 0.65;
-constexpr double kGrace = 0.6;
+// Grace heads and flags at seven tenths of their full size, as the chords
+// place their stems.
+constexpr double kGrace = 0.7;
 
 constexpr TMusicGlyph kGlyphs[] = {
     {0x20, U' ', 0},

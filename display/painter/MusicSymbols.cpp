@@ -300,10 +300,12 @@ void CScoreFontTable::DrawBreathMark(int32_t x, int32_t y) {
 }
 
 void CScoreFontTable::DrawPedalMark(int32_t x, int32_t y, int kind) {
-  if (!m_dc || (kind != 0 && kind != 1)) return;
+  if (!m_dc) return;
   SelectFont(kMusic);
   SetAlign(kBaselineLeft);
-  DrawCode(x, y + m_staffSize, kind == 0 ? 0x59 : 0x4b);
+  // A stored mark of kind 1 presses the pedal ("Ped."); every other kind
+  // releases it, as playback reads them.
+  DrawCode(x, y + m_staffSize, kind == kPedalDown ? 0x59 : 0x4b);
 }
 
 void CScoreFontTable::DrawRehearsalMark(int32_t x, int32_t y, int value, bool letters) {

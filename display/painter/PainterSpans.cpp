@@ -70,7 +70,9 @@ void CScorePainter::DrawSlurOrTie(const TGfxPoint* points, int32_t clipLeft, int
   int32_t top = device[0].y, bottom = device[0].y;
   for (const TGfxPoint& p : device) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
   ClipBox(DeviceX(clipLeft), top - 5, DeviceX(clipRight), bottom + 5);
-  DrawTaperedCurve(m_dc, device, std::max(1, GetLineSpacing() / 6), true);
+  // Filled and tapered at every size: a curve one pixel thick at its middle
+  // would be a hairline.
+  DrawTaperedCurve(m_dc, device, std::max(2, GetLineSpacing() / 5), true);
   ClearClip();
 }
 

@@ -80,6 +80,8 @@ class CScoreFontTable {
   void DrawTrillSign(int32_t x, int32_t y, int accidental);
   void DrawTrillLine(int32_t x, int32_t y, int32_t length);
   void DrawBreathMark(int32_t x, int32_t y);
+  // Kind 1 the pedal down mark, any other the release star.
+  static constexpr int kPedalDown = 1;
   void DrawPedalMark(int32_t x, int32_t y, int kind);
   void DrawRehearsalMark(int32_t x, int32_t y, int value, bool letters);
   void DrawMeasureRepeatSign(int32_t x, int32_t y);

@@ -16,6 +16,7 @@
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/SpanLayout.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
@@ -453,6 +454,7 @@ void CMusicXmlImport::PostPass() {
   m_score->ResetPageLines();
   Step(m_progress);
   LayOutColumns();
+  LayOutSpans(*m_score);
   Step(m_progress);
   PostPassSlurs();
   (void)m_score->RebuildPages(nullptr);

@@ -192,8 +192,11 @@ void CPageLine::Draw(IScorePainter& painter, const CScoreEditController* control
       row->DrawTempoLine(painter, m_columns, GetFirstSystem());
     }
   }
-  painter.SetCurrentObject(m_rows.back().get());
-  m_rows.back()->DrawBarlineItems(painter, nullptr);
+  // Barlines are drawn once for the line, from its top row down through every
+  // row of the line, and their bar numbers stand above the top staff.
+  CStaffRow* top = m_rows.front().get();
+  painter.SetCurrentObject(top);
+  top->DrawBarlineItems(painter, nullptr);
   if (controller && controller->GetCurrentLine() == this) {
     if (controller->IsNudgeMode()) {
       if (auto* row = const_cast<CStaffRow*>(controller->GetCurrentRow())) row->DrawNudgeHandles(painter);

@@ -1,14 +1,17 @@
 #include "score/layout/PageLine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "notation/KeySignatureChunk.h"
 #include "notation/TimeSignatureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/LayoutUnits.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
+#include "score/model/TagCast.h"
 #include "score/model/SystemManager.h"
 
 CPageLine::CPageLine(TStaffSlotPool* slotPool) : m_slotPool(slotPool) { m_columns.reserve(10); }
@@ -142,6 +145,41 @@ CStaffRow* CPageLine::GetFirstRegularRow() const {
   return nullptr;
 }
 
+namespace {
+
+// Fine positions: 256 a half space, the row's staff selector left out.
+constexpr int32_t kFineStep = 256;
+constexpr int32_t kFineMask = 0xffffff;
+// No content pushes a row further than this from its neighbours.
+constexpr int64_t kMaxContentRoom = 30000;
+
+// A row's spaces above and below its staff hold at least what its chords and
+// rests reach beyond the staff, with a space to spare, so that the notes on
+// ledger lines of neighbouring rows and lines never meet.
+void FitSpacesToContent(CStaffRow& row) {
+  int32_t top = row.GetTopLine() * kFineStep;
+  int32_t bottom = row.GetBottomLine() * kFineStep;
+  for (const CMeasure* measure : row.GetMeasures()) {
+    for (const CMeasureChunk* chunk : measure->GetChunks()) {
+      const auto* column = DynCast<CVerticalEventChunk>(chunk);
+      if (!column || !column->HasAnyVoice()) continue;
+      top = std::max(top, column->GetTopExtent() & kFineMask);
+      const int32_t low = column->GetBottomExtent();
+      if (low != std::numeric_limits<int32_t>::max()) bottom = std::min(bottom, low & kFineMask);
+    }
+  }
+  const int64_t space = row.GetStaffSpace();
+  const auto room = [space](int64_t reach) {
+    return static_cast<int32_t>(std::min<int64_t>(reach * space / (2 * kFineStep) + space, kMaxContentRoom));
+  };
+  const int64_t above = int64_t{top} - int64_t{row.GetTopLine()} * kFineStep;
+  const int64_t below = int64_t{row.GetBottomLine()} * kFineStep - bottom;
+  if (above > 0) row.SetSpaceAbove(std::max(row.GetSpaceAbove(), room(above)));
+  if (below > 0) row.SetSpaceBelow(std::max(row.GetSpaceBelow(), room(below)));
+}
+
+}  // namespace
+
 void CPageLine::BuildRows(TLayoutPools& pools) {
   m_rows.clear();
   m_height = 0;
@@ -175,6 +213,7 @@ void CPageLine::BuildRows(TLayoutPools& pools) {
       measure->SetShownOnLine(true);
     }
     row->EnsureStaffHeight();
+    FitSpacesToContent(*row);
     m_rows.push_back(std::move(row));
   }
   for (size_t i = 0; i < m_rows.size(); ++i) {

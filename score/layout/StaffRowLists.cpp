@@ -14,6 +14,7 @@
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/DisplayModes.h"
+#include "score/layout/ItemOrigin.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/ScoreEditController.h"
 #include "score/layout/ScorePainter.h"
@@ -245,6 +246,9 @@ void CStaffRow::DrawSymbolItems(IScorePainter& painter, const CScoreEditControll
                                 const TItemRect* clip) {
   if (!m_displayPool) return;
   const uint32_t base = GetDrawingFlags(controller);
+  // The painter's x is the row's start; each symbol draws from its origin.
+  const int32_t rowStart = painter.GetCurrentX();
+  painter.PushCurrentX();
   for (int32_t index : std::vector<int32_t>(m_symbolItems)) {
     const TDisplayItem* item = m_displayPool->Get(index);
     if (!item || !item->chunk) continue;
@@ -252,20 +256,27 @@ void CStaffRow::DrawSymbolItems(IScorePainter& painter, const CScoreEditControll
     CChunk* chunk = item->chunk;
     if (chunk->GetTag() == tags::kTempoMark && !static_cast<CTempoMarkChunk*>(chunk)->IsMetronome()) continue;
     const TDisplayItem copy = *item;
+    painter.SetCurrentX(rowStart + GetItemOrigin(copy));
     chunk->Draw(painter, &copy, SymbolFlags(*chunk, base), 1);
   }
+  painter.PopCurrentX();
 }
 
 void CStaffRow::DrawBarlineItems(IScorePainter& painter, const TItemRect* clip) {
   if (!m_displayPool) return;
   const uint32_t base = clip ? kFullColor : kPrintColor;
+  // A barline draws at the painter's x: its own place along the row.
+  const int32_t rowStart = painter.GetCurrentX();
+  painter.PushCurrentX();
   for (int32_t index : std::vector<int32_t>(m_barlineItems)) {
     const TDisplayItem* item = m_displayPool->Get(index);
     if (!item || !item->chunk) continue;
     if (clip && !item->MeetsRect(clip->left, clip->top, clip->right, clip->bottom)) continue;
     const TDisplayItem copy = *item;
+    painter.SetCurrentX(rowStart + GetItemOrigin(copy));
     item->chunk->Draw(painter, &copy, SymbolFlags(*item->chunk, base), 0);
   }
+  painter.PopCurrentX();
 }
 
 void CStaffRow::DrawTimeColumnItems(IScorePainter& painter) {

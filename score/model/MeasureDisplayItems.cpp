@@ -12,6 +12,7 @@
 #include "score/chunks/MeasureChunk.h"
 #include "score/layout/DisplayItem.h"
 #include "score/layout/DisplayModes.h"
+#include "score/layout/ItemOrigin.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/ScorePainter.h"
 #include "score/model/Measure.h"
@@ -43,12 +44,14 @@ bool Shown(const CChunk* chunk) { return chunk && (!chunk->IsHidden() || IsHidde
 
 bool IsRepeatStartKind(int32_t kind) { return kind == 4 || kind == 6 || kind == 7 || kind == 8; }
 
-// One item for a symbol that covers the staff from x1 to x2.
+// One item for a symbol that covers the staff from x1 to x2, drawn from the
+// origin.
 int32_t AddItem(TDisplayItemPool& pool, CChunk* chunk, int32_t x1, int32_t x2, int32_t value, int32_t kind,
-                std::vector<int32_t>& list) {
+                std::vector<int32_t>& list, int32_t origin) {
   const int32_t index = pool.Take();
   TDisplayItem* item = pool.Get(index);
   item->kind = kind;
+  SetItemOrigin(*item, origin);
   item->Set(chunk, x1, kStaffItemTop, x2, kStaffItemBottom, value);
   list.push_back(index);
   return index;
@@ -68,15 +71,15 @@ void CMeasure::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t spac
   if (atLineStart && clef && Shown(clef) &&
       (OptionOf(options, kOptionShowClefs) != kClefsInFirstSystemOnly || ownClef)) {
     const int32_t style = ownClef && clef->GetPosition() == 0 ? kOwnClefStyle : kOtherClefStyle;
-    AddItem(pool, clef, x + lineColumn.halfSpace, x + lineColumn.clefEnd, style, 0, symbols);
+    AddItem(pool, clef, x + lineColumn.halfSpace, x + lineColumn.clefEnd, style, 0, symbols, x);
   }
   if (m_keySignature && (atLineStart || OwnsKeySignature()) && Shown(m_keySignature)) {
     AddItem(pool, m_keySignature, x + lineColumn.clefEnd, x + lineColumn.keyEnd, atLineStart ? kKeyAtLineStart : 0, 0,
-            symbols);
+            symbols, x);
   }
   CTimeSignatureChunk* time = m_system ? m_system->GetTimeSignature() : nullptr;
   if (time && m_system->OwnsTimeSignature() && Shown(time)) {
-    AddItem(pool, time, x + lineColumn.keyEnd, x + lineColumn.timeEnd, 0, 0, symbols);
+    AddItem(pool, time, x + lineColumn.keyEnd, x + lineColumn.timeEnd, 0, 0, symbols, x);
   }
   std::vector<int32_t> made;
   for (CMeasureChunk* chunk : m_chunks) {
@@ -84,7 +87,8 @@ void CMeasure::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t spac
     made.clear();
     chunk->CreateDisplayItems(pool, x, space, made);
     for (int32_t index : made) {
-      const TDisplayItem* item = pool.Get(index);
+      TDisplayItem* item = pool.Get(index);
+      if (item) SetItemOrigin(*item, x);
       if (!item || !(item->kind & TDisplayItem::kTimeColumn)) {
         symbols.push_back(index);
         continue;
@@ -94,6 +98,7 @@ void CMeasure::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t spac
       // from the column list: it gets an item in each.
       const TDisplayItem copy = *item;
       const int32_t symbol = pool.Take();
+      SetItemOrigin(*pool.Get(symbol), x);
       pool.Get(symbol)->Set(chunk, copy.left, copy.top, copy.right, copy.bottom, copy.value);
       symbols.push_back(symbol);
     }
@@ -103,12 +108,12 @@ void CMeasure::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t spac
   CSystem* next = m_system->GetNextSystem();
   CTimeSignatureChunk* nextTime = next ? next->GetTimeSignature() : nullptr;
   if (nextTime && nextTime != time && nextTime->GetCourtesy() != 0 && Shown(nextTime)) {
-    AddItem(pool, nextTime, right - lineColumn.courtesyTime, right - lineColumn.courtesyKey, 0, 0, symbols);
+    AddItem(pool, nextTime, right - lineColumn.courtesyTime, right - lineColumn.courtesyKey, 0, 0, symbols, x);
   }
   CMeasure* following = GetNextMeasureInStaff();
   CKeySignatureChunk* nextKey = following ? following->GetKeySignature() : nullptr;
   if (nextKey && nextKey != m_keySignature && nextKey->GetCourtesy() != 0 && Shown(nextKey)) {
-    AddItem(pool, nextKey, right - lineColumn.courtesyKey, right - lineColumn.courtesyEnd, 0, 0, symbols);
+    AddItem(pool, nextKey, right - lineColumn.courtesyKey, right - lineColumn.courtesyEnd, 0, 0, symbols, x);
   }
 }
 
@@ -119,20 +124,20 @@ void CMeasure::AddBarlineItems(TDisplayItemPool& pool, bool left, int32_t x, int
   if (!Shown(barline)) return;
   if (left) {
     AddItem(pool, barline, x, x + lineColumn.contentStart + space, x, TDisplayItem::kBarline | kLeftBarlineOfRow,
-            barlines);
+            barlines, x);
   } else {
     AddItem(pool, barline, x - space, x + space, x,
-            TDisplayItem::kBarline | (lastInRow ? kRightBarlineOfRow : 0), barlines);
+            TDisplayItem::kBarline | (lastInRow ? kRightBarlineOfRow : 0), barlines, x);
   }
   if (firstRowOfLine) {
     for (int i = 0; i < barline->GetJumpCount(); ++i) {
-      if (CJumpChunk* jump = barline->GetJump(i); Shown(jump)) AddItem(pool, jump, x - space, x + space, x, 0, symbols);
+      if (CJumpChunk* jump = barline->GetJump(i); Shown(jump)) AddItem(pool, jump, x - space, x + space, x, 0, symbols, x);
     }
   }
   if (left && IsRepeatStartKind(barline->GetKind())) {
     const int32_t dots = x + lineColumn.timeEnd;
     AddItem(pool, barline, dots - space, dots + space, kRepeatDotsValue, TDisplayItem::kBarline | kRepeatDots,
-            barlines);
+            barlines, dots);
   }
 }
 

@@ -5,6 +5,9 @@
 #include "score/layout/Page.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/SpanLayout.h"
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
 
 int CScore::RebuildPages(CPart* part) {
   const bool scrollView = m_viewMode == kScrollView;
@@ -34,4 +37,13 @@ int32_t CScore::IndexOfPage(const CPage* page) const {
 
 void CScore::ResetPageLines() {
   for (CPage* page : m_pages) page->RefreshLines();
+}
+
+void LayOutSpans(CScore& score) {
+  for (int p = 0; p < score.GetPartCount(); ++p) {
+    const CSystemManager* grid = score.GetPartAt(p)->GetGrid();
+    for (int32_t s = 0; grid && s < grid->GetStaffCount(); ++s) {
+      if (CStaff* staff = grid->GetStaff(s)) staff->LayoutSpans();
+    }
+  }
 }

@@ -1,6 +1,8 @@
 // Pagination: the grid's bar columns laid out into justified page lines on
 // pages, and each line's horizontal metrics.
 
+#include "notation/LongChunkData.h"
+#include "notation/OssiaChunkData.h"
 #include "score/layout/LayoutPools.h"
 #include "score/layout/LayoutUnits.h"
 #include "score/layout/Page.h"
@@ -8,6 +10,7 @@
 #include "score/layout/PageLine.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
 
@@ -21,6 +24,25 @@ int32_t ContentWidthOf(const TPageSetup& setup) { return setup.Width - setup.Lef
 bool EndsBefore(const CSystem& next, int32_t contentWidth, int32_t used, bool scrollView) {
   if (contentWidth < int64_t{used} + next.GetKeptTogetherWidth() && !next.IsKeptWithPrevious()) return true;
   return !scrollView && next.IsLineBreakForced();
+}
+
+// The lines gave the bar columns their widths and insets: every span's
+// segments take the extents their ends have now. Only the extents: the shapes
+// a span keeps (the points of a tie, the stems of a beam) are the span's own
+// layout's, which an edit runs, so that laying out pages changes nothing
+// stored.
+void PlaceSpanSegments(const CSystemManager& grid) {
+  for (int32_t i = 0; i < grid.GetStaffCount(); ++i) {
+    const CStaff* staff = grid.GetStaff(i);
+    if (!staff) continue;
+    for (CLongChunkData* span : staff->GetSpans()) {
+      if (span->GetTag() == COssiaChunkData::kTag) {
+        span->LayoutSegments();  // an ossia's extents are its layout
+      } else {
+        span->CLongChunkData::LayoutSegments();
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -67,6 +89,7 @@ void CSystemManager::Paginate(std::vector<std::unique_ptr<CPage>>& pages, TPageL
   }
   if (scrollView) pages.back()->FitHeightToFirstLine();
 
+  PlaceSpanSegments(*this);
   for (CPageLine* built : made) built->RefreshMetrics();
   if (m_part) {
     m_part->AdvanceLayoutCounter();

@@ -15,6 +15,7 @@
 #include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/layout/DisplayItem.h"
+#include "score/layout/ItemOrigin.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/System.h"
@@ -155,9 +156,12 @@ TEST(SymbolDrawing, ClefsDrawTheirGlyphOnTheirLine) {
     EXPECT_TRUE(Has(painter, Line("Clef", {c.glyph, clef->GetX(), kOwn | c.line, 0}))) << c.kind;
     TDisplayItem small;
     small.value = 0;  // bit 0 clear: the small glyph
+    // With an item the clef stands at the item's x, from the item's origin.
+    small.left = 900;
+    SetItemOrigin(small, 200);
     RecordingScorePainter smallPainter;
     clef->Draw(smallPainter, &small, 0x08, 1);
-    EXPECT_TRUE(Has(smallPainter, Line("Clef", {c.glyph, clef->GetX(), kOwn | c.line, 1}))) << c.kind;
+    EXPECT_TRUE(Has(smallPainter, Line("Clef", {c.glyph, 700, kOwn | c.line, 1}))) << c.kind;
   }
 }
 
