@@ -261,9 +261,10 @@ TEST(ScorePages, PedalDownReadsPedAndTheReleaseAStar) {
     text.replace(text.find('%'), 1, type);
     return text;
   };
-  DrawnScore s(OnePart({std::string(kFourFour) + mark("start") + Note("B", 4, "half", 8) + Note("B", 4, "half", 8) +
+  // Notes under the middle line, whose stems go up, out of the marks' way.
+  DrawnScore s(OnePart({std::string(kFourFour) + mark("start") + Note("G", 4, "half", 8) + Note("G", 4, "half", 8) +
                             mark("stop"),
-                        Note("B", 4, "whole", 16)}));
+                        Note("G", 4, "whole", 16)}));
   CStaffRow& row = *s.Page().GetLine(0)->GetRow(0);
   const auto marks = s.Items(row, MakeTag("pedl"));
   ASSERT_EQ(marks.size(), 2u);
