@@ -9,6 +9,7 @@
 #include "app/progress/ProgressTask.h"
 #include "editing/undo/EditTransaction.h"
 #include "instruments/templates/InstrumentTemplates.h"
+#include "import/midi/MidiChannelSplit.h"
 #include "import/midi/MidiMeasureWriter.h"
 #include "import/midi/MidiVoiceAssigner.h"
 #include "midi/Midi.h"
@@ -70,6 +71,8 @@ void SetOpeningClef(CEditTransaction* transaction, CMeasure& measure, int32_t ki
 
 void PrepareMidi(CMidi& midi, bool byChannel) {
   if (midi.GetTracksSplit() == 0) midi.SplitTracksByChannel(byChannel);
+  // Not only the single track of a format-0 file holds several channels.
+  if (byChannel) SplitTracksHoldingChannels(midi);
 }
 
 CMidiToScoreConverter::~CMidiToScoreConverter() { Cleanup(); }
@@ -112,6 +115,7 @@ int32_t CMidiToScoreConverter::Convert(CProgressTask* task, CScore& score) {
   if (!m_midi || !counter) return 0;
   m_score = &score;
   m_task = task;
+  m_written = TMidiNotesWritten{};
   BeginStage(m_midi->GetPartCount());
   // Nothing of a conversion is undone: the transaction keeps no history.
   CEditTransaction transaction(score.GetDocument(), nullptr, counter);
@@ -282,6 +286,7 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
       return nullptr;
     }
   }
+  m_written += writer.GetNotesWritten();
   // A track without notes keeps its measures hidden.
   if (anyVisible) staff.ShowAllMeasures(m_transaction);
   EndStage();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "import/midi/MidiMeasureWriter.h"
 #include "import/midi/MidiToScoreOptions.h"
 
 class CEditTransaction;
@@ -20,8 +21,8 @@ class CScore;
 class CStaff;
 class CVarentolio4Doc;
 
-// Runs the MIDI model's one-time preparation for notation (tracks split by
-// channel when asked) unless it ran already.
+// Runs the MIDI model's one-time preparation for notation unless it ran
+// already, and with byChannel gives every channel of a track its own track.
 void PrepareMidi(CMidi& midi, bool byChannel);
 
 class CMidiToScoreConverter {
@@ -49,6 +50,8 @@ class CMidiToScoreConverter {
   // stops after the current measure and keeps what was written.
   int32_t Convert(CProgressTask* task, CScore& score);
   void ApplyInstrumentSettings();
+  // What became of the notes of the file in the last conversion.
+  const TMidiNotesWritten& GetNotesWritten() const { return m_written; }
 
  private:
   // What a track's staff and instrument take once the job is over: the
@@ -84,4 +87,5 @@ class CMidiToScoreConverter {
   CProgressTask* m_task = nullptr;
   CEditTransaction* m_transaction = nullptr;
   std::vector<TDeferredVoices> m_deferred;
+  TMidiNotesWritten m_written;
 };
