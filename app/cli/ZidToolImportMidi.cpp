@@ -67,6 +67,7 @@ bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CSte
     converter.SetOptions(options);
     result = converter.Run(scoreDocument);
     written = converter.GetNotesWritten();
+    if (!converter.GetRefusal().empty()) std::fprintf(stderr, "zidtool: %s: %s\n", in.c_str(), converter.GetRefusal().c_str());
     converter.Cleanup();
   }
   if (result == 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <utility>
 
@@ -23,6 +24,8 @@
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/TempoMarkChunk.h"
+#include "platform/strings/StringTable.h"
+#include "score/file/ZidWriter.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -39,6 +42,8 @@ CMidiToScoreConverter* g_current = nullptr;
 
 // "MIDI to Score converting.\nPlease wait..."
 constexpr long kConvertingText = 259;
+// "The MIDI file reaches %d bars; a score keeps at most %d bars in a part."
+constexpr long kTooManyBarsText = 24690;
 // Bar-column parameters of the new columns (layout units).
 constexpr int32_t kFirstColumnIndent = 6705;
 constexpr int32_t kColumnIndent = 2133;
@@ -112,7 +117,8 @@ int32_t CMidiToScoreConverter::Worker(CProgressTask& task, void* data) {
 
 int32_t CMidiToScoreConverter::Convert(CProgressTask* task, CScore& score) {
   uint32_t* counter = score.GetIdCounter();
-  if (!m_midi || !counter) return 0;
+  m_refusal.clear();
+  if (!m_midi || !counter || RefuseOversizedParts()) return 0;
   m_score = &score;
   m_task = task;
   m_written = TMidiNotesWritten{};
@@ -138,6 +144,20 @@ int32_t CMidiToScoreConverter::Convert(CProgressTask* task, CScore& score) {
   m_task = nullptr;
   m_score = nullptr;
   return result;
+}
+
+bool CMidiToScoreConverter::RefuseOversizedParts() {
+  for (int i = 0; i < m_midi->GetPartCount(); ++i) {
+    const CMidiPart* source = m_midi->GetPart(i);
+    if (!source || source->GetSystemCount() <= kZidMaxPartColumns) continue;
+    const std::string format = LoadString(kTooManyBarsText);
+    std::vector<char> text(format.size() + 64);
+    std::snprintf(text.data(), text.size(), format.c_str(), static_cast<int>(source->GetSystemCount()),
+                  static_cast<int>(kZidMaxPartColumns));
+    m_refusal = text.data();
+    return true;
+  }
+  return false;
 }
 
 CPart* CMidiToScoreConverter::CreatePart(CScore& score) {

@@ -5,6 +5,7 @@
 // MIDI model and the dialog's options, and the new score document runs it.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "import/midi/MidiMeasureWriter.h"
@@ -52,6 +53,8 @@ class CMidiToScoreConverter {
   void ApplyInstrumentSettings();
   // What became of the notes of the file in the last conversion.
   const TMidiNotesWritten& GetNotesWritten() const { return m_written; }
+  // Why the last conversion was refused before any work; empty otherwise.
+  const std::string& GetRefusal() const { return m_refusal; }
 
  private:
   // What a track's staff and instrument take once the job is over: the
@@ -65,6 +68,8 @@ class CMidiToScoreConverter {
   };
 
   static int32_t Worker(CProgressTask& task, void* data);
+  // A part of more bars than a score can save is refused before the work.
+  bool RefuseOversizedParts();
   CPart* CreatePart(CScore& score);
   bool ConvertPart(CMidiPart& source, CPart& part);
   void WriteColumns(CMidiPart& source, CPart& part);
@@ -88,4 +93,5 @@ class CMidiToScoreConverter {
   CEditTransaction* m_transaction = nullptr;
   std::vector<TDeferredVoices> m_deferred;
   TMidiNotesWritten m_written;
+  std::string m_refusal;
 };

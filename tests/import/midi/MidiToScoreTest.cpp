@@ -45,6 +45,7 @@
 #include "score/model/SystemManager.h"
 #include "score/model/TagCast.h"
 #include "score/model/Tags.h"
+#include "score/file/ZidWriter.h"
 
 namespace {
 
@@ -641,4 +642,18 @@ TEST(MidiToScore, ASavedConversionPlaysEachNoteOnce) {
   ASSERT_NE(reopened.GetMidi(), nullptr);
   EXPECT_EQ(CountNotationNotes(*reopened.GetScore()), melody.notes + drums.notes);
   EXPECT_EQ(CountMidiNotes(*reopened.GetMidi()), melody.notes + drums.notes);
+}
+
+// A far event makes more bars than a score can save: the conversion is
+// refused, saying why, before any part is written.
+TEST(MidiToScore, MoreBarsThanAScoreCanSaveAreRefusedBeforeTheWork) {
+  TSmfTrack far;
+  far.Note((kZidMaxPartColumns + 10) * kBar, kDivision, 60);
+  Converted c("far.mid", {far});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(c.midiDocument.GetMidi()->GetPart(0)->GetSystemCount(), kZidMaxPartColumns + 11);
+  EXPECT_EQ(c.result, 0);
+  EXPECT_NE(c.converter.GetRefusal().find(std::to_string(kZidMaxPartColumns + 11) + " bars"), std::string::npos)
+      << c.converter.GetRefusal();
+  EXPECT_EQ(c.Score().GetPartCount(), 0);
 }
