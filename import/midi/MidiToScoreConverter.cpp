@@ -225,9 +225,10 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
   CSystemManager* grid = part.GetGrid();
   if (!first || grid->GetStaffCount() < 1) return;
   const int32_t division = std::max(m_midi->GetDivision(), 1);
-  for (int32_t k = 0; k < first->GetMeasureCount(); ++k) {
-    const CMidiMeasure* source = first->GetMeasure(k);
-    if (!source) continue;
+  // The measures are walked in order: a MIDI track finds a measure by its
+  // index only by walking its list.
+  int32_t k = 0;
+  for (const CMidiMeasure* source = first->GetFirstMeasure(); source; source = source->GetNext(), ++k) {
     // The mark stands on the first staff that shows the bar.
     CMeasure* target = nullptr;
     for (int32_t s = 0; s < grid->GetStaffCount() && !target; ++s) {
@@ -291,10 +292,10 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
   voices.AssignVoicesOfTrack(track);
   CMidiMeasureWriter writer(m_transaction, CMidiMeasureWriter::TFlags{}, transposition);
   bool anyVisible = false;
-  for (int32_t k = 0; k < track.GetMeasureCount(); ++k) {
-    CMidiMeasure* source = track.GetMeasure(k);
+  int32_t k = 0;
+  for (CMidiMeasure* source = track.GetFirstMeasure(); source; source = source->GetNext(), ++k) {
     CMeasure* target = staff.GetMeasure(k);
-    if (source && target) {
+    if (target) {
       if (percussion) target->SetLineCount(lineCount);
       (void)writer.ConvertMeasure(*source, *target);  // both measures exist
       anyVisible = anyVisible || target->IsVisible();
@@ -315,11 +316,16 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
 
 void CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool percussion, int32_t transposition,
                                        bool keysUsed[256]) {
+  // The clefs are chosen from the left and written from the right: a clef
+  // written reaches the measures up to the next clef, so written in this
+  // order each reaches only its own run of measures.
+  std::vector<std::pair<CMeasure*, int32_t>> changes;
   int32_t inForce = CClefChunk::kTreble;
-  for (int32_t k = 0; k < track.GetMeasureCount(); ++k) {
-    const CMidiMeasure* source = track.GetMeasure(k);
+  int32_t k = -1;
+  for (const CMidiMeasure* source = track.GetFirstMeasure(); source; source = source->GetNext()) {
+    ++k;
     CMeasure* target = staff.GetMeasure(k);
-    if (!source || !target) continue;
+    if (!target) continue;
     int32_t sum = 0;
     int32_t count = 0;
     uint8_t used[256] = {};
@@ -330,17 +336,23 @@ void CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool pe
       inForce = percussion                                    ? CClefChunk::kPercussion
                 : average >= kTrebleFrom || average == 0 ? CClefChunk::kTreble
                                                              : CClefChunk::kBass;
-      SetOpeningClef(m_transaction, *target, inForce);
+      changes.emplace_back(target, inForce);
       continue;
     }
     if (average <= 0 || percussion) continue;
     const int32_t from = inForce == CClefChunk::kTreble ? kStayTrebleFrom : kLeaveBassFrom;
     const int32_t kind = average >= from ? CClefChunk::kTreble : CClefChunk::kBass;
     if (kind == inForce) continue;
-    if (CClefChunk* clef = InsertClef(m_transaction, target, 1, m_transaction->NewObjectId())) {
+    changes.emplace_back(target, kind);
+    inForce = kind;
+  }
+  for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+    auto [target, kind] = *change;
+    if (target == staff.GetMeasure(0)) {
+      SetOpeningClef(m_transaction, *target, kind);
+    } else if (CClefChunk* clef = InsertClef(m_transaction, target, 1, m_transaction->NewObjectId())) {
       clef->SetClefType(m_transaction, kind);
     }
-    inForce = kind;
   }
   staff.RebuildStartClefs();
 }

@@ -25,8 +25,8 @@ const CMidiNote* AsNoteOff(CMidiTrackEvent* event) {
 CMidiVoiceAssigner::CMidiVoiceAssigner(int maxVoice) : m_maxVoice(std::clamp(maxVoice, 0, kVoices - 1)) {}
 
 void CMidiVoiceAssigner::AssignVoicesOfTrack(const CMidiTrack& track) {
-  for (int32_t k = 0; k < track.GetMeasureCount(); ++k) {
-    if (CMidiMeasure* measure = track.GetMeasure(k)) AssignVoicesOfMeasure(*measure);
+  for (CMidiMeasure* measure = track.GetFirstMeasure(); measure; measure = measure->GetNext()) {
+    AssignVoicesOfMeasure(*measure);
   }
 }
 
