@@ -75,7 +75,10 @@ CMidiSystem* CMidiPart::FindSystemAtTickFrom(CMidiSystem* hint, int32_t tick, bo
 }
 
 void CMidiPart::RenumberBars(CMidiSystem* from) {
-  int32_t index = from ? m_bars.IndexOf(from) : 0;
+  // The bar before is numbered already: a bar added at the end of a long
+  // part costs no walk over all the others.
+  const CMidiSystem* before = from ? from->GetPrev() : nullptr;
+  int32_t index = !from ? 0 : before ? before->GetIndex() + 1 : 0;
   for (CMidiSystem* bar = from; bar; bar = bar->GetNext()) bar->SetIndex(index++);
 }
 

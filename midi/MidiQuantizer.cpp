@@ -232,14 +232,13 @@ void CMidiQuantizer::QuantizeMeasure(CMidiMeasure* measure, int32_t startGrid, i
     const int32_t start = QuantizeValue(tick, startGrid, kQuantizeNearest);
     if (CMidiNote* note = AsNote(event)) {
       const int32_t length = note->GetTiedLength(0);
-      const int32_t newLength =
+      const int32_t rounded =
           ends ? Clamped(int64_t{QuantizeValue(Clamped(int64_t{tick} + length), durationGrid, kQuantizeNearest)} - start)
                : QuantizeValue(length, durationGrid, m_durationMode);
-      if (newLength < 1) {
-        DeleteNote(note);
-      } else {
-        SetNoteStartAndLength(note, Clamped(int64_t{barStart} + start), newLength);
-      }
+      // A short note (a drum hit) is played: it keeps one step of the grid
+      // rather than vanish.
+      const int32_t newLength = rounded < 1 ? std::max(durationGrid, 1) : rounded;
+      SetNoteStartAndLength(note, Clamped(int64_t{barStart} + start), newLength);
       continue;
     }
     if (start == tick) continue;

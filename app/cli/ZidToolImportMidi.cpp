@@ -9,6 +9,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/ProgressTask.h"
 #include "import/midi/MidiDocumentOpen.h"
+#include "import/midi/MidiNoteCount.h"
 #include "import/midi/MidiToScoreConverter.h"
 #include "import/midi/MidiToScoreOptions.h"
 #include "midi/Midi.h"
@@ -16,6 +17,28 @@
 #include "score/model/Score.h"
 
 namespace zidtool {
+namespace {
+
+// How many notes the file holds, how many the notation holds (tie chains),
+// and why any were left out.
+void PrintNoteCounts(int32_t fileNotes, int32_t scoreNotes, const TMidiNotesWritten& written) {
+  std::printf("notes: %d in the file, %d in the notation\n", fileNotes, scoreNotes);
+  const struct {
+    int32_t count;
+    const char* why;
+  } reasons[] = {
+      {written.noVoice, "every voice allowed already sounded the key"},
+      {written.noPlace, "the voice's place held a value of another length"},
+      {written.noLength, "nothing of the note lay inside its bar"},
+  };
+  for (const auto& reason : reasons) {
+    if (reason.count > 0) std::printf("left out: %d (%s)\n", reason.count, reason.why);
+  }
+  const int32_t unexplained = fileNotes - scoreNotes - written.LeftOut();
+  if (unexplained != 0) std::printf("notes merged or lost otherwise: %d\n", unexplained);
+}
+
+}  // namespace
 
 bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CStepTimer& timer) {
   CVarentolio4Doc midiDocument;
@@ -27,12 +50,14 @@ bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CSte
   if (!message.empty()) std::fprintf(stderr, "zidtool: %s: %s\n", in.c_str(), message.c_str());
   CMidi& midi = *midiDocument.GetMidi();
   timer.Mark("open");
+  const int32_t fileNotes = CountMidiNotes(midi);
   const TMidiToScoreOptions options;
   PrepareMidi(midi, options.byChannel);
   QuantizeForConversion(midi, options);
   timer.Mark("quantise");
   scoreDocument.SetScore(std::make_unique<CScore>());
   int32_t result = 0;
+  TMidiNotesWritten written;
   {
     // No window here: the job runs on this thread.
     CHookInstaller inlineRun(CProgressTask::RunInlineHook(), true);
@@ -41,6 +66,8 @@ bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CSte
     converter.SetMidi(&midi);
     converter.SetOptions(options);
     result = converter.Run(scoreDocument);
+    written = converter.GetNotesWritten();
+    if (!converter.GetRefusal().empty()) std::fprintf(stderr, "zidtool: %s: %s\n", in.c_str(), converter.GetRefusal().c_str());
     converter.Cleanup();
   }
   if (result == 0) {
@@ -49,6 +76,7 @@ bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CSte
   }
   // The conversion lays out each part's pages as it finishes it.
   timer.Mark("convert");
+  PrintNoteCounts(fileNotes, CountNotationNotes(*scoreDocument.GetScore()), written);
   return true;
 }
 

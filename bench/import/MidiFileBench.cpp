@@ -146,4 +146,68 @@ void BM_ConvertLargeMidiFile(benchmark::State& state) {
 BENCHMARK(BM_ConvertLargeMidiFile)->Arg(kNotesPerTrack / 2)->Arg(kNotesPerTrack)->Arg(kNotesPerTrack * 2)
     ->Unit(benchmark::kMillisecond);
 
+// A symphony's shape: 21 tracks of one instrument each over 1,500 bars of
+// 4/4, about 2,000 notes a track in values from a sixteenth to a dotted half
+// and rests between, each track on its own channel.
+constexpr int kSymphonyTracks = 21;
+constexpr int32_t kSymphonyBars = 1500;
+
+std::vector<uint8_t> SymphonyTrack(int index) {
+  const int channel = index % 16 == 9 ? 10 : index % 16;
+  const int32_t lengths[] = {kDivision / 2, kDivision, kDivision, kDivision * 2, kDivision * 3 / 2, kDivision / 4};
+  const int32_t steps[] = {kDivision, kDivision * 2, kDivision * 3, kDivision * 4, kDivision * 5};
+  std::vector<TimedBytes> events;
+  int order = 0;
+  events.emplace_back(0, order++, std::vector<uint8_t>{static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(index * 5)});
+  int n = 0;
+  for (int32_t tick = 0; tick < kSymphonyBars * 4 * kDivision; tick += steps[(n * 7 + index) % 5], ++n) {
+    const int32_t length = lengths[(n * 5 + index * 3) % 6];
+    const auto key = static_cast<uint8_t>(40 + (index * 7 + n * 5) % 40);
+    events.emplace_back(tick, order++, std::vector<uint8_t>{static_cast<uint8_t>(0x90 | channel), key, 80});
+    events.emplace_back(tick + length, order++, std::vector<uint8_t>{static_cast<uint8_t>(0x80 | channel), key, 0});
+  }
+  std::sort(events.begin(), events.end());
+  CMidiByteBuffer data{std::string{}};
+  int32_t last = 0;
+  for (const auto& [at, unused, bytes] : events) {
+    (void)data.WriteVarLen(at - last);
+    (void)data.Write(static_cast<int32_t>(bytes.size()), bytes.data());
+    last = at;
+  }
+  const uint8_t end[4] = {0, 0xFF, 0x2F, 0};
+  (void)data.Write(4, end);
+  return data.GetBytes();
+}
+
+std::string WriteSymphonyFile() {
+  CMidiByteBuffer file{std::string{}};
+  (void)file.WriteString("MThd");
+  (void)file.WriteU32BE(6);
+  (void)file.WriteU16BE(1);
+  (void)file.WriteU16BE(kSymphonyTracks);
+  (void)file.WriteU16BE(kDivision);
+  for (int t = 0; t < kSymphonyTracks; ++t) {
+    const std::vector<uint8_t> track = SymphonyTrack(t);
+    (void)file.WriteString("MTrk");
+    (void)file.WriteU32BE(static_cast<uint32_t>(track.size()));
+    (void)file.Write(static_cast<int32_t>(track.size()), track.data());
+  }
+  const auto path =
+      std::filesystem::temp_directory_path() / ("varentolio-bench-symphony-" + std::to_string(::getpid()) + ".mid");
+  const std::vector<uint8_t> bytes = file.GetBytes();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
+
+// The 21-track, 1,500-bar file the whole way into notation.
+void BM_ConvertSymphonyMidiFile(benchmark::State& state) {
+  const std::string path = WriteSymphonyFile();
+  for (auto _ : state) {
+    if (ConvertOnce(path, state) != 1) state.SkipWithError("the conversion failed");
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ConvertSymphonyMidiFile)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace

@@ -2,6 +2,7 @@
 // note pairing, 14-bit controller pairs and the placement into bars.
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "import/midi/MidiFileReader.h"
@@ -107,8 +108,12 @@ bool CMidiFileReader::ReadChannelEvent(int32_t time, uint8_t status, TMidiTrackR
   if (event->GetStatusField() == kMidiNoteOff) {
     auto& stack = m_channels[channel].notes[static_cast<CMidiNote*>(event)->GetPitch()];
     if (stack.empty()) return true;
-    CMidiNote* open = stack.back();
-    stack.pop_back();
+    // Tracks that share a channel each close their own notes; a note-off
+    // with no open note in its own track closes another track's.
+    auto own = std::find_if(stack.rbegin(), stack.rend(), [&](CMidiNote* n) { return n->GetTrack() == state.track; });
+    const auto at = own != stack.rend() ? std::prev(own.base()) : std::prev(stack.end());
+    CMidiNote* open = *at;
+    stack.erase(at);
     const int32_t off = static_cast<CMidiNote*>(event)->GetVelocity();
     open->SetOffVelocities(off, off, false);
     return CloseNote(open, time - open->GetAbsoluteTick());
@@ -281,7 +286,9 @@ CMidiTrackEvent* CMidiFileReader::PlaceEvent(int32_t time, CMidiTrack* track, st
 
 bool CMidiFileReader::CloseNote(CMidiNote* note, int32_t length) {
   CMidiTrack* track = note->GetTrack();
-  if (!track || !GetMeasureAt(note->GetAbsoluteTick() + length, track)) return false;
+  // A note that ends on a barline needs no bar after it.
+  const int32_t last = note->GetAbsoluteTick() + std::max(length - 1, 0);
+  if (!track || !GetMeasureAt(last, track)) return false;
   track->SetNoteLength(note, length);
   return true;
 }

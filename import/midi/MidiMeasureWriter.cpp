@@ -45,6 +45,14 @@ int32_t TopBit(int32_t value) {
 
 }  // namespace
 
+TMidiNotesWritten& TMidiNotesWritten::operator+=(const TMidiNotesWritten& other) {
+  written += other.written;
+  noVoice += other.noVoice;
+  noPlace += other.noPlace;
+  noLength += other.noLength;
+  return *this;
+}
+
 bool IsWritableLength(int32_t length) {
   if (length == 0) return true;
   if (length < 0) return false;
@@ -93,7 +101,11 @@ CMeasure* CMidiMeasureWriter::ConvertMeasure(CMidiMeasure& source, CMeasure& tar
       const int voice = note->GetVoice();
       // Notes that the model generates (from marks of the notation) are
       // written by those marks, not as notes.
-      if (note->GetGenerator() || voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) continue;
+      if (note->GetGenerator()) continue;
+      if (voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) {
+        if (!note->GetPrevTied()) ++m_written.noVoice;
+        continue;
+      }
       voices[voice].push_back(event);
       used[voice] = true;
       hasNotes = true;
@@ -163,11 +175,13 @@ void CMidiMeasureWriter::LayoutVoice(const std::vector<CMidiTrackEvent*>& events
       cursor = t;
       WriteNote(*note);
       // A note that goes on into the next bar ends there, not here: its
-      // span up to the bar end is not a gap.
+      // span up to the bar end is not a gap. Notes that share the voice
+      // overlap: the gap starts after the last of them.
       const CMidiDurationEndEvent* end = note->GetEndEvent();
-      cursor = end && end->GetMeasure() == m_source
-                   ? end->GetTick()
-                   : static_cast<int32_t>(std::min<int64_t>(int64_t{t} + note->GetLength(), m_barTicks));
+      const int32_t ends = end && end->GetMeasure() == m_source
+                               ? end->GetTick()
+                               : static_cast<int32_t>(std::min<int64_t>(int64_t{t} + note->GetLength(), m_barTicks));
+      cursor = std::max(cursor, ends);
     } else if (AsNoteOff(event) && event->GetTick() >= cursor) {
       cursor = event->GetTick();
     }
@@ -186,10 +200,40 @@ void CMidiMeasureWriter::WriteNote(const CMidiNote& note) {
   const int64_t ticks = std::min<int64_t>(note.GetLength(), int64_t{m_barTicks} - note.GetTick());
   const int32_t length = Length(std::max<int64_t>(ticks, 0));
   const int32_t grid = std::max(kWholeLength / m_denominator, 1);
-  if (IsWritableLength(length)) {
-    (void)Place(start, length, grid, true);
+  // The note is cut first where other notes of its voice start or end, so
+  // that notes sharing the voice get the same pieces there and stand as one
+  // chord; each cut piece is then written in writable values.
+  std::vector<int32_t> bounds = CutsInside(start, start + length, true);
+  bounds.push_back(start + length);
+  TPieces pieces;
+  int32_t from = start;
+  for (int32_t to : bounds) {
+    const int32_t piece = to - from;
+    pieces = Join(pieces, IsWritableLength(piece) ? Place(from, piece, grid, false) : SplitAtGrid(from, piece, grid, false));
+    from = to;
+  }
+  TieFromPrevious(note, pieces);
+  if (note.GetNextTied() && pieces.last) m_openTies[&note] = pieces.last;
+  Count(note, pieces, length);
+}
+
+void CMidiMeasureWriter::TieFromPrevious(const CMidiNote& note, const TPieces& pieces) {
+  const CMidiNote* previous = note.GetPrevTied();
+  if (!previous) return;
+  const auto open = m_openTies.find(previous);
+  if (open == m_openTies.end()) return;
+  if (pieces.first) (void)open->second->TieToDefault(m_transaction, pieces.first, false);  // a tie may already be there
+  m_openTies.erase(open);
+}
+
+void CMidiMeasureWriter::Count(const CMidiNote& note, const TPieces& pieces, int32_t length) {
+  if (note.GetPrevTied()) return;
+  if (pieces.first) {
+    ++m_written.written;
+  } else if (length <= 0) {
+    ++m_written.noLength;
   } else {
-    (void)SplitAtGrid(start, length, grid, true);
+    ++m_written.noPlace;
   }
 }
 

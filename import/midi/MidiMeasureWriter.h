@@ -9,6 +9,7 @@
 // ticks × 512 / (denominator × division), so 512 is a whole note in x/4.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CEditTransaction;
@@ -21,6 +22,18 @@ class CNoteChunk;
 // Whether a length in these units can be written as one (dotted) value: one
 // run of 1 bits followed only by 0 bits. Zero counts as writable.
 bool IsWritableLength(int32_t length);
+
+// What became of the notes of the file (the first notes of tie chains) that a
+// writer was given: begun in the notation, or left out and why.
+struct TMidiNotesWritten {
+  int32_t written = 0;
+  int32_t noVoice = 0;   // every voice allowed already sounded the key
+  int32_t noPlace = 0;   // the voice's place held a value of another length
+  int32_t noLength = 0;  // nothing of the note lies inside its bar
+
+  int32_t LeftOut() const { return noVoice + noPlace + noLength; }
+  TMidiNotesWritten& operator+=(const TMidiNotesWritten& other);
+};
 
 class CMidiMeasureWriter {
  public:
@@ -35,17 +48,22 @@ class CMidiMeasureWriter {
   // The score measure, or null when either measure is missing.
   CMeasure* ConvertMeasure(CMidiMeasure& source, CMeasure& target);
 
-  // First and last written head of a note (valid after ConvertMeasure for
-  // the notes of the last measure written).
+  // First and last written head of a note.
   struct TPieces {
     CNoteChunk* first = nullptr;
     CNoteChunk* last = nullptr;
   };
 
+  const TMidiNotesWritten& GetNotesWritten() const { return m_written; }
+
  private:
   void WriteKeySignature();
   void LayoutVoice(const std::vector<CMidiTrackEvent*>& events, int voice);
   void WriteNote(const CMidiNote& note);
+  // The note's tie from the last piece of the note before it in its chain,
+  // written in an earlier bar.
+  void TieFromPrevious(const CMidiNote& note, const TPieces& pieces);
+  void Count(const CMidiNote& note, const TPieces& pieces, int32_t length);
   TPieces Place(int32_t start, int32_t length, int32_t grid, bool withSplits);
   TPieces SplitAtGrid(int32_t start, int32_t length, int32_t grid, bool withSplits);
   TPieces PlacePieces(int32_t start, int32_t length, int32_t grid, bool withSplits);
@@ -76,4 +94,7 @@ class CMidiMeasureWriter {
   int m_voice = 0;
   int32_t m_key = 0;
   std::vector<int32_t> m_splits;
+  // The last piece of each written note whose chain goes on in a later bar.
+  std::unordered_map<const CMidiNote*, CNoteChunk*> m_openTies;
+  TMidiNotesWritten m_written;
 };

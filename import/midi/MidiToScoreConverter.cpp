@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "app/progress/ProgressTask.h"
 #include "editing/undo/EditTransaction.h"
 #include "instruments/templates/InstrumentTemplates.h"
+#include "import/midi/MidiChannelSplit.h"
 #include "import/midi/MidiMeasureWriter.h"
 #include "import/midi/MidiVoiceAssigner.h"
 #include "midi/Midi.h"
@@ -22,6 +24,8 @@
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/TempoMarkChunk.h"
+#include "platform/strings/StringTable.h"
+#include "score/file/ZidWriter.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -38,6 +42,8 @@ CMidiToScoreConverter* g_current = nullptr;
 
 // "MIDI to Score converting.\nPlease wait..."
 constexpr long kConvertingText = 259;
+// "The MIDI file reaches %d bars; a score keeps at most %d bars in a part."
+constexpr long kTooManyBarsText = 24690;
 // Bar-column parameters of the new columns (layout units).
 constexpr int32_t kFirstColumnIndent = 6705;
 constexpr int32_t kColumnIndent = 2133;
@@ -70,6 +76,8 @@ void SetOpeningClef(CEditTransaction* transaction, CMeasure& measure, int32_t ki
 
 void PrepareMidi(CMidi& midi, bool byChannel) {
   if (midi.GetTracksSplit() == 0) midi.SplitTracksByChannel(byChannel);
+  // Not only the single track of a format-0 file holds several channels.
+  if (byChannel) SplitTracksHoldingChannels(midi);
 }
 
 CMidiToScoreConverter::~CMidiToScoreConverter() { Cleanup(); }
@@ -109,9 +117,11 @@ int32_t CMidiToScoreConverter::Worker(CProgressTask& task, void* data) {
 
 int32_t CMidiToScoreConverter::Convert(CProgressTask* task, CScore& score) {
   uint32_t* counter = score.GetIdCounter();
-  if (!m_midi || !counter) return 0;
+  m_refusal.clear();
+  if (!m_midi || !counter || RefuseOversizedParts()) return 0;
   m_score = &score;
   m_task = task;
+  m_written = TMidiNotesWritten{};
   BeginStage(m_midi->GetPartCount());
   // Nothing of a conversion is undone: the transaction keeps no history.
   CEditTransaction transaction(score.GetDocument(), nullptr, counter);
@@ -134,6 +144,20 @@ int32_t CMidiToScoreConverter::Convert(CProgressTask* task, CScore& score) {
   m_task = nullptr;
   m_score = nullptr;
   return result;
+}
+
+bool CMidiToScoreConverter::RefuseOversizedParts() {
+  for (int i = 0; i < m_midi->GetPartCount(); ++i) {
+    const CMidiPart* source = m_midi->GetPart(i);
+    if (!source || source->GetSystemCount() <= kZidMaxPartColumns) continue;
+    const std::string format = LoadString(kTooManyBarsText);
+    std::vector<char> text(format.size() + 64);
+    std::snprintf(text.data(), text.size(), format.c_str(), static_cast<int>(source->GetSystemCount()),
+                  static_cast<int>(kZidMaxPartColumns));
+    m_refusal = text.data();
+    return true;
+  }
+  return false;
 }
 
 CPart* CMidiToScoreConverter::CreatePart(CScore& score) {
@@ -201,9 +225,10 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
   CSystemManager* grid = part.GetGrid();
   if (!first || grid->GetStaffCount() < 1) return;
   const int32_t division = std::max(m_midi->GetDivision(), 1);
-  for (int32_t k = 0; k < first->GetMeasureCount(); ++k) {
-    const CMidiMeasure* source = first->GetMeasure(k);
-    if (!source) continue;
+  // The measures are walked in order: a MIDI track finds a measure by its
+  // index only by walking its list.
+  int32_t k = 0;
+  for (const CMidiMeasure* source = first->GetFirstMeasure(); source; source = source->GetNext(), ++k) {
     // The mark stands on the first staff that shows the bar.
     CMeasure* target = nullptr;
     for (int32_t s = 0; s < grid->GetStaffCount() && !target; ++s) {
@@ -267,10 +292,10 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
   voices.AssignVoicesOfTrack(track);
   CMidiMeasureWriter writer(m_transaction, CMidiMeasureWriter::TFlags{}, transposition);
   bool anyVisible = false;
-  for (int32_t k = 0; k < track.GetMeasureCount(); ++k) {
-    CMidiMeasure* source = track.GetMeasure(k);
+  int32_t k = 0;
+  for (CMidiMeasure* source = track.GetFirstMeasure(); source; source = source->GetNext(), ++k) {
     CMeasure* target = staff.GetMeasure(k);
-    if (source && target) {
+    if (target) {
       if (percussion) target->SetLineCount(lineCount);
       (void)writer.ConvertMeasure(*source, *target);  // both measures exist
       anyVisible = anyVisible || target->IsVisible();
@@ -282,6 +307,7 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
       return nullptr;
     }
   }
+  m_written += writer.GetNotesWritten();
   // A track without notes keeps its measures hidden.
   if (anyVisible) staff.ShowAllMeasures(m_transaction);
   EndStage();
@@ -290,11 +316,16 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
 
 void CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool percussion, int32_t transposition,
                                        bool keysUsed[256]) {
+  // The clefs are chosen from the left and written from the right: a clef
+  // written reaches the measures up to the next clef, so written in this
+  // order each reaches only its own run of measures.
+  std::vector<std::pair<CMeasure*, int32_t>> changes;
   int32_t inForce = CClefChunk::kTreble;
-  for (int32_t k = 0; k < track.GetMeasureCount(); ++k) {
-    const CMidiMeasure* source = track.GetMeasure(k);
+  int32_t k = -1;
+  for (const CMidiMeasure* source = track.GetFirstMeasure(); source; source = source->GetNext()) {
+    ++k;
     CMeasure* target = staff.GetMeasure(k);
-    if (!source || !target) continue;
+    if (!target) continue;
     int32_t sum = 0;
     int32_t count = 0;
     uint8_t used[256] = {};
@@ -305,17 +336,23 @@ void CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool pe
       inForce = percussion                                    ? CClefChunk::kPercussion
                 : average >= kTrebleFrom || average == 0 ? CClefChunk::kTreble
                                                              : CClefChunk::kBass;
-      SetOpeningClef(m_transaction, *target, inForce);
+      changes.emplace_back(target, inForce);
       continue;
     }
     if (average <= 0 || percussion) continue;
     const int32_t from = inForce == CClefChunk::kTreble ? kStayTrebleFrom : kLeaveBassFrom;
     const int32_t kind = average >= from ? CClefChunk::kTreble : CClefChunk::kBass;
     if (kind == inForce) continue;
-    if (CClefChunk* clef = InsertClef(m_transaction, target, 1, m_transaction->NewObjectId())) {
+    changes.emplace_back(target, kind);
+    inForce = kind;
+  }
+  for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+    auto [target, kind] = *change;
+    if (target == staff.GetMeasure(0)) {
+      SetOpeningClef(m_transaction, *target, kind);
+    } else if (CClefChunk* clef = InsertClef(m_transaction, target, 1, m_transaction->NewObjectId())) {
       clef->SetClefType(m_transaction, kind);
     }
-    inForce = kind;
   }
   staff.RebuildStartClefs();
 }

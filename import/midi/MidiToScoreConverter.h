@@ -5,8 +5,10 @@
 // MIDI model and the dialog's options, and the new score document runs it.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "import/midi/MidiMeasureWriter.h"
 #include "import/midi/MidiToScoreOptions.h"
 
 class CEditTransaction;
@@ -20,8 +22,8 @@ class CScore;
 class CStaff;
 class CVarentolio4Doc;
 
-// Runs the MIDI model's one-time preparation for notation (tracks split by
-// channel when asked) unless it ran already.
+// Runs the MIDI model's one-time preparation for notation unless it ran
+// already, and with byChannel gives every channel of a track its own track.
 void PrepareMidi(CMidi& midi, bool byChannel);
 
 class CMidiToScoreConverter {
@@ -49,6 +51,10 @@ class CMidiToScoreConverter {
   // stops after the current measure and keeps what was written.
   int32_t Convert(CProgressTask* task, CScore& score);
   void ApplyInstrumentSettings();
+  // What became of the notes of the file in the last conversion.
+  const TMidiNotesWritten& GetNotesWritten() const { return m_written; }
+  // Why the last conversion was refused before any work; empty otherwise.
+  const std::string& GetRefusal() const { return m_refusal; }
 
  private:
   // What a track's staff and instrument take once the job is over: the
@@ -62,6 +68,8 @@ class CMidiToScoreConverter {
   };
 
   static int32_t Worker(CProgressTask& task, void* data);
+  // A part of more bars than a score can save is refused before the work.
+  bool RefuseOversizedParts();
   CPart* CreatePart(CScore& score);
   bool ConvertPart(CMidiPart& source, CPart& part);
   void WriteColumns(CMidiPart& source, CPart& part);
@@ -84,4 +92,6 @@ class CMidiToScoreConverter {
   CProgressTask* m_task = nullptr;
   CEditTransaction* m_transaction = nullptr;
   std::vector<TDeferredVoices> m_deferred;
+  TMidiNotesWritten m_written;
+  std::string m_refusal;
 };

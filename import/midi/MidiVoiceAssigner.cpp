@@ -25,13 +25,14 @@ const CMidiNote* AsNoteOff(CMidiTrackEvent* event) {
 CMidiVoiceAssigner::CMidiVoiceAssigner(int maxVoice) : m_maxVoice(std::clamp(maxVoice, 0, kVoices - 1)) {}
 
 void CMidiVoiceAssigner::AssignVoicesOfTrack(const CMidiTrack& track) {
-  for (int32_t k = 0; k < track.GetMeasureCount(); ++k) {
-    if (CMidiMeasure* measure = track.GetMeasure(k)) AssignVoicesOfMeasure(*measure);
+  for (CMidiMeasure* measure = track.GetFirstMeasure(); measure; measure = measure->GetNext()) {
+    AssignVoicesOfMeasure(*measure);
   }
 }
 
 void CMidiVoiceAssigner::AssignVoicesOfMeasure(CMidiMeasure& measure) {
-  std::fill(std::begin(m_busy), std::end(m_busy), false);
+  std::fill(std::begin(m_busy), std::end(m_busy), 0);
+  for (auto& keys : m_keys) std::fill(std::begin(keys), std::end(keys), uint16_t{0});
   std::fill(std::begin(m_used), std::end(m_used), false);
   m_groups.clear();
   m_statistics.clear();
@@ -74,16 +75,21 @@ CMidiVoiceAssigner::TStatistics& CMidiVoiceAssigner::StatisticsAt(int32_t time) 
 
 int CMidiVoiceAssigner::TakeFreeVoice() {
   for (int voice = 0; voice <= m_maxVoice; ++voice) {
-    if (!m_busy[voice]) {
-      m_busy[voice] = true;
-      return voice;
-    }
+    if (m_busy[voice] == 0) return voice;
+  }
+  return -1;
+}
+
+int CMidiVoiceAssigner::VoiceWithoutKey(int32_t key) const {
+  for (int voice = 0; voice <= m_maxVoice; ++voice) {
+    if (m_keys[voice][key] == 0) return voice;
   }
   return -1;
 }
 
 void CMidiVoiceAssigner::NoteOn(CMidiNote& note) {
   TChordGroup& group = GroupOf(note);
+  const int32_t key = std::clamp(note.GetPitch(), 0, 127);
   if (group.voice < 0) group.voice = TakeFreeVoice();
   // One voice cannot sound one key twice: the group moves on, once for each
   // note of that key it holds.
@@ -92,9 +98,13 @@ void CMidiVoiceAssigner::NoteOn(CMidiNote& note) {
     const int voice = TakeFreeVoice();
     if (voice >= 0) group.voice = voice;
   }
+  // No voice free: the group shares one that does not sound the key.
+  if (group.voice < 0 || m_keys[group.voice][key] > 0) group.voice = VoiceWithoutKey(key);
   note.SetVoice(group.voice);
   group.notes.push_back(&note);
   if (group.voice < 0) return;
+  ++m_busy[group.voice];
+  ++m_keys[group.voice][key];
   m_used[group.voice] = true;
   TStatistics& record = StatisticsAt(note.GetTick());
   ++record.notes;
@@ -104,7 +114,9 @@ void CMidiVoiceAssigner::NoteOn(CMidiNote& note) {
 void CMidiVoiceAssigner::NoteOff(const CMidiNote& note, int32_t time) {
   const int voice = note.GetVoice();
   if (voice < 0 || voice >= kVoices) return;
-  m_busy[voice] = false;
+  const int32_t key = std::clamp(note.GetPitch(), 0, 127);
+  if (m_busy[voice] > 0) --m_busy[voice];
+  if (m_keys[voice][key] > 0) --m_keys[voice][key];
   TStatistics& record = StatisticsAt(time);
   --record.notes;
   --record.perVoice[voice];

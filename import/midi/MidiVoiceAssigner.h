@@ -2,7 +2,11 @@
 // Gives every note of a MIDI measure one of the four voices of a staff before
 // it is written as notation: notes that start and end together share a
 // voice, overlapping notes take the next free one, and the later notes of a
-// chord move to voices that stay idle over the chord's whole span.
+// chord move to voices that stay idle over the chord's whole span. When no
+// voice allowed is free, an overlapping note shares a sounding voice that
+// does not sound its key: the writer then cuts the notes of that voice
+// where any of them starts or ends and ties the pieces, so nothing is lost.
+// A note finds no voice only when every voice allowed sounds its key.
 
 #include <cstdint>
 #include <vector>
@@ -50,11 +54,15 @@ class CMidiVoiceAssigner {
   TChordGroup& GroupOf(const CMidiNote& note);
   TStatistics& StatisticsAt(int32_t time);
   int TakeFreeVoice();
+  // The lowest voice allowed that does not sound the key, or -1.
+  int VoiceWithoutKey(int32_t key) const;
   void SumStatistics();
   void Spread();
 
   int m_maxVoice;
-  bool m_busy[kVoices] = {};
+  // Notes sounding in each voice, and of each key.
+  int32_t m_busy[kVoices] = {};
+  uint16_t m_keys[kVoices][128] = {};
   bool m_used[kVoices] = {};
   std::vector<TStartGroup> m_groups;
   std::vector<TStatistics> m_statistics;

@@ -13,6 +13,9 @@ class CZidReader;
 // UTF-8: a name read in a one-byte code page can grow up to three times when
 // converted, and the record must still fit its 16-bit length.
 constexpr size_t kZidNameLimit = 16384;
+// The bar columns a part may have and still be saved: the part's record lists
+// every column's id beside its name and staves, within its 16-bit length.
+constexpr int32_t kZidMaxPartColumns = 10000;
 
 class CZidWriter {
  public:

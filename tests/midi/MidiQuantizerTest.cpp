@@ -65,7 +65,7 @@ TEST_F(Quantize, StartsGoToTheNearestLineAndAnExactHalfRoundsDown) {
   EXPECT_EQ(late->GetPlayTick(), 120);
 }
 
-TEST_F(Quantize, DurationsFollowTheModeAndTooShortNotesGo) {
+TEST_F(Quantize, DurationsFollowTheModeAndTooShortNotesKeepOneStep) {
   for (int32_t mode : {kQuantizeNearest, kQuantizeUp, kQuantizeDown}) {
     CMidiNote* note = AddNote(0, 130);
     quantizer.SetDurationMode(mode);
@@ -74,9 +74,15 @@ TEST_F(Quantize, DurationsFollowTheModeAndTooShortNotesGo) {
     ASSERT_TRUE(note->DetachFromMeasure(Measure(), true));
   }
   quantizer.SetDurationMode(kQuantizeNearest);
-  AddNote(0, 50);
+  CMidiNote* hit = AddNote(0, 50);
   quantizer.QuantizeMeasureDurations(Measure(), 120, 120);
-  EXPECT_TRUE(Notes().empty());
+  ASSERT_EQ(Notes(), std::vector<CMidiNote*>{hit});
+  EXPECT_EQ(hit->GetTiedLength(0), 120);
+  // The ends pass too: a hit whose start and end round to one line.
+  CMidiNote* ends = AddNote(250, 10, 1);
+  quantizer.QuantizeMeasureEnds(Measure(1), 120, 120);
+  EXPECT_EQ(ends->GetTick(), 240);
+  EXPECT_EQ(ends->GetTiedLength(0), 120);
 }
 
 TEST_F(Quantize, TheEndsPassRoundsTheEndOfANote) {
@@ -122,7 +128,8 @@ TEST_F(Quantize, UndoneInOneStepWithATransaction) {
   quantizer.QuantizeMeasureDurations(Measure(), 120, 120);
   Transaction()->End();
   EXPECT_EQ(note->GetTick(), 0);
-  EXPECT_EQ(Notes().size(), 1u);
+  ASSERT_EQ(Notes().size(), 2u);
+  EXPECT_EQ(Notes()[1]->GetTiedLength(0), 120);
   ASSERT_TRUE(History().CanUndo());
   ASSERT_TRUE(History().Undo());
   ASSERT_EQ(Notes().size(), 2u);

@@ -241,13 +241,16 @@ TEST_F(MidiFileReaderTest, FormatsGiveTheirPartsAndTracks) {
 }
 
 TEST_F(MidiFileReaderTest, AtOneTickTheFirstTrackIsReadFirst) {
-  // Both tracks open a note on one channel and key at tick 0; the first
-  // note-off closes the later note-on, so the read order shows in the lengths.
-  const Bytes first = TrackBytes{}.At(0, {0x90, 60, 100}).At(50, {0x80, 60, 0}).End(200).Get();
-  const Bytes second = TrackBytes{}.At(0, {0x90, 60, 100}).At(100, {0x80, 60, 0}).End(200).Get();
-  ASSERT_TRUE(Open(Smf(1, 2, 120, {first, second})));
+  // Both tracks open a note on one channel and key at tick 0; a third
+  // track's note-off, with no note of its own to close, closes the note read
+  // last, so the read order shows in the lengths (the other note ends with
+  // its track).
+  const Bytes first = TrackBytes{}.At(0, {0x90, 60, 100}).End(200).Get();
+  const Bytes second = TrackBytes{}.At(0, {0x90, 60, 100}).End(200).Get();
+  const Bytes stray = TrackBytes{}.At(50, {0x80, 60, 0}).End(200).Get();
+  ASSERT_TRUE(Open(Smf(1, 3, 120, {first, second, stray})));
   CMidiPart* part = midi.GetPart(0);
-  EXPECT_EQ(EventsOf<CMidiNote>(part->GetTrack(0))[0]->GetTiedLength(0), 100);
+  EXPECT_EQ(EventsOf<CMidiNote>(part->GetTrack(0))[0]->GetTiedLength(0), 200);
   EXPECT_EQ(EventsOf<CMidiNote>(part->GetTrack(1))[0]->GetTiedLength(0), 50);
 }
 

@@ -15,6 +15,7 @@
 #include "import/buffer/MidiByteBuffer.h"
 #include "import/midi/MidiDocumentOpen.h"
 #include "import/midi/MidiMeasureWriter.h"
+#include "import/midi/MidiNoteCount.h"
 #include "import/midi/MidiToScoreConverter.h"
 #include "import/midi/MidiToScoreOptions.h"
 #include "import/midi/MidiVoiceAssigner.h"
@@ -44,6 +45,7 @@
 #include "score/model/SystemManager.h"
 #include "score/model/TagCast.h"
 #include "score/model/Tags.h"
+#include "score/file/ZidWriter.h"
 
 namespace {
 
@@ -53,12 +55,14 @@ constexpr int32_t kBar = 4 * kDivision;
 // One chunk of a Standard MIDI File, events at absolute ticks.
 struct TSmfTrack {
   std::vector<std::pair<int32_t, std::vector<uint8_t>>> events;
+  int notes = 0;
 
   TSmfTrack& Add(int32_t tick, std::vector<uint8_t> bytes) {
     events.emplace_back(tick, std::move(bytes));
     return *this;
   }
   TSmfTrack& Note(int32_t tick, int32_t length, int key, int channel = 0) {
+    ++notes;
     Add(tick, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key), 90});
     return Add(tick + length, {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(key), 0});
   }
@@ -334,14 +338,21 @@ std::vector<std::pair<int, int>> KeysAndVoices(Converted& c, int track) {
   return result;
 }
 
-TEST(MidiToScore, WithOneVoiceAnOverlappingNoteIsLeftOut) {
+TEST(MidiToScore, WithOneVoiceAnOverlappingNoteJoinsTheLongerOneCutAndTied) {
   TSmfTrack notes;
   notes.Note(0, 2 * kDivision, 72).Note(kDivision, kDivision, 76);
   Converted c("onevoice.mid", {Conductor(1), notes}, Unquantized(0));
   ASSERT_TRUE(c.opened);
-  EXPECT_EQ(KeysAndVoices(c, 1), (Values{{72, 0}, {76, -1}}));
-  EXPECT_EQ(VoiceValues(c.Measure(1, 0), 0), (Values{{3, 0}, {-3, 0}}));
+  EXPECT_EQ(KeysAndVoices(c, 1), (Values{{72, 0}, {76, 0}}));
+  EXPECT_EQ(VoiceValues(c.Measure(1, 0), 0), (Values{{4, 0}, {4, 0}, {-3, 0}}));
   EXPECT_TRUE(VoiceValues(c.Measure(1, 0), 1).empty());
+  CNoteChunk* first = FirstHead(c.Measure(1, 0), 0, 0);
+  auto* second = DynCast<CStemChunk>(Columns(c.Measure(1, 0))[1]->GetVoiceChunk(0));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(second->GetHeads().size(), 2u);
+  ASSERT_NE(first->GetTiedNext(), nullptr);
+  EXPECT_EQ(first->GetTiedNext()->GetMidiPitch(false), 72);
+  EXPECT_EQ(c.converter.GetNotesWritten().LeftOut(), 0);
 }
 
 TEST(MidiToScore, AChordSpreadsOverVoicesIdleForItsWholeSpan) {
@@ -478,4 +489,171 @@ TEST(MidiToScore, MeasuresPerSystemShareEachLineEqually) {
   EXPECT_EQ(c.Grid().GetSystem(1)->GetWidth(), line->GetWidth() / 2);
   ASSERT_NE(part.FindLineByColumnIndex(2), nullptr);
   EXPECT_EQ(part.FindLineByColumnIndex(2)->GetFirstSystem(), c.Grid().GetSystem(2));
+}
+
+namespace {
+
+// The longest note of each key and the lengths of all, of every track.
+std::vector<std::pair<int, int32_t>> PitchesAndLengths(Converted& c) {
+  std::vector<std::pair<int, int32_t>> result;
+  const CMidiPart* part = c.midiDocument.GetMidi()->GetPart(0);
+  for (int t = 0; t < part->GetTrackCount(); ++t) {
+    for (CMidiMeasure* m = part->GetTrack(t)->GetFirstMeasure(); m; m = m->GetNext()) {
+      for (CMidiTrackEvent* event : m->GetEvents()) {
+        auto* note = dynamic_cast<CMidiNote*>(event);
+        if (note && event->GetStatusField() == kMidiNoteOn && !note->GetPrevTied()) {
+          result.emplace_back(note->GetPitch(), note->GetTiedLength(0));
+        }
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+// Every note of a file reaches the notation as one chain of tied heads, or is
+// counted with the reason it was left out.
+TEST(MidiToScore, EveryNoteOfTheFileReachesTheNotationOrIsReported) {
+  struct Case {
+    const char* name;
+    std::vector<TSmfTrack> tracks;
+    int maxVoices;
+    int leftOut;
+  };
+  TSmfTrack across;
+  across.Note(3 * kDivision, 2 * kDivision, 67).Note(kBar - 10, kBar + 20, 60);
+  TSmfTrack drums;
+  for (int i = 0; i < 8; ++i) drums.Note(i * kDivision / 2 + 3, 4, 36 + i % 3, 9);
+  TSmfTrack overlapping;
+  overlapping.Note(0, 2 * kDivision, 72).Note(kDivision / 2, kDivision, 76).Note(kDivision, 3 * kDivision, 79);
+  TSmfTrack channels;
+  channels.Note(0, kDivision, 60, 0).Note(0, 2 * kDivision, 64, 1).Note(kDivision, kDivision, 48, 2);
+  TSmfTrack first;
+  first.Note(0, kDivision, 60);
+  TSmfTrack second;
+  second.Note(kDivision - 20, kDivision, 60);
+  TSmfTrack sameKey;
+  sameKey.Note(0, 2 * kDivision, 60).Note(kDivision / 2, kDivision / 2, 60);
+  TSmfTrack endsOnBarline;
+  endsOnBarline.Note(kBar / 2, kBar / 2, 65).Note(kBar, kBar, 65);
+  const Case cases[] = {
+      {"across.mid", {Conductor(3), across}, 0, 0},
+      {"drums.mid", {Conductor(1), drums}, 0, 0},
+      {"overlap.mid", {Conductor(2), overlapping}, 0, 0},
+      {"overlap4.mid", {Conductor(2), overlapping}, 3, 0},
+      {"channels.mid", {Conductor(1), channels}, 0, 0},
+      {"shared.mid", {Conductor(1), first, second}, 0, 0},
+      // One voice cannot sound one key twice; four can.
+      {"samekey.mid", {Conductor(1), sameKey}, 0, 1},
+      {"samekey4.mid", {Conductor(1), sameKey}, 3, 0},
+      {"barline.mid", {endsOnBarline}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int inFile = 0;
+    for (const TSmfTrack& track : c.tracks) inFile += track.notes;
+    TMidiToScoreOptions options;  // the dialog's defaults, quantised
+    options.maxVoices = c.maxVoices;
+    Converted converted(c.name, c.tracks, options);
+    ASSERT_TRUE(converted.opened) << c.name;
+    ASSERT_EQ(converted.result, 1) << c.name;
+    const TMidiNotesWritten& written = converted.converter.GetNotesWritten();
+    EXPECT_EQ(written.LeftOut(), c.leftOut) << c.name;
+    EXPECT_EQ(written.written, inFile - c.leftOut) << c.name;
+    EXPECT_EQ(CountNotationNotes(converted.Score()), inFile - c.leftOut) << c.name;
+  }
+}
+
+TEST(MidiToScore, ANoteAcrossABarlineIsTiedFromBarToBar) {
+  TSmfTrack notes;
+  notes.Note(3 * kDivision, kBar + 2 * kDivision, 67);  // the last beat, a whole bar and two beats more
+  Converted c("tied.mid", {Conductor(3), notes});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(VoiceValues(c.Measure(1, 0), 0), (Values{{-3, 1}, {4, 0}}));
+  EXPECT_EQ(VoiceValues(c.Measure(1, 1), 0), (Values{{2, 0}}));
+  EXPECT_EQ(VoiceValues(c.Measure(1, 2), 0), (Values{{4, 0}, {-3, 1}}));
+  const CNoteChunk* head = FirstHead(c.Measure(1, 0), 0);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->GetTiedNext(), FirstHead(c.Measure(1, 1), 0));
+  ASSERT_NE(head->GetTiedNext(), nullptr);
+  EXPECT_EQ(head->GetTiedNext()->GetTiedNext(), FirstHead(c.Measure(1, 2), 0));
+  EXPECT_EQ(CountNotationNotes(c.Score()), 1);
+}
+
+TEST(MidiToScore, ATrackOfSeveralChannelsGivesEachItsStaff) {
+  TSmfTrack strings;
+  strings.Name("Strings").Program(40, 0).Program(42, 3);
+  strings.Note(0, kDivision, 76, 0).Note(0, kDivision, 48, 3).Note(kDivision, kDivision, 50, 3);
+  Converted c("severalchannels.mid", {Conductor(1), strings});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.Grid().GetStaffCount(), 3);
+  EXPECT_EQ(FirstHead(c.Measure(1, 0), 0)->GetMidiPitch(false), 76);
+  EXPECT_EQ(FirstHead(c.Measure(2, 0), 0)->GetMidiPitch(false), 48);
+  EXPECT_EQ(FirstHead(c.Measure(2, 0), 0, 1)->GetMidiPitch(false), 50);
+  EXPECT_EQ(c.Grid().GetStaff(2)->GetOwnName(), "Strings");
+  const CMidiPart* part = c.midiDocument.GetMidi()->GetPart(0);
+  EXPECT_EQ(part->GetTrack(1)->GetInstrument()->GetProgram(), 40);
+  EXPECT_EQ(part->GetTrack(2)->GetInstrument()->GetProgram(), 42);
+  // Not asked for, the channels share the staff.
+  TMidiToScoreOptions together = Unquantized();
+  together.byChannel = false;
+  Converted one("onestaff.mid", {Conductor(1), strings}, together);
+  ASSERT_TRUE(one.opened);
+  EXPECT_EQ(one.Grid().GetStaffCount(), 2);
+}
+
+TEST(MidiToScore, TracksSharingAChannelEachCloseTheirOwnNotes) {
+  TSmfTrack first;
+  first.Note(0, kDivision, 60);
+  TSmfTrack second;
+  second.Note(100, kDivision, 60);
+  Converted c("sharedchannel.mid", {Conductor(1), first, second});
+  ASSERT_TRUE(c.opened);
+  using Lengths = std::vector<std::pair<int, int32_t>>;
+  EXPECT_EQ(PitchesAndLengths(c), (Lengths{{60, kDivision}, {60, kDivision}}));
+}
+
+TEST(MidiToScore, ANoteEndingOnTheLastBarlineMakesNoFurtherBar) {
+  TSmfTrack notes;
+  notes.Note(0, 2 * kBar, 65);
+  Converted c("lastbarline.mid", {notes});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(c.midiDocument.GetMidi()->GetPart(0)->GetSystemCount(), 2);
+  EXPECT_EQ(c.Grid().GetSystemCount(), 2);
+  EXPECT_EQ(VoiceValues(c.Measure(0, 1), 0), (Values{{2, 0}}));
+}
+
+// The whole way: a file converted and saved, the score opened again, and its
+// MIDI twin strikes each note of the file once.
+TEST(MidiToScore, ASavedConversionPlaysEachNoteOnce) {
+  TSmfTrack melody;
+  melody.Note(3 * kDivision, 2 * kDivision, 67).Note(kBar + kDivision, kBar, 69).Note(2 * kBar + kDivision, 5, 71);
+  melody.Note(2 * kBar, 2 * kDivision, 60).Note(2 * kBar + kDivision / 2, kDivision, 64);
+  TSmfTrack drums;
+  drums.Note(0, 5, 36, 9).Note(kDivision, 5, 38, 9);
+  Converted c("wholeway.mid", {Conductor(3), melody, drums}, TMidiToScoreOptions{});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  const std::string saved = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-wholeway.zid")).string();
+  ASSERT_TRUE(c.scoreDocument.OnSaveDocument(saved));
+  CVarentolio4Doc reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(saved));
+  std::filesystem::remove(saved);
+  ASSERT_NE(reopened.GetMidi(), nullptr);
+  EXPECT_EQ(CountNotationNotes(*reopened.GetScore()), melody.notes + drums.notes);
+  EXPECT_EQ(CountMidiNotes(*reopened.GetMidi()), melody.notes + drums.notes);
+}
+
+// A far event makes more bars than a score can save: the conversion is
+// refused, saying why, before any part is written.
+TEST(MidiToScore, MoreBarsThanAScoreCanSaveAreRefusedBeforeTheWork) {
+  TSmfTrack far;
+  far.Note((kZidMaxPartColumns + 10) * kBar, kDivision, 60);
+  Converted c("far.mid", {far});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(c.midiDocument.GetMidi()->GetPart(0)->GetSystemCount(), kZidMaxPartColumns + 11);
+  EXPECT_EQ(c.result, 0);
+  EXPECT_NE(c.converter.GetRefusal().find(std::to_string(kZidMaxPartColumns + 11) + " bars"), std::string::npos)
+      << c.converter.GetRefusal();
+  EXPECT_EQ(c.Score().GetPartCount(), 0);
 }
