@@ -36,8 +36,10 @@ JOBS=$("${RUN[@]}" nproc)
 
 # The run's output is kept beside the build folder.
 LOG=$BUILD.log
+TIMES=$(mktemp)
 CACHE=""
 cleanup() {
+  rm -f "$TIMES"
   if [ -n "$CACHE" ]; then rm -rf "$CACHE"; fi
 }
 trap cleanup EXIT
@@ -47,13 +49,13 @@ if [ "$COLD" = 1 ]; then
 fi
 
 rm -rf "$BUILD"
+mkdir -p "$(dirname "$BUILD")"
 echo "cores: ${CORES:-all} ($JOBS jobs), ccache: $([ "$COLD" = 1 ] && echo empty || echo warm), build folder: $BUILD"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 TIMEFORMAT='%R %U %S'
 status=0
-{ time JOBS=$JOBS BUILD_DIR=$BUILD "${RUN[@]}" ./test.sh >"$LOG" 2>&1; } 2>"$LOG.time" || status=$?
-read -r wall user sys < <(tail -n 1 "$LOG.time")
-rm -f "$LOG.time"
+{ time JOBS=$JOBS BUILD_DIR=$BUILD "${RUN[@]}" ./test.sh >"$LOG" 2>&1; } 2>"$TIMES" || status=$?
+read -r wall user sys < <(tail -n 1 "$TIMES")
 if [ "$status" -ne 0 ]; then
   tail -n 60 "$LOG"
   echo "./test.sh failed (exit $status)" >&2
