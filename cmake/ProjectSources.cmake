@@ -1,6 +1,5 @@
 # The standard headers most sources include, precompiled once per library
-# (VARENTOLIO_PCH): a sanitized debug build otherwise spends much of each
-# compile reading them again.
+# when VARENTOLIO_PCH is on.
 set(PROJECT_PCH_HEADERS <algorithm> <array> <cstdint> <cstdlib> <cstring> <map> <memory> <string> <utility> <vector>)
 
 # project_layer(NAME DIRS dir... [DEPS lib...] [EXCLUDE dir...])
