@@ -14,4 +14,6 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$BUILD" -j "$JOBS"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Each test program runs as one shard per job (cmake/GTestShards.cmake).
+export VARENTOLIO_TEST_SHARDS=$JOBS
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"

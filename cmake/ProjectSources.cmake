@@ -1,3 +1,7 @@
+# The standard headers most sources include, precompiled once per library
+# when VARENTOLIO_PCH is on.
+set(PROJECT_PCH_HEADERS <algorithm> <array> <cstdint> <cstdlib> <cstring> <map> <memory> <string> <utility> <vector>)
+
 # project_layer(NAME DIRS dir... [DEPS lib...] [EXCLUDE dir...])
 # Builds a static library from every .cpp below the given folders (those under a
 # "ui" folder excepted). A layer with no sources yet is an interface library, so
@@ -16,6 +20,9 @@ function(project_layer name)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC project_options ${L_DEPS})
+    if(VARENTOLIO_PCH)
+      target_precompile_headers(${name} PRIVATE ${PROJECT_PCH_HEADERS})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE project_options ${L_DEPS})

@@ -177,22 +177,35 @@ TEST(ScoreFileDamage, AFileThatCannotBeReadFailsTheOpen) {
   EXPECT_EQ(d.doc.GetScore(), before);
 }
 
-// Many truncations and bit flips of a sound file: nothing crashes or reads
-// past the buffer (the sanitizers watch), and every result is a whole load
-// or a clean refusal.
-TEST(ScoreFileDamage, TruncationsAndBitFlipsLoadWholeOrAreRefused) {
+// Truncations and bit flips of a sound file: nothing crashes or reads past
+// the buffer (the sanitizers watch), and every result is a whole load or a
+// clean refusal. The long run is cut into tests of a quarter of the lengths and
+// of one number of flipped bits each, so that it spreads over the test shards.
+class ScoreFileTruncations : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ScoreFileTruncations, LoadWholeOrAreRefused) {
   const std::vector<uint8_t> sound = SampleBytes();
   RunInlineScope inlineJobs;
-  for (size_t length = 0; length < sound.size(); length += 7) {
+  // Every seventh length, this test taking every fourth of them.
+  for (size_t length = 7 * GetParam(); length < sound.size(); length += 4 * 7) {
     ExpectCleanOutcome({sound.begin(), sound.begin() + static_cast<long>(length)},
                        "cut at " + std::to_string(length));
   }
-  std::mt19937 random(2024);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScoreFileDamage, ScoreFileTruncations, ::testing::Values(0, 1, 2, 3));
+
+class ScoreFileBitFlips : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScoreFileBitFlips, LoadWholeOrAreRefused) {
+  const std::vector<uint8_t> sound = SampleBytes();
+  RunInlineScope inlineJobs;
+  const int flips = GetParam();
+  std::mt19937 random(2024 + static_cast<unsigned>(flips));
   std::uniform_int_distribution<size_t> offset(0, sound.size() - 1);
   std::uniform_int_distribution<int> bit(0, 7);
-  for (int round = 0; round < 600; ++round) {
+  for (int round = 0; round < 150; ++round) {
     std::vector<uint8_t> flipped = sound;
-    const int flips = 1 + round % 4;
     std::string what = "flips";
     for (int i = 0; i < flips; ++i) {
       const size_t at = offset(random);
@@ -202,6 +215,8 @@ TEST(ScoreFileDamage, TruncationsAndBitFlipsLoadWholeOrAreRefused) {
     ExpectCleanOutcome(flipped, what);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ScoreFileDamage, ScoreFileBitFlips, ::testing::Values(1, 2, 3, 4));
 
 namespace {
 

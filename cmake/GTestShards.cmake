@@ -1,0 +1,44 @@
+# Run by CTest before the tests (a TEST_INCLUDE_FILES script): registers a test
+# program as one CTest test per shard, each a process that runs every N-th test
+# case (GoogleTest's GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX). The number of
+# shards follows the machine, not the number of suites, so a run starts a few
+# sanitized processes per core.
+#
+# Expects GTEST_SHARDS_EXE (the program), GTEST_SHARDS_PREFIX (the test names'
+# prefix), GTEST_SHARDS_TIMEOUT (seconds per shard) and GTEST_SHARDS_COST (the
+# program's weight, so that the longest programs start first on a fresh tree).
+#
+# The shard count is VARENTOLIO_TEST_SHARDS from the environment (test.sh sets
+# its job count) or else the number of cores this process may run on.
+
+if(DEFINED ENV{VARENTOLIO_TEST_SHARDS} AND "$ENV{VARENTOLIO_TEST_SHARDS}" MATCHES "^[1-9][0-9]*$")
+  set(_shards "$ENV{VARENTOLIO_TEST_SHARDS}")
+else()
+  # nproc counts only the cores the affinity mask allows (taskset), which the
+  # host query does not.
+  execute_process(COMMAND nproc OUTPUT_VARIABLE _shards OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE _rc ERROR_QUIET)
+  if(NOT _rc EQUAL 0 OR NOT _shards MATCHES "^[1-9][0-9]*$")
+    cmake_host_system_information(RESULT _shards QUERY NUMBER_OF_LOGICAL_CORES)
+  endif()
+endif()
+
+# A program that is missing shows as a failing test, never as a run with
+# nothing in it.
+if(NOT EXISTS "${GTEST_SHARDS_EXE}")
+  add_test("${GTEST_SHARDS_PREFIX}:NOT_BUILT" "${GTEST_SHARDS_EXE}")
+  return()
+endif()
+
+math(EXPR _last "${_shards} - 1")
+foreach(_index RANGE ${_last})
+  math(EXPR _number "${_index} + 1")
+  set(_name "${GTEST_SHARDS_PREFIX}:${_number}/${_shards}")
+  # Brief output: a failing shard prints its failed cases with their messages
+  # and the list of them, not a line for every case that passed.
+  add_test("${_name}" "${GTEST_SHARDS_EXE}" --gtest_brief=1)
+  set_tests_properties("${_name}" PROPERTIES
+    ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}"
+    TIMEOUT "${GTEST_SHARDS_TIMEOUT}"
+    COST "${GTEST_SHARDS_COST}")
+endforeach()
