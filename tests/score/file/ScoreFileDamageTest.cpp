@@ -367,3 +367,13 @@ TEST(ScoreFileDamage, AStaffNameThatGrowsWhenConvertedIsCutOnSave) {
   const std::string name = reopened.doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(1)->GetOwnName();
   EXPECT_EQ(name, std::string(kZidNameLimit / 3, '\x80'));
 }
+
+// A damaged file whose tablature chord stands in a measure the load drops:
+// the chord goes with its notes, each deleted once, and the open ends with a
+// score that saves and opens again to the same bytes, or with an error.
+TEST(ScoreFileDamage, ATablatureChordLeftOutOfTheScoreGoesWithItsNotes) {
+  RunInlineScope inlineJobs;
+  const std::vector<uint8_t> saved = SavedAfterOpen(Fixture("tab-chord-in-dropped-measure.zid"));
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(SavedAfterOpen(saved), saved);
+}
