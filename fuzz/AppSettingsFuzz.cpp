@@ -42,9 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path again = FuzzFolders().Root() / "again.ini";
   std::filesystem::remove(again);
   {
+    // One write of the file for all options, as the options dialog stores.
     CRegistryFile fresh(again);
+    fresh.BeginUpdate();
     StoreEvery(read.GetPropertySet(), fresh);
     StoreEvery(read.GetSettingsSet(), fresh);
+    if (!fresh.EndUpdate()) FuzzFinding("the options cannot be stored");
   }
   CRegistryFile written(again);
   CVarentolio4App reread(&written);

@@ -377,3 +377,19 @@ TEST(ScoreFileDamage, ATablatureChordLeftOutOfTheScoreGoesWithItsNotes) {
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(SavedAfterOpen(saved), saved);
 }
+
+// A stem length far beyond the lines (a damaged field) is held at the
+// longest the lines allow, so that the stem's end and extents reckoned from
+// it and the heads' positions stay within their integers.
+TEST(ScoreFileDamage, AStemLengthBeyondTheLinesIsClamped) {
+  RunInlineScope inlineJobs;
+  FileDocument d;
+  ASSERT_EQ(LoadBytes(d, Fixture("stem-length-beyond-the-lines.zid")), EZidLoadResult::kLoaded);
+  const CStemChunk* chord = nullptr;
+  for (CScoreObject* object : AllObjects(*d.doc.GetScore())) {
+    if (!chord) chord = dynamic_cast<const CStemChunk*>(object);
+  }
+  ASSERT_NE(chord, nullptr);
+  EXPECT_EQ(chord->GetStemLength(), CStemChunk::kMaxStemLength);
+  EXPECT_EQ(chord->GetStemEnd(), CStemChunk::kMaxStemLength + 0x88004 * CStemChunk::kStepUnits);
+}
