@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/ScratchUserFolders.h"
 
@@ -23,6 +24,12 @@ inline std::string WriteFuzzInput(const char* name, const uint8_t* data, size_t 
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return path.string();
+}
+
+// Writes the bytes to the path, for a look at what a check compared.
+inline void WriteFuzzFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A finding that is not a crash: reported, then the process aborts so that

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets from the project's own writers:
-// scores with every object kind of the rich sample, pages of every
-// compression, and each settings-like file as the program writes it.
+// scores with every object kind of the rich sample and as imports make them,
+// pages of every compression, each settings-like file as the program writes
+// it, and Standard MIDI Files of every event kind the reader knows.
 //
 // Usage: fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
 
@@ -11,7 +12,13 @@
 #include <fstream>
 #include <string>
 
+#include "app/application/Varentolio4App.h"
+#include "app/settings/PropertyItem.h"
+#include "app/settings/PropertySet.h"
+#include "editing/undo/EditTransaction.h"
 #include "formatting/styles/ETextStyleLib.h"
+#include "import/buffer/MidiByteBuffer.h"
+#include "import/xml/MusicXmlImport.h"
 #include "import/xml/MusicXmlSamples.h"
 #include "images/library/BmpFile.h"
 #include "images/library/ImageFiles.h"
@@ -37,6 +44,14 @@ void Copy(const fs::path& from, const fs::path& to) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
 }
 
+// A seed that could not be written would leave a corpus that tests less
+// than it seems to.
+void Require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "fuzz_seeds: could not write %s\n", what);
+  std::exit(1);
+}
+
 // The rich sample holds every object kind the files know; the small one and
 // a single cell give the fuzzer short inputs to start from.
 void MakeScores(const fs::path& out) {
@@ -52,6 +67,18 @@ void MakeScores(const fs::path& out) {
   }
   FileDocument plain;
   WriteFile(out / "one-cell.zid", ScoreBytes(*plain.score));
+  // An imported score holds what the importer makes, which edits rarely do.
+  const fs::path xml = out / "rich.xml";
+  WriteText(xml, RichMusicXml());
+  CVarentolio4Doc imported;
+  imported.SetScore(std::make_unique<CScore>());
+  CMusicXmlImport importer(imported.GetScore(), nullptr);
+  {
+    CEditTransaction transaction(&imported, nullptr, imported.GetIdCounter());
+    Require(importer.Import(&transaction, xml.string()) == 1, "the imported score");
+  }
+  fs::remove(xml);
+  WriteFile(out / "imported.zid", ScoreBytes(*imported.GetScore()));
 }
 
 // A small page of staff lines and a few note-like blobs.
@@ -98,14 +125,6 @@ void MakePages(const fs::path& out) {
   }
 }
 
-// A seed that could not be written would leave a corpus that tests less
-// than it seems to.
-void Require(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz_seeds: could not write %s\n", what);
-  std::exit(1);
-}
-
 void MakeSettings(const fs::path& out) {
   CRegistryFile file(out / "settings.ini");
   const uint8_t bytes[] = {1, 2, 0xFE};
@@ -113,6 +132,20 @@ void MakeSettings(const fs::path& out) {
               file.WriteString("Recent File List", "File1", "score one.zid") &&
               file.WriteBinary("ControlBars\\DefaultToolBar", "Palettes", bytes, sizeof bytes),
           "the settings seed");
+}
+
+// Every option the application declares, stored as the program stores it,
+// beside a few values a user changed.
+void MakeAppSettings(const fs::path& out) {
+  CRegistryFile file(out / "application.ini");
+  CVarentolio4App app(&file);
+  app.InitSettings();
+  file.BeginUpdate();
+  for (const CPropertySet* set : {app.GetPropertySet(), app.GetSettingsSet()}) {
+    for (const auto& [id, item] : set->GetItems()) Require(item->SaveToRegistry(file), "an option");
+  }
+  Require(file.EndUpdate(), "the application settings seed");
+  MakeSettings(out);
 }
 
 void MakeTextStyles(const fs::path& out) {
@@ -146,6 +179,121 @@ void MakeMusicXml(const fs::path& out) {
                      "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note>"}));
 }
 
+// A Standard MIDI File of the given tracks (delta-timed event bytes each).
+class CSmfWriter {
+ public:
+  CSmfWriter(int format, int division) : m_format(format), m_division(division) {}
+  // Events of a track: delta time, then the event's bytes.
+  CSmfWriter& Track(std::initializer_list<std::pair<int32_t, std::vector<uint8_t>>> events) {
+    CMidiByteBuffer track{std::string{}};
+    for (const auto& [delta, bytes] : events) {
+      Require(track.WriteVarLen(delta) && track.Write(static_cast<int32_t>(bytes.size()), bytes.data()), "a track");
+    }
+    m_tracks.push_back(track.GetBytes());
+    return *this;
+  }
+  std::vector<uint8_t> Bytes() const {
+    CMidiByteBuffer file{std::string{}};
+    bool ok = WriteId(file, "MThd") && file.WriteU32BE(6) && file.WriteU16BE(static_cast<uint32_t>(m_format)) &&
+              file.WriteU16BE(static_cast<uint32_t>(m_tracks.size())) &&
+              file.WriteU16BE(static_cast<uint32_t>(m_division));
+    for (const std::vector<uint8_t>& track : m_tracks) {
+      ok = ok && WriteId(file, "MTrk") && file.WriteU32BE(static_cast<uint32_t>(track.size())) &&
+           file.Write(static_cast<int32_t>(track.size()), track.data());
+    }
+    Require(ok, "a MIDI file");
+    return file.GetBytes();
+  }
+
+  static bool WriteId(CMidiByteBuffer& file, const char (&id)[5]) {
+    return file.Write(4, reinterpret_cast<const uint8_t*>(id));
+  }
+  static bool WriteU32LE(CMidiByteBuffer& file, uint32_t value) {
+    const uint8_t bytes[] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                             static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    return file.Write(4, bytes);
+  }
+
+ private:
+  int m_format;
+  int m_division;
+  std::vector<std::vector<uint8_t>> m_tracks;
+};
+
+const std::vector<uint8_t> kEnd = {0xFF, 0x2F, 0x00};
+
+// A conductor track, a melody of straight and triplet notes with running
+// status, controllers, a pitch bend and a lyric, and a drum track.
+std::vector<uint8_t> RichMidi(int format) {
+  CSmfWriter smf(format, 96);
+  smf.Track({{0, {0xFF, 0x03, 0x05, 'T', 'i', 't', 'l', 'e'}},
+             {0, {0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08}},
+             {0, {0xFF, 0x59, 0x02, 0xFE, 0x00}},
+             {0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}},
+             {288, {0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08}},
+             {0, {0xFF, 0x51, 0x03, 0x05, 0x00, 0x00}},
+             {576, kEnd}});
+  smf.Track({{0, {0xC0, 0x49}},
+             {0, {0xB0, 0x07, 0x64}},
+             {0, {0xB0, 0x27, 0x10}},
+             {0, {0x90, 0x3C, 0x50}},
+             {96, {0x3C, 0x00}},
+             {0, {0x40, 0x50}},
+             {0, {0xFF, 0x05, 0x02, 'l', 'a'}},
+             {32, {0x80, 0x40, 0x40}},
+             {0, {0x90, 0x43, 0x50}},
+             {32, {0x43, 0x00}},
+             {0, {0x45, 0x50}},
+             {32, {0x45, 0x00}},
+             {0, {0xE0, 0x00, 0x50}},
+             {0, {0x90, 0x47, 0x60}},
+             {0, {0x90, 0x4A, 0x60}},
+             {144, {0x80, 0x47, 0x00}},
+             {0, {0x80, 0x4A, 0x00}},
+             {0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}},
+             {48, {0x90, 0x30, 0x40}},
+             {480, {0x80, 0x30, 0x00}},
+             {0, kEnd}});
+  smf.Track({{0, {0x99, 0x24, 0x64}},
+             {0, {0x99, 0x2A, 0x50}},
+             {48, {0x89, 0x24, 0x00}},
+             {0, {0x89, 0x2A, 0x00}},
+             {48, {0x99, 0x26, 0x64}},
+             {48, {0x89, 0x26, 0x00}},
+             {0, kEnd}});
+  return smf.Bytes();
+}
+
+void MakeMidi(const fs::path& out) {
+  WriteFile(out / "rich-format1.mid", RichMidi(1));
+  WriteFile(out / "rich-format2.mid", RichMidi(2));
+  WriteFile(out / "one-note.mid",
+            CSmfWriter(0, 480).Track({{0, {0x90, 0x3C, 0x40}}, {480, {0x80, 0x3C, 0x40}}, {0, kEnd}}).Bytes());
+  // The same music in a RIFF container.
+  const std::vector<uint8_t> smf = RichMidi(1);
+  CMidiByteBuffer riff{std::string{}};
+  const auto size = static_cast<uint32_t>(smf.size());
+  Require(CSmfWriter::WriteId(riff, "RIFF") && CSmfWriter::WriteU32LE(riff, size + 12) && CSmfWriter::WriteId(riff, "RMID") &&
+              CSmfWriter::WriteId(riff, "data") && CSmfWriter::WriteU32LE(riff, size) &&
+              riff.Write(static_cast<int32_t>(size), smf.data()),
+          "the RIFF file");
+  WriteFile(out / "rich.rmi", riff.GetBytes());
+}
+
+// The MIDI seeds behind the dialog's choices: the defaults, and choices that
+// quantise each way with tuplets and several voices.
+void MakeMidiOptions(const fs::path& out) {
+  const std::vector<uint8_t> choices[] = {{0x21, 0x66, 0x01, 0x03}, {0x00, 0x00, 0x00, 0x00},
+                                          {0x12, 0x75, 0x0E, 0x04}};
+  const std::vector<uint8_t> music = RichMidi(1);
+  int n = 0;
+  for (const std::vector<uint8_t>& prefix : choices) {
+    std::vector<uint8_t> bytes = prefix;
+    bytes.insert(bytes.end(), music.begin(), music.end());
+    WriteFile(out / ("choices-" + std::to_string(++n) + ".mid"), bytes);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,7 +310,9 @@ int main(int argc, char** argv) {
   } makers[] = {
       {"fuzz_score", MakeScores},         {"fuzz_page", MakePages},           {"fuzz_settings", MakeSettings},
       {"fuzz_text_styles", MakeTextStyles}, {"fuzz_templates", MakeTemplates}, {"fuzz_names", MakeNames},
-      {"fuzz_musicxml", MakeMusicXml},
+      {"fuzz_musicxml", MakeMusicXml},   {"fuzz_musicxml_score", MakeMusicXml}, {"fuzz_page_turn", MakePages},
+      {"fuzz_app_settings", MakeAppSettings}, {"fuzz_midi_file", MakeMidi}, {"fuzz_midi_score", MakeMidi},
+      {"fuzz_midi_options", MakeMidiOptions},
   };
   for (const auto& m : makers) {
     fs::create_directories(root / m.target);

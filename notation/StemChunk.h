@@ -30,6 +30,9 @@ class CStemChunk : public CDurationChunk {
   // Seven steps, in sub-step units (256 a step).
   static constexpr int32_t kDefaultStemLength = 1792;
   static constexpr int32_t kStepUnits = 256;
+  // A stem reaches at most across every line a head can stand on (a line
+  // part of 16 bits), so that its end and extents stay within 32 bits.
+  static constexpr int32_t kMaxStemLength = 0xFFFF * kStepUnits;
   static constexpr int32_t kNoLow = 0x7fffffff;
   // Parameters added to those of every duration chunk.
   static constexpr int32_t kParamHalfBeamDirection = 5;

@@ -71,7 +71,7 @@ void CStemChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
 void CStemChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   ReadDurationPayload(reader, context);
   m_articulations.Read(reader);
-  m_stemLength = reader.ReadI32();
+  m_stemLength = std::clamp(reader.ReadI32(), -kMaxStemLength, kMaxStemLength);
   SetHalfBeamDirection(reader.GetVersion() > 518 ? reader.ReadU8() : 1);
   reader.ReadIdVector(StoredList(kHeadList));
   reader.ReadIdVector(StoredList(kSpanList));

@@ -5,6 +5,10 @@
 #                                      SECONDS each (default 60)
 #   tools/fuzz.sh --seeds              writes the seed corpora again
 #
+# FUZZ_DEADLINE (seconds since the epoch) bounds the whole run: once the
+# build is done, each target gets the smaller of SECONDS and an even share of
+# the time left, so that every target runs.
+#
 # Each run has a memory limit of 2 GB and a time limit of 10 s per input, and
 # prints its executions and any finding; a finding (a crash, a leak, a hang,
 # running out of memory or a broken round trip) makes the script fail. New
@@ -18,7 +22,18 @@ BUILD=${FUZZ_BUILD_DIR:-build/fuzz}
 JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
   -DVARENTOLIO_FUZZ=ON -DVARENTOLIO_TESTS=OFF -DVARENTOLIO_WERROR=ON >/dev/null
-cmake --build "$BUILD" -j "$JOBS"
+# Only the targets and the seed writer: the rest of the program is not fuzzed.
+mapfile -t LINES < "$BUILD/fuzz_targets.txt"
+ALL=()
+declare -A DICT
+for line in "${LINES[@]}"; do
+  read -r t d <<<"$line"
+  ALL+=("$t")
+  DICT[$t]=$d
+done
+build_start=$(date +%s)
+cmake --build "$BUILD" -j "$JOBS" --target fuzz_seeds "${ALL[@]}"
+echo "fuzz build: $(($(date +%s) - build_start)) s"
 
 if [ "${1:-}" = "--seeds" ]; then
   rm -rf fuzz/corpus
@@ -30,7 +45,7 @@ fi
 TARGET=${1:-all}
 SECONDS_EACH=${2:-60}
 if [ "$TARGET" = all ]; then
-  mapfile -t TARGETS < "$BUILD/fuzz_targets.txt"
+  TARGETS=("${ALL[@]}")
 else
   TARGETS=("$TARGET")
 fi
@@ -49,16 +64,24 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 mkdir -p "$BUILD/findings"
 failed=()
+left=${#TARGETS[@]}
 for t in "${TARGETS[@]}"; do
-  name=${t#fuzz_}
+  seconds=$SECONDS_EACH
+  if [ -n "${FUZZ_DEADLINE:-}" ]; then
+    share=$(((FUZZ_DEADLINE - $(date +%s)) / left))
+    [ "$share" -lt "$seconds" ] && seconds=$share
+    [ "$seconds" -lt 5 ] && seconds=5
+  fi
+  left=$((left - 1))
   work="$BUILD/corpus/$t"
   mkdir -p "$work"
   dict=()
+  name=${DICT[$t]:-${t#fuzz_}}
   [ -f "fuzz/dict/$name.dict" ] && dict=(-dict="fuzz/dict/$name.dict")
   log="$BUILD/findings/$t.log"
-  echo "== $t for ${SECONDS_EACH}s"
+  echo "== $t for ${seconds}s"
   if "$BUILD/fuzz/$t" "$work" "fuzz/corpus/$t" "${dict[@]}" -rss_limit_mb=2048 -timeout=10 \
-      -max_total_time="$SECONDS_EACH" -print_final_stats=1 -artifact_prefix="$BUILD/findings/$t-" \
+      -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$BUILD/findings/$t-" \
       >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^stat::average_exec_per_sec' "$log" | sed "s/^/$t /"
   else

@@ -1,5 +1,6 @@
 #include "app/settings/PropertyItemKinds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -124,7 +125,11 @@ bool CPropertyItem_string::SaveToRegistry(CRegistryFile& registry) const {
 }
 
 void CPropertyItem_string::LoadFromRegistry(const CRegistryFile& registry, bool toEditCopy) {
-  LoadTarget(toEditCopy) = registry.GetString(kSettingsSection, ValueName()).value_or(GetDefault());
+  std::string value = registry.GetString(kSettingsSection, ValueName()).value_or(GetDefault());
+  // An option's text ends at a NUL, as the score file that keeps a
+  // document's copy ends it: a damaged file's rest of the value is dropped.
+  value.resize(std::min(value.size(), value.find('\0')));
+  LoadTarget(toEditCopy) = std::move(value);
 }
 
 void CPropertyItem_string::ReadValue(CZidReader& reader) {

@@ -11,6 +11,8 @@
 #include "notation/LongChunkData.h"
 #include "notation/NoteBaseChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TabNoteChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -32,7 +34,11 @@ bool IsHeldByContainer(const CScoreObject& object) {
   if (const auto* arpeggio = DynCast<CArpeggioChunk>(&object)) return arpeggio->GetColumn() != nullptr;
   if (const auto* key = DynCast<CKeySignatureChunk>(&object)) return !key->GetMeasures().empty();
   // A head names its chord in its own record: only the chord's list of heads
-  // makes it held.
+  // makes it held. A tablature chord lists its notes apart from the heads.
+  if (const auto* note = DynCast<CTabulatureNoteChunk>(&object)) {
+    const CTabulatureStemChunk* chord = note->GetChord();
+    return chord && chord->IndexOfNote(note) >= 0;
+  }
   if (const auto* head = DynCast<CNoteBaseChunk>(&object)) {
     const CStemChunk* chord = head->GetStem();
     return chord && chord->IndexOfHead(head) >= 0;

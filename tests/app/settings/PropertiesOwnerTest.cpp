@@ -7,6 +7,8 @@
 #include "app/settings/PropertySet.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/TestTempFolder.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
 
 namespace {
 
@@ -325,4 +327,30 @@ TEST_F(SettingsStoreTest, TwoStoresOverTwoFilesDoNotSeeEachOther) {
   CRegistryFile freshB(folder / "b.ini");
   EXPECT_EQ(Application(freshA)->GetSettingInt(146), 11);
   EXPECT_EQ(Application(freshB)->GetSettingInt(146), 22);
+}
+
+// A damaged settings file whose text values hold a NUL: each is taken up to
+// it (an empty one then gives the default when empty means default), and a
+// document's copy of the options, written as a score file holds it, reads
+// back the same.
+TEST(SettingsStore, AStoredTextEndsAtANul) {
+  CRegistryFile reg(std::filesystem::path(TEST_DATA_DIR) / "settings" / "string-with-nul.ini");
+  IPropertiesOwner owner(&reg);
+  owner.CreateSettingsSet(false);
+  owner.DeclareString(3, true, "dflt", false);
+  owner.DeclareString(4, true, "dflt", true);
+  EXPECT_EQ(owner.GetSettingString(3), "ab");
+  EXPECT_EQ(owner.GetSettingString(4), "dflt");
+
+  CZidWriter w;
+  owner.WritePropertySets(w);
+  IPropertiesOwner copy;
+  copy.CreateSettingsSet(false);
+  copy.DeclareString(3, false, "", false);
+  copy.DeclareString(4, false, "", false);
+  CZidReader r;
+  r.InitFromWriter(w);
+  ASSERT_TRUE(copy.ReadPropertySets(r));
+  EXPECT_EQ(copy.GetSettingString(3), "ab");
+  EXPECT_EQ(copy.GetSettingString(4), "dflt");
 }

@@ -382,3 +382,29 @@ TEST(ScoreFileDamage, AStaffNameThatGrowsWhenConvertedIsCutOnSave) {
   const std::string name = reopened.doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(1)->GetOwnName();
   EXPECT_EQ(name, std::string(kZidNameLimit / 3, '\x80'));
 }
+
+// A damaged file whose tablature chord stands in a measure the load drops:
+// the chord goes with its notes, each deleted once, and the open ends with a
+// score that saves and opens again to the same bytes, or with an error.
+TEST(ScoreFileDamage, ATablatureChordLeftOutOfTheScoreGoesWithItsNotes) {
+  RunInlineScope inlineJobs;
+  const std::vector<uint8_t> saved = SavedAfterOpen(Fixture("tab-chord-in-dropped-measure.zid"));
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(SavedAfterOpen(saved), saved);
+}
+
+// A stem length far beyond the lines (a damaged field) is held at the
+// longest the lines allow, so that the stem's end and extents reckoned from
+// it and the heads' positions stay within their integers.
+TEST(ScoreFileDamage, AStemLengthBeyondTheLinesIsClamped) {
+  RunInlineScope inlineJobs;
+  FileDocument d;
+  ASSERT_EQ(LoadBytes(d, Fixture("stem-length-beyond-the-lines.zid")), EZidLoadResult::kLoaded);
+  const CStemChunk* chord = nullptr;
+  for (CScoreObject* object : AllObjects(*d.doc.GetScore())) {
+    if (!chord) chord = dynamic_cast<const CStemChunk*>(object);
+  }
+  ASSERT_NE(chord, nullptr);
+  EXPECT_EQ(chord->GetStemLength(), CStemChunk::kMaxStemLength);
+  EXPECT_EQ(chord->GetStemEnd(), CStemChunk::kMaxStemLength + 0x88004 * CStemChunk::kStepUnits);
+}
