@@ -223,6 +223,10 @@ TEST(ScorePages, BarlinesOfABracedSystemRunThroughBothStavesAndTheGapBetween) {
     ++checked;
   }
   EXPECT_EQ(checked, static_cast<int>(top.GetBarlineItems().size()));
+  // The last bar closes with a barline though the file gives none.
+  const CMeasure& last = *top.GetMeasures().back();
+  const int32_t end = s.X(top, last.GetRowX() + last.GetColumnWidth());
+  EXPECT_TRUE(std::any_of(barlines.begin(), barlines.end(), [end](int32_t b) { return std::abs(b - end) <= 1; }));
   // Bar numbers stand above the top staff, none above the lower one: there
   // the barlines crossing the gap are the only ink.
   const int32_t S = s.Spacing(bottom);
