@@ -295,6 +295,51 @@ TEST(ScorePages, PedalDownReadsPedAndTheReleaseAStar) {
   EXPECT_LT(boxes[1].Width(), 4 * boxes[1].Height() / 3);
 }
 
+TEST(ScorePages, EveryVoiceOfAChoraleOnTwoStavesHasItsStem) {
+  // Soprano and alto share the upper staff, tenor and bass the lower one,
+  // each pair as voices 1 and 2 of its staff, as choir scores are written.
+  const auto voice = [](int v, int staff, const char* steps, const char* octaves) {
+    std::string notes;
+    for (int i = 0; i < 4; ++i) {
+      notes += "<note><pitch><step>" + std::string(1, steps[i]) + "</step><octave>" + std::string(1, octaves[i]) +
+               "</octave></pitch><duration>4</duration><voice>" + std::to_string(v) +
+               "</voice><type>quarter</type><staff>" + std::to_string(staff) + "</staff></note>";
+    }
+    return notes;
+  };
+  const std::string backup = "<backup><duration>16</duration></backup>";
+  const std::string bar = voice(1, 1, "EDCD", "5555") + backup + voice(2, 1, "GGEF", "4444") + backup +
+                          voice(1, 2, "CBGA", "4333") + backup + voice(2, 2, "CGCD", "3233");
+  DrawnScore s(OnePart({std::string(kFourFour) +
+                            "<attributes><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                            "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" + bar,
+                        bar}));
+  const CPageLine& line = *s.Page().GetLine(0);
+  ASSERT_EQ(line.GetRowCount(), 2);
+  for (int32_t r = 0; r < 2; ++r) {
+    CStaffRow& row = *line.GetRow(r);
+    const int32_t S = s.Spacing(row);
+    int stems = 0;
+    for (const TDisplayItem* item : s.Items(row, tags::kVertical)) {
+      const auto* column = Cast<CVerticalEventChunk>(item->chunk);
+      for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+        const auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot));
+        if (!chord) continue;
+        ++stems;
+        // The upper voice's stems rise from its heads, the lower voice's
+        // hang from them; the ink runs at least two spaces from the head.
+        const int32_t x = s.X(row, chord->GetMeasure()->GetRowX() + chord->GetStemX(-1));
+        const bool down = chord->IsStemDown();
+        const int32_t y = s.Y(row, (down ? chord->GetBottomCode() : chord->GetTopCode()) & 0xffff);
+        const int32_t from = down ? y + S : y - 3 * S;
+        EXPECT_GE(s.InkOffLines(row, x - 1, from, x + 1, from + 2 * S), S) << r << " " << item->left;
+        EXPECT_EQ(down, slot != 0) << r << " " << item->left;
+      }
+    }
+    EXPECT_EQ(stems, 16) << r;
+  }
+}
+
 TEST(ScorePages, AGraceNoteHasItsStemOnItsHead) {
   DrawnScore s(OnePart({std::string(kFourFour) + "<note><grace/><pitch><step>A</step><octave>4</octave></pitch>"
                                                  "<voice>1</voice><type>eighth</type><stem>up</stem></note>" +
