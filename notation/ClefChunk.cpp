@@ -13,6 +13,7 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/layout/DisplayItem.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 #include "score/model/TagCast.h"
@@ -21,6 +22,11 @@
 namespace {
 
 constexpr uint32_t kCmdDeleteClef = 44071;
+// A clef change inside a bar covers the staff from its x on, in the small
+// form (its item's size bit clear) and 7/4 of the line spacing wide.
+constexpr int32_t kStaffItemTop = 0x87fff00;
+constexpr int32_t kStaffItemBottom = 0x8800900;
+constexpr int32_t kSmallClefItem = 0;
 
 
 }  // namespace
@@ -159,7 +165,13 @@ bool CClefChunk::Delete(CEditTransaction* transaction, int32_t flag) {
 
 void CClefChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                                    std::vector<int32_t>& newItems) {
-  (void)pool, (void)xOffset, (void)space, (void)newItems;
+  // The clef at the bar's start shows at line starts only; the line's
+  // layout gives it its place there.
+  if (GetPosition() == 0) return;
+  const int32_t x = GetX() + xOffset;
+  const int32_t index = pool.Take();
+  pool.Get(index)->Set(this, x, kStaffItemTop, x + GetWidth(space, true), kStaffItemBottom, kSmallClefItem);
+  newItems.push_back(index);
 }
 
 // ---- records ----

@@ -41,6 +41,8 @@ constexpr int32_t kFirstColumnNameOffset = -2286;
 constexpr uint32_t kGrandStaffMember = 0x100;
 constexpr uint32_t kGroupStart = 0x200;
 constexpr uint32_t kGroupEnd = 0x400;
+constexpr uint32_t kBarlineGroupStart = 0x2;
+constexpr uint32_t kBarlineGroupEnd = 0x4;
 
 void BeginStage(CProgressTask* progress, int32_t n) {
   if (progress) progress->BeginStage(n);
@@ -438,7 +440,11 @@ void CMusicXmlImport::PostPass() {
     CStaff* last = part->staves.back()->staff;
     for (const auto& record : part->staves) {
       CStaff* staff = record->staff;
+      // The staves of one instrument share their barlines as well as the
+      // brace: one barline group from the first staff to the last.
       uint32_t flags = staff->GetBracketFlags() | kGrandStaffMember;
+      if (staff != first) flags &= ~kBarlineGroupStart;
+      if (staff != last) flags &= ~kBarlineGroupEnd;
       if (staff == first) flags |= kGroupStart;
       if (staff == last) flags |= kGroupEnd;
       staff->SetBracketFlags(m_transaction, flags);

@@ -2,8 +2,11 @@
 
 #include <cairo.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -12,10 +15,36 @@ void SetSource(cairo_t* cr, COLORREF color) {
   cairo_set_source_rgb(cr, RedOf(color) / 255.0, GreenOf(color) / 255.0, BlueOf(color) / 255.0);
 }
 
+constexpr size_t kLargePage = size_t{2} << 20;
+const cairo_user_data_key_t kPixelsKey{};
+
+// A page image is filled white as soon as it is made. Its pixels lie on
+// large pages where the system offers them: the fresh memory then arrives in
+// a few faults instead of one per small page, which was most of the time of
+// a process's first page.
+cairo_surface_t* CreateImage(int32_t width, int32_t height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+  const size_t bytes = stride > 0 ? static_cast<size_t>(stride) * static_cast<size_t>(height) : 0;
+  if (bytes < kLargePage) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  const size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+  void* pixels = std::aligned_alloc(kLargePage, rounded);
+  if (!pixels) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  (void)madvise(pixels, rounded, MADV_HUGEPAGE);  // only a hint: small pages work as well
+  cairo_surface_t* image = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
+                                                               CAIRO_FORMAT_RGB24, width, height, stride);
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(image, &kPixelsKey, pixels, [](void* p) { std::free(p); }) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    std::free(pixels);
+    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  }
+  return image;
+}
+
 }  // namespace
 
 CDeviceContext::CDeviceContext(int32_t width, int32_t height) {
-  m_ownSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, width), std::max(1, height));
+  m_ownSurface = CreateImage(std::max(1, width), std::max(1, height));
   m_cr = cairo_create(m_ownSurface);
   cairo_set_source_rgb(m_cr, 1, 1, 1);
   cairo_paint(m_cr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "notation/DurationChunk.h"
 #include "notation/TimeSignatureChunk.h"
@@ -40,6 +41,17 @@ bool KeepsItsPlace(uint32_t tag) {
       MakeTag("al8]"), MakeTag("tri["), MakeTag("tri]"), MakeTag("tup["),
       MakeTag("tup]")};
   return std::find(std::begin(kKept), std::end(kKept), tag) != std::end(kKept);
+}
+
+// A clef after the bar's last column stands between it and the barline:
+// that column makes room for it as a column does for a clef before it.
+int32_t TrailingClefRoom(const std::vector<CMeasureChunk*>& chunks, size_t column, int32_t u) {
+  bool clef = false;
+  for (size_t k = column + 1; k < chunks.size(); ++k) {
+    if (IsMainColumn(chunks[k])) return 0;
+    clef |= chunks[k]->GetTag() == tags::kClef && chunks[k]->GetPosition() != 0;
+  }
+  return clef ? 3 * u : 0;
 }
 
 }  // namespace
@@ -101,6 +113,7 @@ void CColumnSpacer::CollectMeasure(const CMeasure& measure, int32_t staff) {
     if (start == 0) left += 2 * u;
     int32_t right = u * column.GetRightRoom() / 4;
     if (i + 1 == chunks.size()) right += u;
+    right += TrailingClefRoom(chunks, i, u);
     AddEntry(start, left, right, staff, column.GetPosition());
   }
 }

@@ -17,6 +17,7 @@
 #include "import/xml/MusicXmlTestSupport.h"
 #include "notation/BeamChunk.h"
 #include "notation/BeamChunkData.h"
+#include "notation/ClefChunk.h"
 #include "notation/StemChunk.h"
 #include "platform/gfx/DeviceContext.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -193,7 +194,7 @@ TEST(ScorePages, BeamsReachTheirStemsAfterTheBarsAreSpaced) {
   }
 }
 
-TEST(ScorePages, BarlinesOfABracedSystemRunThroughEveryStaffOfTheirGroup) {
+TEST(ScorePages, BarlinesOfABracedSystemRunThroughBothStavesAndTheGapBetween) {
   const std::string piano =
       "<attributes><divisions>4</divisions><time><beats>4</beats><beat-type>4</beat-type></time><staves>2</staves>"
       "<clef number=\"1\"><sign>G</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
@@ -207,25 +208,37 @@ TEST(ScorePages, BarlinesOfABracedSystemRunThroughEveryStaffOfTheirGroup) {
   CStaffRow& bottom = *line.GetRow(1);
   ASSERT_FALSE(top.GetBarlineItems().empty());
   int checked = 0;
+  std::vector<int32_t> barlines;
   for (int32_t index : top.GetBarlineItems()) {
     const TDisplayItem* item = top.GetDisplayPool()->Get(index);
     const int32_t x = s.X(top, GetItemOrigin(*item));
-    // Each staff has its barline from its top line to its bottom line.
-    for (CStaffRow* row : {&top, &bottom}) {
-      bool through = true;
-      for (int32_t y = s.Y(*row, 0x8008); y <= s.Y(*row, 0x8000); ++y) {
-        through &= IsDark(s.dc->GetPixel(x, y)) || IsDark(s.dc->GetPixel(x - 1, y));
-      }
-      EXPECT_TRUE(through) << x;
+    barlines.push_back(x);
+    // One barline runs from the upper staff's top line across the gap to
+    // the lower staff's bottom line: the piano's staves share their barlines.
+    bool through = true;
+    for (int32_t y = s.Y(top, 0x8008); y <= s.Y(bottom, 0x8000); ++y) {
+      through &= IsDark(s.dc->GetPixel(x, y)) || IsDark(s.dc->GetPixel(x - 1, y));
     }
+    EXPECT_TRUE(through) << x;
     ++checked;
   }
   EXPECT_EQ(checked, static_cast<int>(top.GetBarlineItems().size()));
-  // Bar numbers stand above the top staff, none above the lower one.
+  // The last bar closes with a barline though the file gives none.
+  const CMeasure& last = *top.GetMeasures().back();
+  const int32_t end = s.X(top, last.GetRowX() + last.GetColumnWidth());
+  EXPECT_TRUE(std::any_of(barlines.begin(), barlines.end(), [end](int32_t b) { return std::abs(b - end) <= 1; }));
+  // Bar numbers stand above the top staff, none above the lower one: there
+  // the barlines crossing the gap are the only ink.
   const int32_t S = s.Spacing(bottom);
-  EXPECT_EQ(s.InkOffLines(bottom, s.X(bottom, 0) + 3, s.Y(bottom, 0x8008) - 2 * S, s.X(bottom, 20000),
-                          s.Y(bottom, 0x8008) - S / 2),
-            0);
+  int stray = 0;
+  for (int32_t y = s.Y(bottom, 0x8008) - 2 * S; y <= s.Y(bottom, 0x8008) - S / 2; ++y) {
+    for (int32_t x = s.X(bottom, 0) + 3; x <= s.X(bottom, 20000); ++x) {
+      const bool onBarline =
+          std::any_of(barlines.begin(), barlines.end(), [x](int32_t b) { return std::abs(x - b) <= 2; });
+      stray += !onBarline && IsDark(s.dc->GetPixel(x, y)) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(stray, 0);
   EXPECT_GT(s.InkOffLines(top, s.X(top, 0) + 3, s.Y(top, 0x8008) - 2 * S, s.X(top, 20000), s.Y(top, 0x8008) - S / 2),
             0);
 }
@@ -280,6 +293,51 @@ TEST(ScorePages, PedalDownReadsPedAndTheReleaseAStar) {
   // "Ped." is a word, wider than tall; the release star is as wide as tall.
   EXPECT_GT(boxes[0].Width(), 3 * boxes[0].Height() / 2);
   EXPECT_LT(boxes[1].Width(), 4 * boxes[1].Height() / 3);
+}
+
+TEST(ScorePages, EveryVoiceOfAChoraleOnTwoStavesHasItsStem) {
+  // Soprano and alto share the upper staff, tenor and bass the lower one,
+  // each pair as voices 1 and 2 of its staff, as choir scores are written.
+  const auto voice = [](int v, int staff, const char* steps, const char* octaves) {
+    std::string notes;
+    for (int i = 0; i < 4; ++i) {
+      notes += "<note><pitch><step>" + std::string(1, steps[i]) + "</step><octave>" + std::string(1, octaves[i]) +
+               "</octave></pitch><duration>4</duration><voice>" + std::to_string(v) +
+               "</voice><type>quarter</type><staff>" + std::to_string(staff) + "</staff></note>";
+    }
+    return notes;
+  };
+  const std::string backup = "<backup><duration>16</duration></backup>";
+  const std::string bar = voice(1, 1, "EDCD", "5555") + backup + voice(2, 1, "GGEF", "4444") + backup +
+                          voice(1, 2, "CBGA", "4333") + backup + voice(2, 2, "CGCD", "3233");
+  DrawnScore s(OnePart({std::string(kFourFour) +
+                            "<attributes><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                            "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" + bar,
+                        bar}));
+  const CPageLine& line = *s.Page().GetLine(0);
+  ASSERT_EQ(line.GetRowCount(), 2);
+  for (int32_t r = 0; r < 2; ++r) {
+    CStaffRow& row = *line.GetRow(r);
+    const int32_t S = s.Spacing(row);
+    int stems = 0;
+    for (const TDisplayItem* item : s.Items(row, tags::kVertical)) {
+      const auto* column = Cast<CVerticalEventChunk>(item->chunk);
+      for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+        const auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot));
+        if (!chord) continue;
+        ++stems;
+        // The upper voice's stems rise from its heads, the lower voice's
+        // hang from them; the ink runs at least two spaces from the head.
+        const int32_t x = s.X(row, chord->GetMeasure()->GetRowX() + chord->GetStemX(-1));
+        const bool down = chord->IsStemDown();
+        const int32_t y = s.Y(row, (down ? chord->GetBottomCode() : chord->GetTopCode()) & 0xffff);
+        const int32_t from = down ? y + S : y - 3 * S;
+        EXPECT_GE(s.InkOffLines(row, x - 1, from, x + 1, from + 2 * S), S) << r << " " << item->left;
+        EXPECT_EQ(down, slot != 0) << r << " " << item->left;
+      }
+    }
+    EXPECT_EQ(stems, 16) << r;
+  }
 }
 
 TEST(ScorePages, AGraceNoteHasItsStemOnItsHead) {
@@ -435,6 +493,48 @@ TEST(ScorePages, StavesWithNotesFarOffTheStaffKeepApart) {
     gap = ink < 8;
   }
   EXPECT_TRUE(gap);
+}
+
+TEST(ScorePages, AClefChangeDrawsSmallBetweenItsNotes) {
+  const std::string clef = "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>";
+  const std::string first = std::string(kFourFour) + Note("C", 5, "quarter", 4) + Note("D", 5, "quarter", 4);
+  const std::string second = Note("E", 3, "quarter", 4) + Note("F", 3, "quarter", 4);
+  // Inside the bar, and at the second bar's start, where it ends the first
+  // bar before its barline.
+  const struct {
+    std::string bar1, bar2;
+    size_t chordBefore;
+  } cases[] = {{first + clef + second, Note("G", 3, "whole", 16), 1},
+               {first + Note("E", 5, "half", 8), clef + Note("G", 3, "whole", 16), 2}};
+  for (const auto& c : cases) {
+    DrawnScore s(OnePart({c.bar1, c.bar2}));
+    CStaffRow& row = *s.Page().GetLine(0)->GetRow(0);
+    const auto chords = s.Items(row, tags::kVertical);
+    ASSERT_GT(chords.size(), c.chordBefore + 1);
+    const TDisplayItem* start = nullptr;
+    const TDisplayItem* change = nullptr;
+    for (const TDisplayItem* item : s.Items(row, tags::kClef)) {
+      (Cast<CClefChunk>(item->chunk)->GetPosition() == 0 ? start : change) = item;
+    }
+    ASSERT_NE(start, nullptr) << c.chordBefore;
+    ASSERT_NE(change, nullptr) << c.chordBefore;
+    const auto& clefChunk = *Cast<CClefChunk>(change->chunk);
+    EXPECT_EQ(clefChunk.GetKind(), kClefBass);
+    // Between two notes, touching neither, and inside its own bar.
+    EXPECT_LE(chords[c.chordBefore]->right, change->left);
+    EXPECT_LE(change->right, chords[c.chordBefore + 1]->left);
+    EXPECT_LE(change->right, clefChunk.GetMeasure()->GetRowX() + clefChunk.GetMeasure()->GetColumnWidth());
+    // Its ink lies in its item and stands lower than the line's clef: the
+    // small form of the bass clef.
+    const int32_t S = s.Spacing(row);
+    const TBox small = InkBox(*s.dc, s.X(row, change->left), s.Y(row, 0x8008) - S, s.X(row, change->right),
+                              s.Y(row, 0x8000) + S);
+    const TBox full = InkBox(*s.dc, s.X(row, start->left), s.Y(row, 0x8008) - S, s.X(row, start->right),
+                             s.Y(row, 0x8000) + S);
+    ASSERT_GT(small.Width(), S) << c.chordBefore;
+    EXPECT_LT(small.Height(), full.Height() * 9 / 10);
+    EXPECT_GT(small.Height(), full.Height() / 2);
+  }
 }
 
 }  // namespace

@@ -87,8 +87,9 @@ TEST(MusicXmlDriver, StavesOfOnePartBecomeAGrandStaff) {
             1);
   ASSERT_EQ(d.grid->GetStaffCount(), 3);
   const uint32_t base = CStaff::kDefaultBracketFlags;
-  EXPECT_EQ(d.grid->GetStaff(0)->GetBracketFlags(), base | 0x100 | 0x200);
-  EXPECT_EQ(d.grid->GetStaff(1)->GetBracketFlags(), base | 0x100 | 0x400);
+  // One barline group runs from the piano's upper staff to its lower one.
+  EXPECT_EQ(d.grid->GetStaff(0)->GetBracketFlags(), (base & ~0x4U) | 0x100 | 0x200);
+  EXPECT_EQ(d.grid->GetStaff(1)->GetBracketFlags(), (base & ~0x2U) | 0x100 | 0x400);
   EXPECT_EQ(d.grid->GetStaff(2)->GetBracketFlags(), base);
   EXPECT_EQ(d.grid->GetStaff(1)->GetName(), "Piano");
   EXPECT_EQ(d.grid->GetStaff(1)->GetShortName(), "Pno.");
