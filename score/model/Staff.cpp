@@ -51,6 +51,7 @@ void CStaff::Init(CSystemManager* manager, int32_t number, int32_t columnCount) 
   m_staffNumber = number;
   m_spanReach.TouchAll();
   m_measures.assign(static_cast<size_t>(std::max(columnCount, 0)), nullptr);
+  for (int voice = 0; voice < kVoices; ++voice) (void)MakeVoiceInstrument(voice, nullptr);
 }
 
 CPart* CStaff::GetPart() const { return m_manager ? m_manager->GetPart() : nullptr; }
@@ -401,7 +402,10 @@ void CStaff::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const {
   writer.WriteU32(m_bracketFlags);
   writer.WriteI32(m_templateIndex);
   writer.WriteU8(static_cast<uint8_t>(m_ossiaKind));
-  for (const TStaffVoiceRecord& voice : m_voices) {
+  // What the voices play with now: an import or the console changes the
+  // instruments, not the records read.
+  for (int v = 0; v < kVoices; ++v) {
+    const TStaffVoiceRecord voice = GetVoiceRecord(v);
     writer.WriteU32(voice.port);
     writer.WriteU8(voice.channel);
     writer.WriteU8(voice.builtInPlayer);
