@@ -22,7 +22,8 @@ int Usage() {
                "usage: zidtool FILE.zid\n"
                "       zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]\n"
                "       zidtool --import-xml IN.xml OUT.zid\n"
-               "       zidtool --import-midi IN.mid OUT.zid\n");
+               "       zidtool --import-midi IN.mid OUT.zid\n"
+               "       zidtool --play IN [OUT.wav] [--from BAR] [--to BAR]\n");
   return kExitUsage;
 }
 
@@ -38,6 +39,7 @@ constexpr TCommand kCommands[] = {
     {"--new", WriteNewScore},
     {"--import-xml", ImportMusicXml},
     {"--import-midi", ImportMidi},
+    {"--play", Play},
 };
 
 }  // namespace

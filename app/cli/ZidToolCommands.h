@@ -30,5 +30,6 @@ int Summarise(const std::string& path);
 int WriteNewScore(const std::vector<std::string>& args);
 int ImportMusicXml(const std::vector<std::string>& args);
 int ImportMidi(const std::vector<std::string>& args);
+int Play(const std::vector<std::string>& args);
 
 }  // namespace zidtool
