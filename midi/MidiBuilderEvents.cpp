@@ -97,7 +97,12 @@ CMidiInstrument* StaffVoiceInstrument(const CMidiMeasure* measure, int32_t slot)
   const CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
   CStaff* staff = track ? track->GetScoreStaff() : nullptr;
   if (!staff || slot < 0 || slot >= CVerticalEventChunk::kVoiceCount) return nullptr;
-  return staff->GetVoiceInstrument(slot);
+  return VoiceInstrumentOf(staff, slot);
+}
+
+CMidiInstrument* VoiceInstrumentOf(CStaff* staff, int32_t slot) {
+  // Drums play the document's shared instrument, which no slot holds.
+  return staff->IsPercussionStaff() ? staff->GetVoiceInstrument(slot) : staff->GetSlotInstrument(slot);
 }
 
 CMidiTrackEvent* BuildChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEvent* existing) {

@@ -154,8 +154,7 @@ CMidiNote* BuildNote(CNoteBaseChunk* head, CMidiMeasure* measure, CMidiNote* exi
   const CMeasure* scoreMeasure = column ? column->GetMeasure() : nullptr;
   CStaff* staff = scoreMeasure ? scoreMeasure->GetStaff() : nullptr;
   const int32_t slot = head->GetVoice();
-  // A staff read from a file has no instruments until one is asked for.
-  if (staff && slot >= 0 && slot < CVerticalEventChunk::kVoiceCount) note->SetInstrument(staff->GetVoiceInstrument(slot));
+  if (staff && slot >= 0 && slot < CVerticalEventChunk::kVoiceCount) note->SetInstrument(VoiceInstrumentOf(staff, slot));
   note->SetScoreNote(head);
   LinkTies(head, note, start, length, measure);
   // A score note of no length sounds nothing, however it was made.

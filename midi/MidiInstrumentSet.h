@@ -45,7 +45,6 @@ class CMidiInstrumentSet {
   CMidiInstrument* GetPercussionInstrument();
   // The percussion instrument when it was made; null before.
   const CMidiInstrument* FindPercussionInstrument() const { return m_percussion; }
-  CMidiInstrument* FindPercussionInstrument() { return m_percussion; }
   // The name bank in which program numbers are shown as names: the score's
   // instrument bank; 0 without a score.
   int GetProgramNameStyle() const;

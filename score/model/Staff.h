@@ -156,8 +156,8 @@ class CStaff : public CScoreObject {
   // The template that the voice instruments follow where they have no values
   // of their own; null without a table.
   const TInstrumentTemplate* GetCurrentTemplate() const;
-  // A voice's output settings as they stand: those of the instrument it
-  // plays through when it has one, else those its record holds.
+  // A voice's output settings as they stand: those of its own instrument
+  // when it has one, else those its record holds.
   TStaffVoiceRecord GetVoiceRecord(int voice) const;
   // The instrument a voice plays through, made on first use: on a percussion
   // staff the document's shared percussion instrument for every voice (null
@@ -188,7 +188,8 @@ class CStaff : public CScoreObject {
   // Keeps the settings and gives them to the voice's instrument when it has one.
   void SetVoiceRecord(int voice, const TStaffVoiceRecord& record);
   // Every voice's instrument, made where missing, takes the settings its
-  // record holds: what a loaded staff plays with.
+  // record holds: what a loaded staff plays with. A percussion staff plays
+  // the document's shared instrument, whose levels the score keeps.
   void ApplyVoiceRecords();
 
   // Measure slots by column index; a slot may be empty while the grid is
@@ -540,8 +541,6 @@ class CStaff : public CScoreObject {
   // Every rest and chord of every time column is deleted undoably.
   void DeleteAllRestsAndChords(CEditTransaction* transaction, CProgressTask* progress, bool dropEmptyColumns);
   void ReadVoiceRecords(CZidReader& reader);
-  // The instrument a voice plays through, without making one.
-  CMidiInstrument* FindVoiceInstrument(int voice) const;
   // A fresh instrument bound to the voice, with the record's program.
   CMidiInstrument* MakeVoiceInstrument(int voice, CVarentolio4Doc* hint);
 

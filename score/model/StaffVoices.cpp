@@ -39,15 +39,10 @@ CMidiInstrument* CStaff::GetVoiceInstrument(int voice, CVarentolio4Doc* hint) {
   return instrument ? instrument : MakeVoiceInstrument(voice, hint);
 }
 
-CMidiInstrument* CStaff::FindVoiceInstrument(int voice) const {
-  if (!IsPercussionStaff()) return GetSlotInstrument(voice);
-  CVarentolio4Doc* document = GetDocument();
-  return document ? document->GetInstrumentSet().FindPercussionInstrument() : nullptr;
-}
-
 TStaffVoiceRecord CStaff::GetVoiceRecord(int voice) const {
   TStaffVoiceRecord record = m_voices.at(static_cast<size_t>(voice));
-  const CMidiInstrument* instrument = FindVoiceInstrument(voice);
+  // The shared percussion instrument keeps its levels in the score's record.
+  const CMidiInstrument* instrument = GetSlotInstrument(voice);
   if (!instrument) return record;
   record.port = static_cast<uint32_t>(instrument->GetPort());
   record.channel = instrument->GetChannel();
@@ -80,10 +75,11 @@ void ApplyVoiceRecord(CMidiInstrument& instrument, const TStaffVoiceRecord& reco
 
 void CStaff::SetVoiceRecord(int voice, const TStaffVoiceRecord& record) {
   m_voices.at(static_cast<size_t>(voice)) = record;
-  if (CMidiInstrument* instrument = FindVoiceInstrument(voice)) ApplyVoiceRecord(*instrument, record);
+  if (CMidiInstrument* instrument = GetSlotInstrument(voice)) ApplyVoiceRecord(*instrument, record);
 }
 
 void CStaff::ApplyVoiceRecords() {
+  if (IsPercussionStaff()) return;
   for (int voice = 0; voice < kVoices; ++voice) {
     if (CMidiInstrument* instrument = GetVoiceInstrument(voice)) {
       ApplyVoiceRecord(*instrument, m_voices[static_cast<size_t>(voice)]);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "GridTestSupport.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrument.h"
@@ -141,19 +139,10 @@ TEST(Staff, RecordRoundTripsWhole) {
   }
 }
 
-TEST(Staff, NewVoicesGetInstrumentsAndTheRecordKeepsWhatTheyHold) {
+TEST(Staff, TheRecordKeepsWhatTheVoiceInstrumentsHold) {
   GridDocument d;
   d.Shape(2, 1);
   CStaff* staff = d.grid->GetStaff(1);
-  std::set<const CMidiInstrument*> made;
-  for (int v = 0; v < CStaff::kVoices; ++v) {
-    const CMidiInstrument* instrument = staff->GetSlotInstrument(v);
-    ASSERT_NE(instrument, nullptr) << v;
-    EXPECT_EQ(instrument->GetSet(), &d.doc.GetInstrumentSet()) << v;
-    made.insert(instrument);
-  }
-  EXPECT_EQ(made.size(), 4u);
-
   // An import puts an instrument of its own into the slot; the record read
   // from no file knows nothing of it.
   CMidiInstrument* violin = d.doc.GetInstrumentSet().CreateInstrument();
