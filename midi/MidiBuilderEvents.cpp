@@ -95,9 +95,14 @@ uint32_t NewEventId(const CMidiMeasure* measure) {
 
 CMidiInstrument* StaffVoiceInstrument(const CMidiMeasure* measure, int32_t slot) {
   const CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
-  const CStaff* staff = track ? track->GetScoreStaff() : nullptr;
+  CStaff* staff = track ? track->GetScoreStaff() : nullptr;
   if (!staff || slot < 0 || slot >= CVerticalEventChunk::kVoiceCount) return nullptr;
-  return staff->GetSlotInstrument(slot);
+  return VoiceInstrumentOf(staff, slot);
+}
+
+CMidiInstrument* VoiceInstrumentOf(CStaff* staff, int32_t slot) {
+  // Drums play the document's shared instrument, which no slot holds.
+  return staff->IsPercussionStaff() ? staff->GetVoiceInstrument(slot) : staff->GetSlotInstrument(slot);
 }
 
 CMidiTrackEvent* BuildChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEvent* existing) {

@@ -152,9 +152,9 @@ CMidiNote* BuildNote(CNoteBaseChunk* head, CMidiMeasure* measure, CMidiNote* exi
     if (!note) return nullptr;
   }
   const CMeasure* scoreMeasure = column ? column->GetMeasure() : nullptr;
-  const CStaff* staff = scoreMeasure ? scoreMeasure->GetStaff() : nullptr;
+  CStaff* staff = scoreMeasure ? scoreMeasure->GetStaff() : nullptr;
   const int32_t slot = head->GetVoice();
-  if (staff && slot >= 0 && slot < CVerticalEventChunk::kVoiceCount) note->SetInstrument(staff->GetSlotInstrument(slot));
+  if (staff && slot >= 0 && slot < CVerticalEventChunk::kVoiceCount) note->SetInstrument(VoiceInstrumentOf(staff, slot));
   note->SetScoreNote(head);
   LinkTies(head, note, start, length, measure);
   // A score note of no length sounds nothing, however it was made.

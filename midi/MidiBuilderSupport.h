@@ -10,12 +10,15 @@ class CMidiChunk;
 class CMidiInstrument;
 class CMidiMeasure;
 class CMidiTrackEvent;
+class CStaff;
 
 // A new object id of the measure's root; 0 without one.
 uint32_t NewEventId(const CMidiMeasure* measure);
 // The instrument of the voice slot (0 to 3) of the measure's staff; none for
 // another slot or a track without a staff.
 CMidiInstrument* StaffVoiceInstrument(const CMidiMeasure* measure, int32_t slot);
+// The instrument a voice of the staff plays through.
+CMidiInstrument* VoiceInstrumentOf(CStaff* staff, int32_t slot);
 
 // Moves the measure's event to the tick and back in order.
 void PlaceEvent(CMidiTrackEvent* event, int32_t tick);

@@ -6,6 +6,7 @@
 #include "midi/MidiSystem.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiTrackEvent.h"
+#include "platform/strings/StringTable.h"
 #include "playback/MidiEventFeeder.h"
 #include "playback/MidiPlayerEngine.h"
 #include "playback/MidiRecorder.h"
@@ -14,6 +15,9 @@
 #include "playback/PlaybackOptions.h"
 #include "playback/TimerCommands.h"
 #include "playback/TimerLibraryBinding.h"
+#include "playback/devices/MidiDeviceNames.h"
+#include "playback/vst/RtAudioWaveOutput.h"
+#include "playback/vst/VstHost.h"
 
 namespace {
 
@@ -22,6 +26,19 @@ constexpr uint32_t kRecordStartSelector = 1;
 constexpr uint32_t kMetronomeFlags = 0x6;
 constexpr int kDrumKitMode = 1;
 constexpr int kStepMode = 2;
+constexpr long kStringNoSoundCard = 44300;
+
+// The built-in player is chosen but did not open, and the machine has no
+// sound card for it to play through.
+bool BuiltInPlayerHasNoSoundCard(const CPlaybackChannelAllocator& allocator) {
+  if (GetCurrentVstHost()) return false;
+  bool chosen = false;
+  for (const TMidiOutDevice& device : allocator.GetOutputDevices()) {
+    const bool enabled = device.IsDeviceInMask(allocator.GetOutputMask());
+    chosen = chosen || (enabled && device.GetName() == kBuiltInPlayerDeviceName);
+  }
+  return chosen && CRtAudioWaveOutput().GetNumDevs() == 0;
+}
 
 }  // namespace
 
@@ -159,7 +176,13 @@ void CMidiPlaybackWindow::TellListeners(uint32_t message, uint32_t wParam) {
 
 void CMidiPlaybackWindow::StartOutput() {
   m_engine.GetLibrary().EnableSound(OutputMask());
-  if (CPlaybackChannelAllocator* allocator = m_engine.GetPlaybackAllocator()) allocator->SendDeviceVolumes();
+  CPlaybackChannelAllocator* allocator = m_engine.GetPlaybackAllocator();
+  if (!allocator) return;
+  allocator->SendDeviceVolumes();
+  if (!m_noSoundCardTold && BuiltInPlayerHasNoSoundCard(*allocator)) {
+    m_noSoundCardTold = true;
+    m_engine.GetLibrary().ShowMessage(LoadString(kStringNoSoundCard));
+  }
 }
 
 void CMidiPlaybackWindow::FailStart() {

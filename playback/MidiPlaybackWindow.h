@@ -112,6 +112,8 @@ class CMidiPlaybackWindow : public CMidiPlayback {
   CPlaybackEngine& m_engine;
   mutable CTimerMessageQueue m_queue;
   uint8_t m_playing = 0;
+  // The missing sound card is told once.
+  bool m_noSoundCardTold = false;
   uint8_t m_recording = 0;
   CMidiPlayerEngine* m_player = nullptr;
   std::vector<IPlaybackListener*> m_listeners;

@@ -112,10 +112,14 @@ bool CPlaybackChannelAllocator::RegisterMidi(CMidi* root) {
   for (int i = 0; i < set->GetCount(); ++i) {
     CMidiInstrument* instrument = set->GetInstrument(i);
     if (instrument->GetUseCount() == 0 || IsRegistered(instrument)) continue;
-    // A port from a file or an older device list may name no device now.
-    const bool placed = IsValidPosition(instrument->GetPort(), instrument->GetChannel())
-                            ? Place(instrument->GetPort(), instrument->GetChannel(), instrument)
-                            : RegisterInstrument(instrument);
+    // A port from a file or an older device list may name no device now, or
+    // one that is not chosen, where nothing would sound; and drums sound
+    // only on a percussion channel, other instruments only off one.
+    const int port = instrument->GetPort();
+    const int channel = instrument->GetChannel();
+    const bool kept = IsOutputEnabled(port) && IsValidPosition(port, channel) &&
+                      IsPercussionChannel(port, channel) == instrument->IsPercussion();
+    const bool placed = kept ? Place(port, channel, instrument) : RegisterInstrument(instrument);
     result = result && placed;
   }
   return result;

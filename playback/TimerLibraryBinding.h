@@ -35,6 +35,10 @@ class CTimerLibraryBinding {
   CTimerLibraryBinding& operator=(const CTimerLibraryBinding&) = delete;
 
   void SetMessageBox(TMessageBox messageBox) { m_messageBox = std::move(messageBox); }
+  // Tells the user through the message box, when one is set.
+  void ShowMessage(const std::string& text) const {
+    if (m_messageBox) m_messageBox(text);
+  }
 
   // Once: loads and binds; the message of string 44178 when loading fails.
   bool LoadTimerLibrary(TTimerWindow window);

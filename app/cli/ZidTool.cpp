@@ -24,7 +24,8 @@ int Usage() {
                "       zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]\n"
                "       zidtool --import-xml IN.xml OUT.zid\n"
                "       zidtool --import-midi IN.mid OUT.zid\n"
-               "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n");
+               "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n"
+               "       zidtool --play IN [OUT.wav] [--from BAR] [--to BAR]\n");
   return kExitUsage;
 }
 
@@ -41,6 +42,7 @@ constexpr TCommand kCommands[] = {
     {"--import-xml", ImportMusicXml},
     {"--import-midi", ImportMidi},
     {"--render", RenderPages},
+    {"--play", Play},
 };
 
 }  // namespace

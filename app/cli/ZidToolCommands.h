@@ -31,5 +31,6 @@ int WriteNewScore(const std::vector<std::string>& args);
 int ImportMusicXml(const std::vector<std::string>& args);
 int ImportMidi(const std::vector<std::string>& args);
 int RenderPages(const std::vector<std::string>& args);
+int Play(const std::vector<std::string>& args);
 
 }  // namespace zidtool

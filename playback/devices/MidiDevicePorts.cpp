@@ -13,12 +13,16 @@ void CopyDeviceName(const std::string& name, char (&field)[32]) {
   std::memcpy(field, cut.data(), std::min(cut.size(), sizeof field - 1));
 }
 
-uint32_t CTimerLibraryDevicePorts::MidiOutGetNumDevs() { return GetTimerLibraryBinding().MidiOutGetNumDevs(); }
+CTimerLibraryBinding& CTimerLibraryDevicePorts::Binding() const {
+  return m_binding ? *m_binding : GetTimerLibraryBinding();
+}
+
+uint32_t CTimerLibraryDevicePorts::MidiOutGetNumDevs() { return Binding().MidiOutGetNumDevs(); }
 
 uint32_t CTimerLibraryDevicePorts::MidiOutGetDevCapsA(uint32_t device, TMidiOutCaps* caps, uint32_t size) {
   // An unbound library fills nothing, which must not read as success.
-  if (!GetTimerLibraryBinding().Entries().MidiOutGetDevCapsA) return kMmNotSupported;
-  return GetTimerLibraryBinding().MidiOutGetDevCapsA(device, caps, size);
+  if (!Binding().Entries().MidiOutGetDevCapsA) return kMmNotSupported;
+  return Binding().MidiOutGetDevCapsA(device, caps, size);
 }
 
 uint32_t CTimerLibraryDevicePorts::MidiInGetNumDevs() {
@@ -34,14 +38,14 @@ uint32_t CTimerLibraryDevicePorts::MidiInGetDevCapsA(uint32_t device, TMidiInCap
   return kMmNoError;
 }
 
-void CTimerLibraryDevicePorts::EnableSound(uint32_t outputMask) { GetTimerLibraryBinding().EnableSound(outputMask); }
+void CTimerLibraryDevicePorts::EnableSound(uint32_t outputMask) { Binding().EnableSound(outputMask); }
 
 void CTimerLibraryDevicePorts::MidiMessage(uint32_t word, uint32_t parameter) {
-  GetTimerLibraryBinding().MidiMessage(word, parameter);
+  Binding().MidiMessage(word, parameter);
 }
 
-bool CTimerLibraryDevicePorts::StopEcho() { return GetTimerLibraryBinding().StopEcho(); }
+bool CTimerLibraryDevicePorts::StopEcho() { return Binding().StopEcho(); }
 
 bool CTimerLibraryDevicePorts::StartEcho(uint32_t inputMask, uint32_t outputMask) {
-  return GetTimerLibraryBinding().StartEcho(inputMask, outputMask);
+  return Binding().StartEcho(inputMask, outputMask);
 }

@@ -9,6 +9,7 @@
 
 #include "playback/timer/SoftwareMidiOut.h"
 
+class CTimerLibraryBinding;
 struct TMidiInCaps;
 
 class IMidiDevicePorts {
@@ -34,6 +35,8 @@ class IMidiDevicePorts {
 // ports as they were when they were last counted.
 class CTimerLibraryDevicePorts : public IMidiDevicePorts {
  public:
+  // The program's binding unless another is given (which outlives this).
+  explicit CTimerLibraryDevicePorts(CTimerLibraryBinding* binding = nullptr) : m_binding(binding) {}
   uint32_t MidiOutGetNumDevs() override;
   uint32_t MidiOutGetDevCapsA(uint32_t device, TMidiOutCaps* caps, uint32_t size) override;
   uint32_t MidiInGetNumDevs() override;
@@ -44,6 +47,9 @@ class CTimerLibraryDevicePorts : public IMidiDevicePorts {
   bool StartEcho(uint32_t inputMask, uint32_t outputMask) override;
 
  private:
+  CTimerLibraryBinding& Binding() const;
+
+  CTimerLibraryBinding* m_binding;
   std::vector<std::string> m_inputNames;
 };
 

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr double kSampleRate = 44100.0;
+// The synthesizer's own gain (0.2) leaves a forte chord of a piano near
+// -23 dBFS; this one brings it near -6 dBFS and leaves headroom above.
+constexpr double kGain = 1.2;
 
 struct TInstrument {
   TVstEffectRecord record;
@@ -124,6 +127,7 @@ TVstEffectRecord* CreateGeneralMidiInstrument(TVstHostCallback, const std::strin
   if (instrument->settings) {
     fluid_settings_setnum(instrument->settings, "synth.sample-rate", kSampleRate);
     fluid_settings_setint(instrument->settings, "synth.cpu-cores", 1);
+    fluid_settings_setnum(instrument->settings, "synth.gain", kGain);
     instrument->synth = new_fluid_synth(instrument->settings);
   }
   if (!instrument->synth || fluid_synth_sfload(instrument->synth, soundFontPath.c_str(), 1) == FLUID_FAILED) {

@@ -18,8 +18,7 @@ TNativeSoundsOutput g_output;
 CNativeSoundsPlayer* PlayerOf(TMidiOutHandle handle) { return static_cast<CNativeSoundsPlayer*>(handle); }
 
 uint32_t GetNumDevs() {
-  const IPropertiesOwner* settings = GetAppSettings();
-  const std::string chain = settings ? settings->GetSettingString(kPluginChainSetting) : std::string();
+  const std::string chain = GetPluginChain();
   const size_t end = chain.find('\n');
   return end != std::string::npos && end > 0 ? 1 : 0;
 }
@@ -83,12 +82,15 @@ uint32_t Reset(TMidiOutHandle handle) {
 
 uint32_t ShortMsg(TMidiOutHandle handle, uint32_t message) {
   if (!handle) return kMmInvalidHandle;
-  CPlayerEngine& engine = PlayerOf(handle)->GetEngine();
+  CNativeSoundsPlayer* player = PlayerOf(handle);
+  CPlayerEngine& engine = player->GetEngine();
   const uint32_t status = message & 0xFF;
-  if (status >= 0x90 && status <= 0x9F) {
+  // The built-in instrument takes the velocity as it is: an expression set
+  // by every note would duck the notes of its channel still sounding.
+  if (status >= 0x90 && status <= 0x9F && !player->PlaysBuiltInInstrument()) {
     const uint32_t velocity = (message >> 16) & 0xFF;
-    // The velocity also sets the expression, and the note's own velocity is
-    // softened below 91 to keep the dynamics of the instrument.
+    // An outside instrument's dynamics follow the expression, which the
+    // velocity sets; its own velocity is softened below 91.
     const uint32_t expression = (0xB0 | (status & 0x0F)) | 11u << 8 | velocity << 16;
     if (!engine.Push(expression)) return kMidiNotReady;
     const uint32_t played = velocity > 90 ? velocity : velocity * 70 / 90;
@@ -100,6 +102,15 @@ uint32_t ShortMsg(TMidiOutHandle handle, uint32_t message) {
 uint32_t Volume(TMidiOutHandle, uint32_t*) { return kMmNotSupported; }
 
 }  // namespace
+
+std::string GetPluginChain() {
+  {
+    std::lock_guard lock(g_outputLock);
+    if (!g_output.chain.empty()) return g_output.chain;
+  }
+  const IPropertiesOwner* settings = GetAppSettings();
+  return settings ? settings->GetSettingString(kPluginChainSetting) : std::string();
+}
 
 void SetNativeSoundsOutput(TNativeSoundsOutput output) {
   std::lock_guard lock(g_outputLock);

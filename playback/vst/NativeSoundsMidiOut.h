@@ -16,8 +16,13 @@
 struct TNativeSoundsOutput {
   std::function<std::unique_ptr<IWaveOutput>()> makeOutput;
   std::shared_ptr<IPlayerEngineClock> clock;
+  // A plug-in chain in the form of setting 1824 to play in its place; empty
+  // for the setting's.
+  std::string chain;
 };
 void SetNativeSoundsOutput(TNativeSoundsOutput output);
+// The chain the player loads: the output's, else setting 1824.
+std::string GetPluginChain();
 
 // The routines, for the timer library binding to register.
 TSoftwareMidiOutProcs NativeSoundsMidiOutProcs();

@@ -2,12 +2,10 @@
 
 #include <cstring>
 
-#include "app/settings/AppSettings.h"
-#include "app/settings/PropertiesOwner.h"
+#include "playback/vst/NativeSoundsMidiOut.h"
+#include "playback/vst/VstPlugin.h"
 
 namespace {
-
-constexpr int32_t kPluginChainSetting = 1824;
 
 void CopyText(void* to, const char* text) {
   if (!to) return;
@@ -41,10 +39,9 @@ bool CNativeSoundsPlayer::Close() {
 }
 
 bool CNativeSoundsPlayer::LoadPlugins() {
-  const IPropertiesOwner* settings = GetAppSettings();
-  const std::string chain = settings ? settings->GetSettingString(kPluginChainSetting) : std::string();
-  const std::vector<std::string> paths = SplitPluginChain(chain);
+  const std::vector<std::string> paths = SplitPluginChain(GetPluginChain());
   if (paths.empty()) return false;
+  m_builtInInstrument = IsSoundFontPath(paths.front());
   for (const std::string& path : paths) {
     // A failed load stays in the chain, so that the close unloads it.
     if (!AddPlugin()->Load(path)) return false;

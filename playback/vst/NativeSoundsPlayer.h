@@ -27,6 +27,10 @@ class CNativeSoundsPlayer : public CVstHost, public CVstWndListener {
   CVstPluginWindow* GetEditorWindow(int32_t index) const;
   CVstPluginWindow* GetParametersWindow(int32_t index) const;
 
+  // True when the chain starts with the program's own General MIDI
+  // instrument (a SoundFont) rather than an outside plug-in.
+  bool PlaysBuiltInInstrument() const { return m_builtInInstrument; }
+
   // The set-up dialog while it is open, told when a plug-in window is hidden.
   void SetSetupDialog(CVstWndListener* dialog) { m_setupDialog = dialog; }
   void OnVstWndHidden() override;
@@ -42,6 +46,7 @@ class CNativeSoundsPlayer : public CVstHost, public CVstWndListener {
   std::map<int32_t, std::unique_ptr<CVstPluginWindow>> m_editorWindows;
   std::map<int32_t, std::unique_ptr<CVstPluginWindow>> m_parameterWindows;
   CVstWndListener* m_setupDialog = nullptr;
+  bool m_builtInInstrument = false;
 };
 
 // The chain of setting 1824: each entry ended by a newline; text after the

@@ -20,6 +20,16 @@ constexpr uint32_t kWaveCallbackFlags = kWaveCallbackFunction;
 
 }  // namespace
 
+int32_t CPlayerEngine::FrameOffset(uint32_t messageStamp, uint32_t blockStamp, uint32_t frames) {
+  const auto late = static_cast<int32_t>(messageStamp - blockStamp);
+  if (late >= 0) return static_cast<int32_t>(std::min<int64_t>(int64_t{late} * kFramesPerMs, frames - 1));
+  // The messages of the period before the block sound one block later than
+  // they came, each at its own time in the block, so that notes keep their
+  // spacing; what came longer ago than that (after a gap) starts the block.
+  const int64_t before = -int64_t{late} * static_cast<int64_t>(kSampleRate) / 1000;
+  return static_cast<int32_t>(std::max<int64_t>(int64_t{frames} - before, 0));
+}
+
 // The timer.
 
 CPlayerEngineTimer::~CPlayerEngineTimer() { Stop(); }
@@ -297,11 +307,8 @@ void CPlayerEngine::Render(float** inputs, uint32_t frames, uint32_t channels, u
     midi.resize(taken / 2);
     for (uint32_t k = 0; k < taken / 2; ++k) {
       const uint32_t message = m_queue[2 * k];
-      // A message stamped before the block sounds at its start: no offset is negative.
-      const auto late = static_cast<int32_t>(m_queue[2 * k + 1] - stamp);
-      const int64_t offset = late > 0 ? int64_t{late} * kFramesPerMs : 0;
       TVstMidiEvent& event = midi[k];
-      event.deltaFrames = static_cast<int32_t>(std::min<int64_t>(offset, n - 1));
+      event.deltaFrames = FrameOffset(m_queue[2 * k + 1], stamp, n);
       event.flags = kVstMidiEventIsRealtime;
       for (int b = 0; b < 4; ++b) event.midiData[b] = static_cast<char>(message >> (8 * b));
     }

@@ -119,6 +119,11 @@ class CPlayerEngine {
   uint32_t CountQueuedMessages();
   // The stamp a message gets, and a block's: the clock's milliseconds.
   uint32_t Now() { return m_clock->Now(); }
+  // Where in a block of the frames stamped blockStamp a message stamped
+  // messageStamp starts: one stamped at the block's time or later by its
+  // distance from it (the last frame at most), one stamped before it at a
+  // fixed latency of one block.
+  static int32_t FrameOffset(uint32_t messageStamp, uint32_t blockStamp, uint32_t frames);
 
  private:
   void ResetTimeInfo();

@@ -90,6 +90,8 @@ void CVstOutWaveDevice::OnDone(TWaveHeader* header) {
   if (entry == m_buffers.end()) return;
   header->flags |= kWaveHeaderDone;
   entry->second = false;
+  std::lock_guard lock(m_freeLock);
+  m_freed.notify_all();
 }
 
 int CVstOutWaveDevice::CountQueued() const {
@@ -104,6 +106,13 @@ CVstOutWaveDevice::TBuffer* CVstOutWaveDevice::FirstFree() {
     if (!inUse) return reinterpret_cast<TBuffer*>(header);
   }
   return nullptr;
+}
+
+CVstOutWaveDevice::TBuffer* CVstOutWaveDevice::WaitForFree() {
+  TBuffer* buffer = nullptr;
+  std::unique_lock lock(m_freeLock);
+  m_freed.wait_for(lock, kWriteWait, [&] { return (buffer = FirstFree()) != nullptr; });
+  return buffer;
 }
 
 void CVstOutWaveDevice::WriteSample(TWaveHeader& header, uint32_t frame, uint32_t channel, int16_t value) const {
@@ -129,6 +138,7 @@ bool CVstOutWaveDevice::WriteBlock(const float* left, const float* right, uint32
   while (written < frames) {
     const uint32_t k = std::min(frames - written, chunk);
     TBuffer* buffer = FirstFree();
+    if (!buffer && !KeepsPace()) buffer = WaitForFree();
     if (!buffer) return false;
     TWaveHeader& header = buffer->header;
     header.bufferLength = static_cast<uint32_t>(buffer->data.size());

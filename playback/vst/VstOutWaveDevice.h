@@ -5,6 +5,7 @@
 // played.
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,7 +28,9 @@ class CVstOutWaveDevice : public COutWaveDevice {
   void OnDone(TWaveHeader* header) override;
 
   // Converts and hands over a block of two channels; false when part of it
-  // found no free buffer or could not be written.
+  // found no free buffer or could not be written. An output that does not
+  // keep pace (a file) is waited for, up to a second a buffer, rather than
+  // losing the block.
   [[nodiscard]] bool WriteBlock(const float* left, const float* right, uint32_t frames);
   int CountQueued() const;
   int GetBufferCount() const { return static_cast<int>(m_buffers.size()); }
@@ -48,11 +51,15 @@ class CVstOutWaveDevice : public COutWaveDevice {
   bool AllocateBuffers();
   void FreeBuffers();
   TBuffer* FirstFree();
+  // The first buffer the output gives back within the wait; null after it.
+  TBuffer* WaitForFree();
   void WriteSample(TWaveHeader& header, uint32_t frame, uint32_t channel, int16_t value) const;
 
   std::vector<std::unique_ptr<TBuffer>> m_owned;
   // Ordered by header, as the free buffer is looked for in this order.
   std::map<TWaveHeader*, std::atomic<bool>> m_buffers;
   std::timed_mutex m_deviceMutex;
+  std::mutex m_freeLock;
+  std::condition_variable m_freed;
   CWaveCaptureSink* m_sink = nullptr;
 };

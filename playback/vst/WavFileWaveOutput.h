@@ -25,6 +25,7 @@ class CWavFileWaveOutput : public IWaveOutput {
   bool Reset() override { return true; }
   [[nodiscard]] bool Write(TWaveHeader* header) override;
   uint64_t GetPosition() override;
+  bool KeepsPace() const override { return false; }
 
  private:
   void NoticeLoop();

@@ -81,6 +81,7 @@ class COutWaveDevice : public CWaveDevice {
 
   [[nodiscard]] bool Write(TWaveHeader* header);
   bool IsOpen() const { return m_open; }
+  bool KeepsPace() const { return m_output->KeepsPace(); }
 
  private:
   static void NoticeRoutine(void* output, uint32_t message, uintptr_t instance, uintptr_t param1, uintptr_t param2);

@@ -70,4 +70,8 @@ class IWaveOutput {
   [[nodiscard]] virtual bool Write(TWaveHeader* header) = 0;
   // The bytes played since the output opened.
   virtual uint64_t GetPosition() = 0;
+  // True when buffers come back at the pace they play, as a sound card's
+  // do; false when the output takes them as fast as they come, so that a
+  // writer may wait for one rather than lose a block.
+  virtual bool KeepsPace() const { return true; }
 };

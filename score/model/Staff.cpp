@@ -401,7 +401,10 @@ void CStaff::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const {
   writer.WriteU32(m_bracketFlags);
   writer.WriteI32(m_templateIndex);
   writer.WriteU8(static_cast<uint8_t>(m_ossiaKind));
-  for (const TStaffVoiceRecord& voice : m_voices) {
+  // What the voices play with now: an import or the console changes the
+  // instruments, not the records read.
+  for (int v = 0; v < kVoices; ++v) {
+    const TStaffVoiceRecord voice = GetVoiceRecord(v);
     writer.WriteU32(voice.port);
     writer.WriteU8(voice.channel);
     writer.WriteU8(voice.builtInPlayer);

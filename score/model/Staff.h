@@ -156,7 +156,9 @@ class CStaff : public CScoreObject {
   // The template that the voice instruments follow where they have no values
   // of their own; null without a table.
   const TInstrumentTemplate* GetCurrentTemplate() const;
-  const TStaffVoiceRecord& GetVoiceRecord(int voice) const { return m_voices.at(static_cast<size_t>(voice)); }
+  // A voice's output settings as they stand: those of its own instrument
+  // when it has one, else those its record holds.
+  TStaffVoiceRecord GetVoiceRecord(int voice) const;
   // The instrument a voice plays through, made on first use: on a percussion
   // staff the document's shared percussion instrument for every voice (null
   // without a document), else the voice's own. The hint is the document
@@ -183,7 +185,12 @@ class CStaff : public CScoreObject {
   // and chords go and the staff follows a guitar or bass template.
   bool MakeTablatureStaff(CEditTransaction* transaction, int32_t strings, const int32_t* pitches, bool redoTablature,
                           CProgressTask* progress);
-  void SetVoiceRecord(int voice, const TStaffVoiceRecord& record) { m_voices.at(static_cast<size_t>(voice)) = record; }
+  // Keeps the settings and gives them to the voice's instrument when it has one.
+  void SetVoiceRecord(int voice, const TStaffVoiceRecord& record);
+  // Every voice's instrument, made where missing, takes the settings its
+  // record holds: what a loaded staff plays with. A percussion staff plays
+  // the document's shared instrument, whose levels the score keeps.
+  void ApplyVoiceRecords();
 
   // Measure slots by column index; a slot may be empty while the grid is
   // being built or loaded.
@@ -534,6 +541,8 @@ class CStaff : public CScoreObject {
   // Every rest and chord of every time column is deleted undoably.
   void DeleteAllRestsAndChords(CEditTransaction* transaction, CProgressTask* progress, bool dropEmptyColumns);
   void ReadVoiceRecords(CZidReader& reader);
+  // A fresh instrument bound to the voice, with the record's program.
+  CMidiInstrument* MakeVoiceInstrument(int voice, CVarentolio4Doc* hint);
 
   uint8_t m_clefChain = 1;
   CSystemManager* m_manager = nullptr;

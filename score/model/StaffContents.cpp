@@ -28,6 +28,7 @@ void CStaff::AfterLoad() {
   FixSpanLinks();
   LayoutSpans();
   RegisterVoiceInstruments();
+  ApplyVoiceRecords();
   ReevaluatePedals();
   RelinkKeySignatures();
   if (IsClefChainOn()) {

@@ -20,6 +20,15 @@ CMidiInstrument* CStaff::CreateVoiceInstrument(CVarentolio4Doc* hint) {
   return new CMidiInstrument();
 }
 
+CMidiInstrument* CStaff::MakeVoiceInstrument(int voice, CVarentolio4Doc* hint) {
+  CMidiInstrument* instrument = CreateVoiceInstrument(hint);
+  // The program the staff record holds for the voice carries over.
+  instrument->SetProgram(m_voices[static_cast<size_t>(voice)].program);
+  SetSlotInstrument(instrument, voice);
+  if (!instrument->GetSet()) m_ownedInstruments |= static_cast<uint8_t>(1u << voice);
+  return instrument;
+}
+
 CMidiInstrument* CStaff::GetVoiceInstrument(int voice, CVarentolio4Doc* hint) {
   if (voice < 0 || voice >= kVoices) return nullptr;
   if (IsPercussionStaff()) {
@@ -27,13 +36,55 @@ CMidiInstrument* CStaff::GetVoiceInstrument(int voice, CVarentolio4Doc* hint) {
     return document ? document->GetInstrumentSet().GetPercussionInstrument() : nullptr;
   }
   CMidiInstrument* instrument = GetSlotInstrument(voice);
-  if (instrument) return instrument;
-  instrument = CreateVoiceInstrument(hint);
-  // The program the staff record holds for the voice carries over.
-  instrument->SetProgram(m_voices[static_cast<size_t>(voice)].program);
-  SetSlotInstrument(instrument, voice);
-  if (!instrument->GetSet()) m_ownedInstruments |= static_cast<uint8_t>(1u << voice);
-  return instrument;
+  return instrument ? instrument : MakeVoiceInstrument(voice, hint);
+}
+
+TStaffVoiceRecord CStaff::GetVoiceRecord(int voice) const {
+  TStaffVoiceRecord record = m_voices.at(static_cast<size_t>(voice));
+  // The shared percussion instrument keeps its levels in the score's record.
+  const CMidiInstrument* instrument = GetSlotInstrument(voice);
+  if (!instrument) return record;
+  record.port = static_cast<uint32_t>(instrument->GetPort());
+  record.channel = instrument->GetChannel();
+  record.builtInPlayer = instrument->IsNativePlayer() ? 1 : 0;
+  record.program = instrument->GetOwnProgram();
+  record.present = static_cast<uint8_t>((instrument->IsVolumeSet() ? 1 : 0) | (instrument->IsPanSet() ? 2 : 0));
+  record.volume = static_cast<uint8_t>(instrument->GetVolume());
+  record.pan = static_cast<uint8_t>(instrument->GetPan());
+  record.silenced = instrument->IsSilenced() ? 1 : 0;
+  record.solo = instrument->IsSolo() ? 1 : 0;
+  return record;
+}
+
+namespace {
+
+void ApplyVoiceRecord(CMidiInstrument& instrument, const TStaffVoiceRecord& record) {
+  instrument.SetPort(static_cast<int>(record.port));
+  instrument.SetChannel(record.channel);
+  instrument.SetNativePlayerFlag(record.builtInPlayer != 0 ? 1 : 0);
+  if (record.program != TStaffVoiceRecord::kProgramFromTemplate) instrument.SetProgram(record.program);
+  if (record.present & 1) instrument.SetVolume(record.volume);
+  if (record.present & 2) instrument.SetPan(record.pan);
+  // Muting and solo reach every instrument of the set on the same channel,
+  // so only a voice that was silenced or soloed passes them on.
+  if (record.silenced) instrument.SetMute(true);
+  if (record.solo) instrument.SetSolo(true);
+}
+
+}  // namespace
+
+void CStaff::SetVoiceRecord(int voice, const TStaffVoiceRecord& record) {
+  m_voices.at(static_cast<size_t>(voice)) = record;
+  if (CMidiInstrument* instrument = GetSlotInstrument(voice)) ApplyVoiceRecord(*instrument, record);
+}
+
+void CStaff::ApplyVoiceRecords() {
+  if (IsPercussionStaff()) return;
+  for (int voice = 0; voice < kVoices; ++voice) {
+    if (CMidiInstrument* instrument = GetVoiceInstrument(voice)) {
+      ApplyVoiceRecord(*instrument, m_voices[static_cast<size_t>(voice)]);
+    }
+  }
 }
 
 int CStaff::GetVoiceProgram(int voice) {

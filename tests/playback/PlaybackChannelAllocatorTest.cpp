@@ -122,6 +122,34 @@ TEST_F(ChannelAllocatorTest, ThePortOfAnInstrumentIsCheckedAgainstTheList) {
   EXPECT_FALSE(a.IsPercussionChannel(7, 9));
 }
 
+// A score's instruments keep the channel they were saved with only where it
+// sounds: on a chosen device, and on a channel of their kind.
+TEST_F(ChannelAllocatorTest, ASavedChannelIsKeptOnlyWhereItSounds) {
+  CPlaybackChannelAllocator& a = Allocator({"Synth", "Other"}, "Synth\n");
+  const struct {
+    int port, channel;
+    bool percussion;
+    int wantPort, wantChannel;
+  } cases[] = {
+      {1, 2, false, 1, 2},  // kept
+      {2, 3, false, 1, 0},  // a device not chosen
+      {0, 4, false, 1, 1},  // the mapper, not chosen either
+      {1, 9, false, 1, 3},  // a melodic instrument on the drum channel
+      {1, 5, true, 1, 9},   // drums on a melodic channel
+  };
+  std::vector<CMidiInstrument*> made;
+  for (const auto& c : cases) {
+    made.push_back(Used(c.port, c.channel));
+    made.back()->SetPercussion(c.percussion ? 1 : 0);
+    made.back()->SetDirty(false);
+  }
+  ASSERT_TRUE(a.RegisterMidi(doc.GetMidi()));
+  for (size_t k = 0; k < made.size(); ++k) {
+    EXPECT_EQ(made[k]->GetPort(), cases[k].wantPort) << k;
+    EXPECT_EQ(made[k]->GetChannel(), cases[k].wantChannel) << k;
+  }
+}
+
 TEST_F(ChannelAllocatorTest, MovingARegisteredInstrumentToThePercussionChannel) {
   CPlaybackChannelAllocator& a = Allocator({"Synth"}, "Synth\n");
   CMidiInstrument* kit = Used(1, 0, 0);
@@ -140,7 +168,7 @@ TEST_F(ChannelAllocatorTest, MovingARegisteredInstrumentToThePercussionChannel) 
 }
 
 TEST_F(ChannelAllocatorTest, MovingOutsideTheListChangesNothing) {
-  CPlaybackChannelAllocator& a = Allocator({"Synth"});
+  CPlaybackChannelAllocator& a = Allocator({"Synth"}, "Synth\n");
   CMidiInstrument* piano = Used(1, 2, 0);
   ASSERT_TRUE(a.RegisterMidi(doc.GetMidi()));
   engine.sent.clear();

@@ -6,7 +6,9 @@
 
 #include "midi/MidiTrack.h"
 #include "notation/BarlineChunk.h"
+#include "platform/strings/StringTable.h"
 #include "playback/PlaybackEngineFixture.h"
+#include "playback/vst/RtAudioWaveOutput.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/System.h"
@@ -109,6 +111,25 @@ TEST_F(PlaybackEndToEnd, TwoPartsWithARepeatPlayEveryNoteInPlayOrderAtItsTime) {
   EXPECT_EQ(highlights, static_cast<int>(expected.size() / 2));
   for (const auto& [note, count] : balance) EXPECT_EQ(count, 0) << note;
   EXPECT_TRUE(piece.s.midi->GetPlayer(false) != nullptr);
+}
+
+// The built-in player is the output chosen; with no sound card for it the
+// user is told once what is missing and what to choose instead.
+TEST_F(PlaybackEndToEnd, WithoutASoundCardTheUserIsToldOnce) {
+  if (CRtAudioWaveOutput().GetNumDevs() > 0) GTEST_SKIP() << "this machine has a sound card";
+  std::vector<std::string> told;
+  binding.SetMessageBox([&](const std::string& text) { told.push_back(text); });
+  PlainModel model(1);
+  model.Note(0, 0, 120);
+  for (int play = 0; play < 2; ++play) {
+    model.root->StartPlayback();
+    RunToEnd(2000);
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], LoadString(44300));
+  EXPECT_NE(told[0].find("sound card"), std::string::npos);
+  EXPECT_NE(told[0].find("\"VST plugins\""), std::string::npos);
+  EXPECT_NE(told[0].find("WAV file"), std::string::npos);
 }
 
 }  // namespace

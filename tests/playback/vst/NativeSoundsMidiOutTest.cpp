@@ -24,7 +24,7 @@ class NativeSoundsMidiOut : public ::testing::Test {
     m_previousSettings = SetAppSettings(&settings);
     wavPath = TestWavPath("player.wav");
     const std::string path = wavPath;
-    SetNativeSoundsOutput({[path] { return std::make_unique<CWavFileWaveOutput>(path); }, clock});
+    SetNativeSoundsOutput({[path] { return std::make_unique<CWavFileWaveOutput>(path); }, clock, {}});
   }
 
   void TearDown() override {
@@ -206,4 +206,47 @@ TEST_F(NativeSoundsMidiOut, TheGeneralMidiInstrumentPlaysA4At440Hertz) {
   }
   EXPECT_GT(peak, 300);
   EXPECT_NEAR(StrongestFrequency(left, 44100), 440.0, 4.4);
+}
+
+// An organ holds A4 at velocity 100 while a soft C4 starts on its channel:
+// the built-in instrument gets the notes as they are, and A4 keeps its level.
+TEST_F(NativeSoundsMidiOut, TheBuiltInInstrumentDoesNotDuckAHeldNoteWhenASofterOneStarts) {
+  const std::string soundFont = FindDefaultPluginPath();
+  ASSERT_FALSE(soundFont.empty());
+  ASSERT_TRUE(settings.SetSettingString(1824, soundFont + "\n"));
+  TMidiOutHandle handle = nullptr;
+  ASSERT_EQ(procs.open(&handle, 0), kMmNoError);
+  CPlayerEngine& engine = static_cast<CNativeSoundsPlayer*>(handle)->GetEngine();
+  auto blocks = [&](int count) {
+    for (int k = 0; k < count; ++k) {
+      clock->Advance(20);
+      engine.Render(engine.GetInputTable(), 882, 2, clock->Now());
+    }
+  };
+  ASSERT_EQ(procs.shortMsg(handle, 0x13C0), kMmNoError);  // church organ
+  ASSERT_EQ(procs.shortMsg(handle, 0x644590), kMmNoError);
+  EXPECT_EQ(engine.CountQueuedMessages(), 2u);  // no expression before the note
+  blocks(20);
+  ASSERT_EQ(procs.shortMsg(handle, 0x283C90), kMmNoError);
+  blocks(20);
+  ASSERT_EQ(procs.close(handle), kMmNoError);
+
+  const TWavFile wav = ReadWav(wavPath);
+  ASSERT_EQ(wav.samples.size(), size_t{40} * 882 * 2);
+  // The level of A4 over the 200 ms before the soft note and the 200 ms after it.
+  auto levelOfA4 = [&](int fromBlock) {
+    std::vector<double> left;
+    for (size_t k = size_t(fromBlock) * 882 * 2; k < size_t(fromBlock + 10) * 882 * 2; k += 2) {
+      left.push_back(wav.samples[k]);
+    }
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * 440 / 44100);
+    double s1 = 0, s2 = 0;
+    for (double x : left) {
+      const double s = x + coefficient * s1 - s2;
+      s2 = s1;
+      s1 = s;
+    }
+    return 10 * std::log10(s1 * s1 + s2 * s2 - coefficient * s1 * s2);
+  };
+  EXPECT_NEAR(levelOfA4(30) - levelOfA4(10), 0.0, 3.0);
 }

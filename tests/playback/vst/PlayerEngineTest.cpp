@@ -111,9 +111,10 @@ TEST_F(PlayerEngine, AMessagePushedWhileABlockRendersSoundsInTheNext) {
 
 TEST_F(PlayerEngine, EventsStartAtTheirFrameOffsetInsideTheBlock) {
   Open();
-  // Messages stamped 5 ms before, at, 5 ms after and 150 ms after the block's stamp.
-  const uint32_t stamp = clock->Now() + 5;
-  for (uint32_t step : {0u, 5u, 5u, 145u}) {
+  // Messages stamped 25 ms and 5 ms before, at, 5 ms after and 150 ms after
+  // the block's stamp: those before it sound a block later at their time.
+  const uint32_t stamp = clock->Now() + 25;
+  for (uint32_t step : {0u, 20u, 5u, 5u, 145u}) {
     clock->Advance(step);
     ASSERT_TRUE(engine().Push(kNoteOn));
   }
@@ -127,7 +128,7 @@ TEST_F(PlayerEngine, EventsStartAtTheirFrameOffsetInsideTheBlock) {
     EXPECT_EQ(event.byteSize, 32);
     EXPECT_EQ(event.flags, kVstMidiEventIsRealtime);
   }
-  EXPECT_EQ(offsets, (std::vector<int32_t>{0, 0, 220, 881}));
+  EXPECT_EQ(offsets, (std::vector<int32_t>{0, 882 - 220, 0, 220, 881}));
 }
 
 TEST_F(PlayerEngine, AChainOfTwoIsScaledAndOneIsNot) {

@@ -118,12 +118,10 @@ TEST(WavFileWaveOutput, BuffersAreWrittenInOrderAndComeBackPlayed) {
   {
     CVstOutWaveDevice device{std::make_unique<CWavFileWaveOutput>(path)};
     ASSERT_TRUE(device.Open(PlayerFormat(), kWaveMapper, nullptr, 0, kWaveCallbackFunction));
-    // Twenty buffers' worth through ten buffers: each must come back played.
+    // Twenty buffers' worth through ten buffers as fast as they come: the
+    // writer waits for each to come back played and loses none.
     for (int block = 0; block < 20; ++block) {
       std::vector<float> left(882, block / 32.0f), right(882, -block / 32.0f);
-      for (int k = 0; k < 1000 && device.CountQueued() == 10; ++k) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
       ASSERT_TRUE(device.WriteBlock(left.data(), right.data(), 882)) << block;
     }
     EXPECT_TRUE(device.Close());

@@ -4,6 +4,8 @@
 
 #include "GridTestSupport.h"
 #include "instruments/templates/InstrumentTemplates.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "score/file/ZidLoadContext.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
@@ -135,6 +137,30 @@ TEST(Staff, RecordRoundTripsWhole) {
     EXPECT_EQ(back->StoredReferences()[1][2], staff->GetMeasure(2)->GetId());
     EXPECT_TRUE(back->StoredReferences()[2].empty());
   }
+}
+
+TEST(Staff, TheRecordKeepsWhatTheVoiceInstrumentsHold) {
+  GridDocument d;
+  d.Shape(2, 1);
+  CStaff* staff = d.grid->GetStaff(1);
+  // An import puts an instrument of its own into the slot; the record read
+  // from no file knows nothing of it.
+  CMidiInstrument* violin = d.doc.GetInstrumentSet().CreateInstrument();
+  violin->SetProgram(40);
+  violin->SetChannel(1);
+  violin->SetPan(20);
+  staff->SetSlotInstrument(violin, 2);
+  CZidWriter w;
+  staff->SaveRecord(w, false);
+  std::unique_ptr<CStaff> back = ReadStaff(w, 585);
+  ASSERT_NE(back, nullptr);
+  TStaffVoiceRecord expected;
+  expected.program = 40;
+  expected.channel = 1;
+  expected.present = 2;
+  expected.pan = 20;
+  EXPECT_EQ(back->GetVoiceRecord(2), expected);
+  EXPECT_EQ(back->GetVoiceRecord(1), TStaffVoiceRecord());
 }
 
 TEST(Staff, NamesEqualToTheTemplatesAreStoredEmptyButShown) {
