@@ -9,9 +9,12 @@
 # build is done, each target gets the smaller of SECONDS and an even share of
 # the time left, so that every target runs.
 #
-# Each run has a memory limit of 2 GB and a time limit of 10 s per input, and
-# prints its executions and any finding; a finding (a crash, a leak, a hang,
-# running out of memory or a broken round trip) makes the script fail. New
+# Each target first runs every input of its committed corpus once: an input
+# that fails is a regression and makes the script fail. Then it explores, with
+# a memory limit of 2 GB and a time limit of 10 s per input, and prints its
+# executions and any finding; a finding (a crash, a leak, a hang, running out
+# of memory or a broken round trip) makes the script fail too, unless
+# FUZZ_NEW_FINDINGS_FAIL=0, which keeps and reports it instead. New
 # inputs found go to build/fuzz/corpus/TARGET, not to the committed corpora;
 # findings are written to build/fuzz/findings/.
 set -euo pipefail
@@ -64,6 +67,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 mkdir -p "$BUILD/findings"
 failed=()
+explored=()
 left=${#TARGETS[@]}
 for t in "${TARGETS[@]}"; do
   seconds=$SECONDS_EACH
@@ -79,6 +83,15 @@ for t in "${TARGETS[@]}"; do
   name=${DICT[$t]:-${t#fuzz_}}
   [ -f "fuzz/dict/$name.dict" ] && dict=(-dict="fuzz/dict/$name.dict")
   log="$BUILD/findings/$t.log"
+  # The committed corpus first, input by input: an input that once passed and
+  # fails now is a regression, whatever the exploring below finds.
+  if ! "$BUILD/fuzz/$t" "fuzz/corpus/$t" -runs=0 -rss_limit_mb=2048 -timeout=10 \
+      -artifact_prefix="$BUILD/findings/$t-corpus-" >"$log.corpus" 2>&1; then
+    echo "$t: a committed input fails (log $log.corpus)"
+    grep -E 'ERROR|SUMMARY|finding:|Test unit written' "$log.corpus" | head -20 || true
+    failed+=("$t")
+    continue
+  fi
   echo "== $t for ${seconds}s"
   if "$BUILD/fuzz/$t" "$work" "fuzz/corpus/$t" "${dict[@]}" -rss_limit_mb=2048 -timeout=10 \
       -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$BUILD/findings/$t-" \
@@ -87,9 +100,16 @@ for t in "${TARGETS[@]}"; do
   else
     echo "$t: FINDING (log $log)"
     grep -E 'ERROR|SUMMARY|finding:|Test unit written' "$log" | head -20 || true
-    failed+=("$t")
+    if [ "${FUZZ_NEW_FINDINGS_FAIL:-1}" = 1 ]; then
+      failed+=("$t")
+    else
+      explored+=("$t")
+    fi
   fi
 done
+if [ ${#explored[@]} -ne 0 ]; then
+  echo "new findings, kept in $BUILD/findings and not failing this run: ${explored[*]}"
+fi
 echo "fuzz: $((${#TARGETS[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -ne 0 ]; then
   echo "findings in: ${failed[*]}"
