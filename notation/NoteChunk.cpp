@@ -48,6 +48,9 @@ CNoteChunk::~CNoteChunk() {
 
 CNoteChunk* CNoteChunk::InsertNote(CEditTransaction* transaction, CStemChunk* chord, int32_t position) {
   if (!transaction || !chord) return nullptr;
+  // The head and its place are one step, whether or not the caller opened a
+  // level: undone, no head is left at the bottom of the chord.
+  CEditLevel level(transaction, 0);
   const uint32_t id = transaction->NewObjectId();
   CNoteChunk* head = nullptr;
   if (IsRecording(transaction)) {

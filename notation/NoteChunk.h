@@ -49,6 +49,7 @@ class CNoteChunk : public CNoteBaseChunk {
   ~CNoteChunk() override;
 
   // A new head in the chord at the position; its id from the transaction.
+  // One undo step with its place, inside the caller's level or its own.
   static CNoteChunk* InsertNote(CEditTransaction* transaction, CStemChunk* chord, int32_t position);
   // Copies into a staff chord (same place, accidental, shape and velocity;
   // recorded in the map) and into a tablature chord (the same pitch).

@@ -17,6 +17,7 @@
 #include "notation/StemChunk.h"
 #include "notation/TieChunkData.h"
 #include "score/file/ScoreFileTestSupport.h"
+#include "support/SampleEdits.h"
 
 namespace {
 
@@ -227,15 +228,15 @@ TEST_P(UndoRedoExact, UndoGivesTheStateBeforeAndRedoTheStateAfter) {
   ASSERT_FALSE(after == before) << "the edit changed nothing";
 
   ASSERT_TRUE(d.History().Undo());
-  EXPECT_EQ(DescribeScore(*d.score), describedBefore);
+  EXPECT_EQ(DescriptionDifference(describedBefore, DescribeScore(*d.score)), "");
   EXPECT_EQ(DescribeBeyondFile(d.doc), before.beyond);
   EXPECT_TRUE(StateOf(d) == before) << "undo";
   ASSERT_TRUE(d.History().Redo());
-  EXPECT_EQ(DescribeScore(*d.score), describedAfter);
+  EXPECT_EQ(DescriptionDifference(describedAfter, DescribeScore(*d.score)), "");
   EXPECT_EQ(DescribeBeyondFile(d.doc), after.beyond);
   EXPECT_TRUE(StateOf(d) == after) << "redo";
   ASSERT_TRUE(d.History().Undo());
-  EXPECT_EQ(DescribeScore(*d.score), describedBefore);
+  EXPECT_EQ(DescriptionDifference(describedBefore, DescribeScore(*d.score)), "");
   EXPECT_TRUE(StateOf(d) == before) << "undo again";
 }
 
