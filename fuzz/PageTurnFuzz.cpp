@@ -3,11 +3,10 @@
 // turn by a free angle onto a new canvas. The input's last byte picks the
 // turns (a page file reads the same whatever follows its data).
 
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 
 #include "FuzzSupport.h"
+#include "QuietImageReports.h"
 #include "images/gear/Gear.h"
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageRec.h"
@@ -15,22 +14,8 @@
 #include "images/library/Rotate.h"
 #include "images/scan/SkewEstimate.h"
 
-namespace {
-
-void QuietMessage(const char* module, int level, const char* format, va_list args) {
-  char text[512];
-  std::vsnprintf(text, sizeof text, format, args);
-  (void)module;
-  (void)level;
-}
-
-void QuietError(const char* module, const char* format, va_list args) { QuietMessage(module, 1, format, args); }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  MessageHook = QuietMessage;
-  ErrorHook = QuietError;
+  QuietImageReports();
   if (size == 0) return 0;
   const uint8_t pick = data[size - 1];
   CGear gear;
