@@ -207,6 +207,18 @@ int32_t CMidiNote::GetTiedLength(int selector) {
   return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
+void CMidiNote::CutTiesWithin(const CMidiTrack* track) {
+  const auto inTrack = [track](const CMidiNote* note) { return note->GetMeasure() && note->GetMeasure()->GetTrack() == track; };
+  if (m_prevTied && inTrack(m_prevTied)) {
+    m_prevTied->m_nextTied = nullptr;
+    m_prevTied = nullptr;
+  }
+  if (m_nextTied && inTrack(m_nextTied)) {
+    m_nextTied->m_prevTied = nullptr;
+    m_nextTied = nullptr;
+  }
+}
+
 void CMidiNote::SetNextTied(CMidiNote* note) {
   if (note == m_nextTied) return;
   CMidiNote* old = m_nextTied;

@@ -38,6 +38,15 @@ CMidiTrack::CMidiTrack(uint32_t id, CMidiPart* part, bool automaticDrumTrack)
       m_automaticDrum(automaticDrumTrack ? 1 : 0) {}
 
 CMidiTrack::~CMidiTrack() {
+  // Every note goes: a note freed while tied would have the rest of its
+  // chain walked again, so that a long chain would take time growing with
+  // the square of its length.
+  for (CMidiMeasure* measure = m_measures.GetFirst(); measure; measure = measure->GetNext()) {
+    for (CMidiTrackEvent* event : measure->GetEvents()) {
+      if (event->GetStatusField() != kMidiNoteOn) continue;
+      if (auto* note = dynamic_cast<CMidiNote*>(event)) note->CutTiesWithin(this);
+    }
+  }
   while (CMidiMeasure* measure = m_measures.GetFirst()) {
     m_measures.Unlink(measure);
     delete measure;

@@ -358,4 +358,28 @@ TEST_F(MidiFileReaderTest, ATrackReachingPastTheBarCapIsDropped) {
   EXPECT_LT(midi.GetPart(0)->GetSystemCount(), 10);
 }
 
+// A note held through thousands of bars becomes a tie chain of a piece a bar;
+// the document then goes in time that grows with the chain, not its square.
+TEST_F(MidiFileReaderTest, ANoteHeldThroughManyBarsIsOneChainAndGoesAtOnce) {
+  constexpr int32_t kBars = 5000;
+  const Bytes track = TrackBytes{}.At(0, {0x90, 60, 100}).At(kBars * 480, {0x80, 60, 0}).End().Get();
+  ASSERT_TRUE(Open(Smf(0, 1, 120, {track})));
+  const std::vector<CMidiNote*> notes = EventsOf<CMidiNote>(Track0());
+  ASSERT_EQ(notes.size(), static_cast<size_t>(kBars));
+  int32_t pieces = 0;
+  for (CMidiNote* note = notes.front(); note; note = note->GetNextTied()) ++pieces;
+  EXPECT_EQ(pieces, kBars);
+  EXPECT_EQ(notes.front()->GetTiedLength(0), kBars * 480);
+  EXPECT_NE(notes.back()->GetEndEvent(), nullptr);
+  midi.RemoveAllParts();
+  EXPECT_EQ(midi.GetPartCount(), 0);
+
+  // The fuzzing found it in a file cut short after such a note: the partial
+  // document goes as quickly.
+  reader = std::make_unique<CMidiFileReader>(std::string(TEST_DATA_DIR) + "/midi/long-tie-chain-teardown.mid");
+  ASSERT_FALSE(reader->Open(&midi));
+  EXPECT_EQ(reader->FormatFailure(), "Unexpected end of MIDI file at position CC");
+  EXPECT_EQ(midi.GetPartCount(), 0);
+}
+
 }  // namespace
