@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,6 +32,22 @@ constexpr int kNotesPerTrack = 3000;
 constexpr int kDivision = 480;
 
 using TimedBytes = std::tuple<int32_t, int, std::vector<uint8_t>>;
+
+// Writes a generated file under the folder IMPORT_BENCH_KEEP names, or to a
+// scratch file of this process.
+std::string WriteBenchFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const char* keep = std::getenv("IMPORT_BENCH_KEEP");
+  const auto path = keep ? std::filesystem::path(keep) / (name + ".mid")
+                         : std::filesystem::temp_directory_path() /
+                               ("varentolio-bench-" + name + "-" + std::to_string(::getpid()) + ".mid");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
+
+void RemoveBenchFile(const std::string& path) {
+  if (!std::getenv("IMPORT_BENCH_KEEP")) std::filesystem::remove(path);
+}
 
 std::vector<uint8_t> TrackData(int index, int notesPerTrack) {
   std::vector<TimedBytes> events;
@@ -80,11 +97,7 @@ std::string WriteLargeFile(int notesPerTrack = kNotesPerTrack) {
     (void)file.WriteU32BE(static_cast<uint32_t>(track.size()));
     (void)file.Write(static_cast<int32_t>(track.size()), track.data());
   }
-  const auto path = std::filesystem::temp_directory_path() / ("varentolio-bench-" + std::to_string(::getpid()) + ".mid");
-  const std::vector<uint8_t> bytes = file.GetBytes();
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return path.string();
+  return WriteBenchFile("notes-" + std::to_string(kTracks * notesPerTrack), file.GetBytes());
 }
 
 void BM_OpenLargeMidiFile(benchmark::State& state) {
@@ -99,7 +112,7 @@ void BM_OpenLargeMidiFile(benchmark::State& state) {
     midi.RemoveAllParts();
     state.ResumeTiming();
   }
-  std::filesystem::remove(path);
+  RemoveBenchFile(path);
 }
 BENCHMARK(BM_OpenLargeMidiFile)->Unit(benchmark::kMillisecond);
 
@@ -141,7 +154,7 @@ void BM_ConvertLargeMidiFile(benchmark::State& state) {
     if (ConvertOnce(path, state) != 1) state.SkipWithError("the conversion failed");
   }
   state.SetItemsProcessed(state.iterations() * int64_t{kTracks} * notesPerTrack);
-  std::filesystem::remove(path);
+  RemoveBenchFile(path);
 }
 BENCHMARK(BM_ConvertLargeMidiFile)->Arg(kNotesPerTrack / 2)->Arg(kNotesPerTrack)->Arg(kNotesPerTrack * 2)
     ->Unit(benchmark::kMillisecond);
@@ -192,12 +205,7 @@ std::string WriteSymphonyFile() {
     (void)file.WriteU32BE(static_cast<uint32_t>(track.size()));
     (void)file.Write(static_cast<int32_t>(track.size()), track.data());
   }
-  const auto path =
-      std::filesystem::temp_directory_path() / ("varentolio-bench-symphony-" + std::to_string(::getpid()) + ".mid");
-  const std::vector<uint8_t> bytes = file.GetBytes();
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return path.string();
+  return WriteBenchFile("symphony", file.GetBytes());
 }
 
 // The 21-track, 1,500-bar file the whole way into notation.
@@ -206,7 +214,7 @@ void BM_ConvertSymphonyMidiFile(benchmark::State& state) {
   for (auto _ : state) {
     if (ConvertOnce(path, state) != 1) state.SkipWithError("the conversion failed");
   }
-  std::filesystem::remove(path);
+  RemoveBenchFile(path);
 }
 BENCHMARK(BM_ConvertSymphonyMidiFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -1,12 +1,14 @@
 // Importing a MusicXML file of four parts with chords, beams, ties, slurs,
 // lyrics and dynamics, at 500 and at 2,000 measures, and a string quartet
 // whose beamed groups end on "continue", at 2.5 and at 10 MB: the time grows
-// with the length of the piece, not faster.
+// with the length of the piece, not faster. IMPORT_BENCH_KEEP=FOLDER keeps
+// the generated files there, for timing `zidtool --import-xml` on them.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -138,8 +140,10 @@ std::string Quartet(int bars) {
 // Imports the text from a file as the program does, each time into a new
 // document, as in a fresh process.
 void ImportRepeatedly(benchmark::State& state, const std::string& text, const std::string& name) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("varentolio-bench-" + std::to_string(::getpid()) + "-" + name + ".xml");
+  const char* keep = std::getenv("IMPORT_BENCH_KEEP");
+  const auto path = keep ? std::filesystem::path(keep) / (name + ".xml")
+                         : std::filesystem::temp_directory_path() /
+                               ("varentolio-bench-" + std::to_string(::getpid()) + "-" + name + ".xml");
   std::ofstream(path, std::ios::binary) << text;
   for (auto _ : state) {
     state.PauseTiming();
@@ -160,7 +164,7 @@ void ImportRepeatedly(benchmark::State& state, const std::string& text, const st
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
   state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
-  std::filesystem::remove(path);
+  if (!keep) std::filesystem::remove(path);
 }
 
 void BM_ImportMusicXml(benchmark::State& state) {
