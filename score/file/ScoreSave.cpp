@@ -17,6 +17,7 @@ void CScore::WriteZid(CZidWriter& writer) const {
 
 bool CScore::SaveZidFile(const std::string& path) const {
   CZidWriter writer(path);
+  if (!writer.StreamToFile()) return false;
   WriteZid(writer);
   // A record longer than its length field can hold would make the file
   // unreadable from there on.

@@ -9,6 +9,8 @@
 CZidWriter::CZidWriter(std::string fileName)
     : m_buffer(new uint8_t[kInitialCapacity]), m_fileName(std::move(fileName)) {}
 
+CZidWriter::~CZidWriter() = default;
+
 void CZidWriter::Reserve(size_t n) {
   size_t capacity = m_capacity;
   if (m_length + n < capacity) return;
@@ -40,6 +42,8 @@ void CZidWriter::WriteBytes(const void* bytes, size_t n) {
 }
 
 void CZidWriter::BeginRecord(uint32_t tag, uint32_t id) {
+  // Only the open record is patched later: what lies before it is final.
+  if (m_file && m_length >= kInitialCapacity / 2) StreamBuffer();
   m_recordStart = static_cast<long>(m_length);
   WriteU32(tag);
   WriteU16(0);
@@ -88,9 +92,29 @@ void CZidWriter::WriteIdVector(const std::vector<uint32_t>& ids) {
   for (size_t i = 0; i < n; ++i) WriteU32(ids[i]);
 }
 
-bool CZidWriter::SaveFile() const {
+bool CZidWriter::SaveFile() {
   if (m_fileName.empty()) return false;
-  return WriteFileAtomically(m_fileName, m_buffer.get(), m_length);
+  if (!m_file) return WriteFileAtomically(m_fileName, m_buffer.get(), m_length);
+  StreamBuffer();
+  const std::unique_ptr<CAtomicFile> file = std::move(m_file);
+  return !m_streamFailed && file->Commit();
+}
+
+bool CZidWriter::StreamToFile() {
+  if (m_fileName.empty()) return false;
+  if (m_file) return true;
+  auto file = std::make_unique<CAtomicFile>(m_fileName);
+  if (!file->IsOpen()) return false;
+  m_file = std::move(file);
+  return true;
+}
+
+void CZidWriter::StreamBuffer() {
+  if (!m_file || m_length == 0) return;
+  if (!m_file->Write(m_buffer.get(), m_length)) m_streamFailed = true;
+  m_streamed += m_length;
+  m_length = 0;
+  m_recordStart = -1;
 }
 
 int CZidWriter::CopyBufferTo(CZidReader& reader) const {

@@ -1,12 +1,14 @@
 #pragma once
 // Writer of the big-endian score-file byte stream: appends numbers, text fields,
-// blocks and records to a growable buffer that is saved in one piece.
+// blocks and records to a growable buffer that is saved in one piece, or
+// streamed to the file a record at a time.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CAtomicFile;
 class CZidReader;
 
 // What a name that shares its record with other fields may take once it is
@@ -24,6 +26,7 @@ class CZidWriter {
   explicit CZidWriter(std::string fileName = {});
   CZidWriter(const CZidWriter&) = delete;
   CZidWriter& operator=(const CZidWriter&) = delete;
+  ~CZidWriter();
 
   // Appends the n-byte (1, 2 or 4) value at source, most significant byte first.
   int Write(const void* source, int n);
@@ -57,12 +60,19 @@ class CZidWriter {
 
   // Writes the buffer to a temporary file beside the target and renames it over
   // the target only after a complete write, so a failed save keeps the old file.
-  [[nodiscard]] bool SaveFile() const;
+  [[nodiscard]] bool SaveFile();
+  // Opens the temporary file of the save now: from here on the bytes before
+  // each new record go on to it, so that a large save keeps about one record
+  // in memory instead of the whole file (and its copies while the buffer
+  // grows). The bytes then are no longer all in the buffer. False when no
+  // temporary file could be made beside the target.
+  [[nodiscard]] bool StreamToFile();
 
   // Hands the reader a copy of the written bytes; returns their count.
   int CopyBufferTo(CZidReader& reader) const;
 
-  size_t GetLength() const { return m_length; }
+  // Every byte written, those already streamed to the file included.
+  size_t GetLength() const { return m_streamed + m_length; }
   size_t GetCapacity() const { return m_capacity; }
   const uint8_t* GetData() const { return m_buffer.get(); }
   std::vector<uint8_t> GetBytes() const { return {m_buffer.get(), m_buffer.get() + m_length}; }
@@ -74,6 +84,8 @@ class CZidWriter {
   void Reserve(size_t n);
   // Stores the n bytes of the value at index in reversed machine order.
   void PutReversed(const void* source, size_t index, int n);
+  // Hands the buffer's bytes to the streamed file and empties it.
+  void StreamBuffer();
 
   // Left unset beyond the bytes written: a writer that captures one small
   // object for an undo step touches only what it writes.
@@ -83,4 +95,7 @@ class CZidWriter {
   long m_recordStart = -1;
   bool m_overlongRecord = false;
   std::string m_fileName;
+  std::unique_ptr<CAtomicFile> m_file;
+  size_t m_streamed = 0;
+  bool m_streamFailed = false;
 };

@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidReader.h"
@@ -190,5 +195,54 @@ TEST(ZidStream, FilesSaveAndLoadWhole) {
   EXPECT_FALSE(bad.SaveFile());
   CZidReader missing((dir / "nope.zid").string());
   EXPECT_FALSE(missing.LoadFile());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ZidStream, AStreamedSaveWritesTheBytesOfOneInMemory) {
+  const auto dir = std::filesystem::temp_directory_path() / ("zidstream_streamed_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "a.zid").string();
+  {
+    std::ofstream old(path, std::ios::binary);
+    old << "old content";
+  }
+  // Records of every size up to a long one, over several buffers' worth.
+  const auto writeAll = [](CZidWriter& w) {
+    w.WriteBytes("ZID ", 4);
+    w.WriteU16(585);
+    std::vector<uint8_t> fill(70000, 7);
+    for (uint32_t i = 0; i < 400; ++i) {
+      w.BeginRecord(1000 + i, i);
+      w.WriteBlock(fill.data(), i * 97 % 2000);
+      if (i % 50 == 3) w.WriteBytes(fill.data(), 60000);
+      w.WriteU32(i);
+      w.EndRecord();
+    }
+  };
+  CZidWriter inMemory;
+  writeAll(inMemory);
+  CZidWriter streamed(path);
+  ASSERT_TRUE(streamed.StreamToFile());
+  writeAll(streamed);
+  EXPECT_LT(streamed.GetCapacity(), inMemory.GetCapacity());
+  EXPECT_EQ(streamed.GetLength(), inMemory.GetLength());
+  // Until it is complete the old file stays.
+  std::ifstream before(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "old content");
+  ASSERT_TRUE(streamed.SaveFile());
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> saved{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(saved, inMemory.GetBytes());
+
+  // A streamed save given up before its end leaves the old file and no other.
+  {
+    CZidWriter abandoned(path);
+    ASSERT_TRUE(abandoned.StreamToFile());
+    writeAll(abandoned);
+  }
+  std::ifstream again(path, std::ios::binary);
+  EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(again), {}), saved);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  EXPECT_FALSE(CZidWriter((dir / "missing-folder" / "b.zid").string()).StreamToFile());
   std::filesystem::remove_all(dir);
 }
