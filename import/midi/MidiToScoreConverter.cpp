@@ -346,6 +346,10 @@ void CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool pe
     changes.emplace_back(target, kind);
     inForce = kind;
   }
+  // Each clef written would rebuild the staff's whole chain of clefs: it is
+  // built once when all are in.
+  const bool chained = staff.IsClefChainOn();
+  staff.DisableClefChain();
   for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
     auto [target, kind] = *change;
     if (target == staff.GetMeasure(0)) {
@@ -354,7 +358,7 @@ void CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool pe
       clef->SetClefType(m_transaction, kind);
     }
   }
-  staff.RebuildStartClefs();
+  if (chained) staff.EnableClefChain();
 }
 
 void CMidiToScoreConverter::ApplyInstrumentSettings() {
