@@ -44,6 +44,7 @@ bool CMidiTrackEvent::DetachFromMeasure(CMidiMeasure* measure, bool destroy) {
   if (!measure || measure != m_measure) return false;
   m_measure = nullptr;
   measure->RemoveEvent(this, false);
+  // A measure's event is owned by its list: once out of it, only the event can end itself.
   if (destroy) delete this;
   return true;
 }

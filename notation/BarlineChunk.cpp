@@ -157,6 +157,7 @@ void CBarlineChunk::DeleteIfUnused(CRemovedList* removed) {
   if (m_leftColumn || m_rightColumn) return;
   for (CJumpChunk* jump : m_jumps) NoteRemoved(removed, jump);
   NoteRemoved(removed, this);
+  // The columns on both sides hold the barline together: the last side let go ends it.
   delete this;
 }
 

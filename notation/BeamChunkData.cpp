@@ -216,6 +216,7 @@ bool CBeamChunkData::DropIfIncomplete(CEditTransaction* transaction) {
   (void)transaction;
   if (IsComplete()) return false;
   if (CStaff* staff = GetStaff()) staff->RemoveSpan(this);
+  // A beam without its chords is dropped after a load, when no owner holds it any more.
   delete this;
   return true;
 }

@@ -81,6 +81,7 @@ void CDurationChunk::RemoveFromColumn(bool deleteIt) {
   if (m_column) m_column->RemoveVoice(this);
   m_column = nullptr;
   m_voice = -1;
+  // The column owned the chunk: once out of its slot, only the chunk can end itself.
   if (deleteIt) delete this;
 }
 

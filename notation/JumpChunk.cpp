@@ -49,6 +49,7 @@ bool CJumpChunk::DetachFromBarline(bool deleteIt) {
   CBarlineChunk* barline = m_barline;
   m_barline = nullptr;
   if (barline) barline->RemoveJump(this);
+  // The barline owned the jump: once off it, only the jump can end itself.
   if (deleteIt) delete this;
   return barline != nullptr;
 }

@@ -81,6 +81,7 @@ bool CKeySignatureChunk::RemoveMeasure(CMeasure* measure, bool deleteIfEmpty, CR
   if (measure->GetKeySignature() == this) measure->SetKeySignatureLink(nullptr);
   if (!deleteIfEmpty || !m_measures.empty()) return false;
   NoteRemoved(removed, this);
+  // The measures it spans hold the signature together: the last one gone ends it.
   delete this;
   return true;
 }

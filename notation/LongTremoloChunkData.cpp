@@ -152,6 +152,7 @@ bool CLongTremoloChunkData::DropIfIncomplete(CEditTransaction* transaction) {
   (void)transaction;
   if (IsComplete()) return false;
   if (CStaff* staff = GetStaff()) staff->RemoveSpan(this);
+  // A tremolo without its chords is dropped after a load, when no owner holds it any more.
   delete this;
   return true;
 }

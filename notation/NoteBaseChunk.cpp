@@ -37,6 +37,7 @@ int32_t CNoteBaseChunk::GetVoice() const {
 
 void CNoteBaseChunk::Delete() {
   if (CStemChunk* chord = GetStem()) chord->RemoveHead(this);
+  // The chord owned the head: once out of it, the head's deletion is its own.
   delete this;
 }
 

@@ -83,6 +83,7 @@ bool CNotePairSpan::DropIfIncomplete(CEditTransaction* transaction) {
   (void)transaction;
   if (IsComplete()) return false;
   if (CStaff* staff = GetStaff()) staff->RemoveSpan(this);
+  // A span without both notes is dropped after a load, when no owner holds it any more.
   delete this;
   return true;
 }

@@ -83,6 +83,7 @@ bool COssiaChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag
     }
   }
   if (recording) return transaction->Execute(std::make_unique<COpLongChunkDel>(this));
+  // Without a record to undo, the span ends itself: its destructor takes it off the staff.
   delete this;
   return true;
 }

@@ -120,6 +120,7 @@ bool CTimeSignatureChunk::RemoveMeasure(CSystem* column, bool deleteIfEmpty) {
     PushSystemMetre(column);
   }
   if (!deleteIfEmpty || !m_columns.empty()) return false;
+  // The bar columns it spans hold the signature together: the last one gone ends it.
   delete this;
   return true;
 }

@@ -469,6 +469,7 @@ bool CVerticalEventChunk::DropIfIncomplete(CEditTransaction* transaction) {
   if (CMeasure* measure = GetMeasure()) {
     Detach(measure, true, nullptr);
   } else {
+    // Outside a measure the column has no owner: it ends itself.
     delete this;
   }
   return true;

@@ -88,6 +88,7 @@ void CMeasure::RemoveFromGrid() {
       return;
     }
   }
+  // Outside a column the measure has no owner: it ends itself.
   delete this;
 }
 
@@ -384,6 +385,7 @@ void CMeasure::Delete(CRemovedList* removed) {
   if (slot >= 0) {
     column->TakeMeasure(slot).reset();
   } else {
+    // Outside a column the measure has no owner: it ends itself.
     delete this;
   }
 }

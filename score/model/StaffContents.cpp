@@ -128,6 +128,7 @@ void CStaff::Dismantle(CRemovedList& removed) {
   if (m_manager) {
     m_manager->RemoveStaff(this);  // deletes the staff
   } else {
+    // A staff outside a manager has no owner to hand it to: it ends itself.
     delete this;
   }
 }
