@@ -21,8 +21,9 @@ TImageList* ImageListNew();
 // block. Returns 0, or -1 when memory runs out (the block then stays with the
 // caller's record).
 [[nodiscard]] int ImageListAdd(TImageList* list, const TImageRec* record);
-// Appends the record itself: the list owns it from now on. Returns 0, or -1
-// when memory runs out; the record is then freed with its block.
+// Appends the record itself: the list owns it from now on. Returns 0, -4 for
+// a null list or record, or -1 when memory runs out; a record the list does
+// not take is freed with its block.
 [[nodiscard]] int ImageListTake(TImageList* list, std::unique_ptr<TImageRec, TImageRecDeleter> record);
 // Callers stay below count (checked only in debug builds).
 TImageRec* ImageListGet(const TImageList* list, int index);
