@@ -59,6 +59,7 @@ void CJumpChunk::SetPosition(CEditTransaction* transaction, int32_t positionCode
     SetPositionDirect(positionCode, offset);
     return;
   }
+  // The step names this jump on its barline, so it applies.
   (void)transaction->Execute(std::make_unique<COpJumpSymbolPos>(this, positionCode, offset));
 }
 
@@ -67,6 +68,7 @@ void CJumpChunk::SetHidden(CEditTransaction* transaction, bool hidden) {
     CChunk::SetHidden(hidden);
     return;
   }
+  // The step names this jump on its barline, so it applies.
   (void)transaction->Execute(std::make_unique<COpHideJumpSymbol>(this, hidden), kCommandChunkVisibility);
 }
 

@@ -96,6 +96,7 @@ bool CNotePairSpan::DeleteUndoable(CEditTransaction* transaction, int32_t flag) 
   for (CNoteChunk* note : {m_second, m_first}) {
     if (!note) continue;
     if (records) {
+      // The step names this span and one of its notes, so it applies.
       (void)transaction->Execute(std::make_unique<COpLongChunkDeassociate>(this, note));
     } else {
       RemoveNote(note);

@@ -143,6 +143,7 @@ int GearRotate(TImageHandle handle, double degrees, int exact) {
   // A page of a type that cannot invert is refused by the rotation as well.
   (void)Invert(record);
   const int status = ImageRotateInPlace(record, 360 - std::trunc(degrees));
+  // The first inversion succeeded, so this one does too.
   (void)Invert(record);
   return status == kImageOk ? kImageOk : kImageErrGeneral;
 }

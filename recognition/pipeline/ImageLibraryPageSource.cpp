@@ -55,6 +55,7 @@ int32_t CImageLibraryPageSource::LoadPage(const std::string& path, int32_t page,
   // (background as set bits) and inverted, so that ink is set.
   if (ImageGetBitCount(copy.get()) != 1) {
     if (GearImageToBilevel(&copy, kBilevelThreshold) != kImageOk) return count;
+    // A bilevel page always inverts.
     (void)ImageInvertNoStatus(copy.get());
   }
   if (ToPage(copy.get(), out)) out.dpi = source->header->biXPelsPerMeter * kInchesPerMetre;

@@ -200,6 +200,7 @@ bool CRecognitionDriver::RetryJobRotated(TRecogJob& job, CRecogThread& worker, d
   if (TImageRecPtr remade = turned && greyFromBilevel ? GreyOfJobPage(bilevel.get()) : nullptr) {
     grey = std::move(remade);
   } else {
+    // A page that cannot be turned is recognised again as it lies.
     (void)GearRotate(&grey, degrees, 0);
   }
   lock.lock();
