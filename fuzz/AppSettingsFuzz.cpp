@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return app;
   }();
 
+  // The readers below know the path; only the bytes are written here.
   (void)WriteFuzzInput("settings.ini", data, size);
   if (!input->file.Reload()) return 0;
   input->app.ReloadFromRegistry();

@@ -115,13 +115,13 @@ void MakePages(const fs::path& out) {
   };
   for (const auto& p : pages) {
     TImageRec page{};
+    const TImageBlockGuard pageBlock(&page);
     if (ImageCreate(&page, 24, 40, p.type) != kImageOk) continue;
     DrawPage(&page, p.type);
     const TImageRec* records[] = {&page};
     if (SaveImages((out / p.name).string().c_str(), records, 1, p.format) != kImageOk) {
       std::fprintf(stderr, "cannot write %s\n", p.name);
     }
-    ImageRelease(&page);
   }
 }
 

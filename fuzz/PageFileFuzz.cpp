@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QuietImageReports();
   const std::string path = WriteFuzzInput("page.tif", data, size);
   int formatCode = 0;
-  ImageListFree(LoadImageFile(path.c_str(), &formatCode));
+  const TImageListPtr pages(LoadImageFile(path.c_str(), &formatCode));
   CGear gear;
   // A damaged page is refused; the target only looks for crashes.
   (void)gear.LoadPage(path.c_str(), 1, 0);

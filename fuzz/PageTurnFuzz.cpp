@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const double quarter = 90.0 * (1 + (pick >> 6) % 3);
   (void)gear.Rotate(quarter, 1);  // a page of too many pixels may be refused
   TImageRec turned{};
-  if (Rotate(&turned, gear.GetImage(), ((pick >> 4) & 3) * 7.5 - 11.0) == kImageOk) ImageRelease(&turned);
+  const TImageBlockGuard turnedBlock(&turned);
+  // A turn onto a canvas of too many pixels may be refused.
+  (void)Rotate(&turned, gear.GetImage(), ((pick >> 4) & 3) * 7.5 - 11.0);
   return 0;
 }

@@ -86,6 +86,7 @@ inline void CheckMadeScoreReadsBack(CScore& made) {
   // FUZZ_NO_COMPARE looks past a difference already known: the made score
   // still goes through the save, the open and a second save.
   if (std::getenv("FUZZ_NO_COMPARE")) {
+    // The save runs for what it may find on the way, not for its bytes.
     (void)FuzzSavedBytes(reopened.Score());
     return;
   }

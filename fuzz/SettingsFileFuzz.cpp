@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TIniSections sections = ParseIniText(text);
   if (!SameSections(ParseIniText(FormatIniText(sections)), sections)) FuzzFinding("settings text does not read back");
   CRegistryFile file(WriteFuzzInput("settings.ini", data, size));
+  // The target only looks for crashes in the reading.
   (void)file.GetDword("Settings", "92", 0);
   return 0;
 }

@@ -127,6 +127,7 @@ bool BuildTrack(CStaff* staff, CMidiTrack* track) {
   // Bars beyond the staff's last measure still get one of the track's.
   if (part) {
     for (CMidiSystem* bar = part->GetSystem(track->GetMeasureCount()); bar; bar = bar->GetNext()) {
+      // The track is found again by its bars; the new measure is not needed here.
       (void)track->AppendMeasure(std::make_unique<CMidiMeasure>(NewId(part)), bar);
     }
   }

@@ -90,6 +90,7 @@ CMidiSysExEvent* BuildSysEx(CSysExEvChunk* chunk, CMidiMeasure* measure, CMidiSy
   if (existing && existing->GetStatusField() != kind) {
     // A chunk whose status changed gets an event of the new kind.
     if (CMidiMeasure* former = existing->GetMeasure()) {
+      // The event is in that measure, so it leaves it and is deleted.
       (void)existing->DetachFromMeasure(former, true);
     } else {
       delete existing;
@@ -99,6 +100,7 @@ CMidiSysExEvent* BuildSysEx(CSysExEvChunk* chunk, CMidiMeasure* measure, CMidiSy
   auto* event = PlaceChunkEvent(*chunk, measure, existing, [kind, status](uint32_t id) {
     std::unique_ptr<CMidiTrackEvent> made = CreateMidiEvent(id, kind, status);
     auto* sysEx = dynamic_cast<CMidiSysExEvent*>(made.get());
+    // The pointer returned just below owns the event now.
     if (sysEx) (void)made.release();
     return std::unique_ptr<CMidiSysExEvent>(sysEx);
   });

@@ -238,6 +238,7 @@ CMidiTrackEvent* BuildMetaEvent(CMeasureChunk* chunk, CMidiMeasure* measure, CMi
   if (event && event->GetMetaType() != meta->GetMetaKind()) {
     // A chunk whose meta type changed gets an event of the new kind.
     if (CMidiMeasure* former = event->GetMeasure()) {
+      // The event is in that measure, so it leaves it and is deleted.
       (void)event->DetachFromMeasure(former, true);
     } else {
       delete event;
@@ -268,6 +269,7 @@ void RemoveControlChunkMidiEvents(CMeasureChunk* chunk, bool destroy) {
   auto* source = dynamic_cast<IControlChange*>(chunk);
   if (!source) return;
   for (CMidiControlEvent* event : std::vector<CMidiControlEvent*>(source->GetEvents())) {
+    // The event is in that measure, so it leaves it.
     if (CMidiMeasure* measure = event->GetMeasure()) (void)event->DetachFromMeasure(measure, destroy);
   }
 }

@@ -188,6 +188,7 @@ void AddHeadTwin(CNoteBaseChunk* head) {
   if (!IsMidiSyncEnabled() || NoteOf(head)) return;
   CMidiMeasure* measure = MidiMeasureOf(head);
   if (!measure) return;
+  // The built note lives in the twin measure; no pointer to it is kept here.
   (void)BuildNote(head, measure, nullptr);
   // The chord's articulations act on the new note from this flush on.
   if (CStemChunk* chord = head->GetStem()) chord->RefreshMidiTwins();
@@ -199,6 +200,7 @@ void RefreshHeadTwin(CNoteBaseChunk* head) {
   CMidiNote* note = NoteOf(head);
   CMidiMeasure* measure = note ? note->GetMeasure() : nullptr;
   if (!measure) return;
+  // The rebuilt note lives in the twin measure; no pointer to it is kept here.
   (void)BuildNote(head, measure, note);
   Flush(measure);
 }

@@ -226,6 +226,7 @@ void CMidiProgramChange::DeleteUndoable(CEditTransaction* transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
   if (DeleteScoreTwin(*this, transaction)) return;
   if (transaction && GetMeasure()) {
+    // The step names this event in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMidiPChChg>(this, GetProgram(), FollowsInstrument()));
   }
   CMidiEvent::DeleteUndoable(transaction);

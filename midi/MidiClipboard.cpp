@@ -123,12 +123,14 @@ bool CMidiClipboard::Copy(CMidiPart* part) {
   first->SetFirstTrackFlag(true);
   std::map<CMidiTrack*, CMidiTrack*> trackMap;
   trackMap[first.get()] = sourceFirst;
+  // The part refuses only a null track, so it takes this one.
   (void)copy->AppendTrack(std::move(first));
   for (int32_t index = std::max(range.firstTrack, 1); index <= range.lastTrack; ++index) {
     CMidiTrack* source = part->GetTrack(index);
     if (!source || source->IsFirstTrack()) continue;
     auto track = std::make_unique<CMidiTrack>(source->GetId(), copy);
     trackMap[track.get()] = source;
+    // The part refuses only a null track, so it takes this one.
     (void)copy->AppendTrack(std::move(track));
   }
   for (int32_t index = range.firstBar; index <= range.lastBar; ++index) {
@@ -139,6 +141,7 @@ bool CMidiClipboard::Copy(CMidiPart* part) {
     for (int i = 0; i < copy->GetTrackCount(); ++i) {
       CMidiTrack* track = copy->GetTrack(i);
       const CMidiMeasure* sourceMeasure = trackMap[track] ? source->GetTrackMeasure(trackMap[track]) : nullptr;
+      // The new track has no measure in this bar yet, so it takes one.
       (void)track->AppendMeasure(std::make_unique<CMidiMeasure>(sourceMeasure ? sourceMeasure->GetId() : 0), bar);
     }
   }
@@ -152,6 +155,7 @@ bool CMidiClipboard::Copy(CMidiPart* part) {
   m_trackMap = std::move(trackMap);
   m_firstTrackIndex = range.firstTrack;
   for (const auto& [track, source] : m_trackMap) {
+    // A track copy only fails for a missing source, which the map has not.
     if (source) (void)CopyEvents(track, source, range.firstBar, range.lastBar);
   }
   ComputeRange();
@@ -176,8 +180,10 @@ bool CMidiClipboard::CopyEvents(CMidiTrack* target, CMidiTrack* source, int32_t 
       if (auto* note = AsNote(clone.get())) {
         // A note finds its bar by its time; one that finds none is not kept.
         target->MoveNote(note, barStart + event->GetPlayTick(), AsNote(event)->GetTiedLength(1));
+        // The bar's measure owns the note now; a note that found no bar goes with the clone.
         if (note->GetMeasure()) (void)clone.release();
       } else {
+        // A refused event is deleted; the clipboard holds what its bars took.
         (void)measure->InsertEvent(std::move(clone));
       }
     }
@@ -239,6 +245,7 @@ bool CMidiClipboard::ErasePart(CMidiPart* part) {
 }
 
 bool CMidiClipboard::Cut(CMidiPart* part) {
+  // Without a selection the copy fails and the erase finds nothing either.
   (void)Copy(part);
   return Erase(part);
 }

@@ -124,6 +124,7 @@ void CMidiClipboard::MapTargetTracks(CMidiPart* target, int firstTrack, bool one
   for (int i = 1; i < content->GetTrackCount(); ++i) {
     if (index >= target->GetTrackCount()) {
       if (!newTracks) break;
+      // The track is looked up by index just below, so the pointer is not needed here.
       (void)InsertMidiTrack(m_documentTransaction, target, index, std::string());
     }
     CMidiTrack* track = index >= 0 ? target->GetTrack(index) : nullptr;
@@ -268,6 +269,7 @@ void CMidiClipboard::CopyInto(int32_t at) {
       if (!measure) continue;
       CInstrumentSwap swap(event, m_instrumentMap);
       CEditTransaction* transaction = AsNote(event) ? m_noteTransaction : m_documentTransaction;
+      // The copy is found by its bar afterwards; the pointer is not needed here.
       (void)event->CopyTo(transaction, measure, tick - measure->GetSystem()->GetStartTick());
     }
   }

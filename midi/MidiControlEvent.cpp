@@ -106,6 +106,7 @@ void CMidiControlEvent::SetControllerValueUndoable(CEditTransaction* transaction
     return;
   }
   if (transaction && GetMeasure()) {
+    // The step names this event in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMidiControlChg>(this, controller, value));
     return;
   }
@@ -129,6 +130,7 @@ void CMidiControlEvent::DeleteUndoable(CEditTransaction* transaction) {
   // A controller chunk's own deletion takes its event along; this event may
   // be gone afterwards.
   if (auto* chunk = dynamic_cast<CMidiChunk*>(m_source); chunk && transaction) {
+    // The step names the source chunk in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(chunk));
     return;
   }

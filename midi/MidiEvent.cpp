@@ -91,6 +91,7 @@ void CMidiEvent::ResolveInstrument(CEditTransaction* transaction) {
 
 void CMidiEvent::SetChannelUndoable(CEditTransaction* transaction, int channel) {
   if (transaction && GetMeasure()) {
+    // The step names this event in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMidiEventChanChg>(this, TMidiPair{channel, 0}));
     return;
   }
@@ -104,6 +105,7 @@ void CMidiEvent::SetInstrumentUndoable(CEditTransaction* transaction, CMidiInstr
     SetInstrument(instrument);
     return;
   }
+  // The step names this event in its measure, so it applies.
   (void)transaction->Execute(std::make_unique<COpMidiEventInstrChg>(this, instrument));
 }
 

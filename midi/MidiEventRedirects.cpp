@@ -35,6 +35,7 @@ bool MoveScoreTwin(CMidiTrackEvent& event, CEditTransaction* transaction, int32_
 bool DeleteScoreTwin(CMidiTrackEvent& event, CEditTransaction* transaction) {
   auto* chunk = dynamic_cast<CChunk*>(event.GetScoreObject());
   if (!chunk || (!dynamic_cast<CMidiChunk*>(chunk) && !dynamic_cast<ITempoChange*>(chunk))) return false;
+  // The chunk is in its measure, so it goes.
   (void)chunk->Delete(transaction, 0);
   return true;
 }

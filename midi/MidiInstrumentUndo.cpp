@@ -57,6 +57,7 @@ void CMidiInstrument::ChangeProgramUndoable(CEditTransaction* transaction, int p
   if (m_staff) {
     m_staff->SetVoiceInstrument(transaction, m_voiceSlot, program);
   } else if (transaction) {
+    // The step names this instrument of the set, so it applies.
     (void)transaction->Execute(std::make_unique<COpMidiInstrumentChg>(this, program));
   } else {
     SetProgram(static_cast<uint8_t>(program));

@@ -242,6 +242,7 @@ void CMidiMeasure::DeleteUndoable(CEditTransaction* transaction) {
   ClearUndoable(transaction);
   CMidiTrack* track = m_track;
   if (transaction) {
+    // The step names this measure on its track, so it applies.
     (void)transaction->Execute(std::make_unique<COpMidiMeasureDel>(this));
   } else if (track) {
     track->RemoveMeasure(this, false, true);
@@ -386,6 +387,7 @@ void CMidiMeasure::RebuildGenerated(bool applyGroups) {
       scoreEvents.push_back(event);
     }
   }
+  // Each refreshed event stays in this measure; no pointer to it is kept here.
   for (CMidiTrackEvent* event : scoreEvents) (void)RefreshFromScore(event);
   if (applyGroups) {
     ApplyGroups();

@@ -62,6 +62,7 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   T* InsertEvent(std::unique_ptr<T> event) {
     T* placed = event.get();
     if (!InsertEvent(static_cast<CMidiTrackEvent*>(placed))) return nullptr;
+    // The measure owns the event now.
     (void)event.release();
     return placed;
   }

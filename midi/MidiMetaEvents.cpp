@@ -375,6 +375,7 @@ void CMidiTimeSignature::SetMetreValuesUndoable(CEditTransaction* transaction, i
       thirtySeconds == bar->GetThirtySecondsPerQuarter()) {
     return;
   }
+  // The bar's event is found again when needed; the pointer is not needed here.
   (void)bar->SetMetreUndoable(transaction, numerator, denominator, click, thirtySeconds);
 }
 
@@ -406,6 +407,7 @@ namespace {
 void SetScoreKey(CMeasure& measure, CEditTransaction* transaction, int32_t key) {
   constexpr int32_t kFlats = 32;
   constexpr int32_t kSharps = 128;
+  // The measure's key event is found again when needed; the pointer is not needed here.
   (void)measure.SetKeySignature(transaction, key < 0 ? -key : key, key < 1 ? kFlats : kSharps, false);
 }
 

@@ -349,6 +349,7 @@ bool CMidiNote::ReadData(CMidiByteBuffer& reader) {
 }
 
 void CMidiNote::SetInstrument(CMidiInstrument* instrument) {
+  // The walk is over every tied note; whether any answered is not asked.
   (void)AnyChained(this, [instrument](CMidiNote* note) {
     note->ChangeOwnInstrument(instrument);
     return false;
@@ -411,6 +412,7 @@ void CMidiNote::SetScoreNote(CNoteBaseChunk* head) {
 void CMidiNote::ChangePitchVelocityUndoable(CEditTransaction* transaction, int32_t pitch, int32_t velocity) {
   if (pitch == m_pitch && velocity == m_velocity) return;
   if (transaction && GetMeasure()) {
+    // The step names this note in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMidiNoteChg>(this, pitch, velocity));
     return;
   }
@@ -422,8 +424,10 @@ void CMidiNote::SetTiedLengthUndoable(CEditTransaction* transaction, int32_t len
   CMidiTrack* track = GetTrack();
   if (!track || length == GetTiedLength(0)) return;
   CEditLevel level(transaction, 0);
+  // Only the bars it adds are needed, not the measure it answers.
   (void)track->GetMeasureAtTick(transaction, GetFirstTied()->GetAbsoluteTick() + length, false);
   if (transaction) {
+    // The step names this note in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMidiEventDurationChg>(this, length));
   } else {
     track->SetNoteLength(this, length);
@@ -434,8 +438,10 @@ void CMidiNote::SetTimeAndLengthUndoable(CEditTransaction* transaction, int32_t 
   CMidiTrack* track = GetTrack();
   if (!track || (tick == GetAbsoluteTick() && length == GetTiedLength(0))) return;
   CEditLevel level(transaction, 0);
+  // Only the bars it adds are needed, not the measure it answers.
   (void)track->GetMeasureAtTick(transaction, tick + length, false);
   if (transaction) {
+    // The step names this note in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMidiEventTimeDurationChg>(this, tick, length));
   } else {
     track->MoveNote(this, tick, length);

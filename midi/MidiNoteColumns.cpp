@@ -139,5 +139,6 @@ void CMidiNote::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
         CStemChunk::InsertChordInColumn(transaction, column, voice, chord->GetDurationCode()));
   }
   if (!target || !transaction->Execute(std::make_unique<COpNoteHeadChgStem>(head, target))) return;
+  // The emptied chord is in its column, so it goes.
   if (chord->GetHeadCount() == 0) (void)chord->Delete(transaction, 0);
 }

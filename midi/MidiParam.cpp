@@ -35,6 +35,7 @@ bool CMidiParam::Apply(CEditTransaction* transaction) {
 }
 
 void CMidiParam::Refresh() {
+  // A text that does not parse leaves the value shown as it was.
   if (m_event) (void)Parse(m_event->GetColumnText(m_column, m_timeSelector));
 }
 
@@ -119,6 +120,7 @@ std::string CMidiNumericBoundParam::Format() const {
 bool CMidiNumericBoundParam::Parse(const std::string& text) {
   if (ShowsPercent()) {
     int32_t percent = 0;
+    // A number that does not read is 0 per cent, the low end of the range.
     (void)ReadNumber(text, percent);
     const int64_t value = int64_t{m_minimum} + (int64_t{m_maximum} - m_minimum) * percent / 100;
     SetValue(static_cast<int32_t>(std::clamp<int64_t>(value, m_minimum, m_maximum)));

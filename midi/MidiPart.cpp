@@ -186,6 +186,7 @@ CMidiTrack* CMidiPart::AppendTrackWithMeasures(bool drum) {
   AppendTrack(std::move(owned));
   if (drum) m_drumTrack = track;
   for (CMidiSystem* bar = GetFirstSystem(); bar; bar = bar->GetNext()) {
+    // The new track has no measure in this bar yet, so it takes one.
     (void)track->AppendMeasure(std::make_unique<CMidiMeasure>(NewObjectId()), bar);
   }
   return track;
@@ -216,6 +217,7 @@ void CMidiPart::SplitFirstTrack(bool byChannel) {
     CMidiTrack* track = owned.get();
     InsertTrack(index, std::move(owned));
     for (CMidiSystem* bar = GetFirstSystem(); bar; bar = bar->GetNext()) {
+      // The new track has no measure in this bar yet, so it takes one.
       (void)track->AppendMeasure(std::make_unique<CMidiMeasure>(NewObjectId()), bar);
     }
     track->SetEndTick(end);

@@ -92,6 +92,7 @@ CMidiSystem* CMidiPart::InsertSystem(uint32_t id, int32_t index, bool forAllTrac
   const bool scorePart = GetScorePart() != nullptr;
   for (const auto& track : m_tracks) {
     if (!forAllTracks && (!scorePart || track->GetScoreStaff())) continue;
+    // The new bar holds no measure of the track yet, so it takes one.
     (void)track->InsertMeasure(std::min(index, track->GetMeasureCount()), std::make_unique<CMidiMeasure>(NewObjectId()),
                                bar);
   }

@@ -119,6 +119,7 @@ CMidiTimeSignature* CMidiSystem::SetMetreUndoable(CEditTransaction* transaction,
     SetMetre(numerator, denominator, click, thirtySeconds);
   } else {
     const TMidiBarValues values{numerator, denominator, click, thirtySeconds, m_repeatCount};
+    // The step names this bar of the part, so it applies.
     (void)transaction->Execute(std::make_unique<COpMidiTimeSignatureChg>(this, values));
   }
   return GetTimeSignatureEvent();
@@ -136,9 +137,11 @@ CMidiMeasure* CMidiSystem::AddMeasureUndoable(CEditTransaction* transaction, CMi
   if (!track || !bar) return nullptr;
   CEditLevel level(transaction, kStringAddMidiMeasure);
   if (transaction) {
+    // A fresh id in a bar without a measure of the track: the step applies.
     (void)transaction->Execute(std::make_unique<COpMidiMeasureIns>(track, bar, transaction->NewObjectId()));
   } else if (!bar->GetTrackMeasure(track)) {
     auto measure = std::make_unique<CMidiMeasure>(NewId(transaction, track->GetPart()));
+    // The bar was checked to hold none of the track, so it takes the measure.
     (void)track->InsertMeasure(track->CountMeasuresBefore(bar), std::move(measure), bar);
   }
   track->UpdateEndOfTrack(transaction, false);
@@ -202,6 +205,7 @@ void CMidiTrack::DeleteTrackUndoable(CEditTransaction* transaction) {
     if (m_part) m_part->RemoveTrack(this, true);
     return;
   }
+  // The step names this track of the part, so it applies.
   (void)transaction->Execute(std::make_unique<COpMidiTrackDel>(this));
 }
 
@@ -262,5 +266,6 @@ void CMidiTrack::SetNameUndoable(CEditTransaction* transaction, const std::strin
     event->ChangeMetaText(transaction, name);
     return;
   }
+  // The name event is found again by its type; the pointer is not needed here.
   if (CMidiMeasure* first = GetFirstMeasure()) (void)InsertTextEvent(transaction, kMidiMetaTrackName, first, 0, name);
 }

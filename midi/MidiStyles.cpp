@@ -3,6 +3,7 @@
 #include <algorithm>
 
 void CMidiStyle::Release() {
+  // A style is shared by the groups that hold it: the last holder's release ends it.
   if (--m_references < 1) delete this;
 }
 

@@ -260,6 +260,7 @@ bool CMidiSystem::StoreMetre(int32_t numerator, int32_t denominator, int32_t cli
 }
 
 void CMidiSystem::SetMetre(int32_t numerator, int32_t denominator, int32_t click, int32_t thirtySeconds) {
+  // False only when the bar had the metre already; the run below is set either way.
   (void)StoreMetre(numerator, denominator, click, thirtySeconds);
   // The following bars without a metre of their own follow this one; the
   // first that already has the metre ends the run, so that setting every bar
@@ -272,6 +273,7 @@ void CMidiSystem::SetMetre(int32_t numerator, int32_t denominator, int32_t click
   const CMidiSystem* prev = GetPrev();
   if (!first || GetTimeSignatureEvent() || (prev && prev->SameMetre(*this))) return;
   CMidi* root = m_part ? m_part->GetMidi() : nullptr;
+  // The bar was checked to hold no time signature, so it takes this one.
   (void)first->InsertEvent(std::make_unique<CMidiTimeSignature>(root ? root->NewObjectId() : 0));
 }
 
@@ -325,6 +327,7 @@ void CMidiSystem::SetKeySignature(int32_t trackIndex, int32_t key, int32_t mode)
   CMidi* root = m_part ? m_part->GetMidi() : nullptr;
   auto event = std::make_unique<CMidiMetaKeySignature>(root ? root->NewObjectId() : 0);
   event->SetKeyAndMode(key, mode);
+  // A refused event is deleted; the bar keeps the key it had.
   (void)measure->InsertEvent(std::move(event));
 }
 

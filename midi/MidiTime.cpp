@@ -93,8 +93,10 @@ void CMidi::ChangeDivisionUndoable(CEditTransaction* transaction, int32_t divisi
   if (division == m_division) return;
   auto operation = std::make_unique<COpMidiDivisionChg>(this, division);
   if (transaction) {
+    // The step names this document, so it applies.
     (void)transaction->Execute(std::move(operation));
   } else {
+    // The step names this document, so it applies.
     (void)operation->Apply();
   }
 }
@@ -177,4 +179,5 @@ CMidiTempo* CMidi::FindTempoAt(int32_t tick) const {
   return track ? dynamic_cast<CMidiTempo*>(track->FindLastEventBefore(tick, kMidiMeta, kMidiMetaTempo)) : nullptr;
 }
 
+// The event is being deleted by its measure: the root only lets go of it.
 void CMidi::ForgetTempoEvent() { (void)m_tempoEvent.release(); }

@@ -44,6 +44,7 @@ bool CMidiTrackEvent::DetachFromMeasure(CMidiMeasure* measure, bool destroy) {
   if (!measure || measure != m_measure) return false;
   m_measure = nullptr;
   measure->RemoveEvent(this, false);
+  // A measure's event is owned by its list: once out of it, only the event can end itself.
   if (destroy) delete this;
   return true;
 }
@@ -80,6 +81,7 @@ void CMidiTrackEvent::SetTimeUndoable(CEditTransaction* transaction, int32_t tic
   // The move and the end of the track that follows it are one step.
   CEditLevel level(transaction, 0);
   if (transaction) {
+    // The step names this event on its track, so it applies.
     (void)transaction->Execute(std::make_unique<COpMidiEventTimeChg>(this, tick, allowEnd));
   } else {
     track->MoveEventEx(this, tick, allowEnd);
@@ -94,6 +96,7 @@ void CMidiTrackEvent::DeleteUndoable(CEditTransaction* transaction) {
   if (!transaction) {
     DetachFromMeasure(m_measure, true);
   } else {
+    // The step names this event in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMidiEventDel>(this));
   }
   if (track) track->UpdateEndOfTrack(transaction, false);

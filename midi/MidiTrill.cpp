@@ -25,6 +25,7 @@ void CMidiTrill::Apply(CMidiMeasure* measure) {
     const auto* head = dynamic_cast<const CNoteChunk*>(note->GetScoreNote());
     if (!head) continue;
     const int32_t upper = head->GetMidiPitchFor(head->GetPosition() + 1, trill->GetAccidental());
+    // A note too short for the figure plays unchanged.
     (void)PlayTrilled(range, *note, upper, trill->GetValue());
   }
   EndGenerated(range);

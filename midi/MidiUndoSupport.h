@@ -10,6 +10,7 @@
 template <class TOperation, class TEvent, class TDirect, class... TArgs>
 void RecordOrApply(CEditTransaction* transaction, TEvent* event, TDirect&& direct, TArgs... values) {
   if (transaction && event->GetMeasure()) {
+    // The step names an event in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<TOperation>(event, values...));
     return;
   }

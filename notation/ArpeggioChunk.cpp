@@ -56,6 +56,7 @@ void CArpeggioChunk::RemoveFromColumn(bool destroy) {
   m_column = nullptr;
   UpdateMidi();
   if (column) column->ForgetArpeggio(this);
+  // The column owned the arpeggio: once out of it, only the arpeggio can end itself.
   if (destroy) delete this;
 }
 

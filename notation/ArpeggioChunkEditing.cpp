@@ -32,6 +32,7 @@ void CArpeggioChunk::ChangeProperty(CEditTransaction* transaction, int32_t sprea
     SetPlayMode(spread);
     return;
   }
+  // The step names this arpeggio, which stands in a measure, so it applies.
   (void)transaction->Execute(std::make_unique<COpArpeggioProperty>(this, spread));
 }
 
@@ -40,6 +41,7 @@ void CArpeggioChunk::ChangeRange(CEditTransaction* transaction, int32_t upper, i
     SetRange(upper, lower);
     return;
   }
+  // The step names this arpeggio, which stands in a measure, so it applies.
   (void)transaction->Execute(std::make_unique<COpArpeggioChangePitches>(this, upper, lower));
 }
 
@@ -58,6 +60,7 @@ void CArpeggioChunk::Connect(CEditTransaction* transaction, CArpeggioChunk* belo
     SetLinkedArpeggio(below, true);
     return;
   }
+  // Both arpeggios stand in columns: the step finds them and applies.
   (void)transaction->Execute(std::make_unique<COpArpeggioConnect>(this, below, true));
 }
 
@@ -77,6 +80,7 @@ void CArpeggioChunk::Disconnect(CEditTransaction* transaction, CArpeggioChunk* o
     upper->SetLinkedArpeggio(nullptr, true);
     return;
   }
+  // Both arpeggios stand in columns: the step finds them and applies.
   (void)transaction->Execute(std::make_unique<COpArpeggioConnect>(upper, lower, false));
 }
 

@@ -77,11 +77,13 @@ void CBarlineChunk::ChangeParam(CEditTransaction* transaction, int index, int32_
     SetParam(index, value);
     return;
   }
+  // The step names this barline, which is in the score, so it applies.
   (void)transaction->Execute(std::make_unique<COpBarlineParam>(this, index, value));
 }
 
 void CBarlineChunk::SetEndingNumbers(CEditTransaction* transaction, uint32_t mask) {
   if (transaction) {
+    // The step names this barline, which is in the score, so it applies.
     (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatNum>(this, mask));
   } else {
     SetEndingNumbersDirect(mask);
@@ -91,6 +93,7 @@ void CBarlineChunk::SetEndingNumbers(CEditTransaction* transaction, uint32_t mas
 
 void CBarlineChunk::SetEndingClose(CEditTransaction* transaction, bool close) {
   if (transaction) {
+    // The step names this barline, which is in the score, so it applies.
     (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatEnd>(this, close));
   } else {
     SetEndingCloseDirect(close);
@@ -157,6 +160,7 @@ void CBarlineChunk::DeleteIfUnused(CRemovedList* removed) {
   if (m_leftColumn || m_rightColumn) return;
   for (CJumpChunk* jump : m_jumps) NoteRemoved(removed, jump);
   NoteRemoved(removed, this);
+  // The columns on both sides hold the barline together: the last side let go ends it.
   delete this;
 }
 
@@ -260,6 +264,7 @@ bool CBarlineChunk::JoinColumns(CEditTransaction* transaction) {
   CSystem* right = m_rightColumn;
   DeleteJumps(transaction);
   ClearMarks();
+  // The steps name this barline between its two columns, so they apply.
   if (GetEndingClose()) (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatEnd>(this, false));
   if (m_endingNumbers != 0) (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatNum>(this, 0u));
   ChangeParam(transaction, kBarlineRepeatCount, kDefaultRepeatCount);
@@ -277,6 +282,7 @@ void CBarlineChunk::CopyTo(CBarlineChunk& target, CEditTransaction* transaction)
     if (target.GetParam(param) != GetParam(param)) target.ChangeParam(transaction, param, GetParam(param));
   }
   if (transaction) {
+    // The steps name the target barline, which is in the score, so they apply.
     (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatEnd>(&target, GetEndingClose()));
     (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatNum>(&target, m_endingNumbers));
     for (const CJumpChunk* jump : m_jumps) jump->PasteInto(target, *transaction);
@@ -288,8 +294,10 @@ void CBarlineChunk::CopyTo(CBarlineChunk& target, CEditTransaction* transaction)
 
 void CBarlineChunk::RecordForRemoval(CEditTransaction& transaction) {
   for (int param : {kBarlineKind, kBarlineHidden, kBarlineBreak, kBarlineRepeatCount}) {
+    // Each value is recorded from the barline while it stands, so the step applies.
     (void)transaction.Execute(std::make_unique<COpBarlineParam>(this, param, GetParam(param)));
   }
+  // Recorded from the barline while it stands, these steps apply.
   (void)transaction.Execute(std::make_unique<COpBarlineAltRepeatNum>(this, m_endingNumbers));
   (void)transaction.Execute(std::make_unique<COpBarlineAltRepeatEnd>(this, GetEndingClose()));
   DeleteJumps(&transaction);

@@ -80,6 +80,7 @@ void CBeamChunkData::RemoveStem(CDurationChunk* chunk) {
 
 void CBeamChunkData::DissociateStem(CEditTransaction* transaction, CDurationChunk* chord) {
   if (IsRecording(transaction)) {
+    // The step names this beam and one of its chords, so it applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkDeassociate>(this, chord));
   } else {
     RemoveStem(chord);
@@ -145,6 +146,7 @@ void CBeamChunkData::SetEndPosition(int32_t code) {
 
 void CBeamChunkData::ChangeStartPosition(CEditTransaction* transaction, int32_t code) {
   if (IsRecording(transaction)) {
+    // The step names this beam on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpBeamPitchEx>(this, COpBeamPitchEx::kStart, code));
   } else {
     SetStartPosition(code);
@@ -153,6 +155,7 @@ void CBeamChunkData::ChangeStartPosition(CEditTransaction* transaction, int32_t 
 
 void CBeamChunkData::ChangeEndPosition(CEditTransaction* transaction, int32_t code) {
   if (IsRecording(transaction)) {
+    // The step names this beam on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpBeamPitchEx>(this, COpBeamPitchEx::kEnd, code));
   } else {
     SetEndPosition(code);
@@ -187,6 +190,7 @@ void CBeamChunkData::PrepareReferences() { CLongChunkData::PrepareReferences(); 
 
 void CBeamChunkData::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   CLongChunkData::ReadPayload(reader, context);
+  // The count is the list's own; a short record shows in the reader's overrun.
   (void)reader.ReadIdVector(StoredList(kLinkList));
   m_startPosition = static_cast<int32_t>(reader.ReadU32());
   m_endPosition = static_cast<int32_t>(reader.ReadU32());
@@ -216,6 +220,7 @@ bool CBeamChunkData::DropIfIncomplete(CEditTransaction* transaction) {
   (void)transaction;
   if (IsComplete()) return false;
   if (CStaff* staff = GetStaff()) staff->RemoveSpan(this);
+  // A beam without its chords is dropped after a load, when no owner holds it any more.
   delete this;
   return true;
 }
@@ -233,8 +238,10 @@ CBeamChunkData* CreateBeamSpan(CEditTransaction* transaction, CStaff* staff) {
     return nullptr;
   }
   if (IsRecording(transaction)) {
+    // A step that makes no beam leaves the lookup below answering null.
     (void)transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CBeamChunkData::kTag, id, 0));
   } else {
+    // The lookup below answers the beam, or null when the staff refused it.
     (void)staff->AddSpan(std::make_unique<CBeamChunkData>(id));
   }
   return dynamic_cast<CBeamChunkData*>(staff->FindSpanById(id));

@@ -90,6 +90,7 @@ void CBeamChunkData::AbsorbBeam(CEditTransaction* transaction, CBeamChunkData* o
     if (other->GetFirstStem() == chord) break;
     AssociateChunk(transaction, chord);
   }
+  // The emptied beam goes; a beam already gone has nothing left to delete.
   (void)other->DeleteUndoable(transaction, 0);
 }
 

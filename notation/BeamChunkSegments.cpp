@@ -47,12 +47,14 @@ void CBeamChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
   for (const CStemChunk* chord : m_chords) {
     const CMeasure* m = chord->GetMeasure();
     if (!m || m->GetStaff() != staff) {
+      // A beam across staves is not drawn: it goes, or is gone already.
       (void)DeleteUndoable(transaction, 0);
       return;
     }
   }
   if (!staff || staff == GetStaff()) return;
   if (IsRecording(transaction)) {
+    // The step names this beam and a staff of the score, so it applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkChangeStaff>(this, staff));
   } else {
     SetStaff(staff);

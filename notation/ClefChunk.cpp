@@ -54,6 +54,7 @@ void CClefChunk::SetClefType(CEditTransaction* transaction, int32_t kind) {
     m_kind = kind;
     return;
   }
+  // The step names this clef in its measure, so it applies.
   (void)transaction->Execute(std::make_unique<COpClefChg>(this, kind));
 }
 
@@ -78,6 +79,7 @@ void CClefChunk::SetTabStringPitch(CEditTransaction* transaction, int32_t index,
     StoreTabStringPitch(index, pitch);
     return;
   }
+  // The step names this clef in its measure, so it applies.
   (void)transaction->Execute(std::make_unique<COpClefTabStringPitch>(this, index, pitch));
 }
 
@@ -200,6 +202,7 @@ void CClefChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
 CClefChunk* InsertClef(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id) {
   if (!measure) return nullptr;
   if (!IsRecording(transaction)) return AttachNewClef(measure, position, id);
+  // A step that makes no clef leaves the lookup below answering null.
   (void)transaction->Execute(std::make_unique<COpClefIns>(measure, position, id));
   return DynCast<CClefChunk>(measure->FindChunkById(id));
 }

@@ -81,6 +81,7 @@ void CDurationChunk::RemoveFromColumn(bool deleteIt) {
   if (m_column) m_column->RemoveVoice(this);
   m_column = nullptr;
   m_voice = -1;
+  // The column owned the chunk: once out of its slot, only the chunk can end itself.
   if (deleteIt) delete this;
 }
 
@@ -101,6 +102,7 @@ bool CDurationChunk::MoveToColumn(CVerticalEventChunk* column, int32_t voice) {
   SetVoice(voice);
   if (SetColumn(column)) return true;
   SetVoice(oldVoice);
+  // The slot it left is free again, so the old column takes it back.
   if (old) (void)SetColumn(old);
   return false;
 }
@@ -145,6 +147,7 @@ void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
   if (voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return;
   CVerticalEventChunk* column = m_column;
   if (IsRecording(transaction) && column && voice != m_voice) {
+    // The step names this chunk in its column, so it applies.
     (void)transaction->Execute(std::make_unique<COpDurationChunkVoice>(this, voice));
   } else if (column && voice != m_voice) {
     column->ExchangeSlot(this, voice, m_voice);
@@ -167,6 +170,7 @@ void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
 void CDurationChunk::ChangePermanentVoice(CEditTransaction* transaction, int32_t voice) {
   if (voice == m_permanentVoice) return;
   if (IsRecording(transaction) && m_column) {
+    // The step names this chunk in its column, so it applies.
     (void)transaction->Execute(std::make_unique<COpDurationChunkPermanentVoice>(this, voice));
   } else {
     SetPermanentVoice(voice);
@@ -283,6 +287,7 @@ void CDurationChunk::ChangeDots(CEditTransaction* transaction, int32_t count, bo
     SetDots(dots);
     return;
   }
+  // The step names this chunk in its column, so it applies.
   (void)transaction->Execute(std::make_unique<COpStemParamChg>(this, kDurationParamDots, dots), kCmdChangeDots);
 }
 
@@ -291,6 +296,7 @@ void CDurationChunk::ChangeVisibility(CEditTransaction* transaction, bool hidden
     SetHidden(hidden);
     return;
   }
+  // The step names this chunk in its column, so it applies.
   (void)transaction->Execute(std::make_unique<COpHideDurationChunk>(this, hidden), kCmdChunkVisibility);
 }
 
@@ -331,6 +337,7 @@ bool CDurationChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   if (IsRecording(transaction) && m_column) {
     // Undo brings the chunk back first, then its place in the beam.
     if (m_beam) m_beam->DissociateStem(transaction, this);
+    // The step names this chunk in its column, so it applies.
     (void)transaction->Execute(std::make_unique<COpStemDel>(this));
   } else {
     RemoveFromColumn(true);

@@ -20,6 +20,7 @@ constexpr int32_t kTablatureVoices = 2;
 void CopyValueMarks(const CDurationChunk& source, CDurationChunk& copy, CEditTransaction* transaction) {
   copy.ChangeVoiceOrder(transaction, source.GetDisplayByte());
   copy.ChangeFermata(transaction, source.GetFermata());
+  // The step names the copy in its column, so it applies.
   (void)copy.ChangeParam(transaction, kDurationParamFermataLength, source.GetFermataLength());
   copy.ChangeDots(transaction, source.GetDots(), false);
 }

@@ -14,5 +14,6 @@ void CDynaSymbolChunk::ChangeVolume(CEditTransaction* transaction, int32_t volum
     return;
   }
   CEditLevel level(transaction, kCmdDynamicProperties);
+  // The step names this symbol in its measure, so it applies.
   (void)transaction->Execute(std::make_unique<COpDynamicsSymbolVolume>(this, volume));
 }

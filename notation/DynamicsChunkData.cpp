@@ -113,12 +113,14 @@ void CDynamicsChunkData::AddChord(CStemChunk* chord) {
   if (!chord) return;
   m_chords.push_back(chord);
   if (!m_twin) return;
+  // The answer only tells which side of the link made it.
   for (CMidiNote* note : ChordMidiNotes(chord)) (void)m_twin->AddNote(note);
   TellTwin(chord);
 }
 
 void CDynamicsChunkData::RemoveChord(const CStemChunk* chord) {
   if (std::erase(m_chords, chord) == 0 || !m_twin) return;
+  // The answer only tells which side of the link undid it.
   for (CMidiNote* note : ChordMidiNotes(chord)) (void)m_twin->RemoveNote(note);
   TellTwin(chord);
 }
@@ -159,6 +161,7 @@ void CDynamicsChunkData::UpdateMidiTwin() {
   if (!m_twin) return;
   m_twin->RemoveAllNotes();
   for (const CStemChunk* chord : m_chords) {
+    // The answer only tells which side of the link made it.
     for (CMidiNote* note : ChordMidiNotes(chord)) (void)m_twin->AddNote(note);
   }
   m_twin->MarkMeasuresChanged();
@@ -215,6 +218,7 @@ void CCrescendoChunkData::CopyFrom(CEditTransaction* transaction, const CLongChu
   const auto* span = dynamic_cast<const CCrescendoChunkData*>(&other);
   if (!span) return;
   CLongChunkData::CopyFrom(transaction, other);
+  // The step names this span on its staff, so it applies.
   (void)ChangeVelocities(transaction, span->GetBeginVelocity(), span->GetEndVelocity());
 }
 
@@ -269,6 +273,7 @@ void CHairpinChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunk
   if (!span) return;
   CLongChunkData::CopyFrom(transaction, other);
   if (IsRecording(transaction)) {
+    // The step names this span on its staff, so it applies.
     (void)transaction->Execute(
         std::make_unique<COpDynamicsBeginEndVelocity>(this, span->GetBeginVelocity(), span->GetEndVelocity()));
   } else {
@@ -283,6 +288,7 @@ bool CHairpinChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t fl
   ChangeVoice(transaction, -1);
   ChangeVisibility(transaction, false);
   if (IsRecording(transaction)) {
+    // The step names this span on its staff, so it applies.
     (void)transaction->Execute(
         std::make_unique<COpDynamicsBeginEndVelocity>(this, GetBeginVelocity(), GetEndVelocity()));
     ChangeBasePitch(transaction, GetBasePitch());

@@ -58,6 +58,7 @@ void CGuitarChordChunk::ChangeRecord(CEditTransaction* transaction, const TChord
     SetRecord(record, displayOverride);
     return;
   }
+  // The step names this chord symbol in its measure, so it applies.
   (void)transaction->Execute(
       std::make_unique<COpGuitarChordChunkChange>(this, TGuitarChordState{record, displayOverride}));
 }

@@ -49,6 +49,7 @@ bool CJumpChunk::DetachFromBarline(bool deleteIt) {
   CBarlineChunk* barline = m_barline;
   m_barline = nullptr;
   if (barline) barline->RemoveJump(this);
+  // The barline owned the jump: once off it, only the jump can end itself.
   if (deleteIt) delete this;
   return barline != nullptr;
 }
@@ -58,6 +59,7 @@ void CJumpChunk::SetPosition(CEditTransaction* transaction, int32_t positionCode
     SetPositionDirect(positionCode, offset);
     return;
   }
+  // The step names this jump on its barline, so it applies.
   (void)transaction->Execute(std::make_unique<COpJumpSymbolPos>(this, positionCode, offset));
 }
 
@@ -66,6 +68,7 @@ void CJumpChunk::SetHidden(CEditTransaction* transaction, bool hidden) {
     CChunk::SetHidden(hidden);
     return;
   }
+  // The step names this jump on its barline, so it applies.
   (void)transaction->Execute(std::make_unique<COpHideJumpSymbol>(this, hidden), kCommandChunkVisibility);
 }
 

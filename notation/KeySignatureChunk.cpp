@@ -42,6 +42,7 @@ void CKeySignatureChunk::ChangeKey(CEditTransaction* transaction, int32_t count,
     SetKey(count, kind, courtesy);
     return;
   }
+  // The step names this key signature in its measure, so it applies.
   (void)transaction->Execute(std::make_unique<COpKeySignatureChg>(this, count, kind, courtesy));
 }
 
@@ -81,6 +82,7 @@ bool CKeySignatureChunk::RemoveMeasure(CMeasure* measure, bool deleteIfEmpty, CR
   if (measure->GetKeySignature() == this) measure->SetKeySignatureLink(nullptr);
   if (!deleteIfEmpty || !m_measures.empty()) return false;
   NoteRemoved(removed, this);
+  // The measures it spans hold the signature together: the last one gone ends it.
   delete this;
   return true;
 }
@@ -121,6 +123,7 @@ bool CKeySignatureChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   CEditLevel level(transaction, kCmdChangeKeySignature);
   // The key and visibility are recorded first so that undo restores them.
   ChangeKey(transaction, m_count, m_kind, m_courtesy);
+  // The step names this key signature in its measure, so it applies.
   (void)transaction->Execute(std::make_unique<COpHideKeySignature>(this, false), kCmdChunkVisibility);
   return transaction->Execute(std::make_unique<COpKeySignatureDel>(this));
 }
@@ -151,6 +154,7 @@ void CKeySignatureChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) c
 CKeySignatureChunk* InsertKeySignature(CEditTransaction* transaction, uint32_t id, CMeasure* measure) {
   if (!measure) return nullptr;
   if (!IsRecording(transaction)) return StartKeySignature(measure, id);
+  // A step that makes no key signature leaves the lookup below answering null.
   (void)transaction->Execute(std::make_unique<COpKeySignatureIns>(measure, id));
   return measure->GetKeySignature();
 }

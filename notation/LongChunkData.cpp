@@ -144,6 +144,7 @@ void CLongChunkData::SetStaff(CStaff* staff) {
 
 void CLongChunkData::ChangeProperty(CEditTransaction* transaction, int32_t index, int32_t value) {
   if (IsRecording(transaction)) {
+    // The step names this span on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkProperty>(this, index, value));
   } else {
     SetProperty(index, value);
@@ -153,14 +154,17 @@ void CLongChunkData::ChangeProperty(CEditTransaction* transaction, int32_t index
 void CLongChunkData::AssociateChunk(CEditTransaction* transaction, CChunk* chunk) {
   if (!chunk) return;
   if (IsRecording(transaction)) {
+    // The step names this span and a chunk of the score, so it applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(this, chunk));
   } else {
+    // False only for a kind that links no such chunk: then there is nothing to link.
     (void)LinkChunk(chunk, true);
   }
 }
 
 void CLongChunkData::ChangeVisibility(CEditTransaction* transaction, bool hidden) {
   if (IsRecording(transaction)) {
+    // The step names this span on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpHideLongChunk>(this, hidden));
   } else {
     SetHidden(hidden);
@@ -169,6 +173,7 @@ void CLongChunkData::ChangeVisibility(CEditTransaction* transaction, bool hidden
 
 void CLongChunkData::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
   if (IsRecording(transaction)) {
+    // The step names this span on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkVoice>(this, voice));
   } else {
     SetVoice(voice);
@@ -178,6 +183,7 @@ void CLongChunkData::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
 
 void CLongChunkData::ChangeBasePitch(CEditTransaction* transaction, int32_t value) {
   if (IsRecording(transaction)) {
+    // The step names this span on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkBasePitchEx>(this, value));
   } else {
     SetBasePitch(value);
@@ -186,6 +192,7 @@ void CLongChunkData::ChangeBasePitch(CEditTransaction* transaction, int32_t valu
 
 void CLongChunkData::ChangeName(CEditTransaction* transaction, const std::string& text) {
   if (IsRecording(transaction)) {
+    // The step names this span on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkUncommonName>(this, text));
   } else {
     SetName(text);
@@ -203,6 +210,7 @@ void CLongChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkDat
 
 void CLongChunkData::DeleteFromStaff(CEditTransaction* transaction) {
   if (IsRecording(transaction)) {
+    // The step names this span on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkDel>(this));
     return;
   }
@@ -213,6 +221,7 @@ bool CLongChunkData::DeleteWithMarkers(CEditTransaction* transaction) {
   for (CLongChunkEnd* marker : {m_start, m_end}) {
     if (!marker || !marker->GetMeasure()) continue;
     if (IsRecording(transaction)) {
+      // The step names a marker that stands in its measure, so it applies.
       (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(marker));
     } else {
       (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it

@@ -19,8 +19,10 @@ constexpr int32_t kWidth = CMeasureChunk::kMaxPosition;
 // The marker goes into the measure, which is shown when it was hidden.
 void ChangeMarkerMeasure(CLongChunkEnd& marker, CMeasure& measure, CEditTransaction* transaction) {
   if (IsRecording(transaction)) {
+    // The step names a marker and a measure of the score, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureChunkChangeMeasure>(&marker, &measure));
   } else {
+    // False only when the marker is in that measure already.
     (void)marker.Attach(&measure);
   }
   if (!measure.IsVisible()) measure.SetVisible(transaction, true);
@@ -61,6 +63,7 @@ void CLongChunkEnd::MoveToPosition(const CPageLine& line, int32_t position, CEdi
     }
   }
   if (IsRecording(transaction)) {
+    // The step names this marker in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, position));
   } else {
     ApplyMove(position);

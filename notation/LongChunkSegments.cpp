@@ -46,6 +46,7 @@ void CLongChunkData::BuildSegments() {
         if (!made) break;
         // Listed before it joins, as its attach looks for it.
         m_segments.push_back(made.get());
+        // A refused segment is deleted; the list forgets it when it goes.
         (void)measure->AddChunk(std::move(made));
       }
       if (measure == last) break;
@@ -99,6 +100,7 @@ void CLongChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
   if (!m_start || !m_end || !m_start->GetMeasure() || !m_end->GetMeasure()) return;
   CStaff* staff = m_start->GetMeasure()->GetStaff();
   if (staff != m_end->GetMeasure()->GetStaff()) {
+    // A span across staves is not kept: it goes, or is gone already.
     (void)DeleteUndoable(transaction, 0);
     return;
   }
@@ -110,10 +112,12 @@ void CLongChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
   CLongChunkData* copy = staff->FindSpanById(id);
   if (!copy) return;
   for (const CLongChunkEnd* marker : {m_start, m_end}) {
+    // A fresh id in a measure of the score: the marker is made.
     (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, marker->GetMeasure(), marker->GetTag(),
                                                                        ++*counter, marker->GetPosition()));
   }
   copy->CopyFrom(transaction, *this);
+  // The span moved into its copy goes; one already gone has nothing left.
   (void)DeleteUndoable(transaction, 0);
 }
 
@@ -123,11 +127,13 @@ void CLongChunkData::FollowAnchorsStaff(CEditTransaction* transaction) {
   if (!GetEndMeasures(first, last)) return;
   CStaff* staff = first->GetStaff();
   if (staff != last->GetStaff()) {
+    // A span across staves is not kept: it goes, or is gone already.
     (void)DeleteUndoable(transaction, 0);
     return;
   }
   if (!staff || staff == m_staff) return;
   if (transaction) {
+    // The step names this span and a staff of the score, so it applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkChangeStaff>(this, staff));
   } else {
     SetStaff(staff);

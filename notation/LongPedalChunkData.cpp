@@ -116,6 +116,7 @@ bool CLongPedalChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t 
   while (!m_steps.empty()) {
     const size_t before = m_steps.size();
     CLongPedalStepChunk* step = m_steps.front();
+    // Whether the step went is checked just below.
     (void)step->Delete(transaction, 0);
     // A step that would not go leaves the line all the same.
     if (m_steps.size() == before) DetachEnd(step);
@@ -144,6 +145,7 @@ CLongPedalChunkData* CLongPedalChunkData::CopyIntoStaff(CStaff* staff, CEditTran
       target = next;
       position -= CMeasureChunk::kMaxPosition;
     }
+    // A step that cannot be placed is left out of the copy.
     (void)InsertPedalStep(transaction, target, position, copy);
   }
   return copy;
@@ -201,10 +203,12 @@ CLongPedalChunkData* CreatePedalLine(CEditTransaction* transaction, int32_t kind
       return nullptr;
     }
   } else {
+    // The lookup below answers the line, or null when the staff refused it.
     (void)staff->AddSpan(std::make_unique<CLongPedalChunkData>(id, kind));
   }
   auto* line = DynCast<CLongPedalChunkData>(staff->FindSpanById(id));
   if (!line) return nullptr;
+  // Fresh ids in measures of the score: both steps are made.
   (void)InsertPedalStep(transaction, firstMeasure, firstPosition, line);
   (void)InsertPedalStep(transaction, lastMeasure, lastPosition, line);
   return line;
@@ -223,11 +227,13 @@ CLongPedalStepChunk* InsertPedalStep(CEditTransaction* transaction, CMeasure* me
   } else {
     auto step = std::make_unique<CLongPedalStepChunk>(id);
     step->SetPosition(position);
+    // A refused step is deleted, and the null below tells the caller so.
     (void)measure->AddChunk(std::move(step));
   }
   auto* step = DynCast<CLongPedalStepChunk>(measure->FindChunkById(id));
   if (!step) return nullptr;
   if (IsRecording(transaction)) {
+    // The step names the line and a step of the score, so it applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(line, step));
   } else {
     line->AddStep(step);

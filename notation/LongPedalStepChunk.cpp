@@ -33,6 +33,7 @@ constexpr int32_t kEndHandle = 3;
 void RemakeControlEvents(CMeasureChunk& chunk) {
   RemoveControlChunkMidiEvents(&chunk, true);
   CMeasure* measure = chunk.GetMeasure();
+  // The built event lives in the twin measure; no pointer to it is kept here.
   if (CMidiMeasure* twin = measure ? measure->GetMidiMeasure() : nullptr) (void)BuildChunk(&chunk, twin, nullptr);
 }
 
@@ -150,6 +151,7 @@ void CLongPedalStepChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, C
 bool CLongPedalStepChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   if (CLongPedalChunkData* line = GetLine()) {
     if (IsRecording(transaction)) {
+      // The step names the line and this step of it, so it applies.
       (void)transaction->Execute(std::make_unique<COpLongChunkDeassociate>(line, this));
     } else {
       line->RemoveStep(this);

@@ -26,10 +26,12 @@ CLongTremoloChunkData* CLongTremoloChunkData::CreateTremoloSpan(CEditTransaction
   CStaff* staff = measure ? measure->GetStaff() : nullptr;
   if (!transaction || !staff || !second) return nullptr;
   const uint32_t id = transaction->NewObjectId();
+  // A step that makes no span leaves the lookup below answering null.
   (void)transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0));
   auto* span = DynCast<CLongTremoloChunkData>(staff->FindSpanById(id));
   if (!span) return nullptr;
   for (CStemChunk* chord : {first, second}) {
+    // The new span and a chord of the score: the step applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(span, chord));
   }
   return span;
@@ -139,6 +141,7 @@ bool CLongTremoloChunkData::DeleteUndoable(CEditTransaction* transaction, int32_
   for (CStemChunk* chord : {m_second, m_first}) {
     if (!chord) continue;
     if (IsRecording(transaction)) {
+      // The step names this tremolo and one of its chords, so it applies.
       (void)transaction->Execute(std::make_unique<COpLongChunkDeassociate>(this, chord));
     } else {
       RemoveChord(chord);
@@ -152,6 +155,7 @@ bool CLongTremoloChunkData::DropIfIncomplete(CEditTransaction* transaction) {
   (void)transaction;
   if (IsComplete()) return false;
   if (CStaff* staff = GetStaff()) staff->RemoveSpan(this);
+  // A tremolo without its chords is dropped after a load, when no owner holds it any more.
   delete this;
   return true;
 }
@@ -262,6 +266,7 @@ void CLongTremoloChunkData::UpdateMidiTwin() {
   if (m_first && m_second) {
     for (const CStemChunk* chord : {m_first, m_second}) {
       CNoteChunk* last = chord->GetLastHead();
+      // The answer only tells which side of the link made it.
       if (auto* note = last ? dynamic_cast<CMidiNote*>(last->GetMidiObject()) : nullptr) (void)group->AddNote(note);
     }
   }

@@ -26,12 +26,14 @@ void CMetaEvChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPast
                           const TPasteOptions* options, int32_t offset) const {
   (void)options;
   if (GetMetaKind() == kInstrumentName) return;
+  // The paste reads the copy back from its map; the pointer is not needed here.
   (void)PasteCopy(target, transaction, map, offset, GetMetaKind());
 }
 
 void CSysExEvChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
                            const TPasteOptions* options, int32_t offset) const {
   (void)options;
+  // The paste reads the copy back from its map; the pointer is not needed here.
   (void)PasteCopy(target, transaction, map, offset, GetEventType());
 }
 

@@ -41,11 +41,13 @@ void CMidiChunk::SetData(const TMidiChunkData& data) {
   m_data = data;
   m_data.tag = tag;
   if (!IsMidiSyncEnabled()) return;
+  // The refreshed event stays in the twin measure; no pointer to it is kept here.
   if (auto* event = dynamic_cast<CMidiTrackEvent*>(GetMidiObject())) (void)RefreshFromScore(event);
 }
 
 void CMidiChunk::ChangeData(CEditTransaction* transaction, const TMidiChunkData& data) {
   if (IsRecording(transaction) && GetMeasure()) {
+    // The step names this chunk in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMidiChunkChg>(this, data));
     return;
   }
@@ -85,6 +87,7 @@ void CMidiChunk::SetTime(int32_t time) {
   const CMeasure* measure = GetMeasure();
   SetPosition(measure ? PositionAtTime(*measure, time) : 0);
   if (!IsMidiSyncEnabled()) return;
+  // The refreshed event stays in the twin measure; no pointer to it is kept here.
   if (auto* event = dynamic_cast<CMidiTrackEvent*>(GetMidiObject())) (void)RefreshFromScore(event);
 }
 
@@ -147,9 +150,11 @@ CMidiChunk* InsertMidiChunkAt(CEditTransaction* transaction, CMeasure* measure, 
                               const TMidiChunkData& values, int32_t position) {
   if (!measure) return nullptr;
   if (transaction) {
+    // A step that makes no chunk leaves the lookup below answering null.
     (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tag, position, id));
   } else if (auto chunk = DynCastOwned<CMidiChunk>(CreateObjectForTag(tag, id))) {
     chunk->SetPosition(position);
+    // The lookup below answers the chunk, or null when the measure refused it.
     (void)measure->AddChunk(std::move(chunk));
   }
   auto* chunk = dynamic_cast<CMidiChunk*>(measure->FindChunkById(id));

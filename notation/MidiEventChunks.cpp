@@ -8,6 +8,7 @@
 void CMidiValueChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
                              const TPasteOptions* options, int32_t offset) const {
   (void)options;
+  // The paste reads the copy back from its map; the pointer is not needed here.
   (void)PasteCopy(target, transaction, map, offset, 0);
 }
 
@@ -15,6 +16,7 @@ void CControlEvChunk::SetData(const TMidiChunkData& data) {
   const uint32_t tag = m_data.tag;
   m_data = data;
   m_data.tag = tag;
+  // The refreshed event stays in the twin measure; no pointer to it is kept here.
   if (IsMidiSyncEnabled() && GetFirstEvent()) (void)RefreshFromScore(GetFirstEvent());
 }
 

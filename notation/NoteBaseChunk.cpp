@@ -37,6 +37,7 @@ int32_t CNoteBaseChunk::GetVoice() const {
 
 void CNoteBaseChunk::Delete() {
   if (CStemChunk* chord = GetStem()) chord->RemoveHead(this);
+  // The chord owned the head: once out of it, the head's deletion is its own.
   delete this;
 }
 
@@ -63,6 +64,7 @@ void CNoteBaseChunk::ChangeVelocityRelative(CEditTransaction* transaction, int32
 
 void CNoteBaseChunk::ChangeNoteParam(CEditTransaction* transaction, int32_t index, int32_t value) {
   if (IsRecording(transaction)) {
+    // The step names this note in its chord, so it applies.
     (void)transaction->Execute(std::make_unique<COpNoteParam>(this, index, value));
   } else {
     SetParam(index, value);
@@ -82,6 +84,7 @@ bool CNoteBaseChunk::MoveToStem(CStemChunk* chord) {
 void CNoteBaseChunk::ChangeStem(CEditTransaction* transaction, CStemChunk* chord) {
   if (!chord || chord == GetStem()) return;
   if (IsRecording(transaction)) {
+    // The step names this note and a chord of the score, so it applies.
     (void)transaction->Execute(std::make_unique<COpNoteHeadChgStem>(this, chord));
     return;
   }

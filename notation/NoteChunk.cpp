@@ -172,6 +172,7 @@ bool CNoteChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   if (m_tieIn) m_tieIn->DeleteUndoable(transaction, 0);
   DeleteOutgoingTie(transaction);
   if (records) {
+    // The step names this note in its chord, so it applies.
     (void)transaction->Execute(std::make_unique<COpNoteDel>(this));
   } else {
     CNoteBaseChunk::Delete();

@@ -114,6 +114,7 @@ CTieChunkData* CNoteChunk::TieTo(CEditTransaction* transaction, CNoteBaseChunk* 
   if (IsRecording(transaction)) {
     if (transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CTieChunkData::kTag, id, 0))) {
       tie = static_cast<CTieChunkData*>(staff->FindSpanById(id));
+      // The new tie and two notes of the score: each step applies.
       (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(tie, this));
       (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(tie, target));
       (void)transaction->Execute(std::make_unique<COpHideLongChunk>(tie, hidden));
@@ -166,6 +167,7 @@ CGlissChunkData* CNoteChunk::InsertGlissando(CEditTransaction* transaction) {
   if (IsRecording(transaction)) {
     if (transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CGlissChunkData::kTag, id, 0))) {
       glissando = static_cast<CGlissChunkData*>(staff->FindSpanById(id));
+      // The new glissando and two notes of the score: each step applies.
       (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(glissando, this));
       (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(glissando, target));
     }

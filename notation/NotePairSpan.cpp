@@ -83,6 +83,7 @@ bool CNotePairSpan::DropIfIncomplete(CEditTransaction* transaction) {
   (void)transaction;
   if (IsComplete()) return false;
   if (CStaff* staff = GetStaff()) staff->RemoveSpan(this);
+  // A span without both notes is dropped after a load, when no owner holds it any more.
   delete this;
   return true;
 }
@@ -95,6 +96,7 @@ bool CNotePairSpan::DeleteUndoable(CEditTransaction* transaction, int32_t flag) 
   for (CNoteChunk* note : {m_second, m_first}) {
     if (!note) continue;
     if (records) {
+      // The step names this span and one of its notes, so it applies.
       (void)transaction->Execute(std::make_unique<COpLongChunkDeassociate>(this, note));
     } else {
       RemoveNote(note);

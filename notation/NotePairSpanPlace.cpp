@@ -48,6 +48,7 @@ CNotePairSpan* CNotePairSpan::PasteCopy(CStaff* staff, CEditTransaction* transac
   for (const CNoteChunk* note : {m_first, m_second}) {
     if (!note) continue;
     if (auto* noteCopy = dynamic_cast<CNoteChunk*>(map.Find(note->GetId()))) {
+      // The copied span and the pasted note are both in the score: the step applies.
       (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(copy, noteCopy));
     }
   }

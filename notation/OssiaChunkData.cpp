@@ -23,6 +23,7 @@ constexpr int32_t kHalfHeight = 256;
 void MoveMarker(CLongChunkEnd& marker, int32_t position, CEditTransaction* transaction) {
   if (marker.GetPosition() == position) return;
   if (IsRecording(transaction)) {
+    // The step names a marker of this range in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(&marker, position));
   } else {
     marker.ApplyMove(position);
@@ -77,12 +78,14 @@ bool COssiaChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag
   for (CLongChunkEnd* marker : {GetStartMarker(), GetEndMarker()}) {
     if (!marker || !marker->GetMeasure()) continue;
     if (recording) {
+      // The step names a marker of this range in its measure, so it applies.
       (void)transaction->Execute(std::make_unique<COpLongChunkEndDel>(marker));
     } else {
       (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it
     }
   }
   if (recording) return transaction->Execute(std::make_unique<COpLongChunkDel>(this));
+  // Without a record to undo, the span ends itself: its destructor takes it off the staff.
   delete this;
   return true;
 }
@@ -114,6 +117,7 @@ COssiaChunkData* COssiaChunkData::CreateFromSelection(CStaff* staff, CEditTransa
     return copy;
   }
   if (start == end && endPosition < startPosition) endPosition = CMeasureChunk::kMaxPosition;
+  // Fresh ids in measures of the score: both markers are made.
   (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, start, kStartTag, ++*counter, startPosition));
   (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, end, kEndTag, ++*counter, endPosition));
   copy->CopyFrom(transaction, *this);

@@ -37,6 +37,7 @@ bool DeleteOssia(CEditTransaction* transaction, COssiaChunkData* range) {
   CEditLevel level(transaction, kCmdDeleteOssia);
   CStaff* staff = range->GetStaff();
   const bool deleted = range->DeleteUndoable(transaction, 0);
+  // An ossia staff that will not go stays empty, which the caller's answer does not depend on.
   if (staff && staff->IsOssia() && !HasOssiaRange(*staff)) (void)staff->Delete(transaction);
   return deleted;
 }

@@ -46,6 +46,7 @@ void CPedalVisitorList::Refresh(CMeasureChunk& owner, const TFactory& make) {
     // Listed before it joins, as its attach looks for it.
     m_visitors.push_back(visitor.get());
     visitor->SetPosition(owner.GetPosition());
+    // A refused visitor is deleted; the list forgets it when it goes.
     (void)target->AddChunk(std::move(visitor));
   };
   for (CStaff* s = staff; s && (s->GetBracketFlags() & kBraceMember); s = s->GetPrevStaff()) {
@@ -79,5 +80,6 @@ void RefreshControlEvents(CMeasureChunk& chunk) {
   auto* source = dynamic_cast<IControlChange*>(&chunk);
   CMeasure* measure = chunk.GetMeasure();
   CMidiMeasure* twin = measure ? measure->GetMidiMeasure() : nullptr;
+  // The built events live in the twin measure; no pointer to them is kept here.
   if (source && twin) (void)BuildControllers(source, twin, nullptr);
 }

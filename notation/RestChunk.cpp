@@ -41,6 +41,7 @@ void CRestChunk::ChangeRestPosition(CEditTransaction* transaction, int32_t posit
     SetPosition(position);
     return;
   }
+  // The step names this rest in its column, so it applies.
   (void)transaction->Execute(std::make_unique<COpRestBasePitch>(this, position));
 }
 
@@ -139,6 +140,7 @@ CDurationChunk* InsertRestInColumn(CEditTransaction* transaction, CVerticalEvent
   if (voice < 0 || !column->IsVoiceFree(voice)) return nullptr;
   const uint32_t id = transaction->NewObjectId();
   if (IsRecording(transaction)) {
+    // A step that makes no rest leaves the lookup below answering null.
     (void)transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kRest, code, id));
   } else {
     auto rest = std::make_unique<CRestChunk>(id, code, 0);

@@ -101,6 +101,7 @@ bool CSimpleMeasureChunk::DeleteSymbol(CEditTransaction* transaction) {
 void CSimpleMeasureChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
                                  const TPasteOptions* options, int32_t offset) const {
   (void)options;
+  // The paste reads the copy back from its map; the pointer is not needed here.
   (void)CopySymbolTo(target, transaction, map, offset);
 }
 

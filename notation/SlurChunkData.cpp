@@ -135,6 +135,7 @@ void CSlurChunkData::UpdateMidiTwin() {
   m_midiSlur->RemoveAllNotes();
   for (const CStemChunk* chord : CollectAnchors()) {
     for (CNoteChunk* head : chord->GetHeads()) {
+      // The answer only tells which side of the link made it.
       if (auto* note = dynamic_cast<CMidiNote*>(head->GetMidiObject())) (void)m_midiSlur->AddNote(note);
     }
   }
@@ -194,6 +195,7 @@ void CSlurChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkDat
   CLongChunkData::CopyFrom(transaction, other);
   for (int i = 0; i < 4; ++i) ChangePoint(transaction, i, slur->GetPoint(i, false), slur->GetPoint(i, true));
   if (IsRecording(transaction)) {
+    // The step names this slur on its staff, so it applies.
     (void)transaction->Execute(
         std::make_unique<COpSlurExtendDurationValue>(this, slur->GetExtendValue(), !slur->IsExtendOff()));
   } else {

@@ -40,6 +40,7 @@ int32_t HandleHeight(int32_t dy) {
 
 void CSlurChunkData::ChangePoint(CEditTransaction* transaction, int index, int32_t x, int32_t y) {
   if (IsRecording(transaction)) {
+    // The step names this slur on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpArcChangePoint>(this, index, x, y));
     return;
   }
@@ -141,6 +142,7 @@ CSlurChunkData* CSlurChunkData::CreateFromSelection(CStaff* staff, CEditTransact
   if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
   auto* copy = dynamic_cast<CSlurChunkData*>(staff->FindSpanById(id));
   if (!copy) return nullptr;
+  // Fresh ids in measures of the score: both markers are made.
   (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, start, kStartTag, ++*counter, startPosition));
   (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, end, kEndTag, ++*counter, endPosition));
   map.Associate(GetId(), copy);

@@ -104,6 +104,7 @@ CLongChunkData* CreateMarkedSpan(CEditTransaction* transaction, uint32_t tag, in
   CLongChunkData* span = staff->FindSpanById(id);
   if (!span) return nullptr;
   const uint32_t kindTag = tag & 0xFFFFFF00u;
+  // Fresh ids in measures of the score: both markers are made.
   (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(span, startMeasure, kindTag | '[',
                                                                      transaction->NewObjectId(), startPosition));
   (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(span, endMeasure, kindTag | ']',

@@ -18,11 +18,14 @@ namespace {
 void MoveMarker(CLongChunkEnd& marker, CMeasure& measure, int32_t position, CEditTransaction* transaction) {
   if (IsRecording(transaction)) {
     if (marker.GetMeasure() != &measure) {
+      // The steps name a marker and a measure of the score, so they apply.
       (void)transaction->Execute(std::make_unique<COpMeasureChunkChangeMeasure>(&marker, &measure));
     }
+    // The step names the marker in that measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(&marker, position));
     return;
   }
+  // False only when the marker is in that measure already.
   if (marker.GetMeasure() != &measure) (void)marker.Attach(&measure);
   marker.SetPosition(position);
   measure.SortChunks();

@@ -57,6 +57,7 @@ CLongChunkData* PasteMarkedSpan(const CLongChunkData& source, CStaff* staff, CEd
   if (placed) {
     if (start == end && endPosition < startPosition) endPosition = CMeasureChunk::kMaxPosition;
     const uint32_t kindTag = source.GetTag() & 0xFFFFFF00u;
+    // Fresh ids in measures of the score: both markers are made.
     (void)transaction->Execute(
         std::make_unique<COpLongChunkEndCreate>(copy, start, kindTag | '[', ++*counter, startPosition));
     (void)transaction->Execute(

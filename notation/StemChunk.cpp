@@ -286,6 +286,7 @@ void CStemChunk::GetFlagZone(int32_t& upper, int32_t& lower) const {
 
 void CStemChunk::ChangeStemLength(CEditTransaction* transaction, int32_t length) {
   if (IsRecording(transaction)) {
+    // The step names this chord in its column, so it applies.
     (void)transaction->Execute(std::make_unique<COpStemHeight>(this, length));
   } else {
     SetStemLength(length);

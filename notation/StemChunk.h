@@ -67,6 +67,7 @@ class CStemChunk : public CDurationChunk {
   T* AttachHead(std::unique_ptr<T> head) {
     T* placed = head.get();
     if (!placed || !placed->MoveToStem(this)) return nullptr;
+    // The chord owns the head now.
     (void)head.release();
     return placed;
   }

@@ -58,6 +58,7 @@ CNoteChunk* CStemChunk::GetPrincipalHead() const {
 void CStemChunk::ChangeArticulations(CEditTransaction* transaction, const TArticulations& record) {
   if (record == m_articulations) return;
   if (IsRecording(transaction) && GetColumn()) {
+    // The step names this chord in its column, so it applies.
     (void)transaction->Execute(std::make_unique<COpStemArticulationChg>(this, record));
   } else {
     SetArticulations(record);
@@ -93,8 +94,10 @@ uint32_t CStemChunk::GetArticulationTool(uint32_t flags) const {
 void CStemChunk::ToggleArticulation(CEditTransaction* transaction, int kind, bool on) {
   TArticulations record = m_articulations;
   if (on && !record.HasKind(kind)) {
+    // The kind comes from the palette's own list, which the record knows.
     (void)record.SetKind(kind, 1);
   } else if (!on) {
+    // Clearing a kind the record does not hold changes nothing.
     (void)record.ClearKind(kind);
   }
   ChangeArticulations(transaction, record);

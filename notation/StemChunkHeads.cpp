@@ -46,6 +46,7 @@ bool IsArticulationTool(uint32_t tool) {
 // Links the tie to the note again, undoably when the transaction records.
 void Reattach(CEditTransaction* transaction, CTieChunkData* tie, CNoteChunk* note) {
   if (IsRecording(transaction)) {
+    // The step names the tie and a note of the score, so it applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(tie, note));
   } else {
     tie->AddNote(note);

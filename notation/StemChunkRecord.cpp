@@ -200,10 +200,12 @@ CDurationChunk* CStemChunk::InsertChordInColumn(CEditTransaction* transaction, C
   }
   const uint32_t id = transaction->NewObjectId();
   if (IsRecording(transaction)) {
+    // A step that makes no chord leaves the lookup below answering null.
     (void)transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kStem, code, id));
   } else {
     auto chord = std::make_unique<CStemChunk>(id, code, 0);
     chord->SetVoice(voice);
+    // The lookup below answers the chord, or null when the slot was busy.
     (void)column->AddVoice(std::move(chord));
   }
   return DynCast<CDurationChunk>(column->FindChildById(id));

@@ -126,6 +126,7 @@ bool CTabulatureNoteChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   ChangeNoteParam(transaction, kParamString, 0);
   ChangeNoteParam(transaction, kParamFret, 0);
   ChangeNoteParam(transaction, kParamVelocity, 0);
+  // The step names this note in its chord, so it applies.
   (void)transaction->Execute(std::make_unique<COpNoteDel>(this));
   return true;
 }

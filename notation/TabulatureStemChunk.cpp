@@ -44,6 +44,7 @@ CDurationChunk* CTabulatureStemChunk::InsertTabChordInColumn(CEditTransaction* t
   }
   if (IsRecording(transaction)) {
     const uint32_t id = transaction->NewObjectId();
+    // A step that makes no chord leaves the lookup below answering null.
     (void)transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kTabStem, code, id));
     return DynCast<CDurationChunk>(column->FindChildById(id));
   }

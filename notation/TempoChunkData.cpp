@@ -93,12 +93,14 @@ void CTempoChunkData::AddColumn(CVerticalEventChunk* column) {
   if (!column) return;
   m_columns.push_back(column);
   if (!m_twin) return;
+  // The answer only tells which side of the link made it.
   for (CMidiNote* note : ColumnMidiNotes(column)) (void)m_twin->AddNote(note);
   TellTwin(column);
 }
 
 void CTempoChunkData::RemoveColumn(const CVerticalEventChunk* column) {
   if (std::erase(m_columns, column) == 0 || !m_twin) return;
+  // The answer only tells which side of the link undid it.
   for (CMidiNote* note : ColumnMidiNotes(column)) (void)m_twin->RemoveNote(note);
   TellTwin(column);
 }
@@ -127,6 +129,7 @@ void CTempoChunkData::UpdateMidiTwin() {
   if (!m_twin) return;
   m_twin->RemoveAllNotes();
   for (const CVerticalEventChunk* column : m_columns) {
+    // The answer only tells which side of the link made it.
     for (CMidiNote* note : ColumnMidiNotes(column)) (void)m_twin->AddNote(note);
   }
   m_twin->MarkMeasuresChanged();
@@ -196,6 +199,7 @@ void CAccelerandoChunkData::CopyFrom(CEditTransaction* transaction, const CLongC
   const auto* line = dynamic_cast<const CAccelerandoChunkData*>(&other);
   if (!line) return;
   CLongChunkData::CopyFrom(transaction, other);
+  // The step names this line on its staff, so it applies.
   (void)ChangeValues(transaction, line->GetBeginValue(), line->GetEndValue());
 }
 
@@ -203,6 +207,7 @@ bool CAccelerandoChunkData::DeleteUndoable(CEditTransaction* transaction, int32_
   (void)flag;
   CEditLevel level(transaction, m_kind == kAccelerando ? kCmdDeleteAccelerando : kCmdDeleteDeceleration);
   if (IsRecording(transaction)) {
+    // The step names this line on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpAccelBeginEndValues>(this, m_begin, m_end));
     ChangeBasePitch(transaction, GetBasePitch());
     ChangeVisibility(transaction, false);

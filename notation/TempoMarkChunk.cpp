@@ -58,6 +58,7 @@ void CTempoMarkChunk::ChangeTempo(CEditTransaction* transaction, int32_t unit, i
     return;
   }
   CEditLevel level(transaction, kCmdTempoMarkProperties);
+  // The step names this tempo mark in its measure, so it applies.
   (void)transaction->Execute(
       std::make_unique<COpTempoMarkData>(this, TTempoMarkData{unit, dots, beatsPerMinute, IsMetronome()}));
 }
@@ -76,6 +77,7 @@ void CTempoMarkChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CP
   map.Associate(GetId(), copy);
   copy->SetPitchPosition(transaction, GetPitchPosition());
   if (IsHidden()) copy->SetVisibility(transaction, true);
+  // The step names the copy in its measure, so it applies.
   (void)transaction->Execute(
       std::make_unique<COpTempoMarkData>(copy, TTempoMarkData{m_unit, m_dots, m_beatsPerMinute, IsMetronome()}));
 }
@@ -102,6 +104,7 @@ void CTempoMarkChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) cons
 
 CTempoMarkChunk* InsertTempoMark(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id) {
   if (!transaction || !measure) return nullptr;
+  // A step that makes no mark leaves the lookup below answering null.
   (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kTempoMark, position, id));
   return dynamic_cast<CTempoMarkChunk*>(measure->FindChunkById(id));
 }

@@ -89,6 +89,7 @@ void CTempoSymbolChunk::ChangeTempo(CEditTransaction* transaction, int32_t tempo
     SetTempoValue(tempo);
     return;
   }
+  // The step names this symbol in its measure, so it applies.
   (void)transaction->Execute(std::make_unique<COpChangeTempo>(this, tempo));
 }
 

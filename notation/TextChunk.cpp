@@ -37,6 +37,7 @@ void CTextChunk::ChangeText(CEditTransaction* transaction, const CTextData& text
     return;
   }
   CEditLevel level(transaction, kCmdChangeText);
+  // The step names this text in its measure, so it applies.
   (void)transaction->Execute(std::make_unique<COpTextChangeData>(this, text));
 }
 
@@ -105,6 +106,7 @@ void CTextChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteA
   auto* copy = DynCast<CTextChunk>(target->FindChunkById(id));
   if (!copy) return;
   map.Associate(GetId(), copy);
+  // The step names the copy in its measure, so it applies.
   (void)transaction->Execute(std::make_unique<COpTextChangeData>(copy, m_text));
   copy->SetPitchPosition(transaction, GetPitchPosition());
 }
@@ -122,6 +124,7 @@ void CTextChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
 CTextChunk* InsertText(CEditTransaction* transaction, CMeasure* measure, int32_t position) {
   if (!transaction || !measure) return nullptr;
   const uint32_t id = transaction->NewObjectId();
+  // A step that makes no text leaves the lookup below answering null.
   (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kText, position, id));
   return DynCast<CTextChunk>(measure->FindChunkById(id));
 }

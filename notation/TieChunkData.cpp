@@ -27,6 +27,7 @@ void CTieChunkData::RecordStateBeforeDelete(CEditTransaction& transaction) {
   // A tie comes back with the default curve: undo gives it its own again.
   const auto& v = m_points.values;
   for (int i = 0; i < 4; ++i) {
+    // Each point is recorded from the tie while it stands, so the step applies.
     (void)transaction.Execute(std::make_unique<COpArcChangePoint>(this, i, v[static_cast<size_t>(2 * i)],
                                                                   v[static_cast<size_t>(2 * i + 1)]));
   }

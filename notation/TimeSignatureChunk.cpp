@@ -75,6 +75,7 @@ void CTimeSignatureChunk::ChangeSignature(CEditTransaction* transaction, int32_t
     SetSignature(numerator, denominator, courtesy);
     return;
   }
+  // The step names this time signature on its column, so it applies.
   (void)transaction->Execute(std::make_unique<COpTimeSignatureChg>(this, numerator, denominator, courtesy));
 }
 
@@ -120,6 +121,7 @@ bool CTimeSignatureChunk::RemoveMeasure(CSystem* column, bool deleteIfEmpty) {
     PushSystemMetre(column);
   }
   if (!deleteIfEmpty || !m_columns.empty()) return false;
+  // The bar columns it spans hold the signature together: the last one gone ends it.
   delete this;
   return true;
 }
@@ -135,6 +137,7 @@ void CTimeSignatureChunk::SortColumns() {
 bool CTimeSignatureChunk::Delete(CEditTransaction& transaction) {
   if (!GetFirstColumn()) return false;
   CEditLevel level(transaction, kCommandChangeTimeSignature);
+  // Recorded from the time signature while it stands, both steps apply.
   (void)transaction.Execute(std::make_unique<COpTimeSignatureChg>(this, m_numerator, m_denominator, m_courtesy));
   (void)transaction.Execute(std::make_unique<COpHideTimeSignature>(this, false), kCommandChunkVisibility);
   return transaction.Execute(std::make_unique<COpTimeSignatureDel>(this));
@@ -162,6 +165,7 @@ void CTimeSignatureChunk::SaveRecord(CZidWriter& writer) const {
 
 CTimeSignatureChunk* InsertTimeSignature(CEditTransaction& transaction, CSystem* column, uint32_t id) {
   if (!column) return nullptr;
+  // A step that makes no time signature leaves the lookup below answering null.
   (void)transaction.Execute(std::make_unique<COpTimeSignatureIns>(column, id));
   return column->GetTimeSignature();
 }

@@ -82,12 +82,14 @@ void CTrillChunkData::AddChord(CStemChunk* chord) {
   if (!chord) return;
   m_chords.push_back(chord);
   if (!m_twin) return;
+  // The answer only tells which side of the link made it.
   for (CMidiNote* note : ChordMidiNotes(chord)) (void)m_twin->AddNote(note);
   TellTwin(chord);
 }
 
 void CTrillChunkData::RemoveChord(const CStemChunk* chord) {
   if (std::erase(m_chords, chord) == 0 || !m_twin) return;
+  // The answer only tells which side of the link undid it.
   for (CMidiNote* note : ChordMidiNotes(chord)) (void)m_twin->RemoveNote(note);
   TellTwin(chord);
 }
@@ -137,6 +139,7 @@ void CTrillChunkData::UpdateMidiTwin() {
   if (!m_twin) return;
   m_twin->RemoveAllNotes();
   for (const CStemChunk* chord : m_chords) {
+    // The answer only tells which side of the link made it.
     for (CMidiNote* note : ChordMidiNotes(chord)) (void)m_twin->AddNote(note);
   }
   m_twin->MarkMeasuresChanged();
@@ -157,8 +160,10 @@ void CTrillChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkDa
   if (!trill) return;
   CLongChunkData::CopyFrom(transaction, other);
   if (IsRecording(transaction)) {
+    // The steps name this trill on its staff, so they apply.
     (void)transaction->Execute(std::make_unique<COpTrillChangeValue>(this, trill->GetValue()));
     if (m_accidental != trill->m_accidental) {
+      // The step names this trill on its staff, so it applies.
       (void)transaction->Execute(std::make_unique<COpTrillChangeAccdt>(this, trill->m_accidental));
     }
   } else {
@@ -171,10 +176,12 @@ bool CTrillChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteTrill);
   if (IsRecording(transaction)) {
+    // The step names this trill on its staff, so it applies.
     (void)ChangeAccidental(transaction, 0);
     ChangeVoice(transaction, -1);
     ChangeVisibility(transaction, false);
     ChangeBasePitch(transaction, kDefaultBasePitch);
+    // The step names this trill on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpTrillChangeValue>(this, GetValue()));
   }
   return DeleteWithMarkers(transaction);

@@ -75,6 +75,7 @@ void CTupletChunkData::SetNumbers(int32_t actual, int32_t normal, const std::str
 void CTupletChunkData::ChangeNumbers(CEditTransaction* transaction, int32_t actual, int32_t normal,
                                      const std::string& text) {
   if (IsRecording(transaction)) {
+    // The step names this tuplet on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpTupletSetData>(this, actual, normal, text));
   } else {
     SetNumbers(actual, normal, text);
@@ -122,6 +123,7 @@ void CTupletChunkData::SetHeight(int32_t index, int32_t value) {
 
 void CTupletChunkData::ChangeHeight(CEditTransaction* transaction, int32_t index, int32_t value) {
   if (IsRecording(transaction)) {
+    // The step names this tuplet on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpTupletParam>(this, index, value));
   } else {
     SetHeight(index, value);
@@ -380,6 +382,7 @@ bool CTupletChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t fla
   for (CLongChunkEnd* marker : {GetStartMarker(), GetEndMarker()}) {
     if (!marker || !marker->GetMeasure()) continue;
     if (IsRecording(transaction)) {
+      // The step names a marker that stands in its measure, so it applies.
       (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(marker));
     } else {
       (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it
@@ -432,6 +435,7 @@ CLongChunkEnd* AddMarker(CMeasure* measure, uint32_t tag, uint32_t id, uint32_t 
 // again: undo removes it whole, redo brings it back whole.
 void RecordMadeMarker(CEditTransaction& transaction, CLongChunkEnd* marker) {
   std::unique_ptr<COperation> make = COpMeasureChunkDel(marker).CreateInverse();
+  // The marker stands in its measure: it leaves it and is deleted.
   (void)marker->Detach(marker->GetMeasure(), true, nullptr);
   (void)transaction.Execute(std::move(make));
 }
@@ -460,6 +464,7 @@ CTupletChunkData* CreateTupletSpan(CEditTransaction* transaction, CMeasure* star
   CLongChunkEnd* start = AddMarker(startMeasure, CTupletChunkData::kStartTag, startId, id, startPosition);
   CLongChunkEnd* end = AddMarker(endMeasure, CTupletChunkData::kEndTag, endId, id, endPosition);
   if (!start || !end) {
+    // Made without a transaction, the half-made tuplet goes at once.
     (void)tuplet->DeleteUndoable(nullptr, 0);
     return nullptr;
   }

@@ -50,6 +50,7 @@ CTupletChunkData* CTupletChunkData::CreateFromSelection(CStaff* staff, CEditTran
   CMeasure* end = MapPastedMarker(*GetEndMarker(), map, shift, endPosition);
   if (!start || !end) return copy;
   if (start == end && endPosition < startPosition) endPosition = CMeasureChunk::kMaxPosition;
+  // Fresh ids in measures of the score: both markers are made.
   (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, start, kStartTag, ++*counter, startPosition));
   (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, end, kEndTag, ++*counter, endPosition));
   map.Associate(GetId(), copy);

@@ -34,6 +34,7 @@ bool CMidiPlaybackWindow::StopNotePreview() {
 
 void CMidiPlaybackWindow::StopPreviewOfModel(const CMidi* model) {
   const CMidiInstrument* instrument = m_previewNote ? m_previewNote->GetInstrument() : nullptr;
+  // Only a preview that plays is stopped; none playing is nothing to stop.
   if (instrument && instrument->GetMidi() == model) (void)StopNotePreview();
 }
 
@@ -59,8 +60,10 @@ bool CMidiPlaybackWindow::PlayNotePreview(int32_t pitch, int32_t duration, CMidi
     m_previewNote->SetInstrument(instrument);
     if (CPlaybackChannelAllocator* allocator = m_engine.GetPlaybackAllocator()) {
       if (CMidi* model = instrument->GetMidi()) {
+        // An instrument without a free channel plays on the one it has.
         (void)allocator->RegisterMidi(model);
       } else {
+        // An instrument without a free channel plays on the one it has.
         (void)allocator->RegisterInstrument(instrument);
       }
     }

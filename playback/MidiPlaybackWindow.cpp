@@ -138,6 +138,7 @@ void CMidiPlaybackWindow::OnInputEvent() {
   if (m_player) m_player->OnInput();
 }
 
+// The start state is sent again when playing begins.
 void CMidiPlaybackWindow::Attach(CMidiPlayer* player) { (void)AttachPlayer(dynamic_cast<CMidiPlayerEngine*>(player)); }
 
 bool CMidiPlaybackWindow::AttachPlayer(CMidiPlayerEngine* player) {

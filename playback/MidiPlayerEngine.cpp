@@ -43,6 +43,7 @@ CMidiPlayerEngine::~CMidiPlayerEngine() {
 void CMidiPlayerEngine::Prepare() {
   m_prepared = true;
   Rewind();
+  // An instrument without a free channel plays on the one it has.
   if (m_model) (void)m_model->CheckInstrumentChannels();
 }
 

@@ -55,6 +55,7 @@ void CMidiPlayerEngine::ResetSound() {
 
 void CMidiPlayerEngine::PrepareToPlay() {
   if (!m_model) return;
+  // An instrument without a free channel plays on the one it has.
   (void)SendStartState();
   m_rewound = 0;
   m_loop = m_model->IsLoop() ? 1 : 0;

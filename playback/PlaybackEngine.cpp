@@ -23,6 +23,7 @@ std::unique_ptr<CMidiPlayer> CPlaybackEngine::CreatePlayer(CMidi* root) {
 }
 
 void CPlaybackEngine::SendLibraryMessage(uint32_t word, uint32_t parameter) {
+  // A message the library cannot send is dropped, as a device drops it.
   (void)m_library.MidiMessage(word, parameter);
 }
 

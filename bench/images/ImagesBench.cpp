@@ -35,8 +35,9 @@ constexpr int kWidth = 2550;
 constexpr int kHeight = 3300;
 
 // A page of music: twelve staves with note heads and stems, ink as set bits.
-TImageRec* DrawPage() {
-  TImageRec* page = ImageNewBilevel(kHeight, kWidth);
+TImageRecPtr DrawPage() {
+  TImageRecPtr owner(ImageNewBilevel(kHeight, kWidth));
+  TImageRec* page = owner.get();
   Must(ImageFillBits(page, 0, 0, kWidth, kHeight, 0));
   ImageSetXDpi(page, 300);
   ImageSetYDpi(page, 300);
@@ -50,19 +51,19 @@ TImageRec* DrawPage() {
       Must(ImageFillBits(page, x + 23, y - 70, 3, 80, 1));
     }
   }
-  return page;
+  return owner;
 }
 
 struct TPage {
   std::string path;
+  TImageRecPtr bilevelPage;
+  TImageRecPtr greyPage;
   TImageRec* bilevel;
   TImageRec* grey;
 
-  TPage() {
-    bilevel = DrawPage();
+  TPage() : bilevelPage(DrawPage()), greyPage(ImageNew()), bilevel(bilevelPage.get()), grey(greyPage.get()) {
     path = (std::filesystem::temp_directory_path() / ("images_bench_" + std::to_string(::getpid()) + ".tif")).string();
     Must(SaveImageTiff(path.c_str(), bilevel, kFormatTiffGroup4));
-    grey = ImageNew();
     Must(ImageBilevelToGrey(grey, bilevel));
     // Scanner-like paper: not quite white, with some noise.
     std::mt19937 random(3);
@@ -71,11 +72,7 @@ struct TPage {
       for (int x = 0; x < kWidth; ++x) row[x] = static_cast<uint8_t>(row[x] ? 200 + random() % 40 : 20 + random() % 60);
     }
   }
-  ~TPage() {
-    ImageFree(bilevel);
-    ImageFree(grey);
-    std::filesystem::remove(path);
-  }
+  ~TPage() { std::filesystem::remove(path); }
 };
 
 TPage& Page() {
@@ -87,9 +84,8 @@ void BM_LoadGroup4Page(benchmark::State& state) {
   const std::string& path = Page().path;
   for (auto _ : state) {
     int code = 0;
-    TImageList* pages = LoadImageFile(path.c_str(), &code);
-    benchmark::DoNotOptimize(pages);
-    ImageListFree(pages);
+    const TImageListPtr pages(LoadImageFile(path.c_str(), &code));
+    benchmark::DoNotOptimize(pages.get());
   }
 }
 BENCHMARK(BM_LoadGroup4Page)->Unit(benchmark::kMillisecond);
@@ -118,8 +114,8 @@ BENCHMARK(BM_AutoThreshold)->Unit(benchmark::kMillisecond);
 void BM_Threshold(benchmark::State& state) {
   for (auto _ : state) {
     TImageRec out{};
+    const TImageBlockGuard outBlock(&out);
     benchmark::DoNotOptimize(ImageThreshold(&out, Page().grey, 128));
-    ImageRelease(&out);
   }
 }
 BENCHMARK(BM_Threshold)->Unit(benchmark::kMillisecond);
@@ -128,8 +124,8 @@ void BM_Rotate(benchmark::State& state) {
   const double degrees = static_cast<double>(state.range(0)) / 10;
   for (auto _ : state) {
     TImageRec out{};
+    const TImageBlockGuard outBlock(&out);
     benchmark::DoNotOptimize(Rotate(&out, Page().bilevel, degrees));
-    ImageRelease(&out);
   }
 }
 BENCHMARK(BM_Rotate)->Arg(900)->Arg(1800)->Arg(15)->Unit(benchmark::kMillisecond);
@@ -137,30 +133,28 @@ BENCHMARK(BM_Rotate)->Arg(900)->Arg(1800)->Arg(15)->Unit(benchmark::kMillisecond
 void BM_RotateGrey(benchmark::State& state) {
   for (auto _ : state) {
     TImageRec out{};
+    const TImageBlockGuard outBlock(&out);
     benchmark::DoNotOptimize(Rotate(&out, Page().grey, 1.5));
-    ImageRelease(&out);
   }
 }
 BENCHMARK(BM_RotateGrey)->Unit(benchmark::kMillisecond);
 
 void BM_ShearRotate(benchmark::State& state) {
   TImageRec copy{};
+  const TImageBlockGuard copyBlock(&copy);
   Must(ImageCopy(&copy, Page().bilevel));
   for (auto _ : state) benchmark::DoNotOptimize(ImageShearRotate(&copy, 0.5, 1));
-  ImageRelease(&copy);
 }
 BENCHMARK(BM_ShearRotate)->Unit(benchmark::kMillisecond);
 
 void BM_EstimateSkew(benchmark::State& state) {
-  TImageRec copy{};
-  Must(ImageCopy(&copy, Page().bilevel));
-  Must(Invert(&copy));
-  TImageRec* handle = &copy;
+  TImageRecPtr copy(ImageNew());
+  Must(ImageCopy(copy.get(), Page().bilevel));
+  Must(Invert(copy.get()));
   for (auto _ : state) {
     int spacing = 0;
-    benchmark::DoNotOptimize(EstimateSkew(&handle, 1, &spacing, 300));
+    benchmark::DoNotOptimize(EstimateSkew(&copy, 1, &spacing, 300));
   }
-  ImageRelease(&copy);
 }
 BENCHMARK(BM_EstimateSkew)->Unit(benchmark::kMillisecond);
 

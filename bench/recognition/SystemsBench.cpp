@@ -78,20 +78,15 @@ void BM_AnalysePage(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalysePage)->Unit(benchmark::kMillisecond);
 
-// The drawn page as an image-library record: a set bit is ink.
-struct RecordDeleter {
-  void operator()(TImageRec* r) const { ImageFree(r); }
-};
-using RecordPtr = std::unique_ptr<TImageRec, RecordDeleter>;
-
 // The turned set: page k is turned by one of eight angles of 1 to 4 degrees.
 double TurnOfPage(int page) {
   constexpr double kTurns[] = {1.0, -1.5, 2.0, -2.5, 3.0, -3.5, 4.0, -4.0};
   return kTurns[page % 8];
 }
 
-RecordPtr DrawRecord(double turn = kTurn) {
-  RecordPtr record(ImageNew());
+// The drawn page as an image-library record: a set bit is ink.
+TImageRecPtr DrawRecord(double turn = kTurn) {
+  TImageRecPtr record(ImageNew());
   if (ImageCreate(record.get(), kHeight, kWidth, kPixelBilevel) != kImageOk) return nullptr;
   std::fill_n(record->bits, static_cast<size_t>(record->stride) * kHeight, 0);
   TImageRec* r = record.get();
@@ -103,10 +98,10 @@ RecordPtr DrawRecord(double turn = kTurn) {
 }
 
 // records holds one page, or one for each page.
-void AddPages(CRecogList& list, const std::vector<RecordPtr>& records) {
+void AddPages(CRecogList& list, std::vector<TImageRecPtr>& records) {
   for (int page = 1; page <= kPages; ++page) {
     CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("bench.tif", page));
-    TImageRec* cell = records[static_cast<size_t>(page - 1) % records.size()].get();
+    TImageRecPtr& cell = records[static_cast<size_t>(page - 1) % records.size()];
     if (item->GetLoaderImage().SetImageFromHandle(&cell) != kImageOk) std::abort();
     item->GetLoaderImage().Normalize();
     item->PrepareImages();
@@ -122,7 +117,7 @@ void AddPages(CRecogList& list, const std::vector<RecordPtr>& records) {
 void BM_RecognisePages(benchmark::State& state) {
   const int workers =
       state.range(0) > 0 ? static_cast<int>(state.range(0)) : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<RecordPtr> records;
+  std::vector<TImageRecPtr> records;
   if (state.range(1)) {
     for (int page = 0; page < 8; ++page) records.push_back(DrawRecord(TurnOfPage(page)));
   } else {

@@ -27,9 +27,11 @@ std::unique_ptr<CScore> MakeScore(int bars) {
   // Without a document there is no id counter: the staves take ids of their
   // own, the rest 0, which pagination never looks up.
   for (int32_t s = grid->GetStaffCount(); s < kStaves; ++s) {
+    // The staff is found again by index; the pointer is not needed here.
     (void)grid->CreateStaffAt(static_cast<uint32_t>(100 + s), kRegularStaff, s);
     grid->CreateMeasuresForStaff(s, nullptr);
   }
+  // The loop counts the columns; the new one is not needed here.
   while (grid->GetSystemCount() < bars) (void)grid->AppendNewSystem(grid->GetSystemCount(), 8000, kBarlineSingle);
   for (int c = 0; c < bars; ++c) {
     CSystem* column = grid->GetSystem(c);

@@ -62,6 +62,7 @@ bool COpArpeggioIns::Apply() {
   auto* column = ResolveOwnPath() ? DynCast<CVerticalEventChunk>(GetPathChunk(kPathChunk)) : nullptr;
   // The column keeps one arpeggio.
   if (!column || column->GetArpeggio()) return false;
+  // The column was checked to hold none, so it takes the arpeggio.
   (void)column->SetArpeggio(std::make_unique<CArpeggioChunk>(m_ids[kPathChild], m_direction));
   column->GetArpeggio()->UpdateMidi();
   return true;

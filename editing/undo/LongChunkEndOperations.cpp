@@ -80,5 +80,6 @@ std::unique_ptr<COperation> COpLongChunkEndDel::CreateInverse() const {
 }
 
 void DeleteLongChunkEndDirect(CLongChunkEnd* marker) {
+  // The marker is in that measure, so it leaves it and is deleted.
   if (marker && marker->GetMeasure()) (void)marker->Detach(marker->GetMeasure(), true, nullptr);
 }

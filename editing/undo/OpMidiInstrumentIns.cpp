@@ -20,6 +20,7 @@ bool COpMidiInstrumentIns::Apply() {
   instrument->SetChannel(static_cast<uint8_t>(m_output.channel));
   instrument->SetPercussion(m_output.percussion ? 1 : 0);
   instrument->SetNativePlayerFlag(m_output.nativePlayer ? 1 : 0);
+  // The set is found again by the instrument's id; the pointer is not needed here.
   (void)set->AddInstrument(std::move(instrument));
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageConvert.h"
@@ -44,12 +45,9 @@ TGearRect Offset(TGearRect r, int dx, int dy) { return {r.left + dx, r.top + dy,
 // Appends a copy of the page to the pages of an existing file and writes them
 // all; -1 when anything fails.
 int AppendAndSave(const char* path, TImageList* pages, const TImageRec* page, int formatCode) {
-  TImageRec copy{};
-  if (ImageCopy(&copy, page) != kImageOk) return kImageErrGeneral;
-  if (ImageListAdd(pages, &copy) != kImageOk) {
-    ImageRelease(&copy);
-    return kImageErrGeneral;
-  }
+  TImageRecPtr copy(ImageNew());
+  if (!copy || ImageCopy(copy.get(), page) != kImageOk) return kImageErrGeneral;
+  if (ImageListTake(pages, std::move(copy)) != kImageOk) return kImageErrGeneral;
   return SaveImageList(path, pages, formatCode);
 }
 
@@ -57,16 +55,11 @@ int AppendAndSave(const char* path, TImageList* pages, const TImageRec* page, in
 
 CGear::CGear() : m_handle(&m_image) {}
 
-CGear::~CGear() {
-  ImageFree(m_image);
-  ImageFree(m_reduced);
-}
+CGear::~CGear() = default;
 
 void CGear::FreeImages() {
-  ImageFree(m_image);
-  ImageFree(m_reduced);
-  m_image = nullptr;
-  m_reduced = nullptr;
+  m_image.reset();
+  m_reduced.reset();
   m_status = 0;
 }
 
@@ -76,18 +69,17 @@ int CGear::LoadPage(const char* path, int page, int ask) {
   } else {
     FreeImages();
     int formatCode = 0;
-    TImageList* pages = LoadImageFileBilevel(path, &formatCode, ask);
+    const TImageListPtr pages(LoadImageFileBilevel(path, &formatCode, ask));
     if (!pages) {
       m_status = kImageErrNotPages;
     } else if (page < 1 || page > pages->count) {
       m_status = kImageErrPageMissing;
     } else {
-      const TImageRec* source = ImageListGet(pages, page - 1);
-      m_image = ImageCrop(source, 0, 0, ImageGetWidth(source), ImageGetHeight(source));
-      if (m_image) Normalize();
+      const TImageRec* source = ImageListGet(pages.get(), page - 1);
+      m_image.reset(ImageCrop(source, 0, 0, ImageGetWidth(source), ImageGetHeight(source)));
+      if (m_image.get()) Normalize();
       m_status = m_image ? 0 : kImageErrGeneral;
     }
-    ImageListFree(pages);
   }
   MakeReducedCopy();
   return m_status;
@@ -95,32 +87,29 @@ int CGear::LoadPage(const char* path, int page, int ask) {
 
 int CGear::SetImageFromHandle(TImageHandle handle) {
   if (m_image && m_image->bits) FreeImages();
-  const TImageRec* source = handle ? *handle : nullptr;
+  const TImageRec* source = handle ? handle->get() : nullptr;
   if (!source) return m_status = kImageErrGeneral;
-  m_image = ImageNew();
-  if (!m_image || ImageCopy(m_image, source) != kImageOk) {
-    ImageFree(m_image);
-    m_image = nullptr;
+  TImageRecPtr copy(ImageNew());
+  if (!copy || ImageCopy(copy.get(), source) != kImageOk) {
+    m_image.reset();
     return m_status = kImageErrGeneral;
   }
-  CopyFirstTwoEntries(source, m_image);
+  m_image = std::move(copy);
+  CopyFirstTwoEntries(source, m_image.get());
   return m_status = 0;
 }
 
 void CGear::TakeImage(TImageHandle cell) {
-  TImageRec* record = cell ? *cell : nullptr;
-  if (record != m_image) {
+  if (cell != &m_image) {
     FreeImages();
-    m_image = record;
+    if (cell) m_image = std::move(*cell);
   }
   RecalcRects();
 }
 
-TImageRec* CGear::DetachImage() {
-  TImageRec* record = m_image;
-  m_image = nullptr;
-  ImageFree(m_reduced);
-  m_reduced = nullptr;
+TImageRecPtr CGear::DetachImage() {
+  TImageRecPtr record = std::move(m_image);
+  m_reduced.reset();
   RecalcRects();
   return record;
 }
@@ -135,19 +124,18 @@ void CGear::CopyFrom(const CGear& other) {
 
 int CGear::Save(const char* path, int formatCode, int append) {
   if (!m_image || !path) return m_status = kImageErrGeneral;
-  ImageInvertNoStatus(m_image);
-  TImageList* pages = append > 0 && std::filesystem::exists(path) ? LoadTiffFileBilevel(path, 0) : nullptr;
-  const int written = pages ? AppendAndSave(path, pages, m_image, formatCode)
-                            : SaveImageTiff(path, m_image, formatCode);
-  ImageListFree(pages);
-  ImageInvertNoStatus(m_image);
+  ImageInvertNoStatus(m_image.get());
+  const TImageListPtr pages(append > 0 && std::filesystem::exists(path) ? LoadTiffFileBilevel(path, 0) : nullptr);
+  const int written = pages ? AppendAndSave(path, pages.get(), m_image.get(), formatCode)
+                            : SaveImageTiff(path, m_image.get(), formatCode);
+  ImageInvertNoStatus(m_image.get());
   return m_status = written == kImageOk ? 0 : kImageErrGeneral;
 }
 
 void CGear::RecalcRects() {
-  if (!m_image) return;
-  const int w = ImageGetWidth(m_image);
-  const int h = ImageGetHeight(m_image);
+  if (!m_image.get()) return;
+  const int w = ImageGetWidth(m_image.get());
+  const int h = ImageGetHeight(m_image.get());
   m_imageRect.right = m_imageRect.left + w;
   m_imageRect.bottom = m_imageRect.top + h;
   m_displayRect.right = m_displayRect.left + w * m_zoom / 100;
@@ -155,21 +143,20 @@ void CGear::RecalcRects() {
 }
 
 void CGear::SetZoom(int zoom) {
-  if (!m_image) return;
-  if (zoom == m_zoom && m_reduced) return;
+  if (!m_image.get()) return;
+  if (zoom == m_zoom && m_reduced.get()) return;
   m_zoom = zoom;
   RecalcRects();
   MakeReducedCopy();
 }
 
 int CGear::SetDisplayRect(const TGearRect& rect, int dx, int dy) {
-  if (rect.IsEmpty() || !m_image) return m_status = kImageErrGeneral;
+  if (rect.IsEmpty() || !m_image.get()) return m_status = kImageErrGeneral;
   m_displayRect = Offset(rect, dx, dy);
-  m_zoom = rect.Width() * 100 / ImageGetWidth(m_image);
+  m_zoom = rect.Width() * 100 / ImageGetWidth(m_image.get());
   // A reduced copy of the old size would be drawn at the new one: the next
   // paint makes a fitting copy.
-  ImageFree(m_reduced);
-  m_reduced = nullptr;
+  m_reduced.reset();
   return m_status = 0;
 }
 
@@ -183,9 +170,9 @@ int CGear::FitToWindow(const IGearWindow& window, TGearRect* rect, int* zoom) {
   const TGearRect client = window.GetClientRect();
   const int cw = client.Width();
   const int ch = client.Height();
-  if (cw <= 0 || ch <= 0 || !m_image) return m_status = kImageErrGeneral;
-  const int w = ImageGetWidth(m_image);
-  const int h = ImageGetHeight(m_image);
+  if (cw <= 0 || ch <= 0 || !m_image.get()) return m_status = kImageErrGeneral;
+  const int w = ImageGetWidth(m_image.get());
+  const int h = ImageGetHeight(m_image.get());
   const double pageAspect = static_cast<double>(w) / h;
   const double clientAspect = static_cast<double>(cw) / ch;
   double scale = 0;
@@ -207,16 +194,15 @@ int CGear::FitToWindow(const IGearWindow& window, TGearRect* rect, int* zoom) {
 }
 
 void CGear::MakeReducedCopy() {
-  ImageFree(m_reduced);
-  m_reduced = nullptr;
-  if (!m_image || m_zoom >= 100 || ImageGetType(m_image) != kPixelBilevel) return;
-  m_reduced = ImageScaleBilevel(m_image, m_displayRect.Width(), m_displayRect.Height(), kReducedThreshold);
+  m_reduced.reset();
+  if (!m_image || m_zoom >= 100 || ImageGetType(m_image.get()) != kPixelBilevel) return;
+  m_reduced.reset(ImageScaleBilevel(m_image.get(), m_displayRect.Width(), m_displayRect.Height(), kReducedThreshold));
 }
 
 int CGear::Paint(IGearCanvas& canvas, int zoom, bool anchor) {
-  if (!m_image) return m_status = kImageErrGeneral;
-  const int w = ImageGetWidth(m_image);
-  const int h = ImageGetHeight(m_image);
+  if (!m_image.get()) return m_status = kImageErrGeneral;
+  const int w = ImageGetWidth(m_image.get());
+  const int h = ImageGetHeight(m_image.get());
   double hScale = zoom / 100.0, vScale = zoom / 100.0;
   if (zoom == -1) {
     hScale = static_cast<double>(m_displayRect.Width()) / w;
@@ -232,17 +218,17 @@ int CGear::Paint(IGearCanvas& canvas, int zoom, bool anchor) {
     area = {static_cast<int>(m_imageRect.left * hScale), static_cast<int>(m_imageRect.top * vScale),
             static_cast<int>(m_imageRect.right * hScale), static_cast<int>(m_imageRect.bottom * vScale)};
   }
-  if (zoom < 100 && !m_reduced) MakeReducedCopy();
+  if (zoom < 100 && !m_reduced.get()) MakeReducedCopy();
 
-  if (zoom < 100 && m_rop == kRopSourceCopy && m_reduced) {
-    CopyFirstTwoEntries(m_image, m_reduced);
+  if (zoom < 100 && m_rop == kRopSourceCopy && m_reduced.get()) {
+    CopyFirstTwoEntries(m_image.get(), m_reduced.get());
     int sx = area.left, sy = area.top;
     if (anchor) {
-      sx = std::max(0, std::min(sx, ImageGetWidth(m_reduced) - area.Width()));
-      sy = std::max(0, std::min(sy, ImageGetHeight(m_reduced) - area.Height()));
+      sx = std::max(0, std::min(sx, ImageGetWidth(m_reduced.get()) - area.Width()));
+      sy = std::max(0, std::min(sy, ImageGetHeight(m_reduced.get()) - area.Height()));
     }
     canvas.SetBitsToDevice(m_displayRect.left + area.left, m_displayRect.top + area.top, area.Width(),
-                           area.Height(), *m_reduced, sx, sy);
+                           area.Height(), *m_reduced.get(), sx, sy);
     if (m_displayRect.left <= 0 && m_displayRect.top <= 0) {
       canvas.FillBlack({area.left - kBlackBorder, area.top, area.left, area.bottom});
       canvas.FillBlack({area.left, area.top - kBlackBorder, area.right, area.top});
@@ -250,7 +236,7 @@ int CGear::Paint(IGearCanvas& canvas, int zoom, bool anchor) {
   } else if (hScale > 0 && vScale > 0) {
     const TGearRect source{static_cast<int>(area.left / hScale), static_cast<int>(area.top / vScale),
                            static_cast<int>(area.right / hScale), static_cast<int>(area.bottom / vScale)};
-    canvas.StretchBits(area, *m_image, source, m_rop);
+    canvas.StretchBits(area, *m_image.get(), source, m_rop);
   }
   return m_status = 0;
 }
@@ -263,34 +249,34 @@ int CGear::SetColors(int mode, int inkColor, int paperColor) {
 }
 
 int CGear::GetImageInfo(int* width, int* height, int* bitsPerPixel) {
-  if (!m_image) return m_status = kImageErrGeneral;
-  if (width) *width = ImageGetWidth(m_image);
-  if (height) *height = ImageGetHeight(m_image);
-  if (bitsPerPixel) *bitsPerPixel = ImageGetBitCount(m_image);
+  if (!m_image.get()) return m_status = kImageErrGeneral;
+  if (width) *width = ImageGetWidth(m_image.get());
+  if (height) *height = ImageGetHeight(m_image.get());
+  if (bitsPerPixel) *bitsPerPixel = ImageGetBitCount(m_image.get());
   return m_status = 0;
 }
 
 int CGear::GetSizeAndDepth(TGearSize* size) const {
-  if (!m_image) return 0;
-  if (size) *size = {ImageGetWidth(m_image), ImageGetHeight(m_image)};
-  return ImageGetBitCount(m_image);
+  if (!m_image.get()) return 0;
+  if (size) *size = {ImageGetWidth(m_image.get()), ImageGetHeight(m_image.get())};
+  return ImageGetBitCount(m_image.get());
 }
 
 TBitmapInfoHeader* CGear::GetHeader() const { return m_image ? m_image->header : nullptr; }
 uint8_t* CGear::GetBits() const { return m_image ? m_image->bits : nullptr; }
 
 bool CGear::IsBilevelUncompressed() const {
-  return m_image && ImageGetBitCount(m_image) <= 1 && m_image->header->biCompression == 0;
+  return m_image && ImageGetBitCount(m_image.get()) <= 1 && m_image->header->biCompression == 0;
 }
 
 int CGear::Rotate(double degrees, int exact) {
-  if (!m_image) return m_status = kImageErrGeneral;
+  if (!m_image.get()) return m_status = kImageErrGeneral;
   TRgbQuad saved[2] = {};
   const bool keep = PaletteEntryCount(m_image->header) >= 2;
-  if (keep) std::copy_n(ImageGetPalette(m_image), 2, saved);
+  if (keep) std::copy_n(ImageGetPalette(m_image.get()), 2, saved);
   const int status = GearRotate(m_handle, degrees, exact);
   // An exact turn builds a new record with the library's palette.
-  if (keep && PaletteEntryCount(m_image->header) >= 2) std::copy_n(saved, 2, ImageGetPalette(m_image));
+  if (keep && PaletteEntryCount(m_image->header) >= 2) std::copy_n(saved, 2, ImageGetPalette(m_image.get()));
   RecalcRects();
   MakeReducedCopy();
   return m_status = status;

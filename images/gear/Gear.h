@@ -6,10 +6,7 @@
 #include <cstdint>
 
 #include "images/gear/GearCanvas.h"
-
-struct TBitmapInfoHeader;
-struct TImageRec;
-using TImageHandle = TImageRec**;
+#include "images/library/ImageRec.h"
 
 struct TGearSize {
   int32_t cx = 0;
@@ -32,13 +29,12 @@ class CGear {
   [[nodiscard]] int LoadPage(const char* path, int page, int ask);
   // The page becomes a copy of the handle's record; -1 for a null handle.
   [[nodiscard]] int SetImageFromHandle(TImageHandle handle);
-  // The record the cell points to becomes the page without a copy (no page
-  // for a null cell); the page held before is freed. The caller clears the
-  // cell when it must not free the record itself.
+  // The record the cell owns becomes the page without a copy, and the cell is
+  // left empty (no page for a null cell); the page held before is freed.
   void TakeImage(TImageHandle cell);
-  // The page leaves the object unfreed, for the caller to own (TakeImage hands
-  // it back); the reduced copy is freed. Null without a page.
-  [[nodiscard]] TImageRec* DetachImage();
+  // The page leaves the object for the caller to own (TakeImage hands it
+  // back); the reduced copy is freed. Null without a page.
+  [[nodiscard]] TImageRecPtr DetachImage();
   // The other's page, zoom and rectangles.
   void CopyFrom(const CGear& other);
   // Writes the page with ink as set bits. With append > 0 and an existing
@@ -76,8 +72,8 @@ class CGear {
 
   int GetStatus() const { return m_status; }
   int GetZoom() const { return m_zoom; }
-  TImageRec* GetImage() const { return m_image; }
-  TImageRec* GetReduced() const { return m_reduced; }
+  TImageRec* GetImage() const { return m_image.get(); }
+  TImageRec* GetReduced() const { return m_reduced.get(); }
   TImageHandle GetHandle() const { return m_handle; }
   int GetInkColor() const { return m_inkColor; }
   int GetPaperColor() const { return m_paperColor; }
@@ -90,8 +86,8 @@ class CGear {
  private:
   int m_status = 0;
   int m_zoom = 100;
-  TImageRec* m_image = nullptr;
-  TImageRec* m_reduced = nullptr;
+  TImageRecPtr m_image;
+  TImageRecPtr m_reduced;
   TImageHandle m_handle;
   int m_inkColor = 0;
   int m_paperColor = 0xFFFFFF;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "images/library/BmpFile.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr double kMetresPerInch = 0.0254;
 
-TImageRec* RecordOf(TImageHandle handle) { return handle ? *handle : nullptr; }
+TImageRec* RecordOf(TImageHandle handle) { return handle ? handle->get() : nullptr; }
 
 // Pixels per metre for a resolution given as numerator / denominator in a unit.
 // A zero denominator, or a value no header can hold, is an unknown resolution.
@@ -42,32 +43,29 @@ double DpiOfPpm(int32_t ppm) {
 
 int GearNew(int height, int width, const TBitmapInfoHeader* packedBitmap, TImageHandle* out) {
   if (!out) return kImageErrGeneral;
-  auto* cell = new (std::nothrow) TImageRec*(nullptr);
+  std::unique_ptr<TImageRecPtr> cell(new (std::nothrow) TImageRecPtr);
   if (!cell) return kImageErrGeneral;
   if (packedBitmap) {
     const int bits = packedBitmap->biBitCount;
     const size_t rowBytes = ((static_cast<size_t>(bits) * static_cast<size_t>(packedBitmap->biWidth) + 31) / 32) * 4;
     const size_t size = packedBitmap->biSize + 4 * static_cast<size_t>(PaletteEntryCount(packedBitmap)) +
                         rowBytes * static_cast<size_t>(packedBitmap->biHeight);
-    *cell = packedBitmap->biWidth > 0 && packedBitmap->biHeight > 0
-                ? ImageNewFromDibHandle(reinterpret_cast<const uint8_t*>(packedBitmap), size)
-                : nullptr;
+    if (packedBitmap->biWidth > 0 && packedBitmap->biHeight > 0) {
+      cell->reset(ImageNewFromDibHandle(reinterpret_cast<const uint8_t*>(packedBitmap), size));
+    }
   } else {
-    *cell = ImageNewBilevel(height, width);
+    cell->reset(ImageNewBilevel(height, width));
   }
-  if (!*cell) {
-    delete cell;
-    return kImageErrGeneral;
-  }
+  if (!*cell) return kImageErrGeneral;
   // The cell holds a record: normalising it cannot fail.
-  (void)GearNormalizeBilevel(cell, nullptr);
-  *out = cell;
+  (void)GearNormalizeBilevel(cell.get(), nullptr);
+  *out = cell.release();
   return kImageOk;
 }
 
 int GearFree(TImageHandle* handle) {
   if (!handle || !*handle) return kImageErrGeneral;
-  ImageFree(**handle);
+  // The cell owns its record: deleting it frees both.
   delete *handle;
   *handle = nullptr;
   return kImageOk;
@@ -145,6 +143,7 @@ int GearRotate(TImageHandle handle, double degrees, int exact) {
   // A page of a type that cannot invert is refused by the rotation as well.
   (void)Invert(record);
   const int status = ImageRotateInPlace(record, 360 - std::trunc(degrees));
+  // The first inversion succeeded, so this one does too.
   (void)Invert(record);
   return status == kImageOk ? kImageOk : kImageErrGeneral;
 }
@@ -192,9 +191,8 @@ int DpiToPpmInt(double dpi) { return static_cast<int>(DpiToPpm(dpi)); }
 
 int CountImagePages(const char* path, int* count) {
   int formatCode = 0;
-  TImageList* pages = LoadImageFileBilevel(path, &formatCode, 0);
+  const TImageListPtr pages(LoadImageFileBilevel(path, &formatCode, 0));
   if (!pages) return formatCode == kFormatBmpCompressed ? kImageErrCompressedBmp : kImageErrGeneral;
   if (count) *count = pages->count;
-  ImageListFree(pages);
   return kImageOk;
 }

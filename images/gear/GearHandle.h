@@ -1,14 +1,12 @@
 #pragma once
-// Functions on image handles (the address of a cell holding a record pointer),
+// Functions on image handles (the address of a cell owning a record),
 // the form in which scanned pages and previews travel. Inside a page-image
 // object and behind a handle, a bilevel page keeps its background as set bits.
 // Each returns -1 for a null handle or a handle without a record unless stated.
 
 #include <cstdint>
 
-struct TBitmapInfoHeader;
-struct TImageRec;
-using TImageHandle = TImageRec**;
+#include "images/library/ImageRec.h"
 
 // A stand-alone cell with a new record: a copy of the packed bitmap at header
 // when given, else an uninitialised bilevel page of the given size. The page is

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "images/library/ImageConvert.h"
@@ -77,15 +78,10 @@ TImageRec* RecordFromBmp(const std::vector<uint8_t>& bytes, TBitmapInfoHeader in
   return record;
 }
 
-TImageList* SinglePageList(TImageRec* record) {
-  TImageList* list = ImageListNew();
-  if (list && ImageListAdd(list, record) == kImageOk) {
-    std::free(record);
-    return list;
-  }
-  ImageListFree(list);
-  ImageFree(record);
-  return nullptr;
+TImageList* SinglePageList(TImageRecPtr record) {
+  TImageListPtr list(ImageListNew());
+  if (!list || ImageListTake(list.get(), std::move(record)) != kImageOk) return nullptr;
+  return list.release();
 }
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
@@ -112,17 +108,16 @@ TImageList* LoadBmp(const char* path, int* formatCode) {
     if (formatCode) *formatCode = verdict;
     return nullptr;
   }
-  TImageRec* record = RecordFromBmp(bytes, info, offBits);
-  return record ? SinglePageList(record) : nullptr;
+  TImageRecPtr record(RecordFromBmp(bytes, info, offBits));
+  return record ? SinglePageList(std::move(record)) : nullptr;
 }
 
 TImageList* LoadBmpBilevel(const char* path, int* formatCode) {
-  TImageList* list = LoadBmp(path, formatCode);
+  TImageListPtr list(LoadBmp(path, formatCode));
   if (!list) return nullptr;
-  TImageRec* page = ImageListGet(list, 0);
+  TImageRec* page = ImageListGet(list.get(), 0);
   const int type = ImageGetType(page);
-  if (type == kPixelBilevel || (type == kPixelGrey && ImageGreyToBilevelAuto(page) == kImageOk)) return list;
-  ImageListFree(list);
+  if (type == kPixelBilevel || (type == kPixelGrey && ImageGreyToBilevelAuto(page) == kImageOk)) return list.release();
   return nullptr;
 }
 

@@ -132,15 +132,14 @@ int ImageToBilevel(TImageRec* record, int threshold) {
   const int type = ImageGetType(record);
   if (type == kPixelBilevel) return kImageOk;
   TImageRec grey{};
+  const TImageBlockGuard greyBlock(&grey);
   const TImageRec* source = record;
   if (type != kPixelGrey) {
     if (ColourToGrey(&grey, record) != kImageOk) return kImageErrGeneral;
     source = &grey;
   }
   TImageRec built{};
-  const int status = ImageThreshold(&built, source, threshold);
-  ImageRelease(&grey);
-  if (status != kImageOk) return kImageErrGeneral;
+  if (ImageThreshold(&built, source, threshold) != kImageOk) return kImageErrGeneral;
   Replace(record, built);
   return kImageOk;
 }
@@ -194,13 +193,10 @@ int Image16ToGrey(TImageRec* destination, const TImageRec* source) {
 }
 
 TImageRec* ImageReplaceByGrey(TImageRec* record) {
-  TImageRec* grey = ImageNew();
-  if (grey && ImageRgbToGrey(grey, record) != kImageOk) {
-    ImageFree(grey);
-    grey = nullptr;
-  }
-  ImageFree(record);
-  return grey;
+  const TImageRecPtr source(record);
+  TImageRecPtr grey(ImageNew());
+  if (!grey || ImageRgbToGrey(grey.get(), source.get()) != kImageOk) return nullptr;
+  return grey.release();
 }
 
 int Invert(TImageRec* record) {

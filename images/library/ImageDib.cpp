@@ -33,19 +33,16 @@ TImageRec* ImageFromDib(const TBitmapInfoHeader* header, const TRgbQuad* palette
   if (!header || !bits) return nullptr;
   const int type = TypeOfDibBits(header->biBitCount, true);
   if (type == kPixelUnknown) return nullptr;
-  TImageRec* record = ImageNew();
-  if (!record) return nullptr;
-  if (ImageCreate(record, header->biHeight, header->biWidth, type) != kImageOk) {
-    ImageFree(record);
-    return nullptr;
-  }
+  TImageRecPtr owner(ImageNew());
+  if (!owner || ImageCreate(owner.get(), header->biHeight, header->biWidth, type) != kImageOk) return nullptr;
+  TImageRec* record = owner.get();
   record->header->biXPelsPerMeter = header->biXPelsPerMeter;
   record->header->biYPelsPerMeter = header->biYPelsPerMeter;
   std::memcpy(record->bits, bits, PixelBytes(record));
   // Only bilevel and grey pixels have levels to flip; other types keep theirs,
   // as Invert reports.
   if (palette && PaletteStartsDark(palette)) (void)Invert(record);
-  return record;
+  return owner.release();
 }
 
 int ImageFromDibHandle(const uint8_t* packed, size_t size, TImageRec* record) {
@@ -79,10 +76,7 @@ int ImageFromDibHandle(const uint8_t* packed, size_t size, TImageRec* record) {
 }
 
 TImageRec* ImageNewFromDibHandle(const uint8_t* packed, size_t size) {
-  TImageRec* record = ImageNew();
-  if (record && ImageFromDibHandle(packed, size, record) != kImageOk) {
-    ImageFree(record);
-    return nullptr;
-  }
-  return record;
+  TImageRecPtr record(ImageNew());
+  if (!record || ImageFromDibHandle(packed, size, record.get()) != kImageOk) return nullptr;
+  return record.release();
 }

@@ -2,6 +2,7 @@
 
 #include <tiffio.h>
 
+#include <utility>
 #include <vector>
 
 #include "images/library/BmpFile.h"
@@ -84,19 +85,15 @@ int SaveImageList(const char* path, const TImageList* list, int formatCode) {
 
 int SaveImages(const char* path, const TImageRec* const* records, int count, int formatCode) {
   if (!path || !records) return kImageErrBadArgument;
-  TImageList* list = ImageListNew();
+  const TImageListPtr list(ImageListNew());
   if (!list) return kImageErrGeneral;
   int status = kImageOk;
   for (int i = 0; i < count && status == kImageOk; ++i) {
-    TImageRec copy{};
-    status = ImageCopy(&copy, records[i]);
-    if (status == kImageOk) {
-      status = ImageListAdd(list, &copy);
-      if (status != kImageOk) ImageRelease(&copy);
-    }
+    TImageRecPtr copy(ImageNew());
+    status = copy ? ImageCopy(copy.get(), records[i]) : kImageErrGeneral;
+    if (status == kImageOk) status = ImageListTake(list.get(), std::move(copy));
   }
-  if (status == kImageOk) status = SaveImageList(path, list, formatCode);
-  ImageListFree(list);
+  if (status == kImageOk) status = SaveImageList(path, list.get(), formatCode);
   return status;
 }
 

@@ -39,6 +39,16 @@ int ImageListAdd(TImageList* list, const TImageRec* record) {
   return kImageOk;
 }
 
+int ImageListTake(TImageList* list, TImageRecPtr record) {
+  if (!list || !record) return kImageErrBadArgument;
+  if (list->count == list->capacity && ImageListGrow(list, list->capacity + kImageListGrowth) != kImageOk) {
+    ReportError("AddImage", "Out of memory");
+    return kImageErrGeneral;
+  }
+  list->items[list->count++] = record.release();
+  return kImageOk;
+}
+
 TImageRec* ImageListGet(const TImageList* list, int index) {
   assert(list && index >= 0 && index < list->count);
   return list->items[index];

@@ -111,13 +111,9 @@ TImageRec* ImageNew() {
 }
 
 TImageRec* ImageNewBilevel(int height, int width) {
-  TImageRec* record = ImageNew();
-  if (!record) return nullptr;
-  if (ImageCreate(record, height, width, kPixelBilevel) != kImageOk) {
-    std::free(record);
-    return nullptr;
-  }
-  return record;
+  TImageRecPtr record(ImageNew());
+  if (!record || ImageCreate(record.get(), height, width, kPixelBilevel) != kImageOk) return nullptr;
+  return record.release();
 }
 
 int ImageCopy(TImageRec* destination, const TImageRec* source) {

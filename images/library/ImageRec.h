@@ -7,6 +7,7 @@
 // pointer that is null on failure. Nothing here throws.
 
 #include <cstdint>
+#include <memory>
 
 // The 40-byte info header of a device-independent bitmap, as stored in BMP
 // files and packed bitmaps.
@@ -72,10 +73,6 @@ struct TImageRec {
   double angle;               // accumulated rotation in radians
 };
 
-// Address of a cell that holds a record pointer: a page-image object's image
-// field or a stand-alone cell. Pages travel between scanning and documents so.
-using TImageHandle = TImageRec**;
-
 // Bytes per row for the given width and bit count: rows padded to 4 bytes.
 int32_t ImageStrideFor(int32_t width, int bitsPerPixel);
 
@@ -95,6 +92,24 @@ TImageRec* ImageNewBilevel(int height, int width);
 void ImageRelease(TImageRec* record);
 // Releases and frees the record itself; null is allowed.
 void ImageFree(TImageRec* record);
+
+// The owner of a record made by ImageNew (or a function that answers a new
+// record): the record and its block are freed with it.
+struct TImageRecDeleter {
+  void operator()(TImageRec* record) const { ImageFree(record); }
+};
+using TImageRecPtr = std::unique_ptr<TImageRec, TImageRecDeleter>;
+
+// The owner of the block of a record kept by value (a local working record):
+// the block is released with it, the record itself is not freed.
+struct TImageBlockDeleter {
+  void operator()(TImageRec* record) const { ImageRelease(record); }
+};
+using TImageBlockGuard = std::unique_ptr<TImageRec, TImageBlockDeleter>;
+
+// Address of a cell that owns a record: a page-image object's image field or
+// a stand-alone cell. Pages travel between scanning and documents so.
+using TImageHandle = TImageRecPtr*;
 
 // Palette entries that follow a header: biClrUsed, or 2^bits when that is 0
 // and the bit count is 8 or less; none above 8 bits.

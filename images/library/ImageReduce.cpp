@@ -118,12 +118,9 @@ int ImageReduceToGrey(TImageRec* destination, const TImageRec* source, int width
 
 TImageRec* ImageScaleBilevel(const TImageRec* source, int width, int height, int threshold) {
   TImageRec grey{};
+  const TImageBlockGuard greyBlock(&grey);
   if (ImageReduceToGrey(&grey, source, width, height) != kImageOk) return nullptr;
-  TImageRec* scaled = ImageNew();
-  if (scaled && ImageThreshold(scaled, &grey, threshold) != kImageOk) {
-    ImageFree(scaled);
-    scaled = nullptr;
-  }
-  ImageRelease(&grey);
-  return scaled;
+  TImageRecPtr scaled(ImageNew());
+  if (!scaled || ImageThreshold(scaled.get(), &grey, threshold) != kImageOk) return nullptr;
+  return scaled.release();
 }

@@ -64,13 +64,9 @@ TImageRec* ImageCrop(const TImageRec* record, int x, int y, int width, int heigh
   if (!record || !record->header) return nullptr;
   if (int64_t{x} + width >= ImageGetWidth(record)) width = ImageGetWidth(record) - x;
   if (int64_t{y} + height >= ImageGetHeight(record)) height = ImageGetHeight(record) - y;
-  TImageRec* crop = ImageNew();
-  if (!crop) return nullptr;
-  if (ImageExtract(crop, record, x, y, width, height) != kImageOk) {
-    ImageFree(crop);
-    return nullptr;
-  }
-  return crop;
+  TImageRecPtr crop(ImageNew());
+  if (!crop || ImageExtract(crop.get(), record, x, y, width, height) != kImageOk) return nullptr;
+  return crop.release();
 }
 
 int ImageFillBits(TImageRec* record, int x, int y, int width, int height, int set) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "images/library/ImageRec.h"
 #include "images/library/ImageReport.h"
@@ -110,12 +111,10 @@ int Rotate(TImageRec* destination, const TImageRec* source, double degrees) {
 int ImageRotateInPlace(TImageRec* record, double degrees) {
   if (!record || !record->header) return kImageErrGeneral;
   TImageRec turned{};
-  if (Rotate(&turned, record, degrees) != kImageOk) {
-    ImageRelease(&turned);
-    return kImageErrGeneral;
-  }
-  ImageRelease(record);
-  *record = turned;
+  const TImageBlockGuard turnedBlock(&turned);
+  if (Rotate(&turned, record, degrees) != kImageOk) return kImageErrGeneral;
+  // The turned block moves into the record; its guard then holds the old one.
+  std::swap(*record, turned);
   if (std::isfinite(degrees) && std::fabs(NormalisedAngle(degrees)) == 90) {
     TBitmapInfoHeader* header = record->header;
     const int32_t x = header->biXPelsPerMeter;

@@ -6,9 +6,7 @@
 
 #include <cstdint>
 
-struct TBitmapInfoHeader;
-struct TImageRec;
-using TImageHandle = TImageRec**;
+#include "images/library/ImageRec.h"
 
 // 1 when the bitmap was turned; 0 when enable is 0 or its bit count is not 1,
 // 8, 16 or 24. Null bits: the pixels follow the header and its colour table.

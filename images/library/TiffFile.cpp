@@ -12,6 +12,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "images/library/ImageConvert.h"
@@ -111,17 +112,16 @@ bool MakeBilevel(TImageRec* record, int ask) {
 // Reads every page, each passed through convert before it is appended.
 template <typename Convert>
 TImageList* ReadPages(TTiffFile* file, Convert convert) {
-  TImageList* list = ImageListNew();
+  TImageListPtr list(ImageListNew());
   if (!list) return nullptr;
   do {
-    TImageRec record{};
-    if (ReadTiffPage(&record, file) != kImageOk || !convert(&record) || ImageListAdd(list, &record) != kImageOk) {
-      ImageRelease(&record);
-      ImageListFree(list);
+    TImageRecPtr record(ImageNew());
+    if (!record || ReadTiffPage(record.get(), file) != kImageOk || !convert(record.get()) ||
+        ImageListTake(list.get(), std::move(record)) != kImageOk) {
       return nullptr;
     }
   } while (NextTIFFImage(file) == 1);
-  return list;
+  return list.release();
 }
 
 }  // namespace

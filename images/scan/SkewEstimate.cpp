@@ -147,7 +147,7 @@ int NearestGroup(const TSkewPoint* groups, int count, TSkewPoint& point) {
 
 double EstimateSkew(TImageHandle page, int wantSpacing, int* spacing, int dpi) {
   if (spacing) *spacing = 0;
-  const TImageRec* record = page ? *page : nullptr;
+  const TImageRec* record = page ? page->get() : nullptr;
   if (!record || !record->header || ImageGetType(record) != kPixelBilevel) return 0;
   const int h = ImageGetHeight(record);
   const int bandRows = (h >> 1) < kSkewMaxBandRows ? (h >> 1) : kSkewMaxBandRows;

@@ -7,8 +7,7 @@
 
 #include <cstdint>
 
-struct TImageRec;
-using TImageHandle = TImageRec**;
+#include "images/library/ImageRec.h"
 
 constexpr int kSkewMaxBandRows = 1024;
 constexpr int kSkewMaxStrips = 20;

@@ -238,6 +238,7 @@ void CMidiMeasureWriter::Count(const CMidiNote& note, const TPieces& pieces, int
 }
 
 CMidiMeasureWriter::TPieces CMidiMeasureWriter::Join(TPieces a, TPieces b) {
+  // A tie may already be there; the tie itself is not needed here.
   if (a.last && b.first && a.last != b.first) (void)a.last->TieToDefault(m_transaction, b.first, false);
   return TPieces{a.first ? a.first : b.first, b.last ? b.last : a.last};
 }

@@ -107,6 +107,7 @@ void CMusicXmlImport::ReadDynamicsLetters(const CRVXmlElement& element, std::vec
 
 void CMusicXmlImport::InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels) {
   if (!measure) return;
+  // A dynamic that cannot be placed is left out, as an unread element is.
   for (int32_t level : levels) (void)InsertDynamics(m_transaction, measure, level, ClampX(x));
 }
 
@@ -114,5 +115,6 @@ void CMusicXmlImport::ReadPedal(const CRVXmlElement& element, CMeasure* measure,
   // Only "stop" lifts the pedal; a start, a change or no type presses it.
   std::string type;
   const int32_t kind = element.GetAttribute("type", type) && type == "stop" ? 0 : 1;
+  // A pedal mark that cannot be placed is left out, as an unread element is.
   (void)InsertPedalMark(m_transaction, measure, kind, x);
 }

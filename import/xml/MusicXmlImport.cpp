@@ -463,6 +463,7 @@ void CMusicXmlImport::PostPass() {
   LayOutSpans(*m_score);
   Step(m_progress);
   PostPassSlurs();
+  // It answers 1 whatever it does.
   (void)m_score->RebuildPages(nullptr);
   Step(m_progress);
   EndStage(m_progress);

@@ -163,6 +163,7 @@ void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, con
     if (end && end->GetMeasure() == measure && start && start->GetPosition() <= x) {
       const int32_t position = std::min(x + 1, kMaxX);
       if (IsRecording(m_transaction)) {
+        // The step names a marker in its measure, so it applies.
         (void)m_transaction->Execute(std::make_unique<COpMeasureChunkMove>(end, position));
       } else {
         end->ApplyMove(position);
@@ -183,6 +184,7 @@ void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, con
 
 void CMusicXmlImport::DropEmptyBeams() {
   for (CBeamChunkData* beam : m_createdBeams) {
+    // The beam is on its staff, so it goes.
     if (!beam->IsComplete()) (void)beam->DeleteUndoable(m_transaction, 0);
   }
   m_createdBeams.clear();

@@ -47,6 +47,7 @@ void CThread::Body(const std::shared_ptr<std::latch>& start) {
   if (m_abandoned.load()) return;
   const uint32_t code = ThreadProc(this);
   if (m_autoDelete) {
+    // An auto-deleting thread outlives whoever started it: its body ends it on return.
     delete this;
     return;
   }

@@ -13,7 +13,7 @@ CImage::CImage(int width, int height) : m_record(ImageNewBilevel(height, width))
   m_stride = -m_record->stride;
 }
 
-CImage::~CImage() { ImageFree(m_record); }
+CImage::~CImage() = default;
 
 void CImage::Fill(int value) {
   const auto size = static_cast<size_t>(m_record->stride) * static_cast<size_t>(m_height);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct TImageRec;
+#include "images/library/ImageRec.h"
 
 class CImage {
  public:
@@ -40,7 +40,7 @@ class CImage {
   int GetStride() const { return m_stride; }
 
  private:
-  TImageRec* m_record;
+  TImageRecPtr m_record;
   int m_width;
   int m_height;
   // Taken from the record once: the pixel accessors are the hot path of the

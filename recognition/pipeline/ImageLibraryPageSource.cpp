@@ -15,15 +15,6 @@ namespace {
 constexpr int kBilevelThreshold = 128;
 constexpr double kInchesPerMetre = 0.0254;
 
-struct RecordDeleter {
-  void operator()(TImageRec* record) const { ImageFree(record); }
-};
-using RecordPtr = std::unique_ptr<TImageRec, RecordDeleter>;
-
-struct ListDeleter {
-  void operator()(TImageList* list) const { ImageListFree(list); }
-};
-
 bool ToPage(const TImageRec* record, TBilevelPage& out) {
   if (!record || ImageGetBitCount(record) != 1 || !out.Resize(ImageGetWidth(record), ImageGetHeight(record))) {
     return false;
@@ -36,8 +27,8 @@ bool ToPage(const TImageRec* record, TBilevelPage& out) {
   return true;
 }
 
-RecordPtr ToRecord(const TBilevelPage& page) {
-  RecordPtr record(ImageNewBilevel(page.height, page.width));
+TImageRecPtr ToRecord(const TBilevelPage& page) {
+  TImageRecPtr record(ImageNewBilevel(page.height, page.width));
   if (!record) return nullptr;
   const auto rowBytes = static_cast<size_t>(page.RowBytes());
   for (int32_t y = 0; y < page.height; ++y) {
@@ -52,19 +43,19 @@ RecordPtr ToRecord(const TBilevelPage& page) {
 
 int32_t CImageLibraryPageSource::LoadPage(const std::string& path, int32_t page, TBilevelPage& out) {
   int format = 0;
-  std::unique_ptr<TImageList, ListDeleter> pages(LoadImageFile(path.c_str(), &format));
+  const TImageListPtr pages(LoadImageFile(path.c_str(), &format));
   if (!pages) return -1;
   const int32_t count = pages->count;
   if (page < 0 || page >= count) return count;
   const TImageRec* source = ImageListGet(pages.get(), page);
   if (!source || !source->header) return count;
-  RecordPtr copy(ImageNew());
+  TImageRecPtr copy(ImageNew());
   if (!copy || ImageCopy(copy.get(), source) != kImageOk) return count;
   // A page that is not bilevel is thresholded, its polarity normalised
   // (background as set bits) and inverted, so that ink is set.
   if (ImageGetBitCount(copy.get()) != 1) {
-    TImageRec* cell = copy.get();
-    if (GearImageToBilevel(&cell, kBilevelThreshold) != kImageOk) return count;
+    if (GearImageToBilevel(&copy, kBilevelThreshold) != kImageOk) return count;
+    // A bilevel page always inverts.
     (void)ImageInvertNoStatus(copy.get());
   }
   if (ToPage(copy.get(), out)) out.dpi = source->header->biXPelsPerMeter * kInchesPerMetre;
@@ -72,9 +63,9 @@ int32_t CImageLibraryPageSource::LoadPage(const std::string& path, int32_t page,
 }
 
 bool CImageLibraryPageSource::Scale(const TBilevelPage& page, int32_t width, int32_t height, TBilevelPage& out) {
-  RecordPtr source = ToRecord(page);
+  TImageRecPtr source = ToRecord(page);
   if (!source) return false;
-  RecordPtr scaled(ImageScaleBilevel(source.get(), width, height, kBilevelThreshold));
+  TImageRecPtr scaled(ImageScaleBilevel(source.get(), width, height, kBilevelThreshold));
   return scaled && ToPage(scaled.get(), out);
 }
 

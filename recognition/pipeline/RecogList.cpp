@@ -39,9 +39,7 @@ bool CRecogItem::Load(bool prepare) {
 }
 
 void CRecogItem::TakeLoaderImage(CGear& target) {
-  TImageHandle cell = m_loaderImage.GetHandle();
-  target.TakeImage(cell);
-  *cell = nullptr;
+  target.TakeImage(m_loaderImage.GetHandle());
   m_loaderImage.FreeImages();
   m_loaderImage.RecalcRects();
 }

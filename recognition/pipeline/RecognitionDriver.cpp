@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/progress/MultiProgressTask.h"
@@ -65,12 +66,10 @@ int16_t PaperSizeCode(double length) {
 // The grey page of a job made again from its bilevel page, as the item made
 // it and the job inverted it (ink 0, paper 255): after a turn this costs a
 // fraction of turning the grey page, whose uncovered corners would be ink.
-TImageRec* GreyOfJobPage(const TImageRec* bilevel) {
-  TImageRec* grey = ImageNew();
-  if (!grey) return nullptr;
-  if (ImageCopy(grey, bilevel) != kImageOk || GearImageToGrey(&grey) != kImageOk ||
+TImageRecPtr GreyOfJobPage(const TImageRec* bilevel) {
+  TImageRecPtr grey(ImageNew());
+  if (!grey || ImageCopy(grey.get(), bilevel) != kImageOk || GearImageToGrey(&grey) != kImageOk ||
       GearImageInvert(&grey) != kImageOk) {
-    ImageFree(grey);
     return nullptr;
   }
   return grey;
@@ -192,16 +191,16 @@ bool CRecognitionDriver::RetryJobRotated(TRecogJob& job, CRecogThread& worker, d
   // The pages leave their item while they turn without the lock, so that the
   // other workers take and store their pages meanwhile; nothing else reads
   // the pages of a job that a worker holds.
-  TImageRec* bilevel = item->GetBilevelImage().DetachImage();
-  TImageRec* grey = item->GetGreyImage().DetachImage();
+  TImageRecPtr bilevel = item->GetBilevelImage().DetachImage();
+  TImageRecPtr grey = item->GetGreyImage().DetachImage();
   const bool greyFromBilevel = item->IsGreyFromBilevel();
   lock.unlock();
   // A page that cannot be turned is recognised again as it lies.
   const bool turned = GearRotate(&bilevel, degrees, 0) == kImageOk;
-  if (TImageRec* remade = turned && greyFromBilevel ? GreyOfJobPage(bilevel) : nullptr) {
-    ImageFree(grey);
-    grey = remade;
+  if (TImageRecPtr remade = turned && greyFromBilevel ? GreyOfJobPage(bilevel.get()) : nullptr) {
+    grey = std::move(remade);
   } else {
+    // A page that cannot be turned is recognised again as it lies.
     (void)GearRotate(&grey, degrees, 0);
   }
   lock.lock();

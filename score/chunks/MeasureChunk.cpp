@@ -46,6 +46,7 @@ bool CMeasureChunk::Attach(CMeasure* measure) {
   // The measure finds the link set, so its Attach call answers false and it
   // only does the list's share.
   measure->AddChunk(this);
+  // The built event lives in the twin measure; no pointer to it is kept here.
   if (CMidiMeasure* twin = measure->GetMidiMeasure()) (void)BuildChunk(this, twin, nullptr);
   return true;
 }
@@ -54,6 +55,7 @@ bool CMeasureChunk::Detach(CMeasure* measure, bool deleteIt, CRemovedList* remov
   if (!measure || m_measure != measure) return false;
   // The chunk's events leave with it; attached again, it makes them anew.
   if (auto* event = dynamic_cast<CMidiTrackEvent*>(GetMidiObject()); event && event->GetMeasure()) {
+    // The event is in that measure, so it leaves it and is deleted.
     (void)event->DetachFromMeasure(event->GetMeasure(), true);
   }
   RemoveControlChunkMidiEvents(this, true);
@@ -71,6 +73,7 @@ void CMeasureChunk::ChangeMeasureAndMove(CEditTransaction* transaction, CMeasure
 void CMeasureChunk::ChangeMeasure(CEditTransaction* transaction, CMeasure* measure) {
   if (!measure || measure == m_measure) return;
   if (IsRecording(transaction)) {
+    // The step names this chunk and a measure of the score, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureChunkChangeMeasure>(this, measure));
   } else {
     Attach(measure);
@@ -79,6 +82,7 @@ void CMeasureChunk::ChangeMeasure(CEditTransaction* transaction, CMeasure* measu
 
 void CMeasureChunk::Move(CEditTransaction* transaction, int32_t position) {
   if (IsRecording(transaction)) {
+    // The step names this chunk in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, position));
   } else {
     ApplyMove(position);
@@ -250,6 +254,7 @@ CVerticalEventChunk* CMeasureChunk::GetPrevColumn(bool withinMeasure, bool skipG
 
 void CMeasureChunk::SetVisibility(CEditTransaction* transaction, bool hidden) {
   if (IsRecording(transaction)) {
+    // The step names this chunk in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpHideChunk>(this, hidden), kCmdChangeChunkVisibility);
   } else {
     SetHidden(hidden);
@@ -258,6 +263,7 @@ void CMeasureChunk::SetVisibility(CEditTransaction* transaction, bool hidden) {
 
 void CMeasureChunk::SetUncommonName(CEditTransaction* transaction, const std::string& name) {
   if (IsRecording(transaction)) {
+    // The step names this chunk in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureChunkSetUncommonName>(this, name));
   } else {
     SetUncommonName(name);

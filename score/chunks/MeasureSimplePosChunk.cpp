@@ -21,6 +21,7 @@ constexpr uint16_t kFirstVersionWithHidden = 582;
 
 void CMeasureSimplePosChunk::SetPitchPosition(CEditTransaction* transaction, int32_t code) {
   if (IsRecording(transaction)) {
+    // The step names this chunk in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureChunkSimplePosPitch>(this, code));
   } else {
     m_code = code;
@@ -69,6 +70,7 @@ void CMeasureSimplePosChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value
     }
   }
   if (IsRecording(transaction)) {
+    // The step names this chunk in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, e));
   } else {
     ApplyMove(e);

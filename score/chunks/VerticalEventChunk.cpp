@@ -218,6 +218,7 @@ void CVerticalEventChunk::AfterVoiceChange() {
 
 void CVerticalEventChunk::SetGrace(CEditTransaction* transaction, bool grace) {
   if (IsRecording(transaction)) {
+    // The step names this column in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpVeGrace>(this, grace));
   } else {
     SetGraceFlag(grace);
@@ -244,6 +245,7 @@ CVerticalEventChunk* CVerticalEventChunk::CreateColumn(CEditTransaction* transac
                                                        int32_t position) {
   if (!transaction || !measure) return nullptr;
   const uint32_t id = transaction->NewObjectId();
+  // A step that makes no column leaves the lookup below answering null.
   (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
   return DynCast<CVerticalEventChunk>(measure->FindChunkById(id));
 }
@@ -469,6 +471,7 @@ bool CVerticalEventChunk::DropIfIncomplete(CEditTransaction* transaction) {
   if (CMeasure* measure = GetMeasure()) {
     Detach(measure, true, nullptr);
   } else {
+    // Outside a measure the column has no owner: it ends itself.
     delete this;
   }
   return true;

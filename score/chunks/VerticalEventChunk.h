@@ -58,6 +58,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   T* AddVoice(std::unique_ptr<T> chunk) {
     T* placed = chunk.get();
     if (!placed || !placed->SetColumn(this)) return nullptr;
+    // The column owns the chunk now.
     (void)chunk.release();
     return placed;
   }

@@ -46,6 +46,7 @@ void CVerticalEventChunk::CopyTo(CMeasure* target, CEditTransaction* transaction
     const CDurationChunk* voice = m_voices[slot];
     if (!voice) continue;
     if (KeepsOwnColumn(*voice)) mergeable = false;
+    // The map records each copy; a voice the column cannot take is left out.
     (void)voice->CopyToColumn(column, slot, transaction, map);
   }
   if (m_arpeggio) {
@@ -63,6 +64,7 @@ void CVerticalEventChunk::CopyTo(CMeasure* target, CEditTransaction* transaction
   }
   if (!column->HasAnyVoice()) {
     map.Forget(GetId());
+    // The empty copy is in its measure, so it goes.
     (void)column->Delete(transaction, 0);
   }
 }

@@ -9,6 +9,7 @@
 CVerticalEventChunk* InsertTimeColumn(CEditTransaction* transaction, CMeasure* measure, int32_t x) {
   if (!measure || !transaction) return nullptr;
   const uint32_t id = transaction->NewObjectId();
+  // A step that makes no column leaves the lookup below answering null.
   (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, x, id));
   return DynCast<CVerticalEventChunk>(measure->FindChunkById(id));
 }

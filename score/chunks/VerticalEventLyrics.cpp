@@ -46,6 +46,7 @@ void CVerticalEventChunk::TrimTrailingLyrics() {
 
 void CVerticalEventChunk::SetLyric(CEditTransaction* transaction, int32_t verse, const TVerticalText& entry) {
   if (IsRecording(transaction)) {
+    // The step names this column in its measure, so it applies.
     (void)transaction->Execute(std::make_unique<COpVeLyric>(this, verse, entry), kCmdSetLyric);
   } else {
     StoreLyric(entry, verse);
@@ -70,6 +71,7 @@ void CVerticalEventChunk::StoreLyric(const TVerticalText& entry, int32_t verse) 
   if ((entry.empty || pastEnd) && GetMeasure()) GetMeasure()->UpdateVerseCount();
   // The first verse sounds as the MIDI twin's lyric event.
   CMidiMeasure* twin = GetMeasure() ? GetMeasure()->GetMidiMeasure() : nullptr;
+  // The built event lives in the twin measure; no pointer to it is kept here.
   if (verse == 0 && twin) (void)BuildLyric(this, 0, twin, dynamic_cast<CMidiTrackEvent*>(GetMidiObject()));
 }
 

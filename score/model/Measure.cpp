@@ -73,6 +73,7 @@ void CMeasure::Attach(CSystem* column, CStaff* staff) {
   // A staff with a MIDI track gets the measure's twin in the column's bar;
   // a column whose bar comes later links its measures then.
   if (!GetMidiMeasure() && staff->GetMidiTrack() && column->GetMidiSystem()) {
+    // The twin lives in the bar it joins; no pointer to it is kept here.
     (void)CreateMeasureTwin(this, column->GetMidiSystem());
   }
 }
@@ -88,6 +89,7 @@ void CMeasure::RemoveFromGrid() {
       return;
     }
   }
+  // Outside a column the measure has no owner: it ends itself.
   delete this;
 }
 
@@ -205,6 +207,7 @@ void CMeasure::SetParam(int index, int32_t value) {
 
 void CMeasure::ChangeParam(CEditTransaction* transaction, int index, int32_t value) {
   if (IsRecording(transaction)) {
+    // The step names this measure in its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureParam>(this, index, value));
   } else {
     SetParam(index, value);
@@ -256,6 +259,7 @@ void CMeasure::CopyFormatFrom(CMeasure* target, CEditTransaction* transaction, b
 
 void CMeasure::SetVisible(CEditTransaction* transaction, bool visible) {
   if (IsRecording(transaction)) {
+    // The step names this measure in its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpHideMeasure>(this, !visible), kCmdShowHideMeasure);
   } else {
     m_visible = visible;
@@ -264,6 +268,7 @@ void CMeasure::SetVisible(CEditTransaction* transaction, bool visible) {
 
 void CMeasure::MakeRepeatLast(CEditTransaction* transaction, bool on) {
   if (IsRecording(transaction)) {
+    // The step names this measure in its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureMakeRepeatLast>(this, on));
   } else {
     SetRepeatLastFlag(on);
@@ -305,6 +310,7 @@ int32_t CMeasure::GetTabStringPitch(int32_t index, int32_t base) const {
 
 void CMeasure::SetPageImageRect(CEditTransaction* transaction, const TPageImageRect& rect) {
   if (IsRecording(transaction)) {
+    // The step names this measure in its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureRecogRect>(this, rect));
   } else {
     m_pageImageRect = rect;
@@ -384,6 +390,7 @@ void CMeasure::Delete(CRemovedList* removed) {
   if (slot >= 0) {
     column->TakeMeasure(slot).reset();
   } else {
+    // Outside a column the measure has no owner: it ends itself.
     delete this;
   }
 }

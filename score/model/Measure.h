@@ -343,6 +343,7 @@ class CMeasure : public CScoreObject {
   T* AddChunk(std::unique_ptr<T> chunk) {
     T* placed = chunk.get();
     if (!AddChunk(static_cast<CMeasureChunk*>(placed))) return nullptr;
+    // The measure owns the chunk now.
     (void)chunk.release();
     return placed;
   }

@@ -114,6 +114,7 @@ void CMeasure::RemoveInnerBeams(CEditTransaction* transaction) {
   }
   for (CBeamChunkData* beam : beams) {
     const bool inner = beam->GetFirstStem()->GetMeasure() == this && beam->GetLastStem()->GetMeasure() == this;
+    // The beam is on this staff, so it goes.
     if (inner && !beam->IsFirstGrace()) (void)beam->DeleteUndoable(transaction, 0);
   }
 }

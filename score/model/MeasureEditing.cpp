@@ -47,6 +47,7 @@ CMeasureChunk* CMeasure::HeldChunk(uint32_t id) const {
 void CMeasure::Clear(CEditTransaction* transaction, bool hide) {
   CEditLevel level(transaction, 0);
   for (uint32_t id : ChunkIdsLastFirst()) {
+    // The chunk is held here, so it goes.
     if (CMeasureChunk* chunk = HeldChunk(id)) (void)chunk->Delete(transaction, 0);
   }
   if (m_repeatLast) MakeRepeatLast(transaction, false);
@@ -55,6 +56,7 @@ void CMeasure::Clear(CEditTransaction* transaction, bool hide) {
 
 void CMeasure::DetachAllChunks(CRemovedList* removed, bool hide) {
   for (uint32_t id : ChunkIdsLastFirst()) {
+    // The chunk is held here, so it leaves and is deleted.
     if (CMeasureChunk* chunk = HeldChunk(id)) (void)chunk->Detach(this, true, removed);
   }
   if (m_repeatLast) SetRepeatLastFlag(false);
@@ -68,13 +70,16 @@ void CMeasure::DeleteSelection(CEditTransaction* transaction) {
   }
   CEditLevel level(transaction, 0);
   CTimeSignatureChunk* signature = m_system ? m_system->GetTimeSignature() : nullptr;
+  // The signature stands on its column, so it goes.
   if (signature && signature->IsSelected() && transaction) (void)signature->Delete(*transaction);
   const std::vector<uint32_t> ids = ChunkIdsLastFirst();
   for (uint32_t id : ids) {
+    // The first voice left is not needed; an emptied column goes by itself.
     if (auto* column = DynCast<CVerticalEventChunk>(HeldChunk(id))) (void)column->DeleteSelected(transaction);
   }
   for (uint32_t id : ids) {
     CMeasureChunk* chunk = HeldChunk(id);
+    // The chunk is held here, so it goes.
     if (chunk && !IsA<CVerticalEventChunk>(chunk) && chunk->IsSelected()) (void)chunk->Delete(transaction, 0);
   }
 }
@@ -95,6 +100,7 @@ void CMeasure::DeleteChunksInRange(CEditTransaction* transaction, uint32_t tag, 
     // The ends and pieces of a span belong to the span, which goes as a
     // whole or not at all.
     if (!force && (chunk->IsSpanEnd() || chunk->IsSpanSegment())) continue;
+    // The chunk is held here, so it goes.
     (void)chunk->Delete(transaction, 0);
   }
 }
@@ -106,6 +112,7 @@ void CMeasure::DeleteChunksOfTag(CEditTransaction* transaction, uint32_t tag, bo
 void CMeasure::DeleteColumns(CEditTransaction* transaction) {
   CEditLevel level(transaction, 0);
   for (uint32_t id : ChunkIdsLastFirst()) {
+    // The column is held here, so it goes.
     if (auto* column = DynCast<CVerticalEventChunk>(HeldChunk(id))) (void)column->Delete(transaction, 0);
   }
 }
@@ -116,6 +123,7 @@ bool CMeasure::DeleteHiddenTempoMarks(CEditTransaction* transaction) {
   for (uint32_t id : ChunkIdsLastFirst()) {
     CMeasureChunk* chunk = HeldChunk(id);
     if (!chunk || chunk->GetTag() != tags::kTempoMark || !chunk->IsHidden()) continue;
+    // The tempo mark is held here, so it goes.
     (void)chunk->Delete(transaction, 0);
     deleted = true;
   }
@@ -127,6 +135,7 @@ void CMeasure::KeepOnlyTags(CEditTransaction* transaction, const std::vector<uin
   for (uint32_t id : ChunkIdsLastFirst()) {
     CMeasureChunk* chunk = HeldChunk(id);
     if (chunk && std::find(tags.begin(), tags.end(), chunk->GetTag()) == tags.end()) {
+      // The chunk is held here, so it goes.
       (void)chunk->Delete(transaction, 0);
     }
   }
@@ -148,6 +157,7 @@ void CMeasure::RemoveEmptyObjects(CEditTransaction* transaction) {
       continue;
     }
     const uint32_t id = chunk->GetId();
+    // The chunk is held here, so it goes; the loop goes on from its neighbours.
     (void)chunk->Delete(transaction, 0);
     const CMeasureChunk* resume = resumeId ? HeldChunk(resumeId) : nullptr;
     const auto at = std::find(m_chunks.begin(), m_chunks.end(), resume);
@@ -172,6 +182,7 @@ void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
     const int32_t count = m_keySignature->GetCount();
     const int32_t kind = m_keySignature->GetKind();
     const int32_t courtesy = m_keySignature->GetCourtesy();
+    // The key signature is this measure's own, so it goes.
     (void)m_keySignature->Delete(transaction, 0);
     if (next && !next->OwnsKeySignature()) {
       if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction->NewObjectId(), next)) {
@@ -195,5 +206,6 @@ void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
                     kParamPositionCode, kParamBottomLinePosition, kParamLineCount}) {
     ChangeParam(transaction, index, GetParam(index));
   }
+  // The step names this measure in its staff, so it applies.
   (void)transaction->Execute(std::make_unique<COpMeasureDel>(this));
 }

@@ -82,6 +82,7 @@ void CMeasure::SetDurationParams(CEditTransaction* transaction, int index, int32
       CDurationChunk* voice = column->GetVoiceChunk(slot);
       if (!voice) continue;
       const bool isChord = IsA<CStemChunk>(voice);
+      // The step names a voice of this measure, so it applies.
       if ((isChord && chords) || (!isChord && rests)) (void)voice->ChangeParam(transaction, index, value);
     }
   }

@@ -42,6 +42,7 @@ void CMeasure::MoveChunks(CEditTransaction* transaction, const std::vector<TChun
   for (const std::vector<TChunkMove>* list : {&left, &right}) {
     for (const TChunkMove& move : *list) {
       if (IsRecording(transaction)) {
+        // The step names a chunk of this measure, so it applies.
         (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(move.chunk, move.position));
       } else {
         move.chunk->ApplyMove(move.position);
@@ -136,6 +137,7 @@ void CMeasure::MoveStartSymbolsTo(CEditTransaction* transaction, CMeasure* targe
     const int32_t count = m_keySignature->GetCount();
     const int32_t kind = m_keySignature->GetKind();
     const int32_t courtesy = m_keySignature->GetCourtesy();
+    // The key signature is this measure's own, so it goes.
     (void)m_keySignature->Delete(transaction, 0);
     if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction->NewObjectId(), target)) {
       key->ChangeKey(transaction, count, kind, courtesy);
@@ -145,6 +147,7 @@ void CMeasure::MoveStartSymbolsTo(CEditTransaction* transaction, CMeasure* targe
   if (own && own == m_startClef && !target->FindStartClefChunk()) {
     const int32_t kind = own->GetKind();
     const bool hidden = own->IsHidden();
+    // The key signature is the other measure's own, so it goes.
     (void)own->Delete(transaction, 0);
     if (CClefChunk* clef = InsertClef(transaction, target, 0, transaction->NewObjectId())) {
       clef->SetVisibility(transaction, hidden);

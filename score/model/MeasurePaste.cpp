@@ -66,6 +66,7 @@ void CMeasure::PasteInto(CMeasure* destination, CEditTransaction* transaction, C
         const int32_t kind = later->GetKind();
         if (CClefChunk* clef = InsertClef(transaction, destination, 0, transaction->NewObjectId())) {
           clef->SetClefType(transaction, kind);
+          // The later clef is in the destination, so it goes.
           (void)later->Delete(transaction, 0);
         }
       }

@@ -51,12 +51,14 @@ void DeleteSpanWithMarkers(CEditTransaction* transaction, CLongChunkData* span, 
   NoteRemoved(removed, other);
   for (CLongChunkEnd* end : {marker, other}) {
     if (IsRecording(transaction)) {
+      // The step names a marker that stands in its measure, so it applies.
       (void)transaction->Execute(std::make_unique<COpLongChunkEndDel>(end));
     } else {
       DeleteLongChunkEndDirect(end);
     }
   }
   if (IsRecording(transaction)) {
+    // The step names a span on its staff, so it applies.
     (void)transaction->Execute(std::make_unique<COpLongChunkDel>(span));
   } else {
     // The span leaves its staff's list as it is destroyed.

@@ -92,6 +92,7 @@ void CPart::ChangeParam(CEditTransaction* transaction, int index, int32_t value)
     SetParam(index, value);
     return;
   }
+  // The step names this part of the score, so it applies.
   (void)transaction->Execute(std::make_unique<COpPartParam>(this, index, value));
 }
 
@@ -100,6 +101,7 @@ void CPart::SetName(CEditTransaction* transaction, const std::string& name) {
     SetNameDirect(name);
     return;
   }
+  // The step names this part of the score, so it applies.
   (void)transaction->Execute(std::make_unique<COpPartName>(this, name));
 }
 
@@ -108,6 +110,7 @@ void CPart::SetPageTemplates(CEditTransaction* transaction, const TPageLayout& l
     SetLayoutDirect(layout);
     return;
   }
+  // The step names this part of the score, so it applies.
   (void)transaction->Execute(std::make_unique<COpPartPageTemplates>(this, layout));
 }
 
@@ -303,6 +306,7 @@ std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target
 void CPart::Delete(CEditTransaction* transaction) {
   if (!transaction) return;
   if (m_grid) m_grid->ResetToSingleCell(transaction);
+  // The step names this part of the score, so it applies.
   (void)transaction->Execute(std::make_unique<COpPartPageTemplates>(this, m_layout));
   SetName(transaction, std::string());
   // Every parameter is recorded, the header offsets too, so that undo gives

@@ -30,6 +30,7 @@ constexpr int32_t kKeyFlats = 32;
 
 void MakeColumns(CSystemManager& grid, CEditTransaction* transaction, const TPartInfo& info) {
   const int32_t count = std::max(1, info.lineCount) * std::max(1, info.barsPerLine);
+  // The columns are looked up by index afterwards, so the new ones are not needed here.
   for (int32_t i = 1; i < count; ++i) (void)grid.InsertSystem(transaction, 1, 1);
   const int32_t lineSpace = (info.systemSpacing - info.staffSpacing) * kUnitsPerPoint / 2;
   for (int32_t c = 0; c < grid.GetSystemCount(); ++c) {
@@ -77,8 +78,10 @@ void CPart::InitFromDescription(CEditTransaction* transaction, const TPartInfo& 
   MakeColumns(*m_grid, transaction, info);
   MakeStaves(*m_grid, transaction, info);
   MakeCommonTime(*m_grid, transaction);
+  // It answers 1 whatever it does.
   (void)InitClefsAndKeys(transaction, info);
   SetPageTemplates(transaction, layout);
+  // It answers 1 whatever it does.
   if (m_score) (void)m_score->RebuildPages(this);
   // The bars of every line share the line's width equally.
   EqualizeBarWidths(transaction, 0, INT_MAX, info.barsPerLine);

@@ -40,6 +40,7 @@ CStaff* CPart::InsertStaff(CEditTransaction* transaction, int32_t index, int32_t
   TBracketLayout layout(this);
   const uint32_t id = grid->NewId();
   if (IsRecording(transaction)) {
+    // The step names this part and a fresh staff id, so it applies.
     (void)transaction->Execute(std::make_unique<COpStaffIns>(this, index, id, ossiaKind));
   } else {
     CreateStaffAt(index, id, ossiaKind);

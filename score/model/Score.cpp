@@ -60,6 +60,7 @@ void CScore::SetDefaultTempo(CEditTransaction* transaction, int32_t noteValue, i
     SetDefaultTempoDirect(noteValue, dots, beatsPerMinute);
     return;
   }
+  // The step names this score, so it applies.
   (void)transaction->Execute(std::make_unique<COpScoreDefaultTempo>(this, noteValue, dots, beatsPerMinute),
                              kCommandSetDefaultTempo);
 }
@@ -95,6 +96,7 @@ void CScore::SetParam(CEditTransaction* transaction, int index, int32_t value) {
     SetParamDirect(index, value);
     return;
   }
+  // The step names this score, so it applies.
   (void)transaction->Execute(std::make_unique<COpScoreParam>(this, index, value));
 }
 
@@ -131,6 +133,7 @@ void CScore::MergeInstrumentTableInto(CScore& target, CEditTransaction* transact
     target.SetInstrumentTable(merged);
     return;
   }
+  // The step names the score's voice table, so it applies.
   (void)transaction->Execute(std::make_unique<COpScoreVoicesChange>(&target, merged));
 }
 
@@ -142,6 +145,7 @@ void CScore::ChangeTextStyles(const CETextStyleMgr& newStyles, CEditTransaction*
     m_textStyles = merged;
     return;
   }
+  // The step names the score's style list, so it applies.
   (void)transaction->Execute(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, merged));
 }
 
@@ -159,6 +163,7 @@ void CScore::ScaleTextStyles(CEditTransaction* transaction, int32_t percent) {
   }
   // Styles and layouts change together in one step.
   CEditLevel level(transaction, 0);
+  // The step names the score's style list, so it applies.
   (void)transaction->Execute(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, scaled));
   for (const auto& part : m_parts) part->ScaleLayout(transaction, percent);
 }
@@ -221,6 +226,7 @@ TPartSkeletonIds NewSkeletonIds(NewId&& newId) {
 CPart* CScore::InsertPart(CEditTransaction* transaction, int index) {
   if (!transaction) return nullptr;
   const TPartSkeletonIds ids = NewSkeletonIds([transaction] { return transaction->NewObjectId(); });
+  // A step that makes no part leaves the lookup below answering null.
   (void)transaction->Execute(std::make_unique<COpPartIns>(index, ids), kCommandInsertPart);
   return FindPartById(ids.part);
 }
@@ -234,6 +240,7 @@ CPart* CScore::AddPartFromTemplate(int index, CEditTransaction* transaction, con
   CEditLevel level(transaction, kCommandInsertPart);
   // A transaction without history inserts the part as the operation would.
   if (transaction && transaction->HasHistory()) {
+    // A step that makes no part leaves the lookup below answering null.
     (void)transaction->Execute(std::make_unique<COpPartIns>(index, ids));
   } else {
     InsertPartAt(index, ids);
@@ -241,6 +248,7 @@ CPart* CScore::AddPartFromTemplate(int index, CEditTransaction* transaction, con
   CPart* part = FindPartById(ids.part);
   if (part) part->InitFromDescription(transaction, info, layout);
   level.End();
+  // It answers 1 whatever it does.
   (void)RebuildPages(nullptr);
   return part;
 }

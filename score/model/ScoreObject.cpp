@@ -73,6 +73,7 @@ const TagOrderMap& TagOrder() {
 }  // namespace
 
 void InitChunkTagOrder() {
+  // Built on first use; this call only builds it before the threads start.
   (void)TagOrder();
 }
 

@@ -221,6 +221,7 @@ void CStaff::CreateMissingMeasures() {
       SetMeasureAt(i, held);
       continue;
     }
+    // The staff is in the grid, so its cell takes the measure.
     (void)column->AttachMeasure(std::make_unique<CMeasure>(m_manager->NewId()), this);
   }
 }

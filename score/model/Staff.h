@@ -463,6 +463,7 @@ class CStaff : public CScoreObject {
   T* AddSpan(std::unique_ptr<T> span, size_t index = SIZE_MAX) {
     T* placed = span.get();
     if (!AddSpan(static_cast<CLongChunkData*>(placed), index)) return nullptr;
+    // The staff owns the span now.
     (void)span.release();
     return placed;
   }

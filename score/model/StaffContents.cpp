@@ -48,9 +48,11 @@ void CStaff::RepairMeasures() {
       if (CMeasure* held = system->GetMeasure(staffNumber)) {
         SetMeasureAt(column, held);
       } else {
+        // The staff is in the grid, so its cell takes the measure.
         (void)system->AttachMeasure(std::make_unique<CMeasure>(m_manager->NewId()), this);
       }
     } else {
+      // The slot held nothing: only the empty slot goes.
       (void)RemoveMeasureAt(column, false);
     }
     // A slot that stays empty cannot be filled: the repair stops there.
@@ -87,6 +89,7 @@ void CStaff::MoveContentsTo(CStaff& other) {
     if (!source || !target) continue;
     const std::vector<CMeasureChunk*> chunks = source->GetChunks();
     for (CMeasureChunk* chunk : chunks) {
+      // The chunk has just left the source, so the target takes it.
       if (chunk->Detach(source, false, nullptr)) (void)chunk->Attach(target);
     }
   }
@@ -128,6 +131,7 @@ void CStaff::Dismantle(CRemovedList& removed) {
   if (m_manager) {
     m_manager->RemoveStaff(this);  // deletes the staff
   } else {
+    // A staff outside a manager has no owner to hand it to: it ends itself.
     delete this;
   }
 }
@@ -152,6 +156,7 @@ bool CStaff::UpdateOssiaMeasures(CEditTransaction* transaction) {
     if (!measure->IsVisible()) continue;
     const std::vector<CMeasureChunk*> chunks = measure->GetChunks();
     for (auto it = chunks.rbegin(); it != chunks.rend(); ++it) {
+      // The chunk is in the measure, so it goes.
       if ((*it)->GetTag() != tags::kClef) (void)(*it)->Delete(transaction, 0);
     }
     measure->SetVisible(transaction, false);
@@ -176,8 +181,10 @@ void CStaff::UpdateInstrumentNameEvent(CEditTransaction* transaction) {
   if (IsOssia()) {
     if (!event) return;
     if (transaction) {
+      // The event is in its measure, so it goes.
       (void)event->Delete(transaction, 0);
     } else if (CMeasure* measure = event->GetMeasure()) {
+      // The event is in that measure, so it leaves it and is deleted.
       (void)event->Detach(measure, true, nullptr);
     }
     return;
@@ -197,5 +204,6 @@ void CStaff::UpdateInstrumentNameEvent(CEditTransaction* transaction) {
   } else {
     return;
   }
+  // A name that cannot be placed leaves the staff without one, as before.
   (void)InsertMetaTextChunk(transaction, first, id, CMetaEvChunk::kInstrumentName, 0, name);
 }

@@ -42,6 +42,7 @@ void CStaff::CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssoc
   const CMeasure* first = GetFirstMeasure();
   if (!grid || !first || !first->GetSystem() || startColumn < 0) return;
   CEditLevel level(transaction, 0);
+  // The copy below looks the column up by index, so the new one is not needed here.
   if (!target->GetMeasure(startColumn)) (void)TargetColumn(*grid, startColumn, *first->GetSystem(), transaction);
 
   if (!structureOnly) {
@@ -75,6 +76,7 @@ void CStaff::CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssoc
 
   // The spans find their copied chords and markers through the map.
   const std::vector<CLongChunkData*> spans = m_spans;
+  // The map records each copy; a span that cannot be copied is left out.
   for (const CLongChunkData* span : spans) (void)span->CopyTo(target, transaction, map, 0);
 
   for (int voice = 0; voice < kVoices; ++voice) {

@@ -26,6 +26,7 @@ void CStaff::SetNames(CEditTransaction* transaction, const std::string& name, co
     m_abbreviation = ownAbbreviation;
     return;
   }
+  // The step names this staff of the score, so it applies.
   (void)transaction->Execute(std::make_unique<COpStaffNameAbbr>(this, ownName, ownAbbreviation));
 }
 
@@ -34,6 +35,7 @@ void CStaff::SetStaffTemplate(CEditTransaction* transaction, int32_t index) {
     SetInstrumentIndex(index);
     return;
   }
+  // The step names this staff of the score, so it applies.
   (void)transaction->Execute(std::make_unique<COpStaffTemplate>(this, index));
 }
 
@@ -42,6 +44,7 @@ void CStaff::SetBracketFlags(CEditTransaction* transaction, uint32_t flags) {
     m_bracketFlags = flags;
     return;
   }
+  // The step names this staff of the score, so it applies.
   (void)transaction->Execute(std::make_unique<COpStaffBracketing>(this, flags));
 }
 
@@ -50,6 +53,7 @@ void CStaff::SetPercussionMaps(CEditTransaction* transaction, const TPercussionM
     m_percussionMaps = maps;
     return;
   }
+  // The step names this staff of the score, so it applies.
   (void)transaction->Execute(std::make_unique<COpStaffDrumSet>(this, maps), kCommandChangeDrumSet);
 }
 
@@ -81,6 +85,7 @@ CStaff* CStaff::GetOrCreateOssia(CEditTransaction* transaction, int32_t n, int32
   }
   // The staff, its measures and their spacing are one step.
   CEditLevel level(transaction, 0);
+  // The step names a part and a fresh staff id, so it applies.
   (void)transaction->Execute(std::make_unique<COpStaffIns>(part, index, id, kind));
   CStaff* staff = m_manager->FillNewStaff(transaction, id, nullptr);
   TakeSpacingOf(staff, model, transaction);
@@ -132,6 +137,7 @@ void CStaff::DeleteAllSpans(CEditTransaction* transaction) {
   while (!m_spans.empty()) {
     CLongChunkData* first = m_spans.front();
     const uint32_t id = first->GetId();
+    // The loop checks that the span is gone and stops when it stays.
     (void)first->DeleteUndoable(transaction, 0);
     // A span that refused to go would be asked forever.
     if (!m_spans.empty() && m_spans.front()->GetId() == id) break;
@@ -142,6 +148,7 @@ void CStaff::DeleteAllSpans(CEditTransaction* transaction) {
 void CStaff::RecordForRemoval(CEditTransaction& transaction) {
   SetBracketFlags(&transaction, m_bracketFlags);
   SetPercussionMaps(&transaction, m_percussionMaps);
+  // Recorded from the staff while it stands, both steps apply.
   (void)transaction.Execute(std::make_unique<COpStaffNameAbbr>(this, m_name, m_abbreviation));
   (void)transaction.Execute(std::make_unique<COpStaffTemplate>(this, m_templateIndex));
 }

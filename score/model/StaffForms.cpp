@@ -59,6 +59,7 @@ void CStaff::DeleteAllRestsAndChords(CEditTransaction* transaction, CProgressTas
     measure->CollectColumns(columns);
     for (CVerticalEventChunk* column : columns) {
       for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+        // The chunk is in its column, so it goes.
         if (CDurationChunk* chunk = column->GetVoiceChunk(slot)) (void)chunk->Delete(transaction, 0);
       }
     }

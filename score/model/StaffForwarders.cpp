@@ -106,6 +106,7 @@ void CStaff::RemoveIncompleteSpans(CEditTransaction* transaction) {
   // A span deleting itself leaves the list.
   const std::vector<CLongChunkData*> spans = m_spans;
   for (CLongChunkData* span : spans) {
+    // The span is on this staff, so it goes.
     if (!span->IsComplete()) (void)span->DeleteUndoable(transaction, 0);
   }
 }
@@ -125,6 +126,7 @@ void CStaff::ToggleSelectedChordFlag(CEditTransaction* transaction) {
     auto* chord = DynCast<CStemChunk>(&chunk);
     if (!chord) return;
     const int32_t current = chord->GetParam(CStemChunk::kParamHalfBeamDirection);
+    // The step names a chord of the score, so it applies.
     (void)chord->ChangeParam(transaction, CStemChunk::kParamHalfBeamDirection, current ? 0 : 1);
   });
 }

@@ -27,6 +27,7 @@ std::vector<CClefChunk*> ClefsOf(const CMeasure& measure) {
 void CStaff::DeleteAllClefs(CEditTransaction* transaction, bool force) {
   for (CMeasure* measure : m_measures) {
     if (!measure) continue;
+    // The clef is in its measure, so it goes.
     for (CClefChunk* clef : ClefsOf(*measure)) (void)clef->Delete(transaction, force ? 1 : 0);
   }
 }
@@ -46,6 +47,7 @@ void CStaff::RemoveRedundantClefs(CEditTransaction* transaction) {
     if (!measure) continue;
     for (CClefChunk* clef : ClefsOf(*measure)) {
       if (clef->GetPosition() == 0 && inForce && clef != inForce && clef->GetKind() == inForce->GetKind()) {
+        // The clef is in its measure, so it goes.
         (void)clef->Delete(transaction, 0);
       } else {
         inForce = clef;
@@ -58,6 +60,7 @@ void CStaff::RemoveRedundantClefs(CEditTransaction* transaction) {
 
 void CStaff::DeleteAllKeySignatures(CEditTransaction* transaction) {
   for (CMeasure* measure : m_measures) {
+    // The key signature is the measure's own, so it goes.
     if (measure && measure->OwnsKeySignature()) (void)measure->GetKeySignature()->Delete(transaction, 0);
   }
 }
@@ -84,6 +87,7 @@ void CStaff::RemoveRepeatedKeySignatures(CEditTransaction* transaction) {
     CKeySignatureChunk* key = measure->GetKeySignature();
     if (key == previous) continue;
     if (previous && previous->GetCount() == key->GetCount() && previous->GetKind() == key->GetKind()) {
+      // The key signature is in its measure, so it goes.
       (void)key->Delete(transaction, 0);
     } else {
       previous = key;
@@ -120,6 +124,7 @@ void CStaff::PullSignaturesToFirstMeasure(CEditTransaction* transaction) {
         const uint32_t id = transaction ? transaction->NewObjectId() : (m_manager ? m_manager->NewId() : 0);
         if (!key && id != 0) key = InsertKeySignature(transaction, id, first);
         if (key) key->ChangeKey(transaction, count, kind, courtesy);
+        // The key signature is in its measure, so it goes.
         (void)found->Delete(transaction, 0);
       }
       if (measure->IsVisible()) break;

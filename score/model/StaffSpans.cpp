@@ -24,12 +24,14 @@ void CStaff::LayoutSpans() {
 void CStaff::DeleteEmptySpans(CEditTransaction* transaction) {
   const std::vector<CLongChunkData*> spans = m_spans;
   for (CLongChunkData* span : spans) {
+    // The span is on this staff, so it goes.
     if (FindSpanById(span->GetId()) == span && !span->IsValid()) (void)span->DeleteUndoable(transaction, 0);
   }
 }
 
 void CStaff::SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on) {
   for (CLongChunkData* span : m_spans) {
+    // The step names a slur on this staff, so it applies.
     if (auto* slur = dynamic_cast<CSlurChunkData*>(span)) (void)slur->ChangeExtendDuration(transaction, value, on);
   }
 }
@@ -46,6 +48,7 @@ void CStaff::SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, 
   if (!IsDirection(type)) return;
   for (CLongChunkData* span : m_spans) {
     auto* hairpin = dynamic_cast<CHairpinChunkData*>(span);
+    // The step names a hairpin on this staff, so it applies.
     if (hairpin && hairpin->GetKind() == type) (void)hairpin->ChangeVelocities(transaction, begin, end);
   }
 }
@@ -54,6 +57,7 @@ void CStaff::SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin
   if (!IsDirection(type)) return;
   for (CLongChunkData* span : m_spans) {
     auto* words = dynamic_cast<CCrescendoChunkData*>(span);
+    // The step names a span on this staff, so it applies.
     if (words && words->GetKind() == type) (void)words->ChangeVelocities(transaction, begin, end);
   }
 }
@@ -61,6 +65,7 @@ void CStaff::SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin
 void CStaff::SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind) {
   for (CLongChunkData* span : m_spans) {
     auto* line = dynamic_cast<CAccelerandoChunkData*>(span);
+    // The step names a line on this staff, so it applies.
     if (line && line->GetKind() == kind) (void)line->ChangeValues(transaction, begin, end);
   }
 }

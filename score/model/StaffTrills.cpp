@@ -9,6 +9,7 @@
 
 void CStaff::SetTrillValue(CEditTransaction* transaction, int32_t value) {
   for (CLongChunkData* span : std::vector<CLongChunkData*>(m_spans)) {
+    // The step names a trill on this staff, so it applies.
     if (auto* trill = dynamic_cast<CTrillChunkData*>(span)) (void)trill->ChangeValue(transaction, value);
   }
 }

@@ -115,6 +115,7 @@ void CStaff::SetVoiceInstrument(CEditTransaction* transaction, int voice, int pr
     SetVoiceProgram(voice, byte);
     return;
   }
+  // The step names this staff of the score, so it applies.
   (void)transaction->Execute(std::make_unique<COpStaffVoiceInstr>(this, voice, byte));
 }
 

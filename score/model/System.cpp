@@ -79,6 +79,7 @@ void CSystem::FillMissingMeasures() {
   if (GetMeasureCount() < staffCount) m_measures.resize(static_cast<size_t>(staffCount));
   for (int32_t i = 0; i < staffCount; ++i) {
     if (GetMeasure(i)) continue;
+    // The staff is in the grid, so its cell takes the measure.
     (void)AttachMeasure(std::make_unique<CMeasure>(NewId()), m_manager->GetStaff(i));
   }
 }

@@ -70,6 +70,7 @@ void CSystem::UnifyKeySignatures(CEditTransaction* transaction) {
     if (measure->OwnsKeySignature()) {
       CKeySignatureChunk* key = measure->GetKeySignature();
       if (!model) {
+        // The key signature is in its measure, so it goes.
         (void)key->Delete(transaction, 0);
       } else if (key->GetCount() != count || key->GetKind() != kind || key->GetCourtesy() != courtesy) {
         key->ChangeKey(transaction, count, kind, courtesy);

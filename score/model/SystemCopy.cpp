@@ -37,6 +37,7 @@ void TakeLaterSignature(CSystem& target, CEditTransaction* transaction) {
       if (transaction) {
         signature->Delete(*transaction);
       } else {
+        // The column owns its signature, so the run ends.
         (void)RemoveTimeSignatureRun(later);
       }
     }

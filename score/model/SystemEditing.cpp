@@ -24,6 +24,7 @@ void CSystem::SetFavParam(CEditTransaction* transaction, int index, int32_t valu
     SetParam(index, value);
     return;
   }
+  // The step names this column of the grid, so it applies.
   (void)transaction->Execute(std::make_unique<COpSystemFavSysParam>(this, index, value));
 }
 
@@ -32,6 +33,7 @@ void CSystem::Resize(CEditTransaction* transaction, int32_t width) {
     SetWidth(width);
     return;
   }
+  // The step names this column of the grid, so it applies.
   (void)transaction->Execute(std::make_unique<COpSystemResize>(this, width));
 }
 
@@ -58,9 +60,11 @@ CTimeSignatureChunk* CSystem::SetTimeSignature(CEditTransaction* transaction, in
     return m_timeSignature;
   }
   if (!OwnsTimeSignature()) {
+    // A fresh id on a column of the grid: the signature is made.
     (void)transaction->Execute(std::make_unique<COpTimeSignatureIns>(this, transaction->NewObjectId()));
   }
   if (m_timeSignature) {
+    // The step names this column's own signature, so it applies.
     (void)transaction->Execute(std::make_unique<COpTimeSignatureChg>(m_timeSignature, numerator, denominator, 1));
   }
   return m_timeSignature;
@@ -77,6 +81,7 @@ void CSystem::SetMultiRest(CEditTransaction* transaction, int32_t count) {
     SetMultiRestCount(count);
     return;
   }
+  // The step names this column of the grid, so it applies.
   (void)transaction->Execute(std::make_unique<COpSystemSetMultiRest>(this, count), kCommandMultiRest);
 }
 
@@ -133,6 +138,7 @@ void CSystem::PlaceOwnSignature(CEditTransaction* transaction, int32_t numerator
     if (m_timeSignature) m_timeSignature->SetSignature(numerator, denominator, courtesy);
     return;
   }
+  // The signature is found again on the column; the pointer is not needed here.
   if (!OwnsTimeSignature()) (void)InsertTimeSignature(*transaction, this, transaction->NewObjectId());
   if (OwnsTimeSignature()) m_timeSignature->ChangeSignature(transaction, numerator, denominator, courtesy);
 }
@@ -193,6 +199,7 @@ std::unique_ptr<CSystem> CSystem::LeaveGrid(int flag, CRemovedList* removed) {
   return owned;
 }
 
+// The column given back is deleted as the owner goes.
 void CSystem::RemoveFromGrid(int flag) { (void)LeaveGrid(flag, nullptr); }
 
 void CSystem::DeleteDirect(int flag, CRemovedList* removed) {
@@ -203,6 +210,7 @@ void CSystem::DeleteDirect(int flag, CRemovedList* removed) {
 }
 
 void CSystem::RecordForRemoval(CEditTransaction& transaction) {
+  // Recorded from the column while it stands, these steps apply.
   (void)transaction.Execute(std::make_unique<COpSystemSetMultiRest>(this, m_multiRestCount));
   (void)transaction.Execute(std::make_unique<COpSystemFavSysParam>(this, kSystemMetreFlag, GetParam(kSystemMetreFlag)));
   // The column goes with its left barline.

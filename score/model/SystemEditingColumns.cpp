@@ -54,6 +54,7 @@ void CSystem::SwapMeasures(CEditTransaction* transaction, CStaff* staffA, CSyste
                            CSystem* columnB) {
   if (!staffA || !staffB || !columnA || !columnB || !m_manager) return;
   if (IsRecording(transaction)) {
+    // The step names two measures of the grid, so it applies.
     (void)transaction->Execute(std::make_unique<COpSwapMeasures>(staffA, columnA, staffB, columnB));
   } else {
     m_manager->SwapMeasures(staffA, columnA->GetIndex(), staffB, columnB->GetIndex());
@@ -196,6 +197,7 @@ void CSystem::KeepClefChanges(uint32_t& counter) {
     if (!clef || !next) continue;
     const CMeasure* previous = measure->GetPrevMeasureInStaff();
     if (previous && previous->GetEndClef() == clef) continue;
+    // The new clef is in the measure now; the pointer is not needed here.
     (void)next->CreateStartClef(*clef, ++counter);
   }
 }

@@ -149,6 +149,7 @@ void CSystemManager::UnifyTimeSignatures(CEditTransaction* transaction) {
       if (signature) signature->ChangeSignature(transaction, kCommonNumerator, kCommonDenominator, kCommonKind);
     } else if (column->OwnsTimeSignature()) {
       if (transaction) {
+        // The signature stands on its column, so it goes.
         (void)column->GetTimeSignature()->Delete(*transaction);
       } else {
         RemoveTimeSignatureRun(column);

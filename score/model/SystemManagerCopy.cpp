@@ -20,7 +20,9 @@ void DropRepeatedStartClef(CMeasure& first, CEditTransaction* transaction) {
   CClefChunk* earlier = previous ? previous->GetEndClef() : nullptr;
   CClefChunk* copied = first.FindStartClefChunk();
   if (!earlier || !copied || copied == earlier || copied->GetKind() != earlier->GetKind()) return;
+  // The copied clef is in its measure, so it goes.
   (void)copied->Delete(transaction, 0);
+  // The clef in force at the end is not needed here.
   (void)first.SetStartClef(earlier);
 }
 

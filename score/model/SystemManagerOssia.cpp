@@ -12,6 +12,7 @@ void CSystemManager::DeleteEmptyOssiaStaves(CEditTransaction* transaction) {
   // Deleting a staff changes the list being walked.
   const std::vector<CStaff*> staves = GetStaves();
   for (CStaff* staff : staves) {
+    // An ossia staff that will not go stays empty and hidden.
     if (staff && staff->IsOssia() && !staff->UpdateOssiaMeasures(transaction)) (void)staff->Delete(transaction);
   }
 }

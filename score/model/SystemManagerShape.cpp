@@ -83,6 +83,7 @@ CSystem* CSystemManager::InsertSystem(CEditTransaction* transaction, int32_t ind
   // The column and its measures are one step.
   CEditLevel level(transaction, 0);
   if (IsRecording(transaction) && m_part) {
+    // The step names this part and fresh ids, so it applies.
     (void)transaction->Execute(std::make_unique<COpSystemIns>(m_part, systemId, barlineId, index, sideFlag));
   } else {
     CreateSystemAt(systemId, barlineId, index, sideFlag);
@@ -165,6 +166,7 @@ CStaff* CSystemManager::InsertStaff(CEditTransaction* transaction, int32_t ossia
   // The staff and its measures are one step.
   CEditLevel level(transaction, 0);
   if (transaction && m_part) {
+    // The step names this part and a fresh staff id, so it applies.
     (void)transaction->Execute(std::make_unique<COpStaffIns>(m_part, index, id, ossiaKind));
   } else {
     CreateStaffAt(id, ossiaKind, index);
@@ -194,8 +196,10 @@ CMeasure* CSystemManager::CreateMeasure(int32_t systemIndex, int32_t staffIndex,
   if (!system || !staff || system->GetMeasure(staffIndex)) return nullptr;
   const uint32_t id = NewId();
   if (IsRecording(transaction)) {
+    // The step names a staff and a column of the grid, so it applies.
     (void)transaction->Execute(std::make_unique<COpMeasureCreate>(staff, system, id));
   } else {
+    // The staff is in the grid, so its cell takes the measure.
     (void)system->AttachMeasure(std::make_unique<CMeasure>(id), staff);
   }
   return system->FindMeasureById(id);
@@ -257,6 +261,7 @@ void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
     // The measure that stays would keep its key signature otherwise.
     for (int32_t i = 0; i < system->GetMeasureCount(); ++i) {
       CMeasure* measure = system->GetMeasure(i);
+      // The key signature is the measure's own, so it goes.
       if (measure && measure->OwnsKeySignature()) (void)measure->GetKeySignature()->Delete(transaction, 0);
     }
   }

@@ -240,6 +240,7 @@ void CColumnSpacer::PlaceOtherChunks(CMeasure& measure, int32_t staff) {
   const std::vector<CMeasureChunk*> chunks = measure.GetChunks();
   for (size_t i = chunks.size(); i-- > 0;) {
     CMeasureChunk* chunk = chunks[i];
+    // A chunk that cannot move keeps its place, which the spacing allows.
     if (!KeepsItsPlace(chunk->GetTag())) (void)MoveChunk(*chunk, Interpolate(staff, chunk->GetPosition()));
   }
 }

@@ -59,6 +59,7 @@ std::unique_ptr<T> DynCastOwned(std::unique_ptr<From> object) {
     cast = dynamic_cast<T*>(object.get());
   }
   if (!cast) return nullptr;
+  // The cast pointer owns the object now.
   (void)object.release();
   return std::unique_ptr<T>(cast);
 }

@@ -16,15 +16,8 @@
 
 namespace fixtures {
 
-struct RecordDeleter {
-  void operator()(TImageRec* r) const { ImageFree(r); }
-};
-using RecordPtr = std::unique_ptr<TImageRec, RecordDeleter>;
-
-struct ListDeleter {
-  void operator()(TImageList* l) const { ImageListFree(l); }
-};
-using ListPtr = std::unique_ptr<TImageList, ListDeleter>;
+using RecordPtr = TImageRecPtr;
+using ListPtr = TImageListPtr;
 
 // A record of the type with every pixel byte (padding included) set to fill.
 inline RecordPtr MakeRecord(int width, int height, int type, uint8_t fill = 0) {

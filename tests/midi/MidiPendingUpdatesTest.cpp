@@ -25,6 +25,7 @@ class PendingUpdates : public ::testing::Test {
       CMidiTrack* added = track.get();
       m.part->AppendTrack(std::move(track));
       for (CMidiSystem* bar = m.part->GetFirstSystem(); bar; bar = bar->GetNext()) {
+        // The new track has no measure in this bar yet, so it takes one.
         (void)added->AppendMeasure(std::make_unique<CMidiMeasure>(m.root.NewObjectId()), bar);
       }
     }

@@ -23,6 +23,7 @@ class ProgramChanges : public ::testing::Test {
     CMidiTrack* track = second.get();
     part->AppendTrack(std::move(second));
     for (CMidiSystem* bar = part->GetFirstSystem(); bar; bar = bar->GetNext()) {
+      // The new track has no measure in this bar yet, so it takes one.
       (void)track->AppendMeasure(std::make_unique<CMidiMeasure>(root->NewObjectId()), bar);
     }
   }

@@ -156,6 +156,7 @@ TEST_F(ScoreBuild, AnArpeggioGetsAGroupOfItsColumnsNotesThatAFreshBuildRefills) 
   Chord(column, kDurationWhole, 2);
   column->SetArpeggio(std::make_unique<CArpeggioChunk>(s.doc.NewObjectId(), 0));
   EXPECT_EQ(column->GetArpeggio()->GetMidiArpeggio(), nullptr);
+  // The twin is read back through the column below.
   (void)BuildChunk(column, MidiMeasure(0), nullptr);
   CMidiArpeggio* group = column->GetArpeggio()->GetMidiArpeggio();
   ASSERT_NE(group, nullptr);
@@ -173,6 +174,7 @@ TEST_F(ScoreBuild, AFermataGetsAGroupWithItsChordsNotesAndLosesItWithTheFermata)
   chord->SetFermata(1);
   CMidiFermata* fermata = chord->GetFermataTwin();
   ASSERT_NE(fermata, nullptr);
+  // The twin is read back through the chord below.
   (void)BuildChunk(chord, MidiMeasure(0), nullptr);
   EXPECT_EQ(fermata->GetKind(), 2);
   EXPECT_EQ(fermata->GetNotes().size(), 2u);
@@ -206,6 +208,7 @@ TEST_F(ScoreBuild, AChordKeepsAVelocityGroupOnlyWhileTheSettingIsOn) {
   VelocityAsModulationOn on;
   IPropertiesOwner& settings = on.settings;
   CStemChunk* chord = Chord(Column(0, 0), kDurationWhole, 2);
+  // The twin is read back through the chord below.
   (void)BuildChunk(chord, MidiMeasure(0), nullptr);
   CMidiVelocityAsMod* group = chord->GetVelocityTwin();
   ASSERT_NE(group, nullptr);
@@ -301,6 +304,7 @@ TEST_F(ScoreBuild, ASourceGetsOneControllerEventForEachItDeclaresOnItsVoicesInst
   // A refill keeps the events the source still declares and drops the rest.
   source.events.pop_back();
   source.events[0].value = 20;
+  // The events are read back from the measure below.
   (void)BuildControllers(&source, MidiMeasure(0), nullptr);
   ASSERT_EQ(source.GetEvents().size(), 2u);
   EXPECT_EQ(source.GetEvents()[0]->GetValue(), 20);
@@ -583,6 +587,7 @@ TEST_F(ScoreBuild, ATablatureChordSoundsItsStringPitches) {
     note->SetParam(CNoteBaseChunk::kParamString, string);
     note->SetParam(CNoteBaseChunk::kParamFret, fret);
   }
+  // The twin is read back through the column below.
   (void)BuildChunk(column, MidiMeasure(0), nullptr);
   std::vector<int32_t> pitches;
   for (CNoteBaseChunk* note : chord->GetSoundingHeads()) {
@@ -603,6 +608,7 @@ TEST_F(ScoreBuild, AnArpeggioTakesTheNotesWithinItsLimitsAndPastThemTowardsALink
   const std::vector<CNoteChunk*> heads = chord->GetHeads();
   for (int i = 0; i < 3; ++i) heads[static_cast<size_t>(i)]->SetPosition(CNoteChunk::kOwnStaff | lines[i], true);
   auto* arpeggio = column->SetArpeggio(std::make_unique<CArpeggioChunk>(s.doc.NewObjectId(), 0));
+  // The twin is read back through the column below.
   (void)BuildChunk(column, MidiMeasure(0), nullptr);
   CMidiArpeggio* group = arpeggio->GetMidiArpeggio();
   ASSERT_NE(group, nullptr);
@@ -612,6 +618,7 @@ TEST_F(ScoreBuild, AnArpeggioTakesTheNotesWithinItsLimitsAndPastThemTowardsALink
   EXPECT_EQ(group->GetNotes().front(), NoteOf(heads[1]));
   // Linked to an arpeggio below, it reaches down past its lower limit.
   CVerticalEventChunk* next = Column(1, 0);
+  // Only the chord's place in the next column matters here.
   (void)Chord(next, kDurationWhole, 1);
   auto* below = next->SetArpeggio(std::make_unique<CArpeggioChunk>(s.doc.NewObjectId(), 0));
   arpeggio->SetLinkedArpeggio(below, true);

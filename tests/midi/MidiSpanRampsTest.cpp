@@ -122,6 +122,7 @@ TEST_F(SpanRamps, ATrillAlternatesThePrincipalWithTheStepAboveAtItsSpeed) {
 }
 
 TEST_F(SpanRamps, TheLastNoteOfATrillTakesWhatIsLeftOfThePrincipal) {
+  // Only the chord's place in the bar matters here.
   (void)Chord(0, 0x1000, kDuration32nd);
   auto* trill = Place(std::make_unique<CTrillChunkData>(s.doc.NewObjectId()), 0, 0x0800, 0, 0x7000);
   // A 32nd (15 ticks) at speed 63: 4 pairs of 1 tick, the last note takes the rest.
@@ -141,6 +142,7 @@ TEST_F(SpanRamps, ACrescendoInterpolatesTheVelocitiesByTick) {
   ownedHairpin->SetBeginVelocity(40);
   ownedHairpin->SetEndVelocity(100);
   auto* hairpin = Place(std::move(ownedHairpin), 0, 0x0800, 1, 0x7000);
+  // Flushing writes the ramps; the bars are read back below.
   (void)Flushed(0);
   (void)Flushed(1);
   const int32_t expected[3] = {40, 70, 100};
@@ -151,12 +153,14 @@ TEST_F(SpanRamps, ACrescendoInterpolatesTheVelocitiesByTick) {
   // Equal velocities leave the notes as the score made them.
   hairpin->SetEndVelocity(40);
   const int32_t written = NoteOf(chords[1])->GetVelocity();
+  // Flushing writes the ramps; the notes are read back below.
   (void)Flushed(0);
   EXPECT_NE(written, 40);
   delete hairpin;
 }
 
 TEST_F(SpanRamps, AnAccelerandoRampsTheTempoAndBringsItBackAtItsEnd) {
+  // Only the chord's place in the bar matters here.
   (void)Chord(0, 0x1000, kDurationWhole);
   const int32_t start = s.midi->GetTempoEvent()->GetMicrosecondsPerQuarter();
   const int32_t c = 60000000 / start;
@@ -166,6 +170,7 @@ TEST_F(SpanRamps, AnAccelerandoRampsTheTempoAndBringsItBackAtItsEnd) {
   auto* line = Place(std::move(ownedLine), 0, 0x0800, 1, 0x0800);
   ASSERT_EQ(line->GetStartTick(), 0);
   ASSERT_EQ(line->GetEndTick(), 480);
+  // Flushing writes the ramps; the bar is read back below.
   (void)Flushed(0);
   std::vector<std::pair<int32_t, int32_t>> tempos;
   for (const CMidiTrackEvent* e : s.midiPart->GetSystem(0)->GetFirstMeasure()->GetEvents()) {
@@ -183,6 +188,7 @@ TEST_F(SpanRamps, AnAccelerandoRampsTheTempoAndBringsItBackAtItsEnd) {
   EXPECT_EQ(tempos, expected);
   // Equal begin and end tempos write nothing.
   line->SetEndValue(100);
+  // Flushing writes the ramps; the bar is read back below.
   (void)Flushed(0);
   EXPECT_TRUE(line->GetMidiAccelerando()->GetGeneratedEvents().GetEvents().empty());
   delete line;

@@ -176,6 +176,7 @@ TEST(PedalTwin, LineStepsPlayTheirRolesAndFollowTheirDeletion) {
   // A single step presses the pedal and leaves the line incomplete.
   CLongPedalChunkData* lone = CreatePedalLine(nullptr, CLongPedalChunkData::kSlanted, m0, 0x100, m0, 0x100);
   ASSERT_NE(lone, nullptr);
+  // The step is in its measure, so it goes; the line is checked below.
   (void)lone->GetSteps().back()->Delete(nullptr, 0);
   ASSERT_EQ(lone->GetSteps().size(), 1u);
   EXPECT_FALSE(lone->IsComplete());

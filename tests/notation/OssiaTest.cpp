@@ -139,6 +139,7 @@ TEST(Ossia, ARangeWithoutItsEndHasNoSegmentAndItsDeleteTakesTheStartMarker) {
   COssiaChunkData* ossia = MakeOssia(d, d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x6000);
   ASSERT_NE(ossia, nullptr);
   CLongChunkEnd* end = ossia->GetEndMarker();
+  // The marker is in that measure, so it leaves it and is deleted.
   (void)end->Detach(end->GetMeasure(), true, nullptr);
   ossia->RebuildSegments();
   EXPECT_TRUE(ossia->GetSegments().empty());

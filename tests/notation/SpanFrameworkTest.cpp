@@ -76,6 +76,7 @@ TEST(SpanSegments, ARebuildKeepsTheSegmentOfAMeasureStillCrossedAndDropsTheOther
   CLongChunk* first = slur->GetSegments().front();
   const uint32_t firstId = first->GetId();
   CLongChunkEnd* end = slur->GetEndMarker();
+  // The marker is in another measure, so it moves.
   (void)end->Attach(d.Measure(0, 0));
   slur->RebuildSegments();
   ASSERT_EQ(slur->GetSegments().size(), 1u);
@@ -129,6 +130,7 @@ TEST(SpanMarkers, MovesKeepTheEndsInOrderAndCrossIntoNeighbouringMeasures) {
   EXPECT_EQ(start->GetMeasure(), d.Measure(0, 1));
   EXPECT_EQ(start->GetPosition(), -100);
   const CPageLine toColumn1 = LineOf(d, 0, 1);
+  // The marker is in another measure, so it moves.
   (void)end->Attach(d.Measure(0, 2));
   end->MoveToPosition(toColumn1, kFull + 50000, nullptr);
   EXPECT_EQ(end->GetMeasure(), d.Measure(0, 2));
@@ -161,6 +163,7 @@ TEST(SpanStaff, MarkersOnTwoStavesDeleteTheSpanAndOnAnotherStaffMoveIt) {
   CStaff* lower = d.grid->GetStaff(1);
   {
     CEditLevel level(d.Transaction(), 1);
+    // Both steps name markers and measures of the score, so they apply.
     (void)d.Transaction().Execute(std::make_unique<COpMeasureChunkChangeMeasure>(slur->GetStartMarker(), d.Measure(1, 0)));
     (void)d.Transaction().Execute(std::make_unique<COpMeasureChunkChangeMeasure>(slur->GetEndMarker(), d.Measure(1, 1)));
     slur->MoveToEndsStaff(&d.Transaction());
@@ -176,6 +179,7 @@ TEST(SpanStaff, MarkersOnTwoStavesDeleteTheSpanAndOnAnotherStaffMoveIt) {
 
   {
     CEditLevel level(d.Transaction(), 1);
+    // The step names a marker and a measure of the score, so it applies.
     (void)d.Transaction().Execute(std::make_unique<COpMeasureChunkChangeMeasure>(moved->GetEndMarker(), d.Measure(0, 1)));
     moved->MoveToEndsStaff(&d.Transaction());
   }

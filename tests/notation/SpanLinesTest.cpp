@@ -112,6 +112,7 @@ TEST(TempoLine, CoversTheColumnsBetweenItsMarkers) {
   // Without its end marker it covers every column to the staff's end and
   // has no segments.
   CLongChunkEnd* end = line->GetEndMarker();
+  // The marker is in that measure, so it leaves it and is deleted.
   (void)end->Detach(end->GetMeasure(), true, nullptr);
   line->RebuildSegments();
   EXPECT_EQ(line->GetColumns().size(), 3u);
@@ -205,6 +206,7 @@ TEST(Crescendo, OneVoiceAnchorsTheChordsOfItsSlotOnly) {
   CVerticalEventChunk* second = d.Column(1);
   CStemChunk* lower = d.Chord(first, 4, {0x88002}, 0);
   CStemChunk* upper = d.Chord(first, 4, {0x88006}, 2);
+  // Only the rest's place in the column matters here.
   (void)AddRest(*second, d.doc.NewObjectId(), 2);
   auto* span = Make<CCrescendoChunkData>(d, CCrescendoChunkData::kTag, 1, d.Measure(0, 0), 0x400, d.Measure(0, 1),
                                          0x6000);

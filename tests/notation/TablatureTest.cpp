@@ -22,6 +22,7 @@ struct TabDocument : ChordDocument {
   explicit TabDocument(int32_t lines = 6) {
     CMeasure* measure = Measure(0, 0);
     measure->SetLineCount(lines);
+    // The clef is found again through the measure.
     (void)AddClef(*measure, doc.NewObjectId(), 0, CClefChunk::kTablature);
     column = Column(0);
   }
@@ -107,6 +108,7 @@ TEST(TabNote, ChangingVoiceTakesItModuloTwo) {
 TEST(TabChord, StringsFretsAndMergingKeepTheLongerValue) {
   TabDocument d;
   CTabulatureStemChunk* chord = d.TabChord(0);
+  // Only the notes' strings and frets matter here.
   (void)d.Note(chord, 0, 0);
   (void)d.Note(chord, 2, 7);
   EXPECT_TRUE(chord->HasNoteOnString(2));
@@ -114,6 +116,7 @@ TEST(TabChord, StringsFretsAndMergingKeepTheLongerValue) {
   EXPECT_EQ(chord->LowestFret(), 7);
   CTabulatureStemChunk* other = d.TabChord(1);
   other->ChangeDurationCode(d.Undoable(), 3);
+  // Only the notes' strings and frets matter here.
   (void)d.Note(other, 2, 9);
   (void)d.Note(other, 1, 4);
   chord->ChangeDurationCode(d.Undoable(), 5);

@@ -183,6 +183,7 @@ TEST(TimeSignature, TheRunStaysInBarOrderWhicheverWayItsColumnsJoin) {
   d.Shape(1, 6);
   const auto column = [&d](int index) { return d.grid->GetSystem(index); };
   CTimeSignatureChunk* run = InsertTimeSignatureRun(column(4), 500);
+  // The answer tells only whether the run is empty, which is checked below.
   for (int c = 0; c < 6; ++c) (void)run->RemoveMeasure(column(c), false);
   ASSERT_TRUE(run->GetColumns().empty());
 

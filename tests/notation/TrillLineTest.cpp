@@ -97,6 +97,7 @@ TEST(TrillLine, OneVoiceAnchorsTheChordsOfItsSlotOnly) {
   CVerticalEventChunk* second = d.Column(1);
   CStemChunk* lower = d.Chord(first, 4, {0x88002}, 0);
   CStemChunk* upper = d.Chord(first, 4, {0x88006}, 1);
+  // Only the rest's place in the column matters here.
   (void)AddRest(*second, d.doc.NewObjectId(), 1);
   CTrillChunkData* trill = MakeTrill(d, d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x6000);
   ASSERT_NE(trill, nullptr);
@@ -112,6 +113,7 @@ TEST(TrillLine, OneVoiceAnchorsTheChordsOfItsSlotOnly) {
   // Every voice; without an end marker up to the staff's end, no segments.
   trill->SetVoice(-1);
   CLongChunkEnd* end = trill->GetEndMarker();
+  // The marker is in that measure, so it leaves it and is deleted.
   (void)end->Detach(end->GetMeasure(), true, nullptr);
   trill->RebuildSegments();
   EXPECT_EQ(trill->GetChords().size(), 2u);
@@ -167,6 +169,7 @@ TEST(TrillLine, UndoingADeletionBringsEverySettingBack) {
 TEST(TrillLine, SnapsOntoTheNearestColumnWithinOneSpacing) {
   ChordDocument d(2);
   CVerticalEventChunk* column = d.Column(0, 0x2000);
+  // Only the chord's place in the column matters here.
   (void)d.Chord(column, 4, {0x88002}, 0);
   CMeasure* measure = d.Measure(0, 0);
   const int32_t spacing = measure->GetSpacingPosition();
@@ -200,6 +203,7 @@ TEST(TrillLine, SegmentsAreHitByTheTrillAndAccidentalTools) {
 TEST(TrillLine, ThePartGivesEveryTrillOneSpeedAndTheStaffSnapsThem) {
   ChordDocument d(2);
   CVerticalEventChunk* column = d.Column(1, 0x3000);
+  // Only the chord's place in the column matters here.
   (void)d.Chord(column, 4, {0x88002}, 0);
   CTrillChunkData* first = MakeTrill(d, d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x1000);
   CTrillChunkData* second = MakeTrill(d, d.Measure(0, 1), 0x3000 - 2, d.Measure(0, 1), 0x6000);

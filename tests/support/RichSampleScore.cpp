@@ -133,6 +133,7 @@ void BuildPianoColumns(FileDocument& d) {
   for (int32_t kind : {kJumpDaCapoAlFine, kJumpCoda}) {
     auto jump = std::make_unique<CJumpChunk>(d.doc.NewObjectId(), kind);
     jump->SetPositionDirect(CJumpChunk::kDefaultPositionCode + 0x100 * kind, 40 * kind);
+    // The barline takes the jump; it is found again through the barline.
     (void)last->AttachJump(std::move(jump));
   }
 }
@@ -227,6 +228,7 @@ void BuildBassAndTablature(FileDocument& d) {
   for (int32_t string = 0; string < 6; ++string) tabClef->StoreTabStringPitch(string, 40 + 5 * string);
   auto tabChord = std::make_unique<CTabulatureStemChunk>(d.doc.NewObjectId(), 4, 0);
   CVerticalEventChunk* tabColumn = AddColumn(*tab, d.doc.NewObjectId(), 0x2000);
+  // The free slot takes the chord; it is found again through the column.
   (void)tabColumn->AddVoice(std::move(tabChord));
   AddRest(*AddColumn(*tab, d.doc.NewObjectId(), 0x5000), d.doc.NewObjectId(), 0, 4)->SetDots(1);
 }

@@ -287,6 +287,7 @@ const std::vector<SampleEdit> kEdits = {
      [](FileDocument& d) {
        CMeasure* last = MeasureAt(d, 1, 3);
        if (!last) return false;
+       // A measure the sample lacks is passed over, as for every edit here.
        for (int c = 0; c < 3; ++c) (void)OnMeasure(d, 1, c, [&](CMeasure& m) { m.MoveTextsAndTempos(T(d), last); });
        return true;
      }},

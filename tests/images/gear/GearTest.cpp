@@ -93,28 +93,25 @@ TEST(Gear, NormalisedPagesKeepPaperAsSetBits) {
   RecordPtr page = MakeRecord(80, 10, kPixelBilevel, 0);
   ASSERT_EQ(ImageFillBits(page.get(), 0, 0, 8, 10, 1), 0);  // 10 per cent set
   ImageGetPalette(page.get())[0] = {0, 0, 0, 0};
-  TImageRec* record = page.get();
-  ASSERT_EQ(GearNormalizeBilevel(&record, nullptr), 0);
+  ASSERT_EQ(GearNormalizeBilevel(&page, nullptr), 0);
   EXPECT_DOUBLE_EQ(ImageSetBitRatio(page.get()), 0.9);
   EXPECT_EQ(ImageGetPalette(page.get())[0].rgbRed, 255);
   EXPECT_EQ(ImageGetPalette(page.get())[1].rgbRed, 0);
   // A page already mostly set stays.
-  ASSERT_EQ(GearNormalizeBilevel(&record, nullptr), 0);
+  ASSERT_EQ(GearNormalizeBilevel(&page, nullptr), 0);
   EXPECT_DOUBLE_EQ(ImageSetBitRatio(page.get()), 0.9);
 
   // Binarising a grey page normalises it too.
   RecordPtr grey = MakeRecord(80, 10, kPixelGrey, 250);
   for (int y = 0; y < 10; ++y) std::memset(ImageGetRow(grey.get(), y), 5, 8);
-  TImageRec* greyRecord = grey.get();
-  ASSERT_EQ(GearImageToBilevel(&greyRecord, 128), 0);
+  ASSERT_EQ(GearImageToBilevel(&grey, 128), 0);
   EXPECT_DOUBLE_EQ(ImageSetBitRatio(grey.get()), 0.9);
 }
 
 TEST(Gear, FitToWindowCentresAlongTheLooserSide) {
   RecordPtr page = MakeRecord(1000, 2000, kPixelBilevel, 0xFF);
-  TImageRec* record = page.get();
   CGear gear;
-  ASSERT_EQ(gear.SetImageFromHandle(&record), 0);
+  ASSERT_EQ(gear.SetImageFromHandle(&page), 0);
   gear.RecalcRects();
   TGearRect rect;
   int zoom = 0;
@@ -132,9 +129,8 @@ TEST(Gear, FitToWindowCentresAlongTheLooserSide) {
 
 TEST(Gear, DisplayRectSetsTheZoomAndThePaintMakesAFittingCopy) {
   RecordPtr page = MakeRecord(2000, 100, kPixelBilevel, 0xFF);
-  TImageRec* record = page.get();
   CGear gear;
-  ASSERT_EQ(gear.SetImageFromHandle(&record), 0);
+  ASSERT_EQ(gear.SetImageFromHandle(&page), 0);
   gear.RecalcRects();
   gear.SetZoom(50);
   ASSERT_TRUE(gear.GetReduced());
@@ -159,22 +155,23 @@ TEST(Gear, DisplayRectSetsTheZoomAndThePaintMakesAFittingCopy) {
 
 TEST(Gear, ADetachedPageLeavesTheObjectEmptyAndComesBackWhole) {
   RecordPtr page = InkPage(2000, 100, 3);
-  TImageRec* record = page.get();
   CGear gear;
-  ASSERT_EQ(gear.SetImageFromHandle(&record), 0);
+  ASSERT_EQ(gear.SetImageFromHandle(&page), 0);
   gear.SetZoom(50);
   ASSERT_TRUE(gear.GetReduced());
 
-  TImageRec* detached = gear.DetachImage();
+  TImageRecPtr detached = gear.DetachImage();
   ASSERT_NE(detached, nullptr);
   EXPECT_EQ(gear.GetImage(), nullptr);
   EXPECT_EQ(gear.GetReduced(), nullptr);
   EXPECT_EQ(gear.GetBits(), nullptr);
   EXPECT_EQ(gear.DetachImage(), nullptr);
-  EXPECT_TRUE(SameBilevel(detached, page.get()));
+  EXPECT_TRUE(SameBilevel(detached.get(), page.get()));
 
+  const TImageRec* back = detached.get();
   gear.TakeImage(&detached);
-  EXPECT_EQ(gear.GetImage(), detached);
+  EXPECT_EQ(gear.GetImage(), back);
+  EXPECT_EQ(detached, nullptr);
   EXPECT_EQ(gear.GetImageRect(), (TGearRect{0, 0, 2000, 100}));
 }
 
@@ -208,9 +205,8 @@ TEST(Gear, FailedAppendReportsFailureAndKeepsTheFile) {
   const auto before = ReadFile(path);
   // A grey page cannot go into a Group 4 file.
   RecordPtr grey = MakeRecord(40, 30, kPixelGrey, 128);
-  TImageRec* record = grey.get();
   CGear gear;
-  ASSERT_EQ(gear.SetImageFromHandle(&record), 0);
+  ASSERT_EQ(gear.SetImageFromHandle(&grey), 0);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(gear.Save(path.c_str(), kFormatTiffGroup4, 1), kImageErrGeneral);
   EXPECT_EQ(gear.Save(path.c_str(), kFormatTiffGroup4, 0), kImageErrGeneral);
@@ -221,9 +217,8 @@ TEST(Gear, FailedAppendReportsFailureAndKeepsTheFile) {
 
 TEST(Gear, ExactRotationTurnsByWholeDegreesAndKeepsThePalette) {
   RecordPtr page = MakeRecord(300, 200, kPixelBilevel, 0xFF);
-  TImageRec* record = page.get();
   CGear gear;
-  ASSERT_EQ(gear.SetImageFromHandle(&record), 0);
+  ASSERT_EQ(gear.SetImageFromHandle(&page), 0);
   ImageGetPalette(gear.GetImage())[1] = {1, 2, 3, 0};
   ASSERT_EQ(gear.Rotate(2.7, 1), 0);
   EXPECT_EQ(ImageGetWidth(gear.GetImage()), 307);  // 2 degrees; 3 would give 310
@@ -242,26 +237,25 @@ TEST(Gear, ExactRotationTurnsByWholeDegreesAndKeepsThePalette) {
 
 TEST(Gear, ResolutionInDotsPerInch) {
   RecordPtr page = MakeRecord(8, 8, kPixelBilevel, 0);
-  TImageRec* record = page.get();
   int x = 0, y = 0;
-  ASSERT_EQ(GearGetDpi(&x, &y, &record), 0);
+  ASSERT_EQ(GearGetDpi(&x, &y, &page), 0);
   EXPECT_EQ(x, 198);
   EXPECT_EQ(page->header->biXPelsPerMeter, 7795);
 
   ImageSetXPpm(page.get(), 0);
-  ASSERT_EQ(GearGetDpi(&x, &y, &record), 0);
+  ASSERT_EQ(GearGetDpi(&x, &y, &page), 0);
   EXPECT_EQ(x, 200);
 
-  ASSERT_EQ(GearSetResolution(&record, 300, 1, 600, 2, 3), 0);
+  ASSERT_EQ(GearSetResolution(&page, 300, 1, 600, 2, 3), 0);
   EXPECT_EQ(page->header->biXPelsPerMeter, 11811);
   EXPECT_EQ(page->header->biYPelsPerMeter, 11811);
-  ASSERT_EQ(GearSetResolution(&record, 300, 0, 5000, 1, 2), 0);
+  ASSERT_EQ(GearSetResolution(&page, 300, 0, 5000, 1, 2), 0);
   EXPECT_EQ(page->header->biXPelsPerMeter, 7874);
   EXPECT_EQ(page->header->biYPelsPerMeter, 5000);
-  ASSERT_EQ(GearSetResolution(&record, 1, 1, 1, 1, 7), 0);
+  ASSERT_EQ(GearSetResolution(&page, 1, 1, 1, 1, 7), 0);
   EXPECT_EQ(page->header->biYPelsPerMeter, 5000);
 
-  TImageRec* none = nullptr;
+  TImageRecPtr none;
   ASSERT_EQ(GearGetDpi(&x, &y, &none), 0);
   EXPECT_EQ(x, 0);
 }
@@ -282,7 +276,7 @@ TEST(Gear, HandlesFromPackedBitmapsAndPageCounts) {
   ASSERT_EQ(GearNew(10, 10, reinterpret_cast<const TBitmapInfoHeader*>(packed.data()), &handle), 0);
   ASSERT_TRUE(GearHasImage(handle));
   EXPECT_TRUE(GearIsBlank(handle));
-  EXPECT_TRUE(Bit(*handle, 3, 3));  // an all-white page is held as set bits
+  EXPECT_TRUE(Bit(handle->get(), 3, 3));  // an all-white page is held as set bits
   ASSERT_EQ(GearFree(&handle), 0);
   EXPECT_EQ(handle, nullptr);
   EXPECT_EQ(GearFree(&handle), kImageErrGeneral);

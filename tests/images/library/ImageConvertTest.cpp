@@ -104,10 +104,10 @@ TEST(ImageRegion, ExtractGreyAndColourBytewise) {
   RecordPtr rgb = MakeRecord(4, 3, kPixelRgb, 0);
   ImageGetRow(rgb.get(), 1)[6] = 123;  // pixel (2, 1), first byte
   TImageRec out{};
+  const TImageBlockGuard outBlock(&out);
   ASSERT_EQ(ImageExtract(&out, rgb.get(), 2, 1, 2, 2), kImageOk);
   EXPECT_EQ(ImageGetType(&out), kPixelRgb);
   EXPECT_EQ(ImageGetRow(&out, 0)[0], 123);
-  ImageRelease(&out);
 }
 
 TEST(ImageRegion, UniformAndSetShare) {

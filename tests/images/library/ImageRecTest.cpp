@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "images/ImageFixtures.h"
@@ -87,6 +88,19 @@ TEST(ImageList, GrowsBy128AndOwnsItsRecords) {
   EXPECT_EQ(list->count, 129);
   EXPECT_EQ(list->capacity, 256);
   EXPECT_EQ(ImageListGet(list.get(), 128)->tag, 128);
+}
+
+TEST(ImageList, TakesTheRecordItselfAndFreesOneItRefuses) {
+  ListPtr list(ImageListNew());
+  RecordPtr page = MakeRecord(8, 2, kPixelBilevel, 0);
+  const TImageRec* taken = page.get();
+  ASSERT_EQ(ImageListTake(list.get(), std::move(page)), kImageOk);
+  EXPECT_EQ(list->count, 1);
+  EXPECT_EQ(ImageListGet(list.get(), 0), taken);
+  // A refused record goes with the call: the leak check would see it stay.
+  EXPECT_EQ(ImageListTake(nullptr, MakeRecord(8, 2, kPixelBilevel, 0)), kImageErrBadArgument);
+  EXPECT_EQ(ImageListTake(list.get(), nullptr), kImageErrBadArgument);
+  EXPECT_EQ(list->count, 1);
 }
 
 TEST(ImageReport, AnErrorIsWrittenAndTheProcessGoesOn) {

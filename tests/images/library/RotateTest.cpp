@@ -121,11 +121,11 @@ TEST(Rotate, GreyCornersOutsideTheSourceAreWhite) {
 TEST(Rotate, OtherTypesAreRefused) {
   RecordPtr rgb = MakeRecord(4, 4, kPixelRgb, 0);
   TImageRec out{};
+  const TImageBlockGuard outBlock(&out);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(Rotate(&out, rgb.get(), 90), kImageErrBadArgument);
   EXPECT_EQ(Rotate(&out, rgb.get(), 12), kImageErrBadArgument);
   EXPECT_EQ(::testing::internal::GetCapturedStderr().find("**** Rotate: Image type not supported.\n"), 0u);
-  ImageRelease(&out);
 }
 
 TEST(ShearRotate, ZeroAndDisabledLeaveTheBitmapAlone) {

@@ -27,9 +27,8 @@ RecordPtr StaffPage(double slope, int spacing = 25, int width = 1600, int height
 }
 
 double Estimate(RecordPtr& page, int* spacing = nullptr, int dpi = 300) {
-  TImageRec* record = page.get();
   int ignored = -1;
-  return EstimateSkew(&record, 1, spacing ? spacing : &ignored, dpi);
+  return EstimateSkew(&page, 1, spacing ? spacing : &ignored, dpi);
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ TEST(SkewEstimate, BlankPageGivesNothing) {
   int spacing = -1;
   EXPECT_EQ(Estimate(page, &spacing), 0);
   EXPECT_EQ(spacing, 0);
-  TImageRec* none = nullptr;
+  TImageRecPtr none;
   EXPECT_EQ(EstimateSkew(&none, 1, &spacing, 300), 0);
   RecordPtr tiny = MakeRecord(3, 3, kPixelBilevel, 0);
   EXPECT_EQ(Estimate(tiny, &spacing), 0);

@@ -10,8 +10,8 @@
 namespace {
 
 struct Page {
-  explicit Page(TImageRec* r) : rec(r) {}
-  ~Page() { ImageFree(rec); }
+  explicit Page(TImageRec* r) : owner(r), rec(r) {}
+  TImageRecPtr owner;
   TImageRec* rec;
 };
 

@@ -36,7 +36,8 @@ class PageImageTest : public ::testing::Test {
 
   // A one-bit page of the size with ink in its top left quarter.
   std::string WritePage(const fs::path& path, int width, int height, int dpi) {
-    TImageRec* page = ImageNewBilevel(height, width);
+    const TImageRecPtr owner(ImageNewBilevel(height, width));
+    TImageRec* page = owner.get();
     EXPECT_NE(page, nullptr);
     for (int y = 0; y < height; ++y) {
       uint8_t* row = ImageGetRow(page, y);
@@ -46,7 +47,6 @@ class PageImageTest : public ::testing::Test {
     ImageSetXDpi(page, dpi);
     ImageSetYDpi(page, dpi);
     EXPECT_EQ(WriteTiffFile(path.c_str(), page, 1), 0);
-    ImageFree(page);
     return path.string();
   }
 

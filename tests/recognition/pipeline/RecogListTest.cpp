@@ -140,8 +140,7 @@ TEST(RecogItem, GreyAndColourPagesGiveAThresholdedCopy) {
   for (int type : {kPixelGrey, kPixelRgb}) {
     CRecogItem item("scan.tif", 1);
     RecordPtr page = ShadedPage(type);
-    TImageRec* cell = page.get();
-    ASSERT_EQ(item.GetLoaderImage().SetImageFromHandle(&cell), 0);
+    ASSERT_EQ(item.GetLoaderImage().SetImageFromHandle(&page), 0);
     const TImageRec* loaded = item.GetLoaderImage().GetImage();
     ASSERT_TRUE(item.PrepareImages()) << type;
     // The grey page is the loader's own record, made grey when it was colour.
@@ -158,8 +157,7 @@ TEST(RecogItem, GreyAndColourPagesGiveAThresholdedCopy) {
 TEST(RecogItem, AFourBitPageFails) {
   CRecogItem item("scan.tif", 1);
   RecordPtr page = MakeRecord(40, 30, kPixelGrey16, 0x11);
-  TImageRec* cell = page.get();
-  ASSERT_EQ(item.GetLoaderImage().SetImageFromHandle(&cell), 0);
+  ASSERT_EQ(item.GetLoaderImage().SetImageFromHandle(&page), 0);
   EXPECT_FALSE(item.PrepareImages());
   EXPECT_FALSE(item.IsLoaded());
 }
@@ -172,8 +170,7 @@ TEST(RecogList, TheLargestPageCountsOnlyPagesOfAPlausibleResolution) {
   for (const auto& [width, height, xPpm, yPpm] : pages) {
     CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("p.tif", 1));
     RecordPtr page = MakeRecord(width, height, kPixelBilevel, 0);
-    TImageRec* cell = page.get();
-    ASSERT_EQ(item->GetLoaderImage().SetImageFromHandle(&cell), 0);
+    ASSERT_EQ(item->GetLoaderImage().SetImageFromHandle(&page), 0);
     ASSERT_TRUE(item->PrepareImages());
     item->GetBilevelImage().GetHeader()->biXPelsPerMeter = xPpm;
     item->GetBilevelImage().GetHeader()->biYPelsPerMeter = yPpm;

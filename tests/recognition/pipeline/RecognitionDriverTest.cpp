@@ -103,8 +103,7 @@ struct PageRun {
     for (int x = 8; x < width - 8; ++x) SetBit(record.get(), x, height / 2);
     SetBit(record.get(), page % width, 3);
     CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, page));
-    TImageRec* cell = record.get();
-    EXPECT_EQ(item->GetLoaderImage().SetImageFromHandle(&cell), 0);
+    EXPECT_EQ(item->GetLoaderImage().SetImageFromHandle(&record), 0);
     // Paper as set bits, as pages come from files.
     item->GetLoaderImage().Normalize();
     EXPECT_TRUE(item->PrepareImages());

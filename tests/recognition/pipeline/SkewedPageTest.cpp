@@ -86,8 +86,7 @@ TEST(SkewedPage, TheDriverRecognisesATurnedPageOnItsRotatedRetryWithItsLinesLeve
     doc.SetScore(std::make_unique<CScore>());
     CRecogList list;
     CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("turned.tif", 1));
-    TImageRec* cell = record.get();
-    ASSERT_EQ(item->GetLoaderImage().SetImageFromHandle(&cell), 0);
+    ASSERT_EQ(item->GetLoaderImage().SetImageFromHandle(&record), 0);
     item->GetLoaderImage().Normalize();
     ASSERT_TRUE(item->PrepareImages());
     for (CGear* gear : {&item->GetBilevelImage(), &item->GetGreyImage()}) {
@@ -170,8 +169,7 @@ RecordPtr DrawRecord(double degrees, const std::function<void(CPageDrawer&)>& dr
 
 CRecogItem* AddRecord(CRecogList& list, const std::string& path, int32_t page, RecordPtr record) {
   CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, page));
-  TImageRec* cell = record.get();
-  EXPECT_EQ(item->GetLoaderImage().SetImageFromHandle(&cell), 0);
+  EXPECT_EQ(item->GetLoaderImage().SetImageFromHandle(&record), 0);
   item->GetLoaderImage().Normalize();
   EXPECT_TRUE(item->PrepareImages());
   for (CGear* gear : {&item->GetBilevelImage(), &item->GetGreyImage()}) {

@@ -192,15 +192,19 @@ TEST(TablatureStrings, TheHandStandsAtTheLowestFretOfThePreviousColumn) {
   CVerticalEventChunk* next = d.columns[1];
   EXPECT_EQ(ReferenceFretBefore(*first), 0);  // no column before
   CTabulatureStemChunk* chord = d.TabChord(first);
+  // Only the notes' strings and frets matter here.
   (void)d.Note(chord, 0, 0);
   EXPECT_EQ(ReferenceFretBefore(*next), 0);  // open strings only
   (void)d.Note(chord, 2, 9);
+  // Only the notes' strings and frets matter here.
   (void)d.Note(d.TabChord(first, 1), 4, 7);
   EXPECT_EQ(ReferenceFretBefore(*next), 7);  // over the bar line, both voices
   // A grace column counts; one past fret 24 leaves the hand at 0.
   CVerticalEventChunk* grace = AddColumn(*d.Measure(0, 1), d.doc.NewObjectId(), 0x1000, true);
+  // Only the note's string and fret matter here.
   (void)d.Note(d.TabChord(grace), 5, 3);
   EXPECT_EQ(ReferenceFretBefore(*next), 3);
+  // Only the note's string and fret matter here.
   (void)d.Note(d.TabChord(d.Column(1, 0x3000)), 1, 30);
   EXPECT_EQ(ReferenceFretBefore(*next), 0);
 }

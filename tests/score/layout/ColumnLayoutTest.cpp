@@ -145,6 +145,7 @@ TEST(ColumnLayoutDeathTest, AnIndexOutsideTheTableStops) {
   TPainterColumnLayout column;
   column.staves.resize(2);
   table.Add(column);
+  // Only the stop in the debug check matters, not what it would answer.
   EXPECT_DEATH((void)table.Get(1), "");
   EXPECT_DEATH((void)table.Get(-1), "");
   EXPECT_DEATH((void)table.Get(0).GetStaffLayout(2), "");

@@ -376,6 +376,7 @@ struct RampedPart : LaidOutPart {
       CStemChunk* chord = AddChord(*column, Id(), 0);
       auto head = std::make_unique<CNoteChunk>(Id(), 0x8004, 0);
       head->SetVelocity(velocity);
+      // The chord takes a new head; it is found again through the chord.
       (void)chord->AttachHead(std::move(head));
     }
     measure.UpdateColumnTimes(false);

@@ -89,6 +89,7 @@ CStemChunk* Chord(DrawnPart& d, CMeasure& measure, int32_t position, int32_t vel
   CStemChunk* chord = AddChord(*column, d.Id(), 0);
   auto head = std::make_unique<CNoteChunk>(d.Id(), 0x8004, 0);
   head->SetVelocity(velocity);
+  // The chord takes a new head; it is found again through the chord.
   (void)chord->AttachHead(std::move(head));
   return chord;
 }

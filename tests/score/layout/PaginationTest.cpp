@@ -273,6 +273,7 @@ TEST(Pagination, StaffSlotsSurvivePoolGrowth) {
   CPageLine* line = d.Line(0, 0);
   line->BuildStaffSlots();
   TStaffSlotPool& pool = d.score->GetLayoutPools().staffSlots;
+  // Only the pool's growth matters here.
   for (int i = 0; i < 1000; ++i) (void)pool.Take();
   ASSERT_GT(pool.GetCapacity(), 1000);
   const int32_t expected[] = {1218, 4722, 8226};  // the hidden middle staff halfway

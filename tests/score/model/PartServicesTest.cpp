@@ -289,6 +289,7 @@ TEST(StaffContents, ALoadedSpanWithMarkersOnTwoStavesRunsToTheEndOfItsStaff) {
     CEditLevel level(T(d), 1);
     slur = CreateSlur(T(d), d.Measure(0, 1), 0x1000, d.Measure(0, 2), 0x2000);
     ASSERT_NE(slur, nullptr);
+    // The step names a marker and a measure of the score, so it applies.
     (void)T(d)->Execute(std::make_unique<COpMeasureChunkChangeMeasure>(slur->GetEndMarker(), d.Measure(1, 2)));
   }
   const uint32_t startId = slur->GetStartMarker()->GetId();

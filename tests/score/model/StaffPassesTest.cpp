@@ -113,6 +113,7 @@ TEST(StaffPasses, RecreationStepsBringEverySpanBackAsItWas) {
   // The spans go without a trace in the history, markers and links with them.
   for (int32_t s = 0; s < d.grid->GetStaffCount(); ++s) {
     CStaff* staff = d.grid->GetStaff(s);
+    // The span is on its staff, so it goes; the loop ends when none is left.
     while (!staff->GetSpans().empty()) (void)staff->GetSpans().back()->DeleteUndoable(nullptr, 0);
   }
   ASSERT_NE(DescribeScore(*d.score), before);

@@ -25,6 +25,7 @@ TEST(StaffSpans, SpansThatAreNoLongerValidGoInOneUndoableStep) {
   MeasureDocument d(1, 2);
   CStaff* staff = d.grid->GetStaff(0);
   auto* kept = staff->AddSpan(std::make_unique<CSlurChunkData>(d.doc.NewObjectId()));
+  // The span is found again by the pass under test.
   (void)staff->AddSpan(std::make_unique<CInvalidSpan>(d.doc.NewObjectId()));
   {
     CEditLevel level(d.Transaction(), 1);
@@ -46,6 +47,7 @@ TEST(StaffSpans, EverySpanRebuildsItsSegmentsAndTakesTheSlurExtension) {
   ASSERT_NE(slur, nullptr);
   // Segments lost with their measures' lists come back.
   for (CLongChunk* segment : std::vector<CLongChunk*>(slur->GetSegments())) {
+    // The segment is in that measure, so it leaves it and is deleted.
     (void)segment->Detach(segment->GetMeasure(), true, nullptr);
   }
   EXPECT_TRUE(slur->GetSegments().empty());

@@ -79,6 +79,7 @@ TEST(TagCast, CastKeepsNullAndTheObject) {
 TEST(TagCastDeathTest, CastOfAnotherClassStops) {
   Kinds k;
   CChunk* rest = &k.rest;
+  // Only the stop in the debug check matters, not what it would answer.
   EXPECT_DEATH((void)Cast<CStemChunk>(rest), "");
 }
 #endif
