@@ -10,6 +10,7 @@
 #include "midi/MidiChordGroups.h"
 #include "midi/MidiControlEvent.h"
 #include "midi/MidiEventFactory.h"
+#include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiNote.h"
@@ -102,7 +103,11 @@ CMidiInstrument* StaffVoiceInstrument(const CMidiMeasure* measure, int32_t slot)
 
 CMidiInstrument* VoiceInstrumentOf(CStaff* staff, int32_t slot) {
   // Drums play the document's shared instrument, which no slot holds.
-  return staff->IsPercussionStaff() ? staff->GetVoiceInstrument(slot) : staff->GetSlotInstrument(slot);
+  if (staff->IsPercussionStaff()) return staff->GetVoiceInstrument(slot);
+  // A staff's fresh instrument, which no set holds yet, has no channel; the
+  // staff may still give it up for another.
+  CMidiInstrument* instrument = staff->GetSlotInstrument(slot);
+  return instrument && instrument->GetSet() ? instrument : nullptr;
 }
 
 CMidiTrackEvent* BuildChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEvent* existing) {

@@ -154,6 +154,8 @@ void CMidiClipboard::MapInstruments(CMidiPart* target) {
       const auto slot = m_voiceSlots.find(instrument);
       CStaff* staff = to != m_trackMap.end() ? to->second->GetScoreStaff() : nullptr;
       if (staff) mapped = staff->GetSlotInstrument(slot != m_voiceSlots.end() ? slot->second : 0);
+      // A staff's fresh instrument that no set holds yet gets no channel.
+      if (mapped && !mapped->GetSet()) mapped = nullptr;
     }
     for (int j = 0; !mapped && set && j < set->GetCount(); ++j) {
       if (set->GetInstrument(j)->GetChannel() == channel) mapped = set->GetInstrument(j);

@@ -100,7 +100,9 @@ CMidiInstrument* CMidiTrack::GetInstrument() const {
     if (event && event->GetInstrument()) return event->GetInstrument();
   }
   if (const CStaff* staff = GetScoreStaff()) {
-    if (CMidiInstrument* instrument = staff->GetSlotInstrument(0)) return instrument;
+    // Not the staff's fresh instrument, which nothing has played yet.
+    CMidiInstrument* instrument = staff->GetSlotInstrument(0);
+    if (instrument && instrument->GetSet()) return instrument;
   }
   return m_instrumentUses.empty() ? nullptr : m_instrumentUses.begin()->first;
 }

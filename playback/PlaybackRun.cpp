@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "midi/Midi.h"
@@ -17,6 +18,7 @@
 #include "playback/TimerLibraryBinding.h"
 #include "playback/devices/MidiDevicePorts.h"
 #include "playback/timer/TimerClock.h"
+#include "playback/timer/TimerLibrary.h"
 #include "playback/timer/TimerLibraryExports.h"
 #include "playback/vst/NativeSoundsMidiOut.h"
 #include "playback/vst/NativeSoundsPlayer.h"
@@ -93,6 +95,73 @@ class CRunPath {
   bool m_bound = false;
 };
 
+// The clocks of a WAV run, stepped by the run itself: the render engine's
+// and the timer library's stand on the same millisecond, counted from the
+// start of play. Time moves straight to the next record due or the next
+// block boundary, whichever comes first, a whole millisecond at a time, so
+// that a record plays at the first millisecond at or after its time, as a
+// clock stepped each millisecond would play it, and no block is skipped.
+class CSteppedRunClocks {
+ public:
+  CSteppedRunClocks(CSteppedTimerClock& timerClock, CSteppedEngineClock& engineClock, CTimerLibrary& library,
+                    CMidiPlaybackWindow& window)
+      : m_timerClock(timerClock), m_engineClock(engineClock), m_library(library), m_window(window) {}
+
+  uint32_t Elapsed() const { return m_elapsed; }
+  uint32_t NextBoundary() const { return (m_elapsed / kBlockMs + 1) * kBlockMs; }
+
+  // Where the next step goes: the millisecond at which the first record
+  // waiting falls due, or the next block boundary when that comes first.
+  uint32_t NextStop() {
+    const uint32_t boundary = NextBoundary();
+    const std::optional<int64_t> due = m_library.NextDueMicros();
+    if (!due) return boundary;
+    const int64_t dueMs = (*due - kStartMicros + 999) / 1000;
+    return static_cast<uint32_t>(std::clamp<int64_t>(dueMs, m_elapsed + 1, boundary));
+  }
+
+  // Both clocks go to the millisecond (the block that ends there rendered
+  // first) and the library serves it; true when a block was rendered.
+  bool Step(uint32_t to, CPlayerEngine& engine) {
+    const uint32_t from = m_elapsed;
+    const bool rendered = RenderTo(to, engine);
+    m_timerClock.Advance(int64_t{to - from} * 1000);
+    return rendered;
+  }
+
+  // The render engine's clock alone (the library's clock has stopped).
+  bool RenderTo(uint32_t to, CPlayerEngine& engine) {
+    m_engineClock.Advance(to - m_elapsed);
+    m_elapsed = to;
+    if (m_elapsed % kBlockMs != 0) return false;
+    engine.Render(engine.GetInputTable(), kBlockFrames, 2, m_engineClock.Now());
+    return true;
+  }
+
+  // The window handles the library's notices; what it puts in reply that is
+  // due already plays at this millisecond too. False once play has ended.
+  bool Serve() {
+    for (int round = 0; round < kMostRounds; ++round) {
+      m_window.PumpMessages();
+      if (!m_window.IsPlaying()) return false;
+      const std::optional<int64_t> due = m_library.NextDueMicros();
+      if (!due || *due > m_timerClock.Now()) break;
+      m_timerClock.Advance(0);
+    }
+    return true;
+  }
+
+ private:
+  // Rounds of notices and replies at one millisecond before time moves on.
+  static constexpr int kMostRounds = 64;
+
+  CSteppedTimerClock& m_timerClock;
+  CSteppedEngineClock& m_engineClock;
+  CTimerLibrary& m_library;
+  CMidiPlaybackWindow& m_window;
+  uint32_t m_elapsed = 0;
+};
+
 std::string ChainToPlay(const TPlaybackRunOptions& options) {
   if (!options.chain.empty()) return options.chain;
   if (!SplitPluginChain(GetPluginChain()).empty()) return {};
@@ -115,7 +184,9 @@ bool PlayToWavFile(CMidi& model, const std::string& path, const TPlaybackRunOpti
   auto engineClock = std::make_shared<CSteppedEngineClock>(static_cast<uint32_t>(kStartMicros / 1000));
   TNativeSoundsOutput output{[path] { return std::make_unique<CWavFileWaveOutput>(path); }, engineClock,
                              ChainToPlay(options)};
-  CRunPath run(std::make_shared<CBuiltInTimerModule>(timerClock, false), std::move(output));
+  auto module = std::make_shared<CBuiltInTimerModule>(timerClock, false);
+  CTimerLibrary& library = module->Library();
+  CRunPath run(std::move(module), std::move(output));
   CNativeSoundsPlayer* player = run.Player();
   if (!player) {
     return Fail(result, "the \"VST plugins\" device did not open: setting 1824 names no instrument that loads, or " +
@@ -125,36 +196,21 @@ bool PlayToWavFile(CMidi& model, const std::string& path, const TPlaybackRunOpti
   run.Start(model, options);
   if (!run.Window().IsPlaying()) return Fail(result, "playback did not start");
 
-  // Each millisecond: the block that ends there is rendered first, then the
-  // library plays what is due, stamped with that millisecond, so that each
-  // message lands in the next block at its own time.
-  uint32_t elapsed = 0;
-  uint32_t tailLeft = options.tailMs;
-  bool playing = true;
-  while (playing || tailLeft > 0) {
-    engineClock->Advance(1);
-    ++elapsed;
-    if (elapsed % kBlockMs == 0) {
-      engine.Render(engine.GetInputTable(), kBlockFrames, 2, engineClock->Now());
-      ++result.blocks;
-    }
-    if (playing) {
-      timerClock.Advance(1000);
-      run.Window().PumpMessages();
-      playing = run.Window().IsPlaying();
-      if (!playing) result.playMs = elapsed;
-      if (elapsed > kLongestPlayMs) return Fail(result, "playback did not end");
-    } else {
-      --tailLeft;
-    }
+  CSteppedRunClocks clocks(timerClock, *engineClock, library, run.Window());
+  bool playing = clocks.Serve();
+  // The play: each step ends a block first when it reaches a block boundary,
+  // then the library plays what is due, stamped with that millisecond, so
+  // that each message lands in the next block at its own time.
+  while (playing) {
+    if (clocks.Step(clocks.NextStop(), engine)) ++result.blocks;
+    playing = clocks.Serve();
+    if (!playing) result.playMs = clocks.Elapsed();
+    if (clocks.Elapsed() > kLongestPlayMs) return Fail(result, "playback did not end");
   }
-  // The blocks of the tail are whole: the last one ends the file.
-  while (elapsed % kBlockMs != 0) {
-    engineClock->Advance(1);
-    if (++elapsed % kBlockMs == 0) {
-      engine.Render(engine.GetInputTable(), kBlockFrames, 2, engineClock->Now());
-      ++result.blocks;
-    }
+  // The tail, in whole blocks: the last one ends the file.
+  const uint32_t end = (clocks.Elapsed() + options.tailMs + kBlockMs - 1) / kBlockMs * kBlockMs;
+  while (clocks.Elapsed() < end) {
+    if (clocks.RenderTo(clocks.NextBoundary(), engine)) ++result.blocks;
   }
   return true;
 }

@@ -3,9 +3,9 @@
 // program uses: the timer library with the player engine, its feeder and the
 // playback window, and the "VST plugins" output device, whose render engine
 // plays the chain of setting 1824 (the built-in General MIDI instrument by
-// default). Into a WAV file the run steps every clock itself, a millisecond
-// at a time, and renders as fast as the machine can; to the sound card it
-// runs at the steady clock's pace.
+// default). Into a WAV file the run steps every clock itself, straight from
+// one record due or block boundary to the next, and renders as fast as the
+// machine can; to the sound card it runs at the steady clock's pace.
 
 #include <cstdint>
 #include <string>

@@ -366,7 +366,9 @@ void CMidiToScoreConverter::ApplyInstrumentSettings() {
     if (voices.instrument) voices.instrument->SetTransposition(voices.sound);
     for (int voice = 0; voice < CStaff::kVoices; ++voice) {
       if (voices.percussion) {
-        if (CMidiInstrument* instrument = voices.staff->GetSlotInstrument(voice)) {
+        CMidiInstrument* instrument = voices.staff->GetSlotInstrument(voice);
+        // Not the staff's fresh instrument: drums play the shared one.
+        if (instrument && instrument->GetSet()) {
           instrument->SetChannel(kPercussionChannel);
           instrument->SetNativePlayerFlag(1);
         }

@@ -341,7 +341,8 @@ void CMusicXmlImport::ReadTranspose(const CRVXmlElement& element) {
     CStaff* staff = part->staves.front()->staff;
     for (int32_t slot = 0; slot < CStaff::kVoices; ++slot) {
       CMidiInstrument* instrument = staff->GetSlotInstrument(slot);
-      if (!instrument) continue;
+      // The staff's own fresh instrument gives way to the part's.
+      if (!instrument || !instrument->GetSet()) continue;
       auto held = std::find_if(m_deferred.begin(), m_deferred.end(),
                                [instrument](const TDeferredSound& d) { return d.instrument == instrument; });
       if (held == m_deferred.end()) held = m_deferred.insert(m_deferred.end(), TDeferredSound{instrument});

@@ -347,6 +347,8 @@ void CMusicXmlImport::AssignInstrument(CStaff* staff, int32_t slot, const TMusic
   instrument->SetProgram(static_cast<uint8_t>(record.program));
   TDeferredSound deferred{instrument, record.pan, record.volume, false, 0};
   CMidiInstrument* old = staff->GetSlotInstrument(slot);
+  // The staff's own fresh instrument holds no sound value, and goes.
+  if (old && !old->GetSet()) old = nullptr;
   staff->SetSlotInstrument(instrument, slot);
   if (old) {
     // The old instrument's sound value, as it stands or as it waits.

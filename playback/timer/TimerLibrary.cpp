@@ -132,6 +132,16 @@ bool CTimerLibrary::IsRunning() {
   return m_running;
 }
 
+std::optional<int64_t> CTimerLibrary::NextDueMicros() {
+  std::lock_guard lock(m_mutex);
+  CTimerEventBuffer* buffer = FindLocked(m_timer.buffer);
+  const TTimerEvent* front = m_armed && buffer && m_timer.playFlag != 0 ? buffer->Front() : nullptr;
+  if (!front) return std::nullopt;
+  const int64_t now = m_clock.Read().micros;
+  if (!m_running) return now;
+  return std::max(MicrosAtTickLocked(static_cast<int32_t>(front->time)), now);
+}
+
 // ------------------------------------------------------------ timer control
 
 int CTimerLibrary::ArmLocked(const TTimerData& data, bool run) {

@@ -68,6 +68,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "playback/timer/MidiInDevices.h"
@@ -145,6 +146,11 @@ class CTimerLibrary {
   // What the clock stands on now (for tests and the benchmark).
   int32_t ClockTime();
   bool IsRunning();
+  // The microsecond at which the play buffer's first record falls due (the
+  // clock's time when it is overdue, or when the clock stands and so plays
+  // records as they are put); nothing while no record waits to be played.
+  // A driver that steps the clock itself moves it straight there.
+  std::optional<int64_t> NextDueMicros();
 
  private:
   struct TClockState {

@@ -51,6 +51,7 @@ void CStaff::Init(CSystemManager* manager, int32_t number, int32_t columnCount) 
   m_staffNumber = number;
   m_spanReach.TouchAll();
   m_measures.assign(static_cast<size_t>(std::max(columnCount, 0)), nullptr);
+  GiveVoicesFreshInstruments();
 }
 
 CPart* CStaff::GetPart() const { return m_manager ? m_manager->GetPart() : nullptr; }

@@ -77,7 +77,8 @@ class CStaff : public CScoreObject {
   // The measures forget the staff; the columns own them.
   ~CStaff() override;
 
-  // Set-up by the grid: owner, staff number and one empty slot per column.
+  // Set-up by the grid: owner, staff number, one empty slot per column, and
+  // a fresh instrument of the staff's own for each voice.
   void Init(CSystemManager* manager, int32_t number, int32_t columnCount);
   CSystemManager* GetManager() const { return m_manager; }
   void SetManager(CSystemManager* manager) { m_manager = manager; }
@@ -161,8 +162,9 @@ class CStaff : public CScoreObject {
   TStaffVoiceRecord GetVoiceRecord(int voice) const;
   // The instrument a voice plays through, made on first use: on a percussion
   // staff the document's shared percussion instrument for every voice (null
-  // without a document), else the voice's own. The hint is the document
-  // while the staff is read and knows none yet.
+  // without a document), else the voice's own, which joins the document's
+  // set on first use when the staff made it outside any. The hint is the
+  // document while the staff is read and knows none yet.
   CMidiInstrument* GetVoiceInstrument(int voice, CVarentolio4Doc* hint = nullptr);
   // In the hint's instrument set, else in the document's, else standalone.
   CMidiInstrument* CreateVoiceInstrument(CVarentolio4Doc* hint);
@@ -544,6 +546,9 @@ class CStaff : public CScoreObject {
   void ReadVoiceRecords(CZidReader& reader);
   // A fresh instrument bound to the voice, with the record's program.
   CMidiInstrument* MakeVoiceInstrument(int voice, CVarentolio4Doc* hint);
+  CMidiInstrument* BindFreshVoiceInstrument(int voice, CMidiInstrument* instrument);
+  // Each voice without one gets an instrument of the staff's own.
+  void GiveVoicesFreshInstruments();
 
   uint8_t m_clefChain = 1;
   CSystemManager* m_manager = nullptr;

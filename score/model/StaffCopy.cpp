@@ -80,8 +80,10 @@ void CStaff::CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssoc
   for (const CLongChunkData* span : spans) (void)span->CopyTo(target, transaction, map, 0);
 
   for (int voice = 0; voice < kVoices; ++voice) {
+    // A fresh instrument that nothing has played holds only what the record
+    // copied below holds.
     CMidiInstrument* from = GetSlotInstrument(voice);
-    CMidiInstrument* to = from ? target->GetVoiceInstrument(voice) : nullptr;
+    CMidiInstrument* to = from && from->GetSet() ? target->GetVoiceInstrument(voice) : nullptr;
     if (to && to != from) to->CopyOutputFrom(*from);
     TStaffVoiceRecord record = target->GetVoiceRecord(voice);
     record.soundIndex = GetVoiceRecord(voice).soundIndex;

@@ -21,12 +21,23 @@ CMidiInstrument* CStaff::CreateVoiceInstrument(CVarentolio4Doc* hint) {
 }
 
 CMidiInstrument* CStaff::MakeVoiceInstrument(int voice, CVarentolio4Doc* hint) {
-  CMidiInstrument* instrument = CreateVoiceInstrument(hint);
+  return BindFreshVoiceInstrument(voice, CreateVoiceInstrument(hint));
+}
+
+CMidiInstrument* CStaff::BindFreshVoiceInstrument(int voice, CMidiInstrument* instrument) {
   // The program the staff record holds for the voice carries over.
   instrument->SetProgram(m_voices[static_cast<size_t>(voice)].program);
   SetSlotInstrument(instrument, voice);
   if (!instrument->GetSet()) m_ownedInstruments |= static_cast<uint8_t>(1u << voice);
   return instrument;
+}
+
+void CStaff::GiveVoicesFreshInstruments() {
+  // Made outside the document's set: one made there would stay in the set
+  // when the staff's insertion is undone. The set takes each on first use.
+  for (int voice = 0; voice < kVoices; ++voice) {
+    if (!GetSlotInstrument(voice)) (void)BindFreshVoiceInstrument(voice, new CMidiInstrument());
+  }
 }
 
 CMidiInstrument* CStaff::GetVoiceInstrument(int voice, CVarentolio4Doc* hint) {
@@ -36,7 +47,12 @@ CMidiInstrument* CStaff::GetVoiceInstrument(int voice, CVarentolio4Doc* hint) {
     return document ? document->GetInstrumentSet().GetPercussionInstrument() : nullptr;
   }
   CMidiInstrument* instrument = GetSlotInstrument(voice);
-  return instrument ? instrument : MakeVoiceInstrument(voice, hint);
+  if (!instrument) return MakeVoiceInstrument(voice, hint);
+  if (!instrument->GetSet()) {
+    // Only an instrument of the document's set is given a channel.
+    if (CVarentolio4Doc* document = hint ? hint : GetDocument()) document->GetInstrumentSet().AddInstrument(instrument);
+  }
+  return instrument;
 }
 
 TStaffVoiceRecord CStaff::GetVoiceRecord(int voice) const {

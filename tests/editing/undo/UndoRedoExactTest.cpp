@@ -97,7 +97,13 @@ const Edit kEdits[] = {
     {"DeleteStaffWithClefChange", [](FileDocument& d, RichSample&) { ASSERT_TRUE(d.grid->GetStaff(1)->Delete(T(d))); }},
     {"DeleteStaffWithSpans", [](FileDocument& d, RichSample&) { ASSERT_TRUE(d.grid->GetStaff(0)->Delete(T(d))); }},
     {"DeleteTablatureStaff", [](FileDocument& d, RichSample&) { ASSERT_TRUE(d.grid->GetStaff(2)->Delete(T(d))); }},
-    {"InsertStaff", [](FileDocument& d, RichSample&) { ASSERT_NE(d.grid->InsertStaff(T(d), 0, 1), nullptr); }},
+    // The new staff's voices hold fresh instruments of its own.
+    {"InsertStaff",
+     [](FileDocument& d, RichSample&) {
+       const CStaff* staff = d.grid->InsertStaff(T(d), 0, 1);
+       ASSERT_NE(staff, nullptr);
+       for (int v = 0; v < CStaff::kVoices; ++v) ASSERT_NE(staff->GetSlotInstrument(v), nullptr) << v;
+     }},
     {"DeleteFirstColumn", [](FileDocument& d, RichSample&) { d.grid->GetSystem(0)->Delete(T(d)); }},
     {"DeleteMiddleColumn", [](FileDocument& d, RichSample&) { d.grid->GetSystem(1)->Delete(T(d)); }},
     {"DeleteLastColumn", [](FileDocument& d, RichSample&) { d.grid->GetSystem(3)->Delete(T(d)); }},

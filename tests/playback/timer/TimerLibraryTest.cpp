@@ -139,6 +139,31 @@ TEST_F(TimerBuffer, RecordWhoseTimeHasPassedPlaysAtOnce) {
   EXPECT_EQ(SoftwareDeviceLog().Take(), std::vector<uint32_t>{kNoteOn});
 }
 
+// A driver that steps the clock itself moves it straight to the time the
+// library names: the record plays there, and not a microsecond sooner.
+TEST_F(TimerBuffer, NextDueNamesTheMicrosecondTheFirstRecordFallsDue) {
+  Start(0);
+  CTimerLibrary& library = module->Library();
+  EXPECT_FALSE(library.NextDueMicros()) << "nothing waits";
+  const int64_t start = clock.Now();
+  Put(10, kNoteOn);   // 10 ticks at 240 a second: 41666.7 µs
+  Put(11, kNoteOff);  // 45833.3 µs
+  ASSERT_TRUE(library.NextDueMicros());
+  EXPECT_EQ(*library.NextDueMicros(), start + 41667);
+  clock.Advance(41666);
+  EXPECT_TRUE(SoftwareDeviceLog().Take().empty());
+  clock.Advance(1);
+  EXPECT_EQ(SoftwareDeviceLog().Take(), std::vector<uint32_t>{kNoteOn});
+  EXPECT_EQ(*library.NextDueMicros(), start + 45834);
+
+  // After a tempo record the times count at the new rate from its own time.
+  Put(24, 0x89u << 24 | 250000u);
+  Put(48, kNoteOn);
+  clock.Advance(start + 100000 - clock.Now());  // tick 24 is due at exactly 100000 µs
+  EXPECT_EQ(SoftwareDeviceLog().Take(), std::vector<uint32_t>{kNoteOff});
+  EXPECT_EQ(*library.NextDueMicros(), start + 150000);
+}
+
 TEST_F(TimerBuffer, FarTimesAtTheSlowestRateWaitWithoutOverflow) {
   Start(0);
   binding.MidiMessage(0x89u << 24 | 0xFFFFFFu, static_cast<uint32_t>(-1));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "GridTestSupport.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrument.h"
@@ -137,6 +139,37 @@ TEST(Staff, RecordRoundTripsWhole) {
     EXPECT_EQ(back->StoredReferences()[1][2], staff->GetMeasure(2)->GetId());
     EXPECT_TRUE(back->StoredReferences()[2].empty());
   }
+}
+
+TEST(Staff, NewVoicesHoldFreshInstrumentsThatTheSetTakesOnFirstUse) {
+  GridDocument d;
+  d.Shape(2, 1);
+  CStaff* staff = d.grid->GetStaff(1);
+  CMidiInstrumentSet& set = d.doc.GetInstrumentSet();
+  const int held = set.GetCount();
+  std::set<const CMidiInstrument*> made;
+  for (int v = 0; v < CStaff::kVoices; ++v) {
+    const CMidiInstrument* instrument = staff->GetSlotInstrument(v);
+    ASSERT_NE(instrument, nullptr) << v;
+    int slot = -1;
+    EXPECT_EQ(instrument->GetScoreLink(&slot), staff) << v;
+    EXPECT_EQ(slot, v);
+    // The staff keeps it: undoing the staff's insertion leaves the set as it was.
+    EXPECT_EQ(instrument->GetSet(), nullptr) << v;
+    made.insert(instrument);
+  }
+  EXPECT_EQ(made.size(), 4u);
+  EXPECT_EQ(set.GetCount(), held);
+
+  // The voice plays through that instrument, which the set now holds and
+  // gives an id, so that it gets a channel.
+  CMidiInstrument* played = staff->GetVoiceInstrument(2);
+  EXPECT_EQ(played, staff->GetSlotInstrument(2));
+  EXPECT_EQ(played->GetSet(), &set);
+  EXPECT_NE(played->GetId(), kNoMidiObjectId);
+  EXPECT_EQ(set.GetCount(), held + 1);
+  EXPECT_EQ(staff->GetVoiceInstrument(2), played);
+  EXPECT_EQ(set.GetCount(), held + 1);
 }
 
 TEST(Staff, TheRecordKeepsWhatTheVoiceInstrumentsHold) {
