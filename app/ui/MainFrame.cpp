@@ -30,7 +30,11 @@ wxEND_EVENT_TABLE()
 CMainFrame::CMainFrame(wxDocManager* manager, const std::string& menuFile)
     : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, wxString::FromUTF8(LoadString(kStringApplicationTitle)),
                           wxDefaultPosition, kInitialSize) {
-  if (wxMenuBar* bar = LoadMenuBar(menuFile, m_menuError)) SetMenuBar(bar);
+  TMenuCommandMap commands;
+  if (wxMenuBar* bar = LoadMenuBar(menuFile, m_menuError, commands)) {
+    SetMenuBar(bar);
+    RouteMenuCommands(*this, commands);
+  }
 }
 
 void CMainFrame::OnUpdateFrameTitle(bool addToTitle) {

@@ -52,9 +52,12 @@ CScoreDocument::~CScoreDocument() = default;
 
 bool CScoreDocument::OnOpenDocument(const wxString& path) {
   if (!OpenByExtension(path.utf8_string())) return false;
+  // A score file keeps no pages: they are laid out here, once for every
+  // window of the document.
+  if (m_doc->HasScore()) (void)m_doc->GetScore()->RebuildPages(nullptr);  // the layout counter is not needed here
   SetFilename(path, true);
   Modify(false);
-  m_savedYet = true;
+  SetDocumentSaved(true);
   UpdateAllViews();
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <wx/docview.h>
 #include <wx/filehistory.h>
+#include <wx/image.h>
 
 #include "app/application/ProgramGlobals.h"
 #include "app/application/RecoveryFiles.h"
@@ -16,6 +17,7 @@
 #include "images/ui/ImageDoc.h"
 #include "images/ui/ImageView.h"
 #include "midiui/ui/MidiOverView.h"
+#include "platform/gfx/GfxFont.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
@@ -71,7 +73,10 @@ int CVarentolioApp::OnExit() {
 }
 
 bool CVarentolioApp::InitInstance(const std::string& commandLine) {
-  wxInitAllImageHandlers();
+  // The cursor images are PNG files.
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler());
+  // The toolkit's text layout shares the font configuration to the end.
+  KeepFontConfigurationAtExit();
   g_strProgramFolder = WithoutTrailingSlash(GetProgramFolder());
   m_registry = std::make_unique<CRegistryFile>(GetRegistryFilePath(kCompanyName, kApplicationName));
   m_app = std::make_unique<CVarentolio4App>(m_registry.get());
@@ -130,18 +135,18 @@ void CVarentolioApp::PostStartActions() {
 }
 
 int CVarentolioApp::ExitInstance() {
-  if (m_docManager) {
-    (void)m_docManager->Clear(true);  // forced: every document closes
-    delete m_docManager;
-    m_docManager = nullptr;
-  }
-  m_pZidTemplate = nullptr;
-  m_pMidiTemplate = nullptr;
-  m_pImageTemplate = nullptr;
+  if (m_docManager) (void)m_docManager->Clear(true);  // forced: every document closes
   if (m_mainFrame) {
     m_mainFrame->Destroy();
     m_mainFrame = nullptr;
   }
+  // The windows go before the manager that their events reach.
+  DeletePendingObjects();
+  delete m_docManager;
+  m_docManager = nullptr;
+  m_pZidTemplate = nullptr;
+  m_pMidiTemplate = nullptr;
+  m_pImageTemplate = nullptr;
   m_cursors.reset();
   if (g_pApp == m_app.get()) g_pApp = nullptr;
   m_app.reset();

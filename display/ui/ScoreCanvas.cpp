@@ -41,11 +41,8 @@ CScoreCanvas::~CScoreCanvas() = default;
 void CScoreCanvas::Rebuild() {
   m_pages.reset();
   CVarentolio4Doc& doc = m_document.GetDoc();
-  if (doc.HasScore()) {
-    CScore& score = *doc.GetScore();
-    (void)score.RebuildPages(nullptr);  // the layout counter it answers is not needed here
-    m_pages = std::make_unique<CScorePages>(score, m_dpi);
-  }
+  // The document lays the score out; every window of it shows that layout.
+  if (doc.HasScore()) m_pages = std::make_unique<CScorePages>(*doc.GetScore(), m_dpi);
   int width = 0;
   int height = kPageGap;
   for (int i = 0; m_pages && i < m_pages->GetPageCount(); ++i) {

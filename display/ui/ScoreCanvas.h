@@ -18,8 +18,8 @@ class CScoreCanvas : public wxScrolledWindow {
   CScoreCanvas(wxWindow* parent, CScoreDocument& document);
   ~CScoreCanvas() override;
 
-  // Lays the score out again and publishes its pages at the screen's
-  // resolution.
+  // Publishes the score's pages, as the document laid them out, at the
+  // screen's resolution.
   void Rebuild();
   // Null while the document holds no score.
   CScorePages* GetPages() const { return m_pages.get(); }

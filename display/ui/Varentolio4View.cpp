@@ -3,6 +3,8 @@
 #include <wx/app.h>
 #include <wx/mdi.h>
 
+#include "app/ui/ScoreDocument.h"
+
 #include "display/ui/EMFFrame.h"
 #include "display/ui/ScoreCanvas.h"
 
@@ -15,7 +17,9 @@ bool CVarentolio4View::OnCreate(wxDocument* document, long flags) {
   auto* frame = new CEMFFrame();
   if (!frame->CreateFrame(document, this, parent)) return false;
   SetFrame(frame);
-  frame->OnUpdateFrameTitle(true);
+  // A second window numbers the document's windows.
+  if (auto* score = dynamic_cast<CScoreDocument*>(document)) score->UpdateFrameCounts();
+  else frame->OnUpdateFrameTitle(true);
   frame->Show(true);
   return true;
 }

@@ -3,6 +3,8 @@
 #include <wx/app.h>
 #include <wx/mdi.h>
 
+#include "app/ui/ScoreDocument.h"
+
 #include "midiui/ui/MidiBaseFrame.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMidiOverView, wxView);
@@ -14,7 +16,9 @@ bool CMidiOverView::OnCreate(wxDocument* document, long flags) {
   auto* frame = new CMidiBaseFrame();
   if (!frame->CreateFrame(document, this, parent)) return false;
   SetFrame(frame);
-  frame->OnUpdateFrameTitle(true);
+  // A second window numbers the document's windows.
+  if (auto* score = dynamic_cast<CScoreDocument*>(document)) score->UpdateFrameCounts();
+  else frame->OnUpdateFrameTitle(true);
   frame->Show(true);
   return true;
 }

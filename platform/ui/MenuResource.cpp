@@ -1,5 +1,6 @@
 #include "platform/ui/MenuResource.h"
 
+#include <wx/frame.h>
 #include <wx/menu.h>
 
 #include <cstdlib>
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr std::size_t kMenuFileLimit = 1u << 20;
+// The highest id a menu item may have.
+constexpr long kHighestItemId = 0x7ffe;
 constexpr int kMaxDepth = 8;
 
 std::string Unescaped(const std::string& text) {
@@ -41,7 +44,7 @@ std::string RestAfter(const std::string& line, size_t words) {
 
 class CMenuParser {
  public:
-  explicit CMenuParser(std::string path) : m_path(std::move(path)) {}
+  CMenuParser(std::string path, TMenuCommandMap& commands) : m_path(std::move(path)), m_commands(commands) {}
 
   wxMenuBar* Parse(const std::string& text, std::string& error) {
     auto bar = std::make_unique<wxMenuBar>();
@@ -97,7 +100,12 @@ class CMenuParser {
       if (idText.empty() || *end != '\0' || id <= 0 || id > 65535) return Fail("an item without a command id");
       const std::string label = Unescaped(RestAfter(line, 2));
       if (label.empty()) return Fail("an item without a text");
-      menu.Append(static_cast<int>(id), wxString::FromUTF8(label));
+      int item = static_cast<int>(id);
+      if (id > kHighestItemId) {
+        item = wxWindow::NewControlId();
+        m_commands[item] = static_cast<int>(id);
+      }
+      menu.Append(item, wxString::FromUTF8(label));
       return true;
     }
     if (keyword == "separator") {
@@ -116,17 +124,46 @@ class CMenuParser {
   }
 
   std::string m_path;
+  TMenuCommandMap& m_commands;
   std::string m_why;
   std::vector<TOpenMenu> m_open;
 };
 
 }  // namespace
 
-wxMenuBar* LoadMenuBar(const std::string& path, std::string& error) {
+wxMenuBar* LoadMenuBar(const std::string& path, std::string& error, TMenuCommandMap& commands) {
   std::string text;
   if (!ReadWholeFile(path, text, kMenuFileLimit)) {
     error = path + ": cannot be read";
     return nullptr;
   }
-  return CMenuParser(path).Parse(text, error);
+  TMenuCommandMap mapped;
+  wxMenuBar* bar = CMenuParser(path, mapped).Parse(text, error);
+  if (bar) commands.insert(mapped.begin(), mapped.end());
+  else for (const auto& [item, command] : mapped) wxWindow::UnreserveControlId(item);
+  return bar;
+}
+
+void RouteMenuCommands(wxFrame& frame, const TMenuCommandMap& commands) {
+  for (const auto& [item, command] : commands) {
+    const int id = command;
+    frame.Bind(
+        wxEVT_MENU,
+        [&frame, id](wxCommandEvent&) {
+          wxCommandEvent event(wxEVT_MENU, id);
+          event.SetEventObject(&frame);
+          frame.ProcessWindowEvent(event);
+        },
+        item);
+    frame.Bind(
+        wxEVT_UPDATE_UI,
+        [&frame, id](wxUpdateUIEvent& update) {
+          wxUpdateUIEvent asked(id);
+          asked.SetEventObject(&frame);
+          if (!frame.ProcessWindowEvent(asked)) return;
+          if (asked.GetSetEnabled()) update.Enable(asked.GetEnabled());
+          if (asked.GetSetChecked()) update.Check(asked.GetChecked());
+        },
+        item);
+  }
 }
