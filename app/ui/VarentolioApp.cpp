@@ -13,7 +13,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
 #include "display/ui/Varentolio4View.h"
-#include "images/scan/ScannerPresence.h"
+#include "images/scan/TwainPresence.h"
 #include "images/ui/ImageDoc.h"
 #include "images/ui/ImageView.h"
 #include "midiui/ui/MidiOverView.h"
@@ -103,7 +103,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   if (!m_plan.fileToOpen.empty() && !OpenDocumentFile(m_plan.fileToOpen)) return false;
   m_mainFrame->Show(true);
   ShowLaunchMilestone();
-  if (IsScannerLibraryInstalled()) m_app->m_nDocRequestFlags |= CVarentolio4App::kRequestScanEnabled;
+  if (IsTwainInstalled()) m_app->m_nDocRequestFlags |= CVarentolio4App::kRequestScanEnabled;
   PostStartActions();
   return true;
 }

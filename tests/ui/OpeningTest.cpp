@@ -97,10 +97,20 @@ TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {
   EXPECT_EQ(OpenCount(), 2u);
   EXPECT_TRUE(m_dialogs.shown.empty());
 
-  // Modified: asked, and No opens nothing.
+  // Modified: asked, and No opens nothing but brings its window to the
+  // front.
   first->Modify(true);
+  wxDocument* other = App().OpenDocumentFile(File("Tune.midi"));
+  ASSERT_NE(other, nullptr);
+  Pump(std::chrono::milliseconds(50));
+  ASSERT_EQ(App().GetDocManager()->GetCurrentDocument(), other);
   m_dialogs.answers = {wxID_NO};
   EXPECT_EQ(App().OpenDocumentFile(File("Chorale.zid")), nullptr);
+  Pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(App().GetDocManager()->GetCurrentDocument(), first);
+  (void)other->Close();
+  (void)other->DeleteAllViews();
+  Pump(std::chrono::milliseconds(50));
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
   EXPECT_EQ(m_dialogs.shown[0].message,
             "Document \"" + File("Chorale.zid") + "\" has been modified since last saving.\nReload ?");
