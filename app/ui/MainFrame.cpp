@@ -25,6 +25,7 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
   EVT_UPDATE_UI(kCmdFileSave, CMainFrame::OnUpdateNeedsDocument)
   EVT_UPDATE_UI(kCmdFileSaveAs, CMainFrame::OnUpdateNeedsDocument)
   EVT_UPDATE_UI(kCmdWindowNew, CMainFrame::OnUpdateNeedsDocument)
+  EVT_DROP_FILES(CMainFrame::OnDropFiles)
 wxEND_EVENT_TABLE()
 
 CMainFrame::CMainFrame(wxDocManager* manager, const std::string& menuFile)
@@ -75,4 +76,10 @@ void CMainFrame::OnExit(wxCommandEvent& event) {
 
 void CMainFrame::OnUpdateNeedsDocument(wxUpdateUIEvent& event) {
   event.Enable(GetDocumentManager()->GetCurrentDocument() != nullptr);
+}
+
+void CMainFrame::OnDropFiles(wxDropFilesEvent& event) {
+  for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
+    (void)wxGetApp().OpenDocumentFile(event.GetFiles()[i].utf8_string());  // each failure is reported by its document
+  }
 }

@@ -25,6 +25,7 @@ class CMainFrame : public wxDocMDIParentFrame {
   void OnWindowNew(wxCommandEvent& event);
   void OnExit(wxCommandEvent& event);
   void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
+  void OnDropFiles(wxDropFilesEvent& event);
 
   std::string m_menuError;
 

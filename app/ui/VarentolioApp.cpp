@@ -64,7 +64,10 @@ CVarentolioApp::~CVarentolioApp() = default;
 bool CVarentolioApp::OnInit() {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
-  return InitInstance(JoinCommandLine(args));
+  if (InitInstance(JoinCommandLine(args))) return true;
+  // The toolkit calls no OnExit after a failed start.
+  ExitInstance();
+  return false;
 }
 
 int CVarentolioApp::OnExit() {
@@ -102,6 +105,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   m_plan = PlanStart(commandLine, RecoveryFileExists(), m_app->GetPropBool(kShowTaskWindowOption));
   if (!m_plan.fileToOpen.empty() && !OpenDocumentFile(m_plan.fileToOpen)) return false;
   m_mainFrame->Show(true);
+  m_mainFrame->DragAcceptFiles(true);
   ShowLaunchMilestone();
   if (IsTwainInstalled()) m_app->m_nDocRequestFlags |= CVarentolio4App::kRequestScanEnabled;
   PostStartActions();

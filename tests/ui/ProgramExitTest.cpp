@@ -55,27 +55,69 @@ void RequestClose(Display* display, Window window) {
   XFlush(display);
 }
 
-TEST(ProgramExit, ClosingTheMainWindowEndsWithZero) {
-  ScratchUserFolders folders;
-  const std::string root = folders.Root().string();
-  std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + root + "/config", "XDG_DATA_HOME=" + root + "/data",
-                                          "XDG_DOCUMENTS_DIR=" + root + "/docs", "TMPDIR=" + root};
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.starts_with("XDG_") || entry.starts_with("TMPDIR=")) continue;
-    environment.push_back(entry);
+// The program started on scratch folders of its own with the arguments.
+class CProgramRun {
+ public:
+  explicit CProgramRun(std::vector<std::string> args) : m_args(std::move(args)) {
+    const std::string root = m_folders.Root().string();
+    m_environment = {"XDG_CONFIG_HOME=" + root + "/config", "XDG_DATA_HOME=" + root + "/data",
+                     "XDG_DOCUMENTS_DIR=" + root + "/docs", "TMPDIR=" + root};
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.starts_with("XDG_") || entry.starts_with("TMPDIR=")) continue;
+      m_environment.push_back(entry);
+    }
   }
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string program = VARENTOLIO_PROGRAM;
-  std::string sample = std::string(TEST_RESOURCE_DIR) + "/samples/Chorale.zid";
-  char* argv[] = {program.data(), sample.data(), nullptr};
+  bool Spawn() {
+    std::vector<char*> envp;
+    for (std::string& entry : m_environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (std::string& arg : m_args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return posix_spawn(&m_child, m_args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
+  }
+  // True once the program has ended; status then holds how.
+  bool Ended(int& status) { return waitpid(m_child, &status, WNOHANG) == m_child; }
+  void Kill() {
+    int status = 0;
+    kill(m_child, SIGKILL);
+    waitpid(m_child, &status, 0);
+  }
+  std::string Root() const { return m_folders.Root().string(); }
 
+ private:
+  ScratchUserFolders m_folders;
+  std::vector<std::string> m_args;
+  std::vector<std::string> m_environment;
+  pid_t m_child = 0;
+};
+
+const std::string kSample = std::string(TEST_RESOURCE_DIR) + "/samples/Chorale.zid";
+
+TEST(ProgramExit, AFileThatCannotOpenEndsTheProgram) {
+  CProgramRun run({VARENTOLIO_PROGRAM, "-r", "x"});
+  ASSERT_TRUE(run.Spawn());
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  bool done = false;
+  while (!(done = run.Ended(status)) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+  if (!done) {
+    run.Kill();
+    FAIL() << "the program went on";
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  // The toolkit's code for a start that failed; a sanitizer's report would
+  // end it with another.
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+}
+
+TEST(ProgramExit, ClosingTheMainWindowEndsWithZero) {
+  CProgramRun run({VARENTOLIO_PROGRAM, kSample});
+  const std::string root = run.Root();
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  ASSERT_TRUE(run.Spawn());
 
   // A sanitized start takes a few seconds.
   Window window = 0;
@@ -85,23 +127,25 @@ TEST(ProgramExit, ClosingTheMainWindowEndsWithZero) {
   while (!window && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(100ms);
     window = FindWindowTitled(display, "Varentolio");
-    if (waitpid(child, &status, WNOHANG) == child) {
+    if (run.Ended(status)) {
       ended = true;
       break;
     }
   }
   ASSERT_FALSE(ended) << "the program ended before its window showed";
-  ASSERT_NE(window, 0u) << "no window titled Varentolio";
+  if (!window) {
+    run.Kill();
+    FAIL() << "no window titled Varentolio";
+  }
   std::this_thread::sleep_for(500ms);
   RequestClose(display, window);
   bool done = false;
-  while (std::chrono::steady_clock::now() < deadline && !(done = waitpid(child, &status, WNOHANG) == child)) {
+  while (std::chrono::steady_clock::now() < deadline && !(done = run.Ended(status))) {
     std::this_thread::sleep_for(50ms);
   }
   XCloseDisplay(display);
   if (!done) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
+    run.Kill();
     FAIL() << "the program did not end after its window was closed";
   }
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
