@@ -44,6 +44,7 @@ class OpeningTest : public RunningAppTest {
     WriteMusicXml(m_files / "Flute.xml");
     std::ofstream(m_files / "Song.kar") << "MThd";
     std::ofstream(m_files / "Piece.nif") << "RIFF";
+    std::filesystem::copy_file(std::string(TEST_RESOURCE_DIR) + "/samples/Brevane.tif", m_files / "Brevane.TIF");
   }
   size_t OpenCount() { return App().GetDocManager()->GetDocumentsVector().size(); }
   std::string File(const char* name) const { return (m_files / name).string(); }
@@ -63,7 +64,8 @@ TEST_F(OpeningTest, TemplateByExtension) {
       {"Tune.MID", kMidiTemplateMask, true}, {"Tune.midi", kMidiTemplateMask, true},
       {"Flute.xml", kScoreTemplateMask, true}, {"Chorale.zid", kScoreTemplateMask, true},
       {"Song.kar", kScoreTemplateMask, false}, {"Piece.nif", kScoreTemplateMask, false},
-      {"Page.TIFF", kImageTemplateMask, false}, {"noextension", kScoreTemplateMask, false},
+      {"Brevane.TIF", kImageTemplateMask, true}, {"Page.tiff", kImageTemplateMask, false},
+      {"noextension", kScoreTemplateMask, false},
   };
   for (const TCase& c : cases) {
     CMultiExtDocTemplate* found = FindTemplateForPath(manager, File(c.name));
@@ -81,10 +83,12 @@ TEST_F(OpeningTest, TemplateByExtension) {
   }
   EXPECT_EQ(CountOpenDocuments(manager, kMidiTemplateMask), 2);
   EXPECT_EQ(CountOpenDocuments(manager, kScoreTemplateMask | kMidiTemplateMask), 4);
+  EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
+  EXPECT_EQ(GetTemplateByMask(manager, kImageTemplateMask | kMidiTemplateMask)->GetMask(), kMidiTemplateMask);
   // The files that do not open through the score template say nothing of
   // their own; the image document says why it cannot read a page.
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
-  EXPECT_EQ(m_dialogs.shown[0].message, File("Page.TIFF") + ": not a page image that can be read");
+  EXPECT_EQ(m_dialogs.shown[0].message, File("Page.tiff") + ": not a page image that can be read");
 }
 
 TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {
