@@ -102,3 +102,10 @@ void CScoreDocument::UpdateFrameCounts() {
     frame->OnUpdateFrameTitle(true);
   }
 }
+
+void CScoreDocument::SetViewTitleSuffix(wxView* view, const std::string& suffix) {
+  auto* frame = view ? dynamic_cast<CChildFrame*>(view->GetFrame()) : nullptr;
+  if (!frame) return;
+  frame->m_strTitleSuffix = suffix;
+  frame->OnUpdateFrameTitle(true);
+}

@@ -26,6 +26,9 @@ class CScoreDocument : public wxDocument {
   // Numbers the document's windows 1, 2, ... when there are several, 0 when
   // there is one, and sets their titles again.
   void UpdateFrameCounts();
+  // The text the view's window adds after its title (the MIDI views name
+  // their part or track so).
+  void SetViewTitleSuffix(wxView* view, const std::string& suffix);
 
  private:
   [[nodiscard]] bool OpenByExtension(const std::string& path);
