@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the program in release mode and runs it.
+# Builds the program in release mode and runs it with the sample score open;
+# with --headless, or without a display, the sample is opened and its first
+# page drawn to a picture instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
@@ -14,7 +16,13 @@ if [ -s "$BUILD/programs.txt" ]; then
 fi
 for lib in "$BUILD"/lib*.a; do [ -e "$lib" ] && echo "  library: $lib"; done
 
-# The main job, headless: a new score file written and opened again.
-SAMPLE="$BUILD/sample.zid"
-"$BUILD/zidtool" --new "$SAMPLE" --title "Sample score" --composer "Varentolio" --staves 2 --columns 8
-"$BUILD/zidtool" "$SAMPLE"
+SAMPLE="$PWD/resources/samples/Chorale.zid"
+if [ "${1:-}" = "--headless" ] || [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  # No window: the sample score opened, its first page drawn as a picture
+  # and its summary printed.
+  "$BUILD/zidtool" --render "$SAMPLE" "$BUILD/sample-page-1.png" --pages 1
+  echo "Page 1 drawn: $BUILD/sample-page-1.png"
+  "$BUILD/zidtool" "$SAMPLE"
+else
+  exec "$BUILD/varentolio" "$SAMPLE"
+fi

@@ -7,6 +7,8 @@
 # Expects GTEST_SHARDS_EXE (the program), GTEST_SHARDS_PREFIX (the test names'
 # prefix), GTEST_SHARDS_TIMEOUT (seconds per shard) and GTEST_SHARDS_COST (the
 # program's weight, so that the longest programs start first on a fresh tree).
+# GTEST_SHARDS_LAUNCHER, when set, is a command list the program runs under
+# (the window tests' virtual X server), and GTEST_SHARDS_MAX caps the shards.
 #
 # The shard count is VARENTOLIO_TEST_SHARDS from the environment (test.sh sets
 # its job count) or else the number of cores this process may run on.
@@ -30,13 +32,16 @@ if(NOT EXISTS "${GTEST_SHARDS_EXE}")
   return()
 endif()
 
+if(DEFINED GTEST_SHARDS_MAX AND _shards GREATER GTEST_SHARDS_MAX)
+  set(_shards ${GTEST_SHARDS_MAX})
+endif()
 math(EXPR _last "${_shards} - 1")
 foreach(_index RANGE ${_last})
   math(EXPR _number "${_index} + 1")
   set(_name "${GTEST_SHARDS_PREFIX}:${_number}/${_shards}")
   # Brief output: a failing shard prints its failed cases with their messages
   # and the list of them, not a line for every case that passed.
-  add_test("${_name}" "${GTEST_SHARDS_EXE}" --gtest_brief=1)
+  add_test("${_name}" ${GTEST_SHARDS_LAUNCHER} "${GTEST_SHARDS_EXE}" --gtest_brief=1)
   set_tests_properties("${_name}" PROPERTIES
     ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}"
     TIMEOUT "${GTEST_SHARDS_TIMEOUT}"

@@ -22,6 +22,9 @@ PACKAGES=(
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-liberation
   # fetching the music font
   curl ca-certificates
+  # the program's windows (wxWidgets on GTK 3) and the window tests on a
+  # virtual X server with fixed fonts and theme
+  libwxgtk3.2-dev libx11-dev xvfb xauth
 )
 if [ "${1:-}" = "--fuzz" ]; then
   # Debian 12's clang 14 cannot compile the project's C++20 ranges.

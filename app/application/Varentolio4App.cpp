@@ -1,8 +1,21 @@
 #include "app/application/Varentolio4App.h"
 
+#include <chrono>
+
 #include "app/settings/AppSettings.h"
 
-CVarentolio4App::CVarentolio4App(CRegistryFile* registry) : IPropertiesOwner(registry) {}
+namespace {
+
+uint64_t SteadyMilliseconds() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+}  // namespace
+
+CVarentolio4App::CVarentolio4App(CRegistryFile* registry)
+    : IPropertiesOwner(registry), m_nStartTick(SteadyMilliseconds()) {}
 
 CVarentolio4App::~CVarentolio4App() {
   if (GetAppSettings() == this) SetAppSettings(nullptr);

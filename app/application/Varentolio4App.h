@@ -45,7 +45,40 @@ class CVarentolio4App : public IPropertiesOwner {
   // The plug-in the sound host found, which starts the plug-in chain.
   void SetDefaultPluginPath(std::string path) { m_defaultPluginPath = std::move(path); }
 
+  // Requests that the next new document reads when it is created.
+  static constexpr uint32_t kRequestRecognize = 0x1;
+  static constexpr uint32_t kRequestConvertMidi = 0x2;
+  static constexpr uint32_t kRequestScanEnabled = 0x1000;
+  static constexpr uint32_t kRequestRecovery = 0x10000;
+  static constexpr uint32_t kRequestNewMidi = 0x20000;
+  uint32_t m_nDocRequestFlags = 0;
+  // Milliseconds of the steady clock when the object was made.
+  const uint64_t m_nStartTick;
+
+  // The music font file of the program's resources: 1 when it is there to
+  // be read, else 0. Sets the face name either way.
+  int CheckMusicFont();
+  // Copies each sample page image that the user's sample folder lacks from
+  // the program's resources. A file already there, even one that cannot be
+  // read, is never replaced; a failed copy leaves nothing behind.
+  void InstallSampleImages();
+  // The sample folder in the user's documents, with a trailing '/'; empty
+  // when the documents folder cannot be had.
+  static std::string GetSampleImagesFolder();
+  // Counts this start in setting 146; answers the new count.
+  int32_t CountLaunch();
+
  private:
   std::array<uint8_t, 4> m_pdfPrinters{};
   std::string m_defaultPluginPath;
 };
+
+// The five sample page images, in the order they are installed.
+inline constexpr const char* kSampleImageNames[] = {"Chorale.tif", "Fandango.tif", "Brevane.tif", "Guitar.tif",
+                                                    "Songbook.tif"};
+// Where the program keeps them, below its folder.
+inline constexpr char kSampleResourceFolder[] = "resources/samples/";
+// Where the music font file lives, below the program's folder.
+inline constexpr char kMusicFontResource[] = "resources/fonts/bravura.otf";
+// The congratulation shown at each thousandth start; empty for other counts.
+std::string LaunchMilestoneText(int32_t count);

@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -67,6 +68,15 @@ FT_Face OpenFace(TFaceCache& cache, const std::string& path, int index) {
   return face;
 }
 
+std::atomic<bool>& KeepFontConfiguration() {
+  static std::atomic<bool> keep{false};
+  return keep;
+}
+
+void ReleaseFontConfiguration() {
+  if (!KeepFontConfiguration()) FcFini();
+}
+
 struct TMatch {
   std::string path;
   int index = 0;
@@ -75,7 +85,7 @@ struct TMatch {
 
 bool MatchFamily(const std::string& family, bool bold, bool italic, TMatch& match) {
   // The configuration is loaded once and released when the process ends.
-  static const bool ready = FcInit() && std::atexit(FcFini) == 0;
+  static const bool ready = FcInit() && std::atexit(ReleaseFontConfiguration) == 0;
   if (!ready) return false;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -184,3 +194,5 @@ bool CGfxFont::HasCodePoint(char32_t c) const {
   std::lock_guard lock(cache.mutex);
   return FT_Get_Char_Index(static_cast<FT_Face>(m_ftFace), c) != 0;
 }
+
+void KeepFontConfigurationAtExit() { KeepFontConfiguration() = true; }

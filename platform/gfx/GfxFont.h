@@ -19,6 +19,12 @@ struct TGfxFontSpec {
   std::string face;  // UTF-8
 };
 
+// The font configuration is released at exit, unless another library of the
+// process (the window toolkit's text layout) shares it: that library still
+// holds its caches then, and releasing them under it is fatal. Call before
+// the process ends.
+void KeepFontConfigurationAtExit();
+
 class CGfxFont {
  public:
   // Null when no face at all can be found (no font configuration).

@@ -1,0 +1,32 @@
+#pragma once
+// What the start of the program does after its window exists, decided from
+// the command line, a pending recovery file and the task-window option: a
+// file to open, then the commands and messages posted to the main window in
+// their order.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Commands and messages that start-up posts to the main window.
+inline constexpr uint32_t kCmdRecognize = 32863;
+inline constexpr uint32_t kCmdAcquire = 32867;
+inline constexpr uint32_t kCmdTaskWindow = 32899;
+inline constexpr uint32_t kCmdQuickReference = 32885;
+// The recovery offer (a message of the program's own range, not a command).
+inline constexpr uint32_t kMsgOfferRecovery = 2053;
+
+struct TStartPlan {
+  // Empty when nothing is opened.
+  std::string fileToOpen;
+  // In the order they are posted.
+  std::vector<uint32_t> posted;
+};
+
+// commandLine: the arguments after the program's name joined with single
+// spaces, compared as a whole: exactly "-r" recognises, exactly "-s"
+// acquires, anything else names the file to open.
+TStartPlan PlanStart(const std::string& commandLine, bool recoveryFileExists, bool showTaskWindow);
+
+// The program's arguments as one command line.
+std::string JoinCommandLine(const std::vector<std::string>& args);

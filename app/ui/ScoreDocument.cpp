@@ -1,0 +1,111 @@
+#include "app/ui/ScoreDocument.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/ui/ChildFrame.h"
+#include "editing/undo/EditTransaction.h"
+#include "import/midi/MidiDocumentOpen.h"
+#include "import/xml/MusicXmlImport.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
+#include "score/model/Score.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CScoreDocument, wxDocument);
+
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+bool ImportMusicXml(CVarentolio4Doc& doc, const std::string& path) {
+  doc.SetScore(std::make_unique<CScore>());
+  CMusicXmlImport importer(doc.GetScore(), nullptr);
+  int32_t result = 0;
+  {
+    // A new score's import is no step to undo.
+    CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
+    result = importer.Import(&transaction, path);
+  }
+  importer.ApplyInstrumentSettings();
+  if (result != 0) return true;
+  const TMusicXmlError& error = importer.GetError();
+  std::string message = path + ": " + (error.message.empty() ? std::string("not a part-wise MusicXML file") : error.message);
+  if (error.line > 0) message += " (line " + std::to_string(error.line) + ")";
+  ShowMessage(message, EMessageIcon::kExclamation);
+  doc.SetScore(nullptr);
+  return false;
+}
+
+}  // namespace
+
+CScoreDocument::CScoreDocument() : m_doc(std::make_unique<CVarentolio4Doc>()) {}
+
+CScoreDocument::~CScoreDocument() = default;
+
+bool CScoreDocument::OnOpenDocument(const wxString& path) {
+  if (!OpenByExtension(path.utf8_string())) return false;
+  // A score file keeps no pages: they are laid out here, once for every
+  // window of the document.
+  if (m_doc->HasScore()) (void)m_doc->GetScore()->RebuildPages(nullptr);  // the layout counter is not needed here
+  SetFilename(path, true);
+  Modify(false);
+  SetDocumentSaved(true);
+  UpdateAllViews();
+  return true;
+}
+
+bool CScoreDocument::OpenByExtension(const std::string& path) {
+  const std::string extension = LowerExtension(path);
+  if (extension == ".mid" || extension == ".midi" || extension == ".rmi") {
+    std::string message;
+    const bool opened = OpenMidiDocument(*m_doc, path, message);
+    if (!message.empty()) ShowMessage(message, opened ? EMessageIcon::kExclamation : EMessageIcon::kStop);
+    return opened;
+  }
+  if (extension == ".xml") return ImportMusicXml(*m_doc, path);
+  if (extension != ".zid") return false;
+  if (m_doc->OnOpenDocument(path)) {
+    if (m_doc->GetOpenMessageId()) ShowMessageId(m_doc->GetOpenMessageId(), EMessageIcon::kExclamation);
+    return true;
+  }
+  const long why = m_doc->GetOpenMessageId();
+  if (why) ShowMessageId(why, EMessageIcon::kStop);
+  else ShowMessage(path + ": the score file cannot be read", EMessageIcon::kStop);
+  return false;
+}
+
+bool CScoreDocument::DoSaveDocument(const wxString& path) { return m_doc->OnSaveDocument(path.utf8_string()); }
+
+void CScoreDocument::OnChangedViewList() {
+  UpdateFrameCounts();
+  wxDocument::OnChangedViewList();
+}
+
+void CScoreDocument::UpdateFrameCounts() {
+  std::vector<CChildFrame*> frames;
+  for (wxView* view : GetViewsVector()) {
+    auto* frame = dynamic_cast<CChildFrame*>(view->GetFrame());
+    if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
+  }
+  int number = frames.size() > 1 ? 1 : 0;
+  for (CChildFrame* frame : frames) {
+    frame->m_nWindow = number;
+    if (number) ++number;
+    frame->OnUpdateFrameTitle(true);
+  }
+}
+
+void CScoreDocument::SetViewTitleSuffix(wxView* view, const std::string& suffix) {
+  auto* frame = view ? dynamic_cast<CChildFrame*>(view->GetFrame()) : nullptr;
+  if (!frame) return;
+  frame->m_strTitleSuffix = suffix;
+  frame->OnUpdateFrameTitle(true);
+}

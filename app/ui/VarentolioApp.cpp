@@ -1,0 +1,159 @@
+#include "app/ui/VarentolioApp.h"
+
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/image.h>
+
+#include "app/application/ProgramGlobals.h"
+#include "app/application/RecoveryFiles.h"
+#include "app/application/Varentolio4App.h"
+#include "app/application/ZidFileType.h"
+#include "app/ui/CursorLibrary.h"
+#include "app/ui/DocTemplates.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ScoreDocument.h"
+#include "display/ui/Varentolio4View.h"
+#include "images/scan/TwainPresence.h"
+#include "images/ui/ImageDoc.h"
+#include "images/ui/ImageView.h"
+#include "midiui/ui/MidiOverView.h"
+#include "platform/gfx/GfxFont.h"
+#include "platform/paths/Paths.h"
+#include "platform/registry/RegistryFile.h"
+#include "platform/registry/RegistryLocation.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ProgramMessages.h"
+#include "recognition/engine/RecognitionEngine.h"
+
+namespace {
+
+constexpr long kStringFontMissing = 105;
+constexpr long kStringNoCursors = 166;
+constexpr long kStringReload = 26;
+constexpr int32_t kShowTaskWindowOption = 67;
+constexpr int kRecentFiles = 4;
+constexpr int kScoreResource = 129;
+constexpr int kMidiResource = 20753;
+constexpr int kImageResource = 130;
+
+// The document manager of the program: files reach their template through
+// the program's own extension rules, and the recent-file list has four
+// entries.
+class CDocManager : public wxDocManager {
+ public:
+  // Initialised by the caller once built, so that the file history is
+  // this class's.
+  CDocManager() : wxDocManager(0, false) {}
+  wxDocTemplate* FindTemplateForPath(const wxString& path) override {
+    return ::FindTemplateForPath(*this, path.utf8_string());
+  }
+  wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(kRecentFiles); }
+};
+
+std::string WithoutTrailingSlash(std::string folder) {
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+CVarentolioApp::CVarentolioApp() = default;
+
+CVarentolioApp::~CVarentolioApp() = default;
+
+bool CVarentolioApp::OnInit() {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
+  if (InitInstance(JoinCommandLine(args))) return true;
+  // The toolkit calls no OnExit after a failed start.
+  ExitInstance();
+  return false;
+}
+
+int CVarentolioApp::OnExit() {
+  ExitInstance();
+  return wxApp::OnExit();
+}
+
+bool CVarentolioApp::InitInstance(const std::string& commandLine) {
+  // The cursor images are PNG files.
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler());
+  // The toolkit's text layout shares the font configuration to the end.
+  KeepFontConfigurationAtExit();
+  g_strProgramFolder = WithoutTrailingSlash(GetProgramFolder());
+  m_registry = std::make_unique<CRegistryFile>(GetRegistryFilePath(kCompanyName, kApplicationName));
+  m_app = std::make_unique<CVarentolio4App>(m_registry.get());
+  if (!m_app->CheckMusicFont()) ShowMessageId(kStringFontMissing, EMessageIcon::kExclamation);
+  g_pApp = m_app.get();
+  m_app->InitSettings();
+  CreateRecognitionEngine(g_strProgramFolder + "/morvane");
+  m_app->InstallSampleImages();
+  (void)CreateFolderPath(GetUserDataFolder());  // a folder that cannot be made shows when a file is saved there
+  m_cursors = std::make_unique<CCursorLibrary>();
+  if (!m_cursors->Load(GetProgramFilePath("resources/cursors/"))) {
+    ShowMessageId(kStringNoCursors, EMessageIcon::kExclamation);
+  }
+  CreateTemplates();
+  m_mainFrame = new CMainFrame(m_docManager, GetProgramFilePath("resources/menus/main.menu"));
+  // Closed by the user, the window is gone before the application exits.
+  m_mainFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == m_mainFrame) m_mainFrame = nullptr;
+    event.Skip();
+  });
+  SetTopWindow(m_mainFrame);
+
+  m_plan = PlanStart(commandLine, RecoveryFileExists(), m_app->GetPropBool(kShowTaskWindowOption));
+  if (!m_plan.fileToOpen.empty() && !OpenDocumentFile(m_plan.fileToOpen)) return false;
+  m_mainFrame->Show(true);
+  m_mainFrame->DragAcceptFiles(true);
+  ShowLaunchMilestone();
+  if (IsTwainInstalled()) m_app->m_nDocRequestFlags |= CVarentolio4App::kRequestScanEnabled;
+  PostStartActions();
+  return true;
+}
+
+void CVarentolioApp::CreateTemplates() {
+  m_docManager = new CDocManager();
+  (void)m_docManager->Initialize();  // it only makes the file history, which cannot fail
+  m_pZidTemplate = new CVarentolioMultiDocTemplate(m_docManager, kScoreResource, kZidDocStrings,
+                                                   CLASSINFO(CScoreDocument), CLASSINFO(CVarentolio4View),
+                                                   kScoreTemplateMask);
+  // The desktop learns to open score files with this program.
+  (void)RegisterZidFileType(kZidDocStrings, GetProgramFilePath(""));  // without it files still open here
+  m_pMidiTemplate = new CMultiExtDocTemplate(m_docManager, kMidiResource, kMidiDocStrings, CLASSINFO(CScoreDocument),
+                                             CLASSINFO(CMidiOverView), kMidiTemplateMask);
+  m_pImageTemplate = new CMultiExtDocTemplate(m_docManager, kImageResource, kImageDocStrings, CLASSINFO(CImageDoc),
+                                              CLASSINFO(CImageView), kImageTemplateMask);
+}
+
+void CVarentolioApp::ShowLaunchMilestone() {
+  const std::string text = LaunchMilestoneText(m_app->CountLaunch());
+  if (!text.empty()) ShowMessage(text, EMessageIcon::kInformation, EMessageButtons::kOk, m_mainFrame);
+}
+
+void CVarentolioApp::PostStartActions() {
+  for (uint32_t post : m_plan.posted) {
+    if (post == kMsgOfferRecovery) PostProgramMessage(m_mainFrame, static_cast<int>(post));
+    else PostCommand(m_mainFrame, static_cast<int>(post));
+  }
+}
+
+int CVarentolioApp::ExitInstance() {
+  if (m_docManager) (void)m_docManager->Clear(true);  // forced: every document closes
+  if (m_mainFrame) {
+    m_mainFrame->Destroy();
+    m_mainFrame = nullptr;
+  }
+  // The windows go before the manager that their events reach.
+  DeletePendingObjects();
+  delete m_docManager;
+  m_docManager = nullptr;
+  m_pZidTemplate = nullptr;
+  m_pMidiTemplate = nullptr;
+  m_pImageTemplate = nullptr;
+  m_cursors.reset();
+  if (g_pApp == m_app.get()) g_pApp = nullptr;
+  m_app.reset();
+  m_registry.reset();
+  return 0;
+}

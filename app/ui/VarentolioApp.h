@@ -1,0 +1,70 @@
+#pragma once
+// The program's application object: it starts every part of the program in
+// a fixed order, shows the main window with what the command line asks, and
+// shuts down again. It owns the settings store (the headless application
+// object), the document manager with its three templates, and the main
+// window while it runs.
+
+#include <wx/app.h>
+
+#include <memory>
+#include <string>
+
+#include "app/application/StartupPlan.h"
+
+class CCursorLibrary;
+class CMainFrame;
+class CMultiExtDocTemplate;
+class CRegistryFile;
+class CVarentolio4App;
+class CVarentolioMultiDocTemplate;
+class wxDocManager;
+class wxDocument;
+
+class CVarentolioApp : public wxApp {
+ public:
+  CVarentolioApp();
+  ~CVarentolioApp() override;
+
+  bool OnInit() override;
+  int OnExit() override;
+
+  // The start-up sequence with the given command line; false ends the
+  // program before the main loop (what was made is taken down again by
+  // ExitInstance).
+  [[nodiscard]] bool InitInstance(const std::string& commandLine);
+  // Closes the documents and takes down what InitInstance made.
+  int ExitInstance();
+
+  // Opens a file as a document of the template that claims it, or runs the
+  // start action that "-r" or "-s" names; the new document, or null.
+  wxDocument* OpenDocumentFile(const std::string& path);
+  // The File Open dialog: the command presets the filter (32914 all readable
+  // files, 63528 images, 63530 MIDI files); each chosen file is opened.
+  void OnFileOpen(int command);
+
+  CVarentolio4App* GetSettingsApp() const { return m_app.get(); }
+  wxDocManager* GetDocManager() const { return m_docManager; }
+  CMainFrame* GetMainFrame() const { return m_mainFrame; }
+  CVarentolioMultiDocTemplate* m_pZidTemplate = nullptr;
+  CMultiExtDocTemplate* m_pMidiTemplate = nullptr;
+  CMultiExtDocTemplate* m_pImageTemplate = nullptr;
+  // What start-up decided from the command line.
+  const TStartPlan& GetStartPlan() const { return m_plan; }
+
+ private:
+  void CreateTemplates();
+  void ShowLaunchMilestone();
+  void PostStartActions();
+  // The folder the File Open dialog starts in.
+  std::string InitialOpenFolder() const;
+
+  std::unique_ptr<CRegistryFile> m_registry;
+  std::unique_ptr<CVarentolio4App> m_app;
+  std::unique_ptr<CCursorLibrary> m_cursors;
+  wxDocManager* m_docManager = nullptr;
+  CMainFrame* m_mainFrame = nullptr;
+  TStartPlan m_plan;
+};
+
+wxDECLARE_APP(CVarentolioApp);

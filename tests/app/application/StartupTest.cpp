@@ -1,0 +1,204 @@
+// Start-up's decisions and checks that need no window: what the command line
+// asks, the sample page images in the user's documents, the music font, the
+// launch counter, the recovery test, the score file type and the order in
+// which the program-wide objects go at exit.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/application/ProgramGlobals.h"
+#include "app/application/RecoveryFiles.h"
+#include "app/application/StartupPlan.h"
+#include "app/application/Varentolio4App.h"
+#include "app/application/ZidFileType.h"
+#include "platform/paths/ReadFile.h"
+#include "platform/registry/RegistryFile.h"
+#include "support/ScratchUserFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(StartPlan, CommandLineTable) {
+  struct TCase {
+    const char* line;
+    bool recovery;
+    bool taskWindow;
+    const char* file;
+    std::vector<uint32_t> posted;
+  };
+  const TCase cases[] = {
+      {"-r", false, true, "", {kCmdRecognize}},
+      {"-s", false, true, "", {kCmdAcquire}},
+      {"-r x", false, true, "-r x", {kCmdTaskWindow, kCmdQuickReference}},
+      {"-R", false, false, "-R", {kCmdQuickReference}},
+      {"", false, true, "", {kCmdTaskWindow, kCmdQuickReference}},
+      {"", false, false, "", {kCmdQuickReference}},
+      {"", true, true, "", {kMsgOfferRecovery}},
+      {"-r", true, true, "", {kCmdRecognize, kMsgOfferRecovery}},
+      {"/home/u/a b.zid", false, false, "/home/u/a b.zid", {kCmdQuickReference}},
+  };
+  for (const TCase& c : cases) {
+    const TStartPlan plan = PlanStart(c.line, c.recovery, c.taskWindow);
+    EXPECT_EQ(plan.fileToOpen, c.file) << '"' << c.line << '"';
+    EXPECT_EQ(plan.posted, c.posted) << '"' << c.line << '"';
+  }
+  EXPECT_EQ(JoinCommandLine({"-r", "x"}), "-r x");
+  EXPECT_EQ(JoinCommandLine({}), "");
+}
+
+// The program folder with the five sample images, the documents folder and
+// the per-user data in a scratch folder.
+class SampleImagesTest : public ::testing::Test {
+ protected:
+  SampleImagesTest() {
+    const char* old = std::getenv("XDG_DOCUMENTS_DIR");
+    if (old) m_oldDocuments = old;
+    ::setenv("XDG_DOCUMENTS_DIR", (m_folders.Root() / "docs").c_str(), 1);
+    const fs::path samples = m_folders.Root() / "program" / kSampleResourceFolder;
+    fs::create_directories(samples);
+    for (const char* name : kSampleImageNames) std::ofstream(samples / name) << "II*\0page of " << name;
+  }
+  ~SampleImagesTest() override {
+    if (m_oldDocuments.empty()) ::unsetenv("XDG_DOCUMENTS_DIR");
+    else ::setenv("XDG_DOCUMENTS_DIR", m_oldDocuments.c_str(), 1);
+  }
+  fs::path Installed(const char* name) const {
+    return m_folders.Root() / "docs" / "Varentolio Sample Files" / name;
+  }
+  static std::string Contents(const fs::path& path) {
+    std::string bytes;
+    return ReadWholeFile(path.string(), bytes) ? bytes : std::string("<unreadable>");
+  }
+  fs::path Source(const char* name) const { return m_folders.Root() / "program" / kSampleResourceFolder / name; }
+
+  ScratchUserFolders m_folders;
+  CVarentolio4App m_app{nullptr};
+  std::string m_oldDocuments;
+};
+
+TEST_F(SampleImagesTest, CopiedKeptAndRestored) {
+  m_app.InstallSampleImages();
+  for (const char* name : kSampleImageNames) EXPECT_EQ(Contents(Installed(name)), Contents(Source(name))) << name;
+
+  // The user's own version of one stays; one deleted comes back.
+  std::ofstream(Installed("Fandango.tif"), std::ios::trunc) << "the user's page";
+  fs::remove(Installed("Guitar.tif"));
+  m_app.InstallSampleImages();
+  EXPECT_EQ(Contents(Installed("Fandango.tif")), "the user's page");
+  EXPECT_EQ(Contents(Installed("Guitar.tif")), Contents(Source("Guitar.tif")));
+  // No temporary file is left beside them.
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Installed("").parent_path())) ++entries;
+  EXPECT_EQ(entries, 5u);
+}
+
+TEST_F(SampleImagesTest, UnreadableOrMissingFilesAreLeftAlone) {
+  fs::create_directories(Installed("").parent_path());
+  // A file the user cannot read is no missing file: it is neither emptied
+  // nor replaced.
+  std::ofstream(Installed("Chorale.tif")) << "private";
+  ::chmod(Installed("Chorale.tif").c_str(), 0);
+  // A link to nowhere is the user's too.
+  fs::create_symlink("/nonexistent/page.tif", Installed("Brevane.tif"));
+  // A source that is missing or empty makes no file at all.
+  fs::remove(Source("Songbook.tif"));
+  std::ofstream(Source("Guitar.tif"), std::ios::trunc).flush();
+  m_app.InstallSampleImages();
+  ::chmod(Installed("Chorale.tif").c_str(), 0600);
+  EXPECT_EQ(Contents(Installed("Chorale.tif")), "private");
+  EXPECT_TRUE(fs::is_symlink(Installed("Brevane.tif")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Installed("Songbook.tif"))));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Installed("Guitar.tif"))));
+  EXPECT_EQ(Contents(Installed("Fandango.tif")), Contents(Source("Fandango.tif")));
+}
+
+TEST_F(SampleImagesTest, MusicFontFile) {
+  EXPECT_EQ(m_app.CheckMusicFont(), 0);
+  EXPECT_EQ(g_strMusicFontFace, "Lorvex01");
+  const fs::path font = m_folders.Root() / "program" / kMusicFontResource;
+  fs::create_directories(font.parent_path());
+  std::ofstream(font) << "OTTO";
+  EXPECT_EQ(m_app.CheckMusicFont(), 1);
+  EXPECT_EQ(g_strMusicFontFace, "Lorvex11");
+}
+
+TEST(LaunchCounter, CountsAndCongratulatesEveryThousand) {
+  ScratchUserFolders folders;
+  CRegistryFile registry(folders.Root() / "settings.ini");
+  {
+    CVarentolio4App app(&registry);
+    app.DeclareSettings();
+    ASSERT_TRUE(app.SetSettingInt(146, 999));
+  }
+  CVarentolio4App app(&registry);
+  app.DeclareSettings();
+  EXPECT_EQ(app.CountLaunch(), 1000);
+  EXPECT_EQ(LaunchMilestoneText(1000), "1000!\nCongratulations!");
+  EXPECT_EQ(app.CountLaunch(), 1001);
+  EXPECT_EQ(LaunchMilestoneText(1001), "");
+  EXPECT_EQ(LaunchMilestoneText(2000), "2000!\nCongratulations!");
+  EXPECT_EQ(LaunchMilestoneText(0), "");
+  // The count is in the settings file for the next start.
+  CVarentolio4App next(&registry);
+  next.DeclareSettings();
+  EXPECT_EQ(next.GetSettingInt(146), 1001);
+}
+
+TEST(RecoveryFiles, OnlyPlainRecoveryFilesCount) {
+  ScratchUserFolders folders;
+  const char* old = std::getenv("TMPDIR");
+  const std::string oldTemp = old ? old : "";
+  ::setenv("TMPDIR", folders.Root().c_str(), 1);
+  const fs::path autosave = folders.Root() / "Autosave";
+  EXPECT_FALSE(RecoveryFileExists());
+  EXPECT_EQ(GetAutosaveFolder(), autosave.string() + "/");
+  fs::create_directories(autosave / "recover0001.zid");
+  std::ofstream(autosave / "notes.txt") << "x";
+  std::ofstream(autosave / "recover12.zid") << "x";
+  EXPECT_FALSE(RecoveryFileExists());
+  std::ofstream(autosave / RecoveryFileName(7)) << "x";
+  EXPECT_EQ(RecoveryFileName(7), "recover0007.zid");
+  EXPECT_TRUE(RecoveryFileExists());
+  if (old) ::setenv("TMPDIR", oldTemp.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+}
+
+TEST(ZidFileType, DesktopEntryAndMimeType) {
+  ScratchUserFolders folders;
+  ASSERT_TRUE(RegisterZidFileType("\nZID\nZID\nZID Files (*.zid)\n.zid\nzidfile\nVovavivo Ruzidove Zadara",
+                                  "/opt/my programs/varentolio"));
+  std::string mime;
+  std::string desktop;
+  ASSERT_TRUE(ReadWholeFile(ZidMimePackagePath(), mime));
+  ASSERT_TRUE(ReadWholeFile(ZidDesktopEntryPath(), desktop));
+  EXPECT_EQ(ZidMimePackagePath().rfind((folders.Root() / "data").string(), 0), 0u);
+  EXPECT_NE(mime.find("<glob pattern=\"*.zid\"/>"), std::string::npos);
+  EXPECT_NE(mime.find("<comment>Vovavivo Ruzidove Zadara</comment>"), std::string::npos);
+  EXPECT_NE(desktop.find("Exec=\"/opt/my programs/varentolio\" %f\n"), std::string::npos);
+  EXPECT_NE(desktop.find("MimeType=application/x-zid;\n"), std::string::npos);
+  // Strings without an extension register nothing.
+  EXPECT_FALSE(RegisterZidFileType("\nZID\nZID\nZID Files\n\nzidfile\nZID", "/bin/true"));
+}
+
+void PrintGone(const char* name) { std::fprintf(stderr, "gone: %s\n", name); }
+
+TEST(ProgramGlobalsDeathTest, GoneInReverseOrderAtExit) {
+  EXPECT_EXIT(
+      {
+        GlobalDestroyedHook().Exchange(PrintGone);
+        g_strProgramFolder = "/opt/varentolio";
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "gone: engine data folder\ngone: last scan file\ngone: recovery path\ngone: recovery answer\n"
+      "gone: music font face\ngone: program folder\ngone: application\n");
+}
+
+}  // namespace

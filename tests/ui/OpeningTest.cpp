@@ -1,0 +1,164 @@
+// Opening files: the template by extension, a file opened twice, a modified
+// document asked about, and the File Open dialog's filter.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/application/Varentolio4App.h"
+#include "app/ui/DocTemplates.h"
+#include "app/ui/FileOpenChooser.h"
+#include "app/ui/ScoreDocument.h"
+#include "support/RunningApp.h"
+
+namespace {
+
+constexpr int32_t kFilterSetting = 177;
+
+// A Standard MIDI File of one track with one middle C.
+void WriteMidiFile(const std::filesystem::path& path) {
+  const unsigned char bytes[] = {
+      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 120,
+      'M', 'T', 'r', 'k', 0, 0, 0, 12, 0, 0x90, 60, 100, 0x78, 0x80, 60, 0, 0, 0xff, 0x2f, 0,
+  };
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+void WriteMusicXml(const std::filesystem::path& path) {
+  std::ofstream(path) << "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+                         "<score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list>"
+                         "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+                         "<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line>"
+                         "</clef></attributes><note><pitch><step>C</step><octave>5</octave></pitch>"
+                         "<duration>4</duration><type>whole</type></note></measure></part></score-partwise>";
+}
+
+class OpeningTest : public RunningAppTest {
+ protected:
+  OpeningTest() {
+    m_files = Folder("files");
+    std::filesystem::copy_file(SampleScore(), m_files / "Chorale.zid");
+    WriteMidiFile(m_files / "Tune.MID");
+    WriteMidiFile(m_files / "Tune.midi");
+    WriteMusicXml(m_files / "Flute.xml");
+    std::ofstream(m_files / "Song.kar") << "MThd";
+    std::ofstream(m_files / "Piece.nif") << "RIFF";
+    std::filesystem::copy_file(std::string(TEST_RESOURCE_DIR) + "/samples/Brevane.tif", m_files / "Brevane.TIF");
+  }
+  size_t OpenCount() { return App().GetDocManager()->GetDocumentsVector().size(); }
+  std::string File(const char* name) const { return (m_files / name).string(); }
+
+  std::filesystem::path m_files;
+};
+
+TEST_F(OpeningTest, TemplateByExtension) {
+  ASSERT_TRUE(Start(""));
+  wxDocManager& manager = *App().GetDocManager();
+  struct TCase {
+    const char* name;
+    int mask;
+    bool opens;
+  };
+  const TCase cases[] = {
+      {"Tune.MID", kMidiTemplateMask, true}, {"Tune.midi", kMidiTemplateMask, true},
+      {"Flute.xml", kScoreTemplateMask, true}, {"Chorale.zid", kScoreTemplateMask, true},
+      {"Song.kar", kScoreTemplateMask, false}, {"Piece.nif", kScoreTemplateMask, false},
+      {"Brevane.TIF", kImageTemplateMask, true}, {"Page.tiff", kImageTemplateMask, false},
+      {"noextension", kScoreTemplateMask, false},
+  };
+  for (const TCase& c : cases) {
+    CMultiExtDocTemplate* found = FindTemplateForPath(manager, File(c.name));
+    ASSERT_NE(found, nullptr) << c.name;
+    EXPECT_EQ(found->GetMask(), c.mask) << c.name;
+    const size_t before = OpenCount();
+    wxDocument* document = App().OpenDocumentFile(File(c.name));
+    EXPECT_EQ(document != nullptr, c.opens) << c.name;
+    EXPECT_EQ(OpenCount(), before + (c.opens ? 1 : 0)) << c.name;
+    if (document) {
+      EXPECT_EQ(document->GetDocumentTemplate(), found) << c.name;
+      Pump(std::chrono::milliseconds(50));
+      EXPECT_EQ(GetActiveViewKind(manager, 7), c.mask) << c.name;
+    }
+  }
+  EXPECT_EQ(CountOpenDocuments(manager, kMidiTemplateMask), 2);
+  EXPECT_EQ(CountOpenDocuments(manager, kScoreTemplateMask | kMidiTemplateMask), 4);
+  EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
+  EXPECT_EQ(GetTemplateByMask(manager, kImageTemplateMask | kMidiTemplateMask)->GetMask(), kMidiTemplateMask);
+  // The files that do not open through the score template say nothing of
+  // their own; the image document says why it cannot read a page.
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].message, File("Page.tiff") + ": not a page image that can be read");
+}
+
+TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {
+  ASSERT_TRUE(Start(""));
+  wxDocument* first = App().OpenDocumentFile(File("Chorale.zid"));
+  ASSERT_NE(first, nullptr);
+  wxDocument* second = App().OpenDocumentFile(File("Chorale.zid"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(OpenCount(), 2u);
+  EXPECT_TRUE(m_dialogs.shown.empty());
+
+  // Modified: asked, and No opens nothing but brings its window to the
+  // front.
+  first->Modify(true);
+  wxDocument* other = App().OpenDocumentFile(File("Tune.midi"));
+  ASSERT_NE(other, nullptr);
+  Pump(std::chrono::milliseconds(50));
+  ASSERT_EQ(App().GetDocManager()->GetCurrentDocument(), other);
+  m_dialogs.answers = {wxID_NO};
+  EXPECT_EQ(App().OpenDocumentFile(File("Chorale.zid")), nullptr);
+  Pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(App().GetDocManager()->GetCurrentDocument(), first);
+  (void)other->Close();
+  (void)other->DeleteAllViews();
+  Pump(std::chrono::milliseconds(50));
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].message,
+            "Document \"" + File("Chorale.zid") + "\" has been modified since last saving.\nReload ?");
+  EXPECT_EQ(OpenCount(), 2u);
+  EXPECT_TRUE(first->IsModified());
+
+  // Yes closes the modified one without saving and opens the file again.
+  m_dialogs.answers = {wxID_YES};
+  wxDocument* reloaded = App().OpenDocumentFile(File("Chorale.zid"));
+  ASSERT_NE(reloaded, nullptr);
+  Pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(OpenCount(), 2u);
+  EXPECT_EQ(m_dialogs.shown.size(), 2u);
+  for (wxDocument* open : App().GetDocManager()->GetDocumentsVector()) EXPECT_FALSE(open->IsModified());
+}
+
+TEST_F(OpeningTest, FileOpenStartsOnTheRememberedFilterAndLeavesAllReadable) {
+  ASSERT_TRUE(Start(""));
+  CVarentolio4App& settings = *App().GetSettingsApp();
+  ASSERT_TRUE(settings.SetSettingInt(kFilterSetting, 5));
+  std::vector<TFileOpenRequest> requests;
+  std::vector<std::string> answer;
+  CHookInstaller<FileOpenChooser> chooser(
+      FileOpenChooserHook(), [&](const TFileOpenRequest& request, std::vector<std::string>& paths) {
+        requests.push_back(request);
+        paths = answer;
+        return !answer.empty();
+      });
+  // Cancelled: the filter stays.
+  PostCommand(App().GetMainFrame(), kCmdFileOpen);
+  Pump(std::chrono::milliseconds(50));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].filterIndex, 4);
+  EXPECT_EQ(requests[0].folder, settings.GetSettingString(266));
+  EXPECT_EQ(settings.GetSettingInt(kFilterSetting), 5);
+  // The image variant presets its filter; what is chosen opens.
+  answer = {File("Chorale.zid"), File("Tune.midi")};
+  PostCommand(App().GetMainFrame(), kCmdOpenImage);
+  Pump(std::chrono::milliseconds(100));
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].filterIndex, 2);
+  EXPECT_EQ(settings.GetSettingInt(kFilterSetting), 6);
+  EXPECT_EQ(OpenCount(), 2u);
+  EXPECT_NE(requests[1].wildcard.find("All Readable Files|*.zid;*.rmi;*.mid;"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The program itself, started with the sample score and closed as a window
+// manager closes a window: it ends with 0 and the sanitizers say nothing.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ScratchUserFolders.h"
+
+// Last: the X headers define words as macros.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A top-level window of the display titled exactly so; 0 when none is.
+Window FindWindowTitled(Display* display, const std::string& title) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (title == name) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+void RequestClose(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+// The program started on scratch folders of its own with the arguments.
+class CProgramRun {
+ public:
+  explicit CProgramRun(std::vector<std::string> args) : m_args(std::move(args)) {
+    const std::string root = m_folders.Root().string();
+    m_environment = {"XDG_CONFIG_HOME=" + root + "/config", "XDG_DATA_HOME=" + root + "/data",
+                     "XDG_DOCUMENTS_DIR=" + root + "/docs", "TMPDIR=" + root};
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.starts_with("XDG_") || entry.starts_with("TMPDIR=")) continue;
+      m_environment.push_back(entry);
+    }
+  }
+  bool Spawn() {
+    std::vector<char*> envp;
+    for (std::string& entry : m_environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (std::string& arg : m_args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return posix_spawn(&m_child, m_args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
+  }
+  // True once the program has ended; status then holds how.
+  bool Ended(int& status) { return waitpid(m_child, &status, WNOHANG) == m_child; }
+  void Kill() {
+    int status = 0;
+    kill(m_child, SIGKILL);
+    waitpid(m_child, &status, 0);
+  }
+  std::string Root() const { return m_folders.Root().string(); }
+
+ private:
+  ScratchUserFolders m_folders;
+  std::vector<std::string> m_args;
+  std::vector<std::string> m_environment;
+  pid_t m_child = 0;
+};
+
+const std::string kSample = std::string(TEST_RESOURCE_DIR) + "/samples/Chorale.zid";
+
+TEST(ProgramExit, AFileThatCannotOpenEndsTheProgram) {
+  CProgramRun run({VARENTOLIO_PROGRAM, "-r", "x"});
+  ASSERT_TRUE(run.Spawn());
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  bool done = false;
+  while (!(done = run.Ended(status)) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+  if (!done) {
+    run.Kill();
+    FAIL() << "the program went on";
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  // The toolkit's code for a start that failed; a sanitizer's report would
+  // end it with another.
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+}
+
+TEST(ProgramExit, ClosingTheMainWindowEndsWithZero) {
+  CProgramRun run({VARENTOLIO_PROGRAM, kSample});
+  const std::string root = run.Root();
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(run.Spawn());
+
+  // A sanitized start takes a few seconds.
+  Window window = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  int status = 0;
+  bool ended = false;
+  while (!window && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100ms);
+    window = FindWindowTitled(display, "Varentolio");
+    if (run.Ended(status)) {
+      ended = true;
+      break;
+    }
+  }
+  ASSERT_FALSE(ended) << "the program ended before its window showed";
+  if (!window) {
+    run.Kill();
+    FAIL() << "no window titled Varentolio";
+  }
+  std::this_thread::sleep_for(500ms);
+  RequestClose(display, window);
+  bool done = false;
+  while (std::chrono::steady_clock::now() < deadline && !(done = run.Ended(status))) {
+    std::this_thread::sleep_for(50ms);
+  }
+  XCloseDisplay(display);
+  if (!done) {
+    run.Kill();
+    FAIL() << "the program did not end after its window was closed";
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Its settings were written: the launch counter counted this start.
+  EXPECT_TRUE(std::filesystem::exists(root + "/config/Dravoni/Varentolio.ini"));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Start-up with a window: what the command line asks, the launch counter's
+// message, the music font check, the sample images, and the main window
+// shown.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/application/StartupPlan.h"
+#include "app/application/Varentolio4App.h"
+#include "support/RunningApp.h"
+
+namespace {
+
+constexpr int32_t kLaunchCount = 146;
+constexpr int32_t kTaskWindowOption = 67;
+
+class StartupWindowTest : public RunningAppTest {
+ protected:
+  // A start that changes the settings for the next one.
+  template <typename Change>
+  void StartOnceWith(Change change) {
+    ASSERT_TRUE(Start(""));
+    change(*App().GetSettingsApp());
+    Stop();
+    m_posted.posted.clear();
+    m_dialogs.shown.clear();
+  }
+};
+
+TEST_F(StartupWindowTest, CommandLineTable) {
+  StartOnceWith([](CVarentolio4App& app) { ASSERT_TRUE(app.SetPropBool(kTaskWindowOption, true)); });
+  struct TCase {
+    const char* line;
+    bool recoveryFile;
+    std::vector<int> posted;
+  };
+  const TCase cases[] = {
+      {"-r", false, {static_cast<int>(kCmdRecognize)}},
+      {"", false, {static_cast<int>(kCmdTaskWindow), static_cast<int>(kCmdQuickReference)}},
+      {"", true, {static_cast<int>(kMsgOfferRecovery)}},
+      {"-s", true, {static_cast<int>(kCmdAcquire), static_cast<int>(kMsgOfferRecovery)}},
+  };
+  for (const TCase& c : cases) {
+    const std::filesystem::path recovery = std::filesystem::path(Folder("tmp")) / "Autosave" / "recover0003.zid";
+    if (c.recoveryFile) {
+      std::filesystem::create_directories(recovery.parent_path());
+      std::ofstream(recovery) << "ZID ";
+    } else {
+      std::filesystem::remove(recovery);
+    }
+    m_posted.posted.clear();
+    ASSERT_TRUE(Start(c.line)) << c.line;
+    EXPECT_EQ(m_posted.posted, c.posted) << '"' << c.line << '"';
+    EXPECT_TRUE(App().GetMainFrame()->IsShown());
+    Stop();
+  }
+}
+
+TEST_F(StartupWindowTest, ADashROfTwoWordsIsAFileThatEndsTheProgram) {
+  EXPECT_FALSE(Start("-r x"));
+  EXPECT_TRUE(m_posted.posted.empty());
+}
+
+TEST_F(StartupWindowTest, TheThousandthStartCongratulatesOnce) {
+  StartOnceWith([](CVarentolio4App& app) { ASSERT_TRUE(app.SetSettingInt(kLaunchCount, 999)); });
+  ASSERT_TRUE(Start(""));
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>{"1000!\nCongratulations!"});
+  Stop();
+  m_dialogs.shown.clear();
+  ASSERT_TRUE(Start(""));
+  EXPECT_TRUE(m_dialogs.shown.empty());
+  EXPECT_EQ(App().GetSettingsApp()->GetSettingInt(kLaunchCount), 1001);
+}
+
+TEST_F(StartupWindowTest, MissingMusicFontWarnsOnceAndTheWindowOpens) {
+  WithdrawResource("fonts");
+  ASSERT_TRUE(Start(SampleScore()));
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].message,
+            "Incorrect Lorvex font version is installed. Some ZID symbols can be display in wrong way.\n"
+            "Please update the font.");
+  EXPECT_TRUE(App().GetMainFrame()->IsShown());
+  EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 1u);
+}
+
+TEST_F(StartupWindowTest, MissingCursorImagesWarnAndTheProgramGoesOn) {
+  WithdrawResource("cursors");
+  ASSERT_TRUE(Start(""));
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Can't load the ZID cursor images. ZID cursors will not be display."});
+  EXPECT_TRUE(App().GetMainFrame()->IsShown());
+}
+
+TEST_F(StartupWindowTest, SampleImagesLandInTheDocuments) {
+  ASSERT_TRUE(Start(""));
+  const std::filesystem::path samples = std::filesystem::path(Folder("docs")) / "Varentolio Sample Files";
+  for (const char* name : kSampleImageNames) {
+    EXPECT_EQ(std::filesystem::file_size(samples / name),
+              std::filesystem::file_size(std::filesystem::path(TEST_RESOURCE_DIR) / "samples" / name))
+        << name;
+  }
+  EXPECT_TRUE(m_dialogs.shown.empty());
+}
+
+}  // namespace

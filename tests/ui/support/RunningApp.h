@@ -1,0 +1,146 @@
+#pragma once
+// A test that runs the program's start-up inside the test process: scratch
+// folders for settings, documents, temporary files and the program folder
+// (which holds the resources the test asks for), a hook that records and
+// answers every modal dialog and message box, and a record of the commands
+// and messages posted to the main window.
+
+#include <gtest/gtest.h>
+#include <wx/evtloop.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ui/MainFrame.h"
+#include "app/ui/VarentolioApp.h"
+#include "platform/ui/ProgramMessages.h"
+#include "support/ScratchUserFolders.h"
+
+struct TShownDialog {
+  std::string title;
+  std::string message;
+};
+
+class CDialogRecorder : public wxModalDialogHook {
+ public:
+  std::vector<TShownDialog> shown;
+  // Answers in order (wxID_YES, wxID_NO, ...); OK once they run out.
+  std::deque<int> answers;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    TShownDialog record{dialog->GetTitle().utf8_string(), {}};
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) record.message = box->GetMessage().utf8_string();
+    shown.push_back(record);
+    if (answers.empty()) return wxID_OK;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+// The ids of the commands and program messages that reach the main window.
+class CPostedRecorder : public wxEventFilter {
+ public:
+  std::vector<int> posted;
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if ((type == wxEVT_MENU || type == EVT_PROGRAM_MESSAGE) &&
+        event.GetEventObject() == static_cast<wxObject*>(wxGetApp().GetMainFrame())) {
+      posted.push_back(event.GetId());
+    }
+    return Event_Skip;
+  }
+};
+
+class RunningAppTest : public ::testing::Test {
+ protected:
+  RunningAppTest() {
+    SetEnv("XDG_CONFIG_HOME", Folder("config"));
+    SetEnv("XDG_DOCUMENTS_DIR", Folder("docs"));
+    SetEnv("TMPDIR", Folder("tmp"));
+    for (const char* part : {"fonts", "menus", "samples", "cursors"}) ProvideResource(part);
+    wxEvtHandler::AddFilter(&m_posted);
+    m_dialogs.Register();
+  }
+  ~RunningAppTest() override {
+    Stop();
+    m_dialogs.Unregister();
+    wxEvtHandler::RemoveFilter(&m_posted);
+    for (const auto& [name, value] : m_oldEnv) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+
+  static CVarentolioApp& App() { return wxGetApp(); }
+
+  std::string Folder(const std::string& name) const {
+    const std::filesystem::path folder = m_folders.Root() / name;
+    std::filesystem::create_directories(folder);
+    return folder.string();
+  }
+  std::filesystem::path ProgramFolder() const { return m_folders.Root() / "program"; }
+  // The program's resource folder of that name, linked into the program
+  // folder.
+  void ProvideResource(const std::string& part) {
+    std::filesystem::create_directories(ProgramFolder() / "resources");
+    std::filesystem::create_directory_symlink(std::filesystem::path(TEST_RESOURCE_DIR) / part,
+                                              ProgramFolder() / "resources" / part);
+  }
+  void WithdrawResource(const std::string& part) { std::filesystem::remove(ProgramFolder() / "resources" / part); }
+  std::string SampleScore() const { return std::string(TEST_RESOURCE_DIR) + "/samples/Chorale.zid"; }
+
+  // Runs start-up, then lets the posted commands and the window's first
+  // paint happen.
+  bool Start(const std::string& commandLine) {
+    m_started = true;
+    const bool started = App().InitInstance(commandLine);
+    Pump(std::chrono::milliseconds(400));
+    return started;
+  }
+  void Stop() {
+    if (!m_started) return;
+    App().ExitInstance();
+    Pump(std::chrono::milliseconds(50));
+    m_started = false;
+  }
+  static void Pump(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    do {
+      wxTheApp->ProcessPendingEvents();
+      wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
+      wxTheApp->ProcessIdle();
+      wxMilliSleep(5);
+    } while (std::chrono::steady_clock::now() < end);
+  }
+
+  std::vector<std::string> MessagesShown() const {
+    std::vector<std::string> messages;
+    for (const TShownDialog& dialog : m_dialogs.shown) messages.push_back(dialog.message);
+    return messages;
+  }
+
+  ScratchUserFolders m_folders;
+  CDialogRecorder m_dialogs;
+  CPostedRecorder m_posted;
+
+ private:
+  void SetEnv(const std::string& name, const std::string& value) {
+    const char* old = std::getenv(name.c_str());
+    m_oldEnv[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  std::map<std::string, std::optional<std::string>> m_oldEnv;
+  bool m_started = false;
+};
