@@ -56,7 +56,7 @@ void CPageRecognizer::SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerM
   m_sixth = lengths.sixth;
 }
 
-int CPageRecognizer::RecognizePage(TRecogJob& job, CProgressTask* progress) {
+int CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
   job.failure = kJobFailed;
   const TBitmapInfoHeader* header = job.pageHeader;
   if (m_owner) m_owner->SetPage(job.pageHeader, job.greyRecord);
@@ -75,7 +75,10 @@ int CPageRecognizer::RecognizePage(TRecogJob& job, CProgressTask* progress) {
   CScoreCursor* builder = GetPageBuilder();
   bool setUp = false;
   m_pageAngle = 0;
-  const int analysed = AnalysePage(bits);
+  // Stave analysis, barline detection and the symbols, a step each.
+  CProgressStage stage(progress, 3);
+  const int analysed = AnalysePage(bits, progress);
+  stage.Step();
   if (m_foundNoStaves) {
     // A page without staves is no recognised page, however its analysis ended.
     job.failure = kJobNoStaves;
@@ -90,12 +93,13 @@ int CPageRecognizer::RecognizePage(TRecogJob& job, CProgressTask* progress) {
         builder->SetUpPage(&job, pageNumber, pageSetup, m_dpi);
         setUp = true;
       }
-      const int barlines = GetBarlines();
+      const int barlines = GetBarlines(progress);
       if (builder) builder->TakeStaves(*m_staveTable);
-      if (barlines && EmitSystemBarlines(*m_staveTable, m_staveBarlines, 1)) {
+      if (barlines && stage.Step() == EProgress::kContinue && EmitSystemBarlines(*m_staveTable, m_staveBarlines, 1)) {
         HandOverBarlines();
         if (OptionSet(kOptionOssias)) FindOssias(*m_staveTable, m_staveBarlines, job, progress);
         result = RecognizeSymbols(*m_staveTable, m_staveBarlines, job, progress) != 0 ? 1 : 0;
+        stage.Step();
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "app/progress/JobProgress.h"
 #include "recognition/classifiers/EngineImage.h"
 #include "recognition/pipeline/BarlineTable.h"
 #include "recognition/pipeline/PageBitmap.h"
@@ -15,7 +16,6 @@
 
 class CColumnProfiler;
 class CLocPage;
-class CProgressTask;
 class CRecogThread;
 class CScoreCursor;
 class CStrokeProbe;
@@ -50,13 +50,13 @@ class CPageRecognizer {
   // skewed fails with the job's skew request set, so that the worker retries
   // the page rotated; a page on which no stave is found fails with the job's
   // failure set to say so.
-  int RecognizePage(TRecogJob& job, CProgressTask* progress);
+  int RecognizePage(TRecogJob& job, CJobProgress progress);
   // The ossia staves of the page, looked for measure by measure and inserted
   // into the stave table and the page builder. Always 0.
-  int FindOssias(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job, CProgressTask* progress);
+  int FindOssias(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job, CJobProgress progress);
   // The symbols of the page, emitted into the page builder; nonzero on success.
   int16_t RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
-                           CProgressTask* progress);
+                           CJobProgress progress);
 
   // The engine's images of the page: the job's grey page, and the 1-bit page
   // of these bits (0 ink, 255 paper); null when the page has none.
@@ -66,11 +66,11 @@ class CPageRecognizer {
   // Page analysis. Finds the staves of the page from its bits into the stave
   // table, with the run-length page built first: 1 when the page could be
   // analysed (with no stave, possibly), 0 on failure.
-  int AnalysePage(std::span<const uint8_t> bits);
+  int AnalysePage(std::span<const uint8_t> bits, CJobProgress progress = {});
   // Stave detection (after the run-length page): 1, or 0 when memory failed
   // or no staff line crosses the page's horizontal centre.
-  int DetectStaves();
-  int AssembleStaves(TLineSeedList& seeds);
+  int DetectStaves(CJobProgress progress = {});
+  int AssembleStaves(TLineSeedList& seeds, CJobProgress progress = {});
   int CollectLineSeeds(TLineSeedList& seeds);
   int ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWindow, int origin);
   int MeasureRunAt(const uint16_t* row, int x, int& end) const;
@@ -85,7 +85,7 @@ class CPageRecognizer {
   int AcceptStave(TStaveTable& table, const TStaveCandidate& candidate);
   static int LineYAt(int x, const TLineTrace& trace);
   // System grouping inside stave detection.
-  int DetectSystems();
+  int DetectSystems(CJobProgress progress = {});
   // A stave whose lines run on into a dark margin (the faded edge of a
   // photographed page) starts where the margin ends.
   void StartOutsideDarkMargin(TStaveRecord& stave, CColumnProfiler& profile) const;
@@ -118,7 +118,7 @@ class CPageRecognizer {
 
   // The barlines of every stave into the two barline tables, each row in
   // ascending x with the barlines' kinds: 1, or 0 when memory failed.
-  int GetBarlines();
+  int GetBarlines(CJobProgress progress = {});
   // The stave's band: its lines with a unit above and below (a stave of three
   // lines or fewer widened by a spacing each way), from 4 spacings before the
   // first sample to 2 after the end, clipped to the page.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
+#include "app/progress/ProgressTask.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "images/ImageFixtures.h"
@@ -146,6 +147,39 @@ TEST_F(PageRecognizer, FailedStepsFailThePageAndFinishWhatWasSetUp) {
     EXPECT_EQ(rig.builder->GetPagesFinished(), failing == 0 ? 0 : 1) << failing;
     EXPECT_EQ(rig.builder->GetPageState(), CScoreCursor::kStatePart) << failing;
   }
+}
+
+TEST_F(PageRecognizer, ACancelEndsThePageAtTheNextStageAndAFullPageFillsItsProgress) {
+  {
+    Rig rig;
+    SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+      FillSystems(staves, {1});
+      return 1;
+    });
+    CProgressTask task(nullptr, nullptr, 0);
+    EXPECT_EQ(rig.Recogniser().RecognizePage(rig.job, &task), 1);
+    EXPECT_DOUBLE_EQ(task.GetFraction(), 1.0);
+    EXPECT_EQ(task.GetStageDepth(), 0U);
+  }
+  // Cancelled while the staves are found: no barline and no symbol is
+  // looked for, and the page fails as an unrecognised one.
+  Rig rig;
+  CProgressTask task(nullptr, nullptr, 0);
+  SetStaveDetection([&task](CPageRecognizer&, TStaveTable& staves) {
+    FillSystems(staves, {1});
+    task.Cancel();
+    return 1;
+  });
+  bool symbolsSought = false;
+  SetSymbolSequence([&symbolsSought](CPageRecognizer&, TRecogJob&) {
+    symbolsSought = true;
+    return 1;
+  });
+  EXPECT_EQ(rig.Recogniser().RecognizePage(rig.job, &task), 0);
+  EXPECT_FALSE(symbolsSought);
+  EXPECT_EQ(rig.job.failure, kJobFailed);
+  EXPECT_EQ(task.GetStageDepth(), 0U);
+  EXPECT_LT(task.GetFraction(), 1.0);
 }
 
 TEST_F(PageRecognizer, BarlinesAndTheGapPiecesNearThemGoToTheLocaliserPage) {
