@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "app/progress/JobProgress.h"
 #include "recognition/classifiers/EngineImage.h"
 #include "recognition/pipeline/BarlineTable.h"
 #include "recognition/pipeline/PageBitmap.h"
+#include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RleImage.h"
 
 class CColumnProfiler;
@@ -51,6 +53,18 @@ class CPageRecognizer {
   // the page rotated; a page on which no stave is found fails with the job's
   // failure set to say so.
   int RecognizePage(TRecogJob& job, CJobProgress progress);
+  // One row of the page's stage table: what the stage reads and writes of
+  // the page's state, and the stage itself.
+  struct TPageStage {
+    std::string_view name;
+    EPageData reads;
+    EPageData writes;
+    EStageOutcome (CPageRecognizer::*run)(TPageStageContext& context);
+  };
+  // The stages of a page in the order they run.
+  static std::span<const TPageStage> GetPageStages();
+  // The stages the last page ran, each with its time.
+  const std::vector<TStageTime>& GetStageTimes() const { return m_stageTimes; }
   // The ossia staves of the page, looked for measure by measure and inserted
   // into the stave table and the page builder. Always 0.
   int FindOssias(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job, CJobProgress progress);
@@ -248,6 +262,17 @@ class CPageRecognizer {
   bool InflateRleRect(TRleRect& rect, int dx, int dy) const;
 
  private:
+  // Runs the stage table on the page until a stage ends it or the job is
+  // cancelled (which fails the page).
+  void RunPageStages(TPageStageContext& context);
+  EStageOutcome AnalyseStage(TPageStageContext& context);
+  EStageOutcome TurnRequestStage(TPageStageContext& context);
+  EStageOutcome SetUpPageStage(TPageStageContext& context);
+  EStageOutcome BarlinesStage(TPageStageContext& context);
+  EStageOutcome SystemBarlinesStage(TPageStageContext& context);
+  EStageOutcome HandOverStage(TPageStageContext& context);
+  EStageOutcome OssiasStage(TPageStageContext& context);
+  EStageOutcome SymbolsStage(TPageStageContext& context);
   // The stave table and both barline tables, empty, for a new page.
   void AllocatePageTables();
   void ReleasePageMemory();
@@ -285,4 +310,5 @@ class CPageRecognizer {
   int16_t m_runList[2 + 2 * 99] = {};
   TPageBitmap m_pageBitmap;
   CRleImage m_rleImage;
+  std::vector<TStageTime> m_stageTimes;
 };
