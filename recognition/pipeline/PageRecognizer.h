@@ -15,6 +15,7 @@
 #include "recognition/pipeline/PageBitmap.h"
 #include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RleImage.h"
+#include "recognition/pipeline/StrokeVerdicts.h"
 
 class CColumnProfiler;
 class CLocPage;
@@ -156,12 +157,9 @@ class CPageRecognizer {
                           bool single) const;
   // The stroke that spans the window's height: 2, 4 or 0.
   int MeasureFullHeightStroke(const CStrokeProbe& window, int threshold, int max, int& x, int& width) const;
-  // A stroke the system trace followed into the stave: -1 when it runs on
-  // past the stave, 0 when it is no barline, else 1.
-  int VerifyTracedBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int maxw);
-  // -2 for a side slightly darker than the lines, -1 for a stroke with both
-  // sides dark, 0 for a stem or another stroke, 1 for a barline.
-  int TestStemOrBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int meanSpacing);
+  // A stroke the system trace followed into the stave.
+  ETracedStroke VerifyTracedBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int maxw);
+  EStrokeSides TestStemOrBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int meanSpacing);
   // The barlines of every system with pieces between its staves, followed
   // through all its staves and entered into every row at once or nowhere.
   void TraceAllSystems();
@@ -206,9 +204,9 @@ class CPageRecognizer {
   // The gap test of run i of the run list for the stave table's current stave
   // (the lower one): a code 0 to 6, the entry's rectangle written.
   int ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry& entry);
-  // 1 when the stroke in the probe rectangle is a barline piece (or lies at an
-  // end of the stave), 0 when not, -1 or -2 when both its sides are dark.
-  int16_t TestStaveConnection(const TStaveRecord& lower, const TRleRect& probe, int meanSpacing) const;
+  // Whether the stroke in the probe rectangle is a barline piece (one at an
+  // end of the stave is taken as one).
+  EStrokeSides TestStaveConnection(const TStaveRecord& lower, const TRleRect& probe, int meanSpacing) const;
   // The gap pieces of every system gathered into its first stave's gap row,
   // and the alignment fields of its staves.
   void MergeSystemPieces();

@@ -286,7 +286,8 @@ void ConnectAtStroke(const CPageRecognizer& recognizer, TStaveRecord& u, TStaveR
     probe.Set(std::min(stroke.x - 2 * U, stroke.from - U / 2), TopLine(lines),
               std::max(stroke.x + 2 * U, stroke.to + U / 2), BottomLine(lines));
     if (!recognizer.ClipRleRect(probe, probe)) continue;
-    if (recognizer.TestStaveConnection(*stave, probe, stave->lineWeight / 8 + stave->lineSpacing) > 0) {
+    if (recognizer.TestStaveConnection(*stave, probe, stave->lineWeight / 8 + stave->lineSpacing) ==
+        EStrokeSides::kBarline) {
       stave->linkFlags |= kLinkConnection;
       ++passed;
     }
