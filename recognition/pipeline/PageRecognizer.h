@@ -172,9 +172,9 @@ class CPageRecognizer {
   // clean stroke of about its maximum.
   int ClassifyStroke(const CStrokeProbe& window, int threshold, int max) const;
   // Whether a traced barline ends above (below) the current stave as a
-  // barline of this system should: 1 pass, 0 fail.
-  int CheckAboveStave(const TBarlineEntry& entry);
-  int CheckBelowStave(const TBarlineEntry& entry);
+  // barline of this system should.
+  bool CheckAboveStave(const TBarlineEntry& entry);
+  bool CheckBelowStave(const TBarlineEntry& entry);
   // Every stave's barline row cleaned of non-barlines, and the barlines with
   // repeat dots beside them marked.
   void FindAllRepeatDots();
