@@ -165,12 +165,12 @@ class CPageRecognizer {
   void TraceAllSystems();
   void TraceSystem(int first, int end, bool trial);
   void TraceSystemBarline(int piece, int first, int end, int top, bool trial);
-  // The stroke in the window found from its centre: 2 thin, 4 thick, 32
-  // wider, 0 none; x and width are the stroke's.
-  int MeasureStroke(const CStrokeProbe& window, int threshold, int& x, int& width) const;
-  // 2 thin, 4 thick, or 0 when the window's last column profile holds no
+  // The stroke in the window found from its centre, by its width; x and
+  // width are the stroke's.
+  EStrokeWidth MeasureStroke(const CStrokeProbe& window, int threshold, int& x, int& width) const;
+  // Thin or thick, or none when the window's last column profile holds no
   // clean stroke of about its maximum.
-  int ClassifyStroke(const CStrokeProbe& window, int threshold, int max) const;
+  EStrokeWidth ClassifyStroke(const CStrokeProbe& window, int threshold, int max) const;
   // Whether a traced barline ends above (below) the current stave as a
   // barline of this system should.
   bool CheckAboveStave(const TBarlineEntry& entry);

@@ -20,3 +20,12 @@ enum class ETracedStroke : int {
   kNoBarline = 0,
   kBarline = 1,
 };
+
+// The class of a stroke by its width, as a barline entry keeps it.
+enum class EStrokeWidth : int {
+  kNone = 0,
+  kThin = 2,
+  kThick = 4,
+  // Wider than a thick barline.
+  kWider = 32,
+};

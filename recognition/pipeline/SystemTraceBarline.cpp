@@ -80,7 +80,8 @@ void CPageRecognizer::TraceSystemBarline(int i, int f, int e, int top, bool tria
     const int tall = high ? 2 * S + S / 2 : 2 * S - S / 2;
     const int threshold = max > tall ? max - max / 16 - U : S + S / 2;
     int x = 0, width = 0;
-    int kind = MeasureStroke(probe, threshold, x, width);
+    // The class goes into the entry's kind with the check bits.
+    int kind = static_cast<int>(MeasureStroke(probe, threshold, x, width));
     const bool repeated = k >= 2 && std::abs(x - row.entries[k - 1].x0) < U / 2;
     if (kind == 0 || (kind == kThick && max < 4 * S - S / 2) || repeated) continue;
     if (x + U < stave.xStart) {

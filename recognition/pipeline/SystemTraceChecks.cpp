@@ -74,7 +74,7 @@ void CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow&
   const int x0 = E.x0, y0 = E.y0, x1 = E.x1, y1 = E.y1;
   const int wideL = x0 - S / 2;
   const int wideR = x1 + S / 2;
-  auto clean = [&](const TProbe& p) { return ClassifyStroke(probe, w + w / 4, p.max) != 0; };
+  auto clean = [&](const TProbe& p) { return ClassifyStroke(probe, w + w / 4, p.max) != EStrokeWidth::kNone; };
   if (stave.linkFlags & kLinkSystem) {
     B1 = n / 2 + n / 4;
     const TProbe p = probe.Columns(wideL, y0, wideR, y1);
