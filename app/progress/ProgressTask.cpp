@@ -26,9 +26,10 @@ void CProgressTask::Publish() {
   SetFraction(m_state.fraction);
 }
 
-void CProgressTask::Step(int32_t n) {
+EProgress CProgressTask::Step(int32_t n) {
   m_state.stepsDone += n;
   Publish();
+  return IsCancelled() ? EProgress::kStop : EProgress::kContinue;
 }
 
 void CProgressTask::BeginStage(int32_t n) {

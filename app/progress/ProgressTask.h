@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/progress/JobProgress.h"
 #include "app/progress/ProgressDlg.h"
 
 struct TProgressState {
@@ -26,7 +27,8 @@ class CProgressTask : public CProgressDlg {
   ~CProgressTask() override = default;
 
   void Reset();
-  void Step(int32_t n = 1);
+  // Adds n steps to the current stage; stop once the job was cancelled.
+  EProgress Step(int32_t n = 1);
   // A stage of n steps splits the current step; a stage of 0 steps keeps the
   // fraction where it is until it ends.
   void BeginStage(int32_t n);

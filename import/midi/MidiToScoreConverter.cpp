@@ -115,14 +115,15 @@ int32_t CMidiToScoreConverter::Worker(CProgressTask& task, void* data) {
   return job->first->Convert(&task, *job->second);
 }
 
-int32_t CMidiToScoreConverter::Convert(CProgressTask* task, CScore& score) {
+int32_t CMidiToScoreConverter::Convert(CJobProgress task, CScore& score) {
   uint32_t* counter = score.GetIdCounter();
   m_refusal.clear();
   if (!m_midi || !counter || RefuseOversizedParts()) return 0;
   m_score = &score;
   m_task = task;
+  const int partsBefore = score.GetPartCount();
   m_written = TMidiNotesWritten{};
-  BeginStage(m_midi->GetPartCount());
+  m_task.BeginStage(m_midi->GetPartCount());
   // Nothing of a conversion is undone: the transaction keeps no history.
   CEditTransaction transaction(score.GetDocument(), nullptr, counter);
   m_transaction = &transaction;
@@ -136,12 +137,13 @@ int32_t CMidiToScoreConverter::Convert(CProgressTask* task, CScore& score) {
       break;
     }
     if (m_options.measuresPerSystem != 0) part->EqualizeBarWidths(&transaction, 0, INT_MAX, m_options.measuresPerSystem);
-    Step();
+    m_task.Step();
   }
   transaction.End();
-  EndStage();
+  m_task.EndStage();
+  if (task.IsCancelled()) DiscardPartsSince(partsBefore);
   m_transaction = nullptr;
-  m_task = nullptr;
+  m_task = {};
   m_score = nullptr;
   return result;
 }
@@ -174,7 +176,7 @@ CPart* CMidiToScoreConverter::CreatePart(CScore& score) {
 }
 
 bool CMidiToScoreConverter::ConvertPart(CMidiPart& source, CPart& part) {
-  BeginStage(source.GetTrackCount());
+  m_task.BeginStage(source.GetTrackCount());
   WriteColumns(source, part);
   CSystemManager* grid = part.GetGrid();
   bool firstStaffFree = true;
@@ -186,15 +188,15 @@ bool CMidiToScoreConverter::ConvertPart(CMidiPart& source, CPart& part) {
                                                                                grid->GetStaffCount());
       firstStaffFree = false;
       if (!staff || !ConvertTrack(*track, *staff)) {
-        EndStage();
+        m_task.EndStage();
         return false;
       }
     }
-    Step();
+    m_task.Step();
   }
   WriteTempoMarks(part);
   part.RebuildPages();
-  EndStage();
+  m_task.EndStage();
   return true;
 }
 
@@ -258,7 +260,7 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
 }
 
 CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
-  BeginStage(track.GetMeasureCount());
+  m_task.BeginStage(track.GetMeasureCount());
   bool percussion = false;
   int32_t transposition = 0;
   if (CMidiInstrument* instrument = track.GetInstrument()) {
@@ -300,17 +302,17 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
       (void)writer.ConvertMeasure(*source, *target);  // both measures exist
       anyVisible = anyVisible || target->IsVisible();
     }
-    Step();
+    const EProgress next = m_task.Step();
     ReleaseAppliedOperations();
-    if (IsCancelled()) {
-      EndStage();
+    if (next == EProgress::kStop) {
+      m_task.EndStage();
       return nullptr;
     }
   }
   m_written += writer.GetNotesWritten();
   // A track without notes keeps its measures hidden.
   if (anyVisible) staff.ShowAllMeasures(m_transaction);
-  EndStage();
+  m_task.EndStage();
   return &staff;
 }
 
@@ -380,6 +382,11 @@ void CMidiToScoreConverter::ApplyInstrumentSettings() {
   m_deferred.clear();
 }
 
+void CMidiToScoreConverter::DiscardPartsSince(int count) {
+  m_deferred.clear();
+  while (m_score->GetPartCount() > count) m_score->RemovePartAt(m_score->GetPartCount() - 1);
+}
+
 void CMidiToScoreConverter::ReleaseAppliedOperations() {
   // A transaction without history keeps each applied change until its
   // outermost level closes and compares every new change with them: over a
@@ -390,16 +397,3 @@ void CMidiToScoreConverter::ReleaseAppliedOperations() {
   m_transaction->Begin(0);
 }
 
-bool CMidiToScoreConverter::IsCancelled() const { return m_task && m_task->IsCancelled(); }
-
-void CMidiToScoreConverter::BeginStage(int32_t steps) {
-  if (m_task) m_task->BeginStage(steps);
-}
-
-void CMidiToScoreConverter::Step() {
-  if (m_task) m_task->Step(1);
-}
-
-void CMidiToScoreConverter::EndStage() {
-  if (m_task) m_task->EndStage();
-}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/progress/JobProgress.h"
 #include "import/midi/MidiMeasureWriter.h"
 #include "import/midi/MidiToScoreOptions.h"
 
@@ -48,8 +49,9 @@ class CMidiToScoreConverter {
   // channel allocator hears are applied afterwards on the calling thread.
   int32_t Run(CVarentolio4Doc& document);
   // The job itself: every MIDI part into a new part of the score. A cancel
-  // stops after the current measure and keeps what was written.
-  int32_t Convert(CProgressTask* task, CScore& score);
+  // stops after the current measure and takes the parts made so far away
+  // again.
+  int32_t Convert(CJobProgress task, CScore& score);
   void ApplyInstrumentSettings();
   // What became of the notes of the file in the last conversion.
   const TMidiNotesWritten& GetNotesWritten() const { return m_written; }
@@ -79,17 +81,16 @@ class CMidiToScoreConverter {
   // track plays.
   void WriteClefs(CMidiTrack& track, CStaff& staff, bool percussion, int32_t transposition, bool keysUsed[256]);
   void ReleaseAppliedOperations();
-  bool IsCancelled() const;
-  void BeginStage(int32_t steps);
-  void Step();
-  void EndStage();
+  // A cancelled job leaves no part behind: the parts after the first count
+  // go, and with them what waited for their staves.
+  void DiscardPartsSince(int count);
 
   CMidi* m_midi = nullptr;
   TMidiToScoreOptions m_options;
   bool m_setUp = false;
   // Set while a job runs.
   CScore* m_score = nullptr;
-  CProgressTask* m_task = nullptr;
+  CJobProgress m_task;
   CEditTransaction* m_transaction = nullptr;
   std::vector<TDeferredVoices> m_deferred;
   TMidiNotesWritten m_written;

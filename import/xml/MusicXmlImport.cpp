@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "app/document/Varentolio4Doc.h"
-#include "app/progress/ProgressTask.h"
 #include "editing/undo/EditTransaction.h"
 #include "import/xml/RVXmlTree.h"
 #include "midi/MidiInstrument.h"
@@ -44,16 +43,6 @@ constexpr uint32_t kGroupEnd = 0x400;
 constexpr uint32_t kBarlineGroupStart = 0x2;
 constexpr uint32_t kBarlineGroupEnd = 0x4;
 
-void BeginStage(CProgressTask* progress, int32_t n) {
-  if (progress) progress->BeginStage(n);
-}
-void Step(CProgressTask* progress) {
-  if (progress) progress->Step(1);
-}
-void EndStage(CProgressTask* progress) {
-  if (progress) progress->EndStage();
-}
-
 // An imported bar column gets a quarter more room than its laid-out width,
 // so that the notes do not stand shoulder to shoulder.
 int32_t WidenedColumnWidth(int32_t width) {
@@ -64,7 +53,7 @@ int32_t WidenedColumnWidth(int32_t width) {
 
 }  // namespace
 
-CMusicXmlImport::CMusicXmlImport(CScore* score, CProgressTask* progress) : m_score(score), m_progress(progress) {}
+CMusicXmlImport::CMusicXmlImport(CScore* score, CJobProgress progress) : m_score(score), m_progress(progress) {}
 
 CMusicXmlImport::~CMusicXmlImport() = default;
 
@@ -72,7 +61,9 @@ int32_t CMusicXmlImport::Import(CEditTransaction* transaction, const std::string
   if (!m_score || !transaction) return 0;
   m_transaction = transaction;
   m_transaction->Begin(0);
-  BeginStage(m_progress, 2);
+  m_progress.BeginStage(2);
+  CVarentolio4Doc* document = m_score->GetDocument();
+  const int instrumentsBefore = document ? document->GetInstrumentSet().GetCount() : 0;
   int32_t result = 0;
   {
     // The tree goes before the layout, which reuses its memory.
@@ -84,7 +75,7 @@ int32_t CMusicXmlImport::Import(CEditTransaction* transaction, const std::string
       } else {
         SetParseError(tree.GetError());
       }
-      EndStage(m_progress);
+      m_progress.EndStage();
       m_transaction->End();
       return 0;
     }
@@ -102,12 +93,32 @@ int32_t CMusicXmlImport::Import(CEditTransaction* transaction, const std::string
     }
   }
   ReleaseDynamicsLinks();
-  Step(m_progress);
+  if (m_progress.IsCancelled()) {
+    m_progress.EndStage();
+    m_transaction->End();
+    DiscardCancelledImport(instrumentsBefore);
+    return 0;
+  }
+  m_progress.Step();
   PostPass();
-  Step(m_progress);
-  EndStage(m_progress);
+  m_progress.Step();
+  m_progress.EndStage();
   m_transaction->End();
   return result;
+}
+
+void CMusicXmlImport::DiscardCancelledImport(int instrumentsBefore) {
+  m_slurs.clear();
+  m_deferred.clear();
+  if (const int index = m_score->IndexOfPart(m_part); index >= 0) m_score->RemovePartAt(index);
+  m_part = nullptr;
+  // The part's instruments were made for it and are played by nothing else.
+  if (CVarentolio4Doc* document = m_score->GetDocument()) {
+    CMidiInstrumentSet& set = document->GetInstrumentSet();
+    for (int i = set.GetCount() - 1; i >= instrumentsBefore; --i) {
+      if (set.GetInstrument(i)->GetUseCount() == 0) set.RemoveInstrument(set.GetInstrument(i));
+    }
+  }
 }
 
 bool CMusicXmlImport::IsCompressed(const std::string& path) {
@@ -168,7 +179,7 @@ void CMusicXmlImport::CreatePart() {
 
 int32_t CMusicXmlImport::ReadRoot(const CRVXmlElement& root) {
   if (root.GetChildCount() == 0) return 0;
-  BeginStage(m_progress, root.GetChildCount());
+  m_progress.BeginStage(root.GetChildCount());
   for (const CRVXmlElement* child = root.GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->GetName() == "part-list") {
       ReadPartList(*child);
@@ -177,9 +188,9 @@ int32_t CMusicXmlImport::ReadRoot(const CRVXmlElement& root) {
     } else {
       Skip(root, *child);
     }
-    Step(m_progress);
+    if (m_progress.Step() == EProgress::kStop) break;
   }
-  EndStage(m_progress);
+  m_progress.EndStage();
   return 1;
 }
 
@@ -299,14 +310,14 @@ void CMusicXmlImport::ReadPart(const CRVXmlElement& element) {
   m_pendingKeys.clear();
   // A wedge left open in an earlier part cannot end on this part's staves.
   m_openWedges = {};
-  BeginStage(m_progress, element.GetChildCount());
+  m_progress.BeginStage(element.GetChildCount());
   int32_t k = 0;
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->GetName() == "measure" && k < kMaxColumns) {
       ReadMeasure(*child, k++);
       ReleaseAppliedOperations();
     }
-    Step(m_progress);
+    if (m_progress.Step() == EProgress::kStop) break;
   }
   ApplyStemDirections();
   if (!part.instruments.empty()) {
@@ -319,7 +330,7 @@ void CMusicXmlImport::ReadPart(const CRVXmlElement& element) {
       }
     }
   }
-  EndStage(m_progress);
+  m_progress.EndStage();
 }
 
 void CMusicXmlImport::ReleaseAppliedOperations() {
@@ -434,7 +445,7 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
 }
 
 void CMusicXmlImport::PostPass() {
-  BeginStage(m_progress, 3);
+  m_progress.BeginStage(3);
   DropEmptyBeams();
   for (const auto& part : m_parts) {
     if (part->staves.size() < 2) continue;
@@ -460,15 +471,15 @@ void CMusicXmlImport::PostPass() {
   }
   (void)m_score->RebuildPages(nullptr);  // the counter it returns is not needed
   m_score->ResetPageLines();
-  Step(m_progress);
+  m_progress.Step();
   LayOutColumns();
   LayOutSpans(*m_score);
-  Step(m_progress);
+  m_progress.Step();
   PostPassSlurs();
   // It answers 1 whatever it does.
   (void)m_score->RebuildPages(nullptr);
-  Step(m_progress);
-  EndStage(m_progress);
+  m_progress.Step();
+  m_progress.EndStage();
 }
 
 void CMusicXmlImport::LayOutColumns() {
@@ -489,7 +500,7 @@ void CMusicXmlImport::LayOutColumns() {
 }
 
 void CMusicXmlImport::PostPassSlurs() {
-  BeginStage(m_progress, static_cast<int32_t>(m_slurs.size()));
+  m_progress.BeginStage(static_cast<int32_t>(m_slurs.size()));
   // Without an undo history the shapes change in place: an abort takes the
   // slurs back with their creation, and a step per point would look each
   // slur up among all the staff's spans again.
@@ -497,9 +508,9 @@ void CMusicXmlImport::PostPassSlurs() {
   for (CSlurChunkData* slur : m_slurs) {
     // Each slur keeps its side; its ends follow the chords' final places.
     slur->SetSide(shaping, slur->IsCurvedDown());
-    Step(m_progress);
+    m_progress.Step();
   }
-  EndStage(m_progress);
+  m_progress.EndStage();
 }
 
 int32_t CMusicXmlImport::ColumnX(int64_t position) const { return ClampX((position + 1) * m_step - 1); }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/progress/JobProgress.h"
+
 class CBeamChunkData;
 class CClefChunk;
 class CEditTransaction;
@@ -19,7 +21,6 @@ class CMeasure;
 class CMidiInstrument;
 class CNoteChunk;
 class CPart;
-class CProgressTask;
 class CRVXmlElement;
 struct TRVXmlError;
 class CScore;
@@ -135,8 +136,7 @@ class CMusicXmlImport {
   // no tuplet.
   static constexpr int32_t kMaxTupletNumber = 64;
 
-  // The progress task may be null.
-  CMusicXmlImport(CScore* score, CProgressTask* progress);
+  CMusicXmlImport(CScore* score, CJobProgress progress);
   CMusicXmlImport(const CMusicXmlImport&) = delete;
   CMusicXmlImport& operator=(const CMusicXmlImport&) = delete;
   ~CMusicXmlImport();
@@ -144,7 +144,8 @@ class CMusicXmlImport {
   // The whole import into a new part of the score, inside the transaction
   // (which may record nothing for undo). Nonzero when the root is
   // "score-partwise" with children; 0 otherwise, also for a file that does
-  // not parse. Touches only the score; what would tell the channel allocator
+  // not parse, and for a cancelled job, which takes the new part and its
+  // instruments away again. Touches only the score; what would tell the channel allocator
   // waits for ApplyInstrumentSettings.
   int32_t Import(CEditTransaction* transaction, const std::string& path);
   // On the calling thread after the import: the pan, volume and sound value
@@ -209,6 +210,7 @@ class CMusicXmlImport {
   // Counts an element the reader passes over.
   void Skip(const CRVXmlElement& parent, const CRVXmlElement& child);
   void CreatePart();
+  void DiscardCancelledImport(int instrumentsBefore);
   int32_t ReadRoot(const CRVXmlElement& root);
   void ReadPartList(const CRVXmlElement& list);
   void ReadScorePart(const CRVXmlElement& element);
@@ -303,7 +305,7 @@ class CMusicXmlImport {
   TMusicXmlError m_error;
   std::map<std::string, int64_t> m_skipped;
   CEditTransaction* m_transaction = nullptr;
-  CProgressTask* m_progress;
+  CJobProgress m_progress;
   // Open tie starts: the note and its position code.
   std::vector<std::pair<CNoteChunk*, int32_t>> m_openTies;
   int32_t m_graceCounter = 0;

@@ -57,8 +57,11 @@ int CPageRecognizer::MeasureLineWeight(const TStaveRecord& stave, uint16_t* work
   return FindHistogramPeak(record);
 }
 
-int CPageRecognizer::GetBarlines() {
+int CPageRecognizer::GetBarlines(CJobProgress progress) {
   if (!m_staveTable) return 0;
+  // The passes over the page; a cancel ends the search after any of them.
+  CProgressStage stage(progress, 7);
+  const auto stopped = [&stage] { return stage.Step() == EProgress::kStop; };
   TStaveTable& table = *m_staveTable;
   const int count = std::min<int>(table.count, static_cast<int>(std::min(m_staveBarlines.size(), m_gapBarlines.size())));
   std::vector<uint16_t> work;
@@ -69,10 +72,13 @@ int CPageRecognizer::GetBarlines() {
     return 0;
   }
   for (int s = 0; s < count; ++s) table.staves[s].lineWeight = MeasureLineWeight(table.staves[s], work.data());
-
+  if (stopped()) return 0;
   FindGapPieces();
+  if (stopped()) return 0;
   MergeSystemPieces();
+  if (stopped()) return 0;
   TraceAllSystems();
+  if (stopped()) return 0;
 
   int groupFirst = 0;
   bool searched = false;
@@ -95,8 +101,11 @@ int CPageRecognizer::GetBarlines() {
     }
   }
 
+  if (stopped()) return 0;
   FindAllRepeatDots();
+  if (stopped()) return 0;
   FindBracesAndBrackets();
+  stage.Step();
   return 1;
 }
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kRunsOn = -1;
-constexpr int kSlightlyDark = -2;
-
 struct TStrips {
   int left = 0;
   int right = 0;
@@ -32,7 +29,7 @@ TStrips Strips(CStrokeProbe& probe, int x0, int x1, int top, int bottom, int str
 
 }  // namespace
 
-int CPageRecognizer::VerifyTracedBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int maxw) {
+ETracedStroke CPageRecognizer::VerifyTracedBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int maxw) {
   (void)maxw;
   const int U = m_unit;
   const int S = stave.lineSpacing;
@@ -40,28 +37,28 @@ int CPageRecognizer::VerifyTracedBarline(const TStaveRecord& stave, int x0, int 
   CStrokeProbe probe(m_rleImage, m_pageBitmap.width, m_pageBitmap.height);
   const int right = x1 + std::max(2, U / 2);
   if (probe.RowMin(x0 - U, y0 - 8 * U, right, y0 + U) > 0 || probe.RowMin(x0 - U, y1 - U, right, y1 + 8 * U) > 0)
-    return kRunsOn;
-  if (m_dpi <= 192) return 1;
+    return ETracedStroke::kRunsOn;
+  if (m_dpi <= 192) return ETracedStroke::kBarline;
   const TProbe above = probe.Columns(x0, y0 - U - S, x1, y0);
   const TProbe below = probe.Columns(x0, y1, x1, y1 + U + S);
-  if (above.rows - above.max <= U || below.rows - below.max <= U) return 0;
-  const int r = TestStemOrBarline(stave, x0, y0, x1, y1, S);
-  if (r == kRunsOn || r == 0) return 0;
+  if (above.rows - above.max <= U || below.rows - below.max <= U) return ETracedStroke::kNoBarline;
+  const EStrokeSides r = TestStemOrBarline(stave, x0, y0, x1, y1, S);
+  if (r == EStrokeSides::kDarkSides || r == EStrokeSides::kNoBarline) return ETracedStroke::kNoBarline;
   const int mid = (y0 + y1) / 2;
   if (Strips(probe, x0, x1, y0 - S, mid + S / 2, U).Spread() > w + w / 2 &&
       probe.RowMin(x0 - U, y0 - S / 2, x1 + U, y0 + U) != 0)
-    return 0;
+    return ETracedStroke::kNoBarline;
   if (Strips(probe, x0, x1, mid + S / 2, y1 + S, U).Spread() > U && probe.RowMin(x0 - U, y1, x1 + U, y1 + S) != 0)
-    return 0;
+    return ETracedStroke::kNoBarline;
   // The quarters compare with the stroke's own maximum over its lower half.
   const int lowerMax = probe.ColumnMax(x0, mid, x1, y1);
-  if (!StrokeStandsOutInQuarters(probe, x0 - U / 2, y0, x1 + U / 2, y1, lowerMax, U)) return 0;
+  if (!StrokeStandsOutInQuarters(probe, x0 - U / 2, y0, x1 + U / 2, y1, lowerMax, U)) return ETracedStroke::kNoBarline;
   // A side only slightly darker than the lines does not stop a traced
   // barline; it passes as a checked stroke.
-  return r == kSlightlyDark ? 1 : r;
+  return ETracedStroke::kBarline;
 }
 
-int CPageRecognizer::TestStemOrBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1,
+EStrokeSides CPageRecognizer::TestStemOrBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1,
                                        int meanSpacing) {
   const int U = m_unit;
   const int S = stave.lineSpacing;
@@ -72,21 +69,22 @@ int CPageRecognizer::TestStemOrBarline(const TStaveRecord& stave, int x0, int y0
   const int larger = std::max(mL, mR);
   const int d = std::abs(mL - mR);
   if (larger > w) {
-    if (larger < w + (w + 1) / 2) return kSlightlyDark;
-    if (d < U) return kRunsOn;
+    if (larger < w + (w + 1) / 2) return EStrokeSides::kSlightlyDarkSide;
+    if (d < U) return EStrokeSides::kDarkSides;
   }
   if (d >= U) {
     if (std::abs(x1 - stave.xEnd) < 2 * U)
-      return probe.ColumnMax(x0 - U / 2, y0, x1 + U / 2, y1) > w + w / 2 + meanSpacing ? 1 : 0;
-    if (d > U + U / 2 && larger > w - d / 4 - U) return 0;
+      return probe.ColumnMax(x0 - U / 2, y0, x1 + U / 2, y1) > w + w / 2 + meanSpacing ? EStrokeSides::kBarline
+                                                                                        : EStrokeSides::kNoBarline;
+    if (d > U + U / 2 && larger > w - d / 4 - U) return EStrokeSides::kNoBarline;
   }
   const int mid = (y0 + y1) / 2;
   const TStrips upper = Strips(probe, x0, x1, y0, mid, U);
-  if (upper.Spread() > 3 * U) return 0;
+  if (upper.Spread() > 3 * U) return EStrokeSides::kNoBarline;
   if (upper.Spread() > 2 * U && std::abs(probe.ColumnMax(x0 - U / 2, y0 - 2 * U, x1 + U / 2, y1 + 2 * U) - 4 * S) > U)
-    return 0;
-  if (upper.stroke - upper.Lighter() < 2 * U) return 0;
+    return EStrokeSides::kNoBarline;
+  if (upper.stroke - upper.Lighter() < 2 * U) return EStrokeSides::kNoBarline;
   const TStrips lower = Strips(probe, x0, x1, mid, y1, U);
-  if (lower.Spread() > w / 2) return 0;
-  return lower.stroke - lower.Lighter() > w / 2 ? 1 : 0;
+  if (lower.Spread() > w / 2) return EStrokeSides::kNoBarline;
+  return lower.stroke - lower.Lighter() > w / 2 ? EStrokeSides::kBarline : EStrokeSides::kNoBarline;
 }

@@ -163,92 +163,92 @@ struct TSegmented {
 
 }  // namespace
 
-void CPageRecognizer::FindBracesAndBrackets() {
-  if (!m_staveTable) return;
-  TStaveTable& table = *m_staveTable;
-  const int U = m_unit;
-  const int W = m_pageBitmap.width;
-  const int H = m_pageBitmap.height;
-  const int count = std::min<int>(table.count, kMaxStaves);
-  std::array<TSegmentList, kMaxStaves> marginLists{};
-  std::array<TSegmentList, kMaxStaves> gapLists{};
-  std::array<int, kMaxStaves> marginResult{};
-  std::array<int, kMaxStaves> gapResult{};
-  TRegion region;
+namespace {
 
-  auto load = [&](int left, int top, int right, int bottom) {
-    region.rect.Set(std::max(0, left), std::max(0, top), std::min(W, right), std::min(H, bottom));
-    if (region.rect.IsEmpty()) return false;
-    region.profile.assign(static_cast<size_t>(region.rect.right - region.rect.left), 0);
-    int min = 0, max = 0, mean = 0;
-    m_rleImage.GetColumnProfile(region.rect, min, max, mean, region.profile.data());
-    return true;
-  };
-  auto whole = [&](auto test) { return (this->*test)(region.rect, region.Widths(region.rect.left, region.rect.right)); };
+// The region's column profile over the window clipped to the page: false
+// when nothing of the window is left.
+bool LoadRegion(const CPageRecognizer& recognizer, TRegion& region, int left, int top, int right, int bottom) {
+  const TPageBitmap& page = recognizer.GetPageBitmap();
+  region.rect.Set(std::max(0, left), std::max(0, top), std::min<int>(page.width, right),
+                  std::min<int>(page.height, bottom));
+  if (region.rect.IsEmpty()) return false;
+  region.profile.assign(static_cast<size_t>(region.rect.right - region.rect.left), 0);
+  int min = 0, max = 0, mean = 0;
+  recognizer.GetRleImage().GetColumnProfile(region.rect, min, max, mean, region.profile.data());
+  return true;
+}
 
-  for (int v = 0; v < count; ++v) {
-    table.current = v;
-    table.currentRecord = &table.staves[v];
-    TStaveRecord& stave = table.staves[v];
-    std::fill(std::begin(stave.bracketWords), std::end(stave.bracketWords), 0);
-    const TStaffLines& sample = stave.samples[0];
-    const int h = BottomLine(sample) - TopLine(sample);
-    if (load(sample.x - h, TopLine(sample), sample.x + U, BottomLine(sample))) {
-      TSegmented seg{marginLists[static_cast<size_t>(v)], region};
-      const int rh = region.Height();
-      SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, region.rect.right - 1,
-                     rh - (rh + 4) / 8);
-      seg.DropEdgePair(false);
-      if (seg.p < kEmpty) seg.list[0] = static_cast<int16_t>(seg.p);
-      for (int k = seg.p; k < kEmpty && !marginResult[static_cast<size_t>(v)]; k += 2)
-        marginResult[static_cast<size_t>(v)] = IsBraceMargin(region.rect, region.Widths(PairLeft(seg.list, k), PairRight(seg.list, k)));
-      if (!marginResult[static_cast<size_t>(v)] && seg.p > 2 &&
-          (seg.p >= kEmpty || seg.Leftmost() > region.rect.left + 3)) {
-        const int from = seg.p < kEmpty ? seg.Leftmost() : region.rect.right - 1;
-        SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, from, (rh + 2) / 4);
-        seg.DropEdgePair(true);
-        if (seg.list[0] == 0 || seg.p < seg.list[0]) seg.list[1] = static_cast<int16_t>(seg.p);
-        if (seg.list[0] == 0) {
-          seg.list[0] = kEmpty;
-          // The rightmost weak segment at the stave's start is its start stroke.
-          if (seg.p < 8 && PairLeft(seg.list, 8) + 2 * U >= stave.xStart) seg.list[0] = 8;
-        }
-        seg.ClearOutside();
-        marginResult[static_cast<size_t>(v)] = whole(&CPageRecognizer::IsBraceMargin);
-      }
+using TBraceTest = int (CPageRecognizer::*)(const TRleRect& region, const uint16_t* widths) const;
+
+int WholeRegion(const CPageRecognizer& recognizer, TBraceTest test, TRegion& region) {
+  return (recognizer.*test)(region.rect, region.Widths(region.rect.left, region.rect.right));
+}
+
+// Whether the margin before the stave (the region loaded) holds a brace:
+// a strong segment of it, or the weaker segments together. The list keeps
+// the segments.
+int MarginBrace(const CPageRecognizer& recognizer, const TStaveRecord& stave, TSegmentList& list, TRegion& region) {
+  const int U = recognizer.GetUnit();
+  TSegmented seg{list, region};
+  const int rh = region.Height();
+  recognizer.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, region.rect.right - 1,
+                            rh - (rh + 4) / 8);
+  seg.DropEdgePair(false);
+  if (seg.p < kEmpty) seg.list[0] = static_cast<int16_t>(seg.p);
+  int result = 0;
+  for (int k = seg.p; k < kEmpty && !result; k += 2)
+    result = recognizer.IsBraceMargin(region.rect, region.Widths(PairLeft(seg.list, k), PairRight(seg.list, k)));
+  if (!result && seg.p > 2 && (seg.p >= kEmpty || seg.Leftmost() > region.rect.left + 3)) {
+    const int from = seg.p < kEmpty ? seg.Leftmost() : region.rect.right - 1;
+    recognizer.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, from, (rh + 2) / 4);
+    seg.DropEdgePair(true);
+    if (seg.list[0] == 0 || seg.p < seg.list[0]) seg.list[1] = static_cast<int16_t>(seg.p);
+    if (seg.list[0] == 0) {
+      seg.list[0] = kEmpty;
+      // The rightmost weak segment at the stave's start is its start stroke.
+      if (seg.p < 8 && PairLeft(seg.list, 8) + 2 * U >= stave.xStart) seg.list[0] = 8;
     }
-    if (v == 0 || !(stave.groupFlags & kGroupContinues)) continue;
-    const TStaffLines& above = table.staves[v - 1].samples[0];
-    const int hm = std::max(BottomLine(above) - TopLine(above), h);
-    const int X = std::max(above.x, sample.x);
-    if (!load(X - hm, BottomLine(above) + U, X + U, TopLine(sample) - U)) continue;
-    TSegmented seg{gapLists[static_cast<size_t>(v)], region};
-    const int gh = region.Height();
-    SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, region.rect.right - 1,
-                   gh - (gh + 4) / 8);
-    seg.DropEdgePair(false);
-    if (seg.p < kEmpty) seg.list[0] = static_cast<int16_t>(seg.p);
-    int& gap = gapResult[static_cast<size_t>(v)];
-    for (int k = seg.p; k < kEmpty; k += 2) {
-      if (IsBraceGap(region.rect, region.Widths(PairLeft(seg.list, k), PairRight(seg.list, k)))) {
-        gap = 1;
-        ClearPair(seg.list, k);
-        seg.list[0] = static_cast<int16_t>(k + 2);
-        break;
-      }
-    }
-    // A brace seen in one strong segment must hold up over the whole gap.
-    if (seg.p > 2 && (seg.p >= kEmpty || seg.Leftmost() > region.rect.left + 3)) {
-      if (seg.p < kEmpty) {
-        SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, seg.Leftmost(), (gh + 2) / 4);
-        seg.DropEdgePair(true);
-        if (seg.p < seg.list[0]) seg.list[1] = static_cast<int16_t>(seg.p);
-        seg.ClearOutside();
-      }
-      gap = whole(&CPageRecognizer::IsBraceGap);
+    seg.ClearOutside();
+    result = WholeRegion(recognizer, &CPageRecognizer::IsBraceMargin, region);
+  }
+  return result;
+}
+
+// Whether the gap above the stave (the region loaded) holds a brace; the
+// list keeps the segments, without the brace's.
+int GapBrace(const CPageRecognizer& recognizer, TSegmentList& list, TRegion& region) {
+  TSegmented seg{list, region};
+  const int gh = region.Height();
+  recognizer.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, region.rect.right - 1,
+                            gh - (gh + 4) / 8);
+  seg.DropEdgePair(false);
+  if (seg.p < kEmpty) seg.list[0] = static_cast<int16_t>(seg.p);
+  int gap = 0;
+  for (int k = seg.p; k < kEmpty; k += 2) {
+    if (recognizer.IsBraceGap(region.rect, region.Widths(PairLeft(seg.list, k), PairRight(seg.list, k)))) {
+      gap = 1;
+      ClearPair(seg.list, k);
+      seg.list[0] = static_cast<int16_t>(k + 2);
+      break;
     }
   }
+  // A brace seen in one strong segment must hold up over the whole gap.
+  if (seg.p > 2 && (seg.p >= kEmpty || seg.Leftmost() > region.rect.left + 3)) {
+    if (seg.p < kEmpty) {
+      recognizer.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, seg.Leftmost(),
+                                (gh + 2) / 4);
+      seg.DropEdgePair(true);
+      if (seg.p < seg.list[0]) seg.list[1] = static_cast<int16_t>(seg.p);
+      seg.ClearOutside();
+    }
+    gap = WholeRegion(recognizer, &CPageRecognizer::IsBraceGap, region);
+  }
+  return gap;
+}
 
+// Neighbours whose gap holds a short segment just before their starts are
+// joined by a bracket.
+void JoinBracketedStaves(TStaveTable& table, int count, const std::array<TSegmentList, kMaxStaves>& gapLists, int U) {
   for (int v = 1; v < count; ++v) {
     TStaveRecord& lower = table.staves[v];
     TStaveRecord& upper = table.staves[v - 1];
@@ -273,6 +273,41 @@ void CPageRecognizer::FindBracesAndBrackets() {
       lower.bracketWords[kBracketWord] |= kJoinPrevious;
     }
   }
+}
+
+}  // namespace
+
+void CPageRecognizer::FindBracesAndBrackets() {
+  if (!m_staveTable) return;
+  TStaveTable& table = *m_staveTable;
+  const int U = m_unit;
+  const int count = std::min<int>(table.count, kMaxStaves);
+  std::array<TSegmentList, kMaxStaves> marginLists{};
+  std::array<TSegmentList, kMaxStaves> gapLists{};
+  std::array<int, kMaxStaves> marginResult{};
+  std::array<int, kMaxStaves> gapResult{};
+  TRegion region;
+
+  for (int v = 0; v < count; ++v) {
+    table.current = v;
+    table.currentRecord = &table.staves[v];
+    TStaveRecord& stave = table.staves[v];
+    std::fill(std::begin(stave.bracketWords), std::end(stave.bracketWords), 0);
+    const TStaffLines& sample = stave.samples[0];
+    const int h = BottomLine(sample) - TopLine(sample);
+    if (LoadRegion(*this, region, sample.x - h, TopLine(sample), sample.x + U, BottomLine(sample))) {
+      marginResult[static_cast<size_t>(v)] = MarginBrace(*this, stave, marginLists[static_cast<size_t>(v)], region);
+    }
+    if (v == 0 || !(stave.groupFlags & kGroupContinues)) continue;
+    const TStaffLines& above = table.staves[v - 1].samples[0];
+    const int hm = std::max(BottomLine(above) - TopLine(above), h);
+    const int X = std::max(above.x, sample.x);
+    if (!LoadRegion(*this, region, X - hm, BottomLine(above) + U, X + U, TopLine(sample) - U)) continue;
+    gapResult[static_cast<size_t>(v)] = GapBrace(*this, gapLists[static_cast<size_t>(v)], region);
+  }
+
+  JoinBracketedStaves(table, count, gapLists, U);
+  // A brace joins neighbours with one in both their margins and in the gap.
   for (int v = 1; v < count; ++v) {
     if (marginResult[static_cast<size_t>(v - 1)] && marginResult[static_cast<size_t>(v)] &&
         gapResult[static_cast<size_t>(v)]) {

@@ -134,7 +134,10 @@ int CPageRecognizer::ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry&
   window.Set(left, top, right, bottom);
 
   const bool isolated = (!hasPrevious || run.x - previousEnd >= 3) && (!hasNext || nextStart - run.End() >= 3);
-  if (isolated && TestStaveConnection(lower, window, (upper.lineSpacing + lower.lineSpacing) / 2) <= 0) return 0;
+  if (isolated &&
+      TestStaveConnection(lower, window, (upper.lineSpacing + lower.lineSpacing) / 2) != EStrokeSides::kBarline) {
+    return 0;
+  }
 
   CColumnProfiler profile(m_rleImage, W, m_pageBitmap.height);
   profile.Take(left, top, right, bottom);

@@ -9,7 +9,6 @@
 #include <functional>
 
 class CPageRecognizer;
-class CProgressTask;
 struct TRecogJob;
 struct TStaveTable;
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/settings/AppSettings.h"
-#include "app/settings/PropertiesOwner.h"
 #include "images/library/ImageRec.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/RecogJob.h"
@@ -17,15 +15,9 @@
 
 namespace {
 
-constexpr int kOptionOssias = 529;
 constexpr int kLayoutUnitsPerInch = 9144;
 // Two palette entries lie between a 1-bit page's header and its rows.
 constexpr uint32_t kBilevelPaletteBytes = 8;
-
-bool OptionSet(int id) {
-  IPropertiesOwner* settings = GetAppSettings();
-  return settings && settings->GetSettingBool(id);
-}
 
 // The rows of a 1-bit page that follow its header and palette.
 bool DescribeHeaderPage(const TBitmapInfoHeader* header, TPageBitmap& page, std::span<const uint8_t>& bits) {
@@ -56,53 +48,26 @@ void CPageRecognizer::SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerM
   m_sixth = lengths.sixth;
 }
 
-int CPageRecognizer::RecognizePage(TRecogJob& job, CProgressTask* progress) {
+int CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
   job.failure = kJobFailed;
   const TBitmapInfoHeader* header = job.pageHeader;
   if (m_owner) m_owner->SetPage(job.pageHeader, job.greyRecord);
-  const int32_t pageNumber = job.pageNumber;
   ReleasePageMemory();
+  m_stageTimes.clear();
   SetResolution(header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0);
   std::span<const uint8_t> bits;
   if (!DescribeHeaderPage(header, m_pageBitmap, bits)) return 0;
   m_job = &job;
-  TPageSetup pageSetup;
-  pageSetup.InitLetter();
-  pageSetup.Width = m_pageBitmap.width * kLayoutUnitsPerInch / m_dpi;
-  pageSetup.Height = m_pageBitmap.height * kLayoutUnitsPerInch / m_dpi;
-
-  int result = 0;
-  CScoreCursor* builder = GetPageBuilder();
-  bool setUp = false;
+  TPageStageContext context{job, bits, progress, TPageSetup{}, GetPageBuilder()};
+  context.pageSetup.InitLetter();
+  context.pageSetup.Width = m_pageBitmap.width * kLayoutUnitsPerInch / m_dpi;
+  context.pageSetup.Height = m_pageBitmap.height * kLayoutUnitsPerInch / m_dpi;
   m_pageAngle = 0;
-  const int analysed = AnalysePage(bits);
-  if (m_foundNoStaves) {
-    // A page without staves is no recognised page, however its analysis ended.
-    job.failure = kJobNoStaves;
-  } else if (analysed) {
-    if (m_staveTable->skew != 0 && job.firstAttempt) {
-      // The worker turns the page and tries again; the builder saw nothing.
-      RefineDriftSkew(*m_staveTable);
-      job.skewRequest = m_staveTable->skew;
-      job.skewExact = m_staveTable->skewExact;
-    } else {
-      if (builder) {
-        builder->SetUpPage(&job, pageNumber, pageSetup, m_dpi);
-        setUp = true;
-      }
-      const int barlines = GetBarlines();
-      if (builder) builder->TakeStaves(*m_staveTable);
-      if (barlines && EmitSystemBarlines(*m_staveTable, m_staveBarlines, 1)) {
-        HandOverBarlines();
-        if (OptionSet(kOptionOssias)) FindOssias(*m_staveTable, m_staveBarlines, job, progress);
-        result = RecognizeSymbols(*m_staveTable, m_staveBarlines, job, progress) != 0 ? 1 : 0;
-      }
-    }
-  }
-  if (setUp) builder->FinishPage();
+  RunPageStages(context);
+  if (context.pageSetUp) context.builder->FinishPage();
   ReleasePageMemory();
   m_job = nullptr;
-  return result;
+  return context.result;
 }
 
 void CPageRecognizer::HandOverBarlines() {

@@ -6,16 +6,19 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include "app/progress/JobProgress.h"
 #include "recognition/classifiers/EngineImage.h"
 #include "recognition/pipeline/BarlineTable.h"
 #include "recognition/pipeline/PageBitmap.h"
+#include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RleImage.h"
+#include "recognition/pipeline/StrokeVerdicts.h"
 
 class CColumnProfiler;
 class CLocPage;
-class CProgressTask;
 class CRecogThread;
 class CScoreCursor;
 class CStrokeProbe;
@@ -50,13 +53,25 @@ class CPageRecognizer {
   // skewed fails with the job's skew request set, so that the worker retries
   // the page rotated; a page on which no stave is found fails with the job's
   // failure set to say so.
-  int RecognizePage(TRecogJob& job, CProgressTask* progress);
+  int RecognizePage(TRecogJob& job, CJobProgress progress);
+  // One row of the page's stage table: what the stage reads and writes of
+  // the page's state, and the stage itself.
+  struct TPageStage {
+    std::string_view name;
+    EPageData reads;
+    EPageData writes;
+    EStageOutcome (CPageRecognizer::*run)(TPageStageContext& context);
+  };
+  // The stages of a page in the order they run.
+  static std::span<const TPageStage> GetPageStages();
+  // The stages the last page ran, each with its time.
+  const std::vector<TStageTime>& GetStageTimes() const { return m_stageTimes; }
   // The ossia staves of the page, looked for measure by measure and inserted
   // into the stave table and the page builder. Always 0.
-  int FindOssias(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job, CProgressTask* progress);
+  int FindOssias(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job, CJobProgress progress);
   // The symbols of the page, emitted into the page builder; nonzero on success.
   int16_t RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
-                           CProgressTask* progress);
+                           CJobProgress progress);
 
   // The engine's images of the page: the job's grey page, and the 1-bit page
   // of these bits (0 ink, 255 paper); null when the page has none.
@@ -66,11 +81,11 @@ class CPageRecognizer {
   // Page analysis. Finds the staves of the page from its bits into the stave
   // table, with the run-length page built first: 1 when the page could be
   // analysed (with no stave, possibly), 0 on failure.
-  int AnalysePage(std::span<const uint8_t> bits);
+  int AnalysePage(std::span<const uint8_t> bits, CJobProgress progress = {});
   // Stave detection (after the run-length page): 1, or 0 when memory failed
   // or no staff line crosses the page's horizontal centre.
-  int DetectStaves();
-  int AssembleStaves(TLineSeedList& seeds);
+  int DetectStaves(CJobProgress progress = {});
+  int AssembleStaves(TLineSeedList& seeds, CJobProgress progress = {});
   int CollectLineSeeds(TLineSeedList& seeds);
   int ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWindow, int origin);
   int MeasureRunAt(const uint16_t* row, int x, int& end) const;
@@ -85,7 +100,7 @@ class CPageRecognizer {
   int AcceptStave(TStaveTable& table, const TStaveCandidate& candidate);
   static int LineYAt(int x, const TLineTrace& trace);
   // System grouping inside stave detection.
-  int DetectSystems();
+  int DetectSystems(CJobProgress progress = {});
   // A stave whose lines run on into a dark margin (the faded edge of a
   // photographed page) starts where the margin ends.
   void StartOutsideDarkMargin(TStaveRecord& stave, CColumnProfiler& profile) const;
@@ -118,7 +133,7 @@ class CPageRecognizer {
 
   // The barlines of every stave into the two barline tables, each row in
   // ascending x with the barlines' kinds: 1, or 0 when memory failed.
-  int GetBarlines();
+  int GetBarlines(CJobProgress progress = {});
   // The stave's band: its lines with a unit above and below (a stave of three
   // lines or fewer widened by a spacing each way), from 4 spacings before the
   // first sample to 2 after the end, clipped to the page.
@@ -142,27 +157,24 @@ class CPageRecognizer {
                           bool single) const;
   // The stroke that spans the window's height: 2, 4 or 0.
   int MeasureFullHeightStroke(const CStrokeProbe& window, int threshold, int max, int& x, int& width) const;
-  // A stroke the system trace followed into the stave: -1 when it runs on
-  // past the stave, 0 when it is no barline, else 1.
-  int VerifyTracedBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int maxw);
-  // -2 for a side slightly darker than the lines, -1 for a stroke with both
-  // sides dark, 0 for a stem or another stroke, 1 for a barline.
-  int TestStemOrBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int meanSpacing);
+  // A stroke the system trace followed into the stave.
+  ETracedStroke VerifyTracedBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int maxw);
+  EStrokeSides TestStemOrBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int meanSpacing);
   // The barlines of every system with pieces between its staves, followed
   // through all its staves and entered into every row at once or nowhere.
   void TraceAllSystems();
   void TraceSystem(int first, int end, bool trial);
   void TraceSystemBarline(int piece, int first, int end, int top, bool trial);
-  // The stroke in the window found from its centre: 2 thin, 4 thick, 32
-  // wider, 0 none; x and width are the stroke's.
-  int MeasureStroke(const CStrokeProbe& window, int threshold, int& x, int& width) const;
-  // 2 thin, 4 thick, or 0 when the window's last column profile holds no
+  // The stroke in the window found from its centre, by its width; x and
+  // width are the stroke's.
+  EStrokeWidth MeasureStroke(const CStrokeProbe& window, int threshold, int& x, int& width) const;
+  // Thin or thick, or none when the window's last column profile holds no
   // clean stroke of about its maximum.
-  int ClassifyStroke(const CStrokeProbe& window, int threshold, int max) const;
+  EStrokeWidth ClassifyStroke(const CStrokeProbe& window, int threshold, int max) const;
   // Whether a traced barline ends above (below) the current stave as a
-  // barline of this system should: 1 pass, 0 fail.
-  int CheckAboveStave(const TBarlineEntry& entry);
-  int CheckBelowStave(const TBarlineEntry& entry);
+  // barline of this system should.
+  bool CheckAboveStave(const TBarlineEntry& entry);
+  bool CheckBelowStave(const TBarlineEntry& entry);
   // Every stave's barline row cleaned of non-barlines, and the barlines with
   // repeat dots beside them marked.
   void FindAllRepeatDots();
@@ -192,9 +204,9 @@ class CPageRecognizer {
   // The gap test of run i of the run list for the stave table's current stave
   // (the lower one): a code 0 to 6, the entry's rectangle written.
   int ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry& entry);
-  // 1 when the stroke in the probe rectangle is a barline piece (or lies at an
-  // end of the stave), 0 when not, -1 or -2 when both its sides are dark.
-  int16_t TestStaveConnection(const TStaveRecord& lower, const TRleRect& probe, int meanSpacing) const;
+  // Whether the stroke in the probe rectangle is a barline piece (one at an
+  // end of the stave is taken as one).
+  EStrokeSides TestStaveConnection(const TStaveRecord& lower, const TRleRect& probe, int meanSpacing) const;
   // The gap pieces of every system gathered into its first stave's gap row,
   // and the alignment fields of its staves.
   void MergeSystemPieces();
@@ -248,6 +260,17 @@ class CPageRecognizer {
   bool InflateRleRect(TRleRect& rect, int dx, int dy) const;
 
  private:
+  // Runs the stage table on the page until a stage ends it or the job is
+  // cancelled (which fails the page).
+  void RunPageStages(TPageStageContext& context);
+  EStageOutcome AnalyseStage(TPageStageContext& context);
+  EStageOutcome TurnRequestStage(TPageStageContext& context);
+  EStageOutcome SetUpPageStage(TPageStageContext& context);
+  EStageOutcome BarlinesStage(TPageStageContext& context);
+  EStageOutcome SystemBarlinesStage(TPageStageContext& context);
+  EStageOutcome HandOverStage(TPageStageContext& context);
+  EStageOutcome OssiasStage(TPageStageContext& context);
+  EStageOutcome SymbolsStage(TPageStageContext& context);
   // The stave table and both barline tables, empty, for a new page.
   void AllocatePageTables();
   void ReleasePageMemory();
@@ -285,4 +308,5 @@ class CPageRecognizer {
   int16_t m_runList[2 + 2 * 99] = {};
   TPageBitmap m_pageBitmap;
   CRleImage m_rleImage;
+  std::vector<TStageTime> m_stageTimes;
 };

@@ -23,7 +23,7 @@ void SetCurrentStave(TStaveTable& staves, int d) {
 }  // namespace
 
 int CPageRecognizer::FindOssias(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
-                                CProgressTask* progress) {
+                                CJobProgress progress) {
   (void)job;
   (void)progress;
   CScoreCursor* builder = GetPageBuilder();

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "app/document/Varentolio4Doc.h"
-#include "app/progress/ProgressTask.h"
+#include "app/progress/JobProgress.h"
 #include "app/settings/AppSettings.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -62,7 +62,7 @@ bool CRecogResults::MergePages() {
   return true;
 }
 
-void CRecogResults::Assemble(CProgressTask* progress) {
+void CRecogResults::Assemble(CJobProgress progress) {
   if (!m_score) return;
   CVarentolio4Doc* document = m_score->GetDocument();
   // The whole assembly is one step of the document's history.
@@ -70,11 +70,10 @@ void CRecogResults::Assemble(CProgressTask* progress) {
   transaction.SetScoreOverride(m_score);
   CEditLevel level(transaction, 0);
   m_score->SetParam(&transaction, 0, 1);
-  if (progress) progress->BeginStage(1);
-  m_score->FinishRecognition(m_passThrough, progress);
-  if (progress) {
-    progress->Step(1);
-    progress->EndStage();
+  {
+    CProgressStage stage(progress, 1);
+    m_score->FinishRecognition(m_passThrough, progress);
+    stage.Step();
   }
   m_score->RebuildPages(nullptr);
 }

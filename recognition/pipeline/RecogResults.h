@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-class CProgressTask;
+#include "app/progress/JobProgress.h"
+
 class CScore;
 class CScoreCursor;
 
@@ -45,7 +46,7 @@ class CRecogResults {
   bool MergePages();
   // Marks the score as recognised, cleans it up and lays it out again, as
   // one step of the document's history, within one progress step.
-  void Assemble(CProgressTask* progress);
+  void Assemble(CJobProgress progress);
   void CollectStatistics(TRecogSummary& summary) const;
   // A page that failed, with why.
   void NotePageNotRecognised(std::string text) { m_notRecognised.push_back(std::move(text)); }

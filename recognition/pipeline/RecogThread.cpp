@@ -58,7 +58,7 @@ void CRecogThread::Execute() {
 uint8_t CRecogThread::JobLoop() {
   CRecognitionDriver& driver = *m_driver;
   CMultiProgressTask* run = driver.GetProgress();
-  CProgressTask* progress = run ? run->GetChild(m_workerIndex) : nullptr;
+  const CJobProgress progress = run ? run->GetChild(m_workerIndex) : nullptr;
   TRecogJob job{};
   bool retry = false;
   m_result = 1;
@@ -76,7 +76,7 @@ uint8_t CRecogThread::JobLoop() {
       m_pageBuilder->SetNewPartFlag(job.newPart);
     }
     const std::string status = PageStatusText(job.path, job.pageNumber);
-    if (progress) progress->SetStatusTextString(status);
+    progress.SetStatusTextString(status);
     job.skewRequest = 0;
     job.skewExact = 0;
     job.firstAttempt = retry ? 0 : 1;

@@ -18,6 +18,139 @@ int SlopeCorrection(int meanSlope, const TLineTrace& upper, const TLineTrace& lo
   return e > 0 ? (e + 1024) >> 11 : -((-e + 1024) >> 11);
 }
 
+// The range of spacings a stave's lines may have.
+struct TSpacingLimits {
+  int min = 0;
+  int max = 0;
+};
+
+// The limits from the seeds' spacings, narrowed to the spacing that most
+// seeds from a on agree on when four or more do.
+TSpacingLimits SpacingLimits(const TLineSeedList& seeds, int a, int unit, int dpi) {
+  const int n = seeds.Seeds();
+  TSpacingLimits limits;
+  limits.min = seeds.spacing2 ? seeds.spacing2 : seeds.minDistance;
+  limits.max = std::max(seeds.spacing1 + std::max(dpi / 64, 3), dpi / 64 + 2 * limits.min);
+  struct Bin {
+    int value, votes, sum;
+  } bins[20];
+  int used = 0;
+  for (int j = a; j < n; ++j) {
+    const int d = seeds.entries[j + 1].leftY - seeds.entries[j].leftY;
+    if (d >= 2 * limits.max) break;
+    int k = 0;
+    while (k < used && std::abs(bins[k].value - d) > unit) ++k;
+    if (k < used) {
+      bins[k].sum += d;
+      ++bins[k].votes;
+      bins[k].value = (bins[k].sum + bins[k].votes / 2) / bins[k].votes;
+      if (bins[k].votes >= 5) break;
+    } else {
+      bins[used++] = {d, 1, d};
+      if (used == 20) break;
+    }
+  }
+  int top = -1;
+  for (int k = 0; k < used; ++k) {
+    if (top < 0 || bins[k].votes > bins[top].votes) top = k;
+  }
+  if (top >= 0 && bins[top].votes >= 4) {
+    limits.min = std::max(bins[top].value - unit, limits.min);
+    limits.max = std::min(limits.max, bins[top].value + unit);
+  }
+  return limits;
+}
+
+// The lines of a candidate as they are gathered: the slots (lines[4] and
+// lines[5] the starting pair), the next free slot, the seeds taken and the
+// spacing as it stands.
+struct TCandidateLines {
+  TLineTrace* lines = nullptr;
+  int next = 0;
+  int taken = 0;
+  int spacing = 0;
+};
+
+// The seeds after the starting pair that continue its lines one spacing
+// apart (a line missing between two is looked for where it should be).
+void TakeFollowingSeeds(CPageRecognizer& recognizer, TLineSeedList& seeds, int a, int meanSlope, int minSpacing,
+                        TCandidateLines& found) {
+  const int sixth = recognizer.GetSixth();
+  const int width = recognizer.GetPageBitmap().width;
+  const int n = seeds.Seeds();
+  TLineTrace* lines = found.lines;
+  int& next = found.next;
+  int& spacing = found.spacing;
+  auto slopeOf = [](const TLineSeed& s) { return SlopeOf(s.rightX - s.leftX, s.rightY - s.leftY); };
+  auto take = [&](int j) {
+    BuildLineTrace(lines[next], seeds.entries[j], sixth);
+    lines[next].Seed() = static_cast<int16_t>(j);
+    ++next;
+    ++found.taken;
+  };
+  TLineSeedList scratch;
+  for (int j = a + 2; j <= n && next <= 13; ++j) {
+    TLineSeed& seed = seeds.entries[j];
+    const TLineTrace& last = lines[next - 1];
+    seed.slope = static_cast<int16_t>(slopeOf(seed));
+    if (seed.y - last.CentreY() > 2 * spacing + minSpacing / 4 || std::abs(seed.slope) > 63) break;
+    TLineTrace probe;
+    BuildLineTrace(probe, seed, sixth);
+    const int d = seed.y - last.CentreY() - SlopeCorrection(meanSlope, last, probe);
+    if (std::abs(seed.slope - meanSlope) <= 15 && std::abs(d - spacing) <= minSpacing / 4 + 1) {
+      take(j);
+      spacing = (d + spacing) / 2;
+    } else if (std::abs(d - 2 * spacing) > minSpacing / 4 + 2) {
+      if (std::abs(seed.y - last.CentreY() - spacing) > minSpacing / 2 + 1) continue;
+      take(j);
+      spacing = (d + spacing) / 2;
+    } else {
+      const int rows = minSpacing / 2 + 1;
+      const int start = last.CentreY() + spacing - minSpacing / 4;
+      if (recognizer.SearchLineBand(start, rows, sixth, width / 2, scratch) < rows) {
+        BuildLineTrace(lines[next], scratch.entries[1], sixth);
+        ++next;
+        spacing = (d + spacing) / 3;
+        if (next <= 13) take(j);
+      } else if (d - spacing > minSpacing / 2 + 1) {
+        continue;
+      } else {
+        take(j);
+        spacing = (d + spacing) / 2;
+      }
+    }
+  }
+}
+
+// Lines the seeds missed above and below, looked for a spacing away; the
+// first slot filled.
+int AddMissedLines(CPageRecognizer& recognizer, int minSpacing, TCandidateLines& found) {
+  const int sixth = recognizer.GetSixth();
+  const int unit = recognizer.GetUnit();
+  const int width = recognizer.GetPageBitmap().width;
+  const int height = recognizer.GetPageBitmap().height;
+  TLineTrace* lines = found.lines;
+  TLineSeedList scratch;
+  int firstSlot = 4;
+  while (firstSlot > 1) {
+    const int start = lines[firstSlot].CentreY() - minSpacing / 4 - found.spacing;
+    if (start < unit) break;
+    const int rows = minSpacing / 2 + 2;
+    if (recognizer.SearchLineBand(start, rows, sixth, width / 2, scratch) >= rows) break;
+    --firstSlot;
+    BuildLineTrace(lines[firstSlot], scratch.entries[1], sixth);
+  }
+  while (found.next < 11) {
+    const int start = lines[found.next - 1].CentreY() + found.spacing - minSpacing / 4;
+    if (start + minSpacing + 4 > height) break;
+    const int rows = minSpacing / 2 + 2;
+    if (recognizer.SearchLineBand(start, rows, sixth, width / 2, scratch) >= rows) break;
+    BuildLineTrace(lines[found.next], scratch.entries[1], sixth);
+    ++found.next;
+  }
+  return firstSlot;
+}
+
 }  // namespace
 
 void BuildLineTrace(TLineTrace& trace, const TLineSeed& seed, int longLength) {
@@ -50,40 +183,9 @@ int CPageRecognizer::BuildStaveCandidate(int flag, int a, TStaveCandidate& candi
   (void)flag;  // every caller asks for neighbouring lines one spacing apart
   candidate = TStaveCandidate{};
   const int unit = m_unit;
-  const int dpi = m_dpi;
   const int n = seeds.Seeds();
   if (a < 1 || a + 1 > n) return 0;
-  int minSpacing = seeds.spacing2 ? seeds.spacing2 : seeds.minDistance;
-  int maxSpacing = std::max(seeds.spacing1 + std::max(dpi / 64, 3), dpi / 64 + 2 * minSpacing);
-
-  // The spacing most seeds below this one agree on narrows the limits.
-  struct Bin {
-    int value, votes, sum;
-  } bins[20];
-  int used = 0;
-  for (int j = a; j < n; ++j) {
-    const int d = seeds.entries[j + 1].leftY - seeds.entries[j].leftY;
-    if (d >= 2 * maxSpacing) break;
-    int k = 0;
-    while (k < used && std::abs(bins[k].value - d) > unit) ++k;
-    if (k < used) {
-      bins[k].sum += d;
-      ++bins[k].votes;
-      bins[k].value = (bins[k].sum + bins[k].votes / 2) / bins[k].votes;
-      if (bins[k].votes >= 5) break;
-    } else {
-      bins[used++] = {d, 1, d};
-      if (used == 20) break;
-    }
-  }
-  int top = -1;
-  for (int k = 0; k < used; ++k) {
-    if (top < 0 || bins[k].votes > bins[top].votes) top = k;
-  }
-  if (top >= 0 && bins[top].votes >= 4) {
-    minSpacing = std::max(bins[top].value - unit, minSpacing);
-    maxSpacing = std::min(maxSpacing, bins[top].value + unit);
-  }
+  const TSpacingLimits limits = SpacingLimits(seeds, a, unit, m_dpi);
 
   auto slopeOf = [](const TLineSeed& s) { return SlopeOf(s.rightX - s.leftX, s.rightY - s.leftY); };
   TLineSeed& first = seeds.entries[a];
@@ -101,79 +203,20 @@ int CPageRecognizer::BuildStaveCandidate(int flag, int a, TStaveCandidate& candi
   lines[4].Seed() = static_cast<int16_t>(a);
   BuildLineTrace(lines[5], second, m_sixth);
   lines[5].Seed() = static_cast<int16_t>(a + 1);
-  int spacing = second.y - first.y - SlopeCorrection(meanSlope, lines[4], lines[5]);
-  if (spacing < minSpacing || spacing > maxSpacing + (unit + 2) / 4) return 0;
+  const int spacing = second.y - first.y - SlopeCorrection(meanSlope, lines[4], lines[5]);
+  if (spacing < limits.min || spacing > limits.max + (unit + 2) / 4) return 0;
 
-  int next = 6;
-  int taken = 2;
-  auto take = [&](int j) {
-    BuildLineTrace(lines[next], seeds.entries[j], m_sixth);
-    lines[next].Seed() = static_cast<int16_t>(j);
-    ++next;
-    ++taken;
-  };
-  const int width = m_pageBitmap.width;
-  const int height = m_pageBitmap.height;
-  TLineSeedList scratch;
-  for (int j = a + 2; j <= n && next <= 13; ++j) {
-    TLineSeed& seed = seeds.entries[j];
-    const TLineTrace& last = lines[next - 1];
-    seed.slope = static_cast<int16_t>(slopeOf(seed));
-    if (seed.y - last.CentreY() > 2 * spacing + minSpacing / 4 || std::abs(seed.slope) > 63) break;
-    TLineTrace probe;
-    BuildLineTrace(probe, seed, m_sixth);
-    const int d = seed.y - last.CentreY() - SlopeCorrection(meanSlope, last, probe);
-    if (std::abs(seed.slope - meanSlope) <= 15 && std::abs(d - spacing) <= minSpacing / 4 + 1) {
-      take(j);
-      spacing = (d + spacing) / 2;
-    } else if (std::abs(d - 2 * spacing) > minSpacing / 4 + 2) {
-      if (std::abs(seed.y - last.CentreY() - spacing) > minSpacing / 2 + 1) continue;
-      take(j);
-      spacing = (d + spacing) / 2;
-    } else {
-      // A line may be missing between: look for it where it should be.
-      const int rows = minSpacing / 2 + 1;
-      const int start = last.CentreY() + spacing - minSpacing / 4;
-      if (SearchLineBand(start, rows, m_sixth, width / 2, scratch) < rows) {
-        BuildLineTrace(lines[next], scratch.entries[1], m_sixth);
-        ++next;
-        spacing = (d + spacing) / 3;
-        if (next <= 13) take(j);
-      } else if (d - spacing > minSpacing / 2 + 1) {
-        continue;
-      } else {
-        take(j);
-        spacing = (d + spacing) / 2;
-      }
-    }
-  }
-  if (taken <= 2) {
+  TCandidateLines found{lines, 6, 2, spacing};
+  TakeFollowingSeeds(*this, seeds, a, meanSlope, limits.min, found);
+  if (found.taken <= 2) {
     candidate.firstSlot = candidate.endSlot = candidate.spacing = 0;
     return 0;
   }
-
-  // Lines the seeds missed above and below.
-  int firstSlot = 4;
-  while (firstSlot > 1) {
-    const int start = lines[firstSlot].CentreY() - minSpacing / 4 - spacing;
-    if (start < unit) break;
-    const int rows = minSpacing / 2 + 2;
-    if (SearchLineBand(start, rows, m_sixth, width / 2, scratch) >= rows) break;
-    --firstSlot;
-    BuildLineTrace(lines[firstSlot], scratch.entries[1], m_sixth);
-  }
-  while (next < 11) {
-    const int start = lines[next - 1].CentreY() + spacing - minSpacing / 4;
-    if (start + minSpacing + 4 > height) break;
-    const int rows = minSpacing / 2 + 2;
-    if (SearchLineBand(start, rows, m_sixth, width / 2, scratch) >= rows) break;
-    BuildLineTrace(lines[next], scratch.entries[1], m_sixth);
-    ++next;
-  }
+  const int firstSlot = AddMissedLines(*this, limits.min, found);
   candidate.firstSlot = static_cast<int16_t>(firstSlot);
-  candidate.endSlot = static_cast<int16_t>(next);
-  candidate.spacing = static_cast<int16_t>(spacing);
-  return taken;
+  candidate.endSlot = static_cast<int16_t>(found.next);
+  candidate.spacing = static_cast<int16_t>(found.spacing);
+  return found.taken;
 }
 
 int CPageRecognizer::LineYAt(int x, const TLineTrace& trace) {

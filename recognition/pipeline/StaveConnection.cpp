@@ -56,17 +56,17 @@ bool NearStaveEnds(const TStaveRecord& stave, int x, int unit) {
 
 }  // namespace
 
-int16_t CPageRecognizer::TestStaveConnection(const TStaveRecord& lower, const TRleRect& probe, int meanSpacing) const {
+EStrokeSides CPageRecognizer::TestStaveConnection(const TStaveRecord& lower, const TRleRect& probe, int meanSpacing) const {
   const int U = m_unit;
   const int S = lower.lineSpacing;
   CColumnProfiler profile(m_rleImage, m_pageBitmap.width, m_pageBitmap.height);
-  if (!profile.Take(probe.left, probe.top, probe.right, probe.bottom)) return 0;
+  if (!profile.Take(probe.left, probe.top, probe.right, probe.bottom)) return EStrokeSides::kNoBarline;
   const TStrokeEdges stroke = FindStroke(profile);
   const int Lx = stroke.left;
   const int Rx = stroke.right;
   // At the ends of a stave the stroke is taken without looking at its sides.
   if (NearStaveEnds(lower, Lx, U) || NearStaveEnds(lower, Rx, U) || NearStaveEnds(lower, (Lx + Rx + 1) / 2, U))
-    return 1;
+    return EStrokeSides::kBarline;
 
   CColumnProfiler side(m_rleImage, m_pageBitmap.width, m_pageBitmap.height);
   const int rowsTop = probe.top + U;
@@ -78,14 +78,14 @@ int16_t CPageRecognizer::TestStaveConnection(const TStaveRecord& lower, const TR
   const int darker = std::max(mL, mR);
   const int difference = std::abs(mL - mR);
   if (darker > std::max(lower.lineWeight, S) + U && difference > (U + 1) / 2)
-    return static_cast<int16_t>(darker < S + (S + 2) / 4 ? -2 : -1);
+    return darker < S + (S + 2) / 4 ? EStrokeSides::kSlightlyDarkSide : EStrokeSides::kDarkSides;
   const int m0 = std::min(mL, mR) < U ? U : std::min(mL, mR);
   if (difference >= m0) {
     if (std::abs(Rx - lower.xEnd) < 2 * U) {
       side.Take(Lx - U / 2, probe.top, Rx + U / 2, probe.bottom);
-      return side.Max() > meanSpacing + S + S / 2 ? 1 : 0;
+      return side.Max() > meanSpacing + S + S / 2 ? EStrokeSides::kBarline : EStrokeSides::kNoBarline;
     }
-    if (difference > U + U / 2 && darker > S - difference / 4 - U) return 0;
+    if (difference > U + U / 2 && darker > S - difference / 4 - U) return EStrokeSides::kNoBarline;
   }
 
   const int middle = (probe.top + probe.bottom) / 2;
@@ -97,7 +97,7 @@ int16_t CPageRecognizer::TestStaveConnection(const TStaveRecord& lower, const TR
     const int right = side.Min();
     side.Take(Lx, half[0], Rx, half[1]);
     const int stroke = side.Max();
-    if (std::abs(left - right) > S / 2 || stroke - std::max(left, right) <= S / 2) return 0;
+    if (std::abs(left - right) > S / 2 || stroke - std::max(left, right) <= S / 2) return EStrokeSides::kNoBarline;
   }
-  return 1;
+  return EStrokeSides::kBarline;
 }

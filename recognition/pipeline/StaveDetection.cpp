@@ -36,7 +36,7 @@ StaveDetectionFunction SetStaveDetection(StaveDetectionFunction detect) {
   return previous;
 }
 
-int CPageRecognizer::AnalysePage(std::span<const uint8_t> bits) {
+int CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProgress progress) {
   // Running out of memory fails this page only; the worker goes on with the next.
   try {
     m_rleImage.Init(m_pageBitmap, m_sixth, m_unit);
@@ -45,7 +45,7 @@ int CPageRecognizer::AnalysePage(std::span<const uint8_t> bits) {
     m_foundNoStaves = false;
     if (!g_detect) {
       if (m_job && m_job->firstAttempt && AskTurnBeforeSearch()) return 1;
-      return DetectStaves();
+      return DetectStaves(progress);
     }
     const int result = g_detect(*this, *m_staveTable);
     // However the staves were found, the table holds no more than it can.
@@ -56,7 +56,8 @@ int CPageRecognizer::AnalysePage(std::span<const uint8_t> bits) {
   }
 }
 
-int CPageRecognizer::DetectStaves() {
+int CPageRecognizer::DetectStaves(CJobProgress progress) {
+  CProgressStage stage(progress, 2);
   m_candidates.assign(kCandidateStore, TStaveCandidate{});
   m_endProfile.assign(kEndProfileValues, 0);
   auto seeds = std::make_unique<TLineSeedList>();
@@ -71,23 +72,32 @@ int CPageRecognizer::DetectStaves() {
     const int width = m_pageBitmap.width;
     DropShortSeeds(*seeds, mean < width / 2 ? mean / 5 : (mean < 2 * width / 3 ? mean / 3 : mean / 2));
     FilterSeedsBySpacing(*seeds);
-    AssembleStaves(*seeds);
-    result = 1;
+    if (stage.Step() == EProgress::kContinue) {
+      AssembleStaves(*seeds, progress);
+      result = progress.IsCancelled() ? 0 : 1;
+    }
   }
+  if (result) stage.Step();
   m_staveTable->current = 0;
-  m_foundNoStaves = m_staveTable->count == 0;
+  // A cancelled search has not found the page empty.
+  m_foundNoStaves = !progress.IsCancelled() && m_staveTable->count == 0;
   std::vector<TStaveCandidate>().swap(m_candidates);
   std::vector<uint16_t>().swap(m_endProfile);
   return result;
 }
 
-int CPageRecognizer::AssembleStaves(TLineSeedList& seeds) {
+int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress) {
   TStaveTable& table = *m_staveTable;
   m_candidates.assign(kCandidateStore, TStaveCandidate{});
   table = TStaveTable{};
   int stave = 1;
   int reference = 0;
+  // A step a seed, then one for the staves' lines and one for the systems.
+  CProgressStage stage(progress, seeds.count + 2);
+  int stepped = 0;
   for (int i = 1; seeds.Seeds() >= 3 && i < seeds.count - 2; ++i) {
+    if (stage.Step(i - stepped) == EProgress::kStop) return 0;
+    stepped = i;
     if (seeds.entries[i].y < reference + m_sixth - m_sixth / 4) continue;
     TStaveCandidate candidate;
     const int lines = BuildStaveCandidate(1, i, candidate, seeds);
@@ -148,8 +158,11 @@ int CPageRecognizer::AssembleStaves(TLineSeedList& seeds) {
     reference = seeds.entries[std::min(i, seeds.count - 1)].y;
   }
 
+  if (stage.Step(seeds.count - stepped) == EProgress::kStop) return 0;
   RefineStaveLines(table);
-  const int systems = DetectSystems();
+  if (stage.Step() == EProgress::kStop) return 0;
+  const int systems = DetectSystems(progress);
+  if (stage.Step() == EProgress::kStop) return 0;
   RemoveSampleOverlaps();
   table.skew = EstimatePageSkew();
   SplitSystemsAtGaps();

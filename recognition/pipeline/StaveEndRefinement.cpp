@@ -24,6 +24,133 @@ struct TLocatedLine {
 int EndY(const TLineTrace& line, bool left) { return left ? line.FirstY() : line.LastY(); }
 int EndX(const TLineTrace& line, bool left) { return left ? line.FirstX() : line.LastX(); }
 
+// The window around the cluster's end in which the lines are looked for:
+// four spacings each way (shifted two spacings inwards for the profile
+// method), from two spacings above the top line to the bottom.
+TRleRect EndWindow(const TStaveCandidate& candidate, const TEndCluster& cluster, int method, bool left, int width) {
+  const int v = candidate.spacing;
+  const int c = cluster.x;
+  int x0 = c - 4 * v;
+  int x1 = c + 4 * v;
+  if (method == 0) {
+    x0 += left ? 2 * v : -2 * v;
+    x1 += left ? 2 * v : -2 * v;
+  }
+  const int y = EndY(candidate.lines[cluster.slot], left);
+  TRleRect window;
+  window.Set(std::max(0, x0), y - v * (cluster.slot - candidate.firstSlot + 2), std::min(width, x1),
+             y + v * (candidate.endSlot - cluster.slot));
+  return window;
+}
+
+// The lines in the window's row profile, from the cluster's line outwards,
+// each looked for one spacing from the last.
+std::vector<TLocatedLine> LocateEndLines(const CPageRecognizer& recognizer, const TStaveCandidate& candidate,
+                                         const TEndCluster& cluster, const TRleRect& window, bool left) {
+  const int v = candidate.spacing;
+  const int rows = window.bottom - window.top;
+  std::vector<uint16_t> profile(static_cast<size_t>(rows), 0);
+  int min = 0, max = 0, mean = 0;
+  recognizer.GetRleImage().GetRowProfile(window, min, max, mean, profile.data());
+  const int floor = mean - min / 4;
+
+  std::vector<TLocatedLine> located;
+  const TLineTrace& clusterLine = candidate.lines[cluster.slot];
+  auto locate = [&](int slot, int expected) {
+    TLocatedLine found{slot, expected, 0, false, false};
+    int start = expected - window.top - v / 2;
+    int strength = 0;
+    if (recognizer.FindProfileStretch(start, strength, v, max, floor, profile) > 0) {
+      found = {slot, window.top + start, strength, true, false};
+    }
+    located.push_back(found);
+    return found.row;
+  };
+  const int clusterRow = locate(cluster.slot, EndY(clusterLine, left));
+  for (int slot = cluster.slot - 1, row = clusterRow - v; slot >= candidate.firstSlot && row >= window.top;
+       --slot, row -= v) {
+    row = locate(slot, row);
+  }
+  for (int slot = cluster.slot + 1, row = clusterRow + v; slot < candidate.endSlot && row < window.bottom;
+       ++slot, row += v) {
+    row = locate(slot, row);
+  }
+  return located;
+}
+
+// The count, summed strength and weakest strength of the lines found.
+struct TLineStrengths {
+  int found = 0;
+  int sum = 0;
+  int weakest = 32767;
+};
+
+TLineStrengths SumStrengths(const std::vector<TLocatedLine>& located) {
+  TLineStrengths strengths;
+  for (const TLocatedLine& l : located) {
+    if (!l.found) continue;
+    ++strengths.found;
+    strengths.sum += l.strength;
+    strengths.weakest = std::min(strengths.weakest, l.strength);
+  }
+  return strengths;
+}
+
+// The stave's start is not in the window: the lines' first points move
+// inwards so that the next pass looks further in.
+void MoveLineStartsInwards(TStaveCandidate& candidate, const TLineTrace& clusterLine,
+                           const std::vector<TLocatedLine>& located) {
+  const int v = candidate.spacing;
+  const int first = clusterLine.X(clusterLine.First() + 2) - clusterLine.FirstX();
+  if (first <= 16 * v) return;
+  for (const TLocatedLine& l : located) {
+    TLineTrace& line = candidate.lines[l.slot];
+    if (line.PointWords() <= 4) continue;
+    if (first > 17 * v) {
+      const int dx = line.X(line.First() + 2) - line.FirstX();
+      const int dy = line.Y(line.First() + 2) - line.FirstY();
+      const int shift = dx != 0 ? 16 * v * dy / dx : 0;
+      line.SetPoint(line.First(), line.FirstX() + 16 * v, line.FirstY() + shift);
+    } else {
+      line.First() += 2;
+    }
+  }
+}
+
+// Lines of a neighbouring stave or ledger lines at the window's edges: of
+// more than five lines found, the weaker of the outermost pair is dropped
+// while the pair differs by a unit or more.
+void DropEdgeLines(std::vector<TLocatedLine>& located, int unit) {
+  std::vector<TLocatedLine*> order;
+  for (TLocatedLine& l : located) {
+    if (l.found) order.push_back(&l);
+  }
+  std::sort(order.begin(), order.end(), [](const TLocatedLine* a, const TLocatedLine* b) { return a->row < b->row; });
+  size_t lo = 0;
+  size_t hi = order.size() - 1;
+  while (hi - lo + 1 > 5 && std::abs(order[lo]->strength - order[hi]->strength) >= unit) {
+    if (order[lo]->strength < order[hi]->strength) {
+      order[lo++]->dropped = true;
+    } else {
+      order[hi--]->dropped = true;
+    }
+  }
+}
+
+// Every line found and kept ends at endX on the row it was found on.
+void MoveLineEnds(TStaveCandidate& candidate, const std::vector<TLocatedLine>& located, int endX, bool left) {
+  const int v = candidate.spacing;
+  for (const TLocatedLine& l : located) {
+    if (!l.found || l.dropped) continue;
+    TLineTrace& line = candidate.lines[l.slot];
+    if (std::abs(EndY(line, left) - l.row) > (v - 1) / 2) {
+      if (left) line.First() = kTraceFirstWord;
+      else line.End() = kTraceEndWord;
+    }
+    line.SetPoint(left ? line.First() : line.End() - 2, endX, l.row);
+  }
+}
+
 }  // namespace
 
 int CPageRecognizer::SkipProfileGap(int position, int count, int side, const uint16_t* profile, int threshold) {
@@ -112,19 +239,7 @@ int CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int 
   if (v <= 0 || candidate.LineCount() <= 0) return 0;
   TEndCluster& cluster = (left ? candidate.starts : candidate.ends)[0];
   if (cluster.lines == 0 || cluster.slot < candidate.firstSlot || cluster.slot >= candidate.endSlot) return 0;
-  const int c = cluster.x;
-  TRleRect window;
-  int x0 = c - 4 * v;
-  int x1 = c + 4 * v;
-  if (method == 0) {
-    x0 += left ? 2 * v : -2 * v;
-    x1 += left ? 2 * v : -2 * v;
-  }
-  {
-    const int y = EndY(candidate.lines[cluster.slot], left);
-    window.Set(std::max(0, x0), y - v * (cluster.slot - candidate.firstSlot + 2), std::min(width, x1),
-               y + v * (candidate.endSlot - cluster.slot));
-  }
+  TRleRect window = EndWindow(candidate, cluster, method, left, width);
   int improved = 0;
   int currentEnd = EndX(candidate.lines[cluster.slot], left);
   if (method == 1) {
@@ -135,47 +250,12 @@ int CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int 
   }
   m_rleImage.ClipRleRectToPage(window);
   if (window.IsEmpty()) return 0;
-  x0 = window.left;
-  x1 = window.right;
-  const int rows = window.bottom - window.top;
-  std::vector<uint16_t> profile(static_cast<size_t>(rows), 0);
-  int min = 0, max = 0, mean = 0;
-  m_rleImage.GetRowProfile(window, min, max, mean, profile.data());
-  const int floor = mean - min / 4;
+  const int x0 = window.left;
+  const int x1 = window.right;
+  std::vector<TLocatedLine> located = LocateEndLines(*this, candidate, cluster, window, left);
+  const TLineStrengths strengths = SumStrengths(located);
 
-  // The lines, from the cluster's line outwards, each one spacing from the last.
-  std::vector<TLocatedLine> located;
-  const TLineTrace& clusterLine = candidate.lines[cluster.slot];
-  auto locate = [&](int slot, int expected) {
-    TLocatedLine found{slot, expected, 0, false, false};
-    int start = expected - window.top - v / 2;
-    int strength = 0;
-    if (FindProfileStretch(start, strength, v, max, floor, profile) > 0) {
-      found = {slot, window.top + start, strength, true, false};
-    }
-    located.push_back(found);
-    return found.row;
-  };
-  const int clusterRow = locate(cluster.slot, EndY(clusterLine, left));
-  for (int slot = cluster.slot - 1, row = clusterRow - v; slot >= candidate.firstSlot && row >= window.top;
-       --slot, row -= v) {
-    row = locate(slot, row);
-  }
-  for (int slot = cluster.slot + 1, row = clusterRow + v; slot < candidate.endSlot && row < window.bottom;
-       ++slot, row += v) {
-    row = locate(slot, row);
-  }
-  int foundCount = 0;
-  int sum = 0;
-  int weakest = 32767;
-  for (const TLocatedLine& l : located) {
-    if (!l.found) continue;
-    ++foundCount;
-    sum += l.strength;
-    weakest = std::min(weakest, l.strength);
-  }
-
-  int estimate = left ? x1 - weakest : x0 + weakest;
+  int estimate = left ? x1 - strengths.weakest : x0 + strengths.weakest;
   if (method == 1) {
     std::vector<uint16_t> columns(static_cast<size_t>(x1 - x0), 0);
     int cmin = 0, cmax = 0, cmean = 0;
@@ -190,59 +270,17 @@ int CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int 
   }
 
   const int lines = candidate.LineCount();
-  if (method == 1 && left && foundCount <= 4) {
-    // The stave's start is not in the window: the lines' first points move
-    // inwards so that the next pass looks further in.
-    const int first = clusterLine.X(clusterLine.First() + 2) - clusterLine.FirstX();
-    if (first > 16 * v) {
-      for (const TLocatedLine& l : located) {
-        TLineTrace& line = candidate.lines[l.slot];
-        if (line.PointWords() <= 4) continue;
-        if (first > 17 * v) {
-          const int dx = line.X(line.First() + 2) - line.FirstX();
-          const int dy = line.Y(line.First() + 2) - line.FirstY();
-          const int shift = dx != 0 ? 16 * v * dy / dx : 0;
-          line.SetPoint(line.First(), line.FirstX() + 16 * v, line.FirstY() + shift);
-        } else {
-          line.First() += 2;
-        }
-      }
-    }
+  if (method == 1 && left && strengths.found <= 4) {
+    MoveLineStartsInwards(candidate, candidate.lines[cluster.slot], located);
     return 0;
   }
-
-  if (method == 0 && foundCount > 5) {
-    // Lines of a neighbouring stave or ledger lines at the window's edges.
-    std::vector<TLocatedLine*> order;
-    for (TLocatedLine& l : located) {
-      if (l.found) order.push_back(&l);
-    }
-    std::sort(order.begin(), order.end(), [](const TLocatedLine* a, const TLocatedLine* b) { return a->row < b->row; });
-    size_t lo = 0;
-    size_t hi = order.size() - 1;
-    while (hi - lo + 1 > 5 && std::abs(order[lo]->strength - order[hi]->strength) >= unit) {
-      if (order[lo]->strength < order[hi]->strength) {
-        order[lo++]->dropped = true;
-      } else {
-        order[hi--]->dropped = true;
-      }
-    }
-  }
-  const int s = lines > 0 ? sum / lines : 0;
+  if (method == 0 && strengths.found > 5) DropEdgeLines(located, unit);
+  const int s = lines > 0 ? strengths.sum / lines : 0;
   bool final = s < (std::min(8 * v, x1 - x0) + 1) / 2;
   if (method == 0) final = final || (left ? x0 <= unit : x1 + unit >= width);
-  final = final || (left ? foundCount < lines - 2 : foundCount < lines);
-  if (!final) {
-    for (const TLocatedLine& l : located) {
-      if (!l.found || l.dropped) continue;
-      TLineTrace& line = candidate.lines[l.slot];
-      if (std::abs(EndY(line, left) - l.row) > (v - 1) / 2) {
-        if (left) line.First() = kTraceFirstWord;
-        else line.End() = kTraceEndWord;
-      }
-      line.SetPoint(left ? line.First() : line.End() - 2, endX, l.row);
-    }
-  }
+  final = final || (left ? strengths.found < lines - 2 : strengths.found < lines);
+  if (!final) MoveLineEnds(candidate, located, endX, left);
   if (unsettled) return 0;
   return (method == 1 && improved ? 1 : 0) + (final ? 1 : 0);
 }
+

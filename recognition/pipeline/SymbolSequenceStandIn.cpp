@@ -2,7 +2,7 @@
 // was cancelled or the installed function says otherwise, and clears the
 // localiser page as the sequence does at its end.
 
-#include "app/progress/ProgressTask.h"
+#include "app/progress/JobProgress.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -20,11 +20,11 @@ SymbolSequenceFunction SetSymbolSequence(SymbolSequenceFunction recognise) {
 }
 
 int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
-                                          CProgressTask* progress) {
+                                          CJobProgress progress) {
   (void)staves;
   (void)staveBarlines;
   // Every stage of the sequence ends the page once the run is cancelled.
-  const bool cancelled = progress && progress->IsCancelled();
+  const bool cancelled = progress.IsCancelled();
   const int result = cancelled ? 0 : g_recognise ? g_recognise(*this, job) : 1;
   m_locPage->ClearPage();
   return static_cast<int16_t>(result != 0 ? 1 : 0);

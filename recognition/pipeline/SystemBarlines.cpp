@@ -202,6 +202,145 @@ struct TAligner {
   }
 };
 
+// The index of the system's first measure barline in every row (kept in
+// word 1 of each row's header): strokes before the staves' starts (braces,
+// brackets) are none, a barline at the staves' start is centred on it, and
+// strokes closer than a few units to the barline before them belong to it.
+int FirstMeasureBarline(TAligner& walk, const TStaveTable& staves, const TSystemView& system, int U) {
+  const int n = walk.Size();
+  TBarlineRow& firstRow = walk.Row(0);
+  const int header = Header(firstRow);
+  int F = 1;
+  auto endsBeforeStart = [&](int index) {
+    for (int k = 0; k < n; ++k) {
+      const TBarlineRow& row = walk.Row(k);
+      if (Has(row, index) && row.entries[index].x1 < staves.staves[system.staves[static_cast<size_t>(k)]].xStart - 2 * U)
+        return true;
+    }
+    return false;
+  };
+  while (F < header - 1 && endsBeforeStart(F)) ++F;
+  for (int k = 0; k < n; ++k) walk.Row(k).entries[0].x1 = static_cast<int16_t>(F);
+
+  const TStaveRecord& t = staves.staves[system.staves[0]];
+  if (Has(firstRow, F) && firstRow.entries[F].x0 - t.xStart < 4 * U) {
+    for (int k = 0; k < n; ++k) {
+      TBarlineRow& row = walk.Row(k);
+      if (!Has(row, F)) continue;
+      const int x = system.x[static_cast<size_t>(k)];
+      TBarlineEntry& entry = row.entries[F];
+      const int G = entry.x1 - entry.x0 + 1;
+      int left = x;
+      int right = x + G;
+      if (G < 2 * U) {
+        const int J = (2 * U - G + 1) / 2;
+        left = x - U - J;
+        right = x + G + J;
+      }
+      entry.x0 = static_cast<int16_t>(left);
+      entry.x1 = static_cast<int16_t>(right);
+      entry.y0 = row.entries[1].y0;
+      entry.y1 = row.entries[1].y1;
+    }
+    ++F;
+  }
+  while (F >= 2 && F < header) {
+    int largest = 0;
+    int wide = 0;
+    for (int k = 0; k < n; ++k) {
+      const TBarlineRow& row = walk.Row(k);
+      if (!Has(row, F)) continue;
+      const int gap = row.entries[F].x0 - row.entries[F - 1].x1;
+      largest = std::max(largest, gap);
+      if (gap >= 3 * U) ++wide;
+    }
+    if (largest < 3 * U || (largest < 5 * U && wide <= (n + 2) / 4)) ++F;
+    else break;
+  }
+  return F;
+}
+
+// Where the writing of a system's measure barlines stopped: the next entry
+// to read and the next to write.
+struct TWrittenBarlines {
+  int next = 0;
+  int out = 0;
+};
+
+// The measure barlines from F on, written over the rows from entry F: a
+// stroke with one or two close neighbours becomes one double or repeat
+// barline. The first stave's go to the barline manager as well.
+TWrittenBarlines WriteMeasureBarlines(TAligner& walk, const TSystemView& system, int F, int header,
+                                      CLocMgrBarline* manager, int U) {
+  const int n = walk.Size();
+  int j = F + 1;
+  int out = F;
+  auto closeAfter = [&](const TBarlineRow& row, int a) {
+    return Has(row, a) && Has(row, a + 1) && row.entries[a + 1].x0 - row.entries[a].x0 < 8 * U;
+  };
+  while (j < header && out < kBarlineRowEntries) {
+    bool joined = false;
+    std::vector<TBarlineEntry> written(static_cast<size_t>(n));
+    std::vector<bool> present(static_cast<size_t>(n), false);
+    for (int k = 0; k < n; ++k) {
+      TBarlineRow& row = walk.Row(k);
+      if (j >= 3 && closeAfter(row, j - 1) && closeAfter(row, j)) ++j;
+      if (!Has(row, j - 1)) continue;
+      const TBarlineEntry& before = row.entries[j - 1];
+      int left = before.x0;
+      int right = before.x1;
+      int32_t code = SingleBarlineCode(before.kind);
+      if (j > 2 && closeAfter(row, j - 2) && closeAfter(row, j - 1)) {
+        left = row.entries[j - 2].x0;
+        right = row.entries[j].x1;
+        code = TripleBarlineCode(row.entries[j - 2].kind, before.kind, row.entries[j].kind);
+        joined = true;
+      } else if (closeAfter(row, j - 1)) {
+        right = row.entries[j].x1;
+        code = PairBarlineCode(before.kind, row.entries[j].kind, row.entries[j].x0 - before.x1, U);
+        joined = true;
+      }
+      Widen(left, right, U);
+      if (k == 0 && manager) {
+        const int x = system.x[0];
+        const int y = system.y[0];
+        manager->AddBarline(system.staves[0], left - x, system.top - y, right - x, system.bottom - y, 0,
+                            BarlineStyleFromCode(code));
+      }
+      TBarlineEntry entry = before;
+      entry.x0 = static_cast<int16_t>(left);
+      entry.x1 = static_cast<int16_t>(right);
+      written[static_cast<size_t>(k)] = entry;
+      present[static_cast<size_t>(k)] = true;
+    }
+    // Written only now: the entries read above must not be overwritten
+    // while other staves still read them.
+    for (int k = 0; k < n; ++k) {
+      if (present[static_cast<size_t>(k)]) walk.Row(k).entries[out] = written[static_cast<size_t>(k)];
+    }
+    ++out;
+    j += joined ? 2 : 1;
+  }
+  return {j, out};
+}
+
+// The last stroke of every row, written at out, centred on the system's
+// right end when it lies within an eighth of the system's height of it.
+void WriteClosingBarline(TAligner& walk, const TSystemView& system, int j, int out) {
+  const int height = system.bottom - system.top;
+  for (int k = 0; k < walk.Size(); ++k) {
+    TBarlineRow& row = walk.Row(k);
+    if (!Has(row, j - 1)) continue;
+    TBarlineEntry entry = row.entries[j - 1];
+    if (std::abs(entry.x1 - system.right) <= height / 8) {
+      const int half = (entry.x1 - entry.x0) / 2;
+      entry.x0 = static_cast<int16_t>(system.right - half);
+      entry.x1 = static_cast<int16_t>(system.right + half);
+    }
+    row.entries[out] = entry;
+  }
+}
+
 }  // namespace
 
 int CPageRecognizer::AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines) {
@@ -226,124 +365,12 @@ int CPageRecognizer::EmitSystemBarlines(TStaveTable& staves, TBarlineTable& stav
   CLocMgrBarline* manager = m_locPage ? &m_locPage->GetBarlineManager() : nullptr;
   for (const TSystemView& system : SystemsOf(GetPageBuilder(), staves)) {
     TAligner walk{staveBarlines, system, U};
-    const int n = walk.Size();
-    TBarlineRow& firstRow = walk.Row(0);
-    const int header = Header(firstRow);
-
-    // Strokes before the staves' starts (braces, brackets) are no measures' barlines.
-    int F = 1;
-    auto endsBeforeStart = [&](int index) {
-      for (int k = 0; k < n; ++k) {
-        const TBarlineRow& row = walk.Row(k);
-        if (Has(row, index) && row.entries[index].x1 < staves.staves[system.staves[static_cast<size_t>(k)]].xStart - 2 * U)
-          return true;
-      }
-      return false;
-    };
-    while (F < header - 1 && endsBeforeStart(F)) ++F;
-    for (int k = 0; k < n; ++k) walk.Row(k).entries[0].x1 = static_cast<int16_t>(F);
-
-    const TStaveRecord& t = staves.staves[system.staves[0]];
-    if (Has(firstRow, F) && firstRow.entries[F].x0 - t.xStart < 4 * U) {
-      for (int k = 0; k < n; ++k) {
-        TBarlineRow& row = walk.Row(k);
-        if (!Has(row, F)) continue;
-        const int x = system.x[static_cast<size_t>(k)];
-        TBarlineEntry& entry = row.entries[F];
-        const int G = entry.x1 - entry.x0 + 1;
-        int left = x;
-        int right = x + G;
-        if (G < 2 * U) {
-          const int J = (2 * U - G + 1) / 2;
-          left = x - U - J;
-          right = x + G + J;
-        }
-        entry.x0 = static_cast<int16_t>(left);
-        entry.x1 = static_cast<int16_t>(right);
-        entry.y0 = row.entries[1].y0;
-        entry.y1 = row.entries[1].y1;
-      }
-      ++F;
-    }
-    // Strokes closer than a few units to the barline before them belong to it.
-    while (F >= 2 && F < header) {
-      int largest = 0;
-      int wide = 0;
-      for (int k = 0; k < n; ++k) {
-        const TBarlineRow& row = walk.Row(k);
-        if (!Has(row, F)) continue;
-        const int gap = row.entries[F].x0 - row.entries[F - 1].x1;
-        largest = std::max(largest, gap);
-        if (gap >= 3 * U) ++wide;
-      }
-      if (largest < 3 * U || (largest < 5 * U && wide <= (n + 2) / 4)) ++F;
-      else break;
-    }
-
-    int j = F + 1;
-    int out = F;
-    auto closeAfter = [&](const TBarlineRow& row, int a) {
-      return Has(row, a) && Has(row, a + 1) && row.entries[a + 1].x0 - row.entries[a].x0 < 8 * U;
-    };
-    while (j < header && out < kBarlineRowEntries) {
-      bool joined = false;
-      std::vector<TBarlineEntry> written(static_cast<size_t>(n));
-      std::vector<bool> present(static_cast<size_t>(n), false);
-      for (int k = 0; k < n; ++k) {
-        TBarlineRow& row = walk.Row(k);
-        if (j >= 3 && closeAfter(row, j - 1) && closeAfter(row, j)) ++j;
-        if (!Has(row, j - 1)) continue;
-        const TBarlineEntry& before = row.entries[j - 1];
-        int left = before.x0;
-        int right = before.x1;
-        int32_t code = SingleBarlineCode(before.kind);
-        if (j > 2 && closeAfter(row, j - 2) && closeAfter(row, j - 1)) {
-          left = row.entries[j - 2].x0;
-          right = row.entries[j].x1;
-          code = TripleBarlineCode(row.entries[j - 2].kind, before.kind, row.entries[j].kind);
-          joined = true;
-        } else if (closeAfter(row, j - 1)) {
-          right = row.entries[j].x1;
-          code = PairBarlineCode(before.kind, row.entries[j].kind, row.entries[j].x0 - before.x1, U);
-          joined = true;
-        }
-        Widen(left, right, U);
-        if (k == 0 && manager) {
-          const int x = system.x[0];
-          const int y = system.y[0];
-          manager->AddBarline(system.staves[0], left - x, system.top - y, right - x, system.bottom - y, 0,
-                              BarlineStyleFromCode(code));
-        }
-        TBarlineEntry entry = before;
-        entry.x0 = static_cast<int16_t>(left);
-        entry.x1 = static_cast<int16_t>(right);
-        written[static_cast<size_t>(k)] = entry;
-        present[static_cast<size_t>(k)] = true;
-      }
-      // Written only now: the entries read above must not be overwritten
-      // while other staves still read them.
-      for (int k = 0; k < n; ++k) {
-        if (present[static_cast<size_t>(k)]) walk.Row(k).entries[out] = written[static_cast<size_t>(k)];
-      }
-      ++out;
-      j += joined ? 2 : 1;
-    }
-    if (j == header && out < kBarlineRowEntries) {
-      const int height = system.bottom - system.top;
-      for (int k = 0; k < n; ++k) {
-        TBarlineRow& row = walk.Row(k);
-        if (!Has(row, j - 1)) continue;
-        TBarlineEntry entry = row.entries[j - 1];
-        if (std::abs(entry.x1 - system.right) <= height / 8) {
-          const int half = (entry.x1 - entry.x0) / 2;
-          entry.x0 = static_cast<int16_t>(system.right - half);
-          entry.x1 = static_cast<int16_t>(system.right + half);
-        }
-        row.entries[out] = entry;
-      }
-      ++out;
-    }
-    for (int k = 0; k < n; ++k) SetHeader(walk.Row(k), out);
+    const int header = Header(walk.Row(0));
+    const int F = FirstMeasureBarline(walk, staves, system, U);
+    const TWrittenBarlines written = WriteMeasureBarlines(walk, system, F, header, manager, U);
+    int out = written.out;
+    if (written.next == header && out < kBarlineRowEntries) WriteClosingBarline(walk, system, written.next, out++);
+    for (int k = 0; k < walk.Size(); ++k) SetHeader(walk.Row(k), out);
   }
   FixStaveStartBarlines(staveBarlines);
   return 1;

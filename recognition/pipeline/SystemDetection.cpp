@@ -86,29 +86,25 @@ void CPageRecognizer::StartOutsideDarkMargin(TStaveRecord& stave, CColumnProfile
   if (x < profile.Right() && x - dark > 2 * S) MoveStart(stave, x);
 }
 
-int CPageRecognizer::DetectSystems() {
-  TStaveTable& table = *m_staveTable;
-  const int W = m_pageBitmap.width;
-  const int H = m_pageBitmap.height;
-  const int U = m_unit;
-  std::optional<CColumnProfiler> profiles[3];
-  try {
-    for (auto& p : profiles) p.emplace(m_rleImage, W, H);
-  } catch (const std::bad_alloc&) {
-    ShowMemoryMessage();
-    return 0;
-  }
-  CColumnProfiler& profile = *profiles[0];
-  CColumnProfiler& below = *profiles[1];
-  CColumnProfiler& above = *profiles[2];
-  const int n = table.count;
+namespace {
 
-  // Strokes at the staves' starts.
+// The profilers of system detection: one for the windows it measures, and
+// two for the short windows below the upper stave and above the lower one.
+struct TSystemProfiles {
+  CColumnProfiler& profile;
+  CColumnProfiler& below;
+  CColumnProfiler& above;
+};
+
+// Strokes at the staves' starts: the group flags of every stave.
+void MarkStartStrokes(const CPageRecognizer& recognizer, TStaveTable& table, CColumnProfiler& profile) {
+  const int U = recognizer.GetUnit();
+  const int n = table.count;
   for (int s = 0; s < n; ++s) {
     TStaveRecord& stave = table.staves[s];
     const TStaffLines& first = FirstSample(stave);
     const int S = stave.lineSpacing;
-    StartOutsideDarkMargin(stave, profile);
+    recognizer.StartOutsideDarkMargin(stave, profile);
     stave.groupFlags = stave.linkFlags = stave.barlineFlags = 0;
     profile.Take(first.x - S, TopLine(first) - 2 * S, first.x + S, first.GetLineY(3));
     if (profile.Max() < 2 * S + S / 2) {
@@ -128,8 +124,15 @@ int CPageRecognizer::DetectSystems() {
     table.staves[0].groupFlags &= ~kGroupContinues;
     table.staves[n - 1].groupFlags &= ~kGroupContinued;
   }
+}
 
-  // Joins at the starts.
+// Joins at the starts: neighbours whose gap a stroke crosses at their
+// starts belong to one system and start at the stroke. False when a window
+// would be as wide as the page.
+bool JoinStaveStarts(const CPageRecognizer& recognizer, TStaveTable& table, CColumnProfiler& profile) {
+  const int W = recognizer.GetPageBitmap().width;
+  const int U = recognizer.GetUnit();
+  const int n = table.count;
   int joins = 0;
   int previousJoin = 0;
   int joinBefore = 0;
@@ -143,7 +146,7 @@ int CPageRecognizer::DetectSystems() {
     const int e = (gap - 2 * S) / 4;
     if (right - left >= W) {
       ShowMemoryMessage();
-      return 0;
+      return false;
     }
     profile.Take(left, BottomLine(FirstSample(u)) + e, right, TopLine(FirstSample(l)) - e);
     const int h = profile.Rows();
@@ -192,107 +195,141 @@ int CPageRecognizer::DetectSystems() {
       if (std::abs(remeasured - stave->xStart) <= 2 * U) MoveStart(*stave, remeasured);
     }
   }
+  return true;
+}
 
-  // Links at the right ends.
-  const bool high = m_dpi > 192;
-  for (int s = 0; s + 1 < n; ++s) {
-    TStaveRecord& u = table.staves[s];
-    TStaveRecord& l = table.staves[s + 1];
-    const int S = std::max(u.lineSpacing, l.lineSpacing);
-    const int Sl = l.lineSpacing;
-    const TStaffLines& ul = LastSample(u);
-    const TStaffLines& ll = LastSample(l);
-    int left = std::max(0, std::min(u.xEnd, l.xEnd) - 4 * S);
-    int right = std::min(W, std::max(u.xEnd, l.xEnd) + S / 2);
-    for (const TStaveRecord* stave : {&u, &l}) {
-      if (stave->endTrim[2] > 0) right = std::min(right, (stave->endTrim[2] + stave->endTrim[3] + 1) / 2);
+// The stroke that crosses the gap between the staves u and l at their
+// right ends, when there is one; connect tells whether it is narrow enough
+// to join the staves (their system's barline). The lower stave's end may
+// move to the stroke.
+struct TGapStrokeFound {
+  bool found = false;
+  bool connect = false;
+  TGapStroke stroke;
+};
+
+TGapStrokeFound FindGapStroke(const CPageRecognizer& recognizer, TStaveRecord& u, TStaveRecord& l,
+                              const TSystemProfiles& profiles) {
+  CColumnProfiler& profile = profiles.profile;
+  const int W = recognizer.GetPageBitmap().width;
+  const int U = recognizer.GetUnit();
+  const bool high = recognizer.GetDpi() > 192;
+  const int S = std::max(u.lineSpacing, l.lineSpacing);
+  const int Sl = l.lineSpacing;
+  const TStaffLines& ul = LastSample(u);
+  const TStaffLines& ll = LastSample(l);
+  int left = std::max(0, std::min(u.xEnd, l.xEnd) - 4 * S);
+  int right = std::min(W, std::max(u.xEnd, l.xEnd) + S / 2);
+  for (const TStaveRecord* stave : {&u, &l}) {
+    if (stave->endTrim[2] > 0) right = std::min(right, (stave->endTrim[2] + stave->endTrim[3] + 1) / 2);
+  }
+  const int d = TopLine(ll) - BottomLine(ul);
+  const int I = d / 2 + (high ? d / 16 : 0);
+  const bool joinedPair = (u.groupFlags & kGroupContinued) && (l.groupFlags & kGroupContinues);
+  auto shortProfilesReach = [&](int from) {
+    profiles.below.Take(from, ul.GetLineY(3), right, ul.GetLineY(3) + 3 * u.lineSpacing);
+    profiles.above.Take(from, ll.GetLineY(1) - 3 * l.lineSpacing, right, ll.GetLineY(1));
+    return 2 * profiles.below.Max() > profiles.below.Rows() && 2 * profiles.above.Max() > profiles.above.Rows();
+  };
+  TGapStrokeFound result;
+  TGapStroke& stroke = result.stroke;
+  profile.Take(left, BottomLine(ul), right, TopLine(ll));
+  if (shortProfilesReach(left) && profile.Max() > I) {
+    result.found = true;
+    stroke.x = profile.LastAtLeast(I / 2 + I / 4);
+    stroke.from = stroke.x;
+    stroke.to = stroke.x + 1;
+    if (joinedPair) {
+      const int strong = std::max(2 * Sl, profile.Max() - (profile.Max() - profile.Mean()) / 3);
+      while (stroke.to < profile.Right() && profile.At(stroke.to) >= Sl) ++stroke.to;
+      while (stroke.from > profile.Left() &&
+             (profile.At(stroke.from - 1) >= strong || profile.At(stroke.from - 2) >= strong))
+        --stroke.from;
+      if (stroke.to - stroke.from < U + Sl) {
+        const int before = l.xEnd - stroke.to;
+        if (before > U && before < U + Sl) {
+          l.xEnd = stroke.to;
+          l.samples[std::max(0, l.sampleCount - 1)].x = stroke.to;
+        }
+        result.connect = true;
+      }
     }
-    const int d = TopLine(ll) - BottomLine(ul);
-    const int I = d / 2 + (high ? d / 16 : 0);
-    const bool joinedPair = (u.groupFlags & kGroupContinued) && (l.groupFlags & kGroupContinues);
-    auto shortProfilesReach = [&](int from) {
-      below.Take(from, ul.GetLineY(3), right, ul.GetLineY(3) + 3 * u.lineSpacing);
-      above.Take(from, ll.GetLineY(1) - 3 * l.lineSpacing, right, ll.GetLineY(1));
-      return 2 * below.Max() > below.Rows() && 2 * above.Max() > above.Rows();
-    };
-    bool found = false;
-    bool connect = false;
-    TGapStroke stroke;
+  } else {
+    left = std::max(0, left - 8 * S);
     profile.Take(left, BottomLine(ul), right, TopLine(ll));
-    if (shortProfilesReach(left) && profile.Max() > I) {
-      found = true;
+    const int threshold = high ? d - d / 4 : d - d / 2;
+    if (profile.Max() > threshold && shortProfilesReach(left)) {
+      result.found = true;
       stroke.x = profile.LastAtLeast(I / 2 + I / 4);
       stroke.from = stroke.x;
       stroke.to = stroke.x + 1;
       if (joinedPair) {
-        const int strong = std::max(2 * Sl, profile.Max() - (profile.Max() - profile.Mean()) / 3);
         while (stroke.to < profile.Right() && profile.At(stroke.to) >= Sl) ++stroke.to;
-        while (stroke.from > profile.Left() &&
-               (profile.At(stroke.from - 1) >= strong || profile.At(stroke.from - 2) >= strong))
-          --stroke.from;
-        if (stroke.to - stroke.from < U + Sl) {
-          const int before = l.xEnd - stroke.to;
-          if (before > U && before < U + Sl) {
-            l.xEnd = stroke.to;
-            l.samples[std::max(0, l.sampleCount - 1)].x = stroke.to;
-          }
-          connect = true;
-        }
-      }
-    } else {
-      left = std::max(0, left - 8 * S);
-      profile.Take(left, BottomLine(ul), right, TopLine(ll));
-      const int threshold = high ? d - d / 4 : d - d / 2;
-      if (profile.Max() > threshold && shortProfilesReach(left)) {
-        found = true;
-        stroke.x = profile.LastAtLeast(I / 2 + I / 4);
-        stroke.from = stroke.x;
-        stroke.to = stroke.x + 1;
-        if (joinedPair) {
-          while (stroke.to < profile.Right() && profile.At(stroke.to) >= Sl) ++stroke.to;
-          while (stroke.from > profile.Left() && profile.At(stroke.from - 1) >= 2 * Sl) --stroke.from;
-          connect = stroke.to - stroke.from < U + Sl;
-        }
-      }
-    }
-    if (connect) {
-      int passed = 0;
-      for (TStaveRecord* stave : {&u, &l}) {
-        TStaffLines lines{};
-        lines.x = stroke.x;
-        InterpolateStaffLines(lines, *stave);
-        lines.x = stroke.x;
-        TRleRect probe;
-        probe.Set(std::min(stroke.x - 2 * U, stroke.from - U / 2), TopLine(lines),
-                  std::max(stroke.x + 2 * U, stroke.to + U / 2), BottomLine(lines));
-        if (!ClipRleRect(probe, probe)) continue;
-        if (TestStaveConnection(*stave, probe, stave->lineWeight / 8 + stave->lineSpacing) > 0) {
-          stave->linkFlags |= kLinkConnection;
-          ++passed;
-        }
-      }
-      if (passed == 2) {
-        u.linkFlags |= kLinkNext;
-        l.linkFlags |= kLinkPrevious;
-      }
-    }
-    if (found) {
-      for (TStaveRecord* stave : {&l, s == 0 ? &u : nullptr}) {
-        if (stave == nullptr || stave->xEnd >= stroke.x) continue;
-        const TStaffLines& last = LastSample(*stave);
-        profile.Take(stave->xEnd - U, TopLine(last), stave->xEnd + 2 * stave->lineSpacing, BottomLine(last));
-        const int h = profile.Rows();
-        const int x = profile.LastAtLeast(h - h / 8);
-        if (x > stave->xEnd) {
-          stave->xEnd = x;
-          stave->samples[std::max(0, stave->sampleCount - 1)].x = x;
-        }
+        while (stroke.from > profile.Left() && profile.At(stroke.from - 1) >= 2 * Sl) --stroke.from;
+        result.connect = stroke.to - stroke.from < U + Sl;
       }
     }
   }
+  return result;
+}
 
-  // Systems whose staves are not all connected at their right ends are
-  // linked as a whole.
+// The staves u and l are linked when the stroke is a barline piece of both.
+void ConnectAtStroke(const CPageRecognizer& recognizer, TStaveRecord& u, TStaveRecord& l, const TGapStroke& stroke) {
+  const int U = recognizer.GetUnit();
+  int passed = 0;
+  for (TStaveRecord* stave : {&u, &l}) {
+    TStaffLines lines{};
+    lines.x = stroke.x;
+    InterpolateStaffLines(lines, *stave);
+    lines.x = stroke.x;
+    TRleRect probe;
+    probe.Set(std::min(stroke.x - 2 * U, stroke.from - U / 2), TopLine(lines),
+              std::max(stroke.x + 2 * U, stroke.to + U / 2), BottomLine(lines));
+    if (!recognizer.ClipRleRect(probe, probe)) continue;
+    if (recognizer.TestStaveConnection(*stave, probe, stave->lineWeight / 8 + stave->lineSpacing) ==
+        EStrokeSides::kBarline) {
+      stave->linkFlags |= kLinkConnection;
+      ++passed;
+    }
+  }
+  if (passed == 2) {
+    u.linkFlags |= kLinkNext;
+    l.linkFlags |= kLinkPrevious;
+  }
+}
+
+// A stave that ends before the stroke runs on to a full-height stroke just
+// after its end.
+void ExtendEndToStroke(const CPageRecognizer& recognizer, TStaveRecord& stave, int strokeX, CColumnProfiler& profile) {
+  if (stave.xEnd >= strokeX) return;
+  const int U = recognizer.GetUnit();
+  const TStaffLines& last = LastSample(stave);
+  profile.Take(stave.xEnd - U, TopLine(last), stave.xEnd + 2 * stave.lineSpacing, BottomLine(last));
+  const int h = profile.Rows();
+  const int x = profile.LastAtLeast(h - h / 8);
+  if (x > stave.xEnd) {
+    stave.xEnd = x;
+    stave.samples[std::max(0, stave.sampleCount - 1)].x = x;
+  }
+}
+
+// Links at the right ends: the barlines that run on through the gaps.
+void LinkStaveEnds(const CPageRecognizer& recognizer, TStaveTable& table, const TSystemProfiles& profiles) {
+  for (int s = 0; s + 1 < table.count; ++s) {
+    TStaveRecord& u = table.staves[s];
+    TStaveRecord& l = table.staves[s + 1];
+    const TGapStrokeFound gap = FindGapStroke(recognizer, u, l, profiles);
+    if (gap.connect) ConnectAtStroke(recognizer, u, l, gap.stroke);
+    if (!gap.found) continue;
+    ExtendEndToStroke(recognizer, l, gap.stroke.x, profiles.profile);
+    if (s == 0) ExtendEndToStroke(recognizer, u, gap.stroke.x, profiles.profile);
+  }
+}
+
+// Systems whose staves are not all connected at their right ends are
+// linked as a whole.
+void LinkWholeSystems(TStaveTable& table) {
+  const int n = table.count;
   for (int first = 0; first < n;) {
     int end = first + 1;
     while (end < n && (table.staves[end - 1].groupFlags & kGroupContinued)) ++end;
@@ -314,5 +351,30 @@ int CPageRecognizer::DetectSystems() {
     first = end;
   }
   if (n % 2 == 0) PairStaves(table);
+}
+
+}  // namespace
+
+int CPageRecognizer::DetectSystems(CJobProgress progress) {
+  TStaveTable& table = *m_staveTable;
+  const int W = m_pageBitmap.width;
+  const int H = m_pageBitmap.height;
+  std::optional<CColumnProfiler> profiles[3];
+  try {
+    for (auto& p : profiles) p.emplace(m_rleImage, W, H);
+  } catch (const std::bad_alloc&) {
+    ShowMemoryMessage();
+    return 0;
+  }
+  const TSystemProfiles windows{*profiles[0], *profiles[1], *profiles[2]};
+  CProgressStage stage(progress, 4);
+  MarkStartStrokes(*this, table, windows.profile);
+  if (stage.Step() == EProgress::kStop) return 0;
+  if (!JoinStaveStarts(*this, table, windows.profile)) return 0;
+  if (stage.Step() == EProgress::kStop) return 0;
+  LinkStaveEnds(*this, table, windows);
+  if (stage.Step() == EProgress::kStop) return 0;
+  LinkWholeSystems(table);
+  stage.Step();
   return 1;
 }

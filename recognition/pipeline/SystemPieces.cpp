@@ -95,6 +95,127 @@ void MergeClusters(std::vector<TCluster>& clusters, int t2, int& a, int& b) {
 
 }  // namespace
 
+namespace {
+
+// The alignment fields of the system's staves f to e - 1 (their offsets
+// and drifts against the first), and how its pieces are to be lined up:
+// by the staves' drifts when their ends move or swing, else by offsets.
+int32_t AlignSystemStaves(TStaveTable& table, TBarlineTable& gaps, int f, int e, int U) {
+  TStaveRecord& first = table.staves[f];
+  first.startOffset = first.endOffset = 0;
+  first.drift = DriftOf(first, 0);
+  int32_t mode = kModeAligned;
+  TOffsetTrack starts, ends;
+  for (int s = f + 1; s < e; ++s) {
+    TStaveRecord& stave = table.staves[s];
+    gaps[static_cast<size_t>(s)].entries[0].y0 = 1;
+    stave.startOffset = stave.xStart - first.xStart;
+    stave.endOffset = stave.xEnd - first.xEnd;
+    stave.drift = DriftOf(stave, kLevelDrift);
+    const int startChange = stave.startOffset - table.staves[s - 1].startOffset;
+    const int endChange = stave.endOffset - table.staves[s - 1].endOffset;
+    starts.Add(startChange);
+    ends.Add(endChange);
+    if (std::abs(startChange) >= 2 * U || std::abs(endChange) >= 2 * U) mode = kModeByDrift;
+  }
+  const int t = e >= 4 ? e / 4 : 1;
+  if (starts.Swings(t, 2 * U) || ends.Swings(t, 2 * U)) mode = kModeByDrift;
+  first.alignmentMode = mode;
+  return mode;
+}
+
+// The merge of one system's gap pieces, in the order of their positions
+// mapped onto the first stave, into the first stave's gap row.
+struct TPieceMerge {
+  TStaveTable& table;
+  TBarlineTable& gaps;
+  int f = 0;
+  int e = 0;
+  int32_t mode = kModeAligned;
+  int U = 0;
+  int tolerance = 0;
+  int frameTop = 0;
+  bool accepted = false;
+  int lastPosition = 0;
+  // The staves that still offer pieces, the first one's slot unused.
+  std::vector<bool> active = {};
+
+  int Mapped(const TStaveRecord& s, const TBarlineEntry& entry) const {
+    if (mode == kModeByDrift) return entry.x0 + (s.drift == 0 ? 0 : RoundDiv(entry.y0 - frameTop, s.drift));
+    return entry.x0 - AlignedShift(s, entry.x0);
+  }
+};
+
+// The stave whose next piece lies leftmost, each row's cursor moved past
+// the pieces that are skipped (before the stave, cleared, or within the
+// tolerance of the last one taken); -1 when every stave has offered all
+// its pieces.
+int NextPieceStave(TPieceMerge& m, int& bestPosition) {
+  int bestStave = -1;
+  bool anyActive = false;
+  for (int s = m.f + 1; s < m.e; ++s) {
+    if (!m.active[static_cast<size_t>(s - m.f)]) continue;
+    TBarlineRow& row = m.gaps[static_cast<size_t>(s)];
+    const TStaveRecord& stave = m.table.staves[s];
+    for (;;) {
+      const int cursor = row.entries[0].y0;
+      if (cursor >= std::min(row.Count(), kBarlineRowEntries)) {
+        m.active[static_cast<size_t>(s - m.f)] = false;
+        break;
+      }
+      const TBarlineEntry& entry = row.entries[cursor];
+      const int p = entry.x1 < stave.xStart || entry.kind == 0 ? 0 : m.Mapped(stave, entry);
+      const bool skip = entry.x1 < stave.xStart || entry.kind == 0 ||
+                        (m.accepted && std::abs(p - m.lastPosition) < m.tolerance) ||
+                        (bestStave >= 0 && std::abs(p - bestPosition) < m.tolerance);
+      if (skip) {
+        row.entries[0].y0 = static_cast<int16_t>(cursor + 1);
+        continue;
+      }
+      if (bestStave < 0 || p < bestPosition) {
+        bestStave = s;
+        bestPosition = p;
+      }
+      break;
+    }
+    anyActive = anyActive || m.active[static_cast<size_t>(s - m.f)];
+  }
+  return anyActive ? bestStave : -1;
+}
+
+// The piece at the stave's cursor, moved into the system's frame and
+// appended to the merged row; a piece close to the one before moves a unit
+// away from it.
+void AppendPiece(TPieceMerge& m, TBarlineRow& merged, int& mergedCount, int bestStave, int bestPosition) {
+  TBarlineRow& row = m.gaps[static_cast<size_t>(bestStave)];
+  const TStaveRecord& stave = m.table.staves[bestStave];
+  const int cursor = row.entries[0].y0;
+  row.entries[0].y0 = static_cast<int16_t>(cursor + 1);
+  m.accepted = true;
+  m.lastPosition = bestPosition;
+  if (mergedCount + 1 >= kBarlineRowEntries) return;
+  TBarlineEntry copy = row.entries[cursor];
+  const int dy = copy.y0 - m.frameTop;
+  const int D = m.mode == kModeByDrift ? -RoundDiv(dy, stave.drift) : AlignedShift(stave, copy.x0);
+  copy.y1 = static_cast<int16_t>(copy.y1 - dy);
+  copy.y0 = static_cast<int16_t>(m.frameTop);
+  copy.x0 = static_cast<int16_t>(copy.x0 - std::abs(D));
+  copy.x1 = static_cast<int16_t>(copy.x1 + std::abs(D));
+  copy.kind = kMergedKind;
+  if (mergedCount > 0) {
+    TBarlineEntry& previous = merged.entries[mergedCount];
+    if (copy.x0 - previous.x0 < 8 * m.U) {
+      TBarlineEntry& moved = D < 0 ? previous : copy;
+      const int shift = D < 0 ? -m.U : (D > 0 ? m.U : 0);
+      moved.x0 = static_cast<int16_t>(moved.x0 + shift);
+      moved.x1 = static_cast<int16_t>(moved.x1 + shift);
+    }
+  }
+  merged.entries[++mergedCount] = copy;
+}
+
+}  // namespace
+
 void CPageRecognizer::MergeSystemPieces() {
   TStaveTable& table = *m_staveTable;
   const int U = m_unit;
@@ -102,97 +223,20 @@ void CPageRecognizer::MergeSystemPieces() {
   for (int f = 0; f < count - 1;) {
     int e = f + 1;
     while (e < count && (table.staves[e].groupFlags & kGroupContinues)) ++e;
-    TStaveRecord& first = table.staves[f];
-    first.startOffset = first.endOffset = 0;
-    first.drift = DriftOf(first, 0);
-    int mode = kModeAligned;
-    TOffsetTrack starts, ends;
-    for (int s = f + 1; s < e; ++s) {
-      TStaveRecord& stave = table.staves[s];
-      m_gapBarlines[static_cast<size_t>(s)].entries[0].y0 = 1;
-      stave.startOffset = stave.xStart - first.xStart;
-      stave.endOffset = stave.xEnd - first.xEnd;
-      stave.drift = DriftOf(stave, kLevelDrift);
-      const int startChange = stave.startOffset - table.staves[s - 1].startOffset;
-      const int endChange = stave.endOffset - table.staves[s - 1].endOffset;
-      starts.Add(startChange);
-      ends.Add(endChange);
-      if (std::abs(startChange) >= 2 * U || std::abs(endChange) >= 2 * U) mode = kModeByDrift;
-    }
-    const int t = e >= 4 ? e / 4 : 1;
-    if (starts.Swings(t, 2 * U) || ends.Swings(t, 2 * U)) mode = kModeByDrift;
-    first.alignmentMode = mode;
-    const int tolerance = U + (e - f > 2 ? U / 2 : 0);
-    const int frameTop = TopLine(first.samples[0]) - U;
-
-    auto mapped = [&](const TStaveRecord& s, const TBarlineEntry& entry) {
-      if (mode == kModeByDrift) return entry.x0 + (s.drift == 0 ? 0 : RoundDiv(entry.y0 - frameTop, s.drift));
-      return entry.x0 - AlignedShift(s, entry.x0);
-    };
+    const int32_t mode = AlignSystemStaves(table, m_gapBarlines, f, e, U);
+    TPieceMerge merge{table, m_gapBarlines, f, e, mode, U};
+    merge.tolerance = U + (e - f > 2 ? U / 2 : 0);
+    merge.frameTop = TopLine(table.staves[f].samples[0]) - U;
+    merge.active.assign(static_cast<size_t>(e - f), true);
+    merge.active[0] = false;
     TBarlineRow& merged = m_gapBarlines[static_cast<size_t>(f)];
     int mergedCount = 0;
-    bool accepted = false;
-    int lastPosition = 0;
-    std::vector<bool> active(static_cast<size_t>(e - f), true);
-    active[0] = false;
     for (;;) {
-      int bestStave = -1;
       int bestPosition = 0;
-      bool anyActive = false;
-      for (int s = f + 1; s < e; ++s) {
-        if (!active[static_cast<size_t>(s - f)]) continue;
-        TBarlineRow& row = m_gapBarlines[static_cast<size_t>(s)];
-        const TStaveRecord& stave = table.staves[s];
-        for (;;) {
-          const int cursor = row.entries[0].y0;
-          if (cursor >= std::min(row.Count(), kBarlineRowEntries)) {
-            active[static_cast<size_t>(s - f)] = false;
-            break;
-          }
-          const TBarlineEntry& entry = row.entries[cursor];
-          const int p = entry.x1 < stave.xStart || entry.kind == 0 ? 0 : mapped(stave, entry);
-          const bool skip = entry.x1 < stave.xStart || entry.kind == 0 ||
-                            (accepted && std::abs(p - lastPosition) < tolerance) ||
-                            (bestStave >= 0 && std::abs(p - bestPosition) < tolerance);
-          if (skip) {
-            row.entries[0].y0 = static_cast<int16_t>(cursor + 1);
-            continue;
-          }
-          if (bestStave < 0 || p < bestPosition) {
-            bestStave = s;
-            bestPosition = p;
-          }
-          break;
-        }
-        anyActive = anyActive || active[static_cast<size_t>(s - f)];
-      }
+      const int bestStave = NextPieceStave(merge, bestPosition);
       // Without a candidate every stave has offered all its pieces.
-      if (bestStave < 0 || !anyActive) break;
-      TBarlineRow& row = m_gapBarlines[static_cast<size_t>(bestStave)];
-      const TStaveRecord& stave = table.staves[bestStave];
-      const int cursor = row.entries[0].y0;
-      row.entries[0].y0 = static_cast<int16_t>(cursor + 1);
-      accepted = true;
-      lastPosition = bestPosition;
-      if (mergedCount + 1 >= kBarlineRowEntries) continue;
-      TBarlineEntry copy = row.entries[cursor];
-      const int dy = copy.y0 - frameTop;
-      const int D = mode == kModeByDrift ? -RoundDiv(dy, stave.drift) : AlignedShift(stave, copy.x0);
-      copy.y1 = static_cast<int16_t>(copy.y1 - dy);
-      copy.y0 = static_cast<int16_t>(frameTop);
-      copy.x0 = static_cast<int16_t>(copy.x0 - std::abs(D));
-      copy.x1 = static_cast<int16_t>(copy.x1 + std::abs(D));
-      copy.kind = kMergedKind;
-      if (mergedCount > 0) {
-        TBarlineEntry& previous = merged.entries[mergedCount];
-        if (copy.x0 - previous.x0 < 8 * U) {
-          TBarlineEntry& moved = D < 0 ? previous : copy;
-          const int shift = D < 0 ? -U : (D > 0 ? U : 0);
-          moved.x0 = static_cast<int16_t>(moved.x0 + shift);
-          moved.x1 = static_cast<int16_t>(moved.x1 + shift);
-        }
-      }
-      merged.entries[++mergedCount] = copy;
+      if (bestStave < 0) break;
+      AppendPiece(merge, merged, mergedCount, bestStave, bestPosition);
     }
     if (mergedCount > 0) merged.entries[0].x0 = static_cast<int16_t>(mergedCount + 1);
     f = e;

@@ -20,9 +20,6 @@ constexpr int32_t kLinkRightEnd = 2;
 constexpr int32_t kLinkNext = 4;
 constexpr int32_t kLinkPrevious = 8;
 constexpr int32_t kLinkSystem = 16;
-constexpr int16_t kThin = 2;
-constexpr int16_t kThick = 4;
-constexpr int16_t kWider = 32;
 
 
 void Unlink(TStaveRecord& stave) {
@@ -115,33 +112,33 @@ void CPageRecognizer::TraceSystem(int f, int e, bool trial) {
   ClassifyBarlineWidths(f, e);
 }
 
-int CPageRecognizer::MeasureStroke(const CStrokeProbe& window, int threshold, int& x, int& width) const {
+EStrokeWidth CPageRecognizer::MeasureStroke(const CStrokeProbe& window, int threshold, int& x, int& width) const {
   const int U = m_unit;
   const TRleRect& r = window.Rect();
   const int seed = FindFromMiddle(window, threshold, r.left, true);
   if (seed < 0) {
     x = (r.left + r.right) / 2;
     width = 0;
-    return 0;
+    return EStrokeWidth::kNone;
   }
   const int level = m_dpi <= 192 ? threshold - threshold / 16 : threshold;
   const TSpan stroke = GrowSpan(window, seed, seed + 1, level);
   x = stroke.first;
   width = stroke.Width();
   const int g = U == 1 ? 4 : 2 * U;
-  if (width <= g) return kThin;
-  return width > 2 * g + std::max(U, 3) ? kWider : kThick;
+  if (width <= g) return EStrokeWidth::kThin;
+  return width > 2 * g + std::max(U, 3) ? EStrokeWidth::kWider : EStrokeWidth::kThick;
 }
 
-int CPageRecognizer::ClassifyStroke(const CStrokeProbe& window, int threshold, int max) const {
+EStrokeWidth CPageRecognizer::ClassifyStroke(const CStrokeProbe& window, int threshold, int max) const {
   const int U = m_unit;
   const TRleRect& r = window.Rect();
   const int level = max - 2 * U;
   const int seed = FindFromMiddle(window, level, r.left + (r.right - r.left) / 4, true);
-  if (seed < 0) return 0;
+  if (seed < 0) return EStrokeWidth::kNone;
   const TSpan core = GrowSpan(window, seed, seed + 1, level);
   const TSpan extent = GrowSpan(window, core.first, core.end, threshold);
-  if (extent.Width() - core.Width() >= U + U / 2) return 0;
-  if (extent.Width() < 2 * U) return kThin;
-  return extent.Width() < 4 * U ? kThick : 0;
+  if (extent.Width() - core.Width() >= U + U / 2) return EStrokeWidth::kNone;
+  if (extent.Width() < 2 * U) return EStrokeWidth::kThin;
+  return extent.Width() < 4 * U ? EStrokeWidth::kThick : EStrokeWidth::kNone;
 }

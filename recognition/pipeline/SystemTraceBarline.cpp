@@ -80,7 +80,8 @@ void CPageRecognizer::TraceSystemBarline(int i, int f, int e, int top, bool tria
     const int tall = high ? 2 * S + S / 2 : 2 * S - S / 2;
     const int threshold = max > tall ? max - max / 16 - U : S + S / 2;
     int x = 0, width = 0;
-    int kind = MeasureStroke(probe, threshold, x, width);
+    // The class goes into the entry's kind with the check bits.
+    int kind = static_cast<int>(MeasureStroke(probe, threshold, x, width));
     const bool repeated = k >= 2 && std::abs(x - row.entries[k - 1].x0) < U / 2;
     if (kind == 0 || (kind == kThick && max < 4 * S - S / 2) || repeated) continue;
     if (x + U < stave.xStart) {
@@ -95,12 +96,14 @@ void CPageRecognizer::TraceSystemBarline(int i, int f, int e, int top, bool tria
     const bool apartRight = i >= pieces.Last() || pieces.entries[i + 1].x0 - P.x0 >= 2 * U;
     if (x - stave.xStart >= S && stave.xEnd - width - x >= S && !(stave.linkFlags & (kLinkNext | kLinkPrevious)) &&
         apartLeft && apartRight) {
-      const int r = VerifyTracedBarline(stave, x, TopLine(lines) - few, x + width, BottomLine(lines) + few, w / 8 + S);
-      if (r == -1 || r == 0) {
+      const ETracedStroke r =
+          VerifyTracedBarline(stave, x, TopLine(lines) - few, x + width, BottomLine(lines) + few, w / 8 + S);
+      if (r != ETracedStroke::kBarline) {
         entry.kind = 0;
         continue;
       }
-      kind |= r;
+      // A checked barline keeps the check's bit in its kind.
+      kind |= static_cast<int>(r);
     }
     if (x - 2 * U < stave.xStart && kind != 0) kind = kStartBarline;
     entry.kind = static_cast<int16_t>(kind);

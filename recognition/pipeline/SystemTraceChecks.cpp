@@ -74,7 +74,7 @@ void CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow&
   const int x0 = E.x0, y0 = E.y0, x1 = E.x1, y1 = E.y1;
   const int wideL = x0 - S / 2;
   const int wideR = x1 + S / 2;
-  auto clean = [&](const TProbe& p) { return ClassifyStroke(probe, w + w / 4, p.max) != 0; };
+  auto clean = [&](const TProbe& p) { return ClassifyStroke(probe, w + w / 4, p.max) != EStrokeWidth::kNone; };
   if (stave.linkFlags & kLinkSystem) {
     B1 = n / 2 + n / 4;
     const TProbe p = probe.Columns(wideL, y0, wideR, y1);
@@ -115,7 +115,7 @@ void CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow&
     direct = ends && (classified || !beforeEnd || (k > 2 && x0 - row.entries[k - 1].x1 <= U));
   }
   if (!direct) {
-    bool pass = above ? true : CheckAboveStave(E) != 0;
+    bool pass = above ? true : CheckAboveStave(E);
     if (!below && pass && !CheckBelowStave(E)) {
       --B1;
       pass = false;
@@ -127,7 +127,7 @@ void CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow&
   if (m_dpi > 192 && probe.ColumnMax(x0 - U, y0, x1 + U, y1) <= stave.samples[0].count * (w + 2 * S) / 5) --B2;
 }
 
-int CPageRecognizer::CheckAboveStave(const TBarlineEntry& E) {
+bool CPageRecognizer::CheckAboveStave(const TBarlineEntry& E) {
   const TStaveRecord& stave = m_staveTable->staves[std::clamp(m_staveTable->current, 0, kMaxStaves - 1)];
   const int U = m_unit;
   const int S = stave.lineSpacing;
@@ -141,7 +141,7 @@ int CPageRecognizer::CheckAboveStave(const TBarlineEntry& E) {
   if (m_dpi <= 192) {
     const bool dark = probe.RowMin(x0 - S, y0 - 2 * U, x1 + S, y0) > 0;
     const TProbe p = columns(y0 - 2 * S - U, y0 - U);
-    return dark && p.max > p.rows / 4 ? 0 : 1;
+    return !(dark && p.max > p.rows / 4);
   }
   auto overHalf = [&](int top, int bottom) {
     const TProbe p = columns(top, bottom);
@@ -149,16 +149,16 @@ int CPageRecognizer::CheckAboveStave(const TBarlineEntry& E) {
   };
   const bool runsOn = overHalf(y0 - S, y0) && overHalf(y0 - 2 * S - U, y0 - U) && overHalf(y0 - 4 * S - U, y0 - U) &&
                       probe.RowMin(x0 - S, y0 - 2 * U, x1 + S, y0 + 2 * U) > 0;
-  if (runsOn) return filled(y0 - U, y1 + 4 * S, Nearly) ? 1 : 0;
-  if (!(stave.barlineFlags & kPiecesBelow)) return 1;
-  if (filled(y0 + S, y1 + 3 * S, GapShare)) return 1;
+  if (runsOn) return filled(y0 - U, y1 + 4 * S, Nearly);
+  if (!(stave.barlineFlags & kPiecesBelow)) return true;
+  if (filled(y0 + S, y1 + 3 * S, GapShare)) return true;
   const int mid = (x0 + x1) / 2;
   const int left = probe.Columns(x0 - 2 * U, y0 - S / 2, mid, y1 + S / 2).min;
   const int right = probe.Columns(mid, y0 - S / 2, x1 + 2 * U, y1 + S / 2).min;
-  return std::abs(left - right) <= 4 * U && filled(y0 - U, y1 + 4 * S, Nearly) ? 1 : 0;
+  return std::abs(left - right) <= 4 * U && filled(y0 - U, y1 + 4 * S, Nearly);
 }
 
-int CPageRecognizer::CheckBelowStave(const TBarlineEntry& E) {
+bool CPageRecognizer::CheckBelowStave(const TBarlineEntry& E) {
   const TStaveRecord& stave = m_staveTable->staves[std::clamp(m_staveTable->current, 0, kMaxStaves - 1)];
   const int U = m_unit;
   const int S = stave.lineSpacing;
@@ -168,7 +168,7 @@ int CPageRecognizer::CheckBelowStave(const TBarlineEntry& E) {
   if (m_dpi <= 192) {
     const bool dark = probe.RowMin(x0 - S, y1 + U, x1 + S, y1 + 2 * U) > 0;
     const TProbe p = columns(y1 + U, y1 + 2 * S + U);
-    return dark && p.max > p.rows / 4 ? 0 : 1;
+    return !(dark && p.max > p.rows / 4);
   }
   auto atMostHalf = [&](int top, int bottom) {
     const TProbe p = columns(top, bottom);
@@ -176,10 +176,10 @@ int CPageRecognizer::CheckBelowStave(const TBarlineEntry& E) {
   };
   const bool stops = atMostHalf(y1, y1 + S) || atMostHalf(y1 + U, y1 + U + 2 * S) || atMostHalf(y1 + U, y1 + U + 4 * S);
   if (stops) {
-    if (!(stave.barlineFlags & kPiecesAbove)) return 1;
+    if (!(stave.barlineFlags & kPiecesAbove)) return true;
     const TProbe p = probe.Columns(x0 - 2 * U, y0 - 3 * S, x1 + U, y1 - S);
-    return p.max >= GapShare(p.rows) ? 1 : 0;
+    return p.max >= GapShare(p.rows);
   }
   const TProbe p = columns(y0 - 4 * S, y1 + U);
-  return p.max >= Nearly(p.rows) ? 1 : 0;
+  return p.max >= Nearly(p.rows);
 }

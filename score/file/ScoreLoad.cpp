@@ -79,10 +79,7 @@ class CLoadStage {
   CLoadStage& operator=(const CLoadStage&) = delete;
   ~CLoadStage() { m_task.EndStage(); }
   // One step done; false when the task was cancelled meanwhile.
-  bool Step() {
-    m_task.Step();
-    return !m_task.IsCancelled();
-  }
+  bool Step() { return m_task.Step() == EProgress::kContinue; }
 
  private:
   CProgressTask& m_task;

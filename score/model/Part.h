@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/progress/JobProgress.h"
 #include "score/layout/PageImageList.h"
 #include "score/layout/PageLayout.h"
 #include "score/model/ScoreObject.h"
@@ -23,7 +24,6 @@ struct TPasteOptions;
 class CMidiPart;
 class CPage;
 class CPageLine;
-class CProgressTask;
 class CScore;
 class CStaff;
 class TPlayOrder;
@@ -91,8 +91,8 @@ class CPart : public CScoreObject {
   void UpdateStaffGroups(CEditTransaction* transaction);
   // Every staff drops its clefs that repeat the clef in force, and its key
   // signatures that repeat the key before them; a progress step per staff.
-  void UpdateAllStaves(CEditTransaction* transaction, CProgressTask* progress);
-  void RelinkAllKeySignatures(CEditTransaction* transaction, CProgressTask* progress);
+  void UpdateAllStaves(CEditTransaction* transaction, CJobProgress progress);
+  void RelinkAllKeySignatures(CEditTransaction* transaction, CJobProgress progress);
 
   // Parameters 0 and 1 are the header flags (0 or 1), 2 and 3 the offsets of
   // the title and the composer line; any other index reads 0.

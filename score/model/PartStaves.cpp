@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/progress/ProgressTask.h"
+#include "app/progress/JobProgress.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
@@ -16,17 +16,15 @@ namespace {
 
 constexpr uint32_t kCommandCreateStaff = 44112;
 
-// Runs the step on every staff, a progress step each when a progress task
-// is given.
+// Runs the step on every staff, a progress step each.
 template <typename Step>
-void ForEachStaff(CSystemManager* grid, CProgressTask* progress, Step&& step) {
+void ForEachStaff(CSystemManager* grid, CJobProgress progress, Step&& step) {
   if (!grid) return;
-  if (progress) progress->BeginStage(grid->GetStaffCount());
+  CProgressStage stage(progress, grid->GetStaffCount());
   for (int32_t i = 0; i < grid->GetStaffCount(); ++i) {
     if (CStaff* staff = grid->GetStaff(i)) step(*staff);
-    if (progress) progress->Step(1);
+    stage.Step();
   }
-  if (progress) progress->EndStage();
 }
 
 }  // namespace
@@ -53,11 +51,11 @@ CStaff* CPart::InsertStaff(CEditTransaction* transaction, int32_t index, int32_t
   return staff;
 }
 
-void CPart::UpdateAllStaves(CEditTransaction* transaction, CProgressTask* progress) {
+void CPart::UpdateAllStaves(CEditTransaction* transaction, CJobProgress progress) {
   ForEachStaff(GetGrid(), progress, [transaction](CStaff& staff) { staff.RemoveRedundantClefs(transaction); });
 }
 
-void CPart::RelinkAllKeySignatures(CEditTransaction* transaction, CProgressTask* progress) {
+void CPart::RelinkAllKeySignatures(CEditTransaction* transaction, CJobProgress progress) {
   ForEachStaff(GetGrid(), progress, [transaction](CStaff& staff) { staff.RemoveRepeatedKeySignatures(transaction); });
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/progress/JobProgress.h"
 #include "formatting/styles/ETextStyleMgr.h"
 #include "instruments/drums/DrumStyle.h"
 #include "instruments/drums/DrumTrackSettings.h"
@@ -25,7 +26,6 @@ class ITextMeasure;
 class CMidi;
 class CPage;
 class CPart;
-class CProgressTask;
 class CVarentolio4Doc;
 class CZidWriter;
 class IPropertiesOwner;
@@ -199,7 +199,7 @@ class CScore : public CScoreObject {
   // The clean-up at the end of a recognition run, after the page scores
   // were merged: every part completed (one progress step each) and laid out
   // again, and a score in cut time gets its default tempo, all without undo.
-  void FinishRecognition(uint32_t value, CProgressTask* progress);
+  void FinishRecognition(uint32_t value, CJobProgress progress);
   // Column times, rhythm errors and grace placement of every measure.
   void UpdateAllSystemManagers();
   // Every staff's key signatures and clefs linked along its measures.

@@ -3,21 +3,20 @@
 // instrument templates) is not made yet: every part is indexed, its column
 // times are brought up to date and its pages are laid out again.
 
-#include "app/progress/ProgressTask.h"
+#include "app/progress/JobProgress.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 
-void CScore::FinishRecognition(uint32_t value, CProgressTask* progress) {
+void CScore::FinishRecognition(uint32_t value, CJobProgress progress) {
   // The value belongs to the completion of the parts, which reads nothing of it.
   (void)value;
   IndexParts();
-  if (progress) progress->BeginStage(GetPartCount());
-  for (int i = 0; i < GetPartCount(); ++i) {
-    if (progress) progress->Step(1);
+  {
+    CProgressStage stage(progress, GetPartCount());
+    for (int i = 0; i < GetPartCount(); ++i) stage.Step();
   }
-  if (progress) progress->EndStage();
   UpdateAllSystemManagers();
   RebuildPages(nullptr);
   // Applied at once and recorded nowhere: the score has no history yet.

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/progress/JobProgress.h"
 #include "score/model/PercussionMaps.h"
 #include "score/model/ScoreObject.h"
 #include "score/model/SpanReach.h"
@@ -29,7 +30,6 @@ class CPasteAssociationsMap;
 struct TPasteOptions;
 class CMidiInstrument;
 class CMultiOperation;
-class CProgressTask;
 class CTupletChunkData;
 class CVarentolio4Doc;
 class CVerticalEventChunk;
@@ -176,17 +176,17 @@ class CStaff : public CScoreObject {
   // The voice instruments join the document's instrument set.
   void RegisterVoiceInstruments();
 
-  // Forms of the staff. Each is one undo step; the progress may be null.
+  // Forms of the staff. Each is one undo step.
   // The line count and spacing stay; rests and chords stay.
-  void MakePercussionStaff(CEditTransaction* transaction, CProgressTask* progress);
+  void MakePercussionStaff(CEditTransaction* transaction, CJobProgress progress);
   // An ordinary five-line staff of the same height with a treble clef (bass
   // for tablature of fewer than six lines); the rests and chords go.
-  void ConvertFromTablature(CEditTransaction* transaction, CProgressTask* progress);
+  void ConvertFromTablature(CEditTransaction* transaction, CJobProgress progress);
   // A tablature staff of the given strings (two at least: false otherwise),
   // the pitches listed from the highest string down when given; the rests
   // and chords go and the staff follows a guitar or bass template.
   bool MakeTablatureStaff(CEditTransaction* transaction, int32_t strings, const int32_t* pitches, bool redoTablature,
-                          CProgressTask* progress);
+                          CJobProgress progress);
   // Keeps the settings and gives them to the voice's instrument when it has one.
   void SetVoiceRecord(int voice, const TStaffVoiceRecord& record);
   // Every voice's instrument, made where missing, takes the settings its
@@ -445,7 +445,7 @@ class CStaff : public CScoreObject {
   // signatures, brackets, template and names. The map then knows the target
   // as this staff's copy.
   void CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
-                const TPasteOptions* options, CProgressTask* progress, int32_t startColumn, bool structureOnly) const;
+                const TPasteOptions* options, CJobProgress progress, int32_t startColumn, bool structureOnly) const;
 
   // Stored references: row 0 the part id, row 1 the measure ids, row 2 the
   // span ids.
@@ -542,7 +542,7 @@ class CStaff : public CScoreObject {
   // A clef of the kind at the start of the first measure.
   CClefChunk* InsertStartClef(CEditTransaction* transaction, int32_t kind);
   // Every rest and chord of every time column is deleted undoably.
-  void DeleteAllRestsAndChords(CEditTransaction* transaction, CProgressTask* progress, bool dropEmptyColumns);
+  void DeleteAllRestsAndChords(CEditTransaction* transaction, CJobProgress progress, bool dropEmptyColumns);
   void ReadVoiceRecords(CZidReader& reader);
   // A fresh instrument bound to the voice, with the record's program.
   CMidiInstrument* MakeVoiceInstrument(int voice, CVarentolio4Doc* hint);

@@ -2,7 +2,7 @@
 // column of the target's part, with the staff's voice outputs, brackets,
 // template and names.
 
-#include "app/progress/ProgressTask.h"
+#include "app/progress/JobProgress.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "midi/MidiInstrument.h"
@@ -36,7 +36,7 @@ CSystem* TargetColumn(CSystemManager& grid, int32_t index, const CSystem& source
 }  // namespace
 
 void CStaff::CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
-                      const TPasteOptions* options, CProgressTask* progress, int32_t startColumn,
+                      const TPasteOptions* options, CJobProgress progress, int32_t startColumn,
                       bool structureOnly) const {
   CSystemManager* grid = target ? target->GetManager() : nullptr;
   const CMeasure* first = GetFirstMeasure();
@@ -51,7 +51,7 @@ void CStaff::CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssoc
     if (firstTarget && firstSource->GetLeftBarline() && firstTarget->GetLeftBarline()) {
       firstSource->GetLeftBarline()->CopyTo(*firstTarget->GetLeftBarline(), transaction);
     }
-    if (progress) progress->BeginStage(GetMeasureCount());
+    CProgressStage stage(progress, GetMeasureCount());
     int32_t index = startColumn;
     for (const CMeasure* measure = first; measure; measure = measure->GetNextMeasureInStaff(), ++index) {
       const CSystem* source = measure->GetSystem();
@@ -69,9 +69,8 @@ void CStaff::CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssoc
       if (source->GetRightBarline() && column->GetRightBarline()) {
         source->GetRightBarline()->CopyTo(*column->GetRightBarline(), transaction);
       }
-      if (progress) progress->Step(1);
+      stage.Step();
     }
-    if (progress) progress->EndStage();
   }
 
   // The spans find their copied chords and markers through the map.

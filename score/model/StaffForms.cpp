@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/progress/ProgressTask.h"
+#include "app/progress/JobProgress.h"
 #include "editing/undo/EditLevel.h"
 #include "notation/ClefChunk.h"
 #include "notation/DurationChunk.h"
@@ -20,25 +20,6 @@ constexpr uint32_t kCommandInsertClef = 44070;
 constexpr int32_t kNylonGuitarTemplate = 9;
 constexpr int32_t kFingeredBassTemplate = 13;
 
-// Opens a progress stage of n steps for the life of the scope.
-class CProgressStage {
- public:
-  CProgressStage(CProgressTask* progress, int32_t steps) : m_progress(progress) {
-    if (m_progress) m_progress->BeginStage(steps);
-  }
-  CProgressStage(const CProgressStage&) = delete;
-  CProgressStage& operator=(const CProgressStage&) = delete;
-  ~CProgressStage() {
-    if (m_progress) m_progress->EndStage();
-  }
-  void Step() {
-    if (m_progress) m_progress->Step(1);
-  }
-
- private:
-  CProgressTask* m_progress;
-};
-
 }  // namespace
 
 CClefChunk* CStaff::InsertStartClef(CEditTransaction* transaction, int32_t kind) {
@@ -51,7 +32,7 @@ CClefChunk* CStaff::InsertStartClef(CEditTransaction* transaction, int32_t kind)
   return clef;
 }
 
-void CStaff::DeleteAllRestsAndChords(CEditTransaction* transaction, CProgressTask* progress, bool dropEmptyColumns) {
+void CStaff::DeleteAllRestsAndChords(CEditTransaction* transaction, CJobProgress progress, bool dropEmptyColumns) {
   CProgressStage stage(progress, GetMeasureCount());
   for (CMeasure* measure : m_measures) {
     if (!measure) continue;
@@ -68,7 +49,7 @@ void CStaff::DeleteAllRestsAndChords(CEditTransaction* transaction, CProgressTas
   }
 }
 
-void CStaff::MakePercussionStaff(CEditTransaction* transaction, CProgressTask* progress) {
+void CStaff::MakePercussionStaff(CEditTransaction* transaction, CJobProgress progress) {
   if (IsPercussionStaff()) return;
   CEditLevel level(transaction, kCommandInsertClef);
   CProgressStage stage(progress, 2);
@@ -81,7 +62,7 @@ void CStaff::MakePercussionStaff(CEditTransaction* transaction, CProgressTask* p
   stage.Step();
 }
 
-void CStaff::ConvertFromTablature(CEditTransaction* transaction, CProgressTask* progress) {
+void CStaff::ConvertFromTablature(CEditTransaction* transaction, CJobProgress progress) {
   CEditLevel level(transaction, kCommandInsertClef);
   CProgressStage stage(progress, 2);
   const bool wasTablature = IsTablatureStaff();
@@ -106,7 +87,7 @@ void CStaff::ConvertFromTablature(CEditTransaction* transaction, CProgressTask* 
 }
 
 bool CStaff::MakeTablatureStaff(CEditTransaction* transaction, int32_t strings, const int32_t* pitches,
-                                bool redoTablature, CProgressTask* progress) {
+                                bool redoTablature, CJobProgress progress) {
   // The spacing is shared out between strings - 1 gaps.
   if (strings < 2) return false;
   CEditLevel level(transaction, kCommandInsertClef);

@@ -128,3 +128,25 @@ TEST(ProgressDlg, RestartingTheClockStartsTheElapsedTimeAgain) {
   dialog.RestartClock();
   EXPECT_LT(dialog.GetElapsedSeconds(), before);
 }
+
+TEST(ProgressTask, AStepAnswersStopOnceTheJobIsCancelledAndNoTaskIsSilent) {
+  CProgressTask task(nullptr, nullptr, 0);
+  {
+    CProgressStage stage(&task, 2);
+    EXPECT_EQ(stage.Step(), EProgress::kContinue);
+    task.Cancel();
+    // The step still counts: the window shows how far the job came.
+    EXPECT_EQ(stage.Step(), EProgress::kStop);
+  }
+  EXPECT_EQ(task.GetStageDepth(), 0u);
+  EXPECT_DOUBLE_EQ(task.GetFraction(), 1.0);
+
+  const CJobProgress none;
+  {
+    CProgressStage stage(none, 3);
+    EXPECT_EQ(stage.Step(), EProgress::kContinue);
+  }
+  none.SetStatusText(258);
+  EXPECT_FALSE(none.IsCancelled());
+  EXPECT_EQ(none.GetTask(), nullptr);
+}

@@ -22,6 +22,7 @@
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/Midi.h"
 #include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiPart.h"
@@ -401,7 +402,7 @@ TEST(MidiToScore, APercussionTrackGetsThePercussionClefAndNoChanges) {
   }
 }
 
-TEST(MidiToScore, CancellingStopsAfterTheCurrentMeasureAndKeepsWhatWasWritten) {
+TEST(MidiToScore, CancellingStopsAfterTheCurrentMeasureAndLeavesNoPartBehind) {
   TSmfTrack first = Conductor(3);
   first.Note(0, kDivision, 72).Note(kBar, kDivision, 74).Note(2 * kBar, kDivision, 76);
   TSmfTrack notes;
@@ -409,11 +410,9 @@ TEST(MidiToScore, CancellingStopsAfterTheCurrentMeasureAndKeepsWhatWasWritten) {
   Converted c("cancel.mid", {first, notes}, Unquantized(), true);
   ASSERT_TRUE(c.opened);
   EXPECT_EQ(c.result, 0);
-  ASSERT_EQ(c.Score().GetPartCount(), 1);
-  EXPECT_EQ(c.Grid().GetSystemCount(), 3);
-  EXPECT_EQ(VoiceValues(c.Measure(0, 0), 0).front(), (std::pair<int, int>{4, 0}));
-  EXPECT_TRUE(Columns(c.Measure(0, 1)).empty());
-  EXPECT_EQ(c.Grid().GetStaffCount(), 1);
+  EXPECT_EQ(c.Score().GetPartCount(), 0);
+  EXPECT_TRUE(c.Score().GetPages().empty());
+  EXPECT_EQ(c.scoreDocument.GetInstrumentSet().GetCount(), 0);
 }
 
 TEST(MidiToScore, ATrackNamedLikeATemplateTakesItAndIsWrittenTransposed) {

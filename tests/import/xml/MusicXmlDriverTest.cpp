@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "import/xml/MusicXmlTestSupport.h"
 #include "app/progress/ProgressTask.h"
 #include "midi/MidiInstrument.h"
@@ -318,6 +320,49 @@ TEST(MusicXmlDriver, ProgressStagesCloseAndTheLastStepEndsTheJob) {
   EXPECT_EQ(importer.Import(&transaction, d.files.Write("bad.xml", "<score-partwise>")), 0);
   EXPECT_EQ(failing.GetStageDepth(), 0U);
   EXPECT_EQ(transaction.GetNestingDepth(), 0);
+}
+
+TEST(MusicXmlDriver, ACancelledImportTakesItsPartAndInstrumentsAwayAgain) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({kFourFour})), 1);
+  CVarentolio4Doc& doc = d.doc;
+  const int instruments = doc.GetInstrumentSet().GetCount();
+  // An instrument part of two bars, then a long part: the cancel comes while
+  // the first bars are read, long before the file's end.
+  std::string longPart;
+  const std::string bar = std::string(kFourFour) +
+                          "<note><pitch><step>C</step><octave>5</octave></pitch><duration>16</duration></note>";
+  for (int i = 0; i < 4000; ++i) longPart += "<measure number=\"" + std::to_string(i + 1) + "\">" + bar + "</measure>";
+  const std::string instrument =
+      "<score-instrument id=\"I1\"><instrument-name>Oboe</instrument-name></score-instrument>"
+      "<midi-instrument id=\"I1\"><midi-channel>2</midi-channel><midi-program>69</midi-program></midi-instrument>";
+  const std::string text = PartWise(ScorePart("P1", "Oboe", instrument) + ScorePart("P2", "Flute"),
+                                    Part("P1", {bar, bar}) + "<part id=\"P2\">" + longPart + "</part>");
+  const std::string path = d.files.Write("long.xml", text);
+
+  CProgressTask task(nullptr, nullptr, 0);
+  CMusicXmlImport importer(d.score, &task);
+  std::thread window([&task] {
+    while (task.GetFraction() == 0.0) std::this_thread::yield();
+    task.Cancel();
+  });
+  int32_t result = -1;
+  {
+    CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
+    result = importer.Import(&transaction, path);
+    EXPECT_EQ(transaction.GetNestingDepth(), 0);
+  }
+  window.join();
+  importer.ApplyInstrumentSettings();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(importer.GetPart(), nullptr);
+  ASSERT_EQ(d.score->GetPartCount(), 1);
+  EXPECT_EQ(d.score->GetPartAt(0), d.part);
+  EXPECT_EQ(doc.GetInstrumentSet().GetCount(), instruments);
+  EXPECT_EQ(task.GetStageDepth(), 0U);
+  EXPECT_LT(task.GetFraction(), 1.0);
+  // The part imported before is untouched.
+  EXPECT_EQ(d.grid->GetSystemCount(), 1);
 }
 
 }  // namespace

@@ -320,12 +320,16 @@ TEST(BarlineDetection, TheTracedCheckTellsBarlinesFromStrokesThatRunOnOrHaveADar
   const int top = st.top;
   const int bottom = st.Bottom();
   struct Case {
-    int x0, x1, stemOrBarline, traced;
+    int x0, x1;
+    EStrokeSides stemOrBarline;
+    ETracedStroke traced;
   };
-  for (const Case& c : {Case{500, 504, 1, 1}, Case{900, 904, -2, 1}, Case{1000, 1004, 0, 0}}) {
+  for (const Case& c : {Case{500, 504, EStrokeSides::kBarline, ETracedStroke::kBarline},
+                        Case{900, 904, EStrokeSides::kSlightlyDarkSide, ETracedStroke::kBarline},
+                        Case{1000, 1004, EStrokeSides::kNoBarline, ETracedStroke::kNoBarline}}) {
     EXPECT_EQ(r.TestStemOrBarline(stave, c.x0, top, c.x1, bottom, 20), c.stemOrBarline) << c.x0;
     EXPECT_EQ(r.VerifyTracedBarline(stave, c.x0, top, c.x1, bottom, 22), c.traced) << c.x0;
   }
   // A stroke that goes on above the stave has no white row there.
-  EXPECT_EQ(r.VerifyTracedBarline(stave, 1100, top + 10, 1104, bottom, 22), -1);
+  EXPECT_EQ(r.VerifyTracedBarline(stave, 1100, top + 10, 1104, bottom, 22), ETracedStroke::kRunsOn);
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
+#include "app/progress/ProgressTask.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "images/ImageFixtures.h"
@@ -146,6 +149,63 @@ TEST_F(PageRecognizer, FailedStepsFailThePageAndFinishWhatWasSetUp) {
     EXPECT_EQ(rig.builder->GetPagesFinished(), failing == 0 ? 0 : 1) << failing;
     EXPECT_EQ(rig.builder->GetPageState(), CScoreCursor::kStatePart) << failing;
   }
+}
+
+TEST_F(PageRecognizer, ACancelEndsThePageAtTheNextStageAndAFullPageFillsItsProgress) {
+  {
+    Rig rig;
+    SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+      FillSystems(staves, {1});
+      return 1;
+    });
+    CProgressTask task(nullptr, nullptr, 0);
+    EXPECT_EQ(rig.Recogniser().RecognizePage(rig.job, &task), 1);
+    EXPECT_DOUBLE_EQ(task.GetFraction(), 1.0);
+    EXPECT_EQ(task.GetStageDepth(), 0U);
+    // Every stage ran and has its time.
+    std::vector<std::string_view> ran;
+    for (const TStageTime& time : rig.Recogniser().GetStageTimes()) {
+      ran.push_back(time.name);
+      EXPECT_GE(time.seconds, 0.0) << time.name;
+    }
+    std::vector<std::string_view> all;
+    for (const auto& stage : CPageRecognizer::GetPageStages()) all.push_back(stage.name);
+    EXPECT_EQ(ran, all);
+  }
+  // Cancelled while the staves are found: no barline and no symbol is
+  // looked for, and the page fails as an unrecognised one.
+  Rig rig;
+  CProgressTask task(nullptr, nullptr, 0);
+  SetStaveDetection([&task](CPageRecognizer&, TStaveTable& staves) {
+    FillSystems(staves, {1});
+    task.Cancel();
+    return 1;
+  });
+  bool symbolsSought = false;
+  SetSymbolSequence([&symbolsSought](CPageRecognizer&, TRecogJob&) {
+    symbolsSought = true;
+    return 1;
+  });
+  EXPECT_EQ(rig.Recogniser().RecognizePage(rig.job, &task), 0);
+  EXPECT_FALSE(symbolsSought);
+  EXPECT_EQ(rig.job.failure, kJobFailed);
+  EXPECT_EQ(task.GetStageDepth(), 0U);
+  EXPECT_LT(task.GetFraction(), 1.0);
+  ASSERT_EQ(rig.Recogniser().GetStageTimes().size(), 1U);
+  EXPECT_EQ(rig.Recogniser().GetStageTimes()[0].name, "analyse page");
+}
+
+TEST(PageStages, EachStageReadsOnlyWhatTheJobGivesOrAnEarlierStageWrote) {
+  EPageData known = EPageData::kJob | EPageData::kPageBits;
+  std::set<std::string_view> names;
+  for (const CPageRecognizer::TPageStage& stage : CPageRecognizer::GetPageStages()) {
+    EXPECT_TRUE(Includes(known, stage.reads)) << stage.name;
+    EXPECT_TRUE(names.insert(stage.name).second) << stage.name;
+    EXPECT_NE(stage.run, nullptr) << stage.name;
+    known = known | stage.writes;
+  }
+  // The last stage recognises the symbols, into the page builder.
+  EXPECT_EQ(CPageRecognizer::GetPageStages().back().name, "symbols");
 }
 
 TEST_F(PageRecognizer, BarlinesAndTheGapPiecesNearThemGoToTheLocaliserPage) {

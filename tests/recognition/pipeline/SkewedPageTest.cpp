@@ -13,6 +13,7 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/MultiProgressTask.h"
+#include "app/progress/ProgressTask.h"
 #include "app/progress/WorkerRequests.h"
 #include "images/ImageFixtures.h"
 #include "images/gear/Gear.h"
@@ -70,6 +71,31 @@ TEST(SkewedPage, APageTurnedByOneDegreeReportsItsSkew) {
   // are read a little inside the ends, so the drift comes out a little short.
   EXPECT_GE(table.skew, 55);
   EXPECT_LE(table.skew, 63);
+}
+
+TEST(SkewedPage, StaveSystemAndBarlineDetectionFillTheirProgressAndStopWhenCancelled) {
+  CTestPage page(kWidth, kHeight);
+  CPageDrawer drawer(page, 300, 1.0);
+  DrawTwelveStaves(drawer);
+  CPageRecognizer recogniser;
+  recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
+  recogniser.SetPageBitmap(page.Bitmap());
+  CProgressTask staves(nullptr, nullptr, 0);
+  ASSERT_EQ(recogniser.AnalysePage(page.Bits(), &staves), 1);
+  EXPECT_EQ(recogniser.GetStaveTable()->count, 12);
+  EXPECT_DOUBLE_EQ(staves.GetFraction(), 1.0);
+  EXPECT_EQ(staves.GetStageDepth(), 0U);
+  CProgressTask barlines(nullptr, nullptr, 0);
+  EXPECT_EQ(recogniser.GetBarlines(&barlines), 1);
+  EXPECT_DOUBLE_EQ(barlines.GetFraction(), 1.0);
+  CProgressTask cancelled(nullptr, nullptr, 0);
+  cancelled.Cancel();
+  EXPECT_EQ(recogniser.GetBarlines(&cancelled), 0);
+  // A cancelled search has not found the page empty.
+  EXPECT_EQ(recogniser.AnalysePage(page.Bits(), &cancelled), 0);
+  EXPECT_FALSE(recogniser.FoundNoStaves());
+  EXPECT_EQ(cancelled.GetStageDepth(), 0U);
+  EXPECT_LT(cancelled.GetFraction(), 1.0);
 }
 
 TEST(SkewedPage, TheDriverRecognisesATurnedPageOnItsRotatedRetryWithItsLinesLevel) {

@@ -1,0 +1,118 @@
+// The stage table of a page and its runner: each stage does one part of the
+// page's recognition on the context it is handed.
+
+#include <chrono>
+
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/RecogJob.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+constexpr int kOptionOssias = 529;
+
+bool OptionSet(int id) {
+  IPropertiesOwner* settings = GetAppSettings();
+  return settings && settings->GetSettingBool(id);
+}
+
+constexpr EPageData kJob = EPageData::kJob;
+constexpr EPageData kPageBits = EPageData::kPageBits;
+constexpr EPageData kRunLengths = EPageData::kRunLengths;
+constexpr EPageData kStaveTable = EPageData::kStaveTable;
+constexpr EPageData kBarlineTables = EPageData::kBarlineTables;
+constexpr EPageData kPageBuilder = EPageData::kPageBuilder;
+constexpr EPageData kLocPage = EPageData::kLocPage;
+
+}  // namespace
+
+std::span<const CPageRecognizer::TPageStage> CPageRecognizer::GetPageStages() {
+  static const TPageStage kStages[] = {
+      {"analyse page", kJob | kPageBits, kRunLengths | kStaveTable | kBarlineTables | kJob,
+       &CPageRecognizer::AnalyseStage},
+      {"turn request", kJob | kStaveTable, kJob, &CPageRecognizer::TurnRequestStage},
+      {"set up page", kJob, kPageBuilder, &CPageRecognizer::SetUpPageStage},
+      {"barlines", kRunLengths | kStaveTable | kBarlineTables | kPageBuilder,
+       kStaveTable | kBarlineTables | kPageBuilder, &CPageRecognizer::BarlinesStage},
+      {"system barlines", kStaveTable | kBarlineTables | kPageBuilder, kBarlineTables | kLocPage,
+       &CPageRecognizer::SystemBarlinesStage},
+      {"hand over barlines", kStaveTable | kBarlineTables, kLocPage, &CPageRecognizer::HandOverStage},
+      {"ossias", kJob | kStaveTable | kBarlineTables | kPageBuilder | kLocPage,
+       kStaveTable | kPageBuilder | kLocPage, &CPageRecognizer::OssiasStage},
+      {"symbols", kJob | kStaveTable | kBarlineTables | kLocPage, kPageBuilder | kLocPage,
+       &CPageRecognizer::SymbolsStage},
+  };
+  return kStages;
+}
+
+void CPageRecognizer::RunPageStages(TPageStageContext& context) {
+  const std::span<const TPageStage> stages = GetPageStages();
+  CProgressStage stage(context.progress, static_cast<int32_t>(stages.size()));
+  m_stageTimes.clear();
+  for (const TPageStage& row : stages) {
+    const auto start = std::chrono::steady_clock::now();
+    const EStageOutcome outcome = (this->*row.run)(context);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    m_stageTimes.push_back({row.name, took.count()});
+    if (outcome == EStageOutcome::kEndPage) return;
+    if (stage.Step() == EProgress::kStop) {
+      context.result = 0;
+      return;
+    }
+  }
+}
+
+EStageOutcome CPageRecognizer::AnalyseStage(TPageStageContext& context) {
+  const int analysed = AnalysePage(context.bits, context.progress);
+  if (m_foundNoStaves) {
+    // A page without staves is no recognised page, however its analysis ended.
+    context.job.failure = kJobNoStaves;
+    return EStageOutcome::kEndPage;
+  }
+  return analysed ? EStageOutcome::kNext : EStageOutcome::kEndPage;
+}
+
+EStageOutcome CPageRecognizer::TurnRequestStage(TPageStageContext& context) {
+  if (m_staveTable->skew == 0 || !context.job.firstAttempt) return EStageOutcome::kNext;
+  // The worker turns the page and tries again; the builder saw nothing.
+  RefineDriftSkew(*m_staveTable);
+  context.job.skewRequest = m_staveTable->skew;
+  context.job.skewExact = m_staveTable->skewExact;
+  return EStageOutcome::kEndPage;
+}
+
+EStageOutcome CPageRecognizer::SetUpPageStage(TPageStageContext& context) {
+  if (!context.builder) return EStageOutcome::kNext;
+  context.builder->SetUpPage(&context.job, context.job.pageNumber, context.pageSetup, m_dpi);
+  context.pageSetUp = true;
+  return EStageOutcome::kNext;
+}
+
+EStageOutcome CPageRecognizer::BarlinesStage(TPageStageContext& context) {
+  const int barlines = GetBarlines(context.progress);
+  // The builder takes the staves whether or not their barlines were found.
+  if (context.builder) context.builder->TakeStaves(*m_staveTable);
+  return barlines ? EStageOutcome::kNext : EStageOutcome::kEndPage;
+}
+
+EStageOutcome CPageRecognizer::SystemBarlinesStage(TPageStageContext&) {
+  return EmitSystemBarlines(*m_staveTable, m_staveBarlines, 1) ? EStageOutcome::kNext : EStageOutcome::kEndPage;
+}
+
+EStageOutcome CPageRecognizer::HandOverStage(TPageStageContext&) {
+  HandOverBarlines();
+  return EStageOutcome::kNext;
+}
+
+EStageOutcome CPageRecognizer::OssiasStage(TPageStageContext& context) {
+  if (OptionSet(kOptionOssias)) FindOssias(*m_staveTable, m_staveBarlines, context.job, context.progress);
+  return EStageOutcome::kNext;
+}
+
+EStageOutcome CPageRecognizer::SymbolsStage(TPageStageContext& context) {
+  context.result = RecognizeSymbols(*m_staveTable, m_staveBarlines, context.job, context.progress) != 0 ? 1 : 0;
+  return EStageOutcome::kNext;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The stages of a page's recognition, which the page recogniser runs in
+// order from one table. Each stage names the parts of the page's state it
+// reads and writes, works on the context handed to it, and answers whether
+// the page goes on; the runner gives each stage a step of the page's
+// progress, ends the page when the job was cancelled and records the time
+// each stage took.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "app/progress/JobProgress.h"
+#include "score/layout/PageSetup.h"
+
+class CScoreCursor;
+struct TRecogJob;
+
+// The parts of a page's state.
+enum class EPageData : uint32_t {
+  kNone = 0,
+  // The job: its page, its attempt, and the skew and failure it answers.
+  kJob = 1U << 0,
+  // The page's 1-bit rows.
+  kPageBits = 1U << 1,
+  // The run-length page built from them.
+  kRunLengths = 1U << 2,
+  kStaveTable = 1U << 3,
+  // The stave barline and gap barline tables.
+  kBarlineTables = 1U << 4,
+  // The worker's page builder, once the page is set up in it.
+  kPageBuilder = 1U << 5,
+  // The localiser page and its managers.
+  kLocPage = 1U << 6,
+};
+
+constexpr EPageData operator|(EPageData a, EPageData b) {
+  return static_cast<EPageData>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
+}
+constexpr bool Includes(EPageData set, EPageData parts) {
+  return (static_cast<uint32_t>(set) & static_cast<uint32_t>(parts)) == static_cast<uint32_t>(parts);
+}
+
+// What a stage answers: the next stage runs, or the page ends here with the
+// result the context holds.
+enum class EStageOutcome { kNext, kEndPage };
+
+// What the stages of one page share, handed to each.
+struct TPageStageContext {
+  TRecogJob& job;
+  std::span<const uint8_t> bits;
+  CJobProgress progress;
+  // The page in layout units, as the builder sets it up.
+  TPageSetup pageSetup;
+  // Null outside a worker.
+  CScoreCursor* builder = nullptr;
+  // The page was set up in the builder, which finishes it at the end.
+  bool pageSetUp = false;
+  // The page's result: nonzero when it was recognised.
+  int result = 0;
+};
+
+// The time a stage of the last page took.
+struct TStageTime {
+  std::string_view name;
+  double seconds = 0;
+};
