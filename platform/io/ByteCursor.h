@@ -30,8 +30,8 @@ class CByteCursor {
   // A number of n bytes (1 to 4) in the cursor's byte order.
   uint32_t ReadUnsigned(int n);
   // n bytes in stored order; false when fewer remain.
-  bool ReadBytes(void* destination, std::size_t n);
-  bool Skip(std::size_t n);
+  [[nodiscard]] bool ReadBytes(void* destination, std::size_t n);
+  [[nodiscard]] bool Skip(std::size_t n);
   // The next n bytes without moving, or an empty span (and the error) when
   // fewer remain.
   std::span<const uint8_t> Peek(std::size_t n);
@@ -40,7 +40,7 @@ class CByteCursor {
 
   std::size_t Tell() const { return m_position; }
   // Moves to an offset; one beyond the limit is an error and stops at it.
-  bool Seek(std::size_t offset);
+  [[nodiscard]] bool Seek(std::size_t offset);
   // Moves to an offset the caller chose itself (a record's end that its
   // header gave), clamped to the bytes; no error.
   void Reposition(std::size_t offset) { m_position = offset < m_bytes.size() ? offset : m_bytes.size(); }

@@ -65,16 +65,19 @@ uint32_t CZidReader::ReadU32() { return m_cursor.ReadU32(); }
 
 void CZidReader::ReadBytes(void* destination, int n) {
   if (n <= 0) return;
-  (void)m_cursor.ReadBytes(destination, static_cast<size_t>(n));  // a short read zeroes it and sets the overrun
+  // A short read zeroes the destination and sets the overrun.
+  (void)m_cursor.ReadBytes(destination, static_cast<size_t>(n));
 }
 
-void CZidReader::Skip(int n) { (void)m_cursor.Skip(Count(n)); }  // a short skip sets the overrun
+// A short skip sets the overrun.
+void CZidReader::Skip(int n) { (void)m_cursor.Skip(Count(n)); }
 
 void CZidReader::SetPosition(int32_t position) {
   if (position < 0) position = 0;
   if (position > GetLength()) position = GetLength();
   m_cursor.Reposition(static_cast<size_t>(position));
 }
+
 std::string CZidReader::ReadTextBytes(int& storedEncoding) {
   storedEncoding = kEncodingWestern;
   if (m_version >= 583) storedEncoding = ReadU8();
