@@ -25,7 +25,8 @@ int Usage() {
                "       zidtool --import-xml IN.xml OUT.zid\n"
                "       zidtool --import-midi IN.mid OUT.zid\n"
                "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n"
-               "       zidtool --play IN [OUT.wav] [--from BAR] [--to BAR]\n");
+               "       zidtool --play IN [OUT.wav] [--from BAR] [--to BAR]\n"
+               "       zidtool --page IN.bmp|IN.tif\n");
   return kExitUsage;
 }
 
@@ -43,6 +44,7 @@ constexpr TCommand kCommands[] = {
     {"--import-midi", ImportMidi},
     {"--render", RenderPages},
     {"--play", Play},
+    {"--page", DescribePageFile},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 class CScore;
 class CVarentolio4Doc;
+struct TLoadResult;
 
 namespace zidtool {
 
@@ -17,6 +18,9 @@ constexpr int kExitFailed = 1;
 int Usage();
 class CStepTimer;
 void PrintSummary(const std::string& path, const CScore& score);
+// Why a file did not load, on stderr: "FILE:LINE:COLUMN: message" in a text
+// file, "FILE: byte N: message" in a binary one, else "FILE: message".
+void PrintLoadFailure(const std::string& path, const TLoadResult& result);
 
 // Fill a document with a score from each kind of input, saying on stderr
 // why when they cannot. OpenScoreInput picks the kind by the file's
@@ -32,5 +36,6 @@ int ImportMusicXml(const std::vector<std::string>& args);
 int ImportMidi(const std::vector<std::string>& args);
 int RenderPages(const std::vector<std::string>& args);
 int Play(const std::vector<std::string>& args);
+int DescribePageFile(const std::vector<std::string>& args);
 
 }  // namespace zidtool

@@ -43,8 +43,8 @@ void PrintNoteCounts(int32_t fileNotes, int32_t scoreNotes, const TMidiNotesWrit
 bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CStepTimer& timer) {
   CVarentolio4Doc midiDocument;
   std::string message;
-  if (!OpenMidiDocument(midiDocument, in, message)) {
-    std::fprintf(stderr, "zidtool: %s: %s\n", in.c_str(), message.c_str());
+  if (const TLoadResult opened = OpenMidiDocument(midiDocument, in, message); !opened.Ok()) {
+    PrintLoadFailure(in, opened);
     return false;
   }
   if (!message.empty()) std::fprintf(stderr, "zidtool: %s: %s\n", in.c_str(), message.c_str());

@@ -23,14 +23,7 @@ bool ImportMusicXmlInto(CVarentolio4Doc& doc, const std::string& in) {
   }
   importer.ApplyInstrumentSettings();
   if (result == 0) {
-    const TMusicXmlError& error = importer.GetError();
-    const std::string& message = error.message.empty() ? std::string("not a part-wise MusicXML file") : error.message;
-    if (error.line > 0) {
-      std::fprintf(stderr, "%s:%lld:%lld: %s\n", in.c_str(), static_cast<long long>(error.line),
-                   static_cast<long long>(error.column), message.c_str());
-    } else {
-      std::fprintf(stderr, "%s: %s\n", in.c_str(), message.c_str());
-    }
+    PrintLoadFailure(in, importer.GetError());
     return false;
   }
   // What the reader leaves out, one line for each kind of element.

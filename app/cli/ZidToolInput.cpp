@@ -9,7 +9,7 @@
 #include "app/cli/StepTimer.h"
 #include "app/cli/ZidToolCommands.h"
 #include "app/document/Varentolio4Doc.h"
-#include "platform/strings/StringTable.h"
+#include "platform/io/LoadResult.h"
 
 namespace zidtool {
 namespace {
@@ -23,6 +23,10 @@ std::string LowerExtension(const std::string& path) {
 
 }  // namespace
 
+void PrintLoadFailure(const std::string& path, const TLoadResult& result) {
+  std::fprintf(stderr, "%s\n", FormatLoadResult(path, result).c_str());
+}
+
 bool OpenScoreInput(CVarentolio4Doc& doc, const std::string& in, CStepTimer& timer) {
   const std::string extension = LowerExtension(in);
   if (extension == ".xml" || extension == ".musicxml") {
@@ -32,9 +36,7 @@ bool OpenScoreInput(CVarentolio4Doc& doc, const std::string& in, CStepTimer& tim
   }
   if (extension == ".mid" || extension == ".midi" || extension == ".smf") return ConvertMidiInto(doc, in, timer);
   if (!doc.OnOpenDocument(in)) {
-    const long messageId = doc.GetOpenMessageId();
-    const std::string message = messageId ? LoadString(messageId) : "the score file cannot be opened";
-    std::fprintf(stderr, "zidtool: %s: %s\n", in.c_str(), message.c_str());
+    PrintLoadFailure(in, doc.GetOpenResult());
     return false;
   }
   timer.Mark("open");

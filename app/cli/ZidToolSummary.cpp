@@ -8,7 +8,6 @@
 #include "app/cli/ZidToolCommands.h"
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/UndoHistory.h"
-#include "platform/strings/StringTable.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
@@ -26,19 +25,6 @@ struct TNewScoreOptions {
   int staves = 1;
   int columns = 1;
 };
-
-const char* ResultName(EZidLoadResult result) {
-  switch (result) {
-    case EZidLoadResult::kLoaded: return "loaded";
-    case EZidLoadResult::kCannotRead: return "the file cannot be read";
-    case EZidLoadResult::kNotZid: return "not a score file";
-    case EZidLoadResult::kIncorrectVersion: return "incorrect file version";
-    case EZidLoadResult::kOldVersionRefused: return "a file older than version 512";
-    case EZidLoadResult::kCorrupted: return "file corrupted";
-    case EZidLoadResult::kCancelled: return "cancelled";
-  }
-  return "unknown";
-}
 
 bool ParseCount(const std::string& text, int& count) {
   char* end = nullptr;
@@ -90,9 +76,7 @@ void PrintSummary(const std::string& path, const CScore& score) {
 int Summarise(const std::string& path) {
   CVarentolio4Doc doc;
   if (!doc.OnOpenDocument(path)) {
-    const long messageId = doc.GetOpenMessageId();
-    const std::string message = messageId ? LoadString(messageId) : ResultName(doc.GetOpenResult());
-    std::fprintf(stderr, "zidtool: %s: %s\n", path.c_str(), message.c_str());
+    PrintLoadFailure(path, doc.GetOpenResult());
     return kExitFailed;
   }
   PrintSummary(path, *doc.GetScore());

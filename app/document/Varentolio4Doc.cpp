@@ -61,14 +61,12 @@ void CVarentolio4Doc::UpdateMidiViews(void* sender, int code, CMidiUpdateHint* h
 bool CVarentolio4Doc::OnOpenDocument(const std::string& path) {
   m_openMessageId = 0;
   CZidReader reader(path);
-  if (!reader.LoadFile()) {
-    m_openResult = EZidLoadResult::kCannotRead;
-    return false;
-  }
+  m_openResult = reader.LoadFile();
+  if (!m_openResult.Ok()) return false;
   auto score = std::make_unique<CScore>();
   m_openResult = score->LoadZidFile(this, reader);
-  m_openMessageId = ZidLoadMessageId(m_openResult);
-  if (m_openResult != EZidLoadResult::kLoaded) return false;
+  m_openMessageId = ZidLoadMessageId(m_openResult.status);
+  if (!m_openResult.Ok()) return false;
   TakeOpenedScore(std::move(score), path);
   if (!m_score->AllPageImagesLoaded()) m_openMessageId = kStringInvalidImageAssociations;
   return true;

@@ -67,7 +67,8 @@ class CVarentolio4Doc {
   // score and MIDI twin (the undo history is emptied). When the open fails
   // the document keeps everything it had.
   [[nodiscard]] bool OnOpenDocument(const std::string& path);
-  EZidLoadResult GetOpenResult() const { return m_openResult; }
+  // How the last open ended, and where a damaged file broke off.
+  const TLoadResult& GetOpenResult() const { return m_openResult; }
   // The text the last open leaves for the user: why it failed, or a warning
   // about a score that opened; 0 for none.
   long GetOpenMessageId() const { return m_openMessageId; }
@@ -85,7 +86,7 @@ class CVarentolio4Doc {
   void TakeOpenedScore(std::unique_ptr<CScore> score, const std::string& path);
 
   uint32_t m_objectIdCounter = 0;
-  EZidLoadResult m_openResult = EZidLoadResult::kLoaded;
+  TLoadResult m_openResult;
   long m_openMessageId = 0;
   // Instruments outlive the score and the MIDI model, whose staves and
   // events refer to them.

@@ -1,5 +1,6 @@
 #include "images/library/BmpFile.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "images/library/ImageDib.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
+#include "platform/io/ByteCursor.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/ReadFile.h"
 
@@ -21,47 +23,69 @@ constexpr size_t kFileHeaderSize = 14;
 // Sides far beyond any scanned page: larger ones come only from damaged files.
 constexpr int32_t kMaxPageSide = 32768;
 
-uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
-  return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
-uint16_t U16At(const std::vector<uint8_t>& bytes, size_t at) {
-  return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+constexpr long kStringBmpDamaged = 9161;
+constexpr long kStringBmpCompressed = 9162;
+constexpr long kStringBmpPixelsUnread = 9163;
+// Offsets of the fields that a refusal names.
+constexpr int64_t kOffBitsAt = 10;
+constexpr int64_t kInfoSizeAt = 14;
+constexpr int64_t kWidthAt = 18;
+constexpr int64_t kHeightAt = 22;
+constexpr int64_t kBitCountAt = 28;
+constexpr int64_t kCompressionAt = 30;
+
+TLoadResult Damaged(int64_t offset) {
+  return TLoadResult::AtByte(ELoadStatus::kCorrupted, kStringBmpDamaged, offset);
 }
 
-TBitmapInfoHeader InfoHeaderAt(const std::vector<uint8_t>& b, size_t at) {
-  TBitmapInfoHeader h{};
-  h.biSize = U32At(b, at);
-  h.biWidth = static_cast<int32_t>(U32At(b, at + 4));
-  h.biHeight = static_cast<int32_t>(U32At(b, at + 8));
-  h.biPlanes = U16At(b, at + 12);
-  h.biBitCount = U16At(b, at + 14);
-  h.biCompression = U32At(b, at + 16);
-  h.biSizeImage = U32At(b, at + 20);
-  h.biXPelsPerMeter = static_cast<int32_t>(U32At(b, at + 24));
-  h.biYPelsPerMeter = static_cast<int32_t>(U32At(b, at + 28));
-  h.biClrUsed = U32At(b, at + 32);
-  h.biClrImportant = U32At(b, at + 36);
-  return h;
+// The rest of the info header after its size field.
+void ReadInfoHeader(CByteCursor& cursor, TBitmapInfoHeader& h) {
+  h.biWidth = cursor.ReadI32();
+  h.biHeight = cursor.ReadI32();
+  h.biPlanes = cursor.ReadU16();
+  h.biBitCount = cursor.ReadU16();
+  h.biCompression = cursor.ReadU32();
+  h.biSizeImage = cursor.ReadU32();
+  h.biXPelsPerMeter = cursor.ReadI32();
+  h.biYPelsPerMeter = cursor.ReadI32();
+  h.biClrUsed = cursor.ReadU32();
+  h.biClrImportant = cursor.ReadU32();
 }
 
-// The info header of an acceptable file, or the format code that refuses it.
-int CheckBmp(const std::vector<uint8_t>& bytes, TBitmapInfoHeader& info, uint32_t& offBits) {
+// The info header of an acceptable file, or what refuses it and where: the
+// field found wrong, or where the file breaks off.
+TLoadResult CheckBmp(const std::vector<uint8_t>& bytes, TBitmapInfoHeader& info, uint32_t& offBits) {
   const size_t size = bytes.size();
-  if (size <= 17 || bytes[0] != 'B' || bytes[1] != 'M') return kFormatBmpDamaged;
-  const uint32_t fileSize = U32At(bytes, 2);
-  offBits = U32At(bytes, 10);
-  if (size < fileSize || offBits >= size) return kFormatBmpDamaged;
-  if (size < kFileHeaderSize + sizeof(TBitmapInfoHeader)) return kFormatBmpDamaged;
-  info = InfoHeaderAt(bytes, kFileHeaderSize);
-  if (info.biCompression != 0) return kFormatBmpCompressed;
-  if (info.biSize < sizeof(TBitmapInfoHeader) || kFileHeaderSize + info.biSize > offBits) return kFormatBmpDamaged;
-  if (info.biWidth <= 0 || info.biHeight <= 0) return kFormatBmpDamaged;
-  if (info.biWidth > kMaxPageSide || info.biHeight > kMaxPageSide) return kFormatBmpDamaged;
+  CByteCursor cursor(bytes, EByteOrder::kLittleEndian);
+  const bool magic = cursor.ReadU8() == 'B' && cursor.ReadU8() == 'M';
+  const uint32_t fileSize = cursor.ReadU32();
+  (void)cursor.Skip(4);  // reserved; a short skip marks the error
+  offBits = cursor.ReadU32();
+  info = TBitmapInfoHeader{};
+  info.biSize = cursor.ReadU32();
+  if (!magic) return Damaged(0);
+  if (cursor.HasError()) return Damaged(static_cast<int64_t>(cursor.ErrorOffset()));
+  if (size < fileSize) return Damaged(static_cast<int64_t>(size));
+  if (offBits >= size) return Damaged(kOffBitsAt);
+  ReadInfoHeader(cursor, info);
+  if (cursor.HasError()) return Damaged(static_cast<int64_t>(cursor.ErrorOffset()));
+  if (info.biCompression != 0) {
+    return TLoadResult::AtByte(ELoadStatus::kUnsupported, kStringBmpCompressed, kCompressionAt);
+  }
+  if (info.biSize < sizeof(TBitmapInfoHeader) || kFileHeaderSize + info.biSize > offBits) return Damaged(kInfoSizeAt);
+  if (info.biWidth <= 0 || info.biWidth > kMaxPageSide) return Damaged(kWidthAt);
+  if (info.biHeight <= 0 || info.biHeight > kMaxPageSide) return Damaged(kHeightAt);
   const int32_t stride = ImageStrideFor(info.biWidth, info.biBitCount);
-  if (stride <= 0) return kFormatBmpDamaged;
-  if (static_cast<uint64_t>(stride) * static_cast<uint64_t>(info.biHeight) > size - offBits) return kFormatBmpDamaged;
-  return kFormatBmp;
+  if (stride <= 0) return Damaged(kBitCountAt);
+  const uint64_t rowsThere = (size - offBits) / static_cast<uint64_t>(stride);
+  // The first row the file does not hold whole.
+  if (rowsThere < static_cast<uint64_t>(info.biHeight)) return Damaged(offBits + rowsThere * stride);
+  return TLoadResult::Loaded();
+}
+
+int FormatCodeOf(const TLoadResult& verdict) {
+  if (verdict.Ok()) return kFormatBmp;
+  return verdict.status == ELoadStatus::kUnsupported ? kFormatBmpCompressed : kFormatBmpDamaged;
 }
 
 // The record of an accepted file: pixels as black = set bits, library palette.
@@ -94,22 +118,38 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
 
 }  // namespace
 
-TImageList* LoadBmp(const char* path, int* formatCode) {
+TLoadResult LoadBmpChecked(const char* path, TImageList** list, int* formatCode) {
+  *list = nullptr;
+  if (!path) return TLoadResult::CannotOpen(EINVAL);
   // Only a file that starts as a bitmap is read whole.
   std::vector<uint8_t> bytes;
-  if (!path || !ReadFileStart(path, 2, bytes)) return nullptr;
+  if (!ReadFileStart(path, 2, bytes)) {
+    // Asked again for the reason; a limit of 0 reads nothing.
+    TLoadResult why = ReadWholeFileResult(path, bytes, 0);
+    return why.Ok() ? TLoadResult::CannotRead(EIO) : why;
+  }
   if (formatCode) *formatCode = kFormatBmp;
-  if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') return nullptr;
-  if (!ReadWholeFile(path, bytes)) return nullptr;
+  if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') {
+    return TLoadResult::AtByte(ELoadStatus::kWrongFormat, kStringNotImageFile, 0);
+  }
+  if (TLoadResult read = ReadWholeFileResult(path, bytes); !read.Ok()) return read;
   TBitmapInfoHeader info{};
   uint32_t offBits = 0;
-  const int verdict = CheckBmp(bytes, info, offBits);
-  if (verdict != kFormatBmp) {
-    if (formatCode) *formatCode = verdict;
-    return nullptr;
-  }
+  TLoadResult verdict = CheckBmp(bytes, info, offBits);
+  if (formatCode) *formatCode = FormatCodeOf(verdict);
+  if (!verdict.Ok()) return verdict;
   TImageRecPtr record(RecordFromBmp(bytes, info, offBits));
-  return record ? SinglePageList(std::move(record)) : nullptr;
+  *list = record ? SinglePageList(std::move(record)) : nullptr;
+  // The library has no pixel type for the bit count (or no memory for the page).
+  if (!*list) return TLoadResult::AtByte(ELoadStatus::kUnsupported, kStringBmpPixelsUnread, kBitCountAt);
+  return verdict;
+}
+
+TImageList* LoadBmp(const char* path, int* formatCode) {
+  TImageList* list = nullptr;
+  // The format code and the list say what the callers of this form need.
+  (void)LoadBmpChecked(path, &list, formatCode);
+  return list;
 }
 
 TImageList* LoadBmpBilevel(const char* path, int* formatCode) {

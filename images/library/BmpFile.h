@@ -2,6 +2,8 @@
 // Single-page BMP files: uncompressed ones are read into a one-page list; the
 // first page of a list is written.
 
+#include "platform/io/LoadResult.h"
+
 struct TImageList;
 
 // Format codes the BMP loader reports.
@@ -9,9 +11,17 @@ constexpr int kFormatBmp = 1024;
 constexpr int kFormatBmpCompressed = 1025;  // refused, no image
 constexpr int kFormatBmpDamaged = 1026;     // refused, no image: header or pixels do not fit the file
 
+// The text of a file that is neither kind of page file.
+constexpr long kStringNotImageFile = 9165;
+
 // Null when the file is not a BMP the library reads; formatCode receives 1024
 // once the file has been read, 1025 or 1026 when it is refused.
 TImageList* LoadBmp(const char* path, int* formatCode);
+// As LoadBmp, the list into *list, answering how the load ended: a file that
+// cannot be opened or read (with the system's reason), one that is not a
+// bitmap (kWrongFormat), or a refused one with the offset of the field found
+// wrong or where the file breaks off (compressed: kUnsupported).
+TLoadResult LoadBmpChecked(const char* path, TImageList** list, int* formatCode);
 // As LoadBmp, with a grey page thresholded at its automatic level; other
 // non-bilevel pages are refused.
 TImageList* LoadBmpBilevel(const char* path, int* formatCode);

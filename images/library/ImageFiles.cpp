@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr long kStringTiffUnreadable = 9166;
+
 bool IsRefusedBmp(int formatCode) { return formatCode == kFormatBmpCompressed || formatCode == kFormatBmpDamaged; }
 
 // True for a regular file that starts as a TIFF file does (either byte
@@ -54,11 +56,25 @@ int TiffCompressionOfFormat(int formatCode) {
   }
 }
 
-TImageList* LoadImageFile(const char* path, int* formatCode) {
+TLoadResult LoadImageFileChecked(const char* path, TImageList** list, int* formatCode) {
   int code = 0;
-  TImageList* list = LoadBmp(path, &code);
-  if (!list && !IsRefusedBmp(code)) list = LoadTiff(path, &code, ReadTiffPages);
+  TLoadResult result = LoadBmpChecked(path, list, &code);
+  if (!*list && result.status == ELoadStatus::kWrongFormat) {
+    *list = LoadTiff(path, &code, ReadTiffPages);
+    if (*list) {
+      result = TLoadResult::Loaded();
+    } else if (StartsAsTiff(path)) {
+      result = TLoadResult::Failed(ELoadStatus::kCorrupted, kStringTiffUnreadable);
+    }
+  }
   if (formatCode) *formatCode = code;
+  return result;
+}
+
+TImageList* LoadImageFile(const char* path, int* formatCode) {
+  TImageList* list = nullptr;
+  // The format code and the list say what the callers of this form need.
+  (void)LoadImageFileChecked(path, &list, formatCode);
   return list;
 }
 

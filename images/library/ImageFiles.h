@@ -9,6 +9,8 @@
 //   1025, 1026         BMP refused on loading (compressed, damaged)
 // On loading a TIFF reports its Compression tag as stored.
 
+#include "platform/io/LoadResult.h"
+
 struct TImageRec;
 struct TImageList;
 
@@ -22,6 +24,11 @@ int TiffCompressionOfFormat(int formatCode);
 
 // Every page as stored, from a BMP or a TIFF file; null on any failure.
 TImageList* LoadImageFile(const char* path, int* formatCode);
+// As LoadImageFile, the pages into *list, answering how the load ended: a
+// file that cannot be opened or read, one of neither kind, a refused bitmap
+// with the offset where it is damaged, or a TIFF file the TIFF library does
+// not read.
+TLoadResult LoadImageFileChecked(const char* path, TImageList** list, int* formatCode);
 // Every page made bilevel (ask lets the user pick the threshold of grey pages).
 TImageList* LoadImageFileBilevel(const char* path, int* formatCode, int ask);
 // TIFF only, every page bilevel.

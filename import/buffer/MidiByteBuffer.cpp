@@ -1,10 +1,10 @@
 #include "import/buffer/MidiByteBuffer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "platform/paths/ReadFile.h"
 #include "platform/strings/StringTable.h"
 
 CMidiByteBuffer::CMidiByteBuffer(std::string path) : m_path(std::move(path)) {}
@@ -12,7 +12,7 @@ CMidiByteBuffer::CMidiByteBuffer(std::string path) : m_path(std::move(path)) {}
 CMidiByteBuffer::CMidiByteBuffer(int32_t count, const uint8_t* bytes) {
   SetLength(count);
   if (m_length > 0 && bytes) std::memcpy(m_data, bytes, static_cast<size_t>(m_length));
-  m_cursor = m_data;
+  m_reader.Reposition(0);
 }
 
 CMidiByteBuffer::CMidiByteBuffer(const std::vector<uint8_t>& bytes)
@@ -24,13 +24,14 @@ CMidiByteBuffer::~CMidiByteBuffer() { delete[] m_data; }
 bool CMidiByteBuffer::SetLength(int32_t length) {
   if (length <= 0) {
     delete[] m_data;
-    m_data = m_cursor = nullptr;
+    m_data = nullptr;
     m_length = m_capacity = 0;
+    Rebind();
     return true;
   }
   if (length <= m_capacity && length >= m_capacity / 2) {
     m_length = length;
-    if (GetOffset() > m_length) m_cursor = m_data + m_length;
+    Rebind();
     return true;
   }
   int32_t capacity = length;
@@ -46,7 +47,8 @@ bool CMidiByteBuffer::SetLength(int32_t length) {
   m_data = data;
   m_length = length;
   m_capacity = capacity;
-  m_cursor = m_data + std::min(offset, length);
+  Rebind();
+  m_reader.Reposition(static_cast<size_t>(std::min(offset, length)));
   return true;
 }
 
@@ -57,47 +59,50 @@ bool CMidiByteBuffer::EnsureRoom(int32_t count) {
   return SetLength(static_cast<int32_t>(wanted));
 }
 
+bool CMidiByteBuffer::Remains(int32_t count) {
+  if (count <= GetRemaining()) return true;
+  m_reader.SetError(m_reader.Tell());
+  return false;
+}
+
 void CMidiByteBuffer::SetOffset(int32_t offset) {
   if (!m_data) return;
-  m_cursor = m_data + std::clamp(offset, 0, m_length);
+  m_reader.Reposition(static_cast<size_t>(std::clamp(offset, 0, m_length)));
 }
 
 bool CMidiByteBuffer::Read(int32_t count, uint8_t* destination) {
-  if (count < 0 || GetRemaining() < count) return false;
-  if (count > 0) {
-    std::memcpy(destination, m_cursor, static_cast<size_t>(count));
-    m_cursor += count;
-  }
-  return true;
+  if (count < 0) return false;
+  // A short read keeps the destination as it was.
+  if (!Remains(count)) return false;
+  return m_reader.ReadBytes(destination, static_cast<size_t>(count));
 }
 
 bool CMidiByteBuffer::ReadByte(uint8_t& byte) { return Read(1, &byte); }
 
 std::string CMidiByteBuffer::ReadString(int32_t count) {
-  if (count <= 0 || GetRemaining() < count) return {};
-  std::string text(reinterpret_cast<const char*>(m_cursor), static_cast<size_t>(count));
-  m_cursor += count;
-  return text;
+  if (count <= 0) return {};
+  if (!Remains(count)) return {};
+  const std::span<const uint8_t> bytes = m_reader.Take(static_cast<size_t>(count));
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 uint32_t CMidiByteBuffer::ReadU32LE() {
-  uint8_t bytes[4];
-  if (!Read(4, bytes)) return 0;
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+  if (!Remains(4)) return 0;
+  // RIFF sizes are little-endian, the chunks inside big-endian.
+  m_reader.SetOrder(EByteOrder::kLittleEndian);
+  const uint32_t value = m_reader.ReadU32();
+  m_reader.SetOrder(EByteOrder::kBigEndian);
+  return value;
 }
 
 bool CMidiByteBuffer::ReadChunkHeader(uint32_t expectedId, uint32_t& length) {
-  uint8_t bytes[8];
   const int32_t start = GetOffset();
-  if (!Read(8, bytes)) return false;
-  const auto bigEndian = [](const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
-  };
-  if (bigEndian(bytes) != expectedId) {
+  if (!Remains(8)) return false;
+  if (m_reader.ReadU32() != expectedId) {
     SetOffset(start);
     return false;
   }
-  length = bigEndian(bytes + 4);
+  length = m_reader.ReadU32();
   return true;
 }
 
@@ -121,8 +126,8 @@ bool CMidiByteBuffer::Write(int32_t count, const uint8_t* source) {
   if (count < 0) return false;
   if (count == 0) return true;
   if (!EnsureRoom(count)) return false;
-  std::memcpy(m_cursor, source, static_cast<size_t>(count));
-  m_cursor += count;
+  std::memcpy(m_data + GetOffset(), source, static_cast<size_t>(count));
+  m_reader.Reposition(static_cast<size_t>(GetOffset() + count));
   return true;
 }
 
@@ -156,22 +161,16 @@ bool CMidiByteBuffer::WriteVarLen(int32_t value) {
   return Write(count, bytes + 5 - count);
 }
 
-bool CMidiByteBuffer::LoadFile() {
-  std::FILE* file = std::fopen(m_path.c_str(), "rb");
-  if (!file) return false;
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0 || size > std::numeric_limits<int32_t>::max() || std::fseek(file, 0, SEEK_SET) != 0) {
-    std::fclose(file);
-    return false;
-  }
-  SetLength(static_cast<int32_t>(size));
+TLoadResult CMidiByteBuffer::LoadFile() {
+  std::vector<uint8_t> bytes;
   // A file that shrank meanwhile keeps only what could be read.
-  const size_t read = m_data ? std::fread(m_data, 1, static_cast<size_t>(size), file) : 0;
-  std::fclose(file);
-  SetLength(static_cast<int32_t>(read));
-  m_cursor = m_data;
-  return true;
+  TLoadResult result = ReadWholeFileResult(m_path, bytes, std::numeric_limits<int32_t>::max());
+  if (!result.Ok()) return result;
+  SetLength(static_cast<int32_t>(bytes.size()));
+  if (!bytes.empty()) std::memcpy(m_data, bytes.data(), bytes.size());
+  m_reader.Reposition(0);
+  m_reader.ClearError();
+  return result;
 }
 
 void CMidiByteBuffer::SetError(long stringId) { m_error = LoadString(stringId); }

@@ -1,12 +1,16 @@
 #pragma once
 // A growable byte array with one cursor for reading and writing: the Standard
 // MIDI File reader decodes a whole file from it, and every MIDI event writes
-// its file form into one. Every reader stops at the length and reports a
-// short read instead of looking past it.
+// its file form into one. Reads go through a checked byte cursor: each stops
+// at the length and reports a short read instead of looking past it, and the
+// first short read's offset is kept.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/io/ByteCursor.h"
+#include "platform/io/LoadResult.h"
 
 class CMidiByteBuffer {
  public:
@@ -43,7 +47,7 @@ class CMidiByteBuffer {
   bool WriteVarLen(int32_t value);
 
   // Reads the whole file named by the path; the cursor stands at the start.
-  bool LoadFile();
+  TLoadResult LoadFile();
   void SetError(long stringId);
   std::string GetErrorText() const { return m_error; }
   const std::string& GetPath() const { return m_path; }
@@ -51,15 +55,28 @@ class CMidiByteBuffer {
   const uint8_t* GetData() const { return m_data; }
   int32_t GetLength() const { return m_length; }
   int32_t GetCapacity() const { return m_capacity; }
-  int32_t GetOffset() const { return m_data ? static_cast<int32_t>(m_cursor - m_data) : 0; }
+  int32_t GetOffset() const { return static_cast<int32_t>(m_reader.Tell()); }
   // Clamped to the bytes in use.
   void SetOffset(int32_t offset);
   int32_t GetRemaining() const { return m_length - GetOffset(); }
   std::vector<uint8_t> GetBytes() const;
+  // Where the first read that wanted more than remained began; -1 for none
+  // since the last ClearReadFailure.
+  int32_t GetReadFailureOffset() const {
+    return m_reader.HasError() ? static_cast<int32_t>(m_reader.ErrorOffset()) : -1;
+  }
+  void ClearReadFailure() { m_reader.ClearError(); }
 
  private:
+  // True when count bytes remain; else the short read is noted where the
+  // cursor stands, which stays there.
+  bool Remains(int32_t count);
+  // The bytes in use changed place or length: the reader follows them.
+  void Rebind() { m_reader.Rebind({m_data, static_cast<size_t>(m_length)}); }
+
   uint8_t* m_data = nullptr;
-  uint8_t* m_cursor = nullptr;
+  // Over the bytes in use; its position is the buffer's cursor, for writes too.
+  CByteCursor m_reader{{}, EByteOrder::kBigEndian};
   int32_t m_length = 0;
   int32_t m_capacity = 0;
   std::string m_path;

@@ -18,7 +18,7 @@ bool IsMidiFilePath(const std::string& path) {
   return extension == ".mid" || extension == ".midi" || extension == ".rmi";
 }
 
-bool OpenMidiDocument(CVarentolio4Doc& document, const std::string& path, std::string& message) {
+TLoadResult OpenMidiDocument(CVarentolio4Doc& document, const std::string& path, std::string& message) {
   message.clear();
   // Recorded steps refer to the model they were made for.
   document.GetUndoHistory().DeleteAll();
@@ -29,10 +29,11 @@ bool OpenMidiDocument(CVarentolio4Doc& document, const std::string& path, std::s
   CMidi* model = midi.get();
   document.SetMidi(std::move(midi));
   CMidiFileReader reader(path);
-  if (!reader.Open(model)) {
+  TLoadResult result = reader.Open(model);
+  if (!result.Ok()) {
     message = reader.FormatFailure();
-    return false;
+    return result;
   }
   if (reader.DroppedTrack()) message = reader.GetErrorText();
-  return true;
+  return result;
 }

@@ -52,7 +52,7 @@ bool CMidiFileReader::ReadEvent(TMidiTrackReadState& state) {
   if (status & 0x80) {
     if (status < 0xF0) state.runningStatus = status;
   } else {
-    if (state.runningStatus == 0) return Fail(kErrStatus);
+    if (state.runningStatus == 0) return Fail(kErrStatus, state.position);
     m_buffer.SetOffset(m_buffer.GetOffset() - 1);
     status = state.runningStatus;
   }
@@ -67,7 +67,7 @@ bool CMidiFileReader::ReadEvent(TMidiTrackReadState& state) {
   } else if (status == kMidiSysEx || status == kMidiSysCommon) {
     ok = ReadSysExEvent(state.time, status, state);
   } else {
-    return Fail(kErrStatus);
+    return Fail(kErrStatus, state.position);
   }
   if (!ok) return false;
   if (m_buffer.GetOffset() > state.end) return Fail(kErrUnexpectedEnd);

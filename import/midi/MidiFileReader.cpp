@@ -47,9 +47,21 @@ CMidiFileReader::CMidiFileReader(std::string path) : m_buffer(std::move(path)) {
 
 CMidiFileReader::~CMidiFileReader() = default;
 
-bool CMidiFileReader::Fail(long stringId) {
+bool CMidiFileReader::Fail(long stringId, int32_t at) {
   m_buffer.SetError(stringId);
+  if (m_failure.Ok()) {
+    const int32_t shortRead = m_buffer.GetReadFailureOffset();
+    if (at < 0) at = shortRead >= 0 ? shortRead : m_buffer.GetOffset();
+    const ELoadStatus status = stringId == kErrNotMidi ? ELoadStatus::kWrongFormat : ELoadStatus::kCorrupted;
+    m_failure = TLoadResult::AtByte(status, stringId, at);
+  }
   return false;
+}
+
+TLoadResult CMidiFileReader::Failure() const {
+  if (!m_failure.Ok()) return m_failure;
+  // A refusal that named no reason of its own.
+  return TLoadResult::AtByte(ELoadStatus::kCorrupted, kErrGeneric, m_buffer.GetOffset());
 }
 
 std::string CMidiFileReader::FormatFailure() const {
@@ -62,15 +74,25 @@ std::string CMidiFileReader::FormatFailure() const {
   return text + (at == std::string::npos ? format : format.substr(0, at) + position + format.substr(at + 2));
 }
 
-bool CMidiFileReader::Open(CMidi* midi) {
+TLoadResult CMidiFileReader::Open(CMidi* midi) {
   m_buffer.SetError(0);
+  m_buffer.ClearReadFailure();
+  m_failure = TLoadResult::Loaded();
   m_midi = midi;
-  if (!midi) return false;
-  if (!m_buffer.LoadFile() || m_buffer.GetLength() < kChunkHeaderSize) return Fail(kErrNoFile);
-  if (!SkipRiffWrapper()) return false;
-  if (ReadHeader()) return true;
+  if (!midi) return TLoadResult::Failed(ELoadStatus::kCannotRead, kErrGeneric);
+  const TLoadResult loaded = m_buffer.LoadFile();
+  if (!loaded.Ok()) {
+    (void)Fail(kErrNoFile);  // the window's text; the result says why
+    return loaded;
+  }
+  if (m_buffer.GetLength() < kChunkHeaderSize) {
+    (void)Fail(kErrNoFile);  // the window's text
+    return TLoadResult::AtByte(ELoadStatus::kWrongFormat, kErrNotMidi, 0);
+  }
+  if (!SkipRiffWrapper()) return Failure();
+  if (ReadHeader()) return TLoadResult::Loaded();
   midi->RemoveAllParts();
-  return false;
+  return Failure();
 }
 
 bool CMidiFileReader::SkipRiffWrapper() {

@@ -52,9 +52,10 @@ class CMidiFileReader {
   CMidiFileReader(const CMidiFileReader&) = delete;
   CMidiFileReader& operator=(const CMidiFileReader&) = delete;
 
-  // On failure the model is empty again and the error text and offset tell
-  // what and where.
-  [[nodiscard]] bool Open(CMidi* midi);
+  // On failure the model is empty again and the result (like the error text
+  // and offset) tells what and where: the offset of the first read that
+  // wanted more than the file holds, else where reading stopped.
+  TLoadResult Open(CMidi* midi);
   std::string GetErrorText() const { return m_buffer.GetErrorText(); }
   int32_t GetOffset() const { return m_buffer.GetOffset(); }
   // A track was cut short; the open may still have succeeded.
@@ -84,9 +85,14 @@ class CMidiFileReader {
   // (the event deleted) when no measure stands there.
   CMidiTrackEvent* PlaceEvent(int32_t time, CMidiTrack* track, std::unique_ptr<CMidiTrackEvent> event);
   bool CloseNote(CMidiNote* note, int32_t length);
-  bool Fail(long stringId);
+  // Sets the error text; the result's offset is at (the byte found wrong)
+  // when given, else where the first short read began, else the position.
+  bool Fail(long stringId, int32_t at = -1);
+  TLoadResult Failure() const;
 
   CMidiByteBuffer m_buffer;
+  // The first failure's text and place; kLoaded while none.
+  TLoadResult m_failure;
   CMidi* m_midi = nullptr;
   std::array<TMidiChannelReadState, 16> m_channels;
   std::map<CMidiTrack*, TMidiTrackReadState> m_trackStates;

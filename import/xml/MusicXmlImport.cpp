@@ -10,7 +10,6 @@
 #include "import/xml/RVXmlTree.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
-#include "platform/strings/StringTable.h"
 #include "notation/SlurChunkData.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -71,7 +70,7 @@ int32_t CMusicXmlImport::Import(CEditTransaction* transaction, const std::string
     const bool compressed = IsCompressed(path);
     if (compressed || !tree.Parse(path) || !tree.GetRoot()) {
       if (compressed) {
-        SetError(kStrCompressed);
+        SetError(ELoadStatus::kUnsupported, kStrCompressed);
       } else {
         SetParseError(tree.GetError());
       }
@@ -85,11 +84,11 @@ int32_t CMusicXmlImport::Import(CEditTransaction* transaction, const std::string
     const CRVXmlElement& root = *tree.GetRoot();
     result = root.GetName() == "score-partwise" ? ReadRoot(root) : 0;
     if (root.GetName() == "score-timewise") {
-      SetError(kStrTimeWise);
+      SetError(ELoadStatus::kUnsupported, kStrTimeWise);
     } else if (root.GetName() != "score-partwise") {
-      SetError(kStrNotMusicXml, root.GetName());
+      SetError(ELoadStatus::kWrongFormat, kStrNotMusicXml, root.GetName());
     } else if (result == 0) {
-      SetError(kStrNothingToRead);
+      SetError(ELoadStatus::kCorrupted, kStrNothingToRead);
     }
   }
   ReleaseDynamicsLinks();
@@ -127,29 +126,27 @@ bool CMusicXmlImport::IsCompressed(const std::string& path) {
   return file.read(head.data(), head.size()) && head == std::array<char, 4>{'P', 'K', '\x03', '\x04'};
 }
 
-void CMusicXmlImport::SetError(long stringId, const std::string& detail) {
-  std::string message = LoadString(stringId);
-  if (const size_t at = message.find("%s"); at != std::string::npos) message.replace(at, 2, detail);
-  m_error = {message, 0, 0};
+void CMusicXmlImport::SetError(ELoadStatus status, long stringId, const std::string& detail) {
+  m_error = TLoadResult::Failed(status, stringId, detail);
 }
 
 void CMusicXmlImport::SetParseError(const TRVXmlError& error) {
   switch (error.kind) {
     case TRVXmlError::kCannotOpen:
-      SetError(kStrCannotOpen, error.detail);
+      SetError(ELoadStatus::kCannotOpen, kStrCannotOpen, error.detail);
       break;
     case TRVXmlError::kCannotRead:
-      SetError(kStrCannotRead, error.detail);
+      SetError(ELoadStatus::kCannotRead, kStrCannotRead, error.detail);
       break;
     case TRVXmlError::kEmpty:
-      SetError(kStrEmpty);
+      SetError(ELoadStatus::kWrongFormat, kStrEmpty);
       break;
     case TRVXmlError::kEntities:
-      SetError(kStrEntities);
+      SetError(ELoadStatus::kUnsupported, kStrEntities);
       break;
     case TRVXmlError::kMalformed:
     case TRVXmlError::kNone:
-      SetError(kStrMalformed, error.detail);
+      SetError(ELoadStatus::kCorrupted, kStrMalformed, error.detail);
       break;
   }
   m_error.line = error.line;

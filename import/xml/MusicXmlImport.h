@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/progress/JobProgress.h"
+#include "platform/io/LoadResult.h"
 
 class CBeamChunkData;
 class CClefChunk;
@@ -116,13 +117,6 @@ struct TMusicXmlOpenWedge {
   int32_t x = 0;
 };
 
-// Why an import read nothing: a message for the user and, for a file the
-// XML parser stopped in, its line (from 1) and column (from 0).
-struct TMusicXmlError {
-  std::string message;
-  int64_t line = 0;
-  int64_t column = 0;
-};
 
 class CMusicXmlImport {
  public:
@@ -157,7 +151,9 @@ class CMusicXmlImport {
   void SetColumnLayout(bool layOut) { m_layOutColumns = layOut; }
 
   // Empty after an import that read the file.
-  const TMusicXmlError& GetError() const { return m_error; }
+  // Why an import read nothing: what, its text and, for a file the XML parser
+  // stopped in, its line (from 1) and column (from 0).
+  const TLoadResult& GetError() const { return m_error; }
   // Elements the reader does not take, by parent and name ("note/lyric"),
   // with how often each was met.
   const std::map<std::string, int64_t>& GetSkipped() const { return m_skipped; }
@@ -206,7 +202,7 @@ class CMusicXmlImport {
   // Whether the file starts as a compressed (zip) container does.
   static bool IsCompressed(const std::string& path);
   void SetParseError(const TRVXmlError& error);
-  void SetError(long stringId, const std::string& detail = {});
+  void SetError(ELoadStatus status, long stringId, const std::string& detail = {});
   // Counts an element the reader passes over.
   void Skip(const CRVXmlElement& parent, const CRVXmlElement& child);
   void CreatePart();
@@ -302,7 +298,7 @@ class CMusicXmlImport {
 
   CScore* m_score;
   CPart* m_part = nullptr;
-  TMusicXmlError m_error;
+  TLoadResult m_error;
   std::map<std::string, int64_t> m_skipped;
   CEditTransaction* m_transaction = nullptr;
   CJobProgress m_progress;

@@ -83,3 +83,25 @@ bool ReadFileStart(const std::string& path, std::size_t count, std::vector<uint8
   bytes.resize(got);
   return true;
 }
+
+TLoadResult ReadWholeFileResult(const std::string& path, std::vector<uint8_t>& bytes, std::size_t limit, bool whole) {
+  bytes.clear();
+  FileDescriptor file(path);
+  if (file.Get() < 0) return TLoadResult::CannotOpen(errno);
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) return TLoadResult::CannotRead(errno);
+  if (S_ISDIR(info.st_mode)) return TLoadResult::CannotRead(EISDIR);
+  std::size_t size = 0;
+  if (!RegularFileSize(file.Get(), size)) return TLoadResult::CannotRead(EINVAL);
+  if (size > limit) return TLoadResult::CannotRead(EFBIG);
+  try {
+    bytes.resize(size);
+  } catch (const std::bad_alloc&) {
+    return TLoadResult::CannotRead(ENOMEM);
+  }
+  std::size_t got = 0;
+  if (!ReadUpTo(file.Get(), reinterpret_cast<char*>(bytes.data()), size, got)) return TLoadResult::CannotRead(errno);
+  if (whole && got != size) return TLoadResult::CannotRead(EIO);
+  bytes.resize(got);
+  return TLoadResult::Loaded();
+}

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/LoadResult.h"
+
 constexpr std::size_t kNoFileSizeLimit = std::numeric_limits<std::size_t>::max();
 
 [[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t limit = kNoFileSizeLimit);
@@ -18,3 +20,10 @@ constexpr std::size_t kNoFileSizeLimit = std::numeric_limits<std::size_t>::max()
 // Up to `count` bytes from the start of a regular file; false when it cannot
 // be opened or read, or is not a regular file.
 [[nodiscard]] bool ReadFileStart(const std::string& path, std::size_t count, std::vector<uint8_t>& bytes);
+
+// As ReadWholeFile, saying why a file is not read: it cannot be opened (with
+// the system's reason), is not a regular file, is over the limit, or a read
+// failed. With whole, a file that gives fewer bytes than its size (it shrank,
+// or is one of the kernel's own) is not read either.
+TLoadResult ReadWholeFileResult(const std::string& path, std::vector<uint8_t>& bytes,
+                                std::size_t limit = kNoFileSizeLimit, bool whole = false);

@@ -42,22 +42,24 @@ CRegistryFile::CRegistryFile(std::filesystem::path path) : m_path(std::move(path
   (void)Reload();
 }
 
-bool CRegistryFile::Reload() {
-  std::optional<TIniSections> read = ReadFile();
-  if (!read) return false;
-  m_sections = std::move(*read);
-  return true;
+TLoadResult CRegistryFile::Reload() {
+  std::optional<TIniSections> read = ReadFile(m_loadResult);
+  if (read) m_sections = std::move(*read);
+  return m_loadResult;
 }
 
-std::optional<TIniSections> CRegistryFile::ReadFile() const {
+std::optional<TIniSections> CRegistryFile::ReadFile(TLoadResult& result) const {
+  result = TLoadResult::Loaded();
   std::error_code ec;
   if (!std::filesystem::exists(m_path, ec)) {
-    if (ec) return std::nullopt;
-    return TIniSections{};
+    if (!ec) return TIniSections{};
+    result = TLoadResult::CannotOpen(ec.value());
+    return std::nullopt;
   }
-  std::string text;
-  if (!ReadWholeFile(m_path.string(), text)) return std::nullopt;
-  return ParseIniText(text);
+  std::vector<uint8_t> bytes;
+  result = ReadWholeFileResult(m_path.string(), bytes);
+  if (!result.Ok()) return std::nullopt;
+  return ParseIniText(std::string(bytes.begin(), bytes.end()));
 }
 
 const std::string* CRegistryFile::Find(const std::string& section, const std::string& name) const {
@@ -129,7 +131,8 @@ bool CRegistryFile::Write(const std::string& section, const std::string& name, c
     return true;
   }
   // Refuse rather than overwrite a file that exists but cannot be read.
-  std::optional<TIniSections> current = ReadFile();
+  TLoadResult read;
+  std::optional<TIniSections> current = ReadFile(read);
   if (!current) return false;
   SetIniValue(*current, section, name, text);
   TIniSections previous = std::move(m_sections);
@@ -142,7 +145,7 @@ bool CRegistryFile::Write(const std::string& section, const std::string& name, c
 void CRegistryFile::BeginUpdate() {
   if (m_updateDepth++ > 0) return;
   m_updatePending = false;
-  m_updateReadable = Reload();
+  m_updateReadable = Reload().Ok();
   m_beforeUpdate = m_sections;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/LoadResult.h"
 #include "platform/registry/IniText.h"
 
 class CRegistryFile {
@@ -26,9 +27,11 @@ class CRegistryFile {
 
   const std::filesystem::path& GetPath() const { return m_path; }
 
-  // Reads the file again. False (and the store unchanged) when the file exists
-  // but cannot be read.
-  [[nodiscard]] bool Reload();
+  // Reads the file again. A failure (the store unchanged) when the file exists
+  // but cannot be read, saying why.
+  TLoadResult Reload();
+  // How the last reading of the file ended (the constructor's included).
+  const TLoadResult& GetLoadResult() const { return m_loadResult; }
 
   std::optional<std::string> GetString(const std::string& section, const std::string& name) const;
   // Numbers anywhere from INT32_MIN to UINT32_MAX; the 32 bits are returned in
@@ -52,13 +55,15 @@ class CRegistryFile {
 
  private:
   [[nodiscard]] bool Write(const std::string& section, const std::string& name, const std::string& text);
-  // Reads the file into sections; nullopt when it exists but cannot be read.
-  std::optional<TIniSections> ReadFile() const;
+  // Reads the file into sections; nullopt when it exists but cannot be read,
+  // and why into the result.
+  std::optional<TIniSections> ReadFile(TLoadResult& result) const;
   [[nodiscard]] bool SaveFile() const;
   const std::string* Find(const std::string& section, const std::string& name) const;
 
   std::filesystem::path m_path;
   TIniSections m_sections;
+  TLoadResult m_loadResult;
   int m_updateDepth = 0;
   bool m_updatePending = false;
   bool m_updateReadable = true;

@@ -33,6 +33,8 @@ namespace {
 
 constexpr uint16_t kFirstRecordVersion = 512;
 constexpr int32_t kLoadSteps = 8;
+// The version follows the four bytes of the magic.
+constexpr int64_t kVersionOffset = 4;
 
 struct TReadZidJob {
   CScore* score;
@@ -163,14 +165,20 @@ bool RepairGrids(const std::vector<CPart*>& parts) {
 
 }  // namespace
 
-EZidLoadResult CScore::LoadZidFile(CVarentolio4Doc* document, CZidReader& reader) {
+TLoadResult CScore::LoadZidFile(CVarentolio4Doc* document, CZidReader& reader) {
   m_document = document;
   reader.SetPosition(0);
   reader.ClearOverrun();
   reader.ReadHeader();
-  if (reader.GetMagic() != kZidMagic && reader.GetMagic() != kZidMagicF) return EZidLoadResult::kNotZid;
-  if (reader.HasOverrun()) return EZidLoadResult::kCorrupted;
-  if (reader.GetVersion() > kZidCurrentVersion) return EZidLoadResult::kIncorrectVersion;
+  if (reader.GetMagic() != kZidMagic && reader.GetMagic() != kZidMagicF) {
+    return TLoadResult::Failed(ELoadStatus::kWrongFormat, kStringNotScoreFile);
+  }
+  if (reader.HasOverrun()) {
+    return TLoadResult::AtByte(ELoadStatus::kCorrupted, kStringFileCorrupted, reader.GetOverrunOffset());
+  }
+  if (reader.GetVersion() > kZidCurrentVersion) {
+    return TLoadResult::AtByte(ELoadStatus::kIncorrectVersion, kStringIncorrectFileVersion, kVersionOffset);
+  }
 
   const CDocumentBlocks before(document);
   TReadZidJob job{this, &reader};
@@ -178,12 +186,15 @@ EZidLoadResult CScore::LoadZidFile(CVarentolio4Doc* document, CZidReader& reader
   task.SetStatusTextString(LoadingStatusText(reader.GetFileName()));
   const bool read = task.Run() != 0;
   // A cancel that came after the last step still discards the load.
-  if (read && !task.IsCancelled()) return EZidLoadResult::kLoaded;
+  if (read && !task.IsCancelled()) return TLoadResult::Loaded();
   DiscardParts();
   before.Restore();
-  if (task.IsCancelled()) return EZidLoadResult::kCancelled;
-  return reader.GetVersion() < kFirstRecordVersion ? EZidLoadResult::kOldVersionRefused
-                                                   : EZidLoadResult::kCorrupted;
+  if (task.IsCancelled()) return TLoadResult::Failed(ELoadStatus::kCancelled, kStringLoadCancelled);
+  // Damage found in the records says where; a score whose records read but
+  // do not fit together has no one place to name.
+  const ELoadStatus status =
+      reader.GetVersion() < kFirstRecordVersion ? ELoadStatus::kOldVersionRefused : ELoadStatus::kCorrupted;
+  return TLoadResult::AtByte(status, kStringFileCorrupted, reader.GetOverrunOffset());
 }
 
 bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {

@@ -1,31 +1,30 @@
 #pragma once
-// How opening a score file ended, and the string-table text that the user
-// interface shows for it.
+// How opening a score file ended (a load result of the shared form), and the
+// string-table text that the user interface shows for it.
 
-enum class EZidLoadResult {
-  kLoaded,
-  // The file could not be read whole.
-  kCannotRead,
-  // Neither "ZID " nor "ZIDF": refused without a message.
-  kNotZid,
-  kIncorrectVersion,
-  // Older than version 512, and the converter could not take it.
-  kOldVersionRefused,
-  kCorrupted,
-  kCancelled,
-};
+#include "platform/io/LoadResult.h"
 
 constexpr long kStringIncorrectFileVersion = 46100;
 constexpr long kStringFileCorrupted = 46101;
 constexpr long kStringLoadingFile = 46102;
 constexpr long kStringInvalidImageAssociations = 77;
+// Said where a text is wanted (the command line); the user interface shows
+// none for a file of another kind.
+constexpr long kStringNotScoreFile = 9160;
 
-// The text to show (stop icon), or 0 for results that show none.
-constexpr long ZidLoadMessageId(EZidLoadResult result) {
-  switch (result) {
-    case EZidLoadResult::kIncorrectVersion: return kStringIncorrectFileVersion;
-    case EZidLoadResult::kOldVersionRefused:
-    case EZidLoadResult::kCorrupted: return kStringFileCorrupted;
+// What a score file's load can answer:
+//   kLoaded, kCannotOpen, kCannotRead (the file is not read whole),
+//   kWrongFormat (neither "ZID " nor "ZIDF"), kIncorrectVersion,
+//   kOldVersionRefused (older than version 512, and the converter could not
+//   take it), kCorrupted, kCancelled.
+
+// The text to show in a message box (stop icon), or 0 for results that show
+// none.
+constexpr long ZidLoadMessageId(ELoadStatus status) {
+  switch (status) {
+    case ELoadStatus::kIncorrectVersion: return kStringIncorrectFileVersion;
+    case ELoadStatus::kOldVersionRefused:
+    case ELoadStatus::kCorrupted: return kStringFileCorrupted;
     default: return 0;
   }
 }

@@ -1,10 +1,17 @@
 #include "score/file/ZidReader.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "platform/paths/ReadFile.h"
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidWriter.h"
+
+namespace {
+
+// A negative count asks for more than any buffer holds, so it overruns.
+size_t Count(int n) { return n < 0 ? static_cast<size_t>(-1) : static_cast<size_t>(n); }
+
+}  // namespace
 
 CZidReader::CZidReader(std::string fileName) : m_fileName(std::move(fileName)) {}
 
@@ -17,26 +24,16 @@ void CZidReader::InitFromWriter(const CZidWriter& writer) {
 
 void CZidReader::InitFromBytes(std::vector<uint8_t> bytes) {
   m_buffer = std::move(bytes);
-  m_position = 0;
-  m_overrun = false;
+  m_cursor = CByteCursor(m_buffer, EByteOrder::kBigEndian);
+  m_recordEnd = -1;
 }
 
-bool CZidReader::LoadFile() {
-  std::FILE* f = std::fopen(m_fileName.c_str(), "rb");
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  long size = ok ? std::ftell(f) : -1;
-  // The stream's positions are 32-bit signed.
-  ok = ok && size >= 0 && size <= INT32_MAX && std::fseek(f, 0, SEEK_SET) == 0;
+TLoadResult CZidReader::LoadFile() {
   std::vector<uint8_t> bytes;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  }
-  std::fclose(f);
-  if (!ok) return false;
-  InitFromBytes(std::move(bytes));
-  return true;
+  // The stream's positions are 32-bit signed.
+  TLoadResult result = ReadWholeFileResult(m_fileName, bytes, INT32_MAX, true);
+  if (result.Ok()) InitFromBytes(std::move(bytes));
+  return result;
 }
 
 void CZidReader::ReadHeader() {
@@ -44,76 +41,51 @@ void CZidReader::ReadHeader() {
   m_version = ReadU16();
 }
 
-bool CZidReader::Take(int n) {
-  if (n < 0 || n > Remaining()) {
-    m_position = GetRecordEnd();
-    m_overrun = true;
-    return false;
+void CZidReader::SetRecordEnd(int32_t end) {
+  m_recordEnd = end;
+  if (end < 0) {
+    m_cursor.ClearLimit();
+  } else {
+    m_cursor.SetLimit(static_cast<size_t>(end));
   }
-  return true;
 }
 
 int CZidReader::ReadNumber(void* destination, int n) {
   if (n != 1 && n != 2 && n != 4) return 0;
-  if (!Take(n)) {
-    std::memset(destination, 0, static_cast<size_t>(n));
-    return 0;
-  }
-  auto* out = static_cast<uint8_t*>(destination);
+  const bool enough = n <= Remaining();
+  const uint32_t value = m_cursor.ReadUnsigned(n);
   // Low-order bytes first in memory on this little-endian platform.
-  for (int i = 0; i < n; ++i) out[i] = m_buffer[static_cast<size_t>(m_position + n - 1 - i)];
-  m_position += n;
-  return n;
+  std::memcpy(destination, &value, static_cast<size_t>(n));
+  return enough ? n : 0;
 }
 
-uint8_t CZidReader::ReadU8() {
-  uint8_t v = 0;
-  ReadNumber(&v, 1);
-  return v;
-}
-
-uint16_t CZidReader::ReadU16() {
-  uint16_t v = 0;
-  ReadNumber(&v, 2);
-  return v;
-}
-
-uint32_t CZidReader::ReadU32() {
-  uint32_t v = 0;
-  ReadNumber(&v, 4);
-  return v;
-}
+uint8_t CZidReader::ReadU8() { return m_cursor.ReadU8(); }
+uint16_t CZidReader::ReadU16() { return m_cursor.ReadU16(); }
+uint32_t CZidReader::ReadU32() { return m_cursor.ReadU32(); }
 
 void CZidReader::ReadBytes(void* destination, int n) {
   if (n <= 0) return;
-  if (!Take(n)) {
-    std::memset(destination, 0, static_cast<size_t>(n));
-    return;
-  }
-  std::memcpy(destination, m_buffer.data() + m_position, static_cast<size_t>(n));
-  m_position += n;
+  // A short read zeroes the destination and sets the overrun.
+  (void)m_cursor.ReadBytes(destination, static_cast<size_t>(n));
 }
 
-void CZidReader::Skip(int n) {
-  if (Take(n)) m_position += n;
-}
+// A short skip sets the overrun.
+void CZidReader::Skip(int n) { (void)m_cursor.Skip(Count(n)); }
 
 void CZidReader::SetPosition(int32_t position) {
   if (position < 0) position = 0;
   if (position > GetLength()) position = GetLength();
-  m_position = position;
+  m_cursor.Reposition(static_cast<size_t>(position));
 }
 
 std::string CZidReader::ReadTextBytes(int& storedEncoding) {
   storedEncoding = kEncodingWestern;
   if (m_version >= 583) storedEncoding = ReadU8();
-  int n = ReadU16();
-  if (!Take(n)) return {};
-  const char* start = reinterpret_cast<const char*>(m_buffer.data() + m_position);
-  m_position += n;
+  const std::span<const uint8_t> stored = m_cursor.Take(ReadU16());
+  if (stored.empty()) return {};
+  const char* start = reinterpret_cast<const char*>(stored.data());
   // The text ends at its first zero byte.
-  size_t len = strnlen(start, static_cast<size_t>(n));
-  return std::string(start, len);
+  return std::string(start, strnlen(start, stored.size()));
 }
 
 std::string CZidReader::ReadStdString(int wantedEncoding) {
@@ -146,19 +118,15 @@ void CZidReader::ReadString(char* buffer, int size, int wantedEncoding) {
 }
 
 std::vector<uint8_t> CZidReader::ReadBlock() {
-  int n = ReadU16();
-  std::vector<uint8_t> out;
-  if (!Take(n)) return out;
-  out.assign(m_buffer.begin() + m_position, m_buffer.begin() + m_position + n);
-  m_position += n;
-  return out;
+  const std::span<const uint8_t> stored = m_cursor.Take(ReadU16());
+  return std::vector<uint8_t>(stored.begin(), stored.end());
 }
 
 int CZidReader::ReadIdVector(std::vector<uint32_t>& ids) {
   int n = ReadU16();
   // Checked before resizing, so a damaged count cannot ask for a huge vector.
   if (n * 4 > Remaining()) {
-    Take(n * 4);
+    Skip(n * 4);
     ids.clear();
     return 0;
   }

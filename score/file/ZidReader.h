@@ -4,16 +4,20 @@
 // in-memory copy. The stream knows no document: what the records of one score
 // share over a load travels beside it in a TZidLoadContext.
 //
-// Every primitive checks what remains of the buffer, or of the record being
-// read while the record layer has set its end. A read past that end reads
-// nothing (the destination is zeroed), leaves the position at the end and sets
-// the overrun flag: the record layer skips such a record, the loaders fail on
-// a damaged score record.
+// Every primitive reads through a checked byte cursor over the buffer, limited
+// to the record being read while the record layer has set its end. A read past
+// that end reads nothing (the destination is zeroed), leaves the position at
+// the end and sets the overrun flag, which keeps the offset where the failing
+// read began: the record layer skips such a record, the loaders fail on a
+// damaged score record and say where.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/io/ByteCursor.h"
+#include "platform/io/LoadResult.h"
 
 class CZidWriter;
 
@@ -33,9 +37,9 @@ class CZidReader {
   // A reader over the given bytes (tests and in-memory sources).
   void InitFromBytes(std::vector<uint8_t> bytes);
 
-  // Reads the whole named file. False when it cannot be opened or cannot be
+  // Reads the whole named file; why not, when it cannot be opened or cannot be
   // read completely.
-  [[nodiscard]] bool LoadFile();
+  TLoadResult LoadFile();
   std::string GetFileName() const { return m_fileName; }
 
   // Magic (4 bytes) and version (u16).
@@ -69,38 +73,43 @@ class CZidReader {
   int ReadIdVector(std::vector<uint32_t>& ids);
   void ReadByteVector(std::vector<uint8_t>& bytes);
 
-  int32_t GetPosition() const { return m_position; }
+  int32_t GetPosition() const { return static_cast<int32_t>(m_cursor.Tell()); }
   // End of the record being read (set by the record layer), or the buffer's
   // length outside a record.
   int32_t GetRecordEnd() const { return m_recordEnd >= 0 ? m_recordEnd : GetLength(); }
-  void SetRecordEnd(int32_t end) { m_recordEnd = end; }
+  void SetRecordEnd(int32_t end);
   void SetPosition(int32_t position);
   int32_t GetLength() const { return static_cast<int32_t>(m_buffer.size()); }
   // Bytes left in the record being read, or in the buffer outside a record.
-  int32_t Remaining() const { return GetRecordEnd() - m_position; }
-  bool AtEnd() const { return m_position >= GetLength(); }
+  int32_t Remaining() const { return GetRecordEnd() - GetPosition(); }
+  bool AtEnd() const { return GetPosition() >= GetLength(); }
 
   uint32_t GetMagic() const { return m_magic; }
   uint16_t GetVersion() const { return m_version; }
   void SetVersion(uint16_t version) { m_version = version; }
 
   // True once any read wanted more bytes than remained.
-  bool HasOverrun() const { return m_overrun; }
-  void ClearOverrun() { m_overrun = false; }
+  bool HasOverrun() const { return m_cursor.HasError(); }
+  void ClearOverrun() { m_cursor.ClearError(); }
+  // Where the first read that overran began, or what MarkDamaged marked;
+  // -1 without an overrun.
+  int32_t GetOverrunOffset() const {
+    return m_cursor.HasError() ? static_cast<int32_t>(m_cursor.ErrorOffset()) : -1;
+  }
+  // Marks the bytes at an offset as damaged (a record header that cannot be)
+  // unless an overrun is marked already.
+  void MarkDamaged(int32_t offset) { m_cursor.SetError(static_cast<size_t>(offset < 0 ? 0 : offset)); }
 
   const std::vector<uint8_t>& GetBuffer() const { return m_buffer; }
 
  private:
-  // Claims n bytes at the position; false (and the overrun flag) when fewer
-  // remain, in which case the position moves to the end.
-  bool Take(int n);
   std::string ReadTextBytes(int& storedEncoding);
 
   std::vector<uint8_t> m_buffer;
-  int32_t m_position = 0;
+  // Over m_buffer, its limit the record end.
+  CByteCursor m_cursor;
   std::string m_fileName;
   uint32_t m_magic = 0;
   uint16_t m_version = 0;
   int32_t m_recordEnd = -1;
-  bool m_overrun = false;
 };

@@ -79,11 +79,17 @@ bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader) {
 bool ReadZidRecords(CScoreObjectList& list, CZidReader& reader, TZidLoadContext& context) {
   while (reader.GetPosition() < reader.GetLength()) {
     const int32_t start = reader.GetPosition();
-    if (reader.Remaining() < kRecordHeaderSize) return false;
+    // A record header that cannot be is where the damage is.
+    if (reader.Remaining() < kRecordHeaderSize) {
+      reader.MarkDamaged(start);
+      return false;
+    }
     uint32_t tag = reader.ReadU32();
     uint16_t length = reader.ReadU16();
-    if (length < kRecordHeaderSize) return false;
-    if (length > reader.GetLength() - start) return false;
+    if (length < kRecordHeaderSize || length > reader.GetLength() - start) {
+      reader.MarkDamaged(start);
+      return false;
+    }
     uint32_t id = reader.ReadU32();
     const int32_t end = start + length;
     if (std::unique_ptr<CScoreObject> object = CreateObjectForTag(tag, id)) {

@@ -184,7 +184,7 @@ class CScore : public CScoreObject {
   // Score files. The reader holds the whole file; the header is checked here,
   // the records are read by a progress task. On any result but kLoaded the
   // score holds no part and the document's own blocks are as they were.
-  [[nodiscard]] EZidLoadResult LoadZidFile(CVarentolio4Doc* document, CZidReader& reader);
+  TLoadResult LoadZidFile(CVarentolio4Doc* document, CZidReader& reader);
   // The progress task's job: false when the file is damaged or the task was
   // cancelled, and then nothing that was read is left.
   [[nodiscard]] bool ReadZid(CProgressTask& task, CZidReader& reader);

@@ -121,23 +121,36 @@ TEST(BmpFile, CompressedGivesNoImageAndCode1025) {
   EXPECT_EQ(code, kFormatBmpCompressed);
 }
 
-TEST(BmpFile, DamagedHeadersAndShortPixelsAreRefused) {
+TEST(BmpFile, DamagedHeadersAndShortPixelsAreRefusedSayingWhere) {
   TempDir dir;
+  // 16 x 4 pixels of 8 bits after 14 + 40 + 1024 bytes of headers and table:
+  // the pixels start at byte 1078, a row every 16 bytes, 1142 bytes in all.
   const auto good = Bmp(16, 4, 8, Ramp(true), 0);
+  ASSERT_EQ(good.size(), 1142u);
   struct Case {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> damage;
+    // The field found wrong, or where the file breaks off.
+    int64_t offset;
   } cases[] = {
-      {"header too small", [](auto& b) { Put32(b, 14, 12); }},
-      {"header runs into the pixels", [](auto& b) { Put32(b, 14, 4000); }},
-      {"width beyond the data", [](auto& b) { Put32(b, 18, 5000); }},
-      {"height beyond the data", [](auto& b) { Put32(b, 22, 5000); }},
-      {"huge width", [](auto& b) { Put32(b, 18, 0x7FFFFFFF); }},
-      {"negative width", [](auto& b) { Put32(b, 18, 0xFFFFFFF0); }},
-      {"pixels cut short", [](auto& b) { b.resize(b.size() - 1); Put32(b, 2, static_cast<uint32_t>(b.size())); }},
-      {"offset past the end", [](auto& b) { Put32(b, 10, static_cast<uint32_t>(b.size())); }},
-      {"file shorter than bfSize", [](auto& b) { Put32(b, 2, static_cast<uint32_t>(b.size() + 1)); }},
-      {"only the file header", [](auto& b) { b.resize(20); }},
+      {"header too small", [](auto& b) { Put32(b, 14, 12); }, 14},
+      {"header runs into the pixels", [](auto& b) { Put32(b, 14, 4000); }, 14},
+      // Rows of 5000 bytes: not even the first is there.
+      {"width beyond the data", [](auto& b) { Put32(b, 18, 5000); }, 1078},
+      // The four rows there are whole; the fifth is wanted at the end.
+      {"height beyond the data", [](auto& b) { Put32(b, 22, 5000); }, 1142},
+      {"huge width", [](auto& b) { Put32(b, 18, 0x7FFFFFFF); }, 18},
+      {"negative width", [](auto& b) { Put32(b, 18, 0xFFFFFFF0); }, 18},
+      {"no height", [](auto& b) { Put32(b, 22, 0); }, 22},
+      {"no bits a pixel", [](auto& b) { Put16(b, 28, 0); }, 28},
+      // The last row lacks its last byte.
+      {"pixels cut short", [](auto& b) { b.resize(b.size() - 1); Put32(b, 2, static_cast<uint32_t>(b.size())); }, 1126},
+      {"offset past the end", [](auto& b) { Put32(b, 10, static_cast<uint32_t>(b.size())); }, 10},
+      {"file shorter than bfSize", [](auto& b) { Put32(b, 2, static_cast<uint32_t>(b.size() + 1)); }, 1142},
+      {"only the file header", [](auto& b) { b.resize(20); }, 20},
+      // The pixel offset is the field the reading wanted and did not get.
+      {"cut inside the file header", [](auto& b) { b.resize(12); }, 10},
+      {"cut inside the info header", [](auto& b) { b.resize(40); Put32(b, 2, 40); Put32(b, 10, 39); }, 38},
   };
   for (const Case& c : cases) {
     auto bytes = good;
@@ -147,6 +160,47 @@ TEST(BmpFile, DamagedHeadersAndShortPixelsAreRefused) {
     EXPECT_FALSE(LoadBytes(dir, bytes, &code)) << c.what;
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, kFormatBmpDamaged) << c.what;
+    TImageList* list = nullptr;
+    const TLoadResult result = LoadImageFileChecked(dir.File("page.bmp").c_str(), &list, &code);
+    EXPECT_EQ(list, nullptr) << c.what;
+    EXPECT_EQ(result.status, ELoadStatus::kCorrupted) << c.what;
+    EXPECT_EQ(LoadResultMessage(result), "The bitmap file is damaged") << c.what;
+    EXPECT_EQ(result.offset, c.offset) << c.what;
+  }
+}
+
+TEST(BmpFile, ALoadSaysWhyAFileGivesNoPages) {
+  TempDir dir;
+  auto compressed = Bmp(8, 2, 8, Ramp(true), 0);
+  Put32(compressed, 30, 1);
+  WriteFile(dir.File("packed.bmp"), compressed);
+  auto threeBits = Bmp(8, 2, 8, Ramp(true), 0);
+  Put16(threeBits, 28, 3);
+  WriteFile(dir.File("three.bmp"), threeBits);
+  WriteFile(dir.File("text.bmp"), {'h', 'e', 'l', 'l', 'o'});
+  WriteFile(dir.File("page.bmp"), Bmp(8, 2, 1, {0x000000, 0xFFFFFF}, 0));
+  struct Case {
+    std::string path;
+    ELoadStatus status;
+    std::string message;
+    int64_t offset;
+  } cases[] = {
+      {dir.File("packed.bmp"), ELoadStatus::kUnsupported, "The bitmap file is compressed, which is not read", 30},
+      {dir.File("three.bmp"), ELoadStatus::kUnsupported, "The bitmap file has pixels of a kind that is not read", 28},
+      {dir.File("text.bmp"), ELoadStatus::kWrongFormat, "The file is neither a bitmap nor a TIFF file", 0},
+      {dir.File("absent.bmp"), ELoadStatus::kCannotOpen, "The file cannot be opened: No such file or directory", -1},
+      {dir.File(""), ELoadStatus::kCannotRead, "The file cannot be read: Is a directory", -1},
+      {dir.File("page.bmp"), ELoadStatus::kLoaded, "", -1},
+  };
+  for (const Case& c : cases) {
+    TImageList* list = nullptr;
+    int code = 0;
+    const TLoadResult result = LoadImageFileChecked(c.path.c_str(), &list, &code);
+    ListPtr pages(list);
+    EXPECT_EQ(result.status, c.status) << c.path;
+    EXPECT_EQ(LoadResultMessage(result), c.message) << c.path;
+    EXPECT_EQ(result.offset, c.offset) << c.path;
+    EXPECT_EQ(pages != nullptr, result.Ok()) << c.path;
   }
 }
 

@@ -73,7 +73,7 @@ class MidiFileReaderTest : public ::testing::Test {
     std::filesystem::remove(path);
   }
 
-  bool Open(const Bytes& bytes) {
+  TLoadResult Open(const Bytes& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
     reader = std::make_unique<CMidiFileReader>(path);
@@ -276,6 +276,11 @@ struct FailureCase {
   const char* name;
   Bytes bytes;
   const char* message;
+  // The result: what, its text, and the offset of the byte found wrong or
+  // where the first read that wanted more than the file holds began.
+  ELoadStatus status;
+  long stringId;
+  int64_t offset;
 };
 
 TEST_F(MidiFileReaderTest, FailuresTellWhatAndWhereAndLeaveTheModelEmpty) {
@@ -285,27 +290,45 @@ TEST_F(MidiFileReaderTest, FailuresTellWhatAndWhereAndLeaveTheModelEmpty) {
   truncated.pop_back();
   Bytes pastEnd = Smf(0, 1, 120, {good});
   pastEnd[21] = 0x7F;  // the track length's last byte
+  // A delta time whose last byte is missing, at the end of the file.
+  const Bytes deltaCut = Smf(0, 1, 120, {{0x81}});
+  constexpr auto kWrong = ELoadStatus::kWrongFormat;
+  constexpr auto kDamaged = ELoadStatus::kCorrupted;
+  // The first track's data begins at byte 22, after the header (14 bytes)
+  // and its chunk header.
   const std::vector<FailureCase> cases = {
-      {"empty", {}, "MIDI File does not exist. at position 0"},
-      {"seven bytes", {'M', 'T', 'h', 'd', 0, 0, 0}, "MIDI File does not exist. at position 0"},
-      {"riff not rmid", riffWave, "Error while opening MIDI file at position C"},
-      {"no header", {'M', 'T', 'r', 'k', 0, 0, 0, 6, 0, 0, 0, 1, 0, 120}, "This is not MIDI file at position 0"},
-      {"too few tracks", Smf(1, 3, 120, {good, good}), "Wrong MIDI track header at position "},
-      {"status F8", Smf(0, 1, 120, {TrackBytes{}.At(0, {0xF8}).Get()}), "Wrong MIDI status byte at position "},
+      {"empty", {}, "MIDI File does not exist. at position 0", kWrong, 24674, 0},
+      {"seven bytes", {'M', 'T', 'h', 'd', 0, 0, 0}, "MIDI File does not exist. at position 0", kWrong, 24674, 0},
+      {"riff not rmid", riffWave, "Error while opening MIDI file at position C", kDamaged, 313, 12},
+      {"no header", {'M', 'T', 'r', 'k', 0, 0, 0, 6, 0, 0, 0, 1, 0, 120}, "This is not MIDI file at position 0", kWrong,
+       24674, 0},
+      // The third chunk header is wanted at the end of the file.
+      {"too few tracks", Smf(1, 3, 120, {good, good}), "Wrong MIDI track header at position 2E", kDamaged, 310, 46},
+      // The status byte follows the delta time 0.
+      {"status F8", Smf(0, 1, 120, {TrackBytes{}.At(0, {0xF8}).Get()}), "Wrong MIDI status byte at position 18",
+       kDamaged, 311, 23},
       {"data without status", Smf(0, 1, 120, {TrackBytes{}.At(0, {0x3C, 0x40}).Get()}),
-       "Wrong MIDI status byte at position "},
-      {"truncated event", truncated, "Unexpected end of MIDI file at position "},
-      {"chunk past the end", pastEnd, "Unexpected end of MIDI file at position "},
+       "Wrong MIDI status byte at position ", kDamaged, 311, 23},
+      // The chunk claims more bytes than follow its header.
+      {"truncated event", truncated, "Unexpected end of MIDI file at position 16", kDamaged, 312, 22},
+      {"chunk past the end", pastEnd, "Unexpected end of MIDI file at position 16", kDamaged, 312, 22},
+      {"delta time cut off", deltaCut, "Unexpected end of MIDI file at position ", kDamaged, 312, 23},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_FALSE(Open(c.bytes));
+    const TLoadResult result = Open(c.bytes);
+    ASSERT_FALSE(result);
     EXPECT_EQ(reader->FormatFailure().rfind(c.message, 0), 0u) << reader->FormatFailure();
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.stringId, c.stringId);
+    EXPECT_EQ(result.offset, c.offset);
     EXPECT_EQ(midi.GetPartCount(), 0);
   }
   std::filesystem::remove(path);
   reader = std::make_unique<CMidiFileReader>(path);
-  ASSERT_FALSE(reader->Open(&midi));
+  const TLoadResult missing = reader->Open(&midi);
+  EXPECT_EQ(missing.status, ELoadStatus::kCannotOpen);
+  EXPECT_EQ(LoadResultMessage(missing), "The file cannot be opened: No such file or directory");
   EXPECT_EQ(reader->FormatFailure(), "MIDI File does not exist. at position 0");
 }
 

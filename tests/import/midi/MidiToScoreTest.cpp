@@ -132,7 +132,7 @@ class Converted {
             bool cancel = false) {
     m_path = WriteSmf(name, std::move(tracks));
     std::string message;
-    opened = OpenMidiDocument(midiDocument, m_path, message);
+    opened = OpenMidiDocument(midiDocument, m_path, message).Ok();
     if (!opened) return;
     CMidi& midi = *midiDocument.GetMidi();
     PrepareMidi(midi, options.byChannel);

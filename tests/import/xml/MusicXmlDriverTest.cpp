@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "import/xml/MusicXmlTestSupport.h"
@@ -374,28 +375,49 @@ TEST(MusicXmlDriver, FailuresSayWhatIsWrongAndWhere) {
     const char* name;
     std::string text;
     const char* message;
+    ELoadStatus status;
+    long stringId;
     int64_t line;
+    int64_t column;
   };
   const std::string whole = OnePart({kFourFour});
+  const std::string head = whole.substr(0, whole.find("<part id"));
+  const int64_t headLines = std::count(head.begin(), head.end(), '\n') + 1;
   const Row rows[] = {
-      {"empty", "", "The file is empty", 0},
-      {"truncated", whole.substr(0, whole.find("<part id")) + "\n<part id=\"P1\"><measure>", "not well-formed XML", 4},
-      {"compressed", std::string("PK\x03\x04", 4) + "META-INF/container.xml", "compressed MusicXML (.mxl)", 0},
-      {"time-wise", "<score-timewise><part-list/><measure number=\"1\"/></score-timewise>", "time-wise MusicXML", 0},
-      {"another root", "<html><body/></html>", "its root element is <html>", 0},
+      {"empty", "", "The file is empty", ELoadStatus::kWrongFormat, 9152, 0, 0},
+      // The parser stops at the end of the text, after the last line's 23
+      // characters; columns count from 0.
+      {"truncated", head + "\n<part id=\"P1\"><measure>", "not well-formed XML", ELoadStatus::kCorrupted, 9153,
+       headLines + 1, 23},
+      // At the name of the end tag that does not match.
+      {"broken tag", "<score-partwise>\n  <part-list>\n  </part-lis>", "not well-formed XML", ELoadStatus::kCorrupted,
+       9153, 3, 4},
+      {"compressed", std::string("PK\x03\x04", 4) + "META-INF/container.xml", "compressed MusicXML (.mxl)",
+       ELoadStatus::kUnsupported, 9155, 0, 0},
+      {"time-wise", "<score-timewise><part-list/><measure number=\"1\"/></score-timewise>", "time-wise MusicXML",
+       ELoadStatus::kUnsupported, 9156, 0, 0},
+      {"another root", "<html><body/></html>", "its root element is <html>", ELoadStatus::kWrongFormat, 9157, 0, 0},
   };
   for (const Row& row : rows) {
     XmlImportDocument d;
     EXPECT_EQ(d.Import(row.text), 0) << row.name;
-    const TMusicXmlError& error = d.importer->GetError();
-    EXPECT_NE(error.message.find(row.message), std::string::npos) << row.name << ": " << error.message;
+    const TLoadResult& error = d.importer->GetError();
+    const std::string message = LoadResultMessage(error);
+    EXPECT_NE(message.find(row.message), std::string::npos) << row.name << ": " << message;
+    EXPECT_EQ(error.status, row.status) << row.name;
+    EXPECT_EQ(error.stringId, row.stringId) << row.name;
     EXPECT_EQ(error.line, row.line) << row.name;
+    EXPECT_EQ(error.column, row.column) << row.name;
+    EXPECT_EQ(error.offset, -1) << row.name;
   }
   XmlImportDocument d;
   CMusicXmlImport importer(d.score, nullptr);
   CEditTransaction transaction(&d.doc, nullptr, d.doc.GetIdCounter());
-  EXPECT_EQ(importer.Import(&transaction, d.files.Write("gone.xml", "") + ".missing"), 0);
-  EXPECT_NE(importer.GetError().message.find("cannot be opened"), std::string::npos) << importer.GetError().message;
+  const std::string missing = d.files.Write("gone.xml", "") + ".missing";
+  EXPECT_EQ(importer.Import(&transaction, missing), 0);
+  EXPECT_EQ(importer.GetError().status, ELoadStatus::kCannotOpen);
+  EXPECT_EQ(FormatLoadResult(missing, importer.GetError()),
+            missing + ": The file cannot be opened: No such file or directory");
 }
 
 TEST(MusicXmlDriver, WhatIsNotReadIsCountedByKind) {
@@ -408,7 +430,7 @@ TEST(MusicXmlDriver, WhatIsNotReadIsCountedByKind) {
                               "</note><direction><direction-type><words>dolce</words></direction-type>"
                               "<direction-type><dynamics><sf/><p/></dynamics></direction-type></direction>"})),
             1);
-  EXPECT_TRUE(d.importer->GetError().message.empty());
+  EXPECT_TRUE(d.importer->GetError().Ok());
   const std::map<std::string, int64_t> expected = {
       {"note/lyric", 2}, {"notations/fermata", 1}, {"direction-type/words", 1}, {"dynamics/sf", 1}};
   EXPECT_EQ(d.importer->GetSkipped(), expected);

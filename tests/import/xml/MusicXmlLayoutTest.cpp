@@ -134,11 +134,11 @@ TEST(MusicXmlLayout, TheLaidOutScoreSavesOpensAndSavesTheSameBytes) {
     // Opened, the tuplets hold what they held; saved from there, the file
     // opens and saves as the same bytes.
     FileDocument opened;
-    ASSERT_EQ(LoadBytes(opened, ScoreBytes(*d.score)), EZidLoadResult::kLoaded);
+    ASSERT_EQ(LoadBytes(opened, ScoreBytes(*d.score)), ELoadStatus::kLoaded);
     EXPECT_EQ(TupletContents(*opened.doc.GetScore()), tuplets);
     const std::vector<uint8_t> saved = ScoreBytes(*opened.doc.GetScore());
     FileDocument reopened;
-    ASSERT_EQ(LoadBytes(reopened, saved), EZidLoadResult::kLoaded);
+    ASSERT_EQ(LoadBytes(reopened, saved), ELoadStatus::kLoaded);
     EXPECT_EQ(TupletContents(*reopened.doc.GetScore()), tuplets);
     EXPECT_EQ(DescribeScore(*reopened.doc.GetScore()), DescribeScore(*opened.doc.GetScore()));
     EXPECT_EQ(ScoreBytes(*reopened.doc.GetScore()), saved);

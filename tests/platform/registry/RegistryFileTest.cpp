@@ -115,6 +115,8 @@ TEST_F(RegistryFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
   // A folder in the file's place: it exists but cannot be read as a file.
   std::filesystem::create_directory(file);
   CRegistryFile reg(file);
+  EXPECT_EQ(reg.GetLoadResult().status, ELoadStatus::kCannotRead);
+  EXPECT_EQ(LoadResultMessage(reg.Reload()), "The file cannot be read: Is a directory");
   EXPECT_FALSE(reg.WriteInt("Settings", "1", 1));
   EXPECT_EQ(reg.GetInt("Settings", "1", -1), -1);
   reg.BeginUpdate();

@@ -474,7 +474,7 @@ TEST_F(RecognitionDriver, RecognisedPagesMergeIntoTheNewScoreAsOneStep) {
   // Saved and opened again, the score is the same.
   const std::vector<uint8_t> saved = ScoreBytes(*run.score);
   FileDocument loaded;
-  ASSERT_EQ(LoadBytes(loaded, saved), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(loaded, saved), ELoadStatus::kLoaded);
   EXPECT_EQ(DescribeScore(*loaded.doc.GetScore()), DescribeScore(*run.score));
   CPart& reopened = *loaded.doc.GetScore()->GetPartAt(0);
   EXPECT_EQ(reopened.GetGrid()->GetSystem(4)->GetMeasure(2)->GetPageImageRect().pageIndex, 1);

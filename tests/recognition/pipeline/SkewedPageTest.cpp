@@ -326,7 +326,7 @@ TEST_F(TurnedPages, ATurnedPageFileBecomesAScoreThatSavesAndOpens) {
 
   const std::vector<uint8_t> saved = ScoreBytes(*m_doc.GetScore());
   FileDocument loaded;
-  ASSERT_EQ(LoadBytes(loaded, saved), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(loaded, saved), ELoadStatus::kLoaded);
   const CScore& reopened = *loaded.doc.GetScore();
   EXPECT_EQ(DescribeScore(reopened), DescribeScore(*m_doc.GetScore()));
   ASSERT_EQ(reopened.GetPartCount(), 1);

@@ -115,7 +115,7 @@ TEST(ColumnMoveSpanMarkers, RespacedTupletsAndSlursKeepTheirChordsThroughUndoAnd
   // A file of the respaced bar anchors the same chords when opened (a load
   // numbers objects anew: the chords are told by their places).
   FileDocument reopened;
-  ASSERT_EQ(LoadBytes(reopened, ScoreBytes(*d.score)), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(reopened, ScoreBytes(*d.score)), ELoadStatus::kLoaded);
   const CStaff* staff = reopened.doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(0);
   CTupletChunkData* loadedTuplet = nullptr;
   CSlurChunkData* loadedSlur = nullptr;
@@ -155,7 +155,7 @@ TEST(ColumnMoveSpanMarkers, ATupletOverOneChordTakesBothMarkersAlongAndNoGraceCo
   EXPECT_EQ(IdsOf(tuplet->GetChunks()), IdsOf(std::vector<CStemChunk*>{d.chords[1]}));
 
   FileDocument reopened;
-  ASSERT_EQ(LoadBytes(reopened, ScoreBytes(*d.score)), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(reopened, ScoreBytes(*d.score)), ELoadStatus::kLoaded);
   const CStaff* staff = reopened.doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(0);
   ASSERT_EQ(staff->GetSpans().size(), 1u);
   const auto* loaded = dynamic_cast<const CTupletChunkData*>(staff->GetSpans().front());

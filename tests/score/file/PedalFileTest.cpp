@@ -35,7 +35,7 @@ TEST(PedalFile, VisitorsAreLeftOutOfTheFileAndMadeAgainWhenItOpens) {
   const std::string tag = "pdv~";
   EXPECT_EQ(std::search(saved.begin(), saved.end(), tag.begin(), tag.end()), saved.end());
 
-  ASSERT_EQ(LoadBytes(loaded, saved), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(loaded, saved), ELoadStatus::kLoaded);
   CSystemManager* grid = loaded.doc.GetScore()->GetPartAt(0)->GetGrid();
   const CMeasure* lower = grid->GetSystem(0)->GetMeasure(1);
   ASSERT_EQ(VisitorsIn(*lower), 1);

@@ -49,7 +49,7 @@ struct LoadedSample {
   FileDocument source;
   FileDocument loaded;
   std::vector<uint8_t> saved;
-  EZidLoadResult result;
+  ELoadStatus result;
   LoadedSample() {
     BuildRichSampleScore(source);
     NumberAsLoaded(*source.score, *loaded.doc.GetIdCounter());
@@ -63,14 +63,14 @@ struct LoadedSample {
 
 TEST(RichSample, SaveOpenAndSaveAgainGiveTheSameBytesFromTheFirstSave) {
   LoadedSample s;
-  ASSERT_EQ(s.result, EZidLoadResult::kLoaded);
+  ASSERT_EQ(s.result, ELoadStatus::kLoaded);
   EXPECT_EQ(DescribeScore(s.Loaded()), DescribeScore(*s.source.score));
   EXPECT_EQ(ScoreBytes(s.Loaded()), s.saved);
 }
 
 TEST(RichSample, RecordsOfKindsNotBuiltArePartOfTheSavedBytes) {
   LoadedSample s;
-  ASSERT_EQ(s.result, EZidLoadResult::kLoaded);
+  ASSERT_EQ(s.result, ELoadStatus::kLoaded);
   const std::vector<uint8_t> again = ScoreBytes(s.Loaded());
   for (const auto& tag : {"tup-", "text", "slu-", "bea-", "tup[", "slu]", "guch", "temk", "tie-", "gli-", "al8-"}) {
     const char(&t)[5] = *reinterpret_cast<const char(*)[5]>(tag);
@@ -81,7 +81,7 @@ TEST(RichSample, RecordsOfKindsNotBuiltArePartOfTheSavedBytes) {
 
 TEST(RichSample, ATieOverTheBarlineKeepsThePitchOfItsFirstNote) {
   LoadedSample s;
-  ASSERT_EQ(s.result, EZidLoadResult::kLoaded);
+  ASSERT_EQ(s.result, ELoadStatus::kLoaded);
   CNoteChunk* before = TiedG(*s.source.score);
   CNoteChunk* after = TiedG(s.Loaded());
   ASSERT_TRUE(before && after);
@@ -135,6 +135,6 @@ TEST(RichSample, ARecordShorterThanItsPayloadIsSkippedAndTheRestLoads) {
   const std::vector<uint8_t> record = cut.GetBytes();
   bytes.insert(bytes.begin() + static_cast<long>(at), record.begin(), record.end());
   FileDocument loaded;
-  ASSERT_EQ(LoadBytes(loaded, bytes), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(loaded, bytes), ELoadStatus::kLoaded);
   EXPECT_EQ(DescribeScore(*loaded.doc.GetScore()), DescribeScore(*source.score));
 }

@@ -53,9 +53,9 @@ size_t RecordAt(const std::vector<uint8_t>& bytes, const std::string& tag, int n
   return bytes.size();
 }
 
-bool IsRefusal(EZidLoadResult result) {
-  return result == EZidLoadResult::kCorrupted || result == EZidLoadResult::kNotZid ||
-         result == EZidLoadResult::kIncorrectVersion || result == EZidLoadResult::kOldVersionRefused;
+bool IsRefusal(ELoadStatus result) {
+  return result == ELoadStatus::kCorrupted || result == ELoadStatus::kWrongFormat ||
+         result == ELoadStatus::kIncorrectVersion || result == ELoadStatus::kOldVersionRefused;
 }
 
 // One damaged file into a document that already holds a score: either a
@@ -65,8 +65,8 @@ void ExpectCleanOutcome(const std::vector<uint8_t>& bytes, const std::string& wh
   FileDocument d;
   CScore* before = d.doc.GetScore();
   const std::string description = DescribeScore(*before);
-  const EZidLoadResult result = LoadBytes(d, bytes);
-  if (result == EZidLoadResult::kLoaded) {
+  const ELoadStatus result = LoadBytes(d, bytes);
+  if (result == ELoadStatus::kLoaded) {
     const CScore& score = *d.doc.GetScore();
     for (int i = 0; i < score.GetPartCount(); ++i) {
       EXPECT_EQ(CheckGrid(*score.GetPartAt(i)->GetGrid()), "") << what;
@@ -105,16 +105,26 @@ TEST(ScoreFileDamage, DamagedFilesAreRefusedAsCorrupted) {
   const std::vector<uint8_t> headerOnly(sound.begin(), sound.begin() + 6);
   const std::vector<uint8_t> magicOnly(sound.begin(), sound.begin() + 5);
 
+  // Where the reader found the damage: the record whose header cannot be,
+  // the score record that ends early, the version cut off; noise has no one
+  // place to predict.
+  constexpr int64_t kAnywhere = -2;
+  const int64_t lastAt = static_cast<int64_t>(last);
   const struct {
     const char* name;
     const std::vector<uint8_t>& bytes;
-  } cases[] = {{"truncated", truncated}, {"overlong", overlong}, {"zero length", zeroLength},
-               {"noise", noise},         {"header only", headerOnly}, {"magic only", magicOnly}};
+    int64_t offset;
+  } cases[] = {{"truncated", truncated, lastAt},  {"overlong", overlong, lastAt},   {"zero length", zeroLength, lastAt},
+               {"noise", noise, kAnywhere},       {"header only", headerOnly, 6}, {"magic only", magicOnly, 4}};
   for (const auto& c : cases) {
     FileDocument d;
     CScore* before = d.doc.GetScore();
-    EXPECT_EQ(LoadBytes(d, c.bytes), EZidLoadResult::kCorrupted) << c.name;
+    EXPECT_EQ(LoadBytes(d, c.bytes), ELoadStatus::kCorrupted) << c.name;
     EXPECT_EQ(LoadString(d.doc.GetOpenMessageId()), "File corrupted") << c.name;
+    EXPECT_EQ(d.doc.GetOpenResult().stringId, ZidLoadMessageId(ELoadStatus::kCorrupted)) << c.name;
+    if (c.offset != kAnywhere) {
+      EXPECT_EQ(d.doc.GetOpenResult().offset, c.offset) << c.name;
+    }
     EXPECT_EQ(d.doc.GetScore(), before) << c.name;
     EXPECT_EQ(d.doc.GetScore()->GetPartCount(), 1) << c.name;
   }
@@ -133,19 +143,19 @@ TEST(ScoreFileDamage, ObjectsNamedInTwoPlacesAreRepairedOrRefused) {
     const char* name;
     size_t to;
     size_t from;
-    EZidLoadResult result;
+    ELoadStatus result;
   } cases[] = {
       // A column's left barline is its right one: the next column takes it
       // back, and the barline the column lost still joins it to the one
       // before.
-      {"both sides", piano1 + kLeftBarline, piano1 + kRightBarline, EZidLoadResult::kLoaded},
+      {"both sides", piano1 + kLeftBarline, piano1 + kRightBarline, ELoadStatus::kLoaded},
       // The same in the last column: two barlines between two columns.
-      {"both sides at the end", piano2 + kLeftBarline, piano2 + kRightBarline, EZidLoadResult::kCorrupted},
+      {"both sides at the end", piano2 + kLeftBarline, piano2 + kRightBarline, ELoadStatus::kCorrupted},
       // The first column starts at the violin's last barline.
-      {"two grids", piano0 + kLeftBarline, violin + kRightBarline, EZidLoadResult::kCorrupted},
+      {"two grids", piano0 + kLeftBarline, violin + kRightBarline, ELoadStatus::kCorrupted},
       // A column lists the first measure of the next one: that column gets
       // a new measure.
-      {"measure twice", piano1 + kFirstMeasure, piano2 + kFirstMeasure, EZidLoadResult::kLoaded},
+      {"measure twice", piano1 + kFirstMeasure, piano2 + kFirstMeasure, ELoadStatus::kLoaded},
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> bytes = sound;
@@ -153,7 +163,7 @@ TEST(ScoreFileDamage, ObjectsNamedInTwoPlacesAreRepairedOrRefused) {
               bytes.begin() + static_cast<long>(c.to));
     FileDocument d;
     ASSERT_EQ(LoadBytes(d, bytes), c.result) << c.name;
-    if (c.result != EZidLoadResult::kLoaded) continue;
+    if (c.result != ELoadStatus::kLoaded) continue;
     const CSystemManager& grid = *d.doc.GetScore()->GetPartAt(0)->GetGrid();
     EXPECT_EQ(CheckGrid(grid), "") << c.name;
     EXPECT_EQ(grid.GetSystemCount(), 3) << c.name;
@@ -163,16 +173,20 @@ TEST(ScoreFileDamage, ObjectsNamedInTwoPlacesAreRepairedOrRefused) {
 TEST(ScoreFileDamage, AFileThatCannotBeReadFailsTheOpen) {
   FileDocument d;
   CScore* before = d.doc.GetScore();
-  EXPECT_FALSE(d.doc.OnOpenDocument((d.folders.Root() / "absent.zid").string()));
-  EXPECT_EQ(d.doc.GetOpenResult(), EZidLoadResult::kCannotRead);
+  const std::string absent = (d.folders.Root() / "absent.zid").string();
+  EXPECT_FALSE(d.doc.OnOpenDocument(absent));
+  EXPECT_EQ(d.doc.GetOpenResult().status, ELoadStatus::kCannotOpen);
+  EXPECT_EQ(FormatLoadResult(absent, d.doc.GetOpenResult()),
+            absent + ": The file cannot be opened: No such file or directory");
   EXPECT_FALSE(d.doc.OnOpenDocument(d.folders.Root().string()));
-  EXPECT_EQ(d.doc.GetOpenResult(), EZidLoadResult::kCannotRead);
+  EXPECT_EQ(d.doc.GetOpenResult().status, ELoadStatus::kCannotRead);
+  EXPECT_EQ(LoadResultMessage(d.doc.GetOpenResult()), "The file cannot be read: Is a directory");
   // A file that gives fewer bytes than its size (as the kernel's own files
   // do): the short read fails the open, rather than reading what came.
   const std::filesystem::path shortFile = "/sys/devices/system/cpu/online";
   if (std::filesystem::exists(shortFile)) {
     EXPECT_FALSE(d.doc.OnOpenDocument(shortFile.string()));
-    EXPECT_EQ(d.doc.GetOpenResult(), EZidLoadResult::kCannotRead);
+    EXPECT_EQ(d.doc.GetOpenResult().status, ELoadStatus::kCannotRead);
   }
   EXPECT_EQ(d.doc.GetScore(), before);
 }
@@ -226,7 +240,7 @@ std::vector<uint8_t> Fixture(const std::string& name) { return ReadFile(std::str
 // failed.
 std::vector<uint8_t> SavedAfterOpen(const std::vector<uint8_t>& bytes) {
   FileDocument d;
-  if (LoadBytes(d, bytes) != EZidLoadResult::kLoaded) return {};
+  if (LoadBytes(d, bytes) != ELoadStatus::kLoaded) return {};
   return ScoreBytes(*d.doc.GetScore());
 }
 
@@ -261,7 +275,7 @@ uint32_t ColumnNotNamedByTheArpeggio(const std::vector<uint8_t>& bytes) {
 // record names that column, and the save opens again to the same bytes.
 void ExpectOneOwnerForEachArpeggio(const std::vector<uint8_t>& bytes, size_t arpeggios, const std::string& what) {
   FileDocument d;
-  ASSERT_EQ(LoadBytes(d, bytes), EZidLoadResult::kLoaded) << what;
+  ASSERT_EQ(LoadBytes(d, bytes), ELoadStatus::kLoaded) << what;
   std::map<uint32_t, std::vector<uint32_t>> holders;
   for (CScoreObject* object : AllObjects(*d.doc.GetScore())) {
     const auto* column = dynamic_cast<const CVerticalEventChunk*>(object);
@@ -344,7 +358,7 @@ TEST(ScoreFileDamage, FieldsAtTheIntegerLimitsAreClamped) {
   RunInlineScope inlineJobs;
   {
     FileDocument d;
-    ASSERT_EQ(LoadBytes(d, Fixture("multi-rest-at-the-limit.zid")), EZidLoadResult::kLoaded);
+    ASSERT_EQ(LoadBytes(d, Fixture("multi-rest-at-the-limit.zid")), ELoadStatus::kLoaded);
     const CSystemManager& grid = *d.doc.GetScore()->GetPartAt(0)->GetGrid();
     EXPECT_EQ(grid.GetSystem(0)->GetMultiRestCount(), CSystem::kMaxMultiRestCount);
     EXPECT_EQ(grid.GetSystem(1)->GetMultiRestCount(), CSystem::kMaxMultiRestCount);
@@ -354,7 +368,7 @@ TEST(ScoreFileDamage, FieldsAtTheIntegerLimitsAreClamped) {
     EXPECT_FALSE(ScoreBytes(*d.doc.GetScore()).empty());
   }
   FileDocument d;
-  ASSERT_EQ(LoadBytes(d, Fixture("note-positions-at-the-limits.zid")), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(d, Fixture("note-positions-at-the-limits.zid")), ELoadStatus::kLoaded);
   std::vector<int32_t> positions;
   for (CScoreObject* object : AllObjects(*d.doc.GetScore())) {
     if (const auto* head = dynamic_cast<const CNoteChunk*>(object)) positions.push_back(head->GetPosition());
@@ -371,13 +385,13 @@ TEST(ScoreFileDamage, FieldsAtTheIntegerLimitsAreClamped) {
 TEST(ScoreFileDamage, AStaffNameThatGrowsWhenConvertedIsCutOnSave) {
   RunInlineScope inlineJobs;
   FileDocument d;
-  ASSERT_EQ(LoadBytes(d, Fixture("staff-name-grows-when-converted.zid")), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(d, Fixture("staff-name-grows-when-converted.zid")), ELoadStatus::kLoaded);
   const CStaff* staff = d.doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(1);
   EXPECT_EQ(staff->GetOwnName(), std::string(22000, '\x80'));
   const std::filesystem::path path = d.folders.Root() / "saved.zid";
   ASSERT_TRUE(d.doc.OnSaveDocument(path.string()));
   FileDocument reopened;
-  ASSERT_EQ(LoadBytes(reopened, ReadFile(path)), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(reopened, ReadFile(path)), ELoadStatus::kLoaded);
   // Each euro sign is three bytes of UTF-8: whole ones only.
   const std::string name = reopened.doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(1)->GetOwnName();
   EXPECT_EQ(name, std::string(kZidNameLimit / 3, '\x80'));
@@ -399,7 +413,7 @@ TEST(ScoreFileDamage, ATablatureChordLeftOutOfTheScoreGoesWithItsNotes) {
 TEST(ScoreFileDamage, AStemLengthBeyondTheLinesIsClamped) {
   RunInlineScope inlineJobs;
   FileDocument d;
-  ASSERT_EQ(LoadBytes(d, Fixture("stem-length-beyond-the-lines.zid")), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(d, Fixture("stem-length-beyond-the-lines.zid")), ELoadStatus::kLoaded);
   const CStemChunk* chord = nullptr;
   for (CScoreObject* object : AllObjects(*d.doc.GetScore())) {
     if (!chord) chord = dynamic_cast<const CStemChunk*>(object);

@@ -66,7 +66,7 @@ TEST(ScoreFile, ASavedScoreLoadsBackWholeAndSavesToTheSameBytes) {
   EXPECT_EQ(saved[4], 0x02);  // 585
   EXPECT_EQ(saved[5], 0x49);
 
-  ASSERT_EQ(LoadBytes(loaded, saved), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(loaded, saved), ELoadStatus::kLoaded);
   const std::string description = DescribeScore(*loaded.doc.GetScore());
   EXPECT_EQ(description, DescribeScore(*source.score));
   // The sample is not trivially empty: its rests, chords and signatures came
@@ -88,7 +88,7 @@ TEST(ScoreFile, ASavedScoreLoadsBackWholeAndSavesToTheSameBytes) {
   const std::vector<uint8_t> again = ScoreBytes(*loaded.doc.GetScore());
   EXPECT_EQ(again, saved);
   FileDocument third;
-  ASSERT_EQ(LoadBytes(third, again), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(third, again), ELoadStatus::kLoaded);
   EXPECT_EQ(ScoreBytes(*third.doc.GetScore()), again);
 }
 
@@ -99,7 +99,7 @@ TEST(ScoreFile, EveryLoadedObjectTakesAFreshId) {
   FileDocument loaded;
   // Ids far above anything the file holds.
   *loaded.doc.GetIdCounter() = 100000;
-  ASSERT_EQ(LoadBytes(loaded, saved), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(loaded, saved), ELoadStatus::kLoaded);
   std::set<uint32_t> ids;
   for (const CScoreObject* object : AllObjects(*loaded.doc.GetScore())) {
     EXPECT_GT(object->GetId(), 100000u) << TagToString(object->GetTag());
@@ -118,20 +118,20 @@ TEST(ScoreFile, MagicAndVersionDecideHowTheFileIsRead) {
   std::vector<uint8_t> zidf = saved;
   zidf[3] = 'F';
   FileDocument plain, withF;
-  ASSERT_EQ(LoadBytes(plain, saved), EZidLoadResult::kLoaded);
-  ASSERT_EQ(LoadBytes(withF, zidf), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(plain, saved), ELoadStatus::kLoaded);
+  ASSERT_EQ(LoadBytes(withF, zidf), ELoadStatus::kLoaded);
   EXPECT_EQ(DescribeScore(*withF.doc.GetScore()), DescribeScore(*plain.doc.GetScore()));
 
   std::vector<uint8_t> newer = saved;
   SetVersion(newer, 586);
   FileDocument refused;
-  EXPECT_EQ(LoadBytes(refused, newer), EZidLoadResult::kIncorrectVersion);
+  EXPECT_EQ(LoadBytes(refused, newer), ELoadStatus::kIncorrectVersion);
   EXPECT_EQ(LoadString(refused.doc.GetOpenMessageId()), "Incorrect file version");
 
   std::vector<uint8_t> other = saved;
   other[0] = 'X';
   FileDocument notZid;
-  EXPECT_EQ(LoadBytes(notZid, other), EZidLoadResult::kNotZid);
+  EXPECT_EQ(LoadBytes(notZid, other), ELoadStatus::kWrongFormat);
   EXPECT_EQ(notZid.doc.GetOpenMessageId(), 0);
 
   // Version 512 goes to the record reader; 511 to the converter of old
@@ -140,16 +140,16 @@ TEST(ScoreFile, MagicAndVersionDecideHowTheFileIsRead) {
   CZidReader reader512;
   reader512.InitFromBytes(EmptyScoreFile(512));
   CScore score512;
-  EXPECT_EQ(score512.LoadZidFile(&current.doc, reader512), EZidLoadResult::kLoaded);
+  EXPECT_EQ(score512.LoadZidFile(&current.doc, reader512).status, ELoadStatus::kLoaded);
   EXPECT_EQ(score512.GetTitle(), "Old");
   EXPECT_EQ(score512.GetDefaultTempoRate(), 96);
 
   CZidReader reader511;
   reader511.InitFromBytes(EmptyScoreFile(511));
   CScore score511;
-  EXPECT_EQ(score511.LoadZidFile(&current.doc, reader511), EZidLoadResult::kOldVersionRefused);
+  EXPECT_EQ(score511.LoadZidFile(&current.doc, reader511).status, ELoadStatus::kOldVersionRefused);
   EXPECT_EQ(score511.GetTitle(), "");
-  EXPECT_EQ(LoadString(ZidLoadMessageId(EZidLoadResult::kOldVersionRefused)), "File corrupted");
+  EXPECT_EQ(LoadString(ZidLoadMessageId(ELoadStatus::kOldVersionRefused)), "File corrupted");
 }
 
 TEST(ScoreFile, TheStoredPartIdsFixThePartOrder) {
@@ -167,7 +167,7 @@ TEST(ScoreFile, TheStoredPartIdsFixThePartOrder) {
 
   SetPartIds(bytes, {7, 3});
   FileDocument loaded;
-  ASSERT_EQ(LoadBytes(loaded, bytes), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(loaded, bytes), ELoadStatus::kLoaded);
   const CScore& score = *loaded.doc.GetScore();
   ASSERT_EQ(score.GetPartCount(), 2);
   EXPECT_EQ(score.GetPartAt(0)->GetName(), "seven");
@@ -177,7 +177,7 @@ TEST(ScoreFile, TheStoredPartIdsFixThePartOrder) {
   // An id without a record leaves no slot; a part listed twice takes one.
   SetPartIds(bytes, {7, 99, 3, 7});
   FileDocument gaps;
-  ASSERT_EQ(LoadBytes(gaps, bytes), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(gaps, bytes), ELoadStatus::kLoaded);
   ASSERT_EQ(gaps.doc.GetScore()->GetPartCount(), 2);
   EXPECT_EQ(gaps.doc.GetScore()->GetPartAt(0)->GetName(), "seven");
 }
@@ -189,7 +189,7 @@ TEST(ScoreFile, TheDrumPartIsFoundByItsStoredId) {
   drums.AddEntry({0, TDrumTrackSettings::kToTheEnd, "Swing"});
   source.score->SetDrumTrack(&drums, source.score->GetPartAt(1));
   FileDocument loaded;
-  ASSERT_EQ(LoadBytes(loaded, ScoreBytes(*source.score)), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(loaded, ScoreBytes(*source.score)), ELoadStatus::kLoaded);
   EXPECT_EQ(loaded.doc.GetScore()->GetDrumPart(), loaded.doc.GetScore()->GetPartAt(1));
   EXPECT_EQ(loaded.doc.GetScore()->GetDrumTrackSettings(), drums);
 }
@@ -209,7 +209,7 @@ TEST(ScoreFile, TheLoadRunsAsAProgressTaskThatCanBeCancelled) {
       fraction = dialog.GetFraction();
     });
     FileDocument loaded;
-    EXPECT_EQ(LoadBytes(loaded, saved, "Sonatine.zid"), EZidLoadResult::kLoaded);
+    EXPECT_EQ(LoadBytes(loaded, saved, "Sonatine.zid"), ELoadStatus::kLoaded);
   }
   EXPECT_EQ(status, "Loading file\nSonatine.zid\nplease wait...");
   EXPECT_DOUBLE_EQ(fraction, 1.0);
@@ -221,7 +221,7 @@ TEST(ScoreFile, TheLoadRunsAsAProgressTaskThatCanBeCancelled) {
   const std::string described = DescribeScore(*before);
   {
     ModalRunnerScope window([](CProgressDlg& dialog) { dialog.Cancel(); });
-    EXPECT_EQ(LoadBytes(target, saved), EZidLoadResult::kCancelled);
+    EXPECT_EQ(LoadBytes(target, saved), ELoadStatus::kCancelled);
   }
   EXPECT_EQ(target.doc.GetScore(), before);
   EXPECT_EQ(DescribeScore(*before), described);

@@ -78,12 +78,12 @@ inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 }
 
 // Loads the bytes into the document as the file at the path would be opened.
-inline EZidLoadResult LoadBytes(FileDocument& d, const std::vector<uint8_t>& bytes, const std::string& name = "t.zid") {
+inline ELoadStatus LoadBytes(FileDocument& d, const std::vector<uint8_t>& bytes, const std::string& name = "t.zid") {
   const std::filesystem::path path = d.folders.Root() / name;
   WriteFile(path, bytes);
   // The open result tells more than the answer of the open itself.
   (void)d.doc.OnOpenDocument(path.string());
-  return d.doc.GetOpenResult();
+  return d.doc.GetOpenResult().status;
 }
 
 // Every object the score holds (a part's own collection leaves out the

@@ -185,7 +185,7 @@ TEST(ZidStream, FilesSaveAndLoadWhole) {
   w.WriteU16(585);
   ASSERT_TRUE(w.SaveFile());
   CZidReader r(path);
-  ASSERT_TRUE(r.LoadFile());
+  ASSERT_TRUE(r.LoadFile().Ok());
   r.ReadHeader();
   EXPECT_EQ(r.GetMagic(), kZidMagic);
   EXPECT_EQ(r.GetVersion(), 585);
@@ -194,7 +194,7 @@ TEST(ZidStream, FilesSaveAndLoadWhole) {
   CZidWriter bad((dir / "missing-folder" / "b.zid").string());
   EXPECT_FALSE(bad.SaveFile());
   CZidReader missing((dir / "nope.zid").string());
-  EXPECT_FALSE(missing.LoadFile());
+  EXPECT_EQ(missing.LoadFile().status, ELoadStatus::kCannotOpen);
   std::filesystem::remove_all(dir);
 }
 

@@ -296,7 +296,7 @@ TEST(StaffContents, ALoadedSpanWithMarkersOnTwoStavesRunsToTheEndOfItsStaff) {
   const std::vector<uint8_t> bytes = ScoreBytes(*d.score);
 
   FileDocument loaded;
-  ASSERT_EQ(LoadBytes(loaded, bytes), EZidLoadResult::kLoaded);
+  ASSERT_EQ(LoadBytes(loaded, bytes), ELoadStatus::kLoaded);
   CSystemManager* grid = loaded.doc.GetScore()->GetPartAt(0)->GetGrid();
   EXPECT_EQ(CheckGrid(*grid), "");
   const CSlurChunkData* read = nullptr;
