@@ -31,6 +31,7 @@
 #include "score/model/Part.h"
 #include "score/model/PercussionMaps.h"
 #include "score/model/Score.h"
+#include "score/model/SpanLayout.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
@@ -139,6 +140,9 @@ int32_t CMidiToScoreConverter::Convert(CProgressTask* task, CScore& score) {
     Step();
   }
   transaction.End();
+  // The spans keep shapes measured in the bars' final widths, as the saved
+  // score's spans have them when it is opened again.
+  if (result != 0) LayOutSpans(score);
   EndStage();
   m_transaction = nullptr;
   m_task = nullptr;
