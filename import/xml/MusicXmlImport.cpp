@@ -464,6 +464,11 @@ void CMusicXmlImport::PostPass() {
   Step(m_progress);
   PostPassSlurs();
   (void)m_score->RebuildPages(nullptr);
+  // With the braces and the bars final, every pedal mark puts its visitors
+  // into the other staves of its brace, as an opened score's marks do.
+  for (const auto& part : m_parts) {
+    for (const auto& record : part->staves) record->staff->ReevaluatePedals();
+  }
   Step(m_progress);
   EndStage(m_progress);
 }
