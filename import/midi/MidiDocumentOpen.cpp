@@ -9,7 +9,14 @@
 #include "editing/undo/UndoHistory.h"
 #include "import/midi/MidiFileReader.h"
 #include "midi/Midi.h"
+#include "platform/strings/StringTable.h"
 #include "score/model/Score.h"
+
+namespace {
+
+constexpr long kClampedEndText = 24691;
+
+}  // namespace
 
 bool IsMidiFilePath(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -33,6 +40,10 @@ bool OpenMidiDocument(CVarentolio4Doc& document, const std::string& path, std::s
     message = reader.FormatFailure();
     return false;
   }
-  if (reader.DroppedTrack()) message = reader.GetErrorText();
+  if (reader.DroppedTrack()) {
+    message = reader.GetErrorText();
+  } else if (reader.ClampedTrackEnd()) {
+    message = LoadString(kClampedEndText);
+  }
   return true;
 }

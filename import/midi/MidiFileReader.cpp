@@ -67,6 +67,8 @@ bool CMidiFileReader::Open(CMidi* midi) {
   m_midi = midi;
   if (!midi) return false;
   if (!m_buffer.LoadFile() || m_buffer.GetLength() < kChunkHeaderSize) return Fail(kErrNoFile);
+  m_barCap = BarCapFor(m_buffer.GetLength());
+  m_clampedEnd = false;
   if (!SkipRiffWrapper()) return false;
   if (ReadHeader()) return true;
   midi->RemoveAllParts();

@@ -358,4 +358,42 @@ TEST_F(MidiFileReaderTest, ATrackReachingPastTheBarCapIsDropped) {
   EXPECT_LT(midi.GetPart(0)->GetSystemCount(), 10);
 }
 
+TEST_F(MidiFileReaderTest, TheBarsAFileReachesGrowWithItsBytes) {
+  // A controller 2,000 bars of silence after a note: a file of a few dozen
+  // bytes may not ask for them; its track goes, saying why.
+  const int32_t far = 2000 * 480;
+  const Bytes sparse = TrackBytes{}.At(0, {0x90, 60, 100}).At(10, {0x80, 60, 0}).At(far, {0xB0, 7, 1}).End().Get();
+  const Bytes small = Smf(0, 1, 120, {sparse});
+  ASSERT_TRUE(Open(small));
+  EXPECT_TRUE(reader->DroppedTrack());
+  EXPECT_LE(midi.GetPart(0)->GetSystemCount(), CMidiFileReader::BarCapFor(static_cast<int64_t>(small.size())));
+  midi.RemoveAllParts();
+
+  // The same silence in a file with a thousand events more is kept whole.
+  TrackBytes busy;
+  for (int i = 0; i < 1000; ++i) busy.At(0, {0xB0, 10, static_cast<uint8_t>(i & 0x7F)});
+  busy.At(0, {0x90, 60, 100}).At(10, {0x80, 60, 0}).At(far, {0xB0, 7, 1}).End();
+  ASSERT_TRUE(Open(Smf(0, 1, 120, {busy.Get()})));
+  EXPECT_FALSE(reader->DroppedTrack());
+  EXPECT_EQ(midi.GetPart(0)->GetSystemCount(), 2001);
+  EXPECT_EQ(EventsOf<CMidiControlEvent>(Track0()).back()->GetAbsoluteTick(), far + 10);
+}
+
+TEST_F(MidiFileReaderTest, AnEndOfTrackFarBeyondTheEventsEndsWithTheLastBar) {
+  // Nearby, the end of track makes the bars of silence it asks for.
+  const Bytes near = TrackBytes{}.At(0, {0x90, 60, 100}).At(480, {0x80, 60, 0}).End(3 * 480).Get();
+  ASSERT_TRUE(Open(Smf(0, 1, 120, {near})));
+  EXPECT_FALSE(reader->ClampedTrackEnd());
+  EXPECT_EQ(midi.GetPart(0)->GetSystemCount(), 4);
+  midi.RemoveAllParts();
+  // Far beyond the bars the file may reach, it ends the part's last bar: no
+  // bar is made for it and nothing is dropped.
+  const Bytes far = TrackBytes{}.At(0, {0x90, 60, 100}).At(480, {0x80, 60, 0}).End(0x0FFFFFFF).Get();
+  ASSERT_TRUE(Open(Smf(0, 1, 120, {far})));
+  EXPECT_TRUE(reader->ClampedTrackEnd());
+  EXPECT_FALSE(reader->DroppedTrack());
+  EXPECT_EQ(midi.GetPart(0)->GetSystemCount(), 1);
+  EXPECT_EQ(EventsOf<CMidiNote>(Track0()).size(), 1u);
+}
+
 }  // namespace

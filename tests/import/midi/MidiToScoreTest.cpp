@@ -45,6 +45,7 @@
 #include "score/model/SystemManager.h"
 #include "score/model/TagCast.h"
 #include "score/model/Tags.h"
+#include "score/file/ScoreFileTestSupport.h"
 #include "score/file/ZidWriter.h"
 
 namespace {
@@ -645,9 +646,11 @@ TEST(MidiToScore, ASavedConversionPlaysEachNoteOnce) {
 }
 
 // A far event makes more bars than a score can save: the conversion is
-// refused, saying why, before any part is written.
+// refused, saying why, before any part is written. The file holds events
+// enough for the reader to make those bars.
 TEST(MidiToScore, MoreBarsThanAScoreCanSaveAreRefusedBeforeTheWork) {
   TSmfTrack far;
+  for (int i = 0; i < 1300; ++i) far.Add(0, {0xB0, 10, static_cast<uint8_t>(i & 0x7F)});
   far.Note((kZidMaxPartColumns + 10) * kBar, kDivision, 60);
   Converted c("far.mid", {far});
   ASSERT_TRUE(c.opened);
@@ -656,4 +659,29 @@ TEST(MidiToScore, MoreBarsThanAScoreCanSaveAreRefusedBeforeTheWork) {
   EXPECT_NE(c.converter.GetRefusal().find(std::to_string(kZidMaxPartColumns + 11) + " bars"), std::string::npos)
       << c.converter.GetRefusal();
   EXPECT_EQ(c.Score().GetPartCount(), 0);
+}
+
+// What a saved conversion keeps of its ties' shapes is measured in the bars'
+// own widths, after the last change of them: the file opens as the
+// conversion made it, with the dialog's defaults as with bars shared equally
+// by the lines.
+TEST(MidiToScore, ASavedConversionOpensAsConverted) {
+  TMidiToScoreOptions equalBars;
+  equalBars.measuresPerSystem = 3;
+  for (const TMidiToScoreOptions& options : {TMidiToScoreOptions{}, equalBars}) {
+    TSmfTrack melody;
+    // Across a barline, overlapping notes of one key cut and tied, a chord
+    // held into the next bar.
+    melody.Note(3 * kDivision, 2 * kDivision, 67).Note(kBar + kDivision, kBar, 69).Note(kBar + 2 * kDivision, 30, 69);
+    melody.Note(3 * kBar, 2 * kBar, 60).Note(3 * kBar, 2 * kBar, 64).Note(4 * kBar + kDivision / 2, kDivision, 72);
+    Converted c("reopened.mid", {Conductor(6), melody}, options);
+    ASSERT_TRUE(c.opened);
+    ASSERT_EQ(c.result, 1);
+    FileDocument opened;
+    NumberAsLoaded(c.Score(), *opened.doc.GetIdCounter());
+    const std::vector<uint8_t> saved = ScoreBytes(c.Score());
+    ASSERT_EQ(LoadBytes(opened, saved), EZidLoadResult::kLoaded);
+    EXPECT_EQ(DescribeScore(*opened.doc.GetScore()), DescribeScore(c.Score()));
+    EXPECT_EQ(ScoreBytes(*opened.doc.GetScore()), saved);
+  }
 }
