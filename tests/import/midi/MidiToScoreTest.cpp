@@ -685,3 +685,18 @@ TEST(MidiToScore, ASavedConversionOpensAsConverted) {
     EXPECT_EQ(ScoreBytes(*opened.doc.GetScore()), saved);
   }
 }
+
+// A metre beyond every time signature a score holds would open as another
+// metre: the conversion is refused, saying which bar.
+TEST(MidiToScore, AMetreNoScoreHoldsIsRefused) {
+  TSmfTrack conductor = Conductor(3);
+  conductor.Add(kBar, {0xFF, 0x58, 4, 77, 2, 24, 8});
+  TSmfTrack melody;
+  melody.Note(0, kDivision, 60);
+  Converted c("metre.mid", {conductor, melody}, TMidiToScoreOptions{});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(c.result, 0);
+  EXPECT_NE(c.converter.GetRefusal().find("Bar 2 of the MIDI file is in 77/4"), std::string::npos)
+      << c.converter.GetRefusal();
+  EXPECT_EQ(c.Score().GetPartCount(), 0);
+}
