@@ -39,8 +39,6 @@ int32_t CTieChunkData::GetProperty(int32_t index) const {
 void CTieChunkData::SetProperty(int32_t index, int32_t value) {
   if (index == kPropertyBelow) {
     m_below = value != 0 ? 1 : 0;
-    // The ends sit above or below the heads by the side.
-    ComputeShape();
     return;
   }
   CLongChunkData::SetProperty(index, value);

@@ -677,12 +677,17 @@ TEST(MidiToScore, ASavedConversionOpensAsConverted) {
     Converted c("reopened.mid", {Conductor(6), melody}, options);
     ASSERT_TRUE(c.opened);
     ASSERT_EQ(c.result, 1);
-    FileDocument opened;
-    NumberAsLoaded(c.Score(), *opened.doc.GetIdCounter());
+    // Opened as the program opens a file, into a document like the
+    // conversion's.
+    CVarentolio4Doc opened;
+    NumberAsLoaded(c.Score(), *opened.GetIdCounter());
     const std::vector<uint8_t> saved = ScoreBytes(c.Score());
-    ASSERT_EQ(LoadBytes(opened, saved), EZidLoadResult::kLoaded);
-    EXPECT_EQ(DescribeScore(*opened.doc.GetScore()), DescribeScore(c.Score()));
-    EXPECT_EQ(ScoreBytes(*opened.doc.GetScore()), saved);
+    const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-reopened.zid");
+    WriteFile(path, saved);
+    ASSERT_TRUE(opened.OnOpenDocument(path.string()));
+    std::filesystem::remove(path);
+    EXPECT_EQ(DescribeScore(*opened.GetScore()), DescribeScore(c.Score()));
+    EXPECT_EQ(ScoreBytes(*opened.GetScore()), saved);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -181,11 +182,14 @@ TEST(MusicXmlLayout, TheImportedScoreOpensAsImported) {
     SCOPED_TRACE(c.what);
     XmlImportDocument d;
     ASSERT_EQ(d.Import(c.file), 1);
-    FileDocument opened;
-    NumberAsLoaded(*d.score, *opened.doc.GetIdCounter());
+    // Opened as the program opens a file, into a document like the import's.
+    CVarentolio4Doc opened;
+    NumberAsLoaded(*d.score, *opened.GetIdCounter());
     const std::vector<uint8_t> saved = ScoreBytes(*d.score);
-    ASSERT_EQ(LoadBytes(opened, saved), EZidLoadResult::kLoaded);
-    EXPECT_EQ(DescribeScore(*opened.doc.GetScore()), DescribeScore(*d.score));
-    EXPECT_EQ(ScoreBytes(*opened.doc.GetScore()), saved);
+    const std::filesystem::path path = d.folders.Root() / "imported.zid";
+    WriteFile(path, saved);
+    ASSERT_TRUE(opened.OnOpenDocument(path.string()));
+    EXPECT_EQ(DescribeScore(*opened.GetScore()), DescribeScore(*d.score));
+    EXPECT_EQ(ScoreBytes(*opened.GetScore()), saved);
   }
 }
