@@ -1,6 +1,6 @@
 // A Standard MIDI File opened as a MIDI document, as the user opens one: a
-// file that opens stays within the reader's bar limit, and one that fails
-// says why and where.
+// file that opens stays within the bars its length allows, and one that
+// fails says why and where.
 
 #include <cstdint>
 
@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const CMidi& midi = *document.GetMidi();
   for (int i = 0; i < midi.GetPartCount(); ++i) {
-    if (midi.GetPart(i)->GetSystemCount() > CMidiFileReader::kMaxBars) FuzzFinding("bars beyond the limit");
+    if (midi.GetPart(i)->GetSystemCount() > CMidiFileReader::BarCapFor(static_cast<int64_t>(size))) {
+      FuzzFinding("bars beyond the limit");
+    }
   }
   return 0;
 }

@@ -83,13 +83,6 @@ inline void CheckMadeScoreReadsBack(CScore& made) {
     KeepForLook("first.zid", first);
     FuzzFinding("a saved score does not open");
   }
-  // FUZZ_NO_COMPARE looks past a difference already known: the made score
-  // still goes through the save, the open and a second save.
-  if (std::getenv("FUZZ_NO_COMPARE")) {
-    // The save runs for what it may find on the way, not for its bytes.
-    (void)FuzzSavedBytes(reopened.Score());
-    return;
-  }
   const std::string again = DescribeScore(reopened.Score());
   if (again != described) {
     KeepForLook("made.txt", described);

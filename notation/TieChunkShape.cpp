@@ -1,13 +1,17 @@
 // A tie's segments run from its first note's chord to its second note's
 // chord; its shape follows from their distance.
 
+#include <algorithm>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/ArcChunk.h"
+#include "notation/LongChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TieChunkData.h"
@@ -23,6 +27,23 @@ constexpr double kNearInset = 0.2;
 constexpr double kFarInset = 1.2;
 // The length a chain of ties may reach, against damaged links that loop.
 constexpr int kLongestChain = 10000;
+
+// The shape a tie keeps is measured in the bar columns' own widths and the
+// staves' own line spacing, never in what the pages made of them (a line's
+// justified widths, the room for clefs and keys): laying out pages leaves it
+// as it was, and a score opened again computes the shape it was saved with.
+int32_t OwnLineDistance(const CMeasure* measure) {
+  return measure ? std::max(measure->GetParam(CMeasure::kParamLineDistance), 1) : CMeasure::kDefaultLineDistance;
+}
+
+// Where the note's column stands in its bar column's own width.
+int64_t OwnOffset(const CNoteChunk* note) {
+  const CStemChunk* chord = CNotePairSpan::ChordOf(note);
+  const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
+  const CMeasure* measure = column ? column->GetMeasure() : nullptr;
+  if (!measure) return 0;
+  return int64_t{measure->GetColumnNominalWidth()} * column->GetPosition() / CMeasureChunk::kMaxPosition;
+}
 
 }  // namespace
 
@@ -49,9 +70,17 @@ void CTieChunkData::ComputeShape() {
   m_endInset = second->IsLeftColumn() ? kFarInset : kNearInset;
   const CMeasure* firstMeasure = MeasureOf(first);
   const CMeasure* secondMeasure = MeasureOf(second);
-  const int32_t s1 = firstMeasure ? firstMeasure->GetLayoutLineDistance() : CMeasure::kDefaultLineDistance;
-  const int32_t s2 = secondMeasure ? secondMeasure->GetLayoutLineDistance() : CMeasure::kDefaultLineDistance;
-  const int32_t length = GetTotalLength();
+  const int32_t s1 = OwnLineDistance(firstMeasure);
+  const int32_t s2 = OwnLineDistance(secondMeasure);
+  // Every bar column the tie leaves counts whole; the segments list them.
+  int64_t span = 0;
+  const std::vector<CLongChunk*>& segments = GetSegments();
+  for (size_t i = 0; i + 1 < segments.size(); ++i) {
+    const CMeasure* measure = segments[i]->GetMeasure();
+    span += measure ? measure->GetColumnNominalWidth() : 0;
+  }
+  const auto length = static_cast<int32_t>(
+      std::clamp<int64_t>(span - OwnOffset(first) + OwnOffset(second), 0, std::numeric_limits<int32_t>::max()));
   int32_t h = ControlHeight(length, (s1 + s2) / 2);
   if (IsBelow()) h = -h;
   auto& v = m_points.values;

@@ -9,8 +9,10 @@
 # build is done, each target gets the smaller of SECONDS and an even share of
 # the time left, so that every target runs.
 #
-# Each target first runs every input of its committed corpus once: an input
-# that fails is a regression and makes the script fail. Then it explores, with
+# Each target first runs every input of its committed corpus once, and the
+# inputs that once failed and were mended (fuzz/found/TARGET, which the seed
+# writer leaves alone): an input that fails is a regression and makes the
+# script fail. Then it explores, with
 # a memory limit of 2 GB and a time limit of 10 s per input, and prints its
 # executions and any finding; a finding (a crash, a leak, a hang, running out
 # of memory or a broken round trip) makes the script fail too, unless
@@ -83,9 +85,11 @@ for t in "${TARGETS[@]}"; do
   name=${DICT[$t]:-${t#fuzz_}}
   [ -f "fuzz/dict/$name.dict" ] && dict=(-dict="fuzz/dict/$name.dict")
   log="$BUILD/findings/$t.log"
+  found=()
+  [ -d "fuzz/found/$t" ] && found=("fuzz/found/$t")
   # The committed corpus first, input by input: an input that once passed and
   # fails now is a regression, whatever the exploring below finds.
-  if ! "$BUILD/fuzz/$t" "fuzz/corpus/$t" -runs=0 -rss_limit_mb=2048 -timeout=10 \
+  if ! "$BUILD/fuzz/$t" "fuzz/corpus/$t" "${found[@]}" -runs=0 -rss_limit_mb=2048 -timeout=10 \
       -artifact_prefix="$BUILD/findings/$t-corpus-" >"$log.corpus" 2>&1; then
     echo "$t: a committed input fails (log $log.corpus)"
     grep -E 'ERROR|SUMMARY|finding:|Test unit written' "$log.corpus" | head -20 || true
@@ -93,7 +97,7 @@ for t in "${TARGETS[@]}"; do
     continue
   fi
   echo "== $t for ${seconds}s"
-  if "$BUILD/fuzz/$t" "$work" "fuzz/corpus/$t" "${dict[@]}" -rss_limit_mb=2048 -timeout=10 \
+  if "$BUILD/fuzz/$t" "$work" "fuzz/corpus/$t" "${found[@]}" "${dict[@]}" -rss_limit_mb=2048 -timeout=10 \
       -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$BUILD/findings/$t-" \
       >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^stat::average_exec_per_sec' "$log" | sed "s/^/$t /"

@@ -9,7 +9,14 @@
 #include "editing/undo/UndoHistory.h"
 #include "import/midi/MidiFileReader.h"
 #include "midi/Midi.h"
+#include "platform/strings/StringTable.h"
 #include "score/model/Score.h"
+
+namespace {
+
+constexpr long kClampedEndText = 24691;
+
+}  // namespace
 
 bool IsMidiFilePath(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -34,6 +41,10 @@ TLoadResult OpenMidiDocument(CVarentolio4Doc& document, const std::string& path,
     message = reader.FormatFailure();
     return result;
   }
-  if (reader.DroppedTrack()) message = reader.GetErrorText();
+  if (reader.DroppedTrack()) {
+    message = reader.GetErrorText();
+  } else if (reader.ClampedTrackEnd()) {
+    message = LoadString(kClampedEndText);
+  }
   return result;
 }

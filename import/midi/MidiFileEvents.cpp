@@ -32,17 +32,29 @@ int DataByteCount(uint8_t status) {
   return kind == kMidiProgramChange || kind == kMidiChannelPressure ? 1 : 2;
 }
 
-// Whether the bars that reach the time, at the last bar's length, stay
-// within the cap: a far time is refused before any bar is made for it.
-bool BarsWithinCap(const CMidiPart* part, int32_t time) {
+}  // namespace
+
+int32_t CMidiFileReader::BarCapFor(int64_t fileLength) {
+  return static_cast<int32_t>(std::min<int64_t>(kMaxBars, kBarsWithoutData + std::max<int64_t>(fileLength, 0) * kBarsPerByte));
+}
+
+// The bars that reach the time are counted at the last bar's length: a far
+// time is refused before any bar is made for it.
+bool CMidiFileReader::BarsWithinCap(const CMidiPart* part, int32_t time) const {
   const CMidiSystem* last = part->GetLastSystem();
   if (!last) return true;
   const int64_t length = std::max<int64_t>(last->GetLengthTicks(), 1);
   const int64_t needed = (int64_t{time} - last->GetStartTick()) / length;
-  return part->GetSystemCount() + needed <= CMidiFileReader::kMaxBars;
+  return part->GetSystemCount() + needed <= m_barCap;
 }
 
-}  // namespace
+int32_t CMidiFileReader::EndWithinCap(int32_t time, CMidiTrack* track) {
+  const CMidiPart* part = track->GetPart();
+  const CMidiSystem* last = part ? part->GetLastSystem() : nullptr;
+  if (!last || BarsWithinCap(part, time)) return time;
+  m_clampedEnd = true;
+  return last->GetEndTick();
+}
 
 bool CMidiFileReader::ReadEvent(TMidiTrackReadState& state) {
   if (state.position >= state.end) return false;
@@ -169,7 +181,9 @@ bool CMidiFileReader::ReadMetaEvent(int32_t time, uint8_t type, TMidiTrackReadSt
     m_buffer.SetOffset(m_buffer.GetOffset() + length);
     CloseOpenNotes(time, state.track);
     if (m_dropTrack) return false;
-    state.track->SetEndTick(time);
+    // Silence after every event is no data: an end far beyond the bars the
+    // file may reach makes none of them.
+    state.track->SetEndTick(EndWithinCap(time, state.track));
     state.endReached = true;
     return true;
   }
@@ -251,7 +265,7 @@ CMidiMeasure* CMidiFileReader::GetMeasureAt(int32_t time, CMidiTrack* track) {
     return nullptr;
   }
   while (!bar) {
-    if (part->GetSystemCount() >= kMaxBars) {
+    if (part->GetSystemCount() >= m_barCap) {
       m_dropTrack = true;
       return nullptr;
     }

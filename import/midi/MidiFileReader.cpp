@@ -89,6 +89,8 @@ TLoadResult CMidiFileReader::Open(CMidi* midi) {
     (void)Fail(kErrNoFile);  // the window's text
     return TLoadResult::AtByte(ELoadStatus::kWrongFormat, kErrNotMidi, 0);
   }
+  m_barCap = BarCapFor(m_buffer.GetLength());
+  m_clampedEnd = false;
   if (!SkipRiffWrapper()) return Failure();
   if (ReadHeader()) return TLoadResult::Loaded();
   midi->RemoveAllParts();

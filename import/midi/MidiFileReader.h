@@ -18,6 +18,7 @@ class CMidiControlEvent;
 class CMidiInstrument;
 class CMidiMeasure;
 class CMidiNote;
+class CMidiPart;
 class CMidiSystem;
 class CMidiTrack;
 class CMidiTrackEvent;
@@ -46,6 +47,12 @@ class CMidiFileReader {
  public:
   // Bars a part may reach; a track that needs more is dropped.
   static constexpr int32_t kMaxBars = 100000;
+  // Within that, the bars a file may ask for grow with its bytes: a few
+  // bytes of far delta times cannot make thousands of empty bars.
+  static constexpr int32_t kBarsWithoutData = 512;
+  static constexpr int32_t kBarsPerByte = 2;
+  // The bars a file of the length may reach.
+  static int32_t BarCapFor(int64_t fileLength);
 
   explicit CMidiFileReader(std::string path);
   ~CMidiFileReader();
@@ -60,6 +67,9 @@ class CMidiFileReader {
   int32_t GetOffset() const { return m_buffer.GetOffset(); }
   // A track was cut short; the open may still have succeeded.
   bool DroppedTrack() const { return m_droppedTrack; }
+  // A track's end lay beyond the bars the file may reach: it ends with the
+  // part's last bar instead.
+  bool ClampedTrackEnd() const { return m_clampedEnd; }
   // The message of a failed open: the error text (or the generic one) and
   // the position where reading stopped.
   std::string FormatFailure() const;
@@ -81,6 +91,11 @@ class CMidiFileReader {
   void CloseOpenNotes(int32_t time, CMidiTrack* track);
   CMidiInstrument* GetChannelInstrument(int channel);
   CMidiMeasure* GetMeasureAt(int32_t time, CMidiTrack* track);
+  // Whether the bars that reach the time stay within the file's cap.
+  bool BarsWithinCap(const CMidiPart* part, int32_t time) const;
+  // The time, or the end of the part's last bar when the time lies beyond
+  // the cap.
+  int32_t EndWithinCap(int32_t time, CMidiTrack* track);
   // Takes the event into the track's measure at the time and answers it; null
   // (the event deleted) when no measure stands there.
   CMidiTrackEvent* PlaceEvent(int32_t time, CMidiTrack* track, std::unique_ptr<CMidiTrackEvent> event);
@@ -100,4 +115,6 @@ class CMidiFileReader {
   // Set when a track reached past the bar cap: the scheduler drops it.
   bool m_dropTrack = false;
   bool m_droppedTrack = false;
+  bool m_clampedEnd = false;
+  int32_t m_barCap = kMaxBars;
 };

@@ -24,6 +24,7 @@
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/TempoMarkChunk.h"
+#include "notation/TimeSignatureChunk.h"
 #include "platform/strings/StringTable.h"
 #include "score/file/ZidWriter.h"
 #include "score/chunks/MeasureChunk.h"
@@ -31,6 +32,7 @@
 #include "score/model/Part.h"
 #include "score/model/PercussionMaps.h"
 #include "score/model/Score.h"
+#include "score/model/SpanLayout.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
@@ -44,6 +46,7 @@ CMidiToScoreConverter* g_current = nullptr;
 constexpr long kConvertingText = 259;
 // "The MIDI file reaches %d bars; a score keeps at most %d bars in a part."
 constexpr long kTooManyBarsText = 24690;
+constexpr long kUnkeptMetreText = 24692;
 // Bar-column parameters of the new columns (layout units).
 constexpr int32_t kFirstColumnIndent = 6705;
 constexpr int32_t kColumnIndent = 2133;
@@ -118,7 +121,7 @@ int32_t CMidiToScoreConverter::Worker(CProgressTask& task, void* data) {
 int32_t CMidiToScoreConverter::Convert(CJobProgress task, CScore& score) {
   uint32_t* counter = score.GetIdCounter();
   m_refusal.clear();
-  if (!m_midi || !counter || RefuseOversizedParts()) return 0;
+  if (!m_midi || !counter || RefuseOversizedParts() || RefuseUnkeptMetres()) return 0;
   m_score = &score;
   m_task = task;
   const int partsBefore = score.GetPartCount();
@@ -140,6 +143,9 @@ int32_t CMidiToScoreConverter::Convert(CJobProgress task, CScore& score) {
     m_task.Step();
   }
   transaction.End();
+  // The spans keep shapes measured in the bars' final widths, as the saved
+  // score's spans have them when it is opened again.
+  if (result != 0 && !task.IsCancelled()) LayOutSpans(score);
   m_task.EndStage();
   if (task.IsCancelled()) DiscardPartsSince(partsBefore);
   m_transaction = nullptr;
@@ -158,6 +164,23 @@ bool CMidiToScoreConverter::RefuseOversizedParts() {
                   static_cast<int>(kZidMaxPartColumns));
     m_refusal = text.data();
     return true;
+  }
+  return false;
+}
+
+bool CMidiToScoreConverter::RefuseUnkeptMetres() {
+  for (int i = 0; i < m_midi->GetPartCount(); ++i) {
+    const CMidiPart* source = m_midi->GetPart(i);
+    int k = 1;
+    for (const CMidiSystem* bar = source ? source->GetFirstSystem() : nullptr; bar; bar = bar->GetNext(), ++k) {
+      if (CTimeSignatureChunk::IsValidSignature(bar->GetNumerator(), bar->GetDenominator())) continue;
+      const std::string format = LoadString(kUnkeptMetreText);
+      std::vector<char> text(format.size() + 64);
+      std::snprintf(text.data(), text.size(), format.c_str(), k, static_cast<int>(bar->GetNumerator()),
+                    static_cast<int>(bar->GetDenominator()));
+      m_refusal = text.data();
+      return true;
+    }
   }
   return false;
 }

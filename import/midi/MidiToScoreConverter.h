@@ -72,6 +72,9 @@ class CMidiToScoreConverter {
   static int32_t Worker(CProgressTask& task, void* data);
   // A part of more bars than a score can save is refused before the work.
   bool RefuseOversizedParts();
+  // So is a bar whose metre no time signature of a score can hold: its file
+  // would open in another metre.
+  bool RefuseUnkeptMetres();
   CPart* CreatePart(CScore& score);
   bool ConvertPart(CMidiPart& source, CPart& part);
   void WriteColumns(CMidiPart& source, CPart& part);

@@ -475,6 +475,11 @@ void CMusicXmlImport::PostPass() {
   PostPassSlurs();
   // It answers 1 whatever it does.
   (void)m_score->RebuildPages(nullptr);
+  // With the braces and the bars final, every pedal mark puts its visitors
+  // into the other staves of its brace, as an opened score's marks do.
+  for (const auto& part : m_parts) {
+    for (const auto& record : part->staves) record->staff->ReevaluatePedals();
+  }
   m_progress.Step();
   m_progress.EndStage();
 }

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <iconv.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 const char* IconvName(int codePage) {
@@ -23,19 +26,41 @@ int CodePageOfEncoding(int encoding) {
   }
 }
 
-// One converter, closed on every path.
+// A converter in its initial state. Opening one costs far more than
+// converting a name, and names are converted one at a time by the thousand
+// (every save writes the instrument names): each thread keeps the converters
+// it opened, closed when it ends.
 class Converter {
  public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
+  Converter(const char* to, const char* from) : cd_(Find(to, from)) {
+    if (ok()) iconv(cd_, nullptr, nullptr, nullptr, nullptr);
   }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool ok() const { return cd_ != kNone; }
   iconv_t get() const { return cd_; }
 
  private:
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  struct Opened {
+    std::string to, from;
+    iconv_t cd;
+  };
+  struct Cache {
+    std::vector<Opened> opened;
+    ~Cache() {
+      for (const Opened& each : opened) iconv_close(each.cd);
+    }
+  };
+
+  static iconv_t Find(const char* to, const char* from) {
+    thread_local Cache cache;
+    for (const Opened& each : cache.opened) {
+      if (each.to == to && each.from == from) return each.cd;
+    }
+    const iconv_t cd = iconv_open(to, from);
+    if (cd != kNone) cache.opened.push_back({to, from, cd});
+    return cd;
+  }
+
   iconv_t cd_;
 };
 

@@ -13,6 +13,7 @@
 #include "notation/ArpeggioChunk.h"
 #include "notation/DurationChunk.h"
 #include "notation/DynaSymbolChunk.h"
+#include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TempoChunkData.h"
 #include "score/chunks/ColumnLayout.h"
@@ -332,6 +333,18 @@ const TAccidentalTable* CVerticalEventChunk::GetAccidentalStateFor(int32_t code)
   return &m_stateAfter;
 }
 
+void CVerticalEventChunk::ShowCrossStaffHeads() {
+  for (CDurationChunk* voice : m_voices) {
+    const auto* chord = DynCast<CStemChunk>(voice);
+    if (!chord) continue;
+    for (const CNoteChunk* head : chord->GetHeads()) {
+      for (int32_t side : {kSideAbove, kSideBelow}) {
+        if (head->GetPosition() & side) (void)GetVisitingCopy(side, true);
+      }
+    }
+  }
+}
+
 void CVerticalEventChunk::Relayout() {
   if (CMeasure* measure = GetMeasure()) measure->PropagateClefs();
   for (CVisitingVe* copy : {m_copyAbove, m_copyBelow}) {
@@ -505,6 +518,12 @@ bool CVerticalEventChunk::Detach(CMeasure* measure, bool deleteIt, CRemovedList*
 
 void CVerticalEventChunk::SetPosition(int32_t position) {
   CVeBaseChunk::SetPosition(position);
+  // However the column moves (an edit, the spacing of its bar), the copies
+  // that show its cross-staff heads stand where it stands, as an opened
+  // score makes them.
+  for (CVisitingVe* copy : {m_copyAbove, m_copyBelow}) {
+    if (copy && copy->GetPosition() != position) copy->ApplyMove(position);
+  }
   UpdateLayout();
 }
 

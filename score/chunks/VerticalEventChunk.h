@@ -207,6 +207,9 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // Codes with a cross-staff bit are answered by the copy of that side.
   CClefChunk* GetClefFor(int32_t code);
   const TAccidentalTable* GetAccidentalStateFor(int32_t code);
+  // Makes the copies that the heads written on the staff above or below show
+  // through: copies are never stored, so an opened score makes them again.
+  void ShowCrossStaffHeads();
   void Relayout();
 
   // A new column in the measure at the position, undoable when the

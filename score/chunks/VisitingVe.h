@@ -24,6 +24,8 @@ class CVisitingVe : public CVeBaseChunk {
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
+  // A stand-in like a pedal visitor: made again from its column, never stored.
+  bool IsVisitor() const override { return true; }
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const override;
   void SaveDependents(CZidWriter& writer, bool copyMarkedOnly) const override;
   bool CanMoveTo(int32_t position, int32_t* adjusted) const override;

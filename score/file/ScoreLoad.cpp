@@ -288,6 +288,12 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
     CSystemManager* grid = part->GetGrid();
     for (int32_t i = 0; grid && i < grid->GetStaffCount(); ++i) grid->GetStaff(i)->ReevaluatePedals();
   }
+  // Nor are the columns through which heads written on a neighbouring staff
+  // show there.
+  for (CPart* part : parts) {
+    CSystemManager* grid = part->GetGrid();
+    for (int32_t i = 0; grid && i < grid->GetStaffCount(); ++i) grid->GetStaff(i)->ShowCrossStaffHeads();
+  }
   ApplyReadPercussionLevels();
   return true;
 }

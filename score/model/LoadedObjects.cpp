@@ -97,13 +97,13 @@ void NumberHeldObjects(const std::vector<CPart*>& parts, uint32_t* counter) {
   if (!counter) return;
   const CScoreObjectList held = CollectHeldObjects(parts);
   // A column's collection leaves out its arpeggio.
-  // Span segments are not stored: they are numbered after every object
-  // that is, so that they take none of the file's numbers.
+  // Span segments and visitors are not stored: they are numbered after every
+  // object that is, so that they take none of the file's numbers.
   CScoreObjectList numbered;
   CScoreObjectList segments;
   for (CScoreObject* object : held) {
     const auto* chunk = dynamic_cast<const CMeasureChunk*>(object);
-    (chunk && chunk->IsSpanSegment() ? segments : numbered).push_back(object);
+    (chunk && (chunk->IsSpanSegment() || chunk->IsVisitor()) ? segments : numbered).push_back(object);
   }
   for (CScoreObject* object : held) {
     const auto* column = DynCast<CVerticalEventChunk>(object);

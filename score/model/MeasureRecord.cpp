@@ -66,7 +66,7 @@ void CMeasure::SaveRecord(CZidWriter& writer, bool selectedOnly) const {
   const bool withOwnClef = selectedOnly && HoldsStartClef();
   if (selectedOnly) written = CopyMarkedChunks();
   // Span segments are rebuilt from their spans after a load, pedal visitors
-  // from their owners.
+  // and the copies of cross-staff columns from their owners.
   std::erase_if(written, [](const CMeasureChunk* chunk) { return chunk->IsSpanSegment() || chunk->IsVisitor(); });
   std::vector<uint32_t> ids;
   if (withOwnClef) ids.push_back(m_startClef->GetId());

@@ -143,6 +143,8 @@ class CStaff : public CScoreObject {
   bool IsInSameBrace(const CStaff* other) const;
   // Every pedal mark of every measure finds the staves of its brace again.
   void ReevaluatePedals();
+  // Every column with heads written on a neighbouring staff shows them there.
+  void ShowCrossStaffHeads();
   const TPercussionMaps& GetPercussionMaps() const { return m_percussionMaps; }
   void SetPercussionMapsDirect(const TPercussionMaps& maps) { m_percussionMaps = maps; }
   void SetPercussionMaps(CEditTransaction* transaction, const TPercussionMaps& maps);

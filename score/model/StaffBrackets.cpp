@@ -1,9 +1,13 @@
 // The brace a staff belongs to, as the pedal marks that act on the staves of
 // one brace see it.
 
+#include <vector>
+
 #include "score/chunks/MeasureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -32,6 +36,19 @@ bool CStaff::IsInSameBrace(const CStaff* other) const {
     if (!(flags & kBraceMember) || (flags & kBraceFirst)) return false;
   }
   return true;
+}
+
+void CStaff::ShowCrossStaffHeads() {
+  for (CMeasure* measure : m_measures) {
+    if (!measure) continue;
+    // A copy joins the neighbouring staff's measure; the columns are listed
+    // first all the same, as a damaged file may make that measure this one.
+    std::vector<CVerticalEventChunk*> columns;
+    for (CMeasureChunk* chunk : measure->GetChunks()) {
+      if (auto* column = DynCast<CVerticalEventChunk>(chunk)) columns.push_back(column);
+    }
+    for (CVerticalEventChunk* column : columns) column->ShowCrossStaffHeads();
+  }
 }
 
 void CStaff::ReevaluatePedals() {

@@ -35,7 +35,9 @@ uint32_t NominalStart(const CVerticalEventChunk& column) {
 // their own, texts and the ends of lines stay where they were put.
 bool KeepsItsPlace(uint32_t tag) {
   static constexpr uint32_t kKept[] = {
-      tags::kVertical,       tags::kClef,           tags::kText,           MakeTag("slu["),
+      // A column's copy on the staff above or below stands where the column
+      // does, wherever the spacing puts the column.
+      tags::kVertical,       tags::kVisitingVertical, tags::kClef,         tags::kText,           MakeTag("slu["),
       MakeTag("slu]"), MakeTag("cre["), MakeTag("cre]"), MakeTag("dyn["),
       MakeTag("dyn]"), MakeTag("acc["), MakeTag("acc]"), MakeTag("al8["),
       MakeTag("al8]"), MakeTag("tri["), MakeTag("tri]"), MakeTag("tup["),

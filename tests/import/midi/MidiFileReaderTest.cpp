@@ -385,7 +385,10 @@ TEST_F(MidiFileReaderTest, ATrackReachingPastTheBarCapIsDropped) {
 // the document then goes in time that grows with the chain, not its square.
 TEST_F(MidiFileReaderTest, ANoteHeldThroughManyBarsIsOneChainAndGoesAtOnce) {
   constexpr int32_t kBars = 5000;
-  const Bytes track = TrackBytes{}.At(0, {0x90, 60, 100}).At(kBars * 480, {0x80, 60, 0}).End().Get();
+  // Controllers at the start give the file the bytes that may reach so far.
+  TrackBytes busy;
+  for (int i = 0; i < 3000; ++i) busy.At(0, {0xB0, 10, static_cast<uint8_t>(i & 0x7F)});
+  const Bytes track = busy.At(0, {0x90, 60, 100}).At(kBars * 480, {0x80, 60, 0}).End().Get();
   ASSERT_TRUE(Open(Smf(0, 1, 120, {track})));
   const std::vector<CMidiNote*> notes = EventsOf<CMidiNote>(Track0());
   ASSERT_EQ(notes.size(), static_cast<size_t>(kBars));
@@ -403,6 +406,44 @@ TEST_F(MidiFileReaderTest, ANoteHeldThroughManyBarsIsOneChainAndGoesAtOnce) {
   ASSERT_FALSE(reader->Open(&midi));
   EXPECT_EQ(reader->FormatFailure(), "Unexpected end of MIDI file at position CC");
   EXPECT_EQ(midi.GetPartCount(), 0);
+}
+
+TEST_F(MidiFileReaderTest, TheBarsAFileReachesGrowWithItsBytes) {
+  // A controller 2,000 bars of silence after a note: a file of a few dozen
+  // bytes may not ask for them; its track goes, saying why.
+  const int32_t far = 2000 * 480;
+  const Bytes sparse = TrackBytes{}.At(0, {0x90, 60, 100}).At(10, {0x80, 60, 0}).At(far, {0xB0, 7, 1}).End().Get();
+  const Bytes small = Smf(0, 1, 120, {sparse});
+  ASSERT_TRUE(Open(small));
+  EXPECT_TRUE(reader->DroppedTrack());
+  EXPECT_LE(midi.GetPart(0)->GetSystemCount(), CMidiFileReader::BarCapFor(static_cast<int64_t>(small.size())));
+  midi.RemoveAllParts();
+
+  // The same silence in a file with a thousand events more is kept whole.
+  TrackBytes busy;
+  for (int i = 0; i < 1000; ++i) busy.At(0, {0xB0, 10, static_cast<uint8_t>(i & 0x7F)});
+  busy.At(0, {0x90, 60, 100}).At(10, {0x80, 60, 0}).At(far, {0xB0, 7, 1}).End();
+  ASSERT_TRUE(Open(Smf(0, 1, 120, {busy.Get()})));
+  EXPECT_FALSE(reader->DroppedTrack());
+  EXPECT_EQ(midi.GetPart(0)->GetSystemCount(), 2001);
+  EXPECT_EQ(EventsOf<CMidiControlEvent>(Track0()).back()->GetAbsoluteTick(), far + 10);
+}
+
+TEST_F(MidiFileReaderTest, AnEndOfTrackFarBeyondTheEventsEndsWithTheLastBar) {
+  // Nearby, the end of track makes the bars of silence it asks for.
+  const Bytes near = TrackBytes{}.At(0, {0x90, 60, 100}).At(480, {0x80, 60, 0}).End(3 * 480).Get();
+  ASSERT_TRUE(Open(Smf(0, 1, 120, {near})));
+  EXPECT_FALSE(reader->ClampedTrackEnd());
+  EXPECT_EQ(midi.GetPart(0)->GetSystemCount(), 4);
+  midi.RemoveAllParts();
+  // Far beyond the bars the file may reach, it ends the part's last bar: no
+  // bar is made for it and nothing is dropped.
+  const Bytes far = TrackBytes{}.At(0, {0x90, 60, 100}).At(480, {0x80, 60, 0}).End(0x0FFFFFFF).Get();
+  ASSERT_TRUE(Open(Smf(0, 1, 120, {far})));
+  EXPECT_TRUE(reader->ClampedTrackEnd());
+  EXPECT_FALSE(reader->DroppedTrack());
+  EXPECT_EQ(midi.GetPart(0)->GetSystemCount(), 1);
+  EXPECT_EQ(EventsOf<CMidiNote>(Track0()).size(), 1u);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@
 #include "score/model/SystemManager.h"
 #include "score/model/TagCast.h"
 #include "score/model/Tags.h"
+#include "score/file/ScoreFileTestSupport.h"
 #include "score/file/ZidWriter.h"
 
 namespace {
@@ -644,15 +645,62 @@ TEST(MidiToScore, ASavedConversionPlaysEachNoteOnce) {
 }
 
 // A far event makes more bars than a score can save: the conversion is
-// refused, saying why, before any part is written.
+// refused, saying why, before any part is written. The file holds events
+// enough for the reader to make those bars.
 TEST(MidiToScore, MoreBarsThanAScoreCanSaveAreRefusedBeforeTheWork) {
   TSmfTrack far;
+  for (int i = 0; i < 1300; ++i) far.Add(0, {0xB0, 10, static_cast<uint8_t>(i & 0x7F)});
   far.Note((kZidMaxPartColumns + 10) * kBar, kDivision, 60);
   Converted c("far.mid", {far});
   ASSERT_TRUE(c.opened);
   EXPECT_EQ(c.midiDocument.GetMidi()->GetPart(0)->GetSystemCount(), kZidMaxPartColumns + 11);
   EXPECT_EQ(c.result, 0);
   EXPECT_NE(c.converter.GetRefusal().find(std::to_string(kZidMaxPartColumns + 11) + " bars"), std::string::npos)
+      << c.converter.GetRefusal();
+  EXPECT_EQ(c.Score().GetPartCount(), 0);
+}
+
+// What a saved conversion keeps of its ties' shapes is measured in the bars'
+// own widths, after the last change of them: the file opens as the
+// conversion made it, with the dialog's defaults as with bars shared equally
+// by the lines.
+TEST(MidiToScore, ASavedConversionOpensAsConverted) {
+  TMidiToScoreOptions equalBars;
+  equalBars.measuresPerSystem = 3;
+  for (const TMidiToScoreOptions& options : {TMidiToScoreOptions{}, equalBars}) {
+    TSmfTrack melody;
+    // Across a barline, overlapping notes of one key cut and tied, a chord
+    // held into the next bar.
+    melody.Note(3 * kDivision, 2 * kDivision, 67).Note(kBar + kDivision, kBar, 69).Note(kBar + 2 * kDivision, 30, 69);
+    melody.Note(3 * kBar, 2 * kBar, 60).Note(3 * kBar, 2 * kBar, 64).Note(4 * kBar + kDivision / 2, kDivision, 72);
+    Converted c("reopened.mid", {Conductor(6), melody}, options);
+    ASSERT_TRUE(c.opened);
+    ASSERT_EQ(c.result, 1);
+    // Opened as the program opens a file, into a document like the
+    // conversion's.
+    CVarentolio4Doc opened;
+    NumberAsLoaded(c.Score(), *opened.GetIdCounter());
+    const std::vector<uint8_t> saved = ScoreBytes(c.Score());
+    const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-reopened.zid");
+    WriteFile(path, saved);
+    ASSERT_TRUE(opened.OnOpenDocument(path.string()));
+    std::filesystem::remove(path);
+    EXPECT_EQ(DescribeScore(*opened.GetScore()), DescribeScore(c.Score()));
+    EXPECT_EQ(ScoreBytes(*opened.GetScore()), saved);
+  }
+}
+
+// A metre beyond every time signature a score holds would open as another
+// metre: the conversion is refused, saying which bar.
+TEST(MidiToScore, AMetreNoScoreHoldsIsRefused) {
+  TSmfTrack conductor = Conductor(3);
+  conductor.Add(kBar, {0xFF, 0x58, 4, 77, 2, 24, 8});
+  TSmfTrack melody;
+  melody.Note(0, kDivision, 60);
+  Converted c("metre.mid", {conductor, melody}, TMidiToScoreOptions{});
+  ASSERT_TRUE(c.opened);
+  EXPECT_EQ(c.result, 0);
+  EXPECT_NE(c.converter.GetRefusal().find("Bar 2 of the MIDI file is in 77/4"), std::string::npos)
       << c.converter.GetRefusal();
   EXPECT_EQ(c.Score().GetPartCount(), 0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,5 +143,53 @@ TEST(MusicXmlLayout, TheLaidOutScoreSavesOpensAndSavesTheSameBytes) {
     EXPECT_EQ(TupletContents(*reopened.doc.GetScore()), tuplets);
     EXPECT_EQ(DescribeScore(*reopened.doc.GetScore()), DescribeScore(*opened.doc.GetScore()));
     EXPECT_EQ(ScoreBytes(*reopened.doc.GetScore()), saved);
+  }
+}
+
+TEST(MusicXmlLayout, TheImportedScoreOpensAsImported) {
+  // What a file keeps of a tie's shape is measured in the bar columns' own
+  // widths: the pages laid out after the import change nothing of it. The
+  // column that shows a head written on the staff below its chord's, and the
+  // visitors of pedal marks, are never stored: the open makes them again,
+  // where the import's spacing put them.
+  const std::string twoStaves = "<attributes><divisions>4</divisions><time><beats>3</beats><beat-type>4</beat-type>"
+                                "</time><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                                "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+  const std::string lowerHead = "<note><pitch><step>A</step><octave>3</octave></pitch><duration>4</duration>"
+                                "<voice>1</voice><type>quarter</type><staff>2</staff></note>";
+  // A pedal mark on a fourth staff of the two-staff piano: the part gains
+  // the staves, and the mark's visitors reach every staff of its brace.
+  std::string gainedStaves = RichMusicXml();
+  const std::string pedalOnTwo = "<pedal type=\"start\"/></direction-type><staff>2</staff>";
+  gainedStaves.replace(gainedStaves.find(pedalOnTwo), pedalOnTwo.size(),
+                       "<pedal type=\"start\"/></direction-type><staff>4</staff>");
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"a tie inside a bar", OnePart({std::string(kFourFour) + Note("D", 4, "quarter", "<tie type=\"start\"/>") +
+                                      Grace("E") + Note("D", 4, "quarter", "<tie type=\"stop\"/>") +
+                                      Note("F", 8, "half")})},
+      {"a tie over the barline", OnePart({std::string(kFourFour) + Note("C", 8, "half") +
+                                              Note("G", 8, "half", "<tie type=\"start\"/>"),
+                                          Note("G", 16, "whole", "<tie type=\"stop\"/>")})},
+      {"a head on the staff below", OnePart({twoStaves + Note("C", 4, "quarter") + lowerHead + Note("E", 4, "quarter")})},
+      {"the rich sample", RichMusicXml()},
+      {"a pedal on a staff the part gains", gainedStaves},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(c.file), 1);
+    // Opened as the program opens a file, into a document like the import's.
+    CVarentolio4Doc opened;
+    NumberAsLoaded(*d.score, *opened.GetIdCounter());
+    const std::vector<uint8_t> saved = ScoreBytes(*d.score);
+    const std::filesystem::path path = d.folders.Root() / "imported.zid";
+    WriteFile(path, saved);
+    ASSERT_TRUE(opened.OnOpenDocument(path.string()));
+    EXPECT_EQ(DescribeScore(*opened.GetScore()), DescribeScore(*d.score));
+    EXPECT_EQ(ScoreBytes(*opened.GetScore()), saved);
   }
 }
