@@ -68,9 +68,6 @@ class CLongChunkData : public CScoreObject {
   // none. Then the kind relinks what lies under it and lays out.
   virtual void RebuildSegments();
   virtual void LayoutSegments();
-  // A span that runs over the measure and has no segment in it rebuilds
-  // its segments (a bar column came in under it).
-  void RefreshSegmentsOver(const CMeasure& measure);
   void CollectSegments(CScoreObjectList& list) const;
   const std::vector<CLongChunk*>& GetSegments() const { return m_segments; }
   CLongChunk* GetFirstSegment() const { return m_segments.empty() ? nullptr : m_segments.front(); }

@@ -1,15 +1,8 @@
 #include "editing/undo/EditTransaction.h"
 
-#include "app/document/Varentolio4Doc.h"
 #include "editing/undo/MultiOperation.h"
-#include "editing/undo/TwinFlush.h"
 #include "editing/undo/ScoreAtomOperation.h"
 #include "editing/undo/UndoHistory.h"
-#include "midi/Midi.h"
-
-void FlushDocumentMidiTwin(CVarentolio4Doc* document) {
-  if (CMidi* midi = document ? document->GetMidi() : nullptr) midi->FlushAllPendingUpdates(true);
-}
 
 CEditTransaction::CEditTransaction(CVarentolio4Doc* document, CUndoHistory* history, uint32_t* idCounter)
     : m_document(document), m_history(history), m_idCounter(idCounter) {
@@ -49,8 +42,6 @@ void CEditTransaction::End() {
   if (--m_depth != 0) return;
   std::unique_ptr<CMultiOperation> group = std::move(m_group);
   if (group && m_history && group->GetChildCount() > 0) m_history->Add(std::move(group));
-  // A command ends with the twin that playback uses up to date.
-  FlushDocumentMidiTwin(m_document);
 }
 
 void CEditTransaction::Abort() {
@@ -60,5 +51,4 @@ void CEditTransaction::Abort() {
   (void)group->CreateInverseGroup()->Apply();
   m_depth = 0;
   ++m_aborts;
-  FlushDocumentMidiTwin(m_document);
 }

@@ -5,7 +5,6 @@
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/AutosaveTick.h"
 #include "editing/undo/MultiOperation.h"
-#include "editing/undo/TwinFlush.h"
 #include "platform/strings/StringTable.h"
 
 CUndoHistory::CUndoHistory() = default;
@@ -28,9 +27,7 @@ void CUndoHistory::Add(std::unique_ptr<CMultiOperation> group) {
 bool CUndoHistory::Undo() {
   if (!CanUndo()) return false;
   TickAutosave();
-  const bool undone = m_steps[m_applied - 1]->CreateInverseGroup()->ApplyWhole();
-  FlushDocumentMidiTwin(m_document);
-  if (!undone) return false;
+  if (!m_steps[m_applied - 1]->CreateInverseGroup()->ApplyWhole()) return false;
   --m_applied;
   return true;
 }
@@ -38,9 +35,7 @@ bool CUndoHistory::Undo() {
 bool CUndoHistory::Redo() {
   if (!CanRedo()) return false;
   TickAutosave();
-  const bool redone = m_steps[m_applied]->ApplyWhole();
-  FlushDocumentMidiTwin(m_document);
-  if (!redone) return false;
+  if (!m_steps[m_applied]->ApplyWhole()) return false;
   ++m_applied;
   return true;
 }
