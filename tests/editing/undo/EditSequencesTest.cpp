@@ -39,15 +39,19 @@ const TKnownFailingSeeds kKnownFailingSeeds[] = {
     // A step that moved a span's layout segments by id no longer finds them
     // once an undo made them anew: the undo is refused, and with it every
     // older step.
-    {"an older step can no longer be undone", {10, 15, 43, 47, 49}},
+    {"an older step can no longer be undone",
+     {10, 15, 43, 47, 49, 70, 71, 94, 100, 105, 111, 129, 131, 155, 162, 164, 165}},
     // A join after an undone split moves a segment that moving a pedal step
     // has already freed.
-    {"a freed span segment is moved", {33, 53}},
-    // The undone score differs from the one before the step: segment counts,
-    // chords and columns under spans, a tie's shape, the order of a re-made
-    // measure's chunks.
+    {"a freed span segment is moved", {33, 53, 64}},
+    // The undone (once, seed 198, the redone) score differs from the one
+    // before the step: segment counts, chords and columns under spans, a
+    // tie's shape, the order of a re-made measure's chunks.
     {"an undo does not give the state before the step",
-     {8, 9, 12, 13, 16, 18, 21, 22, 25, 28, 29, 30, 34, 44, 51, 54, 55, 56, 57, 59, 60}},
+     {8,   9,   12,  13,  16,  18,  21,  22,  25,  28,  29,  30,  34,  44,  51,  54,  55,  56,  57,  59,
+      60,  61,  63,  67,  73,  76,  78,  79,  82,  86,  87,  90,  97,  98,  99,  104, 107, 108, 110, 113,
+      114, 115, 117, 121, 122, 124, 125, 128, 133, 135, 136, 139, 141, 146, 147, 149, 150, 152, 153, 156,
+      160, 166, 168, 170, 173, 174, 175, 176, 177, 180, 182, 189, 190, 191, 192, 193, 198}},
 };
 
 const char* KnownFault(uint32_t seed) {
@@ -76,7 +80,7 @@ class UndoRedoSequences : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(UndoRedoSequences, EveryStateComesBackExactly) { RunCase(1 + GetParam() * kSequencesPerCase, false); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedoSequences, ::testing::Range(0u, CaseCount(60)));
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedoSequences, ::testing::Range(0u, CaseCount(200)));
 
 class TwinSequences : public ::testing::TestWithParam<uint32_t> {};
 
