@@ -68,13 +68,6 @@ class CLongChunkData : public CScoreObject {
   // none. Then the kind relinks what lies under it and lays out.
   virtual void RebuildSegments();
   virtual void LayoutSegments();
-  // A span that runs over the measure and has no segment in it rebuilds
-  // its segments (a bar column came in under it).
-  void RefreshSegmentsOver(const CMeasure& measure);
-  // Only the segments and their extents, one a measure from the ends; what
-  // the span keeps of its own (a tie's curve, the chords under a trill)
-  // stays as it was, as a step that moved a bar's content records it.
-  void RefitSegments();
   void CollectSegments(CScoreObjectList& list) const;
   const std::vector<CLongChunk*>& GetSegments() const { return m_segments; }
   CLongChunk* GetFirstSegment() const { return m_segments.empty() ? nullptr : m_segments.front(); }

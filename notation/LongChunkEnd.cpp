@@ -43,9 +43,6 @@ bool CLongChunkEnd::Attach(CMeasure* measure) {
   if (!m_span && GetStoredSpanId() != 0 && measure->GetStaff()) {
     if (CLongChunkData* span = measure->GetStaff()->FindSpanById(GetStoredSpanId())) span->AttachEnd(this);
     if (m_span) m_span->RebuildSegments();
-  } else if (m_span) {
-    // The segments follow a moved end: no step moves them with it.
-    m_span->RefitSegments();
   }
   return true;
 }

@@ -11,7 +11,6 @@
 #include "notation/LongChunkEnd.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
-#include "score/model/System.h"
 
 bool CLongChunkData::GetEndMeasures(CMeasure*& first, CMeasure*& last) const {
   first = m_start ? m_start->GetMeasure() : nullptr;
@@ -61,29 +60,6 @@ void CLongChunkData::BuildSegments() {
       delete segment;
     }
   }
-}
-
-void CLongChunkData::RefreshSegmentsOver(const CMeasure& measure) {
-  // A kind without segments, or a span not built yet, has none to add.
-  if (m_segments.empty()) return;
-  if (std::any_of(m_segments.begin(), m_segments.end(), [&](const CLongChunk* s) { return s->GetMeasure() == &measure; })) {
-    return;
-  }
-  CMeasure* first = nullptr;
-  CMeasure* last = nullptr;
-  if (!GetEndMeasures(first, last) || first->GetStaff() != measure.GetStaff() || last->GetStaff() != measure.GetStaff()) {
-    return;
-  }
-  const CSystem* from = first->GetSystem();
-  const CSystem* to = last->GetSystem();
-  const CSystem* column = measure.GetSystem();
-  if (!from || !to || !column) return;
-  if (from->GetIndex() <= column->GetIndex() && column->GetIndex() <= to->GetIndex()) RefitSegments();
-}
-
-void CLongChunkData::RefitSegments() {
-  BuildSegments();
-  CLongChunkData::LayoutSegments();
 }
 
 void CLongChunkData::LayoutSegments() {

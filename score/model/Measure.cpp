@@ -75,7 +75,6 @@ void CMeasure::Attach(CSystem* column, CStaff* staff) {
   if (!GetMidiMeasure() && staff->GetMidiTrack() && column->GetMidiSystem()) {
     (void)CreateMeasureTwin(this, column->GetMidiSystem());
   }
-  staff->RefreshSpanSegmentsOver(*this);
 }
 
 void CMeasure::RemoveFromGrid() {

@@ -479,9 +479,6 @@ class CStaff : public CScoreObject {
   // Every span rebuilds its segments from its ends (after loading, and
   // whenever measures came or went under them).
   void FixSpanLinks();
-  // The spans that run over a measure just placed in the staff make their
-  // segment in it; the others keep theirs.
-  void RefreshSpanSegmentsOver(const CMeasure& measure);
   // Every span lays its segments out again.
   void LayoutSpans();
   // Spans without content (a beam left with fewer than two chords) delete

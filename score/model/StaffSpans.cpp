@@ -17,13 +17,6 @@ void CStaff::FixSpanLinks() {
   for (CLongChunkData* span : spans) span->RebuildSegments();
 }
 
-void CStaff::RefreshSpanSegmentsOver(const CMeasure& measure) {
-  const std::vector<CLongChunkData*> spans = m_spans;
-  for (CLongChunkData* span : spans) {
-    if (FindSpanById(span->GetId()) == span) span->RefreshSegmentsOver(measure);
-  }
-}
-
 void CStaff::LayoutSpans() {
   for (CLongChunkData* span : m_spans) span->LayoutSegments();
 }
