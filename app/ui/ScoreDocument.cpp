@@ -10,6 +10,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "import/midi/MidiDocumentOpen.h"
 #include "import/xml/MusicXmlImport.h"
+#include "platform/io/LoadResult.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "score/model/Score.h"
@@ -36,10 +37,7 @@ bool ImportMusicXml(CVarentolio4Doc& doc, const std::string& path) {
   }
   importer.ApplyInstrumentSettings();
   if (result != 0) return true;
-  const TMusicXmlError& error = importer.GetError();
-  std::string message = path + ": " + (error.message.empty() ? std::string("not a part-wise MusicXML file") : error.message);
-  if (error.line > 0) message += " (line " + std::to_string(error.line) + ")";
-  ShowMessage(message, EMessageIcon::kExclamation);
+  ShowMessage(FormatLoadResult(path, importer.GetError()), EMessageIcon::kExclamation);
   doc.SetScore(nullptr);
   return false;
 }
@@ -66,7 +64,7 @@ bool CScoreDocument::OpenByExtension(const std::string& path) {
   const std::string extension = LowerExtension(path);
   if (extension == ".mid" || extension == ".midi" || extension == ".rmi") {
     std::string message;
-    const bool opened = OpenMidiDocument(*m_doc, path, message);
+    const bool opened = OpenMidiDocument(*m_doc, path, message).Ok();
     if (!message.empty()) ShowMessage(message, opened ? EMessageIcon::kExclamation : EMessageIcon::kStop);
     return opened;
   }

@@ -400,12 +400,12 @@ TEST_F(MidiFileReaderTest, ANoteHeldThroughManyBarsIsOneChainAndGoesAtOnce) {
   midi.RemoveAllParts();
   EXPECT_EQ(midi.GetPartCount(), 0);
 
-  // The fuzzing found it in a file cut short after such a note: the partial
-  // document goes as quickly.
+  // The fuzzing found it in a file of 204 bytes whose last track holds such a
+  // note: that far, the track is dropped, and the rest opens.
   reader = std::make_unique<CMidiFileReader>(std::string(TEST_DATA_DIR) + "/midi/long-tie-chain-teardown.mid");
-  ASSERT_FALSE(reader->Open(&midi));
-  EXPECT_EQ(reader->FormatFailure(), "Unexpected end of MIDI file at position CC");
-  EXPECT_EQ(midi.GetPartCount(), 0);
+  ASSERT_TRUE(reader->Open(&midi));
+  EXPECT_TRUE(reader->DroppedTrack());
+  EXPECT_EQ(midi.GetPartCount(), 1);
 }
 
 TEST_F(MidiFileReaderTest, TheBarsAFileReachesGrowWithItsBytes) {
