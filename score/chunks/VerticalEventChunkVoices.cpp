@@ -10,6 +10,8 @@
 #include "notation/DurationChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TabNoteChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
 
@@ -65,7 +67,12 @@ void CVerticalEventChunk::GroupNotesByPitch(TPitchGroups& groups) const {
   for (int32_t i = 0; i < kVoiceCount; ++i) {
     const CStemChunk* chord = DynCast<CStemChunk>(GetVoiceChunk(i));
     if (!chord) continue;
-    for (CNoteChunk* head : chord->GetHeads()) {
+    // A tablature chord keeps its fret numbers apart from the heads.
+    std::vector<CNoteBaseChunk*> heads(chord->GetHeads().begin(), chord->GetHeads().end());
+    if (const auto* tab = DynCast<CTabulatureStemChunk>(chord)) {
+      heads.assign(tab->GetNotes().begin(), tab->GetNotes().end());
+    }
+    for (CNoteBaseChunk* head : heads) {
       const int32_t pitch = head->GetMidiPitch(false);
       auto group =
           std::find_if(groups.begin(), groups.end(), [pitch](const TPitchGroup& g) { return g.pitch == pitch; });

@@ -230,6 +230,13 @@ class CPart : public CScoreObject {
   // Moves the other part's bars, page images and page set-ups behind this
   // part's. False, with both parts unchanged, when the grids cannot be joined.
   bool AppendPartContent(CPart& other, int32_t alignFromBottom);
+  // Makes a freshly recognised part ready for editing: staff forms,
+  // instruments, piano pans and brace, names. Nothing is recorded for undo.
+  // The value is handed on and not read.
+  void CompleteRecognizedContent(uint32_t value, CJobProgress progress);
+  // Neighbouring regular staves playing a piano's upper and lower staff get
+  // its pans; a part of just those two staves gets a brace as well.
+  void SetupPianoStaffPairs(CEditTransaction* transaction);
 
   // Whole-part services.
   // The staff number of SelectRange that gathers only what is selected, and

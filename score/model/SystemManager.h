@@ -15,6 +15,7 @@
 
 class CBarlineChunk;
 class CEditTransaction;
+class CJobProgress;
 class CMultiOperation;
 class CMeasure;
 class CPage;
@@ -282,6 +283,17 @@ class CSystemManager {
   // An ossia staff followed directly by another one hands its content on to
   // it (outside the undo history, as a recognised part is completed).
   void MergeConsecutiveOssiaStaves();
+  // Completes a freshly recognised grid: percussion and tablature staves by
+  // their line counts, unread ending numbers, signature chains, voices and
+  // stems. The value is the caller's and is not read.
+  void FinishRecognition(CEditTransaction* transaction, uint32_t value, CJobProgress progress);
+  // The measures of the first column shown on their lines, top down, sort
+  // their voices again.
+  void ReorderFirstColumnVoices(CEditTransaction* transaction);
+  // Every tablature staff right under a staff of notes that carries the same
+  // notes takes that staff's voices, note values, beams and tuplets. Nothing
+  // is recorded.
+  void CopyRhythmToTablature();
   void PushSpanRecreateOps(CMultiOperation& list);
 
  private:

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "notation/BarlineChunk.h"
+#include "notation/JumpChunk.h"
 #include "score/layout/PageImageRect.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -96,4 +99,44 @@ TEST(SystemManagerAppend, PageImagesFollowAndMeasuresNameThemAnew) {
   EXPECT_FALSE(mine->AppendPartContent(*mine, 1));
   EXPECT_FALSE(mine->AppendPartContent(*theirs, 1));
   EXPECT_EQ(mine->GetGrid()->GetSystemCount(), 2);
+}
+
+TEST(SystemManagerAppend, TheSeamIsOneBarlineHoldingBothSides) {
+  GridDocument d;
+  std::unique_ptr<CPart> mine = MakePart(d, {0, 0}, 2);
+  std::unique_ptr<CPart> theirs = MakePart(d, {0, 2}, 2);
+  CBarlineChunk* seam = mine->GetGrid()->GetLastSystem()->GetRightBarline();
+  CBarlineChunk* joined = theirs->GetGrid()->GetFirstSystem()->GetLeftBarline();
+  seam->SetEndingNumbersDirect(1);
+  seam->SetParam(kBarlineRepeatCount, 3);
+  joined->SetEndingNumbersDirect(2);
+  joined->SetParam(kBarlineRepeatCount, 2);
+  joined->SetEndingCloseDirect(true);
+  joined->AttachJump(std::make_unique<CJumpChunk>(d.doc.NewObjectId(), kJumpDaCapo));
+  const CStaff* theirFirst = theirs->GetGrid()->GetStaff(0);
+
+  ASSERT_TRUE(mine->AppendPartContent(*theirs, 0));
+  const CSystemManager& grid = *mine->GetGrid();
+  EXPECT_EQ(grid.GetSystem(1)->GetRightBarline(), seam);
+  EXPECT_EQ(grid.GetSystem(2)->GetLeftBarline(), seam);
+  EXPECT_EQ(seam->GetEndingNumbers(), 3u);
+  EXPECT_EQ(seam->GetRepeatCount(), 3);
+  EXPECT_TRUE(seam->GetEndingClose());
+  EXPECT_TRUE(seam->HasJump(kJumpDaCapo));
+  std::set<const CBarlineChunk*> barlines;
+  for (const CSystem* column : grid.GetSystems()) {
+    barlines.insert(column->GetLeftBarline());
+    barlines.insert(column->GetRightBarline());
+  }
+  EXPECT_EQ(barlines.size(), static_cast<size_t>(grid.GetSystemCount()) + 1);
+  // Each side gained the staff the other had: an ossia here at 2, a regular
+  // staff there at 1, whose measures came over empty.
+  ASSERT_EQ(grid.GetStaffCount(), 3);
+  EXPECT_EQ(grid.GetStaff(2)->GetOssiaKind(), 2);
+  ASSERT_EQ(theirs->GetGrid()->GetStaffCount(), 3);
+  EXPECT_EQ(theirs->GetGrid()->GetStaff(0), theirFirst);
+  EXPECT_EQ(theirs->GetGrid()->GetStaff(1)->GetOssiaKind(), 0);
+  EXPECT_EQ(theirs->GetGrid()->GetStaff(1)->GetMeasureCount(), 0);
+  EXPECT_EQ(grid.GetStaff(1)->GetMeasureCount(), 4);
+  EXPECT_EQ(grid.GetStaff(2)->GetMeasureCount(), 4);
 }

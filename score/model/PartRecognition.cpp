@@ -1,0 +1,108 @@
+// Completing a part that recognition has just built: it is made ready for
+// editing and playing before the user first sees it.
+
+#include <cstdio>
+#include <string>
+
+#include "app/progress/JobProgress.h"
+#include "app/settings/AppSettings.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "platform/strings/StringTable.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+constexpr long kRecognizedPartName = 61480;
+constexpr long kRecognizedPartAbbreviation = 61481;
+
+// The instrument of each regular staff of a part of one to four regular
+// staves, top staff first: option id and the template it falls back to.
+struct TInstrumentDefault {
+  int id;
+  int32_t instrument;
+};
+constexpr TInstrumentDefault kInstrumentDefaults[4][4] = {
+    {{1872, 9}},
+    {{1873, 0}, {1874, 1}},
+    {{1875, 21}, {1876, 0}, {1877, 1}},
+    {{1878, 66}, {1879, 67}, {1880, 0}, {1881, 1}},
+};
+
+constexpr int32_t kPianoUpper = 0;
+constexpr int32_t kPianoLower = 1;
+constexpr int32_t kSixStringTemplate = 9;
+constexpr int32_t kFourStringTemplate = 13;
+
+int32_t InstrumentOption(const TInstrumentDefault& entry) {
+  const int value = GetAppPropInt(entry.id);
+  return value >= 0 ? value : entry.instrument;
+}
+
+std::string Numbered(long format, int32_t number) {
+  char text[64];
+  std::snprintf(text, sizeof text, LoadString(format).c_str(), number);
+  return text;
+}
+
+void SetInstruments(CSystemManager& grid, CEditTransaction* transaction) {
+  const int32_t regular = grid.CountRegularStaves();
+  if (regular < 1 || regular > 4) {
+    for (int32_t k = 0; k < regular; ++k) {
+      grid.GetRegularStaff(k)->SetNames(transaction, Numbered(kRecognizedPartName, k + 1),
+                                        Numbered(kRecognizedPartAbbreviation, k + 1));
+    }
+    return;
+  }
+  for (int32_t k = 0; k < regular; ++k) {
+    grid.GetRegularStaff(k)->SetStaffTemplate(transaction, InstrumentOption(kInstrumentDefaults[regular - 1][k]));
+  }
+}
+
+// A tablature staff plays a guitar or a bass by its string count and shows
+// the instrument's names.
+void SetTablatureInstruments(CSystemManager& grid, CEditTransaction* transaction) {
+  for (int32_t k = 0; k < grid.CountRegularStaves(); ++k) {
+    CStaff* staff = grid.GetRegularStaff(k);
+    if (!staff->IsTablatureStaff()) continue;
+    const CMeasure* first = staff->GetFirstMeasure();
+    staff->SetNames(transaction, "", "");
+    staff->SetStaffTemplate(transaction,
+                            first && first->GetLineCount() == 6 ? kSixStringTemplate : kFourStringTemplate);
+  }
+}
+
+}  // namespace
+
+void CPart::CompleteRecognizedContent(uint32_t value, CJobProgress progress) {
+  if (!m_grid) return;
+  CScore* score = GetScore();
+  // Applied at once and recorded nowhere: the part has no history yet.
+  CEditTransaction transaction(score ? score->GetDocument() : nullptr, nullptr,
+                               score ? score->GetIdCounter() : nullptr);
+  if (score) transaction.SetScoreOverride(score);
+  CEditLevel level(transaction, 0);
+  m_grid->FinishRecognition(&transaction, value, progress);
+  SetInstruments(*m_grid, &transaction);
+  const int32_t regular = m_grid->CountRegularStaves();
+  if (regular >= 2 && regular <= 4) SetupPianoStaffPairs(&transaction);
+  m_grid->MergeConsecutiveOssiaStaves();
+  SetTablatureInstruments(*m_grid, &transaction);
+  m_grid->ReorderFirstColumnVoices(&transaction);
+}
+
+void CPart::SetupPianoStaffPairs(CEditTransaction* transaction) {
+  if (!m_grid) return;
+  const int32_t regular = m_grid->CountRegularStaves();
+  for (int32_t k = 0; k + 1 < regular; ++k) {
+    CStaff* upper = m_grid->GetRegularStaff(k);
+    CStaff* lower = m_grid->GetRegularStaff(k + 1);
+    if (upper->GetInstrumentIndex() != kPianoUpper || lower->GetInstrumentIndex() != kPianoLower) continue;
+    m_grid->SetPianoPans(transaction, upper, lower);
+    if (regular == 2) m_grid->JoinTwoStavesWithBrace(transaction);
+  }
+}

@@ -1,0 +1,144 @@
+// Completing a freshly recognised part: staff forms by line counts, unread
+// ending numbers, instruments, piano pans, brace and names.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GridTestSupport.h"
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
+#include "notation/BarlineChunk.h"
+#include "notation/MidiEventChunks.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+constexpr int kPercussionFirst = 547;
+
+// The program's option that settles a staff that reads both as percussion
+// and as four-line tablature, for the life of a test.
+class PercussionFirst {
+ public:
+  explicit PercussionFirst(bool on) {
+    m_owner.CreatePropertySet(false);
+    m_owner.DeclareBool(kPercussionFirst, false, on);
+    m_before = SetAppSettings(&m_owner);
+  }
+  PercussionFirst(const PercussionFirst&) = delete;
+  PercussionFirst& operator=(const PercussionFirst&) = delete;
+  ~PercussionFirst() { SetAppSettings(m_before); }
+
+ private:
+  IPropertiesOwner m_owner;
+  IPropertiesOwner* m_before;
+};
+
+// The pan of each voice the first measure of the staff sets, in order.
+std::vector<int32_t> Pans(const CStaff& staff) {
+  std::vector<int32_t> pans;
+  for (const CMeasureChunk* chunk : staff.GetFirstMeasure()->GetChunks()) {
+    const auto* control = dynamic_cast<const CControlEvChunk*>(chunk);
+    if (control && control->GetEventController(0) == 10) pans.push_back(control->GetEventValue(0) >> 7);
+  }
+  return pans;
+}
+
+}  // namespace
+
+TEST(PartRecognition, LineCountsMakePercussionAndTablatureStaves) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> lines;  // per measure; 0: a hidden five-line measure
+    bool percussionFirst;
+    bool percussion, tablature;
+    int32_t strings, instrument;
+  };
+  const Case cases[] = {
+      {"five lines", {5, 5, 5}, false, false, false, 5, 9},
+      {"four lines, tablature first", {4, 4, 4}, false, false, true, 4, 13},
+      {"four lines, percussion first", {4, 4, 4}, true, true, false, 4, 9},
+      {"more six than five or four", {6, 6, 5, 4}, false, false, true, 6, 9},
+      {"five lines outnumber six", {5, 6, 5}, false, false, false, 5, 9},
+      // Recognition left no visible measure: the staff stays as it is.
+      {"nothing visible", {0, 0, 0}, false, false, false, 5, 9},
+  };
+  for (const Case& c : cases) {
+    GridDocument d;
+    d.Shape(1, static_cast<int>(c.lines.size()));
+    PercussionFirst option(c.percussionFirst);
+    CStaff* staff = d.grid->GetStaff(0);
+    staff->SetNames(nullptr, "Read", "Rd");
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      CMeasure* measure = staff->GetMeasure(static_cast<int32_t>(i));
+      measure->SetLineCount(c.lines[i] == 0 ? 5 : c.lines[i]);
+      measure->SetVisibleDirect(c.lines[i] != 0);
+    }
+    const size_t undoSteps = d.History().GetUndoCount();
+    d.part->CompleteRecognizedContent(0, nullptr);
+    EXPECT_EQ(staff->IsPercussionStaff(), c.percussion) << c.what;
+    EXPECT_EQ(staff->IsTablatureStaff(), c.tablature) << c.what;
+    EXPECT_EQ(staff->GetFirstMeasure()->GetLineCount(), c.strings) << c.what;
+    EXPECT_EQ(staff->GetInstrumentIndex(), c.instrument) << c.what;
+    // A tablature staff shows its instrument's names.
+    EXPECT_EQ(staff->GetOwnName(), c.tablature ? "" : "Read") << c.what;
+    EXPECT_EQ(d.History().GetUndoCount(), undoSteps) << c.what;
+  }
+}
+
+TEST(PartRecognition, UnreadEndingsAreNumberedInTurn) {
+  GridDocument d;
+  d.Shape(1, 7);
+  // Right of columns 3 and 5; the second also closes the first.
+  d.grid->GetSystem(3)->GetRightBarline()->SetEndingNumbersDirect(255);
+  d.grid->GetSystem(5)->GetRightBarline()->SetEndingNumbersDirect(255);
+  d.grid->GetSystem(5)->GetRightBarline()->SetEndingCloseDirect(true);
+  d.part->CompleteRecognizedContent(0, nullptr);
+  EXPECT_EQ(d.grid->GetSystem(3)->GetRightBarline()->GetEndingNumbers(), 1u);
+  EXPECT_EQ(d.grid->GetSystem(5)->GetRightBarline()->GetEndingNumbers(), 2u);
+  EXPECT_EQ(d.grid->GetSystem(4)->GetRightBarline()->GetEndingNumbers(), 0u);
+}
+
+TEST(PartRecognition, RegularStavesGetInstrumentsPansBraceOrNumberedNames) {
+  struct Case {
+    int staves;
+    std::vector<int32_t> instruments;
+    std::vector<std::vector<int32_t>> pans;
+    bool brace;
+  };
+  const std::vector<int32_t> none;
+  const std::vector<int32_t> upper(4, 114);
+  const std::vector<int32_t> lower(4, 14);
+  const Case cases[] = {
+      {2, {0, 1}, {upper, lower}, true},
+      {3, {21, 0, 1}, {none, upper, lower}, false},
+      {4, {66, 67, 0, 1}, {none, none, upper, lower}, false},
+  };
+  for (const Case& c : cases) {
+    GridDocument d;
+    d.Shape(c.staves, 2);
+    d.part->CompleteRecognizedContent(0, nullptr);
+    for (int k = 0; k < c.staves; ++k) {
+      const CStaff* staff = d.grid->GetStaff(k);
+      EXPECT_EQ(staff->GetInstrumentIndex(), c.instruments[static_cast<size_t>(k)]) << c.staves;
+      EXPECT_EQ(Pans(*staff), c.pans[static_cast<size_t>(k)]) << c.staves << " staff " << k;
+    }
+    EXPECT_EQ(d.grid->GetStaff(0)->IsInSameBrace(d.grid->GetStaff(1)), c.brace) << c.staves;
+    EXPECT_EQ(d.grid->GetStaff(c.staves - 2)->IsInSameBrace(d.grid->GetStaff(c.staves - 1)), c.brace) << c.staves;
+  }
+
+  GridDocument d;
+  d.Shape(6, 1);
+  d.part->CompleteRecognizedContent(0, nullptr);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(d.grid->GetStaff(k)->GetOwnName(), "Part " + std::to_string(k + 1));
+    EXPECT_EQ(d.grid->GetStaff(k)->GetOwnAbbreviation(), "Prt" + std::to_string(k + 1));
+    EXPECT_TRUE(Pans(*d.grid->GetStaff(k)).empty());
+  }
+}
