@@ -124,6 +124,9 @@ TLoadResult CNiffRead::Parse(const std::string& name) {
   if (const int code = ParseSetup(); code < 0) return Fail(code, name);
   if (const int code = CheckVersion(); code < 0) return Fail(code, name);
   if (const int code = CheckUnits(); code < 0) return Fail(code, name);
+  if (const int code = BuildIndex(); code < 0) return Fail(code, name);
+  if (const int code = ComputeGeometry(); code < 0) return Fail(code, name);
+  (void)FixPageSizes();
   return TLoadResult::Loaded();
 }
 

@@ -40,6 +40,55 @@ struct TNiffTag {
   std::size_t size = 0;
 };
 
+// A rectangle in file units.
+struct TNiffRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  bool operator==(const TNiffRect&) const = default;
+};
+
+struct TNiffSize {
+  int32_t width = 0;
+  int32_t height = 0;
+  bool operator==(const TNiffSize&) const = default;
+};
+
+struct TNiffPageRecord {
+  TNiffSize size;
+  int firstSystem = 0;
+  int systemCount = 0;
+  TNiffChunk list;
+};
+
+struct TNiffSystemRecord {
+  TNiffRect rect;
+  int page = 0;
+  int firstStaff = 0;
+  int staffCount = 0;
+  TNiffChunk list;
+};
+
+struct TNiffStaffRecord {
+  TNiffRect rect;
+  int system = 0;
+  // The score staff this staff feeds (its header's tag 18), -1 without.
+  int scoreStaff = -1;
+  TNiffChunk list;
+};
+
+// A position in the index: page, system and staff (-1 for none, system and
+// staff counted within their parent) and the chunk of the staff walk.
+struct TNiffCursor {
+  bool inUse = false;
+  int page = -1;
+  int system = -1;
+  int staff = -1;
+  bool walking = false;
+  std::optional<TNiffChunk> chunk;
+};
+
 struct TNiffPart {
   std::string name;
   std::string abbreviation;
@@ -108,6 +157,38 @@ class CNiffRead {
   // A string offset field of a chunk, in the file's offset width.
   std::optional<int32_t> ReadStringOffset(const TNiffChunk& chunk, std::size_t offset) const;
 
+  // ---- the index of pages, systems and staves ----
+  [[nodiscard]] int BuildIndex();
+  [[nodiscard]] int ComputeGeometry();
+  int FixPageSizes();
+  const std::vector<TNiffPageRecord>& Pages() const { return m_pages; }
+  const std::vector<TNiffSystemRecord>& Systems() const { return m_systems; }
+  const std::vector<TNiffStaffRecord>& Staves() const { return m_staves; }
+
+  // ---- cursors: eight positions in the index ----
+  static constexpr int kCursorCount = 8;
+  int AllocCursor();
+  int FreeCursor(int cursor);
+  int CloneCursor(int cursor);
+  // The target is an index, kLast, kNext, kPrevious or kNone; the answer is
+  // the new index, -1 when there is no such element (the cursor stays), -4
+  // for an index beyond the count, -2 for a cursor not in use.
+  enum ESeek : int { kLast = -1, kNext = -2, kPrevious = -3, kNone = -4 };
+  int SeekPage(int cursor, int target);
+  int SeekSystem(int cursor, int target);
+  int SeekStaff(int cursor, int target);
+  int GetStaffIndex(int cursor) const;
+  // kNone restarts the walk of the staff's chunks; kNext gives the header
+  // first, then each chunk after it; nothing after the last.
+  std::optional<TNiffChunk> NextStaffChunk(int cursor, int mode);
+  std::optional<TNiffChunk> GetCurrentChunk(int cursor) const;
+  std::optional<TNiffTag> FindTagInCurrentChunk(int cursor, uint8_t id) const;
+  TNiffSize GetPageSize(int cursor) const;
+  TNiffRect GetSystemRect(int cursor) const;
+  TNiffRect GetStaffRect(int cursor) const;
+  int GetScoreStaffIndex(int cursor) const;
+  bool GetPlacement(int cursor, int& x, int& y) const;
+
   TNiffPart GetPart(std::size_t index) const;
   const std::vector<TNiffChunk>& Parts() const { return m_parts; }
   const std::vector<TNiffChunk>& Fonts() const { return m_fonts; }
@@ -129,6 +210,12 @@ class CNiffRead {
   TLoadResult Fail(int code, const std::string& name);
   std::optional<TNiffChunk> ChunkAt(std::size_t at, std::size_t end) const;
   void MarkDamage(std::size_t at) const;
+  const TNiffCursor* Cursor(int cursor) const;
+  int HeaderPlacementGeometry(bool& complete);
+  int TimeSliceLayout();
+  int MeasureStaffFromTimeSlices(const TNiffStaffRecord& staff, int64_t& width, int64_t& height);
+  std::optional<TNiffChunk> FirstSubChunk(const TNiffChunk& list, uint32_t id) const;
+  int16_t TagValue(const TNiffChunk& chunk, uint8_t id, int& found) const;
 
   INiffReporter* m_reporter = nullptr;
   std::vector<uint8_t> m_image;
@@ -139,6 +226,11 @@ class CNiffRead {
   std::vector<TNiffChunk> m_parts;
   std::vector<TNiffChunk> m_fonts;
   std::optional<TNiffChunk> m_stbl;
+  std::vector<TNiffPageRecord> m_pages;
+  std::vector<TNiffSystemRecord> m_systems;
+  std::vector<TNiffStaffRecord> m_staves;
+  TNiffCursor m_cursors[kCursorCount];
+  int m_cursorsInUse = 0;
   int m_versionIndex = -1;
   int m_unitsCode = 0;
   int m_resolution = 0;
