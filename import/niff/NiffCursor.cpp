@@ -66,6 +66,7 @@ int CNiffRead::SeekPage(int cursor, int target) {
 
 int CNiffRead::SeekSystem(int cursor, int target) {
   if (!Cursor(cursor)) return kNotNiff;
+  if (m_pages.empty()) return -1;
   TNiffCursor& c = m_cursors[cursor];
   const int page = c.page < 0 ? 0 : c.page;
   const int index = SeekTarget(c.system, m_pages[static_cast<size_t>(page)].systemCount, target);
@@ -84,6 +85,7 @@ int CNiffRead::SeekSystem(int cursor, int target) {
 
 int CNiffRead::SeekStaff(int cursor, int target) {
   if (!Cursor(cursor)) return kNotNiff;
+  if (m_pages.empty()) return -1;
   TNiffCursor& c = m_cursors[cursor];
   const int page = c.page < 0 ? 0 : c.page;
   const int system = c.system < 0 ? 0 : c.system;

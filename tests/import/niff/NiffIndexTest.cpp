@@ -160,3 +160,12 @@ TEST(NiffIndex, CursorsSeekAndWalk) {
   EXPECT_EQ(reader.GetStaffRect(clone), TNiffRect{});
   EXPECT_EQ(reader.AllocCursor(), clone);
 }
+
+TEST(NiffIndex, CursorsOfAnUnreadFileFindNothing) {
+  CNiffRead reader;
+  const int cursor = reader.AllocCursor();
+  EXPECT_EQ(reader.SeekPage(cursor, CNiffRead::kNext), -1);
+  EXPECT_EQ(reader.SeekSystem(cursor, 0), -1);
+  EXPECT_EQ(reader.SeekStaff(cursor, CNiffRead::kNext), -1);
+  EXPECT_FALSE(reader.NextStaffChunk(cursor, CNiffRead::kNext));
+}

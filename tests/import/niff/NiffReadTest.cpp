@@ -10,6 +10,7 @@
 
 #include "import/niff/NiffBuilder.h"
 #include "import/niff/NiffRead.h"
+#include "import/niff/NiffUnits.h"
 
 using namespace niff_test;
 
@@ -215,4 +216,19 @@ TEST(NiffRead, LoadFileReadsTheFormFromDisk) {
   std::remove(path.c_str());
   CNiffRead reader;
   EXPECT_EQ(reader.LoadFile(path).status, ELoadStatus::kCannotOpen);
+}
+
+TEST(NiffUnits, ScaleFromFileUnitsToLayoutUnits) {
+  const struct {
+    int code, resolution, perInch, scale;
+  } cases[] = {
+      {1, 300, 300, 30}, {1, 9144, 9144, 1}, {1, 20000, 20000, 1}, {2, 118, 299, 30},
+      {3, 1, 72, 127},   {0, 600, 600, 15},
+      {3, 8192, 0, 0},  // 8192 * 72 cut to 16 bits leaves nothing: no division by 0
+      {3, 500, -29536, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NiffUnitsPerInch(c.code, c.resolution), c.perInch) << c.code << " " << c.resolution;
+    EXPECT_EQ(NiffScale(c.perInch), c.scale) << c.code << " " << c.resolution;
+  }
 }
