@@ -18,6 +18,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "formatting/styles/ETextStyleLib.h"
 #include "import/buffer/MidiByteBuffer.h"
+#include "import/niff/NiffBuilder.h"
 #include "import/xml/MusicXmlImport.h"
 #include "import/xml/MusicXmlSamples.h"
 #include "images/library/BmpFile.h"
@@ -296,6 +297,18 @@ void MakeMidiOptions(const fs::path& out) {
 
 }  // namespace
 
+// NIFF files as the tests build them: header geometry, the time-slice layout,
+// 32-bit string offsets and barline groups.
+void MakeNiff(const fs::path& out) {
+  using namespace niff_test;
+  const Bytes music = Cat({TimeSlice(1, 0), TimeSlice(2, 0), Barline(2), Barline(1), RepeatDots(), TimeSlice(1, 1000),
+                           TimeSlice(2, 40), Barline(1), TimeSlice(2, 990), RepeatDots(), Barline(1), Barline(2)});
+  WriteFile(out / "one-staff.nif", OneStaffFile({music}));
+  const Bytes sliced = Staff({Chunk("sthd", {}), TimeSlice(1, 1000, 80), TimeSlice(2, 10), TimeSlice(1, 1000, 80)});
+  WriteFile(out / "time-slices.nif",
+            Form({NiffSetup(Info("6a", 2, 0), 14), Data({Page(2550, 3300, {System({sliced, sliced}), System({sliced})})})}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
@@ -312,7 +325,7 @@ int main(int argc, char** argv) {
       {"fuzz_text_styles", MakeTextStyles}, {"fuzz_templates", MakeTemplates}, {"fuzz_names", MakeNames},
       {"fuzz_musicxml", MakeMusicXml},   {"fuzz_musicxml_score", MakeMusicXml}, {"fuzz_page_turn", MakePages},
       {"fuzz_app_settings", MakeAppSettings}, {"fuzz_midi_file", MakeMidi}, {"fuzz_midi_score", MakeMidi},
-      {"fuzz_midi_options", MakeMidiOptions},
+      {"fuzz_midi_options", MakeMidiOptions}, {"fuzz_niff", MakeNiff},
   };
   for (const auto& m : makers) {
     fs::create_directories(root / m.target);

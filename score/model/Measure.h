@@ -579,6 +579,10 @@ class CMeasure : public CScoreObject {
   // The position inside the measure of an x measured from the left edge of
   // its bar column; 0 while the column has no content width.
   int32_t LayoutXToPosition(int32_t x) const;
+  // The position of an x counted from the measure's left edge: 0 at the end
+  // of its leading space (the column's inset), 32768 at the column's nominal
+  // width; not clamped. INT32_MIN when the leading space takes the whole width.
+  int32_t PositionFromX(int32_t x) const;
 
   // Copying whole staves: a copied chunk's position past this measure's end
   // carries into the following measures; null when they run out.

@@ -1,0 +1,59 @@
+// A NIFF file read and its index walked the way the importer walks it: every
+// page, system and staff with each chunk, tag and text, with cursors cloned
+// and freed. A read that fails says why; one that succeeds has an index whose
+// records stay inside the image.
+
+#include <cstdint>
+#include <span>
+
+#include "FuzzSupport.h"
+#include "import/niff/NiffRead.h"
+
+namespace {
+
+struct QuietReporter : INiffReporter {
+  void Report(long stringId, const std::string& text) override {
+    if (stringId == 0 || text.empty()) FuzzFinding("a message without text");
+  }
+};
+
+void WalkStaff(CNiffRead& reader, int cursor) {
+  int x = 0;
+  int y = 0;
+  for (auto chunk = reader.NextStaffChunk(cursor, CNiffRead::kNext); chunk;
+       chunk = reader.NextStaffChunk(cursor, CNiffRead::kNext)) {
+    if (chunk->End() > reader.Image().size()) FuzzFinding("a chunk beyond the image");
+    (void)CNiffRead::GetChunkKind(chunk->id);
+    (void)reader.GetPlacement(cursor, x, y);
+    for (auto tag = reader.NextTag(*chunk, nullptr); tag; tag = reader.NextTag(*chunk, &*tag)) {
+      if (tag->data + tag->size > chunk->End()) FuzzFinding("a tag beyond its chunk");
+    }
+    (void)reader.GetString(static_cast<int32_t>(reader.ReadStringOffset(*chunk, 0).value_or(-1)));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  QuietReporter reporter;
+  CNiffRead reader(&reporter);
+  if (!reader.LoadBytes(std::span(data, size), "input.nif")) return 0;
+  for (std::size_t i = 0; i < reader.Parts().size(); ++i) (void)reader.GetPart(i);
+  const int cursor = reader.AllocCursor();
+  if (cursor < 0) FuzzFinding("no cursor in a fresh reader");
+  for (int page = reader.SeekPage(cursor, 0); page >= 0; page = reader.SeekPage(cursor, CNiffRead::kNext)) {
+    (void)reader.GetPageSize(cursor);
+    for (int system = reader.SeekSystem(cursor, 0); system >= 0; system = reader.SeekSystem(cursor, CNiffRead::kNext)) {
+      (void)reader.GetSystemRect(cursor);
+      const int copy = reader.CloneCursor(cursor);
+      for (int staff = reader.SeekStaff(copy, 0); staff >= 0; staff = reader.SeekStaff(copy, CNiffRead::kNext)) {
+        (void)reader.GetStaffRect(copy);
+        (void)reader.GetScoreStaffIndex(copy);
+        WalkStaff(reader, copy);
+      }
+      if (reader.FreeCursor(copy) != 0) FuzzFinding("a clone could not be freed");
+    }
+  }
+  (void)reader.FreeCursor(cursor);
+  return 0;
+}
