@@ -29,7 +29,6 @@ namespace {
 
 constexpr long kStringFontMissing = 105;
 constexpr long kStringNoCursors = 166;
-constexpr long kStringReload = 26;
 constexpr int32_t kShowTaskWindowOption = 67;
 constexpr int kRecentFiles = 4;
 constexpr int kScoreResource = 129;
