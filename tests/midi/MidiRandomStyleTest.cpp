@@ -5,7 +5,11 @@
 #include <memory>
 #include <utility>
 
+#include "app/document/Varentolio4Doc.h"
+#include "app/settings/PropertiesOwner.h"
+#include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
+#include "midi/MidiPart.h"
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiRandomStyle.h"
@@ -91,4 +95,24 @@ TEST(MidiRandomStyleRanges, RangesOutsideWhatTheSettingsOfferAreHeldToOneToFifty
     ASSERT_GE(value, 0);
     ASSERT_LE(value, 32767);
   }
+}
+
+TEST(MidiRandomStyleDocument, TheRandomizerCommandAddsTheStyleWithHeldRangesAndTakesItAway) {
+  CVarentolio4Doc doc;
+  EXPECT_FALSE(doc.TogglePlaybackStyle(CVarentolio4Doc::kRandomizerOption));  // no score yet
+  MidiScoreModel s{1, 1};
+  CVarentolio4Doc& owner = s.doc;
+  ASSERT_TRUE(owner.CanTogglePlaybackStyle());
+  // Ranges stored out of what the settings offer are held to 1..50.
+  ASSERT_TRUE(owner.GetProperties()->SetPropInt(8324, 0));
+  ASSERT_TRUE(owner.GetProperties()->SetPropInt(8326, 400));
+  ASSERT_TRUE(owner.TogglePlaybackStyle(CVarentolio4Doc::kRandomizerOption));
+  const auto* style = dynamic_cast<const CMidiRandomStyle*>(s.midi->GetStyles().FindStyle(CMidiRandomStyle::kKind));
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->GetTimeRange(), 1);
+  EXPECT_EQ(style->GetVelocityRange(), 50);
+  EXPECT_EQ(s.midiPart->GetTrack(1)->GetStyles().FindStyle(CMidiRandomStyle::kKind), style);
+  ASSERT_TRUE(owner.TogglePlaybackStyle(CVarentolio4Doc::kRandomizerOption));
+  EXPECT_EQ(s.midi->GetStyles().FindStyle(CMidiRandomStyle::kKind), nullptr);
+  EXPECT_EQ(s.midiPart->GetTrack(1)->GetStyles().FindStyle(CMidiRandomStyle::kKind), nullptr);
 }
