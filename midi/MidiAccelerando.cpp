@@ -88,8 +88,10 @@ void CMidiAccelerando::WriteRamp(const CTempoChunkData& line, CMidiSystem& bar, 
     }
     ++next;
     tempo->SetGenerator(this);
-    // b - a - f is positive: f is at most a tenth of b - a.
-    tempo->SetBeatsPerMinute(static_cast<int32_t>(begin + n / (b - a - f)));
+    // b - a - f is positive: f is at most a tenth of b - a. The values come
+    // unbounded from files; a tempo below 1 would stop the music.
+    const int64_t bpm = std::clamp<int64_t>(begin + n / (b - a - f), 1, kMicrosecondsPerMinute);
+    tempo->SetBeatsPerMinute(static_cast<int32_t>(bpm));
     // A tick at the bar's end stays in this bar.
     track.MoveEventEx(tempo, static_cast<int32_t>(t), true);
     last = tempo;

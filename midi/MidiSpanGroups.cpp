@@ -1,5 +1,6 @@
 #include "midi/MidiSpanGroups.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,7 +8,59 @@
 #include "midi/MidiNote.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
+#include "notation/ArpeggioChunk.h"
 #include "notation/LongTremoloChunkData.h"
+
+void CMidiArpeggio::Apply(CMidiMeasure* measure) {
+  (void)measure;
+  const auto* arpeggio = dynamic_cast<const CArpeggioChunk*>(GetScoreObject());
+  if (!arpeggio || (arpeggio->GetArpeggioAbove() && arpeggio->GetArpeggioAbove()->GetMidiArpeggio())) return;
+  std::vector<CMidiNote*> notes;
+  // A broken chain of links must not loop.
+  std::vector<const CArpeggioChunk*> seen;
+  for (const CArpeggioChunk* link = arpeggio; link && std::find(seen.begin(), seen.end(), link) == seen.end();
+       link = link->GetArpeggioBelow()) {
+    seen.push_back(link);
+    if (const CMidiArpeggio* group = link->GetMidiArpeggio()) {
+      notes.insert(notes.end(), group->GetNotes().begin(), group->GetNotes().end());
+    }
+  }
+  if (notes.empty()) return;
+  const int32_t start = notes.front()->GetAbsoluteTick();
+  int32_t end = start + notes.front()->GetLength();
+  for (const CMidiNote* note : notes) {
+    if (note->GetAbsoluteTick() != start) return;
+    end = std::min(end, start + note->GetLength());
+  }
+  if (start >= end) return;
+  const int64_t spread = int64_t{arpeggio->GetSpread()} * (end - start) / 128;
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const CMidiNote* a, const CMidiNote* b) { return a->GetPitch() < b->GetPitch(); });
+  if (arpeggio->GetDirection() == 1) std::reverse(notes.begin(), notes.end());
+  if (spread <= 0 || notes.front()->GetPitch() == notes.back()->GetPitch()) return;
+  int32_t runs = 1;
+  for (size_t i = 1; i < notes.size(); ++i) runs += notes[i]->GetPitch() != notes[i - 1]->GetPitch() ? 1 : 0;
+  const double step = double(spread) / runs;
+  double offset = start;
+  int32_t previousPitch = notes.front()->GetPitch();
+  for (CMidiNote* note : notes) {
+    if (note->GetPitch() != previousPitch) offset += step;
+    previousPitch = note->GetPitch();
+    if (note->GetPrevTied() || !note->IsGroupActive(this)) continue;
+    const auto g = static_cast<int32_t>(offset + 0.5);
+    const int32_t length = note->GetAbsoluteTick() + note->GetLength() - g;
+    CMidiTrack* track = note->GetTrack();
+    if (length <= 0 || !track) continue;
+    CMidiNote* continuation = note->GetNextTied();
+    note->SetNextTied(nullptr);
+    const int32_t playTick = note->GetPlayTick();
+    const int32_t playLength = note->GetPlayLength();
+    track->MoveNote(note, g, length);
+    note->SetNextTied(continuation);
+    note->SetPosition(note->GetTick(), playTick);
+    note->SetPlayLength(playLength);
+  }
+}
 
 void CMidiArpeggio::OnMeasureChanged(CMidiMeasure* measure) {
   (void)measure;

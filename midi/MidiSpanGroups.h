@@ -19,7 +19,9 @@ class CMidiArpeggio : public CMidiNoteGroup {
  public:
   static constexpr int32_t kKind = 11;
   explicit CMidiArpeggio(uint32_t id) : CMidiNoteGroup(kKind, id) {}
-  void Apply(CMidiMeasure* measure) override { (void)measure; }
+  // Staggers the starts of the chord's notes by pitch over the spread; only
+  // the top arpeggio of a chain over staves plays, for the whole chain.
+  void Apply(CMidiMeasure* measure) override;
   // A spread reaching over a bar line is rebuilt in all its bars.
   void OnMeasureChanged(CMidiMeasure* measure) override;
 };

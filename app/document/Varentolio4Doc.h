@@ -62,6 +62,16 @@ class CVarentolio4Doc {
   // own that reads no settings file.
   void DeclareDocumentOptions();
   CPaletteState& GetPaletteState() { return m_paletteState; }
+  // The "Swing playback" and "Randomizer" commands: toggle their option (one
+  // of the two below), bring the MIDI twin's playback styles in line and
+  // update the views. They need the score and its MIDI twin.
+  static constexpr int32_t kSwingOption = 8322;
+  static constexpr int32_t kRandomizerOption = 8323;
+  bool CanTogglePlaybackStyle() const { return HasScore() && m_midi && m_properties; }
+  [[nodiscard]] bool TogglePlaybackStyle(int32_t option);
+  // The randomizer style exists while its option is on, with the ranges the
+  // options give.
+  void SyncPlaybackStyles();
 
   // Opens a score file into a new score that then replaces the document's
   // score and MIDI twin (the undo history is emptied). When the open fails

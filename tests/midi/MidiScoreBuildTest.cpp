@@ -181,6 +181,9 @@ TEST_F(ScoreBuild, AFermataGetsAGroupWithItsChordsNotesAndLosesItWithTheFermata)
   // The chunk's measure and the first track's, where tempo changes go.
   EXPECT_EQ(fermata->GetMeasures().size(), 2u);
   EXPECT_EQ(fermata->GetStartTick(), 0);
+  // The hold's tempo events come with the flush, as in a fresh build.
+  MidiMeasure(0)->SetModified(false);
+  MidiMeasure(0)->FlushPendingUpdates(true);
   const std::string followed = Dump(*s.midi);
   EXPECT_EQ(followed, FreshBuild(s.score));
   chord->SetFermata(0);

@@ -112,8 +112,10 @@ TEST_F(SpanRamps, ATrillAlternatesThePrincipalWithTheStepAboveAtItsSpeed) {
   ASSERT_EQ(flat.size(), 8u);
   EXPECT_EQ(flat[1].pitch, chord->GetHeads().front()->GetMidiPitchFor(kMiddleLine + 1, 2));
   // A speed of 0 builds no figure (nothing divides by it): the note plays as written.
-  trill->SetValue(0);
-  EXPECT_EQ(Played(0), (std::vector<TPlayed>{{0, 120, kB}}));
+  for (int32_t stored : {0, 0x40, 0xC0}) {
+    trill->SetValue(stored);
+    EXPECT_EQ(Played(0), (std::vector<TPlayed>{{0, 120, kB}})) << stored;
+  }
   // Without the line every made note goes.
   trill->SetValue(8);
   ASSERT_EQ(Played(0).size(), 8u);
@@ -186,7 +188,19 @@ TEST_F(SpanRamps, AnAccelerandoRampsTheTempoAndBringsItBackAtItsEnd) {
     expected.emplace_back(48 * k, k == 10 ? start : 60000000 / bpm);
   }
   EXPECT_EQ(tempos, expected);
+  // Values from a file are unbounded: a ramp down to nothing or below still
+  // writes at least 1 beat per minute, never tempo 0.
+  line->SetBeginValue(-300);
+  line->SetEndValue(0);
+  (void)Flushed(0);
+  const auto& ramp = line->GetMidiAccelerando()->GetGeneratedEvents().GetEvents();
+  ASSERT_EQ(ramp.size(), 10u);
+  for (size_t k = 0; k + 1 < ramp.size(); ++k) {
+    EXPECT_EQ(dynamic_cast<const CMidiTempo*>(ramp[k])->GetBpm(), 1) << k;
+  }
+  EXPECT_EQ(dynamic_cast<const CMidiTempo*>(ramp.back())->GetMicrosecondsPerQuarter(), start);
   // Equal begin and end tempos write nothing.
+  line->SetBeginValue(100);
   line->SetEndValue(100);
   // Flushing writes the ramps; the bar is read back below.
   (void)Flushed(0);
