@@ -111,12 +111,17 @@ void BM_PlayFourMinuteScoreIntoWav(benchmark::State& state) {
     CVarentolio4Doc imported;
     imported.SetScore(std::make_unique<CScore>());
     CMusicXmlImport importer(imported.GetScore(), nullptr);
+    int32_t made = 0;
     {
       CEditTransaction transaction(&imported, nullptr, imported.GetIdCounter());
-      (void)importer.Import(&transaction, xml);
+      made = importer.Import(&transaction, xml);
     }
     importer.ApplyInstrumentSettings();
-    if (!imported.OnSaveDocument(zid)) state.SkipWithError("the score was not saved");
+    if (made == 0) {
+      state.SkipWithError("the generated score was not imported");
+    } else if (!imported.OnSaveDocument(zid)) {
+      state.SkipWithError("the score was not saved");
+    }
   }
   CVarentolio4Doc doc;
   if (!doc.OnOpenDocument(zid)) state.SkipWithError("the score did not open");
