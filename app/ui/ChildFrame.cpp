@@ -1,6 +1,7 @@
 #include "app/ui/ChildFrame.h"
 
 #include "app/ui/MainFrame.h"
+#include "app/ui/ScoreDocument.h"
 
 namespace {
 
@@ -38,6 +39,19 @@ bool CChildFrame::CreateFrame(wxDocument* document, wxView* view, wxMDIParentFra
     Destroy();
     return false;
   }
+  return true;
+}
+
+bool CChildFrame::OpenForView(wxDocument* document, wxView* view, wxMDIParentFrame* parent) {
+  if (!CreateFrame(document, view, parent)) return false;
+  view->SetFrame(this);
+  // A second window numbers the document's windows.
+  if (auto* score = dynamic_cast<CScoreDocument*>(document)) {
+    score->UpdateFrameCounts();
+  } else {
+    OnUpdateFrameTitle(true);
+  }
+  Show(true);
   return true;
 }
 

@@ -17,6 +17,9 @@ class CChildFrame : public wxDocMDIChildFrame {
   // Makes the window, then runs OnCreateFrame; false (the window destroyed)
   // when either fails.
   bool CreateFrame(wxDocument* document, wxView* view, wxMDIParentFrame* parent);
+  // Makes the window of a new view inside parent, numbers the document's
+  // windows and shows it; false when the window cannot be made.
+  bool OpenForView(wxDocument* document, wxView* view, wxMDIParentFrame* parent);
 
   // Sets the window title when addToTitle is true.
   virtual void OnUpdateFrameTitle(bool addToTitle);

@@ -3,8 +3,6 @@
 #include <wx/app.h>
 #include <wx/mdi.h>
 
-#include "app/ui/ScoreDocument.h"
-
 #include "display/ui/EMFFrame.h"
 #include "display/ui/ScoreCanvas.h"
 
@@ -14,14 +12,7 @@ bool CVarentolio4View::OnCreate(wxDocument* document, long flags) {
   (void)flags;
   auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
   if (!parent) return false;
-  auto* frame = new CEMFFrame();
-  if (!frame->CreateFrame(document, this, parent)) return false;
-  SetFrame(frame);
-  // A second window numbers the document's windows.
-  if (auto* score = dynamic_cast<CScoreDocument*>(document)) score->UpdateFrameCounts();
-  else frame->OnUpdateFrameTitle(true);
-  frame->Show(true);
-  return true;
+  return (new CEMFFrame())->OpenForView(document, this, parent);
 }
 
 void CVarentolio4View::OnDraw(wxDC* dc) {

@@ -3,8 +3,6 @@
 #include <wx/app.h>
 #include <wx/mdi.h>
 
-#include "app/ui/ScoreDocument.h"
-
 #include "midiui/ui/MidiBaseFrame.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMidiOverView, wxView);
@@ -13,14 +11,7 @@ bool CMidiOverView::OnCreate(wxDocument* document, long flags) {
   (void)flags;
   auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
   if (!parent) return false;
-  auto* frame = new CMidiBaseFrame();
-  if (!frame->CreateFrame(document, this, parent)) return false;
-  SetFrame(frame);
-  // A second window numbers the document's windows.
-  if (auto* score = dynamic_cast<CScoreDocument*>(document)) score->UpdateFrameCounts();
-  else frame->OnUpdateFrameTitle(true);
-  frame->Show(true);
-  return true;
+  return (new CMidiBaseFrame())->OpenForView(document, this, parent);
 }
 
 void CMidiOverView::OnDraw(wxDC* dc) {
