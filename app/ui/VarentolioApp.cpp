@@ -11,11 +11,13 @@
 #include "app/ui/CursorLibrary.h"
 #include "app/ui/DocTemplates.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
 #include "display/ui/Varentolio4View.h"
 #include "images/scan/TwainPresence.h"
 #include "images/ui/ImageDoc.h"
 #include "images/ui/ImageView.h"
+#include "instruments/templates/NamesIni.h"
 #include "midiui/ui/MidiOverView.h"
 #include "platform/gfx/GfxFont.h"
 #include "platform/paths/Paths.h"
@@ -100,6 +102,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
     event.Skip();
   });
   SetTopWindow(m_mainFrame);
+  StartPlaybackServices();
 
   m_plan = PlanStart(commandLine, RecoveryFileExists(), m_app->GetPropBool(kShowTaskWindowOption));
   if (!m_plan.fileToOpen.empty() && !OpenDocumentFile(m_plan.fileToOpen)) return false;
@@ -123,6 +126,15 @@ void CVarentolioApp::CreateTemplates() {
                                              CLASSINFO(CMidiOverView), kMidiTemplateMask);
   m_pImageTemplate = new CMultiExtDocTemplate(m_docManager, kImageResource, kImageDocStrings, CLASSINFO(CImageDoc),
                                               CLASSINFO(CImageView), kImageTemplateMask);
+}
+
+void CVarentolioApp::StartPlaybackServices() {
+  m_playback = std::make_unique<CProgramPlayback>();
+  (void)m_playback->CreatePlaybackWindow();  // without the library nothing plays; its loader has said why
+  // The user's instrument and drum names, else the General MIDI names.
+  LoadCustomNames();
+  m_playback->CreateChannelAllocator(m_registry.get());
+  (void)m_playback->StartEchoIfEnabled();  // input that does not echo is no reason to stop
 }
 
 void CVarentolioApp::ShowLaunchMilestone() {
@@ -150,6 +162,8 @@ int CVarentolioApp::ExitInstance() {
   m_pZidTemplate = nullptr;
   m_pMidiTemplate = nullptr;
   m_pImageTemplate = nullptr;
+  // After the documents, whose models play through it.
+  m_playback.reset();
   m_cursors.reset();
   if (g_pApp == m_app.get()) g_pApp = nullptr;
   m_app.reset();

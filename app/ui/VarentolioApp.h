@@ -15,6 +15,7 @@
 class CCursorLibrary;
 class CMainFrame;
 class CMultiExtDocTemplate;
+class CProgramPlayback;
 class CRegistryFile;
 class CVarentolio4App;
 class CVarentolioMultiDocTemplate;
@@ -46,6 +47,8 @@ class CVarentolioApp : public wxApp {
   CVarentolio4App* GetSettingsApp() const { return m_app.get(); }
   wxDocManager* GetDocManager() const { return m_docManager; }
   CMainFrame* GetMainFrame() const { return m_mainFrame; }
+  // The playback services while the program runs; null before and after.
+  CProgramPlayback* GetPlayback() const { return m_playback.get(); }
   CVarentolioMultiDocTemplate* m_pZidTemplate = nullptr;
   CMultiExtDocTemplate* m_pMidiTemplate = nullptr;
   CMultiExtDocTemplate* m_pImageTemplate = nullptr;
@@ -54,6 +57,7 @@ class CVarentolioApp : public wxApp {
 
  private:
   void CreateTemplates();
+  void StartPlaybackServices();
   void ShowLaunchMilestone();
   void PostStartActions();
   // The folder the File Open dialog starts in.
@@ -62,6 +66,7 @@ class CVarentolioApp : public wxApp {
   std::unique_ptr<CRegistryFile> m_registry;
   std::unique_ptr<CVarentolio4App> m_app;
   std::unique_ptr<CCursorLibrary> m_cursors;
+  std::unique_ptr<CProgramPlayback> m_playback;
   wxDocManager* m_docManager = nullptr;
   CMainFrame* m_mainFrame = nullptr;
   TStartPlan m_plan;

@@ -1,0 +1,46 @@
+#pragma once
+// The playback services of the running program: the playback engine with
+// its window bound to the timer library, the channel allocator over the
+// library's devices, and MIDI echo when the option asks for it. Made once
+// at start-up and installed as the program's engine; taken down at exit,
+// after the documents that play through it.
+
+#include <memory>
+
+class CMidiPlaybackWindow;
+class CPlaybackChannelAllocator;
+class CPlaybackEngine;
+class CRegistryFile;
+class CTimerLibraryDevicePorts;
+class wxTimer;
+
+class CProgramPlayback {
+ public:
+  CProgramPlayback();
+  // Stops playing and echo, leaves the library without a window and
+  // uninstalls the engine.
+  ~CProgramPlayback();
+  CProgramPlayback(const CProgramPlayback&) = delete;
+  CProgramPlayback& operator=(const CProgramPlayback&) = delete;
+
+  // The playback window, made and bound to the timer library; whether the
+  // library is bound.
+  [[nodiscard]] bool CreatePlaybackWindow();
+  // The channel allocator lists the devices and enables those whose names
+  // the settings file keeps (registry may be null: none are kept).
+  void CreateChannelAllocator(const CRegistryFile* registry);
+  // The library echoes input to output when option 1429 is on; false when
+  // the library refused to start it.
+  [[nodiscard]] bool StartEchoIfEnabled();
+
+  CPlaybackEngine& GetEngine() const { return *m_engine; }
+  CMidiPlaybackWindow* GetWindow() const;
+  CPlaybackChannelAllocator* GetChannelAllocator() const { return m_allocator.get(); }
+
+ private:
+  std::unique_ptr<CPlaybackEngine> m_engine;
+  std::unique_ptr<CTimerLibraryDevicePorts> m_ports;
+  std::unique_ptr<CPlaybackChannelAllocator> m_allocator;
+  // Hands the library's notices to the window on the user-interface thread.
+  std::unique_ptr<wxTimer> m_pump;
+};
