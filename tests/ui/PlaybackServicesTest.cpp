@@ -1,0 +1,65 @@
+// The playback services that start-up makes: the playback window bound to
+// the timer library, the channel allocator and MIDI echo, reached by the
+// model through the installed engine; a score plays through them, and they
+// are gone again at exit.
+
+#include <gtest/gtest.h>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/ui/ProgramPlayback.h"
+#include "app/ui/ScoreDocument.h"
+#include "midi/Midi.h"
+#include "midi/ports/MidiChannelAllocator.h"
+#include "midi/ports/MidiPlaybackEngine.h"
+#include "playback/MidiPlaybackWindow.h"
+#include "playback/MidiPlayerEngine.h"
+#include "playback/PlaybackEngine.h"
+#include "playback/TimerLibraryBinding.h"
+#include "support/RunningApp.h"
+
+namespace {
+
+class PlaybackServicesTest : public RunningAppTest {
+ protected:
+  CMidi* SampleModel() {
+    const auto documents = App().GetDocManager()->GetDocumentsVector();
+    if (documents.size() != 1) return nullptr;
+    auto* document = dynamic_cast<CScoreDocument*>(documents[0]);
+    return document ? document->GetDoc().GetMidi() : nullptr;
+  }
+  static int32_t PlayTime(CMidi& model) {
+    auto* player = dynamic_cast<CMidiPlayerEngine*>(model.GetPlayer(false));
+    return player ? player->GetPlayTime() : -1;
+  }
+};
+
+TEST_F(PlaybackServicesTest, TheSampleScorePlaysThroughTheServicesStartUpMade) {
+  // The second start in one process finds the library loaded and binds it
+  // to its own window.
+  for (int start = 0; start < 2; ++start) {
+    ASSERT_TRUE(Start(SampleScore())) << start;
+    CProgramPlayback* playback = App().GetPlayback();
+    ASSERT_NE(playback, nullptr);
+    EXPECT_EQ(GetMidiPlaybackEngine(), &playback->GetEngine());
+    EXPECT_TRUE(GetTimerLibraryBinding().IsLoaded());
+    EXPECT_EQ(GetMidiPlayback(false), playback->GetWindow());
+    ASSERT_NE(GetMidiChannelAllocator(), nullptr);
+    EXPECT_NE(GetMidiChannelAllocator()->GetDeviceMask(), 0u) << "the MIDI Mapper heads the outputs";
+
+    CMidi* model = SampleModel();
+    ASSERT_NE(model, nullptr);
+    model->StartPlayback();
+    Pump(std::chrono::milliseconds(500));
+    ASSERT_TRUE(playback->GetWindow()->IsPlayingFor(model->GetPlayer(false))) << start;
+    // The clock's notices reach the player on the window's thread.
+    const int32_t early = PlayTime(*model);
+    EXPECT_GT(early, 0) << start;
+    Pump(std::chrono::milliseconds(300));
+    EXPECT_GT(PlayTime(*model), early) << start;
+    Stop();
+    EXPECT_EQ(GetMidiPlaybackEngine(), nullptr);
+    EXPECT_EQ(GetMidiChannelAllocator(), nullptr);
+  }
+}
+
+}  // namespace
