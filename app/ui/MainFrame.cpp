@@ -1,5 +1,7 @@
 #include "app/ui/MainFrame.h"
 
+#include "app/application/StartupPlan.h"
+#include "app/ui/QuickReferencePrompt.h"
 #include "app/ui/VarentolioApp.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MenuResource.h"
@@ -26,6 +28,7 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
   EVT_UPDATE_UI(kCmdFileSaveAs, CMainFrame::OnUpdateNeedsDocument)
   EVT_UPDATE_UI(kCmdWindowNew, CMainFrame::OnUpdateNeedsDocument)
   EVT_DROP_FILES(CMainFrame::OnDropFiles)
+  EVT_MENU(static_cast<int>(kCmdQuickReference), CMainFrame::OnQuickReference)
 wxEND_EVENT_TABLE()
 
 CMainFrame::CMainFrame(wxDocManager* manager, const std::string& menuFile)
@@ -82,4 +85,9 @@ void CMainFrame::OnDropFiles(wxDropFilesEvent& event) {
   for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
     (void)wxGetApp().OpenDocumentFile(event.GetFiles()[i].utf8_string());  // each failure is reported by its document
   }
+}
+
+void CMainFrame::OnQuickReference(wxCommandEvent& event) {
+  (void)event;
+  if (CVarentolio4App* app = wxGetApp().GetSettingsApp()) OfferQuickReference(*app, this);
 }

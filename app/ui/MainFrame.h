@@ -26,6 +26,7 @@ class CMainFrame : public wxDocMDIParentFrame {
   void OnExit(wxCommandEvent& event);
   void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
   void OnDropFiles(wxDropFilesEvent& event);
+  void OnQuickReference(wxCommandEvent& event);
 
   std::string m_menuError;
 

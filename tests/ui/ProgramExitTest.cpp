@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/application/Varentolio4App.h"
+#include "platform/registry/RegistryFile.h"
 #include "support/ScratchUserFolders.h"
 
 // Last: the X headers define words as macros.
@@ -85,6 +87,14 @@ class CProgramRun {
     waitpid(m_child, &status, 0);
   }
   std::string Root() const { return m_folders.Root().string(); }
+  // Keeps a setting in the program's settings file, as an earlier run would
+  // have.
+  void PresetSettingBool(int32_t id, bool value) const {
+    CRegistryFile registry(m_folders.Root() / "config" / kCompanyName / (std::string(kApplicationName) + ".ini"));
+    CVarentolio4App settings(&registry);
+    settings.DeclareSettings();
+    ASSERT_TRUE(settings.SetSettingBool(id, value));
+  }
 
  private:
   ScratchUserFolders m_folders;
@@ -115,6 +125,9 @@ TEST(ProgramExit, AFileThatCannotOpenEndsTheProgram) {
 TEST(ProgramExit, ClosingTheMainWindowEndsWithZero) {
   CProgramRun run({VARENTOLIO_PROGRAM, kSample});
   const std::string root = run.Root();
+  // No question after start-up: the close request must reach the window.
+  constexpr int32_t kQuickReferenceSetting = 82;
+  run.PresetSettingBool(kQuickReferenceSetting, false);
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   ASSERT_TRUE(run.Spawn());

@@ -9,6 +9,7 @@
 
 #include "app/application/StartupPlan.h"
 #include "app/application/Varentolio4App.h"
+#include "app/ui/QuickReferencePrompt.h"
 #include "support/RunningApp.h"
 
 namespace {
@@ -90,6 +91,37 @@ TEST_F(StartupWindowTest, MissingCursorImagesWarnAndTheProgramGoesOn) {
   ASSERT_TRUE(Start(""));
   EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Can't load the ZID cursor images. ZID cursors will not be display."});
   EXPECT_TRUE(App().GetMainFrame()->IsShown());
+}
+
+TEST_F(StartupWindowTest, QuickReferenceQuestionUntilTheBoxIsTicked) {
+  PresetSettingBool(kQuickReferenceSetting, true);
+  const auto asked = [this] {
+    return m_dialogs.shown.size() == 1 && m_dialogs.shown[0].title == "Quick Reference Guide" &&
+           m_dialogs.shown[0].message ==
+               "Would you like to open the Varentolio Quick Reference Guide now?\n"
+               "You can always access it from the HELP menu later." &&
+           m_dialogs.shown[0].checkBox == "Don't show this window again";
+  };
+  m_dialogs.answers = {wxID_YES};
+  ASSERT_TRUE(Start(""));
+  EXPECT_TRUE(asked());
+  EXPECT_EQ(m_posted.posted, (std::vector<int>{static_cast<int>(kCmdTaskWindow), static_cast<int>(kCmdQuickReference), kCmdQuickReferenceGuide}));
+  EXPECT_TRUE(App().GetSettingsApp()->GetSettingBool(kQuickReferenceSetting));
+  Stop();
+
+  m_dialogs.shown.clear();
+  m_posted.posted.clear();
+  m_dialogs.tickCheckBoxes = true;
+  m_dialogs.answers = {wxID_NO};
+  ASSERT_TRUE(Start(""));
+  EXPECT_TRUE(asked());
+  EXPECT_EQ(m_posted.posted, (std::vector<int>{static_cast<int>(kCmdTaskWindow), static_cast<int>(kCmdQuickReference)}));
+  EXPECT_FALSE(App().GetSettingsApp()->GetSettingBool(kQuickReferenceSetting));
+  Stop();
+
+  m_dialogs.shown.clear();
+  ASSERT_TRUE(Start(""));
+  EXPECT_TRUE(m_dialogs.shown.empty());
 }
 
 TEST_F(StartupWindowTest, SampleImagesLandInTheDocuments) {

@@ -9,6 +9,7 @@
 #include <wx/evtloop.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/richmsgdlg.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,14 +20,19 @@
 #include <string>
 #include <vector>
 
+#include "app/application/Varentolio4App.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/VarentolioApp.h"
+#include "platform/registry/RegistryFile.h"
+#include "platform/registry/RegistryLocation.h"
 #include "platform/ui/ProgramMessages.h"
 #include "support/ScratchUserFolders.h"
 
 struct TShownDialog {
   std::string title;
   std::string message;
+  // The text of its check box; empty when it has none.
+  std::string checkBox;
 };
 
 class CDialogRecorder : public wxModalDialogHook {
@@ -34,11 +40,19 @@ class CDialogRecorder : public wxModalDialogHook {
   std::vector<TShownDialog> shown;
   // Answers in order (wxID_YES, wxID_NO, ...); OK once they run out.
   std::deque<int> answers;
+  // Each dialog's check box is ticked before it is answered.
+  bool tickCheckBoxes = false;
 
  protected:
   int Enter(wxDialog* dialog) override {
-    TShownDialog record{dialog->GetTitle().utf8_string(), {}};
-    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) record.message = box->GetMessage().utf8_string();
+    TShownDialog record{dialog->GetTitle().utf8_string(), {}, {}};
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) record.message = box->GetMessage().utf8_string();
+    // The hook runs before the box's controls exist: the check box is
+    // ticked through the value it will start with.
+    if (auto* rich = dynamic_cast<wxRichMessageDialog*>(dialog)) {
+      record.checkBox = rich->GetCheckBoxText().utf8_string();
+      if (tickCheckBoxes && !record.checkBox.empty()) rich->ShowCheckBox(rich->GetCheckBoxText(), true);
+    }
     shown.push_back(record);
     if (answers.empty()) return wxID_OK;
     const int answer = answers.front();
@@ -69,6 +83,8 @@ class RunningAppTest : public ::testing::Test {
     SetEnv("XDG_DOCUMENTS_DIR", Folder("docs"));
     SetEnv("TMPDIR", Folder("tmp"));
     for (const char* part : {"fonts", "menus", "samples", "cursors"}) ProvideResource(part);
+    // The quick reference question is asked only where a test wants it.
+    PresetSettingBool(kQuickReferenceSetting, false);
     wxEvtHandler::AddFilter(&m_posted);
     m_dialogs.Register();
   }
@@ -82,7 +98,17 @@ class RunningAppTest : public ::testing::Test {
     }
   }
 
+  static constexpr int32_t kQuickReferenceSetting = 82;
+
   static CVarentolioApp& App() { return wxGetApp(); }
+
+  // Keeps a setting in the settings file, as an earlier run would have.
+  static void PresetSettingBool(int32_t id, bool value) {
+    CRegistryFile registry(GetRegistryFilePath(kCompanyName, kApplicationName));
+    CVarentolio4App settings(&registry);
+    settings.DeclareSettings();
+    ASSERT_TRUE(settings.SetSettingBool(id, value));
+  }
 
   std::string Folder(const std::string& name) const {
     const std::filesystem::path folder = m_folders.Root() / name;

@@ -1,0 +1,13 @@
+#pragma once
+// The question after start-up whether to open the quick reference guide,
+// with a box that turns it off for later starts.
+
+class CVarentolio4App;
+class wxWindow;
+
+// Asks while setting 82 is on; a ticked box turns the setting off, and Yes
+// posts the guide's command to the main window.
+void OfferQuickReference(CVarentolio4App& app, wxWindow* mainWindow);
+
+// The command that opens the local quick reference guide.
+inline constexpr int kCmdQuickReferenceGuide = 396;
