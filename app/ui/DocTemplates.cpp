@@ -5,13 +5,19 @@
 #include <filesystem>
 
 #include "app/document/Varentolio4Doc.h"
+#include "app/ui/PlaybackOutputRefresh.h"
+#include "app/ui/ScoreCopy.h"
 #include "app/ui/ScoreDocument.h"
 #include "display/ui/Varentolio4View.h"
 #include "images/ui/ImageView.h"
 #include "midiui/ui/MidiOverView.h"
+#include "platform/ui/MessageBox.h"
+#include "playback/PlaybackConsoleLink.h"
 #include "score/model/Score.h"
 
 namespace {
+
+constexpr long kStringCannotCreateDocument = 61700;
 
 std::string NthLine(const std::string& text, int index) {
   size_t start = 0;
@@ -79,6 +85,29 @@ bool CMultiExtDocTemplate::FileMatchesTemplate(const wxString& path) {
   return MatchDocType(path.utf8_string(), nullptr) > kMaybeForeign;
 }
 
+CScoreDocument* CVarentolioMultiDocTemplate::CreateDocumentFrom(CScoreDocument& source, const CPart* part) {
+  wxDocument* made = DoCreateDocument();
+  auto* document = dynamic_cast<CScoreDocument*>(made);
+  // Copied before its window exists, which then shows the copy at once.
+  if (!document || !InitScoreCopy(document->GetDoc(), source.GetDoc(), part)) {
+    delete made;
+    ShowMessageId(kStringCannotCreateDocument, EMessageIcon::kExclamation);
+    return nullptr;
+  }
+  // A window that cannot be made takes the document with it.
+  if (!InitDocument(document, wxString(), wxDOC_NEW)) {
+    ShowMessageId(kStringCannotCreateDocument, EMessageIcon::kExclamation);
+    return nullptr;
+  }
+  ++m_nUntitledCount;
+  document->SetTitle(wxString::FromUTF8(GetDocString(1)) << m_nUntitledCount);
+  document->Modify(false);
+  document->SetDocumentSaved(false);
+  document->UpdateFrameCounts();
+  document->UpdateAllViews();
+  return document;
+}
+
 CMultiExtDocTemplate* FindTemplateForPath(wxDocManager& manager, const std::string& path) {
   CMultiExtDocTemplate* first = nullptr;
   CMultiExtDocTemplate* found = nullptr;
@@ -120,6 +149,14 @@ void RefreshScoreDocumentsLayout(wxDocManager& manager) {
     auto* score = dynamic_cast<CScoreDocument*>(document);
     if (score && score->GetDoc().HasScore()) score->GetDoc().GetScore()->UpdateAllSystemManagers();
   }
+}
+
+void RefreshScoreDocumentsPlayback(wxDocManager& manager) {
+  for (wxDocument* document : manager.GetDocumentsVector()) {
+    // Whether the sound host plays is the console's to show, not ours.
+    if (auto* score = dynamic_cast<CScoreDocument*>(document)) (void)RefreshPlaybackOutput(score->GetDoc());
+  }
+  (void)NotifyPlaybackConsole(nullptr, 0, nullptr);  // a console that is not open has nothing to show
 }
 
 wxView* GetActiveView(wxDocManager& manager) { return manager.GetCurrentView(); }

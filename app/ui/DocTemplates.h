@@ -8,6 +8,7 @@
 
 #include <string>
 
+class CPart;
 class CScoreDocument;
 
 class CMultiExtDocTemplate : public wxDocTemplate {
@@ -45,6 +46,15 @@ class CMultiExtDocTemplate : public wxDocTemplate {
 class CVarentolioMultiDocTemplate : public CMultiExtDocTemplate {
  public:
   using CMultiExtDocTemplate::CMultiExtDocTemplate;
+
+  // A new score document in a window of its own, a copy of the source's
+  // score (only the part, when one is given) with its options, titled as
+  // an untitled document; null, after telling the user, when it cannot be
+  // made.
+  CScoreDocument* CreateDocumentFrom(CScoreDocument& source, const CPart* part);
+
+  // Untitled documents made so far; the next is numbered one more.
+  int m_nUntitledCount = 0;
 };
 
 // The document strings of the three templates.
@@ -67,6 +77,10 @@ int CountOpenDocuments(wxDocManager& manager, int mask);
 void UpdateAllDocuments(wxDocManager& manager, wxObject* hint);
 // Every open score brings its bar columns' layout up to date.
 void RefreshScoreDocumentsLayout(wxDocManager& manager);
+// After the playback devices changed: every open score document checks its
+// instruments' channels again and plays through the sound host now in use;
+// then the playback console is told.
+void RefreshScoreDocumentsPlayback(wxDocManager& manager);
 // The active view, or null.
 wxView* GetActiveView(wxDocManager& manager);
 // The mask's bit of the active view's kind (1 score, 2 MIDI, 4 image); 0

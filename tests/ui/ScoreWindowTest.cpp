@@ -1,16 +1,27 @@
-// The score's window: its pages drawn where the layout puts them, and the
-// titles of a score's windows.
+// The score's window: its pages drawn where the layout puts them, the
+// titles of a score's windows, a score copied into a window of its own, and
+// the open scores brought in line with the playback devices.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "app/document/Varentolio4Doc.h"
+#include "app/settings/PropertiesOwner.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/DocTemplates.h"
+#include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
 #include "display/pages/ScorePages.h"
 #include "display/ui/EMFFrame.h"
 #include "display/ui/ScoreCanvas.h"
 #include "display/ui/Varentolio4View.h"
+#include "midi/Midi.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
+#include "playback/PlaybackConsoleLink.h"
+#include "playback/PlaybackEngine.h"
+#include "score/model/Score.h"
 #include "support/RunningApp.h"
 #include "support/ScreenShot.h"
 
@@ -100,6 +111,84 @@ TEST_F(ScoreWindowTest, ASecondWindowIsNumbered) {
   delete document->GetViewsVector()[1];
   Pump(std::chrono::milliseconds(100));
   EXPECT_EQ(FrameTitles(*document), std::vector<std::string>{"Chorale.zid"});
+}
+
+TEST_F(ScoreWindowTest, ACopyOpensInAnUntitledWindowOfItsOwn) {
+  constexpr int32_t kMeasureNumberOption = 8243;
+  ASSERT_TRUE(Start(SampleScore()));
+  CScoreDocument* source = OnlyDocument();
+  ASSERT_NE(source, nullptr);
+  CScore* original = source->GetDoc().GetScore();
+  const int parts = original->GetPartCount();
+  ASSERT_TRUE(source->GetDoc().GetProperties()->SetPropInt(kMeasureNumberOption, 7));
+  CVarentolioMultiDocTemplate& scores = *App().m_pZidTemplate;
+
+  CScoreDocument* whole = scores.CreateDocumentFrom(*source, nullptr);
+  ASSERT_NE(whole, nullptr);
+  CScoreDocument* onePart = scores.CreateDocumentFrom(*source, original->GetPartAt(0));
+  ASSERT_NE(onePart, nullptr);
+  Pump(std::chrono::milliseconds(200));
+  EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 3u);
+  EXPECT_EQ(FrameTitles(*whole), std::vector<std::string>{"ZID1"});
+  EXPECT_EQ(FrameTitles(*onePart), std::vector<std::string>{"ZID2"});
+  for (CScoreDocument* copy : {whole, onePart}) {
+    CVarentolio4Doc& doc = copy->GetDoc();
+    ASSERT_TRUE(doc.HasScore());
+    EXPECT_NE(doc.GetScore(), original);
+    EXPECT_EQ(doc.GetScore()->GetTitle(), original->GetTitle());
+    EXPECT_EQ(doc.GetProperties()->GetPropInt(kMeasureNumberOption), 7);
+    ASSERT_NE(doc.GetMidi(), nullptr);
+    EXPECT_FALSE(copy->IsModified());
+    EXPECT_TRUE(copy->GetFilename().empty()) << "a copy is saved under a name the user gives";
+  }
+  EXPECT_EQ(whole->GetDoc().GetScore()->GetPartCount(), parts);
+  EXPECT_EQ(onePart->GetDoc().GetScore()->GetPartCount(), 1);
+  // The copy lives on without its source.
+  source->Modify(false);
+  ASSERT_TRUE(source->Close());
+  ASSERT_TRUE(source->DeleteAllViews());
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 2u);
+  EXPECT_EQ(whole->GetDoc().GetScore()->GetPartCount(), parts);
+  auto* view = dynamic_cast<CVarentolio4View*>(whole->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetCanvas(), nullptr);
+  view->GetCanvas()->Rebuild();
+  ASSERT_NE(view->GetCanvas()->GetPages(), nullptr);
+  EXPECT_GT(view->GetCanvas()->GetPages()->GetPageCount(), 0);
+}
+
+// Records what the playback console is told.
+class CConsoleRecorder : public IPlaybackConsole {
+ public:
+  std::vector<std::tuple<CVarentolio4Doc*, int, void*>> told;
+  int OnMidiUpdate(CVarentolio4Doc* source, int code, void* data) override {
+    told.emplace_back(source, code, data);
+    return 0;
+  }
+  void Reopen() override {}
+};
+
+TEST_F(ScoreWindowTest, OpenScoresFollowTheSoundHost) {
+  ASSERT_TRUE(Start(SampleScore()));
+  CScoreDocument* document = OnlyDocument();
+  ASSERT_NE(document, nullptr);
+  CVarentolio4Doc& doc = document->GetDoc();
+  ASSERT_NE(doc.GetMidi(), nullptr);
+  CMidiInstrumentSet& instruments = doc.GetInstrumentSet();
+  ASSERT_GT(instruments.GetCount(), 0);
+  for (int i = 0; i < instruments.GetCount(); ++i) instruments.GetInstrument(i)->SetDirty(false);
+  CConsoleRecorder console;
+  IPlaybackConsole* previous = SetPlaybackConsole(&console);
+  for (const bool host : {true, false}) {
+    App().GetPlayback()->GetEngine().SetNativeSoundsHost(host);
+    RefreshScoreDocumentsPlayback(*App().GetDocManager());
+    EXPECT_EQ(doc.GetMidi()->IsNativePlayerMode(), host);
+  }
+  (void)SetPlaybackConsole(previous);
+  for (int i = 0; i < instruments.GetCount(); ++i) EXPECT_TRUE(instruments.GetInstrument(i)->IsDirty()) << i;
+  ASSERT_EQ(console.told.size(), 2u);
+  EXPECT_EQ(console.told[0], std::make_tuple(static_cast<CVarentolio4Doc*>(nullptr), 0, static_cast<void*>(nullptr)));
 }
 
 TEST(FrameTitle, CutAndNumbered) {
