@@ -1,13 +1,18 @@
 // The playback services that start-up makes: the playback window bound to
-// the timer library, the channel allocator and MIDI echo, reached by the
-// model through the installed engine; a score plays through them, and they
-// are gone again at exit.
+// the timer library, the user's instrument names, the channel allocator and
+// MIDI echo, reached by the model through the installed engine; a score
+// plays through them, and they are gone again at exit.
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
+#include "instruments/templates/NameBanks.h"
+#include "instruments/templates/NamesIni.h"
 #include "midi/Midi.h"
 #include "midi/ports/MidiChannelAllocator.h"
 #include "midi/ports/MidiPlaybackEngine.h"
@@ -60,6 +65,22 @@ TEST_F(PlaybackServicesTest, TheSampleScorePlaysThroughTheServicesStartUpMade) {
     EXPECT_EQ(GetMidiPlaybackEngine(), nullptr);
     EXPECT_EQ(GetMidiChannelAllocator(), nullptr);
   }
+}
+
+TEST_F(PlaybackServicesTest, InstrumentNamesFromTheRememberedFileElseGeneralMidi) {
+  const std::filesystem::path names = std::filesystem::path(Folder("names")) / "names.ini";
+  std::ofstream(names) << "[InstrumentNames]\n0=  Hall Piano  \n[DrumNames]\n35=Kick\n";
+  PresetSettingString(kCustomNamesPathOption, names.string());
+  ASSERT_TRUE(Start(""));
+  EXPECT_EQ(LoadInstrumentName(0, kCustomInstrumentBank), "Hall Piano");
+  EXPECT_EQ(LoadInstrumentName(1, kCustomInstrumentBank), "") << "a name the file lacks is empty";
+  EXPECT_EQ(LoadInstrumentName(35, kCustomDrumBank), "Kick");
+  Stop();
+
+  std::filesystem::remove(names);
+  ASSERT_TRUE(Start(""));
+  EXPECT_EQ(LoadInstrumentName(0, kCustomInstrumentBank), LoadInstrumentName(0, 0)) << "the General MIDI names";
+  EXPECT_FALSE(LoadInstrumentName(0, kCustomInstrumentBank).empty());
 }
 
 }  // namespace

@@ -104,10 +104,17 @@ class RunningAppTest : public ::testing::Test {
 
   // Keeps a setting in the settings file, as an earlier run would have.
   static void PresetSettingBool(int32_t id, bool value) {
+    PresetSettings([&](CVarentolio4App& settings) { ASSERT_TRUE(settings.SetSettingBool(id, value)); });
+  }
+  static void PresetSettingString(int32_t id, const std::string& value) {
+    PresetSettings([&](CVarentolio4App& settings) { ASSERT_TRUE(settings.SetSettingString(id, value)); });
+  }
+  template <typename Change>
+  static void PresetSettings(Change change) {
     CRegistryFile registry(GetRegistryFilePath(kCompanyName, kApplicationName));
     CVarentolio4App settings(&registry);
     settings.DeclareSettings();
-    ASSERT_TRUE(settings.SetSettingBool(id, value));
+    change(settings);
   }
 
   std::string Folder(const std::string& name) const {
