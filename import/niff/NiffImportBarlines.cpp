@@ -21,6 +21,20 @@ struct TInterval {
   bool narrowed = false;
 };
 
+// The kind of a barline that ends one system and opens the next: a plain
+// line at a system's start keeps what ended the system before, and a repeat
+// start joins it.
+int32_t JoinedKind(int32_t ending, int32_t opening) {
+  if (opening == kBarlineSingle) return ending;
+  if (opening != kBarlineRepeatStart) return opening;
+  switch (ending) {
+    case kBarlineRepeatEnd: return kBarlineDoubleRepeat;
+    case kBarlineDouble: return kBarlineRepeatStartDouble;
+    case kBarlineFinal: return kBarlineRepeatStartFinal;
+    default: return kBarlineRepeatStart;
+  }
+}
+
 }  // namespace
 
 void CNiffImport::StopAt(long stringId, int64_t offset) {
@@ -55,9 +69,10 @@ bool CNiffImport::ImportBarlines(int cursor) {
   if (placeBetweenNotes && groups.size() >= 2) PlaceBarlinesBetweenNotes(cursor, groups);
   // The positions are the first staff's, measured against its own width.
   for (const TNiffBarlineGroup& group : groups) {
-    if (CBarlineChunk* barline = m_builder->FindBarlineAt(StaffDistance(cursor, group.x))) {
-      barline->SetParam(kBarlineKind, NiffBarlineKind(group.code));
-    }
+    CBarlineChunk* barline = m_builder->FindBarlineAt(StaffDistance(cursor, group.x));
+    if (!barline) continue;
+    const int32_t kind = NiffBarlineKind(group.code);
+    barline->SetParam(kBarlineKind, m_builder->IsSharedSystemStart(barline) ? JoinedKind(barline->GetKind(), kind) : kind);
   }
   return true;
 }

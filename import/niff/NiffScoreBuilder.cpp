@@ -189,6 +189,11 @@ CBarlineChunk* CNiffScoreBuilder::FindBarlineAt(int32_t x) {
   return nullptr;
 }
 
+bool CNiffScoreBuilder::IsSharedSystemStart(const CBarlineChunk* barline) const {
+  return m_currentSystem > 0 && barline &&
+         barline == m_systemStarts[static_cast<size_t>(m_currentSystem)]->GetLeftBarline();
+}
+
 void CNiffScoreBuilder::Finish() {
   if (m_finished) return;
   m_finished = true;

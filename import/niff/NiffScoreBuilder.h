@@ -69,6 +69,10 @@ class CNiffScoreBuilder {
   // barline where a column is split at x. Null beyond the run.
   CBarlineChunk* FindBarlineAt(int32_t x);
 
+  // True for the barline that opens the current system after an earlier
+  // one: it also ends the system before.
+  bool IsSharedSystemStart(const CBarlineChunk* barline) const;
+
   // Clefs, key and time signatures linked through the part, its pages
   // built, and the transaction's level closed. Runs once.
   void Finish();

@@ -382,3 +382,30 @@ TEST(NiffImport, ColumnsOfTheCurrentSystem) {
   EXPECT_EQ(builder.GetCurrentStaffRect(), (TNiffRect{7500, 9000, 7500 + 59970, 9000 + 79 * 30}));
   EXPECT_FALSE(builder.NextStaff());
 }
+
+TEST(NiffImport, ABarlineOpeningASystemJoinsTheOneEndingTheSystemBefore) {
+  const Bytes thin = Barline(1);
+  const Bytes thick = Barline(2);
+  const struct {
+    const char* name;
+    std::vector<Bytes> ending, opening;
+    int32_t kind;
+  } cases[] = {
+      {"a plain line keeps a repeat end", {RepeatDots(), thin, thick}, {thin}, kBarlineRepeatEnd},
+      {"repeats on both sides", {RepeatDots(), thin, thick}, {thick, thin, RepeatDots()}, kBarlineDoubleRepeat},
+      {"a final barline and a repeat start", {thin, thick}, {thick, thin, RepeatDots()}, kBarlineRepeatStartFinal},
+      {"a plain end and a repeat start", {thin}, {thick, thin, RepeatDots()}, kBarlineRepeatStart},
+      {"nothing at the start", {thin, thin}, {}, kBarlineDouble},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Bytes> first{StaffHeader(250, 300, 2000, 80), TimeSlice(1, 0), TimeSlice(2, 2000)};
+    first.insert(first.end(), c.ending.begin(), c.ending.end());
+    std::vector<Bytes> second{StaffHeader(250, 900, 2000, 80), TimeSlice(1, 0), TimeSlice(2, 0)};
+    second.insert(second.end(), c.opening.begin(), c.opening.end());
+    NiffDocument d;
+    ASSERT_TRUE(d.Import(Form({NiffSetup(), Data({Page(2550, 3300, {System({Staff(first)}), System({Staff(second)})})})})));
+    ASSERT_EQ(d.grid->GetSystemCount(), 2);
+    EXPECT_EQ(d.Column(1).GetLeftBarline()->GetKind(), c.kind);
+  }
+}
