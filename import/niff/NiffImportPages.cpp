@@ -42,12 +42,17 @@ void CNiffImport::ImportPages() {
   TPageLayout layout = m_part->GetLayout();
   layout.Mode = kLayoutFromRecognition;
   m_part->SetLayoutDirect(layout);
-  for (int page = m_reader.SeekPage(cursor, 0); page >= 0; page = m_reader.SeekPage(cursor, CNiffRead::kNext)) {
+  // Systems past the part's last bar column are neither laid out nor read.
+  bool room = true;
+  for (int page = m_reader.SeekPage(cursor, 0); page >= 0 && room; page = m_reader.SeekPage(cursor, CNiffRead::kNext)) {
     int32_t scale = 0;
     MakePageSetup(cursor, scale);
-    for (int system = m_reader.SeekSystem(cursor, 0); system >= 0;
+    for (int system = m_reader.SeekSystem(cursor, 0); system >= 0 && room;
          system = m_reader.SeekSystem(cursor, CNiffRead::kNext)) {
+      const size_t before = m_builder->GetSystemStarts().size();
       LayoutSystem(cursor, scale);
+      room = m_builder->GetSystemStarts().size() > before;
+      if (!room) break;
       for (int staff = m_reader.SeekStaff(cursor, 0); staff >= 0;
            staff = m_reader.SeekStaff(cursor, CNiffRead::kNext)) {
         LayoutStaff(cursor, scale);
@@ -55,13 +60,14 @@ void CNiffImport::ImportPages() {
     }
   }
   m_builder->ResetSystem();
-  bool going = true;
+  size_t left = m_builder->GetSystemStarts().size();
+  bool going = left > 0;
   for (int page = m_reader.SeekPage(cursor, 0); page >= 0 && going;
        page = m_reader.SeekPage(cursor, CNiffRead::kNext)) {
     for (int system = m_reader.SeekSystem(cursor, 0); system >= 0 && going;
          system = m_reader.SeekSystem(cursor, CNiffRead::kNext)) {
       m_builder->NextSystem();
-      going = ImportSystem(cursor);
+      going = ImportSystem(cursor) && --left > 0;
     }
   }
   (void)m_reader.FreeCursor(cursor);

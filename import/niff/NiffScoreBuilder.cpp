@@ -32,6 +32,7 @@ CSystem* CNiffScoreBuilder::NewBarColumn() {
   if (m_systemStarts.empty()) {
     column = m_grid->GetSystem(0);
   } else {
+    if (m_grid->GetSystemCount() >= kMaxColumns) return nullptr;
     const uint32_t systemId = m_transaction->NewObjectId();
     const uint32_t barlineId = m_transaction->NewObjectId();
     column = m_grid->CreateSystemAt(systemId, barlineId, m_grid->GetSystemCount(), 0);
@@ -157,6 +158,7 @@ int32_t CNiffScoreBuilder::EdgeTolerance(const CSystem& first) const {
 }
 
 CSystem* CNiffScoreBuilder::SplitColumn(CSystem& column, int32_t left, int32_t x) {
+  if (m_grid->GetSystemCount() >= kMaxColumns) return nullptr;
   const int32_t width = column.GetWidth();
   // The new column takes the old one's right barline; the new barline
   // stands between the two.

@@ -22,6 +22,8 @@ class CNiffScoreBuilder {
  public:
   // A score staff index beyond this is not made: the staff is skipped.
   static constexpr int32_t kMaxStaves = 64;
+  // The part's bar columns: no further system gets one, no column is split.
+  static constexpr int32_t kMaxColumns = 16384;
 
   // Opens a level of the transaction, which Finish closes.
   CNiffScoreBuilder(CPart* part, CEditTransaction* transaction);
@@ -33,6 +35,7 @@ class CNiffScoreBuilder {
   // The bar column of a new NIFF system, which becomes the current one: the
   // part's first column for the first system, a new column at the end for
   // every later one. Its measures are hidden until a staff feeds them.
+  // Null, with no system made, once the part holds kMaxColumns columns.
   CSystem* NewBarColumn();
   // The measure of the score staff in the current system's column, shown,
   // with the line spacing of the rectangle (layout units); the column grows
@@ -66,7 +69,8 @@ class CNiffScoreBuilder {
   // first column; an x at or beyond the run's end gives none.
   CSystem* FindColumnAt(int32_t x, int32_t& offset) const;
   // The barline at x: an edge of a column within the tolerance, or a new
-  // barline where a column is split at x. Null beyond the run.
+  // barline where a column is split at x. Null beyond the run, and where a
+  // split would pass kMaxColumns.
   CBarlineChunk* FindBarlineAt(int32_t x);
 
   // True for the barline that opens the current system after an earlier

@@ -409,3 +409,15 @@ TEST(NiffImport, ABarlineOpeningASystemJoinsTheOneEndingTheSystemBefore) {
     EXPECT_EQ(d.Column(1).GetLeftBarline()->GetKind(), c.kind);
   }
 }
+
+TEST(NiffImport, SystemsPastTheColumnLimitAreLeftOut) {
+  // Eight pages of 2050 systems of one staff each, every system one bar
+  // with a barline in its middle.
+  const Bytes system = System({Staff({StaffHeader(250, 300, 2000, 80), TimeSlice(1, 0), TimeSlice(2, 1000), Barline(1)})});
+  std::vector<Bytes> pages;
+  for (int p = 0; p < 8; ++p) pages.push_back(Page(2550, 3300, std::vector<Bytes>(2050, system)));
+  NiffDocument d;
+  ASSERT_TRUE(d.Import(Form({NiffSetup(), Data(pages)})));
+  EXPECT_EQ(d.grid->GetSystemCount(), CNiffScoreBuilder::kMaxColumns);
+  EXPECT_EQ(d.Part().GetLayout().Setups.size(), 8U);
+}
