@@ -16,6 +16,12 @@
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
 
+namespace {
+
+constexpr int64_t kMaxLineDistance = 0xffff;
+
+}  // namespace
+
 CNiffScoreBuilder::CNiffScoreBuilder(CPart* part, CEditTransaction* transaction)
     : m_score(part ? part->GetScore() : nullptr),
       m_transaction(transaction),
@@ -72,7 +78,10 @@ CMeasure* CNiffScoreBuilder::SetStaffGeometry(int32_t index, const TNiffRect& re
   CMeasure* measure = column->GetMeasure(index);
   if (!measure) return nullptr;
   measure->SetVisibleDirect(true);
-  measure->SetParam(CMeasure::kParamLineDistance, (rect.bottom - rect.top) / 4);
+  // The score file keeps the spacing in 16 bits; a staff without height
+  // keeps a line of spacing.
+  const int64_t spacing = (int64_t{rect.bottom} - rect.top) / 4;
+  measure->SetParam(CMeasure::kParamLineDistance, static_cast<int32_t>(std::clamp<int64_t>(spacing, 1, kMaxLineDistance)));
   column->SetWidth(std::max(column->GetWidth(), rect.right - rect.left));
   m_staffRects[static_cast<size_t>(m_currentSystem)].push_back(rect);
   return measure;

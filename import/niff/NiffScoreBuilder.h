@@ -38,8 +38,9 @@ class CNiffScoreBuilder {
   // Null, with no system made, once the part holds kMaxColumns columns.
   CSystem* NewBarColumn();
   // The measure of the score staff in the current system's column, shown,
-  // with the line spacing of the rectangle (layout units); the column grows
-  // to the rectangle's width. Null for an index beyond kMaxStaves.
+  // with the line spacing of the rectangle (layout units, a quarter of its
+  // height, 1 to 65535); the column grows to the rectangle's width. Null for
+  // an index beyond kMaxStaves.
   CMeasure* SetStaffGeometry(int32_t index, const TNiffRect& rect);
   // Staves are added at the end until the index exists; their measures in
   // earlier columns are shown, the one in the current column stays hidden.

@@ -421,3 +421,23 @@ TEST(NiffImport, SystemsPastTheColumnLimitAreLeftOut) {
   EXPECT_EQ(d.grid->GetSystemCount(), CNiffScoreBuilder::kMaxColumns);
   EXPECT_EQ(d.Part().GetLayout().Setups.size(), 8U);
 }
+
+TEST(NiffImport, StaffSpacingFitsTheScoreFile) {
+  // A quarter of the staff's height; the score file keeps 16 bits of it.
+  const struct {
+    int height;
+    int32_t spacing;
+  } cases[] = {{80, 79 * 30 / 4}, {32000, 0xffff}, {0, 1}, {-100, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    NiffDocument d;
+    ASSERT_TRUE(d.Import(Form({NiffSetup(), Data({Page(2550, 3300, {System({Staff({StaffHeader(250, 300, 2000, c.height)})})})})})));
+    EXPECT_EQ(d.Measure(0, 0).GetParam(CMeasure::kParamLineDistance), c.spacing);
+    CVarentolio4Doc reopened;
+    NumberAsLoaded(*d.doc.GetScore(), *reopened.GetIdCounter());
+    const std::string path = (d.folders.Root() / "saved.zid").string();
+    ASSERT_TRUE(d.doc.OnSaveDocument(path));
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_EQ(DescribeScore(*reopened.GetScore()), DescribeScore(*d.doc.GetScore()));
+  }
+}
