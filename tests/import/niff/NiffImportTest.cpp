@@ -347,6 +347,18 @@ TEST(NiffImport, BarlinesCutTheSystemsColumn) {
   }
 }
 
+TEST(NiffImport, AStaffWithoutWidthLeavesDistancesUnscaled) {
+  // A staff one unit wide spans no file units: its barline at 2000 stays
+  // 2000 layout units into the column, which keeps its default width.
+  NiffDocument d;
+  ASSERT_TRUE(d.Import(Form({NiffSetup(), Data({Page(2550, 3300, {System({Staff({StaffHeader(250, 300, 1, 80),
+                                                                                 TimeSlice(1, 0), TimeSlice(2, 2000),
+                                                                                 Barline(1)})})})})})));
+  ASSERT_EQ(d.grid->GetSystemCount(), 2);
+  EXPECT_EQ(d.Column(0).GetWidth(), 2000);
+  EXPECT_EQ(d.Column(1).GetWidth(), CSystem::kDefaultWidth - 2000);
+}
+
 TEST(NiffImport, BarlinesAfterAnEventAtTheMeasureStartGoBetweenTheNotes) {
   // Each barline stands in an event at x = 0 of the next measure; it moves
   // to the middle between the last chord before that measure and its
