@@ -57,13 +57,15 @@ bool CNiffImport::ImportBarlines(int cursor) {
   if (m_reader.SeekStaff(cursor, 0) < 0) return true;
   std::vector<TNiffBarlineGroup> groups;
   bool placeBetweenNotes = false;
-  if (CollectNiffBarlineGroups(m_reader, cursor, groups, placeBetweenNotes) < 0) {
-    const auto chunk = m_reader.GetCurrentChunk(cursor);
-    StopAt(kStringNiffNoGraphics, chunk ? static_cast<int64_t>(chunk->start) : -1);
-    return false;
-  }
+  const int code = CollectNiffBarlineGroups(m_reader, cursor, groups, placeBetweenNotes);
+  // A chunk or tag that overruns what holds it ends the walk early.
   if (m_reader.DamageOffset() >= 0) {
     StopAt(kStringNiffBadData, m_reader.DamageOffset());
+    return false;
+  }
+  if (code < 0) {
+    const auto chunk = m_reader.GetCurrentChunk(cursor);
+    StopAt(kStringNiffNoGraphics, chunk ? static_cast<int64_t>(chunk->start) : -1);
     return false;
   }
   if (placeBetweenNotes && groups.size() >= 2) PlaceBarlinesBetweenNotes(cursor, groups);

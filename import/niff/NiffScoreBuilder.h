@@ -45,7 +45,7 @@ class CNiffScoreBuilder {
   // Staves are added at the end until the index exists; their measures in
   // earlier columns are shown, the one in the current column stays hidden.
   // False for an index outside 0 to kMaxStaves - 1.
-  bool EnsureStaff(int32_t index);
+  [[nodiscard]] bool EnsureStaff(int32_t index);
 
   // ---- the music pass ----
   // Before the first system again.

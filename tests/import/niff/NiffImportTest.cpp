@@ -453,3 +453,20 @@ TEST(NiffImport, StaffSpacingFitsTheScoreFile) {
     EXPECT_EQ(DescribeScore(*reopened.GetScore()), DescribeScore(*d.doc.GetScore()));
   }
 }
+
+TEST(NiffImport, DamageInAStaffStopsTheMusicWhereItIs) {
+  const Bytes overrun = Cat({Text("barl"), Be32(100), Bytes{1, 0, 0, 1}});
+  const Bytes badTag = Chunk("tmsl", Cat({Bytes{2, 0, 1, 0, 4}, Bytes{1, 50, 0, 0}}));
+  for (const Bytes& damage : {overrun, badTag}) {
+    const Bytes file = OneStaff({TimeSlice(1, 0), TimeSlice(2, 1000), Barline(1), damage});
+    NiffDocument d;
+    ASSERT_TRUE(d.Import(file));
+    EXPECT_EQ(d.importer->GetStop().stringId, kStringNiffBadData);
+    const auto where = std::search(file.begin(), file.end(), damage.begin(), damage.begin() + 8);
+    // The chunk that overruns its list, or the tag that overruns its chunk.
+    EXPECT_EQ(d.importer->GetStop().offset, (where - file.begin()) + (damage == badTag ? 13 : 0));
+    EXPECT_EQ(d.reporter.ids, std::vector<long>{kStringNiffBadData});
+    // Nothing of the damaged system was cut.
+    EXPECT_EQ(d.grid->GetSystemCount(), 1);
+  }
+}
