@@ -68,7 +68,13 @@ bool CNiffImport::ImportBarlines(int cursor) {
     StopAt(kStringNiffNoGraphics, chunk ? static_cast<int64_t>(chunk->start) : -1);
     return false;
   }
-  if (placeBetweenNotes && groups.size() >= 2) PlaceBarlinesBetweenNotes(cursor, groups);
+  if (placeBetweenNotes && groups.size() >= 2) {
+    PlaceBarlinesBetweenNotes(cursor, groups);
+    if (m_reader.DamageOffset() >= 0) {
+      StopAt(kStringNiffBadData, m_reader.DamageOffset());
+      return false;
+    }
+  }
   // The positions are the first staff's, measured against its own width.
   for (const TNiffBarlineGroup& group : groups) {
     CBarlineChunk* barline = m_builder->FindBarlineAt(StaffDistance(cursor, group.x));
