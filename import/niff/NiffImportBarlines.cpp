@@ -80,7 +80,8 @@ bool CNiffImport::ImportBarlines(int cursor) {
     CBarlineChunk* barline = m_builder->FindBarlineAt(StaffDistance(cursor, group.x));
     if (!barline) continue;
     const int32_t kind = NiffBarlineKind(group.code);
-    barline->SetParam(kBarlineKind, m_builder->IsSharedSystemStart(barline) ? JoinedKind(barline->GetKind(), kind) : kind);
+    barline->SetParam(kBarlineKind,
+                      m_builder->IsSharedSystemStart(barline) ? JoinedKind(barline->GetKind(), kind) : kind);
   }
   return true;
 }

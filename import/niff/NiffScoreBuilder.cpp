@@ -81,7 +81,8 @@ CMeasure* CNiffScoreBuilder::SetStaffGeometry(int32_t index, const TNiffRect& re
   // The score file keeps the spacing in 16 bits; a staff without height
   // keeps a line of spacing.
   const int64_t spacing = (int64_t{rect.bottom} - rect.top) / 4;
-  measure->SetParam(CMeasure::kParamLineDistance, static_cast<int32_t>(std::clamp<int64_t>(spacing, 1, kMaxLineDistance)));
+  measure->SetParam(CMeasure::kParamLineDistance,
+                    static_cast<int32_t>(std::clamp<int64_t>(spacing, 1, kMaxLineDistance)));
   column->SetWidth(std::max(column->GetWidth(), rect.right - rect.left));
   m_staffRects[static_cast<size_t>(m_currentSystem)].push_back(rect);
   return measure;

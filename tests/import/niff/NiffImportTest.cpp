@@ -123,12 +123,11 @@ TEST(NiffImport, PagesSystemsAndBarsOfATwoPageScore) {
   EXPECT_EQ(d.Column(0).GetWidth(), 800 * 62970 / 2099);
 
   // The left barline of the first column, then every column's right one.
-  constexpr int32_t kSingle = kBarlineSingle;
-  const std::vector<int32_t> kinds = {
-      kSingle, kSingle, kSingle, kBarlineDouble, kSingle, kSingle, kSingle, kSingle,
-      kSingle, kBarlineRepeatStart, kSingle, kBarlineRepeatEnd,  // page 1
-      kSingle, kSingle, kBarlineDouble, kSingle, kSingle, kSingle, kSingle,
-      kSingle, kSingle, kSingle, kBarlineFinal};  // page 2
+  constexpr int32_t k1 = kBarlineSingle;
+  std::vector<int32_t> kinds = {k1, k1, k1, kBarlineDouble,      k1, k1,
+                                k1, k1, k1, kBarlineRepeatStart, k1, kBarlineRepeatEnd};
+  const std::vector<int32_t> page2 = {k1, k1, kBarlineDouble, k1, k1, k1, k1, k1, k1, k1, kBarlineFinal};
+  kinds.insert(kinds.end(), page2.begin(), page2.end());
   EXPECT_EQ(d.BarlineKinds(), kinds);
 
   // Staves: a staff space of a quarter of 79 * 30; the first staff of a page
@@ -142,7 +141,8 @@ TEST(NiffImport, PagesSystemsAndBarsOfATwoPageScore) {
   EXPECT_EQ(d.Measure(1, 1).GetParam(CMeasure::kParamTopDistance), (9000 - 2370) / 2);
   EXPECT_EQ(d.Measure(7, 1).GetParam(CMeasure::kParamBottomDistance), 99000 - (76500 + 2370) - 1);
   // Measures made by a split keep the layout of the measure they came from.
-  EXPECT_EQ(d.Measure(2, 1).GetParam(CMeasure::kParamTopDistance), d.Measure(0, 1).GetParam(CMeasure::kParamTopDistance));
+  EXPECT_EQ(d.Measure(2, 1).GetParam(CMeasure::kParamTopDistance),
+            d.Measure(0, 1).GetParam(CMeasure::kParamTopDistance));
 
   // Setup section: two instruments, the title, the composer and two fonts.
   const CInstrumentTemplates& table = d.doc.GetScore()->GetInstrumentTable();
@@ -198,11 +198,11 @@ TEST(NiffImport, ScaleFactorsOfTheUnits) {
     int code, absolute;
     int32_t pageWidth;
   } cases[] = {
-      {1, 300, 2550 * 30},   // 9144 / 300 = 30.48, cut
-      {1, 9144, 2550},       // one layout unit a file unit
-      {1, 20000, 2550},      // never below 1
-      {2, 118, 2550 * 30},   // 118 * 2.54 = 299.72: 299 per inch
-      {2, 0, 2550 * 30},     // centimetres default to 118
+      {1, 300, 2550 * 30},  // 9144 / 300 = 30.48, cut
+      {1, 9144, 2550},      // one layout unit a file unit
+      {1, 20000, 2550},     // never below 1
+      {2, 118, 2550 * 30},  // 118 * 2.54 = 299.72: 299 per inch
+      {2, 0, 2550 * 30},    // centimetres default to 118
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(c.absolute));
@@ -222,7 +222,9 @@ TEST(NiffImport, FilesThatCannotBeReadLeaveTheScoreAsItWas) {
     long message;
   } cases[] = {
       {"size mismatch", overlong, kStringNiffSizeMismatch},
-      {"no units per inch", Form({NiffSetup(Info("6b", 3, 8192)), Data({Page(2550, 3300, {System({Staff({StaffHeader(250, 300, 2000, 80)})})})})}),
+      {"no units per inch",
+       Form({NiffSetup(Info("6b", 3, 8192)),
+             Data({Page(2550, 3300, {System({Staff({StaffHeader(250, 300, 2000, 80)})})})})}),
        kStringNiffNoGraphics},
       {"version", Form({NiffSetup(Info("6c")), Data({})}), kStringNiffVersion},
   };
@@ -250,7 +252,8 @@ TEST(NiffImport, MissingPlacementStopsTheMusicButKeepsEveryPage) {
     return chunks;
   }())});
   const Bytes page1 = Page(2550, 3300, {ScoreSystem(300, 450, 2100, 150, first, 2)});
-  const Bytes damaged = Form({ScoreSetup(), Data({page1, Page(2550, 3300, {broken, ScoreSystem(150, 1350, 2250, 100, first, 2)})})});
+  const Bytes damaged =
+      Form({ScoreSetup(), Data({page1, Page(2550, 3300, {broken, ScoreSystem(150, 1350, 2250, 100, first, 2)})})});
   NiffDocument d;
   ASSERT_TRUE(d.Import(damaged));
   // Both pages and all three systems are laid out; the bars of page 1 cut.
@@ -288,7 +291,8 @@ TEST(NiffImport, MarginsAndTextStyles) {
   // A system reaching nearer the right edge than the left: both margins
   // become the right one.
   NiffDocument d;
-  ASSERT_TRUE(d.Import(Form({NiffSetup(), Data({Page(2550, 3300, {System({Staff({StaffHeader(500, 300, 2000, 80)})})})})})));
+  ASSERT_TRUE(
+      d.Import(Form({NiffSetup(), Data({Page(2550, 3300, {System({Staff({StaffHeader(500, 300, 2000, 80)})})})})})));
   const TPageSetup& page = d.Part().GetLayout().Setups.at(0);
   EXPECT_EQ(page.RightMargin, (2550 - 2499) * 30);
   EXPECT_EQ(page.LeftMargin, page.RightMargin);
@@ -304,7 +308,8 @@ TEST(NiffImport, MarginsAndTextStyles) {
                                     List("fnts", {Font(11), Font(11), Font(17)})});
   NiffDocument fonts;
   const int before = fonts.doc.GetScore()->GetTextStyles().GetSize();
-  ASSERT_TRUE(fonts.Import(Form({setup, Data({Page(2550, 3300, {System({Staff({StaffHeader(250, 300, 2000, 80)})})})})})));
+  ASSERT_TRUE(
+      fonts.Import(Form({setup, Data({Page(2550, 3300, {System({Staff({StaffHeader(250, 300, 2000, 80)})})})})})));
   const CETextStyleMgr& styles = fonts.doc.GetScore()->GetTextStyles();
   ASSERT_EQ(styles.GetSize(), before + 2);
   EXPECT_EQ(styles.GetAt(before).lf.GetFaceNameBytes(), "Arial");
@@ -331,10 +336,7 @@ TEST(NiffImport, BarlinesCutTheSystemsColumn) {
        {TimeSlice(1, 0), TimeSlice(2, 5), Barline(2), Barline(1), RepeatDots()},
        {59970},
        {kBarlineRepeatStart, 1}},
-      {"one beyond the system is dropped",
-       {TimeSlice(1, 3000), TimeSlice(2, 10), Barline(1)},
-       {59970},
-       {1, 1}},
+      {"one beyond the system is dropped", {TimeSlice(1, 3000), TimeSlice(2, 10), Barline(1)}, {59970}, {1, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -351,9 +353,9 @@ TEST(NiffImport, AStaffWithoutWidthLeavesDistancesUnscaled) {
   // A staff one unit wide spans no file units: its barline at 2000 stays
   // 2000 layout units into the column, which keeps its default width.
   NiffDocument d;
-  ASSERT_TRUE(d.Import(Form({NiffSetup(), Data({Page(2550, 3300, {System({Staff({StaffHeader(250, 300, 1, 80),
-                                                                                 TimeSlice(1, 0), TimeSlice(2, 2000),
-                                                                                 Barline(1)})})})})})));
+  ASSERT_TRUE(d.Import(Form({NiffSetup(), Data({Page(2550, 3300,
+                                                     {System({Staff({StaffHeader(250, 300, 1, 80), TimeSlice(1, 0),
+                                                                     TimeSlice(2, 2000), Barline(1)})})})})})));
   ASSERT_EQ(d.grid->GetSystemCount(), 2);
   EXPECT_EQ(d.Column(0).GetWidth(), 2000);
   EXPECT_EQ(d.Column(1).GetWidth(), CSystem::kDefaultWidth - 2000);
@@ -365,8 +367,8 @@ TEST(NiffImport, BarlinesAfterAnEventAtTheMeasureStartGoBetweenTheNotes) {
   // start, over both staves. The last barline keeps its place.
   const auto Staff2 = [](int y, int note) {
     return Staff({StaffHeader(250, y, 2000, 80, y == 300 ? 0 : 1), TimeSlice(1, 0), TimeSlice(2, note),
-                  QuarterChord(4)[0], TimeSlice(1, 1000), TimeSlice(2, 0), Barline(1), TimeSlice(2, 300),
-                  QuarterRest(), TimeSlice(1, 990), TimeSlice(2, 0), Barline(1)});
+                  QuarterChord(4)[0], TimeSlice(1, 1000), TimeSlice(2, 0), Barline(1), TimeSlice(2, 300), QuarterRest(),
+                  TimeSlice(1, 990), TimeSlice(2, 0), Barline(1)});
   };
   NiffDocument d;
   ASSERT_TRUE(d.Import(Form({NiffSetup(), Data({Page(2550, 3300, {System({Staff2(300, 600), Staff2(600, 700)})})})})));
@@ -416,7 +418,8 @@ TEST(NiffImport, ABarlineOpeningASystemJoinsTheOneEndingTheSystemBefore) {
     std::vector<Bytes> second{StaffHeader(250, 900, 2000, 80), TimeSlice(1, 0), TimeSlice(2, 0)};
     second.insert(second.end(), c.opening.begin(), c.opening.end());
     NiffDocument d;
-    ASSERT_TRUE(d.Import(Form({NiffSetup(), Data({Page(2550, 3300, {System({Staff(first)}), System({Staff(second)})})})})));
+    ASSERT_TRUE(
+        d.Import(Form({NiffSetup(), Data({Page(2550, 3300, {System({Staff(first)}), System({Staff(second)})})})})));
     ASSERT_EQ(d.grid->GetSystemCount(), 2);
     EXPECT_EQ(d.Column(1).GetLeftBarline()->GetKind(), c.kind);
   }
@@ -425,7 +428,8 @@ TEST(NiffImport, ABarlineOpeningASystemJoinsTheOneEndingTheSystemBefore) {
 TEST(NiffImport, SystemsPastTheColumnLimitAreLeftOut) {
   // Eight pages of 2050 systems of one staff each, every system one bar
   // with a barline in its middle.
-  const Bytes system = System({Staff({StaffHeader(250, 300, 2000, 80), TimeSlice(1, 0), TimeSlice(2, 1000), Barline(1)})});
+  const Bytes system =
+      System({Staff({StaffHeader(250, 300, 2000, 80), TimeSlice(1, 0), TimeSlice(2, 1000), Barline(1)})});
   std::vector<Bytes> pages;
   for (int p = 0; p < 8; ++p) pages.push_back(Page(2550, 3300, std::vector<Bytes>(2050, system)));
   NiffDocument d;
@@ -443,7 +447,8 @@ TEST(NiffImport, StaffSpacingFitsTheScoreFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.height);
     NiffDocument d;
-    ASSERT_TRUE(d.Import(Form({NiffSetup(), Data({Page(2550, 3300, {System({Staff({StaffHeader(250, 300, 2000, c.height)})})})})})));
+    ASSERT_TRUE(d.Import(
+        Form({NiffSetup(), Data({Page(2550, 3300, {System({Staff({StaffHeader(250, 300, 2000, c.height)})})})})})));
     EXPECT_EQ(d.Measure(0, 0).GetParam(CMeasure::kParamLineDistance), c.spacing);
     CVarentolio4Doc reopened;
     NumberAsLoaded(*d.doc.GetScore(), *reopened.GetIdCounter());

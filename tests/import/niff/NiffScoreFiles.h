@@ -98,11 +98,11 @@ inline Bytes ScoreSetup() {
   const auto Font = [](int name, int size, int style) {
     return Chunk("fntd", Cat({Be16(name), Be16(size), Be16(0), Be16(0), Bytes{static_cast<uint8_t>(style), 0}}));
   };
-  return List("setp", {Info("6b", 1, 300), LengthTable(ScoreLengths()), texts,
-                       List("prts", {Part16(0, 6, 0), Part16(11, 18, 0)}),
-                       List("fnts", {Font(23, 240, 0), Font(39, 200, 1)}),
-                       List("INFO", {Chunk("INAM", Text(std::string("Little Suite") + '\0')),
-                                     Chunk("IART", Text(std::string("A. Composer") + '\0'))})});
+  return List("setp",
+              {Info("6b", 1, 300), LengthTable(ScoreLengths()), texts,
+               List("prts", {Part16(0, 6, 0), Part16(11, 18, 0)}), List("fnts", {Font(23, 240, 0), Font(39, 200, 1)}),
+               List("INFO", {Chunk("INAM", Text(std::string("Little Suite") + '\0')),
+                             Chunk("IART", Text(std::string("A. Composer") + '\0'))})});
 }
 
 // Two letter pages at 300 units per inch, three systems of two staves each;
@@ -111,18 +111,18 @@ inline Bytes ScoreSetup() {
 // barline.
 inline Bytes TwoPageScore() {
   const std::vector<TBar> first{{650, EBarEnd::kThin}, {650, EBarEnd::kThin}, {650, EBarEnd::kDouble}};
-  const std::vector<TBar> middle{{538, EBarEnd::kThin}, {537, EBarEnd::kThin}, {537, EBarEnd::kThin},
-                                 {538, EBarEnd::kThin}};
-  const std::vector<TBar> endRepeat{{538, EBarEnd::kThin}, {537, EBarEnd::kRepeatStart}, {537, EBarEnd::kThin},
-                                    {538, EBarEnd::kRepeatEnd}};
-  const std::vector<TBar> last{{538, EBarEnd::kThin}, {537, EBarEnd::kThin}, {537, EBarEnd::kThin},
-                               {538, EBarEnd::kFinal}};
-  const Bytes page1 = Page(2550, 3300, {ScoreSystem(300, 450, 2100, 150, first, 2),
-                                        ScoreSystem(150, 1350, 2250, 100, middle, 2),
-                                        ScoreSystem(150, 2250, 2250, 100, endRepeat, 2)});
-  const Bytes page2 = Page(2550, 3300, {ScoreSystem(300, 450, 2100, 150, first, 2),
-                                        ScoreSystem(150, 1350, 2250, 100, middle, 2),
-                                        ScoreSystem(150, 2250, 2250, 100, last, 2)});
+  const std::vector<TBar> middle{
+      {538, EBarEnd::kThin}, {537, EBarEnd::kThin}, {537, EBarEnd::kThin}, {538, EBarEnd::kThin}};
+  const std::vector<TBar> endRepeat{
+      {538, EBarEnd::kThin}, {537, EBarEnd::kRepeatStart}, {537, EBarEnd::kThin}, {538, EBarEnd::kRepeatEnd}};
+  const std::vector<TBar> last{
+      {538, EBarEnd::kThin}, {537, EBarEnd::kThin}, {537, EBarEnd::kThin}, {538, EBarEnd::kFinal}};
+  const Bytes page1 = Page(2550, 3300,
+                           {ScoreSystem(300, 450, 2100, 150, first, 2), ScoreSystem(150, 1350, 2250, 100, middle, 2),
+                            ScoreSystem(150, 2250, 2250, 100, endRepeat, 2)});
+  const Bytes page2 = Page(2550, 3300,
+                           {ScoreSystem(300, 450, 2100, 150, first, 2), ScoreSystem(150, 1350, 2250, 100, middle, 2),
+                            ScoreSystem(150, 2250, 2250, 100, last, 2)});
   return Form({ScoreSetup(), Data({page1, page2})});
 }
 
