@@ -475,3 +475,16 @@ TEST(NiffImport, DamageInAStaffStopsTheMusicWhereItIs) {
     EXPECT_EQ(d.grid->GetSystemCount(), 1);
   }
 }
+
+TEST(NiffImport, AFullInstrumentTableTakesNoParts) {
+  NiffDocument d;
+  CInstrumentTemplates table = d.doc.GetScore()->GetInstrumentTable();
+  while (table.AddRecord() >= 0) {
+  }
+  d.doc.GetScore()->SetInstrumentTable(table);
+  ASSERT_TRUE(d.Import(TwoPageScore()));
+  const CInstrumentTemplates& after = d.doc.GetScore()->GetInstrumentTable();
+  ASSERT_EQ(after.GetCount(), CInstrumentTemplates::kCapacity);
+  for (int i = 0; i < after.GetCount(); ++i) EXPECT_EQ(after.GetName(i), table.GetName(i)) << i;
+  EXPECT_EQ(d.grid->GetSystemCount(), 22);
+}
