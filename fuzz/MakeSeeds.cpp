@@ -19,6 +19,7 @@
 #include "formatting/styles/ETextStyleLib.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "import/niff/NiffBuilder.h"
+#include "import/niff/NiffScoreFiles.h"
 #include "import/xml/MusicXmlImport.h"
 #include "import/xml/MusicXmlSamples.h"
 #include "images/library/BmpFile.h"
@@ -307,6 +308,7 @@ void MakeNiff(const fs::path& out) {
   const Bytes sliced = Staff({Chunk("sthd", {}), TimeSlice(1, 1000, 80), TimeSlice(2, 10), TimeSlice(1, 1000, 80)});
   WriteFile(out / "time-slices.nif",
             Form({NiffSetup(Info("6a", 2, 0), 14), Data({Page(2550, 3300, {System({sliced, sliced}), System({sliced})})})}));
+  WriteFile(out / "two-pages.nif", TwoPageScore());
 }
 
 int main(int argc, char** argv) {
@@ -325,7 +327,7 @@ int main(int argc, char** argv) {
       {"fuzz_text_styles", MakeTextStyles}, {"fuzz_templates", MakeTemplates}, {"fuzz_names", MakeNames},
       {"fuzz_musicxml", MakeMusicXml},   {"fuzz_musicxml_score", MakeMusicXml}, {"fuzz_page_turn", MakePages},
       {"fuzz_app_settings", MakeAppSettings}, {"fuzz_midi_file", MakeMidi}, {"fuzz_midi_score", MakeMidi},
-      {"fuzz_midi_options", MakeMidiOptions}, {"fuzz_niff", MakeNiff},
+      {"fuzz_midi_options", MakeMidiOptions}, {"fuzz_niff", MakeNiff},     {"fuzz_niff_score", MakeNiff},
   };
   for (const auto& m : makers) {
     fs::create_directories(root / m.target);

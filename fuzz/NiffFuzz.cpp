@@ -1,13 +1,24 @@
 // A NIFF file read and its index walked the way the importer walks it: every
 // page, system and staff with each chunk, tag and text, with cursors cloned
 // and freed. A read that fails says why; one that succeeds has an index whose
-// records stay inside the image.
+// records stay inside the image. Then the whole file is imported into a new
+// score: a file that reads makes one part within the importer's limits; one
+// that does not leaves the score without a part.
+//
+// With FUZZ_NIFF_SAVE (fuzz_niff_score) the imported score is also saved and
+// opened again: it must read back as it was made and save to the same bytes.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "FuzzSupport.h"
+#include "ScoreRoundTrip.h"
+#include "editing/undo/EditTransaction.h"
+#include "import/niff/NiffImport.h"
 #include "import/niff/NiffRead.h"
+#include "score/model/Part.h"
+#include "score/model/SystemManager.h"
 
 namespace {
 
@@ -32,9 +43,36 @@ void WalkStaff(CNiffRead& reader, int cursor) {
   }
 }
 
+void ImportWhole(std::span<const uint8_t> bytes) {
+  StartFuzzSession();
+  QuietReporter reporter;
+  CVarentolio4Doc document;
+  document.SetScore(std::make_unique<CScore>());
+  CNiffImport importer(document.GetScore(), &reporter);
+  bool imported = false;
+  {
+    CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
+    imported = importer.ImportBytes(&transaction, bytes, "input.nif");
+  }
+  CScore& score = *document.GetScore();
+  if (!imported) {
+    if (score.GetPartCount() != 0) FuzzFinding("a file that was not imported left a part");
+    if (importer.GetError().Ok()) FuzzFinding("a refused file without a reason");
+    return;
+  }
+  if (score.GetPartCount() != 1) FuzzFinding("an import did not make exactly one part");
+  if (importer.GetPart()->GetGrid()->GetStaffCount() > CNiffScoreBuilder::kMaxStaves) {
+    FuzzFinding("more staves than the importer makes");
+  }
+#ifdef FUZZ_NIFF_SAVE
+  CheckMadeScoreReadsBack(score);
+#endif
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ImportWhole(std::span(data, size));
   QuietReporter reporter;
   CNiffRead reader(&reporter);
   if (!reader.LoadBytes(std::span(data, size), "input.nif")) return 0;

@@ -24,6 +24,7 @@ int Usage() {
                "       zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]\n"
                "       zidtool --import-xml IN.xml OUT.zid\n"
                "       zidtool --import-midi IN.mid OUT.zid\n"
+               "       zidtool --import-niff IN.nif OUT.zid\n"
                "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n"
                "       zidtool --play IN [OUT.wav] [--from BAR] [--to BAR]\n"
                "       zidtool --page IN.bmp|IN.tif\n");
@@ -42,6 +43,7 @@ constexpr TCommand kCommands[] = {
     {"--new", WriteNewScore},
     {"--import-xml", ImportMusicXml},
     {"--import-midi", ImportMidi},
+    {"--import-niff", ImportNiff},
     {"--render", RenderPages},
     {"--play", Play},
     {"--page", DescribePageFile},

@@ -25,8 +25,9 @@ void PrintLoadFailure(const std::string& path, const TLoadResult& result);
 // Fill a document with a score from each kind of input, saying on stderr
 // why when they cannot. OpenScoreInput picks the kind by the file's
 // extension: .xml and .musicxml are MusicXML, .mid and .midi Standard MIDI
-// Files, anything else a score file.
+// Files, .nif NIFF files, anything else a score file.
 bool ImportMusicXmlInto(CVarentolio4Doc& doc, const std::string& in);
+bool ImportNiffInto(CVarentolio4Doc& doc, const std::string& in);
 bool ConvertMidiInto(CVarentolio4Doc& doc, const std::string& in, CStepTimer& timer);
 bool OpenScoreInput(CVarentolio4Doc& doc, const std::string& in, CStepTimer& timer);
 
@@ -34,6 +35,7 @@ int Summarise(const std::string& path);
 int WriteNewScore(const std::vector<std::string>& args);
 int ImportMusicXml(const std::vector<std::string>& args);
 int ImportMidi(const std::vector<std::string>& args);
+int ImportNiff(const std::vector<std::string>& args);
 int RenderPages(const std::vector<std::string>& args);
 int Play(const std::vector<std::string>& args);
 int DescribePageFile(const std::vector<std::string>& args);

@@ -1,5 +1,6 @@
 // The score a command works on: a score file opened, or a MusicXML or
-// Standard MIDI File made into a new score, by the file's extension.
+// Standard MIDI File or a NIFF file made into a new score, by the file's
+// extension.
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +36,11 @@ bool OpenScoreInput(CVarentolio4Doc& doc, const std::string& in, CStepTimer& tim
     return true;
   }
   if (extension == ".mid" || extension == ".midi" || extension == ".smf") return ConvertMidiInto(doc, in, timer);
+  if (extension == ".nif") {
+    if (!ImportNiffInto(doc, in)) return false;
+    timer.Mark("import");
+    return true;
+  }
   if (!doc.OnOpenDocument(in)) {
     PrintLoadFailure(in, doc.GetOpenResult());
     return false;

@@ -1,0 +1,91 @@
+#pragma once
+// Imports a NIFF file into one new part of a score: the instruments, title,
+// composer and fonts of the setup section, one page set-up for each NIFF
+// page, one bar column for each NIFF system with the staves it holds, and
+// then the music of every system. There is no writer.
+//
+// The music of a system is its barlines, which cut the system's bar column
+// into bars and give each cut its kind. The symbols of the staves (clefs,
+// signatures, notes, rests and what spans them) are converted per staff
+// after the barlines, through the builder's staff walk (NextStaff,
+// GetCurrentStaffRect, FindColumnAt); that conversion is not part of this
+// importer yet, so those symbols are not read.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "import/niff/NiffBarlines.h"
+#include "import/niff/NiffRead.h"
+#include "import/niff/NiffScoreBuilder.h"
+#include "platform/io/LoadResult.h"
+#include "score/layout/PageSetup.h"
+
+class CEditTransaction;
+class CPart;
+class CScore;
+
+class CNiffImport {
+ public:
+  explicit CNiffImport(CScore* score, INiffReporter* reporter = nullptr);
+  CNiffImport(const CNiffImport&) = delete;
+  CNiffImport& operator=(const CNiffImport&) = delete;
+  // Finishes the builder when an import left it open.
+  virtual ~CNiffImport();
+
+  // The whole import into a new part, inside the transaction (which may
+  // record nothing for undo). True when a part was built; false, with the
+  // score unchanged, when the file could not be read (GetError says why).
+  [[nodiscard]] bool Import(CEditTransaction* transaction, const std::string& path);
+  // The same over bytes in memory; name stands for the path in messages.
+  [[nodiscard]] bool ImportBytes(CEditTransaction* transaction, std::span<const uint8_t> bytes,
+                                 const std::string& name);
+
+  const TLoadResult& GetError() const { return m_error; }
+  // Why the music pass stopped before the last system (and where), or a
+  // loaded result when it did not stop.
+  const TLoadResult& GetStop() const { return m_stop; }
+  CPart* GetPart() const { return m_part; }
+  const CNiffRead& GetReader() const { return m_reader; }
+  CNiffScoreBuilder* GetBuilder() const { return m_builder.get(); }
+
+  // ---- the steps, in their order ----
+  void ImportParts();
+  void ImportFonts();
+  void ImportPages();
+  // The page's set-up appended to the part's layout; scale receives the
+  // factor from file units to layout units.
+  void MakePageSetup(int cursor, int32_t& scale);
+  void ComputeMargins(int cursor, int32_t scale, int32_t& left, int32_t& right);
+  void LayoutSystem(int cursor, int32_t scale);
+  void LayoutStaff(int cursor, int32_t scale);
+  // The music of the system the cursor stands on; false stops the import.
+  [[nodiscard]] bool ImportSystem(int cursor);
+  [[nodiscard]] bool ImportBarlines(int cursor);
+  // Each group but the last moves between the last chord or rest before a
+  // measure start and that measure start, over all staves of the system.
+  void PlaceBarlinesBetweenNotes(int cursor, std::vector<TNiffBarlineGroup>& groups);
+
+ private:
+  bool Run(CEditTransaction* transaction);
+  void CreatePart(CEditTransaction* transaction);
+  // A distance of the file staff under the cursor in layout units of the
+  // current system's first recorded staff.
+  int32_t StaffDistance(int cursor, int32_t x) const;
+  void StopAt(long stringId, int64_t offset);
+
+  std::unique_ptr<CNiffScoreBuilder> m_builder;
+  std::string m_path;
+  CNiffRead m_reader;
+  INiffReporter* m_reporter = nullptr;
+  CScore* m_score = nullptr;
+  CPart* m_part = nullptr;
+  TLoadResult m_error;
+  TLoadResult m_stop;
+  // File units to layout units, the same for every page.
+  int32_t m_scale = 0;
+  // The set-up of the page being laid out.
+  TPageSetup m_pageSetup;
+};

@@ -1,0 +1,143 @@
+// The pages of a NIFF import: a page set-up for each NIFF page, a bar column
+// for each system with its staves placed as the file places them, then the
+// music pass over every system.
+
+#include <algorithm>
+#include <limits>
+
+#include "import/niff/NiffImport.h"
+#include "import/niff/NiffUnits.h"
+#include "score/layout/PageLayout.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/System.h"
+
+namespace {
+
+// A cursor cloned for a look around, freed on every return.
+class CClonedCursor {
+ public:
+  CClonedCursor(CNiffRead& reader, int cursor) : m_reader(reader), m_cursor(reader.CloneCursor(cursor)) {}
+  ~CClonedCursor() {
+    if (m_cursor >= 0) (void)m_reader.FreeCursor(m_cursor);
+  }
+  CClonedCursor(const CClonedCursor&) = delete;
+  CClonedCursor& operator=(const CClonedCursor&) = delete;
+  int Get() const { return m_cursor; }
+
+ private:
+  CNiffRead& m_reader;
+  int m_cursor;
+};
+
+// Half a distance, cut towards zero; staves that overlap keep no space.
+int32_t HalfGap(int32_t from, int32_t to) { return std::max<int32_t>(0, (to - from) / 2); }
+
+}  // namespace
+
+void CNiffImport::ImportPages() {
+  const int cursor = m_reader.AllocCursor();
+  if (cursor < 0) return;
+  // The part's pages are the file's pages.
+  TPageLayout layout = m_part->GetLayout();
+  layout.Mode = kLayoutFromRecognition;
+  m_part->SetLayoutDirect(layout);
+  // Systems past the part's last bar column are neither laid out nor read.
+  bool room = true;
+  for (int page = m_reader.SeekPage(cursor, 0); page >= 0 && room; page = m_reader.SeekPage(cursor, CNiffRead::kNext)) {
+    int32_t scale = 0;
+    MakePageSetup(cursor, scale);
+    for (int system = m_reader.SeekSystem(cursor, 0); system >= 0 && room;
+         system = m_reader.SeekSystem(cursor, CNiffRead::kNext)) {
+      const size_t before = m_builder->GetSystemStarts().size();
+      LayoutSystem(cursor, scale);
+      room = m_builder->GetSystemStarts().size() > before;
+      if (!room) break;
+      for (int staff = m_reader.SeekStaff(cursor, 0); staff >= 0;
+           staff = m_reader.SeekStaff(cursor, CNiffRead::kNext)) {
+        LayoutStaff(cursor, scale);
+      }
+    }
+  }
+  m_builder->ResetSystem();
+  size_t left = m_builder->GetSystemStarts().size();
+  bool going = left > 0;
+  for (int page = m_reader.SeekPage(cursor, 0); page >= 0 && going;
+       page = m_reader.SeekPage(cursor, CNiffRead::kNext)) {
+    for (int system = m_reader.SeekSystem(cursor, 0); system >= 0 && going;
+         system = m_reader.SeekSystem(cursor, CNiffRead::kNext)) {
+      m_builder->NextSystem();
+      going = ImportSystem(cursor) && --left > 0;
+    }
+  }
+  (void)m_reader.FreeCursor(cursor);
+}
+
+void CNiffImport::MakePageSetup(int cursor, int32_t& scale) {
+  scale = m_scale;
+  const TNiffSize size = m_reader.GetPageSize(cursor);
+  m_pageSetup = TPageSetup();
+  m_pageSetup.Width = NiffScaled(size.width, scale);
+  m_pageSetup.Height = NiffScaled(size.height, scale);
+  m_pageSetup.TopMargin = 0;
+  m_pageSetup.BottomMargin = 0;
+  ComputeMargins(cursor, scale, m_pageSetup.LeftMargin, m_pageSetup.RightMargin);
+  TPageLayout layout = m_part->GetLayout();
+  layout.AddRecognizedPage(m_pageSetup);
+  m_part->SetLayoutDirect(layout);
+}
+
+void CNiffImport::ComputeMargins(int cursor, int32_t scale, int32_t& left, int32_t& right) {
+  left = std::numeric_limits<int32_t>::max();
+  right = std::numeric_limits<int32_t>::max();
+  const CClonedCursor look(m_reader, cursor);
+  for (int system = m_reader.SeekSystem(look.Get(), 0); system >= 0;
+       system = m_reader.SeekSystem(look.Get(), CNiffRead::kNext)) {
+    const TNiffRect rect = NiffScaledRect(m_reader.GetSystemRect(look.Get()), scale);
+    left = std::min(left, rect.left);
+    right = std::min(right, m_pageSetup.Width - rect.right);
+  }
+  if (left == std::numeric_limits<int32_t>::max()) left = right = 0;
+  if (right < left) left = right;
+}
+
+void CNiffImport::LayoutSystem(int cursor, int32_t scale) {
+  CSystem* column = m_builder->NewBarColumn();
+  if (!column) return;
+  const TNiffRect rect = NiffScaledRect(m_reader.GetSystemRect(cursor), scale);
+  column->SetParam(kSystemLeftIndent, rect.left - m_pageSetup.LeftMargin);
+  column->SetParam(kSystemRightIndent, m_pageSetup.Width - m_pageSetup.RightMargin - rect.right);
+}
+
+void CNiffImport::LayoutStaff(int cursor, int32_t scale) {
+  const TNiffRect rect = NiffScaledRect(m_reader.GetStaffRect(cursor), scale);
+  int32_t index = m_reader.GetScoreStaffIndex(cursor);
+  if (index < 0) index = m_reader.GetStaffIndex(cursor);
+  CMeasure* measure = m_builder->SetStaffGeometry(index, rect);
+  if (!measure) return;
+  const CClonedCursor look(m_reader, cursor);
+  int32_t below = m_pageSetup.Height - rect.bottom - 1;
+  if (m_reader.SeekStaff(look.Get(), CNiffRead::kNext) >= 0) {
+    below = HalfGap(rect.bottom, NiffScaledRect(m_reader.GetStaffRect(look.Get()), scale).top);
+  } else if (m_reader.SeekSystem(look.Get(), CNiffRead::kNext) >= 0) {
+    below = HalfGap(rect.bottom, NiffScaledRect(m_reader.GetSystemRect(look.Get()), scale).top);
+  }
+  const CClonedCursor back(m_reader, cursor);
+  int32_t above = rect.top;
+  if (m_reader.SeekStaff(back.Get(), CNiffRead::kPrevious) >= 0) {
+    above = HalfGap(NiffScaledRect(m_reader.GetStaffRect(back.Get()), scale).bottom, rect.top);
+  } else if (m_reader.SeekSystem(back.Get(), CNiffRead::kPrevious) >= 0) {
+    above = HalfGap(NiffScaledRect(m_reader.GetSystemRect(back.Get()), scale).bottom, rect.top);
+  }
+  measure->SetParam(CMeasure::kParamTopDistance, std::max(above, 0));
+  measure->SetParam(CMeasure::kParamBottomDistance, std::max(below, 0));
+}
+
+bool CNiffImport::ImportSystem(int cursor) {
+  if (!ImportBarlines(cursor)) return false;
+  // The staves' own symbols are paired with the score staves here, the
+  // n-th NIFF staff with the n-th shown score staff, once they are read.
+  m_builder->ResetStaff();
+  (void)m_reader.SeekStaff(cursor, CNiffRead::kNone);
+  return true;
+}

@@ -1,0 +1,141 @@
+#pragma once
+// Whole NIFF files as a notation program writes them: a setup section with
+// its parts, texts, fonts and the "INFO" list, and a data section of pages
+// of systems of staves. Each staff holds its header (placement, size and
+// score staff) and its bars: a measure-start time slice, events with chords
+// and rests, and an event at the bar's end followed by the barline chunks,
+// which reach down through the system's staves.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "import/niff/NiffBuilder.h"
+
+namespace niff_test {
+
+// Barline chunk types, and what stands at the end of a bar.
+constexpr int kThinLine = 1;
+constexpr int kThickLine = 2;
+enum class EBarEnd { kThin, kDouble, kFinal, kRepeatEnd, kRepeatStart };
+
+// A barline through `staves` staves from this one down.
+inline Bytes SpanningBarline(int type, int staves) {
+  return Chunk("barl", Cat({Bytes{static_cast<uint8_t>(type), 2}, Be16(staves)}));
+}
+
+inline std::vector<Bytes> BarEndChunks(EBarEnd end, int staves) {
+  switch (end) {
+    case EBarEnd::kDouble: return {SpanningBarline(kThinLine, staves), SpanningBarline(kThinLine, staves)};
+    case EBarEnd::kFinal: return {SpanningBarline(kThinLine, staves), SpanningBarline(kThickLine, staves)};
+    case EBarEnd::kRepeatEnd:
+      return {RepeatDots(), SpanningBarline(kThinLine, staves), SpanningBarline(kThickLine, staves)};
+    case EBarEnd::kRepeatStart:
+      return {SpanningBarline(kThickLine, staves), SpanningBarline(kThinLine, staves), RepeatDots()};
+    default: return {SpanningBarline(kThinLine, staves)};
+  }
+}
+
+// A chord of one quarter note: its stem (height and direction given, as the
+// time-slice layout needs) and the note at a staff step.
+inline std::vector<Bytes> QuarterChord(int step) {
+  return {Chunk("stem", Cat({Tag(17, Be16(35)), Tag(22, Bytes{0, 1})})),
+          Chunk("note", Bytes{4, static_cast<uint8_t>(step), 0, 1, 0, 4})};
+}
+
+inline Bytes QuarterRest() { return Chunk("rest", Bytes{4, 4, 0, 1, 0, 4}); }
+
+struct TBar {
+  int width = 0;
+  EBarEnd end = EBarEnd::kThin;
+};
+
+// The music of one staff: the bars after `lead` units of clef and key, a
+// chord a quarter into each bar and a rest at three quarters, then a
+// measure start at the staff's end.
+inline std::vector<Bytes> StaffMusic(int lead, const std::vector<TBar>& bars, int staves, int step) {
+  std::vector<Bytes> chunks;
+  int start = lead;
+  for (const TBar& bar : bars) {
+    // The measure start's vertical placement is the staff's height.
+    chunks.push_back(TimeSlice(1, start, 80));
+    chunks.push_back(TimeSlice(2, bar.width / 4));
+    for (Bytes& chunk : QuarterChord(step)) chunks.push_back(std::move(chunk));
+    chunks.push_back(TimeSlice(2, bar.width * 3 / 4));
+    chunks.push_back(QuarterRest());
+    chunks.push_back(TimeSlice(2, bar.width));
+    for (Bytes& chunk : BarEndChunks(bar.end, staves)) chunks.push_back(std::move(chunk));
+    start = bar.width;
+  }
+  // The staff closes with a measure start at its end, which gives the
+  // time-slice layout the staff's whole width.
+  chunks.push_back(TimeSlice(1, start, 80));
+  return chunks;
+}
+
+// A system of `staves` staves 300 units apart, feeding score staves 0 and up.
+inline Bytes ScoreSystem(int x, int y, int width, int lead, const std::vector<TBar>& bars, int staves) {
+  std::vector<Bytes> staffLists;
+  for (int s = 0; s < staves; ++s) {
+    std::vector<Bytes> chunks{StaffHeader(x, y + 300 * s, width, 80, s)};
+    for (Bytes& chunk : StaffMusic(lead, bars, s == 0 ? staves : 0, 4 + s)) chunks.push_back(std::move(chunk));
+    staffLists.push_back(Staff(chunks));
+  }
+  return System(staffLists);
+}
+
+inline std::vector<std::pair<std::string, uint32_t>> ScoreLengths() {
+  std::vector<std::pair<std::string, uint32_t>> lengths = UsualLengths();
+  lengths.emplace_back("fntd", 10);
+  return lengths;
+}
+
+// A setup section: the parts "Piano" and "Violin", a title, a composer and
+// two fonts.
+inline Bytes ScoreSetup() {
+  const Bytes texts = StringTable({"Piano", "Pno.", "Violin", "Vln.", "Times New Roman", "Arial"});
+  // String offsets: 0 Piano, 6 Pno., 11 Violin, 18 Vln., 23 Times New Roman, 39 Arial.
+  const auto Font = [](int name, int size, int style) {
+    return Chunk("fntd", Cat({Be16(name), Be16(size), Be16(0), Be16(0), Bytes{static_cast<uint8_t>(style), 0}}));
+  };
+  return List("setp",
+              {Info("6b", 1, 300), LengthTable(ScoreLengths()), texts,
+               List("prts", {Part16(0, 6, 0), Part16(11, 18, 0)}), List("fnts", {Font(23, 240, 0), Font(39, 200, 1)}),
+               List("INFO", {Chunk("INAM", Text(std::string("Little Suite") + '\0')),
+                             Chunk("IART", Text(std::string("A. Composer") + '\0'))})});
+}
+
+// Two letter pages at 300 units per inch, three systems of two staves each;
+// the first system of each page is indented and ends on a double barline.
+// The last system of page 1 repeats a passage; page 2 ends with a final
+// barline.
+inline Bytes TwoPageScore() {
+  const std::vector<TBar> first{{650, EBarEnd::kThin}, {650, EBarEnd::kThin}, {650, EBarEnd::kDouble}};
+  const std::vector<TBar> middle{
+      {538, EBarEnd::kThin}, {537, EBarEnd::kThin}, {537, EBarEnd::kThin}, {538, EBarEnd::kThin}};
+  const std::vector<TBar> endRepeat{
+      {538, EBarEnd::kThin}, {537, EBarEnd::kRepeatStart}, {537, EBarEnd::kThin}, {538, EBarEnd::kRepeatEnd}};
+  const std::vector<TBar> last{
+      {538, EBarEnd::kThin}, {537, EBarEnd::kThin}, {537, EBarEnd::kThin}, {538, EBarEnd::kFinal}};
+  const Bytes page1 = Page(2550, 3300,
+                           {ScoreSystem(300, 450, 2100, 150, first, 2), ScoreSystem(150, 1350, 2250, 100, middle, 2),
+                            ScoreSystem(150, 2250, 2250, 100, endRepeat, 2)});
+  const Bytes page2 = Page(2550, 3300,
+                           {ScoreSystem(300, 450, 2100, 150, first, 2), ScoreSystem(150, 1350, 2250, 100, middle, 2),
+                            ScoreSystem(150, 2250, 2250, 100, last, 2)});
+  return Form({ScoreSetup(), Data({page1, page2})});
+}
+
+// One page whose staff headers give no size: the reader lays the staves out
+// from their time slices (two systems of one staff, three bars each).
+inline Bytes TimeSliceScore() {
+  const std::vector<TBar> bars{{600, EBarEnd::kThin}, {600, EBarEnd::kThin}, {600, EBarEnd::kFinal}};
+  const auto SlicedSystem = [&bars] {
+    std::vector<Bytes> chunks{Chunk("sthd", Tag(1, Cat({Be16(0), Be16(0)})))};
+    for (Bytes& chunk : StaffMusic(200, bars, 1, 4)) chunks.push_back(std::move(chunk));
+    return System({Staff(chunks)});
+  };
+  return Form({ScoreSetup(), Data({Page(2550, 3300, {SlicedSystem(), SlicedSystem()})})});
+}
+
+}  // namespace niff_test
