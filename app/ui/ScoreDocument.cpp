@@ -9,6 +9,7 @@
 #include "app/ui/ChildFrame.h"
 #include "editing/undo/EditTransaction.h"
 #include "import/midi/MidiDocumentOpen.h"
+#include "import/niff/NiffImport.h"
 #include "import/xml/MusicXmlImport.h"
 #include "platform/io/LoadResult.h"
 #include "platform/strings/StringTable.h"
@@ -42,6 +43,25 @@ bool ImportMusicXml(CVarentolio4Doc& doc, const std::string& path) {
   return false;
 }
 
+bool ImportNiff(CVarentolio4Doc& doc, const std::string& path) {
+  doc.SetScore(std::make_unique<CScore>());
+  CNiffImport importer(doc.GetScore());
+  bool imported = false;
+  {
+    // A new score's import is no step to undo.
+    CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
+    imported = importer.Import(&transaction, path);
+  }
+  if (!imported) {
+    ShowMessage(FormatLoadResult(path, importer.GetError()), EMessageIcon::kStop);
+    doc.SetScore(nullptr);
+    return false;
+  }
+  // What was built before the music pass stopped is kept and opened.
+  if (!importer.GetStop()) ShowMessage(FormatLoadResult(path, importer.GetStop()), EMessageIcon::kExclamation);
+  return true;
+}
+
 }  // namespace
 
 CScoreDocument::CScoreDocument() : m_doc(std::make_unique<CVarentolio4Doc>()) {}
@@ -69,6 +89,7 @@ bool CScoreDocument::OpenByExtension(const std::string& path) {
     return opened;
   }
   if (extension == ".xml") return ImportMusicXml(*m_doc, path);
+  if (extension == ".nif") return ImportNiff(*m_doc, path);
   if (extension != ".zid") return false;
   if (m_doc->OnOpenDocument(path)) {
     if (m_doc->GetOpenMessageId()) ShowMessageId(m_doc->GetOpenMessageId(), EMessageIcon::kExclamation);

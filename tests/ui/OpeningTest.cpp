@@ -43,7 +43,8 @@ class OpeningTest : public RunningAppTest {
     WriteMidiFile(m_files / "Tune.midi");
     WriteMusicXml(m_files / "Flute.xml");
     std::ofstream(m_files / "Song.kar") << "MThd";
-    std::ofstream(m_files / "Piece.nif") << "RIFF";
+    std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/import/niff/two-pages.nif", m_files / "Piece.nif");
+    std::ofstream(m_files / "Torn.nif") << "RIFF";
     std::filesystem::copy_file(std::string(TEST_RESOURCE_DIR) + "/samples/Brevane.tif", m_files / "Brevane.TIF");
   }
   size_t OpenCount() { return App().GetDocManager()->GetDocumentsVector().size(); }
@@ -63,7 +64,8 @@ TEST_F(OpeningTest, TemplateByExtension) {
   const TCase cases[] = {
       {"Tune.MID", kMidiTemplateMask, true}, {"Tune.midi", kMidiTemplateMask, true},
       {"Flute.xml", kScoreTemplateMask, true}, {"Chorale.zid", kScoreTemplateMask, true},
-      {"Song.kar", kScoreTemplateMask, false}, {"Piece.nif", kScoreTemplateMask, false},
+      {"Song.kar", kScoreTemplateMask, false}, {"Piece.nif", kScoreTemplateMask, true},
+      {"Torn.nif", kScoreTemplateMask, false},
       {"Brevane.TIF", kImageTemplateMask, true}, {"Page.tiff", kImageTemplateMask, false},
       {"noextension", kScoreTemplateMask, false},
   };
@@ -82,13 +84,14 @@ TEST_F(OpeningTest, TemplateByExtension) {
     }
   }
   EXPECT_EQ(CountOpenDocuments(manager, kMidiTemplateMask), 2);
-  EXPECT_EQ(CountOpenDocuments(manager, kScoreTemplateMask | kMidiTemplateMask), 4);
+  EXPECT_EQ(CountOpenDocuments(manager, kScoreTemplateMask | kMidiTemplateMask), 5);
   EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
   EXPECT_EQ(GetTemplateByMask(manager, kImageTemplateMask | kMidiTemplateMask)->GetMask(), kMidiTemplateMask);
-  // The files that do not open through the score template say nothing of
-  // their own; the image document says why it cannot read a page.
-  ASSERT_EQ(m_dialogs.shown.size(), 1u);
-  EXPECT_EQ(m_dialogs.shown[0].message, File("Page.tiff") + ": not a page image that can be read");
+  // A damaged NIFF file and an unreadable page say why; the other files that
+  // do not open through the score template say nothing of their own.
+  ASSERT_EQ(m_dialogs.shown.size(), 2u);
+  EXPECT_EQ(m_dialogs.shown[0].message.rfind(File("Torn.nif") + ": ", 0), 0u) << m_dialogs.shown[0].message;
+  EXPECT_EQ(m_dialogs.shown[1].message, File("Page.tiff") + ": not a page image that can be read");
 }
 
 TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {
