@@ -67,6 +67,7 @@ uint8_t CRecogThread::JobLoop() {
   driver.ResetWorkerProgress(m_workerIndex);
   for (;;) {
     if (retry) {
+      // A failed turn recognises the page as it was.
       (void)driver.RetryJobRotated(job, *this, job.skewExact != 0 ? job.skewExact : job.skewRequest, lock);
     } else {
       if (!driver.TakeNextJob(job, *this, 0)) return m_result;
