@@ -13,9 +13,10 @@ namespace zidtool {
 int DescribePageFile(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage();
   const std::string& in = args[0];
-  TImageList* list = nullptr;
+  TImageList* loaded = nullptr;
   int format = 0;
-  const TLoadResult result = LoadImageFileChecked(in.c_str(), &list, &format);
+  const TLoadResult result = LoadImageFileChecked(in.c_str(), &loaded, &format);
+  const TImageListPtr list(loaded);
   if (!result.Ok()) {
     PrintLoadFailure(in, result);
     return kExitFailed;
@@ -24,11 +25,10 @@ int DescribePageFile(const std::vector<std::string>& args) {
   std::printf("Format:   %d\n", format);
   std::printf("Pages:    %d\n", list->count);
   for (int i = 0; i < list->count; ++i) {
-    const TImageRec* page = ImageListGet(list, i);
+    const TImageRec* page = ImageListGet(list.get(), i);
     std::printf("  page %d: %d x %d pixels, %d bits, %d dpi\n", i + 1, ImageGetWidth(page), ImageGetHeight(page),
                 ImageGetBitCount(page), ImageGetXDpi(page));
   }
-  ImageListFree(list);
   return 0;
 }
 

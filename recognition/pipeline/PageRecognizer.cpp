@@ -48,7 +48,7 @@ void CPageRecognizer::SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerM
   m_sixth = lengths.sixth;
 }
 
-int CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
+EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
   job.failure = kJobFailed;
   const TBitmapInfoHeader* header = job.pageHeader;
   if (m_owner) m_owner->SetPage(job.pageHeader, job.greyRecord);
@@ -56,7 +56,7 @@ int CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
   m_stageTimes.clear();
   SetResolution(header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0);
   std::span<const uint8_t> bits;
-  if (!DescribeHeaderPage(header, m_pageBitmap, bits)) return 0;
+  if (!DescribeHeaderPage(header, m_pageBitmap, bits)) return EPageResult::kFailed;
   m_job = &job;
   TPageStageContext context{job, bits, progress, TPageSetup{}, GetPageBuilder()};
   context.pageSetup.InitLetter();

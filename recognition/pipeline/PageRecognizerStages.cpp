@@ -59,20 +59,20 @@ void CPageRecognizer::RunPageStages(TPageStageContext& context) {
     m_stageTimes.push_back({row.name, took.count()});
     if (outcome == EStageOutcome::kEndPage) return;
     if (stage.Step() == EProgress::kStop) {
-      context.result = 0;
+      context.result = EPageResult::kFailed;
       return;
     }
   }
 }
 
 EStageOutcome CPageRecognizer::AnalyseStage(TPageStageContext& context) {
-  const int analysed = AnalysePage(context.bits, context.progress);
+  const EStepResult analysed = AnalysePage(context.bits, context.progress);
   if (m_foundNoStaves) {
     // A page without staves is no recognised page, however its analysis ended.
     context.job.failure = kJobNoStaves;
     return EStageOutcome::kEndPage;
   }
-  return analysed ? EStageOutcome::kNext : EStageOutcome::kEndPage;
+  return analysed == EStepResult::kDone ? EStageOutcome::kNext : EStageOutcome::kEndPage;
 }
 
 EStageOutcome CPageRecognizer::TurnRequestStage(TPageStageContext& context) {
@@ -92,14 +92,15 @@ EStageOutcome CPageRecognizer::SetUpPageStage(TPageStageContext& context) {
 }
 
 EStageOutcome CPageRecognizer::BarlinesStage(TPageStageContext& context) {
-  const int barlines = GetBarlines(context.progress);
+  const EStepResult barlines = GetBarlines(context.progress);
   // The builder takes the staves whether or not their barlines were found.
   if (context.builder) context.builder->TakeStaves(*m_staveTable);
-  return barlines ? EStageOutcome::kNext : EStageOutcome::kEndPage;
+  return barlines == EStepResult::kDone ? EStageOutcome::kNext : EStageOutcome::kEndPage;
 }
 
 EStageOutcome CPageRecognizer::SystemBarlinesStage(TPageStageContext&) {
-  return EmitSystemBarlines(*m_staveTable, m_staveBarlines, 1) ? EStageOutcome::kNext : EStageOutcome::kEndPage;
+  return EmitSystemBarlines(*m_staveTable, m_staveBarlines, 1) == EStepResult::kDone ? EStageOutcome::kNext
+                                                                                     : EStageOutcome::kEndPage;
 }
 
 EStageOutcome CPageRecognizer::HandOverStage(TPageStageContext&) {
@@ -113,6 +114,8 @@ EStageOutcome CPageRecognizer::OssiasStage(TPageStageContext& context) {
 }
 
 EStageOutcome CPageRecognizer::SymbolsStage(TPageStageContext& context) {
-  context.result = RecognizeSymbols(*m_staveTable, m_staveBarlines, context.job, context.progress) != 0 ? 1 : 0;
+  context.result = RecognizeSymbols(*m_staveTable, m_staveBarlines, context.job, context.progress) != 0
+                       ? EPageResult::kRecognised
+                       : EPageResult::kFailed;
   return EStageOutcome::kNext;
 }

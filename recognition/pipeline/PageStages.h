@@ -41,6 +41,12 @@ constexpr bool Includes(EPageData set, EPageData parts) {
   return (static_cast<uint32_t>(set) & static_cast<uint32_t>(parts)) == static_cast<uint32_t>(parts);
 }
 
+// How a step of a page's recognition ended.
+enum class EStepResult : int { kFailed = 0, kDone = 1 };
+
+// The page's recognition as a whole.
+enum class EPageResult : int { kFailed = 0, kRecognised = 1 };
+
 // What a stage answers: the next stage runs, or the page ends here with the
 // result the context holds.
 enum class EStageOutcome { kNext, kEndPage };
@@ -56,8 +62,7 @@ struct TPageStageContext {
   CScoreCursor* builder = nullptr;
   // The page was set up in the builder, which finishes it at the end.
   bool pageSetUp = false;
-  // The page's result: nonzero when it was recognised.
-  int result = 0;
+  EPageResult result = EPageResult::kFailed;
 };
 
 // The time a stage of the last page took.

@@ -83,7 +83,7 @@ uint8_t CRecogThread::JobLoop() {
     job.firstAttempt = retry ? 0 : 1;
 
     lock.unlock();
-    const int recognised = m_recognizer->RecognizePage(job, progress);
+    const bool recognised = m_recognizer->RecognizePage(job, progress) == EPageResult::kRecognised;
     lock.lock();
     m_result = recognised ? 1 : 0;
 

@@ -36,32 +36,32 @@ StaveDetectionFunction SetStaveDetection(StaveDetectionFunction detect) {
   return previous;
 }
 
-int CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProgress progress) {
+EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProgress progress) {
   // Running out of memory fails this page only; the worker goes on with the next.
   try {
     m_rleImage.Init(m_pageBitmap, m_sixth, m_unit);
-    if (!m_rleImage.Build(m_pageBitmap, bits)) return 0;
+    if (!m_rleImage.Build(m_pageBitmap, bits)) return EStepResult::kFailed;
     AllocatePageTables();
     m_foundNoStaves = false;
     if (!g_detect) {
-      if (m_job && m_job->firstAttempt && AskTurnBeforeSearch()) return 1;
+      if (m_job && m_job->firstAttempt && AskTurnBeforeSearch()) return EStepResult::kDone;
       return DetectStaves(progress);
     }
     const int result = g_detect(*this, *m_staveTable);
     // However the staves were found, the table holds no more than it can.
     m_staveTable->count = std::clamp(m_staveTable->count, 0, kMaxStaves);
-    return result;
+    return result != 0 ? EStepResult::kDone : EStepResult::kFailed;
   } catch (const std::bad_alloc&) {
-    return 0;
+    return EStepResult::kFailed;
   }
 }
 
-int CPageRecognizer::DetectStaves(CJobProgress progress) {
+EStepResult CPageRecognizer::DetectStaves(CJobProgress progress) {
   CProgressStage stage(progress, 2);
   m_candidates.assign(kCandidateStore, TStaveCandidate{});
   m_endProfile.assign(kEndProfileValues, 0);
   auto seeds = std::make_unique<TLineSeedList>();
-  int result = 0;
+  EStepResult result = EStepResult::kFailed;
   if (CollectLineSeeds(*seeds) >= 1) {
     ExtendSeedEnds(*seeds, kBothEnds);
     DropShortSeeds(*seeds, seeds->meanLength / 8);
@@ -74,10 +74,10 @@ int CPageRecognizer::DetectStaves(CJobProgress progress) {
     FilterSeedsBySpacing(*seeds);
     if (stage.Step() == EProgress::kContinue) {
       AssembleStaves(*seeds, progress);
-      result = progress.IsCancelled() ? 0 : 1;
+      result = progress.IsCancelled() ? EStepResult::kFailed : EStepResult::kDone;
     }
   }
-  if (result) stage.Step();
+  if (result == EStepResult::kDone) stage.Step();
   m_staveTable->current = 0;
   // A cancelled search has not found the page empty.
   m_foundNoStaves = !progress.IsCancelled() && m_staveTable->count == 0;
@@ -161,12 +161,12 @@ int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress)
   if (stage.Step(seeds.count - stepped) == EProgress::kStop) return 0;
   RefineStaveLines(table);
   if (stage.Step() == EProgress::kStop) return 0;
-  const int systems = DetectSystems(progress);
+  const EStepResult systems = DetectSystems(progress);
   if (stage.Step() == EProgress::kStop) return 0;
   RemoveSampleOverlaps();
   table.skew = EstimatePageSkew();
   SplitSystemsAtGaps();
-  return systems ? table.count : 0;
+  return systems == EStepResult::kDone ? table.count : 0;
 }
 
 int CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& candidate) {

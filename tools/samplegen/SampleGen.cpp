@@ -145,7 +145,8 @@ bool WritePageImage(CScore& score, const std::string& path) {
   cairo_surface_flush(surface);
   const unsigned char* pixels = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  TImageRec* page = ImageNewBilevel(size.cy, size.cx);
+  const TImageRecPtr owned(ImageNewBilevel(size.cy, size.cx));
+  TImageRec* page = owned.get();
   if (!page) return false;
   for (int y = 0; y < size.cy; ++y) {
     uint8_t* row = ImageGetRow(page, y);
@@ -160,7 +161,6 @@ bool WritePageImage(CScore& score, const std::string& path) {
   ImageSetXDpi(page, static_cast<int>(kPageDpi));
   ImageSetYDpi(page, static_cast<int>(kPageDpi));
   const int status = SaveImageTiff(path.c_str(), page, kFormatTiffGroup4);
-  ImageFree(page);
   return status == 0;
 }
 

@@ -64,7 +64,7 @@ TEST(SkewedPage, APageTurnedByOneDegreeReportsItsSkew) {
   CPageRecognizer recogniser;
   recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
   recogniser.SetPageBitmap(page.Bitmap());
-  ASSERT_EQ(recogniser.AnalysePage(page.Bits()), 1);
+  ASSERT_EQ(recogniser.AnalysePage(page.Bits()), EStepResult::kDone);
   const TStaveTable& table = *recogniser.GetStaveTable();
   EXPECT_EQ(table.count, 12);
   // The staves fall one pixel in about 57 columns; the end samples' lines
@@ -81,18 +81,18 @@ TEST(SkewedPage, StaveSystemAndBarlineDetectionFillTheirProgressAndStopWhenCance
   recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
   recogniser.SetPageBitmap(page.Bitmap());
   CProgressTask staves(nullptr, nullptr, 0);
-  ASSERT_EQ(recogniser.AnalysePage(page.Bits(), &staves), 1);
+  ASSERT_EQ(recogniser.AnalysePage(page.Bits(), &staves), EStepResult::kDone);
   EXPECT_EQ(recogniser.GetStaveTable()->count, 12);
   EXPECT_DOUBLE_EQ(staves.GetFraction(), 1.0);
   EXPECT_EQ(staves.GetStageDepth(), 0U);
   CProgressTask barlines(nullptr, nullptr, 0);
-  EXPECT_EQ(recogniser.GetBarlines(&barlines), 1);
+  EXPECT_EQ(recogniser.GetBarlines(&barlines), EStepResult::kDone);
   EXPECT_DOUBLE_EQ(barlines.GetFraction(), 1.0);
   CProgressTask cancelled(nullptr, nullptr, 0);
   cancelled.Cancel();
-  EXPECT_EQ(recogniser.GetBarlines(&cancelled), 0);
+  EXPECT_EQ(recogniser.GetBarlines(&cancelled), EStepResult::kFailed);
   // A cancelled search has not found the page empty.
-  EXPECT_EQ(recogniser.AnalysePage(page.Bits(), &cancelled), 0);
+  EXPECT_EQ(recogniser.AnalysePage(page.Bits(), &cancelled), EStepResult::kFailed);
   EXPECT_FALSE(recogniser.FoundNoStaves());
   EXPECT_EQ(cancelled.GetStageDepth(), 0U);
   EXPECT_LT(cancelled.GetFraction(), 1.0);

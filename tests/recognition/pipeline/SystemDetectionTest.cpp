@@ -59,7 +59,7 @@ TEST(SystemDetection, SixPianoSystemsClosedBySystemBarlinesAreLinkedAtTheirRight
   SystemPage drawn;
   DrawPianoPage(drawn.drawer);
   const TStaveTable& table = drawn.Analyse();
-  ASSERT_EQ(drawn.result, 1);
+  ASSERT_EQ(drawn.result, EStepResult::kDone);
   ASSERT_EQ(table.count, 12);
   for (int s = 0; s < 12; s += 2) {
     const TStaveRecord& upper = table.staves[s];
