@@ -97,21 +97,26 @@ class CPageRecognizer {
   int FilterSeedsBySpacing(TLineSeedList& seeds) const;
   int BuildStaveCandidate(int flag, int seed, TStaveCandidate& candidate, TLineSeedList& seeds);
   int SearchLineBand(int firstRow, int rows, int halfWindow, int origin, TLineSeedList& scratch);
-  int AcceptStave(TStaveTable& table, const TStaveCandidate& candidate);
+  // True when the stave was added to the table.
+  bool AcceptStave(TStaveTable& table, const TStaveCandidate& candidate);
   static int LineYAt(int x, const TLineTrace& trace);
   // System grouping inside stave detection.
   EStepResult DetectSystems(CJobProgress progress = {});
   // A stave whose lines run on into a dark margin (the faded edge of a
   // photographed page) starts where the margin ends.
   void StartOutsideDarkMargin(TStaveRecord& stave, CColumnProfiler& profile) const;
-  int SplitSystemsAtGaps();
+  // Failed when its work memory cannot be had.
+  EStepResult SplitSystemsAtGaps();
   // Following and refinement of a candidate's lines, and of the staves.
   void ClusterLineEnds(TStaveCandidate& candidate, int side) const;
   int NormaliseStaveLines(TStaveCandidate& candidate, bool pad) const;
   void FollowLineEnds(TStaveCandidate& candidate, int side) const;
-  int FollowLineStep(TLineEnd& end, int side, int kind) const;
-  int RefineStaveEnd(TStaveCandidate& candidate, int method, int side);
-  int ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side);
+  // True when the end moved.
+  bool FollowLineStep(TLineEnd& end, int side, int kind) const;
+  // True when the end is settled.
+  bool RefineStaveEnd(TStaveCandidate& candidate, int method, int side);
+  // True when it moved the end to newEnd.
+  bool ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side);
   int FindProfileStretch(int& startRow, int& maximum, int spacing, int level, int floor,
                          std::span<const uint16_t> profile) const;
   static int SkipProfileGap(int position, int count, int side, const uint16_t* profile, int threshold);
@@ -120,7 +125,8 @@ class CPageRecognizer {
                           const uint16_t* profile) const;
   void FindStaveLeftEnd(const TRleRect& window, int level, TStaveRecord& stave, const uint16_t* profile) const;
   void FindStaveRightEnd(const TRleRect& window, int level, TStaveRecord& stave, const uint16_t* profile) const;
-  int TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const;
+  // True when it recorded the stave's end-trim values.
+  bool TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const;
   void RemoveSampleOverlaps();
   int EstimatePageSkew();
   // On a first attempt: true, with the table's skew set and no stave looked
@@ -177,10 +183,10 @@ class CPageRecognizer {
   // Every stave's barline row cleaned of non-barlines, and the barlines with
   // repeat dots beside them marked.
   void FindAllRepeatDots();
-  // 1 when the dots of a repeat stand on the side (+1 right, -1 left) of the
-  // entry, which then carries the dots bit. flags: the classes of the pair
+  // True when the dots of a repeat stand on the side (+1 right, -1 left) of
+  // the entry, which then carries the dots bit. flags: the classes of the pair
   // (2 thin, 4 thick); otherX the left x of the pair's other barline.
-  int FindRepeatDots(TBarlineEntry& entry, int side, int flags, int otherX);
+  bool FindRepeatDots(TBarlineEntry& entry, int side, int flags, int otherX);
   // The bracket words of every stave: braces and brackets that join it to its
   // neighbours.
   void FindBracesAndBrackets();
