@@ -339,3 +339,40 @@ TEST_F(TurnedPages, ATurnedPageFileBecomesAScoreThatSavesAndOpens) {
   EXPECT_EQ(imagePath, path);
   EXPECT_EQ(imagePage, 0);
 }
+
+TEST(SkewedPage, APageFileAloneRunsEveryStageOrStopsForItsTurnAndTimesWhatRan) {
+  TempDir dir;
+  std::vector<std::string> all;
+  for (const auto& stage : CPageRecognizer::GetPageStages()) all.emplace_back(stage.name);
+  struct Case {
+    double turn;
+    std::vector<std::string> ran;
+    EPageResult result;
+    bool turnRequested;
+  };
+  const Case cases[] = {{0.0, all, EPageResult::kRecognised, false},
+                        {1.0, {"analyse page", "turn request"}, EPageResult::kFailed, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.turn << " degrees");
+    RecordPtr record = MakeRecord(kWidth, kHeight, kPixelBilevel, 0);
+    CPageDrawer drawer(kWidth, kHeight, 300, [&record](int x, int y) { SetBit(record.get(), x, y); }, c.turn);
+    DrawTwelveStaves(drawer);
+    ImageSetXDpi(record.get(), 300);
+    ImageSetYDpi(record.get(), 300);
+    const std::string path = dir.File("page.tif");
+    const TImageRec* pages[] = {record.get()};
+    ASSERT_EQ(SaveImages(path.c_str(), pages, 1, kFormatTiffGroup4), kImageOk);
+
+    const TPageStagesRun run = RecognisePageAlone(path, 1);
+    ASSERT_TRUE(run.loaded);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.skewRequest != 0, c.turnRequested);
+    std::vector<std::string> ran;
+    for (const TStageTime& time : run.stages) {
+      ran.emplace_back(time.name);
+      EXPECT_GE(time.seconds, 0.0) << time.name;
+    }
+    EXPECT_EQ(ran, c.ran);
+  }
+  EXPECT_FALSE(RecognisePageAlone(dir.File("missing.tif"), 1).loaded);
+}
