@@ -70,13 +70,15 @@ EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress
   return context.result;
 }
 
-void CPageRecognizer::HandOverBarlines() {
+void CPageRecognizer::HandOverBarlines(const TStaveTable& staves, const TBarlineTable& staveBarlines,
+                                       const TBarlineTable& gapBarlines) {
   CLocMgrBarline& manager = m_locPage->GetBarlineManager();
   const int reach = 2 * m_unit;
-  const int staves = std::min<int>(m_staveTable->count, static_cast<int>(m_staveBarlines.size()));
-  for (int j = 0; j < staves; ++j) {
-    const TBarlineRow& row = m_staveBarlines[static_cast<size_t>(j)];
-    const TBarlineRow& gaps = m_gapBarlines[static_cast<size_t>(j)];
+  const int count = std::min<int>({staves.count, static_cast<int>(staveBarlines.size()),
+                                   static_cast<int>(gapBarlines.size())});
+  for (int j = 0; j < count; ++j) {
+    const TBarlineRow& row = staveBarlines[static_cast<size_t>(j)];
+    const TBarlineRow& gaps = gapBarlines[static_cast<size_t>(j)];
     for (int a = 1; a <= row.Last(); ++a) {
       const TBarlineEntry& barline = row.entries[a];
       manager.AddBarline(j, barline.x0, barline.y0, barline.x1, barline.y1, 1, 1);

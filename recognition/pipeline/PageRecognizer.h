@@ -288,7 +288,8 @@ class CPageRecognizer {
   void EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow& row, int n, int& B1, int& B2, bool& allPass);
   // Every stave barline, and every gap piece within 2 units of one, to the
   // localiser page's barline manager.
-  void HandOverBarlines();
+  void HandOverBarlines(const TStaveTable& staves, const TBarlineTable& staveBarlines,
+                        const TBarlineTable& gapBarlines);
 
   CRecogThread* m_owner = nullptr;
   TRecogJob* m_job = nullptr;

@@ -11,10 +11,12 @@
 #include <string_view>
 
 #include "app/progress/JobProgress.h"
+#include "recognition/pipeline/BarlineTable.h"
 #include "score/layout/PageSetup.h"
 
 class CScoreCursor;
 struct TRecogJob;
+struct TStaveTable;
 
 // The parts of a page's state.
 enum class EPageData : uint32_t {
@@ -62,6 +64,11 @@ struct TPageStageContext {
   CScoreCursor* builder = nullptr;
   // The page was set up in the builder, which finishes it at the end.
   bool pageSetUp = false;
+  // The page's tables, which the analysis allocates in the recogniser's
+  // work memory and every later stage is handed here; null before.
+  TStaveTable* staves = nullptr;
+  TBarlineTable* staveBarlines = nullptr;
+  TBarlineTable* gapBarlines = nullptr;
   EPageResult result = EPageResult::kFailed;
 };
 
