@@ -233,10 +233,10 @@ class CPageRecognizer {
   // The same for the staves first to end - 1 of the stave barline table.
   void AlignGroupBarlines(int first, int end);
   void FixStaveStartBarlines(TBarlineTable& staveBarlines);
-  // Measure k of the stave whose barline row is given: nonzero when it
-  // exists, with the span filled (its rectangle first set to the search
+  // Measure k of the stave whose barline row is given: true when it exists,
+  // with the span filled (its rectangle first set to the search
   // window by the caller).
-  int GetMeasureSpan(int32_t k, TStaffLines* workLines, TMeasureSpan& span, const TBarlineRow& row);
+  bool GetMeasureSpan(int32_t k, TStaffLines* workLines, TMeasureSpan& span, const TBarlineRow& row);
 
   CRecogThread* GetOwner() const { return m_owner; }
   // The job of the page being recognised; null between pages.

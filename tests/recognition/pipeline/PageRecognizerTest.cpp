@@ -253,7 +253,7 @@ TEST_F(PageRecognizer, OssiasJoinTheStaveTableUntilItIsFull) {
   FillSystems(table, {2, 1});
   TStaffLines work[2] = {};
   int32_t counter = 0;
-  EXPECT_EQ(page.InsertOssiaStave(work, {}, 1, counter, table, 1), 1);
+  EXPECT_TRUE(page.InsertOssiaStave(work, {}, 1, counter, table, 1));
   ASSERT_EQ(table.count, 4);
   EXPECT_EQ(table.staves[1].ossiaMark, 1);
   EXPECT_NE(table.staves[1].groupFlags & kGroupContinued, 0);
@@ -263,7 +263,7 @@ TEST_F(PageRecognizer, OssiasJoinTheStaveTableUntilItIsFull) {
 
   table.count = kMaxStaves;
   table.staves[kMaxStaves - 1].xEnd = 4242;
-  EXPECT_EQ(page.InsertOssiaStave(work, {}, 2, counter, table, 1), 0);
+  EXPECT_FALSE(page.InsertOssiaStave(work, {}, 2, counter, table, 1));
   EXPECT_EQ(table.count, kMaxStaves);
   EXPECT_EQ(table.staves[kMaxStaves - 1].xEnd, 4242);
   EXPECT_EQ(table.staves[2].ossiaMark, 0);
