@@ -196,8 +196,8 @@ class CPageRecognizer {
   int SegmentProfile(int16_t* list, uint16_t* profile, int& p, const TRleRect& region, int x, int threshold) const;
   // Whether the width profile of a region left of a stave (between two
   // staves) falls off as a brace's does.
-  int IsBraceMargin(const TRleRect& region, const uint16_t* widths) const;
-  int IsBraceGap(const TRleRect& region, const uint16_t* widths) const;
+  bool IsBraceMargin(const TRleRect& region, const uint16_t* widths) const;
+  bool IsBraceGap(const TRleRect& region, const uint16_t* widths) const;
   const int16_t* GetRunList() const { return m_runList; }
   // Runs of the profile's columns that reach the threshold, as (first x,
   // width) pairs from word 2 of the list; word 0 receives twice the number of
