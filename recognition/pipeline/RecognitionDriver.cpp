@@ -126,8 +126,8 @@ void CRecognitionDriver::WaitForWorkers(size_t started) {
   }
 }
 
-int CRecognitionDriver::RunWorkers(CMultiProgressTask* progress) {
-  if (!m_pages || !progress) return 0;
+EStepResult CRecognitionDriver::RunWorkers(CMultiProgressTask* progress) {
+  if (!m_pages || !progress) return EStepResult::kFailed;
   m_progress = progress;
   m_pages->ResetCursor();
   progress->SetStatusText(kTextRecognising);
@@ -135,7 +135,7 @@ int CRecognitionDriver::RunWorkers(CMultiProgressTask* progress) {
   try {
     m_semaphore = std::make_unique<std::counting_semaphore<>>(0);
   } catch (const std::bad_alloc&) {
-    return 0;
+    return EStepResult::kFailed;
   }
 
   // The busy indication spans the whole run, whatever becomes of its pages.
@@ -152,16 +152,16 @@ int CRecognitionDriver::RunWorkers(CMultiProgressTask* progress) {
   workers.clear();
   m_semaphore.reset();
   SetWorkerBusy(false);
-  if (!anyWorker) return 0;
+  if (!anyWorker) return EStepResult::kFailed;
 
-  if (!m_results->MergePages()) return 0;
+  if (!m_results->MergePages()) return EStepResult::kFailed;
   progress->SetUnitsCompleted(0);
   progress->SetDivisor(1);
   progress->RestartClock();
   progress->ResetChild(0);
   progress->SetStatusText(kTextPostprocessing);
   m_results->Assemble(progress->GetChild(0));
-  return 1;
+  return EStepResult::kDone;
 }
 
 void CRecognitionDriver::CollectStatistics(TRecogSummary& summary) const { m_results->CollectStatistics(summary); }

@@ -47,8 +47,9 @@ class CRecognitionDriver {
   virtual ~CRecognitionDriver();
 
   // Runs one worker for each of the progress job's children and waits for all
-  // of them; 1 when at least one page was recognised and the score assembled.
-  int RunWorkers(CMultiProgressTask* progress);
+  // of them; done when at least one page was recognised and the score
+  // assembled.
+  EStepResult RunWorkers(CMultiProgressTask* progress);
   void CollectStatistics(TRecogSummary& summary) const;
 
   // Worker side; each is called with the lock held.

@@ -23,6 +23,7 @@
 #include "images/library/ImageRec.h"
 #include "import/xml/MusicXmlImport.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/io/LoadResult.h"
 #include "platform/paths/AtomicFile.h"
 #include "score/model/Score.h"
 
@@ -128,7 +129,7 @@ bool Import(const TPiece& piece, const std::filesystem::path& scratch, CVarentol
   }
   importer.ApplyInstrumentSettings();
   std::filesystem::remove(xml);
-  if (result == 0) std::fprintf(stderr, "samplegen: %s: %s\n", piece.name, importer.GetError().message.c_str());
+  if (result == 0) std::fprintf(stderr, "samplegen: %s\n", FormatLoadResult(xml.string(), importer.GetError()).c_str());
   return result != 0;
 }
 

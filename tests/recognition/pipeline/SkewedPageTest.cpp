@@ -131,10 +131,10 @@ TEST(SkewedPage, TheDriverRecognisesATurnedPageOnItsRotatedRetryWithItsLinesLeve
     });
     CMultiProgressTask task(1, 1, nullptr, nullptr);
     CRecognitionDriver driver(doc.GetScore(), &list, 0);
-    const int result = driver.RunWorkers(&task);
+    const EStepResult result = driver.RunWorkers(&task);
     SetSymbolSequence({});
 
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, EStepResult::kDone);
     ASSERT_EQ(recognised.size(), 1u);
     EXPECT_EQ(recognised[0].firstAttempt, 0);
     EXPECT_EQ(recognised[0].drifts.size(), 12u);
@@ -223,7 +223,7 @@ class TurnedPages : public ::testing::Test {
   }
 
   // The list's pages into the document's new score; the driver's result.
-  int Run(CRecogList& list, int workers) {
+  EStepResult Run(CRecogList& list, int workers) {
     m_doc.SetScore(std::make_unique<CScore>());
     CMultiProgressTask task(workers, static_cast<int32_t>(list.GetCount()), nullptr, nullptr);
     m_driver = std::make_unique<CRecognitionDriver>(m_doc.GetScore(), &list, 0);
@@ -248,7 +248,7 @@ TEST_F(TurnedPages, EveryStaveAndSystemOfPagesTurnedUpToFiveDegrees) {
       AddRecord(list, "turned.tif", 2 * k + (noisy ? 2 : 1),
                 DrawRecord(degrees, [noisy](CPageDrawer& drawer) { DrawSongPage(drawer, noisy); }));
     }
-    ASSERT_EQ(Run(list, 2), 1);
+    ASSERT_EQ(Run(list, 2), EStepResult::kDone);
   }
   EXPECT_TRUE(m_responder.asked.empty());
   for (int k = 0; k <= 20; ++k) {
@@ -273,7 +273,7 @@ TEST_F(TurnedPages, APhotographsFadedMarginJoinsNoSystems) {
     DrawFadedMargin(kHeight, [page](int x, int y) { SetBit(page, x, y); });
     AddRecord(list, "photo.tif", static_cast<int32_t>(k + 1), std::move(record));
   }
-  ASSERT_EQ(Run(list, 2), 1);
+  ASSERT_EQ(Run(list, 2), EStepResult::kDone);
   for (size_t k = 0; k < turns.size(); ++k) {
     SCOPED_TRACE(testing::Message() << turns[k] << " degrees");
     EXPECT_EQ(m_seen[static_cast<int32_t>(k + 1)].systems, DrawnSystems());
@@ -288,7 +288,7 @@ TEST_F(TurnedPages, PagesWithoutStavesAreReportedAndNotCounted) {
   AddRecord(list, "scans/text.tif", 3, DrawRecord(2.5, [](CPageDrawer& drawer) {
               for (int y = 200; y < 3000; y += 60) drawer.Text(200, y, 60, 30);
             }));
-  ASSERT_EQ(Run(list, 1), 1);
+  ASSERT_EQ(Run(list, 1), EStepResult::kDone);
 
   const std::vector<std::string> reported{"blank.tif: no staves found on page 1", "text.tif: no staves found on page 3"};
   EXPECT_EQ(m_responder.asked, reported);
@@ -303,7 +303,7 @@ TEST_F(TurnedPages, PagesWithoutStavesAreReportedAndNotCounted) {
   // A list of nothing but a blank page gives no score.
   CRecogList blank;
   AddRecord(blank, "blank.tif", 1, DrawRecord(0, [](CPageDrawer&) {}));
-  EXPECT_EQ(Run(blank, 1), 0);
+  EXPECT_EQ(Run(blank, 1), EStepResult::kFailed);
   m_driver->CollectStatistics(summary);
   EXPECT_EQ(summary.pages, 0);
   EXPECT_EQ(summary.notRecognised.size(), 1u);
@@ -319,7 +319,7 @@ TEST_F(TurnedPages, ATurnedPageFileBecomesAScoreThatSavesAndOpens) {
   CRecogList list;
   CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, 1));
   ASSERT_TRUE(item->Load(true));
-  ASSERT_EQ(Run(list, 2), 1);
+  ASSERT_EQ(Run(list, 2), EStepResult::kDone);
   std::remove(path.c_str());
   EXPECT_TRUE(m_seen[1].turned);
   EXPECT_EQ(m_seen[1].systems, DrawnSystems());
