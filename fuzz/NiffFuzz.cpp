@@ -34,11 +34,12 @@ void WalkStaff(CNiffRead& reader, int cursor) {
   for (auto chunk = reader.NextStaffChunk(cursor, CNiffRead::kNext); chunk;
        chunk = reader.NextStaffChunk(cursor, CNiffRead::kNext)) {
     if (chunk->End() > reader.Image().size()) FuzzFinding("a chunk beyond the image");
-    (void)CNiffRead::GetChunkKind(chunk->id);
-    (void)reader.GetPlacement(cursor, x, y);
+    (void)CNiffRead::GetChunkKind(chunk->id);  // any answer; only the reading is checked
+    (void)reader.GetPlacement(cursor, x, y);  // any answer; only the reading is checked
     for (auto tag = reader.NextTag(*chunk, nullptr); tag; tag = reader.NextTag(*chunk, &*tag)) {
       if (tag->data + tag->size > chunk->End()) FuzzFinding("a tag beyond its chunk");
     }
+    // Any string, or none; only the reading is checked.
     (void)reader.GetString(static_cast<int32_t>(reader.ReadStringOffset(*chunk, 0).value_or(-1)));
   }
 }
@@ -76,22 +77,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QuietReporter reporter;
   CNiffRead reader(&reporter);
   if (!reader.LoadBytes(std::span(data, size), "input.nif")) return 0;
-  for (std::size_t i = 0; i < reader.Parts().size(); ++i) (void)reader.GetPart(i);
+  for (std::size_t i = 0; i < reader.Parts().size(); ++i) (void)reader.GetPart(i);  // any answer; only the reading is checked
   const int cursor = reader.AllocCursor();
   if (cursor < 0) FuzzFinding("no cursor in a fresh reader");
   for (int page = reader.SeekPage(cursor, 0); page >= 0; page = reader.SeekPage(cursor, CNiffRead::kNext)) {
-    (void)reader.GetPageSize(cursor);
+    (void)reader.GetPageSize(cursor);  // any answer; only the reading is checked
     for (int system = reader.SeekSystem(cursor, 0); system >= 0; system = reader.SeekSystem(cursor, CNiffRead::kNext)) {
-      (void)reader.GetSystemRect(cursor);
+      (void)reader.GetSystemRect(cursor);  // any answer; only the reading is checked
       const int copy = reader.CloneCursor(cursor);
       for (int staff = reader.SeekStaff(copy, 0); staff >= 0; staff = reader.SeekStaff(copy, CNiffRead::kNext)) {
-        (void)reader.GetStaffRect(copy);
-        (void)reader.GetScoreStaffIndex(copy);
+        (void)reader.GetStaffRect(copy);  // any answer; only the reading is checked
+        (void)reader.GetScoreStaffIndex(copy);  // any answer; only the reading is checked
         WalkStaff(reader, copy);
       }
       if (reader.FreeCursor(copy) != 0) FuzzFinding("a clone could not be freed");
     }
   }
-  (void)reader.FreeCursor(cursor);
+  if (reader.FreeCursor(cursor) != 0) FuzzFinding("the first cursor could not be freed");
   return 0;
 }

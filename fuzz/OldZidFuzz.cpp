@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const TOldPageLine& line : page.lines) {
         for (const TOldStaffLine& staffLine : line.staffLines) {
           for (const TOldElement& element : staffLine.elements) {
+            // Any text, or none: the lookups are checked only for reading inside the table.
             (void)CZidOldConverter::LookupText(staffLine.textTable, element.textKey, reader.GetVersion());
-            (void)CZidOldConverter::LookupLyrics(staffLine.textTable, element.textKey);
+            (void)CZidOldConverter::LookupLyrics(staffLine.textTable, element.textKey);  // the same
           }
         }
       }

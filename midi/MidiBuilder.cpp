@@ -201,6 +201,7 @@ CMidiPart* CreatePartTwin(CPart* part, CMidi* midi) {
   CMidiPart* twin = midi->CreatePart(part->GetIndex());
   if (!twin) return nullptr;
   twin->SetScoreObject(part);
+  // What could not be built is left out; the part twin still plays the rest.
   (void)BuildPart(part, twin);
   return twin;
 }

@@ -123,7 +123,7 @@ bool CMidiMetaNumber::ReadData(int32_t length, CMidiByteBuffer& reader) {
   uint32_t value = 0;
   for (int32_t i = 0; i < m_byteCount; ++i) {
     uint8_t byte = 0;
-    (void)reader.ReadByte(byte);
+    (void)reader.ReadByte(byte);  // the bytes were counted above
     value = (value << 8) | byte;
   }
   m_value = static_cast<int32_t>(value);

@@ -18,7 +18,12 @@ CMidiTrack* CreateTrackTwin(CStaff* staff, CMidiPart* midiPart) {
   // Index 0 is the part's own first track.
   if (!midiPart->InsertTrack(index + 1, std::move(owned))) return nullptr;
   track->SetScoreObject(staff);
-  (void)BuildTrack(staff, track);
+  // A track whose measures the bars refused would play the staff short or
+  // shifted: it goes again, and the caller sees that the staff has no twin.
+  if (!BuildTrack(staff, track)) {
+    RemoveStaffMidiTwin(staff, midiPart);
+    return nullptr;
+  }
   return track;
 }
 

@@ -7,7 +7,8 @@ class CMidiTrack;
 class CStaff;
 
 // The twin of a new regular staff after the part's first track, linked to
-// it and built; none for an ossia staff.
+// it and built; none for an ossia staff, or when the track could not be
+// built.
 CMidiTrack* CreateTrackTwin(CStaff* staff, CMidiPart* midiPart);
 // Takes the staff's twin out of the part twin and unlinks it.
 void RemoveStaffMidiTwin(CStaff* staff, CMidiPart* partTwin);

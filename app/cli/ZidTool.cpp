@@ -27,7 +27,7 @@ int Usage() {
                "       zidtool --import-niff IN.nif OUT.zid\n"
                "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n"
                "       zidtool --play IN [OUT.wav] [--from BAR] [--to BAR]\n"
-               "       zidtool --page IN.bmp|IN.tif\n");
+               "       zidtool --page IN.bmp|IN.tif [--stages]\n");
   return kExitUsage;
 }
 

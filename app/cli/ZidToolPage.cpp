@@ -1,5 +1,7 @@
 // zidtool --page: a page file (BMP or TIFF) loaded as a page list loads it,
-// with the size of each page, or why it does not load.
+// with the size of each page, or why it does not load; with --stages, each
+// page also goes through the page recogniser's stages as a worker's first
+// attempt does, and the time of every stage that ran is printed.
 
 #include <cstdio>
 
@@ -7,15 +9,38 @@
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
+#include "recognition/pipeline/RecognitionDriver.h"
 
 namespace zidtool {
 
+namespace {
+
+void PrintPageStages(const std::string& path, int32_t pageNumber) {
+  const TPageStagesRun run = RecognisePageAlone(path, pageNumber);
+  if (!run.loaded) {
+    std::printf("    not prepared for recognition\n");
+    return;
+  }
+  for (const TStageTime& stage : run.stages) {
+    std::printf("    %-20.*s %8.1f ms\n", static_cast<int>(stage.name.size()), stage.name.data(), stage.seconds * 1000);
+  }
+  if (run.skewRequest != 0) {
+    std::printf("    skewed: a worker turns the page (skew %d) and tries again\n", static_cast<int>(run.skewRequest));
+  } else {
+    std::printf("    %s\n", run.result == EPageResult::kRecognised ? "recognised" : "not recognised");
+  }
+}
+
+}  // namespace
+
 int DescribePageFile(const std::vector<std::string>& args) {
-  if (args.size() != 1) return Usage();
+  const bool stages = args.size() == 2 && args[1] == "--stages";
+  if (args.size() != 1 && !stages) return Usage();
   const std::string& in = args[0];
-  TImageList* list = nullptr;
+  TImageList* loaded = nullptr;
   int format = 0;
-  const TLoadResult result = LoadImageFileChecked(in.c_str(), &list, &format);
+  const TLoadResult result = LoadImageFileChecked(in.c_str(), &loaded, &format);
+  const TImageListPtr list(loaded);
   if (!result.Ok()) {
     PrintLoadFailure(in, result);
     return kExitFailed;
@@ -24,11 +49,11 @@ int DescribePageFile(const std::vector<std::string>& args) {
   std::printf("Format:   %d\n", format);
   std::printf("Pages:    %d\n", list->count);
   for (int i = 0; i < list->count; ++i) {
-    const TImageRec* page = ImageListGet(list, i);
+    const TImageRec* page = ImageListGet(list.get(), i);
     std::printf("  page %d: %d x %d pixels, %d bits, %d dpi\n", i + 1, ImageGetWidth(page), ImageGetHeight(page),
                 ImageGetBitCount(page), ImageGetXDpi(page));
+    if (stages) PrintPageStages(in, i + 1);
   }
-  ImageListFree(list);
   return 0;
 }
 

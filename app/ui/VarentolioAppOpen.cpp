@@ -85,7 +85,7 @@ void CVarentolioApp::OnFileOpen(int command) {
   if (command == kCmdOpenAllReadable) (void)m_app->SetSettingInt(kFilterSetting, kFilterAllReadable);
   if (command == kCmdOpenImage) (void)m_app->SetSettingInt(kFilterSetting, kFilterImages);
   if (command == kCmdOpenMidi) {
-    (void)m_app->SetSettingInt(kFilterSetting, kFilterMidi);
+    (void)m_app->SetSettingInt(kFilterSetting, kFilterMidi);  // an unsaved preset only loses the filter
     m_app->m_nDocRequestFlags |= 0x80000;
   }
   TFileOpenRequest request;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -49,6 +50,37 @@ void RemoveBenchFile(const std::string& path) {
   if (!std::getenv("IMPORT_BENCH_KEEP")) std::filesystem::remove(path);
 }
 
+// A track's bytes: its events in time order, each after its delta time, and
+// the end of the track; empty when the buffer could not grow.
+std::vector<uint8_t> EncodeTrack(std::vector<TimedBytes> events) {
+  std::sort(events.begin(), events.end());
+  CMidiByteBuffer data{std::string{}};
+  int32_t last = 0;
+  bool written = true;
+  for (const auto& [at, unused, bytes] : events) {
+    written = written && data.WriteVarLen(at - last) && data.Write(static_cast<int32_t>(bytes.size()), bytes.data());
+    last = at;
+  }
+  const uint8_t end[4] = {0, 0xFF, 0x2F, 0};
+  if (!written || !data.Write(4, end)) return {};
+  return data.GetBytes();
+}
+
+// A format-1 file of the tracks that makeTrack answers, written as
+// WriteBenchFile does; empty when a track or the file could not be encoded.
+std::string WriteSmfFile(const std::string& name, int tracks,
+                         const std::function<std::vector<uint8_t>(int)>& makeTrack) {
+  CMidiByteBuffer file{std::string{}};
+  bool written = file.WriteString("MThd") && file.WriteU32BE(6) && file.WriteU16BE(1) &&
+                 file.WriteU16BE(static_cast<uint32_t>(tracks)) && file.WriteU16BE(kDivision);
+  for (int t = 0; written && t < tracks; ++t) {
+    const std::vector<uint8_t> track = makeTrack(t);
+    written = !track.empty() && file.WriteString("MTrk") && file.WriteU32BE(static_cast<uint32_t>(track.size())) &&
+              file.Write(static_cast<int32_t>(track.size()), track.data());
+  }
+  return written ? WriteBenchFile(name, file.GetBytes()) : std::string{};
+}
+
 std::vector<uint8_t> TrackData(int index, int notesPerTrack) {
   std::vector<TimedBytes> events;
   const auto channel = static_cast<uint8_t>(index);
@@ -71,37 +103,20 @@ std::vector<uint8_t> TrackData(int index, int notesPerTrack) {
       events.emplace_back(at, order++, std::vector<uint8_t>{0xFF, 0x58, 4, static_cast<uint8_t>(bar % 2 ? 3 : 4), 2, 24, 8});
     }
   }
-  std::sort(events.begin(), events.end());
-  CMidiByteBuffer data{std::string{}};
-  int32_t last = 0;
-  for (const auto& [at, unused, bytes] : events) {
-    (void)data.WriteVarLen(at - last);
-    (void)data.Write(static_cast<int32_t>(bytes.size()), bytes.data());
-    last = at;
-  }
-  const uint8_t end[4] = {0, 0xFF, 0x2F, 0};
-  (void)data.Write(4, end);
-  return data.GetBytes();
+  return EncodeTrack(std::move(events));
 }
 
 std::string WriteLargeFile(int notesPerTrack = kNotesPerTrack) {
-  CMidiByteBuffer file{std::string{}};
-  (void)file.WriteString("MThd");
-  (void)file.WriteU32BE(6);
-  (void)file.WriteU16BE(1);
-  (void)file.WriteU16BE(kTracks);
-  (void)file.WriteU16BE(kDivision);
-  for (int t = 0; t < kTracks; ++t) {
-    const std::vector<uint8_t> track = TrackData(t, notesPerTrack);
-    (void)file.WriteString("MTrk");
-    (void)file.WriteU32BE(static_cast<uint32_t>(track.size()));
-    (void)file.Write(static_cast<int32_t>(track.size()), track.data());
-  }
-  return WriteBenchFile("notes-" + std::to_string(kTracks * notesPerTrack), file.GetBytes());
+  return WriteSmfFile("notes-" + std::to_string(kTracks * notesPerTrack), kTracks,
+                      [notesPerTrack](int t) { return TrackData(t, notesPerTrack); });
 }
 
 void BM_OpenLargeMidiFile(benchmark::State& state) {
   const std::string path = WriteLargeFile();
+  if (path.empty()) {
+    state.SkipWithError("the generated file could not be encoded");
+    return;
+  }
   for (auto _ : state) {
     CVarentolio4Doc document;
     CMidi midi;
@@ -150,6 +165,10 @@ int32_t ConvertOnce(const std::string& path, benchmark::State& state) {
 void BM_ConvertLargeMidiFile(benchmark::State& state) {
   const auto notesPerTrack = static_cast<int>(state.range(0));
   const std::string path = WriteLargeFile(notesPerTrack);
+  if (path.empty()) {
+    state.SkipWithError("the generated file could not be encoded");
+    return;
+  }
   for (auto _ : state) {
     if (ConvertOnce(path, state) != 1) state.SkipWithError("the conversion failed");
   }
@@ -179,38 +198,18 @@ std::vector<uint8_t> SymphonyTrack(int index) {
     events.emplace_back(tick, order++, std::vector<uint8_t>{static_cast<uint8_t>(0x90 | channel), key, 80});
     events.emplace_back(tick + length, order++, std::vector<uint8_t>{static_cast<uint8_t>(0x80 | channel), key, 0});
   }
-  std::sort(events.begin(), events.end());
-  CMidiByteBuffer data{std::string{}};
-  int32_t last = 0;
-  for (const auto& [at, unused, bytes] : events) {
-    (void)data.WriteVarLen(at - last);
-    (void)data.Write(static_cast<int32_t>(bytes.size()), bytes.data());
-    last = at;
-  }
-  const uint8_t end[4] = {0, 0xFF, 0x2F, 0};
-  (void)data.Write(4, end);
-  return data.GetBytes();
+  return EncodeTrack(std::move(events));
 }
 
-std::string WriteSymphonyFile() {
-  CMidiByteBuffer file{std::string{}};
-  (void)file.WriteString("MThd");
-  (void)file.WriteU32BE(6);
-  (void)file.WriteU16BE(1);
-  (void)file.WriteU16BE(kSymphonyTracks);
-  (void)file.WriteU16BE(kDivision);
-  for (int t = 0; t < kSymphonyTracks; ++t) {
-    const std::vector<uint8_t> track = SymphonyTrack(t);
-    (void)file.WriteString("MTrk");
-    (void)file.WriteU32BE(static_cast<uint32_t>(track.size()));
-    (void)file.Write(static_cast<int32_t>(track.size()), track.data());
-  }
-  return WriteBenchFile("symphony", file.GetBytes());
-}
+std::string WriteSymphonyFile() { return WriteSmfFile("symphony", kSymphonyTracks, SymphonyTrack); }
 
 // The 21-track, 1,500-bar file the whole way into notation.
 void BM_ConvertSymphonyMidiFile(benchmark::State& state) {
   const std::string path = WriteSymphonyFile();
+  if (path.empty()) {
+    state.SkipWithError("the generated file could not be encoded");
+    return;
+  }
   for (auto _ : state) {
     if (ConvertOnce(path, state) != 1) state.SkipWithError("the conversion failed");
   }

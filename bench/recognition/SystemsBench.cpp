@@ -133,7 +133,7 @@ void BM_RecognisePages(benchmark::State& state) {
     auto task = std::make_unique<CMultiProgressTask>(workers, kPages, nullptr, nullptr);
     auto driver = std::make_unique<CRecognitionDriver>(doc->GetScore(), list.get(), task->GetExtra());
     state.ResumeTiming();
-    recognised = driver->RunWorkers(task.get());
+    recognised = driver->RunWorkers(task.get()) == EStepResult::kDone ? 1 : 0;
     state.PauseTiming();
     driver.reset();
     task.reset();

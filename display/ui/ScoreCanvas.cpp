@@ -65,6 +65,7 @@ void CScoreCanvas::OnPaint(wxPaintEvent& event) {
   wxPaintDC dc(this);
   const wxPoint scrolled = CalcUnscrolledPosition(wxPoint(0, 0));
   const wxSize client = GetClientSize();
+  // A window Cairo cannot draw on stays blank until the next paint.
   (void)PaintWithCairo(dc, [&](cairo_t* cr) {
     cairo_set_source_rgb(cr, kGround, kGround, kGround);
     cairo_paint(cr);

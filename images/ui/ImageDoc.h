@@ -3,17 +3,16 @@
 
 #include <wx/docview.h>
 
-struct TImageList;
+#include "images/library/ImageList.h"
 
 class CImageDoc : public wxDocument {
  public:
-  ~CImageDoc() override;
   bool OnOpenDocument(const wxString& path) override;
   // Null until a file is open.
-  const TImageList* GetPages() const { return m_pages; }
+  const TImageList* GetPages() const { return m_pages.get(); }
 
  private:
-  TImageList* m_pages = nullptr;
+  TImageListPtr m_pages;
 
   wxDECLARE_DYNAMIC_CLASS(CImageDoc);
 };

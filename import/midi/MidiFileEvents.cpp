@@ -170,7 +170,7 @@ bool CMidiFileReader::FinishLength(int32_t start, int32_t length, CMidiTrackEven
     m_buffer.SetOffset(start + length);
     return true;
   }
-  (void)event->DetachFromMeasure(event->GetMeasure(), true);
+  (void)event->DetachFromMeasure(event->GetMeasure(), true);  // the read fails either way
   return Fail(kErrUnexpectedEnd);
 }
 
@@ -197,7 +197,7 @@ bool CMidiFileReader::ReadMetaEvent(int32_t time, uint8_t type, TMidiTrackReadSt
   if (length > 0) {
     auto* meta = static_cast<CMidiMetaEvent*>(event);
     if (!meta->ReadData(length, m_buffer)) {
-      (void)event->DetachFromMeasure(event->GetMeasure(), true);
+      (void)event->DetachFromMeasure(event->GetMeasure(), true);  // the read fails either way
       return false;
     }
     if (type == kMidiMetaChannelPrefix) {
@@ -215,7 +215,7 @@ bool CMidiFileReader::ReadSysExEvent(int32_t time, uint8_t status, TMidiTrackRea
   if (!event) return false;
   const int32_t start = m_buffer.GetOffset();
   if (!event->ReadData(length, m_buffer)) {
-    (void)event->DetachFromMeasure(event->GetMeasure(), true);
+    (void)event->DetachFromMeasure(event->GetMeasure(), true);  // the read fails either way
     return false;
   }
   return FinishLength(start, length, event);

@@ -103,7 +103,7 @@ bool CMidiFileReader::SkipRiffWrapper() {
     m_buffer.SetOffset(0);
     return true;
   }
-  (void)m_buffer.ReadU32LE();
+  (void)m_buffer.ReadU32LE();  // the RIFF size: the chunks inside are bounded by the file
   if (!ReadId(m_buffer, id) || std::memcmp(id, "RMID", 4) != 0) return false;
   uint32_t size = 0;
   bool data = false;
@@ -112,7 +112,7 @@ bool CMidiFileReader::SkipRiffWrapper() {
     const int64_t skip = int64_t{size} + (size & 1);
     if (skip > m_buffer.GetRemaining() - kChunkHeaderSize) return Fail(kErrUnexpectedEnd);
     m_buffer.SetOffset(m_buffer.GetOffset() + static_cast<int32_t>(skip));
-    (void)ReadId(m_buffer, id);
+    (void)ReadId(m_buffer, id);  // the loop tested that a whole chunk header remains
     size = m_buffer.ReadU32LE();
     data = std::memcmp(id, "data", 4) == 0;
   }

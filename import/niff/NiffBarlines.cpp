@@ -39,7 +39,7 @@ int CollectNiffBarlineGroups(CNiffRead& reader, int cursor, std::vector<TNiffBar
   bool dotsAfterLine = false;
   int lines = 0;
   bool afterMeasureStart = false;
-  (void)reader.NextStaffChunk(cursor, CNiffRead::kNone);
+  (void)reader.NextStaffChunk(cursor, CNiffRead::kNone);  // back to the staff's first chunk
   (void)reader.NextStaffChunk(cursor, CNiffRead::kNext);  // the staff header
   for (auto chunk = reader.NextStaffChunk(cursor, CNiffRead::kNext); chunk;
        chunk = reader.NextStaffChunk(cursor, CNiffRead::kNext)) {

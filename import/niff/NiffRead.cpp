@@ -126,7 +126,7 @@ TLoadResult CNiffRead::Parse(const std::string& name) {
   if (const int code = CheckUnits(); code < 0) return Fail(code, name);
   if (const int code = BuildIndex(); code < 0) return Fail(code, name);
   if (const int code = ComputeGeometry(); code < 0) return Fail(code, name);
-  (void)FixPageSizes();
+  (void)FixPageSizes();  // a page it cannot mend keeps the size the file gave
   return TLoadResult::Loaded();
 }
 

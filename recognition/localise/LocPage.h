@@ -48,9 +48,9 @@ class CLocPage {
 
   // Checks the measure span of stave d for an ossia; one that it accepts is
   // inserted into the stave table at index d, before the stave it belongs
-  // to, with the ossia mark. 1 when a stave was inserted. A full table takes
-  // no ossia.
-  int InsertOssiaStave(TStaffLines* workLines, const TMeasureSpan& span, int32_t staveIndex, int32_t& counter,
+  // to, with the ossia mark: true when a stave was inserted. A full table
+  // takes no ossia.
+  bool InsertOssiaStave(TStaffLines* workLines, const TMeasureSpan& span, int32_t staveIndex, int32_t& counter,
                        TStaveTable& staves, int32_t flag);
 
  private:

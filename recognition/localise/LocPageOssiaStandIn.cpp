@@ -18,18 +18,18 @@ OssiaCheckFunction SetOssiaCheck(OssiaCheckFunction check) {
   return previous;
 }
 
-int CLocPage::InsertOssiaStave(TStaffLines* workLines, const TMeasureSpan& span, int32_t staveIndex,
+bool CLocPage::InsertOssiaStave(TStaffLines* workLines, const TMeasureSpan& span, int32_t staveIndex,
                                int32_t& counter, TStaveTable& staves, int32_t flag) {
   (void)workLines;
   (void)flag;
-  if (!g_check || staveIndex < 0 || staveIndex >= staves.count) return 0;
+  if (!g_check || staveIndex < 0 || staveIndex >= staves.count) return false;
   TStaveRecord ossia{};
-  if (!g_check(span, staveIndex, ossia)) return 0;
+  if (!g_check(span, staveIndex, ossia)) return false;
   ossia.ossiaMark = 1;
   ossia.groupFlags |= kGroupContinued;
   // A page holds no more staves than the table has records.
-  if (!InsertStaveRecord(staves, staveIndex, ossia)) return 0;
+  if (!InsertStaveRecord(staves, staveIndex, ossia)) return false;
   staves.staves[staveIndex + 1].groupFlags |= kGroupContinues;
   ++counter;
-  return 1;
+  return true;
 }

@@ -130,7 +130,7 @@ class CBarlineCandidate {
     if (std::abs(p2.max - m_h) > U + U / 2 || std::abs(M1 - (m_h - 2 * U)) > U) return false;
     const int threshold = single ? m_w + m_w / 4 : std::max(m_w + m_w / 4, p2.mean);
     int x = 0, width = 0;
-    const int k = m_rec.MeasureFullHeightStroke(m_probe, threshold, p2.max, x, width);
+    const int k = static_cast<int>(m_rec.MeasureFullHeightStroke(m_probe, threshold, p2.max, x, width));
     if (k == 0) return false;
     SetEntry(x, std::max(0, m_L0 - U), x + width, std::min(m_H, m_Ln + U));
     result = Kind(j > 1 && std::abs(x - row.entries[j - 1].x0) < U ? 0 : k);
@@ -149,11 +149,9 @@ class CBarlineCandidate {
     const int M = window.max;
     int t = 2 * w - w / 4 + (S < w ? U / 2 : 0);
     if (m_high) t = std::max(t, 2 * S);
-    k = m_rec.MeasureCandidateRun(m_probe, t, M, window.mean, m_x, m_width, single);
-    if (k < 0) {
-      k = 0;
-      return false;
-    }
+    const ECandidateRun run = m_rec.MeasureCandidateRun(m_probe, t, M, window.mean, m_x, m_width, single);
+    if (run == ECandidateRun::kNoColumn) return false;
+    k = static_cast<int>(run);
     m_x1 = m_x + m_width;
     SetEntry(m_x, std::max(0, m_L0 - U), m_x1, m_top + M);
     const int xs = m_stave.xStart;
@@ -376,24 +374,24 @@ class CBarlineCandidate {
   int m_lowerMax = 0;
 };
 
-int CPageRecognizer::VerifyGroupedCandidate(int i, int j, int maxw, TBarlineEntry& entry, bool skipAbove,
-                                            bool skipBelow) {
+ECandidate CPageRecognizer::VerifyGroupedCandidate(int i, int j, int maxw, TBarlineEntry& entry, bool skipAbove,
+                                                   bool skipBelow) {
   const TBarlineRow& row = m_staveBarlines[static_cast<size_t>(std::clamp(m_staveTable->current, 0, kMaxStaves - 1))];
-  return CBarlineCandidate(*this, i, maxw, entry).Grouped(j, row, skipAbove, skipBelow);
+  return static_cast<ECandidate>(CBarlineCandidate(*this, i, maxw, entry).Grouped(j, row, skipAbove, skipBelow));
 }
 
-int CPageRecognizer::VerifySingleCandidate(int i, int j, int maxw, TBarlineEntry& entry) {
+ECandidate CPageRecognizer::VerifySingleCandidate(int i, int j, int maxw, TBarlineEntry& entry) {
   const TBarlineRow& row = m_staveBarlines[static_cast<size_t>(std::clamp(m_staveTable->current, 0, kMaxStaves - 1))];
-  return CBarlineCandidate(*this, i, maxw, entry).Single(j, row);
+  return static_cast<ECandidate>(CBarlineCandidate(*this, i, maxw, entry).Single(j, row));
 }
 
-int CPageRecognizer::MeasureCandidateRun(const CStrokeProbe& window, int threshold, int max, int mean, int& x,
-                                         int& width, bool single) const {
+ECandidateRun CPageRecognizer::MeasureCandidateRun(const CStrokeProbe& window, int threshold, int max, int mean,
+                                                   int& x, int& width, bool single) const {
   const int U = m_unit;
   const TRleRect& r = window.Rect();
   const int height = r.bottom - r.top;
   const int seed = FindFromMiddle(window, threshold, r.left);
-  if (seed < 0) return single ? 0 : -1;
+  if (seed < 0) return single ? ECandidateRun::kNone : ECandidateRun::kNoColumn;
   const TSpan core = GrowSpan(window, seed, seed + 1, threshold);
   if (max < height / 2 + 4 * U) {
     // A short stroke among much ink (a head, a beam) is no barline.
@@ -405,7 +403,7 @@ int CPageRecognizer::MeasureCandidateRun(const CStrokeProbe& window, int thresho
     if (above - strong > U / 2) {
       x = core.first;
       width = above;
-      return 0;
+      return ECandidateRun::kNone;
     }
   }
   int lowered = threshold - threshold / 16;
@@ -413,27 +411,27 @@ int CPageRecognizer::MeasureCandidateRun(const CStrokeProbe& window, int thresho
   const TSpan stroke = GrowSpan(window, core.first, core.end, lowered);
   x = stroke.first;
   width = stroke.Width();
-  if (width < 2 * U) return kThin;
-  if (width >= 4 * U) return 0;
+  if (width < 2 * U) return ECandidateRun::kThin;
+  if (width >= 4 * U) return ECandidateRun::kNone;
   int full = 0;
   for (int c = stroke.first; c < stroke.end; ++c) {
     if (window.At(c) >= height - 3 * U) ++full;
   }
-  return std::abs(full - width) <= U && full > 2 * U - U / 2 ? kThick : 0;
+  return std::abs(full - width) <= U && full > 2 * U - U / 2 ? ECandidateRun::kThick : ECandidateRun::kNone;
 }
 
-int CPageRecognizer::MeasureFullHeightStroke(const CStrokeProbe& window, int threshold, int max, int& x,
-                                             int& width) const {
+EStrokeWidth CPageRecognizer::MeasureFullHeightStroke(const CStrokeProbe& window, int threshold, int max, int& x,
+                                                      int& width) const {
   const int U = m_unit;
   const TRleRect& r = window.Rect();
   const int level = max - 2 * U;
   const int seed = FindFromMiddle(window, level, r.left + (r.right - r.left) / 4);
-  if (seed < 0) return 0;
+  if (seed < 0) return EStrokeWidth::kNone;
   const TSpan core = GrowSpan(window, seed, seed + 1, level);
   x = core.first;
   const TSpan extent = GrowSpan(window, core.first, core.end, threshold);
-  if (extent.Width() - core.Width() >= U + U / 2) return 0;
+  if (extent.Width() - core.Width() >= U + U / 2) return EStrokeWidth::kNone;
   width = (extent.Width() + core.Width()) / 2;
-  if (width < 2 * U) return kThin;
-  return width < 4 * U ? kThick : 0;
+  if (width < 2 * U) return EStrokeWidth::kThin;
+  return width < 4 * U ? EStrokeWidth::kThick : EStrokeWidth::kNone;
 }

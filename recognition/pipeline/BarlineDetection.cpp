@@ -57,8 +57,8 @@ int CPageRecognizer::MeasureLineWeight(const TStaveRecord& stave, uint16_t* work
   return FindHistogramPeak(record);
 }
 
-int CPageRecognizer::GetBarlines(CJobProgress progress) {
-  if (!m_staveTable) return 0;
+EStepResult CPageRecognizer::GetBarlines(CJobProgress progress) {
+  if (!m_staveTable) return EStepResult::kFailed;
   // The passes over the page; a cancel ends the search after any of them.
   CProgressStage stage(progress, 7);
   const auto stopped = [&stage] { return stage.Step() == EProgress::kStop; };
@@ -69,16 +69,16 @@ int CPageRecognizer::GetBarlines(CJobProgress progress) {
     work.assign(static_cast<size_t>(16) * m_pageBitmap.stride + 1, 0);
   } catch (const std::bad_alloc&) {
     WorkerMessageBox(LoadString(kTextNoMemory), LoadString(kCaptionError));
-    return 0;
+    return EStepResult::kFailed;
   }
   for (int s = 0; s < count; ++s) table.staves[s].lineWeight = MeasureLineWeight(table.staves[s], work.data());
-  if (stopped()) return 0;
+  if (stopped()) return EStepResult::kFailed;
   FindGapPieces();
-  if (stopped()) return 0;
+  if (stopped()) return EStepResult::kFailed;
   MergeSystemPieces();
-  if (stopped()) return 0;
+  if (stopped()) return EStepResult::kFailed;
   TraceAllSystems();
-  if (stopped()) return 0;
+  if (stopped()) return EStepResult::kFailed;
 
   int groupFirst = 0;
   bool searched = false;
@@ -101,12 +101,12 @@ int CPageRecognizer::GetBarlines(CJobProgress progress) {
     }
   }
 
-  if (stopped()) return 0;
+  if (stopped()) return EStepResult::kFailed;
   FindAllRepeatDots();
-  if (stopped()) return 0;
+  if (stopped()) return EStepResult::kFailed;
   FindBracesAndBrackets();
   stage.Step();
-  return 1;
+  return EStepResult::kDone;
 }
 
 bool CPageRecognizer::FindStaveBarlines(int s, uint16_t* work) {
@@ -141,9 +141,9 @@ bool CPageRecognizer::FindStaveBarlines(int s, uint16_t* work) {
     if (runWidth(i) >= 4 * U) break;
     TBarlineEntry& entry = row.entries[j];
     entry = TBarlineEntry{};
-    const int result = VerifyGroupedCandidate(i, j, maxw, entry, false, false);
-    if (result == 0) continue;
-    if (result != 1) entry.kind = kStartBarline;
+    const ECandidate result = VerifyGroupedCandidate(i, j, maxw, entry, false, false);
+    if (result == ECandidate::kRejected) continue;
+    if (result != ECandidate::kStroke) entry.kind = kStartBarline;
     if (runWidth(i) > 2 * U) {
       entry.x0 = static_cast<int16_t>(xStart);
       entry.x1 = static_cast<int16_t>(xStart + U);
@@ -156,10 +156,10 @@ bool CPageRecognizer::FindStaveBarlines(int s, uint16_t* work) {
     TBarlineEntry& entry = row.entries[j];
     entry = TBarlineEntry{};
     const bool lastRun = i == runs - 1;
-    const int result = single ? VerifySingleCandidate(i, j, maxw, entry)
+    const ECandidate result = single ? VerifySingleCandidate(i, j, maxw, entry)
                               : VerifyGroupedCandidate(i, j, maxw, entry, lastRun && (stave.linkFlags & kLinkRightEnd),
                                                        lastRun && (stave.linkFlags & kLinkNext));
-    if (result != 0) ++j;
+    if (result != ECandidate::kRejected) ++j;
   }
   // A rejected candidate may have left its measures in the next free slot.
   if (j <= lastSlot) row.entries[j] = TBarlineEntry{};

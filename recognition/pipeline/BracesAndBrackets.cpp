@@ -106,26 +106,26 @@ struct TBraceShape {
 
 // A brace's width falls off with the depth of ink, along a line or a
 // shallow parabola.
-int IsBraceShape(const CRleImage& image, int h, const uint16_t* widths, const TBraceShape& shape) {
+bool IsBraceShape(const CRleImage& image, int h, const uint16_t* widths, const TBraceShape& shape) {
   const TFit fit = FitWidths(image, widths, h);
   if (fit.used > h / 4 && fit.slope > shape.slopeLow && fit.slope < shape.slopeHigh) {
     const float e = std::abs(fit.offset - static_cast<float>(widths[1]));
-    if ((e < 4 && fit.residual < 4) || e + fit.residual < 8) return 1;
+    if ((e < 4 && fit.residual < 4) || e + fit.residual < 8) return true;
   }
   const bool curved = fit.quadUsed > h / 4 && fit.residual > fit.quadResidual && fit.a > 0 && fit.a < 0.05f &&
                       fit.b > shape.bLow && fit.b < shape.bHigh && fit.c > 10 && fit.c < shape.cHigh;
-  return curved ? 1 : 0;
+  return curved;
 }
 
 }  // namespace
 
-int CPageRecognizer::IsBraceMargin(const TRleRect& region, const uint16_t* widths) const {
-  if (region.bottom - region.top < 2) return 0;
+bool CPageRecognizer::IsBraceMargin(const TRleRect& region, const uint16_t* widths) const {
+  if (region.bottom - region.top < 2) return false;
   return IsBraceShape(m_rleImage, region.bottom - region.top, widths, {-0.55f, -0.1f, -1.2f, -0.2f, 30});
 }
 
-int CPageRecognizer::IsBraceGap(const TRleRect& region, const uint16_t* widths) const {
-  if (region.bottom - region.top < 2) return 0;
+bool CPageRecognizer::IsBraceGap(const TRleRect& region, const uint16_t* widths) const {
+  if (region.bottom - region.top < 2) return false;
   return IsBraceShape(m_rleImage, region.bottom - region.top, widths, {-0.5f, -0.1f, -1.2f, -0.12f, 40});
 }
 
@@ -178,16 +178,16 @@ bool LoadRegion(const CPageRecognizer& recognizer, TRegion& region, int left, in
   return true;
 }
 
-using TBraceTest = int (CPageRecognizer::*)(const TRleRect& region, const uint16_t* widths) const;
+using TBraceTest = bool (CPageRecognizer::*)(const TRleRect& region, const uint16_t* widths) const;
 
-int WholeRegion(const CPageRecognizer& recognizer, TBraceTest test, TRegion& region) {
+bool WholeRegion(const CPageRecognizer& recognizer, TBraceTest test, TRegion& region) {
   return (recognizer.*test)(region.rect, region.Widths(region.rect.left, region.rect.right));
 }
 
 // Whether the margin before the stave (the region loaded) holds a brace:
 // a strong segment of it, or the weaker segments together. The list keeps
 // the segments.
-int MarginBrace(const CPageRecognizer& recognizer, const TStaveRecord& stave, TSegmentList& list, TRegion& region) {
+bool MarginBrace(const CPageRecognizer& recognizer, const TStaveRecord& stave, TSegmentList& list, TRegion& region) {
   const int U = recognizer.GetUnit();
   TSegmented seg{list, region};
   const int rh = region.Height();
@@ -195,7 +195,7 @@ int MarginBrace(const CPageRecognizer& recognizer, const TStaveRecord& stave, TS
                             rh - (rh + 4) / 8);
   seg.DropEdgePair(false);
   if (seg.p < kEmpty) seg.list[0] = static_cast<int16_t>(seg.p);
-  int result = 0;
+  bool result = false;
   for (int k = seg.p; k < kEmpty && !result; k += 2)
     result = recognizer.IsBraceMargin(region.rect, region.Widths(PairLeft(seg.list, k), PairRight(seg.list, k)));
   if (!result && seg.p > 2 && (seg.p >= kEmpty || seg.Leftmost() > region.rect.left + 3)) {
@@ -216,17 +216,17 @@ int MarginBrace(const CPageRecognizer& recognizer, const TStaveRecord& stave, TS
 
 // Whether the gap above the stave (the region loaded) holds a brace; the
 // list keeps the segments, without the brace's.
-int GapBrace(const CPageRecognizer& recognizer, TSegmentList& list, TRegion& region) {
+bool GapBrace(const CPageRecognizer& recognizer, TSegmentList& list, TRegion& region) {
   TSegmented seg{list, region};
   const int gh = region.Height();
   recognizer.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, region.rect.right - 1,
                             gh - (gh + 4) / 8);
   seg.DropEdgePair(false);
   if (seg.p < kEmpty) seg.list[0] = static_cast<int16_t>(seg.p);
-  int gap = 0;
+  bool gap = false;
   for (int k = seg.p; k < kEmpty; k += 2) {
     if (recognizer.IsBraceGap(region.rect, region.Widths(PairLeft(seg.list, k), PairRight(seg.list, k)))) {
-      gap = 1;
+      gap = true;
       ClearPair(seg.list, k);
       seg.list[0] = static_cast<int16_t>(k + 2);
       break;
@@ -284,8 +284,8 @@ void CPageRecognizer::FindBracesAndBrackets() {
   const int count = std::min<int>(table.count, kMaxStaves);
   std::array<TSegmentList, kMaxStaves> marginLists{};
   std::array<TSegmentList, kMaxStaves> gapLists{};
-  std::array<int, kMaxStaves> marginResult{};
-  std::array<int, kMaxStaves> gapResult{};
+  std::array<bool, kMaxStaves> marginResult{};
+  std::array<bool, kMaxStaves> gapResult{};
   TRegion region;
 
   for (int v = 0; v < count; ++v) {

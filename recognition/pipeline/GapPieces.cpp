@@ -30,22 +30,22 @@ int RunCount(const int16_t* runs) { return runs[0] / 2; }
 
 
 // The shape of a stroke that reaches the full height of the gap.
-int ClassifyFullHeight(const CColumnProfiler& profile, int x, int unit) {
+EGapRun ClassifyFullHeight(const CColumnProfiler& profile, int x, int unit) {
   const int L1 = unit == 1 ? 4 : 2 * unit;
   const int half = profile.Max() / 2;
   int n = 0;
   for (int c = x + 1; c < profile.Right() && profile.At(c) > half; ++c) ++n;
   for (int c = x; c >= profile.Left() && profile.At(c) > half; --c) ++n;
-  if (n <= L1) return 2;
-  if (n > 2 * L1 + std::max(unit, 3)) return 0;
-  return 4;
+  if (n <= L1) return EGapRun::kThin;
+  if (n > 2 * L1 + std::max(unit, 3)) return EGapRun::kNone;
+  return EGapRun::kThick;
 }
 
 // The shape of a stroke that reaches only part of the gap.
-int ClassifyPartialHeight(const CColumnProfiler& profile, int x, int width, int unit) {
+EGapRun ClassifyPartialHeight(const CColumnProfiler& profile, int x, int width, int unit) {
   const int L1 = 2 * unit;
   const int F = profile.Max() - 2 * unit;
-  if (F - 2 * unit < 2 * unit) return 0;
+  if (F - 2 * unit < 2 * unit) return EGapRun::kNone;
   int strong = 0, wide = 0, n = 0;
   auto walk = [&](int from, int step, int limit) {
     for (int c = from; step > 0 ? c < limit : c >= limit; c += step) {
@@ -58,11 +58,14 @@ int ClassifyPartialHeight(const CColumnProfiler& profile, int x, int width, int 
   };
   walk(x + 1, 1, profile.Right());
   walk(x, -1, profile.Left());
-  if (n - strong > unit) return 5;
-  if (std::abs(strong - wide) + std::abs(wide - n) + std::abs(strong - n) > 2 * unit) return 5;
-  if (strong <= L1) return wide <= L1 && n <= L1 ? (width > 2 * L1 ? 3 : 1) : 6;
-  if (wide > L1 && n > L1 && strong <= 2 * L1 && wide <= 2 * L1 && n <= 2 * L1) return width > 2 * L1 ? 3 : 2;
-  return 6;
+  if (n - strong > unit) return EGapRun::kRagged;
+  if (std::abs(strong - wide) + std::abs(wide - n) + std::abs(strong - n) > 2 * unit) return EGapRun::kRagged;
+  if (strong <= L1) {
+    if (wide > L1 || n > L1) return EGapRun::kOther;
+    return width > 2 * L1 ? EGapRun::kWidePiece : EGapRun::kThinPiece;
+  }
+  if (wide > L1 && n > L1 && strong <= 2 * L1 && wide <= 2 * L1 && n <= 2 * L1) return width > 2 * L1 ? EGapRun::kWidePiece : EGapRun::kThin;
+  return EGapRun::kOther;
 }
 
 }  // namespace
@@ -100,7 +103,7 @@ int CPageRecognizer::FindProfileRuns(int threshold, const TRleRect& rect, const 
   return 2 * n;
 }
 
-int CPageRecognizer::ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry& entry) {
+EGapRun CPageRecognizer::ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry& entry) {
   (void)slot;
   const TStaveTable& table = *m_staveTable;
   const int W = m_pageBitmap.width;
@@ -136,12 +139,12 @@ int CPageRecognizer::ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry&
   const bool isolated = (!hasPrevious || run.x - previousEnd >= 3) && (!hasNext || nextStart - run.End() >= 3);
   if (isolated &&
       TestStaveConnection(lower, window, (upper.lineSpacing + lower.lineSpacing) / 2) != EStrokeSides::kBarline) {
-    return 0;
+    return EGapRun::kNone;
   }
 
   CColumnProfiler profile(m_rleImage, W, m_pageBitmap.height);
   profile.Take(left, top, right, bottom);
-  if (IsWavyBarline(left, top, right, bottom)) return 0;
+  if (IsWavyBarline(left, top, right, bottom)) return EGapRun::kNone;
   const int max = profile.Max();
   const int min = profile.Min();
   const int mean = profile.Mean();
@@ -150,8 +153,8 @@ int CPageRecognizer::ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry&
   entry.x1 = static_cast<int16_t>(run.End());
   entry.y1 = static_cast<int16_t>(top + max);
   const int h = bottom - top;
-  if (max < h / 4 || min > max / 2 || (2 * min < mean && mean > 3 * max / 4)) return 0;
-  if (m_dpi > 192 && max < h / 2 + h / 8) return 0;
+  if (max < h / 4 || min > max / 2 || (2 * min < mean && mean > 3 * max / 4)) return EGapRun::kNone;
+  if (m_dpi > 192 && max < h / 2 + h / 8) return EGapRun::kNone;
   if (h - max < h / 4) return ClassifyFullHeight(profile, run.x, U);
   return ClassifyPartialHeight(profile, run.x, run.width, U);
 }
@@ -199,24 +202,24 @@ void CPageRecognizer::FindGapPieces() {
     const int lastSlot = kBarlineRowEntries - 1;
     for (; i < runs && slot < lastSlot && RunAt(m_runList, i).End() <= xStart - U / 2; ++i) {
       TBarlineEntry& entry = entryAt(slot);
-      const int code = ClassifyGapRun(i, slot, S, entry);
-      entry.kind = code == 2 || code == 4 ? kBeforeStart : 0;
+      const EGapRun code = ClassifyGapRun(i, slot, S, entry);
+      entry.kind = code == EGapRun::kThin || code == EGapRun::kThick ? kBeforeStart : 0;
       ++slot;
     }
     if (i < runs && slot < lastSlot && RunAt(m_runList, i).x <= xStart + U) {
       NarrowStartRun(m_runList, i, xStart, U);
       TBarlineEntry& entry = entryAt(slot);
-      const int code = ClassifyGapRun(i, slot, S, entry);
-      entry.kind = static_cast<int16_t>(code == 0 ? 1 : code);
+      const EGapRun code = ClassifyGapRun(i, slot, S, entry);
+      entry.kind = static_cast<int16_t>(code == EGapRun::kNone ? EGapRun::kThinPiece : code);
       ++slot;
       ++i;
     }
     for (; i < runs && slot < lastSlot; ++i) {
       if (RunAt(m_runList, i).width >= S) continue;
       TBarlineEntry& entry = entryAt(slot);
-      const int code = ClassifyGapRun(i, slot, S, entry);
+      const EGapRun code = ClassifyGapRun(i, slot, S, entry);
       entry.kind = static_cast<int16_t>(code);
-      if (code != 0 && entry.x0 > xStart + U) ++slot;
+      if (code != EGapRun::kNone && entry.x0 > xStart + U) ++slot;
     }
     row.entries[0].x0 = static_cast<int16_t>(slot);
     if (slot > 2) {

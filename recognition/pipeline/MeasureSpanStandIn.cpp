@@ -9,16 +9,16 @@
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaffLines.h"
 
-int CPageRecognizer::GetMeasureSpan(int32_t k, TStaffLines* workLines, TMeasureSpan& span, const TBarlineRow& row) {
+bool CPageRecognizer::GetMeasureSpan(int32_t k, TStaffLines* workLines, TMeasureSpan& span, const TBarlineRow& row) {
   const int last = std::max<int>(row.Last(), row.entries[0].kind);
-  if (!workLines || k < 1 || k > std::min(last, kBarlineRowEntries - 1) || workLines->count < 1) return 0;
+  if (!workLines || k < 1 || k > std::min(last, kBarlineRowEntries - 1) || workLines->count < 1) return false;
   const int left = k == 1 ? workLines->x : row.entries[k - 1].x1;
   const int right = row.entries[k].x0;
-  if (right <= left) return 0;
+  if (right <= left) return false;
   TRleRect rect;
   rect.Set(left, workLines->GetLineY(0), right, workLines->GetLineY(workLines->count - 1) + 1);
   if (!span.rect.IsEmpty()) IntersectRleRects(rect, rect, span.rect);
   span.rect = rect;
   for (TRleRect& band : span.bands) band = rect;
-  return 1;
+  return true;
 }

@@ -48,7 +48,7 @@ void CPageRecognizer::SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerM
   m_sixth = lengths.sixth;
 }
 
-int CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
+EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
   job.failure = kJobFailed;
   const TBitmapInfoHeader* header = job.pageHeader;
   if (m_owner) m_owner->SetPage(job.pageHeader, job.greyRecord);
@@ -56,7 +56,7 @@ int CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
   m_stageTimes.clear();
   SetResolution(header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0);
   std::span<const uint8_t> bits;
-  if (!DescribeHeaderPage(header, m_pageBitmap, bits)) return 0;
+  if (!DescribeHeaderPage(header, m_pageBitmap, bits)) return EPageResult::kFailed;
   m_job = &job;
   TPageStageContext context{job, bits, progress, TPageSetup{}, GetPageBuilder()};
   context.pageSetup.InitLetter();
@@ -70,13 +70,15 @@ int CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
   return context.result;
 }
 
-void CPageRecognizer::HandOverBarlines() {
+void CPageRecognizer::HandOverBarlines(const TStaveTable& staves, const TBarlineTable& staveBarlines,
+                                       const TBarlineTable& gapBarlines) {
   CLocMgrBarline& manager = m_locPage->GetBarlineManager();
   const int reach = 2 * m_unit;
-  const int staves = std::min<int>(m_staveTable->count, static_cast<int>(m_staveBarlines.size()));
-  for (int j = 0; j < staves; ++j) {
-    const TBarlineRow& row = m_staveBarlines[static_cast<size_t>(j)];
-    const TBarlineRow& gaps = m_gapBarlines[static_cast<size_t>(j)];
+  const int count = std::min<int>({staves.count, static_cast<int>(staveBarlines.size()),
+                                   static_cast<int>(gapBarlines.size())});
+  for (int j = 0; j < count; ++j) {
+    const TBarlineRow& row = staveBarlines[static_cast<size_t>(j)];
+    const TBarlineRow& gaps = gapBarlines[static_cast<size_t>(j)];
     for (int a = 1; a <= row.Last(); ++a) {
       const TBarlineEntry& barline = row.entries[a];
       manager.AddBarline(j, barline.x0, barline.y0, barline.x1, barline.y1, 1, 1);

@@ -49,11 +49,11 @@ class CPageRecognizer {
   CPageRecognizer& operator=(const CPageRecognizer&) = delete;
   ~CPageRecognizer();
 
-  // Nonzero when the page was recognised. A first attempt that finds the page
+  // Whether the page was recognised. A first attempt that finds the page
   // skewed fails with the job's skew request set, so that the worker retries
   // the page rotated; a page on which no stave is found fails with the job's
   // failure set to say so.
-  int RecognizePage(TRecogJob& job, CJobProgress progress);
+  EPageResult RecognizePage(TRecogJob& job, CJobProgress progress);
   // One row of the page's stage table: what the stage reads and writes of
   // the page's state, and the stage itself.
   struct TPageStage {
@@ -79,12 +79,12 @@ class CPageRecognizer {
   morvane::ImagePtr MakeBilevelImage(std::span<const uint8_t> bits) const;
 
   // Page analysis. Finds the staves of the page from its bits into the stave
-  // table, with the run-length page built first: 1 when the page could be
-  // analysed (with no stave, possibly), 0 on failure.
-  int AnalysePage(std::span<const uint8_t> bits, CJobProgress progress = {});
-  // Stave detection (after the run-length page): 1, or 0 when memory failed
+  // table, with the run-length page built first: done when the page could
+  // be analysed (with no stave, possibly).
+  EStepResult AnalysePage(std::span<const uint8_t> bits, CJobProgress progress = {});
+  // Stave detection (after the run-length page): failed when memory failed
   // or no staff line crosses the page's horizontal centre.
-  int DetectStaves(CJobProgress progress = {});
+  EStepResult DetectStaves(CJobProgress progress = {});
   int AssembleStaves(TLineSeedList& seeds, CJobProgress progress = {});
   int CollectLineSeeds(TLineSeedList& seeds);
   int ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWindow, int origin);
@@ -97,21 +97,26 @@ class CPageRecognizer {
   int FilterSeedsBySpacing(TLineSeedList& seeds) const;
   int BuildStaveCandidate(int flag, int seed, TStaveCandidate& candidate, TLineSeedList& seeds);
   int SearchLineBand(int firstRow, int rows, int halfWindow, int origin, TLineSeedList& scratch);
-  int AcceptStave(TStaveTable& table, const TStaveCandidate& candidate);
+  // True when the stave was added to the table.
+  bool AcceptStave(TStaveTable& table, const TStaveCandidate& candidate);
   static int LineYAt(int x, const TLineTrace& trace);
   // System grouping inside stave detection.
-  int DetectSystems(CJobProgress progress = {});
+  EStepResult DetectSystems(CJobProgress progress = {});
   // A stave whose lines run on into a dark margin (the faded edge of a
   // photographed page) starts where the margin ends.
   void StartOutsideDarkMargin(TStaveRecord& stave, CColumnProfiler& profile) const;
-  int SplitSystemsAtGaps();
+  // Failed when its work memory cannot be had.
+  EStepResult SplitSystemsAtGaps();
   // Following and refinement of a candidate's lines, and of the staves.
   void ClusterLineEnds(TStaveCandidate& candidate, int side) const;
   int NormaliseStaveLines(TStaveCandidate& candidate, bool pad) const;
   void FollowLineEnds(TStaveCandidate& candidate, int side) const;
-  int FollowLineStep(TLineEnd& end, int side, int kind) const;
-  int RefineStaveEnd(TStaveCandidate& candidate, int method, int side);
-  int ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side);
+  // True when the end moved.
+  bool FollowLineStep(TLineEnd& end, int side, int kind) const;
+  // True when the end is settled.
+  bool RefineStaveEnd(TStaveCandidate& candidate, int method, int side);
+  // True when it moved the end to newEnd.
+  bool ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side);
   int FindProfileStretch(int& startRow, int& maximum, int spacing, int level, int floor,
                          std::span<const uint16_t> profile) const;
   static int SkipProfileGap(int position, int count, int side, const uint16_t* profile, int threshold);
@@ -120,7 +125,8 @@ class CPageRecognizer {
                           const uint16_t* profile) const;
   void FindStaveLeftEnd(const TRleRect& window, int level, TStaveRecord& stave, const uint16_t* profile) const;
   void FindStaveRightEnd(const TRleRect& window, int level, TStaveRecord& stave, const uint16_t* profile) const;
-  int TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const;
+  // True when it recorded the stave's end-trim values.
+  bool TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const;
   void RemoveSampleOverlaps();
   int EstimatePageSkew();
   // On a first attempt: true, with the table's skew set and no stave looked
@@ -132,8 +138,8 @@ class CPageRecognizer {
   bool FoundNoStaves() const { return m_foundNoStaves; }
 
   // The barlines of every stave into the two barline tables, each row in
-  // ascending x with the barlines' kinds: 1, or 0 when memory failed.
-  int GetBarlines(CJobProgress progress = {});
+  // ascending x with the barlines' kinds: failed when memory failed.
+  EStepResult GetBarlines(CJobProgress progress = {});
   // The stave's band: its lines with a unit above and below (a stave of three
   // lines or fewer widened by a spacing each way), from 4 spacings before the
   // first sample to 2 after the end, clipped to the page.
@@ -146,17 +152,16 @@ class CPageRecognizer {
   // run of its band reaches the threshold.
   bool FindStaveBarlines(int s, uint16_t* work);
   // The candidate tests of run i of the run list for the stave table's
-  // current stave, into the entry of slot j: 0 (rejected), 1 (a stroke that is
-  // no full barline), 2 thin or 4 thick. maxw bounds the stroke's width; the
-  // skip flags let the stroke run on into the gap above or below.
-  int VerifyGroupedCandidate(int i, int j, int maxw, TBarlineEntry& entry, bool skipAbove, bool skipBelow);
-  int VerifySingleCandidate(int i, int j, int maxw, TBarlineEntry& entry);
-  // The stroke in the window's column profile found from its middle: class 2
-  // or 4, 0 for none, and -1 (single: 0) when no column reaches the threshold.
-  int MeasureCandidateRun(const CStrokeProbe& window, int threshold, int max, int mean, int& x, int& width,
-                          bool single) const;
-  // The stroke that spans the window's height: 2, 4 or 0.
-  int MeasureFullHeightStroke(const CStrokeProbe& window, int threshold, int max, int& x, int& width) const;
+  // current stave, into the entry of slot j. maxw bounds the stroke's width;
+  // the skip flags let the stroke run on into the gap above or below.
+  ECandidate VerifyGroupedCandidate(int i, int j, int maxw, TBarlineEntry& entry, bool skipAbove, bool skipBelow);
+  ECandidate VerifySingleCandidate(int i, int j, int maxw, TBarlineEntry& entry);
+  // The stroke in the window's column profile found from its middle; a
+  // single stave's window answers none where no column reaches the threshold.
+  ECandidateRun MeasureCandidateRun(const CStrokeProbe& window, int threshold, int max, int mean, int& x,
+                                    int& width, bool single) const;
+  // The stroke that spans the window's height: thin, thick or none.
+  EStrokeWidth MeasureFullHeightStroke(const CStrokeProbe& window, int threshold, int max, int& x, int& width) const;
   // A stroke the system trace followed into the stave.
   ETracedStroke VerifyTracedBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int maxw);
   EStrokeSides TestStemOrBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int meanSpacing);
@@ -178,10 +183,10 @@ class CPageRecognizer {
   // Every stave's barline row cleaned of non-barlines, and the barlines with
   // repeat dots beside them marked.
   void FindAllRepeatDots();
-  // 1 when the dots of a repeat stand on the side (+1 right, -1 left) of the
-  // entry, which then carries the dots bit. flags: the classes of the pair
+  // True when the dots of a repeat stand on the side (+1 right, -1 left) of
+  // the entry, which then carries the dots bit. flags: the classes of the pair
   // (2 thin, 4 thick); otherX the left x of the pair's other barline.
-  int FindRepeatDots(TBarlineEntry& entry, int side, int flags, int otherX);
+  bool FindRepeatDots(TBarlineEntry& entry, int side, int flags, int otherX);
   // The bracket words of every stave: braces and brackets that join it to its
   // neighbours.
   void FindBracesAndBrackets();
@@ -191,8 +196,8 @@ class CPageRecognizer {
   int SegmentProfile(int16_t* list, uint16_t* profile, int& p, const TRleRect& region, int x, int threshold) const;
   // Whether the width profile of a region left of a stave (between two
   // staves) falls off as a brace's does.
-  int IsBraceMargin(const TRleRect& region, const uint16_t* widths) const;
-  int IsBraceGap(const TRleRect& region, const uint16_t* widths) const;
+  bool IsBraceMargin(const TRleRect& region, const uint16_t* widths) const;
+  bool IsBraceGap(const TRleRect& region, const uint16_t* widths) const;
   const int16_t* GetRunList() const { return m_runList; }
   // Runs of the profile's columns that reach the threshold, as (first x,
   // width) pairs from word 2 of the list; word 0 receives twice the number of
@@ -202,8 +207,8 @@ class CPageRecognizer {
   // before it, into the gap barline table.
   void FindGapPieces();
   // The gap test of run i of the run list for the stave table's current stave
-  // (the lower one): a code 0 to 6, the entry's rectangle written.
-  int ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry& entry);
+  // (the lower one), the entry's rectangle written.
+  EGapRun ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry& entry);
   // Whether the stroke in the probe rectangle is a barline piece (one at an
   // end of the stave is taken as one).
   EStrokeSides TestStaveConnection(const TStaveRecord& lower, const TRleRect& probe, int meanSpacing) const;
@@ -222,16 +227,16 @@ class CPageRecognizer {
   // in both.
   void FindRunInBand(int& left, int& right, int y) const;
   // The systems' barlines aligned across their staves, written back as the
-  // measures' barlines and handed to the barline manager. 1.
-  int EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag);
-  int AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines);
+  // measures' barlines and handed to the barline manager; always done.
+  EStepResult EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag);
+  EStepResult AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines);
   // The same for the staves first to end - 1 of the stave barline table.
   void AlignGroupBarlines(int first, int end);
   void FixStaveStartBarlines(TBarlineTable& staveBarlines);
-  // Measure k of the stave whose barline row is given: nonzero when it
-  // exists, with the span filled (its rectangle first set to the search
+  // Measure k of the stave whose barline row is given: true when it exists,
+  // with the span filled (its rectangle first set to the search
   // window by the caller).
-  int GetMeasureSpan(int32_t k, TStaffLines* workLines, TMeasureSpan& span, const TBarlineRow& row);
+  bool GetMeasureSpan(int32_t k, TStaffLines* workLines, TMeasureSpan& span, const TBarlineRow& row);
 
   CRecogThread* GetOwner() const { return m_owner; }
   // The job of the page being recognised; null between pages.
@@ -283,7 +288,8 @@ class CPageRecognizer {
   void EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow& row, int n, int& B1, int& B2, bool& allPass);
   // Every stave barline, and every gap piece within 2 units of one, to the
   // localiser page's barline manager.
-  void HandOverBarlines();
+  void HandOverBarlines(const TStaveTable& staves, const TBarlineTable& staveBarlines,
+                        const TBarlineTable& gapBarlines);
 
   CRecogThread* m_owner = nullptr;
   TRecogJob* m_job = nullptr;

@@ -59,28 +59,34 @@ void CPageRecognizer::RunPageStages(TPageStageContext& context) {
     m_stageTimes.push_back({row.name, took.count()});
     if (outcome == EStageOutcome::kEndPage) return;
     if (stage.Step() == EProgress::kStop) {
-      context.result = 0;
+      context.result = EPageResult::kFailed;
       return;
     }
   }
 }
 
 EStageOutcome CPageRecognizer::AnalyseStage(TPageStageContext& context) {
-  const int analysed = AnalysePage(context.bits, context.progress);
+  const EStepResult analysed = AnalysePage(context.bits, context.progress);
+  if (m_staveTable) {
+    context.staves = m_staveTable.get();
+    context.staveBarlines = &m_staveBarlines;
+    context.gapBarlines = &m_gapBarlines;
+  }
   if (m_foundNoStaves) {
     // A page without staves is no recognised page, however its analysis ended.
     context.job.failure = kJobNoStaves;
     return EStageOutcome::kEndPage;
   }
-  return analysed ? EStageOutcome::kNext : EStageOutcome::kEndPage;
+  return analysed == EStepResult::kDone && context.staves ? EStageOutcome::kNext : EStageOutcome::kEndPage;
 }
 
 EStageOutcome CPageRecognizer::TurnRequestStage(TPageStageContext& context) {
-  if (m_staveTable->skew == 0 || !context.job.firstAttempt) return EStageOutcome::kNext;
+  TStaveTable& staves = *context.staves;
+  if (staves.skew == 0 || !context.job.firstAttempt) return EStageOutcome::kNext;
   // The worker turns the page and tries again; the builder saw nothing.
-  RefineDriftSkew(*m_staveTable);
-  context.job.skewRequest = m_staveTable->skew;
-  context.job.skewExact = m_staveTable->skewExact;
+  RefineDriftSkew(staves);
+  context.job.skewRequest = staves.skew;
+  context.job.skewExact = staves.skewExact;
   return EStageOutcome::kEndPage;
 }
 
@@ -92,27 +98,32 @@ EStageOutcome CPageRecognizer::SetUpPageStage(TPageStageContext& context) {
 }
 
 EStageOutcome CPageRecognizer::BarlinesStage(TPageStageContext& context) {
-  const int barlines = GetBarlines(context.progress);
+  // Barline detection fills the tables the analysis allocated.
+  const EStepResult barlines = GetBarlines(context.progress);
   // The builder takes the staves whether or not their barlines were found.
-  if (context.builder) context.builder->TakeStaves(*m_staveTable);
-  return barlines ? EStageOutcome::kNext : EStageOutcome::kEndPage;
+  if (context.builder) context.builder->TakeStaves(*context.staves);
+  return barlines == EStepResult::kDone ? EStageOutcome::kNext : EStageOutcome::kEndPage;
 }
 
-EStageOutcome CPageRecognizer::SystemBarlinesStage(TPageStageContext&) {
-  return EmitSystemBarlines(*m_staveTable, m_staveBarlines, 1) ? EStageOutcome::kNext : EStageOutcome::kEndPage;
+EStageOutcome CPageRecognizer::SystemBarlinesStage(TPageStageContext& context) {
+  return EmitSystemBarlines(*context.staves, *context.staveBarlines, 1) == EStepResult::kDone
+             ? EStageOutcome::kNext
+             : EStageOutcome::kEndPage;
 }
 
-EStageOutcome CPageRecognizer::HandOverStage(TPageStageContext&) {
-  HandOverBarlines();
+EStageOutcome CPageRecognizer::HandOverStage(TPageStageContext& context) {
+  HandOverBarlines(*context.staves, *context.staveBarlines, *context.gapBarlines);
   return EStageOutcome::kNext;
 }
 
 EStageOutcome CPageRecognizer::OssiasStage(TPageStageContext& context) {
-  if (OptionSet(kOptionOssias)) FindOssias(*m_staveTable, m_staveBarlines, context.job, context.progress);
+  if (OptionSet(kOptionOssias)) FindOssias(*context.staves, *context.staveBarlines, context.job, context.progress);
   return EStageOutcome::kNext;
 }
 
 EStageOutcome CPageRecognizer::SymbolsStage(TPageStageContext& context) {
-  context.result = RecognizeSymbols(*m_staveTable, m_staveBarlines, context.job, context.progress) != 0 ? 1 : 0;
+  context.result = RecognizeSymbols(*context.staves, *context.staveBarlines, context.job, context.progress) != 0
+                       ? EPageResult::kRecognised
+                       : EPageResult::kFailed;
   return EStageOutcome::kNext;
 }

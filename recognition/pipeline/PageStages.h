@@ -11,10 +11,12 @@
 #include <string_view>
 
 #include "app/progress/JobProgress.h"
+#include "recognition/pipeline/BarlineTable.h"
 #include "score/layout/PageSetup.h"
 
 class CScoreCursor;
 struct TRecogJob;
+struct TStaveTable;
 
 // The parts of a page's state.
 enum class EPageData : uint32_t {
@@ -41,6 +43,12 @@ constexpr bool Includes(EPageData set, EPageData parts) {
   return (static_cast<uint32_t>(set) & static_cast<uint32_t>(parts)) == static_cast<uint32_t>(parts);
 }
 
+// How a step of a page's recognition ended.
+enum class EStepResult : int { kFailed = 0, kDone = 1 };
+
+// The page's recognition as a whole.
+enum class EPageResult : int { kFailed = 0, kRecognised = 1 };
+
 // What a stage answers: the next stage runs, or the page ends here with the
 // result the context holds.
 enum class EStageOutcome { kNext, kEndPage };
@@ -56,8 +64,12 @@ struct TPageStageContext {
   CScoreCursor* builder = nullptr;
   // The page was set up in the builder, which finishes it at the end.
   bool pageSetUp = false;
-  // The page's result: nonzero when it was recognised.
-  int result = 0;
+  // The page's tables, which the analysis allocates in the recogniser's
+  // work memory and every later stage is handed here; null before.
+  TStaveTable* staves = nullptr;
+  TBarlineTable* staveBarlines = nullptr;
+  TBarlineTable* gapBarlines = nullptr;
+  EPageResult result = EPageResult::kFailed;
 };
 
 // The time a stage of the last page took.

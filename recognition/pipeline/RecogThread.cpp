@@ -67,6 +67,7 @@ uint8_t CRecogThread::JobLoop() {
   driver.ResetWorkerProgress(m_workerIndex);
   for (;;) {
     if (retry) {
+      // A failed turn recognises the page as it was.
       (void)driver.RetryJobRotated(job, *this, job.skewExact != 0 ? job.skewExact : job.skewRequest, lock);
     } else {
       if (!driver.TakeNextJob(job, *this, 0)) return m_result;
@@ -82,7 +83,7 @@ uint8_t CRecogThread::JobLoop() {
     job.firstAttempt = retry ? 0 : 1;
 
     lock.unlock();
-    const int recognised = m_recognizer->RecognizePage(job, progress);
+    const bool recognised = m_recognizer->RecognizePage(job, progress) == EPageResult::kRecognised;
     lock.lock();
     m_result = recognised ? 1 : 0;
 

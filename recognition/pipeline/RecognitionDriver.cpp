@@ -14,6 +14,7 @@
 #include "app/settings/PropertiesOwner.h"
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageRec.h"
+#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
@@ -75,7 +76,37 @@ TImageRecPtr GreyOfJobPage(const TImageRec* bilevel) {
   return grey;
 }
 
+// The job's page images and resolution from its item, loaded and prepared
+// first when needed.
+bool PrepareItemImages(TRecogJob& job, CRecogItem& item, bool invertGrey) {
+  if (!item.IsLoaded() && !item.Load(true)) return false;
+  // The classifiers read the grey page with ink 0 and paper 255, like the
+  // page's bilevel engine image; once per job, a retry keeps it so.
+  if (invertGrey && GearImageInvert(item.GetGreyImage().GetHandle()) != kImageOk) return false;
+  job.pageHeader = item.GetBilevelImage().GetHeader();
+  job.greyRecord = item.GetGreyImage().GetImage();
+  job.pageNumber = item.GetPageNumber();
+  if (job.pageHeader) CorrectResolution(*job.pageHeader, job.greyRecord);
+  return true;
+}
+
 }  // namespace
+
+TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber) {
+  TPageStagesRun run;
+  CRecogItem item(path, pageNumber);
+  TRecogJob job{};
+  job.kind = TRecogJob::kKind;
+  job.firstAttempt = 1;
+  SetJobPath(job, path.c_str());
+  if (!PrepareItemImages(job, item, true)) return run;
+  run.loaded = true;
+  CPageRecognizer recognizer;
+  run.result = recognizer.RecognizePage(job, nullptr);
+  run.skewRequest = job.skewRequest;
+  run.stages = recognizer.GetStageTimes();
+  return run;
+}
 
 CRecognitionDriver::CRecognitionDriver(CScore* score, CRecogList* pages, uint32_t passThrough)
     : m_pages(pages), m_results(std::make_unique<CRecogResults>(score, passThrough)) {}
@@ -95,8 +126,8 @@ void CRecognitionDriver::WaitForWorkers(size_t started) {
   }
 }
 
-int CRecognitionDriver::RunWorkers(CMultiProgressTask* progress) {
-  if (!m_pages || !progress) return 0;
+EStepResult CRecognitionDriver::RunWorkers(CMultiProgressTask* progress) {
+  if (!m_pages || !progress) return EStepResult::kFailed;
   m_progress = progress;
   m_pages->ResetCursor();
   progress->SetStatusText(kTextRecognising);
@@ -104,7 +135,7 @@ int CRecognitionDriver::RunWorkers(CMultiProgressTask* progress) {
   try {
     m_semaphore = std::make_unique<std::counting_semaphore<>>(0);
   } catch (const std::bad_alloc&) {
-    return 0;
+    return EStepResult::kFailed;
   }
 
   // The busy indication spans the whole run, whatever becomes of its pages.
@@ -121,16 +152,16 @@ int CRecognitionDriver::RunWorkers(CMultiProgressTask* progress) {
   workers.clear();
   m_semaphore.reset();
   SetWorkerBusy(false);
-  if (!anyWorker) return 0;
+  if (!anyWorker) return EStepResult::kFailed;
 
-  if (!m_results->MergePages()) return 0;
+  if (!m_results->MergePages()) return EStepResult::kFailed;
   progress->SetUnitsCompleted(0);
   progress->SetDivisor(1);
   progress->RestartClock();
   progress->ResetChild(0);
   progress->SetStatusText(kTextPostprocessing);
   m_results->Assemble(progress->GetChild(0));
-  return 1;
+  return EStepResult::kDone;
 }
 
 void CRecognitionDriver::CollectStatistics(TRecogSummary& summary) const { m_results->CollectStatistics(summary); }
@@ -162,16 +193,8 @@ bool CRecognitionDriver::PrepareJob(TRecogJob& job, CRecogThread& worker) {
 
 bool CRecognitionDriver::PrepareJobImages(TRecogJob& job, CRecogThread& worker, bool invertGrey) {
   CRecogItem* item = job.item;
-  if (!item) return false;
-  if (!item->IsLoaded() && !item->Load(true)) return false;
-  // The classifiers read the grey page with ink 0 and paper 255, like the
-  // page's bilevel engine image; once per job, a retry keeps it so.
-  if (invertGrey && GearImageInvert(item->GetGreyImage().GetHandle()) != kImageOk) return false;
-  job.pageHeader = item->GetBilevelImage().GetHeader();
-  job.greyRecord = item->GetGreyImage().GetImage();
+  if (!item || !PrepareItemImages(job, *item, invertGrey)) return false;
   worker.SetPage(job.pageHeader, job.greyRecord);
-  job.pageNumber = item->GetPageNumber();
-  if (job.pageHeader) CorrectResolution(*job.pageHeader, job.greyRecord);
 
   const double width = m_pages ? m_pages->GetLargestPageWidth() : 0.0;
   const double height = m_pages ? m_pages->GetLargestPageHeight() : 0.0;

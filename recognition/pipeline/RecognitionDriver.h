@@ -10,6 +10,10 @@
 #include <mutex>
 #include <semaphore>
 
+#include <string>
+#include <vector>
+
+#include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RecogResults.h"
 
 class CMultiProgressTask;
@@ -17,6 +21,22 @@ class CRecogList;
 class CRecogThread;
 class CScore;
 struct TRecogJob;
+
+// How one page went through the page recogniser's stages, with the time of
+// each stage that ran.
+struct TPageStagesRun {
+  // The page could be loaded and prepared.
+  bool loaded = false;
+  EPageResult result = EPageResult::kFailed;
+  // The skew a first attempt found, which a worker turns the page by; 0 for
+  // none.
+  int32_t skewRequest = 0;
+  std::vector<TStageTime> stages;
+};
+
+// A page of a file recognised on this thread as a worker's first attempt
+// does, by a recogniser of its own and into no score.
+TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber);
 
 class CRecognitionDriver {
  public:
@@ -27,8 +47,9 @@ class CRecognitionDriver {
   virtual ~CRecognitionDriver();
 
   // Runs one worker for each of the progress job's children and waits for all
-  // of them; 1 when at least one page was recognised and the score assembled.
-  int RunWorkers(CMultiProgressTask* progress);
+  // of them; done when at least one page was recognised and the score
+  // assembled.
+  EStepResult RunWorkers(CMultiProgressTask* progress);
   void CollectStatistics(TRecogSummary& summary) const;
 
   // Worker side; each is called with the lock held.

@@ -71,7 +71,7 @@ void CPageRecognizer::FindAllRepeatDots() {
   }
 }
 
-int CPageRecognizer::FindRepeatDots(TBarlineEntry& entry, int side, int flags, int otherX) {
+bool CPageRecognizer::FindRepeatDots(TBarlineEntry& entry, int side, int flags, int otherX) {
   const int U = m_unit;
   const TStaveRecord& stave = m_staveTable->staves[std::clamp(m_staveTable->current, 0, kMaxStaves - 1)];
   const int w = stave.lineWeight;
@@ -80,7 +80,7 @@ int CPageRecognizer::FindRepeatDots(TBarlineEntry& entry, int side, int flags, i
   lines.x = e;
   InterpolateStaffLines(lines, stave);
   // Four spaces are needed to tell the dots' spaces from the outer ones.
-  if (lines.count < 5) return 0;
+  if (lines.count < 5) return false;
   const int* y = lines.y;
   const int first = TopLine(lines);
   const int last = BottomLine(lines);
@@ -103,12 +103,12 @@ int CPageRecognizer::FindRepeatDots(TBarlineEntry& entry, int side, int flags, i
   const int t = U + g < 2 * U ? 2 * U : U + g;
   const int hl = last - first;
   span(0, t, left, right);
-  if (probe.ColumnMax(left, first, right, last) > hl - hl / 4) return 0;
+  if (probe.ColumnMax(left, first, right, last) > hl - hl / 4) return false;
   if (side == kRight)
     span(0, t, left, right);
   else
     span(3 * U, 6 * U, left, right);
-  if (probe.ColumnMax(left, y[1], right, y[3]) > (y[3] - y[1]) - U + (U + 2) / 4) return 0;
+  if (probe.ColumnMax(left, y[1], right, y[3]) > (y[3] - y[1]) - U + (U + 2) / 4) return false;
 
   const int hd = std::abs(otherX - entry.x0) > 3 * U ? 5 * U : 4 * U;
   span(0, hd, left, right);
@@ -130,7 +130,7 @@ int CPageRecognizer::FindRepeatDots(TBarlineEntry& entry, int side, int flags, i
     const bool dot = rows.max >= R || columns.max >= R || (rows.max >= U && rows.min <= U / 2) ||
                      (columns.max >= U && columns.min <= U / 2);
     const bool clear = rows.max < R || columns.max < R;
-    if (inner ? !dot : !clear) return 0;
+    if (inner ? !dot : !clear) return false;
   }
 
   if ((flags & kThin) && side == kRight) {
@@ -148,9 +148,9 @@ int CPageRecognizer::FindRepeatDots(TBarlineEntry& entry, int side, int flags, i
     for (const auto& [top, bottom] : {std::pair{y[1], y[2]}, std::pair{y[2], y[3]}}) {
       const int height = bottom - top;
       const bool filled = probe.ColumnMax(e, top, edge, bottom) > height - kt;
-      if (filled && probe.RowMin(e, top, edge, bottom) > 0) return 0;
+      if (filled && probe.RowMin(e, top, edge, bottom) > 0) return false;
     }
   }
   entry.kind = static_cast<int16_t>(entry.kind | kDots);
-  return 1;
+  return true;
 }

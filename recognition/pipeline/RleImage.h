@@ -70,9 +70,9 @@ class CRleImage {
   int CountBlackAlongSegment(const TLocSegment& segment, uint16_t* buffer) const;
 
   // The runs of the colour in row y met by the column intervals, each reported
-  // once as (start, end - 1). count receives their number; 0 (count unchanged)
-  // when out is full before the last one.
-  int CollectRowRuns(std::span<const TRunInterval> intervals, int y, std::span<TRunInterval> out,
+  // once as (start, end - 1). count receives their number; false (count
+  // unchanged) when out is full before the last one.
+  bool CollectRowRuns(std::span<const TRunInterval> intervals, int y, std::span<TRunInterval> out,
                      int& count, int colour) const;
   // Appends the runs of the colour in column x within the row spans, limited to
   // the clip rectangle's rows (an empty clip stands for the whole page). With
@@ -98,9 +98,9 @@ class CRleImage {
   int WidenRectToWhiteColumns(TRleRect& rect) const;
   // Grows the bottom while the next row carries on the ink below the rectangle.
   int ExtendRectDown(TRleRect& rect, int minimumRun) const;
-  // Grows right, left, up and down to white lines; 1 when both sides stay below
-  // the limit.
-  int GrowRectToWhiteBorder(TRleRect& rect, int sizeLimit) const;
+  // Grows right, left, up and down to white lines; true when both sides stay
+  // below the limit.
+  bool GrowRectToWhiteBorder(TRleRect& rect, int sizeLimit) const;
 
   // Follows the longest vertical stroke in the rectangle (right and bottom
   // exclusive) up and down, bridging white gaps shorter than gapTolerance.

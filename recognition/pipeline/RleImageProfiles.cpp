@@ -113,11 +113,11 @@ int CRleImage::CountBlackAlongSegment(const TLocSegment& segment, uint16_t* buff
   return total;
 }
 
-int CRleImage::CollectRowRuns(std::span<const TRunInterval> intervals, int y,
+bool CRleImage::CollectRowRuns(std::span<const TRunInterval> intervals, int y,
                               std::span<TRunInterval> out, int& count, int colour) const {
   if (intervals.empty()) {
     count = 0;
-    return 1;
+    return true;
   }
   size_t found = 0;
   int position = intervals.front().start;
@@ -130,14 +130,14 @@ int CRleImage::CollectRowRuns(std::span<const TRunInterval> intervals, int y,
       // Past the row's end (or off the page) the look-ups stop advancing.
       if (end <= position) break;
       if (runColour == colour && end > start) {
-        if (found == out.size()) return 0;
+        if (found == out.size()) return false;
         out[found++] = TRunInterval{start, end - 1};
       }
       position = end;
     }
   }
   count = static_cast<int>(found);
-  return 1;
+  return true;
 }
 
 void CRleImage::CollectColumnRuns(std::span<const TRunInterval> spans, int x,

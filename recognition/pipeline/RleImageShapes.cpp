@@ -68,7 +68,7 @@ int CRleImage::ExtendRectDown(TRleRect& rect, int minimumRun) const {
   return 1;
 }
 
-int CRleImage::GrowRectToWhiteBorder(TRleRect& rect, int sizeLimit) const {
+bool CRleImage::GrowRectToWhiteBorder(TRleRect& rect, int sizeLimit) const {
   while (rect.right - rect.left < sizeLimit && rect.right < Width() - 1 &&
          !IsWhiteColumn(*this, rect.right + 1, rect.top, rect.bottom)) {
     ++rect.right;
@@ -85,7 +85,7 @@ int CRleImage::GrowRectToWhiteBorder(TRleRect& rect, int sizeLimit) const {
          !IsWhiteRow(*this, rect.bottom + 1, rect.left, rect.right)) {
     ++rect.bottom;
   }
-  return rect.bottom - rect.top < sizeLimit && rect.right - rect.left < sizeLimit ? 1 : 0;
+  return rect.bottom - rect.top < sizeLimit && rect.right - rect.left < sizeLimit;
 }
 
 namespace {

@@ -94,30 +94,30 @@ int32_t CScoreCursor::GetSlotSystem(int k) const { return IsSlot(k) ? m_slots[k]
 
 int32_t CScoreCursor::GetSystemCount() const { return m_groups ? static_cast<int32_t>(m_groups->size()) : 0; }
 
-int CScoreCursor::SetSystem(int slot, int32_t n) {
-  if (!IsSlot(slot)) return 0;
+bool CScoreCursor::SetSystem(int slot, int32_t n) {
+  if (!IsSlot(slot)) return false;
   TSlot& s = m_slots[slot];
   const int32_t group = n == kNext ? s.system + 1 : n;
   s.stave = -1;
   if (group < 0 || group >= GetSystemCount()) {
     ResetSlot(slot);
-    return 0;
+    return false;
   }
   s.system = group;
-  return 1;
+  return true;
 }
 
-int CScoreCursor::SetStaff(int slot, int32_t n) {
+bool CScoreCursor::SetStaff(int slot, int32_t n) {
   const TStaveGroup* group = GetSystem(slot);
-  if (!group) return 0;
+  if (!group) return false;
   TSlot& s = m_slots[slot];
   const int32_t stave = n == kNext ? s.stave + 1 : n == kPrevious ? s.stave - 1 : n;
   if (stave < 0 || stave >= static_cast<int32_t>(group->staves.size())) {
     s.stave = -1;
-    return 0;
+    return false;
   }
   s.stave = stave;
-  return 1;
+  return true;
 }
 
 TStaveGroup* CScoreCursor::GetSystem(int slot) const {
@@ -132,18 +132,18 @@ TStaveEntry* CScoreCursor::GetStaff(int slot) const {
   return group->staves[static_cast<size_t>(stave)].get();
 }
 
-int CScoreCursor::SelectStave(int slot, int32_t stave) {
-  if (!IsSlot(slot) || stave < 0) return 0;
+bool CScoreCursor::SelectStave(int slot, int32_t stave) {
+  if (!IsSlot(slot) || stave < 0) return false;
   int32_t first = 0;
   for (int32_t g = 0; g < GetSystemCount(); ++g) {
     const auto size = static_cast<int32_t>((*m_groups)[static_cast<size_t>(g)]->staves.size());
     if (stave < first + size) {
       m_slots[slot] = TSlot{g, stave - first};
-      return 1;
+      return true;
     }
     first += size;
   }
-  return 0;
+  return false;
 }
 
 int32_t CScoreCursor::GetStaveGroupSize(int slot) const {

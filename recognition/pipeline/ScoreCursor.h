@@ -79,18 +79,18 @@ class CScoreCursor {
   void CopySlot(int k, int j);
   int32_t GetSlotStave(int k) const;
   int32_t GetSlotSystem(int k) const;
-  // Group n (kNext for the following one): 1 while it exists, else the slot
-  // is reset and 0. The stave becomes -1.
-  int SetSystem(int slot, int32_t n);
-  // Stave n of the slot's group, kNext or kPrevious: 1 while it exists, else
-  // the stave becomes -1 and 0.
-  int SetStaff(int slot, int32_t n);
+  // Group n (kNext for the following one): true while it exists, else the
+  // slot is reset. The stave becomes -1.
+  bool SetSystem(int slot, int32_t n);
+  // Stave n of the slot's group, kNext or kPrevious: true while it exists,
+  // else the stave becomes -1.
+  bool SetStaff(int slot, int32_t n);
   int32_t GetSystemCount() const;
   TStaveGroup* GetSystem(int slot) const;
   TStaveEntry* GetStaff(int slot) const;
   // Sets the slot to the group and stave that hold the page-wide stave
-  // number: 1, or 0 past the last group.
-  int SelectStave(int slot, int32_t stave);
+  // number; false past the last group.
+  bool SelectStave(int slot, int32_t stave);
   int32_t GetStaveGroupSize(int slot) const;
   // Staves of the current part that are not ossia staves.
   int32_t CountRegularStaves() const;

@@ -38,17 +38,17 @@ int TStaffLines::GetNearestStep(int yWanted) const {
   return best;
 }
 
-int InterpolateStaffLines(TStaffLines& record, const TStaveRecord& stave) {
+bool InterpolateStaffLines(TStaffLines& record, const TStaveRecord& stave) {
   const int n = stave.sampleCount;
   const TStaffLines* samples = stave.samples;
   const int x = record.x;
   if (x <= stave.xStart) {
     record = samples[0];
-    return 0;
+    return false;
   }
   if (x >= stave.xEnd) {
     record = samples[n - 1];
-    return 0;
+    return false;
   }
   int i = 0;
   while (i < n - 2 && samples[i + 1].x < x) ++i;
@@ -59,10 +59,10 @@ int InterpolateStaffLines(TStaffLines& record, const TStaveRecord& stave) {
   for (int j = 0; j < a.count; ++j) {
     record.y[j] = b.x == a.x ? a.y[j] : a.y[j] + (b.y[j] - a.y[j]) * (x - a.x) / (b.x - a.x);
   }
-  return 1;
+  return true;
 }
 
-int GetCurrentStaveLinesAt(TStaveTable* const* holder, TStaffLines& record) {
+bool GetCurrentStaveLinesAt(TStaveTable* const* holder, TStaffLines& record) {
   const TStaveTable& table = **holder;
   return InterpolateStaffLines(record, table.staves[table.current]);
 }

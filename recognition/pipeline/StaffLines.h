@@ -23,9 +23,9 @@ struct TStaffLines {
   int GetNearestStep(int y) const;
 };
 
-// The lines of the stave at record.x, interpolated between its samples: 1. Before
-// its start or beyond its end the first or last sample is copied whole (its own
-// x included): 0.
-int InterpolateStaffLines(TStaffLines& record, const TStaveRecord& stave);
+// The lines of the stave at record.x, interpolated between its samples: true.
+// Before its start or beyond its end the first or last sample is copied whole
+// (its own x included): false.
+bool InterpolateStaffLines(TStaffLines& record, const TStaveRecord& stave);
 // The same for the stave table's current stave.
-int GetCurrentStaveLinesAt(TStaveTable* const* holder, TStaffLines& record);
+bool GetCurrentStaveLinesAt(TStaveTable* const* holder, TStaffLines& record);

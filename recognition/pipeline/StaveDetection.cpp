@@ -36,32 +36,32 @@ StaveDetectionFunction SetStaveDetection(StaveDetectionFunction detect) {
   return previous;
 }
 
-int CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProgress progress) {
+EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProgress progress) {
   // Running out of memory fails this page only; the worker goes on with the next.
   try {
     m_rleImage.Init(m_pageBitmap, m_sixth, m_unit);
-    if (!m_rleImage.Build(m_pageBitmap, bits)) return 0;
+    if (!m_rleImage.Build(m_pageBitmap, bits)) return EStepResult::kFailed;
     AllocatePageTables();
     m_foundNoStaves = false;
     if (!g_detect) {
-      if (m_job && m_job->firstAttempt && AskTurnBeforeSearch()) return 1;
+      if (m_job && m_job->firstAttempt && AskTurnBeforeSearch()) return EStepResult::kDone;
       return DetectStaves(progress);
     }
     const int result = g_detect(*this, *m_staveTable);
     // However the staves were found, the table holds no more than it can.
     m_staveTable->count = std::clamp(m_staveTable->count, 0, kMaxStaves);
-    return result;
+    return result != 0 ? EStepResult::kDone : EStepResult::kFailed;
   } catch (const std::bad_alloc&) {
-    return 0;
+    return EStepResult::kFailed;
   }
 }
 
-int CPageRecognizer::DetectStaves(CJobProgress progress) {
+EStepResult CPageRecognizer::DetectStaves(CJobProgress progress) {
   CProgressStage stage(progress, 2);
   m_candidates.assign(kCandidateStore, TStaveCandidate{});
   m_endProfile.assign(kEndProfileValues, 0);
   auto seeds = std::make_unique<TLineSeedList>();
-  int result = 0;
+  EStepResult result = EStepResult::kFailed;
   if (CollectLineSeeds(*seeds) >= 1) {
     ExtendSeedEnds(*seeds, kBothEnds);
     DropShortSeeds(*seeds, seeds->meanLength / 8);
@@ -74,10 +74,10 @@ int CPageRecognizer::DetectStaves(CJobProgress progress) {
     FilterSeedsBySpacing(*seeds);
     if (stage.Step() == EProgress::kContinue) {
       AssembleStaves(*seeds, progress);
-      result = progress.IsCancelled() ? 0 : 1;
+      result = progress.IsCancelled() ? EStepResult::kFailed : EStepResult::kDone;
     }
   }
-  if (result) stage.Step();
+  if (result == EStepResult::kDone) stage.Step();
   m_staveTable->current = 0;
   // A cancelled search has not found the page empty.
   m_foundNoStaves = !progress.IsCancelled() && m_staveTable->count == 0;
@@ -111,10 +111,10 @@ int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress)
     FollowLineEnds(candidate, kRightSide);
     ClusterLineEnds(candidate, kEnds);
     NormaliseStaveLines(candidate, false);
-    const int leftSettled = RefineStaveEnd(candidate, kProfileMethod, kLeftSide);
+    const bool leftSettled = RefineStaveEnd(candidate, kProfileMethod, kLeftSide);
     FollowLineEnds(candidate, kLeftSide);
     ClusterLineEnds(candidate, kStarts);
-    const int rightSettled = RefineStaveEnd(candidate, kProfileMethod, kRightSide);
+    const bool rightSettled = RefineStaveEnd(candidate, kProfileMethod, kRightSide);
     FollowLineEnds(candidate, kRightSide);
     ClusterLineEnds(candidate, kEnds);
     NormaliseStaveLines(candidate, false);
@@ -126,7 +126,7 @@ int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress)
       for (int pass = 0; pass < kRefinePasses; ++pass) {
         const int before = candidate.starts[0].x;
         if (follow) FollowLineEnds(candidate, kLeftSide);
-        const int settled = RefineStaveEnd(candidate, method, kLeftSide);
+        const bool settled = RefineStaveEnd(candidate, method, kLeftSide);
         ClusterLineEnds(candidate, kStarts);
         if (settled || candidate.starts[0].x == before) break;
       }
@@ -136,7 +136,7 @@ int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress)
     auto rightPasses = [&](bool follow, int method) {
       for (int pass = 0; pass < kRefinePasses; ++pass) {
         if (follow) FollowLineEnds(candidate, kRightSide);
-        const int settled = RefineStaveEnd(candidate, method, kRightSide);
+        const bool settled = RefineStaveEnd(candidate, method, kRightSide);
         ClusterLineEnds(candidate, kEnds);
         if (settled) break;
       }
@@ -161,16 +161,16 @@ int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress)
   if (stage.Step(seeds.count - stepped) == EProgress::kStop) return 0;
   RefineStaveLines(table);
   if (stage.Step() == EProgress::kStop) return 0;
-  const int systems = DetectSystems(progress);
+  const EStepResult systems = DetectSystems(progress);
   if (stage.Step() == EProgress::kStop) return 0;
   RemoveSampleOverlaps();
   table.skew = EstimatePageSkew();
   SplitSystemsAtGaps();
-  return systems ? table.count : 0;
+  return systems == EStepResult::kDone ? table.count : 0;
 }
 
-int CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& candidate) {
-  if (table.count >= kMaxStaves || candidate.LineCount() <= 0) return 0;
+bool CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& candidate) {
+  if (table.count >= kMaxStaves || candidate.LineCount() <= 0) return false;
   TStaveRecord record{};
   const int spacing = candidate.spacing;
   record.lineSpacing = spacing;
@@ -179,7 +179,7 @@ int CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& cand
   };
   record.xStart = pick(candidate.starts);
   record.xEnd = pick(candidate.ends);
-  if (record.xEnd - record.xStart < m_pageBitmap.width / 8) return 0;
+  if (record.xEnd - record.xStart < m_pageBitmap.width / 8) return false;
 
   int words = 0;
   for (int slot = candidate.firstSlot; slot < candidate.endSlot; ++slot) {
@@ -205,7 +205,7 @@ int CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& cand
     for (int l = 0; l < lines; ++l) {
       const TLineTrace& line = candidate.lines[candidate.firstSlot + l];
       sample.y[l] = k == 0 ? line.FirstY() : (k == n - 1 ? line.LastY() : LineYAt(sample.x, line));
-      if (l > 0 && sample.y[l] - sample.y[l - 1] < closest) return 0;
+      if (l > 0 && sample.y[l] - sample.y[l - 1] < closest) return false;
     }
   }
 
@@ -215,7 +215,7 @@ int CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& cand
   for (int k = 1; k + 1 < n; ++k) {
     const TStaffLines& sample = record.samples[k];
     const int staveHeight = sample.y[lines - 1] - sample.y[0];
-    if (staveHeight > 1999) return 0;
+    if (staveHeight > 1999) return false;
     TRleRect window;
     window.Set(std::max(xs[static_cast<size_t>(k - 1)], sample.x - staveHeight), sample.y[0],
                std::min(xs[static_cast<size_t>(k + 1)], sample.x + staveHeight), sample.y[lines - 1]);
@@ -227,11 +227,11 @@ int CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& cand
     const int64_t area = static_cast<int64_t>(window.right - window.left) * (window.bottom - window.top);
     if (static_cast<int64_t>(sum) * 10 > area * 9) ++blocks;
   }
-  if (blocks > 0 && blocks >= n - 4) return 0;
+  if (blocks > 0 && blocks >= n - 4) return false;
 
   record.sampleCount = n;
   table.staves[table.count] = record;
   ++table.count;
   table.current = table.count;
-  return 1;
+  return true;
 }

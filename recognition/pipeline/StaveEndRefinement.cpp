@@ -192,7 +192,7 @@ int CPageRecognizer::FindProfileStretch(int& startRow, int& maximum, int spacing
   return 0;
 }
 
-int CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side) {
+bool CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side) {
   const bool left = side == kLeftSide;
   TEndCluster* clusters = left ? candidate.starts : candidate.ends;
   const int v = candidate.spacing;
@@ -202,17 +202,17 @@ int CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TR
   rows.Set(window.left, y - v * (clusters[0].slot - candidate.firstSlot) - v / 4, window.right,
            y + v / 4 + v * (candidate.endSlot - 1 - clusters[0].slot));
   m_rleImage.ClipRleRectToPage(rows);
-  if (rows.IsEmpty()) return 0;
+  if (rows.IsEmpty()) return false;
   const int count = rows.right - rows.left;
   m_endProfile.assign(static_cast<size_t>(std::max(count, 1)), 0);
   int min = 0, max = 0, mean = 0;
   m_rleImage.GetColumnProfile(rows, min, max, mean, m_endProfile.data());
-  if (min >= m_unit) return 0;
+  if (min >= m_unit) return false;
   // A nearly white column across the stave ends its lines.
   const int c = clusters[0].x;
   const int position = left ? count - 1 - (c + v - rows.left) : c - v - rows.left;
   const int index = SkipProfileGap(position, count, side, m_endProfile.data(), std::max<int>(m_unit, 2));
-  if (index < 0) return 0;
+  if (index < 0) return false;
   newEnd = rows.left + index;
   const int oldEnd = c;
   if ((left ? clusters[0].x < newEnd : clusters[0].x > newEnd) && clusters[1].lines > 0) clusters[0] = clusters[1];
@@ -228,19 +228,19 @@ int CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TR
     const int end = std::min<int>(m_pageBitmap.width, newEnd + 2 * v);
     window.Set(std::max(0, std::min(oldEnd + 2 * v, end - 8 * v)), window.top, end, window.bottom);
   }
-  return 1;
+  return true;
 }
 
-int CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int side) {
+bool CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int side) {
   const bool left = side == kLeftSide;
   const int v = candidate.spacing;
   const int unit = m_unit;
   const int width = m_pageBitmap.width;
-  if (v <= 0 || candidate.LineCount() <= 0) return 0;
+  if (v <= 0 || candidate.LineCount() <= 0) return false;
   TEndCluster& cluster = (left ? candidate.starts : candidate.ends)[0];
-  if (cluster.lines == 0 || cluster.slot < candidate.firstSlot || cluster.slot >= candidate.endSlot) return 0;
+  if (cluster.lines == 0 || cluster.slot < candidate.firstSlot || cluster.slot >= candidate.endSlot) return false;
   TRleRect window = EndWindow(candidate, cluster, method, left, width);
-  int improved = 0;
+  bool improved = false;
   int currentEnd = EndX(candidate.lines[cluster.slot], left);
   if (method == 1) {
     int newEnd = currentEnd;
@@ -249,7 +249,7 @@ int CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int 
     window.Set(window.left, window.top - v / 2, window.right, window.bottom + v / 2);
   }
   m_rleImage.ClipRleRectToPage(window);
-  if (window.IsEmpty()) return 0;
+  if (window.IsEmpty()) return false;
   const int x0 = window.left;
   const int x1 = window.right;
   std::vector<TLocatedLine> located = LocateEndLines(*this, candidate, cluster, window, left);
@@ -272,7 +272,7 @@ int CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int 
   const int lines = candidate.LineCount();
   if (method == 1 && left && strengths.found <= 4) {
     MoveLineStartsInwards(candidate, candidate.lines[cluster.slot], located);
-    return 0;
+    return false;
   }
   if (method == 0 && strengths.found > 5) DropEdgeLines(located, unit);
   const int s = lines > 0 ? strengths.sum / lines : 0;
@@ -280,7 +280,7 @@ int CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int 
   if (method == 0) final = final || (left ? x0 <= unit : x1 + unit >= width);
   final = final || (left ? strengths.found < lines - 2 : strengths.found < lines);
   if (!final) MoveLineEnds(candidate, located, endX, left);
-  if (unsettled) return 0;
-  return (method == 1 && improved ? 1 : 0) + (final ? 1 : 0);
+  if (unsettled) return false;
+  return (method == 1 && improved) || final;
 }
 

@@ -149,7 +149,7 @@ void CPageRecognizer::FollowLineEnds(TStaveCandidate& candidate, int side) const
   }
 }
 
-int CPageRecognizer::FollowLineStep(TLineEnd& end, int side, int kind) const {
+bool CPageRecognizer::FollowLineStep(TLineEnd& end, int side, int kind) const {
   const bool left = side == kLeftSide;
   const int out = left ? -1 : 1;
   const int rowsBudget = m_dpi / 32 - m_dpi / 128;
@@ -185,7 +185,7 @@ int CPageRecognizer::FollowLineStep(TLineEnd& end, int side, int kind) const {
       ++r;
     }
   }
-  if (!moved[0] && !moved[1]) return 0;
+  if (!moved[0] && !moved[1]) return false;
 
   const int endSlope = SlopeOf(end.x - end.neighbourX, end.y - end.neighbourY);
   bool acceptable[2];
@@ -204,8 +204,8 @@ int CPageRecognizer::FollowLineStep(TLineEnd& end, int side, int kind) const {
     const int p = acceptable[0] ? 0 : 1;
     if (further(p, 1 - p)) taken = p;
   }
-  if (taken < 0) return 0;
+  if (taken < 0) return false;
   end.x = passes[taken].x;
   end.y = passes[taken].y;
-  return 1;
+  return true;
 }

@@ -179,9 +179,9 @@ void CPageRecognizer::FindStaveRightEnd(const TRleRect& window, int level, TStav
   }
 }
 
-int CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const {
+bool CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const {
   const int n = stave.sampleCount;
-  if (n < 1) return 0;
+  if (n < 1) return false;
   const int v = stave.lineSpacing;
   const int sixth = m_sixth;
   const int width = m_pageBitmap.width;
@@ -190,7 +190,7 @@ int CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, i
   TRleRect window;
   window.Set(std::max(0, x - 4 * sixth), std::max(0, TopLine(last) - 2 * v), std::min(width, x),
              std::min<int>(m_pageBitmap.height, BottomLine(last) + 2 * v));
-  if (window.IsEmpty()) return 0;
+  if (window.IsEmpty()) return false;
   int min = 0, max = 0, mean = 0;
   m_rleImage.GetRowProfile(window, min, max, mean, profile);
   for (int k = 0; k < 2 && (window.right - window.left) - mean < (v + 1) / 2 && window.left > 0; ++k) {
@@ -199,7 +199,7 @@ int CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, i
   }
   std::fill(stave.endTrim, stave.endTrim + 4, 0);
   window.Set(window.left, window.top, std::min(width, x + allowance), window.bottom);
-  if (window.IsEmpty()) return 0;
+  if (window.IsEmpty()) return false;
   const int x0 = window.left;
   const int right = window.right;
   const int height = window.bottom - window.top;
@@ -229,31 +229,31 @@ int CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, i
     const int end = peak >= x0 ? peak + 1 : i + 1;
     SetEnd(stave, end);
     stave.endTrim[3] = end;
-    return 1;
+    return true;
   }
   if (allowance != 0) {
     stave.endTrim[2] = right;
     stave.endTrim[3] = stave.xEnd;
-    return 1;
+    return true;
   }
   int m1 = 0, a1 = 0;
   m_rleImage.GetRowProfile(window, m1, max, a1, profile);
-  if (m1 <= 2 * v && a1 <= 4 * v) return 0;
+  if (m1 <= 2 * v && a1 <= 4 * v) return false;
   TRleRect near;
   near.Set(std::max(0, right - a1), window.top, right, window.bottom);
   int a2 = 0;
   m_rleImage.GetRowProfile(near, min, max, a2, profile);
   TRleRect inner;
   inner.Set(std::max(0, right - a1 - std::max(0, a1 - a2 - v)), window.top, right - v, window.bottom);
-  if (inner.IsEmpty()) return 0;
+  if (inner.IsEmpty()) return false;
   int m3 = 0, big3 = 0, a3 = 0;
   m_rleImage.GetRowProfile(inner, m3, big3, a3, profile);
   const int w3 = inner.right - inner.left;
-  if (a3 <= w3 - (w3 + 4) / 8) return 0;
+  if (a3 <= w3 - (w3 + 4) / 8) return false;
   stave.endTrim[3] = (right - v) - (big3 + a3 + 1) / 2;
   stave.endTrim[2] = (right - v) - (m3 + a3 + 1) / 2;
   SetEnd(stave, std::max(stave.xStart, std::min(stave.xEnd, stave.endTrim[3] - 2 * v)));
-  return 1;
+  return true;
 }
 
 void CPageRecognizer::RemoveSampleOverlaps() {

@@ -29,3 +29,37 @@ enum class EStrokeWidth : int {
   // Wider than a thick barline.
   kWider = 32,
 };
+
+// The candidate tests of a run within a stave, with the kind the entry keeps.
+enum class ECandidate : int {
+  kRejected = 0,
+  // A stroke that is no full barline.
+  kStroke = 1,
+  kThin = 2,
+  kThick = 4,
+};
+
+// The stroke measured from the middle of a candidate's window.
+enum class ECandidateRun : int {
+  // No column reaches the threshold.
+  kNoColumn = -1,
+  kNone = 0,
+  kThin = 2,
+  kThick = 4,
+};
+
+// The gap test of a run between two staves, with the kind the gap entry
+// keeps.
+enum class EGapRun : int {
+  kNone = 0,
+  // A thin stroke over part of the gap.
+  kThinPiece = 1,
+  // A thin stroke over the whole gap, or of medium width over part of it.
+  kThin = 2,
+  // A wide run over part of the gap.
+  kWidePiece = 3,
+  kThick = 4,
+  // A stroke whose columns differ too much.
+  kRagged = 5,
+  kOther = 6,
+};

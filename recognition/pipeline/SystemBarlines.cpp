@@ -343,10 +343,10 @@ void WriteClosingBarline(TAligner& walk, const TSystemView& system, int j, int o
 
 }  // namespace
 
-int CPageRecognizer::AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines) {
-  if (static_cast<int>(staveBarlines.size()) < staves.count) return 1;
+EStepResult CPageRecognizer::AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines) {
+  if (static_cast<int>(staveBarlines.size()) < staves.count) return EStepResult::kDone;
   for (const TSystemView& system : SystemsOf(GetPageBuilder(), staves)) TAligner{staveBarlines, system, m_unit}.Align();
-  return 1;
+  return EStepResult::kDone;
 }
 
 void CPageRecognizer::AlignGroupBarlines(int first, int end) {
@@ -357,9 +357,9 @@ void CPageRecognizer::AlignGroupBarlines(int first, int end) {
   TAligner{m_staveBarlines, group, m_unit}.Align();
 }
 
-int CPageRecognizer::EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag) {
+EStepResult CPageRecognizer::EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag) {
   (void)flag;
-  if (static_cast<int>(staveBarlines.size()) < staves.count) return 1;
+  if (static_cast<int>(staveBarlines.size()) < staves.count) return EStepResult::kDone;
   AlignSystemBarlines(staves, staveBarlines);
   const int U = m_unit;
   CLocMgrBarline* manager = m_locPage ? &m_locPage->GetBarlineManager() : nullptr;
@@ -373,7 +373,7 @@ int CPageRecognizer::EmitSystemBarlines(TStaveTable& staves, TBarlineTable& stav
     for (int k = 0; k < walk.Size(); ++k) SetHeader(walk.Row(k), out);
   }
   FixStaveStartBarlines(staveBarlines);
-  return 1;
+  return EStepResult::kDone;
 }
 
 void CPageRecognizer::FixStaveStartBarlines(TBarlineTable& staveBarlines) {

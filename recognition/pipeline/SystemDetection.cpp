@@ -355,7 +355,7 @@ void LinkWholeSystems(TStaveTable& table) {
 
 }  // namespace
 
-int CPageRecognizer::DetectSystems(CJobProgress progress) {
+EStepResult CPageRecognizer::DetectSystems(CJobProgress progress) {
   TStaveTable& table = *m_staveTable;
   const int W = m_pageBitmap.width;
   const int H = m_pageBitmap.height;
@@ -364,17 +364,17 @@ int CPageRecognizer::DetectSystems(CJobProgress progress) {
     for (auto& p : profiles) p.emplace(m_rleImage, W, H);
   } catch (const std::bad_alloc&) {
     ShowMemoryMessage();
-    return 0;
+    return EStepResult::kFailed;
   }
   const TSystemProfiles windows{*profiles[0], *profiles[1], *profiles[2]};
   CProgressStage stage(progress, 4);
   MarkStartStrokes(*this, table, windows.profile);
-  if (stage.Step() == EProgress::kStop) return 0;
-  if (!JoinStaveStarts(*this, table, windows.profile)) return 0;
-  if (stage.Step() == EProgress::kStop) return 0;
+  if (stage.Step() == EProgress::kStop) return EStepResult::kFailed;
+  if (!JoinStaveStarts(*this, table, windows.profile)) return EStepResult::kFailed;
+  if (stage.Step() == EProgress::kStop) return EStepResult::kFailed;
   LinkStaveEnds(*this, table, windows);
-  if (stage.Step() == EProgress::kStop) return 0;
+  if (stage.Step() == EProgress::kStop) return EStepResult::kFailed;
   LinkWholeSystems(table);
   stage.Step();
-  return 1;
+  return EStepResult::kDone;
 }

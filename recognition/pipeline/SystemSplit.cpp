@@ -104,12 +104,12 @@ void KeepRightPart(TStaveRecord& stave, int gapEnd) {
 
 }  // namespace
 
-int CPageRecognizer::SplitSystemsAtGaps() {
+EStepResult CPageRecognizer::SplitSystemsAtGaps() {
   std::vector<uint16_t> work;
   try {
     work.assign(kWorkValues, 0);
   } catch (const std::bad_alloc&) {
-    return 0;
+    return EStepResult::kFailed;
   }
   TStaveTable& table = *m_staveTable;
   const int U = m_unit;
@@ -157,5 +157,5 @@ int CPageRecognizer::SplitSystemsAtGaps() {
     }
     first = next;
   }
-  return 1;
+  return EStepResult::kDone;
 }

@@ -339,7 +339,7 @@ void CVerticalEventChunk::ShowCrossStaffHeads() {
     if (!chord) continue;
     for (const CNoteChunk* head : chord->GetHeads()) {
       for (int32_t side : {kSideAbove, kSideBelow}) {
-        if (head->GetPosition() & side) (void)GetVisitingCopy(side, true);
+        if (head->GetPosition() & side) (void)GetVisitingCopy(side, true);  // made to show there
       }
     }
   }

@@ -124,6 +124,7 @@ TEST_F(ChordGroups, VelocitiesAsModulationWriteTheirAverageAsController1AtTheCho
   IPropertiesOwner* previous = SetAppSettings(&settings);
   CStemChunk* chord = Chord(0, 0x3000, kDurationQuarter);
   chord->NewHead(s.doc.NewObjectId());
+  // The chord's group is read back from the chord, not from the event.
   (void)BuildChunk(chord->GetColumn(), s.grid->GetSystem(0)->GetMeasure(0)->GetMidiMeasure(), nullptr);
   chord->UpdateVelocityModifier();
   CMidiVelocityAsMod* group = chord->GetVelocityTwin();
@@ -158,13 +159,14 @@ TEST_F(ChordGroups, AnArpeggioStaggersTheStartsByPitchAndKeepsTheEnds) {
   CVerticalEventChunk* column = chord->GetColumn();
   column->SetArpeggio(std::make_unique<CArpeggioChunk>(s.doc.NewObjectId(), 0));
   column->GetArpeggio()->SetSpread(64);
+  // The arpeggio's group is read back from the arpeggio.
   (void)BuildChunk(column, s.grid->GetSystem(0)->GetMeasure(0)->GetMidiMeasure(), nullptr);
   CMidiArpeggio* group = column->GetArpeggio()->GetMidiArpeggio();
   ASSERT_NE(group, nullptr);
   ASSERT_EQ(group->GetNotes().size(), 4u);
   auto starts = [&] {
     std::vector<std::pair<int32_t, int32_t>> played;  // (pitch, start) and all end at 480
-    (void)Tempos();
+    (void)Tempos();  // flushes the bar; its tempo events are not what is checked here
     for (const CMidiNote* note : group->GetNotes()) {
       EXPECT_EQ(note->GetTick() + note->GetLength(), 480);
       played.emplace_back(note->GetPitch(), note->GetTick());

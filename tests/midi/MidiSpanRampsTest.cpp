@@ -192,7 +192,7 @@ TEST_F(SpanRamps, AnAccelerandoRampsTheTempoAndBringsItBackAtItsEnd) {
   // writes at least 1 beat per minute, never tempo 0.
   line->SetBeginValue(-300);
   line->SetEndValue(0);
-  (void)Flushed(0);
+  (void)Flushed(0);  // the ramp is read from the line's twin below
   const auto& ramp = line->GetMidiAccelerando()->GetGeneratedEvents().GetEvents();
   ASSERT_EQ(ramp.size(), 10u);
   for (size_t k = 0; k + 1 < ramp.size(); ++k) {

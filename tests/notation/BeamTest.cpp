@@ -199,7 +199,7 @@ TEST(Beam, StoredWithItsChordsAndLineAndReadBack) {
   bytes.resize(bytes.size() - 10);
   ReaderOver reader(bytes, kZidCurrentVersion);
   CScoreObjectList list;
-  (void)ReadZidRecords(list, reader);
+  EXPECT_FALSE(ReadZidRecords(list, reader));
   for (CScoreObject* object : list) {
     if (auto* cut = dynamic_cast<CBeamChunkData*>(object)) {
       EXPECT_EQ(cut->GetStemCount(), 0);

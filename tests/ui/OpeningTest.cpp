@@ -115,6 +115,7 @@ TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {
   EXPECT_EQ(App().OpenDocumentFile(File("Chorale.zid")), nullptr);
   Pump(std::chrono::milliseconds(50));
   EXPECT_EQ(App().GetDocManager()->GetCurrentDocument(), first);
+  // The second window goes whatever it answers; the dialogs are checked below.
   (void)other->Close();
   (void)other->DeleteAllViews();
   Pump(std::chrono::milliseconds(50));

@@ -23,6 +23,7 @@
 #include "images/library/ImageRec.h"
 #include "import/xml/MusicXmlImport.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/io/LoadResult.h"
 #include "platform/paths/AtomicFile.h"
 #include "score/model/Score.h"
 
@@ -128,7 +129,7 @@ bool Import(const TPiece& piece, const std::filesystem::path& scratch, CVarentol
   }
   importer.ApplyInstrumentSettings();
   std::filesystem::remove(xml);
-  if (result == 0) std::fprintf(stderr, "samplegen: %s: %s\n", piece.name, importer.GetError().message.c_str());
+  if (result == 0) std::fprintf(stderr, "samplegen: %s\n", FormatLoadResult(xml.string(), importer.GetError()).c_str());
   return result != 0;
 }
 
@@ -145,7 +146,8 @@ bool WritePageImage(CScore& score, const std::string& path) {
   cairo_surface_flush(surface);
   const unsigned char* pixels = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  TImageRec* page = ImageNewBilevel(size.cy, size.cx);
+  const TImageRecPtr owned(ImageNewBilevel(size.cy, size.cx));
+  TImageRec* page = owned.get();
   if (!page) return false;
   for (int y = 0; y < size.cy; ++y) {
     uint8_t* row = ImageGetRow(page, y);
@@ -160,7 +162,6 @@ bool WritePageImage(CScore& score, const std::string& path) {
   ImageSetXDpi(page, static_cast<int>(kPageDpi));
   ImageSetYDpi(page, static_cast<int>(kPageDpi));
   const int status = SaveImageTiff(path.c_str(), page, kFormatTiffGroup4);
-  ImageFree(page);
   return status == 0;
 }
 

@@ -52,7 +52,7 @@ TEST(MidiByteBuffer, AQuantityCutOffByTheEndStopsThereAndSaysSo) {
   // Six continuation bytes wrap instead of overflowing.
   CMidiByteBuffer longOne(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
   complete = false;
-  (void)longOne.ReadVarLen(&complete);
+  (void)longOne.ReadVarLen(&complete);  // the wrapped value is any; only where it stops matters
   EXPECT_TRUE(complete);
   EXPECT_EQ(longOne.GetRemaining(), 0);
 }

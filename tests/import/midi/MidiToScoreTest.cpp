@@ -90,27 +90,22 @@ TSmfTrack Conductor(int bars) {
 
 std::string WriteSmf(const std::string& name, std::vector<TSmfTrack> tracks) {
   CMidiByteBuffer file{std::string{}};
-  (void)file.WriteString("MThd");
-  (void)file.WriteU32BE(6);
-  (void)file.WriteU16BE(1);
-  (void)file.WriteU16BE(static_cast<uint16_t>(tracks.size()));
-  (void)file.WriteU16BE(kDivision);
+  EXPECT_TRUE(file.WriteString("MThd") && file.WriteU32BE(6) && file.WriteU16BE(1) &&
+              file.WriteU16BE(static_cast<uint16_t>(tracks.size())) && file.WriteU16BE(kDivision));
   for (TSmfTrack& track : tracks) {
     std::stable_sort(track.events.begin(), track.events.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     CMidiByteBuffer data{std::string{}};
     int32_t last = 0;
     for (const auto& [tick, bytes] : track.events) {
-      (void)data.WriteVarLen(tick - last);
-      (void)data.Write(static_cast<int32_t>(bytes.size()), bytes.data());
+      EXPECT_TRUE(data.WriteVarLen(tick - last) && data.Write(static_cast<int32_t>(bytes.size()), bytes.data()));
       last = tick;
     }
     const uint8_t end[4] = {0, 0xFF, 0x2F, 0};
-    (void)data.Write(4, end);
+    EXPECT_TRUE(data.Write(4, end));
     const std::vector<uint8_t> bytes = data.GetBytes();
-    (void)file.WriteString("MTrk");
-    (void)file.WriteU32BE(static_cast<uint32_t>(bytes.size()));
-    (void)file.Write(static_cast<int32_t>(bytes.size()), bytes.data());
+    EXPECT_TRUE(file.WriteString("MTrk") && file.WriteU32BE(static_cast<uint32_t>(bytes.size())) &&
+                file.Write(static_cast<int32_t>(bytes.size()), bytes.data()));
   }
   const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
   const std::vector<uint8_t> bytes = file.GetBytes();

@@ -82,7 +82,7 @@ TEST(BarlineDetection, ASingleStaveListsItsBarlinesAndNoStemOrClefStroke) {
   table.count = 1;
   table.staves[0] = TableStave(st);
   drawn.Load(table);
-  ASSERT_EQ(drawn.recogniser.GetBarlines(), 1);
+  ASSERT_EQ(drawn.recogniser.GetBarlines(), EStepResult::kDone);
   EXPECT_EQ(drawn.recogniser.GetStaveTable()->staves[0].lineWeight, 15);
   // The clef's upright, the stems and the clef's loop did reach the threshold.
   const std::vector<int> runs = RunStarts(drawn.recogniser);
@@ -289,7 +289,7 @@ TEST(BarlineDetection, AtAGroupEndTheBarlinesAreAlignedAndClassedTogether) {
     table.staves[k].groupFlags = flags;
   }
   drawn.Load(table);
-  ASSERT_EQ(drawn.recogniser.GetBarlines(), 1);
+  ASSERT_EQ(drawn.recogniser.GetBarlines(), EStepResult::kDone);
   // No group end: the start barline keeps its kind.
   EXPECT_EQ(Row(drawn.recogniser, 0), (std::vector<TFound>{{300, 304, 8}, {800, 804, kThin}}));
   EXPECT_TRUE(Row(drawn.recogniser, 1).empty());

@@ -57,9 +57,9 @@ TEST(BarlinePage, EverySystemsBarlinesRepeatsBracesAndBracketsAreFound) {
   d.Speckle(400);
 
   const TStaveTable& table = drawn.Analyse();
-  ASSERT_EQ(drawn.result, 1);
+  ASSERT_EQ(drawn.result, EStepResult::kDone);
   ASSERT_EQ(table.count, 5);
-  ASSERT_EQ(drawn.recogniser.GetBarlines(), 1);
+  ASSERT_EQ(drawn.recogniser.GetBarlines(), EStepResult::kDone);
 
   auto row = [&drawn](int s) {
     std::vector<TFound> found;

@@ -55,7 +55,7 @@ struct Rig {
     job.firstAttempt = 1;
   }
 
-  int Recognise() { return Recogniser().RecognizePage(job, nullptr); }
+  EPageResult Recognise() { return Recogniser().RecognizePage(job, nullptr); }
   CPageRecognizer& Recogniser() { return worker->GetRecognizer(); }
 
   CVarentolio4Doc doc;
@@ -96,7 +96,7 @@ TEST_F(PageRecognizer, ThePageSetUpIsTheBitmapInLayoutUnits) {
   Rig rig(2551, 3300);
   // The set-up does not depend on what the page holds.
   SetStaveDetection([](CPageRecognizer&, TStaveTable&) { return 1; });
-  EXPECT_EQ(rig.Recognise(), 1);
+  EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
   EXPECT_EQ(rig.Recogniser().GetPageBitmap().stride, 320);
   EXPECT_EQ(rig.Recogniser().GetPageBitmap().polarity, 1);
   EXPECT_EQ(rig.builder->GetPageSetup().Width, 2551 * 9144 / 300);
@@ -120,7 +120,7 @@ TEST_F(PageRecognizer, ASkewOnTheFirstAttemptEndsItBeforeTheBarlines) {
     weights.push_back(recogniser.GetStaveTable()->staves[0].lineWeight);
     return 1;
   });
-  EXPECT_EQ(rig.Recognise(), 0);
+  EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
   EXPECT_EQ(rig.job.skewRequest, -7);
   EXPECT_TRUE(weights.empty());
   EXPECT_EQ(rig.builder->GetPageCounter(), -1);
@@ -129,7 +129,7 @@ TEST_F(PageRecognizer, ASkewOnTheFirstAttemptEndsItBeforeTheBarlines) {
   // The retry takes the page as it is.
   rig.job.skewRequest = 0;
   rig.job.firstAttempt = 0;
-  EXPECT_EQ(rig.Recognise(), 1);
+  EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
   EXPECT_EQ(rig.job.skewRequest, 0);
   EXPECT_EQ(weights, std::vector<int>{25});
   EXPECT_EQ(rig.builder->GetPagesFinished(), 1);
@@ -144,7 +144,7 @@ TEST_F(PageRecognizer, FailedStepsFailThePageAndFinishWhatWasSetUp) {
       return failing == 0 ? 0 : 1;
     });
     SetSymbolSequence([failing](CPageRecognizer&, TRecogJob&) { return failing == 3 ? 0 : 1; });
-    EXPECT_EQ(rig.Recognise(), 0) << failing;
+    EXPECT_EQ(rig.Recognise(), EPageResult::kFailed) << failing;
     // Once set up, the page is finished whatever the outcome.
     EXPECT_EQ(rig.builder->GetPagesFinished(), failing == 0 ? 0 : 1) << failing;
     EXPECT_EQ(rig.builder->GetPageState(), CScoreCursor::kStatePart) << failing;
@@ -159,7 +159,7 @@ TEST_F(PageRecognizer, ACancelEndsThePageAtTheNextStageAndAFullPageFillsItsProgr
       return 1;
     });
     CProgressTask task(nullptr, nullptr, 0);
-    EXPECT_EQ(rig.Recogniser().RecognizePage(rig.job, &task), 1);
+    EXPECT_EQ(rig.Recogniser().RecognizePage(rig.job, &task), EPageResult::kRecognised);
     EXPECT_DOUBLE_EQ(task.GetFraction(), 1.0);
     EXPECT_EQ(task.GetStageDepth(), 0U);
     // Every stage ran and has its time.
@@ -186,7 +186,7 @@ TEST_F(PageRecognizer, ACancelEndsThePageAtTheNextStageAndAFullPageFillsItsProgr
     symbolsSought = true;
     return 1;
   });
-  EXPECT_EQ(rig.Recogniser().RecognizePage(rig.job, &task), 0);
+  EXPECT_EQ(rig.Recogniser().RecognizePage(rig.job, &task), EPageResult::kFailed);
   EXPECT_FALSE(symbolsSought);
   EXPECT_EQ(rig.job.failure, kJobFailed);
   EXPECT_EQ(task.GetStageDepth(), 0U);
@@ -229,7 +229,7 @@ TEST_F(PageRecognizer, BarlinesAndTheGapPiecesNearThemGoToTheLocaliserPage) {
     handed = recogniser.GetLocPage().GetBarlineManager().GetBarlines();
     return 1;
   });
-  EXPECT_EQ(rig.Recognise(), 1);
+  EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
   std::vector<int> lefts;
   for (const auto& record : handed) {
     EXPECT_EQ(record.stave, 1);
@@ -253,7 +253,7 @@ TEST_F(PageRecognizer, OssiasJoinTheStaveTableUntilItIsFull) {
   FillSystems(table, {2, 1});
   TStaffLines work[2] = {};
   int32_t counter = 0;
-  EXPECT_EQ(page.InsertOssiaStave(work, {}, 1, counter, table, 1), 1);
+  EXPECT_TRUE(page.InsertOssiaStave(work, {}, 1, counter, table, 1));
   ASSERT_EQ(table.count, 4);
   EXPECT_EQ(table.staves[1].ossiaMark, 1);
   EXPECT_NE(table.staves[1].groupFlags & kGroupContinued, 0);
@@ -263,7 +263,7 @@ TEST_F(PageRecognizer, OssiasJoinTheStaveTableUntilItIsFull) {
 
   table.count = kMaxStaves;
   table.staves[kMaxStaves - 1].xEnd = 4242;
-  EXPECT_EQ(page.InsertOssiaStave(work, {}, 2, counter, table, 1), 0);
+  EXPECT_FALSE(page.InsertOssiaStave(work, {}, 2, counter, table, 1));
   EXPECT_EQ(table.count, kMaxStaves);
   EXPECT_EQ(table.staves[kMaxStaves - 1].xEnd, 4242);
   EXPECT_EQ(table.staves[2].ossiaMark, 0);
@@ -299,7 +299,7 @@ TEST_F(PageRecognizer, WithTheOssiaOptionOssiasFoundInMeasuresJoinThePart) {
     ossia = MakeStave(330, 5, 10, 300, 500);
     return true;
   });
-  EXPECT_EQ(rig.Recognise(), 1);
+  EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
   // Each stave's one measure is checked once.
   EXPECT_EQ(asked, (std::vector<int32_t>{0, 1}));
   const CSystemManager& grid = *rig.builder->GetPart()->GetGrid();

@@ -116,7 +116,7 @@ struct PageRun {
 
   // Without a pass-through value the driver takes the progress job's, as the
   // document's job does.
-  int Start(int workers, int64_t passThrough = -1, std::set<int> dead = {}) {
+  EStepResult Start(int workers, int64_t passThrough = -1, std::set<int> dead = {}) {
     task = std::make_unique<CMultiProgressTask>(workers, static_cast<int32_t>(list.GetCount()), nullptr, nullptr);
     const uint32_t value = passThrough < 0 ? task->GetExtra() : static_cast<uint32_t>(passThrough);
     driver = std::make_unique<TestDriver>(score, &list, value, std::move(dead));
@@ -208,7 +208,7 @@ TEST_F(RecognitionDriver, PagesAfterSkippedEntriesStartANewPart) {
   run.AddPage("a.tif", 3);
   Recognise([](TRecogJob&) { return 1; });
 
-  EXPECT_EQ(run.Start(1), 1);
+  EXPECT_EQ(run.Start(1), EStepResult::kDone);
   ASSERT_EQ(attempts.size(), 3u);
   EXPECT_EQ(attempts[0].newPart, 1);
   EXPECT_EQ(attempts[1].newPart, 0);
@@ -222,12 +222,12 @@ TEST_F(RecognitionDriver, NoLoadedPageMeansNoScore) {
   Recognise([](TRecogJob&) { return 1; });
   {
     PageRun run;
-    EXPECT_EQ(run.Start(2), 0);
+    EXPECT_EQ(run.Start(2), EStepResult::kFailed);
   }
   {
     PageRun run;
     run.list.AddTail(std::make_unique<CRecogItem>("unreadable.tif", 1));
-    EXPECT_EQ(run.Start(2), 0);
+    EXPECT_EQ(run.Start(2), EStepResult::kFailed);
     EXPECT_EQ(run.score->GetPartCount(), 0);
   }
   EXPECT_TRUE(attempts.empty());
@@ -241,7 +241,7 @@ TEST_F(RecognitionDriver, ALowResolutionOnAWidePageIsCorrected) {
   run.AddPage("fine.tif", 1, 1600, 2200, 9843);
   Recognise([](TRecogJob&) { return 1; });
 
-  EXPECT_EQ(run.Start(1), 1);
+  EXPECT_EQ(run.Start(1), EStepResult::kDone);
   ASSERT_EQ(attempts.size(), 3u);
   // min(1600 / 8, 2200 / 10.5) = 200 dpi.
   EXPECT_EQ(attempts[0].ppm, 7874);
@@ -260,7 +260,7 @@ TEST_F(RecognitionDriver, AFailedPageIsReportedByFileNameAndPage) {
   run.AddPage(std::string(300, 'd') + "/long.tif", 5);
   Recognise([](TRecogJob&) { return 0; });
 
-  EXPECT_EQ(run.Start(1), 0);
+  EXPECT_EQ(run.Start(1), EStepResult::kFailed);
   const std::vector<std::string> names{"name.tif, p. 3", "other.tif, p. 1", "plain.tif, p. 2", "long.tif, p. 5"};
   ASSERT_EQ(attempts.size(), 4u);
   ASSERT_EQ(responder.asked.size(), 4u);
@@ -284,7 +284,7 @@ TEST_F(RecognitionDriver, ASkewedPageIsRetriedOnceTurned) {
     return job.firstAttempt ? 0 : 1;
   });
 
-  EXPECT_EQ(run.Start(1), 1);
+  EXPECT_EQ(run.Start(1), EStepResult::kDone);
   ASSERT_EQ(attempts.size(), 2u);
   EXPECT_EQ(attempts[0].first, 1);
   EXPECT_EQ(attempts[1].first, 0);
@@ -307,7 +307,7 @@ TEST_F(RecognitionDriver, ASkewedPageThatFailsAgainIsReported) {
     return 0;
   });
 
-  EXPECT_EQ(run.Start(1), 0);
+  EXPECT_EQ(run.Start(1), EStepResult::kFailed);
   EXPECT_EQ(attempts.size(), 2u);
   ASSERT_EQ(responder.asked.size(), 1u);
   EXPECT_EQ(responder.asked[0].first, std::string(kFailedText) + "skewed.tif, p. 4");
@@ -318,7 +318,7 @@ TEST_F(RecognitionDriver, OkGoesOnWithTheNextPage) {
   for (int page = 1; page <= 3; ++page) run.AddPage("book.tif", page);
   Recognise([](TRecogJob& job) { return job.pageNumber == 2 ? 0 : 1; });
 
-  EXPECT_EQ(run.Start(1, 7), 1);
+  EXPECT_EQ(run.Start(1, 7), EStepResult::kDone);
   EXPECT_EQ(AttemptedPages(), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(responder.asked.size(), 1u);
   EXPECT_EQ(run.StoredPages(), (std::set<std::pair<std::string, int32_t>>{{"book.tif", 1}, {"book.tif", 3}}));
@@ -338,7 +338,7 @@ TEST_F(RecognitionDriver, CancelStopsEveryWorker) {
     for (int page = 1; page <= 4; ++page) run.AddPage("book.tif", page);
     Recognise([](TRecogJob& job) { return job.pageNumber == 2 ? 0 : 1; });
     responder.answer = 2;
-    EXPECT_EQ(run.Start(1), 1);
+    EXPECT_EQ(run.Start(1), EStepResult::kDone);
     EXPECT_EQ(AttemptedPages(), (std::vector<int32_t>{1, 2}));
     EXPECT_TRUE(run.EveryWorkerCancelled());
     EXPECT_EQ(run.StoredPages(), (std::set<std::pair<std::string, int32_t>>{{"book.tif", 1}}));
@@ -380,7 +380,7 @@ TEST_F(RecognitionDriver, AfterTheDialogWasCancelledFailuresAskNothing) {
     return 0;
   });
 
-  EXPECT_EQ(run.Start(1), 1);
+  EXPECT_EQ(run.Start(1), EStepResult::kDone);
   EXPECT_EQ(AttemptedPages(), (std::vector<int32_t>{1, 2}));
   EXPECT_TRUE(responder.asked.empty());
   EXPECT_TRUE(run.EveryWorkerCancelled());
@@ -399,7 +399,7 @@ TEST_F(RecognitionDriver, AnyNumberOfWorkersStoresTheSamePages) {
   for (int workers : {1, 2, 8}) {
     PageRun run;
     for (int page = 1; page <= 12; ++page) run.AddPage(page % 2 ? "odd.tif" : "even.tif", page);
-    EXPECT_EQ(run.Start(workers), 1) << workers;
+    EXPECT_EQ(run.Start(workers), EStepResult::kDone) << workers;
     // No page starts a new part: they all continue the first.
     EXPECT_EQ(run.score->GetPartCount(), 1) << workers;
     EXPECT_EQ(run.StoredPages(), expected) << workers;
@@ -411,13 +411,13 @@ TEST_F(RecognitionDriver, WorkersThatCannotStartAreNotWaitedFor) {
   {
     PageRun run;
     for (int page = 1; page <= 4; ++page) run.AddPage("book.tif", page);
-    EXPECT_EQ(run.Start(3, 0, {0, 2}), 1);
+    EXPECT_EQ(run.Start(3, 0, {0, 2}), EStepResult::kDone);
     EXPECT_EQ(run.StoredPages().size(), 4u);
   }
   {
     PageRun run;
     run.AddPage("book.tif", 1);
-    EXPECT_EQ(run.Start(2, 0, {0, 1}), 0);
+    EXPECT_EQ(run.Start(2, 0, {0, 1}), EStepResult::kFailed);
   }
   EXPECT_EQ(attempts.size(), 4u);
   EXPECT_EQ(responder.busy, (std::vector<bool>{true, false, true, false}));
@@ -433,7 +433,7 @@ TEST_F(RecognitionDriver, RecognisedPagesMergeIntoTheNewScoreAsOneStep) {
     FillSystems(staves, {2, 3, 3});
     return 1;
   });
-  EXPECT_EQ(run.Start(1), 1);
+  EXPECT_EQ(run.Start(1), EStepResult::kDone);
 
   // The second page continues the first page's part; the page after the
   // skipped entry starts a part of its own.

@@ -169,18 +169,18 @@ TEST(RleImageRunLists, RowRunsAreReportedOnceAndRespectTheOutputSize) {
   const std::vector<TRunInterval> intervals{{0, 12}, {10, 21}, {45, 50}};
   std::array<TRunInterval, 8> out{};
   int count = -1;
-  EXPECT_EQ(image.CollectRowRuns(intervals, 1, out, count, kBlackRun), 1);
+  EXPECT_TRUE(image.CollectRowRuns(intervals, 1, out, count, kBlackRun));
   ASSERT_EQ(count, 3);
   EXPECT_EQ(out[0], (TRunInterval{5, 14}));  // met by two intervals, reported once
   EXPECT_EQ(out[1], (TRunInterval{20, 21}));
   EXPECT_EQ(out[2], (TRunInterval{40, 59}));
 
   count = -1;
-  EXPECT_EQ(image.CollectRowRuns(intervals, 1, std::span(out).first(2), count, kBlackRun), 0);
+  EXPECT_FALSE(image.CollectRowRuns(intervals, 1, std::span(out).first(2), count, kBlackRun));
   EXPECT_EQ(count, -1);
 
   // White runs wholly between the intervals are not met.
-  EXPECT_EQ(image.CollectRowRuns(intervals, 1, out, count, kWhiteRun), 1);
+  EXPECT_TRUE(image.CollectRowRuns(intervals, 1, out, count, kWhiteRun));
   ASSERT_EQ(count, 2);
   EXPECT_EQ(out[0], (TRunInterval{0, 4}));
   EXPECT_EQ(out[1], (TRunInterval{15, 19}));
@@ -193,10 +193,10 @@ TEST(RleImageRunLists, IntervalsBeyondTheRowEndStop) {
   const std::vector<TRunInterval> intervals{{-5, 100}};
   std::array<TRunInterval, 4> out{};
   int count = -1;
-  EXPECT_EQ(image.CollectRowRuns(intervals, 1, out, count, kWhiteRun), 1);
+  EXPECT_TRUE(image.CollectRowRuns(intervals, 1, out, count, kWhiteRun));
   ASSERT_EQ(count, 1);
   EXPECT_EQ(out[0], (TRunInterval{0, 49}));
-  EXPECT_EQ(image.CollectRowRuns(intervals, 7, out, count, kWhiteRun), 1);  // row off the page
+  EXPECT_TRUE(image.CollectRowRuns(intervals, 7, out, count, kWhiteRun));  // row off the page
   EXPECT_EQ(count, 0);
 }
 

@@ -21,11 +21,11 @@ TEST(RleImageShapes, GrowingStopsAtWhiteLinesAroundABlob) {
   const CRleImage& image = page.Build();
 
   TRleRect blob = Rle(24, 12, 25, 13);
-  EXPECT_EQ(image.GrowRectToWhiteBorder(blob, 30), 1);
+  EXPECT_TRUE(image.GrowRectToWhiteBorder(blob, 30));
   EXPECT_EQ(blob, Rle(20, 10, 29, 17));
 
   TRleRect line = Rle(100, 40, 101, 41);
-  EXPECT_EQ(image.GrowRectToWhiteBorder(line, 50), 0);
+  EXPECT_FALSE(image.GrowRectToWhiteBorder(line, 50));
   EXPECT_EQ(line, Rle(100, 40, 150, 41));
 }
 

@@ -64,7 +64,7 @@ TEST(SkewedPage, APageTurnedByOneDegreeReportsItsSkew) {
   CPageRecognizer recogniser;
   recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
   recogniser.SetPageBitmap(page.Bitmap());
-  ASSERT_EQ(recogniser.AnalysePage(page.Bits()), 1);
+  ASSERT_EQ(recogniser.AnalysePage(page.Bits()), EStepResult::kDone);
   const TStaveTable& table = *recogniser.GetStaveTable();
   EXPECT_EQ(table.count, 12);
   // The staves fall one pixel in about 57 columns; the end samples' lines
@@ -81,18 +81,18 @@ TEST(SkewedPage, StaveSystemAndBarlineDetectionFillTheirProgressAndStopWhenCance
   recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
   recogniser.SetPageBitmap(page.Bitmap());
   CProgressTask staves(nullptr, nullptr, 0);
-  ASSERT_EQ(recogniser.AnalysePage(page.Bits(), &staves), 1);
+  ASSERT_EQ(recogniser.AnalysePage(page.Bits(), &staves), EStepResult::kDone);
   EXPECT_EQ(recogniser.GetStaveTable()->count, 12);
   EXPECT_DOUBLE_EQ(staves.GetFraction(), 1.0);
   EXPECT_EQ(staves.GetStageDepth(), 0U);
   CProgressTask barlines(nullptr, nullptr, 0);
-  EXPECT_EQ(recogniser.GetBarlines(&barlines), 1);
+  EXPECT_EQ(recogniser.GetBarlines(&barlines), EStepResult::kDone);
   EXPECT_DOUBLE_EQ(barlines.GetFraction(), 1.0);
   CProgressTask cancelled(nullptr, nullptr, 0);
   cancelled.Cancel();
-  EXPECT_EQ(recogniser.GetBarlines(&cancelled), 0);
+  EXPECT_EQ(recogniser.GetBarlines(&cancelled), EStepResult::kFailed);
   // A cancelled search has not found the page empty.
-  EXPECT_EQ(recogniser.AnalysePage(page.Bits(), &cancelled), 0);
+  EXPECT_EQ(recogniser.AnalysePage(page.Bits(), &cancelled), EStepResult::kFailed);
   EXPECT_FALSE(recogniser.FoundNoStaves());
   EXPECT_EQ(cancelled.GetStageDepth(), 0U);
   EXPECT_LT(cancelled.GetFraction(), 1.0);
@@ -131,10 +131,10 @@ TEST(SkewedPage, TheDriverRecognisesATurnedPageOnItsRotatedRetryWithItsLinesLeve
     });
     CMultiProgressTask task(1, 1, nullptr, nullptr);
     CRecognitionDriver driver(doc.GetScore(), &list, 0);
-    const int result = driver.RunWorkers(&task);
+    const EStepResult result = driver.RunWorkers(&task);
     SetSymbolSequence({});
 
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, EStepResult::kDone);
     ASSERT_EQ(recognised.size(), 1u);
     EXPECT_EQ(recognised[0].firstAttempt, 0);
     EXPECT_EQ(recognised[0].drifts.size(), 12u);
@@ -223,7 +223,7 @@ class TurnedPages : public ::testing::Test {
   }
 
   // The list's pages into the document's new score; the driver's result.
-  int Run(CRecogList& list, int workers) {
+  EStepResult Run(CRecogList& list, int workers) {
     m_doc.SetScore(std::make_unique<CScore>());
     CMultiProgressTask task(workers, static_cast<int32_t>(list.GetCount()), nullptr, nullptr);
     m_driver = std::make_unique<CRecognitionDriver>(m_doc.GetScore(), &list, 0);
@@ -248,7 +248,7 @@ TEST_F(TurnedPages, EveryStaveAndSystemOfPagesTurnedUpToFiveDegrees) {
       AddRecord(list, "turned.tif", 2 * k + (noisy ? 2 : 1),
                 DrawRecord(degrees, [noisy](CPageDrawer& drawer) { DrawSongPage(drawer, noisy); }));
     }
-    ASSERT_EQ(Run(list, 2), 1);
+    ASSERT_EQ(Run(list, 2), EStepResult::kDone);
   }
   EXPECT_TRUE(m_responder.asked.empty());
   for (int k = 0; k <= 20; ++k) {
@@ -273,7 +273,7 @@ TEST_F(TurnedPages, APhotographsFadedMarginJoinsNoSystems) {
     DrawFadedMargin(kHeight, [page](int x, int y) { SetBit(page, x, y); });
     AddRecord(list, "photo.tif", static_cast<int32_t>(k + 1), std::move(record));
   }
-  ASSERT_EQ(Run(list, 2), 1);
+  ASSERT_EQ(Run(list, 2), EStepResult::kDone);
   for (size_t k = 0; k < turns.size(); ++k) {
     SCOPED_TRACE(testing::Message() << turns[k] << " degrees");
     EXPECT_EQ(m_seen[static_cast<int32_t>(k + 1)].systems, DrawnSystems());
@@ -288,7 +288,7 @@ TEST_F(TurnedPages, PagesWithoutStavesAreReportedAndNotCounted) {
   AddRecord(list, "scans/text.tif", 3, DrawRecord(2.5, [](CPageDrawer& drawer) {
               for (int y = 200; y < 3000; y += 60) drawer.Text(200, y, 60, 30);
             }));
-  ASSERT_EQ(Run(list, 1), 1);
+  ASSERT_EQ(Run(list, 1), EStepResult::kDone);
 
   const std::vector<std::string> reported{"blank.tif: no staves found on page 1", "text.tif: no staves found on page 3"};
   EXPECT_EQ(m_responder.asked, reported);
@@ -303,7 +303,7 @@ TEST_F(TurnedPages, PagesWithoutStavesAreReportedAndNotCounted) {
   // A list of nothing but a blank page gives no score.
   CRecogList blank;
   AddRecord(blank, "blank.tif", 1, DrawRecord(0, [](CPageDrawer&) {}));
-  EXPECT_EQ(Run(blank, 1), 0);
+  EXPECT_EQ(Run(blank, 1), EStepResult::kFailed);
   m_driver->CollectStatistics(summary);
   EXPECT_EQ(summary.pages, 0);
   EXPECT_EQ(summary.notRecognised.size(), 1u);
@@ -319,7 +319,7 @@ TEST_F(TurnedPages, ATurnedPageFileBecomesAScoreThatSavesAndOpens) {
   CRecogList list;
   CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, 1));
   ASSERT_TRUE(item->Load(true));
-  ASSERT_EQ(Run(list, 2), 1);
+  ASSERT_EQ(Run(list, 2), EStepResult::kDone);
   std::remove(path.c_str());
   EXPECT_TRUE(m_seen[1].turned);
   EXPECT_EQ(m_seen[1].systems, DrawnSystems());
@@ -338,4 +338,41 @@ TEST_F(TurnedPages, ATurnedPageFileBecomesAScoreThatSavesAndOpens) {
   ASSERT_TRUE(reopened.GetPartAt(0)->GetPageImages().GetImageInfo(0, imagePath, imagePage));
   EXPECT_EQ(imagePath, path);
   EXPECT_EQ(imagePage, 0);
+}
+
+TEST(SkewedPage, APageFileAloneRunsEveryStageOrStopsForItsTurnAndTimesWhatRan) {
+  TempDir dir;
+  std::vector<std::string> all;
+  for (const auto& stage : CPageRecognizer::GetPageStages()) all.emplace_back(stage.name);
+  struct Case {
+    double turn;
+    std::vector<std::string> ran;
+    EPageResult result;
+    bool turnRequested;
+  };
+  const Case cases[] = {{0.0, all, EPageResult::kRecognised, false},
+                        {1.0, {"analyse page", "turn request"}, EPageResult::kFailed, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.turn << " degrees");
+    RecordPtr record = MakeRecord(kWidth, kHeight, kPixelBilevel, 0);
+    CPageDrawer drawer(kWidth, kHeight, 300, [&record](int x, int y) { SetBit(record.get(), x, y); }, c.turn);
+    DrawTwelveStaves(drawer);
+    ImageSetXDpi(record.get(), 300);
+    ImageSetYDpi(record.get(), 300);
+    const std::string path = dir.File("page.tif");
+    const TImageRec* pages[] = {record.get()};
+    ASSERT_EQ(SaveImages(path.c_str(), pages, 1, kFormatTiffGroup4), kImageOk);
+
+    const TPageStagesRun run = RecognisePageAlone(path, 1);
+    ASSERT_TRUE(run.loaded);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.skewRequest != 0, c.turnRequested);
+    std::vector<std::string> ran;
+    for (const TStageTime& time : run.stages) {
+      ran.emplace_back(time.name);
+      EXPECT_GE(time.seconds, 0.0) << time.name;
+    }
+    EXPECT_EQ(ran, c.ran);
+  }
+  EXPECT_FALSE(RecognisePageAlone(dir.File("missing.tif"), 1).loaded);
 }

@@ -61,16 +61,16 @@ TEST(StaffLines, InterpolationBetweenSamples) {
   stave.samples[2] = Lines(500, {95, 105}, 9);
 
   TStaffLines record = Lines(50, {});
-  EXPECT_EQ(InterpolateStaffLines(record, stave), 0);
+  EXPECT_FALSE(InterpolateStaffLines(record, stave));
   EXPECT_EQ(record.x, 100);  // the sample's own x
   EXPECT_EQ(record.y[1], 110);
   record.x = 600;
-  EXPECT_EQ(InterpolateStaffLines(record, stave), 0);
+  EXPECT_FALSE(InterpolateStaffLines(record, stave));
   EXPECT_EQ(record.x, 500);
   EXPECT_EQ(record.y[0], 95);
 
   record.x = 200;
-  EXPECT_EQ(InterpolateStaffLines(record, stave), 1);
+  EXPECT_TRUE(InterpolateStaffLines(record, stave));
   EXPECT_EQ(record.x, 200);
   EXPECT_EQ(record.count, 2);
   EXPECT_EQ(record.y[0], 105);
@@ -85,7 +85,7 @@ TEST(StaffLines, InterpolationBetweenSamples) {
   stave.xStart = 50;
   stave.samples[1].x = 100;
   record.x = 80;
-  EXPECT_EQ(InterpolateStaffLines(record, stave), 1);
+  EXPECT_TRUE(InterpolateStaffLines(record, stave));
   EXPECT_EQ(record.y[0], 100);
   EXPECT_EQ(record.x, 80);
 }
@@ -101,6 +101,6 @@ TEST(StaffLines, CurrentStaveOfTheTable) {
   table.staves[1].samples[1] = Lines(100, {320, 330});
   TStaveTable* holder = &table;
   TStaffLines record = Lines(50, {});
-  EXPECT_EQ(GetCurrentStaveLinesAt(&holder, record), 1);
+  EXPECT_TRUE(GetCurrentStaveLinesAt(&holder, record));
   EXPECT_EQ(record.y[0], 310);
 }

@@ -33,7 +33,7 @@ struct DrawnPage {
   CTestPage page;
   CPageDrawer drawer;
   CPageRecognizer recogniser;
-  int result = -1;
+  EStepResult result = EStepResult::kFailed;
 };
 
 // Twelve staves of spacings 20 to 26 and lines 2 to 4 thick.
@@ -61,7 +61,7 @@ TEST(StaveDetection, TwelveStavesOfALetterPageAreFoundWithTheirLinesAndEnds) {
   DrawTwelveStaves(drawn.drawer);
   drawn.drawer.Speckle(3000);
   const TStaveTable& table = drawn.Analyse();
-  EXPECT_EQ(drawn.result, 1);
+  EXPECT_EQ(drawn.result, EStepResult::kDone);
   ASSERT_EQ(table.count, 12);
   const int unit = 4;
   for (int s = 0; s < 12; ++s) {
@@ -86,14 +86,14 @@ TEST(StaveDetection, PagesWithoutStavesAtTheCentreGiveNone) {
   {
     DrawnPage blank;
     blank.Analyse();
-    EXPECT_EQ(blank.result, 0);
+    EXPECT_EQ(blank.result, EStepResult::kFailed);
   }
   {
     // Staves on the left half only never cross the centre window.
     DrawnPage left;
     for (int k = 0; k < 4; ++k) left.drawer.Stave(300 + 300 * k, 22, 3, 100, 1000);
     const TStaveTable& table = left.Analyse();
-    EXPECT_EQ(left.result, 0);
+    EXPECT_EQ(left.result, EStepResult::kFailed);
     EXPECT_EQ(table.count, 0);
   }
   EXPECT_TRUE(requests.asked.empty());
@@ -106,7 +106,7 @@ TEST(StaveDetection, ABlackBorderAtTheTopIsNoStave) {
   drawn.drawer.Stave(400, 22, 3, 200, 2350);
   drawn.drawer.Stave(800, 22, 3, 200, 2350);
   const TStaveTable& table = drawn.Analyse();
-  EXPECT_EQ(drawn.result, 1);
+  EXPECT_EQ(drawn.result, EStepResult::kDone);
   ASSERT_EQ(table.count, 2);
   EXPECT_NEAR(table.staves[0].samples[0].y[0], 401, 1);
 }
@@ -282,7 +282,7 @@ TEST(StaveDetection, ThirtySevenStavesWarnOnceAndKeepThirtySix) {
   DrawnPage drawn(0, 300, 2550, 37 * 150 + 300);
   for (int k = 0; k < 37; ++k) drawn.drawer.Stave(150 + 150 * k, 20, 3, 200, 2350);
   const TStaveTable& table = drawn.Analyse();
-  EXPECT_EQ(drawn.result, 1);
+  EXPECT_EQ(drawn.result, EStepResult::kDone);
   EXPECT_EQ(table.count, 36);
   EXPECT_NEAR(table.staves[35].samples[0].y[0], 150 + 150 * 35 + 1, 1);
   ASSERT_EQ(requests.asked.size(), 1u);

@@ -111,7 +111,7 @@ TEST(SystemBarlines, EmissionJoinsCloseBarlinesAndHandsTheFirstStavesToTheManage
     page.Add(s, 824, 3, kThin);
     page.Add(s, 998, 3, kThin);            // the closing barline
   }
-  EXPECT_EQ(page.drawn.recogniser.EmitSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines(), 1), 1);
+  EXPECT_EQ(page.drawn.recogniser.EmitSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines(), 1), EStepResult::kDone);
   std::vector<int> styles;
   std::vector<int> lefts;
   for (const auto& record : page.Handed()) {

@@ -59,7 +59,7 @@ TEST(SystemDetection, SixPianoSystemsClosedBySystemBarlinesAreLinkedAtTheirRight
   SystemPage drawn;
   DrawPianoPage(drawn.drawer);
   const TStaveTable& table = drawn.Analyse();
-  ASSERT_EQ(drawn.result, 1);
+  ASSERT_EQ(drawn.result, EStepResult::kDone);
   ASSERT_EQ(table.count, 12);
   for (int s = 0; s < 12; s += 2) {
     const TStaveRecord& upper = table.staves[s];
@@ -117,7 +117,7 @@ TEST(SystemDetection, ASystemSharingAWideGapSplitsIntoTwo) {
   SystemPage drawn;
   const TStaveTable given = DrawSplitSystem(drawn);
   TStaveTable& table = drawn.Load(given);
-  ASSERT_EQ(drawn.recogniser.SplitSystemsAtGaps(), 1);
+  ASSERT_EQ(drawn.recogniser.SplitSystemsAtGaps(), EStepResult::kDone);
   ASSERT_EQ(table.count, 4);
   EXPECT_EQ(table.staves[0].splitFlags, kSplitLeft | kSplitLeftFirst);
   EXPECT_EQ(table.staves[1].splitFlags, kSplitLeft | kSplitLeftLast);
@@ -145,7 +145,7 @@ TEST(SystemDetection, ASplitThatWouldOverflowTheStaveTableIsNotMade) {
   const TStaveTable given = DrawSplitSystem(drawn, kMaxStaves - 3);
   TStaveTable& table = drawn.Load(given);
   ASSERT_EQ(table.count, kMaxStaves - 1);
-  EXPECT_EQ(drawn.recogniser.SplitSystemsAtGaps(), 1);
+  EXPECT_EQ(drawn.recogniser.SplitSystemsAtGaps(), EStepResult::kDone);
   EXPECT_EQ(table.count, kMaxStaves - 1);
   EXPECT_EQ(table.staves[0].splitFlags, 0);
   EXPECT_EQ(table.staves[0].xEnd, 2350);

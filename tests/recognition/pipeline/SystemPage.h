@@ -39,5 +39,5 @@ struct SystemPage {
   CTestPage page;
   CPageDrawer drawer;
   CPageRecognizer recogniser;
-  int result = -1;
+  EStepResult result = EStepResult::kFailed;
 };

@@ -39,7 +39,7 @@ struct TSystemDrawing {
   void Barline(int x, int width = 4) { drawn.drawer.Barline(staves.front(), staves.back(), x, width); }
   TStaveTable& Detect() {
     TStaveTable& loaded = drawn.Load(table);
-    EXPECT_EQ(drawn.recogniser.GetBarlines(), 1);
+    EXPECT_EQ(drawn.recogniser.GetBarlines(), EStepResult::kDone);
     return loaded;
   }
   std::vector<TFound> Row(int s) {

@@ -195,7 +195,7 @@ TEST(TablatureStrings, TheHandStandsAtTheLowestFretOfThePreviousColumn) {
   // Only the notes' strings and frets matter here.
   (void)d.Note(chord, 0, 0);
   EXPECT_EQ(ReferenceFretBefore(*next), 0);  // open strings only
-  (void)d.Note(chord, 2, 9);
+  (void)d.Note(chord, 2, 9);  // likewise
   // Only the notes' strings and frets matter here.
   (void)d.Note(d.TabChord(first, 1), 4, 7);
   EXPECT_EQ(ReferenceFretBefore(*next), 7);  // over the bar line, both voices
