@@ -231,10 +231,11 @@ TEST(MeasureTime, ColumnsAlignToTheTimesOfAnotherMeasure) {
 TEST(MeasureTime, AHeldBarColumnIsTimedWhenReleasedAsAtEveryInsert) {
   const auto fill = [](TimedMeasure& d) {
     d.Metre(2, 4);
-    // Staff 0: a quarter, then two eighths; staff 1: an eighth, a rest and
-    // a quarter that overfills the bar. Columns are made out of order.
-    ASSERT_NE(d.M(0).InsertNoteAt(&d.Transaction(), 67, 0.5, 64, 0), nullptr);
+    // In time order in each voice, as the imports write: staff 0 a quarter,
+    // then two eighths; staff 1 an eighth, a rest and a half that overfills
+    // the bar.
     ASSERT_NE(d.M(0).InsertNoteAt(&d.Transaction(), 60, 0.0, 128, 0), nullptr);
+    ASSERT_NE(d.M(0).InsertNoteAt(&d.Transaction(), 67, 0.5, 64, 0), nullptr);
     ASSERT_NE(d.M(0).InsertNoteAt(&d.Transaction(), 69, 0.75, 64, 0), nullptr);
     ASSERT_NE(d.M(1).InsertNoteAt(&d.Transaction(), 48, 0.0, 64, 0), nullptr);
     ASSERT_NE(d.M(1).InsertRestAt(&d.Transaction(), 0.25, 64, 0), nullptr);
