@@ -13,6 +13,7 @@
 
 #include "app/application/Varentolio4App.h"
 #include "app/cli/ZidToolCommands.h"
+#include "platform/memory/HeapPages.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
   using namespace zidtool;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
+  // Imports and large scores make their objects by the hundred thousand.
+  ReserveHeapForLargePages(size_t{256} << 20);
   // The program's options, as the application declares them: new scores
   // take their page and score defaults from there.
   CRegistryFile registry(GetRegistryFilePath(kCompanyName, kApplicationName));

@@ -8,9 +8,15 @@
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/EditTransaction.h"
 #include "import/xml/MusicXmlImport.h"
+#include "platform/strings/StringTable.h"
 #include "score/model/Score.h"
 
 namespace zidtool {
+namespace {
+
+constexpr long kKeyMovedOnText = 9159;
+
+}  // namespace
 
 bool ImportMusicXmlInto(CVarentolio4Doc& doc, const std::string& in) {
   doc.SetScore(std::make_unique<CScore>());
@@ -29,6 +35,12 @@ bool ImportMusicXmlInto(CVarentolio4Doc& doc, const std::string& in) {
   // What the reader leaves out, one line for each kind of element.
   for (const auto& [element, count] : importer.GetSkipped()) {
     std::fprintf(stderr, "%s: skipped %lld <%s>\n", in.c_str(), static_cast<long long>(count), element.c_str());
+  }
+  const std::string movedOn = LoadString(kKeyMovedOnText);
+  for (int32_t k : importer.GetKeysMovedOn()) {
+    std::fprintf(stderr, "%s: ", in.c_str());
+    std::fprintf(stderr, movedOn.c_str(), static_cast<int>(k + 1), static_cast<int>(k + 2));
+    std::fputc('\n', stderr);
   }
   return true;
 }

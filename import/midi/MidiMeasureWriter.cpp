@@ -124,6 +124,9 @@ CMeasure* CMidiMeasureWriter::ConvertMeasure(CMidiMeasure& source, CMeasure& tar
   } else {
     LayoutVoice(voices[0], 0);
   }
+  // Written under a hold of the bar's timing, the voices are timed here:
+  // beams and the voice order follow the times.
+  if (target.IsColumnTimesDue()) target.UpdateColumnTimesNow(false);
   PostProcess();
   target.SetVisible(m_transaction, hasNotes);
   return &target;

@@ -32,6 +32,7 @@
 #include "score/model/Part.h"
 #include "score/model/PercussionMaps.h"
 #include "score/model/Score.h"
+#include "score/model/ColumnTimesHold.h"
 #include "score/model/SpanLayout.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
@@ -203,19 +204,24 @@ bool CMidiToScoreConverter::ConvertPart(CMidiPart& source, CPart& part) {
   WriteColumns(source, part);
   CSystemManager* grid = part.GetGrid();
   bool firstStaffFree = true;
-  for (int i = 0; i < source.GetTrackCount(); ++i) {
-    CMidiTrack* track = source.GetTrack(i);
-    // The automatic drum track plays the part's styles; it has no notation.
-    if (track && !track->HasAutomaticDrumFlag()) {
-      CStaff* staff = firstStaffFree ? grid->GetStaff(0) : grid->InsertStaff(m_transaction, kRegularStaff,
-                                                                               grid->GetStaffCount());
-      firstStaffFree = false;
-      if (!staff || !ConvertTrack(*track, *staff)) {
-        m_task.EndStage();
-        return false;
+  {
+    // Each measure is timed once its voices are written, and each bar column
+    // once all its staves are: not at every note.
+    CColumnTimesHold hold(*grid);
+    for (int i = 0; i < source.GetTrackCount(); ++i) {
+      CMidiTrack* track = source.GetTrack(i);
+      // The automatic drum track plays the part's styles; it has no notation.
+      if (track && !track->HasAutomaticDrumFlag()) {
+        CStaff* staff = firstStaffFree ? grid->GetStaff(0) : grid->InsertStaff(m_transaction, kRegularStaff,
+                                                                                 grid->GetStaffCount());
+        firstStaffFree = false;
+        if (!staff || !ConvertTrack(*track, *staff)) {
+          m_task.EndStage();
+          return false;
+        }
       }
+      m_task.Step();
     }
-    m_task.Step();
   }
   WriteTempoMarks(part);
   part.RebuildPages();

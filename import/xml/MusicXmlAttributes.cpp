@@ -197,7 +197,7 @@ void CMusicXmlImport::ReadKey(const CRVXmlElement& element, int32_t k, const TMu
   // next, and the notes after it in this bar keep their sound through
   // their alterations.
   if (state.position > 0) {
-    m_pendingKeys.push_back({staff, fifths});
+    m_pendingKeys.push_back({staff, fifths, state.position});
     return;
   }
   ApplyKey(staff, fifths, k);

@@ -11,6 +11,7 @@
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
 #include "notation/SlurChunkData.h"
+#include "score/model/ColumnTimesHold.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -405,12 +406,29 @@ void CMusicXmlImport::ApplyLineCount(int32_t k) {
 
 void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
   TMusicXmlPart* part = CurrentPart();
-  if (!part || !EnsureColumn(k)) return;
+  CSystem* column = part ? EnsureColumn(k) : nullptr;
+  if (!column) return;
   TMusicXmlMeasureState state;
   m_tuplets.clear();
   ApplyPendingKeys(k);
   if (element.GetChildCount() == 0) return;
   ApplyLineCount(k);
+  ReadMeasureChildren(element, k, state, *column);
+  NoteKeysMovedOn(k, state);
+  for (const auto& staff : part->staves) {
+    CMeasure* measure = staff->staff->GetMeasure(k);
+    if (!measure) continue;
+    measure->SetVisibleDirect(m_visible);
+    measure->ReorderVoicesHere(m_transaction);
+  }
+  ApplyAlterations();
+}
+
+void CMusicXmlImport::ReadMeasureChildren(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state,
+                                          CSystem& column) {
+  // The bar column's measures are timed once the bar is read, not at every
+  // chunk added.
+  CColumnTimesHold hold(column);
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
     const std::string& name = child->GetName();
     if (name == "attributes") {
@@ -431,14 +449,16 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
     } else {
       Skip(element, *child);
     }
+    state.furthest = std::max(state.furthest, state.position);
   }
-  for (const auto& staff : part->staves) {
-    CMeasure* measure = staff->staff->GetMeasure(k);
-    if (!measure) continue;
-    measure->SetVisibleDirect(m_visible);
-    measure->ReorderVoicesHere(m_transaction);
-  }
-  ApplyAlterations();
+}
+
+void CMusicXmlImport::NoteKeysMovedOn(int32_t k, const TMusicXmlMeasureState& state) {
+  // A key written at the bar's end (as a courtesy before the barline)
+  // starts where it is meant to.
+  const bool moved = std::any_of(m_pendingKeys.begin(), m_pendingKeys.end(),
+                                 [&state](const TPendingKey& key) { return key.position < state.furthest; });
+  if (moved) m_keysMovedOn.push_back(k);
 }
 
 void CMusicXmlImport::PostPass() {

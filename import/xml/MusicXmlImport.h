@@ -70,6 +70,10 @@ struct TMusicXmlNotations {
   bool tupletStop = false;
   int32_t tabString = 0;
   int32_t tabFret = 0;
+  // The drawn tie ("tied"): exporters that leave out the sounding "tie"
+  // still write it.
+  bool tiedStart = false;
+  bool tiedStop = false;
   // 0 absent, 1 above, 2 below.
   int32_t accent = 0;
   int32_t strongAccent = 0;
@@ -106,6 +110,8 @@ struct TMusicXmlOpenSlur {
 // overflows) and the chord that a "chord" note joins.
 struct TMusicXmlMeasureState {
   int64_t position = 0;
+  // The furthest position reached in the measure.
+  int64_t furthest = 0;
   CStemChunk* lastChord = nullptr;
 };
 
@@ -157,6 +163,10 @@ class CMusicXmlImport {
   // Elements the reader does not take, by parent and name ("note/lyric"),
   // with how often each was met.
   const std::map<std::string, int64_t>& GetSkipped() const { return m_skipped; }
+  // The bars (from 0) where a key changed before notes of the same bar:
+  // a key signature holds from the start of a bar, so the change starts with
+  // the next bar, and those notes keep their pitches through accidentals.
+  const std::vector<int32_t>& GetKeysMovedOn() const { return m_keysMovedOn; }
 
   CPart* GetPart() const { return m_part; }
   // The slurs the import made, in the order their stops were read.
@@ -215,6 +225,8 @@ class CMusicXmlImport {
   TMusicXmlStaff* EnsureStaff(TMusicXmlPart& part, int32_t index);
   void ReadPart(const CRVXmlElement& element);
   void ReadMeasure(const CRVXmlElement& element, int32_t k);
+  void ReadMeasureChildren(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state, CSystem& column);
+  void NoteKeysMovedOn(int32_t k, const TMusicXmlMeasureState& state);
   CSystem* EnsureColumn(int32_t k);
   void ApplyLineCount(int32_t k);
   void ReleaseAppliedOperations();
@@ -300,6 +312,7 @@ class CMusicXmlImport {
   CPart* m_part = nullptr;
   TLoadResult m_error;
   std::map<std::string, int64_t> m_skipped;
+  std::vector<int32_t> m_keysMovedOn;
   CEditTransaction* m_transaction = nullptr;
   CJobProgress m_progress;
   // Open tie starts: the note and its position code.
@@ -332,6 +345,7 @@ class CMusicXmlImport {
   struct TPendingKey {
     int32_t staff = -1;
     int32_t fifths = 0;
+    int64_t position = 0;
   };
   std::vector<TPendingKey> m_pendingKeys;
   // Open tuplets by their number, within one measure.

@@ -37,6 +37,11 @@ void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotat
       if (child->GetAttribute("type", text) && text == "stop") notations.tupletStop = true;
     } else if (name == "slur") {
       ReadSlur(*child, notations);
+    } else if (name == "tied") {
+      std::string type;
+      (void)child->GetAttribute("type", type);  // without a type it says nothing
+      if (type == "start") notations.tiedStart = true;
+      if (type == "stop") notations.tiedStop = true;
     } else if (name == "technical") {
       for (const CRVXmlElement* t = child->GetFirstChild(); t; t = t->GetNextSibling()) {
         if (t->GetName() == "string") {

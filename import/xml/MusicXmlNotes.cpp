@@ -191,6 +191,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       Skip(element, *child);
     }
   }
+  note.tieStart = note.tieStart || notations.tiedStart;
+  note.tieStop = note.tieStop || notations.tiedStop;
   const int64_t duration = note.duration;
   // A staff beyond the limit holds nothing; the time still passes.
   if (staffSkipped) {

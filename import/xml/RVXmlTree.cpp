@@ -163,15 +163,18 @@ struct TRVXmlParseContext {
   std::vector<CRVXmlElement*> open;
   std::string pending;
 
-  void FlushText() {
+  // Whitespace alone beside a child element only lays the file out: it is
+  // dropped rather than kept in every element that holds others.
+  void FlushText(bool besideChild) {
     if (pending.empty()) return;
-    if (!open.empty()) open.back()->AppendText(CRVXmlTree::ReplaceEntities(std::move(pending)));
+    const bool layout = besideChild && pending.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (!open.empty() && !layout) open.back()->AppendText(CRVXmlTree::ReplaceEntities(std::move(pending)));
     pending.clear();
   }
 
   static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
     auto* context = static_cast<TRVXmlParseContext*>(data);
-    context->FlushText();
+    context->FlushText(true);
     CRVXmlElement* parent = context->open.empty() ? nullptr : context->open.back();
     TRVXmlStorage& storage = *context->tree->m_storage;
     CRVXmlElement* element = storage.elements.Make(context->tree, parent, storage.Name(name));
@@ -184,7 +187,7 @@ struct TRVXmlParseContext {
 
   static void XMLCALL OnEnd(void* data, const XML_Char* /*name*/) {
     auto* context = static_cast<TRVXmlParseContext*>(data);
-    context->FlushText();
+    context->FlushText(!context->open.empty() && context->open.back()->GetChildCount() > 0);
     if (!context->open.empty()) context->open.pop_back();
   }
 

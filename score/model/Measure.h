@@ -167,7 +167,14 @@ class CMeasure : public CScoreObject {
   void SetRowX(int32_t x) { m_rowX = x; }
   // Start times of the main columns from the durations in their voices, the
   // filled length, the grace columns (unless skipped) and the rhythm error.
+  // While the bar column holds re-timing, only notes that it is due.
   void UpdateColumnTimes(bool skipGracePlacement);
+  // The same even while the bar column holds re-timing: a build that needs
+  // its own measure's times before the hold ends.
+  void UpdateColumnTimesNow(bool skipGracePlacement);
+  // Times the columns when a held re-timing was due.
+  void UpdateColumnTimesIfDue();
+  bool IsColumnTimesDue() const { return m_columnTimesDue; }
   // Grace columns in time: before the beat or on it, as the document says.
   void PlaceGraceColumns();
   // True when the voices do not fill the bar. needsColumnMark comes back set
@@ -657,5 +664,6 @@ class CMeasure : public CScoreObject {
   int32_t m_rowX = 0;
   int32_t m_filledLength = 0;
   bool m_rhythmError = false;
+  bool m_columnTimesDue = false;
   TPageImageRect m_pageImageRect;
 };

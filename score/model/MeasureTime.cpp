@@ -157,6 +157,19 @@ class CGracePlacer {
 }  // namespace
 
 void CMeasure::UpdateColumnTimes(bool skipGracePlacement) {
+  if (m_system && m_system->HoldsColumnTimes()) {
+    m_columnTimesDue = true;
+    return;
+  }
+  UpdateColumnTimesNow(skipGracePlacement);
+}
+
+void CMeasure::UpdateColumnTimesIfDue() {
+  if (m_columnTimesDue) UpdateColumnTimes(false);
+}
+
+void CMeasure::UpdateColumnTimesNow(bool skipGracePlacement) {
+  m_columnTimesDue = false;
   for (CVerticalEventChunk* column : Columns(m_chunks)) column->ResetGraceTiming();
   const int64_t limit = GetTimeSignature() ? GetBarLength() : std::numeric_limits<int32_t>::max();
   std::array<int64_t, kVoices> voiceEnd{};

@@ -248,6 +248,12 @@ class CSystem : public CScoreObject {
   int32_t CountSelectedColumns() const;
   // Every measure times its columns and checks its rhythm again.
   void UpdateColumnTimes();
+  // While held, the measures put off timing their columns; the last release
+  // times those that were due, once each. A build that adds many chunks to
+  // a bar holds it: every chunk added re-times the whole bar column.
+  void HoldColumnTimes() { ++m_columnTimesHeld; }
+  void ReleaseColumnTimes();
+  bool HoldsColumnTimes() const { return m_columnTimesHeld > 0; }
   // The longest filled length of its measures, in score time.
   int32_t GetDuration() const { return m_duration; }
   // The column's times again, and its time columns placed anew across all
@@ -344,4 +350,5 @@ class CSystem : public CScoreObject {
   CBarlineChunk* m_rightBarline = nullptr;
   CTimeSignatureChunk* m_timeSignature = nullptr;
   int32_t m_duration = 0;
+  int32_t m_columnTimesHeld = 0;
 };

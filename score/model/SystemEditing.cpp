@@ -179,6 +179,13 @@ void CSystem::UpdateColumnTimes() {
   }
 }
 
+void CSystem::ReleaseColumnTimes() {
+  if (m_columnTimesHeld == 0 || --m_columnTimesHeld != 0) return;
+  for (const auto& measure : m_measures) {
+    if (measure) measure->UpdateColumnTimesIfDue();
+  }
+}
+
 void CSystem::ClearWholeMeasureSelection() {
   for (const auto& measure : m_measures) {
     if (measure) measure->DeselectMeasure();

@@ -176,6 +176,27 @@ TEST(MusicXmlNotes, ATieStopAndStartOnOneNoteCloseBeforeOpening) {
   EXPECT_EQ(tie->GetProperty(CTieChunkData::kPropertyBelow), 1);
 }
 
+TEST(MusicXmlNotes, TiesWrittenOnlyAsDrawnTiesStillTieAndAreNotReportedSkipped) {
+  const std::string g = Pitch("G", 4) + "<duration>4</duration>";
+  XmlImportDocument d;
+  // Across the barline, with the sounding tie left out as some exporters do,
+  // and once with both elements.
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Note(g + "<notations><tied type=\"start\"/></notations>"),
+                              Note(g + "<tie type=\"stop\"/><tie type=\"start\"/><notations><tied type=\"stop\"/>"
+                                       "<tied type=\"start\"/></notations>"),
+                              Note(g + "<notations><tied type=\"stop\"/></notations>")})),
+            1);
+  CNoteChunk* heads[3] = {};
+  for (int32_t bar = 0; bar < 3; ++bar) {
+    const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, bar));
+    ASSERT_EQ(columns.size(), 1U) << bar;
+    heads[bar] = ChordAt(columns[0], 0)->GetFirstHead();
+  }
+  EXPECT_EQ(heads[0]->GetTiedNext(), heads[1]);
+  EXPECT_EQ(heads[1]->GetTiedNext(), heads[2]);
+  EXPECT_EQ(d.importer->GetSkipped().count("notations/tied"), 0U);
+}
+
 TEST(MusicXmlNotes, UnpitchedNotesWriteThePercussionMap) {
   const std::string instruments =
       "<score-instrument id=\"S\"><instrument-name>Snare</instrument-name></score-instrument>"

@@ -115,6 +115,8 @@ TEST(MusicXmlPitch, KeysKeepToTheirStaffAndToWholeBars) {
   EXPECT_EQ(key(0, 1), 2);
   EXPECT_EQ(key(1, 1), -1);
   EXPECT_EQ(key(0, 2), 2);
+  // Only the change before the third bar's last note was moved on.
+  EXPECT_EQ(d.importer->GetKeysMovedOn(), std::vector<int32_t>{2});
   // Beyond seven flats the key keeps seven; the B double flat shows its sign.
   EXPECT_TRUE(d.Measure(0, 3)->OwnsKeySignature());
   EXPECT_EQ(key(0, 3), -7);
@@ -133,6 +135,26 @@ TEST(MusicXmlPitch, KeysKeepToTheirStaffAndToWholeBars) {
   EXPECT_EQ(flats[0]->GetAccidental(), 0x30);
   EXPECT_EQ(flats[1]->GetMidiPitch(false), 64);
   EXPECT_EQ(flats[1]->GetAccidental(), 0);
+}
+
+TEST(MusicXmlPitch, AKeyWrittenAtTheBarsEndStartsTheNextBarUnreported) {
+  const std::string attributes =
+      "<attributes><divisions>1</divisions><key><fifths>0</fifths></key>"
+      "<time><beats>2</beats><beat-type>4</beat-type></time></attributes>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Flute"),
+                              Part("P1", {attributes + Note("F", 0, 4, "<duration>2</duration>") +
+                                              "<attributes><key><fifths>1</fifths></key></attributes>",
+                                          Note("F", 1, 4, "<duration>2</duration>")}))),
+            1);
+  EXPECT_TRUE(d.importer->GetKeysMovedOn().empty());
+  EXPECT_EQ(d.Measure(0, 0)->GetKeySignature()->GetSignedKey(), 0);
+  ASSERT_TRUE(d.Measure(0, 1)->OwnsKeySignature());
+  EXPECT_EQ(d.Measure(0, 1)->GetKeySignature()->GetSignedKey(), 1);
+  const std::vector<CNoteChunk*> heads = Heads(d.Measure(0, 1));
+  ASSERT_EQ(heads.size(), 1U);
+  EXPECT_EQ(heads[0]->GetMidiPitch(false), 66);
+  EXPECT_EQ(heads[0]->GetAccidental(), 0);
 }
 
 TEST(MusicXmlPitch, ClefsStandWhereTheyChange) {

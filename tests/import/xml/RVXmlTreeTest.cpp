@@ -66,6 +66,16 @@ TEST(XmlTree, TextKeepsEveryPieceAndItsWhitespace) {
   EXPECT_EQ(f.tree.GetRoot()->GetFirstChild()->GetText(), "");
 }
 
+TEST(XmlTree, LayoutWhitespaceBesideChildrenIsDroppedAndALeafKeepsItsOwn) {
+  ParsedFile f("<a>\n  <b>t</b>\n\t<c> </c>\r\n  <d>\n    <e/>\n  </d>\n</a>");
+  ASSERT_TRUE(f.ok);
+  const CRVXmlElement* root = f.tree.GetRoot();
+  EXPECT_EQ(root->GetText(), "");
+  EXPECT_EQ(root->GetFirstChild()->GetText(), "t");
+  EXPECT_EQ(root->GetFirstChild()->GetNextSibling()->GetText(), " ");
+  EXPECT_EQ(root->GetLastChild()->GetText(), "");
+}
+
 TEST(XmlTree, EscapesInDecodedTextAreReplacedOnceMore) {
   struct Case {
     const char* content;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "notation/DurationCodes.h"
+#include "score/model/ColumnTimesHold.h"
 #include "score/MeasureTestSupport.h"
 
 namespace {
@@ -222,4 +223,47 @@ TEST(MeasureTime, ColumnsAlignToTheTimesOfAnotherMeasure) {
   ASSERT_EQ(aligned.size(), 2u);
   EXPECT_EQ(aligned[0]->GetPosition(), 0x1000);
   EXPECT_EQ(aligned[1]->GetPosition(), 0x4000);
+}
+
+// A build that holds the bar column's timing gets, when it lets go, the
+// times and checks that timing at every insert gives; until then the
+// measures only note that they are due.
+TEST(MeasureTime, AHeldBarColumnIsTimedWhenReleasedAsAtEveryInsert) {
+  const auto fill = [](TimedMeasure& d) {
+    d.Metre(2, 4);
+    // In time order in each voice, as the imports write: staff 0 a quarter,
+    // then two eighths; staff 1 an eighth, a rest and a half that overfills
+    // the bar.
+    ASSERT_NE(d.M(0).InsertNoteAt(&d.Transaction(), 60, 0.0, 128, 0), nullptr);
+    ASSERT_NE(d.M(0).InsertNoteAt(&d.Transaction(), 67, 0.5, 64, 0), nullptr);
+    ASSERT_NE(d.M(0).InsertNoteAt(&d.Transaction(), 69, 0.75, 64, 0), nullptr);
+    ASSERT_NE(d.M(1).InsertNoteAt(&d.Transaction(), 48, 0.0, 64, 0), nullptr);
+    ASSERT_NE(d.M(1).InsertRestAt(&d.Transaction(), 0.25, 64, 0), nullptr);
+    ASSERT_NE(d.M(1).InsertNoteAt(&d.Transaction(), 50, 0.5, 256, 0), nullptr);
+  };
+  const auto times = [](const CMeasure& m) {
+    std::vector<int32_t> result;
+    for (const CMeasureChunk* chunk : m.GetChunks()) {
+      if (const auto* column = dynamic_cast<const CVerticalEventChunk*>(chunk)) result.push_back(column->GetTime());
+    }
+    return result;
+  };
+  TimedMeasure each(2);
+  fill(each);
+  TimedMeasure held(2);
+  {
+    CColumnTimesHold hold(*held.grid->GetSystem(0));
+    fill(held);
+    EXPECT_TRUE(held.M(0).IsColumnTimesDue());
+    EXPECT_TRUE(held.M(1).IsColumnTimesDue());
+    EXPECT_EQ(held.M(0).GetFilledLength(), 0);
+  }
+  for (int32_t staff : {0, 1}) {
+    EXPECT_FALSE(held.M(staff).IsColumnTimesDue());
+    EXPECT_EQ(times(held.M(staff)), times(each.M(staff))) << staff;
+    EXPECT_EQ(held.M(staff).GetFilledLength(), each.M(staff).GetFilledLength()) << staff;
+    EXPECT_EQ(held.M(staff).HasRhythmError(), each.M(staff).HasRhythmError()) << staff;
+  }
+  EXPECT_EQ(times(each.M(0)), (std::vector<int32_t>{0, kQuarter, kQuarter * 3 / 2}));
+  EXPECT_TRUE(each.M(0).HasRhythmError() || each.M(1).HasRhythmError());
 }
