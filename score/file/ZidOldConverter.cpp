@@ -48,13 +48,11 @@ std::optional<std::pair<size_t, uint16_t>> LocateEntry(const std::vector<uint8_t
 }  // namespace
 
 bool CZidOldConverter::Run() {
-  // The old layout is read whole before anything of the score changes; what
-  // it becomes is not made yet, so the file is still refused.
-  (void)m_score;
-  (void)m_objects;
-  (void)m_partIds;
-  (void)ReadLayout();
-  return false;
+  // The old layout is read whole before anything of the score changes, so a
+  // damaged file leaves the score as it was.
+  if (!ReadLayout()) return false;
+  Convert();
+  return true;
 }
 
 bool CZidOldConverter::Failed() const { return m_reader.HasOverrun(); }
@@ -135,9 +133,10 @@ void CZidOldConverter::ReadInstruments() {
     instrument.flagAndValue = m_reader.ReadU16();
     instrument.name = ReadOldText(26);
     instrument.shortName = ReadOldText(12);
-    m_reader.Skip(2);
+    instrument.program = m_reader.ReadI16();
     if (v < 276) m_reader.Skip(4);
-    m_reader.Skip(6);
+    instrument.transpose = m_reader.ReadI16();
+    instrument.color = m_reader.ReadU32();
     m_layout.instruments.push_back(std::move(instrument));
   }
 }
