@@ -228,6 +228,7 @@ class CZidOldConverter {
   void PlaceTupletEnds();
   // A chunk placed at a position of a measure, which stores it.
   void PlaceInMeasure(CMeasureChunk* chunk, const TOldPlace& place);
+  void PlaceInMeasure(CMeasureChunk* chunk, CMeasure* measure, int32_t position);
   // The span joins the staff of the row being converted.
   void AddStaffSpan(CLongChunkData* span);
   // Start and end markers of a span at two x values; false, making nothing,
@@ -250,10 +251,17 @@ class CZidOldConverter {
   const TOldStaffLine* m_staffLine = nullptr;
   // The time column, chord and note the following records belong to.
   CVerticalEventChunk* m_column = nullptr;
-  TOldPlace m_columnPlace;
+  // The current time column's measure, bar column and position: objects
+  // that outlive the line, as the context may.
+  CMeasure* m_columnMeasure = nullptr;
+  CSystem* m_columnSystem = nullptr;
+  int32_t m_columnPosition = 0;
   uint8_t m_usedSlots = 0;
   CStemChunk* m_chord = nullptr;
-  const TOldElement* m_chordRecord = nullptr;
+  // Where the current chord's beam meets it: the top of its record for a
+  // stem up, else the bottom. Kept by value, since the chord's records go
+  // with their staff line while the chord stays current.
+  int32_t m_chordBeamY = 0;
   CNoteChunk* m_note = nullptr;
   std::map<uint16_t, ELinkKind> m_linkKinds;
   std::map<uint16_t, CBeamChunkData*> m_beams;

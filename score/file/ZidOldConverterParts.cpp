@@ -25,6 +25,8 @@ constexpr uint32_t kBarline = MakeTag("barl");
 constexpr uint32_t kEndOfLine = MakeTag("send");
 constexpr uint16_t kPercussionFlag = 0x8000;
 constexpr int kVoices = 4;
+// A measure's line distance is stored in 16 bits.
+constexpr int64_t kMaxLineDistance = 0xFFFF;
 
 std::string Utf8Of(const std::string& western) {
   std::string text;
@@ -82,7 +84,6 @@ void CZidOldConverter::ConvertPart(const TOldPart& part) {
   m_lastBarlineLeftColumn = 0;
   m_column = nullptr;
   m_chord = nullptr;
-  m_chordRecord = nullptr;
   m_note = nullptr;
   ConvertStaves(part);
   m_part->SetNameDirect(part.name);
@@ -137,11 +138,14 @@ void CZidOldConverter::ConvertPageLine(TOldPageLine& line, int32_t dpi) {
     // left out with its records.
     if (entry.staffIndex >= m_staves.size() || entry.sizeIndex >= m_layout.staffSizes.size()) continue;
     const int32_t size = m_layout.staffSizes[entry.sizeIndex];
-    const int32_t lineDistance = static_cast<int32_t>(int64_t{size / 4} * 9144 / dpi);
+    // A staff size that gives no line distance a current file can hold
+    // leaves the measures' own.
+    const int64_t lineDistance = int64_t{size / 4} * 9144 / dpi;
+    const bool sized = lineDistance > 0 && lineDistance <= kMaxLineDistance;
     for (TOldLineMeasure& lineMeasure : m_lineMeasures[entry.staffIndex]) {
       CMeasure* measure = lineMeasure.measure;
       measure->SetVisibleDirect(true);
-      measure->SetParam(CMeasure::kParamLineDistance, lineDistance);
+      if (sized) measure->SetParam(CMeasure::kParamLineDistance, static_cast<int32_t>(lineDistance));
       measure->SetParam(CMeasure::kParamTopDistance, gap / 2);
       measure->SetParam(CMeasure::kParamBottomDistance, entry.gap / 2);
     }
@@ -198,6 +202,9 @@ void CZidOldConverter::BuildLineColumns(const TOldPageLine& line) {
     const TOldElement& element = first.elements[i];
     const int k = columnOf[i];
     if (k < 0 || (element.tag != kStartOfLine && element.tag != kBarline && element.tag != kEndOfLine)) continue;
+    // A start mark later in the list counts the columns again: numbers
+    // given before it can lie past the columns made.
+    if (k > count) continue;
     CBarlineChunk* barline = LineBarline(element, k, count);
     if (k == 0) runningX = 0;
     uint32_t leftColumn = k == 0 ? m_lastBarlineLeftColumn : 0;

@@ -1,7 +1,7 @@
 // The converter's element records: each record of a staff line becomes the
 // symbol its tag names, placed in the measures of the line being built.
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 #include "notation/All8ChunkData.h"
@@ -11,6 +11,7 @@
 #include "notation/BeamChunkData.h"
 #include "notation/ClefChunk.h"
 #include "notation/DynaSymbolChunk.h"
+#include "notation/DurationCodes.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/GuitarChordChunk.h"
 #include "notation/JumpChunk.h"
@@ -166,10 +167,14 @@ void CZidOldConverter::ConvertElement(const TOldElement& e) {
 }
 
 void CZidOldConverter::PlaceInMeasure(CMeasureChunk* chunk, const TOldPlace& place) {
+  PlaceInMeasure(chunk, place.measure->measure, place.position);
+}
+
+void CZidOldConverter::PlaceInMeasure(CMeasureChunk* chunk, CMeasure* measure, int32_t position) {
   chunk->PrepareReferences();
-  chunk->SetStoredOwnerId(place.measure->measure->GetId());
-  chunk->SetPosition(place.position);
-  place.measure->measure->AddStoredChunkId(chunk->GetId());
+  chunk->SetStoredOwnerId(measure->GetId());
+  chunk->SetPosition(position);
+  measure->AddStoredChunkId(chunk->GetId());
 }
 
 void CZidOldConverter::ConvertSignature(const TOldElement& e) {
@@ -203,11 +208,12 @@ void CZidOldConverter::ConvertSignature(const TOldElement& e) {
   if (column->HasStoredTimeSignatureId()) return;
   auto* time = Create<CTimeSignatureChunk>();
   time->PrepareReferences();
-  if (e.numerator != 0) {
-    time->SetSignature(e.numerator, e.denominator, 0);
-  } else {
-    time->SetSignature(e.denominator, 0, 0);
-  }
+  int32_t numerator = e.numerator != 0 ? e.numerator : e.denominator;
+  int32_t denominator = e.numerator != 0 ? e.denominator : 0;
+  // A signature no file of the current versions can hold reads as 4/4
+  // there; it is taken as such here already.
+  if (!CTimeSignatureChunk::IsValidSignature(numerator, denominator)) numerator = denominator = 4;
+  time->SetSignature(numerator, denominator, 0);
   time->SetHidden(e.IsHidden());
   column->SetStoredTimeSignatureId(time->GetId());
 }
@@ -215,7 +221,6 @@ void CZidOldConverter::ConvertSignature(const TOldElement& e) {
 void CZidOldConverter::ConvertTimeColumn(const TOldElement& e) {
   m_column = nullptr;
   m_chord = nullptr;
-  m_chordRecord = nullptr;
   m_note = nullptr;
   const auto place = MeasureAtX(m_row, e.LeftX());
   if (!place) return;
@@ -235,26 +240,30 @@ void CZidOldConverter::ConvertTimeColumn(const TOldElement& e) {
     }
   }
   m_column = column;
-  m_columnPlace = *place;
+  m_columnMeasure = place->measure->measure;
+  m_columnSystem = m_lineColumns[place->column].column;
+  m_columnPosition = place->position;
   m_usedSlots = 0;
 }
 
 void CZidOldConverter::ConvertStem(const TOldElement& e) {
   if (!m_column) return;
   m_chord = nullptr;
-  m_chordRecord = nullptr;
   m_note = nullptr;
   if (e.stemFlags == 0 && e.code >= kLongRestCode) {
-    m_lineColumns[m_columnPlace.column].column->SetMultiRestCount(e.code & 0x7F);
+    m_columnSystem->SetMultiRestCount(e.code & 0x7F);
     return;
   }
+  // A note value the program never wrote makes nothing.
+  if (e.code < kDurationDoubleWhole || e.code > kDuration128th) return;
+  const int32_t dots = std::min<int32_t>(e.dots, kMaxDots);
   const int32_t slot = VoiceOf(e.stemVoice);
   // A voice slot keeps the first chord or rest given to it.
   if ((m_usedSlots & (1u << slot)) != 0) return;
   m_usedSlots = static_cast<uint8_t>(m_usedSlots | (1u << slot));
   const int32_t fermata = FermataOf(e.articulation[4]);
   if (e.stemFlags == 0) {
-    auto* rest = Create<CRestChunk>(e.code, e.dots);
+    auto* rest = Create<CRestChunk>(e.code, dots);
     rest->PrepareReferences();
     rest->SetStoredOwnerId(m_column->GetId());
     SetColumnChild(*m_column, static_cast<size_t>(slot), rest->GetId());
@@ -266,7 +275,7 @@ void CZidOldConverter::ConvertStem(const TOldElement& e) {
     rest->SetHidden(e.IsHidden());
     return;
   }
-  auto* chord = Create<CStemChunk>(e.code, e.dots);
+  auto* chord = Create<CStemChunk>(e.code, dots);
   chord->PrepareReferences();
   chord->SetStoredOwnerId(m_column->GetId());
   SetColumnChild(*m_column, static_cast<size_t>(slot), chord->GetId());
@@ -276,7 +285,7 @@ void CZidOldConverter::ConvertStem(const TOldElement& e) {
   if ((e.stemFlags & kStemUp) == 0) chord->SetStemLength(e.code < 3 ? 0 : -chord->GetStemLength());
   chord->SetHidden(e.IsHidden());
   m_chord = chord;
-  m_chordRecord = &e;
+  m_chordBeamY = (e.stemFlags & kStemUp) != 0 ? e.y1 : e.y2;
 }
 
 void CZidOldConverter::ConvertNote(const TOldElement& e) {
@@ -307,11 +316,10 @@ void CZidOldConverter::ConvertBeamEnd(const TOldElement& e) {
     m_beams[e.link] = beam;
   }
   const auto found = m_beams.find(e.link);
-  if (found == m_beams.end() || !m_chord || !m_chordRecord) return;
+  if (found == m_beams.end() || !m_chord) return;
   CBeamChunkData* beam = found->second;
   beam->AddStoredLinkId(m_chord->GetId());
-  const int32_t y = (m_chordRecord->stemFlags & kStemUp) != 0 ? m_chordRecord->y1 : m_chordRecord->y2;
-  const int32_t code = VerticalCode(y) | kOwnStaffCode;
+  const int32_t code = VerticalCode(m_chordBeamY) | kOwnStaffCode;
   if (beam->GetStoredLinkCount() == 1) {
     beam->SetStartPosition(code);
   } else {
@@ -340,8 +348,8 @@ void CZidOldConverter::ConvertTie(const TOldElement& e) {
 
 void CZidOldConverter::ConvertTuplet(const TOldElement& e) {
   if (!m_column || !ClaimLink(e.link, ELinkKind::kTuplet)) return;
-  CMeasure* measure = m_columnPlace.measure->measure;
-  const int32_t position = m_columnPlace.position;
+  CMeasure* measure = m_columnMeasure;
+  const int32_t position = m_columnPosition;
   if (Is(e, "tup~")) {
     const auto found = m_tupletEnds.find(e.link);
     if (found == m_tupletEnds.end()) return;
@@ -359,7 +367,7 @@ void CZidOldConverter::ConvertTuplet(const TOldElement& e) {
   tuplet->SetHidden(e.IsHidden());
   auto* start = Create<CLongChunkEnd>(CTupletChunkData::kStartTag);
   auto* end = Create<CLongChunkEnd>(CTupletChunkData::kEndTag);
-  PlaceInMeasure(start, {m_columnPlace.measure, m_columnPlace.column, std::max(position - 1, 0)});
+  PlaceInMeasure(start, measure, std::max(position - 1, 0));
   end->PrepareReferences();
   end->SetPosition(std::min(position + 1, CMeasureChunk::kMaxPosition));
   start->SetStoredSpanId(tuplet->GetId());
@@ -534,7 +542,12 @@ void CZidOldConverter::ConvertMeasureSymbol(const TOldElement& e) {
     symbol = chord;
   } else if (Is(e, "temk")) {
     auto* mark = Create<CTempoMarkChunk>();
-    mark->SetTempo(e.tempoNote & 0xFF, e.tempoNote >> 8, e.beatsPerMinute, true);
+    // A note value or dots the program never wrote read as a quarter and
+    // as the most dots there are, as the current files' marks do.
+    const int32_t unit = e.tempoNote & 0xFF;
+    const bool known = unit >= kDurationDoubleWhole && unit <= kDuration128th;
+    mark->SetTempo(known ? unit : kDurationQuarter, std::min<int32_t>(e.tempoNote >> 8, kMaxDots), e.beatsPerMinute,
+                   true);
     symbol = mark;
   } else {
     auto* chunk = Create<CTextChunk>();

@@ -15,6 +15,7 @@
 #include "notation/LongChunkEnd.h"
 #include "notation/RestChunk.h"
 #include "notation/SlurChunkData.h"
+#include "notation/TempoMarkChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TextChunk.h"
 #include "notation/TieChunkData.h"
@@ -215,10 +216,16 @@ struct RecordCase {
 
 class OldRecords : public ::testing::TestWithParam<RecordCase> {};
 
+// Each converts, and what it became saves as a current file that reads
+// back the same.
 TEST_P(OldRecords, Convert) {
   Opened old(GetParam().file);
   ASSERT_EQ(old.status, ELoadStatus::kLoaded);
   GetParam().check(old);
+  const std::string described = DescribeScore(old.Score());
+  FileDocument again;
+  ASSERT_EQ(LoadBytes(again, ScoreBytes(old.Score()), "saved.zid"), ELoadStatus::kLoaded);
+  EXPECT_EQ(DescribeScore(*again.doc.GetScore()), described);
 }
 
 // A rest whose y gives the step at y pixels under the top line.
@@ -229,6 +236,19 @@ std::vector<OldZidElement> RestAt(int16_t y) {
 int32_t FirstRestStep(Opened& old) {
   CRestChunk* rest = old.Grid()->GetSystem(0)->GetMeasure(0) ? All<CRestChunk>(old.Score()).at(0) : nullptr;
   return rest->GetPosition() & 0xFFFF;
+}
+
+// A line ending on a chord whose beam continues on the next line, before
+// any time column there.
+OldZidFile BeamContinuedOnTheNextLine() {
+  OldZidFile file = OneLine(299, {Element("vrte", TimeColumn(299), {200, 0, 215, 80}),
+                                  Element("stem", Stem(299, 5, 0, 8, 0), {200, -30, 214, 50}),
+                                  Element("not~", Note(299, 132)), Element("beam", Beam(299, 1), {200, -30, 400, -20})});
+  OldZidLine next = file.parts[0].pages[0].lines[0];
+  std::vector<OldZidElement>& records = next.staffLines[0].elements;
+  records.insert(records.begin() + 1, Element("bea~", BeamEnd(1)));
+  file.parts[0].pages[0].lines.push_back(next);
+  return file;
 }
 
 std::vector<uint8_t> TextTable(const std::string& text, uint16_t style) {
@@ -283,6 +303,53 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"ATextKeyOutsideItsTableMakesNoText",
                    OneLine(299, {Element("text", Text(40), {300, -50, 400, -30})}, TextTable("Allegro", 2)),
                    [](Opened& old) { EXPECT_TRUE(All<CTextChunk>(old.Score()).empty()); }},
+        RecordCase{"ATimeSignatureNoCurrentFileHoldsReadsAsFourFour",
+                   OneLine(299, {Element("tmsg", Time(0, 0), {75, 0, 95, 80})}),
+                   [](Opened& old) {
+                     CTimeSignatureChunk* time = old.Grid()->GetSystem(0)->GetTimeSignature();
+                     ASSERT_NE(time, nullptr);
+                     int32_t numerator = 0;
+                     int32_t denominator = 0;
+                     time->GetSignature(numerator, denominator);
+                     EXPECT_EQ(numerator, 4);
+                     EXPECT_EQ(denominator, 4);
+                   }},
+        RecordCase{"ATempoMarkOfNoNoteValueIsAQuarter",
+                   OneLine(299, {Element("temk", {0xFF, 206, 0, 90}, {200, -70, 260, -50})}),
+                   [](Opened& old) {
+                     const auto marks = All<CTempoMarkChunk>(old.Score());
+                     ASSERT_EQ(marks.size(), 1u);
+                     int32_t unit = 0, dots = 0, bpm = 0;
+                     marks[0]->GetTempoValues(unit, dots, bpm);
+                     EXPECT_EQ(unit, 4);
+                     EXPECT_EQ(dots, 6);
+                     EXPECT_EQ(bpm, 90);
+                   }},
+        RecordCase{"ANegativeStaffSizeKeepsTheMeasuresLineDistance",
+                   [] {
+                     OldZidFile file = OneLine(299, RestAt(40));
+                     file.staffSizes = {-80};
+                     return file;
+                   }(),
+                   [](Opened& old) {
+                     CMeasure* measure = old.Grid()->GetSystem(0)->GetMeasure(0);
+                     EXPECT_EQ(measure->GetParam(CMeasure::kParamLineDistance), CMeasure::kDefaultLineDistance);
+                   }},
+        // Each line has a beam of its own; the continuation joins the first
+        // to the chord it already holds.
+        RecordCase{"ABeamGoesOnOverALineEnd", BeamContinuedOnTheNextLine(),
+                   [](Opened& old) { EXPECT_EQ(SpansOf<CBeamChunkData>(old.Score()).size(), 2u); }},
+        RecordCase{"AStartMarkAfterBarlinesCountsTheColumnsAgain",
+                   [] {
+                     OldZidFile file = OneLine(299, {});
+                     auto& records = file.parts[0].pages[0].lines[0].staffLines[0].elements;
+                     const std::vector<OldZidElement> early = {Element("barl", Barline(0), {300, 0, 304, 80}),
+                                                               Element("barl", Barline(0), {600, 0, 604, 80}),
+                                                               Element("barl", Barline(0), {900, 0, 904, 80})};
+                     records.insert(records.begin(), early.begin(), early.end());
+                     return file;
+                   }(),
+                   [](Opened& old) { EXPECT_GE(old.Grid()->GetSystemCount(), 1); }},
         RecordCase{"ALinkOfABeamStartsNoTie",
                    OneLine(299, {Element("vrte", TimeColumn(299), {200, 0, 215, 80}),
                                  Element("stem", Stem(299, 5, 0, 8, 0), {200, -30, 214, 50}),
