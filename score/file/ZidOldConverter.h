@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,8 +145,6 @@ class CZidOldConverter {
 
   // False when the file cannot be converted; nothing is added then.
   [[nodiscard]] bool Run();
-  // Turns the layout read into the objects of the list and the part ids.
-  void Convert();
 
   // Reads everything after the header; false when the bytes end or a count
   // cannot be, the reader then saying where.
@@ -180,12 +179,18 @@ class CZidOldConverter {
   bool Failed() const;
 
   // ---- conversion ----
+  // Turns the layout read into the objects of the list and the part ids.
+  void Convert();
   enum class ELinkKind : uint8_t { kBeam, kTie, kTuplet, kArpeggio, kPedal };
   // A tuplet's end marker stays unplaced until the conversion ends, since
   // later records may move it on.
   struct TTupletEnd {
     CLongChunkEnd* marker = nullptr;
     CMeasure* measure = nullptr;
+  };
+  struct TTie {
+    CTieChunkData* tie = nullptr;
+    CNoteChunk* start = nullptr;
   };
   struct TPedalLine {
     CLongPedalChunkData* line = nullptr;
@@ -199,11 +204,11 @@ class CZidOldConverter {
   template <class T, class... Args>
   T* Create(Args&&... args);
   void ConvertScoreBlocks();
-  void ConvertPart(const TOldPart& part);
+  void ConvertPart(TOldPart& part);
   void ConvertStaves(const TOldPart& part);
   void ConvertPageLine(TOldPageLine& line, int32_t dpi);
   void BuildLineColumns(const TOldPageLine& line);
-  CBarlineChunk* LineBarline(const TOldElement& element, int column, int count);
+  CBarlineChunk* LineBarline(const TOldElement& element, int column);
   void ClearLineElements(TOldStaffLine& staffLine);
   // The line column at x and x's offset from its start; none without columns.
   std::optional<std::pair<size_t, int32_t>> ColumnAtX(int32_t x) const;
@@ -265,7 +270,11 @@ class CZidOldConverter {
   CNoteChunk* m_note = nullptr;
   std::map<uint16_t, ELinkKind> m_linkKinds;
   std::map<uint16_t, CBeamChunkData*> m_beams;
-  std::map<uint16_t, CTieChunkData*> m_ties;
+  std::map<uint16_t, TTie> m_ties;
+  // The note each tied note is tied to (null while its tie has no end yet),
+  // and the notes a tie ends on.
+  std::map<CNoteChunk*, CNoteChunk*> m_tiedNext;
+  std::set<CNoteChunk*> m_tiedInto;
   std::map<uint16_t, TTupletEnd> m_tupletEnds;
   std::map<uint16_t, CArpeggioChunk*> m_arpeggios;
   std::map<uint16_t, TPedalLine> m_pedals;

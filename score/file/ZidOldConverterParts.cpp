@@ -77,7 +77,7 @@ void CZidOldConverter::ConvertScoreBlocks() {
   m_score.SetComposer(Utf8Of(m_layout.composer));
 }
 
-void CZidOldConverter::ConvertPart(const TOldPart& part) {
+void CZidOldConverter::ConvertPart(TOldPart& part) {
   m_part = Create<CPart>();
   m_partIds.push_back(m_part->GetId());
   m_lastBarline = nullptr;
@@ -98,8 +98,8 @@ void CZidOldConverter::ConvertPart(const TOldPart& part) {
     }
   }
   m_part->SetLayoutDirect(layout);
-  for (const TOldPage& page : part.pages) {
-    for (const TOldPageLine& line : page.lines) ConvertPageLine(const_cast<TOldPageLine&>(line), page.dpi);
+  for (TOldPage& page : part.pages) {
+    for (TOldPageLine& line : page.lines) ConvertPageLine(line, page.dpi);
   }
   m_staves.clear();
   m_lineColumns.clear();
@@ -205,7 +205,7 @@ void CZidOldConverter::BuildLineColumns(const TOldPageLine& line) {
     // A start mark later in the list counts the columns again: numbers
     // given before it can lie past the columns made.
     if (k > count) continue;
-    CBarlineChunk* barline = LineBarline(element, k, count);
+    CBarlineChunk* barline = LineBarline(element, k);
     if (k == 0) runningX = 0;
     uint32_t leftColumn = k == 0 ? m_lastBarlineLeftColumn : 0;
     uint32_t rightColumn = 0;
@@ -244,8 +244,7 @@ void CZidOldConverter::BuildLineColumns(const TOldPageLine& line) {
 
 // The barline a 'sbeg', 'barl' or 'send' record of a line stands for: the
 // previous line's last one opens the next line.
-CBarlineChunk* CZidOldConverter::LineBarline(const TOldElement& element, int column, int count) {
-  (void)count;
+CBarlineChunk* CZidOldConverter::LineBarline(const TOldElement& element, int column) {
   if (column == 0 && m_lastBarline) return m_lastBarline;
   auto* barline = Create<CBarlineChunk>();
   if (element.tag == kBarline) {

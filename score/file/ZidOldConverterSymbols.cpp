@@ -331,19 +331,32 @@ void CZidOldConverter::ConvertBeamEnd(const TOldElement& e) {
 void CZidOldConverter::ConvertTie(const TOldElement& e) {
   if (!m_note || !ClaimLink(e.link, ELinkKind::kTie)) return;
   if (Is(e, "tieb")) {
+    // A note leaves by one tie only.
+    if (m_tiedNext.contains(m_note)) return;
     auto* tie = Create<CTieChunkData>();
     AddStaffSpan(tie);
-    m_ties[e.link] = tie;
+    m_ties[e.link] = {tie, m_note};
+    m_tiedNext[m_note] = nullptr;
     tie->SetProperty(CTieChunkData::kPropertyBelow, e.points[0].y < e.points[1].y ? 1 : 0);
     tie->SetHidden(e.IsHidden());
     tie->SetStoredNoteId(true, m_note->GetId());
     m_note->SetStoredTieId(false, tie->GetId());
     return;
   }
+  auto tiedNext = [this](CNoteChunk* note) -> CNoteChunk* {
+    const auto it = m_tiedNext.find(note);
+    return it == m_tiedNext.end() ? nullptr : it->second;
+  };
   const auto found = m_ties.find(e.link);
-  if (found == m_ties.end()) return;
-  found->second->SetStoredNoteId(false, m_note->GetId());
-  m_note->SetStoredTieId(true, found->second->GetId());
+  if (found == m_ties.end() || tiedNext(found->second.start) || m_tiedInto.contains(m_note)) return;
+  // A chain of ties that came back to where it started would never end.
+  for (CNoteChunk* next = m_note; next; next = tiedNext(next)) {
+    if (next == found->second.start) return;
+  }
+  found->second.tie->SetStoredNoteId(false, m_note->GetId());
+  m_note->SetStoredTieId(true, found->second.tie->GetId());
+  m_tiedNext[found->second.start] = m_note;
+  m_tiedInto.insert(m_note);
 }
 
 void CZidOldConverter::ConvertTuplet(const TOldElement& e) {

@@ -350,6 +350,18 @@ INSTANTIATE_TEST_SUITE_P(
                      return file;
                    }(),
                    [](Opened& old) { EXPECT_GE(old.Grid()->GetSystemCount(), 1); }},
+        RecordCase{"ATieEndingOnItsOwnNoteTiesNothing",
+                   OneLine(299, {Element("vrte", TimeColumn(299), {200, 0, 215, 80}),
+                                 Element("stem", Stem(299, 4, 0, 8, 0), {200, -30, 214, 50}),
+                                 Element("not~", Note(299, 132)),
+                                 Element("tieb", Arc(299, "tieb", 1, {200, 50, 250, 60, 350, 60, 400, 50}), {200, 45, 400, 65}),
+                                 Element("tie-", Arc(299, "tie-", 1, {200, 50, 250, 60, 350, 60, 400, 50}), {200, 45, 400, 65})}),
+                   [](Opened& old) {
+                     for (CNoteChunk* note : All<CNoteChunk>(old.Score())) {
+                       EXPECT_EQ(note->GetTiedNext(), nullptr);
+                       EXPECT_EQ(note->GetTiedPrevious(), nullptr);
+                     }
+                   }},
         RecordCase{"ALinkOfABeamStartsNoTie",
                    OneLine(299, {Element("vrte", TimeColumn(299), {200, 0, 215, 80}),
                                  Element("stem", Stem(299, 5, 0, 8, 0), {200, -30, 214, 50}),
