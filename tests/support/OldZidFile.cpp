@@ -138,6 +138,12 @@ void WritePart(Out& out, uint16_t v, const OldZidPart& part) {
 
 }  // namespace
 
+std::vector<uint8_t> OldZidElementBytes(uint16_t version, const OldZidElement& element) {
+  Out out;
+  WriteElement(out, version, element);
+  return out.bytes;
+}
+
 std::vector<uint8_t> OldZidBytes(const OldZidFile& f) {
   const uint16_t v = f.version;
   Out out;

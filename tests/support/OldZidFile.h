@@ -73,6 +73,8 @@ struct OldZidFile {
 };
 
 std::vector<uint8_t> OldZidBytes(const OldZidFile& file);
+// One element record, header and body, as a file of the version holds it.
+std::vector<uint8_t> OldZidElementBytes(uint16_t version, const OldZidElement& element);
 
 // Element bodies by tag, laid out for the version.
 namespace old_zid {
