@@ -141,17 +141,9 @@ void CZidOldConverter::ReadInstruments() {
   }
 }
 
-void CZidOldConverter::ReadDrumSettings() {
-  if (m_reader.GetVersion() > 295) {
-    const uint16_t count = m_reader.ReadU16();
-    for (uint16_t i = 0; i < count && !Failed(); ++i) {
-      m_reader.Skip(8);
-      (void)m_reader.ReadStdString(kEncodingWestern);
-    }
-    return;
-  }
-  m_layout.drumStyle = m_reader.ReadStdString(kEncodingWestern);
-}
+// The settings' own reader knows both forms: the list of the later
+// versions and the single style name before.
+void CZidOldConverter::ReadDrumSettings() { m_layout.drumTrack.ReadFromZid(m_reader); }
 
 void CZidOldConverter::SkipOldTable() {
   const uint16_t v = m_reader.GetVersion();

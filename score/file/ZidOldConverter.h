@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formatting/styles/ETextStyleMgr.h"
+#include "instruments/drums/DrumTrackSettings.h"
 #include "score/file/ZidOldElement.h"
 #include "score/layout/PageSetup.h"
 #include "score/model/ScoreObject.h"
@@ -94,7 +95,7 @@ struct TOldScoreLayout {
   // The staff size of each entry of the staff-size table (signed).
   std::vector<int16_t> staffSizes;
   std::vector<TOldInstrument> instruments;
-  std::string drumStyle;
+  TDrumTrackSettings drumTrack;
   std::string title;
   std::string composer;
   std::vector<TOldPart> parts;

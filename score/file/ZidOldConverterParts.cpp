@@ -73,6 +73,7 @@ void CZidOldConverter::Convert() {
 void CZidOldConverter::ConvertScoreBlocks() {
   m_score.GetTextStyles() = m_layout.textStyles;
   ApplyInstruments(m_layout.instruments, m_score);
+  m_score.SetDrumTrack(&m_layout.drumTrack, nullptr);
   m_score.SetTitle(Utf8Of(m_layout.title));
   m_score.SetComposer(Utf8Of(m_layout.composer));
 }

@@ -170,7 +170,7 @@ std::vector<uint8_t> OldZidBytes(const OldZidFile& f) {
   if (v > 295) {
     out.U16(0);
   } else if (v >= 292) {
-    out.Text("");
+    out.Text(f.drumStyle);
   }
   out.Zeros(22);
   WriteObsoleteTable(out, v);

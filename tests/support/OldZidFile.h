@@ -67,6 +67,8 @@ struct OldZidFile {
   uint16_t version = 299;
   std::vector<std::string> styleNames{"Body", "Words"};
   std::vector<int16_t> staffSizes{80};
+  // The automatic drum track's style, which versions 292 to 295 hold.
+  std::string drumStyle;
   std::string title = "Old piece";
   std::string composer = "Someone";
   std::vector<OldZidPart> parts;

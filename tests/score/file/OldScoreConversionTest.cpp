@@ -362,6 +362,18 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(note->GetTiedPrevious(), nullptr);
                      }
                    }},
+        RecordCase{"TheDrumStyleOfVersion293PlaysFromTheSecondBar",
+                   [] {
+                     OldZidFile file = OneLine(293, {});
+                     file.drumStyle = "Rock";
+                     return file;
+                   }(),
+                   [](Opened& old) {
+                     const auto& entries = old.Score().GetDrumTrackSettings().GetEntries();
+                     ASSERT_EQ(entries.size(), 1u);
+                     EXPECT_EQ(entries[0].name, "Rock");
+                     EXPECT_EQ(entries[0].first, 1u);
+                   }},
         RecordCase{"ALinkOfABeamStartsNoTie",
                    OneLine(299, {Element("vrte", TimeColumn(299), {200, 0, 215, 80}),
                                  Element("stem", Stem(299, 5, 0, 8, 0), {200, -30, 214, 50}),
