@@ -31,6 +31,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/registry/RegistryFile.h"
 #include "score/file/ScoreFileTestSupport.h"
+#include "support/OldZidFile.h"
 
 namespace fs = std::filesystem;
 
@@ -171,6 +172,28 @@ void MakeTemplates(const fs::path& out) {
 
 void MakeNames(const fs::path& out) {
   Require(WriteNamesIni(0, 0, (out / "names.ini").string()), "the names seed");
+}
+
+// Old score files: the test writer's sample at each version step of the old
+// layout, and current files relabelled as old versions, whose bytes the old
+// layout reads as anything but what it expects.
+void MakeOldScores(const fs::path& out) {
+  for (uint16_t version : {265, 272, 276, 280, 285, 291, 294, 299}) {
+    WriteFile(out / ("old-sample-" + std::to_string(version) + ".zid"), OldZidBytes(OldSampleFile(version)));
+  }
+  FileDocument rich;
+  BuildRichSampleScore(rich);
+  FileDocument plain;
+  const std::pair<const char*, std::vector<uint8_t>> current[] = {{"rich", ScoreBytes(*rich.score)},
+                                                                  {"one-cell", ScoreBytes(*plain.score)}};
+  for (const auto& [name, bytes] : current) {
+    for (uint16_t version : {265, 285, 299}) {
+      std::vector<uint8_t> relabelled = bytes;
+      relabelled[4] = static_cast<uint8_t>(version >> 8);
+      relabelled[5] = static_cast<uint8_t>(version);
+      WriteFile(out / (std::string(name) + "-as-version-" + std::to_string(version) + ".zid"), relabelled);
+    }
+  }
 }
 
 // The rich document of the reader's tests and a small one-note file.
@@ -328,6 +351,7 @@ int main(int argc, char** argv) {
       {"fuzz_musicxml", MakeMusicXml},   {"fuzz_musicxml_score", MakeMusicXml}, {"fuzz_page_turn", MakePages},
       {"fuzz_app_settings", MakeAppSettings}, {"fuzz_midi_file", MakeMidi}, {"fuzz_midi_score", MakeMidi},
       {"fuzz_midi_options", MakeMidiOptions}, {"fuzz_niff", MakeNiff},     {"fuzz_niff_score", MakeNiff},
+      {"fuzz_old_zid", MakeOldScores},
   };
   for (const auto& m : makers) {
     fs::create_directories(root / m.target);

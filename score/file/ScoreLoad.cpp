@@ -9,6 +9,7 @@
 
 #include "app/document/PaletteState.h"
 #include "app/document/Varentolio4Doc.h"
+#include "app/progress/JobProgress.h"
 #include "app/progress/ProgressTask.h"
 #include "app/settings/PropertiesOwner.h"
 #include "platform/strings/StringTable.h"
@@ -260,8 +261,13 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   for (CScoreObject* object : loaded) object->AfterLoad();
   // An object that drops itself holds nothing that comes later in the list.
   for (CScoreObject* object : loaded) object->DropIfIncomplete(nullptr);
-  // The two steps of the old files' clefs count as done.
-  bool going = stage.Step() && stage.Step() && stage.Step();
+  bool going = stage.Step();
+  // Old files repeat the clef at the start of every line of a page: a clef
+  // that changes nothing goes.
+  if (going && old) {
+    for (CPart* part : parts) part->UpdateAllStaves(nullptr, CJobProgress());
+  }
+  going = going && stage.Step() && stage.Step();
   if (going) RelinkAllKeySignaturesAndClefs();
   going = going && stage.Step();
   if (going) UpdateAllSystemManagers();

@@ -48,13 +48,11 @@ std::optional<std::pair<size_t, uint16_t>> LocateEntry(const std::vector<uint8_t
 }  // namespace
 
 bool CZidOldConverter::Run() {
-  // The old layout is read whole before anything of the score changes; what
-  // it becomes is not made yet, so the file is still refused.
-  (void)m_score;
-  (void)m_objects;
-  (void)m_partIds;
-  (void)ReadLayout();  // a damaged layout shows in Failed(); the file is refused either way
-  return false;
+  // The old layout is read whole before anything of the score changes, so a
+  // damaged file leaves the score as it was.
+  if (!ReadLayout()) return false;
+  Convert();
+  return true;
 }
 
 bool CZidOldConverter::Failed() const { return m_reader.HasOverrun(); }
@@ -95,17 +93,16 @@ void CZidOldConverter::ReadTextStyles(CETextStyleMgr& styles) {
       return;
     }
     if (v >= 298) {
-      if (count >= CETextStyleMgr::kStandardStyleCount) (void)styles.SetSize(count);  // a style it cannot hold is read past
+      if (count >= CETextStyleMgr::kStandardStyleCount) (void)styles.SetSize(count);
       for (int i = 0; i < count; ++i) {
         const tagETextStyle style = ReadOldStyle(m_reader);
-        if (i < styles.GetSize()) (void)styles.SetAt(i, style);  // inside, so it holds
+        if (i < styles.GetSize()) (void)styles.SetAt(i, style);
       }
     } else {
-      // A style the array cannot hold is read past, as above.
-    (void)styles.SetSize(std::max(count + kInsertedStyles, CETextStyleMgr::kStandardStyleCount));
+      (void)styles.SetSize(std::max(count + kInsertedStyles, CETextStyleMgr::kStandardStyleCount));
       for (int i = 0; i < count; ++i) {
         const tagETextStyle style = ReadOldStyle(m_reader);
-        (void)styles.SetAt(i < 2 ? i : i + kInsertedStyles, style);  // likewise
+        (void)styles.SetAt(i < 2 ? i : i + kInsertedStyles, style);
       }
       if (count > 0) styles.ElementAt(0).SetName(LoadString(kStringDefaultStyle));
       if (count > 1) styles.ElementAt(1).SetName(LoadString(kStringLyricStyle));
@@ -136,24 +133,17 @@ void CZidOldConverter::ReadInstruments() {
     instrument.flagAndValue = m_reader.ReadU16();
     instrument.name = ReadOldText(26);
     instrument.shortName = ReadOldText(12);
-    m_reader.Skip(2);
+    instrument.program = m_reader.ReadI16();
     if (v < 276) m_reader.Skip(4);
-    m_reader.Skip(6);
+    instrument.transpose = m_reader.ReadI16();
+    instrument.color = m_reader.ReadU32();
     m_layout.instruments.push_back(std::move(instrument));
   }
 }
 
-void CZidOldConverter::ReadDrumSettings() {
-  if (m_reader.GetVersion() > 295) {
-    const uint16_t count = m_reader.ReadU16();
-    for (uint16_t i = 0; i < count && !Failed(); ++i) {
-      m_reader.Skip(8);
-      (void)m_reader.ReadStdString(kEncodingWestern);  // the drum set's name is not kept
-    }
-    return;
-  }
-  m_layout.drumStyle = m_reader.ReadStdString(kEncodingWestern);
-}
+// The settings' own reader knows both forms: the list of the later
+// versions and the single style name before.
+void CZidOldConverter::ReadDrumSettings() { m_layout.drumTrack.ReadFromZid(m_reader); }
 
 void CZidOldConverter::SkipOldTable() {
   const uint16_t v = m_reader.GetVersion();
@@ -199,7 +189,7 @@ void CZidOldConverter::ReadPart(TOldPart& part) {
   if (v > 281) m_reader.Skip(3);
   if (v > 282) m_reader.Skip(1);
   part.name = ReadOldText(128);
-  (void)ReadOldText(16);  // the short name is not kept
+  (void)ReadOldText(16);
   const uint16_t pageCount = m_reader.ReadU16();
   for (uint16_t i = 0; i < pageCount && !Failed(); ++i) {
     TOldPage page;

@@ -7,16 +7,34 @@
 // objects and part ids that the record reader gives for a current file.
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "formatting/styles/ETextStyleMgr.h"
+#include "instruments/drums/DrumTrackSettings.h"
 #include "score/file/ZidOldElement.h"
 #include "score/layout/PageSetup.h"
 #include "score/model/ScoreObject.h"
 
+class CArpeggioChunk;
+class CBarlineChunk;
+class CBeamChunkData;
+class CLongChunkData;
+class CLongChunkEnd;
+class CLongPedalChunkData;
+class CMeasure;
+class CMeasureChunk;
+class CNoteChunk;
+class CPart;
 class CScore;
+class CStaff;
+class CStemChunk;
+class CSystem;
+class CTieChunkData;
+class CVerticalEventChunk;
 class CZidReader;
 
 struct TOldStaffEntry {
@@ -67,6 +85,9 @@ struct TOldInstrument {
   uint16_t flagAndValue = 0;
   std::string name;
   std::string shortName;
+  int16_t program = 0;
+  int16_t transpose = 0;
+  uint32_t color = 0;
 };
 
 struct TOldScoreLayout {
@@ -74,7 +95,7 @@ struct TOldScoreLayout {
   // The staff size of each entry of the staff-size table (signed).
   std::vector<int16_t> staffSizes;
   std::vector<TOldInstrument> instruments;
-  std::string drumStyle;
+  TDrumTrackSettings drumTrack;
   std::string title;
   std::string composer;
   std::vector<TOldPart> parts;
@@ -91,6 +112,31 @@ struct TOldSyllable {
 struct TOldText {
   std::string text;
   int style = 0;
+};
+
+// A bar column of the line being converted: where it starts from the line's
+// left edge and how wide it is, in layout units.
+struct TOldLineColumn {
+  CSystem* column = nullptr;
+  int32_t start = 0;
+  int32_t width = 0;
+  CBarlineChunk* left = nullptr;
+  CBarlineChunk* right = nullptr;
+};
+
+// A measure of the line being converted and the x inside it where its notes
+// begin, past the clef and signatures at its start.
+struct TOldLineMeasure {
+  CMeasure* measure = nullptr;
+  int32_t headerEnd = 0;
+};
+
+// Where an x of a staff line lies: the measure, its line column and the
+// position inside the measure.
+struct TOldPlace {
+  TOldLineMeasure* measure = nullptr;
+  size_t column = 0;
+  int32_t position = 0;
 };
 
 class CZidOldConverter {
@@ -119,6 +165,10 @@ class CZidOldConverter {
   // The syllables of a lyric entry, one for each verse line.
   static std::optional<std::vector<TOldSyllable>> LookupLyrics(const std::vector<uint8_t>& table, uint16_t key);
 
+  // The number of bar columns a line's element records make, and the column
+  // of each record (-1 for none); records after the end mark take -1.
+  static int CountLineColumns(const std::vector<TOldElement>& elements, std::vector<int>& columns);
+
  private:
   // A text field cut to at most `limit` bytes, as stored (code page 1252).
   std::string ReadOldText(size_t limit);
@@ -129,12 +179,120 @@ class CZidOldConverter {
   void ReadPage(TOldPage& page);
   bool Failed() const;
 
+  // ---- conversion ----
+  // Turns the layout read into the objects of the list and the part ids.
+  void Convert();
+  enum class ELinkKind : uint8_t { kBeam, kTie, kTuplet, kArpeggio, kPedal };
+  // A tuplet's end marker stays unplaced until the conversion ends, since
+  // later records may move it on.
+  struct TTupletEnd {
+    CLongChunkEnd* marker = nullptr;
+    CMeasure* measure = nullptr;
+  };
+  struct TTie {
+    CTieChunkData* tie = nullptr;
+    CNoteChunk* start = nullptr;
+  };
+  struct TPedalLine {
+    CLongPedalChunkData* line = nullptr;
+    uint16_t stepCount = 0;
+    int32_t x1 = 0;
+  };
+
+  uint32_t NextId();
+  // Every object is made through here: it joins the list at once, which
+  // deletes it should the load fail.
+  template <class T, class... Args>
+  T* Create(Args&&... args);
+  void ConvertScoreBlocks();
+  void ConvertPart(TOldPart& part);
+  void ConvertStaves(const TOldPart& part);
+  void ConvertPageLine(TOldPageLine& line, int32_t dpi);
+  void BuildLineColumns(const TOldPageLine& line);
+  CBarlineChunk* LineBarline(const TOldElement& element, int column);
+  void ClearLineElements(TOldStaffLine& staffLine);
+  // The line column at x and x's offset from its start; none without columns.
+  std::optional<std::pair<size_t, int32_t>> ColumnAtX(int32_t x) const;
+  std::optional<TOldPlace> MeasureAtX(size_t row, int32_t x);
+  int32_t VerticalCode(int32_t y) const;
+  void ConvertStaffLine(size_t row, TOldStaffLine& staffLine, int32_t space);
+  void ConvertElement(const TOldElement& element);
+  void ConvertSignature(const TOldElement& element);
+  void ConvertTimeColumn(const TOldElement& element);
+  void ConvertStem(const TOldElement& element);
+  void ConvertNote(const TOldElement& element);
+  void ConvertBeamEnd(const TOldElement& element);
+  void ConvertTie(const TOldElement& element);
+  void ConvertTuplet(const TOldElement& element);
+  void ConvertLineSpan(const TOldElement& element);
+  void ConvertPedalLine(const TOldElement& element);
+  void ConvertPedalStep(const TOldElement& element);
+  void ConvertArpeggio(const TOldElement& element);
+  void ConvertMeasureSymbol(const TOldElement& element);
+  void ConvertJump(const TOldElement& element);
+  void PlaceTupletEnd(const TTupletEnd& end);
+  void PlaceTupletEnds();
+  // A chunk placed at a position of a measure, which stores it.
+  void PlaceInMeasure(CMeasureChunk* chunk, const TOldPlace& place);
+  void PlaceInMeasure(CMeasureChunk* chunk, CMeasure* measure, int32_t position);
+  // The span joins the staff of the row being converted.
+  void AddStaffSpan(CLongChunkData* span);
+  // Start and end markers of a span at two x values; false, making nothing,
+  // when either x lies in no measure.
+  bool CreateSpanEnds(CLongChunkData* span, uint32_t startTag, int32_t startX, uint32_t endTag, int32_t endX);
+  // False when the link was taken by a symbol of another kind.
+  bool ClaimLink(uint16_t link, ELinkKind kind);
+
+  uint32_t m_ownCounter = 0;
+  CPart* m_part = nullptr;
+  std::vector<CStaff*> m_staves;
+  std::vector<TOldLineColumn> m_lineColumns;
+  // By staff index, one for each line column.
+  std::vector<std::vector<TOldLineMeasure>> m_lineMeasures;
+  CBarlineChunk* m_lastBarline = nullptr;
+  uint32_t m_lastBarlineLeftColumn = 0;
+  // The staff line being converted.
+  size_t m_row = 0;
+  int32_t m_space = 1;
+  const TOldStaffLine* m_staffLine = nullptr;
+  // The time column, chord and note the following records belong to.
+  CVerticalEventChunk* m_column = nullptr;
+  // The current time column's measure, bar column and position: objects
+  // that outlive the line, as the context may.
+  CMeasure* m_columnMeasure = nullptr;
+  CSystem* m_columnSystem = nullptr;
+  int32_t m_columnPosition = 0;
+  uint8_t m_usedSlots = 0;
+  CStemChunk* m_chord = nullptr;
+  // Where the current chord's beam meets it: the top of its record for a
+  // stem up, else the bottom. Kept by value, since the chord's records go
+  // with their staff line while the chord stays current.
+  int32_t m_chordBeamY = 0;
+  CNoteChunk* m_note = nullptr;
+  std::map<uint16_t, ELinkKind> m_linkKinds;
+  std::map<uint16_t, CBeamChunkData*> m_beams;
+  std::map<uint16_t, TTie> m_ties;
+  // The note each tied note is tied to (null while its tie has no end yet),
+  // and the notes a tie ends on.
+  std::map<CNoteChunk*, CNoteChunk*> m_tiedNext;
+  std::set<CNoteChunk*> m_tiedInto;
+  std::map<uint16_t, TTupletEnd> m_tupletEnds;
+  std::map<uint16_t, CArpeggioChunk*> m_arpeggios;
+  std::map<uint16_t, TPedalLine> m_pedals;
+
   CZidReader& m_reader;
   CScore& m_score;
   CScoreObjectList& m_objects;
   std::vector<uint32_t>& m_partIds;
   TOldScoreLayout m_layout;
 };
+
+template <class T, class... Args>
+T* CZidOldConverter::Create(Args&&... args) {
+  auto* object = new T(NextId(), std::forward<Args>(args)...);
+  m_objects.push_back(object);
+  return object;
+}
 
 // The chords of a converted file sort and lay out their note heads.
 void FinishConvertedStems(const CScoreObjectList& objects);

@@ -10,6 +10,7 @@
 #include "ScoreFileTestSupport.h"
 #include "platform/strings/StringTable.h"
 #include "score/file/ZidOldConverter.h"
+#include "support/OldZidFile.h"
 #include "support/ReaderOver.h"
 
 namespace {
@@ -32,146 +33,38 @@ struct OldFile {
   std::vector<uint8_t> textTable;
 };
 
-void WriteOldText(CZidWriter& w, const std::string& text) { w.WriteBlock(text.data(), text.size()); }
-
-void WriteZeros(CZidWriter& w, size_t n) { w.WriteBytes(std::vector<uint8_t>(n).data(), n); }
-
-void WriteLittleI32(CZidWriter& w, int32_t value) {
-  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  w.WriteBytes(bytes, 4);
-}
-
-void WriteStyle(CZidWriter& w, const std::string& name) {
-  std::vector<uint8_t> field(64);
-  std::copy(name.begin(), name.end(), field.begin());
-  w.WriteBytes(field.data(), field.size());
-  WriteLittleI32(w, 40);  // height
-  WriteLittleI32(w, 12);  // width
-  for (int i = 0; i < 3; ++i) WriteLittleI32(w, 0);
-  WriteZeros(w, 8);
-  // A face name without a terminator.
-  std::vector<uint8_t> face(32, 'F');
-  w.WriteBytes(face.data(), face.size());
-  WriteLittleI32(w, 0);
-  WriteLittleI32(w, 0);
-}
-
-void WriteObsoleteTable(CZidWriter& w, uint16_t v) {
-  if (v > 275) return;
-  WriteZeros(w, 4);
-  w.WriteU16(1);
-  WriteZeros(w, 7 + (v < 273 ? 4 : 0) + 4);
+OldZidElement ZidElement(const OldElement& e) {
+  OldZidElement z;
+  z.tag = e.tag;
+  z.body = e.body;
+  z.length = e.length;
+  z.rectangle = e.rectangle;
+  return z;
 }
 
 void WriteElement(CZidWriter& w, uint16_t v, const OldElement& e) {
-  for (char c : e.tag) w.WriteU8(static_cast<uint8_t>(c));
-  w.WriteU8(e.length);
-  if (v >= 285) {
-    w.WriteU8(0);
-    w.WriteI16(0);
-  } else {
-    w.WriteU8(0);
-  }
-  if (e.tag.back() != '~' && e.tag.back() != '^') {
-    for (int16_t value : e.rectangle) w.WriteI16(value);
-  }
-  w.WriteBytes(e.body.data(), e.body.size());
+  const std::vector<uint8_t> bytes = OldZidElementBytes(v, ZidElement(e));
+  w.WriteBytes(bytes.data(), bytes.size());
 }
 
-void WriteStaffLine(CZidWriter& w, const OldFile& f) {
-  const uint16_t v = f.version;
-  WriteZeros(w, 2);
-  for (uint16_t x : {100, 0, 2400, 0}) w.WriteU16(x);
-  if (v > 278) WriteZeros(w, 2);
-  WriteZeros(w, 4);
-  WriteZeros(w, 6);
-  w.WriteU16(0);  // element area: no records after the end mark
-  if (v > 265) w.WriteU16(static_cast<uint16_t>(f.textTable.size()));
-  for (const OldElement& e : f.elements) WriteElement(w, v, e);
-  if (v > 265) w.WriteBytes(f.textTable.data(), f.textTable.size());
-}
-
-void WritePart(CZidWriter& w, const OldFile& f) {
-  const uint16_t v = f.version;
-  WriteZeros(w, 26);
-  WriteObsoleteTable(w, v);
-  WriteZeros(w, 4);
-  w.WriteU16(1);  // staves
-  WriteZeros(w, 3);
-  for (uint8_t program : {40, 41, 42, 43}) w.WriteU8(program);
-  if (v < 273) WriteZeros(w, 4);
-  w.WriteU16(0);
-  w.WriteU16(3);  // bracket flags
-  if (v >= 276) w.WriteI16(-1);
-  WriteOldText(w, "Violin");
-  WriteOldText(w, "Vl.");
-  if (v > 275) WriteZeros(w, (v >= 288 ? 36 : 32) * 40);
-  if (v > 281) WriteZeros(w, 3);
-  if (v > 282) WriteZeros(w, 1);
-  WriteOldText(w, "Strings");
-  WriteOldText(w, "");
-  w.WriteU16(1);  // pages
-  WriteZeros(w, 2);
-  for (uint16_t value : {0, 0, 0, 300, 0, 2550, 3300, 100, 100, 100, 100}) w.WriteU16(value);
-  WriteOldText(w, "page1.tif");
-  w.WriteU16(0);
-  w.WriteU16(1);  // lines
-  WriteZeros(w, 6);
-  w.WriteU16(1);  // staff entries
-  w.WriteU8(0);
-  w.WriteU8(0);
-  w.WriteU8(0);
-  WriteZeros(w, 4);
-  if (v < 273) WriteZeros(w, 4);
-  w.WriteU16(150);  // gap
-  w.WriteU16(0);
-  WriteZeros(w, 10);
-  WriteStaffLine(w, f);
-}
-
+// One part of one violin staff on one page of one line.
 std::vector<uint8_t> OldFileBytes(const OldFile& f) {
-  const uint16_t v = f.version;
-  CZidWriter w;
-  w.WriteU32(kZidMagic);
-  w.WriteU16(v);
-  if (v > 266) {
-    w.WriteU16(static_cast<uint16_t>(f.styleNames.size()));
-    for (const std::string& name : f.styleNames) WriteStyle(w, name);
-  }
-  w.WriteU16(1);  // staff sizes
-  w.WriteU16(0);
-  w.WriteI16(80);
-  w.WriteU16(1);  // instruments
-  w.WriteU16(0);
-  w.WriteU16(0x8001);
-  WriteOldText(w, "Violin");
-  WriteOldText(w, "Vl.");
-  w.WriteU16(0);
-  if (v < 276) WriteZeros(w, 4);
-  w.WriteU16(0);
-  w.WriteU32(0);
-  if (v > 295) {
-    w.WriteU16(0);
-  } else if (v >= 292) {
-    WriteOldText(w, "");
-  }
-  WriteZeros(w, 22);
-  WriteObsoleteTable(w, v);
-  w.WriteU16(1);  // parts
-  WriteOldText(w, f.title);
-  WriteOldText(w, f.composer);
-  if (v > 285) w.WriteU16(0);
-  w.WriteU16(0);
-  if (v > 264) w.WriteU16(0);
-  if (v > 270) {
-    w.WriteU16(3);
-    WriteZeros(w, 3);
-  }
-  if (v > 275) WriteZeros(w, 518);
-  if (v > 286) WriteZeros(w, 33);
-  WritePart(w, f);
-  return w.GetBytes();
+  OldZidFile file;
+  file.version = f.version;
+  file.styleNames = f.styleNames;
+  file.title = f.title;
+  file.composer = f.composer;
+  OldZidStaffLine staffLine;
+  for (const OldElement& e : f.elements) staffLine.elements.push_back(ZidElement(e));
+  staffLine.textTable = f.textTable;
+  OldZidPage page;
+  page.image = "page1.tif";
+  page.lines = {OldZidLine{{OldZidEntry{}}, {staffLine}}};
+  OldZidPart part;
+  part.staves = {OldZidStaff{"Violin", "Vl.", {40, 41, 42, 43}, 3, -1}};
+  part.pages = {page};
+  file.parts = {part};
+  return OldZidBytes(file);
 }
 
 struct ReadOld {
@@ -228,7 +121,7 @@ TEST_P(OldLayout, ReadsTheWholeFile) {
   EXPECT_EQ(old.StaffLine().x2, 2400 * 9144 / 300);
   EXPECT_EQ(layout.staffSizes, std::vector<int16_t>{80});
   ASSERT_EQ(layout.instruments.size(), 1u);
-  EXPECT_EQ(layout.instruments[0].name, "Violin");
+  EXPECT_EQ(layout.instruments[0].name, "Piano");
   EXPECT_EQ(old.StaffLine().elements.back().tag, MakeTag("send"));
   // Every style's height is negative and its width 0 once read.
   for (int i = 0; i < layout.textStyles.GetSize(); ++i) {
