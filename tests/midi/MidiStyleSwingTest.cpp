@@ -140,6 +140,9 @@ TEST(Swing, APairOverABarLineIsSwungByTheLaterBarAndStaysSwungWhenEitherBarChang
   EXPECT_TRUE(m.midi->RemoveStyle(CStyleSwing::kKind));
   EXPECT_EQ(held->GetNextTied(), nullptr);
   EXPECT_EQ(Played({first[2], first[3], second[0]}), (std::vector<TPlayed>{{360, 60}, {420, 60}, {480, 60}}));
+  // The model may end while the style holds a continuation.
+  m.midi->AddStyle(new CStyleSwing());
+  ASSERT_NE(held->GetNextTied(), nullptr);
 }
 
 TEST(Swing, TheSwingCommandTogglesItsOptionAndTheStyleOfEveryTrack) {

@@ -10,13 +10,17 @@
 #include "GridTestSupport.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/EditLevel.h"
 #include "notation/BarlineChunk.h"
+#include "notation/ClefChunk.h"
 #include "notation/MidiEventChunks.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
+#include "score/model/Tags.h"
+#include "score/chunks/VerticalEventChunk.h"
 
 namespace {
 
@@ -141,4 +145,55 @@ TEST(PartRecognition, RegularStavesGetInstrumentsPansBraceOrNumberedNames) {
     EXPECT_EQ(d.grid->GetStaff(k)->GetOwnAbbreviation(), "Prt" + std::to_string(k + 1));
     EXPECT_TRUE(Pans(*d.grid->GetStaff(k)).empty());
   }
+}
+
+TEST(PartRecognition, ColumnsOfOnlyAClefOrCourtesySignaturesAreFoldedIntoANeighbour) {
+  // A clef column before a repeat takes in the repeated bar; its left
+  // barline starts the repeat and keeps the line it had.
+  struct TRow {
+    int32_t left;
+    int32_t merged;
+  };
+  for (const TRow& row : {TRow{kBarlineDouble, kBarlineRepeatStartDouble}, TRow{kBarlineFinal, kBarlineRepeatStartFinal},
+                          TRow{kBarlineRepeatEnd, kBarlineDoubleRepeat}, TRow{kBarlineSingle, kBarlineRepeatStart}}) {
+    GridDocument d;
+    d.Shape(1, 3);
+    d.grid->GetSystem(0)->GetMeasure(0)->AddChunk(std::make_unique<CVerticalEventChunk>(d.doc.NewObjectId()));
+    d.grid->GetSystem(1)->GetMeasure(0)->AddChunk(std::make_unique<CClefChunk>(d.doc.NewObjectId(), CClefChunk::kBass));
+    auto column = std::make_unique<CVerticalEventChunk>(d.doc.NewObjectId());
+    column->SetPosition(0x4000);
+    d.grid->GetSystem(2)->GetMeasure(0)->AddChunk(std::move(column));
+    d.grid->GetSystem(1)->GetLeftBarline()->SetParam(kBarlineKind, row.left);
+    d.grid->GetSystem(1)->GetRightBarline()->SetParam(kBarlineKind, kBarlineRepeatStart);
+    d.part->CompleteRecognizedContent(0, nullptr);
+    ASSERT_EQ(d.grid->GetSystemCount(), 2) << row.left;
+    EXPECT_EQ(CheckGrid(*d.grid), "") << row.left;
+    EXPECT_EQ(d.grid->GetSystem(1)->GetLeftBarline()->GetParam(kBarlineKind), row.merged) << row.left;
+    const CMeasure* merged = d.grid->GetSystem(1)->GetMeasure(0);
+    EXPECT_NE(merged->FindFirstChunk(tags::kClef), nullptr) << row.left;
+    EXPECT_NE(merged->FindFirstChunk(tags::kVertical), nullptr) << row.left;
+  }
+
+  // A column of only a courtesy key signature goes into the column before,
+  // whose right barline then keeps the kind of the line before the key.
+  GridDocument d;
+  d.Shape(1, 3);
+  for (int c : {0, 2}) {
+    d.grid->GetSystem(c)->GetMeasure(0)->AddChunk(std::make_unique<CVerticalEventChunk>(d.doc.NewObjectId()));
+  }
+  ASSERT_NE(d.grid->GetSystem(1)->GetMeasure(0)->SetKeySignature(&d.Transaction(), 2, 1, false), nullptr);
+  ASSERT_TRUE(d.grid->GetSystem(1)->GetMeasure(0)->OwnsKeySignature());
+  d.grid->GetSystem(1)->GetLeftBarline()->SetParam(kBarlineKind, kBarlineDouble);
+  d.part->CompleteRecognizedContent(0, nullptr);
+  ASSERT_EQ(d.grid->GetSystemCount(), 2);
+  EXPECT_EQ(CheckGrid(*d.grid), "");
+  EXPECT_EQ(d.grid->GetSystem(0)->GetRightBarline()->GetParam(kBarlineKind), kBarlineDouble);
+  // Columns of notes and a grid of one column are left alone.
+  {
+    CEditLevel level(d.Transaction(), 0);
+    EXPECT_EQ(d.grid->MergeSignatureOnlyColumns(&d.Transaction()), 1);
+  }
+  EXPECT_EQ(d.grid->GetSystemCount(), 2);
+  GridDocument single;
+  EXPECT_EQ(single.grid->MergeSignatureOnlyColumns(&single.Transaction()), 0);
 }
