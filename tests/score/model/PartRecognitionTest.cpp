@@ -13,6 +13,9 @@
 #include "editing/undo/EditLevel.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
+#include "notation/DurationCodes.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "notation/MidiEventChunks.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -52,6 +55,23 @@ std::vector<int32_t> Pans(const CStaff& staff) {
     if (control && control->GetEventController(0) == 10) pans.push_back(control->GetEventValue(0) >> 7);
   }
   return pans;
+}
+
+// A quarter chord of one head in a column of its own.
+void AddChord(GridDocument& d, int32_t column, int32_t position) {
+  CMeasure* measure = d.grid->GetSystem(column)->GetMeasure(0);
+  auto owned = std::make_unique<CVerticalEventChunk>(d.doc.NewObjectId());
+  owned->SetPosition(position);
+  CVerticalEventChunk* placed = measure->AddChunk(std::move(owned));
+  auto chord = std::make_unique<CStemChunk>(d.doc.NewObjectId(), kDurationQuarter + 0, 0);
+  chord->SetVoice(0);
+  placed->AddVoice(std::move(chord))->NewHead(d.doc.NewObjectId())->SetPosition(0x8004, true);
+  measure->UpdateColumnTimes(false);
+}
+
+// Recognition leaves the measures it read visible.
+void ShowAll(CSystemManager& grid) {
+  for (int32_t c = 0; c < grid.GetSystemCount(); ++c) grid.GetSystem(c)->GetMeasure(0)->SetVisibleDirect(true);
 }
 
 }  // namespace
@@ -158,11 +178,10 @@ TEST(PartRecognition, ColumnsOfOnlyAClefOrCourtesySignaturesAreFoldedIntoANeighb
                           TRow{kBarlineRepeatEnd, kBarlineDoubleRepeat}, TRow{kBarlineSingle, kBarlineRepeatStart}}) {
     GridDocument d;
     d.Shape(1, 3);
-    d.grid->GetSystem(0)->GetMeasure(0)->AddChunk(std::make_unique<CVerticalEventChunk>(d.doc.NewObjectId()));
+    ShowAll(*d.grid);
+    AddChord(d, 0, 0x2000);
     d.grid->GetSystem(1)->GetMeasure(0)->AddChunk(std::make_unique<CClefChunk>(d.doc.NewObjectId(), CClefChunk::kBass));
-    auto column = std::make_unique<CVerticalEventChunk>(d.doc.NewObjectId());
-    column->SetPosition(0x4000);
-    d.grid->GetSystem(2)->GetMeasure(0)->AddChunk(std::move(column));
+    AddChord(d, 2, 0x4000);
     d.grid->GetSystem(1)->GetLeftBarline()->SetParam(kBarlineKind, row.left);
     d.grid->GetSystem(1)->GetRightBarline()->SetParam(kBarlineKind, kBarlineRepeatStart);
     d.part->CompleteRecognizedContent(0, nullptr);
@@ -178,9 +197,8 @@ TEST(PartRecognition, ColumnsOfOnlyAClefOrCourtesySignaturesAreFoldedIntoANeighb
   // whose right barline then keeps the kind of the line before the key.
   GridDocument d;
   d.Shape(1, 3);
-  for (int c : {0, 2}) {
-    d.grid->GetSystem(c)->GetMeasure(0)->AddChunk(std::make_unique<CVerticalEventChunk>(d.doc.NewObjectId()));
-  }
+  ShowAll(*d.grid);
+  for (int c : {0, 2}) AddChord(d, c, 0x2000);
   ASSERT_NE(d.grid->GetSystem(1)->GetMeasure(0)->SetKeySignature(&d.Transaction(), 2, 1, false), nullptr);
   ASSERT_TRUE(d.grid->GetSystem(1)->GetMeasure(0)->OwnsKeySignature());
   d.grid->GetSystem(1)->GetLeftBarline()->SetParam(kBarlineKind, kBarlineDouble);
