@@ -19,6 +19,15 @@ namespace {
 
 constexpr double kSourceSpan = 32768.0;
 
+bool HoldsChord(const CMeasureChunk* chunk) {
+  const auto* column = dynamic_cast<const CVerticalEventChunk*>(chunk);
+  if (!column) return false;
+  for (int32_t voice = 0; voice < CVerticalEventChunk::kVoiceCount; ++voice) {
+    if (dynamic_cast<const CStemChunk*>(column->GetVoiceChunk(voice))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TMidiRandomSource TimeSeededMidiRandomSource() {
@@ -93,4 +102,12 @@ void CMidiRandomStyle::ApplyBeforeGroups(CMidiMeasure* measure) {
       }
     }
   }
+}
+
+void CMidiRandomStyle::OnMeasureChanged(CMidiMeasure* measure) {
+  CMidiStyle::OnMeasureChanged(measure);
+  const CMeasure* score = measure ? measure->GetScoreMeasure() : nullptr;
+  if (!score) return;
+  if (HoldsChord(score->FindFirstChunk(tags::kVertical))) MarkNeighbour(*measure, true);
+  if (HoldsChord(score->FindLastChunk(tags::kVertical))) MarkNeighbour(*measure, false);
 }

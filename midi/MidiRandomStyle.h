@@ -30,6 +30,8 @@ class CMidiRandomStyle : public CMidiStyle {
   void SetRanges(int32_t timeRange, int32_t velocityRange);
 
   void ApplyBeforeGroups(CMidiMeasure* measure) override;
+  // A chord at either end of the bar has the neighbouring bar rebuilt too.
+  void OnMeasureChanged(CMidiMeasure* measure) override;
   // Moves the note's start within its bar and changes its velocity; false
   // when a move would leave the bar (the note then stays as it was).
   bool Randomise(CMidiNote& note);

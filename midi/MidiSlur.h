@@ -1,7 +1,7 @@
 #pragma once
 // The MIDI twin of a slur: a note group over the notes of the chords under
-// the slur. It holds its notes and measures now; how it lengthens them comes
-// with the order in which span groups are applied.
+// the slur, which it plays legato by lengthening each by the slur's
+// extension percent, never past the end of the slur's last note.
 
 #include <cstdint>
 
@@ -18,6 +18,8 @@ class CMidiSlur : public CMidiNormalNoteAddingGroup {
   // Takes the slur's extension; the measures of its notes are rebuilt.
   void Recompute(uint8_t extension);
   void Apply(CMidiMeasure* measure) override;
+  // The notes it carried over the removed note's bar line go with it.
+  bool RemoveNote(CMidiNote* note) override;
 
  private:
   uint8_t m_extension = 0;

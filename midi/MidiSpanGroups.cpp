@@ -5,26 +5,81 @@
 #include <vector>
 
 #include "midi/Midi.h"
+#include "midi/MidiMeasure.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/LongTremoloChunkData.h"
 
-void CMidiArpeggio::Apply(CMidiMeasure* measure) {
-  (void)measure;
-  const auto* arpeggio = dynamic_cast<const CArpeggioChunk*>(GetScoreObject());
-  if (!arpeggio || (arpeggio->GetArpeggioAbove() && arpeggio->GetArpeggioAbove()->GetMidiArpeggio())) return;
-  std::vector<CMidiNote*> notes;
+namespace {
+
+// The top of the chain of arpeggios over staves that the arpeggio is in:
+// the first, going up, without an arpeggio above that has its group.
+const CArpeggioChunk* TopOfChain(const CArpeggioChunk* arpeggio) {
   // A broken chain of links must not loop.
   std::vector<const CArpeggioChunk*> seen;
-  for (const CArpeggioChunk* link = arpeggio; link && std::find(seen.begin(), seen.end(), link) == seen.end();
+  while (arpeggio->GetArpeggioAbove() && arpeggio->GetArpeggioAbove()->GetMidiArpeggio() &&
+         std::find(seen.begin(), seen.end(), arpeggio) == seen.end()) {
+    seen.push_back(arpeggio);
+    arpeggio = arpeggio->GetArpeggioAbove();
+  }
+  return arpeggio;
+}
+
+// The notes of the top arpeggio, then those of each arpeggio below it.
+std::vector<CMidiNote*> ChainNotes(const CArpeggioChunk* top) {
+  std::vector<CMidiNote*> notes;
+  std::vector<const CArpeggioChunk*> seen;
+  for (const CArpeggioChunk* link = top; link && std::find(seen.begin(), seen.end(), link) == seen.end();
        link = link->GetArpeggioBelow()) {
     seen.push_back(link);
     if (const CMidiArpeggio* group = link->GetMidiArpeggio()) {
       notes.insert(notes.end(), group->GetNotes().begin(), group->GetNotes().end());
     }
   }
+  return notes;
+}
+
+// A note is played by the chain's top arpeggio as the arpeggio of its own
+// staff would play it: the note lists that one, not the top.
+bool IsActiveInChain(const CMidiNote* note, const CArpeggioChunk* top) {
+  std::vector<const CArpeggioChunk*> seen;
+  for (const CArpeggioChunk* link = top; link && std::find(seen.begin(), seen.end(), link) == seen.end();
+       link = link->GetArpeggioBelow()) {
+    seen.push_back(link);
+    const CMidiArpeggio* group = link->GetMidiArpeggio();
+    if (group && group->HoldsNote(note)) return note->IsGroupActive(group);
+  }
+  return false;
+}
+
+}  // namespace
+
+void CMidiArpeggio::CollectMeasures(std::vector<CMidiMeasure*>& measures) const {
+  const auto* arpeggio = dynamic_cast<const CArpeggioChunk*>(GetScoreObject());
+  if (!arpeggio) {
+    CMidiNoteGroup::CollectMeasures(measures);
+    return;
+  }
+  measures.clear();
+  for (const CMidiNote* note : ChainNotes(TopOfChain(arpeggio))) {
+    CMidiMeasure* measure = note ? note->GetMeasure() : nullptr;
+    if (measure && std::find(measures.begin(), measures.end(), measure) == measures.end()) measures.push_back(measure);
+  }
+}
+
+void CMidiArpeggio::MarkMeasuresChanged() {
+  std::vector<CMidiMeasure*> measures;
+  CollectMeasures(measures);
+  for (CMidiMeasure* measure : measures) measure->SetModified(false);
+}
+
+void CMidiArpeggio::Apply(CMidiMeasure* measure) {
+  (void)measure;
+  const auto* arpeggio = dynamic_cast<const CArpeggioChunk*>(GetScoreObject());
+  if (!arpeggio || (arpeggio->GetArpeggioAbove() && arpeggio->GetArpeggioAbove()->GetMidiArpeggio())) return;
+  std::vector<CMidiNote*> notes = ChainNotes(arpeggio);
   if (notes.empty()) return;
   const int32_t start = notes.front()->GetAbsoluteTick();
   int32_t end = start + notes.front()->GetLength();
@@ -46,7 +101,7 @@ void CMidiArpeggio::Apply(CMidiMeasure* measure) {
   for (CMidiNote* note : notes) {
     if (note->GetPitch() != previousPitch) offset += step;
     previousPitch = note->GetPitch();
-    if (note->GetPrevTied() || !note->IsGroupActive(this)) continue;
+    if (note->GetPrevTied() || !IsActiveInChain(note, arpeggio)) continue;
     const auto g = static_cast<int32_t>(offset + 0.5);
     const int32_t length = note->GetAbsoluteTick() + note->GetLength() - g;
     CMidiTrack* track = note->GetTrack();

@@ -5,6 +5,7 @@
 // its kind; what it does to the performance is its Apply.
 
 #include <cstdint>
+#include <vector>
 
 class CMidiTrack;
 
@@ -22,6 +23,10 @@ class CMidiArpeggio : public CMidiNoteGroup {
   // Staggers the starts of the chord's notes by pitch over the spread; only
   // the top arpeggio of a chain over staves plays, for the whole chain.
   void Apply(CMidiMeasure* measure) override;
+  // The measures of the notes of the whole chain: a change on any staff of
+  // it rebuilds every staff the spread reaches.
+  void CollectMeasures(std::vector<CMidiMeasure*>& measures) const override;
+  void MarkMeasuresChanged() override;
   // A spread reaching over a bar line is rebuilt in all its bars.
   void OnMeasureChanged(CMidiMeasure* measure) override;
 };

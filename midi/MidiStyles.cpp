@@ -2,9 +2,18 @@
 
 #include <algorithm>
 
+#include "midi/MidiMeasure.h"
+#include "score/model/Measure.h"
+
 void CMidiStyle::Release() {
   // A style is shared by the groups that hold it: the last holder's release ends it.
   if (--m_references < 1) delete this;
+}
+
+void CMidiStyle::MarkNeighbour(const CMidiMeasure& measure, bool before) {
+  const CMeasure* score = measure.GetScoreMeasure();
+  const CMeasure* other = score ? (before ? score->GetPrevMeasureInStaff() : score->GetNextMeasureInStaff()) : nullptr;
+  if (CMidiMeasure* neighbour = other ? other->GetMidiMeasure() : nullptr) neighbour->SetModified(false);
 }
 
 CMidiStylesGroup::~CMidiStylesGroup() { ReleaseAll(); }

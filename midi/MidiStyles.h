@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "midi/MidiAddingGroups.h"
 #include "midi/MidiNoteGroup.h"
 
-class CMidiStyle : public CMidiNoteGroup {
+// Tie continuations a style makes (a swung note lengthened over a bar line)
+// are its generated events.
+class CMidiStyle : public CMidiNormalEventAddingGroup {
  public:
-  explicit CMidiStyle(int32_t kind) : CMidiNoteGroup(kind, 0) {}
+  explicit CMidiStyle(int32_t kind) : CMidiNormalEventAddingGroup(kind, 0) {}
 
   // A style works before the measure's own groups; Apply and the work after
   // the groups do nothing.
@@ -24,6 +27,10 @@ class CMidiStyle : public CMidiNoteGroup {
   // Deletes the style when no group holds it any more.
   void Release();
 
+ protected:
+  // Has the measure of the same staff in the bar before or after rebuilt.
+  static void MarkNeighbour(const CMidiMeasure& measure, bool before);
+
  private:
   int32_t m_references = 0;
 };
@@ -31,6 +38,7 @@ class CMidiStyle : public CMidiNoteGroup {
 class CMidiStylesGroup : public CMidiNoteGroup {
  public:
   static constexpr int32_t kKind = 19;
+  static constexpr int32_t kSwingKind = 20;
   static constexpr int32_t kRandomKind = 21;
 
   CMidiStylesGroup() : CMidiNoteGroup(kKind, 0) {}

@@ -11,6 +11,7 @@
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiChordGroups.h"
+#include "midi/MidiMeasure.h"
 #include "notation/BeamChunkData.h"
 #include "notation/DurationCodes.h"
 #include "notation/TupletChunkData.h"
@@ -231,10 +232,19 @@ CMidiFermata* CDurationChunk::EnsureFermataTwin() {
   const CMeasure* measure = GetMeasure();
   if (!measure || !measure->GetMidiMeasure()) return nullptr;
   m_fermataTwin = new CMidiFermata(this);
+  // Registered with its measures at once, it is applied with their next
+  // rebuild rather than only after a refresh of the whole twin.
+  m_fermataTwin->UpdateMeasureLinks();
   return m_fermataTwin;
 }
 
-void CDurationChunk::SetFermataLength(int32_t percent) { m_fermataLength = static_cast<int8_t>(percent); }
+void CDurationChunk::SetFermataLength(int32_t percent) {
+  m_fermataLength = static_cast<int8_t>(percent);
+  if (!m_fermataTwin) return;
+  m_fermataTwin->MarkMeasuresChanged();
+  const CMeasure* measure = GetMeasure();
+  if (CMidiMeasure* twin = measure ? measure->GetMidiMeasure() : nullptr) twin->FlushPendingUpdates(true);
+}
 
 int32_t CDurationChunk::GetParam(int index) const {
   switch (index) {

@@ -69,8 +69,8 @@ class CVarentolio4Doc {
   static constexpr int32_t kRandomizerOption = 8323;
   bool CanTogglePlaybackStyle() const { return HasScore() && m_midi && m_properties; }
   [[nodiscard]] bool TogglePlaybackStyle(int32_t option);
-  // The randomizer style exists while its option is on, with the ranges the
-  // options give.
+  // The swing style exists while its option is on, and so does the
+  // randomizer, with the ranges the options give.
   void SyncPlaybackStyles();
 
   // Opens a score file into a new score that then replaces the document's

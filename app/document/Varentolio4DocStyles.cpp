@@ -2,6 +2,7 @@
 #include "app/settings/PropertiesOwner.h"
 #include "midi/Midi.h"
 #include "midi/MidiRandomStyle.h"
+#include "midi/MidiStyleSwing.h"
 
 namespace {
 
@@ -21,6 +22,13 @@ bool CVarentolio4Doc::TogglePlaybackStyle(int32_t option) {
 void CVarentolio4Doc::SyncPlaybackStyles() {
   if (!m_midi || !m_properties) return;
   CMidi& midi = *m_midi;
+  const bool swing = m_properties->GetPropBool(kSwingOption);
+  const bool swinging = midi.GetStyles().FindStyle(CStyleSwing::kKind) != nullptr;
+  if (swing && !swinging) {
+    midi.AddStyle(new CStyleSwing());
+  } else if (!swing && swinging) {
+    (void)midi.RemoveStyle(CStyleSwing::kKind);  // known to be there
+  }
   const bool on = m_properties->GetPropBool(kRandomizerOption);
   auto* random = dynamic_cast<CMidiRandomStyle*>(midi.GetStyles().FindStyle(CMidiRandomStyle::kKind));
   const int32_t time = m_properties->GetPropInt(kRandomTimeOption);

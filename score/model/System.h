@@ -275,6 +275,9 @@ class CSystem : public CScoreObject {
   void UpdateDuration();
   bool AnyWholeMeasureSelected() const;
   bool AnyRepeatLastMeasure() const;
+  // Adds the chunks of its visible measures by tag to the counts, and one
+  // time signature when the column starts its signature's run.
+  void CountChunksByTag(std::map<uint32_t, int32_t>& counts) const;
   // A measure of the first staffCount staves failed its rhythm check.
   bool AnyRhythmErrorBefore(int32_t staffCount) const;
   void MarkRhythmCheck();

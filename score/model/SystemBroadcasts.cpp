@@ -12,6 +12,7 @@
 #include "score/model/Measure.h"
 #include "score/model/Selection.h"
 #include "score/model/System.h"
+#include "score/model/Tags.h"
 
 void CSystem::UpdateDuration() {
   int32_t duration = 0;
@@ -29,6 +30,13 @@ bool CSystem::AnyWholeMeasureSelected() const {
 bool CSystem::AnyRepeatLastMeasure() const {
   return std::any_of(m_measures.begin(), m_measures.end(),
                      [](const auto& measure) { return measure && measure->IsRepeatLast(); });
+}
+
+void CSystem::CountChunksByTag(std::map<uint32_t, int32_t>& counts) const {
+  for (const auto& measure : m_measures) {
+    if (measure && measure->IsVisible()) measure->CountChunksByTag(counts);
+  }
+  if (OwnsTimeSignature()) ++counts[tags::kTimeSignature];
 }
 
 bool CSystem::AnyRhythmErrorBefore(int32_t staffCount) const {

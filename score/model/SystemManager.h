@@ -287,6 +287,9 @@ class CSystemManager {
   // their line counts, unread ending numbers, signature chains, voices and
   // stems. The value is the caller's and is not read.
   void FinishRecognition(CEditTransaction* transaction, uint32_t value, CJobProgress progress);
+  // Folds a column that holds only a clef change or courtesy signatures
+  // into a neighbour; answers the column count less one.
+  int32_t MergeSignatureOnlyColumns(CEditTransaction* transaction);
   // The measures of the first column shown on their lines, top down, sort
   // their voices again.
   void ReorderFirstColumnVoices(CEditTransaction* transaction);

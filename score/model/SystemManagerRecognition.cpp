@@ -3,6 +3,7 @@
 // are filled in, and the signature chains, voices and stems are rebuilt.
 
 #include <cstdint>
+#include <map>
 
 #include "app/progress/JobProgress.h"
 #include "app/settings/AppSettings.h"
@@ -12,6 +13,7 @@
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -108,7 +110,60 @@ void FillUnreadEndings(CSystemManager& grid, CEditTransaction* transaction) {
   }
 }
 
+// The left barline of a clef column that takes in the repeat after it:
+// the repeat starts there, keeping a double or final line before it.
+int32_t RepeatStartKind(int32_t kind) {
+  switch (kind) {
+    case kBarlineDouble: return kBarlineRepeatStartDouble;
+    case kBarlineFinal: return kBarlineRepeatStartFinal;
+    case kBarlineRepeatEnd: return kBarlineDoubleRepeat;
+    default: return kBarlineRepeatStart;
+  }
+}
+
 }  // namespace
+
+int32_t CSystemManager::MergeSignatureOnlyColumns(CEditTransaction* transaction) {
+  if (GetSystemCount() <= 1) return 0;
+  // Columns go as they are joined: the count is taken again at every step,
+  // and the column that moves into c by a join is not looked at.
+  for (int32_t c = 0; c < GetSystemCount() - 1; ++c) {
+    CSystem* column = GetSystem(c);
+    if (column->AnyRepeatLastMeasure() || (c > 0 && GetSystem(c - 1)->AnyRepeatLastMeasure())) continue;
+    std::map<uint32_t, int32_t> counts;
+    column->CountChunksByTag(counts);
+    CBarlineChunk* left = column->GetLeftBarline();
+    CBarlineChunk* right = column->GetRightBarline();
+    const bool timed = counts[tags::kVertical] > 0;
+    if (!timed && counts[tags::kClef] > 0) {
+      // A clef before a repeat: the repeat starts at the clef column's left.
+      if (right && right->GetParam(kBarlineKind) == kBarlineRepeatStart && right->JoinColumns(transaction) && left) {
+        left->ChangeParam(transaction, kBarlineKind, RepeatStartKind(left->GetParam(kBarlineKind)));
+      }
+      continue;
+    }
+    if (c == 0 || timed || !left || !right) continue;
+    CSystem* next = GetSystem(c + 1);
+    const bool key = counts[tags::kKeySignature] > 0;
+    const bool time = counts[tags::kTimeSignature] > 0;
+    if (!key && !time) {
+      std::map<uint32_t, int32_t> after;
+      next->CountChunksByTag(after);
+      if (after[tags::kKeySignature] == 0) continue;
+    }
+    if (key || !time) {
+      next->ReapplyKeySignatures(transaction);
+      column->ReapplyKeySignatures(transaction);
+    }
+    if (time) {
+      next->ReapplyTimeSignature(transaction);
+      column->ReapplyTimeSignature(transaction);
+    }
+    right->ChangeParam(transaction, kBarlineKind, left->GetParam(kBarlineKind));
+    (void)left->JoinColumns(transaction);  // both columns exist: c > 0
+  }
+  return GetSystemCount() - 1;
+}
 
 void CSystemManager::FinishRecognition(CEditTransaction* transaction, uint32_t value, CJobProgress progress) {
   // The value is handed down by the caller and means nothing here.
@@ -125,6 +180,7 @@ void CSystemManager::FinishRecognition(CEditTransaction* transaction, uint32_t v
   }
   FixAllSpanLinks();
   for (CSystem* column : GetSystems()) column->RefreshLayout(transaction);
+  (void)MergeSignatureOnlyColumns(transaction);  // the count is for other callers
   FillUnreadEndings(*this, transaction);
   FixAllSpanLinks();
   for (CStaff* staff : GetStaves()) staff->RemoveRepeatedKeySignatures(transaction);

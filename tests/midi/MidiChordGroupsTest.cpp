@@ -183,3 +183,70 @@ TEST_F(ChordGroups, AnArpeggioStaggersTheStartsByPitchAndKeepsTheEnds) {
   group->MarkMeasuresChanged();
   EXPECT_EQ(starts(), (std::vector<int32_t>{0, 0, 0, 0}));
 }
+
+TEST_F(ChordGroups, AnArpeggioOverTwoStavesSpreadsOnceAndStaysSpreadWhenOneStaffChanges) {
+  CStemChunk* upper = Chord(0, 0x1000, kDurationWhole);
+  upper->NewHead(s.doc.NewObjectId())->SetPosition(0x8006, true);
+  CStemChunk* lower = Chord(1, 0x1000, kDurationWhole);
+  lower->NewHead(s.doc.NewObjectId())->SetPosition(0x8002, true);
+  CVerticalEventChunk* top = upper->GetColumn();
+  CVerticalEventChunk* bottom = lower->GetColumn();
+  top->SetArpeggio(std::make_unique<CArpeggioChunk>(s.doc.NewObjectId(), 0));
+  bottom->SetArpeggio(std::make_unique<CArpeggioChunk>(s.doc.NewObjectId(), 0));
+  top->GetArpeggio()->SetLinkedArpeggio(bottom->GetArpeggio(), true);
+  top->GetArpeggio()->SetSpread(64);
+  for (int staff = 0; staff < 2; ++staff) {
+    CVerticalEventChunk* column = staff == 0 ? top : bottom;
+    (void)BuildChunk(column, s.grid->GetSystem(0)->GetMeasure(staff)->GetMidiMeasure(), nullptr);
+  }
+  // (pitch, start) of every note of both chords; all end at 480.
+  auto starts = [&] {
+    std::vector<std::pair<int32_t, int32_t>> played;
+    for (const CStemChunk* chord : {upper, lower}) {
+      for (const CNoteChunk* head : chord->GetHeads()) {
+        const auto* note = dynamic_cast<const CMidiNote*>(head->GetMidiObject());
+        EXPECT_EQ(note->GetTick() + note->GetLength(), 480);
+        played.emplace_back(note->GetPitch(), note->GetTick());
+      }
+    }
+    std::sort(played.begin(), played.end());
+    return played;
+  };
+  (void)Tempos();
+  // Three pitches (the lowest in both staves): 240 ticks of spread in steps of 80.
+  const std::vector<std::pair<int32_t, int32_t>> spread = starts();
+  ASSERT_EQ(spread.size(), 4u);
+  EXPECT_EQ(spread[0].second, 0);
+  EXPECT_EQ(spread[1].second, 0);
+  EXPECT_EQ(spread[2].second, 80);
+  EXPECT_EQ(spread[3].second, 160);
+  // An edit of either staff alone rebuilds the whole chain.
+  for (int staff : {1, 0}) {
+    CMidiMeasure* measure = s.grid->GetSystem(0)->GetMeasure(staff)->GetMidiMeasure();
+    measure->SetModified(true);
+    measure->FlushPendingUpdates(true);
+    EXPECT_EQ(starts(), spread) << staff;
+  }
+}
+
+TEST_F(ChordGroups, AFermataSetOnABuiltChordIsHeardAtTheNextRebuildAndFollowsItsLength) {
+  SetTempo(100);
+  CStemChunk* chord = Chord(0, 0x1000, kDurationHalf);
+  CMidiMeasure* first = s.midiPart->GetSystem(0)->GetFirstMeasure();
+  auto tempos = [&] {
+    std::vector<std::pair<int32_t, int32_t>> found;
+    for (const CMidiTrackEvent* e : first->GetEvents()) {
+      const auto* tempo = dynamic_cast<const CMidiTempo*>(e);
+      if (tempo && tempo->GetGenerator()) found.emplace_back(tempo->GetTick(), tempo->GetBpm());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  // As an edit sets it: no refresh of the chord's twins follows.
+  chord->SetFermata(1);
+  chord->GetColumn()->GetMeasure()->GetMidiMeasure()->FlushPendingUpdates(true);
+  EXPECT_EQ(tempos(), (std::vector<std::pair<int32_t, int32_t>>{{0, 50}, {240, 100}}));
+  // A new length is heard at once.
+  chord->SetFermataLength(80);
+  EXPECT_EQ(tempos(), (std::vector<std::pair<int32_t, int32_t>>{{0, 80}, {240, 100}}));
+}

@@ -116,3 +116,29 @@ TEST(MidiRandomStyleDocument, TheRandomizerCommandAddsTheStyleWithHeldRangesAndT
   EXPECT_EQ(s.midi->GetStyles().FindStyle(CMidiRandomStyle::kKind), nullptr);
   EXPECT_EQ(s.midiPart->GetTrack(1)->GetStyles().FindStyle(CMidiRandomStyle::kKind), nullptr);
 }
+
+TEST(MidiRandomStyleNeighbours, AChordAtEitherEndOfTheBarHasTheNeighbouringBarRebuiltToo) {
+  MidiScoreModel s{1, 3};
+  auto chordAt = [&](int bar) {
+    CMeasure* measure = s.grid->GetSystem(bar)->GetMeasure(0);
+    auto* column = measure->AddChunk(std::make_unique<CVerticalEventChunk>(s.doc.NewObjectId()));
+    column->AddVoice(std::make_unique<CStemChunk>(s.doc.NewObjectId(), kDurationWhole, 0))->NewHead(s.doc.NewObjectId());
+    measure->UpdateColumnTimes(false);
+  };
+  chordAt(1);
+  CMidiRandomStyle style(5, 15, [] { return 16384; });
+  auto pendingAfter = [&](int bar) {
+    s.midiPart->FlushPendingMeasures(false);
+    style.OnMeasureChanged(s.grid->GetSystem(bar)->GetMeasure(0)->GetMidiMeasure());
+    std::vector<int> bars;
+    for (const CMidiMeasure* m : s.midiPart->GetPendingMeasures()) {
+      if (m->GetScoreMeasure()) bars.push_back(m->GetSystem()->GetIndex());
+    }
+    return bars;
+  };
+  // Bar 2's chord is first and last in its bar: both neighbours go too.
+  EXPECT_EQ(pendingAfter(1), (std::vector<int>{0, 1, 2}));
+  // Bars without chords rebuild alone.
+  EXPECT_EQ(pendingAfter(0), (std::vector<int>{0}));
+  EXPECT_EQ(pendingAfter(2), (std::vector<int>{2}));
+}

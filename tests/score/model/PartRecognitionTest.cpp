@@ -10,13 +10,20 @@
 #include "GridTestSupport.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/EditLevel.h"
 #include "notation/BarlineChunk.h"
+#include "notation/ClefChunk.h"
+#include "notation/DurationCodes.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "notation/MidiEventChunks.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
+#include "score/model/Tags.h"
+#include "score/chunks/VerticalEventChunk.h"
 
 namespace {
 
@@ -48,6 +55,23 @@ std::vector<int32_t> Pans(const CStaff& staff) {
     if (control && control->GetEventController(0) == 10) pans.push_back(control->GetEventValue(0) >> 7);
   }
   return pans;
+}
+
+// A quarter chord of one head in a column of its own.
+void AddChord(GridDocument& d, int32_t column, int32_t position) {
+  CMeasure* measure = d.grid->GetSystem(column)->GetMeasure(0);
+  auto owned = std::make_unique<CVerticalEventChunk>(d.doc.NewObjectId());
+  owned->SetPosition(position);
+  CVerticalEventChunk* placed = measure->AddChunk(std::move(owned));
+  auto chord = std::make_unique<CStemChunk>(d.doc.NewObjectId(), kDurationQuarter + 0, 0);
+  chord->SetVoice(0);
+  placed->AddVoice(std::move(chord))->NewHead(d.doc.NewObjectId())->SetPosition(0x8004, true);
+  measure->UpdateColumnTimes(false);
+}
+
+// Recognition leaves the measures it read visible.
+void ShowAll(CSystemManager& grid) {
+  for (int32_t c = 0; c < grid.GetSystemCount(); ++c) grid.GetSystem(c)->GetMeasure(0)->SetVisibleDirect(true);
 }
 
 }  // namespace
@@ -141,4 +165,53 @@ TEST(PartRecognition, RegularStavesGetInstrumentsPansBraceOrNumberedNames) {
     EXPECT_EQ(d.grid->GetStaff(k)->GetOwnAbbreviation(), "Prt" + std::to_string(k + 1));
     EXPECT_TRUE(Pans(*d.grid->GetStaff(k)).empty());
   }
+}
+
+TEST(PartRecognition, ColumnsOfOnlyAClefOrCourtesySignaturesAreFoldedIntoANeighbour) {
+  // A clef column before a repeat takes in the repeated bar; its left
+  // barline starts the repeat and keeps the line it had.
+  struct TRow {
+    int32_t left;
+    int32_t merged;
+  };
+  for (const TRow& row : {TRow{kBarlineDouble, kBarlineRepeatStartDouble}, TRow{kBarlineFinal, kBarlineRepeatStartFinal},
+                          TRow{kBarlineRepeatEnd, kBarlineDoubleRepeat}, TRow{kBarlineSingle, kBarlineRepeatStart}}) {
+    GridDocument d;
+    d.Shape(1, 3);
+    ShowAll(*d.grid);
+    AddChord(d, 0, 0x2000);
+    d.grid->GetSystem(1)->GetMeasure(0)->AddChunk(std::make_unique<CClefChunk>(d.doc.NewObjectId(), CClefChunk::kBass));
+    AddChord(d, 2, 0x4000);
+    d.grid->GetSystem(1)->GetLeftBarline()->SetParam(kBarlineKind, row.left);
+    d.grid->GetSystem(1)->GetRightBarline()->SetParam(kBarlineKind, kBarlineRepeatStart);
+    d.part->CompleteRecognizedContent(0, nullptr);
+    ASSERT_EQ(d.grid->GetSystemCount(), 2) << row.left;
+    EXPECT_EQ(CheckGrid(*d.grid), "") << row.left;
+    EXPECT_EQ(d.grid->GetSystem(1)->GetLeftBarline()->GetParam(kBarlineKind), row.merged) << row.left;
+    const CMeasure* merged = d.grid->GetSystem(1)->GetMeasure(0);
+    EXPECT_NE(merged->FindFirstChunk(tags::kClef), nullptr) << row.left;
+    EXPECT_NE(merged->FindFirstChunk(tags::kVertical), nullptr) << row.left;
+  }
+
+  // A column of only a courtesy key signature goes into the column before,
+  // whose right barline then keeps the kind of the line before the key.
+  GridDocument d;
+  d.Shape(1, 3);
+  ShowAll(*d.grid);
+  for (int c : {0, 2}) AddChord(d, c, 0x2000);
+  ASSERT_NE(d.grid->GetSystem(1)->GetMeasure(0)->SetKeySignature(&d.Transaction(), 2, 1, false), nullptr);
+  ASSERT_TRUE(d.grid->GetSystem(1)->GetMeasure(0)->OwnsKeySignature());
+  d.grid->GetSystem(1)->GetLeftBarline()->SetParam(kBarlineKind, kBarlineDouble);
+  d.part->CompleteRecognizedContent(0, nullptr);
+  ASSERT_EQ(d.grid->GetSystemCount(), 2);
+  EXPECT_EQ(CheckGrid(*d.grid), "");
+  EXPECT_EQ(d.grid->GetSystem(0)->GetRightBarline()->GetParam(kBarlineKind), kBarlineDouble);
+  // Columns of notes and a grid of one column are left alone.
+  {
+    CEditLevel level(d.Transaction(), 0);
+    EXPECT_EQ(d.grid->MergeSignatureOnlyColumns(&d.Transaction()), 1);
+  }
+  EXPECT_EQ(d.grid->GetSystemCount(), 2);
+  GridDocument single;
+  EXPECT_EQ(single.grid->MergeSignatureOnlyColumns(&single.Transaction()), 0);
 }
