@@ -93,16 +93,17 @@ void CZidOldConverter::ReadTextStyles(CETextStyleMgr& styles) {
       return;
     }
     if (v >= 298) {
-      if (count >= CETextStyleMgr::kStandardStyleCount) (void)styles.SetSize(count);
+      if (count >= CETextStyleMgr::kStandardStyleCount) (void)styles.SetSize(count);  // a style it cannot hold is read past
       for (int i = 0; i < count; ++i) {
         const tagETextStyle style = ReadOldStyle(m_reader);
-        if (i < styles.GetSize()) (void)styles.SetAt(i, style);
+        if (i < styles.GetSize()) (void)styles.SetAt(i, style);  // inside, so it holds
       }
     } else {
+      // A style the array cannot hold is read past, as above.
       (void)styles.SetSize(std::max(count + kInsertedStyles, CETextStyleMgr::kStandardStyleCount));
       for (int i = 0; i < count; ++i) {
         const tagETextStyle style = ReadOldStyle(m_reader);
-        (void)styles.SetAt(i < 2 ? i : i + kInsertedStyles, style);
+        (void)styles.SetAt(i < 2 ? i : i + kInsertedStyles, style);  // likewise
       }
       if (count > 0) styles.ElementAt(0).SetName(LoadString(kStringDefaultStyle));
       if (count > 1) styles.ElementAt(1).SetName(LoadString(kStringLyricStyle));
@@ -189,7 +190,7 @@ void CZidOldConverter::ReadPart(TOldPart& part) {
   if (v > 281) m_reader.Skip(3);
   if (v > 282) m_reader.Skip(1);
   part.name = ReadOldText(128);
-  (void)ReadOldText(16);
+  (void)ReadOldText(16);  // the short name is not kept
   const uint16_t pageCount = m_reader.ReadU16();
   for (uint16_t i = 0; i < pageCount && !Failed(); ++i) {
     TOldPage page;

@@ -95,7 +95,7 @@ void CZidOldConverter::ConvertPart(TOldPart& part) {
     layout.AddRecognizedPage(page.setup);
     // Only a full path names an image; the page number is the image file's.
     if (page.imagePath.find('\\') != std::string::npos) {
-      (void)m_part->SetPageImage(static_cast<int32_t>(i), page.imagePath, page.imagePage);
+      (void)m_part->SetPageImage(static_cast<int32_t>(i), page.imagePath, page.imagePage);  // the page was just added, so its index holds
     }
   }
   m_part->SetLayoutDirect(layout);

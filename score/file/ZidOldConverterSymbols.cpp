@@ -473,7 +473,7 @@ void CZidOldConverter::ConvertLineSpan(const TOldElement& e) {
   if (withVoice) span->SetVoice(voice);
   if (!Is(e, "slur")) span->SetBasePitch(code | kOwnStaffCode);
   span->SetHidden(e.IsHidden());
-  (void)CreateSpanEnds(span, startTag, startX, endTag, e.x2);
+  (void)CreateSpanEnds(span, startTag, startX, endTag, e.x2);  // an end outside the line leaves the span without ends
 }
 
 void CZidOldConverter::ConvertPedalLine(const TOldElement& e) {
