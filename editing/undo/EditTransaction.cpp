@@ -1,5 +1,6 @@
 #include "editing/undo/EditTransaction.h"
 
+#include "editing/undo/CommandFlush.h"
 #include "editing/undo/MultiOperation.h"
 #include "editing/undo/ScoreAtomOperation.h"
 #include "editing/undo/UndoHistory.h"
@@ -42,6 +43,7 @@ void CEditTransaction::End() {
   if (--m_depth != 0) return;
   std::unique_ptr<CMultiOperation> group = std::move(m_group);
   if (group && m_history && group->GetChildCount() > 0) m_history->Add(std::move(group));
+  FlushAtCommandEnd(m_document);
 }
 
 void CEditTransaction::Abort() {
@@ -51,4 +53,5 @@ void CEditTransaction::Abort() {
   (void)group->CreateInverseGroup()->Apply();
   m_depth = 0;
   ++m_aborts;
+  FlushAtCommandEnd(m_document);
 }
