@@ -42,8 +42,14 @@ void CEditTransaction::End() {
   if (m_depth == 0) return;
   if (--m_depth != 0) return;
   std::unique_ptr<CMultiOperation> group = std::move(m_group);
-  if (group && m_history && group->GetChildCount() > 0) m_history->Add(std::move(group));
-  FlushAtCommandEnd(m_document);
+  // Only an edit of the user's flushes here: an import or a recognition
+  // builds without a history and brings its score up to date once it is
+  // whole.
+  if (!m_history) return;
+  CCommandMarks marks;
+  if (group) marks.Take(*group);
+  if (group && group->GetChildCount() > 0) m_history->Add(std::move(group));
+  FlushAtCommandEnd(m_document, marks);
 }
 
 void CEditTransaction::Abort() {
@@ -53,5 +59,8 @@ void CEditTransaction::Abort() {
   (void)group->CreateInverseGroup()->Apply();
   m_depth = 0;
   ++m_aborts;
-  FlushAtCommandEnd(m_document);
+  if (!m_history) return;
+  CCommandMarks marks;
+  marks.Take(*group);
+  FlushAtCommandEnd(m_document, marks);
 }

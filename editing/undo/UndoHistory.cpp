@@ -8,6 +8,16 @@
 #include "editing/undo/MultiOperation.h"
 #include "platform/strings/StringTable.h"
 
+namespace {
+
+CCommandMarks MarksOf(const CMultiOperation& step) {
+  CCommandMarks marks;
+  marks.Take(step);
+  return marks;
+}
+
+}  // namespace
+
 CUndoHistory::CUndoHistory() = default;
 
 CUndoHistory::~CUndoHistory() = default;
@@ -29,7 +39,7 @@ bool CUndoHistory::Undo() {
   if (!CanUndo()) return false;
   TickAutosave();
   const bool undone = m_steps[m_applied - 1]->CreateInverseGroup()->ApplyWhole();
-  FlushAtCommandEnd(m_document);
+  FlushAtCommandEnd(m_document, MarksOf(*m_steps[m_applied - 1]));
   if (!undone) return false;
   --m_applied;
   return true;
@@ -39,7 +49,7 @@ bool CUndoHistory::Redo() {
   if (!CanRedo()) return false;
   TickAutosave();
   const bool redone = m_steps[m_applied]->ApplyWhole();
-  FlushAtCommandEnd(m_document);
+  FlushAtCommandEnd(m_document, MarksOf(*m_steps[m_applied]));
   if (!redone) return false;
   ++m_applied;
   return true;

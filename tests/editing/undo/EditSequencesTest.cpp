@@ -36,13 +36,8 @@ struct TKnownFailingSeeds {
 };
 
 const TKnownFailingSeeds kKnownFailingSeeds[] = {
-    // A bar whose barline was deleted and brought back starts with the clef
-    // of an earlier bar instead of the one in force there.
-    {"an undone barline deletion links the wrong starting clef", {146, 147, 180}},
-    // The undone split leaves a head with the accidental the split gave it.
-    {"an undone bar split keeps an accidental", {78, 87}},
-    // An undone deletion of an ending barline leaves a bar's filled length
-    // as a grace placement computed it before.
+    // A bar's filled length takes the grace timing its previous layout left:
+    // the bar an undone ending barline deletion lays out again ends shorter.
     {"an undone ending barline deletion changes a filled length", {53}},
     // Undoing a part's deletion in a score that lost its first column shows
     // a column of another part.
@@ -119,6 +114,12 @@ const TNamedSequence kNamedSequences[] = {
     // A later read sorted the instrument list the insertion had left as it
     // was, so the undo of the next step gave another order.
     {"InsertInstrumentThenDeleteGraceChord", {"InsertInstrument", "DeleteGraceChord"}},
+    // The bar brought back started with the clef of an earlier bar.
+    {"HideMeasureThenDeleteBarline",
+     {"ChangeTimeSignature", "MoveTextsAndTempos", "HideMeasure", "DeleteMiddleColumn", "DeleteBarline"}},
+    // The undone split left a head with the accidental the split gave it.
+    {"ChangeDurationThenSplitMeasure",
+     {"ArpeggioSpread", "DeleteViolinPart", "ChangeDuration", "SplitMeasure", "DeleteTremoloColumn", "InsertHead"}},
 };
 
 void PrintTo(const TNamedSequence& sequence, std::ostream* out) { *out << sequence.name; }
