@@ -77,10 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedoSequences, ::testing::Range(0u, CaseCoun
 class TwinSequences : public ::testing::TestWithParam<uint32_t> {};
 
 // Seeds of their own, so that the two tables cover more sequences. Kept out
-// of the default run (run it with --gtest_also_run_disabled_tests): the twin
-// is not yet brought up to date when a command, an undo or a redo ends, and
-// chunks moved between bars or made again by an undo drift from a fresh
-// build.
+// of the default run (run it with --gtest_also_run_disabled_tests): chunks
+// moved between bars or made again by an undo, and the events after a
+// changed duration, still drift from a fresh build.
 TEST_P(TwinSequences, DISABLED_TheTwinEqualsAFreshBuildAfterEveryStep) {
   RunCase(100001 + GetParam() * kSequencesPerCase, true);
 }
@@ -135,5 +134,21 @@ TEST_P(NamedSequences, UndoAndRedoExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, NamedSequences, ::testing::ValuesIn(kNamedSequences),
                          [](const ::testing::TestParamInfo<TNamedSequence>& info) { return info.param.name; });
+
+// Edits whose twin is brought up to date when the command, the undo or the
+// redo closes, with no flush of the caller's. A changed duration, an added
+// head and a deleted note still leave the events of later columns at their
+// old ticks, and join the table when they do not.
+class TwinAfterEachStep : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TwinAfterEachStep, EqualsAFreshBuild) {
+  std::unique_ptr<FileDocument> d = MakeRichSampleDocument();
+  EXPECT_EQ(CheckUndoRedoExact(*d, {SampleEditNamed(GetParam())}, true), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, TwinAfterEachStep,
+                         ::testing::Values("ChangeAccidental", "Tie", "InsertNoteAtFraction", "ArpeggioSpread",
+                                           "DynamicsVolume", "DeleteTie", "DeleteSlur", "ChangeKey", "ChangeClef"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
