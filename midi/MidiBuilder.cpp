@@ -3,6 +3,7 @@
 
 #include "midi/MidiBuilder.h"
 
+#include <atomic>
 #include <memory>
 
 #include "midi/Midi.h"
@@ -28,7 +29,8 @@
 
 namespace {
 
-bool g_midiSync = false;
+// Read by recognition workers while the user-interface thread may set it.
+std::atomic<bool> g_midiSync{false};
 
 uint32_t NewId(const CMidiPart* part) {
   CMidi* root = part ? part->GetMidi() : nullptr;

@@ -1,5 +1,6 @@
 #include "editing/undo/EditTransaction.h"
 
+#include "editing/undo/CommandFlush.h"
 #include "editing/undo/MultiOperation.h"
 #include "editing/undo/ScoreAtomOperation.h"
 #include "editing/undo/UndoHistory.h"
@@ -41,7 +42,14 @@ void CEditTransaction::End() {
   if (m_depth == 0) return;
   if (--m_depth != 0) return;
   std::unique_ptr<CMultiOperation> group = std::move(m_group);
-  if (group && m_history && group->GetChildCount() > 0) m_history->Add(std::move(group));
+  // Only an edit of the user's flushes here: an import or a recognition
+  // builds without a history and brings its score up to date once it is
+  // whole.
+  if (!m_history) return;
+  CCommandMarks marks;
+  if (group) marks.Take(*group);
+  if (group && group->GetChildCount() > 0) m_history->Add(std::move(group));
+  FlushAtCommandEnd(m_document, marks);
 }
 
 void CEditTransaction::Abort() {
@@ -51,4 +59,8 @@ void CEditTransaction::Abort() {
   (void)group->CreateInverseGroup()->Apply();
   m_depth = 0;
   ++m_aborts;
+  if (!m_history) return;
+  CCommandMarks marks;
+  marks.Take(*group);
+  FlushAtCommandEnd(m_document, marks);
 }

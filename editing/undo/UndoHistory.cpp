@@ -4,8 +4,19 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/AutosaveTick.h"
+#include "editing/undo/CommandFlush.h"
 #include "editing/undo/MultiOperation.h"
 #include "platform/strings/StringTable.h"
+
+namespace {
+
+CCommandMarks MarksOf(const CMultiOperation& step) {
+  CCommandMarks marks;
+  marks.Take(step);
+  return marks;
+}
+
+}  // namespace
 
 CUndoHistory::CUndoHistory() = default;
 
@@ -27,7 +38,9 @@ void CUndoHistory::Add(std::unique_ptr<CMultiOperation> group) {
 bool CUndoHistory::Undo() {
   if (!CanUndo()) return false;
   TickAutosave();
-  if (!m_steps[m_applied - 1]->CreateInverseGroup()->ApplyWhole()) return false;
+  const bool undone = m_steps[m_applied - 1]->CreateInverseGroup()->ApplyWhole();
+  FlushAtCommandEnd(m_document, MarksOf(*m_steps[m_applied - 1]));
+  if (!undone) return false;
   --m_applied;
   return true;
 }
@@ -35,7 +48,9 @@ bool CUndoHistory::Undo() {
 bool CUndoHistory::Redo() {
   if (!CanRedo()) return false;
   TickAutosave();
-  if (!m_steps[m_applied]->ApplyWhole()) return false;
+  const bool redone = m_steps[m_applied]->ApplyWhole();
+  FlushAtCommandEnd(m_document, MarksOf(*m_steps[m_applied]));
+  if (!redone) return false;
   ++m_applied;
   return true;
 }

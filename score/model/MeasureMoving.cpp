@@ -16,10 +16,15 @@
 
 namespace {
 
+// A span's segments and a mark's visitors are layout that their owners make
+// again from what is stored: no recorded step moves them, since a later undo
+// of a staff may have made them anew under other ids.
+bool IsPlacedByItsOwner(const CMeasureChunk& chunk) { return chunk.IsSpanSegment() || chunk.IsVisitor(); }
+
 // The markers at the ends of a span stay where they are when a bar is
 // rescaled; a pedal step is a symbol of its own.
 bool KeepsPlaceWhenRescaled(const CMeasureChunk& chunk) {
-  return chunk.IsSpanEnd() && chunk.GetTag() != MakeTag("ped^");
+  return IsPlacedByItsOwner(chunk) || (chunk.IsSpanEnd() && chunk.GetTag() != MakeTag("ped^"));
 }
 
 int32_t ClampPosition(int64_t position) {
@@ -75,7 +80,9 @@ void CMeasure::JoinWith(CMeasure& other, CEditTransaction* transaction, bool kee
   }
   const bool repeatLast = m_repeatLast && other.m_repeatLast;
   if (repeatLast != m_repeatLast) MakeRepeatLast(transaction, repeatLast);
-  const std::vector<CMeasureChunk*> moving = other.m_chunks;
+  // Taken out first: a span whose end moves makes its segments anew.
+  std::vector<CMeasureChunk*> moving = other.m_chunks;
+  std::erase_if(moving, [](const CMeasureChunk* chunk) { return IsPlacedByItsOwner(*chunk); });
   for (CMeasureChunk* chunk : moving) chunk->ChangeMeasure(transaction, this);
   TPageImageRect rect;
   const TPageImageRect& a = m_pageImageRect;
@@ -95,7 +102,8 @@ void CMeasure::Split(int32_t splitX, CMeasure* newMeasure, CEditTransaction* tra
   const int64_t raw = (static_cast<int64_t>(splitX) - GetColumnInset()) * CMeasureChunk::kMaxPosition / width;
   const auto split = static_cast<int32_t>(std::clamp<int64_t>(raw, 1, CMeasureChunk::kMaxPosition - 1));
   CEditLevel level(transaction, 0);
-  const std::vector<CMeasureChunk*> before = m_chunks;
+  std::vector<CMeasureChunk*> before = m_chunks;
+  std::erase_if(before, [](const CMeasureChunk* chunk) { return IsPlacedByItsOwner(*chunk); });
   for (CMeasureChunk* chunk : before) {
     if (chunk->GetPosition() >= split) chunk->ChangeMeasure(transaction, newMeasure);
   }

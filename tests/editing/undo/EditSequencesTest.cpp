@@ -36,25 +36,17 @@ struct TKnownFailingSeeds {
 };
 
 const TKnownFailingSeeds kKnownFailingSeeds[] = {
-    // A step that moved a span's layout segments by id no longer finds them
-    // once an undo made them anew: the undo is refused, and with it every
-    // older step.
-    {"an older step can no longer be undone",
-     {10, 15, 43, 47, 49, 70, 71, 94, 100, 105, 111, 129, 131, 155, 162, 164, 165}},
-    // A join after an undone split moves a segment that moving a pedal step
-    // has already freed.
-    {"a freed span segment is moved", {33, 53, 64}},
-    // The undone (once, seed 198, the redone) score differs from the one
-    // before the step: segment counts, chords and columns under spans, a
-    // tie's shape, the order of a re-made measure's chunks.
-    {"an undo does not give the state before the step",
-     {8,   9,   12,  13,  16,  18,  21,  22,  25,  28,  29,  30,  34,  44,  51,  54,  55,  56,  57,  59,
-      60,  61,  63,  67,  73,  76,  78,  79,  82,  86,  87,  90,  97,  98,  99,  104, 107, 108, 110, 113,
-      114, 115, 117, 121, 122, 124, 125, 128, 133, 135, 136, 139, 141, 146, 147, 149, 150, 152, 153, 156,
-      160, 166, 168, 170, 173, 174, 175, 176, 177, 180, 182, 189, 190, 191, 192, 193, 198}},
+    // A bar's filled length takes the grace timing its previous layout left:
+    // the bar an undone ending barline deletion lays out again ends shorter.
+    {"an undone ending barline deletion changes a filled length", {53}},
+    // Undoing a part's deletion in a score that lost its first column shows
+    // a column of another part.
+    {"an undone part deletion brings back another column", {125}},
 };
 
 const char* KnownFault(uint32_t seed) {
+  // VARENTOLIO_EDIT_SEQUENCE_KNOWN=run runs them too, to see which pass.
+  if (const char* run = std::getenv("VARENTOLIO_EDIT_SEQUENCE_KNOWN"); run && std::string(run) == "run") return nullptr;
   for (const TKnownFailingSeeds& known : kKnownFailingSeeds) {
     for (uint32_t s : known.seeds) {
       if (s == seed) return known.fault;
@@ -85,45 +77,78 @@ INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedoSequences, ::testing::Range(0u, CaseCoun
 class TwinSequences : public ::testing::TestWithParam<uint32_t> {};
 
 // Seeds of their own, so that the two tables cover more sequences. Kept out
-// of the default run (run it with --gtest_also_run_disabled_tests): the twin
-// is not yet brought up to date when a command, an undo or a redo ends, and
-// chunks moved between bars or made again by an undo drift from a fresh
-// build.
+// of the default run (run it with --gtest_also_run_disabled_tests): chunks
+// moved between bars or made again by an undo, and the events after a
+// changed duration, still drift from a fresh build.
 TEST_P(TwinSequences, DISABLED_TheTwinEqualsAFreshBuildAfterEveryStep) {
   RunCase(100001 + GetParam() * kSequencesPerCase, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TwinSequences, ::testing::Range(0u, CaseCount(12)));
 
-// Short sequences that still fail, each named by its fault; kept out of the
-// default run until mended (--gtest_also_run_disabled_tests runs them).
-struct TKnownFault {
+// Short sequences, each named by the fault it once showed.
+struct TNamedSequence {
   const char* name;
   std::vector<const char*> edits;
 };
 
-const TKnownFault kKnownFaults[] = {
+const TNamedSequence kNamedSequences[] = {
     // The split moved the slur's and tie's layout segments by id; undoing
-    // the staff made them anew under other ids, so the split can no longer
+    // the staff made them anew under other ids, so the split could no longer
     // be undone and nothing older either.
-    {"SplitThenDeleteStaffSticks", {"SplitColumn", "DeleteStaffWithSpans"}},
-    // The same for a join; the measure made again also lists its chunks in
+    {"SplitThenDeleteStaff", {"SplitColumn", "DeleteStaffWithSpans"}},
+    // The same for a join; the measure made again also listed its chunks in
     // another order than they were saved in.
-    {"JoinThenDeleteStaffSticks", {"DeleteBarline", "DeleteStaffWithSpans"}},
+    {"JoinThenDeleteStaff", {"DeleteBarline", "DeleteStaffWithSpans"}},
+    // The re-created bar kept the filled length of the old duration.
+    {"ChangeDurationThenDeletePart", {"ChangeDuration", "DeletePart"}},
+    {"ChangeDurationThenDeleteTremoloColumn", {"ChangeDuration", "DeleteTremoloColumn"}},
+    // The part's remaining cell came back shown.
+    {"HideMeasureThenDeletePart", {"HideMeasure", "DeletePart"}},
+    // The slur kept a segment in the column that came in under it.
+    {"InsertColumnThenDeleteLastColumn", {"InsertColumn", "DeleteLastColumn"}},
+    // The trill and the tempo change kept the chords and columns of the bar
+    // before its split.
+    {"SplitMeasureThenDeleteTrilledColumn", {"SplitMeasure", "DeleteTrilledColumn"}},
+    // A later read sorted the instrument list the insertion had left as it
+    // was, so the undo of the next step gave another order.
+    {"InsertInstrumentThenDeleteGraceChord", {"InsertInstrument", "DeleteGraceChord"}},
+    // The bar brought back started with the clef of an earlier bar.
+    {"HideMeasureThenDeleteBarline",
+     {"ChangeTimeSignature", "MoveTextsAndTempos", "HideMeasure", "DeleteMiddleColumn", "DeleteBarline"}},
+    // The undone split left a head with the accidental the split gave it.
+    {"ChangeDurationThenSplitMeasure",
+     {"ArpeggioSpread", "DeleteViolinPart", "ChangeDuration", "SplitMeasure", "DeleteTremoloColumn", "InsertHead"}},
 };
 
-void PrintTo(const TKnownFault& fault, std::ostream* out) { *out << fault.name; }
+void PrintTo(const TNamedSequence& sequence, std::ostream* out) { *out << sequence.name; }
 
-class KnownFaultSequences : public ::testing::TestWithParam<TKnownFault> {};
+class NamedSequences : public ::testing::TestWithParam<TNamedSequence> {};
 
-TEST_P(KnownFaultSequences, DISABLED_UndoesAndRedoesExactly) {
+TEST_P(NamedSequences, UndoAndRedoExactly) {
   std::vector<const SampleEdit*> edits;
   for (const char* name : GetParam().edits) edits.push_back(SampleEditNamed(name));
   std::unique_ptr<FileDocument> d = MakeRichSampleDocument();
   EXPECT_EQ(CheckUndoRedoExact(*d, edits, false), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, KnownFaultSequences, ::testing::ValuesIn(kKnownFaults),
-                         [](const ::testing::TestParamInfo<TKnownFault>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, NamedSequences, ::testing::ValuesIn(kNamedSequences),
+                         [](const ::testing::TestParamInfo<TNamedSequence>& info) { return info.param.name; });
+
+// Edits whose twin is brought up to date when the command, the undo or the
+// redo closes, with no flush of the caller's. A changed duration, an added
+// head and a deleted note still leave the events of later columns at their
+// old ticks, and join the table when they do not.
+class TwinAfterEachStep : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TwinAfterEachStep, EqualsAFreshBuild) {
+  std::unique_ptr<FileDocument> d = MakeRichSampleDocument();
+  EXPECT_EQ(CheckUndoRedoExact(*d, {SampleEditNamed(GetParam())}, true), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, TwinAfterEachStep,
+                         ::testing::Values("ChangeAccidental", "Tie", "InsertNoteAtFraction", "ArpeggioSpread",
+                                           "DynamicsVolume", "DeleteTie", "DeleteSlur", "ChangeKey", "ChangeClef"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// What the steps of a command leave pending is worked off once, where the
+// command, an undo or a redo ends: the bars of the parts the steps touched
+// are laid out again, their spans rebuild their segments, the MIDI twin that
+// playback uses is brought up to date and the instrument list takes its
+// order. A state the history returns to is then the same state the command
+// ended in, however its steps were reached.
+//
+//   CCommandMarks marks;
+//   marks.Take(group);                    // the steps just applied
+//   FlushAtCommandEnd(document, marks);
+
+#include <cstdint>
+#include <unordered_set>
+
+class CMultiOperation;
+class COperation;
+class CPart;
+class CVarentolio4Doc;
+
+// The parts the steps named, by id: an undo makes objects again under the
+// ids they had, and a part gone since is simply not found.
+class CCommandMarks {
+ public:
+  void Take(const COperation& operation);
+  bool IsEmpty() const { return !m_all && m_parts.empty(); }
+  bool Covers(const CPart& part) const;
+
+ private:
+  bool m_all = false;
+  std::unordered_set<uint32_t> m_parts;
+};
+
+void FlushAtCommandEnd(CVarentolio4Doc* document, const CCommandMarks& marks);
