@@ -7,8 +7,11 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 
 #include "ScoreFileTestSupport.h"
+#include "notation/BeamChunkData.h"
+#include "notation/StemChunk.h"
 #include "platform/strings/StringTable.h"
 
 namespace {
@@ -421,4 +424,28 @@ TEST(ScoreFileDamage, AStemLengthBeyondTheLinesIsClamped) {
   ASSERT_NE(chord, nullptr);
   EXPECT_EQ(chord->GetStemLength(), CStemChunk::kMaxStemLength);
   EXPECT_EQ(chord->GetStemEnd(), CStemChunk::kMaxStemLength + 0x88004 * CStemChunk::kStepUnits);
+}
+
+// A damaged file whose beam joins chords of a kept measure and of one no
+// system holds: the dropped measure's chords leave the beam, which rebuilds
+// its segments before the load tells the kept objects it is done. The score
+// opens with the beam over held chords only, and its save opens again to the
+// same bytes.
+TEST(ScoreFileDamage, ABeamIntoADroppedMeasureKeepsOnlyHeldChords) {
+  RunInlineScope inlineJobs;
+  FileDocument d;
+  ASSERT_EQ(LoadBytes(d, Fixture("beam-into-dropped-measure.zid")), ELoadStatus::kLoaded);
+  const CScoreObjectList all = AllObjects(*d.doc.GetScore());
+  const std::set<const CScoreObject*> held(all.begin(), all.end());
+  int beams = 0;
+  for (const CScoreObject* object : all) {
+    const auto* beam = dynamic_cast<const CBeamChunkData*>(object);
+    if (!beam) continue;
+    ++beams;
+    for (const CStemChunk* chord : beam->GetChords()) EXPECT_TRUE(held.count(chord)) << beam->GetId();
+  }
+  EXPECT_GT(beams, 0);
+  const std::vector<uint8_t> saved = ScoreBytes(*d.doc.GetScore());
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(SavedAfterOpen(saved), saved);
 }
