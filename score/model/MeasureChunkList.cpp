@@ -21,8 +21,12 @@
 
 namespace {
 
+// Visitors are never stored, and an opened score makes them after all it
+// read: at one position they follow the stored chunks whenever they came,
+// so that a score orders its chunks as it will once saved and opened.
 bool CompareChunkPositions(const CMeasureChunk* a, const CMeasureChunk* b) {
-  return a->GetPosition() < b->GetPosition();
+  if (a->GetPosition() != b->GetPosition()) return a->GetPosition() < b->GetPosition();
+  return !a->IsVisitor() && b->IsVisitor();
 }
 
 // A span whose marker changes bars is judged again for the bars it may lie
@@ -138,7 +142,7 @@ void CMeasure::PlaceChunkBefore(CMeasureChunk* chunk, uint32_t beforeId) {
   auto before = std::find_if(m_chunks.begin(), m_chunks.end(),
                              [beforeId](const CMeasureChunk* c) { return c->GetId() == beforeId; });
   if (it == m_chunks.end() || before == m_chunks.end() || before == it) return;
-  if ((*before)->GetPosition() != chunk->GetPosition()) return;
+  if (CompareChunkPositions(*before, chunk) || CompareChunkPositions(chunk, *before)) return;
   m_chunks.erase(it);
   before = std::find_if(m_chunks.begin(), m_chunks.end(),
                         [beforeId](const CMeasureChunk* c) { return c->GetId() == beforeId; });

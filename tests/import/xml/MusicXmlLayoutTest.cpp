@@ -163,6 +163,11 @@ TEST(MusicXmlLayout, TheImportedScoreOpensAsImported) {
   const std::string pedalOnTwo = "<pedal type=\"start\"/></direction-type><staff>2</staff>";
   gainedStaves.replace(gainedStaves.find(pedalOnTwo), pedalOnTwo.size(),
                        "<pedal type=\"start\"/></direction-type><staff>4</staff>");
+  // A pedal mark on the upper staff whose visitor enters the lower staff
+  // before the rest that the file writes there at the same instant.
+  std::string restAfterVisitor = RichMusicXml();
+  restAfterVisitor.replace(restAfterVisitor.find(pedalOnTwo), pedalOnTwo.size(),
+                           "<pedal type=\"start\"/></direction-type><staff>1</staff>");
   struct Case {
     const char* what;
     std::string file;
@@ -177,6 +182,7 @@ TEST(MusicXmlLayout, TheImportedScoreOpensAsImported) {
       {"a head on the staff below", OnePart({twoStaves + Note("C", 4, "quarter") + lowerHead + Note("E", 4, "quarter")})},
       {"the rich sample", RichMusicXml()},
       {"a pedal on a staff the part gains", gainedStaves},
+      {"a pedal's visitor before a rest at its instant", restAfterVisitor},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
