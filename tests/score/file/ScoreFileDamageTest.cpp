@@ -13,6 +13,7 @@
 #include "notation/BeamChunkData.h"
 #include "notation/StemChunk.h"
 #include "platform/strings/StringTable.h"
+#include "support/SampleEdits.h"
 
 namespace {
 
@@ -448,4 +449,44 @@ TEST(ScoreFileDamage, ABeamIntoADroppedMeasureKeepsOnlyHeldChords) {
   const std::vector<uint8_t> saved = ScoreBytes(*d.doc.GetScore());
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(SavedAfterOpen(saved), saved);
+}
+
+// A measure of another staff, or of another part, names the piano's key
+// signature as its own: it leaves the key, which governs its first measure's
+// staff only, so that the open and the open of its save hold the same keys.
+TEST(ScoreFileDamage, AKeyNamedByAMeasureOfAnotherStaffStaysWithItsOwnStaff) {
+  RunInlineScope inlineJobs;
+  const std::vector<uint8_t> sound = SampleBytes();
+  // A measure record: the header, the ids of its column, its staff and the
+  // key signature it owns.
+  constexpr size_t kStaffId = 14;
+  constexpr size_t kKeyId = 18;
+  std::vector<size_t> measures;
+  for (int n = 0; RecordAt(sound, "meas", n) < sound.size(); ++n) measures.push_back(RecordAt(sound, "meas", n));
+  const auto owner = std::find_if(measures.begin(), measures.end(), [&](size_t at) { return U32At(sound, at + kKeyId); });
+  ASSERT_NE(owner, measures.end());
+  const uint32_t staff = U32At(sound, *owner + kStaffId);
+  const auto otherStaff =
+      std::find_if(measures.begin(), measures.end(), [&](size_t at) { return U32At(sound, at + kStaffId) != staff; });
+  ASSERT_NE(otherStaff, measures.end());
+  // The violin part's records come last.
+  for (const size_t at : {*otherStaff, measures.back()}) {
+    SCOPED_TRACE(at);
+    std::vector<uint8_t> damaged = sound;
+    PutU32(damaged, at + kKeyId, U32At(sound, *owner + kKeyId));
+    FileDocument d;
+    ASSERT_EQ(LoadBytes(d, damaged), ELoadStatus::kLoaded);
+    for (CScoreObject* object : AllObjects(*d.doc.GetScore())) {
+      const auto* measure = dynamic_cast<const CMeasure*>(object);
+      const CKeySignatureChunk* key = measure ? measure->GetKeySignature() : nullptr;
+      if (key) {
+        EXPECT_EQ(key->GetMeasures().front()->GetStaff(), measure->GetStaff());
+      }
+    }
+    const std::vector<uint8_t> saved = ScoreBytes(*d.doc.GetScore());
+    FileDocument reopened;
+    ASSERT_EQ(LoadBytes(reopened, saved), ELoadStatus::kLoaded);
+    EXPECT_EQ(DescriptionDifference(DescribeScore(*d.doc.GetScore()), DescribeScore(*reopened.doc.GetScore())), "");
+    EXPECT_EQ(ScoreBytes(*reopened.doc.GetScore()), saved);
+  }
 }
