@@ -168,6 +168,11 @@ TEST(MusicXmlLayout, TheImportedScoreOpensAsImported) {
   std::string restAfterVisitor = RichMusicXml();
   restAfterVisitor.replace(restAfterVisitor.find(pedalOnTwo), pedalOnTwo.size(),
                            "<pedal type=\"start\"/></direction-type><staff>1</staff>");
+  // A backup beyond the bar's start puts a pedal mark's start and end at one
+  // instant: their visitors in the staff above stand in the marks' order.
+  std::string pedalsAtOneInstant = RichMusicXml();
+  const std::string backup = "<backup><duration>12</duration></backup>";
+  pedalsAtOneInstant.replace(pedalsAtOneInstant.find(backup), backup.size(), "<backup><duration>24</duration></backup>");
   struct Case {
     const char* what;
     std::string file;
@@ -183,6 +188,7 @@ TEST(MusicXmlLayout, TheImportedScoreOpensAsImported) {
       {"the rich sample", RichMusicXml()},
       {"a pedal on a staff the part gains", gainedStaves},
       {"a pedal's visitor before a rest at its instant", restAfterVisitor},
+      {"a pedal's start and end at one instant", pedalsAtOneInstant},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
