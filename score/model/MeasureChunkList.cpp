@@ -44,14 +44,22 @@ std::pair<int32_t, int32_t> StoredPlace(const CMeasureChunk* chunk) {
   return {staff->GetIndex(), static_cast<int32_t>(std::find(chunks.begin(), chunks.end(), chunk) - chunks.begin())};
 }
 
-// Visitors are never stored, and an opened score makes them after all it
-// read: at one position they follow the stored chunks, in the order of what
-// they stand in for, whenever they came, so that a score orders its chunks
-// as it will once saved and opened.
+// Span segments and visitors are never stored, and an opened score makes
+// them after all it read, segments first: at one position they follow the
+// stored chunks in that order, visitors in the order of what they stand in
+// for, whenever they came, so that a score orders its chunks as it will once
+// saved and opened.
+int32_t MadeAfterLoadRank(const CMeasureChunk* chunk) {
+  if (chunk->IsVisitor()) return 2;
+  return chunk->IsSpanSegment() ? 1 : 0;
+}
+
 bool CompareChunkPositions(const CMeasureChunk* a, const CMeasureChunk* b) {
   if (a->GetPosition() != b->GetPosition()) return a->GetPosition() < b->GetPosition();
-  if (a->IsVisitor() != b->IsVisitor()) return b->IsVisitor();
-  return a->IsVisitor() && StoredPlace(VisitedChunk(a)) < StoredPlace(VisitedChunk(b));
+  const int32_t rankA = MadeAfterLoadRank(a);
+  const int32_t rankB = MadeAfterLoadRank(b);
+  if (rankA != rankB) return rankA < rankB;
+  return rankA == 2 && StoredPlace(VisitedChunk(a)) < StoredPlace(VisitedChunk(b));
 }
 
 // A span whose marker changes bars is judged again for the bars it may lie

@@ -173,6 +173,11 @@ TEST(MusicXmlLayout, TheImportedScoreOpensAsImported) {
   std::string pedalsAtOneInstant = RichMusicXml();
   const std::string backup = "<backup><duration>12</duration></backup>";
   pedalsAtOneInstant.replace(pedalsAtOneInstant.find(backup), backup.size(), "<backup><duration>24</duration></backup>");
+  // The same in a first bar of one beat, which its notes overfill: the bar's
+  // layout moves its chunks, and the spans' segments stay at its end.
+  std::string overfullBar = pedalsAtOneInstant;
+  const std::string beats = "<beats>3</beats>";
+  overfullBar.replace(overfullBar.find(beats), beats.size(), "<beats>1</beats>");
   struct Case {
     const char* what;
     std::string file;
@@ -189,6 +194,7 @@ TEST(MusicXmlLayout, TheImportedScoreOpensAsImported) {
       {"a pedal on a staff the part gains", gainedStaves},
       {"a pedal's visitor before a rest at its instant", restAfterVisitor},
       {"a pedal's start and end at one instant", pedalsAtOneInstant},
+      {"spans over an overfull bar", overfullBar},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
