@@ -157,7 +157,11 @@ bool CMidiMetaText::WriteMessages(CMidiByteBuffer& buffer, int /*selector*/) con
 
 bool CMidiMetaText::ReadData(int32_t length, CMidiByteBuffer& reader) {
   if (length < 0 || reader.GetRemaining() < length) return false;
-  SetMetaText(reader.ReadString(length));
+  std::string text = reader.ReadString(length);
+  // Files pad texts with NULs: a text ends at the first, as the names and
+  // texts a score stores hold none.
+  text.resize(std::min(text.find('\0'), text.size()));
+  SetMetaText(text);
   return true;
 }
 

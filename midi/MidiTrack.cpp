@@ -362,7 +362,9 @@ void CMidiTrack::SetNoteLength(CMidiNote* note, int32_t length) {
       next->SetPrevTied(current);
     } else {
       next->SetPosition(0, 0);
-      next->SetInstrument(current->GetInstrument());
+      // The instrument goes over the whole chain: once it is the same, the
+      // walk is not made again for every bar of a long note.
+      if (next->GetInstrument() != current->GetInstrument()) next->SetInstrument(current->GetInstrument());
       if (next->GetMeasure() == nextMeasure) {
         nextMeasure->RepositionEvent(next, nullptr);
       } else {

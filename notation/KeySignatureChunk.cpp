@@ -138,7 +138,16 @@ void CKeySignatureChunk::ReadPayload(CZidReader& reader, TZidLoadContext& contex
 
 void CKeySignatureChunk::AfterLoad() {
   SortMeasures();
-  if (!m_measures.empty()) RelinkKeySignaturesOf(m_measures.front());
+  if (m_measures.empty()) return;
+  // A key governs a run of one staff, its first measure's. A damaged file may
+  // have measures of other staves name it as their own: they leave it, as a
+  // save would not write it for them.
+  const CStaff* staff = m_measures.front()->GetStaff();
+  for (CMeasure* measure : std::vector<CMeasure*>(m_measures)) {
+    // The first measure stays: the key is never left empty here.
+    if (measure->GetStaff() != staff) (void)RemoveMeasure(measure, false, nullptr);
+  }
+  RelinkKeySignaturesOf(m_measures.front());
 }
 
 void CKeySignatureChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {

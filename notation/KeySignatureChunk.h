@@ -61,7 +61,8 @@ class CKeySignatureChunk : public CChunk {
   // then deletes the key signature.
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
-  // Sorts the measures and lets the staff relink its runs.
+  // Sorts the measures, lets measures of another staff than the first's go,
+  // and lets the staff relink its runs.
   void AfterLoad() override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 

@@ -60,6 +60,11 @@ class CLongChunk : public CMeasureChunk {
   void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
   bool Delete(CEditTransaction* transaction, int32_t flag) override;
   bool IsSpanSegment() const override { return true; }
+  // Rescaling or respacing its bar moves every chunk: a segment stays put.
+  void SetPosition(int32_t position) override {
+    (void)position;
+    CMeasureChunk::SetPosition(kSegmentPosition);
+  }
   bool IsShown() const override;
   // Selecting a segment selects its span.
   bool IsSelected() const override;

@@ -57,6 +57,11 @@ void CPedalVisitorList::Refresh(CMeasureChunk& owner, const TFactory& make) {
     complete(s);
     if (s->GetBracketFlags() & kBraceLast) break;
   }
+  // At one position visitors stand in their owners' order, which may have
+  // changed since they came: their measures order them again.
+  for (CMeasureChunk* visitor : m_visitors) {
+    if (CMeasure* at = visitor->GetMeasure()) at->SortChunks();
+  }
 }
 
 void CPedalVisitorList::Forget(const CMeasureChunk* visitor) { std::erase(m_visitors, visitor); }

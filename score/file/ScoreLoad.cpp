@@ -241,9 +241,11 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   CIdAssigner(GetIdCounter()).AssignNewIds(list);
 
   // From here on the score owns the parts and the parts everything they hold;
-  // whatever no container took goes.
+  // whatever no container took goes. Its going may rebuild the segments of a
+  // span that is kept (a beam whose chords stood partly in a measure no
+  // system holds), so what is held is taken again afterwards.
+  DiscardUnkeptObjects(list, CollectHeldObjects(parts));
   const CScoreObjectList held = CollectHeldObjects(parts);
-  DiscardUnkeptObjects(list, held);
   for (CPart* part : parts) {
     m_parts.emplace_back(part);
     part->SetScore(this);

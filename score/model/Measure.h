@@ -358,7 +358,7 @@ class CMeasure : public CScoreObject {
   // and deleted when asked (gone on return). False for a chunk that is not
   // in this measure.
   bool RemoveChunk(CMeasureChunk* chunk, bool deleteIt, CRemovedList* removed);
-  // Stable: chunks at equal positions keep their order.
+  // Stable; at one position span segments, then visitors, follow the rest.
   void SortChunks();
   // Whether the chunks stand in order of position, so that SortChunks would
   // leave them as they are.

@@ -5,15 +5,20 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "notation/ClefChunk.h"
 #include "notation/DurationChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/LongPedalChunkData.h"
 #include "notation/MidiChunk.h"
+#include "notation/PedalChunk.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/chunks/VisitingVe.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
 #include "score/model/TagCast.h"
@@ -21,8 +26,40 @@
 
 namespace {
 
+// The stored chunk that a visitor stands in for; null when it has none.
+const CMeasureChunk* VisitedChunk(const CMeasureChunk* visitor) {
+  if (const auto* pedal = dynamic_cast<const CVisitingPedalChunk*>(visitor)) return pedal->GetOwner();
+  if (const auto* step = dynamic_cast<const CLongPedalStepVisitingChunk*>(visitor)) return step->GetOwner();
+  if (const auto* column = dynamic_cast<const CVisitingVe*>(visitor)) return column->GetVisited();
+  return nullptr;
+}
+
+// Where a stored chunk stands: its staff's place in the grid, then its place
+// in its measure. A visitor's owner is always in another staff's measure.
+std::pair<int32_t, int32_t> StoredPlace(const CMeasureChunk* chunk) {
+  const CMeasure* measure = chunk ? chunk->GetMeasure() : nullptr;
+  const CStaff* staff = measure ? measure->GetStaff() : nullptr;
+  if (!staff) return {-1, -1};
+  const std::vector<CMeasureChunk*>& chunks = measure->GetChunks();
+  return {staff->GetIndex(), static_cast<int32_t>(std::find(chunks.begin(), chunks.end(), chunk) - chunks.begin())};
+}
+
+// Span segments and visitors are never stored, and an opened score makes
+// them after all it read, segments first: at one position they follow the
+// stored chunks in that order, visitors in the order of what they stand in
+// for, whenever they came, so that a score orders its chunks as it will once
+// saved and opened.
+int32_t MadeAfterLoadRank(const CMeasureChunk* chunk) {
+  if (chunk->IsVisitor()) return 2;
+  return chunk->IsSpanSegment() ? 1 : 0;
+}
+
 bool CompareChunkPositions(const CMeasureChunk* a, const CMeasureChunk* b) {
-  return a->GetPosition() < b->GetPosition();
+  if (a->GetPosition() != b->GetPosition()) return a->GetPosition() < b->GetPosition();
+  const int32_t rankA = MadeAfterLoadRank(a);
+  const int32_t rankB = MadeAfterLoadRank(b);
+  if (rankA != rankB) return rankA < rankB;
+  return rankA == 2 && StoredPlace(VisitedChunk(a)) < StoredPlace(VisitedChunk(b));
 }
 
 // A span whose marker changes bars is judged again for the bars it may lie
@@ -138,7 +175,7 @@ void CMeasure::PlaceChunkBefore(CMeasureChunk* chunk, uint32_t beforeId) {
   auto before = std::find_if(m_chunks.begin(), m_chunks.end(),
                              [beforeId](const CMeasureChunk* c) { return c->GetId() == beforeId; });
   if (it == m_chunks.end() || before == m_chunks.end() || before == it) return;
-  if ((*before)->GetPosition() != chunk->GetPosition()) return;
+  if (CompareChunkPositions(*before, chunk) || CompareChunkPositions(chunk, *before)) return;
   m_chunks.erase(it);
   before = std::find_if(m_chunks.begin(), m_chunks.end(),
                         [beforeId](const CMeasureChunk* c) { return c->GetId() == beforeId; });

@@ -699,3 +699,70 @@ TEST(MidiToScore, AMetreNoScoreHoldsIsRefused) {
       << c.converter.GetRefusal();
   EXPECT_EQ(c.Score().GetPartCount(), 0);
 }
+
+namespace {
+
+// The conversion saved and opened as the program opens a file, into a
+// document like the conversion's, is the conversion, and saves the same.
+void ExpectOpensAsConverted(Converted& c) {
+  CVarentolio4Doc opened;
+  NumberAsLoaded(c.Score(), *opened.GetIdCounter());
+  const std::vector<uint8_t> saved = ScoreBytes(c.Score());
+  const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-converted.zid");
+  WriteFile(path, saved);
+  ASSERT_TRUE(opened.OnOpenDocument(path.string()));
+  std::filesystem::remove(path);
+  EXPECT_EQ(DescribeScore(*opened.GetScore()), DescribeScore(c.Score()));
+  EXPECT_EQ(ScoreBytes(*opened.GetScore()), saved);
+}
+
+}  // namespace
+
+// A note held over hundreds of bars, whose length the quantisation sets again:
+// each bar holds a piece of one chain with one instrument, the notation one
+// chain of tied heads from the first bar to the last, and the saved
+// conversion opens as converted.
+TEST(MidiToScore, ANoteHeldOverManyBarsStaysOneChain) {
+  constexpr int kBars = 300;
+  TSmfTrack melody;
+  melody.Note(0, kBars * kBar - kDivision / 3, 60);
+  Converted c("held.mid", {Conductor(kBars), melody}, TMidiToScoreOptions{});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  const CMidiTrack* track = c.midiDocument.GetMidi()->GetPart(0)->GetTrack(1);
+  CMidiNote* head = nullptr;
+  for (CMidiTrackEvent* event : track->GetFirstMeasure()->GetEvents()) {
+    if (auto* note = dynamic_cast<CMidiNote*>(event); note && !head) head = note;
+  }
+  ASSERT_NE(head, nullptr);
+  int pieces = 0;
+  for (CMidiNote* note = head; note; note = note->GetNextTied()) {
+    ++pieces;
+    EXPECT_EQ(note->GetInstrument(), head->GetInstrument()) << pieces;
+  }
+  EXPECT_EQ(pieces, kBars);
+  // The quantisation moved its end onto the grid, by less than a beat.
+  EXPECT_NE(head->GetTiedLength(0), kBars * kBar - kDivision / 3);
+  EXPECT_NEAR(head->GetTiedLength(0), kBars * kBar, kDivision / 3);
+
+  int bar = 0;
+  for (const CNoteBaseChunk* note = FirstHead(c.Measure(1, 0), 0); note; note = note->GetTiedNext()) {
+    bar = c.Measure(1, 0).GetStaff()->IndexOfMeasure(note->GetStem()->GetMeasure());
+  }
+  EXPECT_EQ(bar, kBars - 1);
+
+  ExpectOpensAsConverted(c);
+}
+
+// A track name padded with NULs, as files pad them, names the staff up to
+// the first: the name the conversion gives is the one its save keeps.
+TEST(MidiToScore, ATrackNamePaddedWithNulsEndsAtTheFirst) {
+  TSmfTrack melody;
+  melody.Add(0, {0xFF, 0x03, 6, 'T', 'i', 't', 'l', 0, 0});
+  melody.Note(0, kDivision, 60);
+  Converted c("named.mid", {Conductor(1), melody}, TMidiToScoreOptions{});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  EXPECT_EQ(c.Measure(1, 0).GetStaff()->GetName(), "Titl");
+  ExpectOpensAsConverted(c);
+}

@@ -163,6 +163,21 @@ TEST(MusicXmlLayout, TheImportedScoreOpensAsImported) {
   const std::string pedalOnTwo = "<pedal type=\"start\"/></direction-type><staff>2</staff>";
   gainedStaves.replace(gainedStaves.find(pedalOnTwo), pedalOnTwo.size(),
                        "<pedal type=\"start\"/></direction-type><staff>4</staff>");
+  // A pedal mark on the upper staff whose visitor enters the lower staff
+  // before the rest that the file writes there at the same instant.
+  std::string restAfterVisitor = RichMusicXml();
+  restAfterVisitor.replace(restAfterVisitor.find(pedalOnTwo), pedalOnTwo.size(),
+                           "<pedal type=\"start\"/></direction-type><staff>1</staff>");
+  // A backup beyond the bar's start puts a pedal mark's start and end at one
+  // instant: their visitors in the staff above stand in the marks' order.
+  std::string pedalsAtOneInstant = RichMusicXml();
+  const std::string backup = "<backup><duration>12</duration></backup>";
+  pedalsAtOneInstant.replace(pedalsAtOneInstant.find(backup), backup.size(), "<backup><duration>24</duration></backup>");
+  // The same in a first bar of one beat, which its notes overfill: the bar's
+  // layout moves its chunks, and the spans' segments stay at its end.
+  std::string overfullBar = pedalsAtOneInstant;
+  const std::string beats = "<beats>3</beats>";
+  overfullBar.replace(overfullBar.find(beats), beats.size(), "<beats>1</beats>");
   struct Case {
     const char* what;
     std::string file;
@@ -177,6 +192,9 @@ TEST(MusicXmlLayout, TheImportedScoreOpensAsImported) {
       {"a head on the staff below", OnePart({twoStaves + Note("C", 4, "quarter") + lowerHead + Note("E", 4, "quarter")})},
       {"the rich sample", RichMusicXml()},
       {"a pedal on a staff the part gains", gainedStaves},
+      {"a pedal's visitor before a rest at its instant", restAfterVisitor},
+      {"a pedal's start and end at one instant", pedalsAtOneInstant},
+      {"spans over an overfull bar", overfullBar},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,9 +7,13 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 
 #include "ScoreFileTestSupport.h"
+#include "notation/BeamChunkData.h"
+#include "notation/StemChunk.h"
 #include "platform/strings/StringTable.h"
+#include "support/SampleEdits.h"
 
 namespace {
 
@@ -421,4 +425,68 @@ TEST(ScoreFileDamage, AStemLengthBeyondTheLinesIsClamped) {
   ASSERT_NE(chord, nullptr);
   EXPECT_EQ(chord->GetStemLength(), CStemChunk::kMaxStemLength);
   EXPECT_EQ(chord->GetStemEnd(), CStemChunk::kMaxStemLength + 0x88004 * CStemChunk::kStepUnits);
+}
+
+// A damaged file whose beam joins chords of a kept measure and of one no
+// system holds: the dropped measure's chords leave the beam, which rebuilds
+// its segments before the load tells the kept objects it is done. The score
+// opens with the beam over held chords only, and its save opens again to the
+// same bytes.
+TEST(ScoreFileDamage, ABeamIntoADroppedMeasureKeepsOnlyHeldChords) {
+  RunInlineScope inlineJobs;
+  FileDocument d;
+  ASSERT_EQ(LoadBytes(d, Fixture("beam-into-dropped-measure.zid")), ELoadStatus::kLoaded);
+  const CScoreObjectList all = AllObjects(*d.doc.GetScore());
+  const std::set<const CScoreObject*> held(all.begin(), all.end());
+  int beams = 0;
+  for (const CScoreObject* object : all) {
+    const auto* beam = dynamic_cast<const CBeamChunkData*>(object);
+    if (!beam) continue;
+    ++beams;
+    for (const CStemChunk* chord : beam->GetChords()) EXPECT_TRUE(held.count(chord)) << beam->GetId();
+  }
+  EXPECT_GT(beams, 0);
+  const std::vector<uint8_t> saved = ScoreBytes(*d.doc.GetScore());
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(SavedAfterOpen(saved), saved);
+}
+
+// A measure of another staff, or of another part, names the piano's key
+// signature as its own: it leaves the key, which governs its first measure's
+// staff only, so that the open and the open of its save hold the same keys.
+TEST(ScoreFileDamage, AKeyNamedByAMeasureOfAnotherStaffStaysWithItsOwnStaff) {
+  RunInlineScope inlineJobs;
+  const std::vector<uint8_t> sound = SampleBytes();
+  // A measure record: the header, the ids of its column, its staff and the
+  // key signature it owns.
+  constexpr size_t kStaffId = 14;
+  constexpr size_t kKeyId = 18;
+  std::vector<size_t> measures;
+  for (int n = 0; RecordAt(sound, "meas", n) < sound.size(); ++n) measures.push_back(RecordAt(sound, "meas", n));
+  const auto owner = std::find_if(measures.begin(), measures.end(), [&](size_t at) { return U32At(sound, at + kKeyId); });
+  ASSERT_NE(owner, measures.end());
+  const uint32_t staff = U32At(sound, *owner + kStaffId);
+  const auto otherStaff =
+      std::find_if(measures.begin(), measures.end(), [&](size_t at) { return U32At(sound, at + kStaffId) != staff; });
+  ASSERT_NE(otherStaff, measures.end());
+  // The violin part's records come last.
+  for (const size_t at : {*otherStaff, measures.back()}) {
+    SCOPED_TRACE(at);
+    std::vector<uint8_t> damaged = sound;
+    PutU32(damaged, at + kKeyId, U32At(sound, *owner + kKeyId));
+    FileDocument d;
+    ASSERT_EQ(LoadBytes(d, damaged), ELoadStatus::kLoaded);
+    for (CScoreObject* object : AllObjects(*d.doc.GetScore())) {
+      const auto* measure = dynamic_cast<const CMeasure*>(object);
+      const CKeySignatureChunk* key = measure ? measure->GetKeySignature() : nullptr;
+      if (key) {
+        EXPECT_EQ(key->GetMeasures().front()->GetStaff(), measure->GetStaff());
+      }
+    }
+    const std::vector<uint8_t> saved = ScoreBytes(*d.doc.GetScore());
+    FileDocument reopened;
+    ASSERT_EQ(LoadBytes(reopened, saved), ELoadStatus::kLoaded);
+    EXPECT_EQ(DescriptionDifference(DescribeScore(*d.doc.GetScore()), DescribeScore(*reopened.doc.GetScore())), "");
+    EXPECT_EQ(ScoreBytes(*reopened.doc.GetScore()), saved);
+  }
 }
