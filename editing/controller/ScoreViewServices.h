@@ -3,6 +3,8 @@
 // shows them: timers, the drawing surface and repainting. The view implements
 // it; tests give their own.
 
+#include <string>
+
 class CDeviceContext;
 
 class IScoreViewServices {
@@ -13,4 +15,6 @@ class IScoreViewServices {
   // The view's surface for drawing and measuring; null while it has none.
   virtual CDeviceContext* GetDeviceContext() = 0;
   virtual void Invalidate() = 0;
+  // Puts plain text on the system clipboard.
+  virtual void SetClipboardText(const std::string& text) = 0;
 };

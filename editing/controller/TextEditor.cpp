@@ -298,6 +298,10 @@ std::string CTextEditor::GetSelectedText() const {
   return out + part(endLine, 0, endColumn);
 }
 
+void CTextEditor::CopySelection() {
+  if (HasSelection() && m_view) m_view->SetClipboardText(GetSelectedText());
+}
+
 int CTextEditor::CharIndex(int line, int column) const {
   const auto& lines = m_text.GetLines();
   if (line < 0 || line >= static_cast<int>(lines.size())) return 0;

@@ -68,6 +68,8 @@ class CTextEditor {
   void DeleteForward();
   void NewLine();
   std::string GetSelectedText() const;
+  // The selected text to the clipboard; nothing without a selection.
+  void CopySelection();
 
   void Draw(CDeviceContext* dc, bool withCaret);
   void DrawCaret(CDeviceContext* dc, bool caretOn);

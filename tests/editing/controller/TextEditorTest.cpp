@@ -30,6 +30,8 @@ struct TestView : IScoreViewServices {
   void KillTimer(int id) override { timers.emplace_back(id, -1); }
   CDeviceContext* GetDeviceContext() override { return &dc; }
   void Invalidate() override {}
+  void SetClipboardText(const std::string& text) override { clipboard.push_back(text); }
+  std::vector<std::string> clipboard;
   std::vector<std::pair<int, int>> timers;
   CDeviceContext dc{600, 300};
 };
@@ -127,9 +129,13 @@ TEST_F(TextEditorTest, SelectedTextOfSeveralLinesAndReversedSelections) {
   editor.GetSelection(sc, sl, ec, el);
   EXPECT_EQ(std::vector<int>({sc, sl, ec, el}), std::vector<int>({3, 0, 2, 2}));
   EXPECT_EQ(editor.GetSelectedText(), "def\r\nmiddle\r\nxy");
+  editor.CopySelection();
+  EXPECT_EQ(m_view.clipboard, std::vector<std::string>{"def\r\nmiddle\r\nxy"});
   (void)editor.OnKey(kDelete, false);
   EXPECT_EQ(editor.GetText().GetLines(), std::vector<std::string>{"abcz"});
   EXPECT_EQ(editor.GetCaretColumn(), 3);
+  editor.CopySelection();
+  EXPECT_EQ(m_view.clipboard.size(), 1u);
 }
 
 TEST_F(TextEditorTest, ALyricGrowsToBothSidesAndOtherTextsToTheRight) {
