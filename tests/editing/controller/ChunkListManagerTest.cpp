@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "editing/controller/ChunkListManager.h"
+#include "editing/controller/EditSelection.h"
+#include "editing/controller/SelectionRect.h"
 #include "editing/controller/TagText.h"
 #include "notation/DurationChunk.h"
 #include "notation/NoteChunk.h"
@@ -104,8 +106,11 @@ TEST_F(ChunkListManagerTest, PickOnlyTheirKindsAndKeepDuplicates) {
 
 TEST_F(ChunkListManagerTest, KeepStaffDropsForeignAndUnplacedChunks) {
   std::list<CScoreObject*> voices(m_objects.voices.begin(), m_objects.voices.end());
+  CEditSelection selection;
+  for (CScoreObject* voice : voices) selection.Add(voice);
+  selection.Add(m_objects.others.front());
   CDurationChunkListManager durations;
-  ASSERT_GT(durations.AddFromList(voices), 0);
+  ASSERT_EQ(durations.AddFromList(selection.GetObjects()), static_cast<int>(voices.size()));
   EXPECT_EQ(durations.KeepStaff(m_bass), 0);
   EXPECT_EQ(durations.GetCount(), 0);
 
@@ -198,6 +203,27 @@ TEST_F(ChunkListManagerTest, ExtentsAndRangesOfEmptyAndFilledLists) {
   notes.GetPositionRange(low, high);
   EXPECT_EQ(low, column->GetLowestNote());
   EXPECT_EQ(high, column->GetHighestNote());
+}
+
+TEST_F(ChunkListManagerTest, ABandOrdersItsCornersAndMarksTheSelection) {
+  CSelectionRect band;
+  band.Begin({50, 80});
+  band.MoveTo({10, 20});
+  EXPECT_TRUE(band.IsUpward());
+  EXPECT_EQ(band.GetRect(), (TGfxRect{10, 20, 50, 80}));
+  CEditSelection selection;
+  EXPECT_TRUE(selection.IsEmpty());
+  selection.SetBand(band.GetRect());
+  EXPECT_EQ(selection.GetKind(), CEditSelection::kFromBand);
+  CScoreObject* first = m_objects.columns[0];
+  CScoreObject* second = m_objects.columns[1];
+  selection.Add(first);
+  selection.Add(second);
+  selection.Remove(first);
+  EXPECT_EQ(selection.GetObjects(), std::list<CScoreObject*>{second});
+  selection.Clear();
+  EXPECT_TRUE(selection.IsEmpty());
+  EXPECT_EQ(selection.GetKind(), 0);
 }
 
 TEST(ScoreObjectTagText, ReadsTheFourCharacters) {
