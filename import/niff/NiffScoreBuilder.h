@@ -11,8 +11,12 @@
 #include "import/niff/NiffRead.h"
 
 class CBarlineChunk;
+class CDurationChunk;
 class CEditTransaction;
 class CMeasure;
+class CNoteChunk;
+class CStemChunk;
+class CVerticalEventChunk;
 class CPart;
 class CScore;
 class CSystem;
@@ -73,6 +77,21 @@ class CNiffScoreBuilder {
   // barline where a column is split at x. Null beyond the run, and where a
   // split would pass kMaxColumns.
   CBarlineChunk* FindBarlineAt(int32_t x);
+
+  // ---- notes and rests of the current staff ----
+  // A new time column at x (layout units from the system's left edge) in
+  // the current staff's measure; null at or beyond the run's end.
+  CVerticalEventChunk* CreateTimeColumn(int32_t x, bool grace);
+  // A chord of the code in the voice (0 to 3; any other value, or a voice
+  // taken, gives the first free one). A grace column halves its stem; a
+  // chord that joins the beam shares one with the nearest earlier chord of
+  // its voice when that has a flag. x is recorded as its image place.
+  CStemChunk* CreateChord(CVerticalEventChunk* column, int32_t voice, int32_t code, int32_t dots, bool up,
+                          bool joinBeam, int32_t x);
+  // A rest; a code of whole measures (0x80 and up) is a whole rest, and a
+  // count above one makes the bar column a multi-measure rest.
+  CDurationChunk* CreateRest(CVerticalEventChunk* column, int32_t voice, int32_t code, int32_t dots, int32_t x);
+  CNoteChunk* CreateNote(CStemChunk* chord, int32_t position);
 
   // True for the barline that opens the current system after an earlier
   // one: it also ends the system before.
