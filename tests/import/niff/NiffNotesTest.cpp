@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -295,6 +296,22 @@ TEST(NiffNotes, AFileOfNotesSavesAndOpensWithItsPitchesAndValues) {
   for (size_t i = 1; i < durations.size(); ++i) {
     EXPECT_LT(durations[i - 1].column->GetPosition(), durations[i].column->GetPosition());
   }
+}
+
+TEST(NiffNotes, TheKeptNotesFileIsTheBuildersAndFillsItsBar) {
+  const std::filesystem::path path = std::filesystem::path(TEST_DATA_DIR) / "import" / "niff" / "notes.nif";
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), NotesScore());
+  NiffNotesDocument d;
+  ASSERT_TRUE(d.Import(NotesScore()));
+  const std::vector<Placed> durations = d.Durations();
+  ASSERT_EQ(durations.size(), 6u);
+  EXPECT_TRUE(durations[0].column->IsGrace());
+  int64_t total = 0;
+  for (size_t i = 1; i < durations.size(); ++i) total += durations[i].chunk->GetDuration(true);
+  EXPECT_EQ(total, 4 * kScoreQuarter);
+  EXPECT_EQ(DynCast<CStemChunk>(durations[4].chunk)->GetHeads().size(), 2u);
+  EXPECT_EQ(durations[4].chunk->GetDots(), 1);
 }
 
 }  // namespace
