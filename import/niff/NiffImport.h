@@ -7,8 +7,8 @@
 // The music of a system is its barlines, which cut the system's bar column
 // into bars and give each cut its kind, and then, staff by staff, its notes,
 // rests and chords with their dots, accidentals, articulations, tremolos and
-// beams. Clefs, signatures, slurs, ties, tuplets, ornaments and the other
-// staff symbols are not read yet.
+// beams, after the clefs and key and time signatures. Slurs, ties, tuplets,
+// ornaments and the other staff symbols are not read yet.
 
 #include <cstdint>
 #include <memory>
@@ -72,6 +72,12 @@ class CNiffImport {
   // but grace chords (and sets needsSecondPass when there are some), pass 1
   // only the grace chords, each in a grace column of its own. False when
   // the staff's chunks are damaged.
+  // The clefs and key and time signatures of the staff under the cursor.
+  // False when the staff's chunks are damaged.
+  [[nodiscard]] bool ImportSigns(int cursor);
+  void ImportClef(int cursor, int64_t x, bool placed);
+  void ImportKeySignature(int cursor, int64_t x, bool placed);
+  void ImportTimeSignature(int cursor, int64_t x, bool placed);
   [[nodiscard]] bool ImportNotes(int cursor, int pass, bool& needsSecondPass);
   void ApplyArticulation(const TNiffChunk& articulation, CDurationChunk* target);
   // The accidental chunk under the cursor on the note.

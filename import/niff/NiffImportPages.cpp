@@ -140,7 +140,7 @@ bool CNiffImport::ImportSystem(int cursor) {
   (void)m_reader.SeekStaff(cursor, CNiffRead::kNone);
   while (m_builder->NextStaff() && m_reader.SeekStaff(cursor, CNiffRead::kNext) >= 0) {
     bool graces = false;
-    bool intact = ImportNotes(cursor, 0, graces);
+    bool intact = ImportSigns(cursor) && ImportNotes(cursor, 0, graces);
     if (intact && graces) intact = ImportNotes(cursor, 1, graces);
     if (!intact) {
       StopAt(kStringNiffBadData, m_reader.DamageOffset());

@@ -93,6 +93,16 @@ class CNiffScoreBuilder {
   CDurationChunk* CreateRest(CVerticalEventChunk* column, int32_t voice, int32_t code, int32_t dots, int32_t x);
   CNoteChunk* CreateNote(CStemChunk* chord, int32_t position);
 
+  // ---- clefs and signatures of the current staff ----
+  // A clef of the kind at x; one in the first fifth of its measure stands
+  // at the measure's start, where it takes the place of a clef there.
+  void CreateClef(int32_t x, int32_t kind, bool hidden);
+  // The measure at x starts a key signature of count accidentals of the kind.
+  void CreateKeySignature(int32_t x, int32_t kind, int32_t count);
+  // The bar column at x starts a time signature, unless it starts one already
+  // or no bar can have that metre.
+  void CreateTimeSignature(int32_t x, int32_t numerator, int32_t denominator);
+
   // True for the barline that opens the current system after an earlier
   // one: it also ends the system before.
   bool IsSharedSystemStart(const CBarlineChunk* barline) const;
@@ -111,6 +121,8 @@ class CNiffScoreBuilder {
   // How near a barline must be to a column edge to be that edge's.
   int32_t EdgeTolerance(const CSystem& first) const;
   CSystem* SplitColumn(CSystem& column, int32_t left, int32_t x);
+  // The current staff's measure at x and x's position in it.
+  CMeasure* MeasureAt(int32_t x, int32_t& position) const;
 
   CScore* m_score = nullptr;
   CEditTransaction* m_transaction = nullptr;

@@ -1,4 +1,5 @@
-// The time columns, chords, note heads and rests of a NIFF import.
+// The time columns, chords, note heads and rests of a NIFF import, and the
+// clefs and key and time signatures before them.
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,10 +8,13 @@
 #include "editing/undo/EditTransaction.h"
 #include "import/niff/NiffScoreBuilder.h"
 #include "notation/BeamChunkData.h"
+#include "notation/ClefChunk.h"
 #include "notation/DurationCodes.h"
+#include "notation/KeySignatureChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
@@ -22,6 +26,8 @@ namespace {
 
 constexpr int32_t kVoices = 4;
 constexpr int32_t kWholeMeasures = 0x80;
+// A fifth of a measure's positions.
+constexpr int32_t kFirstFifth = 6553;
 
 int32_t FreeSlot(const CVerticalEventChunk& column, int32_t voice) {
   return voice >= 0 && voice < kVoices && column.IsVoiceFree(voice) ? voice : -1;
@@ -104,4 +110,50 @@ CNoteChunk* CNiffScoreBuilder::CreateNote(CStemChunk* chord, int32_t position) {
   CNoteChunk* note = CNoteChunk::InsertNote(m_transaction, chord, position);
   if (note && chord->GetBeam()) chord->GetBeam()->ComputeDirection(m_transaction);
   return note;
+}
+
+CMeasure* CNiffScoreBuilder::MeasureAt(int32_t x, int32_t& position) const {
+  position = 0;
+  if (m_currentStaff < 0) return nullptr;
+  int32_t offset = 0;
+  CSystem* column = FindColumnAt(x, offset);
+  CMeasure* measure = column ? column->GetMeasure(m_currentStaff) : nullptr;
+  if (!measure) return nullptr;
+  position = measure->PositionFromX(offset);
+  if (position == std::numeric_limits<int32_t>::min()) return nullptr;
+  position = std::max(position, 0);
+  return measure;
+}
+
+void CNiffScoreBuilder::CreateClef(int32_t x, int32_t kind, bool hidden) {
+  int32_t position = 0;
+  CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
+  if (!measure) return;
+  if (position < kFirstFifth) position = 0;
+  CClefChunk* clef = nullptr;
+  for (CMeasureChunk* chunk : measure->GetChunks()) {
+    if (chunk->GetPosition() == position && chunk->GetTag() == tags::kClef) clef = DynCast<CClefChunk>(chunk);
+  }
+  if (!clef) clef = InsertClef(m_transaction, measure, position, m_transaction->NewObjectId());
+  if (!clef) return;
+  clef->SetClefType(m_transaction, kind);
+  clef->SetHidden(hidden);
+}
+
+void CNiffScoreBuilder::CreateKeySignature(int32_t x, int32_t kind, int32_t count) {
+  int32_t position = 0;
+  CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
+  if (!measure) return;
+  if (CKeySignatureChunk* key = InsertKeySignature(m_transaction, m_transaction->NewObjectId(), measure)) {
+    key->SetKey(count, kind, 1);
+  }
+}
+
+void CNiffScoreBuilder::CreateTimeSignature(int32_t x, int32_t numerator, int32_t denominator) {
+  int32_t offset = 0;
+  CSystem* column = m_transaction ? FindColumnAt(x, offset) : nullptr;
+  if (!column || column->OwnsTimeSignature() || !CTimeSignatureChunk::IsValidSignature(numerator, denominator)) return;
+  if (CTimeSignatureChunk* signature = InsertTimeSignature(*m_transaction, column, m_transaction->NewObjectId())) {
+    signature->SetSignature(numerator, denominator, 1);
+  }
 }

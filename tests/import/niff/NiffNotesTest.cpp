@@ -19,6 +19,9 @@
 #include "import/niff/NiffScoreFiles.h"
 #include "notation/Articulations.h"
 #include "notation/BeamChunkData.h"
+#include "notation/ClefChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/TimeSignatureChunk.h"
 #include "notation/DurationCodes.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
@@ -295,6 +298,63 @@ TEST(NiffNotes, AFileOfNotesSavesAndOpensWithItsPitchesAndValues) {
   // The columns stand in the order of their time slices.
   for (size_t i = 1; i < durations.size(); ++i) {
     EXPECT_LT(durations[i - 1].column->GetPosition(), durations[i].column->GetPosition());
+  }
+}
+
+TEST(NiffSigns, ClefsKeysAndTimeSignaturesComeBeforeTheNotes) {
+  NiffNotesDocument d;
+  ASSERT_TRUE(d.Import(OneBarFile({Clef(1, 2, 0, 20), KeySignature(10), TimeSignature(255, 0), TimeSlice(2, 400),
+                                   Stem(), Note(4, 0), TimeSlice(2, 900), Clef(2, 6, 0, -30), TimeSignature(3, 4),
+                                   TimeSlice(2, 1000), Stem(), Note(4, 0)})));
+  const std::vector<Placed> durations = d.Durations();
+  ASSERT_EQ(durations.size(), 2u);
+  CMeasure* measure = durations[0].column->GetMeasure();
+  // The treble clef near the bar's start stands at its start; the bass clef keeps its place.
+  std::vector<std::pair<int32_t, int32_t>> clefs;
+  for (const CMeasureChunk* chunk : measure->GetChunks()) {
+    if (const auto* clef = DynCast<CClefChunk>(chunk)) clefs.emplace_back(clef->GetPosition(), clef->GetKind());
+  }
+  ASSERT_EQ(clefs.size(), 2u);
+  EXPECT_EQ(clefs[0], std::make_pair(0, static_cast<int32_t>(kClefTreble)));
+  EXPECT_EQ(clefs[1].second, kClefBass);
+  EXPECT_GT(clefs[1].first, 6553);
+  EXPECT_LT(clefs[1].first, durations[1].column->GetPosition());
+  ASSERT_TRUE(measure->GetKeySignature());
+  EXPECT_EQ(measure->GetKeySignature()->GetKind(), 0x20);
+  EXPECT_EQ(measure->GetKeySignature()->GetCount(), 3);
+  // Common time; the second signature in the column changes nothing.
+  const CTimeSignatureChunk* metre = measure->GetSystem()->GetTimeSignature();
+  ASSERT_TRUE(metre);
+  EXPECT_EQ(metre->GetNumerator(), 4);
+  EXPECT_EQ(metre->GetStoredDenominator(), 0);
+  // E flat 4 in the treble clef with three flats, G2 after the bass clef.
+  EXPECT_EQ(DynCast<CStemChunk>(durations[0].chunk)->GetHeads().front()->GetMidiPitch(false), 63);
+  EXPECT_EQ(DynCast<CStemChunk>(durations[1].chunk)->GetHeads().front()->GetMidiPitch(false), 43);
+}
+
+TEST(NiffSigns, KeyCodes) {
+  const struct {
+    int code;
+    bool made;
+    int32_t kind, count;
+  } cases[] = {{10, true, 0x20, 3}, {3, true, 0x80, 3}, {7, true, 0x80, 7}, {8, true, 0x20, 1}, {0, true, 0x80, 0},
+               {255, false, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    NiffNotesDocument d;
+    ASSERT_TRUE(d.Import(OneBarFile({KeySignature(c.code), TimeSlice(2, 400), Stem(), Note(4, 0)})));
+    const std::vector<Placed> durations = d.Durations();
+    ASSERT_EQ(durations.size(), 1u);
+    const CKeySignatureChunk* key = durations[0].column->GetMeasure()->GetKeySignature();
+    if (!c.made) {
+      EXPECT_TRUE(!key || key->GetCount() == 0);
+      continue;
+    }
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->GetCount(), c.count);
+    if (c.count > 0) {
+      EXPECT_EQ(key->GetKind(), c.kind);
+    }
   }
 }
 

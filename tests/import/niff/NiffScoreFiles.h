@@ -144,7 +144,8 @@ inline Bytes TimeSliceScore() {
 inline std::vector<std::pair<std::string, uint32_t>> MusicLengths() {
   std::vector<std::pair<std::string, uint32_t>> lengths = UsualLengths();
   for (const auto& entry : std::vector<std::pair<std::string, uint32_t>>{
-           {"beam", 2}, {"acdl", 1}, {"augd", 0}, {"artc", 2}, {"tmlo", 1}, {"pren", 1}}) {
+           {"beam", 2}, {"acdl", 1}, {"augd", 0}, {"artc", 2}, {"tmlo", 1}, {"pren", 1},
+           {"clef", 3}, {"keys", 1}, {"time", 2}}) {
     lengths.push_back(entry);
   }
   return lengths;
@@ -196,6 +197,15 @@ inline Bytes Articulation(int shape, int side = 0) {
   return Chunk("artc", Cat({Be16(shape), side ? Tag(22, Bytes{0, static_cast<uint8_t>(side)}) : Bytes{}}));
 }
 inline Bytes Tremolo(int strokes) { return Chunk("tmlo", Bytes{static_cast<uint8_t>(strokes)}); }
+// A clef: shape 1 G, 2 F, 3 C, 4 percussion; its staff step and octave byte.
+inline Bytes Clef(int shape, int step, int octave, int x) {
+  return Chunk("clef", Cat({Bytes{static_cast<uint8_t>(shape), static_cast<uint8_t>(step), static_cast<uint8_t>(octave)},
+                            Tag(1, Cat({Be16(x), Be16(0)}))}));
+}
+inline Bytes KeySignature(int code) { return Chunk("keys", Bytes{static_cast<uint8_t>(code)}); }
+inline Bytes TimeSignature(int top, int bottom) {
+  return Chunk("time", Bytes{static_cast<uint8_t>(top), static_cast<uint8_t>(bottom)});
+}
 inline Bytes Parenthesis(int shape) { return Chunk("pren", Bytes{static_cast<uint8_t>(shape)}); }
 
 // One page of one system of one staff 2000 units wide at (250, 300): a bar
