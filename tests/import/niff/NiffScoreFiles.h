@@ -222,10 +222,11 @@ inline Bytes OneBarFile(const std::vector<Bytes>& music) {
   return Form({setup, Data({Page(2550, 3300, {System({Staff(staff)})})})});
 }
 
-// A bar of 4/4 with a grace note, a staccato quarter, two beamed eighths
+// A bar of 4/4 in G major with a grace note, a staccato quarter, two beamed eighths
 // (the first sharp), a dotted quarter chord and an eighth rest.
 inline Bytes NotesScore() {
-  return OneBarFile({TimeSlice(2, 150), Stem({.flags = 1, .grace = true, .x = -40}), Note(4, 7), TimeSlice(2, 200),
+  return OneBarFile({Clef(1, 2, 0, 20), KeySignature(1), TimeSignature(4, 4), TimeSlice(2, 150),
+                     Stem({.flags = 1, .grace = true, .x = -40}), Note(4, 7), TimeSlice(2, 200),
                      Stem(), Note(4, 5), Articulation(4), TimeSlice(2, 550), Stem(), BeamChunk(0, 1), Note(4, 3),
                      AccidentalChunk(4), TimeSlice(2, 750), Stem(), BeamChunk(1, 0), Note(4, 4), TimeSlice(2, 950),
                      Stem(), Note(4, 0), Dot(), Note(4, 4), TimeSlice(2, 1500), Rest(5)});
