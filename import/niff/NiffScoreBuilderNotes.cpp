@@ -50,7 +50,12 @@ CVerticalEventChunk* CNiffScoreBuilder::CreateTimeColumn(int32_t x, bool grace) 
   const int32_t position = measure->PositionFromX(offset);
   if (position == std::numeric_limits<int32_t>::min()) return nullptr;
   // What stands before the measure's music starts with it.
-  CVerticalEventChunk* time = InsertTimeColumn(m_transaction, measure, std::max(position, 0));
+  const int32_t at = std::max(position, 0);
+  // Two time slices that fall on one place share its column.
+  if (!grace) {
+    if (CVerticalEventChunk* time = measure->FindColumnAtPosition(at, true, false)) return time;
+  }
+  CVerticalEventChunk* time = InsertTimeColumn(m_transaction, measure, at);
   if (time) time->SetGraceFlag(grace);
   return time;
 }

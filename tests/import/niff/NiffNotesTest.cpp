@@ -185,6 +185,17 @@ TEST(NiffNotes, StemsAfterOneTimeSliceShareItsColumn) {
   }
 }
 
+TEST(NiffNotes, TimeSlicesAtOnePlaceShareItsColumn) {
+  NiffNotesDocument d;
+  ASSERT_TRUE(d.Import(OneBarFile(Music({Stem({.voice = 0}), Note(4, 6), TimeSlice(2, 400), Stem({.voice = 1}),
+                                         Note(4, 1)}))));
+  const std::vector<Placed> durations = d.Durations();
+  ASSERT_EQ(durations.size(), 2u);
+  EXPECT_EQ(durations[0].column, durations[1].column);
+  EXPECT_EQ(durations[0].chunk->GetVoice(), 0);
+  EXPECT_EQ(durations[1].chunk->GetVoice(), 1);
+}
+
 TEST(NiffNotes, GraceChordsComeInTheSecondPassInColumnsOfTheirOwn) {
   NiffNotesDocument d;
   ASSERT_TRUE(d.Import(OneBarFile({TimeSlice(2, 300), Stem({.grace = true, .x = -40}), Note(4, 5), TimeSlice(2, 400),
