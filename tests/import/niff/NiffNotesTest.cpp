@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -365,6 +366,31 @@ TEST(NiffSigns, KeyCodes) {
     EXPECT_EQ(key->GetCount(), c.count);
     if (c.count > 0) {
       EXPECT_EQ(key->GetKind(), c.kind);
+    }
+  }
+}
+
+TEST(NiffNotes, DamagedBytesOfTheMusicNeverBreakTheImport) {
+  // Each byte of the data section in turn set to 0xFF: lengths that overrun
+  // their chunk, negative steps, unknown shapes and huge counts.
+  const Bytes file = NotesScore();
+  const std::string data = "LIST";
+  std::size_t from = 0;
+  for (std::size_t at = 12; at + 12 <= file.size(); ++at) {
+    if (std::equal(data.begin(), data.end(), file.begin() + static_cast<std::ptrdiff_t>(at)) && file[at + 8] == 'd') {
+      from = at;
+      break;
+    }
+  }
+  ASSERT_GT(from, 0u);
+  for (std::size_t at = from; at < file.size(); ++at) {
+    Bytes damaged = file;
+    damaged[at] = 0xFF;
+    NiffNotesDocument d;
+    if (!d.Import(damaged)) continue;
+    for (const Placed& placed : d.Durations()) {
+      EXPECT_GE(placed.chunk->GetDurationCode(), 1) << at;
+      EXPECT_LE(placed.chunk->GetDurationCode(), 9) << at;
     }
   }
 }
