@@ -322,7 +322,7 @@ void MakeMidiOptions(const fs::path& out) {
 }  // namespace
 
 // NIFF files as the tests build them: header geometry, the time-slice layout,
-// 32-bit string offsets and barline groups.
+// 32-bit string offsets, barline groups, and notes, rests and chords.
 void MakeNiff(const fs::path& out) {
   using namespace niff_test;
   const Bytes music = Cat({TimeSlice(1, 0), TimeSlice(2, 0), Barline(2), Barline(1), RepeatDots(), TimeSlice(1, 1000),
@@ -332,6 +332,7 @@ void MakeNiff(const fs::path& out) {
   WriteFile(out / "time-slices.nif",
             Form({NiffSetup(Info("6a", 2, 0), 14), Data({Page(2550, 3300, {System({sliced, sliced}), System({sliced})})})}));
   WriteFile(out / "two-pages.nif", TwoPageScore());
+  WriteFile(out / "notes.nif", NotesScore());
 }
 
 int main(int argc, char** argv) {

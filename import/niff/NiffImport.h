@@ -5,11 +5,10 @@
 // then the music of every system. There is no writer.
 //
 // The music of a system is its barlines, which cut the system's bar column
-// into bars and give each cut its kind. The symbols of the staves (clefs,
-// signatures, notes, rests and what spans them) are converted per staff
-// after the barlines, through the builder's staff walk (NextStaff,
-// GetCurrentStaffRect, FindColumnAt); that conversion is not part of this
-// importer yet, so those symbols are not read.
+// into bars and give each cut its kind, and then, staff by staff, its notes,
+// rests and chords with their dots, accidentals, articulations, tremolos and
+// beams, after the clefs and key and time signatures. Slurs, ties, tuplets,
+// ornaments and the other staff symbols are not read yet.
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +22,9 @@
 #include "platform/io/LoadResult.h"
 #include "score/layout/PageSetup.h"
 
+class CDurationChunk;
 class CEditTransaction;
+class CNoteChunk;
 class CPart;
 class CScore;
 
@@ -67,6 +68,20 @@ class CNiffImport {
   // Each group but the last moves between the last chord or rest before a
   // measure start and that measure start, over all staves of the system.
   void PlaceBarlinesBetweenNotes(int cursor, std::vector<TNiffBarlineGroup>& groups);
+  // The chords and rests of the staff under the cursor: pass 0 makes all
+  // but grace chords (and sets needsSecondPass when there are some), pass 1
+  // only the grace chords, each in a grace column of its own. False when
+  // the staff's chunks are damaged.
+  // The clefs and key and time signatures of the staff under the cursor.
+  // False when the staff's chunks are damaged.
+  [[nodiscard]] bool ImportSigns(int cursor);
+  void ImportClef(int cursor, int64_t x, bool placed);
+  void ImportKeySignature(int cursor, int64_t x, bool placed);
+  void ImportTimeSignature(int cursor, int64_t x, bool placed);
+  [[nodiscard]] bool ImportNotes(int cursor, int pass, bool& needsSecondPass);
+  void ApplyArticulation(const TNiffChunk& articulation, CDurationChunk* target);
+  // The accidental chunk under the cursor on the note.
+  void ApplyAccidental(int cursor, CNoteChunk* note);
 
  private:
   bool Run(CEditTransaction* transaction);
@@ -74,6 +89,9 @@ class CNiffImport {
   // A distance of the file staff under the cursor in layout units of the
   // current system's first recorded staff.
   int32_t StaffDistance(int cursor, int32_t x) const;
+  // A distance of the file staff under the cursor in layout units of the
+  // current score staff.
+  int32_t CurrentStaffDistance(int cursor, int32_t x) const;
   void StopAt(long stringId, int64_t offset);
 
   std::unique_ptr<CNiffScoreBuilder> m_builder;

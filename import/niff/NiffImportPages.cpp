@@ -135,9 +135,17 @@ void CNiffImport::LayoutStaff(int cursor, int32_t scale) {
 
 bool CNiffImport::ImportSystem(int cursor) {
   if (!ImportBarlines(cursor)) return false;
-  // The staves' own symbols are paired with the score staves here, the
-  // n-th NIFF staff with the n-th shown score staff, once they are read.
+  // The n-th NIFF staff feeds the n-th shown score staff.
   m_builder->ResetStaff();
   (void)m_reader.SeekStaff(cursor, CNiffRead::kNone);
+  while (m_builder->NextStaff() && m_reader.SeekStaff(cursor, CNiffRead::kNext) >= 0) {
+    bool graces = false;
+    bool intact = ImportSigns(cursor) && ImportNotes(cursor, 0, graces);
+    if (intact && graces) intact = ImportNotes(cursor, 1, graces);
+    if (!intact) {
+      StopAt(kStringNiffBadData, m_reader.DamageOffset());
+      return false;
+    }
+  }
   return true;
 }

@@ -11,8 +11,12 @@
 #include "import/niff/NiffRead.h"
 
 class CBarlineChunk;
+class CDurationChunk;
 class CEditTransaction;
 class CMeasure;
+class CNoteChunk;
+class CStemChunk;
+class CVerticalEventChunk;
 class CPart;
 class CScore;
 class CSystem;
@@ -74,6 +78,31 @@ class CNiffScoreBuilder {
   // split would pass kMaxColumns.
   CBarlineChunk* FindBarlineAt(int32_t x);
 
+  // ---- notes and rests of the current staff ----
+  // A new time column at x (layout units from the system's left edge) in
+  // the current staff's measure; null at or beyond the run's end.
+  CVerticalEventChunk* CreateTimeColumn(int32_t x, bool grace);
+  // A chord of the code in the voice (0 to 3; any other value, or a voice
+  // taken, gives the first free one). A grace column halves its stem; a
+  // chord that joins the beam shares one with the nearest earlier chord of
+  // its voice when that has a flag. x is recorded as its image place.
+  CStemChunk* CreateChord(CVerticalEventChunk* column, int32_t voice, int32_t code, int32_t dots, bool up,
+                          bool joinBeam, int32_t x);
+  // A rest; a code of whole measures (0x80 and up) is a whole rest, and a
+  // count above one makes the bar column a multi-measure rest.
+  CDurationChunk* CreateRest(CVerticalEventChunk* column, int32_t voice, int32_t code, int32_t dots, int32_t x);
+  CNoteChunk* CreateNote(CStemChunk* chord, int32_t position);
+
+  // ---- clefs and signatures of the current staff ----
+  // A clef of the kind at x; one in the first fifth of its measure stands
+  // at the measure's start, where it takes the place of a clef there.
+  void CreateClef(int32_t x, int32_t kind, bool hidden);
+  // The measure at x starts a key signature of count accidentals of the kind.
+  void CreateKeySignature(int32_t x, int32_t kind, int32_t count);
+  // The bar column at x starts a time signature, unless it starts one already
+  // or no bar can have that metre.
+  void CreateTimeSignature(int32_t x, int32_t numerator, int32_t denominator);
+
   // True for the barline that opens the current system after an earlier
   // one: it also ends the system before.
   bool IsSharedSystemStart(const CBarlineChunk* barline) const;
@@ -92,6 +121,8 @@ class CNiffScoreBuilder {
   // How near a barline must be to a column edge to be that edge's.
   int32_t EdgeTolerance(const CSystem& first) const;
   CSystem* SplitColumn(CSystem& column, int32_t left, int32_t x);
+  // The current staff's measure at x and x's position in it.
+  CMeasure* MeasureAt(int32_t x, int32_t& position) const;
 
   CScore* m_score = nullptr;
   CEditTransaction* m_transaction = nullptr;

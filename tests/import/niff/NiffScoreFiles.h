@@ -138,4 +138,98 @@ inline Bytes TimeSliceScore() {
   return Form({ScoreSetup(), Data({Page(2550, 3300, {SlicedSystem(), SlicedSystem()})})});
 }
 
+// ---- notes, rests and what belongs to them ----
+
+// The fixed lengths of a file whose staves carry notes and their symbols.
+inline std::vector<std::pair<std::string, uint32_t>> MusicLengths() {
+  std::vector<std::pair<std::string, uint32_t>> lengths = UsualLengths();
+  for (const auto& entry : std::vector<std::pair<std::string, uint32_t>>{
+           {"beam", 2}, {"acdl", 1}, {"augd", 0}, {"artc", 2}, {"tmlo", 1}, {"pren", 1},
+           {"clef", 3}, {"keys", 1}, {"time", 2}}) {
+    lengths.push_back(entry);
+  }
+  return lengths;
+}
+
+struct TStem {
+  int direction = 0;  // tag 22's second byte: 1 up, 2 down, 0 no tag
+  int flags = -1;     // tag 27, none when negative
+  int voice = -1;     // tag 47, none when negative
+  bool grace = false;
+  bool hidden = false;
+  int x = 0;  // placement
+};
+
+inline Bytes Stem(const TStem& stem = {}) {
+  std::vector<Bytes> tags{Tag(1, Cat({Be16(stem.x), Be16(0)}))};
+  if (stem.grace) tags.push_back(Tag(14, {}));
+  if (stem.hidden) tags.push_back(Tag(19, {}));
+  if (stem.direction != 0) tags.push_back(Tag(22, Bytes{0, static_cast<uint8_t>(stem.direction)}));
+  if (stem.flags >= 0) tags.push_back(Tag(27, Bytes{static_cast<uint8_t>(stem.flags)}));
+  if (stem.voice >= 0) tags.push_back(Tag(47, Be16(stem.voice)));
+  return Chunk("stem", Cat(tags));
+}
+
+// A note head: shape 1 breve ... 4 filled; staff step in half spaces above
+// the bottom line.
+inline Bytes Note(int head, int step) {
+  return Chunk("note", Bytes{static_cast<uint8_t>(head), static_cast<uint8_t>(step), 0, 1, 0, 4});
+}
+
+// A rest of a shape (1 to 9 as the note values, 12 whole measures), with the
+// number of measures when given.
+inline Bytes Rest(int shape, int measures = -1) {
+  Bytes tags = Tag(1, Cat({Be16(0), Be16(0)}));
+  if (measures >= 0) tags = Cat({tags, Tag(35, Be16(measures))});
+  return Chunk("rest", Cat({Bytes{static_cast<uint8_t>(shape), 4, 0, 1, 0, 4}, tags}));
+}
+
+inline Bytes Hidden() { return Tag(19, {}); }
+inline Bytes BeamChunk(int left, int right) {
+  return Chunk("beam", Bytes{static_cast<uint8_t>(left), static_cast<uint8_t>(right)});
+}
+inline Bytes AccidentalChunk(int shape, const Bytes& tags = {}) {
+  return Chunk("acdl", Cat({Bytes{static_cast<uint8_t>(shape)}, tags}));
+}
+inline Bytes Dot(const Bytes& tags = {}) { return Chunk("augd", tags); }
+// An articulation; side 1 above, 2 below, 0 without tag 22.
+inline Bytes Articulation(int shape, int side = 0) {
+  return Chunk("artc", Cat({Be16(shape), side ? Tag(22, Bytes{0, static_cast<uint8_t>(side)}) : Bytes{}}));
+}
+inline Bytes Tremolo(int strokes) { return Chunk("tmlo", Bytes{static_cast<uint8_t>(strokes)}); }
+// A clef: shape 1 G, 2 F, 3 C, 4 percussion; its staff step and octave byte.
+inline Bytes Clef(int shape, int step, int octave, int x) {
+  return Chunk("clef", Cat({Bytes{static_cast<uint8_t>(shape), static_cast<uint8_t>(step), static_cast<uint8_t>(octave)},
+                            Tag(1, Cat({Be16(x), Be16(0)}))}));
+}
+inline Bytes KeySignature(int code) { return Chunk("keys", Bytes{static_cast<uint8_t>(code)}); }
+inline Bytes TimeSignature(int top, int bottom) {
+  return Chunk("time", Bytes{static_cast<uint8_t>(top), static_cast<uint8_t>(bottom)});
+}
+inline Bytes Parenthesis(int shape) { return Chunk("pren", Bytes{static_cast<uint8_t>(shape)}); }
+
+// One page of one system of one staff 2000 units wide at (250, 300): a bar
+// opening at 100 and closing with a final barline at 1900; the music is
+// given as the chunks after the opening measure start.
+inline Bytes OneBarFile(const std::vector<Bytes>& music) {
+  std::vector<Bytes> staff{StaffHeader(250, 300, 2000, 80), TimeSlice(1, 100, 80)};
+  staff.insert(staff.end(), music.begin(), music.end());
+  for (Bytes chunk : {TimeSlice(2, 1800), Barline(kThinLine), Barline(kThickLine), TimeSlice(1, 1800, 80)}) {
+    staff.push_back(std::move(chunk));
+  }
+  const Bytes setup =
+      List("setp", {Info(), LengthTable(MusicLengths()), StringTable({"Violin", "Vln."}), List("prts", {Part16(0, 7, 0)})});
+  return Form({setup, Data({Page(2550, 3300, {System({Staff(staff)})})})});
+}
+
+// A bar of 4/4 in G major with a grace note, a staccato quarter, two beamed eighths
+// (the first sharp), a dotted quarter chord and an eighth rest.
+inline Bytes NotesScore() {
+  return OneBarFile({Clef(1, 2, 0, 20), KeySignature(1), TimeSignature(4, 4), TimeSlice(2, 150),
+                     Stem({.flags = 1, .grace = true, .x = -40}), Note(4, 7), TimeSlice(2, 200),
+                     Stem(), Note(4, 5), Articulation(4), TimeSlice(2, 550), Stem(), BeamChunk(0, 1), Note(4, 3),
+                     AccidentalChunk(4), TimeSlice(2, 750), Stem(), BeamChunk(1, 0), Note(4, 4), TimeSlice(2, 950),
+                     Stem(), Note(4, 0), Dot(), Note(4, 4), TimeSlice(2, 1500), Rest(5)});
+}
+
 }  // namespace niff_test
