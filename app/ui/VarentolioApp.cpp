@@ -3,6 +3,7 @@
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/image.h>
+#include <wx/stdpaths.h>
 
 #include "app/application/ProgramGlobals.h"
 #include "app/application/RecoveryFiles.h"
@@ -121,7 +122,8 @@ void CVarentolioApp::CreateTemplates() {
                                                    CLASSINFO(CScoreDocument), CLASSINFO(CVarentolio4View),
                                                    kScoreTemplateMask);
   // The desktop learns to open score files with this program.
-  (void)RegisterZidFileType(kZidDocStrings, GetProgramFilePath(""));  // without it files still open here
+  // Without it files still open from here.
+  (void)RegisterDocumentFileType(kZidDocStrings, wxStandardPaths::Get().GetExecutablePath().utf8_string());
   m_pMidiTemplate = new CMultiExtDocTemplate(m_docManager, kMidiResource, kMidiDocStrings, CLASSINFO(CScoreDocument),
                                              CLASSINFO(CMidiOverView), kMidiTemplateMask);
   m_pImageTemplate = new CMultiExtDocTemplate(m_docManager, kImageResource, kImageDocStrings, CLASSINFO(CImageDoc),
