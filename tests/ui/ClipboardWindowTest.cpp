@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <wx/gdicmn.h>
 
 #include <cstring>
 
 #include "platform/clipboard/Clipboard.h"
+#include "platform/ui/DesktopServices.h"
 #include "platform/ui/WxClipboard.h"
 
 TEST(ClipboardWindowTest, TextAndABitmapReadBackEqual) {
@@ -25,4 +27,13 @@ TEST(ClipboardWindowTest, TextAndABitmapReadBackEqual) {
   expected.insert(expected.end(), pixels, pixels + sizeof pixels);
   EXPECT_EQ(*back, expected);
   SetProgramClipboard(nullptr);
+}
+
+TEST(DesktopServicesTest, WorkAreaLiesOnTheScreen) {
+  const TGfxRect area = GetDesktopWorkArea();
+  EXPECT_FALSE(area.IsEmpty());
+  EXPECT_GE(area.left, 0);
+  EXPECT_GE(area.top, 0);
+  EXPECT_LE(area.right, wxGetDisplaySize().x);
+  EXPECT_LE(area.bottom, wxGetDisplaySize().y);
 }
