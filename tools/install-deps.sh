@@ -25,6 +25,8 @@ PACKAGES=(
   # the program's windows (wxWidgets on GTK 3) and the window tests on a
   # virtual X server with fixed fonts and theme
   libwxgtk3.2-dev libx11-dev xvfb xauth
+  # the score file type made known to the desktop, and the check of its entry
+  shared-mime-info desktop-file-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then
   # Debian 12's clang 14 cannot compile the project's C++20 ranges.

@@ -7,6 +7,7 @@
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/ReadFile.h"
+#include "platform/process/RunAndWait.h"
 
 namespace {
 
@@ -43,22 +44,39 @@ std::string XmlEscaped(const std::string& text) {
 }
 
 // A desktop entry's Exec key quotes the program when it holds a space or a
-// character the key reserves.
+// character the key reserves. The file's string escapes apply before the
+// key's quoting, so the quoting's backslash is written twice; a '%' is a field
+// code unless doubled.
 std::string ExecQuoted(const std::string& program) {
-  if (program.find_first_of(" \t\"'\\$`") == std::string::npos) return program;
-  std::string out = "\"";
+  std::string out;
   for (char c : program) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += "\\\\";
+    if (c == '%') out += '%';
     out += c;
   }
-  return out + "\"";
+  if (program.find_first_of(" \t\n\"'\\$`><~|&;*?#()") == std::string::npos) return out;
+  return "\"" + out + "\"";
 }
 
-bool WriteWhenChanged(const std::string& path, const std::string& text) {
+bool WriteWhenChanged(const std::string& path, const std::string& text, bool& changed) {
   std::string before;
+  changed = false;
   if (ReadWholeFile(path, before, 1u << 20) && before == text) return true;
+  changed = true;
   if (!CreateFolderPath(std::filesystem::path(path).parent_path().string())) return false;
   return WriteFileAtomically(path, text);
+}
+
+// A desktop entry's string value keeps to one line and escapes its
+// backslashes.
+std::string DesktopValue(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c != '\r') out += c;
+  }
+  return out;
 }
 
 }  // namespace
@@ -66,11 +84,13 @@ bool WriteWhenChanged(const std::string& path, const std::string& text) {
 std::string ZidMimePackagePath() { return DataHome() + "/mime/packages/varentolio-zid.xml"; }
 std::string ZidDesktopEntryPath() { return DataHome() + "/applications/varentolio.desktop"; }
 
-bool RegisterZidFileType(const std::string& docStrings, const std::string& program) {
+bool RegisterDocumentFileType(const std::string& docStrings, const std::string& program) {
   const std::vector<std::string> parts = SplitLines(docStrings);
-  if (parts.size() < 7 || parts[4].size() < 2 || parts[4][0] != '.') return false;
+  // Without a file type id the strings name a kind the desktop is not told of.
+  if (parts.size() < 6 || parts[5].empty()) return false;
+  if (parts[4].size() < 2 || parts[4][0] != '.') return false;
   const std::string& extension = parts[4];
-  const std::string& typeName = parts[6];
+  const std::string& typeName = parts.size() > 6 && !parts[6].empty() ? parts[6] : parts[5];
   const std::string mime =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
@@ -83,10 +103,20 @@ bool RegisterZidFileType(const std::string& docStrings, const std::string& progr
       "[Desktop Entry]\n"
       "Type=Application\n"
       "Name=Varentolio\n"
-      "Comment=" + typeName + "\n"
+      "Comment=" + DesktopValue(typeName) + "\n"
       "Exec=" + ExecQuoted(program) + " %f\n"
+      "Icon=" + std::string(kProgramIconName) + "\n"
       "MimeType=" + kZidMimeType + ";\n"
       "Terminal=false\n"
-      "Categories=AudioVideo;Music;\n";
-  return WriteWhenChanged(ZidMimePackagePath(), mime) && WriteWhenChanged(ZidDesktopEntryPath(), desktop);
+      "Categories=AudioVideo;Audio;Music;\n";
+  bool mimeChanged = false;
+  if (!WriteWhenChanged(ZidMimePackagePath(), mime, mimeChanged)) return false;
+  bool desktopChanged = false;
+  if (!WriteWhenChanged(ZidDesktopEntryPath(), desktop, desktopChanged)) return false;
+  // The desktop reads types from the database built out of the packages; it is
+  // rebuilt only when the package changed (or was never built), so a start
+  // that finds everything in place changes nothing.
+  const std::string mimeFolder = DataHome() + "/mime";
+  if (!mimeChanged && std::filesystem::exists(mimeFolder + "/mime.cache")) return true;
+  return RunAndWait({"update-mime-database", mimeFolder});
 }

@@ -28,7 +28,8 @@ int Usage() {
                "       zidtool --import-niff IN.nif OUT.zid\n"
                "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n"
                "       zidtool --play IN [OUT.wav] [--from BAR] [--to BAR]\n"
-               "       zidtool --page IN.bmp|IN.tif [--stages]\n");
+               "       zidtool --page IN.bmp|IN.tif [--stages]\n"
+               "       zidtool --templates [SysTempl.dat]\n");
   return kExitUsage;
 }
 
@@ -48,6 +49,7 @@ constexpr TCommand kCommands[] = {
     {"--render", RenderPages},
     {"--play", Play},
     {"--page", DescribePageFile},
+    {"--templates", ListSystemTemplates},
 };
 
 }  // namespace

@@ -39,5 +39,6 @@ int ImportNiff(const std::vector<std::string>& args);
 int RenderPages(const std::vector<std::string>& args);
 int Play(const std::vector<std::string>& args);
 int DescribePageFile(const std::vector<std::string>& args);
+int ListSystemTemplates(const std::vector<std::string>& args);
 
 }  // namespace zidtool

@@ -3,6 +3,7 @@
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/image.h>
+#include <wx/stdpaths.h>
 
 #include "app/application/ProgramGlobals.h"
 #include "app/application/RecoveryFiles.h"
@@ -24,10 +25,16 @@
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WxClipboard.h"
 #include "platform/ui/ProgramMessages.h"
 #include "recognition/engine/RecognitionEngine.h"
 
 namespace {
+
+CWxClipboard& ProgramClipboard() {
+  static CWxClipboard clipboard;
+  return clipboard;
+}
 
 constexpr long kStringFontMissing = 105;
 constexpr long kStringNoCursors = 166;
@@ -81,6 +88,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler());
   // The toolkit's text layout shares the font configuration to the end.
   KeepFontConfigurationAtExit();
+  SetProgramClipboard(&ProgramClipboard());
   g_strProgramFolder = WithoutTrailingSlash(GetProgramFolder());
   m_registry = std::make_unique<CRegistryFile>(GetRegistryFilePath(kCompanyName, kApplicationName));
   m_app = std::make_unique<CVarentolio4App>(m_registry.get());
@@ -121,7 +129,8 @@ void CVarentolioApp::CreateTemplates() {
                                                    CLASSINFO(CScoreDocument), CLASSINFO(CVarentolio4View),
                                                    kScoreTemplateMask);
   // The desktop learns to open score files with this program.
-  (void)RegisterZidFileType(kZidDocStrings, GetProgramFilePath(""));  // without it files still open here
+  // Without it files still open from here.
+  (void)RegisterDocumentFileType(kZidDocStrings, wxStandardPaths::Get().GetExecutablePath().utf8_string());
   m_pMidiTemplate = new CMultiExtDocTemplate(m_docManager, kMidiResource, kMidiDocStrings, CLASSINFO(CScoreDocument),
                                              CLASSINFO(CMidiOverView), kMidiTemplateMask);
   m_pImageTemplate = new CMultiExtDocTemplate(m_docManager, kImageResource, kImageDocStrings, CLASSINFO(CImageDoc),
@@ -150,6 +159,7 @@ void CVarentolioApp::PostStartActions() {
 }
 
 int CVarentolioApp::ExitInstance() {
+  SetProgramClipboard(nullptr);
   if (m_docManager) (void)m_docManager->Clear(true);  // forced: every document closes
   if (m_mainFrame) {
     m_mainFrame->Destroy();

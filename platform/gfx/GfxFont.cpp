@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -77,6 +78,12 @@ void ReleaseFontConfiguration() {
   if (!KeepFontConfiguration()) FcFini();
 }
 
+bool FontConfigurationReady() {
+  // The configuration is loaded once and released when the process ends.
+  static const bool ready = FcInit() && std::atexit(ReleaseFontConfiguration) == 0;
+  return ready;
+}
+
 struct TMatch {
   std::string path;
   int index = 0;
@@ -84,9 +91,7 @@ struct TMatch {
 };
 
 bool MatchFamily(const std::string& family, bool bold, bool italic, TMatch& match) {
-  // The configuration is loaded once and released when the process ends.
-  static const bool ready = FcInit() && std::atexit(ReleaseFontConfiguration) == 0;
-  if (!ready) return false;
+  if (!FontConfigurationReady()) return false;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -196,3 +201,23 @@ bool CGfxFont::HasCodePoint(char32_t c) const {
 }
 
 void KeepFontConfigurationAtExit() { KeepFontConfiguration() = true; }
+
+void EnumFontFaceNames(std::vector<std::string>& faces) {
+  faces.clear();
+  if (!FontConfigurationReady()) return;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+  if (objects) FcObjectSetDestroy(objects);
+  if (pattern) FcPatternDestroy(pattern);
+  if (!fonts) return;
+  // Each style of a family is a font of its own here; a face is listed once.
+  std::set<std::string> seen;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || !family) continue;
+    std::string name(reinterpret_cast<const char*>(family));
+    if (seen.insert(name).second) faces.push_back(std::move(name));
+  }
+  FcFontSetDestroy(fonts);
+}

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct TGfxFontSpec {
   int32_t height = 0;
@@ -24,6 +25,10 @@ struct TGfxFontSpec {
 // holds its caches then, and releasing them under it is fatal. Call before
 // the process ends.
 void KeepFontConfigurationAtExit();
+
+// Replaces faces with the name of every installed font face, each once, in the
+// order the font configuration lists them.
+void EnumFontFaceNames(std::vector<std::string>& faces);
 
 class CGfxFont {
  public:

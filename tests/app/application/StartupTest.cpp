@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "app/application/Varentolio4App.h"
 #include "app/application/ZidFileType.h"
 #include "platform/paths/ReadFile.h"
+#include "platform/process/RunAndWait.h"
 #include "platform/registry/RegistryFile.h"
 #include "support/ScratchUserFolders.h"
 
@@ -170,21 +172,62 @@ TEST(RecoveryFiles, OnlyPlainRecoveryFilesCount) {
   else ::unsetenv("TMPDIR");
 }
 
+namespace {
+
+constexpr char kScoreDocStrings[] = "\nZID\nZID\nZID Files (*.zid)\n.zid\nzidfile\nVovavivo Ruzidove Zadara";
+
+// Every file below the folder with its bytes and time of change.
+std::map<std::string, std::pair<std::string, fs::file_time_type>> FilesBelow(const fs::path& root) {
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(entry.path().string(), bytes));
+    files[entry.path().string()] = {bytes, entry.last_write_time()};
+  }
+  return files;
+}
+
+}  // namespace
+
 TEST(ZidFileType, DesktopEntryAndMimeType) {
   ScratchUserFolders folders;
-  ASSERT_TRUE(RegisterZidFileType("\nZID\nZID\nZID Files (*.zid)\n.zid\nzidfile\nVovavivo Ruzidove Zadara",
-                                  "/opt/my programs/varentolio"));
+  const std::string program = "/opt/my programs/Värentolio $1/varentolio";
+  ASSERT_TRUE(RegisterDocumentFileType(kScoreDocStrings, program));
   std::string mime;
   std::string desktop;
   ASSERT_TRUE(ReadWholeFile(ZidMimePackagePath(), mime));
   ASSERT_TRUE(ReadWholeFile(ZidDesktopEntryPath(), desktop));
-  EXPECT_EQ(ZidMimePackagePath().rfind((folders.Root() / "data").string(), 0), 0u);
   EXPECT_NE(mime.find("<glob pattern=\"*.zid\"/>"), std::string::npos);
   EXPECT_NE(mime.find("<comment>Vovavivo Ruzidove Zadara</comment>"), std::string::npos);
-  EXPECT_NE(desktop.find("Exec=\"/opt/my programs/varentolio\" %f\n"), std::string::npos);
+  EXPECT_NE(desktop.find("Exec=\"/opt/my programs/Värentolio \\\\$1/varentolio\" %f\n"), std::string::npos) << desktop;
   EXPECT_NE(desktop.find("MimeType=application/x-zid;\n"), std::string::npos);
-  // Strings without an extension register nothing.
-  EXPECT_FALSE(RegisterZidFileType("\nZID\nZID\nZID Files\n\nzidfile\nZID", "/bin/true"));
+  EXPECT_TRUE(RunAndWait({"desktop-file-validate", ZidDesktopEntryPath()}));
+
+  // The rebuilt database maps the extension to the type.
+  const fs::path data = folders.Root() / "data";
+  std::string globs;
+  ASSERT_TRUE(ReadWholeFile((data / "mime" / "globs2").string(), globs));
+  EXPECT_NE(globs.find(":application/x-zid:*.zid"), std::string::npos) << globs;
+  // Nothing lands outside the data home's mime and applications folders.
+  for (const auto& [path, content] : FilesBelow(folders.Root())) {
+    const bool inMime = path.rfind((data / "mime").string() + "/", 0) == 0;
+    const bool inApplications = path.rfind((data / "applications").string() + "/", 0) == 0;
+    EXPECT_TRUE(inMime || inApplications) << path;
+  }
+
+  // A second start changes no byte.
+  const auto before = FilesBelow(folders.Root());
+  ASSERT_TRUE(RegisterDocumentFileType(kScoreDocStrings, program));
+  EXPECT_EQ(FilesBelow(folders.Root()), before);
+}
+
+TEST(ZidFileType, StringsWithoutATypeIdOrExtensionRegisterNothing) {
+  ScratchUserFolders folders;
+  for (const char* strings : {"\nZID\nZID\nZID Files\n.zid\n\nZID", "\nZID\nZID\nZID Files\n.zid", "\nZID\nZID\nZID Files\n\nzidfile\nZID", ""}) {
+    EXPECT_FALSE(RegisterDocumentFileType(strings, "/bin/true")) << strings;
+  }
+  EXPECT_FALSE(fs::exists(folders.Root() / "data"));
 }
 
 void PrintGone(const char* name) { std::fprintf(stderr, "gone: %s\n", name); }
