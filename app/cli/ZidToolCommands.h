@@ -18,6 +18,9 @@ constexpr int kExitFailed = 1;
 int Usage();
 class CStepTimer;
 void PrintSummary(const std::string& path, const CScore& score);
+// Writes the document's score to a score file, saying on stderr when it
+// cannot.
+[[nodiscard]] bool WriteScoreFile(CVarentolio4Doc& doc, const std::string& path);
 // Why a file did not load, on stderr: "FILE:LINE:COLUMN: message" in a text
 // file, "FILE: byte N: message" in a binary one, else "FILE: message".
 void PrintLoadFailure(const std::string& path, const TLoadResult& result);

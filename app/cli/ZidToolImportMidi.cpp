@@ -89,10 +89,7 @@ int ImportMidi(const std::vector<std::string>& args) {
   CStepTimer timer;
   CVarentolio4Doc scoreDocument;
   if (!ConvertMidiInto(scoreDocument, in, timer)) return kExitFailed;
-  if (!scoreDocument.OnSaveDocument(out)) {
-    std::fprintf(stderr, "zidtool: cannot write %s\n", out.c_str());
-    return kExitFailed;
-  }
+  if (!WriteScoreFile(scoreDocument, out)) return kExitFailed;
   timer.Mark("write");
   PrintSummary(out, *scoreDocument.GetScore());
   return 0;

@@ -59,10 +59,7 @@ int ImportNiff(const std::vector<std::string>& args) {
   const std::string& out = args[1];
   CVarentolio4Doc doc;
   if (!ImportNiffInto(doc, in)) return kExitFailed;
-  if (!doc.OnSaveDocument(out)) {
-    std::fprintf(stderr, "zidtool: cannot write %s\n", out.c_str());
-    return kExitFailed;
-  }
+  if (!WriteScoreFile(doc, out)) return kExitFailed;
   PrintSummary(out, *doc.GetScore());
   return 0;
 }

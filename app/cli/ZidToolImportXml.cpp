@@ -52,10 +52,7 @@ int ImportMusicXml(const std::vector<std::string>& args) {
   const std::string& out = args[1];
   CVarentolio4Doc doc;
   if (!ImportMusicXmlInto(doc, in)) return kExitFailed;
-  if (!doc.OnSaveDocument(out)) {
-    std::fprintf(stderr, "zidtool: cannot write %s\n", out.c_str());
-    return kExitFailed;
-  }
+  if (!WriteScoreFile(doc, out)) return kExitFailed;
   PrintSummary(out, *doc.GetScore());
   return 0;
 }

@@ -59,6 +59,12 @@ bool ParseNewScore(const std::vector<std::string>& args, TNewScoreOptions& optio
 
 }  // namespace
 
+bool WriteScoreFile(CVarentolio4Doc& doc, const std::string& path) {
+  if (doc.OnSaveDocument(path)) return true;
+  std::fprintf(stderr, "zidtool: cannot write %s\n", path.c_str());
+  return false;
+}
+
 void PrintSummary(const std::string& path, const CScore& score) {
   std::printf("File:     %s\n", path.c_str());
   std::printf("Title:    %s\n", score.GetTitle().c_str());
@@ -100,10 +106,7 @@ int WriteNewScore(const std::vector<std::string>& args) {
   while (grid.GetSystemCount() < options.columns) grid.InsertSystem(&doc.GetTransaction(), grid.GetSystemCount(), 0);
   score.AddPart(std::move(part));
   doc.GetUndoHistory().DeleteAll();
-  if (!doc.OnSaveDocument(options.path)) {
-    std::fprintf(stderr, "zidtool: cannot write %s\n", options.path.c_str());
-    return kExitFailed;
-  }
+  if (!WriteScoreFile(doc, options.path)) return kExitFailed;
   std::printf("Wrote %s\n", options.path.c_str());
   return 0;
 }
