@@ -2,37 +2,16 @@
 
 #include <wx/filedlg.h>
 
-namespace {
-
-struct TFilter {
-  const char* name;
-  const char* patterns;
-};
-
-constexpr TFilter kFilters[kFilterCount] = {
-    {"Varentolio Files", "*.zid"},
-    {"MIDI Files", "*.rmi;*.mid"},
-    {"Image Files", "*.tif;*.tiff;*.pdf;*.bmp"},
-    {"NIFFs", "*.nif"},
-    {"Music XML", "*.xml"},
-    {"All Readable Files", "*.zid;*.rmi;*.mid;*.tif;*.tiff;*.pdf;*.bmp;*.nif;*.xml"},
-};
-
-}  // namespace
+#include "platform/resources/RcDataResource.h"
 
 CProgramHook<FileOpenChooser>& FileOpenChooserHook() {
   static CProgramHook<FileOpenChooser> hook{FileOpenChooser(ShowFileOpenDialog)};
   return hook;
 }
 
-std::string FileOpenWildcard() {
-  std::string wildcard;
-  for (const TFilter& filter : kFilters) {
-    if (!wildcard.empty()) wildcard += '|';
-    wildcard += std::string(filter.name) + "|" + filter.patterns;
-  }
-  return wildcard;
-}
+// The filter list is the program's raw data resource 64, in the toolkit's
+// "name|patterns|..." form.
+std::string FileOpenWildcard() { return CRcDataResource(kFileOpenFilters, nullptr, 0).GetText(); }
 
 bool ShowFileOpenDialog(const TFileOpenRequest& request, std::vector<std::string>& paths) {
   wxFileDialog dialog(nullptr, wxFileSelectorPromptStr, wxString::FromUTF8(request.folder), wxString(),

@@ -27,6 +27,8 @@ bool ShowFileOpenDialog(const TFileOpenRequest& request, std::vector<std::string
 // index of the one last used.
 std::string FileOpenWildcard();
 inline constexpr int kFilterCount = 6;
+// The raw data resource that holds them.
+inline constexpr unsigned kFileOpenFilters = 64;
 inline constexpr int kFilterAllReadable = 6;
 inline constexpr int kFilterImages = 3;
 inline constexpr int kFilterMidi = 2;

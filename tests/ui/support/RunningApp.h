@@ -82,7 +82,7 @@ class RunningAppTest : public ::testing::Test {
     SetEnv("XDG_CONFIG_HOME", Folder("config"));
     SetEnv("XDG_DOCUMENTS_DIR", Folder("docs"));
     SetEnv("TMPDIR", Folder("tmp"));
-    for (const char* part : {"fonts", "menus", "samples", "cursors"}) ProvideResource(part);
+    for (const char* part : {"fonts", "menus", "samples", "cursors", "rcdata"}) ProvideResource(part);
     // The quick reference question is asked only where a test wants it.
     PresetSettingBool(kQuickReferenceSetting, false);
     wxEvtHandler::AddFilter(&m_posted);
