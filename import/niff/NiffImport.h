@@ -7,10 +7,13 @@
 // The music of a system is its barlines, which cut the system's bar column
 // into bars and give each cut its kind, and then, staff by staff, its notes,
 // rests and chords with their dots, accidentals, articulations, tremolos and
-// beams, after the clefs and key and time signatures. Slurs, ties, tuplets,
-// ornaments and the other staff symbols are not read yet.
+// beams, with their slurs, ties, tuplets and ornaments, after the clefs and
+// key and time signatures; then the staff's other symbols: dynamics,
+// hairpins, tempo marks and lines, jumps, pedal marks, octave lines,
+// fingerings and breath marks.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,6 +22,7 @@
 #include "import/niff/NiffBarlines.h"
 #include "import/niff/NiffRead.h"
 #include "import/niff/NiffScoreBuilder.h"
+#include "import/niff/NiffSpanRecords.h"
 #include "platform/io/LoadResult.h"
 #include "score/layout/PageSetup.h"
 
@@ -27,6 +31,14 @@ class CEditTransaction;
 class CNoteChunk;
 class CPart;
 class CScore;
+class CStemChunk;
+
+// An ornament chunk waiting for its chord, with the accidental of the
+// accidental chunk that follows it and names it.
+struct TNiffOrnament {
+  TNiffChunk chunk;
+  uint8_t accidental = 0;
+};
 
 class CNiffImport {
  public:
@@ -82,6 +94,35 @@ class CNiffImport {
   void ApplyArticulation(const TNiffChunk& articulation, CDurationChunk* target);
   // The accidental chunk under the cursor on the note.
   void ApplyAccidental(int cursor, CNoteChunk* note);
+  // The ornament on the chord or rest standing at t (layout units from the
+  // system's left edge): articulation bytes, or a trill line.
+  void ApplyOrnament(int cursor, const TNiffOrnament& ornament, int32_t t, CDurationChunk* target);
+  // The slur chunk starts or ends its slur at the chord.
+  void ApplySlur(const TNiffChunk& slur, CStemChunk* chord);
+  // The tuplets waiting for a chord start or reach out to it.
+  void ApplyTuplets(CStemChunk* chord, CTuplData& tuplets);
+  // The tuplet chunk opens or advances a tuplet.
+  void ReadTuplet(const TNiffChunk& tuplet, CTuplData& tuplets);
+  // The staff's slurs and trill lines with both ends; all are forgotten.
+  void MakeSlurs();
+  void MakeTrills();
+  // The file's ties, each to the note at its place in the next column.
+  void MakeTies();
+
+  // The dynamics, hairpins, tempo marks, jumps, pedal marks, octave lines,
+  // fingerings and breath marks of the staff under the cursor. False when
+  // the staff's chunks are damaged.
+  [[nodiscard]] bool ImportOtherSymbols(int cursor);
+  // Each of these reads the chunk under the cursor, which stands at x (file
+  // units from the system's left edge); placed says that it has tag 1.
+  void ImportBreath(int cursor, int64_t x, bool placed);
+  void ImportJump(int cursor, int64_t x);
+  void ImportDynamic(int cursor, int64_t x);
+  void ImportHairpin(int cursor, int64_t x, bool placed, bool hidden);
+  void ImportFingering(int cursor, int64_t x, bool placed);
+  void ImportTempo(int cursor, int64_t x, bool hidden);
+  void ImportPedal(int cursor, int64_t x);
+  void ImportOctave(int cursor, int64_t x, bool placed, bool hidden);
 
  private:
   bool Run(CEditTransaction* transaction);
@@ -93,6 +134,11 @@ class CNiffImport {
   // current score staff.
   int32_t CurrentStaffDistance(int cursor, int32_t x) const;
   void StopAt(long stringId, int64_t offset);
+  // A file-unit x of the staff under the cursor in layout units.
+  int32_t SymbolX(int cursor, int64_t x) const;
+  // The accidental of the chunk after the ornament under the cursor, when
+  // that is an accidental chunk that names an ornament.
+  uint8_t OrnamentAccidental(int cursor);
 
   std::unique_ptr<CNiffScoreBuilder> m_builder;
   std::string m_path;
@@ -106,4 +152,10 @@ class CNiffImport {
   int32_t m_scale = 0;
   // The set-up of the page being laid out.
   TPageSetup m_pageSetup;
+  // Ties wait for the whole file, slurs and trill lines for their staff.
+  std::vector<CTieBegs::tie_beg> m_ties;
+  std::map<int32_t, CSlurData::data> m_slurs;
+  // Slurs of the staff done before their identifier came again.
+  std::vector<CSlurData::data> m_doneSlurs;
+  std::vector<CTrilData::data> m_trills;
 };

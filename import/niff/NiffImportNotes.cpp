@@ -20,11 +20,13 @@ namespace {
 
 constexpr uint8_t kMeasureStart = 1;
 constexpr uint8_t kTagReference = 3;
+constexpr uint8_t kTagStart = 28;
 constexpr uint8_t kTagGrace = 14;
 constexpr uint8_t kTagHidden = 19;
 constexpr uint8_t kTagDirection = 22;
 constexpr uint8_t kTagFlags = 27;
 constexpr uint8_t kTagMeasures = 35;
+constexpr uint8_t kTagSide = 44;
 constexpr uint8_t kTagVoice = 47;
 constexpr uint8_t kParenthesisShape = 7;
 constexpr int32_t kParenthesisBit = 0x10;
@@ -48,13 +50,23 @@ struct TNoteWalk {
   std::optional<TNiffChunk> beam;
   std::optional<TNiffChunk> tremolo;
   std::vector<TNiffChunk> articulations;
+  std::vector<TNiffOrnament> ornaments;
+  std::vector<TNiffChunk> slurs;
   uint32_t previous = 0;
+  // Where the last chord or rest stands, in layout units.
+  int32_t lastX = 0;
+  CTuplData tuplets;
 
+  void ForgetQueues() {
+    articulations.clear();
+    ornaments.clear();
+    slurs.clear();
+  }
   void Forget() {
     pending = false;
     lastDuration = nullptr;
     lastNote = nullptr;
-    articulations.clear();
+    ForgetQueues();
   }
 };
 
@@ -82,6 +94,7 @@ int32_t CNiffImport::CurrentStaffDistance(int cursor, int32_t x) const {
 
 bool CNiffImport::ImportNotes(int cursor, int pass, bool& needsSecondPass) {
   TNoteWalk walk;
+  m_builder->ForgetTuplets();
   const auto tagField = [this](const TNiffChunk& chunk, uint8_t id, std::size_t offset, int n) {
     const auto tag = m_reader.FindTag(chunk, id);
     return tag ? m_reader.ReadTagField(*tag, offset, n) : std::nullopt;
@@ -112,7 +125,7 @@ bool CNiffImport::ImportNotes(int cursor, int pass, bool& needsSecondPass) {
       if (walk.skip) continue;
       walk.beam.reset();
       walk.tremolo.reset();
-      walk.articulations.clear();
+      walk.ForgetQueues();
       const auto direction = tagField(*chunk, kTagDirection, 1, 1);
       walk.up = direction ? *direction == 1 : walk.newColumn;
       walk.flags = static_cast<int32_t>(tagField(*chunk, kTagFlags, 0, 1).value_or(0));
@@ -138,6 +151,7 @@ bool CNiffImport::ImportNotes(int cursor, int pass, bool& needsSecondPass) {
       if (walk.newColumn) walk.column = m_builder->CreateTimeColumn(t, false);
       walk.newColumn = false;
       walk.lastDuration = m_builder->CreateRest(walk.column, NiffVoice(tagField(*chunk, kTagVoice, 0, 2)), code, 0, t);
+      walk.lastX = t;
       if (walk.lastDuration) walk.lastDuration->SetHidden(hidden);
     } else if (walk.skip) {
       continue;
@@ -166,10 +180,12 @@ bool CNiffImport::ImportNotes(int cursor, int pass, bool& needsSecondPass) {
       }
       walk.pending = false;
       walk.lastDuration = chord;
+      walk.lastX = t;
       walk.lastNote = m_builder->CreateNote(chord, position);
       chord->SetHidden(walk.hidden);
+      ApplyTuplets(chord, walk.tuplets);
       for (const TNiffChunk& articulation : walk.articulations) ApplyArticulation(articulation, chord);
-      walk.articulations.clear();
+      for (const TNiffOrnament& ornament : walk.ornaments) ApplyOrnament(cursor, ornament, t, chord);
       if (walk.tremolo) {
         if (const auto strokes = m_reader.ReadField(*walk.tremolo, 0, 1)) {
           TArticulations record = chord->GetArticulations();
@@ -177,6 +193,30 @@ bool CNiffImport::ImportNotes(int cursor, int pass, bool& needsSecondPass) {
           chord->SetArticulations(record);
         }
       }
+      for (const TNiffChunk& slur : walk.slurs) ApplySlur(slur, chord);
+      walk.ForgetQueues();
+    } else if (id == NiffId("ornm")) {
+      // A hidden trill line is still a line, so hidden ornaments come here.
+      const TNiffOrnament ornament{*chunk, OrnamentAccidental(cursor)};
+      if (walk.pending) {
+        walk.ornaments.push_back(ornament);
+      } else {
+        ApplyOrnament(cursor, ornament, walk.lastX, walk.lastDuration);
+      }
+    } else if (id == NiffId("slur")) {
+      if (walk.pending) {
+        walk.slurs.push_back(*chunk);
+      } else {
+        ApplySlur(*chunk, DynCast<CStemChunk>(walk.lastDuration));
+      }
+    } else if (id == NiffId("tie ")) {
+      if (walk.lastNote && m_reader.FindTag(*chunk, kTagStart)) {
+        const auto tag = m_reader.FindTag(*chunk, kTagSide);
+        const auto side = tag ? m_reader.ReadTagField(*tag, 0, 1) : std::nullopt;
+        m_ties.push_back({walk.lastNote, !side ? 0 : *side == 1 ? -1 : 1, hidden});
+      }
+    } else if (id == NiffId("tupl")) {
+      ReadTuplet(*chunk, walk.tuplets);
     } else if (hidden) {
       // A hidden beam, tremolo, accidental, dot, articulation or parenthesis is not shown or played.
       continue;

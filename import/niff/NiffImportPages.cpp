@@ -62,14 +62,19 @@ void CNiffImport::ImportPages() {
   m_builder->ResetSystem();
   size_t left = m_builder->GetSystemStarts().size();
   bool going = left > 0;
+  bool stopped = false;
   for (int page = m_reader.SeekPage(cursor, 0); page >= 0 && going;
        page = m_reader.SeekPage(cursor, CNiffRead::kNext)) {
     for (int system = m_reader.SeekSystem(cursor, 0); system >= 0 && going;
          system = m_reader.SeekSystem(cursor, CNiffRead::kNext)) {
       m_builder->NextSystem();
-      going = ImportSystem(cursor) && --left > 0;
+      stopped = !ImportSystem(cursor);
+      going = !stopped && --left > 0;
     }
   }
+  // A music pass that stopped early leaves its ties untied.
+  if (stopped) m_ties.clear();
+  MakeTies();
   (void)m_reader.FreeCursor(cursor);
 }
 
@@ -142,6 +147,10 @@ bool CNiffImport::ImportSystem(int cursor) {
     bool graces = false;
     bool intact = ImportSigns(cursor) && ImportNotes(cursor, 0, graces);
     if (intact && graces) intact = ImportNotes(cursor, 1, graces);
+    intact = intact && ImportOtherSymbols(cursor);
+    // Slurs and trill lines end in their staff; the halves left are dropped.
+    MakeSlurs();
+    MakeTrills();
     if (!intact) {
       StopAt(kStringNiffBadData, m_reader.DamageOffset());
       return false;

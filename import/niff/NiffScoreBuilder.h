@@ -6,6 +6,7 @@
 // walks the systems and staves of the music pass.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "import/niff/NiffRead.h"
@@ -21,6 +22,7 @@ class CPart;
 class CScore;
 class CSystem;
 class CSystemManager;
+class CTupletChunkData;
 
 class CNiffScoreBuilder {
  public:
@@ -103,6 +105,41 @@ class CNiffScoreBuilder {
   // or no bar can have that metre.
   void CreateTimeSignature(int32_t x, int32_t numerator, int32_t denominator);
 
+  // ---- other symbols of the current staff, at x ----
+  void CreateDynamic(int32_t x, int32_t level, bool hidden);
+  void CreateTempoWord(int32_t x, int32_t word, bool hidden);
+  // A metronome mark of the beat unit (its duration code), shown unless hidden.
+  void CreateTempoMark(int32_t x, int32_t unit, bool dotted, int32_t beatsPerMinute, bool hidden);
+  // An accelerando or ritardando line of the kind, six line spacings long.
+  void CreateTempoLine(int32_t x, int32_t kind);
+  void CreateHairpin(int32_t startX, int32_t endX, int32_t kind, bool hidden);
+  void CreateOctaveLine(int32_t startX, int32_t endX, int32_t kind, bool hidden);
+  // A crescendo or diminuendo text line to the end of the measure at x.
+  void CreateCrescendo(int32_t x, int32_t kind);
+  void CreateBreath(int32_t x, bool hidden);
+  void CreatePedal(int32_t x, bool down, bool hidden);
+  void CreateRehearsal(int32_t x, int32_t value, bool hidden);
+  // A jump on the left barline of the bar at x when x lies in the bar's
+  // first half, else on its right barline.
+  void CreateJump(int32_t x, int32_t kind, bool hidden);
+  // The measure at x repeats the measure before it.
+  void MarkMeasure(int32_t x);
+
+  // ---- spans of the current staff ----
+  // A slur from the first chord to the last; below when side is 1.
+  void CreateSlur(CStemChunk* first, CStemChunk* last, int32_t side, bool hidden);
+  void CreateTrill(int32_t startX, int32_t endX, uint8_t accidental, bool hidden);
+  // A tuplet over the chord, open under the identifier until it is
+  // forgotten; a bracket flag of false hides it.
+  void CreateTuplet(int32_t identifier, CStemChunk* chord, int32_t actual, int32_t normal, bool bracket);
+  // The open tuplet reaches the chord when that stands further right in its
+  // measure.
+  void ExtendTuplet(int32_t identifier, CStemChunk* chord);
+  // Open tuplets are forgotten after each pass over a staff.
+  void ForgetTuplets() { m_tuplets.clear(); }
+  // The note tied to the note at its place in the next column, if any.
+  void TieToNext(CNoteChunk* note, bool below, bool hidden);
+
   // True for the barline that opens the current system after an earlier
   // one: it also ends the system before.
   bool IsSharedSystemStart(const CBarlineChunk* barline) const;
@@ -123,6 +160,9 @@ class CNiffScoreBuilder {
   CSystem* SplitColumn(CSystem& column, int32_t left, int32_t x);
   // The current staff's measure at x and x's position in it.
   CMeasure* MeasureAt(int32_t x, int32_t& position) const;
+  // The same for the end of a span: an x at or beyond the run's end is the
+  // end of its last measure.
+  CMeasure* SpanEndAt(int32_t x, int32_t& position) const;
 
   CScore* m_score = nullptr;
   CEditTransaction* m_transaction = nullptr;
@@ -135,4 +175,5 @@ class CNiffScoreBuilder {
   // The place of the current staff among the shown staves of the system.
   int32_t m_staffPlace = -1;
   bool m_finished = false;
+  std::map<int32_t, CTupletChunkData*> m_tuplets;
 };

@@ -28,6 +28,7 @@ constexpr int32_t kVoices = 4;
 constexpr int32_t kWholeMeasures = 0x80;
 // A fifth of a measure's positions.
 constexpr int32_t kFirstFifth = 6553;
+constexpr int32_t kClefRoomSpacings = 3;
 
 int32_t FreeSlot(const CVerticalEventChunk& column, int32_t voice) {
   return voice >= 0 && voice < kVoices && column.IsVoiceFree(voice) ? voice : -1;
@@ -134,7 +135,13 @@ void CNiffScoreBuilder::CreateClef(int32_t x, int32_t kind, bool hidden) {
   int32_t position = 0;
   CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
   if (!measure) return;
-  if (position < kFirstFifth) position = 0;
+  if (position < kFirstFifth) {
+    position = 0;
+    // A clef at the start of the bar needs room before the music.
+    CSystem* column = measure->GetSystem();
+    const int64_t room = int64_t{kClefRoomSpacings} * measure->GetParam(CMeasure::kParamLineDistance);
+    if (column && column->GetLeftInset() < room) column->SetLeftInset(static_cast<int32_t>(std::min<int64_t>(room, INT32_MAX)));
+  }
   CClefChunk* clef = nullptr;
   for (CMeasureChunk* chunk : measure->GetChunks()) {
     if (chunk->GetPosition() == position && chunk->GetTag() == tags::kClef) clef = DynCast<CClefChunk>(chunk);
