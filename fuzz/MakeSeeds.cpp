@@ -322,7 +322,8 @@ void MakeMidiOptions(const fs::path& out) {
 }  // namespace
 
 // NIFF files as the tests build them: header geometry, the time-slice layout,
-// 32-bit string offsets, barline groups, and notes, rests and chords.
+// 32-bit string offsets, barline groups, notes, rests and chords, and their
+// slurs, ties, tuplets, ornaments and other symbols.
 void MakeNiff(const fs::path& out) {
   using namespace niff_test;
   const Bytes music = Cat({TimeSlice(1, 0), TimeSlice(2, 0), Barline(2), Barline(1), RepeatDots(), TimeSlice(1, 1000),
@@ -333,6 +334,7 @@ void MakeNiff(const fs::path& out) {
             Form({NiffSetup(Info("6a", 2, 0), 14), Data({Page(2550, 3300, {System({sliced, sliced}), System({sliced})})})}));
   WriteFile(out / "two-pages.nif", TwoPageScore());
   WriteFile(out / "notes.nif", NotesScore());
+  WriteFile(out / "symbols.nif", SymbolsScore());
 }
 
 int main(int argc, char** argv) {

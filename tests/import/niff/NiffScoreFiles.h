@@ -151,6 +151,18 @@ inline std::vector<std::pair<std::string, uint32_t>> MusicLengths() {
   return lengths;
 }
 
+// The same with the chunks of slurs, ties, tuplets, ornaments and the other
+// staff symbols (16-bit string offsets).
+inline std::vector<std::pair<std::string, uint32_t>> SymbolLengths() {
+  std::vector<std::pair<std::string, uint32_t>> lengths = MusicLengths();
+  for (const auto& entry : std::vector<std::pair<std::string, uint32_t>>{
+           {"ornm", 2}, {"slur", 0}, {"tie ", 0}, {"tupl", 0}, {"dynm", 1}, {"hrpn", 1}, {"fing", 1},
+           {"tmpo", 8}, {"pdlp", 1}, {"octv", 2}}) {
+    lengths.push_back(entry);
+  }
+  return lengths;
+}
+
 struct TStem {
   int direction = 0;  // tag 22's second byte: 1 up, 2 down, 0 no tag
   int flags = -1;     // tag 27, none when negative
@@ -208,17 +220,72 @@ inline Bytes TimeSignature(int top, int bottom) {
 }
 inline Bytes Parenthesis(int shape) { return Chunk("pren", Bytes{static_cast<uint8_t>(shape)}); }
 
+// ---- slurs, ties, tuplets, ornaments and the other staff symbols ----
+
+inline Bytes Placement(int x, int y = 0) { return Tag(1, Cat({Be16(x), Be16(y)})); }
+// Tag 3: the kind of chunk a symbol hangs on.
+inline Bytes Reference(const std::string& id) { return Tag(3, Text(id)); }
+inline Bytes Identifier(int id) { return Tag(18, Be16(id)); }
+// Tag 28 starts a slur, tie, tuplet or line; a tuplet's holds its number of notes.
+inline Bytes Start(int notes = 0) { return Tag(28, Be16(notes)); }
+inline Bytes Width(int width) { return Tag(48, Be16(width)); }
+inline Bytes Height(int height) { return Tag(17, Be16(height)); }
+// Tag 44: 1 the first side (above), 2 the other.
+inline Bytes Side(int side) { return Tag(44, Bytes{static_cast<uint8_t>(side)}); }
+// Tag 22, as for stems: 1 up, 2 down.
+inline Bytes Direction(int direction) { return Tag(22, Bytes{0, static_cast<uint8_t>(direction)}); }
+
+inline Bytes Slur(const Bytes& tags) { return Chunk("slur", tags); }
+inline Bytes Tie(const Bytes& tags) { return Chunk("tie ", tags); }
+// Tag 45's actual number at byte 1 and normal number at byte 5.
+inline Bytes TupletNumbers(int actual, int normal) {
+  return Tag(45, Bytes{0, static_cast<uint8_t>(actual), 0, 0, 0, static_cast<uint8_t>(normal)});
+}
+inline Bytes Tuplet(const Bytes& tags) { return Chunk("tupl", tags); }
+// An ornament: 1 trill sign, 2 mordent, 5 turn, 7 and 10 trill lines.
+inline Bytes Ornament(int shape, const Bytes& tags = {}) { return Chunk("ornm", Cat({Be16(shape), tags})); }
+inline Bytes Dynamic(int code, const Bytes& tags = {}) {
+  return Chunk("dynm", Cat({Bytes{static_cast<uint8_t>(code)}, tags}));
+}
+inline Bytes Hairpin(int type, const Bytes& tags) { return Chunk("hrpn", Cat({Bytes{static_cast<uint8_t>(type)}, tags})); }
+inline Bytes RepeatSign(int code, const Bytes& tags = {}) { return Chunk("rept", Cat({Be16(code), tags})); }
+inline Bytes Fingering(int shape, const Bytes& tags) {
+  return Chunk("fing", Cat({Bytes{static_cast<uint8_t>(shape)}, tags}));
+}
+// A tempo marking: a text (string offset, -1 for none), the beat as a
+// fraction and the beats per minute.
+inline Bytes Tempo(int text, int numerator, int denominator, int beats, const Bytes& tags = {}) {
+  return Chunk("tmpo", Cat({Be16(text), Be16(numerator), Be16(denominator), Be16(beats), tags}));
+}
+inline Bytes Pedal(int type, const Bytes& tags = {}) {
+  return Chunk("pdlp", Cat({Bytes{static_cast<uint8_t>(type)}, tags}));
+}
+inline Bytes Octave(int octaves, int direction, const Bytes& tags) {
+  return Chunk("octv", Cat({Bytes{static_cast<uint8_t>(octaves), static_cast<uint8_t>(direction)}, tags}));
+}
+// A rest chunk of shape 14 is a breath mark.
+inline Bytes Breath(const Bytes& tags) { return Chunk("rest", Cat({Bytes{14, 4, 0, 1, 0, 4}, tags})); }
+
+// The part's name and abbreviation (offsets 0 and 7), then the texts from
+// offset 12 on.
+inline std::vector<std::string> WithTexts(const std::vector<std::string>& texts) {
+  std::vector<std::string> all{"Violin", "Vln."};
+  all.insert(all.end(), texts.begin(), texts.end());
+  return all;
+}
+
 // One page of one system of one staff 2000 units wide at (250, 300): a bar
 // opening at 100 and closing with a final barline at 1900; the music is
 // given as the chunks after the opening measure start.
-inline Bytes OneBarFile(const std::vector<Bytes>& music) {
+inline Bytes OneBarFile(const std::vector<Bytes>& music, const std::vector<std::string>& texts = {},
+                        const std::vector<std::pair<std::string, uint32_t>>& lengths = MusicLengths()) {
   std::vector<Bytes> staff{StaffHeader(250, 300, 2000, 80), TimeSlice(1, 100, 80)};
   staff.insert(staff.end(), music.begin(), music.end());
   for (Bytes chunk : {TimeSlice(2, 1800), Barline(kThinLine), Barline(kThickLine), TimeSlice(1, 1800, 80)}) {
     staff.push_back(std::move(chunk));
   }
   const Bytes setup =
-      List("setp", {Info(), LengthTable(MusicLengths()), StringTable({"Violin", "Vln."}), List("prts", {Part16(0, 7, 0)})});
+      List("setp", {Info(), LengthTable(lengths), StringTable(WithTexts(texts)), List("prts", {Part16(0, 7, 0)})});
   return Form({setup, Data({Page(2550, 3300, {System({Staff(staff)})})})});
 }
 
@@ -230,6 +297,25 @@ inline Bytes NotesScore() {
                      Stem(), Note(4, 5), Articulation(4), TimeSlice(2, 550), Stem(), BeamChunk(0, 1), Note(4, 3),
                      AccidentalChunk(4), TimeSlice(2, 750), Stem(), BeamChunk(1, 0), Note(4, 4), TimeSlice(2, 950),
                      Stem(), Note(4, 0), Dot(), Note(4, 4), TimeSlice(2, 1500), Rest(5)});
+}
+
+// A bar of 4/4 marked Allegro: a slurred triplet of eighths under a
+// diminuendo, a tie into the next chord, a trill line with a sharp over two
+// chords, pedal, an octave line, a fingering, a breath mark, a dynamic and
+// Fine.
+inline Bytes SymbolsScore() {
+  return OneBarFile(
+      {Clef(1, 2, 0, 20), TimeSignature(4, 4), Tempo(12, 0, 0, 0, Placement(0, -60)), TimeSlice(2, 200),
+       Dynamic(4, Placement(0, 120)), Hairpin(1, Cat({Placement(0, 120), Width(500), Height(20)})),
+       Stem({.flags = 1}), Slur(Cat({Identifier(1), Start()})),
+       Tuplet(Cat({Identifier(2), Start(3), TupletNumbers(3, 2)})), Note(4, 4), Tie(Start()), TimeSlice(2, 400),
+       Stem({.flags = 1}), Tuplet(Identifier(2)), Note(4, 4), Ornament(1), TimeSlice(2, 600), Stem({.flags = 1}),
+       Tuplet(Identifier(2)), Note(4, 6), Slur(Identifier(1)), Ornament(7, Cat({Identifier(5), Start()})),
+       TimeSlice(2, 900), Stem(), Note(4, 5), Ornament(7, Identifier(5)), AccidentalChunk(2, Reference("ornm")),
+       Pedal(1, Placement(0, 150)), Octave(1, 1, Cat({Placement(0, -80), Width(400)})), TimeSlice(2, 1200), Stem(),
+       Note(4, 3), Fingering(3, Cat({Placement(0, -40), Reference("tmsl")})), Breath(Placement(100, -20)),
+       TimeSlice(2, 1500), Stem(), Note(4, 2), RepeatSign(17, Placement(200, -90))},
+      {"Allegro"}, SymbolLengths());
 }
 
 }  // namespace niff_test
