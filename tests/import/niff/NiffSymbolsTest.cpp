@@ -447,8 +447,17 @@ TEST(NiffSpans, DamagedBytesOfSymbolsAndSpansNeverBreakTheImport) {
   }
 }
 
-TEST(NiffSpans, TheKeptSymbolsFileIsTheBuilders) {
+TEST(NiffSpans, TheKeptSymbolsFileIsTheBuildersAndHoldsEachSymbol) {
   const std::filesystem::path path = std::filesystem::path(TEST_DATA_DIR) / "import" / "niff" / "symbols.nif";
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), SymbolsScore());
+  NiffSymbolsDocument d;
+  ASSERT_TRUE(d.Import(SymbolsScore()));
+  const TStaffContents contents = d.Contents();
+  EXPECT_EQ(contents.chords.size(), 6u);
+  for (uint32_t tag : {CTempoSymbolChunk::kTag, tags::kDynamics, CHairpinChunkData::kTag, CSlurChunkData::kTag,
+                       CTupletChunkData::kTag, CTieChunkData::kTag, CTrillChunkData::kTag, CPedalChunk::kTag,
+                       CAll8ChunkData::kTag, CRehearsalChunk::kTag, CBreathChunk::kTag, tags::kJump}) {
+    EXPECT_EQ(contents.Count(tag), 1) << std::hex << tag;
+  }
 }
