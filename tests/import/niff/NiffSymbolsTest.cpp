@@ -461,3 +461,29 @@ TEST(NiffSpans, TheKeptSymbolsFileIsTheBuildersAndHoldsEachSymbol) {
     EXPECT_EQ(contents.Count(tag), 1) << std::hex << tag;
   }
 }
+
+TEST(NiffSigns, AClefAtTheBarStartMakesRoomBeforeTheMusic) {
+  // A staff 80 units high (79 between its outer lines) at 30 layout units
+  // a unit: line spacing 592, so the music after a clef at the bar's start
+  // begins 1776 units in. The chord stands at 300 of the bar of 1900 that
+  // fills the column.
+  const int64_t width = 1900 * 30;
+  const int64_t chord = 300 * 30;
+  const struct {
+    const char* what;
+    std::vector<Bytes> music;
+    int64_t room;
+  } cases[] = {
+      {"no clef", {TimeSlice(2, 200), Stem(), Note(4, 4)}, 0},
+      {"a clef at the start", {Clef(1, 2, 0, 20), TimeSlice(2, 200), Stem(), Note(4, 4)}, 3 * (79 * 30 / 4)},
+      {"a clef further right", {TimeSlice(2, 200), Stem(), Note(4, 4), Clef(2, 6, 0, 600)}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NiffSymbolsDocument d;
+    ASSERT_TRUE(d.Import(OneBarFile(c.music)));
+    const TStaffContents contents = d.Contents();
+    ASSERT_EQ(contents.chords.size(), 1u);
+    EXPECT_EQ(contents.chords[0]->GetColumnPosition(), (chord - c.room) * 32768 / (width - c.room));
+  }
+}
