@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # image library
   libtiff-dev cimg-dev
+  # PDF files rendered to page images
+  libpoppler-cpp-dev
   # the XML parser under the MusicXML reader
   libexpat1-dev
   # MIDI output and input on the ALSA sequencer

@@ -1,22 +1,112 @@
 #include "images/ui/ImageDoc.h"
 
-#include <utility>
+#include <wx/busyinfo.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
 
-#include "images/library/ImageFiles.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(CImageDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CImageDocument, wxDocument);
 
-bool CImageDoc::OnOpenDocument(const wxString& path) {
-  int format = 0;
-  TImageListPtr pages(LoadImageFile(path.utf8_str().data(), &format));
-  if (!pages || pages->count == 0) {
-    ShowMessage(path.utf8_string() + ": not a page image that can be read", EMessageIcon::kStop);
-    return false;
-  }
-  m_pages = std::move(pages);
+namespace {
+
+constexpr long kStringConversionCaption = 30100;
+constexpr long kStringConverting = 30101;
+constexpr long kStringSavedAs = 30102;
+constexpr long kStringPleaseWait = 30103;
+constexpr long kStringFileExists = 30201;
+constexpr long kStringPreviousVersion = 30202;
+constexpr long kStringConvertAgain = 30203;
+constexpr long kStringUseExisting = 30204;
+constexpr long kStringReplaceFile = 30205;
+
+wxString Text(long id) { return wxString::FromUTF8(LoadString(id)); }
+
+}  // namespace
+
+CImageDocument::CImageDocument() : m_doc(std::make_unique<CImageDoc>(*this, TImageDocSettings{})) {}
+
+CImageDocument::~CImageDocument() = default;
+
+bool CImageDocument::OnOpenDocument(const wxString& path) {
+  if (!m_doc->OnOpenDocument(std::filesystem::path(path.utf8_string()))) return false;
   SetFilename(path, true);
   Modify(false);
-  UpdateAllViews();
+  wxDocument::UpdateAllViews();
   return true;
+}
+
+bool CImageDocument::OnSaveDocument(const wxString& path) {
+  if (!m_doc->DoSave(std::filesystem::path(path.utf8_string()), true)) return false;
+  SetFilename(wxString::FromUTF8(m_doc->GetPathName().string()), true);
+  Modify(false);
+  return true;
+}
+
+bool CImageDocument::DeleteContents() {
+  m_doc->DeleteContents();
+  return wxDocument::DeleteContents();
+}
+
+void CImageDocument::ShowMessage(long stringId, bool warning) {
+  (void)ShowMessageId(stringId, warning ? EMessageIcon::kExclamation : EMessageIcon::kInformation);
+}
+
+std::optional<TSaveDialogAnswer> CImageDocument::AskSavePath(const TSaveDialogRequest& request) {
+  wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxString(),
+                      wxString::FromUTF8(request.initialFolder), wxString::FromUTF8(request.proposedName),
+                      wxString::FromUTF8(request.filters), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  dialog.SetFilterIndex(request.selectedEntry);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return TSaveDialogAnswer{std::filesystem::path(dialog.GetPath().utf8_string()), dialog.GetFilterIndex()};
+}
+
+bool CImageDocument::ConfirmOverwrite(const std::filesystem::path& path) {
+  const std::string text = path.string() + "\n" + LoadString(kStringReplaceFile);
+  return ::ShowMessage(text, EMessageIcon::kQuestion, EMessageButtons::kYesNo) == EMessageAnswer::kYes;
+}
+
+void CImageDocument::OpenDocumentFile(const std::filesystem::path& path) {
+  if (wxDocManager* manager = GetDocumentManager()) {
+    (void)manager->CreateDocument(wxString::FromUTF8(path.string()), wxDOC_SILENT);
+  }
+}
+
+void CImageDocument::SetWaitStatus(bool waiting) {
+  if (waiting) {
+    wxBeginBusyCursor();
+  } else {
+    wxEndBusyCursor();
+  }
+}
+
+void CImageDocument::AddToRecentFiles(const std::filesystem::path& path) {
+  if (wxDocManager* manager = GetDocumentManager()) manager->AddFileToHistory(wxString::FromUTF8(path.string()));
+}
+
+EExistingTiff CImageDocument::AskExistingTiff(const std::filesystem::path& tiffPath) {
+  wxMessageDialog question(wxTheApp ? wxTheApp->GetTopWindow() : nullptr,
+                           Text(kStringFileExists) + "\n" + wxString::FromUTF8(tiffPath.string()) + "\n" +
+                               Text(kStringPreviousVersion),
+                           Text(kStringConversionCaption), wxYES_NO | wxCANCEL | wxICON_QUESTION);
+  question.SetYesNoCancelLabels(Text(kStringConvertAgain), Text(kStringUseExisting), wxID_CANCEL);
+  switch (question.ShowModal()) {
+    case wxID_YES: return EExistingTiff::kConvertAgain;
+    case wxID_NO: return EExistingTiff::kUseExisting;
+    default: return EExistingTiff::kCancel;
+  }
+}
+
+void CImageDocument::BeginProgress(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath) {
+  m_progress = std::make_unique<wxBusyInfo>(
+      wxString::FromUTF8(LoadString(kStringConverting) + "\n" + pdfPath.string() + "\n" + LoadString(kStringSavedAs) +
+                         tiffPath.string() + "\n" + LoadString(kStringPleaseWait)));
+}
+
+void CImageDocument::EndProgress() { m_progress.reset(); }
+
+void CImageDocument::ShowError(long stringId, const std::string& detail) {
+  (void)::ShowMessage(LoadString(stringId) + "\n" + detail, EMessageIcon::kStop);
 }

@@ -1,18 +1,44 @@
 #pragma once
-// The image document: the pages of a TIFF or BMP file.
+// The image document of the window layer: the framework's document over the
+// headless CImageDoc, which asks the user through this class.
 
 #include <wx/docview.h>
 
-#include "images/library/ImageList.h"
+#include <memory>
 
-class CImageDoc : public wxDocument {
+#include "images/document/ImageDoc.h"
+
+class wxBusyInfo;
+
+class CImageDocument : public wxDocument, public IImageDocHost {
  public:
+  CImageDocument();
+  ~CImageDocument() override;
+
   bool OnOpenDocument(const wxString& path) override;
-  // Null until a file is open.
-  const TImageList* GetPages() const { return m_pages.get(); }
+  bool OnSaveDocument(const wxString& path) override;
+  bool DeleteContents() override;
+  CImageDoc& GetImageDoc() { return *m_doc; }
+  const CImageDoc& GetImageDoc() const { return *m_doc; }
+
+  // IImageDocHost
+  void ShowMessage(long stringId, bool warning) override;
+  std::optional<TSaveDialogAnswer> AskSavePath(const TSaveDialogRequest& request) override;
+  bool ConfirmOverwrite(const std::filesystem::path& path) override;
+  void OpenDocumentFile(const std::filesystem::path& path) override;
+  void UpdateAllViews() override { wxDocument::UpdateAllViews(); }
+  void DropViewSelections() override {}
+  void SetWaitStatus(bool waiting) override;
+  void ShowImageToolBars() override {}
+  void AddToRecentFiles(const std::filesystem::path& path) override;
+  EExistingTiff AskExistingTiff(const std::filesystem::path& tiffPath) override;
+  void BeginProgress(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath) override;
+  void EndProgress() override;
+  void ShowError(long stringId, const std::string& detail) override;
 
  private:
-  TImageListPtr m_pages;
+  std::unique_ptr<CImageDoc> m_doc;
+  std::unique_ptr<wxBusyInfo> m_progress;
 
-  wxDECLARE_DYNAMIC_CLASS(CImageDoc);
+  wxDECLARE_DYNAMIC_CLASS(CImageDocument);
 };
