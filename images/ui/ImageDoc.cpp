@@ -1,5 +1,6 @@
 #include "images/ui/ImageDoc.h"
 
+#include <wx/app.h>
 #include <wx/busyinfo.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
