@@ -56,20 +56,20 @@ TImageRecPtr GreyRecordOf(const poppler::image& picture, int dpi) {
   return record;
 }
 
-// Renders one page and writes it as the file's next page.
-bool WritePage(const poppler::document& document, int index, int dpi, TTiffFile* file, std::string* error) {
+// Renders one page of an open document as a grey record, or null.
+TImageRecPtr RenderPage(const poppler::document& document, int index, int dpi, std::string* error) {
   const std::string where = "page " + std::to_string(index + 1) + ": ";
   std::unique_ptr<poppler::page> page(document.create_page(index));
   if (!page) {
     *error = WithPopplerMessage(where + "cannot be read");
-    return false;
+    return nullptr;
   }
   const poppler::rectf box = page->page_rect(poppler::media_box);
   const double scale = dpi / 72.0;
   if (!(box.width() * scale >= 1.0 && box.height() * scale >= 1.0 && box.width() * scale <= kMaxPageSide &&
         box.height() * scale <= kMaxPageSide)) {
     *error = where + "its size cannot be rendered at " + std::to_string(dpi) + " dpi";
-    return false;
+    return nullptr;
   }
   poppler::page_renderer renderer;
   renderer.set_image_format(poppler::image::format_gray8);
@@ -78,18 +78,36 @@ bool WritePage(const poppler::document& document, int index, int dpi, TTiffFile*
   const poppler::image picture = renderer.render_page(page.get(), dpi, dpi);
   if (!picture.is_valid() || picture.format() != poppler::image::format_gray8) {
     *error = WithPopplerMessage(where + "cannot be rendered");
-    return false;
+    return nullptr;
   }
   TImageRecPtr record = GreyRecordOf(picture, dpi);
-  if (!record) {
-    *error = where + "out of memory";
-    return false;
+  if (!record) *error = where + "out of memory";
+  return record;
+}
+
+// A readable, unlocked document with pages, or null.
+std::unique_ptr<poppler::document> OpenPdf(const std::filesystem::path& pdfPath, std::string* error) {
+  t_popplerMessage.clear();
+  poppler::set_debug_error_function(KeepPopplerMessage, nullptr);
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(pdfPath, code)) {
+    *error = "the file cannot be opened";
+    return nullptr;
   }
-  if (TiffWritePage(record.get(), file, kTiffLzw) != kImageOk) {
-    *error = where + "cannot be written to the TIFF file";
-    return false;
+  std::unique_ptr<poppler::document> document(poppler::document::load_from_file(pdfPath.string()));
+  if (!document) {
+    *error = WithPopplerMessage("not a PDF file that can be read");
+    return nullptr;
   }
-  return true;
+  if (document->is_locked()) {
+    *error = "the file is protected by a password";
+    return nullptr;
+  }
+  if (document->pages() < 1) {
+    *error = "the file has no pages";
+    return nullptr;
+  }
+  return document;
 }
 
 }  // namespace
@@ -113,31 +131,24 @@ std::filesystem::path TiffPathForPdf(const std::filesystem::path& pdfPath) {
   return pdfPath.parent_path() / (stem + "tif");
 }
 
+TImageRecPtr RenderPdfPage(const std::filesystem::path& pdfPath, int pageIndex, int dpi, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  const std::unique_ptr<poppler::document> document = OpenPdf(pdfPath, error);
+  if (!document) return nullptr;
+  if (pageIndex < 0 || pageIndex >= document->pages()) {
+    *error = "the file has no page " + std::to_string(pageIndex + 1);
+    return nullptr;
+  }
+  return RenderPage(*document, pageIndex, dpi, error);
+}
+
 bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
                      std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
-  t_popplerMessage.clear();
-  poppler::set_debug_error_function(KeepPopplerMessage, nullptr);
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(pdfPath, code)) {
-    *error = "the file cannot be opened";
-    return false;
-  }
-  std::unique_ptr<poppler::document> document(poppler::document::load_from_file(pdfPath.string()));
-  if (!document) {
-    *error = WithPopplerMessage("not a PDF file that can be read");
-    return false;
-  }
-  if (document->is_locked()) {
-    *error = "the file is protected by a password";
-    return false;
-  }
-  const int pageCount = document->pages();
-  if (pageCount < 1) {
-    *error = "the file has no pages";
-    return false;
-  }
+  const std::unique_ptr<poppler::document> document = OpenPdf(pdfPath, error);
+  if (!document) return false;
   CAtomicFile target(tiffPath.string());
   TTiffFile* file = target.IsOpen() ? TiffOpenWriteDescriptor(target.Descriptor(), target.TempPath().c_str(),
                                                               TiffSoftwareName().Get())
@@ -147,7 +158,14 @@ bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem
     return false;
   }
   bool written = true;
-  for (int index = 0; index < pageCount && written; ++index) written = WritePage(*document, index, dpi, file, error);
+  for (int index = 0; index < document->pages() && written; ++index) {
+    const TImageRecPtr page = RenderPage(*document, index, dpi, error);
+    written = page != nullptr;
+    if (written && TiffWritePage(page.get(), file, kTiffLzw) != kImageOk) {
+      *error = "page " + std::to_string(index + 1) + ": cannot be written to the TIFF file";
+      written = false;
+    }
+  }
   TiffCloseFile(file);
   if (written && !target.Commit()) {
     *error = "the TIFF file cannot be saved";

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "images/library/ImageRec.h"
+
 // What to do with a TIFF file that is already at the target path.
 enum class EExistingTiff { kConvertAgain, kUseExisting, kCancel };
 
@@ -37,6 +39,10 @@ std::filesystem::path TiffPathForPdf(const std::filesystem::path& pdfPath);
 // read) in *error.
 [[nodiscard]] bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath,
                                    int dpi, std::string* error);
+
+// One page (from 0) rendered at dpi as an 8-bit grey record; null with the
+// reason in *error.
+TImageRecPtr RenderPdfPage(const std::filesystem::path& pdfPath, int pageIndex, int dpi, std::string* error);
 
 // The whole step: asks about an existing TIFF file, shows the progress and
 // converts. True when the caller may go on with tiffPath.
