@@ -1,6 +1,8 @@
 // Opening files: the template by extension, a file opened twice, a modified
 // document asked about, and the File Open dialog's filter.
 
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,9 @@
 #include "app/ui/DocTemplates.h"
 #include "app/ui/FileOpenChooser.h"
 #include "app/ui/ScoreDocument.h"
+#include "images/library/ImageRec.h"
+#include "images/ui/ImageDoc.h"
+#include "platform/strings/StringTable.h"
 #include "support/RunningApp.h"
 
 namespace {
@@ -91,7 +96,29 @@ TEST_F(OpeningTest, TemplateByExtension) {
   // do not open through the score template say nothing of their own.
   ASSERT_EQ(m_dialogs.shown.size(), 2u);
   EXPECT_EQ(m_dialogs.shown[0].message.rfind(File("Torn.nif") + ": ", 0), 0u) << m_dialogs.shown[0].message;
-  EXPECT_EQ(m_dialogs.shown[1].message, File("Page.tiff") + ": not a page image that can be read");
+  EXPECT_EQ(m_dialogs.shown[1].message, LoadString(63052));
+}
+
+TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
+  ASSERT_TRUE(Start(""));
+  // A one-page PDF file with a black box, drawn as a PDF writer draws it.
+  cairo_surface_t* surface = cairo_pdf_surface_create(File("scan.PDF").c_str(), 72, 72);
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, 0, 0, 36, 36);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  wxDocManager& manager = *App().GetDocManager();
+  // The document made for the PDF file goes; the TIFF file opens in its place.
+  EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
+  Pump(std::chrono::milliseconds(50));
+  EXPECT_TRUE(std::filesystem::exists(File("scan.tif")));
+  ASSERT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
+  auto* image = dynamic_cast<CImageDocument*>(manager.GetDocumentsVector().back());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetImageDoc().GetPageCount(), 1);
+  EXPECT_EQ(ImageGetWidth(image->GetImageDoc().GetCurrentPage()), 350);
+  EXPECT_TRUE(m_dialogs.shown.empty());
 }
 
 TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {
