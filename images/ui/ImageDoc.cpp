@@ -6,6 +6,8 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "app/application/Varentolio4App.h"
+#include "app/ui/VarentolioApp.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
@@ -23,13 +25,48 @@ constexpr long kStringConvertAgain = 30203;
 constexpr long kStringUseExisting = 30204;
 constexpr long kStringReplaceFile = 30205;
 
+// The options the image documents keep between them.
+constexpr int32_t kOptionTool = 194;
+constexpr int32_t kOptionLineWidth = 195;
+constexpr int32_t kOptionPasteMode = 196;
+constexpr int32_t kOptionPenColour = 197;
+constexpr int32_t kOptionSaveFolder = 268;
+
 wxString Text(long id) { return wxString::FromUTF8(LoadString(id)); }
+
+CVarentolio4App* ProgramSettings() {
+  auto* app = dynamic_cast<CVarentolioApp*>(wxTheApp);
+  return app ? app->GetSettingsApp() : nullptr;
+}
+
+TImageDocSettings ReadSettings() {
+  TImageDocSettings settings;
+  if (const CVarentolio4App* app = ProgramSettings()) {
+    settings.tool = app->GetSettingInt(kOptionTool);
+    settings.lineWidth = app->GetSettingInt(kOptionLineWidth);
+    settings.penColour = app->GetSettingDword(kOptionPenColour);
+    settings.pasteMode = app->GetSettingDword(kOptionPasteMode);
+    settings.saveFolder = app->GetSettingString(kOptionSaveFolder);
+  }
+  return settings;
+}
+
+void WriteSettings(const TImageDocSettings& settings) {
+  CVarentolio4App* app = ProgramSettings();
+  if (!app) return;
+  // A setting the program did not declare is simply not kept.
+  (void)app->SetSettingInt(kOptionTool, settings.tool);
+  (void)app->SetSettingInt(kOptionLineWidth, settings.lineWidth);
+  (void)app->SetSettingDword(kOptionPenColour, settings.penColour);
+  (void)app->SetSettingDword(kOptionPasteMode, settings.pasteMode);
+  (void)app->SetSettingString(kOptionSaveFolder, settings.saveFolder);
+}
 
 }  // namespace
 
-CImageDocument::CImageDocument() : m_doc(std::make_unique<CImageDoc>(*this, TImageDocSettings{})) {}
+CImageDocument::CImageDocument() : m_doc(std::make_unique<CImageDoc>(*this, ReadSettings())) {}
 
-CImageDocument::~CImageDocument() = default;
+CImageDocument::~CImageDocument() { WriteSettings(m_doc->GetSettings()); }
 
 bool CImageDocument::OnOpenDocument(const wxString& path) {
   if (!m_doc->OnOpenDocument(std::filesystem::path(path.utf8_string()))) return false;

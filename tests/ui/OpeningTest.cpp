@@ -109,6 +109,8 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   wxDocManager& manager = *App().GetDocManager();
+  CVarentolio4App& settings = *App().GetSettingsApp();
+  ASSERT_TRUE(settings.SetSettingInt(195, 7));
   // The document made for the PDF file goes; the TIFF file opens in its place.
   EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
   Pump(std::chrono::milliseconds(50));
@@ -119,6 +121,11 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   EXPECT_EQ(image->GetImageDoc().GetPageCount(), 1);
   EXPECT_EQ(ImageGetWidth(image->GetImageDoc().GetCurrentPage()), 350);
   EXPECT_TRUE(m_dialogs.shown.empty());
+  // The line width comes from the settings and goes back there on closing.
+  EXPECT_EQ(image->GetImageDoc().GetLineWidth(), 7);
+  image->GetImageDoc().SetLineWidthCommand(9);
+  ASSERT_TRUE(manager.CloseDocument(image, true));
+  EXPECT_EQ(settings.GetSettingInt(195), 30);
 }
 
 TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {
