@@ -6,6 +6,7 @@
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
+#include "platform/clipboard/Clipboard.h"
 #include "tests/images/ImageFixtures.h"
 #include "tests/images/document/FakeImageDocHost.h"
 #include "tests/images/pdf/PdfFixtures.h"
@@ -450,6 +451,71 @@ TEST_F(ImageDocTest, PdfPageCleanedUpAndSavedReopensAlike) {
   ASSERT_TRUE(reopened.OnOpenDocument(doc.GetPathName()));
   EXPECT_EQ(reopened.GetFileFormat(), kDocFormatTiffG4);
   EXPECT_TRUE(SamePixels(reopened.GetCurrentPage(), page));
+}
+
+}  // namespace
+
+namespace {
+
+class CMemoryClipboard : public IClipboard {
+ public:
+  std::optional<std::vector<uint8_t>> dib;
+  std::optional<std::string> ReadText() override { return std::nullopt; }
+  bool WriteText(const std::string& text) override {
+    (void)text;
+    return false;
+  }
+  std::optional<std::vector<uint8_t>> ReadDib() override { return dib; }
+  bool WriteDib(const std::vector<uint8_t>& bytes, size_t headerLength) override {
+    (void)headerLength;
+    dib = bytes;
+    return true;
+  }
+};
+
+TEST_F(ImageDocTest, CopiedRectanglePastesBackAsTheSameSelectionOfThePagesKind) {
+  CMemoryClipboard clipboard;
+  SetProgramClipboard(&clipboard);
+  AddPages(MakePattern(40, 30, 3), MakeGreyPage(40, 30));
+  const TImageRecPtr page = CopyOf(doc.GetCurrentPage());
+  EXPECT_FALSE(doc.PasteFromClipboard());  // nothing on the clipboard yet
+  ASSERT_TRUE(doc.CopyToClipboard(5, 4, 40, 30));
+  doc.SetTool(kToolLine);
+  ASSERT_TRUE(doc.PasteFromClipboard());
+  EXPECT_EQ(doc.GetTool(), kToolSelection);
+  const TImageRec* pasted = doc.GetSelectionImage();
+  ASSERT_NE(pasted, nullptr);
+  ASSERT_EQ(ImageGetType(pasted), kPixelBilevel);
+  ASSERT_EQ(ImageGetWidth(pasted), 35);
+  ASSERT_EQ(ImageGetHeight(pasted), 26);
+  for (int y = 0; y < 26; ++y) {
+    for (int x = 0; x < 35; ++x) ASSERT_EQ(Bit(pasted, x, y), Bit(page.get(), 5 + x, 4 + y)) << x << "," << y;
+  }
+  // On a grey page the piece becomes grey: black stays black.
+  doc.NextPage();
+  ASSERT_TRUE(doc.PasteFromClipboard());
+  pasted = doc.GetSelectionImage();
+  ASSERT_EQ(ImageGetType(pasted), kPixelGrey);
+  for (int y = 0; y < 26; ++y) {
+    for (int x = 0; x < 35; ++x) ASSERT_EQ(ImageGetRow(pasted, y)[x] == 0, Bit(page.get(), 5 + x, 4 + y));
+  }
+  SetProgramClipboard(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageDocTest, ConvertingAllPagesThatStopsPartWayLeavesTheDocumentModified) {
+  // The colour page cannot be thresholded: the grey page before it already was.
+  AddPages(MakeGreyPage(8, 8), MakeRecord(8, 8, kPixelRgb, 200), MakeGreyPage(8, 8, 1));
+  EXPECT_FALSE(doc.ConvertToBilevel(128, true));
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(ImageBitCountOf(doc.GetPage(0)), 1);
+  EXPECT_EQ(ImageBitCountOf(doc.GetPage(1)), 24);
+  EXPECT_EQ(ImageBitCountOf(doc.GetPage(2)), 8);
+  EXPECT_EQ(doc.GetCurrentIndex(), 0);
+  EXPECT_EQ(host.waitDepth, 0);
 }
 
 }  // namespace
