@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "images/library/ImageConvert.h"
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
@@ -516,6 +517,24 @@ TEST_F(ImageDocTest, ConvertingAllPagesThatStopsPartWayLeavesTheDocumentModified
   EXPECT_EQ(ImageBitCountOf(doc.GetPage(2)), 8);
   EXPECT_EQ(doc.GetCurrentIndex(), 0);
   EXPECT_EQ(host.waitDepth, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageDocTest, NormalizedScannedPagesHaveInkAsTheirMinority) {
+  TImageRecPtr normal = MakeRecord(32, 16, kPixelBilevel, 0);
+  for (int x = 0; x < 32; ++x) SetBit(normal.get(), x, 8);  // one line of ink
+  TImageRecPtr negative = CopyOf(normal.get());
+  ASSERT_EQ(Invert(negative.get()), kImageOk);
+  const TImageRecPtr expected = CopyOf(normal.get());
+  AddPages(std::move(normal), std::move(negative), MakeGreyPage(8, 8));
+  const TImageRecPtr grey = CopyOf(doc.GetPage(2));
+  ASSERT_TRUE(doc.NormalizePages());
+  EXPECT_TRUE(SamePixels(doc.GetPage(0), expected.get()));
+  EXPECT_TRUE(SamePixels(doc.GetPage(1), expected.get()));
+  EXPECT_TRUE(SamePixels(doc.GetPage(2), grey.get()));
 }
 
 }  // namespace
