@@ -15,6 +15,60 @@ wxIMPLEMENT_DYNAMIC_CLASS(CImageDocument, wxDocument);
 
 namespace {
 
+// The commands an image document handles.
+constexpr int kCmdDeletePage = 365;
+constexpr int kCmdNextPage = 32808;
+constexpr int kCmdPreviousPage = 32807;
+constexpr int kCmdUndo = 57643;
+constexpr int kCmdRedo = 57644;
+constexpr int kCmdInvert = 32771;
+constexpr int kCmdRotateLeft = 142;
+constexpr int kCmdRotateRight = 143;
+constexpr int kCmdToolFirst = 370;
+constexpr int kCmdToolLast = 375;
+constexpr int kCmdBlackPen = 32798;
+constexpr int kCmdWhitePen = 32802;
+constexpr int kCmdToggleBlackWhite = 33173;
+constexpr int kCmdTransparent = 32797;
+constexpr int kCmdOpaque = 32801;
+constexpr int kCmdWidthFirst = 950;
+constexpr int kCmdWidthLast = 960;
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CImageDocument, wxDocument)
+  EVT_MENU(kCmdDeletePage, CImageDocument::OnPageCommand)
+  EVT_MENU(kCmdNextPage, CImageDocument::OnPageCommand)
+  EVT_MENU(kCmdPreviousPage, CImageDocument::OnPageCommand)
+  EVT_MENU(kCmdUndo, CImageDocument::OnEditCommand)
+  EVT_MENU(kCmdRedo, CImageDocument::OnEditCommand)
+  EVT_MENU(kCmdInvert, CImageDocument::OnEditCommand)
+  EVT_MENU(kCmdRotateLeft, CImageDocument::OnEditCommand)
+  EVT_MENU(kCmdRotateRight, CImageDocument::OnEditCommand)
+  EVT_MENU_RANGE(kCmdToolFirst, kCmdToolLast, CImageDocument::OnTool)
+  EVT_MENU(kCmdBlackPen, CImageDocument::OnPenOrWidth)
+  EVT_MENU(kCmdWhitePen, CImageDocument::OnPenOrWidth)
+  EVT_MENU(kCmdToggleBlackWhite, CImageDocument::OnPenOrWidth)
+  EVT_MENU(kCmdTransparent, CImageDocument::OnPenOrWidth)
+  EVT_MENU(kCmdOpaque, CImageDocument::OnPenOrWidth)
+  EVT_MENU_RANGE(kCmdWidthFirst, kCmdWidthLast, CImageDocument::OnPenOrWidth)
+  EVT_UPDATE_UI_RANGE(kCmdRotateLeft, kCmdRotateRight, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmdDeletePage, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI_RANGE(kCmdToolFirst, kCmdToolLast, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmdNextPage, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmdPreviousPage, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmdUndo, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmdRedo, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmdInvert, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmdBlackPen, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmdWhitePen, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmdToggleBlackWhite, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmdTransparent, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmdOpaque, CImageDocument::OnUpdateCommand)
+wxEND_EVENT_TABLE()
+
+namespace {
+
 constexpr long kStringConversionCaption = 30100;
 constexpr long kStringConverting = 30101;
 constexpr long kStringSavedAs = 30102;
@@ -147,4 +201,70 @@ void CImageDocument::EndProgress() { m_progress.reset(); }
 
 void CImageDocument::ShowError(long stringId, const std::string& detail) {
   (void)::ShowMessage(LoadString(stringId) + "\n" + detail, EMessageIcon::kStop);
+}
+
+void CImageDocument::SyncModified() {
+  if (m_doc->IsModified() != IsModified()) Modify(m_doc->IsModified());
+}
+
+void CImageDocument::OnPageCommand(wxCommandEvent& event) {
+  switch (event.GetId()) {
+    case kCmdDeletePage: m_doc->DeletePage(); break;
+    case kCmdNextPage: m_doc->NextPage(); break;
+    case kCmdPreviousPage: m_doc->PreviousPage(); break;
+    default: break;
+  }
+  SyncModified();
+}
+
+void CImageDocument::OnEditCommand(wxCommandEvent& event) {
+  // A change that fails leaves the page as it was; there is nothing to add.
+  switch (event.GetId()) {
+    case kCmdUndo: m_doc->Undo(); break;
+    case kCmdRedo: m_doc->Redo(); break;
+    case kCmdInvert: (void)m_doc->Invert(); break;
+    case kCmdRotateLeft: (void)m_doc->RotateLeft(); break;
+    case kCmdRotateRight: (void)m_doc->RotateRight(); break;
+    default: break;
+  }
+  SyncModified();
+}
+
+void CImageDocument::OnTool(wxCommandEvent& event) { m_doc->SetTool(event.GetId() - kCmdToolFirst); }
+
+void CImageDocument::OnPenOrWidth(wxCommandEvent& event) {
+  const int id = event.GetId();
+  if (id == kCmdBlackPen) m_doc->SetPenColour(kPenBlack);
+  if (id == kCmdWhitePen) m_doc->SetPenColour(kPenWhite);
+  if (id == kCmdToggleBlackWhite) m_doc->ToggleBlackWhite();
+  if (id == kCmdTransparent) m_doc->SetPasteMode(kPasteTransparent);
+  if (id == kCmdOpaque) m_doc->SetPasteMode(kPasteOpaque);
+  if (id >= kCmdWidthFirst && id <= kCmdWidthLast) m_doc->SetLineWidthCommand(id - kCmdWidthFirst);
+}
+
+void CImageDocument::OnUpdateCommand(wxUpdateUIEvent& event) {
+  const CImageDoc& doc = *m_doc;
+  const int id = event.GetId();
+  const bool noSelection = doc.GetSelectionImage() == nullptr;
+  switch (id) {
+    case kCmdDeletePage: event.Enable(doc.CanDeletePage()); break;
+    case kCmdNextPage: event.Enable(doc.CanGoNext()); break;
+    case kCmdPreviousPage: event.Enable(doc.CanGoPrevious()); break;
+    case kCmdUndo: event.Enable(doc.CanUndo()); break;
+    case kCmdRedo: event.Enable(doc.CanRedo()); break;
+    case kCmdInvert:
+    case kCmdRotateLeft:
+    case kCmdRotateRight: event.Enable(noSelection); break;
+    case kCmdBlackPen: event.Check(doc.GetPenColour() == kPenBlack); break;
+    case kCmdWhitePen: event.Check(doc.GetPenColour() == kPenWhite); break;
+    case kCmdToggleBlackWhite: event.Check(doc.GetPenColour() != kPenBlack); break;
+    case kCmdTransparent:
+    case kCmdOpaque:
+      event.Enable(doc.IsCurrentPageBilevel());
+      event.Check(doc.GetPasteMode() == (id == kCmdOpaque ? kPasteOpaque : kPasteTransparent));
+      break;
+    default:
+      if (id >= kCmdToolFirst && id <= kCmdToolLast) event.Check(doc.GetTool() == id - kCmdToolFirst);
+      break;
+  }
 }

@@ -37,8 +37,17 @@ class CImageDocument : public wxDocument, public IImageDocHost {
   void ShowError(long stringId, const std::string& detail) override;
 
  private:
+  void OnPageCommand(wxCommandEvent& event);
+  void OnEditCommand(wxCommandEvent& event);
+  void OnTool(wxCommandEvent& event);
+  void OnPenOrWidth(wxCommandEvent& event);
+  void OnUpdateCommand(wxUpdateUIEvent& event);
+  // The framework's modified flag follows the document's.
+  void SyncModified();
+
   std::unique_ptr<CImageDoc> m_doc;
   std::unique_ptr<wxBusyInfo> m_progress;
 
   wxDECLARE_DYNAMIC_CLASS(CImageDocument);
+  wxDECLARE_EVENT_TABLE();
 };

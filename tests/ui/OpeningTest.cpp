@@ -15,6 +15,7 @@
 #include "images/library/ImageRec.h"
 #include "images/ui/ImageDoc.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/ProgramMessages.h"
 #include "support/RunningApp.h"
 
 namespace {
@@ -121,6 +122,19 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   EXPECT_EQ(image->GetImageDoc().GetPageCount(), 1);
   EXPECT_EQ(ImageGetWidth(image->GetImageDoc().GetCurrentPage()), 350);
   EXPECT_TRUE(m_dialogs.shown.empty());
+  // Invert and Undo through the document's commands, sent to its window.
+  wxWindow* frame = image->GetFirstView()->GetFrame();
+  ASSERT_NE(frame, nullptr);
+  const int corner = ImageGetRow(image->GetImageDoc().GetCurrentPage(), 10)[10];
+  EXPECT_LT(corner, 20);  // inside the black box
+  PostCommand(frame, 32771);
+  Pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(ImageGetRow(image->GetImageDoc().GetCurrentPage(), 10)[10], 255 - corner);
+  EXPECT_TRUE(image->IsModified());
+  PostCommand(frame, 57643);
+  Pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(ImageGetRow(image->GetImageDoc().GetCurrentPage(), 10)[10], corner);
+  image->Modify(false);
   // The line width comes from the settings and goes back there on closing.
   EXPECT_EQ(image->GetImageDoc().GetLineWidth(), 7);
   image->GetImageDoc().SetLineWidthCommand(9);
