@@ -1,13 +1,12 @@
 #include "images/ui/ImageDoc.h"
 
 #include <wx/app.h>
-#include <wx/busyinfo.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "app/application/Varentolio4App.h"
 #include "app/ui/VarentolioApp.h"
+#include "images/ui/PdfToTiffDialogs.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
@@ -69,14 +68,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-constexpr long kStringConversionCaption = 30100;
-constexpr long kStringConverting = 30101;
-constexpr long kStringSavedAs = 30102;
-constexpr long kStringPleaseWait = 30103;
-constexpr long kStringFileExists = 30201;
-constexpr long kStringPreviousVersion = 30202;
-constexpr long kStringConvertAgain = 30203;
-constexpr long kStringUseExisting = 30204;
 constexpr long kStringReplaceFile = 30205;
 
 // The options the image documents keep between them.
@@ -85,8 +76,6 @@ constexpr int32_t kOptionLineWidth = 195;
 constexpr int32_t kOptionPasteMode = 196;
 constexpr int32_t kOptionPenColour = 197;
 constexpr int32_t kOptionSaveFolder = 268;
-
-wxString Text(long id) { return wxString::FromUTF8(LoadString(id)); }
 
 CVarentolio4App* ProgramSettings() {
   auto* app = dynamic_cast<CVarentolioApp*>(wxTheApp);
@@ -179,25 +168,24 @@ void CImageDocument::AddToRecentFiles(const std::filesystem::path& path) {
 }
 
 EExistingTiff CImageDocument::AskExistingTiff(const std::filesystem::path& tiffPath) {
-  wxMessageDialog question(wxTheApp ? wxTheApp->GetTopWindow() : nullptr,
-                           Text(kStringFileExists) + "\n" + wxString::FromUTF8(tiffPath.string()) + "\n" +
-                               Text(kStringPreviousVersion),
-                           Text(kStringConversionCaption), wxYES_NO | wxCANCEL | wxICON_QUESTION);
-  question.SetYesNoCancelLabels(Text(kStringConvertAgain), Text(kStringUseExisting), wxID_CANCEL);
-  switch (question.ShowModal()) {
-    case wxID_YES: return EExistingTiff::kConvertAgain;
-    case wxID_NO: return EExistingTiff::kUseExisting;
-    default: return EExistingTiff::kCancel;
-  }
+  CPdfToTiffFileExistDlg question(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, tiffPath.string());
+  if (question.ShowModal() != wxID_OK) return EExistingTiff::kCancel;
+  return question.GetChoice() == CPdfToTiffFileExistDlg::kUseExisting ? EExistingTiff::kUseExisting
+                                                                       : EExistingTiff::kConvertAgain;
 }
 
 void CImageDocument::BeginProgress(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath) {
-  m_progress = std::make_unique<wxBusyInfo>(
-      wxString::FromUTF8(LoadString(kStringConverting) + "\n" + pdfPath.string() + "\n" + LoadString(kStringSavedAs) +
-                         tiffPath.string() + "\n" + LoadString(kStringPleaseWait)));
+  m_progress = new CPDFtoTIFFDlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, pdfPath.string(), tiffPath.string());
+  m_progress->Show();
+  // Painted now: the conversion keeps the program busy until it ends.
+  m_progress->Update();
+  wxTheApp->SafeYieldFor(m_progress, wxEVT_CATEGORY_UI);
 }
 
-void CImageDocument::EndProgress() { m_progress.reset(); }
+void CImageDocument::EndProgress() {
+  if (m_progress) m_progress->Destroy();
+  m_progress = nullptr;
+}
 
 void CImageDocument::ShowError(long stringId, const std::string& detail) {
   (void)::ShowMessage(LoadString(stringId) + "\n" + detail, EMessageIcon::kStop);

@@ -8,7 +8,7 @@
 
 #include "images/document/ImageDoc.h"
 
-class wxBusyInfo;
+class CPDFtoTIFFDlg;
 
 class CImageDocument : public wxDocument, public IImageDocHost {
  public:
@@ -46,7 +46,8 @@ class CImageDocument : public wxDocument, public IImageDocHost {
   void SyncModified();
 
   std::unique_ptr<CImageDoc> m_doc;
-  std::unique_ptr<wxBusyInfo> m_progress;
+  // The window goes with Destroy once the conversion ends.
+  CPDFtoTIFFDlg* m_progress = nullptr;
 
   wxDECLARE_DYNAMIC_CLASS(CImageDocument);
   wxDECLARE_EVENT_TABLE();

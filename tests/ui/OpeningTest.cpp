@@ -140,6 +140,21 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   image->GetImageDoc().SetLineWidthCommand(9);
   ASSERT_TRUE(manager.CloseDocument(image, true));
   EXPECT_EQ(settings.GetSettingInt(195), 30);
+
+  // With scan.tif there, the question comes: Cancel keeps it and opens
+  // nothing; OK (its first choice) converts the PDF file again over it.
+  std::ofstream(File("scan.tif")) << "old";
+  m_dialogs.answers = {wxID_CANCEL};
+  EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].title, "PDF to Tiff conversion");
+  EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 0);
+  EXPECT_EQ(std::filesystem::file_size(File("scan.tif")), 3u);
+  EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
+  Pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(m_dialogs.shown.size(), 2u);
+  EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
+  EXPECT_GT(std::filesystem::file_size(File("scan.tif")), 3u);
 }
 
 TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {
