@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "images/document/ImageDocStatus.h"
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRegion.h"
-#include "images/document/ImageDocStatus.h"
 #include "platform/resources/RcDataResource.h"
 
 namespace {
@@ -180,7 +180,7 @@ bool CImageDoc::CheckSaveFormat(bool reset, bool message) {
 bool CImageDoc::SaveAsDialog(std::filesystem::path& path, bool replace) {
   TSaveDialogRequest request;
   request.proposedName = ProposedName(path.empty() ? m_path : path);
-  if (replace && request.proposedName.empty()) request.proposedName = ProposedName(m_path);
+  if (replace && request.proposedName.empty()) request.proposedName = m_title;
   CRcDataResource filters;
   request.filters = filters.Load(kSaveFiltersResource, nullptr, 0) > 0 ? filters.GetText() : kSaveFilters;
   request.selectedEntry = SaveEntryOfFormat(m_format);

@@ -111,6 +111,8 @@ class CImageDoc {
   void DeleteContents();
   const std::filesystem::path& GetPathName() const { return m_path; }
   void SetPathName(const std::filesystem::path& path) { m_path = path; }
+  // The name the save dialog proposes for a document without a file.
+  void SetTitle(const std::string& title) { m_title = title; }
   bool IsModified() const { return m_modified; }
   void SetModifiedFlag(bool modified = true) { m_modified = modified; }
   int GetFileFormat() const { return m_format; }
@@ -202,5 +204,6 @@ class CImageDoc {
   int m_current = 0;
   int m_format = 0;
   std::filesystem::path m_path;
+  std::string m_title;
   bool m_modified = false;
 };

@@ -120,7 +120,18 @@ bool CImageDocument::OnOpenDocument(const wxString& path) {
 }
 
 bool CImageDocument::OnSaveDocument(const wxString& path) {
-  if (!m_doc->DoSave(std::filesystem::path(path.utf8_string()), true)) return false;
+  if (!m_doc->OnSaveDocument(std::filesystem::path(path.utf8_string()))) return false;
+  Modify(false);
+  return true;
+}
+
+bool CImageDocument::Save() { return SaveThrough(m_doc->GetPathName()); }
+
+bool CImageDocument::SaveAs() { return SaveThrough({}); }
+
+bool CImageDocument::SaveThrough(const std::filesystem::path& path) {
+  m_doc->SetTitle(GetUserReadableName().utf8_string());
+  if (!m_doc->DoSave(path, true)) return false;
   SetFilename(wxString::FromUTF8(m_doc->GetPathName().string()), true);
   Modify(false);
   return true;

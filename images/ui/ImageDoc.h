@@ -17,6 +17,9 @@ class CImageDocument : public wxDocument, public IImageDocHost {
 
   bool OnOpenDocument(const wxString& path) override;
   bool OnSaveDocument(const wxString& path) override;
+  // Saving goes through the document's own format checks and save dialog.
+  bool Save() override;
+  bool SaveAs() override;
   bool DeleteContents() override;
   CImageDoc& GetImageDoc() { return *m_doc; }
   const CImageDoc& GetImageDoc() const { return *m_doc; }
@@ -42,6 +45,7 @@ class CImageDocument : public wxDocument, public IImageDocHost {
   void OnTool(wxCommandEvent& event);
   void OnPenOrWidth(wxCommandEvent& event);
   void OnUpdateCommand(wxUpdateUIEvent& event);
+  bool SaveThrough(const std::filesystem::path& path);
   // The framework's modified flag follows the document's.
   void SyncModified();
 

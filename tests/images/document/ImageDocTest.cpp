@@ -205,6 +205,12 @@ TEST_F(ImageDocTest, SaveOfAnLzwFileAsksWithTheUsualFormatPreselected) {
 
 TEST_F(ImageDocTest, SaveAsChangesOnlyTheFileNamesExtensionAndAsksBeforeReplacingAnother) {
   AddPages(MakePattern(16, 16));
+  // Scanned pages have no file: the dialog proposes the document's title.
+  doc.SetTitle("Scan 1");
+  EXPECT_FALSE(doc.DoSave({}, true));
+  ASSERT_EQ(host.saveRequests.size(), 1u);
+  EXPECT_EQ(host.saveRequests[0].proposedName, "Scan 1");
+  EXPECT_EQ(host.saveRequests[0].selectedEntry, 2);
   std::filesystem::create_directories(dir.File("a.b"));
   const std::filesystem::path typed = dir.File("a.b") + "/page";
   host.saveAnswers = {TSaveDialogAnswer{typed, 3}};
