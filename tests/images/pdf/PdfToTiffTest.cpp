@@ -26,6 +26,9 @@ TEST(PdfToTiff, TiffPathReplacesTheFileNamesLastExtension) {
   EXPECT_EQ(TiffPathForPdf("/scans/scan.PDF"), std::filesystem::path("/scans/scan.tif"));
   EXPECT_EQ(TiffPathForPdf("/scans/notes.final.pdf"), std::filesystem::path("/scans/notes.final.tif"));
   EXPECT_EQ(TiffPathForPdf("/a.b/c.pdf"), std::filesystem::path("/a.b/c.tif"));
+  // Paths longer than the other platform's 260 characters are not cut.
+  const std::string deep = "/" + std::string(120, 'd') + "/" + std::string(120, 'e') + "/" + std::string(100, 'f');
+  EXPECT_EQ(TiffPathForPdf(deep + ".pdf"), std::filesystem::path(deep + ".tif"));
   EXPECT_TRUE(IsPdfPath("/x/scan.PDF"));
   EXPECT_TRUE(IsPdfPath("notes.final.Pdf"));
   EXPECT_FALSE(IsPdfPath("/x.pdf/scan"));
