@@ -86,7 +86,7 @@ bool CImageDoc::PasteFromClipboard() {
 }
 
 bool CImageDoc::ConvertPastedImage() {
-  // The pasted piece takes the page's kind, as it would drawn onto the page.
+  // The pasted piece takes the page's kind, as it would if drawn onto the page.
   const int status = IsCurrentPageBilevel() ? ImageToBilevel(m_selection.get(), 128) : ImageToGrey(m_selection.get());
   if (status != kImageOk) {
     m_selection.reset();
