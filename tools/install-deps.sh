@@ -10,8 +10,12 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the reference PDF renderer the PDF benchmark compares with
+  poppler-utils
   # image library
   libtiff-dev cimg-dev
+  # PDF files rendered to page images
+  libpoppler-cpp-dev
   # the XML parser under the MusicXML reader
   libexpat1-dev
   # MIDI output and input on the ALSA sequencer

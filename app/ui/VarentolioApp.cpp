@@ -133,7 +133,7 @@ void CVarentolioApp::CreateTemplates() {
   (void)RegisterDocumentFileType(kZidDocStrings, wxStandardPaths::Get().GetExecutablePath().utf8_string());
   m_pMidiTemplate = new CMultiExtDocTemplate(m_docManager, kMidiResource, kMidiDocStrings, CLASSINFO(CScoreDocument),
                                              CLASSINFO(CMidiOverView), kMidiTemplateMask);
-  m_pImageTemplate = new CMultiExtDocTemplate(m_docManager, kImageResource, kImageDocStrings, CLASSINFO(CImageDoc),
+  m_pImageTemplate = new CMultiExtDocTemplate(m_docManager, kImageResource, kImageDocStrings, CLASSINFO(CImageDocument),
                                               CLASSINFO(CImageView), kImageTemplateMask);
 }
 

@@ -1,18 +1,58 @@
 #pragma once
-// The image document: the pages of a TIFF or BMP file.
+// The image document of the window layer: the framework's document over the
+// headless CImageDoc, which asks the user through this class.
 
 #include <wx/docview.h>
 
-#include "images/library/ImageList.h"
+#include <memory>
 
-class CImageDoc : public wxDocument {
+#include "images/document/ImageDoc.h"
+
+class CPDFtoTIFFDlg;
+
+class CImageDocument : public wxDocument, public IImageDocHost {
  public:
+  CImageDocument();
+  ~CImageDocument() override;
+
   bool OnOpenDocument(const wxString& path) override;
-  // Null until a file is open.
-  const TImageList* GetPages() const { return m_pages.get(); }
+  bool OnSaveDocument(const wxString& path) override;
+  // Saving goes through the document's own format checks and save dialog.
+  bool Save() override;
+  bool SaveAs() override;
+  bool DeleteContents() override;
+  CImageDoc& GetImageDoc() { return *m_doc; }
+  const CImageDoc& GetImageDoc() const { return *m_doc; }
+
+  // IImageDocHost
+  void ShowMessage(long stringId, bool warning) override;
+  std::optional<TSaveDialogAnswer> AskSavePath(const TSaveDialogRequest& request) override;
+  bool ConfirmOverwrite(const std::filesystem::path& path) override;
+  void OpenDocumentFile(const std::filesystem::path& path) override;
+  void UpdateAllViews() override { wxDocument::UpdateAllViews(); }
+  void DropViewSelections() override {}
+  void SetWaitStatus(bool waiting) override;
+  void ShowImageToolBars() override {}
+  void AddToRecentFiles(const std::filesystem::path& path) override;
+  EExistingTiff AskExistingTiff(const std::filesystem::path& tiffPath) override;
+  void BeginProgress(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath) override;
+  void EndProgress() override;
+  void ShowError(long stringId, const std::string& detail) override;
 
  private:
-  TImageListPtr m_pages;
+  void OnPageCommand(wxCommandEvent& event);
+  void OnEditCommand(wxCommandEvent& event);
+  void OnTool(wxCommandEvent& event);
+  void OnPenOrWidth(wxCommandEvent& event);
+  void OnUpdateCommand(wxUpdateUIEvent& event);
+  bool SaveThrough(const std::filesystem::path& path);
+  // The framework's modified flag follows the document's.
+  void SyncModified();
 
-  wxDECLARE_DYNAMIC_CLASS(CImageDoc);
+  std::unique_ptr<CImageDoc> m_doc;
+  // The window goes with Destroy once the conversion ends.
+  CPDFtoTIFFDlg* m_progress = nullptr;
+
+  wxDECLARE_DYNAMIC_CLASS(CImageDocument);
+  wxDECLARE_EVENT_TABLE();
 };

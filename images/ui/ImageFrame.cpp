@@ -3,7 +3,6 @@
 #include <wx/dcclient.h>
 #include <wx/image.h>
 
-#include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
 #include "images/ui/ImageDoc.h"
 
@@ -42,7 +41,7 @@ wxImage PageImage(const TImageRec* record) {
 
 }  // namespace
 
-bool CImageFrame::CreateFrame(CImageDoc* document, wxView* view, wxMDIParentFrame* parent) {
+bool CImageFrame::CreateFrame(CImageDocument* document, wxView* view, wxMDIParentFrame* parent) {
   if (!Create(document, view, parent, wxID_ANY, wxString())) return false;
   m_document = document;
   m_panel = new wxWindow(this, wxID_ANY);
@@ -59,9 +58,9 @@ void CImageFrame::OnPaint(wxPaintEvent& event) {
   wxPaintDC dc(m_panel);
   dc.SetBackground(*wxLIGHT_GREY_BRUSH);
   dc.Clear();
-  const TImageList* pages = m_document ? m_document->GetPages() : nullptr;
-  if (!pages || pages->count == 0) return;
-  wxImage image = PageImage(ImageListGet(pages, 0));
+  const TImageRec* page = m_document ? m_document->GetImageDoc().GetCurrentPage() : nullptr;
+  if (!page) return;
+  wxImage image = PageImage(page);
   const wxSize client = m_panel->GetClientSize();
   if (client.x <= 0 || image.GetWidth() <= 0) return;
   const double scale = static_cast<double>(client.x) / image.GetWidth();

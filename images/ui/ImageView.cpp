@@ -11,7 +11,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CImageView, wxView);
 bool CImageView::OnCreate(wxDocument* document, long flags) {
   (void)flags;
   auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
-  auto* image = dynamic_cast<CImageDoc*>(document);
+  auto* image = dynamic_cast<CImageDocument*>(document);
   if (!parent || !image) return false;
   auto* frame = new CImageFrame();
   if (!frame->CreateFrame(image, this, parent)) return false;

@@ -1,6 +1,8 @@
 // Opening files: the template by extension, a file opened twice, a modified
 // document asked about, and the File Open dialog's filter.
 
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,10 @@
 #include "app/ui/DocTemplates.h"
 #include "app/ui/FileOpenChooser.h"
 #include "app/ui/ScoreDocument.h"
+#include "images/library/ImageRec.h"
+#include "images/ui/ImageDoc.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/ProgramMessages.h"
 #include "support/RunningApp.h"
 
 namespace {
@@ -91,7 +97,64 @@ TEST_F(OpeningTest, TemplateByExtension) {
   // do not open through the score template say nothing of their own.
   ASSERT_EQ(m_dialogs.shown.size(), 2u);
   EXPECT_EQ(m_dialogs.shown[0].message.rfind(File("Torn.nif") + ": ", 0), 0u) << m_dialogs.shown[0].message;
-  EXPECT_EQ(m_dialogs.shown[1].message, File("Page.tiff") + ": not a page image that can be read");
+  EXPECT_EQ(m_dialogs.shown[1].message, LoadString(63052));
+}
+
+TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
+  ASSERT_TRUE(Start(""));
+  // A one-page PDF file with a black box, drawn as a PDF writer draws it.
+  cairo_surface_t* surface = cairo_pdf_surface_create(File("scan.PDF").c_str(), 72, 72);
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, 0, 0, 36, 36);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  wxDocManager& manager = *App().GetDocManager();
+  CVarentolio4App& settings = *App().GetSettingsApp();
+  ASSERT_TRUE(settings.SetSettingInt(195, 7));
+  // The document made for the PDF file goes; the TIFF file opens in its place.
+  EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
+  Pump(std::chrono::milliseconds(50));
+  EXPECT_TRUE(std::filesystem::exists(File("scan.tif")));
+  ASSERT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
+  auto* image = dynamic_cast<CImageDocument*>(manager.GetDocumentsVector().back());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetImageDoc().GetPageCount(), 1);
+  EXPECT_EQ(ImageGetWidth(image->GetImageDoc().GetCurrentPage()), 350);
+  EXPECT_TRUE(m_dialogs.shown.empty());
+  // Invert and Undo through the document's commands, sent to its window.
+  wxWindow* frame = image->GetFirstView()->GetFrame();
+  ASSERT_NE(frame, nullptr);
+  const int corner = ImageGetRow(image->GetImageDoc().GetCurrentPage(), 10)[10];
+  EXPECT_LT(corner, 20);  // inside the black box
+  PostCommand(frame, 32771);
+  Pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(ImageGetRow(image->GetImageDoc().GetCurrentPage(), 10)[10], 255 - corner);
+  EXPECT_TRUE(image->IsModified());
+  PostCommand(frame, 57643);
+  Pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(ImageGetRow(image->GetImageDoc().GetCurrentPage(), 10)[10], corner);
+  image->Modify(false);
+  // The line width comes from the settings and goes back there on closing.
+  EXPECT_EQ(image->GetImageDoc().GetLineWidth(), 7);
+  image->GetImageDoc().SetLineWidthCommand(9);
+  ASSERT_TRUE(manager.CloseDocument(image, true));
+  EXPECT_EQ(settings.GetSettingInt(195), 30);
+
+  // With scan.tif there, the question comes: Cancel keeps it and opens
+  // nothing; OK (its first choice) converts the PDF file again over it.
+  std::ofstream(File("scan.tif")) << "old";
+  m_dialogs.answers = {wxID_CANCEL};
+  EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].title, "PDF to Tiff conversion");
+  EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 0);
+  EXPECT_EQ(std::filesystem::file_size(File("scan.tif")), 3u);
+  EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
+  Pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(m_dialogs.shown.size(), 2u);
+  EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
+  EXPECT_GT(std::filesystem::file_size(File("scan.tif")), 3u);
 }
 
 TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {

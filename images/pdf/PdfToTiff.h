@@ -1,0 +1,50 @@
+#pragma once
+// PDF files become multi-page TIFF files beside them before the program uses
+// them: every page rendered at 350 dpi as 8-bit grey, written through the
+// image library's TIFF writer as one LZW-compressed file. The user's part (the
+// question about a TIFF file already there, the progress note, the messages)
+// goes through IPdfConvertHost.
+
+#include <filesystem>
+#include <string>
+
+#include "images/library/ImageRec.h"
+
+// What to do with a TIFF file that is already at the target path.
+enum class EExistingTiff { kConvertAgain, kUseExisting, kCancel };
+
+class IPdfConvertHost {
+ public:
+  virtual ~IPdfConvertHost() = default;
+  virtual EExistingTiff AskExistingTiff(const std::filesystem::path& tiffPath) = 0;
+  // Shown while the conversion runs; EndProgress always follows.
+  virtual void BeginProgress(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath) = 0;
+  virtual void EndProgress() = 0;
+  // An error box with the string's text; detail says what went wrong where.
+  virtual void ShowError(long stringId, const std::string& detail) = 0;
+};
+
+constexpr int kPdfRenderDpi = 350;
+
+// True: the converter is part of the program.
+bool IsPdfConverterPresent();
+// True when the extension after the file name's last dot is "pdf" in any case.
+bool IsPdfPath(const std::filesystem::path& path);
+// The path with the text after the file name's last dot replaced by "tif".
+std::filesystem::path TiffPathForPdf(const std::filesystem::path& pdfPath);
+
+// Renders every page of the PDF file at dpi into a grey TIFF file. The file at
+// tiffPath is replaced only once the new one is complete, so a failure keeps
+// what was there. False with the reason (which page, or why the file cannot be
+// read) in *error.
+[[nodiscard]] bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath,
+                                   int dpi, std::string* error);
+
+// One page (from 0) rendered at dpi as an 8-bit grey record; null with the
+// reason in *error.
+TImageRecPtr RenderPdfPage(const std::filesystem::path& pdfPath, int pageIndex, int dpi, std::string* error);
+
+// The whole step: asks about an existing TIFF file, shows the progress and
+// converts. True when the caller may go on with tiffPath.
+[[nodiscard]] bool ConvertPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath,
+                                    IPdfConvertHost& host);

@@ -1,0 +1,63 @@
+#include "images/ui/PdfToTiffDialogs.h"
+
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "platform/strings/StringTable.h"
+
+namespace {
+
+constexpr long kStringCaption = 30100;
+constexpr long kStringConverting = 30101;
+constexpr long kStringSavedAs = 30102;
+constexpr long kStringPleaseWait = 30103;
+constexpr long kStringFileExists = 30201;
+constexpr long kStringPreviousVersion = 30202;
+constexpr long kStringConvertAgain = 30203;
+constexpr long kStringUseExisting = 30204;
+constexpr int kEditPdfPath = 1185;
+constexpr int kEditTiffPath = 1186;
+constexpr int kRadioConvertAgain = 1179;
+constexpr int kRadioUseExisting = 1180;
+
+wxString Text(long id) { return wxString::FromUTF8(LoadString(id)); }
+
+wxTextCtrl* PathField(wxWindow* parent, int id, const std::string& path) {
+  auto* field = new wxTextCtrl(parent, id, wxString::FromUTF8(path), wxDefaultPosition, wxSize(420, -1), wxTE_READONLY);
+  return field;
+}
+
+}  // namespace
+
+CPDFtoTIFFDlg::CPDFtoTIFFDlg(wxWindow* parent, const std::string& pdfPath, const std::string& tiffPath)
+    : wxDialog(parent, wxID_ANY, Text(kStringCaption)) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(new wxStaticText(this, wxID_ANY, Text(kStringConverting)), 0, wxALL, 6);
+  sizer->Add(PathField(this, kEditPdfPath, pdfPath), 0, wxLEFT | wxRIGHT | wxEXPAND, 6);
+  sizer->Add(new wxStaticText(this, wxID_ANY, Text(kStringSavedAs)), 0, wxALL, 6);
+  sizer->Add(PathField(this, kEditTiffPath, tiffPath), 0, wxLEFT | wxRIGHT | wxEXPAND, 6);
+  sizer->Add(new wxStaticText(this, wxID_ANY, Text(kStringPleaseWait)), 0, wxALL, 6);
+  SetSizerAndFit(sizer);
+  CentreOnParent();
+}
+
+CPdfToTiffFileExistDlg::CPdfToTiffFileExistDlg(wxWindow* parent, const std::string& tiffPath)
+    : wxDialog(parent, wxID_ANY, Text(kStringCaption)) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(new wxStaticText(this, wxID_ANY, Text(kStringFileExists)), 0, wxALL, 6);
+  sizer->Add(PathField(this, kEditPdfPath, tiffPath), 0, wxLEFT | wxRIGHT | wxEXPAND, 6);
+  sizer->Add(new wxStaticText(this, wxID_ANY, Text(kStringPreviousVersion)), 0, wxALL, 6);
+  auto* again = new wxRadioButton(this, kRadioConvertAgain, Text(kStringConvertAgain), wxDefaultPosition,
+                                  wxDefaultSize, wxRB_GROUP);
+  m_useExisting = new wxRadioButton(this, kRadioUseExisting, Text(kStringUseExisting));
+  again->SetValue(true);
+  sizer->Add(again, 0, wxLEFT | wxRIGHT | wxTOP, 6);
+  sizer->Add(m_useExisting, 0, wxALL, 6);
+  sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 6);
+  SetSizerAndFit(sizer);
+  CentreOnParent();
+}
+
+int CPdfToTiffFileExistDlg::GetChoice() const { return m_useExisting->GetValue() ? kUseExisting : kConvertAgain; }

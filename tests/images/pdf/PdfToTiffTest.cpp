@@ -1,0 +1,121 @@
+#include "images/pdf/PdfToTiff.h"
+
+#include <gtest/gtest.h>
+
+#include "images/library/ImageFiles.h"
+#include "images/library/ImageList.h"
+#include "images/library/ImageRec.h"
+#include "tests/images/ImageFixtures.h"
+#include "tests/images/document/FakeImageDocHost.h"
+#include "tests/images/pdf/PdfFixtures.h"
+
+namespace {
+
+using fixtures::TempDir;
+
+// The mean grey level of a rectangle of pixels (x, y from the top).
+double MeanGrey(const TImageRec* page, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) sum += ImageGetRow(page, y)[x];
+  }
+  return sum / ((x1 - x0) * (y1 - y0));
+}
+
+TEST(PdfToTiff, TiffPathReplacesTheFileNamesLastExtension) {
+  EXPECT_EQ(TiffPathForPdf("/scans/scan.PDF"), std::filesystem::path("/scans/scan.tif"));
+  EXPECT_EQ(TiffPathForPdf("/scans/notes.final.pdf"), std::filesystem::path("/scans/notes.final.tif"));
+  EXPECT_EQ(TiffPathForPdf("/a.b/c.pdf"), std::filesystem::path("/a.b/c.tif"));
+  // Paths longer than the other platform's 260 characters are not cut.
+  const std::string deep = "/" + std::string(120, 'd') + "/" + std::string(120, 'e') + "/" + std::string(100, 'f');
+  EXPECT_EQ(TiffPathForPdf(deep + ".pdf"), std::filesystem::path(deep + ".tif"));
+  EXPECT_TRUE(IsPdfPath("/x/scan.PDF"));
+  EXPECT_TRUE(IsPdfPath("notes.final.Pdf"));
+  EXPECT_FALSE(IsPdfPath("/x.pdf/scan"));
+  EXPECT_FALSE(IsPdfPath("/x/.pdf"));
+  EXPECT_FALSE(IsPdfPath("/x/scan.tif"));
+}
+
+TEST(PdfToTiff, TwoPagePdfBecomesTwoGreyPagesAt350Dpi) {
+  TempDir dir;
+  const std::string pdf = dir.File("two.pdf");
+  // 2 x 1.5 inches; the box of page 1 at the left, that of page 2 at the right.
+  ASSERT_TRUE(fixtures::WritePdf(pdf, 144, 108, {{18, 36, 36, 36}, {90, 36, 36, 36}}));
+  CFakeImageDocHost host;
+  ASSERT_TRUE(ConvertPdfToTiff(pdf, dir.File("two.tif"), host));
+  EXPECT_EQ(host.progressShown, 1);
+  EXPECT_EQ(host.progressEnded, 1);
+  EXPECT_TRUE(host.messages.empty());
+
+  int format = 0;
+  TImageListPtr pages(LoadImageFile(dir.File("two.tif").c_str(), &format));
+  ASSERT_TRUE(pages);
+  ASSERT_EQ(pages->count, 2);
+  EXPECT_EQ(format, 5);  // LZW
+  const int boxLeft[] = {18, 90};
+  for (int i = 0; i < 2; ++i) {
+    const TImageRec* page = ImageListGet(pages.get(), i);
+    EXPECT_EQ(ImageGetType(page), kPixelGrey);
+    EXPECT_EQ(ImageGetWidth(page), 144 * 350 / 72);
+    EXPECT_EQ(ImageGetHeight(page), 108 * 350 / 72);
+    EXPECT_EQ(ImageGetXDpi(page), 350);
+    // Inside the box black, beside it (where the other page's box is) white.
+    const int x = boxLeft[i] * 350 / 72;
+    const int y = 36 * 350 / 72;
+    const int side = 36 * 350 / 72;
+    EXPECT_LT(MeanGrey(page, x + 4, y + 4, x + side - 4, y + side - 4), 5) << "page " << i + 1;
+    const int other = boxLeft[1 - i] * 350 / 72;
+    EXPECT_GT(MeanGrey(page, other + 4, y + 4, other + side - 4, y + side - 4), 250) << "page " << i + 1;
+    EXPECT_GT(MeanGrey(page, 0, 0, ImageGetWidth(page), 10), 250);
+  }
+}
+
+TEST(PdfToTiff, ExistingTiffIsKeptUsedOrReplacedAsAnswered) {
+  TempDir dir;
+  const std::string pdf = dir.File("a.pdf");
+  const std::string tif = dir.File("a.tif");
+  ASSERT_TRUE(fixtures::WritePdf(pdf, 72, 72, {{0, 0, 10, 10}}));
+  const std::vector<uint8_t> before = {'o', 'l', 'd'};
+
+  struct Case {
+    EExistingTiff answer;
+    bool result;
+    bool replaced;
+  };
+  for (const Case& c : {Case{EExistingTiff::kUseExisting, true, false}, Case{EExistingTiff::kCancel, false, false},
+                        Case{EExistingTiff::kConvertAgain, true, true}}) {
+    fixtures::WriteFile(tif, before);
+    CFakeImageDocHost host;
+    host.existingAnswer = c.answer;
+    EXPECT_EQ(ConvertPdfToTiff(pdf, tif, host), c.result);
+    ASSERT_EQ(host.existingQuestions.size(), 1u);
+    EXPECT_EQ(host.existingQuestions[0], std::filesystem::path(tif));
+    EXPECT_EQ(fixtures::ReadFile(tif) != before, c.replaced);
+    EXPECT_TRUE(host.messages.empty());
+  }
+}
+
+TEST(PdfToTiff, DamagedOrMissingPdfReportsAndKeepsTheOldTiff) {
+  TempDir dir;
+  const std::string good = dir.File("good.pdf");
+  ASSERT_TRUE(fixtures::WritePdf(good, 72, 72, {{0, 0, 10, 10}}));
+  std::vector<uint8_t> bytes = fixtures::ReadFile(good);
+  const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 3));
+  fixtures::WriteFile(dir.File("cut.pdf"), cut);
+  fixtures::WriteFile(dir.File("junk.pdf"), {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n', 0xFF, 0x00, 'x'});
+  fixtures::WriteFile(dir.File("empty.pdf"), {});
+  const std::vector<uint8_t> old = {'k', 'e', 'e', 'p'};
+  for (const char* name : {"cut.pdf", "junk.pdf", "empty.pdf", "missing.pdf"}) {
+    const std::string tif = dir.File("a.tif");
+    fixtures::WriteFile(tif, old);
+    CFakeImageDocHost host;
+    host.existingAnswer = EExistingTiff::kConvertAgain;
+    EXPECT_FALSE(ConvertPdfToTiff(dir.File(name), tif, host)) << name;
+    ASSERT_EQ(host.messages, std::vector<long>{63044}) << name;
+    EXPECT_NE(host.errors[0].find(name), std::string::npos) << host.errors[0];
+    EXPECT_EQ(host.progressEnded, host.progressShown);
+    EXPECT_EQ(fixtures::ReadFile(tif), old) << name;
+  }
+}
+
+}  // namespace
