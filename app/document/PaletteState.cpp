@@ -1,7 +1,5 @@
 #include "app/document/PaletteState.h"
 
-#include <algorithm>
-
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 
@@ -43,36 +41,7 @@ void WriteList(CZidWriter& writer, const std::array<T, N>& items, WriteItem writ
   for (const T& item : items) writeItem(writer, item);
 }
 
-// The beam tools and the grace-note tool are not offered.
-constexpr int kFirstDisabled = 16410;
-constexpr int kLastDisabled = 16413;
-
 }  // namespace
-
-CPaletteState::CPaletteState() {
-  m_enabled.fill(1);
-  for (int id = kFirstDisabled; id <= kLastDisabled; ++id) m_enabled[static_cast<size_t>(id - kFirstTool)] = 0;
-}
-
-bool CPaletteState::IsToolCheckedAndEnabled(int toolId) const {
-  if (toolId < kFirstTool || toolId > kLastTool) return false;
-  const auto i = static_cast<size_t>(toolId - kFirstTool);
-  return checked[i] != 0 && m_enabled[i] != 0;
-}
-
-int CPaletteState::FindCheckedTool(int first, int last) const {
-  for (int id = std::max(first, kFirstTool); id <= std::min(last, kLastTool); ++id) {
-    if (IsToolCheckedAndEnabled(id)) return id;
-  }
-  return 0;
-}
-
-bool CPaletteState::SelectTool(int toolId) {
-  if (toolId < kFirstTool || toolId > kLastTool) return false;
-  UncheckTools();
-  checked[static_cast<size_t>(toolId - kFirstTool)] = 1;
-  return true;
-}
 
 void CPaletteState::Read(CZidReader& reader) {
   m_valid = reader.ReadU8() != 0;

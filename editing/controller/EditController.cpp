@@ -1,6 +1,7 @@
 #include "editing/controller/EditController.h"
 
 #include "app/document/PaletteState.h"
+#include "app/document/PaletteTools.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/controller/EditSelection.h"
 #include "editing/controller/InsertGhost.h"
@@ -75,7 +76,7 @@ int32_t CEditController::GetAppOption(int32_t id) const {
 
 uint32_t CEditController::GetModeWord() const {
   const CPaletteState* palette = m_view ? m_view->GetPalette() : nullptr;
-  return palette ? palette->modeFlags : CPaletteState::kInitialModeFlags;
+  return palette ? palette->modeFlags : TPaletteTools::kInitialModeFlags;
 }
 
 bool CEditController::IsRowLocked() const {

@@ -127,12 +127,15 @@ class CEditController : public CScoreEditController {
   // ---- drawing ----
   // The score, then the active and the parked text editor.
   void Draw(CDeviceContext* dc, const TGfxRect& clip);
-  // The score alone, as it prints.
+  // The score alone, as it prints in colour, without editing marks.
   void DrawPlain(CDeviceContext* dc, const TGfxRect& clip);
   void DrawTouchedItem(TDisplayItem* item, bool highlight, bool rowOnly);
   void RefreshTouchedHighlight();
 
-  // ---- the rubber band ----
+  // ---- drags and the rubber band ----
+  // A drag starts: the transaction levels it opens from now on are closed on
+  // release.
+  void BeginDrag(EDragState state, const TViewPoint& point);
   // A band from the point for the drag state.
   void BeginBand(EDragState state, const TViewPoint& point);
   // The pointer moved during a drag: the band follows, and auto-scroll runs
@@ -156,6 +159,8 @@ class CEditController : public CScoreEditController {
   // ---- text editors ----
   void OpenTextEditor(std::unique_ptr<CTextEditor> editor, int kind);
   CTextEditor* GetTextEditor() const { return m_textEditor.get(); }
+  // How often the caret has blinked.
+  int GetCaretBlinks() const { return m_caretBlinks; }
   int GetTextEditorKind() const { return m_textEditorKind; }
   // The editor steps aside while a menu over it runs, and comes back.
   void ParkTextEditor();
@@ -177,6 +182,7 @@ class CEditController : public CScoreEditController {
   int32_t GetAppOption(int32_t id) const;
   void FillGdiCache();
   void PaintScore(CDeviceContext* dc, const TGfxRect& clip, bool overlays);
+  void DrawItem(const TDisplayItem& item, uint32_t flags);
   TGfxRect BandOnView() const;
   // The band's moving corner to the point kept inside the client area.
   void MoveBandTo(const TViewPoint& point);
@@ -197,6 +203,7 @@ class CEditController : public CScoreEditController {
   std::unique_ptr<CTextEditor> m_parkedEditor;
   int m_textEditorKind = kNoEditor;
   bool m_caretOn = false;
+  int m_caretBlinks = 0;
   // The page images of each part at the zoom, filled in the image pane.
   std::vector<std::vector<CBitmap*>> m_gdiCache;
   CScorePainter m_painter;

@@ -11,6 +11,10 @@
 #include "platform/gfx/DeviceContext.h"
 #include "score/chunks/Chunk.h"
 #include "score/layout/DisplayItem.h"
+#include "score/layout/ItemOrigin.h"
+#include "score/layout/Page.h"
+#include "score/layout/PageLine.h"
+#include "score/layout/StaffRow.h"
 #include "score/model/Score.h"
 
 namespace {
@@ -19,6 +23,9 @@ namespace {
 // times, so that no fringe of the highlight stays.
 constexpr int kErasePasses = 10;
 constexpr uint32_t kDrawInPageColor = 0x20;
+// How the page draws symbols of an active row, and barlines.
+constexpr uint32_t kDrawFullColor = 0x8;
+constexpr uint32_t kDrawPrintColor = 0x80;
 
 // The view's surface shows the document scrolled.
 class CScrolledOrigin {
@@ -38,7 +45,8 @@ class CScrolledOrigin {
 void CEditController::PaintScore(CDeviceContext* dc, const TGfxRect& clip, bool overlays) {
   (void)RefreshCursor();
   if (!m_score || !dc) return;
-  bool printing = false;
+  // Without the overlays the score draws as it prints, in colour.
+  bool printing = true;
   bool monochrome = false;
   if (overlays) {
     printing = (m_view && (m_view->IsPrinting() || m_view->IsOverview())) || m_allRowsActive;
@@ -65,6 +73,19 @@ void CEditController::Draw(CDeviceContext* dc, const TGfxRect& clip) {
 
 void CEditController::DrawPlain(CDeviceContext* dc, const TGfxRect& clip) { PaintScore(dc, clip, false); }
 
+void CEditController::DrawItem(const TDisplayItem& item, uint32_t flags) {
+  // The item's symbol draws from its own place along the row, as the page
+  // draws it: from the page's left margin and the line's indent.
+  const CPageLine* line = item.row->GetLine();
+  const CPage* page = line ? line->GetPage() : nullptr;
+  if (!page) return;
+  m_painter.SetCurrentObject(item.row);
+  m_painter.SetCurrentX(page->GetSetup().LeftMargin + line->GetLeftIndent() + GetItemOrigin(item));
+  const TDisplayItem copy = item;
+  const bool barline = (item.kind & TDisplayItem::kBarline) != 0;
+  item.chunk->Draw(m_painter, &copy, flags, barline ? 0 : 1);
+}
+
 void CEditController::DrawTouchedItem(TDisplayItem* item, bool highlight, bool rowOnly) {
   // An item handed in before the layout changed may be gone.
   if (!m_cursor.IsFresh(m_score)) {
@@ -73,15 +94,20 @@ void CEditController::DrawTouchedItem(TDisplayItem* item, bool highlight, bool r
   }
   CDeviceContext* dc = m_view ? m_view->GetDeviceContext() : nullptr;
   if (!dc || !item || !item->chunk || !item->row) return;
-  const void* only = rowOnly && GetAppOption(65) > 0 ? static_cast<const void*>(m_cursor.GetRow()) : nullptr;
+  if (rowOnly && GetAppOption(65) > 0 && item->row != m_cursor.GetRow()) return;
+  uint32_t normal = (item->kind & TDisplayItem::kBarline) ? kDrawPrintColor : kDrawFullColor;
+  if (item->chunk->IsSelected()) normal |= CChunk::kDrawSelected;
+  if (item->chunk->IsHidden()) normal |= CChunk::kDrawHidden;
   CScrolledOrigin origin(*dc, m_view->GetScrollPosition());
   m_painter.BeginPaint(dc, false, false);
+  m_painter.PushCurrentX();
   if (highlight) {
-    item->chunk->DrawItemsOf(item->row, m_painter, only, CChunk::kDrawMarked, 0);
+    DrawItem(*item, (normal & ~kDrawPrintColor) | CChunk::kDrawMarked);
   } else {
-    for (int i = 0; i < kErasePasses; ++i) item->chunk->DrawItemsOf(item->row, m_painter, only, kDrawInPageColor, 0);
-    item->chunk->DrawItemsOf(item->row, m_painter, only, 0, 0);
+    for (int i = 0; i < kErasePasses; ++i) DrawItem(*item, kDrawInPageColor);
+    DrawItem(*item, normal);
   }
+  m_painter.PopCurrentX();
   m_painter.EndPaint();
 }
 

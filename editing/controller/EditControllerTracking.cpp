@@ -29,15 +29,19 @@ int32_t Overshoot(int32_t value, int32_t low, int32_t high) {
 
 }  // namespace
 
-void CEditController::BeginBand(EDragState state, const TViewPoint& point) {
+void CEditController::BeginDrag(EDragState state, const TViewPoint& point) {
   (void)RefreshCursor();
+  m_dragState = state;
+  m_dragDepth = m_transaction->GetNestingDepth();
+  m_lastPoint = point;
+}
+
+void CEditController::BeginBand(EDragState state, const TViewPoint& point) {
+  BeginDrag(state, point);
   EraseBand();
   m_rubberBand = std::make_unique<CSelectionRect>();
   m_rubberBand->Begin({point.x, point.y});
   m_bandSelection = std::make_unique<CEditSelection>();
-  m_dragState = state;
-  m_dragDepth = m_transaction->GetNestingDepth();
-  m_lastPoint = point;
   if (state == EDragState::kMeasureBand && m_view) m_view->SetTimer(TEditTimer::kUpdateViews, TEditTimer::kUpdateViewsMilliseconds);
 }
 
@@ -65,7 +69,8 @@ void CEditController::CloseDragLevels() {
 void CEditController::OnButtonUp() {
   if (m_view) m_view->KillTimer(TEditTimer::kAutoScroll);
   m_ghost->redrawState = CInsertGhost::kRedrawAfterRelease;
-  CloseDragLevels();
+  // Levels opened by others than a drag are theirs to close.
+  if (m_dragState != EDragState::kNone) CloseDragLevels();
   EraseBand();
   m_rubberBand.reset();
   m_dragState = EDragState::kNone;
@@ -136,6 +141,7 @@ void CEditController::AutoScroll() {
 void CEditController::BlinkCaret() {
   if (!m_textEditor || !m_view) return;
   m_caretOn = !m_caretOn;
+  ++m_caretBlinks;
   if (CDeviceContext* dc = m_view->GetDeviceContext()) m_textEditor->DrawCaret(dc, m_caretOn);
 }
 

@@ -13,6 +13,8 @@
 #include "editing/controller/InsertGhost.h"
 #include "editing/controller/SelectionRect.h"
 #include "editing/controller/TextEditor.h"
+#include "notation/BarlineChunk.h"
+#include "score/layout/DisplayItem.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLine.h"
@@ -217,6 +219,11 @@ TEST(EditControllerTimers, AReleaseEndsTheDrag) {
   EXPECT_EQ(c.GetGhost().redrawState, 3);
   EXPECT_EQ(c.GetDragState(), EDragState::kNone);
   EXPECT_EQ(c.GetRubberBand(), nullptr);
+  // Without a drag a release leaves a command's level alone.
+  s.Transaction().Begin(0);
+  c.OnButtonUp();
+  EXPECT_EQ(s.Transaction().GetNestingDepth(), 1);
+  s.Transaction().End();
 }
 
 TEST(EditControllerTimers, ABandPastTheEdgeScrollsByHalfTheOvershoot) {
@@ -310,6 +317,44 @@ TEST(EditControllerDrawing, TheBandDrawnTwiceRestoresEveryPixel) {
   c.RedrawBand();
   cairo_surface_flush(surface);
   EXPECT_EQ(std::memcmp(before.data(), cairo_image_surface_get_data(surface), bytes), 0);
+}
+
+}  // namespace
+
+namespace {
+
+int Differing(const CDeviceContext& a, const CDeviceContext& b) {
+  int n = 0;
+  for (int y = 0; y < a.GetHeight(); ++y) {
+    for (int x = 0; x < a.GetWidth(); ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+  }
+  return n;
+}
+
+TEST(EditControllerDrawing, ATouchedItemHighlightsAndReturnsToNormal) {
+  LaidOutScore s(4, 1, 30000);
+  CEditController& c = s.Controller();
+  c.Draw(&s.view.dc, {0, 0, 600, 300});
+  CDeviceContext before(600, 300);
+  c.Draw(&before, {0, 0, 600, 300});
+  TDisplayItem* item = s.grid->GetSystem(1)->GetLeftBarline()->GetFirstDrawItem();
+  ASSERT_NE(item, nullptr);
+  c.MoveCursorTo(item);
+  EXPECT_EQ(c.GetTouchedItem(), item);
+  EXPECT_EQ(c.GetCurrentRow(), item->row);
+  c.RefreshTouchedHighlight();
+  const int highlighted = Differing(s.view.dc, before);
+  EXPECT_GT(highlighted, 5);
+  c.DrawTouchedItem(item, false, false);
+  // The page-colour passes also wipe what lay under the item at its edges.
+  EXPECT_LT(Differing(s.view.dc, before), highlighted / 2);
+
+  // After a repagination the item may be gone: nothing is drawn with it.
+  s.Paginate(40000);
+  const int was = Differing(s.view.dc, before);
+  c.DrawTouchedItem(item, true, false);
+  EXPECT_EQ(Differing(s.view.dc, before), was);
+  EXPECT_EQ(c.GetTouchedItem(), nullptr);
 }
 
 }  // namespace

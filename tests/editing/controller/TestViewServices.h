@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/document/PaletteState.h"
+#include "app/document/PaletteTools.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/controller/ScoreViewServices.h"
 #include "platform/gfx/DeviceContext.h"
@@ -16,6 +17,7 @@ struct TestViewServices : IScoreViewServices {
   TestViewServices() {
     options.CreatePropertySet(false);
     for (int id : {65, 70, 160, 1539}) options.DeclareInt(id, false, 0);
+    InitPaletteTools(palette);
   }
   void SetTimer(int id, int milliseconds) override { timers.emplace_back(id, milliseconds); }
   void KillTimer(int id) override { timers.emplace_back(id, -1); }
@@ -29,7 +31,7 @@ struct TestViewServices : IScoreViewServices {
   void UpdateNow() override { ++updates; }
   void UpdateAllViews() override { ++allViewUpdates; }
   double GetDpi() const override { return 96.0; }
-  int GetPageArrangement() const override { return 1; }
+  int GetPageArrangement() const override { return arrangement; }
   bool IsOverview() const override { return overview; }
   bool IsSecondaryPane() const override { return secondaryPane; }
   bool IsPlaying() const override { return playing; }
@@ -55,6 +57,7 @@ struct TestViewServices : IScoreViewServices {
   TGfxPoint limit{2000, 4000};
   IPropertiesOwner options;
   CPaletteState palette;
+  int arrangement = 1;
   int invalidations = 0;
   int updates = 0;
   int allViewUpdates = 0;
