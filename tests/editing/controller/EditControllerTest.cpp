@@ -72,6 +72,16 @@ TEST(EditControllerCursor, FollowsTheLayoutFromItsIndexes) {
   EXPECT_EQ(c.GetRowIndex(), 1);
   EXPECT_EQ(c.GetCurrentRow(), c.GetCurrentLine()->GetLastRow());
 
+  // A point on page 0 makes it current once; a point off every page does
+  // nothing.
+  const TGfxRect first = c.GetPainter().GetPageRect(0);
+  EXPECT_TRUE(c.SelectPageAt(c.MakePoint(first.left + 5, first.top + 5)));
+  EXPECT_EQ(c.GetPageIndex(), 0);
+  EXPECT_FALSE(c.SelectPageAt(c.MakePoint(first.left + 5, first.top + 5)));
+  EXPECT_FALSE(c.SelectPageAt(c.MakePoint(-50, -50)));
+  EXPECT_EQ(c.GetPageIndex(), 0);
+  c.SetCursor(pages - 1, 99, 99);
+
   // Taller pages: fewer of them; the next entry falls to the new last page.
   s.Paginate(100000);
   const int32_t fewer = static_cast<int32_t>(s.score->GetPages().size());
@@ -355,6 +365,32 @@ TEST(EditControllerDrawing, ATouchedItemHighlightsAndReturnsToNormal) {
   c.DrawTouchedItem(item, true, false);
   EXPECT_EQ(Differing(s.view.dc, before), was);
   EXPECT_EQ(c.GetTouchedItem(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditControllerFollowing, ThePlayedItemsLineComesIntoView) {
+  LaidOutScore s(12, 1, 14000);
+  CEditController& c = s.Controller();
+  CDeviceContext picture(600, 3000);
+  c.Draw(&picture, {0, 0, 600, 3000});  // the items are made as the pages draw
+  TDisplayItem* item = s.grid->GetSystem(10)->GetLeftBarline()->GetFirstDrawItem();
+  ASSERT_NE(item, nullptr);
+  CPageLine* line = item->row->GetLine();
+  ASSERT_NE(line->GetPage()->GetScoreIndex(), 0);
+
+  c.FollowItemInView(item, false, false);
+  EXPECT_EQ(c.GetCurrentLine(), line);
+  EXPECT_EQ(c.GetPageIndex(), line->GetPage()->GetScoreIndex());
+  const int32_t top = c.GetPainter().GetRowTopLeft(line->GetFirstRow()).y;
+  EXPECT_GE(top, s.view.scroll.y);
+  EXPECT_LT(top, s.view.scroll.y + s.view.client.Height());
+  // Once it shows, following it again leaves the view where it is.
+  const TGfxPoint shown = s.view.scroll;
+  c.FollowItemInView(item, false, false);
+  EXPECT_EQ(s.view.scroll, shown);
 }
 
 }  // namespace
