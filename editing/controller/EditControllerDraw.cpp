@@ -30,7 +30,8 @@ constexpr uint32_t kDrawPrintColor = 0x80;
 // The view's surface shows the document scrolled.
 class CScrolledOrigin {
  public:
-  CScrolledOrigin(CDeviceContext& dc, TGfxPoint scroll) : m_dc(dc), m_before(dc.SetViewportOrg({-scroll.x, -scroll.y})) {}
+  CScrolledOrigin(CDeviceContext& dc, TGfxPoint scroll)
+      : m_dc(dc), m_before(dc.SetViewportOrg({-scroll.x, -scroll.y})) {}
   ~CScrolledOrigin() { m_dc.SetViewportOrg(m_before); }
   CScrolledOrigin(const CScrolledOrigin&) = delete;
   CScrolledOrigin& operator=(const CScrolledOrigin&) = delete;

@@ -58,6 +58,7 @@ void CEditController::FollowItemInView(TDisplayItem* item, bool samePartOnly, bo
   if (!m_view) return;
   const TGfxRect client = m_view->GetClientRect();
   const TGfxPoint scroll = m_view->GetScrollPosition();
-  FollowItem(item, samePartOnly, {client.left + scroll.x, client.top + scroll.y, client.right + scroll.x, client.bottom + scroll.y},
-             centred);
+  const TGfxRect visible{client.left + scroll.x, client.top + scroll.y, client.right + scroll.x,
+                         client.bottom + scroll.y};
+  FollowItem(item, samePartOnly, visible, centred);
 }

@@ -42,7 +42,9 @@ void CEditController::BeginBand(EDragState state, const TViewPoint& point) {
   m_rubberBand = std::make_unique<CSelectionRect>();
   m_rubberBand->Begin({point.x, point.y});
   m_bandSelection = std::make_unique<CEditSelection>();
-  if (state == EDragState::kMeasureBand && m_view) m_view->SetTimer(TEditTimer::kUpdateViews, TEditTimer::kUpdateViewsMilliseconds);
+  if (state == EDragState::kMeasureBand && m_view) {
+    m_view->SetTimer(TEditTimer::kUpdateViews, TEditTimer::kUpdateViewsMilliseconds);
+  }
 }
 
 void CEditController::DragTo(const TViewPoint& point) {
