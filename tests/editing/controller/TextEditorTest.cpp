@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "editing/controller/ScoreViewServices.h"
+#include "TestViewServices.h"
 #include "editing/controller/TextEditor.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -25,16 +25,7 @@ namespace {
 
 constexpr int kBackspace = 8, kReturn = 13, kPageDown = 0x22, kLeft = 0x25, kRight = 0x27, kDelete = 0x2E;
 
-struct TestView : IScoreViewServices {
-  void SetTimer(int id, int milliseconds) override { timers.emplace_back(id, milliseconds); }
-  void KillTimer(int id) override { timers.emplace_back(id, -1); }
-  CDeviceContext* GetDeviceContext() override { return &dc; }
-  void Invalidate() override {}
-  void SetClipboardText(const std::string& text) override { clipboard.push_back(text); }
-  std::vector<std::string> clipboard;
-  std::vector<std::pair<int, int>> timers;
-  CDeviceContext dc{600, 300};
-};
+using TestView = TestViewServices;
 
 class TextEditorTest : public ::testing::Test {
  protected:

@@ -1,0 +1,227 @@
+#pragma once
+// The editing side of one score view: the cursor of page, line and staff
+// row, the drawn item under the pointer, the selection and the rubber band
+// being dragged, the in-place text editor, the timers and the painter the
+// view draws with. The view forwards its input, ticks and paints; every
+// entry first re-derives the cursor when the score's layout changed.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/painter/Painter.h"
+#include "editing/controller/EditCursor.h"
+#include "editing/controller/EditModes.h"
+#include "editing/controller/ViewPoint.h"
+#include "platform/gfx/GfxTypes.h"
+#include "score/layout/ScoreEditController.h"
+
+class CBitmap;
+class CChunk;
+class CEditSelection;
+class CEditTransaction;
+class CInsertGhost;
+class CPaletteState;
+class CScore;
+class CSelectionRect;
+class CTextEditor;
+class IScoreViewServices;
+struct TDisplayItem;
+
+class CEditController : public CScoreEditController {
+ public:
+  // Text editor kinds: none, a new text, an existing text object, and the
+  // first of the ten lyric verses (the verse is the kind less it).
+  static constexpr int kNoEditor = 0;
+  static constexpr int kNewTextEditor = 1;
+  static constexpr int kTextObjectEditor = 2;
+  static constexpr int kFirstLyricEditor = 3;
+  // Controller display byte: the graphical controllers' view in the low
+  // four bits, which lines they show in the high four.
+  static constexpr uint8_t kControllersFilled = 2;
+  static constexpr uint8_t kControllersLines = 3;
+  static constexpr uint8_t kVelocityShown = 0x10;
+  static constexpr uint8_t kTempoShown = 0x20;
+
+  CEditController(CScore* score, CEditTransaction& transaction, IScoreViewServices* view);
+  ~CEditController() override;
+  CEditController(const CEditController&) = delete;
+  CEditController& operator=(const CEditController&) = delete;
+
+  // ---- zoom and layout ----
+  // zoom in per cent. The next entry resyncs; the page images are fetched
+  // again.
+  void SetZoom(double zoom);
+  double GetZoom() const { return m_zoom; }
+  void OnLayoutChanged();
+  void ClearGdiCache();
+  size_t GetGdiCacheParts() const { return m_gdiCache.size(); }
+  TViewPoint MakePoint(int32_t x, int32_t y) const { return TViewPoint::At(x, y, m_zoom); }
+  CScorePainter& GetPainter() { return m_painter; }
+
+  // ---- cursor ----
+  bool ResyncCursor();
+  // Resyncs when the score's layout counter moved since the last look;
+  // false without a page.
+  bool RefreshCursor();
+  // The part repaginates, then the cursor follows.
+  void EnsureCursorValid();
+  void SetCursor(int32_t page, int32_t line, int32_t row);
+  // True when the point lies on another page, which becomes current.
+  bool SelectPageAt(const TViewPoint& point);
+  void MoveCursorTo(TDisplayItem* item);
+  CPart* GetCurrentPart();
+  CPage* GetCurrentPage();
+  CPageLine* GetCurrentLine();
+  CStaffRow* GetCurrentRow();
+  int32_t GetPageIndex() const { return m_cursor.GetPageIndex(); }
+  int32_t GetLineIndex() const { return m_cursor.GetLineIndex(); }
+  int32_t GetRowIndex() const { return m_cursor.GetRowIndex(); }
+  uint32_t GetChangeStamp() const { return m_cursor.GetStamp(); }
+  TDisplayItem* GetTouchedItem() const { return m_touchedItem; }
+  void SetTouchedItem(TDisplayItem* item) { m_touchedItem = item; }
+
+  // ---- what the view shows in its status and scroll bars ----
+  TGfxPoint GetScrollOrigin();
+  TGfxSize GetPageSize();
+  std::string GetPageName();
+  int32_t GetPartNumber();
+  int32_t GetPageNumber();
+  int32_t GetPageCount();
+  TGfxPoint GetPageOrigin(bool first);
+  int32_t GetPartCount() const;
+
+  // ---- modes ----
+  uint32_t GetModeWord() const;
+  // What a display item's hit test and the hover test are given.
+  uint32_t GetItemTestMode() const { return GetModeWord() & TEditMode::kExclusive; }
+  uint32_t GetHoverTestMode() const { return GetModeWord() & TEditMode::kHoverTest; }
+  // Caps Lock on, or the temporary shape mode with Shift held: editing
+  // stays on the current row.
+  bool IsRowLocked() const;
+  int32_t GetCurrentVoice() const { return m_currentVoice; }
+  void SetCurrentVoice(int32_t voice) { m_currentVoice = voice; }
+  void SetWholeLineHighlight(bool on) { m_wholeLineHighlight = on ? 1 : 0; }
+  void SetAllRowsActive(bool on) { m_allRowsActive = on ? 1 : 0; }
+  void SetControllerActive(bool velocity, bool tempo);
+  uint8_t GetControllerDisplay() const { return m_controllerDisplay; }
+  void SetControllerDisplay(uint8_t display) { m_controllerDisplay = display; }
+  void SetDialogsOpen(bool partLinking, bool spacing);
+  uint32_t NewObjectId();
+
+  // ---- the drawing model's questions ----
+  const CPage* GetCurrentPage() const override;
+  const CPageLine* GetCurrentLine() const override;
+  const CStaffRow* GetCurrentRow() const override;
+  bool IsPageFormatMode() const override;
+  bool IsNudgeMode() const override;
+  bool IsHiddenSymbolsMode() const override;
+  bool IsPropertiesTool() const override;
+  bool ShowsVelocityLine() const override;
+  bool ShowsTempoLine() const override;
+  bool IsPartLinkingOpen() const override { return m_partLinkingOpen; }
+  bool IsSpacingOpen() const override { return m_spacingOpen; }
+  bool IsRowActive(const CStaffRow* row) const override;
+
+  // ---- drawing ----
+  // The score, then the active and the parked text editor.
+  void Draw(CDeviceContext* dc, const TGfxRect& clip);
+  // The score alone, as it prints in colour, without editing marks.
+  void DrawPlain(CDeviceContext* dc, const TGfxRect& clip);
+  void DrawTouchedItem(TDisplayItem* item, bool highlight, bool rowOnly);
+  void RefreshTouchedHighlight();
+
+  // ---- drags and the rubber band ----
+  // A drag starts: the transaction levels it opens from now on are closed on
+  // release.
+  void BeginDrag(EDragState state, const TViewPoint& point);
+  // A band from the point for the drag state.
+  void BeginBand(EDragState state, const TViewPoint& point);
+  // The pointer moved during a drag: the band follows, and auto-scroll runs
+  // while the point lies outside the client area.
+  void DragTo(const TViewPoint& point);
+  // The band XOR-ed on the view as it stands: drawn, or taken off when it
+  // shows.
+  void RedrawBand();
+  // Keeps the point inside the client area and moves the band there.
+  void TrackBand(const TViewPoint& point);
+  void SetBandMode(int32_t kind);
+  // A button release ends the drag.
+  void OnButtonUp();
+  void CancelTracking(bool dropSelection);
+  EDragState GetDragState() const { return m_dragState; }
+  const CSelectionRect* GetRubberBand() const { return m_rubberBand.get(); }
+  const TViewPoint& GetLastPoint() const { return m_lastPoint; }
+  CEditSelection& GetSelection() { return *m_selection; }
+  CInsertGhost& GetGhost() { return *m_ghost; }
+
+  // ---- text editors ----
+  void OpenTextEditor(std::unique_ptr<CTextEditor> editor, int kind);
+  CTextEditor* GetTextEditor() const { return m_textEditor.get(); }
+  // How often the caret has blinked.
+  int GetCaretBlinks() const { return m_caretBlinks; }
+  int GetTextEditorKind() const { return m_textEditorKind; }
+  // The editor steps aside while a menu over it runs, and comes back.
+  void ParkTextEditor();
+  void RestoreTextEditor();
+  // Ends editing without writing the text back.
+  void CloseTextEditor();
+
+  // ---- timers ----
+  void OnTimer(int id);
+  // The note whose fret is being typed; released after the option's delay.
+  void SelectTabNote(CChunk* note);
+  CChunk* GetSelectedTabNote() const { return m_selectedTabNote; }
+
+  // ---- play following ----
+  void FollowItem(TDisplayItem* item, bool samePartOnly, const TGfxRect& visibleRect, bool centred);
+  void FollowItemInView(TDisplayItem* item, bool samePartOnly, bool centred);
+
+ private:
+  int32_t GetAppOption(int32_t id) const;
+  void FillGdiCache();
+  void PaintScore(CDeviceContext* dc, const TGfxRect& clip, bool overlays);
+  void DrawItem(const TDisplayItem& item, uint32_t flags);
+  TGfxRect BandOnView() const;
+  // The band's moving corner to the point kept inside the client area.
+  void MoveBandTo(const TViewPoint& point);
+  void EraseBand();
+  void AutoScroll();
+  void BlinkCaret();
+  // Ends every transaction level a drag left open.
+  void CloseDragLevels();
+
+  CScore* m_score;
+  CEditTransaction* m_transaction;
+  IScoreViewServices* m_view;
+  CEditCursor m_cursor;
+  TDisplayItem* m_touchedItem = nullptr;
+  int32_t m_shapeTarget[3] = {0, 0, 0};
+  CChunk* m_selectedTabNote = nullptr;
+  std::unique_ptr<CTextEditor> m_textEditor;
+  std::unique_ptr<CTextEditor> m_parkedEditor;
+  int m_textEditorKind = kNoEditor;
+  bool m_caretOn = false;
+  int m_caretBlinks = 0;
+  // The page images of each part at the zoom, filled in the image pane.
+  std::vector<std::vector<CBitmap*>> m_gdiCache;
+  CScorePainter m_painter;
+  double m_zoom = 100.0;
+  int32_t m_currentVoice = 1;
+  uint8_t m_wholeLineHighlight = 0;
+  uint8_t m_allRowsActive = 0;
+  uint8_t m_controllerDisplay = 0;
+  EDragState m_dragState = EDragState::kNone;
+  int m_dragDepth = 0;
+  std::unique_ptr<CEditSelection> m_selection;
+  std::unique_ptr<CEditSelection> m_bandSelection;
+  std::unique_ptr<CSelectionRect> m_rubberBand;
+  bool m_bandOnScreen = false;
+  uint8_t m_velocityActive = 0;
+  uint8_t m_tempoActive = 0;
+  bool m_partLinkingOpen = false;
+  bool m_spacingOpen = false;
+  TViewPoint m_lastPoint;
+  std::unique_ptr<CInsertGhost> m_ghost;
+};

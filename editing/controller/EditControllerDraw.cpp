@@ -1,0 +1,163 @@
+// What the controller draws: the score with the text editors over it, one
+// touched item highlighted or plain, and the rubber band by XOR.
+
+#include <algorithm>
+
+#include "app/settings/PropertiesOwner.h"
+#include "editing/controller/EditController.h"
+#include "editing/controller/ScoreViewServices.h"
+#include "editing/controller/SelectionRect.h"
+#include "editing/controller/TextEditor.h"
+#include "platform/gfx/DeviceContext.h"
+#include "score/chunks/Chunk.h"
+#include "score/layout/DisplayItem.h"
+#include "score/layout/ItemOrigin.h"
+#include "score/layout/Page.h"
+#include "score/layout/PageLine.h"
+#include "score/layout/StaffRow.h"
+#include "score/model/Score.h"
+
+namespace {
+
+// A plain repaint first paints the item over in the page colour this many
+// times, so that no fringe of the highlight stays.
+constexpr int kErasePasses = 10;
+constexpr uint32_t kDrawInPageColor = 0x20;
+// How the page draws symbols of an active row, and barlines.
+constexpr uint32_t kDrawFullColor = 0x8;
+constexpr uint32_t kDrawPrintColor = 0x80;
+
+// The view's surface shows the document scrolled.
+class CScrolledOrigin {
+ public:
+  CScrolledOrigin(CDeviceContext& dc, TGfxPoint scroll)
+      : m_dc(dc), m_before(dc.SetViewportOrg({-scroll.x, -scroll.y})) {}
+  ~CScrolledOrigin() { m_dc.SetViewportOrg(m_before); }
+  CScrolledOrigin(const CScrolledOrigin&) = delete;
+  CScrolledOrigin& operator=(const CScrolledOrigin&) = delete;
+
+ private:
+  CDeviceContext& m_dc;
+  TGfxPoint m_before;
+};
+
+}  // namespace
+
+void CEditController::PaintScore(CDeviceContext* dc, const TGfxRect& clip, bool overlays) {
+  (void)RefreshCursor();
+  if (!m_score || !dc) return;
+  // Without the overlays the score draws as it prints, in colour.
+  bool printing = true;
+  bool monochrome = false;
+  if (overlays) {
+    printing = (m_view && (m_view->IsPrinting() || m_view->IsOverview())) || m_allRowsActive;
+    monochrome = printing && GetAppOption(1539) <= 0;
+    const IPropertiesOwner* document = m_score->GetDocumentProperties();
+    m_painter.SetRehearsalLetters(document && document->GetPropInt(8224) == 1);
+    const int32_t voiceColors = GetAppOption(160);
+    m_painter.SetColorVoices(voiceColors > 0 && (voiceColors & 0x3) != 0);
+  }
+  m_painter.BeginPaint(dc, monochrome, printing);
+  if (!m_gdiCache.empty()) m_score->DrawPageImages(m_painter, clip, m_gdiCache);
+  m_score->DrawPages(m_painter, overlays ? this : nullptr, clip);
+  m_painter.EndPaint();
+}
+
+void CEditController::Draw(CDeviceContext* dc, const TGfxRect& clip) {
+  PaintScore(dc, clip, true);
+  if (!dc) return;
+  // The fresh picture has no band on it.
+  m_bandOnScreen = false;
+  if (m_textEditor) m_textEditor->Draw(dc, m_caretOn);
+  if (m_parkedEditor) m_parkedEditor->Draw(dc, false);
+}
+
+void CEditController::DrawPlain(CDeviceContext* dc, const TGfxRect& clip) { PaintScore(dc, clip, false); }
+
+void CEditController::DrawItem(const TDisplayItem& item, uint32_t flags) {
+  // The item's symbol draws from its own place along the row, as the page
+  // draws it: from the page's left margin and the line's indent.
+  const CPageLine* line = item.row->GetLine();
+  const CPage* page = line ? line->GetPage() : nullptr;
+  if (!page) return;
+  m_painter.SetCurrentObject(item.row);
+  m_painter.SetCurrentX(page->GetSetup().LeftMargin + line->GetLeftIndent() + GetItemOrigin(item));
+  const TDisplayItem copy = item;
+  const bool barline = (item.kind & TDisplayItem::kBarline) != 0;
+  item.chunk->Draw(m_painter, &copy, flags, barline ? 0 : 1);
+}
+
+void CEditController::DrawTouchedItem(TDisplayItem* item, bool highlight, bool rowOnly) {
+  // An item handed in before the layout changed may be gone.
+  if (!m_cursor.IsFresh(m_score)) {
+    (void)ResyncCursor();
+    return;
+  }
+  CDeviceContext* dc = m_view ? m_view->GetDeviceContext() : nullptr;
+  if (!dc || !item || !item->chunk || !item->row) return;
+  if (rowOnly && GetAppOption(65) > 0 && item->row != m_cursor.GetRow()) return;
+  uint32_t normal = (item->kind & TDisplayItem::kBarline) ? kDrawPrintColor : kDrawFullColor;
+  if (item->chunk->IsSelected()) normal |= CChunk::kDrawSelected;
+  if (item->chunk->IsHidden()) normal |= CChunk::kDrawHidden;
+  CScrolledOrigin origin(*dc, m_view->GetScrollPosition());
+  m_painter.BeginPaint(dc, false, false);
+  m_painter.PushCurrentX();
+  if (highlight) {
+    DrawItem(*item, (normal & ~kDrawPrintColor) | CChunk::kDrawMarked);
+  } else {
+    for (int i = 0; i < kErasePasses; ++i) DrawItem(*item, kDrawInPageColor);
+    DrawItem(*item, normal);
+  }
+  m_painter.PopCurrentX();
+  m_painter.EndPaint();
+}
+
+void CEditController::RefreshTouchedHighlight() {
+  if (m_touchedItem) DrawTouchedItem(m_touchedItem, true, false);
+}
+
+TGfxRect CEditController::BandOnView() const {
+  TGfxRect band = m_rubberBand->GetRect();
+  const TGfxPoint scroll = m_view->GetScrollPosition();
+  return {band.left - scroll.x, band.top - scroll.y, band.right - scroll.x + 1, band.bottom - scroll.y + 1};
+}
+
+void CEditController::RedrawBand() {
+  CDeviceContext* dc = m_view ? m_view->GetDeviceContext() : nullptr;
+  if (!dc || !m_rubberBand || !m_rubberBand->IsVisible()) return;
+  m_bandOnScreen = !m_bandOnScreen;
+  // Inverting twice restores every pixel, so the same call erases the band.
+  const ERop2 rop = dc->SetROP2(ERop2::kNot);
+  const TGfxBrush brush = dc->SelectBrush({0, true});
+  const TGfxPen pen = dc->SelectPen({});
+  dc->Rectangle(BandOnView());
+  dc->SelectPen(pen);
+  dc->SelectBrush(brush);
+  dc->SetROP2(rop);
+}
+
+void CEditController::MoveBandTo(const TViewPoint& point) {
+  if (!m_rubberBand || !m_view) return;
+  const TGfxRect client = m_view->GetClientRect();
+  const TGfxPoint scroll = m_view->GetScrollPosition();
+  TGfxPoint kept{point.x - scroll.x, point.y - scroll.y};
+  kept.x = std::clamp(kept.x, client.left + 1, std::max(client.left + 1, client.right - 2));
+  kept.y = std::clamp(kept.y, client.top + 1, std::max(client.top + 1, client.bottom - 2));
+  m_rubberBand->MoveTo({kept.x + scroll.x, kept.y + scroll.y});
+}
+
+void CEditController::EraseBand() {
+  if (m_bandOnScreen) RedrawBand();
+}
+
+void CEditController::TrackBand(const TViewPoint& point) {
+  EraseBand();
+  MoveBandTo(point);
+  RedrawBand();
+}
+
+void CEditController::SetBandMode(int32_t kind) {
+  if (!m_rubberBand) return;
+  m_rubberBand->SetKind(kind);
+  m_rubberBand->SetVisible(true);
+}
