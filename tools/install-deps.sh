@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # image library
   libtiff-dev cimg-dev
+  # scanning, and the scanner library's test device the scan tests use
+  libsane-dev libsane1
   # the XML parser under the MusicXML reader
   libexpat1-dev
   # MIDI output and input on the ALSA sequencer
