@@ -84,6 +84,12 @@ TSaneReadResult ReadSanePage(void* device, const TSaneReadMonitor& monitor) {
   page.reserve(static_cast<size_t>(expected > 0 ? expected : std::min<int64_t>(limit, rowBytes * 1024)));
   std::vector<uint8_t> block(kReadBlock);
   bool tooLarge = false;
+  if (monitor && !monitor(0, expected)) {
+    sane_cancel(handle);
+    result.cancelled = true;
+    result.status = SANE_STATUS_CANCELLED;
+    return result;
+  }
   for (;;) {
     SANE_Int length = 0;
     const SANE_Status status = sane_read(handle, block.data(), kReadBlock, &length);

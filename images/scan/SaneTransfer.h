@@ -21,7 +21,8 @@ struct TSaneReadResult {
   bool cancelled = false;
 };
 
-// monitor(bytes read, bytes expected or -1) after each block; false cancels.
+// monitor(bytes read, bytes expected or -1) before the first block and after
+// each one; false cancels.
 using TSaneReadMonitor = std::function<bool(int64_t, int64_t)>;
 
 // device is a SANE_Handle on which sane_start succeeded.

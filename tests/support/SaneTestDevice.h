@@ -1,0 +1,43 @@
+#pragma once
+// The scanner library's "test" device for the scan tests: a configuration
+// folder of the test program's own (SANE_CONFIG_DIR) whose dll.conf names the
+// test backend, and whose test.conf sets the device's picture and options. No
+// scanner and no machine configuration is needed.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+class CSaneTestDevice {
+ public:
+  // options: lines of test.conf (e.g. "test-picture \"Grid\"").
+  explicit CSaneTestDevice(const std::string& options = "", bool withDevice = true) {
+    const std::filesystem::path folder = Folder();
+    std::ofstream(folder / "dll.conf") << (withDevice ? "test\n" : "");
+    std::ofstream(folder / "test.conf") << "number_of_devices 1\n" << options << "\n";
+  }
+
+  static constexpr const char* kName = "test:0";
+
+ private:
+  // The scanner library reads its folder once a process: one folder for all.
+  struct TFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("sane_test_" + std::to_string(::getpid()));
+    TFolder() {
+      std::filesystem::create_directories(path);
+      ::setenv("SANE_CONFIG_DIR", path.c_str(), 1);
+    }
+    ~TFolder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const std::filesystem::path& Folder() {
+    static const TFolder folder;
+    return folder.path;
+  }
+};
