@@ -20,7 +20,32 @@ int SampleAt(const uint8_t* row, int depth, int index) {
   return value >> 8;
 }
 
+int LibraryParameters(void* device, int* format, int* depth, int* pixelsPerLine, int* bytesPerLine, int* lines) {
+  SANE_Parameters parameters{};
+  const SANE_Status status = sane_get_parameters(static_cast<SANE_Handle>(device), &parameters);
+  *format = parameters.format;
+  *depth = parameters.depth;
+  *pixelsPerLine = parameters.pixels_per_line;
+  *bytesPerLine = parameters.bytes_per_line;
+  *lines = parameters.lines;
+  return status;
+}
+
+int LibraryRead(void* device, uint8_t* buffer, int maximum, int* length) {
+  SANE_Int got = 0;
+  const SANE_Status status = sane_read(static_cast<SANE_Handle>(device), buffer, maximum, &got);
+  *length = got;
+  return status;
+}
+
+void LibraryCancel(void* device) { sane_cancel(static_cast<SANE_Handle>(device)); }
+
 }  // namespace
+
+const TSaneReadCalls& SaneLibraryCalls() {
+  static const TSaneReadCalls calls{LibraryParameters, LibraryRead, LibraryCancel};
+  return calls;
+}
 
 int CheckSaneLayout(const TSaneLayout& layout) {
   const bool single = layout.format == SANE_FRAME_GRAY || layout.format == SANE_FRAME_RGB;
@@ -63,14 +88,12 @@ TImageRecPtr SaneRowsToImage(const TSaneLayout& layout, const uint8_t* rows, int
   return record;
 }
 
-TSaneReadResult ReadSanePage(void* device, const TSaneReadMonitor& monitor) {
+TSaneReadResult ReadSanePage(void* device, const TSaneReadMonitor& monitor, const TSaneReadCalls& calls) {
   TSaneReadResult result;
-  SANE_Handle handle = static_cast<SANE_Handle>(device);
-  SANE_Parameters parameters{};
-  result.status = sane_get_parameters(handle, &parameters);
+  TSaneLayout layout{};
+  result.status = calls.getParameters(device, &layout.format, &layout.depth, &layout.pixelsPerLine,
+                                      &layout.bytesPerLine, &layout.lines);
   if (result.status != SANE_STATUS_GOOD) return result;
-  const TSaneLayout layout{parameters.format, parameters.depth, parameters.pixels_per_line, parameters.bytes_per_line,
-                           parameters.lines};
   if (CheckSaneLayout(layout) != kImageOk) {
     result.status = SANE_STATUS_UNSUPPORTED;
     return result;
@@ -85,14 +108,14 @@ TSaneReadResult ReadSanePage(void* device, const TSaneReadMonitor& monitor) {
   std::vector<uint8_t> block(kReadBlock);
   bool tooLarge = false;
   if (monitor && !monitor(0, expected)) {
-    sane_cancel(handle);
+    calls.cancel(device);
     result.cancelled = true;
     result.status = SANE_STATUS_CANCELLED;
     return result;
   }
   for (;;) {
-    SANE_Int length = 0;
-    const SANE_Status status = sane_read(handle, block.data(), kReadBlock, &length);
+    int length = 0;
+    const int status = calls.read(device, block.data(), kReadBlock, &length);
     if (status == SANE_STATUS_EOF) break;
     if (status != SANE_STATUS_GOOD) {
       result.status = status;
@@ -108,14 +131,14 @@ TSaneReadResult ReadSanePage(void* device, const TSaneReadMonitor& monitor) {
       break;
     }
     if (monitor && !monitor(static_cast<int64_t>(page.size()), expected)) {
-      sane_cancel(handle);
+      calls.cancel(device);
       result.cancelled = true;
       result.status = SANE_STATUS_CANCELLED;
       return result;
     }
   }
   if (tooLarge) {
-    sane_cancel(handle);
+    calls.cancel(device);
     result.status = SANE_STATUS_NO_MEM;
     return result;
   }

@@ -25,8 +25,18 @@ struct TSaneReadResult {
 // each one; false cancels.
 using TSaneReadMonitor = std::function<bool(int64_t, int64_t)>;
 
+// The three SANE calls a transfer makes (the library's own unless a test
+// stands in for a device). Status values are SANE_Status.
+struct TSaneReadCalls {
+  int (*getParameters)(void* device, int* format, int* depth, int* pixelsPerLine, int* bytesPerLine, int* lines);
+  int (*read)(void* device, uint8_t* buffer, int maximum, int* length);
+  void (*cancel)(void* device);
+};
+const TSaneReadCalls& SaneLibraryCalls();
+
 // device is a SANE_Handle on which sane_start succeeded.
-TSaneReadResult ReadSanePage(void* device, const TSaneReadMonitor& monitor);
+TSaneReadResult ReadSanePage(void* device, const TSaneReadMonitor& monitor,
+                             const TSaneReadCalls& calls = SaneLibraryCalls());
 
 // The page layout a device announced, checked: 0 when usable.
 struct TSaneLayout {
