@@ -117,6 +117,8 @@ int AddScanCapability(int kind, int value) {
   return 0;
 }
 
+void ClearScanCapList() { CapList().clear(); }
+
 int SetScanFrame(double left, double top, double right, double bottom) {
   Requested() = {left, top, right, bottom};
   CapList().push_back({0, 0});

@@ -35,6 +35,8 @@ const std::vector<CGearScanCap>& ScanCapList();
 const TScanFrame& RequestedFrame();
 
 int AddScanCapability(int kind, int value);
+// Forgets the queued settings without scanning.
+void ClearScanCapList();
 int SetScanFrame(double left, double top, double right, double bottom);
 
 // 0 with *out a new cell holding the page in the page-image convention, or -1

@@ -284,17 +284,21 @@ std::vector<TImageRecPtr> CScanDlg::TakePages() {
   return pages;
 }
 
+void CScanDlg::QueueSettings(int dpi, const TScanFrame& frame) {
+  (void)AddScanCapability(kScanContrast, 0);
+  (void)AddScanCapability(kScanBrightness, m_brightness * kBrightnessToDevice);
+  (void)AddScanCapability(kScanXResolution, dpi);
+  (void)AddScanCapability(kScanYResolution, dpi);
+  (void)AddScanCapability(kScanBitDepth, m_bitDepth);
+  (void)SetScanFrame(frame.left, frame.top, frame.right, frame.bottom);
+}
+
 void CScanDlg::OnPreview() {
   FreePreview();
   m_previewWnd->Clear();
   m_skewAngle = 0;
   SetStatus(kStringInitializing);
-  (void)AddScanCapability(kScanContrast, 0);
-  (void)AddScanCapability(kScanBrightness, m_brightness * kBrightnessToDevice);
-  (void)AddScanCapability(kScanXResolution, kPreviewDpi);
-  (void)AddScanCapability(kScanYResolution, kPreviewDpi);
-  (void)AddScanCapability(kScanBitDepth, m_bitDepth);
-  (void)SetScanFrame(0, 0, kWholeBed, kWholeBed);
+  QueueSettings(kPreviewDpi, {0, 0, kWholeBed, kWholeBed});
   SetStatus(kStringPrescanning);
   EnableButtons(false);
   TImageHandle cell = nullptr;
@@ -388,12 +392,7 @@ void CScanDlg::OnFinalScan() {
   SetStatus(kStringInitializing);
   TScanFrame frame;
   (void)GetScanFrame(&frame);
-  (void)AddScanCapability(kScanContrast, 0);
-  (void)AddScanCapability(kScanBrightness, m_brightness * kBrightnessToDevice);
-  (void)AddScanCapability(kScanXResolution, m_resolution);
-  (void)AddScanCapability(kScanYResolution, m_resolution);
-  (void)AddScanCapability(kScanBitDepth, m_bitDepth);
-  (void)SetScanFrame(frame.left, frame.top, frame.right, frame.bottom);
+  QueueSettings(m_resolution, frame);
   SetStatus(0);
   EnableButtons(false);
   m_target = std::min(kScanMaxPages, m_pagesScanned + m_pagesToScan);
@@ -547,7 +546,7 @@ void CScanDlg::OnMouseDown(wxMouseEvent& event) {
     m_dragEdges = kEdgeRight | kEdgeBottom;
   }
   m_dragging = true;
-  if (!m_previewWnd->HasCapture()) m_previewWnd->CaptureMouse();
+  if (m_previewWnd->IsShownOnScreen() && !m_previewWnd->HasCapture()) m_previewWnd->CaptureMouse();
 }
 
 void CScanDlg::OnMouseMove(wxMouseEvent& event) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "images/library/ImageRec.h"
+#include "images/scan/ScanAcquire.h"
 #include "images/scan/ScanRules.h"
 
 class IPropertiesOwner;
@@ -60,6 +61,8 @@ class CScanDlg : public wxDialog {
   // arrived (or did not: an empty handle). The dialog takes the handles.
   void AcceptPreview(TImageHandle preview);
   void AcceptPage(TImageHandle& slot);
+  // Queues the settings of the next acquisition at dpi over frame.
+  void QueueSettings(int dpi, const TScanFrame& frame);
   // The slot the next final scan fills.
   TImageHandle& NextPageSlot() { return m_pages[static_cast<size_t>(m_pagesScanned)]; }
 

@@ -15,7 +15,10 @@ class CSaneTestDevice {
  public:
   // options: lines of test.conf (e.g. "test-picture \"Grid\"").
   explicit CSaneTestDevice(const std::string& options = "", bool withDevice = true) {
+    // The folder is made again: a test may have removed the temporary
+    // folder it lies in since the library read its name.
     const std::filesystem::path folder = Folder();
+    std::filesystem::create_directories(folder);
     std::ofstream(folder / "dll.conf") << (withDevice ? "test\n" : "");
     std::ofstream(folder / "test.conf") << "number_of_devices 1\n" << options << "\n";
   }
