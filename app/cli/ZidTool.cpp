@@ -29,7 +29,8 @@ int Usage() {
                "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n"
                "       zidtool --play IN [OUT.wav] [--from BAR] [--to BAR]\n"
                "       zidtool --page IN.bmp|IN.tif [--stages]\n"
-               "       zidtool --templates [SysTempl.dat]\n");
+               "       zidtool --templates [SysTempl.dat]\n"
+               "       zidtool --scan OUT.tif [--device NAME] [--dpi N] [--bw] [--frame L,T,R,B] | --scan --list\n");
   return kExitUsage;
 }
 
@@ -50,6 +51,7 @@ constexpr TCommand kCommands[] = {
     {"--play", Play},
     {"--page", DescribePageFile},
     {"--templates", ListSystemTemplates},
+    {"--scan", ScanPage},
 };
 
 }  // namespace

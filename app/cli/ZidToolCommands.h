@@ -43,5 +43,6 @@ int RenderPages(const std::vector<std::string>& args);
 int Play(const std::vector<std::string>& args);
 int DescribePageFile(const std::vector<std::string>& args);
 int ListSystemTemplates(const std::vector<std::string>& args);
+int ScanPage(const std::vector<std::string>& args);
 
 }  // namespace zidtool

@@ -8,7 +8,8 @@
 
 void ScanSetShowUI(bool show);
 void ScanSetAutoBright(bool on);
-// The device to scan from, kept by name (empty: the first one listed).
+// The device to scan from, kept by name (empty: the first one listed). A
+// named device that is no longer listed is not replaced by another.
 void ScanSelectSource(const std::string& name);
 const std::string& ScanSelectedSource();
 

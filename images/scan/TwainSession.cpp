@@ -75,13 +75,14 @@ bool TwainOpenManager() {
 bool TwainOpenSource() {
   TwainSession& session = Twain();
   if (session.state != 3) return false;
-  // The chosen device when it is still listed, else the first one: a name is
-  // only ever handed back to SANE, never used as a path or a command.
+  // The chosen device, which must still be listed (a page never comes from
+  // another scanner than the one chosen), else the first one. A name is only
+  // ever handed back to SANE, never used as a path or a command.
   std::string name;
   for (const std::string& device : session.devices) {
     if (device == session.sourceName) name = device;
   }
-  if (name.empty() && !session.devices.empty()) name = session.devices.front();
+  if (session.sourceName.empty() && !session.devices.empty()) name = session.devices.front();
   if (name.empty()) {
     session.lastStatus = SANE_STATUS_INVAL;
     TwainRecordError(kTwainErrManager);

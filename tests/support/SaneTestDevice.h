@@ -20,6 +20,7 @@ class CSaneTestDevice {
     const std::filesystem::path folder = Folder();
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "dll.conf") << (withDevice ? "test\n" : "");
+    // A later line of the same name overrides an earlier one.
     std::ofstream(folder / "test.conf") << "number_of_devices 1\n" << options << "\n";
   }
 

@@ -28,6 +28,7 @@ class ScanSessionTest : public ::testing::Test {
 
   ~ScanSessionTest() override {
     ScanClose();
+    ScanSelectSource("");
     (void)ScanWasCancelled();
   }
 
@@ -49,6 +50,17 @@ TEST_F(ScanSessionTest, WithoutADeviceTheSessionFallsBackToNothingLoaded) {
   EXPECT_TRUE(TwainListSources().empty());
   EXPECT_EQ(Acquire(true), nullptr);
   EXPECT_FALSE(ScanWasCancelled());
+}
+
+TEST_F(ScanSessionTest, TheChosenDeviceIsOpenedByNameAndNeverAnother) {
+  CSaneTestDevice device("number_of_devices 2");
+  EXPECT_EQ(TwainListSources(), (std::vector<std::string>{"test:0", "test:1"}));
+  ScanSelectSource("test:1");
+  EXPECT_EQ(ScanOpen(true), 0);
+  ScanClose();
+  ScanSelectSource("test:7");
+  EXPECT_EQ(ScanOpen(true), -3);
+  EXPECT_EQ(Twain().state, 1);
 }
 
 TEST_F(ScanSessionTest, SettingsAreRefusedOutsideTheOpenDeviceState) {
