@@ -15,6 +15,13 @@ void PrintScanMessage(const std::string& title, const std::string& text) {
 
 SANE_Handle DeviceOf(const TwainSession& session) { return static_cast<SANE_Handle>(session.device); }
 
+// Ends the device's scan once, however many steps ask.
+void CancelScan(TwainSession& session) {
+  if (!session.scanning) return;
+  sane_cancel(DeviceOf(session));
+  session.scanning = false;
+}
+
 }  // namespace
 
 CProgramHook<TScanMessageHook>& ScanMessageHook() {
@@ -103,9 +110,10 @@ bool TwainEnableSource() {
   TwainSession& session = Twain();
   if (session.state != 4) return false;
   session.lastStatus = sane_start(DeviceOf(session));
+  session.scanning = true;
   if (session.lastStatus != SANE_STATUS_GOOD) {
     // A start that failed still leaves the device to be reset.
-    sane_cancel(DeviceOf(session));
+    CancelScan(session);
     TwainRecordError(kTwainErrSource);
     return false;
   }
@@ -116,7 +124,7 @@ bool TwainEnableSource() {
 bool TwainDisableSource() {
   TwainSession& session = Twain();
   if (session.state < 5) return true;
-  sane_cancel(DeviceOf(session));
+  CancelScan(session);
   session.state = 4;
   return true;
 }
@@ -170,10 +178,34 @@ void TwainReportError(const std::string& text) {
   const TwainSession& session = Twain();
   std::string box = text + "\n" + TwainErrorText(session.firstError);
   if (session.firstError >= 2 && session.firstError <= 5) {
-    box += "\nStatus: ";
-    box += sane_strstatus(static_cast<SANE_Status>(session.firstErrorStatus));
+    box += "\nStatus: " + TwainStatusText(session.firstErrorStatus);
   }
   TwainShowMessage("TWAIN Error", box);
+}
+
+void TwainNativeTransfer() {
+  TwainSession& session = Twain();
+  if (session.state != 6) return;
+  TSaneReadResult result = ReadSanePage(DeviceOf(session), [&](int64_t done, int64_t expected) {
+    session.state = 7;
+    const TScanTransferMonitor monitor = ScanTransferMonitor().Get();
+    return !monitor || monitor(done, expected);
+  });
+  session.state = 7;
+  session.lastStatus = result.status;
+  if (result.cancelled) session.cancelled = true;
+  else if (!result.page) TwainRecordError(kTwainErrSource);
+  session.transferred = std::move(result.page);
+}
+
+bool TwainEndTransfer() {
+  TwainSession& session = Twain();
+  if (session.state < 6) return true;
+  // One page is taken an acquisition: whatever else the device holds is
+  // reset with the scan.
+  CancelScan(session);
+  session.state = 5;
+  return true;
 }
 
 TImageRecPtr TwainAcquireDib() {
@@ -186,20 +218,18 @@ TImageRecPtr TwainAcquireDib() {
     return nullptr;
   }
   session.state = 6;
-  TSaneReadResult result = ReadSanePage(DeviceOf(session), [&](int64_t done, int64_t expected) {
-    session.state = 7;
-    const TScanTransferMonitor monitor = ScanTransferMonitor().Get();
-    return !monitor || monitor(done, expected);
-  });
-  session.lastStatus = result.status;
-  if (result.cancelled) session.cancelled = true;
-  else if (!result.page) TwainRecordError(kTwainErrSource);
-  session.transferred = std::move(result.page);
-  // One page is taken an acquisition: whatever else the device holds is reset.
-  session.state = 5;
+  TwainNativeTransfer();
+  (void)TwainEndTransfer();
   (void)TwainDisableSource();
   return std::move(session.transferred);
 }
+
+int TwainConditionCode() {
+  const TwainSession& session = Twain();
+  return session.state < 3 ? SANE_STATUS_INVAL : session.lastStatus;
+}
+
+std::string TwainStatusText(int status) { return sane_strstatus(static_cast<SANE_Status>(status)); }
 
 bool TwainTakeCancelled(bool clear) {
   TwainSession& session = Twain();

@@ -47,6 +47,7 @@ struct TwainSession {
   // The names of the devices listed when the session was opened.
   std::vector<std::string> devices;
   void* device = nullptr;  // SANE_Handle of the open device
+  bool scanning = false;   // started and not yet cancelled
   int lastStatus = 0;      // SANE_Status of the last call
   int firstError = 0;
   int firstErrorStatus = 0;
@@ -87,6 +88,15 @@ void TwainShowMessage(const std::string& title, const std::string& text);
 // Scans one page from the open device: start, transfer, end. The page, or null
 // when none arrived (cancelled, refused or failed).
 TImageRecPtr TwainAcquireDib();
+// Reads the page of a started scan into transferred (state 6 to 7).
+void TwainNativeTransfer();
+// Ends the transfer and resets any further pages (back to state 5).
+[[nodiscard]] bool TwainEndTransfer();
+// The SANE status of the last call; SANE_STATUS_INVAL before the device list
+// is read.
+int TwainConditionCode();
+// SANE's own text of a status.
+std::string TwainStatusText(int status);
 // The cancelled flag of the last acquisition, cleared when asked.
 bool TwainTakeCancelled(bool clear);
 

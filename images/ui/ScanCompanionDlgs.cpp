@@ -82,13 +82,13 @@ CSelectScannerDlg::CSelectScannerDlg(wxWindow* parent) : wxDialog(parent, wxID_A
 
 bool CSelectScannerDlg::NeverShowAgain() const { return m_never->GetValue(); }
 
-int GearSelectSource(wxWindow* window) {
+bool TWAIN_SelectImageSource(wxWindow* window) {
   const std::vector<std::string> devices = TwainListSources();
   if (devices.empty()) {
-    // Device names come from the scanner library and are only ever handed back to it.
     wxMessageBox("No scanner was found.", "Select Scanner", wxOK | wxICON_INFORMATION, window);
-    return 0;
+    return false;
   }
+  // Device names come from the scanner library and are only ever handed back to it.
   wxArrayString names;
   int current = 0;
   for (size_t i = 0; i < devices.size(); ++i) {
@@ -97,7 +97,15 @@ int GearSelectSource(wxWindow* window) {
   }
   wxSingleChoiceDialog choice(window, "Scanners", "Select Scanner", names);
   choice.SetSelection(current);
-  if (choice.ShowModal() == wxID_OK) ScanSelectSource(devices[static_cast<size_t>(choice.GetSelection())]);
+  if (choice.ShowModal() != wxID_OK) return false;
+  const int chosen = choice.GetSelection();
+  if (chosen < 0 || static_cast<size_t>(chosen) >= devices.size()) return false;
+  ScanSelectSource(devices[static_cast<size_t>(chosen)]);
+  return true;
+}
+
+int GearSelectSource(wxWindow* window) {
+  (void)TWAIN_SelectImageSource(window);
   return 0;
 }
 

@@ -57,5 +57,8 @@ class CSelectScannerDlg : public wxDialog {
 // scanner from those the scanner library lists (kept by name for the
 // following scans); scans are made in grey again. 0.
 int SelectScanner(IPropertiesOwner& settings, wxWindow* mainWindow);
+// Lets the user choose among the scanners SANE lists; true when one was
+// chosen (kept by name for the following scans).
+bool TWAIN_SelectImageSource(wxWindow* window);
 // The choice of scanner itself. 0.
 int GearSelectSource(wxWindow* window);

@@ -1,6 +1,7 @@
 #include "images/ui/ScanDlg.h"
 
 #include <wx/button.h>
+#include <wx/utils.h>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/scrolbar.h>
@@ -88,20 +89,22 @@ void FreeHandle(TImageHandle& handle) {
 CScanDlg::CScanDlg(wxWindow* parent, IPropertiesOwner& settings)
     : wxDialog(parent, wxID_ANY, "Scan"), m_settings(settings) {
   BuildControls();
-  ReadOptions();
-  Bind(wxEVT_SHOW, &CScanDlg::OnShow, this);
+  OnInitDialog();
+  Bind(wxEVT_SHOW, &CScanDlg::OnShowWindow, this);
+  Bind(wxEVT_ACTIVATE, &CScanDlg::OnActivate, this);
   Bind(wxEVT_BUTTON, &CScanDlg::OnButton, this);
   Bind(wxEVT_CHECKBOX, &CScanDlg::OnCheck, this);
-  Bind(wxEVT_SCROLL_LINEUP, &CScanDlg::OnScroll, this);
-  Bind(wxEVT_SCROLL_LINEDOWN, &CScanDlg::OnScroll, this);
-  Bind(wxEVT_SCROLL_PAGEUP, &CScanDlg::OnScroll, this);
-  Bind(wxEVT_SCROLL_PAGEDOWN, &CScanDlg::OnScroll, this);
-  Bind(wxEVT_SCROLL_TOP, &CScanDlg::OnScroll, this);
-  Bind(wxEVT_SCROLL_BOTTOM, &CScanDlg::OnScroll, this);
-  Bind(wxEVT_SCROLL_THUMBTRACK, &CScanDlg::OnScroll, this);
+  Bind(wxEVT_SCROLL_LINEUP, &CScanDlg::OnHScroll, this);
+  Bind(wxEVT_SCROLL_LINEDOWN, &CScanDlg::OnHScroll, this);
+  Bind(wxEVT_SCROLL_PAGEUP, &CScanDlg::OnHScroll, this);
+  Bind(wxEVT_SCROLL_PAGEDOWN, &CScanDlg::OnHScroll, this);
+  Bind(wxEVT_SCROLL_TOP, &CScanDlg::OnHScroll, this);
+  Bind(wxEVT_SCROLL_BOTTOM, &CScanDlg::OnHScroll, this);
+  Bind(wxEVT_SCROLL_THUMBTRACK, &CScanDlg::OnHScroll, this);
   m_previewWnd->Bind(wxEVT_LEFT_DOWN, &CScanDlg::OnMouseDown, this);
   m_previewWnd->Bind(wxEVT_MOTION, &CScanDlg::OnMouseMove, this);
   m_previewWnd->Bind(wxEVT_LEFT_UP, &CScanDlg::OnMouseUp, this);
+  m_previewWnd->Bind(wxEVT_SET_CURSOR, &CScanDlg::OnSetCursor, this);
 }
 
 CScanDlg::~CScanDlg() {
@@ -158,7 +161,7 @@ void CScanDlg::BuildControls() {
   CentreOnParent();
 }
 
-void CScanDlg::ReadOptions() {
+void CScanDlg::OnInitDialog() {
   m_options = m_settings.GetSettingDword(kOptionFlags);
   m_manualResolution = std::clamp(static_cast<int>(m_settings.GetSettingInt(kOptionResolution)), kScanMinDpi, kScanMaxDpi);
   m_brightness = std::clamp(static_cast<int>(m_settings.GetSettingInt(kOptionBrightness)), -kBrightnessLimit,
@@ -213,7 +216,7 @@ void CScanDlg::PostCommand(int id) {
   GetEventHandler()->AddPendingEvent(event);
 }
 
-void CScanDlg::OnShow(wxShowEvent& event) {
+void CScanDlg::OnShowWindow(wxShowEvent& event) {
   event.Skip();
   if (!event.IsShown() || m_autoPreviewPending || !m_previewCheck->GetValue()) return;
   m_autoPreviewPending = true;
@@ -241,7 +244,7 @@ void CScanDlg::OnCheck(wxCommandEvent& event) {
   }
 }
 
-void CScanDlg::OnScroll(wxScrollEvent& event) {
+void CScanDlg::OnHScroll(wxScrollEvent& event) {
   const TScrollAction action = ActionOf(event.GetEventType());
   if (event.GetEventObject() == m_resolutionBar) {
     m_resolution = ScrollResolution(m_resolution, action, event.GetPosition() + kScanMinDpi);
@@ -550,18 +553,33 @@ void CScanDlg::OnMouseDown(wxMouseEvent& event) {
 }
 
 void CScanDlg::OnMouseMove(wxMouseEvent& event) {
-  const wxPoint p = ClampToPreview(event.GetPosition());
   if (!m_dragging) {
-    const int edges =
-        m_previewPresent ? HitTestCrop(m_crop, p.x, p.y, m_previewWnd->GetPreviewWidth(), m_previewWnd->GetPreviewHeight()) : 0;
-    m_previewWnd->SetCursor(wxCursor(StockCursor(CursorForEdges(edges))));
+    UpdateCursor(event.GetPosition());
     return;
   }
+  const wxPoint p = ClampToPreview(event.GetPosition());
   if (m_dragEdges & kEdgeLeft) m_crop.left = p.x;
   if (m_dragEdges & kEdgeTop) m_crop.top = p.y;
   if (m_dragEdges & kEdgeRight) m_crop.right = p.x;
   if (m_dragEdges & kEdgeBottom) m_crop.bottom = p.y;
-  m_previewWnd->SetSelection(m_crop);
+  DrawRubberBand();
+}
+
+void CScanDlg::DrawRubberBand() { m_previewWnd->SetSelection(m_crop); }
+
+void CScanDlg::UpdateCursor(const wxPoint& point) {
+  const wxPoint p = ClampToPreview(point);
+  const int edges =
+      m_previewPresent ? HitTestCrop(m_crop, p.x, p.y, m_previewWnd->GetPreviewWidth(), m_previewWnd->GetPreviewHeight()) : 0;
+  m_cursor = CursorForEdges(edges);
+  m_previewWnd->SetCursor(wxCursor(StockCursor(m_cursor)));
+}
+
+void CScanDlg::OnSetCursor(wxSetCursorEvent& event) { event.SetCursor(wxCursor(StockCursor(m_cursor))); }
+
+void CScanDlg::OnActivate(wxActivateEvent& event) {
+  event.Skip();
+  if (event.GetActive() && !m_dragging) UpdateCursor(m_previewWnd->ScreenToClient(wxGetMousePosition()));
 }
 
 void CScanDlg::OnMouseUp(wxMouseEvent& event) {

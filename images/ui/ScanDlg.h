@@ -21,6 +21,8 @@ class wxScrollBar;
 class wxScrollEvent;
 class wxStaticText;
 class wxMouseEvent;
+class wxActivateEvent;
+class wxSetCursorEvent;
 
 enum TScanControl : int {
   kIdFinalScan = 1024,
@@ -83,7 +85,8 @@ class CScanDlg : public wxDialog {
 
  private:
   void BuildControls();
-  void ReadOptions();
+  // Reads the options and sets the controls up from them.
+  void OnInitDialog();
   void SaveOptions();
   void SetDpiText();
   void SetBrightnessText();
@@ -98,14 +101,20 @@ class CScanDlg : public wxDialog {
   void PostCommand(int id);
   bool PageArrived(TImageHandle page);
 
-  void OnShow(wxShowEvent& event);
+  void OnShowWindow(wxShowEvent& event);
+  void OnActivate(wxActivateEvent& event);
+  void OnSetCursor(wxSetCursorEvent& event);
   void OnButton(wxCommandEvent& event);
   void OnCheck(wxCommandEvent& event);
-  void OnScroll(wxScrollEvent& event);
+  void OnHScroll(wxScrollEvent& event);
   void OnMouseDown(wxMouseEvent& event);
   void OnMouseMove(wxMouseEvent& event);
   void OnMouseUp(wxMouseEvent& event);
   wxPoint ClampToPreview(const wxPoint& point) const;
+  // The cursor for a point of the preview window.
+  void UpdateCursor(const wxPoint& point);
+  // Shows the rectangle being dragged over the preview.
+  void DrawRubberBand();
 
   IPropertiesOwner& m_settings;
   uint32_t m_options = 0;
@@ -131,6 +140,7 @@ class CScanDlg : public wxDialog {
   TPreviewRect m_crop;
   bool m_dragging = false;
   int m_dragEdges = 0;
+  TScanCursor m_cursor = kCursorCross;
   bool m_autoPreviewPending = false;
 
   CPreviewWnd* m_previewWnd = nullptr;

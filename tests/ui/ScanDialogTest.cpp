@@ -91,6 +91,21 @@ TEST_F(ScanDialogTest, DefaultOptionsScanAt350DpiAndPreviewBySelf) {
   EXPECT_FALSE(dialog.HasPreview());
 }
 
+TEST_F(ScanDialogTest, WithoutAScannerTheDialogSaysTheScannerIsNotReady) {
+  CSaneTestDevice device("", false);
+  CScanDlg& dialog = Open();
+  dialog.OnPreview();
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Scanner not ready."});
+  EXPECT_FALSE(dialog.HasPreview());
+  EXPECT_TRUE(dialog.FindWindow(kIdPreview)->IsEnabled());
+  m_dialogs.answers = {wxID_CANCEL};
+  dialog.OnFinalScan();
+  ASSERT_EQ(m_dialogs.shown.size(), 2u);
+  EXPECT_EQ(m_dialogs.shown[1].message, "Scanner not ready.");
+  EXPECT_EQ(dialog.GetPagesScanned(), 0);
+  EXPECT_TRUE(ScanCapList().empty());
+}
+
 TEST_F(ScanDialogTest, PreviewStaffSpacingRecommendsTheResolution) {
   CScanDlg& dialog = Open();
   for (const auto& [spacing, dpi] : {std::pair{10, 230}, {5, 460}, {3, 600}, {20, 150}}) {
