@@ -5,11 +5,13 @@
 
 #include <wx/checkbox.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "images/gear/GearHandle.h"
 #include "images/scan/ScanAcquire.h"
+#include "images/scan/SkewEstimate.h"
 #include "images/ui/PreviewWnd.h"
 #include "images/ui/ScanDlg.h"
 #include "support/RunningApp.h"
@@ -23,15 +25,17 @@ constexpr int32_t kOptionBrightness = 210;
 
 // A page held as scanned pages are (paper = set bits) with five-line staves of
 // one-pixel lines across its width.
-TImageHandle StaffPage(int spacing, int width = 850, int height = 1100, int dpi = 100) {
+TImageHandle StaffPage(int spacing, int width = 850, int height = 1100, int dpi = 100, double slope = 0) {
   TImageHandle page = nullptr;
   EXPECT_EQ(GearNew(height, width, nullptr, &page), 0);
   TImageRec* record = page->get();
   std::fill_n(record->bits, static_cast<size_t>(record->stride) * height, 0xFF);
   for (int top = height / 4; spacing > 0 && top + 4 * spacing < height * 3 / 4; top += 8 * spacing) {
     for (int line = 0; line < 5; ++line) {
-      uint8_t* row = ImageGetRow(record, top + line * spacing);
-      for (int x = 20; x < width - 20; ++x) row[x >> 3] &= static_cast<uint8_t>(~(0x80 >> (x & 7)));
+      for (int x = 20; x < width - 20; ++x) {
+        uint8_t* row = ImageGetRow(record, top + line * spacing + static_cast<int>(std::floor(x * slope)));
+        row[x >> 3] &= static_cast<uint8_t>(~(0x80 >> (x & 7)));
+      }
     }
   }
   ImageSetXDpi(record, dpi);
@@ -156,6 +160,21 @@ TEST_F(ScanDialogTest, AfterTwoResetAnswersTheThirdProposalIsNotShown) {
   EXPECT_EQ(m_dialogs.shown.size(), 2u);
   EXPECT_EQ(dialog.GetPagesScanned(), 1);
   EXPECT_EQ(dialog.GetResets(), 0);
+}
+
+TEST_F(ScanDialogTest, PagesAreStraightenedByTheSkewOfThePreview) {
+  PresetOptions(kScanDeskew, 300);
+  CScanDlg& dialog = Open();
+  dialog.AcceptPreview(StaffPage(10, 850, 1100, 100, 0.01));
+  EXPECT_NEAR(dialog.GetSkewAngle(), -0.573, 0.05);
+  TImageHandle& slot = dialog.NextPageSlot();
+  slot = StaffPage(25, 1700, 2200, 300, 0.01);
+  dialog.AcceptPage(slot);
+  std::vector<TImageRecPtr> pages = dialog.TakePages();
+  ASSERT_EQ(pages.size(), 1u);
+  int spacing = 0;
+  EXPECT_NEAR(EstimateSkew(&pages[0], 1, &spacing, 300), 0, 0.1);
+  EXPECT_EQ(spacing, 25);
 }
 
 TEST_F(ScanDialogTest, CropEdgesAreDraggedWithinTheirGrips) {
