@@ -72,6 +72,13 @@ int ScanPage(const std::vector<std::string>& args) {
   }
   TImageHandle cell = nullptr;
   const int result = GearAcquire(false, &cell, parsed.grey);
+  // Pages are held with their paper as set bits or, grey, inverted, as the
+  // scan dialog hands them on; the writer turns them back.
+  if (result == 0 && parsed.grey && GearImageInvert(cell) != 0) {
+    (void)GearFree(&cell);
+    std::fprintf(stderr, "%s: the page could not be converted\n", parsed.out.c_str());
+    return kExitFailed;
+  }
   CGear page;
   if (cell) {
     page.TakeImage(cell);
