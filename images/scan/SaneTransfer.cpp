@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kReadBlock = 32768;
+constexpr int kMaxEmptyReads = 100000;
 
 int ChannelsOf(int format) { return format == SANE_FRAME_RGB ? 3 : 1; }
 
@@ -107,6 +108,8 @@ TSaneReadResult ReadSanePage(void* device, const TSaneReadMonitor& monitor, cons
   page.reserve(static_cast<size_t>(expected > 0 ? expected : std::min<int64_t>(limit, rowBytes * 1024)));
   std::vector<uint8_t> block(kReadBlock);
   bool tooLarge = false;
+  int emptyReads = 0;
+  int64_t dropped = 0;
   if (monitor && !monitor(0, expected)) {
     calls.cancel(device);
     result.cancelled = true;
@@ -122,12 +125,25 @@ TSaneReadResult ReadSanePage(void* device, const TSaneReadMonitor& monitor, cons
       result.cancelled = status == SANE_STATUS_CANCELLED;
       return result;
     }
+    // A device that keeps answering without data, or keeps sending once its
+    // page is full, is not waited for without end.
+    emptyReads = length > 0 ? 0 : emptyReads + 1;
+    if (emptyReads > kMaxEmptyReads) {
+      calls.cancel(device);
+      result.status = SANE_STATUS_IO_ERROR;
+      return result;
+    }
     const int64_t room = limit - static_cast<int64_t>(page.size());
     const int64_t kept = std::clamp<int64_t>(length, 0, room);
     page.insert(page.end(), block.begin(), block.begin() + kept);
+    dropped += length - kept;
     // Without a known height, a page that outgrows the limit is refused.
     if (expected < 0 && length > room) {
       tooLarge = true;
+      break;
+    }
+    if (expected > 0 && dropped > expected) {
+      calls.cancel(device);
       break;
     }
     if (monitor && !monitor(static_cast<int64_t>(page.size()), expected)) {

@@ -20,6 +20,8 @@ struct FakeDevice {
   size_t chunk = 1000;
   size_t sent = 0;
   bool cancelled = false;
+  // Sends its bytes over and over, never reaching the end.
+  bool endless = false;
 };
 
 const TSaneReadCalls& FakeCalls() {
@@ -36,9 +38,10 @@ const TSaneReadCalls& FakeCalls() {
       [](void* d, uint8_t* buffer, int maximum, int* length) {
         auto* device = static_cast<FakeDevice*>(d);
         if (device->cancelled) return static_cast<int>(SANE_STATUS_CANCELLED);
+        if (device->endless && device->sent == device->bytes.size()) device->sent = 0;
         const size_t n = std::min({device->chunk, static_cast<size_t>(maximum), device->bytes.size() - device->sent});
         *length = static_cast<int>(n);
-        if (n == 0) return static_cast<int>(SANE_STATUS_EOF);
+        if (n == 0) return static_cast<int>(device->endless ? SANE_STATUS_GOOD : SANE_STATUS_EOF);
         std::memcpy(buffer, device->bytes.data() + device->sent, n);
         device->sent += n;
         return static_cast<int>(SANE_STATUS_GOOD);
@@ -101,6 +104,21 @@ TEST(SaneTransferTest, BytesBeyondTheAnnouncedPageAreDropped) {
   EXPECT_EQ(ImageGetWidth(result.page.get()), 10);
   EXPECT_EQ(ImageGetHeight(result.page.get()), 5);
   EXPECT_EQ(Grey(result.page.get(), 9, 4), 77);
+}
+
+TEST(SaneTransferTest, ADeviceThatNeverEndsIsNotWaitedForWithoutEnd) {
+  FakeDevice device{{SANE_FRAME_GRAY, 8, 10, 10, 5}, std::vector<uint8_t>(50, 3)};
+  device.endless = true;
+  TSaneReadResult result = ReadSanePage(&device, nullptr, FakeCalls());
+  ASSERT_NE(result.page, nullptr);
+  EXPECT_EQ(ImageGetHeight(result.page.get()), 5);
+  EXPECT_TRUE(device.cancelled);
+
+  FakeDevice silent{{SANE_FRAME_GRAY, 8, 10, 10, 5}, {}};
+  silent.endless = true;  // answers "good" with no data for ever
+  result = ReadSanePage(&silent, nullptr, FakeCalls());
+  EXPECT_EQ(result.page, nullptr);
+  EXPECT_EQ(result.status, SANE_STATUS_IO_ERROR);
 }
 
 TEST(SaneTransferTest, ADeviceWithoutAKnownHeightGrowsThePageUpToALimit) {
