@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/application/StartupPlan.h"
 #include "images/gear/GearHandle.h"
 #include "images/scan/ScanAcquire.h"
 #include "images/scan/SkewEstimate.h"
@@ -93,6 +94,15 @@ TEST_F(ScanDialogTest, DefaultOptionsScanAt350DpiAndPreviewBySelf) {
   EXPECT_EQ(m_dialogs.shown.front().title, "No image detected");
   EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
   EXPECT_FALSE(dialog.HasPreview());
+}
+
+TEST_F(ScanDialogTest, TheScanCommandOpensTheScanDialog) {
+  CSaneTestDevice device("", false);
+  m_dialogs.answers = {wxID_CANCEL};
+  PostCommand(App().GetMainFrame(), static_cast<int>(kCmdAcquire));
+  Pump(std::chrono::milliseconds(200));
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].title, "Scan");
 }
 
 TEST_F(ScanDialogTest, WithoutAScannerTheDialogSaysTheScannerIsNotReady) {
