@@ -25,9 +25,9 @@ std::string FreeTemporaryName() {
   }
 }
 
-// The pages, held with their paper as set bits (grey: inverted), written as
-// files hold them.
-bool WritePages(const std::string& path, std::vector<TImageRecPtr>& pages) {
+}  // namespace
+
+bool WriteScannedPages(const std::string& path, std::vector<TImageRecPtr>& pages) {
   std::vector<const TImageRec*> records;
   bool bilevel = true;
   for (TImageRecPtr& page : pages) {
@@ -38,8 +38,6 @@ bool WritePages(const std::string& path, std::vector<TImageRecPtr>& pages) {
   return SaveImages(path.c_str(), records.data(), static_cast<int>(records.size()),
                     bilevel ? kFormatTiffGroup4 : kFormatTiffNone) == kImageOk;
 }
-
-}  // namespace
 
 void RunScanCommand(IPropertiesOwner& settings, wxWindow* mainWindow) {
   if (!IsTwainInstalled()) return;
@@ -63,7 +61,7 @@ void RunScanCommand(IPropertiesOwner& settings, wxWindow* mainWindow) {
   } else {
     return;
   }
-  if (!WritePages(path, pages)) {
+  if (!WriteScannedPages(path, pages)) {
     wxMessageBox(wxString::FromUTF8("The scanned pages could not be written to " + path + "."), "Scan",
                  wxOK | wxICON_EXCLAMATION, mainWindow);
     return;

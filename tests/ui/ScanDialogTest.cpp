@@ -13,7 +13,10 @@
 #include "images/gear/GearHandle.h"
 #include "images/scan/ScanAcquire.h"
 #include "images/scan/SkewEstimate.h"
+#include "images/library/ImageFiles.h"
+#include "images/library/ImageList.h"
 #include "images/ui/PreviewWnd.h"
+#include "images/ui/ScanCommand.h"
 #include "images/ui/ScanDlg.h"
 #include "support/RunningApp.h"
 #include "support/SaneTestDevice.h"
@@ -103,6 +106,26 @@ TEST_F(ScanDialogTest, TheScanCommandOpensTheScanDialog) {
   Pump(std::chrono::milliseconds(200));
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
   EXPECT_EQ(m_dialogs.shown[0].title, "Scan");
+}
+
+TEST_F(ScanDialogTest, ScannedPagesAreWrittenWithTheirInkAsFilesHoldIt) {
+  std::vector<TImageRecPtr> pages;
+  for (int spacing : {10, 20}) {
+    TImageHandle page = StaffPage(spacing);
+    pages.push_back(std::move(*page));
+    (void)GearFree(&page);
+  }
+  const std::string path = Folder("tmp") + "/scanned.tif";
+  ASSERT_TRUE(WriteScannedPages(path, pages));
+  int format = 0;
+  const TImageListPtr back(LoadImageFile(path.c_str(), &format));
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->count, 2);
+  // In files a set bit is ink: the staff line is set, the paper beside it clear.
+  const TImageRec* first = ImageListGet(back.get(), 0);
+  const int line = 1100 / 4;
+  EXPECT_TRUE((ImageGetRow(first, line)[100 >> 3] >> (7 - (100 & 7))) & 1);
+  EXPECT_FALSE((ImageGetRow(first, line + 1)[100 >> 3] >> (7 - (100 & 7))) & 1);
 }
 
 TEST_F(ScanDialogTest, WithoutAScannerTheDialogSaysTheScannerIsNotReady) {
