@@ -4,6 +4,8 @@
 // test backend, and whose test.conf sets the device's picture and options. No
 // scanner and no machine configuration is needed.
 
+#include <dlfcn.h>
+#include <sane/sane.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,6 +29,7 @@ class CSaneTestDevice {
   static constexpr const char* kName = "test:0";
 
  private:
+
   // The scanner library reads its folder once a process: one folder for all.
   struct TFolder {
     std::filesystem::path path =
@@ -34,6 +37,18 @@ class CSaneTestDevice {
     TFolder() {
       std::filesystem::create_directories(path);
       ::setenv("SANE_CONFIG_DIR", path.c_str(), 1);
+      KeepBackendLoaded();
+    }
+    // The test backend loses the buffer of its reader thread when a scan
+    // ends before that thread does; held loaded, the loss is told by the
+    // backend's name, which the test programs' leak check leaves aside. The
+    // backend lies in the "sane" folder beside the library.
+    static void KeepBackendLoaded() {
+      Dl_info info{};
+      if (!::dladdr(reinterpret_cast<void*>(&sane_init), &info) || !info.dli_fname) return;
+      const std::filesystem::path backend =
+          std::filesystem::path(info.dli_fname).parent_path() / "sane" / "libsane-test.so.1";
+      (void)::dlopen(backend.c_str(), RTLD_NOW | RTLD_NODELETE);
     }
     ~TFolder() {
       std::error_code ec;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "images/ImageFixtures.h"
@@ -163,11 +161,6 @@ TEST_F(ScanSessionTest, EachAcquisitionTakesOnlyItsOwnSettings) {
   EXPECT_NEAR(ImageGetWidth(second.get()), 3 * ImageGetWidth(first.get()), 3);
 }
 
-// The test device's reader thread leaks its buffer when it is stopped while
-// it still writes: the pages of these tests are small enough for it to finish
-// first, which the monitor waits for.
-void LetTheDeviceFinish() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
-
 TEST_F(ScanSessionTest, AReadCancelledPartWayGivesNoPage) {
   CSaneTestDevice device("read-limit true\nread-limit-size 1000");
   ASSERT_EQ(AddScanCapability(kScanXResolution, 100), 0);
@@ -177,7 +170,6 @@ TEST_F(ScanSessionTest, AReadCancelledPartWayGivesNoPage) {
   CHookInstaller<TScanTransferMonitor> monitor(ScanTransferMonitor(), [&](int64_t read, int64_t expected) {
     seen.push_back(read);
     EXPECT_GE(expected, 100 * 100);  // the frame widened to whole millimetres
-    LetTheDeviceFinish();
     return seen.size() < 3;
   });
   EXPECT_EQ(Acquire(true), nullptr);
@@ -193,10 +185,6 @@ TEST_F(ScanSessionTest, ADeviceThatFailsItsReadGivesNoPageAndNoCancel) {
   ASSERT_EQ(AddScanCapability(kScanXResolution, 100), 0);
   ASSERT_EQ(AddScanCapability(kScanYResolution, 100), 0);
   ASSERT_EQ(SetScanFrame(0, 0, 1, 1), 0);
-  CHookInstaller<TScanTransferMonitor> monitor(ScanTransferMonitor(), [](int64_t, int64_t) {
-    LetTheDeviceFinish();
-    return true;
-  });
   EXPECT_EQ(Acquire(true), nullptr);
   EXPECT_FALSE(ScanWasCancelled());
   EXPECT_EQ(Twain().state, 1);
