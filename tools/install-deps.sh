@@ -16,6 +16,8 @@ PACKAGES=(
   libtiff-dev cimg-dev
   # PDF files rendered to page images
   libpoppler-cpp-dev
+  # scanning, and the scanner library's test device the scan tests use
+  libsane-dev libsane1
   # the XML parser under the MusicXML reader
   libexpat1-dev
   # MIDI output and input on the ALSA sequencer

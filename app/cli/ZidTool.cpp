@@ -30,7 +30,8 @@ int Usage() {
                "       zidtool --play IN [OUT.wav] [--from BAR] [--to BAR]\n"
                "       zidtool --page IN.bmp|IN.tif [--stages]\n"
                "       zidtool --templates [SysTempl.dat]\n"
-               "       zidtool --pdf-to-tiff IN.pdf [OUT.tif] [--replace]\n");
+               "       zidtool --pdf-to-tiff IN.pdf [OUT.tif] [--replace]\n"
+               "       zidtool --scan OUT.tif [--device NAME] [--dpi N] [--bw] [--frame L,T,R,B] | --scan --list\n");
   return kExitUsage;
 }
 
@@ -52,6 +53,7 @@ constexpr TCommand kCommands[] = {
     {"--page", DescribePageFile},
     {"--templates", ListSystemTemplates},
     {"--pdf-to-tiff", ConvertPdfFile},
+    {"--scan", ScanPage},
 };
 
 }  // namespace

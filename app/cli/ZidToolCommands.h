@@ -44,5 +44,6 @@ int Play(const std::vector<std::string>& args);
 int DescribePageFile(const std::vector<std::string>& args);
 int ListSystemTemplates(const std::vector<std::string>& args);
 int ConvertPdfFile(const std::vector<std::string>& args);
+int ScanPage(const std::vector<std::string>& args);
 
 }  // namespace zidtool

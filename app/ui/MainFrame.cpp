@@ -1,8 +1,10 @@
 #include "app/ui/MainFrame.h"
 
 #include "app/application/StartupPlan.h"
+#include "app/application/Varentolio4App.h"
 #include "app/ui/QuickReferencePrompt.h"
 #include "app/ui/VarentolioApp.h"
+#include "images/ui/ScanCommand.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MenuResource.h"
 
@@ -29,6 +31,7 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
   EVT_UPDATE_UI(kCmdWindowNew, CMainFrame::OnUpdateNeedsDocument)
   EVT_DROP_FILES(CMainFrame::OnDropFiles)
   EVT_MENU(static_cast<int>(kCmdQuickReference), CMainFrame::OnQuickReference)
+  EVT_MENU(static_cast<int>(kCmdAcquire), CMainFrame::OnAcquire)
 wxEND_EVENT_TABLE()
 
 CMainFrame::CMainFrame(wxDocManager* manager, const std::string& menuFile)
@@ -90,4 +93,9 @@ void CMainFrame::OnDropFiles(wxDropFilesEvent& event) {
 void CMainFrame::OnQuickReference(wxCommandEvent& event) {
   (void)event;
   if (CVarentolio4App* app = wxGetApp().GetSettingsApp()) OfferQuickReference(*app, this);
+}
+
+void CMainFrame::OnAcquire(wxCommandEvent& event) {
+  (void)event;
+  if (CVarentolio4App* app = wxGetApp().GetSettingsApp()) RunScanCommand(*app, this);
 }

@@ -27,6 +27,7 @@ class CMainFrame : public wxDocMDIParentFrame {
   void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
   void OnDropFiles(wxDropFilesEvent& event);
   void OnQuickReference(wxCommandEvent& event);
+  void OnAcquire(wxCommandEvent& event);
 
   std::string m_menuError;
 
