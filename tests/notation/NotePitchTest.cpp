@@ -6,6 +6,7 @@
 #include "notation/All8ChunkData.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/NoteAccidentals.h"
+#include "notation/TieChunkData.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST(NotePitch, TiedNotesFollowEveryChangeOfTheirChain) {
   };
   EXPECT_EQ(sounded(), (std::vector<int32_t>{64, 64, 64, 64}));
   ASSERT_NE(notes[1]->GetTie(CNoteChunk::kTieOut), nullptr);
-  notes[1]->GetTie(CNoteChunk::kTieOut)->DeleteUndoable(d.Undoable(), 0);
+  EXPECT_TRUE(notes[1]->GetTie(CNoteChunk::kTieOut)->DeleteUndoable(d.Undoable(), 0));
   EXPECT_EQ(sounded(), (std::vector<int32_t>{64, 64, 67, 67}));
   // The first note's own pitch is asked anew each time.
   notes[2]->SetAccidental(kAccidentalCodeSharp);
@@ -150,7 +151,8 @@ TEST(NotePitch, TiedNotesFollowEveryChangeOfTheirChain) {
   EXPECT_EQ(sounded(), (std::vector<int32_t>{64, 64, 64, 64}));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(notes[i]->GetMidiPitch(true), own[i] + (i == 2 ? 1 : 0)) << i;
   // The first note leaving its chain makes the second the first.
-  notes[0]->GetTie(CNoteChunk::kTieOut)->DeleteUndoable(d.Undoable(), 0);
+  ASSERT_NE(notes[0]->GetTie(CNoteChunk::kTieOut), nullptr);
+  EXPECT_TRUE(notes[0]->GetTie(CNoteChunk::kTieOut)->DeleteUndoable(d.Undoable(), 0));
   EXPECT_EQ(sounded(), (std::vector<int32_t>{64, 65, 65, 65}));
 }
 
