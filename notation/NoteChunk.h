@@ -5,6 +5,7 @@
 // clef, the key and the accidentals in force, and the octave lines over its
 // chord.
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
@@ -106,6 +107,13 @@ class CNoteChunk : public CNoteBaseChunk {
   CGlissChunkData* GetGlissando(bool incoming) const { return incoming ? m_glissandoIn : m_glissandoOut; }
   // The tie span's side: it takes or drops the note.
   void SetTieLink(CTieChunkData* tie, bool incoming);
+  // The note whose pitch the tie chain sounds: its first note, or in a
+  // closed ring of ties the note tied from this one.
+  const CNoteChunk* GetChainFirst() const;
+  // Called before the note this one is tied from changes (its incoming tie,
+  // or that tie's first note): the first notes found through it no longer
+  // count.
+  void TiedPreviousChanging();
   void SetGlissandoLink(CGlissChunkData* glissando, bool incoming);
   CNoteChunk* FindTieTarget() const;
   CNoteChunk* FindTieSource() const;
@@ -184,4 +192,13 @@ class CNoteChunk : public CNoteBaseChunk {
   CTieChunkData* m_tieOut = nullptr;
   CGlissChunkData* m_glissandoIn = nullptr;
   CGlissChunkData* m_glissandoOut = nullptr;
+  // The chain's first note, found while the epoch was the one beside it:
+  // every note of a long chain asks for it, and each walk back fills the
+  // notes it passes, which are then passed (another note's answer rests on
+  // theirs). A change of the note tied from one forgets that note's answer
+  // alone while no other rests on it, else every answer (a new epoch).
+  mutable const CNoteChunk* m_chainFirst = nullptr;
+  mutable uint64_t m_chainFirstEpoch = 0;
+  mutable bool m_chainPassed = false;
+  static inline std::atomic<uint64_t> s_chainEpoch{1};
 };

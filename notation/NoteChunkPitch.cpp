@@ -83,13 +83,8 @@ int32_t CNoteChunk::GetMidiPitchFor(int32_t position, int32_t code) const {
 
 int32_t CNoteChunk::GetMidiPitch(bool own) const {
   if (!own) {
-    // Tied notes sound the first note's pitch; a closed ring of ties stops
-    // where it began.
-    const CNoteChunk* first = this;
-    for (auto* previous = Cast<CNoteChunk>(first->GetTiedPrevious()); previous && previous != this;
-         previous = Cast<CNoteChunk>(previous->GetTiedPrevious())) {
-      first = previous;
-    }
+    // Tied notes sound the first note's pitch.
+    const CNoteChunk* first = GetChainFirst();
     if (first != this) return first->GetMidiPitch(true);
   }
   const int32_t code = HasParentheses(m_accidental) ? 0 : (m_accidental & ~0x3);
@@ -152,8 +147,9 @@ void CNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction* transaction) {
   // The tie chain from its first note to its last.
   std::vector<CNoteChunk*> chain{this};
   for (auto* n = Cast<CNoteChunk>(GetTiedPrevious()); n && n != this; n = Cast<CNoteChunk>(n->GetTiedPrevious())) {
-    chain.insert(chain.begin(), n);
+    chain.push_back(n);
   }
+  std::reverse(chain.begin(), chain.end());
   for (auto* n = Cast<CNoteChunk>(GetTiedNext()); n && n != chain.front(); n = Cast<CNoteChunk>(n->GetTiedNext())) {
     chain.push_back(n);
   }

@@ -45,7 +45,51 @@ CNoteBaseChunk* CNoteChunk::GetTiedNext() const { return m_tieOut ? m_tieOut->Ge
 
 CNoteBaseChunk* CNoteChunk::GetTiedPrevious() const { return m_tieIn ? m_tieIn->GetFirstNote() : nullptr; }
 
+const CNoteChunk* CNoteChunk::GetChainFirst() const {
+  const uint64_t epoch = s_chainEpoch.load(std::memory_order_relaxed);
+  if (m_chainFirstEpoch == epoch) return m_chainFirst;
+  auto previousOf = [](const CNoteChunk* note) { return Cast<CNoteChunk>(note->GetTiedPrevious()); };
+  // Back to the first note, or to a note of an open chain whose first note
+  // is known; a closed ring of ties stops where it began.
+  const CNoteChunk* first = this;
+  const CNoteChunk* stop = nullptr;
+  for (const CNoteChunk* previous = previousOf(this); previous && previous != this; previous = previousOf(previous)) {
+    if (previous->m_chainFirstEpoch == epoch && !previousOf(previous->m_chainFirst)) {
+      first = previous->m_chainFirst;
+      stop = previous;
+      stop->m_chainPassed = true;
+      break;
+    }
+    first = previous;
+  }
+  const bool ring = !stop && first != this && previousOf(first) == this;
+  // Each note passed learns its answer: in an open chain the same first
+  // note, in a ring the note tied from it.
+  const CNoteChunk* answer = first;
+  for (const CNoteChunk* note = this; note && note != stop;) {
+    note->m_chainFirst = answer;
+    note->m_chainFirstEpoch = epoch;
+    note->m_chainPassed = ring || note != this;
+    const CNoteChunk* previous = previousOf(note);
+    if (ring) answer = note;
+    if (previous == this) break;
+    note = previous;
+  }
+  return m_chainFirst;
+}
+
+void CNoteChunk::TiedPreviousChanging() {
+  const uint64_t epoch = s_chainEpoch.load(std::memory_order_relaxed);
+  if (m_chainFirstEpoch != epoch) return;
+  if (m_chainPassed) {
+    s_chainEpoch.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    m_chainFirstEpoch = 0;
+  }
+}
+
 void CNoteChunk::SetTieLink(CTieChunkData* tie, bool incoming) {
+  if (incoming) TiedPreviousChanging();
   CTieChunkData*& link = incoming ? m_tieIn : m_tieOut;
   CTieChunkData* old = link;
   link = tie;

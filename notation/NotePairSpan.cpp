@@ -16,6 +16,10 @@ void CNotePairSpan::ReleaseNotes() {
   if (m_second) SetNoteLink(m_second, true, false);
 }
 
+void CNotePairSpan::FirstNoteChanging() {
+  if (m_second) m_second->TiedPreviousChanging();
+}
+
 void CNotePairSpan::AddNote(CNoteChunk* note) {
   if (!note || note == m_first || note == m_second) return;
   if (m_first) {
@@ -23,6 +27,7 @@ void CNotePairSpan::AddNote(CNoteChunk* note) {
     m_second = note;
     SetNoteLink(note, true, true);
   } else {
+    FirstNoteChanging();
     m_first = note;
     SetNoteLink(note, false, true);
   }
@@ -36,6 +41,7 @@ void CNotePairSpan::RemoveNote(CNoteChunk* note) {
     m_second = nullptr;
     if (IsLinkedFrom(note, true)) SetNoteLink(note, true, false);
   } else if (note == m_first) {
+    FirstNoteChanging();
     m_first = nullptr;
     if (IsLinkedFrom(note, false)) SetNoteLink(note, false, false);
   }
@@ -45,6 +51,7 @@ void CNotePairSpan::SetNote(int index, CNoteChunk* note) {
   CNoteChunk*& slot = index == 0 ? m_first : m_second;
   const bool incoming = index != 0;
   if (slot == note) return;
+  if (index == 0) FirstNoteChanging();
   if (slot && IsLinkedFrom(slot, incoming)) SetNoteLink(slot, incoming, false);
   slot = note;
   if (note) SetNoteLink(note, incoming, true);

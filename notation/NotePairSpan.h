@@ -64,6 +64,8 @@ class CNotePairSpan : public CLongChunkData {
   CNotePairSpan* PasteCopy(CStaff* staff, CEditTransaction* transaction, const CPasteAssociationsMap& map) const;
   // What a recording delete keeps of the span before its notes go.
   virtual void RecordStateBeforeDelete(CEditTransaction& transaction) { (void)transaction; }
+  // The second note is tied from the first: it hears of a change of the first.
+  void FirstNoteChanging();
   // For the destructors of the kinds, while their links still resolve.
   void ReleaseNotes();
   // The two note ids of the record, first then second.

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <iconv.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,17 @@ int CodePageOfEncoding(int encoding) {
     case kEncodingUtf8: return kCodePageUtf8;
     default: return 0;
   }
+}
+
+// Five bytes of code page 1252 have no character of their own, and the
+// system's converter refuses them. Windows' own tables (and the web's
+// windows-1252) give each the C1 control of the same number, which makes
+// every byte string a Western text: a name taken byte for byte from a MIDI
+// file or an older score keeps every byte through UTF-8 and back.
+constexpr std::array<unsigned char, 5> kWesternUnassigned = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
+
+bool IsWesternUnassigned(char32_t c) {
+  return std::find(kWesternUnassigned.begin(), kWesternUnassigned.end(), c) != kWesternUnassigned.end();
 }
 
 // A converter in its initial state. Opening one costs far more than
@@ -65,9 +78,9 @@ class Converter {
 };
 
 // Decodes the source into UTF-32 code points; an undecodable byte becomes '?'.
-std::u32string Decode(const std::string& source, const char* from) {
+std::u32string Decode(const std::string& source, int fromCodePage) {
   std::u32string out;
-  Converter cv("UTF-32LE", from);
+  Converter cv("UTF-32LE", IconvName(fromCodePage));
   if (!cv.ok()) return out;
   char* in = const_cast<char*>(source.data());
   size_t inLeft = source.size();
@@ -80,7 +93,9 @@ std::u32string Decode(const std::string& source, const char* from) {
     out.append(buf, (sizeof(buf) - outLeft) / sizeof(char32_t));
     if (r == static_cast<size_t>(-1) && errno != E2BIG) {
       // Invalid or incomplete sequence: replace one byte and go on.
-      out.push_back(U'?');
+      const auto byte = static_cast<unsigned char>(*in);
+      const bool control = fromCodePage == kCodePageWestern && IsWesternUnassigned(byte);
+      out.push_back(control ? char32_t{byte} : U'?');
       ++in;
       --inLeft;
       iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
@@ -90,9 +105,9 @@ std::u32string Decode(const std::string& source, const char* from) {
 }
 
 // Encodes code points; one the target cannot hold becomes '?'.
-std::string Encode(const std::u32string& text, const char* to) {
+std::string Encode(const std::u32string& text, int toCodePage) {
   std::string out;
-  Converter cv(to, "UTF-32LE");
+  Converter cv(IconvName(toCodePage), "UTF-32LE");
   if (!cv.ok()) return out;
   out.reserve(text.size());
   for (char32_t c : text) {
@@ -104,7 +119,8 @@ std::string Encode(const std::u32string& text, const char* to) {
     size_t outLeft = sizeof(buf);
     if (iconv(cv.get(), &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
       iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
-      out.push_back('?');
+      const bool control = toCodePage == kCodePageWestern && IsWesternUnassigned(c);
+      out.push_back(control ? static_cast<char>(c) : '?');
       continue;
     }
     out.append(buf, sizeof(buf) - outLeft);
@@ -115,14 +131,12 @@ std::string Encode(const std::u32string& text, const char* to) {
 }  // namespace
 
 bool ConvertCodePage(const std::string& source, int fromCodePage, int toCodePage, std::string& result) {
-  const char* from = IconvName(fromCodePage);
-  const char* to = IconvName(toCodePage);
-  if (!from || !to) return false;
-  std::u32string wide = Decode(source, from);
+  if (!IconvName(fromCodePage) || !IconvName(toCodePage)) return false;
+  std::u32string wide = Decode(source, fromCodePage);
   // The text ends at its first NUL, as the wide intermediate does.
   auto nul = wide.find(U'\0');
   if (nul != std::u32string::npos) wide.resize(nul);
-  result = Encode(wide, to);
+  result = Encode(wide, toCodePage);
   return true;
 }
 

@@ -18,8 +18,10 @@ constexpr int kCodePageJapanese = 932;
 constexpr int kCodePageUtf8 = 65001;
 
 // Converts source from one code page to another. Characters the target cannot
-// hold become '?'; undecodable source bytes become '?'. An unsupported code page
-// leaves result untouched and returns false.
+// hold become '?'; undecodable source bytes become '?'. Every byte of code page
+// 1252 decodes: the five it leaves unassigned (81, 8D, 8F, 90, 9D) stand for
+// the C1 controls of the same numbers, and encode back to themselves. An
+// unsupported code page leaves result untouched and returns false.
 [[nodiscard]] bool ConvertCodePage(const std::string& source, int fromCodePage, int toCodePage, std::string& result);
 
 // 1 converts from code page 1252, 2 from 932, 3 copies; other codes leave the

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "NoteTestSupport.h"
 #include "notation/All8ChunkData.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/NoteAccidentals.h"
+#include "notation/TieChunkData.h"
 
 namespace {
 
@@ -121,6 +124,36 @@ TEST(NotePitch, ParenthesesAndOctaveLinesAndTies) {
   EXPECT_EQ(tied->GetMidiPitch(false), 84);
   EXPECT_EQ(tied->GetMidiPitch(true), 71);
   c->GetStem()->RemoveOctaveLine(&up);
+}
+
+// A chain's notes sound its first note's pitch, asked in any order and
+// again after a tie in the middle goes and comes back: what a note learned
+// of its chain is never answered once the chain changed.
+TEST(NotePitch, TiedNotesFollowEveryChangeOfTheirChain) {
+  PitchDocument d;
+  CNoteChunk* notes[] = {d.Note(0, 0x1000, 0x88000), d.Note(0, 0x3000, 0x88001), d.Note(1, 0x1000, 0x88002),
+                         d.Note(1, 0x3000, 0x88003)};
+  const int32_t own[] = {64, 65, 67, 69};
+  for (int i = 0; i < 3; ++i) notes[i]->TieTo(d.Undoable(), notes[i + 1], false, false);
+  auto sounded = [&] {
+    std::vector<int32_t> pitches;
+    for (int i = 3; i >= 0; --i) pitches.insert(pitches.begin(), notes[i]->GetMidiPitch(false));
+    return pitches;
+  };
+  EXPECT_EQ(sounded(), (std::vector<int32_t>{64, 64, 64, 64}));
+  ASSERT_NE(notes[1]->GetTie(CNoteChunk::kTieOut), nullptr);
+  EXPECT_TRUE(notes[1]->GetTie(CNoteChunk::kTieOut)->DeleteUndoable(d.Undoable(), 0));
+  EXPECT_EQ(sounded(), (std::vector<int32_t>{64, 64, 67, 67}));
+  // The first note's own pitch is asked anew each time.
+  notes[2]->SetAccidental(kAccidentalCodeSharp);
+  EXPECT_EQ(sounded(), (std::vector<int32_t>{64, 64, 68, 68}));
+  notes[1]->TieTo(d.Undoable(), notes[2], false, false);
+  EXPECT_EQ(sounded(), (std::vector<int32_t>{64, 64, 64, 64}));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(notes[i]->GetMidiPitch(true), own[i] + (i == 2 ? 1 : 0)) << i;
+  // The first note leaving its chain makes the second the first.
+  ASSERT_NE(notes[0]->GetTie(CNoteChunk::kTieOut), nullptr);
+  EXPECT_TRUE(notes[0]->GetTie(CNoteChunk::kTieOut)->DeleteUndoable(d.Undoable(), 0));
+  EXPECT_EQ(sounded(), (std::vector<int32_t>{64, 65, 65, 65}));
 }
 
 TEST(NotePitch, SetPitchRenotatesAndKeepsTheRestOfTheBarSounding) {

@@ -754,6 +754,21 @@ TEST(MidiToScore, ANoteHeldOverManyBarsStaysOneChain) {
   ExpectOpensAsConverted(c);
 }
 
+// A track name in bytes of another code page (here the UTF-8 of a Russian
+// "Horn", whose bytes include three that code page 1252 leaves unassigned)
+// names the staff byte for byte, and its save and reopen keep every byte.
+TEST(MidiToScore, ATrackNameKeepsBytesTheWesternCodePageLeavesUnassigned) {
+  const std::string name = "\xD0\x92\xD0\xBE\xD0\x9D \x81\x8D\x8F\x90\x9D";
+  TSmfTrack melody;
+  melody.Name(name);
+  melody.Note(0, kDivision, 60);
+  Converted c("foreign.mid", {Conductor(1), melody}, TMidiToScoreOptions{});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  EXPECT_EQ(c.Measure(1, 0).GetStaff()->GetName(), name);
+  ExpectOpensAsConverted(c);
+}
+
 // A track name padded with NULs, as files pad them, names the staff up to
 // the first: the name the conversion gives is the one its save keeps.
 TEST(MidiToScore, ATrackNamePaddedWithNulsEndsAtTheFirst) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 TEST(TextConvert, WesternRoundTripsThroughUtf8) {
   std::string utf8;
   ConvertToUtf8("caf\xE9", kEncodingWestern, utf8);
@@ -9,6 +13,29 @@ TEST(TextConvert, WesternRoundTripsThroughUtf8) {
   std::string back;
   ConvertFromUtf8(utf8, kEncodingWestern, back);
   EXPECT_EQ(back, "caf\xE9");
+}
+
+// Every Western byte has a character: the five code page 1252 leaves
+// unassigned are the C1 controls of the same number, so that any byte string
+// taken as Western (a MIDI track name, an older file's name) survives UTF-8.
+TEST(TextConvert, EveryWesternByteRoundTripsThroughUtf8) {
+  std::string all;
+  for (int byte = 1; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
+  std::string utf8;
+  ConvertToUtf8(all, kEncodingWestern, utf8);
+  EXPECT_EQ(std::count(utf8.begin(), utf8.end(), '?'), 1);  // the one in the source
+  std::string back;
+  ConvertFromUtf8(utf8, kEncodingWestern, back);
+  EXPECT_EQ(back, all);
+  const std::pair<std::string, std::string> unassigned[] = {
+      {"\x81", "\xC2\x81"}, {"\x8D", "\xC2\x8D"}, {"\x8F", "\xC2\x8F"}, {"\x90", "\xC2\x90"}, {"\x9D", "\xC2\x9D"}};
+  for (const auto& [western, expected] : unassigned) {
+    ConvertToUtf8(western, kEncodingWestern, utf8);
+    EXPECT_EQ(utf8, expected);
+  }
+  // Those controls mean nothing in Shift-JIS: there they stay unmapped.
+  ConvertEncoding("\x9D", kEncodingWestern, back, kEncodingJapanese);
+  EXPECT_EQ(back, "?");
 }
 
 TEST(TextConvert, ShiftJisRoundTripsThroughUtf8) {
