@@ -192,7 +192,7 @@ std::map<std::string, std::pair<std::string, fs::file_time_type>> FilesBelow(con
 
 TEST(ZidFileType, DesktopEntryAndMimeType) {
   ScratchUserFolders folders;
-  const fs::path shippedIcon = fs::path(TEST_DATA_DIR) / "../../resources" / kProgramIconResource;
+  const fs::path shippedIcon = fs::path(TEST_DATA_DIR) / "../.." / kProgramIconResource;
   fs::create_directories((folders.Root() / "program" / kProgramIconResource).parent_path());
   fs::copy_file(shippedIcon, folders.Root() / "program" / kProgramIconResource);
   const std::string program = "/opt/my programs/Värentolio $1/varentolio";
