@@ -35,3 +35,10 @@ int GetSystemMetrics(int index) {
   const auto found = table.find(index);
   return found == table.end() ? 0 : found->second;
 }
+
+COLORREF GetSysColor(int index) {
+  // The toolkit numbers its colours as the desktop does.
+  if (index < 0 || index >= wxSYS_COLOUR_MAX) return 0;
+  const wxColour colour = wxSystemSettings::GetColour(static_cast<wxSystemColour>(index));
+  return MakeRgb(colour.Red(), colour.Green(), colour.Blue());
+}
