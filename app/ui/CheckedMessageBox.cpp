@@ -77,6 +77,8 @@ uint32_t CCheckedMessageBox::ButtonSet() const {
 int CCheckedMessageBox::DoModal() {
   if (!m_prepared || !OnInitDialog()) return -1;
   const int answer = ShowModal();
+  // Also when something other than its buttons ended the box.
+  DoDataExchange(true);
   OnDestroy();
   return answer;
 }
