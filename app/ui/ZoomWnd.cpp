@@ -58,9 +58,13 @@ class CZoomWnd::CFrame : public wxFrame {
                     (parent ? wxFRAME_FLOAT_ON_PARENT : 0)),
         m_owner(owner) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    const wxBitmapBundle icon = wxBitmapBundle::FromSVGFile(GetProgramFilePath("resources/icons/varentolio.svg"),
-                                                            wxSize(32, 32));
-    if (icon.IsOk()) SetIcon(icon.GetIcon(wxSize(32, 32)));
+    // The program's icon, when it was installed with the program.
+    const std::string iconPath = GetProgramFilePath("resources/icons/varentolio.svg");
+    std::error_code error;
+    if (std::filesystem::is_regular_file(iconPath, error)) {
+      const wxBitmapBundle icon = wxBitmapBundle::FromSVGFile(iconPath, wxSize(32, 32));
+      if (icon.IsOk()) SetIcon(icon.GetIcon(wxSize(32, 32)));
+    }
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
       wxPaintDC dc(this);
       m_owner.OnPaint(dc);
