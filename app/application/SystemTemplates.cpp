@@ -7,6 +7,7 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/paths/ReadFile.h"
+#include "platform/strings/StringTable.h"
 
 namespace {
 
@@ -207,4 +208,11 @@ bool BuildSystemLayoutFromTemplate(TSystemLayout& layout, const CSystemTemplates
     staff.f = source.staffValueB;
   }
   return true;
+}
+
+TNewScoreInfo::TNewScoreInfo() : title(LoadString(24613).substr(0, 15)) {}
+
+void TNewScoreInfo::ResetStaffValues() {
+  staffValuesA.fill(1);
+  staffValuesB.fill(0);
 }

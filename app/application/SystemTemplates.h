@@ -116,3 +116,33 @@ inline constexpr int kPaperKindA4 = 1;
 // unchanged, when the index names no template of the table.
 [[nodiscard]] bool BuildSystemLayoutFromTemplate(TSystemLayout& layout, const CSystemTemplates& templates, int index,
                                                  int paperKind);
+
+// What the New Score dialog hands over to build a new score or part from.
+struct TNewScoreInfo {
+  static constexpr int kMaxStaves = 64;
+
+  TNewScoreInfo();
+  // Every staff's first value becomes 1 and its second 0.
+  void ResetStaffValues();
+
+  std::string title;
+  std::string composer;
+  int32_t systemType = 0;
+  int32_t insertClefs = 1;
+  int32_t lineSpacing = 0;
+  std::string partName;
+  int32_t showTitle = 1;
+  int32_t showComposer = 1;
+  int32_t stavesPerSystem = 0;
+  int32_t systems = 0;
+  int32_t measuresPerSystem = 0;
+  int32_t staffSpacing = 0;
+  int32_t systemSpacing = 0;
+  int32_t furtherValue = 0;
+  int32_t tempoBeatUnit = 4;
+  int32_t tempoDots = 0;
+  int32_t tempoBeatsPerMinute = 120;
+  // The two values of each staff's entry of the system layout.
+  std::array<int32_t, kMaxStaves> staffValuesA{};
+  std::array<int32_t, kMaxStaves> staffValuesB{};
+};

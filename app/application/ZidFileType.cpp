@@ -83,6 +83,9 @@ std::string DesktopValue(const std::string& text) {
 
 std::string ZidMimePackagePath() { return DataHome() + "/mime/packages/varentolio-zid.xml"; }
 std::string ZidDesktopEntryPath() { return DataHome() + "/applications/varentolio.desktop"; }
+std::string ProgramIconPath() {
+  return DataHome() + "/icons/hicolor/scalable/apps/" + std::string(kProgramIconName) + ".svg";
+}
 
 bool RegisterDocumentFileType(const std::string& docStrings, const std::string& program) {
   const std::vector<std::string> parts = SplitLines(docStrings);
@@ -113,6 +116,13 @@ bool RegisterDocumentFileType(const std::string& docStrings, const std::string& 
   if (!WriteWhenChanged(ZidMimePackagePath(), mime, mimeChanged)) return false;
   bool desktopChanged = false;
   if (!WriteWhenChanged(ZidDesktopEntryPath(), desktop, desktopChanged)) return false;
+  // An installation without its icon still registers; the desktop then shows
+  // its generic one.
+  std::string icon;
+  if (ReadWholeFile(GetProgramFilePath(kProgramIconResource), icon, 1u << 20)) {
+    bool iconChanged = false;
+    if (!WriteWhenChanged(ProgramIconPath(), icon, iconChanged)) return false;
+  }
   // The desktop reads types from the database built out of the packages; it is
   // rebuilt only when the package changed (or was never built), so a start
   // that finds everything in place changes nothing.

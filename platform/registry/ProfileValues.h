@@ -51,3 +51,17 @@ struct TWindowPlacement {
 // nothing of it lies inside the work area.
 [[nodiscard]] bool RestoreWindowRect(const CRegistryFile& registry, long id, const TGfxRect& workArea,
                                      TGfxRect& rect);
+
+// The same values under the names the score display's windows use.
+inline int32_t GetProfileIntById(const CRegistryFile& registry, long id) {
+  return GetProfileIntByResource(registry, id);
+}
+[[nodiscard]] inline bool WriteProfileIntById(CRegistryFile& registry, long id, int32_t value) {
+  return WriteProfileIntByResource(registry, id, value);
+}
+[[nodiscard]] inline bool GetProfileRectById(const CRegistryFile& registry, long id, TGfxRect& rect) {
+  return GetProfileRectByResource(registry, id, rect);
+}
+[[nodiscard]] inline bool SaveWindowRectById(CRegistryFile& registry, long id, const TWindowPlacement& placement) {
+  return SaveWindowRect(registry, id, placement);
+}

@@ -16,7 +16,7 @@ namespace {
 
 constexpr long kTextPageFailed = 24596;
 constexpr long kCaptionWarning = 24597;
-constexpr long kTextNoStaves = 24598;
+constexpr long kTextNoStaves = 24590;
 constexpr int kAnswerCancel = 2;
 
 // "name, p. n" with the file's name without its folders.

@@ -192,6 +192,9 @@ std::map<std::string, std::pair<std::string, fs::file_time_type>> FilesBelow(con
 
 TEST(ZidFileType, DesktopEntryAndMimeType) {
   ScratchUserFolders folders;
+  const fs::path shippedIcon = fs::path(TEST_DATA_DIR) / "../.." / kProgramIconResource;
+  fs::create_directories((folders.Root() / "program" / kProgramIconResource).parent_path());
+  fs::copy_file(shippedIcon, folders.Root() / "program" / kProgramIconResource);
   const std::string program = "/opt/my programs/Värentolio $1/varentolio";
   ASSERT_TRUE(RegisterDocumentFileType(kScoreDocStrings, program));
   std::string mime;
@@ -203,17 +206,28 @@ TEST(ZidFileType, DesktopEntryAndMimeType) {
   EXPECT_NE(desktop.find("Exec=\"/opt/my programs/Värentolio \\\\$1/varentolio\" %f\n"), std::string::npos) << desktop;
   EXPECT_NE(desktop.find("MimeType=application/x-zid;\n"), std::string::npos);
   EXPECT_TRUE(RunAndWait({"desktop-file-validate", ZidDesktopEntryPath()}));
+  // The icon the entry names is where the icon theme looks for it.
+  EXPECT_NE(desktop.find("Icon=varentolio\n"), std::string::npos);
+  std::string icon;
+  std::string shipped;
+  ASSERT_TRUE(ReadWholeFile(ProgramIconPath(), icon));
+  ASSERT_TRUE(ReadWholeFile(shippedIcon.string(), shipped));
+  EXPECT_EQ(icon, shipped);
+  EXPECT_EQ(ProgramIconPath(), (folders.Root() / "data/icons/hicolor/scalable/apps/varentolio.svg").string());
 
   // The rebuilt database maps the extension to the type.
   const fs::path data = folders.Root() / "data";
   std::string globs;
   ASSERT_TRUE(ReadWholeFile((data / "mime" / "globs2").string(), globs));
   EXPECT_NE(globs.find(":application/x-zid:*.zid"), std::string::npos) << globs;
-  // Nothing lands outside the data home's mime and applications folders.
+  // Nothing lands outside the data home's mime, applications and icons
+  // folders (the program folder holds the icon it was given).
   for (const auto& [path, content] : FilesBelow(folders.Root())) {
-    const bool inMime = path.rfind((data / "mime").string() + "/", 0) == 0;
-    const bool inApplications = path.rfind((data / "applications").string() + "/", 0) == 0;
-    EXPECT_TRUE(inMime || inApplications) << path;
+    bool inside = path == (folders.Root() / "program" / kProgramIconResource).string();
+    for (const char* folder : {"mime", "applications", "icons"}) {
+      inside = inside || path.rfind((data / folder).string() + "/", 0) == 0;
+    }
+    EXPECT_TRUE(inside) << path;
   }
 
   // A second start changes no byte.

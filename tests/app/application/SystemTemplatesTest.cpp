@@ -183,3 +183,20 @@ TEST(SystemTemplates, ProgramReadsItsResourcesFile) {
   EXPECT_EQ(table.GetCount(), 0);
   EXPECT_EQ(table.FindTemplateByName("Only"), -1);
 }
+
+TEST(NewScoreInfo, StartsAsTheDialogAndResetsEveryStaff) {
+  TNewScoreInfo info;
+  EXPECT_EQ(info.title, "Untitled");
+  EXPECT_EQ(info.insertClefs, 1);
+  EXPECT_EQ(info.showTitle, 1);
+  EXPECT_EQ(info.showComposer, 1);
+  EXPECT_EQ(info.tempoBeatUnit, 4);
+  EXPECT_EQ(info.tempoBeatsPerMinute, 120);
+  info.staffValuesA[63] = 7;
+  info.staffValuesB[0] = 9;
+  info.ResetStaffValues();
+  for (int i = 0; i < TNewScoreInfo::kMaxStaves; ++i) {
+    EXPECT_EQ(info.staffValuesA[static_cast<size_t>(i)], 1) << i;
+    EXPECT_EQ(info.staffValuesB[static_cast<size_t>(i)], 0) << i;
+  }
+}

@@ -209,6 +209,7 @@ TEST_F(ChunkListManagerTest, ABandOrdersItsCornersAndMarksTheSelection) {
   CSelectionRect band;
   band.Begin({50, 80});
   band.MoveTo({10, 20});
+  band.UpdateDirection();
   EXPECT_TRUE(band.IsUpward());
   EXPECT_EQ(band.GetRect(), (TGfxRect{10, 20, 50, 80}));
   CEditSelection selection;

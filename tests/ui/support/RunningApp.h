@@ -6,6 +6,7 @@
 // and messages posted to the main window.
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/evtloop.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/application/Varentolio4App.h"
+#include "app/ui/CheckedMessageBox.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/VarentolioApp.h"
 #include "platform/registry/RegistryFile.h"
@@ -53,11 +55,28 @@ class CDialogRecorder : public wxModalDialogHook {
       record.checkBox = rich->GetCheckBoxText().utf8_string();
       if (tickCheckBoxes && !record.checkBox.empty()) rich->ShowCheckBox(rich->GetCheckBoxText(), true);
     }
+    // The program's own box: its texts are in its controls, and it answers
+    // with the standard codes.
+    auto* checked = dynamic_cast<CCheckedMessageBox*>(dialog);
+    if (checked) {
+      record.message = checked->FindWindow(CCheckedMessageBox::kIdMessage)->GetLabel().utf8_string();
+      auto* box = static_cast<wxCheckBox*>(checked->FindWindow(CCheckedMessageBox::kIdCheckBox));
+      if (box->IsShown()) record.checkBox = box->GetLabel().utf8_string();
+      if (tickCheckBoxes && box->IsShown()) box->SetValue(true);
+    }
     shown.push_back(record);
-    if (answers.empty()) return wxID_OK;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
+    int answer = wxID_OK;
+    if (!answers.empty()) {
+      answer = answers.front();
+      answers.pop_front();
+    }
+    if (!checked) return answer;
+    switch (answer) {
+      case wxID_YES: return IDYES;
+      case wxID_NO: return IDNO;
+      case wxID_CANCEL: return IDCANCEL;
+      default: return IDOK;
+    }
   }
   void Exit(wxDialog*) override {}
 };

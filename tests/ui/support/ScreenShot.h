@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/window.h>
 
 #include <filesystem>
@@ -32,6 +33,8 @@ inline wxImage ScreenShotOf(wxWindow& window, const std::string& pngName) {
   }
   XCloseDisplay(display);
   if (image.IsOk()) {
+    // Tests that do not start the program have no image handlers yet.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     std::filesystem::create_directories(UI_SCREENSHOT_DIR);
     image.SaveFile(std::string(UI_SCREENSHOT_DIR) + "/" + pngName, wxBITMAP_TYPE_PNG);
   }
