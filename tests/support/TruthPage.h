@@ -219,8 +219,8 @@ class CTruthPage {
       ++sinceBar;
       const int choice = Random(10);
       if (choice < 3) {
-        const int code = 2 + Random(6);
-        const int step = code == 2 ? 6 : code == 3 ? 4 : 4;
+        const int code = 2 + Random(6);  // whole to 32nd
+        const int step = code == 2 ? 6 : 4;
         Symbol(dc, ETruthKind::kRest, code, step, x, [&] { m_painter.DrawRestAt(x, code, (0x8000 + step) | kRow); });
         x += 3 * L;
         continue;
@@ -232,7 +232,7 @@ class CTruthPage {
         Symbol(dc, ETruthKind::kAccidental, code, step, x + L, [&] { m_painter.DrawNoteAccidentalAt(x + L, (0x8000 + step) | kRow, code); });
         x += 3 * L / 2;
       }
-      const int duration = 2 + Random(6);  // whole to 32nd
+      const int duration = 2 + Random(8);  // whole to 128th
       Symbol(dc, ETruthKind::kNoteHead, duration, step, x,
              [&] { m_painter.DrawNoteHeadAt(x, std::min(duration, 4), (0x8000 + step) | kRow, false, 0); });
       if (duration > 2) {
