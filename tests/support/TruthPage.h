@@ -21,11 +21,16 @@
 #include "recognition/pipeline/TestPage.h"
 #include "support/Ink.h"
 
-enum class ETruthKind { kClef, kTimeSignature, kNoteHead, kStem, kRest, kAccidental, kDot, kBarline };
+enum class ETruthKind { kClef, kTimeSignature, kNoteHead, kStem, kRest, kAccidental, kDot, kBarline, kPedalMark };
+
+// What the staves hold: music, or marks only (time signatures of every
+// figure, common and cut time, pedal marks below the staff).
+enum class ETruthContent { kMusic, kMarks };
 
 struct TTruthSymbol {
   ETruthKind kind = ETruthKind::kNoteHead;
-  int code = 0;   // the painter's: duration code, accidental code, flag count, numerator ...
+  int code = 0;   // the painter's: duration code, accidental code, flag count, numerator, pedal kind ...
+  int second = 0;  // a time signature's denominator; 0 for common and cut time
   int stave = 0;  // index in Staves()
   int step = 0;   // half spaces above the bottom line
   TInkBox box;    // page pixels, inclusive
@@ -56,7 +61,7 @@ class CTruthPage {
 
   // Staves of lineSpacing layout units (630: 1.75 mm), filled with symbols
   // chosen from the seed.
-  CTruthPage(int dpi, unsigned seed, int staves = 6, int32_t lineSpacing = 630)
+  CTruthPage(int dpi, unsigned seed, int staves = 6, int32_t lineSpacing = 630, ETruthContent content = ETruthContent::kMusic)
       : m_dpi(dpi), m_zoom(dpi * 100.0 / kUnitsPerInch), m_painter(&m_styles),
         m_width(Device(kPageWidth)), m_height(Device(kPageHeight)), m_random(seed) {
     DeclareFonts();
@@ -72,7 +77,13 @@ class CTruthPage {
     CDeviceContext dc(m_width, m_height);
     dc.SetViewportOrg({-Device(kPageOffset), -Device(kPageOffset)});
     Begin(dc);
-    for (int i = 0; i < staves; ++i) DrawStave(dc, i, lineSpacing);
+    for (int i = 0; i < staves; ++i) {
+      if (content == ETruthContent::kMarks) {
+        DrawMarks(dc, i, lineSpacing);
+      } else {
+        DrawStave(dc, i, lineSpacing);
+      }
+    }
     m_painter.EndPaint();
     m_grey.resize(static_cast<size_t>(m_width) * m_height);
     cairo_surface_t* surface = dc.GetImageSurface();
@@ -168,7 +179,7 @@ class CTruthPage {
       TInkBox box = FindInk(scratch, [](COLORREF c) { return Luma(c) < kThreshold; });
       if (!box.Empty()) {
         box.left += left, box.right += left, box.top += top, box.bottom += top;
-        m_symbols.push_back({kind, code, m_rowIndex, step, box});
+        m_symbols.push_back({kind, code, m_secondCode, m_rowIndex, step, box});
       }
     }
     Begin(page);
@@ -200,7 +211,9 @@ class CTruthPage {
     Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
     x += 4 * L;
     const int numerator = 2 + Random(3);
+    m_secondCode = 4;
     Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x, [&] { m_painter.DrawTimeSignatureAt(x, numerator, 4, false); });
+    m_secondCode = 0;
     x += 4 * L;
     int sinceBar = 0;
     while (x < width - 6 * L) {
@@ -251,6 +264,45 @@ class CTruthPage {
       }
       x += (duration > 4 ? 4 : 3) * L;
     }
+  }
+
+  void DrawMarks(CDeviceContext& dc, int i, int32_t L) {
+    m_rowIndex = i;
+    Row(i);
+    const int32_t width = kPageWidth - 2 * kMargin;
+    m_painter.DrawMeasureStaff(5, 0x8000 | CScorePainter::kCurrentRow, 0, width, false, false, false, false);
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    const int offset = Device(kPageOffset);
+    m_staves.push_back({row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = L / 2;
+    Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
+    x += 4 * L;
+    static constexpr int kNumerators[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 10, 11, 13, 15};
+    static constexpr int kDenominators[] = {1, 2, 4, 8, 16, 32};
+    while (x < width - 6 * L) {
+      const int choice = Random(8);
+      if (choice < 5) {
+        const int numerator = kNumerators[Random(choice < 4 ? 10 : 14)];
+        m_secondCode = kDenominators[Random(6)];
+        const int denominator = m_secondCode;
+        Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x,
+               [&] { m_painter.DrawTimeSignatureAt(x, numerator, denominator, false); });
+        x += (numerator > 9 || denominator > 9 ? 5 : 3) * L;
+      } else if (choice == 5) {
+        const int numerator = 2 + 2 * Random(2);  // cut or common time
+        m_secondCode = 0;
+        Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x, [&] { m_painter.DrawTimeSignatureAt(x, numerator, 0, false); });
+        x += 3 * L;
+      } else {
+        const int kind = 1 + Random(2);  // down, release
+        m_secondCode = 0;
+        const int32_t fine = static_cast<int32_t>(static_cast<uint32_t>((0x8000 - 5) | kRow) << 8);
+        Symbol(dc, ETruthKind::kPedalMark, kind, -5, x, [&] { m_painter.DrawPedalMarkAt(x, fine, kind); });
+        x += 4 * L;
+      }
+    }
+    m_secondCode = 0;
   }
 
   void Turn(double degrees) {
@@ -334,6 +386,7 @@ class CTruthPage {
     }
   }
 
+  int m_secondCode = 0;
   int m_dpi;
   double m_zoom;
   IPropertiesOwner m_document;

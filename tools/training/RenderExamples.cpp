@@ -5,6 +5,8 @@
 // examples through the program's own net code.
 //
 //   render_examples OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --marks OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...
 
 #include <algorithm>
@@ -18,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/GfxFont.h"
 #include "recognition/classifiers/nets/GreyImageFit.h"
 #include "recognition/classifiers/nets/LearnedNet.h"
+#include "support/CharacterExample.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -196,6 +200,96 @@ int Render(const std::string& folder, unsigned first, unsigned last) {
   return 0;
 }
 
+// Time signatures, their figures one at a time, common and cut time, and
+// pedal marks, from pages of marks.
+int RenderMarks(const std::string& folder, unsigned first, unsigned last) {
+  std::map<std::string, std::vector<TExample>> examples;
+  static const int kDpis[] = {150, 200, 250, 300};
+  auto figure = [](int n) { return (n >= 2 && n <= 9) ? 171 + n : n == 12 ? 183 : kNothing; };
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 6151u);
+    const int dpi = kDpis[random() % 4];
+    CTruthPage truth(dpi, seed, 6, 560 + static_cast<int32_t>(random() % 160), ETruthContent::kMarks);
+    truth.Degrade(PageDegradation(random, seed));
+    const morvane::Image page = GreyPage(truth);
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
+      const morvane::Rect whole = Frame(s.box, stave.spacing, {0.25, 0});
+      const morvane::Image input = Cut(page, whole);
+      if (s.kind == ETruthKind::kTimeSignature && s.second > 0) {
+        const int m = stave.spacing / 4;
+        const int mid = stave.top + 2 * stave.spacing;
+        const morvane::Rect upper{whole.x, whole.y, whole.width, mid - whole.y};
+        const morvane::Rect lower{whole.x, mid, whole.width, s.box.bottom + m + 1 - mid};
+        examples["timeSignNumbersNet"].push_back({figure(s.code), Cut(page, upper)});
+        examples["timeSignNumbersNet"].push_back({figure(s.second), Cut(page, lower)});
+        examples["semicircleTimeSignNet"].push_back({kNothing, input});
+        examples["pedalsNet"].push_back({kNothing, input});
+      } else if (s.kind == ETruthKind::kTimeSignature) {
+        examples["semicircleTimeSignNet"].push_back({s.code == 2 ? 126 : 125, input});
+        examples["timeSignNumbersNet"].push_back({kNothing, input});
+      } else if (s.kind == ETruthKind::kPedalMark) {
+        examples["pedalsNet"].push_back({s.code == 1 ? 158 : 159, input});
+        examples["semicircleTimeSignNet"].push_back({kNothing, input});
+        examples["timeSignNumbersNet"].push_back({kNothing, input});
+      } else {
+        examples["pedalsNet"].push_back({kNothing, input});
+        examples["semicircleTimeSignNet"].push_back({kNothing, input});
+      }
+    }
+    std::fprintf(stderr, "marks page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
+  }
+  for (const auto& [name, list] : examples) {
+    const std::string path = folder + "/" + name + ".bin";
+    if (!Write(path, list)) {
+      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s: %zu examples\n", name.c_str(), list.size());
+  }
+  return 0;
+}
+
+int RenderGlyphs(const std::string& folder, unsigned first, unsigned last) {
+  std::vector<TExample> all, digits, single;
+  static const char* kFaces[] = {"Liberation Serif", "Liberation Sans"};
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 104729u);
+    for (int variant = 0; variant < 8; ++variant) {
+      TGfxFontSpec spec;
+      spec.face = kFaces[variant % 2];
+      spec.weight = variant / 2 % 2 ? 700 : 400;
+      spec.italic = variant / 4 % 2 != 0;
+      spec.height = -(12 + static_cast<int>(random() % 49));
+      for (char c = 33; c <= 126; ++c) {
+        if (c == '\'') continue;
+        morvane::Image input = DrawCharacterExample(c, spec, random);
+        if (input.pixels.empty()) continue;
+        const int id = c - 31;
+        all.push_back({id, input});
+        if (c >= '0' && c <= '9') digits.push_back({id, input});
+        if (c >= '1' && c <= '5') {
+          single.push_back({id, input});
+        } else if (random() % 6 == 0) {
+          single.push_back({kNothing, input});
+        }
+      }
+    }
+    std::fprintf(stderr, "glyph sheet %u\n", seed);
+  }
+  const std::pair<const char*, const std::vector<TExample>*> outputs[] = {
+      {"all", &all}, {"digitRecognitionNet", &digits}, {"SingleDigitsNet", &single}};
+  for (const auto& [name, list] : outputs) {
+    const std::string path = folder + "/" + name + ".bin";
+    if (!Write(path, *list)) {
+      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s: %zu examples\n", name, list->size());
+  }
+  return 0;
+}
+
 class CFileNet : public morvane::LearnedNet {
  public:
   CFileNet(std::vector<float> table, std::vector<int> classes) : m_table(std::move(table)), m_classes(std::move(classes)) {}
@@ -265,9 +359,17 @@ int main(int argc, char** argv) {
     for (int i = 5; i < argc; ++i) classes.push_back(std::atoi(argv[i]));
     return Check(argv[2], argv[3], argv[4], classes);
   }
+  if (argc == 5 && std::strcmp(argv[1], "--glyphs") == 0) {
+    return RenderGlyphs(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+  }
+  if (argc == 5 && std::strcmp(argv[1], "--marks") == 0) {
+    return RenderMarks(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+  }
   if (argc == 4) return Render(argv[1], static_cast<unsigned>(std::atoi(argv[2])), static_cast<unsigned>(std::atoi(argv[3])));
   std::fprintf(stderr,
                "usage: render_examples OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --marks OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...\n");
   return 2;
 }

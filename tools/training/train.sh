@@ -22,6 +22,13 @@ mkdir -p "$work/a" "$work/b" "$work/heldout-a" "$work/heldout-b"
 [ -f "$work/a/done" ] || { "$renderer" "$work/a" 1 "$half" && touch "$work/a/done"; } &
 [ -f "$work/b/done" ] || { "$renderer" "$work/b" $((half + 1)) "$train_pages" && touch "$work/b/done"; } &
 wait
+mkdir -p "$work/glyphs" "$work/glyphs-heldout" "$work/marks" "$work/marks-heldout"
+[ -f "$work/marks/done" ] || { "$renderer" --marks "$work/marks" 1 "$half" && touch "$work/marks/done"; } &
+[ -f "$work/marks-heldout/done" ] || { "$renderer" --marks "$work/marks-heldout" 1001 1010 && touch "$work/marks-heldout/done"; } &
+wait
+[ -f "$work/glyphs/done" ] || { "$renderer" --glyphs "$work/glyphs" 1 "$half" && touch "$work/glyphs/done"; } &
+[ -f "$work/glyphs-heldout/done" ] || { "$renderer" --glyphs "$work/glyphs-heldout" 1001 1010 && touch "$work/glyphs-heldout/done"; } &
+wait
 held=$((heldout_pages / 2))
 [ -f "$work/heldout-a/done" ] || { "$renderer" "$work/heldout-a" 1001 $((1000 + held)) && touch "$work/heldout-a/done"; } &
 [ -f "$work/heldout-b/done" ] || { "$renderer" "$work/heldout-b" $((1001 + held)) $((1000 + heldout_pages)) && touch "$work/heldout-b/done"; } &
@@ -29,6 +36,7 @@ wait
 nets=""
 [ $# -gt 0 ] && nets="--nets $*"
 # shellcheck disable=SC2086
-/usr/bin/python3 "$root/tools/training/train_nets.py" --train "$work/a" "$work/b" --heldout "$work/heldout-a" "$work/heldout-b" \
+/usr/bin/python3 "$root/tools/training/train_nets.py" --train "$work/a" "$work/b" "$work/glyphs" "$work/marks" \
+  --heldout "$work/heldout-a" "$work/heldout-b" "$work/glyphs-heldout" "$work/marks-heldout" \
   --checker "$renderer" --out "$root/recognition/classifiers/data" \
   --seeds-note "1-$train_pages/1001-$((1000 + heldout_pages))" $nets

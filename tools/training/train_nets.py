@@ -32,6 +32,14 @@ NETS = {
     "wholeNotesNet": [97, 171],
     "wholeNotesOnLinesNet": [97, 171],
     "wholeNotesOnSpacesNet": [97, 171],
+    "timeSignNumbersNet": [173, 174, 175, 176, 177, 178, 179, 180, 183, 171],
+    "semicircleTimeSignNet": [125, 126, 171],
+    "pedalsNet": [158, 159, 171],
+    # Printed characters: id = character code - 31.
+    "all": list(range(34, 60)) + list(range(66, 92)) + list(range(17, 27)) + list(range(2, 8)) + [13]
+    + list(range(9, 13)) + list(range(14, 17)) + list(range(27, 34)) + list(range(60, 66)) + list(range(92, 96)),
+    "digitRecognitionNet": list(range(17, 27)),
+    "SingleDigitsNet": [18, 19, 20, 21, 22, 171],
 }
 
 
@@ -61,9 +69,14 @@ def write_examples(path, images, labels):
 def load(folders, name):
     images, labels = [], []
     for folder in folders:
-        x, y = read_examples(os.path.join(folder, name + ".bin"))
+        path = os.path.join(folder, name + ".bin")
+        if not os.path.exists(path):
+            continue  # the folder holds other nets' examples
+        x, y = read_examples(path)
         images.append(x)
         labels.append(y)
+    if not images:
+        raise ValueError(f"no examples of {name} in {' '.join(folders)}")
     return np.concatenate(images), np.concatenate(labels)
 
 

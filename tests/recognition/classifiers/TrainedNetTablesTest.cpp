@@ -11,6 +11,7 @@
 #include "recognition/classifiers/nets/LearnedNet.h"
 #include "recognition/classifiers/nets/NetExceptions.h"
 #include "recognition/classifiers/NetTables.h"
+#include "support/CharacterExample.h"
 #include "support/Sha256.h"
 #include "support/TruthPage.h"
 
@@ -40,6 +41,18 @@ std::map<std::string, TManifestRow> ReadManifest() {
   return rows;
 }
 
+// Printed characters, id = character code - 31: capitals, small letters,
+// digits, then the signs.
+std::vector<int> AllNetClasses() {
+  std::vector<int> ids;
+  auto range = [&ids](int first, int last) {
+    for (int id = first; id <= last; ++id) ids.push_back(id);
+  };
+  range(34, 59), range(66, 91), range(17, 26), range(2, 7), range(13, 13), range(9, 12), range(14, 16),
+      range(27, 33), range(60, 65), range(92, 95);
+  return ids;
+}
+
 // The class tables of the trained nets, output 0 first.
 const std::map<std::string, std::vector<int>>& NetClasses() {
   static const std::map<std::string, std::vector<int>> kClasses = {
@@ -51,6 +64,12 @@ const std::map<std::string, std::vector<int>>& NetClasses() {
       {"wholeNotesNet", {97, 171}},
       {"wholeNotesOnLinesNet", {97, 171}},
       {"wholeNotesOnSpacesNet", {97, 171}},
+      {"timeSignNumbersNet", {173, 174, 175, 176, 177, 178, 179, 180, 183, 171}},
+      {"semicircleTimeSignNet", {125, 126, 171}},
+      {"pedalsNet", {158, 159, 171}},
+      {"all", AllNetClasses()},
+      {"digitRecognitionNet", {17, 18, 19, 20, 21, 22, 23, 24, 25, 26}},
+      {"SingleDigitsNet", {18, 19, 20, 21, 22, 171}},
   };
   return kClasses;
 }
@@ -134,6 +153,37 @@ TEST(TrainedNetTablesTest, RestsAndFlagsOfUnseenPagesAreClassified) {
   ASSERT_GT(stemsSeen, 40);
   EXPECT_GE(restsRight, restsSeen * 95 / 100) << restsRight << " of " << restsSeen;
   EXPECT_GE(stemsRight, stemsSeen * 95 / 100) << stemsRight << " of " << stemsSeen;
+}
+
+// Digits in the Liberation faces, regular, bold and italic, at sizes and
+// degradations of a generator seed never trained on.
+TEST(TrainedNetTablesTest, DigitsOfUnseenRendersAreRead) {
+  auto all = LinkedNet("all");
+  auto digits = LinkedNet("digitRecognitionNet");
+  ASSERT_TRUE(all && digits);
+  ASSERT_TRUE(all->Load());
+  ASSERT_TRUE(digits->Load());
+  std::mt19937 random(90001);
+  int seen = 0, allRight = 0, digitsRight = 0;
+  for (int variant = 0; variant < 16; ++variant) {
+    TGfxFontSpec spec;
+    spec.face = variant % 2 ? "Liberation Sans" : "Liberation Serif";
+    spec.weight = variant / 2 % 2 ? 700 : 400;
+    spec.italic = variant / 4 % 2 != 0;
+    spec.height = -(12 + static_cast<int>(random() % 49));
+    for (char c = '0'; c <= '9'; ++c) {
+      const morvane::Image input = DrawCharacterExample(c, spec, random);
+      ASSERT_FALSE(input.pixels.empty());
+      morvane::SymbolData result;
+      all->Classify(input, {0, 0, 29, 29}, result);
+      allRight += result.classId == c - 31;
+      digits->Classify(input, {0, 0, 29, 29}, result);
+      digitsRight += result.classId == c - 31;
+      ++seen;
+    }
+  }
+  EXPECT_GE(allRight, seen * 98 / 100) << allRight << " of " << seen;
+  EXPECT_GE(digitsRight, seen * 98 / 100) << digitsRight << " of " << seen;
 }
 
 }  // namespace

@@ -57,6 +57,29 @@ TEST(TruthPageTest, SymbolsAreRecordedWithTheirStaveStepAndBox) {
   EXPECT_EQ(again.Symbols().back().box.left, truth.Symbols().back().box.left);
 }
 
+TEST(TruthPageTest, PagesOfMarksHoldTimeSignaturesAndPedalMarks) {
+  const CTruthPage truth(150, 3, 3, 630, ETruthContent::kMarks);
+  int numbered = 0, signs = 0, pedals = 0;
+  for (const TTruthSymbol& symbol : truth.Symbols()) {
+    const TTruthStave& stave = truth.Staves()[static_cast<size_t>(symbol.stave)];
+    if (symbol.kind == ETruthKind::kTimeSignature && symbol.second > 0) {
+      ++numbered;
+      // Two figures fill the stave from its top line to its bottom line.
+      EXPECT_NEAR(symbol.box.top, stave.top, 2);
+      EXPECT_NEAR(symbol.box.bottom, stave.top + 4 * stave.spacing, 2);
+    } else if (symbol.kind == ETruthKind::kTimeSignature) {
+      ++signs;
+      EXPECT_TRUE(symbol.code == 2 || symbol.code == 4);
+    } else if (symbol.kind == ETruthKind::kPedalMark) {
+      ++pedals;
+      EXPECT_GT(symbol.box.top, stave.top + 4 * stave.spacing);  // below the stave
+    }
+  }
+  EXPECT_GT(numbered, 5);
+  EXPECT_GT(signs, 0);
+  EXPECT_GT(pedals, 0);
+}
+
 struct TStavePageCase {
   const char* name;
   int dpi;
