@@ -25,7 +25,8 @@ inline morvane::Image DrawCharacterExample(char c, const TGfxFontSpec& spec, std
   dc.TextOut(side / 4, side / 4, std::string(1, c));
   morvane::Image grey = morvane::Image{side, side, std::vector<uint8_t>(static_cast<size_t>(side) * side)};
   for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) grey.pixels[static_cast<size_t>(y) * side + x] = static_cast<uint8_t>(RedOf(dc.GetPixel(x, y)));
+    for (int x = 0; x < side; ++x)
+      grey.pixels[static_cast<size_t>(y) * side + x] = static_cast<uint8_t>(RedOf(dc.GetPixel(x, y)));
   const int kind = static_cast<int>(random() % 5);
   if (kind == 1) {  // blurred
     std::vector<uint8_t> out(grey.pixels.size());
@@ -53,7 +54,7 @@ inline morvane::Image DrawCharacterExample(char c, const TGfxFontSpec& spec, std
     for (int k = 0; k < side / 4; ++k) grey.pixels[random() % grey.pixels.size()] = 0;
   }
   if (box.Empty()) return {};
-  const morvane::Image crop = morvane::CropGreyImage(grey, {box.left - 1, box.top - 1, box.Width() + 2, box.Height() + 2});
+  const morvane::Image crop =
+      morvane::CropGreyImage(grey, {box.left - 1, box.top - 1, box.Width() + 2, box.Height() + 2});
   return morvane::FitGreyImage(crop, 29, 29);
 }
-

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/settings/PropertiesOwner.h"
@@ -29,11 +29,11 @@ enum class ETruthContent { kMusic, kMarks };
 
 struct TTruthSymbol {
   ETruthKind kind = ETruthKind::kNoteHead;
-  int code = 0;   // the painter's: duration code, accidental code, flag count, numerator, pedal kind ...
+  int code = 0;    // the painter's: duration code, accidental code, flag count, numerator, pedal kind ...
   int second = 0;  // a time signature's denominator; 0 for common and cut time
-  int stave = 0;  // index in Staves()
-  int step = 0;   // half spaces above the bottom line
-  TInkBox box;    // page pixels, inclusive
+  int stave = 0;   // index in Staves()
+  int step = 0;    // half spaces above the bottom line
+  TInkBox box;     // page pixels, inclusive
 };
 
 struct TTruthStave {
@@ -54,16 +54,21 @@ struct TTruthDegradation {
 class CTruthPage {
  public:
   static constexpr double kUnitsPerInch = 9144.0;
-  static constexpr int32_t kPageWidth = 77724;    // letter, layout units
+  static constexpr int32_t kPageWidth = 77724;  // letter, layout units
   static constexpr int32_t kPageHeight = 100584;
-  static constexpr int32_t kMargin = 7315;        // 0.8 inch
-  static constexpr int32_t kPageOffset = 3600;    // where the painter puts a first page
+  static constexpr int32_t kMargin = 7315;      // 0.8 inch
+  static constexpr int32_t kPageOffset = 3600;  // where the painter puts a first page
 
   // Staves of lineSpacing layout units (630: 1.75 mm), filled with symbols
   // chosen from the seed.
-  CTruthPage(int dpi, unsigned seed, int staves = 6, int32_t lineSpacing = 630, ETruthContent content = ETruthContent::kMusic)
-      : m_dpi(dpi), m_zoom(dpi * 100.0 / kUnitsPerInch), m_painter(&m_styles),
-        m_width(Device(kPageWidth)), m_height(Device(kPageHeight)), m_random(seed) {
+  CTruthPage(int dpi, unsigned seed, int staves = 6, int32_t lineSpacing = 630,
+             ETruthContent content = ETruthContent::kMusic)
+      : m_dpi(dpi),
+        m_zoom(dpi * 100.0 / kUnitsPerInch),
+        m_painter(&m_styles),
+        m_width(Device(kPageWidth)),
+        m_height(Device(kPageHeight)),
+        m_random(seed) {
     DeclareFonts();
     m_painter.SetZoom(m_zoom);
     m_painter.ResetLayout(0);
@@ -95,7 +100,8 @@ class CTruthPage {
       const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
       for (int x = 0; x < m_width; ++x) {
         const uint32_t p = row[x];
-        m_grey[Index(x, y)] = static_cast<uint8_t>((((p >> 16) & 0xff) * 299 + ((p >> 8) & 0xff) * 587 + (p & 0xff) * 114) / 1000);
+        m_grey[Index(x, y)] =
+            static_cast<uint8_t>((((p >> 16) & 0xff) * 299 + ((p >> 8) & 0xff) * 587 + (p & 0xff) * 114) / 1000);
       }
     }
   }
@@ -139,7 +145,9 @@ class CTruthPage {
  private:
   static constexpr uint8_t kThreshold = 128;
 
-  size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x); }
+  size_t Index(int x, int y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
+  }
   int32_t Device(int32_t layout) const { return static_cast<int32_t>(layout * m_zoom / 100); }
   static uint8_t Luma(COLORREF c) {
     return static_cast<uint8_t>((RedOf(c) * 299 + GreenOf(c) * 587 + BlueOf(c) * 114) / 1000);
@@ -205,14 +213,16 @@ class CTruthPage {
     m_painter.DrawMeasureStaff(5, 0x8000 | CScorePainter::kCurrentRow, 0, width, false, false, false, false);
     const TPainterRow* row = m_painter.GetCurrentRow();
     const int offset = Device(kPageOffset);
-    m_staves.push_back({row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
+    m_staves.push_back(
+        {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
     const int32_t kRow = CScorePainter::kCurrentRow;
     int32_t x = L / 2;
     Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
     x += 4 * L;
     const int numerator = 2 + Random(3);
     m_secondCode = 4;
-    Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x, [&] { m_painter.DrawTimeSignatureAt(x, numerator, 4, false); });
+    Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x,
+           [&] { m_painter.DrawTimeSignatureAt(x, numerator, 4, false); });
     m_secondCode = 0;
     x += 4 * L;
     int sinceBar = 0;
@@ -242,7 +252,8 @@ class CTruthPage {
       if (choice == 3) {
         static constexpr int kAccidentals[] = {0x80, 0x20, 0x08};  // sharp, flat, natural
         const int code = kAccidentals[Random(3)];
-        Symbol(dc, ETruthKind::kAccidental, code, step, x + L, [&] { m_painter.DrawNoteAccidentalAt(x + L, (0x8000 + step) | kRow, code); });
+        Symbol(dc, ETruthKind::kAccidental, code, step, x + L,
+               [&] { m_painter.DrawNoteAccidentalAt(x + L, (0x8000 + step) | kRow, code); });
         x += 3 * L / 2;
       }
       const int duration = 2 + Random(8);  // whole to 128th
@@ -253,7 +264,8 @@ class CTruthPage {
         const int32_t stemX = up ? x + L * 117 / 100 : x;
         const int32_t length = (up ? 7 : -7) * 256;
         Symbol(dc, ETruthKind::kStem, std::max(0, duration - 4), step, stemX, [&] {
-          m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, length, false, 0, false);
+          m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, length, false, 0,
+                               false);
         });
       }
       if (Random(5) == 0) {
@@ -273,7 +285,8 @@ class CTruthPage {
     m_painter.DrawMeasureStaff(5, 0x8000 | CScorePainter::kCurrentRow, 0, width, false, false, false, false);
     const TPainterRow* row = m_painter.GetCurrentRow();
     const int offset = Device(kPageOffset);
-    m_staves.push_back({row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
+    m_staves.push_back(
+        {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
     const int32_t kRow = CScorePainter::kCurrentRow;
     int32_t x = L / 2;
     Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
@@ -292,7 +305,8 @@ class CTruthPage {
       } else if (choice == 5) {
         const int numerator = 2 + 2 * Random(2);  // cut or common time
         m_secondCode = 0;
-        Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x, [&] { m_painter.DrawTimeSignatureAt(x, numerator, 0, false); });
+        Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x,
+               [&] { m_painter.DrawTimeSignatureAt(x, numerator, 0, false); });
         x += 3 * L;
       } else {
         const int kind = 1 + Random(2);  // down, release
@@ -330,8 +344,10 @@ class CTruthPage {
     };
     for (TTruthSymbol& symbol : m_symbols) {
       double xs[4], ys[4];
-      const double bx[4] = {double(symbol.box.left), symbol.box.right + 1.0, double(symbol.box.left), symbol.box.right + 1.0};
-      const double by[4] = {double(symbol.box.top), double(symbol.box.top), symbol.box.bottom + 1.0, symbol.box.bottom + 1.0};
+      const double bx[4] = {double(symbol.box.left), symbol.box.right + 1.0, double(symbol.box.left),
+                            symbol.box.right + 1.0};
+      const double by[4] = {double(symbol.box.top), double(symbol.box.top), symbol.box.bottom + 1.0,
+                            symbol.box.bottom + 1.0};
       for (int k = 0; k < 4; ++k) move(bx[k], by[k], xs[k], ys[k]);
       symbol.box.left = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
       symbol.box.right = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) - 1;

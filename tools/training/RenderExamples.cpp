@@ -62,7 +62,8 @@ std::vector<TNetSpec> NetSpecs() {
       const auto found = kRests.find(s.code);
       return found == kRests.end() ? -1 : found->second;
     }
-    if (s.kind == ETruthKind::kNoteHead || s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kDot) return kNothing;
+    if (s.kind == ETruthKind::kNoteHead || s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kDot)
+      return kNothing;
     return -1;
   };
   auto flagClass = [](const TTruthSymbol& s) {
@@ -105,7 +106,8 @@ morvane::Image GreyPage(const CTruthPage& truth) {
   page.height = truth.Height();
   page.pixels.resize(static_cast<size_t>(page.width) * page.height);
   for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x) page.pixels[static_cast<size_t>(y) * page.width + x] = truth.IsInk(x, y) ? 0 : 255;
+    for (int x = 0; x < page.width; ++x)
+      page.pixels[static_cast<size_t>(y) * page.width + x] = truth.IsInk(x, y) ? 0 : 255;
   return page;
 }
 
@@ -128,12 +130,23 @@ TTruthDegradation PageDegradation(std::mt19937& random, unsigned seed) {
   TTruthDegradation d;
   d.seed = seed;
   switch (random() % 6) {
-    case 1: d.strokeDelta = 1; break;
-    case 2: d.strokeDelta = -1; break;
-    case 3: d.speckles = 3000; break;
-    case 4: d.blur = 1; break;
-    case 5: d.degrees = (static_cast<int>(random() % 201) - 100) / 100.0; break;
-    default: break;
+    case 1:
+      d.strokeDelta = 1;
+      break;
+    case 2:
+      d.strokeDelta = -1;
+      break;
+    case 3:
+      d.speckles = 3000;
+      break;
+    case 4:
+      d.blur = 1;
+      break;
+    case 5:
+      d.degrees = (static_cast<int>(random() % 201) - 100) / 100.0;
+      break;
+    default:
+      break;
   }
   return d;
 }
@@ -177,8 +190,10 @@ int Render(const std::string& folder, unsigned first, unsigned last) {
         for (int k = 0; k < 3; ++k) {
           const int w = stave.spacing * (1 + static_cast<int>(random() % 3));
           const int h = stave.spacing * (1 + static_cast<int>(random() % 4));
-          const int x = stave.left + static_cast<int>(random() % static_cast<unsigned>(std::max(1, stave.right - stave.left - w)));
-          const int y = stave.top - stave.spacing + static_cast<int>(random() % static_cast<unsigned>(6 * stave.spacing));
+          const int x = stave.left +
+                        static_cast<int>(random() % static_cast<unsigned>(std::max(1, stave.right - stave.left - w)));
+          const int y =
+              stave.top - stave.spacing + static_cast<int>(random() % static_cast<unsigned>(6 * stave.spacing));
           const bool overlaps = std::any_of(truth.Symbols().begin(), truth.Symbols().end(), [&](const TTruthSymbol& s) {
             return spec.label(s) > 0 && spec.label(s) != kNothing && s.box.left < x + w && s.box.right >= x &&
                    s.box.top < y + h && s.box.bottom >= y;
@@ -292,7 +307,8 @@ int RenderGlyphs(const std::string& folder, unsigned first, unsigned last) {
 
 class CFileNet : public morvane::LearnedNet {
  public:
-  CFileNet(std::vector<float> table, std::vector<int> classes) : m_table(std::move(table)), m_classes(std::move(classes)) {}
+  CFileNet(std::vector<float> table, std::vector<int> classes)
+      : m_table(std::move(table)), m_classes(std::move(classes)) {}
   int GetClassCount() const override { return static_cast<int>(m_classes.size()); }
   int GetClassId(int output) const override { return m_classes[static_cast<size_t>(output)]; }
   void GetDataPath(std::string& path) const override { path = DataPathFor("trained"); }
@@ -365,7 +381,8 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--marks") == 0) {
     return RenderMarks(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
-  if (argc == 4) return Render(argv[1], static_cast<unsigned>(std::atoi(argv[2])), static_cast<unsigned>(std::atoi(argv[3])));
+  if (argc == 4)
+    return Render(argv[1], static_cast<unsigned>(std::atoi(argv[2])), static_cast<unsigned>(std::atoi(argv[3])));
   std::fprintf(stderr,
                "usage: render_examples OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED\n"

@@ -34,7 +34,8 @@ Image Blank(int width, int height, uint8_t value) {
 }
 
 Image Enlarge(const Image& source, int width, int height) {
-  cimg_library::CImg<unsigned char> picture(static_cast<unsigned>(source.width), static_cast<unsigned>(source.height), 1, 1);
+  cimg_library::CImg<unsigned char> picture(static_cast<unsigned>(source.width), static_cast<unsigned>(source.height),
+                                            1, 1);
   std::memcpy(picture.data(), source.pixels.data(), source.pixels.size());
   picture.resize(width, height, 1, 1, 3);
   Image scaled = Blank(width, height, 0);

@@ -69,7 +69,8 @@ void CGlyphBuffers::ComputeMeans() {
   }
   for (size_t band = 0; band < m_columnMeans.size(); ++band) {
     int columns = 0, rows = 0;
-    for (size_t k = 0; k < kMeanBand; ++k) columns += columnInk[band * kMeanBand + k], rows += rowInk[band * kMeanBand + k];
+    for (size_t k = 0; k < kMeanBand; ++k)
+      columns += columnInk[band * kMeanBand + k], rows += rowInk[band * kMeanBand + k];
     m_columnMeans[band] = columns / kMeanBand;
     m_rowMeans[band] = rows / kMeanBand;
   }
@@ -194,7 +195,8 @@ void CGlyphBuffers::WriteZoneFeatures(CVector& features, int last) const {
       for (int d = 0; d < kDirections; ++d) {
         double sum = 0;
         for (int y = r * zoneHeight; y < (r + 1) * zoneHeight; ++y) {
-          for (int x = c * zoneWidth; x < (c + 1) * zoneWidth; ++x) sum += m_directions.runs[static_cast<size_t>(d)][At(x, y)];
+          for (int x = c * zoneWidth; x < (c + 1) * zoneWidth; ++x)
+            sum += m_directions.runs[static_cast<size_t>(d)][At(x, y)];
         }
         put(kZoneRunMeans + (c * kZones + r) * kDirections + d, TwoStepRound(sum / (zoneWidth * zoneHeight)));
       }
@@ -221,7 +223,8 @@ void CGlyphBuffers::WriteZoneFeatures(CVector& features, int last) const {
       }
     }
   }
-  for (int k = 0; k < kZones * kZones; ++k) put(kZoneDensities + k, TwoStepRound(m_zoneDensities[static_cast<size_t>(k)] * 100));
+  for (int k = 0; k < kZones * kZones; ++k)
+    put(kZoneDensities + k, TwoStepRound(m_zoneDensities[static_cast<size_t>(k)] * 100));
 }
 
 void CGlyphBuffers::GetFeatures(int count, CVector& features, int& width, int& height) {

@@ -42,7 +42,9 @@ class CGlyphBuffers {
   void ComputeZones();
   // Features 5 to 116 from the run maps, directions and zones.
   void WriteZoneFeatures(CVector& features, int last) const;
-  size_t At(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x); }
+  size_t At(int x, int y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
+  }
 
   CRasterPicture* m_picture = nullptr;
   int m_width = 0;

@@ -1,8 +1,7 @@
-#include "recognition/classifiers/text/GlyphBuffers.h"
-
 #include <gtest/gtest.h>
 
 #include "recognition/classifiers/Image.h"
+#include "recognition/classifiers/text/GlyphBuffers.h"
 #include "recognition/classifiers/text/NormalizedPictureInterface.h"
 #include "recognition/classifiers/text/Vector.h"
 
@@ -115,7 +114,7 @@ TEST(GlyphBuffersTest, AspectIsTakenFromTheWindowAndCapped) {
 
 TEST(GlyphBuffersTest, ABandIsZeroWhenAnyOfItsLinesStartsWithInk) {
   RasterGlyph glyph;
-  glyph.Ink(8, 0, 9, 2);    // first column of top band 1
+  glyph.Ink(8, 0, 9, 2);  // first column of top band 1
   glyph.Ink(20, 30, 21, 31);
   const CVector f = glyph.Features();
   EXPECT_EQ(f[120], 0);

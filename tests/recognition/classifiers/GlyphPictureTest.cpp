@@ -26,7 +26,7 @@ TEST(TwoStepRoundTest, HundredthsRoundIntoTenthsThenUnitsAndNegativesTruncate) {
   const struct {
     double x;
     int expected;
-  } cases[] = {{2.56, 3}, {2.55, 2}, {2.6, 3}, {2.5, 2},  {-2.7, -2}, {0.56, 1}, {0.55, 0},
+  } cases[] = {{2.56, 3}, {2.55, 2}, {2.6, 3},  {2.5, 2}, {-2.7, -2}, {0.56, 1},    {0.55, 0},
                {4.64, 5}, {4.5, 4},  {5.75, 6}, {0, 0},   {-0.9, 0},  {17.1875, 17}};
   for (const auto& c : cases) EXPECT_EQ(TwoStepRound(c.x), c.expected) << c.x;
   EXPECT_EQ(TwoStepRound(std::nan("")), 0);

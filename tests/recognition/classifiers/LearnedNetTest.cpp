@@ -1,14 +1,13 @@
-#include "recognition/classifiers/nets/LearnedNet.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <stdexcept>
 
-#include "recognition/classifiers/nets/GreyImageFit.h"
-#include "recognition/classifiers/nets/NetExceptions.h"
 #include "recognition/classifiers/NetTables.h"
+#include "recognition/classifiers/nets/GreyImageFit.h"
+#include "recognition/classifiers/nets/LearnedNet.h"
+#include "recognition/classifiers/nets/NetExceptions.h"
 
 namespace {
 

@@ -44,7 +44,8 @@ constexpr size_t kLayer4Neurons = 9 + 156 + 9 + 7550 + 3 + 125100 + 3;
 class CTableNet : public morvane::LearnedNet {
  public:
   CTableNet(std::vector<float> table, std::vector<int> classes, int count = -1)
-      : m_table(std::move(table)), m_classes(std::move(classes)),
+      : m_table(std::move(table)),
+        m_classes(std::move(classes)),
         m_count(count < 0 ? static_cast<int>(m_table.size()) : count) {}
   int GetClassCount() const override { return static_cast<int>(m_classes.size()); }
   int GetClassId(int output) const override { return m_classes.at(static_cast<size_t>(output)); }

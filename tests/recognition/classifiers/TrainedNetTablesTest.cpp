@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "recognition/classifiers/NetTables.h"
 #include "recognition/classifiers/nets/CompiledNetTables.h"
 #include "recognition/classifiers/nets/GreyImageFit.h"
 #include "recognition/classifiers/nets/LearnedNet.h"
 #include "recognition/classifiers/nets/NetExceptions.h"
-#include "recognition/classifiers/NetTables.h"
 #include "support/CharacterExample.h"
 #include "support/Sha256.h"
 #include "support/TruthPage.h"
@@ -48,8 +48,8 @@ std::vector<int> AllNetClasses() {
   auto range = [&ids](int first, int last) {
     for (int id = first; id <= last; ++id) ids.push_back(id);
   };
-  range(34, 59), range(66, 91), range(17, 26), range(2, 7), range(13, 13), range(9, 12), range(14, 16),
-      range(27, 33), range(60, 65), range(92, 95);
+  range(34, 59), range(66, 91), range(17, 26), range(2, 7), range(13, 13), range(9, 12), range(14, 16), range(27, 33),
+      range(60, 65), range(92, 95);
   return ids;
 }
 
@@ -116,7 +116,8 @@ TEST(TrainedNetTablesTest, ATableCutShortLeavesItsNetUnloaded) {
 morvane::Image GreyPage(const CTruthPage& truth) {
   morvane::Image page = nettables::GreyImage(truth.Width(), truth.Height());
   for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x) page.pixels[static_cast<size_t>(y) * page.width + x] = truth.IsInk(x, y) ? 0 : 255;
+    for (int x = 0; x < page.width; ++x)
+      page.pixels[static_cast<size_t>(y) * page.width + x] = truth.IsInk(x, y) ? 0 : 255;
   return page;
 }
 
