@@ -144,7 +144,45 @@ def train(name, classes, x, y, seed, epochs):
             optimiser.step()
             total += float(loss) * len(batch)
         print(f"  {name} epoch {epoch + 1}: loss {total / len(targets):.4f}", flush=True)
+    scale_outputs(net, data)
     return net
+
+
+def scale_outputs(net, data):
+    """Cross-entropy can drive the logits far past where tanh saturates, and
+    outputs that read 1.0 in single precision tie: the best class is lost.
+    When the best two outputs of any training example tie, the last layer is
+    scaled, which keeps every class's order, to bring the largest logits
+    (99th percentile) to 3, tanh 0.995."""
+    with torch.no_grad():
+        logits = torch.cat([net.logits(data[i:i + 1024]) for i in range(0, len(data), 1024)])
+        best = torch.tanh(logits).float().topk(2, dim=1).values
+        ties = int((best[:, 0] == best[:, 1]).sum())
+        top = float(torch.quantile(logits.abs().max(dim=1).values, 0.99))
+        if ties and top > 3:
+            print(f"  {ties} ties of the best outputs: last layer scaled by {3 / top:.4f}", flush=True)
+            net.full4.weight.mul_(3 / top)
+            net.full4.bias.mul_(3 / top)
+
+
+def read_manifest(path):
+    rows = {}
+    if os.path.exists(path):
+        for line in open(path):
+            if line.strip() and not line.startswith("#"):
+                rows[line.split()[0]] = line.rstrip("\n")
+    return rows
+
+
+def write_manifest(path, row):
+    """Adds or replaces one net's row; rows of nets trained elsewhere stay."""
+    rows = read_manifest(path)
+    rows[row.split()[0]] = row
+    with open(path + ".new", "w") as f:
+        f.write("# net file floats bytes sha256 training (tools/training/README.md remakes them)\n")
+        for name in sorted(rows):
+            f.write(rows[name] + "\n")
+    os.replace(path + ".new", path)
 
 
 def sha256(path):
@@ -165,11 +203,6 @@ def main():
     args = parser.parse_args()
     torch.set_num_threads(2)
     manifest = os.path.join(args.out, "MANIFEST")
-    rows = {}
-    if os.path.exists(manifest):
-        for line in open(manifest):
-            if line.strip() and not line.startswith("#"):
-                rows[line.split()[0]] = line.rstrip("\n")
     failed = False
     for name in args.nets:
         classes = NETS[name]
@@ -198,13 +231,12 @@ def main():
               f" largest output difference {difference:.2e}, {seconds:.0f} s", flush=True)
         if agree < 0.999 or difference > 1e-3:
             failed = True
-        rows[name] = (f"{name} {name}.bin {values.size} {values.size * 4} {sha256(path)} seed={args.seed}"
+        row = (f"{name} {name}.bin {values.size} {values.size * 4} {sha256(path)} seed={args.seed}"
                       f" epochs={args.epochs} pages={args.seeds_note or '-'} train={len(y)} heldout={len(hy)}"
                       f" accuracy={accuracy * 100:.2f} torch={torch.__version__} numpy={np.__version__}")
-    with open(manifest, "w") as f:
-        f.write("# net file floats bytes sha256 training (tools/training/README.md remakes them)\n")
-        for name in sorted(rows):
-            f.write(rows[name] + "\n")
+        # Written after every net, so that an interrupted run leaves each
+        # table it wrote recorded.
+        write_manifest(manifest, row)
     return 1 if failed else 0
 
 

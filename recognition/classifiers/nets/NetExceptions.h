@@ -11,8 +11,15 @@ class Exception : public std::exception {
   const char* what() const noexcept override { return "morvane::Exception"; }
 };
 
-class IOException : public virtual Exception {};
-class FileException : public virtual Exception {};
+class IOException : public virtual Exception {
+ public:
+  IOException() = default;
+};
+
+class FileException : public virtual Exception {
+ public:
+  FileException() = default;
+};
 
 class FileReadException : public IOException, public FileException {
  public:
