@@ -1,6 +1,6 @@
-#include "recognition/classifiers/Image.h"
-
 #include <gtest/gtest.h>
+
+#include "recognition/classifiers/Image.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ TEST(ImageTest, PasteCopiesClearBitsTooAndSkipsWhatFallsOutside) {
   source.Fill(0);
   source.SetPixel(3, 2, 1);
   target.Paste(8, 8, source);
-  EXPECT_EQ(target.GetPixel(8, 8), 0);   // clear bit of the source
+  EXPECT_EQ(target.GetPixel(8, 8), 0);  // clear bit of the source
   EXPECT_EQ(target.GetPixel(9, 9), 0);
-  EXPECT_EQ(target.GetPixel(7, 8), 1);   // untouched
+  EXPECT_EQ(target.GetPixel(7, 8), 1);  // untouched
   target.Paste(6, 7, source);
-  EXPECT_EQ(target.GetPixel(9, 9), 1);   // the source's set bit at (3, 2)
+  EXPECT_EQ(target.GetPixel(9, 9), 1);  // the source's set bit at (3, 2)
 }
 
 }  // namespace

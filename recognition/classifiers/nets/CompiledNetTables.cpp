@@ -1,0 +1,8 @@
+#include "recognition/classifiers/nets/CompiledNetTables.h"
+
+const TCompiledNetTable* FindCompiledNetTable(std::string_view name) {
+  for (const TCompiledNetTable& table : GetCompiledNetTables()) {
+    if (name == table.name) return &table;
+  }
+  return nullptr;
+}

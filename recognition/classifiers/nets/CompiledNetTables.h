@@ -1,0 +1,16 @@
+#pragma once
+// The trained weights tables linked into the program from
+// recognition/classifiers/data, each under its net's name string.
+
+#include <span>
+#include <string_view>
+
+struct TCompiledNetTable {
+  const char* name;
+  const float* weights;
+  int count;  // floats
+};
+
+std::span<const TCompiledNetTable> GetCompiledNetTables();
+// Null when no table of that name is linked in.
+const TCompiledNetTable* FindCompiledNetTable(std::string_view name);

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "support/TruthPage.h"
+
+namespace {
+
+struct TAnalysed {
+  EStepResult result = EStepResult::kFailed;
+  TStaveTable table{};
+};
+
+TAnalysed Analyse(const CTruthPage& truth) {
+  CTestPage page(truth.Width(), truth.Height());
+  truth.CopyTo(page);
+  CPageRecognizer recogniser;
+  recogniser.SetResolution(truth.PixelsPerMetre(), truth.PixelsPerMetre());
+  recogniser.SetPageBitmap(page.Bitmap());
+  TAnalysed analysed;
+  analysed.result = recogniser.AnalysePage(page.Bits());
+  analysed.table = *recogniser.GetStaveTable();
+  return analysed;
+}
+
+TEST(TruthPageTest, SymbolsAreRecordedWithTheirStaveStepAndBox) {
+  const CTruthPage truth(150, 4);
+  EXPECT_TRUE(truth.WritePgm(::testing::TempDir() + "truth-page.pgm"));
+  ASSERT_EQ(truth.Staves().size(), 6u);
+  std::map<ETruthKind, int> kinds;
+  for (const TTruthSymbol& symbol : truth.Symbols()) {
+    ++kinds[symbol.kind];
+    const TTruthStave& stave = truth.Staves()[static_cast<size_t>(symbol.stave)];
+    ASSERT_FALSE(symbol.box.Empty());
+    EXPECT_GE(symbol.box.left, stave.left - stave.spacing);
+    EXPECT_LE(symbol.box.right, stave.right + stave.spacing);
+    // Every symbol has ink of its own where its box says.
+    int ink = 0;
+    for (int y = symbol.box.top; y <= symbol.box.bottom; ++y)
+      for (int x = symbol.box.left; x <= symbol.box.right; ++x) ink += truth.IsInk(x, y);
+    EXPECT_GT(ink, 0);
+    if (symbol.kind == ETruthKind::kNoteHead) {
+      const double y = stave.top + (8 - symbol.step) * stave.spacing / 2.0;
+      EXPECT_NEAR(symbol.box.CentreY(), y, 1.5) << symbol.step;
+      EXPECT_NEAR(symbol.box.Height(), stave.spacing, 2);
+    }
+  }
+  for (ETruthKind kind : {ETruthKind::kClef, ETruthKind::kTimeSignature, ETruthKind::kNoteHead, ETruthKind::kStem,
+                          ETruthKind::kRest, ETruthKind::kBarline}) {
+    EXPECT_GT(kinds[kind], 0) << static_cast<int>(kind);
+  }
+  // The same seed draws the same page.
+  const CTruthPage again(150, 4);
+  ASSERT_EQ(again.Symbols().size(), truth.Symbols().size());
+  EXPECT_EQ(again.Symbols().back().box.left, truth.Symbols().back().box.left);
+}
+
+TEST(TruthPageTest, PagesOfMarksHoldTimeSignaturesAndPedalMarks) {
+  const CTruthPage truth(150, 3, 3, 630, ETruthContent::kMarks);
+  int numbered = 0, signs = 0, pedals = 0;
+  for (const TTruthSymbol& symbol : truth.Symbols()) {
+    const TTruthStave& stave = truth.Staves()[static_cast<size_t>(symbol.stave)];
+    if (symbol.kind == ETruthKind::kTimeSignature && symbol.second > 0) {
+      ++numbered;
+      // Two figures fill the stave from its top line to its bottom line.
+      EXPECT_NEAR(symbol.box.top, stave.top, 2);
+      EXPECT_NEAR(symbol.box.bottom, stave.top + 4 * stave.spacing, 2);
+    } else if (symbol.kind == ETruthKind::kTimeSignature) {
+      ++signs;
+      EXPECT_TRUE(symbol.code == 2 || symbol.code == 4);
+    } else if (symbol.kind == ETruthKind::kPedalMark) {
+      ++pedals;
+      EXPECT_GT(symbol.box.top, stave.top + 4 * stave.spacing);  // below the stave
+    }
+  }
+  EXPECT_GT(numbered, 5);
+  EXPECT_GT(signs, 0);
+  EXPECT_GT(pedals, 0);
+}
+
+struct TStavePageCase {
+  const char* name;
+  int dpi;
+  TTruthDegradation degradation;
+};
+
+class TruthPageStavesTest : public ::testing::TestWithParam<TStavePageCase> {};
+
+TEST_P(TruthPageStavesTest, TheStaffFinderFindsEveryStave) {
+  const TStavePageCase& c = GetParam();
+  CTruthPage truth(c.dpi, 9);
+  truth.Degrade(c.degradation);
+  const TAnalysed analysed = Analyse(truth);
+  EXPECT_EQ(analysed.result, EStepResult::kDone);
+  ASSERT_EQ(analysed.table.count, 6);
+  for (int s = 0; s < 6; ++s) {
+    const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s)];
+    const TStaveRecord& found = analysed.table.staves[s];
+    EXPECT_NEAR(found.lineSpacing, stave.spacing, 1) << s;
+    if (c.degradation.degrees != 0) continue;
+    ASSERT_GT(found.sampleCount, 0);
+    EXPECT_NEAR(found.samples[0].y[0], stave.top, 2) << s;
+    // The clef at the start of each stave may hide its first columns.
+    EXPECT_NEAR(found.xStart, stave.left, 3 * stave.spacing) << s;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, TruthPageStavesTest,
+                         ::testing::Values(TStavePageCase{"Clean300", 300, {}},
+                                           TStavePageCase{"Thicker200", 200, {1, 0, 0, 0, 1}},
+                                           TStavePageCase{"TurnedBlurredSpeckled300", 300, {0, 3000, 0.4, 1, 2}},
+                                           TStavePageCase{"ThinnerTurnedSpeckled300", 300, {-1, 1500, -0.3, 0, 3}}),
+                         [](const ::testing::TestParamInfo<TStavePageCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,420 @@
+#pragma once
+// Pages whose content is known: staves and music symbols chosen from a seed,
+// drawn by the score painter at any resolution, turned into a bilevel page
+// the recognisers read, with every symbol's kind, stave, staff step and
+// pixel box. Degradations imitate scans: another stroke weight, speckle,
+// a turn of up to a degree, blur before the threshold.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/settings/PropertiesOwner.h"
+#include "display/painter/Painter.h"
+#include "formatting/styles/ETextStyleMgr.h"
+#include "platform/gfx/DeviceContext.h"
+#include "recognition/pipeline/TestPage.h"
+#include "support/Ink.h"
+
+enum class ETruthKind { kClef, kTimeSignature, kNoteHead, kStem, kRest, kAccidental, kDot, kBarline, kPedalMark };
+
+// What the staves hold: music, or marks only (time signatures of every
+// figure, common and cut time, pedal marks below the staff).
+enum class ETruthContent { kMusic, kMarks };
+
+struct TTruthSymbol {
+  ETruthKind kind = ETruthKind::kNoteHead;
+  int code = 0;    // the painter's: duration code, accidental code, flag count, numerator, pedal kind ...
+  int second = 0;  // a time signature's denominator; 0 for common and cut time
+  int stave = 0;   // index in Staves()
+  int step = 0;    // half spaces above the bottom line
+  TInkBox box;     // page pixels, inclusive
+};
+
+struct TTruthStave {
+  int top = 0;  // page row of the top line
+  int spacing = 0;
+  int left = 0;
+  int right = 0;
+};
+
+struct TTruthDegradation {
+  int strokeDelta = 0;  // +1 thickens every stroke by a pixel, -1 thins it
+  int speckles = 0;     // one-to-two-pixel dots of ink
+  double degrees = 0;   // turned about the page centre
+  double blur = 0;      // box-blur radius in pixels before the threshold
+  unsigned seed = 1;
+};
+
+class CTruthPage {
+ public:
+  static constexpr double kUnitsPerInch = 9144.0;
+  static constexpr int32_t kPageWidth = 77724;  // letter, layout units
+  static constexpr int32_t kPageHeight = 100584;
+  static constexpr int32_t kMargin = 7315;      // 0.8 inch
+  static constexpr int32_t kPageOffset = 3600;  // where the painter puts a first page
+
+  // Staves of lineSpacing layout units (630: 1.75 mm), filled with symbols
+  // chosen from the seed.
+  CTruthPage(int dpi, unsigned seed, int staves = 6, int32_t lineSpacing = 630,
+             ETruthContent content = ETruthContent::kMusic)
+      : m_dpi(dpi),
+        m_zoom(dpi * 100.0 / kUnitsPerInch),
+        m_painter(&m_styles),
+        m_width(Device(kPageWidth)),
+        m_height(Device(kPageHeight)),
+        m_random(seed) {
+    DeclareFonts();
+    m_painter.SetZoom(m_zoom);
+    m_painter.ResetLayout(0);
+    m_painter.AddPage(&m_pageKey, kPageWidth, kPageHeight, kMargin, kMargin, kMargin, kMargin, 0, 0, false);
+    m_rowKeys.resize(static_cast<size_t>(staves));
+    for (int i = 0; i < staves; ++i) {
+      m_painter.AddStaffRow(i, &m_rowKeys[static_cast<size_t>(i)], 0, 5000, lineSpacing, 4000, staves, false, false,
+                            i == 0, i == staves - 1, false, {}, 0x8008, 0x8000);
+    }
+    m_painter.ComputeTextSize();
+    CDeviceContext dc(m_width, m_height);
+    dc.SetViewportOrg({-Device(kPageOffset), -Device(kPageOffset)});
+    Begin(dc);
+    for (int i = 0; i < staves; ++i) {
+      if (content == ETruthContent::kMarks) {
+        DrawMarks(dc, i, lineSpacing);
+      } else {
+        DrawStave(dc, i, lineSpacing);
+      }
+    }
+    m_painter.EndPaint();
+    m_grey.resize(static_cast<size_t>(m_width) * m_height);
+    cairo_surface_t* surface = dc.GetImageSurface();
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < m_height; ++y) {
+      // Native-endian 32-bit pixels: blue in the low byte.
+      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+      for (int x = 0; x < m_width; ++x) {
+        const uint32_t p = row[x];
+        m_grey[Index(x, y)] =
+            static_cast<uint8_t>((((p >> 16) & 0xff) * 299 + ((p >> 8) & 0xff) * 587 + (p & 0xff) * 114) / 1000);
+      }
+    }
+  }
+
+  int Dpi() const { return m_dpi; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  const std::vector<TTruthSymbol>& Symbols() const { return m_symbols; }
+  const std::vector<TTruthStave>& Staves() const { return m_staves; }
+  // 0 black to 255 white.
+  uint8_t Grey(int x, int y) const { return m_grey[Index(x, y)]; }
+  bool IsInk(int x, int y) const { return Grey(x, y) < kThreshold; }
+
+  void Degrade(const TTruthDegradation& d) {
+    if (d.degrees != 0) Turn(d.degrees);
+    if (d.blur > 0) Blur(static_cast<int>(std::lround(d.blur)));
+    Threshold();
+    for (int k = 0; k < std::abs(d.strokeDelta); ++k) Morph(d.strokeDelta > 0);
+    if (d.speckles > 0) Speckle(d.speckles, d.seed);
+  }
+
+  // The page as the recognisers are handed it.
+  void CopyTo(CTestPage& page) const {
+    for (int y = 0; y < std::min(m_height, page.Height()); ++y) {
+      for (int x = 0; x < std::min(m_width, page.Width()); ++x) {
+        if (IsInk(x, y)) page.SetBlack(x, y);
+      }
+    }
+  }
+  // For looking at after a run: the grey page as a binary PGM.
+  bool WritePgm(const std::string& path) const {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    std::fprintf(file, "P5 %d %d 255\n", m_width, m_height);
+    const bool written = std::fwrite(m_grey.data(), 1, m_grey.size(), file) == m_grey.size();
+    return std::fclose(file) == 0 && written;
+  }
+  // Pixels per metre, as the page recogniser is told.
+  int32_t PixelsPerMetre() const { return static_cast<int32_t>(m_dpi * 10000 / 254.023) + 2; }
+
+ private:
+  static constexpr uint8_t kThreshold = 128;
+
+  size_t Index(int x, int y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
+  }
+  int32_t Device(int32_t layout) const { return static_cast<int32_t>(layout * m_zoom / 100); }
+  static uint8_t Luma(COLORREF c) {
+    return static_cast<uint8_t>((RedOf(c) * 299 + GreenOf(c) * 587 + BlueOf(c) * 114) / 1000);
+  }
+
+  void DeclareFonts() {
+    m_document.CreatePropertySet(false);
+    for (int32_t group : {8256, 8262, 8268, 8274, 8280, 8286}) {
+      m_document.DeclareString(group, false, "Liberation Serif", true);
+      m_document.DeclareInt(group + 4, false, 100);
+    }
+    m_document.DeclareString(8293, false, "Liberation Sans", true);
+    m_document.DeclareInt(8297, false, 100);
+    m_document.DeclareString(8213, false, "Liberation Serif", true);
+    m_document.DeclareInt(8214, false, 100);
+    m_painter.SetFontOwner(&m_document);
+  }
+
+  int Random(int below) { return static_cast<int>(m_random() % static_cast<unsigned>(below)); }
+
+  // Draws one symbol on the page, and alone on a scratch picture around its
+  // place to find its box.
+  void Symbol(CDeviceContext& page, ETruthKind kind, int code, int step, int32_t x, const std::function<void()>& draw) {
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    const int S = row->spacing;
+    const int offset = Device(kPageOffset);
+    const int left = m_painter.DeviceX(x) - offset - 6 * S;
+    const int top = row->y - offset - 8 * S;
+    {
+      CDeviceContext scratch(14 * S, 20 * S);
+      scratch.SetViewportOrg({-(left + offset), -(top + offset)});
+      m_painter.EndPaint();
+      Begin(scratch);
+      Row(m_rowIndex);
+      draw();
+      m_painter.EndPaint();
+      TInkBox box = FindInk(scratch, [](COLORREF c) { return Luma(c) < kThreshold; });
+      if (!box.Empty()) {
+        box.left += left, box.right += left, box.top += top, box.bottom += top;
+        m_symbols.push_back({kind, code, m_secondCode, m_rowIndex, step, box});
+      }
+    }
+    Begin(page);
+    Row(m_rowIndex);
+    draw();
+  }
+
+  // Printed, all in black.
+  void Begin(CDeviceContext& dc) {
+    m_painter.BeginPaint(&dc, true, true);
+    m_painter.PushSolidColor(0);
+  }
+
+  void Row(int i) {
+    m_painter.SetCurrentObject(&m_rowKeys[static_cast<size_t>(i)]);
+    m_painter.SetOriginFromRow();
+  }
+
+  void DrawStave(CDeviceContext& dc, int i, int32_t L) {
+    m_rowIndex = i;
+    Row(i);
+    const int32_t width = kPageWidth - 2 * kMargin;
+    m_painter.DrawMeasureStaff(5, 0x8000 | CScorePainter::kCurrentRow, 0, width, false, false, false, false);
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    const int offset = Device(kPageOffset);
+    m_staves.push_back(
+        {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = L / 2;
+    Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
+    x += 4 * L;
+    const int numerator = 2 + Random(3);
+    m_secondCode = 4;
+    Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x,
+           [&] { m_painter.DrawTimeSignatureAt(x, numerator, 4, false); });
+    m_secondCode = 0;
+    x += 4 * L;
+    int sinceBar = 0;
+    while (x < width - 6 * L) {
+      if (sinceBar >= 4 + Random(3)) {
+        const int32_t at = x;
+        Symbol(dc, ETruthKind::kBarline, 1, 0, at, [&] {
+          m_painter.PushOrigin();
+          m_painter.m_originX += at;
+          m_painter.DrawBarline(1, false, false);
+          m_painter.PopOrigin();
+        });
+        x += 2 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      const int choice = Random(10);
+      if (choice < 3) {
+        const int code = 2 + Random(6);  // whole to 32nd
+        const int step = code == 2 ? 6 : 4;
+        Symbol(dc, ETruthKind::kRest, code, step, x, [&] { m_painter.DrawRestAt(x, code, (0x8000 + step) | kRow); });
+        x += 3 * L;
+        continue;
+      }
+      const int step = Random(9);
+      if (choice == 3) {
+        static constexpr int kAccidentals[] = {0x80, 0x20, 0x08};  // sharp, flat, natural
+        const int code = kAccidentals[Random(3)];
+        Symbol(dc, ETruthKind::kAccidental, code, step, x + L,
+               [&] { m_painter.DrawNoteAccidentalAt(x + L, (0x8000 + step) | kRow, code); });
+        x += 3 * L / 2;
+      }
+      const int duration = 2 + Random(8);  // whole to 128th
+      Symbol(dc, ETruthKind::kNoteHead, duration, step, x,
+             [&] { m_painter.DrawNoteHeadAt(x, std::min(duration, 4), (0x8000 + step) | kRow, false, 0); });
+      if (duration > 2) {
+        const bool up = step < 4;
+        const int32_t stemX = up ? x + L * 117 / 100 : x;
+        const int32_t length = (up ? 7 : -7) * 256;
+        Symbol(dc, ETruthKind::kStem, std::max(0, duration - 4), step, stemX, [&] {
+          m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, length, false, 0,
+                               false);
+        });
+      }
+      if (Random(5) == 0) {
+        const int32_t dotX = x + 2 * L;
+        const int32_t position = (0x8000 + (step | 1)) | kRow;
+        Symbol(dc, ETruthKind::kDot, 1, step | 1, dotX, [&] { m_painter.DrawDotsAt(dotX, 1, 1, &position); });
+        x += L;
+      }
+      x += (duration > 4 ? 4 : 3) * L;
+    }
+  }
+
+  void DrawMarks(CDeviceContext& dc, int i, int32_t L) {
+    m_rowIndex = i;
+    Row(i);
+    const int32_t width = kPageWidth - 2 * kMargin;
+    m_painter.DrawMeasureStaff(5, 0x8000 | CScorePainter::kCurrentRow, 0, width, false, false, false, false);
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    const int offset = Device(kPageOffset);
+    m_staves.push_back(
+        {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = L / 2;
+    Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
+    x += 4 * L;
+    static constexpr int kNumerators[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 10, 11, 13, 15};
+    static constexpr int kDenominators[] = {1, 2, 4, 8, 16, 32};
+    while (x < width - 6 * L) {
+      const int choice = Random(8);
+      if (choice < 5) {
+        const int numerator = kNumerators[Random(choice < 4 ? 10 : 14)];
+        m_secondCode = kDenominators[Random(6)];
+        const int denominator = m_secondCode;
+        Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x,
+               [&] { m_painter.DrawTimeSignatureAt(x, numerator, denominator, false); });
+        x += (numerator > 9 || denominator > 9 ? 5 : 3) * L;
+      } else if (choice == 5) {
+        const int numerator = 2 + 2 * Random(2);  // cut or common time
+        m_secondCode = 0;
+        Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x,
+               [&] { m_painter.DrawTimeSignatureAt(x, numerator, 0, false); });
+        x += 3 * L;
+      } else {
+        const int kind = 1 + Random(2);  // down, release
+        m_secondCode = 0;
+        const int32_t fine = static_cast<int32_t>(static_cast<uint32_t>((0x8000 - 5) | kRow) << 8);
+        Symbol(dc, ETruthKind::kPedalMark, kind, -5, x, [&] { m_painter.DrawPedalMarkAt(x, fine, kind); });
+        x += 4 * L;
+      }
+    }
+    m_secondCode = 0;
+  }
+
+  void Turn(double degrees) {
+    const double radians = degrees * 3.14159265358979323846 / 180;
+    const double s = std::sin(radians), c = std::cos(radians);
+    const double cx = m_width / 2.0, cy = m_height / 2.0;
+    std::vector<uint8_t> turned(m_grey.size(), 255);
+    for (int y = 0; y < m_height; ++y) {
+      for (int x = 0; x < m_width; ++x) {
+        // The source of each pixel, turned back; bilinear between the four.
+        const double sx = cx + (x + 0.5 - cx) * c + (y + 0.5 - cy) * s - 0.5;
+        const double sy = cy - (x + 0.5 - cx) * s + (y + 0.5 - cy) * c - 0.5;
+        const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+        if (x0 < 0 || y0 < 0 || x0 + 1 >= m_width || y0 + 1 >= m_height) continue;
+        const double fx = sx - x0, fy = sy - y0;
+        const double v = (1 - fy) * ((1 - fx) * Grey(x0, y0) + fx * Grey(x0 + 1, y0)) +
+                         fy * ((1 - fx) * Grey(x0, y0 + 1) + fx * Grey(x0 + 1, y0 + 1));
+        turned[Index(x, y)] = static_cast<uint8_t>(std::lround(v));
+      }
+    }
+    m_grey.swap(turned);
+    auto move = [&](double x, double y, double& px, double& py) {
+      px = cx + (x - cx) * c - (y - cy) * s;
+      py = cy + (x - cx) * s + (y - cy) * c;
+    };
+    for (TTruthSymbol& symbol : m_symbols) {
+      double xs[4], ys[4];
+      const double bx[4] = {double(symbol.box.left), symbol.box.right + 1.0, double(symbol.box.left),
+                            symbol.box.right + 1.0};
+      const double by[4] = {double(symbol.box.top), double(symbol.box.top), symbol.box.bottom + 1.0,
+                            symbol.box.bottom + 1.0};
+      for (int k = 0; k < 4; ++k) move(bx[k], by[k], xs[k], ys[k]);
+      symbol.box.left = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
+      symbol.box.right = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) - 1;
+      symbol.box.top = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
+      symbol.box.bottom = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) - 1;
+    }
+  }
+
+  void Blur(int radius) {
+    std::vector<uint8_t> out(m_grey.size());
+    for (int y = 0; y < m_height; ++y) {
+      for (int x = 0; x < m_width; ++x) {
+        int sum = 0, n = 0;
+        for (int dy = -radius; dy <= radius; ++dy) {
+          for (int dx = -radius; dx <= radius; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= m_width || py >= m_height) continue;
+            sum += Grey(px, py), ++n;
+          }
+        }
+        out[Index(x, y)] = static_cast<uint8_t>(sum / n);
+      }
+    }
+    m_grey.swap(out);
+  }
+
+  void Threshold() {
+    for (uint8_t& p : m_grey) p = p < kThreshold ? 0 : 255;
+  }
+
+  // One pixel of ink more on the bottom and right edge of every stroke, or
+  // one less on its top and left edge.
+  void Morph(bool thicken) {
+    std::vector<uint8_t> out = m_grey;
+    const uint8_t grow = thicken ? 0 : 255;
+    for (int y = 1; y + 1 < m_height; ++y) {
+      for (int x = 1; x + 1 < m_width; ++x) {
+        if (Grey(x - 1, y) == grow || Grey(x, y - 1) == grow) out[Index(x, y)] = grow;
+      }
+    }
+    m_grey.swap(out);
+  }
+
+  void Speckle(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    for (int k = 0; k < count; ++k) {
+      const int x = static_cast<int>(random() % static_cast<unsigned>(m_width - 1));
+      const int y = static_cast<int>(random() % static_cast<unsigned>(m_height - 1));
+      const int size = 1 + static_cast<int>(random() % 2);
+      for (int dy = 0; dy < size; ++dy)
+        for (int dx = 0; dx < size; ++dx) m_grey[Index(x + dx, y + dy)] = 0;
+    }
+  }
+
+  int m_secondCode = 0;
+  int m_dpi;
+  double m_zoom;
+  IPropertiesOwner m_document;
+  CETextStyleMgr m_styles;
+  CScorePainter m_painter;
+  int m_width;
+  int m_height;
+  std::mt19937 m_random;
+  const int m_pageKey = 0;
+  std::vector<int> m_rowKeys;
+  int m_rowIndex = 0;
+  std::vector<TTruthStave> m_staves;
+  std::vector<TTruthSymbol> m_symbols;
+  std::vector<uint8_t> m_grey;
+};

@@ -1,0 +1,392 @@
+// The nets' examples: test pages of known content drawn by the score
+// painter at several resolutions and degradations, each symbol cut out as
+// the net's callers cut their candidates and fitted into the net's 29 x 29
+// input as the nets fit them. With --check, a trained table is run on
+// examples through the program's own net code.
+//
+//   render_examples OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --marks OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GfxFont.h"
+#include "recognition/classifiers/nets/GreyImageFit.h"
+#include "recognition/classifiers/nets/LearnedNet.h"
+#include "support/CharacterExample.h"
+#include "support/TruthPage.h"
+
+namespace {
+
+constexpr int kSide = 29;
+constexpr int kNothing = 171;
+
+struct TExample {
+  int32_t classId;
+  morvane::Image input;
+};
+
+// How a net's caller frames a candidate: the symbol's box widened by a
+// margin in line spacings, or a square of a size in spacings about its
+// centre.
+struct TFrame {
+  double margin = 0.25;
+  double square = 0;
+};
+
+struct TNetSpec {
+  const char* name;
+  std::vector<int> classes;
+  TFrame frame;
+  // The class of a symbol for this net; -1 when the net never sees it.
+  std::function<int(const TTruthSymbol&)> label;
+  bool emptyStaff = false;  // windows of bare staff as nothing
+};
+
+bool IsHead(const TTruthSymbol& s) { return s.kind == ETruthKind::kNoteHead; }
+
+std::vector<TNetSpec> NetSpecs() {
+  auto restClass = [](const TTruthSymbol& s) {
+    if (s.kind == ETruthKind::kRest) {
+      static const std::map<int, int> kRests = {{2, 194}, {3, 194}, {4, 114}, {5, 115}, {6, 116}, {7, 117}};
+      const auto found = kRests.find(s.code);
+      return found == kRests.end() ? -1 : found->second;
+    }
+    if (s.kind == ETruthKind::kNoteHead || s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kDot)
+      return kNothing;
+    return -1;
+  };
+  auto flagClass = [](const TTruthSymbol& s) {
+    if (s.kind != ETruthKind::kStem) return -1;
+    return s.code == 0 ? kNothing : 201 + std::min(s.code, 5);
+  };
+  auto dotClass = [](const TTruthSymbol& s) {
+    if (s.kind == ETruthKind::kDot) return 15;
+    if (IsHead(s) || s.kind == ETruthKind::kAccidental) return kNothing;
+    if (s.kind == ETruthKind::kRest && s.code >= 4) return kNothing;
+    return -1;
+  };
+  auto headClass = [](const TTruthSymbol& s) {
+    if (IsHead(s)) return s.code >= 4 ? 169 : s.code == 3 ? 170 : kNothing;
+    if (s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kRest || s.kind == ETruthKind::kDot) return kNothing;
+    return -1;
+  };
+  auto wholeClass = [](int parity) {
+    return [parity](const TTruthSymbol& s) {
+      if (IsHead(s) && s.code == 2) return parity < 0 || s.step % 2 == parity ? 97 : -1;
+      if (IsHead(s) || s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kRest) return kNothing;
+      return -1;
+    };
+  };
+  return {
+      {"restsNet", {114, 115, 116, 117, 194, 195, 197, 198, 199, 200, 171}, {0.25, 0}, restClass, true},
+      {"flagNet", {202, 203, 204, 205, 206, 171}, {0.25, 0}, flagClass, false},
+      {"dotNet", {15, 171}, {0.25, 0}, dotClass, true},
+      {"noteheadsNet", {169, 170, 171}, {0, 3}, headClass, true},
+      {"solidNoteheadsNet", {169, 170, 171}, {0.25, 0}, headClass, true},
+      {"wholeNotesNet", {97, 171}, {0.25, 0}, wholeClass(-1), true},
+      {"wholeNotesOnLinesNet", {97, 171}, {0, 3}, wholeClass(0), true},
+      {"wholeNotesOnSpacesNet", {97, 171}, {0, 3}, wholeClass(1), true},
+  };
+}
+
+morvane::Image GreyPage(const CTruthPage& truth) {
+  morvane::Image page;
+  page.width = truth.Width();
+  page.height = truth.Height();
+  page.pixels.resize(static_cast<size_t>(page.width) * page.height);
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      page.pixels[static_cast<size_t>(y) * page.width + x] = truth.IsInk(x, y) ? 0 : 255;
+  return page;
+}
+
+morvane::Rect Frame(const TInkBox& box, int spacing, const TFrame& frame) {
+  if (frame.square > 0) {
+    const int side = static_cast<int>(frame.square * spacing);
+    return {static_cast<int>(box.CentreX()) - side / 2, static_cast<int>(box.CentreY()) - side / 2, side, side};
+  }
+  const int m = static_cast<int>(frame.margin * spacing + 0.5);
+  return {box.left - m, box.top - m, box.Width() + 2 * m, box.Height() + 2 * m};
+}
+
+morvane::Image Cut(const morvane::Image& page, const morvane::Rect& rect) {
+  morvane::Image crop = morvane::CropGreyImage(page, rect);
+  if (crop.width == kSide && crop.height == kSide) return crop;
+  return morvane::FitGreyImage(crop, kSide, kSide);
+}
+
+TTruthDegradation PageDegradation(std::mt19937& random, unsigned seed) {
+  TTruthDegradation d;
+  d.seed = seed;
+  switch (random() % 6) {
+    case 1:
+      d.strokeDelta = 1;
+      break;
+    case 2:
+      d.strokeDelta = -1;
+      break;
+    case 3:
+      d.speckles = 3000;
+      break;
+    case 4:
+      d.blur = 1;
+      break;
+    case 5:
+      d.degrees = (static_cast<int>(random() % 201) - 100) / 100.0;
+      break;
+    default:
+      break;
+  }
+  return d;
+}
+
+bool Write(const std::string& path, const std::vector<TExample>& examples) {
+  std::ofstream out(path, std::ios::binary);
+  out.write("VNEX", 4);
+  const int32_t count = static_cast<int32_t>(examples.size());
+  out.write(reinterpret_cast<const char*>(&count), 4);
+  for (const TExample& e : examples) {
+    out.write(reinterpret_cast<const char*>(&e.classId), 4);
+    out.write(reinterpret_cast<const char*>(e.input.pixels.data()), kSide * kSide);
+  }
+  return static_cast<bool>(out);
+}
+
+int Render(const std::string& folder, unsigned first, unsigned last) {
+  const std::vector<TNetSpec> specs = NetSpecs();
+  std::map<std::string, std::vector<TExample>> examples;
+  static const int kDpis[] = {150, 200, 250, 300};
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 7919u);
+    const int dpi = kDpis[random() % 4];
+    CTruthPage truth(dpi, seed, 6, 560 + static_cast<int32_t>(random() % 160));
+    truth.Degrade(PageDegradation(random, seed));
+    const morvane::Image page = GreyPage(truth);
+    for (const TNetSpec& spec : specs) {
+      std::vector<TExample>& out = examples[spec.name];
+      int positives = 0, negatives = 0;
+      for (const TTruthSymbol& s : truth.Symbols()) {
+        const int label = spec.label(s);
+        if (label < 0) continue;
+        const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+        // Keeps nothing from outnumbering the symbols by much.
+        if (label == kNothing && negatives > 2 * positives + 4) continue;
+        (label == kNothing ? negatives : positives) += 1;
+        out.push_back({label, Cut(page, Frame(s.box, spacing, spec.frame))});
+      }
+      if (!spec.emptyStaff) continue;
+      for (const TTruthStave& stave : truth.Staves()) {
+        for (int k = 0; k < 3; ++k) {
+          const int w = stave.spacing * (1 + static_cast<int>(random() % 3));
+          const int h = stave.spacing * (1 + static_cast<int>(random() % 4));
+          const int x = stave.left +
+                        static_cast<int>(random() % static_cast<unsigned>(std::max(1, stave.right - stave.left - w)));
+          const int y =
+              stave.top - stave.spacing + static_cast<int>(random() % static_cast<unsigned>(6 * stave.spacing));
+          const bool overlaps = std::any_of(truth.Symbols().begin(), truth.Symbols().end(), [&](const TTruthSymbol& s) {
+            return spec.label(s) > 0 && spec.label(s) != kNothing && s.box.left < x + w && s.box.right >= x &&
+                   s.box.top < y + h && s.box.bottom >= y;
+          });
+          if (!overlaps) out.push_back({kNothing, Cut(page, {x, y, w, h})});
+        }
+      }
+    }
+    std::fprintf(stderr, "page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
+  }
+  for (const auto& [name, list] : examples) {
+    const std::string path = folder + "/" + name + ".bin";
+    if (!Write(path, list)) {
+      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s: %zu examples\n", name.c_str(), list.size());
+  }
+  return 0;
+}
+
+// Time signatures, their figures one at a time, common and cut time, and
+// pedal marks, from pages of marks.
+int RenderMarks(const std::string& folder, unsigned first, unsigned last) {
+  std::map<std::string, std::vector<TExample>> examples;
+  static const int kDpis[] = {150, 200, 250, 300};
+  auto figure = [](int n) { return (n >= 2 && n <= 9) ? 171 + n : n == 12 ? 183 : kNothing; };
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 6151u);
+    const int dpi = kDpis[random() % 4];
+    CTruthPage truth(dpi, seed, 6, 560 + static_cast<int32_t>(random() % 160), ETruthContent::kMarks);
+    truth.Degrade(PageDegradation(random, seed));
+    const morvane::Image page = GreyPage(truth);
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
+      const morvane::Rect whole = Frame(s.box, stave.spacing, {0.25, 0});
+      const morvane::Image input = Cut(page, whole);
+      if (s.kind == ETruthKind::kTimeSignature && s.second > 0) {
+        const int m = stave.spacing / 4;
+        const int mid = stave.top + 2 * stave.spacing;
+        const morvane::Rect upper{whole.x, whole.y, whole.width, mid - whole.y};
+        const morvane::Rect lower{whole.x, mid, whole.width, s.box.bottom + m + 1 - mid};
+        examples["timeSignNumbersNet"].push_back({figure(s.code), Cut(page, upper)});
+        examples["timeSignNumbersNet"].push_back({figure(s.second), Cut(page, lower)});
+        examples["semicircleTimeSignNet"].push_back({kNothing, input});
+        examples["pedalsNet"].push_back({kNothing, input});
+      } else if (s.kind == ETruthKind::kTimeSignature) {
+        examples["semicircleTimeSignNet"].push_back({s.code == 2 ? 126 : 125, input});
+        examples["timeSignNumbersNet"].push_back({kNothing, input});
+      } else if (s.kind == ETruthKind::kPedalMark) {
+        examples["pedalsNet"].push_back({s.code == 1 ? 158 : 159, input});
+        examples["semicircleTimeSignNet"].push_back({kNothing, input});
+        examples["timeSignNumbersNet"].push_back({kNothing, input});
+      } else {
+        examples["pedalsNet"].push_back({kNothing, input});
+        examples["semicircleTimeSignNet"].push_back({kNothing, input});
+      }
+    }
+    std::fprintf(stderr, "marks page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
+  }
+  for (const auto& [name, list] : examples) {
+    const std::string path = folder + "/" + name + ".bin";
+    if (!Write(path, list)) {
+      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s: %zu examples\n", name.c_str(), list.size());
+  }
+  return 0;
+}
+
+int RenderGlyphs(const std::string& folder, unsigned first, unsigned last) {
+  std::vector<TExample> all, digits, single;
+  static const char* kFaces[] = {"Liberation Serif", "Liberation Sans"};
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 104729u);
+    for (int variant = 0; variant < 8; ++variant) {
+      TGfxFontSpec spec;
+      spec.face = kFaces[variant % 2];
+      spec.weight = variant / 2 % 2 ? 700 : 400;
+      spec.italic = variant / 4 % 2 != 0;
+      spec.height = -(12 + static_cast<int>(random() % 49));
+      for (char c = 33; c <= 126; ++c) {
+        if (c == '\'') continue;
+        morvane::Image input = DrawCharacterExample(c, spec, random);
+        if (input.pixels.empty()) continue;
+        const int id = c - 31;
+        all.push_back({id, input});
+        if (c >= '0' && c <= '9') digits.push_back({id, input});
+        if (c >= '1' && c <= '5') {
+          single.push_back({id, input});
+        } else if (random() % 6 == 0) {
+          single.push_back({kNothing, input});
+        }
+      }
+    }
+    std::fprintf(stderr, "glyph sheet %u\n", seed);
+  }
+  const std::pair<const char*, const std::vector<TExample>*> outputs[] = {
+      {"all", &all}, {"digitRecognitionNet", &digits}, {"SingleDigitsNet", &single}};
+  for (const auto& [name, list] : outputs) {
+    const std::string path = folder + "/" + name + ".bin";
+    if (!Write(path, *list)) {
+      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s: %zu examples\n", name, list->size());
+  }
+  return 0;
+}
+
+class CFileNet : public morvane::LearnedNet {
+ public:
+  CFileNet(std::vector<float> table, std::vector<int> classes)
+      : m_table(std::move(table)), m_classes(std::move(classes)) {}
+  int GetClassCount() const override { return static_cast<int>(m_classes.size()); }
+  int GetClassId(int output) const override { return m_classes[static_cast<size_t>(output)]; }
+  void GetDataPath(std::string& path) const override { path = DataPathFor("trained"); }
+  int GetWeightCount() const override { return static_cast<int>(m_table.size()); }
+  const float* GetWeights() const override { return m_table.data(); }
+
+ private:
+  std::vector<float> m_table;
+  std::vector<int> m_classes;
+};
+
+std::vector<char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each example's output for every class, in class order, as floats.
+int Check(const std::string& tablePath, const std::string& examplesPath, const std::string& outPath,
+          std::vector<int> classes) {
+  const std::vector<char> tableBytes = ReadFile(tablePath);
+  std::vector<float> table(tableBytes.size() / 4);
+  std::memcpy(table.data(), tableBytes.data(), table.size() * 4);
+  CFileNet net(std::move(table), classes);
+  try {
+    (void)net.Load();
+  } catch (const std::exception&) {
+    std::fprintf(stderr, "render_examples: %s does not load\n", tablePath.c_str());
+    return 1;
+  }
+  const std::vector<char> bytes = ReadFile(examplesPath);
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), "VNEX", 4) != 0) return 1;
+  int32_t count = 0;
+  std::memcpy(&count, bytes.data() + 4, 4);
+  const size_t record = 4 + kSide * kSide;
+  if (count < 0 || bytes.size() < 8 + record * static_cast<size_t>(count)) return 1;
+  std::ofstream out(outPath, std::ios::binary);
+  int correct = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const char* r = bytes.data() + 8 + record * static_cast<size_t>(i);
+    int32_t label = 0;
+    std::memcpy(&label, r, 4);
+    morvane::Image image;
+    image.width = image.height = kSide;
+    image.pixels.assign(r + 4, r + record);
+    morvane::RankedRequest request{{0, 0, kSide, kSide}, std::vector<morvane::RankedEntry>(classes.size())};
+    net.ClassifyRanked(image, request);
+    correct += request.entries[0].classId == label;
+    std::vector<float> outputs(classes.size());
+    for (const morvane::RankedEntry& e : request.entries) {
+      const size_t at = static_cast<size_t>(std::find(classes.begin(), classes.end(), e.classId) - classes.begin());
+      outputs[at] = e.probability * 2 - 1;
+    }
+    out.write(reinterpret_cast<const char*>(outputs.data()), static_cast<std::streamsize>(outputs.size() * 4));
+  }
+  std::printf("%d of %d right (%.2f %%)\n", correct, count, count ? 100.0 * correct / count : 0.0);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 6 && std::strcmp(argv[1], "--check") == 0) {
+    std::vector<int> classes;
+    for (int i = 5; i < argc; ++i) classes.push_back(std::atoi(argv[i]));
+    return Check(argv[2], argv[3], argv[4], classes);
+  }
+  if (argc == 5 && std::strcmp(argv[1], "--glyphs") == 0) {
+    return RenderGlyphs(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+  }
+  if (argc == 5 && std::strcmp(argv[1], "--marks") == 0) {
+    return RenderMarks(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+  }
+  if (argc == 4)
+    return Render(argv[1], static_cast<unsigned>(std::atoi(argv[2])), static_cast<unsigned>(std::atoi(argv[3])));
+  std::fprintf(stderr,
+               "usage: render_examples OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --marks OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...\n");
+  return 2;
+}

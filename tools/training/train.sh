@@ -1,0 +1,42 @@
+#!/bin/sh
+# Remakes the nets' weights tables: renders training pages (seeds 1 to
+# TRAIN_PAGES) and held-out pages (seeds 1001 on, never trained on) with the
+# program's painter, trains each net and checks it through the program's own
+# net code, then writes recognition/classifiers/data/NAME.bin and its MANIFEST
+# row. Re-running with the same seeds remakes the same examples; name nets to
+# train only those.
+#
+#   tools/training/train.sh [NET...]
+set -e
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD:-$root/build/test}
+work=${WORK:-$root/build/training}
+train_pages=${TRAIN_PAGES:-80}
+heldout_pages=${HELDOUT_PAGES:-20}
+"$root/tools/training/install-deps.sh"
+cmake --build "$build" -j "${JOBS:-2}" --target render_examples
+renderer=$build/tests/render_examples
+export ASAN_OPTIONS=detect_leaks=0
+half=$((train_pages / 2))
+mkdir -p "$work/a" "$work/b" "$work/heldout-a" "$work/heldout-b"
+[ -f "$work/a/done" ] || { "$renderer" "$work/a" 1 "$half" && touch "$work/a/done"; } &
+[ -f "$work/b/done" ] || { "$renderer" "$work/b" $((half + 1)) "$train_pages" && touch "$work/b/done"; } &
+wait
+mkdir -p "$work/glyphs" "$work/glyphs-heldout" "$work/marks" "$work/marks-heldout"
+[ -f "$work/marks/done" ] || { "$renderer" --marks "$work/marks" 1 "$half" && touch "$work/marks/done"; } &
+[ -f "$work/marks-heldout/done" ] || { "$renderer" --marks "$work/marks-heldout" 1001 1010 && touch "$work/marks-heldout/done"; } &
+wait
+[ -f "$work/glyphs/done" ] || { "$renderer" --glyphs "$work/glyphs" 1 "$half" && touch "$work/glyphs/done"; } &
+[ -f "$work/glyphs-heldout/done" ] || { "$renderer" --glyphs "$work/glyphs-heldout" 1001 1010 && touch "$work/glyphs-heldout/done"; } &
+wait
+held=$((heldout_pages / 2))
+[ -f "$work/heldout-a/done" ] || { "$renderer" "$work/heldout-a" 1001 $((1000 + held)) && touch "$work/heldout-a/done"; } &
+[ -f "$work/heldout-b/done" ] || { "$renderer" "$work/heldout-b" $((1001 + held)) $((1000 + heldout_pages)) && touch "$work/heldout-b/done"; } &
+wait
+nets=""
+[ $# -gt 0 ] && nets="--nets $*"
+# shellcheck disable=SC2086
+/usr/bin/python3 "$root/tools/training/train_nets.py" --train "$work/a" "$work/b" "$work/glyphs" "$work/marks" \
+  --heldout "$work/heldout-a" "$work/heldout-b" "$work/glyphs-heldout" "$work/marks-heldout" \
+  --checker "$renderer" --out "$root/recognition/classifiers/data" \
+  --seeds-note "1-$train_pages/1001-$((1000 + heldout_pages))" $nets
