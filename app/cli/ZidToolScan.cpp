@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/cli/ZidToolCommands.h"
 #include "images/gear/Gear.h"
@@ -53,8 +54,11 @@ bool ParseArgs(const std::vector<std::string>& args, TScanArgs* parsed) {
   return true;
 }
 
+// An empty list says so: silence would read as a command that did nothing.
 int ListScanners() {
-  for (const std::string& name : TwainListSources()) std::printf("%s\n", name.c_str());
+  const std::vector<std::string> names = TwainListSources();
+  if (names.empty()) std::fprintf(stderr, "No scanner found.\n");
+  for (const std::string& name : names) std::printf("%s\n", name.c_str());
   return 0;
 }
 
