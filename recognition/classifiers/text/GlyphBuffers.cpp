@@ -79,7 +79,7 @@ void CGlyphBuffers::ComputeMeans() {
 void CGlyphBuffers::ComputeProfiles() {
   // A band is 0 as soon as one of its lines starts with ink; otherwise its
   // shortest white run from the edge.
-  auto profile = [this](std::array<int, 8>& bands, auto run) {
+  auto profile = [](std::array<int, 8>& bands, auto run) {
     for (int band = 0; band < static_cast<int>(bands.size()); ++band) {
       int shortest = -1;
       for (int k = 0; k < kProfileBand; ++k) {
