@@ -78,10 +78,10 @@ void CBeamChunkData::RemoveStem(CDurationChunk* chunk) {
   RebuildSegments();
 }
 
-void CBeamChunkData::DissociateStem(CEditTransaction* transaction, CDurationChunk* chord) {
+void CBeamChunkData::DissociateStem(CEditTransaction& transaction, CDurationChunk* chord) {
   if (IsRecording(transaction)) {
     // The step names this beam and one of its chords, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkDeassociate>(this, chord));
+    transaction.Perform(std::make_unique<COpLongChunkDeassociate>(this, chord));
   } else {
     RemoveStem(chord);
   }
@@ -124,11 +124,11 @@ int32_t CBeamChunkData::GetVoice() const { return m_chords.empty() ? -1 : m_chor
 
 bool CBeamChunkData::IsHidden() const { return m_chords.empty() || m_chords.front()->IsHidden(); }
 
-void CBeamChunkData::ChangeChordsVoice(CEditTransaction* transaction, int32_t voice) {
+void CBeamChunkData::ChangeChordsVoice(CEditTransaction& transaction, int32_t voice) {
   for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) chord->ChangeVoice(transaction, voice);
 }
 
-void CBeamChunkData::ChangeChordsPermanentVoice(CEditTransaction* transaction, int32_t voice) {
+void CBeamChunkData::ChangeChordsPermanentVoice(CEditTransaction& transaction, int32_t voice) {
   for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) chord->ChangePermanentVoice(transaction, voice);
 }
 
@@ -144,19 +144,19 @@ void CBeamChunkData::SetEndPosition(int32_t code) {
   m_startPosition = WithBitsOf(m_startPosition, code);
 }
 
-void CBeamChunkData::ChangeStartPosition(CEditTransaction* transaction, int32_t code) {
+void CBeamChunkData::ChangeStartPosition(CEditTransaction& transaction, int32_t code) {
   if (IsRecording(transaction)) {
     // The step names this beam on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpBeamPitchEx>(this, COpBeamPitchEx::kStart, code));
+    transaction.Perform(std::make_unique<COpBeamPitchEx>(this, COpBeamPitchEx::kStart, code));
   } else {
     SetStartPosition(code);
   }
 }
 
-void CBeamChunkData::ChangeEndPosition(CEditTransaction* transaction, int32_t code) {
+void CBeamChunkData::ChangeEndPosition(CEditTransaction& transaction, int32_t code) {
   if (IsRecording(transaction)) {
     // The step names this beam on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpBeamPitchEx>(this, COpBeamPitchEx::kEnd, code));
+    transaction.Perform(std::make_unique<COpBeamPitchEx>(this, COpBeamPitchEx::kEnd, code));
   } else {
     SetEndPosition(code);
   }
@@ -216,7 +216,7 @@ void CBeamChunkData::ResolveReference(CScoreObject* object) {
 
 void CBeamChunkData::AfterLoad() { SortChords(); }
 
-bool CBeamChunkData::DropIfIncomplete(CEditTransaction* transaction) {
+bool CBeamChunkData::DropIfIncomplete(CEditTransaction& transaction) {
   (void)transaction;
   if (IsComplete()) return false;
   if (CStaff* staff = GetStaff()) staff->RemoveSpan(this);
@@ -227,11 +227,11 @@ bool CBeamChunkData::DropIfIncomplete(CEditTransaction* transaction) {
 
 // ---- creation ----
 
-CBeamChunkData* CreateBeamSpan(CEditTransaction* transaction, CStaff* staff) {
+CBeamChunkData* CreateBeamSpan(CEditTransaction& transaction, CStaff* staff) {
   if (!staff) return nullptr;
   uint32_t id = 0;
-  if (transaction) {
-    id = transaction->NewObjectId();
+  if (IsRecording(transaction)) {
+    id = transaction.NewObjectId();
   } else if (uint32_t* counter = staff->GetIdCounter()) {
     id = NextObjectId(*counter);
   } else {
@@ -239,7 +239,7 @@ CBeamChunkData* CreateBeamSpan(CEditTransaction* transaction, CStaff* staff) {
   }
   if (IsRecording(transaction)) {
     // A step that makes no beam leaves the lookup below answering null.
-    (void)transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CBeamChunkData::kTag, id, 0));
+    (void)transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, CBeamChunkData::kTag, id, 0));
   } else {
     // The lookup below answers the beam, or null when the staff refused it.
     (void)staff->AddSpan(std::make_unique<CBeamChunkData>(id));

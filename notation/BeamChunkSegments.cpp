@@ -40,7 +40,7 @@ void CBeamChunkData::LayoutSegments() {
   LayoutStems();
 }
 
-void CBeamChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
+void CBeamChunkData::MoveToEndsStaff(CEditTransaction& transaction) {
   if (m_chords.empty()) return;
   CMeasure* measure = m_chords.front()->GetMeasure();
   CStaff* staff = measure ? measure->GetStaff() : nullptr;
@@ -55,17 +55,17 @@ void CBeamChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
   if (!staff || staff == GetStaff()) return;
   if (IsRecording(transaction)) {
     // The step names this beam and a staff of the score, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkChangeStaff>(this, staff));
+    transaction.Perform(std::make_unique<COpLongChunkChangeStaff>(this, staff));
   } else {
     SetStaff(staff);
   }
 }
 
-CBeamChunkData* CBeamChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+CBeamChunkData* CBeamChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                     const CPasteAssociationsMap& map) const {
-  if (!staff || !transaction) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
+  if (!staff || !IsRecording(transaction)) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
+  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
   auto* copy = dynamic_cast<CBeamChunkData*>(staff->FindSpanById(id));
   if (!copy) return nullptr;
   for (const CStemChunk* chord : m_chords) {

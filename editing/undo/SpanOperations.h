@@ -65,6 +65,7 @@ void DeleteLongChunkDirect(CLongChunkData* span);
 class COpLongChunkDel : public CSpanAtomOperation {
  public:
   explicit COpLongChunkDel(CLongChunkData* span);
+  static void ApplyDirect(CLongChunkData* span) { DeleteLongChunkDirect(span); }
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -83,6 +84,7 @@ class COpLongChunkDel : public CSpanAtomOperation {
 class COpLongChunkAssociate : public CSpanAtomOperation {
  public:
   COpLongChunkAssociate(CLongChunkData* span, CChunk* chunk);
+  static void ApplyDirect(CLongChunkData* span, CChunk* chunk);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -105,6 +107,7 @@ class COpLongChunkDeassociate : public CSpanAtomOperation {
 class COpHideLongChunk : public CSpanAtomOperation {
  public:
   COpHideLongChunk(CLongChunkData* span, bool hidden);
+  static void ApplyDirect(CLongChunkData* span, bool hidden);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -118,6 +121,7 @@ class COpHideLongChunk : public CSpanAtomOperation {
 class COpLongChunkProperty : public CSpanAtomOperation {
  public:
   COpLongChunkProperty(CLongChunkData* span, int32_t index, int32_t value);
+  static void ApplyDirect(CLongChunkData* span, int32_t index, int32_t value);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
   bool CanMerge(const COperation& next) const override;
@@ -135,6 +139,12 @@ template <typename Derived, typename Value>
 class TSpanValueOperation : public TValueChangeOperation<Derived, CSpanAtomOperation, CLongChunkData, Value> {
  public:
   CLongChunkData* FindTarget() { return this->FindSpan(); }
+  // The direct form of a step whose Store needs nothing of the step.
+  static void ApplyDirect(CLongChunkData* span, const Value& value)
+    requires requires(CLongChunkData& target) { Derived::Store(target, value); }
+  {
+    Derived::Store(*span, value);
+  }
   // Each change of a span is a step of its own.
   bool CanMerge(const COperation& next) const override {
     (void)next;

@@ -19,10 +19,10 @@ constexpr uint16_t kFirstVersionWithHidden = 582;
 
 }  // namespace
 
-void CMeasureSimplePosChunk::SetPitchPosition(CEditTransaction* transaction, int32_t code) {
+void CMeasureSimplePosChunk::SetPitchPosition(CEditTransaction& transaction, int32_t code) {
   if (IsRecording(transaction)) {
     // The step names this chunk in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkSimplePosPitch>(this, code));
+    transaction.Perform(std::make_unique<COpMeasureChunkSimplePosPitch>(this, code));
   } else {
     m_code = code;
   }
@@ -42,7 +42,7 @@ void CMeasureSimplePosChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnl
   writer.WriteU8(IsHidden() ? 1 : 0);
 }
 
-void CMeasureSimplePosChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+void CMeasureSimplePosChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
   if (handle.key != kHandleFree) return;
   CMeasure* measure = GetMeasure();
   if (!measure) return;
@@ -71,7 +71,7 @@ void CMeasureSimplePosChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value
   }
   if (IsRecording(transaction)) {
     // The step names this chunk in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, e));
+    transaction.Perform(std::make_unique<COpMeasureChunkMove>(this, e));
   } else {
     ApplyMove(e);
   }
@@ -82,7 +82,7 @@ void CMeasureSimplePosChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vec
   TakeNudgeHandle(pool, newIndices, kHandleFree, kHandleShape, m_code, selected);
 }
 
-bool CMeasureSimplePosChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CMeasureSimplePosChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   if (IsRecording(transaction)) {
     SetPitchPosition(transaction, m_code);
     SetVisibility(transaction, false);

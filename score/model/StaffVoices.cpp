@@ -122,7 +122,7 @@ void CStaff::SetVoiceProgram(int voice, int program) {
   if (CMidiInstrument* instrument = GetVoiceInstrument(voice)) instrument->SetProgram(byte);
 }
 
-void CStaff::SetVoiceInstrument(CEditTransaction* transaction, int voice, int program) {
+void CStaff::SetVoiceInstrument(CEditTransaction& transaction, int voice, int program) {
   if (voice < 0 || voice >= kVoices) return;
   const TInstrumentTemplate* current = GetCurrentTemplate();
   const bool followsTemplate = current && program == current->program;
@@ -132,7 +132,7 @@ void CStaff::SetVoiceInstrument(CEditTransaction* transaction, int voice, int pr
     return;
   }
   // The step names this staff of the score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpStaffVoiceInstr>(this, voice, byte));
+  transaction.Perform(std::make_unique<COpStaffVoiceInstr>(this, voice, byte));
 }
 
 void CStaff::RegisterVoiceInstruments() {
