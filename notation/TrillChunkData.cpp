@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/settings/AppSettings.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -54,21 +55,13 @@ void CTrillChunkData::SetValue(int32_t value) {
 }
 
 bool CTrillChunkData::ChangeValue(CEditTransaction& transaction, int32_t value) {
-  if (!IsRecording(transaction)) {
-    SetValue(value);
-    return true;
-  }
   CEditLevel level(transaction, kCmdTrillProperties);
-  return transaction.Execute(std::make_unique<COpTrillChangeValue>(this, value));
+  return TryChange<COpTrillChangeValue>(transaction, this, value);
 }
 
 bool CTrillChunkData::ChangeAccidental(CEditTransaction& transaction, uint8_t accidental) {
-  if (!IsRecording(transaction)) {
-    SetAccidental(accidental);
-    return true;
-  }
   CEditLevel level(transaction, kCmdChangeAccidental);
-  return transaction.Execute(std::make_unique<COpTrillChangeAccdt>(this, accidental));
+  return TryChange<COpTrillChangeAccdt>(transaction, this, accidental);
 }
 
 CMidiTrill* CTrillChunkData::GetMidiTrill() const { return dynamic_cast<CMidiTrill*>(GetMidiObject()); }

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/LongChunkEndOperations.h"
-#include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
@@ -50,20 +50,12 @@ void DeleteSpanWithMarkers(CEditTransaction& transaction, CLongChunkData* span, 
   NoteRemoved(removed, marker);
   NoteRemoved(removed, other);
   for (CLongChunkEnd* end : {marker, other}) {
-    if (IsRecording(transaction)) {
-      // The step names a marker that stands in its measure, so it applies.
-      transaction.Perform(std::make_unique<COpLongChunkEndDel>(end));
-    } else {
-      DeleteLongChunkEndDirect(end);
-    }
+    // The step names a marker that stands in its measure, so it applies.
+    Change<COpLongChunkEndDel>(transaction, end);
   }
-  if (IsRecording(transaction)) {
-    // The step names a span on its staff, so it applies.
-    transaction.Perform(std::make_unique<COpLongChunkDel>(span));
-  } else {
-    // The span leaves its staff's list as it is destroyed.
-    delete span;
-  }
+  // The step names a span on its staff, so it applies; directly, the span
+  // leaves its staff's list as it is destroyed.
+  Change<COpLongChunkDel>(transaction, span);
 }
 
 // Each marker still in the measure and not yet removed: fixing one may move
