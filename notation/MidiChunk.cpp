@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiChunkOperations.h"
@@ -46,12 +47,13 @@ void CMidiChunk::SetData(const TMidiChunkData& data) {
 }
 
 void CMidiChunk::ChangeData(CEditTransaction& transaction, const TMidiChunkData& data) {
-  if (IsRecording(transaction) && GetMeasure()) {
-    // The step names this chunk in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMidiChunkChg>(this, data));
+  // A chunk outside a measure has no step to name it: it changes at once.
+  if (!GetMeasure()) {
+    SetData(data);
     return;
   }
-  SetData(data);
+  // The step names this chunk in its measure, so it applies.
+  Change<COpMidiChunkChg>(transaction, this, data);
 }
 
 void CMidiChunk::ChangeValue1(CEditTransaction& transaction, int32_t value) {

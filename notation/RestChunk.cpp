@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -37,12 +38,13 @@ void CRestChunk::SetPosition(int32_t position) {
 }
 
 void CRestChunk::ChangeRestPosition(CEditTransaction& transaction, int32_t position) {
-  if (!IsRecording(transaction) || !GetColumn()) {
+  // A rest outside a column has no step to name it: it moves at once.
+  if (!GetColumn()) {
     SetPosition(position);
     return;
   }
   // The step names this rest in its column, so it applies.
-  transaction.Perform(std::make_unique<COpRestBasePitch>(this, position));
+  Change<COpRestBasePitch>(transaction, this, position);
 }
 
 void CRestChunk::MoveVertically(CEditTransaction& transaction, int32_t steps, int32_t staves) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/NoteOperations.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
@@ -285,12 +286,8 @@ void CStemChunk::GetFlagZone(int32_t& upper, int32_t& lower) const {
 }
 
 void CStemChunk::ChangeStemLength(CEditTransaction& transaction, int32_t length) {
-  if (IsRecording(transaction)) {
-    // The step names this chord in its column, so it applies.
-    transaction.Perform(std::make_unique<COpStemHeight>(this, length));
-  } else {
-    SetStemLength(length);
-  }
+  // The step names this chord in its column, so it applies.
+  Change<COpStemHeight>(transaction, this, length);
 }
 
 void CStemChunk::DragStemEnd(CEditTransaction& transaction, int32_t p) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/OperationSupport.h"
 #include "app/settings/AppSettings.h"
 #include "editing/undo/TempoOperations.h"
@@ -85,12 +86,13 @@ void CTempoSymbolChunk::MoveToTime(CEditTransaction& transaction, CMidiSystem* b
 
 void CTempoSymbolChunk::ChangeTempo(CEditTransaction& transaction, int32_t tempo) {
   if (tempo == m_tempo) return;
-  if (!IsRecording(transaction) || !GetMeasure()) {
+  // A symbol outside a measure has no step to name it: it changes at once.
+  if (!GetMeasure()) {
     SetTempoValue(tempo);
     return;
   }
   // The step names this symbol in its measure, so it applies.
-  transaction.Perform(std::make_unique<COpChangeTempo>(this, tempo));
+  Change<COpChangeTempo>(transaction, this, tempo);
 }
 
 void CTempoSymbolChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,

@@ -139,12 +139,6 @@ template <typename Derived, typename Value>
 class TSpanValueOperation : public TValueChangeOperation<Derived, CSpanAtomOperation, CLongChunkData, Value> {
  public:
   CLongChunkData* FindTarget() { return this->FindSpan(); }
-  // The direct form of a step whose Store needs nothing of the step.
-  static void ApplyDirect(CLongChunkData* span, const Value& value)
-    requires requires(CLongChunkData& target) { Derived::Store(target, value); }
-  {
-    Derived::Store(*span, value);
-  }
   // Each change of a span is a step of its own.
   bool CanMerge(const COperation& next) const override {
     (void)next;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -20,12 +21,8 @@ constexpr uint16_t kFirstVersionWithHidden = 582;
 }  // namespace
 
 void CMeasureSimplePosChunk::SetPitchPosition(CEditTransaction& transaction, int32_t code) {
-  if (IsRecording(transaction)) {
-    // The step names this chunk in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureChunkSimplePosPitch>(this, code));
-  } else {
-    m_code = code;
-  }
+  // The step names this chunk in its measure, so it applies.
+  Change<COpMeasureChunkSimplePosPitch>(transaction, this, code);
 }
 
 void CMeasureSimplePosChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/ColumnOperations.h"
 #include "editing/undo/EditLevel.h"
@@ -218,12 +219,8 @@ void CVerticalEventChunk::AfterVoiceChange() {
 }
 
 void CVerticalEventChunk::SetGrace(CEditTransaction& transaction, bool grace) {
-  if (IsRecording(transaction)) {
-    // The step names this column in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpVeGrace>(this, grace));
-  } else {
-    SetGraceFlag(grace);
-  }
+  // The step names this column in its measure, so it applies.
+  Change<COpVeGrace>(transaction, this, grace);
 }
 
 void CVerticalEventChunk::ResetGraceTiming() {

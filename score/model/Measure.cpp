@@ -4,6 +4,7 @@
 #include <bit>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/MeasureOperations.h"
@@ -267,12 +268,8 @@ void CMeasure::SetVisible(CEditTransaction& transaction, bool visible) {
 }
 
 void CMeasure::MakeRepeatLast(CEditTransaction& transaction, bool on) {
-  if (IsRecording(transaction)) {
-    // The step names this measure in its staff, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureMakeRepeatLast>(this, on));
-  } else {
-    SetRepeatLastFlag(on);
-  }
+  // The step names this measure in its staff, so it applies.
+  Change<COpMeasureMakeRepeatLast>(transaction, this, on);
 }
 
 void CMeasure::SetRepeatLastFlag(bool on) { m_repeatLast = on; }
@@ -309,12 +306,8 @@ int32_t CMeasure::GetTabStringPitch(int32_t index, int32_t base) const {
 }
 
 void CMeasure::SetPageImageRect(CEditTransaction& transaction, const TPageImageRect& rect) {
-  if (IsRecording(transaction)) {
-    // The step names this measure in its staff, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureRecogRect>(this, rect));
-  } else {
-    m_pageImageRect = rect;
-  }
+  // The step names this measure in its staff, so it applies.
+  Change<COpMeasureRecogRect>(transaction, this, rect);
 }
 
 void CMeasure::UpdateVerseCount() {

@@ -1,6 +1,7 @@
 // The undoable changes of a staff, its ossia staves on demand and its removal
 // from the grid.
 
+#include "editing/undo/Change.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
@@ -32,21 +33,13 @@ void CStaff::SetNames(CEditTransaction& transaction, const std::string& name, co
 }
 
 void CStaff::SetStaffTemplate(CEditTransaction& transaction, int32_t index) {
-  if (!IsRecording(transaction)) {
-    SetInstrumentIndex(index);
-    return;
-  }
   // The step names this staff of the score, so it applies.
-  transaction.Perform(std::make_unique<COpStaffTemplate>(this, index));
+  Change<COpStaffTemplate>(transaction, this, index);
 }
 
 void CStaff::SetBracketFlags(CEditTransaction& transaction, uint32_t flags) {
-  if (!IsRecording(transaction)) {
-    m_bracketFlags = flags;
-    return;
-  }
   // The step names this staff of the score, so it applies.
-  transaction.Perform(std::make_unique<COpStaffBracketing>(this, flags));
+  Change<COpStaffBracketing>(transaction, this, flags);
 }
 
 void CStaff::SetPercussionMaps(CEditTransaction& transaction, const TPercussionMaps& maps) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SystemOperations.h"
 #include "editing/undo/TimeSignatureOperations.h"
@@ -29,12 +30,8 @@ void CSystem::SetFavParam(CEditTransaction& transaction, int index, int32_t valu
 }
 
 void CSystem::Resize(CEditTransaction& transaction, int32_t width) {
-  if (!IsRecording(transaction)) {
-    SetWidth(width);
-    return;
-  }
   // The step names this column of the grid, so it applies.
-  transaction.Perform(std::make_unique<COpSystemResize>(this, width));
+  Change<COpSystemResize>(transaction, this, width);
 }
 
 void CSystem::ScaleLayout(CEditTransaction& transaction, int32_t percent) {
