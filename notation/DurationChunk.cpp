@@ -6,7 +6,9 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/DurationChunkOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
@@ -302,12 +304,14 @@ void CDurationChunk::ChangeDots(CEditTransaction& transaction, int32_t count, bo
 }
 
 void CDurationChunk::ChangeVisibility(CEditTransaction& transaction, bool hidden) {
-  if (!IsRecording(transaction) || !m_column) {
+  // A chunk outside a column has no step to name it: it changes at once.
+  if (!m_column) {
     SetHidden(hidden);
     return;
   }
+  CEditLevel level(transaction, kCmdChunkVisibility);
   // The step names this chunk in its column, so it applies.
-  transaction.Perform(std::make_unique<COpHideDurationChunk>(this, hidden), kCmdChunkVisibility);
+  Change<COpHideDurationChunk>(transaction, this, hidden);
 }
 
 // ---- beam ----

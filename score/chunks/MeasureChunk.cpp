@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
@@ -253,12 +255,9 @@ CVerticalEventChunk* CMeasureChunk::GetPrevColumn(bool withinMeasure, bool skipG
 }
 
 void CMeasureChunk::SetVisibility(CEditTransaction& transaction, bool hidden) {
-  if (IsRecording(transaction)) {
-    // The step names this chunk in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpHideChunk>(this, hidden), kCmdChangeChunkVisibility);
-  } else {
-    SetHidden(hidden);
-  }
+  CEditLevel level(transaction, kCmdChangeChunkVisibility);
+  // The step names this chunk in its measure, so it applies.
+  Change<COpHideChunk>(transaction, this, hidden);
 }
 
 void CMeasureChunk::SetUncommonName(CEditTransaction& transaction, const std::string& name) {

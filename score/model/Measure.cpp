@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/MeasureOperations.h"
@@ -259,12 +260,9 @@ void CMeasure::CopyFormatFrom(CMeasure* target, CEditTransaction& transaction, b
 // ---- visibility, repeat sign, staff lines, page image ----
 
 void CMeasure::SetVisible(CEditTransaction& transaction, bool visible) {
-  if (IsRecording(transaction)) {
-    // The step names this measure in its staff, so it applies.
-    transaction.Perform(std::make_unique<COpHideMeasure>(this, !visible), kCmdShowHideMeasure);
-  } else {
-    m_visible = visible;
-  }
+  CEditLevel level(transaction, kCmdShowHideMeasure);
+  // The step names this measure in its staff, so it applies.
+  Change<COpHideMeasure>(transaction, this, !visible);
 }
 
 void CMeasure::MakeRepeatLast(CEditTransaction& transaction, bool on) {

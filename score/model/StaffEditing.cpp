@@ -43,12 +43,9 @@ void CStaff::SetBracketFlags(CEditTransaction& transaction, uint32_t flags) {
 }
 
 void CStaff::SetPercussionMaps(CEditTransaction& transaction, const TPercussionMaps& maps) {
-  if (!IsRecording(transaction)) {
-    m_percussionMaps = maps;
-    return;
-  }
+  CEditLevel level(transaction, kCommandChangeDrumSet);
   // The step names this staff of the score, so it applies.
-  transaction.Perform(std::make_unique<COpStaffDrumSet>(this, maps), kCommandChangeDrumSet);
+  Change<COpStaffDrumSet>(transaction, this, maps);
 }
 
 CStaff* CStaff::GetOrCreateOssiaAbove(CEditTransaction& transaction, int32_t n, const CStaff* model) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SystemOperations.h"
 #include "editing/undo/TimeSignatureOperations.h"
@@ -74,12 +75,9 @@ void CSystem::ReapplyTimeSignature(CEditTransaction& transaction) {
 }
 
 void CSystem::SetMultiRest(CEditTransaction& transaction, int32_t count) {
-  if (!IsRecording(transaction)) {
-    SetMultiRestCount(count);
-    return;
-  }
+  CEditLevel level(transaction, kCommandMultiRest);
   // The step names this column of the grid, so it applies.
-  transaction.Perform(std::make_unique<COpSystemSetMultiRest>(this, count), kCommandMultiRest);
+  Change<COpSystemSetMultiRest>(transaction, this, count);
 }
 
 void CSystem::Delete(CEditTransaction& transaction) {
