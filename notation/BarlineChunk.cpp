@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editing/undo/BarlineOperations.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/JumpChunk.h"
@@ -73,31 +74,19 @@ void CBarlineChunk::SetParam(int index, int32_t value) {
 }
 
 void CBarlineChunk::ChangeParam(CEditTransaction& transaction, int index, int32_t value) {
-  if (!IsRecording(transaction)) {
-    SetParam(index, value);
-    return;
-  }
   // The step names this barline, which is in the score, so it applies.
-  transaction.Perform(std::make_unique<COpBarlineParam>(this, index, value));
+  Change<COpBarlineParam>(transaction, this, index, value);
 }
 
 void CBarlineChunk::SetEndingNumbers(CEditTransaction& transaction, uint32_t mask) {
-  if (IsRecording(transaction)) {
-    // The step names this barline, which is in the score, so it applies.
-    transaction.Perform(std::make_unique<COpBarlineAltRepeatNum>(this, mask));
-  } else {
-    SetEndingNumbersDirect(mask);
-  }
+  // The step names this barline, which is in the score, so it applies.
+  Change<COpBarlineAltRepeatNum>(transaction, this, mask);
   FitKindToEndings(transaction);
 }
 
 void CBarlineChunk::SetEndingClose(CEditTransaction& transaction, bool close) {
-  if (IsRecording(transaction)) {
-    // The step names this barline, which is in the score, so it applies.
-    transaction.Perform(std::make_unique<COpBarlineAltRepeatEnd>(this, close));
-  } else {
-    SetEndingCloseDirect(close);
-  }
+  // The step names this barline, which is in the score, so it applies.
+  Change<COpBarlineAltRepeatEnd>(transaction, this, close);
   FitKindToEndings(transaction);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/SpanOperations.h"
@@ -53,12 +54,8 @@ void CBeamChunkData::MoveToEndsStaff(CEditTransaction& transaction) {
     }
   }
   if (!staff || staff == GetStaff()) return;
-  if (IsRecording(transaction)) {
-    // The step names this beam and a staff of the score, so it applies.
-    transaction.Perform(std::make_unique<COpLongChunkChangeStaff>(this, staff));
-  } else {
-    SetStaff(staff);
-  }
+  // The step names this beam and a staff of the score, so it applies.
+  Change<COpLongChunkChangeStaff>(transaction, this, staff);
 }
 
 CBeamChunkData* CBeamChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiMeasure.h"
@@ -62,12 +63,8 @@ void CLongChunkEnd::MoveToPosition(const CPageLine& line, int32_t position, CEdi
       position = start->GetPosition() + 1;
     }
   }
-  if (IsRecording(transaction)) {
-    // The step names this marker in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureChunkMove>(this, position));
-  } else {
-    ApplyMove(position);
-  }
+  // The step names this marker in its measure, so it applies.
+  Change<COpMeasureChunkMove>(transaction, this, position);
   if (m_span) m_span->AdjustEnds(transaction);
 }
 

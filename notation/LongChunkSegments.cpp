@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/LongChunkEndOperations.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
@@ -133,10 +134,6 @@ void CLongChunkData::FollowAnchorsStaff(CEditTransaction& transaction) {
     return;
   }
   if (!staff || staff == m_staff) return;
-  if (IsRecording(transaction)) {
-    // The step names this span and a staff of the score, so it applies.
-    transaction.Perform(std::make_unique<COpLongChunkChangeStaff>(this, staff));
-  } else {
-    SetStaff(staff);
-  }
+  // The step names this span and a staff of the score, so it applies.
+  Change<COpLongChunkChangeStaff>(transaction, this, staff);
 }

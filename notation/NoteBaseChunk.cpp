@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/NoteOperations.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiNote.h"
@@ -63,12 +64,8 @@ void CNoteBaseChunk::ChangeVelocityRelative(CEditTransaction& transaction, int32
 }
 
 void CNoteBaseChunk::ChangeNoteParam(CEditTransaction& transaction, int32_t index, int32_t value) {
-  if (IsRecording(transaction)) {
-    // The step names this note in its chord, so it applies.
-    transaction.Perform(std::make_unique<COpNoteParam>(this, index, value));
-  } else {
-    SetParam(index, value);
-  }
+  // The step names this note in its chord, so it applies.
+  Change<COpNoteParam>(transaction, this, index, value);
 }
 
 bool CNoteBaseChunk::MoveToStem(CStemChunk* chord) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -22,12 +23,8 @@ constexpr int32_t kHalfHeight = 256;
 
 void MoveMarker(CLongChunkEnd& marker, int32_t position, CEditTransaction& transaction) {
   if (marker.GetPosition() == position) return;
-  if (IsRecording(transaction)) {
-    // The step names a marker of this range in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureChunkMove>(&marker, position));
-  } else {
-    marker.ApplyMove(position);
-  }
+  // The step names a marker of this range in its measure, so it applies.
+  Change<COpMeasureChunkMove>(transaction, &marker, position);
 }
 
 int32_t OffTheBarlines(int32_t position) {

@@ -401,3 +401,5 @@ void COpHideLongChunk::ApplyDirect(CLongChunkData* span, bool hidden) { span->Se
 void COpLongChunkProperty::ApplyDirect(CLongChunkData* span, int32_t index, int32_t value) {
   span->SetProperty(index, value);
 }
+
+void COpLongChunkChangeStaff::ApplyDirect(CLongChunkData* span, CStaff* staff) { span->SetStaff(staff); }

@@ -199,6 +199,7 @@ class COpSlurExtendDurationValue : public TSpanValueOperation<COpSlurExtendDurat
 class COpLongChunkChangeStaff : public CSpanAtomOperation {
  public:
   COpLongChunkChangeStaff(CLongChunkData* span, CStaff* staff);
+  static void ApplyDirect(CLongChunkData* span, CStaff* staff);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

@@ -83,12 +83,8 @@ void CMeasureChunk::ChangeMeasure(CEditTransaction& transaction, CMeasure* measu
 }
 
 void CMeasureChunk::Move(CEditTransaction& transaction, int32_t position) {
-  if (IsRecording(transaction)) {
-    // The step names this chunk in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureChunkMove>(this, position));
-  } else {
-    ApplyMove(position);
-  }
+  // The step names this chunk in its measure, so it applies.
+  Change<COpMeasureChunkMove>(transaction, this, position);
 }
 
 void CMeasureChunk::ApplyMove(int32_t position) {
@@ -261,10 +257,6 @@ void CMeasureChunk::SetVisibility(CEditTransaction& transaction, bool hidden) {
 }
 
 void CMeasureChunk::SetUncommonName(CEditTransaction& transaction, const std::string& name) {
-  if (IsRecording(transaction)) {
-    // The step names this chunk in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureChunkSetUncommonName>(this, name));
-  } else {
-    SetUncommonName(name);
-  }
+  // The step names this chunk in its measure, so it applies.
+  Change<COpMeasureChunkSetUncommonName>(transaction, this, name);
 }

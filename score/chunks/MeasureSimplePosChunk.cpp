@@ -66,12 +66,8 @@ void CMeasureSimplePosChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value
       e = kMaxPosition;
     }
   }
-  if (IsRecording(transaction)) {
-    // The step names this chunk in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureChunkMove>(this, e));
-  } else {
-    ApplyMove(e);
-  }
+  // The step names this chunk in its measure, so it applies.
+  Change<COpMeasureChunkMove>(transaction, this, e);
 }
 
 void CMeasureSimplePosChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,

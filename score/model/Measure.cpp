@@ -208,12 +208,8 @@ void CMeasure::SetParam(int index, int32_t value) {
 }
 
 void CMeasure::ChangeParam(CEditTransaction& transaction, int index, int32_t value) {
-  if (IsRecording(transaction)) {
-    // The step names this measure in its staff, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureParam>(this, index, value));
-  } else {
-    SetParam(index, value);
-  }
+  // The step names this measure in its staff, so it applies.
+  Change<COpMeasureParam>(transaction, this, index, value);
 }
 
 void CMeasure::SetSpacing(CEditTransaction& transaction, int32_t top, int32_t bottom, int32_t line) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -89,30 +90,18 @@ void CPart::SetParam(int index, int32_t value) {
 }
 
 void CPart::ChangeParam(CEditTransaction& transaction, int index, int32_t value) {
-  if (!IsRecording(transaction)) {
-    SetParam(index, value);
-    return;
-  }
   // The step names this part of the score, so it applies.
-  transaction.Perform(std::make_unique<COpPartParam>(this, index, value));
+  Change<COpPartParam>(transaction, this, index, value);
 }
 
 void CPart::SetName(CEditTransaction& transaction, const std::string& name) {
-  if (!IsRecording(transaction)) {
-    SetNameDirect(name);
-    return;
-  }
   // The step names this part of the score, so it applies.
-  transaction.Perform(std::make_unique<COpPartName>(this, name));
+  Change<COpPartName>(transaction, this, name);
 }
 
 void CPart::SetPageTemplates(CEditTransaction& transaction, const TPageLayout& layout) {
-  if (!IsRecording(transaction)) {
-    SetLayoutDirect(layout);
-    return;
-  }
   // The step names this part of the score, so it applies.
-  transaction.Perform(std::make_unique<COpPartPageTemplates>(this, layout));
+  Change<COpPartPageTemplates>(transaction, this, layout);
 }
 
 void CPart::ScaleLayout(CEditTransaction& transaction, int32_t percent) {

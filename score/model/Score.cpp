@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -94,12 +95,8 @@ void CScore::SetParamDirect(int index, int32_t value) {
 }
 
 void CScore::SetParam(CEditTransaction& transaction, int index, int32_t value) {
-  if (!IsRecording(transaction)) {
-    SetParamDirect(index, value);
-    return;
-  }
   // The step names this score, so it applies.
-  transaction.Perform(std::make_unique<COpScoreParam>(this, index, value));
+  Change<COpScoreParam>(transaction, this, index, value);
 }
 
 CMidi* CScore::GetMidi() const { return dynamic_cast<CMidi*>(GetMidiObject()); }

@@ -22,12 +22,8 @@ constexpr uint32_t kCommandMultiRest = 44088;
 }  // namespace
 
 void CSystem::SetFavParam(CEditTransaction& transaction, int index, int32_t value) {
-  if (!IsRecording(transaction)) {
-    SetParam(index, value);
-    return;
-  }
   // The step names this column of the grid, so it applies.
-  transaction.Perform(std::make_unique<COpSystemFavSysParam>(this, index, value));
+  Change<COpSystemFavSysParam>(transaction, this, index, value);
 }
 
 void CSystem::Resize(CEditTransaction& transaction, int32_t width) {
