@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editing/undo/BeamOperations.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/LongChunk.h"
@@ -145,21 +146,13 @@ void CBeamChunkData::SetEndPosition(int32_t code) {
 }
 
 void CBeamChunkData::ChangeStartPosition(CEditTransaction& transaction, int32_t code) {
-  if (IsRecording(transaction)) {
-    // The step names this beam on its staff, so it applies.
-    transaction.Perform(std::make_unique<COpBeamPitchEx>(this, COpBeamPitchEx::kStart, code));
-  } else {
-    SetStartPosition(code);
-  }
+  // The step names this beam on its staff, so it applies.
+  Change<COpBeamPitchEx>(transaction, this, COpBeamPitchEx::kStart, code);
 }
 
 void CBeamChunkData::ChangeEndPosition(CEditTransaction& transaction, int32_t code) {
-  if (IsRecording(transaction)) {
-    // The step names this beam on its staff, so it applies.
-    transaction.Perform(std::make_unique<COpBeamPitchEx>(this, COpBeamPitchEx::kEnd, code));
-  } else {
-    SetEndPosition(code);
-  }
+  // The step names this beam on its staff, so it applies.
+  Change<COpBeamPitchEx>(transaction, this, COpBeamPitchEx::kEnd, code);
 }
 
 void CBeamChunkData::SetLayoutValues(int32_t totalLength) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -75,12 +76,8 @@ void CTupletChunkData::SetNumbers(int32_t actual, int32_t normal, const std::str
 
 void CTupletChunkData::ChangeNumbers(CEditTransaction& transaction, int32_t actual, int32_t normal,
                                      const std::string& text) {
-  if (IsRecording(transaction)) {
-    // The step names this tuplet on its staff, so it applies.
-    transaction.Perform(std::make_unique<COpTupletSetData>(this, actual, normal, text));
-  } else {
-    SetNumbers(actual, normal, text);
-  }
+  // The step names this tuplet on its staff, so it applies.
+  Change<COpTupletSetData>(transaction, this, actual, normal, text);
 }
 
 void CTupletChunkData::SetStandardNumbers(int32_t type) {
@@ -123,12 +120,8 @@ void CTupletChunkData::SetHeight(int32_t index, int32_t value) {
 }
 
 void CTupletChunkData::ChangeHeight(CEditTransaction& transaction, int32_t index, int32_t value) {
-  if (IsRecording(transaction)) {
-    // The step names this tuplet on its staff, so it applies.
-    transaction.Perform(std::make_unique<COpTupletParam>(this, index, value));
-  } else {
-    SetHeight(index, value);
-  }
+  // The step names this tuplet on its staff, so it applies.
+  Change<COpTupletParam>(transaction, this, index, value);
 }
 
 bool CTupletChunkData::IsBelow() const {

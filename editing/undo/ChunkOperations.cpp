@@ -228,3 +228,5 @@ void COpMeasureChunkMove::ApplyDirect(CMeasureChunk* chunk, int32_t position) { 
 void COpMeasureChunkSetUncommonName::ApplyDirect(CMeasureChunk* chunk, const std::string& name) {
   chunk->SetUncommonName(name);
 }
+
+void COpMeasureChunkChangeMeasure::ApplyDirect(CMeasureChunk* chunk, CMeasure* measure) { chunk->Attach(measure); }

@@ -101,6 +101,7 @@ class COpMeasureChunkMove
 class COpMeasureChunkChangeMeasure : public CChunkAtomOperation {
  public:
   COpMeasureChunkChangeMeasure(CMeasureChunk* chunk, CMeasure* measure);
+  static void ApplyDirect(CMeasureChunk* chunk, CMeasure* measure);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

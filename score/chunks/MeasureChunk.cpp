@@ -74,12 +74,8 @@ void CMeasureChunk::ChangeMeasureAndMove(CEditTransaction& transaction, CMeasure
 
 void CMeasureChunk::ChangeMeasure(CEditTransaction& transaction, CMeasure* measure) {
   if (!measure || measure == m_measure) return;
-  if (IsRecording(transaction)) {
-    // The step names this chunk and a measure of the score, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureChunkChangeMeasure>(this, measure));
-  } else {
-    Attach(measure);
-  }
+  // The step names this chunk and a measure of the score, so it applies.
+  Change<COpMeasureChunkChangeMeasure>(transaction, this, measure);
 }
 
 void CMeasureChunk::Move(CEditTransaction& transaction, int32_t position) {

@@ -1,6 +1,7 @@
 // The instruments the four voices of a staff play through.
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
 #include "instruments/templates/InstrumentTemplates.h"
@@ -127,12 +128,8 @@ void CStaff::SetVoiceInstrument(CEditTransaction& transaction, int voice, int pr
   const TInstrumentTemplate* current = GetCurrentTemplate();
   const bool followsTemplate = current && program == current->program;
   const auto byte = static_cast<uint8_t>(followsTemplate ? CMidiInstrument::kFromTemplateProgram : program);
-  if (!IsRecording(transaction)) {
-    SetVoiceProgram(voice, byte);
-    return;
-  }
   // The step names this staff of the score, so it applies.
-  transaction.Perform(std::make_unique<COpStaffVoiceInstr>(this, voice, byte));
+  Change<COpStaffVoiceInstr>(transaction, this, voice, byte);
 }
 
 void CStaff::RegisterVoiceInstruments() {
