@@ -78,7 +78,7 @@ void MakeScores(const fs::path& out) {
   CMusicXmlImport importer(imported.GetScore(), nullptr);
   {
     CEditTransaction transaction(&imported, nullptr, imported.GetIdCounter());
-    Require(importer.Import(&transaction, xml.string()) == 1, "the imported score");
+    Require(importer.Import(transaction, xml.string()) == 1, "the imported score");
   }
   fs::remove(xml);
   WriteFile(out / "imported.zid", ScoreBytes(*imported.GetScore()));

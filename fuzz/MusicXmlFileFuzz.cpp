@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CMusicXmlImport importer(document.GetScore(), nullptr);
   {
     CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
-    const int32_t result = importer.Import(&transaction, path);
+    const int32_t result = importer.Import(transaction, path);
     if (result != 0 && result != 1) FuzzFinding("import result");
   }
   importer.ApplyInstrumentSettings();

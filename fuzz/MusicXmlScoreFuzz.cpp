@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t result = 0;
   {
     CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
-    result = importer.Import(&transaction, path);
+    result = importer.Import(transaction, path);
   }
   importer.ApplyInstrumentSettings();
   if (result == 0) return 0;

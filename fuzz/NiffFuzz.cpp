@@ -53,7 +53,7 @@ void ImportWhole(std::span<const uint8_t> bytes) {
   bool imported = false;
   {
     CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
-    imported = importer.ImportBytes(&transaction, bytes, "input.nif");
+    imported = importer.ImportBytes(transaction, bytes, "input.nif");
   }
   CScore& score = *document.GetScore();
   if (!imported) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/DirectTransaction.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiHints.h"
 #include "midi/MidiInstrument.h"
@@ -61,7 +62,9 @@ CMidiInstrument* CMidi::CreateInstrumentForChannel(uint8_t channel) {
   return instrument;
 }
 
-CEditTransaction* CMidi::GetUndoManager() const { return m_document ? &m_document->GetTransaction() : nullptr; }
+CEditTransaction& CMidi::GetUndoManager() const {
+  return m_document ? m_document->GetTransaction() : DirectTransaction();
+}
 
 CScore* CMidi::GetScore() const { return dynamic_cast<CScore*>(GetScoreObject()); }
 

@@ -51,7 +51,7 @@ class CMidi : public CMidiRangeSelectionObject {
   // A new instrument on the channel of the first enabled output device (port
   // 0 when none is enabled), playing program 0 through the built-in sounds.
   CMidiInstrument* CreateInstrumentForChannel(uint8_t channel);
-  CEditTransaction* GetUndoManager() const;
+  CEditTransaction& GetUndoManager() const;
   CScore* GetScore() const;
   bool HasActiveMidiView() const;
   void RebuildScorePages();
@@ -111,7 +111,7 @@ class CMidi : public CMidiRangeSelectionObject {
   // Stores the division and re-times every part.
   void SetDivision(int32_t division);
   // The caller opens and closes the transaction.
-  void ChangeDivisionUndoable(CEditTransaction* transaction, int32_t division);
+  void ChangeDivisionUndoable(CEditTransaction& transaction, int32_t division);
 
   // The snap grid of the MIDI views, by the command id of its mode.
   void SetSnapMode(int32_t id);

@@ -42,7 +42,7 @@ std::unique_ptr<CMidiParam> CMidiChannelPressure::CreateParam(int column) {
   return column == kColumnValue ? BoundParam(this, column, m_pressure, 0, 127) : CMidiEvent::CreateParam(column);
 }
 
-bool CMidiChannelPressure::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiChannelPressure::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiEvent::ApplyParam(transaction, param);
   return ApplyNumeric(transaction, param, kStepChangeChannelPressure,
                       [&](int32_t value) { SetPressureUndoable(transaction, value); });
@@ -63,7 +63,7 @@ std::unique_ptr<CMidiParam> CMidiKeyPressure::CreateParam(int column) {
   return CMidiChannelPressure::CreateParam(column);
 }
 
-bool CMidiKeyPressure::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiKeyPressure::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnPitch) return CMidiChannelPressure::ApplyParam(transaction, param);
   return ApplyNumeric(transaction, param, kStepChangeKeyPressure,
                       [&](int32_t value) { SetKeyUndoable(transaction, value); });
@@ -92,7 +92,7 @@ std::unique_ptr<CMidiParam> CMidiControlEvent::CreateParam(int column) {
   return CMidiEvent::CreateParam(column);
 }
 
-bool CMidiControlEvent::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiControlEvent::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   const int column = param ? param->GetColumn() : -1;
   if (column == kColumnChannel && m_source) {
     return ApplyNumeric(transaction, param, kStepChangeVoice,
@@ -112,7 +112,7 @@ bool CMidiControlEvent::ApplyParam(CEditTransaction* transaction, CMidiParam* pa
   return CMidiEvent::ApplyParam(transaction, param);
 }
 
-void CMidiControlEvent::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
+void CMidiControlEvent::ChangeVoice(CEditTransaction& transaction, int32_t voice) {
   if (auto* chunk = dynamic_cast<CChunk*>(m_source)) chunk->ChangeVoice(transaction, voice);
 }
 
@@ -140,7 +140,7 @@ std::unique_ptr<CMidiParam> CMidiProgramChange::CreateParam(int column) {
   return CMidiEvent::CreateParam(column);
 }
 
-bool CMidiProgramChange::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiProgramChange::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiEvent::ApplyParam(transaction, param);
   return ApplyNumeric(transaction, param, kStepChangeInstrument,
                       [&](int32_t value) { SetProgramUndoable(transaction, value); });
@@ -160,7 +160,7 @@ std::unique_ptr<CMidiParam> CMidiPitchBend::CreateParam(int column) {
   return column == kColumnValue ? BoundParam(this, column, m_bend, -8192, 8191) : CMidiEvent::CreateParam(column);
 }
 
-bool CMidiPitchBend::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiPitchBend::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiEvent::ApplyParam(transaction, param);
   return ApplyNumeric(transaction, param, kStepChangePitchBend,
                       [&](int32_t value) { SetBendUndoable(transaction, value); });

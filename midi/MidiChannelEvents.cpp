@@ -6,6 +6,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiEventValueOperations.h"
+#include "editing/undo/OperationSupport.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "midi/MidiEventInsert.h"
 #include "midi/MidiEventRedirects.h"
@@ -27,7 +28,7 @@ uint32_t DataBits(int32_t first, int32_t second) {
 
 // A new event of the class at the tick, with the instrument, in one step.
 template <class TEvent>
-TEvent* InsertWithInstrument(CEditTransaction* transaction, CMidiMeasure* measure, CMidiInstrument* instrument,
+TEvent* InsertWithInstrument(CEditTransaction& transaction, CMidiMeasure* measure, CMidiInstrument* instrument,
                              int32_t tick, int32_t status) {
   auto* event = InsertEventUndoable<TEvent>(transaction, measure, tick, status, 0);
   if (event) event->SetInstrumentUndoable(transaction, instrument);
@@ -62,7 +63,7 @@ bool CMidiChannelPressure::ReadData(CMidiByteBuffer& reader) {
   return true;
 }
 
-void CMidiChannelPressure::SetPressureUndoable(CEditTransaction* transaction, int32_t pressure) {
+void CMidiChannelPressure::SetPressureUndoable(CEditTransaction& transaction, int32_t pressure) {
   if (pressure == m_pressure) return;
   if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
     chunk->ChangeValue2(transaction, pressure);
@@ -72,13 +73,13 @@ void CMidiChannelPressure::SetPressureUndoable(CEditTransaction* transaction, in
       transaction, this, [&] { m_pressure = pressure; }, pressure);
 }
 
-void CMidiChannelPressure::DeleteUndoable(CEditTransaction* transaction) {
+void CMidiChannelPressure::DeleteUndoable(CEditTransaction& transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
   if (DeleteScoreTwin(*this, transaction)) return;
   CMidiEvent::DeleteUndoable(transaction);
 }
 
-CMidiChannelPressure* CMidiChannelPressure::InsertChannelPressureUndoable(CEditTransaction* transaction,
+CMidiChannelPressure* CMidiChannelPressure::InsertChannelPressureUndoable(CEditTransaction& transaction,
                                                                           CMidiMeasure* measure,
                                                                           CMidiInstrument* instrument, int32_t tick,
                                                                           int32_t pressure) {
@@ -93,7 +94,7 @@ CMidiChannelPressure* CMidiChannelPressure::InsertChannelPressureUndoable(CEditT
   return event;
 }
 
-CMidiTrackEvent* CMidiChannelPressure::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiChannelPressure::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   return InsertChannelPressureUndoable(transaction, measure, GetInstrument(), tick, m_pressure);
 }
 
@@ -128,7 +129,7 @@ bool CMidiKeyPressure::ReadData(CMidiByteBuffer& reader) {
 
 void CMidiKeyPressure::SetKey(int32_t key) { m_key = std::clamp(key, 0, 127); }
 
-void CMidiKeyPressure::SetKeyUndoable(CEditTransaction* transaction, int32_t key) {
+void CMidiKeyPressure::SetKeyUndoable(CEditTransaction& transaction, int32_t key) {
   if (key == m_key) return;
   if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
     chunk->ChangeValue1(transaction, key);
@@ -138,7 +139,7 @@ void CMidiKeyPressure::SetKeyUndoable(CEditTransaction* transaction, int32_t key
       transaction, this, [&] { SetKey(key); }, GetPressure(), key);
 }
 
-CMidiKeyPressure* CMidiKeyPressure::InsertKeyPressureUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
+CMidiKeyPressure* CMidiKeyPressure::InsertKeyPressureUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                                               CMidiInstrument* instrument, int32_t tick, int32_t key,
                                                               int32_t pressure) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
@@ -153,7 +154,7 @@ CMidiKeyPressure* CMidiKeyPressure::InsertKeyPressureUndoable(CEditTransaction* 
   return event;
 }
 
-CMidiTrackEvent* CMidiKeyPressure::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiKeyPressure::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   return InsertKeyPressureUndoable(transaction, measure, GetInstrument(), tick, m_key, GetPressure());
 }
 
@@ -201,12 +202,12 @@ int CMidiProgramChange::GetChannel() const {
   return instrument->GetChannel();
 }
 
-void CMidiProgramChange::ResolveInstrument(CEditTransaction* transaction) {
+void CMidiProgramChange::ResolveInstrument(CEditTransaction& transaction) {
   const CMidiTrack* track = GetTrack();
   if (CMidiPart* part = track ? track->GetPart() : nullptr) part->AssignInstrumentsFromProgramChanges(transaction);
 }
 
-void CMidiProgramChange::SetProgramUndoable(CEditTransaction* transaction, int32_t program) {
+void CMidiProgramChange::SetProgramUndoable(CEditTransaction& transaction, int32_t program) {
   if (program == GetProgram()) return;
   if (FollowsInstrument()) {
     if (CMidiInstrument* instrument = GetInstrument()) instrument->ChangeProgramUndoable(transaction, program);
@@ -220,19 +221,19 @@ void CMidiProgramChange::SetProgramUndoable(CEditTransaction* transaction, int32
       transaction, this, [&] { m_program = static_cast<uint8_t>(program); }, program, false);
 }
 
-void CMidiProgramChange::DeleteUndoable(CEditTransaction* transaction) {
+void CMidiProgramChange::DeleteUndoable(CEditTransaction& transaction) {
   const CMidiTrack* track = GetTrack();
   if (FollowsInstrument() && track && track->GetScoreStaff()) return;
   CEditLevel level(transaction, kStringDeleteMidiEvent);
   if (DeleteScoreTwin(*this, transaction)) return;
-  if (transaction && GetMeasure()) {
+  if (IsRecording(transaction) && GetMeasure()) {
     // The step names this event in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMidiPChChg>(this, GetProgram(), FollowsInstrument()));
+    transaction.Perform(std::make_unique<COpMidiPChChg>(this, GetProgram(), FollowsInstrument()));
   }
   CMidiEvent::DeleteUndoable(transaction);
 }
 
-CMidiProgramChange* CMidiProgramChange::InsertProgramChangeUndoable(CEditTransaction* transaction,
+CMidiProgramChange* CMidiProgramChange::InsertProgramChangeUndoable(CEditTransaction& transaction,
                                                                     CMidiMeasure* measure, CMidiInstrument* instrument,
                                                                     int32_t tick, int32_t program) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
@@ -245,7 +246,7 @@ CMidiProgramChange* CMidiProgramChange::InsertProgramChangeUndoable(CEditTransac
   return event;
 }
 
-CMidiTrackEvent* CMidiProgramChange::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiProgramChange::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
   auto* event =
       InsertWithInstrument<CMidiProgramChange>(transaction, measure, GetInstrument(), tick, kMidiProgramChange);
@@ -286,7 +287,7 @@ bool CMidiPitchBend::ReadData(CMidiByteBuffer& reader) {
 
 void CMidiPitchBend::SetBend(int32_t bend) { m_bend = std::clamp(bend, -8192, 8191); }
 
-void CMidiPitchBend::SetBendUndoable(CEditTransaction* transaction, int32_t bend) {
+void CMidiPitchBend::SetBendUndoable(CEditTransaction& transaction, int32_t bend) {
   if (bend == m_bend) return;
   if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
     chunk->ChangeValue1(transaction, bend);
@@ -296,13 +297,13 @@ void CMidiPitchBend::SetBendUndoable(CEditTransaction* transaction, int32_t bend
       transaction, this, [&] { SetBend(bend); }, bend);
 }
 
-void CMidiPitchBend::DeleteUndoable(CEditTransaction* transaction) {
+void CMidiPitchBend::DeleteUndoable(CEditTransaction& transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
   if (DeleteScoreTwin(*this, transaction)) return;
   CMidiEvent::DeleteUndoable(transaction);
 }
 
-CMidiPitchBend* CMidiPitchBend::InsertPitchBendUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
+CMidiPitchBend* CMidiPitchBend::InsertPitchBendUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                                         CMidiInstrument* instrument, int32_t tick, int32_t bend) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
   if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
@@ -313,6 +314,6 @@ CMidiPitchBend* CMidiPitchBend::InsertPitchBendUndoable(CEditTransaction* transa
   return event;
 }
 
-CMidiTrackEvent* CMidiPitchBend::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiPitchBend::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   return InsertPitchBendUndoable(transaction, measure, GetInstrument(), tick, m_bend);
 }

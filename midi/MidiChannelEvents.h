@@ -18,15 +18,15 @@ class CMidiChannelPressure : public CMidiEvent {
 
   int32_t GetPressure() const { return m_pressure; }
   void SetPressure(int32_t pressure) { m_pressure = pressure; }
-  void SetPressureUndoable(CEditTransaction* transaction, int32_t pressure);
+  void SetPressureUndoable(CEditTransaction& transaction, int32_t pressure);
   // Column 5: the pressure.
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
-  void DeleteUndoable(CEditTransaction* transaction) override;
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
-  static CMidiChannelPressure* InsertChannelPressureUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
+  void DeleteUndoable(CEditTransaction& transaction) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
+  static CMidiChannelPressure* InsertChannelPressureUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                                              CMidiInstrument* instrument, int32_t tick,
                                                              int32_t pressure);
 
@@ -50,14 +50,14 @@ class CMidiKeyPressure : public CMidiChannelPressure {
   int32_t GetKey() const { return m_key; }
   // Kept within 0..127.
   void SetKey(int32_t key);
-  void SetKeyUndoable(CEditTransaction* transaction, int32_t key);
+  void SetKeyUndoable(CEditTransaction& transaction, int32_t key);
   // Column 4: the key; the pressure as for channel pressure.
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
-  static CMidiKeyPressure* InsertKeyPressureUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
+  static CMidiKeyPressure* InsertKeyPressureUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                                      CMidiInstrument* instrument, int32_t tick, int32_t key,
                                                      int32_t pressure);
 
@@ -78,7 +78,7 @@ class CMidiProgramChange : public CMidiEvent {
   // instrument's channel.
   int GetChannel() const override;
   // The part hands every event the instrument of the program change in force.
-  void ResolveInstrument(CEditTransaction* transaction) override;
+  void ResolveInstrument(CEditTransaction& transaction) override;
 
   // An automatic program change takes its program from its instrument.
   bool FollowsInstrument() const { return m_followsInstrument != 0; }
@@ -86,7 +86,7 @@ class CMidiProgramChange : public CMidiEvent {
   int GetProgram() const;
   // An automatic one also sets its instrument's program.
   void SetProgram(uint8_t program);
-  void SetProgramUndoable(CEditTransaction* transaction, int32_t program);
+  void SetProgramUndoable(CEditTransaction& transaction, int32_t program);
   // The instrument name of the program, where the instrument is a melodic
   // one of a set.
   std::string GetText() const override;
@@ -95,11 +95,11 @@ class CMidiProgramChange : public CMidiEvent {
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
   // The automatic program changes of a score's tracks stay.
-  void DeleteUndoable(CEditTransaction* transaction) override;
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
-  static CMidiProgramChange* InsertProgramChangeUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
+  void DeleteUndoable(CEditTransaction& transaction) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
+  static CMidiProgramChange* InsertProgramChangeUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                                          CMidiInstrument* instrument, int32_t tick, int32_t program);
 
  private:
@@ -120,15 +120,15 @@ class CMidiPitchBend : public CMidiEvent {
   int32_t GetBend() const { return m_bend; }
   // Kept within -8192..8191.
   void SetBend(int32_t bend);
-  void SetBendUndoable(CEditTransaction* transaction, int32_t bend);
+  void SetBendUndoable(CEditTransaction& transaction, int32_t bend);
   // Column 5: the bend.
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
-  void DeleteUndoable(CEditTransaction* transaction) override;
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
-  static CMidiPitchBend* InsertPitchBendUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
+  void DeleteUndoable(CEditTransaction& transaction) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
+  static CMidiPitchBend* InsertPitchBendUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                                  CMidiInstrument* instrument, int32_t tick, int32_t bend);
 
  private:

@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "midi/Midi.h"
@@ -20,13 +21,13 @@
 CMidiClipboard::TTransactions::TTransactions(CMidiClipboard& clipboard, CMidiPart* part, uint32_t label)
     : m_clipboard(clipboard) {
   CMidi* root = part->GetMidi();
-  CEditTransaction* document = root ? root->GetUndoManager() : nullptr;
-  m_documentLevel.emplace(document, label);
+  CEditTransaction* document = root ? &root->GetUndoManager() : &DirectTransaction();
+  m_documentLevel.emplace(*document, label);
   if (part->GetScorePart() && root) {
     // The notes of a score part come again from its score: their deletions
     // and changes are not the document's steps.
     m_local = std::make_unique<CEditTransaction>(root->GetDocument(), nullptr, root->GetIdCounter());
-    m_localLevel.emplace(m_local.get(), label);
+    m_localLevel.emplace(*m_local, label);
   }
   clipboard.m_documentTransaction = document;
   clipboard.m_noteTransaction = m_local ? m_local.get() : document;
@@ -232,9 +233,9 @@ bool CMidiClipboard::ErasePart(CMidiPart* part) {
         if (event->GetGenerator()) {
           event->DetachFromMeasure(measure, true);
         } else if (CMidiNote* note = AsNote(event)) {
-          note->DeleteUndoable(m_noteTransaction);
+          note->DeleteUndoable(*m_noteTransaction);
         } else {
-          event->DeleteUndoable(m_documentTransaction);
+          event->DeleteUndoable(*m_documentTransaction);
         }
       }
       if (changed) m_changedMeasures.push_back(measure);

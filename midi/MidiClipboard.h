@@ -110,6 +110,7 @@ class CMidiClipboard {
   int32_t m_firstTrackIndex = 0;
   int32_t m_startTick = 0;
   int32_t m_length = 0;
+  // Set while a paste or a cut runs.
   CEditTransaction* m_documentTransaction = nullptr;
   CEditTransaction* m_noteTransaction = nullptr;
   std::vector<CMidiMeasure*> m_changedMeasures;

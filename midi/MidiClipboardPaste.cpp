@@ -99,8 +99,8 @@ bool CMidiClipboard::PastePart(CMidiPart* target, int count, int32_t tick, int f
   int32_t reach = tick;
   if (mode == kPasteMerge || mode == kPasteOverwrite) reach = tick + length;
   if (mode == kPasteInsert) reach = target->GetEndTick() + length;
-  if (!target->EnsureBarAt(m_documentTransaction, reach, false)) return false;
-  if (!target->SplitMultiRests(m_documentTransaction, tick, length)) return false;
+  if (!target->EnsureBarAt(*m_documentTransaction, reach, false)) return false;
+  if (!target->SplitMultiRests(*m_documentTransaction, tick, length)) return false;
   if (mode == kPasteOverwrite) {
     OverwriteRange(tick, length);
   } else if (mode == kPasteInsert) {
@@ -112,7 +112,7 @@ bool CMidiClipboard::PastePart(CMidiPart* target, int count, int32_t tick, int f
   for (int k = 0; k < count; ++k) CopyInto(tick + k * m_length);
   std::set<CMidiTrack*> touched;
   for (const auto& [source, track] : m_trackMap) touched.insert(track);
-  for (CMidiTrack* track : touched) track->UpdateEndOfTrack(m_documentTransaction, false);
+  for (CMidiTrack* track : touched) track->UpdateEndOfTrack(*m_documentTransaction, false);
   if (mode != kPasteOverwrite && mode != kPasteInsert) SortChangedMeasures();
   return true;
 }
@@ -125,7 +125,7 @@ void CMidiClipboard::MapTargetTracks(CMidiPart* target, int firstTrack, bool one
     if (index >= target->GetTrackCount()) {
       if (!newTracks) break;
       // The track is looked up by index just below, so the pointer is not needed here.
-      (void)InsertMidiTrack(m_documentTransaction, target, index, std::string());
+      (void)InsertMidiTrack(*m_documentTransaction, target, index, std::string());
     }
     CMidiTrack* track = index >= 0 ? target->GetTrack(index) : nullptr;
     if (track) m_trackMap[content->GetTrack(i)] = track;
@@ -161,7 +161,7 @@ void CMidiClipboard::MapInstruments(CMidiPart* target) {
       if (set->GetInstrument(j)->GetChannel() == channel) mapped = set->GetInstrument(j);
     }
     if (!mapped) {
-      mapped = InsertMidiInstrument(m_documentTransaction, root, instrument->GetProgram(), instrument->GetPort(),
+      mapped = InsertMidiInstrument(*m_documentTransaction, root, instrument->GetProgram(), instrument->GetPort(),
                                     channel, instrument->IsPercussion(), instrument->IsNativePlayer());
     }
     m_instrumentMap[instrument] = mapped;
@@ -182,10 +182,10 @@ void CMidiClipboard::CollectMergeMeasures(CMidiPart* target, int32_t from, int32
 
 void CMidiClipboard::CopyTail(CMidiNote* head, int32_t tick, int32_t length) {
   CMidiTrack* track = head->GetTrack();
-  CMidiMeasure* measure = track ? track->GetMeasureAtTick(m_documentTransaction, tick, false) : nullptr;
+  CMidiMeasure* measure = track ? track->GetMeasureAtTick(*m_documentTransaction, tick, false) : nullptr;
   if (!measure || length < 1) return;
-  auto* tail = dynamic_cast<CMidiNote*>(head->CopyTo(m_noteTransaction, measure, tick - measure->GetSystem()->GetStartTick()));
-  if (tail) tail->SetTiedLengthUndoable(m_noteTransaction, length);
+  auto* tail = dynamic_cast<CMidiNote*>(head->CopyTo(*m_noteTransaction, measure, tick - measure->GetSystem()->GetStartTick()));
+  if (tail) tail->SetTiedLengthUndoable(*m_noteTransaction, length);
 }
 
 void CMidiClipboard::OverwriteRange(int32_t from, int32_t length) {
@@ -209,14 +209,14 @@ void CMidiClipboard::OverwriteRange(int32_t from, int32_t length) {
       }
       CMidiNote* note = AsNote(event);
       if (!note) {
-        event->DeleteUndoable(m_documentTransaction);
+        event->DeleteUndoable(*m_documentTransaction);
       } else if (span.start < from) {
         if (span.end > to) CopyTail(note, to, span.end - to);
-        note->SetTiedLengthUndoable(m_noteTransaction, from - span.start);
+        note->SetTiedLengthUndoable(*m_noteTransaction, from - span.start);
       } else if (span.end > to) {
-        note->SetTimeAndLengthUndoable(m_noteTransaction, to, span.end - to);
+        note->SetTimeAndLengthUndoable(*m_noteTransaction, to, span.end - to);
       } else {
-        note->DeleteUndoable(m_noteTransaction);
+        note->DeleteUndoable(*m_noteTransaction);
       }
     }
   }
@@ -241,12 +241,12 @@ void CMidiClipboard::ShiftFrom(CMidiPart* target, int32_t from, int32_t length) 
       }
       CMidiNote* note = AsNote(event);
       if (!note) {
-        event->SetTimeUndoable(m_documentTransaction, span.start + length);
+        event->SetTimeUndoable(*m_documentTransaction, span.start + length);
       } else if (span.start >= from) {
-        note->SetTimeAndLengthUndoable(m_noteTransaction, span.start + length, span.end - span.start);
+        note->SetTimeAndLengthUndoable(*m_noteTransaction, span.start + length, span.end - span.start);
       } else if (span.end > from) {
         CopyTail(note, from + length, span.end - from);
-        note->SetTiedLengthUndoable(m_noteTransaction, from - span.start);
+        note->SetTiedLengthUndoable(*m_noteTransaction, from - span.start);
       }
     }
   }
@@ -267,10 +267,10 @@ void CMidiClipboard::CopyInto(int32_t at) {
     }
     for (CMidiTrackEvent* event : events) {
       const int32_t tick = at + event->GetAbsoluteTick() - m_startTick;
-      CMidiMeasure* measure = track->GetMeasureAtTick(m_documentTransaction, tick, false);
+      CMidiMeasure* measure = track->GetMeasureAtTick(*m_documentTransaction, tick, false);
       if (!measure) continue;
       CInstrumentSwap swap(event, m_instrumentMap);
-      CEditTransaction* transaction = AsNote(event) ? m_noteTransaction : m_documentTransaction;
+      CEditTransaction& transaction = AsNote(event) ? *m_noteTransaction : *m_documentTransaction;
       // The copy is found by its bar afterwards; the pointer is not needed here.
       (void)event->CopyTo(transaction, measure, tick - measure->GetSystem()->GetStartTick());
     }

@@ -18,7 +18,7 @@ inline std::unique_ptr<CMidiParam> BoundParam(CMidiTrackEvent* event, int column
 // The value of a numeric parameter, handed to the change in one labelled
 // step; false for a parameter of another kind.
 template <class TChange>
-bool ApplyNumeric(CEditTransaction* transaction, CMidiParam* param, uint32_t step, TChange&& change) {
+bool ApplyNumeric(CEditTransaction& transaction, CMidiParam* param, uint32_t step, TChange&& change) {
   auto* numeric = dynamic_cast<CMidiNumericParam*>(param);
   if (!numeric) return false;
   CEditLevel level(transaction, step);

@@ -6,6 +6,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiEventValueOperations.h"
+#include "editing/undo/OperationSupport.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "midi/MidiEventInsert.h"
 #include "midi/MidiEventRedirects.h"
@@ -98,22 +99,22 @@ int CMidiControlEvent::GetChannel() const {
   return CMidiEvent::GetChannel();
 }
 
-void CMidiControlEvent::SetControllerValueUndoable(CEditTransaction* transaction, int32_t controller,
+void CMidiControlEvent::SetControllerValueUndoable(CEditTransaction& transaction, int32_t controller,
                                                    int32_t value) {
   if (controller == m_controller && value == m_value) return;
   if (m_source) {
     m_source->SetEventValue(transaction, m_sourceIndex, value);
     return;
   }
-  if (transaction && GetMeasure()) {
+  if (IsRecording(transaction) && GetMeasure()) {
     // The step names this event in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMidiControlChg>(this, controller, value));
+    transaction.Perform(std::make_unique<COpMidiControlChg>(this, controller, value));
     return;
   }
   SetControllerValue(controller, value);
 }
 
-void CMidiControlEvent::SetTimeUndoable(CEditTransaction* transaction, int32_t tick) {
+void CMidiControlEvent::SetTimeUndoable(CEditTransaction& transaction, int32_t tick) {
   if (!m_source) {
     CMidiEvent::SetTimeUndoable(transaction, tick);
     return;
@@ -126,19 +127,19 @@ void CMidiControlEvent::SetTimeUndoable(CEditTransaction* transaction, int32_t t
   m_source->MoveEvent(transaction, bar, m_sourceIndex, bar->TicksToScoreUnits(tick - bar->GetStartTick()));
 }
 
-void CMidiControlEvent::DeleteUndoable(CEditTransaction* transaction) {
+void CMidiControlEvent::DeleteUndoable(CEditTransaction& transaction) {
   // A controller chunk's own deletion takes its event along; this event may
   // be gone afterwards.
-  if (auto* chunk = dynamic_cast<CMidiChunk*>(m_source); chunk && transaction) {
+  if (auto* chunk = dynamic_cast<CMidiChunk*>(m_source); chunk && IsRecording(transaction)) {
     // The step names the source chunk in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(chunk));
+    transaction.Perform(std::make_unique<COpMeasureChunkDel>(chunk));
     return;
   }
   CEditLevel level(transaction, kStringDeleteMidiEvent);
   CMidiEvent::DeleteUndoable(transaction);
 }
 
-CMidiControlEvent* CMidiControlEvent::InsertControllerUndoable(CEditTransaction* transaction,
+CMidiControlEvent* CMidiControlEvent::InsertControllerUndoable(CEditTransaction& transaction,
                                                                CMidiMeasure* measure, CMidiInstrument* instrument,
                                                                int32_t tick, int32_t controller, int32_t value) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
@@ -154,7 +155,7 @@ CMidiControlEvent* CMidiControlEvent::InsertControllerUndoable(CEditTransaction*
   return event;
 }
 
-CMidiTrackEvent* CMidiControlEvent::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiControlEvent::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   return InsertControllerUndoable(transaction, measure, GetInstrument(), tick, m_controller, m_value);
 }
 

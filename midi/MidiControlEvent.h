@@ -56,16 +56,16 @@ class CMidiControlEvent : public CMidiEvent {
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
   // The control source changes its voice.
-  void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
+  void ChangeVoice(CEditTransaction& transaction, int32_t voice) override;
 
   // A sourced event changes through its source.
-  void SetControllerValueUndoable(CEditTransaction* transaction, int32_t controller, int32_t value);
-  void SetTimeUndoable(CEditTransaction* transaction, int32_t tick) override;
-  void DeleteUndoable(CEditTransaction* transaction) override;
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
-  static CMidiControlEvent* InsertControllerUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
+  void SetControllerValueUndoable(CEditTransaction& transaction, int32_t controller, int32_t value);
+  void SetTimeUndoable(CEditTransaction& transaction, int32_t tick) override;
+  void DeleteUndoable(CEditTransaction& transaction) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
+  static CMidiControlEvent* InsertControllerUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                                      CMidiInstrument* instrument, int32_t tick, int32_t controller,
                                                      int32_t value);
 

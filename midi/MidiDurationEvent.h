@@ -71,7 +71,7 @@ class CMidiDurationEndEvent : public CMidiTrackEvent {
   bool CanEdit(bool strict) const override;
   // Every edit goes to the first note of the start's tied chain; a new time
   // of the end becomes a new length of the chain.
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
 
   CMidiDurationEvent* GetStart() const { return m_start; }
   void SetStart(CMidiDurationEvent* start) { m_start = start; }

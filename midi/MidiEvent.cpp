@@ -6,6 +6,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiEventValueOperations.h"
 #include "editing/undo/OpMidiEventInstrChg.h"
+#include "editing/undo/OperationSupport.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "midi/Midi.h"
 #include "midi/MidiInstrument.h"
@@ -81,7 +82,7 @@ bool CMidiEvent::WriteMessages(CMidiByteBuffer& buffer, int /*selector*/) const 
   return true;
 }
 
-void CMidiEvent::ResolveInstrument(CEditTransaction* transaction) {
+void CMidiEvent::ResolveInstrument(CEditTransaction& transaction) {
   const CMidiTrack* track = GetTrack();
   const CMidiPart* part = track ? track->GetPart() : nullptr;
   if (!part || !m_instrument) return;
@@ -89,27 +90,27 @@ void CMidiEvent::ResolveInstrument(CEditTransaction* transaction) {
   if (found && found != m_instrument) SetInstrumentUndoable(transaction, found);
 }
 
-void CMidiEvent::SetChannelUndoable(CEditTransaction* transaction, int channel) {
-  if (transaction && GetMeasure()) {
+void CMidiEvent::SetChannelUndoable(CEditTransaction& transaction, int channel) {
+  if (IsRecording(transaction) && GetMeasure()) {
     // The step names this event in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMidiEventChanChg>(this, TMidiPair{channel, 0}));
+    transaction.Perform(std::make_unique<COpMidiEventChanChg>(this, TMidiPair{channel, 0}));
     return;
   }
   // Without a document there is no instrument to take: the event keeps its own.
   if (CMidiInstrument* instrument = ChannelInstrument(GetMidi(), channel)) SetInstrument(instrument);
 }
 
-void CMidiEvent::SetInstrumentUndoable(CEditTransaction* transaction, CMidiInstrument* instrument) {
+void CMidiEvent::SetInstrumentUndoable(CEditTransaction& transaction, CMidiInstrument* instrument) {
   if (instrument == m_instrument) return;
-  if (!transaction || !GetMeasure()) {
+  if (!IsRecording(transaction) || !GetMeasure()) {
     SetInstrument(instrument);
     return;
   }
   // The step names this event in its measure, so it applies.
-  (void)transaction->Execute(std::make_unique<COpMidiEventInstrChg>(this, instrument));
+  transaction.Perform(std::make_unique<COpMidiEventInstrChg>(this, instrument));
 }
 
-void CMidiEvent::DeleteUndoable(CEditTransaction* transaction) {
+void CMidiEvent::DeleteUndoable(CEditTransaction& transaction) {
   SetInstrumentUndoable(transaction, nullptr);
   CMidiTrackEvent::DeleteUndoable(transaction);
 }

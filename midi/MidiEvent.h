@@ -35,20 +35,20 @@ class CMidiEvent : public CMidiTrackEvent {
   // The data bytes of the event in a file; false when they are short.
   virtual bool ReadData(CMidiByteBuffer& reader) = 0;
   // The instrument of the program change in force for the event's channel.
-  void ResolveInstrument(CEditTransaction* transaction) override;
+  void ResolveInstrument(CEditTransaction& transaction) override;
   // The first instrument of the document on the channel, or a new one.
-  virtual void SetChannelUndoable(CEditTransaction* transaction, int channel);
+  virtual void SetChannelUndoable(CEditTransaction& transaction, int channel);
   // Undoable; at once without a transaction.
-  virtual void SetInstrumentUndoable(CEditTransaction* transaction, CMidiInstrument* instrument);
+  virtual void SetInstrumentUndoable(CEditTransaction& transaction, CMidiInstrument* instrument);
   // The event lets go of its instrument first, so that undoing gives it back.
-  void DeleteUndoable(CEditTransaction* transaction) override;
+  void DeleteUndoable(CEditTransaction& transaction) override;
   // The score twin (a chord's note, any other chunk) changes its voice.
-  virtual void ChangeVoice(CEditTransaction* transaction, int32_t voice);
+  virtual void ChangeVoice(CEditTransaction& transaction, int32_t voice);
 
   // Column 1 shows the channel, or the voice of a score twin.
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
 
  protected:
   // The uses of one event: the instrument's count and the track's.

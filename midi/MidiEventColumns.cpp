@@ -36,7 +36,7 @@ std::unique_ptr<CMidiParam> CMidiTrackEvent::CreateParam(int column) {
   return nullptr;
 }
 
-bool CMidiTrackEvent::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiTrackEvent::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   auto* time = dynamic_cast<CMidiTimeParam*>(param);
   if (!time || dynamic_cast<CMidiDurationParam*>(param) || param->GetColumn() != kColumnTime || !m_measure) {
     return false;
@@ -47,7 +47,7 @@ bool CMidiTrackEvent::ApplyParam(CEditTransaction* transaction, CMidiParam* para
   return true;
 }
 
-void CMidiEvent::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
+void CMidiEvent::ChangeVoice(CEditTransaction& transaction, int32_t voice) {
   if (auto* chunk = dynamic_cast<CChunk*>(GetScoreObject())) chunk->ChangeVoice(transaction, voice);
 }
 
@@ -61,7 +61,7 @@ std::unique_ptr<CMidiParam> CMidiEvent::CreateParam(int column) {
   return CMidiTrackEvent::CreateParam(column);
 }
 
-bool CMidiEvent::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiEvent::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnChannel) return CMidiTrackEvent::ApplyParam(transaction, param);
   auto* numeric = dynamic_cast<CMidiNumericParam*>(param);
   if (!numeric) return false;

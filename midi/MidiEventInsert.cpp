@@ -4,6 +4,7 @@
 
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiEventValueOperations.h"
+#include "editing/undo/OperationSupport.h"
 #include "midi/Midi.h"
 #include "midi/MidiEventFactory.h"
 #include "midi/MidiMeasure.h"
@@ -12,18 +13,18 @@
 #include "midi/MidiTrackEvent.h"
 #include "score/model/Measure.h"
 
-CMidiTrackEvent* PlaceNewMidiEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+CMidiTrackEvent* PlaceNewMidiEvent(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick,
                                    int32_t status, int32_t data) {
   CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
   CMidi* root = track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;
   if (!track) return nullptr;
-  const uint32_t id = transaction ? transaction->NewObjectId() : (root ? root->NewObjectId() : 0);
-  if (!transaction) return CreateMidiEventInMeasure(measure, id, tick, status, data);
-  if (!transaction->Execute(std::make_unique<COpMidiEventIns>(measure, id, tick, status, data))) return nullptr;
+  const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : (root ? root->NewObjectId() : 0);
+  if (!IsRecording(transaction)) return CreateMidiEventInMeasure(measure, id, tick, status, data);
+  if (!transaction.Execute(std::make_unique<COpMidiEventIns>(measure, id, tick, status, data))) return nullptr;
   return measure->FindEventById(id);
 }
 
-CMidiTrackEvent* InsertNewMidiEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+CMidiTrackEvent* InsertNewMidiEvent(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick,
                                     int32_t status, int32_t data) {
   if (!measure || !measure->GetTrack()) return nullptr;
   // A measure that repeats the one before would hide the new event.

@@ -1,6 +1,7 @@
 #include "midi/MidiEventRedirects.h"
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiPart.h"
@@ -15,7 +16,7 @@
 
 CMidiChunk* MidiChunkTwin(const CMidiTrackEvent& event) { return dynamic_cast<CMidiChunk*>(event.GetScoreObject()); }
 
-bool MoveScoreTwin(CMidiTrackEvent& event, CEditTransaction* transaction, int32_t tick) {
+bool MoveScoreTwin(CMidiTrackEvent& event, CEditTransaction& transaction, int32_t tick) {
   CMidiChunk* chunk = MidiChunkTwin(event);
   auto* tempo = dynamic_cast<ITempoChange*>(event.GetScoreObject());
   if (!chunk && !tempo) return false;
@@ -32,7 +33,7 @@ bool MoveScoreTwin(CMidiTrackEvent& event, CEditTransaction* transaction, int32_
   return true;
 }
 
-bool DeleteScoreTwin(CMidiTrackEvent& event, CEditTransaction* transaction) {
+bool DeleteScoreTwin(CMidiTrackEvent& event, CEditTransaction& transaction) {
   auto* chunk = dynamic_cast<CChunk*>(event.GetScoreObject());
   if (!chunk || (!dynamic_cast<CMidiChunk*>(chunk) && !dynamic_cast<ITempoChange*>(chunk))) return false;
   // The chunk is in its measure, so it goes.
@@ -40,7 +41,7 @@ bool DeleteScoreTwin(CMidiTrackEvent& event, CEditTransaction* transaction) {
   return true;
 }
 
-bool ScoreInsertPlace(CEditTransaction* transaction, const CMidiMeasure* measure, const CMidiInstrument* instrument,
+bool ScoreInsertPlace(CEditTransaction& transaction, const CMidiMeasure* measure, const CMidiInstrument* instrument,
                       int32_t tick, TScoreInsert& place) {
   CMeasure* target = measure ? measure->GetScoreMeasure() : nullptr;
   const CMidiSystem* bar = measure ? measure->GetSystem() : nullptr;
@@ -50,8 +51,8 @@ bool ScoreInsertPlace(CEditTransaction* transaction, const CMidiMeasure* measure
   place.time = bar->TicksToScoreUnits(tick);
   int slot = -1;
   place.voice = instrument && instrument->GetScoreLink(&slot) == staff ? slot : -1;
-  if (transaction) {
-    place.id = transaction->NewObjectId();
+  if (IsRecording(transaction)) {
+    place.id = transaction.NewObjectId();
   } else if (uint32_t* counter = staff->GetIdCounter()) {
     place.id = ++*counter;
   }

@@ -16,10 +16,10 @@ class CMidiTrackEvent;
 CMidiChunk* MidiChunkTwin(const CMidiTrackEvent& event);
 // The chunk moves to the bar at the absolute tick and the time there;
 // false when the event has no such chunk. The event may be gone on return.
-bool MoveScoreTwin(CMidiTrackEvent& event, CEditTransaction* transaction, int32_t tick);
+bool MoveScoreTwin(CMidiTrackEvent& event, CEditTransaction& transaction, int32_t tick);
 // The chunk's own undoable deletion in place of the event's; false when the
 // event has no such chunk. The event is gone on return when true.
-bool DeleteScoreTwin(CMidiTrackEvent& event, CEditTransaction* transaction);
+bool DeleteScoreTwin(CMidiTrackEvent& event, CEditTransaction& transaction);
 
 // Where an event inserted at the tick of a MIDI measure with a score twin
 // goes instead: a new chunk with the id in the score measure, at the tick's
@@ -31,7 +31,7 @@ struct TScoreInsert {
   int32_t voice = -1;
 };
 // False when the MIDI measure has no score twin.
-bool ScoreInsertPlace(CEditTransaction* transaction, const CMidiMeasure* measure, const CMidiInstrument* instrument,
+bool ScoreInsertPlace(CEditTransaction& transaction, const CMidiMeasure* measure, const CMidiInstrument* instrument,
                       int32_t tick, TScoreInsert& place);
 // The event the builder made of the new chunk, as the caller's class.
 template <class TEvent, class TChunk>

@@ -104,8 +104,8 @@ class CMidiInstrument : public CMidiObject {
   void SendSustainOff();
 
   // Deletes the instrument: it must not be used after this returns true.
-  bool DeleteUndoable(CEditTransaction* transaction);
-  void ChangeProgramUndoable(CEditTransaction* transaction, int program);
+  bool DeleteUndoable(CEditTransaction& transaction);
+  void ChangeProgramUndoable(CEditTransaction& transaction, int program);
 
   // The pan (default 64), volume (default 100) and program (255: the
   // template's) that the track's events for this instrument have set by the
@@ -117,7 +117,7 @@ class CMidiInstrument : public CMidiObject {
   // One step "Change controller value": in every track that plays the
   // instrument, its first event of the controller from the tick on takes
   // the value, or one is made at the tick.
-  void ChangeControllerUndoable(CEditTransaction* transaction, int32_t tick, int32_t controller, int32_t value);
+  void ChangeControllerUndoable(CEditTransaction& transaction, int32_t tick, int32_t controller, int32_t value);
 
  private:
   // The linked staff's current template, or null.
@@ -147,5 +147,5 @@ class CMidiInstrument : public CMidiObject {
 
 // Inserts a new instrument into the root's set as one undo step and returns
 // it.
-CMidiInstrument* InsertMidiInstrument(CEditTransaction* transaction, CMidi* root, int program, int port, int channel,
+CMidiInstrument* InsertMidiInstrument(CEditTransaction& transaction, CMidi* root, int program, int port, int channel,
                                       bool percussion, bool nativePlayer);

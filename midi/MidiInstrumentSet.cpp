@@ -136,7 +136,7 @@ bool CMidiInstrumentSet::CheckChannels() {
   return allocator->ReassignChannels(root);
 }
 
-void CMidiInstrumentSet::RemoveIdleUndoable(CEditTransaction* transaction) {
+void CMidiInstrumentSet::RemoveIdleUndoable(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   std::vector<CMidiInstrument*> copy;
   for (const auto& instrument : m_instruments) copy.push_back(instrument.get());

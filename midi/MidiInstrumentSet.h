@@ -62,7 +62,7 @@ class CMidiInstrumentSet {
   bool CheckChannels();
   // Deletes, as one undo step, every instrument no event plays on, except
   // the percussion instrument.
-  void RemoveIdleUndoable(CEditTransaction* transaction);
+  void RemoveIdleUndoable(CEditTransaction& transaction);
   // Every instrument in use takes pan, volume and program from the last
   // track that plays it, as its events stand at the tick.
   void SyncFromTracks(int32_t tick);

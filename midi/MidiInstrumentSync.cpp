@@ -108,7 +108,7 @@ CMidiControlEvent* ControllerAt(const CMidiTrack& track, int32_t tick, int32_t c
 
 }  // namespace
 
-void CMidiInstrument::ChangeControllerUndoable(CEditTransaction* transaction, int32_t tick, int32_t controller,
+void CMidiInstrument::ChangeControllerUndoable(CEditTransaction& transaction, int32_t tick, int32_t controller,
                                                int32_t value) {
   CMidi* root = GetMidi();
   if (!root) return;

@@ -4,6 +4,7 @@
 #include "editing/undo/OpMidiInstrumentChg.h"
 #include "editing/undo/OpMidiInstrumentDel.h"
 #include "editing/undo/OpMidiInstrumentIns.h"
+#include "editing/undo/OperationSupport.h"
 #include "midi/Midi.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
@@ -17,18 +18,18 @@ constexpr uint32_t kStepInsertInstrument = 44179;
 constexpr uint32_t kStepDeleteInstrument = 44180;
 
 // Without a transaction the operation is applied and forgotten.
-bool Run(CEditTransaction* transaction, std::unique_ptr<COperation> operation, uint32_t commandId) {
-  if (transaction) return transaction->Execute(std::move(operation), commandId);
+bool Run(CEditTransaction& transaction, std::unique_ptr<COperation> operation, uint32_t commandId) {
+  if (IsRecording(transaction)) return transaction.Execute(std::move(operation), commandId);
   operation->SetContext(nullptr);
   return operation->Apply();
 }
 
 }  // namespace
 
-CMidiInstrument* InsertMidiInstrument(CEditTransaction* transaction, CMidi* root, int program, int port, int channel,
+CMidiInstrument* InsertMidiInstrument(CEditTransaction& transaction, CMidi* root, int program, int port, int channel,
                                       bool percussion, bool nativePlayer) {
   if (!root) return nullptr;
-  const uint32_t id = transaction ? transaction->NewObjectId() : root->NewObjectId();
+  const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : root->NewObjectId();
   TMidiInstrumentOutput output;
   output.program = program;
   output.port = port;
@@ -42,23 +43,23 @@ CMidiInstrument* InsertMidiInstrument(CEditTransaction* transaction, CMidi* root
   return set ? set->FindById(id) : nullptr;
 }
 
-bool CMidiInstrument::DeleteUndoable(CEditTransaction* transaction) {
-  if (!transaction) {
+bool CMidiInstrument::DeleteUndoable(CEditTransaction& transaction) {
+  if (!IsRecording(transaction)) {
     if (!m_set) return false;
     m_set->RemoveInstrument(this);
     return true;
   }
-  return transaction->Execute(std::make_unique<COpMidiInstrumentDel>(this), kStepDeleteInstrument);
+  return transaction.Execute(std::make_unique<COpMidiInstrumentDel>(this), kStepDeleteInstrument);
 }
 
-void CMidiInstrument::ChangeProgramUndoable(CEditTransaction* transaction, int program) {
+void CMidiInstrument::ChangeProgramUndoable(CEditTransaction& transaction, int program) {
   if (program == GetProgram()) return;
   CEditLevel level(transaction, kStepChangeInstrument);
   if (m_staff) {
     m_staff->SetVoiceInstrument(transaction, m_voiceSlot, program);
-  } else if (transaction) {
+  } else if (IsRecording(transaction)) {
     // The step names this instrument of the set, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMidiInstrumentChg>(this, program));
+    transaction.Perform(std::make_unique<COpMidiInstrumentChg>(this, program));
   } else {
     SetProgram(static_cast<uint8_t>(program));
   }

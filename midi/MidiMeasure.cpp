@@ -7,6 +7,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiStructureOperations.h"
+#include "editing/undo/OperationSupport.h"
 #include "instruments/drums/DrumStyle.h"
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
@@ -210,7 +211,7 @@ void CMidiMeasure::Clear(bool destroy) {
   }
 }
 
-void CMidiMeasure::ClearUndoable(CEditTransaction* transaction) {
+void CMidiMeasure::ClearUndoable(CEditTransaction& transaction) {
   RemoveAllNoteGroups();
   const bool staffTrack = m_track && m_track->GetScoreStaff();
   const CMidi* root = m_track && m_track->GetPart() ? m_track->GetPart()->GetMidi() : nullptr;
@@ -237,20 +238,20 @@ void CMidiMeasure::ClearUndoable(CEditTransaction* transaction) {
   }
 }
 
-void CMidiMeasure::DeleteUndoable(CEditTransaction* transaction) {
+void CMidiMeasure::DeleteUndoable(CEditTransaction& transaction) {
   CEditLevel level(transaction, kStringRemoveMidiMeasure);
   ClearUndoable(transaction);
   CMidiTrack* track = m_track;
-  if (transaction) {
+  if (IsRecording(transaction)) {
     // The step names this measure on its track, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMidiMeasureDel>(this));
+    transaction.Perform(std::make_unique<COpMidiMeasureDel>(this));
   } else if (track) {
     track->RemoveMeasure(this, false, true);
   }
   if (track) track->UpdateEndOfTrack(transaction, false);
 }
 
-void CMidiMeasure::ApplyToScoreMeasure(CEditTransaction* transaction, int32_t value) {
+void CMidiMeasure::ApplyToScoreMeasure(CEditTransaction& transaction, int32_t value) {
   if (CMeasure* measure = GetScoreMeasure()) measure->MakeRepeatLast(transaction, value != 0);
 }
 

@@ -45,7 +45,7 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   void RemoveKeySignature();
   // Undoable: the key in force for the track in this bar takes the key and
   // mode, or a key-signature event with them opens the measure.
-  CMidiMetaKeySignature* SetKeyUndoable(CEditTransaction* transaction, int32_t key, int32_t mode);
+  CMidiMetaKeySignature* SetKeyUndoable(CEditTransaction& transaction, int32_t key, int32_t mode);
 
   // Queues the measure on its part; with notify the track's styles and the
   // measure's groups hear of it too.
@@ -104,11 +104,11 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   // Undoable: the groups leave and every event goes that the measure may
   // lose (a staff track keeps its automatic program changes, every track its
   // end and the root's tempo).
-  void ClearUndoable(CEditTransaction* transaction);
+  void ClearUndoable(CEditTransaction& transaction);
   // Undoable: emptied, the measure leaves its track.
-  void DeleteUndoable(CEditTransaction* transaction);
+  void DeleteUndoable(CEditTransaction& transaction);
   // The twin score measure's repeat-previous flag.
-  void ApplyToScoreMeasure(CEditTransaction* transaction, int32_t value);
+  void ApplyToScoreMeasure(CEditTransaction& transaction, int32_t value);
 
   // Rebuild steps.
   void RebuildGenerated(bool applyGroups);

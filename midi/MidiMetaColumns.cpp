@@ -27,7 +27,7 @@ std::string HexText(const std::vector<uint8_t>& bytes) {
 // The bytes of a hexadecimal parameter handed to the change in one
 // labelled step; false for a parameter of another kind.
 template <class TChange>
-bool ApplyBytes(CEditTransaction* transaction, CMidiParam* param, TChange&& change) {
+bool ApplyBytes(CEditTransaction& transaction, CMidiParam* param, TChange&& change) {
   auto* hex = dynamic_cast<CMidiHexDataParam*>(param);
   if (!hex) return false;
   CEditLevel level(transaction, kStepChangeMidiEvent);
@@ -64,7 +64,7 @@ std::unique_ptr<CMidiParam> CMidiMetaNumber::CreateParam(int column) {
   return CMidiMetaEvent::CreateParam(column);
 }
 
-bool CMidiMetaNumber::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiMetaNumber::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiMetaEvent::ApplyParam(transaction, param);
   return ApplyNumeric(transaction, param, kStepChangeMidiEvent,
                       [&](int32_t value) { SetNumberUndoable(transaction, value); });
@@ -81,7 +81,7 @@ std::unique_ptr<CMidiParam> CMidiMetaText::CreateParam(int column) {
   return CMidiMetaEvent::CreateParam(column);
 }
 
-bool CMidiMetaText::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiMetaText::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiMetaEvent::ApplyParam(transaction, param);
   auto* text = dynamic_cast<CMidiStringParam*>(param);
   if (!text || text->GetValue() == GetMetaText()) return false;
@@ -111,7 +111,7 @@ std::unique_ptr<CMidiParam> CMidiTempo::CreateParam(int column) {
   return CMidiMetaEvent::CreateParam(column);
 }
 
-bool CMidiTempo::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiTempo::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiMetaEvent::ApplyParam(transaction, param);
   auto* numeric = dynamic_cast<CMidiNumericParam*>(param);
   const int32_t bpm = numeric ? numeric->GetValue() : 0;
@@ -145,7 +145,7 @@ std::unique_ptr<CMidiParam> CMidiMetaSMPTE::CreateParam(int column) {
   return CMidiMetaEvent::CreateParam(column);
 }
 
-bool CMidiMetaSMPTE::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiMetaSMPTE::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   const int index = param ? SmpteIndex(param->GetColumn()) : -1;
   if (index < 0) return CMidiMetaEvent::ApplyParam(transaction, param);
   return ApplyNumeric(transaction, param, kStepChangeSmpte, [&](int32_t value) {
@@ -192,7 +192,7 @@ std::unique_ptr<CMidiParam> CMidiTimeSignature::CreateParam(int column) {
   }
 }
 
-bool CMidiTimeSignature::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiTimeSignature::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   const int index = param ? MetreIndex(param->GetColumn()) : -1;
   if (index < 0) return CMidiMetaEvent::ApplyParam(transaction, param);
   return ApplyNumeric(transaction, param, kStepChangeTimeSignature, [&](int32_t value) {
@@ -228,7 +228,7 @@ std::unique_ptr<CMidiParam> CMidiMetaKeySignature::CreateParam(int column) {
   return CMidiMetaEvent::CreateParam(column);
 }
 
-bool CMidiMetaKeySignature::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiMetaKeySignature::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   const int column = param ? param->GetColumn() : -1;
   if (column == kColumnValue) {
     return ApplyNumeric(transaction, param, kStepChangeKeySignature,
@@ -252,7 +252,7 @@ std::unique_ptr<CMidiParam> CMidiMetaData::CreateParam(int column) {
   return CMidiMetaEvent::CreateParam(column);
 }
 
-bool CMidiMetaData::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiMetaData::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiMetaEvent::ApplyParam(transaction, param);
   return ApplyBytes(transaction, param,
                     [&](const std::vector<uint8_t>& bytes) { SetDataUndoable(transaction, bytes); });
@@ -275,7 +275,7 @@ std::unique_ptr<CMidiParam> CMidiSysExEvent::CreateParam(int column) {
   return CMidiTrackEvent::CreateParam(column);
 }
 
-bool CMidiSysExEvent::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiSysExEvent::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiTrackEvent::ApplyParam(transaction, param);
   return ApplyBytes(transaction, param,
                     [&](const std::vector<uint8_t>& bytes) { SetDataUndoable(transaction, bytes); });

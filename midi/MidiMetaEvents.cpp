@@ -130,7 +130,7 @@ bool CMidiMetaNumber::ReadData(int32_t length, CMidiByteBuffer& reader) {
   return true;
 }
 
-void CMidiMetaNumber::SetNumberUndoable(CEditTransaction* transaction, int32_t value) {
+void CMidiMetaNumber::SetNumberUndoable(CEditTransaction& transaction, int32_t value) {
   if (value == m_value) return;
   if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
     m_value = value;
@@ -165,7 +165,7 @@ bool CMidiMetaText::ReadData(int32_t length, CMidiByteBuffer& reader) {
   return true;
 }
 
-void CMidiMetaText::ChangeMetaText(CEditTransaction* transaction, const std::string& text) {
+void CMidiMetaText::ChangeMetaText(CEditTransaction& transaction, const std::string& text) {
   if (text == GetMetaText()) return;
   if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
     SetMetaText(text);
@@ -213,7 +213,7 @@ void CMidiTrackNameText::SetMetaText(const std::string& text) {
   }
 }
 
-void CMidiTrackNameText::ChangeMetaText(CEditTransaction* transaction, const std::string& text) {
+void CMidiTrackNameText::ChangeMetaText(CEditTransaction& transaction, const std::string& text) {
   const CMidiTrack* track = GetTrack();
   if (CStaff* staff = track ? track->GetScoreStaff() : nullptr) staff->SetNames(transaction, text, text);
   CMidiMetaText::ChangeMetaText(transaction, text);
@@ -246,7 +246,7 @@ void CMidiInstrumentNameText::SetMetaText(const std::string& text) {
   CMidiMetaText::SetMetaText(text);
 }
 
-void CMidiInstrumentNameText::SetTextInstrumentUndoable(CEditTransaction* transaction, CMidiInstrument* instrument) {
+void CMidiInstrumentNameText::SetTextInstrumentUndoable(CEditTransaction& transaction, CMidiInstrument* instrument) {
   if (instrument == m_instrument) return;
   RecordOrApply<COpMidiTextInstrChg>(
       transaction, this, [&] { m_instrument = instrument; }, instrument ? instrument->GetId() : 0u);
@@ -291,7 +291,7 @@ void CMidiMetaSMPTE::SetSmpte(uint32_t packed, uint8_t fractionalFrames) {
   m_bytes[4] = fractionalFrames;
 }
 
-void CMidiMetaSMPTE::SetSmpteUndoable(CEditTransaction* transaction, uint32_t packed, uint8_t fractionalFrames) {
+void CMidiMetaSMPTE::SetSmpteUndoable(CEditTransaction& transaction, uint32_t packed, uint8_t fractionalFrames) {
   if (packed == GetPackedTime() && fractionalFrames == m_bytes[4]) return;
   if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
     SetSmpte(packed, fractionalFrames);
@@ -370,7 +370,7 @@ bool CMidiTimeSignature::ReadData(int32_t length, CMidiByteBuffer& reader) {
   return true;
 }
 
-void CMidiTimeSignature::SetMetreValuesUndoable(CEditTransaction* transaction, int32_t numerator, int32_t denominator,
+void CMidiTimeSignature::SetMetreValuesUndoable(CEditTransaction& transaction, int32_t numerator, int32_t denominator,
                                                 int32_t click, int32_t thirtySeconds) {
   const CMidiMeasure* measure = GetMeasure();
   CMidiSystem* bar = measure ? measure->GetSystem() : nullptr;
@@ -408,7 +408,7 @@ namespace {
 
 // The score keeps the key in its measure: so many flats below one sharp,
 // else so many sharps.
-void SetScoreKey(CMeasure& measure, CEditTransaction* transaction, int32_t key) {
+void SetScoreKey(CMeasure& measure, CEditTransaction& transaction, int32_t key) {
   constexpr int32_t kFlats = 32;
   constexpr int32_t kSharps = 128;
   // The measure's key event is found again when needed; the pointer is not needed here.
@@ -417,7 +417,7 @@ void SetScoreKey(CMeasure& measure, CEditTransaction* transaction, int32_t key) 
 
 }  // namespace
 
-void CMidiMetaKeySignature::SetSharpsUndoable(CEditTransaction* transaction, int32_t key) {
+void CMidiMetaKeySignature::SetSharpsUndoable(CEditTransaction& transaction, int32_t key) {
   if (!GetMeasure()) return;
   if (CMeasure* measure = GetMeasure()->GetScoreMeasure()) {
     if (key != m_key) SetScoreKey(*measure, transaction, key);
@@ -426,11 +426,11 @@ void CMidiMetaKeySignature::SetSharpsUndoable(CEditTransaction* transaction, int
   SetKeyAndModeUndoable(transaction, key, m_mode);
 }
 
-void CMidiMetaKeySignature::SetModeUndoable(CEditTransaction* transaction, int32_t mode) {
+void CMidiMetaKeySignature::SetModeUndoable(CEditTransaction& transaction, int32_t mode) {
   SetKeyAndModeUndoable(transaction, m_key, mode);
 }
 
-void CMidiMetaKeySignature::SetKeyAndModeUndoable(CEditTransaction* transaction, int32_t key, int32_t mode) {
+void CMidiMetaKeySignature::SetKeyAndModeUndoable(CEditTransaction& transaction, int32_t key, int32_t mode) {
   if ((key == m_key && mode == m_mode) || !GetMeasure()) return;
   if (CMeasure* measure = GetMeasure()->GetScoreMeasure()) SetScoreKey(*measure, transaction, key);
   RecordOrApply<COpMidiKeySignatureChg>(
@@ -461,7 +461,7 @@ bool CMidiMetaData::SetDataBytes(const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-void CMidiMetaData::SetDataUndoable(CEditTransaction* transaction, const std::vector<uint8_t>& bytes) {
+void CMidiMetaData::SetDataUndoable(CEditTransaction& transaction, const std::vector<uint8_t>& bytes) {
   if (bytes == m_data) return;
   if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
     m_data = bytes;

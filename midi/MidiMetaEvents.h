@@ -27,7 +27,7 @@ class CMidiMetaEvent : public CMidiTrackEvent {
   virtual std::vector<uint8_t> GetDataBytes() const;
   virtual bool SetDataBytes(const std::vector<uint8_t>& bytes);
   // One step; the kept event brings its values back on undo.
-  void DeleteUndoable(CEditTransaction* transaction) override;
+  void DeleteUndoable(CEditTransaction& transaction) override;
   // The type's name in column 0; columns 5 and up are titled "Value".
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
@@ -59,11 +59,11 @@ class CMidiMetaNumber : public CMidiMetaEvent {
   int32_t GetByteCount() const { return m_byteCount; }
   int32_t GetValue() const { return m_value; }
   void SetValue(int32_t value) { m_value = value; }
-  void SetNumberUndoable(CEditTransaction* transaction, int32_t value);
+  void SetNumberUndoable(CEditTransaction& transaction, int32_t value);
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
 
  private:
   int32_t m_byteCount;
@@ -82,11 +82,11 @@ class CMidiMetaText : public CMidiMetaEvent {
 
   virtual std::string GetMetaText() const { return m_text; }
   virtual void SetMetaText(const std::string& text) { m_text = text; }
-  virtual void ChangeMetaText(CEditTransaction* transaction, const std::string& text);
+  virtual void ChangeMetaText(CEditTransaction& transaction, const std::string& text);
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
 
  protected:
   const std::string& GetOwnText() const { return m_text; }
@@ -114,7 +114,7 @@ class CMidiTrackNameText : public CMidiMetaText {
   // Names the track when it belongs to a staff or this is its first name.
   void SetMetaText(const std::string& text) override;
   // A staff's track renames the staff first.
-  void ChangeMetaText(CEditTransaction* transaction, const std::string& text) override;
+  void ChangeMetaText(CEditTransaction& transaction, const std::string& text) override;
 };
 
 class CMidiLyricText : public CMidiMetaText {
@@ -140,11 +140,11 @@ class CMidiInstrumentNameText : public CMidiMetaText {
 
   CMidiInstrument* GetInstrument() const { return m_instrument; }
   void SetInstrument(CMidiInstrument* instrument) { m_instrument = instrument; }
-  void SetTextInstrumentUndoable(CEditTransaction* transaction, CMidiInstrument* instrument);
+  void SetTextInstrumentUndoable(CEditTransaction& transaction, CMidiInstrument* instrument);
   // Lets go of its instrument first, so that undoing gives it back.
-  void DeleteUndoable(CEditTransaction* transaction) override;
+  void DeleteUndoable(CEditTransaction& transaction) override;
   // Copies only the instrument.
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
 
  private:
   CMidiInstrument* m_instrument = nullptr;
@@ -178,14 +178,14 @@ class CMidiMetaSMPTE : public CMidiMetaEvent {
   uint32_t GetPackedTime() const;
   uint8_t GetFractionalFrames() const { return m_bytes[4]; }
   void SetSmpte(uint32_t packed, uint8_t fractionalFrames);
-  void SetSmpteUndoable(CEditTransaction* transaction, uint32_t packed, uint8_t fractionalFrames);
+  void SetSmpteUndoable(CEditTransaction& transaction, uint32_t packed, uint8_t fractionalFrames);
   // Columns 5 to 9: hours, minutes, seconds, frames, fractional frames.
   int GetColumnCount() const override { return 10; }
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
 
  private:
   uint8_t m_bytes[5] = {0, 0, 0, 0, 0};
@@ -219,16 +219,16 @@ class CMidiTimeSignature : public CMidiMetaEvent {
   int32_t GetThirtySeconds() const;
   // The count of halvings from the denominator to 1.
   int32_t GetDenominatorPower() const;
-  void SetMetreValuesUndoable(CEditTransaction* transaction, int32_t numerator, int32_t denominator, int32_t click,
+  void SetMetreValuesUndoable(CEditTransaction& transaction, int32_t numerator, int32_t denominator, int32_t click,
                               int32_t thirtySeconds);
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
   // Columns 5 to 8: the bar's four metre values; a score's bar keeps its
   // time.
   int GetColumnCount() const override { return 9; }
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
 };
 
 class CMidiMetaKeySignature : public CMidiMetaEvent {
@@ -247,16 +247,16 @@ class CMidiMetaKeySignature : public CMidiMetaEvent {
     m_key = key;
     m_mode = mode;
   }
-  void SetKeyAndModeUndoable(CEditTransaction* transaction, int32_t key, int32_t mode);
-  void SetSharpsUndoable(CEditTransaction* transaction, int32_t key);
-  void SetModeUndoable(CEditTransaction* transaction, int32_t mode);
+  void SetKeyAndModeUndoable(CEditTransaction& transaction, int32_t key, int32_t mode);
+  void SetSharpsUndoable(CEditTransaction& transaction, int32_t key);
+  void SetModeUndoable(CEditTransaction& transaction, int32_t mode);
   // Columns 5 and 6: key and tonality; a score's bar keeps its time.
   int GetColumnCount() const override { return 7; }
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
 
  private:
   int32_t m_key = 0;
@@ -276,32 +276,32 @@ class CMidiMetaData : public CMidiMetaEvent {
 
   const std::vector<uint8_t>& GetData() const { return m_data; }
   void SetData(std::vector<uint8_t> data) { m_data = std::move(data); }
-  void SetDataUndoable(CEditTransaction* transaction, const std::vector<uint8_t>& bytes);
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
+  void SetDataUndoable(CEditTransaction& transaction, const std::vector<uint8_t>& bytes);
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
   // Column 5: the bytes in hexadecimal.
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
 
  private:
   std::vector<uint8_t> m_data;
 };
 
 // New meta events at a tick of a measure, each in one step with its value.
-CMidiMetaNumber* InsertNumberEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
+CMidiMetaNumber* InsertNumberEvent(CEditTransaction& transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                    int32_t value);
-CMidiMetaSMPTE* InsertSmpteEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, uint32_t packed,
+CMidiMetaSMPTE* InsertSmpteEvent(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick, uint32_t packed,
                                  uint8_t fractionalFrames);
-CMidiMetaText* InsertTextEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
+CMidiMetaText* InsertTextEvent(CEditTransaction& transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                const std::string& text);
-CMidiMetaData* InsertDataEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
+CMidiMetaData* InsertDataEvent(CEditTransaction& transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                const std::vector<uint8_t>& bytes);
-CMidiMetaKeySignature* InsertKeySignatureEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+CMidiMetaKeySignature* InsertKeySignatureEvent(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick,
                                                int32_t sharps, int32_t mode);
 // The metre belongs to the bar: the bar's time signature is set.
-CMidiTimeSignature* InsertTimeSignatureEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+CMidiTimeSignature* InsertTimeSignatureEvent(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick,
                                              int32_t numerator, int32_t denominator, int32_t click,
                                              int32_t thirtySeconds);
 // Neither clears a repeat mark nor brings the end of the track up to date:
 // the track's own update calls it.
-CMidiMetaEOT* InsertEndOfTrack(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick);
+CMidiMetaEOT* InsertEndOfTrack(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick);

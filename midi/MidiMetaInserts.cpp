@@ -5,6 +5,7 @@
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "midi/MidiEventFactory.h"
 #include "midi/MidiEventInsert.h"
 #include "midi/MidiEventRedirects.h"
@@ -25,7 +26,7 @@ constexpr uint32_t kStringDeleteMidiEvent = 44182;
 // A new meta event of the type, in the caller's step, given its values by
 // the caller.
 template <class TEvent, class TSetValues>
-TEvent* InsertMeta(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, int32_t type,
+TEvent* InsertMeta(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick, int32_t type,
                    TSetValues&& setValues) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
   auto* event = InsertEventUndoable<TEvent>(transaction, measure, tick, kMidiMeta, type);
@@ -47,7 +48,7 @@ std::vector<uint8_t> ScratchBytes(int32_t type, TSet&& set) {
 // In a measure of a score the event is made as a meta chunk of the score
 // measure (true, with the chunk's event in made); false for other measures.
 template <class TEvent>
-bool InsertAsChunk(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, int32_t type,
+bool InsertAsChunk(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick, int32_t type,
                    const std::vector<uint8_t>& bytes, TEvent*& made) {
   TScoreInsert at;
   if (!ScoreInsertPlace(transaction, measure, nullptr, tick, at)) return false;
@@ -58,7 +59,7 @@ bool InsertAsChunk(CEditTransaction* transaction, CMidiMeasure* measure, int32_t
 
 }  // namespace
 
-CMidiMetaNumber* InsertNumberEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
+CMidiMetaNumber* InsertNumberEvent(CEditTransaction& transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                    int32_t value) {
   CMidiMetaNumber* made = nullptr;
   if (measure && measure->GetScoreMeasure()) {
@@ -69,7 +70,7 @@ CMidiMetaNumber* InsertNumberEvent(CEditTransaction* transaction, int32_t type, 
                                      [&](CMidiMetaNumber& event) { event.SetNumberUndoable(transaction, value); });
 }
 
-CMidiMetaSMPTE* InsertSmpteEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick, uint32_t packed,
+CMidiMetaSMPTE* InsertSmpteEvent(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick, uint32_t packed,
                                  uint8_t fractionalFrames) {
   CMidiMetaSMPTE* made = nullptr;
   if (measure && measure->GetScoreMeasure()) {
@@ -82,7 +83,7 @@ CMidiMetaSMPTE* InsertSmpteEvent(CEditTransaction* transaction, CMidiMeasure* me
       [&](CMidiMetaSMPTE& event) { event.SetSmpteUndoable(transaction, packed, fractionalFrames); });
 }
 
-CMidiMetaText* InsertTextEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
+CMidiMetaText* InsertTextEvent(CEditTransaction& transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                const std::string& text) {
   // Texts of a score measure are kept by a chunk of the score, except the
   // lyrics and instrument names, which have places of their own.
@@ -95,23 +96,23 @@ CMidiMetaText* InsertTextEvent(CEditTransaction* transaction, int32_t type, CMid
                                    [&](CMidiMetaText& event) { event.ChangeMetaText(transaction, text); });
 }
 
-CMidiMetaData* InsertDataEvent(CEditTransaction* transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
+CMidiMetaData* InsertDataEvent(CEditTransaction& transaction, int32_t type, CMidiMeasure* measure, int32_t tick,
                                const std::vector<uint8_t>& bytes) {
   if (CMidiMetaData* made = nullptr; InsertAsChunk(transaction, measure, tick, type, bytes, made)) return made;
   return InsertMeta<CMidiMetaData>(transaction, measure, tick, type,
                                    [&](CMidiMetaData& event) { event.SetDataUndoable(transaction, bytes); });
 }
 
-CMidiTempo* InsertTempoEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+CMidiTempo* InsertTempoEvent(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick,
                              int32_t microseconds) {
   if (CSystem* column = measure && measure->GetSystem() ? measure->GetSystem()->GetScoreSystem() : nullptr) {
     // A score keeps its tempo changes as marks: a hidden metronome mark in a
     // quarter's beats per minute.
     CMeasure* target = column->GetRegularMeasure(0);
-    if (!target || !transaction) return nullptr;
+    if (!target || !IsRecording(transaction)) return nullptr;
     CEditLevel level(transaction, kStringInsertMidiEvent);
     const int32_t time = measure->GetSystem()->TicksToScoreUnits(tick);
-    CTempoMarkChunk* mark = InsertTempoMark(transaction, target, target->TimeToX(time), transaction->NewObjectId());
+    CTempoMarkChunk* mark = InsertTempoMark(transaction, target, target->TimeToX(time), transaction.NewObjectId());
     if (!mark) return nullptr;
     constexpr int32_t kPerMinute = 60000000;
     mark->ChangeTempo(transaction, 4, 0, microseconds > 0 ? kPerMinute / microseconds : 0);
@@ -122,14 +123,14 @@ CMidiTempo* InsertTempoEvent(CEditTransaction* transaction, CMidiMeasure* measur
                                 [&](CMidiTempo& event) { event.SetTempoUndoable(transaction, microseconds); });
 }
 
-CMidiMetaKeySignature* InsertKeySignatureEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+CMidiMetaKeySignature* InsertKeySignatureEvent(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick,
                                                int32_t sharps, int32_t mode) {
   return InsertMeta<CMidiMetaKeySignature>(
       transaction, measure, tick, kMidiMetaKeySignature,
       [&](CMidiMetaKeySignature& event) { event.SetKeyAndModeUndoable(transaction, sharps, mode); });
 }
 
-CMidiTimeSignature* InsertTimeSignatureEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t /*tick*/,
+CMidiTimeSignature* InsertTimeSignatureEvent(CEditTransaction& transaction, CMidiMeasure* measure, int32_t /*tick*/,
                                              int32_t numerator, int32_t denominator, int32_t click,
                                              int32_t thirtySeconds) {
   CMidiSystem* bar = measure ? measure->GetSystem() : nullptr;
@@ -138,55 +139,55 @@ CMidiTimeSignature* InsertTimeSignatureEvent(CEditTransaction* transaction, CMid
   return bar->SetMetreUndoable(transaction, numerator, denominator, click, thirtySeconds);
 }
 
-CMidiMetaEOT* InsertEndOfTrack(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiMetaEOT* InsertEndOfTrack(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
   return dynamic_cast<CMidiMetaEOT*>(PlaceNewMidiEvent(transaction, measure, tick, kMidiMeta, kMidiMetaEndOfTrack));
 }
 
-void CMidiMetaEvent::DeleteUndoable(CEditTransaction* transaction) {
+void CMidiMetaEvent::DeleteUndoable(CEditTransaction& transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
   if (DeleteScoreTwin(*this, transaction)) return;
   CMidiTrackEvent::DeleteUndoable(transaction);
 }
 
-void CMidiInstrumentNameText::DeleteUndoable(CEditTransaction* transaction) {
+void CMidiInstrumentNameText::DeleteUndoable(CEditTransaction& transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
   SetTextInstrumentUndoable(transaction, nullptr);
   CMidiMetaEvent::DeleteUndoable(transaction);
 }
 
-CMidiTrackEvent* CMidiMetaNumber::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiMetaNumber::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   return InsertNumberEvent(transaction, GetMetaType(), measure, tick, m_value);
 }
 
-CMidiTrackEvent* CMidiMetaText::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiMetaText::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   return InsertTextEvent(transaction, GetMetaType(), measure, tick, GetMetaText());
 }
 
-CMidiTrackEvent* CMidiInstrumentNameText::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure,
+CMidiTrackEvent* CMidiInstrumentNameText::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure,
                                                  int32_t tick) {
   return InsertMeta<CMidiInstrumentNameText>(
       transaction, measure, tick, kMidiMetaInstrumentName,
       [&](CMidiInstrumentNameText& event) { event.SetTextInstrumentUndoable(transaction, m_instrument); });
 }
 
-CMidiTrackEvent* CMidiMetaSMPTE::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiMetaSMPTE::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   return InsertSmpteEvent(transaction, measure, tick, GetPackedTime(), GetFractionalFrames());
 }
 
-CMidiTrackEvent* CMidiTimeSignature::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiTimeSignature::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   return InsertTimeSignatureEvent(transaction, measure, tick, GetNumerator(), GetDenominator(), GetClick(),
                                   GetThirtySeconds());
 }
 
-CMidiTrackEvent* CMidiMetaKeySignature::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiMetaKeySignature::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   return InsertKeySignatureEvent(transaction, measure, tick, m_key, m_mode);
 }
 
-CMidiTrackEvent* CMidiMetaData::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiMetaData::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   return InsertDataEvent(transaction, GetMetaType(), measure, tick, m_data);
 }
 
-CMidiTrackEvent* CMidiTempo::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiTempo::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   return InsertTempoEvent(transaction, measure, tick, GetMicrosecondsPerQuarter());
 }

@@ -6,6 +6,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiEventValueOperations.h"
+#include "editing/undo/OperationSupport.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "midi/Midi.h"
 #include "midi/MidiEventInsert.h"
@@ -409,48 +410,48 @@ void CMidiNote::SetScoreNote(CNoteBaseChunk* head) {
   if (head) m_voice = head->GetVoice();
 }
 
-void CMidiNote::ChangePitchVelocityUndoable(CEditTransaction* transaction, int32_t pitch, int32_t velocity) {
+void CMidiNote::ChangePitchVelocityUndoable(CEditTransaction& transaction, int32_t pitch, int32_t velocity) {
   if (pitch == m_pitch && velocity == m_velocity) return;
-  if (transaction && GetMeasure()) {
+  if (IsRecording(transaction) && GetMeasure()) {
     // The step names this note in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMidiNoteChg>(this, pitch, velocity));
+    transaction.Perform(std::make_unique<COpMidiNoteChg>(this, pitch, velocity));
     return;
   }
   SetPitch(pitch);
   SetVelocities(velocity, velocity, false);
 }
 
-void CMidiNote::SetTiedLengthUndoable(CEditTransaction* transaction, int32_t length) {
+void CMidiNote::SetTiedLengthUndoable(CEditTransaction& transaction, int32_t length) {
   CMidiTrack* track = GetTrack();
   if (!track || length == GetTiedLength(0)) return;
   CEditLevel level(transaction, 0);
   // Only the bars it adds are needed, not the measure it answers.
   (void)track->GetMeasureAtTick(transaction, GetFirstTied()->GetAbsoluteTick() + length, false);
-  if (transaction) {
+  if (IsRecording(transaction)) {
     // The step names this note in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMidiEventDurationChg>(this, length));
+    transaction.Perform(std::make_unique<COpMidiEventDurationChg>(this, length));
   } else {
     track->SetNoteLength(this, length);
   }
 }
 
-void CMidiNote::SetTimeAndLengthUndoable(CEditTransaction* transaction, int32_t tick, int32_t length) {
+void CMidiNote::SetTimeAndLengthUndoable(CEditTransaction& transaction, int32_t tick, int32_t length) {
   CMidiTrack* track = GetTrack();
   if (!track || (tick == GetAbsoluteTick() && length == GetTiedLength(0))) return;
   CEditLevel level(transaction, 0);
   // Only the bars it adds are needed, not the measure it answers.
   (void)track->GetMeasureAtTick(transaction, tick + length, false);
-  if (transaction) {
+  if (IsRecording(transaction)) {
     // The step names this note in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMidiEventTimeDurationChg>(this, tick, length));
+    transaction.Perform(std::make_unique<COpMidiEventTimeDurationChg>(this, tick, length));
   } else {
     track->MoveNote(this, tick, length);
   }
 }
 
-void CMidiNote::DeleteUndoable(CEditTransaction* transaction) {
+void CMidiNote::DeleteUndoable(CEditTransaction& transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
-  if (transaction) {
+  if (IsRecording(transaction)) {
     // Recorded first, so that undoing brings the values back with the note.
     SetTiedLengthUndoable(transaction, 0);
     ChangePitchVelocityUndoable(transaction, 0, 0);
@@ -458,7 +459,7 @@ void CMidiNote::DeleteUndoable(CEditTransaction* transaction) {
   CMidiEvent::DeleteUndoable(transaction);
 }
 
-CMidiNote* CMidiNote::InsertNoteUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
+CMidiNote* CMidiNote::InsertNoteUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                          CMidiInstrument* instrument, int32_t tick, int32_t length, int32_t pitch,
                                          int32_t velocity) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
@@ -470,7 +471,7 @@ CMidiNote* CMidiNote::InsertNoteUndoable(CEditTransaction* transaction, CMidiMea
   return note;
 }
 
-CMidiTrackEvent* CMidiNote::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiNote::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   CMidiNote* copy =
       InsertNoteUndoable(transaction, measure, GetInstrument(), tick, GetTiedLength(0), m_pitch, m_velocity);
   if (copy) copy->m_voice = m_voice;

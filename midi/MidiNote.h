@@ -64,23 +64,23 @@ class CMidiNote : public CMidiDurationEvent {
   void SetScoreNote(CNoteBaseChunk* head);
 
   // Undoable; a note without a score twin records its own steps.
-  void ChangePitchVelocityUndoable(CEditTransaction* transaction, int32_t pitch, int32_t velocity);
+  void ChangePitchVelocityUndoable(CEditTransaction& transaction, int32_t pitch, int32_t velocity);
   // The chain's length; bars are added when the track is too short.
-  void SetTiedLengthUndoable(CEditTransaction* transaction, int32_t length);
-  void SetTimeAndLengthUndoable(CEditTransaction* transaction, int32_t tick, int32_t length);
-  void DeleteUndoable(CEditTransaction* transaction) override;
-  static CMidiNote* InsertNoteUndoable(CEditTransaction* transaction, CMidiMeasure* measure,
+  void SetTiedLengthUndoable(CEditTransaction& transaction, int32_t length);
+  void SetTimeAndLengthUndoable(CEditTransaction& transaction, int32_t tick, int32_t length);
+  void DeleteUndoable(CEditTransaction& transaction) override;
+  static CMidiNote* InsertNoteUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                        CMidiInstrument* instrument, int32_t tick, int32_t length, int32_t pitch,
                                        int32_t velocity);
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
   // A head moves to the chord of the voice in its column (made when there is
   // none); a chord with one head changes voice as a whole.
-  void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
+  void ChangeVoice(CEditTransaction& transaction, int32_t voice) override;
   // Columns 3 to 5: duration, pitch and velocity.
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
   int32_t GetVoice() const { return m_voice; }
   void SetVoice(int32_t voice) { m_voice = voice; }
 

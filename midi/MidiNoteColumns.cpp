@@ -9,6 +9,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/NoteOperations.h"
+#include "editing/undo/OperationSupport.h"
 #include "midi/MidiDurationEvent.h"
 #include "midi/MidiGridTexts.h"
 #include "midi/MidiMeasure.h"
@@ -84,7 +85,7 @@ std::unique_ptr<CMidiParam> CMidiNote::CreateParam(int column) {
   }
 }
 
-bool CMidiNote::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiNote::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   const int column = param ? param->GetColumn() : -1;
   if (column < kColumnDuration || column > kColumnVelocity) return CMidiEvent::ApplyParam(transaction, param);
   if (column == kColumnDuration) {
@@ -108,7 +109,7 @@ bool CMidiNote::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
   return true;
 }
 
-bool CMidiDurationEndEvent::ApplyParam(CEditTransaction* transaction, CMidiParam* param) {
+bool CMidiDurationEndEvent::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   auto* start = dynamic_cast<CMidiNote*>(m_start);
   CMidiNote* first = start ? start->GetFirstTied() : nullptr;
   if (!first || !param) return false;
@@ -121,7 +122,7 @@ bool CMidiDurationEndEvent::ApplyParam(CEditTransaction* transaction, CMidiParam
   return first->ApplyParam(transaction, &duration);
 }
 
-void CMidiNote::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
+void CMidiNote::ChangeVoice(CEditTransaction& transaction, int32_t voice) {
   auto* head = dynamic_cast<CNoteChunk*>(GetScoreObject());
   if (!head || head->GetVoice() == voice || voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return;
   CStemChunk* chord = head->GetStem();
@@ -133,12 +134,12 @@ void CMidiNote::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
     return;
   }
   // The head's move is a step of the score and needs one to be recorded in.
-  if (!transaction) return;
+  if (!IsRecording(transaction)) return;
   if (!target) {
     target = dynamic_cast<CStemChunk*>(
         CStemChunk::InsertChordInColumn(transaction, column, voice, chord->GetDurationCode()));
   }
-  if (!target || !transaction->Execute(std::make_unique<COpNoteHeadChgStem>(head, target))) return;
+  if (!target || !transaction.Execute(std::make_unique<COpNoteHeadChgStem>(head, target))) return;
   // The emptied chord is in its column, so it goes.
   if (chord->GetHeadCount() == 0) (void)chord->Delete(transaction, 0);
 }

@@ -27,7 +27,7 @@ bool CMidiParam::Parse(const std::string& /*text*/) { return false; }
 
 bool CMidiParam::SelectEntry(int32_t /*index*/) { return false; }
 
-bool CMidiParam::Apply(CEditTransaction* transaction) {
+bool CMidiParam::Apply(CEditTransaction& transaction) {
   if (!m_event || !IsChanged()) return false;
   const bool applied = m_event->ApplyParam(transaction, this);
   Refresh();

@@ -31,7 +31,7 @@ class CMidiParam {
   // The event takes the value in the transaction; afterwards the parameter
   // reads the event again, so that a second Apply does nothing. False
   // without an event, without a change, or when the event refused.
-  virtual bool Apply(CEditTransaction* transaction);
+  virtual bool Apply(CEditTransaction& transaction);
   // Reads the value back from the event's text of the column.
   virtual void Refresh();
 

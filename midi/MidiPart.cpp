@@ -260,7 +260,7 @@ CMidiInstrument* CMidiPart::FindInstrumentAt(const CMidiEvent* event, int channe
   return latest ? latest->GetInstrument() : nullptr;
 }
 
-void CMidiPart::AssignInstrumentsFromProgramChanges(CEditTransaction* transaction) {
+void CMidiPart::AssignInstrumentsFromProgramChanges(CEditTransaction& transaction) {
   CEditLevel level(transaction, kStringChangeMidiChannel);
   using TKey = std::pair<int, int>;  // port, channel
   std::map<TKey, CMidiInstrument*> partWide;

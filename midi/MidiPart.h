@@ -30,7 +30,7 @@ class TPlayOrder;
 
 // Undoable: every note's velocity (kept within 1..127) and tied length (at
 // least 1) multiplied by the factors and rounded; false when no note changed.
-bool ScalePartVelocitiesDurations(CEditTransaction* transaction, CMidiPart* part, double velocityFactor,
+bool ScalePartVelocitiesDurations(CEditTransaction& transaction, CMidiPart* part, double velocityFactor,
                                   double durationFactor);
 
 class CMidiPart : public CMidiRangeSelectionObject {
@@ -78,7 +78,7 @@ class CMidiPart : public CMidiRangeSelectionObject {
   // Undoable: every channel event takes the instrument of the program
   // change in force for its port and channel, in its track or else in the
   // part.
-  void AssignInstrumentsFromProgramChanges(CEditTransaction* transaction);
+  void AssignInstrumentsFromProgramChanges(CEditTransaction& transaction);
 
   // Playback styles of the part and of its tracks.
   CMidiStylesGroup& GetStyles() { return *m_styles; }
@@ -111,12 +111,12 @@ class CMidiPart : public CMidiRangeSelectionObject {
   CMidiSystem* GetOrAppendSystemAtTick(int32_t tick, bool strict, CMidiSystem* hint = nullptr);
   void RemoveSystem(CMidiSystem* bar, bool allMeasures);
   // Undoable: a bar at the index (a bar column in a score part).
-  static CMidiSystem* AddSystemUndoable(CEditTransaction* transaction, CMidiPart* part, int32_t index);
+  static CMidiSystem* AddSystemUndoable(CEditTransaction& transaction, CMidiPart* part, int32_t index);
   // Undoable: bars are added until one holds the tick.
-  CMidiSystem* EnsureBarAt(CEditTransaction* transaction, int32_t tick, bool strict);
+  CMidiSystem* EnsureBarAt(CEditTransaction& transaction, int32_t tick, bool strict);
   // Undoable: multi-bar rests around the span are split so that the span
   // gets bars of its own; the bar at the tick is returned.
-  CMidiSystem* SplitMultiRests(CEditTransaction* transaction, int32_t tick, int32_t length);
+  CMidiSystem* SplitMultiRests(CEditTransaction& transaction, int32_t tick, int32_t length);
   void RebuildScorePages();
 
   int32_t GetEndTick() const;

@@ -35,7 +35,7 @@ std::vector<CMidiNote*> ChainHeads(const CMidiPart& part) {
 
 }  // namespace
 
-bool ScalePartVelocitiesDurations(CEditTransaction* transaction, CMidiPart* part, double velocityFactor,
+bool ScalePartVelocitiesDurations(CEditTransaction& transaction, CMidiPart* part, double velocityFactor,
                                   double durationFactor) {
   if (!part || (velocityFactor == 1.0 && durationFactor == 1.0)) return false;
   bool changed = false;

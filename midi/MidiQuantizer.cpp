@@ -121,7 +121,7 @@ bool CMidiQuantizer::Skips(const CMidiTrackEvent* event) const { return m_marked
 
 void CMidiQuantizer::DeleteNote(CMidiNote* note) {
   if (m_transaction) {
-    note->DeleteUndoable(m_transaction);
+    note->DeleteUndoable(*m_transaction);
     return;
   }
   CMidiTrack* track = note->GetTrack();
@@ -133,7 +133,7 @@ void CMidiQuantizer::DeleteNote(CMidiNote* note) {
 
 void CMidiQuantizer::SetNoteStartAndLength(CMidiNote* note, int32_t absoluteTick, int32_t length) {
   if (m_transaction) {
-    note->SetTimeAndLengthUndoable(m_transaction, absoluteTick, length);
+    note->SetTimeAndLengthUndoable(*m_transaction, absoluteTick, length);
   } else if (CMidiTrack* track = note->GetTrack()) {
     track->MoveNote(note, absoluteTick, length);
   }
@@ -141,7 +141,7 @@ void CMidiQuantizer::SetNoteStartAndLength(CMidiNote* note, int32_t absoluteTick
 
 void CMidiQuantizer::SetNoteLength(CMidiNote* note, int32_t length) {
   if (m_transaction) {
-    note->SetTiedLengthUndoable(m_transaction, length);
+    note->SetTiedLengthUndoable(*m_transaction, length);
   } else if (CMidiTrack* track = note->GetTrack()) {
     track->SetNoteLength(note, length);
   }
@@ -243,7 +243,7 @@ void CMidiQuantizer::QuantizeMeasure(CMidiMeasure* measure, int32_t startGrid, i
     }
     if (start == tick) continue;
     if (m_transaction) {
-      event->SetTimeUndoable(m_transaction, barStart + start);
+      event->SetTimeUndoable(*m_transaction, barStart + start);
     } else {
       event->SetPosition(start, start);
     }

@@ -41,7 +41,7 @@ class CMidiQuantizer {
   void SetMarkedOnly(bool on) { m_markedOnly = on ? 1 : 0; }
   // With a transaction every change is an undoable operation in it.
   CEditTransaction* GetTransaction() const { return m_transaction; }
-  void SetTransaction(CEditTransaction* transaction) { m_transaction = transaction; }
+  void SetTransaction(CEditTransaction& transaction) { m_transaction = &transaction; }
 
   // Whether the value lies within the tolerance of a line of the grid.
   bool IsOnGrid(int32_t value, int32_t grid) const;

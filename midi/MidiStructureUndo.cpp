@@ -7,6 +7,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiStructureOperations.h"
+#include "editing/undo/OperationSupport.h"
 #include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
@@ -28,8 +29,8 @@ constexpr uint32_t kStringAddMidiTrack = 44172;
 constexpr uint32_t kStringAddMidiSystem = 44174;
 constexpr uint32_t kStringAddMidiMeasure = 44176;
 
-uint32_t NewId(CEditTransaction* transaction, const CMidiPart* part) {
-  if (transaction) return transaction->NewObjectId();
+uint32_t NewId(CEditTransaction& transaction, const CMidiPart* part) {
+  if (IsRecording(transaction)) return transaction.NewObjectId();
   return part && part->GetMidi() ? part->GetMidi()->NewObjectId() : 0;
 }
 
@@ -37,16 +38,16 @@ CMidiSystem* TwinOf(const CSystem* column) { return column ? column->GetMidiSyst
 
 }  // namespace
 
-CMidiSystem* CMidiPart::AddSystemUndoable(CEditTransaction* transaction, CMidiPart* part, int32_t index) {
+CMidiSystem* CMidiPart::AddSystemUndoable(CEditTransaction& transaction, CMidiPart* part, int32_t index) {
   if (!part) return nullptr;
   if (const CPart* scorePart = part->GetScorePart()) {
     CSystemManager* grid = scorePart->GetGrid();
     return grid ? TwinOf(grid->InsertSystem(transaction, index, 0)) : nullptr;
   }
   CEditLevel level(transaction, kStringAddMidiSystem);
-  if (!transaction) {
+  if (!IsRecording(transaction)) {
     part->InsertSystem(NewId(transaction, part), index, false);
-  } else if (!transaction->Execute(std::make_unique<COpMidiSystemIns>(part, NewId(transaction, part), index))) {
+  } else if (!transaction.Execute(std::make_unique<COpMidiSystemIns>(part, NewId(transaction, part), index))) {
     return nullptr;
   }
   CMidiSystem* bar = part->GetSystem(std::min(index, part->GetSystemCount() - 1));
@@ -59,7 +60,7 @@ CMidiSystem* CMidiPart::AddSystemUndoable(CEditTransaction* transaction, CMidiPa
   return bar;
 }
 
-CMidiSystem* CMidiPart::EnsureBarAt(CEditTransaction* transaction, int32_t tick, bool strict) {
+CMidiSystem* CMidiPart::EnsureBarAt(CEditTransaction& transaction, int32_t tick, bool strict) {
   const int64_t offset = strict ? 1 : 0;
   CMidiSystem* bar = FindSystemAtTick(tick, strict);
   while (!bar || tick >= bar->GetEndTick() + offset) {
@@ -78,7 +79,7 @@ CMidiSystem* CMidiPart::EnsureBarAt(CEditTransaction* transaction, int32_t tick,
   return bar;
 }
 
-CMidiSystem* CMidiPart::SplitMultiRests(CEditTransaction* transaction, int32_t tick, int32_t length) {
+CMidiSystem* CMidiPart::SplitMultiRests(CEditTransaction& transaction, int32_t tick, int32_t length) {
   CMidiSystem* bar = EnsureBarAt(transaction, tick, false);
   CMidiSystem* result = bar;
   const int64_t spanEnd = int64_t{tick} + length;
@@ -106,7 +107,7 @@ CMidiSystem* CMidiPart::SplitMultiRests(CEditTransaction* transaction, int32_t t
   return result;
 }
 
-CMidiTimeSignature* CMidiSystem::SetMetreUndoable(CEditTransaction* transaction, int32_t numerator,
+CMidiTimeSignature* CMidiSystem::SetMetreUndoable(CEditTransaction& transaction, int32_t numerator,
                                                   int32_t denominator, int32_t click, int32_t thirtySeconds) {
   CMidiTimeSignature* event = GetTimeSignatureEvent();
   if (event && numerator == m_numerator && denominator == m_denominator && click == m_click &&
@@ -115,17 +116,17 @@ CMidiTimeSignature* CMidiSystem::SetMetreUndoable(CEditTransaction* transaction,
   }
   if (CSystem* column = GetScoreSystem()) {
     column->SetTimeSignature(transaction, numerator, denominator);
-  } else if (!transaction) {
+  } else if (!IsRecording(transaction)) {
     SetMetre(numerator, denominator, click, thirtySeconds);
   } else {
     const TMidiBarValues values{numerator, denominator, click, thirtySeconds, m_repeatCount};
     // The step names this bar of the part, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMidiTimeSignatureChg>(this, values));
+    transaction.Perform(std::make_unique<COpMidiTimeSignatureChg>(this, values));
   }
   return GetTimeSignatureEvent();
 }
 
-CMidiTimeSignature* CMidiSystem::SetTimeSignatureUndoable(CEditTransaction* transaction, int32_t numerator,
+CMidiTimeSignature* CMidiSystem::SetTimeSignatureUndoable(CEditTransaction& transaction, int32_t numerator,
                                                           int32_t denominator) {
   if (numerator == m_numerator && denominator == m_denominator && GetTimeSignatureEvent()) {
     return GetTimeSignatureEvent();
@@ -133,12 +134,12 @@ CMidiTimeSignature* CMidiSystem::SetTimeSignatureUndoable(CEditTransaction* tran
   return SetMetreUndoable(transaction, numerator, denominator, m_click, m_thirtySeconds);
 }
 
-CMidiMeasure* CMidiSystem::AddMeasureUndoable(CEditTransaction* transaction, CMidiTrack* track, CMidiSystem* bar) {
+CMidiMeasure* CMidiSystem::AddMeasureUndoable(CEditTransaction& transaction, CMidiTrack* track, CMidiSystem* bar) {
   if (!track || !bar) return nullptr;
   CEditLevel level(transaction, kStringAddMidiMeasure);
-  if (transaction) {
+  if (IsRecording(transaction)) {
     // A fresh id in a bar without a measure of the track: the step applies.
-    (void)transaction->Execute(std::make_unique<COpMidiMeasureIns>(track, bar, transaction->NewObjectId()));
+    transaction.Perform(std::make_unique<COpMidiMeasureIns>(track, bar, transaction.NewObjectId()));
   } else if (!bar->GetTrackMeasure(track)) {
     auto measure = std::make_unique<CMidiMeasure>(NewId(transaction, track->GetPart()));
     // The bar was checked to hold none of the track, so it takes the measure.
@@ -148,12 +149,12 @@ CMidiMeasure* CMidiSystem::AddMeasureUndoable(CEditTransaction* transaction, CMi
   return bar->GetTrackMeasure(track);
 }
 
-CMidiMeasure* CMidiTrack::GetMeasureAtTick(CEditTransaction* transaction, int32_t tick, bool strict) {
+CMidiMeasure* CMidiTrack::GetMeasureAtTick(CEditTransaction& transaction, int32_t tick, bool strict) {
   CMidiSystem* bar = m_part ? m_part->EnsureBarAt(transaction, tick, strict) : nullptr;
   return bar ? bar->GetTrackMeasure(this) : nullptr;
 }
 
-CMidiTrack* InsertMidiTrack(CEditTransaction* transaction, CMidiPart* part, int32_t index, const std::string& name) {
+CMidiTrack* InsertMidiTrack(CEditTransaction& transaction, CMidiPart* part, int32_t index, const std::string& name) {
   if (!part) return nullptr;
   if (CPart* scorePart = part->GetScorePart()) {
     CSystemManager* grid = scorePart->GetGrid();
@@ -170,11 +171,11 @@ CMidiTrack* InsertMidiTrack(CEditTransaction* transaction, CMidiPart* part, int3
   }
   CEditLevel level(transaction, kStringAddMidiTrack);
   const uint32_t id = NewId(transaction, part);
-  if (!transaction) {
+  if (!IsRecording(transaction)) {
     auto owned = std::make_unique<CMidiTrack>(id, part);
     owned->SetName(name);
     part->InsertTrack(index, std::move(owned));
-  } else if (!transaction->Execute(std::make_unique<COpMidiTrackIns>(part, id, index, name))) {
+  } else if (!transaction.Execute(std::make_unique<COpMidiTrackIns>(part, id, index, name))) {
     return nullptr;
   }
   CMidiTrack* track = part->FindTrackById(id);
@@ -184,7 +185,7 @@ CMidiTrack* InsertMidiTrack(CEditTransaction* transaction, CMidiPart* part, int3
   return track;
 }
 
-void CMidiTrack::DeleteTrackUndoable(CEditTransaction* transaction) {
+void CMidiTrack::DeleteTrackUndoable(CEditTransaction& transaction) {
   if (CStaff* staff = GetScoreStaff()) {
     CMidi* root = m_part ? m_part->GetMidi() : nullptr;
     staff->Delete(transaction);
@@ -201,15 +202,15 @@ void CMidiTrack::DeleteTrackUndoable(CEditTransaction* transaction) {
     last->DeleteUndoable(transaction);
     if (GetMeasureCount() == before) return;
   }
-  if (!transaction) {
+  if (!IsRecording(transaction)) {
     if (m_part) m_part->RemoveTrack(this, true);
     return;
   }
   // The step names this track of the part, so it applies.
-  (void)transaction->Execute(std::make_unique<COpMidiTrackDel>(this));
+  transaction.Perform(std::make_unique<COpMidiTrackDel>(this));
 }
 
-void CMidiTrack::UpdateEndOfTrack(CEditTransaction* transaction, bool toBarEnd) {
+void CMidiTrack::UpdateEndOfTrack(CEditTransaction& transaction, bool toBarEnd) {
   if (!m_part || m_part->GetScorePart()) {
     SetEndTickFromBars();
     return;
@@ -226,13 +227,13 @@ void CMidiTrack::UpdateEndOfTrack(CEditTransaction* transaction, bool toBarEnd) 
   }
 }
 
-void CMidiSystem::SetKeyUndoable(CEditTransaction* transaction, int32_t key, int32_t mode) {
+void CMidiSystem::SetKeyUndoable(CEditTransaction& transaction, int32_t key, int32_t mode) {
   for (CMidiMeasure* measure : std::vector<CMidiMeasure*>(m_measures)) {
     if (measure) measure->SetKeyUndoable(transaction, key, mode);
   }
 }
 
-CMidiTempo* CMidiSystem::SetTempoUndoable(CEditTransaction* transaction, int32_t microseconds) {
+CMidiTempo* CMidiSystem::SetTempoUndoable(CEditTransaction& transaction, int32_t microseconds) {
   CMidi* root = m_part ? m_part->GetMidi() : nullptr;
   if (!root) return nullptr;
   if (CMidiTempo* tempo = root->FindTempoAt(m_startTick + 1)) {
@@ -243,7 +244,7 @@ CMidiTempo* CMidiSystem::SetTempoUndoable(CEditTransaction* transaction, int32_t
   return first ? InsertTempoEvent(transaction, first, 0, microseconds) : nullptr;
 }
 
-CMidiMetaKeySignature* CMidiMeasure::SetKeyUndoable(CEditTransaction* transaction, int32_t key, int32_t mode) {
+CMidiMetaKeySignature* CMidiMeasure::SetKeyUndoable(CEditTransaction& transaction, int32_t key, int32_t mode) {
   CMidiMetaKeySignature* current = GetKeySignature(false);
   // A key in force from an earlier bar is that bar's: it is left alone.
   if (current && current->GetMeasure() != this) {
@@ -257,7 +258,7 @@ CMidiMetaKeySignature* CMidiMeasure::SetKeyUndoable(CEditTransaction* transactio
   return InsertKeySignatureEvent(transaction, this, 0, key, mode);
 }
 
-void CMidiTrack::SetNameUndoable(CEditTransaction* transaction, const std::string& name) {
+void CMidiTrack::SetNameUndoable(CEditTransaction& transaction, const std::string& name) {
   if (CStaff* staff = GetScoreStaff()) {
     staff->SetNames(transaction, name, name);
     return;

@@ -50,7 +50,7 @@ void CMidiSysExEvent::TakeTypeAndData(const std::vector<uint8_t>& bytes) {
   m_data.assign(bytes.begin() + 1, bytes.end());
 }
 
-void CMidiSysExEvent::SetDataUndoable(CEditTransaction* transaction, const std::vector<uint8_t>& bytes) {
+void CMidiSysExEvent::SetDataUndoable(CEditTransaction& transaction, const std::vector<uint8_t>& bytes) {
   if (bytes == m_data) return;
   if (CMidiChunk* chunk = MidiChunkTwin(*this)) {
     // The chunk keeps the bytes as the event writes them.
@@ -62,13 +62,13 @@ void CMidiSysExEvent::SetDataUndoable(CEditTransaction* transaction, const std::
       transaction, this, [&] { m_data = bytes; }, bytes);
 }
 
-void CMidiSysExEvent::DeleteUndoable(CEditTransaction* transaction) {
+void CMidiSysExEvent::DeleteUndoable(CEditTransaction& transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
   if (DeleteScoreTwin(*this, transaction)) return;
   CMidiTrackEvent::DeleteUndoable(transaction);
 }
 
-CMidiTrackEvent* CMidiSysExEvent::CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) {
+CMidiTrackEvent* CMidiSysExEvent::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
   CEditLevel level(transaction, kStringInsertMidiEvent);
   const bool common = GetStatusField() == kMidiSysCommon;
   if (TScoreInsert at; ScoreInsertPlace(transaction, measure, nullptr, tick, at)) {

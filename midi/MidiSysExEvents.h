@@ -32,15 +32,15 @@ class CMidiSysExEvent : public CMidiTrackEvent {
   const std::vector<uint8_t>& GetData() const { return m_data; }
   // The data alone: a system message keeps its type byte.
   void SetData(std::vector<uint8_t> data) { m_data = std::move(data); }
-  void SetDataUndoable(CEditTransaction* transaction, const std::vector<uint8_t>& bytes);
-  void DeleteUndoable(CEditTransaction* transaction) override;
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
+  void SetDataUndoable(CEditTransaction& transaction, const std::vector<uint8_t>& bytes);
+  void DeleteUndoable(CEditTransaction& transaction) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
   // The system message's name in column 0; column 5 the data bytes in
   // hexadecimal (without a system message's type byte).
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
 
  protected:
   CMidiSysExEvent(uint32_t id, int32_t status, int32_t type) : CMidiTrackEvent(id, status), m_type(type) {}

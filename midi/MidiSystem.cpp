@@ -222,11 +222,11 @@ bool CMidiSystem::HasTwinMultiRest() const {
   return column && column->GetMultiRestCount() > 0;
 }
 
-void CMidiSystem::SetTwinMultiRest(CEditTransaction* transaction, int32_t count) {
+void CMidiSystem::SetTwinMultiRest(CEditTransaction& transaction, int32_t count) {
   if (CSystem* column = GetScoreSystem()) column->SetMultiRest(transaction, count);
 }
 
-void CMidiSystem::ClearTwinMultiRest(CEditTransaction* transaction) {
+void CMidiSystem::ClearTwinMultiRest(CEditTransaction& transaction) {
   if (HasTwinMultiRest()) SetTwinMultiRest(transaction, 0);
 }
 

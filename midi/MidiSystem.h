@@ -77,8 +77,8 @@ class CMidiSystem : public CMidiObject, public ILinkedItem {
   void Relayout();
   void MarkMeasuresModified();
   bool HasTwinMultiRest() const;
-  void SetTwinMultiRest(CEditTransaction* transaction, int32_t count);
-  void ClearTwinMultiRest(CEditTransaction* transaction);
+  void SetTwinMultiRest(CEditTransaction& transaction, int32_t count);
+  void ClearTwinMultiRest(CEditTransaction& transaction);
   bool FindMarkedTracks(int32_t* first, int32_t* last) const;
 
   // Sets the metre of this bar and the following ones up to the next bar
@@ -88,21 +88,21 @@ class CMidiSystem : public CMidiObject, public ILinkedItem {
   CMidiTimeSignature* GetTimeSignatureEvent() const;
   // Undoable metre changes (through the twin column in a score part); the
   // bar's time-signature event afterwards.
-  CMidiTimeSignature* SetMetreUndoable(CEditTransaction* transaction, int32_t numerator, int32_t denominator,
+  CMidiTimeSignature* SetMetreUndoable(CEditTransaction& transaction, int32_t numerator, int32_t denominator,
                                        int32_t click, int32_t thirtySeconds);
-  CMidiTimeSignature* SetTimeSignatureUndoable(CEditTransaction* transaction, int32_t numerator, int32_t denominator);
+  CMidiTimeSignature* SetTimeSignatureUndoable(CEditTransaction& transaction, int32_t numerator, int32_t denominator);
   // Undoable: a new measure of the track in the bar.
-  static CMidiMeasure* AddMeasureUndoable(CEditTransaction* transaction, CMidiTrack* track, CMidiSystem* bar);
+  static CMidiMeasure* AddMeasureUndoable(CEditTransaction& transaction, CMidiTrack* track, CMidiSystem* bar);
   CMidiMetaKeySignature* GetKeySignature(int32_t trackIndex) const;
   CMidiMetaKeySignature* GetFirstKeySignature() const;
   void SetKeySignature(int32_t trackIndex, int32_t key, int32_t mode);
   void RemoveKeySignature(int32_t trackIndex);
   void MoveEventsTo(CMidiSystem* other);
   // Undoable: every measure of the bar takes the key.
-  void SetKeyUndoable(CEditTransaction* transaction, int32_t key, int32_t mode);
+  void SetKeyUndoable(CEditTransaction& transaction, int32_t key, int32_t mode);
   // Undoable: the tempo in force at the bar's start takes the value, or a
   // tempo event with it opens the bar.
-  CMidiTempo* SetTempoUndoable(CEditTransaction* transaction, int32_t microseconds);
+  CMidiTempo* SetTempoUndoable(CEditTransaction& transaction, int32_t microseconds);
 
  private:
   friend class CMidiPart;

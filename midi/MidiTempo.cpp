@@ -62,7 +62,7 @@ bool CMidiTempo::ReadData(int32_t length, CMidiByteBuffer& reader) {
   return true;
 }
 
-void CMidiTempo::SetTempoUndoable(CEditTransaction* transaction, int32_t microseconds) {
+void CMidiTempo::SetTempoUndoable(CEditTransaction& transaction, int32_t microseconds) {
   if (microseconds == m_microseconds) return;
   if (auto* mark = dynamic_cast<ITempoChange*>(GetScoreObject())) {
     constexpr int32_t kPerMinute = 60000000;

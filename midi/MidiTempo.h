@@ -26,13 +26,13 @@ class CMidiTempo : public CMidiMetaEvent {
   // Stores 60000000 / q microseconds per quarter note, 0 for q of 0 or less.
   void SetBeatsPerMinute(int32_t quartersPerMinute);
   int32_t GetBpm() const;
-  void SetTempoUndoable(CEditTransaction* transaction, int32_t microseconds);
+  void SetTempoUndoable(CEditTransaction& transaction, int32_t microseconds);
   // Column 5: beats per minute.
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
-  bool ApplyParam(CEditTransaction* transaction, CMidiParam* param) override;
-  CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick) override;
+  bool ApplyParam(CEditTransaction& transaction, CMidiParam* param) override;
+  CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
   int32_t GetMicrosecondsPerQuarter() const { return m_microseconds; }
   void SetMicrosecondsPerQuarter(int32_t microseconds) { m_microseconds = microseconds; }
   void SetOwnerRoot(CMidi* root) { m_ownerRoot = root; }
@@ -43,7 +43,7 @@ class CMidiTempo : public CMidiMetaEvent {
 };
 
 // A new tempo event at a tick of a measure, in one step.
-CMidiTempo* InsertTempoEvent(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick,
+CMidiTempo* InsertTempoEvent(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick,
                              int32_t microseconds);
 
 // Quarters per minute from microseconds per quarter and back; 0 for a value

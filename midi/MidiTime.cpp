@@ -3,6 +3,7 @@
 
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OpMidiDivisionChg.h"
+#include "editing/undo/OperationSupport.h"
 #include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiPart.h"
@@ -89,12 +90,12 @@ void CMidi::SetDivision(int32_t division) {
   for (const auto& part : m_parts) part->ConvertDivision(old, division);
 }
 
-void CMidi::ChangeDivisionUndoable(CEditTransaction* transaction, int32_t division) {
+void CMidi::ChangeDivisionUndoable(CEditTransaction& transaction, int32_t division) {
   if (division == m_division) return;
   auto operation = std::make_unique<COpMidiDivisionChg>(this, division);
-  if (transaction) {
+  if (IsRecording(transaction)) {
     // The step names this document, so it applies.
-    (void)transaction->Execute(std::move(operation));
+    transaction.Perform(std::move(operation));
   } else {
     // The step names this document, so it applies.
     (void)operation->Apply();

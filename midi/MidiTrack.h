@@ -31,7 +31,7 @@ class CStaff;
 
 // Undoable: a new track at the index of the part (a new staff in a score
 // part), with a measure in every bar.
-CMidiTrack* InsertMidiTrack(CEditTransaction* transaction, CMidiPart* part, int32_t index, const std::string& name);
+CMidiTrack* InsertMidiTrack(CEditTransaction& transaction, CMidiPart* part, int32_t index, const std::string& name);
 
 class CMidiTrack : public CMidiRangeSelectionObject {
  public:
@@ -57,7 +57,7 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   void SetName(const std::string& name);
   // Undoable: the staff's names, else the track-name event's text (made at
   // the start of the track when there is none).
-  void SetNameUndoable(CEditTransaction* transaction, const std::string& name);
+  void SetNameUndoable(CEditTransaction& transaction, const std::string& name);
   // The own name becomes the text of the first track-name event.
   void TakeNameFromEvents();
   std::string GetTitle(bool shortForm) const;
@@ -72,7 +72,7 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   CMidiMeasure* FindMeasureById(uint32_t id) const;
   CMidiMeasure* GetMeasureAt(int32_t tick, bool strict) const;
   // The same, adding bars undoably until one holds the tick.
-  CMidiMeasure* GetMeasureAtTick(CEditTransaction* transaction, int32_t tick, bool strict);
+  CMidiMeasure* GetMeasureAtTick(CEditTransaction& transaction, int32_t tick, bool strict);
   // How many of the track's measures lie in bars before the bar.
   int32_t CountMeasuresBefore(const CMidiSystem* bar) const;
   // Takes the measure over into the bar (the bar at its place for null);
@@ -110,7 +110,7 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   void SetEndTickFromBars();
   // Undoable: the end of the track follows its last event (in a score part
   // the end of its last bar); with toBarEnd, to the end of that bar.
-  void UpdateEndOfTrack(CEditTransaction* transaction, bool toBarEnd);
+  void UpdateEndOfTrack(CEditTransaction& transaction, bool toBarEnd);
   int32_t GetLastEventEnd() const;
   CMidiMetaEOT* ForgetEndOfTrack(const CMidiMetaEOT* event);
 
@@ -139,7 +139,7 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   void RefreshStyles();
 
   // Undoable: the track goes (with its staff in a score part).
-  void DeleteTrackUndoable(CEditTransaction* transaction);
+  void DeleteTrackUndoable(CEditTransaction& transaction);
 
   // Refills the automatic drum track from the bar on.
   void FillDrumPattern(CMidiSystem* bar);

@@ -4,6 +4,7 @@
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "editing/undo/OpMidiEventDel.h"
 #include "editing/undo/OpMidiEventTimeChg.h"
@@ -68,7 +69,7 @@ int32_t CMidiTrackEvent::GetAbsolutePlayTick() const {
   return (bar ? bar->GetStartTick() : 0) + m_playTick;
 }
 
-void CMidiTrackEvent::SetTimeUndoable(CEditTransaction* transaction, int32_t tick) {
+void CMidiTrackEvent::SetTimeUndoable(CEditTransaction& transaction, int32_t tick) {
   CMidiTrack* track = GetTrack();
   if (!track || tick == GetAbsoluteTick()) return;
   // An event of a score chunk moves with its chunk (it may be made anew).
@@ -80,24 +81,24 @@ void CMidiTrackEvent::SetTimeUndoable(CEditTransaction* transaction, int32_t tic
   const bool allowEnd = dynamic_cast<CMidiMetaEOT*>(this) != nullptr;
   // The move and the end of the track that follows it are one step.
   CEditLevel level(transaction, 0);
-  if (transaction) {
+  if (IsRecording(transaction)) {
     // The step names this event on its track, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMidiEventTimeChg>(this, tick, allowEnd));
+    transaction.Perform(std::make_unique<COpMidiEventTimeChg>(this, tick, allowEnd));
   } else {
     track->MoveEventEx(this, tick, allowEnd);
   }
   track->UpdateEndOfTrack(transaction, false);
 }
 
-void CMidiTrackEvent::DeleteUndoable(CEditTransaction* transaction) {
+void CMidiTrackEvent::DeleteUndoable(CEditTransaction& transaction) {
   if (!m_measure) return;
   CMidiTrack* track = GetTrack();
   CEditLevel level(transaction, 0);
-  if (!transaction) {
+  if (!IsRecording(transaction)) {
     DetachFromMeasure(m_measure, true);
   } else {
     // The step names this event in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMidiEventDel>(this));
+    transaction.Perform(std::make_unique<COpMidiEventDel>(this));
   }
   if (track) track->UpdateEndOfTrack(transaction, false);
 }
@@ -119,7 +120,7 @@ bool CMidiTrackEvent::WriteMessages(CMidiByteBuffer& buffer, int /*selector*/) c
   return buffer.WriteByte(static_cast<uint8_t>(GetStatus(1)));
 }
 
-CMidiTrackEvent* CMidiTrackEvent::CopyTo(CEditTransaction* /*transaction*/, CMidiMeasure* /*measure*/,
+CMidiTrackEvent* CMidiTrackEvent::CopyTo(CEditTransaction& /*transaction*/, CMidiMeasure* /*measure*/,
                                          int32_t /*tick*/) {
   return nullptr;
 }

@@ -79,9 +79,9 @@ class CMidiTrackEvent : public CMidiObject {
   // when asked; false when the event is not in that measure.
   virtual bool DetachFromMeasure(CMidiMeasure* measure, bool destroy);
   // Undoable: the event moves to the absolute tick on its track.
-  virtual void SetTimeUndoable(CEditTransaction* transaction, int32_t tick);
+  virtual void SetTimeUndoable(CEditTransaction& transaction, int32_t tick);
   // Undoable: the event leaves its measure and is kept for undo.
-  virtual void DeleteUndoable(CEditTransaction* transaction);
+  virtual void DeleteUndoable(CEditTransaction& transaction);
   // A group's events are not edited directly.
   virtual bool CanEdit(bool strict) const { return !strict || !m_generator; }
 
@@ -99,7 +99,7 @@ class CMidiTrackEvent : public CMidiObject {
   virtual bool WriteMessages(CMidiByteBuffer& buffer, int selector) const;
   // Undoable copy at a tick of another measure; null where a class makes
   // none.
-  virtual CMidiTrackEvent* CopyTo(CEditTransaction* transaction, CMidiMeasure* measure, int32_t tick);
+  virtual CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick);
 
   // The columns of the MIDI event grid: title, text (selector 1 shows the
   // performed times), the parameter that edits a cell (null where the cell
@@ -109,9 +109,9 @@ class CMidiTrackEvent : public CMidiObject {
   virtual std::string GetColumnTitle(int column) const;
   virtual std::string GetColumnText(int column, int selector) const;
   virtual std::unique_ptr<CMidiParam> CreateParam(int column);
-  virtual bool ApplyParam(CEditTransaction* transaction, CMidiParam* param);
+  virtual bool ApplyParam(CEditTransaction& transaction, CMidiParam* param);
   // The instrument of the program change in force; channel events only.
-  virtual void ResolveInstrument(CEditTransaction* /*transaction*/) {}
+  virtual void ResolveInstrument(CEditTransaction& /*transaction*/) {}
 
   CMidiMeasure* GetMeasure() const { return m_measure; }
   CMidiTrack* GetTrack() const;

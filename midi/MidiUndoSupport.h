@@ -6,12 +6,13 @@
 #include <memory>
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 
 template <class TOperation, class TEvent, class TDirect, class... TArgs>
-void RecordOrApply(CEditTransaction* transaction, TEvent* event, TDirect&& direct, TArgs... values) {
-  if (transaction && event->GetMeasure()) {
+void RecordOrApply(CEditTransaction& transaction, TEvent* event, TDirect&& direct, TArgs... values) {
+  if (IsRecording(transaction) && event->GetMeasure()) {
     // The step names an event in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<TOperation>(event, values...));
+    transaction.Perform(std::make_unique<TOperation>(event, values...));
     return;
   }
   direct();

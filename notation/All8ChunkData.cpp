@@ -45,12 +45,12 @@ void CAll8ChunkData::CollectChords() {
   MarkMidiTrackDirty();
 }
 
-CAll8ChunkData* CAll8ChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+CAll8ChunkData* CAll8ChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                     CPasteAssociationsMap& map, int32_t shift) const {
   return dynamic_cast<CAll8ChunkData*>(PasteMarkedSpan(*this, staff, transaction, map, shift, m_kind));
 }
 
-bool CAll8ChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
+bool CAll8ChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, m_kind == kOttavaAlta ? kCmdDeleteAlta : kCmdDeleteBassa);
   if (IsRecording(transaction)) {
@@ -86,7 +86,7 @@ void CAll8ChunkData::WritePayload(CZidWriter& writer) const {
   writer.WriteI32(m_basePitch);
 }
 
-CAll8ChunkData* CreateOctaveLineSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+CAll8ChunkData* CreateOctaveLineSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                                      CMeasure* endMeasure, int32_t endPosition, int32_t kind) {
   return dynamic_cast<CAll8ChunkData*>(CreateMarkedSpan(transaction, CAll8ChunkData::kTag, kind, startMeasure,
                                                         startPosition, endMeasure, endPosition));

@@ -58,15 +58,15 @@ class CAll8ChunkData : public CLongChunkData {
   void RelinkAnchors() override { CollectChords(); }
   bool LinksMarkers() const override { return true; }
   int32_t GetEndOffset(int32_t spacing) const override { return spacing * 9 / 8; }
-  CAll8ChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CAll8ChunkData* CreateFromSelection(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                       int32_t shift) const;
-  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          int32_t shift) const override {
     return CreateFromSelection(staff, transaction, map, shift);
   }
   // "Delete ottava alto" (kind 5) or "Delete ottava baso": voice, visibility
   // and base pitch come back with undo.
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) override;
   bool ComesBackFromPayload() const override { return true; }
 
   // The span part, then kind, voice and base pitch.
@@ -101,5 +101,5 @@ class CAll8Chunk : public CLongChunk {
 
 // A new octave line of the kind from (startMeasure, startPosition) to
 // (endMeasure, endPosition) on the start measure's staff, for the importers.
-CAll8ChunkData* CreateOctaveLineSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+CAll8ChunkData* CreateOctaveLineSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                                      CMeasure* endMeasure, int32_t endPosition, int32_t kind);

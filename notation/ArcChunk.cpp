@@ -68,7 +68,7 @@ void CSlurChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>
   }
 }
 
-void CSlurChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+void CSlurChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
   CSlurChunkData* slur = GetData();
   if (!slur || !GetMeasure()) return;
   const int32_t s = LineSpacingOf(*this);

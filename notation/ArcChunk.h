@@ -30,7 +30,7 @@ class CSlurChunk : public CArcChunk {
   // the end's control point, 3 the end on the last.
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                           const TDisplayItem* selected) override;
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override;
   int32_t GetHandleHeight() const override { return 0; }
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;

@@ -138,7 +138,7 @@ bool CArpeggioChunk::CanMoveColumns(int32_t position, bool upwards, bool downwar
   return true;
 }
 
-void CArpeggioChunk::MoveColumns(CEditTransaction* transaction, int32_t position, bool upwards, bool downwards) {
+void CArpeggioChunk::MoveColumns(CEditTransaction& transaction, int32_t position, bool upwards, bool downwards) {
   if (m_column) m_column->MoveOwn(transaction, position);
   if (upwards && m_above) m_above->MoveColumns(transaction, position, true, false);
   if (downwards && m_below) m_below->MoveColumns(transaction, position, false, true);

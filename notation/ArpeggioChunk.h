@@ -33,7 +33,7 @@ class CArpeggioChunk : public CChunk {
 
   // A new arpeggio of the direction in the column; null when the column
   // holds one already.
-  static CArpeggioChunk* InsertArpeggio(CEditTransaction* transaction, CVerticalEventChunk* column,
+  static CArpeggioChunk* InsertArpeggio(CEditTransaction& transaction, CVerticalEventChunk* column,
                                         int32_t direction);
 
   // The MIDI twin, a note group; none before the MIDI build makes it.
@@ -51,18 +51,18 @@ class CArpeggioChunk : public CChunk {
   int32_t GetUpperLimit() const { return m_upper; }
   int32_t GetLowerLimit() const { return m_lower; }
   void SetRange(int32_t upper, int32_t lower);
-  void ChangeRange(CEditTransaction* transaction, int32_t upper, int32_t lower);
+  void ChangeRange(CEditTransaction& transaction, int32_t upper, int32_t lower);
   // Whether a note at the staff position is spread by this arpeggio.
   bool Covers(int32_t position) const;
   // A drag of the top (0) or bottom (1) handle to the position code: the
   // other limit gives way when passed.
-  void DragLimitHandle(CEditTransaction* transaction, int32_t handle, int32_t positionCode);
+  void DragLimitHandle(CEditTransaction& transaction, int32_t handle, int32_t positionCode);
   int32_t GetSpread() const { return m_spread; }
   void SetSpread(int32_t spread) { m_spread = spread; }
   // The whole chain takes the spread.
   void SetPlayMode(int32_t spread);
   // Undoable.
-  void ChangeProperty(CEditTransaction* transaction, int32_t spread);
+  void ChangeProperty(CEditTransaction& transaction, int32_t spread);
 
   // The chain.
   CArpeggioChunk* GetArpeggioAbove() const { return m_above; }
@@ -70,9 +70,9 @@ class CArpeggioChunk : public CChunk {
   CArpeggioChunk* GetChainTop();
   void SetLinkedArpeggio(CArpeggioChunk* below, bool bothWays);
   void SetArpeggioAbove(CArpeggioChunk* above, bool bothWays);
-  void Connect(CEditTransaction* transaction, CArpeggioChunk* below);
+  void Connect(CEditTransaction& transaction, CArpeggioChunk* below);
   // Unlinks the arpeggio above or below; nothing for any other.
-  void Disconnect(CEditTransaction* transaction, CArpeggioChunk* other);
+  void Disconnect(CEditTransaction& transaction, CArpeggioChunk* other);
   // Links read from a file that do not pair up into a simple chain go.
   void DropBrokenLinks();
   // The arpeggios above and below are known by their ids until they are
@@ -81,7 +81,7 @@ class CArpeggioChunk : public CChunk {
 
   // The column's may-move test and move, over the linked columns too.
   bool CanMoveColumns(int32_t position, bool upwards, bool downwards) const;
-  void MoveColumns(CEditTransaction* transaction, int32_t position, bool upwards, bool downwards);
+  void MoveColumns(CEditTransaction& transaction, int32_t position, bool upwards, bool downwards);
 
   // The widest accidental reach of the columns of the chain in the
   // directions asked, plus 2 (quarters of a head width).
@@ -95,7 +95,7 @@ class CArpeggioChunk : public CChunk {
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
 
   // The chain goes whole: each arpeggio keeps its limits and spread for undo.
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
 
   void PrepareReferences() override;
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;

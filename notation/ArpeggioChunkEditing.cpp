@@ -17,35 +17,35 @@ constexpr uint32_t kCmdDeleteArpeggio = 44119;
 
 }  // namespace
 
-CArpeggioChunk* CArpeggioChunk::InsertArpeggio(CEditTransaction* transaction, CVerticalEventChunk* column,
+CArpeggioChunk* CArpeggioChunk::InsertArpeggio(CEditTransaction& transaction, CVerticalEventChunk* column,
                                                int32_t direction) {
-  if (!transaction || !column || column->GetArpeggio()) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpArpeggioIns>(column, id, direction))) return nullptr;
+  if (!IsRecording(transaction) || !column || column->GetArpeggio()) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
+  if (!transaction.Execute(std::make_unique<COpArpeggioIns>(column, id, direction))) return nullptr;
   CArpeggioChunk* arpeggio = column->GetArpeggio();
   return arpeggio && arpeggio->GetId() == id ? arpeggio : nullptr;
 }
 
-void CArpeggioChunk::ChangeProperty(CEditTransaction* transaction, int32_t spread) {
+void CArpeggioChunk::ChangeProperty(CEditTransaction& transaction, int32_t spread) {
   if (spread == GetSpread()) return;
   if (!IsRecording(transaction) || !GetColumn() || !GetColumn()->GetMeasure()) {
     SetPlayMode(spread);
     return;
   }
   // The step names this arpeggio, which stands in a measure, so it applies.
-  (void)transaction->Execute(std::make_unique<COpArpeggioProperty>(this, spread));
+  transaction.Perform(std::make_unique<COpArpeggioProperty>(this, spread));
 }
 
-void CArpeggioChunk::ChangeRange(CEditTransaction* transaction, int32_t upper, int32_t lower) {
+void CArpeggioChunk::ChangeRange(CEditTransaction& transaction, int32_t upper, int32_t lower) {
   if (!IsRecording(transaction) || !GetColumn() || !GetColumn()->GetMeasure()) {
     SetRange(upper, lower);
     return;
   }
   // The step names this arpeggio, which stands in a measure, so it applies.
-  (void)transaction->Execute(std::make_unique<COpArpeggioChangePitches>(this, upper, lower));
+  transaction.Perform(std::make_unique<COpArpeggioChangePitches>(this, upper, lower));
 }
 
-void CArpeggioChunk::DragLimitHandle(CEditTransaction* transaction, int32_t handle, int32_t positionCode) {
+void CArpeggioChunk::DragLimitHandle(CEditTransaction& transaction, int32_t handle, int32_t positionCode) {
   const int32_t position = positionCode / 256;
   if (handle == 0) {
     ChangeRange(transaction, position, std::min(GetLowerLimit(), position));
@@ -54,17 +54,17 @@ void CArpeggioChunk::DragLimitHandle(CEditTransaction* transaction, int32_t hand
   }
 }
 
-void CArpeggioChunk::Connect(CEditTransaction* transaction, CArpeggioChunk* below) {
+void CArpeggioChunk::Connect(CEditTransaction& transaction, CArpeggioChunk* below) {
   if (!below || below == this) return;
   if (!IsRecording(transaction) || !GetColumn() || !below->GetColumn()) {
     SetLinkedArpeggio(below, true);
     return;
   }
   // Both arpeggios stand in columns: the step finds them and applies.
-  (void)transaction->Execute(std::make_unique<COpArpeggioConnect>(this, below, true));
+  transaction.Perform(std::make_unique<COpArpeggioConnect>(this, below, true));
 }
 
-void CArpeggioChunk::Disconnect(CEditTransaction* transaction, CArpeggioChunk* other) {
+void CArpeggioChunk::Disconnect(CEditTransaction& transaction, CArpeggioChunk* other) {
   CArpeggioChunk* upper = nullptr;
   CArpeggioChunk* lower = nullptr;
   if (other && other == GetArpeggioBelow()) {
@@ -81,10 +81,10 @@ void CArpeggioChunk::Disconnect(CEditTransaction* transaction, CArpeggioChunk* o
     return;
   }
   // Both arpeggios stand in columns: the step finds them and applies.
-  (void)transaction->Execute(std::make_unique<COpArpeggioConnect>(upper, lower, false));
+  transaction.Perform(std::make_unique<COpArpeggioConnect>(upper, lower, false));
 }
 
-bool CArpeggioChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CArpeggioChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteArpeggio);
   if (IsRecording(transaction)) {
@@ -101,7 +101,7 @@ bool CArpeggioChunk::Delete(CEditTransaction* transaction, int32_t flag) {
     below->Delete(transaction, 0);
   }
   if (IsRecording(transaction) && GetColumn()) {
-    return transaction->Execute(std::make_unique<COpArpeggioDel>(this));
+    return transaction.Execute(std::make_unique<COpArpeggioDel>(this));
   }
   RemoveFromColumn(true);
   return true;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editing/undo/BarlineOperations.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/JumpChunk.h"
@@ -72,36 +73,24 @@ void CBarlineChunk::SetParam(int index, int32_t value) {
   }
 }
 
-void CBarlineChunk::ChangeParam(CEditTransaction* transaction, int index, int32_t value) {
-  if (!IsRecording(transaction)) {
-    SetParam(index, value);
-    return;
-  }
+void CBarlineChunk::ChangeParam(CEditTransaction& transaction, int index, int32_t value) {
   // The step names this barline, which is in the score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpBarlineParam>(this, index, value));
+  Change<COpBarlineParam>(transaction, this, index, value);
 }
 
-void CBarlineChunk::SetEndingNumbers(CEditTransaction* transaction, uint32_t mask) {
-  if (transaction) {
-    // The step names this barline, which is in the score, so it applies.
-    (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatNum>(this, mask));
-  } else {
-    SetEndingNumbersDirect(mask);
-  }
+void CBarlineChunk::SetEndingNumbers(CEditTransaction& transaction, uint32_t mask) {
+  // The step names this barline, which is in the score, so it applies.
+  Change<COpBarlineAltRepeatNum>(transaction, this, mask);
   FitKindToEndings(transaction);
 }
 
-void CBarlineChunk::SetEndingClose(CEditTransaction* transaction, bool close) {
-  if (transaction) {
-    // The step names this barline, which is in the score, so it applies.
-    (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatEnd>(this, close));
-  } else {
-    SetEndingCloseDirect(close);
-  }
+void CBarlineChunk::SetEndingClose(CEditTransaction& transaction, bool close) {
+  // The step names this barline, which is in the score, so it applies.
+  Change<COpBarlineAltRepeatEnd>(transaction, this, close);
   FitKindToEndings(transaction);
 }
 
-void CBarlineChunk::FitKindToEndings(CEditTransaction* transaction) {
+void CBarlineChunk::FitKindToEndings(CEditTransaction& transaction) {
   if (GetEndingClose()) {
     if (m_endingNumbers != 0) {
       ChangeParam(transaction, kBarlineKind, kBarlineRepeatEnd);
@@ -221,13 +210,13 @@ bool CBarlineChunk::RemoveJump(CJumpChunk* jump) {
   return true;
 }
 
-void CBarlineChunk::DeleteJumps(CEditTransaction* transaction) {
+void CBarlineChunk::DeleteJumps(CEditTransaction& transaction) {
   // Last first: undone, each comes back at the end of the list, so the
   // list comes back in its order.
   const std::vector<CJumpChunk*> jumps(m_jumps.rbegin(), m_jumps.rend());
   for (CJumpChunk* jump : jumps) {
-    if (transaction) {
-      jump->Delete(*transaction);
+    if (IsRecording(transaction)) {
+      jump->Delete(transaction);
     } else {
       jump->DetachFromBarline(true);
     }
@@ -239,7 +228,7 @@ void CBarlineChunk::ClearMarks() {
   for (CJumpChunk* jump : m_jumps) jump->Unmark();
 }
 
-void CBarlineChunk::Drag(int32_t distance, int phase, CEditTransaction* transaction) {
+void CBarlineChunk::Drag(int32_t distance, int phase, CEditTransaction& transaction) {
   if (phase == kDragPreview || (phase != kDragBoth && phase != kDragRightOnly)) return;
   if (m_leftColumn && m_rightColumn) {
     distance = std::min(distance, m_rightColumn->GetWidth() - 1);
@@ -253,20 +242,20 @@ void CBarlineChunk::Drag(int32_t distance, int phase, CEditTransaction* transact
   if (score && score->GetParam(0) != 0) score->SetParam(transaction, 0, 0);
 }
 
-bool CBarlineChunk::Delete(CEditTransaction* transaction) {
+bool CBarlineChunk::Delete(CEditTransaction& transaction) {
   CEditLevel level(transaction, kCmdDeleteBarline);
   return JoinColumns(transaction);
 }
 
-bool CBarlineChunk::JoinColumns(CEditTransaction* transaction) {
-  if (!transaction || !m_leftColumn || !m_rightColumn) return false;
+bool CBarlineChunk::JoinColumns(CEditTransaction& transaction) {
+  if (!IsRecording(transaction) || !m_leftColumn || !m_rightColumn) return false;
   CSystem* left = m_leftColumn;
   CSystem* right = m_rightColumn;
   DeleteJumps(transaction);
   ClearMarks();
   // The steps name this barline between its two columns, so they apply.
-  if (GetEndingClose()) (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatEnd>(this, false));
-  if (m_endingNumbers != 0) (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatNum>(this, 0u));
+  if (GetEndingClose()) transaction.Perform(std::make_unique<COpBarlineAltRepeatEnd>(this, false));
+  if (m_endingNumbers != 0) transaction.Perform(std::make_unique<COpBarlineAltRepeatNum>(this, 0u));
   ChangeParam(transaction, kBarlineRepeatCount, kDefaultRepeatCount);
   left->Absorb(*right, transaction);
   left->Resize(transaction, left->GetWidth() + right->GetWidth());
@@ -275,17 +264,17 @@ bool CBarlineChunk::JoinColumns(CEditTransaction* transaction) {
   return true;
 }
 
-void CBarlineChunk::CopyTo(CBarlineChunk& target, CEditTransaction* transaction) const {
+void CBarlineChunk::CopyTo(CBarlineChunk& target, CEditTransaction& transaction) const {
   // The repeat count, the line-break choice and the hidden state belong to
   // the barline as much as its kind does.
   for (int param : {kBarlineKind, kBarlineHidden, kBarlineBreak, kBarlineRepeatCount}) {
     if (target.GetParam(param) != GetParam(param)) target.ChangeParam(transaction, param, GetParam(param));
   }
-  if (transaction) {
+  if (IsRecording(transaction)) {
     // The steps name the target barline, which is in the score, so they apply.
-    (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatEnd>(&target, GetEndingClose()));
-    (void)transaction->Execute(std::make_unique<COpBarlineAltRepeatNum>(&target, m_endingNumbers));
-    for (const CJumpChunk* jump : m_jumps) jump->PasteInto(target, *transaction);
+    transaction.Perform(std::make_unique<COpBarlineAltRepeatEnd>(&target, GetEndingClose()));
+    transaction.Perform(std::make_unique<COpBarlineAltRepeatNum>(&target, m_endingNumbers));
+    for (const CJumpChunk* jump : m_jumps) jump->PasteInto(target, transaction);
   } else {
     target.SetEndingCloseDirect(GetEndingClose());
     target.SetEndingNumbersDirect(m_endingNumbers);
@@ -295,12 +284,12 @@ void CBarlineChunk::CopyTo(CBarlineChunk& target, CEditTransaction* transaction)
 void CBarlineChunk::RecordForRemoval(CEditTransaction& transaction) {
   for (int param : {kBarlineKind, kBarlineHidden, kBarlineBreak, kBarlineRepeatCount}) {
     // Each value is recorded from the barline while it stands, so the step applies.
-    (void)transaction.Execute(std::make_unique<COpBarlineParam>(this, param, GetParam(param)));
+    transaction.Perform(std::make_unique<COpBarlineParam>(this, param, GetParam(param)));
   }
   // Recorded from the barline while it stands, these steps apply.
-  (void)transaction.Execute(std::make_unique<COpBarlineAltRepeatNum>(this, m_endingNumbers));
-  (void)transaction.Execute(std::make_unique<COpBarlineAltRepeatEnd>(this, GetEndingClose()));
-  DeleteJumps(&transaction);
+  transaction.Perform(std::make_unique<COpBarlineAltRepeatNum>(this, m_endingNumbers));
+  transaction.Perform(std::make_unique<COpBarlineAltRepeatEnd>(this, GetEndingClose()));
+  DeleteJumps(transaction);
 }
 
 void CBarlineChunk::PrepareReferences() {

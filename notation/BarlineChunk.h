@@ -90,15 +90,15 @@ class CBarlineChunk : public CChunk {
   // any other index reads 0 and is ignored when written.
   int32_t GetParam(int index) const;
   void SetParam(int index, int32_t value);
-  void ChangeParam(CEditTransaction* transaction, int index, int32_t value);
+  void ChangeParam(CEditTransaction& transaction, int index, int32_t value);
 
   // The direct forms the undo operations apply.
   void SetEndingNumbersDirect(uint32_t mask) { m_endingNumbers = mask; }
   void SetEndingCloseDirect(bool close) { m_endingClose = close ? 1 : 0; }
   // Each changes the value undoably, then fits the kind to the endings.
-  void SetEndingNumbers(CEditTransaction* transaction, uint32_t mask);
-  void SetEndingClose(CEditTransaction* transaction, bool close);
-  void FitKindToEndings(CEditTransaction* transaction);
+  void SetEndingNumbers(CEditTransaction& transaction, uint32_t mask);
+  void SetEndingClose(CEditTransaction& transaction, bool close);
+  void FitKindToEndings(CEditTransaction& transaction);
   // For a barline that starts an ending: the next barline that closes one,
   // none when another ending starts first or the part ends.
   CBarlineChunk* FindEndingClose() const;
@@ -134,21 +134,21 @@ class CBarlineChunk : public CChunk {
   // deleted, and null comes back.
   CJumpChunk* AttachJump(std::unique_ptr<CJumpChunk> jump);
   // Deletes every jump undoably.
-  void DeleteJumps(CEditTransaction* transaction);
+  void DeleteJumps(CEditTransaction& transaction);
   // Clears the second flag of the barline and of its jumps.
   void ClearMarks();
 
   // A drag of the barline by distance: phase 2 previews, phase 3 resizes the
   // column after it, phase 4 both columns. With both columns the distance is
   // clamped so that each keeps a width of at least 1.
-  void Drag(int32_t distance, int phase, CEditTransaction* transaction);
+  void Drag(int32_t distance, int phase, CEditTransaction& transaction);
   // Joins the two columns into the one before, after dropping the jumps and
   // the endings. False, with nothing changed, unless both columns exist.
-  bool Delete(CEditTransaction* transaction);
+  bool Delete(CEditTransaction& transaction);
   // The join itself: false unless a column ends and another begins here.
-  bool JoinColumns(CEditTransaction* transaction);
+  bool JoinColumns(CEditTransaction& transaction);
   // Gives the target this barline's kind, endings and jumps, undoably.
-  void CopyTo(CBarlineChunk& target, CEditTransaction* transaction) const;
+  void CopyTo(CBarlineChunk& target, CEditTransaction& transaction) const;
   // Before the barline is removed: records, as changes to the present values,
   // what re-creating it would not bring back, and deletes its jumps undoably,
   // so that undoing the removal restores it whole.

@@ -26,7 +26,7 @@ void CBeamChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>
   if (IsLastSegment()) TakeNudgeHandle(pool, newIndices, kHandleEndHeight, 0, beam->GetEndPosition(), selected);
 }
 
-void CBeamChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+void CBeamChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
   (void)x;
   CBeamChunkData* beam = GetData();
   if (!beam || beam->IsOnTablature()) return;

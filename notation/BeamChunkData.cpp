@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editing/undo/BeamOperations.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/LongChunk.h"
@@ -78,10 +79,10 @@ void CBeamChunkData::RemoveStem(CDurationChunk* chunk) {
   RebuildSegments();
 }
 
-void CBeamChunkData::DissociateStem(CEditTransaction* transaction, CDurationChunk* chord) {
+void CBeamChunkData::DissociateStem(CEditTransaction& transaction, CDurationChunk* chord) {
   if (IsRecording(transaction)) {
     // The step names this beam and one of its chords, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkDeassociate>(this, chord));
+    transaction.Perform(std::make_unique<COpLongChunkDeassociate>(this, chord));
   } else {
     RemoveStem(chord);
   }
@@ -124,11 +125,11 @@ int32_t CBeamChunkData::GetVoice() const { return m_chords.empty() ? -1 : m_chor
 
 bool CBeamChunkData::IsHidden() const { return m_chords.empty() || m_chords.front()->IsHidden(); }
 
-void CBeamChunkData::ChangeChordsVoice(CEditTransaction* transaction, int32_t voice) {
+void CBeamChunkData::ChangeChordsVoice(CEditTransaction& transaction, int32_t voice) {
   for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) chord->ChangeVoice(transaction, voice);
 }
 
-void CBeamChunkData::ChangeChordsPermanentVoice(CEditTransaction* transaction, int32_t voice) {
+void CBeamChunkData::ChangeChordsPermanentVoice(CEditTransaction& transaction, int32_t voice) {
   for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) chord->ChangePermanentVoice(transaction, voice);
 }
 
@@ -144,22 +145,14 @@ void CBeamChunkData::SetEndPosition(int32_t code) {
   m_startPosition = WithBitsOf(m_startPosition, code);
 }
 
-void CBeamChunkData::ChangeStartPosition(CEditTransaction* transaction, int32_t code) {
-  if (IsRecording(transaction)) {
-    // The step names this beam on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpBeamPitchEx>(this, COpBeamPitchEx::kStart, code));
-  } else {
-    SetStartPosition(code);
-  }
+void CBeamChunkData::ChangeStartPosition(CEditTransaction& transaction, int32_t code) {
+  // The step names this beam on its staff, so it applies.
+  Change<COpBeamPitchEx>(transaction, this, COpBeamPitchEx::kStart, code);
 }
 
-void CBeamChunkData::ChangeEndPosition(CEditTransaction* transaction, int32_t code) {
-  if (IsRecording(transaction)) {
-    // The step names this beam on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpBeamPitchEx>(this, COpBeamPitchEx::kEnd, code));
-  } else {
-    SetEndPosition(code);
-  }
+void CBeamChunkData::ChangeEndPosition(CEditTransaction& transaction, int32_t code) {
+  // The step names this beam on its staff, so it applies.
+  Change<COpBeamPitchEx>(transaction, this, COpBeamPitchEx::kEnd, code);
 }
 
 void CBeamChunkData::SetLayoutValues(int32_t totalLength) {
@@ -216,7 +209,7 @@ void CBeamChunkData::ResolveReference(CScoreObject* object) {
 
 void CBeamChunkData::AfterLoad() { SortChords(); }
 
-bool CBeamChunkData::DropIfIncomplete(CEditTransaction* transaction) {
+bool CBeamChunkData::DropIfIncomplete(CEditTransaction& transaction) {
   (void)transaction;
   if (IsComplete()) return false;
   if (CStaff* staff = GetStaff()) staff->RemoveSpan(this);
@@ -227,11 +220,11 @@ bool CBeamChunkData::DropIfIncomplete(CEditTransaction* transaction) {
 
 // ---- creation ----
 
-CBeamChunkData* CreateBeamSpan(CEditTransaction* transaction, CStaff* staff) {
+CBeamChunkData* CreateBeamSpan(CEditTransaction& transaction, CStaff* staff) {
   if (!staff) return nullptr;
   uint32_t id = 0;
-  if (transaction) {
-    id = transaction->NewObjectId();
+  if (IsRecording(transaction)) {
+    id = transaction.NewObjectId();
   } else if (uint32_t* counter = staff->GetIdCounter()) {
     id = NextObjectId(*counter);
   } else {
@@ -239,7 +232,7 @@ CBeamChunkData* CreateBeamSpan(CEditTransaction* transaction, CStaff* staff) {
   }
   if (IsRecording(transaction)) {
     // A step that makes no beam leaves the lookup below answering null.
-    (void)transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CBeamChunkData::kTag, id, 0));
+    (void)transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, CBeamChunkData::kTag, id, 0));
   } else {
     // The lookup below answers the beam, or null when the staff refused it.
     (void)staff->AddSpan(std::make_unique<CBeamChunkData>(id));

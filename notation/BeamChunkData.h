@@ -40,7 +40,7 @@ class CBeamChunkData : public CLongChunkData {
   // in order. Rests are never beamed.
   void AddStem(CDurationChunk* chord);
   void RemoveStem(CDurationChunk* chord);
-  void DissociateStem(CEditTransaction* transaction, CDurationChunk* chord);
+  void DissociateStem(CEditTransaction& transaction, CDurationChunk* chord);
   // By bar column, then by the column's place in the measure; a chord
   // without a column comes first.
   void SortChords();
@@ -53,8 +53,8 @@ class CBeamChunkData : public CLongChunkData {
   // The first chord's voice; -1 without chords.
   int32_t GetVoice() const override;
   // The voice (or permanent voice) change of every chord.
-  void ChangeChordsVoice(CEditTransaction* transaction, int32_t voice);
-  void ChangeChordsPermanentVoice(CEditTransaction* transaction, int32_t voice);
+  void ChangeChordsVoice(CEditTransaction& transaction, int32_t voice);
+  void ChangeChordsPermanentVoice(CEditTransaction& transaction, int32_t voice);
 
   // The beam line. Both ends always carry the same placement bits: setting
   // one end gives the other its bits.
@@ -62,19 +62,19 @@ class CBeamChunkData : public CLongChunkData {
   int32_t GetEndPosition() const { return m_endPosition; }
   void SetStartPosition(int32_t code);
   void SetEndPosition(int32_t code);
-  void ChangeStartPosition(CEditTransaction* transaction, int32_t code);
-  void ChangeEndPosition(CEditTransaction* transaction, int32_t code);
+  void ChangeStartPosition(CEditTransaction& transaction, int32_t code);
+  void ChangeEndPosition(CEditTransaction& transaction, int32_t code);
 
   // The side of the beam from its first chord's stem, the last chord's stem
   // turned to match, and both ends at least five steps beyond every head.
-  void ComputeDirection(CEditTransaction* transaction);
+  void ComputeDirection(CEditTransaction& transaction);
   // The beam line mirrored across the first and last chord's heads.
-  void FlipBeam(CEditTransaction* transaction);
+  void FlipBeam(CEditTransaction& transaction);
   // The other beam's chords join this one; the other beam goes.
-  void AbsorbBeam(CEditTransaction* transaction, CBeamChunkData* other);
+  void AbsorbBeam(CEditTransaction& transaction, CBeamChunkData* other);
   // The chords after (before) the given one move to a new beam.
-  void SplitAfter(CEditTransaction* transaction, CStemChunk* chord);
-  void SplitBefore(CEditTransaction* transaction, CStemChunk* chord);
+  void SplitAfter(CEditTransaction& transaction, CStemChunk* chord);
+  void SplitBefore(CEditTransaction& transaction, CStemChunk* chord);
 
   // Values of the last layout (the total length is the span's).
   int32_t GetRise() const { return m_rise; }
@@ -103,7 +103,7 @@ class CBeamChunkData : public CLongChunkData {
   bool IsComplete() const override { return !m_chords.empty(); }
   bool LinkChunk(CChunk* chunk, bool associate) override;
   // Positions recorded first, every chord unlinked, then the beam goes.
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) override;
   // The span and markers, then a link to each chord (note) it joins.
   void PushRecreateOps(CMultiOperation& list) override;
   // Entry 2: the chord ids.
@@ -113,7 +113,7 @@ class CBeamChunkData : public CLongChunkData {
   void ResolveReference(CScoreObject* object) override;
   void AfterLoad() override;
   // A beam that found none of its chords leaves its staff and is deleted.
-  bool DropIfIncomplete(CEditTransaction* transaction) override;
+  bool DropIfIncomplete(CEditTransaction& transaction) override;
   // The chords sorted, one segment a measure from the first chord's to the
   // last one's, their extents placed; the stems wait for the layout.
   void RebuildSegments() override;
@@ -121,12 +121,12 @@ class CBeamChunkData : public CLongChunkData {
   void LayoutSegments() override;
   // Chords on two staves delete the beam; chords all on another staff take
   // it there.
-  void MoveToEndsStaff(CEditTransaction* transaction) override;
+  void MoveToEndsStaff(CEditTransaction& transaction) override;
   // A new beam in the staff joining the copies of this beam's chords, its
   // line moved with the copied heads. Null when it could not be made.
-  CBeamChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+  CBeamChunkData* CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                       const CPasteAssociationsMap& map) const;
-  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          int32_t shift) const override {
     (void)shift;
     return CreateFromSelection(staff, transaction, map);
@@ -142,7 +142,7 @@ class CBeamChunkData : public CLongChunkData {
 
  private:
   // Moves the chords of [from, to) of this beam to a new beam, last first.
-  void MoveChordsToNewBeam(CEditTransaction* transaction, size_t from, size_t to);
+  void MoveChordsToNewBeam(CEditTransaction& transaction, size_t from, size_t to);
 
   std::vector<CStemChunk*> m_chords;
   int32_t m_rise = 0;
@@ -155,4 +155,4 @@ class CBeamChunkData : public CLongChunkData {
 // A new beam in the staff: an undoable step when the transaction records. The
 // id comes from the transaction, else from the staff's counter. Null when the
 // beam could not be made.
-CBeamChunkData* CreateBeamSpan(CEditTransaction* transaction, CStaff* staff);
+CBeamChunkData* CreateBeamSpan(CEditTransaction& transaction, CStaff* staff);

@@ -35,7 +35,7 @@ bool SameBits(int32_t a, int32_t b) {
 
 }  // namespace
 
-void CBeamChunkData::ComputeDirection(CEditTransaction* transaction) {
+void CBeamChunkData::ComputeDirection(CEditTransaction& transaction) {
   CStemChunk* first = GetFirstStem();
   CStemChunk* last = GetLastStem();
   if (!first || !last || first->GetTag() == tags::kTabStem || last->GetTag() == tags::kTabStem) return;
@@ -68,7 +68,7 @@ void CBeamChunkData::ComputeDirection(CEditTransaction* transaction) {
   LayoutSegments();
 }
 
-void CBeamChunkData::FlipBeam(CEditTransaction* transaction) {
+void CBeamChunkData::FlipBeam(CEditTransaction& transaction) {
   CStemChunk* first = GetFirstStem();
   CStemChunk* last = GetLastStem();
   if (!first || !last) return;
@@ -82,7 +82,7 @@ void CBeamChunkData::FlipBeam(CEditTransaction* transaction) {
   }
 }
 
-void CBeamChunkData::AbsorbBeam(CEditTransaction* transaction, CBeamChunkData* other) {
+void CBeamChunkData::AbsorbBeam(CEditTransaction& transaction, CBeamChunkData* other) {
   if (!other || other == this) return;
   while (CStemChunk* chord = other->GetFirstStem()) {
     other->DissociateStem(transaction, chord);
@@ -94,7 +94,7 @@ void CBeamChunkData::AbsorbBeam(CEditTransaction* transaction, CBeamChunkData* o
   (void)other->DeleteUndoable(transaction, 0);
 }
 
-void CBeamChunkData::MoveChordsToNewBeam(CEditTransaction* transaction, size_t from, size_t to) {
+void CBeamChunkData::MoveChordsToNewBeam(CEditTransaction& transaction, size_t from, size_t to) {
   CStemChunk* model = m_chords[from];
   CMeasure* measure = model->GetMeasure();
   CBeamChunkData* beam = CreateBeamSpan(transaction, measure ? measure->GetStaff() : GetStaff());
@@ -109,19 +109,19 @@ void CBeamChunkData::MoveChordsToNewBeam(CEditTransaction* transaction, size_t f
   ComputeDirection(transaction);
 }
 
-void CBeamChunkData::SplitAfter(CEditTransaction* transaction, CStemChunk* chord) {
+void CBeamChunkData::SplitAfter(CEditTransaction& transaction, CStemChunk* chord) {
   auto it = std::find(m_chords.begin(), m_chords.end(), chord);
   if (it == m_chords.end() || it + 1 == m_chords.end()) return;
   MoveChordsToNewBeam(transaction, static_cast<size_t>(it - m_chords.begin()) + 1, m_chords.size());
 }
 
-void CBeamChunkData::SplitBefore(CEditTransaction* transaction, CStemChunk* chord) {
+void CBeamChunkData::SplitBefore(CEditTransaction& transaction, CStemChunk* chord) {
   auto it = std::find(m_chords.begin(), m_chords.end(), chord);
   if (it == m_chords.end() || it == m_chords.begin()) return;
   MoveChordsToNewBeam(transaction, 0, static_cast<size_t>(it - m_chords.begin()));
 }
 
-bool CBeamChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
+bool CBeamChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   if (IsRecording(transaction)) {
     // Undo gives a fresh beam, which then takes these values back.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/SpanOperations.h"
@@ -40,7 +41,7 @@ void CBeamChunkData::LayoutSegments() {
   LayoutStems();
 }
 
-void CBeamChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
+void CBeamChunkData::MoveToEndsStaff(CEditTransaction& transaction) {
   if (m_chords.empty()) return;
   CMeasure* measure = m_chords.front()->GetMeasure();
   CStaff* staff = measure ? measure->GetStaff() : nullptr;
@@ -53,19 +54,15 @@ void CBeamChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
     }
   }
   if (!staff || staff == GetStaff()) return;
-  if (IsRecording(transaction)) {
-    // The step names this beam and a staff of the score, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkChangeStaff>(this, staff));
-  } else {
-    SetStaff(staff);
-  }
+  // The step names this beam and a staff of the score, so it applies.
+  Change<COpLongChunkChangeStaff>(transaction, this, staff);
 }
 
-CBeamChunkData* CBeamChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+CBeamChunkData* CBeamChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                     const CPasteAssociationsMap& map) const {
-  if (!staff || !transaction) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
+  if (!staff || !IsRecording(transaction)) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
+  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
   auto* copy = dynamic_cast<CBeamChunkData*>(staff->FindSpanById(id));
   if (!copy) return nullptr;
   for (const CStemChunk* chord : m_chords) {

@@ -49,13 +49,13 @@ void CClefChunk::UnlinkAll() {
   for (CVeBaseChunk* column : columns) column->SetClef(nullptr);
 }
 
-void CClefChunk::SetClefType(CEditTransaction* transaction, int32_t kind) {
+void CClefChunk::SetClefType(CEditTransaction& transaction, int32_t kind) {
   if (!IsRecording(transaction) || !GetMeasure()) {
     m_kind = kind;
     return;
   }
   // The step names this clef in its measure, so it applies.
-  (void)transaction->Execute(std::make_unique<COpClefChg>(this, kind));
+  transaction.Perform(std::make_unique<COpClefChg>(this, kind));
 }
 
 // ---- strings ----
@@ -74,13 +74,13 @@ void CClefChunk::StoreTabStringPitch(int32_t index, int32_t pitch) {
   m_stringPitches[static_cast<size_t>(index)] = pitch;
 }
 
-void CClefChunk::SetTabStringPitch(CEditTransaction* transaction, int32_t index, int32_t pitch) {
+void CClefChunk::SetTabStringPitch(CEditTransaction& transaction, int32_t index, int32_t pitch) {
   if (!IsRecording(transaction) || !GetMeasure()) {
     StoreTabStringPitch(index, pitch);
     return;
   }
   // The step names this clef in its measure, so it applies.
-  (void)transaction->Execute(std::make_unique<COpClefTabStringPitch>(this, index, pitch));
+  transaction.Perform(std::make_unique<COpClefTabStringPitch>(this, index, pitch));
 }
 
 bool CClefChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const {
@@ -126,7 +126,7 @@ bool CClefChunk::Attach(CMeasure* measure) {
   return true;
 }
 
-void CClefChunk::Move(CEditTransaction* transaction, int32_t position) {
+void CClefChunk::Move(CEditTransaction& transaction, int32_t position) {
   if (GetPosition() != 0 && position < 1) position = 1;
   CMeasureChunk::Move(transaction, position);
 }
@@ -152,7 +152,7 @@ bool CClefChunk::CanMoveTo(int32_t position, int32_t* adjusted) const {
   return true;
 }
 
-bool CClefChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CClefChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   if (!IsRecording(transaction) || !GetMeasure()) return DetachClef(this);
   CEditLevel level(transaction, kCmdDeleteClef);
@@ -162,7 +162,7 @@ bool CClefChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   for (size_t i = 0; i < m_stringPitches.size(); ++i) {
     SetTabStringPitch(transaction, static_cast<int32_t>(i), m_stringPitches[i]);
   }
-  return transaction->Execute(std::make_unique<COpClefDel>(this));
+  return transaction.Execute(std::make_unique<COpClefDel>(this));
 }
 
 void CClefChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
@@ -199,11 +199,11 @@ void CClefChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
 
 // ---- insertion and removal ----
 
-CClefChunk* InsertClef(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id) {
+CClefChunk* InsertClef(CEditTransaction& transaction, CMeasure* measure, int32_t position, uint32_t id) {
   if (!measure) return nullptr;
   if (!IsRecording(transaction)) return AttachNewClef(measure, position, id);
   // A step that makes no clef leaves the lookup below answering null.
-  (void)transaction->Execute(std::make_unique<COpClefIns>(measure, position, id));
+  (void)transaction.Execute(std::make_unique<COpClefIns>(measure, position, id));
   return DynCast<CClefChunk>(measure->FindChunkById(id));
 }
 

@@ -38,7 +38,7 @@ class CClefChunk : public CMeasureChunk {
   int32_t GetKind() const { return m_kind; }
   void SetKind(int32_t kind) { m_kind = kind; }
   // Directly without a recording transaction, else as one undo step.
-  void SetClefType(CEditTransaction* transaction, int32_t kind);
+  void SetClefType(CEditTransaction& transaction, int32_t kind);
 
   // MIDI pitches of the tablature strings, index 0 the lowest line.
   const std::vector<int32_t>& GetStringPitches() const { return m_stringPitches; }
@@ -49,7 +49,7 @@ class CClefChunk : public CMeasureChunk {
   // Grows the stored pitches (new ones 0) to reach the index. A negative
   // index stores nothing.
   void StoreTabStringPitch(int32_t index, int32_t pitch);
-  void SetTabStringPitch(CEditTransaction* transaction, int32_t index, int32_t pitch);
+  void SetTabStringPitch(CEditTransaction& transaction, int32_t index, int32_t pitch);
 
   // The diatonic step of a staff position under this clef, and back.
   int32_t PositionToStep(int32_t position) const { return ClefPositionToStep(m_kind, position); }
@@ -71,15 +71,15 @@ class CClefChunk : public CMeasureChunk {
   // once the clef stands in the measure.
   bool Attach(CMeasure* measure) override;
   // A clef inside a measure never moves to the measure's very start.
-  void Move(CEditTransaction* transaction, int32_t position) override;
+  void Move(CEditTransaction& transaction, int32_t position) override;
   // Keeps a gap of 5/4 of the line spacing to the neighbouring time column
   // and clef on the side it moves to.
   bool CanMoveTo(int32_t position, int32_t* adjusted) const override;
   // One step "Delete clef" that records kind, visibility and strings first.
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   // The same clef, strings and visibility at the same place of the target;
   // a clef standing there already takes them instead of a second one.
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
@@ -101,7 +101,7 @@ class CClefChunk : public CMeasureChunk {
 
 // A clef of kind 1 at the position with the id, as one undo step when the
 // transaction records; the clef the measure then holds under that id.
-CClefChunk* InsertClef(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id);
+CClefChunk* InsertClef(CEditTransaction& transaction, CMeasure* measure, int32_t position, uint32_t id);
 // The direct form of the insertion and its undo: the clef enters or leaves
 // the measure and the staff rebuilds its clefs.
 CClefChunk* AttachNewClef(CMeasure* measure, int32_t position, uint32_t id);

@@ -2,6 +2,7 @@
 // staves.
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ClefChunk.h"
 #include "score/model/Measure.h"
@@ -19,14 +20,14 @@ CClefChunk* ClefAt(const CMeasure& measure, int32_t position) {
 
 }  // namespace
 
-void CClefChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CClefChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                         const TPasteOptions* options, int32_t offset) const {
   (void)options;
   int32_t position = GetPosition() + offset;
-  target = target && transaction ? target->CarryPastePosition(position) : nullptr;
+  target = target && IsRecording(transaction) ? target->CarryPastePosition(position) : nullptr;
   if (!target) return;
   CClefChunk* copy = ClefAt(*target, position);
-  if (!copy) copy = InsertClef(transaction, target, position, transaction->NewObjectId());
+  if (!copy) copy = InsertClef(transaction, target, position, transaction.NewObjectId());
   if (!copy) return;
   map.Associate(GetId(), copy);
   if (copy->GetKind() != m_kind) copy->SetClefType(transaction, m_kind);

@@ -6,7 +6,9 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/DurationChunkOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
@@ -86,12 +88,12 @@ void CDurationChunk::RemoveFromColumn(bool deleteIt) {
   if (deleteIt) delete this;
 }
 
-bool CDurationChunk::ChangeColumn(CEditTransaction* transaction, CVerticalEventChunk* column) {
+bool CDurationChunk::ChangeColumn(CEditTransaction& transaction, CVerticalEventChunk* column) {
   if (!column || column == m_column) return false;
   const int32_t voice = column->FindFreeVoice();
   if (voice < 0) return false;
   if (IsRecording(transaction) && m_column) {
-    return transaction->Execute(std::make_unique<COpDurationChunkChangeVe>(this, column, voice));
+    return transaction.Execute(std::make_unique<COpDurationChunkChangeVe>(this, column, voice));
   }
   return MoveToColumn(column, voice);
 }
@@ -143,13 +145,13 @@ void CDurationChunk::SetVoice(int32_t voice) {
   if (m_voiceOrder == 0) m_voiceOrder = static_cast<uint8_t>(voice + 1);
 }
 
-void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
+void CDurationChunk::ChangeVoice(CEditTransaction& transaction, int32_t voice) {
   if (voice == m_voice && voice == m_permanentVoice) return;
   if (voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return;
   CVerticalEventChunk* column = m_column;
   if (IsRecording(transaction) && column && voice != m_voice) {
     // The step names this chunk in its column, so it applies.
-    (void)transaction->Execute(std::make_unique<COpDurationChunkVoice>(this, voice));
+    transaction.Perform(std::make_unique<COpDurationChunkVoice>(this, voice));
   } else if (column && voice != m_voice) {
     column->ExchangeSlot(this, voice, m_voice);
   }
@@ -168,18 +170,18 @@ void CDurationChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
   passing = false;
 }
 
-void CDurationChunk::ChangePermanentVoice(CEditTransaction* transaction, int32_t voice) {
+void CDurationChunk::ChangePermanentVoice(CEditTransaction& transaction, int32_t voice) {
   if (voice == m_permanentVoice) return;
   if (IsRecording(transaction) && m_column) {
     // The step names this chunk in its column, so it applies.
-    (void)transaction->Execute(std::make_unique<COpDurationChunkPermanentVoice>(this, voice));
+    transaction.Perform(std::make_unique<COpDurationChunkPermanentVoice>(this, voice));
   } else {
     SetPermanentVoice(voice);
   }
   if (m_beam) m_beam->ChangeChordsPermanentVoice(transaction, voice);
 }
 
-void CDurationChunk::ClearPermanentVoice(CEditTransaction* transaction) { ChangePermanentVoice(transaction, -1); }
+void CDurationChunk::ClearPermanentVoice(CEditTransaction& transaction) { ChangePermanentVoice(transaction, -1); }
 
 // ---- parameters ----
 
@@ -271,43 +273,45 @@ void CDurationChunk::SetParam(int index, int32_t value) {
   }
 }
 
-bool CDurationChunk::ChangeParam(CEditTransaction* transaction, int index, int32_t value) {
+bool CDurationChunk::ChangeParam(CEditTransaction& transaction, int index, int32_t value) {
   if (!IsRecording(transaction) || !m_column) {
     SetParam(index, value);
     return true;
   }
-  return transaction->Execute(std::make_unique<COpStemParamChg>(this, index, value));
+  return transaction.Execute(std::make_unique<COpStemParamChg>(this, index, value));
 }
 
-void CDurationChunk::ChangeDurationCode(CEditTransaction* transaction, int32_t code) {
+void CDurationChunk::ChangeDurationCode(CEditTransaction& transaction, int32_t code) {
   ChangeParam(transaction, kDurationParamCode, code);
 }
 
-void CDurationChunk::ChangeFermata(CEditTransaction* transaction, int32_t value) {
+void CDurationChunk::ChangeFermata(CEditTransaction& transaction, int32_t value) {
   ChangeParam(transaction, kDurationParamFermata, static_cast<int8_t>(value));
 }
 
-void CDurationChunk::ChangeVoiceOrder(CEditTransaction* transaction, int32_t value) {
+void CDurationChunk::ChangeVoiceOrder(CEditTransaction& transaction, int32_t value) {
   ChangeParam(transaction, kDurationParamVoiceOrder, static_cast<uint8_t>(value));
 }
 
-void CDurationChunk::ChangeDots(CEditTransaction* transaction, int32_t count, bool relative) {
+void CDurationChunk::ChangeDots(CEditTransaction& transaction, int32_t count, bool relative) {
   const int32_t dots = ClampDots(m_dots, count, relative);
   if (!IsRecording(transaction) || !m_column) {
     SetDots(dots);
     return;
   }
   // The step names this chunk in its column, so it applies.
-  (void)transaction->Execute(std::make_unique<COpStemParamChg>(this, kDurationParamDots, dots), kCmdChangeDots);
+  transaction.Perform(std::make_unique<COpStemParamChg>(this, kDurationParamDots, dots), kCmdChangeDots);
 }
 
-void CDurationChunk::ChangeVisibility(CEditTransaction* transaction, bool hidden) {
-  if (!IsRecording(transaction) || !m_column) {
+void CDurationChunk::ChangeVisibility(CEditTransaction& transaction, bool hidden) {
+  // A chunk outside a column has no step to name it: it changes at once.
+  if (!m_column) {
     SetHidden(hidden);
     return;
   }
+  CEditLevel level(transaction, kCmdChunkVisibility);
   // The step names this chunk in its column, so it applies.
-  (void)transaction->Execute(std::make_unique<COpHideDurationChunk>(this, hidden), kCmdChunkVisibility);
+  Change<COpHideDurationChunk>(transaction, this, hidden);
 }
 
 // ---- beam ----
@@ -342,13 +346,13 @@ void CDurationChunk::RemoveTuplet(CTupletChunkData* tuplet) {
 
 // ---- removal and records ----
 
-bool CDurationChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CDurationChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   if (IsRecording(transaction) && m_column) {
     // Undo brings the chunk back first, then its place in the beam.
     if (m_beam) m_beam->DissociateStem(transaction, this);
     // The step names this chunk in its column, so it applies.
-    (void)transaction->Execute(std::make_unique<COpStemDel>(this));
+    transaction.Perform(std::make_unique<COpStemDel>(this));
   } else {
     RemoveFromColumn(true);
   }

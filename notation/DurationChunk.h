@@ -69,7 +69,7 @@ class CDurationChunk : public CChunk {
   // back to the column and voice it had: it is never left without a place.
   bool MoveToColumn(CVerticalEventChunk* column, int32_t voice);
   // Into another column, at its first free voice.
-  bool ChangeColumn(CEditTransaction* transaction, CVerticalEventChunk* column);
+  bool ChangeColumn(CEditTransaction& transaction, CVerticalEventChunk* column);
 
   // Length in score time; unless raw, less the time grace notes take before
   // the chunk.
@@ -83,9 +83,9 @@ class CDurationChunk : public CChunk {
   virtual void SetVoice(int32_t voice);
   int32_t GetPermanentVoice() const { return m_permanentVoice; }
   virtual void SetPermanentVoice(int32_t voice) { m_permanentVoice = voice; }
-  void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
-  void ChangePermanentVoice(CEditTransaction* transaction, int32_t voice);
-  void ClearPermanentVoice(CEditTransaction* transaction);
+  void ChangeVoice(CEditTransaction& transaction, int32_t voice) override;
+  void ChangePermanentVoice(CEditTransaction& transaction, int32_t voice);
+  void ClearPermanentVoice(CEditTransaction& transaction);
   // The voice order: the column sorts its occupied slots by it.
   uint8_t GetDisplayByte() const { return m_voiceOrder; }
   void SetDisplayByte(uint8_t value) { m_voiceOrder = value; }
@@ -131,16 +131,16 @@ class CDurationChunk : public CChunk {
 
   virtual int32_t GetParam(int index) const;
   virtual void SetParam(int index, int32_t value);
-  bool ChangeParam(CEditTransaction* transaction, int index, int32_t value);
-  void ChangeDurationCode(CEditTransaction* transaction, int32_t code);
-  void ChangeFermata(CEditTransaction* transaction, int32_t value);
-  void ChangeVoiceOrder(CEditTransaction* transaction, int32_t value);
+  bool ChangeParam(CEditTransaction& transaction, int index, int32_t value);
+  void ChangeDurationCode(CEditTransaction& transaction, int32_t code);
+  void ChangeFermata(CEditTransaction& transaction, int32_t value);
+  void ChangeVoiceOrder(CEditTransaction& transaction, int32_t value);
   // Relative adds to the dots there are; the result is held to 0..6.
-  void ChangeDots(CEditTransaction* transaction, int32_t count, bool relative);
-  void ChangeVisibility(CEditTransaction* transaction, bool hidden);
+  void ChangeDots(CEditTransaction& transaction, int32_t count, bool relative);
+  void ChangeVisibility(CEditTransaction& transaction, bool hidden);
   // A copy in the column's voice, recorded in the map, for pasting and
   // copying whole staves; null where the kind has no copy.
-  virtual CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction* transaction,
+  virtual CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction& transaction,
                                        CPasteAssociationsMap& map) const {
     (void)column, (void)voice, (void)transaction, (void)map;
     return nullptr;
@@ -161,9 +161,9 @@ class CDurationChunk : public CChunk {
   // force; with keep, an end already at or after the position (a start at
   // or before it) stays, and a span of one anchor keeps its start so too.
   // Given a list, the moved spans are added to it and laid out by the caller.
-  void MoveSpanEnds(CEditTransaction* transaction, int32_t position, bool force, bool keep,
+  void MoveSpanEnds(CEditTransaction& transaction, int32_t position, bool force, bool keep,
                     std::vector<CLongChunkData*>* moved = nullptr);
-  void MoveSpanStarts(CEditTransaction* transaction, int32_t position, bool force, bool keep,
+  void MoveSpanStarts(CEditTransaction& transaction, int32_t position, bool force, bool keep,
                       std::vector<CLongChunkData*>* moved = nullptr);
 
   virtual bool IsSounding() const { return false; }
@@ -171,7 +171,7 @@ class CDurationChunk : public CChunk {
   virtual bool HasTremolo() const { return false; }
   virtual CDurationChunk* GetTremoloPartner() const { return nullptr; }
   virtual bool IsTremoloStart() const { return false; }
-  virtual void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) {
+  virtual void MoveVertically(CEditTransaction& transaction, int32_t steps, int32_t staves) {
     (void)transaction, (void)steps, (void)staves;
   }
   virtual void DrawLedgerLines(IScorePainter& painter, int32_t side) { (void)painter, (void)side; }
@@ -186,7 +186,7 @@ class CDurationChunk : public CChunk {
   virtual void PrepareForFormChange() { Deselect(); }
 
   // Without recording the chunk leaves its column and is deleted.
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
   void PrepareReferences() override;

@@ -1,6 +1,7 @@
 // Copying rests, chords and their heads into a column of another measure,
 // for pasting and for copying whole staves.
 
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr int32_t kTablatureVoices = 2;
 
 // Fermata, its length and the dots, as the source has them.
-void CopyValueMarks(const CDurationChunk& source, CDurationChunk& copy, CEditTransaction* transaction) {
+void CopyValueMarks(const CDurationChunk& source, CDurationChunk& copy, CEditTransaction& transaction) {
   copy.ChangeVoiceOrder(transaction, source.GetDisplayByte());
   copy.ChangeFermata(transaction, source.GetFermata());
   // The step names the copy in its column, so it applies.
@@ -27,9 +28,9 @@ void CopyValueMarks(const CDurationChunk& source, CDurationChunk& copy, CEditTra
 
 }  // namespace
 
-CDurationChunk* CRestChunk::CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction* transaction,
+CDurationChunk* CRestChunk::CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction& transaction,
                                          CPasteAssociationsMap& map) const {
-  if (!column || !transaction) return nullptr;
+  if (!column || !IsRecording(transaction)) return nullptr;
   CDurationChunk* copy = InsertRestInColumn(transaction, column, voice, GetDurationCode());
   auto* rest = DynCast<CRestChunk>(copy);
   if (!rest) return nullptr;
@@ -40,10 +41,10 @@ CDurationChunk* CRestChunk::CopyToColumn(CVerticalEventChunk* column, int32_t vo
   return rest;
 }
 
-CDurationChunk* CStemChunk::CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction* transaction,
+CDurationChunk* CStemChunk::CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction& transaction,
                                          CPasteAssociationsMap& map) const {
   const CMeasure* measure = column ? column->GetMeasure() : nullptr;
-  if (!measure || !transaction) return nullptr;
+  if (!measure || !IsRecording(transaction)) return nullptr;
   if (measure->IsTablatureStaff()) {
     if (GetVoice() >= kTablatureVoices) return nullptr;
     auto* tab = DynCast<CTabulatureStemChunk>(CTabulatureStemChunk::InsertTabChordInColumn(transaction, column, voice, GetDurationCode()));
@@ -65,7 +66,7 @@ CDurationChunk* CStemChunk::CopyToColumn(CVerticalEventChunk* column, int32_t vo
   return chord;
 }
 
-CNoteChunk* CNoteChunk::CopySameKind(CEditTransaction* transaction, CStemChunk* chord,
+CNoteChunk* CNoteChunk::CopySameKind(CEditTransaction& transaction, CStemChunk* chord,
                                      CPasteAssociationsMap& map) const {
   const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
   const CMeasure* measure = column ? column->GetMeasure() : nullptr;
@@ -86,7 +87,7 @@ CNoteChunk* CNoteChunk::CopySameKind(CEditTransaction* transaction, CStemChunk* 
   return copy;
 }
 
-CTabulatureNoteChunk* CNoteChunk::CopyOtherKind(CEditTransaction* transaction, CTabulatureStemChunk* chord) const {
+CTabulatureNoteChunk* CNoteChunk::CopyOtherKind(CEditTransaction& transaction, CTabulatureStemChunk* chord) const {
   CTabulatureNoteChunk* copy = CTabulatureNoteChunk::InsertTabNote(transaction, chord, 0);
   if (!copy) return nullptr;
   copy->ChangeVelocity(transaction, GetVelocity());

@@ -24,7 +24,7 @@ void CDurationChunk::CollectAnchoredSpans(std::vector<TAnchoredSpan>& spans, con
   }
 }
 
-void CDurationChunk::MoveSpanEnds(CEditTransaction* transaction, int32_t position, bool force, bool keep,
+void CDurationChunk::MoveSpanEnds(CEditTransaction& transaction, int32_t position, bool force, bool keep,
                                     std::vector<CLongChunkData*>* moved) {
   CMeasure* measure = GetMeasure();
   if (!measure) return;
@@ -33,7 +33,7 @@ void CDurationChunk::MoveSpanEnds(CEditTransaction* transaction, int32_t positio
   MoveAnchoredMarkers(spans, *measure, transaction, position, force, keep, true, moved);
 }
 
-void CDurationChunk::MoveSpanStarts(CEditTransaction* transaction, int32_t position, bool force, bool keep,
+void CDurationChunk::MoveSpanStarts(CEditTransaction& transaction, int32_t position, bool force, bool keep,
                                     std::vector<CLongChunkData*>* moved) {
   CMeasure* measure = GetMeasure();
   if (!measure) return;

@@ -95,7 +95,7 @@ bool CDynaSymbolChunk::IsOwnCommand(uint32_t commandId) const {
          commandId == 16558;
 }
 
-bool CDynaSymbolChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CDynaSymbolChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteSymbol);
   if (IsRecording(transaction)) {
@@ -107,7 +107,7 @@ bool CDynaSymbolChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   return DeleteSymbol(transaction);
 }
 
-void CDynaSymbolChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CDynaSymbolChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                               const TPasteOptions* options, int32_t offset) const {
   (void)options;
   auto* copy = DynCast<CDynaSymbolChunk>(CopySymbolTo(target, transaction, map, offset));

@@ -28,7 +28,7 @@ class CDynaSymbolChunk : public CSimpleMeasureChunk {
   int32_t GetVolume() const { return m_volume; }
   void SetVolume(int32_t volume) { m_volume = volume; }
   // One undo step of its own.
-  void ChangeVolume(CEditTransaction* transaction, int32_t volume);
+  void ChangeVolume(CEditTransaction& transaction, int32_t volume);
   // A name drawn in place of the level's letters; its length is the width.
   using CMeasureChunk::SetUncommonName;
   std::string GetUncommonName() const override { return m_name; }
@@ -51,9 +51,9 @@ class CDynaSymbolChunk : public CSimpleMeasureChunk {
   static uint32_t GetInsertLabel(int32_t level);
   // Code, visibility, volume and name go into the step before the mark, so
   // that undo brings every one of them back.
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   // The copy takes the name and the volume as well.
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
 
  protected:

@@ -7,7 +7,7 @@
 #include "editing/undo/OperationSupport.h"
 #include "notation/DynaSymbolChunk.h"
 
-void CDynaSymbolChunk::ChangeVolume(CEditTransaction* transaction, int32_t volume) {
+void CDynaSymbolChunk::ChangeVolume(CEditTransaction& transaction, int32_t volume) {
   if (volume == m_volume) return;
   if (!IsRecording(transaction) || !GetMeasure()) {
     SetVolume(volume);
@@ -15,5 +15,5 @@ void CDynaSymbolChunk::ChangeVolume(CEditTransaction* transaction, int32_t volum
   }
   CEditLevel level(transaction, kCmdDynamicProperties);
   // The step names this symbol in its measure, so it applies.
-  (void)transaction->Execute(std::make_unique<COpDynamicsSymbolVolume>(this, volume));
+  transaction.Perform(std::make_unique<COpDynamicsSymbolVolume>(this, volume));
 }

@@ -94,14 +94,14 @@ void CDynamicsChunkData::SetEndVelocity(int32_t value) {
   MarkMidiTrackDirty();
 }
 
-bool CDynamicsChunkData::ChangeVelocities(CEditTransaction* transaction, int32_t begin, int32_t end) {
+bool CDynamicsChunkData::ChangeVelocities(CEditTransaction& transaction, int32_t begin, int32_t end) {
   if (!IsRecording(transaction)) {
     SetBeginVelocity(begin);
     SetEndVelocity(end);
     return true;
   }
   CEditLevel level(transaction, kCmdDynamicsProperties);
-  return transaction->Execute(std::make_unique<COpDynamicsBeginEndVelocity>(this, begin, end));
+  return transaction.Execute(std::make_unique<COpDynamicsBeginEndVelocity>(this, begin, end));
 }
 
 void CDynamicsChunkData::TellTwin(const CStemChunk* chord) {
@@ -214,7 +214,7 @@ CCrescendoChunkData::CCrescendoChunkData(uint32_t id, int32_t kind) : CDynamicsC
 
 const char* CCrescendoChunkData::GetWord() const { return GetKind() == kCrescendo ? "crescendo" : "decrescendo"; }
 
-void CCrescendoChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
+void CCrescendoChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) {
   const auto* span = dynamic_cast<const CCrescendoChunkData*>(&other);
   if (!span) return;
   CLongChunkData::CopyFrom(transaction, other);
@@ -222,7 +222,7 @@ void CCrescendoChunkData::CopyFrom(CEditTransaction* transaction, const CLongChu
   (void)ChangeVelocities(transaction, span->GetBeginVelocity(), span->GetEndVelocity());
 }
 
-bool CCrescendoChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
+bool CCrescendoChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, DeleteLabel());
   if (IsRecording(transaction)) {
@@ -231,7 +231,7 @@ bool CCrescendoChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t 
     ChangeBasePitch(transaction, GetBasePitch());
     ChangeName(transaction, std::string());
     // The velocities come back as they were, not as the kind's defaults.
-    (void)transaction->Execute(
+    (void)transaction.Execute(
         std::make_unique<COpDynamicsBeginEndVelocity>(this, GetBeginVelocity(), GetEndVelocity()));
   }
   return DeleteWithMarkers(transaction);
@@ -258,7 +258,7 @@ CHairpinChunkData::CHairpinChunkData(uint32_t id, int32_t kind) : CDynamicsChunk
 }
 
 void CHairpinChunkData::DragHandle(const CPageLine* line, int32_t code, int32_t offset, int32_t x, int32_t y,
-                                   CEditTransaction* transaction) {
+                                   CEditTransaction& transaction) {
   if (code & 8) {
     const int32_t distance = std::abs(y - GetBasePitch());
     ChangeProperty0(transaction, distance > kLeastOpening - 1 ? distance : kLeastOpening);
@@ -268,13 +268,13 @@ void CHairpinChunkData::DragHandle(const CPageLine* line, int32_t code, int32_t 
   if (marker && line) marker->MoveToPageX(*line, x - offset, transaction);
 }
 
-void CHairpinChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
+void CHairpinChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) {
   const auto* span = dynamic_cast<const CHairpinChunkData*>(&other);
   if (!span) return;
   CLongChunkData::CopyFrom(transaction, other);
   if (IsRecording(transaction)) {
     // The step names this span on its staff, so it applies.
-    (void)transaction->Execute(
+    transaction.Perform(
         std::make_unique<COpDynamicsBeginEndVelocity>(this, span->GetBeginVelocity(), span->GetEndVelocity()));
   } else {
     SetBeginVelocity(span->GetBeginVelocity());
@@ -282,14 +282,14 @@ void CHairpinChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunk
   }
 }
 
-bool CHairpinChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
+bool CHairpinChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, DeleteLabel());
   ChangeVoice(transaction, -1);
   ChangeVisibility(transaction, false);
   if (IsRecording(transaction)) {
     // The step names this span on its staff, so it applies.
-    (void)transaction->Execute(
+    transaction.Perform(
         std::make_unique<COpDynamicsBeginEndVelocity>(this, GetBeginVelocity(), GetEndVelocity()));
     ChangeBasePitch(transaction, GetBasePitch());
     ChangeProperty0(transaction, m_opening);
@@ -311,13 +311,13 @@ std::unique_ptr<CLongChunk> CHairpinChunkData::NewSegment(uint32_t id) {
   return std::make_unique<CHarpinChunk>(id, this);
 }
 
-CCrescendoChunkData* CreateCrescendoSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+CCrescendoChunkData* CreateCrescendoSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                                          CMeasure* endMeasure, int32_t endPosition, int32_t kind) {
   return dynamic_cast<CCrescendoChunkData*>(CreateMarkedSpan(transaction, CCrescendoChunkData::kTag, kind,
                                                              startMeasure, startPosition, endMeasure, endPosition));
 }
 
-CHairpinChunkData* CreateHairpinSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+CHairpinChunkData* CreateHairpinSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                                      CMeasure* endMeasure, int32_t endPosition, int32_t kind) {
   return dynamic_cast<CHairpinChunkData*>(CreateMarkedSpan(transaction, CHairpinChunkData::kTag, kind, startMeasure,
                                                            startPosition, endMeasure, endPosition));
@@ -354,7 +354,7 @@ bool CHarpinChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t
   return HitsSegment(hitFlags, toolId, mode, kToolHairpinCrescendo, kToolHairpinDecrescendo);
 }
 
-CDynamicsChunkData* CDynamicsChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+CDynamicsChunkData* CDynamicsChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                             CPasteAssociationsMap& map, int32_t shift) const {
   return dynamic_cast<CDynamicsChunkData*>(PasteMarkedSpan(*this, staff, transaction, map, shift, m_kind));
 }

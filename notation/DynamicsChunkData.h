@@ -40,12 +40,12 @@ class CDynamicsChunkData : public CLongChunkData {
   void SetBeginVelocity(int32_t value);
   void SetEndVelocity(int32_t value);
   // One step "Dynamics properties".
-  bool ChangeVelocities(CEditTransaction* transaction, int32_t begin, int32_t end);
+  bool ChangeVelocities(CEditTransaction& transaction, int32_t begin, int32_t end);
   // The paste of the line on the staff: its markers where the copied ones
   // map to, moved by shift; the settings copied.
-  CDynamicsChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CDynamicsChunkData* CreateFromSelection(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                           int32_t shift) const;
-  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          int32_t shift) const override {
     return CreateFromSelection(staff, transaction, map, shift);
   }
@@ -107,10 +107,10 @@ class CCrescendoChunkData : public CDynamicsChunkData {
   void SetName(const std::string& text) override { m_name = text; }
   // "crescendo" for kind 1, else "decrescendo".
   const char* GetWord() const;
-  void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) override;
+  void CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) override;
   // "Delete crescendo" or "Delete decrescendo": voice, visibility, height,
   // name and velocities come back with undo.
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) override;
 
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer) const override;
@@ -145,9 +145,9 @@ class CHairpinChunkData : public CDynamicsChunkData {
   // A handle of a segment dragged to (x, y): bit 8 the opening, bit 4 the
   // height, bit 2 the end marker, else bit 1 the start marker.
   void DragHandle(const CPageLine* line, int32_t code, int32_t offset, int32_t x, int32_t y,
-                  CEditTransaction* transaction);
-  void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) override;
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+                  CEditTransaction& transaction);
+  void CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) override;
+  bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) override;
 
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer) const override;
@@ -180,7 +180,7 @@ class CHarpinChunk : public CLongChunk {
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
 };
 
-CCrescendoChunkData* CreateCrescendoSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+CCrescendoChunkData* CreateCrescendoSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                                          CMeasure* endMeasure, int32_t endPosition, int32_t kind);
-CHairpinChunkData* CreateHairpinSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+CHairpinChunkData* CreateHairpinSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                                      CMeasure* endMeasure, int32_t endPosition, int32_t kind);

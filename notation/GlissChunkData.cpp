@@ -63,7 +63,7 @@ bool CGlissChunkData::RecomputeMark() {
   return first && second && first->IsMarked() && second->IsMarked();
 }
 
-CGlissChunkData* CGlissChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+CGlissChunkData* CGlissChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                       const CPasteAssociationsMap& map) const {
   return static_cast<CGlissChunkData*>(PasteCopy(staff, transaction, map));
 }

@@ -37,9 +37,9 @@ class CGlissChunkData : public CNotePairSpan {
   // notes carry the mark.
   bool RecomputeMark();
   // A copy joining the copies of the notes the paste made.
-  CGlissChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+  CGlissChunkData* CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                        const CPasteAssociationsMap& map) const;
-  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          int32_t shift) const override {
     (void)shift;
     return CreateFromSelection(staff, transaction, map);

@@ -52,14 +52,14 @@ void CGuitarChordChunk::SetRecord(const TChordDiagram& record, uint8_t displayOv
   m_displayOverride = displayOverride;
 }
 
-void CGuitarChordChunk::ChangeRecord(CEditTransaction* transaction, const TChordDiagram& record,
+void CGuitarChordChunk::ChangeRecord(CEditTransaction& transaction, const TChordDiagram& record,
                                      uint8_t displayOverride) {
   if (!IsRecording(transaction) || !GetMeasure()) {
     SetRecord(record, displayOverride);
     return;
   }
   // The step names this chord symbol in its measure, so it applies.
-  (void)transaction->Execute(
+  transaction.Perform(
       std::make_unique<COpGuitarChordChunkChange>(this, TGuitarChordState{record, displayOverride}));
 }
 
@@ -109,22 +109,22 @@ void CGuitarChordChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffs
   RegisterExtent(pool, xOffset, space, newItems);
 }
 
-bool CGuitarChordChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CGuitarChordChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   CEditLevel level(transaction, kCmdDeleteGuitarChord);
   // Undo brings the record back together with the chunk.
   if (!IsRecording(transaction)) return CMeasureSimplePosChunk::Delete(transaction, flag);
   ChangeRecord(transaction, NewRecord(), 0);
   SetPitchPosition(transaction, 0);
   SetVisibility(transaction, false);
-  return transaction->Execute(std::make_unique<COpGuitarChordChunkDel>(this));
+  return transaction.Execute(std::make_unique<COpGuitarChordChunkDel>(this));
 }
 
-void CGuitarChordChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CGuitarChordChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                const TPasteOptions* options, int32_t offset) const {
   (void)options;
-  if (!target || !transaction) return;
-  const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpGuitarChordChunkIns>(target, id, GetPosition() + offset))) return;
+  if (!target || !IsRecording(transaction)) return;
+  const uint32_t id = transaction.NewObjectId();
+  if (!transaction.Execute(std::make_unique<COpGuitarChordChunkIns>(target, id, GetPosition() + offset))) return;
   auto* copy = DynCast<CGuitarChordChunk>(target->FindChunkById(id));
   if (!copy) return;
   copy->ChangeRecord(transaction, m_record, m_displayOverride);

@@ -38,7 +38,7 @@ class CGuitarChordChunk : public CMeasureSimplePosChunk {
   // The direct form that undo applies.
   void SetRecord(const TChordDiagram& record, uint8_t displayOverride);
   // Undoable when the transaction records.
-  void ChangeRecord(CEditTransaction* transaction, const TChordDiagram& record, uint8_t displayOverride);
+  void ChangeRecord(CEditTransaction& transaction, const TChordDiagram& record, uint8_t displayOverride);
 
   // "Gbm7/G": root, sign, quality, extensions, then the bass after a slash.
   std::string GetName(bool longNames) const;
@@ -61,8 +61,8 @@ class CGuitarChordChunk : public CMeasureSimplePosChunk {
   void RegisterExtent(TDisplayItemPool& pool, int32_t xOffset, int32_t unit, std::vector<int32_t>& newItems);
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
   // The simple-position part, the record, then the display override (from
   // version 515).

@@ -54,22 +54,22 @@ bool CJumpChunk::DetachFromBarline(bool deleteIt) {
   return barline != nullptr;
 }
 
-void CJumpChunk::SetPosition(CEditTransaction* transaction, int32_t positionCode, int32_t offset) {
-  if (!transaction || !m_barline) {
+void CJumpChunk::SetPosition(CEditTransaction& transaction, int32_t positionCode, int32_t offset) {
+  if (!IsRecording(transaction) || !m_barline) {
     SetPositionDirect(positionCode, offset);
     return;
   }
   // The step names this jump on its barline, so it applies.
-  (void)transaction->Execute(std::make_unique<COpJumpSymbolPos>(this, positionCode, offset));
+  transaction.Perform(std::make_unique<COpJumpSymbolPos>(this, positionCode, offset));
 }
 
-void CJumpChunk::SetHidden(CEditTransaction* transaction, bool hidden) {
-  if (!transaction || !m_barline) {
+void CJumpChunk::SetHidden(CEditTransaction& transaction, bool hidden) {
+  if (!IsRecording(transaction) || !m_barline) {
     CChunk::SetHidden(hidden);
     return;
   }
   // The step names this jump on its barline, so it applies.
-  (void)transaction->Execute(std::make_unique<COpHideJumpSymbol>(this, hidden), kCommandChunkVisibility);
+  transaction.Perform(std::make_unique<COpHideJumpSymbol>(this, hidden), kCommandChunkVisibility);
 }
 
 void CJumpChunk::PasteInto(CBarlineChunk& barline, CEditTransaction& transaction) const {
@@ -78,18 +78,18 @@ void CJumpChunk::PasteInto(CBarlineChunk& barline, CEditTransaction& transaction
   if (!transaction.Execute(std::make_unique<COpJumpSymbolIns>(&barline, id, m_kind))) return;
   CJumpChunk* copy = barline.FindJumpById(id);
   if (!copy) return;
-  copy->SetHidden(&transaction, IsHidden());
+  copy->SetHidden(transaction, IsHidden());
   // The copy stands where the user placed this one.
   if (copy->m_positionCode != m_positionCode || copy->m_offset != m_offset) {
-    copy->SetPosition(&transaction, m_positionCode, m_offset);
+    copy->SetPosition(transaction, m_positionCode, m_offset);
   }
 }
 
 bool CJumpChunk::Delete(CEditTransaction& transaction) {
   if (!m_barline) return false;
   CEditLevel level(transaction, kCommandDeleteJump);
-  SetPosition(&transaction, m_positionCode, m_offset);
-  SetHidden(&transaction, false);
+  SetPosition(transaction, m_positionCode, m_offset);
+  SetHidden(transaction, false);
   return transaction.Execute(std::make_unique<COpJumpSymbolDel>(this));
 }
 

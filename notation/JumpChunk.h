@@ -51,9 +51,9 @@ class CJumpChunk : public CChunk {
   // not use it after that). False when it had no barline.
   bool DetachFromBarline(bool deleteIt);
 
-  void SetPosition(CEditTransaction* transaction, int32_t positionCode, int32_t offset);
+  void SetPosition(CEditTransaction& transaction, int32_t positionCode, int32_t offset);
   using CChunk::SetHidden;
-  void SetHidden(CEditTransaction* transaction, bool hidden);
+  void SetHidden(CEditTransaction& transaction, bool hidden);
   // A copy of this jump on the barline, with its hidden flag.
   void PasteInto(CBarlineChunk& barline, CEditTransaction& transaction) const;
   // One step that records the position and the hidden flag, then deletes the

@@ -37,13 +37,13 @@ void CKeySignatureChunk::SetKey(int32_t count, int32_t kind, int32_t courtesy) {
   if (!m_measures.empty()) SetMeasureKeySignature(m_measures.front(), m_measures.front()->GetMidiMeasure());
 }
 
-void CKeySignatureChunk::ChangeKey(CEditTransaction* transaction, int32_t count, int32_t kind, int32_t courtesy) {
+void CKeySignatureChunk::ChangeKey(CEditTransaction& transaction, int32_t count, int32_t kind, int32_t courtesy) {
   if (!IsRecording(transaction) || m_measures.empty()) {
     SetKey(count, kind, courtesy);
     return;
   }
   // The step names this key signature in its measure, so it applies.
-  (void)transaction->Execute(std::make_unique<COpKeySignatureChg>(this, count, kind, courtesy));
+  transaction.Perform(std::make_unique<COpKeySignatureChg>(this, count, kind, courtesy));
 }
 
 // ---- measures ----
@@ -117,15 +117,15 @@ bool CKeySignatureChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint
 
 // ---- deletion and records ----
 
-bool CKeySignatureChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CKeySignatureChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   if (!IsRecording(transaction) || m_measures.empty()) return DeleteKeySignature(this);
   CEditLevel level(transaction, kCmdChangeKeySignature);
   // The key and visibility are recorded first so that undo restores them.
   ChangeKey(transaction, m_count, m_kind, m_courtesy);
   // The step names this key signature in its measure, so it applies.
-  (void)transaction->Execute(std::make_unique<COpHideKeySignature>(this, false), kCmdChunkVisibility);
-  return transaction->Execute(std::make_unique<COpKeySignatureDel>(this));
+  transaction.Perform(std::make_unique<COpHideKeySignature>(this, false), kCmdChunkVisibility);
+  return transaction.Execute(std::make_unique<COpKeySignatureDel>(this));
 }
 
 void CKeySignatureChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
@@ -160,11 +160,11 @@ void CKeySignatureChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) c
 
 // ---- insertion and removal ----
 
-CKeySignatureChunk* InsertKeySignature(CEditTransaction* transaction, uint32_t id, CMeasure* measure) {
+CKeySignatureChunk* InsertKeySignature(CEditTransaction& transaction, uint32_t id, CMeasure* measure) {
   if (!measure) return nullptr;
   if (!IsRecording(transaction)) return StartKeySignature(measure, id);
   // A step that makes no key signature leaves the lookup below answering null.
-  (void)transaction->Execute(std::make_unique<COpKeySignatureIns>(measure, id));
+  (void)transaction.Execute(std::make_unique<COpKeySignatureIns>(measure, id));
   return measure->GetKeySignature();
 }
 

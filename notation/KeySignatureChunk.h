@@ -27,7 +27,7 @@ class CKeySignatureChunk : public CChunk {
   // +count for sharps, -count for flats.
   int32_t GetSignedKey() const { return SignedKey(GetKey()); }
   void SetKey(int32_t count, int32_t kind, int32_t courtesy);
-  void ChangeKey(CEditTransaction* transaction, int32_t count, int32_t kind, int32_t courtesy);
+  void ChangeKey(CEditTransaction& transaction, int32_t count, int32_t kind, int32_t courtesy);
 
   CKeySignatureChunk* GetNext() const { return m_next; }
   CKeySignatureChunk* GetPrevious() const { return m_previous; }
@@ -59,7 +59,7 @@ class CKeySignatureChunk : public CChunk {
 
   // One step "Change key signature" that records the key and visibility,
   // then deletes the key signature.
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   // Sorts the measures, lets measures of another staff than the first's go,
   // and lets the staff relink its runs.
@@ -79,7 +79,7 @@ class CKeySignatureChunk : public CChunk {
 
 // A key signature with the id starting at the measure, as one undo step when
 // the transaction records; the measure's key signature afterwards.
-CKeySignatureChunk* InsertKeySignature(CEditTransaction* transaction, uint32_t id, CMeasure* measure);
+CKeySignatureChunk* InsertKeySignature(CEditTransaction& transaction, uint32_t id, CMeasure* measure);
 // The direct forms of insertion and deletion: the staff relinks its runs.
 CKeySignatureChunk* StartKeySignature(CMeasure* measure, uint32_t id);
 bool DeleteKeySignature(CKeySignatureChunk* key);

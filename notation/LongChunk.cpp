@@ -72,11 +72,11 @@ void CLongChunk::SetHidden(bool hidden) {
 
 int32_t CLongChunk::GetVoice() const { return m_span ? m_span->GetVoice() : -1; }
 
-void CLongChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
+void CLongChunk::ChangeVoice(CEditTransaction& transaction, int32_t voice) {
   if (m_span) m_span->ChangeVoice(transaction, voice);
 }
 
-bool CLongChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CLongChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   return m_span && m_span->DeleteUndoable(transaction, flag);
 }
 
@@ -96,7 +96,7 @@ void CLongChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>
   if (IsLastSegment()) TakeNudgeHandle(pool, newIndices, kHandleEnd, 0, GetHandleHeight(), selected);
 }
 
-void CLongChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+void CLongChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
   if (!m_span || !GetMeasure()) return;
   if (handle.key & 4) m_span->ChangeBasePitch(transaction, value);
   CLongChunkEnd* marker = nullptr;

@@ -57,8 +57,8 @@ class CLongChunk : public CMeasureChunk {
   bool IsHidden() const override;
   void SetHidden(bool hidden) override;
   int32_t GetVoice() const override;
-  void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  void ChangeVoice(CEditTransaction& transaction, int32_t voice) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   bool IsSpanSegment() const override { return true; }
   // Rescaling or respacing its bar moves every chunk: a segment stays put.
   void SetPosition(int32_t position) override {
@@ -79,7 +79,7 @@ class CLongChunk : public CMeasureChunk {
                           const TDisplayItem* selected) override;
   // Bit 4 of the handle moves the height, bit 2 the end marker, else bit 1
   // the start marker, to x of the segment's measure.
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override;
 
   // Rebuilt, never stored.
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;

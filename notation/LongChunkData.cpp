@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -142,64 +143,38 @@ void CLongChunkData::SetStaff(CStaff* staff) {
   }
 }
 
-void CLongChunkData::ChangeProperty(CEditTransaction* transaction, int32_t index, int32_t value) {
-  if (IsRecording(transaction)) {
-    // The step names this span on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkProperty>(this, index, value));
-  } else {
-    SetProperty(index, value);
-  }
+void CLongChunkData::ChangeProperty(CEditTransaction& transaction, int32_t index, int32_t value) {
+  // The step names this span on its staff, so it applies.
+  Change<COpLongChunkProperty>(transaction, this, index, value);
 }
 
-void CLongChunkData::AssociateChunk(CEditTransaction* transaction, CChunk* chunk) {
+void CLongChunkData::AssociateChunk(CEditTransaction& transaction, CChunk* chunk) {
   if (!chunk) return;
-  if (IsRecording(transaction)) {
-    // The step names this span and a chunk of the score, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(this, chunk));
-  } else {
-    // False only for a kind that links no such chunk: then there is nothing to link.
-    (void)LinkChunk(chunk, true);
-  }
+  // The step names this span and a chunk of the score, so it applies.
+  Change<COpLongChunkAssociate>(transaction, this, chunk);
 }
 
-void CLongChunkData::ChangeVisibility(CEditTransaction* transaction, bool hidden) {
-  if (IsRecording(transaction)) {
-    // The step names this span on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpHideLongChunk>(this, hidden));
-  } else {
-    SetHidden(hidden);
-  }
+void CLongChunkData::ChangeVisibility(CEditTransaction& transaction, bool hidden) {
+  // The step names this span on its staff, so it applies.
+  Change<COpHideLongChunk>(transaction, this, hidden);
 }
 
-void CLongChunkData::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
-  if (IsRecording(transaction)) {
-    // The step names this span on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkVoice>(this, voice));
-  } else {
-    SetVoice(voice);
-    RelinkAnchors();
-  }
+void CLongChunkData::ChangeVoice(CEditTransaction& transaction, int32_t voice) {
+  // The step names this span on its staff, so it applies.
+  Change<COpLongChunkVoice>(transaction, this, voice);
 }
 
-void CLongChunkData::ChangeBasePitch(CEditTransaction* transaction, int32_t value) {
-  if (IsRecording(transaction)) {
-    // The step names this span on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkBasePitchEx>(this, value));
-  } else {
-    SetBasePitch(value);
-  }
+void CLongChunkData::ChangeBasePitch(CEditTransaction& transaction, int32_t value) {
+  // The step names this span on its staff, so it applies.
+  Change<COpLongChunkBasePitchEx>(transaction, this, value);
 }
 
-void CLongChunkData::ChangeName(CEditTransaction* transaction, const std::string& text) {
-  if (IsRecording(transaction)) {
-    // The step names this span on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkUncommonName>(this, text));
-  } else {
-    SetName(text);
-  }
+void CLongChunkData::ChangeName(CEditTransaction& transaction, const std::string& text) {
+  // The step names this span on its staff, so it applies.
+  Change<COpLongChunkUncommonName>(transaction, this, text);
 }
 
-void CLongChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
+void CLongChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) {
   // Kinds without a value answer alike for both spans and change nothing.
   if (m_hidden != other.m_hidden) ChangeVisibility(transaction, other.m_hidden != 0);
   if (GetVoice() != other.GetVoice()) ChangeVoice(transaction, other.GetVoice());
@@ -208,21 +183,17 @@ void CLongChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkDat
   if (GetName() != other.GetName()) ChangeName(transaction, other.GetName());
 }
 
-void CLongChunkData::DeleteFromStaff(CEditTransaction* transaction) {
-  if (IsRecording(transaction)) {
-    // The step names this span on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkDel>(this));
-    return;
-  }
-  DeleteLongChunkDirect(this);
+void CLongChunkData::DeleteFromStaff(CEditTransaction& transaction) {
+  // The step names this span on its staff, so it applies.
+  Change<COpLongChunkDel>(transaction, this);
 }
 
-bool CLongChunkData::DeleteWithMarkers(CEditTransaction* transaction) {
+bool CLongChunkData::DeleteWithMarkers(CEditTransaction& transaction) {
   for (CLongChunkEnd* marker : {m_start, m_end}) {
     if (!marker || !marker->GetMeasure()) continue;
     if (IsRecording(transaction)) {
       // The step names a marker that stands in its measure, so it applies.
-      (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(marker));
+      transaction.Perform(std::make_unique<COpMeasureChunkDel>(marker));
     } else {
       (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it
     }

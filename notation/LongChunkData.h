@@ -113,23 +113,23 @@ class CLongChunkData : public CScoreObject {
   // Takes the settings of a span of the same kind, undoably: here what every
   // kind keeps alike (its own hidden flag, voice, base pitch, property 0 and
   // name); kinds add their shape and their own values.
-  virtual void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other);
+  virtual void CopyFrom(CEditTransaction& transaction, const CLongChunkData& other);
   // A copy of the span on another staff, its ends where the map puts the
   // copied chunks (moved by shift); null for kinds that are not copied.
-  virtual CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  virtual CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                  int32_t shift) const {
     (void)staff, (void)transaction, (void)map, (void)shift;
     return nullptr;
   }
   // The ossia keeps its markers off the barlines.
-  virtual void AdjustEnds(CEditTransaction* transaction) { (void)transaction; }
+  virtual void AdjustEnds(CEditTransaction& transaction) { (void)transaction; }
   // A span whose markers went to another staff follows them there (a copy
   // replaces it); markers on two staves delete it.
-  virtual void MoveToEndsStaff(CEditTransaction* transaction);
+  virtual void MoveToEndsStaff(CEditTransaction& transaction);
   // For kinds anchored by the chunks they join: anchors on two staves delete
   // the span; on another staff than the span's, it moves there. Nothing
   // while an anchor is missing.
-  void FollowAnchorsStaff(CEditTransaction* transaction);
+  void FollowAnchorsStaff(CEditTransaction& transaction);
   // The staff's MIDI track rebuilds its pending measures.
   void MarkMidiTrackDirty();
 
@@ -140,7 +140,7 @@ class CLongChunkData : public CScoreObject {
   // For each listed voice the span belongs to, the span is marked.
   void MarkIfVoices(const int32_t* voices, int32_t count);
   // The span, its links and its place in the staff go as one undo step.
-  virtual bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) = 0;
+  virtual bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) = 0;
   // True when the payload holds everything of the span but its staff and the
   // links that steps of their own restore, so that a deleted span comes back
   // from its payload unchanged.
@@ -170,15 +170,15 @@ class CLongChunkData : public CScoreObject {
     return false;
   }
   // The chunk joins the span: a step of the transaction when it records.
-  void AssociateChunk(CEditTransaction* transaction, CChunk* chunk);
+  void AssociateChunk(CEditTransaction& transaction, CChunk* chunk);
 
   // Undoable changes common to every span.
-  void ChangeProperty(CEditTransaction* transaction, int32_t index, int32_t value);
-  void ChangeProperty0(CEditTransaction* transaction, int32_t value) { ChangeProperty(transaction, 0, value); }
-  void ChangeVisibility(CEditTransaction* transaction, bool hidden);
-  void ChangeVoice(CEditTransaction* transaction, int32_t voice);
-  void ChangeBasePitch(CEditTransaction* transaction, int32_t value);
-  void ChangeName(CEditTransaction* transaction, const std::string& text);
+  void ChangeProperty(CEditTransaction& transaction, int32_t index, int32_t value);
+  void ChangeProperty0(CEditTransaction& transaction, int32_t value) { ChangeProperty(transaction, 0, value); }
+  void ChangeVisibility(CEditTransaction& transaction, bool hidden);
+  void ChangeVoice(CEditTransaction& transaction, int32_t voice);
+  void ChangeBasePitch(CEditTransaction& transaction, int32_t value);
+  void ChangeName(CEditTransaction& transaction, const std::string& text);
 
   // For the converter of old files, which makes records without reading
   // them.
@@ -200,10 +200,10 @@ class CLongChunkData : public CScoreObject {
 
   // The last step of a deletion: the span leaves its staff and is deleted
   // (gone on return).
-  void DeleteFromStaff(CEditTransaction* transaction);
+  void DeleteFromStaff(CEditTransaction& transaction);
   // The start marker, the end marker, then the span (gone on return); true
   // when the transaction recorded the steps.
-  bool DeleteWithMarkers(CEditTransaction* transaction);
+  bool DeleteWithMarkers(CEditTransaction& transaction);
   // A marker of the span's kind named by the stored marker ids is linked.
   void ResolveMarker(CScoreObject* object);
   // The segment of the kind for a measure; null for kinds without segments.

@@ -49,7 +49,7 @@ bool CLongChunkEnd::Attach(CMeasure* measure) {
 
 int32_t CLongChunkEnd::GetVoice() const { return m_span ? m_span->GetVoice() : -1; }
 
-bool CLongChunkEnd::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CLongChunkEnd::Delete(CEditTransaction& transaction, int32_t flag) {
   // A marker its span does not know goes alone.
   if (!m_span) return CMeasureChunk::Delete(transaction, flag);
   return m_span->DeleteUndoable(transaction, flag);

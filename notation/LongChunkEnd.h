@@ -31,15 +31,15 @@ class CLongChunkEnd : public CMeasureChunk {
   // Moves the marker to a position of its measure (below 0 or above 0x8000:
   // into the neighbouring measure, unless the line ends there), never past
   // the span's other end in the same measure.
-  void MoveToPosition(const CPageLine& line, int32_t position, CEditTransaction* transaction);
+  void MoveToPosition(const CPageLine& line, int32_t position, CEditTransaction& transaction);
   // The same from an x on the page line; the span is rebuilt and laid out.
-  void MoveToPageX(const CPageLine& line, int32_t x, CEditTransaction* transaction);
+  void MoveToPageX(const CPageLine& line, int32_t x, CEditTransaction& transaction);
 
   // A marker that arrives in a measure of its span's staff links to it.
   bool Attach(CMeasure* measure) override;
   // Through the span; -1 when unlinked.
   int32_t GetVoice() const override;
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   void SetCopyMark(bool value) override;
   // The span named by the stored id.
   void ResolveReference(CScoreObject* object) override;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiMeasure.h"
@@ -17,10 +18,10 @@ namespace {
 constexpr int32_t kWidth = CMeasureChunk::kMaxPosition;
 
 // The marker goes into the measure, which is shown when it was hidden.
-void ChangeMarkerMeasure(CLongChunkEnd& marker, CMeasure& measure, CEditTransaction* transaction) {
+void ChangeMarkerMeasure(CLongChunkEnd& marker, CMeasure& measure, CEditTransaction& transaction) {
   if (IsRecording(transaction)) {
     // The step names a marker and a measure of the score, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkChangeMeasure>(&marker, &measure));
+    transaction.Perform(std::make_unique<COpMeasureChunkChangeMeasure>(&marker, &measure));
   } else {
     // False only when the marker is in that measure already.
     (void)marker.Attach(&measure);
@@ -35,7 +36,7 @@ int32_t FloorDiv(int32_t value, int32_t divisor) {
 
 }  // namespace
 
-void CLongChunkEnd::MoveToPosition(const CPageLine& line, int32_t position, CEditTransaction* transaction) {
+void CLongChunkEnd::MoveToPosition(const CPageLine& line, int32_t position, CEditTransaction& transaction) {
   CMeasure* measure = GetMeasure();
   if (!measure) return;
   if (position < 0 && !line.IsFirstMeasure(measure)) {
@@ -62,16 +63,12 @@ void CLongChunkEnd::MoveToPosition(const CPageLine& line, int32_t position, CEdi
       position = start->GetPosition() + 1;
     }
   }
-  if (IsRecording(transaction)) {
-    // The step names this marker in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, position));
-  } else {
-    ApplyMove(position);
-  }
+  // The step names this marker in its measure, so it applies.
+  Change<COpMeasureChunkMove>(transaction, this, position);
   if (m_span) m_span->AdjustEnds(transaction);
 }
 
-void CLongChunkEnd::MoveToPageX(const CPageLine& line, int32_t x, CEditTransaction* transaction) {
+void CLongChunkEnd::MoveToPageX(const CPageLine& line, int32_t x, CEditTransaction& transaction) {
   CMeasure* measure = GetMeasure();
   int32_t columnX = 0;
   if (!measure || !line.FindMeasureAtX(measure, x, columnX)) return;

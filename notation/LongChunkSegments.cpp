@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/LongChunkEndOperations.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/LongChunk.h"
 #include "notation/LongChunkData.h"
@@ -96,7 +98,7 @@ void CLongChunkData::CollectSegments(CScoreObjectList& list) const {
 
 void CLongChunkData::ForgetSegment(const CLongChunk* segment) { std::erase(m_segments, segment); }
 
-void CLongChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
+void CLongChunkData::MoveToEndsStaff(CEditTransaction& transaction) {
   if (!m_start || !m_end || !m_start->GetMeasure() || !m_end->GetMeasure()) return;
   CStaff* staff = m_start->GetMeasure()->GetStaff();
   if (staff != m_end->GetMeasure()->GetStaff()) {
@@ -104,16 +106,16 @@ void CLongChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
     (void)DeleteUndoable(transaction, 0);
     return;
   }
-  if (!staff || staff == m_staff || !transaction) return;
+  if (!staff || staff == m_staff || !IsRecording(transaction)) return;
   uint32_t* counter = staff->GetIdCounter();
   if (!counter) return;
   const uint32_t id = ++*counter;
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, GetTag(), id, GetKind()))) return;
+  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, GetTag(), id, GetKind()))) return;
   CLongChunkData* copy = staff->FindSpanById(id);
   if (!copy) return;
   for (const CLongChunkEnd* marker : {m_start, m_end}) {
     // A fresh id in a measure of the score: the marker is made.
-    (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, marker->GetMeasure(), marker->GetTag(),
+    transaction.Perform(std::make_unique<COpLongChunkEndCreate>(copy, marker->GetMeasure(), marker->GetTag(),
                                                                        ++*counter, marker->GetPosition()));
   }
   copy->CopyFrom(transaction, *this);
@@ -121,7 +123,7 @@ void CLongChunkData::MoveToEndsStaff(CEditTransaction* transaction) {
   (void)DeleteUndoable(transaction, 0);
 }
 
-void CLongChunkData::FollowAnchorsStaff(CEditTransaction* transaction) {
+void CLongChunkData::FollowAnchorsStaff(CEditTransaction& transaction) {
   CMeasure* first = nullptr;
   CMeasure* last = nullptr;
   if (!GetEndMeasures(first, last)) return;
@@ -132,10 +134,6 @@ void CLongChunkData::FollowAnchorsStaff(CEditTransaction* transaction) {
     return;
   }
   if (!staff || staff == m_staff) return;
-  if (transaction) {
-    // The step names this span and a staff of the score, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkChangeStaff>(this, staff));
-  } else {
-    SetStaff(staff);
-  }
+  // The step names this span and a staff of the score, so it applies.
+  Change<COpLongChunkChangeStaff>(transaction, this, staff);
 }

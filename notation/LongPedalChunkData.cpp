@@ -17,8 +17,8 @@
 
 namespace {
 
-uint32_t NewId(CEditTransaction* transaction, CStaff* staff) {
-  if (transaction) return transaction->NewObjectId();
+uint32_t NewId(CEditTransaction& transaction, CStaff* staff) {
+  if (IsRecording(transaction)) return transaction.NewObjectId();
   uint32_t* counter = staff ? staff->GetIdCounter() : nullptr;
   return counter ? NextObjectId(*counter) : 0;
 }
@@ -106,7 +106,7 @@ void CLongPedalChunkData::LayoutSegments() {
   }
 }
 
-bool CLongPedalChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
+bool CLongPedalChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDelete);
   if (IsRecording(transaction)) {
@@ -125,11 +125,11 @@ bool CLongPedalChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t 
   return true;
 }
 
-CLongPedalChunkData* CLongPedalChunkData::CopyIntoStaff(CStaff* staff, CEditTransaction* transaction,
+CLongPedalChunkData* CLongPedalChunkData::CopyIntoStaff(CStaff* staff, CEditTransaction& transaction,
                                                         const CPasteAssociationsMap& map, int32_t offset) const {
-  if (!staff || !transaction) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, m_kind))) return nullptr;
+  if (!staff || !IsRecording(transaction)) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
+  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, m_kind))) return nullptr;
   auto* copy = DynCast<CLongPedalChunkData>(staff->FindSpanById(id));
   if (!copy) return nullptr;
   copy->CopyFrom(transaction, *this);
@@ -151,7 +151,7 @@ CLongPedalChunkData* CLongPedalChunkData::CopyIntoStaff(CStaff* staff, CEditTran
   return copy;
 }
 
-CLongChunkData* CLongPedalChunkData::CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+CLongChunkData* CLongPedalChunkData::CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                             int32_t shift) const {
   CLongPedalChunkData* copy = CopyIntoStaff(staff, transaction, map, shift);
   if (copy) map.Associate(GetId(), copy);
@@ -192,14 +192,14 @@ void CLongPedalChunkData::WritePayload(CZidWriter& writer) const {
 
 // ---- creating ----
 
-CLongPedalChunkData* CreatePedalLine(CEditTransaction* transaction, int32_t kind, CMeasure* firstMeasure,
+CLongPedalChunkData* CreatePedalLine(CEditTransaction& transaction, int32_t kind, CMeasure* firstMeasure,
                                      int32_t firstPosition, CMeasure* lastMeasure, int32_t lastPosition) {
   CStaff* staff = firstMeasure ? firstMeasure->GetStaff() : nullptr;
   if (!staff || !lastMeasure) return nullptr;
   const uint32_t id = NewId(transaction, staff);
   if (id == 0) return nullptr;
   if (IsRecording(transaction)) {
-    if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CLongPedalChunkData::kTag, id, kind))) {
+    if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, CLongPedalChunkData::kTag, id, kind))) {
       return nullptr;
     }
   } else {
@@ -214,13 +214,13 @@ CLongPedalChunkData* CreatePedalLine(CEditTransaction* transaction, int32_t kind
   return line;
 }
 
-CLongPedalStepChunk* InsertPedalStep(CEditTransaction* transaction, CMeasure* measure, int32_t position,
+CLongPedalStepChunk* InsertPedalStep(CEditTransaction& transaction, CMeasure* measure, int32_t position,
                                      CLongPedalChunkData* line) {
   if (!measure || !line) return nullptr;
   const uint32_t id = NewId(transaction, measure->GetStaff());
   if (id == 0) return nullptr;
   if (IsRecording(transaction)) {
-    if (!transaction->Execute(
+    if (!transaction.Execute(
             std::make_unique<COpMeasureChunkIns>(measure, CLongPedalStepChunk::kTag, position, id))) {
       return nullptr;
     }
@@ -234,7 +234,7 @@ CLongPedalStepChunk* InsertPedalStep(CEditTransaction* transaction, CMeasure* me
   if (!step) return nullptr;
   if (IsRecording(transaction)) {
     // The step names the line and a step of the score, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(line, step));
+    transaction.Perform(std::make_unique<COpLongChunkAssociate>(line, step));
   } else {
     line->AddStep(step);
   }

@@ -65,15 +65,15 @@ class CLongPedalChunkData : public CLongChunkData {
   void DetachEnd(CLongChunkEnd* marker) override;
   void LayoutSegments() override;
   // One step "Delete pedal": place and height, every step, then the line.
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) override;
   // The line, then each step made again and joined to it.
   void PushRecreateOps(CMultiOperation& list) override;
   bool ComesBackFromPayload() const override { return true; }
   // A copy in the staff, its steps moved by the offset into the measures the
   // map gives; a step pushed past its measure's end goes on into the next.
-  CLongPedalChunkData* CopyIntoStaff(CStaff* staff, CEditTransaction* transaction, const CPasteAssociationsMap& map,
+  CLongPedalChunkData* CopyIntoStaff(CStaff* staff, CEditTransaction& transaction, const CPasteAssociationsMap& map,
                                      int32_t offset) const;
-  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          int32_t shift) const override;
 
   // Step ids are the third table of stored references; only 'ped^' chunks
@@ -121,7 +121,7 @@ class CLongPedalChunk : public CLongChunk {
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                           const TDisplayItem* selected) override;
   // Handles belong to the steps.
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override {
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override {
     (void)handle, (void)x, (void)value, (void)transaction;
   }
   // One item from the segment's start to its end, over the line's height.
@@ -156,11 +156,11 @@ class CLongPedalStepChunk : public CLongChunkEnd, public IControlChange {
   int32_t GetEventVoice(int32_t i) const override;
   int32_t GetEventController(int32_t i) const override;
   int32_t GetEventValue(int32_t i) const override;
-  void SetEventValue(CEditTransaction* transaction, int32_t i, int32_t value) override {
+  void SetEventValue(CEditTransaction& transaction, int32_t i, int32_t value) override {
     (void)transaction, (void)i, (void)value;
   }
   int32_t GetEventTime(int32_t i) const override;
-  void MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) override;
+  void MoveEvent(CEditTransaction& transaction, CMidiSystem* bar, int32_t i, int32_t time) override;
   // The step's events and its visitors' events, made again.
   void RefreshEvents();
 
@@ -176,9 +176,9 @@ class CLongPedalStepChunk : public CLongChunkEnd, public IControlChange {
                           const TDisplayItem* selected) override;
   // Flag 2 places the line, flag 4 sets its height to reach the value, flag
   // 1 moves the step to x.
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override;
   // Leaves the line first, then goes as a measure chunk.
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
 
  private:
   CPedalVisitorList m_visitors;
@@ -199,11 +199,11 @@ class CLongPedalStepVisitingChunk : public CMeasureChunk, public IControlChange 
   int32_t GetEventVoice(int32_t i) const override { return m_owner ? m_owner->GetEventVoice(i) : 0; }
   int32_t GetEventController(int32_t i) const override { return m_owner ? m_owner->GetEventController(i) : 0; }
   int32_t GetEventValue(int32_t i) const override { return m_owner ? m_owner->GetEventValue(i) : 0; }
-  void SetEventValue(CEditTransaction* transaction, int32_t i, int32_t value) override {
+  void SetEventValue(CEditTransaction& transaction, int32_t i, int32_t value) override {
     if (m_owner) m_owner->SetEventValue(transaction, i, value);
   }
   int32_t GetEventTime(int32_t i) const override { return m_owner ? m_owner->GetEventTime(i) : 0; }
-  void MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) override {
+  void MoveEvent(CEditTransaction& transaction, CMidiSystem* bar, int32_t i, int32_t time) override {
     if (m_owner) m_owner->MoveEvent(transaction, bar, i, time);
   }
 
@@ -213,7 +213,7 @@ class CLongPedalStepVisitingChunk : public CMeasureChunk, public IControlChange 
                           std::vector<int32_t>& newItems) override {
     (void)pool, (void)xOffset, (void)space, (void)newItems;
   }
-  bool Delete(CEditTransaction* transaction, int32_t flag) override {
+  bool Delete(CEditTransaction& transaction, int32_t flag) override {
     (void)transaction, (void)flag;
     return false;
   }
@@ -224,8 +224,8 @@ class CLongPedalStepVisitingChunk : public CMeasureChunk, public IControlChange 
 
 // A new line of the kind from the first point to the last, with a step at
 // each; null when the line could not be made.
-CLongPedalChunkData* CreatePedalLine(CEditTransaction* transaction, int32_t kind, CMeasure* firstMeasure,
+CLongPedalChunkData* CreatePedalLine(CEditTransaction& transaction, int32_t kind, CMeasure* firstMeasure,
                                      int32_t firstPosition, CMeasure* lastMeasure, int32_t lastPosition);
 // A new step of the line in the measure; null when none was made.
-CLongPedalStepChunk* InsertPedalStep(CEditTransaction* transaction, CMeasure* measure, int32_t position,
+CLongPedalStepChunk* InsertPedalStep(CEditTransaction& transaction, CMeasure* measure, int32_t position,
                                      CLongPedalChunkData* line);

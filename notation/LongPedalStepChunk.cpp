@@ -98,7 +98,7 @@ int32_t CLongPedalStepChunk::GetEventTime(int32_t i) const {
   return GetTime();
 }
 
-void CLongPedalStepChunk::MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) {
+void CLongPedalStepChunk::MoveEvent(CEditTransaction& transaction, CMidiSystem* bar, int32_t i, int32_t time) {
   (void)i;
   MoveTempoChunkToTime(this, transaction, bar, time);
 }
@@ -136,7 +136,7 @@ void CLongPedalStepChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector
   }
 }
 
-void CLongPedalStepChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+void CLongPedalStepChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
   CLongPedalChunkData* line = GetLine();
   if (!line || !GetMeasure()) return;
   if (handle.key & kDragPlace) line->ChangeBasePitch(transaction, value);
@@ -148,11 +148,11 @@ void CLongPedalStepChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, C
   }
 }
 
-bool CLongPedalStepChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CLongPedalStepChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   if (CLongPedalChunkData* line = GetLine()) {
     if (IsRecording(transaction)) {
       // The step names the line and this step of it, so it applies.
-      (void)transaction->Execute(std::make_unique<COpLongChunkDeassociate>(line, this));
+      transaction.Perform(std::make_unique<COpLongChunkDeassociate>(line, this));
     } else {
       line->RemoveStep(this);
     }

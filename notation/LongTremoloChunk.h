@@ -22,7 +22,7 @@ class CLongTremoloChunk : public CLongChunk {
                           const TDisplayItem* selected) override {
     (void)pool, (void)newIndices, (void)selected;
   }
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override {
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override {
     (void)handle, (void)x, (void)value, (void)transaction;
   }
   int32_t GetHandleHeight() const override { return 0; }

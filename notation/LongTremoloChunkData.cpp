@@ -20,19 +20,19 @@
 #include "score/model/Staff.h"
 #include "score/model/TagCast.h"
 
-CLongTremoloChunkData* CLongTremoloChunkData::CreateTremoloSpan(CEditTransaction* transaction, CStemChunk* first,
+CLongTremoloChunkData* CLongTremoloChunkData::CreateTremoloSpan(CEditTransaction& transaction, CStemChunk* first,
                                                                 CStemChunk* second) {
   CMeasure* measure = first ? first->GetMeasure() : nullptr;
   CStaff* staff = measure ? measure->GetStaff() : nullptr;
-  if (!transaction || !staff || !second) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
+  if (!IsRecording(transaction) || !staff || !second) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
   // A step that makes no span leaves the lookup below answering null.
-  (void)transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0));
+  (void)transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0));
   auto* span = DynCast<CLongTremoloChunkData>(staff->FindSpanById(id));
   if (!span) return nullptr;
   for (CStemChunk* chord : {first, second}) {
     // The new span and a chord of the score: the step applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(span, chord));
+    transaction.Perform(std::make_unique<COpLongChunkAssociate>(span, chord));
   }
   return span;
 }
@@ -135,14 +135,14 @@ int32_t CLongTremoloChunkData::GetVoice() const {
   return m_second ? m_second->GetVoice() : -1;
 }
 
-bool CLongTremoloChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
+bool CLongTremoloChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   ChangeProperty(transaction, kCountProperty, kMinCount);
   for (CStemChunk* chord : {m_second, m_first}) {
     if (!chord) continue;
     if (IsRecording(transaction)) {
       // The step names this tremolo and one of its chords, so it applies.
-      (void)transaction->Execute(std::make_unique<COpLongChunkDeassociate>(this, chord));
+      transaction.Perform(std::make_unique<COpLongChunkDeassociate>(this, chord));
     } else {
       RemoveChord(chord);
     }
@@ -151,7 +151,7 @@ bool CLongTremoloChunkData::DeleteUndoable(CEditTransaction* transaction, int32_
   return true;
 }
 
-bool CLongTremoloChunkData::DropIfIncomplete(CEditTransaction* transaction) {
+bool CLongTremoloChunkData::DropIfIncomplete(CEditTransaction& transaction) {
   (void)transaction;
   if (IsComplete()) return false;
   if (CStaff* staff = GetStaff()) staff->RemoveSpan(this);
@@ -242,11 +242,11 @@ void CLongTremoloChunkData::LayoutSegments() {
 
 // ---- paste and staff moves ----
 
-CLongTremoloChunkData* CLongTremoloChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+CLongTremoloChunkData* CLongTremoloChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                                   const CPasteAssociationsMap& map) const {
-  if (!staff || !transaction) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
+  if (!staff || !IsRecording(transaction)) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
+  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
   auto* copy = DynCast<CLongTremoloChunkData>(staff->FindSpanById(id));
   if (!copy) return nullptr;
   copy->ChangeProperty(transaction, kCountProperty, m_count);
@@ -257,7 +257,7 @@ CLongTremoloChunkData* CLongTremoloChunkData::CreateFromSelection(CStaff* staff,
   return copy;
 }
 
-void CLongTremoloChunkData::MoveToEndsStaff(CEditTransaction* transaction) { FollowAnchorsStaff(transaction); }
+void CLongTremoloChunkData::MoveToEndsStaff(CEditTransaction& transaction) { FollowAnchorsStaff(transaction); }
 
 void CLongTremoloChunkData::UpdateMidiTwin() {
   auto* group = dynamic_cast<CMidiNoteGroup*>(GetMidiObject());

@@ -34,7 +34,7 @@ class CLongTremoloChunkData : public CLongChunkData {
   CLongTremoloChunkData& operator=(const CLongTremoloChunkData&) = delete;
 
   // A new tremolo in the first chord's staff joining the two chords.
-  static CLongTremoloChunkData* CreateTremoloSpan(CEditTransaction* transaction, CStemChunk* first,
+  static CLongTremoloChunkData* CreateTremoloSpan(CEditTransaction& transaction, CStemChunk* first,
                                                   CStemChunk* second);
 
   CStemChunk* GetFirstChord() const { return m_first; }
@@ -63,25 +63,25 @@ class CLongTremoloChunkData : public CLongChunkData {
   int32_t GetVoice() const override;
   // The count goes back to 1 first, so that undo restores it; then the
   // chords and the span.
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) override;
   // The span and markers, then a link to each chord (note) it joins.
   void PushRecreateOps(CMultiOperation& list) override;
   // A tremolo that did not get both chords leaves its staff and is deleted.
-  bool DropIfIncomplete(CEditTransaction* transaction) override;
+  bool DropIfIncomplete(CEditTransaction& transaction) override;
 
   // The span's layout, then the chords' extents.
   void LayoutSegments() override;
   // A copy with the count, joining the copies of the chords the paste made.
-  CLongTremoloChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+  CLongTremoloChunkData* CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                              const CPasteAssociationsMap& map) const;
-  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          int32_t shift) const override {
     (void)shift;
     return CreateFromSelection(staff, transaction, map);
   }
   // Chords on two staves delete the tremolo; on another staff than the
   // tremolo's, it moves there.
-  void MoveToEndsStaff(CEditTransaction* transaction) override;
+  void MoveToEndsStaff(CEditTransaction& transaction) override;
   void UpdateMidiTwin() override;
 
   void PrepareReferences() override;

@@ -19,7 +19,7 @@ void CBreathChunk::DrawSymbol(IScorePainter& painter, int32_t x, int32_t code) c
 
 // ---- expression ----
 
-void CExpressionChunk::ChangeText(CEditTransaction* transaction, const std::string& text) {
+void CExpressionChunk::ChangeText(CEditTransaction& transaction, const std::string& text) {
   CEditLevel level(transaction, kCmdChange);
   SetUncommonName(transaction, text);
   UpdateWidth();
@@ -29,14 +29,14 @@ void CExpressionChunk::DrawSymbol(IScorePainter& painter, int32_t x, int32_t cod
   painter.DrawExpressionText(x, code, m_text);
 }
 
-bool CExpressionChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CExpressionChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   CEditLevel level(transaction, kCmdDelete);
   SetUncommonName(transaction, std::string());
   UpdateWidth();
   return CSimpleMeasureChunk::Delete(transaction, flag);
 }
 
-void CExpressionChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CExpressionChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                               const TPasteOptions* options, int32_t offset) const {
   (void)options;
   CExpressionChunk* copy = InsertExpression(transaction, target, GetPosition() + offset);

@@ -44,13 +44,13 @@ class CExpressionChunk : public CSimpleMeasureChunk {
   // The text's length in letters.
   void UpdateWidth() override { SetWidth(static_cast<int32_t>(m_text.size())); }
   // One step "Change expression": the text and the width that follows it.
-  void ChangeText(CEditTransaction* transaction, const std::string& text);
+  void ChangeText(CEditTransaction& transaction, const std::string& text);
   int32_t GetCommandId() const override { return kCommand; }
   void DrawSymbol(IScorePainter& painter, int32_t x, int32_t code) const override;
   // One step "Delete expression": the text goes first, so that undo brings it
   // back with the symbol.
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
 
  protected:

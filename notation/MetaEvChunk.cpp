@@ -18,11 +18,11 @@ void CMidiDataChunk::WriteTail(CZidWriter& writer) const {
   if (count > 0) writer.WriteBytes(m_data.bytes.data(), count);
 }
 
-void CMetaEvChunk::ChangeText(CEditTransaction* transaction, const std::string& text) {
+void CMetaEvChunk::ChangeText(CEditTransaction& transaction, const std::string& text) {
   ChangeBytes(transaction, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-void CMetaEvChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CMetaEvChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                           const TPasteOptions* options, int32_t offset) const {
   (void)options;
   if (GetMetaKind() == kInstrumentName) return;
@@ -30,14 +30,14 @@ void CMetaEvChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPast
   (void)PasteCopy(target, transaction, map, offset, GetMetaKind());
 }
 
-void CSysExEvChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CSysExEvChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                            const TPasteOptions* options, int32_t offset) const {
   (void)options;
   // The paste reads the copy back from its map; the pointer is not needed here.
   (void)PasteCopy(target, transaction, map, offset, GetEventType());
 }
 
-CMetaEvChunk* InsertMetaEvChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t metaType,
+CMetaEvChunk* InsertMetaEvChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id, int32_t metaType,
                                 int32_t time, const std::vector<uint8_t>& bytes) {
   TMidiChunkData values;
   values.type = metaType;
@@ -46,12 +46,12 @@ CMetaEvChunk* InsertMetaEvChunk(CEditTransaction* transaction, CMeasure* measure
   return dynamic_cast<CMetaEvChunk*>(InsertMidiChunk(transaction, measure, id, tags::kMeta, values));
 }
 
-CMetaEvChunk* InsertMetaTextChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t metaType,
+CMetaEvChunk* InsertMetaTextChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id, int32_t metaType,
                                   int32_t time, const std::string& text) {
   return InsertMetaEvChunk(transaction, measure, id, metaType, time, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-CSysExEvChunk* InsertSysExChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t status,
+CSysExEvChunk* InsertSysExChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id, int32_t status,
                                 int32_t time, const std::vector<uint8_t>& bytes) {
   TMidiChunkData values;
   values.type = status;

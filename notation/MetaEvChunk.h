@@ -33,9 +33,9 @@ class CMetaEvChunk : public CMidiDataChunk {
   std::string GetText() const { return std::string(m_data.bytes.begin(), m_data.bytes.end()); }
   // Direct, without undo and without refreshing the twin.
   void SetText(const std::string& text) { m_data.bytes.assign(text.begin(), text.end()); }
-  void ChangeText(CEditTransaction* transaction, const std::string& text);
+  void ChangeText(CEditTransaction& transaction, const std::string& text);
   // Track names stay with their staff: they are never pasted.
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
 };
 
@@ -46,13 +46,13 @@ class CSysExEvChunk : public CMidiDataChunk {
 
   CSysExEvChunk(uint32_t id, int32_t status) : CMidiDataChunk(id, MakeTag("sysx")) { m_data.type = status; }
 
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
 };
 
-CMetaEvChunk* InsertMetaEvChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t metaType,
+CMetaEvChunk* InsertMetaEvChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id, int32_t metaType,
                                 int32_t time, const std::vector<uint8_t>& bytes);
-CMetaEvChunk* InsertMetaTextChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t metaType,
+CMetaEvChunk* InsertMetaTextChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id, int32_t metaType,
                                   int32_t time, const std::string& text);
-CSysExEvChunk* InsertSysExChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t status,
+CSysExEvChunk* InsertSysExChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id, int32_t status,
                                 int32_t time, const std::vector<uint8_t>& bytes);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiChunkOperations.h"
@@ -45,37 +46,38 @@ void CMidiChunk::SetData(const TMidiChunkData& data) {
   if (auto* event = dynamic_cast<CMidiTrackEvent*>(GetMidiObject())) (void)RefreshFromScore(event);
 }
 
-void CMidiChunk::ChangeData(CEditTransaction* transaction, const TMidiChunkData& data) {
-  if (IsRecording(transaction) && GetMeasure()) {
-    // The step names this chunk in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMidiChunkChg>(this, data));
+void CMidiChunk::ChangeData(CEditTransaction& transaction, const TMidiChunkData& data) {
+  // A chunk outside a measure has no step to name it: it changes at once.
+  if (!GetMeasure()) {
+    SetData(data);
     return;
   }
-  SetData(data);
+  // The step names this chunk in its measure, so it applies.
+  Change<COpMidiChunkChg>(transaction, this, data);
 }
 
-void CMidiChunk::ChangeValue1(CEditTransaction* transaction, int32_t value) {
+void CMidiChunk::ChangeValue1(CEditTransaction& transaction, int32_t value) {
   if (value == m_data.value1) return;
   TMidiChunkData changed = m_data;
   changed.value1 = value;
   ChangeData(transaction, changed);
 }
 
-void CMidiChunk::ChangeValue2(CEditTransaction* transaction, int32_t value) {
+void CMidiChunk::ChangeValue2(CEditTransaction& transaction, int32_t value) {
   if (value == m_data.value2) return;
   TMidiChunkData changed = m_data;
   changed.value2 = value;
   ChangeData(transaction, changed);
 }
 
-void CMidiChunk::ChangeBytes(CEditTransaction* transaction, const std::vector<uint8_t>& bytes) {
+void CMidiChunk::ChangeBytes(CEditTransaction& transaction, const std::vector<uint8_t>& bytes) {
   if (bytes == m_data.bytes) return;
   TMidiChunkData changed = m_data;
   changed.bytes = bytes;
   ChangeData(transaction, changed);
 }
 
-void CMidiChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
+void CMidiChunk::ChangeVoice(CEditTransaction& transaction, int32_t voice) {
   if (voice == m_data.voice) return;
   TMidiChunkData changed = m_data;
   changed.voice = voice;
@@ -96,7 +98,7 @@ void CMidiChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int
   (void)pool, (void)xOffset, (void)space, (void)newItems;
 }
 
-bool CMidiChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CMidiChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   // Undo then restores the record together with the chunk.
   if (IsRecording(transaction)) ChangeData(transaction, m_data);
   return CMeasureChunk::Delete(transaction, flag);
@@ -118,10 +120,10 @@ void CMidiChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   WriteTail(writer);
 }
 
-CMidiChunk* CMidiChunk::PasteCopy(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+CMidiChunk* CMidiChunk::PasteCopy(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                   int32_t offset, int32_t insertData) const {
   (void)insertData;
-  if (!target || !transaction) return nullptr;
+  if (!target || !IsRecording(transaction)) return nullptr;
   int32_t position = GetPosition() + offset;
   while (position > kMaxPosition) {
     CStaff* staff = target->GetStaff();
@@ -135,23 +137,23 @@ CMidiChunk* CMidiChunk::PasteCopy(CMeasure* target, CEditTransaction* transactio
   const CMeasure* own = GetMeasure();
   const bool samePlace = offset == 0 && own && MeasureLength(*own) == MeasureLength(*target);
   if (!samePlace) values.time = TimeAtPosition(*target, position);
-  CMidiChunk* copy = InsertMidiChunkAt(transaction, target, transaction->NewObjectId(), m_data.tag, values, position);
+  CMidiChunk* copy = InsertMidiChunkAt(transaction, target, transaction.NewObjectId(), m_data.tag, values, position);
   if (copy) map.Associate(GetId(), copy);
   return copy;
 }
 
-CMidiChunk* InsertMidiChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, uint32_t tag,
+CMidiChunk* InsertMidiChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id, uint32_t tag,
                             const TMidiChunkData& values) {
   if (!measure) return nullptr;
   return InsertMidiChunkAt(transaction, measure, id, tag, values, PositionAtTime(*measure, values.time));
 }
 
-CMidiChunk* InsertMidiChunkAt(CEditTransaction* transaction, CMeasure* measure, uint32_t id, uint32_t tag,
+CMidiChunk* InsertMidiChunkAt(CEditTransaction& transaction, CMeasure* measure, uint32_t id, uint32_t tag,
                               const TMidiChunkData& values, int32_t position) {
   if (!measure) return nullptr;
-  if (transaction) {
+  if (IsRecording(transaction)) {
     // A step that makes no chunk leaves the lookup below answering null.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tag, position, id));
+    (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tag, position, id));
   } else if (auto chunk = DynCastOwned<CMidiChunk>(CreateObjectForTag(tag, id))) {
     chunk->SetPosition(position);
     // The lookup below answers the chunk, or null when the measure refused it.

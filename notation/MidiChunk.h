@@ -35,22 +35,22 @@ class CMidiChunk : public CMeasureChunk {
   // follows.
   virtual void SetData(const TMidiChunkData& data);
   // Undoable when the transaction records, direct otherwise.
-  void ChangeData(CEditTransaction* transaction, const TMidiChunkData& data);
-  void ChangeValue1(CEditTransaction* transaction, int32_t value);
-  void ChangeValue2(CEditTransaction* transaction, int32_t value);
-  void ChangeBytes(CEditTransaction* transaction, const std::vector<uint8_t>& bytes);
-  void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
+  void ChangeData(CEditTransaction& transaction, const TMidiChunkData& data);
+  void ChangeValue1(CEditTransaction& transaction, int32_t value);
+  void ChangeValue2(CEditTransaction& transaction, int32_t value);
+  void ChangeBytes(CEditTransaction& transaction, const std::vector<uint8_t>& bytes);
+  void ChangeVoice(CEditTransaction& transaction, int32_t voice) override;
   // Sets the time and the matching horizontal position; no undo.
   void SetTime(int32_t time);
   // The MIDI side's move of the twin: into the measure of this staff under
   // the bar's score column when the bar is another, then to the time; both
   // undoable. Nothing when the chunk is in no measure or the column or its
   // measure is missing.
-  void MoveTo(CEditTransaction* transaction, CMidiSystem* bar, int32_t time);
+  void MoveTo(CEditTransaction& transaction, CMidiSystem* bar, int32_t time);
 
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   // The measure-chunk part, type, time and voice, then the kind's own tail.
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
@@ -59,7 +59,7 @@ class CMidiChunk : public CMeasureChunk {
   virtual void ReadTail(CZidReader& reader) = 0;
   virtual void WriteTail(CZidWriter& writer) const = 0;
   // The insertion a paste uses: a new chunk of this kind with the record.
-  CMidiChunk* PasteCopy(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CMidiChunk* PasteCopy(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                         int32_t offset, int32_t insertData) const;
 
   TMidiChunkData m_data;
@@ -68,8 +68,8 @@ class CMidiChunk : public CMeasureChunk {
 // A new chunk of the tag in the measure at the position of the values' time,
 // its record set from the values given; null when the measure holds no such
 // chunk afterwards.
-CMidiChunk* InsertMidiChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, uint32_t tag,
+CMidiChunk* InsertMidiChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id, uint32_t tag,
                             const TMidiChunkData& values);
 // The same at a given position.
-CMidiChunk* InsertMidiChunkAt(CEditTransaction* transaction, CMeasure* measure, uint32_t id, uint32_t tag,
+CMidiChunk* InsertMidiChunkAt(CEditTransaction& transaction, CMeasure* measure, uint32_t id, uint32_t tag,
                               const TMidiChunkData& values, int32_t position);

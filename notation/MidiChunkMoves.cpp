@@ -7,7 +7,7 @@
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 
-void CMidiChunk::MoveTo(CEditTransaction* transaction, CMidiSystem* bar, int32_t time) {
+void CMidiChunk::MoveTo(CEditTransaction& transaction, CMidiSystem* bar, int32_t time) {
   CMeasure* measure = GetMeasure();
   if (!measure) return;
   const CMidiMeasure* twin = measure->GetMidiMeasure();

@@ -5,7 +5,7 @@
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 
-void CMidiValueChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CMidiValueChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                              const TPasteOptions* options, int32_t offset) const {
   (void)options;
   // The paste reads the copy back from its map; the pointer is not needed here.
@@ -20,12 +20,12 @@ void CControlEvChunk::SetData(const TMidiChunkData& data) {
   if (IsMidiSyncEnabled() && GetFirstEvent()) (void)RefreshFromScore(GetFirstEvent());
 }
 
-void CControlEvChunk::SetEventValue(CEditTransaction* transaction, int32_t i, int32_t value) {
+void CControlEvChunk::SetEventValue(CEditTransaction& transaction, int32_t i, int32_t value) {
   (void)i;
   ChangeValue2(transaction, value);
 }
 
-void CControlEvChunk::MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) {
+void CControlEvChunk::MoveEvent(CEditTransaction& transaction, CMidiSystem* bar, int32_t i, int32_t time) {
   (void)i;
   MoveTo(transaction, bar, time);
 }
@@ -58,7 +58,7 @@ void CPitchBendChunk::ReadTail(CZidReader& reader) { m_data.value1 = static_cast
 
 void CPitchBendChunk::WriteTail(CZidWriter& writer) const { writer.WriteU32(static_cast<uint32_t>(m_data.value1)); }
 
-void CProgramChangeChunk::ChangeProgram(CEditTransaction* transaction, int32_t program) {
+void CProgramChangeChunk::ChangeProgram(CEditTransaction& transaction, int32_t program) {
   ChangeValue1(transaction, program & 0xFF);
 }
 
@@ -88,31 +88,31 @@ TMidiChunkData Values(int32_t time, int32_t voice, int32_t value1, int32_t value
 
 }  // namespace
 
-CControlEvChunk* InsertControlEvent(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t time,
+CControlEvChunk* InsertControlEvent(CEditTransaction& transaction, CMeasure* measure, uint32_t id, int32_t time,
                                     int32_t voice, int32_t controller, int32_t value) {
   return dynamic_cast<CControlEvChunk*>(
       InsertMidiChunk(transaction, measure, id, MakeTag("ctrl"), Values(time, voice, controller, value)));
 }
 
-CChanPressureChunk* InsertChanPressureChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id,
+CChanPressureChunk* InsertChanPressureChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id,
                                             int32_t time, int32_t voice, int32_t pressure) {
   return dynamic_cast<CChanPressureChunk*>(
       InsertMidiChunk(transaction, measure, id, MakeTag("chpr"), Values(time, voice, 0, pressure)));
 }
 
-CKeyPressureChunk* InsertKeyPressureChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t time,
+CKeyPressureChunk* InsertKeyPressureChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id, int32_t time,
                                           int32_t voice, int32_t pressure, int32_t key) {
   return dynamic_cast<CKeyPressureChunk*>(
       InsertMidiChunk(transaction, measure, id, MakeTag("kepr"), Values(time, voice, key, pressure)));
 }
 
-CPitchBendChunk* InsertPitchBendChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t time,
+CPitchBendChunk* InsertPitchBendChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id, int32_t time,
                                       int32_t voice, int32_t bend) {
   return dynamic_cast<CPitchBendChunk*>(
       InsertMidiChunk(transaction, measure, id, MakeTag("bend"), Values(time, voice, bend, 0)));
 }
 
-CProgramChangeChunk* InsertProgramChangeChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id,
+CProgramChangeChunk* InsertProgramChangeChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id,
                                               int32_t time, int32_t voice, int32_t program) {
   return dynamic_cast<CProgramChangeChunk*>(
       InsertMidiChunk(transaction, measure, id, MakeTag("pchg"), Values(time, voice, program & 0xFF, 0)));

@@ -12,7 +12,7 @@
 class CMidiValueChunk : public CMidiChunk {
  public:
   using CMidiChunk::CMidiChunk;
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
 };
 
@@ -30,10 +30,10 @@ class CControlEvChunk : public CMidiValueChunk, public IControlChange {
   int32_t GetEventVoice(int32_t i) const override { return (void)i, m_data.voice; }
   int32_t GetEventController(int32_t i) const override { return (void)i, m_data.value1; }
   int32_t GetEventValue(int32_t i) const override { return (void)i, m_data.value2; }
-  void SetEventValue(CEditTransaction* transaction, int32_t i, int32_t value) override;
+  void SetEventValue(CEditTransaction& transaction, int32_t i, int32_t value) override;
   int32_t GetEventTime(int32_t i) const override { return (void)i, m_data.time; }
   // The chunk's move to the bar and time.
-  void MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) override;
+  void MoveEvent(CEditTransaction& transaction, CMidiSystem* bar, int32_t i, int32_t time) override;
 
  protected:
   // Controller, then value, 32 bits each.
@@ -75,7 +75,7 @@ class CProgramChangeChunk : public CMidiValueChunk {
   explicit CProgramChangeChunk(uint32_t id) : CMidiValueChunk(id, MakeTag("pchg")) {}
 
   // Only the low byte is a program.
-  void ChangeProgram(CEditTransaction* transaction, int32_t program);
+  void ChangeProgram(CEditTransaction& transaction, int32_t program);
 
  protected:
   void ReadTail(CZidReader& reader) override;
@@ -84,15 +84,15 @@ class CProgramChangeChunk : public CMidiValueChunk {
 
 // New chunks at position 0 of the measure with the values given; null when
 // the measure holds no such chunk afterwards.
-CControlEvChunk* InsertControlEvent(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t time,
+CControlEvChunk* InsertControlEvent(CEditTransaction& transaction, CMeasure* measure, uint32_t id, int32_t time,
                                     int32_t voice, int32_t controller, int32_t value);
-CChanPressureChunk* InsertChanPressureChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id,
+CChanPressureChunk* InsertChanPressureChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id,
                                             int32_t time, int32_t voice, int32_t pressure);
-CKeyPressureChunk* InsertKeyPressureChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t time,
+CKeyPressureChunk* InsertKeyPressureChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id, int32_t time,
                                           int32_t voice, int32_t pressure, int32_t key);
-CPitchBendChunk* InsertPitchBendChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id, int32_t time,
+CPitchBendChunk* InsertPitchBendChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id, int32_t time,
                                       int32_t voice, int32_t bend);
-CProgramChangeChunk* InsertProgramChangeChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t id,
+CProgramChangeChunk* InsertProgramChangeChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t id,
                                               int32_t time, int32_t voice, int32_t program);
 
 // Makes the value chunk of the tag ('ctrl', 'chpr', 'kepr', 'bend', 'pchg'),

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/NoteOperations.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiNote.h"
@@ -53,22 +54,18 @@ int32_t CNoteBaseChunk::GetVelocity() const {
   return m_velocity * GoverningVolume(chord) / 100;
 }
 
-void CNoteBaseChunk::ChangeVelocity(CEditTransaction* transaction, int32_t absolute) {
+void CNoteBaseChunk::ChangeVelocity(CEditTransaction& transaction, int32_t absolute) {
   const int32_t volume = GoverningVolume(GetStem());
   ChangeVelocityRelative(transaction, volume > 0 ? absolute * 100 / volume : absolute);
 }
 
-void CNoteBaseChunk::ChangeVelocityRelative(CEditTransaction* transaction, int32_t value) {
+void CNoteBaseChunk::ChangeVelocityRelative(CEditTransaction& transaction, int32_t value) {
   ChangeNoteParam(transaction, kParamVelocity, value);
 }
 
-void CNoteBaseChunk::ChangeNoteParam(CEditTransaction* transaction, int32_t index, int32_t value) {
-  if (IsRecording(transaction)) {
-    // The step names this note in its chord, so it applies.
-    (void)transaction->Execute(std::make_unique<COpNoteParam>(this, index, value));
-  } else {
-    SetParam(index, value);
-  }
+void CNoteBaseChunk::ChangeNoteParam(CEditTransaction& transaction, int32_t index, int32_t value) {
+  // The step names this note in its chord, so it applies.
+  Change<COpNoteParam>(transaction, this, index, value);
 }
 
 bool CNoteBaseChunk::MoveToStem(CStemChunk* chord) {
@@ -81,11 +78,11 @@ bool CNoteBaseChunk::MoveToStem(CStemChunk* chord) {
   return false;
 }
 
-void CNoteBaseChunk::ChangeStem(CEditTransaction* transaction, CStemChunk* chord) {
+void CNoteBaseChunk::ChangeStem(CEditTransaction& transaction, CStemChunk* chord) {
   if (!chord || chord == GetStem()) return;
   if (IsRecording(transaction)) {
     // The step names this note and a chord of the score, so it applies.
-    (void)transaction->Execute(std::make_unique<COpNoteHeadChgStem>(this, chord));
+    transaction.Perform(std::make_unique<COpNoteHeadChgStem>(this, chord));
     return;
   }
   if (CStemChunk* old = GetStem()) old->RemoveHead(this);

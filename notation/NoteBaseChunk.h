@@ -63,12 +63,12 @@ class CNoteBaseChunk : public CChunk {
   int32_t GetVelocity() const;
   void SetVelocity(int32_t value) { m_velocity = value; }
   // An absolute velocity, stored relative to the governing mark.
-  void ChangeVelocity(CEditTransaction* transaction, int32_t absolute);
-  void ChangeVelocityRelative(CEditTransaction* transaction, int32_t value);
-  void ChangeNoteParam(CEditTransaction* transaction, int32_t index, int32_t value);
+  void ChangeVelocity(CEditTransaction& transaction, int32_t absolute);
+  void ChangeVelocityRelative(CEditTransaction& transaction, int32_t value);
+  void ChangeNoteParam(CEditTransaction& transaction, int32_t index, int32_t value);
   // False when the head is in that chord already.
   bool MoveToStem(CStemChunk* chord);
-  void ChangeStem(CEditTransaction* transaction, CStemChunk* chord);
+  void ChangeStem(CEditTransaction& transaction, CStemChunk* chord);
 
   int32_t GetCachedMidiPitch() const { return m_midiPitch; }
   void SetCachedMidiPitch(int32_t pitch) { m_midiPitch = pitch; }

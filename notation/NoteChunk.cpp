@@ -46,15 +46,15 @@ CNoteChunk::~CNoteChunk() {
   if (m_glissandoOut) m_glissandoOut->RemoveNote(this);
 }
 
-CNoteChunk* CNoteChunk::InsertNote(CEditTransaction* transaction, CStemChunk* chord, int32_t position) {
-  if (!transaction || !chord) return nullptr;
+CNoteChunk* CNoteChunk::InsertNote(CEditTransaction& transaction, CStemChunk* chord, int32_t position) {
+  if (!IsRecording(transaction) || !chord) return nullptr;
   // The head and its place are one step, whether or not the caller opened a
   // level: undone, no head is left at the bottom of the chord.
   CEditLevel level(transaction, 0);
-  const uint32_t id = transaction->NewObjectId();
+  const uint32_t id = transaction.NewObjectId();
   CNoteChunk* head = nullptr;
   if (IsRecording(transaction)) {
-    if (transaction->Execute(std::make_unique<COpNoteIns>(chord, id))) {
+    if (transaction.Execute(std::make_unique<COpNoteIns>(chord, id))) {
       head = DynCast<CNoteChunk>(chord->FindChildById(id));
     }
   } else {
@@ -132,17 +132,17 @@ void CNoteChunk::SetAccidental(int32_t code) {
 
 // ---- undoable changes ----
 
-void CNoteChunk::ChangePosition(CEditTransaction* transaction, int32_t position, bool noPropagate) {
+void CNoteChunk::ChangePosition(CEditTransaction& transaction, int32_t position, bool noPropagate) {
   ChangeNoteParam(transaction, noPropagate ? kParamPositionOnly : kParamPosition, position);
 }
 
-void CNoteChunk::ChangeAccidental(CEditTransaction* transaction, int32_t code) {
+void CNoteChunk::ChangeAccidental(CEditTransaction& transaction, int32_t code) {
   CEditLevel level(transaction, kCmdInsertAccidental);
   ChangeNoteParam(transaction, kParamAccidental, code);
   ReapplyAccidentalDownChain(transaction);
 }
 
-void CNoteChunk::ReapplyAccidentalDownChain(CEditTransaction* transaction) {
+void CNoteChunk::ReapplyAccidentalDownChain(CEditTransaction& transaction) {
   // Each note re-applies its own accidental, so its chord lays out again.
   for (CNoteChunk* note = Cast<CNoteChunk>(GetTiedNext()); note && note != this;
        note = Cast<CNoteChunk>(note->GetTiedNext())) {
@@ -150,11 +150,11 @@ void CNoteChunk::ReapplyAccidentalDownChain(CEditTransaction* transaction) {
   }
 }
 
-void CNoteChunk::ChangeParam4(CEditTransaction* transaction, int32_t shape) {
+void CNoteChunk::ChangeParam4(CEditTransaction& transaction, int32_t shape) {
   ChangeNoteParam(transaction, kParamHeadShape, shape);
 }
 
-bool CNoteChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CNoteChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   if (static_cast<uint32_t>(flag) & kAccidentalArea) {
     ChangeAccidental(transaction, 0);
     return true;
@@ -173,7 +173,7 @@ bool CNoteChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   DeleteOutgoingTie(transaction);
   if (records) {
     // The step names this note in its chord, so it applies.
-    (void)transaction->Execute(std::make_unique<COpNoteDel>(this));
+    transaction.Perform(std::make_unique<COpNoteDel>(this));
   } else {
     CNoteBaseChunk::Delete();
   }
@@ -226,7 +226,7 @@ std::pair<bool, int64_t> CNoteChunk::ImageDistance(int32_t x, int32_t y, bool ri
   return {true, distance};
 }
 
-void CNoteChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+void CNoteChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
   (void)x;
   // A selected head moves with the whole selection, which the editor does.
   if (handle.key != kHeadHandle || IsSelected()) return;

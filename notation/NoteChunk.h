@@ -51,11 +51,11 @@ class CNoteChunk : public CNoteBaseChunk {
 
   // A new head in the chord at the position; its id from the transaction.
   // One undo step with its place, inside the caller's level or its own.
-  static CNoteChunk* InsertNote(CEditTransaction* transaction, CStemChunk* chord, int32_t position);
+  static CNoteChunk* InsertNote(CEditTransaction& transaction, CStemChunk* chord, int32_t position);
   // Copies into a staff chord (same place, accidental, shape and velocity;
   // recorded in the map) and into a tablature chord (the same pitch).
-  CNoteChunk* CopySameKind(CEditTransaction* transaction, CStemChunk* chord, CPasteAssociationsMap& map) const;
-  CTabulatureNoteChunk* CopyOtherKind(CEditTransaction* transaction, CTabulatureStemChunk* chord) const;
+  CNoteChunk* CopySameKind(CEditTransaction& transaction, CStemChunk* chord, CPasteAssociationsMap& map) const;
+  CTabulatureNoteChunk* CopyOtherKind(CEditTransaction& transaction, CTabulatureStemChunk* chord) const;
 
   CStemChunk* GetStem() const override { return m_chord; }
   void SetStem(CStemChunk* chord) override { m_chord = chord; }
@@ -87,18 +87,18 @@ class CNoteChunk : public CNoteBaseChunk {
   void RecomputeKeyAlteration();
   // The note and its tied notes take the pitch; the other notes of the
   // measures they span keep sounding as before.
-  void SetMidiPitch(int32_t pitch, CEditTransaction* transaction);
+  void SetMidiPitch(int32_t pitch, CEditTransaction& transaction);
   // Writes the pitch at this note's place: position and accidental.
-  void Renotate(int32_t pitch, CEditTransaction* transaction);
+  void Renotate(int32_t pitch, CEditTransaction& transaction);
 
   // Undoable changes.
-  void ChangePosition(CEditTransaction* transaction, int32_t position, bool noPropagate);
+  void ChangePosition(CEditTransaction& transaction, int32_t position, bool noPropagate);
   // Also down the chain of notes tied after it, in one step.
-  void ChangeAccidental(CEditTransaction* transaction, int32_t code);
-  void ChangeParam4(CEditTransaction* transaction, int32_t shape);
+  void ChangeAccidental(CEditTransaction& transaction, int32_t code);
+  void ChangeParam4(CEditTransaction& transaction, int32_t shape);
   using CNoteBaseChunk::Delete;
   // A click on the accidental (flag 0x100) clears only the accidental.
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
 
   // Ties and glissandi.
   CTieChunkData* GetTie(int32_t direction) const override { return direction == kTieIn ? m_tieIn : m_tieOut; }
@@ -120,17 +120,17 @@ class CNoteChunk : public CNoteBaseChunk {
   bool CanTieForward() const;
   // A tie from this note to the target in one step "Insert tie"; null when
   // either end is taken or the target is no staff note.
-  CTieChunkData* TieTo(CEditTransaction* transaction, CNoteBaseChunk* target, bool hidden, bool below);
+  CTieChunkData* TieTo(CEditTransaction& transaction, CNoteBaseChunk* target, bool hidden, bool below);
   // The side from the position: at or below the middle line the tie bends
   // down.
-  CTieChunkData* TieToDefault(CEditTransaction* transaction, CNoteBaseChunk* target, bool hidden);
-  CTieChunkData* TieToNextNote(CEditTransaction* transaction, bool hidden, bool below);
-  CTieChunkData* TieToNextDefault(CEditTransaction* transaction, bool hidden);
-  void DeleteOutgoingTie(CEditTransaction* transaction);
+  CTieChunkData* TieToDefault(CEditTransaction& transaction, CNoteBaseChunk* target, bool hidden);
+  CTieChunkData* TieToNextNote(CEditTransaction& transaction, bool hidden, bool below);
+  CTieChunkData* TieToNextDefault(CEditTransaction& transaction, bool hidden);
+  void DeleteOutgoingTie(CEditTransaction& transaction);
   CNoteChunk* FindGlissandoTarget() const;
   bool CanGlissando() const;
-  CGlissChunkData* InsertGlissando(CEditTransaction* transaction);
-  void DeleteOutgoingGlissando(CEditTransaction* transaction);
+  CGlissChunkData* InsertGlissando(CEditTransaction& transaction);
+  void DeleteOutgoingGlissando(CEditTransaction& transaction);
 
   // Layout.
   // Quarters of a head width from the chord's column.
@@ -145,7 +145,7 @@ class CNoteChunk : public CNoteBaseChunk {
 
   // The head's handle (kind 6) dragged to a position code: the head moves,
   // to the staff above or below too.
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override;
   static constexpr int32_t kHeadHandle = 6;
 
   // Palette feedback.
@@ -164,7 +164,7 @@ class CNoteChunk : public CNoteBaseChunk {
  private:
   int32_t AlterationInForce() const;
   // The chain of notes tied after this one, ChangeAccidental's way.
-  void ReapplyAccidentalDownChain(CEditTransaction* transaction);
+  void ReapplyAccidentalDownChain(CEditTransaction& transaction);
   // The chord sorts and lays its heads out after a change of the head.
   void RelayoutChord();
   CStaff* GetChordStaff() const;

@@ -114,7 +114,7 @@ int32_t CNoteChunk::AlterationInForce() const {
   return previous ? previous->m_keyAlteration : 0;
 }
 
-void CNoteChunk::Renotate(int32_t pitch, CEditTransaction* transaction) {
+void CNoteChunk::Renotate(int32_t pitch, CEditTransaction& transaction) {
   CMeasure* measure = GetMeasureFor(m_position);
   const int32_t clef = GetClefKindFor(m_position);
   if (!measure || clef == CClefChunk::kTablature) return;
@@ -143,7 +143,7 @@ void CNoteChunk::Renotate(int32_t pitch, CEditTransaction* transaction) {
   if (written != m_accidental) ChangeAccidental(transaction, written);
 }
 
-void CNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction* transaction) {
+void CNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction& transaction) {
   // The tie chain from its first note to its last.
   std::vector<CNoteChunk*> chain{this};
   for (auto* n = Cast<CNoteChunk>(GetTiedPrevious()); n && n != this; n = Cast<CNoteChunk>(n->GetTiedPrevious())) {

@@ -146,23 +146,23 @@ CNoteChunk* CNoteChunk::FindTieSource() const {
 
 bool CNoteChunk::CanTieForward() const { return !GetTiedNext() && FindTieTarget(); }
 
-CTieChunkData* CNoteChunk::TieTo(CEditTransaction* transaction, CNoteBaseChunk* base, bool hidden, bool below) {
+CTieChunkData* CNoteChunk::TieTo(CEditTransaction& transaction, CNoteBaseChunk* base, bool hidden, bool below) {
   auto* target = DynCast<CNoteChunk>(base);
   if (!target || target == this) return nullptr;
   if (GetTiedNext() || target->GetTiedPrevious()) return nullptr;
   CStaff* staff = GetChordStaff();
-  if (!transaction || !staff) return nullptr;
+  if (!IsRecording(transaction) || !staff) return nullptr;
   CEditLevel level(transaction, kCmdInsertTie);
-  const uint32_t id = transaction->NewObjectId();
+  const uint32_t id = transaction.NewObjectId();
   CTieChunkData* tie = nullptr;
   if (IsRecording(transaction)) {
-    if (transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CTieChunkData::kTag, id, 0))) {
+    if (transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, CTieChunkData::kTag, id, 0))) {
       tie = static_cast<CTieChunkData*>(staff->FindSpanById(id));
       // The new tie and two notes of the score: each step applies.
-      (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(tie, this));
-      (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(tie, target));
-      (void)transaction->Execute(std::make_unique<COpHideLongChunk>(tie, hidden));
-      (void)transaction->Execute(std::make_unique<COpLongChunkProperty>(tie, CTieChunkData::kPropertyBelow, below));
+      transaction.Perform(std::make_unique<COpLongChunkAssociate>(tie, this));
+      transaction.Perform(std::make_unique<COpLongChunkAssociate>(tie, target));
+      transaction.Perform(std::make_unique<COpHideLongChunk>(tie, hidden));
+      transaction.Perform(std::make_unique<COpLongChunkProperty>(tie, CTieChunkData::kPropertyBelow, below));
     }
   } else {
     tie = staff->AddSpan(std::make_unique<CTieChunkData>(id));
@@ -174,21 +174,21 @@ CTieChunkData* CNoteChunk::TieTo(CEditTransaction* transaction, CNoteBaseChunk* 
   return tie;
 }
 
-CTieChunkData* CNoteChunk::TieToDefault(CEditTransaction* transaction, CNoteBaseChunk* target, bool hidden) {
+CTieChunkData* CNoteChunk::TieToDefault(CEditTransaction& transaction, CNoteBaseChunk* target, bool hidden) {
   return TieTo(transaction, target, hidden, (m_position & ~kStaffBits) <= kMiddleLine);
 }
 
-CTieChunkData* CNoteChunk::TieToNextNote(CEditTransaction* transaction, bool hidden, bool below) {
+CTieChunkData* CNoteChunk::TieToNextNote(CEditTransaction& transaction, bool hidden, bool below) {
   CNoteChunk* target = FindTieTarget();
   return target ? TieTo(transaction, target, hidden, below) : nullptr;
 }
 
-CTieChunkData* CNoteChunk::TieToNextDefault(CEditTransaction* transaction, bool hidden) {
+CTieChunkData* CNoteChunk::TieToNextDefault(CEditTransaction& transaction, bool hidden) {
   CNoteChunk* target = FindTieTarget();
   return target ? TieToDefault(transaction, target, hidden) : nullptr;
 }
 
-void CNoteChunk::DeleteOutgoingTie(CEditTransaction* transaction) {
+void CNoteChunk::DeleteOutgoingTie(CEditTransaction& transaction) {
   if (m_tieOut) m_tieOut->DeleteUndoable(transaction, 0);
 }
 
@@ -201,19 +201,19 @@ CNoteChunk* CNoteChunk::FindGlissandoTarget() const {
 
 bool CNoteChunk::CanGlissando() const { return !m_glissandoOut && FindGlissandoTarget(); }
 
-CGlissChunkData* CNoteChunk::InsertGlissando(CEditTransaction* transaction) {
+CGlissChunkData* CNoteChunk::InsertGlissando(CEditTransaction& transaction) {
   CNoteChunk* target = FindGlissandoTarget();
   CStaff* staff = GetChordStaff();
-  if (!transaction || !target || !staff || m_glissandoOut) return nullptr;
+  if (!IsRecording(transaction) || !target || !staff || m_glissandoOut) return nullptr;
   CEditLevel level(transaction, kCmdInsertGlissando);
-  const uint32_t id = transaction->NewObjectId();
+  const uint32_t id = transaction.NewObjectId();
   CGlissChunkData* glissando = nullptr;
   if (IsRecording(transaction)) {
-    if (transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, CGlissChunkData::kTag, id, 0))) {
+    if (transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, CGlissChunkData::kTag, id, 0))) {
       glissando = static_cast<CGlissChunkData*>(staff->FindSpanById(id));
       // The new glissando and two notes of the score: each step applies.
-      (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(glissando, this));
-      (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(glissando, target));
+      transaction.Perform(std::make_unique<COpLongChunkAssociate>(glissando, this));
+      transaction.Perform(std::make_unique<COpLongChunkAssociate>(glissando, target));
     }
   } else {
     glissando = staff->AddSpan(std::make_unique<CGlissChunkData>(id));
@@ -223,6 +223,6 @@ CGlissChunkData* CNoteChunk::InsertGlissando(CEditTransaction* transaction) {
   return glissando;
 }
 
-void CNoteChunk::DeleteOutgoingGlissando(CEditTransaction* transaction) {
+void CNoteChunk::DeleteOutgoingGlissando(CEditTransaction& transaction) {
   if (m_glissandoOut) m_glissandoOut->DeleteUndoable(transaction, 0);
 }

@@ -86,7 +86,7 @@ void CNotePairSpan::ResolveReference(CScoreObject* object) {
   }
 }
 
-bool CNotePairSpan::DropIfIncomplete(CEditTransaction* transaction) {
+bool CNotePairSpan::DropIfIncomplete(CEditTransaction& transaction) {
   (void)transaction;
   if (IsComplete()) return false;
   if (CStaff* staff = GetStaff()) staff->RemoveSpan(this);
@@ -95,16 +95,16 @@ bool CNotePairSpan::DropIfIncomplete(CEditTransaction* transaction) {
   return true;
 }
 
-bool CNotePairSpan::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
+bool CNotePairSpan::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   const bool records = IsRecording(transaction);
   CEditLevel level(transaction, GetDeleteCommand());
-  if (records) RecordStateBeforeDelete(*transaction);
+  if (records) RecordStateBeforeDelete(transaction);
   for (CNoteChunk* note : {m_second, m_first}) {
     if (!note) continue;
     if (records) {
       // The step names this span and one of its notes, so it applies.
-      (void)transaction->Execute(std::make_unique<COpLongChunkDeassociate>(this, note));
+      transaction.Perform(std::make_unique<COpLongChunkDeassociate>(this, note));
     } else {
       RemoveNote(note);
     }

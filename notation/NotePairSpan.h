@@ -26,7 +26,7 @@ class CNotePairSpan : public CLongChunkData {
   bool IsComplete() const override { return m_first && m_second; }
 
   // One step: the notes go (the second, then the first), then the span.
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) override;
   // The span and markers, then a link to each chord (note) it joins.
   void PushRecreateOps(CMultiOperation& list) override;
 
@@ -35,10 +35,10 @@ class CNotePairSpan : public CLongChunkData {
   // The notes named by the stored ids, each on its side.
   void ResolveReference(CScoreObject* object) override;
   // A span that did not get both notes leaves its staff and is deleted.
-  bool DropIfIncomplete(CEditTransaction* transaction) override;
+  bool DropIfIncomplete(CEditTransaction& transaction) override;
   // The notes' chords on two staves delete the span; on another staff than
   // the span's, the span moves there.
-  void MoveToEndsStaff(CEditTransaction* transaction) override;
+  void MoveToEndsStaff(CEditTransaction& transaction) override;
 
   // The chord of a note, and that chord's measure; null without them.
   static CStemChunk* ChordOf(const CNoteChunk* note);
@@ -61,7 +61,7 @@ class CNotePairSpan : public CLongChunkData {
   int32_t GetEndX() const override;
   // A span of the same kind on the staff, joining the copies of the notes the
   // paste made; one copied note leaves it incomplete.
-  CNotePairSpan* PasteCopy(CStaff* staff, CEditTransaction* transaction, const CPasteAssociationsMap& map) const;
+  CNotePairSpan* PasteCopy(CStaff* staff, CEditTransaction& transaction, const CPasteAssociationsMap& map) const;
   // What a recording delete keeps of the span before its notes go.
   virtual void RecordStateBeforeDelete(CEditTransaction& transaction) { (void)transaction; }
   // The second note is tied from the first: it hears of a change of the first.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/NoteChunk.h"
@@ -36,20 +37,20 @@ int32_t CNotePairSpan::GetEndX() const {
   return chord ? chord->GetStemX(-1) : 0;
 }
 
-void CNotePairSpan::MoveToEndsStaff(CEditTransaction* transaction) { FollowAnchorsStaff(transaction); }
+void CNotePairSpan::MoveToEndsStaff(CEditTransaction& transaction) { FollowAnchorsStaff(transaction); }
 
-CNotePairSpan* CNotePairSpan::PasteCopy(CStaff* staff, CEditTransaction* transaction,
+CNotePairSpan* CNotePairSpan::PasteCopy(CStaff* staff, CEditTransaction& transaction,
                                         const CPasteAssociationsMap& map) const {
-  if (!staff || !transaction) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, GetTag(), id, 0))) return nullptr;
+  if (!staff || !IsRecording(transaction)) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
+  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, GetTag(), id, 0))) return nullptr;
   auto* copy = dynamic_cast<CNotePairSpan*>(staff->FindSpanById(id));
   if (!copy) return nullptr;
   for (const CNoteChunk* note : {m_first, m_second}) {
     if (!note) continue;
     if (auto* noteCopy = dynamic_cast<CNoteChunk*>(map.Find(note->GetId()))) {
       // The copied span and the pasted note are both in the score: the step applies.
-      (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(copy, noteCopy));
+      transaction.Perform(std::make_unique<COpLongChunkAssociate>(copy, noteCopy));
     }
   }
   return copy;

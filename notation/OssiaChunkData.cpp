@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -20,14 +21,10 @@ namespace {
 // Half a staff step, the range's hit height either side of its base.
 constexpr int32_t kHalfHeight = 256;
 
-void MoveMarker(CLongChunkEnd& marker, int32_t position, CEditTransaction* transaction) {
+void MoveMarker(CLongChunkEnd& marker, int32_t position, CEditTransaction& transaction) {
   if (marker.GetPosition() == position) return;
-  if (IsRecording(transaction)) {
-    // The step names a marker of this range in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(&marker, position));
-  } else {
-    marker.ApplyMove(position);
-  }
+  // The step names a marker of this range in its measure, so it applies.
+  Change<COpMeasureChunkMove>(transaction, &marker, position);
 }
 
 int32_t OffTheBarlines(int32_t position) {
@@ -56,7 +53,7 @@ void COssiaChunkData::LayoutSegments() {
   MeasureSegmentLengths();
 }
 
-void COssiaChunkData::AdjustEnds(CEditTransaction* transaction) {
+void COssiaChunkData::AdjustEnds(CEditTransaction& transaction) {
   CLongChunkEnd* start = GetStartMarker();
   CLongChunkEnd* end = GetEndMarker();
   for (CLongChunkEnd* marker : {start, end}) {
@@ -70,7 +67,7 @@ void COssiaChunkData::AdjustEnds(CEditTransaction* transaction) {
   MoveMarker(*end, from + 1, transaction);
 }
 
-bool COssiaChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
+bool COssiaChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   // The command that deletes the range labels the step.
   CEditLevel level(transaction, 0);
@@ -79,12 +76,12 @@ bool COssiaChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag
     if (!marker || !marker->GetMeasure()) continue;
     if (recording) {
       // The step names a marker of this range in its measure, so it applies.
-      (void)transaction->Execute(std::make_unique<COpLongChunkEndDel>(marker));
+      transaction.Perform(std::make_unique<COpLongChunkEndDel>(marker));
     } else {
       (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it
     }
   }
-  if (recording) return transaction->Execute(std::make_unique<COpLongChunkDel>(this));
+  if (recording) return transaction.Execute(std::make_unique<COpLongChunkDel>(this));
   // Without a record to undo, the span ends itself: its destructor takes it off the staff.
   delete this;
   return true;
@@ -98,13 +95,13 @@ void COssiaChunkData::ResolveReference(CScoreObject* object) {
   CLongChunkData::ResolveReference(object);
 }
 
-COssiaChunkData* COssiaChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+COssiaChunkData* COssiaChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                       CPasteAssociationsMap& map, int32_t shift) const {
-  if (!staff || !transaction) return nullptr;
+  if (!staff || !IsRecording(transaction)) return nullptr;
   uint32_t* counter = staff->GetIdCounter();
   if (!counter) return nullptr;
   const uint32_t id = ++*counter;
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
+  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
   auto* copy = dynamic_cast<COssiaChunkData*>(staff->FindSpanById(id));
   if (!copy) return nullptr;
   map.Associate(GetId(), copy);
@@ -118,15 +115,15 @@ COssiaChunkData* COssiaChunkData::CreateFromSelection(CStaff* staff, CEditTransa
   }
   if (start == end && endPosition < startPosition) endPosition = CMeasureChunk::kMaxPosition;
   // Fresh ids in measures of the score: both markers are made.
-  (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, start, kStartTag, ++*counter, startPosition));
-  (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, end, kEndTag, ++*counter, endPosition));
+  transaction.Perform(std::make_unique<COpLongChunkEndCreate>(copy, start, kStartTag, ++*counter, startPosition));
+  transaction.Perform(std::make_unique<COpLongChunkEndCreate>(copy, end, kEndTag, ++*counter, endPosition));
   copy->CopyFrom(transaction, *this);
   return copy;
 }
 
 std::unique_ptr<CLongChunk> COssiaChunkData::NewSegment(uint32_t id) { return std::make_unique<COssiaChunk>(id, this); }
 
-COssiaChunkData* CreateOssiaSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+COssiaChunkData* CreateOssiaSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                                  CMeasure* endMeasure, int32_t endPosition) {
   return dynamic_cast<COssiaChunkData*>(CreateMarkedSpan(transaction, COssiaChunkData::kTag, 0, startMeasure,
                                                          startPosition, endMeasure, endPosition));

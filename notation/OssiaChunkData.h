@@ -36,18 +36,18 @@ class COssiaChunkData : public CLongChunkData {
   void LayoutSegments() override;
   // Markers in the barlines' near zones go onto them, and a start not before
   // the end in one measure trades places with it.
-  void AdjustEnds(CEditTransaction* transaction) override;
+  void AdjustEnds(CEditTransaction& transaction) override;
   // The markers, then the range, as one step without a label of its own.
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) override;
   bool ComesBackFromPayload() const override { return true; }
   void ResolveReference(CScoreObject* object) override;
 
   // Paste: a copy on the staff with its markers moved by shift; the copy
   // keeps no markers when a marker's measure was not copied or the staff
   // ends first.
-  COssiaChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  COssiaChunkData* CreateFromSelection(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                        int32_t shift) const;
-  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          int32_t shift) const override {
     return CreateFromSelection(staff, transaction, map, shift);
   }
@@ -71,12 +71,12 @@ class COssiaChunk : public CLongChunk {
 
 // A new range on the start measure's staff from (startMeasure,
 // startPosition) to (endMeasure, endPosition), inside the open transaction.
-COssiaChunkData* CreateOssiaSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+COssiaChunkData* CreateOssiaSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                                  CMeasure* endMeasure, int32_t endPosition);
 
 // "Insert ossia": a new ossia staff above (below) the measure's staff and a
 // range over the measure's column on it; null for a measure of an ossia staff.
-COssiaChunkData* InsertOssia(CEditTransaction* transaction, CMeasure* measure, bool above);
+COssiaChunkData* InsertOssia(CEditTransaction& transaction, CMeasure* measure, bool above);
 // "Delete ossia": the range, and its staff when that is an ossia staff left
 // without ranges.
-bool DeleteOssia(CEditTransaction* transaction, COssiaChunkData* range);
+bool DeleteOssia(CEditTransaction& transaction, COssiaChunkData* range);

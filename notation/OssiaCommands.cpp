@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/OssiaChunkData.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
@@ -21,9 +22,9 @@ bool HasOssiaRange(const CStaff& staff) {
 
 }  // namespace
 
-COssiaChunkData* InsertOssia(CEditTransaction* transaction, CMeasure* measure, bool above) {
+COssiaChunkData* InsertOssia(CEditTransaction& transaction, CMeasure* measure, bool above) {
   CStaff* staff = measure ? measure->GetStaff() : nullptr;
-  if (!transaction || !staff || staff->IsOssia()) return nullptr;
+  if (!IsRecording(transaction) || !staff || staff->IsOssia()) return nullptr;
   CEditLevel level(transaction, above ? kCmdInsertOssiaAbove : kCmdInsertOssiaBelow);
   CStaff* ossia = above ? staff->GetOrCreateOssiaAbove(transaction, staff->CountOssiaAbove(), staff)
                         : staff->GetOrCreateOssiaBelow(transaction, staff->CountOssiaBelow(), staff);
@@ -32,7 +33,7 @@ COssiaChunkData* InsertOssia(CEditTransaction* transaction, CMeasure* measure, b
   return CreateOssiaSpan(transaction, target, 0, target, CMeasureChunk::kMaxPosition);
 }
 
-bool DeleteOssia(CEditTransaction* transaction, COssiaChunkData* range) {
+bool DeleteOssia(CEditTransaction& transaction, COssiaChunkData* range) {
   if (!range) return false;
   CEditLevel level(transaction, kCmdDeleteOssia);
   CStaff* staff = range->GetStaff();

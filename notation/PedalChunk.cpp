@@ -15,7 +15,7 @@ constexpr uint32_t kModeAny = 1;
 
 }  // namespace
 
-void CPedalBaseChunk::MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) {
+void CPedalBaseChunk::MoveEvent(CEditTransaction& transaction, CMidiSystem* bar, int32_t i, int32_t time) {
   (void)i;
   // The same way back as a tempo change's: the measure of the bar first,
   // then the position of the time.
@@ -64,12 +64,12 @@ CVisitingPedalChunk::~CVisitingPedalChunk() {
   if (m_owner) m_owner->ForgetVisitor(this);
 }
 
-void CVisitingPedalChunk::MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) {
+void CVisitingPedalChunk::MoveEvent(CEditTransaction& transaction, CMidiSystem* bar, int32_t i, int32_t time) {
   if (m_owner) m_owner->MoveEvent(transaction, bar, i, time);
 }
 
 // ---- inserting ----
 
-CPedalChunk* InsertPedalMark(CEditTransaction* transaction, CMeasure* measure, int32_t kind, int32_t position) {
+CPedalChunk* InsertPedalMark(CEditTransaction& transaction, CMeasure* measure, int32_t kind, int32_t position) {
   return DynCast<CPedalChunk>(InsertSimpleMeasureChunk(transaction, measure, CPedalChunk::kTag, kind, position));
 }

@@ -34,14 +34,14 @@ class CPedalBaseChunk : public CSimpleMeasureChunk, public IControlChange {
   }
   int32_t GetEventValue(int32_t i) const override { return IsDown() && i % 2 == 1 ? 127 : 0; }
   // The values are the kind's: an edit in a MIDI view changes nothing.
-  void SetEventValue(CEditTransaction* transaction, int32_t i, int32_t value) override {
+  void SetEventValue(CEditTransaction& transaction, int32_t i, int32_t value) override {
     (void)transaction, (void)i, (void)value;
   }
   int32_t GetEventTime(int32_t i) const override {
     (void)i;
     return GetTime();
   }
-  void MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) override;
+  void MoveEvent(CEditTransaction& transaction, CMidiSystem* bar, int32_t i, int32_t time) override;
 
   // The width the kind gives: 3 for 'Ped', 2 otherwise.
   void UpdateWidth() override { SetWidth(IsDown() ? 3 : 2); }
@@ -96,7 +96,7 @@ class CVisitingPedalChunk : public CPedalBaseChunk {
 
   CPedalChunk* GetOwner() const { return m_owner; }
   // Moving the visitor's event moves the owner.
-  void MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) override;
+  void MoveEvent(CEditTransaction& transaction, CMidiSystem* bar, int32_t i, int32_t time) override;
   void UpdateWidth() override {}
   int32_t GetCommandId() const override { return 0; }
   bool IsVisitor() const override { return true; }
@@ -109,11 +109,11 @@ class CVisitingPedalChunk : public CPedalBaseChunk {
     (void)painter, (void)item, (void)flags, (void)extra;
   }
   // Only the owner goes; the visitor follows it.
-  bool Delete(CEditTransaction* transaction, int32_t flag) override {
+  bool Delete(CEditTransaction& transaction, int32_t flag) override {
     (void)transaction, (void)flag;
     return false;
   }
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override {
     (void)target, (void)transaction, (void)map, (void)options, (void)offset;
   }
@@ -123,4 +123,4 @@ class CVisitingPedalChunk : public CPedalBaseChunk {
 };
 
 // A pedal mark of the kind in the measure; null when none was made.
-CPedalChunk* InsertPedalMark(CEditTransaction* transaction, CMeasure* measure, int32_t kind, int32_t position);
+CPedalChunk* InsertPedalMark(CEditTransaction& transaction, CMeasure* measure, int32_t kind, int32_t position);

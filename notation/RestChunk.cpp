@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -36,16 +37,17 @@ void CRestChunk::SetPosition(int32_t position) {
   RelayoutColumn();
 }
 
-void CRestChunk::ChangeRestPosition(CEditTransaction* transaction, int32_t position) {
-  if (!IsRecording(transaction) || !GetColumn()) {
+void CRestChunk::ChangeRestPosition(CEditTransaction& transaction, int32_t position) {
+  // A rest outside a column has no step to name it: it moves at once.
+  if (!GetColumn()) {
     SetPosition(position);
     return;
   }
   // The step names this rest in its column, so it applies.
-  (void)transaction->Execute(std::make_unique<COpRestBasePitch>(this, position));
+  Change<COpRestBasePitch>(transaction, this, position);
 }
 
-void CRestChunk::MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) {
+void CRestChunk::MoveVertically(CEditTransaction& transaction, int32_t steps, int32_t staves) {
   (void)staves;
   ChangeRestPosition(transaction, m_position + steps);
 }
@@ -95,12 +97,12 @@ void CRestChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>
   TakeNudgeHandle(pool, newIndices, kPositionHandle, 0, m_position * kSubSteps, selected);
 }
 
-void CRestChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+void CRestChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
   (void)x;
   if (handle.key == kPositionHandle) ChangeRestPosition(transaction, value / kSubSteps);
 }
 
-bool CRestChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CRestChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   if (flag & (kFermataAboveArea | kFermataBelowArea)) {
     CEditLevel level(transaction, kCmdDeleteArticulation);
     ChangeFermata(transaction, 0);
@@ -119,7 +121,7 @@ bool CRestChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   ChangeParam(transaction, kDurationParamFermataLength, kDefaultFermataLength);
   ChangeVisibility(transaction, false);
   ChangeRestPosition(transaction, kRestDefaultPosition);
-  return transaction->Execute(std::make_unique<COpStemDel>(this));
+  return transaction.Execute(std::make_unique<COpStemDel>(this));
 }
 
 void CRestChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
@@ -133,15 +135,15 @@ void CRestChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   writer.WriteI32(m_position);
 }
 
-CDurationChunk* InsertRestInColumn(CEditTransaction* transaction, CVerticalEventChunk* column, int32_t voice,
+CDurationChunk* InsertRestInColumn(CEditTransaction& transaction, CVerticalEventChunk* column, int32_t voice,
                                    int32_t code) {
-  if (!column || !transaction) return nullptr;
+  if (!column || !IsRecording(transaction)) return nullptr;
   if (voice < 0) voice = column->FindFreeVoice();
   if (voice < 0 || !column->IsVoiceFree(voice)) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
+  const uint32_t id = transaction.NewObjectId();
   if (IsRecording(transaction)) {
     // A step that makes no rest leaves the lookup below answering null.
-    (void)transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kRest, code, id));
+    (void)transaction.Execute(std::make_unique<COpStemIns>(column, voice, tags::kRest, code, id));
   } else {
     auto rest = std::make_unique<CRestChunk>(id, code, 0);
     rest->SetVoice(voice);

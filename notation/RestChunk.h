@@ -24,11 +24,11 @@ class CRestChunk : public CDurationChunk {
   int32_t GetPosition() const { return m_position; }
   // Stores the position and lays the column out again.
   void SetPosition(int32_t position);
-  void ChangeRestPosition(CEditTransaction* transaction, int32_t position);
+  void ChangeRestPosition(CEditTransaction& transaction, int32_t position);
   // By steps; a rest stays on its staff whatever staves asks.
-  void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) override;
+  void MoveVertically(CEditTransaction& transaction, int32_t steps, int32_t staves) override;
   // A rest of the same value, place and fermata.
-  CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction* transaction,
+  CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction& transaction,
                                CPasteAssociationsMap& map) const override;
 
   // Extents in sub-step units (256 to a step) and the reach to the right in
@@ -50,11 +50,11 @@ class CRestChunk : public CDurationChunk {
   // sub-step units; none on a tablature staff.
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                           const TDisplayItem* selected) override;
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override;
 
   // A click on the fermata removes the fermata; any other removes the rest,
   // recording first what undo has to bring back.
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 
@@ -65,5 +65,5 @@ class CRestChunk : public CDurationChunk {
 
 // A rest of the code in the column's slot (-1: the first free one), with a
 // new id; null when the slot is taken.
-CDurationChunk* InsertRestInColumn(CEditTransaction* transaction, CVerticalEventChunk* column, int32_t voice,
+CDurationChunk* InsertRestInColumn(CEditTransaction& transaction, CVerticalEventChunk* column, int32_t voice,
                                    int32_t code);

@@ -32,8 +32,8 @@ constexpr uint32_t kFilterNoTool = 0x10000;
 constexpr uint32_t kFilterFamily = 0x100000;
 constexpr uint32_t kModeAny = 1;
 
-uint32_t NewSymbolId(CEditTransaction* transaction, CMeasure* measure) {
-  if (transaction) return transaction->NewObjectId();
+uint32_t NewSymbolId(CEditTransaction& transaction, CMeasure* measure) {
+  if (IsRecording(transaction)) return transaction.NewObjectId();
   CStaff* staff = measure ? measure->GetStaff() : nullptr;
   uint32_t* counter = staff ? staff->GetIdCounter() : nullptr;
   return counter ? NextObjectId(*counter) : 0;
@@ -78,19 +78,19 @@ void CSimpleMeasureChunk::RegisterExtent(TDisplayItemPool& pool, int32_t xOffset
   newItems.push_back(index);
 }
 
-bool CSimpleMeasureChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CSimpleMeasureChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteSymbol);
   return DeleteSymbol(transaction);
 }
 
-bool CSimpleMeasureChunk::DeleteSymbol(CEditTransaction* transaction) {
+bool CSimpleMeasureChunk::DeleteSymbol(CEditTransaction& transaction) {
   CMeasure* measure = GetMeasure();
   if (!measure) return false;
   if (IsRecording(transaction)) {
     SetPitchPosition(transaction, GetPitchPosition());
     SetVisibility(transaction, false);
-    return transaction->Execute(std::make_unique<COpSimpleMeasureChunkDel>(this));
+    return transaction.Execute(std::make_unique<COpSimpleMeasureChunkDel>(this));
   }
   const uint32_t tag = GetTag();
   if (!Detach(measure, true, nullptr)) return false;
@@ -98,14 +98,14 @@ bool CSimpleMeasureChunk::DeleteSymbol(CEditTransaction* transaction) {
   return true;
 }
 
-void CSimpleMeasureChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CSimpleMeasureChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                  const TPasteOptions* options, int32_t offset) const {
   (void)options;
   // The paste reads the copy back from its map; the pointer is not needed here.
   (void)CopySymbolTo(target, transaction, map, offset);
 }
 
-CSimpleMeasureChunk* CSimpleMeasureChunk::CopySymbolTo(CMeasure* target, CEditTransaction* transaction,
+CSimpleMeasureChunk* CSimpleMeasureChunk::CopySymbolTo(CMeasure* target, CEditTransaction& transaction,
                                                        CPasteAssociationsMap& map, int32_t offset) const {
   CSimpleMeasureChunk* copy =
       InsertSimpleMeasureChunk(transaction, target, GetTag(), m_value, GetPosition() + offset);
@@ -148,13 +148,13 @@ void RelinkAfterSimpleSymbol(CMeasure* measure, uint32_t tag) {
   if (staff && tag == tags::kDynamics) staff->RelinkDynamicsFrom(measure);
 }
 
-CSimpleMeasureChunk* InsertSimpleMeasureChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t tag,
+CSimpleMeasureChunk* InsertSimpleMeasureChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t tag,
                                               int32_t value, int32_t position) {
   if (!measure || !CSimpleMeasureChunk::IsSimpleTag(tag)) return nullptr;
   const uint32_t id = NewSymbolId(transaction, measure);
   if (id == 0) return nullptr;
   if (IsRecording(transaction)) {
-    if (!transaction->Execute(std::make_unique<COpSimpleMeasureChunkIns>(measure, tag, value, id, position))) {
+    if (!transaction.Execute(std::make_unique<COpSimpleMeasureChunkIns>(measure, tag, value, id, position))) {
       return nullptr;
     }
   } else if (!COpSimpleMeasureChunkIns::Place(measure, tag, value, id, position)) {
@@ -163,10 +163,10 @@ CSimpleMeasureChunk* InsertSimpleMeasureChunk(CEditTransaction* transaction, CMe
   return dynamic_cast<CSimpleMeasureChunk*>(measure->FindChunkById(id));
 }
 
-CDynaSymbolChunk* InsertDynamics(CEditTransaction* transaction, CMeasure* measure, int32_t level, int32_t position) {
+CDynaSymbolChunk* InsertDynamics(CEditTransaction& transaction, CMeasure* measure, int32_t level, int32_t position) {
   return DynCast<CDynaSymbolChunk>(InsertSimpleMeasureChunk(transaction, measure, tags::kDynamics, level, position));
 }
 
-CExpressionChunk* InsertExpression(CEditTransaction* transaction, CMeasure* measure, int32_t position) {
+CExpressionChunk* InsertExpression(CEditTransaction& transaction, CMeasure* measure, int32_t position) {
   return DynCast<CExpressionChunk>(InsertSimpleMeasureChunk(transaction, measure, CExpressionChunk::kTag, 0, position));
 }

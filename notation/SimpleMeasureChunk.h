@@ -59,10 +59,10 @@ class CSimpleMeasureChunk : public CMeasureSimplePosChunk {
                           std::vector<int32_t>& newItems) override;
   void RegisterExtent(TDisplayItemPool& pool, int32_t xOffset, int32_t unit, std::vector<int32_t>& newItems);
   // One step "Delete symbol": the code kept for undo, then the symbol goes.
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   // A new symbol of the same tag and value at the position plus the offset,
   // with the code copied.
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
 
   // The simple-position part and the value, then the kind's fields; the
@@ -73,7 +73,7 @@ class CSimpleMeasureChunk : public CMeasureSimplePosChunk {
  protected:
   // The copy CopyTo makes, for kinds that copy fields of their own after it;
   // null when none was made.
-  CSimpleMeasureChunk* CopySymbolTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CSimpleMeasureChunk* CopySymbolTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                     int32_t offset) const;
   // The direct form the kinds use when the value means something to them.
   void SetValue(int32_t value) { m_value = value; }
@@ -83,7 +83,7 @@ class CSimpleMeasureChunk : public CMeasureSimplePosChunk {
   virtual void ReadKindFields(CZidReader& reader) { (void)reader; }
   virtual void WriteKindFields(CZidWriter& writer) const { (void)writer; }
   // Deletes through the generic operation; kinds add their records first.
-  bool DeleteSymbol(CEditTransaction* transaction);
+  bool DeleteSymbol(CEditTransaction& transaction);
   // Whether the id is one of the kind's palette commands.
   virtual bool IsOwnCommand(uint32_t commandId) const { return commandId == GetToolId(); }
   // Kinds that a tool of their family (filter bit 0x10) and the family bit
@@ -105,11 +105,11 @@ std::unique_ptr<CSimpleMeasureChunk> CreateSimpleMeasureChunk(uint32_t tag, uint
 
 // A new symbol in the measure: through the undoable insertion when the
 // transaction records, at once otherwise. Null when nothing was made.
-CSimpleMeasureChunk* InsertSimpleMeasureChunk(CEditTransaction* transaction, CMeasure* measure, uint32_t tag,
+CSimpleMeasureChunk* InsertSimpleMeasureChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t tag,
                                               int32_t value, int32_t position);
-CDynaSymbolChunk* InsertDynamics(CEditTransaction* transaction, CMeasure* measure, int32_t level, int32_t position);
+CDynaSymbolChunk* InsertDynamics(CEditTransaction& transaction, CMeasure* measure, int32_t level, int32_t position);
 class CExpressionChunk;
-CExpressionChunk* InsertExpression(CEditTransaction* transaction, CMeasure* measure, int32_t position);
+CExpressionChunk* InsertExpression(CEditTransaction& transaction, CMeasure* measure, int32_t position);
 
 // The staff's dynamics back references follow a dynamics symbol that came or
 // went; other tags change nothing.

@@ -62,13 +62,13 @@ void CSlurChunkData::SetExtend(int32_t value, bool on) {
   MarkMidiTrackDirty();
 }
 
-bool CSlurChunkData::ChangeExtendDuration(CEditTransaction* transaction, int32_t value, bool on) {
+bool CSlurChunkData::ChangeExtendDuration(CEditTransaction& transaction, int32_t value, bool on) {
   if (!IsRecording(transaction)) {
     SetExtend(value, on);
     return true;
   }
   CEditLevel level(transaction, kCmdSlurProperties);
-  return transaction->Execute(std::make_unique<COpSlurExtendDurationValue>(this, value, on));
+  return transaction.Execute(std::make_unique<COpSlurExtendDurationValue>(this, value, on));
 }
 
 void CSlurChunkData::SetVoice(int32_t voice) { m_voice = SoundSpanVoice(voice); }
@@ -183,27 +183,27 @@ void CSlurChunkData::ResolveReference(CScoreObject* object) {
 
 // ---- creating, copying, deleting ----
 
-CSlurChunkData* CreateSlur(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+CSlurChunkData* CreateSlur(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                            CMeasure* endMeasure, int32_t endPosition) {
   return dynamic_cast<CSlurChunkData*>(CreateMarkedSpan(transaction, CSlurChunkData::kTag, 0, startMeasure,
                                                         startPosition, endMeasure, endPosition));
 }
 
-void CSlurChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
+void CSlurChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) {
   const auto* slur = dynamic_cast<const CSlurChunkData*>(&other);
   if (!slur) return;
   CLongChunkData::CopyFrom(transaction, other);
   for (int i = 0; i < 4; ++i) ChangePoint(transaction, i, slur->GetPoint(i, false), slur->GetPoint(i, true));
   if (IsRecording(transaction)) {
     // The step names this slur on its staff, so it applies.
-    (void)transaction->Execute(
+    transaction.Perform(
         std::make_unique<COpSlurExtendDurationValue>(this, slur->GetExtendValue(), !slur->IsExtendOff()));
   } else {
     SetExtend(slur->GetExtendValue(), !slur->IsExtendOff());
   }
 }
 
-bool CSlurChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
+bool CSlurChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteLegato);
   return DeleteWithMarkers(transaction);

@@ -58,7 +58,7 @@ class CSlurChunkData : public CLongChunkData {
     if (index == 0) SetSpareFlag(value != 0);
   }
   // One step "Slur properties".
-  bool ChangeExtendDuration(CEditTransaction* transaction, int32_t value, bool on);
+  bool ChangeExtendDuration(CEditTransaction& transaction, int32_t value, bool on);
 
   int32_t GetVoice() const override { return m_voice; }
   // Only -1 (every voice), 0 to 3 and kNoVoice address voice slots that
@@ -83,25 +83,25 @@ class CSlurChunkData : public CLongChunkData {
   bool IsCurvedDown() const { return GetPoint(1, true) < 0; }
 
   // Shape changes, each point as a COpArcChangePoint.
-  void SetSide(CEditTransaction* transaction, bool below);
-  void FlipControlHeights(CEditTransaction* transaction, bool up);
-  void AdjustControlHeights(CEditTransaction* transaction);
-  void SetEndHeight(CEditTransaction* transaction, bool atStart, int32_t y);
-  void ChangePoint(CEditTransaction* transaction, int index, int32_t x, int32_t y);
+  void SetSide(CEditTransaction& transaction, bool below);
+  void FlipControlHeights(CEditTransaction& transaction, bool up);
+  void AdjustControlHeights(CEditTransaction& transaction);
+  void SetEndHeight(CEditTransaction& transaction, bool atStart, int32_t y);
+  void ChangePoint(CEditTransaction& transaction, int index, int32_t x, int32_t y);
   // A handle of a segment (0 start, 1 first control, 2 second control, 3
   // end) dragged to (x, y); handleX is where the handle was, offset its x
   // offset. The ends take their markers along.
   void DragHandle(const CPageLine* line, int handle, int32_t handleX, int32_t offset, int32_t x, int32_t y,
-                  CEditTransaction* transaction);
+                  CEditTransaction& transaction);
 
-  void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) override;
+  void CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) override;
   // One step "Delete legato": the markers, then the slur.
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) override;
   bool ComesBackFromPayload() const override { return true; }
   // A copy of the slur in the target of a paste, its ends moved by shift.
-  CSlurChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CSlurChunkData* CreateFromSelection(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                       int32_t shift) const;
-  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          int32_t shift) const override {
     return CreateFromSelection(staff, transaction, map, shift);
   }
@@ -123,5 +123,5 @@ class CSlurChunkData : public CLongChunkData {
 
 // A new slur from (startMeasure, startPosition) to (endMeasure,
 // endPosition) on the start measure's staff, for the importers.
-CSlurChunkData* CreateSlur(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+CSlurChunkData* CreateSlur(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                            CMeasure* endMeasure, int32_t endPosition);

@@ -38,29 +38,29 @@ int32_t HandleHeight(int32_t dy) {
 
 }  // namespace
 
-void CSlurChunkData::ChangePoint(CEditTransaction* transaction, int index, int32_t x, int32_t y) {
+void CSlurChunkData::ChangePoint(CEditTransaction& transaction, int index, int32_t x, int32_t y) {
   if (IsRecording(transaction)) {
     // The step names this slur on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpArcChangePoint>(this, index, x, y));
+    transaction.Perform(std::make_unique<COpArcChangePoint>(this, index, x, y));
     return;
   }
   m_points.values[static_cast<size_t>(2 * index)] = x;
   m_points.values[static_cast<size_t>(2 * index + 1)] = y;
 }
 
-void CSlurChunkData::SetEndHeight(CEditTransaction* transaction, bool atStart, int32_t y) {
+void CSlurChunkData::SetEndHeight(CEditTransaction& transaction, bool atStart, int32_t y) {
   const int index = atStart ? 0 : 3;
   ChangePoint(transaction, index, GetPoint(index, false), y);
 }
 
-void CSlurChunkData::FlipControlHeights(CEditTransaction* transaction, bool up) {
+void CSlurChunkData::FlipControlHeights(CEditTransaction& transaction, bool up) {
   for (int index : {1, 2}) {
     const int32_t dy = std::abs(GetPoint(index, true));
     ChangePoint(transaction, index, GetPoint(index, false), up ? dy : -dy);
   }
 }
 
-void CSlurChunkData::AdjustControlHeights(CEditTransaction* transaction) {
+void CSlurChunkData::AdjustControlHeights(CEditTransaction& transaction) {
   const int32_t d = GetPoint(0, true) - GetPoint(3, true);
   int32_t dy1 = GetPoint(1, true);
   int32_t dy2 = GetPoint(2, true);
@@ -80,7 +80,7 @@ void CSlurChunkData::AdjustControlHeights(CEditTransaction* transaction) {
   ChangePoint(transaction, 2, GetPoint(2, false), dy2);
 }
 
-void CSlurChunkData::SetSide(CEditTransaction* transaction, bool below) {
+void CSlurChunkData::SetSide(CEditTransaction& transaction, bool below) {
   // Only this slur's segments need to follow its markers; rebuilding every
   // span of the staff made each call cost as much as the whole staff.
   RebuildSegments();
@@ -101,7 +101,7 @@ void CSlurChunkData::SetSide(CEditTransaction* transaction, bool below) {
 }
 
 void CSlurChunkData::DragHandle(const CPageLine* line, int handle, int32_t handleX, int32_t offset, int32_t x,
-                                int32_t y, CEditTransaction* transaction) {
+                                int32_t y, CEditTransaction& transaction) {
   switch (handle) {
     case 0:
       ChangePoint(transaction, 0, GetPoint(0, false), y);
@@ -126,9 +126,9 @@ void CSlurChunkData::DragHandle(const CPageLine* line, int handle, int32_t handl
   }
 }
 
-CSlurChunkData* CSlurChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+CSlurChunkData* CSlurChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                     CPasteAssociationsMap& map, int32_t shift) const {
-  if (!staff || !transaction || staff->IsTablatureStaff() || !GetStartMarker() || !GetEndMarker()) return nullptr;
+  if (!staff || !IsRecording(transaction) || staff->IsTablatureStaff() || !GetStartMarker() || !GetEndMarker()) return nullptr;
   int32_t startPosition = 0;
   int32_t endPosition = 0;
   CMeasure* start = MapPastedMarker(*GetStartMarker(), map, shift, startPosition);
@@ -139,12 +139,12 @@ CSlurChunkData* CSlurChunkData::CreateFromSelection(CStaff* staff, CEditTransact
   uint32_t* counter = staff->GetIdCounter();
   if (!counter) return nullptr;
   const uint32_t id = ++*counter;
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
+  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
   auto* copy = dynamic_cast<CSlurChunkData*>(staff->FindSpanById(id));
   if (!copy) return nullptr;
   // Fresh ids in measures of the score: both markers are made.
-  (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, start, kStartTag, ++*counter, startPosition));
-  (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, end, kEndTag, ++*counter, endPosition));
+  transaction.Perform(std::make_unique<COpLongChunkEndCreate>(copy, start, kStartTag, ++*counter, startPosition));
+  transaction.Perform(std::make_unique<COpLongChunkEndCreate>(copy, end, kEndTag, ++*counter, endPosition));
   map.Associate(GetId(), copy);
   copy->CopyFrom(transaction, *this);
   copy->RelinkAnchors();

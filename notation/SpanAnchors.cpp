@@ -6,6 +6,7 @@
 
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/LongChunkEndOperations.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 
 #include "notation/LongChunkData.h"
@@ -95,19 +96,19 @@ CMidiMeasure* MidiMeasureOf(const CVerticalEventChunk* column) {
   return measure ? measure->GetMidiMeasure() : nullptr;
 }
 
-CLongChunkData* CreateMarkedSpan(CEditTransaction* transaction, uint32_t tag, int32_t kind, CMeasure* startMeasure,
+CLongChunkData* CreateMarkedSpan(CEditTransaction& transaction, uint32_t tag, int32_t kind, CMeasure* startMeasure,
                                  int32_t startPosition, CMeasure* endMeasure, int32_t endPosition) {
   CStaff* staff = startMeasure ? startMeasure->GetStaff() : nullptr;
-  if (!transaction || !staff || !endMeasure) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, tag, id, kind))) return nullptr;
+  if (!IsRecording(transaction) || !staff || !endMeasure) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
+  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, tag, id, kind))) return nullptr;
   CLongChunkData* span = staff->FindSpanById(id);
   if (!span) return nullptr;
   const uint32_t kindTag = tag & 0xFFFFFF00u;
   // Fresh ids in measures of the score: both markers are made.
-  (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(span, startMeasure, kindTag | '[',
-                                                                     transaction->NewObjectId(), startPosition));
-  (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(span, endMeasure, kindTag | ']',
-                                                                     transaction->NewObjectId(), endPosition));
+  transaction.Perform(std::make_unique<COpLongChunkEndCreate>(span, startMeasure, kindTag | '[',
+                                                                     transaction.NewObjectId(), startPosition));
+  transaction.Perform(std::make_unique<COpLongChunkEndCreate>(span, endMeasure, kindTag | ']',
+                                                                     transaction.NewObjectId(), endPosition));
   return span;
 }

@@ -29,5 +29,5 @@ CMidiMeasure* MidiMeasureOf(const CVerticalEventChunk* column);
 // A new span of the tag and kind on the start measure's staff, with its
 // '[' marker at (startMeasure, startPosition) and its ']' marker at
 // (endMeasure, endPosition), inside the open transaction; for the importers.
-CLongChunkData* CreateMarkedSpan(CEditTransaction* transaction, uint32_t tag, int32_t kind, CMeasure* startMeasure,
+CLongChunkData* CreateMarkedSpan(CEditTransaction& transaction, uint32_t tag, int32_t kind, CMeasure* startMeasure,
                                  int32_t startPosition, CMeasure* endMeasure, int32_t endPosition);

@@ -15,14 +15,14 @@
 
 namespace {
 
-void MoveMarker(CLongChunkEnd& marker, CMeasure& measure, int32_t position, CEditTransaction* transaction) {
+void MoveMarker(CLongChunkEnd& marker, CMeasure& measure, int32_t position, CEditTransaction& transaction) {
   if (IsRecording(transaction)) {
     if (marker.GetMeasure() != &measure) {
       // The steps name a marker and a measure of the score, so they apply.
-      (void)transaction->Execute(std::make_unique<COpMeasureChunkChangeMeasure>(&marker, &measure));
+      transaction.Perform(std::make_unique<COpMeasureChunkChangeMeasure>(&marker, &measure));
     }
     // The step names the marker in that measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(&marker, position));
+    transaction.Perform(std::make_unique<COpMeasureChunkMove>(&marker, position));
     return;
   }
   // False only when the marker is in that measure already.
@@ -33,7 +33,7 @@ void MoveMarker(CLongChunkEnd& marker, CMeasure& measure, int32_t position, CEdi
 
 }  // namespace
 
-void MoveAnchoredMarkers(const std::vector<TAnchoredSpan>& spans, CMeasure& measure, CEditTransaction* transaction,
+void MoveAnchoredMarkers(const std::vector<TAnchoredSpan>& spans, CMeasure& measure, CEditTransaction& transaction,
                          int32_t position, bool force, bool keep, bool ends,
                          std::vector<CLongChunkData*>* moved) {
   position = std::clamp(position, 0, CMeasureChunk::kMaxPosition);

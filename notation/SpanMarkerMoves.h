@@ -30,6 +30,6 @@ struct TAnchoredSpan {
 // out again at once, or, given a list, are added to it for the caller to do
 // so once the column stands at its new place (spans that find their chords
 // between their markers would lose the column in between).
-void MoveAnchoredMarkers(const std::vector<TAnchoredSpan>& spans, CMeasure& measure, CEditTransaction* transaction,
+void MoveAnchoredMarkers(const std::vector<TAnchoredSpan>& spans, CMeasure& measure, CEditTransaction& transaction,
                          int32_t position, bool force, bool keep, bool ends,
                          std::vector<CLongChunkData*>* moved = nullptr);

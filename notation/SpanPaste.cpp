@@ -4,6 +4,7 @@
 
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/LongChunkEndOperations.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/LongChunkData.h"
@@ -37,12 +38,12 @@ int32_t FirstHeadCode(const CStemChunk* chord) {
   return head ? head->GetPosition() & ~kStaffBitsMask : 0;
 }
 
-CLongChunkData* PasteMarkedSpan(const CLongChunkData& source, CStaff* staff, CEditTransaction* transaction,
+CLongChunkData* PasteMarkedSpan(const CLongChunkData& source, CStaff* staff, CEditTransaction& transaction,
                                 CPasteAssociationsMap& map, int32_t shift, int32_t kind) {
   uint32_t* counter = staff ? staff->GetIdCounter() : nullptr;
-  if (!transaction || !counter) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, source.GetTag(), id, kind))) return nullptr;
+  if (!IsRecording(transaction) || !counter) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
+  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, source.GetTag(), id, kind))) return nullptr;
   CLongChunkData* copy = staff->FindSpanById(id);
   if (!copy) return nullptr;
   map.Associate(source.GetId(), copy);
@@ -58,9 +59,9 @@ CLongChunkData* PasteMarkedSpan(const CLongChunkData& source, CStaff* staff, CEd
     if (start == end && endPosition < startPosition) endPosition = CMeasureChunk::kMaxPosition;
     const uint32_t kindTag = source.GetTag() & 0xFFFFFF00u;
     // Fresh ids in measures of the score: both markers are made.
-    (void)transaction->Execute(
+    transaction.Perform(
         std::make_unique<COpLongChunkEndCreate>(copy, start, kindTag | '[', ++*counter, startPosition));
-    (void)transaction->Execute(
+    transaction.Perform(
         std::make_unique<COpLongChunkEndCreate>(copy, end, kindTag | ']', ++*counter, endPosition));
   }
   copy->CopyFrom(transaction, source);

@@ -26,5 +26,5 @@ int32_t FirstHeadCode(const CStemChunk* chord);
 // staff, its markers where the copied ones map to, moved by shift; the new
 // span then copies the source's settings. Without a mapped measure for both
 // markers the new span keeps none. Null when no span could be made.
-CLongChunkData* PasteMarkedSpan(const CLongChunkData& source, CStaff* staff, CEditTransaction* transaction,
+CLongChunkData* PasteMarkedSpan(const CLongChunkData& source, CStaff* staff, CEditTransaction& transaction,
                                 CPasteAssociationsMap& map, int32_t shift, int32_t kind);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/NoteOperations.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
@@ -284,16 +285,12 @@ void CStemChunk::GetFlagZone(int32_t& upper, int32_t& lower) const {
   lower = down ? GetBottomExtent(false) : GetTopExtent(false) - flag;
 }
 
-void CStemChunk::ChangeStemLength(CEditTransaction* transaction, int32_t length) {
-  if (IsRecording(transaction)) {
-    // The step names this chord in its column, so it applies.
-    (void)transaction->Execute(std::make_unique<COpStemHeight>(this, length));
-  } else {
-    SetStemLength(length);
-  }
+void CStemChunk::ChangeStemLength(CEditTransaction& transaction, int32_t length) {
+  // The step names this chord in its column, so it applies.
+  Change<COpStemHeight>(transaction, this, length);
 }
 
-void CStemChunk::DragStemEnd(CEditTransaction* transaction, int32_t p) {
+void CStemChunk::DragStemEnd(CEditTransaction& transaction, int32_t p) {
   const int32_t bottom = m_bottomCode * kStepUnits;
   const int32_t top = m_topCode * kStepUnits;
   if (p < bottom) {
@@ -303,12 +300,12 @@ void CStemChunk::DragStemEnd(CEditTransaction* transaction, int32_t p) {
   }
 }
 
-void CStemChunk::FlipStem(CEditTransaction* transaction, bool force) {
+void CStemChunk::FlipStem(CEditTransaction& transaction, bool force) {
   (void)force;
   ChangeStemLength(transaction, -m_stemLength);
 }
 
-void CStemChunk::UpdateStem(CEditTransaction* transaction) {
+void CStemChunk::UpdateStem(CEditTransaction& transaction) {
   if (GetDurationCode() >= kHalfNote && m_stemLength == 0) ChangeStemLength(transaction, kDefaultStemLength);
   HeadsChanged();
 }
@@ -319,7 +316,7 @@ void CStemChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>
   TakeNudgeHandle(pool, newIndices, kStemHandle, kStemHandle, GetStemEnd(), selected);
 }
 
-void CStemChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+void CStemChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
   (void)x;
   if (handle.key == kStemHandle) DragStemEnd(transaction, value);
 }

@@ -85,15 +85,15 @@ class CStemChunk : public CDurationChunk {
 
   // A chord of the code in the column's voice (-1: the first free one); a
   // chord already there is the result, a rest there goes first.
-  static CDurationChunk* InsertChordInColumn(CEditTransaction* transaction, CVerticalEventChunk* column,
+  static CDurationChunk* InsertChordInColumn(CEditTransaction& transaction, CVerticalEventChunk* column,
                                              int32_t voice, int32_t code);
   // An even number of heads splits between this chord and a new one in a
   // free voice: the lower half goes down there.
-  void SplitChord(CEditTransaction* transaction);
+  void SplitChord(CEditTransaction& transaction);
   // A copy in the column's voice: a staff chord with the stem, fermata,
   // dots and articulations, or on a tablature (voices 0 and 1 only) a
   // tablature chord sounding the same pitches.
-  CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction* transaction,
+  CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction& transaction,
                                CPasteAssociationsMap& map) const override;
 
   // Layout of the heads.
@@ -136,20 +136,20 @@ class CStemChunk : public CDurationChunk {
   int32_t GetMiddlePosition() const { return (m_topCode + m_bottomCode) / 2; }
   // The zone of the flags, upper and lower limit; both 0 below eighths.
   void GetFlagZone(int32_t& upper, int32_t& lower) const;
-  void ChangeStemLength(CEditTransaction* transaction, int32_t length);
+  void ChangeStemLength(CEditTransaction& transaction, int32_t length);
   // The stem points down at the length it has, as one undoable change.
-  void TurnStemDown(CEditTransaction* transaction);
+  void TurnStemDown(CEditTransaction& transaction);
   // A chord whose value draws a stem but that has none of any length (made
   // as a whole note, read without one) gets the default stem, pointing up;
   // the heads are sorted and laid out again in every case.
-  void UpdateStem(CEditTransaction* transaction);
+  void UpdateStem(CEditTransaction& transaction);
   // The beam's line meets the stem at the end (a position code): the stem
   // takes the length that reaches it while the chord is beamed.
   void SetBeamStemEnd(int32_t end);
   static constexpr int32_t kNoBeamStemLength = 0x7fffffff;
   // A drag of the stem end to p; between the outer heads nothing changes.
-  void DragStemEnd(CEditTransaction* transaction, int32_t p);
-  void FlipStem(CEditTransaction* transaction, bool force);
+  void DragStemEnd(CEditTransaction& transaction, int32_t p);
+  void FlipStem(CEditTransaction& transaction, bool force);
 
   // The two-chord tremolo this chord starts or ends.
   CLongTremoloChunkData* GetTremolo() const { return m_tremolo; }
@@ -184,16 +184,16 @@ class CStemChunk : public CDurationChunk {
   // Direction 0: the chord the incoming ties come from; 1: where the
   // outgoing ties go. Null when the heads disagree.
   CStemChunk* GetTiedChord(int32_t direction) const;
-  void TieAllHeads(CEditTransaction* transaction, bool flip);
-  void DeleteAllTies(CEditTransaction* transaction);
+  void TieAllHeads(CEditTransaction& transaction, bool flip);
+  void DeleteAllTies(CEditTransaction& transaction);
   bool HasTieCandidate() const;
   bool HasOutgoingTie() const;
   // After edits: ties that lost an end find a new one or go, and the heads
   // of this chord and of the chords that took a tie tie on.
-  void RetieHeads(CEditTransaction* transaction);
+  void RetieHeads(CEditTransaction& transaction);
   // Every head moves by steps and by staves (-1 up a staff, +1 down), unless
   // a selected note comes before it in its tie chain.
-  void MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) override;
+  void MoveVertically(CEditTransaction& transaction, int32_t steps, int32_t staves) override;
 
   // Accidentals and pitches.
   // Writes the alteration of every head on the staff that shows an
@@ -213,12 +213,12 @@ class CStemChunk : public CDurationChunk {
   // Takes the record and makes the MIDI groups that play it afresh.
   void SetArticulations(const TArticulations& record);
   // Undoable; nothing is recorded when the record stays.
-  void ChangeArticulations(CEditTransaction* transaction, const TArticulations& record);
+  void ChangeArticulations(CEditTransaction& transaction, const TArticulations& record);
   // One step "Change articulation": the mark of the kind (1 staccato ... 15
   // inverted mordent) is set, above the notes or below.
-  void ChangeArticulation(CEditTransaction* transaction, int kind, bool above);
+  void ChangeArticulation(CEditTransaction& transaction, int kind, bool above);
   // One step "Delete articulation": the marks and the fermata of one side go.
-  void DeleteArticulations(CEditTransaction* transaction, bool above);
+  void DeleteArticulations(CEditTransaction& transaction, bool above);
   // The palette tool of the first mark in the articulation area above
   // (flag 0x200) or below (0x400); 0 without one.
   uint32_t GetArticulationTool(uint32_t flags) const;
@@ -227,8 +227,8 @@ class CStemChunk : public CDurationChunk {
   void RefreshMidiTwins() override;
   // Sets (below the notes) or clears the mark of the kind; a mark already
   // set keeps its side.
-  void ToggleArticulation(CEditTransaction* transaction, int kind, bool on);
-  void ToggleHalfBeamDirection(CEditTransaction* transaction);
+  void ToggleArticulation(CEditTransaction& transaction, int kind, bool on);
+  void ToggleHalfBeamDirection(CEditTransaction& transaction);
   int32_t GetParam(int index) const override;
   void SetParam(int index, int32_t value) override;
   bool IsSounding() const override { return true; }
@@ -246,7 +246,7 @@ class CStemChunk : public CDurationChunk {
   // Heads shared between voices and found on the page image.
   // Every head equal to the given one (every head without one) takes the
   // shape.
-  void SetHeadShapeForMatching(CEditTransaction* transaction, const CNoteChunk* head, int32_t shape);
+  void SetHeadShapeForMatching(CEditTransaction& transaction, const CNoteChunk* head, int32_t shape);
   // Opposite stems and, head by head until one list ends, the same heads.
   bool SameHeadsAs(const CStemChunk& other) const;
   void SumHeadImageWidths(int32_t& sum, int32_t& count) const;
@@ -263,10 +263,10 @@ class CStemChunk : public CDurationChunk {
   CChunk* FindChildById(uint32_t id) const override;
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                           const TDisplayItem* selected) override;
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override;
   void SaveDependents(CZidWriter& writer, bool copyMarkedOnly) const override;
   // Undo restores what a new chord would lack; the heads go first.
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   // The record.
   void PrepareReferences() override;
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;

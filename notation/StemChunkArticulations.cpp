@@ -55,24 +55,24 @@ CNoteChunk* CStemChunk::GetPrincipalHead() const {
   return highest;
 }
 
-void CStemChunk::ChangeArticulations(CEditTransaction* transaction, const TArticulations& record) {
+void CStemChunk::ChangeArticulations(CEditTransaction& transaction, const TArticulations& record) {
   if (record == m_articulations) return;
   if (IsRecording(transaction) && GetColumn()) {
     // The step names this chord in its column, so it applies.
-    (void)transaction->Execute(std::make_unique<COpStemArticulationChg>(this, record));
+    transaction.Perform(std::make_unique<COpStemArticulationChg>(this, record));
   } else {
     SetArticulations(record);
   }
 }
 
-void CStemChunk::ChangeArticulation(CEditTransaction* transaction, int kind, bool above) {
+void CStemChunk::ChangeArticulation(CEditTransaction& transaction, int kind, bool above) {
   TArticulations record = m_articulations;
   if (!record.SetKind(kind, above ? -1 : 1)) return;
   CEditLevel level(transaction, kCmdChangeArticulation);
   ChangeArticulations(transaction, record);
 }
 
-void CStemChunk::DeleteArticulations(CEditTransaction* transaction, bool above) {
+void CStemChunk::DeleteArticulations(CEditTransaction& transaction, bool above) {
   CEditLevel level(transaction, kCmdDeleteArticulation);
   const int32_t fermata = GetFermata();
   if ((above && fermata < 0) || (!above && fermata > 0)) ChangeFermata(transaction, 0);
@@ -91,7 +91,7 @@ uint32_t CStemChunk::GetArticulationTool(uint32_t flags) const {
   return 0;
 }
 
-void CStemChunk::ToggleArticulation(CEditTransaction* transaction, int kind, bool on) {
+void CStemChunk::ToggleArticulation(CEditTransaction& transaction, int kind, bool on) {
   TArticulations record = m_articulations;
   if (on && !record.HasKind(kind)) {
     // The kind comes from the palette's own list, which the record knows.

@@ -44,10 +44,10 @@ bool IsArticulationTool(uint32_t tool) {
 }
 
 // Links the tie to the note again, undoably when the transaction records.
-void Reattach(CEditTransaction* transaction, CTieChunkData* tie, CNoteChunk* note) {
+void Reattach(CEditTransaction& transaction, CTieChunkData* tie, CNoteChunk* note) {
   if (IsRecording(transaction)) {
     // The step names the tie and a note of the score, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkAssociate>(tie, note));
+    transaction.Perform(std::make_unique<COpLongChunkAssociate>(tie, note));
   } else {
     tie->AddNote(note);
   }
@@ -55,7 +55,7 @@ void Reattach(CEditTransaction* transaction, CTieChunkData* tie, CNoteChunk* not
 
 }  // namespace
 
-void CStemChunk::RetieHeads(CEditTransaction* transaction) {
+void CStemChunk::RetieHeads(CEditTransaction& transaction) {
   std::vector<CStemChunk*> chords{this};
   for (CNoteChunk* head : THeadList(m_heads)) {
     CTieChunkData* in = head->GetTie(CNoteBaseChunk::kTieIn);
@@ -123,7 +123,7 @@ bool CStemChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t t
 
 // ---- shared heads and the page image ----
 
-void CStemChunk::SetHeadShapeForMatching(CEditTransaction* transaction, const CNoteChunk* model, int32_t shape) {
+void CStemChunk::SetHeadShapeForMatching(CEditTransaction& transaction, const CNoteChunk* model, int32_t shape) {
   for (CNoteChunk* head : THeadList(m_heads)) {
     if (model) {
       const CStemChunk* other = model->GetStem();

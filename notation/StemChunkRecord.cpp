@@ -177,7 +177,7 @@ void CStemChunk::SetParam(int index, int32_t value) {
   }
 }
 
-void CStemChunk::ToggleHalfBeamDirection(CEditTransaction* transaction) {
+void CStemChunk::ToggleHalfBeamDirection(CEditTransaction& transaction) {
   ChangeParam(transaction, kParamHalfBeamDirection, GetHalfBeamDirection() == 0 ? 1 : 0);
 }
 
@@ -191,17 +191,17 @@ uint32_t CStemChunk::GetPaletteTool() const {
 
 // ---- insertion, splitting and deletion ----
 
-CDurationChunk* CStemChunk::InsertChordInColumn(CEditTransaction* transaction, CVerticalEventChunk* column,
+CDurationChunk* CStemChunk::InsertChordInColumn(CEditTransaction& transaction, CVerticalEventChunk* column,
                                                 int32_t voice, int32_t code) {
-  if (!transaction || !column) return nullptr;
+  if (!IsRecording(transaction) || !column) return nullptr;
   if (CDurationChunk* held = column->GetVoiceChunk(voice)) {
     if (held->GetTag() != tags::kRest) return held;
     held->Delete(transaction, 0);
   }
-  const uint32_t id = transaction->NewObjectId();
+  const uint32_t id = transaction.NewObjectId();
   if (IsRecording(transaction)) {
     // A step that makes no chord leaves the lookup below answering null.
-    (void)transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kStem, code, id));
+    (void)transaction.Execute(std::make_unique<COpStemIns>(column, voice, tags::kStem, code, id));
   } else {
     auto chord = std::make_unique<CStemChunk>(id, code, 0);
     chord->SetVoice(voice);
@@ -211,10 +211,10 @@ CDurationChunk* CStemChunk::InsertChordInColumn(CEditTransaction* transaction, C
   return DynCast<CDurationChunk>(column->FindChildById(id));
 }
 
-void CStemChunk::SplitChord(CEditTransaction* transaction) {
+void CStemChunk::SplitChord(CEditTransaction& transaction) {
   CVerticalEventChunk* column = GetColumn();
   const int32_t count = GetHeadCount();
-  if (!transaction || !column || count == 0 || count % 2 != 0 || column->CountVoices(false) >= 4) return;
+  if (!IsRecording(transaction) || !column || count == 0 || count % 2 != 0 || column->CountVoices(false) >= 4) return;
   if (IsStemDown()) FlipStem(transaction, false);
   auto* lower = DynCast<CStemChunk>(InsertChordInColumn(transaction, column, -1, GetDurationCode()));
   if (!lower) return;
@@ -224,7 +224,7 @@ void CStemChunk::SplitChord(CEditTransaction* transaction) {
   for (CNoteChunk* head : heads) head->ChangeStem(transaction, lower);
 }
 
-bool CStemChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CStemChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   // A click in an articulation area deletes the marks of that side only.
   if (flag & (kArticulationAreaAbove | kArticulationAreaBelow)) {
     DeleteArticulations(transaction, (flag & kArticulationAreaAbove) != 0);

@@ -1,6 +1,7 @@
 // Chords: ties over all heads, and moving the heads up and down.
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TieChunkData.h"
@@ -36,8 +37,8 @@ CStemChunk* CStemChunk::GetTiedChord(int32_t direction) const {
   return found;
 }
 
-void CStemChunk::TieAllHeads(CEditTransaction* transaction, bool flip) {
-  if (!transaction) return;
+void CStemChunk::TieAllHeads(CEditTransaction& transaction, bool flip) {
+  if (!IsRecording(transaction)) return;
   CEditLevel level(transaction, kCmdInsertMultipleTie);
   // Ties change no head order, but a copy keeps the walk safe.
   for (CNoteChunk* head : THeadList(m_heads)) {
@@ -49,7 +50,7 @@ void CStemChunk::TieAllHeads(CEditTransaction* transaction, bool flip) {
   }
 }
 
-void CStemChunk::DeleteAllTies(CEditTransaction* transaction) {
+void CStemChunk::DeleteAllTies(CEditTransaction& transaction) {
   CEditLevel level(transaction, kCmdDeleteMultipleTie);
   for (CNoteChunk* head : THeadList(m_heads)) head->DeleteOutgoingTie(transaction);
 }
@@ -68,7 +69,7 @@ bool CStemChunk::HasOutgoingTie() const {
   return false;
 }
 
-void CStemChunk::MoveVertically(CEditTransaction* transaction, int32_t steps, int32_t staves) {
+void CStemChunk::MoveVertically(CEditTransaction& transaction, int32_t steps, int32_t staves) {
   for (CNoteChunk* head : THeadList(m_heads)) {
     // A note tied from a selected one follows that one's move.
     const CNoteBaseChunk* previous = head->GetTiedPrevious();

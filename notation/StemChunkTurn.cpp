@@ -5,7 +5,7 @@
 
 #include "notation/StemChunk.h"
 
-void CStemChunk::TurnStemDown(CEditTransaction* transaction) {
+void CStemChunk::TurnStemDown(CEditTransaction& transaction) {
   const int32_t length = m_stemLength == 0 ? kDefaultStemLength : std::abs(m_stemLength);
   if (m_stemLength != -length) ChangeStemLength(transaction, -length);
 }

@@ -22,13 +22,13 @@ constexpr int32_t kTabVoices = 2;
 
 }  // namespace
 
-CTabulatureNoteChunk* CTabulatureNoteChunk::InsertTabNote(CEditTransaction* transaction, CTabulatureStemChunk* chord,
+CTabulatureNoteChunk* CTabulatureNoteChunk::InsertTabNote(CEditTransaction& transaction, CTabulatureStemChunk* chord,
                                                           int32_t string) {
-  if (!transaction || !chord) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
+  if (!IsRecording(transaction) || !chord) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
   CTabulatureNoteChunk* note = nullptr;
   if (IsRecording(transaction)) {
-    if (transaction->Execute(std::make_unique<COpNoteIns>(chord, id))) {
+    if (transaction.Execute(std::make_unique<COpNoteIns>(chord, id))) {
       note = DynCast<CTabulatureNoteChunk>(chord->FindChildById(id));
     }
   } else {
@@ -38,7 +38,7 @@ CTabulatureNoteChunk* CTabulatureNoteChunk::InsertTabNote(CEditTransaction* tran
   return note;
 }
 
-CTabulatureNoteChunk* CTabulatureNoteChunk::InsertTabNoteAtPosition(CEditTransaction* transaction,
+CTabulatureNoteChunk* CTabulatureNoteChunk::InsertTabNoteAtPosition(CEditTransaction& transaction,
                                                                     CTabulatureStemChunk* chord, int32_t position) {
   if (!chord) return nullptr;
   const int32_t steps = (position & 0xFFFF) - (chord->GetBottomLine() & 0xFFFF);
@@ -83,7 +83,7 @@ int32_t CTabulatureNoteChunk::GetMidiPitch(bool own) const {
   return GetOpenPitch(m_string) + m_fret;
 }
 
-void CTabulatureNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction* transaction) {
+void CTabulatureNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction& transaction) {
   int32_t string = m_string;
   int32_t open = GetOpenPitch(string);
   if (pitch - open < 0 || pitch - open > kFretReach) {
@@ -114,7 +114,7 @@ void CTabulatureNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction* transac
   if (m_chord) m_chord->RelayoutWithTransaction(transaction);
 }
 
-bool CTabulatureNoteChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CTabulatureNoteChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteNotehead);
   if (!IsRecording(transaction)) {
@@ -127,11 +127,11 @@ bool CTabulatureNoteChunk::Delete(CEditTransaction* transaction, int32_t flag) {
   ChangeNoteParam(transaction, kParamFret, 0);
   ChangeNoteParam(transaction, kParamVelocity, 0);
   // The step names this note in its chord, so it applies.
-  (void)transaction->Execute(std::make_unique<COpNoteDel>(this));
+  transaction.Perform(std::make_unique<COpNoteDel>(this));
   return true;
 }
 
-void CTabulatureNoteChunk::TypeFretDigit(CEditTransaction* transaction, int32_t digit) {
+void CTabulatureNoteChunk::TypeFretDigit(CEditTransaction& transaction, int32_t digit) {
   CEditLevel level(transaction, 0);
   const int32_t fret = m_freshEntry == 1 ? digit : (m_fret * 10 + digit) % kFretLimit;
   // The first digit replaced the number; the next ones extend it.
@@ -139,12 +139,12 @@ void CTabulatureNoteChunk::TypeFretDigit(CEditTransaction* transaction, int32_t 
   ChangeNoteParam(transaction, kParamFret, fret);
 }
 
-void CTabulatureNoteChunk::EraseFretDigit(CEditTransaction* transaction) {
+void CTabulatureNoteChunk::EraseFretDigit(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   ChangeNoteParam(transaction, kParamFret, m_fret / 10);
 }
 
-void CTabulatureNoteChunk::ChangeVoice(CEditTransaction* transaction, int32_t voice) {
+void CTabulatureNoteChunk::ChangeVoice(CEditTransaction& transaction, int32_t voice) {
   voice %= kTabVoices;
   if (voice < 0) voice += kTabVoices;
   CTabulatureStemChunk* chord = m_chord;

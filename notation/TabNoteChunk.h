@@ -29,10 +29,10 @@ class CTabulatureNoteChunk : public CNoteBaseChunk {
   CTabulatureNoteChunk& operator=(const CTabulatureNoteChunk&) = delete;
 
   // A new note on the string of the chord, its id from the transaction.
-  static CTabulatureNoteChunk* InsertTabNote(CEditTransaction* transaction, CTabulatureStemChunk* chord,
+  static CTabulatureNoteChunk* InsertTabNote(CEditTransaction& transaction, CTabulatureStemChunk* chord,
                                              int32_t string);
   // The string is read from a position code on the tablature.
-  static CTabulatureNoteChunk* InsertTabNoteAtPosition(CEditTransaction* transaction, CTabulatureStemChunk* chord,
+  static CTabulatureNoteChunk* InsertTabNoteAtPosition(CEditTransaction& transaction, CTabulatureStemChunk* chord,
                                                        int32_t position);
 
   CStemChunk* GetStem() const override;
@@ -50,28 +50,28 @@ class CTabulatureNoteChunk : public CNoteBaseChunk {
   int32_t GetOpenPitch(int32_t string) const;
   // Takes another string when the fret would leave its reach; a pitch no
   // string reaches changes nothing.
-  void SetMidiPitch(int32_t pitch, CEditTransaction* transaction);
+  void SetMidiPitch(int32_t pitch, CEditTransaction& transaction);
   // One more digit of the fret number (a fresh entry starts it anew), or
   // one digit less.
-  void TypeFretDigit(CEditTransaction* transaction, int32_t digit);
-  void EraseFretDigit(CEditTransaction* transaction);
+  void TypeFretDigit(CEditTransaction& transaction, int32_t digit);
+  void EraseFretDigit(CEditTransaction& transaction);
   // A copy in a tablature chord on the same string with the same fret, or a
   // head of a staff chord at this note's pitch and velocity.
-  CTabulatureNoteChunk* CopySameKind(CEditTransaction* transaction, CTabulatureStemChunk* chord) const;
-  CNoteChunk* CopyOtherKind(CEditTransaction* transaction, CStemChunk* chord) const;
+  CTabulatureNoteChunk* CopySameKind(CEditTransaction& transaction, CTabulatureStemChunk* chord) const;
+  CNoteChunk* CopyOtherKind(CEditTransaction& transaction, CStemChunk* chord) const;
   // One handle on the note's string; dragged two steps or more away it takes
   // the next string that way, its pitch kept (a note there takes the old
   // string). False when no string is taken or a fret would leave 0..99.
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                           const TDisplayItem* selected) override;
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
-  bool MoveToStringNear(CEditTransaction* transaction, int32_t value);
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override;
+  bool MoveToStringNear(CEditTransaction& transaction, int32_t value);
   // "Delete notehead": the note leaves its chord, undoably when the
   // transaction records.
   using CNoteBaseChunk::Delete;
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   // A tablature has two voices: the voice is taken modulo 2.
-  void ChangeVoice(CEditTransaction* transaction, int32_t voice) override;
+  void ChangeVoice(CEditTransaction& transaction, int32_t voice) override;
 
   void PrepareReferences() override;
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;

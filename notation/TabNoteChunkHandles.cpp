@@ -21,12 +21,12 @@ void CTabulatureNoteChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vecto
                   selected);
 }
 
-void CTabulatureNoteChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+void CTabulatureNoteChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
   (void)x;
   if (handle.key == kStringHandle) MoveToStringNear(transaction, value);
 }
 
-bool CTabulatureNoteChunk::MoveToStringNear(CEditTransaction* transaction, int32_t value) {
+bool CTabulatureNoteChunk::MoveToStringNear(CEditTransaction& transaction, int32_t value) {
   if (!m_chord) return false;
   // Steps the handle went above the note's string.
   const int32_t d = (m_chord->GetStringPosition(m_string) & 0xffff) - value / 256;

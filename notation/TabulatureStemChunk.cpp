@@ -34,7 +34,7 @@ CTabulatureStemChunk::~CTabulatureStemChunk() {
   }
 }
 
-CDurationChunk* CTabulatureStemChunk::InsertTabChordInColumn(CEditTransaction* transaction,
+CDurationChunk* CTabulatureStemChunk::InsertTabChordInColumn(CEditTransaction& transaction,
                                                              CVerticalEventChunk* column, int32_t voice,
                                                              int32_t code) {
   if (!column) return nullptr;
@@ -43,9 +43,9 @@ CDurationChunk* CTabulatureStemChunk::InsertTabChordInColumn(CEditTransaction* t
     held->Delete(transaction, 0);
   }
   if (IsRecording(transaction)) {
-    const uint32_t id = transaction->NewObjectId();
+    const uint32_t id = transaction.NewObjectId();
     // A step that makes no chord leaves the lookup below answering null.
-    (void)transaction->Execute(std::make_unique<COpStemIns>(column, voice, tags::kTabStem, code, id));
+    (void)transaction.Execute(std::make_unique<COpStemIns>(column, voice, tags::kTabStem, code, id));
     return DynCast<CDurationChunk>(column->FindChildById(id));
   }
   CMeasure* measure = column->GetMeasure();
@@ -76,7 +76,7 @@ void CTabulatureStemChunk::CollectNotes(std::vector<CTabulatureNoteChunk*>& list
   list.insert(list.end(), m_notes.begin(), m_notes.end());
 }
 
-void CTabulatureStemChunk::MergeFrom(CEditTransaction* transaction, CTabulatureStemChunk& other) {
+void CTabulatureStemChunk::MergeFrom(CEditTransaction& transaction, CTabulatureStemChunk& other) {
   if (&other == this) return;
   for (CTabulatureNoteChunk* note : TNoteList(other.m_notes)) {
     if (!HasNoteOnString(note->GetString())) note->ChangeStem(transaction, this);
@@ -84,7 +84,7 @@ void CTabulatureStemChunk::MergeFrom(CEditTransaction* transaction, CTabulatureS
   if (GetDurationCode() < other.GetDurationCode()) ChangeDurationCode(transaction, other.GetDurationCode());
 }
 
-void CTabulatureStemChunk::RelayoutWithTransaction(CEditTransaction* transaction) {
+void CTabulatureStemChunk::RelayoutWithTransaction(CEditTransaction& transaction) {
   CVerticalEventChunk* column = GetColumn();
   if (!column) return;
   if (column->HasUnplayableFingering()) {
@@ -162,7 +162,7 @@ void CTabulatureStemChunk::SaveDependents(CZidWriter& writer, bool copyMarkedOnl
   for (const CTabulatureNoteChunk* note : m_notes) note->SaveRecord(writer, copyMarkedOnly);
 }
 
-bool CTabulatureStemChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CTabulatureStemChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   CEditLevel level(transaction, kCmdDeleteNote);
   for (CTabulatureNoteChunk* note : TNoteList(m_notes)) note->Delete(transaction, 0);
   CDurationChunk::Delete(transaction, flag);

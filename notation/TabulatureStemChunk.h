@@ -29,7 +29,7 @@ class CTabulatureStemChunk : public CStemChunk {
   // A tablature chord of the code in the column's voice, as a staff chord is
   // inserted; an existing chord there is the result. Without a transaction
   // it is inserted directly with an id of the score's counter.
-  static CDurationChunk* InsertTabChordInColumn(CEditTransaction* transaction, CVerticalEventChunk* column,
+  static CDurationChunk* InsertTabChordInColumn(CEditTransaction& transaction, CVerticalEventChunk* column,
                                                 int32_t voice, int32_t code);
 
   const TNoteList& GetNotes() const { return m_notes; }
@@ -44,7 +44,7 @@ class CTabulatureStemChunk : public CStemChunk {
   void CollectNotes(std::vector<CTabulatureNoteChunk*>& list) const;
   // The notes of the other chord on strings free here come over; the longer
   // value stays.
-  void MergeFrom(CEditTransaction* transaction, CTabulatureStemChunk& other);
+  void MergeFrom(CEditTransaction& transaction, CTabulatureStemChunk& other);
   // Steps of the tablature's bottom line and its line count.
   int32_t GetBottomLine() const;
   int32_t GetLineCount() const;
@@ -53,11 +53,11 @@ class CTabulatureStemChunk : public CStemChunk {
   // The column lays itself out again inside the transaction; when its
   // tablature notes cannot be played as they stand, it first gives them
   // strings and frets anew.
-  void RelayoutWithTransaction(CEditTransaction* transaction);
+  void RelayoutWithTransaction(CEditTransaction& transaction);
 
   // A copy in the column's voice, recorded in the map: a tablature chord on
   // a tablature staff, else a staff chord whose heads sound the same pitches.
-  CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction* transaction,
+  CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction& transaction,
                                CPasteAssociationsMap& map) const override;
 
   // An item over the tablature beside the column (right of it unless in
@@ -77,7 +77,7 @@ class CTabulatureStemChunk : public CStemChunk {
   void Collect(CScoreObjectList& list) override;
   CChunk* FindChildById(uint32_t id) const override;
   void SaveDependents(CZidWriter& writer, bool copyMarkedOnly) const override;
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
 
   void PrepareReferences() override;
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;

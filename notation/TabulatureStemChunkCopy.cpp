@@ -1,6 +1,7 @@
 // Copying a tablature chord into a column: onto a tablature as fret numbers
 // on the same strings, onto a staff as note heads at the notes' pitches.
 
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/NoteChunk.h"
 #include "notation/TabNoteChunk.h"
@@ -17,9 +18,9 @@ constexpr int32_t kCopiedHeadPosition = 0x88000;
 }  // namespace
 
 CDurationChunk* CTabulatureStemChunk::CopyToColumn(CVerticalEventChunk* column, int32_t voice,
-                                                   CEditTransaction* transaction, CPasteAssociationsMap& map) const {
+                                                   CEditTransaction& transaction, CPasteAssociationsMap& map) const {
   const CMeasure* measure = column ? column->GetMeasure() : nullptr;
-  if (!measure || !transaction) return nullptr;
+  if (!measure || !IsRecording(transaction)) return nullptr;
   const bool tablature = measure->IsTablatureStaff();
   CDurationChunk* copy = tablature ? InsertTabChordInColumn(transaction, column, voice, GetDurationCode())
                                    : InsertChordInColumn(transaction, column, voice, GetDurationCode());
@@ -38,7 +39,7 @@ CDurationChunk* CTabulatureStemChunk::CopyToColumn(CVerticalEventChunk* column, 
   return copy;
 }
 
-CTabulatureNoteChunk* CTabulatureNoteChunk::CopySameKind(CEditTransaction* transaction,
+CTabulatureNoteChunk* CTabulatureNoteChunk::CopySameKind(CEditTransaction& transaction,
                                                          CTabulatureStemChunk* chord) const {
   CTabulatureNoteChunk* copy = InsertTabNote(transaction, chord, m_string);
   if (!copy) return nullptr;
@@ -47,7 +48,7 @@ CTabulatureNoteChunk* CTabulatureNoteChunk::CopySameKind(CEditTransaction* trans
   return copy;
 }
 
-CNoteChunk* CTabulatureNoteChunk::CopyOtherKind(CEditTransaction* transaction, CStemChunk* chord) const {
+CNoteChunk* CTabulatureNoteChunk::CopyOtherKind(CEditTransaction& transaction, CStemChunk* chord) const {
   CNoteChunk* copy = CNoteChunk::InsertNote(transaction, chord, kCopiedHeadPosition);
   if (!copy) return nullptr;
   copy->SetMidiPitch(GetMidiPitch(false), transaction);

@@ -23,7 +23,7 @@ CMeasure* MeasureOfStaff(const CSystem* column, const CStaff* staff) {
 
 }  // namespace
 
-void MoveTempoChunkToTime(CMeasureChunk* chunk, CEditTransaction* transaction, CMidiSystem* bar, int32_t time) {
+void MoveTempoChunkToTime(CMeasureChunk* chunk, CEditTransaction& transaction, CMidiSystem* bar, int32_t time) {
   CMeasure* measure = chunk ? chunk->GetMeasure() : nullptr;
   if (!measure) return;
   const CMidiMeasure* twin = measure->GetMidiMeasure();

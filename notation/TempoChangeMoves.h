@@ -12,7 +12,7 @@ class CMidiSystem;
 // when its measure's twin lies in another bar (nothing when the bar has no
 // such measure), then to the position of the time, or to the limit that its
 // may-move test gives.
-void MoveTempoChunkToTime(CMeasureChunk* chunk, CEditTransaction* transaction, CMidiSystem* bar, int32_t time);
+void MoveTempoChunkToTime(CMeasureChunk* chunk, CEditTransaction& transaction, CMidiSystem* bar, int32_t time);
 // Re-places the symbol's tempo event and gives it the symbol's tempo.
 void RefreshTempoTwin(CMeasureChunk* chunk);
 // The score's default tempo in quarters per minute; 120 without a score.

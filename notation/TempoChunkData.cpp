@@ -185,17 +185,17 @@ const char* CAccelerandoChunkData::GetWord() const {
   return "accel.";
 }
 
-bool CAccelerandoChunkData::ChangeValues(CEditTransaction* transaction, int32_t begin, int32_t end) {
+bool CAccelerandoChunkData::ChangeValues(CEditTransaction& transaction, int32_t begin, int32_t end) {
   if (!IsRecording(transaction)) {
     SetBeginValue(begin);
     SetEndValue(end);
     return true;
   }
   CEditLevel level(transaction, kCmdAccelerandoProperties);
-  return transaction->Execute(std::make_unique<COpAccelBeginEndValues>(this, begin, end));
+  return transaction.Execute(std::make_unique<COpAccelBeginEndValues>(this, begin, end));
 }
 
-void CAccelerandoChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
+void CAccelerandoChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) {
   const auto* line = dynamic_cast<const CAccelerandoChunkData*>(&other);
   if (!line) return;
   CLongChunkData::CopyFrom(transaction, other);
@@ -203,12 +203,12 @@ void CAccelerandoChunkData::CopyFrom(CEditTransaction* transaction, const CLongC
   (void)ChangeValues(transaction, line->GetBeginValue(), line->GetEndValue());
 }
 
-bool CAccelerandoChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
+bool CAccelerandoChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, m_kind == kAccelerando ? kCmdDeleteAccelerando : kCmdDeleteDeceleration);
   if (IsRecording(transaction)) {
     // The step names this line on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpAccelBeginEndValues>(this, m_begin, m_end));
+    transaction.Perform(std::make_unique<COpAccelBeginEndValues>(this, m_begin, m_end));
     ChangeBasePitch(transaction, GetBasePitch());
     ChangeVisibility(transaction, false);
     ChangeName(transaction, std::string());
@@ -244,7 +244,7 @@ std::unique_ptr<CLongChunk> CAccelerandoChunkData::NewSegment(uint32_t id) {
   return std::make_unique<CAccelerandoChunk>(id, this);
 }
 
-CAccelerandoChunkData* CreateAccelerandoSpan(CEditTransaction* transaction, CMeasure* startMeasure,
+CAccelerandoChunkData* CreateAccelerandoSpan(CEditTransaction& transaction, CMeasure* startMeasure,
                                              int32_t startPosition, CMeasure* endMeasure, int32_t endPosition,
                                              int32_t kind) {
   return dynamic_cast<CAccelerandoChunkData*>(CreateMarkedSpan(transaction, CAccelerandoChunkData::kTag, kind,
@@ -278,7 +278,7 @@ bool CAccelerandoChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uin
   return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
 }
 
-CAccelerandoChunkData* CAccelerandoChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+CAccelerandoChunkData* CAccelerandoChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                                   CPasteAssociationsMap& map, int32_t shift) const {
   return dynamic_cast<CAccelerandoChunkData*>(PasteMarkedSpan(*this, staff, transaction, map, shift, m_kind));
 }

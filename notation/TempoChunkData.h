@@ -93,22 +93,22 @@ class CAccelerandoChunkData : public CTempoChunkData {
   // The word drawn when there is no name: "accel.", "decel." or "rit.".
   const char* GetWord() const;
   // One step "Accelerando/descelerando properties".
-  bool ChangeValues(CEditTransaction* transaction, int32_t begin, int32_t end);
+  bool ChangeValues(CEditTransaction& transaction, int32_t begin, int32_t end);
   // The paste of the line on the staff: its markers where the copied ones
   // map to, moved by shift; the settings copied.
-  CAccelerandoChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CAccelerandoChunkData* CreateFromSelection(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                              int32_t shift) const;
-  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          int32_t shift) const override {
     return CreateFromSelection(staff, transaction, map, shift);
   }
 
   bool LinksMarkers() const override { return true; }
   int32_t GetEndOffset(int32_t spacing) const override { return spacing * 9 / 8; }
-  void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) override;
+  void CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) override;
   // "Delete accelerando" (kind 3) or "Delete descelerando": the values,
   // height, visibility and name are recorded so that undo brings them back.
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) override;
   bool ComesBackFromPayload() const override { return true; }
 
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
@@ -139,6 +139,6 @@ class CAccelerandoChunk : public CLongChunk {
 
 // A new line from (startMeasure, startPosition) to (endMeasure,
 // endPosition) on the start measure's staff, for the importers.
-CAccelerandoChunkData* CreateAccelerandoSpan(CEditTransaction* transaction, CMeasure* startMeasure,
+CAccelerandoChunkData* CreateAccelerandoSpan(CEditTransaction& transaction, CMeasure* startMeasure,
                                              int32_t startPosition, CMeasure* endMeasure, int32_t endPosition,
                                              int32_t kind);

@@ -44,22 +44,22 @@ void CTempoMarkChunk::SetTempo(int32_t unit, int32_t dots, int32_t beatsPerMinut
 
 int32_t CTempoMarkChunk::GetTempo() const { return DurationToTicks(m_unit, m_dots, m_beatsPerMinute); }
 
-void CTempoMarkChunk::SetTempo(CEditTransaction* transaction, int32_t quartersPerMinute) {
+void CTempoMarkChunk::SetTempo(CEditTransaction& transaction, int32_t quartersPerMinute) {
   ChangeTempo(transaction, m_unit, m_dots, TicksToDuration(quartersPerMinute, m_unit, m_dots));
 }
 
-void CTempoMarkChunk::MoveToTime(CEditTransaction* transaction, CMidiSystem* bar, int32_t time) {
+void CTempoMarkChunk::MoveToTime(CEditTransaction& transaction, CMidiSystem* bar, int32_t time) {
   MoveTempoChunkToTime(this, transaction, bar, time);
 }
 
-void CTempoMarkChunk::ChangeTempo(CEditTransaction* transaction, int32_t unit, int32_t dots, int32_t beatsPerMinute) {
+void CTempoMarkChunk::ChangeTempo(CEditTransaction& transaction, int32_t unit, int32_t dots, int32_t beatsPerMinute) {
   if (!IsRecording(transaction) || !GetMeasure()) {
     SetTempo(unit, dots, beatsPerMinute, IsMetronome());
     return;
   }
   CEditLevel level(transaction, kCmdTempoMarkProperties);
   // The step names this tempo mark in its measure, so it applies.
-  (void)transaction->Execute(
+  transaction.Perform(
       std::make_unique<COpTempoMarkData>(this, TTempoMarkData{unit, dots, beatsPerMinute, IsMetronome()}));
 }
 
@@ -68,17 +68,17 @@ void CTempoMarkChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset
   (void)pool, (void)xOffset, (void)space, (void)newItems;
 }
 
-void CTempoMarkChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CTempoMarkChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                              const TPasteOptions* options, int32_t offset) const {
   (void)options;
-  if (!transaction) return;
-  CTempoMarkChunk* copy = InsertTempoMark(transaction, target, GetPosition() + offset, transaction->NewObjectId());
+  if (!IsRecording(transaction)) return;
+  CTempoMarkChunk* copy = InsertTempoMark(transaction, target, GetPosition() + offset, transaction.NewObjectId());
   if (!copy) return;
   map.Associate(GetId(), copy);
   copy->SetPitchPosition(transaction, GetPitchPosition());
   if (IsHidden()) copy->SetVisibility(transaction, true);
   // The step names the copy in its measure, so it applies.
-  (void)transaction->Execute(
+  transaction.Perform(
       std::make_unique<COpTempoMarkData>(copy, TTempoMarkData{m_unit, m_dots, m_beatsPerMinute, IsMetronome()}));
 }
 
@@ -102,9 +102,9 @@ void CTempoMarkChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) cons
   m_unread.Write(writer);
 }
 
-CTempoMarkChunk* InsertTempoMark(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id) {
-  if (!transaction || !measure) return nullptr;
+CTempoMarkChunk* InsertTempoMark(CEditTransaction& transaction, CMeasure* measure, int32_t position, uint32_t id) {
+  if (!IsRecording(transaction) || !measure) return nullptr;
   // A step that makes no mark leaves the lookup below answering null.
-  (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kTempoMark, position, id));
+  (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kTempoMark, position, id));
   return dynamic_cast<CTempoMarkChunk*>(measure->FindChunkById(id));
 }

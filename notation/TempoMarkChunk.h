@@ -29,16 +29,16 @@ class CTempoMarkChunk : public CMeasureSimplePosChunk, public ITempoChange {
   // Quarter notes per minute, converted from the unit and its dots.
   int32_t GetTempo() const override;
   // Undoable: the quarter tempo in beats per minute of the mark's unit.
-  void SetTempo(CEditTransaction* transaction, int32_t quartersPerMinute) override;
+  void SetTempo(CEditTransaction& transaction, int32_t quartersPerMinute) override;
   int32_t GetTime() const override { return CMeasureChunk::GetTime(); }
-  void MoveToTime(CEditTransaction* transaction, CMidiSystem* bar, int32_t time) override;
+  void MoveToTime(CEditTransaction& transaction, CMidiSystem* bar, int32_t time) override;
   // Undoable; the metronome flag stays.
-  void ChangeTempo(CEditTransaction* transaction, int32_t unit, int32_t dots, int32_t beatsPerMinute);
+  void ChangeTempo(CEditTransaction& transaction, int32_t unit, int32_t dots, int32_t beatsPerMinute);
 
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
   // A new mark with this one's place, visibility, tempo and metronome flag.
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
   // The simple-position part, then unit, dots, beats per minute, the hidden
   // flag again and the metronome flag.
@@ -55,4 +55,4 @@ class CTempoMarkChunk : public CMeasureSimplePosChunk, public ITempoChange {
 
 // A new metronome mark with the id at the position of the measure, made
 // undoably; null when the measure already holds the id.
-CTempoMarkChunk* InsertTempoMark(CEditTransaction* transaction, CMeasure* measure, int32_t position, uint32_t id);
+CTempoMarkChunk* InsertTempoMark(CEditTransaction& transaction, CMeasure* measure, int32_t position, uint32_t id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/OperationSupport.h"
 #include "app/settings/AppSettings.h"
 #include "editing/undo/TempoOperations.h"
@@ -75,25 +76,26 @@ void CTempoSymbolChunk::SetTempoValue(int32_t tempo) {
 
 int32_t CTempoSymbolChunk::GetTempo() const { return m_tempo != 0 ? m_tempo : ScoreDefaultQuarterTempo(this); }
 
-void CTempoSymbolChunk::SetTempo(CEditTransaction* transaction, int32_t quartersPerMinute) {
+void CTempoSymbolChunk::SetTempo(CEditTransaction& transaction, int32_t quartersPerMinute) {
   ChangeTempo(transaction, quartersPerMinute);
 }
 
-void CTempoSymbolChunk::MoveToTime(CEditTransaction* transaction, CMidiSystem* bar, int32_t time) {
+void CTempoSymbolChunk::MoveToTime(CEditTransaction& transaction, CMidiSystem* bar, int32_t time) {
   MoveTempoChunkToTime(this, transaction, bar, time);
 }
 
-void CTempoSymbolChunk::ChangeTempo(CEditTransaction* transaction, int32_t tempo) {
+void CTempoSymbolChunk::ChangeTempo(CEditTransaction& transaction, int32_t tempo) {
   if (tempo == m_tempo) return;
-  if (!IsRecording(transaction) || !GetMeasure()) {
+  // A symbol outside a measure has no step to name it: it changes at once.
+  if (!GetMeasure()) {
     SetTempoValue(tempo);
     return;
   }
   // The step names this symbol in its measure, so it applies.
-  (void)transaction->Execute(std::make_unique<COpChangeTempo>(this, tempo));
+  Change<COpChangeTempo>(transaction, this, tempo);
 }
 
-void CTempoSymbolChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CTempoSymbolChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                const TPasteOptions* options, int32_t offset) const {
   (void)options;
   auto* copy = DynCast<CTempoSymbolChunk>(CopySymbolTo(target, transaction, map, offset));

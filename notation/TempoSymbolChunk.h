@@ -33,17 +33,17 @@ class CTempoSymbolChunk : public CSimpleMeasureChunk, public ITempoChange {
   void SetTempoValue(int32_t tempo);
   // The stored tempo, or the score's default one when it is 0.
   int32_t GetTempo() const override;
-  void SetTempo(CEditTransaction* transaction, int32_t quartersPerMinute) override;
+  void SetTempo(CEditTransaction& transaction, int32_t quartersPerMinute) override;
   int32_t GetTime() const override { return CMeasureChunk::GetTime(); }
-  void MoveToTime(CEditTransaction* transaction, CMidiSystem* bar, int32_t time) override;
+  void MoveToTime(CEditTransaction& transaction, CMidiSystem* bar, int32_t time) override;
   // Undoable.
-  void ChangeTempo(CEditTransaction* transaction, int32_t tempo);
+  void ChangeTempo(CEditTransaction& transaction, int32_t tempo);
   // A name drawn in place of the word.
   using CMeasureChunk::SetUncommonName;
   std::string GetUncommonName() const override { return m_name; }
   void SetUncommonName(const std::string& name) override;
   // The copy keeps the tempo and the name as well as the word.
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
 
  protected:

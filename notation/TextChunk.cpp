@@ -31,24 +31,24 @@ constexpr int32_t kCodeStaffSpace = 512;
 
 CTextChunk::CTextChunk(uint32_t id) : CMeasureSimplePosChunk(id, tags::kText, kDefaultCode) { m_text.Init(); }
 
-void CTextChunk::ChangeText(CEditTransaction* transaction, const CTextData& text) {
+void CTextChunk::ChangeText(CEditTransaction& transaction, const CTextData& text) {
   if (!IsRecording(transaction) || !GetMeasure()) {
     m_text = text;
     return;
   }
   CEditLevel level(transaction, kCmdChangeText);
   // The step names this text in its measure, so it applies.
-  (void)transaction->Execute(std::make_unique<COpTextChangeData>(this, text));
+  transaction.Perform(std::make_unique<COpTextChangeData>(this, text));
 }
 
-void CTextChunk::SetStyle(CEditTransaction* transaction, int style) {
+void CTextChunk::SetStyle(CEditTransaction& transaction, int style) {
   if (style == m_text.GetStyleIndex()) return;
   CTextData changed = m_text;
   changed.SetStyleIndex(style);
   ChangeText(transaction, changed);
 }
 
-void CTextChunk::ResetStyle(CEditTransaction* transaction, int style) {
+void CTextChunk::ResetStyle(CEditTransaction& transaction, int style) {
   if (style != m_text.GetStyleIndex()) return;
   CTextData changed = m_text;
   changed.SetStyleIndex(0);
@@ -88,26 +88,26 @@ void CTextChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int
   newItems.push_back(index);
 }
 
-bool CTextChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CTextChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   CEditLevel level(transaction, kCmdDeleteText);
   // Undo then brings the lines back together with the chunk.
   if (IsRecording(transaction)) ChangeText(transaction, m_text);
   return CMeasureSimplePosChunk::Delete(transaction, flag);
 }
 
-void CTextChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CTextChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                         const TPasteOptions* options, int32_t offset) const {
   (void)options;
-  if (!target || !transaction) return;
-  const uint32_t id = transaction->NewObjectId();
-  if (!transaction->Execute(std::make_unique<COpMeasureChunkIns>(target, tags::kText, GetPosition() + offset, id))) {
+  if (!target || !IsRecording(transaction)) return;
+  const uint32_t id = transaction.NewObjectId();
+  if (!transaction.Execute(std::make_unique<COpMeasureChunkIns>(target, tags::kText, GetPosition() + offset, id))) {
     return;
   }
   auto* copy = DynCast<CTextChunk>(target->FindChunkById(id));
   if (!copy) return;
   map.Associate(GetId(), copy);
   // The step names the copy in its measure, so it applies.
-  (void)transaction->Execute(std::make_unique<COpTextChangeData>(copy, m_text));
+  transaction.Perform(std::make_unique<COpTextChangeData>(copy, m_text));
   copy->SetPitchPosition(transaction, GetPitchPosition());
 }
 
@@ -121,10 +121,10 @@ void CTextChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
   m_text.Write(writer);
 }
 
-CTextChunk* InsertText(CEditTransaction* transaction, CMeasure* measure, int32_t position) {
-  if (!transaction || !measure) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
+CTextChunk* InsertText(CEditTransaction& transaction, CMeasure* measure, int32_t position) {
+  if (!IsRecording(transaction) || !measure) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
   // A step that makes no text leaves the lookup below answering null.
-  (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kText, position, id));
+  (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kText, position, id));
   return DynCast<CTextChunk>(measure->FindChunkById(id));
 }

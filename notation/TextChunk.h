@@ -25,10 +25,10 @@ class CTextChunk : public CMeasureSimplePosChunk {
   void SetTextData(const CTextData& text) { m_text = text; }
   // One undo step "Change text" with a transaction, assigned directly
   // otherwise.
-  void ChangeText(CEditTransaction* transaction, const CTextData& text);
-  void SetStyle(CEditTransaction* transaction, int style);
+  void ChangeText(CEditTransaction& transaction, const CTextData& text);
+  void SetStyle(CEditTransaction& transaction, int style);
   // A style that is being removed from the score falls back to style 0.
-  void ResetStyle(CEditTransaction* transaction, int style);
+  void ResetStyle(CEditTransaction& transaction, int style);
   // The style index drawn: a stale index (from a file, or after its style was
   // removed) draws in style 0.
   int GetDrawnStyle() const;
@@ -45,8 +45,8 @@ class CTextChunk : public CMeasureSimplePosChunk {
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
   // The simple-position part, then the text data.
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
@@ -61,4 +61,4 @@ class CTextChunk : public CMeasureSimplePosChunk {
 
 // A new empty text at the position, through the transaction; null when the
 // measure does not take it.
-CTextChunk* InsertText(CEditTransaction* transaction, CMeasure* measure, int32_t position);
+CTextChunk* InsertText(CEditTransaction& transaction, CMeasure* measure, int32_t position);

@@ -22,13 +22,13 @@ const CLongChunkData* CTieChunkData::GetNoteLink(const CNoteChunk* note, bool in
 uint32_t CTieChunkData::GetDeleteCommand() const { return 44052; }  // "Delete tie"
 
 void CTieChunkData::RecordStateBeforeDelete(CEditTransaction& transaction) {
-  ChangeProperty(&transaction, kPropertyBelow, m_below);
-  ChangeVisibility(&transaction, false);
+  ChangeProperty(transaction, kPropertyBelow, m_below);
+  ChangeVisibility(transaction, false);
   // A tie comes back with the default curve: undo gives it its own again.
   const auto& v = m_points.values;
   for (int i = 0; i < 4; ++i) {
     // Each point is recorded from the tie while it stands, so the step applies.
-    (void)transaction.Execute(std::make_unique<COpArcChangePoint>(this, i, v[static_cast<size_t>(2 * i)],
+    transaction.Perform(std::make_unique<COpArcChangePoint>(this, i, v[static_cast<size_t>(2 * i)],
                                                                   v[static_cast<size_t>(2 * i + 1)]));
   }
 }

@@ -50,9 +50,9 @@ class CTieChunkData : public CNotePairSpan {
   // Marked when both notes are selected.
   bool TakeSelectionAsCopyMark() override;
   // A copy joining the copies of both notes, when the paste made them.
-  CTieChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+  CTieChunkData* CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                      const CPasteAssociationsMap& map) const;
-  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          int32_t shift) const override {
     (void)shift;
     return CreateFromSelection(staff, transaction, map);

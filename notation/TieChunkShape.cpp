@@ -148,7 +148,7 @@ bool CTieChunkData::TakeSelectionAsCopyMark() {
   return IsCopyMarked();
 }
 
-CTieChunkData* CTieChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+CTieChunkData* CTieChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                   const CPasteAssociationsMap& map) const {
   // A tablature staff shows no ties.
   if (!staff || staff->IsTablatureStaff()) return nullptr;

@@ -69,14 +69,14 @@ void CTimeSignatureChunk::SetSignature(int32_t numerator, int32_t denominator, i
   for (CSystem* column : std::vector<CSystem*>(m_columns)) PushSystemMetre(column);
 }
 
-void CTimeSignatureChunk::ChangeSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator,
+void CTimeSignatureChunk::ChangeSignature(CEditTransaction& transaction, int32_t numerator, int32_t denominator,
                                           int32_t courtesy) {
-  if (!transaction || !GetFirstColumn()) {
+  if (!IsRecording(transaction) || !GetFirstColumn()) {
     SetSignature(numerator, denominator, courtesy);
     return;
   }
   // The step names this time signature on its column, so it applies.
-  (void)transaction->Execute(std::make_unique<COpTimeSignatureChg>(this, numerator, denominator, courtesy));
+  transaction.Perform(std::make_unique<COpTimeSignatureChg>(this, numerator, denominator, courtesy));
 }
 
 uint32_t CTimeSignatureChunk::GetCommandId() const {
@@ -138,8 +138,8 @@ bool CTimeSignatureChunk::Delete(CEditTransaction& transaction) {
   if (!GetFirstColumn()) return false;
   CEditLevel level(transaction, kCommandChangeTimeSignature);
   // Recorded from the time signature while it stands, both steps apply.
-  (void)transaction.Execute(std::make_unique<COpTimeSignatureChg>(this, m_numerator, m_denominator, m_courtesy));
-  (void)transaction.Execute(std::make_unique<COpHideTimeSignature>(this, false), kCommandChunkVisibility);
+  transaction.Perform(std::make_unique<COpTimeSignatureChg>(this, m_numerator, m_denominator, m_courtesy));
+  transaction.Perform(std::make_unique<COpHideTimeSignature>(this, false), kCommandChunkVisibility);
   return transaction.Execute(std::make_unique<COpTimeSignatureDel>(this));
 }
 

@@ -45,7 +45,7 @@ class CTimeSignatureChunk : public CChunk {
   int32_t GetBarLength() const;
   int32_t GetBeatLength() const;
   void SetSignature(int32_t numerator, int32_t denominator, int32_t courtesy);
-  void ChangeSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator, int32_t courtesy);
+  void ChangeSignature(CEditTransaction& transaction, int32_t numerator, int32_t denominator, int32_t courtesy);
 
   uint32_t GetCommandId() const;
   // Whether the signature takes part in a selection or a tool's action.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/settings/AppSettings.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -53,22 +54,14 @@ void CTrillChunkData::SetValue(int32_t value) {
   MarkMidiTrackDirty();
 }
 
-bool CTrillChunkData::ChangeValue(CEditTransaction* transaction, int32_t value) {
-  if (!IsRecording(transaction)) {
-    SetValue(value);
-    return true;
-  }
+bool CTrillChunkData::ChangeValue(CEditTransaction& transaction, int32_t value) {
   CEditLevel level(transaction, kCmdTrillProperties);
-  return transaction->Execute(std::make_unique<COpTrillChangeValue>(this, value));
+  return TryChange<COpTrillChangeValue>(transaction, this, value);
 }
 
-bool CTrillChunkData::ChangeAccidental(CEditTransaction* transaction, uint8_t accidental) {
-  if (!IsRecording(transaction)) {
-    SetAccidental(accidental);
-    return true;
-  }
+bool CTrillChunkData::ChangeAccidental(CEditTransaction& transaction, uint8_t accidental) {
   CEditLevel level(transaction, kCmdChangeAccidental);
-  return transaction->Execute(std::make_unique<COpTrillChangeAccdt>(this, accidental));
+  return TryChange<COpTrillChangeAccdt>(transaction, this, accidental);
 }
 
 CMidiTrill* CTrillChunkData::GetMidiTrill() const { return dynamic_cast<CMidiTrill*>(GetMidiObject()); }
@@ -155,16 +148,16 @@ void CTrillChunkData::HighlightAnchors(bool on) {
   }
 }
 
-void CTrillChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
+void CTrillChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) {
   const auto* trill = dynamic_cast<const CTrillChunkData*>(&other);
   if (!trill) return;
   CLongChunkData::CopyFrom(transaction, other);
   if (IsRecording(transaction)) {
     // The steps name this trill on its staff, so they apply.
-    (void)transaction->Execute(std::make_unique<COpTrillChangeValue>(this, trill->GetValue()));
+    transaction.Perform(std::make_unique<COpTrillChangeValue>(this, trill->GetValue()));
     if (m_accidental != trill->m_accidental) {
       // The step names this trill on its staff, so it applies.
-      (void)transaction->Execute(std::make_unique<COpTrillChangeAccdt>(this, trill->m_accidental));
+      transaction.Perform(std::make_unique<COpTrillChangeAccdt>(this, trill->m_accidental));
     }
   } else {
     SetValue(trill->GetValue());
@@ -172,7 +165,7 @@ void CTrillChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkDa
   }
 }
 
-bool CTrillChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
+bool CTrillChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteTrill);
   if (IsRecording(transaction)) {
@@ -182,7 +175,7 @@ bool CTrillChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag
     ChangeVisibility(transaction, false);
     ChangeBasePitch(transaction, kDefaultBasePitch);
     // The step names this trill on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpTrillChangeValue>(this, GetValue()));
+    transaction.Perform(std::make_unique<COpTrillChangeValue>(this, GetValue()));
   }
   return DeleteWithMarkers(transaction);
 }
@@ -214,7 +207,7 @@ void CTrillChunkData::ResolveReference(CScoreObject* object) {
 
 std::unique_ptr<CLongChunk> CTrillChunkData::NewSegment(uint32_t id) { return std::make_unique<CTrillChunk>(id, this); }
 
-CTrillChunkData* CreateTrillSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+CTrillChunkData* CreateTrillSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                                  CMeasure* endMeasure, int32_t endPosition) {
   return dynamic_cast<CTrillChunkData*>(
       CreateMarkedSpan(transaction, CTrillChunkData::kTag, 0, startMeasure, startPosition, endMeasure, endPosition));
@@ -235,7 +228,7 @@ bool CTrillChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t 
   return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
 }
 
-CTrillChunkData* CTrillChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+CTrillChunkData* CTrillChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                       CPasteAssociationsMap& map, int32_t shift) const {
   return dynamic_cast<CTrillChunkData*>(PasteMarkedSpan(*this, staff, transaction, map, shift, 0));
 }

@@ -47,15 +47,15 @@ class CTrillChunkData : public CLongChunkData {
   uint8_t GetAccidental() const { return m_accidental; }
   void SetAccidental(uint8_t accidental) { m_accidental = accidental; }
   // One step "Trill properties".
-  bool ChangeValue(CEditTransaction* transaction, int32_t value);
+  bool ChangeValue(CEditTransaction& transaction, int32_t value);
   // One step "Change trill accidental"; the twin hears of it at its next
   // rebuild.
-  bool ChangeAccidental(CEditTransaction* transaction, uint8_t accidental);
+  bool ChangeAccidental(CEditTransaction& transaction, uint8_t accidental);
   // The paste of the line on the staff: its markers where the copied ones
   // map to, moved by shift; the settings copied.
-  CTrillChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CTrillChunkData* CreateFromSelection(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                        int32_t shift) const;
-  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          int32_t shift) const override {
     return CreateFromSelection(staff, transaction, map, shift);
   }
@@ -90,10 +90,10 @@ class CTrillChunkData : public CLongChunkData {
   void UpdateMidiTwin() override;
   void HighlightAnchors(bool on) override;
   // Voice and speed; accidental and base pitch stay the new line's.
-  void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) override;
+  void CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) override;
   // "Delete trill": accidental, voice, visibility, base pitch and speed come
   // back with undo.
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) override;
   bool ComesBackFromPayload() const override { return true; }
 
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
@@ -129,5 +129,5 @@ class CTrillChunk : public CLongChunk {
 
 // A new trill line from (startMeasure, startPosition) to (endMeasure,
 // endPosition) on the start measure's staff, for the importers.
-CTrillChunkData* CreateTrillSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+CTrillChunkData* CreateTrillSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                                  CMeasure* endMeasure, int32_t endPosition);

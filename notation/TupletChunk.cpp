@@ -40,7 +40,7 @@ void CTupletChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_
   }
 }
 
-void CTupletChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+void CTupletChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
   CTupletChunkData* tuplet = GetData();
   if (!tuplet || (handle.key != kHandleBracketStart && handle.key != kHandleBracketEnd)) return;
   tuplet->DragHeight(transaction, handle.key, value);

@@ -24,7 +24,7 @@ class CTupletChunk : public CLongChunk {
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                           const TDisplayItem* selected) override;
   // The bracket's height (both ends in the level styles), then the marker.
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override;
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   // The segment's extent (with the bracket's reach past the last chunk on
   // the last segment), half a step beyond the bracket's heights.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "editing/undo/Change.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/ChunkOperations.h"
@@ -72,14 +74,10 @@ void CTupletChunkData::SetNumbers(int32_t actual, int32_t normal, const std::str
   m_text = text;
 }
 
-void CTupletChunkData::ChangeNumbers(CEditTransaction* transaction, int32_t actual, int32_t normal,
+void CTupletChunkData::ChangeNumbers(CEditTransaction& transaction, int32_t actual, int32_t normal,
                                      const std::string& text) {
-  if (IsRecording(transaction)) {
-    // The step names this tuplet on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpTupletSetData>(this, actual, normal, text));
-  } else {
-    SetNumbers(actual, normal, text);
-  }
+  // The step names this tuplet on its staff, so it applies.
+  Change<COpTupletSetData>(transaction, this, actual, normal, text);
 }
 
 void CTupletChunkData::SetStandardNumbers(int32_t type) {
@@ -121,13 +119,9 @@ void CTupletChunkData::SetHeight(int32_t index, int32_t value) {
   if (index == kEndHeight) m_endHeight = value;
 }
 
-void CTupletChunkData::ChangeHeight(CEditTransaction* transaction, int32_t index, int32_t value) {
-  if (IsRecording(transaction)) {
-    // The step names this tuplet on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpTupletParam>(this, index, value));
-  } else {
-    SetHeight(index, value);
-  }
+void CTupletChunkData::ChangeHeight(CEditTransaction& transaction, int32_t index, int32_t value) {
+  // The step names this tuplet on its staff, so it applies.
+  Change<COpTupletParam>(transaction, this, index, value);
 }
 
 bool CTupletChunkData::IsBelow() const {
@@ -158,7 +152,7 @@ void CTupletChunkData::DrawBracket(IScorePainter& painter, int32_t startX, int32
   painter.PopColor(1);
 }
 
-void CTupletChunkData::DragHeight(CEditTransaction* transaction, int32_t handle, int32_t y) {
+void CTupletChunkData::DragHeight(CEditTransaction& transaction, int32_t handle, int32_t y) {
   const int32_t style = GetStyle();
   if (style == kFlat || style == kNone) {
     ChangeHeight(transaction, kStartHeight, y);
@@ -170,7 +164,7 @@ void CTupletChunkData::DragHeight(CEditTransaction* transaction, int32_t handle,
   }
 }
 
-void CTupletChunkData::AutoPlaceHeights(CEditTransaction* transaction) {
+void CTupletChunkData::AutoPlaceHeights(CEditTransaction& transaction) {
   if (m_chunks.empty()) return;
   int32_t height = 0;
   if (IsBelow()) {
@@ -272,7 +266,7 @@ namespace {
 void MoveMarker(CLongChunkEnd* marker, const CDurationChunk* at, int32_t offset) {
   const CVerticalEventChunk* column = at ? at->GetColumn() : nullptr;
   if (!marker || !column || !column->GetMeasure()) return;
-  marker->ChangeMeasureAndMove(nullptr, column->GetMeasure(), column->GetPosition() + offset);
+  marker->ChangeMeasureAndMove(DirectTransaction(), column->GetMeasure(), column->GetPosition() + offset);
 }
 
 // Index of the chord in its beam, and the beam's chord count.
@@ -337,7 +331,7 @@ void CTupletChunkData::AlignToBeams() {
     }
   }
   RelinkAnchors();
-  AutoPlaceHeights(nullptr);
+  AutoPlaceHeights(DirectTransaction());
 }
 
 bool CTupletChunkData::IsAlignedWithBeam(bool strict, CBeamChunkData** beamOut) const {
@@ -374,7 +368,7 @@ std::string CTupletChunkData::RhythmSignature() const {
 
 // ---- deletion ----
 
-bool CTupletChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t flag) {
+bool CTupletChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteTuplet);
   // The tuplet's values come back from its record on undo; the markers from
@@ -383,7 +377,7 @@ bool CTupletChunkData::DeleteUndoable(CEditTransaction* transaction, int32_t fla
     if (!marker || !marker->GetMeasure()) continue;
     if (IsRecording(transaction)) {
       // The step names a marker that stands in its measure, so it applies.
-      (void)transaction->Execute(std::make_unique<COpMeasureChunkDel>(marker));
+      transaction.Perform(std::make_unique<COpMeasureChunkDel>(marker));
     } else {
       (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it
     }
@@ -450,13 +444,13 @@ void RecordMadeSpan(CEditTransaction& transaction, CLongChunkData* span) {
 
 }  // namespace
 
-CTupletChunkData* CreateTupletSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+CTupletChunkData* CreateTupletSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                                    CMeasure* endMeasure, int32_t endPosition) {
   CStaff* staff = startMeasure ? startMeasure->GetStaff() : nullptr;
   uint32_t* counter = staff ? staff->GetIdCounter() : nullptr;
-  if (!staff || !endMeasure || (!transaction && !counter)) return nullptr;
+  if (!staff || !endMeasure || (!IsRecording(transaction) && !counter)) return nullptr;
   const bool records = IsRecording(transaction);
-  auto newId = [&]() { return transaction ? transaction->NewObjectId() : NextObjectId(*counter); };
+  auto newId = [&]() { return IsRecording(transaction) ? transaction.NewObjectId() : NextObjectId(*counter); };
   const uint32_t id = newId();
   const uint32_t startId = records ? newId() : NextObjectId(*counter);
   const uint32_t endId = records ? newId() : NextObjectId(*counter);
@@ -467,13 +461,13 @@ CTupletChunkData* CreateTupletSpan(CEditTransaction* transaction, CMeasure* star
   CLongChunkEnd* end = AddMarker(endMeasure, CTupletChunkData::kEndTag, endId, id, endPosition);
   if (!start || !end) {
     // Made without a transaction, the half-made tuplet goes at once.
-    (void)tuplet->DeleteUndoable(nullptr, 0);
+    (void)tuplet->DeleteUndoable(DirectTransaction(), 0);
     return nullptr;
   }
   if (records) {
-    RecordMadeSpan(*transaction, tuplet);
-    RecordMadeMarker(*transaction, start);
-    RecordMadeMarker(*transaction, end);
+    RecordMadeSpan(transaction, tuplet);
+    RecordMadeMarker(transaction, start);
+    RecordMadeMarker(transaction, end);
     tuplet = dynamic_cast<CTupletChunkData*>(staff->FindSpanById(id));
     if (!tuplet) return nullptr;
   }

@@ -40,7 +40,7 @@ class CTupletChunkData : public CLongChunkData {
   int32_t GetNormal() const { return m_normal; }
   const std::string& GetText() const { return m_text; }
   void SetNumbers(int32_t actual, int32_t normal, const std::string& text);
-  void ChangeNumbers(CEditTransaction* transaction, int32_t actual, int32_t normal, const std::string& text);
+  void ChangeNumbers(CEditTransaction& transaction, int32_t actual, int32_t normal, const std::string& text);
   // The recogniser's types 2 to 10; other types change nothing.
   void SetStandardNumbers(int32_t type);
   // The actual number alone for the common pairs, else "actual:normal".
@@ -54,10 +54,10 @@ class CTupletChunkData : public CLongChunkData {
   // change nothing.
   int32_t GetHeight(int32_t index) const;
   void SetHeight(int32_t index, int32_t value);
-  void ChangeHeight(CEditTransaction* transaction, int32_t index, int32_t value);
+  void ChangeHeight(CEditTransaction& transaction, int32_t index, int32_t value);
   // Both heights six steps under the lowest chunk, or three steps over the
   // highest, by the side the bracket lies on.
-  void AutoPlaceHeights(CEditTransaction* transaction);
+  void AutoPlaceHeights(CEditTransaction& transaction);
   // True when the bracket lies under the notes.
   bool IsBelow() const;
   // The document's bracket style; flat without a document.
@@ -71,7 +71,7 @@ class CTupletChunkData : public CLongChunkData {
                    uint32_t flags) const;
   // Handle 1 (the start) or 2 (the end) dragged to the height y. In the
   // level styles the bracket stays level: both heights follow.
-  void DragHeight(CEditTransaction* transaction, int32_t handle, int32_t y);
+  void DragHeight(CEditTransaction& transaction, int32_t handle, int32_t y);
 
   // The chords and rests under the tuplet, in staff order.
   const std::vector<CDurationChunk*>& GetChunks() const { return m_chunks; }
@@ -106,7 +106,7 @@ class CTupletChunkData : public CLongChunkData {
   // CLongChunkData
   bool IsComplete() const override { return true; }
   // One step: the values a new tuplet lacks, the markers, then the tuplet.
-  bool DeleteUndoable(CEditTransaction* transaction, int32_t flag) override;
+  bool DeleteUndoable(CEditTransaction& transaction, int32_t flag) override;
   bool ComesBackFromPayload() const override { return true; }
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer) const override;
@@ -116,13 +116,13 @@ class CTupletChunkData : public CLongChunkData {
   bool LinksMarkers() const override { return true; }
   void ResolveReference(CScoreObject* object) override;
   // The numbers and text, then the voice, as steps.
-  void CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) override;
+  void CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) override;
   // A new tuplet in the staff between the copies of this tuplet's markers
   // (moved on by shift), with this tuplet's values. Null when it could not
   // be made.
-  CTupletChunkData* CreateFromSelection(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CTupletChunkData* CreateFromSelection(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                         int32_t shift) const;
-  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  CLongChunkData* CopyTo(CStaff* staff, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          int32_t shift) const override {
     return CreateFromSelection(staff, transaction, map, shift);
   }
@@ -143,5 +143,5 @@ class CTupletChunkData : public CLongChunkData {
 // A new tuplet of the start measure's staff with its two markers. Without a
 // recording transaction everything is made at once with ids from the staff's
 // counter. Null when it could not be made.
-CTupletChunkData* CreateTupletSpan(CEditTransaction* transaction, CMeasure* startMeasure, int32_t startPosition,
+CTupletChunkData* CreateTupletSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                                    CMeasure* endMeasure, int32_t endPosition);

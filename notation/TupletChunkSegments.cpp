@@ -4,6 +4,7 @@
 
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/LongChunkEndOperations.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/LongChunkEnd.h"
@@ -25,7 +26,7 @@ void CTupletChunkData::ResolveReference(CScoreObject* object) {
   CLongChunkData::ResolveReference(object);
 }
 
-void CTupletChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkData& other) {
+void CTupletChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) {
   const auto* tuplet = dynamic_cast<const CTupletChunkData*>(&other);
   if (!tuplet || tuplet == this) return;
   CLongChunkData::CopyFrom(transaction, other);
@@ -35,13 +36,13 @@ void CTupletChunkData::CopyFrom(CEditTransaction* transaction, const CLongChunkD
   }
 }
 
-CTupletChunkData* CTupletChunkData::CreateFromSelection(CStaff* staff, CEditTransaction* transaction,
+CTupletChunkData* CTupletChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                         CPasteAssociationsMap& map, int32_t shift) const {
-  if (!staff || !transaction || !GetStartMarker() || !GetEndMarker()) return nullptr;
+  if (!staff || !IsRecording(transaction) || !GetStartMarker() || !GetEndMarker()) return nullptr;
   uint32_t* counter = staff->GetIdCounter();
   if (!counter) return nullptr;
   const uint32_t id = ++*counter;
-  if (!transaction->Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
+  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
   auto* copy = dynamic_cast<CTupletChunkData*>(staff->FindSpanById(id));
   if (!copy) return nullptr;
   int32_t startPosition = 0;
@@ -51,8 +52,8 @@ CTupletChunkData* CTupletChunkData::CreateFromSelection(CStaff* staff, CEditTran
   if (!start || !end) return copy;
   if (start == end && endPosition < startPosition) endPosition = CMeasureChunk::kMaxPosition;
   // Fresh ids in measures of the score: both markers are made.
-  (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, start, kStartTag, ++*counter, startPosition));
-  (void)transaction->Execute(std::make_unique<COpLongChunkEndCreate>(copy, end, kEndTag, ++*counter, endPosition));
+  transaction.Perform(std::make_unique<COpLongChunkEndCreate>(copy, start, kStartTag, ++*counter, startPosition));
+  transaction.Perform(std::make_unique<COpLongChunkEndCreate>(copy, end, kEndTag, ++*counter, endPosition));
   map.Associate(GetId(), copy);
   copy->CopyFrom(transaction, *this);
   return copy;

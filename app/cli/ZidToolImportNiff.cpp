@@ -41,7 +41,7 @@ bool ImportNiffInto(CVarentolio4Doc& doc, const std::string& in) {
   {
     // An import records nothing for undo.
     CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    imported = importer.Import(&transaction, in);
+    imported = importer.Import(transaction, in);
   }
   if (!imported) {
     PrintNiffMessage(in, importer.GetError(), messages);

@@ -25,7 +25,7 @@ bool ImportMusicXmlInto(CVarentolio4Doc& doc, const std::string& in) {
   {
     // An import records nothing for undo.
     CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    result = importer.Import(&transaction, in);
+    result = importer.Import(transaction, in);
   }
   importer.ApplyInstrumentSettings();
   if (result == 0) {

@@ -101,9 +101,9 @@ int WriteNewScore(const std::vector<std::string>& args) {
   part->CreateDefaultGrid(&score);
   CSystemManager& grid = *part->GetGrid();
   while (grid.GetStaffCount() < options.staves) {
-    grid.InsertStaff(&doc.GetTransaction(), kRegularStaff, grid.GetStaffCount());
+    grid.InsertStaff(doc.GetTransaction(), kRegularStaff, grid.GetStaffCount());
   }
-  while (grid.GetSystemCount() < options.columns) grid.InsertSystem(&doc.GetTransaction(), grid.GetSystemCount(), 0);
+  while (grid.GetSystemCount() < options.columns) grid.InsertSystem(doc.GetTransaction(), grid.GetSystemCount(), 0);
   score.AddPart(std::move(part));
   doc.GetUndoHistory().DeleteAll();
   if (!WriteScoreFile(doc, options.path)) return kExitFailed;

@@ -34,7 +34,7 @@ bool ImportMusicXml(CVarentolio4Doc& doc, const std::string& path) {
   {
     // A new score's import is no step to undo.
     CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    result = importer.Import(&transaction, path);
+    result = importer.Import(transaction, path);
   }
   importer.ApplyInstrumentSettings();
   if (result != 0) return true;
@@ -50,7 +50,7 @@ bool ImportNiff(CVarentolio4Doc& doc, const std::string& path) {
   {
     // A new score's import is no step to undo.
     CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    imported = importer.Import(&transaction, path);
+    imported = importer.Import(transaction, path);
   }
   if (!imported) {
     ShowMessage(FormatLoadResult(path, importer.GetError()), EMessageIcon::kStop);

@@ -100,7 +100,7 @@ struct TSong {
     CMusicXmlImport importer(doc.GetScore(), nullptr);
     {
       CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-      (void)importer.Import(&transaction, path.string());  // an empty score draws no page: the bench says so
+      (void)importer.Import(transaction, path.string());  // an empty score draws no page: the bench says so
     }
     std::filesystem::remove(path);
     pages = std::make_unique<CScorePages>(*doc.GetScore(), kDpi);

@@ -152,7 +152,7 @@ void ImportRepeatedly(benchmark::State& state, const std::string& text, const st
     state.ResumeTiming();
     CMusicXmlImport importer(document->GetScore(), nullptr);
     CEditTransaction transaction(document.get(), nullptr, document->GetIdCounter());
-    if (importer.Import(&transaction, path.string()) != 1) state.SkipWithError("the import failed");
+    if (importer.Import(transaction, path.string()) != 1) state.SkipWithError("the import failed");
     importer.ApplyInstrumentSettings();
     state.PauseTiming();
     document.reset();

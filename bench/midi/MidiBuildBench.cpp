@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "editing/undo/DirectTransaction.h"
 #include "midi/Midi.h"
 #include "midi/MidiTestDocument.h"
 #include "notation/StemChunk.h"
@@ -30,8 +31,8 @@ struct EighthsScore {
     auto part = std::make_unique<CPart>(doc.NewObjectId());
     part->CreateDefaultGrid(score);
     CSystemManager* grid = part->GetGrid();
-    for (int i = 1; i < kStaves; ++i) grid->InsertStaff(nullptr, kRegularStaff, i);
-    for (int i = 1; i < bars; ++i) grid->InsertSystem(nullptr, i, 0);
+    for (int i = 1; i < kStaves; ++i) grid->InsertStaff(DirectTransaction(), kRegularStaff, i);
+    for (int i = 1; i < bars; ++i) grid->InsertSystem(DirectTransaction(), i, 0);
     for (int bar = 0; bar < bars; ++bar) {
       for (int staff = 0; staff < kStaves; ++staff) {
         CMeasure* measure = grid->GetSystem(bar)->GetMeasure(staff);

@@ -114,7 +114,7 @@ void BM_PlayFourMinuteScoreIntoWav(benchmark::State& state) {
     int32_t made = 0;
     {
       CEditTransaction transaction(&imported, nullptr, imported.GetIdCounter());
-      made = importer.Import(&transaction, xml);
+      made = importer.Import(transaction, xml);
     }
     importer.ApplyInstrumentSettings();
     if (made == 0) {

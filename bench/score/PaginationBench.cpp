@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "editing/undo/DirectTransaction.h"
 #include "notation/BarlineChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -29,7 +30,7 @@ std::unique_ptr<CScore> MakeScore(int bars) {
   for (int32_t s = grid->GetStaffCount(); s < kStaves; ++s) {
     // The staff is found again by index; the pointer is not needed here.
     (void)grid->CreateStaffAt(static_cast<uint32_t>(100 + s), kRegularStaff, s);
-    grid->CreateMeasuresForStaff(s, nullptr);
+    grid->CreateMeasuresForStaff(s, DirectTransaction());
   }
   // The loop counts the columns; the new one is not needed here.
   while (grid->GetSystemCount() < bars) (void)grid->AppendNewSystem(grid->GetSystemCount(), 8000, kBarlineSingle);

@@ -141,3 +141,11 @@ COpHideJumpSymbol::COpHideJumpSymbol(uint32_t partId, uint32_t barlineId, uint32
     : TValueChangeOperation(newHidden, oldHidden, partId, barlineId, jumpId) {}
 
 void COpHideJumpSymbol::Store(CJumpChunk& jump, bool hidden) { jump.SetHidden(hidden); }
+
+void COpBarlineAltRepeatEnd::ApplyDirect(CBarlineChunk* barline, bool close) { barline->SetEndingCloseDirect(close); }
+
+void COpBarlineParam::ApplyDirect(CBarlineChunk* barline, int index, int32_t value) { barline->SetParam(index, value); }
+
+void COpBarlineAltRepeatNum::ApplyDirect(CBarlineChunk* barline, uint32_t mask) {
+  barline->SetEndingNumbersDirect(mask);
+}

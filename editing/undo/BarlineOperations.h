@@ -37,6 +37,7 @@ class CBarlineAtomOperation : public CScoreAtomOperation {
 class COpBarlineParam : public TValueChangeOperation<COpBarlineParam, CBarlineAtomOperation, CBarlineChunk, int32_t> {
  public:
   COpBarlineParam(CBarlineChunk* barline, int index, int32_t value);
+  static void ApplyDirect(CBarlineChunk* barline, int index, int32_t value);
   COpBarlineParam(uint32_t partId, uint32_t barlineId, int index, int32_t newValue, int32_t oldValue);
   CBarlineChunk* FindTarget() { return FindBarline(); }
   void Store(CBarlineChunk& barline, int32_t value);
@@ -50,6 +51,7 @@ class COpBarlineAltRepeatNum
     : public TValueChangeOperation<COpBarlineAltRepeatNum, CBarlineAtomOperation, CBarlineChunk, uint32_t> {
  public:
   COpBarlineAltRepeatNum(CBarlineChunk* barline, uint32_t mask);
+  static void ApplyDirect(CBarlineChunk* barline, uint32_t mask);
   COpBarlineAltRepeatNum(uint32_t partId, uint32_t barlineId, uint32_t newMask, uint32_t oldMask);
   CBarlineChunk* FindTarget() { return FindBarline(); }
   void Store(CBarlineChunk& barline, uint32_t mask);
@@ -60,6 +62,7 @@ class COpBarlineAltRepeatEnd
     : public TValueChangeOperation<COpBarlineAltRepeatEnd, CBarlineAtomOperation, CBarlineChunk, bool> {
  public:
   COpBarlineAltRepeatEnd(CBarlineChunk* barline, bool close);
+  static void ApplyDirect(CBarlineChunk* barline, bool close);
   COpBarlineAltRepeatEnd(uint32_t partId, uint32_t barlineId, bool newClose, bool oldClose);
   CBarlineChunk* FindTarget() { return FindBarline(); }
   void Store(CBarlineChunk& barline, bool close);

@@ -33,3 +33,11 @@ bool COpBeamPitchEx::Apply() {
 std::unique_ptr<COperation> COpBeamPitchEx::CreateInverse() const {
   return std::unique_ptr<COperation>(new COpBeamPitchEx(*this, m_which, m_old, m_new));
 }
+
+void COpBeamPitchEx::ApplyDirect(CBeamChunkData* beam, int32_t which, int32_t code) {
+  if (which == kStart) {
+    beam->SetStartPosition(code);
+  } else {
+    beam->SetEndPosition(code);
+  }
+}

@@ -15,6 +15,7 @@ class COpBeamPitchEx : public CSpanAtomOperation {
   static constexpr int32_t kStart = 1;
 
   COpBeamPitchEx(CBeamChunkData* beam, int32_t which, int32_t code);
+  static void ApplyDirect(CBeamChunkData* beam, int32_t which, int32_t code);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

@@ -222,3 +222,11 @@ CMeasureSimplePosChunk* COpMeasureChunkSimplePosPitch::FindTarget() {
 }
 
 void COpMeasureChunkSimplePosPitch::Store(CMeasureSimplePosChunk& chunk, int32_t code) { chunk.SetCode(code); }
+
+void COpMeasureChunkMove::ApplyDirect(CMeasureChunk* chunk, int32_t position) { chunk->ApplyMove(position); }
+
+void COpMeasureChunkSetUncommonName::ApplyDirect(CMeasureChunk* chunk, const std::string& name) {
+  chunk->SetUncommonName(name);
+}
+
+void COpMeasureChunkChangeMeasure::ApplyDirect(CMeasureChunk* chunk, CMeasure* measure) { chunk->Attach(measure); }

@@ -89,6 +89,7 @@ class COpMeasureChunkMove
     : public TValueChangeOperation<COpMeasureChunkMove, CChunkAtomOperation, CMeasureChunk, TChunkPlace> {
  public:
   COpMeasureChunkMove(CMeasureChunk* chunk, int32_t position);
+  static void ApplyDirect(CMeasureChunk* chunk, int32_t position);
   CMeasureChunk* FindTarget() { return FindChunk(); }
   static void Store(CMeasureChunk& chunk, const TChunkPlace& place);
   bool Continues(const COpMeasureChunkMove&) const { return true; }
@@ -100,6 +101,7 @@ class COpMeasureChunkMove
 class COpMeasureChunkChangeMeasure : public CChunkAtomOperation {
  public:
   COpMeasureChunkChangeMeasure(CMeasureChunk* chunk, CMeasure* measure);
+  static void ApplyDirect(CMeasureChunk* chunk, CMeasure* measure);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -116,6 +118,7 @@ class COpMeasureChunkSetUncommonName
     : public TValueChangeOperation<COpMeasureChunkSetUncommonName, CChunkAtomOperation, CMeasureChunk, std::string> {
  public:
   COpMeasureChunkSetUncommonName(CMeasureChunk* chunk, std::string name);
+  static void ApplyDirect(CMeasureChunk* chunk, const std::string& name);
   CMeasureChunk* FindTarget() { return FindChunk(); }
   static void Store(CMeasureChunk& chunk, const std::string& name);
 };

@@ -1,7 +1,7 @@
 #pragma once
 // One level of an edit transaction held for a scope: Begin on construction,
 // End when the scope is left by any path. A level that an Abort closed is not
-// ended again. Without a transaction it does nothing.
+// ended again. On a direct transaction it does nothing.
 
 #include <cstdint>
 
@@ -9,12 +9,12 @@
 
 class CEditLevel {
  public:
-  CEditLevel(CEditTransaction* transaction, uint32_t commandId) : m_transaction(transaction) {
+  CEditLevel(CEditTransaction& transaction, uint32_t commandId)
+      : m_transaction(transaction.IsDirect() ? nullptr : &transaction) {
     if (!m_transaction) return;
     m_aborts = m_transaction->GetAbortCount();
     m_transaction->Begin(commandId);
   }
-  CEditLevel(CEditTransaction& transaction, uint32_t commandId) : CEditLevel(&transaction, commandId) {}
   CEditLevel(const CEditLevel&) = delete;
   CEditLevel& operator=(const CEditLevel&) = delete;
   ~CEditLevel() { End(); }
@@ -33,6 +33,7 @@ class CEditLevel {
  private:
   bool IsOpen() const { return m_transaction && m_transaction->GetAbortCount() == m_aborts; }
 
+  // Null once the level is closed, or on a direct transaction.
   CEditTransaction* m_transaction;
   uint32_t m_aborts = 0;
 };

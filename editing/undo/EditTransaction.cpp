@@ -1,5 +1,7 @@
 #include "editing/undo/EditTransaction.h"
 
+#include <cassert>
+
 #include "editing/undo/CommandFlush.h"
 #include "editing/undo/MultiOperation.h"
 #include "editing/undo/ScoreAtomOperation.h"
@@ -13,14 +15,21 @@ CEditTransaction::CEditTransaction(CVarentolio4Doc* document, CUndoHistory* hist
   }
 }
 
+CEditTransaction::CEditTransaction(DirectMode) : CEditTransaction(nullptr, nullptr, nullptr) { m_direct = true; }
+
 CEditTransaction::~CEditTransaction() = default;
 
 void CEditTransaction::Begin(uint32_t commandId) {
+  if (m_direct) return;
   if (m_depth++ == 0) m_group = std::make_unique<CMultiOperation>(commandId);
 }
 
 bool CEditTransaction::Execute(std::unique_ptr<COperation> operation, uint32_t commandId) {
   if (!operation) return false;
+  if (m_direct) {
+    operation->SetContext(m_document);
+    return operation->Apply();
+  }
   if (m_depth == 0) {
     Begin(commandId);
     const bool done = Execute(std::move(operation));
@@ -36,6 +45,11 @@ bool CEditTransaction::Execute(std::unique_ptr<COperation> operation, uint32_t c
   // Kept even when nothing records: an Abort takes it back.
   m_group->Add(std::move(operation));
   return true;
+}
+
+void CEditTransaction::Perform(std::unique_ptr<COperation> operation, uint32_t commandId) {
+  [[maybe_unused]] const bool applied = Execute(std::move(operation), commandId);
+  assert(applied);
 }
 
 void CEditTransaction::End() {

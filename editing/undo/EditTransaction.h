@@ -5,6 +5,8 @@
 // operations become one step of the undo history. Without a history the
 // operations are applied and kept only until the outermost close, so that an
 // import, a recognition or the preparation of a paste can still be aborted.
+// A direct transaction (CDirectTransaction) applies each operation and keeps
+// nothing: it serves code that builds or loads a score nobody edits yet.
 // It also hands out the ids of new objects.
 
 #include <cstdint>
@@ -26,6 +28,9 @@ class CEditTransaction {
   CEditTransaction& operator=(const CEditTransaction&) = delete;
   ~CEditTransaction();
 
+  // True for a transaction that applies each operation and keeps nothing.
+  bool IsDirect() const { return m_direct; }
+
   // Opens one level; only the outermost level's command id labels the step.
   // Routines hold their level with CEditLevel, which ends it on every return.
   void Begin(uint32_t commandId);
@@ -33,7 +38,11 @@ class CEditTransaction {
   // With no level open it opens one of its own, labelled by commandId, and
   // closes it again: no change is made without its step. False when the
   // operation was null or could not be applied; nothing of it is kept then.
+  // A direct transaction applies it and drops it.
   [[nodiscard]] bool Execute(std::unique_ptr<COperation> operation, uint32_t commandId = 0);
+  // Executes an operation the caller knows applies (its targets stand where
+  // it names them); a refusal is a fault, which stops a debug build.
+  void Perform(std::unique_ptr<COperation> operation, uint32_t commandId = 0);
   // Closes one level; the outermost close hands a non-empty group to the
   // history.
   void End();
@@ -51,7 +60,12 @@ class CEditTransaction {
   // Counts the aborts, so that a level can tell whether one closed it.
   uint32_t GetAbortCount() const { return m_aborts; }
 
+ protected:
+  struct DirectMode {};
+  explicit CEditTransaction(DirectMode);
+
  private:
+  bool m_direct = false;
   int m_depth = 0;
   uint32_t m_aborts = 0;
   CVarentolio4Doc* m_document;

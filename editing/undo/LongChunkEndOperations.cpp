@@ -83,3 +83,5 @@ void DeleteLongChunkEndDirect(CLongChunkEnd* marker) {
   // The marker is in that measure, so it leaves it and is deleted.
   if (marker && marker->GetMeasure()) (void)marker->Detach(marker->GetMeasure(), true, nullptr);
 }
+
+void COpLongChunkEndDel::ApplyDirect(CLongChunkEnd* marker) { DeleteLongChunkEndDirect(marker); }

@@ -33,6 +33,7 @@ class COpLongChunkEndCreate : public CScoreAtomOperation {
 class COpLongChunkEndDel : public CScoreAtomOperation {
  public:
   explicit COpLongChunkEndDel(CLongChunkEnd* marker);
+  static void ApplyDirect(CLongChunkEnd* marker);
   COpLongChunkEndDel(const TScorePathIds& ids, CScore* score, uint32_t tag, int32_t position);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -44,6 +45,6 @@ class COpLongChunkEndDel : public CScoreAtomOperation {
   uint32_t m_beforeId = 0;
 };
 
-// Without a transaction: the marker is detached from its measure and
+// With a direct transaction: the marker is detached from its measure and
 // deleted (gone on return).
 void DeleteLongChunkEndDirect(CLongChunkEnd* marker);

@@ -126,3 +126,5 @@ void COpMeasureParam::Store(CMeasure& measure, int32_t value) { measure.SetParam
 void COpMeasureMakeRepeatLast::Store(CMeasure& measure, bool on) { measure.SetRepeatLastFlag(on); }
 
 void COpMeasureRecogRect::Store(CMeasure& measure, const TPageImageRect& rect) { measure.SetPageImageRectDirect(rect); }
+
+void COpMeasureParam::ApplyDirect(CMeasure* measure, int index, int32_t value) { measure->SetParam(index, value); }

@@ -73,6 +73,7 @@ class COpHideMeasure : public TValueChangeOperation<COpHideMeasure, CMeasureAtom
 class COpMeasureParam : public TValueChangeOperation<COpMeasureParam, CMeasureAtomOperation, CMeasure, int32_t> {
  public:
   COpMeasureParam(CMeasure* measure, int index, int32_t value);
+  static void ApplyDirect(CMeasure* measure, int index, int32_t value);
   void Store(CMeasure& measure, int32_t value);
 
  private:

@@ -147,3 +147,5 @@ COpStemHeight::COpStemHeight(CStemChunk* chord, int32_t length)
 CStemChunk* COpStemHeight::FindTarget() { return AsChord(FindDurationChunk()); }
 
 void COpStemHeight::Store(CStemChunk& chord, int32_t length) { chord.SetStemLength(length); }
+
+void COpNoteParam::ApplyDirect(CNoteBaseChunk* head, int32_t index, int32_t value) { head->SetParam(index, value); }

@@ -16,6 +16,7 @@ class CStemChunk;
 class COpNoteParam : public TValueChangeOperation<COpNoteParam, CHeadAtomOperation, CNoteBaseChunk, int32_t> {
  public:
   COpNoteParam(CNoteBaseChunk* head, int32_t index, int32_t value);
+  static void ApplyDirect(CNoteBaseChunk* head, int32_t index, int32_t value);
   CNoteBaseChunk* FindTarget() { return FindHead(); }
   void Store(CNoteBaseChunk& head, int32_t value);
   // Any later change of the same parameter, wherever it starts.

@@ -12,9 +12,9 @@ class CScore;
 
 // A change made through a transaction always goes through an operation, with
 // or without a history: an import or a recognition aborts by applying the
-// inverse of what it did. Only a change made with no transaction at all is
+// inverse of what it did. Only a change made through a direct transaction is
 // applied directly (building a score that nobody sees yet).
-inline bool IsRecording(const CEditTransaction* transaction) { return transaction != nullptr; }
+inline bool IsRecording(const CEditTransaction& transaction) { return !transaction.IsDirect(); }
 
 // An inverse works on the score of the operation that made it.
 template <typename Op, typename... Args>

@@ -93,3 +93,9 @@ COpPartPageTemplates::COpPartPageTemplates(CPart* part, const TPageLayout& layou
 
 COpPartPageTemplates::COpPartPageTemplates(uint32_t partId, const TPageLayout& newLayout, const TPageLayout& oldLayout)
     : TValueChangeOperation(newLayout, oldLayout, partId) {}
+
+void COpPartName::ApplyDirect(CPart* part, const std::string& name) { part->SetNameDirect(name); }
+
+void COpPartParam::ApplyDirect(CPart* part, int index, int32_t value) { part->SetParam(index, value); }
+
+void COpPartPageTemplates::ApplyDirect(CPart* part, const TPageLayout& layout) { part->SetLayoutDirect(layout); }

@@ -54,6 +54,7 @@ class CPartAtomOperation : public CScoreAtomOperation {
 class COpPartName : public TValueChangeOperation<COpPartName, CPartAtomOperation, CPart, std::string> {
  public:
   COpPartName(CPart* part, std::string name);
+  static void ApplyDirect(CPart* part, const std::string& name);
   COpPartName(uint32_t partId, std::string newName, std::string oldName);
   static void Store(CPart& part, const std::string& name) { part.SetNameDirect(name); }
 };
@@ -61,6 +62,7 @@ class COpPartName : public TValueChangeOperation<COpPartName, CPartAtomOperation
 class COpPartParam : public TValueChangeOperation<COpPartParam, CPartAtomOperation, CPart, int32_t> {
  public:
   COpPartParam(CPart* part, int index, int32_t value);
+  static void ApplyDirect(CPart* part, int index, int32_t value);
   COpPartParam(uint32_t partId, int index, int32_t newValue, int32_t oldValue);
   void Store(CPart& part, int32_t value) { part.SetParam(m_param, value); }
 
@@ -72,6 +74,7 @@ class COpPartPageTemplates
     : public TValueChangeOperation<COpPartPageTemplates, CPartAtomOperation, CPart, TPageLayout> {
  public:
   COpPartPageTemplates(CPart* part, const TPageLayout& layout);
+  static void ApplyDirect(CPart* part, const TPageLayout& layout);
   COpPartPageTemplates(uint32_t partId, const TPageLayout& newLayout, const TPageLayout& oldLayout);
   static void Store(CPart& part, const TPageLayout& layout) { part.SetLayoutDirect(layout); }
 };

@@ -101,3 +101,5 @@ bool COpScoreVoicesChange::Apply() {
 std::unique_ptr<COperation> COpScoreVoicesChange::CreateInverse() const {
   return std::make_unique<COpScoreVoicesChange>(m_target, *m_old);
 }
+
+void COpScoreParam::ApplyDirect(CScore* score, int index, int32_t value) { score->SetParamDirect(index, value); }

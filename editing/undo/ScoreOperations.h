@@ -65,6 +65,7 @@ class COpScoreDefaultTempo : public CScoreAtomOperation {
 class COpScoreParam : public CScoreAtomOperation {
  public:
   COpScoreParam(CScore* score, int index, int32_t value);
+  static void ApplyDirect(CScore* score, int index, int32_t value);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

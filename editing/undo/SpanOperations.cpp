@@ -390,3 +390,16 @@ COpTrillChangeAccdt::COpTrillChangeAccdt(CLongChunkData* trill, uint8_t accident
 void COpTrillChangeAccdt::Store(CLongChunkData& trill, uint8_t accidental) {
   if (auto* data = dynamic_cast<CTrillChunkData*>(&trill)) data->SetAccidental(accidental);
 }
+
+void COpLongChunkAssociate::ApplyDirect(CLongChunkData* span, CChunk* chunk) {
+  // False only for a kind that links no such chunk: then there is nothing to link.
+  (void)span->LinkChunk(chunk, true);
+}
+
+void COpHideLongChunk::ApplyDirect(CLongChunkData* span, bool hidden) { span->SetHidden(hidden); }
+
+void COpLongChunkProperty::ApplyDirect(CLongChunkData* span, int32_t index, int32_t value) {
+  span->SetProperty(index, value);
+}
+
+void COpLongChunkChangeStaff::ApplyDirect(CLongChunkData* span, CStaff* staff) { span->SetStaff(staff); }

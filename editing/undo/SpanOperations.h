@@ -65,6 +65,7 @@ void DeleteLongChunkDirect(CLongChunkData* span);
 class COpLongChunkDel : public CSpanAtomOperation {
  public:
   explicit COpLongChunkDel(CLongChunkData* span);
+  static void ApplyDirect(CLongChunkData* span) { DeleteLongChunkDirect(span); }
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -83,6 +84,7 @@ class COpLongChunkDel : public CSpanAtomOperation {
 class COpLongChunkAssociate : public CSpanAtomOperation {
  public:
   COpLongChunkAssociate(CLongChunkData* span, CChunk* chunk);
+  static void ApplyDirect(CLongChunkData* span, CChunk* chunk);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -105,6 +107,7 @@ class COpLongChunkDeassociate : public CSpanAtomOperation {
 class COpHideLongChunk : public CSpanAtomOperation {
  public:
   COpHideLongChunk(CLongChunkData* span, bool hidden);
+  static void ApplyDirect(CLongChunkData* span, bool hidden);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -118,6 +121,7 @@ class COpHideLongChunk : public CSpanAtomOperation {
 class COpLongChunkProperty : public CSpanAtomOperation {
  public:
   COpLongChunkProperty(CLongChunkData* span, int32_t index, int32_t value);
+  static void ApplyDirect(CLongChunkData* span, int32_t index, int32_t value);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
   bool CanMerge(const COperation& next) const override;
@@ -195,6 +199,7 @@ class COpSlurExtendDurationValue : public TSpanValueOperation<COpSlurExtendDurat
 class COpLongChunkChangeStaff : public CSpanAtomOperation {
  public:
   COpLongChunkChangeStaff(CLongChunkData* span, CStaff* staff);
+  static void ApplyDirect(CLongChunkData* span, CStaff* staff);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

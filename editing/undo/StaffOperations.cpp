@@ -120,3 +120,7 @@ COpStaffVoiceInstr::COpStaffVoiceInstr(uint32_t partId, uint32_t staffId, int32_
 void COpStaffVoiceInstr::Store(CStaff& staff, const TStaffVoiceProgram& value) {
   staff.SetVoiceProgram(value.voice, value.program);
 }
+
+void COpStaffVoiceInstr::ApplyDirect(CStaff* staff, int32_t voice, uint8_t program) {
+  staff->SetVoiceProgram(voice, program);
+}

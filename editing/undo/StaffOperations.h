@@ -95,6 +95,7 @@ class COpStaffVoiceInstr
     : public TValueChangeOperation<COpStaffVoiceInstr, CStaffAtomOperation, CStaff, TStaffVoiceProgram> {
  public:
   COpStaffVoiceInstr(CStaff* staff, int32_t voice, uint8_t program);
+  static void ApplyDirect(CStaff* staff, int32_t voice, uint8_t program);
   COpStaffVoiceInstr(uint32_t partId, uint32_t staffId, int32_t voice, uint8_t newProgram, uint8_t oldProgram);
   static void Store(CStaff& staff, const TStaffVoiceProgram& value);
 };

@@ -94,3 +94,5 @@ COpSystemSetMultiRest::COpSystemSetMultiRest(uint32_t partId, uint32_t systemId,
     : TValueChangeOperation(newCount, oldCount, partId, systemId) {}
 
 void COpSystemSetMultiRest::Store(CSystem& system, int32_t count) { system.SetMultiRestCount(count); }
+
+void COpSystemFavSysParam::ApplyDirect(CSystem* system, int index, int32_t value) { system->SetParam(index, value); }

@@ -64,6 +64,7 @@ class COpSystemFavSysParam
     : public TValueChangeOperation<COpSystemFavSysParam, CSystemAtomOperation, CSystem, int32_t> {
  public:
   COpSystemFavSysParam(CSystem* system, int index, int32_t value);
+  static void ApplyDirect(CSystem* system, int index, int32_t value);
   COpSystemFavSysParam(uint32_t partId, uint32_t systemId, int index, int32_t newValue, int32_t oldValue);
   void Store(CSystem& system, int32_t value);
 

@@ -43,3 +43,11 @@ bool COpTupletSetData::Apply() {
 std::unique_ptr<COperation> COpTupletSetData::CreateInverse() const {
   return std::unique_ptr<COperation>(new COpTupletSetData(*this, m_old, m_new));
 }
+
+void COpTupletSetData::ApplyDirect(CTupletChunkData* tuplet, int32_t actual, int32_t normal, const std::string& text) {
+  tuplet->SetNumbers(actual, normal, text);
+}
+
+void COpTupletParam::ApplyDirect(CTupletChunkData* tuplet, int32_t index, int32_t value) {
+  tuplet->SetHeight(index, value);
+}

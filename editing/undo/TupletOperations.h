@@ -14,6 +14,7 @@ class CTupletChunkData;
 class COpTupletParam : public CSpanAtomOperation {
  public:
   COpTupletParam(CTupletChunkData* tuplet, int32_t index, int32_t value);
+  static void ApplyDirect(CTupletChunkData* tuplet, int32_t index, int32_t value);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -33,6 +34,7 @@ struct TTupletNumbers {
 class COpTupletSetData : public CSpanAtomOperation {
  public:
   COpTupletSetData(CTupletChunkData* tuplet, int32_t actual, int32_t normal, const std::string& text);
+  static void ApplyDirect(CTupletChunkData* tuplet, int32_t actual, int32_t normal, const std::string& text);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

@@ -7,7 +7,8 @@
 //   Target* FindTarget();                        // null when the target is gone
 //   void Store(Target& target, const Value& v);  // writes the value; a Store
 //                                                // that answers bool may refuse
-// and may hide, to merge on another rule than "next starts where this ends":
+// A Store that is static also gives the step its direct form, ApplyDirect.
+// Derived may hide, to merge on another rule than "next starts where this ends":
 //   bool Continues(const Derived& next) const;
 
 #include <concepts>
@@ -50,6 +51,14 @@ class TValueChangeOperation : public Base {
     if (!CanMerge(next)) return false;
     m_new = static_cast<const Derived&>(next).m_new;
     return true;
+  }
+
+  // The direct form of a step whose Store needs nothing of the step: the
+  // value stored on the object at hand (see Change.h).
+  static void ApplyDirect(Target* target, const Value& value)
+    requires requires(Target& object) { Derived::Store(object, value); }
+  {
+    Derived::Store(*target, value);
   }
 
   const Value& GetNewValue() const { return m_new; }

@@ -60,7 +60,7 @@ bool IsWritableLength(int32_t length) {
   return (length & (length + 1)) == 0;
 }
 
-CMidiMeasureWriter::CMidiMeasureWriter(CEditTransaction* transaction, TFlags flags, int32_t transposition)
+CMidiMeasureWriter::CMidiMeasureWriter(CEditTransaction& transaction, TFlags flags, int32_t transposition)
     : m_transaction(transaction), m_flags(flags), m_transposition(transposition) {}
 
 int32_t CMidiMeasureWriter::Position(int64_t ticks) const {

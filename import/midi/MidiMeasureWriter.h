@@ -43,7 +43,7 @@ class CMidiMeasureWriter {
     bool groupBeams = true;
   };
 
-  CMidiMeasureWriter(CEditTransaction* transaction, TFlags flags, int32_t transposition);
+  CMidiMeasureWriter(CEditTransaction& transaction, TFlags flags, int32_t transposition);
 
   // The score measure, or null when either measure is missing.
   CMeasure* ConvertMeasure(CMidiMeasure& source, CMeasure& target);
@@ -80,7 +80,7 @@ class CMidiMeasureWriter {
   int32_t Length(int64_t ticks) const;
   double Fraction(int32_t position) const;
 
-  CEditTransaction* m_transaction;
+  CEditTransaction& m_transaction;
   TFlags m_flags;
   int32_t m_transposition;
   // The measure being written.

@@ -8,6 +8,7 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/ProgressTask.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "import/midi/MidiChannelSplit.h"
@@ -68,10 +69,10 @@ int32_t PositionUnit(int32_t denominator) { return denominator == 1 ? 512 : deno
 
 // The measure's opening clef takes the kind; a measure without a clef of its
 // own at its start gets one.
-void SetOpeningClef(CEditTransaction* transaction, CMeasure& measure, int32_t kind) {
+void SetOpeningClef(CEditTransaction& transaction, CMeasure& measure, int32_t kind) {
   CClefChunk* clef = measure.FindStartClefChunk();
   if (!clef || clef->GetMeasure() != &measure || clef->GetPosition() != 0) {
-    clef = InsertClef(transaction, &measure, 0, transaction->NewObjectId());
+    clef = InsertClef(transaction, &measure, 0, transaction.NewObjectId());
   }
   if (clef) clef->SetClefType(transaction, kind);
 }
@@ -140,7 +141,7 @@ int32_t CMidiToScoreConverter::Convert(CJobProgress task, CScore& score) {
       result = 0;
       break;
     }
-    if (m_options.measuresPerSystem != 0) part->EqualizeBarWidths(&transaction, 0, INT_MAX, m_options.measuresPerSystem);
+    if (m_options.measuresPerSystem != 0) part->EqualizeBarWidths(transaction, 0, INT_MAX, m_options.measuresPerSystem);
     m_task.Step();
   }
   transaction.End();
@@ -212,7 +213,7 @@ bool CMidiToScoreConverter::ConvertPart(CMidiPart& source, CPart& part) {
       CMidiTrack* track = source.GetTrack(i);
       // The automatic drum track plays the part's styles; it has no notation.
       if (track && !track->HasAutomaticDrumFlag()) {
-        CStaff* staff = firstStaffFree ? grid->GetStaff(0) : grid->InsertStaff(m_transaction, kRegularStaff,
+        CStaff* staff = firstStaffFree ? grid->GetStaff(0) : grid->InsertStaff(*m_transaction, kRegularStaff,
                                                                                  grid->GetStaffCount());
         firstStaffFree = false;
         if (!staff || !ConvertTrack(*track, *staff)) {
@@ -233,21 +234,21 @@ void CMidiToScoreConverter::WriteColumns(CMidiPart& source, CPart& part) {
   CSystemManager* grid = part.GetGrid();
   int32_t k = 0;
   for (CMidiSystem* bar = source.GetFirstSystem(); bar; bar = bar->GetNext(), ++k) {
-    CSystem* column = k == 0 ? grid->GetSystem(0) : grid->InsertSystem(m_transaction, k, 0);
+    CSystem* column = k == 0 ? grid->GetSystem(0) : grid->InsertSystem(*m_transaction, k, 0);
     if (!column) break;
-    column->SetFavParam(m_transaction, kSystemLeftIndent, k == 0 ? kFirstColumnIndent : kColumnIndent);
-    column->SetFavParam(m_transaction, kSystemNameOffset, kColumnNameOffset);
-    column->Resize(m_transaction, column->GetWidth());
-    column->SetFavParam(m_transaction, kSystemLineSpace, kColumnLineSpace);
-    (void)column->SetTimeSignature(m_transaction, bar->GetNumerator(), bar->GetDenominator());  // made or kept
+    column->SetFavParam(*m_transaction, kSystemLeftIndent, k == 0 ? kFirstColumnIndent : kColumnIndent);
+    column->SetFavParam(*m_transaction, kSystemNameOffset, kColumnNameOffset);
+    column->Resize(*m_transaction, column->GetWidth());
+    column->SetFavParam(*m_transaction, kSystemLineSpace, kColumnLineSpace);
+    (void)column->SetTimeSignature(*m_transaction, bar->GetNumerator(), bar->GetDenominator());  // made or kept
     if (k == 0) {
       if (const CMidiTempo* tempo = m_midi->FindTempoAt(bar->GetStartTick() + 1)) {
-        m_score->SetDefaultTempo(m_transaction, kQuarterUnit, 0, tempo->GetBpm());
+        m_score->SetDefaultTempo(*m_transaction, kQuarterUnit, 0, tempo->GetBpm());
       }
     }
   }
   if (CSystem* last = grid->GetLastSystem(); last && last->GetRightBarline()) {
-    last->GetRightBarline()->ChangeParam(m_transaction, 0, kEndingBarline);
+    last->GetRightBarline()->ChangeParam(*m_transaction, 0, kEndingBarline);
   }
 }
 
@@ -281,7 +282,7 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
       const auto units = static_cast<double>(unit * event->GetTick() / division);
       const double x = division / barTicks * units / static_cast<double>(unit) * CMeasureChunk::kMaxPosition;
       const auto position = std::clamp(static_cast<int32_t>(x), 0, CMeasureChunk::kMaxPosition);
-      if (CTempoMarkChunk* mark = InsertTempoMark(m_transaction, target, position, m_transaction->NewObjectId())) {
+      if (CTempoMarkChunk* mark = InsertTempoMark(*m_transaction, target, position, m_transaction->NewObjectId())) {
         mark->SetTempo(kQuarterUnit, 0, tempo->GetBpm(), false);
       }
     }
@@ -300,10 +301,10 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
     const CInstrumentTemplates& table = m_score->GetInstrumentTable();
     const int found = table.FindByNameAndProgram(track.GetName(), instrument->GetProgram());
     if (found < 0) {
-      staff.SetNames(m_transaction, track.GetName(), track.GetName());
+      staff.SetNames(*m_transaction, track.GetName(), track.GetName());
       deferred.program = instrument->GetProgram();
     } else {
-      staff.SetStaffTemplate(m_transaction, found);
+      staff.SetStaffTemplate(*m_transaction, found);
       transposition = static_cast<int16_t>(table.GetRecord(found).transpose);
       deferred.instrument = instrument;
       deferred.sound = transposition;
@@ -317,11 +318,11 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
   if (percussion) {
     TPercussionMaps maps = staff.GetPercussionMaps();
     lineCount = maps.BuildFromUsedNotes(keysUsed);
-    staff.SetPercussionMaps(m_transaction, maps);
+    staff.SetPercussionMaps(*m_transaction, maps);
   }
   CMidiVoiceAssigner voices(m_options.maxVoices);
   voices.AssignVoicesOfTrack(track);
-  CMidiMeasureWriter writer(m_transaction, CMidiMeasureWriter::TFlags{}, transposition);
+  CMidiMeasureWriter writer(*m_transaction, CMidiMeasureWriter::TFlags{}, transposition);
   bool anyVisible = false;
   int32_t k = 0;
   for (CMidiMeasure* source = track.GetFirstMeasure(); source; source = source->GetNext(), ++k) {
@@ -340,7 +341,7 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
   }
   m_written += writer.GetNotesWritten();
   // A track without notes keeps its measures hidden.
-  if (anyVisible) staff.ShowAllMeasures(m_transaction);
+  if (anyVisible) staff.ShowAllMeasures(*m_transaction);
   m_task.EndStage();
   return &staff;
 }
@@ -384,9 +385,9 @@ void CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool pe
   for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
     auto [target, kind] = *change;
     if (target == staff.GetMeasure(0)) {
-      SetOpeningClef(m_transaction, *target, kind);
-    } else if (CClefChunk* clef = InsertClef(m_transaction, target, 1, m_transaction->NewObjectId())) {
-      clef->SetClefType(m_transaction, kind);
+      SetOpeningClef(*m_transaction, *target, kind);
+    } else if (CClefChunk* clef = InsertClef(*m_transaction, target, 1, m_transaction->NewObjectId())) {
+      clef->SetClefType(*m_transaction, kind);
     }
   }
   if (chained) staff.EnableClefChain();
@@ -404,7 +405,7 @@ void CMidiToScoreConverter::ApplyInstrumentSettings() {
           instrument->SetNativePlayerFlag(1);
         }
       } else if (voices.program >= 0) {
-        voices.staff->SetVoiceInstrument(nullptr, voice, voices.program);
+        voices.staff->SetVoiceInstrument(DirectTransaction(), voice, voices.program);
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "formatting/styles/TextStyle.h"
 #include "import/niff/NiffUnits.h"
 #include "platform/text/TextConvert.h"
@@ -37,20 +38,20 @@ CNiffImport::~CNiffImport() {
   if (m_builder) m_builder->Finish();
 }
 
-bool CNiffImport::Import(CEditTransaction* transaction, const std::string& path) {
+bool CNiffImport::Import(CEditTransaction& transaction, const std::string& path) {
   m_path = path;
   m_error = m_reader.LoadFile(path);
   return m_error && Run(transaction);
 }
 
-bool CNiffImport::ImportBytes(CEditTransaction* transaction, std::span<const uint8_t> bytes, const std::string& name) {
+bool CNiffImport::ImportBytes(CEditTransaction& transaction, std::span<const uint8_t> bytes, const std::string& name) {
   m_path = name;
   m_error = m_reader.LoadBytes(bytes, name);
   return m_error && Run(transaction);
 }
 
-bool CNiffImport::Run(CEditTransaction* transaction) {
-  if (!m_score || !transaction) return false;
+bool CNiffImport::Run(CEditTransaction& transaction) {
+  if (!m_score || !IsRecording(transaction)) return false;
   m_scale = NiffScale(NiffUnitsPerInch(m_reader.GetUnitsCode(), m_reader.GetResolution()));
   if (m_scale <= 0) {
     // Units that give no length per inch (cut to 16 bits, nothing is left).
@@ -67,13 +68,13 @@ bool CNiffImport::Run(CEditTransaction* transaction) {
   return true;
 }
 
-void CNiffImport::CreatePart(CEditTransaction* transaction) {
-  auto part = std::make_unique<CPart>(transaction->NewObjectId());
-  const uint32_t staffId = transaction->NewObjectId();
-  const uint32_t systemId = transaction->NewObjectId();
-  const uint32_t measureId = transaction->NewObjectId();
-  const uint32_t leftId = transaction->NewObjectId();
-  const uint32_t rightId = transaction->NewObjectId();
+void CNiffImport::CreatePart(CEditTransaction& transaction) {
+  auto part = std::make_unique<CPart>(transaction.NewObjectId());
+  const uint32_t staffId = transaction.NewObjectId();
+  const uint32_t systemId = transaction.NewObjectId();
+  const uint32_t measureId = transaction.NewObjectId();
+  const uint32_t leftId = transaction.NewObjectId();
+  const uint32_t rightId = transaction.NewObjectId();
   part->CreateGridWithIds(m_score, staffId, systemId, measureId, leftId, rightId);
   m_part = part.get();
   m_score->AddPart(std::move(part));

@@ -51,9 +51,9 @@ class CNiffImport {
   // The whole import into a new part, inside the transaction (which may
   // record nothing for undo). True when a part was built; false, with the
   // score unchanged, when the file could not be read (GetError says why).
-  [[nodiscard]] bool Import(CEditTransaction* transaction, const std::string& path);
+  [[nodiscard]] bool Import(CEditTransaction& transaction, const std::string& path);
   // The same over bytes in memory; name stands for the path in messages.
-  [[nodiscard]] bool ImportBytes(CEditTransaction* transaction, std::span<const uint8_t> bytes,
+  [[nodiscard]] bool ImportBytes(CEditTransaction& transaction, std::span<const uint8_t> bytes,
                                  const std::string& name);
 
   const TLoadResult& GetError() const { return m_error; }
@@ -125,8 +125,8 @@ class CNiffImport {
   void ImportOctave(int cursor, int64_t x, bool placed, bool hidden);
 
  private:
-  bool Run(CEditTransaction* transaction);
-  void CreatePart(CEditTransaction* transaction);
+  bool Run(CEditTransaction& transaction);
+  void CreatePart(CEditTransaction& transaction);
   // A distance of the file staff under the cursor in layout units of the
   // current system's first recorded staff.
   int32_t StaffDistance(int cursor, int32_t x) const;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/BarlineChunk.h"
 #include "score/model/Measure.h"
@@ -22,9 +23,9 @@ constexpr int64_t kMaxLineDistance = 0xffff;
 
 }  // namespace
 
-CNiffScoreBuilder::CNiffScoreBuilder(CPart* part, CEditTransaction* transaction)
+CNiffScoreBuilder::CNiffScoreBuilder(CPart* part, CEditTransaction& transaction)
     : m_score(part ? part->GetScore() : nullptr),
-      m_transaction(transaction),
+      m_transaction(&transaction),
       m_part(part),
       m_grid(part ? part->GetGrid() : nullptr) {
   if (m_transaction) m_transaction->Begin(0);
@@ -63,7 +64,7 @@ bool CNiffScoreBuilder::EnsureStaff(int32_t index) {
   while (m_grid->GetStaffCount() <= index) {
     const int32_t at = m_grid->GetStaffCount();
     if (!m_grid->CreateStaffAt(m_transaction->NewObjectId(), kRegularStaff, at)) return false;
-    m_grid->CreateMeasuresForStaff(at, nullptr);
+    m_grid->CreateMeasuresForStaff(at, DirectTransaction());
     for (int32_t c = 0; c < m_grid->GetSystemCount(); ++c) {
       CSystem* column = m_grid->GetSystem(c);
       if (CMeasure* measure = column->GetMeasure(at)) measure->SetVisibleDirect(column != current);
@@ -172,10 +173,10 @@ CSystem* CNiffScoreBuilder::SplitColumn(CSystem& column, int32_t left, int32_t x
   const int32_t width = column.GetWidth();
   // The new column takes the old one's right barline; the new barline
   // stands between the two.
-  CSystem* right = m_grid->InsertSystem(nullptr, column.GetIndex() + 1, 1);
+  CSystem* right = m_grid->InsertSystem(DirectTransaction(), column.GetIndex() + 1, 1);
   if (!right) return nullptr;
   right->FillMissingMeasures();
-  column.CopyParamsTo(*right, nullptr, true, false);
+  column.CopyParamsTo(*right, DirectTransaction(), true, false);
   right->SetWidth(left + width - x);
   column.SetWidth(x - left);
   return right;

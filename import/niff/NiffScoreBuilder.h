@@ -32,7 +32,7 @@ class CNiffScoreBuilder {
   static constexpr int32_t kMaxColumns = 16384;
 
   // Opens a level of the transaction, which Finish closes.
-  CNiffScoreBuilder(CPart* part, CEditTransaction* transaction);
+  CNiffScoreBuilder(CPart* part, CEditTransaction& transaction);
   CNiffScoreBuilder(const CNiffScoreBuilder&) = delete;
   CNiffScoreBuilder& operator=(const CNiffScoreBuilder&) = delete;
   ~CNiffScoreBuilder();

@@ -56,7 +56,7 @@ CVerticalEventChunk* CNiffScoreBuilder::CreateTimeColumn(int32_t x, bool grace) 
   if (!grace) {
     if (CVerticalEventChunk* time = measure->FindColumnAtPosition(at, true, false)) return time;
   }
-  CVerticalEventChunk* time = InsertTimeColumn(m_transaction, measure, at);
+  CVerticalEventChunk* time = InsertTimeColumn(*m_transaction, measure, at);
   if (time) time->SetGraceFlag(grace);
   return time;
 }
@@ -64,7 +64,7 @@ CVerticalEventChunk* CNiffScoreBuilder::CreateTimeColumn(int32_t x, bool grace) 
 CStemChunk* CNiffScoreBuilder::CreateChord(CVerticalEventChunk* column, int32_t voice, int32_t code, int32_t dots,
                                            bool up, bool joinBeam, int32_t x) {
   if (!column || !m_transaction) return nullptr;
-  auto* chord = DynCast<CStemChunk>(CStemChunk::InsertChordInColumn(m_transaction, column, FreeSlot(*column, voice),
+  auto* chord = DynCast<CStemChunk>(CStemChunk::InsertChordInColumn(*m_transaction, column, FreeSlot(*column, voice),
                                                                     code));
   if (!chord) return nullptr;
   chord->SetDots(std::clamp(dots, 0, kMaxDots));
@@ -83,12 +83,12 @@ CStemChunk* CNiffScoreBuilder::CreateChord(CVerticalEventChunk* column, int32_t 
   if (!previous || previous->GetDurationCode() <= kDurationQuarter) return chord;
   CBeamChunkData* beam = previous->GetBeam();
   if (!beam) {
-    beam = CreateBeamSpan(m_transaction, staff);
+    beam = CreateBeamSpan(*m_transaction, staff);
     if (!beam) return chord;
     beam->AddStem(previous);
   }
   beam->AddStem(chord);
-  beam->ComputeDirection(m_transaction);
+  beam->ComputeDirection(*m_transaction);
   return chord;
 }
 
@@ -104,7 +104,7 @@ CDurationChunk* CNiffScoreBuilder::CreateRest(CVerticalEventChunk* column, int32
     if (count > 1 && measure && measure->GetSystem()) measure->GetSystem()->SetMultiRestCount(count);
     value = kDurationWhole;
   }
-  CDurationChunk* rest = InsertRestInColumn(m_transaction, column, FreeSlot(*column, voice), value);
+  CDurationChunk* rest = InsertRestInColumn(*m_transaction, column, FreeSlot(*column, voice), value);
   if (!rest) return nullptr;
   rest->SetDots(std::clamp(dots, 0, kMaxDots));
   RecordImagePlace(*rest, x);
@@ -113,8 +113,8 @@ CDurationChunk* CNiffScoreBuilder::CreateRest(CVerticalEventChunk* column, int32
 
 CNoteChunk* CNiffScoreBuilder::CreateNote(CStemChunk* chord, int32_t position) {
   if (!chord || !m_transaction) return nullptr;
-  CNoteChunk* note = CNoteChunk::InsertNote(m_transaction, chord, position);
-  if (note && chord->GetBeam()) chord->GetBeam()->ComputeDirection(m_transaction);
+  CNoteChunk* note = CNoteChunk::InsertNote(*m_transaction, chord, position);
+  if (note && chord->GetBeam()) chord->GetBeam()->ComputeDirection(*m_transaction);
   return note;
 }
 
@@ -146,9 +146,9 @@ void CNiffScoreBuilder::CreateClef(int32_t x, int32_t kind, bool hidden) {
   for (CMeasureChunk* chunk : measure->GetChunks()) {
     if (chunk->GetPosition() == position && chunk->GetTag() == tags::kClef) clef = DynCast<CClefChunk>(chunk);
   }
-  if (!clef) clef = InsertClef(m_transaction, measure, position, m_transaction->NewObjectId());
+  if (!clef) clef = InsertClef(*m_transaction, measure, position, m_transaction->NewObjectId());
   if (!clef) return;
-  clef->SetClefType(m_transaction, kind);
+  clef->SetClefType(*m_transaction, kind);
   clef->SetHidden(hidden);
 }
 
@@ -156,7 +156,7 @@ void CNiffScoreBuilder::CreateKeySignature(int32_t x, int32_t kind, int32_t coun
   int32_t position = 0;
   CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
   if (!measure) return;
-  if (CKeySignatureChunk* key = InsertKeySignature(m_transaction, m_transaction->NewObjectId(), measure)) {
+  if (CKeySignatureChunk* key = InsertKeySignature(*m_transaction, m_transaction->NewObjectId(), measure)) {
     key->SetKey(count, kind, 1);
   }
 }

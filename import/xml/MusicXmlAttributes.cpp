@@ -215,7 +215,7 @@ void CMusicXmlImport::ApplyKey(int32_t staff, int32_t fifths, int32_t k) {
     if (staff >= 0 && static_cast<size_t>(staff) != i) continue;
     CMeasure* measure = part->staves[i]->staff->GetMeasure(k);
     if (!measure) continue;
-    if (CKeySignatureChunk* key = InsertKeySignature(m_transaction, m_transaction->NewObjectId(), measure)) {
+    if (CKeySignatureChunk* key = InsertKeySignature(*m_transaction, m_transaction->NewObjectId(), measure)) {
       key->SetKey(std::abs(fifths), fifths > 0 ? 0x80 : 0x20, 1);
       // The notes the key governs already sound in it at once.
       for (CMeasure* governed : std::vector<CMeasure*>(key->GetMeasures())) governed->PropagateClefs();
@@ -238,7 +238,7 @@ void CMusicXmlImport::ReadStaves(const CRVXmlElement& element, int32_t k) {
   for (size_t i = std::max<size_t>(known, 1); i < part->staves.size(); ++i) {
     CMeasure* measure = part->staves[i]->staff->GetMeasure(k);
     if (!measure) continue;
-    if (CKeySignatureChunk* copy = InsertKeySignature(m_transaction, m_transaction->NewObjectId(), measure)) {
+    if (CKeySignatureChunk* copy = InsertKeySignature(*m_transaction, m_transaction->NewObjectId(), measure)) {
       copy->SetKey(key->GetCount(), key->GetKind(), 1);
     }
   }
@@ -283,8 +283,8 @@ CClefChunk* CMusicXmlImport::PlaceClef(CMeasure* measure, int32_t x, int32_t kin
   // A second clef at one place would hide the first: the one there changes.
   CClefChunk* clef = FindClefChunkAt(measure, x);
   if (clef && clef->GetKind() == kind) return clef;
-  if (!clef) clef = InsertClef(m_transaction, measure, x, m_transaction->NewObjectId());
-  if (clef) clef->SetClefType(m_transaction, kind);
+  if (!clef) clef = InsertClef(*m_transaction, measure, x, m_transaction->NewObjectId());
+  if (clef) clef->SetClefType(*m_transaction, kind);
   return clef;
 }
 
@@ -310,9 +310,9 @@ void CMusicXmlImport::ReadStaffTuning(const CRVXmlElement& element, int32_t k) {
     const int32_t pitch = (octave + 1) * 12 + kNaturalPitch[StepOfLetter(step->Text())] + alter;
     // Strings below it that were never tuned keep their default pitches.
     for (int32_t below = static_cast<int32_t>(clef->GetStringPitches().size()); below < index; ++below) {
-      clef->SetTabStringPitch(m_transaction, below, clef->GetTabStringPitch(below));
+      clef->SetTabStringPitch(*m_transaction, below, clef->GetTabStringPitch(below));
     }
-    clef->SetTabStringPitch(m_transaction, index, pitch);
+    clef->SetTabStringPitch(*m_transaction, index, pitch);
   }
 }
 

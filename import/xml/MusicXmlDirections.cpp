@@ -76,7 +76,7 @@ void CMusicXmlImport::ReadWedge(const CRVXmlElement& element, CMeasure* measure,
   // A hairpin lies on one staff: a stop read on another staff than its
   // start closes the slot without a span.
   if (open.measure->GetStaff() != measure->GetStaff()) return;
-  CHairpinChunkData* hairpin = CreateHairpinSpan(m_transaction, open.measure, ClampX(int64_t{open.x} - 1), measure, x,
+  CHairpinChunkData* hairpin = CreateHairpinSpan(*m_transaction, open.measure, ClampX(int64_t{open.x} - 1), measure, x,
                                                  open.kind == kWedgeCrescendo ? 1 : 2);
   if (hairpin && voice >= 0) hairpin->SetVoice(voice);
 }
@@ -108,7 +108,7 @@ void CMusicXmlImport::ReadDynamicsLetters(const CRVXmlElement& element, std::vec
 void CMusicXmlImport::InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels) {
   if (!measure) return;
   // A dynamic that cannot be placed is left out, as an unread element is.
-  for (int32_t level : levels) (void)InsertDynamics(m_transaction, measure, level, ClampX(x));
+  for (int32_t level : levels) (void)InsertDynamics(*m_transaction, measure, level, ClampX(x));
 }
 
 void CMusicXmlImport::ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x) {
@@ -116,5 +116,5 @@ void CMusicXmlImport::ReadPedal(const CRVXmlElement& element, CMeasure* measure,
   std::string type;
   const int32_t kind = element.GetAttribute("type", type) && type == "stop" ? 0 : 1;
   // A pedal mark that cannot be placed is left out, as an unread element is.
-  (void)InsertPedalMark(m_transaction, measure, kind, x);
+  (void)InsertPedalMark(*m_transaction, measure, kind, x);
 }

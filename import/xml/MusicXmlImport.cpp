@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "import/xml/RVXmlTree.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
@@ -57,9 +59,9 @@ CMusicXmlImport::CMusicXmlImport(CScore* score, CJobProgress progress) : m_score
 
 CMusicXmlImport::~CMusicXmlImport() = default;
 
-int32_t CMusicXmlImport::Import(CEditTransaction* transaction, const std::string& path) {
-  if (!m_score || !transaction) return 0;
-  m_transaction = transaction;
+int32_t CMusicXmlImport::Import(CEditTransaction& transaction, const std::string& path) {
+  if (!m_score || !IsRecording(transaction)) return 0;
+  m_transaction = &transaction;
   m_transaction->Begin(0);
   m_progress.BeginStage(2);
   CVarentolio4Doc* document = m_score->GetDocument();
@@ -275,7 +277,7 @@ TMusicXmlStaff* CMusicXmlImport::EnsureStaff(TMusicXmlPart& part, int32_t index)
       if (grid->GetStaffCount() >= kMaxStaves) return nullptr;
       const int32_t at = i == 0 ? grid->GetStaffCount() : part.staves.back()->staff->GetIndex() + 1;
       record->staff = grid->CreateStaffAt(m_transaction->NewObjectId(), kRegularStaff, at);
-      grid->CreateMeasuresForStaff(record->staff->GetIndex(), nullptr);
+      grid->CreateMeasuresForStaff(record->staff->GetIndex(), DirectTransaction());
     }
     record->staff->HoldDynamicsLinks();
     m_heldStaves.push_back(record->staff);
@@ -419,7 +421,7 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
     CMeasure* measure = staff->staff->GetMeasure(k);
     if (!measure) continue;
     measure->SetVisibleDirect(m_visible);
-    measure->ReorderVoicesHere(m_transaction);
+    measure->ReorderVoicesHere(*m_transaction);
   }
   ApplyAlterations();
 }
@@ -477,7 +479,7 @@ void CMusicXmlImport::PostPass() {
       if (staff != last) flags &= ~kBarlineGroupEnd;
       if (staff == first) flags |= kGroupStart;
       if (staff == last) flags |= kGroupEnd;
-      staff->SetBracketFlags(m_transaction, flags);
+      staff->SetBracketFlags(*m_transaction, flags);
     }
     const std::string name = first->GetName();
     const std::string shortName = first->GetShortName();
@@ -515,9 +517,9 @@ void CMusicXmlImport::LayOutColumns() {
       ReleaseAppliedOperations();
     }
   };
-  const auto layOut = [this](CSystem& column) { column.Respace(m_transaction); };
+  const auto layOut = [this](CSystem& column) { column.Respace(*m_transaction); };
   eachColumn(layOut);
-  eachColumn([this](CSystem& column) { column.Resize(m_transaction, WidenedColumnWidth(column.GetWidth())); });
+  eachColumn([this](CSystem& column) { column.Resize(*m_transaction, WidenedColumnWidth(column.GetWidth())); });
   eachColumn(layOut);
 }
 
@@ -526,7 +528,7 @@ void CMusicXmlImport::PostPassSlurs() {
   // Without an undo history the shapes change in place: an abort takes the
   // slurs back with their creation, and a step per point would look each
   // slur up among all the staff's spans again.
-  CEditTransaction* shaping = m_transaction->HasHistory() ? m_transaction : nullptr;
+  CEditTransaction& shaping = m_transaction->HasHistory() ? *m_transaction : DirectTransaction();
   for (CSlurChunkData* slur : m_slurs) {
     // Each slur keeps its side; its ends follow the chords' final places.
     slur->SetSide(shaping, slur->IsCurvedDown());

@@ -147,7 +147,7 @@ class CMusicXmlImport {
   // not parse, and for a cancelled job, which takes the new part and its
   // instruments away again. Touches only the score; what would tell the channel allocator
   // waits for ApplyInstrumentSettings.
-  int32_t Import(CEditTransaction* transaction, const std::string& path);
+  int32_t Import(CEditTransaction& transaction, const std::string& path);
   // On the calling thread after the import: the pan, volume and sound value
   // of the instruments the import made, which the channel allocator hears.
   void ApplyInstrumentSettings();

@@ -94,7 +94,7 @@ void CMusicXmlImport::ReadForward(const CRVXmlElement& element, int32_t k, TMusi
     if (column) {
       if (slot < 0 || !column->IsVoiceFree(slot)) slot = column->FindFreeVoice();
       if (slot >= 0) {
-        if (CDurationChunk* rest = InsertRestInColumn(m_transaction, column, slot, code)) rest->SetDots(dots);
+        if (CDurationChunk* rest = InsertRestInColumn(*m_transaction, column, slot, code)) rest->SetDots(dots);
       }
     }
   }
@@ -125,7 +125,7 @@ void CMusicXmlImport::ReadBarline(const CRVXmlElement& element, int32_t k) {
     if (child->GetAttribute("times", text) && ToInt(text) > 0) times = ToInt(text);
   }
   barline->SetParam(kBarlineKind, BarlineKindAfter(style, repeat, barline->GetKind()));
-  if (style == kStyleHeavyLight && repeat == kRepeatForward) barline->ChangeParam(m_transaction, kBarlineRepeatCount, times);
+  if (style == kStyleHeavyLight && repeat == kRepeatForward) barline->ChangeParam(*m_transaction, kBarlineRepeatCount, times);
 }
 
 void CMusicXmlImport::ReadPrint(const CRVXmlElement& element, int32_t k) {
@@ -142,5 +142,5 @@ void CMusicXmlImport::ReadPrint(const CRVXmlElement& element, int32_t k) {
   } else if (newSystem == "no") {
     mode = kBreakGlue;
   }
-  barline->ChangeParam(m_transaction, kBarlineBreak, mode);
+  barline->ChangeParam(*m_transaction, kBarlineBreak, mode);
 }

@@ -100,7 +100,7 @@ CBeamChunkData* CMusicXmlImport::ReadBeam(const std::string& text, int64_t key, 
   CBeamChunkData* beam = held == m_beams.end() ? nullptr : held->second;
   if (text == "begin") {
     // A group that ended on "continue" is closed by the next group's begin.
-    if ((beam = CreateBeamSpan(m_transaction, staff))) {
+    if ((beam = CreateBeamSpan(*m_transaction, staff))) {
       m_beams[key] = beam;
       m_createdBeams.push_back(beam);
     } else if (held != m_beams.end()) {
@@ -140,9 +140,9 @@ void CMusicXmlImport::ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& no
       const bool forwards = end && (end->GetColumnIndex() > startColumn ||
                                     (end->GetColumnIndex() == startColumn && x + 1 > open.x));
       if (forwards) {
-        if (CSlurChunkData* slur = CreateSlur(m_transaction, open.measure, open.x, end, x + 1)) {
+        if (CSlurChunkData* slur = CreateSlur(*m_transaction, open.measure, open.x, end, x + 1)) {
           slur->SetVoice(open.voice);
-          slur->SetSide(m_transaction, open.placement == 2);
+          slur->SetSide(*m_transaction, open.placement == 2);
           m_slurs.push_back(slur);
         }
       }
@@ -167,16 +167,16 @@ void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, con
     // The bracket reaches the newest note of its own measure only.
     if (end && end->GetMeasure() == measure && start && start->GetPosition() <= x) {
       const int32_t position = std::min(x + 1, kMaxX);
-      if (IsRecording(m_transaction)) {
+      if (IsRecording(*m_transaction)) {
         // The step names a marker in its measure, so it applies.
-        (void)m_transaction->Execute(std::make_unique<COpMeasureChunkMove>(end, position));
+        m_transaction->Perform(std::make_unique<COpMeasureChunkMove>(end, position));
       } else {
         end->ApplyMove(position);
       }
       tuplet->RelinkAnchors();
     }
   } else if (CTupletChunkData* tuplet =
-                 CreateTupletSpan(m_transaction, measure, std::max(x - 1, 0), measure, std::min(x + 1, kMaxX))) {
+                 CreateTupletSpan(*m_transaction, measure, std::max(x - 1, 0), measure, std::min(x + 1, kMaxX))) {
     tuplet->SetNumbers(notations.actualNotes, notations.normalNotes,
                        MakeTupletText(notations.normalNotes, notations.actualNotes));
     // The bracket scales its own voice, not the other voices it spans.
@@ -190,7 +190,7 @@ void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, con
 void CMusicXmlImport::DropEmptyBeams() {
   for (CBeamChunkData* beam : m_createdBeams) {
     // The beam is on its staff, so it goes.
-    if (!beam->IsComplete()) (void)beam->DeleteUndoable(m_transaction, 0);
+    if (!beam->IsComplete()) (void)beam->DeleteUndoable(*m_transaction, 0);
   }
   m_createdBeams.clear();
 }

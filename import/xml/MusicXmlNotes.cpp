@@ -104,7 +104,7 @@ int32_t CrossFlag(const CStaff* own, const CStaff* chordStaff) {
 
 CVerticalEventChunk* CMusicXmlImport::FindOrCreateColumn(CMeasure* measure, int32_t x) {
   if (CVerticalEventChunk* column = measure->FindColumnAtPosition(x, true, false)) return column;
-  return InsertTimeColumn(m_transaction, measure, x);
+  return InsertTimeColumn(*m_transaction, measure, x);
 }
 
 void CMusicXmlImport::CloseTie(CNoteChunk* note, int32_t position, CStaff* staff) {
@@ -112,7 +112,7 @@ void CMusicXmlImport::CloseTie(CNoteChunk* note, int32_t position, CStaff* staff
     if (it->second != position || StaffOfChord(it->first->GetStem()) != staff) continue;
     CNoteChunk* start = it->first;
     m_openTies.erase(std::next(it).base());
-    (void)start->TieToDefault(m_transaction, note, false);  // a start already tied elsewhere keeps its tie
+    (void)start->TieToDefault(*m_transaction, note, false);  // a start already tied elsewhere keeps its tie
     return;
   }
 }
@@ -222,7 +222,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   if (joinsChord) {
     column = state.lastChord->GetColumn();
   } else if (note.grace) {
-    column = InsertTimeColumn(m_transaction, measure, ClampX(int64_t{x} - (m_step - m_graceCounter - 2)));
+    column = InsertTimeColumn(*m_transaction, measure, ClampX(int64_t{x} - (m_step - m_graceCounter - 2)));
     ++m_graceCounter;
     if (column) column->SetGraceFlag(true);
   } else {
@@ -240,7 +240,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   if (note.rest) {
     // 8. A rest.
     if (column && slot >= 0) {
-      if (CDurationChunk* rest = InsertRestInColumn(m_transaction, column, slot, note.code)) rest->SetDots(note.dots);
+      if (CDurationChunk* rest = InsertRestInColumn(*m_transaction, column, slot, note.code)) rest->SetDots(note.dots);
     }
   } else {
     // 9. A new chord.
@@ -249,9 +249,9 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       CStemChunk* chord = nullptr;
       if (column && slot >= 0 && current->IsTablatureStaff()) {
         chord = DynCast<CTabulatureStemChunk>(
-            CTabulatureStemChunk::InsertTabChordInColumn(m_transaction, column, slot, note.code));
+            CTabulatureStemChunk::InsertTabChordInColumn(*m_transaction, column, slot, note.code));
       } else if (column && slot >= 0) {
-        chord = DynCast<CStemChunk>(CStemChunk::InsertChordInColumn(m_transaction, column, slot, note.code));
+        chord = DynCast<CStemChunk>(CStemChunk::InsertChordInColumn(*m_transaction, column, slot, note.code));
         // A chord the file gives no stem turns it by its notes, once they are in.
         if (chord && note.stem == 0) m_autoStems.push_back(chord);
       }
@@ -272,8 +272,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
         chord->SetDots(note.dots);
         if (note.beamHook != 0) chord->SetParam(CStemChunk::kParamHalfBeamDirection, note.beamHook > 0 ? 1 : 0);
         if (beam) {
-          beam->AssociateChunk(m_transaction, chord);
-          beam->ComputeDirection(m_transaction);
+          beam->AssociateChunk(*m_transaction, chord);
+          beam->ComputeDirection(*m_transaction);
         }
         state.lastChord = chord;
       }
@@ -322,7 +322,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           staffRecord->voiceFlags[static_cast<size_t>(slot)] = 1;
         }
       }
-      if (CNoteChunk* head = CNoteChunk::InsertNote(m_transaction, chord, position)) {
+      if (CNoteChunk* head = CNoteChunk::InsertNote(*m_transaction, chord, position)) {
         head->SetAccidental(note.accidental);
         if (note.tieStop) CloseTie(head, position, StaffOfChord(chord));
         if (note.tieStart) m_openTies.emplace_back(head, position);
@@ -331,7 +331,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           m_barHeads.push_back({head, SoundingPitch(note.step, note.octave, note.alter), note.alter});
         }
         ApplySlurs(chord, notations);
-        if (CBeamChunkData* chordBeam = chord->GetBeam()) chordBeam->ComputeDirection(m_transaction);
+        if (CBeamChunkData* chordBeam = chord->GetBeam()) chordBeam->ComputeDirection(*m_transaction);
       }
     }
   }
@@ -350,8 +350,8 @@ void CMusicXmlImport::InsertTabNote(CTabulatureStemChunk* chord, CMeasure* measu
   const int32_t string = measure->GetLineCount() - notations.tabString;
   if (notations.tabString < 1 || string < 0) return;
   const int32_t fret = std::clamp(notations.tabFret, 0, CTabulatureNoteChunk::kFretLimit - 1);
-  if (CTabulatureNoteChunk* note = CTabulatureNoteChunk::InsertTabNote(m_transaction, chord, string)) {
-    note->ChangeNoteParam(m_transaction, CNoteBaseChunk::kParamFret, fret);
+  if (CTabulatureNoteChunk* note = CTabulatureNoteChunk::InsertTabNote(*m_transaction, chord, string)) {
+    note->ChangeNoteParam(*m_transaction, CNoteBaseChunk::kParamFret, fret);
   }
 }
 

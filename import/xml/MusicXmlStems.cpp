@@ -89,7 +89,7 @@ void CMusicXmlImport::ApplyStemDirections() {
     if (!std::all_of(chords.begin(), chords.end(), [&free](const CStemChunk* c) { return free.contains(c); })) continue;
     const bool down = NotesPointDown(chords);
     for (CStemChunk* chord : std::vector<CStemChunk*>(chords)) PointStem(chord, down);
-    beam->ComputeDirection(m_transaction);
+    beam->ComputeDirection(*m_transaction);
   }
   m_autoStems.clear();
 }

@@ -69,7 +69,7 @@ void CRecogResults::Assemble(CJobProgress progress) {
   CEditTransaction transaction(document, document ? &document->GetUndoHistory() : nullptr, m_score->GetIdCounter());
   transaction.SetScoreOverride(m_score);
   CEditLevel level(transaction, 0);
-  m_score->SetParam(&transaction, 0, 1);
+  m_score->SetParam(transaction, 0, 1);
   {
     CProgressStage stage(progress, 1);
     m_score->FinishRecognition(m_passThrough, progress);

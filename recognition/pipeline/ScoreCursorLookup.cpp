@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/DirectTransaction.h"
 #include "notation/BarlineChunk.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "score/chunks/MeasureChunk.h"
@@ -77,7 +78,7 @@ CBarlineChunk* CScoreCursor::SplitAtBarline(int slot, int32_t x, int32_t minimum
   CSystemManager& grid = *m_part->GetGrid();
   // The new barline goes at the split; the system's right barline stays at
   // the right end, now the new system's.
-  CSystem* split = grid.InsertSystem(nullptr, grid.IndexOfSystem(system) + 1, 1);
+  CSystem* split = grid.InsertSystem(DirectTransaction(), grid.IndexOfSystem(system) + 1, 1);
   if (!split) return nullptr;
   for (int32_t k = 0; k < system->GetMeasureCount(); ++k) {
     CMeasure* old = system->GetMeasure(k);

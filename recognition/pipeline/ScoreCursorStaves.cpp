@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/settings/AppSettings.h"
+#include "editing/undo/DirectTransaction.h"
 #include "notation/BarlineChunk.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveTable.h"
@@ -95,7 +96,7 @@ int32_t CScoreCursor::AddStaveGroup(const TStaveTable& staves, int32_t start) {
   CSystemManager& grid = *m_part->GetGrid();
   while (grid.CountRegularStaves() < j) {
     CStaff* staff = grid.CreateStaffAt(NextId(), kRegularStaff, LinkFromTop() ? grid.GetStaffCount() : 0);
-    grid.CreateMeasuresForStaff(staff->GetIndex(), nullptr);
+    grid.CreateMeasuresForStaff(staff->GetIndex(), DirectTransaction());
   }
   CSystem* system = nullptr;
   if (m_pageSystems.empty() && grid.GetSystemCount() == 1) {
@@ -248,7 +249,7 @@ void CScoreCursor::AddOssia(const TStaveRecord& ossia, int slot) {
 
   CSystemManager& grid = *m_part->GetGrid();
   CStaff* staff = grid.CreateStaffAt(NextId(), kOssiaAbove, ownerStaff->GetIndex());
-  grid.CreateMeasuresForStaff(staff->GetIndex(), nullptr);
+  grid.CreateMeasuresForStaff(staff->GetIndex(), DirectTransaction());
   const int32_t spacing = ToLayout(BottomLine(FirstSample(ossia)) - TopLine(FirstSample(ossia))) / 4;
   for (CSystem* system = m_pageSystems[static_cast<size_t>(m_slots[slot].system)]; system;) {
     CMeasure* measure = system->GetMeasure(staff->GetIndex());

@@ -38,7 +38,7 @@ class CChunk : public CScoreObject {
   virtual void AddNudgeHandle(TNudgeHandlePool* pool, int32_t index);
   // With free set the handle is released and its index returned to the pool.
   virtual void RemoveNudgeHandle(int32_t index, bool free);
-  virtual void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+  virtual void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
     (void)handle, (void)x, (void)value, (void)transaction;
   }
   virtual void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
@@ -49,7 +49,7 @@ class CChunk : public CScoreObject {
   virtual void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
     (void)painter, (void)item, (void)flags, (void)extra;
   }
-  virtual bool Delete(CEditTransaction* transaction, int32_t flag) {
+  virtual bool Delete(CEditTransaction& transaction, int32_t flag) {
     (void)transaction, (void)flag;
     return false;
   }
@@ -58,7 +58,7 @@ class CChunk : public CScoreObject {
   // Forgets the items without touching them.
   virtual void ClearDrawItems() { m_drawItems.clear(); }
   virtual void AddDrawItem(TDisplayItemPool* pool, int32_t index);
-  virtual void ChangeVoice(CEditTransaction* transaction, int32_t voice) { (void)transaction, (void)voice; }
+  virtual void ChangeVoice(CEditTransaction& transaction, int32_t voice) { (void)transaction, (void)voice; }
   virtual bool HasContent() const { return true; }
   // -1: the chunk belongs to no voice.
   virtual int32_t GetVoice() const { return -1; }

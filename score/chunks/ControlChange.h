@@ -24,10 +24,10 @@ class IControlChange {
   virtual int32_t GetEventVoice(int32_t i) const = 0;
   virtual int32_t GetEventController(int32_t i) const = 0;
   virtual int32_t GetEventValue(int32_t i) const = 0;
-  virtual void SetEventValue(CEditTransaction* transaction, int32_t i, int32_t value) = 0;
+  virtual void SetEventValue(CEditTransaction& transaction, int32_t i, int32_t value) = 0;
   // Score time inside the measure.
   virtual int32_t GetEventTime(int32_t i) const = 0;
-  virtual void MoveEvent(CEditTransaction* transaction, CMidiSystem* bar, int32_t i, int32_t time) = 0;
+  virtual void MoveEvent(CEditTransaction& transaction, CMidiSystem* bar, int32_t i, int32_t time) = 0;
 
   // The event joins the list once and is linked back with its index.
   void AddEvent(CMidiControlEvent* event, int32_t index);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
@@ -65,28 +67,20 @@ bool CMeasureChunk::Detach(CMeasure* measure, bool deleteIt, CRemovedList* remov
   return true;
 }
 
-void CMeasureChunk::ChangeMeasureAndMove(CEditTransaction* transaction, CMeasure* measure, int32_t position) {
+void CMeasureChunk::ChangeMeasureAndMove(CEditTransaction& transaction, CMeasure* measure, int32_t position) {
   ChangeMeasure(transaction, measure);
   Move(transaction, position);
 }
 
-void CMeasureChunk::ChangeMeasure(CEditTransaction* transaction, CMeasure* measure) {
+void CMeasureChunk::ChangeMeasure(CEditTransaction& transaction, CMeasure* measure) {
   if (!measure || measure == m_measure) return;
-  if (IsRecording(transaction)) {
-    // The step names this chunk and a measure of the score, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkChangeMeasure>(this, measure));
-  } else {
-    Attach(measure);
-  }
+  // The step names this chunk and a measure of the score, so it applies.
+  Change<COpMeasureChunkChangeMeasure>(transaction, this, measure);
 }
 
-void CMeasureChunk::Move(CEditTransaction* transaction, int32_t position) {
-  if (IsRecording(transaction)) {
-    // The step names this chunk in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, position));
-  } else {
-    ApplyMove(position);
-  }
+void CMeasureChunk::Move(CEditTransaction& transaction, int32_t position) {
+  // The step names this chunk in its measure, so it applies.
+  Change<COpMeasureChunkMove>(transaction, this, position);
 }
 
 void CMeasureChunk::ApplyMove(int32_t position) {
@@ -94,7 +88,7 @@ void CMeasureChunk::ApplyMove(int32_t position) {
   if (m_measure) m_measure->ReorderAfterMove();
 }
 
-bool CMeasureChunk::AlignTo(CEditTransaction* transaction, CMeasureChunk* other) {
+bool CMeasureChunk::AlignTo(CEditTransaction& transaction, CMeasureChunk* other) {
   if (!other) return false;
   const int32_t p = other->GetPosition();
   int32_t q = p;
@@ -160,7 +154,7 @@ int32_t CMeasureChunk::XToPosition(int32_t x) const {
   return static_cast<int32_t>(std::clamp<int64_t>(position, 0, kMaxPosition));
 }
 
-void CMeasureChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+void CMeasureChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
   if (handle.key == kHandleHorizontal) {
     if (!m_measure) return;
     int32_t position = XToPosition(x);
@@ -173,11 +167,11 @@ void CMeasureChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTr
   }
 }
 
-bool CMeasureChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CMeasureChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   if (IsRecording(transaction)) {
     SetVisibility(transaction, false);
-    return transaction->Execute(std::make_unique<COpMeasureChunkDel>(this));
+    return transaction.Execute(std::make_unique<COpMeasureChunkDel>(this));
   }
   return m_measure && Detach(m_measure, true, nullptr);
 }
@@ -252,20 +246,13 @@ CVerticalEventChunk* CMeasureChunk::GetPrevColumn(bool withinMeasure, bool skipG
   return nullptr;
 }
 
-void CMeasureChunk::SetVisibility(CEditTransaction* transaction, bool hidden) {
-  if (IsRecording(transaction)) {
-    // The step names this chunk in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpHideChunk>(this, hidden), kCmdChangeChunkVisibility);
-  } else {
-    SetHidden(hidden);
-  }
+void CMeasureChunk::SetVisibility(CEditTransaction& transaction, bool hidden) {
+  CEditLevel level(transaction, kCmdChangeChunkVisibility);
+  // The step names this chunk in its measure, so it applies.
+  Change<COpHideChunk>(transaction, this, hidden);
 }
 
-void CMeasureChunk::SetUncommonName(CEditTransaction* transaction, const std::string& name) {
-  if (IsRecording(transaction)) {
-    // The step names this chunk in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkSetUncommonName>(this, name));
-  } else {
-    SetUncommonName(name);
-  }
+void CMeasureChunk::SetUncommonName(CEditTransaction& transaction, const std::string& name) {
+  // The step names this chunk in its measure, so it applies.
+  Change<COpMeasureChunkSetUncommonName>(transaction, this, name);
 }

@@ -49,18 +49,18 @@ class CMeasureChunk : public CChunk {
   virtual bool Detach(CMeasure* measure, bool deleteIt, CRemovedList* removed);
   virtual void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                                   std::vector<int32_t>& newItems) = 0;
-  virtual void ChangeMeasureAndMove(CEditTransaction* transaction, CMeasure* measure, int32_t position);
-  virtual void Move(CEditTransaction* transaction, int32_t position);
+  virtual void ChangeMeasureAndMove(CEditTransaction& transaction, CMeasure* measure, int32_t position);
+  virtual void Move(CEditTransaction& transaction, int32_t position);
   // False when the chunk cannot go there; adjusted (when given) then holds
   // the position it proposes instead.
   virtual bool CanMoveTo(int32_t position, int32_t* adjusted) const {
     if (adjusted) *adjusted = position;
     return true;
   }
-  virtual void ChangeMeasure(CEditTransaction* transaction, CMeasure* measure);
+  virtual void ChangeMeasure(CEditTransaction& transaction, CMeasure* measure);
   virtual int32_t GetPitchPosition() const { return 0; }
-  virtual void SetPitchPosition(CEditTransaction* transaction, int32_t code) { (void)transaction, (void)code; }
-  virtual bool AlignTo(CEditTransaction* transaction, CMeasureChunk* other);
+  virtual void SetPitchPosition(CEditTransaction& transaction, int32_t code) { (void)transaction, (void)code; }
+  virtual bool AlignTo(CEditTransaction& transaction, CMeasureChunk* other);
   // Stores the position and nothing else.
   virtual void SetPosition(int32_t position) { m_position = position; }
   // What depends on the chunk's place is brought up to date.
@@ -75,15 +75,15 @@ class CMeasureChunk : public CChunk {
   // Pastes a copy into the target measure at the chunk's position plus the
   // offset, recording it in the map; kinds that can be pasted override it.
   // The base copies nothing.
-  virtual void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  virtual void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                       const TPasteOptions* options, int32_t offset) const {
     (void)target, (void)transaction, (void)map, (void)options, (void)offset;
   }
 
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void ResolveReference(CScoreObject* object) override;
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
   void PrepareReferences() override;
 
@@ -97,8 +97,8 @@ class CMeasureChunk : public CChunk {
   // through the staff's following (preceding) measures.
   CVerticalEventChunk* GetNextColumn(bool withinMeasure, bool skipGrace) const;
   CVerticalEventChunk* GetPrevColumn(bool withinMeasure, bool skipGrace) const;
-  void SetVisibility(CEditTransaction* transaction, bool hidden);
-  void SetUncommonName(CEditTransaction* transaction, const std::string& name);
+  void SetVisibility(CEditTransaction& transaction, bool hidden);
+  void SetUncommonName(CEditTransaction& transaction, const std::string& name);
   // The measure, or for a note its chord, for a chord or rest its column.
   void SetStoredOwnerId(uint32_t id);
   // Sets the position, re-sorts the measure's list, propagates its clefs and

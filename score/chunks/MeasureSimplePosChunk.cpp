@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -19,13 +20,9 @@ constexpr uint16_t kFirstVersionWithHidden = 582;
 
 }  // namespace
 
-void CMeasureSimplePosChunk::SetPitchPosition(CEditTransaction* transaction, int32_t code) {
-  if (IsRecording(transaction)) {
-    // The step names this chunk in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkSimplePosPitch>(this, code));
-  } else {
-    m_code = code;
-  }
+void CMeasureSimplePosChunk::SetPitchPosition(CEditTransaction& transaction, int32_t code) {
+  // The step names this chunk in its measure, so it applies.
+  Change<COpMeasureChunkSimplePosPitch>(transaction, this, code);
 }
 
 void CMeasureSimplePosChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
@@ -42,7 +39,7 @@ void CMeasureSimplePosChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnl
   writer.WriteU8(IsHidden() ? 1 : 0);
 }
 
-void CMeasureSimplePosChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) {
+void CMeasureSimplePosChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) {
   if (handle.key != kHandleFree) return;
   CMeasure* measure = GetMeasure();
   if (!measure) return;
@@ -69,12 +66,8 @@ void CMeasureSimplePosChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value
       e = kMaxPosition;
     }
   }
-  if (IsRecording(transaction)) {
-    // The step names this chunk in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(this, e));
-  } else {
-    ApplyMove(e);
-  }
+  // The step names this chunk in its measure, so it applies.
+  Change<COpMeasureChunkMove>(transaction, this, e);
 }
 
 void CMeasureSimplePosChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
@@ -82,7 +75,7 @@ void CMeasureSimplePosChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vec
   TakeNudgeHandle(pool, newIndices, kHandleFree, kHandleShape, m_code, selected);
 }
 
-bool CMeasureSimplePosChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CMeasureSimplePosChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   if (IsRecording(transaction)) {
     SetPitchPosition(transaction, m_code);
     SetVisibility(transaction, false);

@@ -16,7 +16,7 @@ class CMeasureSimplePosChunk : public CMeasureChunk {
   CMeasureSimplePosChunk(uint32_t id, uint32_t tag, int32_t code) : CMeasureChunk(id, tag), m_code(code) {}
 
   int32_t GetPitchPosition() const override { return m_code; }
-  void SetPitchPosition(CEditTransaction* transaction, int32_t code) override;
+  void SetPitchPosition(CEditTransaction& transaction, int32_t code) override;
   // The direct form that the undo step applies.
   void SetCode(int32_t code) { m_code = code; }
 
@@ -24,10 +24,10 @@ class CMeasureSimplePosChunk : public CMeasureChunk {
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
   // Handle kind 7: the code and the horizontal place together, across the
   // measures of the handle's row.
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override;
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override;
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                           const TDisplayItem* selected) override;
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
 
  private:
   int32_t m_code;

@@ -18,8 +18,8 @@ class ITempoChange {
 
   // Quarter notes per minute.
   virtual int32_t GetTempo() const = 0;
-  virtual void SetTempo(CEditTransaction* transaction, int32_t quartersPerMinute) = 0;
+  virtual void SetTempo(CEditTransaction& transaction, int32_t quartersPerMinute) = 0;
   // Score time inside the measure.
   virtual int32_t GetTime() const = 0;
-  virtual void MoveToTime(CEditTransaction* transaction, CMidiSystem* bar, int32_t time) = 0;
+  virtual void MoveToTime(CEditTransaction& transaction, CMidiSystem* bar, int32_t time) = 0;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/ColumnOperations.h"
 #include "editing/undo/EditLevel.h"
@@ -173,13 +174,13 @@ int32_t CVerticalEventChunk::VoicesByDisplayByte(std::array<int32_t, kVoiceCount
   return count;
 }
 
-void CVerticalEventChunk::DeleteVoices(CEditTransaction* transaction) {
+void CVerticalEventChunk::DeleteVoices(CEditTransaction& transaction) {
   for (CDurationChunk* voice : m_voices) {
     if (voice) voice->Delete(transaction, 0);
   }
 }
 
-void CVerticalEventChunk::DeleteEmptyChords(CEditTransaction* transaction) {
+void CVerticalEventChunk::DeleteEmptyChords(CEditTransaction& transaction) {
   for (CDurationChunk* voice : m_voices) {
     if (voice && !voice->HasContent()) voice->Delete(transaction, 0);
   }
@@ -217,13 +218,9 @@ void CVerticalEventChunk::AfterVoiceChange() {
   measure->UpdateColumnTimes(false);
 }
 
-void CVerticalEventChunk::SetGrace(CEditTransaction* transaction, bool grace) {
-  if (IsRecording(transaction)) {
-    // The step names this column in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpVeGrace>(this, grace));
-  } else {
-    SetGraceFlag(grace);
-  }
+void CVerticalEventChunk::SetGrace(CEditTransaction& transaction, bool grace) {
+  // The step names this column in its measure, so it applies.
+  Change<COpVeGrace>(transaction, this, grace);
 }
 
 void CVerticalEventChunk::ResetGraceTiming() {
@@ -242,16 +239,16 @@ void CVerticalEventChunk::SetDynamic(CDynaSymbolChunk* dynamic) {
 
 // ---- column level ----
 
-CVerticalEventChunk* CVerticalEventChunk::CreateColumn(CEditTransaction* transaction, CMeasure* measure,
+CVerticalEventChunk* CVerticalEventChunk::CreateColumn(CEditTransaction& transaction, CMeasure* measure,
                                                        int32_t position) {
-  if (!transaction || !measure) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
+  if (!IsRecording(transaction) || !measure) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
   // A step that makes no column leaves the lookup below answering null.
-  (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
+  (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
   return DynCast<CVerticalEventChunk>(measure->FindChunkById(id));
 }
 
-CDurationChunk* CVerticalEventChunk::DeleteSelected(CEditTransaction* transaction) {
+CDurationChunk* CVerticalEventChunk::DeleteSelected(CEditTransaction& transaction) {
   for (CDurationChunk* voice : m_voices) {
     if (voice && voice->IsSelected()) voice->Delete(transaction, 0);
   }
@@ -261,7 +258,7 @@ CDurationChunk* CVerticalEventChunk::DeleteSelected(CEditTransaction* transactio
   return nullptr;
 }
 
-bool CVerticalEventChunk::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CVerticalEventChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   CEditLevel level(transaction, kCmdDeleteColumn);
   DeleteVoices(transaction);
   const bool records = IsRecording(transaction);
@@ -478,7 +475,7 @@ void CVerticalEventChunk::ResolveReference(CScoreObject* object) {
   CVeBaseChunk::ResolveReference(object);
 }
 
-bool CVerticalEventChunk::DropIfIncomplete(CEditTransaction* transaction) {
+bool CVerticalEventChunk::DropIfIncomplete(CEditTransaction& transaction) {
   (void)transaction;
   if (HasAnyVoice()) return false;
   if (CMeasure* measure = GetMeasure()) {

@@ -44,7 +44,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   int32_t FindFreeVoice() const;
   // A palette mark (1 staccato ... 15 inverted mordent) set on every
   // selected chord of the voices, above the notes or below.
-  void ApplyArticulationToSelection(CEditTransaction* transaction, int kind, bool above);
+  void ApplyArticulationToSelection(CEditTransaction& transaction, int kind, bool above);
   bool IsVoiceFree(int32_t slot) const;
   bool HasAnyVoice() const;
   int32_t CountVoices(bool chordsOnly) const;
@@ -71,7 +71,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // one undo step when the transaction records. False, with nothing
   // recorded, when the order stays. fixSpans asks that the spans starting at
   // a moved rest or chord follow it; the spans do not yet keep a voice.
-  bool ReorderVoices(CEditTransaction* transaction, bool fixSpans);
+  bool ReorderVoices(CEditTransaction& transaction, bool fixSpans);
   // The first occupied slot after the chunk's (from the start when null).
   CDurationChunk* NextVoiceAfter(const CDurationChunk* chunk) const;
   // The occupied slots sorted by their chunks' display bytes; returns the
@@ -79,7 +79,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   int32_t VoicesByDisplayByte(std::array<int32_t, kVoiceCount>& indices) const;
   // The chunk in slot keeps that voice; every other chunk that insists on a
   // voice it does not hold gives it up.
-  void SetPermanentVoice(CEditTransaction* transaction, int32_t slot);
+  void SetPermanentVoice(CEditTransaction& transaction, int32_t slot);
   // Display bytes 10 upwards from the voice with the lowest note; voices
   // without notes come last.
   void AssignVoiceRanks();
@@ -118,7 +118,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // Every tablature note of the column gets its string and fret anew, at the
   // lowest cost; notes beyond the string count, the highest, are deleted.
   // Then the column is laid out again.
-  void AssignTablatureStrings(CEditTransaction* transaction);
+  void AssignTablatureStrings(CEditTransaction& transaction);
   // The smallest fret above 0 over the tablature chords' notes; 0x7fffffff
   // when there is none.
   int32_t GetLowestFret() const;
@@ -135,20 +135,20 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // free slot; a voice sharing its display byte with one there is told apart
   // by raising one of the two bytes; a tablature chord joins the other
   // column's tablature chord of the same slot.
-  void MergeInto(CEditTransaction* transaction, CVerticalEventChunk* other);
+  void MergeInto(CEditTransaction& transaction, CVerticalEventChunk* other);
   // The selected voices, deselected and with raised display bytes.
-  void MoveSelectedVoicesTo(CEditTransaction* transaction, CVerticalEventChunk* other);
+  void MoveSelectedVoicesTo(CEditTransaction& transaction, CVerticalEventChunk* other);
   // Each selected voice goes to a new column of its own, spread between this
   // column and its neighbours in display-byte order.
-  void SplitSelectedVoices(CEditTransaction* transaction);
+  void SplitSelectedVoices(CEditTransaction& transaction);
   // The first two selected voices exchange their display bytes; equal bytes
   // are told apart.
-  void SwapSelectedVoices(CEditTransaction* transaction);
+  void SwapSelectedVoices(CEditTransaction& transaction);
   // The mean velocity of the notes; 0 without notes.
   int32_t GetAverageVelocity() const;
-  void SetVelocity(CEditTransaction* transaction, int32_t value);
-  void DeleteVoices(CEditTransaction* transaction);
-  void DeleteEmptyChords(CEditTransaction* transaction);
+  void SetVelocity(CEditTransaction& transaction, int32_t value);
+  void DeleteVoices(CEditTransaction& transaction);
+  void DeleteEmptyChords(CEditTransaction& transaction);
   // Copy marks of the listed slots (and the column's own); the others'
   // cleared when asked.
   void MarkVoices(const int32_t* slots, int32_t count, bool clearOthers);
@@ -169,7 +169,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   void SetGraceOffset(int32_t offset) { m_graceOffset = offset; }
   bool IsGrace() const { return m_grace != 0; }
   void SetGraceFlag(bool grace) { m_grace = grace ? 1 : 0; }
-  void SetGrace(CEditTransaction* transaction, bool grace);
+  void SetGrace(CEditTransaction& transaction, bool grace);
   void ResetGraceTiming();
   CDynaSymbolChunk* GetDynamic() const { return m_dynamic; }
   // Moves the column between the marks' lists.
@@ -189,12 +189,12 @@ class CVerticalEventChunk : public CVeBaseChunk {
   int32_t CountLyrics() const;
   // Empty entries at the end of the lyrics go.
   void TrimTrailingLyrics();
-  void SetLyric(CEditTransaction* transaction, int32_t verse, const TVerticalText& entry);
-  void SetLyricText(CEditTransaction* transaction, int32_t verse, const std::string& text, char separator);
+  void SetLyric(CEditTransaction& transaction, int32_t verse, const TVerticalText& entry);
+  void SetLyricText(CEditTransaction& transaction, int32_t verse, const std::string& text, char separator);
   // The apply step of a lyric change.
   void StoreLyric(const TVerticalText& entry, int32_t verse);
-  void DeleteVerse(CEditTransaction* transaction, int32_t verse);
-  void InsertVerse(CEditTransaction* transaction, int32_t verse);
+  void DeleteVerse(CEditTransaction& transaction, int32_t verse);
+  void InsertVerse(CEditTransaction& transaction, int32_t verse);
   // Every verse but the one being edited; lineEndX bounds the lines drawn at
   // the end of a line.
   void DrawLyrics(IScorePainter& painter, int32_t x, int32_t lineEndX, const TLyricPlace* previous,
@@ -214,10 +214,10 @@ class CVerticalEventChunk : public CVeBaseChunk {
 
   // A new column in the measure at the position, undoable when the
   // transaction records; its id is drawn from the transaction.
-  static CVerticalEventChunk* CreateColumn(CEditTransaction* transaction, CMeasure* measure, int32_t position);
+  static CVerticalEventChunk* CreateColumn(CEditTransaction& transaction, CMeasure* measure, int32_t position);
   // Deletes the selected voices and a selected arpeggio; returns the first
   // slot still occupied, or deletes the column when none is left.
-  CDurationChunk* DeleteSelected(CEditTransaction* transaction);
+  CDurationChunk* DeleteSelected(CEditTransaction& transaction);
 
   // CScoreObject
   void Deselect() override;
@@ -225,13 +225,13 @@ class CVerticalEventChunk : public CVeBaseChunk {
   bool TakeSelectionAsCopyMark() override;
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void ResolveReference(CScoreObject* object) override;
-  bool DropIfIncomplete(CEditTransaction* transaction) override;
+  bool DropIfIncomplete(CEditTransaction& transaction) override;
   void Collect(CScoreObjectList& list) override;
   // CChunk
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                           const TDisplayItem* selected) override;
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   bool HasContent() const override { return HasAnyVoice(); }
   CChunk* FindChildById(uint32_t id) const override;
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
@@ -246,10 +246,10 @@ class CVerticalEventChunk : public CVeBaseChunk {
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
   // The columns of the linked arpeggios move along.
-  void Move(CEditTransaction* transaction, int32_t position) override;
+  void Move(CEditTransaction& transaction, int32_t position) override;
   // The column alone (with its visiting copies), taking along the markers
   // of the spans that start or end at it: one unit before and after it.
-  void MoveOwn(CEditTransaction* transaction, int32_t position);
+  void MoveOwn(CEditTransaction& transaction, int32_t position);
   // A column with linked arpeggios moves only when every linked column may.
   bool CanMoveTo(int32_t position, int32_t* adjusted) const override;
   bool CanMoveOwnTo(int32_t position, int32_t* adjusted) const;
@@ -260,7 +260,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // A new column at the same place of the target (plus the offset, carried
   // into the following measures), with copies of the voices, the arpeggio
   // and the lyrics; merged into a column standing close by when it can be.
-  void CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
   // CVeBaseChunk
   void ApplyAccidentalState(TAccidentalTable& running) override;
@@ -276,7 +276,7 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // The markers of the voices' spans and of the tempo-change lines that
   // start or end at the column go to one unit before and after position;
   // the spans so moved are listed.
-  void CarrySpanMarkers(CEditTransaction* transaction, int32_t position, std::vector<CLongChunkData*>& moved);
+  void CarrySpanMarkers(CEditTransaction& transaction, int32_t position, std::vector<CLongChunkData*>& moved);
   // A voice or arpeggio change: the arpeggio and the voices follow, and the
   // bar column recomputes its times.
   void AfterVoiceChange();
@@ -300,4 +300,4 @@ class CVerticalEventChunk : public CVeBaseChunk {
 // A new time column at x of the measure, its id from the transaction, as an
 // undo step when the transaction records; null without a measure or a
 // transaction.
-CVerticalEventChunk* InsertTimeColumn(CEditTransaction* transaction, CMeasure* measure, int32_t x);
+CVerticalEventChunk* InsertTimeColumn(CEditTransaction& transaction, CMeasure* measure, int32_t x);

@@ -2,6 +2,7 @@
 // whole staves.
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/DurationChunk.h"
@@ -27,11 +28,11 @@ bool KeepsOwnColumn(const CDurationChunk& voice) {
 
 }  // namespace
 
-void CVerticalEventChunk::CopyTo(CMeasure* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CVerticalEventChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                  const TPasteOptions* options, int32_t offset) const {
   (void)options;
   const CMeasure* own = GetMeasure();
-  if (!target || !own || !transaction || own->IsTablatureStaff() != target->IsTablatureStaff()) return;
+  if (!target || !own || !IsRecording(transaction) || own->IsTablatureStaff() != target->IsTablatureStaff()) return;
   int32_t position = GetPosition() + offset;
   target = target->CarryPastePosition(position);
   if (!target) return;

@@ -15,7 +15,7 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
 
-void CVerticalEventChunk::SetPermanentVoice(CEditTransaction* transaction, int32_t slot) {
+void CVerticalEventChunk::SetPermanentVoice(CEditTransaction& transaction, int32_t slot) {
   for (int32_t i = 0; i < kVoiceCount; ++i) {
     CDurationChunk* chunk = GetVoiceChunk(i);
     if (!chunk) continue;
@@ -110,7 +110,7 @@ int32_t CVerticalEventChunk::GetAverageVelocity() const {
   return count > 0 ? static_cast<int32_t>(sum / count) : 0;
 }
 
-void CVerticalEventChunk::SetVelocity(CEditTransaction* transaction, int32_t value) {
+void CVerticalEventChunk::SetVelocity(CEditTransaction& transaction, int32_t value) {
   for (int32_t i = 0; i < kVoiceCount; ++i) {
     const CStemChunk* chord = DynCast<CStemChunk>(GetVoiceChunk(i));
     if (!chord) continue;

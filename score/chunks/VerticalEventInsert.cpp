@@ -2,14 +2,15 @@
 
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/TagCast.h"
 
-CVerticalEventChunk* InsertTimeColumn(CEditTransaction* transaction, CMeasure* measure, int32_t x) {
-  if (!measure || !transaction) return nullptr;
-  const uint32_t id = transaction->NewObjectId();
+CVerticalEventChunk* InsertTimeColumn(CEditTransaction& transaction, CMeasure* measure, int32_t x) {
+  if (!measure || !IsRecording(transaction)) return nullptr;
+  const uint32_t id = transaction.NewObjectId();
   // A step that makes no column leaves the lookup below answering null.
-  (void)transaction->Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, x, id));
+  (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, x, id));
   return DynCast<CVerticalEventChunk>(measure->FindChunkById(id));
 }

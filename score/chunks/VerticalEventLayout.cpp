@@ -87,7 +87,7 @@ bool CVerticalEventChunk::CanMoveOwnTo(int32_t position, int32_t* adjusted) cons
   return fits;
 }
 
-void CVerticalEventChunk::Move(CEditTransaction* transaction, int32_t position) {
+void CVerticalEventChunk::Move(CEditTransaction& transaction, int32_t position) {
   if (m_arpeggio) {
     m_arpeggio->MoveColumns(transaction, position, true, true);
   } else {
@@ -95,7 +95,7 @@ void CVerticalEventChunk::Move(CEditTransaction* transaction, int32_t position) 
   }
 }
 
-void CVerticalEventChunk::MoveOwn(CEditTransaction* transaction, int32_t position) {
+void CVerticalEventChunk::MoveOwn(CEditTransaction& transaction, int32_t position) {
   std::vector<CLongChunkData*> moved;
   if (position != GetPosition()) CarrySpanMarkers(transaction, position, moved);
   CVeBaseChunk::Move(transaction, position);

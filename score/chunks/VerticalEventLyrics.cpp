@@ -44,16 +44,16 @@ void CVerticalEventChunk::TrimTrailingLyrics() {
   m_lyrics.erase(lastFilled.base(), m_lyrics.end());
 }
 
-void CVerticalEventChunk::SetLyric(CEditTransaction* transaction, int32_t verse, const TVerticalText& entry) {
+void CVerticalEventChunk::SetLyric(CEditTransaction& transaction, int32_t verse, const TVerticalText& entry) {
   if (IsRecording(transaction)) {
     // The step names this column in its measure, so it applies.
-    (void)transaction->Execute(std::make_unique<COpVeLyric>(this, verse, entry), kCmdSetLyric);
+    transaction.Perform(std::make_unique<COpVeLyric>(this, verse, entry), kCmdSetLyric);
   } else {
     StoreLyric(entry, verse);
   }
 }
 
-void CVerticalEventChunk::SetLyricText(CEditTransaction* transaction, int32_t verse, const std::string& text,
+void CVerticalEventChunk::SetLyricText(CEditTransaction& transaction, int32_t verse, const std::string& text,
                                        char separator) {
   TVerticalText entry;
   entry.Assign(text, separator, static_cast<uint8_t>(verse));
@@ -75,7 +75,7 @@ void CVerticalEventChunk::StoreLyric(const TVerticalText& entry, int32_t verse) 
   if (verse == 0 && twin) (void)BuildLyric(this, 0, twin, dynamic_cast<CMidiTrackEvent*>(GetMidiObject()));
 }
 
-void CVerticalEventChunk::DeleteVerse(CEditTransaction* transaction, int32_t verse) {
+void CVerticalEventChunk::DeleteVerse(CEditTransaction& transaction, int32_t verse) {
   if (verse < 0) return;
   const std::vector<TVerticalText> before = m_lyrics;
   for (int32_t i = static_cast<int32_t>(before.size()) - 1; i >= verse; --i) {
@@ -86,7 +86,7 @@ void CVerticalEventChunk::DeleteVerse(CEditTransaction* transaction, int32_t ver
   }
 }
 
-void CVerticalEventChunk::InsertVerse(CEditTransaction* transaction, int32_t verse) {
+void CVerticalEventChunk::InsertVerse(CEditTransaction& transaction, int32_t verse) {
   if (verse < 0) return;
   for (int32_t i = GetLyricCount(); i > verse; --i) {
     TVerticalText entry = GetLyric(i - 1);

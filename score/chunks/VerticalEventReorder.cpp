@@ -8,7 +8,7 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/chunks/VoiceSorter.h"
 
-bool CVerticalEventChunk::ReorderVoices(CEditTransaction* transaction, bool fixSpans) {
+bool CVerticalEventChunk::ReorderVoices(CEditTransaction& transaction, bool fixSpans) {
   (void)fixSpans;
   TVoiceOrder order{};
   // Every column of a bar is re-sorted after each change to it: one work
@@ -17,7 +17,7 @@ bool CVerticalEventChunk::ReorderVoices(CEditTransaction* transaction, bool fixS
   thread_local TVoiceSorter sorter;
   sorter.ComputeOrder(this, order);
   if (order == TVoiceOrder{0, 1, 2, 3}) return false;
-  if (IsRecording(transaction)) return transaction->Execute(std::make_unique<COpVeReorderVoices>(this, order));
+  if (IsRecording(transaction)) return transaction.Execute(std::make_unique<COpVeReorderVoices>(this, order));
   ApplyVoiceOrder(order);
   return true;
 }

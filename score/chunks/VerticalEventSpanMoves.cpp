@@ -10,7 +10,7 @@
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 
-void CVerticalEventChunk::CarrySpanMarkers(CEditTransaction* transaction, int32_t position,
+void CVerticalEventChunk::CarrySpanMarkers(CEditTransaction& transaction, int32_t position,
                                           std::vector<CLongChunkData*>& moved) {
   CMeasure* measure = GetMeasure();
   if (!measure) return;

@@ -29,7 +29,7 @@ bool CVerticalEventChunk::HasUnplayableFingering() const {
   return false;
 }
 
-void CVerticalEventChunk::AssignTablatureStrings(CEditTransaction* transaction) {
+void CVerticalEventChunk::AssignTablatureStrings(CEditTransaction& transaction) {
   CMeasure* measure = GetMeasure();
   if (!measure) return;
   CEditLevel level(transaction, 0);

@@ -29,7 +29,7 @@ bool StemSide(const CDurationChunk* voice) {
   return chord && chord->IsStemDown();
 }
 
-void RaiseDisplayByte(CEditTransaction* transaction, CDurationChunk* voice) {
+void RaiseDisplayByte(CEditTransaction& transaction, CDurationChunk* voice) {
   voice->ChangeParam(transaction, kDurationParamVoiceOrder, voice->GetDisplayByte() + kDisplayByteStep);
 }
 
@@ -48,7 +48,7 @@ bool HasRoom(const CVerticalEventChunk& column) {
 // The tablature chord's notes join the other one's; the emptied chord goes.
 // A note changes chords only within one column, so the chord first joins
 // the other column in a free slot.
-void MergeTablatureChord(CEditTransaction* transaction, CStemChunk* chord, CStemChunk* into,
+void MergeTablatureChord(CEditTransaction& transaction, CStemChunk* chord, CStemChunk* into,
                          CVerticalEventChunk* column) {
   if (!chord->ChangeColumn(transaction, column)) return;
   const std::vector<CNoteChunk*> heads = chord->GetHeads();
@@ -58,9 +58,9 @@ void MergeTablatureChord(CEditTransaction* transaction, CStemChunk* chord, CStem
 
 }  // namespace
 
-void CVerticalEventChunk::MergeInto(CEditTransaction* transaction, CVerticalEventChunk* other) {
+void CVerticalEventChunk::MergeInto(CEditTransaction& transaction, CVerticalEventChunk* other) {
   if (!other || other == this) return;
-  CEditLevel level(IsRecording(transaction) ? transaction : nullptr, 0);
+  CEditLevel level(transaction, 0);
   for (int32_t slot = 0; slot < kVoiceCount && HasRoom(*other); ++slot) {
     CDurationChunk* voice = GetVoiceChunk(slot);
     if (!voice) continue;
@@ -78,9 +78,9 @@ void CVerticalEventChunk::MergeInto(CEditTransaction* transaction, CVerticalEven
   }
 }
 
-void CVerticalEventChunk::MoveSelectedVoicesTo(CEditTransaction* transaction, CVerticalEventChunk* other) {
+void CVerticalEventChunk::MoveSelectedVoicesTo(CEditTransaction& transaction, CVerticalEventChunk* other) {
   if (!other || other == this) return;
-  CEditLevel level(IsRecording(transaction) ? transaction : nullptr, 0);
+  CEditLevel level(transaction, 0);
   for (CDurationChunk* voice : Occupied(*this)) {
     if (!HasRoom(*other)) break;
     if (!voice->IsSelected()) continue;
@@ -90,10 +90,10 @@ void CVerticalEventChunk::MoveSelectedVoicesTo(CEditTransaction* transaction, CV
   }
 }
 
-void CVerticalEventChunk::SplitSelectedVoices(CEditTransaction* transaction) {
+void CVerticalEventChunk::SplitSelectedVoices(CEditTransaction& transaction) {
   CMeasure* measure = GetMeasure();
-  if (!measure || !transaction) return;
-  CEditLevel level(IsRecording(transaction) ? transaction : nullptr, 0);
+  if (!measure || !IsRecording(transaction)) return;
+  CEditLevel level(transaction, 0);
   const CMeasureChunk* previous = measure->FindPrevChunk(this, tags::kVertical);
   const CMeasureChunk* next = measure->FindNextChunk(this, tags::kVertical);
   const int64_t a = previous ? previous->GetPosition() : 0;
@@ -119,13 +119,13 @@ void CVerticalEventChunk::SplitSelectedVoices(CEditTransaction* transaction) {
   }
 }
 
-void CVerticalEventChunk::SwapSelectedVoices(CEditTransaction* transaction) {
+void CVerticalEventChunk::SwapSelectedVoices(CEditTransaction& transaction) {
   std::vector<CDurationChunk*> selected;
   for (CDurationChunk* voice : Occupied(*this)) {
     if (voice->IsSelected()) selected.push_back(voice);
   }
   if (selected.size() < 2) return;
-  CEditLevel level(IsRecording(transaction) ? transaction : nullptr, 0);
+  CEditLevel level(transaction, 0);
   CDurationChunk* first = selected[0];
   CDurationChunk* second = selected[1];
   const int32_t firstByte = first->GetDisplayByte();

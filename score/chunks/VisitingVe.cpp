@@ -32,12 +32,12 @@ bool CVisitingVe::CanMoveTo(int32_t position, int32_t* adjusted) const {
   return true;
 }
 
-void CVisitingVe::Move(CEditTransaction* transaction, int32_t position) {
+void CVisitingVe::Move(CEditTransaction& transaction, int32_t position) {
   (void)transaction;
   ApplyMove(position);
 }
 
-bool CVisitingVe::Delete(CEditTransaction* transaction, int32_t flag) {
+bool CVisitingVe::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)transaction, (void)flag;
   if (CMeasure* measure = GetMeasure()) Detach(measure, true, nullptr);
   return true;

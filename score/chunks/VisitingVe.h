@@ -29,8 +29,8 @@ class CVisitingVe : public CVeBaseChunk {
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const override;
   void SaveDependents(CZidWriter& writer, bool copyMarkedOnly) const override;
   bool CanMoveTo(int32_t position, int32_t* adjusted) const override;
-  void Move(CEditTransaction* transaction, int32_t position) override;
-  bool Delete(CEditTransaction* transaction, int32_t flag) override;
+  void Move(CEditTransaction& transaction, int32_t position) override;
+  bool Delete(CEditTransaction& transaction, int32_t flag) override;
   void ApplyAccidentalState(TAccidentalTable& running) override;
   void DrawLedgerLines(IScorePainter& painter, int32_t side) override;
   void CollectPitches(TPitchList& list) override;

@@ -12,6 +12,7 @@
 #include "app/progress/JobProgress.h"
 #include "app/progress/ProgressTask.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/DirectTransaction.h"
 #include "platform/strings/StringTable.h"
 #include "score/file/ZidLoadContext.h"
 #include "score/file/ZidOldConverter.h"
@@ -262,12 +263,12 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   }
   for (CScoreObject* object : loaded) object->AfterLoad();
   // An object that drops itself holds nothing that comes later in the list.
-  for (CScoreObject* object : loaded) object->DropIfIncomplete(nullptr);
+  for (CScoreObject* object : loaded) object->DropIfIncomplete(DirectTransaction());
   bool going = stage.Step();
   // Old files repeat the clef at the start of every line of a page: a clef
   // that changes nothing goes.
   if (going && old) {
-    for (CPart* part : parts) part->UpdateAllStaves(nullptr, CJobProgress());
+    for (CPart* part : parts) part->UpdateAllStaves(DirectTransaction(), CJobProgress());
   }
   going = going && stage.Step() && stage.Step();
   if (going) RelinkAllKeySignaturesAndClefs();

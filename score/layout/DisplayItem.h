@@ -98,10 +98,10 @@ struct TNudgeHandle {
   bool IsSymbolSelected() const;
   // The symbol is dragged so that the handle lands at (x, y): x along the
   // row, y a vertical position code.
-  void DragTo(int32_t x, int32_t y, CEditTransaction* transaction);
-  void MoveBy(int32_t dx, int32_t dy, CEditTransaction* transaction);
+  void DragTo(int32_t x, int32_t y, CEditTransaction& transaction);
+  void MoveBy(int32_t dx, int32_t dy, CEditTransaction& transaction);
   // A selected symbol moves with every other selected one of the row.
-  void DragOrMoveSelection(int32_t x, int32_t y, CEditTransaction* transaction);
+  void DragOrMoveSelection(int32_t x, int32_t y, CEditTransaction& transaction);
   // A span segment's span shows its segments again.
   void ShowSpan() const;
 };

@@ -59,7 +59,7 @@ void TNudgeHandle::ShowSpan() const {
   if (CLongChunkData* span = SpanOf(chunk)) span->SetSegmentsShown(true);
 }
 
-void TNudgeHandle::DragTo(int32_t x, int32_t y, CEditTransaction* transaction) {
+void TNudgeHandle::DragTo(int32_t x, int32_t y, CEditTransaction& transaction) {
   if (!chunk) return;
   const CSpanHiddenWhileDragged hidden(chunk);
   int32_t dragX = 0;
@@ -78,11 +78,11 @@ void TNudgeHandle::DragTo(int32_t x, int32_t y, CEditTransaction* transaction) {
   chunk->Drag(*this, dragX, y, transaction);
 }
 
-void TNudgeHandle::MoveBy(int32_t dx, int32_t dy, CEditTransaction* transaction) {
+void TNudgeHandle::MoveBy(int32_t dx, int32_t dy, CEditTransaction& transaction) {
   DragTo(dx + originX, dy + originY, transaction);
 }
 
-void TNudgeHandle::DragOrMoveSelection(int32_t x, int32_t y, CEditTransaction* transaction) {
+void TNudgeHandle::DragOrMoveSelection(int32_t x, int32_t y, CEditTransaction& transaction) {
   if (IsSymbolSelected() && row) {
     row->MoveSelectedHandles(transaction, x - originX, y - originY, key);
   } else {

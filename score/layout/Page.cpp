@@ -80,11 +80,11 @@ void CPage::RefreshLines() {
   }
 }
 
-void CPage::UniformLineSpacing(CEditTransaction* transaction) {
+void CPage::UniformLineSpacing(CEditTransaction& transaction) {
   for (const auto& line : m_lines) line->UniformLineSpacing(transaction);
 }
 
-void CPage::DeleteStaffFrom(CEditTransaction* transaction, const CStaff* staff, int32_t firstColumn) {
+void CPage::DeleteStaffFrom(CEditTransaction& transaction, const CStaff* staff, int32_t firstColumn) {
   for (const auto& line : m_lines) {
     const CSystem* column = line->GetFirstSystem();
     if (!column || column->GetIndex() < firstColumn) continue;

@@ -61,9 +61,9 @@ class CPage {
   // that is too high where it can.
   [[nodiscard]] bool AddLine(std::unique_ptr<CPageLine>& line, TLayoutPools& pools);
   // Every line's columns take the spacing of the column after the line.
-  void UniformLineSpacing(CEditTransaction* transaction);
+  void UniformLineSpacing(CEditTransaction& transaction);
   // Empties the staff on every line from the bar column of that index on.
-  void DeleteStaffFrom(CEditTransaction* transaction, const CStaff* staff, int32_t firstColumn);
+  void DeleteStaffFrom(CEditTransaction& transaction, const CStaff* staff, int32_t firstColumn);
   // Every line recomputes its metrics and drops its display lists.
   void RefreshLines();
   // The paper just high enough for the first line (the scroll view's page).

@@ -108,7 +108,7 @@ void CPageLine::SetWidth(int32_t pageContentWidth) {
   m_width = available;
 }
 
-void CPageLine::UniformLineSpacing(CEditTransaction* transaction) {
+void CPageLine::UniformLineSpacing(CEditTransaction& transaction) {
   const CSystem* last = GetLastSystem();
   if (!last) return;
   const CSystem* model = last->GetNextSystem();

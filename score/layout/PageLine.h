@@ -110,7 +110,7 @@ class CPageLine {
   // The columns after the first take the measure spacing and line
   // parameters of the column that follows the line (of the line's first
   // column at the end of the part), undoably.
-  void UniformLineSpacing(CEditTransaction* transaction);
+  void UniformLineSpacing(CEditTransaction& transaction);
 
   // ---- drawing ----
   // Brackets, braces, staff names, the rows and their display lists.
@@ -137,45 +137,45 @@ class CPageLine {
   // ---- line edits (undoable through the transaction) ----
   // The vertical gap of every column of the line; with toEnd of the line's
   // first column and every later column of the part instead.
-  void SetVerticalGap(CEditTransaction* transaction, int32_t value, bool toEnd);
+  void SetVerticalGap(CEditTransaction& transaction, int32_t value, bool toEnd);
   // The space above the line (kept by its first column), or that of every
   // column of the line.
-  void SetExtraTop(CEditTransaction* transaction, int32_t value);
-  void SetExtraTopAll(CEditTransaction* transaction, int32_t value);
-  void SetNameOffset(CEditTransaction* transaction, int32_t value);
+  void SetExtraTop(CEditTransaction& transaction, int32_t value);
+  void SetExtraTopAll(CEditTransaction& transaction, int32_t value);
+  void SetNameOffset(CEditTransaction& transaction, int32_t value);
   // The indents are the first column's; the other columns first take the
   // line parameters of the column after the line.
-  void SetLeftIndent(CEditTransaction* transaction, int32_t value);
-  void SetRightIndent(CEditTransaction* transaction, int32_t value);
+  void SetLeftIndent(CEditTransaction& transaction, int32_t value);
+  void SetRightIndent(CEditTransaction& transaction, int32_t value);
   // The spacing of the measures of the row's staff on the line, or from the
   // line to the end of the staff.
-  void SetStaffSpacing(CEditTransaction* transaction, int32_t rowIndex, int32_t above, int32_t below,
+  void SetStaffSpacing(CEditTransaction& transaction, int32_t rowIndex, int32_t above, int32_t below,
                        int32_t lineDistance, bool toEnd);
-  void ShowStaff(CEditTransaction* transaction, int32_t staffIndex, bool toEnd);
+  void ShowStaff(CEditTransaction& transaction, int32_t staffIndex, bool toEnd);
   // Empties and hides the staff with the ossias directly above and below it.
-  void ClearStaff(CEditTransaction* transaction, int32_t staffIndex, bool toEnd);
+  void ClearStaff(CEditTransaction& transaction, int32_t staffIndex, bool toEnd);
   // Four entries a staff (voices 1 to 4) for up to 100 staves, staff-major:
   // 1 where a row of the line uses the voice.
   void GetUsedVoices(std::array<int32_t, 400>& used) const;
   // The justified widths become the columns' nominal widths.
-  void FreezeColumnWidths(CEditTransaction* transaction);
+  void FreezeColumnWidths(CEditTransaction& transaction);
   // The columns together grow by about delta.
-  void StretchColumns(CEditTransaction* transaction, int32_t delta);
+  void StretchColumns(CEditTransaction& transaction, int32_t delta);
   // Lines merge only when they have as many bar columns; otherwise the user is
   // told (message 61471) and the answer is false.
   bool CanMergeWithNext(IUserNotices& notices) const;
   bool CanMergeWithPrevious(IUserNotices& notices) const;
   // The measures of one line move into the other's columns; false at the
   // first column that cannot move (the moves made stay in the transaction).
-  bool MergeWithPrevious(CEditTransaction* transaction);
-  bool MergeWithNext(CEditTransaction* transaction);
+  bool MergeWithPrevious(CEditTransaction& transaction);
+  bool MergeWithNext(CEditTransaction& transaction);
   // Splits the line at the barline x from its start into two lines side by
   // side; nothing unless the barline has a bar column on each side.
-  void BreakLineAt(CEditTransaction* transaction, const CBarlineChunk* barline, int32_t x);
+  void BreakLineAt(CEditTransaction& transaction, const CBarlineChunk* barline, int32_t x);
   // Inserts, or shows again, a staff next to the row's staff: kind 0 regular,
   // 1 ossia above, 2 ossia below; x is where an ossia is wanted. Null when
   // the row is not on this line.
-  CStaff* AddStaff(CEditTransaction* transaction, const CStaffRow* row, bool below, int32_t kind, int32_t x);
+  CStaff* AddStaff(CEditTransaction& transaction, const CStaffRow* row, bool below, int32_t kind, int32_t x);
 
   // ---- queries of the laid-out line ----
   bool IsFirstLineOfPage() const;

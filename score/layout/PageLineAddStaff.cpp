@@ -98,7 +98,7 @@ class CStaffPlacer {
 
 }  // namespace
 
-CStaff* CPageLine::AddStaff(CEditTransaction* transaction, const CStaffRow* row, bool below, int32_t kind, int32_t x) {
+CStaff* CPageLine::AddStaff(CEditTransaction& transaction, const CStaffRow* row, bool below, int32_t kind, int32_t x) {
   if (!row || GetRowIndex(row) < 0 || !row->GetStaff()) return nullptr;
   CSystemManager* grid = GetFirstSystem() ? GetFirstSystem()->GetManager() : nullptr;
   CPart* part = m_page ? m_page->GetPart() : nullptr;

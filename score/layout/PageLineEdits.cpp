@@ -26,7 +26,7 @@ constexpr int32_t kVoiceTableStaves = 100;
 
 // ---- line parameters ----
 
-void CPageLine::SetVerticalGap(CEditTransaction* transaction, int32_t value, bool toEnd) {
+void CPageLine::SetVerticalGap(CEditTransaction& transaction, int32_t value, bool toEnd) {
   CSystem* first = GetFirstSystem();
   if (!first) return;
   if (!toEnd) {
@@ -38,24 +38,24 @@ void CPageLine::SetVerticalGap(CEditTransaction* transaction, int32_t value, boo
   }
 }
 
-void CPageLine::SetExtraTop(CEditTransaction* transaction, int32_t value) {
+void CPageLine::SetExtraTop(CEditTransaction& transaction, int32_t value) {
   if (CSystem* first = GetFirstSystem()) first->SetFavParam(transaction, kSystemSpaceAbove, value);
 }
 
-void CPageLine::SetExtraTopAll(CEditTransaction* transaction, int32_t value) {
+void CPageLine::SetExtraTopAll(CEditTransaction& transaction, int32_t value) {
   for (const TLineColumn& entry : m_columns) entry.column->SetFavParam(transaction, kSystemSpaceAbove, value);
 }
 
-void CPageLine::SetNameOffset(CEditTransaction* transaction, int32_t value) {
+void CPageLine::SetNameOffset(CEditTransaction& transaction, int32_t value) {
   for (const TLineColumn& entry : m_columns) entry.column->SetFavParam(transaction, kSystemNameOffset, value);
 }
 
-void CPageLine::SetLeftIndent(CEditTransaction* transaction, int32_t value) {
+void CPageLine::SetLeftIndent(CEditTransaction& transaction, int32_t value) {
   UniformLineSpacing(transaction);
   if (CSystem* first = GetFirstSystem()) first->SetFavParam(transaction, kSystemLeftIndent, value);
 }
 
-void CPageLine::SetRightIndent(CEditTransaction* transaction, int32_t value) {
+void CPageLine::SetRightIndent(CEditTransaction& transaction, int32_t value) {
   UniformLineSpacing(transaction);
   if (CSystem* first = GetFirstSystem()) first->SetFavParam(transaction, kSystemRightIndent, value);
 }
@@ -86,7 +86,7 @@ CStaff* StaffAt(const CSystem* column, int32_t index) {
 
 }  // namespace
 
-void CPageLine::SetStaffSpacing(CEditTransaction* transaction, int32_t rowIndex, int32_t above, int32_t below,
+void CPageLine::SetStaffSpacing(CEditTransaction& transaction, int32_t rowIndex, int32_t above, int32_t below,
                                 int32_t lineDistance, bool toEnd) {
   const CStaffRow* row = GetRow(rowIndex);
   if (!row || !row->GetStaff()) return;
@@ -94,13 +94,13 @@ void CPageLine::SetStaffSpacing(CEditTransaction* transaction, int32_t rowIndex,
                  [&](CMeasure& measure) { measure.SetSpacing(transaction, above, below, lineDistance); });
 }
 
-void CPageLine::ShowStaff(CEditTransaction* transaction, int32_t staffIndex, bool toEnd) {
+void CPageLine::ShowStaff(CEditTransaction& transaction, int32_t staffIndex, bool toEnd) {
   CStaff* staff = StaffAt(GetFirstSystem(), staffIndex);
   if (!staff) return;
   ForStaffOnLine(m_columns, *staff, toEnd, [&](CMeasure& measure) { measure.SetVisible(transaction, true); });
 }
 
-void CPageLine::ClearStaff(CEditTransaction* transaction, int32_t staffIndex, bool toEnd) {
+void CPageLine::ClearStaff(CEditTransaction& transaction, int32_t staffIndex, bool toEnd) {
   const CSystem* first = GetFirstSystem();
   CStaff* staff = StaffAt(first, staffIndex);
   if (!staff) return;
@@ -129,11 +129,11 @@ void CPageLine::GetUsedVoices(std::array<int32_t, 400>& used) const {
 
 // ---- column widths ----
 
-void CPageLine::FreezeColumnWidths(CEditTransaction* transaction) {
+void CPageLine::FreezeColumnWidths(CEditTransaction& transaction) {
   for (const TLineColumn& entry : m_columns) entry.column->Resize(transaction, entry.column->GetLayoutWidth());
 }
 
-void CPageLine::StretchColumns(CEditTransaction* transaction, int32_t delta) {
+void CPageLine::StretchColumns(CEditTransaction& transaction, int32_t delta) {
   if (m_width == 0) return;
   const double factor = (static_cast<double>(delta) + m_width) / m_width;
   for (const TLineColumn& entry : m_columns) {
@@ -159,7 +159,7 @@ std::vector<CSystem*> ColumnsOf(const CPageLine& line) {
 
 // Column i of the source line moves into column i of the target line. The
 // columns are taken first: every move deletes its source column.
-bool MergeLines(const CPageLine& source, const CPageLine* target, CEditTransaction* transaction) {
+bool MergeLines(const CPageLine& source, const CPageLine* target, CEditTransaction& transaction) {
   if (!target || target->GetColumnCount() != source.GetColumnCount()) return false;
   const std::vector<CSystem*> from = ColumnsOf(source);
   const std::vector<CSystem*> to = ColumnsOf(*target);
@@ -179,18 +179,18 @@ bool CPageLine::CanMergeWithPrevious(IUserNotices& notices) const {
   return SameColumnCount(*this, m_page ? m_page->GetPrevLine(this, true) : nullptr, notices);
 }
 
-bool CPageLine::MergeWithPrevious(CEditTransaction* transaction) {
+bool CPageLine::MergeWithPrevious(CEditTransaction& transaction) {
   return MergeLines(*this, m_page ? m_page->GetPrevLine(this, true) : nullptr, transaction);
 }
 
-bool CPageLine::MergeWithNext(CEditTransaction* transaction) {
+bool CPageLine::MergeWithNext(CEditTransaction& transaction) {
   const CPageLine* next = m_page ? m_page->GetNextLine(this, true) : nullptr;
   return next && MergeLines(*next, this, transaction);
 }
 
 // ---- breaking ----
 
-void CPageLine::BreakLineAt(CEditTransaction* transaction, const CBarlineChunk* barline, int32_t x) {
+void CPageLine::BreakLineAt(CEditTransaction& transaction, const CBarlineChunk* barline, int32_t x) {
   CSystem* first = GetFirstSystem();
   CSystem* left = barline ? barline->GetLeftSystem() : nullptr;
   CSystem* right = barline ? barline->GetRightSystem() : nullptr;

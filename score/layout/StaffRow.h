@@ -111,11 +111,11 @@ class CStaffRow {
 
   // Texts and tempo marks of each measure move to the other row's measure of
   // the same column, undoably; nothing when the rows differ in length.
-  void MoveTextsAndTempoTo(CEditTransaction* transaction, CStaffRow& other);
+  void MoveTextsAndTempoTo(CEditTransaction& transaction, CStaffRow& other);
   // Empties the staff on this line, with its ossias, as one undoable step:
   // texts and tempo marks go to a neighbouring row, key and clef on to the
   // staff's next bars.
-  void DeleteStaffOnLine(CEditTransaction* transaction);
+  void DeleteStaffOnLine(CEditTransaction& transaction);
 
   // Screen positions of the last drawing.
   int32_t GetStartX() const { return m_startX; }
@@ -208,7 +208,7 @@ class CStaffRow {
   int32_t GetFirstPositionCode() const;
   bool AnyVerse() const;
   // Every measure of the row takes the line distance, keeping its spaces.
-  void SetStaffSpace(CEditTransaction* transaction, int32_t value);
+  void SetStaffSpace(CEditTransaction& transaction, int32_t value);
   // The first symbol item, then barline item, under (x, position) whose
   // symbol accepts the hit; position is already the row's staff position.
   bool HitTestItems(int32_t x, int32_t position, uint32_t hitFlags, uint32_t toolId, uint32_t mode,
@@ -217,14 +217,14 @@ class CStaffRow {
   TNudgeHandle* FindNudgeHandleAt(const TGfxPoint& point) const;
   TNudgeHandle* FindNudgeHandle(uint32_t chunkId, int32_t value, int32_t key) const;
   // Every handle of the key whose symbol is selected moves from its origin.
-  void MoveSelectedHandles(CEditTransaction* transaction, int32_t dx, int32_t dy, int32_t key);
-  void TransposeSelected(CEditTransaction* transaction, int32_t steps, int32_t direction);
+  void MoveSelectedHandles(CEditTransaction& transaction, int32_t dx, int32_t dy, int32_t key);
+  void TransposeSelected(CEditTransaction& transaction, int32_t steps, int32_t direction);
   // The velocities along a line dragged across the velocity handles; whether
   // any changed.
-  bool SetVelocityRamp(CEditTransaction* transaction, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  bool SetVelocityRamp(CEditTransaction& transaction, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   // Tempo marks whose line x lies between from (excluded) and to; whether
   // any went.
-  bool DeleteTempoMarksBetween(CEditTransaction* transaction, int32_t from, const CScoreEditController* controller,
+  bool DeleteTempoMarksBetween(CEditTransaction& transaction, int32_t from, const CScoreEditController* controller,
                                int32_t to);
 
  private:

@@ -29,7 +29,7 @@ bool StaysWithLine(const CMeasureChunk* chunk) {
   return false;
 }
 
-void ClearMeasures(CEditTransaction* transaction, const CStaffRow& row) {
+void ClearMeasures(CEditTransaction& transaction, const CStaffRow& row) {
   for (CMeasure* measure : row.GetMeasures()) {
     if (measure) measure->Clear(transaction, false);
   }
@@ -41,7 +41,7 @@ int32_t OssiaKindOf(const CStaffRow* row) {
 
 }  // namespace
 
-void CStaffRow::MoveTextsAndTempoTo(CEditTransaction* transaction, CStaffRow& other) {
+void CStaffRow::MoveTextsAndTempoTo(CEditTransaction& transaction, CStaffRow& other) {
   if (other.m_measures.size() != m_measures.size() || &other == this) return;
   for (size_t i = 0; i < m_measures.size(); ++i) {
     std::vector<CMeasureChunk*> moving;
@@ -52,7 +52,7 @@ void CStaffRow::MoveTextsAndTempoTo(CEditTransaction* transaction, CStaffRow& ot
   }
 }
 
-void CStaffRow::DeleteStaffOnLine(CEditTransaction* transaction) {
+void CStaffRow::DeleteStaffOnLine(CEditTransaction& transaction) {
   CEditLevel level(transaction, kCommandDeleteStaff);
   const int32_t index = m_line ? m_line->GetRowIndex(this) : -1;
   if (index >= 0) {

@@ -109,7 +109,7 @@ bool CStaffRow::AnyVerse() const {
                      [](const CMeasure* measure) { return measure && measure->GetVerseCount() > 0; });
 }
 
-void CStaffRow::SetStaffSpace(CEditTransaction* transaction, int32_t value) {
+void CStaffRow::SetStaffSpace(CEditTransaction& transaction, int32_t value) {
   for (CMeasure* measure : m_measures) {
     measure->SetSpacing(transaction, measure->GetParam(CMeasure::kParamTopDistance),
                         measure->GetParam(CMeasure::kParamBottomDistance), value);
@@ -159,7 +159,7 @@ TNudgeHandle* CStaffRow::FindNudgeHandle(uint32_t chunkId, int32_t value, int32_
   return nullptr;
 }
 
-void CStaffRow::MoveSelectedHandles(CEditTransaction* transaction, int32_t dx, int32_t dy, int32_t key) {
+void CStaffRow::MoveSelectedHandles(CEditTransaction& transaction, int32_t dx, int32_t dy, int32_t key) {
   if (!m_handlePool) return;
   // Dragging a symbol may rebuild the row's handles: the moves work on
   // copies taken before the first one.
@@ -171,11 +171,11 @@ void CStaffRow::MoveSelectedHandles(CEditTransaction* transaction, int32_t dx, i
   for (TNudgeHandle& handle : moving) handle.MoveBy(dx, dy, transaction);
 }
 
-void CStaffRow::TransposeSelected(CEditTransaction* transaction, int32_t steps, int32_t direction) {
+void CStaffRow::TransposeSelected(CEditTransaction& transaction, int32_t steps, int32_t direction) {
   for (CMeasure* measure : m_measures) measure->ApplyToSelectedVoices(transaction, steps, direction);
 }
 
-bool CStaffRow::SetVelocityRamp(CEditTransaction* transaction, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+bool CStaffRow::SetVelocityRamp(CEditTransaction& transaction, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (x1 == x2 || !m_velocityPool) return false;
   y1 = static_cast<int32_t>(static_cast<uint32_t>(y1) & kControllerYMask);
   y2 = static_cast<int32_t>(static_cast<uint32_t>(y2) & kControllerYMask);
@@ -200,7 +200,7 @@ bool CStaffRow::SetVelocityRamp(CEditTransaction* transaction, int32_t x1, int32
   return !changes.empty();
 }
 
-bool CStaffRow::DeleteTempoMarksBetween(CEditTransaction* transaction, int32_t from,
+bool CStaffRow::DeleteTempoMarksBetween(CEditTransaction& transaction, int32_t from,
                                         const CScoreEditController* controller, int32_t to) {
   (void)controller;
   std::vector<CMeasureChunk*> doomed;

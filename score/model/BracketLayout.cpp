@@ -114,7 +114,7 @@ void TBracketLayout::NormaliseAll() {
   for (const TBracketBits& bits : {kBarlineGroupBits, kBracketBits, kBraceBits}) Normalise(bits);
 }
 
-void TBracketLayout::Apply(CEditTransaction* transaction) {
+void TBracketLayout::Apply(CEditTransaction& transaction) {
   CEditLevel level(transaction, kCommandChangeBracketing);
   for (const TBracketRow& row : m_rows) {
     if (row.staff && row.flags != row.staff->GetBracketFlags()) row.staff->SetBracketFlags(transaction, row.flags);

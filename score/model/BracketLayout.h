@@ -51,7 +51,7 @@ class TBracketLayout {
 
   // One step "Change bracketing": each staff whose word changed takes it,
   // then the pedal marks of every staff find their staves again.
-  void Apply(CEditTransaction* transaction);
+  void Apply(CEditTransaction& transaction);
 
  private:
   void JoinWithNeighbour(int32_t index, int32_t neighbourIndex, uint32_t edge, const TBracketBits& bits);

@@ -30,7 +30,7 @@ class CColumnSpacer {
   static constexpr int32_t kNone = std::numeric_limits<int32_t>::min();
   static constexpr int32_t kAllStaves = std::numeric_limits<int32_t>::max();
 
-  CColumnSpacer(CSystem& column, CEditTransaction* transaction, int32_t firstStaff = 0,
+  CColumnSpacer(CSystem& column, CEditTransaction& transaction, int32_t firstStaff = 0,
                 int32_t lastStaff = kAllStaves, bool allowResize = true);
 
   void Run();
@@ -67,7 +67,7 @@ class CColumnSpacer {
   CMeasure* SpacedMeasure(int32_t staff) const;
 
   CSystem& m_column;
-  CEditTransaction* m_transaction;
+  CEditTransaction& m_transaction;
   int32_t m_firstStaff;
   int32_t m_lastStaff;
   bool m_allowResize;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <memory>
 
+#include "editing/undo/Change.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/MeasureOperations.h"
@@ -162,7 +164,7 @@ CBarlineChunk* CMeasure::GetBarline(bool left) const {
 
 CTimeSignatureChunk* CMeasure::GetTimeSignature() const { return m_system ? m_system->GetTimeSignature() : nullptr; }
 
-void CMeasure::ClearMultiRest(CEditTransaction* transaction) {
+void CMeasure::ClearMultiRest(CEditTransaction& transaction) {
   if (m_system && m_system->GetMultiRestCount() != 0) m_system->SetMultiRest(transaction, 0);
 }
 
@@ -205,28 +207,24 @@ void CMeasure::SetParam(int index, int32_t value) {
   }
 }
 
-void CMeasure::ChangeParam(CEditTransaction* transaction, int index, int32_t value) {
-  if (IsRecording(transaction)) {
-    // The step names this measure in its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureParam>(this, index, value));
-  } else {
-    SetParam(index, value);
-  }
+void CMeasure::ChangeParam(CEditTransaction& transaction, int index, int32_t value) {
+  // The step names this measure in its staff, so it applies.
+  Change<COpMeasureParam>(transaction, this, index, value);
 }
 
-void CMeasure::SetSpacing(CEditTransaction* transaction, int32_t top, int32_t bottom, int32_t line) {
+void CMeasure::SetSpacing(CEditTransaction& transaction, int32_t top, int32_t bottom, int32_t line) {
   ChangeParam(transaction, kParamTopDistance, top);
   ChangeParam(transaction, kParamBottomDistance, bottom);
   ChangeParam(transaction, kParamLineDistance, line);
 }
 
-void CMeasure::ScaleSpacing(CEditTransaction* transaction, int32_t percent) {
+void CMeasure::ScaleSpacing(CEditTransaction& transaction, int32_t percent) {
   for (int index : {kParamTopDistance, kParamBottomDistance, kParamLineDistance}) {
     ChangeParam(transaction, index, static_cast<int32_t>(int64_t{GetParam(index)} * percent / 100));
   }
 }
 
-void CMeasure::CopyFormatFrom(CMeasure* target, CEditTransaction* transaction, bool withVisibility,
+void CMeasure::CopyFormatFrom(CMeasure* target, CEditTransaction& transaction, bool withVisibility,
                               bool spacingOnly) const {
   if (!target) return;
   int32_t top = m_topDistance;
@@ -257,22 +255,15 @@ void CMeasure::CopyFormatFrom(CMeasure* target, CEditTransaction* transaction, b
 
 // ---- visibility, repeat sign, staff lines, page image ----
 
-void CMeasure::SetVisible(CEditTransaction* transaction, bool visible) {
-  if (IsRecording(transaction)) {
-    // The step names this measure in its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpHideMeasure>(this, !visible), kCmdShowHideMeasure);
-  } else {
-    m_visible = visible;
-  }
+void CMeasure::SetVisible(CEditTransaction& transaction, bool visible) {
+  CEditLevel level(transaction, kCmdShowHideMeasure);
+  // The step names this measure in its staff, so it applies.
+  Change<COpHideMeasure>(transaction, this, !visible);
 }
 
-void CMeasure::MakeRepeatLast(CEditTransaction* transaction, bool on) {
-  if (IsRecording(transaction)) {
-    // The step names this measure in its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureMakeRepeatLast>(this, on));
-  } else {
-    SetRepeatLastFlag(on);
-  }
+void CMeasure::MakeRepeatLast(CEditTransaction& transaction, bool on) {
+  // The step names this measure in its staff, so it applies.
+  Change<COpMeasureMakeRepeatLast>(transaction, this, on);
 }
 
 void CMeasure::SetRepeatLastFlag(bool on) { m_repeatLast = on; }
@@ -308,13 +299,9 @@ int32_t CMeasure::GetTabStringPitch(int32_t index, int32_t base) const {
   return base + GetDefaultTabStringPitch(index, m_lineCount);
 }
 
-void CMeasure::SetPageImageRect(CEditTransaction* transaction, const TPageImageRect& rect) {
-  if (IsRecording(transaction)) {
-    // The step names this measure in its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureRecogRect>(this, rect));
-  } else {
-    m_pageImageRect = rect;
-  }
+void CMeasure::SetPageImageRect(CEditTransaction& transaction, const TPageImageRect& rect) {
+  // The step names this measure in its staff, so it applies.
+  Change<COpMeasureRecogRect>(transaction, this, rect);
 }
 
 void CMeasure::UpdateVerseCount() {

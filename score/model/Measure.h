@@ -90,7 +90,7 @@ class CMeasure : public CScoreObject {
   // Removes it undoably with everything it holds; a key signature or clef
   // change that starts here goes on from the next measure. Undo brings the
   // measure back as it was.
-  void DeleteUndoable(CEditTransaction* transaction);
+  void DeleteUndoable(CEditTransaction& transaction);
   CMeasure* GetMeasureAbove(bool skipHidden) const;
   CMeasure* GetMeasureBelow(bool skipHidden) const;
   CMeasure* GetNextMeasureInStaff() const;
@@ -112,7 +112,7 @@ class CMeasure : public CScoreObject {
   CBarlineChunk* GetBarline(bool left) const;
   CTimeSignatureChunk* GetTimeSignature() const;
   // The bar column's multi-measure rest goes.
-  void ClearMultiRest(CEditTransaction* transaction);
+  void ClearMultiRest(CEditTransaction& transaction);
   // Score time of a full bar.
   int32_t GetBarLength() const;
   // 9/8 of the layout line distance in position units.
@@ -121,11 +121,11 @@ class CMeasure : public CScoreObject {
   // Parameters 0 to 6; any other index reads 0 and writes nothing.
   int32_t GetParam(int index) const;
   void SetParam(int index, int32_t value);
-  void ChangeParam(CEditTransaction* transaction, int index, int32_t value);
-  void SetSpacing(CEditTransaction* transaction, int32_t top, int32_t bottom, int32_t line);
-  void ScaleSpacing(CEditTransaction* transaction, int32_t percent);
+  void ChangeParam(CEditTransaction& transaction, int index, int32_t value);
+  void SetSpacing(CEditTransaction& transaction, int32_t top, int32_t bottom, int32_t line);
+  void ScaleSpacing(CEditTransaction& transaction, int32_t percent);
   // Called on the source measure.
-  void CopyFormatFrom(CMeasure* target, CEditTransaction* transaction, bool withVisibility, bool spacingOnly) const;
+  void CopyFormatFrom(CMeasure* target, CEditTransaction& transaction, bool withVisibility, bool spacingOnly) const;
   int32_t GetLayoutLineDistance() const { return m_layoutLineDistance; }
   void SetLayoutLineDistance(int32_t distance) { m_layoutLineDistance = distance; }
 
@@ -133,14 +133,14 @@ class CMeasure : public CScoreObject {
   bool IsVisible() const { return m_visible; }
   void SetVisibleDirect(bool visible) { m_visible = visible; }
   // One undo step.
-  void SetVisible(CEditTransaction* transaction, bool visible);
+  void SetVisible(CEditTransaction& transaction, bool visible);
   bool IsShownOnLine() const { return m_shownOnLine; }
   void SetShownOnLine(bool shown) { m_shownOnLine = shown; }
   bool IsRepeatLast() const { return m_repeatLast; }
-  void MakeRepeatLast(CEditTransaction* transaction, bool on);
+  void MakeRepeatLast(CEditTransaction& transaction, bool on);
   // Empties the measure, shows it and gives it the repeat-last-measure sign,
   // as one undo step. False without a transaction.
-  bool InsertRepeatLast(CEditTransaction* transaction);
+  bool InsertRepeatLast(CEditTransaction& transaction);
   void SetRepeatLastFlag(bool on);
   int32_t GetLineCount() const { return m_lineCount; }
   int32_t GetBottomLinePosition() const { return m_bottomLinePosition; }
@@ -155,7 +155,7 @@ class CMeasure : public CScoreObject {
   static int32_t GetDefaultTabStringPitch(int32_t index, int32_t lineCount);
   const TPageImageRect& GetPageImageRect() const { return m_pageImageRect; }
   void SetPageImageRectDirect(const TPageImageRect& rect) { m_pageImageRect = rect; }
-  void SetPageImageRect(CEditTransaction* transaction, const TPageImageRect& rect);
+  void SetPageImageRect(CEditTransaction& transaction, const TPageImageRect& rect);
 
   // Time and lyrics, as the columns last left them.
   int32_t GetVerseCount() const { return m_verseCount; }
@@ -190,7 +190,7 @@ class CMeasure : public CScoreObject {
   // 9/8 of the line distance in position units of the nominal width.
   int32_t GetSpacingPosition() const;
   // Every column moves to where the other measure has its time.
-  void AlignColumnsTo(CEditTransaction* transaction, const CMeasure& other);
+  void AlignColumnsTo(CEditTransaction& transaction, const CMeasure& other);
   // The clef in force at each column, and
   // the accidentals in force from the key and the columns before; the MIDI
   // twin and, for notes visiting from a neighbouring staff, that staff's twin
@@ -225,18 +225,18 @@ class CMeasure : public CScoreObject {
   // a measure that begins its own clef changes or gets its own. New clefs
   // and key signatures take their ids from the transaction: without one,
   // nothing new is inserted.
-  CClefChunk* ChangeStartClefKind(CEditTransaction* transaction, int32_t kind);
+  CClefChunk* ChangeStartClefKind(CEditTransaction& transaction, int32_t kind);
   // Puts the clef kind in force from `from` to `to` (-1: the whole measure)
   // and brings back afterwards what was in force there; returns the clef
   // inserted at `from`, or null.
-  CClefChunk* SetClefRange(CEditTransaction* transaction, int32_t kind, int32_t from, int32_t to);
+  CClefChunk* SetClefRange(CEditTransaction& transaction, int32_t kind, int32_t from, int32_t to);
   // Clefs at the very start that repeat the clef already in force go.
-  void RemoveUselessClefs(CEditTransaction* transaction);
+  void RemoveUselessClefs(CEditTransaction& transaction);
   // A clef of the template's kind opening the measure.
   CClefChunk* CreateStartClef(const CClefChunk& templateClef, uint32_t id);
   // With keepNext the change ends at this measure: the next one keeps the
   // key it had. Returns the key signature in force.
-  CKeySignatureChunk* SetKeySignature(CEditTransaction* transaction, int32_t count, int32_t kind, bool keepNext);
+  CKeySignatureChunk* SetKeySignature(CEditTransaction& transaction, int32_t count, int32_t kind, bool keepNext);
   // The clef's destruction: every link to it is dropped without calling back.
   void ForgetClef(const CClefChunk* clef);
   CKeySignatureChunk* GetKeySignature() const { return m_keySignature; }
@@ -263,44 +263,44 @@ class CMeasure : public CScoreObject {
 
   // Deletes every chunk, each undoably, and the repeat sign; hide hides the
   // measure too. The key signature stays.
-  void Clear(CEditTransaction* transaction, bool hide);
+  void Clear(CEditTransaction& transaction, bool hide);
   // Outside any transaction: every chunk is detached and deleted at once,
   // each appended to the removed list; the repeat sign goes.
   void DetachAllChunks(CRemovedList* removed, bool hide);
   // A measure selected whole is cleared and hidden; otherwise the selected
   // time signature, voices, arpeggios and chunks go.
-  void DeleteSelection(CEditTransaction* transaction);
+  void DeleteSelection(CEditTransaction& transaction);
   // The chunks of the tag (0: any) at positions in [from, to]; span markers
   // and segments only when forced; atStartOnly keeps to position 0.
-  void DeleteChunksInRange(CEditTransaction* transaction, uint32_t tag, int32_t from, int32_t to, bool force,
+  void DeleteChunksInRange(CEditTransaction& transaction, uint32_t tag, int32_t from, int32_t to, bool force,
                            bool atStartOnly);
-  void DeleteChunksOfTag(CEditTransaction* transaction, uint32_t tag, bool force);
-  void DeleteColumns(CEditTransaction* transaction);
+  void DeleteChunksOfTag(CEditTransaction& transaction, uint32_t tag, bool force);
+  void DeleteColumns(CEditTransaction& transaction);
   // Tempo marks that are hidden; true when any went.
-  bool DeleteHiddenTempoMarks(CEditTransaction* transaction);
+  bool DeleteHiddenTempoMarks(CEditTransaction& transaction);
   // Every chunk of another tag goes, and the repeat sign.
-  void KeepOnlyTags(CEditTransaction* transaction, const std::vector<uint32_t>& tags);
+  void KeepOnlyTags(CEditTransaction& transaction, const std::vector<uint32_t>& tags);
   // Chords without heads, then every chunk without content.
-  void RemoveEmptyObjects(CEditTransaction* transaction);
+  void RemoveEmptyObjects(CEditTransaction& transaction);
 
   // Moving content between measures.
   // The key signature this measure starts and its own opening clef go to
   // the target unless it has its own. Needs a transaction for the new ids.
-  void MoveStartSymbolsTo(CEditTransaction* transaction, CMeasure* target);
-  void MoveTextsAndTempos(CEditTransaction* transaction, CMeasure* target);
+  void MoveStartSymbolsTo(CEditTransaction& transaction, CMeasure* target);
+  void MoveTextsAndTempos(CEditTransaction& transaction, CMeasure* target);
   // Outside any transaction: the chunks change measure, nothing is deleted.
   void MoveAllChunksTo(CMeasure* target);
   // The content right of splitX (layout units from the bar column's left
   // edge) goes to the new measure; both halves are spread over the full bar,
   // and the page-image rectangle is cut at the split.
-  void Split(int32_t splitX, CMeasure* newMeasure, CEditTransaction* transaction);
+  void Split(int32_t splitX, CMeasure* newMeasure, CEditTransaction& transaction);
   // Every chunk but the span end markers moves into [from, to] of the bar,
   // keeping its relative place.
-  void ScalePositions(int32_t from, int32_t to, CEditTransaction* transaction);
+  void ScalePositions(int32_t from, int32_t to, CEditTransaction& transaction);
   // The other measure's content joins this one: unless keepPositions, this
   // measure's content takes the left share of the bar by the two columns'
   // widths and the other's the right share.
-  void JoinWith(CMeasure& other, CEditTransaction* transaction, bool keepPositions);
+  void JoinWith(CMeasure& other, CEditTransaction& transaction, bool keepPositions);
 
   // Run on a measure of pasted material: its content goes into the
   // destination from the offset on (an offset of a bar or more starts in a
@@ -309,7 +309,7 @@ class CMeasure : public CScoreObject {
   // content (or there are none). The map records the destination under
   // (this measure, 0) and the measure after it under (this measure, 0x8000
   // - offset).
-  void PasteInto(CMeasure* destination, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  void PasteInto(CMeasure* destination, CEditTransaction& transaction, CPasteAssociationsMap& map,
                  const TPasteOptions* options, int32_t offset) const;
 
   // Notes and rests at a fraction of the bar, as imports and conversions
@@ -318,20 +318,20 @@ class CMeasure : public CScoreObject {
   // set bits directly below it the dots; without one, a quarter. The column
   // with the start time is used, or one is made at the fraction. Null when
   // the voice slot holds another kind of chunk or another duration.
-  CNoteChunk* InsertNoteAt(CEditTransaction* transaction, int32_t pitch, double fraction, int32_t mask, int32_t voice);
-  CDurationChunk* InsertRestAt(CEditTransaction* transaction, double fraction, int32_t mask, int32_t voice);
+  CNoteChunk* InsertNoteAt(CEditTransaction& transaction, int32_t pitch, double fraction, int32_t mask, int32_t voice);
+  CDurationChunk* InsertRestAt(CEditTransaction& transaction, double fraction, int32_t mask, int32_t voice);
   // A whole rest in voice 0, in a column in the middle of the bar.
-  CDurationChunk* InsertWholeBarRest(CEditTransaction* transaction);
+  CDurationChunk* InsertWholeBarRest(CEditTransaction& transaction);
 
   // Span markers left without a time column to hang on. A start marker
   // goes just before the first column (or on to the next measure when the
   // span ends further on), an end marker just after the last column (or
   // back to the previous measure); a span that would hold nothing is
   // deleted with both markers, which are appended to the removed list.
-  void FixSpanMarker(CEditTransaction* transaction, CLongChunkEnd* marker, CRemovedList* removed);
+  void FixSpanMarker(CEditTransaction& transaction, CLongChunkEnd* marker, CRemovedList* removed);
   // The markers before the first column, and those after the last one.
-  void FixSpanMarkersAtStart(CEditTransaction* transaction, CRemovedList* removed);
-  void FixSpanMarkersAtEnd(CEditTransaction* transaction, CRemovedList* removed);
+  void FixSpanMarkersAtStart(CEditTransaction& transaction, CRemovedList* removed);
+  void FixSpanMarkersAtEnd(CEditTransaction& transaction, CRemovedList* removed);
 
   // Removal. Delete leaves the bar column, the clefs and the key signature,
   // appends the measure to the removed list and deletes it: the measure is
@@ -433,22 +433,22 @@ class CMeasure : public CScoreObject {
   // noPropagation, every later measure of the staff follows, and each
   // measure's predecessor re-sorts its grace columns. Nothing on a
   // tablature staff; a measure whose order stays records nothing.
-  void ReorderVoices(CEditTransaction* transaction, bool graceOnly, bool noPropagation);
-  void ReorderVoicesHere(CEditTransaction* transaction) { ReorderVoices(transaction, false, true); }
+  void ReorderVoices(CEditTransaction& transaction, bool graceOnly, bool noPropagation);
+  void ReorderVoicesHere(CEditTransaction& transaction) { ReorderVoices(transaction, false, true); }
   // Selected voices of neighbouring columns move together while they fit.
-  void MergeSelectedColumns(CEditTransaction* transaction);
-  void SplitSelectedColumns(CEditTransaction* transaction);
-  void DeleteVoice(CEditTransaction* transaction, int32_t voice);
-  void ClearVoices(CEditTransaction* transaction);
-  void DeleteEmptyColumns(CEditTransaction* transaction);
+  void MergeSelectedColumns(CEditTransaction& transaction);
+  void SplitSelectedColumns(CEditTransaction& transaction);
+  void DeleteVoice(CEditTransaction& transaction, int32_t voice);
+  void ClearVoices(CEditTransaction& transaction);
+  void DeleteEmptyColumns(CEditTransaction& transaction);
   // Outside any transaction: the columns are deleted at once.
   void DetachEmptyColumns();
   // Columns whose notes lie within distance of the column before, and that
   // fit into it, join it with their lyrics. Not on more than five lines.
-  void MergeCloseColumns(int32_t distance, CEditTransaction* transaction);
+  void MergeCloseColumns(int32_t distance, CEditTransaction& transaction);
   // After recognition: columns read apart that belong together join, the
   // verses close up and the times follow the voices.
-  void TidyAfterRecognition(CEditTransaction* transaction);
+  void TidyAfterRecognition(CEditTransaction& transaction);
   // The mean width of the recognised note heads; the line distance when
   // there is none.
   double AverageHeadWidth() const;
@@ -457,25 +457,25 @@ class CMeasure : public CScoreObject {
   // transaction.
   // A new beam over the chords, in their order, on its own side; nothing for
   // fewer than two.
-  void BeamChords(CEditTransaction* transaction, const std::vector<CStemChunk*>& chords);
+  void BeamChords(CEditTransaction& transaction, const std::vector<CStemChunk*>& chords);
   // Runs of eighths and shorter values between longer ones are beamed; a
   // chord that has a beam already is passed over.
-  void BeamRuns(CEditTransaction* transaction, const std::vector<CStemChunk*>& chords);
+  void BeamRuns(CEditTransaction& transaction, const std::vector<CStemChunk*>& chords);
   // The chords of one voice beamed by the beat groups of the metre.
-  void AutoBeamVoice(CEditTransaction* transaction, const std::vector<CStemChunk*>& chords);
-  void AutoBeam(CEditTransaction* transaction);
+  void AutoBeamVoice(CEditTransaction& transaction, const std::vector<CStemChunk*>& chords);
+  void AutoBeam(CEditTransaction& transaction);
   // Beams that lie wholly in this measure go, unless they start on a grace
   // chord.
-  void RemoveInnerBeams(CEditTransaction* transaction);
-  void Rebeam(CEditTransaction* transaction);
+  void RemoveInnerBeams(CEditTransaction& transaction);
+  void Rebeam(CEditTransaction& transaction);
   // Each voice is beamed over the time ranges the model measure's beams of
   // that voice cover.
-  void CopyBeaming(CEditTransaction* transaction, const CMeasure& model);
+  void CopyBeaming(CEditTransaction& transaction, const CMeasure& model);
 
   // Verses.
   bool IsVerseEmpty(int32_t verse) const;
-  void DeleteVerse(CEditTransaction* transaction, int32_t verse);
-  void InsertVerse(CEditTransaction* transaction, int32_t verse);
+  void DeleteVerse(CEditTransaction& transaction, int32_t verse);
+  void InsertVerse(CEditTransaction& transaction, int32_t verse);
   // Verses blank in every column go; a measure of single syllables sings
   // them all in verse 0.
   void CompactVerses();
@@ -485,48 +485,48 @@ class CMeasure : public CScoreObject {
   // part. Each answers whether any column changed.
   // Moves every column's mean velocity toward the middle of the range, by
   // the factor (only 0 < factor < 1).
-  bool CompressVelocities(CEditTransaction* transaction, double factor);
-  bool ResetVelocities(CEditTransaction* transaction);
+  bool CompressVelocities(CEditTransaction& transaction, double factor);
+  bool ResetVelocities(CEditTransaction& transaction);
   // Moves the beats per minute of every metronome mark toward the middle of
   // their range, by the factor (only 0 < factor < 1), within 30 to 200.
-  bool CompressTempoMarks(CEditTransaction* transaction, double factor);
+  bool CompressTempoMarks(CEditTransaction& transaction, double factor);
 
   // Loops through which the staff applies one change to all its measures.
   // Column means time column, chord a 'stem' or 'tstm', selected IsSelected.
   // Parameter index of every rest (when rests) and chord (when chords).
-  void SetDurationParams(CEditTransaction* transaction, int index, int32_t value, bool chords, bool rests);
+  void SetDurationParams(CEditTransaction& transaction, int index, int32_t value, bool chords, bool rests);
   // Note parameter 4 (the head shape) of every chord's heads; with a note,
   // only of the heads equal to it.
-  void ApplyToChordNotes(CEditTransaction* transaction, const CNoteChunk* note, int32_t value);
-  void SetSelectedStemParam(CEditTransaction* transaction, int32_t value);
+  void ApplyToChordNotes(CEditTransaction& transaction, const CNoteChunk* note, int32_t value);
+  void SetSelectedStemParam(CEditTransaction& transaction, int32_t value);
   // Selected rests by steps; selected chords by steps and by staves (-1, 0,
   // 1) to a neighbouring staff.
-  void ApplyToSelectedVoices(CEditTransaction* transaction, int32_t steps, int32_t staves);
+  void ApplyToSelectedVoices(CEditTransaction& transaction, int32_t steps, int32_t staves);
   void LayoutVoices();
-  void SwapSelectedVoices(CEditTransaction* transaction);
+  void SwapSelectedVoices(CEditTransaction& transaction);
   // The half-beam direction of every selected chord.
-  void ToggleSelectedChordFlag(CEditTransaction* transaction);
+  void ToggleSelectedChordFlag(CEditTransaction& transaction);
   // Every selected chord gets a default articulation record.
-  void ResetSelectedArticulations(CEditTransaction* transaction);
-  void ToggleSelectedArticulation(CEditTransaction* transaction, int kind, bool on);
+  void ResetSelectedArticulations(CEditTransaction& transaction);
+  void ToggleSelectedArticulation(CEditTransaction& transaction, int kind, bool on);
   int32_t CountSelectedColumns() const;
   // Every column's arpeggio takes the spread.
-  void SetArpeggioProperty(CEditTransaction* transaction, int32_t value);
+  void SetArpeggioProperty(CEditTransaction& transaction, int32_t value);
   // Every tempo word of the kind takes the tempo.
-  void SetTempoSymbols(CEditTransaction* transaction, int32_t tempo, int32_t word);
+  void SetTempoSymbols(CEditTransaction& transaction, int32_t tempo, int32_t word);
   // Every dynamic mark of the level takes the MIDI volume.
-  void SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume, int32_t level);
+  void SetDynamicsVolumes(CEditTransaction& transaction, int32_t volume, int32_t level);
   // The chords of voice slots 1 and 3 turn their stems.
-  void FlipOddVoiceStems(CEditTransaction* transaction);
+  void FlipOddVoiceStems(CEditTransaction& transaction);
   // Every chord of every column updates its stem.
-  void UpdateChordStems(CEditTransaction* transaction);
+  void UpdateChordStems(CEditTransaction& transaction);
   // Every rest and chord of every column gets ready for a change of the
   // staff's form.
   void PrepareVoicesForConversion();
   // The smallest vertical position code of the chunks of the tag (selected
   // ones only when asked); 0x7fffffff when there is none.
   int32_t GetMinPitchPosition(uint32_t tag, bool selectedOnly) const;
-  void SetPitchPositions(CEditTransaction* transaction, uint32_t tag, bool selectedOnly, int32_t code);
+  void SetPitchPositions(CEditTransaction& transaction, uint32_t tag, bool selectedOnly, int32_t code);
   // The first and the last measure of the staff that ties link this one to,
   // measure by measure; this measure itself when no tie leaves it.
   void GetTieChainRange(CMeasure*& first, CMeasure*& last);
@@ -541,9 +541,9 @@ class CMeasure : public CScoreObject {
   // Text styles of the measure's free texts. A text of the style falls back
   // to style 0; the selected texts take the style; every text whose style
   // the map sends elsewhere takes the mapped one.
-  void ResetTextStyle(CEditTransaction* transaction, int style);
-  void SetSelectedTextStyle(CEditTransaction* transaction, int style);
-  void RemapTextStyles(CEditTransaction* transaction, const std::map<int, int>& styles);
+  void ResetTextStyle(CEditTransaction& transaction, int style);
+  void SetSelectedTextStyle(CEditTransaction& transaction, int style);
+  void RemapTextStyles(CEditTransaction& transaction, const std::map<int, int>& styles);
   // The bar column marks every measure of it as failing its rhythm check.
   void MarkRhythmError() { m_rhythmError = true; }
   void MarkVoicesForCopy(const int32_t* voices, int32_t count, bool clearOthers, bool columnsOnly);
@@ -619,7 +619,7 @@ class CMeasure : public CScoreObject {
   };
   // Moves chunks of this measure in an order that keeps equal positions in
   // their order.
-  void MoveChunks(CEditTransaction* transaction, const std::vector<TChunkMove>& moves);
+  void MoveChunks(CEditTransaction& transaction, const std::vector<TChunkMove>& moves);
   int32_t SlotInColumn() const;
   // The largest filled length of the bar column's measures.
   int32_t GetLongestColumnLength() const;
@@ -629,7 +629,7 @@ class CMeasure : public CScoreObject {
   void UpdateBarColumnTimes();
   // The columns of the measure re-sort their voices (main ones unless
   // graceOnly, then the grace ones from the last); true when any changed.
-  bool ReorderColumnVoices(CEditTransaction* transaction, bool graceOnly);
+  bool ReorderColumnVoices(CEditTransaction& transaction, bool graceOnly);
   // Times and the MIDI twin after a re-sort that changed something.
   void FinishReorder(bool changed);
   void TakeChunkFromFile(CScoreObject* object);

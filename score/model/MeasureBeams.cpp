@@ -52,7 +52,7 @@ int32_t BeatGroupLength(const CMeasure& measure) {
 
 }  // namespace
 
-void CMeasure::BeamChords(CEditTransaction* transaction, const std::vector<CStemChunk*>& chords) {
+void CMeasure::BeamChords(CEditTransaction& transaction, const std::vector<CStemChunk*>& chords) {
   if (chords.size() < 2) return;
   CBeamChunkData* beam = CreateBeamSpan(transaction, GetStaff());
   if (!beam) return;
@@ -60,7 +60,7 @@ void CMeasure::BeamChords(CEditTransaction* transaction, const std::vector<CStem
   beam->ComputeDirection(transaction);
 }
 
-void CMeasure::BeamRuns(CEditTransaction* transaction, const std::vector<CStemChunk*>& chords) {
+void CMeasure::BeamRuns(CEditTransaction& transaction, const std::vector<CStemChunk*>& chords) {
   TChordList run;
   for (CStemChunk* chord : chords) {
     if (chord->GetDurationCode() <= kShortestUnbeamed) {
@@ -73,7 +73,7 @@ void CMeasure::BeamRuns(CEditTransaction* transaction, const std::vector<CStemCh
   BeamChords(transaction, run);
 }
 
-void CMeasure::AutoBeamVoice(CEditTransaction* transaction, const std::vector<CStemChunk*>& chords) {
+void CMeasure::AutoBeamVoice(CEditTransaction& transaction, const std::vector<CStemChunk*>& chords) {
   if (chords.size() < 2) return;
   const int32_t length = BeatGroupLength(*this);
   if (length <= 0) return;
@@ -91,7 +91,7 @@ void CMeasure::AutoBeamVoice(CEditTransaction* transaction, const std::vector<CS
   BeamRuns(transaction, run);
 }
 
-void CMeasure::AutoBeam(CEditTransaction* transaction) {
+void CMeasure::AutoBeam(CEditTransaction& transaction) {
   std::array<TChordList, kVoices> voices;
   for (const CVerticalEventChunk* column : ColumnsOf(*this, true)) {
     for (size_t slot = 0; slot < kVoices; ++slot) {
@@ -103,7 +103,7 @@ void CMeasure::AutoBeam(CEditTransaction* transaction) {
   for (const TChordList& chords : voices) AutoBeamVoice(transaction, chords);
 }
 
-void CMeasure::RemoveInnerBeams(CEditTransaction* transaction) {
+void CMeasure::RemoveInnerBeams(CEditTransaction& transaction) {
   std::vector<CBeamChunkData*> beams;
   for (const CVerticalEventChunk* column : ColumnsOf(*this, false)) {
     for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
@@ -119,12 +119,12 @@ void CMeasure::RemoveInnerBeams(CEditTransaction* transaction) {
   }
 }
 
-void CMeasure::Rebeam(CEditTransaction* transaction) {
+void CMeasure::Rebeam(CEditTransaction& transaction) {
   RemoveInnerBeams(transaction);
   AutoBeam(transaction);
 }
 
-void CMeasure::CopyBeaming(CEditTransaction* transaction, const CMeasure& model) {
+void CMeasure::CopyBeaming(CEditTransaction& transaction, const CMeasure& model) {
   std::array<std::vector<const CBeamChunkData*>, kVoices> beams;
   for (const CVerticalEventChunk* column : ColumnsOf(model, false)) {
     for (size_t slot = 0; slot < kVoices; ++slot) {

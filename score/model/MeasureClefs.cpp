@@ -144,19 +144,19 @@ int32_t CMeasure::GetKeySignatureWidth(int32_t space, bool atLineStart) const {
 
 // ---- editing ----
 
-CClefChunk* CMeasure::ChangeStartClefKind(CEditTransaction* transaction, int32_t kind) {
+CClefChunk* CMeasure::ChangeStartClefKind(CEditTransaction& transaction, int32_t kind) {
   if (m_startClef && m_startClef->GetKind() == kind) return m_startClef;
   CClefChunk* clef = m_startClef;
   const CMeasure* previous = GetPrevMeasureInStaff();
   if (!clef || (previous && previous->GetEndClef() != clef)) {
-    if (!transaction) return nullptr;
-    clef = InsertClef(transaction, this, 0, transaction->NewObjectId());
+    if (!IsRecording(transaction)) return nullptr;
+    clef = InsertClef(transaction, this, 0, transaction.NewObjectId());
   }
   if (clef) clef->SetClefType(transaction, kind);
   return clef;
 }
 
-CClefChunk* CMeasure::SetClefRange(CEditTransaction* transaction, int32_t kind, int32_t from, int32_t to) {
+CClefChunk* CMeasure::SetClefRange(CEditTransaction& transaction, int32_t kind, int32_t from, int32_t to) {
   if (from == -1) from = 0;
   CMeasure* next = GetNextMeasureInStaff();
   int32_t restore = 0;
@@ -175,20 +175,20 @@ CClefChunk* CMeasure::SetClefRange(CEditTransaction* transaction, int32_t kind, 
   }
   CClefChunk* inserted = nullptr;
   const CClefChunk* atFrom = GetClefAt(from);
-  if (transaction && (!atFrom || atFrom->GetKind() != kind)) {
-    inserted = InsertClef(transaction, this, from, transaction->NewObjectId());
+  if (IsRecording(transaction) && (!atFrom || atFrom->GetKind() != kind)) {
+    inserted = InsertClef(transaction, this, from, transaction.NewObjectId());
     if (inserted) inserted->SetClefType(transaction, kind);
   }
-  if (transaction && KindOr(GetClefAt(to), CClefChunk::kTreble) != restore) {
+  if (IsRecording(transaction) && KindOr(GetClefAt(to), CClefChunk::kTreble) != restore) {
     CMeasure* target = to == kMeasureEnd ? next : this;
     const int32_t position = to == kMeasureEnd ? 0 : to;
-    CClefChunk* back = target ? InsertClef(transaction, target, position, transaction->NewObjectId()) : nullptr;
+    CClefChunk* back = target ? InsertClef(transaction, target, position, transaction.NewObjectId()) : nullptr;
     if (back) back->SetClefType(transaction, restore);
   }
   return inserted;
 }
 
-void CMeasure::RemoveUselessClefs(CEditTransaction* transaction) {
+void CMeasure::RemoveUselessClefs(CEditTransaction& transaction) {
   const CMeasure* previous = GetPrevMeasureInStaff();
   bool deleted = true;
   while (deleted) {
@@ -217,7 +217,7 @@ CClefChunk* CMeasure::CreateStartClef(const CClefChunk& templateClef, uint32_t i
   return clef;
 }
 
-CKeySignatureChunk* CMeasure::SetKeySignature(CEditTransaction* transaction, int32_t count, int32_t kind,
+CKeySignatureChunk* CMeasure::SetKeySignature(CEditTransaction& transaction, int32_t count, int32_t kind,
                                                bool keepNext) {
   if (m_keySignature && m_keySignature->GetCount() == count && m_keySignature->GetKind() == kind) {
     return m_keySignature;
@@ -227,8 +227,8 @@ CKeySignatureChunk* CMeasure::SetKeySignature(CEditTransaction* transaction, int
   const int32_t nextCount = nextKey ? nextKey->GetCount() : 0;
   const int32_t nextKind = nextKey ? nextKey->GetKind() : 0;
   if (!OwnsKeySignature()) {
-    if (!transaction) return m_keySignature;
-    InsertKeySignature(transaction, transaction->NewObjectId(), this);
+    if (!IsRecording(transaction)) return m_keySignature;
+    InsertKeySignature(transaction, transaction.NewObjectId(), this);
   }
   if (!OwnsKeySignature()) return m_keySignature;
   m_keySignature->ChangeKey(transaction, count, kind, 1);

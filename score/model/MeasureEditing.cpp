@@ -44,7 +44,7 @@ CMeasureChunk* CMeasure::HeldChunk(uint32_t id) const {
   return nullptr;
 }
 
-void CMeasure::Clear(CEditTransaction* transaction, bool hide) {
+void CMeasure::Clear(CEditTransaction& transaction, bool hide) {
   CEditLevel level(transaction, 0);
   for (uint32_t id : ChunkIdsLastFirst()) {
     // The chunk is held here, so it goes.
@@ -63,7 +63,7 @@ void CMeasure::DetachAllChunks(CRemovedList* removed, bool hide) {
   if (hide) m_visible = false;
 }
 
-void CMeasure::DeleteSelection(CEditTransaction* transaction) {
+void CMeasure::DeleteSelection(CEditTransaction& transaction) {
   if (IsMeasureSelected()) {
     Clear(transaction, true);
     return;
@@ -71,7 +71,7 @@ void CMeasure::DeleteSelection(CEditTransaction* transaction) {
   CEditLevel level(transaction, 0);
   CTimeSignatureChunk* signature = m_system ? m_system->GetTimeSignature() : nullptr;
   // The signature stands on its column, so it goes.
-  if (signature && signature->IsSelected() && transaction) (void)signature->Delete(*transaction);
+  if (signature && signature->IsSelected() && IsRecording(transaction)) (void)signature->Delete(transaction);
   const std::vector<uint32_t> ids = ChunkIdsLastFirst();
   for (uint32_t id : ids) {
     // The first voice left is not needed; an emptied column goes by itself.
@@ -84,7 +84,7 @@ void CMeasure::DeleteSelection(CEditTransaction* transaction) {
   }
 }
 
-void CMeasure::DeleteChunksInRange(CEditTransaction* transaction, uint32_t tag, int32_t from, int32_t to, bool force,
+void CMeasure::DeleteChunksInRange(CEditTransaction& transaction, uint32_t tag, int32_t from, int32_t to, bool force,
                                    bool atStartOnly) {
   from = std::max(from, 0);
   to = std::min(to, CMeasureChunk::kMaxPosition);
@@ -105,11 +105,11 @@ void CMeasure::DeleteChunksInRange(CEditTransaction* transaction, uint32_t tag, 
   }
 }
 
-void CMeasure::DeleteChunksOfTag(CEditTransaction* transaction, uint32_t tag, bool force) {
+void CMeasure::DeleteChunksOfTag(CEditTransaction& transaction, uint32_t tag, bool force) {
   DeleteChunksInRange(transaction, tag, 0, CMeasureChunk::kMaxPosition, force, false);
 }
 
-void CMeasure::DeleteColumns(CEditTransaction* transaction) {
+void CMeasure::DeleteColumns(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   for (uint32_t id : ChunkIdsLastFirst()) {
     // The column is held here, so it goes.
@@ -117,7 +117,7 @@ void CMeasure::DeleteColumns(CEditTransaction* transaction) {
   }
 }
 
-bool CMeasure::DeleteHiddenTempoMarks(CEditTransaction* transaction) {
+bool CMeasure::DeleteHiddenTempoMarks(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   bool deleted = false;
   for (uint32_t id : ChunkIdsLastFirst()) {
@@ -130,7 +130,7 @@ bool CMeasure::DeleteHiddenTempoMarks(CEditTransaction* transaction) {
   return deleted;
 }
 
-void CMeasure::KeepOnlyTags(CEditTransaction* transaction, const std::vector<uint32_t>& tags) {
+void CMeasure::KeepOnlyTags(CEditTransaction& transaction, const std::vector<uint32_t>& tags) {
   CEditLevel level(transaction, 0);
   for (uint32_t id : ChunkIdsLastFirst()) {
     CMeasureChunk* chunk = HeldChunk(id);
@@ -142,7 +142,7 @@ void CMeasure::KeepOnlyTags(CEditTransaction* transaction, const std::vector<uin
   if (m_repeatLast) MakeRepeatLast(transaction, false);
 }
 
-void CMeasure::RemoveEmptyObjects(CEditTransaction* transaction) {
+void CMeasure::RemoveEmptyObjects(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   // A deletion may take others with it, so after each one the walk resumes
   // behind the last chunk known to stay.
@@ -171,8 +171,8 @@ void CMeasure::RemoveEmptyObjects(CEditTransaction* transaction) {
   }
 }
 
-void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
-  if (!transaction) {
+void CMeasure::DeleteUndoable(CEditTransaction& transaction) {
+  if (!IsRecording(transaction)) {
     RemoveFromGrid();
     return;
   }
@@ -185,7 +185,7 @@ void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
     // The key signature is this measure's own, so it goes.
     (void)m_keySignature->Delete(transaction, 0);
     if (next && !next->OwnsKeySignature()) {
-      if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction->NewObjectId(), next)) {
+      if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction.NewObjectId(), next)) {
         key->ChangeKey(transaction, count, kind, courtesy);
       }
     }
@@ -193,7 +193,7 @@ void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
   // A clef change inside this bar stays in force from the next bar on.
   if (m_endClef && m_endClef != m_startClef && next && next->GetStartClef() == m_endClef) {
     const int32_t kind = m_endClef->GetKind();
-    if (CClefChunk* clef = InsertClef(transaction, next, 0, transaction->NewObjectId())) {
+    if (CClefChunk* clef = InsertClef(transaction, next, 0, transaction.NewObjectId())) {
       clef->SetClefType(transaction, kind);
     }
   }
@@ -207,5 +207,5 @@ void CMeasure::DeleteUndoable(CEditTransaction* transaction) {
     ChangeParam(transaction, index, GetParam(index));
   }
   // The step names this measure in its staff, so it applies.
-  (void)transaction->Execute(std::make_unique<COpMeasureDel>(this));
+  transaction.Perform(std::make_unique<COpMeasureDel>(this));
 }

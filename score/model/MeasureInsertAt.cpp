@@ -42,7 +42,7 @@ bool IsValidSlot(int32_t voice) { return voice >= 0 && voice < CVerticalEventChu
 }  // namespace
 
 // The column that starts at the fraction's time, made when missing.
-static CVerticalEventChunk* ColumnForFraction(CMeasure& measure, CEditTransaction* transaction, double fraction,
+static CVerticalEventChunk* ColumnForFraction(CMeasure& measure, CEditTransaction& transaction, double fraction,
                                               bool fromEnd) {
   const auto time = static_cast<int32_t>(std::ceil(measure.GetBarLength() * fraction));
   if (CVerticalEventChunk* column = measure.FindColumnAtTime(time, fromEnd)) return column;
@@ -53,7 +53,7 @@ static CVerticalEventChunk* ColumnForFraction(CMeasure& measure, CEditTransactio
   return column;
 }
 
-CNoteChunk* CMeasure::InsertNoteAt(CEditTransaction* transaction, int32_t pitch, double fraction, int32_t mask,
+CNoteChunk* CMeasure::InsertNoteAt(CEditTransaction& transaction, int32_t pitch, double fraction, int32_t mask,
                                    int32_t voice) {
   if (!IsValidSlot(voice) || !std::isfinite(fraction)) return nullptr;
   const TDuration duration = DecodeMask(mask);
@@ -75,7 +75,7 @@ CNoteChunk* CMeasure::InsertNoteAt(CEditTransaction* transaction, int32_t pitch,
   return note;
 }
 
-CDurationChunk* CMeasure::InsertRestAt(CEditTransaction* transaction, double fraction, int32_t mask, int32_t voice) {
+CDurationChunk* CMeasure::InsertRestAt(CEditTransaction& transaction, double fraction, int32_t mask, int32_t voice) {
   if (!IsValidSlot(voice) || !std::isfinite(fraction)) return nullptr;
   const TDuration duration = DecodeMask(mask);
   CEditLevel level(transaction, 0);
@@ -86,6 +86,6 @@ CDurationChunk* CMeasure::InsertRestAt(CEditTransaction* transaction, double fra
   return rest;
 }
 
-CDurationChunk* CMeasure::InsertWholeBarRest(CEditTransaction* transaction) {
+CDurationChunk* CMeasure::InsertWholeBarRest(CEditTransaction& transaction) {
   return InsertRestAt(transaction, 0.5, kWholeRestMask, 0);
 }

@@ -73,7 +73,7 @@ bool Matches(const CMeasureChunk& chunk, uint32_t tag, bool selectedOnly) {
 
 }  // namespace
 
-void CMeasure::SetDurationParams(CEditTransaction* transaction, int index, int32_t value, bool chords, bool rests) {
+void CMeasure::SetDurationParams(CEditTransaction& transaction, int index, int32_t value, bool chords, bool rests) {
   std::vector<CVerticalEventChunk*> columns;
   CollectColumns(columns);
   CEditLevel level(transaction, 0);
@@ -88,7 +88,7 @@ void CMeasure::SetDurationParams(CEditTransaction* transaction, int index, int32
   }
 }
 
-void CMeasure::ApplyToChordNotes(CEditTransaction* transaction, const CNoteChunk* note, int32_t value) {
+void CMeasure::ApplyToChordNotes(CEditTransaction& transaction, const CNoteChunk* note, int32_t value) {
   std::vector<CVerticalEventChunk*> columns;
   CollectColumns(columns);
   CEditLevel level(transaction, 0);
@@ -99,7 +99,7 @@ void CMeasure::ApplyToChordNotes(CEditTransaction* transaction, const CNoteChunk
   }
 }
 
-void CMeasure::SetSelectedStemParam(CEditTransaction* transaction, int32_t value) {
+void CMeasure::SetSelectedStemParam(CEditTransaction& transaction, int32_t value) {
   std::vector<CVerticalEventChunk*> columns;
   CollectColumns(columns);
   CEditLevel level(transaction, 0);
@@ -110,7 +110,7 @@ void CMeasure::SetSelectedStemParam(CEditTransaction* transaction, int32_t value
   }
 }
 
-void CMeasure::ApplyToSelectedVoices(CEditTransaction* transaction, int32_t steps, int32_t staves) {
+void CMeasure::ApplyToSelectedVoices(CEditTransaction& transaction, int32_t steps, int32_t staves) {
   std::vector<CVerticalEventChunk*> columns;
   CollectColumns(columns);
   CEditLevel level(transaction, 0);
@@ -128,7 +128,7 @@ void CMeasure::LayoutVoices() {
   for (CVerticalEventChunk* column : columns) column->LayoutVoices();
 }
 
-void CMeasure::SwapSelectedVoices(CEditTransaction* transaction) {
+void CMeasure::SwapSelectedVoices(CEditTransaction& transaction) {
   std::vector<CVerticalEventChunk*> columns;
   CollectColumns(columns);
   CEditLevel level(transaction, 0);
@@ -137,17 +137,17 @@ void CMeasure::SwapSelectedVoices(CEditTransaction* transaction) {
   }
 }
 
-void CMeasure::ToggleSelectedChordFlag(CEditTransaction* transaction) {
+void CMeasure::ToggleSelectedChordFlag(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   for (CStemChunk* chord : SelectedChords(*this)) chord->ToggleHalfBeamDirection(transaction);
 }
 
-void CMeasure::ResetSelectedArticulations(CEditTransaction* transaction) {
+void CMeasure::ResetSelectedArticulations(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   for (CStemChunk* chord : SelectedChords(*this)) chord->ChangeArticulations(transaction, TArticulations());
 }
 
-void CMeasure::ToggleSelectedArticulation(CEditTransaction* transaction, int kind, bool on) {
+void CMeasure::ToggleSelectedArticulation(CEditTransaction& transaction, int kind, bool on) {
   CEditLevel level(transaction, 0);
   for (CStemChunk* chord : SelectedChords(*this)) chord->ToggleArticulation(transaction, kind, on);
 }
@@ -160,7 +160,7 @@ int32_t CMeasure::CountSelectedColumns() const {
   }));
 }
 
-void CMeasure::SetArpeggioProperty(CEditTransaction* transaction, int32_t value) {
+void CMeasure::SetArpeggioProperty(CEditTransaction& transaction, int32_t value) {
   std::vector<CVerticalEventChunk*> columns;
   CollectColumns(columns);
   CEditLevel level(transaction, 0);
@@ -169,7 +169,7 @@ void CMeasure::SetArpeggioProperty(CEditTransaction* transaction, int32_t value)
   }
 }
 
-void CMeasure::SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume, int32_t level) {
+void CMeasure::SetDynamicsVolumes(CEditTransaction& transaction, int32_t volume, int32_t level) {
   CEditLevel editLevel(transaction, 0);
   const std::vector<CMeasureChunk*> chunks = m_chunks;
   for (CMeasureChunk* chunk : chunks) {
@@ -178,7 +178,7 @@ void CMeasure::SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume,
   }
 }
 
-void CMeasure::SetTempoSymbols(CEditTransaction* transaction, int32_t tempo, int32_t word) {
+void CMeasure::SetTempoSymbols(CEditTransaction& transaction, int32_t tempo, int32_t word) {
   CEditLevel level(transaction, 0);
   const std::vector<CMeasureChunk*> chunks = m_chunks;
   for (CMeasureChunk* chunk : chunks) {
@@ -187,7 +187,7 @@ void CMeasure::SetTempoSymbols(CEditTransaction* transaction, int32_t tempo, int
   }
 }
 
-void CMeasure::FlipOddVoiceStems(CEditTransaction* transaction) {
+void CMeasure::FlipOddVoiceStems(CEditTransaction& transaction) {
   std::vector<CVerticalEventChunk*> columns;
   CollectColumns(columns);
   CEditLevel level(transaction, 0);
@@ -206,7 +206,7 @@ int32_t CMeasure::GetMinPitchPosition(uint32_t tag, bool selectedOnly) const {
   return lowest;
 }
 
-void CMeasure::SetPitchPositions(CEditTransaction* transaction, uint32_t tag, bool selectedOnly, int32_t code) {
+void CMeasure::SetPitchPositions(CEditTransaction& transaction, uint32_t tag, bool selectedOnly, int32_t code) {
   CEditLevel level(transaction, 0);
   const std::vector<CMeasureChunk*> chunks = m_chunks;
   for (CMeasureChunk* chunk : chunks) {
@@ -237,7 +237,7 @@ void CMeasure::CollectPitches(std::vector<std::pair<CChunk*, int32_t>>& list) co
   }
 }
 
-void CMeasure::UpdateChordStems(CEditTransaction* transaction) {
+void CMeasure::UpdateChordStems(CEditTransaction& transaction) {
   std::vector<CVerticalEventChunk*> columns;
   CollectColumns(columns);
   CEditLevel level(transaction, 0);

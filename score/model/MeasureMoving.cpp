@@ -33,7 +33,7 @@ int32_t ClampPosition(int64_t position) {
 
 }  // namespace
 
-void CMeasure::MoveChunks(CEditTransaction* transaction, const std::vector<TChunkMove>& moves) {
+void CMeasure::MoveChunks(CEditTransaction& transaction, const std::vector<TChunkMove>& moves) {
   std::vector<TChunkMove> left, right;
   for (const TChunkMove& move : moves) {
     if (move.position < move.chunk->GetPosition()) left.push_back(move);
@@ -48,7 +48,7 @@ void CMeasure::MoveChunks(CEditTransaction* transaction, const std::vector<TChun
     for (const TChunkMove& move : *list) {
       if (IsRecording(transaction)) {
         // The step names a chunk of this measure, so it applies.
-        (void)transaction->Execute(std::make_unique<COpMeasureChunkMove>(move.chunk, move.position));
+        transaction.Perform(std::make_unique<COpMeasureChunkMove>(move.chunk, move.position));
       } else {
         move.chunk->ApplyMove(move.position);
       }
@@ -56,7 +56,7 @@ void CMeasure::MoveChunks(CEditTransaction* transaction, const std::vector<TChun
   }
 }
 
-void CMeasure::ScalePositions(int32_t from, int32_t to, CEditTransaction* transaction) {
+void CMeasure::ScalePositions(int32_t from, int32_t to, CEditTransaction& transaction) {
   std::vector<TChunkMove> moves;
   for (CMeasureChunk* chunk : m_chunks) {
     if (KeepsPlaceWhenRescaled(*chunk)) continue;
@@ -66,7 +66,7 @@ void CMeasure::ScalePositions(int32_t from, int32_t to, CEditTransaction* transa
   MoveChunks(transaction, moves);
 }
 
-void CMeasure::JoinWith(CMeasure& other, CEditTransaction* transaction, bool keepPositions) {
+void CMeasure::JoinWith(CMeasure& other, CEditTransaction& transaction, bool keepPositions) {
   if (&other == this) return;
   CEditLevel level(transaction, 0);
   if (!keepPositions) {
@@ -94,7 +94,7 @@ void CMeasure::JoinWith(CMeasure& other, CEditTransaction* transaction, bool kee
   SetPageImageRect(transaction, rect);
 }
 
-void CMeasure::Split(int32_t splitX, CMeasure* newMeasure, CEditTransaction* transaction) {
+void CMeasure::Split(int32_t splitX, CMeasure* newMeasure, CEditTransaction& transaction) {
   if (!newMeasure || newMeasure == this) return;
   // Kept inside the bar, so that neither half is empty of room and no
   // position is divided by zero.
@@ -138,8 +138,8 @@ void CMeasure::Split(int32_t splitX, CMeasure* newMeasure, CEditTransaction* tra
   }
 }
 
-void CMeasure::MoveStartSymbolsTo(CEditTransaction* transaction, CMeasure* target) {
-  if (!target || target == this || !transaction) return;
+void CMeasure::MoveStartSymbolsTo(CEditTransaction& transaction, CMeasure* target) {
+  if (!target || target == this || !IsRecording(transaction)) return;
   CEditLevel level(transaction, 0);
   if (OwnsKeySignature() && !target->OwnsKeySignature()) {
     const int32_t count = m_keySignature->GetCount();
@@ -147,7 +147,7 @@ void CMeasure::MoveStartSymbolsTo(CEditTransaction* transaction, CMeasure* targe
     const int32_t courtesy = m_keySignature->GetCourtesy();
     // The key signature is this measure's own, so it goes.
     (void)m_keySignature->Delete(transaction, 0);
-    if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction->NewObjectId(), target)) {
+    if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction.NewObjectId(), target)) {
       key->ChangeKey(transaction, count, kind, courtesy);
     }
   }
@@ -157,14 +157,14 @@ void CMeasure::MoveStartSymbolsTo(CEditTransaction* transaction, CMeasure* targe
     const bool hidden = own->IsHidden();
     // The key signature is the other measure's own, so it goes.
     (void)own->Delete(transaction, 0);
-    if (CClefChunk* clef = InsertClef(transaction, target, 0, transaction->NewObjectId())) {
+    if (CClefChunk* clef = InsertClef(transaction, target, 0, transaction.NewObjectId())) {
       clef->SetVisibility(transaction, hidden);
       clef->SetClefType(transaction, kind);
     }
   }
 }
 
-void CMeasure::MoveTextsAndTempos(CEditTransaction* transaction, CMeasure* target) {
+void CMeasure::MoveTextsAndTempos(CEditTransaction& transaction, CMeasure* target) {
   if (!target || target == this) return;
   CEditLevel level(transaction, 0);
   const std::vector<CMeasureChunk*> chunks = m_chunks;

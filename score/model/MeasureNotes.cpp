@@ -36,7 +36,7 @@ void CMeasure::CollectColumnRecords(std::vector<TColumnRecord>& list) const {
   }
 }
 
-bool CMeasure::CompressVelocities(CEditTransaction* transaction, double factor) {
+bool CMeasure::CompressVelocities(CEditTransaction& transaction, double factor) {
   if (!(factor > 0.0 && factor < 1.0)) return false;
   std::vector<CVerticalEventChunk*> columns;
   CollectColumns(columns);
@@ -61,7 +61,7 @@ bool CMeasure::CompressVelocities(CEditTransaction* transaction, double factor) 
   return changed;
 }
 
-bool CMeasure::ResetVelocities(CEditTransaction* transaction) {
+bool CMeasure::ResetVelocities(CEditTransaction& transaction) {
   std::vector<CVerticalEventChunk*> columns;
   CollectColumns(columns);
   bool changed = false;
@@ -73,7 +73,7 @@ bool CMeasure::ResetVelocities(CEditTransaction* transaction) {
   return changed;
 }
 
-bool CMeasure::CompressTempoMarks(CEditTransaction* transaction, double factor) {
+bool CMeasure::CompressTempoMarks(CEditTransaction& transaction, double factor) {
   if (!(factor > 0.0 && factor < 1.0)) return false;
   std::vector<CTempoMarkChunk*> marks;
   for (CMeasureChunk* chunk : m_chunks) {

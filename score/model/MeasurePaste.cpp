@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ClefChunk.h"
 #include "notation/KeySignatureChunk.h"
@@ -20,8 +21,8 @@ namespace {
 void PasteKey(CEditTransaction& transaction, const CKeySignatureChunk& key, CMeasure& destination) {
   CKeySignatureChunk* target = destination.OwnsKeySignature()
                                    ? destination.GetKeySignature()
-                                   : InsertKeySignature(&transaction, transaction.NewObjectId(), &destination);
-  if (target) target->ChangeKey(&transaction, key.GetCount(), key.GetKind(), key.GetCourtesy());
+                                   : InsertKeySignature(transaction, transaction.NewObjectId(), &destination);
+  if (target) target->ChangeKey(transaction, key.GetCount(), key.GetKind(), key.GetCourtesy());
 }
 
 const CKeySignatureChunk* FirstKeyFrom(const CMeasure& measure) {
@@ -40,7 +41,7 @@ CClefChunk* FirstClefAfter(const CMeasure& measure) {
 
 }  // namespace
 
-void CMeasure::PasteInto(CMeasure* destination, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CMeasure::PasteInto(CMeasure* destination, CEditTransaction& transaction, CPasteAssociationsMap& map,
                          const TPasteOptions* options, int32_t offset) const {
   while (destination && offset >= CMeasureChunk::kMaxPosition) {
     destination = destination->GetNextMeasureInStaff();
@@ -54,17 +55,17 @@ void CMeasure::PasteInto(CMeasure* destination, CEditTransaction* transaction, C
   if (destination->IsVisible() != m_visible) destination->SetVisible(transaction, m_visible);
   if (offset == 0 && destination->IsRepeatLast() != m_repeatLast) destination->MakeRepeatLast(transaction, m_repeatLast);
   for (const CMeasureChunk* chunk : m_chunks) chunk->CopyTo(destination, transaction, map, options, offset);
-  if ((!options || options->WantsWholeContent()) && transaction) {
+  if ((!options || options->WantsWholeContent()) && IsRecording(transaction)) {
     if (OwnsKeySignature()) {
-      PasteKey(*transaction, *m_keySignature, *destination);
+      PasteKey(transaction, *m_keySignature, *destination);
     } else if (!destination->GetKeySignature()) {
-      if (const CKeySignatureChunk* key = FirstKeyFrom(*destination)) PasteKey(*transaction, *key, *destination);
+      if (const CKeySignatureChunk* key = FirstKeyFrom(*destination)) PasteKey(transaction, *key, *destination);
     }
     const bool firstOfStaff = !destination->GetPrevMeasureInStaff();
     if (firstOfStaff && !destination->FindFirstChunk(tags::kClef)) {
       if (CClefChunk* later = FirstClefAfter(*destination)) {
         const int32_t kind = later->GetKind();
-        if (CClefChunk* clef = InsertClef(transaction, destination, 0, transaction->NewObjectId())) {
+        if (CClefChunk* clef = InsertClef(transaction, destination, 0, transaction.NewObjectId())) {
           clef->SetClefType(transaction, kind);
           // The later clef is in the destination, so it goes.
           (void)later->Delete(transaction, 0);

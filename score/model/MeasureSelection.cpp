@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
@@ -120,8 +121,8 @@ CNoteChunk* CMeasure::FindNearestNote(int32_t x, int32_t y, bool alsoNeighbours,
   return chosen;
 }
 
-bool CMeasure::InsertRepeatLast(CEditTransaction* transaction) {
-  if (!transaction) return false;
+bool CMeasure::InsertRepeatLast(CEditTransaction& transaction) {
+  if (!IsRecording(transaction)) return false;
   CEditLevel level(transaction, kCommandInsertRepeatLast);
   Clear(transaction, false);
   SetVisible(transaction, true);

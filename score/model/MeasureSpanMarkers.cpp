@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/LongChunkEndOperations.h"
-#include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
@@ -44,31 +44,23 @@ bool InList(const CRemovedList* list, const CScoreObject* object) {
 }
 
 // Both markers, then the span: undo brings the span back first.
-void DeleteSpanWithMarkers(CEditTransaction* transaction, CLongChunkData* span, CLongChunkEnd* marker,
+void DeleteSpanWithMarkers(CEditTransaction& transaction, CLongChunkData* span, CLongChunkEnd* marker,
                            CLongChunkEnd* other, CRemovedList* removed) {
   NoteRemoved(removed, span);
   NoteRemoved(removed, marker);
   NoteRemoved(removed, other);
   for (CLongChunkEnd* end : {marker, other}) {
-    if (IsRecording(transaction)) {
-      // The step names a marker that stands in its measure, so it applies.
-      (void)transaction->Execute(std::make_unique<COpLongChunkEndDel>(end));
-    } else {
-      DeleteLongChunkEndDirect(end);
-    }
+    // The step names a marker that stands in its measure, so it applies.
+    Change<COpLongChunkEndDel>(transaction, end);
   }
-  if (IsRecording(transaction)) {
-    // The step names a span on its staff, so it applies.
-    (void)transaction->Execute(std::make_unique<COpLongChunkDel>(span));
-  } else {
-    // The span leaves its staff's list as it is destroyed.
-    delete span;
-  }
+  // The step names a span on its staff, so it applies; directly, the span
+  // leaves its staff's list as it is destroyed.
+  Change<COpLongChunkDel>(transaction, span);
 }
 
 // Each marker still in the measure and not yet removed: fixing one may move
 // or delete others.
-void FixListedMarkers(CMeasure& measure, CEditTransaction* transaction, const std::vector<uint32_t>& ids,
+void FixListedMarkers(CMeasure& measure, CEditTransaction& transaction, const std::vector<uint32_t>& ids,
                       CRemovedList* removed) {
   for (uint32_t id : ids) {
     auto* marker = dynamic_cast<CLongChunkEnd*>(measure.FindChunkById(id));
@@ -80,7 +72,7 @@ void FixListedMarkers(CMeasure& measure, CEditTransaction* transaction, const st
 
 }  // namespace
 
-void CMeasure::FixSpanMarker(CEditTransaction* transaction, CLongChunkEnd* marker, CRemovedList* removed) {
+void CMeasure::FixSpanMarker(CEditTransaction& transaction, CLongChunkEnd* marker, CRemovedList* removed) {
   if (!marker || marker->GetMeasure() != this || !m_staff) return;
   CLongChunkData* span = m_staff->FindSpanById(marker->GetStoredSpanId());
   if (!span) return;
@@ -126,7 +118,7 @@ void CMeasure::FixSpanMarker(CEditTransaction* transaction, CLongChunkEnd* marke
   DeleteSpanWithMarkers(transaction, span, marker, other, removed);
 }
 
-void CMeasure::FixSpanMarkersAtStart(CEditTransaction* transaction, CRemovedList* removed) {
+void CMeasure::FixSpanMarkersAtStart(CEditTransaction& transaction, CRemovedList* removed) {
   std::vector<uint32_t> markers;
   for (const CMeasureChunk* chunk : m_chunks) {
     if (chunk->GetTag() == tags::kVertical) break;
@@ -135,7 +127,7 @@ void CMeasure::FixSpanMarkersAtStart(CEditTransaction* transaction, CRemovedList
   FixListedMarkers(*this, transaction, markers, removed);
 }
 
-void CMeasure::FixSpanMarkersAtEnd(CEditTransaction* transaction, CRemovedList* removed) {
+void CMeasure::FixSpanMarkersAtEnd(CEditTransaction& transaction, CRemovedList* removed) {
   std::vector<uint32_t> markers;
   for (auto it = m_chunks.rbegin(); it != m_chunks.rend(); ++it) {
     if ((*it)->GetTag() == tags::kVertical) break;

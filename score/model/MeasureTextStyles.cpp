@@ -22,19 +22,19 @@ std::vector<CTextChunk*> TextsOf(const std::vector<CMeasureChunk*>& chunks) {
 
 }  // namespace
 
-void CMeasure::ResetTextStyle(CEditTransaction* transaction, int style) {
+void CMeasure::ResetTextStyle(CEditTransaction& transaction, int style) {
   CEditLevel level(transaction, 0);
   for (CTextChunk* text : TextsOf(m_chunks)) text->ResetStyle(transaction, style);
 }
 
-void CMeasure::SetSelectedTextStyle(CEditTransaction* transaction, int style) {
+void CMeasure::SetSelectedTextStyle(CEditTransaction& transaction, int style) {
   CEditLevel level(transaction, 0);
   for (CTextChunk* text : TextsOf(m_chunks)) {
     if (text->IsSelected()) text->SetStyle(transaction, style);
   }
 }
 
-void CMeasure::RemapTextStyles(CEditTransaction* transaction, const std::map<int, int>& styles) {
+void CMeasure::RemapTextStyles(CEditTransaction& transaction, const std::map<int, int>& styles) {
   CEditLevel level(transaction, 0);
   for (CTextChunk* text : TextsOf(m_chunks)) {
     const auto it = styles.find(text->GetText().GetStyleIndex());

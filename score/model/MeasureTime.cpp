@@ -366,7 +366,7 @@ int32_t CMeasure::GetSpacingPosition() const {
   return ClampToInt32(int64_t{m_lineDistance} * 9 / 8 * 32768 / width);
 }
 
-void CMeasure::AlignColumnsTo(CEditTransaction* transaction, const CMeasure& other) {
+void CMeasure::AlignColumnsTo(CEditTransaction& transaction, const CMeasure& other) {
   // Moving a column re-sorts the list: every place is taken first.
   auto view = Columns(m_chunks);
   const std::vector<CVerticalEventChunk*> columns(view.begin(), view.end());

@@ -54,7 +54,7 @@ TVerticalText MergedLyric(const TVerticalText& into, const TVerticalText& from) 
 
 // ---- voice order ----
 
-bool CMeasure::ReorderColumnVoices(CEditTransaction* transaction, bool graceOnly) {
+bool CMeasure::ReorderColumnVoices(CEditTransaction& transaction, bool graceOnly) {
   const std::vector<CVerticalEventChunk*> columns = ColumnsOf(m_chunks);
   bool changed = false;
   if (!graceOnly) {
@@ -77,7 +77,7 @@ void CMeasure::FinishReorder(bool changed) {
   if (CMidiMeasure* twin = GetMidiMeasure()) twin->FlushPendingUpdates(true);
 }
 
-void CMeasure::ReorderVoices(CEditTransaction* transaction, bool graceOnly, bool noPropagation) {
+void CMeasure::ReorderVoices(CEditTransaction& transaction, bool graceOnly, bool noPropagation) {
   if (IsTablatureStaff()) return;
   if (graceOnly || noPropagation) {
     FinishReorder(ReorderColumnVoices(transaction, graceOnly));
@@ -97,7 +97,7 @@ void CMeasure::ReorderVoices(CEditTransaction* transaction, bool graceOnly, bool
 
 // ---- columns and voices ----
 
-void CMeasure::MergeSelectedColumns(CEditTransaction* transaction) {
+void CMeasure::MergeSelectedColumns(CEditTransaction& transaction) {
   CVerticalEventChunk* p = DynCast<CVerticalEventChunk>(FindFirstChunk(tags::kVertical));
   while (p) {
     auto* q = DynCast<CVerticalEventChunk>(FindNextChunk(p, tags::kVertical));
@@ -113,7 +113,7 @@ void CMeasure::MergeSelectedColumns(CEditTransaction* transaction) {
   }
 }
 
-void CMeasure::SplitSelectedColumns(CEditTransaction* transaction) {
+void CMeasure::SplitSelectedColumns(CEditTransaction& transaction) {
   for (CVerticalEventChunk* column : ColumnsOf(m_chunks)) {
     if (!column->IsSelectedOrHasSelected(0) || column->CountVoices(false) <= 1) continue;
     column->SplitSelectedVoices(transaction);
@@ -121,18 +121,18 @@ void CMeasure::SplitSelectedColumns(CEditTransaction* transaction) {
   }
 }
 
-void CMeasure::DeleteVoice(CEditTransaction* transaction, int32_t voice) {
+void CMeasure::DeleteVoice(CEditTransaction& transaction, int32_t voice) {
   for (CVerticalEventChunk* column : ColumnsOf(m_chunks)) {
     if (CDurationChunk* chunk = column->GetVoiceChunk(voice)) chunk->Delete(transaction, 0);
     if (!column->HasAnyVoice()) column->Delete(transaction, 0);
   }
 }
 
-void CMeasure::ClearVoices(CEditTransaction* transaction) {
+void CMeasure::ClearVoices(CEditTransaction& transaction) {
   for (CVerticalEventChunk* column : ColumnsOf(m_chunks)) column->DeleteVoices(transaction);
 }
 
-void CMeasure::DeleteEmptyColumns(CEditTransaction* transaction) {
+void CMeasure::DeleteEmptyColumns(CEditTransaction& transaction) {
   for (CVerticalEventChunk* column : ColumnsOf(m_chunks)) {
     if (!column->HasAnyVoice()) column->Delete(transaction, 0);
   }
@@ -144,7 +144,7 @@ void CMeasure::DetachEmptyColumns() {
   }
 }
 
-void CMeasure::MergeCloseColumns(int32_t distance, CEditTransaction* transaction) {
+void CMeasure::MergeCloseColumns(int32_t distance, CEditTransaction& transaction) {
   if (m_lineCount > kMaxMergeLines) return;
   const std::vector<CVerticalEventChunk*> columns = ColumnsOf(m_chunks);
   CVerticalEventChunk* current = nullptr;
@@ -185,7 +185,7 @@ double CMeasure::AverageHeadWidth() const {
   return count > 0 ? static_cast<double>(sum) / count : m_lineDistance;
 }
 
-void CMeasure::TidyAfterRecognition(CEditTransaction* transaction) {
+void CMeasure::TidyAfterRecognition(CEditTransaction& transaction) {
   const int setting = GetAppSettingInt(kMergeDistanceSetting);
   if (setting >= 0) {
     const auto distance = static_cast<int32_t>(AverageHeadWidth() * MergeFactor(setting) + 0.5);
@@ -203,11 +203,11 @@ bool CMeasure::IsVerseEmpty(int32_t verse) const {
                      [verse](const CVerticalEventChunk* column) { return column->GetLyric(verse).empty; });
 }
 
-void CMeasure::DeleteVerse(CEditTransaction* transaction, int32_t verse) {
+void CMeasure::DeleteVerse(CEditTransaction& transaction, int32_t verse) {
   for (CVerticalEventChunk* column : ColumnsOf(m_chunks)) column->DeleteVerse(transaction, verse);
 }
 
-void CMeasure::InsertVerse(CEditTransaction* transaction, int32_t verse) {
+void CMeasure::InsertVerse(CEditTransaction& transaction, int32_t verse) {
   for (CVerticalEventChunk* column : ColumnsOf(m_chunks)) column->InsertVerse(transaction, verse);
 }
 

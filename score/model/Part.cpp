@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editing/undo/Change.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -87,36 +89,24 @@ void CPart::SetParam(int index, int32_t value) {
   }
 }
 
-void CPart::ChangeParam(CEditTransaction* transaction, int index, int32_t value) {
-  if (!IsRecording(transaction)) {
-    SetParam(index, value);
-    return;
-  }
+void CPart::ChangeParam(CEditTransaction& transaction, int index, int32_t value) {
   // The step names this part of the score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpPartParam>(this, index, value));
+  Change<COpPartParam>(transaction, this, index, value);
 }
 
-void CPart::SetName(CEditTransaction* transaction, const std::string& name) {
-  if (!transaction) {
-    SetNameDirect(name);
-    return;
-  }
+void CPart::SetName(CEditTransaction& transaction, const std::string& name) {
   // The step names this part of the score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpPartName>(this, name));
+  Change<COpPartName>(transaction, this, name);
 }
 
-void CPart::SetPageTemplates(CEditTransaction* transaction, const TPageLayout& layout) {
-  if (!IsRecording(transaction)) {
-    SetLayoutDirect(layout);
-    return;
-  }
+void CPart::SetPageTemplates(CEditTransaction& transaction, const TPageLayout& layout) {
   // The step names this part of the score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpPartPageTemplates>(this, layout));
+  Change<COpPartPageTemplates>(transaction, this, layout);
 }
 
-void CPart::ScaleLayout(CEditTransaction* transaction, int32_t percent) {
+void CPart::ScaleLayout(CEditTransaction& transaction, int32_t percent) {
   // The columns and the page set-ups change together in one step.
-  CEditLevel level(IsRecording(transaction) ? transaction : nullptr, 0);
+  CEditLevel level(transaction, 0);
   if (m_grid) {
     for (int i = 0; i < m_grid->GetSystemCount(); ++i) m_grid->GetSystem(i)->ScaleLayout(transaction, percent);
   }
@@ -296,18 +286,18 @@ std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target
   for (CScoreObject* object : list) object->AfterLoad();
   result->SetScore(nullptr);
   // An object that drops itself holds nothing that comes later in the list.
-  std::erase_if(list, [](CScoreObject* object) { return object->DropIfIncomplete(nullptr); });
+  std::erase_if(list, [](CScoreObject* object) { return object->DropIfIncomplete(DirectTransaction()); });
   CIdAssigner(counter).AssignNewIds(list);
   // Span segments are never stored: the spans make them again.
   if (CSystemManager* grid = result->GetGrid()) grid->FixAllSpanLinks();
   return std::unique_ptr<CPart>(result);
 }
 
-void CPart::Delete(CEditTransaction* transaction) {
-  if (!transaction) return;
+void CPart::Delete(CEditTransaction& transaction) {
+  if (!IsRecording(transaction)) return;
   if (m_grid) m_grid->ResetToSingleCell(transaction);
   // The step names this part of the score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpPartPageTemplates>(this, m_layout));
+  transaction.Perform(std::make_unique<COpPartPageTemplates>(this, m_layout));
   SetName(transaction, std::string());
   // Every parameter is recorded, the header offsets too, so that undo gives
   // the part back whole.
@@ -318,40 +308,40 @@ void CPart::Delete(CEditTransaction* transaction) {
   const int32_t index = m_score ? m_score->IndexOfPart(this) : -1;
   const TPartSkeletonIds ids = GetSkeletonIds();
   // The part is gone once this has run.
-  (void)transaction->Execute(std::make_unique<COpPartDel>(index, ids));
+  (void)transaction.Execute(std::make_unique<COpPartDel>(index, ids));
 }
 
 void CPart::ClearAllSelections() {
   if (m_grid) m_grid->ClearAllSelections();
 }
 
-void CPart::BeamSelected(CEditTransaction* transaction) {
+void CPart::BeamSelected(CEditTransaction& transaction) {
   if (!m_grid) return;
   m_grid->BeamSelected(transaction);
   m_grid->ClearAllSelections();
 }
 
-void CPart::SplitSelectedStems(CEditTransaction* transaction) {
+void CPart::SplitSelectedStems(CEditTransaction& transaction) {
   if (!m_grid) return;
   m_grid->SplitSelectedStems(transaction);
   m_grid->ClearAllSelections();
 }
 
-void CPart::JoinSelectedStems(CEditTransaction* transaction) {
+void CPart::JoinSelectedStems(CEditTransaction& transaction) {
   if (!m_grid) return;
   m_grid->JoinSelectedStems(transaction);
   m_grid->ClearAllSelections();
 }
 
-void CPart::SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type) {
+void CPart::SetHairpinVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t type) {
   if (m_grid) m_grid->SetHairpinVelocities(transaction, begin, end, type);
 }
 
-void CPart::SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type) {
+void CPart::SetCrescendoVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t type) {
   if (m_grid) m_grid->SetCrescendoVelocities(transaction, begin, end, type);
 }
 
-void CPart::SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind) {
+void CPart::SetAccelerandoValues(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t kind) {
   if (m_grid) m_grid->SetAccelerandoValues(transaction, begin, end, kind);
 }
 

@@ -85,33 +85,33 @@ class CPart : public CScoreObject {
   CStaff* CreateStaffAt(int32_t index, uint32_t id, int32_t ossiaKind);
   // One step "Create staff": a staff at the index formatted like the model,
   // its measures hidden, joined to the groups of the model's brackets.
-  CStaff* InsertStaff(CEditTransaction* transaction, int32_t index, int32_t ossiaKind, CStaff* model);
+  CStaff* InsertStaff(CEditTransaction& transaction, int32_t index, int32_t ossiaKind, CStaff* model);
   // Every group of staves gets the first and last marks it lacks, stored
   // into the staves as one undoable step.
-  void UpdateStaffGroups(CEditTransaction* transaction);
+  void UpdateStaffGroups(CEditTransaction& transaction);
   // Every staff drops its clefs that repeat the clef in force, and its key
   // signatures that repeat the key before them; a progress step per staff.
-  void UpdateAllStaves(CEditTransaction* transaction, CJobProgress progress);
-  void RelinkAllKeySignatures(CEditTransaction* transaction, CJobProgress progress);
+  void UpdateAllStaves(CEditTransaction& transaction, CJobProgress progress);
+  void RelinkAllKeySignatures(CEditTransaction& transaction, CJobProgress progress);
 
   // Parameters 0 and 1 are the header flags (0 or 1), 2 and 3 the offsets of
   // the title and the composer line; any other index reads 0.
   int32_t GetParam(int index) const;
   void SetParam(int index, int32_t value);
-  void ChangeParam(CEditTransaction* transaction, int index, int32_t value);
+  void ChangeParam(CEditTransaction& transaction, int index, int32_t value);
 
   // Code page 1252.
   const std::string& GetName() const { return m_name; }
   void SetNameDirect(std::string name) { m_name = std::move(name); }
-  void SetName(CEditTransaction* transaction, const std::string& name);
+  void SetName(CEditTransaction& transaction, const std::string& name);
 
   const TPageLayout& GetLayout() const { return m_layout; }
   void SetLayoutDirect(const TPageLayout& layout) { m_layout = layout; }
   // The layout becomes a copy of the given one: undoable with a recording
   // transaction, at once otherwise.
-  void SetPageTemplates(CEditTransaction* transaction, const TPageLayout& layout);
+  void SetPageTemplates(CEditTransaction& transaction, const TPageLayout& layout);
   // The page layout scaled by the percent, as SetPageTemplates applies it.
-  void ScaleLayout(CEditTransaction* transaction, int32_t percent);
+  void ScaleLayout(CEditTransaction& transaction, int32_t percent);
 
   // The part's id with those of its first staff, its first bar column, that
   // column's first measure and its barlines (0 where there is none).
@@ -151,21 +151,21 @@ class CPart : public CScoreObject {
   CPageLine* FindLineByColumnIndex(int32_t index) const;
   CPageLine* FindLineOfColumn(const CSystem* column) const;
   // Every page line's columns take the spacing of the column after the line.
-  void UniformLineSpacing(CEditTransaction* transaction);
-  void DeleteStaffFrom(CEditTransaction* transaction, const CStaff* staff, int32_t firstColumn);
+  void UniformLineSpacing(CEditTransaction& transaction);
+  void DeleteStaffFrom(CEditTransaction& transaction, const CStaff* staff, int32_t firstColumn);
   // keep holds four entries (voices 1 to 4) for each staff, in staff order:
   // every voice whose entry is false loses its notes and rests on that staff
   // (staves past the list, or past the 100th, keep theirs). The pages are
   // then rebuilt.
-  void DeleteVoicesAndRebuild(CEditTransaction* transaction, const std::vector<std::array<bool, 4>>& keep);
+  void DeleteVoicesAndRebuild(CEditTransaction& transaction, const std::vector<std::array<bool, 4>>& keep);
   // Appends count page lines of n equal bar columns each (n below 1 counts
   // as 1), formatted like the last column before the call.
-  void AddLines(CEditTransaction* transaction, int32_t count, int32_t barsPerLine);
+  void AddLines(CEditTransaction& transaction, int32_t count, int32_t barsPerLine);
   // From the bar column first to last (clamped to the grid), every line
   // reached gives perLine columns from its first one an equal share of its
   // width (perLine below 1 counts as 1), undoably; the pages are rebuilt
   // after each line.
-  void EqualizeBarWidths(CEditTransaction* transaction, int32_t first, int32_t last, int32_t perLine);
+  void EqualizeBarWidths(CEditTransaction& transaction, int32_t first, int32_t last, int32_t perLine);
   // The part's bar columns in the order they are played.
   void BuildPlayOrder(TPlayOrder& order) const;
 
@@ -189,44 +189,44 @@ class CPart : public CScoreObject {
   static std::unique_ptr<CPart> FromRecords(CScoreObjectList& list, CScore* target);
   // Records the part's removal from its score inside the level the caller
   // opened, and closes that level. The part is deleted on return.
-  void Delete(CEditTransaction* transaction);
+  void Delete(CEditTransaction& transaction);
   // Nothing of the grid stays selected.
   void ClearAllSelections();
   // Selected chords beamed (or unbeamed) and their stems split; the
   // selection is cleared after either.
-  void BeamSelected(CEditTransaction* transaction);
-  void SplitSelectedStems(CEditTransaction* transaction);
-  void JoinSelectedStems(CEditTransaction* transaction);
-  void SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
-  void SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
-  void SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind);
+  void BeamSelected(CEditTransaction& transaction);
+  void SplitSelectedStems(CEditTransaction& transaction);
+  void JoinSelectedStems(CEditTransaction& transaction);
+  void SetHairpinVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t type);
+  void SetCrescendoVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t type);
+  void SetAccelerandoValues(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t kind);
   // Whole-part commands handed to the grid; the selection is cleared after
   // those that act on it.
-  void DeleteHiddenSystems(CEditTransaction* transaction);
-  void UnifyKeySignaturesByColumn(CEditTransaction* transaction);
-  void UnifyKeySignaturesByStaff(CEditTransaction* transaction);
-  void UnifyClefs(CEditTransaction* transaction);
-  void UnifyTimeSignatures(CEditTransaction* transaction);
-  void RespaceAll(CEditTransaction* transaction);
+  void DeleteHiddenSystems(CEditTransaction& transaction);
+  void UnifyKeySignaturesByColumn(CEditTransaction& transaction);
+  void UnifyKeySignaturesByStaff(CEditTransaction& transaction);
+  void UnifyClefs(CEditTransaction& transaction);
+  void UnifyTimeSignatures(CEditTransaction& transaction);
+  void RespaceAll(CEditTransaction& transaction);
   // Nothing the part holds keeps its second flag.
   void ClearSecondFlags();
   // True, with the selection cleared, when any stem flipped.
-  bool FlipSelectedStems(CEditTransaction* transaction);
-  void SwapSelectedVoices(CEditTransaction* transaction);
+  bool FlipSelectedStems(CEditTransaction& transaction);
+  void SwapSelectedVoices(CEditTransaction& transaction);
   // The keyboard's vertical move: every selected rest or chord of every staff
   // moves by steps positions and by staves (-1, 0 or 1) to a neighbouring
   // staff. The selection stays, so the keys can repeat the move.
-  void EditSelectedVoices(CEditTransaction* transaction, int32_t steps, int32_t staves);
-  void ToggleSelectedChordParam5(CEditTransaction* transaction);
-  void SetDefaultVoices(CEditTransaction* transaction);
-  bool CompressVelocities(CEditTransaction* transaction, double factor);
-  bool ResetVelocities(CEditTransaction* transaction);
-  bool ResetTempoControllers(CEditTransaction* transaction);
-  bool CompressTempoControllers(CEditTransaction* transaction, double factor);
-  void SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on);
-  void SetDynamicVolume(CEditTransaction* transaction, int32_t volume, int32_t level);
-  void SetTempoMarkTempo(CEditTransaction* transaction, int32_t tempo, int32_t word);
-  void SetTrillValue(CEditTransaction* transaction, int32_t value);
+  void EditSelectedVoices(CEditTransaction& transaction, int32_t steps, int32_t staves);
+  void ToggleSelectedChordParam5(CEditTransaction& transaction);
+  void SetDefaultVoices(CEditTransaction& transaction);
+  bool CompressVelocities(CEditTransaction& transaction, double factor);
+  bool ResetVelocities(CEditTransaction& transaction);
+  bool ResetTempoControllers(CEditTransaction& transaction);
+  bool CompressTempoControllers(CEditTransaction& transaction, double factor);
+  void SetSlurExtension(CEditTransaction& transaction, int32_t value, bool on);
+  void SetDynamicVolume(CEditTransaction& transaction, int32_t volume, int32_t level);
+  void SetTempoMarkTempo(CEditTransaction& transaction, int32_t tempo, int32_t word);
+  void SetTrillValue(CEditTransaction& transaction, int32_t value);
   // Moves the other part's bars, page images and page set-ups behind this
   // part's. False, with both parts unchanged, when the grids cannot be joined.
   bool AppendPartContent(CPart& other, int32_t alignFromBottom);
@@ -236,7 +236,7 @@ class CPart : public CScoreObject {
   void CompleteRecognizedContent(uint32_t value, CJobProgress progress);
   // Neighbouring regular staves playing a piano's upper and lower staff get
   // its pans; a part of just those two staves gets a brace as well.
-  void SetupPianoStaffPairs(CEditTransaction* transaction);
+  void SetupPianoStaffPairs(CEditTransaction& transaction);
 
   // Whole-part services.
   // The staff number of SelectRange that gathers only what is selected, and
@@ -247,14 +247,14 @@ class CPart : public CScoreObject {
   void PrepareLayout(const ITextMeasure& measurer);
   // The first column indents its line by the amount, every other none; no
   // right indents. One undo step.
-  void SetLineIndents(CEditTransaction* transaction, int32_t indent);
+  void SetLineIndents(CEditTransaction& transaction, int32_t indent);
   // Every column's line space, every measure's top and bottom distances.
-  void SetAllBarParams(CEditTransaction* transaction, int32_t gap, int32_t top, int32_t bottom);
-  void SetAllLineDistances(CEditTransaction* transaction, int32_t distance);
+  void SetAllBarParams(CEditTransaction& transaction, int32_t gap, int32_t top, int32_t bottom);
+  void SetAllLineDistances(CEditTransaction& transaction, int32_t distance);
   // Every other column takes the model's line space, and each measure the
   // spacing and position of the model's measure of its staff when that one
   // is shown on its line.
-  void UnifyColumnFormat(CEditTransaction* transaction, const CSystem& model);
+  void UnifyColumnFormat(CEditTransaction& transaction, const CSystem& model);
   // What is selected in every column.
   void CollectSelection(CSelection& selection) const;
   // Columns first to last (-1: the first, the last); everything of the
@@ -262,16 +262,16 @@ class CPart : public CScoreObject {
   // selected (kSelectedOnly).
   void SelectRange(CSelection& selection, int32_t firstColumn, int32_t lastColumn, int32_t staffNumber) const;
   // Every selected chord loses its articulations, or switches one.
-  void DeleteSelectedArticulations(CEditTransaction* transaction);
-  void ToggleSelectedArticulation(CEditTransaction* transaction, int kind, bool on);
+  void DeleteSelectedArticulations(CEditTransaction& transaction);
+  void ToggleSelectedArticulation(CEditTransaction& transaction, int kind, bool on);
   // Builds the part the description tells of on its fresh one-by-one grid:
   // header flags, name, lines of bars, staves with their brackets and
   // instruments, common time, clefs, keys, spacing and the page layout.
-  void InitFromDescription(CEditTransaction* transaction, const TPartInfo& info, const TPageLayout& layout);
+  void InitFromDescription(CEditTransaction& transaction, const TPartInfo& info, const TPageLayout& layout);
   // Every staff's spacing, and when asked its start clef and key; 1.
-  int InitClefsAndKeys(CEditTransaction* transaction, const TPartInfo& info);
+  int InitClefsAndKeys(CEditTransaction& transaction, const TPartInfo& info);
   // The grid copies itself into the target grid from the index on.
-  void CopyInto(CSystemManager& target, int32_t index, CEditTransaction* transaction, CPasteAssociationsMap& staffMap,
+  void CopyInto(CSystemManager& target, int32_t index, CEditTransaction& transaction, CPasteAssociationsMap& staffMap,
                 TPasteOptions* options) const;
   // ---- page drawing ----
   // Every page whose rectangle meets the clip rectangle.

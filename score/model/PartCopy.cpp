@@ -12,7 +12,7 @@ constexpr int kHeaderParams[] = {kPartShowTitle, kPartShowComposer, kPartTitleOf
 
 // A clone stands for the whole part: it takes the part's name, its
 // first-page header and its page layout as well as its music.
-void CopyPartSettings(const CPart& source, CPart& target, CEditTransaction* transaction) {
+void CopyPartSettings(const CPart& source, CPart& target, CEditTransaction& transaction) {
   if (target.GetName() != source.GetName()) target.SetName(transaction, source.GetName());
   for (int index : kHeaderParams) {
     if (target.GetParam(index) != source.GetParam(index)) target.ChangeParam(transaction, index, source.GetParam(index));
@@ -22,7 +22,7 @@ void CopyPartSettings(const CPart& source, CPart& target, CEditTransaction* tran
 
 }  // namespace
 
-void CPart::CopyInto(CSystemManager& target, int32_t index, CEditTransaction* transaction,
+void CPart::CopyInto(CSystemManager& target, int32_t index, CEditTransaction& transaction,
                      CPasteAssociationsMap& staffMap, TPasteOptions* options) const {
   if (!m_grid) return;
   CEditLevel level(transaction, 0);

@@ -26,7 +26,7 @@ std::vector<const CPageLine*> AllLines(const CPart& part) {
 
 }  // namespace
 
-void CPart::EqualizeBarWidths(CEditTransaction* transaction, int32_t first, int32_t last, int32_t perLine) {
+void CPart::EqualizeBarWidths(CEditTransaction& transaction, int32_t first, int32_t last, int32_t perLine) {
   if (!m_grid || m_grid->GetSystemCount() == 0) return;
   const int32_t n = std::max(perLine, 1);
   last = std::min(last, m_grid->GetSystemCount() - 1);

@@ -28,7 +28,7 @@ constexpr int32_t kPartNameOffset = -4572;
 constexpr int32_t kKeySharps = 128;
 constexpr int32_t kKeyFlats = 32;
 
-void MakeColumns(CSystemManager& grid, CEditTransaction* transaction, const TPartInfo& info) {
+void MakeColumns(CSystemManager& grid, CEditTransaction& transaction, const TPartInfo& info) {
   const int32_t count = std::max(1, info.lineCount) * std::max(1, info.barsPerLine);
   // The columns are looked up by index afterwards, so the new ones are not needed here.
   for (int32_t i = 1; i < count; ++i) (void)grid.InsertSystem(transaction, 1, 1);
@@ -41,7 +41,7 @@ void MakeColumns(CSystemManager& grid, CEditTransaction* transaction, const TPar
   }
 }
 
-void MakeStaves(CSystemManager& grid, CEditTransaction* transaction, const TPartInfo& info) {
+void MakeStaves(CSystemManager& grid, CEditTransaction& transaction, const TPartInfo& info) {
   const int32_t count = std::clamp(info.staffCount, 1, static_cast<int32_t>(TPartInfo::kMaxStaves));
   for (int32_t i = 0; i < count; ++i) {
     CStaff* staff = i == 0 ? grid.GetStaff(0) : grid.InsertStaff(transaction, kRegularStaff, INT_MAX);
@@ -56,17 +56,17 @@ void MakeStaves(CSystemManager& grid, CEditTransaction* transaction, const TPart
   }
 }
 
-void MakeCommonTime(CSystemManager& grid, CEditTransaction* transaction) {
+void MakeCommonTime(CSystemManager& grid, CEditTransaction& transaction) {
   const uint32_t id = grid.NewId();
   CSystem* first = grid.GetFirstSystem();
   CTimeSignatureChunk* signature =
-      IsRecording(transaction) ? InsertTimeSignature(*transaction, first, id) : InsertTimeSignatureRun(first, id);
-  if (signature) signature->ChangeSignature(IsRecording(transaction) ? transaction : nullptr, 4, 0, 1);
+      IsRecording(transaction) ? InsertTimeSignature(transaction, first, id) : InsertTimeSignatureRun(first, id);
+  if (signature) signature->ChangeSignature(transaction, 4, 0, 1);
 }
 
 }  // namespace
 
-void CPart::InitFromDescription(CEditTransaction* transaction, const TPartInfo& info, const TPageLayout& layout) {
+void CPart::InitFromDescription(CEditTransaction& transaction, const TPartInfo& info, const TPageLayout& layout) {
   if (!m_grid) return;
   ChangeParam(transaction, kPartShowTitle, info.showTitle != 0);
   ChangeParam(transaction, kPartShowComposer, info.showComposer != 0);
@@ -87,9 +87,9 @@ void CPart::InitFromDescription(CEditTransaction* transaction, const TPartInfo& 
   EqualizeBarWidths(transaction, 0, INT_MAX, info.barsPerLine);
 }
 
-int CPart::InitClefsAndKeys(CEditTransaction* transaction, const TPartInfo& info) {
+int CPart::InitClefsAndKeys(CEditTransaction& transaction, const TPartInfo& info) {
   if (!m_grid) return 1;
-  CEditTransaction* recording = IsRecording(transaction) ? transaction : nullptr;
+  CEditTransaction& recording = transaction;
   const auto around = static_cast<int32_t>(info.staffSpacing * 0.5 / 10 * kUnitsPerPoint);
   const auto lines = static_cast<int32_t>(info.lineSpacing / 10.0 * kUnitsPerPoint);
   const bool sameClef = info.systemType == TPartInfo::kSameClefSystem;

@@ -71,16 +71,16 @@ CPageLine* CPart::FindLineOfColumn(const CSystem* column) const {
   return FirstLineFound(m_pages, [column](const CPage& page) { return page.FindLineOfColumn(column); });
 }
 
-void CPart::UniformLineSpacing(CEditTransaction* transaction) {
+void CPart::UniformLineSpacing(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   for (const auto& page : m_pages) page->UniformLineSpacing(transaction);
 }
 
-void CPart::DeleteStaffFrom(CEditTransaction* transaction, const CStaff* staff, int32_t firstColumn) {
+void CPart::DeleteStaffFrom(CEditTransaction& transaction, const CStaff* staff, int32_t firstColumn) {
   for (const auto& page : m_pages) page->DeleteStaffFrom(transaction, staff, firstColumn);
 }
 
-void CPart::DeleteVoicesAndRebuild(CEditTransaction* transaction, const std::vector<std::array<bool, 4>>& keep) {
+void CPart::DeleteVoicesAndRebuild(CEditTransaction& transaction, const std::vector<std::array<bool, 4>>& keep) {
   constexpr size_t kMaxStaves = 100;
   if (!m_grid) return;
   const size_t staves = std::min({keep.size(), kMaxStaves, static_cast<size_t>(m_grid->GetStaffCount())});
@@ -103,7 +103,7 @@ constexpr int32_t kOverWideColumn = 429496729;
 
 }  // namespace
 
-void CPart::AddLines(CEditTransaction* transaction, int32_t count, int32_t barsPerLine) {
+void CPart::AddLines(CEditTransaction& transaction, int32_t count, int32_t barsPerLine) {
   if (!m_grid) return;
   const CSystem* model = m_grid->GetLastSystem();
   if (!model) return;

@@ -49,7 +49,7 @@ std::string Numbered(long format, int32_t number) {
   return text;
 }
 
-void SetInstruments(CSystemManager& grid, CEditTransaction* transaction) {
+void SetInstruments(CSystemManager& grid, CEditTransaction& transaction) {
   const int32_t regular = grid.CountRegularStaves();
   if (regular < 1 || regular > 4) {
     for (int32_t k = 0; k < regular; ++k) {
@@ -65,7 +65,7 @@ void SetInstruments(CSystemManager& grid, CEditTransaction* transaction) {
 
 // A tablature staff plays a guitar or a bass by its string count and shows
 // the instrument's names.
-void SetTablatureInstruments(CSystemManager& grid, CEditTransaction* transaction) {
+void SetTablatureInstruments(CSystemManager& grid, CEditTransaction& transaction) {
   for (int32_t k = 0; k < grid.CountRegularStaves(); ++k) {
     CStaff* staff = grid.GetRegularStaff(k);
     if (!staff->IsTablatureStaff()) continue;
@@ -86,16 +86,16 @@ void CPart::CompleteRecognizedContent(uint32_t value, CJobProgress progress) {
                                score ? score->GetIdCounter() : nullptr);
   if (score) transaction.SetScoreOverride(score);
   CEditLevel level(transaction, 0);
-  m_grid->FinishRecognition(&transaction, value, progress);
-  SetInstruments(*m_grid, &transaction);
+  m_grid->FinishRecognition(transaction, value, progress);
+  SetInstruments(*m_grid, transaction);
   const int32_t regular = m_grid->CountRegularStaves();
-  if (regular >= 2 && regular <= 4) SetupPianoStaffPairs(&transaction);
+  if (regular >= 2 && regular <= 4) SetupPianoStaffPairs(transaction);
   m_grid->MergeConsecutiveOssiaStaves();
-  SetTablatureInstruments(*m_grid, &transaction);
-  m_grid->ReorderFirstColumnVoices(&transaction);
+  SetTablatureInstruments(*m_grid, transaction);
+  m_grid->ReorderFirstColumnVoices(transaction);
 }
 
-void CPart::SetupPianoStaffPairs(CEditTransaction* transaction) {
+void CPart::SetupPianoStaffPairs(CEditTransaction& transaction) {
   if (!m_grid) return;
   const int32_t regular = m_grid->CountRegularStaves();
   for (int32_t k = 0; k + 1 < regular; ++k) {

@@ -33,7 +33,7 @@ void CPart::PrepareLayout(const ITextMeasure& measurer) {
   ForEachMeasure(*m_grid, [&measurer](CMeasure& measure) { measure.MeasureTexts(measurer); });
 }
 
-void CPart::SetLineIndents(CEditTransaction* transaction, int32_t indent) {
+void CPart::SetLineIndents(CEditTransaction& transaction, int32_t indent) {
   if (!m_grid) return;
   CEditLevel level(transaction, 0);
   for (int32_t c = 0; c < m_grid->GetSystemCount(); ++c) {
@@ -44,7 +44,7 @@ void CPart::SetLineIndents(CEditTransaction* transaction, int32_t indent) {
   }
 }
 
-void CPart::SetAllBarParams(CEditTransaction* transaction, int32_t gap, int32_t top, int32_t bottom) {
+void CPart::SetAllBarParams(CEditTransaction& transaction, int32_t gap, int32_t top, int32_t bottom) {
   if (!m_grid) return;
   CEditLevel level(transaction, 0);
   for (int32_t c = 0; c < m_grid->GetSystemCount(); ++c) {
@@ -56,7 +56,7 @@ void CPart::SetAllBarParams(CEditTransaction* transaction, int32_t gap, int32_t 
   });
 }
 
-void CPart::SetAllLineDistances(CEditTransaction* transaction, int32_t distance) {
+void CPart::SetAllLineDistances(CEditTransaction& transaction, int32_t distance) {
   if (!m_grid) return;
   CEditLevel level(transaction, 0);
   ForEachMeasure(*m_grid, [&](CMeasure& measure) {
@@ -64,7 +64,7 @@ void CPart::SetAllLineDistances(CEditTransaction* transaction, int32_t distance)
   });
 }
 
-void CPart::UnifyColumnFormat(CEditTransaction* transaction, const CSystem& model) {
+void CPart::UnifyColumnFormat(CEditTransaction& transaction, const CSystem& model) {
   if (!m_grid) return;
   CEditLevel level(transaction, 0);
   static constexpr int kTakenParams[] = {CMeasure::kParamTopDistance, CMeasure::kParamBottomDistance,
@@ -104,13 +104,13 @@ void CPart::SelectRange(CSelection& selection, int32_t firstColumn, int32_t last
   }
 }
 
-void CPart::DeleteSelectedArticulations(CEditTransaction* transaction) {
+void CPart::DeleteSelectedArticulations(CEditTransaction& transaction) {
   if (!m_grid) return;
   CEditLevel level(transaction, 0);
-  ForEachMeasure(*m_grid, [transaction](CMeasure& measure) { measure.ResetSelectedArticulations(transaction); });
+  ForEachMeasure(*m_grid, [&transaction](CMeasure& measure) { measure.ResetSelectedArticulations(transaction); });
 }
 
-void CPart::ToggleSelectedArticulation(CEditTransaction* transaction, int kind, bool on) {
+void CPart::ToggleSelectedArticulation(CEditTransaction& transaction, int kind, bool on) {
   if (!m_grid) return;
   CEditLevel level(transaction, 0);
   ForEachMeasure(*m_grid, [&](CMeasure& measure) { measure.ToggleSelectedArticulation(transaction, kind, on); });

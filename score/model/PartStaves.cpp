@@ -29,7 +29,7 @@ void ForEachStaff(CSystemManager* grid, CJobProgress progress, Step&& step) {
 
 }  // namespace
 
-CStaff* CPart::InsertStaff(CEditTransaction* transaction, int32_t index, int32_t ossiaKind, CStaff* model) {
+CStaff* CPart::InsertStaff(CEditTransaction& transaction, int32_t index, int32_t ossiaKind, CStaff* model) {
   CSystemManager* grid = GetGrid();
   if (!grid) return nullptr;
   index = std::clamp(index, 0, grid->GetStaffCount());
@@ -39,7 +39,7 @@ CStaff* CPart::InsertStaff(CEditTransaction* transaction, int32_t index, int32_t
   const uint32_t id = grid->NewId();
   if (IsRecording(transaction)) {
     // The step names this part and a fresh staff id, so it applies.
-    (void)transaction->Execute(std::make_unique<COpStaffIns>(this, index, id, ossiaKind));
+    transaction.Perform(std::make_unique<COpStaffIns>(this, index, id, ossiaKind));
   } else {
     CreateStaffAt(index, id, ossiaKind);
   }
@@ -51,15 +51,15 @@ CStaff* CPart::InsertStaff(CEditTransaction* transaction, int32_t index, int32_t
   return staff;
 }
 
-void CPart::UpdateAllStaves(CEditTransaction* transaction, CJobProgress progress) {
-  ForEachStaff(GetGrid(), progress, [transaction](CStaff& staff) { staff.RemoveRedundantClefs(transaction); });
+void CPart::UpdateAllStaves(CEditTransaction& transaction, CJobProgress progress) {
+  ForEachStaff(GetGrid(), progress, [&transaction](CStaff& staff) { staff.RemoveRedundantClefs(transaction); });
 }
 
-void CPart::RelinkAllKeySignatures(CEditTransaction* transaction, CJobProgress progress) {
-  ForEachStaff(GetGrid(), progress, [transaction](CStaff& staff) { staff.RemoveRepeatedKeySignatures(transaction); });
+void CPart::RelinkAllKeySignatures(CEditTransaction& transaction, CJobProgress progress) {
+  ForEachStaff(GetGrid(), progress, [&transaction](CStaff& staff) { staff.RemoveRepeatedKeySignatures(transaction); });
 }
 
-void CPart::UpdateStaffGroups(CEditTransaction* transaction) {
+void CPart::UpdateStaffGroups(CEditTransaction& transaction) {
   TBracketLayout layout(this);
   layout.NormaliseAll();
   layout.Apply(transaction);

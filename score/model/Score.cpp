@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/Change.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PartOperations.h"
 #include "editing/undo/ScoreOperations.h"
 #include "midi/Midi.h"
@@ -54,18 +57,18 @@ int32_t CScore::GetDefaultTempoRate() const {
   return DurationToTicks(m_tempoNoteValue, m_tempoDots, m_tempoBeatsPerMinute);
 }
 
-void CScore::SetDefaultTempo(CEditTransaction* transaction, int32_t noteValue, int32_t dots,
+void CScore::SetDefaultTempo(CEditTransaction& transaction, int32_t noteValue, int32_t dots,
                              int32_t beatsPerMinute) {
-  if (!transaction) {
+  if (!IsRecording(transaction)) {
     SetDefaultTempoDirect(noteValue, dots, beatsPerMinute);
     return;
   }
   // The step names this score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpScoreDefaultTempo>(this, noteValue, dots, beatsPerMinute),
+  transaction.Perform(std::make_unique<COpScoreDefaultTempo>(this, noteValue, dots, beatsPerMinute),
                              kCommandSetDefaultTempo);
 }
 
-void CScore::DefaultTempoFromTimeSignature(CEditTransaction* transaction) {
+void CScore::DefaultTempoFromTimeSignature(CEditTransaction& transaction) {
   const CPart* part = GetPartAt(0);
   const CSystem* first = part && part->GetGrid() ? part->GetGrid()->GetFirstSystem() : nullptr;
   const CTimeSignatureChunk* signature = first ? first->GetTimeSignature() : nullptr;
@@ -91,13 +94,9 @@ void CScore::SetParamDirect(int index, int32_t value) {
   if (index == 0) m_recognizedLayout = value != 0 ? 1 : 0;
 }
 
-void CScore::SetParam(CEditTransaction* transaction, int index, int32_t value) {
-  if (!transaction) {
-    SetParamDirect(index, value);
-    return;
-  }
+void CScore::SetParam(CEditTransaction& transaction, int index, int32_t value) {
   // The step names this score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpScoreParam>(this, index, value));
+  Change<COpScoreParam>(transaction, this, index, value);
 }
 
 CMidi* CScore::GetMidi() const { return dynamic_cast<CMidi*>(GetMidiObject()); }
@@ -121,7 +120,7 @@ void CScore::CopyTablesFrom(const CScore& other) {
   m_textStyles = other.m_textStyles;
 }
 
-void CScore::MergeInstrumentTableInto(CScore& target, CEditTransaction* transaction, TTemplateIndexMap& map) const {
+void CScore::MergeInstrumentTableInto(CScore& target, CEditTransaction& transaction, TTemplateIndexMap& map) const {
   CInstrumentTemplates merged = target.GetInstrumentTable();
   map.fill(0);
   for (int i = 0; i < m_instruments.GetCount() && static_cast<size_t>(i) < map.size(); ++i) {
@@ -129,42 +128,42 @@ void CScore::MergeInstrumentTableInto(CScore& target, CEditTransaction* transact
     // staff is left with an index outside the table.
     map[static_cast<size_t>(i)] = std::max(merged.AddOrFind(m_instruments, i), 0);
   }
-  if (!transaction) {
+  if (!IsRecording(transaction)) {
     target.SetInstrumentTable(merged);
     return;
   }
   // The step names the score's voice table, so it applies.
-  (void)transaction->Execute(std::make_unique<COpScoreVoicesChange>(&target, merged));
+  transaction.Perform(std::make_unique<COpScoreVoicesChange>(&target, merged));
 }
 
-void CScore::ChangeTextStyles(const CETextStyleMgr& newStyles, CEditTransaction* transaction,
+void CScore::ChangeTextStyles(const CETextStyleMgr& newStyles, CEditTransaction& transaction,
                               std::map<int, int>& styleMap) {
   CETextStyleMgr merged = m_textStyles;
   merged.MergeFrom(newStyles, styleMap);
-  if (!transaction) {
+  if (!IsRecording(transaction)) {
     m_textStyles = merged;
     return;
   }
   // The step names the score's style list, so it applies.
-  (void)transaction->Execute(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, merged));
+  transaction.Perform(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, merged));
 }
 
-void CScore::ScaleTextStyles(CEditTransaction* transaction, int32_t percent) {
+void CScore::ScaleTextStyles(CEditTransaction& transaction, int32_t percent) {
   CETextStyleMgr scaled = m_textStyles;
   for (int i = CETextStyleMgr::kStandardStyleCount; i < scaled.GetSize(); ++i) {
     TFontRecord& font = scaled.ElementAt(i).lf;
     font.SetNumber(TFontRecord::kHeight,
                    static_cast<int32_t>(static_cast<int64_t>(font.GetHeight()) * percent / 100));
   }
-  if (!transaction) {
+  if (!IsRecording(transaction)) {
     m_textStyles = scaled;
-    for (const auto& part : m_parts) part->ScaleLayout(nullptr, percent);
+    for (const auto& part : m_parts) part->ScaleLayout(DirectTransaction(), percent);
     return;
   }
   // Styles and layouts change together in one step.
   CEditLevel level(transaction, 0);
   // The step names the score's style list, so it applies.
-  (void)transaction->Execute(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, scaled));
+  transaction.Perform(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, scaled));
   for (const auto& part : m_parts) part->ScaleLayout(transaction, percent);
 }
 
@@ -223,25 +222,25 @@ TPartSkeletonIds NewSkeletonIds(NewId&& newId) {
 
 }  // namespace
 
-CPart* CScore::InsertPart(CEditTransaction* transaction, int index) {
-  if (!transaction) return nullptr;
-  const TPartSkeletonIds ids = NewSkeletonIds([transaction] { return transaction->NewObjectId(); });
+CPart* CScore::InsertPart(CEditTransaction& transaction, int index) {
+  if (!IsRecording(transaction)) return nullptr;
+  const TPartSkeletonIds ids = NewSkeletonIds([&transaction] { return transaction.NewObjectId(); });
   // A step that makes no part leaves the lookup below answering null.
-  (void)transaction->Execute(std::make_unique<COpPartIns>(index, ids), kCommandInsertPart);
+  (void)transaction.Execute(std::make_unique<COpPartIns>(index, ids), kCommandInsertPart);
   return FindPartById(ids.part);
 }
 
-CPart* CScore::AddPartFromTemplate(int index, CEditTransaction* transaction, const TPartInfo& info,
+CPart* CScore::AddPartFromTemplate(int index, CEditTransaction& transaction, const TPartInfo& info,
                                    const TPageLayout& layout) {
   uint32_t* counter = GetIdCounter();
-  if (!transaction && !counter) return nullptr;
+  if (!IsRecording(transaction) && !counter) return nullptr;
   const TPartSkeletonIds ids =
-      NewSkeletonIds([&] { return transaction ? transaction->NewObjectId() : NextObjectId(*counter); });
+      NewSkeletonIds([&] { return IsRecording(transaction) ? transaction.NewObjectId() : NextObjectId(*counter); });
   CEditLevel level(transaction, kCommandInsertPart);
   // A transaction without history inserts the part as the operation would.
-  if (transaction && transaction->HasHistory()) {
+  if (IsRecording(transaction) && transaction.HasHistory()) {
     // A step that makes no part leaves the lookup below answering null.
-    (void)transaction->Execute(std::make_unique<COpPartIns>(index, ids));
+    (void)transaction.Execute(std::make_unique<COpPartIns>(index, ids));
   } else {
     InsertPartAt(index, ids);
   }
@@ -253,8 +252,8 @@ CPart* CScore::AddPartFromTemplate(int index, CEditTransaction* transaction, con
   return part;
 }
 
-void CScore::DeletePart(CPart* part, CEditTransaction* transaction) {
-  if (!part || !transaction || IndexOfPart(part) < 0) return;
+void CScore::DeletePart(CPart* part, CEditTransaction& transaction) {
+  if (!part || !IsRecording(transaction) || IndexOfPart(part) < 0) return;
   CEditLevel level(transaction, kCommandDeletePart);
   part->Delete(transaction);
   IndexParts();

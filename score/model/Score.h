@@ -70,17 +70,17 @@ class CScore : public CScoreObject {
   void GetDefaultTempo(int32_t& noteValue, int32_t& dots, int32_t& beatsPerMinute) const;
   // Quarter notes per minute.
   int32_t GetDefaultTempoRate() const;
-  void SetDefaultTempo(CEditTransaction* transaction, int32_t noteValue, int32_t dots, int32_t beatsPerMinute);
+  void SetDefaultTempo(CEditTransaction& transaction, int32_t noteValue, int32_t dots, int32_t beatsPerMinute);
   // A score that opens in cut time (2/2, or 2 over the symbol form) plays a
   // half note at 60; any other metre leaves the tempo as it is.
-  void DefaultTempoFromTimeSignature(CEditTransaction* transaction);
+  void DefaultTempoFromTimeSignature(CEditTransaction& transaction);
   void SetDefaultTempoDirect(int32_t noteValue, int32_t dots, int32_t beatsPerMinute);
 
   // Parameter 0 is the recognised-layout flag (0 or 1); others read 0 and
   // ignore writes.
   int32_t GetParam(int index) const;
   void SetParamDirect(int index, int32_t value);
-  void SetParam(CEditTransaction* transaction, int index, int32_t value);
+  void SetParam(CEditTransaction& transaction, int index, int32_t value);
 
   CMidi* GetMidi() const;
   // Nothing when the model already is the twin; link: link both sides.
@@ -99,13 +99,13 @@ class CScore : public CScoreObject {
   // Gives the target a table that also holds every instrument of this one,
   // and fills the map with each instrument's index there (0 for one that did
   // not fit).
-  void MergeInstrumentTableInto(CScore& target, CEditTransaction* transaction, TTemplateIndexMap& map) const;
+  void MergeInstrumentTableInto(CScore& target, CEditTransaction& transaction, TTemplateIndexMap& map) const;
   // The new styles merged into this score's, undoably; the map receives each
   // new style's index here.
-  void ChangeTextStyles(const CETextStyleMgr& newStyles, CEditTransaction* transaction, std::map<int, int>& styleMap);
+  void ChangeTextStyles(const CETextStyleMgr& newStyles, CEditTransaction& transaction, std::map<int, int>& styleMap);
   // Every style after the standard ones, and every part's page layout, to
   // percent / 100 of its size.
-  void ScaleTextStyles(CEditTransaction* transaction, int32_t percent);
+  void ScaleTextStyles(CEditTransaction& transaction, int32_t percent);
 
   // Parts in score order.
   int GetPartCount() const { return static_cast<int>(m_parts.size()); }
@@ -118,14 +118,14 @@ class CScore : public CScoreObject {
   // Removes and deletes the part at the index; nothing outside the list.
   void RemovePartAt(int index);
   // One undoable step; returns the new part.
-  CPart* InsertPart(CEditTransaction* transaction, int index);
+  CPart* InsertPart(CEditTransaction& transaction, int index);
   // A part at the index built from the description: one undoable step with a
   // recording transaction, built at once otherwise (ids then come from the
   // document's counter). Null without a transaction or a counter.
-  CPart* AddPartFromTemplate(int index, CEditTransaction* transaction, const TPartInfo& info,
+  CPart* AddPartFromTemplate(int index, CEditTransaction& transaction, const TPartInfo& info,
                              const TPageLayout& layout);
   // One undoable step; the part is deleted.
-  void DeletePart(CPart* part, CEditTransaction* transaction);
+  void DeletePart(CPart* part, CEditTransaction& transaction);
   // Takes every part of a recognition result: the first continues this
   // score's last part unless append is set or the score has no part, every
   // other one (and a first one that cannot continue it) becomes a part of its

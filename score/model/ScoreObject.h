@@ -68,7 +68,7 @@ class CScoreObject : public CScoreSyncObject {
   }
   // After loading, an object that cannot stand as loaded takes itself out of
   // the model and answers true.
-  virtual bool DropIfIncomplete(CEditTransaction* transaction) {
+  virtual bool DropIfIncomplete(CEditTransaction& transaction) {
     (void)transaction;
     return false;
   }

@@ -23,5 +23,5 @@ void CScore::FinishRecognition(uint32_t value, CJobProgress progress) {
   CEditTransaction transaction(m_document, nullptr, GetIdCounter());
   transaction.SetScoreOverride(this);
   CEditLevel level(transaction, 0);
-  DefaultTempoFromTimeSignature(&transaction);
+  DefaultTempoFromTimeSignature(transaction);
 }

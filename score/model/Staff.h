@@ -113,8 +113,8 @@ class CStaff : public CScoreObject {
   CStaff* GetOssiaBelow(int32_t n) const;
   // Ossia staff n, made when n equals the count; null when n exceeds it or
   // the staff is itself an ossia staff.
-  CStaff* GetOrCreateOssiaAbove(CEditTransaction* transaction, int32_t n, const CStaff* model);
-  CStaff* GetOrCreateOssiaBelow(CEditTransaction* transaction, int32_t n, const CStaff* model);
+  CStaff* GetOrCreateOssiaAbove(CEditTransaction& transaction, int32_t n, const CStaff* model);
+  CStaff* GetOrCreateOssiaBelow(CEditTransaction& transaction, int32_t n, const CStaff* model);
 
   // Names in code page 1252. An ossia staff shows its kind and no short name;
   // an empty own name shows the template's.
@@ -125,19 +125,19 @@ class CStaff : public CScoreObject {
   void SetName(const std::string& name) { m_name = name; }
   void SetAbbreviation(const std::string& abbreviation) { m_abbreviation = abbreviation; }
   // Names equal to the template's are stored empty, so the template's show.
-  void SetNames(CEditTransaction* transaction, const std::string& name, const std::string& abbreviation);
+  void SetNames(CEditTransaction& transaction, const std::string& name, const std::string& abbreviation);
 
   int32_t GetInstrumentIndex() const { return m_templateIndex; }
   // Taken only when it names a template of the score's table.
   void SetInstrumentIndex(int32_t index);
-  void SetStaffTemplate(CEditTransaction* transaction, int32_t index);
+  void SetStaffTemplate(CEditTransaction& transaction, int32_t index);
   // How far a recognised staff reaches up into the one above it (layout
   // units); the layout keeps the staves apart by it. Not stored.
   int32_t GetOverlap() const { return m_overlap; }
   void SetOverlap(int32_t overlap) { m_overlap = overlap; }
   uint32_t GetBracketFlags() const { return m_bracketFlags; }
   void SetBracketFlagsDirect(uint32_t flags) { m_bracketFlags = flags; }
-  void SetBracketFlags(CEditTransaction* transaction, uint32_t flags);
+  void SetBracketFlags(CEditTransaction& transaction, uint32_t flags);
   // True when both staves lie in one brace; a staff lies in a brace with
   // itself only as a member of one.
   bool IsInSameBrace(const CStaff* other) const;
@@ -147,7 +147,7 @@ class CStaff : public CScoreObject {
   void ShowCrossStaffHeads();
   const TPercussionMaps& GetPercussionMaps() const { return m_percussionMaps; }
   void SetPercussionMapsDirect(const TPercussionMaps& maps) { m_percussionMaps = maps; }
-  void SetPercussionMaps(CEditTransaction* transaction, const TPercussionMaps& maps);
+  void SetPercussionMaps(CEditTransaction& transaction, const TPercussionMaps& maps);
   // The MIDI instrument of voice slot 0..3, or null; not owned.
   CMidiInstrument* GetSlotInstrument(int voice) const;
   // Binds the instrument to (this staff, voice); null empties the slot. An
@@ -155,7 +155,7 @@ class CStaff : public CScoreObject {
   void SetSlotInstrument(CMidiInstrument* instrument, int voice);
   // The program of a voice's instrument; the template's own program makes the
   // voice follow the template again.
-  void SetVoiceInstrument(CEditTransaction* transaction, int voice, int program);
+  void SetVoiceInstrument(CEditTransaction& transaction, int voice, int program);
   // The template that the voice instruments follow where they have no values
   // of their own; null without a table.
   const TInstrumentTemplate* GetCurrentTemplate() const;
@@ -180,14 +180,14 @@ class CStaff : public CScoreObject {
 
   // Forms of the staff. Each is one undo step.
   // The line count and spacing stay; rests and chords stay.
-  void MakePercussionStaff(CEditTransaction* transaction, CJobProgress progress);
+  void MakePercussionStaff(CEditTransaction& transaction, CJobProgress progress);
   // An ordinary five-line staff of the same height with a treble clef (bass
   // for tablature of fewer than six lines); the rests and chords go.
-  void ConvertFromTablature(CEditTransaction* transaction, CJobProgress progress);
+  void ConvertFromTablature(CEditTransaction& transaction, CJobProgress progress);
   // A tablature staff of the given strings (two at least: false otherwise),
   // the pitches listed from the highest string down when given; the rests
   // and chords go and the staff follows a guitar or bass template.
-  bool MakeTablatureStaff(CEditTransaction* transaction, int32_t strings, const int32_t* pitches, bool redoTablature,
+  bool MakeTablatureStaff(CEditTransaction& transaction, int32_t strings, const int32_t* pitches, bool redoTablature,
                           CJobProgress progress);
   // Keeps the settings and gives them to the voice's instrument when it has one.
   void SetVoiceRecord(int voice, const TStaffVoiceRecord& record);
@@ -254,21 +254,21 @@ class CStaff : public CScoreObject {
   void ReleaseDynamicsLinks();
 
   // Clean-ups of clefs and key signatures, each change undoable.
-  void DeleteAllClefs(CEditTransaction* transaction, bool force);
+  void DeleteAllClefs(CEditTransaction& transaction, bool force);
   // One clef at the start of the staff, of the kind the first visible
   // measure starts with (treble when none).
-  void ResetClef(CEditTransaction* transaction, bool force);
+  void ResetClef(CEditTransaction& transaction, bool force);
   // A clef at a measure's start that repeats the clef in force goes.
-  void RemoveRedundantClefs(CEditTransaction* transaction);
-  void DeleteAllKeySignatures(CEditTransaction* transaction);
+  void RemoveRedundantClefs(CEditTransaction& transaction);
+  void DeleteAllKeySignatures(CEditTransaction& transaction);
   // One key signature at the start, the first visible measure's key (none:
   // no accidentals).
-  void ResetKeySignature(CEditTransaction* transaction);
+  void ResetKeySignature(CEditTransaction& transaction);
   // A key signature that repeats the key in force goes.
-  void RemoveRepeatedKeySignatures(CEditTransaction* transaction);
+  void RemoveRepeatedKeySignatures(CEditTransaction& transaction);
   // A hidden first measure takes the clef and key signature that the hidden
   // measures up to the first visible one begin with.
-  void PullSignaturesToFirstMeasure(CEditTransaction* transaction);
+  void PullSignaturesToFirstMeasure(CEditTransaction& transaction);
 
   // Searches across the measures, in column order (within a time column in
   // voice-slot order); null when nothing is found. Without a starting chunk
@@ -300,51 +300,51 @@ class CStaff : public CScoreObject {
   void SetTopDistanceAll(int32_t value);
   void SetBottomDistanceAll(int32_t value);
   void SetLineDistanceAll(int32_t value);
-  void SetSpacingAll(CEditTransaction* transaction, int32_t above, int32_t below, int32_t line);
+  void SetSpacingAll(CEditTransaction& transaction, int32_t above, int32_t below, int32_t line);
   // The measures before the first visible one take its spacing.
-  void SpreadFirstVisibleSpacing(CEditTransaction* transaction);
+  void SpreadFirstVisibleSpacing(CEditTransaction& transaction);
   // Columns first to last; a last beyond the staff stops at its end.
-  void SetLineSpacing(CEditTransaction* transaction, int32_t value, int32_t first, int32_t last);
-  void SetLineSetup(CEditTransaction* transaction, int32_t first, int32_t last, int32_t count, int32_t bottom,
+  void SetLineSpacing(CEditTransaction& transaction, int32_t value, int32_t first, int32_t last);
+  void SetLineSetup(CEditTransaction& transaction, int32_t first, int32_t last, int32_t count, int32_t bottom,
                     uint32_t hidden);
-  void ShowMeasures(CEditTransaction* transaction, int32_t first, int32_t last);
-  void ShowAllMeasures(CEditTransaction* transaction);
-  void HideAllMeasures(CEditTransaction* transaction);
-  void DeleteAllMeasures(CEditTransaction* transaction);
+  void ShowMeasures(CEditTransaction& transaction, int32_t first, int32_t last);
+  void ShowAllMeasures(CEditTransaction& transaction);
+  void HideAllMeasures(CEditTransaction& transaction);
+  void DeleteAllMeasures(CEditTransaction& transaction);
   void UpdateAllColumnTimes();
 
   // Edits of the selected rests and chords.
   // Every selected chord flips its stem; true when any did, and the voices
   // are sorted again.
-  bool FlipSelectedStems(CEditTransaction* transaction);
-  void ClearSelectedPermanentVoices(CEditTransaction* transaction);
+  bool FlipSelectedStems(CEditTransaction& transaction);
+  void ClearSelectedPermanentVoices(CEditTransaction& transaction);
   // A new beam joins the selected chords of the voice, eighths or shorter,
   // grace or not as asked.
-  void BeamSelectedChords(CEditTransaction* transaction, int32_t voice, bool grace);
+  void BeamSelectedChords(CEditTransaction& transaction, int32_t voice, bool grace);
   // Every selected chord leaves its beam; true when all of them stood in one
   // and the same beam.
-  bool UnbeamSelectedChords(CEditTransaction* transaction);
+  bool UnbeamSelectedChords(CEditTransaction& transaction);
   // A chord alone in a plain beam leaves it.
-  void UnbeamLoneChords(CEditTransaction* transaction);
+  void UnbeamLoneChords(CEditTransaction& transaction);
   // Every selected chord splits its heads between two stems.
-  void ApplyToSelectedChords(CEditTransaction* transaction);
+  void ApplyToSelectedChords(CEditTransaction& transaction);
   // The tuplets of the numbers that follow the given one, in its measure and
   // the measures right after, are shown or hidden.
-  void SetTupletVisibility(CEditTransaction* transaction, int32_t actual, int32_t normal,
+  void SetTupletVisibility(CEditTransaction& transaction, int32_t actual, int32_t normal,
                            const CTupletChunkData* tuplet, bool visible);
   // Every beam within one measure whose rhythm, with the rests the pattern
   // begins and ends with, spells the pattern becomes a tuplet of the numbers.
-  void ConvertBeamsToTuplets(CEditTransaction* transaction, const std::string& pattern, int32_t actual,
+  void ConvertBeamsToTuplets(CEditTransaction& transaction, const std::string& pattern, int32_t actual,
                              int32_t normal, const std::string& text);
 
   // Part-wide commands passed on to every measure; the answers tell whether
   // any measure changed.
-  bool CompressVelocities(CEditTransaction* transaction, double factor);
-  bool ResetVelocities(CEditTransaction* transaction);
+  bool CompressVelocities(CEditTransaction& transaction, double factor);
+  bool ResetVelocities(CEditTransaction& transaction);
   void LayoutAllVoices();
-  void SwapSelectedVoices(CEditTransaction* transaction);
-  void SplitSelectedColumns(CEditTransaction* transaction);
-  void MergeSelectedColumns(CEditTransaction* transaction);
+  void SwapSelectedVoices(CEditTransaction& transaction);
+  void SplitSelectedColumns(CEditTransaction& transaction);
+  void MergeSelectedColumns(CEditTransaction& transaction);
   // The operation on the measures of the columns of the two measures (the
   // staff's ends for none); nothing when a measure given is not the staff's.
   template <typename Operation>
@@ -358,22 +358,22 @@ class CStaff : public CScoreObject {
   }
 
   // Every hidden tempo mark goes; true when any did.
-  bool DeleteHiddenTempoMarks(CEditTransaction* transaction);
+  bool DeleteHiddenTempoMarks(CEditTransaction& transaction);
   // Part-wide settings passed to every measure of the staff.
   // Metronome marks move toward the middle of their range; true when any
   // changed.
-  bool CompressTempoMarks(CEditTransaction* transaction, double factor);
+  bool CompressTempoMarks(CEditTransaction& transaction, double factor);
   // Every dynamic mark of the level takes the volume; every tempo word of
   // the kind takes the tempo.
-  void SetDynamicsVolumes(CEditTransaction* transaction, int32_t volume, int32_t level);
-  void SetTempoSymbols(CEditTransaction* transaction, int32_t tempo, int32_t word);
+  void SetDynamicsVolumes(CEditTransaction& transaction, int32_t volume, int32_t level);
+  void SetTempoSymbols(CEditTransaction& transaction, int32_t tempo, int32_t word);
   // Parameter index of every chord (when chords) and rest (when rests).
-  void SetDurationParams(CEditTransaction* transaction, int index, int32_t value, bool chords, bool rests);
+  void SetDurationParams(CEditTransaction& transaction, int index, int32_t value, bool chords, bool rests);
   // "Change controller value": a pan controller for each of the four voices
   // at the start of the first measure.
-  void InsertPanEvents(CEditTransaction* transaction, int32_t pan);
+  void InsertPanEvents(CEditTransaction& transaction, int32_t pan);
   // Every selected chord turns its half beam to the other side.
-  void ToggleSelectedChordFlag(CEditTransaction* transaction);
+  void ToggleSelectedChordFlag(CEditTransaction& transaction);
   // Visits for the part-wide commands that change one property everywhere
   // (StaffVisits.h defines them). Each operation gets the chunk it applies to.
   // Every chunk of the tag, only the selected ones when asked.
@@ -392,9 +392,9 @@ class CStaff : public CScoreObject {
   // Over the staff's spans.
   void UnmarkSpans();
   // A span that lacks what it needs deletes itself.
-  void RemoveIncompleteSpans(CEditTransaction* transaction);
+  void RemoveIncompleteSpans(CEditTransaction& transaction);
   // Every tuplet of the numbers takes them again with the text.
-  void SetTupletText(CEditTransaction* transaction, int32_t actual, int32_t normal, const std::string& text);
+  void SetTupletText(CEditTransaction& transaction, int32_t actual, int32_t normal, const std::string& text);
   // Every tuplet fits itself to the beams under it again.
   void RecomputeTrillsAndTuplets();
   void UpdateSpanMidiTwins();
@@ -402,9 +402,9 @@ class CStaff : public CScoreObject {
   // Takes the staff out of the part in one step "Delete staff", its ossia
   // staves first. False without a transaction or a grid, or when the staff
   // could not be taken out.
-  bool Delete(CEditTransaction* transaction);
+  bool Delete(CEditTransaction& transaction);
   // Every span deletes itself undoably; the part's pages are rebuilt.
-  void DeleteAllSpans(CEditTransaction* transaction);
+  void DeleteAllSpans(CEditTransaction& transaction);
   // Records, as changes to the present values, what re-creating the staff
   // would not bring back.
   void RecordForRemoval(CEditTransaction& transaction);
@@ -417,8 +417,8 @@ class CStaff : public CScoreObject {
   // one; a slot without a column goes. Stops at a slot it cannot fill.
   void RepairMeasures();
   // Recorded creation of the measures this staff lacks, or of one.
-  void CreateMeasures(CEditTransaction* transaction);
-  CMeasure* CreateMeasureAt(int32_t column, CEditTransaction* transaction);
+  void CreateMeasures(CEditTransaction& transaction);
+  CMeasure* CreateMeasureAt(int32_t column, CEditTransaction& transaction);
   // No measure holds more than clefs, instrument names and empty chunks.
   bool IsEmpty() const;
   // The spans, and the chunks of each measure into the other staff's
@@ -426,7 +426,7 @@ class CStaff : public CScoreObject {
   void MoveContentsTo(CStaff& other);
   // Spans and measure contents go undoably, those of the ossia staves of a
   // regular staff too; the measures are hidden.
-  void ClearContents(CEditTransaction* transaction);
+  void ClearContents(CEditTransaction& transaction);
   // Takes the staff out of its part without undo: measures, spans and the
   // staff itself are listed as removed and deleted (gone on return).
   void Dismantle(CRemovedList& removed);
@@ -435,18 +435,18 @@ class CStaff : public CScoreObject {
   // An ossia staff shows the measures its ranges cross and empties and
   // hides the others; true when any range was found (always for a regular
   // staff).
-  bool UpdateOssiaMeasures(CEditTransaction* transaction);
+  bool UpdateOssiaMeasures(CEditTransaction& transaction);
   // The first instrument-name event along the staff, or null.
   CMetaEvChunk* FindInstrumentNameEvent() const;
   // A regular staff keeps one instrument-name event with its name, at the
   // start of its first measure; an ossia staff none.
-  void UpdateInstrumentNameEvent(CEditTransaction* transaction);
+  void UpdateInstrumentNameEvent(CEditTransaction& transaction);
   // This staff's bars into the target staff from the start column of its
   // part on (columns made where missing, with this staff's widths), and its
   // voice outputs; unless structure only, also the barlines, time
   // signatures, brackets, template and names. The map then knows the target
   // as this staff's copy.
-  void CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+  void CopyInto(CStaff* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                 const TPasteOptions* options, CJobProgress progress, int32_t startColumn, bool structureOnly) const;
 
   // Stored references: row 0 the part id, row 1 the measure ids, row 2 the
@@ -488,18 +488,18 @@ class CStaff : public CScoreObject {
   void LayoutSpans();
   // Spans without content (a beam left with fewer than two chords) delete
   // themselves.
-  void DeleteEmptySpans(CEditTransaction* transaction);
+  void DeleteEmptySpans(CEditTransaction& transaction);
   // Every slur gets the playback extension.
-  void SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on);
+  void SetSlurExtension(CEditTransaction& transaction, int32_t value, bool on);
   // Every hairpin (crescendo line) of the direction, 1 crescendo or 2
   // decrescendo, takes the velocities.
-  void SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
-  void SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
+  void SetHairpinVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t type);
+  void SetCrescendoVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t type);
   // Every tempo-change line of the kind takes the values.
-  void SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind);
+  void SetAccelerandoValues(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t kind);
   // Trill lines: every one takes the speed (one step each); the snap pass
   // moves lines placed a little off a chord onto it.
-  void SetTrillValue(CEditTransaction* transaction, int32_t value);
+  void SetTrillValue(CEditTransaction& transaction, int32_t value);
   void SnapTrillsToColumns();
 
   void SetCopyMark(bool value) override;
@@ -516,35 +516,35 @@ class CStaff : public CScoreObject {
 
   // Staff leftovers: stems, form changes, paste edges and span re-creation.
   // Every chord of every time column updates its stem.
-  void UpdateChordStems(CEditTransaction* transaction);
+  void UpdateChordStems(CEditTransaction& transaction);
   // Every rest and chord of every time column gets ready for the staff to
   // change its form.
   void PrepareVoicesForConversion();
   // After a paste: the span markers before the first time column (from the
   // first measure up to the first that has one) and after the last (from
   // the last measure back) are fixed, passing over those in the list.
-  void ProcessEdgeChunks(CEditTransaction* transaction, CRemovedList* removed);
+  void ProcessEdgeChunks(CEditTransaction& transaction, CRemovedList* removed);
   // Every span appends the steps that re-create it, over a copy of the list.
   void PushSpanRecreateOps(CMultiOperation& list);
 
   // Copies of whole staves.
   // The target takes this staff's bracket flags, template and names.
-  void CopyIdentityTo(CStaff& target, CEditTransaction* transaction) const;
+  void CopyIdentityTo(CStaff& target, CEditTransaction& transaction) const;
 
  private:
   // The spacing parameters of the model's first measure on every measure of
   // the staff.
-  static void TakeSpacingOf(CStaff* staff, const CStaff* model, CEditTransaction* transaction);
-  CStaff* GetOrCreateOssia(CEditTransaction* transaction, int32_t n, int32_t kind, int32_t index,
+  static void TakeSpacingOf(CStaff* staff, const CStaff* model, CEditTransaction& transaction);
+  CStaff* GetOrCreateOssia(CEditTransaction& transaction, int32_t n, int32_t kind, int32_t index,
                            const CStaff* model);
   std::string GetTemplateName(bool shortName) const;
   bool RangeOfMeasures(const CMeasure* from, const CMeasure* to, int32_t& first, int32_t& last) const;
   // The document reached through part and score; null when a link is missing.
   CVarentolio4Doc* GetDocument() const;
   // A clef of the kind at the start of the first measure.
-  CClefChunk* InsertStartClef(CEditTransaction* transaction, int32_t kind);
+  CClefChunk* InsertStartClef(CEditTransaction& transaction, int32_t kind);
   // Every rest and chord of every time column is deleted undoably.
-  void DeleteAllRestsAndChords(CEditTransaction* transaction, CJobProgress progress, bool dropEmptyColumns);
+  void DeleteAllRestsAndChords(CEditTransaction& transaction, CJobProgress progress, bool dropEmptyColumns);
   void ReadVoiceRecords(CZidReader& reader);
   // A fresh instrument bound to the voice, with the record's program.
   CMidiInstrument* MakeVoiceInstrument(int voice, CVarentolio4Doc* hint);

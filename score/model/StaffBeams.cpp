@@ -69,7 +69,7 @@ bool CollectBeamRun(const CStaff& staff, const CBeamChunkData& beam, int32_t lea
 
 }  // namespace
 
-void CStaff::BeamSelectedChords(CEditTransaction* transaction, int32_t voice, bool grace) {
+void CStaff::BeamSelectedChords(CEditTransaction& transaction, int32_t voice, bool grace) {
   CBeamChunkData* beam = CreateBeamSpan(transaction, this);
   if (!beam) return;
   for (CStemChunk* chord : CollectChords(*this, true)) {
@@ -80,7 +80,7 @@ void CStaff::BeamSelectedChords(CEditTransaction* transaction, int32_t voice, bo
   beam->ComputeDirection(transaction);
 }
 
-bool CStaff::UnbeamSelectedChords(CEditTransaction* transaction) {
+bool CStaff::UnbeamSelectedChords(CEditTransaction& transaction) {
   const std::vector<CStemChunk*> selected = CollectChords(*this, true);
   if (selected.empty()) return false;
   bool oneBeam = true;
@@ -93,18 +93,18 @@ bool CStaff::UnbeamSelectedChords(CEditTransaction* transaction) {
   return oneBeam;
 }
 
-void CStaff::UnbeamLoneChords(CEditTransaction* transaction) {
+void CStaff::UnbeamLoneChords(CEditTransaction& transaction) {
   for (CStemChunk* chord : CollectChords(*this, false)) {
     CBeamChunkData* beam = chord->GetBeam();
     if (beam && beam->GetStemCount() <= 1 && beam->GetFlagWord() == 0) beam->DissociateStem(transaction, chord);
   }
 }
 
-void CStaff::ApplyToSelectedChords(CEditTransaction* transaction) {
+void CStaff::ApplyToSelectedChords(CEditTransaction& transaction) {
   for (CStemChunk* chord : CollectChords(*this, true)) chord->SplitChord(transaction);
 }
 
-void CStaff::SetTupletVisibility(CEditTransaction* transaction, int32_t actual, int32_t normal,
+void CStaff::SetTupletVisibility(CEditTransaction& transaction, int32_t actual, int32_t normal,
                                  const CTupletChunkData* tuplet, bool visible) {
   const CLongChunkEnd* from = tuplet ? tuplet->GetStartMarker() : nullptr;
   if (!from) return;
@@ -123,7 +123,7 @@ void CStaff::SetTupletVisibility(CEditTransaction* transaction, int32_t actual, 
   }
 }
 
-void CStaff::ConvertBeamsToTuplets(CEditTransaction* transaction, const std::string& pattern, int32_t actual,
+void CStaff::ConvertBeamsToTuplets(CEditTransaction& transaction, const std::string& pattern, int32_t actual,
                                    int32_t normal, const std::string& text) {
   const int32_t leading = CountLeadingRests(pattern);
   const int32_t trailing = CountTrailingRests(pattern);

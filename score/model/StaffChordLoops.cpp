@@ -10,7 +10,7 @@
 #include "score/model/Staff.h"
 #include "score/model/Tags.h"
 
-void CStaff::UpdateChordStems(CEditTransaction* transaction) {
+void CStaff::UpdateChordStems(CEditTransaction& transaction) {
   for (CMeasure* measure : m_measures) {
     if (measure) measure->UpdateChordStems(transaction);
   }
@@ -22,7 +22,7 @@ void CStaff::PrepareVoicesForConversion() {
   }
 }
 
-void CStaff::ProcessEdgeChunks(CEditTransaction* transaction, CRemovedList* removed) {
+void CStaff::ProcessEdgeChunks(CEditTransaction& transaction, CRemovedList* removed) {
   // The measures before the first one with a time column hold markers only
   // before any column, as does that measure up to its first column.
   for (CMeasure* measure : m_measures) {

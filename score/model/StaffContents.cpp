@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/LongChunkData.h"
 #include "notation/MetaEvChunk.h"
 #include "score/chunks/MeasureChunk.h"
@@ -61,11 +62,11 @@ void CStaff::RepairMeasures() {
   }
 }
 
-void CStaff::CreateMeasures(CEditTransaction* transaction) {
+void CStaff::CreateMeasures(CEditTransaction& transaction) {
   if (m_manager) m_manager->CreateMeasuresForStaff(GetIndex(), transaction);
 }
 
-CMeasure* CStaff::CreateMeasureAt(int32_t column, CEditTransaction* transaction) {
+CMeasure* CStaff::CreateMeasureAt(int32_t column, CEditTransaction& transaction) {
   return m_manager ? m_manager->CreateMeasure(column, GetIndex(), transaction) : nullptr;
 }
 
@@ -95,7 +96,7 @@ void CStaff::MoveContentsTo(CStaff& other) {
   }
 }
 
-void CStaff::ClearContents(CEditTransaction* transaction) {
+void CStaff::ClearContents(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   if (!IsOssia() && m_manager) {
     for (CStaff* above = GetPrevStaff(); above && above->GetOssiaKind() == kOssiaAbove; above = above->GetPrevStaff()) {
@@ -142,7 +143,7 @@ bool CStaff::DismantleIfEmpty(CRemovedList& removed) {
   return true;
 }
 
-bool CStaff::UpdateOssiaMeasures(CEditTransaction* transaction) {
+bool CStaff::UpdateOssiaMeasures(CEditTransaction& transaction) {
   if (!IsOssia()) return true;
   CEditLevel level(transaction, 0);
   bool anyRange = false;
@@ -176,11 +177,11 @@ CMetaEvChunk* CStaff::FindInstrumentNameEvent() const {
   return nullptr;
 }
 
-void CStaff::UpdateInstrumentNameEvent(CEditTransaction* transaction) {
+void CStaff::UpdateInstrumentNameEvent(CEditTransaction& transaction) {
   CMetaEvChunk* event = FindInstrumentNameEvent();
   if (IsOssia()) {
     if (!event) return;
-    if (transaction) {
+    if (IsRecording(transaction)) {
       // The event is in its measure, so it goes.
       (void)event->Delete(transaction, 0);
     } else if (CMeasure* measure = event->GetMeasure()) {
@@ -197,8 +198,8 @@ void CStaff::UpdateInstrumentNameEvent(CEditTransaction* transaction) {
   CMeasure* first = GetFirstMeasure();
   if (!first) return;
   uint32_t id = 0;
-  if (transaction) {
-    id = transaction->NewObjectId();
+  if (IsRecording(transaction)) {
+    id = transaction.NewObjectId();
   } else if (uint32_t* counter = GetIdCounter()) {
     id = NextObjectId(*counter);
   } else {

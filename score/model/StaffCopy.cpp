@@ -18,14 +18,14 @@ namespace {
 
 constexpr int kCopiedColumnParams[] = {kSystemLineSpace, kSystemLeftIndent, kSystemRightIndent, kSystemNameOffset};
 
-void TakeColumnLayout(CSystem& target, const CSystem& source, CEditTransaction* transaction) {
+void TakeColumnLayout(CSystem& target, const CSystem& source, CEditTransaction& transaction) {
   target.Resize(transaction, source.GetWidth());
   for (int index : kCopiedColumnParams) target.SetFavParam(transaction, index, source.GetParam(index));
 }
 
 // The target column at the index, made (and given the source's layout) when
 // the part has none there or one without width.
-CSystem* TargetColumn(CSystemManager& grid, int32_t index, const CSystem& source, CEditTransaction* transaction) {
+CSystem* TargetColumn(CSystemManager& grid, int32_t index, const CSystem& source, CEditTransaction& transaction) {
   CSystem* column = grid.GetSystem(index);
   if (column && column->GetWidth() != 0) return column;
   column = grid.InsertSystem(transaction, index, 1);
@@ -35,7 +35,7 @@ CSystem* TargetColumn(CSystemManager& grid, int32_t index, const CSystem& source
 
 }  // namespace
 
-void CStaff::CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssociationsMap& map,
+void CStaff::CopyInto(CStaff* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                       const TPasteOptions* options, CJobProgress progress, int32_t startColumn,
                       bool structureOnly) const {
   CSystemManager* grid = target ? target->GetManager() : nullptr;
@@ -94,7 +94,7 @@ void CStaff::CopyInto(CStaff* target, CEditTransaction* transaction, CPasteAssoc
   map.Associate(GetId(), target);
 }
 
-void CStaff::CopyIdentityTo(CStaff& target, CEditTransaction* transaction) const {
+void CStaff::CopyIdentityTo(CStaff& target, CEditTransaction& transaction) const {
   target.SetBracketFlags(transaction, m_bracketFlags);
   target.SetStaffTemplate(transaction, m_templateIndex);
   target.SetNames(transaction, GetName(), GetShortName());

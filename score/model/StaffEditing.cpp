@@ -1,6 +1,8 @@
 // The undoable changes of a staff, its ossia staves on demand and its removal
 // from the grid.
 
+#include "editing/undo/Change.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
@@ -18,7 +20,7 @@ constexpr uint32_t kCommandChangeDrumSet = 44160;
 
 }  // namespace
 
-void CStaff::SetNames(CEditTransaction* transaction, const std::string& name, const std::string& abbreviation) {
+void CStaff::SetNames(CEditTransaction& transaction, const std::string& name, const std::string& abbreviation) {
   const std::string ownName = name == GetTemplateName(false) ? std::string() : name;
   const std::string ownAbbreviation = abbreviation == GetTemplateName(true) ? std::string() : abbreviation;
   if (!IsRecording(transaction)) {
@@ -27,72 +29,61 @@ void CStaff::SetNames(CEditTransaction* transaction, const std::string& name, co
     return;
   }
   // The step names this staff of the score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpStaffNameAbbr>(this, ownName, ownAbbreviation));
+  transaction.Perform(std::make_unique<COpStaffNameAbbr>(this, ownName, ownAbbreviation));
 }
 
-void CStaff::SetStaffTemplate(CEditTransaction* transaction, int32_t index) {
-  if (!IsRecording(transaction)) {
-    SetInstrumentIndex(index);
-    return;
-  }
+void CStaff::SetStaffTemplate(CEditTransaction& transaction, int32_t index) {
   // The step names this staff of the score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpStaffTemplate>(this, index));
+  Change<COpStaffTemplate>(transaction, this, index);
 }
 
-void CStaff::SetBracketFlags(CEditTransaction* transaction, uint32_t flags) {
-  if (!IsRecording(transaction)) {
-    m_bracketFlags = flags;
-    return;
-  }
+void CStaff::SetBracketFlags(CEditTransaction& transaction, uint32_t flags) {
   // The step names this staff of the score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpStaffBracketing>(this, flags));
+  Change<COpStaffBracketing>(transaction, this, flags);
 }
 
-void CStaff::SetPercussionMaps(CEditTransaction* transaction, const TPercussionMaps& maps) {
-  if (!transaction) {
-    m_percussionMaps = maps;
-    return;
-  }
+void CStaff::SetPercussionMaps(CEditTransaction& transaction, const TPercussionMaps& maps) {
+  CEditLevel level(transaction, kCommandChangeDrumSet);
   // The step names this staff of the score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpStaffDrumSet>(this, maps), kCommandChangeDrumSet);
+  Change<COpStaffDrumSet>(transaction, this, maps);
 }
 
-CStaff* CStaff::GetOrCreateOssiaAbove(CEditTransaction* transaction, int32_t n, const CStaff* model) {
+CStaff* CStaff::GetOrCreateOssiaAbove(CEditTransaction& transaction, int32_t n, const CStaff* model) {
   const int32_t count = CountOssiaAbove();
   if (count < 0 || n < 0 || n > count) return nullptr;
   if (n < count) return GetOssiaAbove(n);
   return GetOrCreateOssia(transaction, n, kOssiaAbove, GetIndex(), model);
 }
 
-CStaff* CStaff::GetOrCreateOssiaBelow(CEditTransaction* transaction, int32_t n, const CStaff* model) {
+CStaff* CStaff::GetOrCreateOssiaBelow(CEditTransaction& transaction, int32_t n, const CStaff* model) {
   const int32_t count = CountOssiaBelow();
   if (count < 0 || n < 0 || n > count) return nullptr;
   if (n < count) return GetOssiaBelow(n);
   return GetOrCreateOssia(transaction, n, kOssiaBelow, GetIndex() + 1 + count, model);
 }
 
-CStaff* CStaff::GetOrCreateOssia(CEditTransaction* transaction, int32_t n, int32_t kind, int32_t index,
+CStaff* CStaff::GetOrCreateOssia(CEditTransaction& transaction, int32_t n, int32_t kind, int32_t index,
                                  const CStaff* model) {
   (void)n;
   CPart* part = GetPart();
   if (!part || !m_manager) return nullptr;
-  const uint32_t id = transaction ? transaction->NewObjectId() : m_manager->NewId();
-  if (!transaction) {
+  const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : m_manager->NewId();
+  if (!IsRecording(transaction)) {
     part->CreateStaffAt(index, id, kind);
-    CStaff* staff = m_manager->FillNewStaff(nullptr, id, nullptr);
-    TakeSpacingOf(staff, model, nullptr);
+    CStaff* staff = m_manager->FillNewStaff(DirectTransaction(), id, nullptr);
+    TakeSpacingOf(staff, model, DirectTransaction());
     return staff;
   }
   // The staff, its measures and their spacing are one step.
   CEditLevel level(transaction, 0);
   // The step names a part and a fresh staff id, so it applies.
-  (void)transaction->Execute(std::make_unique<COpStaffIns>(part, index, id, kind));
+  transaction.Perform(std::make_unique<COpStaffIns>(part, index, id, kind));
   CStaff* staff = m_manager->FillNewStaff(transaction, id, nullptr);
   TakeSpacingOf(staff, model, transaction);
   return staff;
 }
 
-void CStaff::TakeSpacingOf(CStaff* staff, const CStaff* model, CEditTransaction* transaction) {
+void CStaff::TakeSpacingOf(CStaff* staff, const CStaff* model, CEditTransaction& transaction) {
   const CMeasure* first = model ? model->GetMeasure(0) : nullptr;
   if (!staff || !first) return;
   for (int32_t column = 0; column < staff->GetMeasureCount(); ++column) {
@@ -104,8 +95,8 @@ void CStaff::TakeSpacingOf(CStaff* staff, const CStaff* model, CEditTransaction*
   }
 }
 
-bool CStaff::Delete(CEditTransaction* transaction) {
-  if (!transaction || !m_manager) return false;
+bool CStaff::Delete(CEditTransaction& transaction) {
+  if (!IsRecording(transaction) || !m_manager) return false;
   CEditLevel level(transaction, kCommandDeleteStaff);
   if (!IsOssia()) {
     // The neighbours are read again after each deletion; one that stays
@@ -127,12 +118,12 @@ bool CStaff::Delete(CEditTransaction* transaction) {
   for (int32_t i = GetMeasureCount() - 1; i >= 0; --i) {
     if (CMeasure* measure = GetMeasure(i)) measure->DeleteUndoable(transaction);
   }
-  RecordForRemoval(*transaction);
+  RecordForRemoval(transaction);
   // The staff is gone once this has run.
-  return transaction->Execute(std::make_unique<COpStaffDel>(this));
+  return transaction.Execute(std::make_unique<COpStaffDel>(this));
 }
 
-void CStaff::DeleteAllSpans(CEditTransaction* transaction) {
+void CStaff::DeleteAllSpans(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   while (!m_spans.empty()) {
     CLongChunkData* first = m_spans.front();
@@ -146,9 +137,9 @@ void CStaff::DeleteAllSpans(CEditTransaction* transaction) {
 }
 
 void CStaff::RecordForRemoval(CEditTransaction& transaction) {
-  SetBracketFlags(&transaction, m_bracketFlags);
-  SetPercussionMaps(&transaction, m_percussionMaps);
+  SetBracketFlags(transaction, m_bracketFlags);
+  SetPercussionMaps(transaction, m_percussionMaps);
   // Recorded from the staff while it stands, both steps apply.
-  (void)transaction.Execute(std::make_unique<COpStaffNameAbbr>(this, m_name, m_abbreviation));
-  (void)transaction.Execute(std::make_unique<COpStaffTemplate>(this, m_templateIndex));
+  transaction.Perform(std::make_unique<COpStaffNameAbbr>(this, m_name, m_abbreviation));
+  transaction.Perform(std::make_unique<COpStaffTemplate>(this, m_templateIndex));
 }

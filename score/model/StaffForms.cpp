@@ -6,6 +6,7 @@
 
 #include "app/progress/JobProgress.h"
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/ClefChunk.h"
 #include "notation/DurationChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -22,17 +23,17 @@ constexpr int32_t kFingeredBassTemplate = 13;
 
 }  // namespace
 
-CClefChunk* CStaff::InsertStartClef(CEditTransaction* transaction, int32_t kind) {
+CClefChunk* CStaff::InsertStartClef(CEditTransaction& transaction, int32_t kind) {
   CMeasure* first = GetFirstMeasure();
   if (!first) return nullptr;
-  const uint32_t id = transaction ? transaction->NewObjectId() : (m_manager ? m_manager->NewId() : 0);
+  const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : (m_manager ? m_manager->NewId() : 0);
   if (id == 0) return nullptr;
   CClefChunk* clef = InsertClef(transaction, first, 0, id);
   if (clef) clef->SetClefType(transaction, kind);
   return clef;
 }
 
-void CStaff::DeleteAllRestsAndChords(CEditTransaction* transaction, CJobProgress progress, bool dropEmptyColumns) {
+void CStaff::DeleteAllRestsAndChords(CEditTransaction& transaction, CJobProgress progress, bool dropEmptyColumns) {
   CProgressStage stage(progress, GetMeasureCount());
   for (CMeasure* measure : m_measures) {
     if (!measure) continue;
@@ -49,7 +50,7 @@ void CStaff::DeleteAllRestsAndChords(CEditTransaction* transaction, CJobProgress
   }
 }
 
-void CStaff::MakePercussionStaff(CEditTransaction* transaction, CJobProgress progress) {
+void CStaff::MakePercussionStaff(CEditTransaction& transaction, CJobProgress progress) {
   if (IsPercussionStaff()) return;
   CEditLevel level(transaction, kCommandInsertClef);
   CProgressStage stage(progress, 2);
@@ -62,7 +63,7 @@ void CStaff::MakePercussionStaff(CEditTransaction* transaction, CJobProgress pro
   stage.Step();
 }
 
-void CStaff::ConvertFromTablature(CEditTransaction* transaction, CJobProgress progress) {
+void CStaff::ConvertFromTablature(CEditTransaction& transaction, CJobProgress progress) {
   CEditLevel level(transaction, kCommandInsertClef);
   CProgressStage stage(progress, 2);
   const bool wasTablature = IsTablatureStaff();
@@ -86,7 +87,7 @@ void CStaff::ConvertFromTablature(CEditTransaction* transaction, CJobProgress pr
   DeleteAllRestsAndChords(transaction, progress, false);
 }
 
-bool CStaff::MakeTablatureStaff(CEditTransaction* transaction, int32_t strings, const int32_t* pitches,
+bool CStaff::MakeTablatureStaff(CEditTransaction& transaction, int32_t strings, const int32_t* pitches,
                                 bool redoTablature, CJobProgress progress) {
   // The spacing is shared out between strings - 1 gaps.
   if (strings < 2) return false;

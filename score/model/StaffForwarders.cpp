@@ -42,7 +42,7 @@ void ForEachColumn(const std::vector<CMeasure*>& measures, Visit&& visit) {
 
 }  // namespace
 
-bool CStaff::FlipSelectedStems(CEditTransaction* transaction) {
+bool CStaff::FlipSelectedStems(CEditTransaction& transaction) {
   std::vector<CStemChunk*> selected;
   ForEachDurationChunk(m_measures, [&selected](CDurationChunk& chunk) {
     auto* chord = DynCast<CStemChunk>(&chunk);
@@ -54,13 +54,13 @@ bool CStaff::FlipSelectedStems(CEditTransaction* transaction) {
   return true;
 }
 
-void CStaff::ClearSelectedPermanentVoices(CEditTransaction* transaction) {
-  ForEachDurationChunk(m_measures, [transaction](CDurationChunk& chunk) {
+void CStaff::ClearSelectedPermanentVoices(CEditTransaction& transaction) {
+  ForEachDurationChunk(m_measures, [&transaction](CDurationChunk& chunk) {
     if (chunk.IsSelected() && chunk.GetPermanentVoice() != -1) chunk.ClearPermanentVoice(transaction);
   });
 }
 
-bool CStaff::CompressVelocities(CEditTransaction* transaction, double factor) {
+bool CStaff::CompressVelocities(CEditTransaction& transaction, double factor) {
   bool changed = false;
   for (CMeasure* measure : m_measures) {
     if (measure && measure->CompressVelocities(transaction, factor)) changed = true;
@@ -68,7 +68,7 @@ bool CStaff::CompressVelocities(CEditTransaction* transaction, double factor) {
   return changed;
 }
 
-bool CStaff::ResetVelocities(CEditTransaction* transaction) {
+bool CStaff::ResetVelocities(CEditTransaction& transaction) {
   bool changed = false;
   for (CMeasure* measure : m_measures) {
     if (measure && measure->ResetVelocities(transaction)) changed = true;
@@ -80,18 +80,18 @@ void CStaff::LayoutAllVoices() {
   ForEachColumn(m_measures, [](CVerticalEventChunk& column) { column.LayoutVoices(); });
 }
 
-void CStaff::SwapSelectedVoices(CEditTransaction* transaction) {
-  ForEachColumn(m_measures, [transaction](CVerticalEventChunk& column) { column.SwapSelectedVoices(transaction); });
+void CStaff::SwapSelectedVoices(CEditTransaction& transaction) {
+  ForEachColumn(m_measures, [&transaction](CVerticalEventChunk& column) { column.SwapSelectedVoices(transaction); });
 }
 
-void CStaff::SplitSelectedColumns(CEditTransaction* transaction) {
+void CStaff::SplitSelectedColumns(CEditTransaction& transaction) {
   for (CMeasure* measure : m_measures) {
     if (measure) measure->SplitSelectedColumns(transaction);
   }
   if (CMeasure* first = GetFirstMeasure()) first->ReorderVoices(transaction, false, false);
 }
 
-void CStaff::MergeSelectedColumns(CEditTransaction* transaction) {
+void CStaff::MergeSelectedColumns(CEditTransaction& transaction) {
   for (CMeasure* measure : m_measures) {
     if (measure) measure->MergeSelectedColumns(transaction);
   }
@@ -102,7 +102,7 @@ void CStaff::UnmarkSpans() {
   for (CLongChunkData* span : m_spans) span->Unmark();
 }
 
-void CStaff::RemoveIncompleteSpans(CEditTransaction* transaction) {
+void CStaff::RemoveIncompleteSpans(CEditTransaction& transaction) {
   // A span deleting itself leaves the list.
   const std::vector<CLongChunkData*> spans = m_spans;
   for (CLongChunkData* span : spans) {
@@ -111,18 +111,18 @@ void CStaff::RemoveIncompleteSpans(CEditTransaction* transaction) {
   }
 }
 
-bool CStaff::DeleteHiddenTempoMarks(CEditTransaction* transaction) {
+bool CStaff::DeleteHiddenTempoMarks(CEditTransaction& transaction) {
   bool any = false;
   ApplyToTagged(
-      [transaction, &any](CMeasureChunk& mark) {
+      [&transaction, &any](CMeasureChunk& mark) {
         if (mark.IsHidden() && mark.Delete(transaction, 0)) any = true;
       },
       tags::kTempoMark, false);
   return any;
 }
 
-void CStaff::ToggleSelectedChordFlag(CEditTransaction* transaction) {
-  ApplyToSelectedVoices([transaction](CDurationChunk& chunk) {
+void CStaff::ToggleSelectedChordFlag(CEditTransaction& transaction) {
+  ApplyToSelectedVoices([&transaction](CDurationChunk& chunk) {
     auto* chord = DynCast<CStemChunk>(&chunk);
     if (!chord) return;
     const int32_t current = chord->GetParam(CStemChunk::kParamHalfBeamDirection);

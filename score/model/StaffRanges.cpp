@@ -23,13 +23,13 @@ void CStaff::SetLineDistanceAll(int32_t value) {
   }
 }
 
-void CStaff::SetSpacingAll(CEditTransaction* transaction, int32_t above, int32_t below, int32_t line) {
+void CStaff::SetSpacingAll(CEditTransaction& transaction, int32_t above, int32_t below, int32_t line) {
   for (CMeasure* measure : m_measures) {
     if (measure) measure->SetSpacing(transaction, above, below, line);
   }
 }
 
-void CStaff::SpreadFirstVisibleSpacing(CEditTransaction* transaction) {
+void CStaff::SpreadFirstVisibleSpacing(CEditTransaction& transaction) {
   const CMeasure* visible = GetFirstVisibleMeasure();
   if (!visible || visible->GetParam(CMeasure::kParamLineDistance) == -1) return;
   const int32_t above = visible->GetParam(CMeasure::kParamTopDistance);
@@ -41,14 +41,14 @@ void CStaff::SpreadFirstVisibleSpacing(CEditTransaction* transaction) {
   }
 }
 
-void CStaff::SetLineSpacing(CEditTransaction* transaction, int32_t value, int32_t first, int32_t last) {
+void CStaff::SetLineSpacing(CEditTransaction& transaction, int32_t value, int32_t first, int32_t last) {
   last = std::min(last, GetMeasureCount() - 1);
   for (int32_t i = std::max(first, 0); i <= last; ++i) {
     if (CMeasure* measure = GetMeasure(i)) measure->ChangeParam(transaction, CMeasure::kParamLineDistance, value);
   }
 }
 
-void CStaff::SetLineSetup(CEditTransaction* transaction, int32_t first, int32_t last, int32_t count, int32_t bottom,
+void CStaff::SetLineSetup(CEditTransaction& transaction, int32_t first, int32_t last, int32_t count, int32_t bottom,
                           uint32_t hidden) {
   last = std::min(last, GetMeasureCount() - 1);
   for (int32_t i = std::max(first, 0); i <= last; ++i) {
@@ -60,7 +60,7 @@ void CStaff::SetLineSetup(CEditTransaction* transaction, int32_t first, int32_t 
   }
 }
 
-void CStaff::ShowMeasures(CEditTransaction* transaction, int32_t first, int32_t last) {
+void CStaff::ShowMeasures(CEditTransaction& transaction, int32_t first, int32_t last) {
   last = std::min(last, GetMeasureCount() - 1);
   for (int32_t i = std::max(first, 0); i <= last; ++i) {
     CMeasure* measure = GetMeasure(i);
@@ -68,19 +68,19 @@ void CStaff::ShowMeasures(CEditTransaction* transaction, int32_t first, int32_t 
   }
 }
 
-void CStaff::ShowAllMeasures(CEditTransaction* transaction) {
+void CStaff::ShowAllMeasures(CEditTransaction& transaction) {
   for (CMeasure* measure : m_measures) {
     if (measure) measure->SetVisible(transaction, true);
   }
 }
 
-void CStaff::HideAllMeasures(CEditTransaction* transaction) {
+void CStaff::HideAllMeasures(CEditTransaction& transaction) {
   for (CMeasure* measure : m_measures) {
     if (measure) measure->SetVisible(transaction, false);
   }
 }
 
-void CStaff::DeleteAllMeasures(CEditTransaction* transaction) {
+void CStaff::DeleteAllMeasures(CEditTransaction& transaction) {
   for (int32_t i = GetMeasureCount() - 1; i >= 0; --i) {
     if (CMeasure* measure = GetMeasure(i)) measure->DeleteUndoable(transaction);
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/ClefChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "score/model/Measure.h"
@@ -24,7 +25,7 @@ std::vector<CClefChunk*> ClefsOf(const CMeasure& measure) {
 
 }  // namespace
 
-void CStaff::DeleteAllClefs(CEditTransaction* transaction, bool force) {
+void CStaff::DeleteAllClefs(CEditTransaction& transaction, bool force) {
   for (CMeasure* measure : m_measures) {
     if (!measure) continue;
     // The clef is in its measure, so it goes.
@@ -32,7 +33,7 @@ void CStaff::DeleteAllClefs(CEditTransaction* transaction, bool force) {
   }
 }
 
-void CStaff::ResetClef(CEditTransaction* transaction, bool force) {
+void CStaff::ResetClef(CEditTransaction& transaction, bool force) {
   const CMeasure* visible = GetFirstVisibleMeasure();
   const CClefChunk* start = visible ? visible->GetStartClef() : nullptr;
   const int32_t kind = start ? start->GetKind() : CClefChunk::kTreble;
@@ -40,7 +41,7 @@ void CStaff::ResetClef(CEditTransaction* transaction, bool force) {
   InsertStartClef(transaction, kind);
 }
 
-void CStaff::RemoveRedundantClefs(CEditTransaction* transaction) {
+void CStaff::RemoveRedundantClefs(CEditTransaction& transaction) {
   DisableClefChain();
   CClefChunk* inForce = nullptr;
   for (CMeasure* measure : m_measures) {
@@ -58,28 +59,28 @@ void CStaff::RemoveRedundantClefs(CEditTransaction* transaction) {
   EnableClefChain();
 }
 
-void CStaff::DeleteAllKeySignatures(CEditTransaction* transaction) {
+void CStaff::DeleteAllKeySignatures(CEditTransaction& transaction) {
   for (CMeasure* measure : m_measures) {
     // The key signature is the measure's own, so it goes.
     if (measure && measure->OwnsKeySignature()) (void)measure->GetKeySignature()->Delete(transaction, 0);
   }
 }
 
-void CStaff::ResetKeySignature(CEditTransaction* transaction) {
+void CStaff::ResetKeySignature(CEditTransaction& transaction) {
   const CMeasure* visible = GetFirstVisibleMeasure();
   const CKeySignatureChunk* key = visible ? visible->GetKeySignature() : nullptr;
   const int32_t count = key ? key->GetCount() : 0;
   const int32_t kind = key ? key->GetKind() : kSharps;
   DeleteAllKeySignatures(transaction);
   CMeasure* first = GetFirstMeasure();
-  const uint32_t id = transaction ? transaction->NewObjectId() : (m_manager ? m_manager->NewId() : 0);
+  const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : (m_manager ? m_manager->NewId() : 0);
   if (!first || id == 0) return;
   if (CKeySignatureChunk* inserted = InsertKeySignature(transaction, id, first)) {
     inserted->ChangeKey(transaction, count, kind, 1);
   }
 }
 
-void CStaff::RemoveRepeatedKeySignatures(CEditTransaction* transaction) {
+void CStaff::RemoveRepeatedKeySignatures(CEditTransaction& transaction) {
   const CKeySignatureChunk* previous = nullptr;
   for (CMeasure* measure : m_measures) {
     // Only the measure that starts a key signature can repeat the one before.
@@ -96,7 +97,7 @@ void CStaff::RemoveRepeatedKeySignatures(CEditTransaction* transaction) {
   RelinkKeySignatures();
 }
 
-void CStaff::PullSignaturesToFirstMeasure(CEditTransaction* transaction) {
+void CStaff::PullSignaturesToFirstMeasure(CEditTransaction& transaction) {
   CMeasure* first = GetMeasure(0);
   if (!first || first->IsVisible()) return;
   CEditLevel level(transaction, 0);
@@ -121,7 +122,7 @@ void CStaff::PullSignaturesToFirstMeasure(CEditTransaction* transaction) {
         const int32_t kind = found->GetKind();
         const int32_t courtesy = found->GetCourtesy();
         CKeySignatureChunk* key = first->OwnsKeySignature() ? first->GetKeySignature() : nullptr;
-        const uint32_t id = transaction ? transaction->NewObjectId() : (m_manager ? m_manager->NewId() : 0);
+        const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : (m_manager ? m_manager->NewId() : 0);
         if (!key && id != 0) key = InsertKeySignature(transaction, id, first);
         if (key) key->ChangeKey(transaction, count, kind, courtesy);
         // The key signature is in its measure, so it goes.

@@ -21,7 +21,7 @@ void CStaff::LayoutSpans() {
   for (CLongChunkData* span : m_spans) span->LayoutSegments();
 }
 
-void CStaff::DeleteEmptySpans(CEditTransaction* transaction) {
+void CStaff::DeleteEmptySpans(CEditTransaction& transaction) {
   const std::vector<CLongChunkData*> spans = m_spans;
   for (CLongChunkData* span : spans) {
     // The span is on this staff, so it goes.
@@ -29,7 +29,7 @@ void CStaff::DeleteEmptySpans(CEditTransaction* transaction) {
   }
 }
 
-void CStaff::SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on) {
+void CStaff::SetSlurExtension(CEditTransaction& transaction, int32_t value, bool on) {
   for (CLongChunkData* span : m_spans) {
     // The step names a slur on this staff, so it applies.
     if (auto* slur = dynamic_cast<CSlurChunkData*>(span)) (void)slur->ChangeExtendDuration(transaction, value, on);
@@ -44,7 +44,7 @@ bool IsDirection(int32_t type) {
 
 }  // namespace
 
-void CStaff::SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type) {
+void CStaff::SetHairpinVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t type) {
   if (!IsDirection(type)) return;
   for (CLongChunkData* span : m_spans) {
     auto* hairpin = dynamic_cast<CHairpinChunkData*>(span);
@@ -53,7 +53,7 @@ void CStaff::SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, 
   }
 }
 
-void CStaff::SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type) {
+void CStaff::SetCrescendoVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t type) {
   if (!IsDirection(type)) return;
   for (CLongChunkData* span : m_spans) {
     auto* words = dynamic_cast<CCrescendoChunkData*>(span);
@@ -62,7 +62,7 @@ void CStaff::SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin
   }
 }
 
-void CStaff::SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind) {
+void CStaff::SetAccelerandoValues(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t kind) {
   for (CLongChunkData* span : m_spans) {
     auto* line = dynamic_cast<CAccelerandoChunkData*>(span);
     // The step names a line on this staff, so it applies.
@@ -70,7 +70,7 @@ void CStaff::SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, 
   }
 }
 
-void CStaff::SetTupletText(CEditTransaction* transaction, int32_t actual, int32_t normal, const std::string& text) {
+void CStaff::SetTupletText(CEditTransaction& transaction, int32_t actual, int32_t normal, const std::string& text) {
   for (CLongChunkData* span : m_spans) {
     auto* tuplet = dynamic_cast<CTupletChunkData*>(span);
     if (tuplet && tuplet->GetActual() == actual && tuplet->GetNormal() == normal) {
@@ -102,25 +102,25 @@ void CSystemManager::ResetAllSpanSegments() {
   }
 }
 
-void CSystemManager::SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on) {
+void CSystemManager::SetSlurExtension(CEditTransaction& transaction, int32_t value, bool on) {
   for (int32_t i = 0; i < GetStaffCount(); ++i) {
     if (CStaff* staff = GetStaff(i)) staff->SetSlurExtension(transaction, value, on);
   }
 }
 
-void CSystemManager::SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type) {
+void CSystemManager::SetHairpinVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t type) {
   for (int32_t i = 0; i < GetStaffCount(); ++i) {
     if (CStaff* staff = GetStaff(i)) staff->SetHairpinVelocities(transaction, begin, end, type);
   }
 }
 
-void CSystemManager::SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type) {
+void CSystemManager::SetCrescendoVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t type) {
   for (int32_t i = 0; i < GetStaffCount(); ++i) {
     if (CStaff* staff = GetStaff(i)) staff->SetCrescendoVelocities(transaction, begin, end, type);
   }
 }
 
-void CSystemManager::SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind) {
+void CSystemManager::SetAccelerandoValues(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t kind) {
   for (int32_t i = 0; i < GetStaffCount(); ++i) {
     if (CStaff* staff = GetStaff(i)) staff->SetAccelerandoValues(transaction, begin, end, kind);
   }

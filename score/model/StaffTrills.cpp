@@ -7,7 +7,7 @@
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
 
-void CStaff::SetTrillValue(CEditTransaction* transaction, int32_t value) {
+void CStaff::SetTrillValue(CEditTransaction& transaction, int32_t value) {
   for (CLongChunkData* span : std::vector<CLongChunkData*>(m_spans)) {
     // The step names a trill on this staff, so it applies.
     if (auto* trill = dynamic_cast<CTrillChunkData*>(span)) (void)trill->ChangeValue(transaction, value);
@@ -20,12 +20,12 @@ void CStaff::SnapTrillsToColumns() {
   }
 }
 
-void CSystemManager::SetTrillValue(CEditTransaction* transaction, int32_t value) {
+void CSystemManager::SetTrillValue(CEditTransaction& transaction, int32_t value) {
   for (int32_t i = 0; i < GetStaffCount(); ++i) {
     if (CStaff* staff = GetStaff(i)) staff->SetTrillValue(transaction, value);
   }
 }
 
-void CPart::SetTrillValue(CEditTransaction* transaction, int32_t value) {
+void CPart::SetTrillValue(CEditTransaction& transaction, int32_t value) {
   if (CSystemManager* grid = GetGrid()) grid->SetTrillValue(transaction, value);
 }

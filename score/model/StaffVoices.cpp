@@ -1,6 +1,7 @@
 // The instruments the four voices of a staff play through.
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
 #include "instruments/templates/InstrumentTemplates.h"
@@ -122,17 +123,13 @@ void CStaff::SetVoiceProgram(int voice, int program) {
   if (CMidiInstrument* instrument = GetVoiceInstrument(voice)) instrument->SetProgram(byte);
 }
 
-void CStaff::SetVoiceInstrument(CEditTransaction* transaction, int voice, int program) {
+void CStaff::SetVoiceInstrument(CEditTransaction& transaction, int voice, int program) {
   if (voice < 0 || voice >= kVoices) return;
   const TInstrumentTemplate* current = GetCurrentTemplate();
   const bool followsTemplate = current && program == current->program;
   const auto byte = static_cast<uint8_t>(followsTemplate ? CMidiInstrument::kFromTemplateProgram : program);
-  if (!IsRecording(transaction)) {
-    SetVoiceProgram(voice, byte);
-    return;
-  }
   // The step names this staff of the score, so it applies.
-  (void)transaction->Execute(std::make_unique<COpStaffVoiceInstr>(this, voice, byte));
+  Change<COpStaffVoiceInstr>(transaction, this, voice, byte);
 }
 
 void CStaff::RegisterVoiceInstruments() {

@@ -107,7 +107,7 @@ class CSystem : public CScoreObject {
   // and are ignored when written.
   int32_t GetParam(int index) const;
   void SetParam(int index, int32_t value);
-  void SetFavParam(CEditTransaction* transaction, int index, int32_t value);
+  void SetFavParam(CEditTransaction& transaction, int index, int32_t value);
   bool GetMetreFlag() const { return m_metreFlag != 0; }
   // The metre flag, read as 0 while the document plays every bar as written.
   int32_t GetMidiFlag() const;
@@ -118,10 +118,10 @@ class CSystem : public CScoreObject {
   // Both widths; a width below 1 becomes 1.
   void SetWidth(int32_t width);
   void ScaleWidth(double factor);
-  void Resize(CEditTransaction* transaction, int32_t width);
+  void Resize(CEditTransaction& transaction, int32_t width);
   // Parameters 0 to 4, the nominal width and every measure's spacing, each
   // taken to percent of its value.
-  void ScaleLayout(CEditTransaction* transaction, int32_t percent);
+  void ScaleLayout(CEditTransaction& transaction, int32_t percent);
   int32_t GetStartTempo() const { return m_startTempo; }
   void SetStartTempo(int32_t tempo) { m_startTempo = tempo; }
 
@@ -135,10 +135,10 @@ class CSystem : public CScoreObject {
   // set bits stay set. The vector has at least one bit per slot.
   void OrVisibleStaves(std::vector<bool>& bits) const;
   // Every hidden measure of a regular staff is shown.
-  void ShowRegularMeasures(CEditTransaction* transaction);
+  void ShowRegularMeasures(CEditTransaction& transaction);
   // The other column takes this one's measure formats and line parameters
   // (parameter 4 only without withVisibility).
-  void CopyParamsTo(CSystem& other, CEditTransaction* transaction, bool withVisibility, bool spacingOnly) const;
+  void CopyParamsTo(CSystem& other, CEditTransaction& transaction, bool withVisibility, bool spacingOnly) const;
   bool OpensRepeat() const;
 
   bool IsLineBreakForced() const;
@@ -164,8 +164,8 @@ class CSystem : public CScoreObject {
   // The column's signature with these values: nothing is done when it has
   // them already; else the column gets a signature of its own when it has
   // none, and that is changed.
-  CTimeSignatureChunk* SetTimeSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator);
-  void ReapplyTimeSignature(CEditTransaction* transaction);
+  CTimeSignatureChunk* SetTimeSignature(CEditTransaction& transaction, int32_t numerator, int32_t denominator);
+  void ReapplyTimeSignature(CEditTransaction& transaction);
 
   int32_t GetMultiRestCount() const { return m_multiRestCount; }
   // A stored count as the model keeps it: no rest is negative, and none is
@@ -174,64 +174,64 @@ class CSystem : public CScoreObject {
   static constexpr int32_t kMaxMultiRestCount = 99999;
   // Stores the count and renumbers the bars of the part.
   void SetMultiRestCount(int32_t count);
-  void SetMultiRest(CEditTransaction* transaction, int32_t count);
+  void SetMultiRest(CEditTransaction& transaction, int32_t count);
 
   // Takes the column out of the part: its signature moves on, its measures
   // are deleted, and the column goes with its left barline.
-  void Delete(CEditTransaction* transaction);
+  void Delete(CEditTransaction& transaction);
   // Width and barline kinds recorded; its own signature deleted; every
   // measure emptied and left shown.
-  void ClearContents(CEditTransaction* transaction);
+  void ClearContents(CEditTransaction& transaction);
   // A signature this column owns moves to the other column when that owns
   // none.
-  void MoveSignaturesTo(CEditTransaction* transaction, CSystem& other);
+  void MoveSignaturesTo(CEditTransaction& transaction, CSystem& other);
   // The column owns a signature of these values, a new one when it owned
   // none.
-  void PlaceOwnSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator, int32_t courtesy);
+  void PlaceOwnSignature(CEditTransaction& transaction, int32_t numerator, int32_t denominator, int32_t courtesy);
   // Copies the column into the target grid at index, which then moves on
   // past it: its measures into the target measures of matching staff
   // templates (staves made where missing), and, as the options ask, its
   // time signature, line parameters, barline and multi-measure rest. The
   // options' template counters start again. Returns the target column, or
   // null when none could be had.
-  CSystem* CopyInto(CSystemManager& targetManager, int32_t& index, CEditTransaction* transaction,
+  CSystem* CopyInto(CSystemManager& targetManager, int32_t& index, CEditTransaction& transaction,
                     CPasteAssociationsMap& context, TPasteOptions* options) const;
   // On a target column: the measure for a source staff, the next unused one
   // whose staff has the mapped template; without one a new staff like the
   // source staff. Template ids outside the table count as 0.
   static constexpr int32_t kTemplateSlots = 256;
   using TTemplateTable = std::array<int32_t, kTemplateSlots>;
-  CMeasure* FindOrCreateTargetMeasure(const CStaff& sourceStaff, CEditTransaction* transaction,
+  CMeasure* FindOrCreateTargetMeasure(const CStaff& sourceStaff, CEditTransaction& transaction,
                                       const TTemplateTable& templateMap, TTemplateTable& templateCounters);
   // The join with the next column: each measure takes in the next column's
   // measure of its staff, and the larger multi-measure-rest count stays
   // while no time column is left.
-  void Absorb(CSystem& next, CEditTransaction* transaction, bool keepPositions = false);
+  void Absorb(CSystem& next, CEditTransaction& transaction, bool keepPositions = false);
   // A new column after this one takes the content at and after x (layout
   // units from the left edge), the width right of x, the measures' formats
   // and a multi-measure rest split left of the middle. Null outside a grid.
-  CSystem* SplitAt(int32_t x, CEditTransaction* transaction);
+  CSystem* SplitAt(int32_t x, CEditTransaction& transaction);
   // Exchanges the measures of two cells of the grid.
-  void SwapMeasures(CEditTransaction* transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB, CSystem* columnB);
+  void SwapMeasures(CEditTransaction& transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB, CSystem* columnB);
   // The same for the ossia staves above, then below, the two staves, index
   // by index; a staff lacking one gets it.
-  void SwapOssiaMeasures(CEditTransaction* transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB,
+  void SwapOssiaMeasures(CEditTransaction& transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB,
                          CSystem* columnB);
   // The visible regular measures go to the regular indices of order (one
   // entry per visible regular staff); the hidden ones fill the places left.
   // A count that does not match changes nothing. With kReorderFollowing
   // every following column is reordered too.
   static constexpr int kReorderFollowing = 8;
-  void ReorderStaves(const int32_t* order, int32_t count, CEditTransaction* transaction, int mode);
+  void ReorderStaves(const int32_t* order, int32_t count, CEditTransaction& transaction, int mode);
   // On a target column: the staff after its last visible measure, or with a
   // single staff a new one (answers 1 then). No staff when a part of two
   // or more staves has none free.
-  int32_t FindOrCreateFreeStaff(CEditTransaction* transaction, CStaff** staff);
+  int32_t FindOrCreateFreeStaff(CEditTransaction& transaction, CStaff** staff);
   // The measures down to the last visible one go to free staves of the
   // target, and this column is deleted. False when the target ran out of
   // staves: the moves made stay in the transaction.
-  [[nodiscard]] bool MoveVisibleMeasuresTo(CSystem& target, CEditTransaction* transaction);
-  [[nodiscard]] bool MergeInto(CSystem& source, CEditTransaction* transaction);
+  [[nodiscard]] bool MoveVisibleMeasuresTo(CSystem& target, CEditTransaction& transaction);
+  [[nodiscard]] bool MergeInto(CSystem& source, CEditTransaction& transaction);
   // No measure holds content and the column owns no time signature.
   bool IsEmpty() const;
   bool AllFollowingEmpty() const;
@@ -258,7 +258,7 @@ class CSystem : public CScoreObject {
   int32_t GetDuration() const { return m_duration; }
   // The column's times again, and its time columns placed anew across all
   // staves; the column widens once when its content does not fit.
-  void Respace(CEditTransaction* transaction);
+  void Respace(CEditTransaction& transaction);
   void ClearWholeMeasureSelection();
   // Nothing of the measures and the time signature stays selected.
   void DeselectAll();
@@ -282,25 +282,25 @@ class CSystem : public CScoreObject {
   bool AnyRhythmErrorBefore(int32_t staffCount) const;
   void MarkRhythmCheck();
   // Every measure that starts a key signature submits it again unchanged.
-  void ReapplyKeySignatures(CEditTransaction* transaction);
+  void ReapplyKeySignatures(CEditTransaction& transaction);
   // Every measure takes the key of the first visible measure (the first
   // one when none is visible), or loses its own when that has none.
-  void UnifyKeySignatures(CEditTransaction* transaction);
-  void ReorderVoices(CEditTransaction* transaction, bool graceOnly);
-  void DeleteSelected(CEditTransaction* transaction);
+  void UnifyKeySignatures(CEditTransaction& transaction);
+  void ReorderVoices(CEditTransaction& transaction, bool graceOnly);
+  void DeleteSelected(CEditTransaction& transaction);
   void CollectSelected(CSelection& selection) const;
   // Everything the measures of one staff hold; staffIndex -1: every staff.
   void CollectStaff(CSelection& selection, int32_t staffIndex) const;
-  void ResetTextStyle(CEditTransaction* transaction, int style);
-  void SetSelectedTextStyle(CEditTransaction* transaction, int style);
-  void RemapTextStyles(CEditTransaction* transaction, const std::map<int, int>& styles);
+  void ResetTextStyle(CEditTransaction& transaction, int style);
+  void SetSelectedTextStyle(CEditTransaction& transaction, int style);
+  void RemapTextStyles(CEditTransaction& transaction, const std::map<int, int>& styles);
   // The recognised measures tidied: twins, close columns, verses, times.
-  void RefreshLayout(CEditTransaction* transaction);
-  void RemoveEmptyTimeColumns(CEditTransaction* transaction);
+  void RefreshLayout(CEditTransaction& transaction);
+  void RemoveEmptyTimeColumns(CEditTransaction& transaction);
   // Automatic beams in every measure of a regular staff; RebeamSelected
   // only in the measures selected whole, true when there was one.
-  void Rebeam(CEditTransaction* transaction);
-  bool RebeamSelected(CEditTransaction* transaction);
+  void Rebeam(CEditTransaction& transaction);
+  bool RebeamSelected(CEditTransaction& transaction);
   // The second flag of everything the column holds goes: its measures'
   // content, the barlines (the left one in the first column only, which no
   // column before clears), their jumps and the time signature.
@@ -336,7 +336,7 @@ class CSystem : public CScoreObject {
   void PrepareReferences();
   uint32_t NewId() const;
   // The time signature and line parameters a copy brings along.
-  void CopyLineSettingsTo(CSystem& target, CEditTransaction* transaction, const TPasteOptions* options) const;
+  void CopyLineSettingsTo(CSystem& target, CEditTransaction& transaction, const TPasteOptions* options) const;
 
   int32_t m_multiRestCount = 0;
   int32_t m_index;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/BarlineChunk.h"
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
@@ -51,7 +52,7 @@ void CSystem::MarkRhythmCheck() {
   }
 }
 
-void CSystem::ReapplyKeySignatures(CEditTransaction* transaction) {
+void CSystem::ReapplyKeySignatures(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   for (const auto& measure : m_measures) {
     if (!measure || !measure->OwnsKeySignature()) continue;
@@ -60,7 +61,7 @@ void CSystem::ReapplyKeySignatures(CEditTransaction* transaction) {
   }
 }
 
-void CSystem::UnifyKeySignatures(CEditTransaction* transaction) {
+void CSystem::UnifyKeySignatures(CEditTransaction& transaction) {
   if (m_measures.empty()) return;
   CMeasure* reference = FirstVisibleMeasure();
   if (!reference) reference = m_measures.front().get();
@@ -85,20 +86,20 @@ void CSystem::UnifyKeySignatures(CEditTransaction* transaction) {
       }
       continue;
     }
-    if (!model || !transaction) continue;
-    if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction->NewObjectId(), measure)) {
+    if (!model || !IsRecording(transaction)) continue;
+    if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction.NewObjectId(), measure)) {
       key->ChangeKey(transaction, count, kind, courtesy);
     }
   }
 }
 
-void CSystem::ReorderVoices(CEditTransaction* transaction, bool graceOnly) {
+void CSystem::ReorderVoices(CEditTransaction& transaction, bool graceOnly) {
   for (const auto& measure : m_measures) {
     if (measure) measure->ReorderVoices(transaction, graceOnly, false);
   }
 }
 
-void CSystem::DeleteSelected(CEditTransaction* transaction) {
+void CSystem::DeleteSelected(CEditTransaction& transaction) {
   for (const auto& measure : m_measures) {
     if (measure) measure->DeleteSelection(transaction);
   }
@@ -117,43 +118,43 @@ void CSystem::CollectStaff(CSelection& selection, int32_t staffIndex) const {
   }
 }
 
-void CSystem::ResetTextStyle(CEditTransaction* transaction, int style) {
+void CSystem::ResetTextStyle(CEditTransaction& transaction, int style) {
   for (const auto& measure : m_measures) {
     if (measure) measure->ResetTextStyle(transaction, style);
   }
 }
 
-void CSystem::SetSelectedTextStyle(CEditTransaction* transaction, int style) {
+void CSystem::SetSelectedTextStyle(CEditTransaction& transaction, int style) {
   for (const auto& measure : m_measures) {
     if (measure) measure->SetSelectedTextStyle(transaction, style);
   }
 }
 
-void CSystem::RemapTextStyles(CEditTransaction* transaction, const std::map<int, int>& styles) {
+void CSystem::RemapTextStyles(CEditTransaction& transaction, const std::map<int, int>& styles) {
   for (const auto& measure : m_measures) {
     if (measure) measure->RemapTextStyles(transaction, styles);
   }
 }
 
-void CSystem::RefreshLayout(CEditTransaction* transaction) {
+void CSystem::RefreshLayout(CEditTransaction& transaction) {
   for (const auto& measure : m_measures) {
     if (measure) measure->TidyAfterRecognition(transaction);
   }
 }
 
-void CSystem::RemoveEmptyTimeColumns(CEditTransaction* transaction) {
+void CSystem::RemoveEmptyTimeColumns(CEditTransaction& transaction) {
   for (const auto& measure : m_measures) {
     if (measure) measure->RemoveEmptyObjects(transaction);
   }
 }
 
-void CSystem::Rebeam(CEditTransaction* transaction) {
+void CSystem::Rebeam(CEditTransaction& transaction) {
   for (const auto& measure : m_measures) {
     if (measure && !measure->IsOnOssiaStaff()) measure->Rebeam(transaction);
   }
 }
 
-bool CSystem::RebeamSelected(CEditTransaction* transaction) {
+bool CSystem::RebeamSelected(CEditTransaction& transaction) {
   bool any = false;
   for (const auto& measure : m_measures) {
     if (!measure || !measure->IsMeasureSelected()) continue;

@@ -3,6 +3,7 @@
 
 #include <numeric>
 
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/BarlineChunk.h"
 #include "notation/TimeSignatureChunk.h"
@@ -27,15 +28,15 @@ CSystem::TTemplateTable IdentityTable() {
 
 // The first column after the target that has a signature gives it up to
 // the target, so that a part never starts without one.
-void TakeLaterSignature(CSystem& target, CEditTransaction* transaction) {
+void TakeLaterSignature(CSystem& target, CEditTransaction& transaction) {
   for (CSystem* later = target.GetNextSystem(); later; later = later->GetNextSystem()) {
     CTimeSignatureChunk* signature = later->GetTimeSignature();
     if (!signature) continue;
     target.PlaceOwnSignature(transaction, signature->GetNumerator(), signature->GetStoredDenominator(),
                              signature->GetCourtesy());
     if (later->OwnsTimeSignature()) {
-      if (transaction) {
-        signature->Delete(*transaction);
+      if (IsRecording(transaction)) {
+        signature->Delete(transaction);
       } else {
         // The column owns its signature, so the run ends.
         (void)RemoveTimeSignatureRun(later);
@@ -47,7 +48,7 @@ void TakeLaterSignature(CSystem& target, CEditTransaction* transaction) {
 
 }  // namespace
 
-CSystem* CSystem::CopyInto(CSystemManager& targetManager, int32_t& index, CEditTransaction* transaction,
+CSystem* CSystem::CopyInto(CSystemManager& targetManager, int32_t& index, CEditTransaction& transaction,
                            CPasteAssociationsMap& context, TPasteOptions* options) const {
   if (options) options->templateCounters.fill(0);
   const bool inserting = options && options->insert;
@@ -91,7 +92,7 @@ CSystem* CSystem::CopyInto(CSystemManager& targetManager, int32_t& index, CEditT
   return target;
 }
 
-void CSystem::CopyLineSettingsTo(CSystem& target, CEditTransaction* transaction, const TPasteOptions* options) const {
+void CSystem::CopyLineSettingsTo(CSystem& target, CEditTransaction& transaction, const TPasteOptions* options) const {
   if (OwnsTimeSignature()) {
     target.PlaceOwnSignature(transaction, m_timeSignature->GetNumerator(), m_timeSignature->GetStoredDenominator(),
                              m_timeSignature->GetCourtesy());
@@ -118,7 +119,7 @@ void CSystem::CopyLineSettingsTo(CSystem& target, CEditTransaction* transaction,
   }
 }
 
-CMeasure* CSystem::FindOrCreateTargetMeasure(const CStaff& sourceStaff, CEditTransaction* transaction,
+CMeasure* CSystem::FindOrCreateTargetMeasure(const CStaff& sourceStaff, CEditTransaction& transaction,
                                              const TTemplateTable& templateMap, TTemplateTable& templateCounters) {
   const int32_t own = TemplateSlot(sourceStaff.GetInstrumentIndex());
   const int32_t mapped = TemplateSlot(templateMap[own]);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editing/undo/Change.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SystemOperations.h"
 #include "editing/undo/TimeSignatureOperations.h"
@@ -19,25 +21,17 @@ constexpr uint32_t kCommandMultiRest = 44088;
 
 }  // namespace
 
-void CSystem::SetFavParam(CEditTransaction* transaction, int index, int32_t value) {
-  if (!IsRecording(transaction)) {
-    SetParam(index, value);
-    return;
-  }
+void CSystem::SetFavParam(CEditTransaction& transaction, int index, int32_t value) {
   // The step names this column of the grid, so it applies.
-  (void)transaction->Execute(std::make_unique<COpSystemFavSysParam>(this, index, value));
+  Change<COpSystemFavSysParam>(transaction, this, index, value);
 }
 
-void CSystem::Resize(CEditTransaction* transaction, int32_t width) {
-  if (!IsRecording(transaction)) {
-    SetWidth(width);
-    return;
-  }
+void CSystem::Resize(CEditTransaction& transaction, int32_t width) {
   // The step names this column of the grid, so it applies.
-  (void)transaction->Execute(std::make_unique<COpSystemResize>(this, width));
+  Change<COpSystemResize>(transaction, this, width);
 }
 
-void CSystem::ScaleLayout(CEditTransaction* transaction, int32_t percent) {
+void CSystem::ScaleLayout(CEditTransaction& transaction, int32_t percent) {
   const auto scaled = [percent](int32_t value) { return static_cast<int32_t>(int64_t{value} * percent / 100); };
   for (int index = 0; index < static_cast<int>(m_params.size()); ++index) {
     SetFavParam(transaction, index, scaled(GetParam(index)));
@@ -48,67 +42,64 @@ void CSystem::ScaleLayout(CEditTransaction* transaction, int32_t percent) {
   }
 }
 
-CTimeSignatureChunk* CSystem::SetTimeSignature(CEditTransaction* transaction, int32_t numerator,
+CTimeSignatureChunk* CSystem::SetTimeSignature(CEditTransaction& transaction, int32_t numerator,
                                                int32_t denominator) {
   CTimeSignatureChunk* signature = m_timeSignature;
   if (signature && signature->GetNumerator() == numerator && signature->GetStoredDenominator() == denominator) {
     return signature;
   }
-  if (!transaction) {
+  if (!IsRecording(transaction)) {
     if (!OwnsTimeSignature()) InsertTimeSignatureRun(this, NewId());
     m_timeSignature->SetSignature(numerator, denominator, 1);
     return m_timeSignature;
   }
   if (!OwnsTimeSignature()) {
     // A fresh id on a column of the grid: the signature is made.
-    (void)transaction->Execute(std::make_unique<COpTimeSignatureIns>(this, transaction->NewObjectId()));
+    transaction.Perform(std::make_unique<COpTimeSignatureIns>(this, transaction.NewObjectId()));
   }
   if (m_timeSignature) {
     // The step names this column's own signature, so it applies.
-    (void)transaction->Execute(std::make_unique<COpTimeSignatureChg>(m_timeSignature, numerator, denominator, 1));
+    transaction.Perform(std::make_unique<COpTimeSignatureChg>(m_timeSignature, numerator, denominator, 1));
   }
   return m_timeSignature;
 }
 
-void CSystem::ReapplyTimeSignature(CEditTransaction* transaction) {
+void CSystem::ReapplyTimeSignature(CEditTransaction& transaction) {
   if (!OwnsTimeSignature()) return;
   m_timeSignature->ChangeSignature(transaction, m_timeSignature->GetNumerator(),
                                    m_timeSignature->GetStoredDenominator(), 1);
 }
 
-void CSystem::SetMultiRest(CEditTransaction* transaction, int32_t count) {
-  if (!transaction) {
-    SetMultiRestCount(count);
-    return;
-  }
+void CSystem::SetMultiRest(CEditTransaction& transaction, int32_t count) {
+  CEditLevel level(transaction, kCommandMultiRest);
   // The step names this column of the grid, so it applies.
-  (void)transaction->Execute(std::make_unique<COpSystemSetMultiRest>(this, count), kCommandMultiRest);
+  Change<COpSystemSetMultiRest>(transaction, this, count);
 }
 
-void CSystem::Delete(CEditTransaction* transaction) {
-  if (!transaction) {
+void CSystem::Delete(CEditTransaction& transaction) {
+  if (!IsRecording(transaction)) {
     DeleteDirect(1, nullptr);
     return;
   }
   if (CSystem* next = GetNextSystem()) MoveSignaturesTo(transaction, *next);
   for (int i = kSystemLineSpace; i <= kSystemSpaceAbove; ++i) SetFavParam(transaction, i, 0);
-  RecordForRemoval(*transaction);
+  RecordForRemoval(transaction);
   for (int32_t i = GetMeasureCount() - 1; i >= 0; --i) {
     if (CMeasure* measure = GetMeasure(i)) measure->DeleteUndoable(transaction);
   }
   ClearContents(transaction);
   // The column is gone once this has run.
-  (void)transaction->Execute(std::make_unique<COpSystemDel>(this, 1));
+  (void)transaction.Execute(std::make_unique<COpSystemDel>(this, 1));
 }
 
-void CSystem::ClearContents(CEditTransaction* transaction) {
+void CSystem::ClearContents(CEditTransaction& transaction) {
   if (IsRecording(transaction)) Resize(transaction, m_width);
   for (CBarlineChunk* barline : {m_leftBarline, m_rightBarline}) {
     if (barline && IsRecording(transaction)) barline->ChangeParam(transaction, kBarlineKind, barline->GetKind());
   }
   if (OwnsTimeSignature()) {
-    if (transaction) {
-      m_timeSignature->Delete(*transaction);
+    if (IsRecording(transaction)) {
+      m_timeSignature->Delete(transaction);
     } else {
       RemoveTimeSignatureRun(this);
     }
@@ -118,32 +109,32 @@ void CSystem::ClearContents(CEditTransaction* transaction) {
   }
 }
 
-void CSystem::MoveSignaturesTo(CEditTransaction* transaction, CSystem& other) {
+void CSystem::MoveSignaturesTo(CEditTransaction& transaction, CSystem& other) {
   if (!OwnsTimeSignature() || other.OwnsTimeSignature()) return;
   const int32_t numerator = m_timeSignature->GetNumerator();
   const int32_t denominator = m_timeSignature->GetStoredDenominator();
   const int32_t courtesy = m_timeSignature->GetCourtesy();
-  if (transaction) {
-    m_timeSignature->Delete(*transaction);
+  if (IsRecording(transaction)) {
+    m_timeSignature->Delete(transaction);
   } else {
     RemoveTimeSignatureRun(this);
   }
   other.PlaceOwnSignature(transaction, numerator, denominator, courtesy);
 }
 
-void CSystem::PlaceOwnSignature(CEditTransaction* transaction, int32_t numerator, int32_t denominator,
+void CSystem::PlaceOwnSignature(CEditTransaction& transaction, int32_t numerator, int32_t denominator,
                                 int32_t courtesy) {
-  if (!transaction) {
+  if (!IsRecording(transaction)) {
     if (!OwnsTimeSignature()) InsertTimeSignatureRun(this, NewId());
     if (m_timeSignature) m_timeSignature->SetSignature(numerator, denominator, courtesy);
     return;
   }
   // The signature is found again on the column; the pointer is not needed here.
-  if (!OwnsTimeSignature()) (void)InsertTimeSignature(*transaction, this, transaction->NewObjectId());
+  if (!OwnsTimeSignature()) (void)InsertTimeSignature(transaction, this, transaction.NewObjectId());
   if (OwnsTimeSignature()) m_timeSignature->ChangeSignature(transaction, numerator, denominator, courtesy);
 }
 
-void CSystem::Absorb(CSystem& next, CEditTransaction* transaction, bool keepPositions) {
+void CSystem::Absorb(CSystem& next, CEditTransaction& transaction, bool keepPositions) {
   const int32_t count = std::max(m_multiRestCount, next.m_multiRestCount);
   const int32_t slots = std::min(GetMeasureCount(), next.GetMeasureCount());
   for (int32_t i = 0; i < slots; ++i) {
@@ -218,8 +209,8 @@ void CSystem::DeleteDirect(int flag, CRemovedList* removed) {
 
 void CSystem::RecordForRemoval(CEditTransaction& transaction) {
   // Recorded from the column while it stands, these steps apply.
-  (void)transaction.Execute(std::make_unique<COpSystemSetMultiRest>(this, m_multiRestCount));
-  (void)transaction.Execute(std::make_unique<COpSystemFavSysParam>(this, kSystemMetreFlag, GetParam(kSystemMetreFlag)));
+  transaction.Perform(std::make_unique<COpSystemSetMultiRest>(this, m_multiRestCount));
+  transaction.Perform(std::make_unique<COpSystemFavSysParam>(this, kSystemMetreFlag, GetParam(kSystemMetreFlag)));
   // The column goes with its left barline.
   if (m_leftBarline) m_leftBarline->RecordForRemoval(transaction);
 }

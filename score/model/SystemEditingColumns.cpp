@@ -29,7 +29,7 @@ void InsertMove(std::vector<TStaffMove>& moves, int32_t from, int32_t to) {
 
 }  // namespace
 
-CSystem* CSystem::SplitAt(int32_t x, CEditTransaction* transaction) {
+CSystem* CSystem::SplitAt(int32_t x, CEditTransaction& transaction) {
   if (!m_manager) return nullptr;
   const int32_t width = m_layoutWidth;
   CSystem* added = m_manager->InsertSystem(transaction, GetIndex() + 1, 1);
@@ -50,18 +50,18 @@ CSystem* CSystem::SplitAt(int32_t x, CEditTransaction* transaction) {
   return added;
 }
 
-void CSystem::SwapMeasures(CEditTransaction* transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB,
+void CSystem::SwapMeasures(CEditTransaction& transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB,
                            CSystem* columnB) {
   if (!staffA || !staffB || !columnA || !columnB || !m_manager) return;
   if (IsRecording(transaction)) {
     // The step names two measures of the grid, so it applies.
-    (void)transaction->Execute(std::make_unique<COpSwapMeasures>(staffA, columnA, staffB, columnB));
+    transaction.Perform(std::make_unique<COpSwapMeasures>(staffA, columnA, staffB, columnB));
   } else {
     m_manager->SwapMeasures(staffA, columnA->GetIndex(), staffB, columnB->GetIndex());
   }
 }
 
-void CSystem::SwapOssiaMeasures(CEditTransaction* transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB,
+void CSystem::SwapOssiaMeasures(CEditTransaction& transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB,
                                 CSystem* columnB) {
   if (!staffA || !staffB) return;
   const int32_t above = std::max(staffA->CountOssiaAbove(), staffB->CountOssiaAbove());
@@ -78,7 +78,7 @@ void CSystem::SwapOssiaMeasures(CEditTransaction* transaction, CStaff* staffA, C
   }
 }
 
-void CSystem::ReorderStaves(const int32_t* order, int32_t count, CEditTransaction* transaction, int mode) {
+void CSystem::ReorderStaves(const int32_t* order, int32_t count, CEditTransaction& transaction, int mode) {
   if (!m_manager || count < 0 || (count > 0 && !order)) return;
   if (CountVisibleRegularMeasures() != count) return;
   const int32_t regular = m_manager->CountRegularStaves();
@@ -121,7 +121,7 @@ void CSystem::ReorderStaves(const int32_t* order, int32_t count, CEditTransactio
   }
 }
 
-int32_t CSystem::FindOrCreateFreeStaff(CEditTransaction* transaction, CStaff** staff) {
+int32_t CSystem::FindOrCreateFreeStaff(CEditTransaction& transaction, CStaff** staff) {
   *staff = nullptr;
   int32_t last = -1;
   for (int32_t i = 0; i < GetMeasureCount(); ++i) {
@@ -137,7 +137,7 @@ int32_t CSystem::FindOrCreateFreeStaff(CEditTransaction* transaction, CStaff** s
   return *staff ? 1 : 0;
 }
 
-bool CSystem::MoveVisibleMeasuresTo(CSystem& target, CEditTransaction* transaction) {
+bool CSystem::MoveVisibleMeasuresTo(CSystem& target, CEditTransaction& transaction) {
   for (int32_t i = 0; i < GetMeasureCount() && AnyVisibleFrom(i); ++i) {
     CStaff* free = nullptr;
     const bool created = target.FindOrCreateFreeStaff(transaction, &free) == 1;
@@ -156,7 +156,7 @@ bool CSystem::MoveVisibleMeasuresTo(CSystem& target, CEditTransaction* transacti
   return true;
 }
 
-bool CSystem::MergeInto(CSystem& source, CEditTransaction* transaction) {
+bool CSystem::MergeInto(CSystem& source, CEditTransaction& transaction) {
   return source.MoveVisibleMeasuresTo(*this, transaction);
 }
 

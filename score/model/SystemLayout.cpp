@@ -13,13 +13,13 @@ void CSystem::OrVisibleStaves(std::vector<bool>& bits) const {
   }
 }
 
-void CSystem::ShowRegularMeasures(CEditTransaction* transaction) {
+void CSystem::ShowRegularMeasures(CEditTransaction& transaction) {
   for (const auto& measure : m_measures) {
     if (measure && !measure->IsOnOssiaStaff() && !measure->IsVisible()) measure->SetVisible(transaction, true);
   }
 }
 
-void CSystem::CopyParamsTo(CSystem& other, CEditTransaction* transaction, bool withVisibility, bool spacingOnly) const {
+void CSystem::CopyParamsTo(CSystem& other, CEditTransaction& transaction, bool withVisibility, bool spacingOnly) const {
   const int32_t slots = std::min(GetMeasureCount(), other.GetMeasureCount());
   for (int32_t i = 0; i < slots; ++i) {
     CMeasure* target = other.GetMeasure(i);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/DirectTransaction.h"
 #include "notation/BarlineChunk.h"
 #include "score/file/ZidWriter.h"
 #include "score/layout/LayoutUnits.h"
@@ -265,7 +266,7 @@ void CSystemManager::ReReadStaffOrder() {
   }
 }
 
-void CSystemManager::SetAllSystemParam0(CEditTransaction* transaction, int32_t value) {
+void CSystemManager::SetAllSystemParam0(CEditTransaction& transaction, int32_t value) {
   for (const auto& system : m_systems) {
     if (system) system->SetFavParam(transaction, kSystemLineSpace, value);
   }
@@ -273,7 +274,7 @@ void CSystemManager::SetAllSystemParam0(CEditTransaction* transaction, int32_t v
 
 void CSystemManager::ScaleWidths(int32_t percent) {
   for (const auto& system : m_systems) {
-    if (system) system->Resize(nullptr, static_cast<int32_t>(int64_t{percent} * system->GetWidth() / 100));
+    if (system) system->Resize(DirectTransaction(), static_cast<int32_t>(int64_t{percent} * system->GetWidth() / 100));
   }
 }
 

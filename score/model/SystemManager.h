@@ -68,14 +68,14 @@ class CSystemManager {
   // The span passes of every staff.
   void FixAllSpanLinks();
   void ResetAllSpanSegments();
-  void SetSlurExtension(CEditTransaction* transaction, int32_t value, bool on);
+  void SetSlurExtension(CEditTransaction& transaction, int32_t value, bool on);
   // Every staff's hairpins, crescendo lines or tempo-change lines of the
   // direction or kind take the values.
-  void SetHairpinVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
-  void SetCrescendoVelocities(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t type);
-  void SetAccelerandoValues(CEditTransaction* transaction, int32_t begin, int32_t end, int32_t kind);
+  void SetHairpinVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t type);
+  void SetCrescendoVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t type);
+  void SetAccelerandoValues(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t kind);
   // Every trill line of every staff takes the speed.
-  void SetTrillValue(CEditTransaction* transaction, int32_t value);
+  void SetTrillValue(CEditTransaction& transaction, int32_t value);
   int32_t GetStaffCount() const { return static_cast<int32_t>(m_staves.size()); }
   int32_t GetSystemCount() const { return static_cast<int32_t>(m_systems.size()); }
   // Null for an index outside the array or an empty slot.
@@ -116,7 +116,7 @@ class CSystemManager {
                 TLayoutPools& pools);
 
   // A new column with new ids and a new measure for every staff.
-  CSystem* InsertSystem(CEditTransaction* transaction, int32_t index, int sideFlag);
+  CSystem* InsertSystem(CEditTransaction& transaction, int32_t index, int sideFlag);
   // The raw insertion of the undo operations: a column with empty measure
   // slots and one new barline, on the right of the column when sideFlag is
   // clear, on its left when it is set. Null when the grid has no column.
@@ -131,20 +131,20 @@ class CSystemManager {
   [[nodiscard]] std::unique_ptr<CSystem> RemoveSystem(CSystem* system, bool dropLeft, CRemovedList* removed);
 
   // A new staff with new measures in every column.
-  CStaff* InsertStaff(CEditTransaction* transaction, int32_t ossiaKind, int32_t index);
+  CStaff* InsertStaff(CEditTransaction& transaction, int32_t ossiaKind, int32_t index);
   // The raw insertion of the undo operations: a staff with empty slots. An id
   // of 0 takes a new one.
   CStaff* CreateStaffAt(uint32_t id, int32_t ossiaKind, int32_t index);
-  CStaff* FillNewStaff(CEditTransaction* transaction, uint32_t staffId, const CStaff* model);
-  void CreateMeasuresForStaff(int32_t staffIndex, CEditTransaction* transaction);
-  CMeasure* CreateMeasure(int32_t systemIndex, int32_t staffIndex, CEditTransaction* transaction);
+  CStaff* FillNewStaff(CEditTransaction& transaction, uint32_t staffId, const CStaff* model);
+  void CreateMeasuresForStaff(int32_t staffIndex, CEditTransaction& transaction);
+  CMeasure* CreateMeasure(int32_t systemIndex, int32_t staffIndex, CEditTransaction& transaction);
   // Takes the staff out of the grid and deletes it.
   void RemoveStaff(CStaff* staff);
   // Exchanges the measures of two cells.
   void SwapMeasures(CStaff* staffA, int32_t systemA, CStaff* staffB, int32_t systemB);
   // Every staff and column but the first go, recorded, and the cell that
   // stays is emptied: spans, signatures and content.
-  void ResetToSingleCell(CEditTransaction* transaction);
+  void ResetToSingleCell(CEditTransaction& transaction);
   // Moves every column of the other grid (of another part) behind this
   // grid's last one, after both grids gained the staves that the other one
   // lacks, matched from the bottom or from the top; the barline at the seam
@@ -155,12 +155,12 @@ class CSystemManager {
   // Every column copies itself into the target grid from index on (see
   // CSystem::CopyInto); inserted columns then keep the clefs at both ends
   // of the range as the music around them had them.
-  void CopyInto(CSystemManager& target, int32_t index, CEditTransaction* transaction, CPasteAssociationsMap& staffMap,
+  void CopyInto(CSystemManager& target, int32_t index, CEditTransaction& transaction, CPasteAssociationsMap& staffMap,
                 TPasteOptions* options) const;
   // Every column deselects everything it holds.
   void ClearAllSelections();
   // With exactly two regular staves: a brace joins them.
-  void JoinTwoStavesWithBrace(CEditTransaction* transaction);
+  void JoinTwoStavesWithBrace(CEditTransaction& transaction);
 
   // Bar numbers onto the barlines, indexes into the columns.
   void RenumberBars();
@@ -170,7 +170,7 @@ class CSystemManager {
   void RenumberStaves();
   // Every unlinked column joins the signature of the column before it.
   void LinkTimeSignatures();
-  void SetAllSystemParam0(CEditTransaction* transaction, int32_t value);
+  void SetAllSystemParam0(CEditTransaction& transaction, int32_t value);
   // Widths as percent of the nominal widths, directly.
   void ScaleWidths(int32_t percent);
   void UpdateAllMidiSystems();
@@ -182,45 +182,45 @@ class CSystemManager {
   // Commands for the whole part, passed to every staff.
   void UpdateAllPedalMarks();
   // "Unify Score": one key signature and one clef per staff.
-  void UnifyKeySignaturesByStaff(CEditTransaction* transaction);
-  void UnifyClefs(CEditTransaction* transaction);
+  void UnifyKeySignaturesByStaff(CEditTransaction& transaction);
+  void UnifyClefs(CEditTransaction& transaction);
   // True when any stem flipped.
-  bool FlipSelectedStems(CEditTransaction* transaction);
-  void SwapSelectedVoices(CEditTransaction* transaction);
-  void SetDefaultVoices(CEditTransaction* transaction);
+  bool FlipSelectedStems(CEditTransaction& transaction);
+  void SwapSelectedVoices(CEditTransaction& transaction);
+  void SetDefaultVoices(CEditTransaction& transaction);
   // Entry [staff][voice] of the first 100 staves: 1 when the staff uses the
   // voice, else 0.
   void GetUsedVoices(std::array<std::array<int32_t, 4>, 100>& used) const;
-  bool CompressVelocities(CEditTransaction* transaction, double factor);
-  bool ResetVelocities(CEditTransaction* transaction);
-  void CopyFirstMeasureSpacing(CEditTransaction* transaction);
+  bool CompressVelocities(CEditTransaction& transaction, double factor);
+  bool ResetVelocities(CEditTransaction& transaction);
+  void CopyFirstMeasureSpacing(CEditTransaction& transaction);
   void RefreshTimeColumns();
   void RebuildAllStartClefs();
   // Of the first 100 staves, every voice whose entry [staff][voice] is 0
   // loses its rests and chords.
-  void DeleteVoices(CEditTransaction* transaction, const std::array<std::array<int32_t, 4>, 100>& keep);
+  void DeleteVoices(CEditTransaction& transaction, const std::array<std::array<int32_t, 4>, 100>& keep);
   // A staff whose template the table maps to another one takes that one;
   // entries beyond the table leave the staff as it is.
-  void RemapStaffTemplates(CEditTransaction* transaction, const std::vector<int32_t>& map);
+  void RemapStaffTemplates(CEditTransaction& transaction, const std::vector<int32_t>& map);
   // Every staff's hidden tempo marks go; true when any did.
-  bool ResetTempoControllers(CEditTransaction* transaction);
-  void ToggleSelectedChordParam5(CEditTransaction* transaction);
+  bool ResetTempoControllers(CEditTransaction& transaction);
+  void ToggleSelectedChordParam5(CEditTransaction& transaction);
   // "Beam selected notes": selected chords that stood in one beam leave it;
   // otherwise they are beamed by voice, normal chords apart from grace ones.
-  void BeamSelected(CEditTransaction* transaction);
+  void BeamSelected(CEditTransaction& transaction);
   // "Split selected stems".
-  void SplitSelectedStems(CEditTransaction* transaction);
+  void SplitSelectedStems(CEditTransaction& transaction);
   // The time columns holding a selected voice element, over the part.
   int32_t CountSelectedColumns() const;
   // "Join selected stems": one selected column splits, several merge.
-  void JoinSelectedStems(CEditTransaction* transaction);
+  void JoinSelectedStems(CEditTransaction& transaction);
   // Every tuplet of the numbers takes them again with the text.
-  void SetTupletNumbers(CEditTransaction* transaction, int32_t actual, int32_t normal, const std::string& text);
+  void SetTupletNumbers(CEditTransaction& transaction, int32_t actual, int32_t normal, const std::string& text);
   // Every symbol of the tag (selected ones only when asked) takes the
   // smallest vertical position among them; false when there is none.
-  bool AlignSymbols(CEditTransaction* transaction, uint32_t tag, bool selectedOnly);
+  bool AlignSymbols(CEditTransaction& transaction, uint32_t tag, bool selectedOnly);
   // Beamed groups whose rhythm spells the pattern become tuplets.
-  void ApplyPatternTuplets(CEditTransaction* transaction, const std::string& pattern, int32_t actual, int32_t normal,
+  void ApplyPatternTuplets(CEditTransaction& transaction, const std::string& pattern, int32_t actual, int32_t normal,
                            const std::string& text);
 
   // Whole-part passes over the columns, then over the staves. Each
@@ -228,41 +228,41 @@ class CSystemManager {
   bool HasPercussionStaff() const;
   // Every column deletes its selected content; a column left without a
   // visible measure goes, the last one by emptying the grid.
-  void DeleteHiddenSystems(CEditTransaction* transaction);
+  void DeleteHiddenSystems(CEditTransaction& transaction);
   // Each column starts under the tempo of the latest tempo mark or word of
   // the column before (that column's own start tempo when it has none).
   void PropagateTempo();
   void CollectSelection(CSelection& selection) const;
-  void RemapTextStyles(CEditTransaction* transaction, const std::map<int, int>& styles);
+  void RemapTextStyles(CEditTransaction& transaction, const std::map<int, int>& styles);
   // Texts of the style fall back to style 0.
-  void ReapplyTextStyle(CEditTransaction* transaction, int style);
+  void ReapplyTextStyle(CEditTransaction& transaction, int style);
   // Selected texts take the style.
-  void AssignTextStyle(CEditTransaction* transaction, int style);
+  void AssignTextStyle(CEditTransaction& transaction, int style);
   void ShiftPageImageIndexes(int32_t delta);
-  void RespaceAllSystems(CEditTransaction* transaction);
+  void RespaceAllSystems(CEditTransaction& transaction);
   // "Apply auto spacing in selected measures": columns holding a measure
   // selected whole; true when there was one.
-  bool RespaceSelectedSystems(CEditTransaction* transaction);
+  bool RespaceSelectedSystems(CEditTransaction& transaction);
   // "Apply auto beaming in selected measures".
-  bool AutoBeamSelected(CEditTransaction* transaction);
+  bool AutoBeamSelected(CEditTransaction& transaction);
   // "Unify Score": each column's measures take its first visible measure's
   // key; only the first column keeps a time signature (common time when
   // any column stood under none).
-  void UnifyKeySignaturesByColumn(CEditTransaction* transaction);
-  void UnifyTimeSignatures(CEditTransaction* transaction);
+  void UnifyKeySignaturesByColumn(CEditTransaction& transaction);
+  void UnifyTimeSignatures(CEditTransaction& transaction);
   // After a paste: empty time columns and chunks, then empty spans, go.
-  void RemoveEmptyContent(CEditTransaction* transaction);
+  void RemoveEmptyContent(CEditTransaction& transaction);
   // "Normalize tempo by 20%": metronome marks move toward the middle.
-  bool CompressTempoControllers(CEditTransaction* transaction, double factor);
+  bool CompressTempoControllers(CEditTransaction& transaction, double factor);
   // Dynamic marks of the level, tempo words of the kind, and the parameter
   // of chords and/or rests, over every staff.
-  void SetDynamicVolume(CEditTransaction* transaction, int32_t volume, int32_t level);
-  void SetTempoMarkTempo(CEditTransaction* transaction, int32_t tempo, int32_t word);
-  void SetStemParam(CEditTransaction* transaction, int index, int32_t value, bool chords, bool rests);
+  void SetDynamicVolume(CEditTransaction& transaction, int32_t volume, int32_t level);
+  void SetTempoMarkTempo(CEditTransaction& transaction, int32_t tempo, int32_t word);
+  void SetStemParam(CEditTransaction& transaction, int index, int32_t value, bool chords, bool rests);
   // A keyboard's two staves pan apart, the upper right, the lower left.
   static constexpr int32_t kUpperPan = 114;
   static constexpr int32_t kLowerPan = 14;
-  void SetPianoPans(CEditTransaction* transaction, CStaff* upper, CStaff* lower);
+  void SetPianoPans(CEditTransaction& transaction, CStaff* upper, CStaff* lower);
 
   void SetCopyMark(bool value);
   // True when any column or staff holds a copy-marked object.
@@ -279,20 +279,20 @@ class CSystemManager {
   // Ossia staves and span re-creation over the staves.
   // Over a copy of the staff list: an ossia staff left without an ossia
   // range is deleted.
-  void DeleteEmptyOssiaStaves(CEditTransaction* transaction);
+  void DeleteEmptyOssiaStaves(CEditTransaction& transaction);
   // An ossia staff followed directly by another one hands its content on to
   // it (outside the undo history, as a recognised part is completed).
   void MergeConsecutiveOssiaStaves();
   // Completes a freshly recognised grid: percussion and tablature staves by
   // their line counts, unread ending numbers, signature chains, voices and
   // stems. The value is the caller's and is not read.
-  void FinishRecognition(CEditTransaction* transaction, uint32_t value, CJobProgress progress);
+  void FinishRecognition(CEditTransaction& transaction, uint32_t value, CJobProgress progress);
   // Folds a column that holds only a clef change or courtesy signatures
   // into a neighbour; answers the column count less one.
-  int32_t MergeSignatureOnlyColumns(CEditTransaction* transaction);
+  int32_t MergeSignatureOnlyColumns(CEditTransaction& transaction);
   // The measures of the first column shown on their lines, top down, sort
   // their voices again.
-  void ReorderFirstColumnVoices(CEditTransaction* transaction);
+  void ReorderFirstColumnVoices(CEditTransaction& transaction);
   // Every tablature staff right under a staff of notes that carries the same
   // notes takes that staff's voices, note values, beams and tuplets. Nothing
   // is recorded.

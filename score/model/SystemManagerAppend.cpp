@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/LongChunkData.h"
@@ -58,7 +59,7 @@ void FillRows(CSystemManager& grid, std::vector<TRow>& rows, bool mineSide) {
     const CStaff* partner = mineSide ? rows[k].second : rows[k].first;
     if (own) continue;
     own = grid.CreateStaffAt(0, partner->GetOssiaKind(), static_cast<int32_t>(k));
-    grid.CreateMeasuresForStaff(own->GetIndex(), nullptr);
+    grid.CreateMeasuresForStaff(own->GetIndex(), DirectTransaction());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/TempoChange.h"
@@ -43,7 +44,7 @@ bool CSystemManager::HasPercussionStaff() const {
                      [](const auto& staff) { return staff && staff->IsPercussionStaff(); });
 }
 
-void CSystemManager::DeleteHiddenSystems(CEditTransaction* transaction) {
+void CSystemManager::DeleteHiddenSystems(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   // Deleting a column changes the list being walked.
   const std::vector<CSystem*> columns = GetSystems();
@@ -76,19 +77,19 @@ void CSystemManager::CollectSelection(CSelection& selection) const {
   }
 }
 
-void CSystemManager::RemapTextStyles(CEditTransaction* transaction, const std::map<int, int>& styles) {
+void CSystemManager::RemapTextStyles(CEditTransaction& transaction, const std::map<int, int>& styles) {
   for (const auto& column : m_systems) {
     if (column) column->RemapTextStyles(transaction, styles);
   }
 }
 
-void CSystemManager::ReapplyTextStyle(CEditTransaction* transaction, int style) {
+void CSystemManager::ReapplyTextStyle(CEditTransaction& transaction, int style) {
   for (const auto& column : m_systems) {
     if (column) column->ResetTextStyle(transaction, style);
   }
 }
 
-void CSystemManager::AssignTextStyle(CEditTransaction* transaction, int style) {
+void CSystemManager::AssignTextStyle(CEditTransaction& transaction, int style) {
   for (const auto& column : m_systems) {
     if (column) column->SetSelectedTextStyle(transaction, style);
   }
@@ -100,13 +101,13 @@ void CSystemManager::ShiftPageImageIndexes(int32_t delta) {
   }
 }
 
-void CSystemManager::RespaceAllSystems(CEditTransaction* transaction) {
+void CSystemManager::RespaceAllSystems(CEditTransaction& transaction) {
   for (const auto& column : m_systems) {
     if (column) column->Respace(transaction);
   }
 }
 
-bool CSystemManager::RespaceSelectedSystems(CEditTransaction* transaction) {
+bool CSystemManager::RespaceSelectedSystems(CEditTransaction& transaction) {
   bool any = false;
   for (const auto& column : m_systems) {
     if (!column || !column->AnyWholeMeasureSelected()) continue;
@@ -116,7 +117,7 @@ bool CSystemManager::RespaceSelectedSystems(CEditTransaction* transaction) {
   return any;
 }
 
-bool CSystemManager::AutoBeamSelected(CEditTransaction* transaction) {
+bool CSystemManager::AutoBeamSelected(CEditTransaction& transaction) {
   bool any = false;
   for (const auto& column : m_systems) {
     if (column && column->RebeamSelected(transaction)) any = true;
@@ -124,13 +125,13 @@ bool CSystemManager::AutoBeamSelected(CEditTransaction* transaction) {
   return any;
 }
 
-void CSystemManager::UnifyKeySignaturesByColumn(CEditTransaction* transaction) {
+void CSystemManager::UnifyKeySignaturesByColumn(CEditTransaction& transaction) {
   for (const auto& column : m_systems) {
     if (column) column->UnifyKeySignatures(transaction);
   }
 }
 
-void CSystemManager::UnifyTimeSignatures(CEditTransaction* transaction) {
+void CSystemManager::UnifyTimeSignatures(CEditTransaction& transaction) {
   CSystem* first = GetFirstSystem();
   if (!first) return;
   CEditLevel level(transaction, 0);
@@ -144,13 +145,13 @@ void CSystemManager::UnifyTimeSignatures(CEditTransaction* transaction) {
         LinkTimeSignatures();
         continue;
       }
-      CTimeSignatureChunk* signature = transaction ? InsertTimeSignature(*transaction, first, transaction->NewObjectId())
+      CTimeSignatureChunk* signature = IsRecording(transaction) ? InsertTimeSignature(transaction, first, transaction.NewObjectId())
                                                    : InsertTimeSignatureRun(first, NewId());
       if (signature) signature->ChangeSignature(transaction, kCommonNumerator, kCommonDenominator, kCommonKind);
     } else if (column->OwnsTimeSignature()) {
-      if (transaction) {
+      if (IsRecording(transaction)) {
         // The signature stands on its column, so it goes.
-        (void)column->GetTimeSignature()->Delete(*transaction);
+        (void)column->GetTimeSignature()->Delete(transaction);
       } else {
         RemoveTimeSignatureRun(column);
       }
@@ -158,7 +159,7 @@ void CSystemManager::UnifyTimeSignatures(CEditTransaction* transaction) {
   }
 }
 
-void CSystemManager::RemoveEmptyContent(CEditTransaction* transaction) {
+void CSystemManager::RemoveEmptyContent(CEditTransaction& transaction) {
   for (const auto& column : m_systems) {
     if (column) column->RemoveEmptyTimeColumns(transaction);
   }
@@ -167,7 +168,7 @@ void CSystemManager::RemoveEmptyContent(CEditTransaction* transaction) {
   }
 }
 
-bool CSystemManager::CompressTempoControllers(CEditTransaction* transaction, double factor) {
+bool CSystemManager::CompressTempoControllers(CEditTransaction& transaction, double factor) {
   bool any = false;
   for (const auto& staff : m_staves) {
     if (staff && staff->CompressTempoMarks(transaction, factor)) any = true;
@@ -175,25 +176,25 @@ bool CSystemManager::CompressTempoControllers(CEditTransaction* transaction, dou
   return any;
 }
 
-void CSystemManager::SetDynamicVolume(CEditTransaction* transaction, int32_t volume, int32_t level) {
+void CSystemManager::SetDynamicVolume(CEditTransaction& transaction, int32_t volume, int32_t level) {
   for (const auto& staff : m_staves) {
     if (staff) staff->SetDynamicsVolumes(transaction, volume, level);
   }
 }
 
-void CSystemManager::SetTempoMarkTempo(CEditTransaction* transaction, int32_t tempo, int32_t word) {
+void CSystemManager::SetTempoMarkTempo(CEditTransaction& transaction, int32_t tempo, int32_t word) {
   for (const auto& staff : m_staves) {
     if (staff) staff->SetTempoSymbols(transaction, tempo, word);
   }
 }
 
-void CSystemManager::SetStemParam(CEditTransaction* transaction, int index, int32_t value, bool chords, bool rests) {
+void CSystemManager::SetStemParam(CEditTransaction& transaction, int index, int32_t value, bool chords, bool rests) {
   for (const auto& staff : m_staves) {
     if (staff) staff->SetDurationParams(transaction, index, value, chords, rests);
   }
 }
 
-void CSystemManager::SetPianoPans(CEditTransaction* transaction, CStaff* upper, CStaff* lower) {
+void CSystemManager::SetPianoPans(CEditTransaction& transaction, CStaff* upper, CStaff* lower) {
   if (upper) upper->InsertPanEvents(transaction, kUpperPan);
   if (lower) lower->InsertPanEvents(transaction, kLowerPan);
 }

@@ -2,6 +2,7 @@
 // cloned parts.
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ClefChunk.h"
 #include "score/model/Measure.h"
@@ -15,7 +16,7 @@ namespace {
 
 // A copied bar that starts with the clef already in force before it does
 // not repeat it.
-void DropRepeatedStartClef(CMeasure& first, CEditTransaction* transaction) {
+void DropRepeatedStartClef(CMeasure& first, CEditTransaction& transaction) {
   const CMeasure* previous = first.GetPrevMeasureInStaff();
   CClefChunk* earlier = previous ? previous->GetEndClef() : nullptr;
   CClefChunk* copied = first.FindStartClefChunk();
@@ -28,21 +29,21 @@ void DropRepeatedStartClef(CMeasure& first, CEditTransaction* transaction) {
 
 // The music after the inserted bars keeps the clef it had before them.
 void RestoreFollowingClef(const CMeasure& first, const CMeasure& last, CSystemManager& grid,
-                          CEditTransaction* transaction) {
+                          CEditTransaction& transaction) {
   CMeasure* following = last.GetNextMeasureInStaff();
   const CMeasure* previous = first.GetPrevMeasureInStaff();
   const CClefChunk* before = previous ? previous->GetEndClef() : nullptr;
   const CClefChunk* inForce = last.GetEndClef();
   if (!following || !before || !inForce || inForce != following->GetStartClef()) return;
   if (inForce->GetKind() == before->GetKind()) return;
-  CClefChunk* kept = InsertClef(transaction, following, 0, transaction ? transaction->NewObjectId() : grid.NewId());
+  CClefChunk* kept = InsertClef(transaction, following, 0, IsRecording(transaction) ? transaction.NewObjectId() : grid.NewId());
   if (!kept) return;
   kept->SetClefType(transaction, before->GetKind());
   kept->SetVisibility(transaction, true);
 }
 
 // The clefs at both ends of inserted columns, staff by staff.
-void RepairClefsAround(CSystem& first, CSystem& last, CSystemManager& target, CEditTransaction* transaction) {
+void RepairClefsAround(CSystem& first, CSystem& last, CSystemManager& target, CEditTransaction& transaction) {
   const int32_t slots = std::min(first.GetMeasureCount(), last.GetMeasureCount());
   for (int32_t s = 0; s < slots; ++s) {
     CMeasure* firstMeasure = first.GetMeasure(s);
@@ -55,7 +56,7 @@ void RepairClefsAround(CSystem& first, CSystem& last, CSystemManager& target, CE
 
 }  // namespace
 
-void CSystemManager::CopyInto(CSystemManager& target, int32_t index, CEditTransaction* transaction,
+void CSystemManager::CopyInto(CSystemManager& target, int32_t index, CEditTransaction& transaction,
                               CPasteAssociationsMap& staffMap, TPasteOptions* options) const {
   CEditLevel level(transaction, 0);
   const int32_t firstColumn = index;

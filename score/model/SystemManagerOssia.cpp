@@ -7,7 +7,7 @@
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
 
-void CSystemManager::DeleteEmptyOssiaStaves(CEditTransaction* transaction) {
+void CSystemManager::DeleteEmptyOssiaStaves(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   // Deleting a staff changes the list being walked.
   const std::vector<CStaff*> staves = GetStaves();

@@ -85,7 +85,7 @@ TStaffForm ClassifyStaff(const CStaff& staff) {
 
 // A run of unread endings is numbered first, second, third pass; a read
 // ending sets the count the next unread one continues from.
-void FillUnreadEndings(CSystemManager& grid, CEditTransaction* transaction) {
+void FillUnreadEndings(CSystemManager& grid, CEditTransaction& transaction) {
   const CSystem* first = grid.GetFirstSystem();
   uint32_t pass = first && first->GetLeftBarline() ? first->GetLeftBarline()->GetEndingNumbers() : 0;
   for (int32_t c = 0; c < grid.GetSystemCount(); ++c) {
@@ -123,7 +123,7 @@ int32_t RepeatStartKind(int32_t kind) {
 
 }  // namespace
 
-int32_t CSystemManager::MergeSignatureOnlyColumns(CEditTransaction* transaction) {
+int32_t CSystemManager::MergeSignatureOnlyColumns(CEditTransaction& transaction) {
   if (GetSystemCount() <= 1) return 0;
   // Columns go as they are joined: the count is taken again at every step,
   // and the column that moves into c by a join is not looked at.
@@ -165,7 +165,7 @@ int32_t CSystemManager::MergeSignatureOnlyColumns(CEditTransaction* transaction)
   return GetSystemCount() - 1;
 }
 
-void CSystemManager::FinishRecognition(CEditTransaction* transaction, uint32_t value, CJobProgress progress) {
+void CSystemManager::FinishRecognition(CEditTransaction& transaction, uint32_t value, CJobProgress progress) {
   // The value is handed down by the caller and means nothing here.
   (void)value;
   for (CStaff* staff : GetStaves()) {
@@ -201,7 +201,7 @@ void CSystemManager::FinishRecognition(CEditTransaction* transaction, uint32_t v
   CopyRhythmToTablature();
 }
 
-void CSystemManager::ReorderFirstColumnVoices(CEditTransaction* transaction) {
+void CSystemManager::ReorderFirstColumnVoices(CEditTransaction& transaction) {
   const CSystem* first = GetFirstSystem();
   if (!first) return;
   for (int32_t k = 0; k < first->GetMeasureCount(); ++k) {

@@ -77,14 +77,14 @@ CSystem* CSystemManager::CreateSystemAt(uint32_t systemId, uint32_t barlineId, i
   return system;
 }
 
-CSystem* CSystemManager::InsertSystem(CEditTransaction* transaction, int32_t index, int sideFlag) {
+CSystem* CSystemManager::InsertSystem(CEditTransaction& transaction, int32_t index, int sideFlag) {
   const uint32_t systemId = NewId();
   const uint32_t barlineId = NewId();
   // The column and its measures are one step.
   CEditLevel level(transaction, 0);
   if (IsRecording(transaction) && m_part) {
     // The step names this part and fresh ids, so it applies.
-    (void)transaction->Execute(std::make_unique<COpSystemIns>(m_part, systemId, barlineId, index, sideFlag));
+    transaction.Perform(std::make_unique<COpSystemIns>(m_part, systemId, barlineId, index, sideFlag));
   } else {
     CreateSystemAt(systemId, barlineId, index, sideFlag);
   }
@@ -160,14 +160,14 @@ CStaff* CSystemManager::CreateStaffAt(uint32_t id, int32_t ossiaKind, int32_t in
   return staff;
 }
 
-CStaff* CSystemManager::InsertStaff(CEditTransaction* transaction, int32_t ossiaKind, int32_t index) {
+CStaff* CSystemManager::InsertStaff(CEditTransaction& transaction, int32_t ossiaKind, int32_t index) {
   index = std::clamp(index, 0, GetStaffCount());
   const uint32_t id = NewId();
   // The staff and its measures are one step.
   CEditLevel level(transaction, 0);
-  if (transaction && m_part) {
+  if (IsRecording(transaction) && m_part) {
     // The step names this part and a fresh staff id, so it applies.
-    (void)transaction->Execute(std::make_unique<COpStaffIns>(m_part, index, id, ossiaKind));
+    transaction.Perform(std::make_unique<COpStaffIns>(m_part, index, id, ossiaKind));
   } else {
     CreateStaffAt(id, ossiaKind, index);
   }
@@ -176,7 +176,7 @@ CStaff* CSystemManager::InsertStaff(CEditTransaction* transaction, int32_t ossia
   return staff;
 }
 
-CStaff* CSystemManager::FillNewStaff(CEditTransaction* transaction, uint32_t staffId, const CStaff* model) {
+CStaff* CSystemManager::FillNewStaff(CEditTransaction& transaction, uint32_t staffId, const CStaff* model) {
   // The measures hold no format or clef yet for the model to give.
   (void)model;
   CStaff* staff = FindStaffById(staffId);
@@ -184,20 +184,20 @@ CStaff* CSystemManager::FillNewStaff(CEditTransaction* transaction, uint32_t sta
   return staff;
 }
 
-void CSystemManager::CreateMeasuresForStaff(int32_t staffIndex, CEditTransaction* transaction) {
+void CSystemManager::CreateMeasuresForStaff(int32_t staffIndex, CEditTransaction& transaction) {
   for (int32_t i = 0; i < GetSystemCount(); ++i) {
     if (!GetSystem(i)->GetMeasure(staffIndex)) CreateMeasure(i, staffIndex, transaction);
   }
 }
 
-CMeasure* CSystemManager::CreateMeasure(int32_t systemIndex, int32_t staffIndex, CEditTransaction* transaction) {
+CMeasure* CSystemManager::CreateMeasure(int32_t systemIndex, int32_t staffIndex, CEditTransaction& transaction) {
   CSystem* system = GetSystem(systemIndex);
   CStaff* staff = GetStaff(staffIndex);
   if (!system || !staff || system->GetMeasure(staffIndex)) return nullptr;
   const uint32_t id = NewId();
   if (IsRecording(transaction)) {
     // The step names a staff and a column of the grid, so it applies.
-    (void)transaction->Execute(std::make_unique<COpMeasureCreate>(staff, system, id));
+    transaction.Perform(std::make_unique<COpMeasureCreate>(staff, system, id));
   } else {
     // The staff is in the grid, so its cell takes the measure.
     (void)system->AttachMeasure(std::make_unique<CMeasure>(id), staff);
@@ -238,8 +238,8 @@ void CSystemManager::SwapMeasures(CStaff* staffA, int32_t systemA, CStaff* staff
   if (movedToB) staffB->SetMeasureAt(systemB, movedToB);
 }
 
-void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
-  if (!transaction || m_systems.empty() || m_staves.empty()) return;
+void CSystemManager::ResetToSingleCell(CEditTransaction& transaction) {
+  if (!IsRecording(transaction) || m_systems.empty() || m_staves.empty()) return;
   CEditLevel level(transaction, 0);
   for (const auto& staff : m_staves) staff->DeleteAllSpans(transaction);
   if (m_part) m_part->RebuildPages();
@@ -251,11 +251,11 @@ void CSystemManager::ResetToSingleCell(CEditTransaction* transaction) {
     }
     system->SetMultiRest(transaction, system->GetMultiRestCount());
     if (system == m_systems.front() && system->GetLeftBarline()) {
-      system->GetLeftBarline()->RecordForRemoval(*transaction);
+      system->GetLeftBarline()->RecordForRemoval(transaction);
     }
-    if (system->GetRightBarline()) system->GetRightBarline()->RecordForRemoval(*transaction);
+    if (system->GetRightBarline()) system->GetRightBarline()->RecordForRemoval(transaction);
   }
-  for (const auto& staff : m_staves) staff->RecordForRemoval(*transaction);
+  for (const auto& staff : m_staves) staff->RecordForRemoval(transaction);
   for (const auto& system : m_systems) {
     system->ClearContents(transaction);
     // The measure that stays would keep its key signature otherwise.
@@ -295,7 +295,7 @@ void CSystemManager::ClearAllSelections() {
   }
 }
 
-void CSystemManager::JoinTwoStavesWithBrace(CEditTransaction* transaction) {
+void CSystemManager::JoinTwoStavesWithBrace(CEditTransaction& transaction) {
   if (CountRegularStaves() != 2) return;
   const int32_t first = IndexOfStaff(GetRegularStaff(0));
   const int32_t second = IndexOfStaff(GetRegularStaff(1));

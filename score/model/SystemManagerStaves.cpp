@@ -16,19 +16,19 @@ void CSystemManager::UpdateAllPedalMarks() {
   }
 }
 
-void CSystemManager::UnifyKeySignaturesByStaff(CEditTransaction* transaction) {
+void CSystemManager::UnifyKeySignaturesByStaff(CEditTransaction& transaction) {
   for (const auto& staff : m_staves) {
     if (staff) staff->ResetKeySignature(transaction);
   }
 }
 
-void CSystemManager::UnifyClefs(CEditTransaction* transaction) {
+void CSystemManager::UnifyClefs(CEditTransaction& transaction) {
   for (const auto& staff : m_staves) {
     if (staff) staff->ResetClef(transaction, false);
   }
 }
 
-bool CSystemManager::FlipSelectedStems(CEditTransaction* transaction) {
+bool CSystemManager::FlipSelectedStems(CEditTransaction& transaction) {
   bool any = false;
   for (const auto& staff : m_staves) {
     if (staff && staff->FlipSelectedStems(transaction)) any = true;
@@ -36,13 +36,13 @@ bool CSystemManager::FlipSelectedStems(CEditTransaction* transaction) {
   return any;
 }
 
-void CSystemManager::SwapSelectedVoices(CEditTransaction* transaction) {
+void CSystemManager::SwapSelectedVoices(CEditTransaction& transaction) {
   for (const auto& staff : m_staves) {
     if (staff) staff->SwapSelectedVoices(transaction);
   }
 }
 
-void CSystemManager::SetDefaultVoices(CEditTransaction* transaction) {
+void CSystemManager::SetDefaultVoices(CEditTransaction& transaction) {
   for (const auto& staff : m_staves) {
     if (staff) staff->ClearSelectedPermanentVoices(transaction);
   }
@@ -56,7 +56,7 @@ void CSystemManager::GetUsedVoices(std::array<std::array<int32_t, 4>, 100>& used
   }
 }
 
-bool CSystemManager::CompressVelocities(CEditTransaction* transaction, double factor) {
+bool CSystemManager::CompressVelocities(CEditTransaction& transaction, double factor) {
   bool any = false;
   for (const auto& staff : m_staves) {
     if (staff && staff->CompressVelocities(transaction, factor)) any = true;
@@ -64,7 +64,7 @@ bool CSystemManager::CompressVelocities(CEditTransaction* transaction, double fa
   return any;
 }
 
-bool CSystemManager::ResetVelocities(CEditTransaction* transaction) {
+bool CSystemManager::ResetVelocities(CEditTransaction& transaction) {
   bool any = false;
   for (const auto& staff : m_staves) {
     if (staff && staff->ResetVelocities(transaction)) any = true;
@@ -72,7 +72,7 @@ bool CSystemManager::ResetVelocities(CEditTransaction* transaction) {
   return any;
 }
 
-void CSystemManager::CopyFirstMeasureSpacing(CEditTransaction* transaction) {
+void CSystemManager::CopyFirstMeasureSpacing(CEditTransaction& transaction) {
   for (const auto& staff : m_staves) {
     if (staff) staff->SpreadFirstVisibleSpacing(transaction);
   }
@@ -84,7 +84,7 @@ void CSystemManager::RefreshTimeColumns() {
   }
 }
 
-bool CSystemManager::ResetTempoControllers(CEditTransaction* transaction) {
+bool CSystemManager::ResetTempoControllers(CEditTransaction& transaction) {
   bool any = false;
   for (const auto& staff : m_staves) {
     if (staff && staff->DeleteHiddenTempoMarks(transaction)) any = true;
@@ -92,7 +92,7 @@ bool CSystemManager::ResetTempoControllers(CEditTransaction* transaction) {
   return any;
 }
 
-void CSystemManager::ToggleSelectedChordParam5(CEditTransaction* transaction) {
+void CSystemManager::ToggleSelectedChordParam5(CEditTransaction& transaction) {
   for (const auto& staff : m_staves) {
     if (staff) staff->ToggleSelectedChordFlag(transaction);
   }
@@ -104,12 +104,12 @@ void CSystemManager::RebuildAllStartClefs() {
   }
 }
 
-void CSystemManager::DeleteVoices(CEditTransaction* transaction, const std::array<std::array<int32_t, 4>, 100>& keep) {
+void CSystemManager::DeleteVoices(CEditTransaction& transaction, const std::array<std::array<int32_t, 4>, 100>& keep) {
   for (size_t i = 0; i < m_staves.size() && i < keep.size(); ++i) {
     if (!m_staves[i]) continue;
     const std::array<int32_t, 4>& row = keep[i];
     m_staves[i]->ApplyToRange(
-        [transaction, &row](CMeasure& measure) {
+        [&transaction, &row](CMeasure& measure) {
           for (int32_t voice = 0; voice < 4; ++voice) {
             if (row[static_cast<size_t>(voice)] == 0) measure.DeleteVoice(transaction, voice);
           }
@@ -118,7 +118,7 @@ void CSystemManager::DeleteVoices(CEditTransaction* transaction, const std::arra
   }
 }
 
-void CSystemManager::RemapStaffTemplates(CEditTransaction* transaction, const std::vector<int32_t>& map) {
+void CSystemManager::RemapStaffTemplates(CEditTransaction& transaction, const std::vector<int32_t>& map) {
   for (const auto& staff : m_staves) {
     if (!staff) continue;
     const int32_t index = staff->GetInstrumentIndex();
@@ -128,7 +128,7 @@ void CSystemManager::RemapStaffTemplates(CEditTransaction* transaction, const st
   }
 }
 
-void CSystemManager::BeamSelected(CEditTransaction* transaction) {
+void CSystemManager::BeamSelected(CEditTransaction& transaction) {
   for (const auto& staff : m_staves) {
     if (!staff || !(staff->AnySelected(tags::kStem) || staff->AnySelected(tags::kTabStem))) continue;
     // Beaming a group that is one beam already takes the beam away.
@@ -143,7 +143,7 @@ void CSystemManager::BeamSelected(CEditTransaction* transaction) {
   }
 }
 
-void CSystemManager::SplitSelectedStems(CEditTransaction* transaction) {
+void CSystemManager::SplitSelectedStems(CEditTransaction& transaction) {
   for (const auto& staff : m_staves) {
     if (staff) staff->ApplyToSelectedChords(transaction);
   }
@@ -157,7 +157,7 @@ int32_t CSystemManager::CountSelectedColumns() const {
   return count;
 }
 
-void CSystemManager::JoinSelectedStems(CEditTransaction* transaction) {
+void CSystemManager::JoinSelectedStems(CEditTransaction& transaction) {
   const int32_t selected = CountSelectedColumns();
   if (selected == 0) return;
   for (const auto& staff : m_staves) {
@@ -170,21 +170,21 @@ void CSystemManager::JoinSelectedStems(CEditTransaction* transaction) {
   }
 }
 
-void CSystemManager::SetTupletNumbers(CEditTransaction* transaction, int32_t actual, int32_t normal,
+void CSystemManager::SetTupletNumbers(CEditTransaction& transaction, int32_t actual, int32_t normal,
                                       const std::string& text) {
   for (const auto& staff : m_staves) {
     if (staff) staff->SetTupletText(transaction, actual, normal, text);
   }
 }
 
-void CSystemManager::ApplyPatternTuplets(CEditTransaction* transaction, const std::string& pattern, int32_t actual,
+void CSystemManager::ApplyPatternTuplets(CEditTransaction& transaction, const std::string& pattern, int32_t actual,
                                          int32_t normal, const std::string& text) {
   for (const auto& staff : m_staves) {
     if (staff) staff->ConvertBeamsToTuplets(transaction, pattern, actual, normal, text);
   }
 }
 
-bool CSystemManager::AlignSymbols(CEditTransaction* transaction, uint32_t tag, bool selectedOnly) {
+bool CSystemManager::AlignSymbols(CEditTransaction& transaction, uint32_t tag, bool selectedOnly) {
   int32_t lowest = CStaff::kAbsent;
   for (const auto& staff : m_staves) {
     if (staff) lowest = std::min(lowest, staff->GetMinOverMeasures(tag, selectedOnly));
@@ -192,7 +192,7 @@ bool CSystemManager::AlignSymbols(CEditTransaction* transaction, uint32_t tag, b
   if (lowest == CStaff::kAbsent) return false;
   for (const auto& staff : m_staves) {
     if (!staff) continue;
-    staff->ApplyToTagged([transaction, lowest](CMeasureChunk& chunk) { chunk.SetPitchPosition(transaction, lowest); },
+    staff->ApplyToTagged([&transaction, lowest](CMeasureChunk& chunk) { chunk.SetPitchPosition(transaction, lowest); },
                          tag, selectedOnly);
   }
   return true;

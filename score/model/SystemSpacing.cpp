@@ -58,12 +58,12 @@ int32_t TrailingClefRoom(const std::vector<CMeasureChunk*>& chunks, size_t colum
 
 }  // namespace
 
-void CSystem::Respace(CEditTransaction* transaction) {
+void CSystem::Respace(CEditTransaction& transaction) {
   UpdateColumnTimes();
   CColumnSpacer(*this, transaction).Run();
 }
 
-CColumnSpacer::CColumnSpacer(CSystem& column, CEditTransaction* transaction, int32_t firstStaff,
+CColumnSpacer::CColumnSpacer(CSystem& column, CEditTransaction& transaction, int32_t firstStaff,
                              int32_t lastStaff, bool allowResize)
     : m_column(column),
       m_transaction(transaction),

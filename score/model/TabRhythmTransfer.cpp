@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/DirectTransaction.h"
 #include "notation/BeamChunkData.h"
 #include "notation/DurationChunk.h"
 #include "notation/NoteBaseChunk.h"
@@ -75,11 +76,11 @@ void FollowSecondVoice(CNoteBaseChunk& note) {
     return;
   }
   auto* target = DynCast<CStemChunk>(
-      CTabulatureStemChunk::InsertTabChordInColumn(nullptr, column, kSecondVoice, chord->GetDurationCode()));
+      CTabulatureStemChunk::InsertTabChordInColumn(DirectTransaction(), column, kSecondVoice, chord->GetDurationCode()));
   if (!target || target == chord) return;
   chord->RemoveHead(&note);
   target->AddHead(&note);
-  if (chord->GetHeadCount() == 0) chord->Delete(nullptr, 0);
+  if (chord->GetHeadCount() == 0) chord->Delete(DirectTransaction(), 0);
 }
 
 }  // namespace
@@ -167,8 +168,8 @@ void TTabRhythmTransfer::TransferMeasure(CMeasure& tablature, CMeasure& upper, s
       chord->SetDots(source->GetDots());
       if (const CBeamChunkData* beam = source->GetBeam(); beam && !chord->GetBeam()) {
         CBeamChunkData*& made = m_beams[beam->GetId()];
-        if (!made) made = CreateBeamSpan(nullptr, staff);
-        if (made) made->AssociateChunk(nullptr, chord);
+        if (!made) made = CreateBeamSpan(DirectTransaction(), staff);
+        if (made) made->AssociateChunk(DirectTransaction(), chord);
       }
       const int32_t w = chord->GetColumn() ? chord->GetColumn()->GetPosition() : 0;
       for (int i = 0; i < source->GetTupletCount(); ++i) {
@@ -183,7 +184,7 @@ void TTabRhythmTransfer::TransferMeasure(CMeasure& tablature, CMeasure& upper, s
   // One tuplet for each tuplet above, from just before its first chord to
   // just after its last.
   for (const auto& [id, range] : tuplets) {
-    CTupletChunkData* made = CreateTupletSpan(nullptr, &tablature, range.first - 1, &tablature, range.last + 1);
+    CTupletChunkData* made = CreateTupletSpan(DirectTransaction(), &tablature, range.first - 1, &tablature, range.last + 1);
     if (!made) continue;
     made->SetNumbers(range.source->GetActual(), range.source->GetNormal(), range.source->GetText());
     m_tuplets[id] = made;

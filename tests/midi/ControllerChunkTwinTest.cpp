@@ -15,7 +15,7 @@ TEST(ControllerChunkTwin, TheEventFollowsTheChunk) {
   CMeasure* measure = s.grid->GetSystem(0)->GetMeasure(0);
   CEditTransaction& t = s.doc.GetTransaction();
   const int eventsBefore = measure->GetMidiMeasure()->GetEventCount();
-  CControlEvChunk* chunk = InsertControlEvent(&t, measure, s.doc.NewObjectId(), 0, 1, 7, 100);
+  CControlEvChunk* chunk = InsertControlEvent(t, measure, s.doc.NewObjectId(), 0, 1, 7, 100);
   ASSERT_NE(chunk, nullptr);
   EXPECT_EQ(chunk->GetEventCount(), 1);
   EXPECT_EQ(chunk->GetEventVoice(0), 1);
@@ -28,7 +28,7 @@ TEST(ControllerChunkTwin, TheEventFollowsTheChunk) {
 
   // An edit of the value on the MIDI side changes the chunk; undoing it
   // refreshes the event.
-  chunk->SetEventValue(&t, 0, 64);
+  chunk->SetEventValue(t, 0, 64);
   EXPECT_EQ(chunk->GetData().value2, 64);
   EXPECT_EQ(chunk->GetFirstEvent()->GetValue(), 64);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
@@ -36,6 +36,6 @@ TEST(ControllerChunkTwin, TheEventFollowsTheChunk) {
   EXPECT_EQ(chunk->GetFirstEvent()->GetValue(), 100);
 
   // Deleting the chunk takes its event along.
-  EXPECT_TRUE(chunk->Delete(&t, 0));
+  EXPECT_TRUE(chunk->Delete(t, 0));
   EXPECT_EQ(measure->GetMidiMeasure()->GetEventCount(), eventsBefore);
 }

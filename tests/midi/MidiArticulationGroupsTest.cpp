@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/MidiArticulationGroups.h"
@@ -156,7 +157,7 @@ TEST_F(ArticulationGroups, OrnamentsReplaceTheNoteByTheirFigure) {
   chord->SetArticulations(With({{3, -1}}));
   EXPECT_EQ(Played(0), (std::vector<TPlayed>{{0, 24, p}, {24, 24, down}, {48, 24, p}, {72, 24, up}, {96, 24, p}}));
   // Two strokes on a half note: sixteenths of which two thirds sound.
-  chord->ChangeDurationCode(nullptr, kDurationHalf);
+  chord->ChangeDurationCode(DirectTransaction(), kDurationHalf);
   chord->SetArticulations(With({{7, 2}}));
   std::vector<TPlayed> tremolo;
   for (int i = 0; i < 8; ++i) tremolo.push_back({30 * i, 20, p});
@@ -192,7 +193,7 @@ TEST_F(ArticulationGroups, ATremoloNotShorterThanItsNoteAndTooManyStrokes) {
   EXPECT_EQ(Played(0).size(), 1u);
   EXPECT_EQ(NoteOf(chord)->GetLength(), 30);
   // A stroke count from a damaged file plays as four strokes.
-  chord->ChangeDurationCode(nullptr, kDurationQuarter);
+  chord->ChangeDurationCode(DirectTransaction(), kDurationQuarter);
   chord->SetArticulations(With({{7, 4}}));
   const std::vector<TPlayed> four = Played(0);
   chord->SetArticulations(With({{7, 100}}));
@@ -202,12 +203,12 @@ TEST_F(ArticulationGroups, ATremoloNotShorterThanItsNoteAndTooManyStrokes) {
 
 TEST_F(ArticulationGroups, ChangingTheRecordAndUndoingItReplacesTheFigures) {
   CStemChunk* chord = Chord(0, 0, kDurationQuarter);
-  chord->ChangeArticulation(&s.doc.GetTransaction(), 13, true);
+  chord->ChangeArticulation(s.doc.GetTransaction(), 13, true);
   ASSERT_EQ(Played(0).size(), 5u);
-  chord->ChangeArticulation(&s.doc.GetTransaction(), 14, false);
+  chord->ChangeArticulation(s.doc.GetTransaction(), 14, false);
   EXPECT_EQ(chord->GetArticulations().bytes[3], 0);
   ASSERT_EQ(Played(0).size(), 3u);
-  chord->ChangeArticulation(&s.doc.GetTransaction(), 1, true);
+  chord->ChangeArticulation(s.doc.GetTransaction(), 1, true);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
   EXPECT_EQ(Played(0).size(), 3u);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
@@ -243,7 +244,7 @@ TEST_F(ArticulationGroups, AColumnMarksOnlyItsSelectedChords) {
   other->NewHead(s.doc.NewObjectId())->SetPosition(kMiddleLine - 2, true);
   selected->Select();
   const TArticulations plain = other->GetArticulations();
-  column->ApplyArticulationToSelection(&s.doc.GetTransaction(), 3, true);
+  column->ApplyArticulationToSelection(s.doc.GetTransaction(), 3, true);
   EXPECT_EQ(selected->GetArticulations().bytes[1], -1);
   EXPECT_EQ(other->GetArticulations(), plain);
   EXPECT_EQ(NoteOf(selected)->GetVelocity(), 85 + 85 * plain.bytes[12] / 100);

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "editing/undo/DirectTransaction.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiModelFixture.h"
 #include "notation/TimeSignatureChunk.h"
@@ -183,7 +184,7 @@ TEST(MidiBars, PlayRangeCoversWholeBars) {
 TEST(MidiBars, ABarTimedByItsColumnTakesTheColumnsLength) {
   MidiScoreModel s(1, 2);
   CSystem* column = s.grid->GetSystem(1);
-  column->SetTimeSignature(nullptr, 3, 4);
+  column->SetTimeSignature(DirectTransaction(), 3, 4);
   CMidiSystem* bar = column->GetMidiSystem();
   ASSERT_NE(bar, nullptr);
   bar->SetOwnMetre(false);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editing/undo/DirectTransaction.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiNote.h"
@@ -90,7 +91,7 @@ TEST(MidiBuilderTimes, TempoUnitsConvertBothWays) {
 TEST(MidiBuilderMetre, BarsTakeTheColumnsMetreRestCountAndFlag) {
   MidiScoreModel s(1, 3);
   CSystem* cut = s.grid->GetSystem(1);
-  cut->SetTimeSignature(nullptr, 2, 0);
+  cut->SetTimeSignature(DirectTransaction(), 2, 0);
   CSystem* plain = s.grid->GetSystem(0);
   plain->SetMultiRestCount(3);
   SetSystemMetre(plain, plain->GetMidiSystem());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
@@ -183,7 +184,7 @@ TEST_F(ChannelEvents, AChannelChangeTakesTheFirstInstrumentOnItOrMakesOne) {
   // Outside any document there is no instrument to take.
   CMidiPitchBend loose(1);
   loose.SetInstrument(piano);
-  loose.SetChannelUndoable(nullptr, 9);
+  loose.SetChannelUndoable(DirectTransaction(), 9);
   EXPECT_EQ(loose.GetInstrument(), piano);
 }
 
@@ -192,7 +193,7 @@ TEST_F(ChannelEvents, AChannelChangeTakesTheFirstInstrumentOnItOrMakesOne) {
 TEST_F(ChannelEvents, ValueChangesAreUndoneAndRedone) {
   struct Case {
     const char* name;
-    std::function<void(CEditTransaction*)> change;
+    std::function<void(CEditTransaction&)> change;
     std::function<int64_t()> value;
   };
   auto* control = Placed(new CMidiControlEvent(root->NewObjectId()));
@@ -207,29 +208,29 @@ TEST_F(ChannelEvents, ValueChangesAreUndoneAndRedone) {
   auto* sysex = Placed(new CMidiSysCommon(root->NewObjectId(), 242));
   auto* name = Placed(new CMidiInstrumentNameText(root->NewObjectId()));
   const Case cases[] = {
-      {"controller", [&](CEditTransaction* t) { control->SetControllerValueUndoable(t, 10, 20); },
+      {"controller", [&](CEditTransaction& t) { control->SetControllerValueUndoable(t, 10, 20); },
        [&] { return control->GetValue(); }},
-      {"bend", [&](CEditTransaction* t) { bend->SetBendUndoable(t, -300); }, [&] { return bend->GetBend(); }},
-      {"key", [&](CEditTransaction* t) { key->SetKeyUndoable(t, 70); }, [&] { return key->GetKey(); }},
-      {"pressure", [&](CEditTransaction* t) { key->SetPressureUndoable(t, 33); }, [&] { return key->GetPressure(); }},
-      {"program", [&](CEditTransaction* t) { program->SetProgramUndoable(t, 41); },
+      {"bend", [&](CEditTransaction& t) { bend->SetBendUndoable(t, -300); }, [&] { return bend->GetBend(); }},
+      {"key", [&](CEditTransaction& t) { key->SetKeyUndoable(t, 70); }, [&] { return key->GetKey(); }},
+      {"pressure", [&](CEditTransaction& t) { key->SetPressureUndoable(t, 33); }, [&] { return key->GetPressure(); }},
+      {"program", [&](CEditTransaction& t) { program->SetProgramUndoable(t, 41); },
        [&] { return program->GetProgram(); }},
-      {"velocity", [&](CEditTransaction* t) { note->ChangePitchVelocityUndoable(t, 60, 20); },
+      {"velocity", [&](CEditTransaction& t) { note->ChangePitchVelocityUndoable(t, 60, 20); },
        [&] { return note->GetVelocity(); }},
-      {"number", [&](CEditTransaction* t) { number->SetNumberUndoable(t, 9); }, [&] { return number->GetValue(); }},
-      {"smpte", [&](CEditTransaction* t) { smpte->SetSmpteUndoable(t, 0x01020304, 7); },
+      {"number", [&](CEditTransaction& t) { number->SetNumberUndoable(t, 9); }, [&] { return number->GetValue(); }},
+      {"smpte", [&](CEditTransaction& t) { smpte->SetSmpteUndoable(t, 0x01020304, 7); },
        [&] { return int64_t{smpte->GetPackedTime()} * 100 + smpte->GetFractionalFrames(); }},
       {"data",
-       [&](CEditTransaction* t) {
+       [&](CEditTransaction& t) {
          data->SetDataUndoable(t, {1, 2, 3});
        },
        [&] { return static_cast<int64_t>(data->GetData().size()); }},
       {"system data",
-       [&](CEditTransaction* t) {
+       [&](CEditTransaction& t) {
          sysex->SetDataUndoable(t, {5, 6});
        },
        [&] { return static_cast<int64_t>(sysex->GetDataBytes().size() * 1000 + sysex->GetTypeByte()); }},
-      {"text instrument", [&](CEditTransaction* t) { name->SetTextInstrumentUndoable(t, piano); },
+      {"text instrument", [&](CEditTransaction& t) { name->SetTextInstrumentUndoable(t, piano); },
        [&] { return static_cast<int64_t>(name->GetInstrument() != nullptr); }},
   };
   for (const Case& c : cases) {
@@ -341,7 +342,7 @@ TEST_F(ChannelEvents, ADeletedInstrumentNameGetsItsInstrumentBack) {
 }
 
 TEST_F(ChannelEvents, TempoAndMetreLiveInTheFirstTrackAndNamesNameTheirTrack) {
-  CMidiTrack* second = InsertMidiTrack(nullptr, part, 1, "");
+  CMidiTrack* second = InsertMidiTrack(DirectTransaction(), part, 1, "");
   ASSERT_NE(second, nullptr);
   CMidiMeasure* lower = part->GetSystem(1)->GetTrackMeasure(second);
   auto* tempo = new CMidiTempo(root->NewObjectId());
@@ -377,7 +378,7 @@ TEST(ScoreChannelEvents, AScoreTracksAutomaticProgramChangeCannotBeDeleted) {
   ASSERT_NE(change, nullptr);
   ASSERT_TRUE(change->FollowsInstrument());
   const size_t events = track->GetFirstMeasure()->GetEvents().size();
-  change->DeleteUndoable(&s.doc.GetTransaction());
+  change->DeleteUndoable(s.doc.GetTransaction());
   EXPECT_EQ(track->GetFirstMeasure()->GetEvents().size(), events);
   EXPECT_EQ(s.doc.GetUndoHistory().GetUndoCount(), 0u);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
@@ -45,10 +46,10 @@ TEST_F(ChunkEvents, EachKindGetsOneEventAtItsTimeWithItsValuesAndVoice) {
   CStaff* staff = s.grid->GetStaff(0);
   staff->SetSlotInstrument(s.midi->CreateInstrument(), 1);
   CMeasure* m = Measure(0);
-  CChanPressureChunk* pressure = InsertChanPressureChunk(nullptr, m, NewId(), kQuarter, 1, 90);
-  CKeyPressureChunk* key = InsertKeyPressureChunk(nullptr, m, NewId(), 2 * kQuarter, -1, 40, 300);
-  CPitchBendChunk* bend = InsertPitchBendChunk(nullptr, m, NewId(), 0, 1, -2000);
-  CProgramChangeChunk* program = InsertProgramChangeChunk(nullptr, m, NewId(), kQuarter, 1, 19);
+  CChanPressureChunk* pressure = InsertChanPressureChunk(DirectTransaction(), m, NewId(), kQuarter, 1, 90);
+  CKeyPressureChunk* key = InsertKeyPressureChunk(DirectTransaction(), m, NewId(), 2 * kQuarter, -1, 40, 300);
+  CPitchBendChunk* bend = InsertPitchBendChunk(DirectTransaction(), m, NewId(), 0, 1, -2000);
+  CProgramChangeChunk* program = InsertProgramChangeChunk(DirectTransaction(), m, NewId(), kQuarter, 1, 19);
   ASSERT_TRUE(pressure && key && bend && program);
 
   auto* pressureEvent = EventOf<CMidiChannelPressure>(pressure);
@@ -77,26 +78,26 @@ TEST_F(ChunkEvents, EachKindGetsOneEventAtItsTimeWithItsValuesAndVoice) {
 
 TEST_F(ChunkEvents, TheEventFollowsTheChunksChangesAndLeavesWithIt) {
   CMeasure* m = Measure(0);
-  CChanPressureChunk* pressure = InsertChanPressureChunk(nullptr, m, NewId(), 0, -1, 10);
+  CChanPressureChunk* pressure = InsertChanPressureChunk(DirectTransaction(), m, NewId(), 0, -1, 10);
   auto* event = EventOf<CMidiChannelPressure>(pressure);
   ASSERT_NE(event, nullptr);
   TMidiChunkData changed = pressure->GetData();
   changed.time = 3 * kQuarter;
   changed.value2 = 77;
-  pressure->ChangeData(nullptr, changed);
+  pressure->ChangeData(DirectTransaction(), changed);
   EXPECT_EQ(EventOf<CMidiChannelPressure>(pressure), event);
   EXPECT_EQ(event->GetTick(), 360);
   EXPECT_EQ(event->GetPressure(), 77);
   CMidiMeasure* twin = m->GetMidiMeasure();
   const size_t count = twin->GetEvents().size();
-  EXPECT_TRUE(pressure->Delete(nullptr, 0));
+  EXPECT_TRUE(pressure->Delete(DirectTransaction(), 0));
   EXPECT_EQ(twin->GetEvents().size(), count - 1);
 }
 
 TEST_F(ChunkEvents, SystemChunksMakeExclusiveOrCommonEventsWithTheirBytes) {
   CMeasure* m = Measure(1);
-  CSysExEvChunk* exclusive = InsertSysExChunk(nullptr, m, NewId(), 240, 0, {0x43, 0x10, 0xf7});
-  CSysExEvChunk* common = InsertSysExChunk(nullptr, m, NewId(), 247, kQuarter, {0x01});
+  CSysExEvChunk* exclusive = InsertSysExChunk(DirectTransaction(), m, NewId(), 240, 0, {0x43, 0x10, 0xf7});
+  CSysExEvChunk* common = InsertSysExChunk(DirectTransaction(), m, NewId(), 247, kQuarter, {0x01});
   ASSERT_TRUE(exclusive && common);
   auto* first = EventOf<CMidiSysExEvent>(exclusive);
   auto* second = EventOf<CMidiSysExEvent>(common);
@@ -106,18 +107,18 @@ TEST_F(ChunkEvents, SystemChunksMakeExclusiveOrCommonEventsWithTheirBytes) {
   EXPECT_EQ(second->GetStatusField(), kMidiSysCommon);
   EXPECT_EQ(second->GetScoreObject(), common);
   EXPECT_EQ(second->GetTick(), 120);
-  exclusive->ChangeBytes(nullptr, {0x7e, 0xf7});
+  exclusive->ChangeBytes(DirectTransaction(), {0x7e, 0xf7});
   EXPECT_EQ(EventOf<CMidiSysExEvent>(exclusive), first);
   EXPECT_EQ(first->GetDataBytes(), (std::vector<uint8_t>{0x7e, 0xf7}));
 }
 
 TEST_F(ChunkEvents, AProgramChangeThatFollowsItsInstrumentIsNotRefreshed) {
-  CProgramChangeChunk* program = InsertProgramChangeChunk(nullptr, Measure(0), NewId(), 0, -1, 5);
+  CProgramChangeChunk* program = InsertProgramChangeChunk(DirectTransaction(), Measure(0), NewId(), 0, -1, 5);
   auto* event = EventOf<CMidiProgramChange>(program);
   ASSERT_NE(event, nullptr);
   event->SetFollowsInstrument(true);
   const int before = event->GetProgram();
-  program->ChangeProgram(nullptr, 60);
+  program->ChangeProgram(DirectTransaction(), 60);
   EXPECT_EQ(event->GetProgram(), before);
   event->SetFollowsInstrument(false);
   EXPECT_EQ(RefreshFromScore(event), event);
@@ -127,16 +128,16 @@ TEST_F(ChunkEvents, AProgramChangeThatFollowsItsInstrumentIsNotRefreshed) {
 TEST_F(ChunkEvents, EditsOnTheMidiSideGoToTheChunkAndUndoTogether) {
   CEditTransaction& t = s.doc.GetTransaction();
   CUndoHistory& history = s.doc.GetUndoHistory();
-  CChanPressureChunk* pressure = InsertChanPressureChunk(nullptr, Measure(0), NewId(), 0, -1, 90);
-  CPitchBendChunk* bend = InsertPitchBendChunk(nullptr, Measure(0), NewId(), 0, -1, 100);
-  CKeyPressureChunk* key = InsertKeyPressureChunk(nullptr, Measure(0), NewId(), 0, -1, 10, 60);
-  CSysExEvChunk* exclusive = InsertSysExChunk(nullptr, Measure(0), NewId(), 240, 0, {0x01, 0xf7});
+  CChanPressureChunk* pressure = InsertChanPressureChunk(DirectTransaction(), Measure(0), NewId(), 0, -1, 90);
+  CPitchBendChunk* bend = InsertPitchBendChunk(DirectTransaction(), Measure(0), NewId(), 0, -1, 100);
+  CKeyPressureChunk* key = InsertKeyPressureChunk(DirectTransaction(), Measure(0), NewId(), 0, -1, 10, 60);
+  CSysExEvChunk* exclusive = InsertSysExChunk(DirectTransaction(), Measure(0), NewId(), 240, 0, {0x01, 0xf7});
   {
     CEditLevel level(t, 44145);
-    EventOf<CMidiChannelPressure>(pressure)->SetPressureUndoable(&t, 50);
-    EventOf<CMidiPitchBend>(bend)->SetBendUndoable(&t, -300);
-    EventOf<CMidiKeyPressure>(key)->SetKeyUndoable(&t, 61);
-    EventOf<CMidiSysExEvent>(exclusive)->SetDataUndoable(&t, {0x02, 0xf7});
+    EventOf<CMidiChannelPressure>(pressure)->SetPressureUndoable(t, 50);
+    EventOf<CMidiPitchBend>(bend)->SetBendUndoable(t, -300);
+    EventOf<CMidiKeyPressure>(key)->SetKeyUndoable(t, 61);
+    EventOf<CMidiSysExEvent>(exclusive)->SetDataUndoable(t, {0x02, 0xf7});
   }
   EXPECT_EQ(pressure->GetData().value2, 50);
   EXPECT_EQ(EventOf<CMidiChannelPressure>(pressure)->GetPressure(), 50);
@@ -153,7 +154,7 @@ TEST_F(ChunkEvents, EditsOnTheMidiSideGoToTheChunkAndUndoTogether) {
 
 TEST_F(ChunkEvents, MovingTheEventToAnotherBarMovesItsChunkThere) {
   CEditTransaction& t = s.doc.GetTransaction();
-  CPitchBendChunk* bend = InsertPitchBendChunk(nullptr, Measure(0), NewId(), kQuarter, -1, 7);
+  CPitchBendChunk* bend = InsertPitchBendChunk(DirectTransaction(), Measure(0), NewId(), kQuarter, -1, 7);
   const uint32_t id = bend->GetId();
   CMidiPitchBend* event = EventOf<CMidiPitchBend>(bend);
   ASSERT_NE(event, nullptr);
@@ -161,7 +162,7 @@ TEST_F(ChunkEvents, MovingTheEventToAnotherBarMovesItsChunkThere) {
   const int32_t barStart = second->GetSystem()->GetStartTick();
   {
     CEditLevel level(t, 1);
-    event->SetTimeUndoable(&t, barStart + 240);
+    event->SetTimeUndoable(t, barStart + 240);
   }
   EXPECT_EQ(Measure(0)->FindChunkById(id), nullptr);
   ASSERT_EQ(Measure(1)->FindChunkById(id), bend);
@@ -184,12 +185,12 @@ TEST_F(ChunkEvents, MovingTheEventToAnotherBarMovesItsChunkThere) {
 
 TEST_F(ChunkEvents, DeletingTheEventDeletesItsChunk) {
   CEditTransaction& t = s.doc.GetTransaction();
-  CProgramChangeChunk* program = InsertProgramChangeChunk(nullptr, Measure(0), NewId(), 0, -1, 12);
-  CSysExEvChunk* exclusive = InsertSysExChunk(nullptr, Measure(0), NewId(), 240, 0, {0xf7});
+  CProgramChangeChunk* program = InsertProgramChangeChunk(DirectTransaction(), Measure(0), NewId(), 0, -1, 12);
+  CSysExEvChunk* exclusive = InsertSysExChunk(DirectTransaction(), Measure(0), NewId(), 240, 0, {0xf7});
   const uint32_t programId = program->GetId();
   const uint32_t exclusiveId = exclusive->GetId();
-  EventOf<CMidiProgramChange>(program)->DeleteUndoable(&t);
-  EventOf<CMidiSysExEvent>(exclusive)->DeleteUndoable(&t);
+  EventOf<CMidiProgramChange>(program)->DeleteUndoable(t);
+  EventOf<CMidiSysExEvent>(exclusive)->DeleteUndoable(t);
   EXPECT_EQ(Measure(0)->FindChunkById(programId), nullptr);
   EXPECT_EQ(Measure(0)->FindChunkById(exclusiveId), nullptr);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
@@ -205,21 +206,21 @@ TEST_F(ChunkEvents, ATempoEventsEditsAndDeleteGoToItsMark) {
   CTempoMarkChunk* mark = nullptr;
   {
     CEditLevel level(t, 1);
-    mark = InsertTempoMark(&t, Measure(0), 0, NewId());
+    mark = InsertTempoMark(t, Measure(0), 0, NewId());
   }
   ASSERT_NE(mark, nullptr);
   auto* tempo = dynamic_cast<CMidiTempo*>(mark->GetMidiObject());
   ASSERT_NE(tempo, nullptr);
   {
     CEditLevel level(t, 1);
-    tempo->SetTempoUndoable(&t, 400000);
+    tempo->SetTempoUndoable(t, 400000);
   }
   EXPECT_EQ(mark->GetTempo(), 150);
   EXPECT_EQ(tempo->GetMicrosecondsPerQuarter(), 400000);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
   EXPECT_EQ(mark->GetTempo(), 120);
   const uint32_t id = mark->GetId();
-  tempo->DeleteUndoable(&t);
+  tempo->DeleteUndoable(t);
   EXPECT_EQ(Measure(0)->FindChunkById(id), nullptr);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
   EXPECT_NE(Measure(0)->FindChunkById(id), nullptr);
@@ -232,7 +233,7 @@ TEST_F(ChunkEvents, AnEventInsertedIntoAScoreMeasureIsMadeAsAChunkInItsInstrumen
   staff->SetSlotInstrument(instrument, 2);
   CMidiMeasure* measure = Measure(1)->GetMidiMeasure();
   const size_t steps = s.doc.GetUndoHistory().GetUndoCount();
-  CMidiPitchBend* bend = CMidiPitchBend::InsertPitchBendUndoable(&t, measure, instrument, 240, 512);
+  CMidiPitchBend* bend = CMidiPitchBend::InsertPitchBendUndoable(t, measure, instrument, 240, 512);
   ASSERT_NE(bend, nullptr);
   EXPECT_EQ(s.doc.GetUndoHistory().GetUndoCount(), steps + 1);
   auto* chunk = dynamic_cast<CPitchBendChunk*>(bend->GetScoreObject());
@@ -242,7 +243,7 @@ TEST_F(ChunkEvents, AnEventInsertedIntoAScoreMeasureIsMadeAsAChunkInItsInstrumen
   EXPECT_EQ(chunk->GetData().value1, 512);
   EXPECT_EQ(bend->GetMeasure(), measure);
   EXPECT_EQ(bend->GetTick(), 240);
-  CMidiChannelPressure* pressure = CMidiChannelPressure::InsertChannelPressureUndoable(&t, measure, nullptr, 0, 33);
+  CMidiChannelPressure* pressure = CMidiChannelPressure::InsertChannelPressureUndoable(t, measure, nullptr, 0, 33);
   ASSERT_NE(pressure, nullptr);
   auto* unvoiced = dynamic_cast<CMidiChunk*>(pressure->GetScoreObject());
   ASSERT_NE(unvoiced, nullptr);
@@ -257,13 +258,13 @@ TEST_F(ChunkEvents, AnEventInsertedIntoAScoreMeasureIsMadeAsAChunkInItsInstrumen
 
 TEST_F(ChunkEvents, AMetaEventsTextGoesToItsChunkAndUndoBringsBothBack) {
   CEditTransaction& t = s.doc.GetTransaction();
-  CMetaEvChunk* chunk = InsertMetaTextChunk(nullptr, Measure(0), NewId(), 1, kQuarter, "cue");
+  CMetaEvChunk* chunk = InsertMetaTextChunk(DirectTransaction(), Measure(0), NewId(), 1, kQuarter, "cue");
   auto* text = EventOf<CMidiMetaText>(chunk);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetMetaText(), "cue");
   {
     CEditLevel level(t, 44149);
-    text->ChangeMetaText(&t, "tutti");
+    text->ChangeMetaText(t, "tutti");
   }
   EXPECT_EQ(chunk->GetText(), "tutti");
   EXPECT_EQ(text->GetMetaText(), "tutti");
@@ -275,7 +276,7 @@ TEST_F(ChunkEvents, AMetaEventsTextGoesToItsChunkAndUndoBringsBothBack) {
 TEST_F(ChunkEvents, TextsAndDataInsertedIntoAScoreMeasureBecomeMetaChunksButLyricsDoNot) {
   CEditTransaction& t = s.doc.GetTransaction();
   CMidiMeasure* measure = Measure(0)->GetMidiMeasure();
-  CMidiMetaText* marker = InsertTextEvent(&t, 6, measure, 120, "A");
+  CMidiMetaText* marker = InsertTextEvent(t, 6, measure, 120, "A");
   ASSERT_NE(marker, nullptr);
   auto* chunk = dynamic_cast<CMetaEvChunk*>(marker->GetScoreObject());
   ASSERT_NE(chunk, nullptr);
@@ -283,19 +284,19 @@ TEST_F(ChunkEvents, TextsAndDataInsertedIntoAScoreMeasureBecomeMetaChunksButLyri
   EXPECT_EQ(chunk->GetMetaKind(), 6);
   EXPECT_EQ(chunk->GetText(), "A");
   EXPECT_EQ(chunk->GetData().time, kQuarter);
-  CMidiMetaData* data = InsertDataEvent(&t, 0x7f, measure, 0, {1, 2, 3});
+  CMidiMetaData* data = InsertDataEvent(t, 0x7f, measure, 0, {1, 2, 3});
   ASSERT_NE(data, nullptr);
   auto* dataChunk = dynamic_cast<CMetaEvChunk*>(data->GetScoreObject());
   ASSERT_NE(dataChunk, nullptr);
   EXPECT_EQ(dataChunk->GetData().bytes, (std::vector<uint8_t>{1, 2, 3}));
-  CMidiMetaText* lyric = InsertTextEvent(&t, kMidiMetaLyric, measure, 0, "la");
+  CMidiMetaText* lyric = InsertTextEvent(t, kMidiMetaLyric, measure, 0, "la");
   ASSERT_NE(lyric, nullptr);
   EXPECT_EQ(lyric->GetScoreObject(), nullptr);
 }
 
 TEST_F(ChunkEvents, ATempoInsertedIntoAScoreBarBecomesAHiddenMetronomeMark) {
   CEditTransaction& t = s.doc.GetTransaction();
-  CMidiTempo* tempo = InsertTempoEvent(&t, Measure(1)->GetMidiMeasure(), 120, 400000);
+  CMidiTempo* tempo = InsertTempoEvent(t, Measure(1)->GetMidiMeasure(), 120, 400000);
   ASSERT_NE(tempo, nullptr);
   auto* mark = dynamic_cast<CTempoMarkChunk*>(tempo->GetScoreObject());
   ASSERT_NE(mark, nullptr);
@@ -311,7 +312,7 @@ TEST_F(ChunkEvents, ATempoInsertedIntoAScoreBarBecomesAHiddenMetronomeMark) {
 TEST_F(ChunkEvents, AControllerInsertedIntoAScoreMeasureIsMadeAsAControllerChunk) {
   CEditTransaction& t = s.doc.GetTransaction();
   CMidiControlEvent* event =
-      CMidiControlEvent::InsertControllerUndoable(&t, Measure(0)->GetMidiMeasure(), nullptr, 360, 7, 90);
+      CMidiControlEvent::InsertControllerUndoable(t, Measure(0)->GetMidiMeasure(), nullptr, 360, 7, 90);
   ASSERT_NE(event, nullptr);
   auto* chunk = dynamic_cast<CControlEvChunk*>(event->GetControlSource());
   ASSERT_NE(chunk, nullptr);
@@ -327,7 +328,7 @@ TEST_F(ChunkEvents, AKeyChangedOnTheMidiSideChangesTheScoreMeasuresKey) {
   CMidiMeasure* measure = Measure(1)->GetMidiMeasure();
   {
     CEditLevel level(t, 1);
-    ASSERT_NE(measure->SetKeyUndoable(&t, 0, 0), nullptr);
+    ASSERT_NE(measure->SetKeyUndoable(t, 0, 0), nullptr);
   }
   CMidiMetaKeySignature* key = measure->GetKeySignature(true);
   ASSERT_NE(key, nullptr);
@@ -339,7 +340,7 @@ TEST_F(ChunkEvents, AKeyChangedOnTheMidiSideChangesTheScoreMeasuresKey) {
     ASSERT_NE(key, nullptr);
     {
       CEditLevel level(t, 1);
-      key->SetSharpsUndoable(&t, c.sharps);
+      key->SetSharpsUndoable(t, c.sharps);
     }
     const CKeySignatureChunk* signature = Measure(1)->GetKeySignature();
     ASSERT_NE(signature, nullptr) << c.sharps;
@@ -350,7 +351,7 @@ TEST_F(ChunkEvents, AKeyChangedOnTheMidiSideChangesTheScoreMeasuresKey) {
   ASSERT_NE(key, nullptr);
   {
     CEditLevel level(t, 1);
-    key->SetKeyAndModeUndoable(&t, 4, 1);
+    key->SetKeyAndModeUndoable(t, 4, 1);
   }
   ASSERT_NE(Measure(1)->GetKeySignature(), nullptr);
   EXPECT_EQ(Measure(1)->GetKeySignature()->GetCount(), 4);
@@ -361,14 +362,14 @@ TEST_F(ChunkEvents, AKeyChangedOnTheMidiSideChangesTheScoreMeasuresKey) {
 TEST_F(ChunkEvents, NumbersAndSmpteOffsetsInsertedIntoAScoreMeasureKeepTheirValuesInTheirChunks) {
   CEditTransaction& t = s.doc.GetTransaction();
   CMidiMeasure* measure = Measure(0)->GetMidiMeasure();
-  CMidiMetaNumber* number = InsertNumberEvent(&t, 0, measure, 0, 513);
+  CMidiMetaNumber* number = InsertNumberEvent(t, 0, measure, 0, 513);
   ASSERT_NE(number, nullptr);
   auto* chunk = dynamic_cast<CMetaEvChunk*>(number->GetScoreObject());
   ASSERT_NE(chunk, nullptr);
   EXPECT_EQ(chunk->GetMetaKind(), 0);
   EXPECT_EQ(number->GetValue(), 513);
   EXPECT_EQ(chunk->GetData().bytes, number->GetDataBytes());
-  CMidiMetaSMPTE* smpte = InsertSmpteEvent(&t, measure, 0, 0x04030201u, 5);
+  CMidiMetaSMPTE* smpte = InsertSmpteEvent(t, measure, 0, 0x04030201u, 5);
   ASSERT_NE(smpte, nullptr);
   ASSERT_NE(dynamic_cast<CMetaEvChunk*>(smpte->GetScoreObject()), nullptr);
   EXPECT_EQ(smpte->GetPackedTime(), 0x04030201u);

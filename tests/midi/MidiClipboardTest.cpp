@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/MidiChannelEvents.h"
@@ -35,7 +36,7 @@ class Clipboard : public ::testing::Test, protected MidiDocumentModel {
   Clipboard() : MidiDocumentModel({}) {
     root->SetDivision(120);
     AppendBars(*part, {{4, 4}, {4, 4}, {4, 4}, {3, 4}, {4, 4}});
-    for (int i = 1; i < 4; ++i) InsertMidiTrack(nullptr, part, i, "");
+    for (int i = 1; i < 4; ++i) InsertMidiTrack(DirectTransaction(), part, i, "");
     piano = root->CreateInstrument();
     piano->SetChannel(2);
   }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiFlatIterator.h"
 #include "midi/MidiModelFixture.h"
@@ -64,7 +65,7 @@ TEST(MidiFlatIterator, AModelWithoutTracksEndsAtOnce) {
 
 TEST(MidiFlatIterator, MergesTracksByTimeTheLowerTrackFirstAndPassesEmptyBars) {
   MidiModel m{{{4, 4}, {4, 4}, {4, 4}, {4, 4}}};
-  CMidiTrack* second = InsertMidiTrack(nullptr, m.part, 1, "");
+  CMidiTrack* second = InsertMidiTrack(DirectTransaction(), m.part, 1, "");
   ASSERT_NE(second, nullptr);
   CMidiTrack* first = m.part->GetFirstTrack();
   const int32_t bar = m.part->GetSystem(1)->GetStartTick();
@@ -102,7 +103,7 @@ struct RepeatedPiece {
     s.grid->GetSystem(1)->GetLeftBarline()->SetParam(kBarlineKind, kBarlineRepeatStart);
     s.grid->GetSystem(3)->GetLeftBarline()->SetParam(kBarlineKind, kBarlineRepeatEnd);
     upper = s.midiPart->GetFirstTrack();
-    lower = InsertMidiTrack(nullptr, s.midiPart, s.midiPart->GetTrackCount(), "");
+    lower = InsertMidiTrack(DirectTransaction(), s.midiPart, s.midiPart->GetTrackCount(), "");
     for (int i = 0; i < 4; ++i) {
       bars.push_back(s.midiPart->GetSystem(i));
       upperEvents.push_back(Place(*s.midi, upper, bars.back(), 0));
@@ -160,7 +161,7 @@ TEST(MidiFlatIterator, PartsWithTheirOwnPlayOrdersMergeByPlayTime) {
   RepeatedPiece piece;
   auto owned = std::make_unique<CPart>(piece.s.doc.NewObjectId());
   owned->CreateDefaultGrid(piece.s.score);
-  for (int i = 1; i < 4; ++i) owned->GetGrid()->InsertSystem(nullptr, i, 0);
+  for (int i = 1; i < 4; ++i) owned->GetGrid()->InsertSystem(DirectTransaction(), i, 0);
   CPart* plain = owned.get();
   piece.s.score->AddPart(std::move(owned));
   CMidiPart* other = CreatePartTwin(plain, piece.s.midi);
@@ -261,7 +262,7 @@ TEST(MidiFlatIterator, TracksJoinAndLeaveAndEventsAreSkippedDuringAWalk) {
   CMidiTrack* first = m.part->GetFirstTrack();
   std::vector<CMidiPitchBend*> own;
   for (int i = 0; i < 3; ++i) own.push_back(Place(m.root, first, m.part->GetSystem(i), 10));
-  CMidiTrack* added = InsertMidiTrack(nullptr, m.part, 1, "");
+  CMidiTrack* added = InsertMidiTrack(DirectTransaction(), m.part, 1, "");
   CMidiPitchBend* early = Place(m.root, added, m.part->GetSystem(0), 20);
   CMidiPitchBend* late = Place(m.root, added, m.part->GetSystem(2), 5);
 

@@ -176,10 +176,10 @@ TEST_F(InstrumentTest, ProgramChangeOfTheCurrentProgramRecordsNothing) {
   CEditTransaction& transaction = doc.GetTransaction();
   CMidiInstrument* instrument = Make(0, 0);
   instrument->SetProgram(20);
-  instrument->ChangeProgramUndoable(&transaction, 20);
+  instrument->ChangeProgramUndoable(transaction, 20);
   EXPECT_FALSE(doc.GetUndoHistory().CanUndo());
 
-  instrument->ChangeProgramUndoable(&transaction, 33);
+  instrument->ChangeProgramUndoable(transaction, 33);
   EXPECT_EQ(instrument->GetProgram(), 33);
   ASSERT_EQ(doc.GetUndoHistory().GetUndoCount(), 1u);
   ASSERT_TRUE(doc.GetUndoHistory().Undo());
@@ -189,15 +189,15 @@ TEST_F(InstrumentTest, ProgramChangeOfTheCurrentProgramRecordsNothing) {
   // makes the voice follow the template again.
   CMidiInstrument* linked = Make(1, 0);
   linked->LinkToStaff(staff, 0);
-  linked->ChangeProgramUndoable(&transaction, 41);
+  linked->ChangeProgramUndoable(transaction, 41);
   EXPECT_EQ(linked->GetProgram(), 41);
-  linked->ChangeProgramUndoable(&transaction, 40);
+  linked->ChangeProgramUndoable(transaction, 40);
   EXPECT_FALSE(linked->HasOwnProgram());
 }
 
 TEST_F(InstrumentTest, InsertAndDeleteAreUndoableWithTheSameId) {
   CEditTransaction& transaction = doc.GetTransaction();
-  CMidiInstrument* inserted = InsertMidiInstrument(&transaction, doc.GetMidi(), 56, 2, 7, false, true);
+  CMidiInstrument* inserted = InsertMidiInstrument(transaction, doc.GetMidi(), 56, 2, 7, false, true);
   ASSERT_NE(inserted, nullptr);
   const uint32_t id = inserted->GetId();
   EXPECT_EQ(Set().FindById(id), inserted);
@@ -206,7 +206,7 @@ TEST_F(InstrumentTest, InsertAndDeleteAreUndoableWithTheSameId) {
   EXPECT_EQ(inserted->GetChannel(), 7);
   EXPECT_TRUE(inserted->IsNativePlayer());
 
-  ASSERT_TRUE(inserted->DeleteUndoable(&transaction));
+  ASSERT_TRUE(inserted->DeleteUndoable(transaction));
   EXPECT_EQ(Set().FindById(id), nullptr);
   ASSERT_TRUE(doc.GetUndoHistory().Undo());
   CMidiInstrument* back = Set().FindById(id);
@@ -225,7 +225,7 @@ TEST_F(InstrumentTest, RemovingIdleInstrumentsKeepsUsedOnesAndThePercussion) {
   CMidiInstrument* idle = Make(1, 0);
   CMidiInstrument* percussion = Set().GetPercussionInstrument();
   const uint32_t idleId = idle->GetId();
-  Set().RemoveIdleUndoable(&doc.GetTransaction());
+  Set().RemoveIdleUndoable(doc.GetTransaction());
   EXPECT_EQ(Set().GetCount(), 2);
   EXPECT_EQ(Set().FindById(idleId), nullptr);
   EXPECT_EQ(Set().GetInstrument(0), used);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "editing/undo/DirectTransaction.h"
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiMeasure.h"
@@ -59,7 +60,7 @@ struct MidiDocumentModel {
     part = root->CreatePart(0);
     AppendBars(*part, metres);
   }
-  CEditTransaction* Transaction() { return &doc.GetTransaction(); }
+  CEditTransaction& Transaction() { return doc.GetTransaction(); }
   CUndoHistory& History() { return doc.GetUndoHistory(); }
 
   CMidiTestDocument doc;
@@ -75,8 +76,8 @@ struct MidiScoreModel {
     auto owned = std::make_unique<CPart>(doc.NewObjectId());
     owned->CreateDefaultGrid(score);
     grid = owned->GetGrid();
-    for (int i = 1; i < staves; ++i) grid->InsertStaff(nullptr, kRegularStaff, i);
-    for (int i = 1; i < columns; ++i) grid->InsertSystem(nullptr, i, 0);
+    for (int i = 1; i < staves; ++i) grid->InsertStaff(DirectTransaction(), kRegularStaff, i);
+    for (int i = 1; i < columns; ++i) grid->InsertSystem(DirectTransaction(), i, 0);
     part = owned.get();
     score->AddPart(std::move(owned));
     doc.SetMidi(std::make_unique<CMidi>());

@@ -19,9 +19,9 @@ class PartScaling : public ::testing::Test, protected MidiDocumentModel {
     return note;
   }
   bool Scale(double velocity, double duration) {
-    Transaction()->Begin(44200);
+    Transaction().Begin(44200);
     const bool changed = ScalePartVelocitiesDurations(Transaction(), part, velocity, duration);
-    Transaction()->End();
+    Transaction().End();
     return changed;
   }
 };

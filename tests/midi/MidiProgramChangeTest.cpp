@@ -59,7 +59,7 @@ TEST_F(ProgramChanges, EventsTakeTheInstrumentOfTheProgramChangeInForce) {
   EXPECT_EQ(part->FindInstrumentAt(before, 0, 0), nullptr);
   EXPECT_EQ(part->GetFirstTrack()->FindProgramChangeBefore(100, 0, 0), change);
 
-  part->AssignInstrumentsFromProgramChanges(&doc.GetTransaction());
+  part->AssignInstrumentsFromProgramChanges(doc.GetTransaction());
   EXPECT_EQ(before->GetInstrument(), other);
   EXPECT_EQ(after->GetInstrument(), strings);
   EXPECT_EQ(elsewhere->GetInstrument(), strings);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/BeatGroups.h"
@@ -107,7 +108,7 @@ TEST_F(Quantize, NoteOffsAndTieContinuationsNeverMove) {
 }
 
 TEST_F(Quantize, WholePassesWalkEveryTrackAndMeasure) {
-  CMidiTrack* second = InsertMidiTrack(nullptr, part, 1, "");
+  CMidiTrack* second = InsertMidiTrack(DirectTransaction(), part, 1, "");
   CMidiNote* first = AddNote(10, 100);
   CMidiNote* later = AddNote(250, 100, 2);
   auto* other = new CMidiNote(root->NewObjectId(), 50, 90, 370, 100);
@@ -124,9 +125,9 @@ TEST_F(Quantize, UndoneInOneStepWithATransaction) {
   CMidiNote* note = AddNote(10, 130);
   AddNote(200, 40);
   quantizer.SetTransaction(Transaction());
-  Transaction()->Begin(1);
+  Transaction().Begin(1);
   quantizer.QuantizeMeasureDurations(Measure(), 120, 120);
-  Transaction()->End();
+  Transaction().End();
   EXPECT_EQ(note->GetTick(), 0);
   ASSERT_EQ(Notes().size(), 2u);
   EXPECT_EQ(Notes()[1]->GetTiedLength(0), 120);

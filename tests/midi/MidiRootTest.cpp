@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
@@ -132,12 +133,12 @@ TEST(MidiRoot, DivisionChangeRecordsOneUndoableStepAndNothingWhenUnchanged) {
   CMidi& root = *doc.GetMidi();
   CEditTransaction& transaction = doc.GetTransaction();
   transaction.Begin(0);
-  root.ChangeDivisionUndoable(&transaction, 120);
+  root.ChangeDivisionUndoable(transaction, 120);
   transaction.End();
   EXPECT_FALSE(doc.GetUndoHistory().CanUndo());
 
   transaction.Begin(0);
-  root.ChangeDivisionUndoable(&transaction, 480);
+  root.ChangeDivisionUndoable(transaction, 480);
   transaction.End();
   EXPECT_EQ(root.GetDivision(), 480);
   ASSERT_EQ(doc.GetUndoHistory().GetUndoCount(), 1u);
@@ -146,7 +147,7 @@ TEST(MidiRoot, DivisionChangeRecordsOneUndoableStepAndNothingWhenUnchanged) {
   ASSERT_TRUE(doc.GetUndoHistory().Redo());
   EXPECT_EQ(root.GetDivision(), 480);
 
-  root.ChangeDivisionUndoable(nullptr, 96);
+  root.ChangeDivisionUndoable(DirectTransaction(), 96);
   EXPECT_EQ(root.GetDivision(), 96);
 }
 

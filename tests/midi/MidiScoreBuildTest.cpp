@@ -7,6 +7,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/DirectTransaction.h"
 #include "instruments/drums/DrumTrackSettings.h"
 #include "midi/MidiArticulationGroups.h"
 #include "midi/MidiAddingGroups.h"
@@ -140,10 +141,10 @@ TEST_F(ScoreBuild, TheTwinFollowsNewColumnsStavesAndHeadsAsAFreshBuildWould) {
   ASSERT_EQ(NoteOf(later)->GetTick(), 0);
   Chord(Column(0, 0x1000), kDurationWhole + 1);
   EXPECT_EQ(NoteOf(later)->GetTick(), 240);
-  s.grid->InsertSystem(nullptr, 1, 0);
+  s.grid->InsertSystem(DirectTransaction(), 1, 0);
   Chord(Column(1, 0), kDurationWhole, 2);
   Chord(Column(2, 0), kDurationWhole);
-  s.grid->InsertStaff(nullptr, kRegularStaff, 1);
+  s.grid->InsertStaff(DirectTransaction(), kRegularStaff, 1);
   ASSERT_EQ(s.midiPart->GetTrackCount(), 3);
   EXPECT_EQ(s.midiPart->GetTrack(2)->GetScoreStaff(), s.grid->GetStaff(1));
   EXPECT_EQ(s.midiPart->GetTrack(2)->GetMeasureCount(), s.grid->GetSystemCount());
@@ -280,9 +281,9 @@ struct ControllerSource : IControlChange {
   int32_t GetEventVoice(int32_t i) const override { return events.at(static_cast<size_t>(i)).voice; }
   int32_t GetEventController(int32_t i) const override { return events.at(static_cast<size_t>(i)).controller; }
   int32_t GetEventValue(int32_t i) const override { return events.at(static_cast<size_t>(i)).value; }
-  void SetEventValue(CEditTransaction*, int32_t i, int32_t value) override { events.at(static_cast<size_t>(i)).value = value; }
+  void SetEventValue(CEditTransaction&, int32_t i, int32_t value) override { events.at(static_cast<size_t>(i)).value = value; }
   int32_t GetEventTime(int32_t i) const override { return events.at(static_cast<size_t>(i)).time; }
-  void MoveEvent(CEditTransaction*, CMidiSystem*, int32_t, int32_t) override {}
+  void MoveEvent(CEditTransaction&, CMidiSystem*, int32_t, int32_t) override {}
 };
 
 TEST_F(ScoreBuild, ASourceGetsOneControllerEventForEachItDeclaresOnItsVoicesInstrument) {
@@ -321,9 +322,9 @@ struct TempoSource : ITempoChange {
   int32_t tempo = 90;
   int32_t time = 0;
   int32_t GetTempo() const override { return tempo; }
-  void SetTempo(CEditTransaction*, int32_t quarters) override { tempo = quarters; }
+  void SetTempo(CEditTransaction&, int32_t quarters) override { tempo = quarters; }
   int32_t GetTime() const override { return time; }
-  void MoveToTime(CEditTransaction*, CMidiSystem*, int32_t) override {}
+  void MoveToTime(CEditTransaction&, CMidiSystem*, int32_t) override {}
 };
 
 TEST_F(ScoreBuild, ATempoChangeGetsATempoEventAtItsTimeThatFollowsIt) {
@@ -357,15 +358,15 @@ TEST_F(ScoreBuild, TheTwinFollowsMovedAndDeletedHeadsAndNewSignatures) {
   ASSERT_TRUE(kept->SetColumn(column));
   EXPECT_NE(NoteOf(kept->GetHeads().front()), nullptr);
   Chord(Column(1, 0x4000), kDurationWhole, 3)->RemoveFromColumn(true);
-  s.grid->GetSystem(0)->SetTimeSignature(nullptr, 3, 4);
-  s.grid->GetSystem(0)->GetMeasure(0)->SetKeySignature(nullptr, 2, 1, false);
+  s.grid->GetSystem(0)->SetTimeSignature(DirectTransaction(), 3, 4);
+  s.grid->GetSystem(0)->GetMeasure(0)->SetKeySignature(DirectTransaction(), 2, 1, false);
   EXPECT_EQ(s.midiPart->GetSystem(1)->GetNumerator(), 3);
   const std::string followed = Dump(*s.midi);
   EXPECT_EQ(followed, FreshBuild(s.score));
 }
 
 TEST_F(ScoreBuild, ACutTimeColumnGivesATwoTwoBar) {
-  s.grid->GetSystem(1)->SetTimeSignature(nullptr, 2, 0);
+  s.grid->GetSystem(1)->SetTimeSignature(DirectTransaction(), 2, 0);
   CMidiSystem* bar = s.midiPart->GetSystem(1);
   EXPECT_EQ(bar->GetNumerator(), 2);
   EXPECT_EQ(bar->GetDenominator(), 2);
@@ -374,13 +375,13 @@ TEST_F(ScoreBuild, ACutTimeColumnGivesATwoTwoBar) {
 TEST_F(ScoreBuild, EqualPitchesTiedOverTheBarLineMakeOneChain) {
   CNoteChunk* a = Chord(Column(0, 0), kDurationWhole)->GetHeads().front();
   CNoteChunk* b = Chord(Column(1, 0), kDurationWhole)->GetHeads().front();
-  ASSERT_NE(a->TieTo(&s.doc.GetTransaction(), b, false, false), nullptr);
+  ASSERT_NE(a->TieTo(s.doc.GetTransaction(), b, false, false), nullptr);
   CMidiNote* noteA = NoteOf(a);
   CMidiNote* noteB = NoteOf(b);
   EXPECT_EQ(noteA->GetNextTied(), noteB);
   EXPECT_EQ(noteA->GetEndEvent(), nullptr);
   EXPECT_NE(noteB->GetEndEvent(), nullptr);
-  a->DeleteOutgoingTie(&s.doc.GetTransaction());
+  a->DeleteOutgoingTie(s.doc.GetTransaction());
   EXPECT_EQ(noteA->GetNextTied(), nullptr);
   EXPECT_NE(noteA->GetEndEvent(), nullptr);
 

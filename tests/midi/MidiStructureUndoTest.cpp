@@ -97,7 +97,7 @@ TEST_F(MidiStructureUndo, AMetreChangeOfABarIsOneStepBack) {
 
 TEST(MidiScoreStructure, BarsAndTracksOfAScorePartComeFromColumnsAndStaves) {
   MidiScoreModel s(1, 1);
-  CEditTransaction* transaction = &s.doc.GetTransaction();
+  CEditTransaction& transaction = s.doc.GetTransaction();
   CMidiSystem* bar = CMidiPart::AddSystemUndoable(transaction, s.midiPart, 1);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->GetScoreSystem(), s.grid->GetSystem(1));
@@ -154,7 +154,7 @@ TEST(MidiScoreStructure, DeletingAStaffTrackDeletesItsStaff) {
   ASSERT_EQ(s.midiPart->GetTrackCount(), 3);
   CMidiTrack* second = s.midiPart->GetTrack(2);
   ASSERT_EQ(second->GetScoreStaff(), s.grid->GetStaff(1));
-  second->DeleteTrackUndoable(&s.doc.GetTransaction());
+  second->DeleteTrackUndoable(s.doc.GetTransaction());
   EXPECT_EQ(s.grid->GetStaffCount(), 1);
   EXPECT_EQ(s.midiPart->GetTrackCount(), 2);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
@@ -247,7 +247,7 @@ TEST_F(MidiStructureUndo, ATrackNameLivesInItsTrackNameEvent) {
 TEST(MidiScoreStructure, AStaffTrackIsNamedThroughItsStaff) {
   MidiScoreModel s(1, 1);
   CMidiTrack* track = s.midiPart->GetTrack(1);
-  track->SetNameUndoable(&s.doc.GetTransaction(), "Violin");
+  track->SetNameUndoable(s.doc.GetTransaction(), "Violin");
   EXPECT_EQ(s.grid->GetStaff(0)->GetName(), "Violin");
   EXPECT_EQ(track->GetName(), "Violin");
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());

@@ -11,6 +11,7 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/DirectTransaction.h"
 #include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiModelFixture.h"
@@ -94,13 +95,13 @@ TEST(Swing, BeamedEighthsPlayInPairsOfTwoThirdsAndOneThirdUnlessTiedOrInATuplet)
     std::vector<CStemChunk*> chords = AddChords(m, 0, std::vector<int32_t>(size_t(row.eighths), kDurationEighth));
     CMeasure* measure = MeasureOf(m, 0);
     if (row.shape == kTriplet) {
-      ASSERT_NE(CreateTupletSpan(nullptr, measure, 0x0800, measure, 0x1000 * row.eighths + 0x800), nullptr);
+      ASSERT_NE(CreateTupletSpan(DirectTransaction(), measure, 0x0800, measure, 0x1000 * row.eighths + 0x800), nullptr);
       ASSERT_EQ(chords[0]->GetTupletCount(), 1) << row.what;
     }
     if (row.shape == kTied) {
-      ASSERT_NE(chords[1]->GetHeads().front()->TieTo(&m.doc.GetTransaction(), chords[2]->GetHeads().front(), false, false), nullptr);
+      ASSERT_NE(chords[1]->GetHeads().front()->TieTo(m.doc.GetTransaction(), chords[2]->GetHeads().front(), false, false), nullptr);
     }
-    measure->BeamChords(nullptr, chords);
+    measure->BeamChords(DirectTransaction(), chords);
     Edited(m, 0);
     const std::vector<TPlayed> written = Played(chords);
     m.midi->AddStyle(new CStyleSwing());
@@ -119,7 +120,7 @@ TEST(Swing, APairOverABarLineIsSwungByTheLaterBarAndStaysSwungWhenEitherBarChang
   std::vector<CStemChunk*> first = AddChords(m, 0, {kDurationHalf, kDurationQuarter, kDurationEighth, kDurationEighth});
   std::vector<CStemChunk*> second = AddChords(m, 1, {kDurationEighth, kDurationHalf, kDurationQuarter});
   // One beam from the last eighth of bar 1 to the first of bar 2.
-  MeasureOf(m, 0)->BeamChords(nullptr, {first[3], second[0]});
+  MeasureOf(m, 0)->BeamChords(DirectTransaction(), {first[3], second[0]});
   m.midi->AddStyle(new CStyleSwing());
   // The first eighth (420) is held on over the bar line by 20 ticks.
   CMidiNote* held = NoteOf(first[3]);
@@ -148,7 +149,7 @@ TEST(Swing, APairOverABarLineIsSwungByTheLaterBarAndStaysSwungWhenEitherBarChang
 TEST(Swing, TheSwingCommandTogglesItsOptionAndTheStyleOfEveryTrack) {
   MidiScoreModel m{1, 1};
   std::vector<CStemChunk*> chords = AddChords(m, 0, {kDurationEighth, kDurationEighth});
-  MeasureOf(m, 0)->BeamChords(nullptr, chords);
+  MeasureOf(m, 0)->BeamChords(DirectTransaction(), chords);
   Edited(m, 0);
   CVarentolio4Doc& doc = m.doc;
   ASSERT_TRUE(doc.TogglePlaybackStyle(CVarentolio4Doc::kSwingOption));

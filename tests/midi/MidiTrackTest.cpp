@@ -4,6 +4,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/DirectTransaction.h"
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiDurationEvent.h"
 #include "midi/MidiInstrument.h"
@@ -171,7 +172,7 @@ TEST_F(StaffTrack, AStaffAndItsColumnsHaveTracksAndBars) {
   ASSERT_NE(Track().GetEndOfTrack(), nullptr);
   EXPECT_EQ(Track().GetEndOfTrack()->GetAbsoluteTick(), 960);
 
-  s.grid->InsertSystem(nullptr, 2, 0);
+  s.grid->InsertSystem(DirectTransaction(), 2, 0);
   EXPECT_EQ(s.midiPart->GetSystemCount(), 3);
   EXPECT_EQ(Track().GetMeasureCount(), 3);
   EXPECT_EQ(Track().GetEndOfTrack()->GetAbsoluteTick(), 1440);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/MidiControlEvent.h"
@@ -58,7 +59,7 @@ TEST(PedalTwin, MarksMakeReleasesAndPressesForEveryVoiceSlot) {
   };
   const int before = measure->GetMidiMeasure()->GetEventCount();
   for (const Case& c : cases) {
-    CPedalChunk* mark = InsertPedalMark(&t, measure, c.kind, 0x2000);
+    CPedalChunk* mark = InsertPedalMark(t, measure, c.kind, 0x2000);
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(Rows(*mark), c.rows) << c.kind;
     EXPECT_EQ(mark->GetWidth(), c.width);
@@ -71,7 +72,7 @@ TEST(PedalTwin, MarksMakeReleasesAndPressesForEveryVoiceSlot) {
       EXPECT_EQ(event->GetController(), 64);
       EXPECT_EQ(event->GetMeasure(), measure->GetMidiMeasure());
     }
-    EXPECT_TRUE(mark->Delete(&t, 0));
+    EXPECT_TRUE(mark->Delete(t, 0));
     EXPECT_EQ(measure->GetMidiMeasure()->GetEventCount(), before);
   }
   // Undoing the last deletion brings the mark and its events back.
@@ -89,7 +90,7 @@ TEST(PedalTwin, AMarkVisitsTheOtherStaffOfItsBraceUntilItLeavesIt) {
   CMeasure* measure = s.grid->GetSystem(1)->GetMeasure(0);
   CMeasure* below = s.grid->GetSystem(1)->GetMeasure(1);
   const int before = below->GetMidiMeasure()->GetEventCount();
-  CPedalChunk* mark = InsertPedalMark(&t, measure, 1, 0x2000);
+  CPedalChunk* mark = InsertPedalMark(t, measure, 1, 0x2000);
   ASSERT_NE(mark, nullptr);
   ASSERT_EQ(mark->GetVisitors().size(), 1u);
   auto* visitor = dynamic_cast<CVisitingPedalChunk*>(mark->GetVisitors().front());
@@ -100,7 +101,7 @@ TEST(PedalTwin, AMarkVisitsTheOtherStaffOfItsBraceUntilItLeavesIt) {
   EXPECT_EQ(Rows(*visitor), Rows(*mark));
   EXPECT_EQ(below->GetMidiMeasure()->GetEventCount(), before + 8);
 
-  mark->Move(&t, 0x5000);
+  mark->Move(t, 0x5000);
   ASSERT_EQ(mark->GetVisitors().size(), 1u);
   EXPECT_EQ(mark->GetVisitors().front()->GetPosition(), 0x5000);
 
@@ -108,13 +109,13 @@ TEST(PedalTwin, AMarkVisitsTheOtherStaffOfItsBraceUntilItLeavesIt) {
   // its events.
   upper->SetBracketFlagsDirect(0);
   lower->SetBracketFlagsDirect(0);
-  mark->Move(&t, 0x6000);
+  mark->Move(t, 0x6000);
   EXPECT_TRUE(mark->GetVisitors().empty());
   EXPECT_EQ(below->GetMidiMeasure()->GetEventCount(), before);
 
   // Moved from the MIDI side, the mark goes to the place of the time.
   const int32_t time = 0x3000;
-  mark->MoveEvent(&t, measure->GetMidiMeasure()->GetSystem(), 0, time);
+  mark->MoveEvent(t, measure->GetMidiMeasure()->GetSystem(), 0, time);
   EXPECT_EQ(mark->GetPosition(), measure->TimeToX(time));
 
   // Undoing the insertion takes the mark and whatever visits for it.
@@ -136,11 +137,11 @@ TEST(PedalTwin, LineStepsPlayTheirRolesAndFollowTheirDeletion) {
   CMeasure* m0 = s.grid->GetSystem(0)->GetMeasure(0);
   CMeasure* m1 = s.grid->GetSystem(1)->GetMeasure(0);
   CMeasure* m2 = s.grid->GetSystem(2)->GetMeasure(0);
-  CLongPedalChunkData* line = CreatePedalLine(&t, CLongPedalChunkData::kHooked, m0, 0x2000, m2, 0x1000);
+  CLongPedalChunkData* line = CreatePedalLine(t, CLongPedalChunkData::kHooked, m0, 0x2000, m2, 0x1000);
   ASSERT_NE(line, nullptr);
   ASSERT_EQ(line->GetSteps().size(), 2u);
   EXPECT_TRUE(line->IsComplete());
-  CLongPedalStepChunk* inner = InsertPedalStep(&t, m1, 0x4000, line);
+  CLongPedalStepChunk* inner = InsertPedalStep(t, m1, 0x4000, line);
   ASSERT_NE(inner, nullptr);
   auto counts = [&] {
     std::vector<size_t> out;
@@ -154,7 +155,7 @@ TEST(PedalTwin, LineStepsPlayTheirRolesAndFollowTheirDeletion) {
 
   {
     CEditLevel level(t, CSimpleMeasureChunk::kCmdDeleteSymbol);
-    EXPECT_TRUE(inner->Delete(&t, 0));
+    EXPECT_TRUE(inner->Delete(t, 0));
   }
   EXPECT_EQ(counts(), (std::vector<size_t>{8, 4}));
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
@@ -163,7 +164,7 @@ TEST(PedalTwin, LineStepsPlayTheirRolesAndFollowTheirDeletion) {
   // Deleting the line takes every step; undo brings them back in order.
   const int32_t before = m1->GetMidiMeasure()->GetEventCount();
   const uint32_t id = line->GetId();
-  EXPECT_TRUE(line->DeleteUndoable(&t, 0));
+  EXPECT_TRUE(line->DeleteUndoable(t, 0));
   EXPECT_EQ(s.grid->GetStaff(0)->FindSpanById(id), nullptr);
   EXPECT_EQ(m1->GetMidiMeasure()->GetEventCount(), before - 12);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
@@ -174,10 +175,10 @@ TEST(PedalTwin, LineStepsPlayTheirRolesAndFollowTheirDeletion) {
   EXPECT_EQ(line->GetSteps()[1]->GetMeasure(), m1);
 
   // A single step presses the pedal and leaves the line incomplete.
-  CLongPedalChunkData* lone = CreatePedalLine(nullptr, CLongPedalChunkData::kSlanted, m0, 0x100, m0, 0x100);
+  CLongPedalChunkData* lone = CreatePedalLine(DirectTransaction(), CLongPedalChunkData::kSlanted, m0, 0x100, m0, 0x100);
   ASSERT_NE(lone, nullptr);
   // The step is in its measure, so it goes; the line is checked below.
-  (void)lone->GetSteps().back()->Delete(nullptr, 0);
+  (void)lone->GetSteps().back()->Delete(DirectTransaction(), 0);
   ASSERT_EQ(lone->GetSteps().size(), 1u);
   EXPECT_FALSE(lone->IsComplete());
   EXPECT_EQ(lone->GetSteps().front()->GetEventCount(), 8);

@@ -161,7 +161,7 @@ TEST(SpanGroupBuild, ATremoloMadeByAnEditPlaysItsFigureWhichUndoAndRedoFollow) {
   const CMidiMeasure& measure = *bar.measure->GetMidiMeasure();
   const std::vector<Played> plain = NotesOf(measure);
   ASSERT_EQ(plain.size(), 2u);
-  CEditTransaction* t = &bar.s.doc.GetTransaction();
+  CEditTransaction& t = bar.s.doc.GetTransaction();
   {
     CEditLevel level(t, 1);
     CLongTremoloChunkData* tremolo = CLongTremoloChunkData::CreateTremoloSpan(t, bar.first, bar.second);

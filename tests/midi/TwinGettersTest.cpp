@@ -26,9 +26,9 @@ struct Pedal : IControlChange {
   int32_t GetEventVoice(int32_t) const override { return 0; }
   int32_t GetEventController(int32_t) const override { return 64; }
   int32_t GetEventValue(int32_t i) const override { return i == 0 ? 127 : 0; }
-  void SetEventValue(CEditTransaction*, int32_t, int32_t) override {}
+  void SetEventValue(CEditTransaction&, int32_t, int32_t) override {}
   int32_t GetEventTime(int32_t) const override { return 0; }
-  void MoveEvent(CEditTransaction*, CMidiSystem*, int32_t, int32_t) override {}
+  void MoveEvent(CEditTransaction&, CMidiSystem*, int32_t, int32_t) override {}
 };
 
 }  // namespace

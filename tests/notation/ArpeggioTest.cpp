@@ -18,14 +18,14 @@ struct ChainDocument : MeasureDocument {
   ChainDocument() : MeasureDocument(3, 1) {
     for (int32_t staff = 0; staff < 3; ++staff) {
       columns[staff] = AddColumn(*Measure(staff, 0), doc.NewObjectId(), 0x2000);
-      arpeggios[staff] = CArpeggioChunk::InsertArpeggio(&Transaction(), columns[staff], staff == 1 ? 1 : 0);
+      arpeggios[staff] = CArpeggioChunk::InsertArpeggio(Transaction(), columns[staff], staff == 1 ? 1 : 0);
       ids[staff] = arpeggios[staff]->GetId();
     }
-    arpeggios[0]->Connect(&Transaction(), arpeggios[1]);
-    arpeggios[1]->Connect(&Transaction(), arpeggios[2]);
+    arpeggios[0]->Connect(Transaction(), arpeggios[1]);
+    arpeggios[1]->Connect(Transaction(), arpeggios[2]);
     History().DeleteAll();
   }
-  CEditTransaction* Undoable() { return &Transaction(); }
+  CEditTransaction& Undoable() { return Transaction(); }
   CArpeggioChunk* At(int32_t staff) const { return columns[staff]->GetArpeggio(); }
 
   std::array<CVerticalEventChunk*, 3> columns{};

@@ -4,6 +4,7 @@
 
 #include "../score/model/GridTestSupport.h"
 #include "editing/undo/BarlineOperations.h"
+#include "editing/undo/DirectTransaction.h"
 #include "platform/strings/StringTable.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
@@ -69,7 +70,7 @@ TEST(Barline, ClosingAnEndingFitsTheKind) {
     CBarlineChunk* barline = d.Between(1);
     barline->SetParam(kBarlineKind, c.kind);
     barline->SetEndingNumbersDirect(c.endings);
-    barline->SetEndingClose(&d.Transaction(), true);
+    barline->SetEndingClose(d.Transaction(), true);
     EXPECT_EQ(barline->GetKind(), c.fitted) << c.endings << "," << c.kind;
     EXPECT_TRUE(barline->GetEndingClose());
   }
@@ -79,13 +80,13 @@ TEST(Barline, AnEndingFindsTheBarlineThatClosesIt) {
   ThreeColumns d;
   CBarlineChunk* start = d.Between(0);
   EXPECT_EQ(start->FindEndingClose(), nullptr);
-  start->SetEndingNumbers(&d.Transaction(), 1);
+  start->SetEndingNumbers(d.Transaction(), 1);
   EXPECT_EQ(start->GetKind(), kBarlineSingle);
   EXPECT_EQ(start->FindEndingClose(), nullptr);
-  d.Between(2)->SetEndingClose(&d.Transaction(), true);
+  d.Between(2)->SetEndingClose(d.Transaction(), true);
   EXPECT_EQ(start->FindEndingClose(), d.Between(2));
   // A second ending that starts first ends the search.
-  d.Between(1)->SetEndingNumbers(&d.Transaction(), 2);
+  d.Between(1)->SetEndingNumbers(d.Transaction(), 2);
   EXPECT_EQ(start->FindEndingClose(), nullptr);
 }
 
@@ -97,7 +98,7 @@ TEST(Barline, DraggingStopsAtAWidthOfOne) {
   right->SetWidth(3000);
   CEditTransaction& t = d.Transaction();
   t.Begin(0);
-  d.Between(1)->Drag(20000, 4, &t);
+  d.Between(1)->Drag(20000, 4, t);
   t.End();
   EXPECT_EQ(right->GetWidth(), 1);
   EXPECT_EQ(left->GetWidth(), 7999);
@@ -105,15 +106,15 @@ TEST(Barline, DraggingStopsAtAWidthOfOne) {
   EXPECT_EQ(left->GetWidth(), 5000);
   EXPECT_EQ(right->GetWidth(), 3000);
 
-  d.Between(1)->Drag(-20000, 4, nullptr);
+  d.Between(1)->Drag(-20000, 4, DirectTransaction());
   EXPECT_EQ(left->GetWidth(), 1);
   EXPECT_EQ(right->GetWidth(), 7999);
   // The third phase moves only the column after the barline; a preview moves
   // nothing.
-  d.Between(1)->Drag(100, 3, nullptr);
+  d.Between(1)->Drag(100, 3, DirectTransaction());
   EXPECT_EQ(left->GetWidth(), 1);
   EXPECT_EQ(right->GetWidth(), 7899);
-  d.Between(1)->Drag(50, 2, nullptr);
+  d.Between(1)->Drag(50, 2, DirectTransaction());
   EXPECT_EQ(right->GetWidth(), 7899);
 }
 
@@ -140,9 +141,9 @@ TEST(Barline, DragAndDeleteResizeFromTheNominalWidths) {
     CEditTransaction& t = d.Transaction();
     t.Begin(0);
     if (c.action == kDelete) {
-      ASSERT_TRUE(d.Between(1)->Delete(&t));
+      ASSERT_TRUE(d.Between(1)->Delete(t));
     } else {
-      d.Between(1)->Drag(c.distance, c.action == kDragBoth ? 4 : 3, &t);
+      d.Between(1)->Drag(c.distance, c.action == kDragBoth ? 4 : 3, t);
     }
     t.End();
     EXPECT_EQ(d.grid->GetSystem(1)->GetWidth(), c.left) << c.action << " " << c.distance;
@@ -156,8 +157,8 @@ TEST(Barline, TheBarlineAtTheEndOfAPartCannotBeDeleted) {
   ThreeColumns d;
   const std::string before = DescribeGrid(*d.grid);
   const size_t steps = d.History().GetUndoCount();
-  EXPECT_FALSE(d.Between(2)->Delete(&d.Transaction()));
-  EXPECT_FALSE(d.grid->GetSystem(0)->GetLeftBarline()->Delete(&d.Transaction()));
+  EXPECT_FALSE(d.Between(2)->Delete(d.Transaction()));
+  EXPECT_FALSE(d.grid->GetSystem(0)->GetLeftBarline()->Delete(d.Transaction()));
   EXPECT_EQ(DescribeGrid(*d.grid), before);
   EXPECT_EQ(d.History().GetUndoCount(), steps);
 }
@@ -169,14 +170,14 @@ TEST(Barline, DeletingABarlineJoinsItsColumnsAndUndoGivesThemBack) {
   d.grid->GetSystem(1)->SetWidth(4000);
   d.grid->GetSystem(2)->SetWidth(6000);
   d.grid->GetSystem(2)->SetMultiRestCount(3);
-  middle->ChangeParam(&t, kBarlineRepeatCount, 5);
-  middle->SetEndingNumbers(&t, 3);
+  middle->ChangeParam(t, kBarlineRepeatCount, 5);
+  middle->SetEndingNumbers(t, 3);
   ASSERT_TRUE(t.Execute(std::make_unique<COpJumpSymbolIns>(middle, t.NewObjectId(), kJumpFine)));
-  middle->GetJump(0)->SetPosition(&t, 0x8800f00, 12);
+  middle->GetJump(0)->SetPosition(t, 0x8800f00, 12);
   const std::string before = DescribeGrid(*d.grid);
 
   t.Begin(44049);
-  ASSERT_TRUE(middle->Delete(&t));
+  ASSERT_TRUE(middle->Delete(t));
   t.End();
   ASSERT_EQ(d.grid->GetSystemCount(), 2);
   EXPECT_EQ(d.grid->GetSystem(1)->GetWidth(), 10000);
@@ -336,8 +337,8 @@ TEST(Jump, MovesOfOneJumpMergeAndItsKindNamesItsCommand) {
   EXPECT_EQ(jump->GetPositionCode(), CJumpChunk::kDefaultPositionCode);
 
   t.Begin(0);
-  jump->SetPosition(&t, 100, 1);
-  jump->SetPosition(&t, 200, 2);
+  jump->SetPosition(t, 100, 1);
+  jump->SetPosition(t, 200, 2);
   t.End();
   EXPECT_EQ(jump->GetOffset(), 2);
   ASSERT_TRUE(d.History().Undo());
@@ -345,8 +346,8 @@ TEST(Jump, MovesOfOneJumpMergeAndItsKindNamesItsCommand) {
   EXPECT_EQ(jump->GetOffset(), 0);
 
   // A deleted jump comes back on undo with its id, position and hidden flag.
-  jump->SetPosition(&t, 300, 3);
-  jump->SetHidden(&t, true);
+  jump->SetPosition(t, 300, 3);
+  jump->SetHidden(t, true);
   const uint32_t id = jump->GetId();
   ASSERT_TRUE(jump->Delete(t));
   EXPECT_EQ(barline->GetJumpCount(), 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "NoteTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/BeamChunk.h"
@@ -23,7 +24,7 @@ struct BeamDocument : ChordDocument {
     return Chord(Column(bar, position), code, heads);
   }
   CBeamChunkData* Beam(const std::vector<CStemChunk*>& chords) {
-    CBeamChunkData* beam = CreateBeamSpan(nullptr, Staff());
+    CBeamChunkData* beam = CreateBeamSpan(DirectTransaction(), Staff());
     for (CStemChunk* chord : chords) beam->AddStem(chord);
     return beam;
   }
@@ -145,7 +146,7 @@ TEST(Beam, DirectionFollowsTheFirstStemAndClearsEveryHead) {
 
   // Downward: the line goes five steps under the lowest head.
   first->SetStemLength(-1792);
-  beam->ComputeDirection(nullptr);
+  beam->ComputeDirection(DirectTransaction());
   EXPECT_TRUE(last->IsStemDown());
   EXPECT_LE(beam->GetStartPosition(), (0x88002 - 5) * kStep);
   EXPECT_LE(beam->GetEndPosition(), (0x88002 - 5) * kStep);
@@ -247,8 +248,8 @@ TEST(Beam, SplittingAndAbsorbingMoveChordsBetweenBeams) {
   ASSERT_NE(second, beam);
   EXPECT_EQ(second->GetChords(), (std::vector<CStemChunk*>{chords[2], chords[3]}));
   // Splitting after the last chord or before the first does nothing.
-  beam->SplitAfter(nullptr, chords[1]);
-  second->SplitBefore(nullptr, chords[2]);
+  beam->SplitAfter(DirectTransaction(), chords[1]);
+  second->SplitBefore(DirectTransaction(), chords[2]);
   EXPECT_EQ(d.Staff()->GetSpans().size(), 2u);
 
   d.Transaction().Begin(0);
@@ -261,7 +262,7 @@ TEST(Beam, SplittingAndAbsorbingMoveChordsBetweenBeams) {
   EXPECT_EQ(d.Staff()->GetSpans().size(), 1u);
   EXPECT_EQ(dynamic_cast<CBeamChunkData*>(d.Staff()->FindSpanById(id))->GetChords(), chords);
 
-  beam->SplitBefore(nullptr, chords[1]);
+  beam->SplitBefore(DirectTransaction(), chords[1]);
   EXPECT_EQ(beam->GetChords(), (std::vector<CStemChunk*>{chords[1], chords[2], chords[3]}));
   EXPECT_NE(chords[0]->GetBeam(), nullptr);
   EXPECT_NE(chords[0]->GetBeam(), beam);
@@ -421,7 +422,7 @@ TEST(Beam, ItsHandlesMoveTheLinesEndsUndoably) {
   EXPECT_EQ(pool.Get(taken[1])->chunk, beam->GetLastSegment());
   {
     CEditLevel level(d.Transaction(), 1);
-    beam->GetLastSegment()->Drag(*pool.Get(taken[1]), 0, 0x8801200, &d.Transaction());
+    beam->GetLastSegment()->Drag(*pool.Get(taken[1]), 0, 0x8801200, d.Transaction());
   }
   EXPECT_EQ(beam->GetEndPosition(), 0x8801200);
   EXPECT_EQ(beam->GetStartPosition(), 0x8800c00);
@@ -437,12 +438,12 @@ TEST(Beam, ChordsOnAnotherStaffTakeTheBeamThereAndOnTwoStavesDeleteIt) {
   CStemChunk* a = AddChordOf(*AddColumn(*d.Measure(1, 0), d.doc.NewObjectId(), 0x2000), d.doc.NewObjectId(), 0, 5);
   CStemChunk* b = AddChordOf(*AddColumn(*d.Measure(1, 0), d.doc.NewObjectId(), 0x4000), d.doc.NewObjectId(), 0, 5);
   CStemChunk* c = AddChordOf(*AddColumn(*d.Measure(0, 1), d.doc.NewObjectId(), 0x2000), d.doc.NewObjectId(), 0, 5);
-  CBeamChunkData* beam = CreateBeamSpan(nullptr, upper);
+  CBeamChunkData* beam = CreateBeamSpan(DirectTransaction(), upper);
   beam->AddStem(a);
   beam->AddStem(b);
   {
     CEditLevel level(d.Transaction(), 1);
-    beam->MoveToEndsStaff(&d.Transaction());
+    beam->MoveToEndsStaff(d.Transaction());
   }
   EXPECT_TRUE(upper->GetSpans().empty());
   ASSERT_EQ(lower->GetSpans().size(), 1u);
@@ -454,7 +455,7 @@ TEST(Beam, ChordsOnAnotherStaffTakeTheBeamThereAndOnTwoStavesDeleteIt) {
   beam->AddStem(c);
   {
     CEditLevel level(d.Transaction(), 1);
-    beam->MoveToEndsStaff(&d.Transaction());
+    beam->MoveToEndsStaff(d.Transaction());
   }
   EXPECT_TRUE(upper->GetSpans().empty());
   EXPECT_EQ(a->GetBeam(), nullptr);
@@ -478,7 +479,7 @@ TEST(Beam, APastedCopyJoinsTheCopiedChordsItsLineMovedWithTheirHeads) {
   CBeamChunkData* copy = nullptr;
   {
     CEditLevel level(d.Transaction(), 1);
-    copy = beam->CreateFromSelection(d.Staff(), &d.Transaction(), map);
+    copy = beam->CreateFromSelection(d.Staff(), d.Transaction(), map);
   }
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetChords(), (std::vector<CStemChunk*>{copyA, copyB}));

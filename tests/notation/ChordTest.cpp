@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "NoteTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "notation/All8ChunkData.h"
 #include "notation/NoteAccidentals.h"
 #include "notation/TieChunkData.h"
@@ -355,9 +356,9 @@ TEST(ChordTies, RetyingFindsNewEndsForTiesThatLostOne) {
   CTieChunkData* tie = a->HeadAt(0)->TieTo(d.Undoable(), b->HeadAt(0), false, true);
   // The end note goes: the tie is left with its start only.
   tie->RemoveNote(b->HeadAt(0));
-  b->HeadAt(0)->Delete(nullptr, 0);
+  b->HeadAt(0)->Delete(DirectTransaction(), 0);
   ASSERT_FALSE(tie->IsComplete());
-  b->Delete(nullptr, 0);
+  b->Delete(DirectTransaction(), 0);
   a->RetieHeads(d.Undoable());
   EXPECT_EQ(a->HeadAt(0)->GetTiedNext(), c->HeadAt(0));
   EXPECT_TRUE(tie->IsComplete());

@@ -62,12 +62,12 @@ TEST(Clef, InsertedClefsGovernTheMeasuresAfterThem) {
   CEditTransaction& t = d.Transaction();
   CVerticalEventChunk* late = AddColumn(*d.Measure(0, 1), d.doc.NewObjectId(), 0x6000);
   CVerticalEventChunk* early = AddColumn(*d.Measure(0, 1), d.doc.NewObjectId(), 0x1000);
-  CClefChunk* treble = InsertClef(&t, d.Measure(0, 0), 0, t.NewObjectId());
+  CClefChunk* treble = InsertClef(t, d.Measure(0, 0), 0, t.NewObjectId());
   ASSERT_NE(treble, nullptr);
-  CClefChunk* bass = InsertClef(&t, d.Measure(0, 1), 0x4000, t.NewObjectId());
+  CClefChunk* bass = InsertClef(t, d.Measure(0, 1), 0x4000, t.NewObjectId());
   ASSERT_NE(bass, nullptr);
   t.Begin(0);
-  bass->SetClefType(&t, CClefChunk::kBass);
+  bass->SetClefType(t, CClefChunk::kBass);
   t.End();
   EXPECT_EQ(d.Measure(0, 0)->GetStartClef(), treble);
   EXPECT_EQ(d.Measure(0, 1)->GetStartClef(), treble);
@@ -78,7 +78,7 @@ TEST(Clef, InsertedClefsGovernTheMeasuresAfterThem) {
   EXPECT_EQ(bass->GetMeasures(CClefChunk::kRoleStart), (std::vector<CMeasure*>{d.Measure(0, 2)}));
 
   const uint32_t bassId = bass->GetId();
-  ASSERT_TRUE(bass->Delete(&t, 0));
+  ASSERT_TRUE(bass->Delete(t, 0));
   EXPECT_EQ(d.Measure(0, 1)->FindChunkById(bassId), nullptr);
   EXPECT_EQ(d.Measure(0, 2)->GetStartClef(), treble);
   EXPECT_EQ(late->GetClef(), treble);
@@ -95,14 +95,14 @@ TEST(Clef, InsertedClefsGovernTheMeasuresAfterThem) {
 TEST(Clef, DeletingAndUndoingBringsBackKindVisibilityAndStrings) {
   MeasureDocument d(1, 1);
   CEditTransaction& t = d.Transaction();
-  CClefChunk* clef = InsertClef(&t, d.Measure(0, 0), 0x2000, t.NewObjectId());
+  CClefChunk* clef = InsertClef(t, d.Measure(0, 0), 0x2000, t.NewObjectId());
   const uint32_t id = clef->GetId();
   t.Begin(0);
-  clef->SetClefType(&t, CClefChunk::kTablature);
-  clef->SetTabStringPitch(&t, 1, 47);
-  clef->SetVisibility(&t, true);
+  clef->SetClefType(t, CClefChunk::kTablature);
+  clef->SetTabStringPitch(t, 1, 47);
+  clef->SetVisibility(t, true);
   t.End();
-  ASSERT_TRUE(clef->Delete(&t, 0));
+  ASSERT_TRUE(clef->Delete(t, 0));
   std::vector<std::string> labels;
   d.History().FillList(labels, kUndoCommandId);
   EXPECT_EQ(labels.front(), "Delete clef");
@@ -123,19 +123,19 @@ TEST(Clef, DeletingAndUndoingBringsBackKindVisibilityAndStrings) {
 TEST(Clef, AClefInsideAMeasureStopsShortOfItsStart) {
   MeasureDocument d(1, 1);
   CEditTransaction& t = d.Transaction();
-  CClefChunk* inside = InsertClef(&t, d.Measure(0, 0), 0x3000, t.NewObjectId());
+  CClefChunk* inside = InsertClef(t, d.Measure(0, 0), 0x3000, t.NewObjectId());
   t.Begin(0);
-  inside->Move(&t, 0);
+  inside->Move(t, 0);
   t.End();
   EXPECT_EQ(inside->GetPosition(), 1);
   t.Begin(0);
-  inside->Move(&t, -50);
+  inside->Move(t, -50);
   t.End();
   EXPECT_EQ(inside->GetPosition(), 1);
 
-  CClefChunk* start = InsertClef(&t, d.Measure(0, 0), 0, t.NewObjectId());
+  CClefChunk* start = InsertClef(t, d.Measure(0, 0), 0, t.NewObjectId());
   t.Begin(0);
-  start->Move(&t, 0);
+  start->Move(t, 0);
   t.End();
   EXPECT_EQ(start->GetPosition(), 0);
 }

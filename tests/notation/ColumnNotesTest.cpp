@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "NoteTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "score/model/ColumnRecord.h"
 
 namespace {
@@ -111,8 +112,8 @@ TEST(ColumnNotes, ResettingVelocitiesReportsOnlyRealChanges) {
   CStemChunk* chord = d.Chord(d.Column(0, 0x1000), 4, {0x88000});
   AddRest(*d.Column(0, 0x3000), d.doc.NewObjectId(), 0);
   CMeasure* measure = d.Measure(0, 0);
-  EXPECT_FALSE(measure->ResetVelocities(nullptr));
+  EXPECT_FALSE(measure->ResetVelocities(DirectTransaction()));
   SetChordVelocity(chord, 30);
-  EXPECT_TRUE(measure->ResetVelocities(nullptr));
+  EXPECT_TRUE(measure->ResetVelocities(DirectTransaction()));
   EXPECT_EQ(chord->GetFirstHead()->GetVelocity(), CNoteBaseChunk::kDefaultVelocity);
 }

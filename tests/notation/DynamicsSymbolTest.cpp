@@ -30,8 +30,8 @@ TEST(DynamicsSymbol, UndoingADeletionBringsBackPlaceVolumeAndName) {
   auto* symbol = measure->AddChunk(std::move(ownedSymbol));
   const uint32_t id = symbol->GetId();
   {
-    CEditLevel level(&d.Transaction(), 44040);
-    EXPECT_TRUE(symbol->Delete(&d.Transaction(), 0));
+    CEditLevel level(d.Transaction(), 44040);
+    EXPECT_TRUE(symbol->Delete(d.Transaction(), 0));
   }
   EXPECT_EQ(measure->FindChunkById(id), nullptr);
   ASSERT_TRUE(d.History().Undo());

@@ -123,7 +123,7 @@ TEST(Glissando, APastedCopyJoinsTheCopiedNotesOrStaysIncompleteWithOne) {
     CGlissChunkData* copy = nullptr;
     {
       CEditLevel level(d.Transaction(), 1);
-      copy = line->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), map);
+      copy = line->CreateFromSelection(d.grid->GetStaff(0), d.Transaction(), map);
     }
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, line);
@@ -154,7 +154,7 @@ TEST(Glissando, NotesOnAnotherStaffTakeItThereAndOnTwoStavesDeleteIt) {
   line->AddNote(b);
   {
     CEditLevel level(d.Transaction(), 1);
-    line->MoveToEndsStaff(&d.Transaction());
+    line->MoveToEndsStaff(d.Transaction());
   }
   EXPECT_TRUE(upper->GetSpans().empty());
   ASSERT_EQ(lower->GetSpans().size(), 1u);
@@ -166,7 +166,7 @@ TEST(Glissando, NotesOnAnotherStaffTakeItThereAndOnTwoStavesDeleteIt) {
   line->AddNote(c);
   {
     CEditLevel level(d.Transaction(), 1);
-    line->MoveToEndsStaff(&d.Transaction());
+    line->MoveToEndsStaff(d.Transaction());
   }
   EXPECT_TRUE(upper->GetSpans().empty());
   EXPECT_TRUE(lower->GetSpans().empty());

@@ -8,6 +8,7 @@
 #include "../score/RecordingScorePainter.h"
 #include "../score/model/GridTestSupport.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/GuitarChordOperations.h"
 #include "editing/undo/PasteAssociationsMap.h"
@@ -186,8 +187,8 @@ TEST(GuitarChord, DeleteAndUndoRestoreTheRecord) {
   ASSERT_TRUE(d.Transaction().Execute(std::make_unique<COpGuitarChordChunkIns>(measure, id, 0x2000)));
   auto* chord = dynamic_cast<CGuitarChordChunk*>(measure->FindChunkById(id));
   ASSERT_NE(chord, nullptr);
-  chord->ChangeRecord(&d.Transaction(), Named(5, "mi", "7", 0), 2);
-  EXPECT_TRUE(chord->Delete(&d.Transaction(), 0));
+  chord->ChangeRecord(d.Transaction(), Named(5, "mi", "7", 0), 2);
+  EXPECT_TRUE(chord->Delete(d.Transaction(), 0));
   EXPECT_EQ(measure->FindChunkById(id), nullptr);
   ASSERT_TRUE(d.History().Undo());
   chord = dynamic_cast<CGuitarChordChunk*>(measure->FindChunkById(id));
@@ -227,7 +228,7 @@ TEST(GuitarChord, TheExtentCoversTheDiagramTheFretLabelAndTheName) {
   auto ownedChord = std::make_unique<CGuitarChordChunk>(d.Transaction().NewObjectId());
   ownedChord->SetPosition(0);
   auto* chord = measure->AddChunk(std::move(ownedChord));
-  chord->SetPitchPosition(nullptr, 0x8801000);
+  chord->SetPitchPosition(DirectTransaction(), 0x8801000);
   const auto extent = [&](int mode, uint8_t firstFret) {
     d.SetOption(CGuitarChordChunk::kOptionMode, mode);
     TChordDiagram record = Named(5, "mi", "7", 0);
@@ -266,11 +267,11 @@ TEST(GuitarChord, APastedCopyKeepsRecordOverrideAndHeight) {
   ownedChord->SetPosition(0x1000);
   auto* chord = from->AddChunk(std::move(ownedChord));
   chord->SetRecord(Named(5, "mi", "7", 0), 3);
-  chord->SetPitchPosition(nullptr, 0x8801400);
+  chord->SetPitchPosition(DirectTransaction(), 0x8801400);
   CPasteAssociationsMap map;
   {
     CEditLevel level(d.Transaction(), 1);
-    chord->CopyTo(to, &d.Transaction(), map, nullptr, 0x800);
+    chord->CopyTo(to, d.Transaction(), map, nullptr, 0x800);
   }
   auto* copy = dynamic_cast<CGuitarChordChunk*>(map.Find(chord->GetId()));
   ASSERT_NE(copy, nullptr);

@@ -13,10 +13,10 @@ struct KeyDocument : MeasureDocument {
   KeyDocument() : MeasureDocument(1, 4) { first = Insert(0, 3, kKeyKindSharps); }
   CKeySignatureChunk* Insert(int32_t column, int32_t count, int32_t kind) {
     CEditTransaction& t = Transaction();
-    CKeySignatureChunk* key = InsertKeySignature(&t, t.NewObjectId(), Measure(0, column));
+    CKeySignatureChunk* key = InsertKeySignature(t, t.NewObjectId(), Measure(0, column));
     if (key) {
       t.Begin(0);
-      key->ChangeKey(&t, count, kind, 1);
+      key->ChangeKey(t, count, kind, 1);
       t.End();
     }
     return key;
@@ -54,7 +54,7 @@ TEST(KeySignature, ARunEndsWhereTheNextKeyStarts) {
 
   // The same key again takes no room.
   d.Transaction().Begin(0);
-  flat->ChangeKey(&d.Transaction(), 3, kKeyKindSharps, 1);
+  flat->ChangeKey(d.Transaction(), 3, kKeyKindSharps, 1);
   d.Transaction().End();
   EXPECT_EQ(flat->GetNaturalCount(), 0);
   EXPECT_EQ(flat->GetWidth(10, true), 0);
@@ -73,11 +73,11 @@ TEST(KeySignature, DeletingAndUndoingRestoresKeyCourtesyAndVisibility) {
   const uint32_t id = later->GetId();
   CEditTransaction& t = d.Transaction();
   t.Begin(0);
-  later->ChangeKey(&t, 4, kKeyKindFlats, 0);
+  later->ChangeKey(t, 4, kKeyKindFlats, 0);
   EXPECT_TRUE(t.Execute(std::make_unique<COpHideKeySignature>(later, true)));
   t.End();
 
-  ASSERT_TRUE(later->Delete(&t, 0));
+  ASSERT_TRUE(later->Delete(t, 0));
   EXPECT_EQ(d.Keys(), std::vector<CKeySignatureChunk*>(4, d.first));
   EXPECT_EQ(d.first->GetNext(), nullptr);
   std::vector<std::string> labels;
@@ -102,7 +102,7 @@ TEST(KeySignature, DeletingAndUndoingRestoresKeyCourtesyAndVisibility) {
 TEST(KeySignature, FourFlatsThenTwoDrawNaturalsWhereTheLastTwoStood) {
   KeyDocument d;
   d.Transaction().Begin(0);
-  d.first->ChangeKey(&d.Transaction(), 4, kKeyKindFlats, 1);
+  d.first->ChangeKey(d.Transaction(), 4, kKeyKindFlats, 1);
   d.Transaction().End();
   CKeySignatureChunk* two = d.Insert(3, 2, kKeyKindFlats);
   const TKeyDrawing drawing = two->PlanDrawing(kClefTreble, true);

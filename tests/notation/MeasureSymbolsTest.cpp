@@ -8,6 +8,7 @@
 
 #include "../score/MeasureTestSupport.h"
 #include "../score/RecordingScorePainter.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/UndoHistory.h"
@@ -45,7 +46,7 @@ TEST(MeasureSymbols, EachTagMakesItsKindWithWidthAndCommand) {
   };
   int32_t position = 0x400;
   for (const Case& c : cases) {
-    CSimpleMeasureChunk* symbol = InsertSimpleMeasureChunk(nullptr, measure, MakeTag(c.tag), c.value, position);
+    CSimpleMeasureChunk* symbol = InsertSimpleMeasureChunk(DirectTransaction(), measure, MakeTag(c.tag), c.value, position);
     ASSERT_NE(symbol, nullptr) << c.tag;
     EXPECT_EQ(symbol->GetTag(), MakeTag(c.tag));
     EXPECT_EQ(symbol->GetValue(), c.kept) << c.tag << c.value;
@@ -57,7 +58,7 @@ TEST(MeasureSymbols, EachTagMakesItsKindWithWidthAndCommand) {
     EXPECT_EQ(symbol->GetPitchPosition(), code) << c.tag;
     position += 0x400;
   }
-  EXPECT_EQ(InsertSimpleMeasureChunk(nullptr, measure, MakeTag("text"), 0, 0), nullptr);
+  EXPECT_EQ(InsertSimpleMeasureChunk(DirectTransaction(), measure, MakeTag("text"), 0, 0), nullptr);
 }
 
 TEST(MeasureSymbols, NamesGiveTheWidthAndTheSelectionFilterFollowsTheKind) {
@@ -96,7 +97,7 @@ TEST(MeasureSymbols, InsertedDynamicsGovernTheStaffAndUndoTakesThemBack) {
   CDynaSymbolChunk* piano = nullptr;
   {
     CEditLevel level(d.Transaction(), CDynaSymbolChunk::GetInsertLabel(5));
-    piano = InsertDynamics(&d.Transaction(), first, 5, 0x2000);
+    piano = InsertDynamics(d.Transaction(), first, 5, 0x2000);
   }
   ASSERT_NE(piano, nullptr);
   EXPECT_EQ(UndoLines(d), std::vector<std::string>{"Insert 'p' dynamics"});
@@ -114,7 +115,7 @@ TEST(MeasureSymbols, InsertedDynamicsGovernTheStaffAndUndoTakesThemBack) {
   EXPECT_EQ(second->GetStartDynamic(), back);
 
   // Deleting it leaves the later measures without a dynamic in force.
-  EXPECT_TRUE(back->Delete(&d.Transaction(), 0));
+  EXPECT_TRUE(back->Delete(d.Transaction(), 0));
   EXPECT_EQ(UndoLines(d).front(), "Delete symbol");
   EXPECT_EQ(second->GetStartDynamic(), nullptr);
   ASSERT_TRUE(d.History().Undo());
@@ -127,16 +128,16 @@ TEST(MeasureSymbols, DeletingAnExpressionAndUndoingItRestoresTextAndWidth) {
   CExpressionChunk* expression = nullptr;
   {
     CEditLevel level(d.Transaction(), CExpressionChunk::kCmdInsert);
-    expression = InsertExpression(&d.Transaction(), measure, 0x1000);
+    expression = InsertExpression(d.Transaction(), measure, 0x1000);
     ASSERT_NE(expression, nullptr);
-    expression->SetUncommonName(&d.Transaction(), "espressivo");
+    expression->SetUncommonName(d.Transaction(), "espressivo");
     expression->UpdateWidth();
   }
   EXPECT_EQ(expression->GetWidth(), 10);
-  expression->ChangeText(&d.Transaction(), "dolce");
+  expression->ChangeText(d.Transaction(), "dolce");
   EXPECT_EQ(expression->GetWidth(), 5);
   const uint32_t id = expression->GetId();
-  EXPECT_TRUE(expression->Delete(&d.Transaction(), 0));
+  EXPECT_TRUE(expression->Delete(d.Transaction(), 0));
   EXPECT_EQ(measure->FindChunkById(id), nullptr);
   EXPECT_EQ(UndoLines(d), (std::vector<std::string>{"Delete expression", "Change expression", "Insert expression"}));
   ASSERT_TRUE(d.History().Undo());
@@ -149,13 +150,13 @@ TEST(MeasureSymbols, DeletingAnExpressionAndUndoingItRestoresTextAndWidth) {
 
 TEST(MeasureSymbols, PastedDynamicsKeepNameVolumeAndCode) {
   MeasureDocument d(1, 2);
-  auto* source = InsertDynamics(nullptr, d.Measure(0, 0), 9, 0x3000);
+  auto* source = InsertDynamics(DirectTransaction(), d.Measure(0, 0), 9, 0x3000);
   ASSERT_NE(source, nullptr);
   source->SetUncommonName("ff possibile");
   source->SetVolume(121);
   source->SetCode(0x8801200);
   CPasteAssociationsMap map;
-  source->CopyTo(d.Measure(0, 1), &d.Transaction(), map, nullptr, 0x1000);
+  source->CopyTo(d.Measure(0, 1), d.Transaction(), map, nullptr, 0x1000);
   auto* copy = DynCast<CDynaSymbolChunk>(map.Find(source->GetId()));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetMeasure(), d.Measure(0, 1));
@@ -230,12 +231,12 @@ TEST(MeasureSymbols, DrawnOnlyWithAnItemAtTheirExtent) {
   TDisplayItemPool pool;
   MeasureDocument d(1, 1);
   CMeasure* measure = d.Measure(0, 0);
-  auto* mezzo = InsertDynamics(nullptr, measure, 6, 0);
-  auto* named = InsertDynamics(nullptr, measure, 6, 0);
+  auto* mezzo = InsertDynamics(DirectTransaction(), measure, 6, 0);
+  auto* named = InsertDynamics(DirectTransaction(), measure, 6, 0);
   named->SetUncommonName("mp dolce");
-  auto* rehearsal = DynCast<CRehearsalChunk>(InsertSimpleMeasureChunk(nullptr, measure, CRehearsalChunk::kTag, 3, 0));
-  auto* breath = DynCast<CBreathChunk>(InsertSimpleMeasureChunk(nullptr, measure, CBreathChunk::kTag, 0, 0));
-  CPedalChunk* pedal = InsertPedalMark(nullptr, measure, 0, 0);
+  auto* rehearsal = DynCast<CRehearsalChunk>(InsertSimpleMeasureChunk(DirectTransaction(), measure, CRehearsalChunk::kTag, 3, 0));
+  auto* breath = DynCast<CBreathChunk>(InsertSimpleMeasureChunk(DirectTransaction(), measure, CBreathChunk::kTag, 0, 0));
+  CPedalChunk* pedal = InsertPedalMark(DirectTransaction(), measure, 0, 0);
   ASSERT_TRUE(mezzo && named && rehearsal && breath && pedal);
 
   RecordingScorePainter none;

@@ -106,7 +106,7 @@ TEST(MidiChunk, ATruncatedRecordIsPassedOver) {
 
 TEST(MidiChunk, ValueChangesAndUndo) {
   TwoMeasures d;
-  CMidiChunk* chunk = InsertMidiChunk(&d.Transaction(), d.Measure(0), d.NewId(), MakeTag("ctrl"), [] {
+  CMidiChunk* chunk = InsertMidiChunk(d.Transaction(), d.Measure(0), d.NewId(), MakeTag("ctrl"), [] {
     TMidiChunkData values;
     values.value1 = 7;
     values.value2 = 100;
@@ -116,9 +116,9 @@ TEST(MidiChunk, ValueChangesAndUndo) {
   EXPECT_EQ(chunk->GetData().value2, 100);
   const size_t before = d.History().GetUndoCount();
   {
-    CEditLevel level(&d.Transaction(), 44147);
-    chunk->ChangeValue2(&d.Transaction(), 64);
-    chunk->ChangeValue2(&d.Transaction(), 64);  // unchanged: no second operation
+    CEditLevel level(d.Transaction(), 44147);
+    chunk->ChangeValue2(d.Transaction(), 64);
+    chunk->ChangeValue2(d.Transaction(), 64);  // unchanged: no second operation
   }
   EXPECT_EQ(d.History().GetUndoCount(), before + 1);
   EXPECT_EQ(chunk->GetData().value2, 64);
@@ -126,7 +126,7 @@ TEST(MidiChunk, ValueChangesAndUndo) {
   EXPECT_EQ(chunk->GetData().value2, 100);
 
   const uint32_t id = chunk->GetId();
-  EXPECT_TRUE(chunk->Delete(&d.Transaction(), 0));
+  EXPECT_TRUE(chunk->Delete(d.Transaction(), 0));
   EXPECT_EQ(d.Measure(0)->FindChunkById(id), nullptr);
   ASSERT_TRUE(d.History().Undo());
   auto* restored = dynamic_cast<CMidiChunk*>(d.Measure(0)->FindChunkById(id));
@@ -141,8 +141,8 @@ TEST(MidiChunk, AnEventInsertedAtATimeStandsAtItsPlaceInTheBar) {
   const int32_t length = bar > 0 ? bar : 0x2a000;
   const uint32_t id = d.NewId();
   {
-    CEditLevel level(&d.Transaction(), 44181);
-    CControlEvChunk* control = InsertControlEvent(&d.Transaction(), d.Measure(0), id, length * 3 / 4, 0, 7, 100);
+    CEditLevel level(d.Transaction(), 44181);
+    CControlEvChunk* control = InsertControlEvent(d.Transaction(), d.Measure(0), id, length * 3 / 4, 0, 7, 100);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->GetPosition(), 0x6000);
   }
@@ -156,18 +156,18 @@ TEST(MidiChunk, AnEventInsertedAtATimeStandsAtItsPlaceInTheBar) {
 
 TEST(MidiChunk, PastingMetaEvents) {
   TwoMeasures d;
-  CMetaEvChunk* name = InsertMetaTextChunk(&d.Transaction(), d.Measure(0), d.NewId(), CMetaEvChunk::kInstrumentName, 0,
+  CMetaEvChunk* name = InsertMetaTextChunk(d.Transaction(), d.Measure(0), d.NewId(), CMetaEvChunk::kInstrumentName, 0,
                                            "Flute");
-  CMetaEvChunk* text = InsertMetaTextChunk(&d.Transaction(), d.Measure(0), d.NewId(), 1, 0, "cue");
+  CMetaEvChunk* text = InsertMetaTextChunk(d.Transaction(), d.Measure(0), d.NewId(), 1, 0, "cue");
   ASSERT_NE(name, nullptr);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(name->GetText(), "Flute");
   text->SetPosition(0x6000);
   CPasteAssociationsMap map;
-  name->CopyTo(d.Measure(0), &d.Transaction(), map, nullptr, 0);
+  name->CopyTo(d.Measure(0), d.Transaction(), map, nullptr, 0);
   EXPECT_EQ(map.Find(name->GetId()), nullptr);
   // Pushed past the measure's end, the copy lands in the next measure.
-  text->CopyTo(d.Measure(0), &d.Transaction(), map, nullptr, 0x4000);
+  text->CopyTo(d.Measure(0), d.Transaction(), map, nullptr, 0x4000);
   auto* copy = dynamic_cast<CMetaEvChunk*>(map.Find(text->GetId()));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetMeasure(), d.Measure(1));
@@ -177,6 +177,6 @@ TEST(MidiChunk, PastingMetaEvents) {
   EXPECT_EQ(copy->GetPosition(), 0x2000);
   // Past the staff's last measure nothing is pasted.
   CPasteAssociationsMap none;
-  text->CopyTo(d.Measure(1), &d.Transaction(), none, nullptr, 0x4000);
+  text->CopyTo(d.Measure(1), d.Transaction(), none, nullptr, 0x4000);
   EXPECT_EQ(none.Find(text->GetId()), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "NoteTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "notation/All8ChunkData.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/NoteAccidentals.h"
@@ -72,9 +73,9 @@ TEST(NotePitch, PercussionPositionsPlayTheirMapEntries) {
   CNoteChunk* other = d.Note(0, 0x3000, 0x88006);
   EXPECT_EQ(other->GetMidiPitch(false), 0);
   // Renotation finds the position of the drum; one without an entry stays.
-  other->SetMidiPitch(38, nullptr);
+  other->SetMidiPitch(38, DirectTransaction());
   EXPECT_EQ(other->GetPosition(), 0x88004);
-  other->SetMidiPitch(49, nullptr);
+  other->SetMidiPitch(49, DirectTransaction());
   EXPECT_EQ(other->GetPosition(), 0x88004);
 }
 
@@ -203,9 +204,9 @@ TEST(NotePitch, AKeyReachesEveryBarOfItsRunAndNoOther) {
   d.grid->GetStaff(0)->RebuildStartClefs();
   CEditTransaction& t = d.Transaction();
   const auto keyAt = [&](int32_t bar, int32_t sharps) {
-    CKeySignatureChunk* key = InsertKeySignature(&t, t.NewObjectId(), d.Measure(0, bar));
+    CKeySignatureChunk* key = InsertKeySignature(t, t.NewObjectId(), d.Measure(0, bar));
     t.Begin(0);
-    key->ChangeKey(&t, sharps, kKeyKindSharps, 1);
+    key->ChangeKey(t, sharps, kKeyKindSharps, 1);
     t.End();
     return key;
   };
@@ -225,13 +226,13 @@ TEST(NotePitch, AKeyReachesEveryBarOfItsRunAndNoOther) {
   keyAt(3, 1);
   EXPECT_EQ(pitches(), (std::vector<int32_t>{78, 78, 77, 78}));
   t.Begin(0);
-  d2->ChangeKey(&t, 0, kKeyKindSharps, 1);
+  d2->ChangeKey(t, 0, kKeyKindSharps, 1);
   t.End();
   EXPECT_EQ(pitches(), (std::vector<int32_t>{77, 77, 77, 78}));
   ASSERT_TRUE(DeleteKeySignature(c));
   EXPECT_EQ(pitches(), (std::vector<int32_t>{77, 77, 77, 78}));
   t.Begin(0);
-  d2->ChangeKey(&t, 2, kKeyKindSharps, 1);
+  d2->ChangeKey(t, 2, kKeyKindSharps, 1);
   t.End();
   EXPECT_EQ(pitches(), (std::vector<int32_t>{78, 78, 78, 78}));
 }

@@ -32,7 +32,7 @@ struct ChordDocument : MeasureDocument {
     // Heads take ids well above what the document hands out next.
     return AddChordOf(*column, id, slot, code, positions, 100000 + id * 10);
   }
-  CEditTransaction* Undoable() { return &Transaction(); }
+  CEditTransaction& Undoable() { return Transaction(); }
   bool Undo() { return History().Undo(); }
   bool Redo() { return History().Redo(); }
 };

@@ -22,7 +22,7 @@ COssiaChunkData* MakeOssia(MeasureDocument& d, CMeasure* from, int32_t start, CM
   COssiaChunkData* ossia = nullptr;
   {
     CEditLevel level(d.Transaction(), 44137);
-    ossia = CreateOssiaSpan(&d.Transaction(), from, start, to, end);
+    ossia = CreateOssiaSpan(d.Transaction(), from, start, to, end);
   }
   if (ossia) ossia->RebuildSegments();
   return ossia;
@@ -97,7 +97,7 @@ TEST(Ossia, AdjustingTheEndsKeepsThemOffTheBarlinesAndInOrder) {
     const size_t steps = d.History().GetUndoCount();
     {
       CEditLevel level(d.Transaction(), 1);
-      ossia->AdjustEnds(&d.Transaction());
+      ossia->AdjustEnds(d.Transaction());
     }
     EXPECT_EQ(start->GetPosition(), c.wantStart) << c.start << " " << c.end;
     EXPECT_EQ(end->GetPosition(), c.wantEnd) << c.start << " " << c.end;
@@ -116,7 +116,7 @@ TEST(Ossia, DeletingThroughASegmentIsOneUnlabelledStepThatUndoBringsBack) {
   CStaff* staff = d.grid->GetStaff(0);
   const size_t steps = d.History().GetUndoCount();
   CLongChunk* segment = ossia->GetSegments().front();
-  EXPECT_TRUE(segment->Delete(&d.Transaction(), 0));
+  EXPECT_TRUE(segment->Delete(d.Transaction(), 0));
   EXPECT_EQ(d.History().GetUndoCount(), steps + 1);
   EXPECT_EQ(LastUndoLabel(d.History()), "");
   EXPECT_EQ(staff->FindSpanById(id), nullptr);
@@ -144,7 +144,7 @@ TEST(Ossia, ARangeWithoutItsEndHasNoSegmentAndItsDeleteTakesTheStartMarker) {
   ossia->RebuildSegments();
   EXPECT_TRUE(ossia->GetSegments().empty());
   const uint32_t id = ossia->GetId();
-  EXPECT_TRUE(ossia->DeleteUndoable(&d.Transaction(), 0));
+  EXPECT_TRUE(ossia->DeleteUndoable(d.Transaction(), 0));
   EXPECT_EQ(d.grid->GetStaff(0)->FindSpanById(id), nullptr);
   for (const CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) EXPECT_FALSE(chunk->IsSpanEnd());
 }
@@ -158,7 +158,7 @@ TEST(Ossia, APastedCopyLandsInTheMappedMeasuresMovedOnByTheShift) {
   COssiaChunkData* copy = nullptr;
   {
     CEditLevel level(d.Transaction(), 1);
-    copy = ossia->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), map, 0x7800);
+    copy = ossia->CreateFromSelection(d.grid->GetStaff(0), d.Transaction(), map, 0x7800);
   }
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(map.Find(ossia->GetId()), copy);
@@ -170,7 +170,7 @@ TEST(Ossia, APastedCopyLandsInTheMappedMeasuresMovedOnByTheShift) {
   CPasteAssociationsMap last;
   last.AssociatePosition(d.Measure(0, 0)->GetId(), 0, d.Measure(0, 2));
   CEditLevel level(d.Transaction(), 1);
-  COssiaChunkData* bare = ossia->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), last, 0x7800);
+  COssiaChunkData* bare = ossia->CreateFromSelection(d.grid->GetStaff(0), d.Transaction(), last, 0x7800);
   ASSERT_NE(bare, nullptr);
   EXPECT_EQ(bare->GetStartMarker(), nullptr);
   EXPECT_EQ(bare->GetEndMarker(), nullptr);
@@ -204,7 +204,7 @@ TEST(Ossia, TheRecordHoldsTheSpanPartOnlyAndLinksItsOwnMarkers) {
 TEST(Ossia, InsertingMakesAnOssiaStaffWithARangeOverTheColumnAndDeletingTakesBoth) {
   MeasureDocument d(1, 2);
   const size_t steps = d.History().GetUndoCount();
-  COssiaChunkData* ossia = InsertOssia(&d.Transaction(), d.Measure(0, 1), true);
+  COssiaChunkData* ossia = InsertOssia(d.Transaction(), d.Measure(0, 1), true);
   ASSERT_NE(ossia, nullptr);
   EXPECT_EQ(d.History().GetUndoCount(), steps + 1);
   EXPECT_EQ(LastUndoLabel(d.History()), "Insert ossia");
@@ -216,9 +216,9 @@ TEST(Ossia, InsertingMakesAnOssiaStaffWithARangeOverTheColumnAndDeletingTakesBot
   EXPECT_EQ(ossia->GetStartMarker()->GetPosition(), 0);
   EXPECT_EQ(ossia->GetEndMarker()->GetPosition(), 0x8000);
   // Not on an ossia staff itself.
-  EXPECT_EQ(InsertOssia(&d.Transaction(), staff->GetMeasure(0), false), nullptr);
+  EXPECT_EQ(InsertOssia(d.Transaction(), staff->GetMeasure(0), false), nullptr);
 
-  EXPECT_TRUE(DeleteOssia(&d.Transaction(), ossia));
+  EXPECT_TRUE(DeleteOssia(d.Transaction(), ossia));
   EXPECT_EQ(LastUndoLabel(d.History()), "Delete ossia");
   EXPECT_EQ(d.grid->GetStaffCount(), 1);
   EXPECT_FALSE(d.grid->GetStaff(0)->IsOssia());

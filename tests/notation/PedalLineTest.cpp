@@ -7,6 +7,7 @@
 
 #include "../score/MeasureTestSupport.h"
 #include "../score/RecordingScorePainter.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/LongPedalChunkData.h"
 #include "notation/MeasureSymbols.h"
@@ -59,7 +60,7 @@ TEST(PedalLine, RecordsKeepKindPlaceHeightAndStepsLinkingOnlySteps) {
 
 TEST(PedalLine, ACopyPushedPastABarEndGoesOnIntoTheNextBar) {
   MeasureDocument d(2, 3);
-  CLongPedalChunkData* line = CreatePedalLine(nullptr, CLongPedalChunkData::kSlanted, d.Measure(0, 0), 0x1000,
+  CLongPedalChunkData* line = CreatePedalLine(DirectTransaction(), CLongPedalChunkData::kSlanted, d.Measure(0, 0), 0x1000,
                                               d.Measure(0, 1), 0x7000);
   ASSERT_NE(line, nullptr);
   line->SetBasePitch(0x87fe000);
@@ -68,7 +69,7 @@ TEST(PedalLine, ACopyPushedPastABarEndGoesOnIntoTheNextBar) {
   for (int column = 0; column < 2; ++column) {
     map.AssociatePosition(d.Measure(0, column)->GetId(), 0, d.Measure(1, column));
   }
-  CLongPedalChunkData* copy = line->CopyIntoStaff(d.grid->GetStaff(1), &d.Transaction(), map, 0x2000);
+  CLongPedalChunkData* copy = line->CopyIntoStaff(d.grid->GetStaff(1), d.Transaction(), map, 0x2000);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetKind(), CLongPedalChunkData::kSlanted);
   EXPECT_EQ(copy->GetBasePitch(), 0x87fe000);
@@ -85,9 +86,9 @@ TEST(PedalLine, SegmentsDrawTheLineWithANotchAtEachInnerStep) {
   MeasureDocument d(1, 1);
   CMeasure* measure = d.Measure(0, 0);
   CLongPedalChunkData* line =
-      CreatePedalLine(nullptr, CLongPedalChunkData::kHooked, measure, 0x1000, measure, 0x7000);
+      CreatePedalLine(DirectTransaction(), CLongPedalChunkData::kHooked, measure, 0x1000, measure, 0x7000);
   ASSERT_NE(line, nullptr);
-  CLongPedalStepChunk* inner = InsertPedalStep(nullptr, measure, 0x4000, line);
+  CLongPedalStepChunk* inner = InsertPedalStep(DirectTransaction(), measure, 0x4000, line);
   ASSERT_NE(inner, nullptr);
   ASSERT_EQ(line->GetSegments().size(), 1u);
   auto* segment = static_cast<CLongPedalChunk*>(line->GetSegments().front());
@@ -122,9 +123,9 @@ TEST(PedalLine, StepHandlesPlaceAndSizeTheLineWithUndo) {
   MeasureDocument d(1, 1);
   CMeasure* measure = d.Measure(0, 0);
   CLongPedalChunkData* line =
-      CreatePedalLine(nullptr, CLongPedalChunkData::kHooked, measure, 0x1000, measure, 0x7000);
+      CreatePedalLine(DirectTransaction(), CLongPedalChunkData::kHooked, measure, 0x1000, measure, 0x7000);
   ASSERT_NE(line, nullptr);
-  CLongPedalStepChunk* inner = InsertPedalStep(nullptr, measure, 0x4000, line);
+  CLongPedalStepChunk* inner = InsertPedalStep(DirectTransaction(), measure, 0x4000, line);
   ASSERT_NE(inner, nullptr);
   std::vector<int32_t> indices;
   line->GetSteps().front()->CreateNudgeHandles(handles, indices, nullptr);
@@ -146,11 +147,11 @@ TEST(PedalLine, StepHandlesPlaceAndSizeTheLineWithUndo) {
 
   TNudgeHandle place;
   place.key = 2;
-  line->GetSteps().front()->Drag(place, 0, code - 0x400, &d.Transaction());
+  line->GetSteps().front()->Drag(place, 0, code - 0x400, d.Transaction());
   EXPECT_EQ(line->GetBasePitch(), code - 0x400);
   TNudgeHandle size;
   size.key = 4;
-  line->GetSteps().back()->Drag(size, 0, code - 0x400 + 1000, &d.Transaction());
+  line->GetSteps().back()->Drag(size, 0, code - 0x400 + 1000, d.Transaction());
   EXPECT_EQ(line->GetProperty0(), 1000);
   ASSERT_TRUE(d.History().Undo());
   EXPECT_EQ(line->GetProperty0(), height);

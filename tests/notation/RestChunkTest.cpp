@@ -15,7 +15,7 @@ struct RestDocument : MeasureDocument {
   RestDocument() : MeasureDocument(1, 1) { column = AddColumn(*Measure(0, 0), doc.NewObjectId(), 0x2000); }
   CRestChunk* Insert(int32_t voice, int32_t code) {
     Transaction().Begin(0);
-    auto* rest = static_cast<CRestChunk*>(InsertRestInColumn(&Transaction(), column, voice, code));
+    auto* rest = static_cast<CRestChunk*>(InsertRestInColumn(Transaction(), column, voice, code));
     Transaction().End();
     return rest;
   }
@@ -58,7 +58,7 @@ TEST(Rest, ANewRestStandsOnTheMiddleLineAndMovesWithinItsStaff) {
   EXPECT_TRUE(rest->IsOnOwnStaff());
 
   d.Transaction().Begin(0);
-  rest->MoveVertically(&d.Transaction(), 2, 1);
+  rest->MoveVertically(d.Transaction(), 2, 1);
   d.Transaction().End();
   EXPECT_EQ(rest->GetPosition(), 0x88006);
   EXPECT_TRUE(rest->IsOnOwnStaff());
@@ -78,8 +78,8 @@ TEST(Rest, DraggingItsHandleMovesItAndMergesIntoOneStep) {
   EXPECT_EQ(handle->value, 0x88004 * 256);
   const size_t steps = d.History().GetUndoCount();
   d.Transaction().Begin(0);
-  rest->Drag(*handle, 0, 0x88007 * 256 + 100, &d.Transaction());
-  rest->Drag(*handle, 0, 0x88002 * 256, &d.Transaction());
+  rest->Drag(*handle, 0, 0x88007 * 256 + 100, d.Transaction());
+  rest->Drag(*handle, 0, 0x88002 * 256, d.Transaction());
   d.Transaction().End();
   EXPECT_EQ(rest->GetPosition(), 0x88002);
   EXPECT_EQ(d.History().GetUndoCount(), steps + 1);
@@ -95,15 +95,15 @@ TEST(Rest, DeletingAndUndoingRestoresDotsFermataPositionAndVisibility) {
   const uint32_t id = rest->GetId();
   CEditTransaction& t = d.Transaction();
   t.Begin(0);
-  rest->ChangeDots(&t, 2, false);
-  rest->ChangeFermata(&t, -1);
-  rest->ChangeParam(&t, kDurationParamFermataLength, 70);
-  rest->ChangeRestPosition(&t, 0x88001);
-  rest->ChangeVisibility(&t, true);
+  rest->ChangeDots(t, 2, false);
+  rest->ChangeFermata(t, -1);
+  rest->ChangeParam(t, kDurationParamFermataLength, 70);
+  rest->ChangeRestPosition(t, 0x88001);
+  rest->ChangeVisibility(t, true);
   t.End();
   const uint8_t order = rest->GetDisplayByte();
 
-  ASSERT_TRUE(rest->Delete(&t, 0));
+  ASSERT_TRUE(rest->Delete(t, 0));
   EXPECT_EQ(d.InSlot(1), nullptr);
   EXPECT_EQ(d.column->FindChildById(id), nullptr);
 
@@ -136,7 +136,7 @@ TEST(Rest, AClickOnTheFermataRemovesOnlyTheFermata) {
   EXPECT_EQ(rest->GetPaletteTool(CRestChunk::kFermataBelowArea), 16439u);
   EXPECT_EQ(rest->GetPaletteTool(CRestChunk::kFermataAboveArea), 0u);
   EXPECT_EQ(rest->GetPaletteTool(0), 16425u);
-  ASSERT_TRUE(rest->Delete(&d.Transaction(), CRestChunk::kFermataBelowArea));
+  ASSERT_TRUE(rest->Delete(d.Transaction(), CRestChunk::kFermataBelowArea));
   EXPECT_EQ(d.InSlot(0), rest);
   EXPECT_EQ(rest->GetFermata(), 0);
   ASSERT_TRUE(d.History().Undo());
@@ -246,7 +246,7 @@ TEST(DurationChunk, DotChangesAreHeldToZeroToSixAndUndoAsOneStep) {
   for (const auto& c : cases) {
     rest->SetDots(c.start);
     const size_t steps = d.History().GetUndoCount();
-    rest->ChangeDots(&d.Transaction(), c.count, c.relative);
+    rest->ChangeDots(d.Transaction(), c.count, c.relative);
     EXPECT_EQ(rest->GetDots(), c.result) << c.start << " " << c.count;
     EXPECT_EQ(d.History().GetUndoCount(), steps + 1);
     std::vector<std::string> labels;
@@ -265,7 +265,7 @@ TEST(DurationChunk, VoicesKeepTheirOrderAndMoveBetweenSlots) {
   EXPECT_EQ(second->GetDisplayByte(), 3);
 
   d.Transaction().Begin(0);
-  second->ChangeVoice(&d.Transaction(), 0);
+  second->ChangeVoice(d.Transaction(), 0);
   d.Transaction().End();
   EXPECT_EQ(d.InSlot(0), second);
   EXPECT_EQ(d.InSlot(2), first);
@@ -279,7 +279,7 @@ TEST(DurationChunk, VoicesKeepTheirOrderAndMoveBetweenSlots) {
   // Into another column, at its first free slot; undo takes it back.
   CVerticalEventChunk* other = AddColumn(*d.Measure(0, 0), d.doc.NewObjectId(), 0x4000);
   AddRest(*other, d.doc.NewObjectId(), 0);
-  ASSERT_TRUE(second->ChangeColumn(&d.Transaction(), other));
+  ASSERT_TRUE(second->ChangeColumn(d.Transaction(), other));
   EXPECT_EQ(other->GetVoiceChunk(1), second);
   EXPECT_EQ(d.InSlot(2), nullptr);
   ASSERT_TRUE(d.History().Undo());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/settings/AppSettings.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ArcChunk.h"
@@ -19,7 +20,7 @@ namespace {
 
 CSlurChunkData* MakeSlur(MeasureDocument& d, CMeasure* from, int32_t fromPosition, CMeasure* to, int32_t toPosition) {
   CEditLevel level(d.Transaction(), 1);
-  return CreateSlur(&d.Transaction(), from, fromPosition, to, toPosition);
+  return CreateSlur(d.Transaction(), from, fromPosition, to, toPosition);
 }
 
 TArcPoints Points(int32_t y0, int32_t dy1, int32_t dy2, int32_t y3) {
@@ -95,17 +96,17 @@ TEST(Slur, ControlHeightsFollowTheDifferenceOfTheEnds) {
   for (const Case& c : cases) {
     CSlurChunkData slur(1);
     slur.SetPoints(Points(c.y0, c.dy1, c.dy2, c.y3));
-    slur.AdjustControlHeights(nullptr);
+    slur.AdjustControlHeights(DirectTransaction());
     EXPECT_EQ(slur.GetPoint(1, true), c.wantDy1) << std::hex << c.y0 << " " << c.y3;
     EXPECT_EQ(slur.GetPoint(2, true), c.wantDy2) << std::hex << c.y0 << " " << c.y3;
     EXPECT_EQ(slur.GetPoint(1, false), 600);
   }
   CSlurChunkData slur(1);
   slur.SetPoints(Points(0, 375, -500, 0));
-  slur.FlipControlHeights(nullptr, false);
+  slur.FlipControlHeights(DirectTransaction(), false);
   EXPECT_EQ(slur.GetPoint(1, true), -375);
   EXPECT_EQ(slur.GetPoint(2, true), -500);
-  slur.FlipControlHeights(nullptr, true);
+  slur.FlipControlHeights(DirectTransaction(), true);
   EXPECT_EQ(slur.GetPoint(2, true), 500);
 }
 
@@ -124,7 +125,7 @@ TEST(Slur, ControlHandlesKeepACurveNearTheirEnd) {
   for (const Case& c : cases) {
     CSlurChunkData slur(1);
     slur.SetPoints(Points(y0, 375, 375, y3));
-    slur.DragHandle(nullptr, c.handle, 1000, 0, c.x, c.y, nullptr);
+    slur.DragHandle(nullptr, c.handle, 1000, 0, c.x, c.y, DirectTransaction());
     EXPECT_EQ(slur.GetPoint(c.handle, false), c.wantDx) << c.handle << " " << c.x;
     EXPECT_EQ(slur.GetPoint(c.handle, true), c.wantDy) << c.handle << " " << c.y;
   }
@@ -154,7 +155,7 @@ TEST(Slur, ItAnchorsTheChordsOfItsVoiceBetweenItsMarkers) {
   EXPECT_FALSE(slur->StartsAtColumn(before->GetColumn()));
 
   // Below: the ends two steps under the columns' lowest reach.
-  slur->SetSide(nullptr, true);
+  slur->SetSide(DirectTransaction(), true);
   EXPECT_EQ(slur->GetPoint(0, true), first->GetColumn()->GetBottomExtent() - 512);
   EXPECT_EQ(slur->GetPoint(3, true), shared->GetBottomExtent() - 512);
   EXPECT_LT(slur->GetPoint(1, true), 0);
@@ -169,7 +170,7 @@ TEST(Slur, ACopyKeepsTheExtensionOffAndTheShape) {
   CSlurChunkData* copy = MakeSlur(d, d.Measure(0, 0), 0x3000, d.Measure(0, 1), 0x4000);
   {
     CEditLevel level(d.Transaction(), 1);
-    copy->CopyFrom(&d.Transaction(), *model);
+    copy->CopyFrom(d.Transaction(), *model);
   }
   EXPECT_TRUE(copy->IsExtendOff());
   EXPECT_EQ(copy->GetExtendValue(), 70);
@@ -190,7 +191,7 @@ TEST(Slur, DeletingAndUndoingGivesBackTheSlurItsMarkersAndItsValues) {
   const uint32_t startId = slur->GetStartMarker()->GetId();
   const TArcPoints points = slur->GetPoints();
   CStaff* staff = d.grid->GetStaff(0);
-  ASSERT_TRUE(slur->GetSegments().front()->Delete(&d.Transaction(), 0));
+  ASSERT_TRUE(slur->GetSegments().front()->Delete(d.Transaction(), 0));
   EXPECT_EQ(staff->FindSpanById(id), nullptr);
   EXPECT_EQ(d.Measure(0, 0)->FindChunkById(startId), nullptr);
   for (int32_t c = 0; c < 3; ++c) EXPECT_TRUE(d.Measure(0, c)->GetChunks().empty());
@@ -253,7 +254,7 @@ TEST(Slur, ItsHandlesBendTheCurveAndDragItsEndsAlong) {
   const int32_t reach = slur->GetEndOffset(d.Measure(0, 1)->GetLayoutLineDistance());
   {
     CEditLevel level(d.Transaction(), 1);
-    segment->Drag(*pool.Get(taken[3]), w / 2, 0x8800c00, &d.Transaction());
+    segment->Drag(*pool.Get(taken[3]), w / 2, 0x8800c00, d.Transaction());
   }
   EXPECT_EQ(slur->GetPoint(3, true), 0x8800c00);
   EXPECT_EQ(slur->GetEndMarker()->GetPosition(), static_cast<int32_t>(int64_t{w / 2 - reach} * 0x8000 / w));
@@ -261,7 +262,7 @@ TEST(Slur, ItsHandlesBendTheCurveAndDragItsEndsAlong) {
   const int32_t handleX = segment->GetLeftX() + 600;
   {
     CEditLevel level(d.Transaction(), 1);
-    segment->Drag(*pool.Get(taken[1]), handleX + 100, 0x8800a00 + 10, &d.Transaction());
+    segment->Drag(*pool.Get(taken[1]), handleX + 100, 0x8800a00 + 10, d.Transaction());
   }
   EXPECT_EQ(slur->GetPoint(1, false), 700);
   EXPECT_EQ(slur->GetPoint(1, true), 256);
@@ -281,7 +282,7 @@ TEST(Slur, APastedCopyLandsInTheMappedMeasuresMovedOnByTheShift) {
   CSlurChunkData* copy = nullptr;
   {
     CEditLevel level(d.Transaction(), 1);
-    copy = slur->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), map, 0x7800);
+    copy = slur->CreateFromSelection(d.grid->GetStaff(0), d.Transaction(), map, 0x7800);
   }
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(map.Find(slur->GetId()), copy);
@@ -293,7 +294,7 @@ TEST(Slur, APastedCopyLandsInTheMappedMeasuresMovedOnByTheShift) {
   // A measure the paste did not map makes nothing.
   CPasteAssociationsMap empty;
   CEditLevel level(d.Transaction(), 1);
-  EXPECT_EQ(slur->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), empty, 0), nullptr);
+  EXPECT_EQ(slur->CreateFromSelection(d.grid->GetStaff(0), d.Transaction(), empty, 0), nullptr);
 }
 
 TEST(Slur, ItsMidiTwinIsLinkedAndFollowsTheExtension) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "notation/LongChunk.h"
 #include "notation/LongChunkEnd.h"
@@ -18,7 +19,7 @@ constexpr int32_t kFull = CMeasureChunk::kMaxPosition;
 // A slur made the way the importers make one, in one undo step.
 CSlurChunkData* MakeSlur(MeasureDocument& d, CMeasure* from, int32_t fromPosition, CMeasure* to, int32_t toPosition) {
   CEditLevel level(d.Transaction(), 1);
-  return CreateSlur(&d.Transaction(), from, fromPosition, to, toPosition);
+  return CreateSlur(d.Transaction(), from, fromPosition, to, toPosition);
 }
 
 // The x of a position in the measure's bar column.
@@ -101,19 +102,19 @@ TEST(SpanMarkers, MovesKeepTheEndsInOrderAndCrossIntoNeighbouringMeasures) {
   const CPageLine line = LineOf(d, 0, 2);
   {
     CEditLevel level(d.Transaction(), 1);
-    end->MoveToPosition(line, 0x1000, &d.Transaction());
+    end->MoveToPosition(line, 0x1000, d.Transaction());
   }
   EXPECT_EQ(end->GetPosition(), 0x3001);
   {
     CEditLevel level(d.Transaction(), 1);
-    start->MoveToPosition(line, 0x6000, &d.Transaction());
+    start->MoveToPosition(line, 0x6000, d.Transaction());
   }
   EXPECT_EQ(start->GetPosition(), 0x3000);
 
   d.Measure(0, 0)->SetVisibleDirect(false);
   {
     CEditLevel level(d.Transaction(), 1);
-    start->MoveToPosition(line, -100, &d.Transaction());
+    start->MoveToPosition(line, -100, d.Transaction());
   }
   EXPECT_EQ(start->GetMeasure(), d.Measure(0, 0));
   EXPECT_EQ(start->GetPosition(), kFull - 100);
@@ -126,13 +127,13 @@ TEST(SpanMarkers, MovesKeepTheEndsInOrderAndCrossIntoNeighbouringMeasures) {
 
   // In the first measure of a line, and past the staff's last measure.
   const CPageLine fromColumn1 = LineOf(d, 1, 2);
-  start->MoveToPosition(fromColumn1, -100, nullptr);
+  start->MoveToPosition(fromColumn1, -100, DirectTransaction());
   EXPECT_EQ(start->GetMeasure(), d.Measure(0, 1));
   EXPECT_EQ(start->GetPosition(), -100);
   const CPageLine toColumn1 = LineOf(d, 0, 1);
   // The marker is in another measure, so it moves.
   (void)end->Attach(d.Measure(0, 2));
-  end->MoveToPosition(toColumn1, kFull + 50000, nullptr);
+  end->MoveToPosition(toColumn1, kFull + 50000, DirectTransaction());
   EXPECT_EQ(end->GetMeasure(), d.Measure(0, 2));
   EXPECT_EQ(end->GetPosition(), kFull);
 }
@@ -145,13 +146,13 @@ TEST(SpanMarkers, APageXBecomesAPositionOfTheMarkersColumnAndTheSpanIsRebuilt) {
   const int32_t w1 = d.Measure(0, 1)->GetColumnWidth();
   const int32_t w2 = d.Measure(0, 2)->GetColumnWidth();
   // Half-way through the column after the marker's.
-  slur->GetEndMarker()->MoveToPageX(line, w0 + w1 + w2 / 2, nullptr);
+  slur->GetEndMarker()->MoveToPageX(line, w0 + w1 + w2 / 2, DirectTransaction());
   EXPECT_EQ(slur->GetEndMarker()->GetMeasure(), d.Measure(0, 2));
   // Converted in the units of the marker's own column, then carried over.
   EXPECT_EQ(slur->GetEndMarker()->GetPosition(), static_cast<int32_t>(int64_t{w1 + w2 / 2} * kFull / w1) - kFull);
   EXPECT_EQ(slur->GetSegments().size(), 2u);
   // A line without the marker's column moves nothing.
-  slur->GetEndMarker()->MoveToPageX(LineOf(d, 0, 0), 10, nullptr);
+  slur->GetEndMarker()->MoveToPageX(LineOf(d, 0, 0), 10, DirectTransaction());
   EXPECT_EQ(slur->GetEndMarker()->GetMeasure(), d.Measure(0, 2));
 }
 
@@ -164,9 +165,9 @@ TEST(SpanStaff, MarkersOnTwoStavesDeleteTheSpanAndOnAnotherStaffMoveIt) {
   {
     CEditLevel level(d.Transaction(), 1);
     // Both steps name markers and measures of the score, so they apply.
-    (void)d.Transaction().Execute(std::make_unique<COpMeasureChunkChangeMeasure>(slur->GetStartMarker(), d.Measure(1, 0)));
-    (void)d.Transaction().Execute(std::make_unique<COpMeasureChunkChangeMeasure>(slur->GetEndMarker(), d.Measure(1, 1)));
-    slur->MoveToEndsStaff(&d.Transaction());
+    d.Transaction().Perform(std::make_unique<COpMeasureChunkChangeMeasure>(slur->GetStartMarker(), d.Measure(1, 0)));
+    d.Transaction().Perform(std::make_unique<COpMeasureChunkChangeMeasure>(slur->GetEndMarker(), d.Measure(1, 1)));
+    slur->MoveToEndsStaff(d.Transaction());
   }
   EXPECT_TRUE(upper->GetSpans().empty());
   ASSERT_EQ(lower->GetSpans().size(), 1u);
@@ -180,8 +181,8 @@ TEST(SpanStaff, MarkersOnTwoStavesDeleteTheSpanAndOnAnotherStaffMoveIt) {
   {
     CEditLevel level(d.Transaction(), 1);
     // The step names a marker and a measure of the score, so it applies.
-    (void)d.Transaction().Execute(std::make_unique<COpMeasureChunkChangeMeasure>(moved->GetEndMarker(), d.Measure(0, 1)));
-    moved->MoveToEndsStaff(&d.Transaction());
+    d.Transaction().Perform(std::make_unique<COpMeasureChunkChangeMeasure>(moved->GetEndMarker(), d.Measure(0, 1)));
+    moved->MoveToEndsStaff(d.Transaction());
   }
   EXPECT_TRUE(lower->GetSpans().empty());
   EXPECT_TRUE(upper->GetSpans().empty());

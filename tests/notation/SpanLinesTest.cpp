@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "NoteTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
 #include "notation/All8ChunkData.h"
@@ -38,7 +39,7 @@ void SpanPart(CZidWriter& w, uint32_t tag, uint32_t id) {
 template <typename Span>
 Span* Make(ChordDocument& d, uint32_t tag, int32_t kind, CMeasure* from, int32_t start, CMeasure* to, int32_t end) {
   CEditLevel level(d.Transaction(), 1);
-  return dynamic_cast<Span*>(CreateMarkedSpan(&d.Transaction(), tag, kind, from, start, to, end));
+  return dynamic_cast<Span*>(CreateMarkedSpan(d.Transaction(), tag, kind, from, start, to, end));
 }
 
 }  // namespace
@@ -129,7 +130,7 @@ TEST(TempoLine, ValuesAndDeletionAreUndoable) {
   ASSERT_NE(line, nullptr);
   const uint32_t id = line->GetId();
   const int32_t before = line->GetBeginValue();
-  ASSERT_TRUE(line->ChangeValues(&d.Transaction(), 90, 40));
+  ASSERT_TRUE(line->ChangeValues(d.Transaction(), 90, 40));
   EXPECT_EQ(LastUndoLabel(d.History()), "Accelerando/descelerando properties");
   EXPECT_EQ(line->GetBeginValue(), 90);
   ASSERT_TRUE(d.Undo());
@@ -138,7 +139,7 @@ TEST(TempoLine, ValuesAndDeletionAreUndoable) {
 
   line->SetName("rall.");
   line->SetBasePitch(0x8801800);
-  EXPECT_TRUE(line->DeleteUndoable(&d.Transaction(), 0));
+  EXPECT_TRUE(line->DeleteUndoable(d.Transaction(), 0));
   EXPECT_EQ(LastUndoLabel(d.History()), "Delete descelerando");
   CStaff* staff = d.grid->GetStaff(0);
   EXPECT_EQ(staff->FindSpanById(id), nullptr);
@@ -236,7 +237,7 @@ TEST(Crescendo, UndoingADeletionBringsTheVelocitiesBack) {
   auto* hairpin = Make<CHairpinChunkData>(d, CHairpinChunkData::kTag, CDynamicsChunkData::kCrescendo,
                                           d.Measure(0, 0), 0x800, d.Measure(0, 1), 0x2000);
   ASSERT_TRUE(words && hairpin);
-  ASSERT_TRUE(words->ChangeVelocities(&d.Transaction(), 70, 20));
+  ASSERT_TRUE(words->ChangeVelocities(d.Transaction(), 70, 20));
   EXPECT_EQ(LastUndoLabel(d.History()), "Dynamics properties");
   words->SetName("dim.");
   words->SetVoice(1);
@@ -248,7 +249,7 @@ TEST(Crescendo, UndoingADeletionBringsTheVelocitiesBack) {
   for (CDynamicsChunkData* span : {static_cast<CDynamicsChunkData*>(words), static_cast<CDynamicsChunkData*>(hairpin)}) {
     const uint32_t id = span->GetId();
     const int32_t kind = span->GetKind();
-    EXPECT_TRUE(span->DeleteUndoable(&d.Transaction(), 0));
+    EXPECT_TRUE(span->DeleteUndoable(d.Transaction(), 0));
     EXPECT_EQ(LastUndoLabel(d.History()), kind == 1 ? "Delete crescendo" : "Delete decrescendo");
     EXPECT_EQ(staff->FindSpanById(id), nullptr);
     ASSERT_TRUE(d.Undo());
@@ -269,11 +270,11 @@ TEST(Crescendo, DraggingTheOpeningKeepsItAtLeast128) {
   ChordDocument d(1);
   CHairpinChunkData hairpin(d.doc.NewObjectId(), CDynamicsChunkData::kCrescendo);
   const int32_t base = hairpin.GetBasePitch();
-  hairpin.DragHandle(nullptr, 26, 0, 0, base + 300, nullptr);
+  hairpin.DragHandle(nullptr, 26, 0, 0, base + 300, DirectTransaction());
   EXPECT_EQ(hairpin.GetProperty0(), 300);
-  hairpin.DragHandle(nullptr, 42, 0, 0, base - 100, nullptr);
+  hairpin.DragHandle(nullptr, 42, 0, 0, base - 100, DirectTransaction());
   EXPECT_EQ(hairpin.GetProperty0(), 128);
-  hairpin.DragHandle(nullptr, 4, 0, 0, base + 50, nullptr);
+  hairpin.DragHandle(nullptr, 4, 0, 0, base + 50, DirectTransaction());
   EXPECT_EQ(hairpin.GetBasePitch(), base + 50);
 }
 

@@ -18,7 +18,7 @@ struct Slurs : MeasureDocument {
   Slurs() : MeasureDocument(1, 8) {}
   CStaff& Staff() const { return *grid->GetStaff(0); }
   CSlurChunkData* Slur(int32_t from, int32_t to) {
-    return CreateSlur(&Transaction(), Measure(0, from), 0x100, Measure(0, to), 0x200);
+    return CreateSlur(Transaction(), Measure(0, from), 0x100, Measure(0, to), 0x200);
   }
   static int32_t Bar(const CLongChunkEnd* marker) {
     return marker && marker->GetMeasure() ? marker->GetMeasure()->GetColumnIndex() : -1;
@@ -50,16 +50,16 @@ TEST(SpanReach, FindsEverySpanOverABarAsMarkersAndBarsMove) {
   const auto late = d.Staff().GetSpanReach().SpansThatMayHold(d.Staff(), 7);
   EXPECT_EQ(std::find(late.begin(), late.end(), shortSlur), late.end());
 
-  shortSlur->GetEndMarker()->ChangeMeasure(&d.Transaction(), d.Measure(0, 7));
+  shortSlur->GetEndMarker()->ChangeMeasure(d.Transaction(), d.Measure(0, 7));
   d.ExpectEveryCoveringSpanFound("end moved on");
   ASSERT_TRUE(d.History().Undo());
   d.ExpectEveryCoveringSpanFound("end moved back");
 
-  ASSERT_NE(d.grid->InsertSystem(&d.Transaction(), 3, 0), nullptr);
-  ASSERT_NE(d.grid->InsertSystem(&d.Transaction(), 3, 0), nullptr);
+  ASSERT_NE(d.grid->InsertSystem(d.Transaction(), 3, 0), nullptr);
+  ASSERT_NE(d.grid->InsertSystem(d.Transaction(), 3, 0), nullptr);
   d.ExpectEveryCoveringSpanFound("bars inserted inside");
 
-  ASSERT_TRUE(shortSlur->GetEndMarker()->Delete(&d.Transaction(), 0));
+  ASSERT_TRUE(shortSlur->GetEndMarker()->Delete(d.Transaction(), 0));
   d.ExpectEveryCoveringSpanFound("end deleted");
   while (d.History().Undo()) d.ExpectEveryCoveringSpanFound("undone");
   while (d.History().Redo()) d.ExpectEveryCoveringSpanFound("redone");

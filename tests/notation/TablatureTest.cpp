@@ -219,7 +219,7 @@ TEST(TabChord, CopiesKeepStringsAndFretsOnATablatureAndPitchesOnAStaff) {
     measure->SetStartClefLink(AddClef(*measure, d.doc.NewObjectId(), 0, CClefChunk::kTablature));
   }
   d.Measure(0, 0)->SetStartClefLink(AddClef(*d.Measure(0, 0), d.doc.NewObjectId(), 0));
-  CEditTransaction* t = &d.Transaction();
+  CEditTransaction& t = d.Transaction();
   auto* chord = dynamic_cast<CTabulatureStemChunk*>(CTabulatureStemChunk::InsertTabChordInColumn(
       t, AddColumn(*d.Measure(1, 0), d.doc.NewObjectId(), 0x2000), 0, 5));
   ASSERT_NE(chord, nullptr);

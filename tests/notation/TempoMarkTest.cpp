@@ -61,8 +61,8 @@ TEST(TempoMark, QuarterTempoFollowsTheUnitAndItsDots) {
   mark->SetTempo(4, 1, 60, true);
   EXPECT_EQ(mark->GetTempo(), 90);
   {
-    CEditLevel level(&d.Transaction(), 1);
-    mark->SetTempo(&d.Transaction(), 120);
+    CEditLevel level(d.Transaction(), 1);
+    mark->SetTempo(d.Transaction(), 120);
   }
   int32_t unit = 0, dots = 0, beats = 0;
   mark->GetTempoValues(unit, dots, beats);
@@ -127,8 +127,8 @@ TEST(TempoWord, ATempoStandsForTheScoresDefaultTempo) {
   ASSERT_NE(word, nullptr);
   EXPECT_EQ(word->GetTempo(), 120);
   {
-    CEditLevel level(&d.Transaction(), 1);
-    word->SetTempo(&d.Transaction(), 66);
+    CEditLevel level(d.Transaction(), 1);
+    word->SetTempo(d.Transaction(), 66);
   }
   EXPECT_EQ(word->GetTempo(), 66);
   ASSERT_TRUE(d.History().Undo());
@@ -158,8 +158,8 @@ TEST(TempoMark, AnInsertedMarkIsUndoable) {
   const uint32_t id = d.doc.NewObjectId();
   CTempoMarkChunk* mark = nullptr;
   {
-    CEditLevel level(&d.Transaction(), 44096);
-    mark = InsertTempoMark(&d.Transaction(), measure, 0x2000, id);
+    CEditLevel level(d.Transaction(), 44096);
+    mark = InsertTempoMark(d.Transaction(), measure, 0x2000, id);
   }
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(mark->GetPosition(), 0x2000);

@@ -6,6 +6,7 @@
 
 #include "../score/RecordingScorePainter.h"
 #include "../score/model/GridTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "score/chunks/VerticalText.h"
 #include "score/layout/TextMeasure.h"
 #include "score/model/Measure.h"
@@ -48,7 +49,7 @@ TEST(TextData, LineEditing) {
 
 TEST(TextChunk, NewTextIsOneEmptyLineOfUnmeasuredSize) {
   OneMeasure d;
-  CTextChunk* text = InsertText(&d.Transaction(), d.Measure(), 0x2000);
+  CTextChunk* text = InsertText(d.Transaction(), d.Measure(), 0x2000);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetText(), CTextData(std::vector<std::string>{""}, 0));
   EXPECT_EQ(text->GetWidth(), -1);
@@ -59,20 +60,20 @@ TEST(TextChunk, NewTextIsOneEmptyLineOfUnmeasuredSize) {
 
 TEST(TextChunk, ChangesAndDeletionUndo) {
   OneMeasure d;
-  CTextChunk* text = InsertText(&d.Transaction(), d.Measure(), 0);
+  CTextChunk* text = InsertText(d.Transaction(), d.Measure(), 0);
   ASSERT_NE(text, nullptr);
   const uint32_t id = text->GetId();
-  text->ChangeText(&d.Transaction(), CTextData(std::vector<std::string>{"a", "b"}, 2));
-  text->SetStyle(&d.Transaction(), 3);
+  text->ChangeText(d.Transaction(), CTextData(std::vector<std::string>{"a", "b"}, 2));
+  text->SetStyle(d.Transaction(), 3);
   EXPECT_EQ(text->GetText(), CTextData(std::vector<std::string>{"a", "b"}, 3));
-  text->ResetStyle(&d.Transaction(), 1);  // another style: unchanged
+  text->ResetStyle(d.Transaction(), 1);  // another style: unchanged
   EXPECT_EQ(text->GetText().GetStyleIndex(), 3);
-  text->ResetStyle(&d.Transaction(), 3);
+  text->ResetStyle(d.Transaction(), 3);
   EXPECT_EQ(text->GetText().GetStyleIndex(), 0);
   ASSERT_TRUE(d.History().Undo());
   EXPECT_EQ(text->GetText().GetStyleIndex(), 3);
 
-  EXPECT_TRUE(text->Delete(&d.Transaction(), 0));
+  EXPECT_TRUE(text->Delete(d.Transaction(), 0));
   EXPECT_EQ(d.Measure()->FindChunkById(id), nullptr);
   ASSERT_TRUE(d.History().Undo());
   auto* restored = dynamic_cast<CTextChunk*>(d.Measure()->FindChunkById(id));
@@ -82,9 +83,9 @@ TEST(TextChunk, ChangesAndDeletionUndo) {
 
 TEST(TextChunk, StyleOutsideTheScoreDrawsInStyleZero) {
   OneMeasure d;
-  CTextChunk* text = InsertText(nullptr, d.Measure(), 0);
+  CTextChunk* text = InsertText(DirectTransaction(), d.Measure(), 0);
   ASSERT_EQ(text, nullptr);  // no transaction, no insertion
-  text = InsertText(&d.Transaction(), d.Measure(), 0);
+  text = InsertText(d.Transaction(), d.Measure(), 0);
   ASSERT_NE(text, nullptr);
   const int styles = d.score->GetTextStyles().GetSize();
   for (int style : {styles, 0xFFFF, -1}) {
@@ -144,7 +145,7 @@ struct FixedWidthMeasure : ITextMeasure {
 
 TEST(TextChunk, MeasuringTheMeasureSizesItsTexts) {
   OneMeasure d;
-  CTextChunk* text = InsertText(&d.Transaction(), d.Measure(), 0);
+  CTextChunk* text = InsertText(d.Transaction(), d.Measure(), 0);
   ASSERT_NE(text, nullptr);
   text->SetTextData(CTextData(std::vector<std::string>{"ab", "abcd"}, 0x7fff));  // a stale style measures as 0
   d.Measure()->MeasureTexts(FixedWidthMeasure());

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/ArcChunk.h"
@@ -127,7 +128,7 @@ TEST(TieShape, ATieThatLostANoteWritesZeroForItAndGoesAfterALoad) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->StoredReferences().at(2), (std::vector<uint32_t>{t.from->GetId(), 0}));
   read.list.clear();
-  EXPECT_TRUE(back->DropIfIncomplete(nullptr));
+  EXPECT_TRUE(back->DropIfIncomplete(DirectTransaction()));
 }
 
 TEST(TieShape, ATieJoinedAtBothEndsHasItsSegmentsAndAPastedCopyJoinsTheCopiedNotes) {
@@ -146,7 +147,7 @@ TEST(TieShape, ATieJoinedAtBothEndsHasItsSegmentsAndAPastedCopyJoinsTheCopiedNot
   CTieChunkData* copy = nullptr;
   {
     CEditLevel level(d.Transaction(), 1);
-    copy = tie->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), map);
+    copy = tie->CreateFromSelection(d.grid->GetStaff(0), d.Transaction(), map);
   }
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetFirstNote(), copyFrom);

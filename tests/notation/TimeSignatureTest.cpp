@@ -127,13 +127,13 @@ TEST(TimeSignature, ATruncatedRecordIsSkipped) {
 TEST(TimeSignature, InsertingMidRunSplitsItAndDeletingGivesTheColumnsBack) {
   GridDocument d;
   d.Shape(1, 5);
-  CTimeSignatureChunk* first = d.grid->GetSystem(0)->SetTimeSignature(&d.Transaction(), 3, 4);
+  CTimeSignatureChunk* first = d.grid->GetSystem(0)->SetTimeSignature(d.Transaction(), 3, 4);
   d.grid->LinkTimeSignatures();
   ASSERT_EQ(Signatures(*d.grid), std::vector<CTimeSignatureChunk*>(5, first));
 
   d.Transaction().Begin(0);
   CTimeSignatureChunk* inserted = InsertTimeSignature(d.Transaction(), d.grid->GetSystem(2), d.Transaction().NewObjectId());
-  inserted->ChangeSignature(&d.Transaction(), 6, 8, 0);
+  inserted->ChangeSignature(d.Transaction(), 6, 8, 0);
   d.Transaction().End();
   const uint32_t insertedId = inserted->GetId();
   EXPECT_EQ(Signatures(*d.grid), (std::vector<CTimeSignatureChunk*>{first, first, inserted, inserted, inserted}));
@@ -199,7 +199,7 @@ TEST(TimeSignature, TheRunStaysInBarOrderWhicheverWayItsColumnsJoin) {
             (std::vector<CSystem*>{column(0), column(1), column(2), column(3), column(4), column(5)}));
 
   // A column inserted into the run joins it in its place.
-  CSystem* inserted = d.grid->InsertSystem(&d.Transaction(), 3, 0);
+  CSystem* inserted = d.grid->InsertSystem(d.Transaction(), 3, 0);
   ASSERT_NE(inserted, nullptr);
   EXPECT_EQ(inserted->GetTimeSignature(), run);
   EXPECT_EQ(run->GetColumns(), (std::vector<CSystem*>{column(0), column(1), column(2), column(3), column(4), column(5),

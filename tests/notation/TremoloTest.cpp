@@ -5,6 +5,7 @@
 
 #include "../score/RecordingScorePainter.h"
 #include "NoteTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/LongTremoloChunk.h"
@@ -116,7 +117,7 @@ TEST(Tremolo, AChordRestoredByUndoRejoinsItsTremolo) {
   };
   for (Remove remove : removals) {
     TremoloDocument d;
-    d.grid->InsertSystem(nullptr, 1, 0);
+    d.grid->InsertSystem(DirectTransaction(), 1, 0);
     d.second = d.Chord(d.Column(1, 0x1000), 3, {0x88004});
     CLongTremoloChunkData* tremolo = d.Create();
     ASSERT_NE(tremolo, nullptr);
@@ -187,7 +188,7 @@ TEST(Tremolo, ItsStrokesRunBetweenTheStemsFromEachChordsStemSide) {
 TEST(Tremolo, APastedCopyKeepsTheCountAndJoinsTheCopiedChords) {
   for (bool both : {true, false}) {
     TremoloDocument d;
-    d.grid->InsertSystem(nullptr, 1, 0);
+    d.grid->InsertSystem(DirectTransaction(), 1, 0);
     CLongTremoloChunkData* tremolo = d.Create();
     ASSERT_NE(tremolo, nullptr);
     tremolo->ChangeProperty(d.Undoable(), CLongTremoloChunkData::kCountProperty, 4);
@@ -199,7 +200,7 @@ TEST(Tremolo, APastedCopyKeepsTheCountAndJoinsTheCopiedChords) {
     CLongTremoloChunkData* copy = nullptr;
     {
       CEditLevel level(d.Transaction(), 1);
-      copy = tremolo->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), map);
+      copy = tremolo->CreateFromSelection(d.grid->GetStaff(0), d.Transaction(), map);
     }
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, tremolo);
@@ -227,7 +228,7 @@ TEST(Tremolo, ChordsOnAnotherStaffTakeItThereAndOnTwoStavesDeleteIt) {
   tremolo->AddChord(b);
   {
     CEditLevel level(d.Transaction(), 1);
-    tremolo->MoveToEndsStaff(&d.Transaction());
+    tremolo->MoveToEndsStaff(d.Transaction());
   }
   EXPECT_TRUE(upper->GetSpans().empty());
   ASSERT_EQ(lower->GetSpans().size(), 1u);
@@ -239,7 +240,7 @@ TEST(Tremolo, ChordsOnAnotherStaffTakeItThereAndOnTwoStavesDeleteIt) {
   tremolo->AddChord(c);
   {
     CEditLevel level(d.Transaction(), 1);
-    tremolo->MoveToEndsStaff(&d.Transaction());
+    tremolo->MoveToEndsStaff(d.Transaction());
   }
   EXPECT_TRUE(upper->GetSpans().empty());
   EXPECT_TRUE(lower->GetSpans().empty());

@@ -32,7 +32,7 @@ std::string LastUndoLabel(CUndoHistory& history) {
 
 CTrillChunkData* MakeTrill(ChordDocument& d, CMeasure* from, int32_t start, CMeasure* to, int32_t end) {
   CEditLevel level(d.Transaction(), 1);
-  return CreateTrillSpan(&d.Transaction(), from, start, to, end);
+  return CreateTrillSpan(d.Transaction(), from, start, to, end);
 }
 
 }  // namespace
@@ -128,10 +128,10 @@ TEST(TrillLine, SpeedAndAccidentalChangeInOneStepEach) {
   CTrillChunkData* trill = MakeTrill(d, d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x1000);
   ASSERT_NE(trill, nullptr);
   trill->SetValue(8);
-  ASSERT_TRUE(trill->ChangeValue(&d.Transaction(), 16));
+  ASSERT_TRUE(trill->ChangeValue(d.Transaction(), 16));
   EXPECT_EQ(LastUndoLabel(d.History()), "Trill properties");
   EXPECT_EQ(trill->GetValue(), 16);
-  ASSERT_TRUE(trill->ChangeAccidental(&d.Transaction(), 2));
+  ASSERT_TRUE(trill->ChangeAccidental(d.Transaction(), 2));
   EXPECT_EQ(LastUndoLabel(d.History()), "Change trill accidental");
   EXPECT_EQ(trill->GetAccidental(), 2);
   ASSERT_TRUE(d.Undo());
@@ -151,7 +151,7 @@ TEST(TrillLine, UndoingADeletionBringsEverySettingBack) {
   trill->SetHidden(true);
   const uint32_t id = trill->GetId();
   CStaff* staff = d.grid->GetStaff(0);
-  EXPECT_TRUE(trill->DeleteUndoable(&d.Transaction(), 0));
+  EXPECT_TRUE(trill->DeleteUndoable(d.Transaction(), 0));
   EXPECT_EQ(LastUndoLabel(d.History()), "Delete trill");
   EXPECT_EQ(staff->FindSpanById(id), nullptr);
   ASSERT_TRUE(d.Undo());
@@ -213,7 +213,7 @@ TEST(TrillLine, ThePartGivesEveryTrillOneSpeedAndTheStaffSnapsThem) {
   d.History().DeleteAll();
   {
     CEditLevel level(d.Transaction(), 1);
-    d.part->SetTrillValue(&d.Transaction(), 20);
+    d.part->SetTrillValue(d.Transaction(), 20);
   }
   EXPECT_EQ(first->GetValue(), 20);
   EXPECT_EQ(second->GetValue(), 20);
@@ -233,9 +233,9 @@ TEST(LineDrawing, SegmentsHandThePainterTheLinesFrameAndTheirWords) {
   CLongChunkData* hairpin = nullptr;
   {
     CEditLevel level(d.Transaction(), 1);
-    ritenuto = CreateMarkedSpan(&d.Transaction(), CAccelerandoChunkData::kTag, CAccelerandoChunkData::kRitenuto,
+    ritenuto = CreateMarkedSpan(d.Transaction(), CAccelerandoChunkData::kTag, CAccelerandoChunkData::kRitenuto,
                                 d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x1000);
-    hairpin = CreateMarkedSpan(&d.Transaction(), CHairpinChunkData::kTag, CDynamicsChunkData::kDecrescendo,
+    hairpin = CreateMarkedSpan(d.Transaction(), CHairpinChunkData::kTag, CDynamicsChunkData::kDecrescendo,
                                d.Measure(0, 0), 0x400, d.Measure(0, 1), 0x1000);
   }
   ASSERT_TRUE(trill && ritenuto && hairpin);
@@ -283,7 +283,7 @@ TEST(LinePaste, APastedLineKeepsItsSettingsAndAnEndPushedPastTheBarMovesOn) {
   CLongChunkData* ritenuto = nullptr;
   {
     CEditLevel level(d.Transaction(), 1);
-    ritenuto = CreateMarkedSpan(&d.Transaction(), CAccelerandoChunkData::kTag, CAccelerandoChunkData::kRitenuto,
+    ritenuto = CreateMarkedSpan(d.Transaction(), CAccelerandoChunkData::kTag, CAccelerandoChunkData::kRitenuto,
                                 d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
   }
   ASSERT_TRUE(trill && ritenuto);
@@ -299,8 +299,8 @@ TEST(LinePaste, APastedLineKeepsItsSettingsAndAnEndPushedPastTheBarMovesOn) {
   CAccelerandoChunkData* lineCopy = nullptr;
   {
     CEditLevel level(d.Transaction(), 1);
-    trillCopy = trill->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), map, 0x2000);
-    lineCopy = line->CreateFromSelection(d.grid->GetStaff(0), &d.Transaction(), map, 0);
+    trillCopy = trill->CreateFromSelection(d.grid->GetStaff(0), d.Transaction(), map, 0x2000);
+    lineCopy = line->CreateFromSelection(d.grid->GetStaff(0), d.Transaction(), map, 0);
   }
   ASSERT_TRUE(trillCopy && lineCopy);
   EXPECT_EQ(map.Find(trill->GetId()), trillCopy);
@@ -333,23 +333,23 @@ TEST(LineMarkers, ChordsTakeTheMarkersOfTheLinesAnchoredAtThemAlong) {
   ASSERT_EQ(trill->GetChords().size(), 2u);
   d.History().DeleteAll();
   // The end lies in another measure: only force moves it.
-  last->MoveSpanEnds(&d.Transaction(), 0x5000, false, false);
+  last->MoveSpanEnds(d.Transaction(), 0x5000, false, false);
   EXPECT_EQ(trill->GetEndMarker()->GetMeasure(), d.Measure(0, 1));
   {
     CEditLevel level(d.Transaction(), 1);
-    last->MoveSpanEnds(&d.Transaction(), 0x5000, true, false);
+    last->MoveSpanEnds(d.Transaction(), 0x5000, true, false);
   }
   EXPECT_EQ(trill->GetEndMarker()->GetMeasure(), d.Measure(0, 0));
   EXPECT_EQ(trill->GetEndMarker()->GetPosition(), 0x5000);
   // The first chord's column is not where the line ends.
-  first->MoveSpanEnds(&d.Transaction(), 0x4800, true, false);
+  first->MoveSpanEnds(d.Transaction(), 0x4800, true, false);
   EXPECT_EQ(trill->GetEndMarker()->GetPosition(), 0x5000);
   // With keep a start already before the position stays.
-  first->MoveSpanStarts(&d.Transaction(), 0x1800, false, true);
+  first->MoveSpanStarts(d.Transaction(), 0x1800, false, true);
   EXPECT_EQ(trill->GetStartMarker()->GetPosition(), 0x1000);
   {
     CEditLevel level(d.Transaction(), 1);
-    first->MoveSpanStarts(&d.Transaction(), 0x1800, false, false);
+    first->MoveSpanStarts(d.Transaction(), 0x1800, false, false);
   }
   EXPECT_EQ(trill->GetStartMarker()->GetPosition(), 0x1800);
   ASSERT_TRUE(d.Undo());
@@ -366,8 +366,8 @@ TEST(OctaveLines, NestedLinesAddUpAndADeletionComesBackWhole) {
   CAll8ChunkData* inner = nullptr;
   {
     CEditLevel level(d.Transaction(), 1);
-    outer = CreateOctaveLineSpan(&d.Transaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x1000, 5);
-    inner = CreateOctaveLineSpan(&d.Transaction(), d.Measure(0, 0), 0x1800, d.Measure(0, 0), 0x3000, 5);
+    outer = CreateOctaveLineSpan(d.Transaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x1000, 5);
+    inner = CreateOctaveLineSpan(d.Transaction(), d.Measure(0, 0), 0x1800, d.Measure(0, 0), 0x3000, 5);
   }
   ASSERT_TRUE(outer && inner);
   outer->RebuildSegments();
@@ -390,7 +390,7 @@ TEST(OctaveLines, NestedLinesAddUpAndADeletionComesBackWhole) {
   outer->SetBasePitch(0x8801600);
   const uint32_t id = outer->GetId();
   d.History().DeleteAll();
-  EXPECT_TRUE(outer->DeleteUndoable(&d.Transaction(), 0));
+  EXPECT_TRUE(outer->DeleteUndoable(d.Transaction(), 0));
   EXPECT_EQ(LastUndoLabel(d.History()), "Delete ottava alto");
   EXPECT_EQ(chord->GetOctaveShift(), 0);
   ASSERT_TRUE(d.Undo());

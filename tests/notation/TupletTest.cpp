@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "NoteTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/TupletChunk.h"
@@ -137,7 +138,7 @@ TEST(Tuplet, AnchorsFollowTheMarkersAndTheVoiceAndScaleTheDurations) {
   CStemChunk* other = d.Chord(b->GetColumn(), 5, {0x88001}, 1);
   auto* rest = AddRest(*d.Column(0, 0x6000), d.doc.NewObjectId(), 0, 5);
   CStemChunk* after = d.ChordAt(1, 0x2000, 5, {0x88004});
-  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x1000);
+  CTupletChunkData* tuplet = CreateTupletSpan(DirectTransaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x1000);
   ASSERT_NE(tuplet, nullptr);
   EXPECT_EQ(tuplet->GetStaff(), d.Staff());
   ASSERT_NE(tuplet->GetStartMarker(), nullptr);
@@ -154,7 +155,7 @@ TEST(Tuplet, AnchorsFollowTheMarkersAndTheVoiceAndScaleTheDurations) {
   EXPECT_EQ(tuplet->RhythmSignature(), "E0E0e0");
 
   // Nested 3:2 and 5:4: the chord's eighth takes 2/3 and then 4/5.
-  CTupletChunkData* inner = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x3000);
+  CTupletChunkData* inner = CreateTupletSpan(DirectTransaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x3000);
   inner->SetNumbers(5, 4, "5");
   inner->RelinkAnchors();
   EXPECT_EQ(a->GetTupletCount(), 2);
@@ -162,7 +163,7 @@ TEST(Tuplet, AnchorsFollowTheMarkersAndTheVoiceAndScaleTheDurations) {
   EXPECT_EQ(b->GetDuration(true), 21504 * 2 / 3);
 
   // Beams: aligned when the anchored chords are one beam's chords.
-  CBeamChunkData* beam = CreateBeamSpan(nullptr, d.Staff());
+  CBeamChunkData* beam = CreateBeamSpan(DirectTransaction(), d.Staff());
   beam->AddStem(a);
   CBeamChunkData* found = nullptr;
   EXPECT_FALSE(tuplet->IsAlignedWithBeam(true, &found));
@@ -176,11 +177,11 @@ TEST(Tuplet, HeightsPlaceThemselvesAboveOrBelowTheNotes) {
   TupletDocument d;
   d.ChordAt(0, 0x2000, 4, {0x88008});
   d.ChordAt(0, 0x4000, 4, {0x87ffa});
-  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  CTupletChunkData* tuplet = CreateTupletSpan(DirectTransaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
   // Below: six steps under the lowest bottom.
   tuplet->SetHeight(0, 0x8800000);
   tuplet->SetHeight(1, 0x8800000);
-  tuplet->AutoPlaceHeights(nullptr);
+  tuplet->AutoPlaceHeights(DirectTransaction());
   EXPECT_EQ(tuplet->GetHeight(0), 0x87ffa00 - 1536);
   EXPECT_EQ(tuplet->GetHeight(1), 0x87ffa00 - 1536);
   // Above: three steps over the highest top (a stem's end), undoable.
@@ -199,10 +200,10 @@ TEST(Tuplet, HeightsPlaceThemselvesAboveOrBelowTheNotes) {
 TEST(Tuplet, ABracketBelowNotesWhoseLowestExtentIsHighStaysUnderTheStaff) {
   TupletDocument d;
   d.ChordAt(0, 0x2000, 4, {0x88000});
-  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  CTupletChunkData* tuplet = CreateTupletSpan(DirectTransaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
   tuplet->SetHeight(0, 0x8800000);
   tuplet->SetHeight(1, 0x8800000);
-  tuplet->AutoPlaceHeights(nullptr);
+  tuplet->AutoPlaceHeights(DirectTransaction());
   EXPECT_EQ(tuplet->GetHeight(0), 0x87ff700);
   EXPECT_EQ(tuplet->GetHeight(1), 0x87ff700);
 }
@@ -210,7 +211,7 @@ TEST(Tuplet, ABracketBelowNotesWhoseLowestExtentIsHighStaysUnderTheStaff) {
 TEST(Tuplet, ChangesAndDeletionUndoToTheSameTuplet) {
   TupletDocument d;
   CStemChunk* a = d.ChordAt(0, 0x2000, 5, {0x88004});
-  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  CTupletChunkData* tuplet = CreateTupletSpan(DirectTransaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
   const uint32_t id = tuplet->GetId();
   d.Transaction().Begin(0);
   tuplet->ChangeNumbers(d.Undoable(), 7, 4, "7");
@@ -245,7 +246,7 @@ TEST(Tuplet, ChangesAndDeletionUndoToTheSameTuplet) {
 
 TEST(Tuplet, DraggingAnEndInTheLevelStylesMovesBothHeights) {
   TupletDocument d;
-  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  CTupletChunkData* tuplet = CreateTupletSpan(DirectTransaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
   IPropertiesOwner* options = d.grid->GetStaff(0)->GetPart()->GetDocumentProperties();
   ASSERT_NE(options, nullptr);
   options->DeclareInt(CTupletChunkData::kAngleOption, false, CTupletChunkData::kFlat);
@@ -287,13 +288,13 @@ TEST(Tuplet, AligningToBeamsStretchesOverABeamAndLeavesABeamItOnlyTouches) {
   TupletDocument d;
   std::vector<CStemChunk*> c;
   for (int32_t i = 0; i < 7; ++i) c.push_back(d.ChordAt(0, 0x1000 + i * 0x1000, 5, {0x88004}));
-  CBeamChunkData* beam = CreateBeamSpan(nullptr, d.Staff());
+  CBeamChunkData* beam = CreateBeamSpan(DirectTransaction(), d.Staff());
   for (int32_t i = 0; i < 4; ++i) beam->AddStem(c[static_cast<size_t>(i)]);
-  CBeamChunkData* next = CreateBeamSpan(nullptr, d.Staff());
+  CBeamChunkData* next = CreateBeamSpan(DirectTransaction(), d.Staff());
   for (int32_t i = 4; i < 7; ++i) next->AddStem(c[static_cast<size_t>(i)]);
 
   // Over the second and third chord of a beam of four: the whole beam.
-  CTupletChunkData* inner = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1800, d.Measure(0, 0), 0x3800);
+  CTupletChunkData* inner = CreateTupletSpan(DirectTransaction(), d.Measure(0, 0), 0x1800, d.Measure(0, 0), 0x3800);
   ASSERT_EQ(inner->GetChunks().size(), 2u);
   inner->AlignToBeams();
   EXPECT_EQ(inner->GetChunks(), (std::vector<CDurationChunk*>{c[0], c[1], c[2], c[3]}));
@@ -305,9 +306,9 @@ TEST(Tuplet, AligningToBeamsStretchesOverABeamAndLeavesABeamItOnlyTouches) {
   TupletDocument e;
   std::vector<CStemChunk*> u;
   for (int32_t i = 0; i < 5; ++i) u.push_back(e.ChordAt(0, 0x1000 + i * 0x1000, 5, {0x88004}));
-  CBeamChunkData* three = CreateBeamSpan(nullptr, e.Staff());
+  CBeamChunkData* three = CreateBeamSpan(DirectTransaction(), e.Staff());
   for (size_t i = 2; i < 5; ++i) three->AddStem(u[i]);
-  CTupletChunkData* touching = CreateTupletSpan(nullptr, e.Measure(0, 0), 0x1000, e.Measure(0, 0), 0x3000);
+  CTupletChunkData* touching = CreateTupletSpan(DirectTransaction(), e.Measure(0, 0), 0x1000, e.Measure(0, 0), 0x3000);
   ASSERT_EQ(touching->GetLastAnchor(), u[2]);
   touching->AlignToBeams();
   EXPECT_EQ(touching->GetChunks(), (std::vector<CDurationChunk*>{u[0], u[1]}));
@@ -342,7 +343,7 @@ TEST(Tuplet, ItsSegmentsDrawTheBracketAndItsEndHandlesMoveHeightAndMarker) {
   d.ChordAt(0, 0x2000, 5, {0x88004});
   d.grid->GetStaff(0)->GetPart()->GetDocumentProperties()->DeclareInt(CTupletChunkData::kAngleOption, false,
                                                                        CTupletChunkData::kFlat);
-  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x3000);
+  CTupletChunkData* tuplet = CreateTupletSpan(DirectTransaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x3000);
   ASSERT_NE(tuplet, nullptr);
   // The tuplet knows its markers, and they know it.
   EXPECT_EQ(tuplet->GetStartMarker()->GetSpan(), tuplet);
@@ -373,7 +374,7 @@ TEST(Tuplet, ItsSegmentsDrawTheBracketAndItsEndHandlesMoveHeightAndMarker) {
   const int32_t w = d.Measure(0, 1)->GetColumnContentWidth();
   {
     CEditLevel level(d.Transaction(), 1);
-    segments[1]->Drag(*pool.Get(taken[1]), w / 2, 0x8800400, &d.Transaction());
+    segments[1]->Drag(*pool.Get(taken[1]), w / 2, 0x8800400, d.Transaction());
   }
   EXPECT_EQ(tuplet->GetHeight(CTupletChunkData::kStartHeight), 0x8800400);
   EXPECT_EQ(tuplet->GetHeight(CTupletChunkData::kEndHeight), 0x8800400);
@@ -386,11 +387,11 @@ TEST(Tuplet, ItsSegmentsDrawTheBracketAndItsEndHandlesMoveHeightAndMarker) {
 TEST(Tuplet, DeletingAMarkerDeletesTheTupletAndUndoLinksThemAgain) {
   TupletDocument d;
   CStemChunk* a = d.ChordAt(0, 0x2000, 5, {0x88004});
-  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  CTupletChunkData* tuplet = CreateTupletSpan(DirectTransaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
   const uint32_t id = tuplet->GetId();
   {
     CEditLevel level(d.Transaction(), 1);
-    EXPECT_TRUE(tuplet->GetEndMarker()->Delete(&d.Transaction(), 0));
+    EXPECT_TRUE(tuplet->GetEndMarker()->Delete(d.Transaction(), 0));
   }
   EXPECT_EQ(d.Staff()->FindSpanById(id), nullptr);
   EXPECT_EQ(a->GetTupletCount(), 0);
@@ -405,7 +406,7 @@ TEST(Tuplet, DeletingAMarkerDeletesTheTupletAndUndoLinksThemAgain) {
 
 TEST(Tuplet, APastedCopyTakesTheValuesBetweenTheMappedMarkers) {
   TupletDocument d(3);
-  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x3000);
+  CTupletChunkData* tuplet = CreateTupletSpan(DirectTransaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x3000);
   tuplet->SetNumbers(5, 4, "5");
   tuplet->SetVoice(2);
   CStemChunk* pasted = d.ChordAt(2, 0x1000, 5, {0x88004}, 2);
@@ -414,7 +415,7 @@ TEST(Tuplet, APastedCopyTakesTheValuesBetweenTheMappedMarkers) {
   CTupletChunkData* copy = nullptr;
   {
     CEditLevel level(d.Transaction(), 1);
-    copy = tuplet->CreateFromSelection(d.Staff(), &d.Transaction(), map, 0x7800);
+    copy = tuplet->CreateFromSelection(d.Staff(), d.Transaction(), map, 0x7800);
   }
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(map.Find(tuplet->GetId()), copy);
@@ -434,7 +435,7 @@ TEST(Tuplet, ItsFirstChunkChangingVoiceTakesTheTupletAlong) {
   TupletDocument d;
   CStemChunk* a = d.ChordAt(0, 0x2000, 5, {0x88004});
   CStemChunk* b = d.ChordAt(0, 0x4000, 5, {0x88004});
-  CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
+  CTupletChunkData* tuplet = CreateTupletSpan(DirectTransaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 0), 0x7000);
   tuplet->SetVoice(0);
   tuplet->RelinkAnchors();
   d.Transaction().Begin(0);

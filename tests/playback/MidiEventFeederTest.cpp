@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/DirectTransaction.h"
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrack.h"
 #include "notation/BarlineChunk.h"
@@ -136,7 +137,7 @@ TEST_F(MidiFeeder, ATempoEventOffTheFirstTrackIsNeverPut) {
     CMidiPart* second = m.root->CreatePart(1);
     AppendBars(*second, {{4, 4}});
     CMidiPart* target = m.root->GetPart(partIndex);
-    InsertTempoEvent(nullptr, target->GetSystem(0)->GetFirstMeasure(), 10, 250000);
+    InsertTempoEvent(DirectTransaction(), target->GetSystem(0)->GetFirstMeasure(), 10, 250000);
     m.root->StartPlayback();
     const std::vector<TTimerEvent> records = Records(m.Player().GetFeeder()->GetBuffer());
     const bool found = std::any_of(records.begin(), records.end(),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/DirectTransaction.h"
 #include "midi/Midi.h"
 #include "midi/MidiTempo.h"
 #include "notation/DurationCodes.h"
@@ -86,8 +87,8 @@ struct MarkedScore {
                                                 {kDurationEighth, kG4},
                                                 {kDurationEighth, kA4},
                                                 {kDurationHalf, kB4}});
-    Measure(2)->BeamChords(nullptr, {third[0], third[1], third[2], third[3]});
-    third[4]->ChangeFermata(&s.doc.GetTransaction(), 1);
+    Measure(2)->BeamChords(DirectTransaction(), {third[0], third[1], third[2], third[3]});
+    third[4]->ChangeFermata(s.doc.GetTransaction(), 1);
     third[4]->SetFermataLength(50);
     Chords(3, {{kDurationQuarter, kC5}});
     ASSERT_TRUE(s.doc.OnSaveDocument(path));

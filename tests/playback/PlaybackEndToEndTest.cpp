@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "editing/undo/DirectTransaction.h"
 #include "midi/MidiTrack.h"
 #include "notation/BarlineChunk.h"
 #include "platform/strings/StringTable.h"
@@ -25,7 +26,7 @@ struct TwoPartsWithARepeat {
     auto owned = std::make_unique<CPart>(s.doc.NewObjectId());
     owned->CreateDefaultGrid(s.score);
     CSystemManager* grid = owned->GetGrid();
-    for (int i = 1; i < 4; ++i) grid->InsertSystem(nullptr, i, 0);
+    for (int i = 1; i < 4; ++i) grid->InsertSystem(DirectTransaction(), i, 0);
     CPart* part = owned.get();
     s.score->AddPart(std::move(owned));
     parts = {s.midiPart, CreatePartTwin(part, s.midi)};

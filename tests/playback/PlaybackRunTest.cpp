@@ -68,7 +68,7 @@ long FirstSounding(const std::vector<int16_t>& left, long from, long to) {
     CMusicXmlImport importer(imported.GetScore(), nullptr);
     {
       CEditTransaction transaction(&imported, nullptr, imported.GetIdCounter());
-      if (importer.Import(&transaction, xml) == 0) return false;
+      if (importer.Import(transaction, xml) == 0) return false;
     }
     importer.ApplyInstrumentSettings();
     if (!imported.OnSaveDocument(zid)) return false;

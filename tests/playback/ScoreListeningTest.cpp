@@ -211,7 +211,7 @@ TEST_F(ScoreListening, ASavedAndReopenedScorePlaysEveryStaffWithItsInstruments) 
     CMusicXmlImport importer(imported.GetScore(), nullptr);
     {
       CEditTransaction transaction(&imported, nullptr, imported.GetIdCounter());
-      ASSERT_NE(importer.Import(&transaction, xml), 0);
+      ASSERT_NE(importer.Import(transaction, xml), 0);
     }
     importer.ApplyInstrumentSettings();
     ASSERT_TRUE(imported.OnSaveDocument(zid));

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "editing/undo/DirectTransaction.h"
 #include "instruments/drums/DrumTrackSettings.h"
 #include "midi/Midi.h"
 #include "midi/MidiInstrument.h"
@@ -112,7 +113,7 @@ void AddSpanWithMarkers(FileDocument& d, std::unique_ptr<CLongChunkData> made, C
 }
 
 void BuildPianoColumns(FileDocument& d) {
-  CEditTransaction* t = &d.Transaction();
+  CEditTransaction& t = d.Transaction();
   CSystemManager& grid = *d.grid;
   grid.GetSystem(0)->SetTimeSignature(t, 4, 4);
   grid.GetSystem(1)->SetTimeSignature(t, 3, 4);
@@ -139,7 +140,7 @@ void BuildPianoColumns(FileDocument& d) {
 }
 
 void BuildTrebleStaff(FileDocument& d, RichSample& sample) {
-  CEditTransaction* t = &d.Transaction();
+  CEditTransaction& t = d.Transaction();
   CMeasure* first = d.Measure(0, 0);
   first->SetStartClefLink(AddClef(*first, d.doc.NewObjectId(), 0));
   auto* key = new CKeySignatureChunk(d.doc.NewObjectId());
@@ -153,8 +154,8 @@ void BuildTrebleStaff(FileDocument& d, RichSample& sample) {
   chord->SetStemLength(-1800);
   CRestChunk* rest = AddRest(*c1, d.doc.NewObjectId(), 1, 3);
   rest->SetDots(1);
-  c1->SetLyricText(nullptr, 0, "la", TVerticalText::kHyphen);
-  c1->SetLyricText(nullptr, 1, "lu", TVerticalText::kPlain);
+  c1->SetLyricText(DirectTransaction(), 0, "la", TVerticalText::kHyphen);
+  c1->SetLyricText(DirectTransaction(), 1, "lu", TVerticalText::kPlain);
   auto arpeggio = std::make_unique<CArpeggioChunk>(d.doc.NewObjectId(), 1);
   arpeggio->SetRange(0x8006, 0x8000);
   arpeggio->SetSpread(3);
@@ -198,7 +199,7 @@ void BuildTrebleStaff(FileDocument& d, RichSample& sample) {
   CMeasure* third = d.Measure(0, 2);
   AddRest(*AddColumn(*third, d.doc.NewObjectId(), 0x800), d.doc.NewObjectId(), 0, 2)->SetDots(2);
   third->SetParam(CMeasure::kParamTopDistance, 3000);
-  d.Measure(0, 3)->SetVisible(nullptr, false);
+  d.Measure(0, 3)->SetVisible(DirectTransaction(), false);
 
   // An octave line over the second and third measures.
   auto octave = std::make_unique<CAll8ChunkData>(d.doc.NewObjectId(), CAll8ChunkData::kOttavaAlta);
@@ -216,7 +217,7 @@ void BuildBassAndTablature(FileDocument& d) {
   AddClef(*bass2, d.doc.NewObjectId(), 0x4000, kClefTenor);
   AddChordWithHeads(d, *AddColumn(*bass2, d.doc.NewObjectId(), 0x5000), 0, 4, {{kE4, 0}});
   d.Measure(1, 2)->SetParam(CMeasure::kParamLineCount, 4);
-  d.Measure(1, 3)->MakeRepeatLast(nullptr, true);
+  d.Measure(1, 3)->MakeRepeatLast(DirectTransaction(), true);
   TPageImageRect rect;
   rect.Set(0, 10, 20, 300, 400);
   d.Measure(2, 3)->SetPageImageRectDirect(rect);
@@ -305,11 +306,11 @@ bool AddMeasureSymbol(FileDocument& d, CMeasure& measure, uint32_t tag, int32_t 
 // placed and sized away from its defaults.
 void AddPedalLine(FileDocument& d) {
   CLongPedalChunkData* line =
-      CreatePedalLine(nullptr, CLongPedalChunkData::kHooked, d.Measure(0, 0), 0x1800, d.Measure(0, 2), 0x0800);
+      CreatePedalLine(DirectTransaction(), CLongPedalChunkData::kHooked, d.Measure(0, 0), 0x1800, d.Measure(0, 2), 0x0800);
   ASSERT_NE(line, nullptr);
   line->SetBasePitch(0x87fe000);
   line->SetProperty0(2048);
-  EXPECT_NE(InsertPedalStep(nullptr, d.Measure(0, 1), 0x2800, line), nullptr);
+  EXPECT_NE(InsertPedalStep(DirectTransaction(), d.Measure(0, 1), 0x2800, line), nullptr);
 }
 
 void AddStandIns(FileDocument& d) {
@@ -501,7 +502,7 @@ CPart* AddPart(FileDocument& d, const char* name) {
 
 CPart* BuildViolin(FileDocument& d) {
   CPart* part = AddPart(d, "Violin");
-  part->GetGrid()->InsertSystem(&d.Transaction(), 1, 0);
+  part->GetGrid()->InsertSystem(d.Transaction(), 1, 0);
   CMeasure* measure = part->GetGrid()->GetSystem(0)->GetMeasure(0);
   measure->SetStartClefLink(AddClef(*measure, d.doc.NewObjectId(), 0));
   AddChordWithHeads(d, *AddColumn(*measure, d.doc.NewObjectId(), 0x1000), 0, 2, {{kD5, kSharp}});

@@ -20,7 +20,7 @@
 
 namespace {
 
-CEditTransaction* T(FileDocument& d) { return &d.Transaction(); }
+CEditTransaction& T(FileDocument& d) { return d.Transaction(); }
 
 CPart* PartAt(FileDocument& d, int index) {
   return index < d.score->GetPartCount() ? d.score->GetPartAt(index) : nullptr;
@@ -341,7 +341,7 @@ const std::vector<SampleEdit> kEdits = {
     {"InsertClef",
      [](FileDocument& d) {
        CMeasure* measure = MeasureAt(d, 0, 2);
-       return measure && InsertClef(T(d), measure, 0x4000, T(d)->NewObjectId()) != nullptr;
+       return measure && InsertClef(T(d), measure, 0x4000, T(d).NewObjectId()) != nullptr;
      }},
     {"DeleteClefChange",
      [](FileDocument& d) {
@@ -370,7 +370,7 @@ const std::vector<SampleEdit> kEdits = {
     {"InsertKey",
      [](FileDocument& d) {
        CMeasure* measure = MeasureAt(d, 1, 1);
-       return measure && InsertKeySignature(T(d), T(d)->NewObjectId(), measure) != nullptr;
+       return measure && InsertKeySignature(T(d), T(d).NewObjectId(), measure) != nullptr;
      }},
     {"ChangeTimeSignature",
      [](FileDocument& d) {
@@ -382,7 +382,7 @@ const std::vector<SampleEdit> kEdits = {
     {"DeleteTimeSignature",
      [](FileDocument& d) {
        CSystem* system = ColumnAt(d, 1);
-       return system && system->GetTimeSignature() && system->GetTimeSignature()->Delete(*T(d));
+       return system && system->GetTimeSignature() && system->GetTimeSignature()->Delete(T(d));
      }},
     {"Tie", TieTwoHeads},
     {"DeleteTie", DeleteFirstTie},

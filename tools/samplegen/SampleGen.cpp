@@ -125,7 +125,7 @@ bool Import(const TPiece& piece, const std::filesystem::path& scratch, CVarentol
   int32_t result = 0;
   {
     CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    result = importer.Import(&transaction, xml.string());
+    result = importer.Import(transaction, xml.string());
   }
   importer.ApplyInstrumentSettings();
   std::filesystem::remove(xml);

@@ -185,7 +185,7 @@ TEST(NiffPages, AnImportedFileSavesOpensAndDrawsItsPages) {
     bool imported = false;
     {
       CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-      imported = importer.Import(&transaction, path);
+      imported = importer.Import(transaction, path);
     }
     ASSERT_TRUE(imported);
     ASSERT_TRUE(doc.OnSaveDocument(saved));

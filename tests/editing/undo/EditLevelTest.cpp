@@ -8,6 +8,7 @@
 
 #include "TestOperations.h"
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/UndoHistory.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(EditLevelTest, LevelsClosedByAnAbortAreNotEndedAgain) {
   EXPECT_EQ(UndoLines(), std::vector<std::string>{"Insert note"});
 
   // Without a transaction a level does nothing.
-  CEditLevel none(nullptr, 44043);
+  CEditLevel none(DirectTransaction(), 44043);
   none.Abort();
   none.End();
 }

@@ -82,7 +82,7 @@ TEST(InsertNote, WithoutAnOpenLevelIsOneStepAndSoundsAtItsPlace) {
   const ScoreState before = StateOf(d);
   const std::string described = DescribeScore(*d.score);
   const std::size_t heads = chord->GetHeads().size();
-  CNoteChunk* head = CNoteChunk::InsertNote(&d.Transaction(), chord, chord->GetFirstHead()->GetPosition() + 4);
+  CNoteChunk* head = CNoteChunk::InsertNote(d.Transaction(), chord, chord->GetFirstHead()->GetPosition() + 4);
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(d.History().GetUndoCount(), 1u);
   EXPECT_EQ(chord->GetHeads().size(), heads + 1);

@@ -236,7 +236,7 @@ TEST_P(ColumnSteps, ApplyAndUndo) {
   if (column->GetLyricCount() == 0) column->StoreLyric(TVerticalText{"a", ' ', 0, 0, false}, 0);
   ASSERT_EQ(column->GetLyricCount(), 1);
   if (column->IsVoiceFree(2)) {
-    CEditLevel level(&d.Transaction(), 1);
+    CEditLevel level(d.Transaction(), 1);
     ASSERT_TRUE(d.Transaction().Execute(
         std::make_unique<COpStemIns>(column, 2, tags::kRest, 4, d.Transaction().NewObjectId())));
   }
@@ -244,7 +244,7 @@ TEST_P(ColumnSteps, ApplyAndUndo) {
   const ScoreState before = StateOf(d);
   const std::string readBefore = GetParam().read(*column);
   {
-    CEditLevel level(&d.Transaction(), 1);
+    CEditLevel level(d.Transaction(), 1);
     ASSERT_TRUE(d.Transaction().Execute(GetParam().step(*column)));
   }
   const std::string readAfter = GetParam().read(*column);
@@ -287,8 +287,8 @@ TEST(MeasureChunkSteps, ADeletedMetaChunkComesBackWithItsIdPlaceAndKind) {
   meta->SetText("Oboe");
   d.History().DeleteAll();
   {
-    CEditLevel level(&d.Transaction(), 1);
-    ASSERT_TRUE(meta->Delete(&d.Transaction(), 0));
+    CEditLevel level(d.Transaction(), 1);
+    ASSERT_TRUE(meta->Delete(d.Transaction(), 0));
   }
   ASSERT_EQ(measure->FindChunkById(id), nullptr);
   ASSERT_TRUE(d.History().Undo());

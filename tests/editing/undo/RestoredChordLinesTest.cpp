@@ -46,7 +46,7 @@ TEST(RestoredChordLines, UndoingAColumnDeletionPutsItsChordBackUnderTheTrill) {
 
   {
     CEditLevel level(d.Transaction(), 1);
-    ASSERT_TRUE(column->Delete(&d.Transaction(), 0));
+    ASSERT_TRUE(column->Delete(d.Transaction(), 0));
   }
   ASSERT_EQ(trill->GetChords().size(), 1u);
   ASSERT_TRUE(d.History().Undo());

@@ -39,10 +39,10 @@ TEST(TransactionOnScore, AbortWithoutHistoryTakesBackWidthsAndDeletions) {
   const std::string described = DescribeScore(*d.score);
   CEditTransaction scratch(&d.doc, nullptr, d.doc.GetIdCounter());
   scratch.Begin(0);
-  d.grid->GetSystem(0)->Resize(&scratch, 5000);
+  d.grid->GetSystem(0)->Resize(scratch, 5000);
   EXPECT_EQ(d.grid->GetSystem(0)->GetWidth(), 5000);
-  ASSERT_TRUE(d.grid->GetStaff(1)->Delete(&scratch));
-  d.grid->GetSystem(2)->Delete(&scratch);
+  ASSERT_TRUE(d.grid->GetStaff(1)->Delete(scratch));
+  d.grid->GetSystem(2)->Delete(scratch);
   ASSERT_EQ(d.grid->GetStaffCount(), 2);
   ASSERT_EQ(d.grid->GetSystemCount(), 3);
   scratch.Abort();
@@ -80,12 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
     Routines, ChangeWithNoLevelOpen,
     ::testing::Values(IdleChange{"ChangeParam",
                                  [](CMeasure& m, CEditTransaction& t) {
-                                   m.ChangeParam(&t, CMeasure::kParamLineDistance, 777);
+                                   m.ChangeParam(t, CMeasure::kParamLineDistance, 777);
                                  },
                                  [](const CMeasure& m) { return m.GetParam(CMeasure::kParamLineDistance) == 777; }},
-                      IdleChange{"MakeRepeatLast", [](CMeasure& m, CEditTransaction& t) { m.MakeRepeatLast(&t, true); },
+                      IdleChange{"MakeRepeatLast", [](CMeasure& m, CEditTransaction& t) { m.MakeRepeatLast(t, true); },
                                  [](const CMeasure& m) { return m.IsRepeatLast(); }},
-                      IdleChange{"SetVisible", [](CMeasure& m, CEditTransaction& t) { m.SetVisible(&t, false); },
+                      IdleChange{"SetVisible", [](CMeasure& m, CEditTransaction& t) { m.SetVisible(t, false); },
                                  [](const CMeasure& m) { return !m.IsVisible(); }}),
     [](const ::testing::TestParamInfo<IdleChange>& info) { return info.param.name; });
 

@@ -26,7 +26,7 @@ struct Edit {
   std::function<void(FileDocument&, RichSample&)> apply;
 };
 
-CEditTransaction* T(FileDocument& d) { return &d.Transaction(); }
+CEditTransaction& T(FileDocument& d) { return d.Transaction(); }
 
 CVerticalEventChunk* FirstColumn(CMeasure& measure) {
   for (CMeasureChunk* chunk : measure.GetChunks()) {
@@ -163,7 +163,7 @@ const Edit kEdits[] = {
     {"DeleteChord", [](FileDocument& d, RichSample&) { ASSERT_TRUE(FirstChord(*d.Measure(0, 0))->Delete(T(d), 0)); }},
     {"InsertClef",
      [](FileDocument& d, RichSample&) {
-       ASSERT_NE(InsertClef(T(d), d.Measure(0, 2), 0x4000, T(d)->NewObjectId()), nullptr);
+       ASSERT_NE(InsertClef(T(d), d.Measure(0, 2), 0x4000, T(d).NewObjectId()), nullptr);
      }},
     {"DeleteClefChange", [](FileDocument& d, RichSample&) { ASSERT_TRUE(ClefAt(*d.Measure(1, 1), 0x4000)->Delete(T(d), 0)); }},
     {"ChangeClef",
@@ -172,11 +172,11 @@ const Edit kEdits[] = {
     {"DeleteKey", [](FileDocument& d, RichSample&) { ASSERT_TRUE(d.Measure(0, 1)->GetKeySignature()->Delete(T(d), 0)); }},
     {"InsertKey",
      [](FileDocument& d, RichSample&) {
-       ASSERT_NE(InsertKeySignature(T(d), T(d)->NewObjectId(), d.Measure(1, 1)), nullptr);
+       ASSERT_NE(InsertKeySignature(T(d), T(d).NewObjectId(), d.Measure(1, 1)), nullptr);
      }},
     {"ChangeTimeSignature", [](FileDocument& d, RichSample&) { d.grid->GetSystem(1)->SetTimeSignature(T(d), 6, 8); }},
     {"DeleteTimeSignature",
-     [](FileDocument& d, RichSample&) { ASSERT_TRUE(d.grid->GetSystem(1)->GetTimeSignature()->Delete(*T(d))); }},
+     [](FileDocument& d, RichSample&) { ASSERT_TRUE(d.grid->GetSystem(1)->GetTimeSignature()->Delete(T(d))); }},
     {"Tie",
      [](FileDocument& d, RichSample& s) { ASSERT_NE(s.untiedFrom->TieToDefault(T(d), s.untiedTo, false), nullptr); }},
     {"DeleteTie",

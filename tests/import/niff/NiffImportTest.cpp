@@ -43,7 +43,7 @@ struct NiffDocument {
   bool Import(const Bytes& file) {
     importer = std::make_unique<CNiffImport>(doc.GetScore(), &reporter);
     CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    const bool imported = importer->ImportBytes(&transaction, file, "in.nif");
+    const bool imported = importer->ImportBytes(transaction, file, "in.nif");
     grid = importer->GetPart() ? importer->GetPart()->GetGrid() : nullptr;
     return imported;
   }

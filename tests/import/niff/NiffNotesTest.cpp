@@ -68,7 +68,7 @@ struct NiffNotesDocument {
   bool Import(const Bytes& file) {
     importer = std::make_unique<CNiffImport>(doc.GetScore());
     CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    return importer->ImportBytes(&transaction, file, "in.nif");
+    return importer->ImportBytes(transaction, file, "in.nif");
   }
   std::vector<Placed> Durations() const { return DurationsOf(*importer->GetPart()); }
 
@@ -283,7 +283,7 @@ TEST(NiffNotes, AFileOfNotesSavesAndOpensWithItsPitchesAndValues) {
   d.importer = std::make_unique<CNiffImport>(d.doc.GetScore());
   {
     CEditTransaction transaction(&d.doc, nullptr, d.doc.GetIdCounter());
-    ASSERT_TRUE(d.importer->Import(&transaction, nif.string()));
+    ASSERT_TRUE(d.importer->Import(transaction, nif.string()));
   }
   const std::filesystem::path zid = d.folders.Root() / "notes.zid";
   ASSERT_TRUE(d.doc.OnSaveDocument(zid.string()));

@@ -178,7 +178,7 @@ TEST(MusicXmlDirections, DynamicsLinkTheBarsAfterThemAcrossParts) {
   EXPECT_EQ(kind(column->GetDynamic()), 7);
 
   CEditTransaction edit(&d.doc, nullptr, d.doc.GetIdCounter());
-  ASSERT_NE(InsertDynamics(&edit, d.Measure(1, 0), 9, 10000), nullptr);
+  ASSERT_NE(InsertDynamics(edit, d.Measure(1, 0), 9, 10000), nullptr);
   EXPECT_EQ(kind(d.Measure(1, 1)->GetStartDynamic()), 9);
   EXPECT_EQ(kind(d.Measure(1, 2)->GetStartDynamic()), 7);
 }

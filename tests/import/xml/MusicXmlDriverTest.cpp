@@ -311,14 +311,14 @@ TEST(MusicXmlDriver, ProgressStagesCloseAndTheLastStepEndsTheJob) {
   XmlImportDocument d;
   d.importer = std::make_unique<CMusicXmlImport>(d.score, &task);
   CEditTransaction transaction(&d.doc, nullptr, d.doc.GetIdCounter());
-  ASSERT_EQ(d.importer->Import(&transaction, d.files.Write("p.xml", OnePart({kFourFour, "", ""}))), 1);
+  ASSERT_EQ(d.importer->Import(transaction, d.files.Write("p.xml", OnePart({kFourFour, "", ""}))), 1);
   EXPECT_EQ(task.GetStageDepth(), 0U);
   EXPECT_NEAR(task.GetFraction(), 1.0, 1e-9);
   EXPECT_EQ(transaction.GetNestingDepth(), 0);
   // A file that does not parse closes what it opened too.
   CProgressTask failing(nullptr, nullptr, 0);
   CMusicXmlImport importer(d.score, &failing);
-  EXPECT_EQ(importer.Import(&transaction, d.files.Write("bad.xml", "<score-partwise>")), 0);
+  EXPECT_EQ(importer.Import(transaction, d.files.Write("bad.xml", "<score-partwise>")), 0);
   EXPECT_EQ(failing.GetStageDepth(), 0U);
   EXPECT_EQ(transaction.GetNestingDepth(), 0);
 }
@@ -350,7 +350,7 @@ TEST(MusicXmlDriver, ACancelledImportTakesItsPartAndInstrumentsAwayAgain) {
   int32_t result = -1;
   {
     CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    result = importer.Import(&transaction, path);
+    result = importer.Import(transaction, path);
     EXPECT_EQ(transaction.GetNestingDepth(), 0);
   }
   window.join();
@@ -414,7 +414,7 @@ TEST(MusicXmlDriver, FailuresSayWhatIsWrongAndWhere) {
   CMusicXmlImport importer(d.score, nullptr);
   CEditTransaction transaction(&d.doc, nullptr, d.doc.GetIdCounter());
   const std::string missing = d.files.Write("gone.xml", "") + ".missing";
-  EXPECT_EQ(importer.Import(&transaction, missing), 0);
+  EXPECT_EQ(importer.Import(transaction, missing), 0);
   EXPECT_EQ(importer.GetError().status, ELoadStatus::kCannotOpen);
   EXPECT_EQ(FormatLoadResult(missing, importer.GetError()),
             missing + ": The file cannot be opened: No such file or directory");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "import/xml/MusicXmlTestSupport.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/StemChunk.h"
@@ -89,8 +90,8 @@ TEST(MusicXmlLayout, EveryBarColumnIsLaidOutWidenedByAQuarterAndLaidOutAgain) {
     const int32_t imported = column.GetWidth();
     const std::vector<int32_t> placed = MainColumnPositions(column);
     // The first layout again, from the width the reader gives a column.
-    column.Resize(nullptr, CSystem::kDefaultWidth);
-    column.Respace(nullptr);
+    column.Resize(DirectTransaction(), CSystem::kDefaultWidth);
+    column.Respace(DirectTransaction());
     const int32_t laidOut = column.GetWidth();
     if (c == 0) {
       EXPECT_EQ(laidOut, CSystem::kDefaultWidth);
@@ -100,8 +101,8 @@ TEST(MusicXmlLayout, EveryBarColumnIsLaidOutWidenedByAQuarterAndLaidOutAgain) {
     EXPECT_EQ(imported, static_cast<int32_t>(int64_t{laidOut} * 125 / 100));
     // The columns stand where a layout in the widened column puts them.
     EXPECT_NE(MainColumnPositions(column), placed);
-    column.Resize(nullptr, imported);
-    column.Respace(nullptr);
+    column.Resize(DirectTransaction(), imported);
+    column.Respace(DirectTransaction());
     EXPECT_EQ(column.GetWidth(), imported);
     EXPECT_EQ(MainColumnPositions(column), placed);
   }

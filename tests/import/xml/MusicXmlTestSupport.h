@@ -32,7 +32,7 @@ struct XmlImportDocument {
     importer = std::make_unique<CMusicXmlImport>(score, nullptr);
     importer->SetColumnLayout(layOut);
     CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    const int32_t result = importer->Import(&transaction, files.Write("score.xml", text));
+    const int32_t result = importer->Import(transaction, files.Write("score.xml", text));
     importer->ApplyInstrumentSettings();
     part = importer->GetPart();
     grid = part ? part->GetGrid() : nullptr;

@@ -38,15 +38,15 @@ struct CrowdedBar : FileDocument {
   }
   CTupletChunkData* Tuplet(int32_t from, int32_t to) {
     CEditLevel level(Transaction(), 1);
-    return CreateTupletSpan(&Transaction(), Measure(0, 0), from, Measure(0, 0), to);
+    return CreateTupletSpan(Transaction(), Measure(0, 0), from, Measure(0, 0), to);
   }
   CSlurChunkData* Slur(int32_t from, int32_t to) {
     CEditLevel level(Transaction(), 1);
-    return CreateSlur(&Transaction(), Measure(0, 0), from, Measure(0, 0), to);
+    return CreateSlur(Transaction(), Measure(0, 0), from, Measure(0, 0), to);
   }
   void Respace() {
     CEditLevel level(Transaction(), 1);
-    grid->GetSystem(0)->Respace(&Transaction());
+    grid->GetSystem(0)->Respace(Transaction());
   }
   std::vector<int32_t> ColumnPositions() const {
     std::vector<int32_t> positions;
@@ -172,7 +172,7 @@ TEST(ColumnMoveSpanMarkers, AColumnMovedEitherWayCarriesOnlyTheMarkersAnchoredAt
   CVerticalEventChunk* second = d.chords[1]->GetColumn();
   {
     CEditLevel level(d.Transaction(), 1);
-    second->Move(&d.Transaction(), 0x0e00);
+    second->Move(d.Transaction(), 0x0e00);
   }
   // A span over one chord keeps a start already before the column.
   EXPECT_EQ(single->GetStartMarker()->GetPosition(), 0x0bff);
@@ -182,7 +182,7 @@ TEST(ColumnMoveSpanMarkers, AColumnMovedEitherWayCarriesOnlyTheMarkersAnchoredAt
   EXPECT_EQ(IdsOf(later->CollectAnchors()), IdsOf(std::vector<CStemChunk*>{d.chords[2], d.chords[3]}));
   {
     CEditLevel level(d.Transaction(), 1);
-    second->Move(&d.Transaction(), 0x0a00);
+    second->Move(d.Transaction(), 0x0a00);
   }
   EXPECT_EQ(single->GetStartMarker()->GetPosition(), 0x09ff);
   EXPECT_EQ(single->GetEndMarker()->GetPosition(), 0x0a01);
@@ -199,7 +199,7 @@ TEST(ColumnMoveSpanMarkers, TempoLinesFollowTheirEndColumnsAndALineOverOneColumn
   auto line = [&](int32_t from, int32_t to) {
     CEditLevel level(d.Transaction(), 1);
     auto* span = dynamic_cast<CTempoChunkData*>(
-        CreateMarkedSpan(&d.Transaction(), MakeTag("acc-"), 0, d.Measure(0, 0), from, d.Measure(0, 0), to));
+        CreateMarkedSpan(d.Transaction(), MakeTag("acc-"), 0, d.Measure(0, 0), from, d.Measure(0, 0), to));
     if (span) span->RelinkAnchors();
     return span;
   };
@@ -210,8 +210,8 @@ TEST(ColumnMoveSpanMarkers, TempoLinesFollowTheirEndColumnsAndALineOverOneColumn
   ASSERT_EQ(single->GetColumns().size(), 1u);
   {
     CEditLevel level(d.Transaction(), 1);
-    d.chords[1]->GetColumn()->Move(&d.Transaction(), 0x0e00);
-    d.chords[3]->GetColumn()->Move(&d.Transaction(), 0x1600);
+    d.chords[1]->GetColumn()->Move(d.Transaction(), 0x0e00);
+    d.chords[3]->GetColumn()->Move(d.Transaction(), 0x1600);
   }
   EXPECT_EQ(pair->GetStartMarker()->GetPosition(), 0x0dff);
   EXPECT_EQ(pair->GetEndMarker()->GetPosition(), 0x1001);
@@ -223,7 +223,7 @@ TEST(ColumnMoveSpanMarkers, TempoLinesFollowTheirEndColumnsAndALineOverOneColumn
   // Moved past its reach, the single line's end follows.
   {
     CEditLevel level(d.Transaction(), 1);
-    d.chords[3]->GetColumn()->Move(&d.Transaction(), 0x1a00);
+    d.chords[3]->GetColumn()->Move(d.Transaction(), 0x1a00);
   }
   EXPECT_EQ(single->GetEndMarker()->GetPosition(), 0x1a01);
   EXPECT_EQ(single->GetColumns(), std::vector<CVerticalEventChunk*>{d.chords[3]->GetColumn()});

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "editing/undo/DirectTransaction.h"
 #include "notation/DurationCodes.h"
 #include "notation/NoteTestSupport.h"
 #include "notation/RestChunk.h"
@@ -146,9 +147,9 @@ TEST(ColumnVoices, SelectionsTakeVoicesAndWholeMeasures) {
 TEST(ColumnVoices, LyricWidthsAreMeasuredExceptForLines) {
   ColumnsMeasure d;
   CVerticalEventChunk& column = *d.middle;
-  column.SetLyricText(nullptr, 0, "la", ' ');
-  column.SetLyricText(nullptr, 1, "-", ' ');
-  column.SetLyricText(nullptr, 2, "_", ' ');
+  column.SetLyricText(DirectTransaction(), 0, "la", ' ');
+  column.SetLyricText(DirectTransaction(), 1, "-", ' ');
+  column.SetLyricText(DirectTransaction(), 2, "_", ' ');
   column.MeasureLyrics(FixedWidths());
   EXPECT_EQ(column.GetLyricWidth(0), 200);
   EXPECT_EQ(column.GetLyricWidth(1), 0);
@@ -162,7 +163,7 @@ TEST(ColumnVoices, EachVoiceEditIsUndoneExactly) {
     d.rest->Select();
     d.lower->Select();
     const std::string before = d.Describe();
-    CEditTransaction* t = d.Undoable();
+    CEditTransaction& t = d.Undoable();
     switch (edit) {
       case kMerge: d.middle->MergeInto(t, d.first); break;
       case kMoveSelected: d.middle->MoveSelectedVoicesTo(t, d.last); break;
@@ -249,7 +250,7 @@ TEST(ColumnVoices, RepeatLastMeasureEmptiesAndShowsTheMeasureInOneStep) {
   EXPECT_FALSE(d.M().IsRepeatLast());
   EXPECT_FALSE(d.M().IsVisible());
   EXPECT_EQ(d.Describe(), before);
-  EXPECT_FALSE(d.M().InsertRepeatLast(nullptr));
+  EXPECT_FALSE(d.M().InsertRepeatLast(DirectTransaction()));
 }
 
 TEST(ColumnVoices, TheNearestNoteIsSoughtInTheMeasureAndItsNeighbours) {

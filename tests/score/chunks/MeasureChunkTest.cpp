@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "notation/MetaEvChunk.h"
@@ -98,11 +99,11 @@ TEST(MeasureChunk, HandleDragsClampToTheBar) {
   handle.key = 1;
   const int32_t width = measure->GetColumnContentWidth();
   ASSERT_GT(width, 0);
-  chunk->Drag(handle, width * 10, 0, nullptr);
+  chunk->Drag(handle, width * 10, 0, DirectTransaction());
   EXPECT_EQ(chunk->GetPosition(), 0x8000);
-  chunk->Drag(handle, -width * 10, 0, nullptr);
+  chunk->Drag(handle, -width * 10, 0, DirectTransaction());
   EXPECT_EQ(chunk->GetPosition(), 0);
-  chunk->Drag(handle, width / 2, 0, nullptr);
+  chunk->Drag(handle, width / 2, 0, DirectTransaction());
   EXPECT_EQ(chunk->GetPosition(), 0x4000);
   EXPECT_EQ(chunk->GetX(), width / 2);
 }
@@ -121,7 +122,7 @@ TEST(MeasureChunk, LyricLineHandleSetsTheRowsFirstMeasure) {
   item.row = &row;
   column->CreateLineHandle(pool, made, item);
   EXPECT_TRUE(made.empty());  // no verses yet
-  column->SetLyricText(nullptr, 0, "la", ' ');
+  column->SetLyricText(DirectTransaction(), 0, "la", ' ');
   column->CreateLineHandle(pool, made, item);
   ASSERT_EQ(made.size(), 1u);
   TNudgeHandle* handle = pool.Get(made[0]);
@@ -129,7 +130,7 @@ TEST(MeasureChunk, LyricLineHandleSetsTheRowsFirstMeasure) {
   EXPECT_EQ(handle->value, CMeasure::kDefaultPositionCode);
 
   d.Transaction().Begin(0);
-  column->Drag(*handle, 0, 0x87fe000, &d.Transaction());
+  column->Drag(*handle, 0, 0x87fe000, d.Transaction());
   d.Transaction().End();
   EXPECT_EQ(first->GetParam(CMeasure::kParamPositionCode), 0x87fe000);
   EXPECT_EQ(second->GetParam(CMeasure::kParamPositionCode), CMeasure::kDefaultPositionCode);
@@ -196,12 +197,12 @@ TEST(MeasureChunk, RecordedDeleteComesBackWithItsRecord) {
   measure->AddChunk(chunk);
   CVerticalEventChunk* column = AddColumn(*measure, d.doc.NewObjectId(), 0x3000);
   AddRest(*column, d.doc.NewObjectId(), 2, 3);
-  column->SetLyricText(nullptr, 1, "la", '-');
+  column->SetLyricText(DirectTransaction(), 1, "la", '-');
   const uint32_t columnId = column->GetId();
 
   CEditTransaction& t = d.Transaction();
   t.Begin(0);
-  column->Delete(&t, 0);
+  column->Delete(t, 0);
   t.End();
   EXPECT_EQ(measure->FindChunkById(columnId), nullptr);
   ASSERT_TRUE(d.doc.GetUndoHistory().Undo());
@@ -229,8 +230,8 @@ TEST(MeasureChunk, RecordedMovesMergeAndUndoAsOne) {
   measure->AddChunk(other);
   CEditTransaction& t = d.Transaction();
   t.Begin(0);
-  chunk->Move(&t, 0x2000);
-  chunk->Move(&t, 0x4000);
+  chunk->Move(t, 0x2000);
+  chunk->Move(t, 0x4000);
   t.End();
   // The list follows the move.
   EXPECT_EQ(measure->GetChunks().back(), chunk);
@@ -247,7 +248,7 @@ TEST(MeasureChunk, RecordedChangeOfMeasureUndoes) {
   first->AddChunk(chunk);
   CEditTransaction& t = d.Transaction();
   t.Begin(0);
-  chunk->ChangeMeasureAndMove(&t, second, 0x100);
+  chunk->ChangeMeasureAndMove(t, second, 0x100);
   t.End();
   EXPECT_EQ(chunk->GetMeasure(), second);
   EXPECT_EQ(chunk->GetPosition(), 0x100);
@@ -261,7 +262,7 @@ TEST(MeasureChunk, VisibilityIsOneCommand) {
   MeasureDocument d;
   auto* chunk = new TestPosChunk(d.doc.NewObjectId());
   d.Measure(0, 0)->AddChunk(chunk);
-  chunk->SetVisibility(&d.Transaction(), true);
+  chunk->SetVisibility(d.Transaction(), true);
   EXPECT_TRUE(chunk->IsHidden());
   std::vector<std::string> lines;
   d.doc.GetUndoHistory().FillList(lines, kUndoCommandId);
@@ -326,16 +327,16 @@ TEST(MeasureChunk, FreeHandleCarriesTheChunkAcrossMeasuresOfTheRow) {
   EXPECT_EQ(handle.value, 0x08801000);
 
   // Left of the second measure: into the first, the low 15 bits kept.
-  chunk->Drag(handle, -25, 0x08802000, nullptr);
+  chunk->Drag(handle, -25, 0x08802000, DirectTransaction());
   EXPECT_EQ(chunk->GetMeasure(), first);
   EXPECT_EQ(chunk->GetPosition(), 0x6000);
   EXPECT_EQ(chunk->GetPitchPosition(), 0x08802000);
   // Left of the first measure of the row the position goes below 0.
-  chunk->Drag(handle, -25, 0x08802000, nullptr);
+  chunk->Drag(handle, -25, 0x08802000, DirectTransaction());
   EXPECT_EQ(chunk->GetMeasure(), first);
   EXPECT_EQ(chunk->GetPosition(), -0x2000);
   // Right of the first: into the second.
-  chunk->Drag(handle, 150, 0x08802000, nullptr);
+  chunk->Drag(handle, 150, 0x08802000, DirectTransaction());
   EXPECT_EQ(chunk->GetMeasure(), second);
   EXPECT_EQ(chunk->GetPosition(), 0x4000);
   chunk->RemoveNudgeHandle(made[0], true);
@@ -361,7 +362,7 @@ TEST(MeasureChunk, VisitingCopiesLiveInTheNeighbouringStaff) {
   EXPECT_NE(column->GetVisitingCopy(CVeBaseChunk::kSideBelow, false), nullptr);
 
   // A move takes the copies along; a copy is never written.
-  column->Move(nullptr, 0x3000);
+  column->Move(DirectTransaction(), 0x3000);
   EXPECT_EQ(above->GetPosition(), 0x3000);
   CZidWriter w;
   above->SaveRecord(w, false);
@@ -382,10 +383,10 @@ namespace {
 TEST(MeasureChunk, DeletingReportsWhetherTheChunkWent) {
   MeasureDocument d;
   TestChunk outside(d.doc.NewObjectId());
-  EXPECT_FALSE(outside.Delete(nullptr, 0));
+  EXPECT_FALSE(outside.Delete(DirectTransaction(), 0));
   auto* placed = new TestChunk(d.doc.NewObjectId());
   d.Measure(0, 0)->AddChunk(placed);
-  EXPECT_TRUE(placed->Delete(&d.Transaction(), 0));
+  EXPECT_TRUE(placed->Delete(d.Transaction(), 0));
   EXPECT_TRUE(d.Measure(0, 0)->GetChunks().empty());
 }
 

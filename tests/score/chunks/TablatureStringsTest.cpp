@@ -248,7 +248,7 @@ TEST(TablatureStrings, AStaffChordCopiedOntoATablatureSoundsItsPitchesOnStringsO
   CMeasure* tab = d.Measure(1, 0);
   tab->SetLineCount(6);
   tab->SetStartClefLink(AddClef(*tab, d.doc.NewObjectId(), 0, CClefChunk::kTablature));
-  CEditTransaction* t = &d.Transaction();
+  CEditTransaction& t = d.Transaction();
   CVerticalEventChunk* source = AddColumn(*d.Measure(0, 0), d.doc.NewObjectId(), 0x2000);
   auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::InsertChordInColumn(t, source, 0, 4));
   ASSERT_NE(chord, nullptr);

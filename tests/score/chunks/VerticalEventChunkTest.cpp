@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "notation/ArpeggioChunk.h"
@@ -18,7 +19,7 @@ std::vector<std::string> Texts(const CVerticalEventChunk& column) {
 
 void SetTexts(CVerticalEventChunk& column, std::initializer_list<const char*> texts) {
   int32_t verse = 0;
-  for (const char* text : texts) column.SetLyricText(nullptr, verse++, text, ' ');
+  for (const char* text : texts) column.SetLyricText(DirectTransaction(), verse++, text, ' ');
 }
 
 }  // namespace
@@ -73,7 +74,7 @@ TEST(TimeColumn, CopyMarkedRecordStoresUnmarkedVoicesAsZeroButAlwaysTheArpeggio)
   AddRest(*column, 4, 1);
   column->SetArpeggio(std::make_unique<CArpeggioChunk>(5, 0));
   marked->SetCopyMark(true);
-  column->SetLyricText(nullptr, 1, "ka", '-');
+  column->SetLyricText(DirectTransaction(), 1, "ka", '-');
 
   CZidWriter w;
   column->SaveRecord(w, true);
@@ -150,28 +151,28 @@ TEST(TimeColumn, EmptyLyricsTrimTheTrailingEntries) {
   SetTexts(column, {"a", "", "c"});
   ASSERT_EQ(column.GetLyricCount(), 3);
   EXPECT_EQ(column.CountLyrics(), 2);
-  column.SetLyricText(nullptr, 2, "", ' ');
+  column.SetLyricText(DirectTransaction(), 2, "", ' ');
   EXPECT_EQ(Texts(column), (std::vector<std::string>{"a"}));
   // An empty entry past the end adds nothing.
-  column.SetLyricText(nullptr, 5, "", ' ');
+  column.SetLyricText(DirectTransaction(), 5, "", ' ');
   EXPECT_EQ(column.GetLyricCount(), 1);
   EXPECT_TRUE(column.GetLyric(7).empty);
   EXPECT_EQ(column.GetLyricWidth(7), 0);
-  column.SetLyricText(nullptr, 3, "d", ' ');
+  column.SetLyricText(DirectTransaction(), 3, "d", ' ');
   EXPECT_EQ(Texts(column), (std::vector<std::string>{"a", "", "", "d"}));
 }
 
 TEST(TimeColumn, DeletingAndInsertingVerses) {
   CVerticalEventChunk column(1);
   SetTexts(column, {"zero", "one", "two"});
-  column.DeleteVerse(nullptr, 1);
+  column.DeleteVerse(DirectTransaction(), 1);
   ASSERT_EQ(Texts(column), (std::vector<std::string>{"zero", "two"}));
   EXPECT_EQ(column.GetLyric(1).verse, 1);
 
-  column.InsertVerse(nullptr, 0);
+  column.InsertVerse(DirectTransaction(), 0);
   EXPECT_EQ(Texts(column), (std::vector<std::string>{"", "zero", "two"}));
   EXPECT_EQ(column.GetLyric(2).verse, 2);
-  column.DeleteVerse(nullptr, 0);
+  column.DeleteVerse(DirectTransaction(), 0);
   EXPECT_EQ(Texts(column), (std::vector<std::string>{"zero", "two"}));
 }
 
@@ -182,7 +183,7 @@ TEST(TimeColumn, VerseCountOfTheMeasureFollowsItsColumns) {
   SetTexts(*a, {"x", "y"});
   SetTexts(*b, {"x", "y", "z"});
   EXPECT_EQ(measure.GetVerseCount(), 3);
-  b->DeleteVerse(nullptr, 0);
+  b->DeleteVerse(DirectTransaction(), 0);
   EXPECT_EQ(measure.GetVerseCount(), 2);
 }
 
@@ -190,7 +191,7 @@ TEST(TimeColumn, RecordedLyricChangesUndo) {
   MeasureDocument d;
   CVerticalEventChunk* column = AddColumn(*d.Measure(0, 0), d.doc.NewObjectId(), 0x1000);
   SetTexts(*column, {"a", "b", "c"});
-  column->DeleteVerse(&d.Transaction(), 0);
+  column->DeleteVerse(d.Transaction(), 0);
   EXPECT_EQ(Texts(*column), (std::vector<std::string>{"b", "c"}));
   // One step per stored entry, each named after the lyric command.
   std::vector<std::string> lines;
@@ -204,13 +205,13 @@ TEST(TimeColumn, LyricsDrawSyllablesHyphensAndExtenders) {
   CVerticalEventChunk previous(1);
   CVerticalEventChunk column(2);
   CVerticalEventChunk next(3);
-  previous.SetLyricText(nullptr, 0, "sing", '-');
+  previous.SetLyricText(DirectTransaction(), 0, "sing", '-');
   previous.SetLyricWidth(0, 40);
-  column.SetLyricText(nullptr, 0, "ing", '-');
-  column.SetLyricText(nullptr, 1, "_", ' ');
-  column.SetLyricText(nullptr, 2, "edit", ' ');
+  column.SetLyricText(DirectTransaction(), 0, "ing", '-');
+  column.SetLyricText(DirectTransaction(), 1, "_", ' ');
+  column.SetLyricText(DirectTransaction(), 2, "edit", ' ');
   column.SetLyricWidth(0, 20);
-  next.SetLyricText(nullptr, 0, "song", ' ');
+  next.SetLyricText(DirectTransaction(), 0, "song", ' ');
   next.SetLyricWidth(0, 40);
   column.SetEditedVerse(2);
   TLyricPlace before{&previous, 100};
@@ -222,7 +223,7 @@ TEST(TimeColumn, LyricsDrawSyllablesHyphensAndExtenders) {
 
   // At the end of a line the hyphen and the extender reach towards its end.
   painter.calls.clear();
-  column.SetLyricText(nullptr, 1, "la", '_');
+  column.SetLyricText(DirectTransaction(), 1, "la", '_');
   column.DrawLyrics(painter, 200, 1000, &before, nullptr);
   EXPECT_EQ(painter.calls, (std::vector<std::string>{"Syllable 200 0 ing", "Syllable 605 0 -", "Syllable 200 1 la",
                                                      "Extender 200 1000 1"}));
@@ -254,7 +255,7 @@ TEST(TimeColumn, MovesStopShortOfTheNeighbours) {
   // A drag that overshoots ends next to the neighbour.
   TNudgeHandle handle;
   handle.key = 1;
-  middle->Drag(handle, 95, 0, nullptr);
+  middle->Drag(handle, 95, 0, DirectTransaction());
   EXPECT_EQ(middle->GetPosition(), 0x6000 - m);
 }
 
@@ -280,8 +281,8 @@ TEST(TimeColumn, AColumnWithoutVoicesDropsOutAfterLoading) {
   CVerticalEventChunk* empty = AddColumn(measure, 2, 0x1000);
   CVerticalEventChunk* full = AddColumn(measure, 3, 0x2000);
   AddRest(*full, 4, 0);
-  EXPECT_FALSE(full->DropIfIncomplete(nullptr));
-  EXPECT_TRUE(empty->DropIfIncomplete(nullptr));
+  EXPECT_FALSE(full->DropIfIncomplete(DirectTransaction()));
+  EXPECT_TRUE(empty->DropIfIncomplete(DirectTransaction()));
   ASSERT_EQ(measure.GetChunks().size(), 1u);
   EXPECT_EQ(measure.GetChunks()[0], full);
 }

@@ -167,7 +167,7 @@ TEST(VoiceSorter, TremoloAndTieBindTheSecondChordToTheFirstOnesVoice) {
   TVoiceOrder natural{};
   TVoiceSorter::NaturalOrder(b, natural);
   EXPECT_EQ(Text(natural), "0123");
-  ASSERT_NE(tiedFrom->GetFirstHead()->TieTo(&e.Transaction(), tiedTo->GetFirstHead(), false, false), nullptr);
+  ASSERT_NE(tiedFrom->GetFirstHead()->TieTo(e.Transaction(), tiedTo->GetFirstHead(), false, false), nullptr);
   // The tied chord goes where the chord it comes from is.
   EXPECT_EQ(Text(e.Order(b)), "0213");
 }
@@ -181,7 +181,7 @@ TEST(VoiceSorter, AppliedOrderIsOneUndoStep) {
   d.History().DeleteAll();
   const std::string before = Slots(*c);
   d.Transaction().Begin(0);
-  EXPECT_TRUE(c->ReorderVoices(&d.Transaction(), true));
+  EXPECT_TRUE(c->ReorderVoices(d.Transaction(), true));
   d.Transaction().End();
   EXPECT_EQ(Slots(*c), std::to_string(high->GetId()) + " " + std::to_string(low->GetId()) + " 0 0");
   EXPECT_EQ(high->GetVoice(), 0);
@@ -191,7 +191,7 @@ TEST(VoiceSorter, AppliedOrderIsOneUndoStep) {
   ASSERT_TRUE(d.Redo());
   EXPECT_EQ(high->GetVoice(), 0);
   // Sorted already: nothing more is recorded.
-  EXPECT_FALSE(c->ReorderVoices(&d.Transaction(), true));
+  EXPECT_FALSE(c->ReorderVoices(d.Transaction(), true));
   EXPECT_EQ(d.History().GetUndoCount(), 1u);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editing/undo/DirectTransaction.h"
 #include "notation/PedalChunk.h"
 #include "score/file/ScoreFileTestSupport.h"
 #include "score/model/Measure.h"
@@ -25,7 +26,7 @@ TEST(PedalFile, VisitorsAreLeftOutOfTheFileAndMadeAgainWhenItOpens) {
   source.Shape(2, 1);
   source.grid->GetStaff(0)->SetBracketFlagsDirect(0x100 | 0x200);
   source.grid->GetStaff(1)->SetBracketFlagsDirect(0x100 | 0x400);
-  CPedalChunk* mark = InsertPedalMark(nullptr, source.Measure(0, 0), 1, 0x3000);
+  CPedalChunk* mark = InsertPedalMark(DirectTransaction(), source.Measure(0, 0), 1, 0x3000);
   ASSERT_NE(mark, nullptr);
   ASSERT_EQ(VisitorsIn(*source.Measure(1, 0)), 1);
   FileDocument loaded;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ScoreFileTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "notation/GuitarChordChunk.h"
 #include "notation/TieChunkData.h"
 #include "score/chunks/StoredMeasureChunk.h"
@@ -90,7 +91,7 @@ TEST(RichSample, ATieOverTheBarlineKeepsThePitchOfItsFirstNote) {
   ASSERT_NE(after->GetTie(CNoteChunk::kTieIn), nullptr);
   EXPECT_EQ(after->GetTie(CNoteChunk::kTieIn)->GetStaff(), s.Loaded().GetPartAt(0)->GetGrid()->GetStaff(0));
   // Without the tie the same note reads G 4.
-  after->GetTie(CNoteChunk::kTieIn)->DeleteUndoable(nullptr, 0);
+  after->GetTie(CNoteChunk::kTieIn)->DeleteUndoable(DirectTransaction(), 0);
   EXPECT_EQ(after->GetMidiPitch(false), 67);
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/progress/ProgressDlg.h"
 #include "app/progress/ProgressTask.h"
+#include "editing/undo/DirectTransaction.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/NoteChunk.h"
@@ -25,7 +26,7 @@
 // columns in 3/4, then 2/4, with clefs, a key signature, rests, chords and a
 // lyric; and a one-cell violin part.
 inline void BuildSample(FileDocument& d) {
-  CEditTransaction* t = &d.Transaction();
+  CEditTransaction& t = d.Transaction();
   d.score->SetTitle("Sonatine");
   d.score->SetComposer("Anon.");
   d.score->SetDefaultTempoDirect(4, 1, 88);
@@ -49,7 +50,7 @@ inline void BuildSample(FileDocument& d) {
   CStemChunk* chord = AddChord(*c1, d.doc.NewObjectId(), 0);
   for (int32_t position : {0x88000, 0x88004}) chord->NewHead(d.doc.NewObjectId())->SetPosition(position, true);
   AddRest(*c1, d.doc.NewObjectId(), 1, 3);
-  c1->SetLyricText(nullptr, 0, "la", ' ');
+  c1->SetLyricText(DirectTransaction(), 0, "la", ' ');
   CVerticalEventChunk* c2 = AddColumn(*first, d.doc.NewObjectId(), 0x4000);
   AddChord(*c2, d.doc.NewObjectId(), 0)->SetDots(1);
   c2->SetArpeggio(std::make_unique<CArpeggioChunk>(d.doc.NewObjectId(), 1));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/DirectTransaction.h"
 #include "notation/NoteChunk.h"
 #include "notation/TempoMarkChunk.h"
 #include "platform/gfx/GfxTypes.h"
@@ -267,7 +268,7 @@ TEST(RowHitTests, NearestRowMeasuresUnzoomedAndKeepsTheEarlierOnATie) {
 struct DraggedSymbol : CChunk {
   explicit DraggedSymbol(uint32_t id) : CChunk(MakeTag("test"), id) {}
   std::vector<std::pair<int32_t, int32_t>> drags;
-  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction* transaction) override {
+  void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override {
     (void)handle, (void)transaction;
     drags.emplace_back(x, value);
   }
@@ -309,13 +310,13 @@ TEST(NudgeHandles, DragsGoToTheRowOrToTheMeasureUnderX) {
   handle.originY = 0x8800;
   handle.key = 3;
   // In a measure's coordinates: the offset inside the measure under x.
-  handle.MoveBy(10, 4, nullptr);
+  handle.MoveBy(10, 4, DirectTransaction());
   // In row coordinates: x from the row's start.
   handle.handleFlags = TNudgeHandle::kRowCoordinates;
-  handle.DragTo(1000 + 77, 5, nullptr);
+  handle.DragTo(1000 + 77, 5, DirectTransaction());
   // Off the row in a measure's coordinates: nothing is dragged.
   handle.handleFlags = 0;
-  handle.DragTo(999, 6, nullptr);
+  handle.DragTo(999, 6, DirectTransaction());
   const std::vector<std::pair<int32_t, int32_t>> expected{{60, 0x8804}, {77, 5}};
   EXPECT_EQ(symbol.drags, expected);
   const TNudgeHandleInfo info = handle.GetInfo();
@@ -352,12 +353,12 @@ TEST(NudgeHandles, ASelectedSymbolsHandleMovesEverySelectedHandleOfItsKey) {
     indices.push_back(index);
   }
   TNudgeHandlePool& pool = *row->GetHandlePool();
-  pool.Get(indices[0])->DragOrMoveSelection(1110, 55, nullptr);
+  pool.Get(indices[0])->DragOrMoveSelection(1110, 55, DirectTransaction());
   EXPECT_EQ(a.drags, (std::vector<std::pair<int32_t, int32_t>>{{110, 55}}));
   EXPECT_EQ(b.drags, (std::vector<std::pair<int32_t, int32_t>>{{210, 65}}));
   EXPECT_TRUE(c.drags.empty());
   // An unselected symbol's handle moves alone.
-  pool.Get(indices[2])->DragOrMoveSelection(1300, 7, nullptr);
+  pool.Get(indices[2])->DragOrMoveSelection(1300, 7, DirectTransaction());
   EXPECT_EQ(c.drags, (std::vector<std::pair<int32_t, int32_t>>{{300, 7}}));
   EXPECT_EQ(b.drags.size(), 1u);
   EXPECT_EQ(row->FindNudgeHandle(a.GetId(), 0, 2), pool.Get(indices[3]));
@@ -409,15 +410,15 @@ TEST(VelocityRamp, SetsTheHandlesBetweenItsEndsInEitherDirection) {
   const int32_t x1 = forward.HandleX(1);
   const int32_t x2 = forward.HandleX(2);
   ASSERT_LT(x1, x2);
-  EXPECT_TRUE(forward.row->SetVelocityRamp(&forward.Transaction(), x1, VelocityY(20), x2, VelocityY(100)));
+  EXPECT_TRUE(forward.row->SetVelocityRamp(forward.Transaction(), x1, VelocityY(20), x2, VelocityY(100)));
   const std::vector<int32_t> expected{85, 20, 100, 60};
   EXPECT_EQ(forward.Velocities(), expected);
 
   RampedPart backward;
-  EXPECT_TRUE(backward.row->SetVelocityRamp(&backward.Transaction(), x2, VelocityY(100), x1, VelocityY(20)));
+  EXPECT_TRUE(backward.row->SetVelocityRamp(backward.Transaction(), x2, VelocityY(100), x1, VelocityY(20)));
   EXPECT_EQ(backward.Velocities(), expected);
   // A vertical drag changes nothing.
-  EXPECT_FALSE(backward.row->SetVelocityRamp(&backward.Transaction(), x1, VelocityY(0), x1, VelocityY(120)));
+  EXPECT_FALSE(backward.row->SetVelocityRamp(backward.Transaction(), x1, VelocityY(0), x1, VelocityY(120)));
   EXPECT_EQ(backward.Velocities(), expected);
 }
 
@@ -427,11 +428,11 @@ TEST(VelocityRamp, KeepsVelocitiesWithinTheirSevenBitRange) {
   const int32_t x3 = d.HandleX(3);
   // Flag bits on the y values are ignored; the band's top gives 127, not 128.
   const int32_t flagged = VelocityY(200) | 0x20000000;
-  EXPECT_TRUE(d.row->SetVelocityRamp(&d.Transaction(), x0, flagged, x3, VelocityY(500)));
+  EXPECT_TRUE(d.row->SetVelocityRamp(d.Transaction(), x0, flagged, x3, VelocityY(500)));
   EXPECT_EQ(d.Velocities(), (std::vector<int32_t>{127, 127, 127, 127}));
-  EXPECT_TRUE(d.row->SetVelocityRamp(&d.Transaction(), x0, VelocityY(-10), x3, VelocityY(-3)));
+  EXPECT_TRUE(d.row->SetVelocityRamp(d.Transaction(), x0, VelocityY(-10), x3, VelocityY(-3)));
   EXPECT_EQ(d.Velocities(), (std::vector<int32_t>{0, 0, 0, 0}));
-  EXPECT_FALSE(d.row->SetVelocityRamp(&d.Transaction(), x0, VelocityY(-10), x3, VelocityY(-3)));
+  EXPECT_FALSE(d.row->SetVelocityRamp(d.Transaction(), x0, VelocityY(-10), x3, VelocityY(-3)));
 }
 
 // ---- items under the pointer ----
@@ -521,7 +522,7 @@ TEST(TempoMarks, DeletedBetweenTwoXWithTheStartLeftOut) {
     ASSERT_LT(lineX(0), lineX(1));
     const int32_t from = c.reversed ? lineX(1) : lineX(0);
     const int32_t to = c.reversed ? lineX(0) : lineX(1);
-    EXPECT_TRUE(row->DeleteTempoMarksBetween(&d.Transaction(), from, nullptr, to));
+    EXPECT_TRUE(row->DeleteTempoMarksBetween(d.Transaction(), from, nullptr, to));
     std::vector<int> kept;
     for (int column = 0; column < 2; ++column) {
       for (CMeasureChunk* chunk : d.Measure(0, column)->GetChunks()) {
@@ -529,7 +530,7 @@ TEST(TempoMarks, DeletedBetweenTwoXWithTheStartLeftOut) {
       }
     }
     EXPECT_EQ(kept, c.kept) << c.reversed;
-    EXPECT_FALSE(row->DeleteTempoMarksBetween(&d.Transaction(), from, nullptr, to));
+    EXPECT_FALSE(row->DeleteTempoMarksBetween(d.Transaction(), from, nullptr, to));
   }
 }
 

@@ -139,7 +139,7 @@ TEST(MeasureItems, AnInheritedClefAtALineStartFollowsTheShowClefsOption) {
 
 TEST(MeasureItems, KeysShowWhereOwnedOrAtALineStartAndCourtesyKeysAtALineEnd) {
   DrawnPart d(3, 25000);  // two bar columns a line
-  CKeySignatureChunk* key = d.Measure(0, 0)->SetKeySignature(&d.Transaction(), 2, 0, false);
+  CKeySignatureChunk* key = d.Measure(0, 0)->SetKeySignature(d.Transaction(), 2, 0, false);
   ASSERT_NE(key, nullptr);
   ASSERT_EQ(d.Measure(0, 2)->GetKeySignature(), key);
   d.Paginate();
@@ -156,7 +156,7 @@ TEST(MeasureItems, KeysShowWhereOwnedOrAtALineStartAndCourtesyKeysAtALineEnd) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->value, 1);
 
-  CKeySignatureChunk* change = d.Measure(0, 2)->SetKeySignature(&d.Transaction(), 3, 0, false);
+  CKeySignatureChunk* change = d.Measure(0, 2)->SetKeySignature(d.Transaction(), 3, 0, false);
   ASSERT_NE(change, key);
   ASSERT_NE(change->GetCourtesy(), 0);
   d.Paginate();
@@ -295,8 +295,8 @@ TEST(ControllerLines, AnAccelerandoRampsFromTheTempoInForceAndMarksAreNotClamped
   AddRest(*end, d.Id(), 0);
   CAccelerandoChunkData* accel = nullptr;
   {
-    CEditLevel level(&d.Transaction(), 1);
-    accel = CreateAccelerandoSpan(&d.Transaction(), measure, 0x0800, measure, 0x7000,
+    CEditLevel level(d.Transaction(), 1);
+    accel = CreateAccelerandoSpan(d.Transaction(), measure, 0x0800, measure, 0x7000,
                                   CAccelerandoChunkData::kAccelerando);
   }
   ASSERT_NE(accel, nullptr);
@@ -350,8 +350,8 @@ TEST(ControllerLines, DefaultVelocitiesInsideAHairpinFollowItsRampByTime) {
   measure->UpdateColumnTimes(false);
   CHairpinChunkData* hairpin = nullptr;
   {
-    CEditLevel level(&d.Transaction(), 1);
-    hairpin = CreateHairpinSpan(&d.Transaction(), measure, 0x0800, measure, 0x7800, CDynamicsChunkData::kCrescendo);
+    CEditLevel level(d.Transaction(), 1);
+    hairpin = CreateHairpinSpan(d.Transaction(), measure, 0x0800, measure, 0x7800, CDynamicsChunkData::kCrescendo);
   }
   ASSERT_NE(hairpin, nullptr);
   hairpin->SetBeginVelocity(40);

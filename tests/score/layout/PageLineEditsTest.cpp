@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/BarlineChunk.h"
 #include "score/MeasureTestSupport.h"
@@ -42,9 +43,9 @@ struct LineDocument : GridDocument {
     part->RebuildPagesOf(false);
     History().DeleteAll();
   }
-  void Step(const std::function<void(CEditTransaction*)>& change) {
+  void Step(const std::function<void(CEditTransaction&)>& change) {
     Transaction().Begin(0);
-    change(&Transaction());
+    change(Transaction());
     Transaction().End();
     part->RebuildPagesOf(false);
   }
@@ -80,15 +81,15 @@ TEST(PageLineEdits, LineParametersGoToTheLinesColumns) {
   LineDocument d(1, {30000, 30000, 100000, 100000});
   ASSERT_EQ(d.LineColumns(), (std::vector<int>{2, 1, 1}));
   CPageLine* second = d.Line(0, 1);
-  d.Step([&](CEditTransaction* t) { second->SetVerticalGap(t, 900, false); });
+  d.Step([&](CEditTransaction& t) { second->SetVerticalGap(t, 900, false); });
   EXPECT_EQ(d.Param(2, kSystemLineSpace), 900);
   EXPECT_EQ(d.Param(3, kSystemLineSpace), 0);
-  d.Step([&](CEditTransaction* t) { d.Line(0, 1)->SetVerticalGap(t, 700, true); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 1)->SetVerticalGap(t, 700, true); });
   EXPECT_EQ(d.Param(1, kSystemLineSpace), 0);
   EXPECT_EQ(d.Param(2, kSystemLineSpace), 700);
   EXPECT_EQ(d.Param(3, kSystemLineSpace), 700);
 
-  d.Step([&](CEditTransaction* t) {
+  d.Step([&](CEditTransaction& t) {
     CPageLine* first = d.Line(0, 0);
     first->SetExtraTop(t, 400);
     first->SetNameOffset(t, -50);
@@ -96,7 +97,7 @@ TEST(PageLineEdits, LineParametersGoToTheLinesColumns) {
   EXPECT_EQ(d.Param(0, kSystemSpaceAbove), 400);
   EXPECT_EQ(d.Param(1, kSystemSpaceAbove), 0);
   EXPECT_EQ(d.Param(1, kSystemNameOffset), -50);
-  d.Step([&](CEditTransaction* t) { d.Line(0, 0)->SetExtraTopAll(t, 300); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 0)->SetExtraTopAll(t, 300); });
   EXPECT_EQ(d.Param(1, kSystemSpaceAbove), 300);
   ASSERT_TRUE(d.Undo());
   EXPECT_EQ(d.Param(1, kSystemSpaceAbove), 0);
@@ -105,10 +106,10 @@ TEST(PageLineEdits, LineParametersGoToTheLinesColumns) {
   // The indents belong to the first column; the line's other columns first
   // take the line parameters of the column after the line.
   d.grid->GetSystem(2)->SetParam(kSystemNameOffset, -77);
-  d.Step([&](CEditTransaction* t) { d.Line(0, 0)->SetLeftIndent(t, 2000); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 0)->SetLeftIndent(t, 2000); });
   EXPECT_EQ(d.Param(0, kSystemLeftIndent), 2000);
   EXPECT_EQ(d.Param(1, kSystemNameOffset), -77);
-  d.Step([&](CEditTransaction* t) { d.Line(0, 0)->SetRightIndent(t, 1500); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 0)->SetRightIndent(t, 1500); });
   EXPECT_EQ(d.Param(0, kSystemRightIndent), 1500);
   EXPECT_EQ(d.Line(0, 0)->GetWidth(), 100000 - 3500);
 }
@@ -117,30 +118,30 @@ TEST(PageLineEdits, StaffSpacingAndVisibilityOnTheLineOrToTheEnd) {
   LineDocument d(2, {30000, 30000, 100000});
   ASSERT_EQ(d.LineColumns(), (std::vector<int>{2, 1}));
   CStaff* lower = d.grid->GetStaff(1);
-  d.Step([&](CEditTransaction* t) { d.Line(0, 0)->SetStaffSpacing(t, 1, 500, 600, 200, false); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 0)->SetStaffSpacing(t, 1, 500, 600, 200, false); });
   EXPECT_EQ(lower->GetMeasure(1)->GetParam(CMeasure::kParamTopDistance), 500);
   EXPECT_EQ(lower->GetMeasure(1)->GetParam(CMeasure::kParamBottomDistance), 600);
   EXPECT_EQ(lower->GetMeasure(1)->GetParam(CMeasure::kParamLineDistance), 200);
   EXPECT_NE(lower->GetMeasure(2)->GetParam(CMeasure::kParamLineDistance), 200);
   EXPECT_NE(d.grid->GetStaff(0)->GetMeasure(0)->GetParam(CMeasure::kParamLineDistance), 200);
-  d.Step([&](CEditTransaction* t) { d.Line(0, 0)->SetStaffSpacing(t, 1, 500, 600, 210, true); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 0)->SetStaffSpacing(t, 1, 500, 600, 210, true); });
   EXPECT_EQ(lower->GetMeasure(2)->GetParam(CMeasure::kParamLineDistance), 210);
 
   for (int c = 0; c < 3; ++c) lower->GetMeasure(c)->SetVisibleDirect(false);
-  d.Step([&](CEditTransaction* t) { d.Line(0, 0)->ShowStaff(t, 1, false); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 0)->ShowStaff(t, 1, false); });
   EXPECT_TRUE(lower->GetMeasure(0)->IsVisible());
   EXPECT_TRUE(lower->GetMeasure(1)->IsVisible());
   EXPECT_FALSE(lower->GetMeasure(2)->IsVisible());
-  d.Step([&](CEditTransaction* t) { d.Line(0, 0)->ShowStaff(t, 1, true); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 0)->ShowStaff(t, 1, true); });
   EXPECT_TRUE(lower->GetMeasure(2)->IsVisible());
 }
 
 TEST(PageLineEdits, ClearStaffTakesItsOssiasAlong) {
   LineDocument d(3, {30000, 30000});
   // Staves: regular, ossia above, regular, ossia below, ossia below.
-  d.grid->InsertStaff(nullptr, kOssiaAbove, 1);
-  d.grid->InsertStaff(nullptr, kOssiaBelow, 3);
-  d.grid->InsertStaff(nullptr, kOssiaBelow, 4);
+  d.grid->InsertStaff(DirectTransaction(), kOssiaAbove, 1);
+  d.grid->InsertStaff(DirectTransaction(), kOssiaBelow, 3);
+  d.grid->InsertStaff(DirectTransaction(), kOssiaBelow, 4);
   ASSERT_EQ(d.grid->GetStaffCount(), 6);
   for (int s = 0; s < 6; ++s) {
     CMeasure* measure = d.grid->GetStaff(s)->GetMeasure(0);
@@ -148,7 +149,7 @@ TEST(PageLineEdits, ClearStaffTakesItsOssiasAlong) {
     AddRest(*AddColumn(*measure, d.doc.NewObjectId(), 0), d.doc.NewObjectId(), 0);
   }
   d.part->RebuildPagesOf(false);
-  d.Step([&](CEditTransaction* t) { d.Line(0, 0)->ClearStaff(t, 2, false); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 0)->ClearStaff(t, 2, false); });
   const std::vector<bool> cleared{false, true, true, true, true, false};
   for (int s = 0; s < 6; ++s) {
     const CMeasure* measure = d.grid->GetStaff(s)->GetMeasure(0);
@@ -182,10 +183,10 @@ TEST(PageLineEdits, FreezeAndStretchResizeTheColumns) {
   LineDocument d(1, {20000, 30000}, 100000);
   ASSERT_EQ(d.Line(0, 0)->GetWidth(), 100000);
   ASSERT_EQ(d.grid->GetSystem(0)->GetLayoutWidth(), 40000);
-  d.Step([&](CEditTransaction* t) { d.Line(0, 0)->FreezeColumnWidths(t); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 0)->FreezeColumnWidths(t); });
   EXPECT_EQ(d.Width(0), 40000);
   EXPECT_EQ(d.Width(1), 60000);
-  d.Step([&](CEditTransaction* t) { d.Line(0, 0)->StretchColumns(t, 10000); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 0)->StretchColumns(t, 10000); });
   EXPECT_EQ(d.Width(0), 44000);
   EXPECT_EQ(d.Width(1), 66000);
   ASSERT_TRUE(d.Undo());
@@ -208,7 +209,7 @@ TEST(PageLineEdits, MergingNeedsEqualColumnCounts) {
 
   // A merge refused by the count changes nothing.
   d.Transaction().Begin(0);
-  EXPECT_FALSE(d.Line(0, 1)->MergeWithPrevious(&d.Transaction()));
+  EXPECT_FALSE(d.Line(0, 1)->MergeWithPrevious(d.Transaction()));
   d.Transaction().End();
   EXPECT_EQ(d.grid->GetSystemCount(), 5);
 }
@@ -218,7 +219,7 @@ TEST(PageLineEdits, MergedLinesBecomeOneSystem) {
   ASSERT_EQ(d.LineColumns(), (std::vector<int>{1, 1, 1, 1}));
   CMeasure* upper = d.grid->GetStaff(0)->GetMeasure(0);
   CMeasure* lower = d.grid->GetStaff(0)->GetMeasure(1);
-  d.Step([&](CEditTransaction* t) { EXPECT_TRUE(d.Line(0, 0)->MergeWithNext(t)); });
+  d.Step([&](CEditTransaction& t) { EXPECT_TRUE(d.Line(0, 0)->MergeWithNext(t)); });
   ASSERT_EQ(d.grid->GetSystemCount(), 3);
   ASSERT_EQ(d.grid->GetStaffCount(), 2);
   EXPECT_EQ(d.grid->GetSystem(0)->GetMeasure(0), upper);
@@ -227,7 +228,7 @@ TEST(PageLineEdits, MergedLinesBecomeOneSystem) {
 
   // The last line's column moves into the free staff of the line before.
   CMeasure* last = d.grid->GetStaff(0)->GetMeasure(2);
-  d.Step([&](CEditTransaction* t) { EXPECT_TRUE(d.Line(0, 2)->MergeWithPrevious(t)); });
+  d.Step([&](CEditTransaction& t) { EXPECT_TRUE(d.Line(0, 2)->MergeWithPrevious(t)); });
   ASSERT_EQ(d.grid->GetSystemCount(), 2);
   EXPECT_EQ(d.grid->GetSystem(1)->GetMeasure(1), last);
   EXPECT_EQ(CheckGrid(*d.grid), "");
@@ -253,11 +254,11 @@ TEST(PageLineEdits, BreakingALineMakesTwoHalvesSideBySide) {
   const int32_t height = line->GetHeight();
 
   // The last barline has no column on its right: nothing happens.
-  d.Step([&](CEditTransaction* t) { d.Line(0, 0)->BreakLineAt(t, right->GetRightBarline(), 100000); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 0)->BreakLineAt(t, right->GetRightBarline(), 100000); });
   EXPECT_EQ(right->GetParam(kSystemLeftIndent), 0);
   EXPECT_EQ(d.Width(1), 70000);
 
-  d.Step([&](CEditTransaction* t) { d.Line(0, 0)->BreakLineAt(t, left->GetRightBarline(), 30000); });
+  d.Step([&](CEditTransaction& t) { d.Line(0, 0)->BreakLineAt(t, left->GetRightBarline(), 30000); });
   EXPECT_EQ(right->GetParam(kSystemLeftIndent), 31800);
   EXPECT_EQ(left->GetParam(kSystemRightIndent), 71800);
   EXPECT_EQ(d.Width(0), 28200);
@@ -274,7 +275,7 @@ TEST(PageLineEdits, BreakingALineMakesTwoHalvesSideBySide) {
 TEST(EqualBarWidths, RunsOfColumnsShareTheirLinesWidth) {
   LineDocument d(1, {10000, 10000, 10000, 10000, 10000, 10000, 10000}, 70000);
   ASSERT_EQ(d.LineColumns(), (std::vector<int>{7}));
-  d.Step([&](CEditTransaction* t) { d.part->EqualizeBarWidths(t, 0, INT_MAX, 4); });
+  d.Step([&](CEditTransaction& t) { d.part->EqualizeBarWidths(t, 0, INT_MAX, 4); });
   for (int c = 0; c < 7; ++c) EXPECT_EQ(d.Width(c), 17500) << "column " << c;
   EXPECT_EQ(d.LineColumns(), (std::vector<int>{4, 3}));
   ASSERT_TRUE(d.Undo());
@@ -285,7 +286,7 @@ TEST(EqualBarWidths, RunsOfColumnsShareTheirLinesWidth) {
 TEST(EqualBarWidths, ARunGoesOnPastTheEndOfAShortLine) {
   LineDocument d(1, {23000, 23000, 23000, 30000, 30000}, 70000);
   ASSERT_EQ(d.LineColumns(), (std::vector<int>{3, 2}));
-  d.Step([&](CEditTransaction* t) { d.part->EqualizeBarWidths(t, -5, 0, 4); });
+  d.Step([&](CEditTransaction& t) { d.part->EqualizeBarWidths(t, -5, 0, 4); });
   for (int c = 0; c < 4; ++c) EXPECT_EQ(d.Width(c), 17500) << "column " << c;
   EXPECT_EQ(d.Width(4), 30000);
 }
@@ -293,7 +294,7 @@ TEST(EqualBarWidths, ARunGoesOnPastTheEndOfAShortLine) {
 TEST(EqualBarWidths, NoneCountsAsOneAColumnPerLine) {
   LineDocument d(1, {30000, 30000, 30000}, 70000);
   ASSERT_EQ(d.LineColumns(), (std::vector<int>{2, 1}));
-  d.Step([&](CEditTransaction* t) { d.part->EqualizeBarWidths(t, 0, INT_MAX, 0); });
+  d.Step([&](CEditTransaction& t) { d.part->EqualizeBarWidths(t, 0, INT_MAX, 0); });
   for (int c = 0; c < 3; ++c) EXPECT_EQ(d.Width(c), 70000) << "column " << c;
   EXPECT_EQ(d.LineColumns(), (std::vector<int>{1, 1, 1}));
 }
@@ -386,7 +387,7 @@ TEST(PageLineEdits, AddStaffPlacesOrReusesAStaffNextToTheRow) {
     const std::string layout = test.layout;
     const size_t first = layout.find_first_of("Rr");
     for (size_t i = 0; i < layout.size(); ++i) {
-      if (i != first) d.grid->InsertStaff(nullptr, KindOf(layout[i]), static_cast<int32_t>(i));
+      if (i != first) d.grid->InsertStaff(DirectTransaction(), KindOf(layout[i]), static_cast<int32_t>(i));
     }
     for (size_t i = 0; i < layout.size(); ++i) {
       d.grid->GetStaff(static_cast<int32_t>(i))->GetMeasure(0)->SetVisibleDirect(std::isupper(layout[i]) != 0);
@@ -404,7 +405,7 @@ TEST(PageLineEdits, AddStaffPlacesOrReusesAStaffNextToTheRow) {
     ASSERT_NE(row, nullptr);
     CStaff* added = nullptr;
     d.Transaction().Begin(0);
-    added = line->AddStaff(&d.Transaction(), row, test.below, test.kind, x);
+    added = line->AddStaff(d.Transaction(), row, test.below, test.kind, x);
     d.Transaction().End();
     EXPECT_EQ(LayoutOf(*d.grid), test.after);
     ASSERT_NE(added, nullptr);
@@ -417,7 +418,7 @@ TEST(PageLineEdits, AddStaffNeedsARowOfTheLine) {
   LineDocument d(1, {60000, 60000});
   ASSERT_EQ(d.LineColumns(), (std::vector<int>{1, 1}));
   CStaffRow* other = d.Line(0, 1)->GetFirstRow();
-  EXPECT_EQ(d.Line(0, 0)->AddStaff(&d.Transaction(), other, true, kRegularStaff, 0), nullptr);
-  EXPECT_EQ(d.Line(0, 0)->AddStaff(&d.Transaction(), nullptr, true, kRegularStaff, 0), nullptr);
+  EXPECT_EQ(d.Line(0, 0)->AddStaff(d.Transaction(), other, true, kRegularStaff, 0), nullptr);
+  EXPECT_EQ(d.Line(0, 0)->AddStaff(d.Transaction(), nullptr, true, kRegularStaff, 0), nullptr);
   EXPECT_EQ(d.grid->GetStaffCount(), 1);
 }

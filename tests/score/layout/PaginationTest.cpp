@@ -237,9 +237,9 @@ TEST(Pagination, LineMetricsUseTheLargestStaffSpace) {
   PagedPart d(2);
   d.Columns({5000, 5000, 10000});
   for (int c = 0; c < 3; ++c) d.grid->GetSystem(c)->GetMeasure(1)->SetParam(CMeasure::kParamLineDistance, 750);
-  d.grid->GetSystem(0)->GetMeasure(1)->ChangeStartClefKind(&d.Transaction(), CClefChunk::kTablature);
+  d.grid->GetSystem(0)->GetMeasure(1)->ChangeStartClefKind(d.Transaction(), CClefChunk::kTablature);
   ASSERT_TRUE(d.grid->GetStaff(1)->IsTablatureStaff());
-  ASSERT_NE(d.grid->GetSystem(2)->SetTimeSignature(&d.Transaction(), 3, 4), nullptr);
+  ASSERT_NE(d.grid->GetSystem(2)->SetTimeSignature(d.Transaction(), 3, 4), nullptr);
   d.Paginate();
   const CPageLine* line = d.Line(0, 0);
   ASSERT_EQ(line->GetColumnCount(), 2);
@@ -290,11 +290,11 @@ TEST(Pagination, StaffSlotsSurvivePoolGrowth) {
 
 TEST(Pagination, AddLinesMakesColumnsOfEqualWidth) {
   PagedPart d(1, 18000);
-  d.part->AddLines(&d.Transaction(), 1, 3);
+  d.part->AddLines(d.Transaction(), 1, 3);
   ASSERT_EQ(d.grid->GetSystemCount(), 4);
   for (int c = 1; c < 4; ++c) EXPECT_EQ(d.grid->GetSystem(c)->GetWidth(), 6000) << "column " << c;
 
-  d.part->AddLines(&d.Transaction(), 1, 0);
+  d.part->AddLines(d.Transaction(), 1, 0);
   ASSERT_EQ(d.grid->GetSystemCount(), 5);
   EXPECT_EQ(d.grid->GetSystem(4)->GetWidth(), 18000);
   EXPECT_EQ(CheckGrid(*d.grid), "");
@@ -307,7 +307,7 @@ TEST(PageEdits, UniformLineSpacingFollowsTheNextLine) {
   model->SetParam(kSystemLineSpace, 500);
   model->GetMeasure(0)->SetParam(CMeasure::kParamTopDistance, 3000);
   ASSERT_EQ(d.Paginate(), (TShape{{3, 1}}));
-  d.part->UniformLineSpacing(&d.Transaction());
+  d.part->UniformLineSpacing(d.Transaction());
   EXPECT_EQ(d.grid->GetSystem(0)->GetParam(kSystemLineSpace), 0);
   EXPECT_EQ(d.grid->GetSystem(0)->GetMeasure(0)->GetParam(CMeasure::kParamTopDistance), 2286);
   for (int c = 1; c < 3; ++c) {
@@ -329,7 +329,7 @@ TEST(PageEdits, DeletedVoicesLeaveTheKeptOnes) {
   ASSERT_NE(AddRest(*AddColumn(*bottom, 903, 0), 904, 1), nullptr);
   const uint32_t before = d.score->GetLayoutCounter();
   // Voice 2 goes on the first staff only; the second staff is not listed.
-  d.part->DeleteVoicesAndRebuild(&d.Transaction(), {{true, false, true, true}});
+  d.part->DeleteVoicesAndRebuild(d.Transaction(), {{true, false, true, true}});
   EXPECT_NE(column->GetVoiceChunk(0), nullptr);
   EXPECT_EQ(column->GetVoiceChunk(1), nullptr);
   EXPECT_TRUE(bottom->IsVoiceUsed(1));
@@ -350,8 +350,8 @@ TEST(PageEdits, StaffDeletedFromAColumnOnEmptiesItsLinesAndKeepsTheirTexts) {
   d.History().DeleteAll();
 
   {
-    CEditLevel level(&d.Transaction(), 1);
-    d.part->DeleteStaffFrom(&d.Transaction(), d.grid->GetStaff(1), 1);
+    CEditLevel level(d.Transaction(), 1);
+    d.part->DeleteStaffFrom(d.Transaction(), d.grid->GetStaff(1), 1);
   }
   // The first line keeps the staff's bar; on the second the bar is empty
   // and its text went down to the next regular staff.

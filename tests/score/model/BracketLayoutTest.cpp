@@ -1,5 +1,6 @@
 // The bracket groups of a part's staves and the edits made through a copy.
 
+#include "editing/undo/DirectTransaction.h"
 #include "score/model/BracketLayout.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(BracketLayout, NormaliseMarksTheEndsOfEachGroup) {
 
 TEST(BracketLayout, PartStoresTheMarksItsGroupsLackAsOneStep) {
   BracketDocument d({0x10, 0x10, 0x10});
-  d.part->UpdateStaffGroups(&d.Transaction());
+  d.part->UpdateStaffGroups(d.Transaction());
   EXPECT_EQ(d.Staff(0)->GetBracketFlags(), 0x30u);
   EXPECT_EQ(d.Staff(1)->GetBracketFlags(), 0x10u);
   EXPECT_EQ(d.Staff(2)->GetBracketFlags(), 0x50u);
@@ -60,14 +61,14 @@ TEST(BracketLayout, PartStoresTheMarksItsGroupsLackAsOneStep) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(d.Staff(i)->GetBracketFlags(), 0x10u) << i;
   // Marks already complete: nothing to store, nothing to undo.
   BracketDocument whole({0x30, 0x50});
-  whole.part->UpdateStaffGroups(&whole.Transaction());
+  whole.part->UpdateStaffGroups(whole.Transaction());
   EXPECT_EQ(whole.History().GetUndoCount(), 0u);
 }
 
 TEST(BracketLayout, RegularStaffAboveABraceBecomesItsFirst) {
   BracketDocument d({0x301, 0x501});
   TBracketLayout layout(d.part);
-  CStaff* added = d.grid->InsertStaff(nullptr, kRegularStaff, 0);
+  CStaff* added = d.grid->InsertStaff(DirectTransaction(), kRegularStaff, 0);
   ASSERT_NE(added, nullptr);
   layout.InsertStaff(0, added, d.Staff(1));
   EXPECT_EQ(layout.RowAt(0).staff, added);
@@ -79,14 +80,14 @@ TEST(BracketLayout, RegularStaffAboveABraceBecomesItsFirst) {
 TEST(BracketLayout, OssiaAboveAGroupGetsABarlineGroupOfItsOwn) {
   BracketDocument d({0x337, 0x557});
   TBracketLayout layout(d.part);
-  CStaff* ossia = d.grid->InsertStaff(nullptr, kOssiaAbove, 0);
+  CStaff* ossia = d.grid->InsertStaff(DirectTransaction(), kOssiaAbove, 0);
   ASSERT_NE(ossia, nullptr);
   layout.InsertStaff(0, ossia, d.Staff(1));
   EXPECT_EQ(d.Words(layout), (std::vector<uint32_t>{0x7, 0x337, 0x557}));
   // Below the group's first staff an ossia lies inside every group.
   BracketDocument inside({0x333, 0x555});
   TBracketLayout within(inside.part);
-  CStaff* below = inside.grid->InsertStaff(nullptr, kOssiaBelow, 1);
+  CStaff* below = inside.grid->InsertStaff(DirectTransaction(), kOssiaBelow, 1);
   within.InsertStaff(1, below, inside.Staff(0));
   EXPECT_EQ(inside.Words(within), (std::vector<uint32_t>{0x333, 0x111, 0x555}));
 }
@@ -94,7 +95,7 @@ TEST(BracketLayout, OssiaAboveAGroupGetsABarlineGroupOfItsOwn) {
 TEST(BracketLayout, RegularStaffBelowAGroupBecomesItsLast) {
   BracketDocument d({0x337, 0x557});
   TBracketLayout layout(d.part);
-  CStaff* added = d.grid->InsertStaff(nullptr, kRegularStaff, 2);
+  CStaff* added = d.grid->InsertStaff(DirectTransaction(), kRegularStaff, 2);
   layout.InsertStaff(2, added, d.Staff(1));
   EXPECT_EQ(d.Words(layout), (std::vector<uint32_t>{0x337, 0x113, 0x555}));
 }
@@ -105,7 +106,7 @@ TEST(BracketLayout, ApplyChangesOnlyWhatDifferedAndReevaluatesPedals) {
   {
     TBracketLayout same(d.part);
     d.Transaction().Begin(0);
-    same.Apply(&d.Transaction());
+    same.Apply(d.Transaction());
     d.Transaction().End();
   }
   EXPECT_FALSE(d.History().CanUndo());
@@ -114,7 +115,7 @@ TEST(BracketLayout, ApplyChangesOnlyWhatDifferedAndReevaluatesPedals) {
   TBracketLayout layout(d.part);
   layout.RowAt(0).flags = 0x307;
   layout.RowAt(1).flags = 0x507;
-  layout.Apply(&d.Transaction());
+  layout.Apply(d.Transaction());
   EXPECT_EQ(d.Staff(0)->GetBracketFlags(), 0x307u);
   EXPECT_EQ(d.Staff(1)->GetBracketFlags(), 0x507u);
   EXPECT_EQ(pedal->count, 2);
@@ -144,7 +145,7 @@ TEST(BracketLayout, StavesShareABraceOnlyInsideOne) {
 TEST(BracketLayout, PartInsertsAStaffIntoItsNeighboursGroups) {
   BracketDocument d({0x337, 0x557});
   CStaff* model = d.Staff(1);
-  CStaff* added = d.part->InsertStaff(&d.Transaction(), 2, kRegularStaff, model);
+  CStaff* added = d.part->InsertStaff(d.Transaction(), 2, kRegularStaff, model);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(d.Staff(2), added);
   EXPECT_EQ(d.Staff(1)->GetBracketFlags(), 0x113u);

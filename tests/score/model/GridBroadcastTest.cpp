@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-CEditTransaction* T(FileDocument& d) { return &d.Transaction(); }
+CEditTransaction& T(FileDocument& d) { return d.Transaction(); }
 
 template <typename Chunk>
 std::vector<Chunk*> ChunksOf(const CSystemManager& grid) {
@@ -281,8 +282,8 @@ const Broadcast kBroadcasts[] = {
      },
      [](FileDocument& d) {
        CStaff* treble = d.grid->GetStaff(0);
-       CStaff* below = treble->GetOrCreateOssiaBelow(nullptr, 0, nullptr);
-       ASSERT_NE(treble->GetOrCreateOssiaAbove(nullptr, 0, nullptr), nullptr);
+       CStaff* below = treble->GetOrCreateOssiaBelow(DirectTransaction(), 0, nullptr);
+       ASSERT_NE(treble->GetOrCreateOssiaAbove(DirectTransaction(), 0, nullptr), nullptr);
        ASSERT_NE(below, nullptr);
        AddOssiaRange(d, *below, 1);
        ShowAllMeasures(d);
@@ -343,8 +344,8 @@ TEST(GridBroadcasts, ConsecutiveOssiaStavesMergeIntoTheLastAndTheEmptiedOneCanGo
   FileDocument d;
   BuildRichSampleScore(d);
   CStaff* treble = d.grid->GetStaff(0);
-  CStaff* first = treble->GetOrCreateOssiaAbove(nullptr, 0, nullptr);
-  CStaff* second = treble->GetOrCreateOssiaAbove(nullptr, 1, nullptr);
+  CStaff* first = treble->GetOrCreateOssiaAbove(DirectTransaction(), 0, nullptr);
+  CStaff* second = treble->GetOrCreateOssiaAbove(DirectTransaction(), 1, nullptr);
   ASSERT_EQ(d.grid->GetStaff(0), first);
   ASSERT_EQ(d.grid->GetStaff(1), second);
   COssiaChunkData* range = AddOssiaRange(d, *first, 2);

@@ -23,7 +23,7 @@ TEST(GridEditing, EmptyingLeavesOneBareUnselectedCell) {
   const ScoreState before = StateOf(d);
   {
     CEditLevel level(d.Transaction(), 1);
-    d.grid->ResetToSingleCell(&d.Transaction());
+    d.grid->ResetToSingleCell(d.Transaction());
   }
   ASSERT_EQ(d.grid->GetStaffCount(), 1);
   ASSERT_EQ(d.grid->GetSystemCount(), 1);
@@ -51,7 +51,7 @@ TEST(GridEditing, DeletingABarlineMovesTheRightBarIntoTheLeftOne) {
   ASSERT_EQ(ownColumns.size(), 5u);
   ASSERT_EQ(movedColumns.size(), 3u);
 
-  ASSERT_TRUE(left->GetRightBarline()->Delete(&d.Transaction()));
+  ASSERT_TRUE(left->GetRightBarline()->Delete(d.Transaction()));
   ASSERT_EQ(d.grid->GetSystemCount(), 3);
   EXPECT_EQ(CheckGrid(*d.grid), "");
   EXPECT_EQ(d.History().GetUndoCount(), 1u);
@@ -71,7 +71,7 @@ TEST(GridEditing, AnUndoneDrumPartDeletionGivesBackTheDrumPart) {
   FileDocument d;
   RichSample sample = BuildRichSampleScore(d);
   const uint32_t id = sample.drums->GetId();
-  d.score->DeletePart(sample.drums, &d.Transaction());
+  d.score->DeletePart(sample.drums, d.Transaction());
   EXPECT_EQ(d.score->GetDrumPart(), nullptr);
   ASSERT_TRUE(d.History().Undo());
   ASSERT_NE(d.score->GetDrumPart(), nullptr);
@@ -98,7 +98,7 @@ TEST(GridEditing, ATimeSignatureChangeChecksTheRhythmOfItsBarsAgain) {
   CMeasure* second = d.Measure(0, 1);
   // A quarter, a half and a quarter: too long for 3/4, right for 4/4.
   ASSERT_TRUE(second->HasRhythmError());
-  d.grid->GetSystem(1)->SetTimeSignature(&d.Transaction(), 4, 4);
+  d.grid->GetSystem(1)->SetTimeSignature(d.Transaction(), 4, 4);
   EXPECT_FALSE(second->HasRhythmError());
   ASSERT_TRUE(d.History().Undo());
   EXPECT_TRUE(second->HasRhythmError());
@@ -110,7 +110,7 @@ TEST(GridEditing, ADeletedBarHandsItsKeyChangeToTheNextBar) {
   const int32_t count = d.Measure(0, 1)->GetKeySignature()->GetCount();
   const int32_t kind = d.Measure(0, 1)->GetKeySignature()->GetKind();
   ASSERT_FALSE(d.Measure(0, 2)->OwnsKeySignature());
-  d.grid->GetSystem(1)->Delete(&d.Transaction());
+  d.grid->GetSystem(1)->Delete(d.Transaction());
   CMeasure* next = d.Measure(0, 1);
   ASSERT_TRUE(next->OwnsKeySignature());
   EXPECT_EQ(next->GetKeySignature()->GetCount(), count);
@@ -121,7 +121,7 @@ TEST(GridEditing, ADeletedBarHandsItsClefChangeToTheNextBar) {
   FileDocument d;
   BuildRichSampleScore(d);
   ASSERT_NE(d.Measure(1, 1)->GetEndClef(), d.Measure(1, 1)->GetStartClef());
-  d.grid->GetSystem(1)->Delete(&d.Transaction());
+  d.grid->GetSystem(1)->Delete(d.Transaction());
   CMeasure* next = d.Measure(1, 1);
   ASSERT_NE(next->GetStartClef(), nullptr);
   EXPECT_EQ(next->GetStartClef()->GetKind(), kClefTenor);

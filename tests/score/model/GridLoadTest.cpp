@@ -6,6 +6,7 @@
 #include <set>
 
 #include "GridTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/layout/PageImageList.h"
@@ -166,7 +167,7 @@ TEST(GridLoad, AClonedGridKeepsItsShapeSignaturesAndJumps) {
   GridDocument d;
   d.Shape(2, 3);
   d.grid->GetStaff(1)->SetName("Cello");
-  d.grid->GetSystem(1)->SetTimeSignature(nullptr, 3, 4);
+  d.grid->GetSystem(1)->SetTimeSignature(DirectTransaction(), 3, 4);
   d.grid->GetSystem(2)->SetWidth(4321);
   CBarlineChunk* barline = d.grid->GetSystem(1)->GetRightBarline();
   barline->SetParam(kBarlineKind, kBarlineRepeatEnd);

@@ -33,8 +33,8 @@ struct GridDocument : ScoreDocument {
   void SetOption(int id, int value) { EXPECT_TRUE(doc.GetProperties()->SetPropInt(id, value)); }
   // Grows the grid to the given shape, undoably.
   void Shape(int staves, int systems) {
-    while (grid->GetStaffCount() < staves) grid->InsertStaff(&Transaction(), kRegularStaff, grid->GetStaffCount());
-    while (grid->GetSystemCount() < systems) grid->InsertSystem(&Transaction(), grid->GetSystemCount(), 0);
+    while (grid->GetStaffCount() < staves) grid->InsertStaff(Transaction(), kRegularStaff, grid->GetStaffCount());
+    while (grid->GetSystemCount() < systems) grid->InsertSystem(Transaction(), grid->GetSystemCount(), 0);
   }
 
   CPart* part = nullptr;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../../notation/NoteTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "notation/BeamChunkData.h"
 
 namespace {
@@ -68,9 +69,9 @@ TEST(MeasureBeams, AutoBeamGroupsShortValuesByTheBeatGroupsOfTheMetre) {
   };
   for (const Case& c : cases) {
     BeamsDocument d;
-    if (c.numerator) d.grid->GetSystem(0)->SetTimeSignature(nullptr, c.numerator, c.denominator);
+    if (c.numerator) d.grid->GetSystem(0)->SetTimeSignature(DirectTransaction(), c.numerator, c.denominator);
     const std::vector<CStemChunk*> chords = d.Line(0, c.codes);
-    d.Measure(0, 0)->AutoBeam(nullptr);
+    d.Measure(0, 0)->AutoBeam(DirectTransaction());
     EXPECT_EQ(Grouping(chords), c.groups) << c.numerator << "/" << c.denominator << " " << chords.size();
   }
 }
@@ -80,8 +81,8 @@ TEST(MeasureBeams, RunsBreakAtLongerValuesAndPassOverBeamedChords) {
   std::vector<CStemChunk*> chords = d.Line(0, {kEighth, kEighth, kQuarter, kEighth, kEighth, kEighth});
   CMeasure* measure = d.Measure(0, 0);
   // The fifth chord is beamed already: it neither joins nor ends the run.
-  measure->BeamChords(nullptr, {chords[4], chords[2]});
-  measure->BeamRuns(nullptr, chords);
+  measure->BeamChords(DirectTransaction(), {chords[4], chords[2]});
+  measure->BeamRuns(DirectTransaction(), chords);
   EXPECT_EQ(Grouping(chords), (std::vector<int>{0, 0, 2, 3, 2, 3}));
 }
 
@@ -93,9 +94,9 @@ TEST(MeasureBeams, InnerBeamsGoWithUndoButNotThoseOverTheBarOrFromAGraceNote) {
   CStemChunk* lastOfBar = d.At(0, 12, kEighth);
   CStemChunk* nextBar = d.At(1, 0, kEighth);
   CMeasure* measure = d.Measure(0, 0);
-  measure->BeamChords(nullptr, inner);
-  measure->BeamChords(nullptr, {graceA, graceB});
-  measure->BeamChords(nullptr, {lastOfBar, nextBar});
+  measure->BeamChords(DirectTransaction(), inner);
+  measure->BeamChords(DirectTransaction(), {graceA, graceB});
+  measure->BeamChords(DirectTransaction(), {lastOfBar, nextBar});
   ASSERT_EQ(d.Beams(), 3u);
   ASSERT_TRUE(graceA->IsGrace());
   d.Transaction().Begin(0);
@@ -117,8 +118,8 @@ TEST(MeasureBeams, RebeamAndCopyBeamingFollowTheModel) {
   std::vector<CStemChunk*> model = d.Line(0, codes);
   std::vector<CStemChunk*> copy = d.Line(1, codes);
   // The model beams three and one: not what the beats would give.
-  d.Measure(0, 0)->BeamChords(nullptr, {model[0], model[1], model[2]});
-  d.Measure(0, 1)->CopyBeaming(nullptr, *d.Measure(0, 0));
+  d.Measure(0, 0)->BeamChords(DirectTransaction(), {model[0], model[1], model[2]});
+  d.Measure(0, 1)->CopyBeaming(DirectTransaction(), *d.Measure(0, 0));
   EXPECT_EQ(Grouping(copy), (std::vector<int>{0, 0, 0, -1, -1, -1}));
   d.Transaction().Begin(0);
   d.Measure(0, 1)->Rebeam(d.Undoable());
@@ -137,7 +138,7 @@ TEST(MeasureBeams, ColumnsWhoseChordsShareABeamDoNotMerge) {
   CStemChunk* b = d.At(0, 2, kEighth, 1);
   CStemChunk* c = d.At(0, 4, kEighth, 2);
   EXPECT_TRUE(a->GetColumn()->CanMergeWith(*b->GetColumn()));
-  d.Measure(0, 0)->BeamChords(nullptr, {a, b});
+  d.Measure(0, 0)->BeamChords(DirectTransaction(), {a, b});
   EXPECT_FALSE(a->GetColumn()->CanMergeWith(*b->GetColumn()));
   EXPECT_TRUE(a->GetColumn()->CanMergeWith(*c->GetColumn()));
 }

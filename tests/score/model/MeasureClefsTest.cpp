@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "notation/DynaSymbolChunk.h"
@@ -11,8 +12,8 @@ namespace {
 constexpr int kShowClefs = 8254;
 
 CClefChunk* ClefAt(CEditTransaction& t, CMeasure* measure, int32_t position, int32_t kind) {
-  CClefChunk* clef = InsertClef(&t, measure, position, t.NewObjectId());
-  if (clef) clef->SetClefType(&t, kind);
+  CClefChunk* clef = InsertClef(t, measure, position, t.NewObjectId());
+  if (clef) clef->SetClefType(t, kind);
   return clef;
 }
 
@@ -56,7 +57,7 @@ TEST(MeasureClefs, RemoveUselessClefsKeepsAChangeInsideTheMeasure) {
   ClefAt(t, m, 0, CClefChunk::kTreble);
   ClefAt(t, m, 0x2000, CClefChunk::kTreble);
   t.Begin(0);
-  m->RemoveUselessClefs(&t);
+  m->RemoveUselessClefs(t);
   t.End();
   EXPECT_EQ(Clefs(m), "8192:1 ");
   EXPECT_EQ(m->GetStartClef(), d.Measure(0, 0)->GetEndClef());
@@ -71,7 +72,7 @@ TEST(MeasureClefs, ClefRangeBringsBackTheClefAfterIt) {
     ClefAt(t, d.Measure(0, 0), 0, CClefChunk::kTreble);
     CMeasure* m = d.Measure(0, 1);
     t.Begin(0);
-    CClefChunk* bass = m->SetClefRange(&t, CClefChunk::kBass, 0x2000, toEnd ? 0x8000 : 0x6000);
+    CClefChunk* bass = m->SetClefRange(t, CClefChunk::kBass, 0x2000, toEnd ? 0x8000 : 0x6000);
     t.End();
     ASSERT_NE(bass, nullptr);
     EXPECT_EQ(bass->GetKind(), CClefChunk::kBass);
@@ -93,7 +94,7 @@ TEST(MeasureClefs, ClefRangeOverTheWholeMeasureReplacesItsClefs) {
   t.Begin(0);
   // No next measure: the clef in force at the end stays in force, nothing
   // is brought back.
-  EXPECT_NE(m->SetClefRange(&t, CClefChunk::kBass, -1, -1), nullptr);
+  EXPECT_NE(m->SetClefRange(t, CClefChunk::kBass, -1, -1), nullptr);
   t.End();
   EXPECT_EQ(Clefs(m), "0:2 ");
 }
@@ -103,14 +104,14 @@ TEST(MeasureClefs, ChangeStartClefKindChangesACarriedClefWhereItStands) {
   CEditTransaction& t = d.Transaction();
   CClefChunk* treble = ClefAt(t, d.Measure(0, 0), 0, CClefChunk::kTreble);
   t.Begin(0);
-  EXPECT_EQ(d.Measure(0, 1)->ChangeStartClefKind(&t, CClefChunk::kBass), treble);
+  EXPECT_EQ(d.Measure(0, 1)->ChangeStartClefKind(t, CClefChunk::kBass), treble);
   t.End();
   EXPECT_EQ(treble->GetKind(), CClefChunk::kBass);
   EXPECT_EQ(Clefs(d.Measure(0, 1)), "");
 
   // A measure without any clef gets its own.
   MeasureDocument e(1, 1);
-  CClefChunk* own = e.Measure(0, 0)->ChangeStartClefKind(&e.Transaction(), CClefChunk::kBass);
+  CClefChunk* own = e.Measure(0, 0)->ChangeStartClefKind(e.Transaction(), CClefChunk::kBass);
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(Clefs(e.Measure(0, 0)), "0:2 ");
 }
@@ -119,12 +120,12 @@ TEST(MeasureClefs, KeySignatureWithKeepNextEndsAtTheMeasure) {
   for (const bool keepNext : {true, false}) {
     MeasureDocument d(1, 3);
     CEditTransaction& t = d.Transaction();
-    CKeySignatureChunk* shared = InsertKeySignature(&t, t.NewObjectId(), d.Measure(0, 0));
+    CKeySignatureChunk* shared = InsertKeySignature(t, t.NewObjectId(), d.Measure(0, 0));
     ASSERT_NE(shared, nullptr);
-    shared->ChangeKey(&t, 1, kKeyKindFlats, 0);
+    shared->ChangeKey(t, 1, kKeyKindFlats, 0);
     ASSERT_EQ(d.Measure(0, 2)->GetKeySignature(), shared);
     t.Begin(0);
-    CKeySignatureChunk* key = d.Measure(0, 1)->SetKeySignature(&t, 2, kKeyKindSharps, keepNext);
+    CKeySignatureChunk* key = d.Measure(0, 1)->SetKeySignature(t, 2, kKeyKindSharps, keepNext);
     t.End();
     ASSERT_NE(key, shared);
     EXPECT_TRUE(d.Measure(0, 1)->OwnsKeySignature());
@@ -136,7 +137,7 @@ TEST(MeasureClefs, KeySignatureWithKeepNextEndsAtTheMeasure) {
     EXPECT_EQ(after->GetKind(), keepNext ? kKeyKindFlats : kKeyKindSharps) << keepNext;
     EXPECT_EQ(d.Measure(0, 2)->OwnsKeySignature(), keepNext);
     // Asking for the key already in force changes nothing.
-    EXPECT_EQ(d.Measure(0, 1)->SetKeySignature(&t, 2, kKeyKindSharps, keepNext), key);
+    EXPECT_EQ(d.Measure(0, 1)->SetKeySignature(t, 2, kKeyKindSharps, keepNext), key);
   }
 }
 
@@ -154,19 +155,19 @@ TEST(MeasureClefs, WidthsOfClefAndKeySignature) {
   EXPECT_EQ(d.Measure(0, 1)->GetClefWidth(s), 0);
 
   EXPECT_EQ(d.Measure(0, 0)->GetKeySignatureWidth(s, true), 0);
-  d.Measure(0, 0)->SetKeySignature(&t, 3, kKeyKindSharps, false);
+  d.Measure(0, 0)->SetKeySignature(t, 3, kKeyKindSharps, false);
   EXPECT_EQ(d.Measure(0, 0)->GetKeySignatureWidth(s, true), 350);
   EXPECT_EQ(d.Measure(0, 0)->GetKeySignatureWidth(s, false), 350);
   // Not its own: room only at a line start.
   EXPECT_EQ(d.Measure(0, 1)->GetKeySignatureWidth(s, false), 0);
   EXPECT_EQ(d.Measure(0, 1)->GetKeySignatureWidth(s, true), 350);
   // A change to the same key takes no room; fewer sharps cancel the rest.
-  CKeySignatureChunk* same = InsertKeySignature(&t, t.NewObjectId(), d.Measure(0, 1));
-  same->ChangeKey(&t, 3, kKeyKindSharps, 0);
+  CKeySignatureChunk* same = InsertKeySignature(t, t.NewObjectId(), d.Measure(0, 1));
+  same->ChangeKey(t, 3, kKeyKindSharps, 0);
   EXPECT_EQ(d.Measure(0, 1)->GetKeySignatureWidth(s, false), 0);
-  d.Measure(0, 2)->SetKeySignature(&t, 1, kKeyKindSharps, false);
+  d.Measure(0, 2)->SetKeySignature(t, 1, kKeyKindSharps, false);
   EXPECT_EQ(d.Measure(0, 2)->GetKeySignatureWidth(s, false), s * 3 + s / 2);
-  d.Measure(0, 2)->SetKeySignature(&t, 2, kKeyKindFlats, false);
+  d.Measure(0, 2)->SetKeySignature(t, 2, kKeyKindFlats, false);
   EXPECT_EQ(d.Measure(0, 2)->GetKeySignatureWidth(s, false), s * 5 + s / 2);
 }
 
@@ -226,17 +227,17 @@ TEST(MeasureClefs, MovesRederiveWhatTheOrderOfColumnsAndClefsGives) {
   const int32_t second = b->GetTime();
   ASSERT_GT(second, 0);
 
-  forte->Move(nullptr, 0x500);  // passes column a
+  forte->Move(DirectTransaction(), 0x500);  // passes column a
   EXPECT_TRUE(m->ChunksInOrder());
   EXPECT_EQ(m->GetChunks().front(), treble);
   EXPECT_EQ(m->GetChunks()[1], forte);
   EXPECT_EQ(b->GetClef(), bass);
 
-  bass->Move(nullptr, 0x3800);  // passes column b
+  bass->Move(DirectTransaction(), 0x3800);  // passes column b
   EXPECT_TRUE(m->ChunksInOrder());
   EXPECT_EQ(b->GetClef(), treble);
 
-  b->Move(nullptr, 0x800);  // passes column a
+  b->Move(DirectTransaction(), 0x800);  // passes column a
   EXPECT_TRUE(m->ChunksInOrder());
   EXPECT_EQ(b->GetTime(), 0);
   EXPECT_EQ(a->GetTime(), second);

@@ -26,7 +26,7 @@ namespace {
 
 struct ContentDocument : MeasureDocument {
   explicit ContentDocument(int32_t columns = 3) : MeasureDocument(1, columns) {}
-  CEditTransaction* T() { return &Transaction(); }
+  CEditTransaction& T() { return Transaction(); }
   uint32_t NewId() { return doc.NewObjectId(); }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/DirectTransaction.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/MetaEvChunk.h"
 #include "notation/RestChunk.h"
@@ -96,7 +97,7 @@ TEST(MeasureRecord, FieldsAddedByLaterVersionsKeepTheirDefaults) {
 
 TEST(MeasureRecord, WholeRecordRoundTrip) {
   CMeasure measure(9);
-  measure.SetSpacing(nullptr, 1, 2, 70000);
+  measure.SetSpacing(DirectTransaction(), 1, 2, 70000);
   measure.SetLineCount(2);
   TPageImageRect rect;
   rect.Set(1, 10, 20, 30, 40);
@@ -250,7 +251,7 @@ TEST(MeasureRecord, APartCloneCarriesTheMeasureContent) {
   measure->SetStartClefLink(clef);
   CVerticalEventChunk* column = AddColumn(*measure, d.doc.NewObjectId(), 0x2000);
   AddRest(*column, d.doc.NewObjectId(), 1);
-  column->SetLyricText(nullptr, 0, "la", ' ');
+  column->SetLyricText(DirectTransaction(), 0, "la", ' ');
   auto* key = new CKeySignatureChunk(d.doc.NewObjectId());
   key->AddMeasure(measure);
   measure->SetParam(CMeasure::kParamLineCount, 4);

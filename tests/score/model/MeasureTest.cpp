@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "notation/KeySignatureChunk.h"
@@ -68,7 +69,7 @@ TEST(Measure, ParametersByIndex) {
 
 TEST(Measure, ScaleSpacingTruncates) {
   CMeasure measure(1);
-  measure.ScaleSpacing(nullptr, 33);
+  measure.ScaleSpacing(DirectTransaction(), 33);
   EXPECT_EQ(measure.GetParam(0), 754);
   EXPECT_EQ(measure.GetParam(1), 754);
   EXPECT_EQ(measure.GetParam(2), 200);
@@ -76,14 +77,14 @@ TEST(Measure, ScaleSpacingTruncates) {
 
 TEST(Measure, CopyFormatBetweenRegularMeasures) {
   CMeasure source(1);
-  source.SetSpacing(nullptr, 1000, 2000, 500);
+  source.SetSpacing(DirectTransaction(), 1000, 2000, 500);
   source.SetParam(CMeasure::kParamPositionCode, 0x87fe000);
   source.SetLineCount(1);
   source.SetVisibleDirect(false);
   source.SetRepeatLastFlag(true);
 
   CMeasure spacingOnly(2);
-  source.CopyFormatFrom(&spacingOnly, nullptr, true, true);
+  source.CopyFormatFrom(&spacingOnly, DirectTransaction(), true, true);
   EXPECT_EQ(spacingOnly.GetParam(0), 1000);
   EXPECT_EQ(spacingOnly.GetParam(2), 500);
   EXPECT_EQ(spacingOnly.GetParam(CMeasure::kParamPositionCode), 0x87fe000);
@@ -91,7 +92,7 @@ TEST(Measure, CopyFormatBetweenRegularMeasures) {
   EXPECT_TRUE(spacingOnly.IsVisible());
 
   CMeasure whole(3);
-  source.CopyFormatFrom(&whole, nullptr, true, false);
+  source.CopyFormatFrom(&whole, DirectTransaction(), true, false);
   EXPECT_EQ(whole.GetLineCount(), 1);
   EXPECT_EQ(whole.GetBottomLinePosition(), 32772);
   EXPECT_FALSE(whole.IsVisible());
@@ -100,28 +101,28 @@ TEST(Measure, CopyFormatBetweenRegularMeasures) {
 
 TEST(Measure, CopyFormatScalesBetweenRegularAndOssiaStaves) {
   MeasureDocument d;
-  d.grid->InsertStaff(&d.Transaction(), kOssiaAbove, 0);
+  d.grid->InsertStaff(d.Transaction(), kOssiaAbove, 0);
   CMeasure* ossia = d.Measure(0, 0);
   CMeasure* regular = d.Measure(1, 0);
   ASSERT_TRUE(ossia->IsOnOssiaStaff());
   ASSERT_FALSE(regular->IsOnOssiaStaff());
   EXPECT_EQ(regular->CountOssiaAbove(), 1);
 
-  regular->CopyFormatFrom(ossia, nullptr, false, false);
+  regular->CopyFormatFrom(ossia, DirectTransaction(), false, false);
   EXPECT_EQ(ossia->GetParam(0), 571);
   EXPECT_EQ(ossia->GetParam(1), 571);
   EXPECT_EQ(ossia->GetParam(2), 456);
 
-  ossia->CopyFormatFrom(regular, nullptr, false, false);
+  ossia->CopyFormatFrom(regular, DirectTransaction(), false, false);
   EXPECT_EQ(regular->GetParam(0), 2284);
   EXPECT_EQ(regular->GetParam(1), 2284);
   EXPECT_EQ(regular->GetParam(2), 608);
 
   // Between two ossia measures the values stay as they are.
-  d.grid->InsertStaff(&d.Transaction(), kOssiaBelow, 2);
+  d.grid->InsertStaff(d.Transaction(), kOssiaBelow, 2);
   CMeasure* below = d.Measure(2, 0);
   ASSERT_TRUE(below->IsOnOssiaStaff());
-  ossia->CopyFormatFrom(below, nullptr, false, false);
+  ossia->CopyFormatFrom(below, DirectTransaction(), false, false);
   EXPECT_EQ(below->GetParam(2), 456);
 }
 
@@ -129,19 +130,19 @@ TEST(Measure, TheBarColumnsSignatureAndMultiRest) {
   MeasureDocument d;
   CMeasure* measure = d.Measure(0, 0);
   EXPECT_EQ(measure->GetBarLength(), CMeasure::kDefaultBarLength);
-  d.grid->GetSystem(0)->SetTimeSignature(nullptr, 3, 4);
+  d.grid->GetSystem(0)->SetTimeSignature(DirectTransaction(), 3, 4);
   ASSERT_NE(measure->GetTimeSignature(), nullptr);
   EXPECT_EQ(measure->GetBarLength(), 3 * 0x2a000 / 4);
 
   d.grid->GetSystem(0)->SetMultiRestCount(3);
-  measure->ClearMultiRest(nullptr);
+  measure->ClearMultiRest(DirectTransaction());
   EXPECT_EQ(d.grid->GetSystem(0)->GetMultiRestCount(), 0);
 }
 
 TEST(Measure, ShowingAndHidingIsOneUndoStep) {
   MeasureDocument d;
   CMeasure* measure = d.Measure(0, 0);
-  measure->SetVisible(&d.Transaction(), false);
+  measure->SetVisible(d.Transaction(), false);
   EXPECT_FALSE(measure->IsVisible());
   std::vector<std::string> lines;
   d.doc.GetUndoHistory().FillList(lines, kUndoCommandId);
@@ -158,11 +159,11 @@ TEST(Measure, RecordedParameterRepeatAndRectangleChangesUndo) {
   CMeasure* measure = d.Measure(0, 0);
   CEditTransaction& t = d.Transaction();
   t.Begin(0);
-  measure->SetSpacing(&t, 100, 200, 300);
-  measure->MakeRepeatLast(&t, true);
+  measure->SetSpacing(t, 100, 200, 300);
+  measure->MakeRepeatLast(t, true);
   TPageImageRect rect;
   rect.Set(2, 10, 20, 30, 40);
-  measure->SetPageImageRect(&t, rect);
+  measure->SetPageImageRect(t, rect);
   t.End();
   EXPECT_EQ(measure->GetParam(2), 300);
   EXPECT_TRUE(measure->IsRepeatLast());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/undo/DirectTransaction.h"
 #include "notation/DurationCodes.h"
 #include "score/model/ColumnTimesHold.h"
 #include "score/MeasureTestSupport.h"
@@ -31,7 +32,7 @@ struct TimedMeasure : MeasureDocument {
     return AddRest(*column, doc.NewObjectId(), slot, code);
   }
   void Metre(int32_t numerator, int32_t denominator) {
-    grid->GetSystem(0)->SetTimeSignature(&Transaction(), numerator, denominator);
+    grid->GetSystem(0)->SetTimeSignature(Transaction(), numerator, denominator);
   }
   void Update() { grid->UpdateAllColumnTimes(); }
 };
@@ -217,7 +218,7 @@ TEST(MeasureTime, ColumnsAlignToTheTimesOfAnotherMeasure) {
     d.Chord(d.Column(0x4000 + shift, false, staff), 0);
   }
   d.Update();
-  d.M(1).AlignColumnsTo(nullptr, d.M(0));
+  d.M(1).AlignColumnsTo(DirectTransaction(), d.M(0));
   std::vector<CVerticalEventChunk*> aligned;
   d.M(1).CollectColumns(aligned);
   ASSERT_EQ(aligned.size(), 2u);
@@ -234,12 +235,12 @@ TEST(MeasureTime, AHeldBarColumnIsTimedWhenReleasedAsAtEveryInsert) {
     // In time order in each voice, as the imports write: staff 0 a quarter,
     // then two eighths; staff 1 an eighth, a rest and a half that overfills
     // the bar.
-    ASSERT_NE(d.M(0).InsertNoteAt(&d.Transaction(), 60, 0.0, 128, 0), nullptr);
-    ASSERT_NE(d.M(0).InsertNoteAt(&d.Transaction(), 67, 0.5, 64, 0), nullptr);
-    ASSERT_NE(d.M(0).InsertNoteAt(&d.Transaction(), 69, 0.75, 64, 0), nullptr);
-    ASSERT_NE(d.M(1).InsertNoteAt(&d.Transaction(), 48, 0.0, 64, 0), nullptr);
-    ASSERT_NE(d.M(1).InsertRestAt(&d.Transaction(), 0.25, 64, 0), nullptr);
-    ASSERT_NE(d.M(1).InsertNoteAt(&d.Transaction(), 50, 0.5, 256, 0), nullptr);
+    ASSERT_NE(d.M(0).InsertNoteAt(d.Transaction(), 60, 0.0, 128, 0), nullptr);
+    ASSERT_NE(d.M(0).InsertNoteAt(d.Transaction(), 67, 0.5, 64, 0), nullptr);
+    ASSERT_NE(d.M(0).InsertNoteAt(d.Transaction(), 69, 0.75, 64, 0), nullptr);
+    ASSERT_NE(d.M(1).InsertNoteAt(d.Transaction(), 48, 0.0, 64, 0), nullptr);
+    ASSERT_NE(d.M(1).InsertRestAt(d.Transaction(), 0.25, 64, 0), nullptr);
+    ASSERT_NE(d.M(1).InsertNoteAt(d.Transaction(), 50, 0.5, 256, 0), nullptr);
   };
   const auto times = [](const CMeasure& m) {
     std::vector<int32_t> result;

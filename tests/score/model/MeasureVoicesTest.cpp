@@ -6,6 +6,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/DirectTransaction.h"
 #include "notation/DurationCodes.h"
 #include "notation/NoteTestSupport.h"
 
@@ -58,7 +59,7 @@ struct StaffOfBars : ChordDocument {
   }
   void Reorder(int32_t bar, bool graceOnly, bool noPropagation) {
     Transaction().Begin(0);
-    Measure(0, bar)->ReorderVoices(&Transaction(), graceOnly, noPropagation);
+    Measure(0, bar)->ReorderVoices(Transaction(), graceOnly, noPropagation);
     Transaction().End();
   }
 };
@@ -108,8 +109,8 @@ TEST(MeasureVoices, TheMeasureBeforeResortsItsGraceNotesOnly) {
 TEST(MeasureVoices, ReorderLeavesATablatureStaffAlone) {
   StaffOfBars d(2);
   CEditTransaction& t = d.Transaction();
-  CClefChunk* clef = InsertClef(&t, d.Measure(0, 0), 0, t.NewObjectId());
-  clef->SetClefType(&t, CClefChunk::kTablature);
+  CClefChunk* clef = InsertClef(t, d.Measure(0, 0), 0, t.NewObjectId());
+  clef->SetClefType(t, CClefChunk::kTablature);
   d.History().DeleteAll();
   ASSERT_TRUE(d.Measure(0, 1)->IsTablatureStaff());
   d.Reorder(0, false, false);
@@ -130,7 +131,7 @@ TEST(MeasureVoices, ReorderOfWhatIsSortedOrEmptyRecordsNothing) {
   ChordDocument empty(3);
   empty.History().DeleteAll();
   empty.Transaction().Begin(0);
-  empty.Measure(0, 0)->ReorderVoices(&empty.Transaction(), false, false);
+  empty.Measure(0, 0)->ReorderVoices(empty.Transaction(), false, false);
   empty.Transaction().End();
   EXPECT_EQ(empty.History().GetUndoCount(), 0u);
 }
@@ -146,14 +147,14 @@ TEST(MeasureVoices, MergeCloseColumnsByTheRecognitionSetting) {
     MergeSetting setting(c.setting);
     CVerticalEventChunk* first = d.Column(0, 0x1000);
     d.Chord(first, kDurationQuarter, {kOwn | 0x7ffe, kOwn | 0x8000}, 0);
-    first->SetLyricText(nullptr, 0, "la", ' ');
+    first->SetLyricText(DirectTransaction(), 0, "la", ' ');
     CVerticalEventChunk* touching = d.Column(0, 0x1100);
     d.Chord(touching, kDurationQuarter, {kOwn | 0x8000}, 0);
-    touching->SetLyricText(nullptr, 2, "mi", ' ');
+    touching->SetLyricText(DirectTransaction(), 2, "mi", ' ');
     CVerticalEventChunk* near = d.Column(0, 0x1200);
     d.Chord(near, kDurationQuarter, {kOwn | 0x8002}, 0);
-    near->SetLyricText(nullptr, 0, "do", ' ');
-    d.Measure(0, 0)->TidyAfterRecognition(nullptr);
+    near->SetLyricText(DirectTransaction(), 0, "do", ' ');
+    d.Measure(0, 0)->TidyAfterRecognition(DirectTransaction());
     EXPECT_EQ(d.Measure(0, 0)->CountColumns(), c.columns) << c.setting;
     EXPECT_EQ(Lyrics(*first), c.lyrics) << c.setting;
     EXPECT_EQ(first->CountVoices(false), 4 - c.columns) << c.setting;
@@ -164,9 +165,9 @@ TEST(MeasureVoices, CompactVersesClosesUpBlankVerses) {
   CMeasure measure(1);
   CVerticalEventChunk* a = AddColumn(measure, 2, 0x1000);
   CVerticalEventChunk* b = AddColumn(measure, 3, 0x2000);
-  a->SetLyricText(nullptr, 1, "a", ' ');
-  a->SetLyricText(nullptr, 3, "c", ' ');
-  b->SetLyricText(nullptr, 3, "d", ' ');
+  a->SetLyricText(DirectTransaction(), 1, "a", ' ');
+  a->SetLyricText(DirectTransaction(), 3, "c", ' ');
+  b->SetLyricText(DirectTransaction(), 3, "d", ' ');
   EXPECT_TRUE(measure.IsVerseEmpty(0));
   EXPECT_TRUE(measure.IsVerseEmpty(2));
   EXPECT_FALSE(measure.IsVerseEmpty(3));
@@ -179,9 +180,9 @@ TEST(MeasureVoices, CompactVersesClosesUpBlankVerses) {
   CMeasure singles(10);
   CVerticalEventChunk* x = AddColumn(singles, 11, 0x1000);
   CVerticalEventChunk* y = AddColumn(singles, 12, 0x2000);
-  x->SetLyricText(nullptr, 2, "x", ' ');
-  y->SetLyricText(nullptr, 2, "y", ' ');
-  y->SetLyricText(nullptr, 1, "", ' ');
+  x->SetLyricText(DirectTransaction(), 2, "x", ' ');
+  y->SetLyricText(DirectTransaction(), 2, "y", ' ');
+  y->SetLyricText(DirectTransaction(), 1, "", ' ');
   singles.CompactVerses();
   EXPECT_EQ(Lyrics(*x), "x");
   EXPECT_EQ(Lyrics(*y), "y");
@@ -199,13 +200,13 @@ TEST(MeasureVoices, ColumnsLeftWithoutVoicesGo) {
   d.History().DeleteAll();
   CMeasure* m = d.Measure(0, 0);
   d.Transaction().Begin(0);
-  m->DeleteVoice(&d.Transaction(), 1);
+  m->DeleteVoice(d.Transaction(), 1);
   d.Transaction().End();
   EXPECT_EQ(m->CountColumns(), 1);
   EXPECT_EQ(both->CountVoices(false), 1);
   ASSERT_TRUE(d.Undo());
   EXPECT_EQ(m->CountColumns(), 2);
-  m->ClearVoices(&d.Transaction());
-  m->DeleteEmptyColumns(&d.Transaction());
+  m->ClearVoices(d.Transaction());
+  m->DeleteEmptyColumns(d.Transaction());
   EXPECT_EQ(m->CountColumns(), 0);
 }

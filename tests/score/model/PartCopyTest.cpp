@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "score/file/ScoreFileTestSupport.h"
@@ -26,7 +27,7 @@ namespace {
 // made (or, with a copy that is not whole, as its columns are pasted);
 // answers the new part.
 CPart* CopyIntoNewPart(FileDocument& d, CPart& source, bool wholeCopy = true) {
-  CEditTransaction* transaction = &d.Transaction();
+  CEditTransaction& transaction = d.Transaction();
   CPart* target = nullptr;
   CEditLevel level(transaction, 1);
   target = d.score->InsertPart(transaction, d.score->GetPartCount());
@@ -122,13 +123,13 @@ std::string Records(const std::vector<uint8_t>& bytes) {
 // The piano's two hand staves named and joined by a brace, as a user leaves
 // them: the staff the copy finds standing in the new part must take them too.
 void BraceAndNameHands(CPart& piano) {
-  piano.GetGrid()->GetStaff(0)->SetNames(nullptr, "right hand", "r.h.");
+  piano.GetGrid()->GetStaff(0)->SetNames(DirectTransaction(), "right hand", "r.h.");
   // Through the part's groups, so that the pedal marks reach both hands.
   TBracketLayout groups(&piano);
   const uint32_t ownBarlines = kBarlineGroupBits.member | kBarlineGroupBits.first | kBarlineGroupBits.last;
   groups.RowAt(0).flags = ownBarlines | kBraceBits.member | kBraceBits.first;
   groups.RowAt(1).flags = ownBarlines | kBraceBits.member | kBraceBits.last;
-  groups.Apply(nullptr);
+  groups.Apply(DirectTransaction());
 }
 
 TEST(PartCopy, CopyOfEachSamplePartSavesAsTheSourceApartFromIds) {

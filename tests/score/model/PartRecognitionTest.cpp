@@ -10,6 +10,7 @@
 #include "GridTestSupport.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
@@ -98,7 +99,7 @@ TEST(PartRecognition, LineCountsMakePercussionAndTablatureStaves) {
     d.Shape(1, static_cast<int>(c.lines.size()));
     PercussionFirst option(c.percussionFirst);
     CStaff* staff = d.grid->GetStaff(0);
-    staff->SetNames(nullptr, "Read", "Rd");
+    staff->SetNames(DirectTransaction(), "Read", "Rd");
     for (size_t i = 0; i < c.lines.size(); ++i) {
       CMeasure* measure = staff->GetMeasure(static_cast<int32_t>(i));
       measure->SetLineCount(c.lines[i] == 0 ? 5 : c.lines[i]);
@@ -199,7 +200,7 @@ TEST(PartRecognition, ColumnsOfOnlyAClefOrCourtesySignaturesAreFoldedIntoANeighb
   d.Shape(1, 3);
   ShowAll(*d.grid);
   for (int c : {0, 2}) AddChord(d, c, 0x2000);
-  ASSERT_NE(d.grid->GetSystem(1)->GetMeasure(0)->SetKeySignature(&d.Transaction(), 2, 1, false), nullptr);
+  ASSERT_NE(d.grid->GetSystem(1)->GetMeasure(0)->SetKeySignature(d.Transaction(), 2, 1, false), nullptr);
   ASSERT_TRUE(d.grid->GetSystem(1)->GetMeasure(0)->OwnsKeySignature());
   d.grid->GetSystem(1)->GetLeftBarline()->SetParam(kBarlineKind, kBarlineDouble);
   d.part->CompleteRecognizedContent(0, nullptr);
@@ -209,9 +210,9 @@ TEST(PartRecognition, ColumnsOfOnlyAClefOrCourtesySignaturesAreFoldedIntoANeighb
   // Columns of notes and a grid of one column are left alone.
   {
     CEditLevel level(d.Transaction(), 0);
-    EXPECT_EQ(d.grid->MergeSignatureOnlyColumns(&d.Transaction()), 1);
+    EXPECT_EQ(d.grid->MergeSignatureOnlyColumns(d.Transaction()), 1);
   }
   EXPECT_EQ(d.grid->GetSystemCount(), 2);
   GridDocument single;
-  EXPECT_EQ(single.grid->MergeSignatureOnlyColumns(&single.Transaction()), 0);
+  EXPECT_EQ(single.grid->MergeSignatureOnlyColumns(single.Transaction()), 0);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/PasteAssociationsMap.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-CEditTransaction* T(FileDocument& d) { return &d.Transaction(); }
+CEditTransaction& T(FileDocument& d) { return d.Transaction(); }
 
 template <typename Check>
 void ForEachMeasure(const CSystemManager& grid, Check&& check) {
@@ -138,16 +139,16 @@ TEST(PartServices, AnInstrumentNameEventFollowsTheNameAndLeavesAnOssiaStaff) {
   FileDocument d;
   BuildRichSampleScore(d);
   CStaff* staff = d.grid->GetStaff(1);
-  staff->UpdateInstrumentNameEvent(nullptr);
+  staff->UpdateInstrumentNameEvent(DirectTransaction());
   CMetaEvChunk* event = staff->FindInstrumentNameEvent();
   ASSERT_NE(event, nullptr);
   // A second update keeps the one event and gives it the new name.
   staff->SetName("Cello");
-  staff->UpdateInstrumentNameEvent(nullptr);
+  staff->UpdateInstrumentNameEvent(DirectTransaction());
   EXPECT_EQ(staff->FindInstrumentNameEvent(), event);
   EXPECT_EQ(event->GetText(), "Cello");
   staff->SetOssiaKind(kOssiaAbove);
-  staff->UpdateInstrumentNameEvent(nullptr);
+  staff->UpdateInstrumentNameEvent(DirectTransaction());
   EXPECT_EQ(staff->FindInstrumentNameEvent(), nullptr);
 }
 
@@ -290,7 +291,7 @@ TEST(StaffContents, ALoadedSpanWithMarkersOnTwoStavesRunsToTheEndOfItsStaff) {
     slur = CreateSlur(T(d), d.Measure(0, 1), 0x1000, d.Measure(0, 2), 0x2000);
     ASSERT_NE(slur, nullptr);
     // The step names a marker and a measure of the score, so it applies.
-    (void)T(d)->Execute(std::make_unique<COpMeasureChunkChangeMeasure>(slur->GetEndMarker(), d.Measure(1, 2)));
+    T(d).Perform(std::make_unique<COpMeasureChunkChangeMeasure>(slur->GetEndMarker(), d.Measure(1, 2)));
   }
   const uint32_t startId = slur->GetStartMarker()->GetId();
   const std::vector<uint8_t> bytes = ScoreBytes(*d.score);
@@ -406,7 +407,7 @@ TEST(PartFromDescription, WithoutHistoryThePartIsBuiltAtOnce) {
   info.lineCount = 1;
   info.barsPerLine = 1;
   CEditTransaction silent(&d.doc, nullptr, d.doc.GetIdCounter());
-  CPart* part = d.score->AddPartFromTemplate(0, &silent, info, d.score->GetPartAt(0)->GetLayout());
+  CPart* part = d.score->AddPartFromTemplate(0, silent, info, d.score->GetPartAt(0)->GetLayout());
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(d.History().GetUndoCount(), 0u);
   EXPECT_EQ(part->GetName(), "Flute");

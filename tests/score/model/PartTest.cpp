@@ -172,18 +172,18 @@ TEST(Part, DeletingAndUndoingBringsBackTheSameIds) {
   CEditTransaction& t = d.doc.GetTransaction();
   CUndoHistory& history = d.doc.GetUndoHistory();
   d.AddPart("First");
-  CPart* part = d.score->InsertPart(&t, 1);
+  CPart* part = d.score->InsertPart(t, 1);
   ASSERT_NE(part, nullptr);
   const std::multiset<uint32_t> ids = IdsOf(*part);
-  part->SetName(&t, "Flute");
-  part->ChangeParam(&t, kPartShowTitle, 1);
-  part->ChangeParam(&t, kPartTitleOffset, 55);
+  part->SetName(t, "Flute");
+  part->ChangeParam(t, kPartShowTitle, 1);
+  part->ChangeParam(t, kPartTitleOffset, 55);
   TPageLayout layout = part->GetLayout();
   layout.Mode = kLayoutFacing;
-  part->SetPageTemplates(&t, layout);
+  part->SetPageTemplates(t, layout);
   const size_t steps = history.GetUndoCount();
 
-  d.score->DeletePart(part, &t);
+  d.score->DeletePart(part, t);
   EXPECT_EQ(history.GetUndoCount(), steps + 1);
   ASSERT_EQ(d.score->GetPartCount(), 1);
   EXPECT_EQ(t.GetNestingDepth(), 0);
@@ -209,9 +209,9 @@ TEST(Part, SettingsApplyAtOnceWithoutARecordingTransaction) {
   CEditTransaction direct(&d.doc, nullptr, d.doc.GetIdCounter());
   TPageLayout layout = part->GetLayout();
   layout.Mode = kLayoutLooseLeafWithHeader;
-  part->SetPageTemplates(&direct, layout);
-  part->ChangeParam(&direct, kPartShowComposer, 1);
-  part->SetName(&direct, "Tuba");
+  part->SetPageTemplates(direct, layout);
+  part->ChangeParam(direct, kPartShowComposer, 1);
+  part->SetName(direct, "Tuba");
   EXPECT_EQ(part->GetLayout().Mode, kLayoutLooseLeafWithHeader);
   EXPECT_EQ(part->GetParam(kPartShowComposer), 1);
   EXPECT_EQ(part->GetName(), "Tuba");
@@ -219,7 +219,7 @@ TEST(Part, SettingsApplyAtOnceWithoutARecordingTransaction) {
 
   // Recorded, the same change is one step that undo takes back.
   layout.Mode = kLayoutFacing;
-  part->SetPageTemplates(&d.doc.GetTransaction(), layout);
+  part->SetPageTemplates(d.doc.GetTransaction(), layout);
   EXPECT_EQ(d.doc.GetUndoHistory().GetUndoCount(), 1u);
   ASSERT_TRUE(d.doc.GetUndoHistory().Undo());
   EXPECT_EQ(part->GetLayout().Mode, kLayoutLooseLeafWithHeader);
@@ -229,7 +229,7 @@ TEST(Part, ScaleLayoutScalesThePageSetups) {
   ScoreDocument d;
   CPart* part = d.AddPart();
   const int32_t width = part->GetLayout().GetFixedSetup(0).Width;
-  part->ScaleLayout(&d.doc.GetTransaction(), 50);
+  part->ScaleLayout(d.doc.GetTransaction(), 50);
   EXPECT_EQ(part->GetLayout().GetFixedSetup(0).Width, width / 2);
   EXPECT_EQ(part->GetLayout().GetFixedSetup(0).PaperKind, kPaperCustom);
 }
@@ -252,7 +252,7 @@ TEST(Part, ScaleLayoutScalesTheBarColumnsAndUndoesAsOneStep) {
     column->SetParam(4, c.param);
     CMeasure* measure = column->GetMeasure(1);
     measure->SetParam(CMeasure::kParamLineDistance, c.spacing);
-    d.part->ScaleLayout(&d.Transaction(), c.percent);
+    d.part->ScaleLayout(d.Transaction(), c.percent);
     EXPECT_EQ(column->GetWidth(), c.widthAfter) << c.percent;
     EXPECT_EQ(column->GetParam(0), c.paramAfter) << c.percent;
     EXPECT_EQ(column->GetParam(4), c.paramAfter) << c.percent;

@@ -248,10 +248,10 @@ TEST(Score, TempoNoteValuesFromAFileOutsideTheUsualRange) {
 TEST(Score, DefaultTempoAndParameterAreUndoable) {
   ScoreDocument d;
   CEditTransaction& t = d.doc.GetTransaction();
-  d.score->SetDefaultTempo(&t, 3, 0, 60);
+  d.score->SetDefaultTempo(t, 3, 0, 60);
   EXPECT_EQ(d.score->GetDefaultTempoRate(), 120);
-  d.score->SetParam(&t, 0, 1);
-  d.score->SetParam(&t, 3, 1);
+  d.score->SetParam(t, 0, 1);
+  d.score->SetParam(t, 3, 1);
   EXPECT_EQ(d.score->GetParam(0), 1);
   EXPECT_EQ(d.score->GetParam(3), 0);
   CUndoHistory& history = d.doc.GetUndoHistory();
@@ -273,7 +273,7 @@ TEST(Score, ScaleTextStylesLeavesTheStandardStyles) {
   styles.Add(StyleOfHeight("Large", 31));
   CPart* part = d.AddPart();
   const int32_t width = part->GetLayout().GetFixedSetup(0).Width;
-  d.score->ScaleTextStyles(&d.doc.GetTransaction(), 50);
+  d.score->ScaleTextStyles(d.doc.GetTransaction(), 50);
   EXPECT_EQ(styles.GetAt(0).lf.GetHeight(), standardHeight);
   EXPECT_EQ(styles.GetAt(5).lf.GetHeight(), -12);
   EXPECT_EQ(styles.GetAt(6).lf.GetHeight(), 15);
@@ -336,7 +336,7 @@ TEST(Score, RemovingTheDrumPartLeavesNone) {
 TEST(Score, InsertingAPartIsOneUndoableStep) {
   ScoreDocument d;
   d.AddPart("A");
-  CPart* inserted = d.score->InsertPart(&d.doc.GetTransaction(), 0);
+  CPart* inserted = d.score->InsertPart(d.doc.GetTransaction(), 0);
   ASSERT_NE(inserted, nullptr);
   const uint32_t id = inserted->GetId();
   ASSERT_EQ(d.score->GetPartCount(), 2);
@@ -396,7 +396,7 @@ TEST(Score, MergedInstrumentsThatFindNoRoomMapToTheFirstTemplate) {
 
   TTemplateIndexMap map;
   map.fill(-5);
-  scratch.MergeInstrumentTableInto(*d.score, &d.doc.GetTransaction(), map);
+  scratch.MergeInstrumentTableInto(*d.score, d.doc.GetTransaction(), map);
   EXPECT_EQ(map[0], 0);
   EXPECT_EQ(map[1], 1);
   EXPECT_EQ(map[255], 0);
@@ -407,7 +407,7 @@ TEST(Score, MergedInstrumentsThatFindNoRoomMapToTheFirstTemplate) {
   // With room, the missing instrument is appended and the change is undoable.
   d.score->SetInstrumentTable(CInstrumentTemplates());
   const int before = d.score->GetInstrumentTable().GetCount();
-  scratch.MergeInstrumentTableInto(*d.score, &d.doc.GetTransaction(), map);
+  scratch.MergeInstrumentTableInto(*d.score, d.doc.GetTransaction(), map);
   EXPECT_EQ(map[0], before);
   EXPECT_EQ(d.score->GetInstrumentTable().GetName(before), "Theremin");
   ASSERT_TRUE(d.doc.GetUndoHistory().Undo());
@@ -419,7 +419,7 @@ TEST(Score, ChangedTextStylesMergeThroughTheMap) {
   CETextStyleMgr incoming;
   incoming.Add(StyleOfHeight("New", 50));
   std::map<int, int> styleMap;
-  d.score->ChangeTextStyles(incoming, &d.doc.GetTransaction(), styleMap);
+  d.score->ChangeTextStyles(incoming, d.doc.GetTransaction(), styleMap);
   EXPECT_EQ(d.score->GetTextStyles().GetSize(), 6);
   EXPECT_EQ(styleMap.at(5), 5);
   EXPECT_EQ(styleMap.at(0), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../notation/NoteTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "notation/BeamChunkData.h"
 #include "notation/RestChunk.h"
@@ -24,8 +25,8 @@ struct BeamDocument : ChordDocument {
     return Chord(Column(bar, position), code, {0x88004}, slot);
   }
   CBeamChunkData* Beam(std::initializer_list<CStemChunk*> chords) {
-    CBeamChunkData* beam = CreateBeamSpan(nullptr, Staff());
-    for (CStemChunk* chord : chords) beam->AssociateChunk(nullptr, chord);
+    CBeamChunkData* beam = CreateBeamSpan(DirectTransaction(), Staff());
+    for (CStemChunk* chord : chords) beam->AssociateChunk(DirectTransaction(), chord);
     return beam;
   }
   std::vector<CTupletChunkData*> Tuplets() {
@@ -60,7 +61,7 @@ TEST(StaffBeams, ARestAndTwoBeamedEighthsSpellingThePatternBecomeOneTupletOverAl
   CStemChunk* e = d.At(1, 0x3000, 5);
   AddRest(*d.Column(1, 0x1000), d.doc.NewObjectId(), 0, 5);
   d.Beam({c, e});
-  ASSERT_NE(CreateTupletSpan(nullptr, d.Measure(0, 1), 0x1800, d.Measure(0, 1), 0x3800), nullptr);
+  ASSERT_NE(CreateTupletSpan(DirectTransaction(), d.Measure(0, 1), 0x1800, d.Measure(0, 1), 0x3800), nullptr);
   ASSERT_EQ(d.Tuplets().size(), 1u);
 
   {
@@ -91,7 +92,7 @@ TEST(StaffBeams, APatternWithoutRestsDoesNotReachPastTheBeamNorOverABarline) {
   CStemChunk* last = d.At(0, 0x7000, 5);
   CStemChunk* next = d.At(1, 0x1000, 5);
   d.Beam({last, next});
-  d.Staff()->ConvertBeamsToTuplets(nullptr, "E0E0", 3, 2, "3");
+  d.Staff()->ConvertBeamsToTuplets(DirectTransaction(), "E0E0", 3, 2, "3");
   const std::vector<CTupletChunkData*> tuplets = d.Tuplets();
   ASSERT_EQ(tuplets.size(), 1u);
   EXPECT_EQ(tuplets.front()->GetChunks(), (std::vector<CDurationChunk*>{a, b}));
@@ -170,22 +171,22 @@ TEST(StaffBeams, UnbeamingReportsWhetherTheSelectionWasExactlyOneBeam) {
   d.Beam({c, e});
   a->Select();
   b->Select();
-  EXPECT_TRUE(d.Staff()->UnbeamSelectedChords(nullptr));
+  EXPECT_TRUE(d.Staff()->UnbeamSelectedChords(DirectTransaction()));
   EXPECT_EQ(first->GetStemCount(), 0);
   b->Deselect();
   c->Select();
   // One chord unbeamed, the other out of a beam: not one beam.
-  EXPECT_FALSE(d.Staff()->UnbeamSelectedChords(nullptr));
+  EXPECT_FALSE(d.Staff()->UnbeamSelectedChords(DirectTransaction()));
   EXPECT_EQ(c->GetBeam(), nullptr);
   // The chord left alone in its beam leaves it too.
-  d.Staff()->UnbeamLoneChords(nullptr);
+  d.Staff()->UnbeamLoneChords(DirectTransaction());
   EXPECT_EQ(e->GetBeam(), nullptr);
 }
 
 TEST(StaffBeams, TupletsOfTheSameNumbersInTheFollowingMeasuresAreHiddenUntilAGap) {
   BeamDocument d(4);
   auto make = [&d](int32_t bar, int32_t actual, int32_t at = 0x1000) {
-    CTupletChunkData* tuplet = CreateTupletSpan(nullptr, d.Measure(0, bar), at, d.Measure(0, bar), at + 0x1000);
+    CTupletChunkData* tuplet = CreateTupletSpan(DirectTransaction(), d.Measure(0, bar), at, d.Measure(0, bar), at + 0x1000);
     tuplet->SetNumbers(actual, 2, std::to_string(actual));
     return tuplet;
   };
@@ -206,7 +207,7 @@ TEST(StaffBeams, TupletsOfTheSameNumbersInTheFollowingMeasuresAreHiddenUntilAGap
   ASSERT_TRUE(d.Undo());
   EXPECT_FALSE(next->IsHidden());
 
-  d.grid->SetTupletNumbers(nullptr, 3, 2, "3:2");
+  d.grid->SetTupletNumbers(DirectTransaction(), 3, 2, "3:2");
   EXPECT_EQ(afterGap->GetText(), "3:2");
   EXPECT_EQ(other->GetText(), "5");
 }

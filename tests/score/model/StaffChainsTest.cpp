@@ -26,9 +26,9 @@ struct ChainDocument : ChordDocument {
     key->SetKey(count, kind, 0);
     return key;
   }
-  void Step(const std::function<void(CEditTransaction*)>& change) {
+  void Step(const std::function<void(CEditTransaction&)>& change) {
     Transaction().Begin(0);
-    change(&Transaction());
+    change(Transaction());
     Transaction().End();
   }
 };
@@ -62,7 +62,7 @@ TEST(StaffChains, RedundantClefsGoAndComeBackWithUndo) {
   d.Clef(1, 0, CClefChunk::kBass);
   CClefChunk* change = d.Clef(2, 0, CClefChunk::kTreble);
   d.Staff()->EnableClefChain();
-  d.Step([&](CEditTransaction* t) { d.Staff()->RemoveRedundantClefs(t); });
+  d.Step([&](CEditTransaction& t) { d.Staff()->RemoveRedundantClefs(t); });
   EXPECT_EQ(d.Measure(0, 1)->FindFirstChunk(tags::kClef), nullptr);
   EXPECT_EQ(d.Measure(0, 1)->GetStartClef(), first);
   EXPECT_EQ(d.Measure(0, 2)->GetStartClef(), change);
@@ -78,7 +78,7 @@ TEST(StaffChains, ResetClefKeepsOneClefOfTheFirstVisibleKind) {
   d.Clef(2, 0x2000, CClefChunk::kTreble);
   d.Staff()->EnableClefChain();
   d.ShowOnly(1);
-  d.Step([&](CEditTransaction* t) { d.Staff()->ResetClef(t, true); });
+  d.Step([&](CEditTransaction& t) { d.Staff()->ResetClef(t, true); });
   int32_t clefs = 0;
   for (CMeasureChunk* c = d.Staff()->FindNextChunk(nullptr, tags::kClef); c; c = d.Staff()->FindNextChunk(c, tags::kClef)) {
     ++clefs;
@@ -94,7 +94,7 @@ TEST(StaffChains, RepeatedKeySignaturesGoAndTheFirstGovernsAll) {
   d.Key(1, 2, 0x80);
   CKeySignatureChunk* other = d.Key(2, 3, 0x20);
   d.Staff()->RelinkKeySignatures();
-  d.Step([&](CEditTransaction* t) { d.Staff()->RemoveRepeatedKeySignatures(t); });
+  d.Step([&](CEditTransaction& t) { d.Staff()->RemoveRepeatedKeySignatures(t); });
   EXPECT_EQ(d.Measure(0, 0)->GetKeySignature(), first);
   EXPECT_EQ(d.Measure(0, 1)->GetKeySignature(), first);
   EXPECT_EQ(d.Measure(0, 2)->GetKeySignature(), other);
@@ -105,7 +105,7 @@ TEST(StaffChains, RepeatedKeySignaturesGoAndTheFirstGovernsAll) {
   CKeySignatureChunk* only = same.Key(0, 1, 0x20);
   same.Key(2, 1, 0x20);
   same.Staff()->RelinkKeySignatures();
-  same.Step([&](CEditTransaction* t) { same.Staff()->RemoveRepeatedKeySignatures(t); });
+  same.Step([&](CEditTransaction& t) { same.Staff()->RemoveRepeatedKeySignatures(t); });
   for (int32_t bar = 0; bar < 3; ++bar) EXPECT_EQ(same.Measure(0, bar)->GetKeySignature(), only) << bar;
   EXPECT_EQ(only->GetNext(), nullptr);
 }
@@ -115,7 +115,7 @@ TEST(StaffChains, ResetKeySignatureWithoutKeyInsertsNoAccidentals) {
   d.Key(1, 4, 0x20);
   d.Staff()->RelinkKeySignatures();
   d.ShowOnly(0);
-  d.Step([&](CEditTransaction* t) { d.Staff()->ResetKeySignature(t); });
+  d.Step([&](CEditTransaction& t) { d.Staff()->ResetKeySignature(t); });
   const CKeySignatureChunk* key = d.Measure(0, 0)->GetKeySignature();
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->GetCount(), 0);
@@ -126,7 +126,7 @@ TEST(StaffChains, ResetKeySignatureWithoutKeyInsertsNoAccidentals) {
   visible.Key(1, 4, 0x20);
   visible.Staff()->RelinkKeySignatures();
   visible.ShowOnly(1);
-  visible.Step([&](CEditTransaction* t) { visible.Staff()->ResetKeySignature(t); });
+  visible.Step([&](CEditTransaction& t) { visible.Staff()->ResetKeySignature(t); });
   ASSERT_NE(visible.Measure(0, 0)->GetKeySignature(), nullptr);
   EXPECT_EQ(visible.Measure(0, 0)->GetKeySignature()->GetCount(), 4);
   EXPECT_EQ(visible.Measure(0, 2)->GetKeySignature(), visible.Measure(0, 0)->GetKeySignature());
@@ -139,7 +139,7 @@ TEST(StaffChains, HiddenFirstMeasureTakesTheSignaturesOfTheHiddenRun) {
   d.Staff()->EnableClefChain();
   d.Staff()->RelinkKeySignatures();
   d.ShowOnly(2);
-  d.Step([&](CEditTransaction* t) { d.Staff()->PullSignaturesToFirstMeasure(t); });
+  d.Step([&](CEditTransaction& t) { d.Staff()->PullSignaturesToFirstMeasure(t); });
   EXPECT_EQ(clef->GetMeasure(), d.Measure(0, 0));
   EXPECT_EQ(d.Measure(0, 0)->GetStartClef(), clef);
   ASSERT_NE(d.Measure(0, 0)->GetKeySignature(), nullptr);
@@ -182,7 +182,7 @@ TEST(StaffSearch, WalksCrossMeasures) {
 
 TEST(StaffRanges, LineSpacingStopsAtTheLastColumn) {
   ChainDocument d;
-  d.Step([&](CEditTransaction* t) { d.Staff()->SetLineSpacing(t, 700, 1, 99); });
+  d.Step([&](CEditTransaction& t) { d.Staff()->SetLineSpacing(t, 700, 1, 99); });
   EXPECT_EQ(d.Measure(0, 0)->GetParam(CMeasure::kParamLineDistance), 609);
   EXPECT_EQ(d.Measure(0, 1)->GetParam(CMeasure::kParamLineDistance), 700);
   EXPECT_EQ(d.Measure(0, 2)->GetParam(CMeasure::kParamLineDistance), 700);
@@ -191,14 +191,14 @@ TEST(StaffRanges, LineSpacingStopsAtTheLastColumn) {
 
   d.ShowOnly(2);
   d.Measure(0, 2)->SetParam(CMeasure::kParamTopDistance, 1000);
-  d.Step([&](CEditTransaction* t) { d.Staff()->SpreadFirstVisibleSpacing(t); });
+  d.Step([&](CEditTransaction& t) { d.Staff()->SpreadFirstVisibleSpacing(t); });
   EXPECT_EQ(d.Measure(0, 0)->GetParam(CMeasure::kParamTopDistance), 1000);
   EXPECT_EQ(d.Measure(0, 1)->GetParam(CMeasure::kParamTopDistance), 1000);
   d.ShowOnly(-1);
   EXPECT_FALSE(d.Staff()->AnyVisible());
-  d.Step([&](CEditTransaction* t) { d.Staff()->ShowMeasures(t, 0, 1); });
+  d.Step([&](CEditTransaction& t) { d.Staff()->ShowMeasures(t, 0, 1); });
   EXPECT_TRUE(d.Staff()->AnyVisible());
   EXPECT_TRUE(d.Measure(0, 0)->IsVisible());
-  d.Step([&](CEditTransaction* t) { d.Staff()->HideAllMeasures(t); });
+  d.Step([&](CEditTransaction& t) { d.Staff()->HideAllMeasures(t); });
   EXPECT_FALSE(d.Staff()->AnyVisible());
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/undo/DirectTransaction.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
@@ -120,7 +121,7 @@ TEST(StaffForms, PercussionKeepsNotesLinesAndSpacing) {
 
 TEST(StaffVoices, PercussionVoicesShareTheDocumentsInstrument) {
   FormDocument d;
-  d.Staff()->MakePercussionStaff(nullptr, nullptr);
+  d.Staff()->MakePercussionStaff(DirectTransaction(), nullptr);
   CMidiInstrument* shared = d.Staff()->GetVoiceInstrument(0);
   ASSERT_NE(shared, nullptr);
   EXPECT_EQ(shared, d.doc.GetInstrumentSet().GetPercussionInstrument());

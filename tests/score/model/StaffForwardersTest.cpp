@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "editing/undo/DirectTransaction.h"
 #include "notation/DurationCodes.h"
 #include "notation/NoteTestSupport.h"
 #include "score/chunks/MeasureSimplePosChunk.h"
@@ -17,7 +18,7 @@ class TestTempoMark : public CMeasureChunk {
  public:
   explicit TestTempoMark(uint32_t id) : CMeasureChunk(id, tags::kTempoMark) {}
   void CreateDisplayItems(TDisplayItemPool&, int32_t, int32_t, std::vector<int32_t>&) override {}
-  bool Delete(CEditTransaction*, int32_t) override { return GetMeasure()->RemoveChunk(this, true, nullptr); }
+  bool Delete(CEditTransaction&, int32_t) override { return GetMeasure()->RemoveChunk(this, true, nullptr); }
 };
 
 // A symbol with a vertical position of its own.
@@ -37,9 +38,9 @@ struct ForwardDocument : ChordDocument {
     History().DeleteAll();
   }
   CStaff* Staff() const { return grid->GetStaff(0); }
-  void Step(const std::function<void(CEditTransaction*)>& change) {
+  void Step(const std::function<void(CEditTransaction&)>& change) {
     Transaction().Begin(0);
-    change(&Transaction());
+    change(Transaction());
     Transaction().End();
   }
   CStemChunk* low = nullptr;
@@ -56,10 +57,10 @@ TEST(StaffForwarders, HiddenTempoMarksGo) {
   hidden->SetHidden(true);
   d.Measure(0, 0)->AddChunk(shown);
   d.Measure(0, 1)->AddChunk(hidden);
-  EXPECT_TRUE(d.grid->ResetTempoControllers(&d.Transaction()));
+  EXPECT_TRUE(d.grid->ResetTempoControllers(d.Transaction()));
   EXPECT_EQ(d.Measure(0, 1)->FindFirstChunk(tags::kTempoMark), nullptr);
   EXPECT_EQ(d.Measure(0, 0)->FindFirstChunk(tags::kTempoMark), shown);
-  EXPECT_FALSE(d.Staff()->DeleteHiddenTempoMarks(&d.Transaction()));
+  EXPECT_FALSE(d.Staff()->DeleteHiddenTempoMarks(d.Transaction()));
 }
 
 TEST(StaffForwarders, SelectedChordsToggleTheirHalfBeam) {
@@ -67,7 +68,7 @@ TEST(StaffForwarders, SelectedChordsToggleTheirHalfBeam) {
   d.high->Select();
   d.rest->Select();
   const int32_t before = d.high->GetParam(CStemChunk::kParamHalfBeamDirection);
-  d.Step([&](CEditTransaction* t) { d.grid->ToggleSelectedChordParam5(t); });
+  d.Step([&](CEditTransaction& t) { d.grid->ToggleSelectedChordParam5(t); });
   EXPECT_EQ(d.high->GetParam(CStemChunk::kParamHalfBeamDirection), before ? 0 : 1);
   EXPECT_EQ(d.low->GetParam(CStemChunk::kParamHalfBeamDirection), before);
   ASSERT_TRUE(d.Undo());
@@ -105,10 +106,10 @@ TEST(StaffForwarders, GridReportsUsedVoicesAndFlipsStems) {
   d.grid->GetUsedVoices(used);
   EXPECT_EQ(used[0], (std::array<int32_t, 4>{1, 1, 0, 0}));
   EXPECT_EQ(used[1], (std::array<int32_t, 4>{0, 0, 0, 0}));
-  EXPECT_FALSE(d.grid->FlipSelectedStems(&d.Transaction()));
+  EXPECT_FALSE(d.grid->FlipSelectedStems(d.Transaction()));
   d.high->Select();
   const bool down = d.high->IsStemDown();
-  d.Step([&](CEditTransaction* t) { EXPECT_TRUE(d.grid->FlipSelectedStems(t)); });
+  d.Step([&](CEditTransaction& t) { EXPECT_TRUE(d.grid->FlipSelectedStems(t)); });
   EXPECT_NE(d.high->IsStemDown(), down);
 }
 
@@ -117,7 +118,7 @@ TEST(StaffForwarders, PermanentVoicesOfTheSelectionAreCleared) {
   d.low->SetPermanentVoice(2);
   d.high->SetPermanentVoice(3);
   d.low->Select();
-  d.Step([&](CEditTransaction* t) { d.grid->SetDefaultVoices(t); });
+  d.Step([&](CEditTransaction& t) { d.grid->SetDefaultVoices(t); });
   EXPECT_EQ(d.low->GetPermanentVoice(), -1);
   EXPECT_EQ(d.high->GetPermanentVoice(), 3);
 }
@@ -127,7 +128,7 @@ TEST(StaffForwarders, GridDeletesTheVoicesItDoesNotKeep) {
   std::array<std::array<int32_t, 4>, 100> keep;
   for (auto& row : keep) row.fill(1);
   keep[0][1] = 0;
-  d.Step([&](CEditTransaction* t) { d.grid->DeleteVoices(t, keep); });
+  d.Step([&](CEditTransaction& t) { d.grid->DeleteVoices(t, keep); });
   std::array<std::array<int32_t, 4>, 100> used;
   d.grid->GetUsedVoices(used);
   EXPECT_EQ(used[0], (std::array<int32_t, 4>{1, 0, 0, 0}));
@@ -139,10 +140,10 @@ TEST(StaffForwarders, GridDeletesTheVoicesItDoesNotKeep) {
 TEST(StaffForwarders, TemplatesAreRemappedByTheTable) {
   ForwardDocument d;
   ASSERT_EQ(d.Staff()->GetInstrumentIndex(), 0);
-  d.Step([&](CEditTransaction* t) { d.grid->RemapStaffTemplates(t, {4}); });
+  d.Step([&](CEditTransaction& t) { d.grid->RemapStaffTemplates(t, {4}); });
   EXPECT_EQ(d.Staff()->GetInstrumentIndex(), 4);
   // An index beyond the table stays.
-  d.Step([&](CEditTransaction* t) { d.grid->RemapStaffTemplates(t, {1, 2}); });
+  d.Step([&](CEditTransaction& t) { d.grid->RemapStaffTemplates(t, {1, 2}); });
   EXPECT_EQ(d.Staff()->GetInstrumentIndex(), 4);
   // That changed nothing, so one undo step brings the first template back.
   ASSERT_TRUE(d.Undo());
@@ -161,10 +162,10 @@ TEST(StaffForwarders, SymbolsOfATagAcrossTheStavesAlignToTheLowestOne) {
   CMeasureSimplePosChunk* low = add(1, 1, 0x8800010);
   EXPECT_EQ(d.grid->GetStaff(0)->GetMinOverMeasures(tags::kTempoMark, false), 0x8800030);
   EXPECT_EQ(d.grid->GetStaff(0)->GetMinOverMeasures(tags::kTempoMark, true), CStaff::kAbsent);
-  EXPECT_FALSE(d.grid->AlignSymbols(nullptr, tags::kDynamics, false));
-  EXPECT_FALSE(d.grid->AlignSymbols(nullptr, tags::kTempoMark, true));
+  EXPECT_FALSE(d.grid->AlignSymbols(DirectTransaction(), tags::kDynamics, false));
+  EXPECT_FALSE(d.grid->AlignSymbols(DirectTransaction(), tags::kTempoMark, true));
   EXPECT_EQ(high->GetPitchPosition(), 0x8800030);
-  EXPECT_TRUE(d.grid->AlignSymbols(nullptr, tags::kTempoMark, false));
+  EXPECT_TRUE(d.grid->AlignSymbols(DirectTransaction(), tags::kTempoMark, false));
   EXPECT_EQ(high->GetPitchPosition(), 0x8800010);
   EXPECT_EQ(low->GetPitchPosition(), 0x8800010);
 }

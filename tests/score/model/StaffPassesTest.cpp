@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/MultiOperation.h"
 #include "notation/LongChunkEnd.h"
@@ -50,8 +51,8 @@ TEST(StaffPasses, AChordWithoutStemGetsTheDefaultOneUndoably) {
   chords.back()->SetStemLength(-1000);
   const ScoreState before = StateOf(d);
   {
-    CEditLevel level(&d.Transaction(), 1);
-    treble->UpdateChordStems(&d.Transaction());
+    CEditLevel level(d.Transaction(), 1);
+    treble->UpdateChordStems(d.Transaction());
   }
   EXPECT_EQ(lost->GetStoredStemLength(), CStemChunk::kDefaultStemLength);
   EXPECT_FALSE(lost->IsStemDown());
@@ -89,8 +90,8 @@ TEST(StaffPasses, MarkersBeforeTheFirstAndAfterTheLastColumnComeToTheNotes) {
   line->SetStoredEndIds(start->GetId(), end->GetId());
   const ScoreState before = StateOf(d);
   {
-    CEditLevel level(&d.Transaction(), 1);
-    treble->ProcessEdgeChunks(&d.Transaction(), nullptr);
+    CEditLevel level(d.Transaction(), 1);
+    treble->ProcessEdgeChunks(d.Transaction(), nullptr);
   }
   EXPECT_EQ(start->GetMeasure(), first);
   EXPECT_EQ(start->GetPosition(), first->FindFirstChunk(tags::kVertical)->GetPosition() - 1);
@@ -114,7 +115,7 @@ TEST(StaffPasses, RecreationStepsBringEverySpanBackAsItWas) {
   for (int32_t s = 0; s < d.grid->GetStaffCount(); ++s) {
     CStaff* staff = d.grid->GetStaff(s);
     // The span is on its staff, so it goes; the loop ends when none is left.
-    while (!staff->GetSpans().empty()) (void)staff->GetSpans().back()->DeleteUndoable(nullptr, 0);
+    while (!staff->GetSpans().empty()) (void)staff->GetSpans().back()->DeleteUndoable(DirectTransaction(), 0);
   }
   ASSERT_NE(DescribeScore(*d.score), before);
   ASSERT_TRUE(list.Apply());

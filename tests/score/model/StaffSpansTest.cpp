@@ -29,7 +29,7 @@ TEST(StaffSpans, SpansThatAreNoLongerValidGoInOneUndoableStep) {
   (void)staff->AddSpan(std::make_unique<CInvalidSpan>(d.doc.NewObjectId()));
   {
     CEditLevel level(d.Transaction(), 1);
-    staff->DeleteEmptySpans(&d.Transaction());
+    staff->DeleteEmptySpans(d.Transaction());
   }
   ASSERT_EQ(staff->GetSpans().size(), 1u);
   EXPECT_EQ(staff->GetSpans().front(), kept);
@@ -42,7 +42,7 @@ TEST(StaffSpans, EverySpanRebuildsItsSegmentsAndTakesTheSlurExtension) {
   CSlurChunkData* slur = nullptr;
   {
     CEditLevel level(d.Transaction(), 1);
-    slur = CreateSlur(&d.Transaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 2), 0x1000);
+    slur = CreateSlur(d.Transaction(), d.Measure(0, 0), 0x1000, d.Measure(0, 2), 0x1000);
   }
   ASSERT_NE(slur, nullptr);
   // Segments lost with their measures' lists come back.
@@ -57,7 +57,7 @@ TEST(StaffSpans, EverySpanRebuildsItsSegmentsAndTakesTheSlurExtension) {
   d.grid->ResetAllSpanSegments();
   EXPECT_EQ(slur->GetSegments()[1]->GetRightX(), d.Measure(0, 1)->GetColumnWidth());
 
-  d.grid->SetSlurExtension(&d.Transaction(), 45, false);
+  d.grid->SetSlurExtension(d.Transaction(), 45, false);
   EXPECT_EQ(slur->GetExtendValue(), 45);
   EXPECT_TRUE(slur->IsExtendOff());
   ASSERT_TRUE(d.History().Undo());
@@ -76,12 +76,12 @@ TEST(StaffSpans, LinesOfAKindTakeOneSettingTogether) {
   CAccelerandoChunkData* accel = nullptr;
   CAccelerandoChunkData* ritenuto = nullptr;
   {
-    CEditLevel level(&d.Transaction(), 1);
-    opening = CreateHairpinSpan(&d.Transaction(), first, 0x1000, last, 0x2000, CDynamicsChunkData::kCrescendo);
-    closing = CreateHairpinSpan(&d.Transaction(), first, 0x3000, last, 0x4000, CDynamicsChunkData::kDecrescendo);
-    words = CreateCrescendoSpan(&d.Transaction(), first, 0x1000, last, 0x2000, CDynamicsChunkData::kCrescendo);
-    accel = CreateAccelerandoSpan(&d.Transaction(), first, 0x1000, last, 0x2000, CAccelerandoChunkData::kAccelerando);
-    ritenuto = CreateAccelerandoSpan(&d.Transaction(), first, 0x3000, last, 0x4000, CAccelerandoChunkData::kRitenuto);
+    CEditLevel level(d.Transaction(), 1);
+    opening = CreateHairpinSpan(d.Transaction(), first, 0x1000, last, 0x2000, CDynamicsChunkData::kCrescendo);
+    closing = CreateHairpinSpan(d.Transaction(), first, 0x3000, last, 0x4000, CDynamicsChunkData::kDecrescendo);
+    words = CreateCrescendoSpan(d.Transaction(), first, 0x1000, last, 0x2000, CDynamicsChunkData::kCrescendo);
+    accel = CreateAccelerandoSpan(d.Transaction(), first, 0x1000, last, 0x2000, CAccelerandoChunkData::kAccelerando);
+    ritenuto = CreateAccelerandoSpan(d.Transaction(), first, 0x3000, last, 0x4000, CAccelerandoChunkData::kRitenuto);
   }
   ASSERT_TRUE(opening && closing && words && accel && ritenuto);
   const int32_t wordsBegin = words->GetBeginVelocity();
@@ -89,11 +89,11 @@ TEST(StaffSpans, LinesOfAKindTakeOneSettingTogether) {
   const int32_t ritenutoBegin = ritenuto->GetBeginValue();
   d.History().DeleteAll();
   {
-    CEditLevel level(&d.Transaction(), 1);
-    d.part->SetHairpinVelocities(&d.Transaction(), 20, 120, CDynamicsChunkData::kCrescendo);
-    d.part->SetAccelerandoValues(&d.Transaction(), 70, 140, CAccelerandoChunkData::kAccelerando);
+    CEditLevel level(d.Transaction(), 1);
+    d.part->SetHairpinVelocities(d.Transaction(), 20, 120, CDynamicsChunkData::kCrescendo);
+    d.part->SetAccelerandoValues(d.Transaction(), 70, 140, CAccelerandoChunkData::kAccelerando);
     // Neither direction: nothing.
-    d.part->SetCrescendoVelocities(&d.Transaction(), 1, 2, 0);
+    d.part->SetCrescendoVelocities(d.Transaction(), 1, 2, 0);
   }
   EXPECT_EQ(opening->GetBeginVelocity(), 20);
   EXPECT_EQ(opening->GetEndVelocity(), 120);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "GridTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
@@ -112,7 +113,7 @@ TEST(Staff, RecordRoundTripsWhole) {
   CStaff* staff = d.grid->GetStaff(1);
   staff->SetName("Cor anglais \xE9");
   staff->SetAbbreviation("C.a.");
-  staff->SetBracketFlags(nullptr, 0x305);
+  staff->SetBracketFlags(DirectTransaction(), 0x305);
   TStaffVoiceRecord voice;
   voice.channel = 5;
   voice.present = 2;
@@ -201,13 +202,13 @@ TEST(Staff, NamesEqualToTheTemplatesAreStoredEmptyButShown) {
   CStaff* staff = d.grid->GetStaff(0);
   const CInstrumentTemplates& table = d.score->GetInstrumentTable();
   ASSERT_GT(table.GetCount(), 1);
-  staff->SetStaffTemplate(&d.Transaction(), 1);
+  staff->SetStaffTemplate(d.Transaction(), 1);
   ASSERT_EQ(staff->GetInstrumentIndex(), 1);
   const std::string name = table.GetName(1);
   const std::string shortName = table.GetInstrumentShortName(1);
   ASSERT_FALSE(name.empty());
 
-  staff->SetNames(&d.Transaction(), name, "Own");
+  staff->SetNames(d.Transaction(), name, "Own");
   EXPECT_EQ(staff->GetOwnName(), "");
   EXPECT_EQ(staff->GetName(), name);
   EXPECT_EQ(staff->GetOwnAbbreviation(), "Own");
@@ -220,15 +221,15 @@ TEST(Staff, NamesEqualToTheTemplatesAreStoredEmptyButShown) {
   EXPECT_EQ(staff->GetOwnAbbreviation(), "");
   EXPECT_EQ(staff->GetShortName(), shortName);
   // A template index outside the table is refused.
-  staff->SetStaffTemplate(nullptr, table.GetCount());
+  staff->SetStaffTemplate(DirectTransaction(), table.GetCount());
   EXPECT_EQ(staff->GetInstrumentIndex(), 1);
 }
 
 TEST(Staff, OssiaStavesShowTheirKindAndNoShortName) {
   GridDocument d;
   CStaff* regular = d.grid->GetStaff(0);
-  CStaff* above = regular->GetOrCreateOssiaAbove(&d.Transaction(), 0, nullptr);
-  CStaff* below = regular->GetOrCreateOssiaBelow(&d.Transaction(), 0, nullptr);
+  CStaff* above = regular->GetOrCreateOssiaAbove(d.Transaction(), 0, nullptr);
+  CStaff* below = regular->GetOrCreateOssiaBelow(d.Transaction(), 0, nullptr);
   ASSERT_TRUE(above && below);
   above->SetName("Mine");
   above->SetAbbreviation("M.");
@@ -254,7 +255,7 @@ TEST(Staff, ANewOssiaStaffTakesTheSpacingOfItsModel) {
         model->GetMeasure(0)->SetParam(CMeasure::kParamTopDistance, 555);
         model->GetMeasure(0)->SetParam(CMeasure::kParamBottomDistance, 666);
         model->GetMeasure(0)->SetParam(CMeasure::kParamLineDistance, 777);
-        CEditTransaction* t = recorded ? &d.Transaction() : nullptr;
+        CEditTransaction& t = recorded ? d.Transaction() : DirectTransaction();
         const CStaff* from = withModel ? model : nullptr;
         CStaff* ossia = below ? regular->GetOrCreateOssiaBelow(t, 0, from) : regular->GetOrCreateOssiaAbove(t, 0, from);
         ASSERT_NE(ossia, nullptr);
@@ -284,11 +285,11 @@ TEST(Staff, OssiaAboveOnDemandStacksDirectlyAboveTheStaff) {
   GridDocument d;
   d.Shape(1, 2);
   CStaff* regular = d.grid->GetStaff(0);
-  CStaff* first = regular->GetOrCreateOssiaAbove(&d.Transaction(), 0, nullptr);
+  CStaff* first = regular->GetOrCreateOssiaAbove(d.Transaction(), 0, nullptr);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(regular->GetOrCreateOssiaAbove(&d.Transaction(), 0, nullptr), first);
+  EXPECT_EQ(regular->GetOrCreateOssiaAbove(d.Transaction(), 0, nullptr), first);
 
-  CStaff* second = regular->GetOrCreateOssiaAbove(&d.Transaction(), 1, nullptr);
+  CStaff* second = regular->GetOrCreateOssiaAbove(d.Transaction(), 1, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(d.grid->GetStaff(0), first);
   EXPECT_EQ(d.grid->GetStaff(1), second);
@@ -297,7 +298,7 @@ TEST(Staff, OssiaAboveOnDemandStacksDirectlyAboveTheStaff) {
   EXPECT_EQ(regular->GetOssiaAbove(1), second);
   EXPECT_EQ(second->GetOssiaKind(), kOssiaAbove);
   EXPECT_EQ(CheckGrid(*d.grid), "");
-  EXPECT_EQ(regular->GetOrCreateOssiaAbove(&d.Transaction(), 3, nullptr), nullptr);
+  EXPECT_EQ(regular->GetOrCreateOssiaAbove(d.Transaction(), 3, nullptr), nullptr);
   EXPECT_EQ(d.grid->GetStaffCount(), 3);
   // One undo step takes the new staff back with its measures.
   ASSERT_TRUE(d.History().Undo());
@@ -310,19 +311,19 @@ TEST(Staff, DeletingAStaffTakesItsOssiaStavesInOneStep) {
   d.Shape(2, 3);
   CEditTransaction& t = d.Transaction();
   CStaff* regular = d.grid->GetStaff(0);
-  regular->GetOrCreateOssiaAbove(&t, 0, nullptr);
-  regular->GetOrCreateOssiaAbove(&t, 1, nullptr);
-  regular->GetOrCreateOssiaBelow(&t, 0, nullptr);
+  regular->GetOrCreateOssiaAbove(t, 0, nullptr);
+  regular->GetOrCreateOssiaAbove(t, 1, nullptr);
+  regular->GetOrCreateOssiaBelow(t, 0, nullptr);
   ASSERT_EQ(d.grid->GetStaffCount(), 5);
-  regular->SetNames(&t, "Flute", "Fl.");
-  regular->SetBracketFlags(&t, 0x13);
+  regular->SetNames(t, "Flute", "Fl.");
+  regular->SetBracketFlags(t, 0x13);
   TPercussionMaps maps;
   maps.bytes[3] = 36;
-  regular->SetPercussionMaps(&t, maps);
+  regular->SetPercussionMaps(t, maps);
   const std::string before = DescribeGrid(*d.grid);
   const size_t steps = d.History().GetUndoCount();
 
-  ASSERT_TRUE(regular->Delete(&t));
+  ASSERT_TRUE(regular->Delete(t));
   EXPECT_EQ(d.History().GetUndoCount(), steps + 1);
   ASSERT_EQ(d.grid->GetStaffCount(), 1);
   EXPECT_EQ(CheckGrid(*d.grid), "");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "notation/DurationCodes.h"
@@ -41,7 +42,7 @@ struct ColumnDocument : MeasureDocument {
   void EditAndUndo(Edit edit) {
     const std::string before = DescribeGrid(*grid);
     {
-      CEditLevel level(&Transaction(), 1);
+      CEditLevel level(Transaction(), 1);
       edit();
     }
     EXPECT_EQ(CheckGrid(*grid), "");
@@ -67,7 +68,7 @@ TEST(ColumnEditing, SplittingSharesTheWidthAndMovesALeftSplitMultiRest) {
     d.Column(0)->SetWidth(10000);
     d.Column(0)->SetMultiRestCount(3);
     d.Column(0)->SetParam(kSystemLeftIndent, 50);
-    d.EditAndUndo([&] { ASSERT_NE(d.Column(0)->SplitAt(c.x, &d.Transaction()), nullptr); });
+    d.EditAndUndo([&] { ASSERT_NE(d.Column(0)->SplitAt(c.x, d.Transaction()), nullptr); });
     ASSERT_EQ(d.grid->GetSystemCount(), 2);
     EXPECT_EQ(d.Column(0)->GetWidth(), c.x);
     EXPECT_EQ(d.Column(1)->GetWidth(), 10000 - c.x);
@@ -81,7 +82,7 @@ TEST(ColumnEditing, JoiningEmptyColumnsKeepsTheLongerMultiRest) {
   ColumnDocument d(1, 2);
   d.Column(0)->SetMultiRestCount(2);
   d.Column(1)->SetMultiRestCount(5);
-  d.EditAndUndo([&] { d.Column(0)->Absorb(*d.Column(1), &d.Transaction()); });
+  d.EditAndUndo([&] { d.Column(0)->Absorb(*d.Column(1), d.Transaction()); });
   EXPECT_EQ(d.Column(0)->GetMultiRestCount(), 5);
 }
 
@@ -97,7 +98,7 @@ TEST(ColumnEditing, ReorderingStavesMovesTheVisibleOnesPastTheHidden) {
     const std::vector<uint32_t> first = d.RegularIds(0);
     const std::vector<uint32_t> second = d.RegularIds(1);
     d.EditAndUndo([&] {
-      d.Column(0)->ReorderStaves(c.order.data(), 2, &d.Transaction(), CSystem::kReorderFollowing);
+      d.Column(0)->ReorderStaves(c.order.data(), 2, d.Transaction(), CSystem::kReorderFollowing);
     });
     std::vector<uint32_t> expectFirst;
     std::vector<uint32_t> expectSecond;
@@ -112,12 +113,12 @@ TEST(ColumnEditing, ReorderingWithAWrongCountOrOnlyThisColumn) {
   const std::vector<uint32_t> first = d.RegularIds(0);
   const std::vector<uint32_t> second = d.RegularIds(1);
   const int32_t order[] = {1, 2};
-  d.Column(0)->ReorderStaves(order, 2, &d.Transaction(), 0);
+  d.Column(0)->ReorderStaves(order, 2, d.Transaction(), 0);
   EXPECT_EQ(d.RegularIds(0), first);
   EXPECT_EQ(d.History().GetUndoCount(), 0u);
 
   const int32_t shift[] = {0, 2, 1};
-  d.Column(0)->ReorderStaves(shift, 3, &d.Transaction(), 0);
+  d.Column(0)->ReorderStaves(shift, 3, d.Transaction(), 0);
   EXPECT_EQ(d.RegularIds(1), second);
   // An order that exchanges staves still ends with every measure in place
   // once.
@@ -135,14 +136,14 @@ TEST(ColumnEditing, MergingLinesAddsAStaffOnceThenFails) {
   d.Fill(0, 1);
   d.Fill(0, 2);
   const uint32_t moved = d.Measure(0, 1)->GetId();
-  d.EditAndUndo([&] { ASSERT_TRUE(d.Column(0)->MergeInto(*d.Column(1), &d.Transaction())); });
+  d.EditAndUndo([&] { ASSERT_TRUE(d.Column(0)->MergeInto(*d.Column(1), d.Transaction())); });
   ASSERT_EQ(d.grid->GetStaffCount(), 2);
   ASSERT_EQ(d.grid->GetSystemCount(), 2);
   EXPECT_EQ(d.Measure(1, 0)->GetId(), moved);
   EXPECT_TRUE(d.Measure(1, 0)->IsVisible());
 
-  CEditLevel level(&d.Transaction(), 1);
-  EXPECT_FALSE(d.Column(1)->MoveVisibleMeasuresTo(*d.Column(0), &d.Transaction()));
+  CEditLevel level(d.Transaction(), 1);
+  EXPECT_FALSE(d.Column(1)->MoveVisibleMeasuresTo(*d.Column(0), d.Transaction()));
   EXPECT_EQ(d.grid->GetSystemCount(), 2);
   EXPECT_EQ(CheckGrid(*d.grid), "");
 }
@@ -179,7 +180,7 @@ std::string SignatureOf(const CSystem* column) {
 struct CopyDocument : ColumnDocument {
   CopyDocument(int32_t sourceColumns, int32_t targetColumns) : ColumnDocument(1, sourceColumns) {
     target = AddPart("Target")->GetGrid();
-    while (target->GetSystemCount() < targetColumns) target->InsertSystem(nullptr, target->GetSystemCount(), 0);
+    while (target->GetSystemCount() < targetColumns) target->InsertSystem(DirectTransaction(), target->GetSystemCount(), 0);
     History().DeleteAll();
   }
   // Copies a source column as one step and checks that undo gives back both
@@ -188,10 +189,10 @@ struct CopyDocument : ColumnDocument {
     const std::string before = DescribeGrid(*target) + DescribeGrid(*grid);
     CSystem* copied = nullptr;
     {
-      CEditLevel level(&Transaction(), 1);
+      CEditLevel level(Transaction(), 1);
       CPasteAssociationsMap map;
       int32_t at = index;
-      copied = Column(column)->CopyInto(*target, at, &Transaction(), map, options);
+      copied = Column(column)->CopyInto(*target, at, Transaction(), map, options);
       EXPECT_EQ(at, index + 1);
     }
     EXPECT_EQ(CheckGrid(*target), "");
@@ -211,7 +212,7 @@ TEST(ColumnCopy, SignaturesAndLineSettingsFollowTheOptions) {
   {
     // The whole copy of a column owning 3/4 gives a bare target its own.
     CopyDocument d(1, 1);
-    d.Column(0)->SetTimeSignature(nullptr, 3, 4);
+    d.Column(0)->SetTimeSignature(DirectTransaction(), 3, 4);
     TPasteOptions options;
     options.wholeCopy = 1;
     EXPECT_EQ(SignatureOf(d.Copy(0, 0, &options)), "3/4 own");
@@ -220,8 +221,8 @@ TEST(ColumnCopy, SignaturesAndLineSettingsFollowTheOptions) {
     // A source sharing an earlier signature: the target's later signature
     // moves to the target column.
     CopyDocument d(2, 3);
-    d.Column(0)->SetTimeSignature(nullptr, 2, 4);
-    d.target->GetSystem(2)->SetTimeSignature(nullptr, 6, 8);
+    d.Column(0)->SetTimeSignature(DirectTransaction(), 2, 4);
+    d.target->GetSystem(2)->SetTimeSignature(DirectTransaction(), 6, 8);
     TPasteOptions options;
     options.wholeCopy = 1;
     EXPECT_EQ(SignatureOf(d.Copy(1, 0, &options)), "6/8 own");
@@ -229,7 +230,7 @@ TEST(ColumnCopy, SignaturesAndLineSettingsFollowTheOptions) {
   }
   for (uint8_t withSignatures : {0, 1}) {
     CopyDocument d(1, 1);
-    d.Column(0)->SetTimeSignature(nullptr, 3, 4);
+    d.Column(0)->SetTimeSignature(DirectTransaction(), 3, 4);
     for (int p = kSystemLineSpace; p <= kSystemSpaceAbove; ++p) d.Column(0)->SetParam(p, 10 + p);
     d.target->GetSystem(0)->SetParam(kSystemLeftIndent, 111);
     d.target->GetSystem(0)->SetParam(kSystemRightIndent, 222);
@@ -257,8 +258,8 @@ TEST(ColumnCopy, AStaffWhoseTemplateTheTargetLacksIsMade) {
   CopyDocument d(1, 1);
   CStaff* source = d.grid->GetStaff(0);
   source->SetInstrumentIndex(5);
-  source->SetNames(nullptr, "Viola", "Vla.");
-  source->SetBracketFlags(nullptr, 768);
+  source->SetNames(DirectTransaction(), "Viola", "Vla.");
+  source->SetBracketFlags(DirectTransaction(), 768);
   TPasteOptions options;
   options.wholeCopy = 1;
   options.templateMap[5] = 7;
@@ -281,7 +282,7 @@ TEST(ColumnCopy, TemplateIdsOutsideTheTableCountAsTheFirst) {
   map[0] = -4;
   CSystem::TTemplateTable counters{};
   CSystem* target = d.target->GetSystem(0);
-  EXPECT_EQ(target->FindOrCreateTargetMeasure(*d.grid->GetStaff(0), nullptr, map, counters), target->GetMeasure(0));
+  EXPECT_EQ(target->FindOrCreateTargetMeasure(*d.grid->GetStaff(0), DirectTransaction(), map, counters), target->GetMeasure(0));
   EXPECT_EQ(counters[0], 1);
 }
 
@@ -300,9 +301,9 @@ TEST(ColumnCopy, AGridInsertedIntoAnotherKeepsTheClefsAround) {
   options.includeHidden = 1;
   const std::string before = DescribeGrid(*d.target);
   {
-    CEditLevel level(&d.Transaction(), 1);
+    CEditLevel level(d.Transaction(), 1);
     CPasteAssociationsMap map;
-    d.grid->CopyInto(*d.target, 1, &d.Transaction(), map, &options);
+    d.grid->CopyInto(*d.target, 1, d.Transaction(), map, &options);
   }
   ASSERT_EQ(d.target->GetSystemCount(), 4);
   EXPECT_EQ(CheckGrid(*d.target), "");

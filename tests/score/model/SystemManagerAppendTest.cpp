@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "notation/BarlineChunk.h"
 #include "notation/JumpChunk.h"
 #include "score/layout/PageImageRect.h"
@@ -25,8 +26,8 @@ std::unique_ptr<CPart> MakePart(GridDocument& d, const std::vector<int32_t>& kin
   part->CreateDefaultGrid(d.score);
   CSystemManager& grid = *part->GetGrid();
   grid.GetStaff(0)->SetOssiaKind(kinds[0]);
-  for (size_t i = 1; i < kinds.size(); ++i) grid.InsertStaff(nullptr, kinds[i], static_cast<int32_t>(i));
-  while (grid.GetSystemCount() < columns) grid.InsertSystem(nullptr, grid.GetSystemCount(), 0);
+  for (size_t i = 1; i < kinds.size(); ++i) grid.InsertStaff(DirectTransaction(), kinds[i], static_cast<int32_t>(i));
+  while (grid.GetSystemCount() < columns) grid.InsertSystem(DirectTransaction(), grid.GetSystemCount(), 0);
   return part;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/SystemOperations.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST_P(BarlineSharing, InsertAndRemoveKeepTheNamedBarline) {
   CBarlineChunk* old = first->GetRightBarline();
   ASSERT_NE(start, old);
 
-  CSystem* added = d.grid->InsertSystem(nullptr, 1, c.sideFlag);
+  CSystem* added = d.grid->InsertSystem(DirectTransaction(), 1, c.sideFlag);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(CheckGrid(*d.grid), "");
   // With the flag clear the new barline goes on the new column's right.
@@ -67,12 +68,12 @@ TEST(SystemManager, OneColumnHasTwoBarlinesAndEveryChangeKeepsTheLinks) {
     int flag;
   } inserts[] = {{0, 0}, {0, 1}, {2, 1}, {99, 0}, {3, 1}};
   for (auto step : inserts) {
-    ASSERT_NE(d.grid->InsertSystem(&t, step.index, step.flag), nullptr);
+    ASSERT_NE(d.grid->InsertSystem(t, step.index, step.flag), nullptr);
     ASSERT_EQ(CheckGrid(*d.grid), "") << step.index << "," << step.flag;
   }
   d.grid->SwapMeasures(d.grid->GetStaff(0), 1, d.grid->GetStaff(2), 4);
   EXPECT_EQ(CheckGrid(*d.grid), "");
-  d.grid->InsertStaff(&t, kRegularStaff, 1);
+  d.grid->InsertStaff(t, kRegularStaff, 1);
   EXPECT_EQ(CheckGrid(*d.grid), "");
   for (int index : {5, 0, 2}) {
     CSystem* victim = d.grid->GetSystem(index);
@@ -95,7 +96,7 @@ TEST(SystemManager, InsertedColumnsNumberTheBarsAfterThem) {
     int flag;
   } inserts[] = {{3, 1}, {4, 0}, {0, 1}, {0, 0}, {2, 1}, {3, 0}};
   for (auto step : inserts) {
-    ASSERT_NE(d.grid->InsertSystem(&d.Transaction(), step.index, step.flag), nullptr);
+    ASSERT_NE(d.grid->InsertSystem(d.Transaction(), step.index, step.flag), nullptr);
     ASSERT_EQ(CheckGrid(*d.grid), "") << step.index << "," << step.flag;
   }
   const CSystem* last = d.grid->GetSystem(d.grid->GetSystemCount() - 1);
@@ -107,8 +108,8 @@ TEST(SystemManager, UndoAndRedoOfInsertionsGiveTheSameGridBack) {
   GridDocument d;
   d.Shape(2, 2);
   const std::string before = DescribeGrid(*d.grid);
-  d.grid->InsertSystem(&d.Transaction(), 0, 0);
-  d.grid->InsertStaff(&d.Transaction(), kRegularStaff, 1);
+  d.grid->InsertSystem(d.Transaction(), 0, 0);
+  d.grid->InsertStaff(d.Transaction(), kRegularStaff, 1);
   const std::string after = DescribeGrid(*d.grid);
   ASSERT_TRUE(d.History().Undo());
   ASSERT_TRUE(d.History().Undo());
@@ -129,8 +130,8 @@ TEST(SystemManager, RemovingTheFirstColumnAndUndoingKeepsTheOpeningBarline) {
   for (int flag : {0, 1}) {
     CSystem* victim = d.grid->GetSystem(0);
     d.Transaction().Begin(0);
-    victim->Resize(&d.Transaction(), victim->GetWidth());
-    victim->GetMeasure(0)->DeleteUndoable(&d.Transaction());
+    victim->Resize(d.Transaction(), victim->GetWidth());
+    victim->GetMeasure(0)->DeleteUndoable(d.Transaction());
     EXPECT_TRUE(d.Transaction().Execute(std::make_unique<COpSystemDel>(victim, flag)));
     d.Transaction().End();
     EXPECT_EQ(CheckGrid(*d.grid), "");
@@ -205,14 +206,14 @@ TEST(SystemManager, SwappingTwiceGivesTheGridBack) {
 
 TEST(SystemManager, RegularStavesAreCountedWithoutOssiaStaves) {
   GridDocument d;
-  d.grid->InsertStaff(nullptr, kOssiaAbove, 0);
-  d.grid->InsertStaff(nullptr, kRegularStaff, 2);
+  d.grid->InsertStaff(DirectTransaction(), kOssiaAbove, 0);
+  d.grid->InsertStaff(DirectTransaction(), kRegularStaff, 2);
   EXPECT_EQ(d.grid->CountRegularStaves(), 2);
   EXPECT_EQ(d.grid->GetRegularStaff(1), d.grid->GetStaff(2));
   EXPECT_EQ(d.grid->IndexOfRegularStaff(d.grid->GetStaff(0)), CSystemManager::kAbsent);
   EXPECT_EQ(d.grid->IndexOfRegularStaff(d.grid->GetStaff(2)), 1);
 
-  d.grid->JoinTwoStavesWithBrace(nullptr);
+  d.grid->JoinTwoStavesWithBrace(DirectTransaction());
   EXPECT_EQ(d.grid->GetStaff(1)->GetBracketFlags(), 7u | 768u);
   EXPECT_EQ(d.grid->GetStaff(2)->GetBracketFlags(), 7u | 1280u);
   // The ossia staff stands before the first regular staff: outside the brace.

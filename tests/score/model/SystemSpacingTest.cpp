@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "notation/DurationCodes.h"
 #include "score/MeasureTestSupport.h"
@@ -39,8 +40,8 @@ struct SpacedColumn : MeasureDocument {
     return all;
   }
   void Respace() {
-    CEditLevel level(&Transaction(), 1);
-    Column().Respace(&Transaction());
+    CEditLevel level(Transaction(), 1);
+    Column().Respace(Transaction());
   }
   // Respaces as one step, then checks that undoing it gives back the
   // positions and the width it started from.
@@ -83,7 +84,7 @@ TEST(ColumnSpacing, TimesSharedByStavesGetOnePositionWithTheLargerRoom) {
   EXPECT_EQ(positions[0][0], positions[1][0]);
   EXPECT_LT(positions[0][0], positions[0][1]);
 
-  CColumnSpacer spacer(d.Column(), nullptr);
+  CColumnSpacer spacer(d.Column(), DirectTransaction());
   spacer.CollectAll();
   ASSERT_EQ(spacer.GetEntries().size(), 2u);
   const int32_t u = d.M(1).GetSpacingPosition();
@@ -98,11 +99,11 @@ TEST(ColumnSpacing, FreeRoomFollowsDurationAndTheMetre) {
   for (int32_t asWritten : {0, 1}) {
     SpacedColumn d;
     d.SetOption(kPlayAsWritten, asWritten);
-    d.Column().SetTimeSignature(&d.Transaction(), 4, 4);
+    d.Column().SetTimeSignature(d.Transaction(), 4, 4);
     d.Chord(0x4000);
     d.Chord(0x6000);
     d.RespaceAndCheckUndo();
-    CColumnSpacer spacer(d.Column(), nullptr);
+    CColumnSpacer spacer(d.Column(), DirectTransaction());
     spacer.CollectAll();
     ASSERT_TRUE(spacer.ComputePositions());
     const auto& e = spacer.GetEntries();
@@ -133,7 +134,7 @@ TEST(ColumnSpacing, ContentThatNeverFitsMovesNothing) {
   const auto before = d.Positions();
   const int32_t width = d.Column().GetWidth();
   d.Column().UpdateColumnTimes();
-  CColumnSpacer spacer(d.Column(), &d.Transaction(), 0, CColumnSpacer::kAllStaves, false);
+  CColumnSpacer spacer(d.Column(), d.Transaction(), 0, CColumnSpacer::kAllStaves, false);
   spacer.Run();
   EXPECT_GT(spacer.GetNaturalWidth(), 0x8000);
   EXPECT_EQ(d.Positions(), before);
@@ -181,7 +182,7 @@ TEST(ColumnSpacing, ASymbolOnAColumnThatStoodAtTheStartFollowsIt) {
   d.Chord(0);
   d.Chord(0x4000);
   d.Column().UpdateColumnTimes();
-  CColumnSpacer spacer(d.Column(), nullptr);
+  CColumnSpacer spacer(d.Column(), DirectTransaction());
   spacer.CollectAll();
   ASSERT_TRUE(spacer.ComputePositions());
   // Both neighbours of x = 0 stood at 0: no division by their distance.

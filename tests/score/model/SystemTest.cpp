@@ -4,6 +4,7 @@
 
 #include "GridTestSupport.h"
 #include "app/progress/ProgressTask.h"
+#include "editing/undo/DirectTransaction.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
 #include "score/model/Tags.h"
@@ -92,7 +93,7 @@ TEST(System, RecordHoldsEveryStoredFieldAndGrowsByFourBytesAStaff) {
 TEST(System, AColumnSavesTheSignatureItStartsOnlyWhenItIsCopyMarked) {
   GridDocument d;
   d.Shape(1, 2);
-  CTimeSignatureChunk* signature = d.grid->GetSystem(0)->SetTimeSignature(nullptr, 3, 4);
+  CTimeSignatureChunk* signature = d.grid->GetSystem(0)->SetTimeSignature(DirectTransaction(), 3, 4);
   ASSERT_NE(signature, nullptr);
   d.grid->LinkTimeSignatures();
   ASSERT_EQ(d.grid->GetSystem(1)->GetTimeSignature(), signature);
@@ -131,17 +132,17 @@ TEST(System, SetTimeSignatureWithTheValuesInForceDoesNothing) {
   CEditTransaction& t = d.Transaction();
   CSystem* first = d.grid->GetSystem(0);
   CSystem* second = d.grid->GetSystem(1);
-  CTimeSignatureChunk* common = first->SetTimeSignature(&t, 4, 0);
+  CTimeSignatureChunk* common = first->SetTimeSignature(t, 4, 0);
   ASSERT_NE(common, nullptr);
   EXPECT_TRUE(first->OwnsTimeSignature());
   EXPECT_EQ(d.grid->GetSystem(2)->GetTimeSignature(), common);
   const size_t steps = d.History().GetUndoCount();
 
-  EXPECT_EQ(second->SetTimeSignature(&t, 4, 0), common);
+  EXPECT_EQ(second->SetTimeSignature(t, 4, 0), common);
   EXPECT_EQ(d.History().GetUndoCount(), steps);
 
   // Other values give the column a signature of its own for the rest of the run.
-  CTimeSignatureChunk* waltz = second->SetTimeSignature(&t, 3, 4);
+  CTimeSignatureChunk* waltz = second->SetTimeSignature(t, 3, 4);
   ASSERT_NE(waltz, common);
   EXPECT_EQ(d.grid->GetSystem(2)->GetTimeSignature(), waltz);
   EXPECT_EQ(first->GetTimeSignature(), common);
@@ -168,8 +169,8 @@ TEST(System, WidthChangesOfOneCommandMergeAndUndoAsOne) {
   column->SetWidth(10668);
   CEditTransaction& t = d.Transaction();
   t.Begin(0);
-  column->Resize(&t, 12000);
-  column->Resize(&t, 13000);
+  column->Resize(t, 12000);
+  column->Resize(t, 13000);
   t.End();
   EXPECT_EQ(column->GetWidth(), 13000);
   ASSERT_TRUE(d.History().Undo());
@@ -193,7 +194,7 @@ TEST(System, ASignatureWhoseWholeRunMovesToANewOneGoes) {
   GridDocument d;
   d.Shape(1, 3);
   CSystem* first = d.grid->GetSystem(0);
-  first->SetTimeSignature(nullptr, 2, 4);
+  first->SetTimeSignature(DirectTransaction(), 2, 4);
   d.grid->LinkTimeSignatures();
   CTimeSignatureChunk* replacement = InsertTimeSignatureRun(first, 777);
   ASSERT_NE(replacement, nullptr);
@@ -212,22 +213,22 @@ TEST(System, CutTimeAtTheStartSetsTheDefaultTempoToAHalfNoteAt60) {
   for (const Case& c : cases) {
     GridDocument d;
     d.score->SetDefaultTempoDirect(4, 0, 100);
-    d.grid->GetSystem(0)->SetTimeSignature(&d.Transaction(), c.numerator, c.denominator);
-    d.score->DefaultTempoFromTimeSignature(&d.Transaction());
+    d.grid->GetSystem(0)->SetTimeSignature(d.Transaction(), c.numerator, c.denominator);
+    d.score->DefaultTempoFromTimeSignature(d.Transaction());
     int32_t noteValue = 0, dots = 0, bpm = 0;
     d.score->GetDefaultTempo(noteValue, dots, bpm);
     EXPECT_EQ(noteValue, c.cut ? 3 : 4) << c.numerator << "/" << c.denominator;
     EXPECT_EQ(bpm, c.cut ? 60 : 100) << c.numerator << "/" << c.denominator;
   }
   ScoreDocument empty;  // no part: the tempo stays
-  empty.score->DefaultTempoFromTimeSignature(nullptr);
+  empty.score->DefaultTempoFromTimeSignature(DirectTransaction());
   EXPECT_EQ(empty.score->GetDefaultTempoRate(), 100);
 }
 
 TEST(System, FinishingARecognitionLaysEveryPartOutAgainWithoutUndo) {
   GridDocument d;
   CPart* second = d.AddPart("Second");
-  d.grid->GetSystem(0)->SetTimeSignature(nullptr, 2, 2);
+  d.grid->GetSystem(0)->SetTimeSignature(DirectTransaction(), 2, 2);
   second->SetIndex(7);
   const uint32_t counter = d.score->GetLayoutCounter();
   CProgressTask task(nullptr, nullptr, 0);

@@ -6,6 +6,7 @@
 
 #include "../../notation/NoteTestSupport.h"
 #include "../../notation/TabTestSupport.h"
+#include "editing/undo/DirectTransaction.h"
 #include "notation/BeamChunkData.h"
 #include "notation/ClefChunk.h"
 #include "notation/LongChunkEnd.h"
@@ -54,8 +55,8 @@ struct TabUnderNotes : MeasureDocument {
   }
   // A quarter on the tablature: one fret number on the lowest string.
   CTabulatureStemChunk* Lower(size_t column, int32_t fret) {
-    CTabulatureStemChunk* chord = InsertTabChord(&Transaction(), lower[column], 0);
-    return chord && InsertFretNumber(&Transaction(), chord, 0, fret) ? chord : nullptr;
+    CTabulatureStemChunk* chord = InsertTabChord(Transaction(), lower[column], 0);
+    return chord && InsertFretNumber(Transaction(), chord, 0, fret) ? chord : nullptr;
   }
   CStaff* Staff(int32_t index) const { return grid->GetStaff(index); }
 
@@ -145,14 +146,14 @@ TEST(TabRhythmTransfer, BeamsAndTupletsAreMadeOnceForTheirPartners) {
     above.push_back(d.Upper(c, static_cast<int32_t>(c)));
     below.push_back(d.Lower(c, frets[c]));
   }
-  CBeamChunkData* beam = CreateBeamSpan(nullptr, d.Staff(0));
+  CBeamChunkData* beam = CreateBeamSpan(DirectTransaction(), d.Staff(0));
   ASSERT_NE(beam, nullptr);
-  beam->AssociateChunk(nullptr, above[0]);
-  beam->AssociateChunk(nullptr, above[1]);
-  CTupletChunkData* triplet = CreateTupletSpan(nullptr, d.Measure(0, 0), 0xfff, d.Measure(0, 0), 0x3001);
+  beam->AssociateChunk(DirectTransaction(), above[0]);
+  beam->AssociateChunk(DirectTransaction(), above[1]);
+  CTupletChunkData* triplet = CreateTupletSpan(DirectTransaction(), d.Measure(0, 0), 0xfff, d.Measure(0, 0), 0x3001);
   ASSERT_NE(triplet, nullptr);
   triplet->SetNumbers(3, 2, "3");
-  for (CStemChunk* chord : above) triplet->AssociateChunk(nullptr, chord);
+  for (CStemChunk* chord : above) triplet->AssociateChunk(DirectTransaction(), chord);
 
   TTabRhythmTransfer transfer;
   ASSERT_TRUE(transfer.Transfer(*d.Staff(1), *d.Staff(0)));
