@@ -39,9 +39,9 @@ void CNiffScoreBuilder::CreateSlur(CStemChunk* first, CStemChunk* last, int32_t 
   const int32_t startColumn = start->GetColumnIndex();
   const int32_t endColumn = end->GetColumnIndex();
   if (endColumn < startColumn || (endColumn == startColumn && After(*last) < Before(*first))) return;
-  CSlurChunkData* slur = ::CreateSlur(m_transaction, start, Before(*first), end, After(*last));
+  CSlurChunkData* slur = ::CreateSlur(*m_transaction, start, Before(*first), end, After(*last));
   if (!slur) return;
-  slur->SetSide(m_transaction, side == 1);
+  slur->SetSide(*m_transaction, side == 1);
   slur->SetHidden(hidden);
 }
 
@@ -54,7 +54,7 @@ void CNiffScoreBuilder::CreateTrill(int32_t startX, int32_t endX, uint8_t accide
   const int32_t startColumn = start->GetColumnIndex();
   const int32_t endColumn = end->GetColumnIndex();
   if (endColumn < startColumn || (endColumn == startColumn && endPosition < startPosition)) return;
-  CTrillChunkData* trill = CreateTrillSpan(m_transaction, start, startPosition, end, endPosition);
+  CTrillChunkData* trill = CreateTrillSpan(*m_transaction, start, startPosition, end, endPosition);
   if (!trill) return;
   trill->SetAccidental(accidental);
   trill->SetHidden(hidden);
@@ -64,7 +64,7 @@ void CNiffScoreBuilder::CreateTuplet(int32_t identifier, CStemChunk* chord, int3
                                      bool bracket) {
   CMeasure* measure = MeasureOf(chord);
   if (!m_transaction || !measure || actual <= 0 || normal <= 0) return;
-  CTupletChunkData* tuplet = CreateTupletSpan(m_transaction, measure, Before(*chord), measure, After(*chord));
+  CTupletChunkData* tuplet = CreateTupletSpan(*m_transaction, measure, Before(*chord), measure, After(*chord));
   if (!tuplet) return;
   tuplet->SetNumbers(actual, normal, CTupletChunkData::StandardTupletText(actual, normal));
   tuplet->SetVoice(chord->GetVoice());
@@ -83,11 +83,11 @@ void CNiffScoreBuilder::ExtendTuplet(int32_t identifier, CStemChunk* chord) {
   // A bracket reaches the chords of its own measure only.
   if (!end || end->GetMeasure() != measure || end->GetPosition() >= After(*chord)) return;
   // The step names a marker in its measure, so it applies.
-  (void)m_transaction->Execute(std::make_unique<COpMeasureChunkMove>(end, After(*chord)));
+  m_transaction->Perform(std::make_unique<COpMeasureChunkMove>(end, After(*chord)));
   tuplet->RelinkAnchors();
   if (CStaff* staff = measure->GetStaff()) staff->FixSpanLinks();
 }
 
 void CNiffScoreBuilder::TieToNext(CNoteChunk* note, bool below, bool hidden) {
-  if (m_transaction && note) (void)note->TieToNextNote(m_transaction, hidden, below);
+  if (m_transaction && note) (void)note->TieToNextNote(*m_transaction, hidden, below);
 }

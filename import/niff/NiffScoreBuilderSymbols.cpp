@@ -60,7 +60,7 @@ void CNiffScoreBuilder::CreateDynamic(int32_t x, int32_t level, bool hidden) {
   int32_t position = 0;
   CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
   if (!measure) return;
-  if (CDynaSymbolChunk* dynamic = InsertDynamics(m_transaction, measure, level, position)) {
+  if (CDynaSymbolChunk* dynamic = InsertDynamics(*m_transaction, measure, level, position)) {
     dynamic->SetHidden(hidden);
   }
 }
@@ -70,7 +70,7 @@ void CNiffScoreBuilder::CreateTempoWord(int32_t x, int32_t word, bool hidden) {
   CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
   if (!measure) return;
   if (CSimpleMeasureChunk* tempo =
-          InsertSimpleMeasureChunk(m_transaction, measure, CTempoSymbolChunk::kTag, word, position)) {
+          InsertSimpleMeasureChunk(*m_transaction, measure, CTempoSymbolChunk::kTag, word, position)) {
     tempo->SetHidden(hidden);
   }
 }
@@ -79,7 +79,7 @@ void CNiffScoreBuilder::CreateTempoMark(int32_t x, int32_t unit, bool dotted, in
   int32_t position = 0;
   CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
   if (!measure) return;
-  if (CTempoMarkChunk* mark = InsertTempoMark(m_transaction, measure, position, m_transaction->NewObjectId())) {
+  if (CTempoMarkChunk* mark = InsertTempoMark(*m_transaction, measure, position, m_transaction->NewObjectId())) {
     mark->SetTempo(unit, dotted ? 1 : 0, beatsPerMinute, !hidden);
     mark->SetHidden(hidden);
   }
@@ -93,7 +93,7 @@ void CNiffScoreBuilder::CreateTempoLine(int32_t x, int32_t kind) {
   int32_t endPosition = 0;
   CMeasure* end = SpanEndAt(Clamped(int64_t{x} + length), endPosition);
   if (!end || !InOrder(*start, startPosition, *end, endPosition)) return;
-  (void)CreateAccelerandoSpan(m_transaction, start, startPosition, end, endPosition, kind);
+  (void)CreateAccelerandoSpan(*m_transaction, start, startPosition, end, endPosition, kind);
 }
 
 void CNiffScoreBuilder::CreateHairpin(int32_t startX, int32_t endX, int32_t kind, bool hidden) {
@@ -102,7 +102,7 @@ void CNiffScoreBuilder::CreateHairpin(int32_t startX, int32_t endX, int32_t kind
   CMeasure* start = m_transaction ? MeasureAt(startX, startPosition) : nullptr;
   CMeasure* end = start ? SpanEndAt(endX, endPosition) : nullptr;
   if (!end || !InOrder(*start, startPosition, *end, endPosition)) return;
-  if (CHairpinChunkData* hairpin = CreateHairpinSpan(m_transaction, start, startPosition, end, endPosition, kind)) {
+  if (CHairpinChunkData* hairpin = CreateHairpinSpan(*m_transaction, start, startPosition, end, endPosition, kind)) {
     hairpin->SetHidden(hidden);
   }
 }
@@ -113,7 +113,7 @@ void CNiffScoreBuilder::CreateOctaveLine(int32_t startX, int32_t endX, int32_t k
   CMeasure* start = m_transaction ? MeasureAt(startX, startPosition) : nullptr;
   CMeasure* end = start ? SpanEndAt(endX, endPosition) : nullptr;
   if (!end || !InOrder(*start, startPosition, *end, endPosition)) return;
-  if (CAll8ChunkData* line = CreateOctaveLineSpan(m_transaction, start, startPosition, end, endPosition, kind)) {
+  if (CAll8ChunkData* line = CreateOctaveLineSpan(*m_transaction, start, startPosition, end, endPosition, kind)) {
     line->SetHidden(hidden);
   }
 }
@@ -122,14 +122,14 @@ void CNiffScoreBuilder::CreateCrescendo(int32_t x, int32_t kind) {
   int32_t position = 0;
   CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
   if (!measure || position > kMeasureEnd) return;
-  (void)CreateCrescendoSpan(m_transaction, measure, position, measure, kMeasureEnd, kind);
+  (void)CreateCrescendoSpan(*m_transaction, measure, position, measure, kMeasureEnd, kind);
 }
 
 void CNiffScoreBuilder::CreateBreath(int32_t x, bool hidden) {
   int32_t position = 0;
   CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
   if (!measure) return;
-  if (CSimpleMeasureChunk* breath = InsertSimpleMeasureChunk(m_transaction, measure, CBreathChunk::kTag, 0, position)) {
+  if (CSimpleMeasureChunk* breath = InsertSimpleMeasureChunk(*m_transaction, measure, CBreathChunk::kTag, 0, position)) {
     breath->SetHidden(hidden);
   }
 }
@@ -138,7 +138,7 @@ void CNiffScoreBuilder::CreatePedal(int32_t x, bool down, bool hidden) {
   int32_t position = 0;
   CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
   if (!measure) return;
-  if (CPedalChunk* pedal = InsertPedalMark(m_transaction, measure, down ? 1 : 0, position)) pedal->SetHidden(hidden);
+  if (CPedalChunk* pedal = InsertPedalMark(*m_transaction, measure, down ? 1 : 0, position)) pedal->SetHidden(hidden);
 }
 
 void CNiffScoreBuilder::CreateRehearsal(int32_t x, int32_t value, bool hidden) {
@@ -146,7 +146,7 @@ void CNiffScoreBuilder::CreateRehearsal(int32_t x, int32_t value, bool hidden) {
   CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
   if (!measure) return;
   if (CSimpleMeasureChunk* mark =
-          InsertSimpleMeasureChunk(m_transaction, measure, CRehearsalChunk::kTag, value, position)) {
+          InsertSimpleMeasureChunk(*m_transaction, measure, CRehearsalChunk::kTag, value, position)) {
     mark->SetHidden(hidden);
   }
 }
@@ -158,12 +158,12 @@ void CNiffScoreBuilder::CreateJump(int32_t x, int32_t kind, bool hidden) {
   if (!barline) return;
   const uint32_t id = m_transaction->NewObjectId();
   // The step names the barline of the part, so it applies.
-  (void)m_transaction->Execute(std::make_unique<COpJumpSymbolIns>(barline, id, kind));
+  m_transaction->Perform(std::make_unique<COpJumpSymbolIns>(barline, id, kind));
   if (CJumpChunk* jump = barline->FindJumpById(id)) jump->SetHidden(hidden);
 }
 
 void CNiffScoreBuilder::MarkMeasure(int32_t x) {
   int32_t position = 0;
   CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
-  if (measure) measure->MakeRepeatLast(m_transaction, true);
+  if (measure) measure->MakeRepeatLast(*m_transaction, true);
 }

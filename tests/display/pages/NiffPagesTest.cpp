@@ -67,7 +67,7 @@ std::unique_ptr<CVarentolio4Doc> ImportSaveAndOpen(const niff_test::Bytes& file,
     bool imported = false;
     {
       CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-      imported = importer.Import(&transaction, nif);
+      imported = importer.Import(transaction, nif);
     }
     if (!imported || !doc.OnSaveDocument(zid)) return nullptr;
   }

@@ -65,7 +65,7 @@ TEST(EditControllerFile, TheSampleDrawsAsItsRenderedPageAndKeepsACursorThroughEd
   const int32_t pagesBefore = part->GetPageCount();
   TPageLayout layout = part->GetLayout();
   for (TPageSetup& setup : layout.Setups) setup.Height = 2000000;
-  part->SetPageTemplates(&doc.GetTransaction(), layout);
+  part->SetPageTemplates(doc.GetTransaction(), layout);
   part->RebuildPages();
   ASSERT_LE(part->GetPageCount(), pagesBefore);
   ASSERT_NE(controller.GetCurrentLine(), nullptr);

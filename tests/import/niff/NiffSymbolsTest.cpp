@@ -112,7 +112,7 @@ struct NiffSymbolsDocument {
   bool Import(const Bytes& file) {
     importer = std::make_unique<CNiffImport>(doc.GetScore());
     CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    return importer->ImportBytes(&transaction, file, "in.nif");
+    return importer->ImportBytes(transaction, file, "in.nif");
   }
   TStaffContents Contents() const { return ContentsOf(*importer->GetPart()); }
 
