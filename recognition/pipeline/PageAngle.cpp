@@ -20,11 +20,28 @@ struct TPiece {
   float weight;
 };
 
+// Rows more than three quarters black in a band thicker than a staff line: a
+// scanner's border. A level staff line that spans most of the page blackens
+// as much of its few rows, and is the best vote a straight page has.
+std::vector<bool> BorderRows(const CRleImage& image, int width, int height, int unit) {
+  std::vector<bool> border(static_cast<size_t>(height), false);
+  const int thickest = std::max(2 * unit, 4);
+  int bandStart = 0;
+  for (int y = 0; y <= height; ++y) {
+    const uint16_t* record = y < height ? image.FindRowRecord(y) : nullptr;
+    if (record && record[2] > 3 * width / 4) continue;
+    if (y - bandStart > thickest) std::fill(border.begin() + bandStart, border.begin() + y, true);
+    bandStart = y + 1;
+  }
+  return border;
+}
+
 // Pieces of the black row runs, each at most a piece long, with the middle of
-// the page as x origin. Rows more than three quarters black (a scanner's
-// border) and the page's outer eighths (margins, border shadows) do not vote.
+// the page as x origin. A scanner's border rows and the page's outer eighths
+// (margins, border shadows) do not vote.
 std::vector<TPiece> CollectPieces(const CRleImage& image, int width, int height, int unit) {
   std::vector<TPiece> pieces;
+  const std::vector<bool> border = BorderRows(image, width, height, unit);
   const int shortest = std::max(2 * unit, 4);
   const int longest = std::max(16 * unit, 32);
   const int left = width / 8;
@@ -32,7 +49,7 @@ std::vector<TPiece> CollectPieces(const CRleImage& image, int width, int height,
   const float middle = width / 2.0f;
   for (int y = 0; y < height; ++y) {
     const uint16_t* record = image.FindRowRecord(y);
-    if (!record || record[2] > 3 * width / 4) continue;
+    if (!record || border[static_cast<size_t>(y)]) continue;
     for (const uint16_t* pair = record + kHeaderWords; pair + 1 < record + record[0]; pair += 2) {
       const int start = std::max<int>(pair[0], left);
       const int end = std::min<int>(pair[1], right);
