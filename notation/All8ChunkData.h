@@ -41,6 +41,9 @@ class CAll8ChunkData : public CLongChunkData {
   // Only -1, 0 to 3 and kNoVoice address voice slots that exist; any other
   // voice reads as -1.
   void SetVoice(int32_t voice) override;
+  // The line stands at a height of its own, so its segments are laid out
+  // and drawn.
+  bool HasBasePitch() const override { return true; }
   int32_t GetBasePitch() const override { return m_basePitch; }
   void SetBasePitch(int32_t pitch) override { m_basePitch = pitch; }
   // +1 for ottava alta, -1 for any other kind.

@@ -11,6 +11,7 @@
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/layout/ScorePainter.h"
 #include "score/model/TagCast.h"
 
 namespace {
@@ -52,6 +53,10 @@ std::string CTempoSymbolChunk::GetDrawnText() const {
   if (!m_name.empty()) return m_name;
   const TTempoWord* word = FindWord(GetValue());
   return word ? word->text : std::string();
+}
+
+void CTempoSymbolChunk::DrawSymbol(IScorePainter& painter, int32_t x, int32_t code) const {
+  painter.DrawTempoWordText(x, code, GetDrawnText());
 }
 
 void CTempoSymbolChunk::UpdateWidth() {

@@ -47,6 +47,7 @@ class CTempoSymbolChunk : public CSimpleMeasureChunk, public ITempoChange {
               const TPasteOptions* options, int32_t offset) const override;
 
  protected:
+  void DrawSymbol(IScorePainter& painter, int32_t x, int32_t code) const override;
   // After the word: the tempo, the name and the hidden flag again.
   void ReadKindFields(CZidReader& reader) override;
   void WriteKindFields(CZidWriter& writer) const override;

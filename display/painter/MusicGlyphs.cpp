@@ -62,6 +62,9 @@ constexpr TMusicGlyph kGlyphs[] = {
     {0x7b, U'\uE4EE', 0.75},  // multimeasure rest
     {0x7c, U'\uE4C0', 0},  // fermata above
     {0x7d, U'\uE048', 0}, {0x7e, U'\uE047', 0},  // coda, segno
+    {0x81, U'\uED10', 0}, {0x82, U'\uED11', 0}, {0x83, U'\uED12', 0}, {0x84, U'\uED13', 0},
+    {0x85, U'\uED14', 0}, {0x86, U'\uED15', 0}, {0x87, U'\uED16', 0}, {0x88, U'\uED17', 0},
+    {0x89, U'\uED18', 0}, {0x8a, U'\uED19', 0},  // rehearsal and fingering numbers
     {0x8b, U'\uE500', 0},  // measure repeat
     {0x8f, U'\uE220', 1}, {0x90, U'\uE221', 1}, {0x91, U'\uE222', 1}, {0x92, U'\uE223', 1},  // tremolo
     {0x9b, U'\uE566', 0.5}, {0x9c, U'\uE566', 0.5}, {0x9d, U'\uE566', 0.5}, {0x9e, U'\uE566', 0.5},  // trill

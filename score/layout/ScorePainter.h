@@ -126,11 +126,12 @@ class IScorePainter {
 
   // Simple measure symbols at layout x and their position code: the letters
   // of a dynamics level (3 to 15), a name drawn in their place, an expression
-  // text, the breath mark, a rehearsal number and the pedal glyph ('Ped' for
+  // text, a tempo word (or the name drawn in its place), the breath mark, a rehearsal number and the pedal glyph ('Ped' for
   // kind 1, '*' for any other).
   virtual void DrawDynamicSymbol(int32_t x, int32_t code, int level) = 0;
   virtual void DrawDynamicName(int32_t x, int32_t code, const std::string& name) = 0;
   virtual void DrawExpressionText(int32_t x, int32_t code, const std::string& text) = 0;
+  virtual void DrawTempoWordText(int32_t x, int32_t code, const std::string& text) = 0;
   virtual void DrawBreathSymbol(int32_t x, int32_t code) = 0;
   virtual void DrawRehearsalSymbol(int32_t x, int32_t code, int number) = 0;
   virtual void DrawPedalSymbol(int32_t x, int32_t code, int kind) = 0;

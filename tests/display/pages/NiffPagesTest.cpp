@@ -1,6 +1,7 @@
 // A NIFF file imported, saved, opened again and drawn: its pages, staves
-// and barlines land where the file places them, and its spans are drawn
-// between the chords they join.
+// and barlines land where the file places them, its spans are drawn
+// between the chords they join and its tempo words and fingerings over
+// their chords.
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,14 @@
 #include "import/niff/NiffScoreFiles.h"
 #include "notation/All8ChunkData.h"
 #include "notation/DynamicsChunkData.h"
+#include "notation/MeasureSymbols.h"
 #include "notation/SlurChunkData.h"
 #include "notation/TieChunkData.h"
+#include "notation/TempoSymbolChunk.h"
 #include "notation/TrillChunkData.h"
 #include "notation/TupletChunkData.h"
 #include "platform/gfx/DeviceContext.h"
+#include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
@@ -113,8 +117,8 @@ TEST(NiffPages, SpansOfAnImportedFileAreKeptAndDrawnBetweenTheirChords) {
     music.insert(music.end(), span.last.begin(), span.last.end());
     return OneBarFile(music, {}, SymbolLengths());
   };
-  // Where the drawing lies; octave lines are kept but not drawn on pages.
-  enum class EWhere { kAbove, kAny, kNotDrawn };
+  // Where the drawing lies.
+  enum class EWhere { kAbove, kAny };
   const struct {
     const char* what;
     TSpanChunks chunks;
@@ -128,7 +132,7 @@ TEST(NiffPages, SpansOfAnImportedFileAreKeptAndDrawnBetweenTheirChords) {
       {"trill line", {{}, {Ornament(7, Cat({Identifier(5), Start()}))}, {Ornament(7, Identifier(5))}},
        CTrillChunkData::kTag, EWhere::kAbove},
       {"octave line", {{}, {Octave(1, 1, Cat({Placement(0, -60), Width(600)}))}, {}}, CAll8ChunkData::kTag,
-       EWhere::kNotDrawn},
+       EWhere::kAbove},
       {"hairpin", {{}, {Hairpin(2, Cat({Placement(0, 140), Width(600), Height(20)}))}, {}}, CHairpinChunkData::kTag,
        EWhere::kAny},
       {"tie", {{}, {Tie(Start())}, {}}, CTieChunkData::kTag, EWhere::kAny, 200},
@@ -154,7 +158,6 @@ TEST(NiffPages, SpansOfAnImportedFileAreKeptAndDrawnBetweenTheirChords) {
     int spans = 0;
     for (const CLongChunkData* span : staff->GetSpans()) spans += span->GetTag() == c.tag ? 1 : 0;
     EXPECT_EQ(spans, 1);
-    if (c.where == EWhere::kNotDrawn) continue;
     CScorePages pages(*doc->GetScore(), kDpi);
     ASSERT_EQ(pages.GetPixelSize(0).cx, size.cx);
     CDeviceContext dc(size.cx, size.cy);
@@ -171,6 +174,60 @@ TEST(NiffPages, SpansOfAnImportedFileAreKeptAndDrawnBetweenTheirChords) {
     if (c.where == EWhere::kAbove) {
       EXPECT_LT(drawn.bottom, staffTop);
     }
+  }
+}
+
+TEST(NiffPages, TempoWordsAndFingeringsOfAnImportedFileAreDrawnOverTheirChords) {
+  using namespace niff_test;
+  // One chord at 300 after the bar's start at 100 of a staff at (250, 300),
+  // 80 units high, with the symbol after its head; a second chord at 1200
+  // keeps the bar's spacing the same with or without the symbol.
+  const auto File = [](const Bytes& symbol) {
+    std::vector<Bytes> music{TimeSlice(2, 300), Stem({.direction = 1}), Note(4, 4)};
+    if (!symbol.empty()) music.push_back(symbol);
+    for (Bytes chunk : {TimeSlice(2, 1200), Stem({.direction = 1}), Note(4, 4)}) music.push_back(std::move(chunk));
+    return OneBarFile(music, {"Allegro"}, SymbolLengths());
+  };
+  const struct {
+    const char* what;
+    Bytes chunk;
+    uint32_t tag;
+  } cases[] = {
+      // The file's string 12 is "Allegro".
+      {"tempo word", Tempo(12, 0, 0, 0, Placement(0, -60)), CTempoSymbolChunk::kTag},
+      {"fingering", Fingering(3, Cat({Placement(0, -40), Reference("tmsl")})), CRehearsalChunk::kTag},
+  };
+  ScratchUserFolders folders;
+  const std::unique_ptr<CVarentolio4Doc> plain = ImportSaveAndOpen(File({}), folders.Root());
+  ASSERT_TRUE(plain);
+  CScorePages plainPages(*plain->GetScore(), kDpi);
+  const TGfxSize size = plainPages.GetPixelSize(0);
+  CDeviceContext plainDc(size.cx, size.cy);
+  plainPages.Draw(0, plainDc);
+  const double staffTop = FileToPixels(300);
+  const double chord = FileToPixels(250 + 100 + 300);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<CVarentolio4Doc> doc = ImportSaveAndOpen(File(c.chunk), folders.Root());
+    ASSERT_TRUE(doc);
+    // The symbol came back from the score file, shown.
+    const CMeasure* measure = doc->GetScore()->GetPartAt(0)->GetGrid()->GetStaff(0)->GetMeasure(0);
+    ASSERT_NE(measure, nullptr);
+    const CMeasureChunk* symbol = measure->FindFirstChunk(c.tag);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_FALSE(symbol->IsHidden());
+    CScorePages pages(*doc->GetScore(), kDpi);
+    ASSERT_EQ(pages.GetPixelSize(0).cx, size.cx);
+    CDeviceContext dc(size.cx, size.cy);
+    pages.Draw(0, dc);
+    SavePng(dc, std::string("niff-symbol-") + c.what);
+    const TInkBox drawn = Difference(plainDc, dc);
+    ASSERT_FALSE(drawn.Empty());
+    // Above the staff, starting at its chord.
+    EXPECT_NEAR(drawn.left, chord, FileToPixels(60));
+    EXPECT_LT(drawn.right, FileToPixels(250 + 100 + 1200));
+    EXPECT_LT(drawn.bottom, staffTop);
+    EXPECT_GT(drawn.top, staffTop - FileToPixels(200));
   }
 }
 
