@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gfx/DeviceContext.h"
+
 namespace {
 int64_t ClampPosition(int64_t value, int64_t limit) { return std::clamp<int64_t>(value, 0, std::max<int64_t>(limit, 0)); }
 
@@ -133,6 +135,8 @@ TGfxPoint CScrView::GetViewportOrigin(bool printing) const {
   return {ClampToInt(int64_t{m_leftMargin} - int64_t{m_unit.cx} * m_barPos[kHorzBar]),
           ClampToInt(int64_t{m_topMargin} - int64_t{m_unit.cy} * m_barPos[kVertBar])};
 }
+
+void CScrView::OnPrepareDC(CDeviceContext& dc, bool printing) const { dc.SetViewportOrg(GetViewportOrigin(printing)); }
 
 void CScrView::OnMouseWheel(bool ctrl, int32_t delta) {
   if (ctrl) {

@@ -10,6 +10,8 @@
 
 #include "platform/gfx/GfxTypes.h"
 
+class CDeviceContext;
+
 class CScrView {
  public:
   // Scroll codes, one byte each bar: the horizontal code in the low byte,
@@ -60,6 +62,8 @@ class CScrView {
   virtual bool OnScrollBy(int32_t dx, int32_t dy, bool doScroll);
   // Where document pixel (0, 0) lies in the client area.
   TGfxPoint GetViewportOrigin(bool printing) const;
+  // Puts that origin on a context that draws the content.
+  void OnPrepareDC(CDeviceContext& dc, bool printing) const;
   // One notch of the wheel: with Ctrl a zoom step, otherwise one line.
   void OnMouseWheel(bool ctrl, int32_t delta);
 

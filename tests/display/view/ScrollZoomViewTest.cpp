@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/view/ScrollZoomView.h"
+#include "platform/gfx/DeviceContext.h"
 
 namespace {
 
@@ -100,8 +101,11 @@ TEST(ScrView, LinePageAndEndMovesAreClampedAndMoveTheStripsAlongTheirAxisOnly) {
   EXPECT_EQ(view.moves[1].area, (TGfxRect{20, 0, 1020, 20}));
   EXPECT_EQ(view.moves[1].dx, -12);
   EXPECT_EQ(view.moves[1].dy, 0);
-  EXPECT_EQ(view.GetViewportOrigin(false), (TGfxPoint{20 - 12, 20}));
-  EXPECT_EQ(view.GetViewportOrigin(true), (TGfxPoint{20, 20}));
+  CDeviceContext dc(10, 10);
+  view.OnPrepareDC(dc, false);
+  EXPECT_EQ(dc.GetViewportOrg(), (TGfxPoint{20 - 12, 20}));
+  view.OnPrepareDC(dc, true);
+  EXPECT_EQ(dc.GetViewportOrg(), (TGfxPoint{20, 20}));
 }
 
 TEST(ScrollZoomView, ZoomIsClampedToItsRange) {
