@@ -181,12 +181,22 @@ TEST(ScrollZoomView, SmallBandZoomsInAboutItsMiddleAndALargeOneFillsTheWindow) {
   // 40 pixels across and down: a click, zoomed by √2 about (4000, 6000).
   view.ZoomToRect({{100, 100}, {3000, 5000}, {140, 140}, {5000, 7000}}, 0);
   EXPECT_DOUBLE_EQ(view.GetZoom(), std::sqrt(2.0));
-  // 41 pixels: the band is zoomed to; its width limits (1000 / 4000 units).
-  view.SetZoom(1.0, 0, 0);
-  view.OnUpdate();
-  view.ZoomToRect({{100, 100}, {2000, 3000}, {141, 120}, {6000, 3500}}, 0);
-  EXPECT_DOUBLE_EQ(view.GetZoom(), 1000.0 / 4000 * 100 > CScrollZoomView::kMaxZoom ? CScrollZoomView::kMaxZoom
-                                                                                     : 1000.0 / 4000 * 100);
+  // 41 pixels: the band is zoomed to, its narrower side filling the window (1000 × 800 pixels).
+  const struct {
+    TGfxPoint start, current;
+    double zoom;
+  } bands[] = {
+      {{2000, 3000}, {42000, 3500}, 1000.0 / 40000 * 100},  // the width limits
+      {{6000, 3000}, {2000, 83000}, 800.0 / 80000 * 100},   // the height limits, corners in any order
+      {{2000, 3000}, {2000, 83000}, 800.0 / 80000 * 100},   // no width: the height alone
+      {{2000, 3000}, {42000, 3000}, 1000.0 / 40000 * 100},  // no height: the width alone
+  };
+  for (const auto& band : bands) {
+    view.SetZoom(1.0, 0, 0);
+    view.OnUpdate();
+    view.ZoomToRect({{100, 100}, band.start, {141, 120}, band.current}, 0);
+    EXPECT_DOUBLE_EQ(view.GetZoom(), band.zoom) << band.current.x;
+  }
   // Fit the page width: 21000 units over 1000 pixels, the page top at the window top.
   view.SetZoom(1.0, 0, 0);
   view.OnUpdate();
