@@ -92,11 +92,14 @@ void CViewRuler::DrawRuler(CDeviceContext& dc, const TRulerColors& colors) const
   const TAxis axis = GetAxis();
   dc.SetViewportOrg({0, 0});
   dc.FillSolidRect({0, 0, width, height}, colors.face);
-  dc.SelectPen({colors.light});
-  vertical ? (dc.MoveTo(0, 0), dc.LineTo(0, height)) : (dc.MoveTo(0, 0), dc.LineTo(width, 0));
-  dc.SelectPen({colors.shadow});
-  vertical ? (dc.MoveTo(kThickness - 1, 0), dc.LineTo(kThickness - 1, height))
-           : (dc.MoveTo(0, kThickness - 1), dc.LineTo(width, kThickness - 1));
+  // The outer edge catches the light, the inner one lies in shadow.
+  const auto edge = [&](int32_t across, COLORREF color) {
+    dc.SelectPen({color});
+    dc.MoveTo(vertical ? across : 0, vertical ? 0 : across);
+    dc.LineTo(vertical ? across : width, vertical ? height : across);
+  };
+  edge(0, colors.light);
+  edge(kThickness - 1, colors.shadow);
 
   // A view that has no zoom yet has no page, scale or markers to show.
   if (axis.zoom > 0) {
@@ -137,10 +140,15 @@ void CViewRuler::DrawScale(CDeviceContext& dc, const TAxis& axis) const {
   // Marks beyond the window would be drawn outside the bitmap: stop at its end.
   const int32_t end = std::min(ClampToInt(int64_t{axis.scroll} + axis.client), axis.client);
   const TRulerScale scale = ComputeScale(GetScaleUnit(), -axis.scroll, axis.pageOrigin, end);
-  for (const TRulerLabel& label : scale.labels)
-    vertical ? dc.TextOut(13, label.at, label.text) : dc.TextOut(label.at, 13, label.text);
+  for (const TRulerLabel& label : scale.labels) {
+    if (vertical)
+      dc.TextOut(13, label.at, label.text);
+    else
+      dc.TextOut(label.at, 13, label.text);
+  }
   const auto tick = [&](int32_t at, int32_t from, int32_t to) {
-    vertical ? (dc.MoveTo(from, at), dc.LineTo(to, at)) : (dc.MoveTo(at, from), dc.LineTo(at, to));
+    dc.MoveTo(vertical ? from : at, vertical ? at : from);
+    dc.LineTo(vertical ? to : at, vertical ? at : to);
   };
   for (int32_t at : scale.halfTicks) tick(at, 8, 12);
   for (int32_t at : scale.quarterTicks) tick(at, 9, 11);
