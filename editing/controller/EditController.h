@@ -21,7 +21,7 @@ class CBitmap;
 class CChunk;
 class CEditSelection;
 class CEditTransaction;
-class CInsertGhost;
+struct CInsertGhost;
 class CPaletteState;
 class CScore;
 class CSelectionRect;
