@@ -7,6 +7,7 @@
 //   render_examples OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --marks OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --signs OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...
 
 #include <algorithm>
@@ -88,6 +89,14 @@ std::vector<TNetSpec> NetSpecs() {
       return -1;
     };
   };
+  // A stem is framed by a square three spaces wide about its middle;
+  // barlines look the same there and are left out.
+  auto stemMiddleClass = [](const TTruthSymbol& s) {
+    if (s.kind == ETruthKind::kStem) return 191;
+    if (IsHead(s) || s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kRest || s.kind == ETruthKind::kDot)
+      return kNothing;
+    return -1;
+  };
   return {
       {"restsNet", {114, 115, 116, 117, 194, 195, 197, 198, 199, 200, 171}, {0.25, 0}, restClass, true},
       {"flagNet", {202, 203, 204, 205, 206, 171}, {0.25, 0}, flagClass, false},
@@ -97,6 +106,9 @@ std::vector<TNetSpec> NetSpecs() {
       {"wholeNotesNet", {97, 171}, {0.25, 0}, wholeClass(-1), true},
       {"wholeNotesOnLinesNet", {97, 171}, {0, 3}, wholeClass(0), true},
       {"wholeNotesOnSpacesNet", {97, 171}, {0, 3}, wholeClass(1), true},
+      // Last: its bare-staff windows draw from the page's random numbers
+      // after the others', which keep their examples.
+      {"stemMiddlesNet", {191, 171}, {0, 3}, stemMiddleClass, true},
   };
 }
 
@@ -163,6 +175,36 @@ bool Write(const std::string& path, const std::vector<TExample>& examples) {
   return static_cast<bool>(out);
 }
 
+// The stem-note nets, one for heads on a line and one for heads in a space:
+// the head's square three spaces wide is a note; the same square at the
+// stem's other end, where the finder also tries, is nothing, as are rests
+// and accidentals.
+void AddStemNotes(const CTruthPage& truth, const morvane::Image& page,
+                  std::map<std::string, std::vector<TExample>>& examples) {
+  const std::vector<TTruthSymbol>& symbols = truth.Symbols();
+  auto net = [](int step) { return step % 2 == 0 ? "stemNotesLinesNet" : "stemNotesSpacesNet"; };
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    const TTruthSymbol& s = symbols[i];
+    const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+    const TFrame square{0, 3};
+    if (s.kind == ETruthKind::kRest || s.kind == ETruthKind::kAccidental) {
+      examples[net(s.step)].push_back({kNothing, Cut(page, Frame(s.box, spacing, square))});
+      continue;
+    }
+    if (!IsHead(s) || i + 1 >= symbols.size() || symbols[i + 1].kind != ETruthKind::kStem) continue;
+    const TTruthSymbol& stem = symbols[i + 1];
+    examples[net(s.step)].push_back({169, Cut(page, Frame(s.box, spacing, square))});
+    const bool up = stem.box.top < s.box.top;
+    // The stem's free end, as many steps from the head as the stem is long.
+    const int rise = up ? s.box.top - stem.box.top : stem.box.bottom - s.box.bottom;
+    const int steps = (2 * rise + spacing / 2) / spacing;
+    TInkBox tip = s.box;
+    const int shift = up ? -rise : rise;
+    tip.top += shift, tip.bottom += shift;
+    examples[net(s.step + (up ? steps : -steps))].push_back({kNothing, Cut(page, Frame(tip, spacing, square))});
+  }
+}
+
 int Render(const std::string& folder, unsigned first, unsigned last) {
   const std::vector<TNetSpec> specs = NetSpecs();
   std::map<std::string, std::vector<TExample>> examples;
@@ -202,6 +244,7 @@ int Render(const std::string& folder, unsigned first, unsigned last) {
         }
       }
     }
+    AddStemNotes(truth, page, examples);
     std::fprintf(stderr, "page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
   }
   for (const auto& [name, list] : examples) {
@@ -253,6 +296,42 @@ int RenderMarks(const std::string& folder, unsigned first, unsigned last) {
       }
     }
     std::fprintf(stderr, "marks page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
+  }
+  for (const auto& [name, list] : examples) {
+    const std::string path = folder + "/" + name + ".bin";
+    if (!Write(path, list)) {
+      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s: %zu examples\n", name.c_str(), list.size());
+  }
+  return 0;
+}
+
+// Trills, simile marks and short ties among notes, rests and accidentals,
+// each framed by its box and a quarter space around.
+int RenderSigns(const std::string& folder, unsigned first, unsigned last) {
+  std::map<std::string, std::vector<TExample>> examples;
+  static const int kDpis[] = {150, 200, 250, 300};
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 4421u);
+    const int dpi = kDpis[random() % 4];
+    CTruthPage truth(dpi, seed, 6, 560 + static_cast<int32_t>(random() % 160), ETruthContent::kSigns);
+    truth.Degrade(PageDegradation(random, seed));
+    const morvane::Image page = GreyPage(truth);
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind == ETruthKind::kClef) continue;
+      const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+      const morvane::Image input = Cut(page, Frame(s.box, spacing, {0.25, 0}));
+      const bool stemOrHead = s.kind == ETruthKind::kStem || s.kind == ETruthKind::kNoteHead;
+      // Heads and stems outnumber the signs; a third of them is plenty.
+      if (stemOrHead && random() % 3 != 0) continue;
+      examples["TrillNet"].push_back({s.kind == ETruthKind::kTrill ? 201 : kNothing, input});
+      examples["SimileMarkNet"].push_back({s.kind == ETruthKind::kSimileMark ? 193 : kNothing, input});
+      const int tie = s.kind != ETruthKind::kShortTie ? kNothing : s.code < 0 ? 207 : 208;
+      examples["shortTieNet"].push_back({tie, input});
+    }
+    std::fprintf(stderr, "signs page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
   }
   for (const auto& [name, list] : examples) {
     const std::string path = folder + "/" + name + ".bin";
@@ -381,12 +460,16 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--marks") == 0) {
     return RenderMarks(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
+  if (argc == 5 && std::strcmp(argv[1], "--signs") == 0) {
+    return RenderSigns(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+  }
   if (argc == 4)
     return Render(argv[1], static_cast<unsigned>(std::atoi(argv[2])), static_cast<unsigned>(std::atoi(argv[3])));
   std::fprintf(stderr,
                "usage: render_examples OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --marks OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --signs OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...\n");
   return 2;
 }
