@@ -8,6 +8,7 @@
 //   render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --marks OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --signs OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --symbols OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...
 
 #include <algorithm>
@@ -344,6 +345,66 @@ int RenderSigns(const std::string& folder, unsigned first, unsigned last) {
   return 0;
 }
 
+// The general symbol net's classes that its callers single out: the three
+// accidentals, block and other rests, whole notes, time signatures whole,
+// common and cut time, and pedal marks, from a music page and a marks page
+// of each seed. Other symbols are none of its classes and are left out.
+int MusicalSymbolClass(const TTruthSymbol& s) {
+  static const std::map<int, int> kAccidentals = {{0x80, 120}, {0x20, 121}, {0x08, 122}};
+  static const std::map<int, int> kRests = {{2, 112}, {3, 112}, {4, 114}, {5, 115}, {6, 116}, {7, 117}};
+  static const std::map<std::pair<int, int>, int> kTimes = {
+      {{2, 2}, 127}, {{2, 4}, 128}, {{3, 4}, 129}, {{4, 4}, 130}, {{3, 8}, 131}, {{6, 8}, 132},
+      {{1, 2}, 152}, {{5, 8}, 153}, {{7, 8}, 154}, {{9, 8}, 155}, {{12, 8}, 156}, {{5, 4}, 160},
+      {{6, 4}, 161}, {{7, 4}, 162}, {{2, 1}, 163}, {{4, 1}, 164}, {{3, 2}, 165}, {{4, 2}, 166}};
+  auto find = [](const auto& table, const auto& key) {
+    const auto found = table.find(key);
+    return found == table.end() ? -1 : found->second;
+  };
+  switch (s.kind) {
+    case ETruthKind::kAccidental:
+      return find(kAccidentals, s.code);
+    case ETruthKind::kRest:
+      return find(kRests, s.code);
+    case ETruthKind::kNoteHead:
+      return s.code == 2 ? 97 : -1;
+    case ETruthKind::kTimeSignature:
+      if (s.second == 0) return s.code == 2 ? 126 : 125;
+      return find(kTimes, std::make_pair(s.code, s.second));
+    case ETruthKind::kPedalMark:
+      return s.code == 1 ? 158 : 159;
+    default:
+      return -1;
+  }
+}
+
+int RenderSymbols(const std::string& folder, unsigned first, unsigned last) {
+  std::vector<TExample> examples;
+  static const int kDpis[] = {150, 200, 250, 300};
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 3571u);
+    for (ETruthContent content : {ETruthContent::kMusic, ETruthContent::kMarks}) {
+      const int dpi = kDpis[random() % 4];
+      CTruthPage truth(dpi, seed + 50000, 6, 560 + static_cast<int32_t>(random() % 160), content);
+      truth.Degrade(PageDegradation(random, seed));
+      const morvane::Image page = GreyPage(truth);
+      for (const TTruthSymbol& s : truth.Symbols()) {
+        const int label = MusicalSymbolClass(s);
+        if (label < 0) continue;
+        const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+        examples.push_back({label, Cut(page, Frame(s.box, spacing, {0.25, 0}))});
+      }
+    }
+    std::fprintf(stderr, "symbol pages %u\n", seed);
+  }
+  const std::string path = folder + "/musicalSymbolsNet.bin";
+  if (!Write(path, examples)) {
+    std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  std::printf("musicalSymbolsNet: %zu examples\n", examples.size());
+  return 0;
+}
+
 int RenderGlyphs(const std::string& folder, unsigned first, unsigned last) {
   std::vector<TExample> all, digits, single;
   static const char* kFaces[] = {"Liberation Serif", "Liberation Sans"};
@@ -460,6 +521,9 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--marks") == 0) {
     return RenderMarks(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
+  if (argc == 5 && std::strcmp(argv[1], "--symbols") == 0) {
+    return RenderSymbols(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+  }
   if (argc == 5 && std::strcmp(argv[1], "--signs") == 0) {
     return RenderSigns(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
@@ -470,6 +534,7 @@ int main(int argc, char** argv) {
                "       render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --marks OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --signs OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --symbols OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...\n");
   return 2;
 }

@@ -26,7 +26,10 @@ mkdir -p "$work/glyphs" "$work/glyphs-heldout" "$work/marks" "$work/marks-heldou
 [ -f "$work/marks/done" ] || { "$renderer" --marks "$work/marks" 1 "$half" && touch "$work/marks/done"; } &
 [ -f "$work/marks-heldout/done" ] || { "$renderer" --marks "$work/marks-heldout" 1001 1010 && touch "$work/marks-heldout/done"; } &
 wait
-mkdir -p "$work/signs" "$work/signs-heldout"
+mkdir -p "$work/signs" "$work/signs-heldout" "$work/symbols" "$work/symbols-heldout"
+[ -f "$work/symbols/done" ] || { "$renderer" --symbols "$work/symbols" 1 24 && touch "$work/symbols/done"; } &
+[ -f "$work/symbols-heldout/done" ] || { "$renderer" --symbols "$work/symbols-heldout" 1001 1006 && touch "$work/symbols-heldout/done"; } &
+wait
 [ -f "$work/signs/done" ] || { "$renderer" --signs "$work/signs" 1 "$half" && touch "$work/signs/done"; } &
 [ -f "$work/signs-heldout/done" ] || { "$renderer" --signs "$work/signs-heldout" 1001 1010 && touch "$work/signs-heldout/done"; } &
 wait
@@ -40,7 +43,7 @@ wait
 nets=""
 [ $# -gt 0 ] && nets="--nets $*"
 # shellcheck disable=SC2086
-/usr/bin/python3 "$root/tools/training/train_nets.py" --train "$work/a" "$work/b" "$work/glyphs" "$work/marks" "$work/signs" \
-  --heldout "$work/heldout-a" "$work/heldout-b" "$work/glyphs-heldout" "$work/marks-heldout" "$work/signs-heldout" \
+/usr/bin/python3 "$root/tools/training/train_nets.py" --train "$work/a" "$work/b" "$work/glyphs" "$work/marks" "$work/signs" "$work/symbols" \
+  --heldout "$work/heldout-a" "$work/heldout-b" "$work/glyphs-heldout" "$work/marks-heldout" "$work/signs-heldout" "$work/symbols-heldout" \
   --checker "$renderer" --out "$root/recognition/classifiers/data" \
   --seeds-note "1-$train_pages/1001-$((1000 + heldout_pages))" $nets

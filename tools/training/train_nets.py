@@ -41,6 +41,9 @@ NETS = {
     "TrillNet": [201, 171],
     "SimileMarkNet": [193, 171],
     "shortTieNet": [207, 208, 171],
+    # Only the classes its callers single out have examples; the others
+    # keep their outputs untrained.
+    "musicalSymbolsNet": list(range(96, 113)) + list(range(114, 167)),
     # Printed characters: id = character code - 31.
     "all": list(range(34, 60)) + list(range(66, 92)) + list(range(17, 27)) + list(range(2, 8)) + [13]
     + list(range(9, 13)) + list(range(14, 17)) + list(range(27, 34)) + list(range(60, 66)) + list(range(92, 96)),
