@@ -15,9 +15,9 @@
 
 // A character as a net sees it: drawn in a face, weight and slant at a size,
 // thresholded after an optional blur, thicker, thinner or speckled as the
-// generator picks, cut at its ink box with a pixel around it and fitted into
-// 29 x 29. Empty for a character without ink.
-inline morvane::Image DrawCharacterExample(char c, const TGfxFontSpec& spec, std::mt19937& random) {
+// generator picks, cut at its ink box with a pixel around it (the crop) and
+// fitted into 29 x 29. Empty for a character without ink.
+inline morvane::Image DrawCharacterCrop(char c, const TGfxFontSpec& spec, std::mt19937& random) {
   const int side = 3 * std::abs(spec.height) + 8;
   CDeviceContext dc(side, side);
   dc.SelectFont(CGfxFont::Create(spec));
@@ -54,7 +54,11 @@ inline morvane::Image DrawCharacterExample(char c, const TGfxFontSpec& spec, std
     for (int k = 0; k < side / 4; ++k) grey.pixels[random() % grey.pixels.size()] = 0;
   }
   if (box.Empty()) return {};
-  const morvane::Image crop =
-      morvane::CropGreyImage(grey, {box.left - 1, box.top - 1, box.Width() + 2, box.Height() + 2});
+  return morvane::CropGreyImage(grey, {box.left - 1, box.top - 1, box.Width() + 2, box.Height() + 2});
+}
+
+inline morvane::Image DrawCharacterExample(char c, const TGfxFontSpec& spec, std::mt19937& random) {
+  const morvane::Image crop = DrawCharacterCrop(c, spec, random);
+  if (crop.pixels.empty()) return {};
   return morvane::FitGreyImage(crop, 29, 29);
 }

@@ -9,6 +9,7 @@
 //   render_examples --marks OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --signs OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --symbols OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --features OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...
 
 #include <algorithm>
@@ -25,6 +26,10 @@
 #include "platform/gfx/GfxFont.h"
 #include "recognition/classifiers/nets/GreyImageFit.h"
 #include "recognition/classifiers/nets/LearnedNet.h"
+#include "recognition/classifiers/text/GlyphBuffers.h"
+#include "recognition/classifiers/text/NormalizedPictureInterface.h"
+#include "recognition/classifiers/text/Vector.h"
+#include "recognition/classifiers/Image.h"
 #include "support/CharacterExample.h"
 #include "support/TruthPage.h"
 
@@ -405,6 +410,76 @@ int RenderSymbols(const std::string& folder, unsigned first, unsigned last) {
   return 0;
 }
 
+// The character tree's label of a printed character: digits 1 to 9 and
+// small letters as themselves, the capitals the tree tells apart with an
+// underscore, capitals shaped like their small letter as it, signs as a
+// small s and a letter; empty for what the tree has no label for.
+std::string TreeLabel(char c) {
+  static const std::string kCapitals = "ABDEFGHIJKLMNQRTY";
+  static const std::map<char, std::string> kSigns = {
+      {'\'', "sa"}, {'-', "sm"}, {'!', "se"}, {'#', "sh"}, {'&', "sn"}, {'(', "sl"}, {')', "sr"}, {',', "sc"},
+      {'.', "sd"},  {';', "sj"}, {'=', "st"}, {'?', "sq"}, {'%', "sf"}, {':', "si"}, {'/', "ss"}};
+  if (c >= '1' && c <= '9') return std::string(1, c);
+  if (c >= 'a' && c <= 'z') return std::string(1, c);
+  if (c >= 'A' && c <= 'Z') {
+    if (kCapitals.find(c) != std::string::npos) return std::string("_") + c;
+    return std::string(1, static_cast<char>(c - 'A' + 'a'));
+  }
+  const auto found = kSigns.find(c);
+  return found == kSigns.end() ? std::string() : found->second;
+}
+
+// The glyph features of the printed characters the tree has labels for, in
+// the Liberation faces, one text line a glyph: its label, then the 183
+// features.
+int RenderFeatures(const std::string& folder, unsigned first, unsigned last) {
+  static const char* kFaces[] = {"Liberation Serif", "Liberation Sans"};
+  const std::string path = folder + "/features.txt";
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) {
+    std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  size_t count = 0;
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 7727u);
+    for (int variant = 0; variant < 8; ++variant) {
+      TGfxFontSpec spec;
+      spec.face = kFaces[variant % 2];
+      spec.weight = variant / 2 % 2 ? 700 : 400;
+      spec.italic = variant / 4 % 2 != 0;
+      spec.height = -(12 + static_cast<int>(random() % 49));
+      for (char c = 33; c <= 126; ++c) {
+        const std::string label = TreeLabel(c);
+        if (label.empty()) continue;
+        const morvane::Image crop = DrawCharacterCrop(c, spec, random);
+        if (crop.pixels.empty()) continue;
+        CImage image(crop.width, crop.height);
+        image.Fill(0);
+        for (int y = 0; y < crop.height; ++y)
+          for (int x = 0; x < crop.width; ++x)
+            if (crop.At(x, y) == 0) image.SetPixel(x, y, 1);
+        CNormalizedPictureInterfaceOld picture;
+        picture.SetImage(&image);
+        CGlyphBuffers buffers;
+        buffers.SetPicture(&picture);
+        buffers.Compute();
+        CVector features(CGlyphBuffers::kFeatureCount);
+        int width = 0, height = 0;
+        buffers.GetFeatures(CGlyphBuffers::kFeatureCount, features, width, height);
+        std::fprintf(out, "%s", label.c_str());
+        for (int i = 0; i < CGlyphBuffers::kFeatureCount; ++i) std::fprintf(out, " %.0f", features[i]);
+        std::fprintf(out, "\n");
+        ++count;
+      }
+    }
+    std::fprintf(stderr, "feature sheet %u\n", seed);
+  }
+  const bool written = std::fclose(out) == 0;
+  std::printf("features: %zu glyphs\n", count);
+  return written ? 0 : 1;
+}
+
 int RenderGlyphs(const std::string& folder, unsigned first, unsigned last) {
   std::vector<TExample> all, digits, single;
   static const char* kFaces[] = {"Liberation Serif", "Liberation Sans"};
@@ -521,6 +596,9 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--marks") == 0) {
     return RenderMarks(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
+  if (argc == 5 && std::strcmp(argv[1], "--features") == 0) {
+    return RenderFeatures(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+  }
   if (argc == 5 && std::strcmp(argv[1], "--symbols") == 0) {
     return RenderSymbols(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
@@ -535,6 +613,7 @@ int main(int argc, char** argv) {
                "       render_examples --marks OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --signs OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --symbols OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --features OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...\n");
   return 2;
 }
