@@ -17,12 +17,12 @@
 // thresholded after an optional blur, thicker, thinner or speckled as the
 // generator picks, cut at its ink box with a pixel around it (the crop) and
 // fitted into 29 x 29. Empty for a character without ink.
-inline morvane::Image DrawCharacterCrop(char c, const TGfxFontSpec& spec, std::mt19937& random) {
+inline morvane::Image DrawTextCrop(const std::string& text, const TGfxFontSpec& spec, std::mt19937& random) {
   const int side = 3 * std::abs(spec.height) + 8;
   CDeviceContext dc(side, side);
   dc.SelectFont(CGfxFont::Create(spec));
   dc.SetTextColor(0);
-  dc.TextOut(side / 4, side / 4, std::string(1, c));
+  dc.TextOut(side / 4, side / 4, text);
   morvane::Image grey = morvane::Image{side, side, std::vector<uint8_t>(static_cast<size_t>(side) * side)};
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x)
@@ -55,6 +55,10 @@ inline morvane::Image DrawCharacterCrop(char c, const TGfxFontSpec& spec, std::m
   }
   if (box.Empty()) return {};
   return morvane::CropGreyImage(grey, {box.left - 1, box.top - 1, box.Width() + 2, box.Height() + 2});
+}
+
+inline morvane::Image DrawCharacterCrop(char c, const TGfxFontSpec& spec, std::mt19937& random) {
+  return DrawTextCrop(std::string(1, c), spec, random);
 }
 
 inline morvane::Image DrawCharacterExample(char c, const TGfxFontSpec& spec, std::mt19937& random) {

@@ -449,10 +449,12 @@ int RenderFeatures(const std::string& folder, unsigned first, unsigned last) {
       spec.weight = variant / 2 % 2 ? 700 : 400;
       spec.italic = variant / 4 % 2 != 0;
       spec.height = -(12 + static_cast<int>(random() % 49));
-      for (char c = 33; c <= 126; ++c) {
-        const std::string label = TreeLabel(c);
+      // The printable ASCII characters, then the sharp s (UTF-8).
+      for (int c = 33; c <= 127; ++c) {
+        const std::string label = c == 127 ? "gs" : TreeLabel(static_cast<char>(c));
         if (label.empty()) continue;
-        const morvane::Image crop = DrawCharacterCrop(c, spec, random);
+        const morvane::Image crop =
+            DrawTextCrop(c == 127 ? std::string("\xc3\x9f") : std::string(1, static_cast<char>(c)), spec, random);
         if (crop.pixels.empty()) continue;
         CImage image(crop.width, crop.height);
         image.Fill(0);
