@@ -15,14 +15,14 @@
 
 // A character as a net sees it: drawn in a face, weight and slant at a size,
 // thresholded after an optional blur, thicker, thinner or speckled as the
-// generator picks, cut at its ink box with a pixel around it and fitted into
-// 29 x 29. Empty for a character without ink.
-inline morvane::Image DrawCharacterExample(char c, const TGfxFontSpec& spec, std::mt19937& random) {
+// generator picks, cut at its ink box with a pixel around it (the crop) and
+// fitted into 29 x 29. Empty for a character without ink.
+inline morvane::Image DrawTextCrop(const std::string& text, const TGfxFontSpec& spec, std::mt19937& random) {
   const int side = 3 * std::abs(spec.height) + 8;
   CDeviceContext dc(side, side);
   dc.SelectFont(CGfxFont::Create(spec));
   dc.SetTextColor(0);
-  dc.TextOut(side / 4, side / 4, std::string(1, c));
+  dc.TextOut(side / 4, side / 4, text);
   morvane::Image grey = morvane::Image{side, side, std::vector<uint8_t>(static_cast<size_t>(side) * side)};
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x)
@@ -54,7 +54,15 @@ inline morvane::Image DrawCharacterExample(char c, const TGfxFontSpec& spec, std
     for (int k = 0; k < side / 4; ++k) grey.pixels[random() % grey.pixels.size()] = 0;
   }
   if (box.Empty()) return {};
-  const morvane::Image crop =
-      morvane::CropGreyImage(grey, {box.left - 1, box.top - 1, box.Width() + 2, box.Height() + 2});
+  return morvane::CropGreyImage(grey, {box.left - 1, box.top - 1, box.Width() + 2, box.Height() + 2});
+}
+
+inline morvane::Image DrawCharacterCrop(char c, const TGfxFontSpec& spec, std::mt19937& random) {
+  return DrawTextCrop(std::string(1, c), spec, random);
+}
+
+inline morvane::Image DrawCharacterExample(char c, const TGfxFontSpec& spec, std::mt19937& random) {
+  const morvane::Image crop = DrawCharacterCrop(c, spec, random);
+  if (crop.pixels.empty()) return {};
   return morvane::FitGreyImage(crop, 29, 29);
 }

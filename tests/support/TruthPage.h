@@ -21,11 +21,25 @@
 #include "recognition/pipeline/TestPage.h"
 #include "support/Ink.h"
 
-enum class ETruthKind { kClef, kTimeSignature, kNoteHead, kStem, kRest, kAccidental, kDot, kBarline, kPedalMark };
+enum class ETruthKind {
+  kClef,
+  kTimeSignature,
+  kNoteHead,
+  kStem,
+  kRest,
+  kAccidental,
+  kDot,
+  kBarline,
+  kPedalMark,
+  kTrill,
+  kSimileMark,
+  kShortTie,  // code -1 arches up, 1 sags down
+};
 
-// What the staves hold: music, or marks only (time signatures of every
-// figure, common and cut time, pedal marks below the staff).
-enum class ETruthContent { kMusic, kMarks };
+// What the staves hold: music, marks only (time signatures of every figure,
+// common and cut time, pedal marks below the staff), or signs among notes
+// (trills above the staff, simile marks, short ties above and below).
+enum class ETruthContent { kMusic, kMarks, kSigns };
 
 struct TTruthSymbol {
   ETruthKind kind = ETruthKind::kNoteHead;
@@ -85,6 +99,8 @@ class CTruthPage {
     for (int i = 0; i < staves; ++i) {
       if (content == ETruthContent::kMarks) {
         DrawMarks(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kSigns) {
+        DrawSigns(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -317,6 +333,93 @@ class CTruthPage {
       }
     }
     m_secondCode = 0;
+  }
+
+  // A stemmed note, a rest or an accidental among the signs, for the signs'
+  // nets to learn what they are not.
+  void DrawSignsNeighbour(CDeviceContext& dc, int32_t& x, int32_t L) {
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const int choice = Random(4);
+    if (choice == 0) {
+      const int code = 2 + Random(6);
+      const int step = code == 2 ? 6 : 4;
+      Symbol(dc, ETruthKind::kRest, code, step, x, [&] { m_painter.DrawRestAt(x, code, (0x8000 + step) | kRow); });
+      x += 3 * L;
+      return;
+    }
+    const int step = Random(9);
+    if (choice == 1) {
+      static constexpr int kAccidentals[] = {0x80, 0x20, 0x08};
+      const int code = kAccidentals[Random(3)];
+      Symbol(dc, ETruthKind::kAccidental, code, step, x + L,
+             [&] { m_painter.DrawNoteAccidentalAt(x + L, (0x8000 + step) | kRow, code); });
+      x += 3 * L / 2;
+    }
+    const int duration = 3 + Random(4);
+    Symbol(dc, ETruthKind::kNoteHead, duration, step, x,
+           [&] { m_painter.DrawNoteHeadAt(x, std::min(duration, 4), (0x8000 + step) | kRow, false, 0); });
+    const bool up = step < 4;
+    const int32_t stemX = up ? x + L * 117 / 100 : x;
+    const int32_t length = (up ? 7 : -7) * 256;
+    Symbol(dc, ETruthKind::kStem, std::max(0, duration - 4), step, stemX, [&] {
+      m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, length, false, 0, false);
+    });
+    x += 3 * L;
+  }
+
+  void DrawSigns(CDeviceContext& dc, int i, int32_t L) {
+    m_rowIndex = i;
+    Row(i);
+    const int32_t width = kPageWidth - 2 * kMargin;
+    m_painter.DrawMeasureStaff(5, 0x8000 | CScorePainter::kCurrentRow, 0, width, false, false, false, false);
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    const int offset = Device(kPageOffset);
+    m_staves.push_back(
+        {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = L / 2;
+    Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
+    x += 4 * L;
+    while (x < width - 8 * L) {
+      const int choice = Random(6);
+      if (choice == 0) {
+        // Above the staff, alone or over a note.
+        const int step = 10 + Random(4);
+        const int32_t fine = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8);
+        Symbol(dc, ETruthKind::kTrill, 1, step, x, [&] { m_painter.DrawTrill(true, x, x - L, x + 4 * L, x, fine, 0); });
+        if (Random(2) == 0) {
+          DrawSignsNeighbour(dc, x, L);
+        } else {
+          x += 3 * L;
+        }
+      } else if (choice == 1) {
+        // A measure of its own holding only the sign.
+        const int32_t measure = 4 * L + Random(3) * L;
+        const int32_t at = x;
+        Symbol(dc, ETruthKind::kSimileMark, 1, 4, at + measure / 2, [&] {
+          m_painter.PushOrigin();
+          m_painter.m_originX += at;
+          m_painter.DrawMeasureStaff(5, 0x8000 | kRow, 0x1f, measure, true, false, false, false);
+          m_painter.PopOrigin();
+        });
+        x += measure + L;
+      } else if (choice == 2) {
+        // A tie of one to three spaces between neighbouring heads: over
+        // them arching up, under them sagging down.
+        const int curvature = Random(2) ? -1 : 1;
+        const int step = curvature < 0 ? 9 + Random(4) : -5 + Random(4);
+        const int32_t length = L + Random(2 * L + 1);
+        const int32_t bow = (1 + Random(2)) * 128 * -curvature;
+        const int32_t base = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8);
+        const TGfxPoint points[4] = {
+            {x, base}, {x + length / 4, base + bow * 4 / 3}, {x + 3 * length / 4, base + bow * 4 / 3}, {x + length, base}};
+        Symbol(dc, ETruthKind::kShortTie, curvature, step, x + length / 2,
+               [&] { m_painter.DrawSlurOrTie(points, x - L, x + length + L); });
+        x += length + 2 * L;
+      } else {
+        DrawSignsNeighbour(dc, x, L);
+      }
+    }
   }
 
   void Turn(double degrees) {

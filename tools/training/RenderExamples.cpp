@@ -7,6 +7,9 @@
 //   render_examples OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --marks OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --signs OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --symbols OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --features OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...
 
 #include <algorithm>
@@ -23,6 +26,10 @@
 #include "platform/gfx/GfxFont.h"
 #include "recognition/classifiers/nets/GreyImageFit.h"
 #include "recognition/classifiers/nets/LearnedNet.h"
+#include "recognition/classifiers/text/GlyphBuffers.h"
+#include "recognition/classifiers/text/NormalizedPictureInterface.h"
+#include "recognition/classifiers/text/Vector.h"
+#include "recognition/classifiers/Image.h"
 #include "support/CharacterExample.h"
 #include "support/TruthPage.h"
 
@@ -88,6 +95,14 @@ std::vector<TNetSpec> NetSpecs() {
       return -1;
     };
   };
+  // A stem is framed by a square three spaces wide about its middle;
+  // barlines look the same there and are left out.
+  auto stemMiddleClass = [](const TTruthSymbol& s) {
+    if (s.kind == ETruthKind::kStem) return 191;
+    if (IsHead(s) || s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kRest || s.kind == ETruthKind::kDot)
+      return kNothing;
+    return -1;
+  };
   return {
       {"restsNet", {114, 115, 116, 117, 194, 195, 197, 198, 199, 200, 171}, {0.25, 0}, restClass, true},
       {"flagNet", {202, 203, 204, 205, 206, 171}, {0.25, 0}, flagClass, false},
@@ -97,6 +112,9 @@ std::vector<TNetSpec> NetSpecs() {
       {"wholeNotesNet", {97, 171}, {0.25, 0}, wholeClass(-1), true},
       {"wholeNotesOnLinesNet", {97, 171}, {0, 3}, wholeClass(0), true},
       {"wholeNotesOnSpacesNet", {97, 171}, {0, 3}, wholeClass(1), true},
+      // Last: its bare-staff windows draw from the page's random numbers
+      // after the others', which keep their examples.
+      {"stemMiddlesNet", {191, 171}, {0, 3}, stemMiddleClass, true},
   };
 }
 
@@ -163,6 +181,36 @@ bool Write(const std::string& path, const std::vector<TExample>& examples) {
   return static_cast<bool>(out);
 }
 
+// The stem-note nets, one for heads on a line and one for heads in a space:
+// the head's square three spaces wide is a note; the same square at the
+// stem's other end, where the finder also tries, is nothing, as are rests
+// and accidentals.
+void AddStemNotes(const CTruthPage& truth, const morvane::Image& page,
+                  std::map<std::string, std::vector<TExample>>& examples) {
+  const std::vector<TTruthSymbol>& symbols = truth.Symbols();
+  auto net = [](int step) { return step % 2 == 0 ? "stemNotesLinesNet" : "stemNotesSpacesNet"; };
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    const TTruthSymbol& s = symbols[i];
+    const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+    const TFrame square{0, 3};
+    if (s.kind == ETruthKind::kRest || s.kind == ETruthKind::kAccidental) {
+      examples[net(s.step)].push_back({kNothing, Cut(page, Frame(s.box, spacing, square))});
+      continue;
+    }
+    if (!IsHead(s) || i + 1 >= symbols.size() || symbols[i + 1].kind != ETruthKind::kStem) continue;
+    const TTruthSymbol& stem = symbols[i + 1];
+    examples[net(s.step)].push_back({169, Cut(page, Frame(s.box, spacing, square))});
+    const bool up = stem.box.top < s.box.top;
+    // The stem's free end, as many steps from the head as the stem is long.
+    const int rise = up ? s.box.top - stem.box.top : stem.box.bottom - s.box.bottom;
+    const int steps = (2 * rise + spacing / 2) / spacing;
+    TInkBox tip = s.box;
+    const int shift = up ? -rise : rise;
+    tip.top += shift, tip.bottom += shift;
+    examples[net(s.step + (up ? steps : -steps))].push_back({kNothing, Cut(page, Frame(tip, spacing, square))});
+  }
+}
+
 int Render(const std::string& folder, unsigned first, unsigned last) {
   const std::vector<TNetSpec> specs = NetSpecs();
   std::map<std::string, std::vector<TExample>> examples;
@@ -202,6 +250,7 @@ int Render(const std::string& folder, unsigned first, unsigned last) {
         }
       }
     }
+    AddStemNotes(truth, page, examples);
     std::fprintf(stderr, "page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
   }
   for (const auto& [name, list] : examples) {
@@ -263,6 +312,174 @@ int RenderMarks(const std::string& folder, unsigned first, unsigned last) {
     std::printf("%s: %zu examples\n", name.c_str(), list.size());
   }
   return 0;
+}
+
+// Trills, simile marks and short ties among notes, rests and accidentals,
+// each framed by its box and a quarter space around.
+int RenderSigns(const std::string& folder, unsigned first, unsigned last) {
+  std::map<std::string, std::vector<TExample>> examples;
+  static const int kDpis[] = {150, 200, 250, 300};
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 4421u);
+    const int dpi = kDpis[random() % 4];
+    CTruthPage truth(dpi, seed, 6, 560 + static_cast<int32_t>(random() % 160), ETruthContent::kSigns);
+    truth.Degrade(PageDegradation(random, seed));
+    const morvane::Image page = GreyPage(truth);
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind == ETruthKind::kClef) continue;
+      const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+      const morvane::Image input = Cut(page, Frame(s.box, spacing, {0.25, 0}));
+      const bool stemOrHead = s.kind == ETruthKind::kStem || s.kind == ETruthKind::kNoteHead;
+      // Heads and stems outnumber the signs; a third of them is plenty.
+      if (stemOrHead && random() % 3 != 0) continue;
+      examples["TrillNet"].push_back({s.kind == ETruthKind::kTrill ? 201 : kNothing, input});
+      examples["SimileMarkNet"].push_back({s.kind == ETruthKind::kSimileMark ? 193 : kNothing, input});
+      const int tie = s.kind != ETruthKind::kShortTie ? kNothing : s.code < 0 ? 207 : 208;
+      examples["shortTieNet"].push_back({tie, input});
+    }
+    std::fprintf(stderr, "signs page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
+  }
+  for (const auto& [name, list] : examples) {
+    const std::string path = folder + "/" + name + ".bin";
+    if (!Write(path, list)) {
+      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s: %zu examples\n", name.c_str(), list.size());
+  }
+  return 0;
+}
+
+// The general symbol net's classes that its callers single out: the three
+// accidentals, block and other rests, whole notes, time signatures whole,
+// common and cut time, and pedal marks, from a music page and a marks page
+// of each seed. Other symbols are none of its classes and are left out.
+int MusicalSymbolClass(const TTruthSymbol& s) {
+  static const std::map<int, int> kAccidentals = {{0x80, 120}, {0x20, 121}, {0x08, 122}};
+  static const std::map<int, int> kRests = {{2, 112}, {3, 112}, {4, 114}, {5, 115}, {6, 116}, {7, 117}};
+  static const std::map<std::pair<int, int>, int> kTimes = {
+      {{2, 2}, 127}, {{2, 4}, 128}, {{3, 4}, 129}, {{4, 4}, 130}, {{3, 8}, 131}, {{6, 8}, 132},
+      {{1, 2}, 152}, {{5, 8}, 153}, {{7, 8}, 154}, {{9, 8}, 155}, {{12, 8}, 156}, {{5, 4}, 160},
+      {{6, 4}, 161}, {{7, 4}, 162}, {{2, 1}, 163}, {{4, 1}, 164}, {{3, 2}, 165}, {{4, 2}, 166}};
+  auto find = [](const auto& table, const auto& key) {
+    const auto found = table.find(key);
+    return found == table.end() ? -1 : found->second;
+  };
+  switch (s.kind) {
+    case ETruthKind::kAccidental:
+      return find(kAccidentals, s.code);
+    case ETruthKind::kRest:
+      return find(kRests, s.code);
+    case ETruthKind::kNoteHead:
+      return s.code == 2 ? 97 : -1;
+    case ETruthKind::kTimeSignature:
+      if (s.second == 0) return s.code == 2 ? 126 : 125;
+      return find(kTimes, std::make_pair(s.code, s.second));
+    case ETruthKind::kPedalMark:
+      return s.code == 1 ? 158 : 159;
+    default:
+      return -1;
+  }
+}
+
+int RenderSymbols(const std::string& folder, unsigned first, unsigned last) {
+  std::vector<TExample> examples;
+  static const int kDpis[] = {150, 200, 250, 300};
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 3571u);
+    for (ETruthContent content : {ETruthContent::kMusic, ETruthContent::kMarks}) {
+      const int dpi = kDpis[random() % 4];
+      CTruthPage truth(dpi, seed + 50000, 6, 560 + static_cast<int32_t>(random() % 160), content);
+      truth.Degrade(PageDegradation(random, seed));
+      const morvane::Image page = GreyPage(truth);
+      for (const TTruthSymbol& s : truth.Symbols()) {
+        const int label = MusicalSymbolClass(s);
+        if (label < 0) continue;
+        const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+        examples.push_back({label, Cut(page, Frame(s.box, spacing, {0.25, 0}))});
+      }
+    }
+    std::fprintf(stderr, "symbol pages %u\n", seed);
+  }
+  const std::string path = folder + "/musicalSymbolsNet.bin";
+  if (!Write(path, examples)) {
+    std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  std::printf("musicalSymbolsNet: %zu examples\n", examples.size());
+  return 0;
+}
+
+// The character tree's label of a printed character: digits 1 to 9 and
+// small letters as themselves, the capitals the tree tells apart with an
+// underscore, capitals shaped like their small letter as it, signs as a
+// small s and a letter; empty for what the tree has no label for.
+std::string TreeLabel(char c) {
+  static const std::string kCapitals = "ABDEFGHIJKLMNQRTY";
+  static const std::map<char, std::string> kSigns = {
+      {'\'', "sa"}, {'-', "sm"}, {'!', "se"}, {'#', "sh"}, {'&', "sn"}, {'(', "sl"}, {')', "sr"}, {',', "sc"},
+      {'.', "sd"},  {';', "sj"}, {'=', "st"}, {'?', "sq"}, {'%', "sf"}, {':', "si"}, {'/', "ss"}};
+  if (c >= '1' && c <= '9') return std::string(1, c);
+  if (c >= 'a' && c <= 'z') return std::string(1, c);
+  if (c >= 'A' && c <= 'Z') {
+    if (kCapitals.find(c) != std::string::npos) return std::string("_") + c;
+    return std::string(1, static_cast<char>(c - 'A' + 'a'));
+  }
+  const auto found = kSigns.find(c);
+  return found == kSigns.end() ? std::string() : found->second;
+}
+
+// The glyph features of the printed characters the tree has labels for, in
+// the Liberation faces, one text line a glyph: its label, then the 183
+// features.
+int RenderFeatures(const std::string& folder, unsigned first, unsigned last) {
+  static const char* kFaces[] = {"Liberation Serif", "Liberation Sans"};
+  const std::string path = folder + "/features.txt";
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) {
+    std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  size_t count = 0;
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 7727u);
+    for (int variant = 0; variant < 8; ++variant) {
+      TGfxFontSpec spec;
+      spec.face = kFaces[variant % 2];
+      spec.weight = variant / 2 % 2 ? 700 : 400;
+      spec.italic = variant / 4 % 2 != 0;
+      spec.height = -(12 + static_cast<int>(random() % 49));
+      // The printable ASCII characters, then the sharp s (UTF-8).
+      for (int c = 33; c <= 127; ++c) {
+        const std::string label = c == 127 ? "gs" : TreeLabel(static_cast<char>(c));
+        if (label.empty()) continue;
+        const morvane::Image crop =
+            DrawTextCrop(c == 127 ? std::string("\xc3\x9f") : std::string(1, static_cast<char>(c)), spec, random);
+        if (crop.pixels.empty()) continue;
+        CImage image(crop.width, crop.height);
+        image.Fill(0);
+        for (int y = 0; y < crop.height; ++y)
+          for (int x = 0; x < crop.width; ++x)
+            if (crop.At(x, y) == 0) image.SetPixel(x, y, 1);
+        CNormalizedPictureInterfaceOld picture;
+        picture.SetImage(&image);
+        CGlyphBuffers buffers;
+        buffers.SetPicture(&picture);
+        buffers.Compute();
+        CVector features(CGlyphBuffers::kFeatureCount);
+        int width = 0, height = 0;
+        buffers.GetFeatures(CGlyphBuffers::kFeatureCount, features, width, height);
+        std::fprintf(out, "%s", label.c_str());
+        for (int i = 0; i < CGlyphBuffers::kFeatureCount; ++i) std::fprintf(out, " %.0f", features[i]);
+        std::fprintf(out, "\n");
+        ++count;
+      }
+    }
+    std::fprintf(stderr, "feature sheet %u\n", seed);
+  }
+  const bool written = std::fclose(out) == 0;
+  std::printf("features: %zu glyphs\n", count);
+  return written ? 0 : 1;
 }
 
 int RenderGlyphs(const std::string& folder, unsigned first, unsigned last) {
@@ -381,12 +598,24 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--marks") == 0) {
     return RenderMarks(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
+  if (argc == 5 && std::strcmp(argv[1], "--features") == 0) {
+    return RenderFeatures(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+  }
+  if (argc == 5 && std::strcmp(argv[1], "--symbols") == 0) {
+    return RenderSymbols(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+  }
+  if (argc == 5 && std::strcmp(argv[1], "--signs") == 0) {
+    return RenderSigns(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+  }
   if (argc == 4)
     return Render(argv[1], static_cast<unsigned>(std::atoi(argv[2])), static_cast<unsigned>(std::atoi(argv[3])));
   std::fprintf(stderr,
                "usage: render_examples OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --marks OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --signs OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --symbols OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --features OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...\n");
   return 2;
 }

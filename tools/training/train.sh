@@ -26,6 +26,13 @@ mkdir -p "$work/glyphs" "$work/glyphs-heldout" "$work/marks" "$work/marks-heldou
 [ -f "$work/marks/done" ] || { "$renderer" --marks "$work/marks" 1 "$half" && touch "$work/marks/done"; } &
 [ -f "$work/marks-heldout/done" ] || { "$renderer" --marks "$work/marks-heldout" 1001 1010 && touch "$work/marks-heldout/done"; } &
 wait
+mkdir -p "$work/signs" "$work/signs-heldout" "$work/symbols" "$work/symbols-heldout"
+[ -f "$work/symbols/done" ] || { "$renderer" --symbols "$work/symbols" 1 24 && touch "$work/symbols/done"; } &
+[ -f "$work/symbols-heldout/done" ] || { "$renderer" --symbols "$work/symbols-heldout" 1001 1006 && touch "$work/symbols-heldout/done"; } &
+wait
+[ -f "$work/signs/done" ] || { "$renderer" --signs "$work/signs" 1 "$half" && touch "$work/signs/done"; } &
+[ -f "$work/signs-heldout/done" ] || { "$renderer" --signs "$work/signs-heldout" 1001 1010 && touch "$work/signs-heldout/done"; } &
+wait
 [ -f "$work/glyphs/done" ] || { "$renderer" --glyphs "$work/glyphs" 1 "$half" && touch "$work/glyphs/done"; } &
 [ -f "$work/glyphs-heldout/done" ] || { "$renderer" --glyphs "$work/glyphs-heldout" 1001 1010 && touch "$work/glyphs-heldout/done"; } &
 wait
@@ -36,7 +43,7 @@ wait
 nets=""
 [ $# -gt 0 ] && nets="--nets $*"
 # shellcheck disable=SC2086
-/usr/bin/python3 "$root/tools/training/train_nets.py" --train "$work/a" "$work/b" "$work/glyphs" "$work/marks" \
-  --heldout "$work/heldout-a" "$work/heldout-b" "$work/glyphs-heldout" "$work/marks-heldout" \
+/usr/bin/python3 "$root/tools/training/train_nets.py" --train "$work/a" "$work/b" "$work/glyphs" "$work/marks" "$work/signs" "$work/symbols" \
+  --heldout "$work/heldout-a" "$work/heldout-b" "$work/glyphs-heldout" "$work/marks-heldout" "$work/signs-heldout" "$work/symbols-heldout" \
   --checker "$renderer" --out "$root/recognition/classifiers/data" \
   --seeds-note "1-$train_pages/1001-$((1000 + heldout_pages))" $nets

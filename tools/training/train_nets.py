@@ -35,6 +35,15 @@ NETS = {
     "timeSignNumbersNet": [173, 174, 175, 176, 177, 178, 179, 180, 183, 171],
     "semicircleTimeSignNet": [125, 126, 171],
     "pedalsNet": [158, 159, 171],
+    "stemMiddlesNet": [191, 171],
+    "stemNotesLinesNet": [169, 171],
+    "stemNotesSpacesNet": [169, 171],
+    "TrillNet": [201, 171],
+    "SimileMarkNet": [193, 171],
+    "shortTieNet": [207, 208, 171],
+    # Only the classes its callers single out have examples; the others
+    # keep their outputs untrained.
+    "musicalSymbolsNet": list(range(96, 113)) + list(range(114, 167)),
     # Printed characters: id = character code - 31.
     "all": list(range(34, 60)) + list(range(66, 92)) + list(range(17, 27)) + list(range(2, 8)) + [13]
     + list(range(9, 13)) + list(range(14, 17)) + list(range(27, 34)) + list(range(60, 66)) + list(range(92, 96)),

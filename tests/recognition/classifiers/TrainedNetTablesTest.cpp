@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -53,6 +54,13 @@ std::vector<int> AllNetClasses() {
   return ids;
 }
 
+std::vector<int> MusicalSymbolsNetClasses() {
+  std::vector<int> ids;
+  for (int id = 96; id <= 166; ++id)
+    if (id != 113) ids.push_back(id);
+  return ids;
+}
+
 // The class tables of the trained nets, output 0 first.
 const std::map<std::string, std::vector<int>>& NetClasses() {
   static const std::map<std::string, std::vector<int>> kClasses = {
@@ -67,6 +75,13 @@ const std::map<std::string, std::vector<int>>& NetClasses() {
       {"timeSignNumbersNet", {173, 174, 175, 176, 177, 178, 179, 180, 183, 171}},
       {"semicircleTimeSignNet", {125, 126, 171}},
       {"pedalsNet", {158, 159, 171}},
+      {"stemMiddlesNet", {191, 171}},
+      {"stemNotesLinesNet", {169, 171}},
+      {"stemNotesSpacesNet", {169, 171}},
+      {"TrillNet", {201, 171}},
+      {"SimileMarkNet", {193, 171}},
+      {"shortTieNet", {207, 208, 171}},
+      {"musicalSymbolsNet", MusicalSymbolsNetClasses()},
       {"all", AllNetClasses()},
       {"digitRecognitionNet", {17, 18, 19, 20, 21, 22, 23, 24, 25, 26}},
       {"SingleDigitsNet", {18, 19, 20, 21, 22, 171}},
@@ -154,6 +169,111 @@ TEST(TrainedNetTablesTest, RestsAndFlagsOfUnseenPagesAreClassified) {
   ASSERT_GT(stemsSeen, 40);
   EXPECT_GE(restsRight, restsSeen * 95 / 100) << restsRight << " of " << restsSeen;
   EXPECT_GE(stemsRight, stemsSeen * 95 / 100) << stemsRight << " of " << stemsSeen;
+}
+
+struct TScore {
+  int seen = 0;
+  int right = 0;
+  void Add(bool correct) { ++seen, right += correct; }
+};
+
+morvane::Rect SquareAbout(const TInkBox& box, int spacing) {
+  const int side = 3 * spacing;
+  return {static_cast<int>(box.CentreX()) - side / 2, static_cast<int>(box.CentreY()) - side / 2, side, side};
+}
+
+// Trills, simile marks and short ties among notes, rests and accidentals of
+// a page no net was trained on, each framed by its box and a quarter space:
+// every symbol is asked of every sign net, which must name its own sign and
+// reject the rest.
+TEST(TrainedNetTablesTest, SignsOfAnUnseenPageAreTold) {
+  const std::pair<const char*, std::function<int(const TTruthSymbol&)>> kNets[] = {
+      {"TrillNet", [](const TTruthSymbol& s) { return s.kind == ETruthKind::kTrill ? 201 : 171; }},
+      {"SimileMarkNet", [](const TTruthSymbol& s) { return s.kind == ETruthKind::kSimileMark ? 193 : 171; }},
+      {"shortTieNet",
+       [](const TTruthSymbol& s) { return s.kind != ETruthKind::kShortTie ? 171 : s.code < 0 ? 207 : 208; }},
+  };
+  CTruthPage truth(200, 7003, 6, 630, ETruthContent::kSigns);
+  truth.Degrade({0, 1000, 0, 0, 7003});
+  const morvane::Image page = GreyPage(truth);
+  for (const auto& [name, expected] : kNets) {
+    auto net = LinkedNet(name);
+    ASSERT_TRUE(net && net->Load()) << name;
+    TScore signs, others;
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind == ETruthKind::kClef) continue;
+      const int m = truth.Staves()[static_cast<size_t>(s.stave)].spacing / 4;
+      morvane::SymbolData result;
+      net->Classify(page, {s.box.left - m, s.box.top - m, s.box.Width() + 2 * m, s.box.Height() + 2 * m}, result);
+      (expected(s) == 171 ? others : signs).Add(result.classId == expected(s));
+    }
+    ASSERT_GT(signs.seen, 6) << name;
+    EXPECT_GE(signs.right, signs.seen * 95 / 100) << name << ": " << signs.right << " of " << signs.seen;
+    EXPECT_GE(others.right, others.seen * 97 / 100) << name << ": " << others.right << " of " << others.seen;
+  }
+}
+
+// Stems and the heads at their ends on an unseen page, in the squares three
+// spaces wide that the stem localiser and the head finder classify.
+TEST(TrainedNetTablesTest, StemsAndTheirHeadsOfAnUnseenPageAreFound) {
+  auto middles = LinkedNet("stemMiddlesNet");
+  auto onLines = LinkedNet("stemNotesLinesNet");
+  auto inSpaces = LinkedNet("stemNotesSpacesNet");
+  ASSERT_TRUE(middles && onLines && inSpaces);
+  ASSERT_TRUE(middles->Load() && onLines->Load() && inSpaces->Load());
+  CTruthPage truth(250, 7004, 4);
+  const morvane::Image page = GreyPage(truth);
+  TScore stems, heads, notStems, notHeads;
+  const std::vector<TTruthSymbol>& symbols = truth.Symbols();
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    const TTruthSymbol& s = symbols[i];
+    const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+    morvane::SymbolData result;
+    if (s.kind == ETruthKind::kStem) {
+      middles->Classify(page, SquareAbout(s.box, spacing), result);
+      stems.Add(result.classId == 191);
+    } else if (s.kind == ETruthKind::kNoteHead || s.kind == ETruthKind::kRest) {
+      middles->Classify(page, SquareAbout(s.box, spacing), result);
+      notStems.Add(result.classId == 171);
+    }
+    if (s.kind == ETruthKind::kNoteHead && i + 1 < symbols.size() && symbols[i + 1].kind == ETruthKind::kStem) {
+      (s.step % 2 == 0 ? onLines : inSpaces)->Classify(page, SquareAbout(s.box, spacing), result);
+      heads.Add(result.classId == 169);
+    } else if (s.kind == ETruthKind::kRest || s.kind == ETruthKind::kAccidental) {
+      (s.step % 2 == 0 ? onLines : inSpaces)->Classify(page, SquareAbout(s.box, spacing), result);
+      notHeads.Add(result.classId == 171);
+    }
+  }
+  ASSERT_GT(stems.seen, 30);
+  EXPECT_GE(stems.right, stems.seen * 97 / 100) << stems.right << " of " << stems.seen;
+  EXPECT_GE(notStems.right, notStems.seen * 97 / 100) << notStems.right << " of " << notStems.seen;
+  EXPECT_GE(heads.right, heads.seen * 97 / 100) << heads.right << " of " << heads.seen;
+  ASSERT_GT(notHeads.seen, 10);
+  EXPECT_GE(notHeads.right, notHeads.seen * 95 / 100) << notHeads.right << " of " << notHeads.seen;
+}
+
+// What the general symbol net's callers ask of it on an unseen page: the
+// accidental a key-signature recogniser expects, and which rest it is.
+TEST(TrainedNetTablesTest, AccidentalsAndRestsOfAnUnseenPageAreNamedByTheSymbolNet) {
+  auto net = LinkedNet("musicalSymbolsNet");
+  ASSERT_TRUE(net && net->Load());
+  const std::map<int, int> kAccidentals = {{0x80, 120}, {0x20, 121}, {0x08, 122}};
+  const std::map<int, int> kRests = {{2, 112}, {3, 112}, {4, 114}, {5, 115}, {6, 116}, {7, 117}};
+  CTruthPage truth(300, 7005, 4);
+  const morvane::Image page = GreyPage(truth);
+  TScore score;
+  for (const TTruthSymbol& s : truth.Symbols()) {
+    const std::map<int, int>* table = s.kind == ETruthKind::kAccidental ? &kAccidentals
+                                      : s.kind == ETruthKind::kRest     ? &kRests
+                                                                        : nullptr;
+    if (!table || !table->contains(s.code)) continue;
+    const int m = truth.Staves()[static_cast<size_t>(s.stave)].spacing / 4;
+    morvane::SymbolData result;
+    net->Classify(page, {s.box.left - m, s.box.top - m, s.box.Width() + 2 * m, s.box.Height() + 2 * m}, result);
+    score.Add(result.classId == table->at(s.code));
+  }
+  ASSERT_GT(score.seen, 20);
+  EXPECT_GE(score.right, score.seen * 95 / 100) << score.right << " of " << score.seen;
 }
 
 // Digits in the Liberation faces, regular, bold and italic, at sizes and

@@ -1,0 +1,177 @@
+#!/usr/bin/python3
+"""Trains the character tree's nodes, each a linear two-class machine, on the
+glyph features of render_examples --features, with libsvm's svm-train, and
+writes each node's parameter block as one equivalent weight vector (l = 1):
+the sum of its support vectors weighted by their coefficients.
+
+An inner node tells the labels of its first subtree (class 1, a positive
+decision) from those of its second; a leaf tells its own label from every
+other. Nodes whose sides lack examples are left out and named. The tree is
+walked on the held-out glyphs to give each label's accuracy.
+
+  train_tree.py --train FEATURES.txt --heldout FEATURES.txt --out DIR [--nodes NAME...]
+"""
+
+import argparse
+import hashlib
+import os
+import random
+import struct
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+
+FEATURES = 183
+ROOT = "CSVM66"
+PER_SIDE = 1500  # examples drawn for each side of a node
+
+
+def read_tree(path):
+    nodes, leaves = {}, {}
+    for line in open(path):
+        fields = line.split()
+        if not fields or fields[0].startswith("#"):
+            continue
+        if fields[0] == "node":
+            nodes[fields[1]] = (fields[2], fields[3], int(fields[4]), int(fields[5]))
+        else:
+            leaves[fields[1]] = (fields[2], int(fields[3]), int(fields[4]))
+    return nodes, leaves
+
+
+def read_features(path):
+    labels, rows = [], []
+    for line in open(path):
+        fields = line.split()
+        if len(fields) != FEATURES + 1:
+            raise ValueError(f"{path}: a line of {len(fields)} fields")
+        labels.append(fields[0])
+        rows.append([float(v) for v in fields[1:]])
+    return np.array(labels), np.array(rows)
+
+
+def subtree_labels(name, nodes, leaves):
+    if name in leaves:
+        return {leaves[name][0]}
+    first, second, _, _ = nodes[name]
+    return subtree_labels(first, nodes, leaves) | subtree_labels(second, nodes, leaves)
+
+
+def sides(name, nodes, leaves, labels):
+    if name in leaves:
+        own = leaves[name][0]
+        return labels == own, labels != own
+    first, second, _, _ = nodes[name]
+    return (np.isin(labels, list(subtree_labels(first, nodes, leaves))),
+            np.isin(labels, list(subtree_labels(second, nodes, leaves))))
+
+
+def train_node(x, positive, negative, scale, seed):
+    """A linear machine on features divided by scale; returns the weight
+    vector and offset on the unscaled features (decision w.x - rho, positive
+    for the first side)."""
+    rng = random.Random(seed)
+    pos = list(np.flatnonzero(positive))
+    neg = list(np.flatnonzero(negative))
+    pos = rng.sample(pos, min(len(pos), PER_SIDE))
+    neg = rng.sample(neg, min(len(neg), PER_SIDE))
+    with tempfile.TemporaryDirectory() as scratch:
+        data = os.path.join(scratch, "data")
+        model = os.path.join(scratch, "model")
+        with open(data, "w") as f:
+            for index, label in [(i, 1) for i in pos] + [(i, -1) for i in neg]:
+                values = " ".join(f"{k + 1}:{v:.6g}" for k, v in enumerate(x[index] / scale) if v != 0)
+                f.write(f"{label} {values}\n")
+        subprocess.run(["svm-train", "-t", "0", "-c", "1", "-q", data, model], check=True)
+        w, rho, first = np.zeros(FEATURES), 0.0, 1
+        reading = False
+        for line in open(model):
+            if reading:
+                fields = line.split()
+                coefficient = float(fields[0])
+                for pair in fields[1:]:
+                    k, v = pair.split(":")
+                    w[int(k) - 1] += coefficient * float(v)
+            elif line.startswith("rho"):
+                rho = float(line.split()[1])
+            elif line.startswith("label"):
+                first = int(line.split()[1])
+            elif line.startswith("SV"):
+                reading = True
+    # libsvm's decision is positive for its first label.
+    if first != 1:
+        w, rho = -w, -rho
+    return w / scale, rho
+
+
+def block(w, rho, class1, class2):
+    """The node's parameter block: l, model labels, counts, four zero bytes,
+    the vector, its coefficient and rho."""
+    return (struct.pack("<iiiiii", 1, class1, class2, 1, 0, 0) + np.asarray(w, "<f8").tobytes()
+            + struct.pack("<dd", 1.0, rho))
+
+
+def walk(x, nodes, leaves, machines):
+    name = ROOT
+    while True:
+        if name not in machines:
+            return None
+        w, rho = machines[name]
+        first_side = float(np.dot(w, x)) - rho > 0
+        if name in leaves:
+            return leaves[name][0] if first_side else "*"
+        name = nodes[name][0] if first_side else nodes[name][1]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--train", required=True)
+    parser.add_argument("--heldout", required=True)
+    parser.add_argument("--tree", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "character_tree.txt"))
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--seed", type=int, default=99)
+    args = parser.parse_args()
+    nodes, leaves = read_tree(args.tree)
+    labels, x = read_features(args.train)
+    held_labels, held_x = read_features(args.heldout)
+    scale = np.maximum(np.abs(x).max(axis=0), 1.0)
+    os.makedirs(args.out, exist_ok=True)
+    machines, rows, skipped = {}, [], []
+    for name in sorted(list(nodes) + list(leaves)):
+        positive, negative = sides(name, nodes, leaves, labels)
+        if positive.sum() == 0 or negative.sum() == 0:
+            skipped.append(name)
+            continue
+        w, rho = train_node(x, positive, negative, scale, args.seed)
+        machines[name] = (w, rho)
+        class1, class2 = (leaves[name][1:] if name in leaves else nodes[name][2:])
+        data = block(w, rho, class1, class2)
+        path = os.path.join(args.out, name + ".bin")
+        with open(path, "wb") as f:
+            f.write(data)
+        hp, hn = sides(name, nodes, leaves, held_labels)
+        decisions = held_x @ w - rho > 0
+        seen = int(hp.sum() + hn.sum())
+        right = int((decisions & hp).sum() + (~decisions & hn).sum())
+        rows.append(f"{name} {name}.bin {len(data)} {hashlib.sha256(data).hexdigest()} seed={args.seed}"
+                    f" node-accuracy={100.0 * right / max(seen, 1):.2f}")
+        print(rows[-1], flush=True)
+    with open(os.path.join(args.out, "MANIFEST"), "w") as f:
+        f.write("# node file bytes sha256 training (tools/training/README.md remakes them)\n")
+        f.write("\n".join(rows) + "\n")
+    if skipped:
+        print("no examples on a side, not trained: " + " ".join(skipped))
+    right, seen = 0, 0
+    for label, features in zip(held_labels, held_x):
+        if label not in {leaf[0] for leaf in leaves.values()}:
+            continue
+        seen += 1
+        right += walk(features, nodes, leaves, machines) == label
+    print(f"tree on held-out glyphs: {right} of {seen} right ({100.0 * right / max(seen, 1):.2f} %)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
