@@ -123,7 +123,7 @@ void COpHideMeasure::Store(CMeasure& measure, bool hidden) { measure.SetVisibleD
 
 void COpMeasureParam::Store(CMeasure& measure, int32_t value) { measure.SetParam(m_param, value); }
 
-void COpMeasureMakeRepeatLast::Store(CMeasure& measure, bool on) { measure.SetRepeatLastFlag(on); }
+void COpMeasureMakeRepeatLast::Store(CMeasure& measure, bool on) { measure.SetMidiFlag(on); }
 
 void COpMeasureRecogRect::Store(CMeasure& measure, const TPageImageRect& rect) { measure.SetPageImageRectDirect(rect); }
 

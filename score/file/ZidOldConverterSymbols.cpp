@@ -578,7 +578,7 @@ void CZidOldConverter::ConvertJump(const TOldElement& e) {
   const auto place = MeasureAtX(m_row, (e.x1 + e.x2) / 2);
   if (!place) return;
   if (e.kind == kRepeatLastKind) {
-    place->measure->measure->SetRepeatLastFlag(true);
+    place->measure->measure->SetMidiFlag(true);
     return;
   }
   const TOldLineColumn& column = m_lineColumns[place->column];

@@ -141,7 +141,9 @@ class CMeasure : public CScoreObject {
   // Empties the measure, shows it and gives it the repeat-last-measure sign,
   // as one undo step. False without a transaction.
   bool InsertRepeatLast(CEditTransaction& transaction);
-  void SetRepeatLastFlag(bool on);
+  // The repeat-last-measure byte alone; the MIDI twin reads it through the
+  // bar column when it is next built.
+  void SetMidiFlag(bool on);
   int32_t GetLineCount() const { return m_lineCount; }
   int32_t GetBottomLinePosition() const { return m_bottomLinePosition; }
   uint32_t GetHiddenLines() const { return m_hiddenLines; }

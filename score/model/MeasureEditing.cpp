@@ -59,7 +59,7 @@ void CMeasure::DetachAllChunks(CRemovedList* removed, bool hide) {
     // The chunk is held here, so it leaves and is deleted.
     if (CMeasureChunk* chunk = HeldChunk(id)) (void)chunk->Detach(this, true, removed);
   }
-  if (m_repeatLast) SetRepeatLastFlag(false);
+  if (m_repeatLast) SetMidiFlag(false);
   if (hide) m_visible = false;
 }
 

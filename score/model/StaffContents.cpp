@@ -117,7 +117,7 @@ void CStaff::Dismantle(CRemovedList& removed) {
   const std::vector<CMeasure*> measures = m_measures;
   for (CMeasure* measure : measures) {
     if (!measure) continue;
-    measure->SetRepeatLastFlag(false);
+    measure->SetMidiFlag(false);
     measure->DetachAndDelete(&removed);
   }
   while (!m_spans.empty()) {

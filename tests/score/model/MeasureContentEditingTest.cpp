@@ -240,7 +240,7 @@ TEST(MeasureContentEditing, ClearWithHideLeavesAnEmptyHiddenBarWithoutRepeatSign
   CMeasure* measure = d.Measure(0, 0);
   CStemChunk* chord = AddChord(*AddColumn(*measure, d.NewId(), 0x1000), d.NewId(), 0);
   chord->NewHead(d.NewId());
-  measure->SetRepeatLastFlag(true);
+  measure->SetMidiFlag(true);
   EditAndUndo(d, [&] { measure->Clear(d.T(), true); });
   EXPECT_TRUE(measure->GetChunks().empty());
   EXPECT_FALSE(measure->IsVisible());
@@ -351,7 +351,7 @@ TEST(MeasureContentEditing, PasteBeyondABarStartsInALaterMeasureAndRecordsWhereI
   // Measures of a new grid are hidden until shown.
   ASSERT_FALSE(d.Measure(0, 1)->IsVisible());
   d.Measure(0, 0)->SetVisibleDirect(true);
-  d.Measure(0, 0)->SetRepeatLastFlag(true);
+  d.Measure(0, 0)->SetMidiFlag(true);
   CPasteAssociationsMap map;
   EditAndUndo(d, [&] { source->PasteInto(d.Measure(0, 1), d.T(), map, nullptr, 0xA000); });
   EXPECT_EQ(map.FindAtPosition(source->GetId(), 0), d.Measure(0, 2));
@@ -373,7 +373,7 @@ TEST(MeasureContentEditing, PasteFromTheStartBringsTheRepeatSignAndTheKey) {
     InsertKeySignature(d.T(), d.NewId(), source)->ChangeKey(d.T(), 3, 32, 1);
     d.Measure(0, 1)->SetKeySignature(d.T(), 0, 128, false);
   }
-  source->SetRepeatLastFlag(true);
+  source->SetMidiFlag(true);
   d.History().DeleteAll();
   CPasteAssociationsMap map;
   TPasteOptions options;

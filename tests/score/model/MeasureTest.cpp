@@ -81,7 +81,7 @@ TEST(Measure, CopyFormatBetweenRegularMeasures) {
   source.SetParam(CMeasure::kParamPositionCode, 0x87fe000);
   source.SetLineCount(1);
   source.SetVisibleDirect(false);
-  source.SetRepeatLastFlag(true);
+  source.SetMidiFlag(true);
 
   CMeasure spacingOnly(2);
   source.CopyFormatFrom(&spacingOnly, DirectTransaction(), true, true);
