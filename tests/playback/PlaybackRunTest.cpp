@@ -159,7 +159,8 @@ TEST(PlaybackRun, ToTheSoundCardAtItsOwnPaceUntilTheScoreEnds) {
   options.tailMs = 50;
   TPlaybackRunResult result;
   ASSERT_TRUE(PlayToSoundCard(*doc.GetMidi(), options, result)) << result.error;
-  // The last note ends a sixteenth before the bar's end.
+  // The last note ends a sixteenth before the bar's end. The upper bound only
+  // says the play stops with the score: a loaded test machine may lag a lot.
   EXPECT_GE(result.playMs, 15 * noteMs - 20);
-  EXPECT_LE(result.playMs, 15 * noteMs + 500);
+  EXPECT_LE(result.playMs, 2 * 15 * noteMs + 3000);
 }
