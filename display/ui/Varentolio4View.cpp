@@ -22,12 +22,14 @@
 #include "editing/controller/ScoreSelection.h"
 #include "editing/controller/SelectionRect.h"
 #include "notation/NoteBaseChunk.h"
+#include "notation/StemChunk.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GfxFont.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/CairoPaint.h"
 #include "playback/PlayHints.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Score.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CVarentolio4View, wxView);
@@ -216,16 +218,28 @@ void CVarentolio4View::PlayHighlight(const void* data) {
   const auto* played = static_cast<const CPlayHighlight*>(data);
   CNoteBaseChunk* note = played ? played->scoreNote : nullptr;
   if (!note) return;
-  if (!note->GetFirstDrawItem()) {
+  // A head is drawn with its chord, and the chord with its time column:
+  // the first of them with a drawn item shows.
+  const auto shown = [note]() -> CChunk* {
+    if (note->GetFirstDrawItem()) return note;
+    CStemChunk* chord = note->GetStem();
+    if (!chord) return nullptr;
+    if (chord->GetFirstDrawItem()) return chord;
+    CVerticalEventChunk* column = chord->GetColumn();
+    return column && column->GetFirstDrawItem() ? column : nullptr;
+  };
+  if (!shown()) {
     if (CScore* score = GetScore()) score->ResetPageLines();
     (void)IsCursorFresh();  // the lines laid out again give the note its item
   }
-  if (played->on && note->GetFirstDrawItem()) {
+  CChunk* chunk = shown();
+  if (!chunk) return;
+  if (played->on) {
     const TGfxPoint scroll = GetScrollPosition();
     const TGfxRect client = GetClientRect();
-    m_controller->ScrollToShow(note, true, {scroll.x, scroll.y, scroll.x + client.right, scroll.y + client.bottom}, 0);
+    m_controller->ScrollToShow(chunk, true, {scroll.x, scroll.y, scroll.x + client.right, scroll.y + client.bottom}, 0);
   }
-  m_controller->HighlightChunk(note, played->on != 0, true);
+  m_controller->HighlightChunk(chunk, played->on != 0, true);
 }
 
 // ---- status and rulers ----

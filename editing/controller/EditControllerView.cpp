@@ -40,17 +40,31 @@ TGfxRect CEditController::ItemRectOnView(const TDisplayItem& item) {
   m_painter.SetCurrentObject(item.row);
   const TPainterRow* row = m_painter.GetCurrentRow();
   if (!row) return {};
-  // The symbol's x values count from the row's start on the page.
-  const int64_t rowStart = int64_t{placed->left} + page->GetSetup().LeftMargin + line->GetLeftIndent();
+  // The symbol's x values count from the row's start, which the painter
+  // places as DrawItem does.
+  const int64_t rowStart = int64_t{page->GetSetup().LeftMargin} + line->GetLeftIndent();
   const int32_t x1 = m_painter.ToDevice(ClampToInt(rowStart + item.left));
   const int32_t x2 = m_painter.ToDevice(ClampToInt(rowStart + item.right));
-  const int32_t y1 = m_painter.FinePositionToY(item.top);
-  const int32_t y2 = m_painter.FinePositionToY(item.bottom);
-  // Glyphs reach past their item by up to a staff space.
-  const int32_t reach = std::max(row->spacing, 2);
+  // Glyphs reach past their item by up to a staff space; a time column's
+  // item is a line through its chords, whose heads and accidentals reach
+  // further.
+  const int32_t space = std::max(row->spacing, 2);
+  const int32_t reach = (item.kind & TDisplayItem::kTimeColumn) ? 3 * space : space;
+  // Nothing of the row is drawn above or below its room.
+  const int32_t rowTop = m_painter.GetRowTopLeft(item.row).y;
+  const int32_t rowHeight = std::max(m_painter.GetRowHeight(item.row), 0);
+  const int32_t lowest = rowTop - space;
+  const int32_t highest = ClampToInt(int64_t{rowTop} + row->spaceAbove + rowHeight + row->spaceBelow + space);
+  m_painter.SetCurrentObject(item.row);
+  // A time column's heights stand for the whole row.
+  const bool column = (item.kind & TDisplayItem::kTimeColumn) != 0;
+  const int32_t y1 = column ? lowest : std::clamp(m_painter.FinePositionToY(item.top), lowest, std::max(lowest, highest));
+  const int32_t y2 =
+      column ? highest : std::clamp(m_painter.FinePositionToY(item.bottom), lowest, std::max(lowest, highest));
+  const int32_t across = column ? 0 : space;
   const TGfxPoint scroll = m_view ? m_view->GetScrollPosition() : TGfxPoint{};
-  return {std::min(x1, x2) - reach - scroll.x, std::min(y1, y2) - reach - scroll.y,
-          std::max(x1, x2) + reach - scroll.x + 1, std::max(y1, y2) + reach - scroll.y + 1};
+  return {std::min(x1, x2) - reach - scroll.x, std::min(y1, y2) - across - scroll.y,
+          std::max(x1, x2) + reach - scroll.x + 1, std::max(y1, y2) + across - scroll.y + 1};
 }
 
 void CEditController::HighlightChunk(CChunk* chunk, bool on, bool force) {

@@ -17,7 +17,10 @@
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "notation/NoteBaseChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "playback/PlayHints.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
@@ -184,7 +187,8 @@ TEST_F(ScoreViewTest, ABusyDocumentWaitsOnGreyAndComesBack) {
   ExpectFirstStaffAt(back, Painter(), m_view->GetScrollPosition(), "after the job");
 }
 
-// The first note drawn on the first page.
+// The first head of the first chord drawn on the first page (its time
+// column holds the drawn item).
 CNoteBaseChunk* FirstNoteOnFirstPage(CEditController& controller) {
   CPage* page = controller.GetCurrentPage();
   for (int32_t l = 0; page && l < page->GetLineCount(); ++l) {
@@ -193,7 +197,11 @@ CNoteBaseChunk* FirstNoteOnFirstPage(CEditController& controller) {
       CStaffRow* row = line->GetRow(r);
       for (int32_t index : row->GetSymbolItems()) {
         const TDisplayItem* item = row->GetDisplayPool()->Get(index);
-        if (auto* note = item ? DynCast<CNoteBaseChunk>(item->chunk) : nullptr) return note;
+        const auto* column = item ? DynCast<CVerticalEventChunk>(item->chunk) : nullptr;
+        for (int32_t slot = 0; column && slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+          const auto* chord = dynamic_cast<const CStemChunk*>(column->GetVoiceChunk(slot));
+          if (chord && !chord->GetHeads().empty()) return chord->GetHeads().front();
+        }
       }
     }
   }
@@ -233,9 +241,9 @@ TEST_F(ScoreViewTest, APlayHighlightChangesOnlyItsNotesRectangle) {
   }
   EXPECT_GT(inside, 4) << "the note turned the highlight colour";
   EXPECT_EQ(outside, 0);
-  // A note's rectangle, not a row's.
+  // The chord's column on its staff, not the page.
   EXPECT_LT(rect.Width(), 80);
-  EXPECT_LT(rect.Height(), 80);
+  EXPECT_LT(rect.Height(), 160);
 
   // Off again: the note as it was.
   played.on = 0;
