@@ -56,12 +56,12 @@ TGfxRect CEditController::ItemRectOnView(const TDisplayItem& item) {
   const int32_t lowest = rowTop - space;
   const int32_t highest = ClampToInt(int64_t{rowTop} + row->spaceAbove + rowHeight + row->spaceBelow + space);
   m_painter.SetCurrentObject(item.row);
-  // A time column's heights stand for the whole row.
-  const bool column = (item.kind & TDisplayItem::kTimeColumn) != 0;
+  // The heights of a time column or a barline stand for the whole row.
+  const bool column = (item.kind & (TDisplayItem::kTimeColumn | TDisplayItem::kBarline)) != 0;
   const int32_t y1 = column ? lowest : std::clamp(m_painter.FinePositionToY(item.top), lowest, std::max(lowest, highest));
   const int32_t y2 =
       column ? highest : std::clamp(m_painter.FinePositionToY(item.bottom), lowest, std::max(lowest, highest));
-  const int32_t across = column ? 0 : space;
+  const int32_t across = column ? 0 : 2 * space;
   const TGfxPoint scroll = m_view ? m_view->GetScrollPosition() : TGfxPoint{};
   return {std::min(x1, x2) - reach - scroll.x, std::min(y1, y2) - across - scroll.y,
           std::max(x1, x2) + reach - scroll.x + 1, std::max(y1, y2) + across - scroll.y + 1};
