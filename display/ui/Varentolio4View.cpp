@@ -163,9 +163,17 @@ CVarentolio4View* CVarentolio4View::GetSiblingPane() {
 }
 
 bool CVarentolio4View::EnsureController() {
-  if (m_controller) return true;
   CVarentolio4Doc* doc = GetDoc();
-  if (!doc || !doc->GetScore()) return false;
+  CScore* score = doc ? doc->GetScore() : nullptr;
+  if (m_controller && m_controller->GetScore() == score) return true;
+  // A score opened into the document replaces the one the controller knew.
+  if (m_controller) {
+    m_controller->Teardown();
+    m_controller.reset();
+    m_horzRuler.ClearMarkers();
+    m_vertRuler.ClearMarkers();
+  }
+  if (!score) return false;
   m_controller = std::make_unique<CEditController>(doc->GetScore(), doc->GetTransaction(), this);
   m_controller->SetZoom(GetZoom());
   return true;
@@ -458,7 +466,7 @@ void CVarentolio4View::PaintWindow(wxWindowDC& dc) {
   if (busy) {
     DrawBusy(*surface);
     SetTimer(kBusyTimer, kBusyRepaintMilliseconds);
-  } else if (m_controller) {
+  } else if (EnsureController()) {
     RenderDirty();
     DrawOverlays();
   }

@@ -52,6 +52,8 @@ class CEditController : public CScoreEditController {
   CEditController(const CEditController&) = delete;
   CEditController& operator=(const CEditController&) = delete;
 
+  CScore* GetScore() const { return m_score; }
+
   // ---- zoom and layout ----
   // zoom in per cent. The next entry resyncs; the page images are fetched
   // again.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/document/Varentolio4Doc.h"
+#include "app/ui/DocTemplates.h"
 #include "app/ui/ScoreDocument.h"
 #include "display/ui/EMFFrame.h"
 #include "display/ui/ScoreViewWindow.h"
@@ -24,6 +25,7 @@
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
+#include "score/model/Score.h"
 #include "score/model/TagCast.h"
 #include "support/RunningApp.h"
 #include "support/ScreenShot.h"
@@ -77,8 +79,8 @@ double DarkShare(const wxImage& image, int y, int x0, int x1) {
 // Screen rows of the first page's first staff lines, scrolled as the view is.
 void ExpectFirstStaffAt(const wxImage& shot, CScorePainter& painter, TGfxPoint scroll, const std::string& what) {
   const TPainterPage* page = painter.GetPage(0);
-  ASSERT_NE(page, nullptr);
-  ASSERT_FALSE(page->rows.empty());
+  ASSERT_NE(page, nullptr) << what;
+  ASSERT_FALSE(page->rows.empty()) << what;
   const TPainterRow& row = page->rows[0];
   const TGfxRect rect = painter.GetPageRect(0);
   const int margin = CVarentolio4View::kMargin;
@@ -185,6 +187,46 @@ TEST_F(ScoreViewTest, ABusyDocumentWaitsOnGreyAndComesBack) {
   const wxImage back = ScreenShotOf(*m_view->GetWindow(), "score-view-after-busy.png");
   EXPECT_FALSE(IsGround(back, 300, 5));
   ExpectFirstStaffAt(back, Painter(), m_view->GetScrollPosition(), "after the job");
+}
+
+TEST_F(ScoreViewTest, TheControllerComesWithAScoreAndFollowsAReopenedOne) {
+  CVarentolio4Doc& doc = m_document->GetDoc();
+  // Without a score a new window has no controller and paints grey.
+  doc.SetScore(nullptr);
+  m_document->UpdateAllViews();
+  EXPECT_EQ(m_view->GetController(), nullptr);
+  PostCommand(App().GetMainFrame(), kCmdWindowNew);
+  Pump(std::chrono::milliseconds(300));
+  ASSERT_EQ(m_document->GetViewsVector().size(), 2u);
+  auto* second = dynamic_cast<CVarentolio4View*>(m_document->GetViewsVector()[1]);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetController(), nullptr);
+  const wxImage empty = Shot("score-view-no-score.png");
+  EXPECT_TRUE(IsGround(empty, 300, 300));
+
+  // The score opened again: the next update gives both views a controller
+  // on it, and they paint it.
+  ASSERT_TRUE(m_document->OnOpenDocument(SampleScore()));
+  for (CVarentolio4View* view : {m_view, second}) {
+    ASSERT_NE(view->GetController(), nullptr);
+    EXPECT_EQ(view->GetController()->GetScore(), doc.GetScore());
+  }
+  delete second;
+  Pump(std::chrono::milliseconds(200));
+  const wxImage reopened = Shot("score-view-reopened.png");
+  ExpectFirstStaffAt(reopened, Painter(), m_view->GetScrollPosition(), "reopened");
+
+  // Opened again while the views hold a controller: no controller keeps
+  // the score that went.
+  CScore* before = doc.GetScore();
+  ASSERT_TRUE(doc.OnOpenDocument(SampleScore()));
+  ASSERT_NE(doc.GetScore(), before);
+  (void)doc.GetScore()->RebuildPages(nullptr);  // pages laid out as the window's open does
+  m_view->InvalidateView(true);
+  // The paint finds the new score before any update.
+  const wxImage twice = Shot("score-view-opened-twice.png");
+  ExpectFirstStaffAt(twice, Painter(), m_view->GetScrollPosition(), "opened twice");
+  EXPECT_EQ(m_view->GetController()->GetScore(), doc.GetScore());
 }
 
 // The first head of the first chord drawn on the first page (its time
