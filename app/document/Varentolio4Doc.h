@@ -86,10 +86,6 @@ class CVarentolio4Doc {
   // kept, when it cannot be written whole.
   [[nodiscard]] bool OnSaveDocument(const std::string& path);
 
-  // A long job runs on the document: its windows show that they wait.
-  bool IsBusy() const { return m_busy; }
-  void SetBusy(bool busy) { m_busy = busy; }
-
   IAutosaveTick* GetAutosave() const { return m_autosave.get(); }
   void SetAutosave(std::unique_ptr<IAutosaveTick> autosave);
 
@@ -102,7 +98,6 @@ class CVarentolio4Doc {
   uint32_t m_objectIdCounter = 0;
   TLoadResult m_openResult;
   long m_openMessageId = 0;
-  bool m_busy = false;
   // Instruments outlive the score and the MIDI model, whose staves and
   // events refer to them.
   std::unique_ptr<CMidiInstrumentSet> m_instrumentSet;

@@ -138,8 +138,8 @@ CScore* CVarentolio4View::GetScore() const {
 }
 
 bool CVarentolio4View::IsBusy() const {
-  const CVarentolio4Doc* doc = GetDoc();
-  return doc && doc->IsBusy();
+  const auto* document = dynamic_cast<const CScoreDocument*>(GetDocument());
+  return document && document->IsBusy();
 }
 
 void CVarentolio4View::OnChangeFilename() {

@@ -124,6 +124,24 @@ TEST_F(ScoreViewTest, PagesUnderTheRulersScrollAndZoom) {
   EXPECT_EQ(m_view->GetScrollPosition(), (TGfxPoint{0, line * m_view->GetUnits().cy}));
   ExpectFirstStaffAt(Shot("score-view-line-down.png"), Painter(), m_view->GetScrollPosition(), "a line down");
 
+  // The moved picture with only the uncovered strip drawn is the picture
+  // drawn whole.
+  const int renders = m_view->GetRenderCount();
+  const TGfxPoint lineDown = m_view->GetScrollPosition();
+  m_view->OnBarScroll(CScrView::kVertBar, CScrView::kPageDown, 0);
+  ASSERT_NE(m_view->GetScrollPosition(), lineDown);
+  const wxImage moved = Shot("score-view-page-down.png");
+  EXPECT_EQ(m_view->GetRenderCount(), renders + 1);
+  m_view->InvalidateView(true);
+  const wxImage whole = Shot("score-view-page-down-whole.png");
+  ASSERT_EQ(moved.GetSize(), whole.GetSize());
+  int differing = 0;
+  for (int y = CVarentolio4View::kMargin; y < moved.GetHeight(); ++y)
+    for (int x = CVarentolio4View::kMargin; x < moved.GetWidth(); ++x)
+      differing += moved.GetRed(x, y) != whole.GetRed(x, y) || moved.GetBlue(x, y) != whole.GetBlue(x, y);
+  EXPECT_EQ(differing, 0);
+  m_view->ScrollTo(lineDown.x, lineDown.y);
+
   // The wheel scrolls a line; End and Home go to the bottom and the top.
   wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
   wheel.m_wheelRotation = -120;
@@ -162,8 +180,7 @@ TEST_F(ScoreViewTest, PagesUnderTheRulersScrollAndZoom) {
 }
 
 TEST_F(ScoreViewTest, ABusyDocumentWaitsOnGreyAndComesBack) {
-  CVarentolio4Doc& doc = m_document->GetDoc();
-  doc.SetBusy(true);
+  m_document->SetBusy(true);
   m_view->InvalidateView(true);
   const wxImage busy = Shot("score-view-busy.png");
   ASSERT_TRUE(busy.IsOk());
@@ -179,7 +196,7 @@ TEST_F(ScoreViewTest, ABusyDocumentWaitsOnGreyAndComesBack) {
   EXPECT_TRUE(m_view->IsTimerRunning(CVarentolio4View::kBusyTimer));
 
   // The job ends; within 500 ms of it the view shows the score again by itself.
-  doc.SetBusy(false);
+  m_document->SetBusy(false);
   const int renders = m_view->GetRenderCount();
   Pump(std::chrono::milliseconds(700));
   EXPECT_FALSE(m_view->IsTimerRunning(CVarentolio4View::kBusyTimer));
