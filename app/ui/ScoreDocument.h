@@ -26,6 +26,9 @@ class CScoreDocument : public wxDocument {
   // Numbers the document's windows 1, 2, ... when there are several, 0 when
   // there is one, and sets their titles again.
   void UpdateFrameCounts();
+  // A long job runs on the document: its windows show that they wait.
+  bool IsBusy() const { return m_busy; }
+  void SetBusy(bool busy) { m_busy = busy; }
   // The text the view's window adds after its title (the MIDI views name
   // their part or track so).
   void SetViewTitleSuffix(wxView* view, const std::string& suffix);
@@ -34,6 +37,7 @@ class CScoreDocument : public wxDocument {
   [[nodiscard]] bool OpenByExtension(const std::string& path);
 
   std::unique_ptr<CVarentolio4Doc> m_doc;
+  bool m_busy = false;
 
   wxDECLARE_DYNAMIC_CLASS(CScoreDocument);
 };

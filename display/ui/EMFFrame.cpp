@@ -1,11 +1,11 @@
 #include "display/ui/EMFFrame.h"
 
-#include "app/ui/ScoreDocument.h"
-#include "display/ui/ScoreCanvas.h"
+#include "display/ui/ScoreViewWindow.h"
+#include "display/ui/Varentolio4View.h"
 
 int CEMFFrame::OnCreateFrame() {
-  auto* document = dynamic_cast<CScoreDocument*>(GetDocument());
-  if (!document) return -1;
-  m_canvas = new CScoreCanvas(this, *document);
+  auto* view = dynamic_cast<CVarentolio4View*>(GetView());
+  if (!view) return -1;
+  m_viewWindow = new CScoreViewWindow(this, *view);
   return 0;
 }

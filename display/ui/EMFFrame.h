@@ -1,17 +1,18 @@
 #pragma once
-// The score document's window: a child frame holding the score canvas.
+// The score document's window: a child frame holding the score view's
+// window.
 
 #include "app/ui/ChildFrame.h"
 
-class CScoreCanvas;
+class CScoreViewWindow;
 
 class CEMFFrame : public CChildFrame {
  public:
-  CScoreCanvas* GetCanvas() const { return m_canvas; }
+  CScoreViewWindow* GetViewWindow() const { return m_viewWindow; }
 
  protected:
   int OnCreateFrame() override;
 
  private:
-  CScoreCanvas* m_canvas = nullptr;
+  CScoreViewWindow* m_viewWindow = nullptr;
 };

@@ -1,21 +1,185 @@
 #pragma once
-// The score view: the score's laid-out pages in a window of its own.
+// The score view: the laid-out pages of a score document in its window,
+// scrolled and zoomed, with the rulers in the strips along the top and left
+// edges, the status texts and the edit controller that draws the pages.
+// The window's picture is kept off screen: a paint draws what changed into
+// it and copies it to the window once; highlights are drawn into it and show
+// only their rectangles again.
 
 #include <wx/docview.h>
 
-class CEMFFrame;
-class CScoreCanvas;
+#include <map>
+#include <memory>
+#include <string>
 
-class CVarentolio4View : public wxView {
+#include "display/view/ScrollZoomView.h"
+#include "display/view/ViewRuler.h"
+#include "editing/controller/ScoreViewServices.h"
+
+class CEditController;
+class CEMFFrame;
+class CScore;
+class CScoreViewWindow;
+class CVarentolio4Doc;
+class wxScrollBar;
+class wxTimer;
+class wxWindowDC;
+
+// What an update tells the score views: kind 0 any change, 1 a note played
+// (the hint a CPlayHighlight), 3 the page images changed.
+class CScoreViewHint : public wxObject {
  public:
+  static constexpr int kAnyChange = 0;
+  static constexpr int kPlayHighlight = 1;
+  static constexpr int kPageImages = 3;
+  CScoreViewHint(int kind, const void* data) : m_kind(kind), m_data(data) {}
+  int GetKind() const { return m_kind; }
+  const void* GetData() const { return m_data; }
+
+ private:
+  int m_kind;
+  const void* m_data;
+};
+
+class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreViewServices {
+ public:
+  // The rulers' strips.
+  static constexpr int32_t kMargin = 20;
+  static constexpr int kBusyTimer = 6;
+  static constexpr int kBusyRepaintMilliseconds = 500;
+  // The grey around the pages.
+  static constexpr COLORREF kGround = MakeRgb(204, 204, 204);
+
+  CVarentolio4View();
+  ~CVarentolio4View() override;
+
+  // ---- the document's view ----
   bool OnCreate(wxDocument* document, long flags) override;
   void OnDraw(wxDC* dc) override;
   void OnUpdate(wxView* sender, wxObject* hint) override;
   void OnChangeFilename() override;
+  void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+  // After the window exists: the zoom of the sibling pane, else 100 %.
+  void OnInitialUpdate();
 
   CEMFFrame* GetScoreFrame() const;
-  CScoreCanvas* GetCanvas() const;
+  CScoreViewWindow* GetWindow() const { return m_window; }
+  CVarentolio4Doc* GetDoc() const;
+  CScore* GetScore() const;
+  // Null until an update finds a score.
+  CEditController* GetController() const { return m_controller.get(); }
+  const CViewRuler& GetHorzRuler() const { return m_horzRuler; }
+  const CViewRuler& GetVertRuler() const { return m_vertRuler; }
+
+  // ---- panes ----
+  void SetPanes(int index, int count) {
+    m_paneIndex = index;
+    m_paneCount = count;
+  }
+  bool IsScorePane() const { return m_paneCount != 2 || m_paneIndex != 0; }
+  // The other pane of a split window; this view with one pane.
+  CVarentolio4View* GetSiblingPane();
+
+  // ---- what the controller calls back ----
+  bool IsCursorFresh();
+  // The surface of the content area, scrolled; ReleaseDC ends its use.
+  CDeviceContext* GetClipDC();
+  void ReleaseDC(CDeviceContext* dc);
+  void InvalidateView(bool erase);
+  void ShowPageNumber(int32_t page, int32_t count);
+  void ShowZoomPercent(int32_t percent);
+  void ShowCursorPosition(int32_t, int32_t, int32_t x, int32_t y, int32_t);
+  void ShowStatusText(const std::string& text);
+  void UpdateRulers();
+
+  // ---- scroll and zoom ----
+  TGfxSize GetPageSize() const override;
+  TGfxPoint GetPageOrigin(bool scaled) const override;
+  void SetZoom(double zoom, int32_t, int32_t) override;
+  void ZoomAt(double zoom, int32_t x, int32_t y, int32_t mode, bool propagate) override;
+  void CenterOn(int32_t x, int32_t y, int32_t mode, bool propagate) override;
+  // The window keeps its own bars: there is no separate control.
+  wxScrollBar* GetScrollBarCtrl(int /*bar*/) const { return nullptr; }
+  using CScrView::ScrollTo;
+
+  // ---- the window's events ----
+  void PaintWindow(wxWindowDC& dc);
+  void OnWindowSize(TGfxSize client);
+  void OnWindowTimer(int id);
+  // A scroll code of one bar, from the bar or from a key.
+  void OnBarScroll(int bar, int32_t code, int32_t position);
+  // Scroll keys: true when the key scrolled.
+  bool OnScrollKey(int keyCode);
+
+  // ---- the controller's view services ----
+  void SetTimer(int id, int milliseconds) override;
+  void KillTimer(int id) override;
+  bool IsTimerRunning(int id) const;
+  CDeviceContext* GetDeviceContext() override;
+  void Invalidate() override { InvalidateView(false); }
+  void InvalidateRect(const TGfxRect& rect) override;
+  void SetClipboardText(const std::string& text) override;
+  TGfxPoint GetScrollPosition() const override { return CScrView::GetScrollPosition(); }
+  TGfxRect GetClientRect() const override;
+  TGfxPoint GetScrollLimit() const override;
+  void ScrollTo(TGfxPoint position) override { CScrView::ScrollTo(position.x, position.y); }
+  void UpdateNow() override;
+  void UpdateAllViews() override;
+  // At zoom 100 a layout unit is a pixel.
+  double GetDpi() const override { return 9144.0; }
+  int GetPageArrangement() const override { return 1; }
+  bool IsOverview() const override { return false; }
+  bool IsSecondaryPane() const override { return !IsScorePane(); }
+  bool IsPlaying() const override { return false; }
+  bool IsPrinting() const override { return false; }
+  bool IsCapsLockOn() const override;
+  bool IsShiftDown() const override;
+  const IPropertiesOwner* GetApplicationOptions() const override;
+  CPaletteState* GetPalette() override;
+
+  // How many times the score was drawn into the surface, whole or in part.
+  int GetRenderCount() const { return m_renders; }
+
+ protected:
+  void OnUpdate() override;
+  void ScrollWindow(int32_t dx, int32_t dy, const TGfxRect& area) override;
+  void EnableScrollBarCtrl(int bar, bool enable) override;
+  bool SetScrollInfo(int bar, int32_t minimum, int32_t maximum, int32_t page) override;
+  void SetScrollRange(int bar, int32_t minimum, int32_t maximum) override;
+  void SetScrollPos(int bar, int32_t position) override;
 
  private:
+  bool IsBusy() const;
+  // The controller exists once the document has a score.
+  bool EnsureController();
+  void UpdateStatus();
+  void SetScrollSizesForScore();
+  void PlayHighlight(const void* data);
+  // The surface at the content area's size; all of it to draw when new.
+  CDeviceContext* Surface();
+  void AddDirty(const TGfxRect& rect);
+  // The score into the part of the surface that changed.
+  void RenderDirty();
+  void DrawOverlays();
+  void DrawBusy(CDeviceContext& surface);
+  void ShowStatus(int32_t pane, const std::string& text);
+
+  int m_paneIndex = 0;
+  int m_paneCount = 0;
+  bool m_scrollGuard = false;
+  CViewRuler m_horzRuler{CViewRuler::kHorizontal};
+  CViewRuler m_vertRuler{CViewRuler::kVertical};
+  std::unique_ptr<CEditController> m_controller;
+  bool m_skipPostPaint = false;
+  CScoreViewWindow* m_window = nullptr;
+  std::unique_ptr<CDeviceContext> m_surface;
+  std::unique_ptr<CDeviceContext> m_horzStrip;
+  std::unique_ptr<CDeviceContext> m_vertStrip;
+  // The part of the surface whose score is out of date, in surface pixels.
+  TGfxRect m_dirty;
+  bool m_painting = false;
+  int m_renders = 0;
+  std::map<int, std::unique_ptr<wxTimer>> m_timers;
+
   wxDECLARE_DYNAMIC_CLASS(CVarentolio4View);
 };

@@ -40,14 +40,22 @@ void CScrView::UpdateBars() {
       m_barEnabled[bar] = true;
       m_barRange[bar] = totals[bar] / Unit(bar);
       m_barPage[bar] = visibles[bar] / Unit(bar);
+      EnableScrollBarCtrl(bar, true);
+      if (!SetScrollInfo(bar, 0, m_barRange[bar], m_barPage[bar])) {
+        // A bar without a page scrolls up to the maximum itself.
+        m_barRange[bar] = maxima[bar];
+        m_barPage[bar] = 0;
+        SetScrollRange(bar, 0, maxima[bar]);
+      }
     } else {
       m_barEnabled[bar] = false;
       m_barPos[bar] = 0;
       m_barRange[bar] = 0;
       m_barPage[bar] = 0;
+      SetScrollPos(bar, 0);
+      EnableScrollBarCtrl(bar, false);
     }
     m_barPos[bar] = std::min(m_barPos[bar], GetScrollLimit(bar));
-    ShowBar(bar, m_barEnabled[bar], m_barRange[bar], m_barPage[bar]);
   }
 }
 
@@ -118,14 +126,16 @@ bool CScrView::OnScrollBy(int32_t dx, int32_t dy, bool doScroll) {
   if (!doScroll) return true;
   const int32_t moveX = ClampToInt(oldX - newX);
   const int32_t moveY = ClampToInt(oldY - newY);
-  ScrollWindowArea(moveX, moveY, {m_leftMargin, m_topMargin, m_client.cx, m_client.cy});
+  ScrollWindow(moveX, moveY, {m_leftMargin, m_topMargin, m_client.cx, m_client.cy});
   if (newX != oldX) {
     m_barPos[kHorzBar] = StepsOf(kHorzBar, newX);
-    if (m_topMargin > 0) ScrollWindowArea(moveX, 0, {m_leftMargin, 0, m_client.cx, m_topMargin});
+    SetScrollPos(kHorzBar, m_barPos[kHorzBar]);
+    if (m_topMargin > 0) ScrollWindow(moveX, 0, {m_leftMargin, 0, m_client.cx, m_topMargin});
   }
   if (newY != oldY) {
     m_barPos[kVertBar] = StepsOf(kVertBar, newY);
-    if (m_leftMargin > 0) ScrollWindowArea(0, moveY, {0, m_topMargin, m_leftMargin, m_client.cy});
+    SetScrollPos(kVertBar, m_barPos[kVertBar]);
+    if (m_leftMargin > 0) ScrollWindow(0, moveY, {0, m_topMargin, m_leftMargin, m_client.cy});
   }
   return true;
 }

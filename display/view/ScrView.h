@@ -83,10 +83,15 @@ class CScrView {
   int32_t GetBarPosition(int bar) const { return m_barPos[bar]; }
 
  protected:
-  // Hooks of the window: move the pixels of a rectangle of the client area,
-  // and show a bar with its range and page (both in steps).
-  virtual void ScrollWindowArea(int32_t /*dx*/, int32_t /*dy*/, const TGfxRect& /*area*/) {}
-  virtual void ShowBar(int /*bar*/, bool /*enabled*/, int32_t /*maximum*/, int32_t /*page*/) {}
+  // Hooks of the window. Moves the pixels of a rectangle of the client area.
+  virtual void ScrollWindow(int32_t /*dx*/, int32_t /*dy*/, const TGfxRect& /*area*/) {}
+  // Shows or hides a bar.
+  virtual void EnableScrollBarCtrl(int /*bar*/, bool /*enable*/) {}
+  // A bar's range and page, in steps; false when the bar takes no page.
+  virtual bool SetScrollInfo(int /*bar*/, int32_t /*minimum*/, int32_t /*maximum*/, int32_t /*page*/) { return true; }
+  virtual void SetScrollRange(int /*bar*/, int32_t /*minimum*/, int32_t /*maximum*/) {}
+  // The thumb at a position in steps.
+  virtual void SetScrollPos(int /*bar*/, int32_t /*position*/) {}
 
  private:
   int32_t GetScrollLimit(int bar) const;

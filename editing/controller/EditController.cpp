@@ -5,6 +5,7 @@
 #include "app/settings/PropertiesOwner.h"
 #include "editing/controller/EditSelection.h"
 #include "editing/controller/InsertGhost.h"
+#include "editing/controller/ScoreSelection.h"
 #include "editing/controller/ScoreViewServices.h"
 #include "editing/controller/SelectionRect.h"
 #include "editing/controller/TextEditor.h"

@@ -20,6 +20,9 @@
 class CBitmap;
 class CChunk;
 class CEditSelection;
+class CMeasure;
+class CScoreSelection;
+class CViewRuler;
 class CEditTransaction;
 struct CInsertGhost;
 class CPaletteState;
@@ -48,6 +51,8 @@ class CEditController : public CScoreEditController {
   ~CEditController() override;
   CEditController(const CEditController&) = delete;
   CEditController& operator=(const CEditController&) = delete;
+
+  CScore* GetScore() const { return m_score; }
 
   // ---- zoom and layout ----
   // zoom in per cent. The next entry resyncs; the page images are fetched
@@ -174,6 +179,51 @@ class CEditController : public CScoreEditController {
   void SelectTabNote(CChunk* note);
   CChunk* GetSelectedTabNote() const { return m_selectedTabNote; }
 
+  // ---- what the score view asks ----
+  // Ends the text editor and drops both selections, before the controller
+  // goes with its view.
+  void Teardown();
+  // The pages that meet the rectangle (view pixels, scrolled).
+  void DrawScore(CDeviceContext* dc, const TGfxRect& clip) { Draw(dc, clip); }
+  // The object's display item drawn highlighted or plain straight onto the
+  // view; only its rectangle is shown again. force draws a plain item even
+  // while it is the touched one.
+  void HighlightChunk(CChunk* chunk, bool on, bool force);
+  // The measure's selected look on or off; the view repaints when it changed.
+  void HighlightMeasure(CMeasure* measure, bool on);
+  // The cursor follows the object's page and the view scrolls to show it;
+  // false when the object is not laid out.
+  bool ScrollToShow(CChunk* chunk, bool samePart, const TGfxRect& visibleRect, int mode);
+  // The view's selection made again from the objects still selected,
+  // keeping the band's rectangle.
+  void RebuildSelection();
+  CScoreSelection* GetScoreSelection() const { return m_scoreSelection.get(); }
+  // Ends an in-place text edit.
+  void EndTextEdit(bool keep);
+  // Both rulers' markers for the current page: its margins and the current
+  // line's indents across, its margins and the line's staves down. Nothing
+  // while a dialog runs or the hand or zoom tool is on.
+  void UpdateRulerMarkers(CViewRuler& vertical, CViewRuler& horizontal);
+  // A marker dragged to a new place (layout units from the page's edge),
+  // as an undoable edit; false for a marker that moves nothing.
+  bool MoveRulerMarker(int32_t id, int32_t position);
+  // The current page in layout units, its origin in layout units or view
+  // pixels, and the laid-out score in view pixels.
+  TGfxSize GetCurrentPageSize();
+  TGfxPoint GetCurrentPageOrigin(bool scaled);
+  TGfxSize GetScoreExtent();
+  // Where the last highlight drew, in view pixels of the scrolled view.
+  const TGfxRect& GetLastHighlightRect() const { return m_lastHighlight; }
+
+  // Marker ids of UpdateRulerMarkers.
+  static constexpr int32_t kLeftMarginMarker = 1;
+  static constexpr int32_t kLeftIndentMarker = 2;
+  static constexpr int32_t kRightIndentMarker = 3;
+  static constexpr int32_t kRightMarginMarker = 4;
+  static constexpr int32_t kTopMarginMarker = 5;
+  static constexpr int32_t kBottomMarginMarker = 6;
+  static constexpr int32_t kFirstStaffMarker = 100;
+
   // ---- play following ----
   void FollowItem(TDisplayItem* item, bool samePartOnly, const TGfxRect& visibleRect, bool centred);
   void FollowItemInView(TDisplayItem* item, bool samePartOnly, bool centred);
@@ -183,6 +233,8 @@ class CEditController : public CScoreEditController {
   void FillGdiCache();
   void PaintScore(CDeviceContext* dc, const TGfxRect& clip, bool overlays);
   void DrawItem(const TDisplayItem& item, uint32_t flags);
+  // The item's rectangle in view pixels, scrolled, a line's width around it.
+  TGfxRect ItemRectOnView(const TDisplayItem& item);
   TGfxRect BandOnView() const;
   // The band's moving corner to the point kept inside the client area.
   void MoveBandTo(const TViewPoint& point);
@@ -224,4 +276,6 @@ class CEditController : public CScoreEditController {
   bool m_spacingOpen = false;
   TViewPoint m_lastPoint;
   std::unique_ptr<CInsertGhost> m_ghost;
+  std::unique_ptr<CScoreSelection> m_scoreSelection;
+  TGfxRect m_lastHighlight;
 };

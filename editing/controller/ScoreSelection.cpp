@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "app/document/PaletteState.h"
+#include "app/document/PaletteTools.h"
+#include "editing/controller/EditController.h"
+#include "editing/controller/EditModes.h"
 #include "editing/controller/SelectionRect.h"
 #include "notation/DurationChunk.h"
 #include "notation/NoteBaseChunk.h"
@@ -55,6 +59,28 @@ std::unique_ptr<CScoreSelection> CScoreSelection::Difference(const CScoreSelecti
   for (CMeasure* measure : m_measures)
     if (!other.ContainsMeasure(measure)) result->AddMeasure(measure);
   return result;
+}
+
+void CScoreSelection::RebuildObjects(const CPaletteState& palette) {
+  m_objects.clear();
+  const uint32_t mode = palette.modeFlags & TEditMode::kExclusive;
+  const auto tool = static_cast<uint32_t>(GetCheckedTool(palette));
+  for (const TDisplayItem* item : m_pickedItems)
+    if (item && item->chunk && item->HitTest(mode, tool, mode)) m_objects.push_back(item->chunk);
+}
+
+int32_t CScoreSelection::GetCommonValue() const {
+  if (m_objects.empty()) return kNoObjects;
+  const uint32_t first = m_objects.front()->GetExtraValue();
+  for (const CChunk* object : m_objects)
+    if (object->GetExtraValue() != first) return kMixedValues;
+  return static_cast<int32_t>(first);
+}
+
+void CScoreSelection::HighlightAll(CEditController& controller, bool on) const {
+  for (const TDisplayItem* item : m_pickedItems)
+    if (item && item->chunk) controller.HighlightChunk(item->chunk, on, true);
+  for (CMeasure* measure : m_measures) controller.HighlightMeasure(measure, on);
 }
 
 void CScoreSelection::MarkSelected() {

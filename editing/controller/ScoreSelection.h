@@ -10,7 +10,9 @@
 #include "platform/gfx/GfxTypes.h"
 
 class CChunk;
+class CEditController;
 class CMeasure;
+class CPaletteState;
 class CPart;
 class CSelectionRect;
 struct TDisplayItem;
@@ -21,6 +23,8 @@ class CScoreSelection {
   static constexpr int32_t kFromDrag = 1;
   static constexpr int32_t kNoFirstBar = 0x7FFFFFFF;
   static constexpr int32_t kNoLastBar = -1;
+  static constexpr int32_t kNoObjects = -2;
+  static constexpr int32_t kMixedValues = -1;
 
   bool IsEmpty() const { return m_pickedItems.empty() && m_objects.empty() && m_measures.empty(); }
   void ClearPickedItems() { m_pickedItems.clear(); }
@@ -41,8 +45,16 @@ class CScoreSelection {
   // The picked items and measures of this set that the other lacks.
   std::unique_ptr<CScoreSelection> Difference(const CScoreSelection& other) const;
 
+  // The objects become the owners of the picked items that the palette's
+  // current tool acts on.
+  void RebuildObjects(const CPaletteState& palette);
+  // What every object reports as its value when they agree, -1 when they
+  // differ, -2 without objects.
+  int32_t GetCommonValue() const;
   // Objects and measures take their selected flags.
   void MarkSelected();
+  // Every picked item's object and every measure drawn highlighted or plain.
+  void HighlightAll(CEditController& controller, bool on) const;
   // The topmost measure, leftmost among equals; only those of the staff
   // index given unless it is -1. Null without measures.
   CMeasure* FindFirstMeasure(int32_t staffIndex) const;

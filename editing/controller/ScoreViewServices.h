@@ -20,6 +20,9 @@ class IScoreViewServices {
   // The view's surface for drawing and measuring; null while it has none.
   virtual CDeviceContext* GetDeviceContext() = 0;
   virtual void Invalidate() = 0;
+  // Shows a rectangle of the surface again (client pixels less the rulers);
+  // a view that cannot do less shows everything again.
+  virtual void InvalidateRect(const TGfxRect& /*rect*/) { Invalidate(); }
   // Puts plain text on the system clipboard.
   virtual void SetClipboardText(const std::string& text) = 0;
 

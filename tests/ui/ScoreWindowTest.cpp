@@ -12,10 +12,9 @@
 #include "app/ui/DocTemplates.h"
 #include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
-#include "display/pages/ScorePages.h"
 #include "display/ui/EMFFrame.h"
-#include "display/ui/ScoreCanvas.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/controller/EditController.h"
 #include "midi/Midi.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
@@ -23,7 +22,6 @@
 #include "playback/PlaybackEngine.h"
 #include "score/model/Score.h"
 #include "support/RunningApp.h"
-#include "support/ScreenShot.h"
 
 namespace {
 
@@ -41,53 +39,6 @@ class ScoreWindowTest : public RunningAppTest {
     return titles;
   }
 };
-
-// The share of dark pixels of the picture's row y between x0 and x1.
-double DarkShare(const wxImage& image, int y, int x0, int x1) {
-  int dark = 0;
-  for (int x = x0; x < x1; ++x) dark += image.GetRed(x, y) < 128 && image.GetGreen(x, y) < 128 && image.GetBlue(x, y) < 128;
-  return static_cast<double>(dark) / (x1 - x0);
-}
-
-TEST_F(ScoreWindowTest, FirstStaffLinesLieOnTheLayoutsRows) {
-  ASSERT_TRUE(Start(SampleScore()));
-  CScoreDocument* document = OnlyDocument();
-  ASSERT_NE(document, nullptr);
-  auto* view = dynamic_cast<CVarentolio4View*>(document->GetFirstView());
-  ASSERT_NE(view, nullptr);
-  CScoreCanvas* canvas = view->GetCanvas();
-  ASSERT_NE(canvas, nullptr);
-  ASSERT_NE(canvas->GetPages(), nullptr);
-  ASSERT_GT(canvas->GetPages()->GetPageCount(), 0);
-  canvas->Refresh();
-  canvas->Update();
-  Pump(std::chrono::milliseconds(300));
-
-  const TPainterPage* page = canvas->GetPages()->GetPainter().GetPage(0);
-  ASSERT_NE(page, nullptr);
-  ASSERT_FALSE(page->rows.empty());
-  const TPainterRow& row = page->rows[0];
-  const wxPoint origin = canvas->GetPageOrigin(0);
-  const int width = canvas->GetPages()->GetPixelSize(0).cx;
-  const wxImage shot = ScreenShotOf(*canvas, "sample-score-window.png");
-  ASSERT_TRUE(shot.IsOk());
-  ASSERT_LT(origin.y + row.y + 5 * row.spacing, shot.GetHeight());
-  ASSERT_GT(row.spacing, 3);
-  // Across the middle of the page, where the first staff runs.
-  const int x0 = origin.x + width * 3 / 10;
-  const int x1 = origin.x + width * 7 / 10;
-  for (int line = 0; line < 5; ++line) {
-    const int y = origin.y + row.y + line * row.spacing;
-    EXPECT_GT(DarkShare(shot, y, x0, x1), 0.85) << "line " << line << " at row " << y;
-    if (line < 4) {
-      EXPECT_LT(DarkShare(shot, y + row.spacing / 2, x0, x1), 0.3) << "between lines " << line;
-    }
-  }
-  EXPECT_LT(DarkShare(shot, origin.y + row.y - row.spacing, x0, x1), 0.3);
-  // Around the page the ground is grey, not white.
-  const int gx = origin.x / 2;
-  EXPECT_NEAR(shot.GetRed(gx, origin.y + 5), 128, 2);
-}
 
 TEST_F(ScoreWindowTest, ASecondWindowIsNumbered) {
   ASSERT_TRUE(Start(SampleScore()));
@@ -152,10 +103,9 @@ TEST_F(ScoreWindowTest, ACopyOpensInAnUntitledWindowOfItsOwn) {
   EXPECT_EQ(whole->GetDoc().GetScore()->GetPartCount(), parts);
   auto* view = dynamic_cast<CVarentolio4View*>(whole->GetFirstView());
   ASSERT_NE(view, nullptr);
-  ASSERT_NE(view->GetCanvas(), nullptr);
-  view->GetCanvas()->Rebuild();
-  ASSERT_NE(view->GetCanvas()->GetPages(), nullptr);
-  EXPECT_GT(view->GetCanvas()->GetPages()->GetPageCount(), 0);
+  ASSERT_NE(view->GetController(), nullptr);
+  view->OnUpdate(nullptr, nullptr);
+  EXPECT_GT(view->GetController()->GetPainter().GetPageCount(), 0u);
 }
 
 // Records what the playback console is told.

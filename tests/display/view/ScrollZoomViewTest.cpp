@@ -32,7 +32,7 @@ class CRecordingView : public CScrollZoomView {
   TGfxSize page{21000, 29700};
 
  protected:
-  void ScrollWindowArea(int32_t dx, int32_t dy, const TGfxRect& area) override { moves.push_back({dx, dy, area}); }
+  void ScrollWindow(int32_t dx, int32_t dy, const TGfxRect& area) override { moves.push_back({dx, dy, area}); }
 };
 
 TEST(ScrView, SizesGiveExtentUnitAndMaximumAndAResizeKeepsThePosition) {

@@ -9,6 +9,8 @@
 
 #include "TestViewServices.h"
 #include "display/painter/TextDataDrawer.h"
+#include "display/view/ViewRuler.h"
+#include "editing/controller/EditModes.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/InsertGhost.h"
 #include "editing/controller/SelectionRect.h"
@@ -365,6 +367,81 @@ TEST(EditControllerDrawing, ATouchedItemHighlightsAndReturnsToNormal) {
   c.DrawTouchedItem(item, true, false);
   EXPECT_EQ(Differing(s.view.dc, before), was);
   EXPECT_EQ(c.GetTouchedItem(), nullptr);
+}
+
+TEST(EditControllerDrawing, AHighlightStaysInsideTheRectangleItGives) {
+  LaidOutScore s(4, 1, 30000);
+  CEditController& c = s.Controller();
+  c.Draw(&s.view.dc, {0, 0, 600, 300});
+  CDeviceContext before(600, 300);
+  c.Draw(&before, {0, 0, 600, 300});
+  CChunk* barline = s.grid->GetSystem(1)->GetLeftBarline();
+  ASSERT_NE(barline->GetFirstDrawItem(), nullptr);
+  const int invalidations = s.view.invalidations;
+  c.HighlightChunk(barline, true, true);
+  const TGfxRect rect = c.GetLastHighlightRect();
+  ASSERT_FALSE(rect.IsEmpty());
+  EXPECT_GT(s.view.invalidations, invalidations);
+  int inside = 0;
+  int outside = 0;
+  for (int32_t y = 0; y < 300; ++y) {
+    for (int32_t x = 0; x < 600; ++x) {
+      if (s.view.dc.GetPixel(x, y) == before.GetPixel(x, y)) continue;
+      ++(x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom ? inside : outside);
+    }
+  }
+  EXPECT_GT(inside, 5);
+  EXPECT_EQ(outside, 0);
+  // An object that is not laid out draws nothing.
+  c.HighlightChunk(nullptr, true, true);
+  EXPECT_EQ(c.GetLastHighlightRect(), rect);
+}
+
+TEST(EditControllerRulers, MarkersOfThePageAndAnIndentMovedUndoably) {
+  LaidOutScore s(4, 2, 30000);
+  CEditController& c = s.Controller();
+  c.SetCursor(0, 0, 0);
+  CViewRuler vertical(CViewRuler::kVertical);
+  CViewRuler horizontal(CViewRuler::kHorizontal);
+  c.UpdateRulerMarkers(vertical, horizontal);
+  const auto positionOf = [](const CViewRuler& ruler, int32_t id) {
+    for (const TRulerMarker& marker : ruler.GetMarkers())
+      if (marker.id == id) return marker.position;
+    return -1;
+  };
+  EXPECT_EQ(positionOf(horizontal, CEditController::kLeftMarginMarker), 1000);
+  EXPECT_EQ(positionOf(horizontal, CEditController::kRightMarginMarker), 21000);
+  EXPECT_EQ(positionOf(vertical, CEditController::kTopMarginMarker), 1000);
+  EXPECT_EQ(positionOf(vertical, CEditController::kBottomMarginMarker), 29000);
+  const CPageLine* line = c.GetCurrentLine();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(positionOf(horizontal, CEditController::kLeftIndentMarker), 1000 + line->GetLeftIndent());
+  // A marker for each staff of the line, below the top margin.
+  EXPECT_GT(positionOf(vertical, CEditController::kFirstStaffMarker), 1000);
+  EXPECT_GT(positionOf(vertical, CEditController::kFirstStaffMarker + 1),
+            positionOf(vertical, CEditController::kFirstStaffMarker));
+
+  // The left indent dragged 500 units right is one undoable step; a
+  // margin marker moves nothing.
+  EXPECT_FALSE(c.MoveRulerMarker(CEditController::kLeftMarginMarker, 3000));
+  const int32_t indent = line->GetLeftIndent();
+  ASSERT_TRUE(c.MoveRulerMarker(CEditController::kLeftIndentMarker, 1000 + indent + 500));
+  ASSERT_NE(c.GetCurrentLine(), nullptr);
+  EXPECT_EQ(c.GetCurrentLine()->GetLeftIndent(), indent + 500);
+  EXPECT_FALSE(c.MoveRulerMarker(CEditController::kLeftIndentMarker, 1000 + indent + 500));
+  ASSERT_TRUE(s.History().Undo());
+  c.EnsureCursorValid();
+  ASSERT_NE(c.GetCurrentLine(), nullptr);
+  EXPECT_EQ(c.GetCurrentLine()->GetLeftIndent(), indent);
+  // Dragged past the page's edge it stops at the margin.
+  ASSERT_TRUE(c.MoveRulerMarker(CEditController::kLeftIndentMarker, 0) || indent == 0);
+  EXPECT_EQ(c.GetCurrentLine()->GetLeftIndent(), 0);
+
+  // With the hand tool the rulers show no markers.
+  s.view.palette.modeFlags |= TEditMode::kHand;
+  c.UpdateRulerMarkers(vertical, horizontal);
+  EXPECT_TRUE(vertical.GetMarkers().empty());
+  EXPECT_TRUE(horizontal.GetMarkers().empty());
 }
 
 }  // namespace

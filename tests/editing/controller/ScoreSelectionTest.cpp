@@ -33,6 +33,7 @@ TEST(ScoreSelection, EmptySetAnswersItsNoneValues) {
   EXPECT_EQ(selection.GetFirstBarNumber(), 0x7FFFFFFF);
   EXPECT_EQ(selection.GetLastBarNumber(), -1);
   EXPECT_EQ(selection.FindFirstMeasure(-1), nullptr);
+  EXPECT_EQ(selection.GetCommonValue(), -2);
   SelectionGrid d;
   EXPECT_EQ(selection.NormaliseMeasureBlock(*d.part), -1);
   EXPECT_TRUE(selection.IsEmpty());

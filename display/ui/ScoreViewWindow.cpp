@@ -1,0 +1,78 @@
+#include "display/ui/ScoreViewWindow.h"
+
+#include <wx/dcclient.h>
+#include <wx/timer.h>
+
+#include "display/ui/Varentolio4View.h"
+
+namespace {
+// The scroll code of a scroll bar's event.
+int32_t ScrollCode(const wxScrollWinEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if (type == wxEVT_SCROLLWIN_LINEUP) return CScrView::kLineUp;
+  if (type == wxEVT_SCROLLWIN_LINEDOWN) return CScrView::kLineDown;
+  if (type == wxEVT_SCROLLWIN_PAGEUP) return CScrView::kPageUp;
+  if (type == wxEVT_SCROLLWIN_PAGEDOWN) return CScrView::kPageDown;
+  if (type == wxEVT_SCROLLWIN_THUMBTRACK) return CScrView::kThumbTrack;
+  if (type == wxEVT_SCROLLWIN_TOP) return CScrView::kTop;
+  if (type == wxEVT_SCROLLWIN_BOTTOM) return CScrView::kBottom;
+  return CScrView::kThumbPosition;
+}
+}  // namespace
+
+CScoreViewWindow::CScoreViewWindow(wxWindow* parent, CVarentolio4View& view)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxWANTS_CHARS),
+      m_view(&view) {
+  // Every paint covers the whole client area from the view's picture.
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, &CScoreViewWindow::OnPaint, this);
+  Bind(wxEVT_SIZE, &CScoreViewWindow::OnSize, this);
+  Bind(wxEVT_SCROLLWIN_LINEUP, &CScoreViewWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_LINEDOWN, &CScoreViewWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_PAGEUP, &CScoreViewWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_PAGEDOWN, &CScoreViewWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_THUMBTRACK, &CScoreViewWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &CScoreViewWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_TOP, &CScoreViewWindow::OnScroll, this);
+  Bind(wxEVT_SCROLLWIN_BOTTOM, &CScoreViewWindow::OnScroll, this);
+  Bind(wxEVT_MOUSEWHEEL, &CScoreViewWindow::OnWheel, this);
+  Bind(wxEVT_MOTION, &CScoreViewWindow::OnMotion, this);
+  Bind(wxEVT_KEY_DOWN, &CScoreViewWindow::OnKey, this);
+  Bind(wxEVT_TIMER, &CScoreViewWindow::OnTimer, this);
+}
+
+void CScoreViewWindow::OnPaint(wxPaintEvent& event) {
+  (void)event;
+  wxPaintDC dc(this);
+  if (m_view) m_view->PaintWindow(dc);
+}
+
+void CScoreViewWindow::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  const wxSize size = GetClientSize();
+  if (m_view) m_view->OnWindowSize({size.x, size.y});
+}
+
+void CScoreViewWindow::OnScroll(wxScrollWinEvent& event) {
+  if (!m_view) return;
+  const int bar = event.GetOrientation() == wxHORIZONTAL ? CScrView::kHorzBar : CScrView::kVertBar;
+  m_view->OnBarScroll(bar, ScrollCode(event), event.GetPosition());
+}
+
+void CScoreViewWindow::OnWheel(wxMouseEvent& event) {
+  if (!m_view || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) return;
+  m_view->OnMouseWheel(event.ControlDown(), event.GetWheelRotation());
+}
+
+void CScoreViewWindow::OnMotion(wxMouseEvent& event) {
+  event.Skip();
+  if (m_view) m_view->HandleMouseMove(0, {event.GetX(), event.GetY()});
+}
+
+void CScoreViewWindow::OnKey(wxKeyEvent& event) {
+  if (!m_view || !m_view->OnScrollKey(event.GetKeyCode())) event.Skip();
+}
+
+void CScoreViewWindow::OnTimer(wxTimerEvent& event) {
+  if (m_view) m_view->OnWindowTimer(event.GetId());
+}

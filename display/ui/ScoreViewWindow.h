@@ -1,0 +1,28 @@
+#pragma once
+// The window of a score view: it hands its paints, sizes, scroll bars,
+// wheel, scroll keys, pointer moves and timers to the view, which draws it
+// from its off-screen picture. The window keeps its own scroll bars.
+
+#include <wx/window.h>
+
+class wxTimerEvent;
+
+class CVarentolio4View;
+
+class CScoreViewWindow : public wxWindow {
+ public:
+  CScoreViewWindow(wxWindow* parent, CVarentolio4View& view);
+  // The view goes before its window.
+  void DetachView() { m_view = nullptr; }
+
+ private:
+  void OnPaint(wxPaintEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnScroll(wxScrollWinEvent& event);
+  void OnWheel(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnKey(wxKeyEvent& event);
+  void OnTimer(wxTimerEvent& event);
+
+  CVarentolio4View* m_view;
+};
