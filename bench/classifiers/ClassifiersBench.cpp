@@ -21,7 +21,8 @@ namespace {
 // A net over a linked table.
 class CLinkedNet : public morvane::LearnedNet {
  public:
-  CLinkedNet(const char* name, std::vector<int> classes) : m_table(FindCompiledNetTable(name)), m_classes(std::move(classes)) {}
+  CLinkedNet(const char* name, std::vector<int> classes)
+      : m_table(FindCompiledNetTable(name)), m_classes(std::move(classes)) {}
   int GetClassCount() const override { return static_cast<int>(m_classes.size()); }
   int GetClassId(int output) const override { return m_classes.at(static_cast<size_t>(output)); }
   void GetDataPath(std::string& path) const override { path = DataPathFor("bench"); }

@@ -39,8 +39,10 @@ char TGlyphLinearClassifier::Classify(const CImage& glyph) {
 
 int TGlyphLinearClassifier::Evaluate(const CVector& features) {
   const int count = std::min(features.GetSize(), kFeatures);
-  for (int k = 0; k < kFeatures; ++k)
-    m_normalised[k] = k < count ? features[k] * m_scale[static_cast<size_t>(k)] + m_offset[static_cast<size_t>(k)] : 0.0;
+  for (int k = 0; k < kFeatures; ++k) {
+    const auto i = static_cast<size_t>(k);
+    m_normalised[k] = k < count ? features[k] * m_scale[i] + m_offset[i] : 0.0;
+  }
   double best = 0, runnerUpScore = 0;
   int bestClass = -1;
   m_runnerUp = -1;
