@@ -128,11 +128,12 @@ def sides(name, nodes, leaves, labels):
             np.isin(labels, list(subtree_labels(second, nodes, leaves))))
 
 
-def train_node(x, positive, negative, scale, seed, c=1.0, accept=None):
-    """A linear machine on features divided by scale; returns the weight
-    vector and offset on the unscaled features (decision w.x - rho, positive
-    for the first side). With accept, the offset is lowered where needed so
-    that that share of the first side's glyphs is accepted."""
+def train_node(x, positive, negative, mean, scale, seed, c=1.0, accept=None):
+    """A linear machine on features less their mean and divided by scale;
+    returns the weight vector and offset on the raw features (decision
+    w.x - rho, positive for the first side). With accept, the offset is
+    lowered where needed so that that share of the first side's glyphs is
+    accepted."""
     rng = random.Random(seed)
     pos = list(np.flatnonzero(positive))
     neg = list(np.flatnonzero(negative))
@@ -143,7 +144,7 @@ def train_node(x, positive, negative, scale, seed, c=1.0, accept=None):
         model = os.path.join(scratch, "model")
         with open(data, "w") as f:
             for index, label in [(i, 1) for i in pos] + [(i, -1) for i in neg]:
-                values = " ".join(f"{k + 1}:{v:.6g}" for k, v in enumerate(x[index] / scale) if v != 0)
+                values = " ".join(f"{k + 1}:{v:.6g}" for k, v in enumerate((x[index] - mean) / scale) if v != 0)
                 f.write(f"{label} {values}\n")
         subprocess.run(["svm-train", "-t", "0", "-c", f"{c:g}", "-q", data, model], check=True)
         w, rho, first = np.zeros(FEATURES), 0.0, 1
@@ -165,6 +166,7 @@ def train_node(x, positive, negative, scale, seed, c=1.0, accept=None):
     if first != 1:
         w, rho = -w, -rho
     w = w / scale
+    rho += float(np.dot(w, mean))
     if accept is not None:
         own = x[positive] @ w
         rho = min(rho, float(np.quantile(own, 1.0 - accept)) - 1e-6)
@@ -204,7 +206,7 @@ def main():
     nodes, leaves = read_tree(args.tree)
     labels, x = read_features(args.train)
     held_labels, held_x = read_features(args.heldout)
-    scale = np.maximum(np.abs(x).max(axis=0), 1.0)
+    mean, scale = x.mean(axis=0), np.maximum(x.std(axis=0), 1.0)
     os.makedirs(args.out, exist_ok=True)
     machines, rows, skipped = {}, [], []
     for name in sorted(list(nodes) + list(leaves)):
@@ -214,7 +216,7 @@ def main():
             continue
         # A leaf only sees the glyphs its ancestors sent it, nearly all of
         # them its own: it rejects only what lies far from its own glyphs.
-        w, rho = train_node(x, positive, negative, scale, args.seed, args.c,
+        w, rho = train_node(x, positive, negative, mean, scale, args.seed, args.c,
                             args.leaf_accept if name in leaves else None)
         machines[name] = (w, rho)
         class1, class2 = (leaves[name][1:] if name in leaves else nodes[name][2:])
