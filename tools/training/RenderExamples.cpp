@@ -10,6 +10,7 @@
 //   render_examples --signs OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --symbols OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --features OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --glyph-features OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,7 +32,9 @@
 #include "recognition/classifiers/text/NormalizedPictureInterface.h"
 #include "recognition/classifiers/text/Vector.h"
 #include "recognition/classifiers/Image.h"
+#include "recognition/localise/GlyphLinearClassifier.h"
 #include "support/CharacterExample.h"
+#include "support/MusicGlyphExample.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -429,6 +433,20 @@ std::string TreeLabel(char c) {
   return found == kSigns.end() ? std::string() : found->second;
 }
 
+// The features of a piece as the text reader classifies it: its box's
+// window trimmed and normalised by its ink's moments.
+CVector TreeFeatures(const CImage& image) {
+  CNormalizedPictureInterface picture;
+  picture.SetImage(&image, {0, 0, image.GetWidth(), image.GetHeight()}, 0, 0);
+  CGlyphBuffers buffers;
+  buffers.SetPicture(&picture);
+  buffers.Compute();
+  CVector features(CGlyphBuffers::kFeatureCount);
+  int width = 0, height = 0;
+  buffers.GetFeatures(CGlyphBuffers::kFeatureCount, features, width, height);
+  return features;
+}
+
 // The glyph features of the printed characters the tree has labels for, in
 // the Liberation faces, one text line a glyph: its label, then the 183
 // features.
@@ -456,19 +474,11 @@ int RenderFeatures(const std::string& folder, unsigned first, unsigned last) {
         const morvane::Image crop =
             DrawTextCrop(c == 127 ? std::string("\xc3\x9f") : std::string(1, static_cast<char>(c)), spec, random);
         if (crop.pixels.empty()) continue;
-        CImage image(crop.width, crop.height);
-        image.Fill(0);
-        for (int y = 0; y < crop.height; ++y)
-          for (int x = 0; x < crop.width; ++x)
-            if (crop.At(x, y) == 0) image.SetPixel(x, y, 1);
-        CNormalizedPictureInterfaceOld picture;
-        picture.SetImage(&image);
-        CGlyphBuffers buffers;
-        buffers.SetPicture(&picture);
-        buffers.Compute();
-        CVector features(CGlyphBuffers::kFeatureCount);
-        int width = 0, height = 0;
-        buffers.GetFeatures(CGlyphBuffers::kFeatureCount, features, width, height);
+        // The text reader's piece is the ink box; pieces under 7 rows never
+        // reach the tree.
+        const std::unique_ptr<CImage> image = InkImageOfCrop(crop);
+        if (!image || image->GetHeight() < 7) continue;
+        const CVector features = TreeFeatures(*image);
         std::fprintf(out, "%s", label.c_str());
         for (int i = 0; i < CGlyphBuffers::kFeatureCount; ++i) std::fprintf(out, " %.0f", features[i]);
         std::fprintf(out, "\n");
@@ -479,6 +489,47 @@ int RenderFeatures(const std::string& folder, unsigned first, unsigned last) {
   }
   const bool written = std::fclose(out) == 0;
   std::printf("features: %zu glyphs\n", count);
+  return written ? 0 : 1;
+}
+
+// The glyph features of music-font glyphs as the grace-note and jump-sign
+// classifiers read them, one text line a glyph: its class letter, then the
+// 183 features; grace.txt for the one, jump.txt for the other. Each glyph is
+// drawn at four sizes a seed, line spacings of 5 to 24 pixels.
+int RenderGlyphFeatures(const std::string& folder, unsigned first, unsigned last) {
+  std::FILE* grace = std::fopen((folder + "/grace.txt").c_str(), "w");
+  std::FILE* jump = std::fopen((folder + "/jump.txt").c_str(), "w");
+  if (!grace || !jump) {
+    std::fprintf(stderr, "render_examples: cannot write in %s\n", folder.c_str());
+    if (grace) std::fclose(grace);
+    if (jump) std::fclose(jump);
+    return 1;
+  }
+  TGraceGlyphClassifier classifier;
+  size_t count = 0;
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 6151u);
+    for (const TMusicGlyphSample& sample : kMusicGlyphSamples) {
+      for (int size = 0; size < 4; ++size) {
+        const int em = 4 * (5 + static_cast<int>(random() % 20));
+        const std::unique_ptr<CImage> image = DrawMusicGlyphImage(sample.codePoint, em, random);
+        if (!image) continue;
+        CVector features(CGlyphBuffers::kFeatureCount);
+        classifier.ExtractFeatures(*image, features);
+        std::fprintf(grace, "%c", sample.grace);
+        std::fprintf(jump, "%c", sample.jump);
+        for (int i = 0; i < CGlyphBuffers::kFeatureCount; ++i) {
+          std::fprintf(grace, " %.0f", features[i]);
+          std::fprintf(jump, " %.0f", features[i]);
+        }
+        std::fprintf(grace, "\n");
+        std::fprintf(jump, "\n");
+        ++count;
+      }
+    }
+  }
+  const bool written = std::fclose(grace) == 0 && std::fclose(jump) == 0;
+  std::printf("glyph features: %zu glyphs\n", count);
   return written ? 0 : 1;
 }
 
@@ -601,6 +652,10 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--features") == 0) {
     return RenderFeatures(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
+  if (argc == 5 && std::strcmp(argv[1], "--glyph-features") == 0) {
+    return RenderGlyphFeatures(argv[2], static_cast<unsigned>(std::atoi(argv[3])),
+                               static_cast<unsigned>(std::atoi(argv[4])));
+  }
   if (argc == 5 && std::strcmp(argv[1], "--symbols") == 0) {
     return RenderSymbols(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
@@ -616,6 +671,7 @@ int main(int argc, char** argv) {
                "       render_examples --signs OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --symbols OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --features OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --glyph-features OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...\n");
   return 2;
 }

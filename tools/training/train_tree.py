@@ -9,7 +9,13 @@ decision) from those of its second; a leaf tells its own label from every
 other. Nodes whose sides lack examples are left out and named. The tree is
 walked on the held-out glyphs to give each label's accuracy.
 
-  train_tree.py --train FEATURES.txt --heldout FEATURES.txt --out DIR [--nodes NAME...]
+It also writes the plausibility tables: classRanges.bin, the smallest and
+largest value of every feature over the training glyphs of each of the 66
+class positions (132 rows of 183 int32), and featureSpread.bin, the range
+every feature can take (183 int32), and reports how many held-out glyphs of
+each kind the check would call implausible.
+
+  train_tree.py --train FEATURES.txt --heldout FEATURES.txt --out DIR [--c C]
 """
 
 import argparse
@@ -25,7 +31,61 @@ import numpy as np
 
 FEATURES = 183
 ROOT = "CSVM66"
-PER_SIDE = 1500  # examples drawn for each side of a node
+PER_SIDE = 4000  # examples drawn for each side of a node
+CAPITALS = "ABDEFGHIJKLMNQRTY"
+SIGNS = "adefhijlmnqrst"
+POSITIONS = 66
+
+
+def class_position(label):
+    """The plausibility check's row of a label; None for one it has none for."""
+    if len(label) == 1 and "1" <= label <= "9":
+        return int(label) - 1
+    if len(label) == 1 and "a" <= label <= "z":
+        return 9 + ord(label) - ord("a")
+    if len(label) == 2 and label[0] == "_" and label[1] in CAPITALS:
+        return 35 + CAPITALS.index(label[1])
+    if len(label) == 2 and label[0] == "s" and label[1] in SIGNS:
+        return 52 + SIGNS.index(label[1])
+    return None
+
+
+def feature_spread():
+    """The range of each feature: the aspect up to 99, runs and profiles and
+    means on the 64-point raster, shares and densities in per cent, and the
+    run totals of 64 lines of up to 32 runs."""
+    spread = np.full(FEATURES, 64, dtype=np.int64)
+    spread[0] = 99
+    spread[69:117] = 100
+    spread[117:119] = 2048
+    return spread
+
+
+def class_ranges(labels, x):
+    ranges = np.zeros((2 * POSITIONS, FEATURES), dtype=np.int64)
+    ranges[1::2] = feature_spread()
+    for label in set(labels):
+        p = class_position(label)
+        if p is None:
+            continue
+        rows = x[labels == label]
+        ranges[2 * p] = np.floor(rows.min(axis=0))
+        ranges[2 * p + 1] = np.ceil(rows.max(axis=0))
+    return ranges
+
+
+def is_outside(ranges, spread, label, features):
+    """The program's check of a glyph against its label's ranges."""
+    p = class_position(label)
+    if p is None:
+        p = 0
+    low, high = ranges[2 * p], ranges[2 * p + 1]
+    excess = np.maximum(0, features - high) + np.maximum(0, low - features)
+    divisor = spread + low - high
+    if np.any((excess > 0) & (divisor == 0)):
+        return True
+    total = np.sum(np.where(excess > 0, excess / np.where(divisor == 0, 1, divisor), 0.0))
+    return total / FEATURES >= 0.001
 
 
 def read_tree(path):
@@ -68,10 +128,12 @@ def sides(name, nodes, leaves, labels):
             np.isin(labels, list(subtree_labels(second, nodes, leaves))))
 
 
-def train_node(x, positive, negative, scale, seed):
-    """A linear machine on features divided by scale; returns the weight
-    vector and offset on the unscaled features (decision w.x - rho, positive
-    for the first side)."""
+def train_node(x, positive, negative, mean, scale, seed, c=1.0, accept=None):
+    """A linear machine on features less their mean and divided by scale;
+    returns the weight vector and offset on the raw features (decision
+    w.x - rho, positive for the first side). With accept, the offset is
+    lowered where needed so that that share of the first side's glyphs is
+    accepted."""
     rng = random.Random(seed)
     pos = list(np.flatnonzero(positive))
     neg = list(np.flatnonzero(negative))
@@ -82,9 +144,9 @@ def train_node(x, positive, negative, scale, seed):
         model = os.path.join(scratch, "model")
         with open(data, "w") as f:
             for index, label in [(i, 1) for i in pos] + [(i, -1) for i in neg]:
-                values = " ".join(f"{k + 1}:{v:.6g}" for k, v in enumerate(x[index] / scale) if v != 0)
+                values = " ".join(f"{k + 1}:{v:.6g}" for k, v in enumerate((x[index] - mean) / scale) if v != 0)
                 f.write(f"{label} {values}\n")
-        subprocess.run(["svm-train", "-t", "0", "-c", "1", "-q", data, model], check=True)
+        subprocess.run(["svm-train", "-t", "0", "-c", f"{c:g}", "-q", data, model], check=True)
         w, rho, first = np.zeros(FEATURES), 0.0, 1
         reading = False
         for line in open(model):
@@ -103,7 +165,12 @@ def train_node(x, positive, negative, scale, seed):
     # libsvm's decision is positive for its first label.
     if first != 1:
         w, rho = -w, -rho
-    return w / scale, rho
+    w = w / scale
+    rho += float(np.dot(w, mean))
+    if accept is not None:
+        own = x[positive] @ w
+        rho = min(rho, float(np.quantile(own, 1.0 - accept)) - 1e-6)
+    return w, rho
 
 
 def block(w, rho, class1, class2):
@@ -132,11 +199,14 @@ def main():
     parser.add_argument("--tree", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "character_tree.txt"))
     parser.add_argument("--out", required=True)
     parser.add_argument("--seed", type=int, default=99)
+    parser.add_argument("--c", type=float, default=1.0, help="libsvm's cost of a misplaced glyph")
+    parser.add_argument("--leaf-accept", type=float, default=0.995,
+                        help="the share of its own training glyphs a leaf accepts at least")
     args = parser.parse_args()
     nodes, leaves = read_tree(args.tree)
     labels, x = read_features(args.train)
     held_labels, held_x = read_features(args.heldout)
-    scale = np.maximum(np.abs(x).max(axis=0), 1.0)
+    mean, scale = x.mean(axis=0), np.maximum(x.std(axis=0), 1.0)
     os.makedirs(args.out, exist_ok=True)
     machines, rows, skipped = {}, [], []
     for name in sorted(list(nodes) + list(leaves)):
@@ -144,7 +214,10 @@ def main():
         if positive.sum() == 0 or negative.sum() == 0:
             skipped.append(name)
             continue
-        w, rho = train_node(x, positive, negative, scale, args.seed)
+        # A leaf only sees the glyphs its ancestors sent it, nearly all of
+        # them its own: it rejects only what lies far from its own glyphs.
+        w, rho = train_node(x, positive, negative, mean, scale, args.seed, args.c,
+                            args.leaf_accept if name in leaves else None)
         machines[name] = (w, rho)
         class1, class2 = (leaves[name][1:] if name in leaves else nodes[name][2:])
         data = block(w, rho, class1, class2)
@@ -156,20 +229,46 @@ def main():
         seen = int(hp.sum() + hn.sum())
         right = int((decisions & hp).sum() + (~decisions & hn).sum())
         rows.append(f"{name} {name}.bin {len(data)} {hashlib.sha256(data).hexdigest()} seed={args.seed}"
-                    f" node-accuracy={100.0 * right / max(seen, 1):.2f}")
+                    f" c={args.c:g}{' accept=%g' % args.leaf_accept if name in leaves else ''} node-accuracy={100.0 * right / max(seen, 1):.2f}")
         print(rows[-1], flush=True)
+    ranges, spread = class_ranges(labels, x), feature_spread()
+    for name, table in (("classRanges", ranges), ("featureSpread", spread)):
+        data = np.asarray(table, "<i4").tobytes()
+        with open(os.path.join(args.out, name + ".bin"), "wb") as f:
+            f.write(data)
+        rows.append(f"{name} {name}.bin {len(data)} {hashlib.sha256(data).hexdigest()} seed={args.seed}"
+                    f" glyphs={len(labels)}")
+    flagged = sum(is_outside(ranges, spread, label, features) for label, features in zip(held_labels, held_x)
+                  if class_position(label) is not None)
+    plausible = sum(class_position(label) is not None for label in held_labels)
+    print(f"class ranges: {flagged} of {plausible} held-out glyphs fall outside their own label's ranges")
     with open(os.path.join(args.out, "MANIFEST"), "w") as f:
         f.write("# node file bytes sha256 training (tools/training/README.md remakes them)\n")
         f.write("\n".join(rows) + "\n")
     if skipped:
         print("no examples on a side, not trained: " + " ".join(skipped))
+    groups = {"digits": lambda l: l.isdigit(), "small letters": lambda l: len(l) == 1 and l.islower(),
+              "capitals": lambda l: l.startswith("_"), "signs": lambda l: len(l) == 2 and l[0] == "s",
+              "sharp s": lambda l: l == "gs"}
+    tally = {name: [0, 0] for name in groups}
+    confusions = {}
     right, seen = 0, 0
     for label, features in zip(held_labels, held_x):
         if label not in {leaf[0] for leaf in leaves.values()}:
             continue
+        answer = walk(features, nodes, leaves, machines)
         seen += 1
-        right += walk(features, nodes, leaves, machines) == label
+        right += answer == label
+        for name, member in groups.items():
+            if member(label):
+                tally[name][0] += answer == label
+                tally[name][1] += 1
+        if answer != label:
+            confusions[(label, answer)] = confusions.get((label, answer), 0) + 1
     print(f"tree on held-out glyphs: {right} of {seen} right ({100.0 * right / max(seen, 1):.2f} %)")
+    print(", ".join(f"{name} {100.0 * r / max(n, 1):.1f} %" for name, (r, n) in tally.items()))
+    worst = sorted(confusions.items(), key=lambda item: -item[1])[:12]
+    print("most confused: " + ", ".join(f"{label}->{answer} {count}" for (label, answer), count in worst))
     return 0
 
 

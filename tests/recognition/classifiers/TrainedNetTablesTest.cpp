@@ -252,6 +252,113 @@ TEST(TrainedNetTablesTest, StemsAndTheirHeadsOfAnUnseenPageAreFound) {
   EXPECT_GE(notHeads.right, notHeads.seen * 95 / 100) << notHeads.right << " of " << notHeads.seen;
 }
 
+morvane::Rect QuarterSpaceAround(const TInkBox& box, int spacing) {
+  const int m = (spacing + 2) / 4;
+  return {box.left - m, box.top - m, box.Width() + 2 * m, box.Height() + 2 * m};
+}
+
+// The two- and three-class nets of heads, dots and whole notes on a page no
+// net was trained on, each symbol framed as the net's caller frames it: each
+// net must name its own symbols and reject the others.
+TEST(TrainedNetTablesTest, HeadsDotsAndWholeNotesOfAnUnseenPageAreTold) {
+  using TLabel = std::function<int(const TTruthSymbol&)>;
+  const auto isHead = [](const TTruthSymbol& s) { return s.kind == ETruthKind::kNoteHead; };
+  const auto isOther = [](const TTruthSymbol& s) {
+    return s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kRest || s.kind == ETruthKind::kDot;
+  };
+  const TLabel dot = [&](const TTruthSymbol& s) {
+    if (s.kind == ETruthKind::kDot) return 15;
+    return isHead(s) || s.kind == ETruthKind::kAccidental || (s.kind == ETruthKind::kRest && s.code >= 4) ? 171 : -1;
+  };
+  const TLabel head = [&](const TTruthSymbol& s) {
+    if (isHead(s)) return s.code >= 4 ? 169 : s.code == 3 ? 170 : 171;
+    return isOther(s) ? 171 : -1;
+  };
+  const auto whole = [&](int parity) -> TLabel {
+    return [&, parity](const TTruthSymbol& s) {
+      if (isHead(s) && s.code == 2) return parity < 0 || s.step % 2 == parity ? 97 : -1;
+      return isHead(s) || s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kRest ? 171 : -1;
+    };
+  };
+  struct TCase {
+    const char* name;
+    bool square;  // three spaces wide about the symbol, else its box and a quarter space
+    TLabel label;
+  };
+  const TCase kCases[] = {
+      {"dotNet", false, dot},
+      {"noteheadsNet", true, head},
+      {"solidNoteheadsNet", false, head},
+      {"wholeNotesNet", false, whole(-1)},
+      {"wholeNotesOnLinesNet", true, whole(0)},
+      {"wholeNotesOnSpacesNet", true, whole(1)},
+  };
+  CTruthPage truth(250, 7006, 6, 600);
+  truth.Degrade({0, 1500, 0, 0, 7006});
+  const morvane::Image page = GreyPage(truth);
+  for (const TCase& c : kCases) {
+    auto net = LinkedNet(c.name);
+    ASSERT_TRUE(net && net->Load()) << c.name;
+    TScore own, others;
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      const int expected = c.label(s);
+      if (expected < 0) continue;
+      const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+      morvane::SymbolData result;
+      net->Classify(page, c.square ? SquareAbout(s.box, spacing) : QuarterSpaceAround(s.box, spacing), result);
+      (expected == 171 ? others : own).Add(result.classId == expected);
+    }
+    ASSERT_GT(own.seen, 3) << c.name;
+    EXPECT_GE(own.right, own.seen * 97 / 100) << c.name << ": " << own.right << " of " << own.seen;
+    EXPECT_GE(others.right, others.seen * 97 / 100) << c.name << ": " << others.right << " of " << others.seen;
+  }
+}
+
+// Time signatures and pedal marks of an unseen page of marks: each figure of
+// a two-figure signature read alone in its half of the stave, common and cut
+// time told, and the pedal marks named.
+TEST(TrainedNetTablesTest, TimeSignaturesAndPedalMarksOfAnUnseenPageAreRead) {
+  auto numbers = LinkedNet("timeSignNumbersNet");
+  auto semicircle = LinkedNet("semicircleTimeSignNet");
+  auto pedals = LinkedNet("pedalsNet");
+  ASSERT_TRUE(numbers && semicircle && pedals);
+  ASSERT_TRUE(numbers->Load() && semicircle->Load() && pedals->Load());
+  const auto figure = [](int n) { return (n >= 2 && n <= 9) ? 171 + n : n == 12 ? 183 : 171; };
+  TScore figures, signs, marks, notMarks;
+  for (unsigned seed : {7007u, 7008u}) {
+    CTruthPage truth(seed == 7007u ? 200 : 300, seed, 6, 630, ETruthContent::kMarks);
+    const morvane::Image page = GreyPage(truth);
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
+      const morvane::Rect whole = QuarterSpaceAround(s.box, stave.spacing);
+      morvane::SymbolData result;
+      if (s.kind == ETruthKind::kTimeSignature && s.second > 0) {
+        const int mid = stave.top + 2 * stave.spacing;
+        numbers->Classify(page, {whole.x, whole.y, whole.width, mid - whole.y}, result);
+        figures.Add(result.classId == figure(s.code));
+        numbers->Classify(page, {whole.x, mid, whole.width, whole.y + whole.height - mid}, result);
+        figures.Add(result.classId == figure(s.second));
+      } else if (s.kind == ETruthKind::kTimeSignature) {
+        semicircle->Classify(page, whole, result);
+        signs.Add(result.classId == (s.code == 2 ? 126 : 125));
+      } else if (s.kind == ETruthKind::kPedalMark) {
+        pedals->Classify(page, whole, result);
+        marks.Add(result.classId == (s.code == 1 ? 158 : 159));
+      } else {
+        pedals->Classify(page, whole, result);
+        notMarks.Add(result.classId == 171);
+      }
+    }
+  }
+  ASSERT_GT(figures.seen, 20);
+  EXPECT_GE(figures.right, figures.seen * 95 / 100) << figures.right << " of " << figures.seen;
+  ASSERT_GT(signs.seen, 4);
+  EXPECT_GE(signs.right, signs.seen * 97 / 100) << signs.right << " of " << signs.seen;
+  ASSERT_GT(marks.seen, 4);
+  EXPECT_GE(marks.right, marks.seen * 97 / 100) << marks.right << " of " << marks.seen;
+  EXPECT_GE(notMarks.right, notMarks.seen * 97 / 100) << notMarks.right << " of " << notMarks.seen;
+}
+
 // What the general symbol net's callers ask of it on an unseen page: the
 // accidental a key-signature recogniser expects, and which rest it is.
 TEST(TrainedNetTablesTest, AccidentalsAndRestsOfAnUnseenPageAreNamedByTheSymbolNet) {
