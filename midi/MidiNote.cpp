@@ -55,6 +55,21 @@ bool AnyChained(TNote* note, TTest&& test) {
   return false;
 }
 
+// Whether any note of the tied chain lasts a tick or more. Outwards from the
+// note, so that a chain built or refreshed note by note is answered by the
+// note itself or its neighbour, not by a walk over the whole chain for each
+// of its notes.
+bool AnyTiedLasts(const CMidiNote* note) {
+  const auto lasts = [](const CMidiNote* other) { return other->GetLength() >= 1; };
+  if (lasts(note)) return true;
+  const CMidiNote* back = note->GetPrevTied();
+  const CMidiNote* ahead = note->GetNextTied();
+  for (; back || ahead; back = back ? back->GetPrevTied() : nullptr, ahead = ahead ? ahead->GetNextTied() : nullptr) {
+    if ((back && lasts(back)) || (ahead && lasts(ahead))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CMidiNote::CMidiNote(uint32_t id, int32_t status) : CMidiDurationEvent(id, status, kMidiNoteOff) {}
@@ -208,20 +223,6 @@ int32_t CMidiNote::GetTiedLength(int selector) {
   return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
-bool CMidiNote::AnyTiedLasts() const {
-  // Outwards from the note, so that a chain being built or refreshed note by
-  // note is answered by the note itself or its neighbour, not by a walk over
-  // the whole chain for each of its notes.
-  const auto lasts = [](const CMidiNote* note) { return note->GetLength() >= 1; };
-  if (lasts(this)) return true;
-  const CMidiNote* back = m_prevTied;
-  const CMidiNote* ahead = m_nextTied;
-  for (; back || ahead; back = back ? back->m_prevTied : nullptr, ahead = ahead ? ahead->m_nextTied : nullptr) {
-    if ((back && lasts(back)) || (ahead && lasts(ahead))) return true;
-  }
-  return false;
-}
-
 void CMidiNote::CutTiesWithin(const CMidiTrack* track) {
   const auto inTrack = [track](const CMidiNote* note) { return note->GetMeasure() && note->GetMeasure()->GetTrack() == track; };
   if (m_prevTied && inTrack(m_prevTied)) {
@@ -277,7 +278,7 @@ void CMidiNote::UpdateEndEvent() {
   bool isLast = m_nextTied == nullptr;
   bool needsEnd = true;
   // A chain of score notes none of which lasts a tick sounds nothing.
-  if (dynamic_cast<CNoteBaseChunk*>(GetScoreObject()) && !AnyTiedLasts()) {
+  if (dynamic_cast<CNoteBaseChunk*>(GetScoreObject()) && !AnyTiedLasts(this)) {
     isLast = false;
     needsEnd = false;
   }

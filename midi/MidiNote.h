@@ -92,8 +92,6 @@ class CMidiNote : public CMidiDurationEvent {
   CMidiNote* GetLastTied();
   // The length (selector 0) or play length (1) of the whole chain.
   int32_t GetTiedLength(int selector);
-  // Whether any note of the tied chain lasts a tick or more.
-  bool AnyTiedLasts() const;
   // Unlinks the note from its neighbours in the chain that lie in the track,
   // leaving every end event where it is: for a track whose notes all go,
   // which would otherwise re-derive the rest of the chain for each note.
