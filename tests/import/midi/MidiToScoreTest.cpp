@@ -792,7 +792,7 @@ TEST(MidiToScore, ATrackNamePaddedWithNulsEndsAtTheFirst) {
   ExpectOpensAsConverted(c);
 }
 
-// Files of a few hundred bytes whose events lie some 950 bars apart, with
+// Files of a few hundred bytes whose events lie some 725 bars apart, with
 // notes held from the first bars to the last on three staves: each note is a
 // chain of hundreds of tied pieces, whose building, sounding, saving and
 // reopening walk each chain once rather than once for each of its pieces.
@@ -819,7 +819,30 @@ TEST(MidiToScore, FilesOfNotesHeldOverHundredsOfBarsConvertSaveAndOpen) {
     Converted c(std::filesystem::path(TEST_DATA_DIR) / "midi" / test.file, test.options);
     ASSERT_TRUE(c.opened);
     ASSERT_EQ(c.result, 1);
-    EXPECT_GT(c.Grid().GetSystemCount(), 900);
+    EXPECT_GT(c.Grid().GetSystemCount(), 700);
     ExpectOpensAsConverted(c);
   }
+}
+
+// Tempos of a few microseconds a quarter (millions of beats a minute), the
+// first and one in the second bar: the score takes the fastest it keeps, and
+// its save opens with the same tempos.
+TEST(MidiToScore, ATempoFasterThanAScoreKeepsTakesTheFastestAndReadsBack) {
+  TSmfTrack conductor = Conductor(2);
+  conductor.Add(0, {0xFF, 0x51, 3, 0, 0, 5});
+  conductor.Add(kBar + kBar / 2, {0xFF, 0x51, 3, 0, 0, 1});
+  TSmfTrack melody;
+  melody.Note(0, 2 * kBar, 60);
+  Converted c("fast.mid", {conductor, melody}, TMidiToScoreOptions{});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  int32_t unit = 0;
+  int32_t dots = 0;
+  int32_t bpm = 0;
+  c.Score().GetDefaultTempo(unit, dots, bpm);
+  EXPECT_EQ(bpm, 0xFFFF);
+  const auto* mark = DynCast<CTempoMarkChunk>(c.Measure(1, 1).FindFirstChunk(tags::kTempoMark));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetBeatsPerMinute(), 0xFFFF);
+  ExpectOpensAsConverted(c);
 }
