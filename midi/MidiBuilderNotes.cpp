@@ -154,7 +154,12 @@ CMidiNote* BuildNote(CNoteBaseChunk* head, CMidiMeasure* measure, CMidiNote* exi
   const CMeasure* scoreMeasure = column ? column->GetMeasure() : nullptr;
   CStaff* staff = scoreMeasure ? scoreMeasure->GetStaff() : nullptr;
   const int32_t slot = head->GetVoice();
-  if (staff && slot >= 0 && slot < CVerticalEventChunk::kVoiceCount) note->SetInstrument(VoiceInstrumentOf(staff, slot));
+  if (staff && slot >= 0 && slot < CVerticalEventChunk::kVoiceCount) {
+    // The instrument goes over the whole chain: a chain refreshed note by
+    // note is walked only where a note still has another instrument.
+    CMidiInstrument* instrument = VoiceInstrumentOf(staff, slot);
+    if (note->GetInstrument() != instrument) note->SetInstrument(instrument);
+  }
   note->SetScoreNote(head);
   LinkTies(head, note, start, length, measure);
   // A score note of no length sounds nothing, however it was made.

@@ -143,8 +143,15 @@ bool CMidiMeasure::InsertEvent(CMidiTrackEvent* event) {
   // An event that attaches itself comes back here once it names the measure.
   if (event->AttachToMeasure(this)) return true;
   if (std::find(m_events.begin(), m_events.end(), event) != m_events.end()) return true;
-  m_events.push_back(event);
-  SortEvents();
+  // In a list already in order the event goes after every event it does not
+  // go before, as a stable sort would put it, without the sort's buffer and
+  // passes for every event a file or a conversion adds.
+  if (std::is_sorted(m_events.begin(), m_events.end(), MidiEventGoesBefore)) {
+    m_events.insert(std::upper_bound(m_events.begin(), m_events.end(), event, MidiEventGoesBefore), event);
+  } else {
+    m_events.push_back(event);
+    SortEvents();
+  }
   RegisterInstrument(event, true);
   return true;
 }

@@ -55,6 +55,21 @@ bool AnyChained(TNote* note, TTest&& test) {
   return false;
 }
 
+// Whether any note of the tied chain lasts a tick or more. Outwards from the
+// note, so that a chain built or refreshed note by note is answered by the
+// note itself or its neighbour, not by a walk over the whole chain for each
+// of its notes.
+bool AnyTiedLasts(const CMidiNote* note) {
+  const auto lasts = [](const CMidiNote* other) { return other->GetLength() >= 1; };
+  if (lasts(note)) return true;
+  const CMidiNote* back = note->GetPrevTied();
+  const CMidiNote* ahead = note->GetNextTied();
+  for (; back || ahead; back = back ? back->GetPrevTied() : nullptr, ahead = ahead ? ahead->GetNextTied() : nullptr) {
+    if ((back && lasts(back)) || (ahead && lasts(ahead))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CMidiNote::CMidiNote(uint32_t id, int32_t status) : CMidiDurationEvent(id, status, kMidiNoteOff) {}
@@ -262,8 +277,8 @@ void CMidiNote::UpdateEndEvent() {
   CMidiNote* last = GetLastTied();
   bool isLast = m_nextTied == nullptr;
   bool needsEnd = true;
-  // A chain of score notes that adds up to nothing sounds nothing.
-  if (dynamic_cast<CNoteBaseChunk*>(GetScoreObject()) && GetTiedLength(0) < 1) {
+  // A chain of score notes none of which lasts a tick sounds nothing.
+  if (dynamic_cast<CNoteBaseChunk*>(GetScoreObject()) && !AnyTiedLasts(this)) {
     isLast = false;
     needsEnd = false;
   }

@@ -41,6 +41,13 @@
 
 namespace {
 
+// A score keeps a tempo's beats a minute in 16 bits.
+constexpr int32_t kFastestScoreTempo = 0xFFFF;
+
+// A tempo of a few microseconds a quarter, which no score keeps, is written
+// at the fastest a score keeps, so that the saved score reads back as made.
+int32_t ScoreTempo(const CMidiTempo& tempo) { return std::min(tempo.GetBpm(), kFastestScoreTempo); }
+
 // The converter between Setup and Cleanup.
 CMidiToScoreConverter* g_current = nullptr;
 
@@ -243,7 +250,7 @@ void CMidiToScoreConverter::WriteColumns(CMidiPart& source, CPart& part) {
     (void)column->SetTimeSignature(*m_transaction, bar->GetNumerator(), bar->GetDenominator());  // made or kept
     if (k == 0) {
       if (const CMidiTempo* tempo = m_midi->FindTempoAt(bar->GetStartTick() + 1)) {
-        m_score->SetDefaultTempo(*m_transaction, kQuarterUnit, 0, tempo->GetBpm());
+        m_score->SetDefaultTempo(*m_transaction, kQuarterUnit, 0, ScoreTempo(*tempo));
       }
     }
   }
@@ -283,7 +290,7 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
       const double x = division / barTicks * units / static_cast<double>(unit) * CMeasureChunk::kMaxPosition;
       const auto position = std::clamp(static_cast<int32_t>(x), 0, CMeasureChunk::kMaxPosition);
       if (CTempoMarkChunk* mark = InsertTempoMark(*m_transaction, target, position, m_transaction->NewObjectId())) {
-        mark->SetTempo(kQuarterUnit, 0, tempo->GetBpm(), false);
+        mark->SetTempo(kQuarterUnit, 0, ScoreTempo(*tempo), false);
       }
     }
   }

@@ -6,8 +6,18 @@
 #include "platform/text/TextConvert.h"
 #include "score/file/ZidReader.h"
 
+namespace {
+
+// A writer without a file mostly captures one object's records (an undo
+// step, a copy): it starts small and doubles as a file's writer does.
+constexpr size_t kInMemoryCapacity = 1024;
+
+}  // namespace
+
 CZidWriter::CZidWriter(std::string fileName)
-    : m_buffer(new uint8_t[kInitialCapacity]), m_fileName(std::move(fileName)) {}
+    : m_capacity(fileName.empty() ? kInMemoryCapacity : kInitialCapacity), m_fileName(std::move(fileName)) {
+  m_buffer.reset(new uint8_t[m_capacity]);
+}
 
 CZidWriter::~CZidWriter() = default;
 

@@ -127,6 +127,30 @@ class Converted {
   Converted(const std::string& name, std::vector<TSmfTrack> tracks, TMidiToScoreOptions options = Unquantized(),
             bool cancel = false) {
     m_path = WriteSmf(name, std::move(tracks));
+    Convert(options, cancel);
+  }
+  // A file of the test data, which stays.
+  Converted(const std::filesystem::path& file, TMidiToScoreOptions options) : m_keep(true) {
+    m_path = file.string();
+    Convert(options, false);
+  }
+  ~Converted() {
+    if (midiDocument.GetMidi()) midiDocument.GetMidi()->RemoveAllParts();
+    if (!m_keep) std::filesystem::remove(m_path);
+  }
+
+  CScore& Score() { return *scoreDocument.GetScore(); }
+  CSystemManager& Grid(int part = 0) { return *Score().GetPartAt(part)->GetGrid(); }
+  CMeasure& Measure(int staff, int bar) { return *Grid().GetStaff(staff)->GetMeasure(bar); }
+
+  CVarentolio4Doc midiDocument;
+  CVarentolio4Doc scoreDocument;
+  CMidiToScoreConverter converter;
+  bool opened = false;
+  int32_t result = -1;
+
+ private:
+  void Convert(const TMidiToScoreOptions& options, bool cancel) {
     std::string message;
     opened = OpenMidiDocument(midiDocument, m_path, message).Ok();
     if (!opened) return;
@@ -153,23 +177,9 @@ class Converted {
     }
     converter.Cleanup();
   }
-  ~Converted() {
-    if (midiDocument.GetMidi()) midiDocument.GetMidi()->RemoveAllParts();
-    std::filesystem::remove(m_path);
-  }
 
-  CScore& Score() { return *scoreDocument.GetScore(); }
-  CSystemManager& Grid(int part = 0) { return *Score().GetPartAt(part)->GetGrid(); }
-  CMeasure& Measure(int staff, int bar) { return *Grid().GetStaff(staff)->GetMeasure(bar); }
-
-  CVarentolio4Doc midiDocument;
-  CVarentolio4Doc scoreDocument;
-  CMidiToScoreConverter converter;
-  bool opened = false;
-  int32_t result = -1;
-
- private:
   std::string m_path;
+  bool m_keep = false;
 };
 
 std::vector<CVerticalEventChunk*> Columns(const CMeasure& measure) {
@@ -779,5 +789,60 @@ TEST(MidiToScore, ATrackNamePaddedWithNulsEndsAtTheFirst) {
   ASSERT_TRUE(c.opened);
   ASSERT_EQ(c.result, 1);
   EXPECT_EQ(c.Measure(1, 0).GetStaff()->GetName(), "Titl");
+  ExpectOpensAsConverted(c);
+}
+
+// Files of a few hundred bytes whose events lie some 725 bars apart, with
+// notes held from the first bars to the last on three staves: each note is a
+// chain of hundreds of tied pieces, whose building, sounding, saving and
+// reopening walk each chain once rather than once for each of its pieces.
+// Both convert, and what they make saves and opens as converted.
+TEST(MidiToScore, FilesOfNotesHeldOverHundredsOfBarsConvertSaveAndOpen) {
+  TMidiToScoreOptions firstChoices;  // the dialog's first choice of each
+  firstChoices.quantization = 0;
+  firstChoices.roundingMode = 0;
+  firstChoices.noteOnGrid = 0;
+  firstChoices.durationGrid = 0;
+  firstChoices.byChannel = false;
+  firstChoices.interpretTuplets = false;
+  firstChoices.maxVoices = 0;
+  firstChoices.measuresPerSystem = 0;
+  const struct {
+    const char* file;
+    TMidiToScoreOptions options;
+  } kCases[] = {
+      {"far-end-of-track-open-of-many-bars.mid", firstChoices},
+      {"far-end-of-track-save-of-many-ties.mid", TMidiToScoreOptions{}},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.file);
+    Converted c(std::filesystem::path(TEST_DATA_DIR) / "midi" / test.file, test.options);
+    ASSERT_TRUE(c.opened);
+    ASSERT_EQ(c.result, 1);
+    EXPECT_GT(c.Grid().GetSystemCount(), 700);
+    ExpectOpensAsConverted(c);
+  }
+}
+
+// Tempos of a few microseconds a quarter (millions of beats a minute), the
+// first and one in the second bar: the score takes the fastest it keeps, and
+// its save opens with the same tempos.
+TEST(MidiToScore, ATempoFasterThanAScoreKeepsTakesTheFastestAndReadsBack) {
+  TSmfTrack conductor = Conductor(2);
+  conductor.Add(0, {0xFF, 0x51, 3, 0, 0, 5});
+  conductor.Add(kBar + kBar / 2, {0xFF, 0x51, 3, 0, 0, 1});
+  TSmfTrack melody;
+  melody.Note(0, 2 * kBar, 60);
+  Converted c("fast.mid", {conductor, melody}, TMidiToScoreOptions{});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  int32_t unit = 0;
+  int32_t dots = 0;
+  int32_t bpm = 0;
+  c.Score().GetDefaultTempo(unit, dots, bpm);
+  EXPECT_EQ(bpm, 0xFFFF);
+  const auto* mark = DynCast<CTempoMarkChunk>(c.Measure(1, 1).FindFirstChunk(tags::kTempoMark));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetBeatsPerMinute(), 0xFFFF);
   ExpectOpensAsConverted(c);
 }

@@ -121,13 +121,17 @@ TEST(ZidStream, RecordsAndVectors) {
 }
 
 TEST(ZidStream, WriterDoublesWhenTheLastByteIsReached) {
+  // A file's writer starts at its streaming size, one in memory smaller.
+  EXPECT_EQ(CZidWriter("score.zid").GetCapacity(), CZidWriter::kInitialCapacity);
   CZidWriter w;
-  std::vector<uint8_t> fill(102399, 1);
+  const size_t start = w.GetCapacity();
+  EXPECT_LT(start, CZidWriter::kInitialCapacity);
+  std::vector<uint8_t> fill(start - 1, 1);
   w.WriteBytes(fill.data(), fill.size());
-  EXPECT_EQ(w.GetCapacity(), 102400u);
+  EXPECT_EQ(w.GetCapacity(), start);
   w.WriteU8(2);
-  EXPECT_EQ(w.GetCapacity(), 204800u);
-  EXPECT_EQ(w.GetLength(), 102400u);
+  EXPECT_EQ(w.GetCapacity(), 2 * start);
+  EXPECT_EQ(w.GetLength(), start);
   // A large append grows as often as needed.
   std::vector<uint8_t> big(500000, 3);
   w.WriteBytes(big.data(), big.size());
