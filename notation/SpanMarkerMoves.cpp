@@ -1,5 +1,6 @@
 // Span markers that follow the time column their span begins or ends at.
 
+#include "editing/undo/Change.h"
 #include "notation/SpanMarkerMoves.h"
 
 #include <algorithm>
@@ -16,19 +17,12 @@
 namespace {
 
 void MoveMarker(CLongChunkEnd& marker, CMeasure& measure, int32_t position, CEditTransaction& transaction) {
-  if (IsRecording(transaction)) {
-    if (marker.GetMeasure() != &measure) {
-      // The steps name a marker and a measure of the score, so they apply.
-      transaction.Perform(std::make_unique<COpMeasureChunkChangeMeasure>(&marker, &measure));
-    }
-    // The step names the marker in that measure, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureChunkMove>(&marker, position));
-    return;
+  if (marker.GetMeasure() != &measure) {
+    // The steps name a marker and a measure of the score, so they apply.
+    Change<COpMeasureChunkChangeMeasure>(transaction, &marker, &measure);
   }
-  // False only when the marker is in that measure already.
-  if (marker.GetMeasure() != &measure) (void)marker.Attach(&measure);
-  marker.SetPosition(position);
-  measure.SortChunks();
+  // The step names the marker in that measure, so it applies.
+  Change<COpMeasureChunkMove>(transaction, &marker, position);
 }
 
 }  // namespace
