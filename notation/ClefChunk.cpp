@@ -1,10 +1,10 @@
-#include "editing/undo/Change.h"
 #include "notation/ClefChunk.h"
 
 #include <algorithm>
 #include <cassert>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ClefOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"

@@ -1,9 +1,9 @@
-#include "editing/undo/Change.h"
 #include "notation/KeySignatureChunk.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/KeySignatureOperations.h"

@@ -1,9 +1,9 @@
-#include "editing/undo/Change.h"
 #include "notation/LongPedalChunkData.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"

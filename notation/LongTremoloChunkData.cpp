@@ -1,9 +1,9 @@
-#include "editing/undo/Change.h"
 #include "notation/LongTremoloChunkData.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"

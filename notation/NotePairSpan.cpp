@@ -1,8 +1,8 @@
-#include "editing/undo/Change.h"
 #include "notation/NotePairSpan.h"
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"

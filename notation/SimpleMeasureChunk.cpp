@@ -1,10 +1,10 @@
-#include "editing/undo/Change.h"
 #include "notation/SimpleMeasureChunk.h"
 
 #include <algorithm>
 #include <iterator>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"

@@ -1,11 +1,11 @@
 // Span markers that follow the time column their span begins or ends at.
 
-#include "editing/undo/Change.h"
 #include "notation/SpanMarkerMoves.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"

@@ -1,8 +1,8 @@
-#include "editing/undo/Change.h"
 #include "notation/TabNoteChunk.h"
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/NoteOperations.h"

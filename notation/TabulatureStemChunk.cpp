@@ -1,9 +1,9 @@
-#include "editing/undo/Change.h"
 #include "notation/TabulatureStemChunk.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"

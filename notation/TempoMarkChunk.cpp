@@ -1,8 +1,8 @@
-#include "editing/undo/Change.h"
 #include "notation/TempoMarkChunk.h"
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"

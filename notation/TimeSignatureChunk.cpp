@@ -1,8 +1,8 @@
-#include "editing/undo/Change.h"
 #include "notation/TimeSignatureChunk.h"
 
 #include <algorithm>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/TimeSignatureOperations.h"

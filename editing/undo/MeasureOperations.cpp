@@ -129,8 +129,8 @@ void COpMeasureRecogRect::Store(CMeasure& measure, const TPageImageRect& rect) {
 
 void COpMeasureParam::ApplyDirect(CMeasure* measure, int index, int32_t value) { measure->SetParam(index, value); }
 
-// The staff is in the grid, so its cell takes the measure.
 void COpMeasureCreate::ApplyDirect(CStaff* staff, CSystem* system, uint32_t measureId) {
+  // The staff is in the grid, so its cell takes the measure.
   (void)system->AttachMeasure(std::make_unique<CMeasure>(measureId), staff);
 }
 

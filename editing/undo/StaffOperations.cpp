@@ -130,7 +130,7 @@ void COpStaffNameAbbr::ApplyDirect(CStaff* staff, const std::string& name, const
   staff->SetAbbreviation(abbreviation);
 }
 
-// A refused staff is not made, and the caller's lookup finds none.
 void COpStaffIns::ApplyDirect(CPart* part, int32_t index, uint32_t staffId, int32_t ossiaKind) {
+  // A refused staff is not made, and the caller's lookup finds none.
   (void)part->CreateStaffAt(index, staffId, ossiaKind);
 }

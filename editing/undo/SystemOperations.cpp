@@ -97,9 +97,10 @@ void COpSystemSetMultiRest::Store(CSystem& system, int32_t count) { system.SetMu
 
 void COpSystemFavSysParam::ApplyDirect(CSystem* system, int index, int32_t value) { system->SetParam(index, value); }
 
-// A refused column is not made, and the caller's lookup finds none.
 void COpSystemIns::ApplyDirect(CPart* part, uint32_t systemId, uint32_t barlineId, int32_t index, int flag) {
-  if (CSystemManager* grid = part->GetGrid()) (void)grid->CreateSystemAt(systemId, barlineId, index, flag);
+  CSystemManager* grid = part->GetGrid();
+  // A refused column is not made, and the caller's lookup finds none.
+  if (grid) (void)grid->CreateSystemAt(systemId, barlineId, index, flag);
 }
 
 void COpSystemDel::ApplyDirect(CSystem* system, int flag) { system->DeleteDirect(flag, nullptr); }
