@@ -10,9 +10,6 @@
 
 class CScore;
 
-// True for a transaction that keeps its steps.
-inline bool IsRecording(const CEditTransaction& transaction) { return !transaction.IsDirect(); }
-
 // The id of a new object. A transaction that keeps its steps hands out the
 // document's next id. A direct one knows no document: it draws from the
 // score's counter when the caller has one and answers 0 otherwise, so that
