@@ -226,10 +226,10 @@ void CMidiProgramChange::DeleteUndoable(CEditTransaction& transaction) {
   if (FollowsInstrument() && track && track->GetScoreStaff()) return;
   CEditLevel level(transaction, kStringDeleteMidiEvent);
   if (DeleteScoreTwin(*this, transaction)) return;
-  if (IsRecording(transaction) && GetMeasure()) {
+  PrepareUndo(transaction, [&] {
     // The step names this event in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMidiPChChg>(this, GetProgram(), FollowsInstrument()));
-  }
+    if (GetMeasure()) transaction.Perform(std::make_unique<COpMidiPChChg>(this, GetProgram(), FollowsInstrument()));
+  });
   CMidiEvent::DeleteUndoable(transaction);
 }
 

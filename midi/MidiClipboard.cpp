@@ -21,16 +21,16 @@
 CMidiClipboard::TTransactions::TTransactions(CMidiClipboard& clipboard, CMidiPart* part, uint32_t label)
     : m_clipboard(clipboard) {
   CMidi* root = part->GetMidi();
-  CEditTransaction* document = root ? &root->GetUndoManager() : &DirectTransaction();
-  m_documentLevel.emplace(*document, label);
+  CEditTransaction& document = root ? root->GetUndoManager() : DirectTransaction();
+  m_documentLevel.emplace(document, label);
   if (part->GetScorePart() && root) {
     // The notes of a score part come again from its score: their deletions
     // and changes are not the document's steps.
     m_local = std::make_unique<CEditTransaction>(root->GetDocument(), nullptr, root->GetIdCounter());
     m_localLevel.emplace(*m_local, label);
   }
-  clipboard.m_documentTransaction = document;
-  clipboard.m_noteTransaction = m_local ? m_local.get() : document;
+  clipboard.m_documentTransaction = &document;
+  clipboard.m_noteTransaction = m_local ? m_local.get() : &document;
 }
 
 CMidiClipboard::TTransactions::~TTransactions() {

@@ -110,7 +110,8 @@ class CMidiClipboard {
   int32_t m_firstTrackIndex = 0;
   int32_t m_startTick = 0;
   int32_t m_length = 0;
-  // Set while a paste or a cut runs.
+  // Set while a paste or a cut runs and null otherwise: pointers, since each
+  // run binds them to the transactions of its own part.
   CEditTransaction* m_documentTransaction = nullptr;
   CEditTransaction* m_noteTransaction = nullptr;
   std::vector<CMidiMeasure*> m_changedMeasures;

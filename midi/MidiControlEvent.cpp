@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -106,12 +107,12 @@ void CMidiControlEvent::SetControllerValueUndoable(CEditTransaction& transaction
     m_source->SetEventValue(transaction, m_sourceIndex, value);
     return;
   }
-  if (IsRecording(transaction) && GetMeasure()) {
-    // The step names this event in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMidiControlChg>(this, controller, value));
+  if (!GetMeasure()) {
+    SetControllerValue(controller, value);
     return;
   }
-  SetControllerValue(controller, value);
+  // The step names this event in its measure, so it applies.
+  ChangeOr<COpMidiControlChg>(transaction, [&] { SetControllerValue(controller, value); }, this, controller, value);
 }
 
 void CMidiControlEvent::SetTimeUndoable(CEditTransaction& transaction, int32_t tick) {
@@ -130,7 +131,7 @@ void CMidiControlEvent::SetTimeUndoable(CEditTransaction& transaction, int32_t t
 void CMidiControlEvent::DeleteUndoable(CEditTransaction& transaction) {
   // A controller chunk's own deletion takes its event along; this event may
   // be gone afterwards.
-  if (auto* chunk = dynamic_cast<CMidiChunk*>(m_source); chunk && IsRecording(transaction)) {
+  if (auto* chunk = dynamic_cast<CMidiChunk*>(m_source); chunk && ResolvesIdPaths(transaction)) {
     // The step names the source chunk in its measure, so it applies.
     transaction.Perform(std::make_unique<COpMeasureChunkDel>(chunk));
     return;

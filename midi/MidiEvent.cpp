@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiEventValueOperations.h"
 #include "editing/undo/OpMidiEventInstrChg.h"
@@ -91,23 +92,26 @@ void CMidiEvent::ResolveInstrument(CEditTransaction& transaction) {
 }
 
 void CMidiEvent::SetChannelUndoable(CEditTransaction& transaction, int channel) {
-  if (IsRecording(transaction) && GetMeasure()) {
-    // The step names this event in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMidiEventChanChg>(this, TMidiPair{channel, 0}));
+  // Without a document there is no instrument to take: the event keeps its own.
+  auto direct = [&] {
+    if (CMidiInstrument* instrument = ChannelInstrument(GetMidi(), channel)) SetInstrument(instrument);
+  };
+  if (!GetMeasure()) {
+    direct();
     return;
   }
-  // Without a document there is no instrument to take: the event keeps its own.
-  if (CMidiInstrument* instrument = ChannelInstrument(GetMidi(), channel)) SetInstrument(instrument);
+  // The step names this event in its measure, so it applies.
+  ChangeOr<COpMidiEventChanChg>(transaction, direct, this, TMidiPair{channel, 0});
 }
 
 void CMidiEvent::SetInstrumentUndoable(CEditTransaction& transaction, CMidiInstrument* instrument) {
   if (instrument == m_instrument) return;
-  if (!IsRecording(transaction) || !GetMeasure()) {
+  if (!GetMeasure()) {
     SetInstrument(instrument);
     return;
   }
   // The step names this event in its measure, so it applies.
-  transaction.Perform(std::make_unique<COpMidiEventInstrChg>(this, instrument));
+  ChangeOr<COpMidiEventInstrChg>(transaction, [&] { SetInstrument(instrument); }, this, instrument);
 }
 
 void CMidiEvent::DeleteUndoable(CEditTransaction& transaction) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiEventValueOperations.h"
 #include "editing/undo/OperationSupport.h"
@@ -18,10 +19,16 @@ CMidiTrackEvent* PlaceNewMidiEvent(CEditTransaction& transaction, CMidiMeasure* 
   CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
   CMidi* root = track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;
   if (!track) return nullptr;
-  const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : (root ? root->NewObjectId() : 0);
-  if (!IsRecording(transaction)) return CreateMidiEventInMeasure(measure, id, tick, status, data);
-  if (!transaction.Execute(std::make_unique<COpMidiEventIns>(measure, id, tick, status, data))) return nullptr;
-  return measure->FindEventById(id);
+  const uint32_t id = NewObjectId(transaction, root ? root->GetIdCounter() : nullptr);
+  // Made directly, the event is answered as made: without a document every
+  // such event has id 0.
+  CMidiTrackEvent* made = nullptr;
+  auto direct = [&] {
+    made = CreateMidiEventInMeasure(measure, id, tick, status, data);
+    return made != nullptr;
+  };
+  if (!TryChangeOr<COpMidiEventIns>(transaction, direct, measure, id, tick, status, data)) return nullptr;
+  return made ? made : measure->FindEventById(id);
 }
 
 CMidiTrackEvent* InsertNewMidiEvent(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick,

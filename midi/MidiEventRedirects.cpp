@@ -51,10 +51,7 @@ bool ScoreInsertPlace(CEditTransaction& transaction, const CMidiMeasure* measure
   place.time = bar->TicksToScoreUnits(tick);
   int slot = -1;
   place.voice = instrument && instrument->GetScoreLink(&slot) == staff ? slot : -1;
-  if (IsRecording(transaction)) {
-    place.id = transaction.NewObjectId();
-  } else if (uint32_t* counter = staff->GetIdCounter()) {
-    place.id = ++*counter;
-  }
+  // Without a counter of the score's a direct transaction leaves the id unset.
+  if (const uint32_t id = NewObjectId(transaction, staff->GetIdCounter())) place.id = id;
   return true;
 }

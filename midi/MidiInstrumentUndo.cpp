@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OpMidiInstrumentChg.h"
 #include "editing/undo/OpMidiInstrumentDel.h"
@@ -17,26 +18,20 @@ constexpr uint32_t kStepChangeInstrument = 44144;
 constexpr uint32_t kStepInsertInstrument = 44179;
 constexpr uint32_t kStepDeleteInstrument = 44180;
 
-// Without a transaction the operation is applied and forgotten.
-bool Run(CEditTransaction& transaction, std::unique_ptr<COperation> operation, uint32_t commandId) {
-  if (IsRecording(transaction)) return transaction.Execute(std::move(operation), commandId);
-  operation->SetContext(nullptr);
-  return operation->Apply();
-}
-
 }  // namespace
 
 CMidiInstrument* InsertMidiInstrument(CEditTransaction& transaction, CMidi* root, int program, int port, int channel,
                                       bool percussion, bool nativePlayer) {
   if (!root) return nullptr;
-  const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : root->NewObjectId();
+  const uint32_t id = NewObjectId(transaction, root->GetIdCounter());
   TMidiInstrumentOutput output;
   output.program = program;
   output.port = port;
   output.channel = channel;
   output.percussion = percussion;
   output.nativePlayer = nativePlayer;
-  if (!Run(transaction, std::make_unique<COpMidiInstrumentIns>(root, id, output), kStepInsertInstrument)) {
+  // A direct transaction applies the step and forgets it.
+  if (!transaction.Execute(std::make_unique<COpMidiInstrumentIns>(root, id, output), kStepInsertInstrument)) {
     return nullptr;
   }
   CMidiInstrumentSet* set = root->GetInstrumentSet();
@@ -44,12 +39,13 @@ CMidiInstrument* InsertMidiInstrument(CEditTransaction& transaction, CMidi* root
 }
 
 bool CMidiInstrument::DeleteUndoable(CEditTransaction& transaction) {
-  if (!IsRecording(transaction)) {
+  auto direct = [&] {
     if (!m_set) return false;
     m_set->RemoveInstrument(this);
     return true;
-  }
-  return transaction.Execute(std::make_unique<COpMidiInstrumentDel>(this), kStepDeleteInstrument);
+  };
+  CEditLevel level(transaction, kStepDeleteInstrument);
+  return TryChangeOr<COpMidiInstrumentDel>(transaction, direct, this);
 }
 
 void CMidiInstrument::ChangeProgramUndoable(CEditTransaction& transaction, int program) {
@@ -57,10 +53,8 @@ void CMidiInstrument::ChangeProgramUndoable(CEditTransaction& transaction, int p
   CEditLevel level(transaction, kStepChangeInstrument);
   if (m_staff) {
     m_staff->SetVoiceInstrument(transaction, m_voiceSlot, program);
-  } else if (IsRecording(transaction)) {
-    // The step names this instrument of the set, so it applies.
-    transaction.Perform(std::make_unique<COpMidiInstrumentChg>(this, program));
   } else {
-    SetProgram(static_cast<uint8_t>(program));
+    // The step names this instrument of the set, so it applies.
+    ChangeOr<COpMidiInstrumentChg>(transaction, [&] { SetProgram(static_cast<uint8_t>(program)); }, this, program);
   }
 }

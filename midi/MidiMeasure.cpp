@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiStructureOperations.h"
@@ -249,12 +250,8 @@ void CMidiMeasure::DeleteUndoable(CEditTransaction& transaction) {
   CEditLevel level(transaction, kStringRemoveMidiMeasure);
   ClearUndoable(transaction);
   CMidiTrack* track = m_track;
-  if (IsRecording(transaction)) {
-    // The step names this measure on its track, so it applies.
-    transaction.Perform(std::make_unique<COpMidiMeasureDel>(this));
-  } else if (track) {
-    track->RemoveMeasure(this, false, true);
-  }
+  // The step names this measure on its track, so it applies.
+  ChangeOr<COpMidiMeasureDel>(transaction, [&] { if (track) track->RemoveMeasure(this, false, true); }, this);
   if (track) track->UpdateEndOfTrack(transaction, false);
 }
 

@@ -109,10 +109,11 @@ CMidiTempo* InsertTempoEvent(CEditTransaction& transaction, CMidiMeasure* measur
     // A score keeps its tempo changes as marks: a hidden metronome mark in a
     // quarter's beats per minute.
     CMeasure* target = column->GetRegularMeasure(0);
-    if (!target || !IsRecording(transaction)) return nullptr;
+    const uint32_t id = target ? NewObjectId(transaction) : 0;
+    if (id == 0) return nullptr;
     CEditLevel level(transaction, kStringInsertMidiEvent);
     const int32_t time = measure->GetSystem()->TicksToScoreUnits(tick);
-    CTempoMarkChunk* mark = InsertTempoMark(transaction, target, target->TimeToX(time), transaction.NewObjectId());
+    CTempoMarkChunk* mark = InsertTempoMark(transaction, target, target->TimeToX(time), id);
     if (!mark) return nullptr;
     constexpr int32_t kPerMinute = 60000000;
     mark->ChangeTempo(transaction, 4, 0, microseconds > 0 ? kPerMinute / microseconds : 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiEventValueOperations.h"
@@ -427,13 +428,16 @@ void CMidiNote::SetScoreNote(CNoteBaseChunk* head) {
 
 void CMidiNote::ChangePitchVelocityUndoable(CEditTransaction& transaction, int32_t pitch, int32_t velocity) {
   if (pitch == m_pitch && velocity == m_velocity) return;
-  if (IsRecording(transaction) && GetMeasure()) {
-    // The step names this note in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMidiNoteChg>(this, pitch, velocity));
+  auto direct = [&] {
+    SetPitch(pitch);
+    SetVelocities(velocity, velocity, false);
+  };
+  if (!GetMeasure()) {
+    direct();
     return;
   }
-  SetPitch(pitch);
-  SetVelocities(velocity, velocity, false);
+  // The step names this note in its measure, so it applies.
+  ChangeOr<COpMidiNoteChg>(transaction, direct, this, pitch, velocity);
 }
 
 void CMidiNote::SetTiedLengthUndoable(CEditTransaction& transaction, int32_t length) {
@@ -442,12 +446,8 @@ void CMidiNote::SetTiedLengthUndoable(CEditTransaction& transaction, int32_t len
   CEditLevel level(transaction, 0);
   // Only the bars it adds are needed, not the measure it answers.
   (void)track->GetMeasureAtTick(transaction, GetFirstTied()->GetAbsoluteTick() + length, false);
-  if (IsRecording(transaction)) {
-    // The step names this note in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMidiEventDurationChg>(this, length));
-  } else {
-    track->SetNoteLength(this, length);
-  }
+  // The step names this note in its measure, so it applies.
+  ChangeOr<COpMidiEventDurationChg>(transaction, [&] { track->SetNoteLength(this, length); }, this, length);
 }
 
 void CMidiNote::SetTimeAndLengthUndoable(CEditTransaction& transaction, int32_t tick, int32_t length) {
@@ -456,21 +456,17 @@ void CMidiNote::SetTimeAndLengthUndoable(CEditTransaction& transaction, int32_t 
   CEditLevel level(transaction, 0);
   // Only the bars it adds are needed, not the measure it answers.
   (void)track->GetMeasureAtTick(transaction, tick + length, false);
-  if (IsRecording(transaction)) {
-    // The step names this note in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMidiEventTimeDurationChg>(this, tick, length));
-  } else {
-    track->MoveNote(this, tick, length);
-  }
+  // The step names this note in its measure, so it applies.
+  ChangeOr<COpMidiEventTimeDurationChg>(transaction, [&] { track->MoveNote(this, tick, length); }, this, tick, length);
 }
 
 void CMidiNote::DeleteUndoable(CEditTransaction& transaction) {
   CEditLevel level(transaction, kStringDeleteMidiEvent);
-  if (IsRecording(transaction)) {
-    // Recorded first, so that undoing brings the values back with the note.
+  // Recorded first, so that undoing brings the values back with the note.
+  PrepareUndo(transaction, [&] {
     SetTiedLengthUndoable(transaction, 0);
     ChangePitchVelocityUndoable(transaction, 0, 0);
-  }
+  });
   CMidiEvent::DeleteUndoable(transaction);
 }
 

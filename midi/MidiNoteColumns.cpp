@@ -134,7 +134,7 @@ void CMidiNote::ChangeVoice(CEditTransaction& transaction, int32_t voice) {
     return;
   }
   // The head's move is a step of the score and needs one to be recorded in.
-  if (!IsRecording(transaction)) return;
+  if (!ResolvesIdPaths(transaction)) return;
   if (!target) {
     target = dynamic_cast<CStemChunk*>(
         CStemChunk::InsertChordInColumn(transaction, column, voice, chord->GetDurationCode()));

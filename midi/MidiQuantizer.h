@@ -79,5 +79,7 @@ class CMidiQuantizer {
   int32_t m_tolerance = 0;
   uint8_t m_tupletProtection = 0;
   uint8_t m_markedOnly = 0;
+  // Null until a caller gives one: the quantizer then moves the notes in
+  // place. A pointer, since each run may be given another transaction.
   CEditTransaction* m_transaction = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiStructureOperations.h"
@@ -30,8 +31,7 @@ constexpr uint32_t kStringAddMidiSystem = 44174;
 constexpr uint32_t kStringAddMidiMeasure = 44176;
 
 uint32_t NewId(CEditTransaction& transaction, const CMidiPart* part) {
-  if (IsRecording(transaction)) return transaction.NewObjectId();
-  return part && part->GetMidi() ? part->GetMidi()->NewObjectId() : 0;
+  return NewObjectId(transaction, part && part->GetMidi() ? part->GetMidi()->GetIdCounter() : nullptr);
 }
 
 CMidiSystem* TwinOf(const CSystem* column) { return column ? column->GetMidiSystem() : nullptr; }
@@ -45,9 +45,8 @@ CMidiSystem* CMidiPart::AddSystemUndoable(CEditTransaction& transaction, CMidiPa
     return grid ? TwinOf(grid->InsertSystem(transaction, index, 0)) : nullptr;
   }
   CEditLevel level(transaction, kStringAddMidiSystem);
-  if (!IsRecording(transaction)) {
-    part->InsertSystem(NewId(transaction, part), index, false);
-  } else if (!transaction.Execute(std::make_unique<COpMidiSystemIns>(part, NewId(transaction, part), index))) {
+  const uint32_t id = NewId(transaction, part);
+  if (!TryChangeOr<COpMidiSystemIns>(transaction, [&] { part->InsertSystem(id, index, false); }, part, id, index)) {
     return nullptr;
   }
   CMidiSystem* bar = part->GetSystem(std::min(index, part->GetSystemCount() - 1));
@@ -116,12 +115,11 @@ CMidiTimeSignature* CMidiSystem::SetMetreUndoable(CEditTransaction& transaction,
   }
   if (CSystem* column = GetScoreSystem()) {
     column->SetTimeSignature(transaction, numerator, denominator);
-  } else if (!IsRecording(transaction)) {
-    SetMetre(numerator, denominator, click, thirtySeconds);
   } else {
     const TMidiBarValues values{numerator, denominator, click, thirtySeconds, m_repeatCount};
     // The step names this bar of the part, so it applies.
-    transaction.Perform(std::make_unique<COpMidiTimeSignatureChg>(this, values));
+    ChangeOr<COpMidiTimeSignatureChg>(
+        transaction, [&] { SetMetre(numerator, denominator, click, thirtySeconds); }, this, values);
   }
   return GetTimeSignatureEvent();
 }
@@ -137,13 +135,16 @@ CMidiTimeSignature* CMidiSystem::SetTimeSignatureUndoable(CEditTransaction& tran
 CMidiMeasure* CMidiSystem::AddMeasureUndoable(CEditTransaction& transaction, CMidiTrack* track, CMidiSystem* bar) {
   if (!track || !bar) return nullptr;
   CEditLevel level(transaction, kStringAddMidiMeasure);
-  if (IsRecording(transaction)) {
+  if (!bar->GetTrackMeasure(track)) {
+    const uint32_t id = NewId(transaction, track->GetPart());
     // A fresh id in a bar without a measure of the track: the step applies.
-    transaction.Perform(std::make_unique<COpMidiMeasureIns>(track, bar, transaction.NewObjectId()));
-  } else if (!bar->GetTrackMeasure(track)) {
-    auto measure = std::make_unique<CMidiMeasure>(NewId(transaction, track->GetPart()));
-    // The bar was checked to hold none of the track, so it takes the measure.
-    (void)track->InsertMeasure(track->CountMeasuresBefore(bar), std::move(measure), bar);
+    ChangeOr<COpMidiMeasureIns>(
+        transaction,
+        [&] {
+          // The bar holds none of the track, so it takes the measure.
+          (void)track->InsertMeasure(track->CountMeasuresBefore(bar), std::make_unique<CMidiMeasure>(id), bar);
+        },
+        track, bar, id);
   }
   track->UpdateEndOfTrack(transaction, false);
   return bar->GetTrackMeasure(track);
@@ -171,13 +172,12 @@ CMidiTrack* InsertMidiTrack(CEditTransaction& transaction, CMidiPart* part, int3
   }
   CEditLevel level(transaction, kStringAddMidiTrack);
   const uint32_t id = NewId(transaction, part);
-  if (!IsRecording(transaction)) {
+  auto direct = [&] {
     auto owned = std::make_unique<CMidiTrack>(id, part);
     owned->SetName(name);
     part->InsertTrack(index, std::move(owned));
-  } else if (!transaction.Execute(std::make_unique<COpMidiTrackIns>(part, id, index, name))) {
-    return nullptr;
-  }
+  };
+  if (!TryChangeOr<COpMidiTrackIns>(transaction, direct, part, id, index, name)) return nullptr;
   CMidiTrack* track = part->FindTrackById(id);
   for (CMidiSystem* bar = part->GetFirstSystem(); track && bar; bar = bar->GetNext()) {
     CMidiSystem::AddMeasureUndoable(transaction, track, bar);
@@ -202,12 +202,8 @@ void CMidiTrack::DeleteTrackUndoable(CEditTransaction& transaction) {
     last->DeleteUndoable(transaction);
     if (GetMeasureCount() == before) return;
   }
-  if (!IsRecording(transaction)) {
-    if (m_part) m_part->RemoveTrack(this, true);
-    return;
-  }
   // The step names this track of the part, so it applies.
-  transaction.Perform(std::make_unique<COpMidiTrackDel>(this));
+  ChangeOr<COpMidiTrackDel>(transaction, [&] { if (m_part) m_part->RemoveTrack(this, true); }, this);
 }
 
 void CMidiTrack::UpdateEndOfTrack(CEditTransaction& transaction, bool toBarEnd) {

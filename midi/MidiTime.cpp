@@ -92,14 +92,9 @@ void CMidi::SetDivision(int32_t division) {
 
 void CMidi::ChangeDivisionUndoable(CEditTransaction& transaction, int32_t division) {
   if (division == m_division) return;
-  auto operation = std::make_unique<COpMidiDivisionChg>(this, division);
-  if (IsRecording(transaction)) {
-    // The step names this document, so it applies.
-    transaction.Perform(std::move(operation));
-  } else {
-    // The step names this document, so it applies.
-    (void)operation->Apply();
-  }
+  // The step names this document, so it applies; a direct transaction
+  // applies it as it is.
+  transaction.Perform(std::make_unique<COpMidiDivisionChg>(this, division));
 }
 
 void CMidi::SetSnapMode(int32_t id) {

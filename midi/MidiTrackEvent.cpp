@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -81,12 +82,8 @@ void CMidiTrackEvent::SetTimeUndoable(CEditTransaction& transaction, int32_t tic
   const bool allowEnd = dynamic_cast<CMidiMetaEOT*>(this) != nullptr;
   // The move and the end of the track that follows it are one step.
   CEditLevel level(transaction, 0);
-  if (IsRecording(transaction)) {
-    // The step names this event on its track, so it applies.
-    transaction.Perform(std::make_unique<COpMidiEventTimeChg>(this, tick, allowEnd));
-  } else {
-    track->MoveEventEx(this, tick, allowEnd);
-  }
+  // The step names this event on its track, so it applies.
+  ChangeOr<COpMidiEventTimeChg>(transaction, [&] { track->MoveEventEx(this, tick, allowEnd); }, this, tick, allowEnd);
   track->UpdateEndOfTrack(transaction, false);
 }
 
@@ -94,12 +91,8 @@ void CMidiTrackEvent::DeleteUndoable(CEditTransaction& transaction) {
   if (!m_measure) return;
   CMidiTrack* track = GetTrack();
   CEditLevel level(transaction, 0);
-  if (!IsRecording(transaction)) {
-    DetachFromMeasure(m_measure, true);
-  } else {
-    // The step names this event in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpMidiEventDel>(this));
-  }
+  // The step names this event in its measure, so it applies.
+  ChangeOr<COpMidiEventDel>(transaction, [&] { DetachFromMeasure(m_measure, true); }, this);
   if (track) track->UpdateEndOfTrack(transaction, false);
 }
 

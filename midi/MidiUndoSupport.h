@@ -5,15 +5,15 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditTransaction.h"
-#include "editing/undo/OperationSupport.h"
 
 template <class TOperation, class TEvent, class TDirect, class... TArgs>
 void RecordOrApply(CEditTransaction& transaction, TEvent* event, TDirect&& direct, TArgs... values) {
-  if (IsRecording(transaction) && event->GetMeasure()) {
-    // The step names an event in its measure, so it applies.
-    transaction.Perform(std::make_unique<TOperation>(event, values...));
+  if (!event->GetMeasure()) {
+    direct();
     return;
   }
-  direct();
+  // The step names an event in its measure, so it applies.
+  ChangeOr<TOperation>(transaction, direct, event, values...);
 }

@@ -53,11 +53,11 @@ CAll8ChunkData* CAll8ChunkData::CreateFromSelection(CStaff* staff, CEditTransact
 bool CAll8ChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, m_kind == kOttavaAlta ? kCmdDeleteAlta : kCmdDeleteBassa);
-  if (IsRecording(transaction)) {
+  PrepareUndo(transaction, [&] {
     ChangeVoice(transaction, -1);
     ChangeVisibility(transaction, false);
     ChangeBasePitch(transaction, kDefaultBasePitch);
-  }
+  });
   for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) chord->RemoveOctaveLine(this);
   return DeleteWithMarkers(transaction);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/ArpeggioOperations.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -19,30 +20,30 @@ constexpr uint32_t kCmdDeleteArpeggio = 44119;
 
 CArpeggioChunk* CArpeggioChunk::InsertArpeggio(CEditTransaction& transaction, CVerticalEventChunk* column,
                                                int32_t direction) {
-  if (!IsRecording(transaction) || !column || column->GetArpeggio()) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
-  if (!transaction.Execute(std::make_unique<COpArpeggioIns>(column, id, direction))) return nullptr;
+  if (!column || column->GetArpeggio()) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0 || !transaction.Execute(std::make_unique<COpArpeggioIns>(column, id, direction))) return nullptr;
   CArpeggioChunk* arpeggio = column->GetArpeggio();
   return arpeggio && arpeggio->GetId() == id ? arpeggio : nullptr;
 }
 
 void CArpeggioChunk::ChangeProperty(CEditTransaction& transaction, int32_t spread) {
   if (spread == GetSpread()) return;
-  if (!IsRecording(transaction) || !GetColumn() || !GetColumn()->GetMeasure()) {
+  if (!GetColumn() || !GetColumn()->GetMeasure()) {
     SetPlayMode(spread);
     return;
   }
   // The step names this arpeggio, which stands in a measure, so it applies.
-  transaction.Perform(std::make_unique<COpArpeggioProperty>(this, spread));
+  Change<COpArpeggioProperty>(transaction, this, spread);
 }
 
 void CArpeggioChunk::ChangeRange(CEditTransaction& transaction, int32_t upper, int32_t lower) {
-  if (!IsRecording(transaction) || !GetColumn() || !GetColumn()->GetMeasure()) {
+  if (!GetColumn() || !GetColumn()->GetMeasure()) {
     SetRange(upper, lower);
     return;
   }
   // The step names this arpeggio, which stands in a measure, so it applies.
-  transaction.Perform(std::make_unique<COpArpeggioChangePitches>(this, upper, lower));
+  Change<COpArpeggioChangePitches>(transaction, this, upper, lower);
 }
 
 void CArpeggioChunk::DragLimitHandle(CEditTransaction& transaction, int32_t handle, int32_t positionCode) {
@@ -56,12 +57,12 @@ void CArpeggioChunk::DragLimitHandle(CEditTransaction& transaction, int32_t hand
 
 void CArpeggioChunk::Connect(CEditTransaction& transaction, CArpeggioChunk* below) {
   if (!below || below == this) return;
-  if (!IsRecording(transaction) || !GetColumn() || !below->GetColumn()) {
+  if (!GetColumn() || !below->GetColumn()) {
     SetLinkedArpeggio(below, true);
     return;
   }
   // Both arpeggios stand in columns: the step finds them and applies.
-  transaction.Perform(std::make_unique<COpArpeggioConnect>(this, below, true));
+  Change<COpArpeggioConnect>(transaction, this, below, true);
 }
 
 void CArpeggioChunk::Disconnect(CEditTransaction& transaction, CArpeggioChunk* other) {
@@ -76,22 +77,22 @@ void CArpeggioChunk::Disconnect(CEditTransaction& transaction, CArpeggioChunk* o
   } else {
     return;
   }
-  if (!IsRecording(transaction) || !upper->GetColumn() || !lower->GetColumn()) {
+  if (!upper->GetColumn() || !lower->GetColumn()) {
     upper->SetLinkedArpeggio(nullptr, true);
     return;
   }
   // Both arpeggios stand in columns: the step finds them and applies.
-  transaction.Perform(std::make_unique<COpArpeggioConnect>(upper, lower, false));
+  Change<COpArpeggioConnect>(transaction, upper, lower, false);
 }
 
 bool CArpeggioChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteArpeggio);
-  if (IsRecording(transaction)) {
-    // Recorded as they are, so that undo gives them back.
+  // Recorded as they are, so that undo gives them back.
+  PrepareUndo(transaction, [&] {
     ChangeRange(transaction, GetUpperLimit(), GetLowerLimit());
     ChangeProperty(transaction, kDefaultSpread);
-  }
+  });
   if (CArpeggioChunk* above = GetArpeggioAbove()) {
     Disconnect(transaction, above);
     above->Delete(transaction, 0);
@@ -100,9 +101,9 @@ bool CArpeggioChunk::Delete(CEditTransaction& transaction, int32_t flag) {
     Disconnect(transaction, below);
     below->Delete(transaction, 0);
   }
-  if (IsRecording(transaction) && GetColumn()) {
-    return transaction.Execute(std::make_unique<COpArpeggioDel>(this));
+  if (!GetColumn()) {
+    RemoveFromColumn(true);
+    return true;
   }
-  RemoveFromColumn(true);
-  return true;
+  return TryChange<COpArpeggioDel>(transaction, this);
 }

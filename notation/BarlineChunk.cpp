@@ -214,13 +214,7 @@ void CBarlineChunk::DeleteJumps(CEditTransaction& transaction) {
   // Last first: undone, each comes back at the end of the list, so the
   // list comes back in its order.
   const std::vector<CJumpChunk*> jumps(m_jumps.rbegin(), m_jumps.rend());
-  for (CJumpChunk* jump : jumps) {
-    if (IsRecording(transaction)) {
-      jump->Delete(transaction);
-    } else {
-      jump->DetachFromBarline(true);
-    }
-  }
+  for (CJumpChunk* jump : jumps) jump->Delete(transaction);
 }
 
 void CBarlineChunk::ClearMarks() {
@@ -248,7 +242,7 @@ bool CBarlineChunk::Delete(CEditTransaction& transaction) {
 }
 
 bool CBarlineChunk::JoinColumns(CEditTransaction& transaction) {
-  if (!IsRecording(transaction) || !m_leftColumn || !m_rightColumn) return false;
+  if (!ResolvesIdPaths(transaction) || !m_leftColumn || !m_rightColumn) return false;
   CSystem* left = m_leftColumn;
   CSystem* right = m_rightColumn;
   DeleteJumps(transaction);
@@ -270,15 +264,10 @@ void CBarlineChunk::CopyTo(CBarlineChunk& target, CEditTransaction& transaction)
   for (int param : {kBarlineKind, kBarlineHidden, kBarlineBreak, kBarlineRepeatCount}) {
     if (target.GetParam(param) != GetParam(param)) target.ChangeParam(transaction, param, GetParam(param));
   }
-  if (IsRecording(transaction)) {
-    // The steps name the target barline, which is in the score, so they apply.
-    transaction.Perform(std::make_unique<COpBarlineAltRepeatEnd>(&target, GetEndingClose()));
-    transaction.Perform(std::make_unique<COpBarlineAltRepeatNum>(&target, m_endingNumbers));
-    for (const CJumpChunk* jump : m_jumps) jump->PasteInto(target, transaction);
-  } else {
-    target.SetEndingCloseDirect(GetEndingClose());
-    target.SetEndingNumbersDirect(m_endingNumbers);
-  }
+  // The steps name the target barline, which is in the score, so they apply.
+  Change<COpBarlineAltRepeatEnd>(transaction, &target, GetEndingClose());
+  Change<COpBarlineAltRepeatNum>(transaction, &target, m_endingNumbers);
+  for (const CJumpChunk* jump : m_jumps) jump->PasteInto(target, transaction);
 }
 
 void CBarlineChunk::RecordForRemoval(CEditTransaction& transaction) {

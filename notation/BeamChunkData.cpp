@@ -80,12 +80,8 @@ void CBeamChunkData::RemoveStem(CDurationChunk* chunk) {
 }
 
 void CBeamChunkData::DissociateStem(CEditTransaction& transaction, CDurationChunk* chord) {
-  if (IsRecording(transaction)) {
-    // The step names this beam and one of its chords, so it applies.
-    transaction.Perform(std::make_unique<COpLongChunkDeassociate>(this, chord));
-  } else {
-    RemoveStem(chord);
-  }
+  // The step names this beam and one of its chords, so it applies.
+  Change<COpLongChunkDeassociate>(transaction, this, chord);
 }
 
 void CBeamChunkData::SortChords() {
@@ -222,20 +218,9 @@ bool CBeamChunkData::DropIfIncomplete(CEditTransaction& transaction) {
 
 CBeamChunkData* CreateBeamSpan(CEditTransaction& transaction, CStaff* staff) {
   if (!staff) return nullptr;
-  uint32_t id = 0;
-  if (IsRecording(transaction)) {
-    id = transaction.NewObjectId();
-  } else if (uint32_t* counter = staff->GetIdCounter()) {
-    id = NextObjectId(*counter);
-  } else {
-    return nullptr;
-  }
-  if (IsRecording(transaction)) {
-    // A step that makes no beam leaves the lookup below answering null.
-    (void)transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, CBeamChunkData::kTag, id, 0));
-  } else {
-    // The lookup below answers the beam, or null when the staff refused it.
-    (void)staff->AddSpan(std::make_unique<CBeamChunkData>(id));
-  }
+  const uint32_t id = NewObjectId(transaction, staff->GetIdCounter());
+  if (id == 0) return nullptr;
+  // A step that makes no beam leaves the lookup below answering null.
+  (void)TryChange<COpLongChunkCreate>(transaction, staff, CBeamChunkData::kTag, id, 0);
   return dynamic_cast<CBeamChunkData*>(staff->FindSpanById(id));
 }

@@ -123,11 +123,11 @@ void CBeamChunkData::SplitBefore(CEditTransaction& transaction, CStemChunk* chor
 
 bool CBeamChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  if (IsRecording(transaction)) {
-    // Undo gives a fresh beam, which then takes these values back.
+  // Undo gives a fresh beam, which then takes these values back.
+  PrepareUndo(transaction, [&] {
     ChangeStartPosition(transaction, m_startPosition);
     ChangeEndPosition(transaction, m_endPosition);
-  }
+  });
   for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) DissociateStem(transaction, chord);
   DeleteFromStaff(transaction);
   return true;

@@ -60,9 +60,9 @@ void CBeamChunkData::MoveToEndsStaff(CEditTransaction& transaction) {
 
 CBeamChunkData* CBeamChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                     const CPasteAssociationsMap& map) const {
-  if (!staff || !IsRecording(transaction)) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
-  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
+  if (!staff) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0 || !transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
   auto* copy = dynamic_cast<CBeamChunkData*>(staff->FindSpanById(id));
   if (!copy) return nullptr;
   for (const CStemChunk* chord : m_chords) {

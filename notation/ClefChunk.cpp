@@ -4,6 +4,7 @@
 #include <cassert>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ClefOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -50,12 +51,12 @@ void CClefChunk::UnlinkAll() {
 }
 
 void CClefChunk::SetClefType(CEditTransaction& transaction, int32_t kind) {
-  if (!IsRecording(transaction) || !GetMeasure()) {
+  if (!GetMeasure()) {
     m_kind = kind;
     return;
   }
   // The step names this clef in its measure, so it applies.
-  transaction.Perform(std::make_unique<COpClefChg>(this, kind));
+  Change<COpClefChg>(transaction, this, kind);
 }
 
 // ---- strings ----
@@ -75,12 +76,12 @@ void CClefChunk::StoreTabStringPitch(int32_t index, int32_t pitch) {
 }
 
 void CClefChunk::SetTabStringPitch(CEditTransaction& transaction, int32_t index, int32_t pitch) {
-  if (!IsRecording(transaction) || !GetMeasure()) {
+  if (!GetMeasure()) {
     StoreTabStringPitch(index, pitch);
     return;
   }
   // The step names this clef in its measure, so it applies.
-  transaction.Perform(std::make_unique<COpClefTabStringPitch>(this, index, pitch));
+  Change<COpClefTabStringPitch>(transaction, this, index, pitch);
 }
 
 bool CClefChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const {
@@ -154,15 +155,17 @@ bool CClefChunk::CanMoveTo(int32_t position, int32_t* adjusted) const {
 
 bool CClefChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  if (!IsRecording(transaction) || !GetMeasure()) return DetachClef(this);
+  if (!GetMeasure()) return DetachClef(this);
   CEditLevel level(transaction, kCmdDeleteClef);
   // Each change is made first so that undo brings the clef back as it was.
-  SetClefType(transaction, kClefTreble);
-  SetVisibility(transaction, false);
-  for (size_t i = 0; i < m_stringPitches.size(); ++i) {
-    SetTabStringPitch(transaction, static_cast<int32_t>(i), m_stringPitches[i]);
-  }
-  return transaction.Execute(std::make_unique<COpClefDel>(this));
+  PrepareUndo(transaction, [&] {
+    SetClefType(transaction, kClefTreble);
+    SetVisibility(transaction, false);
+    for (size_t i = 0; i < m_stringPitches.size(); ++i) {
+      SetTabStringPitch(transaction, static_cast<int32_t>(i), m_stringPitches[i]);
+    }
+  });
+  return TryChange<COpClefDel>(transaction, this);
 }
 
 void CClefChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
@@ -201,9 +204,8 @@ void CClefChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
 
 CClefChunk* InsertClef(CEditTransaction& transaction, CMeasure* measure, int32_t position, uint32_t id) {
   if (!measure) return nullptr;
-  if (!IsRecording(transaction)) return AttachNewClef(measure, position, id);
   // A step that makes no clef leaves the lookup below answering null.
-  (void)transaction.Execute(std::make_unique<COpClefIns>(measure, position, id));
+  (void)TryChange<COpClefIns>(transaction, measure, position, id);
   return DynCast<CClefChunk>(measure->FindChunkById(id));
 }
 

@@ -24,7 +24,7 @@ void CClefChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteA
                         const TPasteOptions* options, int32_t offset) const {
   (void)options;
   int32_t position = GetPosition() + offset;
-  target = target && IsRecording(transaction) ? target->CarryPastePosition(position) : nullptr;
+  target = target && ResolvesIdPaths(transaction) ? target->CarryPastePosition(position) : nullptr;
   if (!target) return;
   CClefChunk* copy = ClefAt(*target, position);
   if (!copy) copy = InsertClef(transaction, target, position, transaction.NewObjectId());

@@ -92,10 +92,8 @@ bool CDurationChunk::ChangeColumn(CEditTransaction& transaction, CVerticalEventC
   if (!column || column == m_column) return false;
   const int32_t voice = column->FindFreeVoice();
   if (voice < 0) return false;
-  if (IsRecording(transaction) && m_column) {
-    return transaction.Execute(std::make_unique<COpDurationChunkChangeVe>(this, column, voice));
-  }
-  return MoveToColumn(column, voice);
+  if (!m_column) return MoveToColumn(column, voice);
+  return TryChange<COpDurationChunkChangeVe>(transaction, this, column, voice);
 }
 
 bool CDurationChunk::MoveToColumn(CVerticalEventChunk* column, int32_t voice) {
@@ -149,11 +147,9 @@ void CDurationChunk::ChangeVoice(CEditTransaction& transaction, int32_t voice) {
   if (voice == m_voice && voice == m_permanentVoice) return;
   if (voice < 0 || voice >= CVerticalEventChunk::kVoiceCount) return;
   CVerticalEventChunk* column = m_column;
-  if (IsRecording(transaction) && column && voice != m_voice) {
+  if (column && voice != m_voice) {
     // The step names this chunk in its column, so it applies.
-    transaction.Perform(std::make_unique<COpDurationChunkVoice>(this, voice));
-  } else if (column && voice != m_voice) {
-    column->ExchangeSlot(this, voice, m_voice);
+    Change<COpDurationChunkVoice>(transaction, this, voice);
   }
   if (column) column->SetPermanentVoice(transaction, voice);
   // A tuplet that begins at this chunk goes with it to its voice.
@@ -172,9 +168,9 @@ void CDurationChunk::ChangeVoice(CEditTransaction& transaction, int32_t voice) {
 
 void CDurationChunk::ChangePermanentVoice(CEditTransaction& transaction, int32_t voice) {
   if (voice == m_permanentVoice) return;
-  if (IsRecording(transaction) && m_column) {
+  if (m_column) {
     // The step names this chunk in its column, so it applies.
-    transaction.Perform(std::make_unique<COpDurationChunkPermanentVoice>(this, voice));
+    Change<COpDurationChunkPermanentVoice>(transaction, this, voice);
   } else {
     SetPermanentVoice(voice);
   }
@@ -274,11 +270,11 @@ void CDurationChunk::SetParam(int index, int32_t value) {
 }
 
 bool CDurationChunk::ChangeParam(CEditTransaction& transaction, int index, int32_t value) {
-  if (!IsRecording(transaction) || !m_column) {
+  if (!m_column) {
     SetParam(index, value);
     return true;
   }
-  return transaction.Execute(std::make_unique<COpStemParamChg>(this, index, value));
+  return TryChange<COpStemParamChg>(transaction, this, index, value);
 }
 
 void CDurationChunk::ChangeDurationCode(CEditTransaction& transaction, int32_t code) {
@@ -295,12 +291,13 @@ void CDurationChunk::ChangeVoiceOrder(CEditTransaction& transaction, int32_t val
 
 void CDurationChunk::ChangeDots(CEditTransaction& transaction, int32_t count, bool relative) {
   const int32_t dots = ClampDots(m_dots, count, relative);
-  if (!IsRecording(transaction) || !m_column) {
+  if (!m_column) {
     SetDots(dots);
     return;
   }
+  CEditLevel level(transaction, kCmdChangeDots);
   // The step names this chunk in its column, so it applies.
-  transaction.Perform(std::make_unique<COpStemParamChg>(this, kDurationParamDots, dots), kCmdChangeDots);
+  Change<COpStemParamChg>(transaction, this, kDurationParamDots, dots);
 }
 
 void CDurationChunk::ChangeVisibility(CEditTransaction& transaction, bool hidden) {
@@ -348,14 +345,16 @@ void CDurationChunk::RemoveTuplet(CTupletChunkData* tuplet) {
 
 bool CDurationChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  if (IsRecording(transaction) && m_column) {
-    // Undo brings the chunk back first, then its place in the beam.
-    if (m_beam) m_beam->DissociateStem(transaction, this);
-    // The step names this chunk in its column, so it applies.
-    transaction.Perform(std::make_unique<COpStemDel>(this));
-  } else {
+  if (!m_column) {
     RemoveFromColumn(true);
+    return true;
   }
+  // Undo brings the chunk back first, then its place in the beam.
+  PrepareUndo(transaction, [&] {
+    if (m_beam) m_beam->DissociateStem(transaction, this);
+  });
+  // The step names this chunk in its column, so it applies.
+  Change<COpStemDel>(transaction, this);
   return true;
 }
 

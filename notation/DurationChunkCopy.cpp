@@ -30,7 +30,7 @@ void CopyValueMarks(const CDurationChunk& source, CDurationChunk& copy, CEditTra
 
 CDurationChunk* CRestChunk::CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction& transaction,
                                          CPasteAssociationsMap& map) const {
-  if (!column || !IsRecording(transaction)) return nullptr;
+  if (!column || !ResolvesIdPaths(transaction)) return nullptr;
   CDurationChunk* copy = InsertRestInColumn(transaction, column, voice, GetDurationCode());
   auto* rest = DynCast<CRestChunk>(copy);
   if (!rest) return nullptr;
@@ -44,7 +44,7 @@ CDurationChunk* CRestChunk::CopyToColumn(CVerticalEventChunk* column, int32_t vo
 CDurationChunk* CStemChunk::CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction& transaction,
                                          CPasteAssociationsMap& map) const {
   const CMeasure* measure = column ? column->GetMeasure() : nullptr;
-  if (!measure || !IsRecording(transaction)) return nullptr;
+  if (!measure || !ResolvesIdPaths(transaction)) return nullptr;
   if (measure->IsTablatureStaff()) {
     if (GetVoice() >= kTablatureVoices) return nullptr;
     auto* tab = DynCast<CTabulatureStemChunk>(CTabulatureStemChunk::InsertTabChordInColumn(transaction, column, voice, GetDurationCode()));

@@ -98,12 +98,12 @@ bool CDynaSymbolChunk::IsOwnCommand(uint32_t commandId) const {
 bool CDynaSymbolChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteSymbol);
-  if (IsRecording(transaction)) {
+  PrepareUndo(transaction, [&] {
     SetPitchPosition(transaction, GetPitchPosition());
     SetVisibility(transaction, false);
     ChangeVolume(transaction, m_volume);
     SetUncommonName(transaction, std::string());
-  }
+  });
   return DeleteSymbol(transaction);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/DynamicsSymbolOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
@@ -9,11 +10,11 @@
 
 void CDynaSymbolChunk::ChangeVolume(CEditTransaction& transaction, int32_t volume) {
   if (volume == m_volume) return;
-  if (!IsRecording(transaction) || !GetMeasure()) {
+  if (!GetMeasure()) {
     SetVolume(volume);
     return;
   }
   CEditLevel level(transaction, kCmdDynamicProperties);
   // The step names this symbol in its measure, so it applies.
-  transaction.Perform(std::make_unique<COpDynamicsSymbolVolume>(this, volume));
+  Change<COpDynamicsSymbolVolume>(transaction, this, volume);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/settings/AppSettings.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -95,13 +96,8 @@ void CDynamicsChunkData::SetEndVelocity(int32_t value) {
 }
 
 bool CDynamicsChunkData::ChangeVelocities(CEditTransaction& transaction, int32_t begin, int32_t end) {
-  if (!IsRecording(transaction)) {
-    SetBeginVelocity(begin);
-    SetEndVelocity(end);
-    return true;
-  }
   CEditLevel level(transaction, kCmdDynamicsProperties);
-  return transaction.Execute(std::make_unique<COpDynamicsBeginEndVelocity>(this, begin, end));
+  return TryChange<COpDynamicsBeginEndVelocity>(transaction, this, begin, end);
 }
 
 void CDynamicsChunkData::TellTwin(const CStemChunk* chord) {
@@ -225,7 +221,7 @@ void CCrescendoChunkData::CopyFrom(CEditTransaction& transaction, const CLongChu
 bool CCrescendoChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, DeleteLabel());
-  if (IsRecording(transaction)) {
+  PrepareUndo(transaction, [&] {
     ChangeVoice(transaction, -1);
     ChangeVisibility(transaction, false);
     ChangeBasePitch(transaction, GetBasePitch());
@@ -233,7 +229,7 @@ bool CCrescendoChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t 
     // The velocities come back as they were, not as the kind's defaults.
     (void)transaction.Execute(
         std::make_unique<COpDynamicsBeginEndVelocity>(this, GetBeginVelocity(), GetEndVelocity()));
-  }
+  });
   return DeleteWithMarkers(transaction);
 }
 
@@ -272,14 +268,8 @@ void CHairpinChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunk
   const auto* span = dynamic_cast<const CHairpinChunkData*>(&other);
   if (!span) return;
   CLongChunkData::CopyFrom(transaction, other);
-  if (IsRecording(transaction)) {
-    // The step names this span on its staff, so it applies.
-    transaction.Perform(
-        std::make_unique<COpDynamicsBeginEndVelocity>(this, span->GetBeginVelocity(), span->GetEndVelocity()));
-  } else {
-    SetBeginVelocity(span->GetBeginVelocity());
-    SetEndVelocity(span->GetEndVelocity());
-  }
+  // The step names this span on its staff, so it applies.
+  Change<COpDynamicsBeginEndVelocity>(transaction, this, span->GetBeginVelocity(), span->GetEndVelocity());
 }
 
 bool CHairpinChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
@@ -287,13 +277,13 @@ bool CHairpinChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t fl
   CEditLevel level(transaction, DeleteLabel());
   ChangeVoice(transaction, -1);
   ChangeVisibility(transaction, false);
-  if (IsRecording(transaction)) {
+  PrepareUndo(transaction, [&] {
     // The step names this span on its staff, so it applies.
     transaction.Perform(
         std::make_unique<COpDynamicsBeginEndVelocity>(this, GetBeginVelocity(), GetEndVelocity()));
     ChangeBasePitch(transaction, GetBasePitch());
     ChangeProperty0(transaction, m_opening);
-  }
+  });
   return DeleteWithMarkers(transaction);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -54,13 +55,12 @@ void CGuitarChordChunk::SetRecord(const TChordDiagram& record, uint8_t displayOv
 
 void CGuitarChordChunk::ChangeRecord(CEditTransaction& transaction, const TChordDiagram& record,
                                      uint8_t displayOverride) {
-  if (!IsRecording(transaction) || !GetMeasure()) {
+  if (!GetMeasure()) {
     SetRecord(record, displayOverride);
     return;
   }
   // The step names this chord symbol in its measure, so it applies.
-  transaction.Perform(
-      std::make_unique<COpGuitarChordChunkChange>(this, TGuitarChordState{record, displayOverride}));
+  Change<COpGuitarChordChunkChange>(transaction, this, TGuitarChordState{record, displayOverride});
 }
 
 std::string CGuitarChordChunk::QualityText(const std::string& stored, bool longNames) {
@@ -112,18 +112,21 @@ void CGuitarChordChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffs
 bool CGuitarChordChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   CEditLevel level(transaction, kCmdDeleteGuitarChord);
   // Undo brings the record back together with the chunk.
-  if (!IsRecording(transaction)) return CMeasureSimplePosChunk::Delete(transaction, flag);
-  ChangeRecord(transaction, NewRecord(), 0);
-  SetPitchPosition(transaction, 0);
-  SetVisibility(transaction, false);
-  return transaction.Execute(std::make_unique<COpGuitarChordChunkDel>(this));
+  (void)flag;
+  PrepareUndo(transaction, [&] {
+    ChangeRecord(transaction, NewRecord(), 0);
+    SetPitchPosition(transaction, 0);
+    SetVisibility(transaction, false);
+  });
+  return TryChange<COpGuitarChordChunkDel>(transaction, this);
 }
 
 void CGuitarChordChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                const TPasteOptions* options, int32_t offset) const {
   (void)options;
-  if (!target || !IsRecording(transaction)) return;
-  const uint32_t id = transaction.NewObjectId();
+  if (!target) return;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0) return;
   if (!transaction.Execute(std::make_unique<COpGuitarChordChunkIns>(target, id, GetPosition() + offset))) return;
   auto* copy = DynCast<CGuitarChordChunk>(target->FindChunkById(id));
   if (!copy) return;

@@ -1,6 +1,7 @@
 #include "notation/JumpChunk.h"
 
 #include "editing/undo/BarlineOperations.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/BarlineChunk.h"
@@ -55,25 +56,27 @@ bool CJumpChunk::DetachFromBarline(bool deleteIt) {
 }
 
 void CJumpChunk::SetPosition(CEditTransaction& transaction, int32_t positionCode, int32_t offset) {
-  if (!IsRecording(transaction) || !m_barline) {
+  if (!m_barline) {
     SetPositionDirect(positionCode, offset);
     return;
   }
   // The step names this jump on its barline, so it applies.
-  transaction.Perform(std::make_unique<COpJumpSymbolPos>(this, positionCode, offset));
+  Change<COpJumpSymbolPos>(transaction, this, positionCode, offset);
 }
 
 void CJumpChunk::SetHidden(CEditTransaction& transaction, bool hidden) {
-  if (!IsRecording(transaction) || !m_barline) {
+  if (!m_barline) {
     CChunk::SetHidden(hidden);
     return;
   }
+  CEditLevel level(transaction, kCommandChunkVisibility);
   // The step names this jump on its barline, so it applies.
-  transaction.Perform(std::make_unique<COpHideJumpSymbol>(this, hidden), kCommandChunkVisibility);
+  Change<COpHideJumpSymbol>(transaction, this, hidden);
 }
 
 void CJumpChunk::PasteInto(CBarlineChunk& barline, CEditTransaction& transaction) const {
-  const uint32_t id = transaction.NewObjectId();
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0) return;
   CEditLevel level(transaction, kCommandInsertJump);
   if (!transaction.Execute(std::make_unique<COpJumpSymbolIns>(&barline, id, m_kind))) return;
   CJumpChunk* copy = barline.FindJumpById(id);
@@ -88,9 +91,11 @@ void CJumpChunk::PasteInto(CBarlineChunk& barline, CEditTransaction& transaction
 bool CJumpChunk::Delete(CEditTransaction& transaction) {
   if (!m_barline) return false;
   CEditLevel level(transaction, kCommandDeleteJump);
-  SetPosition(transaction, m_positionCode, m_offset);
-  SetHidden(transaction, false);
-  return transaction.Execute(std::make_unique<COpJumpSymbolDel>(this));
+  PrepareUndo(transaction, [&] {
+    SetPosition(transaction, m_positionCode, m_offset);
+    SetHidden(transaction, false);
+  });
+  return TryChange<COpJumpSymbolDel>(transaction, this);
 }
 
 void CJumpChunk::SetStoredBarlineId(uint32_t id) { StoredList(kBarlineId).assign(1, id); }

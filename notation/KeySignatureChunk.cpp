@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/KeySignatureOperations.h"
@@ -38,12 +39,12 @@ void CKeySignatureChunk::SetKey(int32_t count, int32_t kind, int32_t courtesy) {
 }
 
 void CKeySignatureChunk::ChangeKey(CEditTransaction& transaction, int32_t count, int32_t kind, int32_t courtesy) {
-  if (!IsRecording(transaction) || m_measures.empty()) {
+  if (m_measures.empty()) {
     SetKey(count, kind, courtesy);
     return;
   }
   // The step names this key signature in its measure, so it applies.
-  transaction.Perform(std::make_unique<COpKeySignatureChg>(this, count, kind, courtesy));
+  Change<COpKeySignatureChg>(transaction, this, count, kind, courtesy);
 }
 
 // ---- measures ----
@@ -119,13 +120,15 @@ bool CKeySignatureChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint
 
 bool CKeySignatureChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  if (!IsRecording(transaction) || m_measures.empty()) return DeleteKeySignature(this);
+  if (m_measures.empty()) return DeleteKeySignature(this);
   CEditLevel level(transaction, kCmdChangeKeySignature);
   // The key and visibility are recorded first so that undo restores them.
-  ChangeKey(transaction, m_count, m_kind, m_courtesy);
-  // The step names this key signature in its measure, so it applies.
-  transaction.Perform(std::make_unique<COpHideKeySignature>(this, false), kCmdChunkVisibility);
-  return transaction.Execute(std::make_unique<COpKeySignatureDel>(this));
+  PrepareUndo(transaction, [&] {
+    ChangeKey(transaction, m_count, m_kind, m_courtesy);
+    // The step names this key signature in its measure, so it applies.
+    transaction.Perform(std::make_unique<COpHideKeySignature>(this, false), kCmdChunkVisibility);
+  });
+  return TryChange<COpKeySignatureDel>(transaction, this);
 }
 
 void CKeySignatureChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
@@ -162,9 +165,9 @@ void CKeySignatureChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) c
 
 CKeySignatureChunk* InsertKeySignature(CEditTransaction& transaction, uint32_t id, CMeasure* measure) {
   if (!measure) return nullptr;
-  if (!IsRecording(transaction)) return StartKeySignature(measure, id);
-  // A step that makes no key signature leaves the lookup below answering null.
-  (void)transaction.Execute(std::make_unique<COpKeySignatureIns>(measure, id));
+  // A measure that holds a key signature of its own keeps it: the lookup
+  // below answers that one.
+  (void)TryChange<COpKeySignatureIns>(transaction, measure, id);
   return measure->GetKeySignature();
 }
 

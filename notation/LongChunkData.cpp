@@ -191,16 +191,11 @@ void CLongChunkData::DeleteFromStaff(CEditTransaction& transaction) {
 bool CLongChunkData::DeleteWithMarkers(CEditTransaction& transaction) {
   for (CLongChunkEnd* marker : {m_start, m_end}) {
     if (!marker || !marker->GetMeasure()) continue;
-    if (IsRecording(transaction)) {
-      // The step names a marker that stands in its measure, so it applies.
-      transaction.Perform(std::make_unique<COpMeasureChunkDel>(marker));
-    } else {
-      (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it
-    }
+    // The step names a marker that stands in its measure, so it applies.
+    Change<COpMeasureChunkDel>(transaction, marker);
   }
-  const bool recorded = IsRecording(transaction);
   DeleteFromStaff(transaction);
-  return recorded;
+  return true;
 }
 
 void CLongChunkData::PrepareReferences() {

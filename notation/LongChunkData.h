@@ -201,8 +201,8 @@ class CLongChunkData : public CScoreObject {
   // The last step of a deletion: the span leaves its staff and is deleted
   // (gone on return).
   void DeleteFromStaff(CEditTransaction& transaction);
-  // The start marker, the end marker, then the span (gone on return); true
-  // when the transaction recorded the steps.
+  // The start marker, the end marker, then the span (gone on return); always
+  // true, the answer of the deletions built on it.
   bool DeleteWithMarkers(CEditTransaction& transaction);
   // A marker of the span's kind named by the stored marker ids is linked.
   void ResolveMarker(CScoreObject* object);

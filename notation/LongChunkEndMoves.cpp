@@ -19,13 +19,8 @@ constexpr int32_t kWidth = CMeasureChunk::kMaxPosition;
 
 // The marker goes into the measure, which is shown when it was hidden.
 void ChangeMarkerMeasure(CLongChunkEnd& marker, CMeasure& measure, CEditTransaction& transaction) {
-  if (IsRecording(transaction)) {
-    // The step names a marker and a measure of the score, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureChunkChangeMeasure>(&marker, &measure));
-  } else {
-    // False only when the marker is in that measure already.
-    (void)marker.Attach(&measure);
-  }
+  // The step names a marker and a measure of the score, so it applies.
+  Change<COpMeasureChunkChangeMeasure>(transaction, &marker, &measure);
   if (!measure.IsVisible()) measure.SetVisible(transaction, true);
 }
 

@@ -106,7 +106,7 @@ void CLongChunkData::MoveToEndsStaff(CEditTransaction& transaction) {
     (void)DeleteUndoable(transaction, 0);
     return;
   }
-  if (!staff || staff == m_staff || !IsRecording(transaction)) return;
+  if (!staff || staff == m_staff || !ResolvesIdPaths(transaction)) return;
   uint32_t* counter = staff->GetIdCounter();
   if (!counter) return;
   const uint32_t id = ++*counter;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
@@ -18,9 +19,7 @@
 namespace {
 
 uint32_t NewId(CEditTransaction& transaction, CStaff* staff) {
-  if (IsRecording(transaction)) return transaction.NewObjectId();
-  uint32_t* counter = staff ? staff->GetIdCounter() : nullptr;
-  return counter ? NextObjectId(*counter) : 0;
+  return NewObjectId(transaction, staff ? staff->GetIdCounter() : nullptr);
 }
 
 }  // namespace
@@ -109,10 +108,10 @@ void CLongPedalChunkData::LayoutSegments() {
 bool CLongPedalChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDelete);
-  if (IsRecording(transaction)) {
+  PrepareUndo(transaction, [&] {
     ChangeBasePitch(transaction, m_code);
     ChangeProperty0(transaction, m_height);
-  }
+  });
   while (!m_steps.empty()) {
     const size_t before = m_steps.size();
     CLongPedalStepChunk* step = m_steps.front();
@@ -127,9 +126,9 @@ bool CLongPedalChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t 
 
 CLongPedalChunkData* CLongPedalChunkData::CopyIntoStaff(CStaff* staff, CEditTransaction& transaction,
                                                         const CPasteAssociationsMap& map, int32_t offset) const {
-  if (!staff || !IsRecording(transaction)) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
-  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, m_kind))) return nullptr;
+  if (!staff) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0 || !transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, m_kind))) return nullptr;
   auto* copy = DynCast<CLongPedalChunkData>(staff->FindSpanById(id));
   if (!copy) return nullptr;
   copy->CopyFrom(transaction, *this);
@@ -198,14 +197,7 @@ CLongPedalChunkData* CreatePedalLine(CEditTransaction& transaction, int32_t kind
   if (!staff || !lastMeasure) return nullptr;
   const uint32_t id = NewId(transaction, staff);
   if (id == 0) return nullptr;
-  if (IsRecording(transaction)) {
-    if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, CLongPedalChunkData::kTag, id, kind))) {
-      return nullptr;
-    }
-  } else {
-    // The lookup below answers the line, or null when the staff refused it.
-    (void)staff->AddSpan(std::make_unique<CLongPedalChunkData>(id, kind));
-  }
+  if (!TryChange<COpLongChunkCreate>(transaction, staff, CLongPedalChunkData::kTag, id, kind)) return nullptr;
   auto* line = DynCast<CLongPedalChunkData>(staff->FindSpanById(id));
   if (!line) return nullptr;
   // Fresh ids in measures of the score: both steps are made.
@@ -219,24 +211,10 @@ CLongPedalStepChunk* InsertPedalStep(CEditTransaction& transaction, CMeasure* me
   if (!measure || !line) return nullptr;
   const uint32_t id = NewId(transaction, measure->GetStaff());
   if (id == 0) return nullptr;
-  if (IsRecording(transaction)) {
-    if (!transaction.Execute(
-            std::make_unique<COpMeasureChunkIns>(measure, CLongPedalStepChunk::kTag, position, id))) {
-      return nullptr;
-    }
-  } else {
-    auto step = std::make_unique<CLongPedalStepChunk>(id);
-    step->SetPosition(position);
-    // A refused step is deleted, and the null below tells the caller so.
-    (void)measure->AddChunk(std::move(step));
-  }
+  if (!TryChange<COpMeasureChunkIns>(transaction, measure, CLongPedalStepChunk::kTag, position, id)) return nullptr;
   auto* step = DynCast<CLongPedalStepChunk>(measure->FindChunkById(id));
   if (!step) return nullptr;
-  if (IsRecording(transaction)) {
-    // The step names the line and a step of the score, so it applies.
-    transaction.Perform(std::make_unique<COpLongChunkAssociate>(line, step));
-  } else {
-    line->AddStep(step);
-  }
+  // The step names the line and a step of the score, so it applies.
+  Change<COpLongChunkAssociate>(transaction, line, step);
   return step;
 }

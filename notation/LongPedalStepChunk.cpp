@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "midi/MidiBuilder.h"
@@ -150,12 +151,8 @@ void CLongPedalStepChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, C
 
 bool CLongPedalStepChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   if (CLongPedalChunkData* line = GetLine()) {
-    if (IsRecording(transaction)) {
-      // The step names the line and this step of it, so it applies.
-      transaction.Perform(std::make_unique<COpLongChunkDeassociate>(line, this));
-    } else {
-      line->RemoveStep(this);
-    }
+    // The step names the line and this step of it, so it applies.
+    Change<COpLongChunkDeassociate>(transaction, line, this);
   }
   return CMeasureChunk::Delete(transaction, flag);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
@@ -24,8 +25,9 @@ CLongTremoloChunkData* CLongTremoloChunkData::CreateTremoloSpan(CEditTransaction
                                                                 CStemChunk* second) {
   CMeasure* measure = first ? first->GetMeasure() : nullptr;
   CStaff* staff = measure ? measure->GetStaff() : nullptr;
-  if (!IsRecording(transaction) || !staff || !second) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
+  if (!staff || !second) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0) return nullptr;
   // A step that makes no span leaves the lookup below answering null.
   (void)transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0));
   auto* span = DynCast<CLongTremoloChunkData>(staff->FindSpanById(id));
@@ -140,12 +142,8 @@ bool CLongTremoloChunkData::DeleteUndoable(CEditTransaction& transaction, int32_
   ChangeProperty(transaction, kCountProperty, kMinCount);
   for (CStemChunk* chord : {m_second, m_first}) {
     if (!chord) continue;
-    if (IsRecording(transaction)) {
-      // The step names this tremolo and one of its chords, so it applies.
-      transaction.Perform(std::make_unique<COpLongChunkDeassociate>(this, chord));
-    } else {
-      RemoveChord(chord);
-    }
+    // The step names this tremolo and one of its chords, so it applies.
+    Change<COpLongChunkDeassociate>(transaction, this, chord);
   }
   DeleteFromStaff(transaction);
   return true;
@@ -244,9 +242,9 @@ void CLongTremoloChunkData::LayoutSegments() {
 
 CLongTremoloChunkData* CLongTremoloChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                                   const CPasteAssociationsMap& map) const {
-  if (!staff || !IsRecording(transaction)) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
-  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
+  if (!staff) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0 || !transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
   auto* copy = DynCast<CLongTremoloChunkData>(staff->FindSpanById(id));
   if (!copy) return nullptr;
   copy->ChangeProperty(transaction, kCountProperty, m_count);

@@ -100,7 +100,7 @@ void CMidiChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int
 
 bool CMidiChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   // Undo then restores the record together with the chunk.
-  if (IsRecording(transaction)) ChangeData(transaction, m_data);
+  PrepareUndo(transaction, [&] { ChangeData(transaction, m_data); });
   return CMeasureChunk::Delete(transaction, flag);
 }
 
@@ -123,7 +123,7 @@ void CMidiChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
 CMidiChunk* CMidiChunk::PasteCopy(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                                   int32_t offset, int32_t insertData) const {
   (void)insertData;
-  if (!target || !IsRecording(transaction)) return nullptr;
+  if (!target || !ResolvesIdPaths(transaction)) return nullptr;
   int32_t position = GetPosition() + offset;
   while (position > kMaxPosition) {
     CStaff* staff = target->GetStaff();
@@ -151,14 +151,8 @@ CMidiChunk* InsertMidiChunk(CEditTransaction& transaction, CMeasure* measure, ui
 CMidiChunk* InsertMidiChunkAt(CEditTransaction& transaction, CMeasure* measure, uint32_t id, uint32_t tag,
                               const TMidiChunkData& values, int32_t position) {
   if (!measure) return nullptr;
-  if (IsRecording(transaction)) {
-    // A step that makes no chunk leaves the lookup below answering null.
-    (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tag, position, id));
-  } else if (auto chunk = DynCastOwned<CMidiChunk>(CreateObjectForTag(tag, id))) {
-    chunk->SetPosition(position);
-    // The lookup below answers the chunk, or null when the measure refused it.
-    (void)measure->AddChunk(std::move(chunk));
-  }
+  // A step that makes no chunk leaves the lookup below answering null.
+  (void)TryChange<COpMeasureChunkIns>(transaction, measure, tag, position, id);
   auto* chunk = dynamic_cast<CMidiChunk*>(measure->FindChunkById(id));
   if (!chunk || chunk->GetTag() != tag) return nullptr;
   chunk->ChangeData(transaction, values);

@@ -80,13 +80,8 @@ bool CNoteBaseChunk::MoveToStem(CStemChunk* chord) {
 
 void CNoteBaseChunk::ChangeStem(CEditTransaction& transaction, CStemChunk* chord) {
   if (!chord || chord == GetStem()) return;
-  if (IsRecording(transaction)) {
-    // The step names this note and a chord of the score, so it applies.
-    transaction.Perform(std::make_unique<COpNoteHeadChgStem>(this, chord));
-    return;
-  }
-  if (CStemChunk* old = GetStem()) old->RemoveHead(this);
-  MoveToStem(chord);
+  // The step names this note and a chord of the score, so it applies.
+  Change<COpNoteHeadChgStem>(transaction, this, chord);
 }
 
 int32_t CNoteBaseChunk::GetChordStartTime() const {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/NoteOperations.h"
@@ -47,19 +48,14 @@ CNoteChunk::~CNoteChunk() {
 }
 
 CNoteChunk* CNoteChunk::InsertNote(CEditTransaction& transaction, CStemChunk* chord, int32_t position) {
-  if (!IsRecording(transaction) || !chord) return nullptr;
+  if (!chord) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0) return nullptr;
   // The head and its place are one step, whether or not the caller opened a
   // level: undone, no head is left at the bottom of the chord.
   CEditLevel level(transaction, 0);
-  const uint32_t id = transaction.NewObjectId();
   CNoteChunk* head = nullptr;
-  if (IsRecording(transaction)) {
-    if (transaction.Execute(std::make_unique<COpNoteIns>(chord, id))) {
-      head = DynCast<CNoteChunk>(chord->FindChildById(id));
-    }
-  } else {
-    head = chord->NewHead(id);
-  }
+  if (TryChange<COpNoteIns>(transaction, chord, id)) head = DynCast<CNoteChunk>(chord->FindChildById(id));
   if (head) head->ChangePosition(transaction, position, false);
   return head;
 }
@@ -159,24 +155,19 @@ bool CNoteChunk::Delete(CEditTransaction& transaction, int32_t flag) {
     ChangeAccidental(transaction, 0);
     return true;
   }
-  const bool records = IsRecording(transaction);
   CEditLevel level(transaction, kCmdDeleteNotehead);
-  if (records) {
+  PrepareUndo(transaction, [&] {
     DeleteOutgoingGlissando(transaction);
     if (m_glissandoIn) m_glissandoIn->DeleteUndoable(transaction, 0);
     ChangeNoteParam(transaction, kParamAccidental, 0);
     ChangeNoteParam(transaction, kParamVelocity, 0);
     ChangeNoteParam(transaction, kParamHeadShape, 0);
     ChangeNoteParam(transaction, kParamPositionOnly, m_position);
-  }
+  });
   if (m_tieIn) m_tieIn->DeleteUndoable(transaction, 0);
   DeleteOutgoingTie(transaction);
-  if (records) {
-    // The step names this note in its chord, so it applies.
-    transaction.Perform(std::make_unique<COpNoteDel>(this));
-  } else {
-    CNoteBaseChunk::Delete();
-  }
+  // The step names this note in its chord, so it applies.
+  Change<COpNoteDel>(transaction, this);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -151,26 +152,16 @@ CTieChunkData* CNoteChunk::TieTo(CEditTransaction& transaction, CNoteBaseChunk* 
   if (!target || target == this) return nullptr;
   if (GetTiedNext() || target->GetTiedPrevious()) return nullptr;
   CStaff* staff = GetChordStaff();
-  if (!IsRecording(transaction) || !staff) return nullptr;
+  if (!staff) return nullptr;
   CEditLevel level(transaction, kCmdInsertTie);
-  const uint32_t id = transaction.NewObjectId();
-  CTieChunkData* tie = nullptr;
-  if (IsRecording(transaction)) {
-    if (transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, CTieChunkData::kTag, id, 0))) {
-      tie = static_cast<CTieChunkData*>(staff->FindSpanById(id));
-      // The new tie and two notes of the score: each step applies.
-      transaction.Perform(std::make_unique<COpLongChunkAssociate>(tie, this));
-      transaction.Perform(std::make_unique<COpLongChunkAssociate>(tie, target));
-      transaction.Perform(std::make_unique<COpHideLongChunk>(tie, hidden));
-      transaction.Perform(std::make_unique<COpLongChunkProperty>(tie, CTieChunkData::kPropertyBelow, below));
-    }
-  } else {
-    tie = staff->AddSpan(std::make_unique<CTieChunkData>(id));
-    tie->AddNote(this);
-    tie->AddNote(target);
-    tie->SetHidden(hidden);
-    tie->SetProperty(CTieChunkData::kPropertyBelow, below);
-  }
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0 || !TryChange<COpLongChunkCreate>(transaction, staff, CTieChunkData::kTag, id, 0)) return nullptr;
+  auto* tie = static_cast<CTieChunkData*>(staff->FindSpanById(id));
+  // The new tie and two notes of the score: each step applies.
+  Change<COpLongChunkAssociate>(transaction, tie, this);
+  Change<COpLongChunkAssociate>(transaction, tie, target);
+  Change<COpHideLongChunk>(transaction, tie, hidden);
+  Change<COpLongChunkProperty>(transaction, tie, CTieChunkData::kPropertyBelow, below);
   return tie;
 }
 
@@ -204,22 +195,14 @@ bool CNoteChunk::CanGlissando() const { return !m_glissandoOut && FindGlissandoT
 CGlissChunkData* CNoteChunk::InsertGlissando(CEditTransaction& transaction) {
   CNoteChunk* target = FindGlissandoTarget();
   CStaff* staff = GetChordStaff();
-  if (!IsRecording(transaction) || !target || !staff || m_glissandoOut) return nullptr;
+  if (!target || !staff || m_glissandoOut) return nullptr;
   CEditLevel level(transaction, kCmdInsertGlissando);
-  const uint32_t id = transaction.NewObjectId();
-  CGlissChunkData* glissando = nullptr;
-  if (IsRecording(transaction)) {
-    if (transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, CGlissChunkData::kTag, id, 0))) {
-      glissando = static_cast<CGlissChunkData*>(staff->FindSpanById(id));
-      // The new glissando and two notes of the score: each step applies.
-      transaction.Perform(std::make_unique<COpLongChunkAssociate>(glissando, this));
-      transaction.Perform(std::make_unique<COpLongChunkAssociate>(glissando, target));
-    }
-  } else {
-    glissando = staff->AddSpan(std::make_unique<CGlissChunkData>(id));
-    glissando->AddNote(this);
-    glissando->AddNote(target);
-  }
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0 || !TryChange<COpLongChunkCreate>(transaction, staff, CGlissChunkData::kTag, id, 0)) return nullptr;
+  auto* glissando = static_cast<CGlissChunkData*>(staff->FindSpanById(id));
+  // The new glissando and two notes of the score: each step applies.
+  Change<COpLongChunkAssociate>(transaction, glissando, this);
+  Change<COpLongChunkAssociate>(transaction, glissando, target);
   return glissando;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
@@ -97,17 +98,11 @@ bool CNotePairSpan::DropIfIncomplete(CEditTransaction& transaction) {
 
 bool CNotePairSpan::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  const bool records = IsRecording(transaction);
   CEditLevel level(transaction, GetDeleteCommand());
-  if (records) RecordStateBeforeDelete(transaction);
+  PrepareUndo(transaction, [&] { RecordStateBeforeDelete(transaction); });
   for (CNoteChunk* note : {m_second, m_first}) {
-    if (!note) continue;
-    if (records) {
-      // The step names this span and one of its notes, so it applies.
-      transaction.Perform(std::make_unique<COpLongChunkDeassociate>(this, note));
-    } else {
-      RemoveNote(note);
-    }
+    // The step names this span and one of its notes, so it applies.
+    if (note) Change<COpLongChunkDeassociate>(transaction, this, note);
   }
   DeleteFromStaff(transaction);
   return true;

@@ -41,9 +41,9 @@ void CNotePairSpan::MoveToEndsStaff(CEditTransaction& transaction) { FollowAncho
 
 CNotePairSpan* CNotePairSpan::PasteCopy(CStaff* staff, CEditTransaction& transaction,
                                         const CPasteAssociationsMap& map) const {
-  if (!staff || !IsRecording(transaction)) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
-  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, GetTag(), id, 0))) return nullptr;
+  if (!staff) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0 || !transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, GetTag(), id, 0))) return nullptr;
   auto* copy = dynamic_cast<CNotePairSpan*>(staff->FindSpanById(id));
   if (!copy) return nullptr;
   for (const CNoteChunk* note : {m_first, m_second}) {

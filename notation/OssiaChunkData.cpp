@@ -71,20 +71,13 @@ bool COssiaChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag
   (void)flag;
   // The command that deletes the range labels the step.
   CEditLevel level(transaction, 0);
-  const bool recording = IsRecording(transaction);
   for (CLongChunkEnd* marker : {GetStartMarker(), GetEndMarker()}) {
     if (!marker || !marker->GetMeasure()) continue;
-    if (recording) {
-      // The step names a marker of this range in its measure, so it applies.
-      transaction.Perform(std::make_unique<COpLongChunkEndDel>(marker));
-    } else {
-      (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it
-    }
+    // The step names a marker of this range in its measure, so it applies.
+    Change<COpLongChunkEndDel>(transaction, marker);
   }
-  if (recording) return transaction.Execute(std::make_unique<COpLongChunkDel>(this));
-  // Without a record to undo, the span ends itself: its destructor takes it off the staff.
-  delete this;
-  return true;
+  // Without a record to undo, the span is deleted: its destructor takes it off the staff.
+  return TryChange<COpLongChunkDel>(transaction, this);
 }
 
 void COssiaChunkData::ResolveReference(CScoreObject* object) {
@@ -97,7 +90,7 @@ void COssiaChunkData::ResolveReference(CScoreObject* object) {
 
 COssiaChunkData* COssiaChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                       CPasteAssociationsMap& map, int32_t shift) const {
-  if (!staff || !IsRecording(transaction)) return nullptr;
+  if (!staff || !ResolvesIdPaths(transaction)) return nullptr;
   uint32_t* counter = staff->GetIdCounter();
   if (!counter) return nullptr;
   const uint32_t id = ++*counter;

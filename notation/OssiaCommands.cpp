@@ -24,7 +24,7 @@ bool HasOssiaRange(const CStaff& staff) {
 
 COssiaChunkData* InsertOssia(CEditTransaction& transaction, CMeasure* measure, bool above) {
   CStaff* staff = measure ? measure->GetStaff() : nullptr;
-  if (!IsRecording(transaction) || !staff || staff->IsOssia()) return nullptr;
+  if (!ResolvesIdPaths(transaction) || !staff || staff->IsOssia()) return nullptr;
   CEditLevel level(transaction, above ? kCmdInsertOssiaAbove : kCmdInsertOssiaBelow);
   CStaff* ossia = above ? staff->GetOrCreateOssiaAbove(transaction, staff->CountOssiaAbove(), staff)
                         : staff->GetOrCreateOssiaBelow(transaction, staff->CountOssiaBelow(), staff);

@@ -108,20 +108,22 @@ bool CRestChunk::Delete(CEditTransaction& transaction, int32_t flag) {
     ChangeFermata(transaction, 0);
     return true;
   }
-  if (!IsRecording(transaction) || !GetColumn()) {
+  if (!GetColumn()) {
     RemoveFromColumn(true);
     return true;
   }
   CEditLevel level(transaction, kCmdDeleteRest);
   // What re-creating the rest would not bring back is changed to the values
   // of a new rest first, so that undo restores each.
-  ChangeParam(transaction, kDurationParamDots, 0);
-  ChangeParam(transaction, kDurationParamVoiceOrder, 0);
-  ChangeParam(transaction, kDurationParamFermata, 0);
-  ChangeParam(transaction, kDurationParamFermataLength, kDefaultFermataLength);
-  ChangeVisibility(transaction, false);
-  ChangeRestPosition(transaction, kRestDefaultPosition);
-  return transaction.Execute(std::make_unique<COpStemDel>(this));
+  PrepareUndo(transaction, [&] {
+    ChangeParam(transaction, kDurationParamDots, 0);
+    ChangeParam(transaction, kDurationParamVoiceOrder, 0);
+    ChangeParam(transaction, kDurationParamFermata, 0);
+    ChangeParam(transaction, kDurationParamFermataLength, kDefaultFermataLength);
+    ChangeVisibility(transaction, false);
+    ChangeRestPosition(transaction, kRestDefaultPosition);
+  });
+  return TryChange<COpStemDel>(transaction, this);
 }
 
 void CRestChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
@@ -137,17 +139,12 @@ void CRestChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
 
 CDurationChunk* InsertRestInColumn(CEditTransaction& transaction, CVerticalEventChunk* column, int32_t voice,
                                    int32_t code) {
-  if (!column || !IsRecording(transaction)) return nullptr;
+  if (!column) return nullptr;
   if (voice < 0) voice = column->FindFreeVoice();
   if (voice < 0 || !column->IsVoiceFree(voice)) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
-  if (IsRecording(transaction)) {
-    // A step that makes no rest leaves the lookup below answering null.
-    (void)transaction.Execute(std::make_unique<COpStemIns>(column, voice, tags::kRest, code, id));
-  } else {
-    auto rest = std::make_unique<CRestChunk>(id, code, 0);
-    rest->SetVoice(voice);
-    if (!column->AddVoice(std::move(rest))) return nullptr;
-  }
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0) return nullptr;
+  // A step that makes no rest leaves the lookup below answering null.
+  (void)TryChange<COpStemIns>(transaction, column, voice, tags::kRest, code, id);
   return DynCast<CDurationChunk>(column->FindChildById(id));
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
@@ -33,10 +34,8 @@ constexpr uint32_t kFilterFamily = 0x100000;
 constexpr uint32_t kModeAny = 1;
 
 uint32_t NewSymbolId(CEditTransaction& transaction, CMeasure* measure) {
-  if (IsRecording(transaction)) return transaction.NewObjectId();
   CStaff* staff = measure ? measure->GetStaff() : nullptr;
-  uint32_t* counter = staff ? staff->GetIdCounter() : nullptr;
-  return counter ? NextObjectId(*counter) : 0;
+  return NewObjectId(transaction, staff ? staff->GetIdCounter() : nullptr);
 }
 
 }  // namespace
@@ -87,15 +86,11 @@ bool CSimpleMeasureChunk::Delete(CEditTransaction& transaction, int32_t flag) {
 bool CSimpleMeasureChunk::DeleteSymbol(CEditTransaction& transaction) {
   CMeasure* measure = GetMeasure();
   if (!measure) return false;
-  if (IsRecording(transaction)) {
+  PrepareUndo(transaction, [&] {
     SetPitchPosition(transaction, GetPitchPosition());
     SetVisibility(transaction, false);
-    return transaction.Execute(std::make_unique<COpSimpleMeasureChunkDel>(this));
-  }
-  const uint32_t tag = GetTag();
-  if (!Detach(measure, true, nullptr)) return false;
-  RelinkAfterSimpleSymbol(measure, tag);
-  return true;
+  });
+  return TryChange<COpSimpleMeasureChunkDel>(transaction, this);
 }
 
 void CSimpleMeasureChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
@@ -153,13 +148,7 @@ CSimpleMeasureChunk* InsertSimpleMeasureChunk(CEditTransaction& transaction, CMe
   if (!measure || !CSimpleMeasureChunk::IsSimpleTag(tag)) return nullptr;
   const uint32_t id = NewSymbolId(transaction, measure);
   if (id == 0) return nullptr;
-  if (IsRecording(transaction)) {
-    if (!transaction.Execute(std::make_unique<COpSimpleMeasureChunkIns>(measure, tag, value, id, position))) {
-      return nullptr;
-    }
-  } else if (!COpSimpleMeasureChunkIns::Place(measure, tag, value, id, position)) {
-    return nullptr;
-  }
+  if (!TryChange<COpSimpleMeasureChunkIns>(transaction, measure, tag, value, id, position)) return nullptr;
   return dynamic_cast<CSimpleMeasureChunk*>(measure->FindChunkById(id));
 }
 

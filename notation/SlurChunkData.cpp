@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/settings/AppSettings.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -63,12 +64,8 @@ void CSlurChunkData::SetExtend(int32_t value, bool on) {
 }
 
 bool CSlurChunkData::ChangeExtendDuration(CEditTransaction& transaction, int32_t value, bool on) {
-  if (!IsRecording(transaction)) {
-    SetExtend(value, on);
-    return true;
-  }
   CEditLevel level(transaction, kCmdSlurProperties);
-  return transaction.Execute(std::make_unique<COpSlurExtendDurationValue>(this, value, on));
+  return TryChange<COpSlurExtendDurationValue>(transaction, this, value, on);
 }
 
 void CSlurChunkData::SetVoice(int32_t voice) { m_voice = SoundSpanVoice(voice); }
@@ -194,13 +191,8 @@ void CSlurChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkDat
   if (!slur) return;
   CLongChunkData::CopyFrom(transaction, other);
   for (int i = 0; i < 4; ++i) ChangePoint(transaction, i, slur->GetPoint(i, false), slur->GetPoint(i, true));
-  if (IsRecording(transaction)) {
-    // The step names this slur on its staff, so it applies.
-    transaction.Perform(
-        std::make_unique<COpSlurExtendDurationValue>(this, slur->GetExtendValue(), !slur->IsExtendOff()));
-  } else {
-    SetExtend(slur->GetExtendValue(), !slur->IsExtendOff());
-  }
+  // The step names this slur on its staff, so it applies.
+  Change<COpSlurExtendDurationValue>(transaction, this, slur->GetExtendValue(), !slur->IsExtendOff());
 }
 
 bool CSlurChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {

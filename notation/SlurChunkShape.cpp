@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
@@ -39,13 +40,8 @@ int32_t HandleHeight(int32_t dy) {
 }  // namespace
 
 void CSlurChunkData::ChangePoint(CEditTransaction& transaction, int index, int32_t x, int32_t y) {
-  if (IsRecording(transaction)) {
-    // The step names this slur on its staff, so it applies.
-    transaction.Perform(std::make_unique<COpArcChangePoint>(this, index, x, y));
-    return;
-  }
-  m_points.values[static_cast<size_t>(2 * index)] = x;
-  m_points.values[static_cast<size_t>(2 * index + 1)] = y;
+  // The step names this slur on its staff, so it applies.
+  Change<COpArcChangePoint>(transaction, this, index, x, y);
 }
 
 void CSlurChunkData::SetEndHeight(CEditTransaction& transaction, bool atStart, int32_t y) {
@@ -128,7 +124,7 @@ void CSlurChunkData::DragHandle(const CPageLine* line, int handle, int32_t handl
 
 CSlurChunkData* CSlurChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                     CPasteAssociationsMap& map, int32_t shift) const {
-  if (!staff || !IsRecording(transaction) || staff->IsTablatureStaff() || !GetStartMarker() || !GetEndMarker()) return nullptr;
+  if (!staff || !ResolvesIdPaths(transaction) || staff->IsTablatureStaff() || !GetStartMarker() || !GetEndMarker()) return nullptr;
   int32_t startPosition = 0;
   int32_t endPosition = 0;
   CMeasure* start = MapPastedMarker(*GetStartMarker(), map, shift, startPosition);

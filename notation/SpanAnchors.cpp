@@ -99,9 +99,9 @@ CMidiMeasure* MidiMeasureOf(const CVerticalEventChunk* column) {
 CLongChunkData* CreateMarkedSpan(CEditTransaction& transaction, uint32_t tag, int32_t kind, CMeasure* startMeasure,
                                  int32_t startPosition, CMeasure* endMeasure, int32_t endPosition) {
   CStaff* staff = startMeasure ? startMeasure->GetStaff() : nullptr;
-  if (!IsRecording(transaction) || !staff || !endMeasure) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
-  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, tag, id, kind))) return nullptr;
+  if (!staff || !endMeasure) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0 || !transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, tag, id, kind))) return nullptr;
   CLongChunkData* span = staff->FindSpanById(id);
   if (!span) return nullptr;
   const uint32_t kindTag = tag & 0xFFFFFF00u;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -16,19 +17,12 @@
 namespace {
 
 void MoveMarker(CLongChunkEnd& marker, CMeasure& measure, int32_t position, CEditTransaction& transaction) {
-  if (IsRecording(transaction)) {
-    if (marker.GetMeasure() != &measure) {
-      // The steps name a marker and a measure of the score, so they apply.
-      transaction.Perform(std::make_unique<COpMeasureChunkChangeMeasure>(&marker, &measure));
-    }
-    // The step names the marker in that measure, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureChunkMove>(&marker, position));
-    return;
+  if (marker.GetMeasure() != &measure) {
+    // The steps name a marker and a measure of the score, so they apply.
+    Change<COpMeasureChunkChangeMeasure>(transaction, &marker, &measure);
   }
-  // False only when the marker is in that measure already.
-  if (marker.GetMeasure() != &measure) (void)marker.Attach(&measure);
-  marker.SetPosition(position);
-  measure.SortChunks();
+  // The step names the marker in that measure, so it applies.
+  Change<COpMeasureChunkMove>(transaction, &marker, position);
 }
 
 }  // namespace

@@ -41,8 +41,9 @@ int32_t FirstHeadCode(const CStemChunk* chord) {
 CLongChunkData* PasteMarkedSpan(const CLongChunkData& source, CStaff* staff, CEditTransaction& transaction,
                                 CPasteAssociationsMap& map, int32_t shift, int32_t kind) {
   uint32_t* counter = staff ? staff->GetIdCounter() : nullptr;
-  if (!IsRecording(transaction) || !counter) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
+  if (!counter) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0) return nullptr;
   if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, source.GetTag(), id, kind))) return nullptr;
   CLongChunkData* copy = staff->FindSpanById(id);
   if (!copy) return nullptr;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/ArticulationOperations.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -57,9 +58,9 @@ CNoteChunk* CStemChunk::GetPrincipalHead() const {
 
 void CStemChunk::ChangeArticulations(CEditTransaction& transaction, const TArticulations& record) {
   if (record == m_articulations) return;
-  if (IsRecording(transaction) && GetColumn()) {
+  if (GetColumn()) {
     // The step names this chord in its column, so it applies.
-    transaction.Perform(std::make_unique<COpStemArticulationChg>(this, record));
+    Change<COpStemArticulationChg>(transaction, this, record);
   } else {
     SetArticulations(record);
   }

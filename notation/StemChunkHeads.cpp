@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
@@ -45,12 +46,8 @@ bool IsArticulationTool(uint32_t tool) {
 
 // Links the tie to the note again, undoably when the transaction records.
 void Reattach(CEditTransaction& transaction, CTieChunkData* tie, CNoteChunk* note) {
-  if (IsRecording(transaction)) {
-    // The step names the tie and a note of the score, so it applies.
-    transaction.Perform(std::make_unique<COpLongChunkAssociate>(tie, note));
-  } else {
-    tie->AddNote(note);
-  }
+  // The step names the tie and a note of the score, so it applies.
+  Change<COpLongChunkAssociate>(transaction, tie, note);
 }
 
 }  // namespace

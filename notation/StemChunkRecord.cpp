@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -193,28 +194,21 @@ uint32_t CStemChunk::GetPaletteTool() const {
 
 CDurationChunk* CStemChunk::InsertChordInColumn(CEditTransaction& transaction, CVerticalEventChunk* column,
                                                 int32_t voice, int32_t code) {
-  if (!IsRecording(transaction) || !column) return nullptr;
+  if (!ResolvesIdPaths(transaction) || !column) return nullptr;
   if (CDurationChunk* held = column->GetVoiceChunk(voice)) {
     if (held->GetTag() != tags::kRest) return held;
     held->Delete(transaction, 0);
   }
-  const uint32_t id = transaction.NewObjectId();
-  if (IsRecording(transaction)) {
-    // A step that makes no chord leaves the lookup below answering null.
-    (void)transaction.Execute(std::make_unique<COpStemIns>(column, voice, tags::kStem, code, id));
-  } else {
-    auto chord = std::make_unique<CStemChunk>(id, code, 0);
-    chord->SetVoice(voice);
-    // The lookup below answers the chord, or null when the slot was busy.
-    (void)column->AddVoice(std::move(chord));
-  }
+  const uint32_t id = NewObjectId(transaction);
+  // A step that makes no chord leaves the lookup below answering null.
+  (void)TryChange<COpStemIns>(transaction, column, voice, tags::kStem, code, id);
   return DynCast<CDurationChunk>(column->FindChildById(id));
 }
 
 void CStemChunk::SplitChord(CEditTransaction& transaction) {
   CVerticalEventChunk* column = GetColumn();
   const int32_t count = GetHeadCount();
-  if (!IsRecording(transaction) || !column || count == 0 || count % 2 != 0 || column->CountVoices(false) >= 4) return;
+  if (!ResolvesIdPaths(transaction) || !column || count == 0 || count % 2 != 0 || column->CountVoices(false) >= 4) return;
   if (IsStemDown()) FlipStem(transaction, false);
   auto* lower = DynCast<CStemChunk>(InsertChordInColumn(transaction, column, -1, GetDurationCode()));
   if (!lower) return;
@@ -232,7 +226,9 @@ bool CStemChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   }
   CEditLevel level(transaction, kCmdDeleteNote);
   // The tremolo goes by steps of its own, so that undo joins it again.
-  if (m_tremolo && IsRecording(transaction)) m_tremolo->DeleteUndoable(transaction, 0);
+  PrepareUndo(transaction, [&] {
+    if (m_tremolo) m_tremolo->DeleteUndoable(transaction, 0);
+  });
   for (CNoteChunk* head : THeadList(m_heads)) head->Delete(transaction, 0);
   CDurationChunk::Delete(transaction, flag);
   return true;

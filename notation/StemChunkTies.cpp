@@ -38,7 +38,7 @@ CStemChunk* CStemChunk::GetTiedChord(int32_t direction) const {
 }
 
 void CStemChunk::TieAllHeads(CEditTransaction& transaction, bool flip) {
-  if (!IsRecording(transaction)) return;
+  if (!ResolvesIdPaths(transaction)) return;
   CEditLevel level(transaction, kCmdInsertMultipleTie);
   // Ties change no head order, but a copy keeps the walk safe.
   for (CNoteChunk* head : THeadList(m_heads)) {

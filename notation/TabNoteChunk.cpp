@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/NoteOperations.h"
@@ -24,15 +25,12 @@ constexpr int32_t kTabVoices = 2;
 
 CTabulatureNoteChunk* CTabulatureNoteChunk::InsertTabNote(CEditTransaction& transaction, CTabulatureStemChunk* chord,
                                                           int32_t string) {
-  if (!IsRecording(transaction) || !chord) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
+  if (!chord) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0) return nullptr;
   CTabulatureNoteChunk* note = nullptr;
-  if (IsRecording(transaction)) {
-    if (transaction.Execute(std::make_unique<COpNoteIns>(chord, id))) {
-      note = DynCast<CTabulatureNoteChunk>(chord->FindChildById(id));
-    }
-  } else {
-    note = DynCast<CTabulatureNoteChunk>(chord->CreateHead(id));
+  if (TryChange<COpNoteIns>(transaction, chord, id)) {
+    note = DynCast<CTabulatureNoteChunk>(chord->FindChildById(id));
   }
   if (note) note->ChangeNoteParam(transaction, kParamString, string);
   return note;
@@ -117,17 +115,15 @@ void CTabulatureNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction& transac
 bool CTabulatureNoteChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteNotehead);
-  if (!IsRecording(transaction)) {
-    CNoteBaseChunk::Delete();
-    return true;
-  }
   // Recorded as 0, so that undo gives the note back its string, fret and
   // velocity (a new note would take the default velocity).
-  ChangeNoteParam(transaction, kParamString, 0);
-  ChangeNoteParam(transaction, kParamFret, 0);
-  ChangeNoteParam(transaction, kParamVelocity, 0);
+  PrepareUndo(transaction, [&] {
+    ChangeNoteParam(transaction, kParamString, 0);
+    ChangeNoteParam(transaction, kParamFret, 0);
+    ChangeNoteParam(transaction, kParamVelocity, 0);
+  });
   // The step names this note in its chord, so it applies.
-  transaction.Perform(std::make_unique<COpNoteDel>(this));
+  Change<COpNoteDel>(transaction, this);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -42,20 +43,13 @@ CDurationChunk* CTabulatureStemChunk::InsertTabChordInColumn(CEditTransaction& t
     if (held->GetTag() != tags::kRest) return held;
     held->Delete(transaction, 0);
   }
-  if (IsRecording(transaction)) {
-    const uint32_t id = transaction.NewObjectId();
-    // A step that makes no chord leaves the lookup below answering null.
-    (void)transaction.Execute(std::make_unique<COpStemIns>(column, voice, tags::kTabStem, code, id));
-    return DynCast<CDurationChunk>(column->FindChildById(id));
-  }
   CMeasure* measure = column->GetMeasure();
   CScore* score = measure ? measure->GetScore() : nullptr;
-  uint32_t* counter = score ? score->GetIdCounter() : nullptr;
-  if (!counter) return nullptr;
-  const uint32_t id = NextObjectId(*counter);
-  auto chord = std::make_unique<CTabulatureStemChunk>(id, code, 0);
-  chord->SetVoice(voice);
-  return column->AddVoice(std::move(chord));
+  const uint32_t id = NewObjectId(transaction, score ? score->GetIdCounter() : nullptr);
+  if (id == 0) return nullptr;
+  // A step that makes no chord leaves the lookup below answering null.
+  (void)TryChange<COpStemIns>(transaction, column, voice, tags::kTabStem, code, id);
+  return DynCast<CDurationChunk>(column->FindChildById(id));
 }
 
 CTabulatureNoteChunk* CTabulatureStemChunk::NoteOnString(int32_t string) const {

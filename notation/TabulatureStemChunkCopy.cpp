@@ -20,7 +20,7 @@ constexpr int32_t kCopiedHeadPosition = 0x88000;
 CDurationChunk* CTabulatureStemChunk::CopyToColumn(CVerticalEventChunk* column, int32_t voice,
                                                    CEditTransaction& transaction, CPasteAssociationsMap& map) const {
   const CMeasure* measure = column ? column->GetMeasure() : nullptr;
-  if (!measure || !IsRecording(transaction)) return nullptr;
+  if (!measure || !ResolvesIdPaths(transaction)) return nullptr;
   const bool tablature = measure->IsTablatureStaff();
   CDurationChunk* copy = tablature ? InsertTabChordInColumn(transaction, column, voice, GetDurationCode())
                                    : InsertChordInColumn(transaction, column, voice, GetDurationCode());

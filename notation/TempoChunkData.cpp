@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/settings/AppSettings.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/LongChunkEndOperations.h"
@@ -186,13 +187,8 @@ const char* CAccelerandoChunkData::GetWord() const {
 }
 
 bool CAccelerandoChunkData::ChangeValues(CEditTransaction& transaction, int32_t begin, int32_t end) {
-  if (!IsRecording(transaction)) {
-    SetBeginValue(begin);
-    SetEndValue(end);
-    return true;
-  }
   CEditLevel level(transaction, kCmdAccelerandoProperties);
-  return transaction.Execute(std::make_unique<COpAccelBeginEndValues>(this, begin, end));
+  return TryChange<COpAccelBeginEndValues>(transaction, this, begin, end);
 }
 
 void CAccelerandoChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkData& other) {
@@ -206,13 +202,13 @@ void CAccelerandoChunkData::CopyFrom(CEditTransaction& transaction, const CLongC
 bool CAccelerandoChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, m_kind == kAccelerando ? kCmdDeleteAccelerando : kCmdDeleteDeceleration);
-  if (IsRecording(transaction)) {
+  PrepareUndo(transaction, [&] {
     // The step names this line on its staff, so it applies.
     transaction.Perform(std::make_unique<COpAccelBeginEndValues>(this, m_begin, m_end));
     ChangeBasePitch(transaction, GetBasePitch());
     ChangeVisibility(transaction, false);
     ChangeName(transaction, std::string());
-  }
+  });
   return DeleteWithMarkers(transaction);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -53,14 +54,13 @@ void CTempoMarkChunk::MoveToTime(CEditTransaction& transaction, CMidiSystem* bar
 }
 
 void CTempoMarkChunk::ChangeTempo(CEditTransaction& transaction, int32_t unit, int32_t dots, int32_t beatsPerMinute) {
-  if (!IsRecording(transaction) || !GetMeasure()) {
+  if (!GetMeasure()) {
     SetTempo(unit, dots, beatsPerMinute, IsMetronome());
     return;
   }
   CEditLevel level(transaction, kCmdTempoMarkProperties);
   // The step names this tempo mark in its measure, so it applies.
-  transaction.Perform(
-      std::make_unique<COpTempoMarkData>(this, TTempoMarkData{unit, dots, beatsPerMinute, IsMetronome()}));
+  Change<COpTempoMarkData>(transaction, this, TTempoMarkData{unit, dots, beatsPerMinute, IsMetronome()});
 }
 
 void CTempoMarkChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
@@ -71,8 +71,9 @@ void CTempoMarkChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset
 void CTempoMarkChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                              const TPasteOptions* options, int32_t offset) const {
   (void)options;
-  if (!IsRecording(transaction)) return;
-  CTempoMarkChunk* copy = InsertTempoMark(transaction, target, GetPosition() + offset, transaction.NewObjectId());
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0) return;
+  CTempoMarkChunk* copy = InsertTempoMark(transaction, target, GetPosition() + offset, id);
   if (!copy) return;
   map.Associate(GetId(), copy);
   copy->SetPitchPosition(transaction, GetPitchPosition());
@@ -103,7 +104,7 @@ void CTempoMarkChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) cons
 }
 
 CTempoMarkChunk* InsertTempoMark(CEditTransaction& transaction, CMeasure* measure, int32_t position, uint32_t id) {
-  if (!IsRecording(transaction) || !measure) return nullptr;
+  if (!ResolvesIdPaths(transaction) || !measure) return nullptr;
   // A step that makes no mark leaves the lookup below answering null.
   (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kTempoMark, position, id));
   return dynamic_cast<CTempoMarkChunk*>(measure->FindChunkById(id));

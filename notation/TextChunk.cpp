@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -32,13 +33,13 @@ constexpr int32_t kCodeStaffSpace = 512;
 CTextChunk::CTextChunk(uint32_t id) : CMeasureSimplePosChunk(id, tags::kText, kDefaultCode) { m_text.Init(); }
 
 void CTextChunk::ChangeText(CEditTransaction& transaction, const CTextData& text) {
-  if (!IsRecording(transaction) || !GetMeasure()) {
+  if (!GetMeasure()) {
     m_text = text;
     return;
   }
   CEditLevel level(transaction, kCmdChangeText);
   // The step names this text in its measure, so it applies.
-  transaction.Perform(std::make_unique<COpTextChangeData>(this, text));
+  Change<COpTextChangeData>(transaction, this, text);
 }
 
 void CTextChunk::SetStyle(CEditTransaction& transaction, int style) {
@@ -91,16 +92,16 @@ void CTextChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int
 bool CTextChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   CEditLevel level(transaction, kCmdDeleteText);
   // Undo then brings the lines back together with the chunk.
-  if (IsRecording(transaction)) ChangeText(transaction, m_text);
+  PrepareUndo(transaction, [&] { ChangeText(transaction, m_text); });
   return CMeasureSimplePosChunk::Delete(transaction, flag);
 }
 
 void CTextChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                         const TPasteOptions* options, int32_t offset) const {
   (void)options;
-  if (!target || !IsRecording(transaction)) return;
-  const uint32_t id = transaction.NewObjectId();
-  if (!transaction.Execute(std::make_unique<COpMeasureChunkIns>(target, tags::kText, GetPosition() + offset, id))) {
+  if (!target) return;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0 || !transaction.Execute(std::make_unique<COpMeasureChunkIns>(target, tags::kText, GetPosition() + offset, id))) {
     return;
   }
   auto* copy = DynCast<CTextChunk>(target->FindChunkById(id));
@@ -122,8 +123,9 @@ void CTextChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {
 }
 
 CTextChunk* InsertText(CEditTransaction& transaction, CMeasure* measure, int32_t position) {
-  if (!IsRecording(transaction) || !measure) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
+  if (!measure) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0) return nullptr;
   // A step that makes no text leaves the lookup below answering null.
   (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kText, position, id));
   return DynCast<CTextChunk>(measure->FindChunkById(id));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/TimeSignatureOperations.h"
@@ -71,12 +72,12 @@ void CTimeSignatureChunk::SetSignature(int32_t numerator, int32_t denominator, i
 
 void CTimeSignatureChunk::ChangeSignature(CEditTransaction& transaction, int32_t numerator, int32_t denominator,
                                           int32_t courtesy) {
-  if (!IsRecording(transaction) || !GetFirstColumn()) {
+  if (!GetFirstColumn()) {
     SetSignature(numerator, denominator, courtesy);
     return;
   }
   // The step names this time signature on its column, so it applies.
-  transaction.Perform(std::make_unique<COpTimeSignatureChg>(this, numerator, denominator, courtesy));
+  Change<COpTimeSignatureChg>(transaction, this, numerator, denominator, courtesy);
 }
 
 uint32_t CTimeSignatureChunk::GetCommandId() const {
@@ -137,10 +138,12 @@ void CTimeSignatureChunk::SortColumns() {
 bool CTimeSignatureChunk::Delete(CEditTransaction& transaction) {
   if (!GetFirstColumn()) return false;
   CEditLevel level(transaction, kCommandChangeTimeSignature);
-  // Recorded from the time signature while it stands, both steps apply.
-  transaction.Perform(std::make_unique<COpTimeSignatureChg>(this, m_numerator, m_denominator, m_courtesy));
-  transaction.Perform(std::make_unique<COpHideTimeSignature>(this, false), kCommandChunkVisibility);
-  return transaction.Execute(std::make_unique<COpTimeSignatureDel>(this));
+  PrepareUndo(transaction, [&] {
+    // Recorded from the time signature while it stands, both steps apply.
+    transaction.Perform(std::make_unique<COpTimeSignatureChg>(this, m_numerator, m_denominator, m_courtesy));
+    transaction.Perform(std::make_unique<COpHideTimeSignature>(this, false), kCommandChunkVisibility);
+  });
+  return TryChange<COpTimeSignatureDel>(transaction, this);
 }
 
 void CTimeSignatureChunk::ReadPayload(CZidReader& reader, TZidLoadContext&) {
@@ -166,7 +169,7 @@ void CTimeSignatureChunk::SaveRecord(CZidWriter& writer) const {
 CTimeSignatureChunk* InsertTimeSignature(CEditTransaction& transaction, CSystem* column, uint32_t id) {
   if (!column) return nullptr;
   // A step that makes no time signature leaves the lookup below answering null.
-  (void)transaction.Execute(std::make_unique<COpTimeSignatureIns>(column, id));
+  (void)TryChange<COpTimeSignatureIns>(transaction, column, id);
   return column->GetTimeSignature();
 }
 

@@ -152,23 +152,15 @@ void CTrillChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkDa
   const auto* trill = dynamic_cast<const CTrillChunkData*>(&other);
   if (!trill) return;
   CLongChunkData::CopyFrom(transaction, other);
-  if (IsRecording(transaction)) {
-    // The steps name this trill on its staff, so they apply.
-    transaction.Perform(std::make_unique<COpTrillChangeValue>(this, trill->GetValue()));
-    if (m_accidental != trill->m_accidental) {
-      // The step names this trill on its staff, so it applies.
-      transaction.Perform(std::make_unique<COpTrillChangeAccdt>(this, trill->m_accidental));
-    }
-  } else {
-    SetValue(trill->GetValue());
-    m_accidental = trill->m_accidental;
-  }
+  // The steps name this trill on its staff, so they apply.
+  Change<COpTrillChangeValue>(transaction, this, trill->GetValue());
+  if (m_accidental != trill->m_accidental) Change<COpTrillChangeAccdt>(transaction, this, trill->m_accidental);
 }
 
 bool CTrillChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   CEditLevel level(transaction, kCmdDeleteTrill);
-  if (IsRecording(transaction)) {
+  PrepareUndo(transaction, [&] {
     // The step names this trill on its staff, so it applies.
     (void)ChangeAccidental(transaction, 0);
     ChangeVoice(transaction, -1);
@@ -176,7 +168,7 @@ bool CTrillChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag
     ChangeBasePitch(transaction, kDefaultBasePitch);
     // The step names this trill on its staff, so it applies.
     transaction.Perform(std::make_unique<COpTrillChangeValue>(this, GetValue()));
-  }
+  });
   return DeleteWithMarkers(transaction);
 }
 

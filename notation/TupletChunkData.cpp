@@ -375,12 +375,8 @@ bool CTupletChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t fla
   // theirs.
   for (CLongChunkEnd* marker : {GetStartMarker(), GetEndMarker()}) {
     if (!marker || !marker->GetMeasure()) continue;
-    if (IsRecording(transaction)) {
-      // The step names a marker that stands in its measure, so it applies.
-      transaction.Perform(std::make_unique<COpMeasureChunkDel>(marker));
-    } else {
-      (void)marker->Detach(marker->GetMeasure(), true, nullptr);  // deletes it
-    }
+    // The step names a marker that stands in its measure, so it applies.
+    Change<COpMeasureChunkDel>(transaction, marker);
   }
   DeleteFromStaff(transaction);
   return true;
@@ -448,12 +444,11 @@ CTupletChunkData* CreateTupletSpan(CEditTransaction& transaction, CMeasure* star
                                    CMeasure* endMeasure, int32_t endPosition) {
   CStaff* staff = startMeasure ? startMeasure->GetStaff() : nullptr;
   uint32_t* counter = staff ? staff->GetIdCounter() : nullptr;
-  if (!staff || !endMeasure || (!IsRecording(transaction) && !counter)) return nullptr;
-  const bool records = IsRecording(transaction);
-  auto newId = [&]() { return IsRecording(transaction) ? transaction.NewObjectId() : NextObjectId(*counter); };
-  const uint32_t id = newId();
-  const uint32_t startId = records ? newId() : NextObjectId(*counter);
-  const uint32_t endId = records ? newId() : NextObjectId(*counter);
+  if (!staff || !endMeasure) return nullptr;
+  const uint32_t id = NewObjectId(transaction, counter);
+  if (id == 0) return nullptr;
+  const uint32_t startId = NewObjectId(transaction, counter);
+  const uint32_t endId = NewObjectId(transaction, counter);
   auto made = std::make_unique<CTupletChunkData>(id);
   made->SetStoredMarkerIds(startId, endId);
   CTupletChunkData* tuplet = staff->AddSpan(std::move(made));
@@ -464,13 +459,13 @@ CTupletChunkData* CreateTupletSpan(CEditTransaction& transaction, CMeasure* star
     (void)tuplet->DeleteUndoable(DirectTransaction(), 0);
     return nullptr;
   }
-  if (records) {
+  PrepareUndo(transaction, [&] {
     RecordMadeSpan(transaction, tuplet);
     RecordMadeMarker(transaction, start);
     RecordMadeMarker(transaction, end);
     tuplet = dynamic_cast<CTupletChunkData*>(staff->FindSpanById(id));
-    if (!tuplet) return nullptr;
-  }
+  });
+  if (!tuplet) return nullptr;
   tuplet->RelinkAnchors();
   return tuplet;
 }

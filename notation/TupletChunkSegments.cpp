@@ -38,7 +38,7 @@ void CTupletChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkD
 
 CTupletChunkData* CTupletChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,
                                                         CPasteAssociationsMap& map, int32_t shift) const {
-  if (!staff || !IsRecording(transaction) || !GetStartMarker() || !GetEndMarker()) return nullptr;
+  if (!staff || !ResolvesIdPaths(transaction) || !GetStartMarker() || !GetEndMarker()) return nullptr;
   uint32_t* counter = staff->GetIdCounter();
   if (!counter) return nullptr;
   const uint32_t id = ++*counter;

@@ -25,7 +25,7 @@ const CETextStyleMgr* StylesOf(const CScore* score) { return score ? &score->Get
 
 CEditController::CEditController(CScore* score, CEditTransaction& transaction, IScoreViewServices* view)
     : m_score(score),
-      m_transaction(&transaction),
+      m_transaction(transaction),
       m_view(view),
       m_painter(StylesOf(score)),
       m_selection(std::make_unique<CEditSelection>()),
@@ -95,7 +95,7 @@ void CEditController::SetDialogsOpen(bool partLinking, bool spacing) {
   m_spacingOpen = spacing;
 }
 
-uint32_t CEditController::NewObjectId() { return m_transaction->NewObjectId(); }
+uint32_t CEditController::NewObjectId() { return m_transaction.NewObjectId(); }
 
 bool CEditController::IsPageFormatMode() const { return m_view && m_view->IsOverview(); }
 bool CEditController::IsNudgeMode() const { return (GetModeWord() & TEditMode::kShapeEdit) != 0; }

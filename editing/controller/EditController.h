@@ -245,7 +245,7 @@ class CEditController : public CScoreEditController {
   void CloseDragLevels();
 
   CScore* m_score;
-  CEditTransaction* m_transaction;
+  CEditTransaction& m_transaction;
   IScoreViewServices* m_view;
   CEditCursor m_cursor;
   TDisplayItem* m_touchedItem = nullptr;

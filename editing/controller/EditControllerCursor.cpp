@@ -40,12 +40,12 @@ void CEditController::SetCursor(int32_t page, int32_t line, int32_t row) {
 }
 
 bool CEditController::SelectPageAt(const TViewPoint& point) {
-  (void)RefreshCursor();
+  (void)RefreshCursor();  // an empty score leaves the cursor empty
   const double toLayout = 100.0 / m_painter.GetZoom();
   const int index = m_painter.FindPageAt({TruncToInt(point.x * toLayout), TruncToInt(point.y * toLayout)});
   if (index < 0 || index == m_cursor.GetPageIndex()) return false;
   m_cursor.SetIndexes(index, m_cursor.GetLineIndex(), m_cursor.GetRowIndex());
-  (void)ResyncCursor();
+  (void)ResyncCursor();  // out-of-range indexes are clamped
   return true;
 }
 
@@ -55,27 +55,27 @@ void CEditController::MoveCursorTo(TDisplayItem* item) {
   CPageLine* line = row->GetLine();
   CPage* page = line->GetPage();
   m_cursor.SetIndexes(page->GetScoreIndex(), page->GetLineIndex(line), line->GetRowIndex(row));
-  (void)ResyncCursor();
+  (void)ResyncCursor();  // out-of-range indexes are clamped
   m_touchedItem = item;
 }
 
 CPart* CEditController::GetCurrentPart() {
-  (void)RefreshCursor();
+  (void)RefreshCursor();  // an empty score leaves the cursor empty
   return m_cursor.GetPart();
 }
 
 CPage* CEditController::GetCurrentPage() {
-  (void)RefreshCursor();
+  (void)RefreshCursor();  // an empty score leaves the cursor empty
   return m_cursor.GetPage();
 }
 
 CPageLine* CEditController::GetCurrentLine() {
-  (void)RefreshCursor();
+  (void)RefreshCursor();  // an empty score leaves the cursor empty
   return m_cursor.GetLine();
 }
 
 CStaffRow* CEditController::GetCurrentRow() {
-  (void)RefreshCursor();
+  (void)RefreshCursor();  // an empty score leaves the cursor empty
   return m_cursor.GetRow();
 }
 
@@ -113,7 +113,7 @@ std::string CEditController::GetPageName() {
 }
 
 int32_t CEditController::GetPartNumber() {
-  (void)RefreshCursor();
+  (void)RefreshCursor();  // an empty score leaves the cursor empty
   return m_cursor.GetPartNumber();
 }
 

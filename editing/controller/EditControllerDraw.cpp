@@ -44,7 +44,7 @@ class CScrolledOrigin {
 }  // namespace
 
 void CEditController::PaintScore(CDeviceContext* dc, const TGfxRect& clip, bool overlays) {
-  (void)RefreshCursor();
+  (void)RefreshCursor();  // an empty score leaves the cursor empty
   if (!m_score || !dc) return;
   // Without the overlays the score draws as it prints, in colour.
   bool printing = true;
@@ -90,7 +90,7 @@ void CEditController::DrawItem(const TDisplayItem& item, uint32_t flags) {
 void CEditController::DrawTouchedItem(TDisplayItem* item, bool highlight, bool rowOnly) {
   // An item handed in before the layout changed may be gone.
   if (!m_cursor.IsFresh(m_score)) {
-    (void)ResyncCursor();
+    (void)ResyncCursor();  // out-of-range indexes are clamped
     return;
   }
   CDeviceContext* dc = m_view ? m_view->GetDeviceContext() : nullptr;

@@ -21,7 +21,7 @@ struct TRowBox {
 }  // namespace
 
 void CEditController::FollowItem(TDisplayItem* item, bool samePartOnly, const TGfxRect& visibleRect, bool centred) {
-  (void)RefreshCursor();
+  (void)RefreshCursor();  // an empty score leaves the cursor empty
   if (!m_view || !item || !item->row || !item->row->GetLine() || !item->row->GetLine()->GetPage()) return;
   const CPage* page = item->row->GetLine()->GetPage();
   if (samePartOnly && m_cursor.GetPart() && page->GetPart() != m_cursor.GetPart()) return;

@@ -30,9 +30,9 @@ int32_t Overshoot(int32_t value, int32_t low, int32_t high) {
 }  // namespace
 
 void CEditController::BeginDrag(EDragState state, const TViewPoint& point) {
-  (void)RefreshCursor();
+  (void)RefreshCursor();  // an empty score leaves the cursor empty
   m_dragState = state;
-  m_dragDepth = m_transaction->GetNestingDepth();
+  m_dragDepth = m_transaction.GetNestingDepth();
   m_lastPoint = point;
 }
 
@@ -48,7 +48,7 @@ void CEditController::BeginBand(EDragState state, const TViewPoint& point) {
 }
 
 void CEditController::DragTo(const TViewPoint& point) {
-  (void)RefreshCursor();
+  (void)RefreshCursor();  // an empty score leaves the cursor empty
   if (m_view) m_view->KillTimer(TEditTimer::kAutoScroll);
   m_lastPoint = point;
   if (!IsBandDrag(m_dragState) || !m_rubberBand || !m_view) return;
@@ -65,7 +65,7 @@ void CEditController::DragTo(const TViewPoint& point) {
 }
 
 void CEditController::CloseDragLevels() {
-  while (m_transaction->GetNestingDepth() > m_dragDepth) m_transaction->End();
+  while (m_transaction.GetNestingDepth() > m_dragDepth) m_transaction.End();
 }
 
 void CEditController::OnButtonUp() {
@@ -79,7 +79,7 @@ void CEditController::OnButtonUp() {
 }
 
 void CEditController::CancelTracking(bool dropSelection) {
-  (void)RefreshCursor();
+  (void)RefreshCursor();  // an empty score leaves the cursor empty
   if (dropSelection) {
     m_bandSelection.reset();
     m_selection->Clear();
@@ -91,7 +91,7 @@ void CEditController::CancelTracking(bool dropSelection) {
 }
 
 void CEditController::OnTimer(int id) {
-  (void)RefreshCursor();
+  (void)RefreshCursor();  // an empty score leaves the cursor empty
   switch (id) {
     case TEditTimer::kAutoScroll:
       AutoScroll();

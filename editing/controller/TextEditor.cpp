@@ -375,6 +375,7 @@ void CTextEditor::Draw(CDeviceContext* dc, bool withCaret) {
     const TGfxBrush brush = dc->SelectBrush(TGfxBrush{kSelectionGrey, false});
     drawer->DrawSelection(dc, m_rect.left, m_rect.top, startLine, CharIndex(startLine, startColumn), endLine,
                           CharIndex(endLine, endColumn));
+    // The pen and brush of before come back; the selection's are not needed.
     (void)dc->SelectPen(pen);
     (void)dc->SelectBrush(brush);
   }

@@ -123,3 +123,15 @@ std::unique_ptr<COperation> COpArpeggioConnect::CreateInverse() const {
   inverse->Prepare();
   return inverse;
 }
+
+void COpArpeggioProperty::ApplyDirect(CArpeggioChunk* arpeggio, int32_t spread) { arpeggio->SetPlayMode(spread); }
+
+void COpArpeggioChangePitches::ApplyDirect(CArpeggioChunk* arpeggio, int32_t upper, int32_t lower) {
+  arpeggio->SetRange(upper, lower);
+}
+
+void COpArpeggioDel::ApplyDirect(CArpeggioChunk* arpeggio) { arpeggio->RemoveFromColumn(true); }
+
+void COpArpeggioConnect::ApplyDirect(CArpeggioChunk* upper, CArpeggioChunk* lower, bool connect) {
+  upper->SetLinkedArpeggio(connect ? lower : nullptr, true);
+}

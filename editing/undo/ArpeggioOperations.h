@@ -27,6 +27,7 @@ class COpArpeggioProperty
     : public TValueChangeOperation<COpArpeggioProperty, CArpeggioAtomOperation, CArpeggioChunk, int32_t> {
  public:
   COpArpeggioProperty(CArpeggioChunk* arpeggio, int32_t spread);
+  static void ApplyDirect(CArpeggioChunk* arpeggio, int32_t spread);
   static void Store(CArpeggioChunk& arpeggio, int32_t spread);
 };
 
@@ -36,6 +37,7 @@ class COpArpeggioChangePitches
                                    std::pair<int32_t, int32_t>> {
  public:
   COpArpeggioChangePitches(CArpeggioChunk* arpeggio, int32_t upper, int32_t lower);
+  static void ApplyDirect(CArpeggioChunk* arpeggio, int32_t upper, int32_t lower);
   static void Store(CArpeggioChunk& arpeggio, const std::pair<int32_t, int32_t>& limits);
 };
 
@@ -55,6 +57,7 @@ class COpArpeggioIns : public CScoreAtomOperation {
 class COpArpeggioDel : public CArpeggioAtomOperation {
  public:
   explicit COpArpeggioDel(CArpeggioChunk* arpeggio);
+  static void ApplyDirect(CArpeggioChunk* arpeggio);
   COpArpeggioDel(const TScorePathIds& ids, CScore* score, int32_t direction);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -68,6 +71,7 @@ class COpArpeggioDel : public CArpeggioAtomOperation {
 class COpArpeggioConnect : public CArpeggioAtomOperation {
  public:
   COpArpeggioConnect(CArpeggioChunk* upper, CArpeggioChunk* lower, bool connect);
+  static void ApplyDirect(CArpeggioChunk* upper, CArpeggioChunk* lower, bool connect);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

@@ -11,3 +11,7 @@ CDurationChunk* COpStemArticulationChg::FindTarget() { return DynCast<CStemChunk
 void COpStemArticulationChg::Store(CDurationChunk& chunk, const TArticulations& record) {
   Cast<CStemChunk>(&chunk)->SetArticulations(record);
 }
+
+void COpStemArticulationChg::ApplyDirect(CStemChunk* chord, const TArticulations& record) {
+  chord->SetArticulations(record);
+}

@@ -12,6 +12,7 @@ class COpStemArticulationChg
     : public TValueChangeOperation<COpStemArticulationChg, CDurationAtomOperation, CDurationChunk, TArticulations> {
  public:
   COpStemArticulationChg(CStemChunk* chord, const TArticulations& record);
+  static void ApplyDirect(CStemChunk* chord, const TArticulations& record);
   // A rest on the path is no target.
   CDurationChunk* FindTarget();
   void Store(CDurationChunk& chunk, const TArticulations& record);

@@ -149,3 +149,12 @@ void COpBarlineParam::ApplyDirect(CBarlineChunk* barline, int index, int32_t val
 void COpBarlineAltRepeatNum::ApplyDirect(CBarlineChunk* barline, uint32_t mask) {
   barline->SetEndingNumbersDirect(mask);
 }
+
+// False only for a jump off its barline, which has nothing to leave.
+void COpJumpSymbolDel::ApplyDirect(CJumpChunk* jump) { (void)jump->DetachFromBarline(true); }
+
+void COpJumpSymbolPos::ApplyDirect(CJumpChunk* jump, int32_t positionCode, int32_t offset) {
+  jump->SetPositionDirect(positionCode, offset);
+}
+
+void COpHideJumpSymbol::ApplyDirect(CJumpChunk* jump, bool hidden) { jump->CChunk::SetHidden(hidden); }

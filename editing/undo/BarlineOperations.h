@@ -83,6 +83,7 @@ class COpJumpSymbolIns : public CBarlineAtomOperation {
 class COpJumpSymbolDel : public CBarlineAtomOperation {
  public:
   explicit COpJumpSymbolDel(CJumpChunk* jump);
+  static void ApplyDirect(CJumpChunk* jump);
   COpJumpSymbolDel(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t kind);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -98,6 +99,7 @@ class COpJumpSymbolPos
     : public TValueChangeOperation<COpJumpSymbolPos, CBarlineAtomOperation, CJumpChunk, TJumpPosition> {
  public:
   COpJumpSymbolPos(CJumpChunk* jump, int32_t positionCode, int32_t offset);
+  static void ApplyDirect(CJumpChunk* jump, int32_t positionCode, int32_t offset);
   COpJumpSymbolPos(uint32_t partId, uint32_t barlineId, uint32_t jumpId, int32_t newCode, int32_t newOffset,
                    int32_t oldCode, int32_t oldOffset);
   CJumpChunk* FindTarget() { return FindJump(); }
@@ -107,6 +109,7 @@ class COpJumpSymbolPos
 class COpHideJumpSymbol : public TValueChangeOperation<COpHideJumpSymbol, CBarlineAtomOperation, CJumpChunk, bool> {
  public:
   COpHideJumpSymbol(CJumpChunk* jump, bool hidden);
+  static void ApplyDirect(CJumpChunk* jump, bool hidden);
   COpHideJumpSymbol(uint32_t partId, uint32_t barlineId, uint32_t jumpId, bool newHidden, bool oldHidden);
   CJumpChunk* FindTarget() { return FindJump(); }
   static void Store(CJumpChunk& jump, bool hidden);

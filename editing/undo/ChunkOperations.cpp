@@ -119,6 +119,13 @@ bool COpMeasureChunkIns::Apply() {
   return true;
 }
 
+bool COpMeasureChunkIns::ApplyDirect(CMeasure* measure, uint32_t tag, int32_t position, uint32_t id) {
+  auto chunk = DynCastOwned<CMeasureChunk>(CreateObjectForTag(tag, id));
+  if (!chunk) return false;
+  chunk->SetPosition(position);
+  return measure->AddChunk(std::move(chunk)) != nullptr;
+}
+
 std::unique_ptr<COperation> COpMeasureChunkIns::CreateInverse() const {
   return std::make_unique<COpMeasureChunkDel>(m_ids, GetScore());
 }
@@ -230,3 +237,7 @@ void COpMeasureChunkSetUncommonName::ApplyDirect(CMeasureChunk* chunk, const std
 }
 
 void COpMeasureChunkChangeMeasure::ApplyDirect(CMeasureChunk* chunk, CMeasure* measure) { chunk->Attach(measure); }
+
+bool COpMeasureChunkDel::ApplyDirect(CMeasureChunk* chunk) {
+  return chunk->GetMeasure() && chunk->Detach(chunk->GetMeasure(), true, nullptr);
+}

@@ -37,6 +37,9 @@ class COpHideChunk : public TValueChangeOperation<COpHideChunk, CChunkAtomOperat
 class COpMeasureChunkIns : public CScoreAtomOperation {
  public:
   COpMeasureChunkIns(CMeasure* measure, uint32_t tag, int32_t position, uint32_t id);
+  // A new chunk of the tag at the position; false when the tag makes no
+  // chunk or the measure refuses it.
+  static bool ApplyDirect(CMeasure* measure, uint32_t tag, int32_t position, uint32_t id);
   // A chunk brought back from its records goes before the chunk with
   // beforeId when that one stands at the same position.
   COpMeasureChunkIns(const TScorePathIds& ids, CScore* score, std::vector<uint8_t> records, uint32_t beforeId = 0);
@@ -63,6 +66,8 @@ class COpMeasureChunkIns : public CScoreAtomOperation {
 class COpMeasureChunkDel : public CChunkAtomOperation {
  public:
   explicit COpMeasureChunkDel(CMeasureChunk* chunk);
+  // The chunk leaves its measure and is deleted; false for one in no measure.
+  static bool ApplyDirect(CMeasureChunk* chunk);
   COpMeasureChunkDel(const TScorePathIds& ids, CScore* score);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;

@@ -60,3 +60,15 @@ COpClefTabStringPitch::COpClefTabStringPitch(CClefChunk* clef, int32_t index, in
 CClefChunk* COpClefTabStringPitch::FindTarget() { return m_index < 0 ? nullptr : AsClef(FindChunk()); }
 
 void COpClefTabStringPitch::Store(CClefChunk& clef, int32_t pitch) { clef.StoreTabStringPitch(m_index, pitch); }
+
+void COpClefChg::ApplyDirect(CClefChunk* clef, int32_t kind) { clef->SetKind(kind); }
+
+void COpClefTabStringPitch::ApplyDirect(CClefChunk* clef, int32_t index, int32_t pitch) {
+  clef->StoreTabStringPitch(index, pitch);
+}
+
+bool COpClefIns::ApplyDirect(CMeasure* measure, int32_t position, uint32_t id) {
+  return AttachNewClef(measure, position, id) != nullptr;
+}
+
+bool COpClefDel::ApplyDirect(CClefChunk* clef) { return DetachClef(clef); }

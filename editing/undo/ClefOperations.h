@@ -14,6 +14,7 @@ class CClefChunk;
 class COpClefIns : public CScoreAtomOperation {
  public:
   COpClefIns(CMeasure* measure, int32_t position, uint32_t id);
+  static bool ApplyDirect(CMeasure* measure, int32_t position, uint32_t id);
   COpClefIns(const TScorePathIds& ids, CScore* score, int32_t position);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -25,6 +26,7 @@ class COpClefIns : public CScoreAtomOperation {
 class COpClefDel : public CChunkAtomOperation {
  public:
   explicit COpClefDel(CClefChunk* clef);
+  static bool ApplyDirect(CClefChunk* clef);
   COpClefDel(const TScorePathIds& ids, CScore* score, int32_t position);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -36,6 +38,7 @@ class COpClefDel : public CChunkAtomOperation {
 class COpClefChg : public TValueChangeOperation<COpClefChg, CChunkAtomOperation, CClefChunk, int32_t> {
  public:
   COpClefChg(CClefChunk* clef, int32_t kind);
+  static void ApplyDirect(CClefChunk* clef, int32_t kind);
   CClefChunk* FindTarget();
   static void Store(CClefChunk& clef, int32_t kind);
 };
@@ -46,6 +49,7 @@ class COpClefTabStringPitch
     : public TValueChangeOperation<COpClefTabStringPitch, CChunkAtomOperation, CClefChunk, int32_t> {
  public:
   COpClefTabStringPitch(CClefChunk* clef, int32_t index, int32_t pitch);
+  static void ApplyDirect(CClefChunk* clef, int32_t index, int32_t pitch);
   CClefChunk* FindTarget();
   void Store(CClefChunk& clef, int32_t pitch);
 

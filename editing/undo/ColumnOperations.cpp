@@ -51,3 +51,11 @@ std::unique_ptr<COperation> COpVeReorderVoices::CreateInverse() const {
   }
   return std::unique_ptr<COperation>(new COpVeReorderVoices(m_ids, GetScore(), inverse));
 }
+
+void COpVeLyric::ApplyDirect(CVerticalEventChunk* column, int32_t verse, const TVerticalText& entry) {
+  column->StoreLyric(entry, verse);
+}
+
+void COpVeReorderVoices::ApplyDirect(CVerticalEventChunk* column, const TOrder& order) {
+  column->ApplyVoiceOrder(order);
+}

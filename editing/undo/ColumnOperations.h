@@ -30,6 +30,7 @@ class COpVeGrace : public TValueChangeOperation<COpVeGrace, CColumnAtomOperation
 class COpVeLyric : public TValueChangeOperation<COpVeLyric, CColumnAtomOperation, CVerticalEventChunk, TVerticalText> {
  public:
   COpVeLyric(CVerticalEventChunk* column, int32_t verse, const TVerticalText& entry);
+  static void ApplyDirect(CVerticalEventChunk* column, int32_t verse, const TVerticalText& entry);
   void Store(CVerticalEventChunk& column, const TVerticalText& entry);
 
  private:
@@ -42,6 +43,7 @@ class COpVeReorderVoices : public CChunkAtomOperation {
  public:
   using TOrder = std::array<int32_t, 4>;
   COpVeReorderVoices(CVerticalEventChunk* column, const TOrder& order);
+  static void ApplyDirect(CVerticalEventChunk* column, const TOrder& order);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

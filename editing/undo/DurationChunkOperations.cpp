@@ -6,6 +6,8 @@
 #include "notation/DurationChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/SpanAnchors.h"
+#include "notation/StemChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidRecords.h"
@@ -212,3 +214,34 @@ COpRestBasePitch::COpRestBasePitch(CRestChunk* rest, int32_t position)
 CRestChunk* COpRestBasePitch::FindTarget() { return DynCast<CRestChunk>(FindDurationChunk()); }
 
 void COpRestBasePitch::Store(CRestChunk& rest, int32_t position) { rest.SetPosition(position); }
+
+void COpStemParamChg::ApplyDirect(CDurationChunk* chunk, int index, int32_t value) { chunk->SetParam(index, value); }
+
+void COpDurationChunkVoice::ApplyDirect(CDurationChunk* chunk, int32_t voice) {
+  chunk->GetColumn()->ExchangeSlot(chunk, voice, chunk->GetVoice());
+}
+
+void COpDurationChunkPermanentVoice::ApplyDirect(CDurationChunk* chunk, int32_t voice) {
+  chunk->SetPermanentVoice(voice);
+}
+
+bool COpDurationChunkChangeVe::ApplyDirect(CDurationChunk* chunk, CVerticalEventChunk* column, int32_t voice) {
+  return chunk->MoveToColumn(column, voice);
+}
+
+bool COpStemIns::ApplyDirect(CVerticalEventChunk* column, int32_t voice, uint32_t tag, int32_t code, uint32_t id) {
+  std::unique_ptr<CDurationChunk> chunk;
+  if (tag == tags::kRest) {
+    chunk = std::make_unique<CRestChunk>(id, code, 0);
+  } else if (tag == tags::kStem) {
+    chunk = std::make_unique<CStemChunk>(id, code, 0);
+  } else if (tag == tags::kTabStem) {
+    chunk = std::make_unique<CTabulatureStemChunk>(id, code, 0);
+  } else {
+    return false;
+  }
+  chunk->SetVoice(voice);
+  return column->AddVoice(std::move(chunk)) != nullptr;
+}
+
+void COpStemDel::ApplyDirect(CDurationChunk* chunk) { chunk->RemoveFromColumn(true); }

@@ -33,6 +33,7 @@ class CDurationAtomOperation : public CScoreAtomOperation {
 class COpStemParamChg : public TValueChangeOperation<COpStemParamChg, CDurationAtomOperation, CDurationChunk, int32_t> {
  public:
   COpStemParamChg(CDurationChunk* chunk, int index, int32_t value);
+  static void ApplyDirect(CDurationChunk* chunk, int index, int32_t value);
   void Store(CDurationChunk& chunk, int32_t value);
 
  private:
@@ -52,6 +53,8 @@ class COpDurationChunkVoice
     : public TValueChangeOperation<COpDurationChunkVoice, CDurationAtomOperation, CDurationChunk, int32_t> {
  public:
   COpDurationChunkVoice(CDurationChunk* chunk, int32_t voice);
+  // The chunk trades slots with the one in that voice of its column.
+  static void ApplyDirect(CDurationChunk* chunk, int32_t voice);
   // False for a slot the column does not have.
   bool Store(CDurationChunk& chunk, int32_t voice);
 };
@@ -60,6 +63,7 @@ class COpDurationChunkPermanentVoice
     : public TValueChangeOperation<COpDurationChunkPermanentVoice, CDurationAtomOperation, CDurationChunk, int32_t> {
  public:
   COpDurationChunkPermanentVoice(CDurationChunk* chunk, int32_t voice);
+  static void ApplyDirect(CDurationChunk* chunk, int32_t voice);
   static void Store(CDurationChunk& chunk, int32_t voice);
 };
 
@@ -67,6 +71,7 @@ class COpDurationChunkPermanentVoice
 class COpDurationChunkChangeVe : public CDurationAtomOperation {
  public:
   COpDurationChunkChangeVe(CDurationChunk* chunk, CVerticalEventChunk* column, int32_t voice);
+  static bool ApplyDirect(CDurationChunk* chunk, CVerticalEventChunk* column, int32_t voice);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -84,6 +89,9 @@ class COpDurationChunkChangeVe : public CDurationAtomOperation {
 class COpStemIns : public CScoreAtomOperation {
  public:
   COpStemIns(CVerticalEventChunk* column, int32_t voice, uint32_t tag, int32_t code, uint32_t id);
+  // A rest, a chord or a tablature chord in the voice; false for another
+  // tag or a voice that is taken.
+  static bool ApplyDirect(CVerticalEventChunk* column, int32_t voice, uint32_t tag, int32_t code, uint32_t id);
   COpStemIns(const TScorePathIds& ids, CScore* score, int32_t voice, std::vector<uint8_t> records);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -101,6 +109,7 @@ class COpStemIns : public CScoreAtomOperation {
 class COpStemDel : public CDurationAtomOperation {
  public:
   explicit COpStemDel(CDurationChunk* chunk);
+  static void ApplyDirect(CDurationChunk* chunk);
   COpStemDel(const TScorePathIds& ids, CScore* score);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;

@@ -9,3 +9,5 @@ COpDynamicsSymbolVolume::COpDynamicsSymbolVolume(CDynaSymbolChunk* mark, int32_t
 CDynaSymbolChunk* COpDynamicsSymbolVolume::FindTarget() { return DynCast<CDynaSymbolChunk>(FindChunk()); }
 
 void COpDynamicsSymbolVolume::Store(CDynaSymbolChunk& mark, int32_t volume) { mark.SetVolume(volume); }
+
+void COpDynamicsSymbolVolume::ApplyDirect(CDynaSymbolChunk* mark, int32_t volume) { mark->SetVolume(volume); }

@@ -12,6 +12,7 @@ class COpDynamicsSymbolVolume
     : public TValueChangeOperation<COpDynamicsSymbolVolume, CChunkAtomOperation, CDynaSymbolChunk, int32_t> {
  public:
   COpDynamicsSymbolVolume(CDynaSymbolChunk* mark, int32_t volume);
+  static void ApplyDirect(CDynaSymbolChunk* mark, int32_t volume);
   // Null when the path no longer leads to a dynamic mark.
   CDynaSymbolChunk* FindTarget();
   static void Store(CDynaSymbolChunk& mark, int32_t volume);

@@ -20,3 +20,7 @@ std::unique_ptr<CMeasureChunk> COpGuitarChordChunkIns::CreateChunk() const {
 }
 
 COpGuitarChordChunkDel::COpGuitarChordChunkDel(CGuitarChordChunk* chord) : COpMeasureChunkDel(chord) {}
+
+void COpGuitarChordChunkChange::ApplyDirect(CGuitarChordChunk* chord, const TGuitarChordState& state) {
+  chord->SetRecord(state.record, state.displayOverride);
+}

@@ -37,6 +37,7 @@ class COpGuitarChordChunkChange
                                    TGuitarChordState> {
  public:
   COpGuitarChordChunkChange(CGuitarChordChunk* chord, const TGuitarChordState& state);
+  static void ApplyDirect(CGuitarChordChunk* chord, const TGuitarChordState& state);
   // Null when the path no longer leads to a guitar chord.
   CGuitarChordChunk* FindTarget();
   static void Store(CGuitarChordChunk& chord, const TGuitarChordState& state);

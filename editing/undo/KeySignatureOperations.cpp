@@ -70,3 +70,13 @@ COpHideKeySignature::COpHideKeySignature(CKeySignatureChunk* key, bool hidden)
     : TValueChangeOperation(hidden, key->IsHidden(), key) {}
 
 void COpHideKeySignature::Store(CKeySignatureChunk& key, bool hidden) { key.SetHidden(hidden); }
+
+void COpKeySignatureChg::ApplyDirect(CKeySignatureChunk* key, int32_t count, int32_t kind, int32_t courtesy) {
+  key->SetKey(count, kind, courtesy);
+}
+
+bool COpKeySignatureIns::ApplyDirect(CMeasure* measure, uint32_t id) {
+  return StartKeySignature(measure, id) != nullptr;
+}
+
+bool COpKeySignatureDel::ApplyDirect(CKeySignatureChunk* key) { return DeleteKeySignature(key); }

@@ -28,6 +28,7 @@ class CKeySignatureAtomOperation : public CScoreAtomOperation {
 class COpKeySignatureIns : public CKeySignatureAtomOperation {
  public:
   COpKeySignatureIns(CMeasure* measure, uint32_t id);
+  static bool ApplyDirect(CMeasure* measure, uint32_t id);
   COpKeySignatureIns(const TScorePathIds& ids, CScore* score);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -37,6 +38,7 @@ class COpKeySignatureIns : public CKeySignatureAtomOperation {
 class COpKeySignatureDel : public CKeySignatureAtomOperation {
  public:
   explicit COpKeySignatureDel(CKeySignatureChunk* key);
+  static bool ApplyDirect(CKeySignatureChunk* key);
   COpKeySignatureDel(const TScorePathIds& ids, CScore* score);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -49,6 +51,7 @@ class COpKeySignatureChg : public TValueChangeOperation<COpKeySignatureChg, CKey
                                                         CKeySignatureChunk, TKeySignatureValues> {
  public:
   COpKeySignatureChg(CKeySignatureChunk* key, int32_t count, int32_t kind, int32_t courtesy);
+  static void ApplyDirect(CKeySignatureChunk* key, int32_t count, int32_t kind, int32_t courtesy);
   void Store(CKeySignatureChunk& key, const TKeySignatureValues& values);
 };
 

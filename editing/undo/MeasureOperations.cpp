@@ -128,3 +128,16 @@ void COpMeasureMakeRepeatLast::Store(CMeasure& measure, bool on) { measure.SetMi
 void COpMeasureRecogRect::Store(CMeasure& measure, const TPageImageRect& rect) { measure.SetPageImageRectDirect(rect); }
 
 void COpMeasureParam::ApplyDirect(CMeasure* measure, int index, int32_t value) { measure->SetParam(index, value); }
+
+void COpMeasureCreate::ApplyDirect(CStaff* staff, CSystem* system, uint32_t measureId) {
+  // The staff is in the grid, so its cell takes the measure.
+  (void)system->AttachMeasure(std::make_unique<CMeasure>(measureId), staff);
+}
+
+void COpMeasureDel::ApplyDirect(CMeasure* measure) { measure->RemoveFromGrid(); }
+
+void COpSwapMeasures::ApplyDirect(CStaff* staffA, CSystem* systemA, CStaff* staffB, CSystem* systemB) {
+  if (CSystemManager* grid = systemA->GetManager()) {
+    grid->SwapMeasures(staffA, systemA->GetIndex(), staffB, systemB->GetIndex());
+  }
+}

@@ -21,6 +21,7 @@ class CSystem;
 class COpMeasureCreate : public CScoreAtomOperation {
  public:
   COpMeasureCreate(CStaff* staff, CSystem* system, uint32_t measureId);
+  static void ApplyDirect(CStaff* staff, CSystem* system, uint32_t measureId);
   COpMeasureCreate(uint32_t partId, uint32_t systemId, uint32_t staffId, uint32_t measureId);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -32,6 +33,7 @@ class COpMeasureCreate : public CScoreAtomOperation {
 class COpMeasureDel : public CScoreAtomOperation {
  public:
   explicit COpMeasureDel(CMeasure* measure);
+  static void ApplyDirect(CMeasure* measure);
   COpMeasureDel(uint32_t partId, uint32_t systemId, uint32_t staffId, uint32_t measureId);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -41,6 +43,7 @@ class COpMeasureDel : public CScoreAtomOperation {
 class COpSwapMeasures : public CScoreAtomOperation {
  public:
   COpSwapMeasures(CStaff* staffA, CSystem* systemA, CStaff* staffB, CSystem* systemB);
+  static void ApplyDirect(CStaff* staffA, CSystem* systemA, CStaff* staffB, CSystem* systemB);
   COpSwapMeasures(const TScorePathIds& first, const TScorePathIds& second);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;

@@ -148,4 +148,12 @@ CStemChunk* COpStemHeight::FindTarget() { return AsChord(FindDurationChunk()); }
 
 void COpStemHeight::Store(CStemChunk& chord, int32_t length) { chord.SetStemLength(length); }
 
+void COpNoteDel::ApplyDirect(CNoteBaseChunk* head) { head->CNoteBaseChunk::Delete(); }
+
+void COpNoteHeadChgStem::ApplyDirect(CNoteBaseChunk* head, CStemChunk* chord) {
+  if (CStemChunk* old = head->GetStem()) old->RemoveHead(head);
+  // False when the chord takes no head of this kind: the head stays without one.
+  (void)head->MoveToStem(chord);
+}
+
 void COpNoteParam::ApplyDirect(CNoteBaseChunk* head, int32_t index, int32_t value) { head->SetParam(index, value); }

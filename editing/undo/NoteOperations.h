@@ -53,6 +53,7 @@ class COpNoteIns : public CHeadAtomOperation {
 class COpNoteDel : public CHeadAtomOperation {
  public:
   explicit COpNoteDel(CNoteBaseChunk* head);
+  static void ApplyDirect(CNoteBaseChunk* head);
   COpNoteDel(const TScorePathIds& ids, CScore* score, uint32_t flaggedInstrument = 0);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -67,6 +68,7 @@ class COpNoteDel : public CHeadAtomOperation {
 class COpNoteHeadChgStem : public CHeadAtomOperation {
  public:
   COpNoteHeadChgStem(CNoteBaseChunk* head, CStemChunk* chord);
+  static void ApplyDirect(CNoteBaseChunk* head, CStemChunk* chord);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

@@ -102,4 +102,16 @@ std::unique_ptr<COperation> COpScoreVoicesChange::CreateInverse() const {
   return std::make_unique<COpScoreVoicesChange>(m_target, *m_old);
 }
 
+void COpScoreDefaultTempo::ApplyDirect(CScore* score, int32_t noteValue, int32_t dots, int32_t beatsPerMinute) {
+  score->SetDefaultTempoDirect(noteValue, dots, beatsPerMinute);
+}
+
+void COpScoreTextStylesChange::ApplyDirect(CETextStyleMgr* styles, const CETextStyleMgr& newStyles) {
+  *styles = newStyles;
+}
+
+void COpScoreVoicesChange::ApplyDirect(CScore* score, const CInstrumentTemplates& table) {
+  score->SetInstrumentTable(table);
+}
+
 void COpScoreParam::ApplyDirect(CScore* score, int index, int32_t value) { score->SetParamDirect(index, value); }

@@ -53,6 +53,7 @@ class COpScoreDrumTrack : public CScoreAtomOperation {
 class COpScoreDefaultTempo : public CScoreAtomOperation {
  public:
   COpScoreDefaultTempo(CScore* score, int32_t noteValue, int32_t dots, int32_t beatsPerMinute);
+  static void ApplyDirect(CScore* score, int32_t noteValue, int32_t dots, int32_t beatsPerMinute);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -79,6 +80,7 @@ class COpScoreParam : public CScoreAtomOperation {
 class COpScoreTextStylesChange : public CScoreAtomOperation {
  public:
   COpScoreTextStylesChange(CETextStyleMgr* styles, const CETextStyleMgr& newStyles);
+  static void ApplyDirect(CETextStyleMgr* styles, const CETextStyleMgr& newStyles);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -91,6 +93,7 @@ class COpScoreTextStylesChange : public CScoreAtomOperation {
 class COpScoreVoicesChange : public CScoreAtomOperation {
  public:
   COpScoreVoicesChange(CScore* score, const CInstrumentTemplates& table);
+  static void ApplyDirect(CScore* score, const CInstrumentTemplates& table);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 

@@ -60,3 +60,11 @@ bool COpSimpleMeasureChunkDel::Apply() {
 std::unique_ptr<COperation> COpSimpleMeasureChunkDel::CreateInverse() const {
   return std::make_unique<COpSimpleMeasureChunkIns>(m_ids, GetScore(), m_records, m_beforeId);
 }
+
+bool COpSimpleMeasureChunkDel::ApplyDirect(CSimpleMeasureChunk* chunk) {
+  CMeasure* measure = chunk->GetMeasure();
+  const uint32_t tag = chunk->GetTag();
+  if (!measure || !chunk->Detach(measure, true, nullptr)) return false;
+  RelinkAfterSimpleSymbol(measure, tag);
+  return true;
+}

@@ -23,6 +23,9 @@ class COpSimpleMeasureChunkIns : public COpMeasureChunkIns {
   // The direct form, with no operation: false when the tag makes no symbol
   // or the id is taken in the measure.
   static bool Place(CMeasure* measure, uint32_t tag, int32_t value, uint32_t id, int32_t position);
+  static bool ApplyDirect(CMeasure* measure, uint32_t tag, int32_t value, uint32_t id, int32_t position) {
+    return Place(measure, tag, value, id, position);
+  }
 
  protected:
   std::unique_ptr<CMeasureChunk> CreateChunk() const override;
@@ -34,6 +37,8 @@ class COpSimpleMeasureChunkIns : public COpMeasureChunkIns {
 class COpSimpleMeasureChunkDel : public COpMeasureChunkDel {
  public:
   explicit COpSimpleMeasureChunkDel(CSimpleMeasureChunk* chunk);
+  // The symbol leaves its measure, which links its dynamics again.
+  static bool ApplyDirect(CSimpleMeasureChunk* chunk);
   COpSimpleMeasureChunkDel(const TScorePathIds& ids, CScore* score) : COpMeasureChunkDel(ids, score) {}
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;

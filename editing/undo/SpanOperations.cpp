@@ -120,6 +120,12 @@ bool COpLongChunkCreate::Apply() {
   return staff->AddSpan(std::move(span), m_index) != nullptr;
 }
 
+bool COpLongChunkCreate::ApplyDirect(CStaff* staff, uint32_t tag, uint32_t id, int32_t kind) {
+  if (!staff || staff->FindSpanById(id)) return false;
+  std::unique_ptr<CLongChunkData> span = CreateSpanForTag(tag, id, kind);
+  return span && staff->AddSpan(std::move(span)) != nullptr;
+}
+
 std::unique_ptr<COperation> COpLongChunkCreate::CreateInverse() const {
   return std::unique_ptr<COperation>(new COpLongChunkDel(*this, m_tag, m_kind, m_payload, m_index));
 }
@@ -393,7 +399,36 @@ void COpTrillChangeAccdt::Store(CLongChunkData& trill, uint8_t accidental) {
 
 void COpLongChunkAssociate::ApplyDirect(CLongChunkData* span, CChunk* chunk) {
   // False only for a kind that links no such chunk: then there is nothing to link.
-  (void)span->LinkChunk(chunk, true);
+  (void)Link(span, chunk, true);
+}
+
+void COpTrillChangeValue::ApplyDirect(CTrillChunkData* trill, int32_t value) { trill->SetValue(value); }
+
+void COpTrillChangeAccdt::ApplyDirect(CTrillChunkData* trill, uint8_t accidental) { trill->SetAccidental(accidental); }
+
+void COpLongChunkDeassociate::ApplyDirect(CLongChunkData* span, CChunk* chunk) {
+  // False only for a kind that links no such chunk: then there is nothing to unlink.
+  (void)Link(span, chunk, false);
+}
+
+void COpArcChangePoint::ApplyDirect(CSlurChunkData* slur, int32_t index, int32_t x, int32_t y) {
+  TArcPoints* points = slur->GetArcPoints();
+  points->values[static_cast<size_t>(2 * index)] = x;
+  points->values[static_cast<size_t>(2 * index + 1)] = y;
+}
+
+void COpSlurExtendDurationValue::ApplyDirect(CSlurChunkData* slur, int32_t value, bool on) {
+  slur->SetExtend(value, on);
+}
+
+void COpAccelBeginEndValues::ApplyDirect(CTempoChunkData* line, int32_t begin, int32_t end) {
+  line->SetBeginValue(begin);
+  line->SetEndValue(end);
+}
+
+void COpDynamicsBeginEndVelocity::ApplyDirect(CDynamicsChunkData* span, int32_t begin, int32_t end) {
+  span->SetBeginVelocity(begin);
+  span->SetEndVelocity(end);
 }
 
 void COpHideLongChunk::ApplyDirect(CLongChunkData* span, bool hidden) { span->SetHidden(hidden); }

@@ -14,9 +14,13 @@
 #include "editing/undo/ValueChangeOperation.h"
 
 class CChunk;
+class CDynamicsChunkData;
 class CLongChunkData;
 class CMeasure;
+class CSlurChunkData;
 class CStaff;
+class CTempoChunkData;
+class CTrillChunkData;
 
 class CSpanAtomOperation : public CHeadAtomOperation {
  protected:
@@ -38,6 +42,8 @@ class CSpanAtomOperation : public CHeadAtomOperation {
 class COpLongChunkCreate : public CSpanAtomOperation {
  public:
   COpLongChunkCreate(CStaff* staff, uint32_t tag, uint32_t id, int32_t kind);
+  // False when the staff holds that id already or the tag names no span.
+  static bool ApplyDirect(CStaff* staff, uint32_t tag, uint32_t id, int32_t kind);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -96,6 +102,7 @@ class COpLongChunkAssociate : public CSpanAtomOperation {
 class COpLongChunkDeassociate : public CSpanAtomOperation {
  public:
   COpLongChunkDeassociate(CLongChunkData* span, CChunk* chunk);
+  static void ApplyDirect(CLongChunkData* span, CChunk* chunk);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
@@ -180,6 +187,7 @@ class COpLongChunkUncommonName : public TSpanValueOperation<COpLongChunkUncommon
 class COpArcChangePoint : public TSpanValueOperation<COpArcChangePoint, std::pair<int32_t, int32_t>> {
  public:
   COpArcChangePoint(CLongChunkData* arc, int32_t index, int32_t x, int32_t y);
+  static void ApplyDirect(CSlurChunkData* slur, int32_t index, int32_t x, int32_t y);
   void Store(CLongChunkData& arc, const std::pair<int32_t, int32_t>& point) const;
   bool CanMerge(const COperation& next) const override;
 
@@ -192,6 +200,7 @@ class COpArcChangePoint : public TSpanValueOperation<COpArcChangePoint, std::pai
 class COpSlurExtendDurationValue : public TSpanValueOperation<COpSlurExtendDurationValue, uint8_t> {
  public:
   COpSlurExtendDurationValue(CLongChunkData* slur, int32_t value, bool on);
+  static void ApplyDirect(CSlurChunkData* slur, int32_t value, bool on);
   static void Store(CLongChunkData& slur, uint8_t extension);
 };
 
@@ -214,6 +223,7 @@ class COpLongChunkChangeStaff : public CSpanAtomOperation {
 class COpAccelBeginEndValues : public TSpanValueOperation<COpAccelBeginEndValues, std::pair<int32_t, int32_t>> {
  public:
   COpAccelBeginEndValues(CLongChunkData* line, int32_t begin, int32_t end);
+  static void ApplyDirect(CTempoChunkData* line, int32_t begin, int32_t end);
   static void Store(CLongChunkData& line, const std::pair<int32_t, int32_t>& values);
 };
 
@@ -222,6 +232,7 @@ class COpDynamicsBeginEndVelocity
     : public TSpanValueOperation<COpDynamicsBeginEndVelocity, std::pair<int32_t, int32_t>> {
  public:
   COpDynamicsBeginEndVelocity(CLongChunkData* span, int32_t begin, int32_t end);
+  static void ApplyDirect(CDynamicsChunkData* span, int32_t begin, int32_t end);
   static void Store(CLongChunkData& span, const std::pair<int32_t, int32_t>& velocities);
 };
 
@@ -229,6 +240,7 @@ class COpDynamicsBeginEndVelocity
 class COpTrillChangeValue : public TSpanValueOperation<COpTrillChangeValue, int32_t> {
  public:
   COpTrillChangeValue(CLongChunkData* trill, int32_t value);
+  static void ApplyDirect(CTrillChunkData* trill, int32_t value);
   static void Store(CLongChunkData& trill, int32_t value);
 };
 
@@ -236,5 +248,6 @@ class COpTrillChangeValue : public TSpanValueOperation<COpTrillChangeValue, int3
 class COpTrillChangeAccdt : public TSpanValueOperation<COpTrillChangeAccdt, uint8_t> {
  public:
   COpTrillChangeAccdt(CLongChunkData* trill, uint8_t accidental);
+  static void ApplyDirect(CTrillChunkData* trill, uint8_t accidental);
   static void Store(CLongChunkData& trill, uint8_t accidental);
 };

@@ -124,3 +124,13 @@ void COpStaffVoiceInstr::Store(CStaff& staff, const TStaffVoiceProgram& value) {
 void COpStaffVoiceInstr::ApplyDirect(CStaff* staff, int32_t voice, uint8_t program) {
   staff->SetVoiceProgram(voice, program);
 }
+
+void COpStaffNameAbbr::ApplyDirect(CStaff* staff, const std::string& name, const std::string& abbreviation) {
+  staff->SetName(name);
+  staff->SetAbbreviation(abbreviation);
+}
+
+void COpStaffIns::ApplyDirect(CPart* part, int32_t index, uint32_t staffId, int32_t ossiaKind) {
+  // A refused staff is not made, and the caller's lookup finds none.
+  (void)part->CreateStaffAt(index, staffId, ossiaKind);
+}

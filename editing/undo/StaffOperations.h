@@ -20,6 +20,7 @@ class CStaff;
 class COpStaffIns : public CScoreAtomOperation {
  public:
   COpStaffIns(CPart* part, int32_t index, uint32_t staffId, int32_t ossiaKind);
+  static void ApplyDirect(CPart* part, int32_t index, uint32_t staffId, int32_t ossiaKind);
   COpStaffIns(uint32_t partId, int32_t index, uint32_t staffId, int32_t ossiaKind, bool fromIds);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -58,6 +59,7 @@ using TStaffNames = std::pair<std::string, std::string>;
 class COpStaffNameAbbr : public TValueChangeOperation<COpStaffNameAbbr, CStaffAtomOperation, CStaff, TStaffNames> {
  public:
   COpStaffNameAbbr(CStaff* staff, std::string name, std::string abbreviation);
+  static void ApplyDirect(CStaff* staff, const std::string& name, const std::string& abbreviation);
   COpStaffNameAbbr(uint32_t partId, uint32_t staffId, std::string newName, std::string newAbbreviation,
                    std::string oldName, std::string oldAbbreviation);
   static void Store(CStaff& staff, const TStaffNames& names);

@@ -96,3 +96,11 @@ COpSystemSetMultiRest::COpSystemSetMultiRest(uint32_t partId, uint32_t systemId,
 void COpSystemSetMultiRest::Store(CSystem& system, int32_t count) { system.SetMultiRestCount(count); }
 
 void COpSystemFavSysParam::ApplyDirect(CSystem* system, int index, int32_t value) { system->SetParam(index, value); }
+
+void COpSystemIns::ApplyDirect(CPart* part, uint32_t systemId, uint32_t barlineId, int32_t index, int flag) {
+  CSystemManager* grid = part->GetGrid();
+  // A refused column is not made, and the caller's lookup finds none.
+  if (grid) (void)grid->CreateSystemAt(systemId, barlineId, index, flag);
+}
+
+void COpSystemDel::ApplyDirect(CSystem* system, int flag) { system->DeleteDirect(flag, nullptr); }

@@ -17,6 +17,7 @@ class CSystem;
 class COpSystemIns : public CScoreAtomOperation {
  public:
   COpSystemIns(CPart* part, uint32_t systemId, uint32_t barlineId, int32_t index, int flag);
+  static void ApplyDirect(CPart* part, uint32_t systemId, uint32_t barlineId, int32_t index, int flag);
   COpSystemIns(uint32_t partId, uint32_t systemId, uint32_t barlineId, int32_t index, int flag);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -32,6 +33,7 @@ class COpSystemIns : public CScoreAtomOperation {
 class COpSystemDel : public CScoreAtomOperation {
  public:
   COpSystemDel(CSystem* system, int flag);
+  static void ApplyDirect(CSystem* system, int flag);
   COpSystemDel(uint32_t partId, uint32_t systemId, uint32_t barlineId, int32_t index, int flag);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;

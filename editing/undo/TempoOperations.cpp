@@ -30,3 +30,7 @@ COpChangeTempo::COpChangeTempo(CTempoSymbolChunk* word, int32_t tempo)
 CTempoSymbolChunk* COpChangeTempo::FindTarget() { return DynCast<CTempoSymbolChunk>(FindChunk()); }
 
 void COpChangeTempo::Store(CTempoSymbolChunk& word, int32_t tempo) { word.SetTempoValue(tempo); }
+
+void COpTempoMarkData::ApplyDirect(CTempoMarkChunk* mark, const TTempoMarkData& data) {
+  mark->SetTempo(data.unit, data.dots, data.beatsPerMinute, data.metronome);
+}

@@ -23,6 +23,7 @@ class COpTempoMarkData
     : public TValueChangeOperation<COpTempoMarkData, CChunkAtomOperation, CTempoMarkChunk, TTempoMarkData> {
  public:
   COpTempoMarkData(CTempoMarkChunk* mark, const TTempoMarkData& data);
+  static void ApplyDirect(CTempoMarkChunk* mark, const TTempoMarkData& data);
   // Null when the path no longer leads to a metronome mark.
   CTempoMarkChunk* FindTarget();
   static void Store(CTempoMarkChunk& mark, const TTempoMarkData& data);

@@ -9,3 +9,5 @@ COpTextChangeData::COpTextChangeData(CTextChunk* text, const CTextData& data)
 CTextChunk* COpTextChangeData::FindTarget() { return DynCast<CTextChunk>(FindChunk()); }
 
 void COpTextChangeData::Store(CTextChunk& text, const CTextData& data) { text.SetTextData(data); }
+
+void COpTextChangeData::ApplyDirect(CTextChunk* text, const CTextData& data) { text->SetTextData(data); }

@@ -104,3 +104,15 @@ COpHideTimeSignature::COpHideTimeSignature(uint32_t partId, uint32_t systemId, b
     : TValueChangeOperation(newHidden, oldHidden, partId, systemId) {}
 
 void COpHideTimeSignature::Store(CTimeSignatureChunk& signature, bool hidden) { signature.SetHidden(hidden); }
+
+void COpTimeSignatureChg::ApplyDirect(CTimeSignatureChunk* signature, int32_t numerator, int32_t denominator,
+                                      int32_t courtesy) {
+  signature->SetSignature(numerator, denominator, courtesy);
+}
+
+// The lookup of the caller answers the signature the run now has.
+void COpTimeSignatureIns::ApplyDirect(CSystem* system, uint32_t id) { (void)InsertTimeSignatureRun(system, id); }
+
+bool COpTimeSignatureDel::ApplyDirect(CTimeSignatureChunk* signature) {
+  return RemoveTimeSignatureRun(signature->GetFirstColumn());
+}

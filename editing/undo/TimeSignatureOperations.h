@@ -16,6 +16,7 @@ class CTimeSignatureChunk;
 class COpTimeSignatureIns : public CScoreAtomOperation {
  public:
   COpTimeSignatureIns(CSystem* system, uint32_t id);
+  static void ApplyDirect(CSystem* system, uint32_t id);
   COpTimeSignatureIns(uint32_t partId, uint32_t systemId, uint32_t id, bool fromIds);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -25,6 +26,7 @@ class COpTimeSignatureIns : public CScoreAtomOperation {
 class COpTimeSignatureDel : public CScoreAtomOperation {
  public:
   explicit COpTimeSignatureDel(CTimeSignatureChunk* signature);
+  static bool ApplyDirect(CTimeSignatureChunk* signature);
   COpTimeSignatureDel(uint32_t partId, uint32_t systemId, uint32_t id);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
@@ -47,6 +49,7 @@ class COpTimeSignatureChg : public TValueChangeOperation<COpTimeSignatureChg, CT
                                                          CTimeSignatureChunk, TTimeSignatureValues> {
  public:
   COpTimeSignatureChg(CTimeSignatureChunk* signature, int32_t numerator, int32_t denominator, int32_t courtesy);
+  static void ApplyDirect(CTimeSignatureChunk* signature, int32_t numerator, int32_t denominator, int32_t courtesy);
   COpTimeSignatureChg(uint32_t partId, uint32_t systemId, const int32_t (&newValues)[3],
                       const int32_t (&oldValues)[3]);
   // The bars of the run are retimed.

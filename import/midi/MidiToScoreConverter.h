@@ -94,6 +94,7 @@ class CMidiToScoreConverter {
   // Set while a job runs.
   CScore* m_score = nullptr;
   CJobProgress m_task;
+  // A pointer, since each job binds it to the transaction it is given.
   CEditTransaction* m_transaction = nullptr;
   std::vector<TDeferredVoices> m_deferred;
   TMidiNotesWritten m_written;

@@ -51,7 +51,9 @@ bool CNiffImport::ImportBytes(CEditTransaction& transaction, std::span<const uin
 }
 
 bool CNiffImport::Run(CEditTransaction& transaction) {
-  if (!m_score || !IsRecording(transaction)) return false;
+  // A failed import takes back what it made, through steps a direct
+  // transaction would neither find nor keep.
+  if (!m_score || !ResolvesIdPaths(transaction)) return false;
   m_scale = NiffScale(NiffUnitsPerInch(m_reader.GetUnitsCode(), m_reader.GetResolution()));
   if (m_scale <= 0) {
     // Units that give no length per inch (cut to 16 bits, nothing is left).

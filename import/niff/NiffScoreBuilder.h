@@ -165,6 +165,7 @@ class CNiffScoreBuilder {
   CMeasure* SpanEndAt(int32_t x, int32_t& position) const;
 
   CScore* m_score = nullptr;
+  // Bound to the transaction of each build, null before the first: a pointer.
   CEditTransaction* m_transaction = nullptr;
   CPart* m_part = nullptr;
   CSystemManager* m_grid = nullptr;

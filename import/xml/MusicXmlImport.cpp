@@ -60,7 +60,9 @@ CMusicXmlImport::CMusicXmlImport(CScore* score, CJobProgress progress) : m_score
 CMusicXmlImport::~CMusicXmlImport() = default;
 
 int32_t CMusicXmlImport::Import(CEditTransaction& transaction, const std::string& path) {
-  if (!m_score || !IsRecording(transaction)) return 0;
+  // A failed import takes back what it made, through steps a direct
+  // transaction would neither find nor keep.
+  if (!m_score || !ResolvesIdPaths(transaction)) return 0;
   m_transaction = &transaction;
   m_transaction->Begin(0);
   m_progress.BeginStage(2);

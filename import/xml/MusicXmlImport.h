@@ -313,6 +313,8 @@ class CMusicXmlImport {
   TLoadResult m_error;
   std::map<std::string, int64_t> m_skipped;
   std::vector<int32_t> m_keysMovedOn;
+  // The transaction of the import that runs, null between imports: a
+  // pointer, since each import is given its own.
   CEditTransaction* m_transaction = nullptr;
   CJobProgress m_progress;
   // Open tie starts: the note and its position code.

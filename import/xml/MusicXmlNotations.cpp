@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -167,12 +168,8 @@ void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, con
     // The bracket reaches the newest note of its own measure only.
     if (end && end->GetMeasure() == measure && start && start->GetPosition() <= x) {
       const int32_t position = std::min(x + 1, kMaxX);
-      if (IsRecording(*m_transaction)) {
-        // The step names a marker in its measure, so it applies.
-        m_transaction->Perform(std::make_unique<COpMeasureChunkMove>(end, position));
-      } else {
-        end->ApplyMove(position);
-      }
+      // The step names a marker in its measure, so it applies.
+      Change<COpMeasureChunkMove>(*m_transaction, end, position);
       tuplet->RelinkAnchors();
     }
   } else if (CTupletChunkData* tuplet =

@@ -121,7 +121,7 @@ class CScoreCursor {
   CPart* GetPart() const { return m_part; }
   CStemChunk* GetCurrentChord() const { return m_chord; }
   void SetCurrentChord(CStemChunk* chord) { m_chord = chord; }
-  CEditTransaction* GetTransaction() const { return m_transaction.get(); }
+  CEditTransaction& GetTransaction() const { return *m_transaction; }
   uint32_t GetPassThrough() const { return m_passThrough; }
   int32_t GetPageState() const { return m_pageState; }
   int32_t GetPageCounter() const { return m_pageCounter; }

@@ -169,11 +169,8 @@ void CMeasureChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTr
 
 bool CMeasureChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  if (IsRecording(transaction)) {
-    SetVisibility(transaction, false);
-    return transaction.Execute(std::make_unique<COpMeasureChunkDel>(this));
-  }
-  return m_measure && Detach(m_measure, true, nullptr);
+  PrepareUndo(transaction, [&] { SetVisibility(transaction, false); });
+  return TryChange<COpMeasureChunkDel>(transaction, this);
 }
 
 void CMeasureChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {

@@ -76,9 +76,9 @@ void CMeasureSimplePosChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vec
 }
 
 bool CMeasureSimplePosChunk::Delete(CEditTransaction& transaction, int32_t flag) {
-  if (IsRecording(transaction)) {
+  PrepareUndo(transaction, [&] {
     SetPitchPosition(transaction, m_code);
     SetVisibility(transaction, false);
-  }
+  });
   return CMeasureChunk::Delete(transaction, flag);
 }

@@ -241,8 +241,9 @@ void CVerticalEventChunk::SetDynamic(CDynaSymbolChunk* dynamic) {
 
 CVerticalEventChunk* CVerticalEventChunk::CreateColumn(CEditTransaction& transaction, CMeasure* measure,
                                                        int32_t position) {
-  if (!IsRecording(transaction) || !measure) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
+  if (!measure) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0) return nullptr;
   // A step that makes no column leaves the lookup below answering null.
   (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
   return DynCast<CVerticalEventChunk>(measure->FindChunkById(id));
@@ -261,11 +262,10 @@ CDurationChunk* CVerticalEventChunk::DeleteSelected(CEditTransaction& transactio
 bool CVerticalEventChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   CEditLevel level(transaction, kCmdDeleteColumn);
   DeleteVoices(transaction);
-  const bool records = IsRecording(transaction);
-  if (records) {
+  PrepareUndo(transaction, [&] {
     SetGrace(transaction, false);
     for (int32_t verse = 0; verse < GetLyricCount(); ++verse) SetLyric(transaction, verse, GetLyric(verse));
-  }
+  });
   // The arpeggio goes with the column and comes back with its records.
   return CMeasureChunk::Delete(transaction, flag);
 }

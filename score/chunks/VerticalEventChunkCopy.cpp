@@ -32,7 +32,7 @@ void CVerticalEventChunk::CopyTo(CMeasure* target, CEditTransaction& transaction
                                  const TPasteOptions* options, int32_t offset) const {
   (void)options;
   const CMeasure* own = GetMeasure();
-  if (!target || !own || !IsRecording(transaction) || own->IsTablatureStaff() != target->IsTablatureStaff()) return;
+  if (!target || !own || !ResolvesIdPaths(transaction) || own->IsTablatureStaff() != target->IsTablatureStaff()) return;
   int32_t position = GetPosition() + offset;
   target = target->CarryPastePosition(position);
   if (!target) return;

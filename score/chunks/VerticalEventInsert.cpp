@@ -8,8 +8,9 @@
 #include "score/model/TagCast.h"
 
 CVerticalEventChunk* InsertTimeColumn(CEditTransaction& transaction, CMeasure* measure, int32_t x) {
-  if (!measure || !IsRecording(transaction)) return nullptr;
-  const uint32_t id = transaction.NewObjectId();
+  if (!measure) return nullptr;
+  const uint32_t id = NewObjectId(transaction);
+  if (id == 0) return nullptr;
   // A step that makes no column leaves the lookup below answering null.
   (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, x, id));
   return DynCast<CVerticalEventChunk>(measure->FindChunkById(id));

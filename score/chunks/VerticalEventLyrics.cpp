@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ColumnOperations.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
@@ -45,12 +47,9 @@ void CVerticalEventChunk::TrimTrailingLyrics() {
 }
 
 void CVerticalEventChunk::SetLyric(CEditTransaction& transaction, int32_t verse, const TVerticalText& entry) {
-  if (IsRecording(transaction)) {
-    // The step names this column in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpVeLyric>(this, verse, entry), kCmdSetLyric);
-  } else {
-    StoreLyric(entry, verse);
-  }
+  CEditLevel level(transaction, kCmdSetLyric);
+  // The step names this column in its measure, so it applies.
+  Change<COpVeLyric>(transaction, this, verse, entry);
 }
 
 void CVerticalEventChunk::SetLyricText(CEditTransaction& transaction, int32_t verse, const std::string& text,

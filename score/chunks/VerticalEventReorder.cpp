@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ColumnOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -17,7 +18,5 @@ bool CVerticalEventChunk::ReorderVoices(CEditTransaction& transaction, bool fixS
   thread_local TVoiceSorter sorter;
   sorter.ComputeOrder(this, order);
   if (order == TVoiceOrder{0, 1, 2, 3}) return false;
-  if (IsRecording(transaction)) return transaction.Execute(std::make_unique<COpVeReorderVoices>(this, order));
-  ApplyVoiceOrder(order);
-  return true;
+  return TryChange<COpVeReorderVoices>(transaction, this, order);
 }

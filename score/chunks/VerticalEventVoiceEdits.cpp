@@ -92,7 +92,7 @@ void CVerticalEventChunk::MoveSelectedVoicesTo(CEditTransaction& transaction, CV
 
 void CVerticalEventChunk::SplitSelectedVoices(CEditTransaction& transaction) {
   CMeasure* measure = GetMeasure();
-  if (!measure || !IsRecording(transaction)) return;
+  if (!measure || !ResolvesIdPaths(transaction)) return;
   CEditLevel level(transaction, 0);
   const CMeasureChunk* previous = measure->FindPrevChunk(this, tags::kVertical);
   const CMeasureChunk* next = measure->FindNextChunk(this, tags::kVertical);

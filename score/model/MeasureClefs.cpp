@@ -149,8 +149,9 @@ CClefChunk* CMeasure::ChangeStartClefKind(CEditTransaction& transaction, int32_t
   CClefChunk* clef = m_startClef;
   const CMeasure* previous = GetPrevMeasureInStaff();
   if (!clef || (previous && previous->GetEndClef() != clef)) {
-    if (!IsRecording(transaction)) return nullptr;
-    clef = InsertClef(transaction, this, 0, transaction.NewObjectId());
+    const uint32_t id = NewObjectId(transaction);
+    if (id == 0) return nullptr;
+    clef = InsertClef(transaction, this, 0, id);
   }
   if (clef) clef->SetClefType(transaction, kind);
   return clef;
@@ -175,14 +176,16 @@ CClefChunk* CMeasure::SetClefRange(CEditTransaction& transaction, int32_t kind, 
   }
   CClefChunk* inserted = nullptr;
   const CClefChunk* atFrom = GetClefAt(from);
-  if (IsRecording(transaction) && (!atFrom || atFrom->GetKind() != kind)) {
-    inserted = InsertClef(transaction, this, from, transaction.NewObjectId());
+  // A direct transaction hands out no ids here: the clefs stay as they are.
+  const bool makesClefs = ResolvesIdPaths(transaction);
+  if (makesClefs && (!atFrom || atFrom->GetKind() != kind)) {
+    inserted = InsertClef(transaction, this, from, NewObjectId(transaction));
     if (inserted) inserted->SetClefType(transaction, kind);
   }
-  if (IsRecording(transaction) && KindOr(GetClefAt(to), CClefChunk::kTreble) != restore) {
+  if (makesClefs && KindOr(GetClefAt(to), CClefChunk::kTreble) != restore) {
     CMeasure* target = to == kMeasureEnd ? next : this;
     const int32_t position = to == kMeasureEnd ? 0 : to;
-    CClefChunk* back = target ? InsertClef(transaction, target, position, transaction.NewObjectId()) : nullptr;
+    CClefChunk* back = target ? InsertClef(transaction, target, position, NewObjectId(transaction)) : nullptr;
     if (back) back->SetClefType(transaction, restore);
   }
   return inserted;
@@ -227,8 +230,9 @@ CKeySignatureChunk* CMeasure::SetKeySignature(CEditTransaction& transaction, int
   const int32_t nextCount = nextKey ? nextKey->GetCount() : 0;
   const int32_t nextKind = nextKey ? nextKey->GetKind() : 0;
   if (!OwnsKeySignature()) {
-    if (!IsRecording(transaction)) return m_keySignature;
-    InsertKeySignature(transaction, transaction.NewObjectId(), this);
+    const uint32_t id = NewObjectId(transaction);
+    if (id == 0) return m_keySignature;
+    InsertKeySignature(transaction, id, this);
   }
   if (!OwnsKeySignature()) return m_keySignature;
   m_keySignature->ChangeKey(transaction, count, kind, 1);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/MeasureOperations.h"
 #include "editing/undo/OperationSupport.h"
@@ -71,7 +72,7 @@ void CMeasure::DeleteSelection(CEditTransaction& transaction) {
   CEditLevel level(transaction, 0);
   CTimeSignatureChunk* signature = m_system ? m_system->GetTimeSignature() : nullptr;
   // The signature stands on its column, so it goes.
-  if (signature && signature->IsSelected() && IsRecording(transaction)) (void)signature->Delete(transaction);
+  if (signature && signature->IsSelected() && ResolvesIdPaths(transaction)) (void)signature->Delete(transaction);
   const std::vector<uint32_t> ids = ChunkIdsLastFirst();
   for (uint32_t id : ids) {
     // The first voice left is not needed; an emptied column goes by itself.
@@ -172,40 +173,40 @@ void CMeasure::RemoveEmptyObjects(CEditTransaction& transaction) {
 }
 
 void CMeasure::DeleteUndoable(CEditTransaction& transaction) {
-  if (!IsRecording(transaction)) {
-    RemoveFromGrid();
-    return;
-  }
   CEditLevel level(transaction, 0);
-  CMeasure* next = GetNextMeasureInStaff();
-  if (OwnsKeySignature()) {
-    const int32_t count = m_keySignature->GetCount();
-    const int32_t kind = m_keySignature->GetKind();
-    const int32_t courtesy = m_keySignature->GetCourtesy();
-    // The key signature is this measure's own, so it goes.
-    (void)m_keySignature->Delete(transaction, 0);
-    if (next && !next->OwnsKeySignature()) {
-      if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction.NewObjectId(), next)) {
-        key->ChangeKey(transaction, count, kind, courtesy);
+  // Piece by piece, so that undo gives each piece back; a direct deletion
+  // takes the measure whole.
+  PrepareUndo(transaction, [&] {
+    CMeasure* next = GetNextMeasureInStaff();
+    if (OwnsKeySignature()) {
+      const int32_t count = m_keySignature->GetCount();
+      const int32_t kind = m_keySignature->GetKind();
+      const int32_t courtesy = m_keySignature->GetCourtesy();
+      // The key signature is this measure's own, so it goes.
+      (void)m_keySignature->Delete(transaction, 0);
+      if (next && !next->OwnsKeySignature()) {
+        if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction.NewObjectId(), next)) {
+          key->ChangeKey(transaction, count, kind, courtesy);
+        }
       }
     }
-  }
-  // A clef change inside this bar stays in force from the next bar on.
-  if (m_endClef && m_endClef != m_startClef && next && next->GetStartClef() == m_endClef) {
-    const int32_t kind = m_endClef->GetKind();
-    if (CClefChunk* clef = InsertClef(transaction, next, 0, transaction.NewObjectId())) {
-      clef->SetClefType(transaction, kind);
+    // A clef change inside this bar stays in force from the next bar on.
+    if (m_endClef && m_endClef != m_startClef && next && next->GetStartClef() == m_endClef) {
+      const int32_t kind = m_endClef->GetKind();
+      if (CClefChunk* clef = InsertClef(transaction, next, 0, transaction.NewObjectId())) {
+        clef->SetClefType(transaction, kind);
+      }
     }
-  }
-  SetPageImageRect(transaction, m_pageImageRect);
-  Clear(transaction, true);
-  // A measure made again has the default settings: each is set to its value
-  // so that undo restores it. The hidden lines come first because undo sets
-  // the line count before them, which would reset them.
-  for (int index : {kParamHiddenLines, kParamTopDistance, kParamBottomDistance, kParamLineDistance,
-                    kParamPositionCode, kParamBottomLinePosition, kParamLineCount}) {
-    ChangeParam(transaction, index, GetParam(index));
-  }
+    SetPageImageRect(transaction, m_pageImageRect);
+    Clear(transaction, true);
+    // A measure made again has the default settings: each is set to its value
+    // so that undo restores it. The hidden lines come first because undo sets
+    // the line count before them, which would reset them.
+    for (int index : {kParamHiddenLines, kParamTopDistance, kParamBottomDistance, kParamLineDistance,
+                      kParamPositionCode, kParamBottomLinePosition, kParamLineCount}) {
+      ChangeParam(transaction, index, GetParam(index));
+    }
+  });
   // The step names this measure in its staff, so it applies.
-  transaction.Perform(std::make_unique<COpMeasureDel>(this));
+  Change<COpMeasureDel>(transaction, this);
 }

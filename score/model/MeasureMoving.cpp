@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
@@ -46,12 +47,8 @@ void CMeasure::MoveChunks(CEditTransaction& transaction, const std::vector<TChun
   CEditLevel level(transaction, 0);
   for (const std::vector<TChunkMove>* list : {&left, &right}) {
     for (const TChunkMove& move : *list) {
-      if (IsRecording(transaction)) {
-        // The step names a chunk of this measure, so it applies.
-        transaction.Perform(std::make_unique<COpMeasureChunkMove>(move.chunk, move.position));
-      } else {
-        move.chunk->ApplyMove(move.position);
-      }
+      // The step names a chunk of this measure, so it applies.
+      Change<COpMeasureChunkMove>(transaction, move.chunk, move.position);
     }
   }
 }
@@ -139,7 +136,7 @@ void CMeasure::Split(int32_t splitX, CMeasure* newMeasure, CEditTransaction& tra
 }
 
 void CMeasure::MoveStartSymbolsTo(CEditTransaction& transaction, CMeasure* target) {
-  if (!target || target == this || !IsRecording(transaction)) return;
+  if (!target || target == this || !ResolvesIdPaths(transaction)) return;
   CEditLevel level(transaction, 0);
   if (OwnsKeySignature() && !target->OwnsKeySignature()) {
     const int32_t count = m_keySignature->GetCount();

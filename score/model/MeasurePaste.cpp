@@ -55,7 +55,7 @@ void CMeasure::PasteInto(CMeasure* destination, CEditTransaction& transaction, C
   if (destination->IsVisible() != m_visible) destination->SetVisible(transaction, m_visible);
   if (offset == 0 && destination->IsRepeatLast() != m_repeatLast) destination->MakeRepeatLast(transaction, m_repeatLast);
   for (const CMeasureChunk* chunk : m_chunks) chunk->CopyTo(destination, transaction, map, options, offset);
-  if ((!options || options->WantsWholeContent()) && IsRecording(transaction)) {
+  if ((!options || options->WantsWholeContent()) && ResolvesIdPaths(transaction)) {
     if (OwnsKeySignature()) {
       PasteKey(transaction, *m_keySignature, *destination);
     } else if (!destination->GetKeySignature()) {

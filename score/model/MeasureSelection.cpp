@@ -122,7 +122,7 @@ CNoteChunk* CMeasure::FindNearestNote(int32_t x, int32_t y, bool alsoNeighbours,
 }
 
 bool CMeasure::InsertRepeatLast(CEditTransaction& transaction) {
-  if (!IsRecording(transaction)) return false;
+  if (!ResolvesIdPaths(transaction)) return false;
   CEditLevel level(transaction, kCommandInsertRepeatLast);
   Clear(transaction, false);
   SetVisible(transaction, true);

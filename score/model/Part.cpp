@@ -294,7 +294,7 @@ std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target
 }
 
 void CPart::Delete(CEditTransaction& transaction) {
-  if (!IsRecording(transaction)) return;
+  if (!ResolvesIdPaths(transaction)) return;
   if (m_grid) m_grid->ResetToSingleCell(transaction);
   // The step names this part of the score, so it applies.
   transaction.Perform(std::make_unique<COpPartPageTemplates>(this, m_layout));

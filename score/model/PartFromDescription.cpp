@@ -59,8 +59,7 @@ void MakeStaves(CSystemManager& grid, CEditTransaction& transaction, const TPart
 void MakeCommonTime(CSystemManager& grid, CEditTransaction& transaction) {
   const uint32_t id = grid.NewId();
   CSystem* first = grid.GetFirstSystem();
-  CTimeSignatureChunk* signature =
-      IsRecording(transaction) ? InsertTimeSignature(transaction, first, id) : InsertTimeSignatureRun(first, id);
+  CTimeSignatureChunk* signature = InsertTimeSignature(transaction, first, id);
   if (signature) signature->ChangeSignature(transaction, 4, 0, 1);
 }
 
@@ -70,11 +69,7 @@ void CPart::InitFromDescription(CEditTransaction& transaction, const TPartInfo& 
   if (!m_grid) return;
   ChangeParam(transaction, kPartShowTitle, info.showTitle != 0);
   ChangeParam(transaction, kPartShowComposer, info.showComposer != 0);
-  if (IsRecording(transaction)) {
-    SetName(transaction, info.partName);
-  } else {
-    SetNameDirect(info.partName);
-  }
+  SetName(transaction, info.partName);
   MakeColumns(*m_grid, transaction, info);
   MakeStaves(*m_grid, transaction, info);
   MakeCommonTime(*m_grid, transaction);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/progress/JobProgress.h"
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
@@ -37,12 +38,8 @@ CStaff* CPart::InsertStaff(CEditTransaction& transaction, int32_t index, int32_t
   // The groups as they stand before the staff arrives.
   TBracketLayout layout(this);
   const uint32_t id = grid->NewId();
-  if (IsRecording(transaction)) {
-    // The step names this part and a fresh staff id, so it applies.
-    transaction.Perform(std::make_unique<COpStaffIns>(this, index, id, ossiaKind));
-  } else {
-    CreateStaffAt(index, id, ossiaKind);
-  }
+  // The step names this part and a fresh staff id, so it applies.
+  Change<COpStaffIns>(transaction, this, index, id, ossiaKind);
   CStaff* staff = grid->FillNewStaff(transaction, id, model);
   if (!staff) return nullptr;
   staff->HideAllMeasures(transaction);

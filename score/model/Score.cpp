@@ -4,7 +4,6 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/Change.h"
-#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -59,13 +58,9 @@ int32_t CScore::GetDefaultTempoRate() const {
 
 void CScore::SetDefaultTempo(CEditTransaction& transaction, int32_t noteValue, int32_t dots,
                              int32_t beatsPerMinute) {
-  if (!IsRecording(transaction)) {
-    SetDefaultTempoDirect(noteValue, dots, beatsPerMinute);
-    return;
-  }
+  CEditLevel level(transaction, kCommandSetDefaultTempo);
   // The step names this score, so it applies.
-  transaction.Perform(std::make_unique<COpScoreDefaultTempo>(this, noteValue, dots, beatsPerMinute),
-                             kCommandSetDefaultTempo);
+  Change<COpScoreDefaultTempo>(transaction, this, noteValue, dots, beatsPerMinute);
 }
 
 void CScore::DefaultTempoFromTimeSignature(CEditTransaction& transaction) {
@@ -128,24 +123,16 @@ void CScore::MergeInstrumentTableInto(CScore& target, CEditTransaction& transact
     // staff is left with an index outside the table.
     map[static_cast<size_t>(i)] = std::max(merged.AddOrFind(m_instruments, i), 0);
   }
-  if (!IsRecording(transaction)) {
-    target.SetInstrumentTable(merged);
-    return;
-  }
   // The step names the score's voice table, so it applies.
-  transaction.Perform(std::make_unique<COpScoreVoicesChange>(&target, merged));
+  Change<COpScoreVoicesChange>(transaction, &target, merged);
 }
 
 void CScore::ChangeTextStyles(const CETextStyleMgr& newStyles, CEditTransaction& transaction,
                               std::map<int, int>& styleMap) {
   CETextStyleMgr merged = m_textStyles;
   merged.MergeFrom(newStyles, styleMap);
-  if (!IsRecording(transaction)) {
-    m_textStyles = merged;
-    return;
-  }
   // The step names the score's style list, so it applies.
-  transaction.Perform(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, merged));
+  Change<COpScoreTextStylesChange>(transaction, &m_textStyles, merged);
 }
 
 void CScore::ScaleTextStyles(CEditTransaction& transaction, int32_t percent) {
@@ -155,15 +142,10 @@ void CScore::ScaleTextStyles(CEditTransaction& transaction, int32_t percent) {
     font.SetNumber(TFontRecord::kHeight,
                    static_cast<int32_t>(static_cast<int64_t>(font.GetHeight()) * percent / 100));
   }
-  if (!IsRecording(transaction)) {
-    m_textStyles = scaled;
-    for (const auto& part : m_parts) part->ScaleLayout(DirectTransaction(), percent);
-    return;
-  }
   // Styles and layouts change together in one step.
   CEditLevel level(transaction, 0);
   // The step names the score's style list, so it applies.
-  transaction.Perform(std::make_unique<COpScoreTextStylesChange>(&m_textStyles, scaled));
+  Change<COpScoreTextStylesChange>(transaction, &m_textStyles, scaled);
   for (const auto& part : m_parts) part->ScaleLayout(transaction, percent);
 }
 
@@ -223,8 +205,8 @@ TPartSkeletonIds NewSkeletonIds(NewId&& newId) {
 }  // namespace
 
 CPart* CScore::InsertPart(CEditTransaction& transaction, int index) {
-  if (!IsRecording(transaction)) return nullptr;
-  const TPartSkeletonIds ids = NewSkeletonIds([&transaction] { return transaction.NewObjectId(); });
+  const TPartSkeletonIds ids = NewSkeletonIds([&transaction] { return NewObjectId(transaction); });
+  if (ids.part == 0) return nullptr;
   // A step that makes no part leaves the lookup below answering null.
   (void)transaction.Execute(std::make_unique<COpPartIns>(index, ids), kCommandInsertPart);
   return FindPartById(ids.part);
@@ -233,12 +215,13 @@ CPart* CScore::InsertPart(CEditTransaction& transaction, int index) {
 CPart* CScore::AddPartFromTemplate(int index, CEditTransaction& transaction, const TPartInfo& info,
                                    const TPageLayout& layout) {
   uint32_t* counter = GetIdCounter();
-  if (!IsRecording(transaction) && !counter) return nullptr;
-  const TPartSkeletonIds ids =
-      NewSkeletonIds([&] { return IsRecording(transaction) ? transaction.NewObjectId() : NextObjectId(*counter); });
+  const TPartSkeletonIds ids = NewSkeletonIds([&] { return NewObjectId(transaction, counter); });
+  // A direct transaction without the score's counter has no ids to give.
+  if (ids.part == 0) return nullptr;
   CEditLevel level(transaction, kCommandInsertPart);
-  // A transaction without history inserts the part as the operation would.
-  if (IsRecording(transaction) && transaction.HasHistory()) {
+  // A transaction without history (a direct one neither) inserts the part
+  // as the operation would.
+  if (transaction.HasHistory()) {
     // A step that makes no part leaves the lookup below answering null.
     (void)transaction.Execute(std::make_unique<COpPartIns>(index, ids));
   } else {
@@ -253,7 +236,7 @@ CPart* CScore::AddPartFromTemplate(int index, CEditTransaction& transaction, con
 }
 
 void CScore::DeletePart(CPart* part, CEditTransaction& transaction) {
-  if (!part || !IsRecording(transaction) || IndexOfPart(part) < 0) return;
+  if (!part || !ResolvesIdPaths(transaction) || IndexOfPart(part) < 0) return;
   CEditLevel level(transaction, kCommandDeletePart);
   part->Delete(transaction);
   IndexParts();

@@ -9,7 +9,8 @@ void CScore::PrepareLayout(const ITextMeasure& measurer) {
 
 void CScore::PrepareAndRebuild(const ITextMeasure& measurer) {
   PrepareLayout(measurer);
-  // The second pass lays out with the line metrics the first one settled.
+  // The second pass lays out with the line metrics the first one settled;
+  // each answers 1 whatever it does.
   (void)RebuildPages(nullptr);
   (void)RebuildPages(nullptr);
 }

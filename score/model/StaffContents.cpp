@@ -181,13 +181,8 @@ void CStaff::UpdateInstrumentNameEvent(CEditTransaction& transaction) {
   CMetaEvChunk* event = FindInstrumentNameEvent();
   if (IsOssia()) {
     if (!event) return;
-    if (IsRecording(transaction)) {
-      // The event is in its measure, so it goes.
-      (void)event->Delete(transaction, 0);
-    } else if (CMeasure* measure = event->GetMeasure()) {
-      // The event is in that measure, so it leaves it and is deleted.
-      (void)event->Detach(measure, true, nullptr);
-    }
+    // The event is in its measure, so it goes.
+    (void)event->Delete(transaction, 0);
     return;
   }
   const std::string name = GetName();
@@ -197,14 +192,8 @@ void CStaff::UpdateInstrumentNameEvent(CEditTransaction& transaction) {
   }
   CMeasure* first = GetFirstMeasure();
   if (!first) return;
-  uint32_t id = 0;
-  if (IsRecording(transaction)) {
-    id = transaction.NewObjectId();
-  } else if (uint32_t* counter = GetIdCounter()) {
-    id = NextObjectId(*counter);
-  } else {
-    return;
-  }
+  const uint32_t id = NewObjectId(transaction, GetIdCounter());
+  if (id == 0) return;
   // A name that cannot be placed leaves the staff without one, as before.
   (void)InsertMetaTextChunk(transaction, first, id, CMetaEvChunk::kInstrumentName, 0, name);
 }

@@ -2,7 +2,6 @@
 // from the grid.
 
 #include "editing/undo/Change.h"
-#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
@@ -23,13 +22,8 @@ constexpr uint32_t kCommandChangeDrumSet = 44160;
 void CStaff::SetNames(CEditTransaction& transaction, const std::string& name, const std::string& abbreviation) {
   const std::string ownName = name == GetTemplateName(false) ? std::string() : name;
   const std::string ownAbbreviation = abbreviation == GetTemplateName(true) ? std::string() : abbreviation;
-  if (!IsRecording(transaction)) {
-    m_name = ownName;
-    m_abbreviation = ownAbbreviation;
-    return;
-  }
   // The step names this staff of the score, so it applies.
-  transaction.Perform(std::make_unique<COpStaffNameAbbr>(this, ownName, ownAbbreviation));
+  Change<COpStaffNameAbbr>(transaction, this, ownName, ownAbbreviation);
 }
 
 void CStaff::SetStaffTemplate(CEditTransaction& transaction, int32_t index) {
@@ -67,17 +61,11 @@ CStaff* CStaff::GetOrCreateOssia(CEditTransaction& transaction, int32_t n, int32
   (void)n;
   CPart* part = GetPart();
   if (!part || !m_manager) return nullptr;
-  const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : m_manager->NewId();
-  if (!IsRecording(transaction)) {
-    part->CreateStaffAt(index, id, kind);
-    CStaff* staff = m_manager->FillNewStaff(DirectTransaction(), id, nullptr);
-    TakeSpacingOf(staff, model, DirectTransaction());
-    return staff;
-  }
+  const uint32_t id = NewObjectId(transaction, m_manager->GetIdCounter());
   // The staff, its measures and their spacing are one step.
   CEditLevel level(transaction, 0);
   // The step names a part and a fresh staff id, so it applies.
-  transaction.Perform(std::make_unique<COpStaffIns>(part, index, id, kind));
+  Change<COpStaffIns>(transaction, part, index, id, kind);
   CStaff* staff = m_manager->FillNewStaff(transaction, id, nullptr);
   TakeSpacingOf(staff, model, transaction);
   return staff;
@@ -96,7 +84,7 @@ void CStaff::TakeSpacingOf(CStaff* staff, const CStaff* model, CEditTransaction&
 }
 
 bool CStaff::Delete(CEditTransaction& transaction) {
-  if (!IsRecording(transaction) || !m_manager) return false;
+  if (!ResolvesIdPaths(transaction) || !m_manager) return false;
   CEditLevel level(transaction, kCommandDeleteStaff);
   if (!IsOssia()) {
     // The neighbours are read again after each deletion; one that stays

@@ -26,7 +26,7 @@ constexpr int32_t kFingeredBassTemplate = 13;
 CClefChunk* CStaff::InsertStartClef(CEditTransaction& transaction, int32_t kind) {
   CMeasure* first = GetFirstMeasure();
   if (!first) return nullptr;
-  const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : (m_manager ? m_manager->NewId() : 0);
+  const uint32_t id = NewObjectId(transaction, m_manager ? m_manager->GetIdCounter() : nullptr);
   if (id == 0) return nullptr;
   CClefChunk* clef = InsertClef(transaction, first, 0, id);
   if (clef) clef->SetClefType(transaction, kind);

@@ -47,7 +47,7 @@ void CStaff::InsertPanEvents(CEditTransaction& transaction, int32_t pan) {
   const int32_t value = (pan & 0x7f) << 7;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
     CEditLevel step(transaction, 0);
-    const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : (m_manager ? m_manager->NewId() : 0);
+    const uint32_t id = NewObjectId(transaction, m_manager ? m_manager->GetIdCounter() : nullptr);
     // The event is found again by its controller; the pointer is not needed here.
     (void)InsertControlEvent(transaction, first, id, 0, voice, kPanController, value);
   }

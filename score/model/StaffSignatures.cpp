@@ -73,7 +73,7 @@ void CStaff::ResetKeySignature(CEditTransaction& transaction) {
   const int32_t kind = key ? key->GetKind() : kSharps;
   DeleteAllKeySignatures(transaction);
   CMeasure* first = GetFirstMeasure();
-  const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : (m_manager ? m_manager->NewId() : 0);
+  const uint32_t id = NewObjectId(transaction, m_manager ? m_manager->GetIdCounter() : nullptr);
   if (!first || id == 0) return;
   if (CKeySignatureChunk* inserted = InsertKeySignature(transaction, id, first)) {
     inserted->ChangeKey(transaction, count, kind, 1);
@@ -122,7 +122,7 @@ void CStaff::PullSignaturesToFirstMeasure(CEditTransaction& transaction) {
         const int32_t kind = found->GetKind();
         const int32_t courtesy = found->GetCourtesy();
         CKeySignatureChunk* key = first->OwnsKeySignature() ? first->GetKeySignature() : nullptr;
-        const uint32_t id = IsRecording(transaction) ? transaction.NewObjectId() : (m_manager ? m_manager->NewId() : 0);
+        const uint32_t id = NewObjectId(transaction, m_manager ? m_manager->GetIdCounter() : nullptr);
         if (!key && id != 0) key = InsertKeySignature(transaction, id, first);
         if (key) key->ChangeKey(transaction, count, kind, courtesy);
         // The key signature is in its measure, so it goes.

@@ -37,6 +37,7 @@ void CStaff::GiveVoicesFreshInstruments() {
   // Made outside the document's set: one made there would stay in the set
   // when the staff's insertion is undone. The set takes each on first use.
   for (int voice = 0; voice < kVoices; ++voice) {
+    // The slot holds the bound instrument; the answer is the same one.
     if (!GetSlotInstrument(voice)) (void)BindFreshVoiceInstrument(voice, new CMidiInstrument());
   }
 }

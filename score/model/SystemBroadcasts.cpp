@@ -86,8 +86,10 @@ void CSystem::UnifyKeySignatures(CEditTransaction& transaction) {
       }
       continue;
     }
-    if (!model || !IsRecording(transaction)) continue;
-    if (CKeySignatureChunk* key = InsertKeySignature(transaction, transaction.NewObjectId(), measure)) {
+    if (!model) continue;
+    const uint32_t id = NewObjectId(transaction);
+    if (id == 0) continue;
+    if (CKeySignatureChunk* key = InsertKeySignature(transaction, id, measure)) {
       key->ChangeKey(transaction, count, kind, courtesy);
     }
   }

@@ -34,14 +34,8 @@ void TakeLaterSignature(CSystem& target, CEditTransaction& transaction) {
     if (!signature) continue;
     target.PlaceOwnSignature(transaction, signature->GetNumerator(), signature->GetStoredDenominator(),
                              signature->GetCourtesy());
-    if (later->OwnsTimeSignature()) {
-      if (IsRecording(transaction)) {
-        signature->Delete(transaction);
-      } else {
-        // The column owns its signature, so the run ends.
-        (void)RemoveTimeSignatureRun(later);
-      }
-    }
+    // The column owns its signature, so the run ends.
+    if (later->OwnsTimeSignature()) signature->Delete(transaction);
     return;
   }
 }

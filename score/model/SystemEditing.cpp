@@ -19,6 +19,12 @@ namespace {
 
 constexpr uint32_t kCommandMultiRest = 44088;
 
+// The id of a new time signature on the column.
+uint32_t NewSignatureId(CEditTransaction& transaction, const CSystem& column) {
+  const CSystemManager* grid = column.GetManager();
+  return NewObjectId(transaction, grid ? grid->GetIdCounter() : nullptr);
+}
+
 }  // namespace
 
 void CSystem::SetFavParam(CEditTransaction& transaction, int index, int32_t value) {
@@ -48,18 +54,13 @@ CTimeSignatureChunk* CSystem::SetTimeSignature(CEditTransaction& transaction, in
   if (signature && signature->GetNumerator() == numerator && signature->GetStoredDenominator() == denominator) {
     return signature;
   }
-  if (!IsRecording(transaction)) {
-    if (!OwnsTimeSignature()) InsertTimeSignatureRun(this, NewId());
-    m_timeSignature->SetSignature(numerator, denominator, 1);
-    return m_timeSignature;
-  }
   if (!OwnsTimeSignature()) {
     // A fresh id on a column of the grid: the signature is made.
-    transaction.Perform(std::make_unique<COpTimeSignatureIns>(this, transaction.NewObjectId()));
+    Change<COpTimeSignatureIns>(transaction, this, NewSignatureId(transaction, *this));
   }
   if (m_timeSignature) {
     // The step names this column's own signature, so it applies.
-    transaction.Perform(std::make_unique<COpTimeSignatureChg>(m_timeSignature, numerator, denominator, 1));
+    Change<COpTimeSignatureChg>(transaction, m_timeSignature, numerator, denominator, 1);
   }
   return m_timeSignature;
 }
@@ -77,33 +78,29 @@ void CSystem::SetMultiRest(CEditTransaction& transaction, int32_t count) {
 }
 
 void CSystem::Delete(CEditTransaction& transaction) {
-  if (!IsRecording(transaction)) {
-    DeleteDirect(1, nullptr);
-    return;
-  }
-  if (CSystem* next = GetNextSystem()) MoveSignaturesTo(transaction, *next);
-  for (int i = kSystemLineSpace; i <= kSystemSpaceAbove; ++i) SetFavParam(transaction, i, 0);
-  RecordForRemoval(transaction);
-  for (int32_t i = GetMeasureCount() - 1; i >= 0; --i) {
-    if (CMeasure* measure = GetMeasure(i)) measure->DeleteUndoable(transaction);
-  }
-  ClearContents(transaction);
+  // Piece by piece, so that undo gives each piece back; a direct deletion
+  // takes the column whole.
+  PrepareUndo(transaction, [&] {
+    if (CSystem* next = GetNextSystem()) MoveSignaturesTo(transaction, *next);
+    for (int i = kSystemLineSpace; i <= kSystemSpaceAbove; ++i) SetFavParam(transaction, i, 0);
+    RecordForRemoval(transaction);
+    for (int32_t i = GetMeasureCount() - 1; i >= 0; --i) {
+      if (CMeasure* measure = GetMeasure(i)) measure->DeleteUndoable(transaction);
+    }
+    ClearContents(transaction);
+  });
   // The column is gone once this has run.
-  (void)transaction.Execute(std::make_unique<COpSystemDel>(this, 1));
+  (void)TryChange<COpSystemDel>(transaction, this, 1);
 }
 
 void CSystem::ClearContents(CEditTransaction& transaction) {
-  if (IsRecording(transaction)) Resize(transaction, m_width);
-  for (CBarlineChunk* barline : {m_leftBarline, m_rightBarline}) {
-    if (barline && IsRecording(transaction)) barline->ChangeParam(transaction, kBarlineKind, barline->GetKind());
-  }
-  if (OwnsTimeSignature()) {
-    if (IsRecording(transaction)) {
-      m_timeSignature->Delete(transaction);
-    } else {
-      RemoveTimeSignatureRun(this);
+  PrepareUndo(transaction, [&] {
+    Resize(transaction, m_width);
+    for (CBarlineChunk* barline : {m_leftBarline, m_rightBarline}) {
+      if (barline) barline->ChangeParam(transaction, kBarlineKind, barline->GetKind());
     }
-  }
+  });
+  if (OwnsTimeSignature()) m_timeSignature->Delete(transaction);
   for (const auto& measure : m_measures) {
     if (measure) measure->Clear(transaction, false);
   }
@@ -114,23 +111,14 @@ void CSystem::MoveSignaturesTo(CEditTransaction& transaction, CSystem& other) {
   const int32_t numerator = m_timeSignature->GetNumerator();
   const int32_t denominator = m_timeSignature->GetStoredDenominator();
   const int32_t courtesy = m_timeSignature->GetCourtesy();
-  if (IsRecording(transaction)) {
-    m_timeSignature->Delete(transaction);
-  } else {
-    RemoveTimeSignatureRun(this);
-  }
+  m_timeSignature->Delete(transaction);
   other.PlaceOwnSignature(transaction, numerator, denominator, courtesy);
 }
 
 void CSystem::PlaceOwnSignature(CEditTransaction& transaction, int32_t numerator, int32_t denominator,
                                 int32_t courtesy) {
-  if (!IsRecording(transaction)) {
-    if (!OwnsTimeSignature()) InsertTimeSignatureRun(this, NewId());
-    if (m_timeSignature) m_timeSignature->SetSignature(numerator, denominator, courtesy);
-    return;
-  }
   // The signature is found again on the column; the pointer is not needed here.
-  if (!OwnsTimeSignature()) (void)InsertTimeSignature(transaction, this, transaction.NewObjectId());
+  if (!OwnsTimeSignature()) (void)InsertTimeSignature(transaction, this, NewSignatureId(transaction, *this));
   if (OwnsTimeSignature()) m_timeSignature->ChangeSignature(transaction, numerator, denominator, courtesy);
 }
 

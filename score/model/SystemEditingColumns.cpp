@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MeasureOperations.h"
 #include "editing/undo/OperationSupport.h"
@@ -53,12 +54,8 @@ CSystem* CSystem::SplitAt(int32_t x, CEditTransaction& transaction) {
 void CSystem::SwapMeasures(CEditTransaction& transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB,
                            CSystem* columnB) {
   if (!staffA || !staffB || !columnA || !columnB || !m_manager) return;
-  if (IsRecording(transaction)) {
-    // The step names two measures of the grid, so it applies.
-    transaction.Perform(std::make_unique<COpSwapMeasures>(staffA, columnA, staffB, columnB));
-  } else {
-    m_manager->SwapMeasures(staffA, columnA->GetIndex(), staffB, columnB->GetIndex());
-  }
+  // The step names two measures of the grid, so it applies.
+  Change<COpSwapMeasures>(transaction, staffA, columnA, staffB, columnB);
 }
 
 void CSystem::SwapOssiaMeasures(CEditTransaction& transaction, CStaff* staffA, CSystem* columnA, CStaff* staffB,

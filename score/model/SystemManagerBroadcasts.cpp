@@ -145,16 +145,11 @@ void CSystemManager::UnifyTimeSignatures(CEditTransaction& transaction) {
         LinkTimeSignatures();
         continue;
       }
-      CTimeSignatureChunk* signature = IsRecording(transaction) ? InsertTimeSignature(transaction, first, transaction.NewObjectId())
-                                                   : InsertTimeSignatureRun(first, NewId());
+      CTimeSignatureChunk* signature = InsertTimeSignature(transaction, first, NewObjectId(transaction, m_idCounter));
       if (signature) signature->ChangeSignature(transaction, kCommonNumerator, kCommonDenominator, kCommonKind);
     } else if (column->OwnsTimeSignature()) {
-      if (IsRecording(transaction)) {
-        // The signature stands on its column, so it goes.
-        (void)column->GetTimeSignature()->Delete(transaction);
-      } else {
-        RemoveTimeSignatureRun(column);
-      }
+      // The signature stands on its column, so it goes.
+      (void)column->GetTimeSignature()->Delete(transaction);
     }
   }
 }

@@ -36,7 +36,7 @@ void RestoreFollowingClef(const CMeasure& first, const CMeasure& last, CSystemMa
   const CClefChunk* inForce = last.GetEndClef();
   if (!following || !before || !inForce || inForce != following->GetStartClef()) return;
   if (inForce->GetKind() == before->GetKind()) return;
-  CClefChunk* kept = InsertClef(transaction, following, 0, IsRecording(transaction) ? transaction.NewObjectId() : grid.NewId());
+  CClefChunk* kept = InsertClef(transaction, following, 0, NewObjectId(transaction, grid.GetIdCounter()));
   if (!kept) return;
   kept->SetClefType(transaction, before->GetKind());
   kept->SetVisibility(transaction, true);

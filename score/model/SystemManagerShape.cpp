@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/MeasureOperations.h"
 #include "editing/undo/OperationSupport.h"
@@ -82,9 +83,9 @@ CSystem* CSystemManager::InsertSystem(CEditTransaction& transaction, int32_t ind
   const uint32_t barlineId = NewId();
   // The column and its measures are one step.
   CEditLevel level(transaction, 0);
-  if (IsRecording(transaction) && m_part) {
+  if (m_part) {
     // The step names this part and fresh ids, so it applies.
-    transaction.Perform(std::make_unique<COpSystemIns>(m_part, systemId, barlineId, index, sideFlag));
+    Change<COpSystemIns>(transaction, m_part, systemId, barlineId, index, sideFlag);
   } else {
     CreateSystemAt(systemId, barlineId, index, sideFlag);
   }
@@ -165,9 +166,9 @@ CStaff* CSystemManager::InsertStaff(CEditTransaction& transaction, int32_t ossia
   const uint32_t id = NewId();
   // The staff and its measures are one step.
   CEditLevel level(transaction, 0);
-  if (IsRecording(transaction) && m_part) {
+  if (m_part) {
     // The step names this part and a fresh staff id, so it applies.
-    transaction.Perform(std::make_unique<COpStaffIns>(m_part, index, id, ossiaKind));
+    Change<COpStaffIns>(transaction, m_part, index, id, ossiaKind);
   } else {
     CreateStaffAt(id, ossiaKind, index);
   }
@@ -195,13 +196,8 @@ CMeasure* CSystemManager::CreateMeasure(int32_t systemIndex, int32_t staffIndex,
   CStaff* staff = GetStaff(staffIndex);
   if (!system || !staff || system->GetMeasure(staffIndex)) return nullptr;
   const uint32_t id = NewId();
-  if (IsRecording(transaction)) {
-    // The step names a staff and a column of the grid, so it applies.
-    transaction.Perform(std::make_unique<COpMeasureCreate>(staff, system, id));
-  } else {
-    // The staff is in the grid, so its cell takes the measure.
-    (void)system->AttachMeasure(std::make_unique<CMeasure>(id), staff);
-  }
+  // The step names a staff and a column of the grid, so it applies.
+  Change<COpMeasureCreate>(transaction, staff, system, id);
   return system->FindMeasureById(id);
 }
 
@@ -239,7 +235,7 @@ void CSystemManager::SwapMeasures(CStaff* staffA, int32_t systemA, CStaff* staff
 }
 
 void CSystemManager::ResetToSingleCell(CEditTransaction& transaction) {
-  if (!IsRecording(transaction) || m_systems.empty() || m_staves.empty()) return;
+  if (!ResolvesIdPaths(transaction) || m_systems.empty() || m_staves.empty()) return;
   CEditLevel level(transaction, 0);
   for (const auto& staff : m_staves) staff->DeleteAllSpans(transaction);
   if (m_part) m_part->RebuildPages();

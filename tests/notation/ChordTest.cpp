@@ -364,6 +364,19 @@ TEST(ChordTies, RetyingFindsNewEndsForTiesThatLostOne) {
   EXPECT_TRUE(tie->IsComplete());
 }
 
+TEST(ChordTies, ATieTakesItsEndNoteThroughADirectTransaction) {
+  ChordDocument d(2);
+  CStemChunk* a = d.Chord(d.Column(0), 4, {0x88004});
+  CStemChunk* b = d.Chord(d.Column(1), 4, {0x88004});
+  CTieChunkData* tie = a->HeadAt(0)->TieTo(d.Undoable(), b->HeadAt(0), false, true);
+  tie->RemoveNote(b->HeadAt(0));
+  ASSERT_FALSE(tie->IsComplete());
+  // A tie joins notes, not chords: the direct link goes through its notes.
+  tie->AssociateChunk(DirectTransaction(), b->HeadAt(0));
+  EXPECT_TRUE(tie->IsComplete());
+  EXPECT_EQ(a->HeadAt(0)->GetTiedNext(), b->HeadAt(0));
+}
+
 TEST(ChordHeads, ShapesFollowMatchingHeadsAndPageImageFindsTheNearest) {
   ChordDocument d;
   CVerticalEventChunk* column = d.Column(0);

@@ -10,6 +10,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/Change.h"
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/OperationSupport.h"
 #include "editing/undo/UndoHistory.h"
 
 namespace {
@@ -83,6 +84,40 @@ TEST(DirectTransactionTest, ChangeRecordsInADocumentAndTakesTheDirectFormOtherwi
   EXPECT_EQ(store.values.at(1), 180);
   ASSERT_TRUE(doc.GetUndoHistory().Undo());
   EXPECT_EQ(store.values.at(1), 100);
+}
+
+TEST(DirectTransactionTest, ChangeOrRunsTheGivenDirectFormOnlyOnADirectTransaction) {
+  TestStore store{{{1, 100}}};
+  CVarentolio4Doc doc;
+  int direct = 0;
+  ChangeOr<TestMove>(doc.GetTransaction(), [&] { ++direct; }, &store, 1u, 100, 120);
+  EXPECT_EQ(direct, 0);
+  EXPECT_EQ(store.values.at(1), 120);
+  EXPECT_EQ(doc.GetUndoHistory().GetUndoCount(), 1u);
+  ChangeOr<TestMove>(DirectTransaction(), [&] { ++direct; }, &store, 1u, 120, 130);
+  EXPECT_EQ(direct, 1);
+  EXPECT_EQ(store.values.at(1), 120);
+  // A direct form that answers false is a refusal.
+  EXPECT_FALSE(TryChangeOr<TestMove>(DirectTransaction(), [] { return false; }, &store, 1u, 120, 130));
+  EXPECT_FALSE(TryChangeOr<TestMove>(doc.GetTransaction(), [] { return true; }, &store, 7u, 0, 1));
+}
+
+TEST(DirectTransactionTest, NewIdsComeFromTheDocumentOrTheScoresCounter) {
+  CVarentolio4Doc doc;
+  const uint32_t next = doc.GetTransaction().NewObjectId() + 1;
+  uint32_t counter = 500;
+  // Recording, the document's counter gives the id, whatever the caller holds.
+  EXPECT_EQ(NewObjectId(doc.GetTransaction(), &counter), next);
+  EXPECT_EQ(counter, 500u);
+  EXPECT_EQ(NewObjectId(DirectTransaction(), &counter), 501u);
+  // Without the score's counter a direct transaction has no id to give.
+  EXPECT_EQ(NewObjectId(DirectTransaction()), 0u);
+  EXPECT_FALSE(ResolvesIdPaths(DirectTransaction()));
+  EXPECT_TRUE(ResolvesIdPaths(doc.GetTransaction()));
+  int prepared = 0;
+  PrepareUndo(DirectTransaction(), [&] { ++prepared; });
+  PrepareUndo(doc.GetTransaction(), [&] { ++prepared; });
+  EXPECT_EQ(prepared, 1);
 }
 
 }  // namespace

@@ -359,7 +359,7 @@ TEST(ScoreCursor, BuildersOfOneDocumentNeverShareAnId) {
   EXPECT_EQ(ids.size(), objects);
   // Each builder records into its own transaction, which the document's
   // history never sees.
-  EXPECT_NE(builders[0]->GetTransaction(), builders[1]->GetTransaction());
-  EXPECT_FALSE(builders[0]->GetTransaction()->HasHistory());
+  EXPECT_NE(&builders[0]->GetTransaction(), &builders[1]->GetTransaction());
+  EXPECT_FALSE(builders[0]->GetTransaction().HasHistory());
   EXPECT_EQ(pages.doc.GetUndoHistory().GetUndoCount(), 0u);
 }
