@@ -166,12 +166,12 @@ bool CEditController::MoveRulerMarker(int32_t id, int32_t position) {
                              : std::clamp(width - setup.RightMargin - position, 0,
                                           std::max(content - line->GetLeftIndent(), 0));
   if (indent == (id == kLeftIndentMarker ? line->GetLeftIndent() : line->GetRightIndent())) return false;
-  m_transaction->Begin(kChangeSpacingLabel);
+  m_transaction.Begin(kChangeSpacingLabel);
   if (id == kLeftIndentMarker)
-    line->SetLeftIndent(*m_transaction, indent);
+    line->SetLeftIndent(m_transaction, indent);
   else
-    line->SetRightIndent(*m_transaction, indent);
-  m_transaction->End();
+    line->SetRightIndent(m_transaction, indent);
+  m_transaction.End();
   if (CPart* part = page->GetPart()) part->RebuildPages();
   m_cursor.Invalidate();
   return true;
