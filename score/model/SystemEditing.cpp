@@ -81,6 +81,9 @@ void CSystem::Delete(CEditTransaction& transaction) {
     DeleteDirect(1, nullptr);
     return;
   }
+  // A grid keeps one bar column: a column cannot be inserted into an empty
+  // grid, so the deletion of the last one could not be undone.
+  if (m_manager && m_manager->GetSystemCount() == 1) return;
   if (CSystem* next = GetNextSystem()) MoveSignaturesTo(transaction, *next);
   for (int i = kSystemLineSpace; i <= kSystemSpaceAbove; ++i) SetFavParam(transaction, i, 0);
   RecordForRemoval(transaction);

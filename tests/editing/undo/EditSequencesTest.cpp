@@ -36,12 +36,7 @@ struct TKnownFailingSeeds {
 };
 
 const TKnownFailingSeeds kKnownFailingSeeds[] = {
-    // A bar's filled length takes the grace timing its previous layout left:
-    // the bar an undone ending barline deletion lays out again ends shorter.
-    {"an undone ending barline deletion changes a filled length", {53}},
-    // Undoing a part's deletion in a score that lost its first column shows
-    // a column of another part.
-    {"an undone part deletion brings back another column", {125}},
+    {"", {}},
 };
 
 const char* KnownFault(uint32_t seed) {
@@ -119,6 +114,14 @@ const TNamedSequence kNamedSequences[] = {
     // The undone split left a head with the accidental the split gave it.
     {"ChangeDurationThenSplitMeasure",
      {"ArpeggioSpread", "DeleteViolinPart", "ChangeDuration", "SplitMeasure", "DeleteTremoloColumn", "InsertHead"}},
+    // The undone join gave the tuplet back its chunks after the bar was
+    // timed, so the bar kept the filled length of shorter notes.
+    {"JoinTwiceThenUndo", {"InsertColumn", "InsertNoteAtFraction", "DeleteEndingBarline", "DeleteEndingBarline"}},
+    // The part's remaining cell came back with the default spacing.
+    {"JoinThenDeleteFirstColumnAndPart", {"DeleteBarline", "DeleteFirstColumn", "DeletePart"}},
+    // The part's last bar column went by a step no undo could take back,
+    // and the part deleted then came back with a column it had not had.
+    {"DeleteEveryColumnThenThePart", {"DeletePart", "DeleteBarline", "DeleteFirstColumn", "DeletePart"}},
 };
 
 void PrintTo(const TNamedSequence& sequence, std::ostream* out) { *out << sequence.name; }
