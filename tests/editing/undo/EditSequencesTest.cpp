@@ -35,9 +35,8 @@ struct TKnownFailingSeeds {
   std::vector<uint32_t> seeds;
 };
 
-const TKnownFailingSeeds kKnownFailingSeeds[] = {
-    {"", {}},
-};
+// None today: a seed that fails joins this list with its fault until mended.
+const std::vector<TKnownFailingSeeds> kKnownFailingSeeds = {};
 
 const char* KnownFault(uint32_t seed) {
   // VARENTOLIO_EDIT_SEQUENCE_KNOWN=run runs them too, to see which pass.
@@ -72,9 +71,12 @@ INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedoSequences, ::testing::Range(0u, CaseCoun
 class TwinSequences : public ::testing::TestWithParam<uint32_t> {};
 
 // Seeds of their own, so that the two tables cover more sequences. Kept out
-// of the default run (run it with --gtest_also_run_disabled_tests): chunks
-// moved between bars or made again by an undo, and the events after a
-// changed duration, still drift from a fresh build.
+// of the default run (run it with --gtest_also_run_disabled_tests): the twin
+// still drifts from a fresh build. The control changes of a bar keep their
+// old ticks when a column before them is deleted (DeleteTrilledColumn on its
+// own shows it), the first part left after a part's deletion lacks the tempo
+// event, and chunks moved between bars or made again by an undo keep stale
+// events.
 TEST_P(TwinSequences, DISABLED_TheTwinEqualsAFreshBuildAfterEveryStep) {
   RunCase(100001 + GetParam() * kSequencesPerCase, true);
 }
