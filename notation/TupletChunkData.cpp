@@ -210,6 +210,26 @@ void CTupletChunkData::AddChunk(CDurationChunk* chunk) {
 void CTupletChunkData::RemoveChunk(const CDurationChunk* chunk) { std::erase(m_chunks, chunk); }
 
 void CTupletChunkData::RelinkAnchors() {
+  const std::vector<CDurationChunk*> before = m_chunks;
+  LinkAnchors();
+  // A chunk the tuplet took in or let go lasts another time: its bar
+  // times its columns again.
+  std::vector<CMeasure*> retimed;
+  const auto retime = [&retimed](const CDurationChunk* chunk) {
+    CMeasure* measure = chunk->GetMeasure();
+    if (!measure || std::find(retimed.begin(), retimed.end(), measure) != retimed.end()) return;
+    retimed.push_back(measure);
+    measure->UpdateColumnTimes(false);
+  };
+  for (const CDurationChunk* chunk : before) {
+    if (std::find(m_chunks.begin(), m_chunks.end(), chunk) == m_chunks.end()) retime(chunk);
+  }
+  for (const CDurationChunk* chunk : m_chunks) {
+    if (std::find(before.begin(), before.end(), chunk) == before.end()) retime(chunk);
+  }
+}
+
+void CTupletChunkData::LinkAnchors() {
   for (CDurationChunk* chunk : std::vector<CDurationChunk*>(m_chunks)) chunk->RemoveTuplet(this);
   const CStaff* staff = GetStaff();
   const CLongChunkEnd* start = GetStartMarker();

@@ -84,6 +84,7 @@ class CTupletChunkData : public CLongChunkData {
   void RemoveChunk(const CDurationChunk* chunk);
   // Every chunk leaves; then the duration chunks of the tuplet's voice (of
   // every voice for -1) from the start marker up to the end marker join.
+  // The bars of the chunks that joined or left time their columns again.
   void RelinkAnchors() override;
 
   // After layout changes: the tuplet takes the voice of its outermost chord
@@ -131,6 +132,9 @@ class CTupletChunkData : public CLongChunkData {
   std::unique_ptr<CLongChunk> NewSegment(uint32_t id) override;
 
  private:
+  // RelinkAnchors without the new timing.
+  void LinkAnchors();
+
   int32_t m_actual = 3;
   int32_t m_normal = 2;
   std::string m_text = "3";

@@ -91,6 +91,10 @@ class CMeasure : public CScoreObject {
   // change that starts here goes on from the next measure. Undo brings the
   // measure back as it was.
   void DeleteUndoable(CEditTransaction& transaction);
+  // Records the page image place and every parameter at its value, so that
+  // an undo gives them back to the measure made again under its id with
+  // the default settings.
+  void RecordSettings(CEditTransaction& transaction);
   CMeasure* GetMeasureAbove(bool skipHidden) const;
   CMeasure* GetMeasureBelow(bool skipHidden) const;
   CMeasure* GetNextMeasureInStaff() const;

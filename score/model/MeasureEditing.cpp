@@ -197,16 +197,20 @@ void CMeasure::DeleteUndoable(CEditTransaction& transaction) {
         clef->SetClefType(transaction, kind);
       }
     }
-    SetPageImageRect(transaction, m_pageImageRect);
     Clear(transaction, true);
-    // A measure made again has the default settings: each is set to its value
-    // so that undo restores it. The hidden lines come first because undo sets
-    // the line count before them, which would reset them.
-    for (int index : {kParamHiddenLines, kParamTopDistance, kParamBottomDistance, kParamLineDistance,
-                      kParamPositionCode, kParamBottomLinePosition, kParamLineCount}) {
-      ChangeParam(transaction, index, GetParam(index));
-    }
+    RecordSettings(transaction);
   });
   // The step names this measure in its staff, so it applies.
   Change<COpMeasureDel>(transaction, this);
+}
+
+void CMeasure::RecordSettings(CEditTransaction& transaction) {
+  SetPageImageRect(transaction, m_pageImageRect);
+  // A measure made again has the default settings: each is set to its value
+  // so that undo restores it. The hidden lines come first because undo sets
+  // the line count before them, which would reset them.
+  for (int index : {kParamHiddenLines, kParamTopDistance, kParamBottomDistance, kParamLineDistance,
+                    kParamPositionCode, kParamBottomLinePosition, kParamLineCount}) {
+    ChangeParam(transaction, index, GetParam(index));
+  }
 }

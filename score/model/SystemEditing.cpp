@@ -78,6 +78,9 @@ void CSystem::SetMultiRest(CEditTransaction& transaction, int32_t count) {
 }
 
 void CSystem::Delete(CEditTransaction& transaction) {
+  // A grid keeps one bar column: a column cannot be inserted into an empty
+  // grid, so an undoable deletion of the last one could not be taken back.
+  if (!transaction.IsDirect() && m_manager && m_manager->GetSystemCount() == 1) return;
   // Piece by piece, so that undo gives each piece back; a direct deletion
   // takes the column whole.
   PrepareUndo(transaction, [&] {

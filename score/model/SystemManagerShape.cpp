@@ -277,9 +277,11 @@ void CSystemManager::ResetToSingleCell(CEditTransaction& transaction) {
     GetLastSystem()->Delete(transaction);
     if (GetSystemCount() == count) break;
   }
-  // The cell that stays comes back shown when its part is re-created.
-  if (CMeasure* cell = m_systems.front()->GetMeasure(0); cell && !cell->IsVisible()) {
-    cell->SetVisible(transaction, true);
+  // The cell that stays comes back shown, with the default settings, when
+  // its part is re-created.
+  if (CMeasure* cell = m_systems.front()->GetMeasure(0)) {
+    cell->RecordSettings(transaction);
+    if (!cell->IsVisible()) cell->SetVisible(transaction, true);
   }
   m_systems.front()->ClearWholeMeasureSelection();
   ClearAllSelections();

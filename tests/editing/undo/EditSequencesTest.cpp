@@ -35,14 +35,8 @@ struct TKnownFailingSeeds {
   std::vector<uint32_t> seeds;
 };
 
-const TKnownFailingSeeds kKnownFailingSeeds[] = {
-    // A bar's filled length takes the grace timing its previous layout left:
-    // the bar an undone ending barline deletion lays out again ends shorter.
-    {"an undone ending barline deletion changes a filled length", {53}},
-    // Undoing a part's deletion in a score that lost its first column shows
-    // a column of another part.
-    {"an undone part deletion brings back another column", {125}},
-};
+// None today: a seed that fails joins this list with its fault until mended.
+const std::vector<TKnownFailingSeeds> kKnownFailingSeeds = {};
 
 const char* KnownFault(uint32_t seed) {
   // VARENTOLIO_EDIT_SEQUENCE_KNOWN=run runs them too, to see which pass.
@@ -77,9 +71,12 @@ INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedoSequences, ::testing::Range(0u, CaseCoun
 class TwinSequences : public ::testing::TestWithParam<uint32_t> {};
 
 // Seeds of their own, so that the two tables cover more sequences. Kept out
-// of the default run (run it with --gtest_also_run_disabled_tests): chunks
-// moved between bars or made again by an undo, and the events after a
-// changed duration, still drift from a fresh build.
+// of the default run (run it with --gtest_also_run_disabled_tests): the twin
+// still drifts from a fresh build. The control changes of a bar keep their
+// old ticks when a column before them is deleted (DeleteTrilledColumn on its
+// own shows it), the first part left after a part's deletion lacks the tempo
+// event, and chunks moved between bars or made again by an undo keep stale
+// events.
 TEST_P(TwinSequences, DISABLED_TheTwinEqualsAFreshBuildAfterEveryStep) {
   RunCase(100001 + GetParam() * kSequencesPerCase, true);
 }
@@ -119,6 +116,14 @@ const TNamedSequence kNamedSequences[] = {
     // The undone split left a head with the accidental the split gave it.
     {"ChangeDurationThenSplitMeasure",
      {"ArpeggioSpread", "DeleteViolinPart", "ChangeDuration", "SplitMeasure", "DeleteTremoloColumn", "InsertHead"}},
+    // The undone join gave the tuplet back its chunks after the bar was
+    // timed, so the bar kept the filled length of shorter notes.
+    {"JoinTwiceThenUndo", {"InsertColumn", "InsertNoteAtFraction", "DeleteEndingBarline", "DeleteEndingBarline"}},
+    // The part's remaining cell came back with the default spacing.
+    {"JoinThenDeleteFirstColumnAndPart", {"DeleteBarline", "DeleteFirstColumn", "DeletePart"}},
+    // The part's last bar column went by a step no undo could take back,
+    // and the part deleted then came back with a column it had not had.
+    {"DeleteEveryColumnThenThePart", {"DeletePart", "DeleteBarline", "DeleteFirstColumn", "DeletePart"}},
 };
 
 void PrintTo(const TNamedSequence& sequence, std::ostream* out) { *out << sequence.name; }
