@@ -1,6 +1,6 @@
 // The clean-up of a score after a recognition run: every part is indexed and
 // completed, its column times are brought up to date and its pages are laid
-// out again.
+// out again; then, without undo, its spacing and clefs are tidied.
 
 #include "app/progress/JobProgress.h"
 #include "editing/undo/EditLevel.h"
