@@ -116,9 +116,12 @@ void OfferRecovery(const TRecoveryHandler& handler) {
     const bool yes = handler.ask && handler.ask(RecoveryQuestion());
     g_pRecoveryAnswer = std::make_unique<uint8_t>(yes ? 1 : 0);
   }
-  // The opened document has saved itself into a recovery file of its own by
-  // now, so removing this one loses nothing.
-  if (*g_pRecoveryAnswer == 1 && !(handler.open && handler.open(path))) PostRecoveryOffer();
+  if (*g_pRecoveryAnswer == 1) {
+    const ERecoveryOpen opened = handler.open ? handler.open(path) : ERecoveryOpen::kNotOpened;
+    // Removing the file would lose the only copy of the work.
+    if (opened == ERecoveryOpen::kNotKept) return;
+    if (opened == ERecoveryOpen::kNotOpened) PostRecoveryOffer();
+  }
   if (IsPlainFile(path)) {
     std::error_code ec;
     // A file that cannot be removed is offered again at the next start.

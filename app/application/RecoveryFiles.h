@@ -29,19 +29,30 @@ std::string FindRecoveryFile();
 // True when the autosave folder holds a recovery file. Changes nothing.
 bool HasRecoveryFile();
 
+// How opening a recovery file went.
+enum class ERecoveryOpen {
+  // The file did not open: the next one is offered.
+  kNotOpened,
+  // The document keeps itself in a recovery file of its own.
+  kKept,
+  // The document is open but could not keep itself: the file it came from
+  // stays for the next start.
+  kNotKept,
+};
+
 // What the application does for the recovery offer.
 struct TRecoveryHandler {
   // Asks the question; true for yes. Asked once a run at most.
   std::function<bool(const std::string& question)> ask;
-  // Opens the recovery file as an untitled, modified document that keeps
-  // itself in a recovery file of its own; false when the file cannot be
-  // opened.
-  std::function<bool(const std::string& path)> open;
+  // Opens the recovery file as an untitled, modified document and has it
+  // keep itself in a recovery file of its own.
+  std::function<ERecoveryOpen(const std::string& path)> open;
 };
 
 // The offer of the first recovery file: asked once a run (the answer holds
-// for the rest of it); on yes the file is opened; the file is deleted
-// whatever the answer. A file that does not open gets the next one offered.
+// for the rest of it); on yes the file is opened. The file is deleted
+// whatever the answer, unless the document opened from it could not keep
+// itself. A file that does not open gets the next one offered.
 void OfferRecovery(const TRecoveryHandler& handler);
 // Asks the application to make the recovery offer when it next handles its
 // events (a program message to its main window); nothing without a poster.

@@ -12,6 +12,7 @@
 #include "platform/io/LoadResult.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "score/file/Autosave.h"
 #include "score/model/Score.h"
 #include "score/model/ScoreImportReport.h"
 
@@ -40,7 +41,11 @@ bool OpenImport(CVarentolio4Doc& doc, const std::string& path) {
 
 }  // namespace
 
-CScoreDocument::CScoreDocument() : m_doc(std::make_unique<CVarentolio4Doc>()) {}
+CScoreDocument::CScoreDocument() : m_doc(std::make_unique<CVarentolio4Doc>()) {
+  auto autosave = std::make_unique<CAutosave>();
+  autosave->SetDocument(m_doc.get());
+  m_doc->SetAutosave(std::move(autosave));
+}
 
 CScoreDocument::~CScoreDocument() = default;
 

@@ -16,6 +16,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/UndoHistory.h"
+#include "platform/paths/ReadFile.h"
 #include "score/file/Autosave.h"
 #include "score/file/ScoreFileTestSupport.h"
 #include "score/model/Score.h"
@@ -84,9 +85,10 @@ TEST(Autosave, SavesOnEveryNthEditWhenTheRuleAsks) {
   };
   for (const auto& c : cases) {
     ScratchUserFolders folders;
-    AutosaveOptions options(c.actions, c.rule, 0);
     FileDocument d;
     BuildRichSampleScore(d);
+    // Over the test document's own options.
+    AutosaveOptions options(c.actions, c.rule, 0);
     CAutosave* autosave = AttachAutosave(d.doc);
     std::vector<int> saves;
     for (int tick = 1; tick <= 9; ++tick) {
@@ -103,11 +105,11 @@ TEST(Autosave, AClosedDocumentLeavesNoRecoveryFileButALinkInItsPlaceStays) {
   AutosaveOptions options(1, 1, 0);
   std::string path;
   {
-    FileDocument d;
-    BuildRichSampleScore(d);
-    CAutosave* autosave = AttachAutosave(d.doc);
+    CVarentolio4Doc doc;
+    doc.SetScore(std::make_unique<CScore>());
+    CAutosave* autosave = AttachAutosave(doc);
     path = autosave->GetPath();
-    d.score->SetDefaultTempo(d.Transaction(), 4, 0, 90);
+    doc.GetScore()->SetDefaultTempo(doc.GetTransaction(), 4, 0, 90);
     ASSERT_TRUE(fs::exists(path));
   }
   EXPECT_FALSE(fs::exists(path));
@@ -122,13 +124,21 @@ TEST(Autosave, AClosedDocumentLeavesNoRecoveryFileButALinkInItsPlaceStays) {
 // A recovery file as a run that ended abnormally leaves it: the document's
 // own autosave, kept under another number.
 std::string LeaveRecoveryFile(int number, std::string& description) {
-  FileDocument d;
-  BuildRichSampleScore(d);
-  CAutosave* autosave = AttachAutosave(d.doc);
-  d.score->SetDefaultTempo(d.Transaction(), 4, 0, 90);
-  description = DescribeScore(*d.score);
+  std::string bytes;
+  {
+    FileDocument d;
+    BuildRichSampleScore(d);
+    CAutosave* autosave = AttachAutosave(d.doc);
+    d.score->SetDefaultTempo(d.Transaction(), 4, 0, 90);
+    EXPECT_TRUE(autosave->Save());
+    EXPECT_TRUE(ReadWholeFile(autosave->GetPath(), bytes));
+  }
   const std::string left = GetAutosaveFolder() + RecoveryFileName(number);
-  fs::copy_file(autosave->GetPath(), left);
+  std::ofstream(left, std::ios::binary) << bytes;
+  // The score as the file holds it.
+  CVarentolio4Doc opened;
+  EXPECT_TRUE(opened.OnOpenDocument(left));
+  description = opened.GetScore() ? DescribeScore(*opened.GetScore()) : std::string();
   return left;
 }
 
@@ -153,12 +163,12 @@ TEST(Autosave, ARecoveredDocumentKeepsItselfBeforeTheOldFileGoes) {
   handler.open = [&](const std::string& path) {
     EXPECT_EQ(path, left);
     recovered = std::make_unique<CVarentolio4Doc>();
-    if (!recovered->OnOpenDocument(path)) return false;
+    if (!recovered->OnOpenDocument(path)) return ERecoveryOpen::kNotOpened;
     CAutosave* autosave = AttachAutosave(*recovered);
     keptAt = autosave->GetPath();
     // Kept under its own number while the old file is still there.
     EXPECT_TRUE(fs::exists(left));
-    return autosave->Save();
+    return autosave->Save() ? ERecoveryOpen::kKept : ERecoveryOpen::kNotKept;
   };
   OfferRecovery(handler);
   ASSERT_NE(recovered, nullptr);
@@ -188,7 +198,7 @@ TEST(Autosave, AnsweringNoDeletesTheFirstFileAndOffersNothingMore) {
   CHookInstaller poster(RecoveryOfferPosterHook(), [&posted] { ++posted; });
   TRecoveryHandler handler;
   handler.ask = [&asked](const std::string&) { return ++asked, false; };
-  handler.open = [&opened](const std::string&) { return ++opened, true; };
+  handler.open = [&opened](const std::string&) { return ++opened, ERecoveryOpen::kKept; };
   OfferRecovery(handler);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(opened, 0);
@@ -209,11 +219,18 @@ TEST(Autosave, AFileThatDoesNotOpenHasTheNextOneOffered) {
   handler.ask = [](const std::string&) { return true; };
   handler.open = [](const std::string& path) {
     CVarentolio4Doc doc;
-    return doc.OnOpenDocument(path);
+    return doc.OnOpenDocument(path) ? ERecoveryOpen::kKept : ERecoveryOpen::kNotOpened;
   };
   OfferRecovery(handler);
   EXPECT_EQ(posted, 1);
   EXPECT_FALSE(HasRecoveryFile());
+  // A document that opened but could not keep itself leaves its file.
+  const std::string kept = GetAutosaveFolder() + RecoveryFileName(4);
+  std::ofstream(kept) << "work";
+  handler.open = [](const std::string&) { return ERecoveryOpen::kNotKept; };
+  OfferRecovery(handler);
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_EQ(posted, 1);
 }
 
 }  // namespace

@@ -71,28 +71,33 @@ TEST(ScoreEdits, CompressingVelocitiesIsOneStepOrNone) {
   EXPECT_EQ(d.History().GetUndoCount(), 0u);
   columns[0]->SetVelocity(DirectTransaction(), 20);
   columns[1]->SetVelocity(DirectTransaction(), 120);
+  const std::string before = DescribeScore(*d.score);
   EXPECT_TRUE(d.score->CompressVelocities(d.Transaction(), 0.5));
   EXPECT_EQ(d.History().GetUndoCount(), 1u);
   EXPECT_EQ(UndoLabels(d.History()), std::vector<std::string>{"Change velocity"});
   EXPECT_GT(columns[0]->GetAverageVelocity(), 20);
   EXPECT_LT(columns[1]->GetAverageVelocity(), 120);
   ASSERT_TRUE(d.History().Undo());
-  EXPECT_EQ(columns[0]->GetAverageVelocity(), 20);
-  EXPECT_EQ(columns[1]->GetAverageVelocity(), 120);
+  EXPECT_EQ(DescribeScore(*d.score), before);
 }
 
 TEST(ScoreEdits, RemovingUselessClefsStepsOncePerPartInOneUndoStep) {
   FileDocument d;
   BuildRichSampleScore(d);
-  // A second treble clef at the start of the next bar repeats the one in force.
+  // A clef at the start of a bar without one repeats the clef in force.
   CStaff* staff = d.score->GetPartAt(0)->GetGrid()->GetStaff(0);
-  ASSERT_GE(staff->GetMeasureCount(), 2);
-  CMeasure& first = *staff->GetMeasure(0);
-  CMeasure& second = *staff->GetMeasure(1);
-  if (CountClefs(first) == 0) AddClef(first, d.doc.NewObjectId(), 0);
-  const auto* inForce = dynamic_cast<const CClefChunk*>(first.FindFirstChunk(tags::kClef));
-  ASSERT_NE(inForce, nullptr);
-  const int clefsBefore = CountClefs(second);
+  const CClefChunk* inForce = nullptr;
+  CMeasure* bare = nullptr;
+  for (int32_t m = 0; m < staff->GetMeasureCount() && !bare; ++m) {
+    CMeasure* measure = staff->GetMeasure(m);
+    if (inForce && CountClefs(*measure) == 0) bare = measure;
+    for (const CMeasureChunk* chunk : measure->GetChunks()) {
+      if (const auto* clef = dynamic_cast<const CClefChunk*>(chunk)) inForce = clef;
+    }
+  }
+  ASSERT_NE(bare, nullptr);
+  CMeasure& second = *bare;
+  const int clefsBefore = 0;
   AddClef(second, d.doc.NewObjectId(), 0, inForce->GetKind());
   staff->AfterLoad();
   CProgressTask task(nullptr, nullptr, 0);

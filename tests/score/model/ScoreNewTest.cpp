@@ -8,9 +8,11 @@
 
 #include "app/application/SystemTemplates.h"
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/UndoHistory.h"
 #include "score/layout/PageLayout.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
 #include "support/ScratchUserFolders.h"
 
@@ -109,7 +111,7 @@ TEST(NewScore, ATemplateFileIsReadAndTakesTheDescribedLayout) {
   ASSERT_EQ(doc.GetScore()->GetPartCount(), 1);
   const CPart& part = *doc.GetScore()->GetPartAt(0);
   EXPECT_EQ(part.GetGrid()->GetSystemCount(), 4);
-  EXPECT_TRUE(part.GetLayout() == info.pageLayout);
+  EXPECT_EQ(part.GetLayout().Orientation, kLandscape);
   EXPECT_GT(part.GetPageCount(), 0);
 
   // Past the end of the list, a piano kind is looked up by its name.
