@@ -145,6 +145,7 @@ TLoadResult CSystemTemplates::ReadText(const std::string& text) {
       entry = TSystemTemplate();
       return damaged;
     }
+    entry.fileName = entry.name + ".zid";
     entry.tablature = flagT == "T";
     entry.percussion = flagP == "P";
     // A count the record cannot hold: the staves are read past and the template
@@ -210,7 +211,11 @@ bool BuildSystemLayoutFromTemplate(TSystemLayout& layout, const CSystemTemplates
   return true;
 }
 
-TNewScoreInfo::TNewScoreInfo() : title(LoadString(24613).substr(0, 15)) {}
+TNewScoreInfo::TNewScoreInfo() : title(LoadString(24613).substr(0, 15)) {
+  part.insertClefs = 1;
+  part.showTitle = 1;
+  part.showComposer = 1;
+}
 
 void TNewScoreInfo::ResetStaffValues() {
   staffValuesA.fill(1);

@@ -16,6 +16,8 @@
 #include <string>
 
 #include "platform/io/LoadResult.h"
+#include "score/layout/PageLayout.h"
+#include "score/model/PartDescription.h"
 
 // One staff of a template: s1 .. s8 in the order of the file.
 struct TSystemTemplateStaff {
@@ -37,6 +39,8 @@ struct TSystemTemplate {
 
   std::string name;
   std::string secondName;
+  // The template's score file in the program's "Templates" folder.
+  std::string fileName;
   int32_t firstValue = 0;
   int32_t firstValueA4 = 0;
   int32_t staffCount = 0;
@@ -120,6 +124,12 @@ inline constexpr int kPaperKindA4 = 1;
 // What the New Score dialog hands over to build a new score or part from.
 struct TNewScoreInfo {
   static constexpr int kMaxStaves = 64;
+  // The template that is built from the part description, reading no score
+  // file.
+  static constexpr int32_t kCustomTemplate = 7;
+  // The high 16 bits of the kind that ask for a template by its name.
+  static constexpr int32_t kKindSoloPart = 1;
+  static constexpr int32_t kKindPiano = 2;
 
   TNewScoreInfo();
   // Every staff's first value becomes 1 and its second 0.
@@ -127,17 +137,11 @@ struct TNewScoreInfo {
 
   std::string title;
   std::string composer;
-  int32_t systemType = 0;
-  int32_t insertClefs = 1;
-  int32_t lineSpacing = 0;
-  std::string partName;
-  int32_t showTitle = 1;
-  int32_t showComposer = 1;
-  int32_t stavesPerSystem = 0;
-  int32_t systems = 0;
-  int32_t measuresPerSystem = 0;
-  int32_t staffSpacing = 0;
-  int32_t systemSpacing = 0;
+  // Into the system-template list; negative for none.
+  int32_t templateIndex = kCustomTemplate;
+  int32_t templateKind = 0;
+  TPartInfo part;
+  TPageLayout pageLayout;
   int32_t furtherValue = 0;
   int32_t tempoBeatUnit = 4;
   int32_t tempoDots = 0;

@@ -2,28 +2,21 @@
 // score file.
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/cli/ZidToolCommands.h"
 #include "app/document/Varentolio4Doc.h"
-#include "editing/undo/EditTransaction.h"
-#include "import/niff/NiffImport.h"
+#include "import/ScoreDocumentImport.h"
 #include "score/model/Score.h"
+#include "score/model/ScoreImportReport.h"
 
 namespace zidtool {
 namespace {
 
-// The reader's messages, kept to be printed with where they arose.
-struct CNiffMessages : INiffReporter {
-  void Report(long, const std::string& text) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
-
 // "FILE: byte N: message", or "FILE: message" without a place.
-void PrintNiffMessage(const std::string& path, const TLoadResult& result, const CNiffMessages& messages) {
-  const std::string text = messages.texts.empty() ? LoadResultMessage(result) : messages.texts.back();
+void PrintNiffMessage(const std::string& path, const TLoadResult& result, const std::vector<std::string>& messages) {
+  const std::string text = messages.empty() ? LoadResultMessage(result) : messages.back();
   if (result.offset >= 0) {
     std::fprintf(stderr, "%s: byte %lld: %s\n", path.c_str(), static_cast<long long>(result.offset), text.c_str());
   } else {
@@ -34,21 +27,13 @@ void PrintNiffMessage(const std::string& path, const TLoadResult& result, const 
 }  // namespace
 
 bool ImportNiffInto(CVarentolio4Doc& doc, const std::string& in) {
-  doc.SetScore(std::make_unique<CScore>());
-  CNiffMessages messages;
-  CNiffImport importer(doc.GetScore(), &messages);
-  bool imported = false;
-  {
-    // An import records nothing for undo.
-    CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    imported = importer.Import(transaction, in);
-  }
-  if (!imported) {
-    PrintNiffMessage(in, importer.GetError(), messages);
+  TScoreImportReport report;
+  if (!OpenImportedScore(doc, in, report)) {
+    PrintNiffMessage(in, report.error, report.messages);
     return false;
   }
   // The part keeps what was built before the music pass stopped.
-  if (!importer.GetStop()) PrintNiffMessage(in, importer.GetStop(), messages);
+  if (!report.stop) PrintNiffMessage(in, report.stop, report.messages);
   return true;
 }
 

@@ -2,14 +2,13 @@
 // a score file.
 
 #include <cstdio>
-#include <memory>
 
 #include "app/cli/ZidToolCommands.h"
 #include "app/document/Varentolio4Doc.h"
-#include "editing/undo/EditTransaction.h"
-#include "import/xml/MusicXmlImport.h"
+#include "import/ScoreDocumentImport.h"
 #include "platform/strings/StringTable.h"
 #include "score/model/Score.h"
+#include "score/model/ScoreImportReport.h"
 
 namespace zidtool {
 namespace {
@@ -19,25 +18,17 @@ constexpr long kKeyMovedOnText = 9159;
 }  // namespace
 
 bool ImportMusicXmlInto(CVarentolio4Doc& doc, const std::string& in) {
-  doc.SetScore(std::make_unique<CScore>());
-  CMusicXmlImport importer(doc.GetScore(), nullptr);
-  int32_t result = 0;
-  {
-    // An import records nothing for undo.
-    CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    result = importer.Import(transaction, in);
-  }
-  importer.ApplyInstrumentSettings();
-  if (result == 0) {
-    PrintLoadFailure(in, importer.GetError());
+  TScoreImportReport report;
+  if (!OpenImportedScore(doc, in, report)) {
+    PrintLoadFailure(in, report.error);
     return false;
   }
   // What the reader leaves out, one line for each kind of element.
-  for (const auto& [element, count] : importer.GetSkipped()) {
+  for (const auto& [element, count] : report.skipped) {
     std::fprintf(stderr, "%s: skipped %lld <%s>\n", in.c_str(), static_cast<long long>(count), element.c_str());
   }
   const std::string movedOn = LoadString(kKeyMovedOnText);
-  for (int32_t k : importer.GetKeysMovedOn()) {
+  for (int32_t k : report.keysMovedOn) {
     std::fprintf(stderr, "%s: ", in.c_str());
     std::fprintf(stderr, movedOn.c_str(), static_cast<int>(k + 1), static_cast<int>(k + 2));
     std::fputc('\n', stderr);

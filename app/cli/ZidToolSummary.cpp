@@ -7,15 +7,17 @@
 
 #include "app/cli/ZidToolCommands.h"
 #include "app/document/Varentolio4Doc.h"
-#include "editing/undo/UndoHistory.h"
+#include "app/application/SystemTemplates.h"
+#include "notation/ClefChunk.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
-#include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
 
 namespace zidtool {
 namespace {
 
+// The staves a description holds, and a bound on the bars of a new score.
+constexpr int kMaxStaves = TNewScoreInfo::kMaxStaves;
 constexpr int kMaxGridSize = 1000;
 
 struct TNewScoreOptions {
@@ -26,10 +28,10 @@ struct TNewScoreOptions {
   int columns = 1;
 };
 
-bool ParseCount(const std::string& text, int& count) {
+bool ParseCount(const std::string& text, int& count, int most) {
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || *end != '\0' || value < 1 || value > kMaxGridSize) return false;
+  if (end == text.c_str() || *end != '\0' || value < 1 || value > most) return false;
   count = static_cast<int>(value);
   return true;
 }
@@ -47,14 +49,43 @@ bool ParseNewScore(const std::vector<std::string>& args, TNewScoreOptions& optio
     } else if (name == "--composer") {
       options.composer = value;
     } else if (name == "--staves") {
-      if (!ParseCount(value, options.staves)) return false;
+      if (!ParseCount(value, options.staves, kMaxStaves)) return false;
     } else if (name == "--columns") {
-      if (!ParseCount(value, options.columns)) return false;
+      if (!ParseCount(value, options.columns, kMaxGridSize)) return false;
     } else {
       return false;
     }
   }
   return true;
+}
+
+// The measures' own spacing: a staff space of 4.8 points and 36 points
+// around each staff, with no further space between lines.
+constexpr int32_t kLineSpacing = 48;
+constexpr int32_t kStaffSpacing = 360;
+
+// The bars go four, three or two to a line when they share out evenly.
+int32_t BarsPerLine(int columns) {
+  for (int32_t perLine : {4, 3, 2}) {
+    if (columns % perLine == 0) return perLine;
+  }
+  return 1;
+}
+
+TNewScoreInfo NewScoreDescription(const TNewScoreOptions& options) {
+  TNewScoreInfo info;
+  info.title = options.title;
+  info.composer = options.composer;
+  info.templateIndex = TNewScoreInfo::kCustomTemplate;
+  TPartInfo& part = info.part;
+  part.staffCount = options.staves;
+  part.barsPerLine = BarsPerLine(options.columns);
+  part.lineCount = options.columns / part.barsPerLine;
+  part.lineSpacing = kLineSpacing;
+  part.staffSpacing = kStaffSpacing;
+  part.systemSpacing = kStaffSpacing;
+  part.clefs.fill(CClefChunk::kTreble);
+  return info;
 }
 
 }  // namespace
@@ -94,18 +125,12 @@ int WriteNewScore(const std::vector<std::string>& args) {
   if (!ParseNewScore(args, options)) return Usage();
   CVarentolio4Doc doc;
   doc.SetScore(std::make_unique<CScore>());
-  CScore& score = *doc.GetScore();
-  score.SetTitle(options.title);
-  score.SetComposer(options.composer);
-  auto part = std::make_unique<CPart>(doc.NewObjectId());
-  part->CreateDefaultGrid(&score);
-  CSystemManager& grid = *part->GetGrid();
-  while (grid.GetStaffCount() < options.staves) {
-    grid.InsertStaff(doc.GetTransaction(), kRegularStaff, grid.GetStaffCount());
+  // Built from the custom template, which needs no template list.
+  const CSystemTemplates templates{CSystemTemplates::TEmpty{}};
+  if (!doc.GetScore()->CreateFromTemplate(&doc, NewScoreDescription(options), templates)) {
+    std::fprintf(stderr, "zidtool: cannot make the new score\n");
+    return kExitFailed;
   }
-  while (grid.GetSystemCount() < options.columns) grid.InsertSystem(doc.GetTransaction(), grid.GetSystemCount(), 0);
-  score.AddPart(std::move(part));
-  doc.GetUndoHistory().DeleteAll();
   if (!WriteScoreFile(doc, options.path)) return kExitFailed;
   std::printf("Wrote %s\n", options.path.c_str());
   return 0;

@@ -7,14 +7,14 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/ui/ChildFrame.h"
-#include "editing/undo/EditTransaction.h"
 #include "import/midi/MidiDocumentOpen.h"
-#include "import/niff/NiffImport.h"
-#include "import/xml/MusicXmlImport.h"
+#include "import/ScoreDocumentImport.h"
 #include "platform/io/LoadResult.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "score/file/Autosave.h"
 #include "score/model/Score.h"
+#include "score/model/ScoreImportReport.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CScoreDocument, wxDocument);
 
@@ -27,44 +27,25 @@ std::string LowerExtension(const std::string& path) {
   return extension;
 }
 
-bool ImportMusicXml(CVarentolio4Doc& doc, const std::string& path) {
-  doc.SetScore(std::make_unique<CScore>());
-  CMusicXmlImport importer(doc.GetScore(), nullptr);
-  int32_t result = 0;
-  {
-    // A new score's import is no step to undo.
-    CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    result = importer.Import(transaction, path);
-  }
-  importer.ApplyInstrumentSettings();
-  if (result != 0) return true;
-  ShowMessage(FormatLoadResult(path, importer.GetError()), EMessageIcon::kExclamation);
-  doc.SetScore(nullptr);
-  return false;
-}
-
-bool ImportNiff(CVarentolio4Doc& doc, const std::string& path) {
-  doc.SetScore(std::make_unique<CScore>());
-  CNiffImport importer(doc.GetScore());
-  bool imported = false;
-  {
-    // A new score's import is no step to undo.
-    CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
-    imported = importer.Import(transaction, path);
-  }
-  if (!imported) {
-    ShowMessage(FormatLoadResult(path, importer.GetError()), EMessageIcon::kStop);
-    doc.SetScore(nullptr);
+// What was built before a NIFF file's music pass stopped is kept and opened,
+// with a warning.
+bool OpenImport(CVarentolio4Doc& doc, const std::string& path) {
+  TScoreImportReport report;
+  if (!OpenImportedScore(doc, path, report)) {
+    ShowMessage(FormatLoadResult(path, report.error), EMessageIcon::kStop);
     return false;
   }
-  // What was built before the music pass stopped is kept and opened.
-  if (!importer.GetStop()) ShowMessage(FormatLoadResult(path, importer.GetStop()), EMessageIcon::kExclamation);
+  if (!report.stop) ShowMessage(FormatLoadResult(path, report.stop), EMessageIcon::kExclamation);
   return true;
 }
 
 }  // namespace
 
-CScoreDocument::CScoreDocument() : m_doc(std::make_unique<CVarentolio4Doc>()) {}
+CScoreDocument::CScoreDocument() : m_doc(std::make_unique<CVarentolio4Doc>()) {
+  auto autosave = std::make_unique<CAutosave>();
+  autosave->SetDocument(m_doc.get());
+  m_doc->SetAutosave(std::move(autosave));
+}
 
 CScoreDocument::~CScoreDocument() = default;
 
@@ -88,8 +69,7 @@ bool CScoreDocument::OpenByExtension(const std::string& path) {
     if (!message.empty()) ShowMessage(message, opened ? EMessageIcon::kExclamation : EMessageIcon::kStop);
     return opened;
   }
-  if (extension == ".xml") return ImportMusicXml(*m_doc, path);
-  if (extension == ".nif") return ImportNiff(*m_doc, path);
+  if (IsMusicXmlPath(path) || IsNiffPath(path)) return OpenImport(*m_doc, path);
   if (extension != ".zid") return false;
   if (m_doc->OnOpenDocument(path)) {
     if (m_doc->GetOpenMessageId()) ShowMessageId(m_doc->GetOpenMessageId(), EMessageIcon::kExclamation);

@@ -110,9 +110,10 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
     event.Skip();
   });
   SetTopWindow(m_mainFrame);
+  StartRecoveryOffers();
   StartPlaybackServices();
 
-  m_plan = PlanStart(commandLine, RecoveryFileExists(), m_app->GetPropBool(kShowTaskWindowOption));
+  m_plan = PlanStart(commandLine, HasRecoveryFile(), m_app->GetPropBool(kShowTaskWindowOption));
   if (!m_plan.fileToOpen.empty() && !OpenDocumentFile(m_plan.fileToOpen)) return false;
   m_mainFrame->Show(true);
   m_mainFrame->DragAcceptFiles(true);
@@ -160,6 +161,7 @@ void CVarentolioApp::PostStartActions() {
 
 int CVarentolioApp::ExitInstance() {
   SetProgramClipboard(nullptr);
+  StopRecoveryOffers();
   if (m_docManager) (void)m_docManager->Clear(true);  // forced: every document closes
   if (m_mainFrame) {
     m_mainFrame->Destroy();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/application/RecoveryFiles.h"
 #include "app/application/StartupPlan.h"
 
 class CCursorLibrary;
@@ -60,6 +61,14 @@ class CVarentolioApp : public wxApp {
   void StartPlaybackServices();
   void ShowLaunchMilestone();
   void PostStartActions();
+  // The recovery offer: its message handled by the main window, and posted
+  // to it from anywhere in the program.
+  void StartRecoveryOffers();
+  void StopRecoveryOffers();
+  void OfferRecoveryFile();
+  // The recovery file opened as an untitled, modified score that keeps
+  // itself in a recovery file of its own.
+  ERecoveryOpen OpenRecoveryFile(const std::string& path);
   // The folder the File Open dialog starts in.
   std::string InitialOpenFolder() const;
 

@@ -37,6 +37,12 @@ std::string DataHome() {
   return WithTrailingSlash(HomeFolder()) + ".local/share";
 }
 
+std::string StateHome() {
+  const char* xdg = std::getenv("XDG_STATE_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  return WithTrailingSlash(HomeFolder()) + ".local/state";
+}
+
 std::string RunningProgramFolder() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -61,6 +67,8 @@ std::string GetUserDataFolder() {
 }
 
 std::string GetUserDataPath(const std::string& name) { return GetUserDataFolder() + name; }
+
+std::string GetUserStateFolder() { return WithTrailingSlash(StateHome()) + kProductFolder + "/"; }
 
 std::string GetProgramFolder() {
   std::lock_guard<std::mutex> guard(ProgramFolderLock());

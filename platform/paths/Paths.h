@@ -10,6 +10,10 @@
 std::string GetUserDataFolder();
 // The per-user data folder followed by name.
 std::string GetUserDataPath(const std::string& name);
+// The per-user folder of state kept between runs, with a trailing '/':
+// $XDG_STATE_HOME (when absolute, else ~/.local/state) followed by the
+// product folder. Read from the environment on every call.
+std::string GetUserStateFolder();
 
 // The folder of the running program file with a trailing '/'. Taken from
 // /proc/self/exe on first use unless SetProgramFolder gave one before.

@@ -89,14 +89,6 @@ class CLoadStage {
   CProgressTask& m_task;
 };
 
-std::string LoadingStatusText(const std::string& fileName) {
-  std::string text = LoadString(kStringLoadingFile);
-  const std::string name = std::filesystem::path(fileName).filename().string();
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, name);
-  return text;
-}
-
 // The score record after its header is read by the score; every record after
 // it becomes an object of the list.
 bool ReadCurrentRecords(CScore& score, CZidReader& reader, CScoreObjectList& list, std::vector<uint32_t>& partIds) {
@@ -166,6 +158,14 @@ bool RepairGrids(const std::vector<CPart*>& parts) {
 }
 
 }  // namespace
+
+std::string LoadingStatusText(const std::string& fileName) {
+  std::string text = LoadString(kStringLoadingFile);
+  const std::string name = std::filesystem::path(fileName).filename().string();
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, name);
+  return text;
+}
 
 TLoadResult CScore::LoadZidFile(CVarentolio4Doc* document, CZidReader& reader) {
   m_document = document;

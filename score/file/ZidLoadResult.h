@@ -2,6 +2,8 @@
 // How opening a score file ended (a load result of the shared form), and the
 // string-table text that the user interface shows for it.
 
+#include <string>
+
 #include "platform/io/LoadResult.h"
 
 constexpr long kStringIncorrectFileVersion = 46100;
@@ -28,3 +30,7 @@ constexpr long ZidLoadMessageId(ELoadStatus status) {
     default: return 0;
   }
 }
+
+// The progress window's text while a file loads: string kStringLoadingFile
+// with the file's name (without its folder).
+std::string LoadingStatusText(const std::string& fileName);

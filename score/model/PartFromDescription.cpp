@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -41,14 +42,19 @@ void MakeColumns(CSystemManager& grid, CEditTransaction& transaction, const TPar
   }
 }
 
+// The clef and key tables describe this many staves; more are cut off.
+int32_t StaffCountOf(const TPartInfo& info) {
+  return std::clamp(info.staffCount, 1, static_cast<int32_t>(TPartInfo::kTableSize));
+}
+
 void MakeStaves(CSystemManager& grid, CEditTransaction& transaction, const TPartInfo& info) {
-  const int32_t count = std::clamp(info.staffCount, 1, static_cast<int32_t>(TPartInfo::kMaxStaves));
+  const int32_t count = StaffCountOf(info);
   for (int32_t i = 0; i < count; ++i) {
     CStaff* staff = i == 0 ? grid.GetStaff(0) : grid.InsertStaff(transaction, kRegularStaff, INT_MAX);
     if (!staff) continue;
     staff->CreateMeasures(transaction);
     staff->ShowAllMeasures(transaction);
-    if (static_cast<size_t>(i) < info.staves.size()) {
+    if (static_cast<size_t>(i) < std::min(info.staves.size(), TPartInfo::kMaxStaves)) {
       const TPartStaffEntry& entry = info.staves[static_cast<size_t>(i)];
       staff->SetBracketFlags(transaction, entry.bracketFlags);
       staff->SetStaffTemplate(transaction, entry.templateIndex);
@@ -61,6 +67,16 @@ void MakeCommonTime(CSystemManager& grid, CEditTransaction& transaction) {
   CSystem* first = grid.GetFirstSystem();
   CTimeSignatureChunk* signature = InsertTimeSignature(transaction, first, id);
   if (signature) signature->ChangeSignature(transaction, 4, 0, 1);
+}
+
+// A new piano part plays its upper staff on the left and its lower one on
+// the right, as a player sitting at it hears them.
+void PanPianoStaves(CSystemManager& grid, CEditTransaction& transaction) {
+  std::vector<CStaff*> regular;
+  for (int32_t i = 0; i < grid.GetStaffCount(); ++i) {
+    if (grid.GetStaff(i)->GetOssiaKind() == kRegularStaff) regular.push_back(grid.GetStaff(i));
+  }
+  if (regular.size() == 2) grid.SetPianoPans(transaction, regular[1], regular[0]);
 }
 
 }  // namespace
@@ -80,6 +96,7 @@ void CPart::InitFromDescription(CEditTransaction& transaction, const TPartInfo& 
   if (m_score) (void)m_score->RebuildPages(this);
   // The bars of every line share the line's width equally.
   EqualizeBarWidths(transaction, 0, INT_MAX, info.barsPerLine);
+  if (info.systemType == TPartInfo::kPianoSystem) PanPianoStaves(*m_grid, transaction);
 }
 
 int CPart::InitClefsAndKeys(CEditTransaction& transaction, const TPartInfo& info) {
@@ -98,8 +115,8 @@ int CPart::InitClefsAndKeys(CEditTransaction& transaction, const TPartInfo& info
       measure->SetParam(CMeasure::kParamLineDistance, lines);
     }
     CMeasure* first = staff->GetFirstMeasure();
-    const auto row = static_cast<size_t>(std::min(i, static_cast<int32_t>(TPartInfo::kTableSize) - 1));
-    if (info.insertClefs != 0 && first) {
+    const auto row = static_cast<size_t>(i);
+    if (info.insertClefs != 0 && first && row < TPartInfo::kTableSize) {
       if (CClefChunk* clef = InsertClef(recording, first, 0, m_grid->NewId())) {
         clef->SetClefType(recording, sameClef ? info.clefs[1] : info.clefs[row]);
       }

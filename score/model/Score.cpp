@@ -355,18 +355,6 @@ void CScore::SetPartPageImage(int partIndex, int32_t slot, const std::string& pa
   if (CPart* part = GetPartAt(partIndex)) part->SetPageImage(slot, path, pageNumber);
 }
 
-void CScore::UpdateAllSystemManagers() {
-  for (const auto& part : m_parts) {
-    if (CSystemManager* grid = part->GetGrid()) grid->UpdateAllColumnTimes();
-  }
-}
-
-void CScore::RelinkAllKeySignaturesAndClefs() {
-  for (const auto& part : m_parts) {
-    if (CSystemManager* grid = part->GetGrid()) grid->RelinkAllKeySignaturesAndClefs();
-  }
-}
-
 void CScore::Collect(CScoreObjectList& list) {
   for (const auto& part : m_parts) part->Collect(list);
 }

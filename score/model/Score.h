@@ -30,6 +30,9 @@ class CVarentolio4Doc;
 class CZidWriter;
 class IPropertiesOwner;
 struct TPartInfo;
+struct TNewScoreInfo;
+class CSystemTemplates;
+struct TScoreImportReport;
 struct TPageLayout;
 class CBitmap;
 class CScoreEditController;
@@ -126,6 +129,24 @@ class CScore : public CScoreObject {
                              const TPageLayout& layout);
   // One undoable step; the part is deleted.
   void DeletePart(CPart* part, CEditTransaction& transaction);
+  // A new score for the document from the description: the custom template
+  // builds its one part from the description's part, any other reads the
+  // template's score file from the program's "Templates" folder. Title,
+  // composer, tempo and page layout come from the description. Nothing is
+  // kept for undo. False for a negative index or a template file that does
+  // not load.
+  [[nodiscard]] bool CreateFromTemplate(CVarentolio4Doc* document, const TNewScoreInfo& info,
+                                        const CSystemTemplates& templates);
+  // Every part takes a copy of the layout; a progress step per part.
+  void ApplyPartLayout(CEditTransaction& transaction, const TPageLayout& layout, CJobProgress progress);
+  // Imports into this score, which becomes the document's; nothing is kept
+  // for undo, and the pages are laid out after a success. False when the
+  // file gave no part; the report, when given, says why. They are built
+  // with the import library, which a program calling them links.
+  [[nodiscard]] bool ImportMusicXml(CVarentolio4Doc* document, const std::string& path,
+                                    TScoreImportReport* report = nullptr);
+  [[nodiscard]] bool ImportNiff(CVarentolio4Doc* document, const std::string& path,
+                                TScoreImportReport* report = nullptr);
   // Takes every part of a recognition result: the first continues this
   // score's last part unless append is set or the score has no part, every
   // other one (and a first one that cannot continue it) becomes a part of its
@@ -198,12 +219,50 @@ class CScore : public CScoreObject {
   [[nodiscard]] bool SaveZidFile(const std::string& path) const;
   // The clean-up at the end of a recognition run, after the page scores
   // were merged: every part completed (one progress step each) and laid out
-  // again, and a score in cut time gets its default tempo, all without undo.
+  // again; then, without undo, the lines spaced alike, repeated clefs
+  // removed, the first measures' spacing copied, a score in cut time given
+  // its default tempo and its guitar chords aligned.
   void FinishRecognition(uint32_t value, CJobProgress progress);
   // Column times, rhythm errors and grace placement of every measure.
   void UpdateAllSystemManagers();
   // Every staff's key signatures and clefs linked along its measures.
   void RelinkAllKeySignaturesAndClefs();
+
+  // Edits of every part's grid, in part order. Those that name their
+  // command in ScoreEdits.cpp are one undo step; the others join the
+  // caller's. A boolean answer is true when any part changed.
+  bool CompressVelocities(CEditTransaction& transaction, double factor);
+  bool ResetVelocities(CEditTransaction& transaction);
+  bool ResetTempoControllers(CEditTransaction& transaction);
+  bool CompressTempoControllers(CEditTransaction& transaction, double factor);
+  void SetHairpinVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t direction);
+  void SetCrescendoVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t direction);
+  void SetSlurExtension(CEditTransaction& transaction, int32_t value, bool on);
+  void SetTrillValue(CEditTransaction& transaction, int32_t value);
+  void SetAccelerandoValues(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t kind);
+  void SetDynamicVolume(CEditTransaction& transaction, int32_t volume, int32_t level);
+  void SetTempoMarkTempo(CEditTransaction& transaction, int32_t tempo, int32_t word);
+  void SetArpeggioProperty(CEditTransaction& transaction, int32_t value);
+  void SetStemParam(CEditTransaction& transaction, int index, int32_t value, bool chords, bool rests);
+  void SetTupletNumbers(CEditTransaction& transaction, int32_t actual, int32_t normal, const std::string& text);
+  void ApplyPatternTuplets(CEditTransaction& transaction, const std::string& pattern, int32_t actual, int32_t normal,
+                           const std::string& text);
+  bool AlignSymbols(CEditTransaction& transaction, uint32_t tag, bool selectedOnly);
+  void ReapplyTextStyle(CEditTransaction& transaction, int style);
+  void AssignTextStyle(CEditTransaction& transaction, int style);
+  void CopyFirstMeasureSpacing(CEditTransaction& transaction);
+  void DeleteEmptyOssiaStaves(CEditTransaction& transaction);
+  bool AutoBeamSelected(CEditTransaction& transaction);
+  bool RespaceSelectedSystems(CEditTransaction& transaction);
+  void RefreshTimeColumns();
+  // Every bar column's MIDI twin brought up to date.
+  void UpdateAllBarColumns();
+  void RenumberAllBars();
+  // Every staff drops the clefs that repeat the clef in force; with
+  // a progress task, a stage of a step per part.
+  void RemoveUselessClefs(CEditTransaction& transaction, CJobProgress progress);
+  void UniformLineSpacing(CEditTransaction& transaction);
+  void DeleteHiddenSystems(CEditTransaction& transaction);
 
   // The record from the title on (the part ids before it are the loader's).
   // A damaged embedded block leaves the reader overrun. Files before version
@@ -224,6 +283,10 @@ class CScore : public CScoreObject {
  private:
   // Every part goes; the drum part becomes none.
   void DiscardParts();
+  template <typename Edit>
+  void ForEachGrid(Edit&& edit) const;
+  template <typename Edit>
+  bool AnyGrid(Edit&& edit) const;
 
   CVarentolio4Doc* m_document = nullptr;
   CInstrumentTemplates m_instruments;

@@ -1,12 +1,13 @@
 // The clean-up of a score after a recognition run: every part is indexed and
 // completed, its column times are brought up to date and its pages are laid
-// out again.
+// out again; then, without undo, its spacing and clefs are tidied.
 
 #include "app/progress/JobProgress.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "notation/GuitarChordChunk.h"
 
 void CScore::FinishRecognition(uint32_t value, CJobProgress progress) {
   IndexParts();
@@ -23,5 +24,10 @@ void CScore::FinishRecognition(uint32_t value, CJobProgress progress) {
   CEditTransaction transaction(m_document, nullptr, GetIdCounter());
   transaction.SetScoreOverride(this);
   CEditLevel level(transaction, 0);
+  UniformLineSpacing(transaction);
+  RemoveUselessClefs(transaction, CJobProgress());
+  CopyFirstMeasureSpacing(transaction);
   DefaultTempoFromTimeSignature(transaction);
+  // A score without guitar chords has nothing to align, which is no failure.
+  (void)AlignSymbols(transaction, CGuitarChordChunk::kTag, false);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Points the per-user data folder and the program folder at fresh scratch
+// Points the per-user data and state folders and the program folder at fresh scratch
 // folders for the life of a test, so no test reads or writes the real user's
 // files. Restores both afterwards.
 
@@ -20,6 +20,9 @@ class ScratchUserFolders {
     const char* old = std::getenv("XDG_DATA_HOME");
     if (old) m_oldDataHome = old;
     ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    if (oldState) m_oldStateHome = oldState;
+    ::setenv("XDG_STATE_HOME", (m_root / "state").c_str(), 1);
     std::filesystem::create_directories(m_root / "program");
     SetProgramFolder((m_root / "program").string());
   }
@@ -32,6 +35,11 @@ class ScratchUserFolders {
     } else {
       ::unsetenv("XDG_DATA_HOME");
     }
+    if (m_oldStateHome) {
+      ::setenv("XDG_STATE_HOME", m_oldStateHome->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_STATE_HOME");
+    }
     std::error_code ec;
     if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
   }
@@ -41,4 +49,5 @@ class ScratchUserFolders {
  private:
   std::filesystem::path m_root;
   std::optional<std::string> m_oldDataHome;
+  std::optional<std::string> m_oldStateHome;
 };

@@ -63,7 +63,7 @@ class CProgramRun {
   explicit CProgramRun(std::vector<std::string> args) : m_args(std::move(args)) {
     const std::string root = m_folders.Root().string();
     m_environment = {"XDG_CONFIG_HOME=" + root + "/config", "XDG_DATA_HOME=" + root + "/data",
-                     "XDG_DOCUMENTS_DIR=" + root + "/docs", "TMPDIR=" + root};
+                     "XDG_DOCUMENTS_DIR=" + root + "/docs", "XDG_STATE_HOME=" + root + "/state", "TMPDIR=" + root};
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       if (entry.starts_with("XDG_") || entry.starts_with("TMPDIR=")) continue;

@@ -44,7 +44,7 @@ TEST_F(StartupWindowTest, CommandLineTable) {
       {"-s", true, {static_cast<int>(kCmdAcquire), static_cast<int>(kMsgOfferRecovery)}},
   };
   for (const TCase& c : cases) {
-    const std::filesystem::path recovery = std::filesystem::path(Folder("tmp")) / "Autosave" / "recover0003.zid";
+    const std::filesystem::path recovery = std::filesystem::path(Folder("state")) / "varentolio" / "Autosave" / "recover0003.zid";
     if (c.recoveryFile) {
       std::filesystem::create_directories(recovery.parent_path());
       std::ofstream(recovery) << "ZID ";

@@ -153,23 +153,42 @@ TEST(LaunchCounter, CountsAndCongratulatesEveryThousand) {
   EXPECT_EQ(next.GetSettingInt(146), 1001);
 }
 
-TEST(RecoveryFiles, OnlyPlainRecoveryFilesCount) {
+TEST(RecoveryFiles, OnlyPlainRecoveryFilesInAPrivateFolderCount) {
   ScratchUserFolders folders;
-  const char* old = std::getenv("TMPDIR");
-  const std::string oldTemp = old ? old : "";
-  ::setenv("TMPDIR", folders.Root().c_str(), 1);
-  const fs::path autosave = folders.Root() / "Autosave";
-  EXPECT_FALSE(RecoveryFileExists());
+  const fs::path autosave = folders.Root() / "state" / "varentolio" / "Autosave";
+  EXPECT_FALSE(HasRecoveryFile());
   EXPECT_EQ(GetAutosaveFolder(), autosave.string() + "/");
+  EXPECT_EQ((fs::status(autosave).permissions() & fs::perms::all), fs::perms::owner_all);
+  // A folder opened up by someone is made private again.
+  fs::permissions(autosave, fs::perms::all);
+  EXPECT_EQ(GetAutosaveFolder(), autosave.string() + "/");
+  EXPECT_EQ((fs::status(autosave).permissions() & fs::perms::all), fs::perms::owner_all);
+  // Sub-folders, other names and links never count.
   fs::create_directories(autosave / "recover0001.zid");
   std::ofstream(autosave / "notes.txt") << "x";
   std::ofstream(autosave / "recover12.zid") << "x";
-  EXPECT_FALSE(RecoveryFileExists());
+  std::ofstream(folders.Root() / "elsewhere.zid") << "x";
+  fs::create_symlink(folders.Root() / "elsewhere.zid", autosave / "recover0002.zid");
+  EXPECT_FALSE(HasRecoveryFile());
   std::ofstream(autosave / RecoveryFileName(7)) << "x";
   EXPECT_EQ(RecoveryFileName(7), "recover0007.zid");
-  EXPECT_TRUE(RecoveryFileExists());
-  if (old) ::setenv("TMPDIR", oldTemp.c_str(), 1);
-  else ::unsetenv("TMPDIR");
+  EXPECT_TRUE(HasRecoveryFile());
+  EXPECT_EQ(FindRecoveryFile(), (autosave / "recover0007.zid").string());
+  // A file that a document of this run keeps is its own.
+  ClaimRecoveryFile(FindRecoveryFile(), true);
+  EXPECT_FALSE(HasRecoveryFile());
+  ClaimRecoveryFile((autosave / "recover0007.zid").string(), false);
+  EXPECT_TRUE(HasRecoveryFile());
+}
+
+TEST(RecoveryFiles, ALinkInPlaceOfTheFolderIsRefused) {
+  ScratchUserFolders folders;
+  fs::create_directories(folders.Root() / "state" / "varentolio");
+  fs::create_directories(folders.Root() / "shared");
+  std::ofstream(folders.Root() / "shared" / "recover0001.zid") << "x";
+  fs::create_directory_symlink(folders.Root() / "shared", folders.Root() / "state" / "varentolio" / "Autosave");
+  EXPECT_EQ(GetAutosaveFolder(), "");
+  EXPECT_FALSE(HasRecoveryFile());
 }
 
 namespace {

@@ -187,9 +187,9 @@ TEST(SystemTemplates, ProgramReadsItsResourcesFile) {
 TEST(NewScoreInfo, StartsAsTheDialogAndResetsEveryStaff) {
   TNewScoreInfo info;
   EXPECT_EQ(info.title, "Untitled");
-  EXPECT_EQ(info.insertClefs, 1);
-  EXPECT_EQ(info.showTitle, 1);
-  EXPECT_EQ(info.showComposer, 1);
+  EXPECT_EQ(info.part.insertClefs, 1);
+  EXPECT_EQ(info.part.showTitle, 1);
+  EXPECT_EQ(info.part.showComposer, 1);
   EXPECT_EQ(info.tempoBeatUnit, 4);
   EXPECT_EQ(info.tempoBeatsPerMinute, 120);
   info.staffValuesA[63] = 7;

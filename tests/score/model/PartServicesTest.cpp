@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/PasteAssociationsMap.h"
+#include "notation/KeySignatureChunk.h"
 #include "notation/LongChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/MetaEvChunk.h"
+#include "notation/MidiEventChunks.h"
 #include "notation/SlurChunkData.h"
 #include "notation/TextData.h"
 #include "score/file/ScoreFileTestSupport.h"
@@ -316,6 +319,16 @@ TEST(StaffContents, ALoadedSpanWithMarkersOnTwoStavesRunsToTheEndOfItsStaff) {
   EXPECT_EQ(read->GetSegments().back()->GetMeasure(), grid->GetSystem(3)->GetMeasure(0));
 }
 
+// The pan of each voice the first measure of the staff sets, in order.
+std::vector<int32_t> Pans(const CStaff& staff) {
+  std::vector<int32_t> pans;
+  for (const CMeasureChunk* chunk : staff.GetFirstMeasure()->GetChunks()) {
+    const auto* control = dynamic_cast<const CControlEvChunk*>(chunk);
+    if (control && control->GetEventController(0) == 10) pans.push_back(control->GetEventValue(0) >> 7);
+  }
+  return pans;
+}
+
 TPartInfo TwoStavesThreeLinesFourBars() {
   TPartInfo info;
   info.systemType = TPartInfo::kPianoSystem;
@@ -383,6 +396,9 @@ TEST(PartFromDescription, ThePartHasTheShapeSpacingClefsAndKeysDescribed) {
     EXPECT_EQ(first->GetKeySignature()->GetCount(), expectedCounts[i]);
     EXPECT_EQ(first->GetKeySignature()->GetKind(), expectedKinds[i]);
   }
+  // A piano system: the upper staff plays on the left, the lower on the right.
+  EXPECT_EQ(Pans(*grid.GetStaff(0)), std::vector<int32_t>(4, 14));
+  EXPECT_EQ(Pans(*grid.GetStaff(1)), std::vector<int32_t>(4, 114));
   EXPECT_GT(part->GetPageCount(), 0);
   // Every line holds its four bars, of equal widths.
   for (int32_t c = 0; c < 12; c += 4) {
@@ -420,6 +436,54 @@ TEST(PartFromDescription, WithoutHistoryThePartIsBuiltAtOnce) {
     ASSERT_NE(clef, nullptr);
     EXPECT_EQ(clef->GetKind(), CClefChunk::kBass) << i;
     EXPECT_EQ(first->GetKeySignature(), nullptr) << i;
+  }
+}
+
+TEST(PartFromDescription, KeysClefsAndStaffCountsAsTheTablesAllow) {
+  struct {
+    const char* name;
+    int32_t staffCount;
+    int32_t insertClefs;
+    int32_t systemType;
+    int32_t expectedStaves;
+  } cases[] = {
+      {"three staves, keys -3, +2, 0", 3, 1, 0, 3},
+      {"no clefs asked for", 3, 0, 0, 3},
+      {"more staves than the tables describe", 100, 1, 0, 64},
+  };
+  for (const auto& c : cases) {
+    FileDocument d;
+    BuildRichSampleScore(d);
+    TPartInfo info = TwoStavesThreeLinesFourBars();
+    info.staffCount = c.staffCount;
+    info.insertClefs = c.insertClefs;
+    info.systemType = c.systemType;
+    info.lineCount = 1;
+    info.barsPerLine = 1;
+    info.keys[2] = 0;
+    info.staves.assign(TPartInfo::kMaxStaves, TPartStaffEntry{});
+    CEditTransaction silent(&d.doc, nullptr, d.doc.GetIdCounter());
+    CPart* part = d.score->AddPartFromTemplate(0, silent, info, d.score->GetPartAt(0)->GetLayout());
+    ASSERT_NE(part, nullptr) << c.name;
+    const CSystemManager& grid = *part->GetGrid();
+    ASSERT_EQ(grid.GetStaffCount(), c.expectedStaves) << c.name;
+    EXPECT_EQ(CheckGrid(grid), "") << c.name;
+    const int32_t counts[] = {3, 2, 0};
+    const int32_t kinds[] = {32, 128, 32};
+    for (int32_t i = 0; i < 3; ++i) {
+      const CMeasure* first = grid.GetStaff(i)->GetFirstMeasure();
+      const CKeySignatureChunk* key = first->GetKeySignature();
+      if (!c.insertClefs) {
+        EXPECT_EQ(first->FindFirstChunk(tags::kClef), nullptr) << c.name << " " << i;
+        EXPECT_EQ(key, nullptr) << c.name << " " << i;
+        continue;
+      }
+      ASSERT_NE(key, nullptr) << c.name << " " << i;
+      EXPECT_EQ(key->GetCount(), counts[i]) << c.name << " " << i;
+      EXPECT_EQ(key->GetKind(), kinds[i]) << c.name << " " << i;
+    }
+    // Without a piano system no staff is panned.
+    EXPECT_TRUE(Pans(*grid.GetStaff(0)).empty()) << c.name;
   }
 }
 
