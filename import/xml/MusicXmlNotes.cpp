@@ -103,7 +103,7 @@ int32_t CrossFlag(const CStaff* own, const CStaff* chordStaff) {
 }  // namespace
 
 CVerticalEventChunk* CMusicXmlImport::FindOrCreateColumn(CMeasure* measure, int32_t x) {
-  if (CVerticalEventChunk* column = measure->FindColumnAtPosition(x, true, false)) return column;
+  if (CVerticalEventChunk* column = measure->FindColumnAt(x, true, false)) return column;
   return InsertTimeColumn(*m_transaction, measure, x);
 }
 
@@ -311,7 +311,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           staff->SetPercussionMapsDirect(maps);
         }
       } else if (clef) {
-        position = clef->StepToPosition(note.step, note.octave + 1) | cross;
+        position = clef->GetStaffPosition(note.step, note.octave + 1) | cross;
       }
       if (!percussion && slot >= 0 && !note.instrument.empty()) {
         const auto record = part->instruments.find(note.instrument);
