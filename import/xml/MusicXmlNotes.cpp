@@ -103,7 +103,7 @@ int32_t CrossFlag(const CStaff* own, const CStaff* chordStaff) {
 }  // namespace
 
 CVerticalEventChunk* CMusicXmlImport::FindOrCreateColumn(CMeasure* measure, int32_t x) {
-  if (CVerticalEventChunk* column = measure->FindColumnAt(x, true, false)) return column;
+  if (CVerticalEventChunk* column = measure->FindColumnAtPosition(x, true, false)) return column;
   return InsertTimeColumn(*m_transaction, measure, x);
 }
 

@@ -391,11 +391,6 @@ class CMeasure : public CScoreObject {
   CVerticalEventChunk* FindNextColumn(const CMeasureChunk* from) const;
   CVerticalEventChunk* FindPrevColumn(const CMeasureChunk* from) const;
   CVerticalEventChunk* FindColumnAtPosition(int32_t position, bool mainOnly, bool fromEnd) const;
-  // The importers' name for it: the column at exactly x, grace columns
-  // skipped when asked, searched from the end when asked.
-  CVerticalEventChunk* FindColumnAt(int32_t x, bool skipGrace, bool backward) const {
-    return FindColumnAtPosition(x, skipGrace, backward);
-  }
   CVerticalEventChunk* FindColumnAtTime(int32_t time, bool fromEnd) const;
   CVerticalEventChunk* FindColumnAtFraction(double fraction, bool fromEnd) const;
   // Direction < 0 looks only left of the position, > 0 only right of it; of
