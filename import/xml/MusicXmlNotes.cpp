@@ -240,7 +240,9 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   if (note.rest) {
     // 8. A rest.
     if (column && slot >= 0) {
-      if (CDurationChunk* rest = InsertRestInColumn(*m_transaction, column, slot, note.code)) rest->SetDots(note.dots);
+      CDurationChunk* rest = InsertRestInColumn(*m_transaction, column, slot, note.code);
+      // A new value has no dots: only dots the note has lay its column out again.
+      if (rest && rest->GetDots() != note.dots) rest->SetDots(note.dots);
     }
   } else {
     // 9. A new chord.
@@ -269,7 +271,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           SetArticulation(record, 4, notations.tenuto);
           chord->SetArticulations(record);
         }
-        chord->SetDots(note.dots);
+        if (chord->GetDots() != note.dots) chord->SetDots(note.dots);
         if (note.beamHook != 0) chord->SetParam(CStemChunk::kParamHalfBeamDirection, note.beamHook > 0 ? 1 : 0);
         if (beam) {
           beam->AssociateChunk(*m_transaction, chord);
@@ -311,7 +313,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           staff->SetPercussionMapsDirect(maps);
         }
       } else if (clef) {
-        position = clef->StepToPosition(note.step, note.octave + 1) | cross;
+        position = clef->GetStaffPosition(note.step, note.octave + 1) | cross;
       }
       if (!percussion && slot >= 0 && !note.instrument.empty()) {
         const auto record = part->instruments.find(note.instrument);
@@ -323,7 +325,9 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
         }
       }
       if (CNoteChunk* head = CNoteChunk::InsertNote(*m_transaction, chord, position)) {
-        head->SetAccidental(note.accidental);
+        // A new head shows no accidental: only one the file gives lays the
+        // chord out again.
+        if (head->GetAccidental() != note.accidental) head->SetAccidental(note.accidental);
         if (note.tieStop) CloseTie(head, position, StaffOfChord(chord));
         if (note.tieStart) m_openTies.emplace_back(head, position);
         // Its sound is checked once the bar holds all its accidentals.

@@ -70,6 +70,15 @@ bool GoesFirst(const TVoiceInfo* a, const TVoiceInfo* b) {
 
 int64_t Square(int64_t v) { return v * v; }
 
+// The column seen through an order of its slots: a slot's summary does not
+// depend on where the order puts it, so the column is described once.
+void Reorder(const CVoicesStruct& identity, const TVoiceOrder& order, CVoicesStruct& view) {
+  view.column = identity.column;
+  view.order = order;
+  view.count = identity.count;
+  for (size_t i = 0; i < view.info.size(); ++i) view.info[i] = identity.info[static_cast<size_t>(order[i])];
+}
+
 }  // namespace
 
 // ---- the column in one order ----
@@ -218,9 +227,11 @@ void TVoiceSorter::ComputeOrder(const CVerticalEventChunk* column, TVoiceOrder& 
   constexpr size_t kOrders = 24;
   m_valid.reserve(kOrders);
   m_rejected.reserve(kOrders);
+  CVoicesStruct identity;
+  identity.Init(column, nullptr);
   do {
     CVoicesStruct candidate;
-    candidate.Init(column, &candidateOrder);
+    Reorder(identity, candidateOrder, candidate);
     const bool repeated = std::any_of(m_valid.begin(), m_valid.end(),
                                       [&](const CVoicesStruct& valid) { return valid.IsSameAs(candidate); });
     (repeated || !IsValid(candidate) ? m_rejected : m_valid).push_back(std::move(candidate));
