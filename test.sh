@@ -4,6 +4,16 @@
 # warning or failed test.
 set -euo pipefail
 cd "$(dirname "$0")"
+# With VARENTOLIO_STEP_TIMES=FILE, the end of each step is added to FILE: its
+# name and time, then the CPU time of this shell and of its finished children
+# (bash's times), which tools/ci-time.sh reads.
+mark() {
+  if [ -n "${VARENTOLIO_STEP_TIMES:-}" ]; then
+    echo "$1 $(date +%s.%N)" >>"$VARENTOLIO_STEP_TIMES"
+    times >>"$VARENTOLIO_STEP_TIMES"
+  fi
+}
+mark start
 tools/install-deps.sh
 tools/check-layers.sh
 
@@ -12,8 +22,10 @@ JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DVARENTOLIO_SANITIZE=ON -DVARENTOLIO_WERROR=ON -DVARENTOLIO_TESTS=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
+mark build
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Each test program runs as one shard per job (cmake/GTestShards.cmake).
 export VARENTOLIO_TEST_SHARDS=$JOBS
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+mark tests

@@ -7,6 +7,7 @@
 #include "editing/undo/OpMidiInstrumentIns.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/Midi.h"
+#include "midi/MidiGridTexts.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
 #include "score/model/Staff.h"
@@ -14,7 +15,6 @@
 namespace {
 
 // Undo step names.
-constexpr uint32_t kStepChangeInstrument = 44144;
 constexpr uint32_t kStepInsertInstrument = 44179;
 constexpr uint32_t kStepDeleteInstrument = 44180;
 

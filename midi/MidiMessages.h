@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-enum EMidiStatus : int {
+enum EMidiMessageStatus : int {
   kMidiStatusControl = 0xB0,
   kMidiStatusProgram = 0xC0,
 };
 
-enum EMidiController : int {
+enum EMidiMessageController : int {
   kControllerVolume = 7,
   kControllerPan = 10,
   kControllerSustain = 64,

@@ -22,8 +22,8 @@ namespace {
 
 int32_t ClampMidiValue(int32_t value) { return std::clamp(value, 0, 127); }
 
-constexpr uint32_t kStringInsertMidiEvent = 44181;
-constexpr uint32_t kStringDeleteMidiEvent = 44182;
+constexpr uint32_t kStringInsertNoteEvent = 44181;
+constexpr uint32_t kStringDeleteNoteEvent = 44182;
 
 // The letter of the pitch class and whether it is raised: b counts the
 // semitones of the octave with the gap between E and F closed.
@@ -461,7 +461,7 @@ void CMidiNote::SetTimeAndLengthUndoable(CEditTransaction& transaction, int32_t 
 }
 
 void CMidiNote::DeleteUndoable(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kStringDeleteMidiEvent);
+  CEditLevel level(transaction, kStringDeleteNoteEvent);
   // Recorded first, so that undoing brings the values back with the note.
   PrepareUndo(transaction, [&] {
     SetTiedLengthUndoable(transaction, 0);
@@ -473,7 +473,7 @@ void CMidiNote::DeleteUndoable(CEditTransaction& transaction) {
 CMidiNote* CMidiNote::InsertNoteUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                          CMidiInstrument* instrument, int32_t tick, int32_t length, int32_t pitch,
                                          int32_t velocity) {
-  CEditLevel level(transaction, kStringInsertMidiEvent);
+  CEditLevel level(transaction, kStringInsertNoteEvent);
   auto* note = InsertEventUndoable<CMidiNote>(transaction, measure, tick, kMidiNoteOn, 0);
   if (!note) return nullptr;
   note->SetInstrumentUndoable(transaction, instrument);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kColumnTime = 2;
+constexpr int kNoteColumnTime = 2;
 constexpr int kColumnDuration = 3;
 constexpr int kColumnPitch = 4;
 constexpr int kColumnVelocity = 5;
@@ -114,7 +114,7 @@ bool CMidiDurationEndEvent::ApplyParam(CEditTransaction& transaction, CMidiParam
   CMidiNote* first = start ? start->GetFirstTied() : nullptr;
   if (!first || !param) return false;
   auto* time = dynamic_cast<CMidiTimeParam*>(param);
-  if (param->GetColumn() != kColumnTime || !time) return first->ApplyParam(transaction, param);
+  if (param->GetColumn() != kNoteColumnTime || !time) return first->ApplyParam(transaction, param);
   const int32_t from = param->GetTimeSelector() == 1 ? first->GetAbsolutePlayTick() : first->GetAbsoluteTick();
   CMidiDurationParam duration(first, kColumnDuration);
   duration.SetTimeSelector(param->GetTimeSelector());

@@ -11,9 +11,9 @@
 namespace {
 
 // Application setting: MIDI times shown as bar:beat:tick (0) or ticks (1).
-constexpr int kSettingTimeDisplay = 1282;
+constexpr int kSettingPartTimeDisplay = 1282;
 
-bool ShowsTicks() { return GetAppSettingInt(kSettingTimeDisplay) == 1; }
+bool ShowsTicks() { return GetAppSettingInt(kSettingPartTimeDisplay) == 1; }
 
 // Reads a decimal number at text (leading blanks and a sign allowed); false
 // when there is none or it does not fit.

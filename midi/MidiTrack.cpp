@@ -27,7 +27,7 @@ bool IsOfKind(const CMidiTrackEvent* event, int32_t status, int32_t metaType) {
   return event->GetStatusField() == status && event->GetMetaType() == metaType;
 }
 
-int32_t ClampTicks(int64_t ticks) { return static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX)); }
+int32_t ClampTrackTicks(int64_t ticks) { return static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -337,7 +337,7 @@ void CMidiTrack::MoveNote(CMidiNote* note, int32_t tick, int32_t length) {
 void CMidiTrack::SetNoteLength(CMidiNote* note, int32_t length) {
   CMidiMeasure* measure = note ? note->GetMeasure() : nullptr;
   if (!measure || !m_part) return;
-  m_part->GetOrAppendSystemAtTick(ClampTicks(int64_t{note->GetAbsoluteTick()} + length), true);
+  m_part->GetOrAppendSystemAtTick(ClampTrackTicks(int64_t{note->GetAbsoluteTick()} + length), true);
   int32_t room = measure->GetLengthTicks() - note->GetTick();
   CMidiNote* last = note->GetLastTied();
   CMidiDurationEndEvent* taken = last->GetEndEvent();
@@ -413,7 +413,7 @@ void CMidiTrack::RetimeForDivision(int32_t division) {
       if (event->GetStatusField() == kMidiNoteOff) continue;
       auto* note = event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr;
       if (note && note->GetPrevTied()) continue;
-      moves.push_back({event, ClampTicks(barStart + event->GetTick()), note ? note->GetTiedLength(0) : 0});
+      moves.push_back({event, ClampTrackTicks(barStart + event->GetTick()), note ? note->GetTiedLength(0) : 0});
     }
     if (measure->GetSystem()) barStart += measure->GetSystem()->GetLengthAtDivision(division);
   }

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr uint32_t kKindMask = 0xFFFFFF00u;
+constexpr uint32_t kEndKindMask = 0xFFFFFF00u;
 
-bool HasKind(uint32_t tag, const char (&prefix)[5]) { return (tag & kKindMask) == (MakeTag(prefix) & kKindMask); }
+bool HasKind(uint32_t tag, const char (&prefix)[5]) { return (tag & kEndKindMask) == (MakeTag(prefix) & kEndKindMask); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
+#include "notation/DurationCodes.h"
 #include "notation/NoteAccidentals.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -20,14 +21,10 @@ constexpr uint32_t kHitRemove = 0x40;
 constexpr uint32_t kHitAny = 0x100;
 constexpr uint32_t kHitArticulationBelow = 0x400;
 constexpr uint32_t kArticulationArea = 0x200;
-constexpr uint32_t kFirstNoteTool = 16400;
 constexpr uint32_t kLastNoteTool = 16408;
 constexpr uint32_t kEraserTool = 16409;
 constexpr uint32_t kGraceTool = 16413;
 constexpr uint32_t kMultipleTieTool = 16415;
-constexpr uint32_t kDotTool = 16432;
-constexpr uint32_t kDoubleDotTool = 16433;
-constexpr int32_t kMaxDots = 6;
 // The marks a chord takes from the palette.
 constexpr uint32_t kArticulationTools[][2] = {
     {16434, 16446}, {16498, 16507}, {16516, 16517}, {16546, 16550}, {16561, 16561}};

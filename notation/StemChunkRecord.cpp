@@ -10,6 +10,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/BeamChunkData.h"
+#include "notation/DurationCodes.h"
 #include "notation/LongTremoloChunkData.h"
 #include "notation/NoteAccidentals.h"
 #include "notation/NoteChunk.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr size_t kSpanList = 1;
 constexpr size_t kHeadList = 2;
 constexpr uint32_t kCmdDeleteNote = 44048;
-constexpr uint32_t kFirstNoteTool = 16400;
 constexpr uint32_t kQuarterNoteTool = 16403;
 
 int32_t StaffBitsOf(int32_t position) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times what CI times: ./test.sh from an empty build folder, by default with
-# an empty compiler cache, and prints the build time (with the dependency and
-# layer checks) and the test time apart.
+# an empty compiler cache, and prints the build (with the dependency and layer
+# checks) and the tests apart, each with its time and CPU-seconds.
 #
 #   tools/ci-time.sh [--build-dir DIR] [--cores LIST] [--warm-cache]
 #
@@ -12,7 +12,8 @@
 #
 # The output of ./test.sh goes to DIR.log. The machine's load average is
 # printed before and after: a figure taken on a busy machine is slower than
-# the cores alone would make it, and the CPU-seconds vary less with the load.
+# the cores alone would make it, and the CPU-seconds vary less with the load:
+# on a busy machine, the CPU-seconds over the number of cores estimate the time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,9 +38,10 @@ JOBS=$("${RUN[@]}" nproc)
 # The run's output is kept beside the build folder.
 LOG=$BUILD.log
 TIMES=$(mktemp)
+STEPS=$(mktemp)
 CACHE=""
 cleanup() {
-  rm -f "$TIMES"
+  rm -f "$TIMES" "$STEPS"
   if [ -n "$CACHE" ]; then rm -rf "$CACHE"; fi
 }
 trap cleanup EXIT
@@ -54,7 +56,7 @@ echo "cores: ${CORES:-all} ($JOBS jobs), ccache: $([ "$COLD" = 1 ] && echo empty
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 TIMEFORMAT='%R %U %S'
 status=0
-{ time JOBS=$JOBS BUILD_DIR=$BUILD "${RUN[@]}" ./test.sh >"$LOG" 2>&1; } 2>"$TIMES" || status=$?
+{ time JOBS=$JOBS BUILD_DIR=$BUILD VARENTOLIO_STEP_TIMES=$STEPS "${RUN[@]}" ./test.sh >"$LOG" 2>&1; } 2>"$TIMES" || status=$?
 read -r wall user sys < <(tail -n 1 "$TIMES")
 if [ "$status" -ne 0 ]; then
   tail -n 60 "$LOG"
@@ -62,14 +64,23 @@ if [ "$status" -ne 0 ]; then
 fi
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# CTest times the tests itself; the rest of the run is the build.
-tests=$(sed -n 's/^Total Test time (real) = *\([0-9.]*\) sec$/\1/p' "$LOG")
+# test.sh marks the end of each step with its time and the CPU time used so
+# far (see its mark); a step that did not end is left out.
+objects=$(grep -c 'Building CXX object' "$LOG" || true)
 summary=$(grep -E '^[0-9]+% tests passed' "$LOG" || true)
-awk -v wall="$wall" -v tests="${tests:-0}" -v user="$user" -v sys="$sys" 'BEGIN {
-  build = wall - tests
-  cpu = user + sys
-  printf "build: %dm %02ds\ntests: %dm %02ds\ntotal: %dm %02ds (%d CPU-seconds)\n",
-         build / 60, build % 60, tests / 60, tests % 60, wall / 60, wall % 60, cpu
-}'
+awk -v wall="$wall" -v user="$user" -v sys="$sys" -v objects="$objects" '
+function seconds(t,  m) { m = index(t, "m"); return substr(t, 1, m - 1) * 60 + substr(t, m + 1, length(t) - m - 1) }
+function show(name, w, c) { printf "%s: %dm %02ds (%d CPU-seconds)\n", name, w / 60, w % 60, c }
+NR % 3 == 1 { name = $1; at[name] = $2 }
+NR % 3 == 2 { cpu[name] = seconds($1) + seconds($2) }
+NR % 3 == 0 { cpu[name] += seconds($1) + seconds($2) }
+END {
+  if ("build" in at) {
+    show("build", at["build"] - at["start"], cpu["build"] - cpu["start"])
+    printf "objects compiled: %d\n", objects
+  }
+  if ("tests" in at) show("tests", at["tests"] - at["build"], cpu["tests"] - cpu["build"])
+  show("total", wall, user + sys)
+}' "$STEPS"
 echo "$summary"
 exit "$status"

@@ -23,7 +23,7 @@ constexpr long kStringConversionFailed = 63044;
 constexpr int kTiffLzw = 5;
 // Recognition holds page coordinates in 16 bits; a larger page is refused
 // rather than rendered into memory the machine may not have.
-constexpr double kMaxPageSide = 32767.0;
+constexpr double kMaxTiffPageSide = 32767.0;
 
 // Poppler's own complaints about a damaged file, kept for the error text
 // instead of going to the standard error stream.
@@ -66,8 +66,8 @@ TImageRecPtr RenderPage(const poppler::document& document, int index, int dpi, s
   }
   const poppler::rectf box = page->page_rect(poppler::media_box);
   const double scale = dpi / 72.0;
-  if (!(box.width() * scale >= 1.0 && box.height() * scale >= 1.0 && box.width() * scale <= kMaxPageSide &&
-        box.height() * scale <= kMaxPageSide)) {
+  if (!(box.width() * scale >= 1.0 && box.height() * scale >= 1.0 && box.width() * scale <= kMaxTiffPageSide &&
+        box.height() * scale <= kMaxTiffPageSide)) {
     *error = where + "its size cannot be rendered at " + std::to_string(dpi) + " dpi";
     return nullptr;
   }

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int32_t kShowScannerAdvice = 214;
-constexpr int32_t kScanBitDepth = 216;
+constexpr int32_t kSettingScanBitDepth = 216;
 constexpr int kTextWidth = 380;
 
 // A dialog of texts above a row of buttons, each ending it with its id.
@@ -115,6 +115,6 @@ int SelectScanner(IPropertiesOwner& settings, wxWindow* mainWindow) {
     if (advice.ShowModal() != wxID_OK) return 0;
     (void)settings.SetSettingBool(kShowScannerAdvice, !advice.NeverShowAgain());  // asked again when not kept
   }
-  (void)settings.SetSettingInt(kScanBitDepth, 8);  // kept for this run when the file cannot be written
+  (void)settings.SetSettingInt(kSettingScanBitDepth, 8);  // kept for this run when the file cannot be written
   return GearSelectSource(mainWindow);
 }

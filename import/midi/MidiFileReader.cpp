@@ -15,7 +15,7 @@ namespace {
 constexpr long kErrNoFile = 24668;
 constexpr long kErrNotMidi = 24674;
 constexpr long kErrTrackHeader = 310;
-constexpr long kErrUnexpectedEnd = 312;
+constexpr long kErrChunkUnexpectedEnd = 312;
 constexpr long kErrGeneric = 313;
 constexpr long kErrPosition = 315;
 constexpr long kErrTrackDropped = 316;
@@ -110,7 +110,7 @@ bool CMidiFileReader::SkipRiffWrapper() {
   while (m_buffer.GetRemaining() >= kChunkHeaderSize) {
     if (data) break;
     const int64_t skip = int64_t{size} + (size & 1);
-    if (skip > m_buffer.GetRemaining() - kChunkHeaderSize) return Fail(kErrUnexpectedEnd);
+    if (skip > m_buffer.GetRemaining() - kChunkHeaderSize) return Fail(kErrChunkUnexpectedEnd);
     m_buffer.SetOffset(m_buffer.GetOffset() + static_cast<int32_t>(skip));
     (void)ReadId(m_buffer, id);  // the loop tested that a whole chunk header remains
     size = m_buffer.ReadU32LE();
@@ -126,12 +126,12 @@ bool CMidiFileReader::ReadHeader() {
   uint32_t length = 0;
   if (!m_buffer.ReadChunkHeader(FourCC("MThd"), length) || length < 6) return Fail(kErrNotMidi);
   const int32_t start = m_buffer.GetOffset();
-  if (length > static_cast<uint32_t>(m_buffer.GetRemaining())) return Fail(kErrUnexpectedEnd);
+  if (length > static_cast<uint32_t>(m_buffer.GetRemaining())) return Fail(kErrChunkUnexpectedEnd);
   int format = 0;
   int count = 0;
   int division = 0;
   if (!ReadU16BE(m_buffer, format) || !ReadU16BE(m_buffer, count) || !ReadU16BE(m_buffer, division)) {
-    return Fail(kErrUnexpectedEnd);
+    return Fail(kErrChunkUnexpectedEnd);
   }
   // Division 0 would make bars without length.
   m_midi->SetDivision(division != 0 ? division : kFallbackDivision);
@@ -167,7 +167,7 @@ bool CMidiFileReader::CreatePartsAndTracks(int format, int count) {
 bool CMidiFileReader::ReadDeltaTime(TMidiTrackReadState& state) {
   bool ok = true;
   const int32_t delta = m_buffer.ReadVarLen(&ok);
-  if (!ok || m_buffer.GetOffset() > state.end) return Fail(kErrUnexpectedEnd);
+  if (!ok || m_buffer.GetOffset() > state.end) return Fail(kErrChunkUnexpectedEnd);
   const int64_t time = int64_t{state.time} + delta;
   state.time = delta < 0 || time > INT32_MAX ? -1 : static_cast<int32_t>(time);
   state.position = m_buffer.GetOffset();
@@ -178,7 +178,7 @@ bool CMidiFileReader::ScanTrackChunks() {
   for (CMidiTrack* track : m_tracks) {
     uint32_t length = 0;
     if (!m_buffer.ReadChunkHeader(FourCC("MTrk"), length)) return Fail(kErrTrackHeader);
-    if (length > static_cast<uint32_t>(m_buffer.GetRemaining())) return Fail(kErrUnexpectedEnd);
+    if (length > static_cast<uint32_t>(m_buffer.GetRemaining())) return Fail(kErrChunkUnexpectedEnd);
     TMidiTrackReadState& state = m_trackStates[track];
     state = TMidiTrackReadState{};
     state.track = track;

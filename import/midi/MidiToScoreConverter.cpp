@@ -62,9 +62,9 @@ constexpr int32_t kColumnIndent = 2133;
 constexpr int32_t kColumnNameOffset = -1524;
 constexpr int32_t kColumnLineSpace = 304;
 constexpr int32_t kEndingBarline = 3;
-constexpr int32_t kPercussionChannel = 9;
+constexpr int32_t kDrumChannel = 9;
 constexpr int32_t kDefaultLineCount = 5;
-constexpr int32_t kMetaStatus = 0xFF;
+constexpr int32_t kMetaEventStatus = 0xFF;
 constexpr int32_t kMetaTempo = 81;
 constexpr int32_t kQuarterUnit = 4;
 // Average keys at which the clef changes.
@@ -283,7 +283,7 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
     const int64_t unit = PositionUnit(denominator);
     const double barTicks = std::max(source->GetLengthTicks(), 1);
     for (const CMidiTrackEvent* event : source->GetEvents()) {
-      if (event->GetStatusField() != kMetaStatus || event->GetMetaType() != kMetaTempo) continue;
+      if (event->GetStatusField() != kMetaEventStatus || event->GetMetaType() != kMetaTempo) continue;
       const auto* tempo = dynamic_cast<const CMidiTempo*>(event);
       if (!tempo) continue;
       const auto units = static_cast<double>(unit * event->GetTick() / division);
@@ -301,7 +301,7 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
   bool percussion = false;
   int32_t transposition = 0;
   if (CMidiInstrument* instrument = track.GetInstrument()) {
-    percussion = instrument->GetChannel() == kPercussionChannel;
+    percussion = instrument->GetChannel() == kDrumChannel;
     // Sound changes reach the channel allocator: they wait for the calling
     // thread.
     TDeferredVoices deferred{&staff, nullptr, percussion, -1, 0};
@@ -408,7 +408,7 @@ void CMidiToScoreConverter::ApplyInstrumentSettings() {
         CMidiInstrument* instrument = voices.staff->GetSlotInstrument(voice);
         // Not the staff's fresh instrument: drums play the shared one.
         if (instrument && instrument->GetSet()) {
-          instrument->SetChannel(kPercussionChannel);
+          instrument->SetChannel(kDrumChannel);
           instrument->SetNativePlayerFlag(1);
         }
       } else if (voices.program >= 0) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint8_t kMeasureStart = 1;
+constexpr uint8_t kBarlinesMeasureStart = 1;
 
 // Where the barline after a measure may stand: after its last chord or rest
 // and before the next measure's start.
@@ -106,7 +106,7 @@ void CNiffImport::PlaceBarlinesBetweenNotes(int cursor, std::vector<TNiffBarline
       int x = 0;
       int y = 0;
       (void)m_reader.GetPlacement(look, x, y);  // the first staff's were checked; others count as 0
-      if (m_reader.ReadField(*chunk, 0, 1) != kMeasureStart) {
+      if (m_reader.ReadField(*chunk, 0, 1) != kBarlinesMeasureStart) {
         current = measureStart + x;
         continue;
       }

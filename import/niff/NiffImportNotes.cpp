@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint8_t kMeasureStart = 1;
+constexpr uint8_t kNotesMeasureStart = 1;
 constexpr uint8_t kTagReference = 3;
 constexpr uint8_t kTagStart = 28;
 constexpr uint8_t kTagGrace = 14;
@@ -110,7 +110,7 @@ bool CNiffImport::ImportNotes(int cursor, int pass, bool& needsSecondPass) {
       int x = 0;
       int y = 0;
       (void)m_reader.GetPlacement(cursor, x, y);
-      if (m_reader.ReadField(*chunk, 0, 1) == kMeasureStart) {
+      if (m_reader.ReadField(*chunk, 0, 1) == kNotesMeasureStart) {
         walk.measureStart += x;
         walk.current = walk.measureStart;
       } else {

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr uint8_t kMeasureStart = 1;
-constexpr uint8_t kTagHidden = 19;
+constexpr uint8_t kSignsMeasureStart = 1;
+constexpr uint8_t kSignsTagHidden = 19;
 constexpr uint32_t kSharps = 0x80;
 constexpr uint32_t kFlats = 0x20;
 
@@ -37,7 +37,7 @@ bool CNiffImport::ImportSigns(int cursor) {
     const bool placed = m_reader.GetPlacement(cursor, x, y);
     if (chunk->id == NiffId("tmsl")) {
       current = base + x;
-      if (m_reader.ReadField(*chunk, 0, 1) == kMeasureStart) base = current;
+      if (m_reader.ReadField(*chunk, 0, 1) == kSignsMeasureStart) base = current;
     } else if (chunk->id == NiffId("clef")) {
       ImportClef(cursor, placed ? current + x : current, placed);
     } else if (chunk->id == NiffId("keys")) {
@@ -63,7 +63,7 @@ void CNiffImport::ImportClef(int cursor, int64_t x, bool placed) {
   }
   const int32_t kind = ClefKind(*shape, static_cast<int8_t>(step.value_or(0)), octave.value_or(0));
   m_builder->CreateClef(CurrentStaffDistance(cursor, static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX))),
-                        kind, m_reader.FindTag(*chunk, kTagHidden).has_value());
+                        kind, m_reader.FindTag(*chunk, kSignsTagHidden).has_value());
 }
 
 void CNiffImport::ImportKeySignature(int cursor, int64_t x, bool placed) {

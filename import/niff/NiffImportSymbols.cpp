@@ -14,10 +14,10 @@
 namespace {
 
 constexpr uint8_t kMeasureStart = 1;
-constexpr uint8_t kTagReference = 3;
+constexpr uint8_t kSymbolsTagReference = 3;
 constexpr uint8_t kTagHeight = 17;
-constexpr uint8_t kTagHidden = 19;
-constexpr uint8_t kTagWidth = 48;
+constexpr uint8_t kSymbolsTagHidden = 19;
+constexpr uint8_t kSymbolsTagWidth = 48;
 constexpr uint32_t kBreathShape = 14;
 constexpr uint32_t kRepeatLastCode = 7;
 constexpr int32_t kCrescendo = 1;
@@ -89,7 +89,7 @@ bool CNiffImport::ImportOtherSymbols(int cursor) {
     int y = 0;
     const bool placed = m_reader.GetPlacement(cursor, x, y);
     const int64_t at = placed ? current + x : current;
-    const bool hidden = m_reader.FindTag(*chunk, kTagHidden).has_value();
+    const bool hidden = m_reader.FindTag(*chunk, kSymbolsTagHidden).has_value();
     const uint32_t id = chunk->id;
     if (id == NiffId("tmsl")) {
       current = base + x;
@@ -118,7 +118,7 @@ bool CNiffImport::ImportOtherSymbols(int cursor) {
 void CNiffImport::ImportBreath(int cursor, int64_t x, bool placed) {
   const auto chunk = m_reader.GetCurrentChunk(cursor);
   if (!chunk || !placed || m_reader.ReadField(*chunk, 0, 1) != kBreathShape) return;
-  m_builder->CreateBreath(SymbolX(cursor, x), m_reader.FindTag(*chunk, kTagHidden).has_value());
+  m_builder->CreateBreath(SymbolX(cursor, x), m_reader.FindTag(*chunk, kSymbolsTagHidden).has_value());
 }
 
 void CNiffImport::ImportJump(int cursor, int64_t x) {
@@ -130,14 +130,14 @@ void CNiffImport::ImportJump(int cursor, int64_t x) {
     return;
   }
   const int32_t kind = JumpKind(*code);
-  if (kind != 0) m_builder->CreateJump(SymbolX(cursor, x), kind, m_reader.FindTag(*chunk, kTagHidden).has_value());
+  if (kind != 0) m_builder->CreateJump(SymbolX(cursor, x), kind, m_reader.FindTag(*chunk, kSymbolsTagHidden).has_value());
 }
 
 void CNiffImport::ImportDynamic(int cursor, int64_t x) {
   const auto chunk = m_reader.GetCurrentChunk(cursor);
   const auto code = chunk ? m_reader.ReadField(*chunk, 0, 1) : std::nullopt;
   if (!code) return;
-  const bool hidden = m_reader.FindTag(*chunk, kTagHidden).has_value();
+  const bool hidden = m_reader.FindTag(*chunk, kSymbolsTagHidden).has_value();
   if (*code == 1) {
     m_builder->CreateDynamic(SymbolX(cursor, x), 13, hidden);
   } else if (*code >= 2 && *code <= 9) {
@@ -154,7 +154,7 @@ void CNiffImport::ImportDynamic(int cursor, int64_t x) {
 void CNiffImport::ImportHairpin(int cursor, int64_t x, bool placed, bool hidden) {
   const auto chunk = m_reader.GetCurrentChunk(cursor);
   const auto type = chunk ? m_reader.ReadField(*chunk, 0, 1) : std::nullopt;
-  const auto widthTag = chunk ? m_reader.FindTag(*chunk, kTagWidth) : std::nullopt;
+  const auto widthTag = chunk ? m_reader.FindTag(*chunk, kSymbolsTagWidth) : std::nullopt;
   const auto width = widthTag ? m_reader.ReadTagField(*widthTag, 0, 2) : std::nullopt;
   const auto heightTag = chunk ? m_reader.FindTag(*chunk, kTagHeight) : std::nullopt;
   if (!type || !placed || !width || !heightTag || !m_reader.ReadTagField(*heightTag, 0, 2)) return;
@@ -165,12 +165,12 @@ void CNiffImport::ImportHairpin(int cursor, int64_t x, bool placed, bool hidden)
 void CNiffImport::ImportFingering(int cursor, int64_t x, bool placed) {
   const auto chunk = m_reader.GetCurrentChunk(cursor);
   const auto shape = chunk ? m_reader.ReadField(*chunk, 0, 1) : std::nullopt;
-  const auto reference = chunk ? m_reader.FindTag(*chunk, kTagReference) : std::nullopt;
+  const auto reference = chunk ? m_reader.FindTag(*chunk, kSymbolsTagReference) : std::nullopt;
   // A fingering hangs on a time slice, not on a note.
   if (!shape || !placed || !reference || m_reader.ReadTagField(*reference, 0, 4) != NiffId("tmsl")) return;
   if (*shape < 1 || *shape > 10) return;
   m_builder->CreateRehearsal(SymbolX(cursor, x), static_cast<int32_t>(*shape) - 1,
-                             m_reader.FindTag(*chunk, kTagHidden).has_value());
+                             m_reader.FindTag(*chunk, kSymbolsTagHidden).has_value());
 }
 
 void CNiffImport::ImportTempo(int cursor, int64_t x, bool hidden) {
@@ -208,14 +208,14 @@ void CNiffImport::ImportPedal(int cursor, int64_t x) {
   const auto chunk = m_reader.GetCurrentChunk(cursor);
   const auto type = chunk ? m_reader.ReadField(*chunk, 0, 1) : std::nullopt;
   if (!type || (*type != 1 && *type != 2)) return;
-  m_builder->CreatePedal(SymbolX(cursor, x), *type == 1, m_reader.FindTag(*chunk, kTagHidden).has_value());
+  m_builder->CreatePedal(SymbolX(cursor, x), *type == 1, m_reader.FindTag(*chunk, kSymbolsTagHidden).has_value());
 }
 
 void CNiffImport::ImportOctave(int cursor, int64_t x, bool placed, bool hidden) {
   const auto chunk = m_reader.GetCurrentChunk(cursor);
   const auto octaves = chunk ? m_reader.ReadField(*chunk, 0, 1) : std::nullopt;
   const auto direction = chunk ? m_reader.ReadField(*chunk, 1, 1) : std::nullopt;
-  const auto widthTag = chunk ? m_reader.FindTag(*chunk, kTagWidth) : std::nullopt;
+  const auto widthTag = chunk ? m_reader.FindTag(*chunk, kSymbolsTagWidth) : std::nullopt;
   const auto width = widthTag ? m_reader.ReadTagField(*widthTag, 0, 2) : std::nullopt;
   if (!octaves || !direction || !placed || !width || *octaves == 0) return;
   const int64_t end = x + static_cast<int16_t>(*width);

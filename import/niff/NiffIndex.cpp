@@ -12,11 +12,11 @@ namespace {
 
 constexpr uint8_t kTagPlacement = 1;
 constexpr uint8_t kTagSubject = 2;
-constexpr uint8_t kTagHeight = 17;
+constexpr uint8_t kIndexTagHeight = 17;
 constexpr uint8_t kTagScoreStaff = 18;
 constexpr uint8_t kTagStemLength = 22;
-constexpr uint8_t kTagWidth = 48;
-constexpr uint8_t kMeasureStart = 1;
+constexpr uint8_t kIndexTagWidth = 48;
+constexpr uint8_t kIndexMeasureStart = 1;
 
 }  // namespace
 
@@ -72,7 +72,7 @@ int CNiffRead::ComputeGeometry() {
     const auto header = FirstSubChunk(page.list, NiffId("pghd"));
     if (!header) return kBadData;
     int found = 1;
-    page.size = {TagValue(*header, kTagWidth, found), TagValue(*header, kTagHeight, found)};
+    page.size = {TagValue(*header, kIndexTagWidth, found), TagValue(*header, kIndexTagHeight, found)};
     if (!found) return kNoGraphics;
   }
   bool complete = true;
@@ -104,8 +104,8 @@ int CNiffRead::HeaderPlacementGeometry(bool& complete) {
     const auto placement = FindTag(*header, kTagPlacement);
     const auto x = placement ? ReadTagField(*placement, 0, 2) : std::nullopt;
     const auto y = placement ? ReadTagField(*placement, 2, 2) : std::nullopt;
-    const int32_t width = TagValue(*header, kTagWidth, found);
-    const int32_t height = TagValue(*header, kTagHeight, found);
+    const int32_t width = TagValue(*header, kIndexTagWidth, found);
+    const int32_t height = TagValue(*header, kIndexTagHeight, found);
     if (!found || !x || !y) {
       complete = false;
       continue;
@@ -125,7 +125,7 @@ int CNiffRead::MeasureStaffFromTimeSlices(const TNiffStaffRecord& staff, int64_t
   for (auto chunk = header ? NextSubChunk(staff.list, &*header) : std::nullopt; chunk;
        chunk = NextSubChunk(staff.list, &*chunk)) {
     if (chunk->id == NiffId("stem")) {
-      if (!FindTag(*chunk, kTagHeight) || !FindTag(*chunk, kTagStemLength)) return kNoGraphics;
+      if (!FindTag(*chunk, kIndexTagHeight) || !FindTag(*chunk, kTagStemLength)) return kNoGraphics;
       continue;
     }
     if (chunk->id != NiffId("tmsl")) continue;
@@ -133,7 +133,7 @@ int CNiffRead::MeasureStaffFromTimeSlices(const TNiffStaffRecord& staff, int64_t
     const auto x = placement ? ReadTagField(*placement, 0, 2) : std::nullopt;
     const auto y = placement ? ReadTagField(*placement, 2, 2) : std::nullopt;
     if (!x || !y) return kNoGraphics;
-    if (ReadField(*chunk, 0, 1) != kMeasureStart) continue;
+    if (ReadField(*chunk, 0, 1) != kIndexMeasureStart) continue;
     const auto subject = FindTag(*chunk, kTagSubject);
     const auto which = subject ? ReadTagField(*subject, 0, 1) : std::nullopt;
     const int64_t dx = static_cast<int16_t>(*x);

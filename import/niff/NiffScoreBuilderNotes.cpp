@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int32_t kVoices = 4;
-constexpr int32_t kWholeMeasures = 0x80;
+constexpr int32_t kNotesWholeMeasures = 0x80;
 // A fifth of a measure's positions.
 constexpr int32_t kFirstFifth = 6553;
 constexpr int32_t kClefRoomSpacings = 3;
@@ -96,10 +96,10 @@ CDurationChunk* CNiffScoreBuilder::CreateRest(CVerticalEventChunk* column, int32
                                               int32_t x) {
   if (!column || !m_transaction) return nullptr;
   int32_t value = code;
-  if (code >= kWholeMeasures) {
+  if (code >= kNotesWholeMeasures) {
     // A bar column holds the count of a multi-measure rest; the rest
     // itself is a whole-measure rest.
-    const int32_t count = code - kWholeMeasures;
+    const int32_t count = code - kNotesWholeMeasures;
     const CMeasure* measure = column->GetMeasure();
     if (count > 1 && measure && measure->GetSystem()) measure->GetSystem()->SetMultiRestCount(count);
     value = kDurationWhole;

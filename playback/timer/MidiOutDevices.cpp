@@ -11,7 +11,7 @@ namespace {
 
 // RtMidi reports through this callback instead of throwing or printing; a
 // failed call leaves the port closed, which the callers test.
-void IgnoreRtMidiError(RtMidiError::Type, const std::string&, void*) {}
+void IgnoreRtMidiOutError(RtMidiError::Type, const std::string&, void*) {}
 
 size_t ShortMessageLength(uint8_t status) {
   if (status < 0x80) return 0;
@@ -62,7 +62,7 @@ CMidiOutDevices::CMidiOutDevices(bool useAlsa) {
   if (!useAlsa || !HasAlsaSequencer()) return;
   try {
     auto probe = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Varentolio");
-    probe->setErrorCallback(IgnoreRtMidiError);
+    probe->setErrorCallback(IgnoreRtMidiOutError);
     m_alsa = std::make_unique<TAlsa>();
     m_alsa->probe = std::move(probe);
   } catch (const RtMidiError&) {
@@ -153,7 +153,7 @@ bool CMidiOutDevices::Open(TDevice& device) {
   }
   try {
     auto port = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Varentolio");
-    port->setErrorCallback(IgnoreRtMidiError);
+    port->setErrorCallback(IgnoreRtMidiOutError);
     port->openPort(device.index, "Varentolio out");
     if (!port->isPortOpen()) return false;
     device.port = std::move(port);

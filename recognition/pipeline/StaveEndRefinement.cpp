@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kLeftSide = 0;
+constexpr int kRefineLeftSide = 0;
 
 struct TLocatedLine {
   int slot = 0;
@@ -154,7 +154,7 @@ void MoveLineEnds(TStaveCandidate& candidate, const std::vector<TLocatedLine>& l
 }  // namespace
 
 int CPageRecognizer::SkipProfileGap(int position, int count, int side, const uint16_t* profile, int threshold) {
-  if (side == kLeftSide) {
+  if (side == kRefineLeftSide) {
     for (int i = count - 1 - position; i >= 0; --i) {
       if (i < count && profile[i] < threshold) return i;
     }
@@ -193,7 +193,7 @@ int CPageRecognizer::FindProfileStretch(int& startRow, int& maximum, int spacing
 }
 
 bool CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side) {
-  const bool left = side == kLeftSide;
+  const bool left = side == kRefineLeftSide;
   TEndCluster* clusters = left ? candidate.starts : candidate.ends;
   const int v = candidate.spacing;
   const TLineTrace& line = candidate.lines[clusters[0].slot];
@@ -232,7 +232,7 @@ bool CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, T
 }
 
 bool CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int side) {
-  const bool left = side == kLeftSide;
+  const bool left = side == kRefineLeftSide;
   const int v = candidate.spacing;
   const int unit = m_unit;
   const int width = m_pageBitmap.width;

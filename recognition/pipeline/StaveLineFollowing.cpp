@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr int kStarts = 0;
-constexpr int kLeftSide = 0;
+constexpr int kFollowStarts = 0;
+constexpr int kFollowLeftSide = 0;
 
 }  // namespace
 
 void CPageRecognizer::ClusterLineEnds(TStaveCandidate& candidate, int side) const {
   const int t = (m_unit + 1) / 2 + 1;
-  const bool starts = side == kStarts;
+  const bool starts = side == kFollowStarts;
   TEndCluster* clusters = starts ? candidate.starts : candidate.ends;
   const int16_t empty = starts ? 32767 : 0;
   clusters[0] = {empty, 0, 0};
@@ -106,7 +106,7 @@ int CPageRecognizer::NormaliseStaveLines(TStaveCandidate& candidate, bool pad) c
 }
 
 void CPageRecognizer::FollowLineEnds(TStaveCandidate& candidate, int side) const {
-  const bool left = side == kLeftSide;
+  const bool left = side == kFollowLeftSide;
   for (int slot = candidate.firstSlot; slot < candidate.endSlot; ++slot) {
     TLineTrace& line = candidate.lines[slot];
     if (line.PointWords() < 4) continue;
@@ -150,7 +150,7 @@ void CPageRecognizer::FollowLineEnds(TStaveCandidate& candidate, int side) const
 }
 
 bool CPageRecognizer::FollowLineStep(TLineEnd& end, int side, int kind) const {
-  const bool left = side == kLeftSide;
+  const bool left = side == kFollowLeftSide;
   const int out = left ? -1 : 1;
   const int rowsBudget = m_dpi / 32 - m_dpi / 128;
   const int reach = m_dpi / 64;

@@ -17,13 +17,13 @@ constexpr int32_t kTraced = 2;
 constexpr int32_t kPiecesBelow = 4;
 constexpr int32_t kPiecesAbove = 8;
 constexpr int32_t kLinkRightEnd = 2;
-constexpr int32_t kLinkNext = 4;
-constexpr int32_t kLinkPrevious = 8;
-constexpr int32_t kLinkSystem = 16;
+constexpr int32_t kTraceLinkNext = 4;
+constexpr int32_t kTraceLinkPrevious = 8;
+constexpr int32_t kTraceLinkSystem = 16;
 
 
 void Unlink(TStaveRecord& stave) {
-  stave.linkFlags &= ~(kLinkSystem | kLinkPrevious | kLinkNext);
+  stave.linkFlags &= ~(kTraceLinkSystem | kTraceLinkPrevious | kTraceLinkNext);
   stave.barlineFlags &= ~(kTraced | kPiecesAbove | kPiecesBelow);
 }
 
@@ -73,7 +73,7 @@ void CPageRecognizer::TraceSystem(int f, int e, bool trial) {
       if (pieces.entries[i].kind != 0) TraceSystemBarline(i, f, e, top, trial);
     }
   }
-  if (table.staves[f].linkFlags & kLinkSystem) {
+  if (table.staves[f].linkFlags & kTraceLinkSystem) {
     // Staves most of whose barlines end at them are cut from their neighbours.
     for (int s = f; s < e; ++s) {
       TStaveRecord& stave = table.staves[s];
@@ -93,18 +93,18 @@ void CPageRecognizer::TraceSystem(int f, int e, bool trial) {
       }
       if (EndsAbove(row) > n / 2) {
         stave.barlineFlags &= ~kPiecesAbove;
-        stave.linkFlags &= ~kLinkPrevious;
+        stave.linkFlags &= ~kTraceLinkPrevious;
         if (s > f) {
           table.staves[s - 1].barlineFlags &= ~kPiecesBelow;
-          table.staves[s - 1].linkFlags &= ~kLinkNext;
+          table.staves[s - 1].linkFlags &= ~kTraceLinkNext;
         }
       }
       if (EndsBelow(row) > n / 2) {
         stave.barlineFlags &= ~kPiecesBelow;
-        stave.linkFlags &= ~kLinkNext;
+        stave.linkFlags &= ~kTraceLinkNext;
         if (s + 1 < e) {
           table.staves[s + 1].barlineFlags &= ~kPiecesAbove;
-          table.staves[s + 1].linkFlags &= ~kLinkPrevious;
+          table.staves[s + 1].linkFlags &= ~kTraceLinkPrevious;
         }
       }
     }

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr int32_t kTraced = 2;
-constexpr int32_t kLinkNext = 4;
-constexpr int32_t kLinkPrevious = 8;
-constexpr int16_t kThin = 2;
-constexpr int16_t kThick = 4;
+constexpr int32_t kBarlineTraced = 2;
+constexpr int32_t kBarlineLinkNext = 4;
+constexpr int32_t kBarlineLinkPrevious = 8;
+constexpr int16_t kTracedThin = 2;
+constexpr int16_t kTracedThick = 4;
 constexpr int16_t kStartBarline = 8;
 
 
@@ -46,7 +46,7 @@ void CPageRecognizer::TraceSystemBarline(int i, int f, int e, int top, bool tria
     TBarlineRow& row = m_staveBarlines[static_cast<size_t>(s)];
     TBarlineEntry& entry = row.entries[k];
     entry = TBarlineEntry{};
-    if (!trial) stave.barlineFlags |= kTraced;
+    if (!trial) stave.barlineFlags |= kBarlineTraced;
     const int S = stave.lineSpacing;
     const int w = stave.lineWeight;
     TStaffLines lines{};
@@ -83,18 +83,18 @@ void CPageRecognizer::TraceSystemBarline(int i, int f, int e, int top, bool tria
     // The class goes into the entry's kind with the check bits.
     int kind = static_cast<int>(MeasureStroke(probe, threshold, x, width));
     const bool repeated = k >= 2 && std::abs(x - row.entries[k - 1].x0) < U / 2;
-    if (kind == 0 || (kind == kThick && max < 4 * S - S / 2) || repeated) continue;
+    if (kind == 0 || (kind == kTracedThick && max < 4 * S - S / 2) || repeated) continue;
     if (x + U < stave.xStart) {
       // A stroke before the lines begin stands for the barline at their start.
       x = stave.xStart;
       width = U <= 2 ? 3 : U;
-      kind = kThin;
+      kind = kTracedThin;
     }
     entry = TBarlineEntry{Clamp16(x), windowRect.top, Clamp16(x + width), windowRect.bottom,
                           static_cast<int16_t>(kind)};
     const bool apartLeft = i < 2 || P.x0 - pieces.entries[i - 1].x0 >= 2 * U;
     const bool apartRight = i >= pieces.Last() || pieces.entries[i + 1].x0 - P.x0 >= 2 * U;
-    if (x - stave.xStart >= S && stave.xEnd - width - x >= S && !(stave.linkFlags & (kLinkNext | kLinkPrevious)) &&
+    if (x - stave.xStart >= S && stave.xEnd - width - x >= S && !(stave.linkFlags & (kBarlineLinkNext | kBarlineLinkPrevious)) &&
         apartLeft && apartRight) {
       const ETracedStroke r =
           VerifyTracedBarline(stave, x, TopLine(lines) - few, x + width, BottomLine(lines) + few, w / 8 + S);

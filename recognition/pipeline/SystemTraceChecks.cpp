@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int32_t kPiecesBelow = 4;
-constexpr int32_t kPiecesAbove = 8;
-constexpr int32_t kLinkSystem = 16;
+constexpr int32_t kChecksPiecesBelow = 4;
+constexpr int32_t kChecksPiecesAbove = 8;
+constexpr int32_t kChecksLinkSystem = 16;
 
 
 // 15/16 of the height.
@@ -75,7 +75,7 @@ void CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow&
   const int wideL = x0 - S / 2;
   const int wideR = x1 + S / 2;
   auto clean = [&](const TProbe& p) { return ClassifyStroke(probe, w + w / 4, p.max) != EStrokeWidth::kNone; };
-  if (stave.linkFlags & kLinkSystem) {
+  if (stave.linkFlags & kChecksLinkSystem) {
     B1 = n / 2 + n / 4;
     const TProbe p = probe.Columns(wideL, y0, wideR, y1);
     if (p.max > (y1 - y0) - 2 * U && !clean(p)) --B1;
@@ -92,8 +92,8 @@ void CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow&
   PendingAbove(row) = ends(y0 - S, y1) ? 1 : 0;
   PendingBelow(row) = ends(y0, y1 + S) ? 1 : 0;
 
-  const bool above = stave.barlineFlags & kPiecesAbove;
-  const bool below = stave.barlineFlags & kPiecesBelow;
+  const bool above = stave.barlineFlags & kChecksPiecesAbove;
+  const bool below = stave.barlineFlags & kChecksPiecesBelow;
   bool classified = false;
   auto fills = [&](int top, int bottom, int tolerance) {
     const TProbe p = probe.Columns(wideL, top, wideR, bottom);
@@ -150,7 +150,7 @@ bool CPageRecognizer::CheckAboveStave(const TBarlineEntry& E) {
   const bool runsOn = overHalf(y0 - S, y0) && overHalf(y0 - 2 * S - U, y0 - U) && overHalf(y0 - 4 * S - U, y0 - U) &&
                       probe.RowMin(x0 - S, y0 - 2 * U, x1 + S, y0 + 2 * U) > 0;
   if (runsOn) return filled(y0 - U, y1 + 4 * S, Nearly);
-  if (!(stave.barlineFlags & kPiecesBelow)) return true;
+  if (!(stave.barlineFlags & kChecksPiecesBelow)) return true;
   if (filled(y0 + S, y1 + 3 * S, GapShare)) return true;
   const int mid = (x0 + x1) / 2;
   const int left = probe.Columns(x0 - 2 * U, y0 - S / 2, mid, y1 + S / 2).min;
@@ -176,7 +176,7 @@ bool CPageRecognizer::CheckBelowStave(const TBarlineEntry& E) {
   };
   const bool stops = atMostHalf(y1, y1 + S) || atMostHalf(y1 + U, y1 + U + 2 * S) || atMostHalf(y1 + U, y1 + U + 4 * S);
   if (stops) {
-    if (!(stave.barlineFlags & kPiecesAbove)) return true;
+    if (!(stave.barlineFlags & kChecksPiecesAbove)) return true;
     const TProbe p = probe.Columns(x0 - 2 * U, y0 - 3 * S, x1 + U, y1 - S);
     return p.max >= GapShare(p.rows);
   }

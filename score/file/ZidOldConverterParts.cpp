@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint32_t kStartOfLine = MakeTag("sbeg");
 constexpr uint32_t kBarline = MakeTag("barl");
-constexpr uint32_t kEndOfLine = MakeTag("send");
+constexpr uint32_t kPartsEndOfLine = MakeTag("send");
 constexpr uint16_t kPercussionFlag = 0x8000;
 constexpr int kVoices = 4;
 // A measure's line distance is stored in 16 bits.
@@ -165,7 +165,7 @@ int CZidOldConverter::CountLineColumns(const std::vector<TOldElement>& elements,
     if (tag == kBarline) {
       columns[i] = ++c;
       barlineSeen = true;
-    } else if (tag == kEndOfLine) {
+    } else if (tag == kPartsEndOfLine) {
       if (barlineSeen) break;
       columns[i] = ++c;
       barlineSeen = true;
@@ -202,7 +202,7 @@ void CZidOldConverter::BuildLineColumns(const TOldPageLine& line) {
   for (size_t i = 0; i < first.elements.size(); ++i) {
     const TOldElement& element = first.elements[i];
     const int k = columnOf[i];
-    if (k < 0 || (element.tag != kStartOfLine && element.tag != kBarline && element.tag != kEndOfLine)) continue;
+    if (k < 0 || (element.tag != kStartOfLine && element.tag != kBarline && element.tag != kPartsEndOfLine)) continue;
     // A start mark later in the list counts the columns again: numbers
     // given before it can lie past the columns made.
     if (k > count) continue;
@@ -214,7 +214,7 @@ void CZidOldConverter::BuildLineColumns(const TOldPageLine& line) {
       TOldLineColumn& before = m_lineColumns[static_cast<size_t>(k - 1)];
       before.column->SetStoredRightBarlineId(barline->GetId());
       before.right = barline;
-      const int32_t x = element.tag == kEndOfLine ? first.x2 - first.x0 : element.LeftX();
+      const int32_t x = element.tag == kPartsEndOfLine ? first.x2 - first.x0 : element.LeftX();
       before.start = runningX;
       before.width = x - runningX;
       before.column->SetWidth(before.width);

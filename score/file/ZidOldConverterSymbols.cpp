@@ -67,7 +67,7 @@ void SetColumnChild(CVerticalEventChunk& column, size_t slot, uint32_t id) {
 // 'repe' kind that marks a measure to repeat the previous one.
 constexpr uint16_t kRepeatLastKind = 10;
 
-std::string Utf8Of(const std::string& western) {
+std::string SymbolUtf8Of(const std::string& western) {
   std::string text;
   ConvertToUtf8(western, kEncodingWestern, text);
   return text;
@@ -234,7 +234,7 @@ void CZidOldConverter::ConvertTimeColumn(const TOldElement& e) {
       for (size_t verse = 0; verse < syllables->size() && verse < 255; ++verse) {
         const TOldSyllable& syllable = (*syllables)[verse];
         TVerticalText entry;
-        entry.Assign(Utf8Of(syllable.text), syllable.ending, static_cast<uint8_t>(verse));
+        entry.Assign(SymbolUtf8Of(syllable.text), syllable.ending, static_cast<uint8_t>(verse));
         column->StoreLyric(entry, static_cast<int32_t>(verse));
       }
     }
@@ -564,7 +564,7 @@ void CZidOldConverter::ConvertMeasureSymbol(const TOldElement& e) {
     symbol = mark;
   } else {
     auto* chunk = Create<CTextChunk>();
-    chunk->SetTextData(CTextData({Utf8Of(words->text)}, words->style));
+    chunk->SetTextData(CTextData({SymbolUtf8Of(words->text)}, words->style));
     symbol = chunk;
   }
   // Stored codes of the current files always name the staff; the same

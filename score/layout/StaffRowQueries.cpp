@@ -25,9 +25,9 @@ constexpr int32_t kHandleReach = 4;
 constexpr uint32_t kControllerYMask = 0xD0FFFFFFu;
 // The velocity band of the controller lines: velocity 0 at its foot, 44 up
 // per unit; y values beyond it count as its ends.
-constexpr int32_t kVelocityBase = 0x7FF900;
+constexpr int32_t kQueryVelocityBase = 0x7FF900;
 constexpr int32_t kVelocityTop = 0x800F00;
-constexpr int32_t kVelocityStep = 44;
+constexpr int32_t kQueryVelocityStep = 44;
 // The velocity handle's x is its mark's, two left of the column's item.
 constexpr int32_t kVelocityHandleOffset = 2;
 // The largest velocity a note can carry: 128 and up are status bytes in a
@@ -191,8 +191,8 @@ bool CStaffRow::SetVelocityRamp(CEditTransaction& transaction, int32_t x1, int32
     if (at < x1 || at > x2) continue;
     const double y = y1 + static_cast<double>(int64_t{y2} - y1) * static_cast<double>(at - x1) /
                               static_cast<double>(int64_t{x2} - x1);
-    const auto inBand = static_cast<int32_t>(std::clamp<double>(y, kVelocityBase, kVelocityTop));
-    const int32_t velocity = std::min((inBand - kVelocityBase) / kVelocityStep, kMaxVelocity);
+    const auto inBand = static_cast<int32_t>(std::clamp<double>(y, kQueryVelocityBase, kVelocityTop));
+    const int32_t velocity = std::min((inBand - kQueryVelocityBase) / kQueryVelocityStep, kMaxVelocity);
     auto* column = static_cast<CVerticalEventChunk*>(handle->chunk);
     if (velocity != column->GetAverageVelocity()) changes.emplace_back(column, velocity);
   }

@@ -23,8 +23,8 @@ namespace {
 
 // Document options.
 constexpr int32_t kOptionRhythmErrors = 8252;
-constexpr int32_t kOptionShowClefs = 8254;
-constexpr int32_t kClefsInFirstSystemOnly = 1;
+constexpr int32_t kOptionShowClefsOnRows = 8254;
+constexpr int32_t kShowClefsInFirstSystemOnly = 1;
 // Clef item styles: a measure's own clef at its start, any other.
 constexpr int32_t kOwnClefStyle = 1;
 constexpr int32_t kOtherClefStyle = 129;
@@ -69,7 +69,7 @@ void CMeasure::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t spac
   CClefChunk* clef = m_startClef;
   const bool ownClef = clef && clef->GetMeasure() == this;
   if (atLineStart && clef && Shown(clef) &&
-      (OptionOf(options, kOptionShowClefs) != kClefsInFirstSystemOnly || ownClef)) {
+      (OptionOf(options, kOptionShowClefsOnRows) != kShowClefsInFirstSystemOnly || ownClef)) {
     const int32_t style = ownClef && clef->GetPosition() == 0 ? kOwnClefStyle : kOtherClefStyle;
     AddItem(pool, clef, x + lineColumn.halfSpace, x + lineColumn.clefEnd, style, 0, symbols, x);
   }

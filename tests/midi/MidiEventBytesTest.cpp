@@ -20,7 +20,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Written(const CMidiTrackEvent& event, int selector = 0) {
+Bytes WrittenBytes(const CMidiTrackEvent& event, int selector = 0) {
   CMidiByteBuffer buffer;
   EXPECT_TRUE(event.WriteMessages(buffer, selector));
   return buffer.GetBytes();
@@ -129,13 +129,13 @@ TEST_F(EventBytes, EveryKindWritesItsStandardFileBytes) {
   };
   for (const Case& c : cases) {
     const std::unique_ptr<CMidiTrackEvent> event = c.make();
-    EXPECT_EQ(Written(*event), c.bytes) << c.name;
+    EXPECT_EQ(WrittenBytes(*event), c.bytes) << c.name;
   }
 }
 
 TEST_F(EventBytes, ATimeSignatureWritesTheMetreOfItsBar) {
   auto* metre = Placed(new CMidiTimeSignature(m.root.NewObjectId()));
-  EXPECT_EQ(Written(*metre), (Bytes{0xFF, 0x58, 0x04, 0x06, 0x03, 0x78, 0x08}));
+  EXPECT_EQ(WrittenBytes(*metre), (Bytes{0xFF, 0x58, 0x04, 0x06, 0x03, 0x78, 0x08}));
   EXPECT_EQ(metre->GetShortMessage(0), 147u << 24 | 6u << 16 | 3u << 8);
 }
 
@@ -151,7 +151,7 @@ TEST_F(EventBytes, DataBytesReadBackIntoTheirEvents) {
   ASSERT_TRUE(common.ReadData(3, reader));
   EXPECT_EQ(common.GetTypeByte(), 242);
   EXPECT_EQ(common.GetData(), (Bytes{0x10, 0x00}));
-  EXPECT_EQ(Written(common), (Bytes{0xF7, 0x03, 0xF2, 0x10, 0x00}));
+  EXPECT_EQ(WrittenBytes(common), (Bytes{0xF7, 0x03, 0xF2, 0x10, 0x00}));
   CMidiByteBuffer empty;
   ASSERT_TRUE(common.ReadData(0, empty));
   EXPECT_EQ(common.GetTypeByte(), 242);

@@ -30,10 +30,10 @@
 
 namespace {
 
-constexpr int32_t kMiddleLine = 0x8004;
+constexpr int32_t kSwingMiddleLine = 0x8004;
 
 // (absolute tick, length) of a chord's note as it plays.
-using TPlayed = std::pair<int32_t, int32_t>;
+using TSwingPlayed = std::pair<int32_t, int32_t>;
 
 CMeasure* MeasureOf(MidiScoreModel& m, int bar) { return m.grid->GetSystem(bar)->GetMeasure(0); }
 
@@ -53,7 +53,7 @@ std::vector<CStemChunk*> AddChords(MidiScoreModel& m, int bar, const std::vector
     auto ownedChord = std::make_unique<CStemChunk>(m.doc.NewObjectId(), code, 0);
     ownedChord->SetVoice(0);
     CStemChunk* chord = column->AddVoice(std::move(ownedChord));
-    chord->NewHead(m.doc.NewObjectId())->SetPosition(kMiddleLine, true);
+    chord->NewHead(m.doc.NewObjectId())->SetPosition(kSwingMiddleLine, true);
     chords.push_back(chord);
   }
   measure->UpdateColumnTimes(false);
@@ -64,8 +64,8 @@ CMidiNote* NoteOf(const CStemChunk* chord) {
   return dynamic_cast<CMidiNote*>(chord->GetHeads().front()->GetMidiObject());
 }
 
-std::vector<TPlayed> Played(const std::vector<CStemChunk*>& chords) {
-  std::vector<TPlayed> played;
+std::vector<TSwingPlayed> Played(const std::vector<CStemChunk*>& chords) {
+  std::vector<TSwingPlayed> played;
   for (const CStemChunk* chord : chords) played.emplace_back(NoteOf(chord)->GetAbsoluteTick(), NoteOf(chord)->GetLength());
   return played;
 }
@@ -85,7 +85,7 @@ TEST(Swing, BeamedEighthsPlayInPairsOfTwoThirdsAndOneThirdUnlessTiedOrInATuplet)
     const char* what;
     int eighths;
     int shape;
-    std::vector<TPlayed> swung;  // empty: as written
+    std::vector<TSwingPlayed> swung;  // empty: as written
   };
   for (const TRow& row : {TRow{"four", 4, kPlain, {{0, 80}, {80, 40}, {120, 80}, {200, 40}}},
                           TRow{"three", 3, kPlain, {{0, 80}, {80, 40}, {120, 60}}},
@@ -103,7 +103,7 @@ TEST(Swing, BeamedEighthsPlayInPairsOfTwoThirdsAndOneThirdUnlessTiedOrInATuplet)
     }
     measure->BeamChords(DirectTransaction(), chords);
     Edited(m, 0);
-    const std::vector<TPlayed> written = Played(chords);
+    const std::vector<TSwingPlayed> written = Played(chords);
     m.midi->AddStyle(new CStyleSwing());
     EXPECT_EQ(Played(chords), row.swung.empty() ? written : row.swung) << row.what;
     // Only the performance changes: the written times stay for the views.
@@ -131,7 +131,7 @@ TEST(Swing, APairOverABarLineIsSwungByTheLaterBarAndStaysSwungWhenEitherBarChang
     EXPECT_EQ(held->GetNextTied()->GetAbsoluteTick(), 480) << when;
     EXPECT_EQ(held->GetNextTied()->GetLength(), 20) << when;
     EXPECT_EQ(held->GetNextTied()->GetGenerator(), m.midi->GetStyles().FindStyle(CStyleSwing::kKind)) << when;
-    EXPECT_EQ(Played({second[0]}), (std::vector<TPlayed>{{500, 40}})) << when;
+    EXPECT_EQ(Played({second[0]}), (std::vector<TSwingPlayed>{{500, 40}})) << when;
   };
   expectSwung("after the style came");
   Edited(m, 1);
@@ -140,7 +140,7 @@ TEST(Swing, APairOverABarLineIsSwungByTheLaterBarAndStaysSwungWhenEitherBarChang
   expectSwung("after the earlier bar changed");
   EXPECT_TRUE(m.midi->RemoveStyle(CStyleSwing::kKind));
   EXPECT_EQ(held->GetNextTied(), nullptr);
-  EXPECT_EQ(Played({first[2], first[3], second[0]}), (std::vector<TPlayed>{{360, 60}, {420, 60}, {480, 60}}));
+  EXPECT_EQ(Played({first[2], first[3], second[0]}), (std::vector<TSwingPlayed>{{360, 60}, {420, 60}, {480, 60}}));
   // The model may end while the style holds a continuation.
   m.midi->AddStyle(new CStyleSwing());
   ASSERT_NE(held->GetNextTied(), nullptr);
@@ -159,8 +159,8 @@ TEST(Swing, TheSwingCommandTogglesItsOptionAndTheStyleOfEveryTrack) {
   for (int32_t k = 0; k < m.midiPart->GetTrackCount(); ++k) {
     EXPECT_EQ(m.midiPart->GetTrack(k)->GetStyles().FindStyle(CStyleSwing::kKind), swing) << k;
   }
-  EXPECT_EQ(Played(chords), (std::vector<TPlayed>{{0, 80}, {80, 40}}));
+  EXPECT_EQ(Played(chords), (std::vector<TSwingPlayed>{{0, 80}, {80, 40}}));
   ASSERT_TRUE(doc.TogglePlaybackStyle(CVarentolio4Doc::kSwingOption));
   EXPECT_EQ(m.midi->GetStyles().FindStyle(CStyleSwing::kKind), nullptr);
-  EXPECT_EQ(Played(chords), (std::vector<TPlayed>{{0, 60}, {60, 60}}));
+  EXPECT_EQ(Played(chords), (std::vector<TSwingPlayed>{{0, 60}, {60, 60}}));
 }

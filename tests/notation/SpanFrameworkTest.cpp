@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kFull = CMeasureChunk::kMaxPosition;
 
 // A slur made the way the importers make one, in one undo step.
-CSlurChunkData* MakeSlur(MeasureDocument& d, CMeasure* from, int32_t fromPosition, CMeasure* to, int32_t toPosition) {
+CSlurChunkData* MakeFrameworkSlur(MeasureDocument& d, CMeasure* from, int32_t fromPosition, CMeasure* to, int32_t toPosition) {
   CEditLevel level(d.Transaction(), 1);
   return CreateSlur(d.Transaction(), from, fromPosition, to, toPosition);
 }
@@ -45,7 +45,7 @@ TEST(SpanSegments, OneSegmentPerCrossedMeasureFromMarkerToMarker) {
     d.grid->GetSystem(1)->SetWidth(12345);
     CMeasure* from = d.Measure(0, c.fromColumn);
     CMeasure* to = d.Measure(0, c.toColumn);
-    CSlurChunkData* slur = MakeSlur(d, from, c.fromPosition, to, c.toPosition);
+    CSlurChunkData* slur = MakeFrameworkSlur(d, from, c.fromPosition, to, c.toPosition);
     ASSERT_NE(slur, nullptr);
     const auto& segments = slur->GetSegments();
     ASSERT_EQ(segments.size(), static_cast<size_t>(c.toColumn - c.fromColumn + 1));
@@ -72,7 +72,7 @@ TEST(SpanSegments, OneSegmentPerCrossedMeasureFromMarkerToMarker) {
 
 TEST(SpanSegments, ARebuildKeepsTheSegmentOfAMeasureStillCrossedAndDropsTheOthers) {
   MeasureDocument d(1, 3);
-  CSlurChunkData* slur = MakeSlur(d, d.Measure(0, 0), 0x1000, d.Measure(0, 2), 0x1000);
+  CSlurChunkData* slur = MakeFrameworkSlur(d, d.Measure(0, 0), 0x1000, d.Measure(0, 2), 0x1000);
   ASSERT_EQ(slur->GetSegments().size(), 3u);
   CLongChunk* first = slur->GetSegments().front();
   const uint32_t firstId = first->GetId();
@@ -94,7 +94,7 @@ TEST(SpanSegments, ARebuildKeepsTheSegmentOfAMeasureStillCrossedAndDropsTheOther
 
 TEST(SpanMarkers, MovesKeepTheEndsInOrderAndCrossIntoNeighbouringMeasures) {
   MeasureDocument d(1, 3);
-  CSlurChunkData* slur = MakeSlur(d, d.Measure(0, 1), 0x3000, d.Measure(0, 1), 0x5000);
+  CSlurChunkData* slur = MakeFrameworkSlur(d, d.Measure(0, 1), 0x3000, d.Measure(0, 1), 0x5000);
   CLongChunkEnd* start = slur->GetStartMarker();
   CLongChunkEnd* end = slur->GetEndMarker();
   ASSERT_TRUE(start && end);
@@ -140,7 +140,7 @@ TEST(SpanMarkers, MovesKeepTheEndsInOrderAndCrossIntoNeighbouringMeasures) {
 
 TEST(SpanMarkers, APageXBecomesAPositionOfTheMarkersColumnAndTheSpanIsRebuilt) {
   MeasureDocument d(1, 3);
-  CSlurChunkData* slur = MakeSlur(d, d.Measure(0, 1), 0x1000, d.Measure(0, 1), 0x2000);
+  CSlurChunkData* slur = MakeFrameworkSlur(d, d.Measure(0, 1), 0x1000, d.Measure(0, 1), 0x2000);
   const CPageLine line = LineOf(d, 0, 2);
   const int32_t w0 = d.Measure(0, 0)->GetColumnWidth();
   const int32_t w1 = d.Measure(0, 1)->GetColumnWidth();
@@ -158,7 +158,7 @@ TEST(SpanMarkers, APageXBecomesAPositionOfTheMarkersColumnAndTheSpanIsRebuilt) {
 
 TEST(SpanStaff, MarkersOnTwoStavesDeleteTheSpanAndOnAnotherStaffMoveIt) {
   MeasureDocument d(2, 2);
-  CSlurChunkData* slur = MakeSlur(d, d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x2000);
+  CSlurChunkData* slur = MakeFrameworkSlur(d, d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x2000);
   slur->SetExtend(40, false);
   CStaff* upper = d.grid->GetStaff(0);
   CStaff* lower = d.grid->GetStaff(1);
@@ -226,7 +226,7 @@ TEST(SpanRecords, ASpanWithoutMarkersWritesAndReadsTwoZeroIds) {
 
 TEST(SpanMarks, ASpanOfEveryVoiceIsMarkedForAnyVoiceItsMarkersOnlyForTheirOwn) {
   MeasureDocument d(1, 2);
-  CSlurChunkData* slur = MakeSlur(d, d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x2000);
+  CSlurChunkData* slur = MakeFrameworkSlur(d, d.Measure(0, 0), 0x1000, d.Measure(0, 1), 0x2000);
   const int32_t voices[] = {2};
   slur->MarkIfVoices(voices, 1);
   EXPECT_TRUE(slur->IsCopyMarked());

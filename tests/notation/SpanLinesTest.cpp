@@ -21,7 +21,7 @@
 
 namespace {
 
-std::string LastUndoLabel(CUndoHistory& history) {
+std::string LastLinesUndoLabel(CUndoHistory& history) {
   std::vector<std::string> lines;
   history.FillList(lines, kUndoCommandId);
   return lines.empty() ? std::string() : lines.front();
@@ -131,7 +131,7 @@ TEST(TempoLine, ValuesAndDeletionAreUndoable) {
   const uint32_t id = line->GetId();
   const int32_t before = line->GetBeginValue();
   ASSERT_TRUE(line->ChangeValues(d.Transaction(), 90, 40));
-  EXPECT_EQ(LastUndoLabel(d.History()), "Accelerando/descelerando properties");
+  EXPECT_EQ(LastLinesUndoLabel(d.History()), "Accelerando/descelerando properties");
   EXPECT_EQ(line->GetBeginValue(), 90);
   ASSERT_TRUE(d.Undo());
   EXPECT_EQ(line->GetBeginValue(), before);
@@ -140,7 +140,7 @@ TEST(TempoLine, ValuesAndDeletionAreUndoable) {
   line->SetName("rall.");
   line->SetBasePitch(0x8801800);
   EXPECT_TRUE(line->DeleteUndoable(d.Transaction(), 0));
-  EXPECT_EQ(LastUndoLabel(d.History()), "Delete descelerando");
+  EXPECT_EQ(LastLinesUndoLabel(d.History()), "Delete descelerando");
   CStaff* staff = d.grid->GetStaff(0);
   EXPECT_EQ(staff->FindSpanById(id), nullptr);
   ASSERT_TRUE(d.Undo());
@@ -238,7 +238,7 @@ TEST(Crescendo, UndoingADeletionBringsTheVelocitiesBack) {
                                           d.Measure(0, 0), 0x800, d.Measure(0, 1), 0x2000);
   ASSERT_TRUE(words && hairpin);
   ASSERT_TRUE(words->ChangeVelocities(d.Transaction(), 70, 20));
-  EXPECT_EQ(LastUndoLabel(d.History()), "Dynamics properties");
+  EXPECT_EQ(LastLinesUndoLabel(d.History()), "Dynamics properties");
   words->SetName("dim.");
   words->SetVoice(1);
   hairpin->SetProperty0(640);
@@ -250,7 +250,7 @@ TEST(Crescendo, UndoingADeletionBringsTheVelocitiesBack) {
     const uint32_t id = span->GetId();
     const int32_t kind = span->GetKind();
     EXPECT_TRUE(span->DeleteUndoable(d.Transaction(), 0));
-    EXPECT_EQ(LastUndoLabel(d.History()), kind == 1 ? "Delete crescendo" : "Delete decrescendo");
+    EXPECT_EQ(LastLinesUndoLabel(d.History()), kind == 1 ? "Delete crescendo" : "Delete decrescendo");
     EXPECT_EQ(staff->FindSpanById(id), nullptr);
     ASSERT_TRUE(d.Undo());
   }

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr double kDpi = 150;
+constexpr double kPagesDpi = 150;
 constexpr int32_t kCurrentRow = CScorePainter::kCurrentRow;
 
 bool IsDark(COLORREF c) { return (c & 0xff) < 128 && ((c >> 8) & 0xff) < 128 && ((c >> 16) & 0xff) < 128; }
@@ -49,7 +49,7 @@ struct DrawnScore {
 
   explicit DrawnScore(const std::string& xml) {
     EXPECT_EQ(d.Import(xml), 1);
-    pages = std::make_unique<CScorePages>(*d.score, kDpi);
+    pages = std::make_unique<CScorePages>(*d.score, kPagesDpi);
     EXPECT_GE(pages->GetPageCount(), 1);
     const TGfxSize size = pages->GetPixelSize(0);
     dc = std::make_unique<CDeviceContext>(size.cx, size.cy);

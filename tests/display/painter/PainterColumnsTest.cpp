@@ -8,12 +8,12 @@
 
 namespace {
 
-const int kPage = 0;
+const int kColumnsPage = 0;
 const int kRows[3] = {};
 
 TPainterColumnLayout Column(int32_t x, int32_t width, std::initializer_list<const void*> rowKeys) {
   TPainterColumnLayout column;
-  column.page = &kPage;
+  column.page = &kColumnsPage;
   column.x = x;
   column.width = width;
   for (const void* key : rowKeys) {
@@ -29,7 +29,7 @@ class PainterColumnsTest : public ::testing::Test {
   PainterColumnsTest() : m_painter(&m_styles) {
     m_painter.SetZoom(50.0);
     m_painter.ResetLayout(0);  // the page at (3600, 3600)
-    m_painter.AddPage(&kPage, 30000, 40000, 500, 400, 500, 400, 0, 0, false);
+    m_painter.AddPage(&kColumnsPage, 30000, 40000, 500, 400, 500, 400, 0, 0, false);
     m_painter.AddStaffRow(0, &kRows[0], 1000, 600, 200, 500, 2, false, false, true, false, false, {}, 0x8008, 0x8000);
     m_painter.AddStaffRow(1, &kRows[1], 1000, 500, 200, 600, 2, true, false, false, true, false, {}, 0x8008, 0x8000);
   }
@@ -54,7 +54,7 @@ TEST_F(PainterColumnsTest, AColumnTakesTheScreenPlaceOfItsRows) {
   // What the line handed over stays as it was.
   EXPECT_EQ(second.x, 2000);
   EXPECT_EQ(second.width, 3001);
-  EXPECT_EQ(second.page, &kPage);
+  EXPECT_EQ(second.page, &kColumnsPage);
 }
 
 TEST_F(PainterColumnsTest, RowsThePainterDoesNotHoldLeaveTheScreenPlaceUnset) {

@@ -11,7 +11,7 @@
 namespace {
 
 const int kPages[4] = {};
-const int kRows[4] = {};
+const int kLayoutRows[4] = {};
 
 class PainterLayoutTest : public ::testing::Test {
  protected:
@@ -22,8 +22,8 @@ class PainterLayoutTest : public ::testing::Test {
   void AddTwoStaffPage(int32_t spacing = 20) {
     m_painter.ResetLayout(4);
     m_painter.AddPage(&kPages[0], 10000, 14000, 500, 400, 500, 400, 0, 0, false);
-    m_painter.AddStaffRow(0, &kRows[0], 0, 60, spacing, 50, 2, false, false, true, false, false, {}, 0x8008, 0x8000);
-    m_painter.AddStaffRow(1, &kRows[1], 0, 50, spacing, 60, 2, true, false, false, true, false, {}, 0x8008, 0x8000);
+    m_painter.AddStaffRow(0, &kLayoutRows[0], 0, 60, spacing, 50, 2, false, false, true, false, false, {}, 0x8008, 0x8000);
+    m_painter.AddStaffRow(1, &kLayoutRows[1], 0, 50, spacing, 60, 2, true, false, false, true, false, {}, 0x8008, 0x8000);
   }
 
   CETextStyleMgr m_styles;
@@ -52,7 +52,7 @@ TEST_F(PainterLayoutTest, RowsScaleWithTheZoom) {
   m_painter.SetZoom(5.0);
   m_painter.ResetLayout(4);
   m_painter.AddPage(&kPages[0], 10000, 14000, 200, 300, 0, 0, 100, 0, false);
-  m_painter.AddStaffRow(0, &kRows[0], 50, 400, 30, 0, 1, false, false, true, true, false, {}, 0x8008, 0x8000);
+  m_painter.AddStaffRow(0, &kLayoutRows[0], 50, 400, 30, 0, 1, false, false, true, true, false, {}, 0x8008, 0x8000);
   const TPainterRow& row = m_painter.GetPage(0)->rows[0];
   EXPECT_EQ(row.spacing, 2);  // 1.5 device units is kept as 2
   EXPECT_DOUBLE_EQ(row.exactSpacing, 1.5);
@@ -67,8 +67,8 @@ TEST_F(PainterLayoutTest, TextSizeLeavesOutSmallestAndLargestSpacings) {
   AddTwoStaffPage(20);
   m_painter.ComputeTextSize();
   EXPECT_EQ(m_painter.GetTextSize(), 20);
-  m_painter.AddStaffRow(2, &kRows[2], 0, 0, 12, 0, 1, false, false, true, true, false, {}, 0x8008, 0x8000);
-  m_painter.AddStaffRow(3, &kRows[3], 0, 0, 30, 0, 1, false, false, true, true, false, {}, 0x8008, 0x8000);
+  m_painter.AddStaffRow(2, &kLayoutRows[2], 0, 0, 12, 0, 1, false, false, true, true, false, {}, 0x8008, 0x8000);
+  m_painter.AddStaffRow(3, &kLayoutRows[3], 0, 0, 30, 0, 1, false, false, true, true, false, {}, 0x8008, 0x8000);
   m_painter.ComputeTextSize();
   EXPECT_EQ(m_painter.GetTextSize(), 20);
 }
@@ -76,11 +76,11 @@ TEST_F(PainterLayoutTest, TextSizeLeavesOutSmallestAndLargestSpacings) {
 TEST_F(PainterLayoutTest, SelectorsOutsideThePageUseTheOuterRowAndItsSpace) {
   AddTwoStaffPage();
   const TPainterPage& page = *m_painter.GetPage(0);
-  m_painter.SetCurrentObject(&kRows[0]);
+  m_painter.SetCurrentObject(&kLayoutRows[0]);
   EXPECT_EQ(m_painter.PositionToY(0x8004 | CScorePainter::kCurrentRow), page.rows[0].y + 40);
   EXPECT_EQ(m_painter.PositionToY(0x8008 | CScorePainter::kPreviousRow), page.rows[0].y - page.rows[0].spaceAbove);
   EXPECT_EQ(m_painter.PositionToY(0x8008 | CScorePainter::kNextRow), page.rows[1].y);
-  m_painter.SetCurrentObject(&kRows[1]);
+  m_painter.SetCurrentObject(&kLayoutRows[1]);
   EXPECT_EQ(m_painter.PositionToY(0x8000 | CScorePainter::kNextRow), page.rows[1].y + 80 + page.rows[1].spaceBelow);
   // The fine form adds that space once only.
   const int32_t fine = (0x8000 | CScorePainter::kNextRow) << 8;
@@ -108,10 +108,10 @@ TEST_F(PainterLayoutTest, PointsBetweenStavesStayUntilTheNeighboursOuterLine) {
       {0, upperBottom + 20, CScorePainter::kNextRow, CScorePainter::kNextRow},  // a previous choice holds
   };
   for (const TCase& c : cases) {
-    m_painter.SetCurrentObject(&kRows[c.row]);
+    m_painter.SetCurrentObject(&kLayoutRows[c.row]);
     EXPECT_EQ(m_painter.YToPosition(c.y, true, c.previous) & 0x2f0000, c.selector) << c.row << " " << c.y;
   }
-  m_painter.SetCurrentObject(&kRows[0]);
+  m_painter.SetCurrentObject(&kLayoutRows[0]);
   EXPECT_EQ(m_painter.YToPosition(lowerTop + 11, false, 0) & 0x2f0000, CScorePainter::kCurrentRow);
   EXPECT_EQ(m_painter.YToPosition(page.rows[0].y + 40, false, 0), 0x8004 | CScorePainter::kCurrentRow);
   EXPECT_EQ(m_painter.YToLinePosition(page.rows[0].y + 47), 0x8004 | CScorePainter::kCurrentRow);
@@ -123,7 +123,7 @@ TEST_F(PainterLayoutTest, UnknownRowKeysAndEmptyTablesReadNothing) {
   EXPECT_EQ(m_painter.SetCurrentObject(&stranger), &stranger);
   EXPECT_EQ(m_painter.PositionToY(0x8004 | CScorePainter::kCurrentRow), 0);
   EXPECT_EQ(m_painter.GetLineSpacing(), 0);
-  m_painter.AddStaffRow(0, &kRows[0], 0, 0, 20, 0, 1, false, false, true, true, false, {}, 0x8008, 0x8000);
+  m_painter.AddStaffRow(0, &kLayoutRows[0], 0, 0, 20, 0, 1, false, false, true, true, false, {}, 0x8008, 0x8000);
   EXPECT_EQ(m_painter.GetPageCount(), 0u);
 
   AddTwoStaffPage();
@@ -140,14 +140,14 @@ TEST_F(PainterLayoutTest, UnknownRowKeysAndEmptyTablesReadNothing) {
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 100; ++x) ASSERT_EQ(dc.GetPixel(x, y), 0xffffffu);
   }
-  EXPECT_EQ(m_painter.GetRowHeight(&kRows[1]), 80);
+  EXPECT_EQ(m_painter.GetRowHeight(&kLayoutRows[1]), 80);
 }
 
 TEST_F(PainterLayoutTest, PartialRowsShowOnlyTheirStretches) {
   m_painter.SetZoom(10.0);
   m_painter.ResetLayout(4);
   m_painter.AddPage(&kPages[0], 10000, 14000, 0, 1000, 0, 0, 0, 0, false);
-  m_painter.AddStaffRow(0, &kRows[0], 0, 0, 200, 0, 1, false, false, true, true, true, {{100, 300}, {600, 700}}, 0x8008,
+  m_painter.AddStaffRow(0, &kLayoutRows[0], 0, 0, 200, 0, 1, false, false, true, true, true, {{100, 300}, {600, 700}}, 0x8008,
                         0x8000);
   const TPainterRow& row = m_painter.GetPage(0)->rows[0];
   for (auto [x, hidden] : {std::pair{99, true}, {100, false}, {300, false}, {450, true}, {700, false}, {701, true}}) {
@@ -155,7 +155,7 @@ TEST_F(PainterLayoutTest, PartialRowsShowOnlyTheirStretches) {
   }
   CDeviceContext dc(400, 50);
   m_painter.BeginPaint(&dc, false, false);
-  m_painter.SetCurrentObject(&kRows[0]);
+  m_painter.SetCurrentObject(&kLayoutRows[0]);
   m_painter.SetOriginFromRow();
   m_painter.ClipToRowStretches(row.stretches);
   dc.FillSolidRect({0, 0, 400, 50}, 0);
@@ -183,16 +183,16 @@ TEST_F(PainterLayoutTest, DamagedLayoutValuesStayWithinRange) {
   for (int i = 0; i < 2; ++i) {
     m_painter.AddPage(&kPages[i], INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0, 0, INT32_MAX, INT32_MAX, false);
   }
-  m_painter.AddStaffRow(0, &kRows[0], INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 1, false, false, true, true, false,
+  m_painter.AddStaffRow(0, &kLayoutRows[0], INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 1, false, false, true, true, false,
                         {}, 0xffff, 0);
-  m_painter.AddStaffRow(1, &kRows[1], 0, 0, INT32_MAX, 0, 1, false, false, true, true, false, {}, 0, 0xffff);
+  m_painter.AddStaffRow(1, &kLayoutRows[1], 0, 0, INT32_MAX, 0, 1, false, false, true, true, false, {}, 0, 0xffff);
   m_painter.ComputeTextSize();
-  m_painter.SetCurrentObject(&kRows[0]);
+  m_painter.SetCurrentObject(&kLayoutRows[0]);
   EXPECT_EQ(m_painter.GetPage(1)->rows[0].y, INT32_MAX);
   m_painter.PositionToY(0 | CScorePainter::kNextRow);
   m_painter.YToFinePosition(INT32_MIN, true, CScorePainter::kNextRow << 8);
   m_painter.YToLinePosition(INT32_MAX);
-  EXPECT_EQ(m_painter.GetRowHeight(&kRows[0]), INT32_MAX);
+  EXPECT_EQ(m_painter.GetRowHeight(&kLayoutRows[0]), INT32_MAX);
 }
 
 class PainterColorTest : public PainterLayoutTest {

@@ -29,9 +29,9 @@
 
 namespace {
 
-CEditTransaction& T(FileDocument& d) { return d.Transaction(); }
+CEditTransaction& Tx(FileDocument& d) { return d.Transaction(); }
 
-CVerticalEventChunk* FirstColumn(CMeasure& measure) {
+CVerticalEventChunk* FirstColumnOf(CMeasure& measure) {
   for (CMeasureChunk* chunk : measure.GetChunks()) {
     if (auto* column = dynamic_cast<CVerticalEventChunk*>(chunk)) return column;
   }
@@ -39,14 +39,14 @@ CVerticalEventChunk* FirstColumn(CMeasure& measure) {
 }
 
 bool RunStep(FileDocument& d, std::unique_ptr<COperation> op) {
-  CEditLevel level(T(d), 1);
-  return T(d).Execute(std::move(op));
+  CEditLevel level(Tx(d), 1);
+  return Tx(d).Execute(std::move(op));
 }
 
 struct Sample : ::testing::Test {
   FileDocument d;
   RichSample s = BuildRichSampleScore(d);
-  CVerticalEventChunk* column = FirstColumn(*d.Measure(0, 0));
+  CVerticalEventChunk* column = FirstColumnOf(*d.Measure(0, 0));
   CStemChunk* chord = dynamic_cast<CStemChunk*>(column->GetVoiceChunk(0));
 };
 
@@ -55,7 +55,7 @@ struct Sample : ::testing::Test {
 TEST_F(Sample, AChunkOfAnyOtherTagIsNeverCreated) {
   const int32_t voice = column->FindFreeVoice();
   ASSERT_GE(voice, 0);
-  const uint32_t id = T(d).NewObjectId();
+  const uint32_t id = Tx(d).NewObjectId();
   const std::string before = DescribeScore(*d.score);
   COpStemIns clef(column, voice, tags::kClef, 4, id);
   EXPECT_FALSE(clef.Apply());
@@ -66,7 +66,7 @@ TEST_F(Sample, AChunkOfAnyOtherTagIsNeverCreated) {
 TEST_F(Sample, AVoiceChangeOntoAHeldSlotSwapsTheChunksAndUndoSwapsThemBack) {
   const int32_t free = column->FindFreeVoice();
   ASSERT_GE(free, 1);
-  ASSERT_TRUE(RunStep(d, std::make_unique<COpStemIns>(column, free, tags::kRest, 4, T(d).NewObjectId())));
+  ASSERT_TRUE(RunStep(d, std::make_unique<COpStemIns>(column, free, tags::kRest, 4, Tx(d).NewObjectId())));
   CDurationChunk* rest = column->GetVoiceChunk(free);
   ASSERT_NE(rest, nullptr);
   const std::string before = DescribeScore(*d.score);
@@ -85,7 +85,7 @@ TEST_F(Sample, AVoiceChangeOntoAHeldSlotSwapsTheChunksAndUndoSwapsThemBack) {
 // A move to another column whose slot is taken fails and leaves the chunk
 // where it was, in its voice: no chunk is ever lost on the way.
 TEST_F(Sample, AMoveThatTheOtherColumnRefusesKeepsTheChunkInPlace) {
-  CVerticalEventChunk* other = FirstColumn(*d.Measure(0, 1));
+  CVerticalEventChunk* other = FirstColumnOf(*d.Measure(0, 1));
   ASSERT_NE(other, nullptr);
   ASSERT_NE(other->GetVoiceChunk(0), nullptr);
   const std::string before = DescribeScore(*d.score);
@@ -106,9 +106,9 @@ TEST_F(Sample, StemLengthChangesOfOneCommandAreOneStepThatUndoesToTheFirstValue)
   chord->SetStemLength(1792);
   const size_t steps = d.History().GetUndoCount();
   {
-    CEditLevel level(T(d), 1);
-    ASSERT_TRUE(T(d).Execute(std::make_unique<COpStemHeight>(chord, 2048)));
-    ASSERT_TRUE(T(d).Execute(std::make_unique<COpStemHeight>(chord, 2304)));
+    CEditLevel level(Tx(d), 1);
+    ASSERT_TRUE(Tx(d).Execute(std::make_unique<COpStemHeight>(chord, 2048)));
+    ASSERT_TRUE(Tx(d).Execute(std::make_unique<COpStemHeight>(chord, 2304)));
   }
   EXPECT_EQ(chord->GetStoredStemLength(), 2304);
   ASSERT_EQ(d.History().GetUndoCount(), steps + 1);
@@ -132,7 +132,7 @@ TEST_F(Sample, ANewHeadMarksItsInstrumentByIdAndItsDeletionClearsTheMark) {
   ASSERT_NE(sound->GetTrack(), nullptr);
   sound->GetTrack()->AddNoteInstrumentUse(s.instrument);
   s.instrument->SetNativePlayerFlag(0);
-  const uint32_t id = T(d).NewObjectId();
+  const uint32_t id = Tx(d).NewObjectId();
   COpNoteIns insert(chord, id);
   insert.SetContext(&d.doc);
   ASSERT_TRUE(insert.Apply());
@@ -151,7 +151,7 @@ TEST_F(Sample, ANewHeadMarksItsInstrumentByIdAndItsDeletionClearsTheMark) {
 
 TEST_F(Sample, WithoutTheBuiltInPlayerANewHeadMarksNothing) {
   d.doc.GetMidi()->SetNativePlayerMode(false);
-  COpNoteIns insert(chord, T(d).NewObjectId());
+  COpNoteIns insert(chord, Tx(d).NewObjectId());
   ASSERT_TRUE(insert.Apply());
   EXPECT_EQ(insert.GetFlaggedInstrumentId(), 0u);
 }
@@ -166,7 +166,7 @@ TEST_F(Sample, OnlyTheBareKindsOfAMeasureAreMadeFromATag) {
   } cases[] = {{tags::kClef, false}, {MakeTag("keys"), false}, {MakeTag("guch"), false},
                {tags::kText, true},  {tags::kMeta, true},      {MakeTag("ctrl"), true}};
   for (const auto& c : cases) {
-    const uint32_t id = T(d).NewObjectId();
+    const uint32_t id = Tx(d).NewObjectId();
     COpMeasureChunkIns insert(measure, c.tag, 0x2000, id);
     EXPECT_EQ(insert.Apply(), c.made) << std::hex << c.tag;
     EXPECT_EQ(measure->FindChunkById(id) != nullptr, c.made) << std::hex << c.tag;
@@ -322,8 +322,8 @@ TEST(ScoreStepValues, TheDrumPartIsFoundByIdAfterItsPartCameBack) {
   const uint32_t violinId = s.violin->GetId();
   ASSERT_TRUE(RunStep(d, std::make_unique<COpScoreDrumTrack>(d.score, Settings("Rock"), s.violin)));
   {
-    CEditLevel level(T(d), 1);
-    d.score->DeletePart(s.violin, T(d));
+    CEditLevel level(Tx(d), 1);
+    d.score->DeletePart(s.violin, Tx(d));
   }
   EXPECT_EQ(d.score->GetDrumPart(), nullptr);
   ASSERT_TRUE(d.History().Undo());

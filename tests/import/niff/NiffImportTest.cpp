@@ -73,7 +73,7 @@ Bytes OneStaff(const std::vector<Bytes>& music, int scoreStaff = -1) {
   return Form({NiffSetup(), Data({Page(2550, 3300, {System({Staff(staff)})})})});
 }
 
-Bytes ReadFile(const std::filesystem::path& path) {
+Bytes ReadNiffFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -182,8 +182,8 @@ TEST(NiffImport, TheImportedScoreSavesAndOpensTheSame) {
 TEST(NiffImport, KeptFilesAreTheBuildersFiles) {
   // The files kept for zidtool and the fuzzer are the ones built here.
   const std::filesystem::path dir = std::filesystem::path(TEST_DATA_DIR) / "import" / "niff";
-  EXPECT_EQ(ReadFile(dir / "two-pages.nif"), TwoPageScore());
-  EXPECT_EQ(ReadFile(dir / "time-slices.nif"), TimeSliceScore());
+  EXPECT_EQ(ReadNiffFile(dir / "two-pages.nif"), TwoPageScore());
+  EXPECT_EQ(ReadNiffFile(dir / "time-slices.nif"), TimeSliceScore());
   NiffDocument d;
   ASSERT_TRUE(d.Import(TimeSliceScore()));
   // Laid out from the time slices: 2000 wide with a margin of 275.

@@ -13,7 +13,7 @@ using namespace niff_test;
 
 namespace {
 
-struct ListReporter : INiffReporter {
+struct IndexListReporter : INiffReporter {
   void Report(long stringId, const std::string&) override { ids.push_back(stringId); }
   std::vector<long> ids;
 };
@@ -52,7 +52,7 @@ TEST(NiffIndex, DamagedDataSectionsGiveTheirMessages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ListReporter reporter;
+    IndexListReporter reporter;
     CNiffRead reader(&reporter);
     EXPECT_EQ(reader.LoadBytes(Form({NiffSetup(), c.data}), "in.nif").stringId, c.message);
     EXPECT_EQ(reporter.ids, std::vector<long>{c.message});

@@ -33,7 +33,7 @@ std::vector<TSpan*> SpansOf(const CStaff* staff) {
 }
 
 // An eighth G 4 of four divisions a quarter, with the given further children.
-std::string Eighth(const std::string& extra, const char* step = "G") {
+std::string SpanEighth(const std::string& extra, const char* step = "G") {
   return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>2</duration>" +
          "<voice>1</voice><type>eighth</type>" + extra + "</note>";
 }
@@ -51,17 +51,17 @@ std::string Slur(const std::string& attributes) { return "<notations><slur " + a
 
 TEST(MusicXmlSpans, BeamsJoinTheirChordsAcrossBarlinesAndKeepGraceBeamsApart) {
   XmlImportDocument d;
-  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Eighth(Beam("begin")) + Eighth(Beam("continue")) +
-                                  Eighth(Beam("end")) +
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + SpanEighth(Beam("begin")) + SpanEighth(Beam("continue")) +
+                                  SpanEighth(Beam("end")) +
                                   // A grace beam inside an ordinary one is a beam of its own.
                                   "<note><grace/><pitch><step>A</step><octave>4</octave></pitch><voice>1</voice>"
                                   "<type>16th</type>" + Beam("begin") + "</note>"
                                   "<note><grace/><pitch><step>B</step><octave>4</octave></pitch><voice>1</voice>"
                                   "<type>16th</type>" + Beam("end") + "</note>" +
-                                  Eighth(Beam("begin")) +
-                                  Eighth(Beam("continue") + "<beam number=\"2\">forward hook</beam>"),
-                              Eighth(Beam("end")) + Eighth("<chord/>" + Beam("end"), "B") +
-                                  Eighth(Beam("end"))})),
+                                  SpanEighth(Beam("begin")) +
+                                  SpanEighth(Beam("continue") + "<beam number=\"2\">forward hook</beam>"),
+                              SpanEighth(Beam("end")) + SpanEighth("<chord/>" + Beam("end"), "B") +
+                                  SpanEighth(Beam("end"))})),
             1);
   const std::vector<CBeamChunkData*> beams = SpansOf<CBeamChunkData>(d.grid->GetStaff(0));
   ASSERT_EQ(beams.size(), 3U);
@@ -93,7 +93,7 @@ TEST(MusicXmlSpans, ABeamOfRestsAloneLeavesNoBeam) {
   const std::string rest = "<note><rest/><duration>2</duration><voice>1</voice><type>eighth</type>";
   XmlImportDocument d;
   ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + rest + Beam("begin") + "</note>" + rest + Beam("end") +
-                              "</note>" + Eighth("")})),
+                              "</note>" + SpanEighth("")})),
             1);
   EXPECT_TRUE(SpansOf<CBeamChunkData>(d.grid->GetStaff(0)).empty());
   EXPECT_EQ(Chords(d.Measure(0, 0))[0]->GetBeam(), nullptr);
@@ -104,8 +104,8 @@ TEST(MusicXmlSpans, ACrossStaffNoteJoinsTheBeamOfTheUpperStaff) {
   ASSERT_EQ(d.Import(OnePart({"<attributes><divisions>2</divisions><staves>2</staves><clef number=\"1\"><sign>G"
                               "</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
                               "</attributes>" +
-                              Eighth("<staff>1</staff>" + Beam("begin")) +
-                              Eighth("<staff>2</staff>" + Beam("end"), "C")})),
+                              SpanEighth("<staff>1</staff>" + Beam("begin")) +
+                              SpanEighth("<staff>2</staff>" + Beam("end"), "C")})),
             1);
   const std::vector<CStemChunk*> chords = Chords(d.Measure(0, 0));
   ASSERT_EQ(chords.size(), 2U);
@@ -129,12 +129,12 @@ TEST(MusicXmlSpans, ATupletBracketCoversItsNotesInItsVoice) {
   const std::string stop = "<tuplet type=\"stop\" number=\"1\"/>";
   XmlImportDocument d;
   // A triplet of eighths, then a quintuplet 5:3 of which a rest is part.
-  std::string quintuplet = Eighth(Triplet(5, 3, start));
-  for (int i = 0; i < 3; ++i) quintuplet += Eighth(Triplet(5, 3, ""));
+  std::string quintuplet = SpanEighth(Triplet(5, 3, start));
+  for (int i = 0; i < 3; ++i) quintuplet += SpanEighth(Triplet(5, 3, ""));
   quintuplet += "<note><rest/><duration>2</duration><voice>1</voice><type>eighth</type>" + Triplet(5, 3, stop) +
                 "</note>";
-  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Eighth(Triplet(3, 2, start)) + Eighth(Triplet(3, 2, "")) +
-                                  Eighth(Triplet(3, 2, stop)) + quintuplet})),
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + SpanEighth(Triplet(3, 2, start)) + SpanEighth(Triplet(3, 2, "")) +
+                                  SpanEighth(Triplet(3, 2, stop)) + quintuplet})),
             1);
   const std::vector<CTupletChunkData*> tuplets = SpansOf<CTupletChunkData>(d.grid->GetStaff(0));
   ASSERT_EQ(tuplets.size(), 2U);
@@ -160,7 +160,7 @@ TEST(MusicXmlSpans, ATupletBracketCoversItsNotesInItsVoice) {
 TEST(MusicXmlSpans, RatiosOutsideTheLimitsMakeNoTuplet) {
   for (const auto& [actual, normal] : {std::pair{0, 2}, {3, 0}, {-3, 2}, {1000, 2}, {1, 1}}) {
     XmlImportDocument d;
-    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Eighth(Triplet(actual, normal, "<tuplet type=\"start\"/>"))})),
+    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + SpanEighth(Triplet(actual, normal, "<tuplet type=\"start\"/>"))})),
               1);
     EXPECT_TRUE(SpansOf<CTupletChunkData>(d.grid->GetStaff(0)).empty()) << actual << ":" << normal;
     EXPECT_EQ(Chords(d.Measure(0, 0)).size(), 1U);
@@ -170,24 +170,24 @@ TEST(MusicXmlSpans, RatiosOutsideTheLimitsMakeNoTuplet) {
 TEST(MusicXmlSpans, SlursRunFromTheirStartToTheirStopChord) {
   XmlImportDocument d;
   ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) +
-                                  Eighth(Slur("type=\"start\" placement=\"below\"") ) + Eighth("") +
-                                  Eighth(Slur("type=\"stop\"")) +
+                                  SpanEighth(Slur("type=\"start\" placement=\"below\"") ) + SpanEighth("") +
+                                  SpanEighth(Slur("type=\"stop\"")) +
                                   // Number 2 continued by another voice, stopped in the next bar.
-                                  Eighth(Slur("type=\"start\" number=\"2\"")) +
+                                  SpanEighth(Slur("type=\"start\" number=\"2\"")) +
                                   "<backup><duration>2</duration></backup>"
                                   "<note><pitch><step>C</step><octave>4</octave></pitch><duration>2</duration>"
                                   "<voice>2</voice><type>eighth</type>" +
                                   Slur("type=\"continue\" number=\"2\"") + "</note>" +
                                   // Ignored: a number beyond six, a stop without a start.
-                                  Eighth(Slur("type=\"start\" number=\"7\"")) +
-                                  Eighth(Slur("type=\"stop\" number=\"3\"")) +
+                                  SpanEighth(Slur("type=\"start\" number=\"7\"")) +
+                                  SpanEighth(Slur("type=\"stop\" number=\"3\"")) +
                                   // Ignored: a stop before its start in time.
-                                  Eighth(Slur("type=\"start\" number=\"4\"")) +
+                                  SpanEighth(Slur("type=\"start\" number=\"4\"")) +
                                   "<backup><duration>4</duration></backup>"
                                   "<note><pitch><step>C</step><octave>4</octave></pitch><duration>2</duration>"
                                   "<voice>2</voice><type>eighth</type>" +
                                   Slur("type=\"stop\" number=\"4\"") + "</note>",
-                              Eighth(Slur("type=\"stop\" number=\"2\" placement=\"above\""))})),
+                              SpanEighth(Slur("type=\"stop\" number=\"2\" placement=\"above\""))})),
             1);
   const std::vector<CSlurChunkData*>& slurs = d.importer->GetSlurs();
   ASSERT_EQ(slurs.size(), 2U);
@@ -213,8 +213,8 @@ TEST(MusicXmlSpans, ASlurStoppedOnAnotherStaffEndsOnItsStartStaff) {
   ASSERT_EQ(d.Import(OnePart({"<attributes><divisions>2</divisions><staves>2</staves><clef number=\"1\"><sign>G"
                               "</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
                               "</attributes>" +
-                              Eighth("<staff>1</staff>" + Slur("type=\"start\"")) +
-                              Eighth("<staff>2</staff>" + Slur("type=\"stop\""), "C")})),
+                              SpanEighth("<staff>1</staff>" + Slur("type=\"start\"")) +
+                              SpanEighth("<staff>2</staff>" + Slur("type=\"stop\""), "C")})),
             1);
   ASSERT_EQ(d.importer->GetSlurs().size(), 1U);
   const CSlurChunkData* slur = d.importer->GetSlurs()[0];
@@ -229,9 +229,9 @@ TEST(MusicXmlSpans, ABeginClosesAGroupThatEndedOnContinue) {
   const std::string chordNote = "<note><chord/><pitch><step>B</step><octave>4</octave></pitch><duration>2</duration>"
                                 "<voice>1</voice><type>eighth</type>" + Beam("begin") + "</note>";
   XmlImportDocument d;
-  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Eighth(Beam("begin")) + chordNote + Eighth(Beam("continue")) +
-                              Eighth(Beam("begin")) + Eighth(Beam("continue")) + Eighth(Beam("begin")) +
-                              Eighth(Beam("end"))})),
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + SpanEighth(Beam("begin")) + chordNote + SpanEighth(Beam("continue")) +
+                              SpanEighth(Beam("begin")) + SpanEighth(Beam("continue")) + SpanEighth(Beam("begin")) +
+                              SpanEighth(Beam("end"))})),
             1);
   const std::vector<CBeamChunkData*> beams = SpansOf<CBeamChunkData>(d.grid->GetStaff(0));
   ASSERT_EQ(beams.size(), 3U);

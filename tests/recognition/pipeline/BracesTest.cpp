@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int32_t kJoinNext = 4;
-constexpr int32_t kJoinPrevious = 8;
+constexpr int32_t kBraceJoinNext = 4;
+constexpr int32_t kBraceJoinPrevious = 8;
 
 struct TWords {
   int bracket = 0;
@@ -61,7 +61,7 @@ struct TBracePage {
 TEST(Braces, ABracedGrandStaffIsJoinedByItsBrace) {
   TBracePage page({2});
   page.drawn.drawer.CurlyBrace(page.staves[0][0], page.staves[0][1], 290, 30, 7);
-  EXPECT_EQ(page.Search(), (std::vector<TWords>{{0, kJoinNext}, {0, kJoinPrevious}}));
+  EXPECT_EQ(page.Search(), (std::vector<TWords>{{0, kBraceJoinNext}, {0, kBraceJoinPrevious}}));
 }
 
 TEST(Braces, StavesWithoutABraceOrOfDifferentSystemsAreNotJoined) {
@@ -81,7 +81,7 @@ TEST(Braces, StavesWithoutABraceOrOfDifferentSystemsAreNotJoined) {
 TEST(Brackets, ABracketOverThreeStavesJoinsEachPair) {
   TBracePage page({3});
   page.drawn.drawer.Bracket(page.staves[0][0], page.staves[0][2], 284);
-  EXPECT_EQ(page.Search(), (std::vector<TWords>{{kJoinNext, 0}, {kJoinNext | kJoinPrevious, 0}, {kJoinPrevious, 0}}));
+  EXPECT_EQ(page.Search(), (std::vector<TWords>{{kBraceJoinNext, 0}, {kBraceJoinNext | kBraceJoinPrevious, 0}, {kBraceJoinPrevious, 0}}));
 }
 
 TEST(Braces, SegmentsAreStoredFromTheRightAndAnEmptyScanMarksTheLeftEdge) {
@@ -122,5 +122,5 @@ TEST(Braces, AMarginWithoutAStrongColumnIsSegmentedWeakly) {
     page.drawn.recogniser.GetRleImage().GetColumnProfile(margin, min, max, mean, profile.data());
     EXPECT_LT(max, 70) << top;
   }
-  EXPECT_EQ(words, (std::vector<TWords>{{0, kJoinNext}, {0, kJoinPrevious}}));
+  EXPECT_EQ(words, (std::vector<TWords>{{0, kBraceJoinNext}, {0, kBraceJoinPrevious}}));
 }

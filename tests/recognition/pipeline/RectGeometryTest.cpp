@@ -8,7 +8,7 @@
 
 namespace {
 
-TRleRect Rle(int left, int top, int right, int bottom) {
+TRleRect RectRle(int left, int top, int right, int bottom) {
   TRleRect r;
   r.Set(left, top, right, bottom);
   return r;
@@ -48,10 +48,10 @@ TEST(LocRectGeometry, ConversionsBetweenRectangleForms) {
   RECT out;
   SetRectFromLocRect(r, out);
   EXPECT_EQ(out, (RECT{3, 4, 13, 24}));
-  EXPECT_EQ(LocRectToRleRect(r), Rle(3, 4, 13, 24));
+  EXPECT_EQ(LocRectToRleRect(r), RectRle(3, 4, 13, 24));
   // 16-bit edges: callers keep page coordinates below 32768.
   EXPECT_EQ(LocRectToRleRect(TLocRect{32760, 0, 10, 5}).right, -32766);
-  SetRectFromRleRect(out, Rle(-1, 2, 3, 4));
+  SetRectFromRleRect(out, RectRle(-1, 2, 3, 4));
   EXPECT_EQ(out, (RECT{-1, 2, 3, 4}));
 }
 
@@ -116,23 +116,23 @@ TEST(LocSegmentGeometry, SegmentsMeetTheRectangleEdgesOnly) {
 
 TEST(RleRectGeometry, IntersectionUnionAndHorizontalOverlap) {
   TRleRect out;
-  EXPECT_TRUE(IntersectRleRects(out, Rle(0, 0, 10, 10), Rle(5, 3, 20, 8)));
-  EXPECT_EQ(out, Rle(5, 3, 10, 8));
-  EXPECT_FALSE(IntersectRleRects(out, Rle(0, 0, 10, 10), Rle(10, 0, 20, 10)));  // touching
-  EXPECT_FALSE(IntersectRleRects(out, Rle(0, 0, 0, 10), Rle(0, 0, 20, 10)));
-  EXPECT_TRUE(UnionRleRects(out, Rle(0, 5, 10, 10), Rle(5, 0, 20, 8)));
-  EXPECT_EQ(out, Rle(0, 0, 20, 10));
-  EXPECT_FALSE(UnionRleRects(out, Rle(0, 0, 10, 10), Rle(3, 3, 3, 5)));
+  EXPECT_TRUE(IntersectRleRects(out, RectRle(0, 0, 10, 10), RectRle(5, 3, 20, 8)));
+  EXPECT_EQ(out, RectRle(5, 3, 10, 8));
+  EXPECT_FALSE(IntersectRleRects(out, RectRle(0, 0, 10, 10), RectRle(10, 0, 20, 10)));  // touching
+  EXPECT_FALSE(IntersectRleRects(out, RectRle(0, 0, 0, 10), RectRle(0, 0, 20, 10)));
+  EXPECT_TRUE(UnionRleRects(out, RectRle(0, 5, 10, 10), RectRle(5, 0, 20, 8)));
+  EXPECT_EQ(out, RectRle(0, 0, 20, 10));
+  EXPECT_FALSE(UnionRleRects(out, RectRle(0, 0, 10, 10), RectRle(3, 3, 3, 5)));
 
-  EXPECT_TRUE(RleRectsOverlapHorizontally(Rle(0, 0, 10, 1), Rle(5, 50, 20, 60)));
-  EXPECT_TRUE(RleRectsOverlapHorizontally(Rle(0, 0, 30, 1), Rle(5, 50, 20, 60)));
-  EXPECT_TRUE(RleRectsOverlapHorizontally(Rle(0, 0, 10, 1), Rle(10, 0, 20, 1)));  // right edge at b.left
-  EXPECT_FALSE(RleRectsOverlapHorizontally(Rle(0, 0, 10, 1), Rle(11, 0, 20, 1)));
-  EXPECT_FALSE(RleRectsOverlapHorizontally(Rle(0, 0, 10, 0), Rle(5, 0, 20, 1)));
+  EXPECT_TRUE(RleRectsOverlapHorizontally(RectRle(0, 0, 10, 1), RectRle(5, 50, 20, 60)));
+  EXPECT_TRUE(RleRectsOverlapHorizontally(RectRle(0, 0, 30, 1), RectRle(5, 50, 20, 60)));
+  EXPECT_TRUE(RleRectsOverlapHorizontally(RectRle(0, 0, 10, 1), RectRle(10, 0, 20, 1)));  // right edge at b.left
+  EXPECT_FALSE(RleRectsOverlapHorizontally(RectRle(0, 0, 10, 1), RectRle(11, 0, 20, 1)));
+  EXPECT_FALSE(RleRectsOverlapHorizontally(RectRle(0, 0, 10, 0), RectRle(5, 0, 20, 1)));
 
-  TRleRect moved = Rle(1, 2, 3, 4);
+  TRleRect moved = RectRle(1, 2, 3, 4);
   EXPECT_EQ(moved.Offset(10, -2), 1);
-  EXPECT_EQ(moved, Rle(11, 0, 13, 2));
+  EXPECT_EQ(moved, RectRle(11, 0, 13, 2));
 }
 
 TEST(RleRectGeometry, PageRecognizerClipsAndInflatesToThePage) {
@@ -142,17 +142,17 @@ TEST(RleRectGeometry, PageRecognizerClipsAndInflatesToThePage) {
   recognizer.SetPageBitmap(page);
 
   TRleRect out;
-  EXPECT_TRUE(recognizer.ClipRleRect(out, Rle(-5, -5, 10, 60)));
-  EXPECT_EQ(out, Rle(0, 0, 10, 50));
-  EXPECT_FALSE(recognizer.ClipRleRect(out, Rle(5, 5, 5, 10)));
-  EXPECT_FALSE(recognizer.ClipRleRect(out, Rle(120, 0, 130, 10)));
+  EXPECT_TRUE(recognizer.ClipRleRect(out, RectRle(-5, -5, 10, 60)));
+  EXPECT_EQ(out, RectRle(0, 0, 10, 50));
+  EXPECT_FALSE(recognizer.ClipRleRect(out, RectRle(5, 5, 5, 10)));
+  EXPECT_FALSE(recognizer.ClipRleRect(out, RectRle(120, 0, 130, 10)));
 
-  TRleRect nearEdge = Rle(2, 2, 10, 10);
+  TRleRect nearEdge = RectRle(2, 2, 10, 10);
   EXPECT_FALSE(recognizer.InflateRleRect(nearEdge, 5, 5));
-  EXPECT_EQ(nearEdge, Rle(0, 0, 15, 15));
-  TRleRect inside = Rle(20, 20, 30, 30);
+  EXPECT_EQ(nearEdge, RectRle(0, 0, 15, 15));
+  TRleRect inside = RectRle(20, 20, 30, 30);
   EXPECT_TRUE(recognizer.InflateRleRect(inside, 5, 5));
-  EXPECT_EQ(inside, Rle(15, 15, 35, 35));
+  EXPECT_EQ(inside, RectRle(15, 15, 35, 35));
 }
 
 TEST(DigitClass, DigitsAreClasses17To26) {

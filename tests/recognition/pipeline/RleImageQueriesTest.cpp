@@ -28,7 +28,7 @@ TRunAnswer ColumnRun(const CRleImage& image, int x, int y) {
   return a;
 }
 
-TRleRect Rle(int left, int top, int right, int bottom) {
+TRleRect QueryRle(int left, int top, int right, int bottom) {
   TRleRect r;
   r.Set(left, top, right, bottom);
   return r;
@@ -70,7 +70,7 @@ TEST(RleImageProfiles, ProfilesCountInkAndRejectRectanglesOffThePage) {
 
   std::array<uint16_t, 40> buffer{};
   int min = -1, max = -1, mean = -1;
-  EXPECT_EQ(image.GetRowProfile(Rle(12, 4, 18, 9), min, max, mean, buffer.data()), 6);
+  EXPECT_EQ(image.GetRowProfile(QueryRle(12, 4, 18, 9), min, max, mean, buffer.data()), 6);
   EXPECT_EQ((std::vector<uint16_t>(buffer.begin(), buffer.begin() + 5)),
             (std::vector<uint16_t>{0, 6, 6, 6, 0}));
   EXPECT_EQ(min, 0);
@@ -78,22 +78,22 @@ TEST(RleImageProfiles, ProfilesCountInkAndRejectRectanglesOffThePage) {
   EXPECT_EQ(mean, (18 + 2) / 5);
 
   int sum = -1;
-  EXPECT_EQ(image.GetColumnProfile(Rle(14, 0, 17, 30), min, max, mean, buffer.data(), &sum), 10);
+  EXPECT_EQ(image.GetColumnProfile(QueryRle(14, 0, 17, 30), min, max, mean, buffer.data(), &sum), 10);
   EXPECT_EQ((std::vector<uint16_t>(buffer.begin(), buffer.begin() + 3)),
             (std::vector<uint16_t>{3, 13, 3}));
   EXPECT_EQ(sum, 19);
 
   // bottom = height is inside; one more is refused without touching the buffer.
-  EXPECT_EQ(image.GetColumnProfile(Rle(15, 25, 16, 30), min, max, mean, buffer.data(), &sum), 0);
+  EXPECT_EQ(image.GetColumnProfile(QueryRle(15, 25, 16, 30), min, max, mean, buffer.data(), &sum), 0);
   EXPECT_EQ(buffer[0], 5);
   buffer[0] = 77;
-  EXPECT_EQ(image.GetColumnProfile(Rle(15, 25, 16, 31), min, max, mean, buffer.data(), &sum), 0);
+  EXPECT_EQ(image.GetColumnProfile(QueryRle(15, 25, 16, 31), min, max, mean, buffer.data(), &sum), 0);
   EXPECT_EQ(min, 0);
   EXPECT_EQ(max, 0);
   EXPECT_EQ(mean, 0);
   EXPECT_EQ(sum, 0);
   EXPECT_EQ(buffer[0], 77);
-  EXPECT_EQ(image.GetRowProfile(Rle(-1, 0, 5, 5), min, max, mean, buffer.data()), 0);
+  EXPECT_EQ(image.GetRowProfile(QueryRle(-1, 0, 5, 5), min, max, mean, buffer.data()), 0);
 
   EXPECT_EQ(image.CountBlackPixels(TLocRect{0, 0, 40, 30}, buffer.data()), 40);
   EXPECT_EQ(image.CountBlackPixels(TLocRect{14, 0, 3, 30}, buffer.data()), 19);  // by columns
@@ -271,7 +271,7 @@ TEST(RleImageClip, RectanglesAreClippedToThePage) {
   RECT r{-5, -3, 70, 25};
   image.ClipRectToPage(r);
   EXPECT_EQ(r, (RECT{0, 0, 50, 20}));
-  TRleRect rle = Rle(60, 30, 80, 40);  // left and top stay beyond the page
+  TRleRect rle = QueryRle(60, 30, 80, 40);  // left and top stay beyond the page
   image.ClipRleRectToPage(rle);
-  EXPECT_EQ(rle, Rle(60, 30, 50, 20));
+  EXPECT_EQ(rle, QueryRle(60, 30, 50, 20));
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-TRleRect Rle(int left, int top, int right, int bottom) {
+TRleRect ShapeRle(int left, int top, int right, int bottom) {
   TRleRect r;
   r.Set(left, top, right, bottom);
   return r;
@@ -20,22 +20,22 @@ TEST(RleImageShapes, GrowingStopsAtWhiteLinesAroundABlob) {
   page.FillRect(0, 40, 200, 42);   // long line, rows 40-41
   const CRleImage& image = page.Build();
 
-  TRleRect blob = Rle(24, 12, 25, 13);
+  TRleRect blob = ShapeRle(24, 12, 25, 13);
   EXPECT_TRUE(image.GrowRectToWhiteBorder(blob, 30));
-  EXPECT_EQ(blob, Rle(20, 10, 29, 17));
+  EXPECT_EQ(blob, ShapeRle(20, 10, 29, 17));
 
-  TRleRect line = Rle(100, 40, 101, 41);
+  TRleRect line = ShapeRle(100, 40, 101, 41);
   EXPECT_FALSE(image.GrowRectToWhiteBorder(line, 50));
-  EXPECT_EQ(line, Rle(100, 40, 150, 41));
+  EXPECT_EQ(line, ShapeRle(100, 40, 150, 41));
 }
 
 TEST(RleImageShapes, WideningStopsBeforeWhiteColumns) {
   CTestPage page(40, 20);
   page.FillRect(8, 6, 14, 8);  // ink in part of the rows only still stops nothing
   const CRleImage& image = page.Build();
-  TRleRect rect = Rle(10, 5, 10, 8);
+  TRleRect rect = ShapeRle(10, 5, 10, 8);
   EXPECT_EQ(image.WidenRectToWhiteColumns(rect), 1);
-  EXPECT_EQ(rect, Rle(8, 5, 13, 8));
+  EXPECT_EQ(rect, ShapeRle(8, 5, 13, 8));
 }
 
 TEST(RleImageShapes, ExtendingDownFollowsInkUnderTheRectangle) {
@@ -46,11 +46,11 @@ TEST(RleImageShapes, ExtendingDownFollowsInkUnderTheRectangle) {
   page.FillRect(15, 3, 17, 4);  // short run with only white after it: the end
   page.FillRect(0, 5, 40, 6);
   const CRleImage& image = page.Build();
-  TRleRect rect = Rle(10, 0, 19, 0);
+  TRleRect rect = ShapeRle(10, 0, 19, 0);
   EXPECT_EQ(image.ExtendRectDown(rect, 5), 1);
   EXPECT_EQ(rect.bottom, 2);
 
-  TRleRect white = Rle(10, 3, 19, 3);  // the row below is white across the rectangle
+  TRleRect white = ShapeRle(10, 3, 19, 3);  // the row below is white across the rectangle
   image.ExtendRectDown(white, 5);
   EXPECT_EQ(white.bottom, 3);
 }
@@ -63,11 +63,11 @@ TEST(RleImageShapes, VerticalLinesAreTracedOverGapsAndNeighbouringColumns) {
   CRleImage& image = page.Build(16, 4);  // M = 12
 
   POINT top, bottom;
-  EXPECT_EQ(image.TraceVerticalLine(Rle(25, 60, 36, 90), 5, top, bottom), 1);
+  EXPECT_EQ(image.TraceVerticalLine(ShapeRle(25, 60, 36, 90), 5, top, bottom), 1);
   EXPECT_EQ(top, (POINT{31, 20}));
   EXPECT_EQ(bottom, (POINT{30, 130}));
 
-  EXPECT_EQ(image.TraceVerticalLine(Rle(25, 60, 36, 90), 0, top, bottom), 1);
+  EXPECT_EQ(image.TraceVerticalLine(ShapeRle(25, 60, 36, 90), 0, top, bottom), 1);
   EXPECT_EQ(bottom, (POINT{30, 100}));
 }
 
@@ -78,7 +78,7 @@ TEST(RleImageShapes, TracingPrefersTheFartherColumnWhenItReachesMuchHigher) {
   page.FillRect(28, 40, 29, 111);   // long stroke two columns left
   CRleImage& image = page.Build(16, 4);
   POINT top, bottom;
-  image.TraceVerticalLine(Rle(25, 110, 36, 140), 0, top, bottom);
+  image.TraceVerticalLine(ShapeRle(25, 110, 36, 140), 0, top, bottom);
   EXPECT_EQ(top, (POINT{28, 40}));
   EXPECT_EQ(bottom, (POINT{30, 150}));
 }
@@ -88,6 +88,6 @@ TEST(RleImageShapes, TracingARectangleBelowThePageEnds) {
   page.FillRect(5, 0, 6, 50);
   CRleImage& image = page.Build(16, 4);
   POINT top{-1, -1}, bottom{-1, -1};
-  EXPECT_EQ(image.TraceVerticalLine(Rle(0, 60, 10, 90), 3, top, bottom), 1);
+  EXPECT_EQ(image.TraceVerticalLine(ShapeRle(0, 60, 10, 90), 3, top, bottom), 1);
   EXPECT_EQ(top, (POINT{0, 0}));  // no seed
 }

@@ -50,7 +50,7 @@ struct Requests : IWorkerRequests {
   std::vector<std::pair<std::string, std::string>> asked;
 };
 
-void DrawTwelveStaves(CPageDrawer& drawer) {
+void DrawTwelveDetectedStaves(CPageDrawer& drawer) {
   for (int k = 0; k < 12; ++k) drawer.Stave(230 + 250 * k, 20 + k % 7, 2 + k % 3, 200, 2350);
 }
 
@@ -58,7 +58,7 @@ void DrawTwelveStaves(CPageDrawer& drawer) {
 
 TEST(StaveDetection, TwelveStavesOfALetterPageAreFoundWithTheirLinesAndEnds) {
   DrawnPage drawn(0.25);
-  DrawTwelveStaves(drawn.drawer);
+  DrawTwelveDetectedStaves(drawn.drawer);
   drawn.drawer.Speckle(3000);
   const TStaveTable& table = drawn.Analyse();
   EXPECT_EQ(drawn.result, EStepResult::kDone);

@@ -21,18 +21,18 @@
 
 namespace {
 
-constexpr int32_t kOwn = CNoteChunk::kOwnStaff;
+constexpr int32_t kColumnOwn = CNoteChunk::kOwnStaff;
 
 struct ColumnsMeasure : ChordDocument {
   ColumnsMeasure() {
     first = Column(0, 0x1000);
     middle = Column(0, 0x3000);
     last = Column(0, 0x6000);
-    upper = Chord(middle, kDurationHalf, {kOwn | 2, kOwn | 6}, 0);
+    upper = Chord(middle, kDurationHalf, {kColumnOwn | 2, kColumnOwn | 6}, 0);
     rest = AddRest(*middle, doc.NewObjectId(), 1, kDurationQuarter);
-    lower = Chord(middle, kDurationEighth, {kOwn | 0, kOwn | 1}, 2);
-    Chord(first, kDurationQuarter, {kOwn | 4}, 0);
-    Chord(last, kDurationQuarter, {kOwn | 1}, 0);
+    lower = Chord(middle, kDurationEighth, {kColumnOwn | 0, kColumnOwn | 1}, 2);
+    Chord(first, kDurationQuarter, {kColumnOwn | 4}, 0);
+    Chord(last, kDurationQuarter, {kColumnOwn | 1}, 0);
     M().UpdateColumnTimes(false);
     History().DeleteAll();
   }
@@ -255,8 +255,8 @@ TEST(ColumnVoices, RepeatLastMeasureEmptiesAndShowsTheMeasureInOneStep) {
 
 TEST(ColumnVoices, TheNearestNoteIsSoughtInTheMeasureAndItsNeighbours) {
   ChordDocument d(2);
-  CStemChunk* here = d.Chord(d.Column(0), kDurationQuarter, {kOwn | 2});
-  CStemChunk* next = d.Chord(d.Column(1), kDurationQuarter, {kOwn | 4});
+  CStemChunk* here = d.Chord(d.Column(0), kDurationQuarter, {kColumnOwn | 2});
+  CStemChunk* next = d.Chord(d.Column(1), kDurationQuarter, {kColumnOwn | 4});
   // Heads 10 pixels square on the page image, each reached from up to three
   // widths to its right; the next bar's head lies a little further right.
   here->GetFirstHead()->SetImageRect({100, 200, 110, 210, 0});

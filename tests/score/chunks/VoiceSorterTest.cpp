@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr int32_t kOwn = CNoteChunk::kOwnStaff;
-constexpr int32_t kLow = kOwn | 0x7ff0;
-constexpr int32_t kMiddle = kOwn | 0x8000;
-constexpr int32_t kHigh = kOwn | 0x8010;
+constexpr int32_t kSorterOwn = CNoteChunk::kOwnStaff;
+constexpr int32_t kLow = kSorterOwn | 0x7ff0;
+constexpr int32_t kMiddle = kSorterOwn | 0x8000;
+constexpr int32_t kHigh = kSorterOwn | 0x8010;
 
 std::string Text(const TVoiceOrder& order) {
   std::string out;

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int32_t kTempoBase = 0x7ff522;
 constexpr int32_t TempoY(int32_t tempo) { return kTempoBase + 33 * tempo; }
-constexpr int32_t VelocityY(int32_t velocity) { return 0x7ff900 + 44 * velocity; }
+constexpr int32_t DrawnVelocityY(int32_t velocity) { return 0x7ff900 + 44 * velocity; }
 
 // A part laid out on pages of the given content width, every measure shown,
 // with the drawing options declared.
@@ -371,8 +371,8 @@ TEST(ControllerLines, DefaultVelocitiesInsideAHairpinFollowItsRampByTime) {
   std::vector<int32_t> ys;
   for (const std::string& call : Matching(painter, "VelocityMark")) ys.push_back(std::stoi(call.substr(call.rfind(' '))));
   std::sort(ys.begin(), ys.end());
-  std::vector<int32_t> expected{VelocityY(40), VelocityY(40 + 60 * (t - t0) / (t1 - t0)), VelocityY(70),
-                                VelocityY(100)};
+  std::vector<int32_t> expected{DrawnVelocityY(40), DrawnVelocityY(40 + 60 * (t - t0) / (t1 - t0)), DrawnVelocityY(70),
+                                DrawnVelocityY(100)};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(ys, expected);
 }

@@ -10,21 +10,21 @@
 namespace {
 
 // Installs application options for the life of a test.
-class AppOptions {
+class PageAppOptions {
  public:
-  explicit AppOptions(std::initializer_list<std::pair<int, int>> options) {
+  explicit PageAppOptions(std::initializer_list<std::pair<int, int>> options) {
     m_owner.CreatePropertySet(false);
     for (auto [id, value] : options) m_owner.DeclareInt(id, false, value);
     m_before = SetAppSettings(&m_owner);
   }
-  ~AppOptions() { SetAppSettings(m_before); }
+  ~PageAppOptions() { SetAppSettings(m_before); }
 
  private:
   IPropertiesOwner m_owner;
   IPropertiesOwner* m_before;
 };
 
-TPageSetup ReadBack(const CZidWriter& w, uint16_t version, bool inRecord, bool* consumed = nullptr) {
+TPageSetup ReadPageSetup(const CZidWriter& w, uint16_t version, bool inRecord, bool* consumed = nullptr) {
   CZidReader r;
   r.InitFromWriter(w);
   r.SetVersion(version);
@@ -129,7 +129,7 @@ TEST(PageSetup, SizeTextAndDescription) {
   TPageSetup a4;
   a4.SetPaper(kPaperA4, kLandscape);
   {
-    AppOptions mm({{48, 1}});
+    PageAppOptions mm({{48, 1}});
     EXPECT_EQ(a4.GetSizeText(), "297.0 x 210.0 mm (A4, Landscape)");
     TPageSetup custom;
     custom.Name = "Mine";
@@ -174,7 +174,7 @@ TEST(PageSetup, RecordRoundTripAtTheCurrentVersion) {
   CZidWriter w;
   s.Write(w);
   bool consumed = false;
-  TPageSetup back = ReadBack(w, 585, true, &consumed);
+  TPageSetup back = ReadPageSetup(w, 585, true, &consumed);
   EXPECT_TRUE(consumed);
   EXPECT_EQ(back, s);
   EXPECT_EQ(back.Role, kRoleLeft);
@@ -191,7 +191,7 @@ TEST(PageSetup, OlderVersionsHaveNarrowMarginsAndFewerExtras) {
   WriteOldText(old, "Old");
   old.WriteU8(2);
   bool consumed = false;
-  TPageSetup s = ReadBack(old, 515, true, &consumed);
+  TPageSetup s = ReadPageSetup(old, 515, true, &consumed);
   EXPECT_TRUE(consumed);
   EXPECT_EQ(s.RightMargin, 4);
   EXPECT_EQ(s.Name, "Old");
@@ -207,7 +207,7 @@ TEST(PageSetup, OlderVersionsHaveNarrowMarginsAndFewerExtras) {
   mid.WriteU8(5);
   mid.WriteI32(10);
   mid.WriteI32(20);
-  s = ReadBack(mid, 520, true, &consumed);
+  s = ReadPageSetup(mid, 520, true, &consumed);
   EXPECT_TRUE(consumed);
   EXPECT_EQ(s.TopExtra, 10);
   EXPECT_EQ(s.BottomExtra, 20);
@@ -215,7 +215,7 @@ TEST(PageSetup, OlderVersionsHaveNarrowMarginsAndFewerExtras) {
   EXPECT_EQ(s.RightExtra, 0);
 
   // The preset-file form has wide margins and two extras whatever the version.
-  s = ReadBack(mid, 515, false, &consumed);
+  s = ReadPageSetup(mid, 515, false, &consumed);
   EXPECT_TRUE(consumed);
   EXPECT_EQ(s.BottomExtra, 20);
 }

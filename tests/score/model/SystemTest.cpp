@@ -12,13 +12,13 @@
 namespace {
 
 // The first record of the stream read back, with the objects after it.
-struct ReadBack {
-  explicit ReadBack(const CZidWriter& w) {
+struct SystemReadBack {
+  explicit SystemReadBack(const CZidWriter& w) {
     CZidReader r;
     r.InitFromWriter(w);
     ok = ReadZidRecords(list, r);
   }
-  ~ReadBack() { DeleteObjects(list); }
+  ~SystemReadBack() { DeleteObjects(list); }
   template <typename T>
   T* First(uint32_t tag) const {
     for (CScoreObject* o : list) {
@@ -71,7 +71,7 @@ TEST(System, RecordHoldsEveryStoredFieldAndGrowsByFourBytesAStaff) {
   CZidWriter w;
   column->SaveRecord(w, false);
   EXPECT_EQ(RecordLength(w), 67);
-  ReadBack read(w);
+  SystemReadBack read(w);
   ASSERT_TRUE(read.ok);
   ASSERT_EQ(read.list.size(), 4u);  // the column and its three measures
   const auto* back = read.First<CSystem>(tags::kSystem);
@@ -102,7 +102,7 @@ TEST(System, AColumnSavesTheSignatureItStartsOnlyWhenItIsCopyMarked) {
     CZidWriter w;
     d.grid->GetSystem(0)->SaveRecord(w, true);
     d.grid->GetSystem(1)->SaveRecord(w, true);
-    ReadBack read(w);
+    SystemReadBack read(w);
     ASSERT_TRUE(read.ok);
     const auto* back = read.First<CTimeSignatureChunk>(tags::kTimeSignature);
     ASSERT_EQ(back != nullptr, marked);
