@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr uint32_t kStringInsertMidiEvent = 44181;
-constexpr uint32_t kStringDeleteMidiEvent = 44182;
+constexpr uint32_t kStringInsertControlEvent = 44181;
+constexpr uint32_t kStringDeleteControlEvent = 44182;
 
 bool IsFineController(int32_t controller) { return controller >= 0 && controller < 32; }
 
@@ -136,14 +136,14 @@ void CMidiControlEvent::DeleteUndoable(CEditTransaction& transaction) {
     transaction.Perform(std::make_unique<COpMeasureChunkDel>(chunk));
     return;
   }
-  CEditLevel level(transaction, kStringDeleteMidiEvent);
+  CEditLevel level(transaction, kStringDeleteControlEvent);
   CMidiEvent::DeleteUndoable(transaction);
 }
 
 CMidiControlEvent* CMidiControlEvent::InsertControllerUndoable(CEditTransaction& transaction,
                                                                CMidiMeasure* measure, CMidiInstrument* instrument,
                                                                int32_t tick, int32_t controller, int32_t value) {
-  CEditLevel level(transaction, kStringInsertMidiEvent);
+  CEditLevel level(transaction, kStringInsertControlEvent);
   if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
     CControlEvChunk* chunk =
         InsertControlEvent(transaction, at.measure, at.id, at.time, at.voice, controller, value);

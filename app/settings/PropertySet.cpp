@@ -8,7 +8,7 @@
 namespace {
 
 // From this file version on, int entries are four bytes like dword entries.
-constexpr uint16_t kVersionWideNumbers = 528;
+constexpr uint16_t kSetVersionWideNumbers = 528;
 
 bool IsStringKind(char kind) { return kind == CPropertyItem_string::kKind || kind == CPropertyItem_filepath::kKind; }
 bool IsNumberKind(char kind) { return kind == CPropertyItem_int::kKind || kind == CPropertyItem_dword::kKind; }
@@ -17,7 +17,7 @@ bool IsNumberKind(char kind) { return kind == CPropertyItem_int::kKind || kind =
 bool SameLayout(char declared, char stored, uint16_t version) {
   if (declared == stored) return true;
   if (IsStringKind(declared) && IsStringKind(stored)) return true;
-  return version >= kVersionWideNumbers && IsNumberKind(declared) && IsNumberKind(stored);
+  return version >= kSetVersionWideNumbers && IsNumberKind(declared) && IsNumberKind(stored);
 }
 
 bool WithinRecord(const CZidReader& reader) {

@@ -34,7 +34,7 @@ std::vector<uint8_t> RecordsOf(const CDurationChunk& chunk) {
 
 // The chunk of the first record, with whatever hangs from it; null when the
 // records cannot be read back.
-std::unique_ptr<CDurationChunk> RestoreChunk(const std::vector<uint8_t>& records) {
+std::unique_ptr<CDurationChunk> RestoreDurationChunk(const std::vector<uint8_t>& records) {
   CZidReader reader;
   reader.InitFromBytes(records);
   reader.SetVersion(kZidCurrentVersion);
@@ -160,7 +160,7 @@ COpStemIns::COpStemIns(const TScorePathIds& ids, CScore* score, int32_t voice, s
 }
 
 std::unique_ptr<CDurationChunk> COpStemIns::CreateChunk() const {
-  if (!m_records.empty()) return RestoreChunk(m_records);
+  if (!m_records.empty()) return RestoreDurationChunk(m_records);
   if (m_tag != tags::kRest && m_tag != tags::kStem && m_tag != tags::kTabStem) return nullptr;
   auto chunk = DynCastOwned<CDurationChunk>(CreateObjectForTag(m_tag, m_ids[kPathChild]));
   if (!chunk) return nullptr;

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int32_t kMeasureEnd = CMeasureChunk::kMaxPosition;
+constexpr int32_t kSymbolMeasureEnd = CMeasureChunk::kMaxPosition;
 // Positions of the first half of a measure.
 constexpr int32_t kHalfMeasure = 0x4000;
 // A tempo line is as long as six line spacings.
@@ -45,14 +45,14 @@ bool InOrder(const CMeasure& start, int32_t startPosition, const CMeasure& end, 
 
 CMeasure* CNiffScoreBuilder::SpanEndAt(int32_t x, int32_t& position) const {
   if (CMeasure* measure = MeasureAt(x, position)) {
-    position = std::min(position, kMeasureEnd);
+    position = std::min(position, kSymbolMeasureEnd);
     return measure;
   }
   int32_t first = 0;
   int32_t end = 0;
   if (x < 0 || m_currentStaff < 0 || !RunOfCurrentSystem(first, end)) return nullptr;
   CSystem* last = m_grid->GetSystem(end - 1);
-  position = kMeasureEnd;
+  position = kSymbolMeasureEnd;
   return last ? last->GetMeasure(m_currentStaff) : nullptr;
 }
 
@@ -121,8 +121,8 @@ void CNiffScoreBuilder::CreateOctaveLine(int32_t startX, int32_t endX, int32_t k
 void CNiffScoreBuilder::CreateCrescendo(int32_t x, int32_t kind) {
   int32_t position = 0;
   CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
-  if (!measure || position > kMeasureEnd) return;
-  (void)CreateCrescendoSpan(*m_transaction, measure, position, measure, kMeasureEnd, kind);
+  if (!measure || position > kSymbolMeasureEnd) return;
+  (void)CreateCrescendoSpan(*m_transaction, measure, position, measure, kSymbolMeasureEnd, kind);
 }
 
 void CNiffScoreBuilder::CreateBreath(int32_t x, bool hidden) {

@@ -25,7 +25,7 @@ constexpr long kTextRecognising = 258;
 constexpr long kTextPostprocessing = 272;
 constexpr int kOption515 = 515;
 constexpr int kOptionTuplets = 517;
-constexpr double kMetresPerInch = 0.0254;
+constexpr double kDriverMetresPerInch = 0.0254;
 constexpr double kDegreesPerRadian = 57.29577950560105;
 // A page that gives no resolution is taken at the page recogniser's.
 constexpr long kUnknownDpi = 300;
@@ -40,15 +40,15 @@ int32_t SettingBool(int id, bool fallback) {
 // Below 200 dpi a page at least 8.5 inches wide is taken to carry a wrong
 // resolution: the size of the page decides it instead.
 void CorrectResolution(TBitmapInfoHeader& header, TImageRec* grey) {
-  const double x = header.biXPelsPerMeter * kMetresPerInch;
-  const double y = header.biYPelsPerMeter * kMetresPerInch;
+  const double x = header.biXPelsPerMeter * kDriverMetresPerInch;
+  const double y = header.biYPelsPerMeter * kDriverMetresPerInch;
   long dpi = std::lround((x + y) / 2);
   if (dpi == 0) dpi = kUnknownDpi;
   const double width = header.biWidth;
   const double height = std::abs(header.biHeight);
   if (dpi >= 200 || width / static_cast<double>(dpi) < 8.5) return;
   const double newDpi = std::trunc(std::min(width / 8, height / 10.5));
-  const auto ppm = static_cast<int32_t>(newDpi / kMetresPerInch);
+  const auto ppm = static_cast<int32_t>(newDpi / kDriverMetresPerInch);
   header.biXPelsPerMeter = ppm;
   header.biYPelsPerMeter = ppm;
   if (grey && grey->header) {

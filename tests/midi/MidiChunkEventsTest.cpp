@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int32_t kQuarter = 43008;
+constexpr int32_t kChunkQuarter = 43008;
 
 struct ChunkEvents : ::testing::Test {
   CMeasure* Measure(int bar) { return s.grid->GetSystem(bar)->GetMeasure(0); }
@@ -46,10 +46,10 @@ TEST_F(ChunkEvents, EachKindGetsOneEventAtItsTimeWithItsValuesAndVoice) {
   CStaff* staff = s.grid->GetStaff(0);
   staff->SetSlotInstrument(s.midi->CreateInstrument(), 1);
   CMeasure* m = Measure(0);
-  CChanPressureChunk* pressure = InsertChanPressureChunk(DirectTransaction(), m, NewId(), kQuarter, 1, 90);
-  CKeyPressureChunk* key = InsertKeyPressureChunk(DirectTransaction(), m, NewId(), 2 * kQuarter, -1, 40, 300);
+  CChanPressureChunk* pressure = InsertChanPressureChunk(DirectTransaction(), m, NewId(), kChunkQuarter, 1, 90);
+  CKeyPressureChunk* key = InsertKeyPressureChunk(DirectTransaction(), m, NewId(), 2 * kChunkQuarter, -1, 40, 300);
   CPitchBendChunk* bend = InsertPitchBendChunk(DirectTransaction(), m, NewId(), 0, 1, -2000);
-  CProgramChangeChunk* program = InsertProgramChangeChunk(DirectTransaction(), m, NewId(), kQuarter, 1, 19);
+  CProgramChangeChunk* program = InsertProgramChangeChunk(DirectTransaction(), m, NewId(), kChunkQuarter, 1, 19);
   ASSERT_TRUE(pressure && key && bend && program);
 
   auto* pressureEvent = EventOf<CMidiChannelPressure>(pressure);
@@ -82,7 +82,7 @@ TEST_F(ChunkEvents, TheEventFollowsTheChunksChangesAndLeavesWithIt) {
   auto* event = EventOf<CMidiChannelPressure>(pressure);
   ASSERT_NE(event, nullptr);
   TMidiChunkData changed = pressure->GetData();
-  changed.time = 3 * kQuarter;
+  changed.time = 3 * kChunkQuarter;
   changed.value2 = 77;
   pressure->ChangeData(DirectTransaction(), changed);
   EXPECT_EQ(EventOf<CMidiChannelPressure>(pressure), event);
@@ -97,7 +97,7 @@ TEST_F(ChunkEvents, TheEventFollowsTheChunksChangesAndLeavesWithIt) {
 TEST_F(ChunkEvents, SystemChunksMakeExclusiveOrCommonEventsWithTheirBytes) {
   CMeasure* m = Measure(1);
   CSysExEvChunk* exclusive = InsertSysExChunk(DirectTransaction(), m, NewId(), 240, 0, {0x43, 0x10, 0xf7});
-  CSysExEvChunk* common = InsertSysExChunk(DirectTransaction(), m, NewId(), 247, kQuarter, {0x01});
+  CSysExEvChunk* common = InsertSysExChunk(DirectTransaction(), m, NewId(), 247, kChunkQuarter, {0x01});
   ASSERT_TRUE(exclusive && common);
   auto* first = EventOf<CMidiSysExEvent>(exclusive);
   auto* second = EventOf<CMidiSysExEvent>(common);
@@ -154,7 +154,7 @@ TEST_F(ChunkEvents, EditsOnTheMidiSideGoToTheChunkAndUndoTogether) {
 
 TEST_F(ChunkEvents, MovingTheEventToAnotherBarMovesItsChunkThere) {
   CEditTransaction& t = s.doc.GetTransaction();
-  CPitchBendChunk* bend = InsertPitchBendChunk(DirectTransaction(), Measure(0), NewId(), kQuarter, -1, 7);
+  CPitchBendChunk* bend = InsertPitchBendChunk(DirectTransaction(), Measure(0), NewId(), kChunkQuarter, -1, 7);
   const uint32_t id = bend->GetId();
   CMidiPitchBend* event = EventOf<CMidiPitchBend>(bend);
   ASSERT_NE(event, nullptr);
@@ -166,7 +166,7 @@ TEST_F(ChunkEvents, MovingTheEventToAnotherBarMovesItsChunkThere) {
   }
   EXPECT_EQ(Measure(0)->FindChunkById(id), nullptr);
   ASSERT_EQ(Measure(1)->FindChunkById(id), bend);
-  EXPECT_EQ(bend->GetData().time, 2 * kQuarter);
+  EXPECT_EQ(bend->GetData().time, 2 * kChunkQuarter);
   CMidiPitchBend* moved = EventOf<CMidiPitchBend>(bend);
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(moved->GetMeasure(), second);
@@ -177,7 +177,7 @@ TEST_F(ChunkEvents, MovingTheEventToAnotherBarMovesItsChunkThere) {
   EXPECT_EQ(events, 0u);
   ASSERT_TRUE(s.doc.GetUndoHistory().Undo());
   ASSERT_EQ(Measure(0)->FindChunkById(id), bend);
-  EXPECT_EQ(bend->GetData().time, kQuarter);
+  EXPECT_EQ(bend->GetData().time, kChunkQuarter);
   ASSERT_NE(EventOf<CMidiPitchBend>(bend), nullptr);
   EXPECT_EQ(EventOf<CMidiPitchBend>(bend)->GetMeasure(), Measure(0)->GetMidiMeasure());
   EXPECT_EQ(EventOf<CMidiPitchBend>(bend)->GetTick(), 120);
@@ -239,7 +239,7 @@ TEST_F(ChunkEvents, AnEventInsertedIntoAScoreMeasureIsMadeAsAChunkInItsInstrumen
   auto* chunk = dynamic_cast<CPitchBendChunk*>(bend->GetScoreObject());
   ASSERT_NE(chunk, nullptr);
   EXPECT_EQ(chunk->GetMeasure(), Measure(1));
-  EXPECT_EQ(chunk->GetData().time, 2 * kQuarter);
+  EXPECT_EQ(chunk->GetData().time, 2 * kChunkQuarter);
   EXPECT_EQ(chunk->GetData().value1, 512);
   EXPECT_EQ(bend->GetMeasure(), measure);
   EXPECT_EQ(bend->GetTick(), 240);
@@ -258,7 +258,7 @@ TEST_F(ChunkEvents, AnEventInsertedIntoAScoreMeasureIsMadeAsAChunkInItsInstrumen
 
 TEST_F(ChunkEvents, AMetaEventsTextGoesToItsChunkAndUndoBringsBothBack) {
   CEditTransaction& t = s.doc.GetTransaction();
-  CMetaEvChunk* chunk = InsertMetaTextChunk(DirectTransaction(), Measure(0), NewId(), 1, kQuarter, "cue");
+  CMetaEvChunk* chunk = InsertMetaTextChunk(DirectTransaction(), Measure(0), NewId(), 1, kChunkQuarter, "cue");
   auto* text = EventOf<CMidiMetaText>(chunk);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetMetaText(), "cue");
@@ -283,7 +283,7 @@ TEST_F(ChunkEvents, TextsAndDataInsertedIntoAScoreMeasureBecomeMetaChunksButLyri
   EXPECT_EQ(chunk->GetMeasure(), Measure(0));
   EXPECT_EQ(chunk->GetMetaKind(), 6);
   EXPECT_EQ(chunk->GetText(), "A");
-  EXPECT_EQ(chunk->GetData().time, kQuarter);
+  EXPECT_EQ(chunk->GetData().time, kChunkQuarter);
   CMidiMetaData* data = InsertDataEvent(t, 0x7f, measure, 0, {1, 2, 3});
   ASSERT_NE(data, nullptr);
   auto* dataChunk = dynamic_cast<CMetaEvChunk*>(data->GetScoreObject());
@@ -317,7 +317,7 @@ TEST_F(ChunkEvents, AControllerInsertedIntoAScoreMeasureIsMadeAsAControllerChunk
   auto* chunk = dynamic_cast<CControlEvChunk*>(event->GetControlSource());
   ASSERT_NE(chunk, nullptr);
   EXPECT_EQ(chunk->GetMeasure(), Measure(0));
-  EXPECT_EQ(chunk->GetData().time, 3 * kQuarter);
+  EXPECT_EQ(chunk->GetData().time, 3 * kChunkQuarter);
   EXPECT_EQ(event->GetController(), 7);
   EXPECT_EQ(event->GetValue(), 90);
   EXPECT_EQ(event->GetTick(), 360);

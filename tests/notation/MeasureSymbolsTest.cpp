@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr uint32_t kUndoCommandId = 57643;
+constexpr uint32_t kSymbolsUndoCommandId = 57643;
 
 std::vector<std::string> UndoLines(MeasureDocument& d) {
   std::vector<std::string> lines;
-  d.History().FillList(lines, kUndoCommandId);
+  d.History().FillList(lines, kSymbolsUndoCommandId);
   return lines;
 }
 

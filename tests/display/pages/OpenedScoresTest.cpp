@@ -27,11 +27,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kDpi = 100;
+constexpr double kOpenedDpi = 100;
 
 // The first page's ink, drawn as the program draws it.
 TInkBox FirstPageInk(CScore& score) {
-  CScorePages pages(score, kDpi);
+  CScorePages pages(score, kOpenedDpi);
   if (pages.GetPageCount() == 0) return TInkBox{};
   const TGfxSize size = pages.GetPixelSize(0);
   CDeviceContext dc(size.cx, size.cy);

@@ -6,19 +6,19 @@
 
 namespace {
 
-constexpr int kThin = 2;
-constexpr int kThick = 4;
+constexpr int kBarlineThin = 2;
+constexpr int kBarlineThick = 4;
 constexpr int kDots = 16;
 constexpr int32_t kJoinNext = 4;
 constexpr int32_t kJoinPrevious = 8;
 
-struct TFound {
+struct TFoundBarline {
   int x0 = 0;
   int kind = 0;
-  bool operator==(const TFound&) const = default;
+  bool operator==(const TFoundBarline&) const = default;
 };
 
-void PrintTo(const TFound& f, std::ostream* os) { *os << "(" << f.x0 << ", " << f.kind << ")"; }
+void PrintTo(const TFoundBarline& f, std::ostream* os) { *os << "(" << f.x0 << ", " << f.kind << ")"; }
 
 // The dots of a repeat sign in the two middle spaces of the stave from x.
 void RepeatDots(CPageDrawer& d, const TDrawnStave& st, int x) {
@@ -62,14 +62,14 @@ TEST(BarlinePage, EverySystemsBarlinesRepeatsBracesAndBracketsAreFound) {
   ASSERT_EQ(drawn.recogniser.GetBarlines(), EStepResult::kDone);
 
   auto row = [&drawn](int s) {
-    std::vector<TFound> found;
+    std::vector<TFoundBarline> found;
     const TBarlineRow& r = drawn.recogniser.GetStaveBarlines()[static_cast<size_t>(s)];
     for (int k = 1; k <= r.Last(); ++k) found.push_back({r.entries[k].x0, r.entries[k].kind});
     return found;
   };
-  const std::vector<TFound> piano{{300, kThin},         {900, kThin},          {1300, kThick}, {1316, kThin | kDots},
-                                  {1800, kThin | kDots}, {1810, kThick},       {2276, kThin},  {2288, kThick}};
-  const std::vector<TFound> chorus{{300, kThin}, {1000, kThin}, {1700, kThin}, {2276, kThin}, {2288, kThick}};
+  const std::vector<TFoundBarline> piano{{300, kBarlineThin},         {900, kBarlineThin},          {1300, kBarlineThick}, {1316, kBarlineThin | kDots},
+                                  {1800, kBarlineThin | kDots}, {1810, kBarlineThick},       {2276, kBarlineThin},  {2288, kBarlineThick}};
+  const std::vector<TFoundBarline> chorus{{300, kBarlineThin}, {1000, kBarlineThin}, {1700, kBarlineThin}, {2276, kBarlineThin}, {2288, kBarlineThick}};
   for (int s = 0; s < 2; ++s) EXPECT_EQ(row(s), piano) << s;
   for (int s = 2; s < 5; ++s) EXPECT_EQ(row(s), chorus) << s;
 

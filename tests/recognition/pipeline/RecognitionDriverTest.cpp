@@ -39,7 +39,7 @@ using namespace fixtures;
 
 namespace {
 
-constexpr int32_t k300DpiPpm = 11811;
+constexpr int32_t kDriver300DpiPpm = 11811;
 const char* const kFailedText = "Recognition failed for page ";
 
 // Answers the workers' questions at once and keeps what they asked.
@@ -98,7 +98,7 @@ struct PageRun {
 
   // A loaded page: paper with a long line of ink across its middle.
   CRecogItem* AddPage(const std::string& path, int32_t page, int width = 96, int height = 64,
-                      int32_t ppm = k300DpiPpm) {
+                      int32_t ppm = kDriver300DpiPpm) {
     RecordPtr record = MakeRecord(width, height, kPixelBilevel, 0);
     for (int x = 8; x < width - 8; ++x) SetBit(record.get(), x, height / 2);
     SetBit(record.get(), page % width, 3);

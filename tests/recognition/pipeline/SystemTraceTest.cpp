@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr int32_t kLinkNext = 4;
-constexpr int32_t kLinkPrevious = 8;
+constexpr int32_t kTraceLinkNext = 4;
+constexpr int32_t kTraceLinkPrevious = 8;
 constexpr int32_t kLinkSystem = 16;
 constexpr int32_t kTraced = 2;
-constexpr int kThin = 2;
-constexpr int kThick = 4;
+constexpr int kTraceThin = 2;
+constexpr int kTraceThick = 4;
 
 struct TFound {
   int x0 = 0;
@@ -31,7 +31,7 @@ struct TSystemDrawing {
       TStaveRecord stave = fixtures::MakeStave(firstTop + 200 * s + 1, 5, 20, 300, 1300);
       if (s + 1 < count) stave.groupFlags |= kGroupContinued;
       if (s > 0) stave.groupFlags |= kGroupContinues;
-      stave.linkFlags = kLinkSystem | (s > 0 ? kLinkPrevious : 0) | (s + 1 < count ? kLinkNext : 0);
+      stave.linkFlags = kLinkSystem | (s > 0 ? kTraceLinkPrevious : 0) | (s + 1 < count ? kTraceLinkNext : 0);
       table.staves[table.count++] = stave;
     }
   }
@@ -62,7 +62,7 @@ TEST(SystemTrace, SystemBarlinesAreEnteredInEveryStaveAtOneSlot) {
   system.Barline(1276, 4);
   system.Barline(1288, 12);
   const TStaveTable& table = system.Detect();
-  const std::vector<TFound> expected{{300, kThin}, {700, kThin}, {1000, kThin}, {1276, kThin}, {1288, kThick}};
+  const std::vector<TFound> expected{{300, kTraceThin}, {700, kTraceThin}, {1000, kTraceThin}, {1276, kTraceThin}, {1288, kTraceThick}};
   for (int s = 0; s < 4; ++s) {
     EXPECT_EQ(system.Row(s), expected) << s;
     EXPECT_NE(table.staves[s].barlineFlags & kTraced, 0) << s;
@@ -83,8 +83,8 @@ TEST(SystemTrace, ABarlineWhoseStavesDisagreeOnItsPlaceIsEnteredNowhere) {
     system.drawn.drawer.Rect(700, system.staves[0].Bottom(), 704, system.staves[1].top);
     system.Detect();
     for (int s = 0; s < 4; ++s) {
-      std::vector<TFound> expected{{300, kThin}, {1000, kThin}, {1200, kThin}};
-      if (step == 6) expected.insert(expected.begin() + 1, TFound{700 + step * s, kThin});
+      std::vector<TFound> expected{{300, kTraceThin}, {1000, kTraceThin}, {1200, kTraceThin}};
+      if (step == 6) expected.insert(expected.begin() + 1, TFound{700 + step * s, kTraceThin});
       EXPECT_EQ(system.Row(s), expected) << step << " " << s;
     }
   }
@@ -103,8 +103,8 @@ TEST(SystemTrace, AtHighResolutionTwoStavesCrossedOnlyPartlyRejectTheBarline) {
     }
     system.Detect();
     for (int s = 0; s < 4; ++s) {
-      std::vector<TFound> expected{{300, kThin}, {1000, kThin}, {1200, kThin}};
-      if (partial == 1) expected.insert(expected.begin() + 1, TFound{700, kThin});
+      std::vector<TFound> expected{{300, kTraceThin}, {1000, kTraceThin}, {1200, kTraceThin}};
+      if (partial == 1) expected.insert(expected.begin() + 1, TFound{700, kTraceThin});
       EXPECT_EQ(system.Row(s), expected) << partial << " " << s;
     }
   }
@@ -122,7 +122,7 @@ TEST(SystemTrace, AStrokeBeforeTheStaveStartIsTheStartBarline) {
     const TBarlineEntry& start = system.drawn.recogniser.GetStaveBarlines()[static_cast<size_t>(s)].entries[1];
     EXPECT_EQ(start.x0, 300) << s;
     EXPECT_EQ(start.x1, 304) << s;
-    EXPECT_EQ(start.kind, kThin) << s;
+    EXPECT_EQ(start.kind, kTraceThin) << s;
   }
 }
 
@@ -143,8 +143,8 @@ TEST(SystemTrace, StavesWithTooFewTracedBarlinesOrWithoutPiecesAreSearchedOneByO
     const TStaveTable& table = system.Detect();
     for (int s = 0; s < 2; ++s) {
       EXPECT_EQ(table.staves[s].barlineFlags & kTraced, 0) << s;
-      EXPECT_EQ(table.staves[s].linkFlags & (kLinkSystem | kLinkNext | kLinkPrevious), 0) << s;
-      EXPECT_EQ(system.Row(s), (std::vector<TFound>{{300, kThin}, {700, kThin}, {1000, kThin}})) << s;
+      EXPECT_EQ(table.staves[s].linkFlags & (kLinkSystem | kTraceLinkNext | kTraceLinkPrevious), 0) << s;
+      EXPECT_EQ(system.Row(s), (std::vector<TFound>{{300, kTraceThin}, {700, kTraceThin}, {1000, kTraceThin}})) << s;
     }
   }
 }
@@ -155,7 +155,7 @@ TEST(SystemTrace, ASideSlightlyDarkerThanTheLinesLeavesATracedBarlineThin) {
   // makes the stem-or-barline test answer -2, which marks the stroke as
   // checked only.
   TSystemDrawing system(3);
-  system.table.staves[1].linkFlags = kLinkSystem | kLinkPrevious;
+  system.table.staves[1].linkFlags = kLinkSystem | kTraceLinkPrevious;
   system.table.staves[2].linkFlags = kLinkSystem;
   CPageDrawer& d = system.drawn.drawer;
   const TDrawnStave& low = system.staves[2];
@@ -165,6 +165,6 @@ TEST(SystemTrace, ASideSlightlyDarkerThanTheLinesLeavesATracedBarlineThin) {
   }
   for (int y = low.top + 5; y < low.Bottom(); y += 10) d.Rect(704, y, 712, y + 1);
   system.Detect();
-  const std::vector<TFound> expected{{300, kThin}, {700, kThin}, {1000, kThin}, {1200, kThin}};
+  const std::vector<TFound> expected{{300, kTraceThin}, {700, kTraceThin}, {1000, kTraceThin}, {1200, kTraceThin}};
   for (int s = 0; s < 3; ++s) EXPECT_EQ(system.Row(s), expected) << s;
 }

@@ -83,7 +83,7 @@ struct ReadOld {
   const TOldElement& Element(size_t i) const { return StaffLine().elements.at(i); }
 };
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+std::vector<uint8_t> OldBytes(std::initializer_list<int> values) {
   std::vector<uint8_t> bytes;
   for (int value : values) bytes.push_back(static_cast<uint8_t>(value));
   return bytes;
@@ -91,7 +91,7 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
 
 // A 'barl' body: two u16, type, a byte, ending byte, pass count.
 std::vector<uint8_t> BarlineBody(uint8_t type, uint8_t ending, uint8_t count) {
-  return Bytes({0, 0, 0, 0, type, 0, ending, count});
+  return OldBytes({0, 0, 0, 0, type, 0, ending, count});
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OldLayout,
     ::testing::Values(
         LayoutCase{"Version265HasNoStylesNoTextTableAndNoTextKeys",
-                   OldFile{265, {}, "t", "c", {{"vrte", Bytes({0, 0, 0, 1, 2, 3})}, {"send", {}}}, {}},
+                   OldFile{265, {}, "t", "c", {{"vrte", OldBytes({0, 0, 0, 1, 2, 3})}, {"send", {}}}, {}},
                    [](const ReadOld& old) {
                      EXPECT_EQ(old.converter.GetLayout().textStyles.GetSize(), CETextStyleMgr::kStandardStyleCount);
                      EXPECT_EQ(old.Element(0).textKey, 0);
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(OldEndingMask(barline.endingByte, barline.endingCount), 6u);
                    }},
         LayoutCase{"BeamContinuationsHaveNoRectangleBeforeOrAfter285",
-                   OldFile{284, {}, "t", "c", {{"bea~", Bytes({0, 7, 1, 2})}, {"send", {}}}, {}},
+                   OldFile{284, {}, "t", "c", {{"bea~", OldBytes({0, 7, 1, 2})}, {"send", {}}}, {}},
                    [](const ReadOld& old) {
                      EXPECT_FALSE(old.Element(0).HasRectangle());
                      EXPECT_EQ(old.Element(0).link, 7);
@@ -195,14 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
                            {},
                            "t",
                            "c",
-                           {{"stem", Bytes({4, 1, 8, 2, 0, 0x80, 1, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
-                            {"not~", Bytes({0, 5, 0, 0, 3, 0, 0, 0, 0})},
-                            {"slur", Bytes({0, 9, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 0, 0, 0,
+                           {{"stem", OldBytes({4, 1, 8, 2, 0, 0x80, 1, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+                            {"not~", OldBytes({0, 5, 0, 0, 3, 0, 0, 0, 0})},
+                            {"slur", OldBytes({0, 9, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 0, 0, 0,
                                             0, 2, 0})},
-                            {"tupl", Bytes({0, 4, 0, 0, 0, 0, 0, 0, 9, 8, 0, 0, 0, 0})},
-                            {"ped~", Bytes({0, 30, 0, 5, 0, 2, 1})},
-                            {"text", Bytes({0, 6, 0, 0})},
-                            {"kysg", Bytes({0, 0, 0, 0, 16, 3, 0})},
+                            {"tupl", OldBytes({0, 4, 0, 0, 0, 0, 0, 0, 9, 8, 0, 0, 0, 0})},
+                            {"ped~", OldBytes({0, 30, 0, 5, 0, 2, 1})},
+                            {"text", OldBytes({0, 6, 0, 0})},
+                            {"kysg", OldBytes({0, 0, 0, 0, 16, 3, 0})},
                             {"send", {}}},
                            {}},
                    [](const ReadOld& old) {
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OldLayout, BeamContinuationHeaderGrowsWithVersion285) {
   for (auto [version, size] : {std::pair<uint16_t, int32_t>{284, 10}, {285, 12}}) {
     CZidWriter w;
-    WriteElement(w, version, {"bea~", Bytes({0, 7, 1, 2}), 0x85});
+    WriteElement(w, version, {"bea~", OldBytes({0, 7, 1, 2}), 0x85});
     w.WriteU8(0xEE);
     ReaderOver reader(w.GetBytes(), version);
     TOldElement element;
@@ -246,7 +246,7 @@ TEST(OldLayout, BeamContinuationHeaderGrowsWithVersion285) {
 TEST(OldLayout, EarlyArcsGetControlPoints) {
   CZidWriter w;
   // Rectangle y1 = 0; p3 = (0, 0), p4 = (300, 0): the arc hangs below.
-  WriteElement(w, 265, {"slur", Bytes({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 44, 0, 0, 0, 0, 0, 0}), 20,
+  WriteElement(w, 265, {"slur", OldBytes({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 44, 0, 0, 0, 0, 0, 0}), 20,
                         {0, 0, 300, 40}});
   ReaderOver reader(w.GetBytes(), 265);
   TOldElement slur;

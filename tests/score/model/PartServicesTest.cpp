@@ -320,7 +320,7 @@ TEST(StaffContents, ALoadedSpanWithMarkersOnTwoStavesRunsToTheEndOfItsStaff) {
 }
 
 // The pan of each voice the first measure of the staff sets, in order.
-std::vector<int32_t> Pans(const CStaff& staff) {
+std::vector<int32_t> StaffPans(const CStaff& staff) {
   std::vector<int32_t> pans;
   for (const CMeasureChunk* chunk : staff.GetFirstMeasure()->GetChunks()) {
     const auto* control = dynamic_cast<const CControlEvChunk*>(chunk);
@@ -397,8 +397,8 @@ TEST(PartFromDescription, ThePartHasTheShapeSpacingClefsAndKeysDescribed) {
     EXPECT_EQ(first->GetKeySignature()->GetKind(), expectedKinds[i]);
   }
   // A piano system: the upper staff plays on the left, the lower on the right.
-  EXPECT_EQ(Pans(*grid.GetStaff(0)), std::vector<int32_t>(4, 14));
-  EXPECT_EQ(Pans(*grid.GetStaff(1)), std::vector<int32_t>(4, 114));
+  EXPECT_EQ(StaffPans(*grid.GetStaff(0)), std::vector<int32_t>(4, 14));
+  EXPECT_EQ(StaffPans(*grid.GetStaff(1)), std::vector<int32_t>(4, 114));
   EXPECT_GT(part->GetPageCount(), 0);
   // Every line holds its four bars, of equal widths.
   for (int32_t c = 0; c < 12; c += 4) {
@@ -483,7 +483,7 @@ TEST(PartFromDescription, KeysClefsAndStaffCountsAsTheTablesAllow) {
       EXPECT_EQ(key->GetKind(), kinds[i]) << c.name << " " << i;
     }
     // Without a piano system no staff is panned.
-    EXPECT_TRUE(Pans(*grid.GetStaff(0)).empty()) << c.name;
+    EXPECT_TRUE(StaffPans(*grid.GetStaff(0)).empty()) << c.name;
   }
 }
 

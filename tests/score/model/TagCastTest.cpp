@@ -11,7 +11,7 @@
 namespace {
 
 // One object of each kind, seen only through the base class.
-struct Kinds {
+struct TagKinds {
   CStemChunk chord{1, 4, 0};
   CTabulatureStemChunk tabChord{2, 4, 0};
   CRestChunk rest{3, 4, 0};
@@ -23,7 +23,7 @@ struct Kinds {
 }  // namespace
 
 TEST(TagCast, IsAFollowsTheClassTree) {
-  Kinds k;
+  TagKinds k;
   struct Case {
     CChunk* object;
     bool duration, stem, tabStem, rest, noteBase, note, veBase, column, clef;
@@ -54,7 +54,7 @@ TEST(TagCast, IsAFollowsTheClassTree) {
 }
 
 TEST(TagCast, DynCastGivesTheSameObjectOrNull) {
-  Kinds k;
+  TagKinds k;
   CChunk* chord = &k.tabChord;
   EXPECT_EQ(DynCast<CStemChunk>(chord), &k.tabChord);
   EXPECT_EQ(DynCast<CDurationChunk>(chord), &k.tabChord);
@@ -69,7 +69,7 @@ TEST(TagCast, DynCastGivesTheSameObjectOrNull) {
 }
 
 TEST(TagCast, CastKeepsNullAndTheObject) {
-  Kinds k;
+  TagKinds k;
   CScoreObject* rest = &k.rest;
   EXPECT_EQ(Cast<CRestChunk>(rest), &k.rest);
   EXPECT_EQ(Cast<CNoteChunk>(static_cast<CScoreObject*>(nullptr)), nullptr);
@@ -77,7 +77,7 @@ TEST(TagCast, CastKeepsNullAndTheObject) {
 
 #ifndef NDEBUG
 TEST(TagCastDeathTest, CastOfAnotherClassStops) {
-  Kinds k;
+  TagKinds k;
   CChunk* rest = &k.rest;
   // Only the stop in the debug check matters, not what it would answer.
   EXPECT_DEATH((void)Cast<CStemChunk>(rest), "");
