@@ -10,6 +10,7 @@
 #include "app/settings/OptionLines.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "platform/strings/StringTable.h"
+#include "score/file/Autosave.h"
 
 namespace {
 
@@ -234,4 +235,10 @@ void CVarentolio4App::DeclareOptions() {
   CommandButton(lines, 8341, 33223, 50061);
 
   DeclareScoreOptionPages(*this);
+
+  // The autosave rule and the number of edits between two saves of a
+  // document's recovery file; a user expects a crash to lose little, so the
+  // rule is on and every tenth edit saves.
+  DeclareInt(CAutosave::kRuleOption, true, 1);
+  DeclareInt(CAutosave::kActionsOption, true, 10);
 }

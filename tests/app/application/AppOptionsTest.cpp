@@ -14,6 +14,7 @@
 #include "app/settings/PropertyItemKinds.h"
 #include "app/settings/PropertySet.h"
 #include "platform/registry/RegistryFile.h"
+#include "score/file/Autosave.h"
 #include "score/model/Part.h"
 #include "support/ScratchUserFolders.h"
 
@@ -259,4 +260,19 @@ TEST_F(AppOptionsTest, WithoutADocumentsFolderTheFolderDefaultsAreEmpty) {
   app.DeclareSettings();
   for (int32_t id : {266, 267, 268}) EXPECT_EQ(app.GetSettingString(id), "") << id;
   EXPECT_EQ(app.GetSettingString(269), "Varentolio Sample Files");
+}
+
+// Autosave reads two options of the program; a first start has it on, every
+// tenth edit, and a stored choice (here: off) wins.
+TEST_F(AppOptionsTest, AFirstStartAutosavesEveryTenthEdit) {
+  {
+    CVarentolio4App app(&m_registry);
+    app.DeclareOptions();
+    EXPECT_EQ(app.GetPropInt(CAutosave::kRuleOption), 1);
+    EXPECT_EQ(app.GetPropInt(CAutosave::kActionsOption), 10);
+  }
+  Store(CAutosave::kRuleOption, 0);
+  CVarentolio4App app(&m_registry);
+  app.DeclareOptions();
+  EXPECT_EQ(app.GetPropInt(CAutosave::kRuleOption), 0);
 }
