@@ -54,9 +54,6 @@ class CClefChunk : public CMeasureChunk {
   // The diatonic step of a staff position under this clef, and back.
   int32_t PositionToStep(int32_t position) const { return ClefPositionToStep(m_kind, position); }
   int32_t StepToPosition(int32_t step, int32_t octave) const { return ClefStepToPosition(m_kind, step, octave); }
-  // The staff position a note of that step and octave takes under this clef
-  // (the importers' name for StepToPosition).
-  int32_t GetStaffPosition(int32_t step, int32_t octave) const { return StepToPosition(step, octave); }
   int32_t GetWidth(int32_t unit, bool small) const { return ClefWidth(unit, small); }
   uint32_t GetCommandId() const { return ClefForm(m_kind).commandId; }
   uint32_t GetToolId() const override { return GetCommandId(); }

@@ -108,11 +108,6 @@ std::unique_ptr<CSimpleMeasureChunk> CreateSimpleMeasureChunk(uint32_t tag, uint
 CSimpleMeasureChunk* InsertSimpleMeasureChunk(CEditTransaction& transaction, CMeasure* measure, uint32_t tag,
                                               int32_t value, int32_t position);
 CDynaSymbolChunk* InsertDynamics(CEditTransaction& transaction, CMeasure* measure, int32_t level, int32_t position);
-// The same dynamics symbol under the importers' name for it.
-inline CDynaSymbolChunk* InsertDynamicsSymbol(CEditTransaction& transaction, CMeasure* measure, int32_t level,
-                                              int32_t x) {
-  return InsertDynamics(transaction, measure, level, x);
-}
 class CExpressionChunk;
 CExpressionChunk* InsertExpression(CEditTransaction& transaction, CMeasure* measure, int32_t position);
 

@@ -125,9 +125,3 @@ class CSlurChunkData : public CLongChunkData {
 // endPosition) on the start measure's staff, for the importers.
 CSlurChunkData* CreateSlur(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
                            CMeasure* endMeasure, int32_t endPosition);
-// The same slur under the name its kin the trill and the tuplet take
-// (CreateTrillSpan, CreateTupletSpan).
-inline CSlurChunkData* CreateSlurSpan(CEditTransaction& transaction, CMeasure* startMeasure, int32_t startPosition,
-                                      CMeasure* endMeasure, int32_t endPosition) {
-  return CreateSlur(transaction, startMeasure, startPosition, endMeasure, endPosition);
-}

@@ -108,7 +108,7 @@ void CMusicXmlImport::ReadDynamicsLetters(const CRVXmlElement& element, std::vec
 void CMusicXmlImport::InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels) {
   if (!measure) return;
   // A dynamic that cannot be placed is left out, as an unread element is.
-  for (int32_t level : levels) (void)InsertDynamicsSymbol(*m_transaction, measure, level, ClampX(x));
+  for (int32_t level : levels) (void)InsertDynamics(*m_transaction, measure, level, ClampX(x));
 }
 
 void CMusicXmlImport::ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x) {

@@ -141,7 +141,7 @@ void CMusicXmlImport::ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& no
       const bool forwards = end && (end->GetColumnIndex() > startColumn ||
                                     (end->GetColumnIndex() == startColumn && x + 1 > open.x));
       if (forwards) {
-        if (CSlurChunkData* slur = CreateSlurSpan(*m_transaction, open.measure, open.x, end, x + 1)) {
+        if (CSlurChunkData* slur = CreateSlur(*m_transaction, open.measure, open.x, end, x + 1)) {
           slur->SetVoice(open.voice);
           slur->SetSide(*m_transaction, open.placement == 2);
           m_slurs.push_back(slur);

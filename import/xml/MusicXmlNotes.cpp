@@ -313,7 +313,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           staff->SetPercussionMapsDirect(maps);
         }
       } else if (clef) {
-        position = clef->GetStaffPosition(note.step, note.octave + 1) | cross;
+        position = clef->StepToPosition(note.step, note.octave + 1) | cross;
       }
       if (!percussion && slot >= 0 && !note.instrument.empty()) {
         const auto record = part->instruments.find(note.instrument);
