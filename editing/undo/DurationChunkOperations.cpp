@@ -26,7 +26,7 @@ void WriteChunkPath(CScoreAtomOperation& op, CDurationChunk* chunk) {
   op.SetPathObject(kPathChild, chunk);
 }
 
-std::vector<uint8_t> RecordsOf(const CDurationChunk& chunk) {
+std::vector<uint8_t> DurationRecordsOf(const CDurationChunk& chunk) {
   CZidWriter writer;
   chunk.SaveRecord(writer, false);
   return writer.GetBytes();
@@ -187,7 +187,7 @@ std::unique_ptr<COperation> COpStemIns::CreateInverse() const {
 }
 
 COpStemDel::COpStemDel(CDurationChunk* chunk)
-    : CDurationAtomOperation(chunk), m_voice(chunk->GetVoice()), m_records(RecordsOf(*chunk)) {}
+    : CDurationAtomOperation(chunk), m_voice(chunk->GetVoice()), m_records(DurationRecordsOf(*chunk)) {}
 
 COpStemDel::COpStemDel(const TScorePathIds& ids, CScore* score) : CDurationAtomOperation(ids, score) {}
 
@@ -195,7 +195,7 @@ bool COpStemDel::Apply() {
   CDurationChunk* chunk = FindDurationChunk();
   if (!chunk) return false;
   m_voice = chunk->GetVoice();
-  m_records = RecordsOf(*chunk);
+  m_records = DurationRecordsOf(*chunk);
   chunk->RemoveFromColumn(true);
   return true;
 }

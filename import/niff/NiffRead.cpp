@@ -50,7 +50,7 @@ long StringOf(int code) {
   }
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
+bool SameVersionText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
@@ -252,7 +252,7 @@ int CNiffRead::CheckVersion() {
   if (!m_nnfo) return kBadVersion;
   const char* field = reinterpret_cast<const char*>(m_image.data() + m_nnfo->data);
   const std::string_view text(field, strnlen(field, std::min<std::size_t>(8, m_nnfo->size)));
-  m_versionIndex = SameIgnoringCase(text, "6a") ? 0 : SameIgnoringCase(text, "6b") ? 1 : -1;
+  m_versionIndex = SameVersionText(text, "6a") ? 0 : SameVersionText(text, "6b") ? 1 : -1;
   return m_versionIndex < 0 ? kBadVersion : kOk;
 }
 

@@ -190,7 +190,7 @@ struct TRampClock {
   }
 };
 
-std::vector<CVerticalEventChunk*> ColumnsOf(const CDynamicsChunkData& span) {
+std::vector<CVerticalEventChunk*> SpanColumnsOf(const CDynamicsChunkData& span) {
   std::vector<CStemChunk*> chords;
   span.GetChords(chords);
   std::vector<CVerticalEventChunk*> columns;
@@ -226,7 +226,7 @@ void CStaffRow::DrawVelocityLine(IScorePainter& painter) {
       if (!span) continue;
       const int64_t a = span->GetBeginVelocity();
       const int64_t b = span->GetEndVelocity();
-      const std::vector<CVerticalEventChunk*> columns = ColumnsOf(*span);
+      const std::vector<CVerticalEventChunk*> columns = SpanColumnsOf(*span);
       if (a == b || columns.empty()) continue;
       TRampClock clock;
       std::vector<int64_t> times;

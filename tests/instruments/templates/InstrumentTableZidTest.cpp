@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<uint8_t> BlockOf(const CInstrumentTemplates& t) {
+std::vector<uint8_t> TemplatesBlockOf(const CInstrumentTemplates& t) {
   CZidWriter w;
   t.WriteToZid(w);
   return w.GetBytes();
@@ -49,14 +49,14 @@ TEST_F(InstrumentTableZid, BlockRoundTripsByteForByte) {
   t.SetPercussion(68, true);
   t.SetInstrumentBank(3);
   t.SetName(5, "Flûte à bec");
-  std::vector<uint8_t> first = BlockOf(t);
+  std::vector<uint8_t> first = TemplatesBlockOf(t);
 
   CInstrumentTemplates back;
   back.SetDrumBank(9);
   ReaderOver r(first, kZidCurrentVersion);
   ASSERT_TRUE(back.ReadFromZid(r));
   EXPECT_TRUE(r.AtEnd());
-  EXPECT_EQ(BlockOf(back), first);
+  EXPECT_EQ(TemplatesBlockOf(back), first);
   EXPECT_EQ(back.GetCount(), 69);
   EXPECT_EQ(back.GetInstrumentBank(), 3);
   EXPECT_EQ(back.GetDrumBank(), 9);  // not part of the block
@@ -106,7 +106,7 @@ TEST_F(InstrumentTableZid, CountAboveCapacityKeepsTheStreamInStep) {
 
 TEST_F(InstrumentTableZid, TruncatedBlockIsReportedAndKeepsOnlyWholeRecords) {
   CInstrumentTemplates t;
-  std::vector<uint8_t> block = BlockOf(t);
+  std::vector<uint8_t> block = TemplatesBlockOf(t);
   for (size_t cut : {size_t{1}, size_t{3}, block.size() / 2, block.size() - 1}) {
     SCOPED_TRACE(cut);
     CInstrumentTemplates back;
@@ -148,7 +148,7 @@ TEST_F(InstrumentTableZid, NamesHoldTheirCharactersInTheWesternCodePage) {
     EXPECT_EQ(t.GetInstrumentShortName(0), c.shortNameRead);
     // What was kept whole writes back byte for byte.
     if (std::string(c.name) == c.nameRead && std::string(c.shortName) == c.shortNameRead) {
-      EXPECT_EQ(BlockOf(t), w.GetBytes()) << c.name;
+      EXPECT_EQ(TemplatesBlockOf(t), w.GetBytes()) << c.name;
     }
   }
 }
