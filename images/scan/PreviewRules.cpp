@@ -120,6 +120,7 @@ int DetectContentRect(const TImageRec* page, int factor, TPreviewRect* out) {
   TPreviewRect rect{0, 0, width - 1, height - 1};
   const uint8_t* top = ImageGetRow(page, 0);
   const int step = ImageGetRowStep(page);
+  // A second pass narrows the bounds once more; where it finds nothing, the first pass stands.
   if (FindContentBounds(rect, top, step) == 1) (void)FindContentBounds(rect, top, step);
   const int margin = std::min(width, height) / 32;
   rect.left = std::max(0, rect.left - margin) / factor;

@@ -145,6 +145,7 @@ int TwainNegotiateFrame(const TScanFrame& requested, TScanFrame* out) {
   if (SameFrame(back, clamped)) return 0;
   // The device moved an edge inwards: the frame is widened by a step there so
   // that the page still covers the request, and cut back after the scan.
+  // An edge the device refuses stays where it was; the frame read back below tells.
   if (back.left > clamped.left + kFrameTolerance) (void)WriteEdge(0, back.left, -1);
   if (back.top > clamped.top + kFrameTolerance) (void)WriteEdge(1, back.top, -1);
   if (back.right < clamped.right - kFrameTolerance) (void)WriteEdge(2, back.right, 1);
@@ -194,6 +195,7 @@ int GearAcquire(bool showSourceUI, TImageHandle* out, bool grey) {
   int cropNeeded = 0;
   TScanFrame actual;
   for (const CGearScanCap& entry : list) {
+    // A setting the device refuses stays at its own value.
     if (entry.capability != 0) (void)TwainSetCapabilityNearest(entry.capability, entry.value);
     else cropNeeded = TwainNegotiateFrame(Requested(), &actual);
   }
@@ -203,6 +205,7 @@ int GearAcquire(bool showSourceUI, TImageHandle* out, bool grey) {
   if (!page) return -1;
   if (cropNeeded == 1) page = CropToRequest(std::move(page), actual);
   **out = std::move(page);
+  // The page was stored above, so it cannot fail; a grey page has nothing to change.
   (void)GearNormalizeBilevel(*out, nullptr);
   return 0;
 }

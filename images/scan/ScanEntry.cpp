@@ -19,10 +19,12 @@ int ScanOpen(bool grey) {
   session.firstError = 0;
   if (!TwainLoadManager()) return -1;
   if (!TwainOpenManager()) {
+    // Already failing: the first error is the one reported.
     (void)TwainUnloadManager();
     return -2;
   }
   if (!TwainOpenSource()) {
+    // Already failing: the first error is the one reported.
     (void)TwainCloseManager();
     (void)TwainUnloadManager();
     return -3;
@@ -56,6 +58,7 @@ TImageRecPtr ScanAcquireImage() {
 }
 
 void ScanClose() {
+  // Closing is done whatever each step answers: there is nothing left to undo.
   (void)TwainCloseSource();
   (void)TwainCloseManager();
   (void)TwainUnloadManager();

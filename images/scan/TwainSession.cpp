@@ -219,6 +219,7 @@ TImageRecPtr TwainAcquireDib() {
   }
   session.state = 6;
   TwainNativeTransfer();
+  // The page has been taken; the device is closed after the scan whatever these answer.
   (void)TwainEndTransfer();
   (void)TwainDisableSource();
   return std::move(session.transferred);
@@ -244,6 +245,7 @@ std::vector<std::string> TwainListSources() {
   const int before = session.state;
   std::vector<std::string> devices;
   if (TwainOpenManager()) devices = session.devices;
+  // The list is already read; closing is done whatever it answers.
   (void)TwainCloseManager();
   if (before < 2) (void)TwainUnloadManager();
   return devices;

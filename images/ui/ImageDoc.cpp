@@ -143,6 +143,7 @@ bool CImageDocument::DeleteContents() {
 }
 
 void CImageDocument::ShowMessage(long stringId, bool warning) {
+  // The message has only an OK button: there is no answer to act on.
   (void)ShowMessageId(stringId, warning ? EMessageIcon::kExclamation : EMessageIcon::kInformation);
 }
 
@@ -162,6 +163,7 @@ bool CImageDocument::ConfirmOverwrite(const std::filesystem::path& path) {
 
 void CImageDocument::OpenDocumentFile(const std::filesystem::path& path) {
   if (wxDocManager* manager = GetDocumentManager()) {
+    // A file that does not open reports itself.
     (void)manager->CreateDocument(wxString::FromUTF8(path.string()), wxDOC_SILENT);
   }
 }
@@ -199,6 +201,7 @@ void CImageDocument::EndProgress() {
 }
 
 void CImageDocument::ShowError(long stringId, const std::string& detail) {
+  // The message has only an OK button: there is no answer to act on.
   (void)::ShowMessage(LoadString(stringId) + "\n" + detail, EMessageIcon::kStop);
 }
 

@@ -38,6 +38,7 @@ int CPreviewWnd::ShowGear(CGear& gear, bool keep) {
   if (ImageGetBitCount(image) == 1) {
     MakeDensityBitmap(image->bits, ImageGetWidth(image), ImageGetHeight(image));
   } else {
+    // HasPreview below says whether the page showed.
     (void)ShowImage(image);
   }
   Refresh();
@@ -55,6 +56,7 @@ int CPreviewWnd::ShowImageRecord(TImageRec* record, bool keep) {
   gear.TakeImage(&cell);
   gear.RecalcRects();
   const int shown = ShowGear(gear, keep);
+  // The record goes back to its owner, so the gear must not free it.
   (void)gear.DetachImage().release();
   return shown;
 }
@@ -69,6 +71,7 @@ int CPreviewWnd::ShowFile(const char* path, int page) {
     Clear();
     return 0;
   }
+  // The page was loaded above, so the colours are always taken.
   (void)gear.SetColors(0, -1, -1);
   return ShowGear(gear, false);
 }

@@ -105,6 +105,7 @@ bool TWAIN_SelectImageSource(wxWindow* window) {
 }
 
 int GearSelectSource(wxWindow* window) {
+  // A cancelled choice keeps the scanner chosen before.
   (void)TWAIN_SelectImageSource(window);
   return 0;
 }

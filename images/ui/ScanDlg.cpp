@@ -52,6 +52,7 @@ wxString Text(long id) { return wxString::FromUTF8(LoadString(id)); }
 bool AskWithButtons(wxWindow* parent, const wxString& text, const wxString& caption, const wxString& yes,
                     const wxString& no) {
   wxMessageDialog box(parent, text, caption, wxYES_NO | wxICON_QUESTION);
+  // A platform without custom labels shows its own Yes and No.
   (void)box.SetYesNoLabels(yes, no);
   return box.ShowModal() == wxID_YES;
 }
@@ -80,7 +81,7 @@ wxStockCursor StockCursor(TScanCursor cursor) {
 TImageRec* RecordOf(TImageHandle handle) { return handle ? handle->get() : nullptr; }
 
 void FreeHandle(TImageHandle& handle) {
-  if (handle) (void)GearFree(&handle);
+  if (handle) (void)GearFree(&handle);  // the handle was checked, so the free cannot fail
   handle = nullptr;
 }
 
@@ -229,7 +230,7 @@ void CScanDlg::OnButton(wxCommandEvent& event) {
     case kIdFinalScan: OnFinalScan(); break;
     case kIdResetDefaults: OnResetDefaults(); break;
     case wxID_CANCEL: OnCancel(); break;
-    case kIdSelectScanner: (void)SelectScanner(m_settings, this); break;
+    case kIdSelectScanner: (void)SelectScanner(m_settings, this); break;  // always 0
     default: event.Skip(); break;
   }
 }
@@ -288,6 +289,7 @@ std::vector<TImageRecPtr> CScanDlg::TakePages() {
 }
 
 void CScanDlg::QueueSettings(int dpi, const TScanFrame& frame) {
+  // Queuing always succeeds; a setting the device refuses stays at its own value.
   (void)AddScanCapability(kScanContrast, 0);
   (void)AddScanCapability(kScanBrightness, m_brightness * kBrightnessToDevice);
   (void)AddScanCapability(kScanXResolution, dpi);
@@ -377,6 +379,7 @@ void CScanDlg::ShowPreviewHandle() {
     m_previewWnd->Clear();
     return;
   }
+  // The window clears itself when the page cannot be shown.
   (void)m_previewWnd->ShowImageRecord(RecordOf(shown), true);
   m_previewWnd->SetSelection(m_crop);
 }
@@ -394,6 +397,7 @@ void CScanDlg::OnFinalScan() {
   if (m_pagesScanned >= kScanMaxPages) return;
   SetStatus(kStringInitializing);
   TScanFrame frame;
+  // The frame is always filled: the whole bed when nothing is cropped.
   (void)GetScanFrame(&frame);
   QueueSettings(m_resolution, frame);
   SetStatus(0);
@@ -428,6 +432,7 @@ bool CScanDlg::PageArrived(TImageHandle page) {
     return false;
   }
   int spacing = 0;
+  // Only the line spacing is wanted here; it stays 0 when none is found.
   (void)EstimateSkew(copy, 1, &spacing, m_resolution);
   FreeHandle(copy);
   m_lastSpacing = spacing;
@@ -441,6 +446,7 @@ void CScanDlg::AcceptPage(TImageHandle& slot) {
     EnableButtons(true);
     if (!ScanWasCancelled()) {
       wxMessageDialog retry(this, Text(kStringNotReady), "Scan", wxOK | wxCANCEL | wxICON_INFORMATION);
+      // A platform without custom labels shows its own OK and Cancel.
       (void)retry.SetOKCancelLabels("Retry", "Cancel");
       if (retry.ShowModal() == wxID_OK) {
         PostCommand(kIdFinalScan);
@@ -469,7 +475,7 @@ void CScanDlg::AcceptPage(TImageHandle& slot) {
     SetStatus(kStringDeskewing);
     if (m_skewAngle != 0) (void)GearRotate(slot, m_skewAngle, 0);  // an unturned page is still a page
   }
-  if (m_invert->GetValue()) (void)GearImageInvert(slot);
+  if (m_invert->GetValue()) (void)GearImageInvert(slot);  // an uninverted page is still a page
   ImageSetXPpm(RecordOf(slot), DpiToPpmInt(m_resolution));
   ImageSetYPpm(RecordOf(slot), DpiToPpmInt(m_resolution));
   ++m_pagesScanned;
