@@ -35,5 +35,6 @@ void ReserveHeapForLargePages(size_t bytes) {
   // The probe lies below the break only when it came from the heap the
   // break ends.
   const uintptr_t first = (begin + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  // Huge pages are advice too: the heap works without them.
   if (probe && first < end) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }

@@ -41,6 +41,7 @@ bool RunAndWait(const std::vector<std::string>& argv) {
 
   posix_spawnattr_t attributes;
   if (posix_spawnattr_init(&attributes) != 0) return false;
+  // A known flag and group 0 are always accepted.
   (void)posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   (void)posix_spawnattr_setpgroup(&attributes, 0);
   pid_t child = 0;
