@@ -56,7 +56,7 @@ bool CScore::ImportMusicXml(CVarentolio4Doc* document, const std::string& path, 
     report->keysMovedOn = importer.GetKeysMovedOn();
   }
   if (!imported) return false;
-  // The second pass lays out with the line metrics the first one settled.
+  // The second pass lays out with the line metrics the first one settled. RebuildPages always answers 1.
   (void)RebuildPages(nullptr);
   (void)RebuildPages(nullptr);
   return true;
@@ -77,6 +77,7 @@ bool CScore::ImportNiff(CVarentolio4Doc* document, const std::string& path, TSco
     report->messages = std::move(messages.Texts());
   }
   if (!imported) return false;
+  // RebuildPages always answers 1; the second pass lays out with the line metrics the first one settled.
   (void)RebuildPages(nullptr);
   (void)RebuildPages(nullptr);
   return true;

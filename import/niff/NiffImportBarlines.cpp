@@ -38,6 +38,7 @@ int32_t JoinedKind(int32_t ending, int32_t opening) {
 }  // namespace
 
 void CNiffImport::StopAt(long stringId, int64_t offset) {
+  // A negative code always answers false; the stop below carries the error.
   (void)m_reader.ReportError(stringId == kStringNiffBadData ? CNiffRead::kBadData : CNiffRead::kNoGraphics, m_path);
   m_stop = TLoadResult::AtByte(ELoadStatus::kCorrupted, stringId, offset, m_path);
 }
@@ -95,6 +96,7 @@ void CNiffImport::PlaceBarlinesBetweenNotes(int cursor, std::vector<TNiffBarline
     int64_t current = 0;
     int64_t lastNote = 0;
     int starts = 0;
+    // Restarting the walk answers no chunk.
     (void)m_reader.NextStaffChunk(look, CNiffRead::kNone);
     for (auto chunk = m_reader.NextStaffChunk(look, CNiffRead::kNext); chunk;
          chunk = m_reader.NextStaffChunk(look, CNiffRead::kNext)) {
@@ -120,6 +122,7 @@ void CNiffImport::PlaceBarlinesBetweenNotes(int cursor, std::vector<TNiffBarline
       interval.narrowed = true;
     }
   }
+  // The cursor was cloned above, so freeing it cannot fail.
   (void)m_reader.FreeCursor(look);
   for (size_t i = 0; i + 1 < groups.size(); ++i) {
     if (!intervals[i].narrowed) continue;

@@ -99,6 +99,7 @@ bool CNiffImport::ImportNotes(int cursor, int pass, bool& needsSecondPass) {
     const auto tag = m_reader.FindTag(chunk, id);
     return tag ? m_reader.ReadTagField(*tag, offset, n) : std::nullopt;
   };
+  // Restarting the walk answers no chunk.
   (void)m_reader.NextStaffChunk(cursor, CNiffRead::kNone);
   for (auto chunk = m_reader.NextStaffChunk(cursor, CNiffRead::kNext); chunk;
        chunk = m_reader.NextStaffChunk(cursor, CNiffRead::kNext)) {
@@ -109,6 +110,7 @@ bool CNiffImport::ImportNotes(int cursor, int pass, bool& needsSecondPass) {
     if (id == NiffId("tmsl")) {
       int x = 0;
       int y = 0;
+      // A chunk with no placement is at 0, 0.
       (void)m_reader.GetPlacement(cursor, x, y);
       if (m_reader.ReadField(*chunk, 0, 1) == kNotesMeasureStart) {
         walk.measureStart += x;
@@ -133,6 +135,7 @@ bool CNiffImport::ImportNotes(int cursor, int pass, bool& needsSecondPass) {
       walk.hidden = hidden;
       int x = 0;
       int y = 0;
+      // A chunk with no placement is at 0, 0.
       (void)m_reader.GetPlacement(cursor, x, y);
       walk.stemX = walk.current + x;
     } else if (id == NiffId("rest")) {
@@ -146,6 +149,7 @@ bool CNiffImport::ImportNotes(int cursor, int pass, bool& needsSecondPass) {
       if (code == 0) continue;
       int x = 0;
       int y = 0;
+      // A chunk with no placement is at 0, 0.
       (void)m_reader.GetPlacement(cursor, x, y);
       const int32_t t = CurrentStaffDistance(cursor, Clamped(walk.current + x));
       if (walk.newColumn) walk.column = m_builder->CreateTimeColumn(t, false);

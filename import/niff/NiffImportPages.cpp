@@ -19,7 +19,7 @@ class CClonedCursor {
  public:
   CClonedCursor(CNiffRead& reader, int cursor) : m_reader(reader), m_cursor(reader.CloneCursor(cursor)) {}
   ~CClonedCursor() {
-    if (m_cursor >= 0) (void)m_reader.FreeCursor(m_cursor);
+    if (m_cursor >= 0) (void)m_reader.FreeCursor(m_cursor);  // in use, so freeing it cannot fail
   }
   CClonedCursor(const CClonedCursor&) = delete;
   CClonedCursor& operator=(const CClonedCursor&) = delete;
@@ -75,6 +75,7 @@ void CNiffImport::ImportPages() {
   // A music pass that stopped early leaves its ties untied.
   if (stopped) m_ties.clear();
   MakeTies();
+  // The cursor was allocated above, so freeing it cannot fail.
   (void)m_reader.FreeCursor(cursor);
 }
 
@@ -142,6 +143,7 @@ bool CNiffImport::ImportSystem(int cursor) {
   if (!ImportBarlines(cursor)) return false;
   // The n-th NIFF staff feeds the n-th shown score staff.
   m_builder->ResetStaff();
+  // Restarting the walk answers no staff; the loop below seeks each one.
   (void)m_reader.SeekStaff(cursor, CNiffRead::kNone);
   while (m_builder->NextStaff() && m_reader.SeekStaff(cursor, CNiffRead::kNext) >= 0) {
     bool graces = false;

@@ -29,6 +29,7 @@ int32_t ClefKind(uint32_t shape, int8_t step, uint32_t octave) {
 bool CNiffImport::ImportSigns(int cursor) {
   int64_t base = 0;
   int64_t current = 0;
+  // Restarting the walk answers no chunk.
   (void)m_reader.NextStaffChunk(cursor, CNiffRead::kNone);
   for (auto chunk = m_reader.NextStaffChunk(cursor, CNiffRead::kNext); chunk;
        chunk = m_reader.NextStaffChunk(cursor, CNiffRead::kNext)) {

@@ -36,6 +36,7 @@ uint8_t CNiffImport::OrnamentAccidental(int cursor) {
   const int look = m_reader.CloneCursor(cursor);
   if (look < 0) return 0;
   const auto next = m_reader.NextStaffChunk(look, CNiffRead::kNext);
+  // The cursor was cloned above, so freeing it cannot fail.
   (void)m_reader.FreeCursor(look);
   if (!next || next->id != NiffId("acdl")) return 0;
   const auto reference = m_reader.FindTag(*next, kTagReference);

@@ -82,6 +82,7 @@ int32_t CNiffImport::SymbolX(int cursor, int64_t x) const {
 bool CNiffImport::ImportOtherSymbols(int cursor) {
   int64_t base = 0;
   int64_t current = 0;
+  // Restarting the walk answers no chunk.
   (void)m_reader.NextStaffChunk(cursor, CNiffRead::kNone);
   for (auto chunk = m_reader.NextStaffChunk(cursor, CNiffRead::kNext); chunk;
        chunk = m_reader.NextStaffChunk(cursor, CNiffRead::kNext)) {

@@ -47,6 +47,7 @@ CSystem* CNiffScoreBuilder::NewBarColumn() {
   if (!column) return nullptr;
   for (int32_t i = 0; i < m_grid->GetStaffCount(); ++i) {
     if (!column->GetMeasure(i)) {
+      // The staff comes from the grid, so the measure always gets its cell.
       (void)column->AttachMeasure(std::make_unique<CMeasure>(m_transaction->NewObjectId()), m_grid->GetStaff(i));
     }
     // Only the staves that a NIFF staff feeds are shown in the system.

@@ -89,5 +89,6 @@ void CNiffScoreBuilder::ExtendTuplet(int32_t identifier, CStemChunk* chord) {
 }
 
 void CNiffScoreBuilder::TieToNext(CNoteChunk* note, bool below, bool hidden) {
+  // A note with no next note to tie to is left untied.
   if (m_transaction && note) (void)note->TieToNextNote(*m_transaction, hidden, below);
 }

@@ -93,6 +93,7 @@ void CNiffScoreBuilder::CreateTempoLine(int32_t x, int32_t kind) {
   int32_t endPosition = 0;
   CMeasure* end = SpanEndAt(Clamped(int64_t{x} + length), endPosition);
   if (!end || !InOrder(*start, startPosition, *end, endPosition)) return;
+  // The new line belongs to its measure; the builder keeps no hold on it.
   (void)CreateAccelerandoSpan(*m_transaction, start, startPosition, end, endPosition, kind);
 }
 
@@ -122,6 +123,7 @@ void CNiffScoreBuilder::CreateCrescendo(int32_t x, int32_t kind) {
   int32_t position = 0;
   CMeasure* measure = m_transaction ? MeasureAt(x, position) : nullptr;
   if (!measure || position > kSymbolMeasureEnd) return;
+  // The new hairpin belongs to its measure; the builder keeps no hold on it.
   (void)CreateCrescendoSpan(*m_transaction, measure, position, measure, kSymbolMeasureEnd, kind);
 }
 
