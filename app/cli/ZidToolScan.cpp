@@ -68,6 +68,7 @@ int ScanPage(const std::vector<std::string>& args) {
   if (args.size() == 1 && args[0] == "--list") return ListScanners();
   TScanArgs parsed;
   if (!ParseArgs(args, &parsed)) return Usage();
+  // Queuing always succeeds; a setting the device refuses stays at its own value.
   (void)AddScanCapability(kScanXResolution, parsed.dpi);
   (void)AddScanCapability(kScanYResolution, parsed.dpi);
   (void)AddScanCapability(kScanBitDepth, parsed.grey ? 8 : 1);
@@ -79,14 +80,14 @@ int ScanPage(const std::vector<std::string>& args) {
   // Pages are held with their paper as set bits or, grey, inverted, as the
   // scan dialog hands them on; the writer turns them back.
   if (result == 0 && parsed.grey && GearImageInvert(cell) != 0) {
-    (void)GearFree(&cell);
+    (void)GearFree(&cell);  // the cell holds the scanned page, so the free cannot fail
     std::fprintf(stderr, "%s: the page could not be converted\n", parsed.out.c_str());
     return kExitFailed;
   }
   CGear page;
   if (cell) {
     page.TakeImage(cell);
-    (void)GearFree(&cell);
+    (void)GearFree(&cell);  // the cell was checked, so the free cannot fail
   }
   if (result != 0 || !page.GetImage()) {
     std::fprintf(stderr, "%s: no page was scanned%s\n", parsed.out.c_str(),
@@ -99,6 +100,7 @@ int ScanPage(const std::vector<std::string>& args) {
     return kExitFailed;
   }
   int width = 0, height = 0, bits = 0;
+  // The page was checked above, so its sizes are always given.
   (void)page.GetImageInfo(&width, &height, &bits);
   std::printf("%s: %d x %d pixels, %d bits, %d dpi\n", parsed.out.c_str(), width, height, bits, parsed.dpi);
   return 0;

@@ -80,6 +80,7 @@ class CScrollListBox : public wxVListBox {
   int GetCurSel() const { return GetSelection(); }
   void SetCurSel(int row) { SetSelection(row); }
   int GetTopIndex() const { return static_cast<int>(GetVisibleRowsBegin()); }
+  // A row already in view needs no scrolling.
   void SetTopIndex(int row) { (void)ScrollToRow(static_cast<size_t>(std::max(row, 0))); }
 
   // Stops in dialog units, converted through the parent's units; the columns

@@ -81,7 +81,7 @@ std::string CVarentolioApp::InitialOpenFolder() const {
 
 void CVarentolioApp::OnFileOpen(int command) {
   if (!m_app) return;
-  // The variants preset the filter.
+  // The variants preset the filter. A filter not kept leaves the dialog's last one.
   if (command == kCmdOpenAllReadable) (void)m_app->SetSettingInt(kFilterSetting, kFilterAllReadable);
   if (command == kCmdOpenImage) (void)m_app->SetSettingInt(kFilterSetting, kFilterImages);
   if (command == kCmdOpenMidi) {

@@ -14,11 +14,13 @@
 void CVarentolioApp::StartRecoveryOffers() {
   m_mainFrame->Bind(
       EVT_PROGRAM_MESSAGE, [this](wxCommandEvent&) { OfferRecoveryFile(); }, static_cast<int>(kMsgOfferRecovery));
+  // The poster it replaces is not needed again.
   (void)RecoveryOfferPosterHook().Exchange([this] {
     if (m_mainFrame) PostProgramMessage(m_mainFrame, static_cast<int>(kMsgOfferRecovery));
   });
 }
 
+// The poster it removes is not needed again.
 void CVarentolioApp::StopRecoveryOffers() { (void)RecoveryOfferPosterHook().Exchange(nullptr); }
 
 void CVarentolioApp::OfferRecoveryFile() {
