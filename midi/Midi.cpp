@@ -8,6 +8,7 @@
 #include "midi/MidiHints.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
+#include "midi/MidiMeasure.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiStyles.h"
 #include "midi/MidiTempo.h"
@@ -180,7 +181,16 @@ std::unique_ptr<CMidiPart> CMidi::RemovePart(CMidiPart* part, bool destroy) {
 
 bool CMidi::InsertPartTwin(int index, CMidiPart* part) { return InsertPart(index, std::unique_ptr<CMidiPart>(part)); }
 
-std::unique_ptr<CMidiPart> CMidi::RemovePartTwin(CMidiPart* part, bool destroy) { return RemovePart(part, destroy); }
+std::unique_ptr<CMidiPart> CMidi::RemovePartTwin(CMidiPart* part, bool destroy) {
+  // The tempo event is the root's: it outlives the part that opened with it
+  // and moves on to the part that is first now.
+  CMidiMeasure* holder = m_tempoEvent ? m_tempoEvent->GetMeasure() : nullptr;
+  const bool held = holder && holder->GetTrack() && holder->GetTrack()->GetPart() == part;
+  if (held) m_tempoEvent->DetachFromMeasure(holder, false);
+  std::unique_ptr<CMidiPart> removed = RemovePart(part, destroy);
+  if (held) EnsureTempoEvent();
+  return removed;
+}
 
 void CMidi::RemoveParts() {
   while (!m_parts.empty()) RemovePart(m_parts.front().get(), true);

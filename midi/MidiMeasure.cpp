@@ -13,6 +13,7 @@
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiChannelEvents.h"
+#include "midi/MidiControlEvent.h"
 #include "midi/MidiEventOrder.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
@@ -387,8 +388,14 @@ void CMidiMeasure::RebuildGenerated(bool applyGroups) {
   // Every event a score object made takes that object's values again, which
   // undoes what groups did to it; events groups made are theirs to redo.
   std::vector<CMidiTrackEvent*> scoreEvents;
+  // A controller event names its score chunk as its source, not as its
+  // object; it moves with the chunk's time all the same.
+  const auto fromScore = [](const CMidiTrackEvent* event) {
+    const auto* controller = dynamic_cast<const CMidiControlEvent*>(event);
+    return event->GetScoreObject() || (controller && controller->GetControlSource());
+  };
   for (CMidiTrackEvent* event : m_events) {
-    if (!event->GetGenerator() && event->GetScoreObject() && !dynamic_cast<CMidiDurationEndEvent*>(event)) {
+    if (!event->GetGenerator() && fromScore(event) && !dynamic_cast<CMidiDurationEndEvent*>(event)) {
       scoreEvents.push_back(event);
     }
   }

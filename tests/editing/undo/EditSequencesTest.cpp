@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/EditLevel.h"
 #include "support/EditSequences.h"
 
 namespace {
@@ -72,11 +73,9 @@ class TwinSequences : public ::testing::TestWithParam<uint32_t> {};
 
 // Seeds of their own, so that the two tables cover more sequences. Kept out
 // of the default run (run it with --gtest_also_run_disabled_tests): the twin
-// still drifts from a fresh build. The control changes of a bar keep their
-// old ticks when a column before them is deleted (DeleteTrilledColumn on its
-// own shows it), the first part left after a part's deletion lacks the tempo
-// event, and chunks moved between bars or made again by an undo keep stale
-// events.
+// still drifts from a fresh build: chunks moved between bars or made again by
+// an undo keep stale events, and a score left with no part has no fresh
+// build to compare with.
 TEST_P(TwinSequences, DISABLED_TheTwinEqualsAFreshBuildAfterEveryStep) {
   RunCase(100001 + GetParam() * kSequencesPerCase, true);
 }
@@ -139,6 +138,40 @@ TEST_P(NamedSequences, UndoAndRedoExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, NamedSequences, ::testing::ValuesIn(kNamedSequences),
                          [](const ::testing::TestParamInfo<TNamedSequence>& info) { return info.param.name; });
+
+// Short sequences after each step of which the twin once parted from a
+// fresh build, each named by the fault it showed.
+const TNamedSequence kTwinSequences[] = {
+    // The controller events after the deleted column kept their old ticks.
+    {"DeleteColumnBeforeControllers", {"DeleteTrilledColumn"}},
+};
+
+class TwinNamedSequences : public ::testing::TestWithParam<TNamedSequence> {};
+
+TEST_P(TwinNamedSequences, EqualAFreshBuildAfterEveryStep) {
+  std::vector<const SampleEdit*> edits;
+  for (const char* name : GetParam().edits) edits.push_back(SampleEditNamed(name));
+  std::unique_ptr<FileDocument> d = MakeRichSampleDocument();
+  EXPECT_EQ(CheckUndoRedoExact(*d, edits, true), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TwinNamedSequences, ::testing::ValuesIn(kTwinSequences),
+                         [](const ::testing::TestParamInfo<TNamedSequence>& info) { return info.param.name; });
+
+// The part left first lacked the tempo event the deleted part had held.
+// Checked after the edits only: the part an undo makes again still keeps
+// stale events of its first chord.
+TEST(TwinAfterPartDeletion, TheFirstPartLeftOpensWithTheTempo) {
+  std::unique_ptr<FileDocument> d = MakeRichSampleDocument();
+  ASSERT_EQ(TwinDifferenceFromFreshBuild(*d), "");
+  for (const char* name : {"DeletePart", "DeletePart"}) {
+    {
+      CEditLevel level(d->Transaction(), 1);
+      ASSERT_TRUE(SampleEditNamed(name)->apply(*d)) << name;
+    }
+    EXPECT_EQ(TwinDifferenceFromFreshBuild(*d), "") << "after " << name;
+  }
+}
 
 // Edits whose twin is brought up to date when the command, the undo or the
 // redo closes, with no flush of the caller's. A changed duration, an added
