@@ -8,8 +8,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config ccache
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; python3 runs the check of the batched build's names
+  libgtest-dev libgmock-dev libbenchmark-dev python3
   # the reference PDF renderer the PDF benchmark compares with
   poppler-utils
   # image library
