@@ -1,8 +1,6 @@
 #include "app/ui/ScoreDocument.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
@@ -10,6 +8,7 @@
 #include "import/midi/MidiDocumentOpen.h"
 #include "import/ScoreDocumentImport.h"
 #include "platform/io/LoadResult.h"
+#include "platform/paths/PathParts.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "score/file/Autosave.h"
@@ -19,13 +18,6 @@
 wxIMPLEMENT_DYNAMIC_CLASS(CScoreDocument, wxDocument);
 
 namespace {
-
-std::string LowerExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
 
 // What was built before a NIFF file's music pass stopped is kept and opened,
 // with a warning.
@@ -62,7 +54,7 @@ bool CScoreDocument::OnOpenDocument(const wxString& path) {
 }
 
 bool CScoreDocument::OpenByExtension(const std::string& path) {
-  const std::string extension = LowerExtension(path);
+  const std::string extension = GetLowerExtensionOfPath(path);
   if (extension == ".mid" || extension == ".midi" || extension == ".rmi") {
     std::string message;
     const bool opened = OpenMidiDocument(*m_doc, path, message).Ok();

@@ -3,6 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <memory>
 
 std::string GetFolderOfPath(const std::string& path, bool keepSlash) {
@@ -26,6 +29,13 @@ std::string GetExtensionOfPath(const std::string& name) {
   if (name == "." || name == "..") return {};
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string GetLowerExtensionOfPath(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
 }
 
 bool ListFilesInFolder(const std::string& folder, std::vector<std::string>& files, bool recursive) {

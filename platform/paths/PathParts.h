@@ -15,6 +15,10 @@ std::string GetFileTitleOfPath(const std::string& path);
 // From the last dot of the name to its end, the dot included. Empty for "."
 // and "..", and when there is no dot.
 std::string GetExtensionOfPath(const std::string& name);
+// The extension of the path's file name in lower case, the dot included, as
+// a file's kind is told by it: "Song.MusicXML" gives ".musicxml". Empty for
+// a name without one and for a hidden file's leading dot.
+std::string GetLowerExtensionOfPath(const std::string& path);
 
 // Appends the full path of every regular file in the folder, in the order the
 // file system gives them; with recursive set, each subfolder is searched where

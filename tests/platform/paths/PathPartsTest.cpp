@@ -38,6 +38,14 @@ TEST(PathParts, ExtensionFromTheLastDot) {
   for (const auto& [name, extension] : cases) EXPECT_EQ(GetExtensionOfPath(name), extension) << name;
 }
 
+// A file's kind is told by its extension whatever its case, and a dot in a
+// folder's name is not the file's.
+TEST(PathParts, LowerExtensionOfTheFileName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/scores/Song.MusicXML", ".musicxml"}, {"a.b/Readme", ""}, {"x/.hidden", ""}, {"TUNE.MID", ".mid"}};
+  for (const auto& [path, extension] : cases) EXPECT_EQ(GetLowerExtensionOfPath(path), extension) << path;
+}
+
 TEST(PathParts, ListsFilesRecursivelyWithoutFollowingLinks) {
   ScratchUserFolders scratch;
   const fs::path root = scratch.Root() / "list me";
