@@ -21,23 +21,13 @@ import sys
 import numpy as np
 import torch
 
-FEATURES = 183
+from train_tree import FEATURES, read_features
+
 CLASSIFIERS = {
     # name: features file, class letters, fixed biases, letter of no class
     "graceGlyph": ("grace.txt", "012", (-3.152806887, 0.507366622, 1.645440260), "0"),
     "jumpGlyph": ("jump.txt", "CS0", (0.55335, 0.76774, -2.321), "0"),
 }
-
-
-def read(path):
-    labels, rows = [], []
-    for line in open(path):
-        fields = line.split()
-        if len(fields) != FEATURES + 1:
-            raise ValueError(f"{path}: a line of {len(fields)} fields")
-        labels.append(fields[0])
-        rows.append([float(v) for v in fields[1:]])
-    return np.array(labels), np.array(rows)
 
 
 def decide(x, scale, offset, weights, bias):
@@ -87,8 +77,8 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     rows, failed = [], False
     for name, (features, letters, bias, nothing) in CLASSIFIERS.items():
-        labels, x = read(os.path.join(args.train, features))
-        held_labels, held_x = read(os.path.join(args.heldout, features))
+        labels, x = read_features(os.path.join(args.train, features))
+        held_labels, held_x = read_features(os.path.join(args.heldout, features))
         y = np.array([letters.index(label) for label in labels])
         held_y = np.array([letters.index(label) for label in held_labels])
         scale, offset, weights = train(x, y, bias, args.seed, args.iterations)
