@@ -15,6 +15,7 @@
 #include "app/settings/PropertiesOwner.h"
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageConvert.h"
+#include "images/library/ImageRec.h"
 #include "images/scan/ScanAcquire.h"
 #include "images/scan/ScanEntry.h"
 #include "images/scan/SkewEstimate.h"
@@ -457,7 +458,11 @@ void CScanDlg::AcceptPage(TImageHandle& slot) {
     PostCommand(wxID_CANCEL);
     return;
   }
-  const int proposal = m_advice.Proposal(m_resolution, m_lastSpacing);
+  // A device that refused the asked resolution scanned at its own, and the
+  // page says which: the advice and the page's label follow what was scanned.
+  const int scannedDpi = ImageGetXDpi(RecordOf(slot));
+  const int pageDpi = scannedDpi > 0 ? scannedDpi : m_resolution;
+  const int proposal = m_advice.Proposal(pageDpi, m_lastSpacing);
   if (proposal > 0 && AskWithButtons(this, wxString::Format(Text(kStringAdvice), proposal), Text(kStringAdviceCaption),
                                      Text(kStringReset), Text(kStringIgnore))) {
     m_advice.AnsweredReset();
@@ -476,8 +481,8 @@ void CScanDlg::AcceptPage(TImageHandle& slot) {
     if (m_skewAngle != 0) (void)GearRotate(slot, m_skewAngle, 0);  // an unturned page is still a page
   }
   if (m_invert->GetValue()) (void)GearImageInvert(slot);  // an uninverted page is still a page
-  ImageSetXPpm(RecordOf(slot), DpiToPpmInt(m_resolution));
-  ImageSetYPpm(RecordOf(slot), DpiToPpmInt(m_resolution));
+  ImageSetXPpm(RecordOf(slot), DpiToPpmInt(pageDpi));
+  ImageSetYPpm(RecordOf(slot), DpiToPpmInt(pageDpi));
   ++m_pagesScanned;
   if (!m_continuous) --m_pagesToScan;
   SetStatus(0);

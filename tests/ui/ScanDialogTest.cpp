@@ -259,6 +259,21 @@ TEST_F(ScanDialogTest, WithThirtyTwoPagesHeldNoFurtherPageIsScanned) {
   EXPECT_EQ(m_dialogs.shown.size(), static_cast<size_t>(kScanMaxPages));
 }
 
+TEST_F(ScanDialogTest, APageScannedAtAnotherResolutionThanAskedKeepsItsOwn) {
+  // The device refused 300 dpi and scanned at 250: lines 25 pixels apart are
+  // near the best spacing at what was scanned, and the page says 250.
+  PresetOptions(kScanDeskew, 300);
+  CScanDlg& dialog = Open();
+  FinalPage(25, 250);
+  EXPECT_TRUE(m_dialogs.shown.empty());
+  std::vector<TImageRecPtr> pages = dialog.TakePages();
+  ASSERT_EQ(pages.size(), 1u);
+  int xDpi = 0, yDpi = 0;
+  (void)GearGetDpi(&xDpi, &yDpi, &pages[0]);
+  EXPECT_EQ(xDpi, 250);
+  EXPECT_EQ(yDpi, 250);
+}
+
 TEST_F(ScanDialogTest, AFinalScanFromTheTestDeviceClosesWithThePageAndWritesTheOptions) {
   CSaneTestDevice device("test-picture \"Grid\"");
   PresetOptions(kScanPreview | kScanInvert | kScanAutoResolution | 1, 150);
