@@ -146,7 +146,7 @@ int CMainFrame::OnCreate() {
     if (!AddBar(barId)) return -1;
   }
   const CVarentolio4App* app = wxGetApp().GetSettingsApp();
-  SetVoiceButtons(1, app && (app->GetPropInt(kOptionVoiceVisibility) & 3) != 0);
+  SetVoiceButtons(1, app && (app->GetSettingDword(kOptionVoiceVisibility) & 3) != 0);
   EnableMiniConsole(false);
   m_dock.Update();
   // Every start writes the layout the bars are made in: reset brings it back.

@@ -125,11 +125,15 @@ void CMainFrame::DockMiniConsoleBesideZid() {
     consolePane.Dock().Top().Layer(0).Row(1).Position(1);
     return;
   }
+  // Tool bars' positions are pixels along their row: the console goes where
+  // the ZID tool box's place, moved one pixel on, ends.
+  const bool across = zidPane.dock_direction == wxAUI_DOCK_TOP || zidPane.dock_direction == wxAUI_DOCK_BOTTOM;
+  const int length = across ? zid->GetSize().x : zid->GetSize().y;
   consolePane.Dock()
       .Direction(zidPane.dock_direction)
       .Layer(zidPane.dock_layer)
       .Row(zidPane.dock_row)
-      .Position(zidPane.dock_pos + 1);
+      .Position(zidPane.dock_pos + length + 1);
 }
 
 void CMainFrame::ShowDefaultLayout(int mode) {
@@ -232,12 +236,12 @@ void CMainFrame::OnRecycle(wxCommandEvent& event) {
   (void)event;
   m_palettes.ForgetPaletteToReplace();
   CVarentolio4App* app = wxGetApp().GetSettingsApp();
-  if (app) (void)app->SetPropBool(kOptionRecycle, !app->GetPropBool(kOptionRecycle));  // an option that cannot be kept stays as it was
+  if (app) (void)app->SetSettingBool(kOptionRecycle, !app->GetSettingBool(kOptionRecycle));  // an option that cannot be kept stays as it was
 }
 
 void CMainFrame::OnUpdateRecycle(wxUpdateUIEvent& event) {
   const CVarentolio4App* app = wxGetApp().GetSettingsApp();
-  event.Check(app && app->GetPropBool(kOptionRecycle));
+  event.Check(app && app->GetSettingBool(kOptionRecycle));
 }
 
 void CMainFrame::OnTogglePalette(wxCommandEvent& event) { m_palettes.TogglePalette(event.GetId(), 0); }

@@ -38,8 +38,8 @@ void CMainFrame::OnEcho(wxCommandEvent& event) {
   (void)event;
   CVarentolio4App* app = wxGetApp().GetSettingsApp();
   if (!app) return;
-  const bool echo = !app->GetPropBool(kOptionMidiEcho);
-  if (!app->SetPropBool(kOptionMidiEcho, echo)) return;
+  const bool echo = !app->GetSettingBool(kOptionMidiEcho);
+  if (!app->SetSettingBool(kOptionMidiEcho, echo)) return;
   CProgramPlayback* playback = wxGetApp().GetPlayback();
   if (!playback || !playback->GetWindow()) return;
   // The library refusing to echo changes nothing else; it has said why.
@@ -49,7 +49,7 @@ void CMainFrame::OnEcho(wxCommandEvent& event) {
 
 void CMainFrame::OnUpdateEcho(wxUpdateUIEvent& event) {
   const CVarentolio4App* app = wxGetApp().GetSettingsApp();
-  event.Check(app && app->GetPropBool(kOptionMidiEcho));
+  event.Check(app && app->GetSettingBool(kOptionMidiEcho));
 }
 
 void CMainFrame::OnMidiDevices(wxCommandEvent& event) {
@@ -82,9 +82,9 @@ void CMainFrame::OnPluginsSetup(wxCommandEvent& event) {
   (void)event;
   CVarentolio4App* app = wxGetApp().GetSettingsApp();
   if (!app) return;
-  bool forAll = app->GetPropBool(kOptionPluginsForAll);
+  bool forAll = app->GetSettingBool(kOptionPluginsForAll);
   // A cancelled set-up changes nothing: its check box is kept only on OK.
-  if (m_services.pluginSetup->RunSetup(this, forAll)) (void)app->SetPropBool(kOptionPluginsForAll, forAll);  // unkept: the old choice stands
+  if (m_services.pluginSetup->RunSetup(this, forAll)) (void)app->SetSettingBool(kOptionPluginsForAll, forAll);  // unkept: the old choice stands
   RefreshScoreDocumentsLayout(*GetDocumentManager());
 }
 

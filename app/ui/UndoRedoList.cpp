@@ -22,6 +22,7 @@ class CPlainUndoRedoList : public IUndoRedoList {
   void ShowList(int command, const std::vector<std::string>& lines, std::size_t count, const wxRect& button) override {
     (void)command;  // the lines already are those of the command
     if (!m_popup.get()) Make();
+    if (m_popup->IsShown()) m_popup->Dismiss();
     m_list->Clear();
     for (std::size_t i = 0; i < lines.size() && i < count; ++i) m_list->Append(wxString::FromUTF8(lines[i]));
     const int rows = static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(count, 1), kUndoRedoVisibleRows));
@@ -35,7 +36,7 @@ class CPlainUndoRedoList : public IUndoRedoList {
  private:
   void Make() {
     m_popup = new wxPopupTransientWindow(m_owner, wxBORDER_SIMPLE);
-    m_list = new wxListBox(m_popup, 35018);
+    m_list = new wxListBox(m_popup, wxID_ANY);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_list, 1, wxEXPAND);
     m_popup->SetSizer(sizer);
