@@ -17,6 +17,8 @@ wxSize InitialBarSize(int barId) {
   if (barId == kBarMiniConsole) return {124, 44};
   if (barId == kBarStatus) return {-1, 22};
   const int buttons = static_cast<int>(ControlBarButtons(barId).size());
+  // The navigator stands at the left edge: its buttons in a column.
+  if (barId == kBarNavigator) return {spec->buttonWidth, spec->buttonHeight * buttons};
   return {spec->buttonWidth * buttons, spec->buttonHeight};
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>
+#include <wx/panel.h>
 
 #include <filesystem>
 #include <fstream>
@@ -175,6 +176,29 @@ TEST_F(MainFrameTest, AModeReturnsAsLeftUntilResetShowsEveryDefault) {
   EXPECT_EQ(Frame().GetDockManager().GetPane(Frame().GetBarWindow(kBarNavigator)).dock_direction, wxAUI_DOCK_LEFT);
   // The layout the bars were made in is kept for reset at every start.
   EXPECT_TRUE(Settings().GetString("ControlBars\\DefaultToolBar", "Perspective").has_value());
+}
+
+TEST_F(MainFrameTest, PalettesTakeNoPartInAModesLayout) {
+  ASSERT_TRUE(Start(""));
+  wxAuiManager& dock = Frame().GetDockManager();
+  auto* palette = new wxPanel(&Frame(), CPaletteBar::kFirstPaletteId + 2, wxDefaultPosition, wxSize(80, 200));
+  ASSERT_TRUE(dock.AddPane(palette, wxAuiPaneInfo().Name("palette").Float().Show()));
+  dock.Update();
+  Frame().SetToolMode(1, false);
+  Frame().SetToolMode(3, false);
+  // Hidden in the image mode, it stays hidden when the score's layout, made
+  // while it showed, comes back.
+  dock.GetPane(palette).Hide();
+  dock.Update();
+  Frame().SetToolMode(1, false);
+  EXPECT_FALSE(dock.GetPane(palette).IsShown());
+  EXPECT_EQ(Shown(), kDefaultBars.at(1));
+  dock.GetPane(palette).Show();
+  dock.Update();
+  Command(kCmdResetToolsAndPalettes);
+  EXPECT_TRUE(dock.GetPane(palette).IsShown());
+  dock.DetachPane(palette);
+  palette->Destroy();
 }
 
 TEST_F(MainFrameTest, DocumentsSwitchTheBarsAndTheLastClosedLeavesNone) {
