@@ -6,6 +6,7 @@
 
 #include "app/application/Varentolio4App.h"
 #include "app/document/Varentolio4Doc.h"
+#include "app/ui/ControlBarFactory.h"
 #include "app/ui/DocTemplates.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramPlayback.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr int kOptionMidiEcho = 1429;
 constexpr int kOptionPluginsForAll = 1825;
 constexpr int kFirstPlugin = 0;
+constexpr int kCmdVoiceVisibility = 33189;
+constexpr int kCmdVoiceColour = 32839;
 
 // The playback window stopped; null while the program has none.
 CMidiPlaybackWindow* StoppedPlaybackWindow() {
@@ -151,10 +154,11 @@ int CMainFrame::ShowUndoRedoList(int command, wxView* view) {
   const size_t count = command == kCmdUndo ? history.GetUndoCount() : history.GetRedoCount();
   std::vector<std::string> lines;
   history.FillList(lines, static_cast<uint32_t>(command));
-  wxRect button;
   wxWindow* main = GetBarWindow(kBarMain);
-  if (wxWindow* found = main ? main->FindWindow(command) : nullptr) button = found->GetScreenRect();
-  else if (main) button = main->GetScreenRect();
+  auto* buttons = dynamic_cast<IControlBarButtons*>(main);
+  wxRect button = buttons ? buttons->GetButtonScreenRect(command) : wxRect();
+  // Without the button the list hangs from the bar.
+  if (button.IsEmpty() && main) button = main->GetScreenRect();
   m_services.undoRedoList->ShowList(command, lines, count, button);
   return static_cast<int>(count);
 }
@@ -168,11 +172,13 @@ void CMainFrame::SetVoiceButtons(int colourMode, bool visible) {
       {641, 643, 642, 640},
   }};
   if (colourMode >= 1 && colourMode <= 4) m_voiceColorFaces = kColourFaces[static_cast<size_t>(colourMode - 1)];
+  if (auto* buttons = dynamic_cast<IControlBarButtons*>(GetBarWindow(kBarZid))) {
+    buttons->SetButtonFaces(kCmdVoiceVisibility, m_voiceVisibilityFaces);
+    if (m_voiceColorFaces[0] != 0) buttons->SetButtonFaces(kCmdVoiceColour, m_voiceColorFaces);
+  }
 }
 
 wxRect CMainFrame::GetVoiceColorButtonRect() const {
-  constexpr int kVoiceColourButton = 32839;
-  wxWindow* zid = GetBarWindow(kBarZid);
-  wxWindow* button = zid ? zid->FindWindow(kVoiceColourButton) : nullptr;
-  return button ? button->GetScreenRect() : wxRect();
+  const auto* buttons = dynamic_cast<const IControlBarButtons*>(GetBarWindow(kBarZid));
+  return buttons ? buttons->GetButtonScreenRect(kCmdVoiceColour) : wxRect();
 }

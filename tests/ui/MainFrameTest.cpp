@@ -14,6 +14,10 @@
 #include "app/ui/ControlBarFactory.h"
 #include "app/ui/DocTemplates.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ScoreDocument.h"
+#include "app/document/Varentolio4Doc.h"
+#include "editing/undo/MultiOperation.h"
+#include "editing/undo/UndoHistory.h"
 #include "app/ui/ToolModes.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
@@ -449,6 +453,23 @@ TEST_F(MainFrameTest, CommandsReachThePluginJukeboxAndTransportWindows) {
   EXPECT_TRUE(Update(kCmdRecord).GetEnabled());
 }
 
+// What the undo list was asked to show.
+class CFakeUndoRedoList : public IUndoRedoList {
+ public:
+  struct TShown {
+    int command;
+    std::vector<std::string> lines;
+    std::size_t count;
+    wxRect button;
+  };
+  explicit CFakeUndoRedoList(std::vector<TShown>& shown) : m_shown(shown) {}
+  void ShowList(int command, const std::vector<std::string>& lines, std::size_t count, const wxRect& button) override {
+    m_shown.push_back({command, lines, count, button});
+  }
+  bool IsListShown() const override { return !m_shown.empty(); }
+  std::vector<TShown>& m_shown;
+};
+
 TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   ASSERT_TRUE(Start(SampleScore()));
   Frame().SetVoiceButtons(3, false);
@@ -457,12 +478,28 @@ TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   Frame().SetVoiceButtons(7, true);
   EXPECT_EQ(Frame().GetVoiceColorFaces(), (CMainFrame::TButtonFaces{637, 639, 638, 636}));
   EXPECT_EQ(Frame().GetVoiceVisibilityFaces(), (CMainFrame::TButtonFaces{645, 647, 646, 644}));
+  // The plain ZID bar has no voice-colour button.
+  EXPECT_TRUE(Frame().GetVoiceColorButtonRect().IsEmpty());
+
+  std::vector<CFakeUndoRedoList::TShown> shown;
+  TMainFrameServices services;
+  services.undoRedoList = std::make_unique<CFakeUndoRedoList>(shown);
+  Frame().SetServices(std::move(services));
   EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, nullptr), 0);
+  EXPECT_TRUE(shown.empty());
   wxView* view = App().GetDocManager()->GetCurrentView();
   ASSERT_NE(view, nullptr);
-  // A fresh score has nothing to undo or redo.
-  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 0);
-  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdRedo, view), 0);
+  CUndoHistory& history = dynamic_cast<CScoreDocument&>(*view->GetDocument()).GetDoc().GetUndoHistory();
+  for (uint32_t label : {44101u, 44102u, 44101u}) history.Add(std::make_unique<CMultiOperation>(label));
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 2);
+  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdRedo, view), 1);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].command, kCmdUndo);
+  EXPECT_EQ(shown[0].lines, (std::vector<std::string>{"Relink parts", "Merge systems"}));
+  EXPECT_EQ(shown[1].lines, (std::vector<std::string>{"Merge systems"}));
+  // Without the button the list hangs from the main tool box.
+  EXPECT_EQ(shown[0].button, Frame().GetBarWindow(kBarMain)->GetScreenRect());
 }
 
 }  // namespace
