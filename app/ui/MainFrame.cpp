@@ -2,16 +2,49 @@
 
 #include "app/application/StartupPlan.h"
 #include "app/application/Varentolio4App.h"
+#include "app/ui/ControlBarFactory.h"
+#include "app/ui/DocTemplates.h"
 #include "app/ui/QuickReferencePrompt.h"
+#include "app/ui/ToolModes.h"
 #include "app/ui/VarentolioApp.h"
 #include "images/ui/ScanCommand.h"
+#include "platform/registry/ProfileValues.h"
+#include "platform/registry/RegistryFile.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/DesktopServices.h"
 #include "platform/ui/MenuResource.h"
 
 namespace {
 
 constexpr long kStringApplicationTitle = 57344;
-const wxSize kInitialSize(1200, 900);
+constexpr long kStringDefaultBarState = 184;
+constexpr int kOptionVoiceVisibility = 160;
+// The main window leaves this strip of the work area to the desktop.
+constexpr int kMainFrameLeftMargin = 54;
+
+wxRect ToWxRect(const TGfxRect& rect) { return {rect.left, rect.top, rect.Width(), rect.Height()}; }
+
+TGfxRect ToGfxRect(const wxRect& rect) {
+  return {rect.GetLeft(), rect.GetTop(), rect.GetLeft() + rect.GetWidth(), rect.GetTop() + rect.GetHeight()};
+}
+
+wxAuiPaneInfo BarPaneInfo(int barId) {
+  const TControlBarSpec* spec = FindControlBarSpec(barId);
+  wxAuiPaneInfo info;
+  info.Name(wxString::Format("bar%d", barId));
+  if (spec && spec->titleString) info.Caption(wxString::FromUTF8(LoadString(spec->titleString)));
+  switch (barId) {
+    case kBarMain: return info.ToolbarPane().Top().Row(0).Position(0);
+    case kBarZid: return info.ToolbarPane().Top().Row(1).Position(0);
+    case kBarMiniConsole: return info.ToolbarPane().Top().Row(1).Position(1);
+    case kBarImage: return info.ToolbarPane().Top().Row(2).Position(0);
+    case kBarNavigator: return info.ToolbarPane().Left().Row(0).Position(0);
+    case kBarPrintPreview: return info.ToolbarPane().Top().Row(0).Position(1);
+    default:
+      return info.Bottom().Layer(10).CaptionVisible(false).Floatable(false).Movable(false).Gripper(false)
+          .PaneBorder(false).DockFixed();
+  }
+}
 
 }  // namespace
 
@@ -30,18 +63,147 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
   EVT_UPDATE_UI(kCmdFileSaveAs, CMainFrame::OnUpdateNeedsDocument)
   EVT_UPDATE_UI(kCmdWindowNew, CMainFrame::OnUpdateNeedsDocument)
   EVT_DROP_FILES(CMainFrame::OnDropFiles)
-  EVT_MENU(static_cast<int>(kCmdQuickReference), CMainFrame::OnQuickReference)
+  EVT_MENU(static_cast<int>(kCmdQuickReference), CMainFrame::OnQuickReferencePrompt)
   EVT_MENU(static_cast<int>(kCmdAcquire), CMainFrame::OnAcquire)
+  EVT_MENU(static_cast<int>(kCmdTaskWindow), CMainFrame::OnTaskWindow)
+  EVT_MENU(kCmdResetPalettes, CMainFrame::OnResetPalettes)
+  EVT_MENU(kCmdShowAllPalettes, CMainFrame::OnShowAllPalettes)
+  EVT_MENU(kCmdHideAllPalettes, CMainFrame::OnHideAllPalettes)
+  EVT_MENU(kCmdRecycle, CMainFrame::OnRecycle)
+  EVT_UPDATE_UI(kCmdRecycle, CMainFrame::OnUpdateRecycle)
+  EVT_MENU(kCmdResetToolsAndPalettes, CMainFrame::OnResetToolsAndPalettes)
+  EVT_MENU(kCmdInstrumentSettings, CMainFrame::OnInstrumentSettings)
+  EVT_MENU(kCmdEcho, CMainFrame::OnEcho)
+  EVT_UPDATE_UI(kCmdEcho, CMainFrame::OnUpdateEcho)
+  EVT_MENU(kCmdMidiDevices, CMainFrame::OnMidiDevices)
+  EVT_MENU(kCmdPluginsSetup, CMainFrame::OnPluginsSetup)
+  EVT_MENU(kCmdToggleMiniConsole, CMainFrame::OnToggleBar)
+  EVT_MENU(kCmdToggleNavigator, CMainFrame::OnToggleBar)
+  EVT_MENU(kCmdToggleImageBar, CMainFrame::OnToggleBar)
+  EVT_MENU(kCmdToggleMainBar, CMainFrame::OnToggleBar)
+  EVT_MENU(kCmdToggleZidBar, CMainFrame::OnToggleBar)
+  EVT_MENU(kCmdTogglePrintPreviewBar, CMainFrame::OnToggleBar)
+  EVT_UPDATE_UI(kCmdToggleMiniConsole, CMainFrame::OnUpdateToggleBar)
+  EVT_UPDATE_UI(kCmdToggleNavigator, CMainFrame::OnUpdateToggleBar)
+  EVT_UPDATE_UI(kCmdToggleImageBar, CMainFrame::OnUpdateToggleBar)
+  EVT_UPDATE_UI(kCmdToggleMainBar, CMainFrame::OnUpdateToggleBar)
+  EVT_UPDATE_UI(kCmdToggleZidBar, CMainFrame::OnUpdateToggleBar)
+  EVT_UPDATE_UI(kCmdTogglePrintPreviewBar, CMainFrame::OnUpdateToggleBar)
+  EVT_UPDATE_UI(16, CMainFrame::OnUpdatePaneOfAnyView)
+  EVT_UPDATE_UI(40000, CMainFrame::OnUpdatePaneOfAnyView)
+  EVT_UPDATE_UI(22, CMainFrame::OnUpdatePaneOfAnyView)
+  EVT_UPDATE_UI(18, CMainFrame::OnUpdatePaneOfScoreOrImage)
+  EVT_UPDATE_UI(21, CMainFrame::OnUpdatePaneOfScoreOrMidi)
+  EVT_MENU_RANGE(CPaletteBar::kFirstPaletteId, CPaletteBar::kFirstPaletteId + 6, CMainFrame::OnTogglePalette)
+  EVT_UPDATE_UI_RANGE(CPaletteBar::kFirstPaletteId, CPaletteBar::kFirstPaletteId + 6,
+                      CMainFrame::OnUpdateTogglePalette)
+  EVT_MENU_RANGE(kCmdToBeginning, kCmdRecord, CMainFrame::OnTransport)
+  EVT_UPDATE_UI_RANGE(kCmdToBeginning, kCmdRecord, CMainFrame::OnUpdateTransport)
+  EVT_MENU(kCmdVstEditor, CMainFrame::OnVstEditor)
+  EVT_UPDATE_UI(kCmdVstEditor, CMainFrame::OnUpdateVstEditor)
+  EVT_MENU_RANGE(kCmdInstallPdfWriter1, kCmdInstallPdfWriter3, CMainFrame::OnInstallPdfWriter)
+  EVT_UPDATE_UI_RANGE(kCmdInstallPdfWriter1, kCmdInstallPdfWriter3, CMainFrame::OnUpdatePdfWriter)
+  EVT_MENU(kCmdMidiPanic, CMainFrame::OnMidiPanic)
+  EVT_MENU(kCmdJukebox, CMainFrame::OnJukebox)
 wxEND_EVENT_TABLE()
 
-CMainFrame::CMainFrame(wxDocManager* manager, const std::string& menuFile)
-    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, wxString::FromUTF8(LoadString(kStringApplicationTitle)),
-                          wxDefaultPosition, kInitialSize) {
+CMainFrame::CMainFrame(wxDocManager* manager, const std::string& menuFile, CRegistryFile* registry)
+    : m_registry(registry), m_services(MakeAbsentMainFrameServices(this)) {
+  wxRect rect;
+  (void)PreCreateWindow(rect);  // no other instance is looked for: each start has its own window
+  (void)Create(manager, nullptr, wxID_ANY, wxString::FromUTF8(LoadString(kStringApplicationTitle)),
+               rect.GetPosition(), rect.GetSize());  // a window that cannot be made ends the toolkit's start
   TMenuCommandMap commands;
   if (wxMenuBar* bar = LoadMenuBar(menuFile, m_menuError, commands)) {
     SetMenuBar(bar);
     RouteMenuCommands(*this, commands);
   }
+  // Before the document manager's own closing, which the handler lets run.
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+}
+
+CMainFrame::~CMainFrame() { m_dock.UnInit(); }
+
+bool CMainFrame::PreCreateWindow(wxRect& rect) {
+  TGfxRect area = GetDesktopWorkArea();
+  area.left += kMainFrameLeftMargin;
+  rect = ToWxRect(area);
+  return true;
+}
+
+int CMainFrame::OnCreate() {
+  TGfxRect stored;
+  if (m_registry && RestoreWindowRect(*m_registry, kProfileWindowRect, GetDesktopWorkArea(), stored)) {
+    SetSize(ToWxRect(stored));
+  }
+  m_dock.SetManagedWindow(this);
+  m_dock.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("documents").CenterPane().PaneBorder(false));
+  for (int barId : {kBarMain, kBarZid, kBarMiniConsole}) {
+    if (!AddBar(barId)) return -1;
+  }
+  m_dock.Update();
+  for (int barId : {kBarImage, kBarNavigator, kBarStatus, kBarPrintPreview}) {
+    if (!AddBar(barId)) return -1;
+  }
+  const CVarentolio4App* app = wxGetApp().GetSettingsApp();
+  SetVoiceButtons(1, app && (app->GetSettingDword(kOptionVoiceVisibility) & 3) != 0);
+  EnableMiniConsole(false);
+  m_dock.Update();
+  // Every start writes the layout the bars are made in: reset brings it back.
+  if (m_registry) {
+    (void)m_registry->WriteString(LoadString(kStringDefaultBarState), "Perspective", CaptureLayout());  // unwritten: reset shows each mode's defaults all the same
+  }
+  m_palettes.CreatePalettes(this);
+  m_nToolMode = kToolModeUnset;
+  ResetBars();
+  SetToolMode(kToolModeNoDocument, false);
+  m_palettes.LoadPositions(m_registry, GetDesktopWorkArea());
+  EnableMiniConsole(false);
+  return 0;
+}
+
+bool CMainFrame::AddBar(int barId) {
+  wxWindow* bar = CreateControlBarWindow(barId, this);
+  if (!bar) return false;
+  if (m_dock.AddPane(bar, BarPaneInfo(barId))) {
+    m_bars[barId] = bar;
+    return true;
+  }
+  bar->Destroy();
+  return false;
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  SaveModeLayout();
+  if (m_registry) {
+    TWindowPlacement placement{ToGfxRect(GetScreenRect()), IsMaximized(), IsIconized()};
+    (void)SaveWindowRect(*m_registry, kProfileWindowRect, placement);  // maximised or minimised: the last normal place stays
+  }
+  if (IsScoreDocumentOpen()) m_palettes.UpdatePositions(true, GetDesktopWorkArea());
+  (void)m_palettes.SavePositions(m_registry);  // a file that cannot be written keeps the last places
+  event.Skip();
+}
+
+bool CMainFrame::IsScoreDocumentOpen() const {
+  return GetDocumentManager() && CountOpenDocuments(*GetDocumentManager(), kScoreTemplateMask) > 0;
+}
+
+wxDocument* CMainFrame::GetActiveScoreDocument() const {
+  wxDocManager* manager = GetDocumentManager();
+  if (!manager || GetActiveViewKind(*manager, kScoreTemplateMask | kMidiTemplateMask) == 0) return nullptr;
+  wxView* view = GetActiveView(*manager);
+  return view ? view->GetDocument() : nullptr;
+}
+
+void CMainFrame::SetServices(TMainFrameServices services) {
+  if (services.pluginSetup) m_services.pluginSetup = std::move(services.pluginSetup);
+  if (services.pluginEditor) m_services.pluginEditor = std::move(services.pluginEditor);
+  if (services.jukebox) m_services.jukebox = std::move(services.jukebox);
+  if (services.transport) m_services.transport = std::move(services.transport);
+  if (services.undoRedoList) m_services.undoRedoList = std::move(services.undoRedoList);
+  if (services.runTaskWindow) m_services.runTaskWindow = std::move(services.runTaskWindow);
+  if (services.runMidiDevices) m_services.runMidiDevices = std::move(services.runMidiDevices);
+  if (services.runInstrumentSettings) m_services.runInstrumentSettings = std::move(services.runInstrumentSettings);
 }
 
 void CMainFrame::OnUpdateFrameTitle(bool addToTitle) {
@@ -90,12 +252,17 @@ void CMainFrame::OnDropFiles(wxDropFilesEvent& event) {
   }
 }
 
-void CMainFrame::OnQuickReference(wxCommandEvent& event) {
+void CMainFrame::OnAcquire(wxCommandEvent& event) {
+  (void)event;
+  if (CVarentolio4App* app = wxGetApp().GetSettingsApp()) RunScanCommand(*app, this);
+}
+
+void CMainFrame::OnQuickReferencePrompt(wxCommandEvent& event) {
   (void)event;
   if (CVarentolio4App* app = wxGetApp().GetSettingsApp()) OfferQuickReference(*app, this);
 }
 
-void CMainFrame::OnAcquire(wxCommandEvent& event) {
+void CMainFrame::OnTaskWindow(wxCommandEvent& event) {
   (void)event;
-  if (CVarentolio4App* app = wxGetApp().GetSettingsApp()) RunScanCommand(*app, this);
+  if (m_services.runTaskWindow) m_services.runTaskWindow(this);
 }

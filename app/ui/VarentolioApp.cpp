@@ -56,6 +56,11 @@ class CDocManager : public wxDocManager {
     return ::FindTemplateForPath(*this, path.utf8_string());
   }
   wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(kRecentFiles); }
+  // The main window shows the bars of the active document's kind.
+  void ActivateView(wxView* view, bool activate) override {
+    wxDocManager::ActivateView(view, activate);
+    NotifyMainFrameOfView(view, activate);
+  }
 };
 
 std::string WithoutTrailingSlash(std::string folder) {
@@ -103,13 +108,14 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
     ShowMessageId(kStringNoCursors, EMessageIcon::kExclamation);
   }
   CreateTemplates();
-  m_mainFrame = new CMainFrame(m_docManager, GetProgramFilePath("resources/menus/main.menu"));
+  m_mainFrame = new CMainFrame(m_docManager, GetProgramFilePath("resources/menus/main.menu"), m_registry.get());
   // Closed by the user, the window is gone before the application exits.
   m_mainFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
     if (event.GetEventObject() == m_mainFrame) m_mainFrame = nullptr;
     event.Skip();
   });
   SetTopWindow(m_mainFrame);
+  if (m_mainFrame->OnCreate() != 0) return false;
   StartRecoveryOffers();
   StartPlaybackServices();
 

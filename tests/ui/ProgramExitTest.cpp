@@ -163,8 +163,15 @@ TEST(ProgramExit, ClosingTheMainWindowEndsWithZero) {
   }
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  // Its settings were written: the launch counter counted this start.
+  // Its settings were written: the launch counter counted this start, and
+  // the window kept its place and the palettes' on closing.
   EXPECT_TRUE(std::filesystem::exists(root + "/config/Dravoni/Varentolio.ini"));
+  CRegistryFile settings(std::filesystem::path(root) / "config" / kCompanyName / (std::string(kApplicationName) + ".ini"));
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(settings.GetBinary("Settings", "WindowRect", bytes));
+  EXPECT_EQ(bytes.size(), 8u);
+  EXPECT_TRUE(settings.GetBinary("ControlBars", "Palettes", bytes));
+  EXPECT_EQ(bytes.size(), 28u);
 }
 
 }  // namespace

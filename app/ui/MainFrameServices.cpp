@@ -1,0 +1,44 @@
+#include "app/ui/MainFrameServices.h"
+
+#include <wx/event.h>
+
+namespace {
+
+class CAbsentPluginSetup : public IPluginSetup {
+ public:
+  bool RunSetup(wxWindow*, bool&) override { return false; }
+};
+
+class CAbsentPluginEditor : public IPluginEditor {
+ public:
+  bool HasSoundHost() const override { return false; }
+  bool IsEditorVisible(int) const override { return false; }
+  void ShowEditor(int, std::optional<int>) override {}
+  void HideEditor(int) override {}
+};
+
+class CAbsentJukebox : public IJukeboxWindows {
+ public:
+  bool HasFloatingWindow() const override { return false; }
+  void RaiseFloatingWindow() override {}
+  bool RunDialog(wxWindow*) override { return false; }
+  void ShowFloatingWindow() override {}
+};
+
+class CAbsentTransport : public IDocumentTransport {
+ public:
+  void RunTransport(int, wxDocument&) override {}
+  void UpdateTransport(wxUpdateUIEvent& update, wxDocument*) override { update.Enable(false); }
+};
+
+}  // namespace
+
+TMainFrameServices MakeAbsentMainFrameServices(wxWindow* owner) {
+  TMainFrameServices services;
+  services.pluginSetup = std::make_unique<CAbsentPluginSetup>();
+  services.pluginEditor = std::make_unique<CAbsentPluginEditor>();
+  services.jukebox = std::make_unique<CAbsentJukebox>();
+  services.transport = std::make_unique<CAbsentTransport>();
+  services.undoRedoList = MakePlainUndoRedoList(owner);
+  return services;
+}

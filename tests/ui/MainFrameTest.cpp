@@ -1,0 +1,505 @@
+// The main window's bars: the layout of each document kind, the layout a
+// mode is left in, reset, documents opened and closed, and the window's and
+// palettes' places kept in the settings file.
+
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/panel.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/application/Varentolio4App.h"
+#include "app/ui/ControlBarFactory.h"
+#include "app/ui/DocTemplates.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ScoreDocument.h"
+#include "app/document/Varentolio4Doc.h"
+#include "editing/undo/MultiOperation.h"
+#include "editing/undo/UndoHistory.h"
+#include "app/ui/ToolModes.h"
+#include "platform/registry/RegistryFile.h"
+#include "platform/registry/RegistryLocation.h"
+#include "platform/ui/DesktopServices.h"
+#include "platform/ui/ProgramMessages.h"
+#include "support/RunningApp.h"
+
+// Last: the X headers define words as macros.
+#include "support/ScreenShot.h"
+#include <X11/Xatom.h>
+
+namespace {
+
+constexpr int kOptionPluginsForAll = 1825;
+
+struct TBarsShown {
+  bool navigator, main, zid, image, miniConsole, printPreview;
+  bool operator==(const TBarsShown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TBarsShown& bars) {
+  return out << "navigator " << bars.navigator << ", main " << bars.main << ", zid " << bars.zid << ", image "
+             << bars.image << ", mini console " << bars.miniConsole << ", print preview " << bars.printPreview;
+}
+
+class MainFrameTest : public RunningAppTest {
+ protected:
+  CMainFrame& Frame() { return *App().GetMainFrame(); }
+  TBarsShown Shown() {
+    CMainFrame& frame = Frame();
+    return {frame.IsBarShown(kBarNavigator), frame.IsBarShown(kBarMain),        frame.IsBarShown(kBarZid),
+            frame.IsBarShown(kBarImage),     frame.IsBarShown(kBarMiniConsole), frame.IsBarShown(kBarPrintPreview)};
+  }
+  // A command as a menu or a button sends it.
+  void Command(int id) {
+    PostCommand(App().GetMainFrame(), id);
+    Pump(std::chrono::milliseconds(60));
+  }
+  // The state a menu item or a button of the command would take.
+  wxUpdateUIEvent Update(int id) {
+    wxUpdateUIEvent update(id);
+    update.SetEventObject(&Frame());
+    Frame().ProcessWindowEvent(update);
+    return update;
+  }
+  static CRegistryFile Settings() { return CRegistryFile(GetRegistryFilePath(kCompanyName, kApplicationName)); }
+  static std::vector<uint8_t> Stored(const std::string& section, const std::string& name) {
+    std::vector<uint8_t> bytes;
+    (void)Settings().GetBinary(section, name, bytes);  // nothing stored: empty
+    return bytes;
+  }
+  static void Store(const std::string& section, const std::string& name, const std::vector<uint8_t>& bytes) {
+    CRegistryFile registry(GetRegistryFilePath(kCompanyName, kApplicationName));
+    ASSERT_TRUE(registry.WriteBinary(section, name, bytes.data(), bytes.size()));
+  }
+  static std::vector<uint8_t> RectBytes(int left, int top, int right, int bottom) {
+    std::vector<uint8_t> bytes;
+    for (int v : {left, top, right, bottom}) {
+      bytes.push_back(static_cast<uint8_t>(v & 0xff));
+      bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xff));
+    }
+    return bytes;
+  }
+  void CloseFrame() {
+    ASSERT_TRUE(App().GetMainFrame()->Close());
+    Pump(std::chrono::milliseconds(100));
+    ASSERT_EQ(App().GetMainFrame(), nullptr);
+  }
+  void CloseDocument(wxDocument* document) {
+    ASSERT_TRUE(document->Close());
+    ASSERT_TRUE(document->DeleteAllViews());
+    Pump(std::chrono::milliseconds(150));
+  }
+};
+
+// By mode 0 to 5: navigator, main, ZID, image, mini console, print preview.
+const std::map<int, TBarsShown> kDefaultBars = {
+    {0, {true, true, true, false, false, false}},  {1, {true, true, true, false, true, false}},
+    {2, {true, true, false, false, true, false}},  {3, {true, true, false, true, false, false}},
+    {4, {false, false, false, false, false, true}}, {5, {true, true, true, false, true, false}},
+};
+
+TEST_F(MainFrameTest, EachModeShowsItsBarsAndTheConsolePlaysOnlyScoresAndMidi) {
+  ASSERT_TRUE(Start(""));
+  EXPECT_EQ(Frame().GetToolMode(), 0);
+  EXPECT_EQ(Shown(), kDefaultBars.at(0));
+  EXPECT_FALSE(Frame().IsMiniConsoleEnabled());
+  for (int mode : {1, 2, 3, 5, 4, 0}) {
+    Frame().SetToolMode(mode, true);
+    Pump(std::chrono::milliseconds(30));
+    EXPECT_EQ(Frame().GetToolMode(), mode);
+    EXPECT_EQ(Shown(), kDefaultBars.at(mode)) << "mode " << mode;
+    EXPECT_EQ(Frame().IsMiniConsoleEnabled(), mode == 1 || mode == 2 || mode == 5) << "mode " << mode;
+    EXPECT_TRUE(Frame().GetDockManager().GetPane(Frame().GetBarWindow(kBarStatus)).IsShown()) << "mode " << mode;
+    // The console sits just right of the ZID tool box.
+    const wxAuiPaneInfo& zid = Frame().GetDockManager().GetPane(Frame().GetBarWindow(kBarZid));
+    const wxAuiPaneInfo& console = Frame().GetDockManager().GetPane(Frame().GetBarWindow(kBarMiniConsole));
+    EXPECT_EQ(console.dock_direction, zid.dock_direction);
+    EXPECT_EQ(console.dock_row, zid.dock_row);
+    EXPECT_GT(console.dock_pos, zid.dock_pos);
+  }
+  // Modes beyond the table change nothing.
+  Frame().SetToolMode(6, true);
+  EXPECT_EQ(Frame().GetToolMode(), 0);
+  EXPECT_EQ(Shown(), kDefaultBars.at(0));
+}
+
+TEST_F(MainFrameTest, PrintPreviewIsLeftForAScoreOnlyWithForce) {
+  ASSERT_TRUE(Start(""));
+  Frame().SetToolMode(4, false);
+  for (int score : {1, 5}) {
+    SetMainFrameToolMode(kDocumentKindScore, score == 5);
+    EXPECT_EQ(Frame().GetToolMode(), 4);
+    EXPECT_EQ(Shown(), kDefaultBars.at(4));
+    // A score asked for without force leaves the console off too.
+    EXPECT_FALSE(Frame().IsMiniConsoleEnabled());
+  }
+  EXPECT_TRUE(Update(kCmdTogglePrintPreviewBar).GetEnabled());
+  // Other kinds leave print preview without force.
+  Frame().SetToolMode(3, false);
+  EXPECT_EQ(Frame().GetToolMode(), 3);
+  Frame().SetToolMode(4, false);
+  Frame().SetToolMode(1, true);
+  EXPECT_EQ(Frame().GetToolMode(), 1);
+  EXPECT_EQ(Shown(), kDefaultBars.at(1));
+  EXPECT_FALSE(Update(kCmdTogglePrintPreviewBar).GetEnabled());
+}
+
+TEST_F(MainFrameTest, AModeReturnsAsLeftUntilResetShowsEveryDefault) {
+  ASSERT_TRUE(Start(""));
+  Frame().SetToolMode(1, false);
+  Command(kCmdToggleZidBar);
+  Command(kCmdToggleNavigator);
+  EXPECT_FALSE(Update(kCmdToggleZidBar).GetChecked());
+  // The navigator moved to the right edge by the user.
+  Frame().GetDockManager().GetPane(Frame().GetBarWindow(kBarNavigator)).Right();
+  Command(kCmdToggleNavigator);
+  TBarsShown left = kDefaultBars.at(1);
+  left.zid = false;
+  EXPECT_EQ(Shown(), left);
+
+  Frame().SetToolMode(3, false);
+  EXPECT_EQ(Shown(), kDefaultBars.at(3));
+  Command(kCmdToggleImageBar);
+  Frame().SetToolMode(1, false);
+  EXPECT_EQ(Shown(), left);
+  EXPECT_EQ(Frame().GetDockManager().GetPane(Frame().GetBarWindow(kBarNavigator)).dock_direction, wxAUI_DOCK_RIGHT);
+  EXPECT_TRUE(Frame().IsMiniConsoleEnabled());
+  TBarsShown imageLeft = kDefaultBars.at(3);
+  imageLeft.image = false;
+  Frame().SetToolMode(3, false);
+  EXPECT_EQ(Shown(), imageLeft);
+  EXPECT_FALSE(Frame().IsMiniConsoleEnabled());
+
+  Command(kCmdResetToolsAndPalettes);
+  EXPECT_EQ(Frame().GetToolMode(), 3);
+  EXPECT_EQ(Shown(), kDefaultBars.at(3));
+  Frame().SetToolMode(1, false);
+  EXPECT_EQ(Shown(), kDefaultBars.at(1));
+  EXPECT_EQ(Frame().GetDockManager().GetPane(Frame().GetBarWindow(kBarNavigator)).dock_direction, wxAUI_DOCK_LEFT);
+  // The layout the bars were made in is kept for reset at every start.
+  EXPECT_TRUE(Settings().GetString("ControlBars\\DefaultToolBar", "Perspective").has_value());
+}
+
+TEST_F(MainFrameTest, PalettesTakeNoPartInAModesLayout) {
+  ASSERT_TRUE(Start(""));
+  wxAuiManager& dock = Frame().GetDockManager();
+  auto* palette = new wxPanel(&Frame(), CPaletteBar::kFirstPaletteId + 2, wxDefaultPosition, wxSize(80, 200));
+  ASSERT_TRUE(dock.AddPane(palette, wxAuiPaneInfo().Name("palette").Float().Show()));
+  dock.Update();
+  Frame().SetToolMode(1, false);
+  Frame().SetToolMode(3, false);
+  // Hidden in the image mode, it stays hidden when the score's layout, made
+  // while it showed, comes back.
+  dock.GetPane(palette).Hide();
+  dock.Update();
+  Frame().SetToolMode(1, false);
+  EXPECT_FALSE(dock.GetPane(palette).IsShown());
+  EXPECT_EQ(Shown(), kDefaultBars.at(1));
+  dock.GetPane(palette).Show();
+  dock.Update();
+  Command(kCmdResetToolsAndPalettes);
+  EXPECT_TRUE(dock.GetPane(palette).IsShown());
+  dock.DetachPane(palette);
+  palette->Destroy();
+}
+
+TEST_F(MainFrameTest, DocumentsSwitchTheBarsAndTheLastClosedLeavesNone) {
+  const std::filesystem::path files = Folder("files");
+  std::filesystem::copy_file(std::string(TEST_RESOURCE_DIR) + "/samples/Brevane.tif", files / "Brevane.tif");
+  ASSERT_TRUE(Start(SampleScore()));
+  wxDocument* score = App().GetDocManager()->GetCurrentDocument();
+  ASSERT_NE(score, nullptr);
+  EXPECT_EQ(Frame().GetToolMode(), 1);
+  EXPECT_EQ(Shown(), kDefaultBars.at(1));
+  EXPECT_NE(Frame().GetCurrentScoreView(), nullptr);
+  // The score's layout as the user leaves it.
+  Command(kCmdToggleNavigator);
+
+  wxDocument* image = App().OpenDocumentFile((files / "Brevane.tif").string());
+  ASSERT_NE(image, nullptr);
+  Pump(std::chrono::milliseconds(200));
+  EXPECT_EQ(Frame().GetToolMode(), 3);
+  EXPECT_EQ(Shown(), kDefaultBars.at(3));
+  EXPECT_TRUE(ScreenShotOf(Frame(), "main-frame-image-mode.png").IsOk());
+
+  // One of two closed: a document is left, and its bars show.
+  CloseDocument(image);
+  EXPECT_EQ(Frame().GetToolMode(), 1);
+  TBarsShown left = kDefaultBars.at(1);
+  left.navigator = false;
+  EXPECT_EQ(Shown(), left);
+
+  CloseDocument(score);
+  EXPECT_TRUE(App().GetDocManager()->GetDocumentsVector().empty());
+  EXPECT_EQ(Frame().GetToolMode(), 0);
+  EXPECT_EQ(Shown(), kDefaultBars.at(0));
+  EXPECT_FALSE(Frame().IsMiniConsoleEnabled());
+  EXPECT_EQ(Frame().GetCurrentScoreView(), nullptr);
+}
+
+TEST_F(MainFrameTest, StatusPanesFollowTheActiveViewAndPdfWritersStayDisabled) {
+  ASSERT_TRUE(Start(""));
+  for (int pane : {16, 40000, 22, 18, 21}) EXPECT_FALSE(Update(pane).GetEnabled()) << pane;
+  for (int command : {kCmdInstallPdfWriter1, kCmdInstallPdfWriter2, kCmdInstallPdfWriter3}) {
+    EXPECT_FALSE(Update(command).GetEnabled()) << command;
+  }
+  EXPECT_FALSE(Update(kCmdVstEditor).GetEnabled());
+  ASSERT_NE(App().OpenDocumentFile(SampleScore()), nullptr);
+  Pump(std::chrono::milliseconds(200));
+  for (int pane : {16, 40000, 22, 18, 21}) EXPECT_TRUE(Update(pane).GetEnabled()) << pane;
+  for (int command : {kCmdInstallPdfWriter1, kCmdInstallPdfWriter2, kCmdInstallPdfWriter3}) {
+    EXPECT_FALSE(Update(command).GetEnabled()) << command;
+  }
+}
+
+TEST_F(MainFrameTest, ClosingKeepsTheWindowAndPalettePlaces) {
+  ASSERT_TRUE(Start(""));
+  const TGfxRect area = GetDesktopWorkArea();
+  // The default window: the work area less a strip on the left.
+  const wxRect first = Frame().GetScreenRect();
+  EXPECT_EQ(first.GetLeft(), area.left + 54);
+  Frame().SetSize(wxRect(area.left + 100, area.top + 80, 900, 700));
+  Pump(std::chrono::milliseconds(100));
+  const wxRect placed = Frame().GetScreenRect();
+  CloseFrame();
+  const std::vector<uint8_t> rect = Stored("Settings", "WindowRect");
+  EXPECT_EQ(rect, RectBytes(placed.GetLeft(), placed.GetTop(), placed.GetRight() + 1, placed.GetBottom() + 1));
+  // No score was open: the palettes' places are written as they were loaded,
+  // the defaults.
+  const std::vector<uint8_t> palettes = Stored("ControlBars", "Palettes");
+  ASSERT_EQ(palettes.size(), 28u);
+  const uint32_t first_palette = palettes[0] | (palettes[1] << 8) | (palettes[2] << 16) |
+                                 (static_cast<uint32_t>(palettes[3]) << 24);
+  EXPECT_EQ(first_palette, CPaletteBar::PackPosition(area.left, area.top, true));
+}
+
+TEST_F(MainFrameTest, StoredPlacesComeBackAndAStartWritesThemAgain) {
+  const TGfxRect area = GetDesktopWorkArea();
+  Store("Settings", "WindowRect", RectBytes(area.left + 200, area.top + 150, area.left + 1000, area.top + 750));
+  // Palette 0 somewhere else, palette 4 shown; a value cut short keeps the
+  // defaults of the palettes it does not hold.
+  std::vector<uint8_t> palettes;
+  for (uint32_t word : {CPaletteBar::PackPosition(300, 400, false), CPaletteBar::PackPosition(12, 34, true)}) {
+    for (int b = 0; b < 4; ++b) palettes.push_back(static_cast<uint8_t>(word >> (8 * b)));
+  }
+  palettes.push_back(0xff);
+  Store("ControlBars", "Palettes", palettes);
+  ASSERT_TRUE(Start(""));
+  EXPECT_EQ(Frame().GetScreenRect().GetPosition(), wxPoint(area.left + 200, area.top + 150));
+  EXPECT_EQ(Frame().GetPaletteBar().GetPositions()[0], CPaletteBar::PackPosition(300, 400, false));
+  EXPECT_EQ(Frame().GetPaletteBar().GetPositions()[1], CPaletteBar::PackPosition(12, 34, true));
+  EXPECT_EQ(Frame().GetPaletteBar().GetPositions()[2],
+            CPaletteBar::PackPosition(area.left, area.top + 140, true));
+  CloseFrame();
+  std::vector<uint8_t> written = Stored("ControlBars", "Palettes");
+  ASSERT_EQ(written.size(), 28u);
+  written.resize(8);
+  palettes.resize(8);
+  EXPECT_EQ(written, palettes);
+}
+
+TEST_F(MainFrameTest, AWindowPlaceOffTheScreenIsCutToIt) {
+  const TGfxRect area = GetDesktopWorkArea();
+  Store("Settings", "WindowRect", RectBytes(area.right - 300, area.top + 100, area.right + 500, area.top + 600));
+  ASSERT_TRUE(Start(""));
+  const wxRect rect = Frame().GetScreenRect();
+  EXPECT_EQ(rect.GetLeft(), area.right - 300);
+  EXPECT_LE(rect.GetRight() + 1, area.right);
+}
+
+// The top-level window of that title marked maximised in its window
+// manager state.
+void MarkMaximised(const std::string& title) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      if (XFetchName(display, children[i], &name) && name) {
+        if (title == name) found = children[i];
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+  }
+  ASSERT_NE(found, 0u) << "no window titled " << title;
+  Atom states[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                   XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  XChangeProperty(display, found, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(states), 2);
+  XFlush(display);
+  XCloseDisplay(display);
+}
+
+TEST_F(MainFrameTest, ClosingMaximisedKeepsTheStoredPlace) {
+  const std::vector<uint8_t> stored = RectBytes(100, 90, 700, 500);
+  Store("Settings", "WindowRect", stored);
+  ASSERT_TRUE(Start(""));
+  // The test display has no window manager: the test fills the work area
+  // with the window and says it is maximised, as a window manager would.
+  const TGfxRect area = GetDesktopWorkArea();
+  Frame().SetSize(wxRect(area.left, area.top, area.Width(), area.Height()));
+  MarkMaximised(Frame().GetTitle().utf8_string());
+  Pump(std::chrono::milliseconds(300));
+  ASSERT_TRUE(Frame().IsMaximized());
+  CloseFrame();
+  EXPECT_EQ(Stored("Settings", "WindowRect"), stored);
+}
+
+// What the fakes below were asked.
+struct TServiceCalls {
+  int setups = 0;
+  bool setupAnswer = false;
+  int dialogs = 0;
+  int raised = 0;
+  int floatingShown = 0;
+  std::vector<int> transport;
+  bool editorVisible = false;
+  std::vector<std::optional<int>> editorShown;
+};
+
+class CFakePluginSetup : public IPluginSetup {
+ public:
+  explicit CFakePluginSetup(TServiceCalls& calls) : m_calls(calls) {}
+  bool RunSetup(wxWindow*, bool& useForAll) override {
+    ++m_calls.setups;
+    useForAll = !useForAll;
+    return m_calls.setupAnswer;
+  }
+  TServiceCalls& m_calls;
+};
+
+class CFakeJukebox : public IJukeboxWindows {
+ public:
+  explicit CFakeJukebox(TServiceCalls& calls) : m_calls(calls) {}
+  bool HasFloatingWindow() const override { return m_calls.floatingShown > 0; }
+  void RaiseFloatingWindow() override { ++m_calls.raised; }
+  bool RunDialog(wxWindow*) override { return ++m_calls.dialogs > 1; }
+  void ShowFloatingWindow() override { ++m_calls.floatingShown; }
+  TServiceCalls& m_calls;
+};
+
+class CFakeTransport : public IDocumentTransport {
+ public:
+  explicit CFakeTransport(TServiceCalls& calls) : m_calls(calls) {}
+  void RunTransport(int command, wxDocument&) override { m_calls.transport.push_back(command); }
+  void UpdateTransport(wxUpdateUIEvent& update, wxDocument* score) override { update.Enable(score != nullptr); }
+  TServiceCalls& m_calls;
+};
+
+class CFakePluginEditor : public IPluginEditor {
+ public:
+  explicit CFakePluginEditor(TServiceCalls& calls) : m_calls(calls) {}
+  bool HasSoundHost() const override { return true; }
+  bool IsEditorVisible(int) const override { return m_calls.editorVisible; }
+  void ShowEditor(int, std::optional<int> top) override {
+    m_calls.editorShown.push_back(top);
+    m_calls.editorVisible = true;
+  }
+  void HideEditor(int) override { m_calls.editorVisible = false; }
+  TServiceCalls& m_calls;
+};
+
+TEST_F(MainFrameTest, CommandsReachThePluginJukeboxAndTransportWindows) {
+  ASSERT_TRUE(Start(""));
+  TServiceCalls calls;
+  TMainFrameServices services;
+  services.pluginSetup = std::make_unique<CFakePluginSetup>(calls);
+  services.jukebox = std::make_unique<CFakeJukebox>(calls);
+  services.transport = std::make_unique<CFakeTransport>(calls);
+  services.pluginEditor = std::make_unique<CFakePluginEditor>(calls);
+  Frame().SetServices(std::move(services));
+  CVarentolio4App& settings = *App().GetSettingsApp();
+
+  // A cancelled set-up keeps the option; OK takes the check box.
+  const bool before = settings.GetSettingBool(kOptionPluginsForAll);
+  Command(kCmdPluginsSetup);
+  EXPECT_EQ(settings.GetSettingBool(kOptionPluginsForAll), before);
+  calls.setupAnswer = true;
+  Command(kCmdPluginsSetup);
+  EXPECT_EQ(settings.GetSettingBool(kOptionPluginsForAll), !before);
+  EXPECT_EQ(calls.setups, 2);
+
+  // Cancelled, then OK and shown, then brought up.
+  for (int i = 0; i < 3; ++i) Command(kCmdJukebox);
+  EXPECT_EQ(calls.dialogs, 2);
+  EXPECT_EQ(calls.floatingShown, 1);
+  EXPECT_EQ(calls.raised, 1);
+
+  // The editor opens and closes; the view's show keeps an open one.
+  Command(kCmdVstEditor);
+  EXPECT_TRUE(Update(kCmdVstEditor).GetChecked());
+  Frame().ShowVstEditor(120);
+  Command(kCmdVstEditor);
+  EXPECT_FALSE(calls.editorVisible);
+  Frame().ShowVstEditor(120);
+  Frame().HideVstEditor();
+  EXPECT_EQ(calls.editorShown, (std::vector<std::optional<int>>{std::nullopt, 120}));
+
+  // Without a score nothing plays; with one the command reaches it.
+  Command(kCmdPlayPause);
+  EXPECT_FALSE(Update(kCmdPlayPause).GetEnabled());
+  ASSERT_NE(App().OpenDocumentFile(SampleScore()), nullptr);
+  Pump(std::chrono::milliseconds(200));
+  for (int command : {kCmdPlayPause, kCmdStop, kCmdToBeginning, kCmdRecord}) Command(command);
+  EXPECT_EQ(calls.transport, (std::vector<int>{kCmdPlayPause, kCmdStop, kCmdToBeginning, kCmdRecord}));
+  EXPECT_TRUE(Update(kCmdRecord).GetEnabled());
+}
+
+// What the undo list was asked to show.
+class CFakeUndoRedoList : public IUndoRedoList {
+ public:
+  struct TShown {
+    int command;
+    std::vector<std::string> lines;
+    std::size_t count;
+    wxRect button;
+  };
+  explicit CFakeUndoRedoList(std::vector<TShown>& shown) : m_shown(shown) {}
+  void ShowList(int command, const std::vector<std::string>& lines, std::size_t count, const wxRect& button) override {
+    m_shown.push_back({command, lines, count, button});
+  }
+  bool IsListShown() const override { return !m_shown.empty(); }
+  std::vector<TShown>& m_shown;
+};
+
+TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
+  ASSERT_TRUE(Start(SampleScore()));
+  Frame().SetVoiceButtons(3, false);
+  EXPECT_EQ(Frame().GetVoiceColorFaces(), (CMainFrame::TButtonFaces{637, 639, 638, 636}));
+  EXPECT_EQ(Frame().GetVoiceVisibilityFaces(), (CMainFrame::TButtonFaces{649, 651, 650, 648}));
+  Frame().SetVoiceButtons(7, true);
+  EXPECT_EQ(Frame().GetVoiceColorFaces(), (CMainFrame::TButtonFaces{637, 639, 638, 636}));
+  EXPECT_EQ(Frame().GetVoiceVisibilityFaces(), (CMainFrame::TButtonFaces{645, 647, 646, 644}));
+  // The plain ZID bar has no voice-colour button.
+  EXPECT_TRUE(Frame().GetVoiceColorButtonRect().IsEmpty());
+
+  std::vector<CFakeUndoRedoList::TShown> shown;
+  TMainFrameServices services;
+  services.undoRedoList = std::make_unique<CFakeUndoRedoList>(shown);
+  Frame().SetServices(std::move(services));
+  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, nullptr), 0);
+  EXPECT_TRUE(shown.empty());
+  wxView* view = App().GetDocManager()->GetCurrentView();
+  ASSERT_NE(view, nullptr);
+  CUndoHistory& history = dynamic_cast<CScoreDocument&>(*view->GetDocument()).GetDoc().GetUndoHistory();
+  for (uint32_t label : {44101u, 44102u, 44101u}) history.Add(std::make_unique<CMultiOperation>(label));
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 2);
+  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdRedo, view), 1);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].command, kCmdUndo);
+  EXPECT_EQ(shown[0].lines, (std::vector<std::string>{"Relink parts", "Merge systems"}));
+  EXPECT_EQ(shown[1].lines, (std::vector<std::string>{"Merge systems"}));
+  // Without the button the list hangs from the main tool box.
+  EXPECT_EQ(shown[0].button, Frame().GetBarWindow(kBarMain)->GetScreenRect());
+}
+
+}  // namespace
