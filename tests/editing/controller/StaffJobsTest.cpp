@@ -247,7 +247,9 @@ TEST(ViewCommandsOnTheRichSample, EachIsOneStepThatUndoesAndRedoesExactly) {
          EXPECT_TRUE(tablature->IsTablatureStaff());
          host.staffChoices.scope = 1;
          host.staffChoices.staffType = true;
-         return c.RunStaffProperties(host, c.GetCurrentLine()->FindRowOfStaff(tablature));
+         CStaffRow* row = c.GetCurrentLine()->FindRowOfStaff(tablature);
+         EXPECT_NE(row, nullptr);
+         return c.RunStaffProperties(host, row);
        }},
       {"percussion map",
        [&](CEditController& c, TestCommandHost& host, RichSample& r) {
@@ -283,6 +285,9 @@ TEST(ViewCommandsOnTheRichSample, EachIsOneStepThatUndoesAndRedoesExactly) {
     setup.LeftMargin = setup.RightMargin = setup.TopMargin = setup.BottomMargin = 1000;
     layout.Setups = {setup};
     for (CPart* part : {r.piano, r.violin, r.drums}) part->SetLayoutDirect(layout);
+    // The tablature staff is shown, so that it has rows.
+    CStaff* tablature = r.piano->GetGrid()->GetStaff(2);
+    for (int32_t i = 0; i < tablature->GetMeasureCount(); ++i) tablature->GetMeasure(i)->SetVisibleDirect(true);
     (void)d->score->RebuildPages(nullptr);  // it answers 1
     d->doc.GetUndoHistory().DeleteAll();
     TestViewServices view;
