@@ -301,6 +301,14 @@ class CEditController : public CScoreEditController {
   bool CanRemovePart() const;
   bool RemovePart();
   bool AddEmptyPages(IScoreCommandHost& host);
+  // Bracketing of every staff of the part: no group, one bracket group
+  // ("Brace" in the menus) or one grand staff over all staves. The current
+  // row's kind checks the menu item.
+  static constexpr int32_t kNoGroup = 0;
+  static constexpr int32_t kBracketGroup = 16;
+  static constexpr int32_t kGrandStaffGroup = 256;
+  int32_t GetBracketing();
+  bool SetBracketing(int32_t kind);
   // Staff Properties for the row under the point, or for a row; the
   // percussion map of the current part's percussion staves.
   bool StaffPropertiesAt(IScoreCommandHost& host, const TViewPoint& point);

@@ -364,3 +364,41 @@ TEST(StructureCommands, AddEmptyPagesAppendsLinesOfTheDialogsCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint32_t> BracketFlags(const CSystemManager& grid) {
+  std::vector<uint32_t> flags;
+  for (const CStaff* staff : grid.GetStaves()) flags.push_back(staff->GetBracketFlags());
+  return flags;
+}
+
+TEST(StructureCommands, BracketingGroupsEveryStaffOfThePart) {
+  CommandScore s(2, 3, 30000);
+  CEditController& c = s.Controller();
+  c.SetCursor(0, 0, 1);
+  EXPECT_EQ(c.GetBracketing(), CEditController::kNoGroup);
+  ASSERT_TRUE(c.SetBracketing(CEditController::kBracketGroup));
+  EXPECT_EQ(BracketFlags(*s.grid), (std::vector<uint32_t>{0x37, 0x17, 0x57}));
+  EXPECT_EQ(c.GetBracketing(), CEditController::kBracketGroup);
+  ASSERT_TRUE(c.SetBracketing(CEditController::kGrandStaffGroup));
+  EXPECT_EQ(BracketFlags(*s.grid), (std::vector<uint32_t>{0x307, 0x107, 0x507}));
+  EXPECT_EQ(c.GetBracketing(), CEditController::kGrandStaffGroup);
+  // None keeps the barline bits.
+  ASSERT_TRUE(c.SetBracketing(CEditController::kNoGroup));
+  EXPECT_EQ(BracketFlags(*s.grid), (std::vector<uint32_t>{7, 7, 7}));
+  EXPECT_EQ(s.UndoLabels(), (StructureLabels{"Change bracketing", "Change bracketing", "Change bracketing"}));
+  // Nothing to change: no step.
+  ASSERT_TRUE(c.SetBracketing(CEditController::kNoGroup));
+  EXPECT_EQ(s.History().GetUndoCount(), 3u);
+  EXPECT_FALSE(c.SetBracketing(5));
+  ASSERT_TRUE(s.History().Undo());
+  EXPECT_EQ(BracketFlags(*s.grid), (std::vector<uint32_t>{0x307, 0x107, 0x507}));
+
+  CommandScore one(2, 1, 30000);
+  one.Controller().SetCursor(0, 0, 0);
+  ASSERT_TRUE(one.Controller().SetBracketing(CEditController::kBracketGroup));
+  EXPECT_EQ(BracketFlags(*one.grid), std::vector<uint32_t>{0x77});
+}
+
+}  // namespace
