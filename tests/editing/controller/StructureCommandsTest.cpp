@@ -197,6 +197,17 @@ TEST(StructureCommands, OssiaCommandsFindTheRowUnderThePoint) {
   // Far from any row: nothing.
   EXPECT_FALSE(c.InsertOssiaAt(c.MakePoint(-500, -500), true));
   EXPECT_EQ(s.History().GetUndoCount(), 1u);
+
+  // Staff Properties opens for the row under the point; Cancel changes
+  // nothing.
+  s.host.ok = false;
+  c.SetCursor(0, 0, 0);
+  EXPECT_FALSE(c.StaffPropertiesAt(s.host, point));
+  ASSERT_NE(s.host.dialogRow, nullptr);
+  EXPECT_EQ(s.host.dialogRow->GetStaff(), s.grid->GetStaff(1));
+  EXPECT_FALSE(c.StaffPropertiesAt(s.host, c.MakePoint(-500, -500)));
+  EXPECT_EQ(s.host.dialogs, 1);
+  EXPECT_EQ(s.History().GetUndoCount(), 1u);
 }
 
 TEST(StructureCommands, CanInsertStaffLooksAtTheNeighbourOnTheLine) {
