@@ -31,6 +31,8 @@ class CSelectionRect;
 class CTextEditor;
 class IScoreViewServices;
 struct TDisplayItem;
+class IScoreCommandHost;
+class IUserNotices;
 
 class CEditController : public CScoreEditController {
  public:
@@ -278,4 +280,97 @@ class CEditController : public CScoreEditController {
   std::unique_ptr<CInsertGhost> m_ghost;
   std::unique_ptr<CScoreSelection> m_scoreSelection;
   TGfxRect m_lastHighlight;
+
+  // ---- structure commands: bar columns, staves, ossias, parts, pages ----
+ public:
+  // Each change is one undo step; false when nothing was done.
+  bool InsertBarColumn(bool below);
+  bool RemoveLineColumns();
+  bool CanRemoveStaff();
+  bool RemoveCurrentStaff();
+  bool CanInsertStaff();
+  // The cursor moves to the staff row under the point; lineX becomes the
+  // point's x from the start of the row's line. Null off every row.
+  CStaffRow* PlaceCursorAt(const TViewPoint& point, int32_t& lineX);
+  bool InsertOssiaAt(const TViewPoint& point, bool above);
+  bool InsertOssia(CStaffRow* row, int32_t lineX, bool above);
+  bool CanRemoveOssia();
+  bool RemoveOssiaAt(const TViewPoint& point);
+  bool RemoveOssia(CStaffRow* row, int32_t lineX);
+  bool InsertPart(IScoreCommandHost& host, bool below);
+  bool CanRemovePart() const;
+  bool RemovePart();
+  bool AddEmptyPages(IScoreCommandHost& host);
+  // Bracketing of every staff of the part: no group, one bracket group
+  // ("Brace" in the menus) or one grand staff over all staves. The current
+  // row's kind checks the menu item.
+  static constexpr int32_t kNoGroup = 0;
+  static constexpr int32_t kBracketGroup = 16;
+  static constexpr int32_t kGrandStaffGroup = 256;
+  int32_t GetBracketing();
+  bool SetBracketing(int32_t kind);
+  // Staff Properties for the row under the point, or for a row; the
+  // percussion map of the current part's percussion staves.
+  bool StaffPropertiesAt(IScoreCommandHost& host, const TViewPoint& point);
+  bool RunStaffProperties(IScoreCommandHost& host, CStaffRow* row);
+  bool RunPercussionMap(IScoreCommandHost& host);
+
+  // ---- cursor moves (no change to the score) ----
+  // The view's previous and next page over the whole score.
+  bool CanActivateNextPage();
+  bool CanActivatePrevPage();
+  void ActivateNextPage();
+  void ActivatePrevPage();
+  bool HasNextPart();
+  bool HasPrevPart();
+  bool HasNextPage();
+  bool HasPrevPage();
+  bool HasNextLine();
+  bool HasPrevLine();
+  void NextLine();
+  void PrevLine();
+  void NextPage();
+  void PrevPage();
+  void NextPart();
+  void PrevPart();
+  // Kind 0: part number (from 1); 1: page number over the score (from 1);
+  // 2: the line of the bar column index.
+  void GoTo(int32_t kind, int32_t number);
+  bool GoToDialog(IScoreCommandHost& host);
+  void RedrawView();
+  // The view's mode that "Return to Main View" ends.
+  bool IsAlternateViewMode() const { return m_alternateView; }
+  void SetAlternateViewMode(bool on) { m_alternateView = on; }
+
+  // ---- notation commands on the selection ----
+  void BeamNotes();
+  // True when a stem changed; otherwise the mode word's stem bits toggle.
+  bool FlipStems();
+  void SplitStems();
+  void JoinStems();
+  void SwapStems();
+  void ReverseHalfBeams();
+  void DeleteArticulations();
+  bool AlignGuitarChords();
+  void SetDefaultVoices();
+  // False, with the user told to select first, when no bar column acted.
+  bool ApplyAutoBeaming(IUserNotices& notices);
+  bool ApplyAutoSpacing(IUserNotices& notices);
+  void EraseSelection();
+  void SelectAll();
+  // Columns and staff as CPart::SelectRange takes them; null, with no
+  // selection left, when the range holds no symbol.
+  CEditSelection* SelectRange(int32_t firstColumn, int32_t lastColumn, int32_t staff);
+  std::unique_ptr<CEditSelection> CopyCurrentSelection() const;
+
+ private:
+  void RelayoutAndResync();
+  void ShowCursorPage();
+  void MoveCursor(int32_t page, int32_t line);
+  void EndSelection();
+  bool ApplyToSelectedColumns(IUserNotices& notices, bool beaming);
+  template <typename Edit>
+  bool EditCurrentPart(uint32_t label, Edit&& edit);
+
+  bool m_alternateView = false;
 };

@@ -29,9 +29,10 @@ bool StaysWithLine(const CMeasureChunk* chunk) {
   return false;
 }
 
+// The measures are hidden as well, so that the staff leaves the line.
 void ClearMeasures(CEditTransaction& transaction, const CStaffRow& row) {
   for (CMeasure* measure : row.GetMeasures()) {
-    if (measure) measure->Clear(transaction, false);
+    if (measure) measure->Clear(transaction, true);
   }
 }
 
