@@ -31,7 +31,8 @@ int Usage() {
                "       zidtool --page IN.bmp|IN.tif [--stages]\n"
                "       zidtool --templates [SysTempl.dat]\n"
                "       zidtool --pdf-to-tiff IN.pdf [OUT.tif] [--replace]\n"
-               "       zidtool --scan OUT.tif [--device NAME] [--dpi N] [--bw] [--frame L,T,R,B] | --scan --list\n");
+               "       zidtool --scan OUT.tif [--device NAME] [--dpi N] [--bw] [--frame L,T,R,B] | --scan --list\n"
+               "       zidtool --paste-bars IN FIRST[-LAST] INTO AT OUT.zid [--replace]\n");
   return kExitUsage;
 }
 
@@ -54,6 +55,7 @@ constexpr TCommand kCommands[] = {
     {"--templates", ListSystemTemplates},
     {"--pdf-to-tiff", ConvertPdfFile},
     {"--scan", ScanPage},
+    {"--paste-bars", PasteBars},
 };
 
 }  // namespace

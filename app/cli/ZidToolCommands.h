@@ -45,5 +45,6 @@ int DescribePageFile(const std::vector<std::string>& args);
 int ListSystemTemplates(const std::vector<std::string>& args);
 int ConvertPdfFile(const std::vector<std::string>& args);
 int ScanPage(const std::vector<std::string>& args);
+int PasteBars(const std::vector<std::string>& args);
 
 }  // namespace zidtool
