@@ -49,7 +49,10 @@ void CEditController::OnEditCut(CScoreClipboard& clipboard) {
       for (int32_t c = 0; grid && c < grid->GetSystemCount(); ++c) grid->GetSystem(c)->DeleteSelected(m_transaction);
     }
   }
+  // The selection named what is gone: it starts again empty.
   CancelTracking(true);
+  RebuildSelection();
+  m_touchedItem = nullptr;
   (void)m_score->RebuildPages(nullptr);  // the layout counter is read on the next entry
   if (m_view) m_view->Invalidate();
 }

@@ -7,7 +7,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/AppSettings.h"
 #include "editing/undo/Change.h"
-#include "editing/undo/DirectTransaction.h"
+#include "editing/undo/EditTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/ScoreOperations.h"
 #include "notation/LongChunkData.h"
@@ -141,15 +141,18 @@ void CScoreClipboard::MakeCopy(CPart& part, bool trimColumns, int32_t keepStaff,
   m_part = m_score->GetPartAt(0);
   if (const CScore* from = part.GetScore()) m_score->CopyTablesFrom(*from);
 
-  // Trimming records nothing: the copy has no history.
+  // Trimming records nothing: it runs in a transaction of the private
+  // document without a history, whose steps find their targets in the copy.
+  CEditTransaction trim(m_document.get(), nullptr, m_document->GetIdCounter());
+  trim.SetScoreOverride(m_score);
   CSystemManager* grid = m_part->GetGrid();
   for (int32_t c = grid->GetSystemCount() - 1; c >= 0 && grid->GetSystemCount() > 1; --c) {
-    if (!columns[static_cast<size_t>(c)]) grid->GetSystem(c)->Delete(DirectTransaction());
+    if (!columns[static_cast<size_t>(c)]) grid->GetSystem(c)->Delete(trim);
   }
   for (uint32_t id : ClipStaffIdsToDrop(*grid, staves)) {
     CStaff* staff = ClipStaffById(*grid, id);
-    // An ossia may have gone with its staff.
-    if (staff && grid->GetStaffCount() > 1) (void)staff->Delete(DirectTransaction());
+    // An ossia may have gone with its staff; a staff the grid keeps stays.
+    if (staff && grid->GetStaffCount() > 1) (void)staff->Delete(trim);
   }
   const bool keptColumn = std::find(columns.begin(), columns.end(), true) != columns.end();
   if (grid->GetStaffCount() == 0 || grid->GetSystemCount() == 0 || !keptColumn) {
@@ -208,6 +211,7 @@ void CScoreClipboard::CompactStyles(CScore& target, CPart& targetPart, const TSt
 void CScoreClipboard::PasteBars(CSystemManager& target, int32_t columnIndex, CEditTransaction& transaction,
                                 int replace) {
   if (!m_part) return;
+  columnIndex = std::clamp(columnIndex, 0, target.GetSystemCount());
   ClearAll();
   m_options.includeHidden = 0;
   m_options.withSignatures = 1;
@@ -260,6 +264,7 @@ void CScoreClipboard::PasteBars(CSystemManager& target, int32_t columnIndex, CEd
 void CScoreClipboard::PasteAtPosition(CMeasure& targetMeasure, int32_t position, CEditTransaction& transaction,
                                       int replace) {
   if (!m_part) return;
+  position = std::clamp(position, 0, kClipBar);
   m_options.clearTarget = static_cast<uint8_t>(replace);
   m_options.includeHidden = 0;
   m_options.withSignatures = 0;
@@ -285,7 +290,6 @@ void CScoreClipboard::PasteAtPosition(CMeasure& targetMeasure, int32_t position,
       for (const CMeasureChunk* chunk : measure->GetChunks()) {
         if (!IsClipContent(*chunk)) continue;
         if (found < 0 || chunk->GetPosition() < found) found = chunk->GetPosition();
-        break;
       }
     }
     if (found >= 0) {
@@ -329,8 +333,10 @@ void CScoreClipboard::PasteAtPosition(CMeasure& targetMeasure, int32_t position,
       int32_t end = -1;
       for (size_t i = 0; i < measures.size(); ++i) {
         for (const CMeasureChunk* chunk : measures[i]->GetChunks()) {
+          // Clefs, markers and 'meta' events cover no range of their own.
+          if (!IsClipContent(*chunk)) continue;
           const int32_t at = static_cast<int32_t>(i) * kClipBar + chunk->GetPosition();
-          if (start < 0 && chunk->GetTag() != tags::kClef) start = at;
+          if (start < 0 || at < start) start = at;
           end = std::max(end, at);
         }
       }

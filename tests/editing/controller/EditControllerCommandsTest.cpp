@@ -308,3 +308,21 @@ TEST(EditControllerDocument, FormatProposesTheScaleOfTheLargestContentAndApplies
   EXPECT_EQ(d.TopUndoLabel(), "Format score");
   EXPECT_FALSE(d.doc.IsBusy());
 }
+
+TEST(EditControllerDocument, TheDocumentIsBusyWhileAJobRunsOnItsWorker) {
+  CommandScore d(3);
+  CommandAppOptions app;
+  // The job runs on a worker while the progress window's loop runs here,
+  // as in the program: the loop sees the document busy, its views wait.
+  CHookInstaller<bool> onWorker(CProgressTask::RunInlineHook(), false);
+  bool busyWhileRunning = false;
+  CHookInstaller<CProgressDlg::ModalRunner> runner(CProgressDlg::ModalRunnerHook(), [&](CProgressDlg& dialog) {
+    busyWhileRunning = d.doc.IsBusy();
+    dialog.WaitUntilDone();
+  });
+  UnifyAnswer unify;
+  unify.unifyClefs = true;
+  EXPECT_EQ(d.Controller().OnUnifySignatures(unify), 6);
+  EXPECT_TRUE(busyWhileRunning);
+  EXPECT_FALSE(d.doc.IsBusy());
+}

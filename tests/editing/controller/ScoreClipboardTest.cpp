@@ -333,6 +333,21 @@ TEST(ScoreClipboard, ACopyOfNothingOrOfNoColumnEmptiesOnlyThatCopy) {
   EXPECT_EQ(target.History().GetUndoCount(), 0U);
 }
 
+TEST(ScoreClipboard, ACopyOfOneStaffKeepsThatStaffAlone) {
+  CScoreClipboard clipboard;
+  ClipDocument source(3, 2);
+  source.Event(0, 0, 0x1000);
+  source.Event(1, 0, 0x2000);
+  source.Event(2, 1, 0x3000);
+  source.SelectColumns(0, 0);
+  clipboard.CopyStaff(*source.part, 1, true);
+  ASSERT_FALSE(clipboard.IsEmpty());
+  const CSystemManager* held = clipboard.GetHeldPart()->GetGrid();
+  ASSERT_EQ(held->GetStaffCount(), 1);
+  ASSERT_EQ(held->GetSystemCount(), 1);
+  EXPECT_EQ(ClipEvents(held->GetSystem(0)->GetMeasure(0)), std::vector<int32_t>{0x2000});
+}
+
 TEST(PasteAssociationsMap, APositionBelowEveryOffsetFindsNothing) {
   CPasteAssociationsMap map;
   ClipDocument d(1, 2);
