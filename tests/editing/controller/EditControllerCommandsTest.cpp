@@ -141,6 +141,18 @@ struct FormatAnswer : CFormatScoreDlg {
   int32_t seenMeasures = 0;
 };
 
+struct DrumAnswer : CSelectAutoDrumPtrn {
+  int DoModal() override {
+    seenEntries = style.GetEntries().size();
+    style.Reset();
+    style.AddEntry({0, TDrumTrackSettings::kToTheEnd, "Rock 1"});
+    partIndex = 1;
+    return result;
+  }
+  int result = kOk;
+  size_t seenEntries = 99;
+};
+
 }  // namespace
 
 TEST(EditControllerClipboard, CopyTakesTheOnePartWithASelectionAndNothingElse) {
@@ -325,4 +337,25 @@ TEST(EditControllerDocument, TheDocumentIsBusyWhileAJobRunsOnItsWorker) {
   EXPECT_EQ(d.Controller().OnUnifySignatures(unify), 6);
   EXPECT_TRUE(busyWhileRunning);
   EXPECT_FALSE(d.doc.IsBusy());
+}
+
+TEST(EditControllerDocument, TheDrumTrackIsOneStepOnlyOnOk) {
+  CommandScore d(1);
+  CPart* drums = d.AddPart("Drums");
+  DrumAnswer drum;
+  for (int result : {CSelectAutoDrumPtrn::kModify, CSelectAutoDrumPtrn::kNewPattern, 2}) {
+    drum.result = result;
+    EXPECT_EQ(d.Controller().OnDrumPattern(drum), result);
+    EXPECT_EQ(d.History().GetUndoCount(), 0U) << result;
+  }
+  EXPECT_EQ(drum.seenEntries, 0U);
+  drum.result = CSelectAutoDrumPtrn::kOk;
+  EXPECT_EQ(d.Controller().OnDrumPattern(drum), CSelectAutoDrumPtrn::kOk);
+  EXPECT_EQ(d.History().GetUndoCount(), 1U);
+  EXPECT_EQ(d.TopUndoLabel(), "Change automatic drum track pattern");
+  EXPECT_EQ(d.score->GetDrumPart(), drums);
+  ASSERT_EQ(d.score->GetDrumTrackSettings().GetEntries().size(), 1U);
+  EXPECT_EQ(d.score->GetDrumTrackSettings().GetEntries()[0].name, "Rock 1");
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(d.score->GetDrumPart(), nullptr);
 }
