@@ -161,6 +161,26 @@ TEST(ScoreClipboard, ReplaceInsideAMeasureTakesOutOnlyWhatLiesUnderThePastedRang
   }
 }
 
+TEST(ScoreClipboard, AClickBeforeTheCopysFirstContentStillLandsItThere) {
+  CScoreClipboard clipboard;
+  ClipDocument source(1, 1);
+  source.Event(0, 0, 0x1000);
+  source.Event(0, 0, 0x7000);
+  source.SelectColumns(0, 0);
+  clipboard.CopyPart(*source.part, true, true);
+  ClipDocument target(1, 3);
+  target.Event(0, 0, 0x7800);
+  {
+    CEditLevel level(target.Transaction(), CScoreClipboard::kPasteLabel);
+    clipboard.PasteAtPosition(*target.Measure(0, 1), 0x0800, target.Transaction(), 1);
+  }
+  // The bar before the click is left as it was; the copy's range runs on
+  // into the bar after it.
+  EXPECT_EQ(ClipEvents(target.Measure(0, 0)), std::vector<int32_t>{0x7800});
+  EXPECT_EQ(ClipEvents(target.Measure(0, 1)), (std::vector<int32_t>{0x0800, 0x6800}));
+  EXPECT_TRUE(ClipEvents(target.Measure(0, 2)).empty());
+}
+
 TEST(ScoreClipboard, EmptyLeadingColumnsMoveThePasteBackABarEach) {
   CScoreClipboard clipboard;
   ClipDocument source(1, 3);
