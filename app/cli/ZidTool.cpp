@@ -32,7 +32,8 @@ int Usage() {
                "       zidtool --templates [SysTempl.dat]\n"
                "       zidtool --pdf-to-tiff IN.pdf [OUT.tif] [--replace]\n"
                "       zidtool --scan OUT.tif [--device NAME] [--dpi N] [--bw] [--frame L,T,R,B] | --scan --list\n"
-               "       zidtool --edit IN OUT [--bar N] [--row N] ACTION\n");
+               "       zidtool --edit IN OUT [--bar N] [--row N] ACTION\n"
+               "       zidtool --paste-bars IN FIRST[-LAST] INTO AT OUT.zid [--replace]\n");
   return kExitUsage;
 }
 
@@ -56,6 +57,7 @@ constexpr TCommand kCommands[] = {
     {"--pdf-to-tiff", ConvertPdfFile},
     {"--scan", ScanPage},
     {"--edit", EditScore},
+    {"--paste-bars", PasteBars},
 };
 
 }  // namespace

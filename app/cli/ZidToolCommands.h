@@ -46,5 +46,6 @@ int ListSystemTemplates(const std::vector<std::string>& args);
 int ConvertPdfFile(const std::vector<std::string>& args);
 int ScanPage(const std::vector<std::string>& args);
 int EditScore(const std::vector<std::string>& args);
+int PasteBars(const std::vector<std::string>& args);
 
 }  // namespace zidtool

@@ -2,6 +2,7 @@
 // The score document, headless: what the model reaches through it. The
 // application's document window class grows from this one.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,6 +90,11 @@ class CVarentolio4Doc {
   IAutosaveTick* GetAutosave() const { return m_autosave.get(); }
   void SetAutosave(std::unique_ptr<IAutosaveTick> autosave);
 
+  // Set while a long job changes the document on its worker: its views
+  // neither paint nor test points against the score meanwhile.
+  bool IsBusy() const { return m_busy; }
+  void SetBusy(bool busy) { m_busy = busy; }
+
  private:
   // The settings set: the measure-number appearance to restore.
   void DeclareDocumentSettings();
@@ -96,6 +102,7 @@ class CVarentolio4Doc {
   void TakeOpenedScore(std::unique_ptr<CScore> score, const std::string& path);
 
   uint32_t m_objectIdCounter = 0;
+  std::atomic<bool> m_busy{false};
   TLoadResult m_openResult;
   long m_openMessageId = 0;
   // Instruments outlive the score and the MIDI model, whose staves and

@@ -100,3 +100,9 @@ void CScoreDocument::SetViewTitleSuffix(wxView* view, const std::string& suffix)
   frame->m_strTitleSuffix = suffix;
   frame->OnUpdateFrameTitle(true);
 }
+
+bool CScoreDocument::IsBusy() const { return m_doc && m_doc->IsBusy(); }
+
+void CScoreDocument::SetBusy(bool busy) {
+  if (m_doc) m_doc->SetBusy(busy);
+}

@@ -27,8 +27,8 @@ class CScoreDocument : public wxDocument {
   // there is one, and sets their titles again.
   void UpdateFrameCounts();
   // A long job runs on the document: its windows show that they wait.
-  bool IsBusy() const { return m_busy; }
-  void SetBusy(bool busy) { m_busy = busy; }
+  bool IsBusy() const;
+  void SetBusy(bool busy);
   // The text the view's window adds after its title (the MIDI views name
   // their part or track so).
   void SetViewTitleSuffix(wxView* view, const std::string& suffix);
@@ -37,7 +37,6 @@ class CScoreDocument : public wxDocument {
   [[nodiscard]] bool OpenByExtension(const std::string& path);
 
   std::unique_ptr<CVarentolio4Doc> m_doc;
-  bool m_busy = false;
 
   wxDECLARE_DYNAMIC_CLASS(CScoreDocument);
 };

@@ -142,6 +142,11 @@ bool CVarentolio4View::IsBusy() const {
   return document && document->IsBusy();
 }
 
+void CVarentolio4View::HandleMouseMove(uint32_t flags, TGfxPoint point) {
+  if (IsBusy()) return;
+  CScrollZoomView::HandleMouseMove(flags, point);
+}
+
 void CVarentolio4View::OnChangeFilename() {
   if (CEMFFrame* frame = GetScoreFrame()) frame->OnUpdateFrameTitle(true);
 }

@@ -139,6 +139,9 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
 
   // How many times the score was drawn into the surface, whole or in part.
   int GetRenderCount() const { return m_renders; }
+  // The pointer over the score; a busy document's views take no notice of
+  // it, as they draw nothing of the score then.
+  void HandleMouseMove(uint32_t flags, TGfxPoint point) override;
 
  protected:
   void OnUpdate() override;

@@ -21,7 +21,13 @@ class CBitmap;
 class CChunk;
 class CEditSelection;
 class CMeasure;
+class CFirstPageDlg;
+class CFormatScoreDlg;
+class CScoreClipboard;
+class CSelectAutoDrumPtrn;
+class CUnifyScoreDlg;
 class CScoreSelection;
+class CSystemManager;
 class CViewRuler;
 class CEditTransaction;
 struct CInsertGhost;
@@ -373,4 +379,40 @@ class CEditController : public CScoreEditController {
   bool EditCurrentPart(uint32_t label, Edit&& edit);
 
   bool m_alternateView = false;
+ public:
+  // ---- copy, cut and paste ----
+  static constexpr uint32_t kDeleteSelectionLabel = 44043;
+  // The open text editor's selected text, else the selected material of the
+  // one part that has any; nothing selected, or material in several parts,
+  // leaves the clipboard as it was.
+  void OnEditCopy(CScoreClipboard& clipboard);
+  // The copy, then the selection deleted in one step "Delete selection".
+  void OnEditCut(CScoreClipboard& clipboard);
+  // Into an open text editor the system clipboard's text; otherwise the
+  // palette enters the paste mode (replace: paste replace), and the next
+  // click pastes.
+  void OnEditPaste(CScoreClipboard& clipboard, bool replace);
+  // The click of the paste mode: at the barline that starts the column of the
+  // index, or at the position of the measure. One step "Paste"; the paste
+  // replace mode writes over what is there.
+  void PasteAtBarline(CScoreClipboard& clipboard, CSystemManager& grid, int32_t columnIndex);
+  void PasteIntoMeasure(CScoreClipboard& clipboard, CMeasure& measure, int32_t position);
+
+  // ---- document commands ----
+  static constexpr uint32_t kChangeHeaderLabel = 44103;
+  static constexpr uint32_t kUnifyScoreLabel = 44157;
+  static constexpr uint32_t kFormatScoreLabel = 44166;
+  static constexpr uint32_t kDrumTrackLabel = 44156;
+  // Title, composer, the current part's name and header flags, and the title
+  // and composer styles; OK makes one step "Change header".
+  void OnTitleComposer(CFirstPageDlg& dialog);
+  // Unifies the current part as the dialog chooses, as a job; the number of
+  // progress steps the job counted, 0 when cancelled.
+  int OnUnifySignatures(CUnifyScoreDlg& dialog);
+  // Formats the current part and scales the score as the dialog chooses, as
+  // a job; the steps counted, 0 when cancelled.
+  int OnFormatScore(CFormatScoreDlg& dialog);
+  // The automatic drum track; answers the dialog's result, so that the
+  // window opens the pattern editor for Modify and New Pattern.
+  int OnDrumPattern(CSelectAutoDrumPtrn& dialog);
 };

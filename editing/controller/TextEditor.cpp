@@ -5,6 +5,7 @@
 
 #include "display/painter/TextDataDrawer.h"
 #include "editing/controller/ScoreViewServices.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/gfx/DeviceContext.h"
 
 namespace {
@@ -300,6 +301,24 @@ std::string CTextEditor::GetSelectedText() const {
 
 void CTextEditor::CopySelection() {
   if (HasSelection() && m_view) m_view->SetClipboardText(GetSelectedText());
+}
+
+void CTextEditor::PasteText() {
+  m_modified = 1;
+  const std::string text = GetClipboardText();
+  if (HasSelection()) DeleteSelection();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == 10) {
+      NewLine();
+    } else if (byte >= 32 && byte != 127) {
+      // The bytes of a character beyond ASCII go in together.
+      m_text.InsertChar(m_caretLine, m_caretColumn, text[i]);
+      ++m_caretColumn;
+      if (i + 1 < text.size() && IsContinuation(text[i + 1])) continue;
+    }
+    ClampCaret();
+  }
 }
 
 int CTextEditor::CharIndex(int line, int column) const {

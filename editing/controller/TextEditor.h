@@ -70,6 +70,9 @@ class CTextEditor {
   std::string GetSelectedText() const;
   // The selected text to the clipboard; nothing without a selection.
   void CopySelection();
+  // Types the system clipboard's text at the caret, over the selection: a
+  // line feed starts a new line, other control characters are dropped.
+  void PasteText();
 
   void Draw(CDeviceContext* dc, bool withCaret);
   void DrawCaret(CDeviceContext* dc, bool caretOn);

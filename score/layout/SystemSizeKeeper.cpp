@@ -1,9 +1,12 @@
 #include "score/layout/SystemSizeKeeper.h"
 
+#include "app/progress/JobProgress.h"
+#include "app/progress/ProgressTask.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/model/Part.h"
 #include "score/model/System.h"
+#include "score/model/SystemManager.h"
 
 CSystemSizeKeeper::CSystemSizeKeeper(CProgressTask* progress, CPart* part)
     : m_progress(progress), m_part(part) {}
@@ -22,4 +25,31 @@ void CSystemSizeKeeper::Snapshot(bool relayout) {
       m_lines.push_back(std::move(record));
     }
   }
+}
+
+int CSystemSizeKeeper::Restore(CEditTransaction& transaction) {
+  const int records = static_cast<int>(m_lines.size());
+  CSystemManager* grid = m_part ? m_part->GetGrid() : nullptr;
+  if (grid) {
+    CProgressStage stage(m_progress, records);
+    int32_t running = 0;
+    for (const TColumnWidthRecord& record : m_lines) {
+      m_part->RebuildPagesOf(false);
+      const CPageLine* line = m_part->FindLineByColumnIndex(running);
+      if (line && record.LineWidth > 0) {
+        const double ratio = static_cast<double>(line->GetWidth()) / record.LineWidth;
+        int32_t index = running;
+        for (int32_t width : record.ColumnWidths) {
+          // The part may have lost columns since the snapshot.
+          CSystem* column = index < grid->GetSystemCount() ? grid->GetSystem(index) : nullptr;
+          if (!column) break;
+          column->Resize(transaction, static_cast<int32_t>(ratio * width));
+          ++index;
+        }
+      }
+      (void)stage.Step();  // the keeper's work cannot be cancelled part-way
+      running += static_cast<int32_t>(record.ColumnWidths.size());
+    }
+  }
+  return m_progress ? m_progress->GetResult() : records;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class CEditTransaction;
 class CPart;
 class CProgressTask;
 
@@ -23,6 +24,13 @@ class CSystemSizeKeeper {
   // Appends one record per page line of the part; with relayout the part is
   // first paginated again in page view.
   void Snapshot(bool relayout);
+  // Each recorded line's columns take their recorded share of the width of
+  // the line that now holds the first of them, as undoable resizes; the part
+  // is paginated again before each record, so later lines see the widths
+  // already restored. A record whose columns the part no longer has is left
+  // alone from that column on. The task's result with a task, else the
+  // number of records.
+  int Restore(CEditTransaction& transaction);
   const std::vector<TColumnWidthRecord>& GetRecords() const { return m_lines; }
   CProgressTask* GetProgress() const { return m_progress; }
 

@@ -2,7 +2,11 @@
 #include <wx/gdicmn.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "editing/controller/TextEditor.h"
+#include "formatting/styles/ETextStyleMgr.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/WxClipboard.h"
@@ -26,6 +30,19 @@ TEST(ClipboardWindowTest, TextAndABitmapReadBackEqual) {
   std::vector<uint8_t> expected(header, header + sizeof header);
   expected.insert(expected.end(), pixels, pixels + sizeof pixels);
   EXPECT_EQ(*back, expected);
+  SetProgramClipboard(nullptr);
+}
+
+TEST(ClipboardWindowTest, TheScoreTextEditorPastesTheDesktopsTextLineByLine) {
+  CWxClipboard system;
+  SetProgramClipboard(&system);
+  // Text as another program leaves it: lines ended by CR LF, a tab.
+  ASSERT_TRUE(SetClipboardText("Allegro\r\nma non\ttroppo"));
+  const CETextStyleMgr styles;
+  CTextEditor editor(100, 100, 1.0, nullptr, &styles);
+  editor.SetText(CTextData(std::vector<std::string>{""}, 0));
+  editor.PasteText();
+  EXPECT_EQ(editor.GetText().GetLines(), (std::vector<std::string>{"Allegro", "ma nontroppo"}));
   SetProgramClipboard(nullptr);
 }
 

@@ -194,9 +194,16 @@ TEST_F(ScoreViewTest, ABusyDocumentWaitsOnGreyAndComesBack) {
     for (int x = 20; x < 120; ++x) dark += busy.GetRed(x, y) < 100;
   EXPECT_GT(dark, 20) << "the waiting text";
   EXPECT_TRUE(m_view->IsTimerRunning(CVarentolio4View::kBusyTimer));
+  // The score's document says so, and the pointer is not followed.
+  EXPECT_TRUE(m_document->GetDoc().IsBusy());
+  const TGfxPoint before = m_view->GetLastMousePosition();
+  m_view->HandleMouseMove(0, {before.x + 17, before.y + 9});
+  EXPECT_EQ(m_view->GetLastMousePosition().x, before.x);
 
   // The job ends; within 500 ms of it the view shows the score again by itself.
   m_document->SetBusy(false);
+  m_view->HandleMouseMove(0, {before.x + 17, before.y + 9});
+  EXPECT_EQ(m_view->GetLastMousePosition().x, before.x + 17);
   const int renders = m_view->GetRenderCount();
   Pump(std::chrono::milliseconds(700));
   EXPECT_FALSE(m_view->IsTimerRunning(CVarentolio4View::kBusyTimer));

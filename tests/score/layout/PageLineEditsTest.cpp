@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/progress/ProgressTask.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/BarlineChunk.h"
+#include "platform/hooks/ProgramHook.h"
 #include "score/MeasureTestSupport.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
@@ -317,6 +319,103 @@ TEST(SystemSizeKeeper, SnapshotRecordsEveryLineInOrder) {
     for (int32_t width : record.ColumnWidths) EXPECT_EQ(width, d.grid->GetSystem(column++)->GetLayoutWidth());
   }
   EXPECT_EQ(column, d.grid->GetSystemCount());
+}
+
+namespace {
+
+// Shrinks or widens the page content of a line document to the width.
+void SetKeeperPageWidth(LineDocument& d, int32_t width) {
+  TPageLayout layout = d.part->GetLayout();
+  layout.Setups.front().Width = width;
+  d.part->SetLayoutDirect(layout);
+}
+
+std::vector<int32_t> KeeperWidths(const LineDocument& d) {
+  std::vector<int32_t> widths;
+  for (int32_t c = 0; c < d.grid->GetSystemCount(); ++c) widths.push_back(d.Width(c));
+  return widths;
+}
+
+}  // namespace
+
+TEST(SystemSizeKeeper, RestoreKeepsOrScalesTheRecordedShares) {
+  // Three full lines; a justified line's columns are recorded as laid out.
+  const std::vector<int32_t> widths{40000, 60000, 33333, 33333, 33334, 100000};
+  {
+    // No layout change: every column keeps its laid-out width.
+    LineDocument d(1, {40000, 50000, 33333, 33333, 33334, 100000});
+    CSystemSizeKeeper keeper(nullptr, d.part);
+    keeper.Snapshot(true);
+    std::vector<int32_t> laidOut;
+    for (int32_t c = 0; c < d.grid->GetSystemCount(); ++c) laidOut.push_back(d.grid->GetSystem(c)->GetLayoutWidth());
+    int restored = -1;
+    d.Step([&](CEditTransaction& t) { restored = keeper.Restore(t); });
+    EXPECT_EQ(restored, 3);
+    EXPECT_EQ(KeeperWidths(d), laidOut);
+    for (int32_t c = 0; c < d.grid->GetSystemCount(); ++c) EXPECT_EQ(d.grid->GetSystem(c)->GetLayoutWidth(), laidOut[c]);
+  }
+  {
+    // Lines 10 % narrower: each column shrinks by 10 %, truncated, and the
+    // lines break where they broke before.
+    LineDocument d(1, widths);
+    CSystemSizeKeeper keeper(nullptr, d.part);
+    keeper.Snapshot(true);
+    const std::vector<int> before = d.LineColumns();
+    SetKeeperPageWidth(d, 90000);
+    d.Step([&](CEditTransaction& t) { (void)keeper.Restore(t); });
+    std::vector<int32_t> expected;
+    for (int32_t w : widths) expected.push_back(static_cast<int32_t>(0.9 * w));
+    EXPECT_EQ(expected[2], 29999);
+    EXPECT_EQ(KeeperWidths(d), expected);
+    EXPECT_EQ(d.LineColumns(), before);
+    EXPECT_EQ(d.History().GetUndoCount(), 1U);
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(KeeperWidths(d), widths);
+  }
+}
+
+TEST(SystemSizeKeeper, RestoreLeavesColumnsThePartNoLongerHasAlone) {
+  LineDocument d(1, {50000, 50000, 60000, 40000, 100000});
+  CSystemSizeKeeper keeper(nullptr, d.part);
+  keeper.Snapshot(true);
+  ASSERT_EQ(keeper.GetRecords().size(), 3U);
+  // The last two columns go after the snapshot.
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<CSystem> gone = d.grid->RemoveSystem(d.grid->GetSystem(d.grid->GetSystemCount() - 1), true, nullptr);
+    ASSERT_NE(gone, nullptr);
+  }
+  SetKeeperPageWidth(d, 50000);
+  int restored = -1;
+  d.Step([&](CEditTransaction& t) { restored = keeper.Restore(t); });
+  EXPECT_EQ(restored, 3);
+  // Half as wide: the columns left take half their widths; the second
+  // record's missing column and the third record are left alone.
+  EXPECT_EQ(KeeperWidths(d), (std::vector<int32_t>{25000, 25000, 30000}));
+}
+
+TEST(SystemSizeKeeper, RestoreStepsItsTaskOncePerRecord) {
+  LineDocument d(1, {40000, 50000, 60000, 30000});
+  struct KeeperJob {
+    LineDocument* d;
+    int restored = -1;
+  } job{&d};
+  CProgressTask task(
+      [](CProgressTask& t, void* data) -> int32_t {
+        auto* j = static_cast<KeeperJob*>(data);
+        CSystemSizeKeeper keeper(&t, j->d->part);
+        keeper.Snapshot(true);
+        j->d->Step([&](CEditTransaction& tr) { j->restored = keeper.Restore(tr); });
+        // The stage is closed; with a task the keeper answers the task's
+        // result, not the number of records.
+        EXPECT_EQ(t.GetStageDepth(), 0U);
+        EXPECT_EQ(j->restored, t.GetResult());
+        EXPECT_NE(j->restored, static_cast<int>(keeper.GetRecords().size()));
+        return 7;
+      },
+      &job, 0);
+  CHookInstaller inlineRun(CProgressTask::RunInlineHook(), true);
+  EXPECT_EQ(task.Run(), 7);
+  EXPECT_EQ(job.restored, 0);
 }
 
 namespace {

@@ -1,0 +1,361 @@
+// The score view's clipboard and document commands through its controller:
+// what each puts into its dialog, what it does with the answer, and the one
+// undo step each makes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TestViewServices.h"
+#include "app/progress/ProgressTask.h"
+#include "app/settings/AppSettings.h"
+#include "editing/controller/DocumentDialogs.h"
+#include "editing/controller/EditController.h"
+#include "editing/controller/EditModes.h"
+#include "editing/controller/ScoreClipboard.h"
+#include "editing/controller/TextEditor.h"
+#include "editing/undo/DirectTransaction.h"
+#include "editing/undo/UndoHistory.h"
+#include "formatting/styles/ETextStyleMgr.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/hooks/ProgramHook.h"
+#include "score/MeasureTestSupport.h"
+#include "score/layout/PageLayout.h"
+
+namespace {
+
+// A score of parts of bar columns laid out on pages of the given content
+// size, with a controller on a test view.
+struct CommandScore : GridDocument {
+  explicit CommandScore(int columns, int staves = 1, int32_t contentWidth = 20000, int32_t contentHeight = 60000) {
+    IPropertiesOwner* options = doc.GetProperties();
+    for (int id : {8224, 8240, 8244, 8245, 8246, 8247, 8254, 8300}) options->DeclareInt(id, false, 0);
+    options->DeclareBool(8252, false, false);
+    Shape(staves, columns);
+    for (int c = 0; c < columns; ++c) {
+      CSystem* column = grid->GetSystem(c);
+      column->SetWidth(5000);
+      for (int32_t s = 0; s < column->GetMeasureCount(); ++s) column->GetMeasure(s)->SetVisibleDirect(true);
+    }
+    TPageLayout layout;
+    layout.Mode = kLayoutFromRecognition;
+    TPageSetup setup;
+    setup.Width = contentWidth + 2000;
+    setup.Height = contentHeight + 2000;
+    setup.LeftMargin = setup.RightMargin = setup.TopMargin = setup.BottomMargin = 1000;
+    layout.Setups = {setup};
+    part->SetLayoutDirect(layout);
+    (void)score->RebuildPages(nullptr);  // the layout counter is not needed
+    History().DeleteAll();
+  }
+  CEditController& Controller() {
+    if (!controller) {
+      controller = std::make_unique<CEditController>(score, Transaction(), &view);
+      controller->SetCursor(0, 0, 0);
+    }
+    return *controller;
+  }
+  CMeasure* At(int32_t staff, int32_t column) const { return grid->GetSystem(column)->GetMeasure(staff); }
+  std::string TopUndoLabel() {
+    std::vector<std::string> lines;
+    doc.GetUndoHistory().FillList(lines, kUndoCommandId);
+    return lines.empty() ? std::string() : lines.front();
+  }
+
+  TestViewServices view;
+  std::unique_ptr<CEditController> controller;
+  // Jobs run on the calling thread.
+  CHookInstaller<bool> inlineJobs{CProgressTask::RunInlineHook(), true};
+};
+
+// Application options for one test, bool and int.
+class CommandAppOptions {
+ public:
+  CommandAppOptions() {
+    m_owner.CreatePropertySet(false);
+    m_owner.DeclareBool(48, false, false);
+    m_owner.DeclareBool(80, false, false);
+    m_owner.DeclareBool(530, false, true);
+    m_before = SetAppSettings(&m_owner);
+  }
+  CommandAppOptions(const CommandAppOptions&) = delete;
+  CommandAppOptions& operator=(const CommandAppOptions&) = delete;
+  ~CommandAppOptions() { SetAppSettings(m_before); }
+  IPropertiesOwner& Owner() { return m_owner; }
+
+ private:
+  IPropertiesOwner m_owner;
+  IPropertiesOwner* m_before;
+};
+
+// The system clipboard as a string.
+struct StringClipboard : IClipboard {
+  std::optional<std::string> ReadText() override { return text; }
+  bool WriteText(const std::string& value) override {
+    text = value;
+    return true;
+  }
+  std::optional<std::vector<uint8_t>> ReadDib() override { return std::nullopt; }
+  bool WriteDib(const std::vector<uint8_t>&, size_t) override { return false; }
+  std::string text;
+};
+
+struct HeaderAnswer : CFirstPageDlg {
+  bool DoModal() override {
+    ++runs;
+    seenPartName = partName;
+    return ok;
+  }
+  bool ok = true;
+  int runs = 0;
+  std::string seenPartName = "unset";
+};
+
+struct UnifyAnswer : CUnifyScoreDlg {
+  bool DoModal() override {
+    seenOrchestral = orchestral;
+    seenDontLaunch = dontLaunch;
+    dontLaunch = setDontLaunch;
+    return ok;
+  }
+  bool ok = true;
+  bool setDontLaunch = false;
+  bool seenOrchestral = false;
+  bool seenDontLaunch = false;
+};
+
+struct FormatAnswer : CFormatScoreDlg {
+  bool DoModal() override {
+    proposed = optimalScale;
+    seenMeasures = measuresPerSystem;
+    scale = answerScale;
+    scaleScore = true;
+    return ok;
+  }
+  bool ok = true;
+  int32_t answerScale = 100;
+  int32_t proposed = 0;
+  int32_t seenMeasures = 0;
+};
+
+struct DrumAnswer : CSelectAutoDrumPtrn {
+  int DoModal() override {
+    seenEntries = style.GetEntries().size();
+    style.Reset();
+    style.AddEntry({0, TDrumTrackSettings::kToTheEnd, "Rock 1"});
+    partIndex = 1;
+    return result;
+  }
+  int result = kOk;
+  size_t seenEntries = 99;
+};
+
+}  // namespace
+
+TEST(EditControllerClipboard, CopyTakesTheOnePartWithASelectionAndNothingElse) {
+  CommandScore d(3);
+  CPart* second = d.AddPart("Second");
+  (void)d.score->RebuildPages(nullptr);  // the layout counter is not needed
+  CScoreClipboard clipboard;
+  d.At(0, 1)->SelectMeasure();
+  d.Controller().OnEditCopy(clipboard);
+  ASSERT_FALSE(clipboard.IsEmpty());
+  const CPart* held = clipboard.GetHeldPart();
+  EXPECT_EQ(held->GetGrid()->GetSystemCount(), 1);
+
+  // Nothing selected now (the copy dropped the view's selection; the score's
+  // measure flag is cleared here), then material in two parts: the clipboard
+  // keeps what it held.
+  d.part->ClearAllSelections();
+  d.Controller().OnEditCopy(clipboard);
+  EXPECT_EQ(clipboard.GetHeldPart(), held);
+  d.At(0, 0)->SelectMeasure();
+  second->GetGrid()->GetSystem(0)->GetMeasure(0)->SelectMeasure();
+  d.Controller().OnEditCopy(clipboard);
+  EXPECT_EQ(clipboard.GetHeldPart(), held);
+  EXPECT_EQ(held->GetGrid()->GetSystemCount(), 1);
+  EXPECT_EQ(d.History().GetUndoCount(), 0U);
+}
+
+TEST(EditControllerClipboard, CutCopiesAndDeletesInOneStep) {
+  CommandScore d(2);
+  AddRest(*AddColumn(*d.At(0, 1), d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0);
+  CScoreClipboard clipboard;
+  d.At(0, 1)->SelectMeasure();
+  d.Controller().OnEditCut(clipboard);
+  ASSERT_FALSE(clipboard.IsEmpty());
+  EXPECT_EQ(d.History().GetUndoCount(), 1U);
+  EXPECT_EQ(d.TopUndoLabel(), "Delete selection");
+}
+
+TEST(EditControllerClipboard, PasteEntersItsModeAndPastesAtTheClickInOneStep) {
+  CommandScore d(2);
+  AddRest(*AddColumn(*d.At(0, 0), d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0);
+  CScoreClipboard clipboard;
+  d.At(0, 0)->SelectMeasure();
+  d.Controller().OnEditCopy(clipboard);
+  ASSERT_FALSE(clipboard.IsEmpty());
+  clipboard.SetShowDialog(false);
+
+  d.view.palette.modeFlags = TEditMode::kPasteInsert | 0x8;
+  d.Controller().OnEditPaste(clipboard, true);
+  EXPECT_TRUE(clipboard.GetShowDialog());
+  EXPECT_EQ(d.view.palette.modeFlags & TEditMode::kExclusive, TEditMode::kPasteReplace);
+  // Already in that mode: only the flag.
+  clipboard.SetShowDialog(false);
+  d.Controller().OnEditPaste(clipboard, true);
+  EXPECT_TRUE(clipboard.GetShowDialog());
+  EXPECT_EQ(d.view.palette.modeFlags & TEditMode::kExclusive, TEditMode::kPasteReplace);
+
+  d.Controller().PasteIntoMeasure(clipboard, *d.At(0, 1), 0x2000);
+  EXPECT_EQ(d.History().GetUndoCount(), 1U);
+  EXPECT_EQ(d.TopUndoLabel(), "Paste");
+  ASSERT_FALSE(d.At(0, 1)->GetChunks().empty());
+}
+
+TEST(EditControllerClipboard, PasteIntoTheTextEditorBreaksAtLineFeedsAndDropsControls) {
+  StringClipboard system;
+  SetProgramClipboard(&system);
+  CommandScore d(1);
+  CETextStyleMgr styles;
+  auto editor = std::make_unique<CTextEditor>(200, 50, 1.0, &d.view, &styles);
+  editor->SetText(CTextData(std::vector<std::string>{"xyz"}, 0));
+  editor->SetCaret(1, 0);
+  CTextEditor* open = editor.get();
+  d.Controller().OpenTextEditor(std::move(editor), CEditController::kNewTextEditor);
+  system.text = "ab\r\n\tc\x7f\xc3\xa9";
+  CScoreClipboard clipboard;
+  d.Controller().OnEditPaste(clipboard, false);
+  EXPECT_EQ(open->GetText().GetLines(), (std::vector<std::string>{"xab", "c\xc3\xa9yz"}));
+  EXPECT_EQ(open->GetCaretLine(), 1);
+  EXPECT_EQ(open->GetCaretColumn(), 3);
+  EXPECT_TRUE(open->IsModified());
+  EXPECT_TRUE(clipboard.GetShowDialog());
+  EXPECT_EQ(d.History().GetUndoCount(), 0U);
+  SetProgramClipboard(nullptr);
+}
+
+TEST(EditControllerDocument, TheHeaderUnchangedIsStillOneStep) {
+  CommandScore d(1);
+  CommandAppOptions app;
+  d.part->SetNameDirect("");
+  HeaderAnswer header;
+  d.Controller().OnTitleComposer(header);
+  EXPECT_EQ(header.seenPartName, "");
+  EXPECT_EQ(d.History().GetUndoCount(), 1U);
+  EXPECT_EQ(d.TopUndoLabel(), "Change header");
+  // Cancelled: no step.
+  header.ok = false;
+  d.Controller().OnTitleComposer(header);
+  EXPECT_EQ(d.History().GetUndoCount(), 1U);
+}
+
+TEST(EditControllerDocument, AShortStyleTableTakesTheStandardStylesInTheHeadersStep) {
+  CommandScore d(1);
+  CommandAppOptions app;
+  CETextStyleMgr& styles = d.score->GetTextStyles();
+  while (styles.GetSize() > 3) ASSERT_TRUE(styles.RemoveAt(styles.GetSize() - 1));
+  const CETextStyleMgr standard;
+  HeaderAnswer header;
+  header.ok = false;
+  d.Controller().OnTitleComposer(header);
+  EXPECT_EQ(header.runs, 1);
+  EXPECT_EQ(styles.GetSize(), 3);
+
+  header.ok = true;
+  d.Controller().OnTitleComposer(header);
+  // The composer's style was missing: the dialog showed the standard one.
+  EXPECT_EQ(header.fonts[1].GetHeight(), standard.GetAt(3).lf.GetHeight());
+  ASSERT_EQ(styles.GetSize(), 5);
+  EXPECT_EQ(styles.GetAt(4).GetName(), standard.GetAt(4).GetName());
+  EXPECT_EQ(d.History().GetUndoCount(), 1U);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(d.score->GetTextStyles().GetSize(), 3);
+}
+
+TEST(EditControllerDocument, UnifyCountsSixStepsAndKeepsItsOptionWhateverTheAnswer) {
+  CommandScore d(3);
+  CommandAppOptions app;
+  // A 3/4 bar among common-time ones for the unifying to change.
+  (void)d.grid->GetSystem(1)->SetTimeSignature(d.Transaction(), 3, 4);
+  d.History().DeleteAll();
+  UnifyAnswer unify;
+  unify.unifyTimes = true;
+  EXPECT_EQ(d.Controller().OnUnifySignatures(unify), 6);
+  EXPECT_FALSE(unify.seenOrchestral);
+  EXPECT_FALSE(unify.seenDontLaunch);
+  EXPECT_EQ(d.History().GetUndoCount(), 1U);
+  EXPECT_EQ(d.TopUndoLabel(), "Unify Score");
+  EXPECT_FALSE(d.doc.IsBusy());
+
+  // Cancelled with the box ticked: no job, and the option goes off.
+  unify.ok = false;
+  unify.setDontLaunch = true;
+  EXPECT_EQ(d.Controller().OnUnifySignatures(unify), 0);
+  EXPECT_FALSE(app.Owner().GetPropBool(530));
+  EXPECT_EQ(d.History().GetUndoCount(), 1U);
+}
+
+TEST(EditControllerDocument, FormatProposesTheScaleOfTheLargestContentAndAppliesAtLeastTen) {
+  CommandScore d(2, 1, 68400, 91440);
+  CommandAppOptions app;
+  tagETextStyle big = d.score->GetTextStyles().GetAt(0);
+  big.lf.SetNumber(TFontRecord::kHeight, -100);
+  const int index = d.score->GetTextStyles().Add(big);
+  FormatAnswer format;
+  format.ok = false;
+  EXPECT_EQ(d.Controller().OnFormatScore(format), 0);
+  EXPECT_EQ(format.proposed, 100);
+  EXPECT_EQ(format.unitTextId, 52000);
+  EXPECT_EQ(d.History().GetUndoCount(), 0U);
+
+  format.ok = true;
+  format.answerScale = 5;
+  EXPECT_EQ(d.Controller().OnFormatScore(format), 5);
+  EXPECT_EQ(d.score->GetTextStyles().GetAt(index).lf.GetHeight(), -10);
+  EXPECT_EQ(d.History().GetUndoCount(), 1U);
+  EXPECT_EQ(d.TopUndoLabel(), "Format score");
+  EXPECT_FALSE(d.doc.IsBusy());
+}
+
+TEST(EditControllerDocument, TheDocumentIsBusyWhileAJobRunsOnItsWorker) {
+  CommandScore d(3);
+  CommandAppOptions app;
+  // The job runs on a worker while the progress window's loop runs here,
+  // as in the program: the loop sees the document busy, its views wait.
+  CHookInstaller<bool> onWorker(CProgressTask::RunInlineHook(), false);
+  bool busyWhileRunning = false;
+  CHookInstaller<CProgressDlg::ModalRunner> runner(CProgressDlg::ModalRunnerHook(), [&](CProgressDlg& dialog) {
+    busyWhileRunning = d.doc.IsBusy();
+    dialog.WaitUntilDone();
+  });
+  UnifyAnswer unify;
+  unify.unifyClefs = true;
+  EXPECT_EQ(d.Controller().OnUnifySignatures(unify), 6);
+  EXPECT_TRUE(busyWhileRunning);
+  EXPECT_FALSE(d.doc.IsBusy());
+}
+
+TEST(EditControllerDocument, TheDrumTrackIsOneStepOnlyOnOk) {
+  CommandScore d(1);
+  CPart* drums = d.AddPart("Drums");
+  DrumAnswer drum;
+  for (int result : {CSelectAutoDrumPtrn::kModify, CSelectAutoDrumPtrn::kNewPattern, 2}) {
+    drum.result = result;
+    EXPECT_EQ(d.Controller().OnDrumPattern(drum), result);
+    EXPECT_EQ(d.History().GetUndoCount(), 0U) << result;
+  }
+  EXPECT_EQ(drum.seenEntries, 0U);
+  drum.result = CSelectAutoDrumPtrn::kOk;
+  EXPECT_EQ(d.Controller().OnDrumPattern(drum), CSelectAutoDrumPtrn::kOk);
+  EXPECT_EQ(d.History().GetUndoCount(), 1U);
+  EXPECT_EQ(d.TopUndoLabel(), "Change automatic drum track pattern");
+  EXPECT_EQ(d.score->GetDrumPart(), drums);
+  ASSERT_EQ(d.score->GetDrumTrackSettings().GetEntries().size(), 1U);
+  EXPECT_EQ(d.score->GetDrumTrackSettings().GetEntries()[0].name, "Rock 1");
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(d.score->GetDrumPart(), nullptr);
+}
