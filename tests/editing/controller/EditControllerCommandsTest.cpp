@@ -29,8 +29,8 @@ namespace {
 
 // A score of parts of bar columns laid out on pages of the given content
 // size, with a controller on a test view.
-struct CommandScore : GridDocument {
-  explicit CommandScore(int columns, int staves = 1, int32_t contentWidth = 20000, int32_t contentHeight = 60000) {
+struct DocumentCommandScore : GridDocument {
+  explicit DocumentCommandScore(int columns, int staves = 1, int32_t contentWidth = 20000, int32_t contentHeight = 60000) {
     IPropertiesOwner* options = doc.GetProperties();
     for (int id : {8224, 8240, 8244, 8245, 8246, 8247, 8254, 8300}) options->DeclareInt(id, false, 0);
     options->DeclareBool(8252, false, false);
@@ -156,7 +156,7 @@ struct DrumAnswer : CSelectAutoDrumPtrn {
 }  // namespace
 
 TEST(EditControllerClipboard, CopyTakesTheOnePartWithASelectionAndNothingElse) {
-  CommandScore d(3);
+  DocumentCommandScore d(3);
   CPart* second = d.AddPart("Second");
   (void)d.score->RebuildPages(nullptr);  // the layout counter is not needed
   CScoreClipboard clipboard;
@@ -181,7 +181,7 @@ TEST(EditControllerClipboard, CopyTakesTheOnePartWithASelectionAndNothingElse) {
 }
 
 TEST(EditControllerClipboard, CutCopiesAndDeletesInOneStep) {
-  CommandScore d(2);
+  DocumentCommandScore d(2);
   AddRest(*AddColumn(*d.At(0, 1), d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0);
   CScoreClipboard clipboard;
   d.At(0, 1)->SelectMeasure();
@@ -192,7 +192,7 @@ TEST(EditControllerClipboard, CutCopiesAndDeletesInOneStep) {
 }
 
 TEST(EditControllerClipboard, PasteEntersItsModeAndPastesAtTheClickInOneStep) {
-  CommandScore d(2);
+  DocumentCommandScore d(2);
   AddRest(*AddColumn(*d.At(0, 0), d.doc.NewObjectId(), 0x1000), d.doc.NewObjectId(), 0);
   CScoreClipboard clipboard;
   d.At(0, 0)->SelectMeasure();
@@ -219,7 +219,7 @@ TEST(EditControllerClipboard, PasteEntersItsModeAndPastesAtTheClickInOneStep) {
 TEST(EditControllerClipboard, PasteIntoTheTextEditorBreaksAtLineFeedsAndDropsControls) {
   StringClipboard system;
   SetProgramClipboard(&system);
-  CommandScore d(1);
+  DocumentCommandScore d(1);
   CETextStyleMgr styles;
   auto editor = std::make_unique<CTextEditor>(200, 50, 1.0, &d.view, &styles);
   editor->SetText(CTextData(std::vector<std::string>{"xyz"}, 0));
@@ -239,7 +239,7 @@ TEST(EditControllerClipboard, PasteIntoTheTextEditorBreaksAtLineFeedsAndDropsCon
 }
 
 TEST(EditControllerDocument, TheHeaderUnchangedIsStillOneStep) {
-  CommandScore d(1);
+  DocumentCommandScore d(1);
   CommandAppOptions app;
   d.part->SetNameDirect("");
   HeaderAnswer header;
@@ -254,7 +254,7 @@ TEST(EditControllerDocument, TheHeaderUnchangedIsStillOneStep) {
 }
 
 TEST(EditControllerDocument, AShortStyleTableTakesTheStandardStylesInTheHeadersStep) {
-  CommandScore d(1);
+  DocumentCommandScore d(1);
   CommandAppOptions app;
   CETextStyleMgr& styles = d.score->GetTextStyles();
   while (styles.GetSize() > 3) ASSERT_TRUE(styles.RemoveAt(styles.GetSize() - 1));
@@ -277,7 +277,7 @@ TEST(EditControllerDocument, AShortStyleTableTakesTheStandardStylesInTheHeadersS
 }
 
 TEST(EditControllerDocument, UnifyCountsSixStepsAndKeepsItsOptionWhateverTheAnswer) {
-  CommandScore d(3);
+  DocumentCommandScore d(3);
   CommandAppOptions app;
   // A 3/4 bar among common-time ones for the unifying to change.
   (void)d.grid->GetSystem(1)->SetTimeSignature(d.Transaction(), 3, 4);
@@ -300,7 +300,7 @@ TEST(EditControllerDocument, UnifyCountsSixStepsAndKeepsItsOptionWhateverTheAnsw
 }
 
 TEST(EditControllerDocument, FormatProposesTheScaleOfTheLargestContentAndAppliesAtLeastTen) {
-  CommandScore d(2, 1, 68400, 91440);
+  DocumentCommandScore d(2, 1, 68400, 91440);
   CommandAppOptions app;
   tagETextStyle big = d.score->GetTextStyles().GetAt(0);
   big.lf.SetNumber(TFontRecord::kHeight, -100);
@@ -322,7 +322,7 @@ TEST(EditControllerDocument, FormatProposesTheScaleOfTheLargestContentAndApplies
 }
 
 TEST(EditControllerDocument, TheDocumentIsBusyWhileAJobRunsOnItsWorker) {
-  CommandScore d(3);
+  DocumentCommandScore d(3);
   CommandAppOptions app;
   // The job runs on a worker while the progress window's loop runs here,
   // as in the program: the loop sees the document busy, its views wait.
@@ -340,7 +340,7 @@ TEST(EditControllerDocument, TheDocumentIsBusyWhileAJobRunsOnItsWorker) {
 }
 
 TEST(EditControllerDocument, TheDrumTrackIsOneStepOnlyOnOk) {
-  CommandScore d(1);
+  DocumentCommandScore d(1);
   CPart* drums = d.AddPart("Drums");
   DrumAnswer drum;
   for (int result : {CSelectAutoDrumPtrn::kModify, CSelectAutoDrumPtrn::kNewPattern, 2}) {
