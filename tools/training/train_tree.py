@@ -252,6 +252,7 @@ def main():
                         help="the share of its own training glyphs a leaf accepts at least")
     parser.add_argument("--per-side", type=int, default=4000, help="the most glyphs drawn for each side of a node")
     parser.add_argument("--jobs", type=int, default=3, help="nodes trained at once")
+    parser.add_argument("--seeds-note", default="", help="the sheets trained on and held out, for the MANIFEST")
     args = parser.parse_args()
     nodes, leaves = read_tree(args.tree)
     labels, x, _ = read_all(args.train)
@@ -274,6 +275,7 @@ def main():
     machines = {name: machine for name, machine in trained.items() if machine is not None}
     skipped = [name for name, machine in trained.items() if machine is None]
     rows = []
+    note = f" sheets={args.seeds_note}" if args.seeds_note else ""
     for name in sorted(machines):
         w, rho = machines[name]
         class1, class2 = (leaves[name][1:] if name in leaves else nodes[name][2:])
@@ -286,7 +288,7 @@ def main():
         right = int((decisions & hp).sum() + (~decisions & hn).sum())
         rows.append(f"{name} {name}.bin {len(data)} {hashlib.sha256(data).hexdigest()} seed={args.seed}"
                     f" c={args.c:g}{' accept=%g' % args.leaf_accept if name in leaves else ''}"
-                    f" per-side={args.per_side} node-accuracy={100.0 * right / max(seen, 1):.2f}")
+                    f" per-side={args.per_side} node-accuracy={100.0 * right / max(seen, 1):.2f}{note}")
         print(rows[-1], flush=True)
     ranges, spread = class_ranges(labels, x), feature_spread()
     for name, table in (("classRanges", ranges), ("featureSpread", spread)):
@@ -294,7 +296,7 @@ def main():
         with open(os.path.join(args.out, name + ".bin"), "wb") as f:
             f.write(data)
         rows.append(f"{name} {name}.bin {len(data)} {hashlib.sha256(data).hexdigest()} seed={args.seed}"
-                    f" glyphs={len(labels)}")
+                    f" glyphs={len(labels)}{note}")
     flagged = sum(is_outside(ranges, spread, label, features) for label, features in zip(held_labels, held_x)
                   if class_position(label) is not None)
     plausible = sum(class_position(label) is not None for label in held_labels)
