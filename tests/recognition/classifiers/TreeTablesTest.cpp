@@ -7,10 +7,12 @@
 #include <random>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "recognition/classifiers/text/CompiledTreeTables.h"
 #include "support/CharacterTreeExample.h"
 #include "support/Sha256.h"
 
@@ -25,7 +27,7 @@ std::vector<char> ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int32_t IntAt(const std::vector<char>& bytes, size_t offset) {
+int32_t IntAt(std::span<const char> bytes, size_t offset) {
   int32_t value = 0;
   std::memcpy(&value, bytes.data() + offset, 4);
   return value;
@@ -49,8 +51,9 @@ std::map<std::string, std::pair<int, int>> TreeClasses() {
   return classes;
 }
 
-// The stored blocks of the character tree and its plausibility tables are
-// the ones the MANIFEST records, in their layouts: a node's l, its model
+// The stored blocks of the character tree and its plausibility tables, and
+// those linked into the program, are the ones the MANIFEST records, in
+// their layouts: a node's l, its model
 // labels (its two classes), counts summing to l, then l vectors, l
 // coefficients and rho; the class ranges a minimum and a maximum per class
 // position and feature, within each feature's spread.
@@ -70,6 +73,8 @@ TEST(TreeTablesTest, EveryBlockIsTheOneTheManifestRecordsInItsLayout) {
     const std::vector<char> data = ReadBytes(kTreeFolder + file);
     ASSERT_EQ(static_cast<long>(data.size()), bytes) << name;
     EXPECT_EQ(Sha256Hex(reinterpret_cast<const uint8_t*>(data.data()), data.size()), sha256) << name;
+    const std::span<const char> linked = FindCompiledTreeTable(name);
+    EXPECT_EQ(Sha256Hex(reinterpret_cast<const uint8_t*>(linked.data()), linked.size()), sha256) << name;
     if (name == "classRanges") {
       ranges = data;
       continue;
@@ -90,6 +95,7 @@ TEST(TreeTablesTest, EveryBlockIsTheOneTheManifestRecordsInItsLayout) {
     EXPECT_EQ(IntAt(data, 20), 0) << name;
   }
   EXPECT_EQ(nodes.size(), 133u);
+  EXPECT_EQ(GetCompiledTreeTables().size(), 135u);
   ASSERT_EQ(ranges.size(), 132u * kFeatures * 4);
   ASSERT_EQ(spread.size(), static_cast<size_t>(kFeatures) * 4);
   for (int i = 0; i < kFeatures; ++i) {
@@ -129,7 +135,7 @@ std::map<std::string, TTreeNodeShape> TreeShapes() {
   return shapes;
 }
 
-double DoubleAt(const std::vector<char>& bytes, size_t offset) {
+double DoubleAt(std::span<const char> bytes, size_t offset) {
   double value = 0;
   std::memcpy(&value, bytes.data() + offset, 8);
   return value;
@@ -138,7 +144,7 @@ double DoubleAt(const std::vector<char>& bytes, size_t offset) {
 // A node's machine on a glyph's features: the sum over its support vectors
 // of coefficient times kernel, less rho; the first model label wins above
 // zero, the second otherwise.
-int DecideWithBlock(const std::vector<char>& block, const CVector& x) {
+int DecideWithBlock(std::span<const char> block, const CVector& x) {
   const int l = IntAt(block, 0);
   double f = 0;
   for (int k = 0; k < l; ++k) {
@@ -152,14 +158,15 @@ int DecideWithBlock(const std::vector<char>& block, const CVector& x) {
 
 // Printed characters in the Liberation faces, regular, bold and italic, at
 // sizes and degradations of generator seeds never trained on, walked down
-// the stored tree from its root: a leaf that takes its rejection side
+// the linked tree from its root: a leaf that takes its rejection side
 // answers an asterisk.
 TEST(TreeTablesTest, CharactersOfUnseenRendersReachTheirLeaves) {
   const std::map<std::string, TTreeNodeShape> shapes = TreeShapes();
-  std::map<std::string, std::vector<char>> blocks;
+  std::map<std::string, std::span<const char>> blocks;
   for (const auto& [name, shape] : shapes) {
-    blocks[name] = ReadBytes(kTreeFolder + name + ".bin");
+    blocks[name] = FindCompiledTreeTable(name);
     ASSERT_GE(blocks[name].size(), 24u + 1472u + 8u) << name;
+    ASSERT_EQ(blocks[name].size(), 24u + 1472u * static_cast<size_t>(IntAt(blocks[name], 0)) + 8u) << name;
   }
   auto walk = [&](const CVector& x) {
     std::string name = "CSVM66";
