@@ -9,7 +9,7 @@
 //   render_examples --marks OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --signs OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --symbols OUTDIR FIRST_SEED LAST_SEED
-//   render_examples --features OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --features OUTDIR FIRST_SEED LAST_SEED [SMALLEST_EM LARGEST_EM]
 //   render_examples --glyph-features OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...
 
@@ -29,11 +29,11 @@
 #include "recognition/classifiers/nets/GreyImageFit.h"
 #include "recognition/classifiers/nets/LearnedNet.h"
 #include "recognition/classifiers/text/GlyphBuffers.h"
-#include "recognition/classifiers/text/NormalizedPictureInterface.h"
 #include "recognition/classifiers/text/Vector.h"
 #include "recognition/classifiers/Image.h"
 #include "recognition/localise/GlyphLinearClassifier.h"
 #include "support/CharacterExample.h"
+#include "support/CharacterTreeExample.h"
 #include "support/MusicGlyphExample.h"
 #include "support/TruthPage.h"
 
@@ -414,48 +414,20 @@ int RenderSymbols(const std::string& folder, unsigned first, unsigned last) {
   return 0;
 }
 
-// The character tree's label of a printed character: digits 1 to 9 and
-// small letters as themselves, the capitals the tree tells apart with an
-// underscore, capitals shaped like their small letter as it, signs as a
-// small s and a letter; empty for what the tree has no label for.
-std::string TreeLabel(char c) {
-  static const std::string kCapitals = "ABDEFGHIJKLMNQRTY";
-  static const std::map<char, std::string> kSigns = {
-      {'\'', "sa"}, {'-', "sm"}, {'!', "se"}, {'#', "sh"}, {'&', "sn"}, {'(', "sl"}, {')', "sr"}, {',', "sc"},
-      {'.', "sd"},  {';', "sj"}, {'=', "st"}, {'?', "sq"}, {'%', "sf"}, {':', "si"}, {'/', "ss"}};
-  if (c >= '1' && c <= '9') return std::string(1, c);
-  if (c >= 'a' && c <= 'z') return std::string(1, c);
-  if (c >= 'A' && c <= 'Z') {
-    if (kCapitals.find(c) != std::string::npos) return std::string("_") + c;
-    return std::string(1, static_cast<char>(c - 'A' + 'a'));
-  }
-  const auto found = kSigns.find(c);
-  return found == kSigns.end() ? std::string() : found->second;
-}
-
-// The features of a piece as the text reader classifies it: its box's
-// window trimmed and normalised by its ink's moments.
-CVector TreeFeatures(const CImage& image) {
-  CNormalizedPictureInterface picture;
-  picture.SetImage(&image, {0, 0, image.GetWidth(), image.GetHeight()}, 0, 0);
-  CGlyphBuffers buffers;
-  buffers.SetPicture(&picture);
-  buffers.Compute();
-  CVector features(CGlyphBuffers::kFeatureCount);
-  int width = 0, height = 0;
-  buffers.GetFeatures(CGlyphBuffers::kFeatureCount, features, width, height);
-  return features;
-}
-
 // The glyph features of the printed characters the tree has labels for, in
-// the Liberation faces, one text line a glyph: its label, then the 183
-// features.
-int RenderFeatures(const std::string& folder, unsigned first, unsigned last) {
+// the Liberation faces with an em of smallest to largest pixels, one text
+// line a glyph: its label, then the 183 features.
+int RenderFeatures(const std::string& folder, unsigned first, unsigned last, int smallest = 12, int largest = 60) {
   static const char* kFaces[] = {"Liberation Serif", "Liberation Sans"};
   const std::string path = folder + "/features.txt";
   std::FILE* out = std::fopen(path.c_str(), "w");
-  if (!out) {
-    std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+  // What each glyph of features.txt was drawn as, line for line, so that a
+  // trainer can tell its accuracy by face and size.
+  std::FILE* drawn = std::fopen((folder + "/glyphs.txt").c_str(), "w");
+  if (!out || !drawn) {
+    std::fprintf(stderr, "render_examples: cannot write in %s\n", folder.c_str());
+    if (out) std::fclose(out);
+    if (drawn) std::fclose(drawn);
     return 1;
   }
   size_t count = 0;
@@ -466,28 +438,27 @@ int RenderFeatures(const std::string& folder, unsigned first, unsigned last) {
       spec.face = kFaces[variant % 2];
       spec.weight = variant / 2 % 2 ? 700 : 400;
       spec.italic = variant / 4 % 2 != 0;
-      spec.height = -(12 + static_cast<int>(random() % 49));
+      spec.height = -(smallest + static_cast<int>(random() % static_cast<unsigned>(largest - smallest + 1)));
       // The printable ASCII characters, then the sharp s (UTF-8).
       for (int c = 33; c <= 127; ++c) {
-        const std::string label = c == 127 ? "gs" : TreeLabel(static_cast<char>(c));
+        const std::string label = c == 127 ? "gs" : CharacterTreeLabel(static_cast<char>(c));
         if (label.empty()) continue;
-        const morvane::Image crop =
-            DrawTextCrop(c == 127 ? std::string("\xc3\x9f") : std::string(1, static_cast<char>(c)), spec, random);
-        if (crop.pixels.empty()) continue;
-        // The text reader's piece is the ink box; pieces under 7 rows never
-        // reach the tree.
-        const std::unique_ptr<CImage> image = InkImageOfCrop(crop);
-        if (!image || image->GetHeight() < 7) continue;
-        const CVector features = TreeFeatures(*image);
+        const std::unique_ptr<CImage> image = DrawCharacterTreePiece(
+            c == 127 ? std::string("\xc3\x9f") : std::string(1, static_cast<char>(c)), spec, random);
+        if (!image) continue;
+        const CVector features = CharacterTreeFeatures(*image);
         std::fprintf(out, "%s", label.c_str());
         for (int i = 0; i < CGlyphBuffers::kFeatureCount; ++i) std::fprintf(out, " %.0f", features[i]);
         std::fprintf(out, "\n");
+        std::fprintf(drawn, "%s %u %s %d %d %d\n", label.c_str(), seed, spec.face.c_str(), spec.weight,
+                     spec.italic ? 1 : 0, -spec.height);
         ++count;
       }
     }
     std::fprintf(stderr, "feature sheet %u\n", seed);
   }
-  const bool written = std::fclose(out) == 0;
+  const bool drawnWritten = std::fclose(drawn) == 0;
+  const bool written = std::fclose(out) == 0 && drawnWritten;
   std::printf("features: %zu glyphs\n", count);
   return written ? 0 : 1;
 }
@@ -652,6 +623,11 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--features") == 0) {
     return RenderFeatures(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
+  if (argc == 7 && std::strcmp(argv[1], "--features") == 0 && std::atoi(argv[5]) >= 7 &&
+      std::atoi(argv[6]) >= std::atoi(argv[5]) && std::atoi(argv[6]) <= 400) {
+    return RenderFeatures(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])),
+                          std::atoi(argv[5]), std::atoi(argv[6]));
+  }
   if (argc == 5 && std::strcmp(argv[1], "--glyph-features") == 0) {
     return RenderGlyphFeatures(argv[2], static_cast<unsigned>(std::atoi(argv[3])),
                                static_cast<unsigned>(std::atoi(argv[4])));
@@ -670,7 +646,7 @@ int main(int argc, char** argv) {
                "       render_examples --marks OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --signs OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --symbols OUTDIR FIRST_SEED LAST_SEED\n"
-               "       render_examples --features OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --features OUTDIR FIRST_SEED LAST_SEED [SMALLEST_EM LARGEST_EM]\n"
                "       render_examples --glyph-features OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...\n");
   return 2;

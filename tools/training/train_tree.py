@@ -19,6 +19,7 @@ each kind the check would call implausible.
 """
 
 import argparse
+import concurrent.futures
 import hashlib
 import os
 import random
@@ -31,7 +32,6 @@ import numpy as np
 
 FEATURES = 183
 ROOT = "CSVM66"
-PER_SIDE = 4000  # examples drawn for each side of a node
 CAPITALS = "ABDEFGHIJKLMNQRTY"
 SIGNS = "adefhijlmnqrst"
 POSITIONS = 66
@@ -128,17 +128,9 @@ def sides(name, nodes, leaves, labels):
             np.isin(labels, list(subtree_labels(second, nodes, leaves))))
 
 
-def train_node(x, positive, negative, mean, scale, seed, c=1.0, accept=None):
-    """A linear machine on features less their mean and divided by scale;
-    returns the weight vector and offset on the raw features (decision
-    w.x - rho, positive for the first side). With accept, the offset is
-    lowered where needed so that that share of the first side's glyphs is
-    accepted."""
-    rng = random.Random(seed)
-    pos = list(np.flatnonzero(positive))
-    neg = list(np.flatnonzero(negative))
-    pos = rng.sample(pos, min(len(pos), PER_SIDE))
-    neg = rng.sample(neg, min(len(neg), PER_SIDE))
+def fit_libsvm(x, pos, neg, mean, scale, c):
+    """libsvm's linear two-class machine on the standardised features: the
+    weight vector and rho on them, positive for pos."""
     with tempfile.TemporaryDirectory() as scratch:
         data = os.path.join(scratch, "data")
         model = os.path.join(scratch, "model")
@@ -163,8 +155,21 @@ def train_node(x, positive, negative, mean, scale, seed, c=1.0, accept=None):
             elif line.startswith("SV"):
                 reading = True
     # libsvm's decision is positive for its first label.
-    if first != 1:
-        w, rho = -w, -rho
+    return (w, rho) if first == 1 else (-w, -rho)
+
+
+def train_node(x, positive, negative, mean, scale, seed, c=1.0, accept=None, per_side=4000):
+    """A linear machine on features less their mean and divided by scale;
+    returns the weight vector and offset on the raw features (decision
+    w.x - rho, positive for the first side). With accept, the offset is
+    lowered where needed so that that share of the first side's glyphs is
+    accepted."""
+    rng = random.Random(seed)
+    pos = list(np.flatnonzero(positive))
+    neg = list(np.flatnonzero(negative))
+    pos = rng.sample(pos, min(len(pos), per_side))
+    neg = rng.sample(neg, min(len(neg), per_side))
+    w, rho = fit_libsvm(x, pos, neg, mean, scale, c)
     w = w / scale
     rho += float(np.dot(w, mean))
     if accept is not None:
@@ -192,44 +197,98 @@ def walk(x, nodes, leaves, machines):
         name = nodes[name][0] if first_side else nodes[name][1]
 
 
+def read_drawn(path, count):
+    """The faces of the glyphs of a features file, from the glyphs.txt beside
+    it (label, seed, face, weight, italic, size a line); None without it."""
+    drawn = os.path.join(os.path.dirname(path), "glyphs.txt")
+    if not os.path.exists(drawn):
+        return None
+    faces = [" ".join(line.split()[2:-3]) for line in open(drawn)]
+    return np.array(faces) if len(faces) == count else None
+
+
+def read_all(paths):
+    """The glyphs of several features files, one after another, and their
+    faces (None when a file has no glyphs.txt)."""
+    labels, rows, faces = [], [], []
+    for path in paths:
+        l, x = read_features(path)
+        labels.append(l)
+        rows.append(x)
+        f = read_drawn(path, len(l))
+        faces = None if faces is None or f is None else faces + [f]
+    return (np.concatenate(labels), np.concatenate(rows),
+            None if faces is None else np.concatenate(faces))
+
+
+GROUPS = {"digits": lambda l: l.isdigit(), "small letters": lambda l: len(l) == 1 and l.islower(),
+          "capitals": lambda l: l.startswith("_"), "signs": lambda l: len(l) == 2 and l[0] == "s",
+          "sharp s": lambda l: l == "gs"}
+
+
+def report(title, labels, answers):
+    """Prints the share of right answers, by group of labels, and the most
+    frequent confusions."""
+    right = labels == answers
+    print(f"{title}: {int(right.sum())} of {len(labels)} right ({100.0 * right.mean():.2f} %)")
+    print("  " + ", ".join(f"{name} {100.0 * right[[member(l) for l in labels]].mean():.1f} %"
+                           for name, member in GROUPS.items() if any(member(l) for l in labels)))
+    confusions = {}
+    for label, answer in zip(labels[~right], answers[~right]):
+        confusions[(label, answer)] = confusions.get((label, answer), 0) + 1
+    worst = sorted(confusions.items(), key=lambda item: -item[1])[:16]
+    print("  most confused: " + ", ".join(f"{label}->{answer} {count}" for (label, answer), count in worst))
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--train", required=True)
-    parser.add_argument("--heldout", required=True)
+    parser.add_argument("--train", required=True, nargs="+")
+    parser.add_argument("--heldout", required=True, nargs="+")
     parser.add_argument("--tree", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "character_tree.txt"))
     parser.add_argument("--out", required=True)
     parser.add_argument("--seed", type=int, default=99)
     parser.add_argument("--c", type=float, default=1.0, help="libsvm's cost of a misplaced glyph")
     parser.add_argument("--leaf-accept", type=float, default=0.995,
                         help="the share of its own training glyphs a leaf accepts at least")
+    parser.add_argument("--per-side", type=int, default=4000, help="the most glyphs drawn for each side of a node")
+    parser.add_argument("--jobs", type=int, default=3, help="nodes trained at once")
+    parser.add_argument("--seeds-note", default="", help="the sheets trained on and held out, for the MANIFEST")
     args = parser.parse_args()
     nodes, leaves = read_tree(args.tree)
-    labels, x = read_features(args.train)
-    held_labels, held_x = read_features(args.heldout)
+    labels, x, _ = read_all(args.train)
+    held_labels, held_x, held_faces = read_all(args.heldout)
     mean, scale = x.mean(axis=0), np.maximum(x.std(axis=0), 1.0)
     os.makedirs(args.out, exist_ok=True)
-    machines, rows, skipped = {}, [], []
-    for name in sorted(list(nodes) + list(leaves)):
+    names = sorted(list(nodes) + list(leaves))
+
+    def train(name):
         positive, negative = sides(name, nodes, leaves, labels)
         if positive.sum() == 0 or negative.sum() == 0:
-            skipped.append(name)
-            continue
+            return None
         # A leaf only sees the glyphs its ancestors sent it, nearly all of
         # them its own: it rejects only what lies far from its own glyphs.
-        w, rho = train_node(x, positive, negative, mean, scale, args.seed, args.c,
-                            args.leaf_accept if name in leaves else None)
-        machines[name] = (w, rho)
+        return train_node(x, positive, negative, mean, scale, args.seed, args.c,
+                          args.leaf_accept if name in leaves else None, args.per_side)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        trained = dict(zip(names, pool.map(train, names)))
+    machines = {name: machine for name, machine in trained.items() if machine is not None}
+    skipped = [name for name, machine in trained.items() if machine is None]
+    rows = []
+    note = f" sheets={args.seeds_note}" if args.seeds_note else ""
+    for name in sorted(machines):
+        w, rho = machines[name]
         class1, class2 = (leaves[name][1:] if name in leaves else nodes[name][2:])
         data = block(w, rho, class1, class2)
-        path = os.path.join(args.out, name + ".bin")
-        with open(path, "wb") as f:
+        with open(os.path.join(args.out, name + ".bin"), "wb") as f:
             f.write(data)
         hp, hn = sides(name, nodes, leaves, held_labels)
         decisions = held_x @ w - rho > 0
         seen = int(hp.sum() + hn.sum())
         right = int((decisions & hp).sum() + (~decisions & hn).sum())
         rows.append(f"{name} {name}.bin {len(data)} {hashlib.sha256(data).hexdigest()} seed={args.seed}"
-                    f" c={args.c:g}{' accept=%g' % args.leaf_accept if name in leaves else ''} node-accuracy={100.0 * right / max(seen, 1):.2f}")
+                    f" c={args.c:g}{' accept=%g' % args.leaf_accept if name in leaves else ''}"
+                    f" per-side={args.per_side} node-accuracy={100.0 * right / max(seen, 1):.2f}{note}")
         print(rows[-1], flush=True)
     ranges, spread = class_ranges(labels, x), feature_spread()
     for name, table in (("classRanges", ranges), ("featureSpread", spread)):
@@ -237,7 +296,7 @@ def main():
         with open(os.path.join(args.out, name + ".bin"), "wb") as f:
             f.write(data)
         rows.append(f"{name} {name}.bin {len(data)} {hashlib.sha256(data).hexdigest()} seed={args.seed}"
-                    f" glyphs={len(labels)}")
+                    f" glyphs={len(labels)}{note}")
     flagged = sum(is_outside(ranges, spread, label, features) for label, features in zip(held_labels, held_x)
                   if class_position(label) is not None)
     plausible = sum(class_position(label) is not None for label in held_labels)
@@ -247,28 +306,13 @@ def main():
         f.write("\n".join(rows) + "\n")
     if skipped:
         print("no examples on a side, not trained: " + " ".join(skipped))
-    groups = {"digits": lambda l: l.isdigit(), "small letters": lambda l: len(l) == 1 and l.islower(),
-              "capitals": lambda l: l.startswith("_"), "signs": lambda l: len(l) == 2 and l[0] == "s",
-              "sharp s": lambda l: l == "gs"}
-    tally = {name: [0, 0] for name in groups}
-    confusions = {}
-    right, seen = 0, 0
-    for label, features in zip(held_labels, held_x):
-        if label not in {leaf[0] for leaf in leaves.values()}:
-            continue
-        answer = walk(features, nodes, leaves, machines)
-        seen += 1
-        right += answer == label
-        for name, member in groups.items():
-            if member(label):
-                tally[name][0] += answer == label
-                tally[name][1] += 1
-        if answer != label:
-            confusions[(label, answer)] = confusions.get((label, answer), 0) + 1
-    print(f"tree on held-out glyphs: {right} of {seen} right ({100.0 * right / max(seen, 1):.2f} %)")
-    print(", ".join(f"{name} {100.0 * r / max(n, 1):.1f} %" for name, (r, n) in tally.items()))
-    worst = sorted(confusions.items(), key=lambda item: -item[1])[:12]
-    print("most confused: " + ", ".join(f"{label}->{answer} {count}" for (label, answer), count in worst))
+    known = np.isin(held_labels, [leaf[0] for leaf in leaves.values()])
+    answers = np.array([walk(features, nodes, leaves, machines) or "" for features in held_x[known]])
+    report("tree on held-out glyphs", held_labels[known], answers)
+    if held_faces is not None:
+        for face in sorted(set(held_faces)):
+            mine = held_faces[known] == face
+            report(f"  {face}", held_labels[known][mine], answers[mine])
     return 0
 
 
