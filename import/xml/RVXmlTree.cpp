@@ -304,6 +304,12 @@ struct FileCloser {
 
 }  // namespace
 
+int64_t CRVXmlTree::GetBytesRead() const {
+  if (!m_parser) return m_bytesRead;
+  const XML_Index at = XML_GetCurrentByteIndex(m_parser);
+  return at < 0 ? m_bytesRead : static_cast<int64_t>(at);
+}
+
 bool CRVXmlTree::Parse(const std::string& path) { return ParseWith(path, nullptr); }
 
 bool CRVXmlTree::Parse(const std::string& path, IRVXmlListener& listener) { return ParseWith(path, &listener); }
@@ -321,6 +327,12 @@ bool CRVXmlTree::ParseWith(const std::string& path, IRVXmlListener* listener) {
   // Never read a DTD or an external entity, whatever the document names.
   XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
   XML_SetUserData(parser.get(), &context);
+  // The parser goes at the end of this call; the tree lets go of it first.
+  m_parser = parser.get();
+  struct TForgetParser {
+    XML_ParserStruct*& parser;
+    ~TForgetParser() { parser = nullptr; }
+  } forgetParser{m_parser};
 
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
   if (!file) {

@@ -17,6 +17,7 @@
 
 class CRVXmlTree;
 class CRVXmlElement;
+struct XML_ParserStruct;
 
 class CRVXmlBase {
  public:
@@ -146,8 +147,9 @@ class CRVXmlTree {
   // The same, telling the listener of every element; false also when the
   // listener stopped the reading.
   [[nodiscard]] bool Parse(const std::string& path, IRVXmlListener& listener);
-  // The bytes of the file handed to the parser so far.
-  int64_t GetBytesRead() const { return m_bytesRead; }
+  // How far into the file the parser has read: while a listener hears of
+  // an element, the offset of the tag it hears of.
+  int64_t GetBytesRead() const;
 
   const TRVXmlError& GetError() const { return m_error; }
 
@@ -169,6 +171,8 @@ class CRVXmlTree {
   CRVXmlElement* m_root = nullptr;
   TRVXmlError m_error;
   int64_t m_bytesRead = 0;
+  // The parser, while it reads.
+  XML_ParserStruct* m_parser = nullptr;
   // Every node alive, elements and attributes together, in the order made.
   std::vector<CRVXmlBase*> m_nodes;
   // A file holds hundreds of thousands of nodes: they are made in large

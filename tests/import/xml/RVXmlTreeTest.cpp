@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,7 @@ class PieceReader : public IRVXmlListener {
   EAfter OnElementEnd(const CRVXmlElement& element, int32_t depth) override {
     mostNodes = std::max(mostNodes, m_tree.GetNodeCount());
     if (depth != 1) return kKeep;
+    offsets.push_back(m_tree.GetBytesRead());
     std::string text;
     for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
       text += child->Text();
@@ -203,6 +205,8 @@ class PieceReader : public IRVXmlListener {
 
   std::vector<std::string> heard;
   std::vector<std::string> wholeTexts;
+  // How far the parser had read at each piece's end.
+  std::vector<int64_t> offsets;
   size_t mostNodes = 0;
 
  private:
@@ -249,6 +253,11 @@ TEST(XmlTree, AListenerReadsPiecesWholeAndTheirMemoryServesAgain) {
   // The root, two kept pieces of 4 and 6 nodes, one piece being read.
   EXPECT_EQ(tree.GetNodeCount(), 1U + 4U + 6U);
   EXPECT_LE(reader.mostNodes, 1U + 4U + 6U + 6U);
+  // Each piece ends at its own end tag, far inside the blocks read.
+  EXPECT_EQ(reader.offsets.front(), static_cast<int64_t>(text.find("</head>")));
+  EXPECT_EQ(reader.offsets.back(), static_cast<int64_t>(text.rfind("</m>")));
+  EXPECT_TRUE(std::is_sorted(reader.offsets.begin(), reader.offsets.end()));
+  EXPECT_EQ(tree.GetBytesRead(), static_cast<int64_t>(text.size()));
 }
 
 TEST(XmlTree, AListenerStopsTheReadingAndDamageIsStillPlacedAfterPiecesWent) {
