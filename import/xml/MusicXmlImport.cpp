@@ -65,8 +65,8 @@ CMusicXmlImport::~CMusicXmlImport() = default;
 // The reader's side of the parse: the part list and every other child of
 // the root are read whole, a part's measures one by one as each is
 // complete, and each goes once read, so that only one measure's elements
-// are held at a time. The progress of the reading counts the file's
-// kilobytes handed to the parser.
+// are held at a time. The progress of the reading counts the kilobytes of
+// the file the parser has read.
 class CMusicXmlImport::CDocumentReader final : public IRVXmlListener {
  public:
   CDocumentReader(CMusicXmlImport& importer, const CRVXmlTree& tree) : m_importer(importer), m_tree(tree) {}
