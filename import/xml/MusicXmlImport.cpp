@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <system_error>
 
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/DirectTransaction.h"
@@ -59,6 +62,78 @@ CMusicXmlImport::CMusicXmlImport(CScore* score, CJobProgress progress) : m_score
 
 CMusicXmlImport::~CMusicXmlImport() = default;
 
+// The reader's side of the parse: the part list and every other child of
+// the root are read whole, a part's measures one by one as each is
+// complete, and each goes once read, so that only one measure's elements
+// are held at a time. The progress of the reading counts the kilobytes of
+// the file the parser has read.
+class CMusicXmlImport::CDocumentReader final : public IRVXmlListener {
+ public:
+  CDocumentReader(CMusicXmlImport& importer, const CRVXmlTree& tree) : m_importer(importer), m_tree(tree) {}
+
+  void OnElementStart(const CRVXmlElement& element, int32_t depth) override {
+    if (depth == 0) {
+      m_partWise = element.GetName() == "score-partwise";
+      // The document keeps the instrument set it has: its instruments may
+      // be bound to the staves of the score's other parts.
+      m_importer.CreatePart();
+    } else if (depth == 1) {
+      ++m_rootChildren;
+      m_partOpen = false;
+      m_partChecked = false;
+      m_k = 0;
+    } else if (depth == 2 && m_partWise && !m_partChecked && element.GetParent()->GetName() == "part") {
+      // A part is read once it shows a child.
+      m_partChecked = true;
+      m_partOpen = m_importer.BeginPart(*element.GetParent());
+    }
+  }
+
+  EAfter OnElementEnd(const CRVXmlElement& element, int32_t depth) override {
+    if (depth == 0 || depth > 2) return kKeep;
+    if (!m_partWise) return kFree;
+    if (depth == 2) {
+      if (!m_partOpen) return element.GetParent()->GetName() == "part" ? kFree : kKeep;
+      if (element.GetName() == "measure" && m_k < kMaxColumns) {
+        m_importer.ReadMeasure(element, m_k++);
+        m_importer.ReleaseAppliedOperations();
+      }
+    } else if (element.GetName() == "part-list") {
+      m_importer.ReadPartList(element);
+    } else if (element.GetName() == "part") {
+      if (m_partOpen) m_importer.EndPart();
+      m_partOpen = false;
+    } else {
+      m_importer.Skip(*element.GetParent(), element);
+    }
+    return Step() == EProgress::kStop ? kStop : kFree;
+  }
+
+  // Nonzero when the root is "score-partwise" with children.
+  int32_t GetResult() const { return m_partWise && m_rootChildren > 0 ? 1 : 0; }
+
+ private:
+  static constexpr int64_t kStepBytes = 1024;
+
+  EProgress Step() {
+    const int64_t done = m_tree.GetBytesRead() / kStepBytes;
+    const auto steps = static_cast<int32_t>(std::clamp<int64_t>(done - m_stepped, 0, INT32_MAX));
+    m_stepped += steps;
+    return m_importer.m_progress.Step(steps);
+  }
+
+  CMusicXmlImport& m_importer;
+  const CRVXmlTree& m_tree;
+  bool m_partWise = false;
+  int32_t m_rootChildren = 0;
+  // The part being read: whether its first child was met, and whether the
+  // part list names it.
+  bool m_partChecked = false;
+  bool m_partOpen = false;
+  int32_t m_k = 0;
+  int64_t m_stepped = 0;
+};
+
 int32_t CMusicXmlImport::Import(CEditTransaction& transaction, const std::string& path) {
   // A failed import takes back what it made, through steps a direct
   // transaction would neither find nor keep.
@@ -68,36 +143,40 @@ int32_t CMusicXmlImport::Import(CEditTransaction& transaction, const std::string
   m_progress.BeginStage(2);
   CVarentolio4Doc* document = m_score->GetDocument();
   const int instrumentsBefore = document ? document->GetInstrumentSet().GetCount() : 0;
+  if (IsCompressed(path)) {
+    SetError(ELoadStatus::kUnsupported, kStrCompressed);
+    m_progress.EndStage();
+    m_transaction->End();
+    return 0;
+  }
   int32_t result = 0;
+  bool failed = false;
   {
     // The tree goes before the layout, which reuses its memory.
     CRVXmlTree tree;
-    const bool compressed = IsCompressed(path);
-    if (compressed || !tree.Parse(path) || !tree.GetRoot()) {
-      if (compressed) {
-        SetError(ELoadStatus::kUnsupported, kStrCompressed);
-      } else {
-        SetParseError(tree.GetError());
-      }
-      m_progress.EndStage();
-      m_transaction->End();
-      return 0;
-    }
-    // The document keeps the instrument set it has: its instruments may be
-    // bound to the staves of the score's other parts.
-    CreatePart();
-    const CRVXmlElement& root = *tree.GetRoot();
-    result = root.GetName() == "score-partwise" ? ReadRoot(root) : 0;
-    if (root.GetName() == "score-timewise") {
+    CDocumentReader reader(*this, tree);
+    std::error_code sizeError;
+    const uintmax_t size = std::filesystem::file_size(path, sizeError);
+    m_progress.BeginStage(sizeError ? 1 : static_cast<int32_t>(std::min<uintmax_t>(size / 1024 + 1, INT32_MAX)));
+    const bool parsed = tree.Parse(path, reader);
+    m_progress.EndStage();
+    result = parsed ? reader.GetResult() : 0;
+    const std::string rootName = tree.GetRoot() ? tree.GetRoot()->GetName() : std::string();
+    if (!parsed || !tree.GetRoot()) {
+      // A file that stops short makes nothing, though its first measures
+      // were read; a cancelled one goes the same way.
+      failed = tree.GetError().kind != TRVXmlError::kStopped;
+      if (failed) SetParseError(tree.GetError());
+    } else if (rootName == "score-timewise") {
       SetError(ELoadStatus::kUnsupported, kStrTimeWise);
-    } else if (root.GetName() != "score-partwise") {
-      SetError(ELoadStatus::kWrongFormat, kStrNotMusicXml, root.GetName());
+    } else if (rootName != "score-partwise") {
+      SetError(ELoadStatus::kWrongFormat, kStrNotMusicXml, rootName);
     } else if (result == 0) {
       SetError(ELoadStatus::kCorrupted, kStrNothingToRead);
     }
   }
   ReleaseDynamicsLinks();
-  if (m_progress.IsCancelled()) {
+  if (failed || m_progress.IsCancelled()) {
     m_progress.EndStage();
     m_transaction->End();
     DiscardCancelledImport(instrumentsBefore);
@@ -150,6 +229,7 @@ void CMusicXmlImport::SetParseError(const TRVXmlError& error) {
       SetError(ELoadStatus::kUnsupported, kStrEntities);
       break;
     case TRVXmlError::kMalformed:
+    case TRVXmlError::kStopped:
     case TRVXmlError::kNone:
       SetError(ELoadStatus::kCorrupted, kStrMalformed, error.detail);
       break;
@@ -177,23 +257,6 @@ void CMusicXmlImport::CreatePart() {
     first->SetParam(kSystemNameOffset, kFirstColumnNameOffset);
   }
   m_firstStaffFree = true;
-}
-
-int32_t CMusicXmlImport::ReadRoot(const CRVXmlElement& root) {
-  if (root.GetChildCount() == 0) return 0;
-  m_progress.BeginStage(root.GetChildCount());
-  for (const CRVXmlElement* child = root.GetFirstChild(); child; child = child->GetNextSibling()) {
-    if (child->GetName() == "part-list") {
-      ReadPartList(*child);
-    } else if (child->GetName() == "part") {
-      ReadPart(*child);
-    } else {
-      Skip(root, *child);
-    }
-    if (m_progress.Step() == EProgress::kStop) break;
-  }
-  m_progress.EndStage();
-  return 1;
 }
 
 void CMusicXmlImport::ReadPartList(const CRVXmlElement& list) {
@@ -298,13 +361,12 @@ CMeasure* CMusicXmlImport::MeasureOf(TMusicXmlPart& part, int32_t staffIndex, in
   return record ? record->staff->GetMeasure(k) : nullptr;
 }
 
-void CMusicXmlImport::ReadPart(const CRVXmlElement& element) {
+bool CMusicXmlImport::BeginPart(const CRVXmlElement& element) {
   std::string id;
   element.GetAttribute("id", id);
   const auto found = std::find_if(m_parts.begin(), m_parts.end(), [&](const auto& p) { return p->id == id; });
-  if (found == m_parts.end() || element.GetChildCount() == 0) return;
+  if (found == m_parts.end()) return false;
   m_currentPartIndex = static_cast<int32_t>(found - m_parts.begin());
-  TMusicXmlPart& part = **found;
   m_visible = true;
   m_lineCount = 5;
   m_beams.clear();
@@ -312,19 +374,16 @@ void CMusicXmlImport::ReadPart(const CRVXmlElement& element) {
   m_pendingKeys.clear();
   // A wedge left open in an earlier part cannot end on this part's staves.
   m_openWedges = {};
-  m_progress.BeginStage(element.GetChildCount());
-  int32_t k = 0;
-  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
-    if (child->GetName() == "measure" && k < kMaxColumns) {
-      ReadMeasure(*child, k++);
-      ReleaseAppliedOperations();
-    }
-    if (m_progress.Step() == EProgress::kStop) break;
-  }
+  return true;
+}
+
+void CMusicXmlImport::EndPart() {
+  TMusicXmlPart* part = CurrentPart();
+  if (!part) return;
   ApplyStemDirections();
-  if (!part.instruments.empty()) {
-    const TMusicXmlInstrument& first = part.instruments.begin()->second;
-    for (const auto& staff : part.staves) {
+  if (!part->instruments.empty()) {
+    const TMusicXmlInstrument& first = part->instruments.begin()->second;
+    for (const auto& staff : part->staves) {
       for (int32_t slot = 0; slot < CStaff::kVoices; ++slot) {
         if (staff->voiceFlags[static_cast<size_t>(slot)] == 0 || !staff->staff->GetSlotInstrument(slot)) {
           AssignInstrument(staff->staff, slot, first);
@@ -332,7 +391,6 @@ void CMusicXmlImport::ReadPart(const CRVXmlElement& element) {
       }
     }
   }
-  m_progress.EndStage();
 }
 
 void CMusicXmlImport::ReleaseAppliedOperations() {

@@ -2,8 +2,9 @@
 // Imports a MusicXML file in its part-wise form into a score: every MusicXML
 // part becomes one or more staves of one new part of the score, and the k-th
 // "measure" of every MusicXML part fills the k-th bar column. The reader
-// walks the XML tree and creates score objects through the model's
-// insertions, inside one edit transaction. There is no writer.
+// takes the XML tree a measure at a time as the parser makes it, lets each
+// measure's elements go once it is read, and creates score objects through
+// the model's insertions, inside one edit transaction. There is no writer.
 
 #include <array>
 #include <cstdint>
@@ -209,6 +210,8 @@ class CMusicXmlImport {
   };
 
   // The driver.
+  // Hears of the file's elements as the parser reads them.
+  class CDocumentReader;
   // Whether the file starts as a compressed (zip) container does.
   static bool IsCompressed(const std::string& path);
   void SetParseError(const TRVXmlError& error);
@@ -217,13 +220,15 @@ class CMusicXmlImport {
   void Skip(const CRVXmlElement& parent, const CRVXmlElement& child);
   void CreatePart();
   void DiscardCancelledImport(int instrumentsBefore);
-  int32_t ReadRoot(const CRVXmlElement& root);
   void ReadPartList(const CRVXmlElement& list);
   void ReadScorePart(const CRVXmlElement& element);
   void ReadScoreInstrument(TMusicXmlPart& part, const CRVXmlElement& element);
   void ReadMidiInstrument(TMusicXmlPart& part, const CRVXmlElement& element);
   TMusicXmlStaff* EnsureStaff(TMusicXmlPart& part, int32_t index);
-  void ReadPart(const CRVXmlElement& element);
+  // A "part" element that has children: false when the part list names no
+  // part of its id. The part's measures follow, then its end.
+  bool BeginPart(const CRVXmlElement& element);
+  void EndPart();
   void ReadMeasure(const CRVXmlElement& element, int32_t k);
   void ReadMeasureChildren(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state, CSystem& column);
   void NoteKeysMovedOn(int32_t k, const TMusicXmlMeasureState& state);

@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cerrno>
@@ -57,10 +56,17 @@ namespace {
 // one allocation serves a block, not a node. The tree ends the nodes itself.
 // The blocks double up to the size of a huge page and are offered to the
 // system as such, so that a large file's nodes cost a page fault every two
-// megabytes rather than every four kilobytes.
+// megabytes rather than every four kilobytes. Nodes that go while the file
+// is read give their room back to the nodes made next, as in a stack.
 template <class T>
 class TNodePool {
  public:
+  // Where the next node goes.
+  struct TMark {
+    size_t block = 0;
+    size_t used = 0;
+  };
+
   TNodePool() = default;
   TNodePool(const TNodePool&) = delete;
   TNodePool& operator=(const TNodePool&) = delete;
@@ -68,11 +74,28 @@ class TNodePool {
 
   template <class... Args>
   T* Make(Args&&... args) {
-    if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) AddBlock();
-    TBlock& block = m_blocks.back();
+    if (m_blocks.empty()) {
+      AddBlock();
+    } else if (m_blocks[m_current].used == m_blocks[m_current].capacity) {
+      if (m_current + 1 < m_blocks.size()) {
+        m_blocks[++m_current].used = 0;
+      } else {
+        AddBlock();
+      }
+    }
+    TBlock& block = m_blocks[m_current];
     T* node = new (Nodes(block) + block.used) T(std::forward<Args>(args)...);
     ++block.used;
     return node;
+  }
+
+  TMark Mark() const { return m_blocks.empty() ? TMark{} : TMark{m_current, m_blocks[m_current].used}; }
+  // The room of every node made since the mark, whose lives the tree has
+  // ended, serves again; the blocks stay.
+  void Rewind(const TMark& mark) {
+    if (m_blocks.empty()) return;
+    m_current = mark.block;
+    m_blocks[m_current].used = mark.used;
   }
 
  private:
@@ -96,10 +119,12 @@ class TNodePool {
     // Advice only: where the system has no huge page to give, small pages serve.
     if (size == kHugePageBytes) (void)madvise(bytes, size, MADV_HUGEPAGE);
     m_blocks.push_back(TBlock{std::unique_ptr<void, TFree>(bytes), size / sizeof(T), 0});
+    m_current = m_blocks.size() - 1;
     m_lastBytes = size;
   }
 
   std::vector<TBlock> m_blocks;
+  size_t m_current = 0;
   size_t m_lastBytes = 0;
 };
 
@@ -111,6 +136,13 @@ struct TNameHash {
 }  // namespace
 
 struct TRVXmlStorage {
+  // Where the next node of every kind goes, and how many nodes live.
+  struct TMark {
+    TNodePool<CRVXmlElement>::TMark elements;
+    TNodePool<CRVXmlAttribute>::TMark attributes;
+    size_t nodes = 0;
+  };
+
   TNodePool<CRVXmlElement> elements;
   TNodePool<CRVXmlAttribute> attributes;
   std::unordered_set<std::string, TNameHash, std::equal_to<>> names;
@@ -153,42 +185,98 @@ std::string CRVXmlTree::ReplaceEntities(std::string text) {
 }
 
 // What the parser's handlers share: the tree, the open elements (innermost
-// last) and the character data met since the last tag. The parser hands an
-// entity reference over as a piece of its own and splits text at the ends
-// of the blocks read, so the pieces of one run are joined before the
-// replacement: the result does not depend on where the file was cut.
+// last), each with where the nodes made after it start and whether it has
+// had a child (its children may have gone since), and the character data
+// met since the last tag. The parser hands an entity reference over as a
+// piece of its own and splits text at the ends of the blocks read, so the
+// pieces of one run are joined before the replacement: the result does not
+// depend on where the file was cut.
 struct TRVXmlParseContext {
   CRVXmlTree* tree = nullptr;
   XML_Parser parser = nullptr;
-  std::vector<CRVXmlElement*> open;
+  IRVXmlListener* listener = nullptr;
+  struct TOpen {
+    CRVXmlElement* element = nullptr;
+    TRVXmlStorage::TMark mark;
+    bool hadChild = false;
+  };
+  std::vector<TOpen> open;
   std::string pending;
+  bool stopped = false;
 
   // Whitespace alone beside a child element only lays the file out: it is
   // dropped rather than kept in every element that holds others.
   void FlushText(bool besideChild) {
     if (pending.empty()) return;
     const bool layout = besideChild && pending.find_first_not_of(" \t\r\n") == std::string::npos;
-    if (!open.empty() && !layout) open.back()->AppendText(CRVXmlTree::ReplaceEntities(std::move(pending)));
+    if (!open.empty() && !layout) open.back().element->AppendText(CRVXmlTree::ReplaceEntities(std::move(pending)));
     pending.clear();
+  }
+
+  TRVXmlStorage::TMark Mark() const {
+    const TRVXmlStorage& storage = *tree->m_storage;
+    return {storage.elements.Mark(), storage.attributes.Mark(), tree->m_nodes.size()};
+  }
+
+  // The innermost open element, whole, goes with every node made since it
+  // started: they are all its own, made in document order after it.
+  void FreeLast() {
+    CRVXmlElement* element = open.back().element;
+    if (CRVXmlElement* parent = element->m_parent) {
+      parent->m_lastChild = element->m_prev;
+      if (element->m_prev) {
+        element->m_prev->m_next = nullptr;
+      } else {
+        parent->m_firstChild = nullptr;
+      }
+      --parent->m_childCount;
+    } else {
+      tree->m_root = nullptr;
+    }
+    const TRVXmlStorage::TMark& mark = open.back().mark;
+    std::vector<CRVXmlBase*>& nodes = tree->m_nodes;
+    for (size_t i = mark.nodes; i < nodes.size(); ++i) nodes[i]->~CRVXmlBase();
+    nodes.resize(mark.nodes);
+    tree->m_storage->elements.Rewind(mark.elements);
+    tree->m_storage->attributes.Rewind(mark.attributes);
   }
 
   static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
     auto* context = static_cast<TRVXmlParseContext*>(data);
     context->FlushText(true);
-    CRVXmlElement* parent = context->open.empty() ? nullptr : context->open.back();
+    CRVXmlElement* parent = nullptr;
+    if (!context->open.empty()) {
+      parent = context->open.back().element;
+      context->open.back().hadChild = true;
+    }
     TRVXmlStorage& storage = *context->tree->m_storage;
+    const TRVXmlStorage::TMark mark = context->Mark();
     CRVXmlElement* element = storage.elements.Make(context->tree, parent, storage.Name(name));
     if (!parent) context->tree->SetRoot(element);
-    context->open.push_back(element);
+    context->open.push_back({element, mark, false});
     for (const XML_Char** a = attributes; a && a[0] && a[1]; a += 2) {
       storage.attributes.Make(context->tree, element, storage.Name(a[0]), a[1]);
+    }
+    if (context->listener) {
+      context->listener->OnElementStart(*element, static_cast<int32_t>(context->open.size() - 1));
     }
   }
 
   static void XMLCALL OnEnd(void* data, const XML_Char* /*name*/) {
     auto* context = static_cast<TRVXmlParseContext*>(data);
-    context->FlushText(!context->open.empty() && context->open.back()->GetChildCount() > 0);
-    if (!context->open.empty()) context->open.pop_back();
+    if (context->open.empty()) return;
+    context->FlushText(context->open.back().hadChild);
+    IRVXmlListener::EAfter after = IRVXmlListener::kKeep;
+    if (context->listener) {
+      after = context->listener->OnElementEnd(*context->open.back().element,
+                                              static_cast<int32_t>(context->open.size() - 1));
+    }
+    if (after == IRVXmlListener::kFree) context->FreeLast();
+    context->open.pop_back();
+    if (after == IRVXmlListener::kStop) {
+      context->stopped = true;
+      XML_StopParser(context->parser, XML_FALSE);
+    }
   }
 
   static void XMLCALL OnText(void* data, const XML_Char* text, int length) {
@@ -216,28 +304,50 @@ struct FileCloser {
 
 }  // namespace
 
-bool CRVXmlTree::Parse(const std::string& path) {
+int64_t CRVXmlTree::GetBytesRead() const {
+  if (!m_parser) return m_bytesRead;
+  const XML_Index at = XML_GetCurrentByteIndex(m_parser);
+  return at < 0 ? m_bytesRead : static_cast<int64_t>(at);
+}
+
+bool CRVXmlTree::Parse(const std::string& path) { return ParseWith(path, nullptr); }
+
+bool CRVXmlTree::Parse(const std::string& path, IRVXmlListener& listener) { return ParseWith(path, &listener); }
+
+bool CRVXmlTree::ParseWith(const std::string& path, IRVXmlListener* listener) {
   std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(nullptr));
   if (!parser) return false;
   TRVXmlParseContext context;
   context.tree = this;
   context.parser = parser.get();
+  context.listener = listener;
   XML_SetElementHandler(parser.get(), &TRVXmlParseContext::OnStart, &TRVXmlParseContext::OnEnd);
   XML_SetCharacterDataHandler(parser.get(), &TRVXmlParseContext::OnText);
   XML_SetEntityDeclHandler(parser.get(), &TRVXmlParseContext::OnEntityDecl);
   // Never read a DTD or an external entity, whatever the document names.
   XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
   XML_SetUserData(parser.get(), &context);
+  // The parser goes at the end of this call; the tree lets go of it first.
+  m_parser = parser.get();
+  struct TForgetParser {
+    XML_ParserStruct*& parser;
+    ~TForgetParser() { parser = nullptr; }
+  } forgetParser{m_parser};
 
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
   if (!file) {
     m_error = {TRVXmlError::kCannotOpen, std::strerror(errno), 0, 0};
     return false;
   }
-  std::array<char, 1024> buffer{};
   bool empty = true;
   for (;;) {
-    const size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
+    // The file is read straight into the parser's own buffer.
+    void* buffer = XML_GetBuffer(parser.get(), static_cast<int>(kReadBlockBytes));
+    if (!buffer) {
+      m_error = {TRVXmlError::kCannotRead, std::strerror(ENOMEM), 0, 0};
+      return false;
+    }
+    const size_t n = std::fread(buffer, 1, kReadBlockBytes, file.get());
     if (std::ferror(file.get())) {
       m_error = {TRVXmlError::kCannotRead, std::strerror(errno), 0, 0};
       return false;
@@ -248,11 +358,13 @@ bool CRVXmlTree::Parse(const std::string& path) {
       m_error = {TRVXmlError::kEmpty, {}, 0, 0};
       return false;
     }
-    if (XML_Parse(parser.get(), buffer.data(), static_cast<int>(n), final ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+    m_bytesRead += static_cast<int64_t>(n);
+    if (XML_ParseBuffer(parser.get(), static_cast<int>(n), final ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
       const XML_Error code = XML_GetErrorCode(parser.get());
       const XML_LChar* text = XML_ErrorString(code);
-      m_error = {code == XML_ERROR_ABORTED ? TRVXmlError::kEntities : TRVXmlError::kMalformed, text ? text : "",
-                 static_cast<int64_t>(XML_GetCurrentLineNumber(parser.get())),
+      TRVXmlError::EKind kind = TRVXmlError::kMalformed;
+      if (code == XML_ERROR_ABORTED) kind = context.stopped ? TRVXmlError::kStopped : TRVXmlError::kEntities;
+      m_error = {kind, text ? text : "", static_cast<int64_t>(XML_GetCurrentLineNumber(parser.get())),
                  static_cast<int64_t>(XML_GetCurrentColumnNumber(parser.get()))};
       return false;
     }

@@ -5,6 +5,9 @@
 // There is no writer, no namespace handling and no validation; no DTD and no
 // external entity is ever fetched, and a file that declares entities of its
 // own is refused, so that a small file cannot expand into a huge tree.
+// A large file can be read a piece at a time: a listener hears of every
+// element as it is made and again once it is whole, and an element it is
+// done with goes with all it holds, its memory serving the elements after it.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +17,7 @@
 
 class CRVXmlTree;
 class CRVXmlElement;
+struct XML_ParserStruct;
 
 class CRVXmlBase {
  public:
@@ -81,6 +85,7 @@ class CRVXmlElement : public CRVXmlBase {
 
  private:
   friend class CRVXmlAttribute;
+  friend struct TRVXmlParseContext;
   CRVXmlElement* m_parent;
   CRVXmlElement* m_next = nullptr;
   CRVXmlElement* m_prev = nullptr;
@@ -94,10 +99,28 @@ class CRVXmlElement : public CRVXmlBase {
 
 struct TRVXmlStorage;
 
+// What the tree tells as it reads a document. Depth 0 is the root. While the
+// parser reads on, the tree holds the elements still open and those the
+// listener kept.
+class IRVXmlListener {
+ public:
+  // What becomes of an element once it is whole: it stays in the tree, it
+  // goes with everything in it, or the reading stops there.
+  enum EAfter { kKeep, kFree, kStop };
+
+  virtual ~IRVXmlListener() = default;
+  // The element has its attributes and is linked to its parent; its
+  // children and its text are still to come.
+  virtual void OnElementStart(const CRVXmlElement& element, int32_t depth) = 0;
+  // The element is whole, children and text.
+  [[nodiscard]] virtual EAfter OnElementEnd(const CRVXmlElement& element, int32_t depth) = 0;
+};
+
 // Why a parse failed, and where, as the parser counts: lines from 1,
 // columns from 0; both 0 when the failure has no place in the text.
 struct TRVXmlError {
-  enum EKind { kNone, kCannotOpen, kCannotRead, kEmpty, kMalformed, kEntities };
+  // kStopped: the listener stopped the reading.
+  enum EKind { kNone, kCannotOpen, kCannotRead, kEmpty, kMalformed, kEntities, kStopped };
   EKind kind = kNone;
   // The system's or the parser's own words for it.
   std::string detail;
@@ -114,10 +137,19 @@ class CRVXmlTree {
   // were made; their storage goes with the tree.
   ~CRVXmlTree();
 
+  // The file is handed to the parser in blocks of this size.
+  static constexpr size_t kReadBlockBytes = size_t{64} << 10;
+
   // Reads the whole file; false when it cannot be opened or read, or the
   // parser finds it malformed, truncated or empty. Nodes made before a
   // failure stay until the tree goes. Called once per tree.
   [[nodiscard]] bool Parse(const std::string& path);
+  // The same, telling the listener of every element; false also when the
+  // listener stopped the reading.
+  [[nodiscard]] bool Parse(const std::string& path, IRVXmlListener& listener);
+  // How far into the file the parser has read: while a listener hears of
+  // an element, the offset of the tag it hears of.
+  int64_t GetBytesRead() const;
 
   const TRVXmlError& GetError() const { return m_error; }
 
@@ -134,10 +166,14 @@ class CRVXmlTree {
   friend struct TRVXmlParseContext;
   void AddNode(CRVXmlBase* node) { m_nodes.push_back(node); }
   void SetRoot(CRVXmlElement* root) { m_root = root; }
+  bool ParseWith(const std::string& path, IRVXmlListener* listener);
 
   CRVXmlElement* m_root = nullptr;
   TRVXmlError m_error;
-  // Every node, elements and attributes together, in the order made.
+  int64_t m_bytesRead = 0;
+  // The parser, while it reads.
+  XML_ParserStruct* m_parser = nullptr;
+  // Every node alive, elements and attributes together, in the order made.
   std::vector<CRVXmlBase*> m_nodes;
   // A file holds hundreds of thousands of nodes: they are made in large
   // blocks and their names are kept once each.

@@ -24,6 +24,9 @@ void ReserveHeapForLargePages(size_t bytes) {
   g_reserved = true;
   const int pad = static_cast<int>(std::min<size_t>(bytes, size_t{512} << 20));
   // Every step below is advice: where one is refused, small pages serve.
+  // A job on a thread of its own (an import under its progress task) would
+  // otherwise allocate from an arena of that thread, beside this heap.
+  (void)mallopt(M_ARENA_MAX, 1);
   (void)mallopt(M_MMAP_THRESHOLD, kLargestHeapRequest);
   (void)mallopt(M_TRIM_THRESHOLD, pad * 2);
   (void)mallopt(M_TOP_PAD, pad);

@@ -6,9 +6,10 @@
 #include <cstddef>
 
 // Extends the heap by the given bytes ahead of use, keeps it from being
-// handed back, and offers that stretch to the system for huge pages, so
-// that a large import pays a page fault every two megabytes rather than
-// every four kilobytes. Only address space is taken: pages still come when
-// first touched. Call it once, early; later calls do nothing. A heap that
-// is not the C library's (a sanitizer's) is left alone.
+// handed back, has every thread allocate from it, and offers that stretch
+// to the system for huge pages, so that a large import pays a page fault
+// every two megabytes rather than every four kilobytes. Only address space
+// is taken: pages still come when first touched. Call it once, early; later
+// calls do nothing. A heap that is not the C library's (a sanitizer's) is
+// left alone.
 void ReserveHeapForLargePages(size_t bytes);

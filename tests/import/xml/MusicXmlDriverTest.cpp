@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "import/xml/MusicXmlTestSupport.h"
+#include "import/xml/RVXmlTree.h"
 #include "app/progress/ProgressTask.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
@@ -363,6 +364,44 @@ TEST(MusicXmlDriver, ACancelledImportTakesItsPartAndInstrumentsAwayAgain) {
   EXPECT_EQ(task.GetStageDepth(), 0U);
   EXPECT_LT(task.GetFraction(), 1.0);
   // The part imported before is untouched.
+  EXPECT_EQ(d.grid->GetSystemCount(), 1);
+}
+
+TEST(MusicXmlDriver, DamageFoundAfterBarsWereReadTakesThemAwayAndSaysWhere) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({kFourFour})), 1);
+  CVarentolio4Doc& doc = d.doc;
+  const int instruments = doc.GetInstrumentSet().GetCount();
+  // A thousand bars are read into the score before the parser meets the
+  // broken end tag on the last line.
+  const std::string bar = std::string(kFourFour) +
+                          "<note><pitch><step>C</step><octave>5</octave></pitch><duration>16</duration></note>";
+  std::string bars;
+  for (int i = 0; i < 1000; ++i) bars += "<measure number=\"" + std::to_string(i + 1) + "\">" + bar + "</measure>";
+  const std::string instrument =
+      "<score-instrument id=\"I1\"><instrument-name>Oboe</instrument-name></score-instrument>"
+      "<midi-instrument id=\"I1\"><midi-channel>2</midi-channel><midi-program>69</midi-program></midi-instrument>";
+  const std::string broken = "<part id=\"P2\"><measure></part>";
+  const std::string text =
+      PartWise(ScorePart("P1", "Oboe", instrument), "<part id=\"P1\">" + bars + "</part>\n" + broken);
+  ASSERT_GT(text.size(), 2 * CRVXmlTree::kReadBlockBytes);
+  const int64_t lines = std::count(text.begin(), text.end(), '\n') + 1;
+
+  CMusicXmlImport importer(d.score, nullptr);
+  {
+    CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
+    EXPECT_EQ(importer.Import(transaction, d.files.Write("damaged.xml", text)), 0);
+    EXPECT_EQ(transaction.GetNestingDepth(), 0);
+  }
+  importer.ApplyInstrumentSettings();
+  EXPECT_EQ(importer.GetError().status, ELoadStatus::kCorrupted);
+  EXPECT_EQ(importer.GetError().line, lines);
+  // At the name of the end tag that does not match.
+  EXPECT_EQ(importer.GetError().column, static_cast<int64_t>(broken.find("</") + 2));
+  EXPECT_EQ(importer.GetPart(), nullptr);
+  ASSERT_EQ(d.score->GetPartCount(), 1);
+  EXPECT_EQ(d.score->GetPartAt(0), d.part);
+  EXPECT_EQ(doc.GetInstrumentSet().GetCount(), instruments);
   EXPECT_EQ(d.grid->GetSystemCount(), 1);
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "import/xml/XmlTestFiles.h"
 
@@ -99,9 +102,10 @@ TEST(XmlTree, EscapesInDecodedTextAreReplacedOnceMore) {
 }
 
 TEST(XmlTree, ReplacementDoesNotDependOnWhereTheBlocksEnd) {
-  // The escape straddles the end of the first 1024-byte block at every
-  // offset around it.
-  for (size_t pad = 1010; pad < 1030; ++pad) {
+  // The escape straddles the end of the first block read at every offset
+  // around it.
+  const size_t block = CRVXmlTree::kReadBlockBytes;
+  for (size_t pad = block - 14; pad < block + 6; ++pad) {
     ParsedFile f("<a>" + std::string(pad, ' ') + "&amp;quot;</a>");
     ASSERT_TRUE(f.ok);
     EXPECT_EQ(f.tree.GetRoot()->GetText(), std::string(pad, ' ') + "\"") << pad;
@@ -170,6 +174,113 @@ TEST(XmlTree, NoDtdOrExternalEntityIsFetchedAndOwnEntitiesAreRefused) {
     if (tree.GetRoot()) {
       EXPECT_LT(tree.GetRoot()->GetText().size(), 1000U);
     }
+  }
+}
+
+// Reads a document a piece at a time: every "m" under the root goes once
+// whole, except those marked to stay; the reading stops at an "m" marked so.
+class PieceReader : public IRVXmlListener {
+ public:
+  explicit PieceReader(const CRVXmlTree& tree) : m_tree(tree) {}
+
+  void OnElementStart(const CRVXmlElement& element, int32_t depth) override {
+    std::string id;
+    (void)element.GetAttribute("id", id);  // elements without one are heard all the same
+    heard.push_back(std::to_string(depth) + element.GetName() + id);
+  }
+  EAfter OnElementEnd(const CRVXmlElement& element, int32_t depth) override {
+    mostNodes = std::max(mostNodes, m_tree.GetNodeCount());
+    if (depth != 1) return kKeep;
+    offsets.push_back(m_tree.GetBytesRead());
+    std::string text;
+    for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+      text += child->Text();
+    }
+    wholeTexts.push_back(text);
+    std::string mark;
+    (void)element.GetAttribute("then", mark);  // most elements carry none
+    if (mark == "stop") return kStop;
+    return mark == "keep" ? kKeep : kFree;
+  }
+
+  std::vector<std::string> heard;
+  std::vector<std::string> wholeTexts;
+  // How far the parser had read at each piece's end.
+  std::vector<int64_t> offsets;
+  size_t mostNodes = 0;
+
+ private:
+  const CRVXmlTree& m_tree;
+};
+
+TEST(XmlTree, AListenerReadsPiecesWholeAndTheirMemoryServesAgain) {
+  XmlScratchFolder folder;
+  std::string text = "<r><head id=\"h\" then=\"keep\"><t>first</t></head>";
+  for (int i = 0; i < 2000; ++i) {
+    text += "<m id=\"" + std::to_string(i) + "\"" + (i == 7 ? " then=\"keep\"" : "") + "><a x=\"1\">" +
+            std::to_string(i) + "</a><b>&amp;lt;</b></m>";
+  }
+  text += "</r>";
+  CRVXmlTree tree;
+  PieceReader reader(tree);
+  ASSERT_TRUE(tree.Parse(folder.Write("pieces.xml", text), reader));
+  // Starts in document order with their depths and attributes.
+  ASSERT_EQ(reader.heard.size(), 3U + 2000U * 3U);
+  EXPECT_EQ(reader.heard[0], "0r");
+  EXPECT_EQ(reader.heard[1], "1headh");
+  EXPECT_EQ(reader.heard[3], "1m0");
+  EXPECT_EQ(reader.heard[4], "2a");
+  // Each piece is whole when it ends: children, their text decoded.
+  ASSERT_EQ(reader.wholeTexts.size(), 2001U);
+  EXPECT_EQ(reader.wholeTexts[0], "first");
+  EXPECT_EQ(reader.wholeTexts[1], "0<");
+  EXPECT_EQ(reader.wholeTexts[2000], "1999<");
+  // Only the pieces kept stay, linked as before; the tree never held more
+  // than them and one piece.
+  const CRVXmlElement* root = tree.GetRoot();
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->GetChildCount(), 2);
+  const CRVXmlElement* head = root->GetFirstChild();
+  const CRVXmlElement* kept = root->GetLastChild();
+  EXPECT_EQ(head->GetNextSibling(), kept);
+  EXPECT_EQ(kept->GetPrevSibling(), head);
+  EXPECT_EQ(kept->GetNextSibling(), nullptr);
+  std::string id;
+  ASSERT_TRUE(kept->GetAttribute("id", id));
+  EXPECT_EQ(id, "7");
+  EXPECT_EQ(kept->GetFirstChild()->GetText(), "7");
+  EXPECT_EQ(kept->GetLastChild()->GetText(), "<");
+  // The root, two kept pieces of 4 and 6 nodes, one piece being read.
+  EXPECT_EQ(tree.GetNodeCount(), 1U + 4U + 6U);
+  EXPECT_LE(reader.mostNodes, 1U + 4U + 6U + 6U);
+  // Each piece ends at its own end tag, far inside the blocks read.
+  EXPECT_EQ(reader.offsets.front(), static_cast<int64_t>(text.find("</head>")));
+  EXPECT_EQ(reader.offsets.back(), static_cast<int64_t>(text.rfind("</m>")));
+  EXPECT_TRUE(std::is_sorted(reader.offsets.begin(), reader.offsets.end()));
+  EXPECT_EQ(tree.GetBytesRead(), static_cast<int64_t>(text.size()));
+}
+
+TEST(XmlTree, AListenerStopsTheReadingAndDamageIsStillPlacedAfterPiecesWent) {
+  XmlScratchFolder folder;
+  {
+    CRVXmlTree tree;
+    PieceReader reader(tree);
+    EXPECT_FALSE(tree.Parse(folder.Write("stop.xml", "<r><m/><m then=\"stop\"/><m/></r>"), reader));
+    EXPECT_EQ(tree.GetError().kind, TRVXmlError::kStopped);
+    EXPECT_EQ(reader.heard.size(), 3U);
+  }
+  {
+    std::string text = "<r>\n";
+    for (int i = 0; i < 50; ++i) text += "<m><a>1</a></m>\n";
+    text += "<m><a>1</b></m></r>";
+    CRVXmlTree tree;
+    PieceReader reader(tree);
+    EXPECT_FALSE(tree.Parse(folder.Write("bad.xml", text), reader));
+    EXPECT_EQ(tree.GetError().kind, TRVXmlError::kMalformed);
+    EXPECT_EQ(tree.GetError().line, 52);
+    // At the name of the end tag that does not match.
+    EXPECT_EQ(tree.GetError().column, 9);
+    EXPECT_EQ(reader.wholeTexts.size(), 50U);
   }
 }
 
