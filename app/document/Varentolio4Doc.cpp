@@ -35,7 +35,12 @@ CVarentolio4Doc::CVarentolio4Doc()
   DeclareDocumentSettings();
 }
 
-CVarentolio4Doc::~CVarentolio4Doc() = default;
+CVarentolio4Doc::~CVarentolio4Doc() {
+  // The score goes while the document it reads from still stands: taking its
+  // chunks apart lays out what they leave, which reads the document's options.
+  m_midi.reset();
+  m_score.reset();
+}
 
 void CVarentolio4Doc::SetScore(std::unique_ptr<CScore> score) {
   m_score = std::move(score);

@@ -42,7 +42,13 @@ CSystem::~CSystem() {
   }
   ClearBarline(true);
   ClearBarline(false);
-  m_measures.clear();
+  // One measure at a time leaves the list before it goes, so that what its
+  // chunks undo in the measures beside it (a pedal's visitors leaving them)
+  // finds only live measures in the column.
+  while (!m_measures.empty()) {
+    std::unique_ptr<CMeasure> last = std::move(m_measures.back());
+    m_measures.pop_back();
+  }
 }
 
 uint32_t CSystem::NewId() const { return m_manager ? m_manager->NewId() : 0; }
