@@ -1,10 +1,8 @@
 #include "import/midi/MidiMeasureWriter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
-#include "editing/undo/EditLevel.h"
 #include "midi/Midi.h"
 #include "midi/MidiDurationEvent.h"
 #include "midi/MidiEventOrder.h"
@@ -17,11 +15,9 @@
 #include "notation/KeySignatureChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
-#include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/TagCast.h"
-#include "score/model/Tags.h"
 
 namespace {
 
@@ -31,9 +27,6 @@ constexpr int32_t kMaxKeys = 7;
 constexpr int32_t kKeyFlats = 0x20;
 constexpr int32_t kKeySharps = 0x80;
 constexpr int32_t kHighestKey = 127;
-// Where a new head stands until it is spelled, as CMeasure::InsertNoteAt
-// places it.
-constexpr int32_t kUnspelledPosition = 0x88000;
 
 CMidiNote* AsNoteOn(CMidiTrackEvent* event) {
   return event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr;
@@ -323,106 +316,7 @@ CMidiMeasureWriter::TPieces CMidiMeasureWriter::PlaceFree(int32_t start, int32_t
 CNoteChunk* CMidiMeasureWriter::WritePiece(int32_t start, int32_t length) {
   // A slot that holds another value or a rest takes no piece; the tie chain
   // passes over it.
-  CEditLevel level(m_transaction, 0);
-  CNoteChunk* note = PlaceHead(Fraction(start), length);
-  if (note) Spell(*note);
-  return note;
-}
-
-// The head placed as CMeasure::InsertNoteAt places it, before its pitch.
-CNoteChunk* CMidiMeasureWriter::PlaceHead(double fraction, int32_t length) {
-  if (!std::isfinite(fraction)) return nullptr;
-  int32_t code = 4;
-  int32_t dots = 0;
-  for (int bit = 10; bit >= 2; --bit) {
-    if ((length & (1 << bit)) == 0) continue;
-    code = 11 - bit;
-    for (int below = bit - 1; below >= 0 && (length & (1 << below)) != 0; --below) ++dots;
-    break;
-  }
-  const auto time = static_cast<int32_t>(std::ceil(m_target->GetBarLength() * fraction));
-  CVerticalEventChunk* column = m_target->FindColumnAtTime(time, true);
-  if (!column) {
-    const auto position = static_cast<int32_t>(std::trunc(fraction * CMeasureChunk::kMaxPosition));
-    column = CVerticalEventChunk::CreateColumn(m_transaction, m_target,
-                                               std::clamp(position, 0, CMeasureChunk::kMaxPosition));
-    if (!column) return nullptr;
-    column->SetTime(time);
-  }
-  CDurationChunk* slot = column->GetVoiceChunk(m_voice);
-  auto* chord = DynCast<CStemChunk>(slot);
-  const bool sameValue =
-      chord && chord->GetTag() == tags::kStem && chord->GetDurationCode() == code && chord->GetDots() == dots;
-  if (!sameValue) {
-    if (slot) return nullptr;
-    chord = DynCast<CStemChunk>(CStemChunk::InsertChordInColumn(m_transaction, column, m_voice, code));
-    if (!chord) return nullptr;
-    if (dots > 0) chord->ChangeDots(m_transaction, dots, false);
-  }
-  return CNoteChunk::InsertNote(m_transaction, chord, kUnspelledPosition);
-}
-
-void CMidiMeasureWriter::Spell(CNoteChunk& note) {
-  // The new head is tied to nothing yet and the accidentals it brings reach
-  // only the columns from its own on; a head there that is written again
-  // passes its place back along its ties. So only the notes from the first
-  // column those ties reach are checked, not the whole bar at every note.
-  m_columns.clear();
-  m_target->CollectColumns(m_columns);
-  CVerticalEventChunk* own = note.GetStem() ? note.GetStem()->GetColumn() : nullptr;
-  const auto from = static_cast<size_t>(std::find(m_columns.begin(), m_columns.end(), own) - m_columns.begin());
-  m_pitches.clear();
-  for (size_t i = FirstColumnTiedInto(from); i < m_columns.size(); ++i) m_columns[i]->CollectPitches(m_pitches);
-  note.Renotate(m_key, m_transaction);
-  for (const auto& [chunk, sounded] : m_pitches) {
-    auto* other = DynCast<CNoteChunk>(chunk);
-    if (other && other != &note && other->GetMidiPitch(true) != sounded) other->Renotate(sounded, m_transaction);
-  }
-}
-
-// Whether a head of the column is tied from an earlier one.
-static bool WriterColumnHasTiedHead(const CVerticalEventChunk& column) {
-  for (int voice = 0; voice < CVerticalEventChunk::kVoiceCount; ++voice) {
-    const CDurationChunk* chunk = column.GetVoiceChunk(voice);
-    const auto* chord = chunk && chunk->GetTag() == tags::kStem ? static_cast<const CStemChunk*>(chunk) : nullptr;
-    if (!chord) continue;
-    for (const CNoteChunk* head : chord->GetHeads()) {
-      if (head->GetTiedPrevious()) return true;
-    }
-  }
-  return false;
-}
-
-size_t CMidiMeasureWriter::FirstColumnTiedInto(size_t from) {
-  // A tied head shows the pitch its chain starts with: one whose own
-  // spelling went astray while its bar was written is written again at the
-  // next note, wherever it stands.
-  for (size_t i = 0; i < from; ++i) {
-    if (!WriterColumnHasTiedHead(*m_columns[i])) continue;
-    from = i;
-    break;
-  }
-  // Walked from the bar end down: a note tied from an earlier column brings
-  // that column, and the notes between, into the check.
-  for (size_t i = m_columns.size(); i > from;) {
-    --i;
-    m_pitches.clear();
-    m_columns[i]->CollectPitches(m_pitches);
-    for (const auto& [chunk, unused] : m_pitches) {
-      const auto* head = DynCast<CNoteChunk>(chunk);
-      for (const auto* previous = head ? DynCast<CNoteChunk>(head->GetTiedPrevious()) : nullptr;
-           previous && previous != head; previous = DynCast<CNoteChunk>(previous->GetTiedPrevious())) {
-        // The chain goes back in time: it leaves the search where it comes
-        // from an earlier bar, whose notes a head of this bar never changes.
-        const CVerticalEventChunk* column = previous->GetStem() ? previous->GetStem()->GetColumn() : nullptr;
-        const auto before = m_columns.begin() + static_cast<std::ptrdiff_t>(i);
-        const auto at = static_cast<size_t>(std::find(m_columns.begin(), before, column) - m_columns.begin());
-        if (at >= i) break;
-        from = std::min(from, at);
-      }
-    }
-  }
-  return from;
+  return m_target->InsertNoteAt(m_transaction, m_key, Fraction(start), length, m_voice);
 }
 
 void CMidiMeasureWriter::FillRests(int32_t start, int32_t length, int32_t grid) {

@@ -8,20 +8,16 @@
 // x/1 bars, 256 in x/2 bars and 128 otherwise; a length is
 // ticks × 512 / (denominator × division), so 512 is a whole note in x/4.
 
-#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
-class CChunk;
 class CEditTransaction;
 class CMeasure;
 class CMidiMeasure;
 class CMidiNote;
 class CMidiTrackEvent;
 class CNoteChunk;
-class CVerticalEventChunk;
 
 // Whether a length in these units can be written as one (dotted) value: one
 // run of 1 bits followed only by 0 bits. Zero counts as writable.
@@ -73,9 +69,6 @@ class CMidiMeasureWriter {
   TPieces PlacePieces(int32_t start, int32_t length, int32_t grid, bool withSplits);
   TPieces PlaceFree(int32_t start, int32_t length);
   CNoteChunk* WritePiece(int32_t start, int32_t length);
-  CNoteChunk* PlaceHead(double fraction, int32_t length);
-  void Spell(CNoteChunk& note);
-  size_t FirstColumnTiedInto(size_t from);
   void FillRests(int32_t start, int32_t length, int32_t grid);
   void WriteOrFillRest(int32_t start, int32_t length, int32_t grid);
   void WriteRestPieces(int32_t start, int32_t length, int32_t grid);
@@ -101,9 +94,6 @@ class CMidiMeasureWriter {
   int m_voice = 0;
   int32_t m_key = 0;
   std::vector<int32_t> m_splits;
-  // Kept between notes so that spelling a note allocates nothing.
-  std::vector<CVerticalEventChunk*> m_columns;
-  std::vector<std::pair<CChunk*, int32_t>> m_pitches;
   // The last piece of each written note whose chain goes on in a later bar.
   std::unordered_map<const CMidiNote*, CNoteChunk*> m_openTies;
   TMidiNotesWritten m_written;
