@@ -1,5 +1,6 @@
-// Opening a large Standard MIDI File: 48,000 notes on 16 tracks, with chords,
-// rests, overlapping notes, a drum track and tempo and metre changes; and the
+// Opening a large Standard MIDI File: 48,000 notes on 8 tracks of 120 bars,
+// with chords of two to four notes in varied rhythm, rests, overlapping
+// notes, a drum track and tempo and metre changes; and the
 // whole way into notation: open, quantise with the dialog's defaults, convert
 // and lay out the score.
 
@@ -28,8 +29,8 @@
 
 namespace {
 
-constexpr int kTracks = 16;
-constexpr int kNotesPerTrack = 3000;
+constexpr int kTracks = 8;
+constexpr int kNotesPerTrack = 6000;
 constexpr int kDivision = 480;
 
 using TimedBytes = std::tuple<int32_t, int, std::vector<uint8_t>>;
@@ -81,26 +82,44 @@ std::string WriteSmfFile(const std::string& name, int tracks,
   return written ? WriteBenchFile(name, file.GetBytes()) : std::string{};
 }
 
+// The steps between chords, sixteenths and now and then an eighth, and the
+// sizes of the chords: 6,000 notes a track fill about 120 bars.
+constexpr int32_t kChordSteps[] = {kDivision / 4, kDivision / 4, kDivision / 2, kDivision / 4,
+                                   kDivision / 4, kDivision / 4, kDivision / 4, kDivision / 4};
+constexpr int kChordSizes[] = {4, 3, 4, 3, 4, 4, 3, 4};
+// Runs of bars of 4/4, each followed by a short run of 3/4.
+constexpr int32_t kCommonTimeRun = 36;
+constexpr int32_t kThreeFourRun = 4;
+
 std::vector<uint8_t> TrackData(int index, int notesPerTrack) {
   std::vector<TimedBytes> events;
-  const auto channel = static_cast<uint8_t>(index);
+  const auto channel = static_cast<uint8_t>(index == kTracks - 1 ? 9 : index);
   int order = 0;
   int32_t tick = 0;
-  for (int i = 0; i < notesPerTrack / 3; ++i) {
-    const int32_t length = i % 5 == 0 ? kDivision * 2 : kDivision / 2;  // every fifth chord overlaps the next
-    for (int n = 0; n < 3; ++n) {
-      const auto key = static_cast<uint8_t>(channel == 9 ? 35 + (i + n) % 12 : 48 + (i * 7 + n * 4) % 36);
+  int notes = 0;
+  for (int i = 0; notes < notesPerTrack; ++i) {
+    // Every fifth chord but a drum's is held below the next ones, the others
+    // last two steps, one step or half a step; no key sounds again while it
+    // is held.
+    const bool held = i % 5 == 0 && channel != 9;
+    const int32_t step = kChordSteps[i % 8];
+    const int32_t length = held ? kDivision * 2 : channel == 9 || i % 3 == 2 ? step / 2 : i % 3 == 0 ? step * 2 : step;
+    const int size = std::min(kChordSizes[(i + index) % 8], notesPerTrack - notes);
+    for (int n = 0; n < size; ++n, ++notes) {
+      const auto key = static_cast<uint8_t>(channel == 9 ? 35 + (i + n) % 12
+                                            : held   ? 36 + (i / 5 + n * 3) % 12
+                                                     : 48 + (i * 7 + n * 4) % 36);
       events.emplace_back(tick, order++, std::vector<uint8_t>{static_cast<uint8_t>(0x90 | channel), key, 90});
       events.emplace_back(tick + length, order++, std::vector<uint8_t>{static_cast<uint8_t>(0x80 | channel), key, 0});
     }
-    tick += kDivision / 2 + (i % 7 == 0 ? kDivision : 0);  // a rest now and then
+    tick += step + (i % 60 == 0 ? kDivision / 2 : 0);  // a rest now and then
   }
   if (index == 0) {
     for (int32_t at = 0; at < tick; at += kDivision * 64) {
       events.emplace_back(at, order++, std::vector<uint8_t>{0xFF, 0x51, 3, 0x07, 0xA1, 0x20});
     }
-    for (int32_t at = 0, bar = 0; at < tick; at += kDivision * 4 * 40, ++bar) {
-      events.emplace_back(at, order++, std::vector<uint8_t>{0xFF, 0x58, 4, static_cast<uint8_t>(bar % 2 ? 3 : 4), 2, 24, 8});
+    for (int32_t at = 0, run = 0; at < tick; at += kDivision * (run % 2 ? 3 * kThreeFourRun : 4 * kCommonTimeRun), ++run) {
+      events.emplace_back(at, order++, std::vector<uint8_t>{0xFF, 0x58, 4, static_cast<uint8_t>(run % 2 ? 3 : 4), 2, 24, 8});
     }
   }
   return EncodeTrack(std::move(events));
@@ -160,7 +179,7 @@ int32_t ConvertOnce(const std::string& path, benchmark::State& state) {
   return result;
 }
 
-// The argument is the notes per track: 3000 is the 48,000-note file; the
+// The argument is the notes per track: 6000 is the 48,000-note file; the
 // rate of notes a second stays flat as the file grows.
 void BM_ConvertLargeMidiFile(benchmark::State& state) {
   const auto notesPerTrack = static_cast<int>(state.range(0));

@@ -796,7 +796,10 @@ TEST(MidiToScore, ATrackNamePaddedWithNulsEndsAtTheFirst) {
 // notes held from the first bars to the last on three staves: each note is a
 // chain of hundreds of tied pieces, whose building, sounding, saving and
 // reopening walk each chain once rather than once for each of its pieces.
-// Both convert, and what they make saves and opens as converted.
+// Both convert, and what they make saves and opens as converted. So do files
+// of about 450 bytes that reach 1,000 bars on three staves, with one note
+// held over them all or a note every 25 bars, whose every bar once cost the
+// conversion and the check of its save too much.
 TEST(MidiToScore, FilesOfNotesHeldOverHundredsOfBarsConvertSaveAndOpen) {
   TMidiToScoreOptions firstChoices;  // the dialog's first choice of each
   firstChoices.quantization = 0;
@@ -807,12 +810,17 @@ TEST(MidiToScore, FilesOfNotesHeldOverHundredsOfBarsConvertSaveAndOpen) {
   firstChoices.interpretTuplets = false;
   firstChoices.maxVoices = 0;
   firstChoices.measuresPerSystem = 0;
+  TMidiToScoreOptions noteOnDuration;
+  noteOnDuration.quantization = kMidiQuantizeNoteOnDuration;
   const struct {
     const char* file;
     TMidiToScoreOptions options;
+    bool everyNote;  // the fuzzer's files leave a note out, and count it
   } kCases[] = {
-      {"far-end-of-track-open-of-many-bars.mid", firstChoices},
-      {"far-end-of-track-save-of-many-ties.mid", TMidiToScoreOptions{}},
+      {"far-end-of-track-open-of-many-bars.mid", firstChoices, false},
+      {"far-end-of-track-save-of-many-ties.mid", TMidiToScoreOptions{}, false},
+      {"notes-held-over-a-thousand-bars.mid", noteOnDuration, true},
+      {"notes-of-25-bars-over-a-thousand-bars.mid", firstChoices, true},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.file);
@@ -820,6 +828,11 @@ TEST(MidiToScore, FilesOfNotesHeldOverHundredsOfBarsConvertSaveAndOpen) {
     ASSERT_TRUE(c.opened);
     ASSERT_EQ(c.result, 1);
     EXPECT_GT(c.Grid().GetSystemCount(), 700);
+    // Every note reaches the notation as one chain of tied heads.
+    if (test.everyNote) {
+      EXPECT_EQ(c.converter.GetNotesWritten().LeftOut(), 0);
+      EXPECT_EQ(CountNotationNotes(c.Score()), CountMidiNotes(*c.midiDocument.GetMidi()));
+    }
     ExpectOpensAsConverted(c);
   }
 }
