@@ -3,7 +3,6 @@
 
 #include "midi/MidiBuilder.h"
 
-#include <atomic>
 #include <memory>
 
 #include "midi/Midi.h"
@@ -28,9 +27,6 @@
 #include "score/model/Tags.h"
 
 namespace {
-
-// Read by recognition workers while the user-interface thread may set it.
-std::atomic<bool> g_midiSync{false};
 
 uint32_t NewId(const CMidiPart* part) {
   CMidi* root = part ? part->GetMidi() : nullptr;
@@ -59,9 +55,20 @@ void BuildColumnVoices(CVerticalEventChunk* column, CMidiMeasure* midiMeasure) {
 
 }  // namespace
 
-void EnableMidiSync() { g_midiSync = true; }
-void DisableMidiSync() { g_midiSync = false; }
-bool IsMidiSyncEnabled() { return g_midiSync; }
+bool IsTwinSyncOn(const CMidiMeasure* measure) {
+  const CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
+  const CMidiPart* part = track ? track->GetPart() : nullptr;
+  const CMidi* root = part ? part->GetMidi() : nullptr;
+  return root && root->IsTwinSyncOn();
+}
+
+CTwinSyncOff::CTwinSyncOff(CMidi* midi) : m_midi(midi), m_wasOn(midi && midi->IsTwinSyncOn()) {
+  if (m_midi) m_midi->SetTwinSync(false);
+}
+
+CTwinSyncOff::~CTwinSyncOff() {
+  if (m_midi) m_midi->SetTwinSync(m_wasOn);
+}
 
 bool BuildMidiFromScore(CScore* score, CMidi* midi) {
   if (!midi) return false;

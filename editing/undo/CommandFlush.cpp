@@ -5,6 +5,7 @@
 #include "editing/undo/MultiOperation.h"
 #include "editing/undo/ScoreAtomOperation.h"
 #include "midi/Midi.h"
+#include "midi/MidiBuilder.h"
 #include "notation/ClefChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -64,8 +65,15 @@ void FlushAtCommandEnd(CVarentolio4Doc* document, const CCommandMarks& marks) {
   }
   CMidi* midi = document ? document->GetMidi() : nullptr;
   if (!midi) return;
+  // After the layout: a head's pitch follows the clef and key its bar starts
+  // with. The bars the command queued are rebuilt there too, each once.
+  FlushDeferredHeadTwins(midi);
   midi->FlushAllPendingUpdates(true);
   // The order is derived from the instruments; a lazy sort on some later
   // read would reorder a state the history already described.
   (void)midi->CheckInstrumentChannels();
 }
+
+void DeferTwinsToCommandEnd(CVarentolio4Doc* document) { BeginDeferredHeadTwins(document ? document->GetMidi() : nullptr); }
+
+void FlushDeferredTwins(CVarentolio4Doc* document) { FlushDeferredHeadTwins(document ? document->GetMidi() : nullptr); }
