@@ -53,6 +53,9 @@ void BuildColumnVoices(CVerticalEventChunk* column, CMidiMeasure* midiMeasure) {
   }
 }
 
+// The measure's events and its spans' groups, for a rebuild that follows.
+void BuildMeasureEvents(CMeasure* measure, CMidiMeasure* midiMeasure);
+
 }  // namespace
 
 bool IsTwinSyncOn(const CMidiMeasure* measure) {
@@ -142,9 +145,10 @@ bool BuildTrack(CStaff* staff, CMidiTrack* track) {
   }
   CMidiMeasure* midiMeasure = track->GetFirstMeasure();
   for (int32_t i = 0; i < staff->GetMeasureCount() && midiMeasure; ++i, midiMeasure = midiMeasure->GetNext()) {
-    if (CMeasure* measure = staff->GetMeasure(i)) BuildMeasure(measure, midiMeasure);
+    if (CMeasure* measure = staff->GetMeasure(i)) BuildMeasureEvents(measure, midiMeasure);
   }
-  // A span over several bars finds the notes of all of them only now.
+  // A span over several bars finds the notes of all of them only now, and
+  // the bars are rebuilt once, with the spans' groups.
   staff->UpdateSpanMidiTwins();
   track->FlushPendingUpdates(true);
   if (const CMidiMeasure* last = track->GetLastMeasure(); last && last->GetSystem()) {
@@ -184,6 +188,14 @@ void SetMeasureKeySignature(CMeasure* measure, CMidiMeasure* midiMeasure) {
 
 bool BuildMeasure(CMeasure* measure, CMidiMeasure* midiMeasure) {
   if (!measure || !midiMeasure) return true;
+  BuildMeasureEvents(measure, midiMeasure);
+  if (CMidiTrack* track = midiMeasure->GetTrack()) track->FlushPendingUpdates(true);
+  return true;
+}
+
+namespace {
+
+void BuildMeasureEvents(CMeasure* measure, CMidiMeasure* midiMeasure) {
   CSystem* column = measure->GetSystem();
   CMidiSystem* bar = midiMeasure->GetSystem();
   SetSystemMetre(column, bar);
@@ -201,9 +213,9 @@ bool BuildMeasure(CMeasure* measure, CMidiMeasure* midiMeasure) {
       BuildSpanGroup(segment->GetSpan());
     }
   }
-  if (CMidiTrack* track = midiMeasure->GetTrack()) track->FlushPendingUpdates(true);
-  return true;
 }
+
+}  // namespace
 
 CMidiPart* CreatePartTwin(CPart* part, CMidi* midi) {
   if (!part || !midi) return nullptr;
