@@ -71,6 +71,12 @@ class CTwinSyncOff {
 // is not in sync marks nothing.
 void BeginDeferredHeadTwins(CMidi* midi);
 void FlushDeferredHeadTwins(CMidi* midi);
+// Every sounding head of the measure gets a note in the measure's twin: one
+// it lacks is built, one left in another bar (its chord moved, or was made
+// again by an undo) is made again here; the notes already in place stay the
+// same objects. The twin is queued for its rebuild. True when a note was
+// made: the staff's spans then take it (CStaff::UpdateSpanMidiTwins).
+bool SyncMeasureNotes(CMeasure* measure);
 // How many times a note was built or refreshed from its head in this
 // process, for the benchmarks.
 uint64_t GetMidiNoteBuildCount();

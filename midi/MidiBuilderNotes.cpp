@@ -354,4 +354,26 @@ void FlushDeferredHeadTwins(CMidi* midi) {
   midi->FlushAllPendingUpdates(true);
 }
 
+bool SyncMeasureNotes(CMeasure* measure) {
+  CMidiMeasure* twin = measure ? measure->GetMidiMeasure() : nullptr;
+  if (!IsTwinSyncOn(twin)) return false;
+  bool made = false;
+  for (CMeasureChunk* chunk : measure->GetChunks()) {
+    auto* column = chunk->GetTag() == tags::kVertical ? static_cast<CVerticalEventChunk*>(chunk) : nullptr;
+    for (int32_t slot = 0; column && slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      ForEachHead(column->GetVoiceChunk(slot), [&](CNoteBaseChunk* head) {
+        CMidiNote* note = NoteOf(head);
+        if (note && note->GetMeasure() == twin) return;
+        if (note) {
+          if (CMidiMeasure* left = DeleteHeadNote(head)) left->SetModified(false);
+        }
+        made = BuildNote(head, twin, nullptr) != nullptr || made;
+      });
+      if (made && column->GetVoiceChunk(slot)) column->GetVoiceChunk(slot)->RefreshMidiTwins();
+    }
+  }
+  twin->SetModified(false);
+  return made;
+}
+
 uint64_t GetMidiNoteBuildCount() { return g_noteBuilds.load(std::memory_order_relaxed); }

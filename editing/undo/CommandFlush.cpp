@@ -20,13 +20,18 @@ namespace {
 // accidentals and times.
 void LayOutStaff(CStaff& staff) {
   CClefChunk* clef = nullptr;
+  bool notesMade = false;
   for (int32_t m = 0; m < staff.GetMeasureCount(); ++m) {
     CMeasure* measure = staff.GetMeasure(m);
     if (!measure) continue;
     clef = measure->SetStartClef(clef ? clef : measure->GetStartClef());
     measure->UpdateColumnTimes(false);
+    // A chord moved here from another bar, or made again by an undo, sounds
+    // here.
+    notesMade = SyncMeasureNotes(measure) || notesMade;
   }
   staff.FixSpanLinks();
+  if (notesMade) staff.UpdateSpanMidiTwins();
 }
 
 }  // namespace
