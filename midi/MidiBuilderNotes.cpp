@@ -360,17 +360,24 @@ bool SyncMeasureNotes(CMeasure* measure) {
   bool made = false;
   for (CMeasureChunk* chunk : measure->GetChunks()) {
     auto* column = chunk->GetTag() == tags::kVertical ? static_cast<CVerticalEventChunk*>(chunk) : nullptr;
+    bool madeHere = false;
     for (int32_t slot = 0; column && slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      bool madeInVoice = false;
       ForEachHead(column->GetVoiceChunk(slot), [&](CNoteBaseChunk* head) {
         CMidiNote* note = NoteOf(head);
         if (note && note->GetMeasure() == twin) return;
         if (note) {
           if (CMidiMeasure* left = DeleteHeadNote(head)) left->SetModified(false);
         }
-        made = BuildNote(head, twin, nullptr) != nullptr || made;
+        madeInVoice = BuildNote(head, twin, nullptr) != nullptr || madeInVoice;
       });
-      if (made && column->GetVoiceChunk(slot)) column->GetVoiceChunk(slot)->RefreshMidiTwins();
+      if (madeInVoice) column->GetVoiceChunk(slot)->RefreshMidiTwins();
+      madeHere = madeHere || madeInVoice;
     }
+    // The column's arpeggio takes the new notes and its lyric is refreshed in
+    // place; the events stay in this measure, no pointer to them is kept.
+    if (madeHere) (void)BuildChunk(column, twin, nullptr);
+    made = made || madeHere;
   }
   twin->SetModified(false);
   return made;
