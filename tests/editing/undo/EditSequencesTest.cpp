@@ -81,8 +81,9 @@ class TwinSequences : public ::testing::TestWithParam<uint32_t> {};
 // Seeds of their own, so that the two tables cover more sequences. Kept out
 // of the default run (run it with --gtest_also_run_disabled_tests): the twin
 // still drifts from a fresh build after a change of the MIDI division, after
-// a barline's deletion or its undo (a bar's key and time-signature events),
-// and after deleting columns or a staff with the spans over them.
+// a key's insertion or a barline's deletion or its undo (a bar's key and
+// time-signature events), and after deleting columns or a staff with the
+// spans over them.
 TEST_P(TwinSequences, DISABLED_TheTwinEqualsAFreshBuildAfterEveryStep) {
   RunCase(100001 + GetParam() * kSequencesPerCase, true);
 }
