@@ -257,7 +257,7 @@ void CMidi::AttachToScore(CScore* score) {
   SetDocument(score->GetDocument());
   score->SetMidi(this, true);
   score->CopyChannelTablesTo(this);
-  EnableMidiSync();
+  m_twinSync = true;
   // A score the build cannot take leaves the root without parts, with its
   // tempo event; the document still opens and plays nothing.
   (void)BuildMidiFromScore(score, this);

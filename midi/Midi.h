@@ -23,6 +23,7 @@ class CMidiStylesGroup;
 class CMidiTempo;
 class CMidiTrack;
 class CMidiUpdateHint;
+class CNoteBaseChunk;
 class CScore;
 class CVarentolio4Doc;
 
@@ -188,6 +189,16 @@ class CMidi : public CMidiRangeSelectionObject {
   // Twin and rebuild.
   void SetDocument(CVarentolio4Doc* document);
   void AttachToScore(CScore* score);
+  // Whether score objects changed after the whole build keep their twins
+  // in this root: on from AttachToScore, off for a root of its own (a MIDI
+  // document, the clipboard) and while a score is built from this root.
+  bool IsTwinSyncOn() const { return m_twinSync; }
+  void SetTwinSync(bool on) { m_twinSync = on; }
+  // While an edit is open the heads it changes are only marked; their notes
+  // are built once, when the edit's outermost level closes.
+  bool IsDeferringHeadTwins() const { return m_deferringHeads; }
+  void SetDeferringHeadTwins(bool deferring) { m_deferringHeads = deferring; }
+  std::vector<CNoteBaseChunk*>& DeferredHeads() { return m_deferredHeads; }
 
   // Tells the document's MIDI views.
   void NotifyViews(int code, CMidiUpdateHint* hint);
@@ -227,4 +238,7 @@ class CMidi : public CMidiRangeSelectionObject {
   uint8_t m_loop = 0;
   int32_t m_soundSet = 0;
   int32_t m_recordStartTick = -1;
+  bool m_twinSync = false;
+  bool m_deferringHeads = false;
+  std::vector<CNoteBaseChunk*> m_deferredHeads;
 };

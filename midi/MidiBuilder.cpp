@@ -3,7 +3,6 @@
 
 #include "midi/MidiBuilder.h"
 
-#include <atomic>
 #include <memory>
 
 #include "midi/Midi.h"
@@ -28,9 +27,6 @@
 #include "score/model/Tags.h"
 
 namespace {
-
-// Read by recognition workers while the user-interface thread may set it.
-std::atomic<bool> g_midiSync{false};
 
 uint32_t NewId(const CMidiPart* part) {
   CMidi* root = part ? part->GetMidi() : nullptr;
@@ -57,11 +53,25 @@ void BuildColumnVoices(CVerticalEventChunk* column, CMidiMeasure* midiMeasure) {
   }
 }
 
+// The measure's events and its spans' groups, for a rebuild that follows.
+void BuildMeasureEvents(CMeasure* measure, CMidiMeasure* midiMeasure);
+
 }  // namespace
 
-void EnableMidiSync() { g_midiSync = true; }
-void DisableMidiSync() { g_midiSync = false; }
-bool IsMidiSyncEnabled() { return g_midiSync; }
+bool IsTwinSyncOn(const CMidiMeasure* measure) {
+  const CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
+  const CMidiPart* part = track ? track->GetPart() : nullptr;
+  const CMidi* root = part ? part->GetMidi() : nullptr;
+  return root && root->IsTwinSyncOn();
+}
+
+CTwinSyncOff::CTwinSyncOff(CMidi* midi) : m_midi(midi), m_wasOn(midi && midi->IsTwinSyncOn()) {
+  if (m_midi) m_midi->SetTwinSync(false);
+}
+
+CTwinSyncOff::~CTwinSyncOff() {
+  if (m_midi) m_midi->SetTwinSync(m_wasOn);
+}
 
 bool BuildMidiFromScore(CScore* score, CMidi* midi) {
   if (!midi) return false;
@@ -135,9 +145,10 @@ bool BuildTrack(CStaff* staff, CMidiTrack* track) {
   }
   CMidiMeasure* midiMeasure = track->GetFirstMeasure();
   for (int32_t i = 0; i < staff->GetMeasureCount() && midiMeasure; ++i, midiMeasure = midiMeasure->GetNext()) {
-    if (CMeasure* measure = staff->GetMeasure(i)) BuildMeasure(measure, midiMeasure);
+    if (CMeasure* measure = staff->GetMeasure(i)) BuildMeasureEvents(measure, midiMeasure);
   }
-  // A span over several bars finds the notes of all of them only now.
+  // A span over several bars finds the notes of all of them only now, and
+  // the bars are rebuilt once, with the spans' groups.
   staff->UpdateSpanMidiTwins();
   track->FlushPendingUpdates(true);
   if (const CMidiMeasure* last = track->GetLastMeasure(); last && last->GetSystem()) {
@@ -177,6 +188,14 @@ void SetMeasureKeySignature(CMeasure* measure, CMidiMeasure* midiMeasure) {
 
 bool BuildMeasure(CMeasure* measure, CMidiMeasure* midiMeasure) {
   if (!measure || !midiMeasure) return true;
+  BuildMeasureEvents(measure, midiMeasure);
+  if (CMidiTrack* track = midiMeasure->GetTrack()) track->FlushPendingUpdates(true);
+  return true;
+}
+
+namespace {
+
+void BuildMeasureEvents(CMeasure* measure, CMidiMeasure* midiMeasure) {
   CSystem* column = measure->GetSystem();
   CMidiSystem* bar = midiMeasure->GetSystem();
   SetSystemMetre(column, bar);
@@ -194,9 +213,9 @@ bool BuildMeasure(CMeasure* measure, CMidiMeasure* midiMeasure) {
       BuildSpanGroup(segment->GetSpan());
     }
   }
-  if (CMidiTrack* track = midiMeasure->GetTrack()) track->FlushPendingUpdates(true);
-  return true;
 }
+
+}  // namespace
 
 CMidiPart* CreatePartTwin(CPart* part, CMidi* midi) {
   if (!part || !midi) return nullptr;

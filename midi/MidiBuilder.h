@@ -3,8 +3,9 @@
 // that a score document runs when it is created or opened, the builders the
 // score objects call when they are created, attached or changed, and the
 // refresh of an event from the score object it was made from. The builder
-// is a set of free functions over the two trees; its only state is the sync
-// switch.
+// is a set of free functions over the two trees; what it keeps in step is
+// the root's (CMidi::IsTwinSyncOn), and so are the heads an open edit has
+// marked.
 
 #include <cstdint>
 
@@ -42,11 +43,43 @@ class CVerticalEventChunk;
 class IControlChange;
 class ITempoChange;
 
-// Made from a score, MIDI objects get score twins only while the switch is
-// on; building a score from a MIDI document turns it off meanwhile.
-void EnableMidiSync();
-void DisableMidiSync();
-bool IsMidiSyncEnabled();
+// Made from a score, MIDI objects get score twins only while the sync of
+// the measure's root is on; false without a root.
+bool IsTwinSyncOn(const CMidiMeasure* measure);
+
+// Turns a root's sync off while it lives and back to what it was: building
+// a score from a MIDI document makes no twins on the way.
+class CTwinSyncOff {
+ public:
+  explicit CTwinSyncOff(CMidi* midi);
+  CTwinSyncOff(const CTwinSyncOff&) = delete;
+  CTwinSyncOff& operator=(const CTwinSyncOff&) = delete;
+  ~CTwinSyncOff();
+  bool WasOn() const { return m_wasOn; }
+
+ private:
+  CMidi* m_midi;
+  bool m_wasOn;
+};
+
+// From Begin on, the heads that join a chord, change or are tied only mark
+// themselves in the root, and the bars queued for a rebuild wait. Flush
+// builds the note of each marked head that has none (or has it in another
+// bar), gives the chords' groups and the staves' spans their new notes, and
+// rebuilds every waiting bar once, which refreshes the notes already there;
+// then the marking ends. One root of a thread marks at a time; a root that
+// is not in sync marks nothing.
+void BeginDeferredHeadTwins(CMidi* midi);
+void FlushDeferredHeadTwins(CMidi* midi);
+// Every sounding head of the measure gets a note in the measure's twin: one
+// it lacks is built, one left in another bar (its chord moved, or was made
+// again by an undo) is made again here; the notes already in place stay the
+// same objects. The twin is queued for its rebuild. True when a note was
+// made: the staff's spans then take it (CStaff::UpdateSpanMidiTwins).
+bool SyncMeasureNotes(CMeasure* measure);
+// How many times a note was built or refreshed from its head in this
+// process, for the benchmarks.
+uint64_t GetMidiNoteBuildCount();
 
 // The whole build: the root's parts are made again from the score's. A
 // score without parts, a part without a grid or a measure that finds no bar
@@ -76,7 +109,7 @@ void SetMeasureKeySignature(CMeasure* measure, CMidiMeasure* midiMeasure);
 // The events of a chunk; the existing event is refreshed in place. None for
 // chunks that make no event of their own.
 CMidiTrackEvent* BuildChunk(CChunk* chunk, CMidiMeasure* measure, CMidiTrackEvent* existing);
-// A note head's note; with the switch off the existing note comes back.
+// A note head's note; with the sync off the existing note comes back.
 CMidiNote* BuildNote(CNoteBaseChunk* head, CMidiMeasure* measure, CMidiNote* existing);
 // A column's lyric of the verse; an empty entry deletes the existing event.
 CMidiTrackEvent* BuildLyric(CVerticalEventChunk* column, int32_t verse, CMidiMeasure* measure,

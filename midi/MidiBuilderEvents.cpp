@@ -280,10 +280,9 @@ void RemoveControlChunkMidiEvents(CMeasureChunk* chunk, bool destroy) {
 }
 
 CMidiTrackEvent* RefreshFromScore(CMidiTrackEvent* event) {
-  if (!IsMidiSyncEnabled()) return nullptr;
   if (!event) return nullptr;
   CMidiMeasure* measure = event->GetMeasure();
-  if (!measure) return event;
+  if (!IsTwinSyncOn(measure)) return measure ? nullptr : event;
   switch (event->GetStatusField()) {
     case kMidiNoteOn: {
       auto* note = dynamic_cast<CMidiNote*>(event);

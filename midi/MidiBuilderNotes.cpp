@@ -1,13 +1,17 @@
 // The builder's notes: times in ticks, a head's note and the tied chains.
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <unordered_set>
 #include <vector>
 
+#include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiBuilderSupport.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiNote.h"
+#include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
 #include "notation/DurationChunk.h"
 #include "notation/NoteBaseChunk.h"
@@ -19,6 +23,15 @@
 #include "score/model/Tags.h"
 
 namespace {
+
+// Counted from every thread alike; only benchmarks read it.
+std::atomic<uint64_t> g_noteBuilds{0};
+
+// The root whose heads are marked on this thread, so that a head destroyed
+// before the flush leaves its mark.
+thread_local CMidi* t_markingRoot = nullptr;
+// The marked heads still alive; the root's list keeps their order.
+thread_local std::unordered_set<const CNoteBaseChunk*> t_markedHeads;
 
 int32_t UnitsToTicks(const CMidiMeasure* measure, int32_t units) { return measure ? measure->ScoreUnitsToTicks(units) : 0; }
 
@@ -124,8 +137,9 @@ bool AreNotesTied(const CMidiNote* a, const CMidiNote* b) {
 }
 
 CMidiNote* BuildNote(CNoteBaseChunk* head, CMidiMeasure* measure, CMidiNote* existing) {
-  if (!IsMidiSyncEnabled()) return existing;
-  if (!head || !measure) return nullptr;
+  if (!IsTwinSyncOn(measure)) return measure ? existing : nullptr;
+  if (!head) return nullptr;
+  g_noteBuilds.fetch_add(1, std::memory_order_relaxed);
   const CStemChunk* chord = head->GetStem();
   const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
   const int32_t pitch = std::clamp(head->GetMidiPitch(false), 0, 127);
@@ -167,16 +181,43 @@ CMidiNote* BuildNote(CNoteBaseChunk* head, CMidiMeasure* measure, CMidiNote* exi
   return note;
 }
 
+namespace {
+
+CMidi* MarkingRootOf(const CMidiMeasure* measure) {
+  const CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
+  const CMidiPart* part = track ? track->GetPart() : nullptr;
+  return part ? part->GetMidi() : nullptr;
+}
+
+// Marks the head when the root of its measure defers; false when the change
+// is to be made at once.
+bool MarkHeadIfDeferred(CNoteBaseChunk* head, const CMidiMeasure* measure) {
+  CMidi* root = MarkingRootOf(measure);
+  if (!head || !root || root != t_markingRoot || !root->IsDeferringHeadTwins()) return false;
+  if (t_markedHeads.insert(head).second) root->DeferredHeads().push_back(head);
+  return true;
+}
+
+void UnmarkHead(const CNoteBaseChunk* head) {
+  if (t_markingRoot) t_markedHeads.erase(head);
+}
+
+}  // namespace
+
 void TieHeads(CNoteBaseChunk* first, CNoteBaseChunk* second) {
-  if (!IsMidiSyncEnabled()) return;
+  if (!IsTwinSyncOn(MidiMeasureOf(first)) && !IsTwinSyncOn(MidiMeasureOf(second))) return;
+  // Built at the flush, each note links to the other.
+  const bool firstMarked = MarkHeadIfDeferred(first, MidiMeasureOf(first));
+  if (MarkHeadIfDeferred(second, MidiMeasureOf(second)) || firstMarked) return;
   CMidiNote* a = EnsureNote(first);
   CMidiNote* b = EnsureNote(second);
   if (a && b && a->GetPitch() == b->GetPitch() && AreNotesTied(a, b)) a->SetNextTied(b);
 }
 
 void ClearPreviousTie(CNoteBaseChunk* head) {
-  if (!IsMidiSyncEnabled()) return;
-  if (CMidiNote* note = NoteOf(head)) note->SetPrevTied(nullptr);
+  CMidiNote* note = NoteOf(head);
+  if (!note || !IsTwinSyncOn(note->GetMeasure())) return;
+  note->SetPrevTied(nullptr);
 }
 
 namespace {
@@ -190,9 +231,9 @@ void Flush(CMidiMeasure* measure) {
 }  // namespace
 
 void AddHeadTwin(CNoteBaseChunk* head) {
-  if (!IsMidiSyncEnabled() || NoteOf(head)) return;
+  if (NoteOf(head)) return;
   CMidiMeasure* measure = MidiMeasureOf(head);
-  if (!measure) return;
+  if (!IsTwinSyncOn(measure) || MarkHeadIfDeferred(head, measure)) return;
   // The built note lives in the twin measure; no pointer to it is kept here.
   (void)BuildNote(head, measure, nullptr);
   // The chord's articulations act on the new note from this flush on.
@@ -201,10 +242,9 @@ void AddHeadTwin(CNoteBaseChunk* head) {
 }
 
 void RefreshHeadTwin(CNoteBaseChunk* head) {
-  if (!IsMidiSyncEnabled()) return;
   CMidiNote* note = NoteOf(head);
   CMidiMeasure* measure = note ? note->GetMeasure() : nullptr;
-  if (!measure) return;
+  if (!IsTwinSyncOn(measure) || MarkHeadIfDeferred(head, measure)) return;
   // The rebuilt note lives in the twin measure; no pointer to it is kept here.
   (void)BuildNote(head, measure, note);
   Flush(measure);
@@ -234,11 +274,13 @@ void ForEachHead(CDurationChunk* chunk, TEach&& each) {
 }  // namespace
 
 void RemoveHeadTwin(CNoteBaseChunk* head) {
+  UnmarkHead(head);
   CMidiMeasure* measure = DeleteHeadNote(head);
-  if (measure && IsMidiSyncEnabled()) Flush(measure);
+  if (IsTwinSyncOn(measure)) Flush(measure);
 }
 
 void ForgetHeadTwin(CNoteBaseChunk* head) {
+  UnmarkHead(head);
   if (CMidiMeasure* measure = DeleteHeadNote(head)) measure->SetModified(false);
 }
 
@@ -249,3 +291,96 @@ void AddChordTwins(CDurationChunk* chunk) {
 void RemoveChordTwins(CDurationChunk* chunk) {
   ForEachHead(chunk, [](CNoteBaseChunk* head) { RemoveHeadTwin(head); });
 }
+
+void BeginDeferredHeadTwins(CMidi* midi) {
+  if (!midi || !midi->IsTwinSyncOn() || t_markingRoot) return;
+  t_markingRoot = midi;
+  midi->SetDeferringHeadTwins(true);
+}
+
+namespace {
+
+// What a flush works off, each once and in the order first met.
+template <class T>
+struct TFlushList {
+  std::vector<T*> items;
+  std::unordered_set<const T*> seen;
+};
+
+template <class T>
+void AppendOnceToFlush(TFlushList<T>& list, T* item) {
+  if (item && list.seen.insert(item).second) list.items.push_back(item);
+}
+
+}  // namespace
+
+void FlushDeferredHeadTwins(CMidi* midi) {
+  if (!midi || !midi->IsDeferringHeadTwins()) return;
+  midi->SetDeferringHeadTwins(false);
+  std::vector<CNoteBaseChunk*> heads = std::move(midi->DeferredHeads());
+  midi->DeferredHeads().clear();
+  std::unordered_set<const CNoteBaseChunk*> alive = std::move(t_markedHeads);
+  t_markedHeads.clear();
+  if (t_markingRoot == midi) t_markingRoot = nullptr;
+  TFlushList<CMidiMeasure> measures;
+  TFlushList<CStemChunk> chords;
+  TFlushList<CStaff> staves;
+  for (CNoteBaseChunk* head : heads) {
+    // A head destroyed since, or marked twice, is passed over.
+    if (alive.erase(head) == 0) continue;
+    CMidiMeasure* measure = MidiMeasureOf(head);
+    if (!IsTwinSyncOn(measure)) continue;
+    CMidiNote* note = NoteOf(head);
+    // A chord moved to another bar takes its note along.
+    if (note && note->GetMeasure() != measure) {
+      AppendOnceToFlush(measures, DeleteHeadNote(head));
+      note = nullptr;
+    }
+    // A note in its measure is refreshed with the measure's rebuild below;
+    // a new one is placed in it, where the rebuild reaches it.
+    if (!note) {
+      if (!BuildNote(head, measure, nullptr)) continue;
+      const CMeasure* scoreMeasure = head->GetStem()->GetColumn()->GetMeasure();
+      AppendOnceToFlush(staves, scoreMeasure->GetStaff());
+    }
+    AppendOnceToFlush(chords, head->GetStem());
+    AppendOnceToFlush(measures, measure);
+  }
+  // The chords' groups and the staff's spans take the notes made since they
+  // took their anchors.
+  for (CStemChunk* chord : chords.items) chord->RefreshMidiTwins();
+  for (CStaff* staff : staves.items) staff->UpdateSpanMidiTwins();
+  for (CMidiMeasure* measure : measures.items) measure->SetModified(false);
+  midi->FlushAllPendingUpdates(true);
+}
+
+bool SyncMeasureNotes(CMeasure* measure) {
+  CMidiMeasure* twin = measure ? measure->GetMidiMeasure() : nullptr;
+  if (!IsTwinSyncOn(twin)) return false;
+  bool made = false;
+  for (CMeasureChunk* chunk : measure->GetChunks()) {
+    auto* column = chunk->GetTag() == tags::kVertical ? static_cast<CVerticalEventChunk*>(chunk) : nullptr;
+    bool madeHere = false;
+    for (int32_t slot = 0; column && slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      bool madeInVoice = false;
+      ForEachHead(column->GetVoiceChunk(slot), [&](CNoteBaseChunk* head) {
+        CMidiNote* note = NoteOf(head);
+        if (note && note->GetMeasure() == twin) return;
+        if (note) {
+          if (CMidiMeasure* left = DeleteHeadNote(head)) left->SetModified(false);
+        }
+        madeInVoice = BuildNote(head, twin, nullptr) != nullptr || madeInVoice;
+      });
+      if (madeInVoice) column->GetVoiceChunk(slot)->RefreshMidiTwins();
+      madeHere = madeHere || madeInVoice;
+    }
+    // The column's arpeggio takes the new notes and its lyric is refreshed in
+    // place; the events stay in this measure, no pointer to them is kept.
+    if (madeHere) (void)BuildChunk(column, twin, nullptr);
+    made = made || madeHere;
+  }
+  twin->SetModified(false);
+  return made;
+}
+
+uint64_t GetMidiNoteBuildCount() { return g_noteBuilds.load(std::memory_order_relaxed); }

@@ -166,7 +166,8 @@ const std::vector<CMidiMeasure*>& CMidiPart::GetPendingMeasures() const {
 }
 
 void CMidiPart::FlushPendingMeasures(bool apply) {
-  if (m_pending.empty()) return;
+  // An open edit rebuilds its bars once, when it closes.
+  if (m_pending.empty() || (m_root && m_root->IsDeferringHeadTwins())) return;
   while (!m_new.empty()) {
     const std::vector<CMidiMeasure*> taken = std::move(m_new);
     m_new.clear();

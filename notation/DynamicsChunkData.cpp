@@ -227,8 +227,7 @@ bool CCrescendoChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t 
     ChangeBasePitch(transaction, GetBasePitch());
     ChangeName(transaction, std::string());
     // The velocities come back as they were, not as the kind's defaults.
-    (void)transaction.Execute(
-        std::make_unique<COpDynamicsBeginEndVelocity>(this, GetBeginVelocity(), GetEndVelocity()));
+    transaction.Perform(std::make_unique<COpDynamicsBeginEndVelocity>(this, GetBeginVelocity(), GetEndVelocity()));
   });
   return DeleteWithMarkers(transaction);
 }

@@ -28,8 +28,7 @@ CLongTremoloChunkData* CLongTremoloChunkData::CreateTremoloSpan(CEditTransaction
   if (!staff || !second) return nullptr;
   const uint32_t id = NewObjectId(transaction);
   if (id == 0) return nullptr;
-  // A step that makes no span leaves the lookup below answering null.
-  (void)transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0));
+  if (!transaction.Execute(std::make_unique<COpLongChunkCreate>(staff, kTag, id, 0))) return nullptr;
   auto* span = DynCast<CLongTremoloChunkData>(staff->FindSpanById(id));
   if (!span) return nullptr;
   for (CStemChunk* chord : {first, second}) {

@@ -41,7 +41,6 @@ void CMidiChunk::SetData(const TMidiChunkData& data) {
   const uint32_t tag = m_data.tag;
   m_data = data;
   m_data.tag = tag;
-  if (!IsMidiSyncEnabled()) return;
   // The refreshed event stays in the twin measure; no pointer to it is kept here.
   if (auto* event = dynamic_cast<CMidiTrackEvent*>(GetMidiObject())) (void)RefreshFromScore(event);
 }
@@ -88,7 +87,6 @@ void CMidiChunk::SetTime(int32_t time) {
   m_data.time = time;
   const CMeasure* measure = GetMeasure();
   SetPosition(measure ? PositionAtTime(*measure, time) : 0);
-  if (!IsMidiSyncEnabled()) return;
   // The refreshed event stays in the twin measure; no pointer to it is kept here.
   if (auto* event = dynamic_cast<CMidiTrackEvent*>(GetMidiObject())) (void)RefreshFromScore(event);
 }

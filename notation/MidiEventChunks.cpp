@@ -17,7 +17,7 @@ void CControlEvChunk::SetData(const TMidiChunkData& data) {
   m_data = data;
   m_data.tag = tag;
   // The refreshed event stays in the twin measure; no pointer to it is kept here.
-  if (IsMidiSyncEnabled() && GetFirstEvent()) (void)RefreshFromScore(GetFirstEvent());
+  if (GetFirstEvent()) (void)RefreshFromScore(GetFirstEvent());
 }
 
 void CControlEvChunk::SetEventValue(CEditTransaction& transaction, int32_t i, int32_t value) {

@@ -31,7 +31,7 @@ void CStemChunk::SetArticulations(const TArticulations& record) {
   for (CMidiArticulationGroup* group : MakeArticulationGroups(record)) AddArticulationGroup(group);
   const CMeasure* measure = GetMeasure();
   CMidiMeasure* twin = measure ? measure->GetMidiMeasure() : nullptr;
-  if (twin && IsMidiSyncEnabled()) {
+  if (IsTwinSyncOn(twin)) {
     twin->SetModified(false);
     twin->FlushPendingUpdates(true);
   }

@@ -1,6 +1,7 @@
 #include "notation/TempoMarkChunk.h"
 
 #include <memory>
+#include <utility>
 
 #include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
@@ -105,7 +106,7 @@ void CTempoMarkChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) cons
 
 CTempoMarkChunk* InsertTempoMark(CEditTransaction& transaction, CMeasure* measure, int32_t position, uint32_t id) {
   if (!ResolvesIdPaths(transaction) || !measure) return nullptr;
-  // A step that makes no mark leaves the lookup below answering null.
-  (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kTempoMark, position, id));
+  auto insert = std::make_unique<COpMeasureChunkIns>(measure, tags::kTempoMark, position, id);
+  if (!transaction.Execute(std::move(insert))) return nullptr;
   return dynamic_cast<CTempoMarkChunk*>(measure->FindChunkById(id));
 }

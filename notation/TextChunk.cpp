@@ -126,7 +126,6 @@ CTextChunk* InsertText(CEditTransaction& transaction, CMeasure* measure, int32_t
   if (!measure) return nullptr;
   const uint32_t id = NewObjectId(transaction);
   if (id == 0) return nullptr;
-  // A step that makes no text leaves the lookup below answering null.
-  (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kText, position, id));
+  if (!transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kText, position, id))) return nullptr;
   return DynCast<CTextChunk>(measure->FindChunkById(id));
 }

@@ -447,15 +447,15 @@ void RecordMadeMarker(CEditTransaction& transaction, CLongChunkEnd* marker) {
   std::unique_ptr<COperation> make = COpMeasureChunkDel(marker).CreateInverse();
   // The marker stands in its measure: it leaves it and is deleted.
   (void)marker->Detach(marker->GetMeasure(), true, nullptr);
-  // A refused step leaves no marker, and the tuplet it ends is looked up again.
-  (void)transaction.Execute(std::move(make));
+  // The marker's own measure takes it back.
+  transaction.Perform(std::move(make));
 }
 
 void RecordMadeSpan(CEditTransaction& transaction, CLongChunkData* span) {
   std::unique_ptr<COperation> make = COpLongChunkDel(span).CreateInverse();
   delete span;
-  // A refused step leaves no span: the maker finds none by its id and answers null.
-  (void)transaction.Execute(std::move(make));
+  // The staff the span was just made on takes it back.
+  transaction.Perform(std::move(make));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Importing a MusicXML file of four parts with chords, beams, ties, slurs,
 // lyrics and dynamics, at 500 and at 2,000 measures, and a string quartet
 // whose beamed groups end on "continue", at 2.5 and at 10 MB: the time grows
-// with the length of the piece, not faster. IMPORT_BENCH_KEEP=FOLDER keeps
+// with the length of the piece, not faster. The counter "builds/note" tells
+// how many times each note of the MIDI twin was built or refreshed from its
+// head, from the import to the twin of the opened score: built once, and
+// refreshed once when its bar is rebuilt with its groups, makes 2.
+// IMPORT_BENCH_KEEP=FOLDER keeps
 // the generated files there, for timing `zidtool --import-xml` on them.
 
 #include <benchmark/benchmark.h>
@@ -17,6 +21,12 @@
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/EditTransaction.h"
 #include "import/xml/MusicXmlImport.h"
+#include "midi/Midi.h"
+#include "midi/MidiBuilder.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiTrack.h"
 #include "score/model/Score.h"
 
 namespace {
@@ -137,6 +147,19 @@ std::string Quartet(int bars) {
   return text + "</score-partwise>";
 }
 
+int64_t CountTwinNotes(const CMidi& midi) {
+  int64_t notes = 0;
+  for (int p = 0; p < midi.GetPartCount(); ++p) {
+    const CMidiPart* part = midi.GetPart(p);
+    for (int t = 0; t < part->GetTrackCount(); ++t) {
+      for (const CMidiMeasure* m = part->GetTrack(t)->GetFirstMeasure(); m; m = m->GetNext()) {
+        for (const CMidiTrackEvent* event : m->GetEvents()) notes += dynamic_cast<const CMidiNote*>(event) ? 1 : 0;
+      }
+    }
+  }
+  return notes;
+}
+
 // Imports the text from a file as the program does, each time into a new
 // document, as in a fresh process.
 void ImportRepeatedly(benchmark::State& state, const std::string& text, const std::string& name) {
@@ -149,12 +172,20 @@ void ImportRepeatedly(benchmark::State& state, const std::string& text, const st
     state.PauseTiming();
     auto document = std::make_unique<CVarentolio4Doc>();
     document->SetScore(std::make_unique<CScore>());
+    const uint64_t buildsBefore = GetMidiNoteBuildCount();
     state.ResumeTiming();
     CMusicXmlImport importer(document->GetScore(), nullptr);
     CEditTransaction transaction(document.get(), nullptr, document->GetIdCounter());
     if (importer.Import(transaction, path.string()) != 1) state.SkipWithError("the import failed");
     importer.ApplyInstrumentSettings();
     state.PauseTiming();
+    // The twin the program gives the opened score, made outside the timing.
+    auto twin = std::make_unique<CMidi>();
+    twin->AttachToScore(document->GetScore());
+    const int64_t notes = CountTwinNotes(*twin);
+    state.counters["builds/note"] = notes > 0 ? static_cast<double>(GetMidiNoteBuildCount() - buildsBefore) / notes : 0;
+    document->GetScore()->SetMidiObject(nullptr);
+    twin.reset();
     document.reset();
     // Every import starts as in a fresh process: the memory the last one
     // freed goes back to the system, so that the first and the repeated

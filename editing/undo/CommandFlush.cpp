@@ -5,6 +5,7 @@
 #include "editing/undo/MultiOperation.h"
 #include "editing/undo/ScoreAtomOperation.h"
 #include "midi/Midi.h"
+#include "midi/MidiBuilder.h"
 #include "notation/ClefChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -19,13 +20,18 @@ namespace {
 // accidentals and times.
 void LayOutStaff(CStaff& staff) {
   CClefChunk* clef = nullptr;
+  bool notesMade = false;
   for (int32_t m = 0; m < staff.GetMeasureCount(); ++m) {
     CMeasure* measure = staff.GetMeasure(m);
     if (!measure) continue;
     clef = measure->SetStartClef(clef ? clef : measure->GetStartClef());
     measure->UpdateColumnTimes(false);
+    // A chord moved here from another bar, or made again by an undo, sounds
+    // here.
+    notesMade = SyncMeasureNotes(measure) || notesMade;
   }
   staff.FixSpanLinks();
+  if (notesMade) staff.UpdateSpanMidiTwins();
 }
 
 }  // namespace
@@ -64,8 +70,15 @@ void FlushAtCommandEnd(CVarentolio4Doc* document, const CCommandMarks& marks) {
   }
   CMidi* midi = document ? document->GetMidi() : nullptr;
   if (!midi) return;
+  // After the layout: a head's pitch follows the clef and key its bar starts
+  // with. The bars the command queued are rebuilt there too, each once.
+  FlushDeferredHeadTwins(midi);
   midi->FlushAllPendingUpdates(true);
   // The order is derived from the instruments; a lazy sort on some later
   // read would reorder a state the history already described.
   (void)midi->CheckInstrumentChannels();
 }
+
+void DeferTwinsToCommandEnd(CVarentolio4Doc* document) { BeginDeferredHeadTwins(document ? document->GetMidi() : nullptr); }
+
+void FlushDeferredTwins(CVarentolio4Doc* document) { FlushDeferredHeadTwins(document ? document->GetMidi() : nullptr); }

@@ -1,9 +1,9 @@
 #pragma once
 // What the steps of a command leave pending is worked off once, where the
 // command, an undo or a redo ends: the bars of the parts the steps touched
-// are laid out again, their spans rebuild their segments, the MIDI twin that
-// playback uses is brought up to date and the instrument list takes its
-// order. A state the history returns to is then the same state the command
+// are laid out again, their spans rebuild their segments, the notes of the
+// heads the steps changed are built once, the MIDI twin that playback uses
+// is brought up to date and the instrument list takes its order. A state the history returns to is then the same state the command
 // ended in, however its steps were reached.
 //
 //   CCommandMarks marks;
@@ -31,4 +31,9 @@ class CCommandMarks {
   std::unordered_set<uint32_t> m_parts;
 };
 
+// From the start of a command, an undo or a redo, the heads it changes mark
+// themselves for FlushAtCommandEnd instead of building their notes at once.
+void DeferTwinsToCommandEnd(CVarentolio4Doc* document);
 void FlushAtCommandEnd(CVarentolio4Doc* document, const CCommandMarks& marks);
+// The marked heads' notes alone, for a level that closes without a history.
+void FlushDeferredTwins(CVarentolio4Doc* document);

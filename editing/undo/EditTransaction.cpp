@@ -21,7 +21,9 @@ CEditTransaction::~CEditTransaction() = default;
 
 void CEditTransaction::Begin(uint32_t commandId) {
   if (m_direct) return;
-  if (m_depth++ == 0) m_group = std::make_unique<CMultiOperation>(commandId);
+  if (m_depth++ != 0) return;
+  m_group = std::make_unique<CMultiOperation>(commandId);
+  DeferTwinsToCommandEnd(m_document);
 }
 
 bool CEditTransaction::Execute(std::unique_ptr<COperation> operation, uint32_t commandId) {
@@ -59,7 +61,10 @@ void CEditTransaction::End() {
   // Only an edit of the user's flushes here: an import or a recognition
   // builds without a history and brings its score up to date once it is
   // whole.
-  if (!m_history) return;
+  if (!m_history) {
+    FlushDeferredTwins(m_document);
+    return;
+  }
   CCommandMarks marks;
   if (group) marks.Take(*group);
   if (group && group->GetChildCount() > 0) m_history->Add(std::move(group));
@@ -73,7 +78,10 @@ void CEditTransaction::Abort() {
   (void)group->CreateInverseGroup()->Apply();
   m_depth = 0;
   ++m_aborts;
-  if (!m_history) return;
+  if (!m_history) {
+    FlushDeferredTwins(m_document);
+    return;
+  }
   CCommandMarks marks;
   marks.Take(*group);
   FlushAtCommandEnd(m_document, marks);

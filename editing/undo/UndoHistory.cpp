@@ -38,6 +38,7 @@ void CUndoHistory::Add(std::unique_ptr<CMultiOperation> group) {
 bool CUndoHistory::Undo() {
   if (!CanUndo()) return false;
   TickAutosave();
+  DeferTwinsToCommandEnd(m_document);
   const bool undone = m_steps[m_applied - 1]->CreateInverseGroup()->ApplyWhole();
   FlushAtCommandEnd(m_document, MarksOf(*m_steps[m_applied - 1]));
   if (!undone) return false;
@@ -48,6 +49,7 @@ bool CUndoHistory::Undo() {
 bool CUndoHistory::Redo() {
   if (!CanRedo()) return false;
   TickAutosave();
+  DeferTwinsToCommandEnd(m_document);
   const bool redone = m_steps[m_applied]->ApplyWhole();
   FlushAtCommandEnd(m_document, MarksOf(*m_steps[m_applied]));
   if (!redone) return false;

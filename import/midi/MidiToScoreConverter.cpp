@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "app/document/Varentolio4Doc.h"
@@ -15,6 +16,7 @@
 #include "import/midi/MidiMeasureWriter.h"
 #include "import/midi/MidiVoiceAssigner.h"
 #include "midi/Midi.h"
+#include "midi/MidiBuilder.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiPart.h"
@@ -136,6 +138,12 @@ int32_t CMidiToScoreConverter::Convert(CJobProgress task, CScore& score) {
   const int partsBefore = score.GetPartCount();
   m_written = TMidiNotesWritten{};
   m_task.BeginStage(m_midi->GetPartCount());
+  // The score's twin is built once, from the whole score, rather than note
+  // by note on the way; the source makes no twins of the score either.
+  CMidi* twin = score.GetMidi() != m_midi ? score.GetMidi() : nullptr;
+  std::optional<CTwinSyncOff> twinOff;
+  if (twin) twinOff.emplace(twin);
+  CTwinSyncOff sourceOff(m_midi);
   // Nothing of a conversion is undone: the transaction keeps no history.
   CEditTransaction transaction(score.GetDocument(), nullptr, counter);
   m_transaction = &transaction;
@@ -157,6 +165,12 @@ int32_t CMidiToScoreConverter::Convert(CJobProgress task, CScore& score) {
   if (result != 0 && !task.IsCancelled()) LayOutSpans(score);
   m_task.EndStage();
   if (task.IsCancelled()) DiscardPartsSince(partsBefore);
+  if (twinOff && twinOff->WasOn()) {
+    twinOff.reset();
+    // A score the build cannot take leaves the twin without parts; the
+    // score still opens and plays nothing.
+    (void)BuildMidiFromScore(&score, twin);
+  }
   m_transaction = nullptr;
   m_task = {};
   m_score = nullptr;

@@ -244,8 +244,8 @@ CVerticalEventChunk* CVerticalEventChunk::CreateColumn(CEditTransaction& transac
   if (!measure) return nullptr;
   const uint32_t id = NewObjectId(transaction);
   if (id == 0) return nullptr;
-  // A step that makes no column leaves the lookup below answering null.
-  (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
+  auto insert = std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id);
+  if (!transaction.Execute(std::move(insert))) return nullptr;
   return DynCast<CVerticalEventChunk>(measure->FindChunkById(id));
 }
 

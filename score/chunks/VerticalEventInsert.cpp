@@ -11,7 +11,6 @@ CVerticalEventChunk* InsertTimeColumn(CEditTransaction& transaction, CMeasure* m
   if (!measure) return nullptr;
   const uint32_t id = NewObjectId(transaction);
   if (id == 0) return nullptr;
-  // A step that makes no column leaves the lookup below answering null.
-  (void)transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, x, id));
+  if (!transaction.Execute(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, x, id))) return nullptr;
   return DynCast<CVerticalEventChunk>(measure->FindChunkById(id));
 }

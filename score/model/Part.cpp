@@ -307,8 +307,9 @@ void CPart::Delete(CEditTransaction& transaction) {
   ChangeParam(transaction, kPartShowTitle, 0);
   const int32_t index = m_score ? m_score->IndexOfPart(this) : -1;
   const TPartSkeletonIds ids = GetSkeletonIds();
-  // The part is gone once this has run.
-  (void)transaction.Execute(std::make_unique<COpPartDel>(index, ids));
+  // The part stands at its index of the score, so the step applies; the
+  // part is gone once it has run.
+  transaction.Perform(std::make_unique<COpPartDel>(index, ids));
 }
 
 void CPart::ClearAllSelections() {

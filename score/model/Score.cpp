@@ -207,8 +207,7 @@ TPartSkeletonIds NewSkeletonIds(NewId&& newId) {
 CPart* CScore::InsertPart(CEditTransaction& transaction, int index) {
   const TPartSkeletonIds ids = NewSkeletonIds([&transaction] { return NewObjectId(transaction); });
   if (ids.part == 0) return nullptr;
-  // A step that makes no part leaves the lookup below answering null.
-  (void)transaction.Execute(std::make_unique<COpPartIns>(index, ids), kCommandInsertPart);
+  if (!transaction.Execute(std::make_unique<COpPartIns>(index, ids), kCommandInsertPart)) return nullptr;
   return FindPartById(ids.part);
 }
 
@@ -222,8 +221,7 @@ CPart* CScore::AddPartFromTemplate(int index, CEditTransaction& transaction, con
   // A transaction without history (a direct one neither) inserts the part
   // as the operation would.
   if (transaction.HasHistory()) {
-    // A step that makes no part leaves the lookup below answering null.
-    (void)transaction.Execute(std::make_unique<COpPartIns>(index, ids));
+    if (!transaction.Execute(std::make_unique<COpPartIns>(index, ids))) return nullptr;
   } else {
     InsertPartAt(index, ids);
   }

@@ -236,12 +236,19 @@ TEST_F(ScoreBuild, TheDrumTrackPartGetsItsAutomaticDrumTrack) {
   s.score->SetMidiObject(nullptr);
 }
 
-TEST_F(ScoreBuild, WithTheSyncSwitchOffANewHeadMakesNoNote) {
-  DisableMidiSync();
-  CStemChunk* chord = Chord(Column(0, 0), kDurationWhole);
-  EnableMidiSync();
+TEST_F(ScoreBuild, WithTheSyncOffANewHeadMakesNoNote) {
+  CStemChunk* chord = nullptr;
+  {
+    CTwinSyncOff off(s.midi);
+    EXPECT_TRUE(off.WasOn());
+    chord = Chord(Column(0, 0), kDurationWhole);
+  }
+  EXPECT_TRUE(s.midi->IsTwinSyncOn());
   EXPECT_EQ(NoteOf(chord->GetHeads().front()), nullptr);
   EXPECT_EQ(BuildNote(chord->GetHeads().front(), nullptr, nullptr), nullptr);
+  // A root of its own, as a MIDI document has, keeps no twins of a score.
+  CMidi own;
+  EXPECT_FALSE(own.IsTwinSyncOn());
 }
 
 TEST_F(ScoreBuild, LyricsKeepTheirSeparatorButNoHyphenAndAnExtenderIsEmpty) {

@@ -118,8 +118,9 @@ std::string TwinDifferenceFromFreshBuild(FileDocument& d) {
   if (!midi) return "no twin";
   const std::string live = DescribeMidiTwin(*midi);
   // Rebuilt in the same root, which the history's steps on the MIDI side
-  // name, and at its division.
-  if (!BuildMidiFromScore(d.score, midi)) return "the fresh build failed";
+  // name, and at its division. A score without parts builds a root with no
+  // parts but its tempo event, and says so by failing.
+  if (!BuildMidiFromScore(d.score, midi) && d.score->GetPartCount() > 0) return "the fresh build failed";
   return Difference(DescribeMidiTwin(*midi), live);
 }
 

@@ -12,6 +12,13 @@
 #include <vector>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/UndoHistory.h"
+#include "midi/Midi.h"
+#include "midi/MidiBuilder.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiTrack.h"
 #include "support/EditSequences.h"
 
 namespace {
@@ -73,9 +80,10 @@ class TwinSequences : public ::testing::TestWithParam<uint32_t> {};
 
 // Seeds of their own, so that the two tables cover more sequences. Kept out
 // of the default run (run it with --gtest_also_run_disabled_tests): the twin
-// still drifts from a fresh build: chunks moved between bars or made again by
-// an undo keep stale events, and a score left with no part has no fresh
-// build to compare with.
+// still drifts from a fresh build after a change of the MIDI division, after
+// a key's insertion or a barline's deletion or its undo (a bar's key and
+// time-signature events), and after deleting columns or a staff with the
+// spans over them.
 TEST_P(TwinSequences, DISABLED_TheTwinEqualsAFreshBuildAfterEveryStep) {
   RunCase(100001 + GetParam() * kSequencesPerCase, true);
 }
@@ -170,6 +178,46 @@ TEST(TwinAfterPartDeletion, TheFirstPartLeftOpensWithTheTempo) {
       ASSERT_TRUE(SampleEditNamed(name)->apply(*d)) << name;
     }
     EXPECT_EQ(TwinDifferenceFromFreshBuild(*d), "") << "after " << name;
+  }
+}
+
+int64_t CountTwinNotesOf(const CMidi& midi) {
+  int64_t notes = 0;
+  for (int p = 0; p < midi.GetPartCount(); ++p) {
+    const CMidiPart* part = midi.GetPart(p);
+    for (int t = 0; t < part->GetTrackCount(); ++t) {
+      for (const CMidiMeasure* m = part->GetTrack(t)->GetFirstMeasure(); m; m = m->GetNext()) {
+        for (const CMidiTrackEvent* event : m->GetEvents()) notes += dynamic_cast<const CMidiNote*>(event) ? 1 : 0;
+      }
+    }
+  }
+  return notes;
+}
+
+// A note added inside an open edit has no twin note until the outermost
+// level closes; then its note is built and every bar the edit queued is
+// rebuilt once, so that no note of the twin is built twice but the new one
+// (made, then refreshed with its bar). The undo and the redo do the same.
+TEST(TwinAtEditEnd, NotesAreBuiltOnceWhenTheEditCloses) {
+  std::unique_ptr<FileDocument> d = MakeRichSampleDocument();
+  const int64_t notesBefore = CountTwinNotesOf(*d->doc.GetMidi());
+  const uint64_t before = GetMidiNoteBuildCount();
+  {
+    CEditLevel level(d->Transaction(), 1);
+    ASSERT_TRUE(SampleEditNamed("InsertNoteAtFraction")->apply(*d));
+    EXPECT_EQ(GetMidiNoteBuildCount() - before, 0u);
+  }
+  const int64_t notes = CountTwinNotesOf(*d->doc.GetMidi());
+  EXPECT_EQ(notes, notesBefore + 1);
+  const auto built = static_cast<int64_t>(GetMidiNoteBuildCount() - before);
+  EXPECT_GE(built, 2);
+  EXPECT_LE(built, notes + 1);
+  EXPECT_EQ(TwinDifferenceFromFreshBuild(*d), "");
+  for (const bool undo : {true, false}) {
+    const uint64_t beforeStep = GetMidiNoteBuildCount();
+    ASSERT_TRUE(undo ? d->History().Undo() : d->History().Redo());
+    EXPECT_LE(static_cast<int64_t>(GetMidiNoteBuildCount() - beforeStep), CountTwinNotesOf(*d->doc.GetMidi()) + 1);
+    EXPECT_EQ(TwinDifferenceFromFreshBuild(*d), "") << (undo ? "undo" : "redo");
   }
 }
 
