@@ -9,10 +9,10 @@ wxDEFINE_EVENT(EVT_MENU_LIST_HOVER, wxCommandEvent);
 
 CMenuListBox::CMenuListBox(wxWindow* parent, int id)
     : wxVListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_controlId(id) {
-  Bind(wxEVT_MOTION, &CMenuListBox::OnMotion, this);
+  Bind(wxEVT_MOTION, &CMenuListBox::OnMotionEvent, this);
   Bind(wxEVT_LEFT_DOWN, &CMenuListBox::OnLeftDown, this);
   Bind(wxEVT_LEFT_DCLICK, &CMenuListBox::OnLeftDown, this);
-  Bind(wxEVT_LEFT_UP, &CMenuListBox::OnLeftUp, this);
+  Bind(wxEVT_LEFT_UP, &CMenuListBox::OnLeftUpEvent, this);
 }
 
 void CMenuListBox::SetLines(std::vector<std::string> lines) {
@@ -69,14 +69,14 @@ void CMenuListBox::TellOwnerHover(int line) {
   m_owner->ProcessEvent(hover);
 }
 
-void CMenuListBox::OnMouseMoveAt(wxPoint point) { TellOwnerHover(SelectTo(point.y)); }
+void CMenuListBox::OnMouseMove(wxPoint point) { TellOwnerHover(SelectTo(point.y)); }
 
 void CMenuListBox::TellLeft() {
   SetSelectedCount(0);
   TellOwnerHover(-1);
 }
 
-void CMenuListBox::OnLeftUpAt(wxPoint point) {
+void CMenuListBox::OnLButtonUp(wxPoint point) {
   (void)SelectTo(point.y);  // the owner reads the selection
   if (!m_owner) return;
   wxCommandEvent chosen(wxEVT_LISTBOX, m_controlId);
@@ -84,10 +84,10 @@ void CMenuListBox::OnLeftUpAt(wxPoint point) {
   m_owner->ProcessEvent(chosen);
 }
 
-void CMenuListBox::OnMotion(wxMouseEvent& event) { OnMouseMoveAt(event.GetPosition()); }
+void CMenuListBox::OnMotionEvent(wxMouseEvent& event) { OnMouseMove(event.GetPosition()); }
 
 void CMenuListBox::OnLeftDown(wxMouseEvent& /*event*/) {
   // Swallowed: the list neither selects nor takes the mouse on its own.
 }
 
-void CMenuListBox::OnLeftUp(wxMouseEvent& event) { OnLeftUpAt(event.GetPosition()); }
+void CMenuListBox::OnLeftUpEvent(wxMouseEvent& event) { OnLButtonUp(event.GetPosition()); }

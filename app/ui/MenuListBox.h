@@ -29,8 +29,8 @@ class CMenuListBox : public wxVListBox {
   bool IsLineSelected(size_t line) const { return line < static_cast<size_t>(m_selected); }
 
   // The mouse, at a point of the client area.
-  void OnMouseMoveAt(wxPoint point);
-  void OnLeftUpAt(wxPoint point);
+  void OnMouseMove(wxPoint point);
+  void OnLButtonUp(wxPoint point);
   // The pointer left the list: nothing is selected.
   void TellLeft();
 
@@ -43,9 +43,9 @@ class CMenuListBox : public wxVListBox {
   // Selects the lines from the top to the one under y; the line, or -1.
   int SelectTo(int y);
   void TellOwnerHover(int line);
-  void OnMotion(wxMouseEvent& event);
+  void OnMotionEvent(wxMouseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
-  void OnLeftUp(wxMouseEvent& event);
+  void OnLeftUpEvent(wxMouseEvent& event);
 
   int m_controlId;
   wxEvtHandler* m_owner = nullptr;

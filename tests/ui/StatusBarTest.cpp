@@ -97,13 +97,13 @@ TEST_F(StatusBarTest, IconPanesShowDisabledUntilEnabledAndKeepThePagingModeSelec
 
   // Over the selected pane it stays selected; over another it turns hot and
   // back when the mouse leaves the bar.
-  m_bar->OnMouseMoveAt(MiddleOf(7));
+  m_bar->OnMouseMove(MiddleOf(7));
   EXPECT_EQ(States(), (std::vector<int>{0, 0, 3, 2, 0}));
-  m_bar->OnMouseMoveAt(MiddleOf(8));
+  m_bar->OnMouseMove(MiddleOf(8));
   EXPECT_EQ(States(), (std::vector<int>{0, 0, 3, 2, 1}));
-  m_bar->OnMouseMoveAt(MiddleOf(4));
+  m_bar->OnMouseMove(MiddleOf(4));
   EXPECT_EQ(States(), (std::vector<int>{1, 0, 3, 2, 0}));
-  m_bar->OnMouseMoveAt(wxPoint(-1, -1));
+  m_bar->OnMouseMove(wxPoint(-1, -1));
   EXPECT_EQ(States(), (std::vector<int>{0, 0, 3, 2, 0}));
 
   // A pane enabled again shows its normal icon; the selection moves with
@@ -152,41 +152,47 @@ TEST_F(StatusBarTest, ClicksPostThePanesCommands) {
   };
   const TCase cases[] = {{4, 906}, {5, 904}, {6, 905}, {7, 903}, {8, 902}};
   for (const TCase& c : cases) {
-    EXPECT_TRUE(m_bar->OnLeftDownAt(MiddleOf(c.index))) << c.index;
+    EXPECT_TRUE(m_bar->OnLButtonDown(MiddleOf(c.index))) << c.index;
     EXPECT_EQ(Posted(), std::vector<int>{c.command}) << c.index;
   }
   // The page and position panes preset the Go To dialog.
-  EXPECT_TRUE(m_bar->OnLeftDownAt(MiddleOf(1)));
+  EXPECT_TRUE(m_bar->OnLButtonDown(MiddleOf(1)));
   EXPECT_EQ(Posted(), std::vector<int>{32876});
   EXPECT_EQ(m_app.m_nDocRequestFlags & 0x300u, 0x200u);
   m_app.m_nDocRequestFlags = 0;
-  EXPECT_TRUE(m_bar->OnLeftDownAt(MiddleOf(2)));
+  EXPECT_TRUE(m_bar->OnLButtonDown(MiddleOf(2)));
   EXPECT_EQ(Posted(), std::vector<int>{32876});
   EXPECT_EQ(m_app.m_nDocRequestFlags, 0x300u);
   // The message pane takes no click.
-  EXPECT_FALSE(m_bar->OnLeftDownAt(MiddleOf(0)));
+  EXPECT_FALSE(m_bar->OnLButtonDown(MiddleOf(0)));
   EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(StatusBarTest, AClickThroughTheServerReachesTheFrame) {
+  m_bar->SetIconPanesEnabled(true, true, true, true, true);
+  ClickOn(*m_bar, MiddleOf(6));
+  EXPECT_EQ(Posted(), std::vector<int>{905});
 }
 
 TEST_F(StatusBarTest, ClicksOnDisabledPanesFallThrough) {
   m_bar->SetIconPanesEnabled(false, true, true, true, true);
-  EXPECT_FALSE(m_bar->OnLeftDownAt(MiddleOf(4)));
+  EXPECT_FALSE(m_bar->OnLButtonDown(MiddleOf(4)));
   m_bar->SetPaneDisabledStyle(1, true);
-  EXPECT_FALSE(m_bar->OnLeftDownAt(MiddleOf(1)));
+  EXPECT_FALSE(m_bar->OnLButtonDown(MiddleOf(1)));
   EXPECT_TRUE(Posted().empty());
   EXPECT_EQ(m_app.m_nDocRequestFlags, 0u);
   // A pane disabled by the updates: hovering leaves it alone.
   m_bar->SetPaneDisabledStyle(5, true);
-  m_bar->OnMouseMoveAt(MiddleOf(5));
+  m_bar->OnMouseMove(MiddleOf(5));
   EXPECT_EQ(m_bar->GetIconState(1), CRVStatusBar::kIconNormal);
 }
 
 TEST_F(StatusBarTest, TheRecognisedPagePaneOpensPageSetupOrImageInformation) {
   // In an image window nobody handles Page Setup.
-  EXPECT_TRUE(m_bar->OnLeftDownAt(MiddleOf(3)));
+  EXPECT_TRUE(m_bar->OnLButtonDown(MiddleOf(3)));
   EXPECT_EQ(Posted(), std::vector<int>{32815});
   m_pageSetupHandled = true;
-  EXPECT_TRUE(m_bar->OnLeftDownAt(MiddleOf(3)));
+  EXPECT_TRUE(m_bar->OnLButtonDown(MiddleOf(3)));
   EXPECT_EQ(Posted(), std::vector<int>{32818});
 }
 
@@ -196,7 +202,7 @@ TEST_F(StatusBarTest, TextPanesFollowTheirCommandUpdates) {
   m_bar->UpdateWindowUI();
   EXPECT_TRUE(m_bar->HasPaneDisabledStyle(1));
   EXPECT_FALSE(m_bar->HasPaneDisabledStyle(9));
-  EXPECT_FALSE(m_bar->OnLeftDownAt(MiddleOf(1)));
+  EXPECT_FALSE(m_bar->OnLButtonDown(MiddleOf(1)));
 }
 
 TEST_F(StatusBarTest, TheZoomPaneOpensTheMenuHoldingTheFirstZoomCommand) {
@@ -204,7 +210,7 @@ TEST_F(StatusBarTest, TheZoomPaneOpensTheMenuHoldingTheFirstZoomCommand) {
   std::ofstream(file) << "menu &View\nitem 902 Long View\nmenu &Zoom\nitem 40270 8%\nitem 40271 16%\n"
                          "separator\nitem 40284 Fit Page Width\nend\nend\n";
   m_bar->SetZoomMenuFile(file);
-  EXPECT_TRUE(m_bar->OnLeftDownAt(MiddleOf(9)));
+  EXPECT_TRUE(m_bar->OnLButtonDown(MiddleOf(9)));
   EXPECT_EQ(m_bar->shownItems.size(), 4u);  // the zoom submenu, not the View menu
 }
 

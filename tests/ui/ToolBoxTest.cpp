@@ -144,6 +144,20 @@ TEST_F(ToolBoxTest, ButtonFacesFollowTheMouseTheCheckAndTheEnabledState) {
   EXPECT_TRUE(Posted().empty());
 }
 
+TEST_F(ToolBoxTest, AClickThroughTheServerPostsTheButtonsCommand) {
+  CRVToolBox* box = MakeBoxWithFlyout();
+  box->Move(0, 0);
+  WaitShown(*box);
+  auto* plain = dynamic_cast<CRVToolBoxBtn*>(box->FindControl(101));
+  ASSERT_NE(plain, nullptr);
+  ClickOn(*plain);
+  EXPECT_EQ(Posted(), std::vector<int>{101});
+  // A quick click on the flyout button: its command, no flyout.
+  ClickOn(*m_opener);
+  EXPECT_EQ(Posted(), std::vector<int>{100});
+  EXPECT_FALSE(m_flyout->IsFlyoutShown());
+}
+
 TEST_F(ToolBoxTest, AQuickClickOnAFlyoutButtonPostsItsCommandAndOpensNothing) {
   MakeBoxWithFlyout();
   m_opener->OnLeftDown(false);
@@ -402,6 +416,19 @@ TEST_F(MiniConsoleTest, TheTempoSliderSpringsBackToTheMiddle) {
   EXPECT_EQ(slider->GetSliderPosition(), 50);
   ASSERT_EQ(m_library.messages.size(), 2u);
   EXPECT_EQ(m_library.messages[1], std::make_pair(0x9D064064u, 0xFFFFFFFFu));
+  EXPECT_EQ(Posted(), std::vector<int>{1175});
+
+  // Another window taking the mouse mid-drag lets the slider spring back
+  // too, so playback does not stay slowed.
+  slider->OnLeftDown();
+  slider->OnMouseMoveTo(200, true);
+  EXPECT_EQ(m_library.messages.back().first, 0x9D12C064u);
+  wxMouseCaptureLostEvent lost(slider->GetId());
+  lost.SetEventObject(slider);
+  slider->GetEventHandler()->ProcessEvent(lost);
+  EXPECT_FALSE(slider->IsDragging());
+  EXPECT_EQ(slider->GetSliderPosition(), 50);
+  EXPECT_EQ(m_library.messages.back().first, 0x9D064064u);
   EXPECT_EQ(Posted(), std::vector<int>{1175});
 }
 

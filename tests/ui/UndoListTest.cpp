@@ -83,31 +83,31 @@ TEST_F(UndoListTest, FortyStepsShowFifteenRowsAndTheHoverTexts) {
   EXPECT_EQ(m_dropDown->GetPosition(), wxPoint(100, 140));
 
   CMenuListBox& list = m_dropDown->GetList();
-  list.OnMouseMoveAt(Row(0));
+  list.OnMouseMove(Row(0));
   EXPECT_EQ(m_dropDown->GetStatusText(), "Undo 1 action");
   EXPECT_EQ(list.CountSelected(), 1);
-  list.OnMouseMoveAt(Row(4));
+  list.OnMouseMove(Row(4));
   EXPECT_EQ(m_dropDown->GetStatusText(), "Undo 5 actions");
   EXPECT_EQ(list.CountSelected(), 5);
   EXPECT_TRUE(list.IsLineSelected(0));
   EXPECT_TRUE(list.IsLineSelected(4));
   EXPECT_FALSE(list.IsLineSelected(5));
   // Back up the list: the lines below are given up.
-  list.OnMouseMoveAt(Row(2));
+  list.OnMouseMove(Row(2));
   EXPECT_EQ(list.CountSelected(), 3);
   // Above the first row nothing is selected and the text is empty.
-  list.OnMouseMoveAt(wxPoint(20, -3));
+  list.OnMouseMove(wxPoint(20, -3));
   EXPECT_EQ(list.CountSelected(), 0);
   EXPECT_EQ(m_dropDown->GetStatusText(), "");
-  list.OnMouseMoveAt(Row(1));
+  list.OnMouseMove(Row(1));
   EXPECT_EQ(list.CountSelected(), 2);
   // The last row of a short list selects all; below it, still all.
   m_dropDown->Fill({"a", "b", "c"}, static_cast<int>(kRedoCommandId));
   m_dropDown->Place(wxRect(100, 100, 30, 40), 3);
-  list.OnMouseMoveAt(Row(2));
+  list.OnMouseMove(Row(2));
   EXPECT_EQ(list.CountSelected(), 3);
   EXPECT_EQ(m_dropDown->GetStatusText(), "Redo 3 actions");
-  list.OnMouseMoveAt(Row(9));
+  list.OnMouseMove(Row(9));
   EXPECT_EQ(list.CountSelected(), 3);
   EXPECT_EQ(list.GetHoverLine(), 2);
 }
@@ -115,8 +115,8 @@ TEST_F(UndoListTest, FortyStepsShowFifteenRowsAndTheHoverTexts) {
 TEST_F(UndoListTest, ChoosingTheThirdRowUndoesThreeStepsAndRedoBringsThemBack) {
   m_current = m_document;
   ShowFor(static_cast<int>(kUndoCommandId));
-  m_dropDown->GetList().OnMouseMoveAt(Row(2));
-  m_dropDown->GetList().OnLeftUpAt(Row(2));
+  m_dropDown->GetList().OnMouseMove(Row(2));
+  m_dropDown->GetList().OnLButtonUp(Row(2));
   EXPECT_EQ(History().GetUndoCount(), 37u);
   EXPECT_EQ(TopDistance(), 37);
   EXPECT_FALSE(m_dropDown->IsShown());
@@ -124,22 +124,22 @@ TEST_F(UndoListTest, ChoosingTheThirdRowUndoesThreeStepsAndRedoBringsThemBack) {
 
   ShowFor(static_cast<int>(kRedoCommandId));
   EXPECT_EQ(m_dropDown->GetList().GetLineCount(), 3u);
-  m_dropDown->GetList().OnLeftUpAt(Row(1));
+  m_dropDown->GetList().OnLButtonUp(Row(1));
   EXPECT_EQ(History().GetUndoCount(), 39u);
   EXPECT_EQ(TopDistance(), 39);
 }
 
 TEST_F(UndoListTest, WithoutADocumentOrASelectionNothingChanges) {
   ShowFor(static_cast<int>(kUndoCommandId));
-  m_dropDown->GetList().OnLeftUpAt(Row(2));  // no current score view
+  m_dropDown->GetList().OnLButtonUp(Row(2));  // no current score view
   EXPECT_EQ(History().GetUndoCount(), 40u);
   EXPECT_TRUE(m_dropDown->IsShown());
   m_current = m_document;
-  m_dropDown->GetList().OnLeftUpAt(wxPoint(20, -5));  // above the list
+  m_dropDown->GetList().OnLButtonUp(wxPoint(20, -5));  // above the list
   EXPECT_EQ(History().GetUndoCount(), 40u);
   EXPECT_EQ(TopDistance(), 40);
   // Another window activated: the drop-down closes with nothing done.
-  m_dropDown->GetList().OnMouseMoveAt(Row(3));
+  m_dropDown->GetList().OnMouseMove(Row(3));
   m_dropDown->OnDeactivated();
   EXPECT_FALSE(m_dropDown->IsShown());
   EXPECT_EQ(m_dropDown->GetReturnCode(), CDialogUndoRedo::kClosedDeactivated);

@@ -57,8 +57,8 @@ CRVStatusBar::CRVStatusBar(wxWindow* parent)
   }
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CRVStatusBar::OnPaint, this);
-  Bind(wxEVT_LEFT_DOWN, &CRVStatusBar::OnLeftDown, this);
-  Bind(wxEVT_MOTION, &CRVStatusBar::OnMotion, this);
+  Bind(wxEVT_LEFT_DOWN, &CRVStatusBar::OnLeftDownEvent, this);
+  Bind(wxEVT_MOTION, &CRVStatusBar::OnMotionEvent, this);
   Bind(wxEVT_LEAVE_WINDOW, &CRVStatusBar::OnLeave, this);
   Bind(wxEVT_SIZE, &CRVStatusBar::OnSize, this);
   Bind(wxEVT_MENU, &CRVStatusBar::OnMenuItem, this);
@@ -144,7 +144,7 @@ void CRVStatusBar::UpdateWindowUI(long flags) {
   wxWindow::UpdateWindowUI(flags);
 }
 
-void CRVStatusBar::OnMouseMoveAt(wxPoint point) {
+void CRVStatusBar::OnMouseMove(wxPoint point) {
   // The icon panes in the order long view, horizontal, vertical, facing,
   // add page.
   int tip = -1;
@@ -164,7 +164,7 @@ void CRVStatusBar::OnMouseMoveAt(wxPoint point) {
   }
 }
 
-bool CRVStatusBar::OnLeftDownAt(wxPoint point) {
+bool CRVStatusBar::OnLButtonDown(wxPoint point) {
   const auto hit = [&](int id) {
     const int index = IndexOfPane(id);
     if (index < 0 || HasPaneDisabledStyle(index)) return false;
@@ -290,17 +290,17 @@ void CRVStatusBar::OnPaint(wxPaintEvent& /*event*/) {
   Draw(dc);
 }
 
-void CRVStatusBar::OnLeftDown(wxMouseEvent& event) {
-  if (!OnLeftDownAt(event.GetPosition())) event.Skip();
+void CRVStatusBar::OnLeftDownEvent(wxMouseEvent& event) {
+  if (!OnLButtonDown(event.GetPosition())) event.Skip();
 }
 
-void CRVStatusBar::OnMotion(wxMouseEvent& event) {
-  OnMouseMoveAt(event.GetPosition());
+void CRVStatusBar::OnMotionEvent(wxMouseEvent& event) {
+  OnMouseMove(event.GetPosition());
   event.Skip();
 }
 
 void CRVStatusBar::OnLeave(wxMouseEvent& event) {
-  OnMouseMoveAt(wxPoint(-1, -1));
+  OnMouseMove(wxPoint(-1, -1));
   event.Skip();
 }
 

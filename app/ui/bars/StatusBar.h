@@ -55,8 +55,8 @@ class CRVStatusBar : public wxStatusBar {
   static int IndexOfPane(int id);
 
   // The mouse, in client coordinates; a click answers whether a pane took it.
-  void OnMouseMoveAt(wxPoint point);
-  bool OnLeftDownAt(wxPoint point);
+  void OnMouseMove(wxPoint point);
+  bool OnLButtonDown(wxPoint point);
 
   // The file that holds the zoom menu; the program's resources/menus/130.menu
   // unless set.
@@ -77,8 +77,8 @@ class CRVStatusBar : public wxStatusBar {
   void OpenZoomMenu(wxPoint point);
   void SendToFrame(int command, bool post);
   void OnPaint(wxPaintEvent& event);
-  void OnLeftDown(wxMouseEvent& event);
-  void OnMotion(wxMouseEvent& event);
+  void OnLeftDownEvent(wxMouseEvent& event);
+  void OnMotionEvent(wxMouseEvent& event);
   void OnLeave(wxMouseEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnMenuItem(wxCommandEvent& event);
