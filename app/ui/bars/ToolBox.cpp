@@ -63,7 +63,7 @@ bool CRVToolBox::IsFlyoutShown() const { return m_floatingFrame ? m_floatingFram
 void CRVToolBox::FloatAt(wxPoint screenPoint) {
   const wxSize size = LayoutRows();
   if (!m_floatingFrame) {
-    Move(screenPoint);
+    Move(GetParent() ? GetParent()->ScreenToClient(screenPoint) : screenPoint);
     Show();
     return;
   }
