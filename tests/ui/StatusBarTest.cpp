@@ -101,6 +101,7 @@ TEST_F(StatusBarTest, IconPanesShowDisabledUntilEnabledAndKeepThePagingModeSelec
   EXPECT_EQ(States(), (std::vector<int>{0, 0, 3, 2, 0}));
   m_bar->OnMouseMove(MiddleOf(8));
   EXPECT_EQ(States(), (std::vector<int>{0, 0, 3, 2, 1}));
+  EXPECT_EQ(m_bar->GetToolTipText(), "Long View");
   m_bar->OnMouseMove(MiddleOf(4));
   EXPECT_EQ(States(), (std::vector<int>{1, 0, 3, 2, 0}));
   m_bar->OnMouseMove(wxPoint(-1, -1));

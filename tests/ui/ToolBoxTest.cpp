@@ -84,6 +84,8 @@ TEST_F(ToolBoxTest, RowsAndWrappedLayoutsPlaceEveryControl) {
   box->AddButton(3, 665, 667, 666, 664);
   const auto& controls = box->GetControls();
   ASSERT_EQ(controls.size(), 4u);
+  // Laid out as each control comes, for whoever docks the bar.
+  EXPECT_EQ(box->GetBestSize(), wxSize(2 + 40 + 10 + 30 + 40 + 2, 2 + 40 + 2));
 
   EXPECT_EQ(box->CalcFixedLayout(false, true), wxSize(2 + 40 + 10 + 30 + 40 + 2, 2 + 40 + 2));
   EXPECT_EQ(controls[1]->GetRect(), wxRect(42, 2, 10, 40));

@@ -1,6 +1,7 @@
 #include "app/ui/bars/ToolBox.h"
 
 #include <wx/minifram.h>
+#include <wx/settings.h>
 
 #include <algorithm>
 
@@ -13,11 +14,17 @@ CRVToolBox::CRVToolBox(wxWindow* parent, int id, wxWindow* commandTarget)
       m_commandTarget(commandTarget ? commandTarget : wxGetTopLevelParent(parent)) {
   SetLabel(wxString::FromUTF8(LoadString(id)));
   SetCursor(wxCursor(wxCURSOR_ARROW));
+  SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
 }
 
 CRVToolBox::~CRVToolBox() = default;  // the controls are child windows and go with it
 
-void CRVToolBox::Append(CRVToolBoxCtrl* control) { m_controls.push_back(control); }
+void CRVToolBox::Append(CRVToolBoxCtrl* control) {
+  m_controls.push_back(control);
+  // The size a docking manager asks for is right after every addition.
+  if (m_wrapped) (void)LayoutWrapped();
+  else (void)LayoutRows();
+}
 
 CRVToolBoxBtn* CRVToolBox::AddButton(int commandId, int normal, int hot, int disabled, int pressed) {
   return AddButtonSized(commandId, normal, hot, disabled, pressed, m_buttonWidth, m_buttonHeight);
@@ -95,6 +102,7 @@ wxSize CRVToolBox::CalcDynamicLayout(int /*length*/, int mode) {
 }
 
 wxSize CRVToolBox::LayoutRows() {
+  m_wrapped = false;
   int x = 2;
   int y = 2;
   int count = 0;
@@ -118,11 +126,14 @@ wxSize CRVToolBox::LayoutRows() {
     }
   }
   m_size = wxSize(right + 2, bottom + 2);
+  // The creation rectangle set a larger minimum.
+  SetMinSize(m_size);
   InvalidateBestSize();
   return m_size;
 }
 
 wxSize CRVToolBox::LayoutWrapped() {
+  m_wrapped = true;
   int x = 2;
   int y = 2;
   int right = 0;
@@ -141,6 +152,8 @@ wxSize CRVToolBox::LayoutWrapped() {
     }
   }
   m_size = wxSize(right + 2, bottom + 2);
+  // The creation rectangle set a larger minimum.
+  SetMinSize(m_size);
   InvalidateBestSize();
   return m_size;
 }

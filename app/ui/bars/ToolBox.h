@@ -98,4 +98,6 @@ class CRVToolBox : public wxWindow {
   wxMiniFrame* m_floatingFrame = nullptr;
   wxRect m_savedRect;
   bool m_disableWithoutHandler = false;
+  // The last layout was the wrapped one (docked upright).
+  bool m_wrapped = false;
 };
