@@ -158,6 +158,18 @@ TEST_F(ToolBoxTest, AClickThroughTheServerPostsTheButtonsCommand) {
   ClickOn(*m_opener);
   EXPECT_EQ(Posted(), std::vector<int>{100});
   EXPECT_FALSE(m_flyout->IsFlyoutShown());
+  // Held down: the flyout opens after half a second, and the release that
+  // follows posts nothing more.
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(m_opener->ClientToScreen(wxPoint(10, 10)));
+  PumpFor(std::chrono::milliseconds(30));
+  mouse.MouseDown();
+  PumpFor(std::chrono::milliseconds(300));
+  EXPECT_FALSE(m_flyout->IsFlyoutShown());
+  PumpFor(std::chrono::milliseconds(1000), [&] { return m_flyout->IsFlyoutShown(); });
+  EXPECT_TRUE(m_flyout->IsFlyoutShown());
+  mouse.MouseUp();
+  EXPECT_EQ(Posted(), std::vector<int>{100});
 }
 
 TEST_F(ToolBoxTest, AQuickClickOnAFlyoutButtonPostsItsCommandAndOpensNothing) {
