@@ -5,9 +5,10 @@
 #include "app/ui/bars/ToolBitmaps.h"
 #include "platform/ui/DesktopServices.h"
 
+// Not kept above other windows: the messages of start-up must show over it.
 CSplash::CSplash(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(kWidth, kHeight),
-               wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP),
+               wxBORDER_NONE | wxFRAME_NO_TASKBAR),
       m_timer(this, kTimer) {
   new wxStaticBitmap(this, wxID_ANY, LoadToolBitmap(kPicture), wxPoint(0, 0), wxSize(kWidth, kHeight));
   Bind(wxEVT_INIT_DIALOG, &CSplash::OnInitDialogEvent, this);

@@ -11,6 +11,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/SystemMetrics.h"
+#include "support/RunningApp.h"
 #include "support/ScreenShot.h"
 #include "support/WindowActions.h"
 
@@ -64,6 +65,28 @@ TEST_F(SplashTest, StartUpEndingFirstClosesItAndItsTimer) {
   splash->OnTimerTick(CSplash::kTimer);
   PumpFor(std::chrono::milliseconds(50));
   EXPECT_FALSE(splash);
+}
+
+// Sees each splash window come up.
+class SplashWatch : public wxEventFilter {
+ public:
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_INIT_DIALOG && dynamic_cast<CSplash*>(event.GetEventObject())) ++shown;
+    return Event_Skip;
+  }
+  int shown = 0;
+};
+
+class SplashAtStartupTest : public RunningAppTest {};
+
+TEST_F(SplashAtStartupTest, StartUpShowsTheSplashAndEndsIt) {
+  SplashWatch watch;
+  wxEvtHandler::AddFilter(&watch);
+  const bool started = Start(SampleScore());
+  wxEvtHandler::RemoveFilter(&watch);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(watch.shown, 1);
+  for (wxWindow* window : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<CSplash*>(window), nullptr);
 }
 
 TEST(TitleMenu, TheTitleIsADisabledPictureAtTheTop) {
