@@ -45,7 +45,7 @@ constexpr int kBrightnessToDevice = 10;
 constexpr double kWholeBed = 32767;
 const wxSize kPreviewSize(255, 330);
 
-wxString ScanDlgText(long id) { return wxString::FromUTF8(LoadString(id)); }
+wxString Text(long id) { return wxString::FromUTF8(LoadString(id)); }
 
 // Stands for the application's checked message box (Reset / Ignore); true
 // for Reset.
@@ -202,7 +202,7 @@ void CScanDlg::SetBrightnessText() {
   m_brightnessText->SetLabel(BrightnessText(m_brightness));
 }
 
-void CScanDlg::SetStatus(long stringId) { m_status->SetLabel(stringId ? ScanDlgText(stringId) : wxString()); }
+void CScanDlg::SetStatus(long stringId) { m_status->SetLabel(stringId ? Text(stringId) : wxString()); }
 
 void CScanDlg::EnableButtons(bool enable) {
   for (int id : {static_cast<int>(kIdPreview), static_cast<int>(kIdFinalScan), static_cast<int>(kIdResetDefaults),
@@ -315,7 +315,7 @@ void CScanDlg::OnPreview() {
   }
   FreeHandle(cell);
   SetStatus(0);
-  if (!ScanWasCancelled()) wxMessageBox(ScanDlgText(kStringNotReady), "Scan", wxOK | wxICON_INFORMATION, this);
+  if (!ScanWasCancelled()) wxMessageBox(Text(kStringNotReady), "Scan", wxOK | wxICON_INFORMATION, this);
   EnableButtons(true);
 }
 
@@ -406,7 +406,7 @@ void CScanDlg::OnFinalScan() {
   if (m_target < 2) {
     SetStatus(kStringScanning);
   } else {
-    m_status->SetLabel(wxString::Format(ScanDlgText(kStringScanningPage), m_pagesScanned + 1, m_target));
+    m_status->SetLabel(wxString::Format(Text(kStringScanningPage), m_pagesScanned + 1, m_target));
   }
   TImageHandle& slot = m_pages[static_cast<size_t>(m_pagesScanned)];
   FreeHandle(slot);
@@ -445,7 +445,7 @@ void CScanDlg::AcceptPage(TImageHandle& slot) {
     SetStatus(0);
     EnableButtons(true);
     if (!ScanWasCancelled()) {
-      wxMessageDialog retry(this, ScanDlgText(kStringNotReady), "Scan", wxOK | wxCANCEL | wxICON_INFORMATION);
+      wxMessageDialog retry(this, Text(kStringNotReady), "Scan", wxOK | wxCANCEL | wxICON_INFORMATION);
       // A platform without custom labels shows its own OK and Cancel.
       (void)retry.SetOKCancelLabels("Retry", "Cancel");
       if (retry.ShowModal() == wxID_OK) {
@@ -458,8 +458,8 @@ void CScanDlg::AcceptPage(TImageHandle& slot) {
     return;
   }
   const int proposal = m_advice.Proposal(m_resolution, m_lastSpacing);
-  if (proposal > 0 && AskWithButtons(this, wxString::Format(ScanDlgText(kStringAdvice), proposal), ScanDlgText(kStringAdviceCaption),
-                                     ScanDlgText(kStringReset), ScanDlgText(kStringIgnore))) {
+  if (proposal > 0 && AskWithButtons(this, wxString::Format(Text(kStringAdvice), proposal), Text(kStringAdviceCaption),
+                                     Text(kStringReset), Text(kStringIgnore))) {
     m_advice.AnsweredReset();
     m_resolution = proposal;
     SetDpiText();
