@@ -74,6 +74,9 @@ FONT = {
     "1": "00100011000010000100001000010001110", "2": "01110100010000100010001000100011111",
     "3": "11110000010000101110000010000111110", "4": "00010001100101010010111110001000010",
     " ": "0" * 35, ".": "00000000000000000000000000110001100",
+    "X": "10001100010101000100010101000110001", "Z": "11111000010001000100010001000011111",
+    "<": "00010001000100010000010000010000010", ">": "01000001000001000001000100010001000",
+    "/": "00001000010001000100010001000010000",
 }
 
 
@@ -166,6 +169,40 @@ FACES = [
 ]
 
 
+def glyph_arrow_down(p, colour, dx):
+    for step in range(5):
+        p.rect(p.width // 2 - 5 + step + dx, p.height // 2 - 2 + step + dx, p.width // 2 + 5 - step + dx,
+               p.height // 2 - 1 + step + dx, colour)
+
+
+# The tool boxes' buttons in the order of ControlBarButtons (app/ui/
+# ControlBarFactory.cpp), None for a separator: bar id, button size, labels.
+# The faces of the button at index i are bar * 1000 + 4 * i and the three
+# after it (ControlBarButtonFaces).
+BARS = [
+    (500, 40, 40, ["NEW", "OPN", "SAV", "CUT", "CPY", "PST", "UND", glyph_arrow_down, "RED", glyph_arrow_down,
+                   "SCN", "REC", "ZM", "HND", "RST", "TIL", "<", ">", None, "PLY", "VST", "XML", "WEB"]),
+    (502, 40, 40, ["PRP", "SEL", "INS", "DEL", None, "VIS", "VC", None, "TRP", "SPC", "BM", None, "H/S", None,
+                   "DRM", "VEL", "TMP", None]),
+    (504, 40, 40, ["CRP", "DSK", "SEL", "INV", None, "DEL", None, "BRS", "LIN", "LW", "B/W", "<R", "R>", None,
+                   "CBW"]),
+    (505, 41, 46, ["OPEN", "SCAN", "REC", "UNI", "SYS", "PAGE", "PRV", "NEW", "TILE", "CD"]),
+    (507, 67, 21, ["HAND", "ZOOM", "PAGE", "CLOSE"]),
+]
+
+
+def bar_faces():
+    faces = []
+    for bar, width, height, labels in BARS:
+        for index, label in enumerate(labels):
+            if label is None:
+                continue
+            normal = bar * 1000 + 4 * index
+            glyph = glyph_label(label) if isinstance(label, str) else label
+            faces.append(((normal, normal + 1, normal + 2, normal + 3), width, height, glyph))
+    return faces
+
+
 def flyout_marker():
     p = Picture(10, 10)
     for step in range(6):
@@ -249,7 +286,7 @@ def main():
     pictures = {334: flyout_marker(), 668: slider_track(True), 669: slider_track(False),
                 670: slider_thumb((210, 210, 210)), 671: slider_thumb(HOT), 672: slider_thumb((235, 235, 235)),
                 290: splash()}
-    for ids, width, height, glyph in FACES:
+    for ids, width, height, glyph in FACES + bar_faces():
         for state, picture_id in enumerate(ids):
             pictures[picture_id] = face(width, height, state, glyph)
     for pane in range(5):

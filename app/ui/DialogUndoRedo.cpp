@@ -1,6 +1,7 @@
 #include "app/ui/DialogUndoRedo.h"
 
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 
@@ -27,7 +28,33 @@ std::string UndoListStatusText(int command, int line) {
   return text;
 }
 
+// Fills, places and shows the drop-down for the main window.
+class CUndoRedoDropDown : public IUndoRedoList {
+ public:
+  CUndoRedoDropDown(wxWindow* owner, std::function<CScoreDocument*()> currentDocument)
+      : m_owner(owner), m_currentDocument(std::move(currentDocument)) {}
+
+  void ShowList(int command, const std::vector<std::string>& lines, std::size_t count, const wxRect& button) override {
+    // The owner destroys the drop-down with its other children.
+    if (!m_dropDown.get()) m_dropDown = new CDialogUndoRedo(m_owner, m_currentDocument);
+    m_dropDown->Fill(lines, command);
+    m_dropDown->Place(button, count);
+    m_dropDown->Show();
+    m_dropDown->Raise();
+  }
+  bool IsListShown() const override { return m_dropDown.get() && m_dropDown->IsShown(); }
+
+ private:
+  wxWindow* m_owner;
+  std::function<CScoreDocument*()> m_currentDocument;
+  wxWeakRef<CDialogUndoRedo> m_dropDown;
+};
+
 }  // namespace
+
+std::unique_ptr<IUndoRedoList> MakeUndoRedoDropDown(wxWindow* owner, std::function<CScoreDocument*()> currentDocument) {
+  return std::make_unique<CUndoRedoDropDown>(owner, std::move(currentDocument));
+}
 
 CDialogUndoRedo::CDialogUndoRedo(wxWindow* parent, std::function<CScoreDocument*()> currentDocument)
     : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(kWidth, 100),

@@ -7,8 +7,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "app/ui/MainFrameServices.h"
 
 class CMenuListBox;
 class CScoreDocument;
@@ -54,3 +57,7 @@ class CDialogUndoRedo : public wxDialog {
   wxStaticText* m_text;
   int m_command = 0;
 };
+
+// The main window's undo list: a CDialogUndoRedo, child of owner, made at
+// its first showing; currentDocument as for the drop-down.
+std::unique_ptr<IUndoRedoList> MakeUndoRedoDropDown(wxWindow* owner, std::function<CScoreDocument*()> currentDocument);

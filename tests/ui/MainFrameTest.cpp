@@ -6,6 +6,7 @@
 #include <wx/docview.h>
 #include <wx/panel.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +20,11 @@
 #include "editing/undo/MultiOperation.h"
 #include "editing/undo/UndoHistory.h"
 #include "app/ui/ToolModes.h"
+#include "app/ui/bars/MiniConsole.h"
+#include "app/ui/bars/StatusBar.h"
+#include "app/ui/bars/ToolBitmaps.h"
+#include "app/ui/bars/ToolBox.h"
+#include "app/ui/bars/ToolBoxBtn.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
 #include "platform/ui/DesktopServices.h"
@@ -389,8 +395,14 @@ class CFakeJukebox : public IJukeboxWindows {
 class CFakeTransport : public IDocumentTransport {
  public:
   explicit CFakeTransport(TServiceCalls& calls) : m_calls(calls) {}
-  void RunTransport(int command, wxDocument&) override { m_calls.transport.push_back(command); }
-  void UpdateTransport(wxUpdateUIEvent& update, wxDocument* score) override { update.Enable(score != nullptr); }
+  void OnRewind() override { m_calls.transport.push_back(1171); }
+  void OnStop() override { m_calls.transport.push_back(1172); }
+  void OnPlay() override { m_calls.transport.push_back(1173); }
+  void OnRecord() override { m_calls.transport.push_back(1174); }
+  bool CanRecord() const override { return true; }
+  bool HasMidi() const override { return true; }
+  bool IsPlaying() const override { return false; }
+  bool IsRecording() const override { return false; }
   TServiceCalls& m_calls;
 };
 
@@ -413,7 +425,8 @@ TEST_F(MainFrameTest, CommandsReachThePluginJukeboxAndTransportWindows) {
   TMainFrameServices services;
   services.pluginSetup = std::make_unique<CFakePluginSetup>(calls);
   services.jukebox = std::make_unique<CFakeJukebox>(calls);
-  services.transport = std::make_unique<CFakeTransport>(calls);
+  CFakeTransport transport(calls);
+  services.transportOf = [&transport](wxDocument&) -> IDocumentTransport& { return transport; };
   services.pluginEditor = std::make_unique<CFakePluginEditor>(calls);
   Frame().SetServices(std::move(services));
   CVarentolio4App& settings = *App().GetSettingsApp();
@@ -451,6 +464,15 @@ TEST_F(MainFrameTest, CommandsReachThePluginJukeboxAndTransportWindows) {
   for (int command : {kCmdPlayPause, kCmdStop, kCmdToBeginning, kCmdRecord}) Command(command);
   EXPECT_EQ(calls.transport, (std::vector<int>{kCmdPlayPause, kCmdStop, kCmdToBeginning, kCmdRecord}));
   EXPECT_TRUE(Update(kCmdRecord).GetEnabled());
+  // The mini console's buttons ask the same transport.
+  auto* console = dynamic_cast<CRVMiniConsole*>(Frame().GetBarWindow(kBarMiniConsole));
+  ASSERT_NE(console, nullptr);
+  console->OnTransportCommand(kCmdStop);
+  EXPECT_EQ(calls.transport.back(), kCmdStop);
+  // The fake goes with this test.
+  TMainFrameServices absent;
+  absent.transportOf = [](wxDocument&) -> IDocumentTransport& { return AbsentDocumentTransport(); };
+  Frame().SetServices(std::move(absent));
 }
 
 // What the undo list was asked to show.
@@ -500,6 +522,84 @@ TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   EXPECT_EQ(shown[1].lines, (std::vector<std::string>{"Merge systems"}));
   // Without the button the list hangs from the main tool box.
   EXPECT_EQ(shown[0].button, Frame().GetBarWindow(kBarMain)->GetScreenRect());
+}
+
+// Counts the pixels of the ink the button faces draw their labels with.
+int CountMainFrameInkPixels(const wxImage& shot, const wxRect& area) {
+  int ink = 0;
+  for (int y = std::max(area.GetTop(), 0); y <= std::min(area.GetBottom(), shot.GetHeight() - 1); ++y) {
+    for (int x = std::max(area.GetLeft(), 0); x <= std::min(area.GetRight(), shot.GetWidth() - 1); ++x) {
+      if (shot.GetRed(x, y) < 80 && shot.GetGreen(x, y) < 80 && shot.GetBlue(x, y) < 80) ++ink;
+    }
+  }
+  return ink;
+}
+
+TEST_F(MainFrameTest, AScoreWindowShowsTheRealToolBoxesMiniConsoleAndStatusBar) {
+  // Every button of every tool box has its four faces, of the bar's size.
+  for (int barId : {kBarMain, kBarZid, kBarImage, kBarNavigator, kBarPrintPreview}) {
+    const std::vector<int>& commands = ControlBarButtons(barId);
+    const TControlBarSpec& spec = *FindControlBarSpec(barId);
+    for (size_t index = 0; index < commands.size(); ++index) {
+      if (commands[index] == 0) continue;
+      for (int face : ControlBarButtonFaces(barId, static_cast<int>(index))) {
+        const wxBitmap bitmap = LoadToolBitmap(face);
+        ASSERT_TRUE(bitmap.IsOk()) << barId << " " << commands[index] << " face " << face;
+        EXPECT_EQ(bitmap.GetSize(), wxSize(spec.buttonWidth, spec.buttonHeight)) << face;
+      }
+    }
+  }
+
+  ASSERT_TRUE(Start(SampleScore()));
+  Frame().SetSize(1280, 900);
+  Pump(std::chrono::milliseconds(400));
+  ASSERT_EQ(Frame().GetToolMode(), 1);
+  const wxImage shot = ScreenShotOf(Frame(), "main-window-score.png");
+  ASSERT_TRUE(shot.IsOk());
+  const wxPoint origin = Frame().ClientToScreen(wxPoint(0, 0));
+  auto inShot = [&origin](wxRect screen) { return wxRect(screen.GetPosition() - origin, screen.GetSize()); };
+
+  for (int barId : {kBarMain, kBarZid, kBarNavigator}) {
+    auto* box = dynamic_cast<CRVToolBox*>(Frame().GetBarWindow(barId));
+    ASSERT_NE(box, nullptr) << barId;
+    EXPECT_TRUE(box->IsShownOnScreen()) << barId;
+    int buttons = 0;
+    for (int command : ControlBarButtons(barId)) {
+      if (command == 0) continue;
+      ++buttons;
+      const wxRect button = box->GetButtonScreenRect(command);
+      ASSERT_FALSE(button.IsEmpty()) << barId << " " << command;
+      // The face's label is drawn: dark ink inside the button.
+      EXPECT_GT(CountMainFrameInkPixels(shot, inShot(button)), 8) << barId << " " << command;
+    }
+    EXPECT_EQ(box->GetControls().size() - std::count(ControlBarButtons(barId).begin(), ControlBarButtons(barId).end(), 0),
+              static_cast<size_t>(buttons));
+  }
+  EXPECT_FALSE(Frame().IsBarShown(kBarImage));
+
+  auto* console = dynamic_cast<CRVMiniConsole*>(Frame().GetBarWindow(kBarMiniConsole));
+  ASSERT_NE(console, nullptr);
+  EXPECT_TRUE(console->IsShownOnScreen());
+  EXPECT_TRUE(Frame().IsMiniConsoleEnabled());
+  EXPECT_EQ(console->GetSize(), wxSize(CRVMiniConsole::kWidth, CRVMiniConsole::kHeight));
+  // The record button's red disc.
+  const wxRect record = inShot(console->GetButton(kCmdRecord)->GetScreenRect());
+  const wxPoint disc = record.GetPosition() + wxPoint(record.width / 2, record.height / 2);
+  EXPECT_GT(shot.GetRed(disc.x, disc.y), 150);
+  EXPECT_LT(shot.GetGreen(disc.x, disc.y), 80);
+
+  auto* status = dynamic_cast<CRVStatusBar*>(Frame().GetBarWindow(kBarStatus));
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->IsShownOnScreen());
+  EXPECT_EQ(Frame().GetStatusBar(), status);
+  // The score view writes its page and zoom to this bar.
+  const int pagePane = CRVStatusBar::IndexOfPane(22);
+  EXPECT_TRUE(status->GetStatusText(pagePane).StartsWith("Page 1 / ")) << status->GetStatusText(pagePane);
+  EXPECT_TRUE(status->GetStatusText(CRVStatusBar::IndexOfPane(16)).EndsWith("%"));
+  wxRect pane;
+  ASSERT_TRUE(status->GetFieldRect(pagePane, pane));
+  EXPECT_GT(CountMainFrameInkPixels(shot, inShot(wxRect(status->ClientToScreen(pane.GetPosition()), pane.GetSize()))),
+            20);
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST_F(StatusBarTest, TextPanesFollowTheirCommandUpdates) {
 }
 
 TEST_F(StatusBarTest, TheZoomPaneOpensTheMenuHoldingTheFirstZoomCommand) {
-  const std::string file = (m_folders.Root() / "130.menu").string();
+  const std::string file = (m_folders.Root() / "image.menu").string();
   std::ofstream(file) << "menu &View\nitem 902 Long View\nmenu &Zoom\nitem 40270 8%\nitem 40271 16%\n"
                          "separator\nitem 40284 Fit Page Width\nend\nend\n";
   m_bar->SetZoomMenuFile(file);

@@ -1,7 +1,9 @@
 #pragma once
-// What the mini console needs of the active score document: its transport
-// commands and the state they show. The document's window provides it; a
-// window without a score document gives none.
+// The transport of a score document: its commands (to the beginning, stop,
+// play/pause, record) and the state they show. The main window runs the
+// transport commands on the active score document's transport, and the mini
+// console shows its state. A document that has no player gets the absent
+// transport, which plays and records nothing.
 
 #include <functional>
 
@@ -26,6 +28,17 @@ class IDocumentTransport {
   // the document is active.
   virtual bool IsRecording() const = 0;
 };
+
+// The transport commands.
+enum : int { kCmdTransportToBeginning = 1171, kCmdTransportStop = 1172, kCmdTransportPlay = 1173, kCmdTransportRecord = 1174 };
+
+// Runs the transport command (1171 to 1174) on the transport; other
+// commands do nothing.
+void RunTransportCommand(IDocumentTransport& transport, int command);
+
+// The transport of a document without a player: nothing to play, nothing to
+// record, and its commands do nothing.
+IDocumentTransport& AbsentDocumentTransport();
 
 // The transport of the active view's score document, or null.
 using TActiveTransport = std::function<IDocumentTransport*()>;

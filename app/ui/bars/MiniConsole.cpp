@@ -74,14 +74,7 @@ void CRVMiniConsole::UpdateTransport(IDocumentTransport* transport, int hint) {
 
 void CRVMiniConsole::OnTransportCommand(int command) {
   IDocumentTransport* transport = m_activeTransport ? m_activeTransport() : nullptr;
-  if (!transport) return;
-  switch (command) {
-    case kCmdToBeginning: transport->OnRewind(); break;
-    case kCmdStop: transport->OnStop(); break;
-    case kCmdPlayPause: transport->OnPlay(); break;
-    case kCmdRecord: transport->OnRecord(); break;
-    default: break;
-  }
+  if (transport) RunTransportCommand(*transport, command);
 }
 
 void CRVMiniConsole::OnCommand(wxCommandEvent& event) { OnTransportCommand(event.GetId()); }

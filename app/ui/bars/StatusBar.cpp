@@ -49,7 +49,7 @@ CRVStatusBar::CRVStatusBar(wxWindow* parent)
     : wxStatusBar(parent, wxID_ANY, wxFULL_REPAINT_ON_RESIZE) {
   m_iconStates.fill(kIconDisabled);
   m_iconDisabled.fill(true);
-  m_zoomMenuFile = GetProgramFilePath("resources/menus/130.menu");
+  m_zoomMenuFile = GetProgramFilePath(kZoomMenuFile);
   for (int pane = 0; pane < kIconPanes; ++pane) {
     for (int state = 0; state < 4; ++state) {
       m_icons[static_cast<size_t>(pane)][static_cast<size_t>(state)] = LoadToolBitmap(kFirstIcon + 4 * pane + state);

@@ -33,7 +33,8 @@ class CRVStatusBar : public wxStatusBar {
   static constexpr std::array<int, kPaneCount> kPaneIds = {0, 22, 40000, 18, 360, 361, 362, 363, 364, 16};
   // The command whose submenu the zoom pane opens.
   static constexpr int kZoomCommand = 40270;
-  static constexpr int kZoomMenuResource = 130;
+  // The image window's menu bar, whose Zoom menu holds kZoomCommand.
+  static constexpr const char* kZoomMenuFile = "resources/menus/image.menu";
 
   // The bar's own id (kWindowId) is above the toolkit's window ids.
   explicit CRVStatusBar(wxWindow* parent);
@@ -58,8 +59,8 @@ class CRVStatusBar : public wxStatusBar {
   void OnMouseMove(wxPoint point);
   bool OnLButtonDown(wxPoint point);
 
-  // The file that holds the zoom menu; the program's resources/menus/130.menu
-  // unless set.
+  // The file that holds the zoom menu; the program's kZoomMenuFile unless
+  // set.
   void SetZoomMenuFile(const std::string& path) { m_zoomMenuFile = path; }
   // What the panes' texts and icons show, drawn off screen.
   wxBitmap RenderOffScreen();

@@ -51,6 +51,22 @@ CRVToolBoxCtrl* CRVToolBox::FindControl(int commandId) const {
   return nullptr;
 }
 
+wxRect CRVToolBox::GetButtonScreenRect(int command) const {
+  for (CRVToolBoxCtrl* control : m_controls) {
+    if (control->GetCommandId() == command && control->IsShownOnScreen()) return control->GetScreenRect();
+  }
+  return wxRect();
+}
+
+void CRVToolBox::SetButtonFaces(int command, const std::array<int, 4>& faces) {
+  for (CRVToolBoxCtrl* control : m_controls) {
+    auto* button = dynamic_cast<CRVToolBoxBtn*>(control);
+    if (!button || button->GetCommandId() != command) continue;
+    button->SetFaces(faces);
+    button->Refresh(false);
+  }
+}
+
 void CRVToolBox::SelectChild(int toolId) {
   for (CRVToolBoxCtrl* control : m_controls) control->ToolSelected(toolId);
 }

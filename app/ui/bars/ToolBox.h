@@ -11,11 +11,13 @@
 #include <array>
 #include <vector>
 
+#include "app/ui/ControlBarFactory.h"
+
 class CRVToolBoxBtn;
 class CRVToolBoxCtrl;
 class wxMiniFrame;
 
-class CRVToolBox : public wxWindow {
+class CRVToolBox : public wxWindow, public IControlBarButtons {
  public:
   // The vertical-docking mode of the dynamic layout.
   static constexpr int kLayoutVertDock = 0x10;
@@ -66,6 +68,11 @@ class CRVToolBox : public wxWindow {
   // handler are disabled when asked.
   void UpdateWindowUI(long flags = wxUPDATE_UI_NONE) override;
   void SetDisableWithoutHandler(bool disable) { m_disableWithoutHandler = disable; }
+
+  // The main window's questions about the buttons of this tool box (not
+  // those of its flyouts, which show only while open).
+  wxRect GetButtonScreenRect(int command) const override;
+  void SetButtonFaces(int command, const std::array<int, 4>& faces) override;
 
   wxWindow* GetCommandTarget() const { return m_commandTarget; }
   // Flyouts: the button that opens this one, and the floating window.
