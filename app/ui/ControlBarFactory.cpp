@@ -27,7 +27,8 @@ CRVToolBox* CreateToolBoxOfBar(int barId, wxWindow* parent) {
     const std::array<int, 4> faces = ControlBarButtonFaces(barId, static_cast<int>(index));
     box->AddButton(commands[index], faces[0], faces[1], faces[2], faces[3]);
   }
-  box->LayoutRows();
+  // The docking manager takes the window's size as the bar's.
+  box->SetSize(box->LayoutRows());
   return box;
 }
 

@@ -7,12 +7,14 @@
 #include <wx/panel.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "app/application/Varentolio4App.h"
 #include "app/ui/ControlBarFactory.h"
+#include "app/ui/DialogUndoRedo.h"
 #include "app/ui/DocTemplates.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
@@ -500,8 +502,35 @@ TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   Frame().SetVoiceButtons(7, true);
   EXPECT_EQ(Frame().GetVoiceColorFaces(), (CMainFrame::TButtonFaces{637, 639, 638, 636}));
   EXPECT_EQ(Frame().GetVoiceVisibilityFaces(), (CMainFrame::TButtonFaces{645, 647, 646, 644}));
-  // The plain ZID bar has no voice-colour button.
-  EXPECT_TRUE(Frame().GetVoiceColorButtonRect().IsEmpty());
+  // The ZID tool box's buttons take the faces.
+  auto* zid = dynamic_cast<CRVToolBox*>(Frame().GetBarWindow(kBarZid));
+  ASSERT_NE(zid, nullptr);
+  EXPECT_EQ(Frame().GetVoiceColorButtonRect(), zid->GetButtonScreenRect(32839));
+  EXPECT_FALSE(Frame().GetVoiceColorButtonRect().IsEmpty());
+  auto* colour = dynamic_cast<CRVToolBoxBtn*>(zid->FindControl(32839));
+  auto* visibility = dynamic_cast<CRVToolBoxBtn*>(zid->FindControl(33189));
+  ASSERT_TRUE(colour && visibility);
+  EXPECT_EQ(colour->GetFaces(), Frame().GetVoiceColorFaces());
+  EXPECT_EQ(visibility->GetFaces(), Frame().GetVoiceVisibilityFaces());
+
+  wxView* view = App().GetDocManager()->GetCurrentView();
+  ASSERT_NE(view, nullptr);
+  CUndoHistory& history = dynamic_cast<CScoreDocument&>(*view->GetDocument()).GetDoc().GetUndoHistory();
+  for (uint32_t label : {44101u, 44102u, 44101u}) history.Add(std::make_unique<CMultiOperation>(label));
+  // The program's own list: the drop-down under the Undo button.
+  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 3);
+  Pump(std::chrono::milliseconds(100));
+  CDialogUndoRedo* dropDown = nullptr;
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* found = dynamic_cast<CDialogUndoRedo*>(window)) dropDown = found;
+  }
+  ASSERT_NE(dropDown, nullptr);
+  EXPECT_TRUE(dropDown->IsShown());
+  EXPECT_EQ(dropDown->GetCommand(), kCmdUndo);
+  auto* main = dynamic_cast<CRVToolBox*>(Frame().GetBarWindow(kBarMain));
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(dropDown->GetPosition().y, main->GetButtonScreenRect(kCmdUndo).GetBottom() + 1);
+  dropDown->Hide();
 
   std::vector<CFakeUndoRedoList::TShown> shown;
   TMainFrameServices services;
@@ -509,10 +538,6 @@ TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   Frame().SetServices(std::move(services));
   EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, nullptr), 0);
   EXPECT_TRUE(shown.empty());
-  wxView* view = App().GetDocManager()->GetCurrentView();
-  ASSERT_NE(view, nullptr);
-  CUndoHistory& history = dynamic_cast<CScoreDocument&>(*view->GetDocument()).GetDoc().GetUndoHistory();
-  for (uint32_t label : {44101u, 44102u, 44101u}) history.Add(std::make_unique<CMultiOperation>(label));
   ASSERT_TRUE(history.Undo());
   EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 2);
   EXPECT_EQ(Frame().ShowUndoRedoList(kCmdRedo, view), 1);
@@ -520,19 +545,34 @@ TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   EXPECT_EQ(shown[0].command, kCmdUndo);
   EXPECT_EQ(shown[0].lines, (std::vector<std::string>{"Relink parts", "Merge systems"}));
   EXPECT_EQ(shown[1].lines, (std::vector<std::string>{"Merge systems"}));
-  // Without the button the list hangs from the main tool box.
-  EXPECT_EQ(shown[0].button, Frame().GetBarWindow(kBarMain)->GetScreenRect());
+  // The list hangs from its button; without the main tool box shown, from
+  // the bar's place.
+  EXPECT_EQ(shown[0].button, main->GetButtonScreenRect(kCmdUndo));
+  EXPECT_EQ(shown[1].button, main->GetButtonScreenRect(kCmdRedo));
+  Frame().ShowBar(kBarMain, false);
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 2);
+  EXPECT_EQ(shown.back().button, main->GetScreenRect());
 }
 
-// Counts the pixels of the ink the button faces draw their labels with.
-int CountMainFrameInkPixels(const wxImage& shot, const wxRect& area) {
-  int ink = 0;
-  for (int y = std::max(area.GetTop(), 0); y <= std::min(area.GetBottom(), shot.GetHeight() - 1); ++y) {
-    for (int x = std::max(area.GetLeft(), 0); x <= std::min(area.GetRight(), shot.GetWidth() - 1); ++x) {
-      if (shot.GetRed(x, y) < 80 && shot.GetGreen(x, y) < 80 && shot.GetBlue(x, y) < 80) ++ink;
+// Counts the pixels in the area that stand out from its top left pixel,
+// the bar's background where a face is transparent: what a face or a pane
+// draws.
+int CountMainFrameDrawnPixels(const wxImage& shot, const wxRect& area) {
+  const wxRect inside = area.Intersect(wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
+  if (inside.IsEmpty()) return 0;
+  const int red = shot.GetRed(inside.x, inside.y);
+  const int green = shot.GetGreen(inside.x, inside.y);
+  const int blue = shot.GetBlue(inside.x, inside.y);
+  int drawn = 0;
+  for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y) {
+    for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x) {
+      const int distance = std::abs(shot.GetRed(x, y) - red) + std::abs(shot.GetGreen(x, y) - green) +
+                           std::abs(shot.GetBlue(x, y) - blue);
+      if (distance > 90) ++drawn;
     }
   }
-  return ink;
+  return drawn;
 }
 
 TEST_F(MainFrameTest, AScoreWindowShowsTheRealToolBoxesMiniConsoleAndStatusBar) {
@@ -569,8 +609,8 @@ TEST_F(MainFrameTest, AScoreWindowShowsTheRealToolBoxesMiniConsoleAndStatusBar) 
       ++buttons;
       const wxRect button = box->GetButtonScreenRect(command);
       ASSERT_FALSE(button.IsEmpty()) << barId << " " << command;
-      // The face's label is drawn: dark ink inside the button.
-      EXPECT_GT(CountMainFrameInkPixels(shot, inShot(button)), 8) << barId << " " << command;
+      // The face is drawn: its label or glyph inside the button.
+      EXPECT_GT(CountMainFrameDrawnPixels(shot, inShot(button)), 5) << barId << " " << command;
     }
     EXPECT_EQ(box->GetControls().size() - std::count(ControlBarButtons(barId).begin(), ControlBarButtons(barId).end(), 0),
               static_cast<size_t>(buttons));
@@ -582,11 +622,18 @@ TEST_F(MainFrameTest, AScoreWindowShowsTheRealToolBoxesMiniConsoleAndStatusBar) 
   EXPECT_TRUE(console->IsShownOnScreen());
   EXPECT_TRUE(Frame().IsMiniConsoleEnabled());
   EXPECT_EQ(console->GetSize(), wxSize(CRVMiniConsole::kWidth, CRVMiniConsole::kHeight));
-  // The record button's red disc.
-  const wxRect record = inShot(console->GetButton(kCmdRecord)->GetScreenRect());
-  const wxPoint disc = record.GetPosition() + wxPoint(record.width / 2, record.height / 2);
-  EXPECT_GT(shot.GetRed(disc.x, disc.y), 150);
-  EXPECT_LT(shot.GetGreen(disc.x, disc.y), 80);
+  // Play shows its enabled face, dark; record its disabled one, grey: the
+  // score has no player that could record.
+  const auto middleOf = [&](int command) {
+    const wxRect button = inShot(console->GetButton(command)->GetScreenRect());
+    return button.GetPosition() + wxPoint(button.width / 2, button.height / 2);
+  };
+  const wxPoint play = middleOf(kCmdPlayPause);
+  EXPECT_LT(shot.GetRed(play.x, play.y), 80);
+  const wxPoint disc = middleOf(kCmdRecord);
+  EXPECT_EQ(shot.GetRed(disc.x, disc.y), 150);
+  EXPECT_EQ(shot.GetGreen(disc.x, disc.y), 150);
+  EXPECT_FALSE(console->GetButton(kCmdRecord)->IsThisEnabled());
 
   auto* status = dynamic_cast<CRVStatusBar*>(Frame().GetBarWindow(kBarStatus));
   ASSERT_NE(status, nullptr);
@@ -598,7 +645,7 @@ TEST_F(MainFrameTest, AScoreWindowShowsTheRealToolBoxesMiniConsoleAndStatusBar) 
   EXPECT_TRUE(status->GetStatusText(CRVStatusBar::IndexOfPane(16)).EndsWith("%"));
   wxRect pane;
   ASSERT_TRUE(status->GetFieldRect(pagePane, pane));
-  EXPECT_GT(CountMainFrameInkPixels(shot, inShot(wxRect(status->ClientToScreen(pane.GetPosition()), pane.GetSize()))),
+  EXPECT_GT(CountMainFrameDrawnPixels(shot, inShot(wxRect(status->ClientToScreen(pane.GetPosition()), pane.GetSize()))),
             20);
 }
 
