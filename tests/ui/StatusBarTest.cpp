@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -213,6 +214,12 @@ TEST_F(StatusBarTest, TheZoomPaneOpensTheMenuHoldingTheFirstZoomCommand) {
   m_bar->SetZoomMenuFile(file);
   EXPECT_TRUE(m_bar->OnLButtonDown(MiddleOf(9)));
   EXPECT_EQ(m_bar->shownItems.size(), 4u);  // the zoom submenu, not the View menu
+
+  // The program's own file: the image window's Zoom menu, 40270 to 40285.
+  m_bar->shownItems.clear();
+  m_bar->SetZoomMenuFile((std::filesystem::path(TEST_RESOURCE_DIR).parent_path() / CRVStatusBar::kZoomMenuFile).string());
+  EXPECT_TRUE(m_bar->OnLButtonDown(MiddleOf(9)));
+  EXPECT_EQ(m_bar->shownItems.size(), 16u);
 }
 
 TEST(FindMenuWithCommand, SearchesSubmenusDepthFirst) {
