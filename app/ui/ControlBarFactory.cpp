@@ -1,39 +1,51 @@
 #include "app/ui/ControlBarFactory.h"
 
-#include <wx/panel.h>
-
 #include <map>
 
 #include "app/ui/ToolModes.h"
+#include "app/ui/bars/MiniConsole.h"
+#include "app/ui/bars/StatusBar.h"
+#include "app/ui/bars/ToolBox.h"
 
 namespace {
 
 // The toolkit takes window ids up to this one.
 constexpr int kLargestWindowId = 32767;
 
-// A bar's size before its own class lays it out: a row of its buttons.
-wxSize InitialBarSize(int barId) {
+CRVToolBox* CreateToolBoxOfBar(int barId, wxWindow* parent) {
   const TControlBarSpec* spec = FindControlBarSpec(barId);
-  if (barId == kBarMiniConsole) return {124, 44};
-  if (barId == kBarStatus) return {-1, 22};
-  const int buttons = static_cast<int>(ControlBarButtons(barId).size());
+  auto* box = new CRVToolBox(parent, ControlBarWindowId(barId));
+  box->SetButtonSize(spec->buttonWidth, spec->buttonHeight);
   // The navigator stands at the left edge: its buttons in a column.
-  if (barId == kBarNavigator) return {spec->buttonWidth, spec->buttonHeight * buttons};
-  return {spec->buttonWidth * buttons, spec->buttonHeight};
+  if (barId == kBarNavigator) box->SetControlsPerRow(1);
+  const std::vector<int>& commands = ControlBarButtons(barId);
+  for (size_t index = 0; index < commands.size(); ++index) {
+    if (commands[index] == 0) {
+      box->AddSeparator();
+      continue;
+    }
+    const std::array<int, 4> faces = ControlBarButtonFaces(barId, static_cast<int>(index));
+    box->AddButton(commands[index], faces[0], faces[1], faces[2], faces[3]);
+  }
+  // The docking manager takes the window's size as the bar's.
+  box->SetSize(box->LayoutRows());
+  return box;
 }
 
 }  // namespace
 
 int ControlBarWindowId(int barId) { return barId < kLargestWindowId ? barId : wxID_ANY; }
 
-wxWindow* CreateControlBarWindow(int barId, wxWindow* parent) {
+wxWindow* CreateControlBarWindow(int barId, wxWindow* parent, TActiveTransport activeTransport) {
   if (!FindControlBarSpec(barId)) return nullptr;
-  auto* bar = new wxPanel();
-  if (!bar->Create(parent, ControlBarWindowId(barId), wxDefaultPosition, InitialBarSize(barId), wxTAB_TRAVERSAL | wxBORDER_NONE)) {
-    delete bar;
-    return nullptr;
-  }
-  return bar;
+  if (barId == kBarStatus) return new CRVStatusBar(parent);
+  if (barId == kBarMiniConsole) return new CRVMiniConsole(parent, ControlBarWindowId(barId), std::move(activeTransport));
+  return CreateToolBoxOfBar(barId, parent);
+}
+
+std::array<int, 4> ControlBarButtonFaces(int barId, int index) {
+  const int normal = barId * 1000 + 4 * index;
+  return {normal, normal + 1, normal + 2, normal + 3};
 }
 
 const std::vector<int>& ControlBarButtons(int barId) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "app/ui/bars/DocumentTransport.h"
+
 class wxRect;
 class wxWindow;
 
@@ -22,8 +24,10 @@ class IControlBarButtons {
 };
 
 // The window of the bar (a kBar... id), made as a child of parent with the
-// window id ControlBarWindowId gives; null when it cannot be made.
-wxWindow* CreateControlBarWindow(int barId, wxWindow* parent);
+// window id ControlBarWindowId gives: a CRVToolBox of the bar's buttons, the
+// CRVMiniConsole playing through activeTransport, or the CRVStatusBar; null
+// for an unknown bar.
+wxWindow* CreateControlBarWindow(int barId, wxWindow* parent, TActiveTransport activeTransport = {});
 // The bar's id as its window's id; the toolkit's own (wxID_ANY) for the
 // status bar, whose id lies beyond the toolkit's window ids.
 int ControlBarWindowId(int barId);
@@ -31,3 +35,6 @@ int ControlBarWindowId(int barId);
 // The command ids of a tool box's buttons in order, 0 for a separator; empty
 // for the bars that are not tool boxes.
 const std::vector<int>& ControlBarButtons(int barId);
+// The bitmap ids (normal, hot, disabled, pressed) of the button at the index
+// of ControlBarButtons(barId); tools/make-bar-bitmaps.py draws them.
+std::array<int, 4> ControlBarButtonFaces(int barId, int index);

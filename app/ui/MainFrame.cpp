@@ -1,12 +1,17 @@
 #include "app/ui/MainFrame.h"
 
+#include <wx/statusbr.h>
+
 #include "app/application/StartupPlan.h"
 #include "app/application/Varentolio4App.h"
 #include "app/ui/ControlBarFactory.h"
+#include "app/ui/DialogUndoRedo.h"
 #include "app/ui/DocTemplates.h"
 #include "app/ui/QuickReferencePrompt.h"
+#include "app/ui/ScoreDocument.h"
 #include "app/ui/ToolModes.h"
 #include "app/ui/VarentolioApp.h"
+#include "display/ui/Varentolio4View.h"
 #include "images/ui/ScanCommand.h"
 #include "platform/registry/ProfileValues.h"
 #include "platform/registry/RegistryFile.h"
@@ -108,7 +113,8 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
 wxEND_EVENT_TABLE()
 
 CMainFrame::CMainFrame(wxDocManager* manager, const std::string& menuFile, CRegistryFile* registry)
-    : m_registry(registry), m_services(MakeAbsentMainFrameServices(this)) {
+    : m_registry(registry), m_services(MakeAbsentMainFrameServices()) {
+  m_services.undoRedoList = MakeUndoRedoDropDown(this, [this] { return GetCurrentScoreDocument(); });
   wxRect rect;
   (void)PreCreateWindow(rect);  // no other instance is looked for: each start has its own window
   (void)Create(manager, nullptr, wxID_ANY, wxString::FromUTF8(LoadString(kStringApplicationTitle)),
@@ -163,7 +169,7 @@ int CMainFrame::OnCreate() {
 }
 
 bool CMainFrame::AddBar(int barId) {
-  wxWindow* bar = CreateControlBarWindow(barId, this);
+  wxWindow* bar = CreateControlBarWindow(barId, this, [this] { return GetActiveTransport(); });
   if (!bar) return false;
   if (m_dock.AddPane(bar, BarPaneInfo(barId))) {
     m_bars[barId] = bar;
@@ -195,11 +201,26 @@ wxDocument* CMainFrame::GetActiveScoreDocument() const {
   return view ? view->GetDocument() : nullptr;
 }
 
+CScoreDocument* CMainFrame::GetCurrentScoreDocument() const {
+  return m_pCurrentScoreView ? dynamic_cast<CScoreDocument*>(m_pCurrentScoreView->GetDocument()) : nullptr;
+}
+
+IDocumentTransport* CMainFrame::GetActiveTransport() const {
+  wxDocument* score = GetActiveScoreDocument();
+  return score ? &m_services.transportOf(*score) : nullptr;
+}
+
+wxStatusBar* CMainFrame::GetStatusBar() const {
+  // The status bar is docked like the other bars; the views write to it
+  // through the frame.
+  return dynamic_cast<wxStatusBar*>(GetBarWindow(kBarStatus));
+}
+
 void CMainFrame::SetServices(TMainFrameServices services) {
   if (services.pluginSetup) m_services.pluginSetup = std::move(services.pluginSetup);
   if (services.pluginEditor) m_services.pluginEditor = std::move(services.pluginEditor);
   if (services.jukebox) m_services.jukebox = std::move(services.jukebox);
-  if (services.transport) m_services.transport = std::move(services.transport);
+  if (services.transportOf) m_services.transportOf = std::move(services.transportOf);
   if (services.undoRedoList) m_services.undoRedoList = std::move(services.undoRedoList);
   if (services.runTaskWindow) m_services.runTaskWindow = std::move(services.runTaskWindow);
   if (services.runMidiDevices) m_services.runMidiDevices = std::move(services.runMidiDevices);

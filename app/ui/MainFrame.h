@@ -16,6 +16,7 @@
 #include "app/ui/PaletteBar.h"
 
 class CRegistryFile;
+class CScoreDocument;
 class CVarentolio4View;
 class wxView;
 
@@ -79,6 +80,13 @@ class CMainFrame : public wxDocMDIParentFrame {
   // The score view that was active last; null when it went away.
   CVarentolio4View* GetCurrentScoreView() const { return m_pCurrentScoreView; }
   void SetCurrentScoreView(CVarentolio4View* view) { m_pCurrentScoreView = view; }
+  // The document of that view; null without one.
+  CScoreDocument* GetCurrentScoreDocument() const;
+  // The transport of the active score document; null without one.
+  IDocumentTransport* GetActiveTransport() const;
+  // The docked status bar; null before the bars are made.
+  wxStatusBar* GetStatusBar() const override;
+
   // Installs what the program has of the plug-in windows, the jukebox, the
   // transport and the undo list; parts left null keep the ones in use.
   void SetServices(TMainFrameServices services);

@@ -11,6 +11,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ToolModes.h"
 #include "app/ui/VarentolioApp.h"
+#include "app/ui/bars/MiniConsole.h"
 #include "display/ui/Varentolio4View.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/strings/StringTable.h"
@@ -65,8 +66,8 @@ void CMainFrame::ShowBar(int barId, bool show) {
 }
 
 bool CMainFrame::IsMiniConsoleEnabled() const {
-  const wxWindow* console = GetBarWindow(kBarMiniConsole);
-  return console && console->IsThisEnabled();
+  const auto* console = dynamic_cast<const CRVMiniConsole*>(GetBarWindow(kBarMiniConsole));
+  return console && console->IsConsoleEnabled();
 }
 
 void CMainFrame::EnableMiniConsole(bool enable) {

@@ -13,6 +13,7 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/ToolModes.h"
 #include "app/ui/VarentolioApp.h"
+#include "app/ui/bars/MiniConsole.h"
 #include "editing/undo/UndoHistory.h"
 #include "playback/MidiPlaybackWindow.h"
 #include "playback/PlaybackChannelAllocator.h"
@@ -140,11 +141,17 @@ void CMainFrame::OnJukebox(wxCommandEvent& event) {
 }
 
 void CMainFrame::OnTransport(wxCommandEvent& event) {
-  if (wxDocument* score = GetActiveScoreDocument()) m_services.transport->RunTransport(event.GetId(), *score);
+  if (IDocumentTransport* transport = GetActiveTransport()) RunTransportCommand(*transport, event.GetId());
 }
 
 void CMainFrame::OnUpdateTransport(wxUpdateUIEvent& event) {
-  m_services.transport->UpdateTransport(event, GetActiveScoreDocument());
+  // The mini console enables its buttons by the mode and the transport.
+  if (auto* console = dynamic_cast<CRVMiniConsole*>(GetBarWindow(kBarMiniConsole))) {
+    console->OnUpdateTransport(event);
+    return;
+  }
+  const IDocumentTransport* transport = GetActiveTransport();
+  event.Enable(transport && (event.GetId() == kCmdRecord ? transport->CanRecord() : transport->HasMidi()));
 }
 
 int CMainFrame::ShowUndoRedoList(int command, wxView* view) {

@@ -1,7 +1,5 @@
 #include "app/ui/MainFrameServices.h"
 
-#include <wx/event.h>
-
 namespace {
 
 class CAbsentPluginSetup : public IPluginSetup {
@@ -25,20 +23,13 @@ class CAbsentJukebox : public IJukeboxWindows {
   void ShowFloatingWindow() override {}
 };
 
-class CAbsentTransport : public IDocumentTransport {
- public:
-  void RunTransport(int, wxDocument&) override {}
-  void UpdateTransport(wxUpdateUIEvent& update, wxDocument*) override { update.Enable(false); }
-};
-
 }  // namespace
 
-TMainFrameServices MakeAbsentMainFrameServices(wxWindow* owner) {
+TMainFrameServices MakeAbsentMainFrameServices() {
   TMainFrameServices services;
   services.pluginSetup = std::make_unique<CAbsentPluginSetup>();
   services.pluginEditor = std::make_unique<CAbsentPluginEditor>();
   services.jukebox = std::make_unique<CAbsentJukebox>();
-  services.transport = std::make_unique<CAbsentTransport>();
-  services.undoRedoList = MakePlainUndoRedoList(owner);
+  services.transportOf = [](wxDocument&) -> IDocumentTransport& { return AbsentDocumentTransport(); };
   return services;
 }

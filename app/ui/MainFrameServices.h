@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/bars/DocumentTransport.h"
 #include "playback/devices/MidiDeviceDialog.h"
 
 class wxDocument;
-class wxUpdateUIEvent;
 class wxRect;
 class wxWindow;
 
@@ -48,16 +48,6 @@ class IJukeboxWindows {
   virtual void ShowFloatingWindow() = 0;
 };
 
-class IDocumentTransport {
- public:
-  virtual ~IDocumentTransport() = default;
-  // Commands 1171 (to the beginning), 1172 (stop), 1173 (play) and 1174
-  // (record) on the score document.
-  virtual void RunTransport(int command, wxDocument& score) = 0;
-  // The state of the command's button for the score document, or none.
-  virtual void UpdateTransport(wxUpdateUIEvent& update, wxDocument* score) = 0;
-};
-
 // The drop-down list of the steps that Undo (57643) or Redo (57644) would
 // take, placed under the button.
 class IUndoRedoList {
@@ -74,7 +64,9 @@ struct TMainFrameServices {
   std::unique_ptr<IPluginSetup> pluginSetup;
   std::unique_ptr<IPluginEditor> pluginEditor;
   std::unique_ptr<IJukeboxWindows> jukebox;
-  std::unique_ptr<IDocumentTransport> transport;
+  // The transport of a score document; AbsentDocumentTransport where the
+  // document has no player.
+  std::function<IDocumentTransport&(wxDocument&)> transportOf;
   std::unique_ptr<IUndoRedoList> undoRedoList;
   // The MIDI device set-up and the instrument settings dialogs, modally
   // over the main window; true for OK. Empty: the set-up is cancelled.
@@ -85,8 +77,6 @@ struct TMainFrameServices {
 };
 
 // Services whose every part is missing from this program: no set-up, no
-// sound host, no jukebox windows, a transport that plays nothing, and the
-// plain list of steps of UndoRedoList.cpp (owner: the main window).
-TMainFrameServices MakeAbsentMainFrameServices(wxWindow* owner);
-// A plain list of the steps under the button; choosing in it does nothing.
-std::unique_ptr<IUndoRedoList> MakePlainUndoRedoList(wxWindow* owner);
+// sound host, no jukebox windows and a transport that plays nothing. The
+// undo list is the main window's own (CDialogUndoRedo).
+TMainFrameServices MakeAbsentMainFrameServices();

@@ -4,6 +4,7 @@
 #include <wx/filehistory.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
+#include <wx/weakref.h>
 
 #include "app/application/ProgramGlobals.h"
 #include "app/application/RecoveryFiles.h"
@@ -14,6 +15,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
+#include "app/ui/Splash.h"
 #include "display/ui/Varentolio4View.h"
 #include "images/scan/TwainPresence.h"
 #include "images/ui/ImageDoc.h"
@@ -35,6 +37,21 @@ CWxClipboard& ProgramClipboard() {
   static CWxClipboard clipboard;
   return clipboard;
 }
+
+// Ends the splash when start-up ends, however it ends, unless its own timer
+// ended it before.
+class CSplashAtStartup {
+ public:
+  CSplashAtStartup() : m_splash(new CSplash(nullptr)) { m_splash->Show(); }
+  ~CSplashAtStartup() {
+    if (CSplash* splash = m_splash.get()) splash->Close();
+  }
+  CSplashAtStartup(const CSplashAtStartup&) = delete;
+  CSplashAtStartup& operator=(const CSplashAtStartup&) = delete;
+
+ private:
+  wxWeakRef<CSplash> m_splash;
+};
 
 constexpr long kStringFontMissing = 105;
 constexpr long kStringNoCursors = 166;
@@ -95,6 +112,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   KeepFontConfigurationAtExit();
   SetProgramClipboard(&ProgramClipboard());
   g_strProgramFolder = WithoutTrailingSlash(GetProgramFolder());
+  const CSplashAtStartup splash;
   m_registry = std::make_unique<CRegistryFile>(GetRegistryFilePath(kCompanyName, kApplicationName));
   m_app = std::make_unique<CVarentolio4App>(m_registry.get());
   if (!m_app->CheckMusicFont()) ShowMessageId(kStringFontMissing, EMessageIcon::kExclamation);

@@ -22,7 +22,7 @@ constexpr int kEditTiffPath = 1186;
 constexpr int kRadioConvertAgain = 1179;
 constexpr int kRadioUseExisting = 1180;
 
-wxString Text(long id) { return wxString::FromUTF8(LoadString(id)); }
+wxString PdfDialogText(long id) { return wxString::FromUTF8(LoadString(id)); }
 
 wxTextCtrl* PathField(wxWindow* parent, int id, const std::string& path) {
   auto* field = new wxTextCtrl(parent, id, wxString::FromUTF8(path), wxDefaultPosition, wxSize(420, -1), wxTE_READONLY);
@@ -32,26 +32,26 @@ wxTextCtrl* PathField(wxWindow* parent, int id, const std::string& path) {
 }  // namespace
 
 CPDFtoTIFFDlg::CPDFtoTIFFDlg(wxWindow* parent, const std::string& pdfPath, const std::string& tiffPath)
-    : wxDialog(parent, wxID_ANY, Text(kStringCaption)) {
+    : wxDialog(parent, wxID_ANY, PdfDialogText(kStringCaption)) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(new wxStaticText(this, wxID_ANY, Text(kStringConverting)), 0, wxALL, 6);
+  sizer->Add(new wxStaticText(this, wxID_ANY, PdfDialogText(kStringConverting)), 0, wxALL, 6);
   sizer->Add(PathField(this, kEditPdfPath, pdfPath), 0, wxLEFT | wxRIGHT | wxEXPAND, 6);
-  sizer->Add(new wxStaticText(this, wxID_ANY, Text(kStringSavedAs)), 0, wxALL, 6);
+  sizer->Add(new wxStaticText(this, wxID_ANY, PdfDialogText(kStringSavedAs)), 0, wxALL, 6);
   sizer->Add(PathField(this, kEditTiffPath, tiffPath), 0, wxLEFT | wxRIGHT | wxEXPAND, 6);
-  sizer->Add(new wxStaticText(this, wxID_ANY, Text(kStringPleaseWait)), 0, wxALL, 6);
+  sizer->Add(new wxStaticText(this, wxID_ANY, PdfDialogText(kStringPleaseWait)), 0, wxALL, 6);
   SetSizerAndFit(sizer);
   CentreOnParent();
 }
 
 CPdfToTiffFileExistDlg::CPdfToTiffFileExistDlg(wxWindow* parent, const std::string& tiffPath)
-    : wxDialog(parent, wxID_ANY, Text(kStringCaption)) {
+    : wxDialog(parent, wxID_ANY, PdfDialogText(kStringCaption)) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(new wxStaticText(this, wxID_ANY, Text(kStringFileExists)), 0, wxALL, 6);
+  sizer->Add(new wxStaticText(this, wxID_ANY, PdfDialogText(kStringFileExists)), 0, wxALL, 6);
   sizer->Add(PathField(this, kEditPdfPath, tiffPath), 0, wxLEFT | wxRIGHT | wxEXPAND, 6);
-  sizer->Add(new wxStaticText(this, wxID_ANY, Text(kStringPreviousVersion)), 0, wxALL, 6);
-  auto* again = new wxRadioButton(this, kRadioConvertAgain, Text(kStringConvertAgain), wxDefaultPosition,
+  sizer->Add(new wxStaticText(this, wxID_ANY, PdfDialogText(kStringPreviousVersion)), 0, wxALL, 6);
+  auto* again = new wxRadioButton(this, kRadioConvertAgain, PdfDialogText(kStringConvertAgain), wxDefaultPosition,
                                   wxDefaultSize, wxRB_GROUP);
-  m_useExisting = new wxRadioButton(this, kRadioUseExisting, Text(kStringUseExisting));
+  m_useExisting = new wxRadioButton(this, kRadioUseExisting, PdfDialogText(kStringUseExisting));
   again->SetValue(true);
   sizer->Add(again, 0, wxLEFT | wxRIGHT | wxTOP, 6);
   sizer->Add(m_useExisting, 0, wxALL, 6);

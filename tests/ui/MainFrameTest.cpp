@@ -6,12 +6,15 @@
 #include <wx/docview.h>
 #include <wx/panel.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "app/application/Varentolio4App.h"
 #include "app/ui/ControlBarFactory.h"
+#include "app/ui/DialogUndoRedo.h"
 #include "app/ui/DocTemplates.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
@@ -19,6 +22,11 @@
 #include "editing/undo/MultiOperation.h"
 #include "editing/undo/UndoHistory.h"
 #include "app/ui/ToolModes.h"
+#include "app/ui/bars/MiniConsole.h"
+#include "app/ui/bars/StatusBar.h"
+#include "app/ui/bars/ToolBitmaps.h"
+#include "app/ui/bars/ToolBox.h"
+#include "app/ui/bars/ToolBoxBtn.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
 #include "platform/ui/DesktopServices.h"
@@ -389,8 +397,14 @@ class CFakeJukebox : public IJukeboxWindows {
 class CFakeTransport : public IDocumentTransport {
  public:
   explicit CFakeTransport(TServiceCalls& calls) : m_calls(calls) {}
-  void RunTransport(int command, wxDocument&) override { m_calls.transport.push_back(command); }
-  void UpdateTransport(wxUpdateUIEvent& update, wxDocument* score) override { update.Enable(score != nullptr); }
+  void OnRewind() override { m_calls.transport.push_back(1171); }
+  void OnStop() override { m_calls.transport.push_back(1172); }
+  void OnPlay() override { m_calls.transport.push_back(1173); }
+  void OnRecord() override { m_calls.transport.push_back(1174); }
+  bool CanRecord() const override { return true; }
+  bool HasMidi() const override { return true; }
+  bool IsPlaying() const override { return false; }
+  bool IsRecording() const override { return false; }
   TServiceCalls& m_calls;
 };
 
@@ -413,7 +427,8 @@ TEST_F(MainFrameTest, CommandsReachThePluginJukeboxAndTransportWindows) {
   TMainFrameServices services;
   services.pluginSetup = std::make_unique<CFakePluginSetup>(calls);
   services.jukebox = std::make_unique<CFakeJukebox>(calls);
-  services.transport = std::make_unique<CFakeTransport>(calls);
+  CFakeTransport transport(calls);
+  services.transportOf = [&transport](wxDocument&) -> IDocumentTransport& { return transport; };
   services.pluginEditor = std::make_unique<CFakePluginEditor>(calls);
   Frame().SetServices(std::move(services));
   CVarentolio4App& settings = *App().GetSettingsApp();
@@ -451,6 +466,15 @@ TEST_F(MainFrameTest, CommandsReachThePluginJukeboxAndTransportWindows) {
   for (int command : {kCmdPlayPause, kCmdStop, kCmdToBeginning, kCmdRecord}) Command(command);
   EXPECT_EQ(calls.transport, (std::vector<int>{kCmdPlayPause, kCmdStop, kCmdToBeginning, kCmdRecord}));
   EXPECT_TRUE(Update(kCmdRecord).GetEnabled());
+  // The mini console's buttons ask the same transport.
+  auto* console = dynamic_cast<CRVMiniConsole*>(Frame().GetBarWindow(kBarMiniConsole));
+  ASSERT_NE(console, nullptr);
+  console->OnTransportCommand(kCmdStop);
+  EXPECT_EQ(calls.transport.back(), kCmdStop);
+  // The fake goes with this test.
+  TMainFrameServices absent;
+  absent.transportOf = [](wxDocument&) -> IDocumentTransport& { return AbsentDocumentTransport(); };
+  Frame().SetServices(std::move(absent));
 }
 
 // What the undo list was asked to show.
@@ -478,8 +502,35 @@ TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   Frame().SetVoiceButtons(7, true);
   EXPECT_EQ(Frame().GetVoiceColorFaces(), (CMainFrame::TButtonFaces{637, 639, 638, 636}));
   EXPECT_EQ(Frame().GetVoiceVisibilityFaces(), (CMainFrame::TButtonFaces{645, 647, 646, 644}));
-  // The plain ZID bar has no voice-colour button.
-  EXPECT_TRUE(Frame().GetVoiceColorButtonRect().IsEmpty());
+  // The ZID tool box's buttons take the faces.
+  auto* zid = dynamic_cast<CRVToolBox*>(Frame().GetBarWindow(kBarZid));
+  ASSERT_NE(zid, nullptr);
+  EXPECT_EQ(Frame().GetVoiceColorButtonRect(), zid->GetButtonScreenRect(32839));
+  EXPECT_FALSE(Frame().GetVoiceColorButtonRect().IsEmpty());
+  auto* colour = dynamic_cast<CRVToolBoxBtn*>(zid->FindControl(32839));
+  auto* visibility = dynamic_cast<CRVToolBoxBtn*>(zid->FindControl(33189));
+  ASSERT_TRUE(colour && visibility);
+  EXPECT_EQ(colour->GetFaces(), Frame().GetVoiceColorFaces());
+  EXPECT_EQ(visibility->GetFaces(), Frame().GetVoiceVisibilityFaces());
+
+  wxView* view = App().GetDocManager()->GetCurrentView();
+  ASSERT_NE(view, nullptr);
+  CUndoHistory& history = dynamic_cast<CScoreDocument&>(*view->GetDocument()).GetDoc().GetUndoHistory();
+  for (uint32_t label : {44101u, 44102u, 44101u}) history.Add(std::make_unique<CMultiOperation>(label));
+  // The program's own list: the drop-down under the Undo button.
+  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 3);
+  Pump(std::chrono::milliseconds(100));
+  CDialogUndoRedo* dropDown = nullptr;
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* found = dynamic_cast<CDialogUndoRedo*>(window)) dropDown = found;
+  }
+  ASSERT_NE(dropDown, nullptr);
+  EXPECT_TRUE(dropDown->IsShown());
+  EXPECT_EQ(dropDown->GetCommand(), kCmdUndo);
+  auto* main = dynamic_cast<CRVToolBox*>(Frame().GetBarWindow(kBarMain));
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(dropDown->GetPosition().y, main->GetButtonScreenRect(kCmdUndo).GetBottom() + 1);
+  dropDown->Hide();
 
   std::vector<CFakeUndoRedoList::TShown> shown;
   TMainFrameServices services;
@@ -487,10 +538,6 @@ TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   Frame().SetServices(std::move(services));
   EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, nullptr), 0);
   EXPECT_TRUE(shown.empty());
-  wxView* view = App().GetDocManager()->GetCurrentView();
-  ASSERT_NE(view, nullptr);
-  CUndoHistory& history = dynamic_cast<CScoreDocument&>(*view->GetDocument()).GetDoc().GetUndoHistory();
-  for (uint32_t label : {44101u, 44102u, 44101u}) history.Add(std::make_unique<CMultiOperation>(label));
   ASSERT_TRUE(history.Undo());
   EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 2);
   EXPECT_EQ(Frame().ShowUndoRedoList(kCmdRedo, view), 1);
@@ -498,8 +545,108 @@ TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   EXPECT_EQ(shown[0].command, kCmdUndo);
   EXPECT_EQ(shown[0].lines, (std::vector<std::string>{"Relink parts", "Merge systems"}));
   EXPECT_EQ(shown[1].lines, (std::vector<std::string>{"Merge systems"}));
-  // Without the button the list hangs from the main tool box.
-  EXPECT_EQ(shown[0].button, Frame().GetBarWindow(kBarMain)->GetScreenRect());
+  // The list hangs from its button; without the main tool box shown, from
+  // the bar's place.
+  EXPECT_EQ(shown[0].button, main->GetButtonScreenRect(kCmdUndo));
+  EXPECT_EQ(shown[1].button, main->GetButtonScreenRect(kCmdRedo));
+  Frame().ShowBar(kBarMain, false);
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 2);
+  EXPECT_EQ(shown.back().button, main->GetScreenRect());
+}
+
+// Counts the pixels in the area that stand out from its top left pixel,
+// the bar's background where a face is transparent: what a face or a pane
+// draws.
+int CountMainFrameDrawnPixels(const wxImage& shot, const wxRect& area) {
+  const wxRect inside = area.Intersect(wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
+  if (inside.IsEmpty()) return 0;
+  const int red = shot.GetRed(inside.x, inside.y);
+  const int green = shot.GetGreen(inside.x, inside.y);
+  const int blue = shot.GetBlue(inside.x, inside.y);
+  int drawn = 0;
+  for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y) {
+    for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x) {
+      const int distance = std::abs(shot.GetRed(x, y) - red) + std::abs(shot.GetGreen(x, y) - green) +
+                           std::abs(shot.GetBlue(x, y) - blue);
+      if (distance > 90) ++drawn;
+    }
+  }
+  return drawn;
+}
+
+TEST_F(MainFrameTest, AScoreWindowShowsTheRealToolBoxesMiniConsoleAndStatusBar) {
+  // Every button of every tool box has its four faces, of the bar's size.
+  for (int barId : {kBarMain, kBarZid, kBarImage, kBarNavigator, kBarPrintPreview}) {
+    const std::vector<int>& commands = ControlBarButtons(barId);
+    const TControlBarSpec& spec = *FindControlBarSpec(barId);
+    for (size_t index = 0; index < commands.size(); ++index) {
+      if (commands[index] == 0) continue;
+      for (int face : ControlBarButtonFaces(barId, static_cast<int>(index))) {
+        const wxBitmap bitmap = LoadToolBitmap(face);
+        ASSERT_TRUE(bitmap.IsOk()) << barId << " " << commands[index] << " face " << face;
+        EXPECT_EQ(bitmap.GetSize(), wxSize(spec.buttonWidth, spec.buttonHeight)) << face;
+      }
+    }
+  }
+
+  ASSERT_TRUE(Start(SampleScore()));
+  Frame().SetSize(1280, 900);
+  Pump(std::chrono::milliseconds(400));
+  ASSERT_EQ(Frame().GetToolMode(), 1);
+  const wxImage shot = ScreenShotOf(Frame(), "main-window-score.png");
+  ASSERT_TRUE(shot.IsOk());
+  const wxPoint origin = Frame().ClientToScreen(wxPoint(0, 0));
+  auto inShot = [&origin](wxRect screen) { return wxRect(screen.GetPosition() - origin, screen.GetSize()); };
+
+  for (int barId : {kBarMain, kBarZid, kBarNavigator}) {
+    auto* box = dynamic_cast<CRVToolBox*>(Frame().GetBarWindow(barId));
+    ASSERT_NE(box, nullptr) << barId;
+    EXPECT_TRUE(box->IsShownOnScreen()) << barId;
+    int buttons = 0;
+    for (int command : ControlBarButtons(barId)) {
+      if (command == 0) continue;
+      ++buttons;
+      const wxRect button = box->GetButtonScreenRect(command);
+      ASSERT_FALSE(button.IsEmpty()) << barId << " " << command;
+      // The face is drawn: its label or glyph inside the button.
+      EXPECT_GT(CountMainFrameDrawnPixels(shot, inShot(button)), 5) << barId << " " << command;
+    }
+    EXPECT_EQ(box->GetControls().size() - std::count(ControlBarButtons(barId).begin(), ControlBarButtons(barId).end(), 0),
+              static_cast<size_t>(buttons));
+  }
+  EXPECT_FALSE(Frame().IsBarShown(kBarImage));
+
+  auto* console = dynamic_cast<CRVMiniConsole*>(Frame().GetBarWindow(kBarMiniConsole));
+  ASSERT_NE(console, nullptr);
+  EXPECT_TRUE(console->IsShownOnScreen());
+  EXPECT_TRUE(Frame().IsMiniConsoleEnabled());
+  EXPECT_EQ(console->GetSize(), wxSize(CRVMiniConsole::kWidth, CRVMiniConsole::kHeight));
+  // Play shows its enabled face, dark; record its disabled one, grey: the
+  // score has no player that could record.
+  const auto middleOf = [&](int command) {
+    const wxRect button = inShot(console->GetButton(command)->GetScreenRect());
+    return button.GetPosition() + wxPoint(button.width / 2, button.height / 2);
+  };
+  const wxPoint play = middleOf(kCmdPlayPause);
+  EXPECT_LT(shot.GetRed(play.x, play.y), 80);
+  const wxPoint disc = middleOf(kCmdRecord);
+  EXPECT_EQ(shot.GetRed(disc.x, disc.y), 150);
+  EXPECT_EQ(shot.GetGreen(disc.x, disc.y), 150);
+  EXPECT_FALSE(console->GetButton(kCmdRecord)->IsThisEnabled());
+
+  auto* status = dynamic_cast<CRVStatusBar*>(Frame().GetBarWindow(kBarStatus));
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->IsShownOnScreen());
+  EXPECT_EQ(Frame().GetStatusBar(), status);
+  // The score view writes its page and zoom to this bar.
+  const int pagePane = CRVStatusBar::IndexOfPane(22);
+  EXPECT_TRUE(status->GetStatusText(pagePane).StartsWith("Page 1 / ")) << status->GetStatusText(pagePane);
+  EXPECT_TRUE(status->GetStatusText(CRVStatusBar::IndexOfPane(16)).EndsWith("%"));
+  wxRect pane;
+  ASSERT_TRUE(status->GetFieldRect(pagePane, pane));
+  EXPECT_GT(CountMainFrameDrawnPixels(shot, inShot(wxRect(status->ClientToScreen(pane.GetPosition()), pane.GetSize()))),
+            20);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ class RunningAppTest : public ::testing::Test {
     SetEnv("XDG_DOCUMENTS_DIR", Folder("docs"));
     SetEnv("TMPDIR", Folder("tmp"));
     SetEnv("XDG_STATE_HOME", Folder("state"));
-    for (const char* part : {"fonts", "menus", "samples", "cursors", "rcdata"}) ProvideResource(part);
+    for (const char* part : {"fonts", "menus", "samples", "cursors", "rcdata", "bitmaps"}) ProvideResource(part);
     // The quick reference question is asked only where a test wants it.
     PresetSettingBool(kQuickReferenceSetting, false);
     wxEvtHandler::AddFilter(&m_posted);

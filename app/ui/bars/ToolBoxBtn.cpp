@@ -1,0 +1,186 @@
+#include "app/ui/bars/ToolBoxBtn.h"
+
+#include <wx/dcmemory.h>
+#include <wx/minifram.h>
+#include <wx/settings.h>
+
+#include "app/ui/bars/ToolBitmaps.h"
+#include "app/ui/bars/ToolBox.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/ProgramMessages.h"
+
+namespace {
+
+// A closed flyout only hides: its button opens it again.
+void HideFlyoutFrameOnClose(wxCloseEvent& event) {
+  auto* frame = wxDynamicCast(event.GetEventObject(), wxMiniFrame);
+  if (frame && event.CanVeto()) {
+    event.Veto();
+    frame->Hide();
+    return;
+  }
+  event.Skip();
+}
+
+}  // namespace
+
+CRVToolBoxBtn::CRVToolBoxBtn(CRVToolBox& box, int commandId, const std::array<int, 4>& faces, int width, int height)
+    : CRVToolBoxCtrl(&box, commandId, width, height),
+      m_box(box),
+      m_commandId(commandId),
+      m_faceIds(faces),
+      m_timer(this, kFlyoutTimer) {
+  LoadFaces();
+  Bind(wxEVT_LEFT_DOWN, &CRVToolBoxBtn::OnLeftDownEvent, this);
+  Bind(wxEVT_LEFT_DCLICK, &CRVToolBoxBtn::OnLeftDownEvent, this);
+  Bind(wxEVT_LEFT_UP, &CRVToolBoxBtn::OnLeftUpEvent, this);
+  Bind(wxEVT_MIDDLE_DOWN, &CRVToolBoxBtn::OnMiddleDownEvent, this);
+  Bind(wxEVT_MOTION, &CRVToolBoxBtn::OnMotionEvent, this);
+  Bind(wxEVT_LEAVE_WINDOW, &CRVToolBoxBtn::OnLeaveEvent, this);
+  Bind(wxEVT_TIMER, &CRVToolBoxBtn::OnTimerEvent, this, kFlyoutTimer);
+  // The command's string gives the tooltip (its second line).
+  if (commandId > 0) {
+    const std::string prompt = LoadString(commandId);
+    const size_t newline = prompt.find('\n');
+    if (newline != std::string::npos) SetToolTip(wxString::FromUTF8(prompt.substr(newline + 1)));
+  }
+}
+
+CRVToolBoxBtn::~CRVToolBoxBtn() {
+  m_timer.Stop();
+  if (wxMiniFrame* frame = m_flyoutFrame.get()) frame->Destroy();
+}
+
+void CRVToolBoxBtn::LoadFaces() {
+  for (size_t i = 0; i < m_faces.size(); ++i) m_faces[i] = LoadToolBitmap(m_faceIds[i]);
+}
+
+void CRVToolBoxBtn::SetFaces(const std::array<int, 4>& faces) {
+  m_faceIds = faces;
+  LoadFaces();
+  Refresh(false);
+}
+
+void CRVToolBoxBtn::CopyFace(const CRVToolBoxBtn& other) {
+  m_faceIds = other.m_faceIds;
+  m_faces = other.m_faces;
+  m_commandId = other.m_commandId;
+  m_checked = other.m_checked;
+  SetId(other.GetId());
+  SetToolTip(other.GetToolTipText());
+}
+
+CRVToolBox* CRVToolBoxBtn::CreateFlyout(wxWindow* frame, int id) {
+  if (m_flyout) return m_flyout.get();
+  // A small tool window above the main window that may not dock.
+  auto* floating = new wxMiniFrame(frame, wxID_ANY, wxString::FromUTF8(LoadString(id)), wxDefaultPosition,
+                                   wxDefaultSize,
+                                   wxCAPTION | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT |
+                                       wxFRAME_NO_TASKBAR);
+  floating->Bind(wxEVT_CLOSE_WINDOW, HideFlyoutFrameOnClose);
+  auto* flyout = new CRVToolBox(floating, id, m_box.GetCommandTarget());
+  flyout->SetButtonSize(GetCtrlWidth(), GetCtrlHeight());
+  flyout->BecomeFlyout(this, floating);
+  m_flyout = flyout;
+  m_flyoutFrame = floating;
+  m_marker = LoadToolBitmap(kFlyoutMarker);
+  return flyout;
+}
+
+void CRVToolBoxBtn::OpenFlyout() {
+  Release();
+  CRVToolBox* flyout = m_flyout.get();
+  if (!flyout) return;
+  int caption = wxSystemSettings::GetMetric(wxSYS_CAPTION_Y, flyout->GetFloatingFrame());
+  if (caption < 0) caption = 0;
+  const wxPoint topRight = ClientToScreen(wxPoint(GetCtrlWidth(), 0));
+  flyout->FloatAt(wxPoint(topRight.x, topRight.y - caption));
+  flyout->RememberRect();
+}
+
+void CRVToolBoxBtn::ToolSelected(int toolId) {
+  if (CRVToolBox* flyout = m_flyout.get()) flyout->SelectChild(toolId);
+  if (m_commandId == toolId) m_box.TakeOverFace(*this, false);
+}
+
+void CRVToolBoxBtn::CloseFlyouts() {
+  if (CRVToolBox* flyout = m_flyout.get()) flyout->CloseFlyouts();
+}
+
+void CRVToolBoxBtn::Render(wxDC& dc) {
+  FillFace(dc);
+  int face = m_state;
+  if (!IsThisEnabled()) face = 2;
+  else if (m_checked) face = kPressed;
+  DrawToolBitmap(dc, m_faces[static_cast<size_t>(face)], 0, 0);
+  if (m_flyout) DrawToolBitmap(dc, m_marker, GetCtrlWidth() - kMarkerSize, GetCtrlHeight() - kMarkerSize);
+}
+
+void CRVToolBoxBtn::OnLeftDown(bool ctrlHeld) {
+  if (!Reacts()) return;
+  m_state = kPressed;
+  Refresh(false);
+  if (m_flyout) m_timer.StartOnce(ctrlHeld ? 1 : kHoldTime);
+  m_armed = true;
+}
+
+void CRVToolBoxBtn::OnMiddleDown() {
+  if (!Reacts()) return;
+  Refresh(false);
+  if (m_flyout) m_timer.StartOnce(1);
+}
+
+void CRVToolBoxBtn::OnLeftUp() {
+  if (!Reacts()) return;
+  // A release that follows an opened flyout (or a press elsewhere) has
+  // posted its command already.
+  if (!m_armed) {
+    m_state = kNormal;
+    Refresh(false);
+    return;
+  }
+  Release();
+}
+
+void CRVToolBoxBtn::Release() {
+  m_state = kNormal;
+  Refresh(false);
+  const int command = m_commandId;
+  m_box.TakeOverFace(*this, true);
+  m_timer.Stop();
+  m_armed = false;
+  PostCommand(m_box.GetCommandTarget(), command);
+}
+
+void CRVToolBoxBtn::OnMouseMove(bool leftHeld) {
+  if (!Reacts()) return;
+  m_state = leftHeld ? kPressed : kHot;
+  Refresh(false);
+}
+
+void CRVToolBoxBtn::OnMouseLeave() {
+  if (!Reacts()) return;
+  if (m_flyout && m_armed) OpenFlyout();
+  m_state = kNormal;
+  Refresh(false);
+}
+
+void CRVToolBoxBtn::OnFlyoutTimer() {
+  if (!Reacts()) return;
+  OpenFlyout();
+}
+
+void CRVToolBoxBtn::OnLeftDownEvent(wxMouseEvent& event) { OnLeftDown(event.ControlDown()); }
+void CRVToolBoxBtn::OnLeftUpEvent(wxMouseEvent& /*event*/) { OnLeftUp(); }
+void CRVToolBoxBtn::OnMiddleDownEvent(wxMouseEvent& /*event*/) { OnMiddleDown(); }
+void CRVToolBoxBtn::OnMotionEvent(wxMouseEvent& event) {
+  // Leaving while held: the pointer is grabbed, so the leave shows as a
+  // move outside.
+  if (event.LeftIsDown() && !GetClientRect().Contains(event.GetPosition())) {
+    OnMouseLeave();
+    return;
+  }
+  OnMouseMove(event.LeftIsDown());
+}
+void CRVToolBoxBtn::OnLeaveEvent(wxMouseEvent& /*event*/) { OnMouseLeave(); }
+void CRVToolBoxBtn::OnTimerEvent(wxTimerEvent& /*event*/) { OnFlyoutTimer(); }
