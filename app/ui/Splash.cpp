@@ -1,5 +1,6 @@
 #include "app/ui/Splash.h"
 
+#include <wx/frame.h>
 #include <wx/statbmp.h>
 
 #include "app/ui/bars/ToolBitmaps.h"
