@@ -1,12 +1,15 @@
 #include "editing/controller/StaffPropertiesJob.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/progress/ProgressTask.h"
+#include "app/settings/PropertiesOwner.h"
 #include "editing/undo/EditLevel.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
+#include "score/layout/SystemSizeKeeper.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
@@ -18,6 +21,8 @@ namespace {
 constexpr uint32_t kLabelStaffProperties = 44151;  // "Staff properties"
 constexpr long kStatusProcessing = 268;            // "Processing.\nPlease wait..."
 constexpr int32_t kStaffPropertySteps = 6;
+// The document option that keeps the bar columns' shares of their lines.
+constexpr int32_t kOptionKeepColumnWidths = 8251;
 // Line spacings a staff takes when it becomes tablature or leaves it.
 constexpr int32_t kTablatureLineSpacing = 914;
 constexpr int32_t kFiveLineSpacing = 457;
@@ -55,6 +60,13 @@ int32_t CStaffPropertiesJob::Run(CProgressTask& task) {
   // Scopes past the whole part need the row's staff.
   if (m_choices.scope > 0 && !m_rowStaff) return 0;
   task.BeginStage(kStaffPropertySteps);
+  // The keeper steps no task of its own: the job's six steps stay as they are.
+  std::optional<CSystemSizeKeeper> keeper;
+  const IPropertiesOwner* options = m_part.GetDocumentProperties();
+  if (options && options->GetPropBool(kOptionKeepColumnWidths)) {
+    keeper.emplace(nullptr, &m_part);
+    keeper->Snapshot(false);
+  }
   CEditLevel level(m_transaction, kLabelStaffProperties);
   if (m_choices.spacing && m_rowStaff) ApplySpacing();
   task.Step();
@@ -64,6 +76,8 @@ int32_t CStaffPropertiesJob::Run(CProgressTask& task) {
   task.Step();
   if (m_choices.staffType) ApplyStaffType(task);
   task.Step();
+  // The record count is of no use here.
+  if (keeper) (void)keeper->Restore(m_transaction);
   if (m_choices.equalWidths) ApplyEqualWidths();
   task.Step();
   m_part.RebuildPages();

@@ -443,8 +443,8 @@ class CStaff : public CScoreObject {
   void UpdateInstrumentNameEvent(CEditTransaction& transaction);
   // This staff's bars into the target staff from the start column of its
   // part on (columns made where missing, with this staff's widths), and its
-  // voice outputs; unless structure only, also the barlines, time
-  // signatures, brackets, template and names. The map then knows the target
+  // spans; unless structure only, also the barlines, time signatures, voice
+  // outputs, brackets, template and names. The map then knows the target
   // as this staff's copy.
   void CopyInto(CStaff* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
                 const TPasteOptions* options, CJobProgress progress, int32_t startColumn, bool structureOnly) const;
@@ -530,6 +530,8 @@ class CStaff : public CScoreObject {
   // Copies of whole staves.
   // The target takes this staff's bracket flags, template and names.
   void CopyIdentityTo(CStaff& target, CEditTransaction& transaction) const;
+  // The voices' outputs (channel, port, program, player) and sound records.
+  void CopyVoiceOutputsTo(CStaff& target) const;
 
  private:
   // The spacing parameters of the model's first measure on every measure of

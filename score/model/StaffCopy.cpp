@@ -78,20 +78,31 @@ void CStaff::CopyInto(CStaff* target, CEditTransaction& transaction, CPasteAssoc
   // The map records each copy; a span that cannot be copied is left out.
   for (const CLongChunkData* span : spans) (void)span->CopyTo(target, transaction, map, 0);
 
+  if (!structureOnly) {
+    CopyVoiceOutputsTo(*target);
+    CopyIdentityTo(*target, transaction);
+  }
+  map.Associate(GetId(), target);
+}
+
+void CStaff::CopyVoiceOutputsTo(CStaff& target) const {
   for (int voice = 0; voice < kVoices; ++voice) {
     // A fresh instrument that nothing has played holds only what the record
     // copied below holds.
     CMidiInstrument* from = GetSlotInstrument(voice);
-    CMidiInstrument* to = from && from->GetSet() ? target->GetVoiceInstrument(voice) : nullptr;
+    CMidiInstrument* to = nullptr;
+    if (from && from->GetSet() && !target.IsPercussionStaff()) {
+      // The target's instrument joins its document's set on first use, as a
+      // new staff's do: made in the set here, it would outlive an undo.
+      to = target.GetSlotInstrument(voice);
+      if (!to) to = target.BindFreshVoiceInstrument(voice, new CMidiInstrument());
+    }
     if (to && to != from) to->CopyOutputFrom(*from);
-    TStaffVoiceRecord record = target->GetVoiceRecord(voice);
+    TStaffVoiceRecord record = target.GetVoiceRecord(voice);
     record.soundIndex = GetVoiceRecord(voice).soundIndex;
     record.builtInPlayer = GetVoiceRecord(voice).builtInPlayer;
-    target->SetVoiceRecord(voice, record);
+    target.SetVoiceRecord(voice, record);
   }
-
-  if (!structureOnly) CopyIdentityTo(*target, transaction);
-  map.Associate(GetId(), target);
 }
 
 void CStaff::CopyIdentityTo(CStaff& target, CEditTransaction& transaction) const {

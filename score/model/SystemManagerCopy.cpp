@@ -1,6 +1,8 @@
 // Copying a whole grid's columns into another part's grid, for pasted and
 // cloned parts.
 
+#include <set>
+
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
@@ -60,6 +62,8 @@ void CSystemManager::CopyInto(CSystemManager& target, int32_t index, CEditTransa
                               CPasteAssociationsMap& staffMap, TPasteOptions* options) const {
   CEditLevel level(transaction, 0);
   const int32_t firstColumn = index;
+  std::set<uint32_t> standing;
+  for (int32_t s = 0; s < target.GetStaffCount(); ++s) standing.insert(target.GetStaff(s)->GetId());
   CSystem* first = nullptr;
   CSystem* last = nullptr;
   for (const auto& column : m_systems) {
@@ -69,13 +73,15 @@ void CSystemManager::CopyInto(CSystemManager& target, int32_t index, CEditTransa
     last = copied;
   }
   if (first && options && options->insert) RepairClefsAround(*first, *last, target, transaction);
-  // The staves whose measures were copied bring their spans and voice
-  // outputs along.
+  // The staves whose measures were copied bring their spans along, and to
+  // staves this copy made, their voice outputs. A paste leaves a staff it
+  // found standing playing through its own instruments.
   for (int32_t s = 0; s < GetStaffCount(); ++s) {
     const CStaff* staff = GetStaff(s);
     auto* copy = staff ? dynamic_cast<CStaff*>(staffMap.Find(staff->GetId())) : nullptr;
     if (!copy) continue;
     staff->CopyInto(copy, transaction, staffMap, nullptr, nullptr, firstColumn, true);
+    if (!options || options->wholeCopy || !standing.count(copy->GetId())) staff->CopyVoiceOutputsTo(*copy);
     // A whole copy makes the staves this part's own: a staff the copy found
     // standing (rather than made) takes the source's name and groups too.
     if (!options || options->wholeCopy) staff->CopyIdentityTo(*copy, transaction);

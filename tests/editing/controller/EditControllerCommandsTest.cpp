@@ -20,6 +20,7 @@
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "formatting/styles/ETextStyleMgr.h"
+#include "notation/KeySignatureChunk.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/hooks/ProgramHook.h"
 #include "score/MeasureTestSupport.h"
@@ -281,10 +282,20 @@ TEST(EditControllerDocument, UnifyCountsSixStepsAndKeepsItsOptionWhateverTheAnsw
   CommandAppOptions app;
   // A 3/4 bar among common-time ones for the unifying to change.
   (void)d.grid->GetSystem(1)->SetTimeSignature(d.Transaction(), 3, 4);
+  // The last bar repeats the key in force: relinking takes it out, though
+  // only the time signatures are asked for.
+  CKeySignatureChunk* first = StartKeySignature(d.At(0, 0), d.doc.NewObjectId());
+  first->SetKey(2, 0x80, 0);
+  StartKeySignature(d.At(0, 2), d.doc.NewObjectId())->SetKey(2, 0x80, 0);
+  d.grid->GetStaff(0)->RelinkKeySignatures();
+  ASSERT_TRUE(d.At(0, 2)->OwnsKeySignature());
   d.History().DeleteAll();
   UnifyAnswer unify;
   unify.unifyTimes = true;
   EXPECT_EQ(d.Controller().OnUnifySignatures(unify), 6);
+  EXPECT_FALSE(d.At(0, 2)->OwnsKeySignature());
+  for (int32_t bar = 0; bar < 3; ++bar) EXPECT_EQ(d.At(0, bar)->GetKeySignature(), first) << bar;
+  EXPECT_EQ(first->GetNext(), nullptr);
   EXPECT_FALSE(unify.seenOrchestral);
   EXPECT_FALSE(unify.seenDontLaunch);
   EXPECT_EQ(d.History().GetUndoCount(), 1U);

@@ -3,19 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
 #include "editing/controller/ScoreClipboard.h"
+#include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
+#include "midi/MidiInstrument.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
 #include "support/RichSampleScore.h"
@@ -45,19 +50,12 @@ std::string DescribeClipColumn(const CSystem& column) {
   return out;
 }
 
-// What lies beyond the file but the document's instrument set: the voices of
-// pasted staves gain instruments that stay in the set, unplayed, after undo.
-std::string SpansOf(const std::string& beyond) {
-  std::string kept;
-  size_t start = 0;
-  while (start < beyond.size()) {
-    size_t end = beyond.find('\n', start);
-    if (end == std::string::npos) end = beyond.size();
-    const std::string line = beyond.substr(start, end - start);
-    if (!line.starts_with("instrument ")) kept += line + "\n";
-    start = end + 1;
-  }
-  return kept;
+std::vector<std::string> SortedClipLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 void SelectClipColumns(CSystemManager& grid, int32_t first, int32_t last) {
@@ -134,11 +132,56 @@ TEST(ScoreClipboardFile, PastesIntoTheRichSampleUndoAndRedoExactly) {
 
     ASSERT_TRUE(d->doc.GetUndoHistory().Undo());
     EXPECT_EQ(DescriptionDifference(describedBefore, DescribeScore(*d->score)), "") << atBarline;
-    EXPECT_EQ(SpansOf(DescribeBeyondFile(d->doc)), SpansOf(before.beyond)) << atBarline;
+    EXPECT_EQ(DescribeBeyondFile(d->doc), before.beyond) << atBarline;
     EXPECT_TRUE(StateOf(*d).bytes == before.bytes) << "undo " << atBarline;
     ASSERT_TRUE(d->doc.GetUndoHistory().Redo());
     EXPECT_EQ(DescriptionDifference(describedAfter, DescribeScore(*d->score)), "") << atBarline;
     EXPECT_TRUE(StateOf(*d).bytes == after.bytes) << "redo " << atBarline;
-    EXPECT_EQ(SpansOf(DescribeBeyondFile(d->doc)), SpansOf(after.beyond)) << atBarline;
+    EXPECT_EQ(DescribeBeyondFile(d->doc), after.beyond) << atBarline;
   }
+}
+
+// A staff the paste finds standing plays on through its own instrument; a
+// staff the paste makes plays the copied staff's program; and undoing the
+// paste leaves the document's instrument set as it was.
+TEST(ScoreClipboardFile, StandingStavesKeepTheirInstrumentsAndNewOnesTakeTheCopys) {
+  CScoreClipboard clipboard;
+  {
+    std::unique_ptr<FileDocument> source = MakeRichSampleDocument();
+    CSystemManager& grid = *source->score->GetPartAt(0)->GetGrid();
+    grid.GetStaff(0)->SetVoiceProgram(0, 45);
+    SelectClipColumns(grid, 0, 1);
+    clipboard.CopyPart(*grid.GetPart(), true, true);
+  }
+  ASSERT_FALSE(clipboard.IsEmpty());
+  clipboard.SetShowDialog(false);
+  clipboard.GetOptions().insert = 1;
+
+  std::unique_ptr<FileDocument> d = MakeRichSampleDocument();
+  CSystemManager& piano = *d->score->GetPartAt(0)->GetGrid();
+  CStaff* standing = piano.GetStaff(0);
+  standing->SetVoiceProgram(0, 33);
+  const CMidiInstrument* own = standing->GetSlotInstrument(0);
+  // The violin's staff plays another template than the copied staff.
+  CSystemManager& violin = *d->score->GetPartAt(1)->GetGrid();
+  violin.GetStaff(0)->SetStaffTemplate(DirectTransaction(), 1);
+  const std::string beyond = DescribeBeyondFile(d->doc);
+  clipboard.PasteBars(piano, 2, d->doc.GetTransaction(), 0);
+  EXPECT_EQ(standing->GetSlotInstrument(0), own);
+  EXPECT_EQ(standing->GetVoiceProgram(0), 33);
+
+  // The violin part has no staff of the copied staff's template: the paste
+  // adds one.
+  const int32_t staves = violin.GetStaffCount();
+  clipboard.PasteBars(violin, 0, d->doc.GetTransaction(), 0);
+  ASSERT_GT(violin.GetStaffCount(), staves);
+  const CMidiInstrument* made = violin.GetStaff(staves)->GetSlotInstrument(0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetOwnProgram(), 45);
+  ASSERT_EQ(d->doc.GetUndoHistory().GetUndoCount(), 2U);
+  ASSERT_TRUE(d->doc.GetUndoHistory().Undo());
+  ASSERT_TRUE(d->doc.GetUndoHistory().Undo());
+  // The set may come back in another order; each instrument is there once
+  // and no other is.
+  EXPECT_EQ(SortedClipLines(DescribeBeyondFile(d->doc)), SortedClipLines(beyond));
 }

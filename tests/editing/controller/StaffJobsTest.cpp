@@ -75,6 +75,38 @@ TEST(StaffPropertiesJob, WholePartSpacingChangesEveryRegularStaffAndNothingElse)
   EXPECT_EQ(DescribePart(*s.part), rest);
 }
 
+// Hand-set widths that leave each line room to spare: the layout stretches
+// them. With the document's keeper option the job stores each column's share
+// of its line as laid out; without it the stored widths stay.
+TEST(StaffPropertiesJob, TheKeeperOptionKeepsEachLinesColumnShares) {
+  for (bool keep : {true, false}) {
+    CommandScore s(4, 2, 30000);
+    s.doc.GetProperties()->DeclareBool(8251, false, keep);
+    const std::vector<int32_t> stored{4000, 12000, 9000, 6000};
+    for (int32_t c = 0; c < 4; ++c) s.grid->GetSystem(c)->SetWidth(stored[static_cast<size_t>(c)]);
+    s.Paginate(30000);
+    std::vector<int32_t> laidOut;
+    for (int32_t c = 0; c < 4; ++c) laidOut.push_back(s.grid->GetSystem(c)->GetLayoutWidth());
+    ASSERT_NE(laidOut, stored) << "the lines stretch their columns";
+    ASSERT_EQ(s.part->FindLineOfColumn(s.grid->GetSystem(1)), s.part->FindLineOfColumn(s.grid->GetSystem(0)));
+    ASSERT_NE(s.part->FindLineOfColumn(s.grid->GetSystem(2)), s.part->FindLineOfColumn(s.grid->GetSystem(1)));
+    CEditController& c = s.Controller();
+    c.SetCursor(0, 0, 1);
+    s.host.staffChoices.scope = 1;
+    s.host.staffChoices.staffType = true;
+    s.host.staffChoices.kind = TStaffPropChoices::kTablature;
+    ASSERT_TRUE(c.RunStaffProperties(s.host, c.GetCurrentRow())) << keep;
+    std::vector<int32_t> after;
+    for (int32_t col = 0; col < 4; ++col) after.push_back(s.grid->GetSystem(col)->GetWidth());
+    EXPECT_EQ(after, keep ? laidOut : stored) << keep;
+    EXPECT_EQ(s.UndoLabels(), StaffJobLabels{"Staff properties"}) << keep;
+    ASSERT_TRUE(s.History().Undo());
+    after.clear();
+    for (int32_t col = 0; col < 4; ++col) after.push_back(s.grid->GetSystem(col)->GetWidth());
+    EXPECT_EQ(after, stored) << keep;
+  }
+}
+
 TEST(StaffPropertiesJob, CancelRunsNoJob) {
   CommandScore s(2, 1, 30000);
   CEditController& c = s.Controller();
