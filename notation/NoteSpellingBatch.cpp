@@ -57,7 +57,13 @@ class CSpellingReplay {
                   const CKeySignatureChunk* key)
       : m_notes(notes), m_order(std::move(order)), m_before(static_cast<size_t>(columns)),
         m_after(static_cast<size_t>(columns)), m_clef(clef), m_keyKind(key ? key->GetKind() : 0),
-        m_keyCount(key ? key->GetCount() : 0) {
+        m_keyCount(key ? key->GetCount() : 0), m_firstOfColumn(static_cast<size_t>(columns) + 1, m_order.size()) {
+    for (size_t at = m_order.size(); at-- > 0;) {
+      m_firstOfColumn[static_cast<size_t>(m_notes[static_cast<size_t>(m_order[at])].column)] = at;
+    }
+    for (size_t column = m_before.size(); column-- > 0;) {
+      m_firstOfColumn[column] = std::min(m_firstOfColumn[column], m_firstOfColumn[column + 1]);
+    }
     if (key) {
       TAlterationTable alterations{};
       key->FillAlterations(alterations);
@@ -67,32 +73,34 @@ class CSpellingReplay {
 
   void Run() {
     std::vector<int32_t> sounded(m_notes.size());
+    // Notes not added yet have no accidental: they change nothing in force.
+    Recompute();
     for (int32_t k = 0; k < static_cast<int32_t>(m_notes.size()); ++k) {
-      Recompute(k);
       for (int32_t i : m_order) {
         if (i < k) sounded[static_cast<size_t>(i)] = ChainSound(i, k);
       }
-      bool dirty = Respell(k, m_notes[static_cast<size_t>(k)].pitch);
+      Respell(k, m_notes[static_cast<size_t>(k)].pitch);
       for (int32_t i : m_order) {
         if (i >= k) continue;
-        if (dirty) Recompute(k);
+        Recompute();
         const int32_t wanted = sounded[static_cast<size_t>(i)];
-        dirty = OwnSound(i) != wanted && Respell(i, wanted);
+        if (OwnSound(i) != wanted) Respell(i, wanted);
       }
+      Recompute();
     }
   }
 
  private:
-  // The accidentals in force before and after each column, from the notes
-  // added up to and including the last one.
-  void Recompute(int32_t last) {
-    TAccidentalTable running = m_key;
-    size_t at = 0;
-    for (size_t column = 0; column < m_before.size(); ++column) {
+  // The accidentals in force before and after each column from the first one
+  // a respelling touched on.
+  void Recompute() {
+    if (m_dirtyFrom >= m_before.size()) return;
+    TAccidentalTable running = m_dirtyFrom == 0 ? m_key : m_after[m_dirtyFrom - 1];
+    size_t at = m_firstOfColumn[m_dirtyFrom];
+    for (size_t column = m_dirtyFrom; column < m_before.size(); ++column) {
       m_before[column] = running;
       for (; at < m_order.size() && m_notes[static_cast<size_t>(m_order[at])].column == static_cast<int32_t>(column);
            ++at) {
-        if (m_order[at] > last) continue;
         const TSpellNote& note = m_notes[static_cast<size_t>(m_order[at])];
         const int32_t code = note.accidental;
         if (code == 0 || HasParentheses(code)) continue;
@@ -103,6 +111,7 @@ class CSpellingReplay {
       }
       m_after[column] = running;
     }
+    m_dirtyFrom = m_before.size();
   }
 
   int32_t OwnSound(int32_t index) const {
@@ -126,8 +135,9 @@ class CSpellingReplay {
     return OwnSound(index);
   }
 
-  // As CNoteChunk::Renotate; true when the accidentals in force change.
-  bool Respell(int32_t index, int32_t pitch) {
+  // As CNoteChunk::Renotate; the accidentals in force are due again from
+  // the note's column when it changes.
+  void Respell(int32_t index, int32_t pitch) {
     TSpellNote& note = m_notes[static_cast<size_t>(index)];
     const TSpelledKey spelled = SpellKey(pitch - note.shift * 12, m_keyKind, m_keyCount);
     const int32_t step = spelled.octave * 7 + spelled.step;
@@ -135,10 +145,11 @@ class CSpellingReplay {
                              (note.position & CNoteChunk::kStaffBits);
     const int32_t inForce = SpellTableAt(m_before[static_cast<size_t>(note.column)], step);
     const int32_t written = CNoteChunk::WrittenAccidental(inForce, spelled.accidental);
-    const bool changed = position != note.position || written != note.accidental;
+    if (position != note.position || written != note.accidental) {
+      m_dirtyFrom = std::min(m_dirtyFrom, static_cast<size_t>(note.column));
+    }
     note.position = position;
     note.accidental = written;
-    return changed;
   }
 
   std::vector<TSpellNote>& m_notes;
@@ -150,6 +161,9 @@ class CSpellingReplay {
   int32_t m_clef = 0;
   int32_t m_keyKind = 0;
   int32_t m_keyCount = 0;
+  // The first note of each column in m_order, and one past the last.
+  std::vector<size_t> m_firstOfColumn;
+  size_t m_dirtyFrom = 0;
 };
 
 int32_t SpellClefKind(const CMeasure& measure) {
@@ -206,6 +220,10 @@ void CNoteSpellingBatch::Settle(CEditTransaction& transaction) {
   if (m_added.empty()) return;
   std::vector<CVerticalEventChunk*> columns;
   m_measure.CollectColumns(columns);
+  if (columns.empty()) {
+    m_added.clear();
+    return;
+  }
   std::unordered_map<const CVerticalEventChunk*, int32_t> columnIndex;
   for (size_t i = 0; i < columns.size(); ++i) columnIndex.emplace(columns[i], static_cast<int32_t>(i));
   std::unordered_map<const CNoteChunk*, int32_t> addedIndex;
