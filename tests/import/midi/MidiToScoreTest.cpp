@@ -726,7 +726,8 @@ TEST(MidiToScore, AccidentalsOfEveryVoiceHoldOverTheWholeBar) {
   WriteFile(path, ScoreBytes(c.Score()));
   ASSERT_TRUE(opened.OnOpenDocument(path.string()));
   std::filesystem::remove(path);
-  const CMeasure& bar = *opened.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(0)->GetMeasure(0);
+  // The conductor's track has no notes: its staff is the first.
+  const CMeasure& bar = *opened.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(1)->GetMeasure(0);
   EXPECT_EQ(SoundsAndAccidentals(bar), (std::vector<std::pair<int32_t, int32_t>>{
                                            {72, 0}, {66, kAccidentalCodeSharp}, {74, 0}, {65, kAccidentalCodeNatural}}));
 }

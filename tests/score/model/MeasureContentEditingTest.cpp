@@ -496,7 +496,9 @@ std::vector<std::tuple<int32_t, int32_t, int32_t>> SpellInserts(const TBatchCase
     CNoteChunk* note = measure->InsertNoteAt(d.T(), insert.pitch, insert.fraction, insert.mask, insert.voice);
     EXPECT_NE(note, nullptr) << c.name;
     if (!note) return {};
-    if (insert.tiedFrom >= 0) EXPECT_NE(notes[static_cast<size_t>(insert.tiedFrom)]->TieToDefault(d.T(), note, false), nullptr);
+    if (insert.tiedFrom >= 0) {
+      EXPECT_NE(notes[static_cast<size_t>(insert.tiedFrom)]->TieToDefault(d.T(), note, false), nullptr) << c.name;
+    }
     notes.push_back(note);
   }
   if (batched) measure->EndSpellingBatch(d.T());
@@ -513,12 +515,19 @@ std::vector<std::tuple<int32_t, int32_t, int32_t>> SpellInserts(const TBatchCase
 // alters the notes after it, a courtesy accidental the earlier order left
 // stays, a tied note keeps its pitch, and a key's alterations count.
 TEST(MeasureContentEditing, ABatchOfNotesEndsSpelledAsNoteByNote) {
+  // Voice 0 fills the bar in quarters first, so that each time has its column.
   const TBatchCase cases[] = {
-      {"later voice alters a note after it", 0, 0, {{65, 0.5, 128, 0}, {66, 0.0, 128, 1}}},
-      {"courtesy sharp stays", 0, 0, {{66, 0.5, 128, 0}, {66, 0.0, 128, 1}, {65, 0.75, 128, 1}}},
-      {"tied note keeps its sharp", 0, 0, {{66, 0.0, 64, 0}, {66, 0.125, 64, 0, 0}, {65, 0.0625, 32, 1}}},
-      {"same step twice in a chord", 0, 0, {{60, 0.0, 128, 0}, {61, 0.0, 128, 0}, {60, 0.5, 128, 0}}},
-      {"key of two flats", 2, 0x20, {{70, 0.5, 128, 0}, {71, 0.0, 128, 1}, {70, 0.75, 128, 1}, {63, 0.25, 128, 0}}},
+      {"later voice alters a note after it", 0, 0,
+       {{72, 0.0, 128, 0}, {74, 0.25, 128, 0}, {65, 0.5, 128, 0}, {67, 0.75, 128, 0}, {66, 0.0, 256, 1}}},
+      {"courtesy sharp stays", 0, 0,
+       {{72, 0.0, 128, 0}, {74, 0.25, 128, 0}, {66, 0.5, 128, 0}, {67, 0.75, 128, 0}, {66, 0.0, 256, 1}}},
+      {"tied note keeps its sharp", 0, 0,
+       {{66, 0.0, 128, 0}, {66, 0.25, 128, 0, 0}, {74, 0.5, 128, 0}, {67, 0.75, 128, 0}, {72, 0.0, 64, 1},
+        {65, 0.125, 64, 1}}},
+      {"same step twice in a chord", 0, 0, {{60, 0.0, 128, 0}, {61, 0.0, 128, 0}, {62, 0.25, 128, 0}, {60, 0.5, 128, 0}}},
+      {"key of two flats", 2, 0x20,
+       {{70, 0.0, 128, 0}, {63, 0.25, 128, 0}, {70, 0.5, 128, 0}, {72, 0.75, 128, 0}, {71, 0.0, 256, 1},
+        {70, 0.5, 256, 1}}},
   };
   for (const TBatchCase& c : cases) {
     const auto direct = SpellInserts(c, false);
@@ -527,6 +536,7 @@ TEST(MeasureContentEditing, ABatchOfNotesEndsSpelledAsNoteByNote) {
   }
   // The first case needs the natural that only a later voice calls for.
   const auto later = SpellInserts(cases[0], true);
-  EXPECT_EQ(std::get<2>(later[0]), 65);
-  EXPECT_EQ(std::get<1>(later[0]), kAccidentalCodeNatural);
+  ASSERT_EQ(later.size(), 5u);
+  EXPECT_EQ(std::get<2>(later[2]), 65);
+  EXPECT_EQ(std::get<1>(later[2]), kAccidentalCodeNatural);
 }
