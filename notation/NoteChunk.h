@@ -90,6 +90,9 @@ class CNoteChunk : public CNoteBaseChunk {
   void SetMidiPitch(int32_t pitch, CEditTransaction& transaction);
   // Writes the pitch at this note's place: position and accidental.
   void Renotate(int32_t pitch, CEditTransaction& transaction);
+  // The accidental a note written with `needed` shows where `inForce` is the
+  // alteration its step already has.
+  static int32_t WrittenAccidental(int32_t inForce, int32_t needed);
 
   // Undoable changes.
   void ChangePosition(CEditTransaction& transaction, int32_t position, bool noPropagate);

@@ -132,15 +132,15 @@ void CNoteChunk::Renotate(int32_t pitch, CEditTransaction& transaction) {
   const int32_t step = spelled.octave * 7 + spelled.step;
   const int32_t position = (ClefStepToPosition(clef, spelled.step, spelled.octave) & 0xFFFF) | (m_position & kStaffBits);
   const int32_t inForce = GetAlterationInForce(position, step, true);
-  const int32_t needed = spelled.accidental;
-  int32_t written = needed;
-  if ((inForce == 1 && needed == kAccidentalCodeSharp) || (inForce == -1 && needed == kAccidentalCodeFlat)) {
-    written = 0;
-  } else if (inForce != 0 && needed == 0) {
-    written = kAccidentalCodeNatural;
-  }
+  const int32_t written = WrittenAccidental(inForce, spelled.accidental);
   if (position != m_position) ChangePosition(transaction, position, true);
   if (written != m_accidental) ChangeAccidental(transaction, written);
+}
+
+int32_t CNoteChunk::WrittenAccidental(int32_t inForce, int32_t needed) {
+  if ((inForce == 1 && needed == kAccidentalCodeSharp) || (inForce == -1 && needed == kAccidentalCodeFlat)) return 0;
+  if (inForce != 0 && needed == 0) return kAccidentalCodeNatural;
+  return needed;
 }
 
 void CNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction& transaction) {

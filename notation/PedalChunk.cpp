@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr uint32_t kFilterTool = 0x10;
-constexpr uint32_t kFilterRemove = 0x40;
-constexpr uint32_t kFilterAll = 0x100;
-constexpr uint32_t kFilterNoTool = 0x10000;
-constexpr uint32_t kModeAny = 1;
+constexpr uint32_t kPedalFilterTool = 0x10;
+constexpr uint32_t kPedalFilterRemove = 0x40;
+constexpr uint32_t kPedalFilterAll = 0x100;
+constexpr uint32_t kPedalFilterNoTool = 0x10000;
+constexpr uint32_t kPedalModeAny = 1;
 
 }  // namespace
 
@@ -45,10 +45,10 @@ void CPedalChunk::SetPosition(int32_t position) {
 }
 
 bool CPedalChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const {
-  if ((filter & kFilterTool) && (filter & kFilterNoTool) && commandId == 0) return true;
-  if (mode & kModeAny) return true;
-  if ((filter & kFilterRemove) && (commandId == 0 || IsOwnCommand(commandId))) return true;
-  return (filter & kFilterAll) != 0;
+  if ((filter & kPedalFilterTool) && (filter & kPedalFilterNoTool) && commandId == 0) return true;
+  if (mode & kPedalModeAny) return true;
+  if ((filter & kPedalFilterRemove) && (commandId == 0 || IsOwnCommand(commandId))) return true;
+  return (filter & kPedalFilterAll) != 0;
 }
 
 void CPedalChunk::DrawSymbol(IScorePainter& painter, int32_t x, int32_t code) const {

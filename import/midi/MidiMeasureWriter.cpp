@@ -91,6 +91,8 @@ CMeasure* CMidiMeasureWriter::ConvertMeasure(CMidiMeasure& source, CMeasure& tar
   m_unit = m_denominator == 1 ? 512 : m_denominator == 2 ? 256 : 128;
 
   WriteKeySignature();
+  // The bar's notes are spelled together once its voices are written.
+  target.BeginSpellingBatch();
   std::vector<CMidiTrackEvent*> events = source.GetEvents();
   std::stable_sort(events.begin(), events.end(), MidiEventGoesBefore);
   std::vector<CMidiTrackEvent*> voices[CVerticalEventChunk::kVoiceCount];
@@ -124,6 +126,7 @@ CMeasure* CMidiMeasureWriter::ConvertMeasure(CMidiMeasure& source, CMeasure& tar
   } else {
     LayoutVoice(voices[0], 0);
   }
+  target.EndSpellingBatch(m_transaction);
   // Written under a hold of the bar's timing, the voices are timed here:
   // beams and the voice order follow the times.
   if (target.IsColumnTimesDue()) target.UpdateColumnTimesNow(false);

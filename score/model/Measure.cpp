@@ -15,6 +15,7 @@
 #include "notation/ClefChunk.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/NoteSpellingBatch.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VeBaseChunk.h"

@@ -25,6 +25,7 @@ class CMeasureChunk;
 class CMidiChunk;
 class CMidiMeasure;
 class CNoteChunk;
+class CNoteSpellingBatch;
 class CPasteAssociationsMap;
 class CScore;
 class CSelection;
@@ -202,6 +203,13 @@ class CMeasure : public CScoreObject {
   // twin and, for notes visiting from a neighbouring staff, that staff's twin
   // are queued for an update.
   void PropagateClefs();
+  // While a builder fills the measure under a transaction that records
+  // nothing, notes placed at a fraction wait for their accidentals, and the
+  // clefs and accidentals in force wait, until the batch ends; they then end
+  // as if each note had been spelled as it came. A measure the batch cannot
+  // replay (see CNoteSpellingBatch::CanBatch) keeps spelling at once.
+  void BeginSpellingBatch();
+  void EndSpellingBatch(CEditTransaction& transaction);
   // Queues the MIDI twins for an update as PropagateClefs does, for a change
   // that leaves the clefs and accidentals as they stand.
   void QueueSoundUpdates();
@@ -671,5 +679,6 @@ class CMeasure : public CScoreObject {
   int32_t m_filledLength = 0;
   bool m_rhythmError = false;
   bool m_columnTimesDue = false;
+  std::unique_ptr<CNoteSpellingBatch> m_spellingBatch;
   TPageImageRect m_pageImageRect;
 };

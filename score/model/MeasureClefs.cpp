@@ -50,6 +50,8 @@ CClefChunk* CMeasure::SetStartClef(CClefChunk* clef) {
 }
 
 void CMeasure::PropagateClefs() {
+  // A batch of spelling propagates once, when it ends.
+  if (m_spellingBatch) return;
   CClefChunk* current = m_startClef;
   for (CMeasureChunk* chunk : m_chunks) {
     if (auto* clef = DynCast<CClefChunk>(chunk)) {

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "editing/undo/EditLevel.h"
 #include "notation/DurationChunk.h"
 #include "notation/NoteChunk.h"
+#include "notation/NoteSpellingBatch.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/MeasureChunk.h"
@@ -71,8 +73,26 @@ CNoteChunk* CMeasure::InsertNoteAt(CEditTransaction& transaction, int32_t pitch,
     if (duration.dots > 0) chord->ChangeDots(transaction, duration.dots, false);
   }
   CNoteChunk* note = CNoteChunk::InsertNote(transaction, chord, kNewNotePosition);
-  if (note) note->SetMidiPitch(pitch, transaction);
+  if (note && m_spellingBatch) {
+    m_spellingBatch->AddNote(*note, pitch, transaction);
+  } else if (note) {
+    note->SetMidiPitch(pitch, transaction);
+  }
   return note;
+}
+
+void CMeasure::BeginSpellingBatch() {
+  if (!m_spellingBatch && CNoteSpellingBatch::CanBatch(*this)) {
+    m_spellingBatch = std::make_unique<CNoteSpellingBatch>(*this);
+  }
+}
+
+void CMeasure::EndSpellingBatch(CEditTransaction& transaction) {
+  if (!m_spellingBatch) return;
+  // The notes settle while the propagation still waits, then it runs once.
+  m_spellingBatch->Settle(transaction);
+  m_spellingBatch.reset();
+  PropagateClefs();
 }
 
 CDurationChunk* CMeasure::InsertRestAt(CEditTransaction& transaction, double fraction, int32_t mask, int32_t voice) {

@@ -30,6 +30,7 @@
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/NoteAccidentals.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TempoMarkChunk.h"
@@ -693,6 +694,42 @@ TEST(MidiToScore, ASavedConversionOpensAsConverted) {
     EXPECT_EQ(DescribeScore(*opened.GetScore()), DescribeScore(c.Score()));
     EXPECT_EQ(ScoreBytes(*opened.GetScore()), saved);
   }
+}
+
+// Heads of a bar and what they sound, column by column, and their accidentals.
+std::vector<std::pair<int32_t, int32_t>> SoundsAndAccidentals(const CMeasure& measure) {
+  std::vector<std::pair<int32_t, int32_t>> result;
+  for (CVerticalEventChunk* column : Columns(measure)) {
+    for (int voice = 0; voice < CVerticalEventChunk::kVoiceCount; ++voice) {
+      const auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(voice));
+      if (!chord) continue;
+      for (const CNoteChunk* head : chord->GetHeads()) result.emplace_back(head->GetMidiPitch(false), head->GetAccidental());
+    }
+  }
+  return result;
+}
+
+// A voice written after another alters the notes after its accidentals: the
+// earlier voice's F after the later voice's F sharp takes a natural, and
+// every head sounds its note after a save and an open.
+TEST(MidiToScore, AccidentalsOfEveryVoiceHoldOverTheWholeBar) {
+  TSmfTrack notes;
+  notes.Note(0, kDivision, 72).Note(kDivision, kDivision, 74).Note(2 * kDivision, 2 * kDivision, 65);
+  notes.Note(0, 2 * kDivision, 66);
+  Converted c("voices-accidentals.mid", {Conductor(1), notes});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  EXPECT_EQ(KeysAndVoices(c, 1), (Values{{72, 0}, {66, 1}, {74, 0}, {65, 0}}));
+  CVarentolio4Doc opened;
+  NumberAsLoaded(c.Score(), *opened.GetIdCounter());
+  const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-voices-accidentals.zid");
+  WriteFile(path, ScoreBytes(c.Score()));
+  ASSERT_TRUE(opened.OnOpenDocument(path.string()));
+  std::filesystem::remove(path);
+  // The conductor's track has no notes: its staff is the first.
+  const CMeasure& bar = *opened.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(1)->GetMeasure(0);
+  EXPECT_EQ(SoundsAndAccidentals(bar), (std::vector<std::pair<int32_t, int32_t>>{
+                                           {72, 0}, {66, kAccidentalCodeSharp}, {74, 0}, {65, kAccidentalCodeNatural}}));
 }
 
 // A metre beyond every time signature a score holds would open as another

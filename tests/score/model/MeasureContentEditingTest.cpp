@@ -9,6 +9,8 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
@@ -16,6 +18,7 @@
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
+#include "notation/NoteAccidentals.h"
 #include "notation/NoteChunk.h"
 #include "notation/TempoMarkChunk.h"
 #include "score/MeasureTestSupport.h"
@@ -463,3 +466,77 @@ TEST(MeasureContentEditing, CompressTempoMarksKeepsValuesWithinThirtyAndTwoHundr
 }
 
 }  // namespace
+
+namespace {
+
+struct TBatchedInsert {
+  int32_t pitch;
+  double fraction;
+  int32_t mask;
+  int32_t voice;
+  // The insert whose note ties into this one, or -1.
+  int tiedFrom = -1;
+};
+
+struct TBatchCase {
+  const char* name;
+  int32_t keyCount;
+  int32_t keyKind;
+  std::vector<TBatchedInsert> inserts;
+};
+
+// Place, accidental and sound of each note the inserts made.
+std::vector<std::tuple<int32_t, int32_t, int32_t>> SpellInserts(const TBatchCase& c, bool batched) {
+  ContentDocument d(1);
+  CMeasure* measure = d.Measure(0, 0);
+  if (c.keyCount != 0) (void)measure->SetKeySignature(d.T(), c.keyCount, c.keyKind, false);  // made here
+  if (batched) measure->BeginSpellingBatch();
+  std::vector<CNoteChunk*> notes;
+  for (const TBatchedInsert& insert : c.inserts) {
+    CNoteChunk* note = measure->InsertNoteAt(d.T(), insert.pitch, insert.fraction, insert.mask, insert.voice);
+    EXPECT_NE(note, nullptr) << c.name;
+    if (!note) return {};
+    if (insert.tiedFrom >= 0) {
+      EXPECT_NE(notes[static_cast<size_t>(insert.tiedFrom)]->TieToDefault(d.T(), note, false), nullptr) << c.name;
+    }
+    notes.push_back(note);
+  }
+  if (batched) measure->EndSpellingBatch(d.T());
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> result;
+  for (const CNoteChunk* note : notes) {
+    result.emplace_back(note->GetPosition(), note->GetAccidental(), note->GetMidiPitch(false));
+  }
+  return result;
+}
+
+}  // namespace
+
+// A bar filled as a batch ends as it ends note by note: a voice written later
+// alters the notes after it, a courtesy accidental the earlier order left
+// stays, a tied note keeps its pitch, and a key's alterations count.
+TEST(MeasureContentEditing, ABatchOfNotesEndsSpelledAsNoteByNote) {
+  // Voice 0 fills the bar in quarters first, so that each time has its column.
+  const TBatchCase cases[] = {
+      {"later voice alters a note after it", 0, 0,
+       {{72, 0.0, 128, 0}, {74, 0.25, 128, 0}, {65, 0.5, 128, 0}, {67, 0.75, 128, 0}, {66, 0.0, 256, 1}}},
+      {"courtesy sharp stays", 0, 0,
+       {{72, 0.0, 128, 0}, {74, 0.25, 128, 0}, {66, 0.5, 128, 0}, {67, 0.75, 128, 0}, {66, 0.0, 256, 1}}},
+      {"tied note keeps its sharp", 0, 0,
+       {{66, 0.0, 128, 0}, {66, 0.25, 128, 0, 0}, {74, 0.5, 128, 0}, {67, 0.75, 128, 0}, {72, 0.0, 64, 1},
+        {65, 0.125, 64, 1}}},
+      {"same step twice in a chord", 0, 0, {{60, 0.0, 128, 0}, {61, 0.0, 128, 0}, {62, 0.25, 128, 0}, {60, 0.5, 128, 0}}},
+      {"key of two flats", 2, 0x20,
+       {{70, 0.0, 128, 0}, {63, 0.25, 128, 0}, {70, 0.5, 128, 0}, {72, 0.75, 128, 0}, {71, 0.0, 256, 1},
+        {70, 0.5, 256, 1}}},
+  };
+  for (const TBatchCase& c : cases) {
+    const auto direct = SpellInserts(c, false);
+    ASSERT_EQ(direct.size(), c.inserts.size()) << c.name;
+    EXPECT_EQ(SpellInserts(c, true), direct) << c.name;
+  }
+  // The first case needs the natural that only a later voice calls for.
+  const auto later = SpellInserts(cases[0], true);
+  ASSERT_EQ(later.size(), 5u);
+  EXPECT_EQ(std::get<2>(later[2]), 65);
+  EXPECT_EQ(std::get<1>(later[2]), kAccidentalCodeNatural);
+}
