@@ -152,6 +152,14 @@ INSTANTIATE_TEST_SUITE_P(Faults, NamedSequences, ::testing::ValuesIn(kNamedSeque
 const TNamedSequence kTwinSequences[] = {
     // The controller events after the deleted column kept their old ticks.
     {"DeleteColumnBeforeControllers", {"DeleteTrilledColumn"}},
+    // The events of a score's twin kept their ticks at the old division, so
+    // that the music slid over the bars.
+    {"MidiDivisionChange", {"MidiDivision"}},
+    {"XKey", {"InsertKey"}},
+    {"XBarline", {"DeleteBarline"}},
+    {"XCols", {"DeleteColumnsAndFixSpanMarkers"}},
+    {"XStaff", {"DeleteStaffWithSpans"}},
+    {"XGraceKeyDiv", {"DeleteGraceChord", "InsertKey", "MidiDivision"}},
 };
 
 class TwinNamedSequences : public ::testing::TestWithParam<TNamedSequence> {};
