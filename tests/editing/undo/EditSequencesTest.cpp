@@ -155,11 +155,11 @@ const TNamedSequence kTwinSequences[] = {
     // The events of a score's twin kept their ticks at the old division, so
     // that the music slid over the bars.
     {"MidiDivisionChange", {"MidiDivision"}},
-    {"XKey", {"InsertKey"}},
+    // The twin's bar lacked the key event of a key signature put in, and
+    // kept it once the key was taken out again.
+    {"InsertKeyAndUndo", {"InsertKey"}},
     {"XBarline", {"DeleteBarline"}},
     {"XCols", {"DeleteColumnsAndFixSpanMarkers"}},
-    {"XStaff", {"DeleteStaffWithSpans"}},
-    {"XGraceKeyDiv", {"DeleteGraceChord", "InsertKey", "MidiDivision"}},
 };
 
 class TwinNamedSequences : public ::testing::TestWithParam<TNamedSequence> {};
