@@ -158,7 +158,9 @@ const TNamedSequence kTwinSequences[] = {
     // The twin's bar lacked the key event of a key signature put in, and
     // kept it once the key was taken out again.
     {"InsertKeyAndUndo", {"InsertKey"}},
-    {"XBarline", {"DeleteBarline"}},
+    // Undone, the join left its time signature in the bar after, which
+    // has the metre of the bar before it again.
+    {"JoinBarsAndUndo", {"DeleteBarline"}},
     {"XCols", {"DeleteColumnsAndFixSpanMarkers"}},
 };
 
