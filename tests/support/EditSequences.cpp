@@ -1,5 +1,3 @@
-#include <fstream>
-#include <cstdlib>
 #include "support/EditSequences.h"
 
 #include <algorithm>
@@ -123,7 +121,6 @@ std::string TwinDifferenceFromFreshBuild(FileDocument& d) {
   // name, and at its division. A score without parts builds a root with no
   // parts but its tempo event, and says so by failing.
   if (!BuildMidiFromScore(d.score, midi) && d.score->GetPartCount() > 0) return "the fresh build failed";
-  if (std::getenv("TWINDUMP")) { std::ofstream("/tmp/tw-live.txt") << live; std::ofstream("/tmp/tw-fresh.txt") << DescribeMidiTwin(*midi); }
   return Difference(DescribeMidiTwin(*midi), live);
 }
 
