@@ -343,7 +343,6 @@ void CMidiPart::RebuildScorePages() {
 }
 
 void CMidiPart::ConvertDivision(int32_t oldDivision, int32_t newDivision) {
-  (void)newDivision;
   if (CMidiSystem* first = GetFirstSystem()) first->Relayout();
-  for (const auto& track : m_tracks) track->RetimeForDivision(oldDivision);
+  for (const auto& track : m_tracks) track->RetimeForDivision(oldDivision, newDivision);
 }

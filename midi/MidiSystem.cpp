@@ -269,12 +269,34 @@ void CMidiSystem::SetMetre(int32_t numerator, int32_t denominator, int32_t click
     if (!bar->StoreMetre(numerator, denominator, click, thirtySeconds)) break;
   }
   Relayout();
+  if (m_part && m_part->GetScorePart()) {
+    // A score's twin marks just the bars whose metre differs from the bar
+    // before, as a fresh build does; the next bar's mark follows this
+    // bar's metre too.
+    FitTwinTimeSignatureEvent();
+    if (CMidiSystem* next = GetNext()) next->FitTwinTimeSignatureEvent();
+    return;
+  }
   CMidiMeasure* first = GetFirstMeasure();
   const CMidiSystem* prev = GetPrev();
   if (!first || GetTimeSignatureEvent() || (prev && prev->SameMetre(*this))) return;
   CMidi* root = m_part ? m_part->GetMidi() : nullptr;
   // The bar was checked to hold no time signature, so it takes this one.
   (void)first->InsertEvent(std::make_unique<CMidiTimeSignature>(root ? root->NewObjectId() : 0));
+}
+
+void CMidiSystem::FitTwinTimeSignatureEvent() {
+  CMidiMeasure* first = GetFirstMeasure();
+  if (!first) return;
+  const CMidiSystem* prev = GetPrev();
+  const bool marked = !prev || !prev->SameMetre(*this);
+  CMidiTimeSignature* event = GetTimeSignatureEvent();
+  if (event && !marked) {
+    (void)event->DetachFromMeasure(first, true);
+  } else if (!event && marked) {
+    CMidi* root = m_part->GetMidi();
+    (void)first->InsertEvent(std::make_unique<CMidiTimeSignature>(root ? root->NewObjectId() : 0));
+  }
 }
 
 CMidiTimeSignature* CMidiSystem::GetTimeSignatureEvent() const {

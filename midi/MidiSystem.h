@@ -105,6 +105,7 @@ class CMidiSystem : public CMidiObject, public ILinkedItem {
   CMidiTempo* SetTempoUndoable(CEditTransaction& transaction, int32_t microseconds);
 
  private:
+  void FitTwinTimeSignatureEvent();
   friend class CMidiPart;
   void SetStartTick(int32_t tick) { m_startTick = tick; }
   // False when the bar had the metre already.

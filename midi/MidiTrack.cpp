@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
+#include "midi/MidiControlEvent.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
@@ -394,9 +397,9 @@ void CMidiTrack::SetNoteLength(CMidiNote* note, int32_t length) {
   if (chainEnd != note) taken->SetChainHeadNote(note);
 }
 
-void CMidiTrack::RetimeForDivision(int32_t division) {
-  if (IsDrumTrack() && m_part && m_part->GetScorePart()) {
-    for (CMidiMeasure* measure = GetFirstMeasure(); measure; measure = measure->GetNext()) measure->SetModified(false);
+void CMidiTrack::RetimeForDivision(int32_t division, int32_t newDivision) {
+  if (m_part && m_part->GetScorePart()) {
+    RetimeTwinForDivision(division, newDivision);
     return;
   }
   // Events keep their absolute ticks: they were counted over the bars as
@@ -426,6 +429,26 @@ void CMidiTrack::RetimeForDivision(int32_t division) {
       MoveEventEx(move.event, move.tick, move.event == m_endOfTrack);
     }
   }
+}
+
+void CMidiTrack::RetimeTwinForDivision(int32_t division, int32_t newDivision) {
+  // A score's twin keeps the music where it stands: each bar's rebuild times
+  // the score's events anew, and the others keep their place in their bar.
+  std::vector<std::pair<CMidiTrackEvent*, int32_t>> moves;
+  for (CMidiMeasure* measure = GetFirstMeasure(); measure; measure = measure->GetNext()) {
+    measure->SetModified(false);
+    const CMidiSystem* bar = measure->GetSystem();
+    if (!bar || IsDrumTrack() || division <= 0) continue;
+    for (CMidiTrackEvent* event : measure->GetEvents()) {
+      if (event->GetStatusField() == kMidiNoteOff || event->GetGenerator() || event->GetScoreObject()) continue;
+      if (dynamic_cast<const CMidiNote*>(event)) continue;
+      const auto* controller = dynamic_cast<const CMidiControlEvent*>(event);
+      if (controller && controller->GetControlSource()) continue;
+      const int64_t inBar = int64_t{event->GetTick()} * newDivision / division;
+      moves.emplace_back(event, ClampTrackTicks(int64_t{bar->GetStartTick()} + inBar));
+    }
+  }
+  for (const auto& [event, tick] : moves) MoveEventEx(event, tick, event == m_endOfTrack);
 }
 
 void CMidiTrack::SetEndTick(int32_t tick) {

@@ -103,7 +103,7 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   void MoveNote(CMidiNote* note, int32_t tick, int32_t length);
   // A note running past its bar becomes a tied chain over the next bars.
   void SetNoteLength(CMidiNote* note, int32_t length);
-  void RetimeForDivision(int32_t division);
+  void RetimeForDivision(int32_t division, int32_t newDivision);
 
   CMidiMetaEOT* GetEndOfTrack() const { return m_endOfTrack; }
   void SetEndTick(int32_t tick);
@@ -152,6 +152,7 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   CMidiRangeSelectionObject* GetRangeChild(int index) const override;
 
  private:
+  void RetimeTwinForDivision(int32_t division, int32_t newDivision);
   bool KeepsProgramChanges() const;
   bool TakesStyles() const;
   void RebuildAllMeasures();

@@ -9,6 +9,7 @@
 #include "editing/undo/KeySignatureOperations.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
+#include "midi/MidiMeasure.h"
 #include "notation/SymbolFilter.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -176,6 +177,8 @@ CKeySignatureChunk* StartKeySignature(CMeasure* measure, uint32_t id) {
   auto* key = new CKeySignatureChunk(id);
   key->AddMeasure(measure);
   RelinkKeySignaturesOf(measure);
+  // The twin's bar starts the key as a fresh build's would.
+  SetMeasureKeySignature(measure, measure->GetMidiMeasure());
   return key;
 }
 
@@ -191,6 +194,10 @@ bool DeleteKeySignature(CKeySignatureChunk* key) {
     for (CMeasure* measure : run) previous->AddMeasure(measure);
   }
   RelinkKeySignaturesOf(first);
+  // The twin's bar no longer starts a key of its own.
+  if (first && !first->OwnsKeySignature()) {
+    if (CMidiMeasure* twin = first->GetMidiMeasure()) twin->RemoveKeySignature();
+  }
   return true;
 }
 

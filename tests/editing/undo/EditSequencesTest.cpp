@@ -79,11 +79,12 @@ INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedoSequences, ::testing::Range(0u, CaseCoun
 class TwinSequences : public ::testing::TestWithParam<uint32_t> {};
 
 // Seeds of their own, so that the two tables cover more sequences. Kept out
-// of the default run (run it with --gtest_also_run_disabled_tests): the twin
-// still drifts from a fresh build after a change of the MIDI division, after
-// a key's insertion or a barline's deletion or its undo (a bar's key and
-// time-signature events), and after deleting columns or a staff with the
-// spans over them.
+// of the default run (run it with --gtest_also_run_disabled_tests): five of
+// the twelve still drift from a fresh build. Deleting every column of a bar
+// under a tempo-change line leaves the line's ramp events in the conductor
+// track (the line's group keeps no note, so no bar applies it again; seeds
+// 6 and 11); deleting a staff with spans over it (seed 10) and undoing an
+// ending barline's deletion (seeds 3 and 4) leave events of their own.
 TEST_P(TwinSequences, DISABLED_TheTwinEqualsAFreshBuildAfterEveryStep) {
   RunCase(100001 + GetParam() * kSequencesPerCase, true);
 }
@@ -152,6 +153,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, NamedSequences, ::testing::ValuesIn(kNamedSeque
 const TNamedSequence kTwinSequences[] = {
     // The controller events after the deleted column kept their old ticks.
     {"DeleteColumnBeforeControllers", {"DeleteTrilledColumn"}},
+    // The events of a score's twin kept their ticks at the old division, so
+    // that the music slid over the bars.
+    {"MidiDivisionChange", {"MidiDivision"}},
+    // The twin's bar lacked the key event of a key signature put in, and
+    // kept it once the key was taken out again.
+    {"InsertKeyAndUndo", {"InsertKey"}},
+    // Undone, the join left its time signature in the bar after, which
+    // has the metre of the bar before it again.
+    {"JoinBarsAndUndo", {"DeleteBarline"}},
 };
 
 class TwinNamedSequences : public ::testing::TestWithParam<TNamedSequence> {};
