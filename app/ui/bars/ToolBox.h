@@ -5,8 +5,9 @@
 // floats as a small tool window beside it; the tool chosen there becomes the
 // opening button's face and command.
 
-#include <wx/weakref.h>
 #include <wx/window.h>
+// After the window header: the weak reference's header needs what it brings.
+#include <wx/weakref.h>
 
 #include <array>
 #include <vector>
