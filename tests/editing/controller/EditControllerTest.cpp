@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestCommandHost.h"
 #include "TestViewServices.h"
 #include "display/painter/TextDataDrawer.h"
 #include "display/view/ViewRuler.h"
@@ -27,38 +28,7 @@ namespace {
 
 // A part of one-staff-or-more bar columns laid out on small pages, with a
 // controller on a test view.
-struct LaidOutScore : GridDocument {
-  LaidOutScore(int columns, int staves, int32_t pageHeight) {
-    IPropertiesOwner* options = doc.GetProperties();
-    for (int id : {8224, 8240, 8244, 8245, 8246, 8247, 8254, 8300}) options->DeclareInt(id, false, 0);
-    options->DeclareBool(8252, false, false);
-    Shape(staves, columns);
-    for (int c = 0; c < columns; ++c) {
-      CSystem* column = grid->GetSystem(c);
-      column->SetWidth(10000);
-      for (int32_t s = 0; s < column->GetMeasureCount(); ++s) column->GetMeasure(s)->SetVisibleDirect(true);
-    }
-    Paginate(pageHeight);
-    History().DeleteAll();
-  }
-  void Paginate(int32_t pageHeight) {
-    TPageLayout layout;
-    layout.Mode = kLayoutFromRecognition;
-    TPageSetup setup;
-    setup.Width = 22000;
-    setup.Height = pageHeight;
-    setup.LeftMargin = setup.RightMargin = setup.TopMargin = setup.BottomMargin = 1000;
-    layout.Setups = {setup};
-    part->SetLayoutDirect(layout);
-    part->RebuildPagesOf(false);
-  }
-  CEditController& Controller() {
-    if (!controller) controller = std::make_unique<CEditController>(score, Transaction(), &view);
-    return *controller;
-  }
-  TestViewServices view;
-  std::unique_ptr<CEditController> controller;
-};
+using LaidOutScore = CommandScore;
 
 TEST(EditControllerCursor, FollowsTheLayoutFromItsIndexes) {
   LaidOutScore s(12, 2, 14000);
