@@ -19,6 +19,7 @@
 #include "score/MeasureTestSupport.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
