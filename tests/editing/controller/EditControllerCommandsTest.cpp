@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestCommandHost.h"
 #include "TestViewServices.h"
 #include "app/progress/ProgressTask.h"
 #include "app/settings/AppSettings.h"
@@ -30,25 +31,10 @@ namespace {
 
 // A score of parts of bar columns laid out on pages of the given content
 // size, with a controller on a test view.
-struct DocumentCommandScore : GridDocument {
-  explicit DocumentCommandScore(int columns, int staves = 1, int32_t contentWidth = 20000, int32_t contentHeight = 60000) {
-    IPropertiesOwner* options = doc.GetProperties();
-    for (int id : {8224, 8240, 8244, 8245, 8246, 8247, 8254, 8300}) options->DeclareInt(id, false, 0);
-    options->DeclareBool(8252, false, false);
-    Shape(staves, columns);
-    for (int c = 0; c < columns; ++c) {
-      CSystem* column = grid->GetSystem(c);
-      column->SetWidth(5000);
-      for (int32_t s = 0; s < column->GetMeasureCount(); ++s) column->GetMeasure(s)->SetVisibleDirect(true);
-    }
-    TPageLayout layout;
-    layout.Mode = kLayoutFromRecognition;
-    TPageSetup setup;
-    setup.Width = contentWidth + 2000;
-    setup.Height = contentHeight + 2000;
-    setup.LeftMargin = setup.RightMargin = setup.TopMargin = setup.BottomMargin = 1000;
-    layout.Setups = {setup};
-    part->SetLayoutDirect(layout);
+struct DocumentCommandScore : ShownColumnsDocument {
+  explicit DocumentCommandScore(int columns, int staves = 1, int32_t contentWidth = 20000, int32_t contentHeight = 60000)
+      : ShownColumnsDocument(columns, staves, 5000) {
+    SetPageSize(contentWidth + 2000, contentHeight + 2000);
     (void)score->RebuildPages(nullptr);  // the layout counter is not needed
     History().DeleteAll();
   }

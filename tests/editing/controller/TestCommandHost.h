@@ -82,31 +82,41 @@ struct InlineJobs {
   CHookInstaller<bool> installer{CProgressTask::RunInlineHook(), true};
 };
 
-// A part of columns by staves, every column 10000 wide and every measure
-// shown, laid out on pages 22000 wide with margins of 1000.
-struct CommandScore : GridDocument {
-  CommandScore(int columns, int staves, int32_t pageHeight) {
+// A part of columns by staves, every column of one width and every measure
+// shown, with the layout options the page builder reads.
+struct ShownColumnsDocument : GridDocument {
+  ShownColumnsDocument(int columns, int staves, int32_t columnWidth) {
     IPropertiesOwner* options = doc.GetProperties();
     for (int id : {8224, 8240, 8244, 8245, 8246, 8247, 8254, 8300}) options->DeclareInt(id, false, 0);
     options->DeclareBool(8252, false, false);
     Shape(staves, columns);
     for (int c = 0; c < columns; ++c) {
       CSystem* column = grid->GetSystem(c);
-      column->SetWidth(10000);
+      column->SetWidth(columnWidth);
       for (int32_t s = 0; s < column->GetMeasureCount(); ++s) column->GetMeasure(s)->SetVisibleDirect(true);
     }
+  }
+  // Pages of the size given, with margins of 1000; the pages are not built.
+  void SetPageSize(int32_t width, int32_t height) {
+    TPageLayout layout;
+    layout.Mode = kLayoutFromRecognition;
+    TPageSetup setup;
+    setup.Width = width;
+    setup.Height = height;
+    setup.LeftMargin = setup.RightMargin = setup.TopMargin = setup.BottomMargin = 1000;
+    layout.Setups = {setup};
+    part->SetLayoutDirect(layout);
+  }
+};
+
+// Columns 10000 wide laid out on pages 22000 wide.
+struct CommandScore : ShownColumnsDocument {
+  CommandScore(int columns, int staves, int32_t pageHeight) : ShownColumnsDocument(columns, staves, 10000) {
     Paginate(pageHeight);
     History().DeleteAll();
   }
   void Paginate(int32_t pageHeight) {
-    TPageLayout layout;
-    layout.Mode = kLayoutFromRecognition;
-    TPageSetup setup;
-    setup.Width = 22000;
-    setup.Height = pageHeight;
-    setup.LeftMargin = setup.RightMargin = setup.TopMargin = setup.BottomMargin = 1000;
-    layout.Setups = {setup};
-    part->SetLayoutDirect(layout);
+    SetPageSize(22000, pageHeight);
     part->RebuildPagesOf(false);
   }
   CMeasure* Measure(int32_t staff, int32_t column) const {
