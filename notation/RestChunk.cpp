@@ -8,6 +8,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/DurationCodes.h"
+#include "notation/NoteChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
@@ -128,7 +129,9 @@ bool CRestChunk::Delete(CEditTransaction& transaction, int32_t flag) {
 
 void CRestChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   ReadDurationPayload(reader, context);
-  m_position = reader.ReadI32();
+  // A damaged file may hold any integer; the line part is kept to what
+  // the layout's arithmetic can scale.
+  m_position = CNoteChunk::StoredPosition(reader.ReadI32());
 }
 
 void CRestChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) const {

@@ -11,6 +11,8 @@
 
 #include "ScoreFileTestSupport.h"
 #include "notation/BeamChunkData.h"
+#include "notation/NoteChunk.h"
+#include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
 #include "platform/strings/StringTable.h"
 #include "support/SampleEdits.h"
@@ -381,6 +383,25 @@ TEST(ScoreFileDamage, FieldsAtTheIntegerLimitsAreClamped) {
   // 0x7FFFFFFF keeps the staff bits it has and the largest line; 0x80000000
   // has none of them and the smallest line.
   EXPECT_EQ(positions, (std::vector<int32_t>{0, CNoteChunk::kStaffBits | CNoteChunk::kMaxLine}));
+}
+
+// A rest stored at a line far beyond any staff: its line is held like a
+// note's, so laying out its column scales it without overflowing.
+TEST(ScoreFileDamage, ARestPositionFarBeyondTheStaffIsClamped) {
+  RunInlineScope inlineJobs;
+  FileDocument d;
+  ASSERT_EQ(LoadBytes(d, Fixture("rest-position-at-the-limit.zid")), ELoadStatus::kLoaded);
+  int rests = 0;
+  for (CScoreObject* object : AllObjects(*d.doc.GetScore())) {
+    if (const auto* rest = dynamic_cast<const CRestChunk*>(object)) {
+      ++rests;
+      EXPECT_LE(rest->GetPosition() & ~CNoteChunk::kStaffBits, CNoteChunk::kMaxLine);
+    }
+  }
+  EXPECT_GT(rests, 0);
+  const std::vector<uint8_t> saved = ScoreBytes(*d.doc.GetScore());
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(SavedAfterOpen(saved), saved);
 }
 
 // A staff name stored in the Western code page that grows past what its
