@@ -546,7 +546,8 @@ void CZidOldConverter::ConvertMeasureSymbol(const TOldElement& e) {
   } else if (Is(e, "brth")) {
     symbol = Create<CBreathChunk>();
   } else if (Is(e, "fing")) {
-    symbol = Create<CRehearsalChunk>(e.kind - 1);
+    // The old files count the numbers from 1; a damaged 0 reads as the first.
+    symbol = Create<CRehearsalChunk>(std::max(e.kind - 1, 0));
   } else if (Is(e, "pedl")) {
     symbol = Create<CPedalChunk>(e.kind);
   } else if (Is(e, "guch")) {

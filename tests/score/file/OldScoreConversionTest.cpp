@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "notation/BarlineChunk.h"
 #include "notation/BeamChunkData.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/MeasureSymbols.h"
 #include "notation/RestChunk.h"
 #include "notation/SlurChunkData.h"
 #include "notation/TempoMarkChunk.h"
@@ -291,6 +293,14 @@ INSTANTIATE_TEST_SUITE_P(
                      CTimeSignatureChunk* time = old.Grid()->GetSystem(0)->GetTimeSignature();
                      ASSERT_NE(time, nullptr);
                      EXPECT_EQ(time->GetNumerator(), 3);
+                   }},
+        RecordCase{"FingeringsCountFromOneAndADamagedZeroIsTheFirst",
+                   OneLine(299, {Element("fing", {3}, {300, -50, 330, -30}), Element("fing", {0}, {400, -50, 430, -30})}),
+                   [](Opened& old) {
+                     std::vector<int32_t> numbers;
+                     for (CRehearsalChunk* mark : All<CRehearsalChunk>(old.Score())) numbers.push_back(mark->GetNumber());
+                     std::sort(numbers.begin(), numbers.end());
+                     EXPECT_EQ(numbers, (std::vector<int32_t>{0, 2}));
                    }},
         RecordCase{"EarlyTextStylesMoveUpByThree",
                    OneLine(290, {Element("text", Text(4), {300, -50, 400, -30})}, TextTable("Allegro", 2)),
