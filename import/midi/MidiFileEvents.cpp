@@ -38,12 +38,16 @@ int32_t CMidiFileReader::BarCapFor(int64_t fileLength) {
   return static_cast<int32_t>(std::min<int64_t>(kMaxBars, kBarsWithoutData + std::max<int64_t>(fileLength, 0) * kBarsPerByte));
 }
 
-// The bars that reach the time are counted at the last bar's length: a far
+// The bars that reach the time are counted at the length the bars added
+// for it will have: the last bar's metre without its repeats, as the reader
+// adds them, or at most four quarters, as the track's end adds them. A far
 // time is refused before any bar is made for it.
-bool CMidiFileReader::BarsWithinCap(const CMidiPart* part, int32_t time) const {
+bool CMidiFileReader::BarsWithinCap(const CMidiPart* part, int32_t time, bool fourQuarterBars) const {
   const CMidiSystem* last = part->GetLastSystem();
   if (!last) return true;
-  const int64_t length = std::max<int64_t>(last->GetLengthTicks(), 1);
+  int64_t length = last->GetBarTicks();
+  if (fourQuarterBars && part->GetMidi()) length = std::min<int64_t>(length, int64_t{part->GetMidi()->GetDivision()} * 4);
+  length = std::max<int64_t>(length, 1);
   const int64_t needed = (int64_t{time} - last->GetStartTick()) / length;
   return part->GetSystemCount() + needed <= m_barCap;
 }
@@ -51,7 +55,7 @@ bool CMidiFileReader::BarsWithinCap(const CMidiPart* part, int32_t time) const {
 int32_t CMidiFileReader::EndWithinCap(int32_t time, CMidiTrack* track) {
   const CMidiPart* part = track->GetPart();
   const CMidiSystem* last = part ? part->GetLastSystem() : nullptr;
-  if (!last || BarsWithinCap(part, time)) return time;
+  if (!last || BarsWithinCap(part, time, true)) return time;
   m_clampedEnd = true;
   return last->GetEndTick();
 }
@@ -260,7 +264,7 @@ CMidiMeasure* CMidiFileReader::GetMeasureAt(int32_t time, CMidiTrack* track) {
   // The walk only goes forward: an earlier time starts over at the first bar.
   if (!bar || time < bar->GetStartTick()) bar = part->GetFirstSystem();
   while (bar && int64_t{bar->GetStartTick()} + bar->GetLengthTicks() <= time) bar = bar->GetNext();
-  if (!bar && !BarsWithinCap(part, time)) {
+  if (!bar && !BarsWithinCap(part, time, false)) {
     m_dropTrack = true;
     return nullptr;
   }

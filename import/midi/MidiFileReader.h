@@ -92,7 +92,7 @@ class CMidiFileReader {
   CMidiInstrument* GetChannelInstrument(int channel);
   CMidiMeasure* GetMeasureAt(int32_t time, CMidiTrack* track);
   // Whether the bars that reach the time stay within the file's cap.
-  bool BarsWithinCap(const CMidiPart* part, int32_t time) const;
+  bool BarsWithinCap(const CMidiPart* part, int32_t time, bool fourQuarterBars) const;
   // The time, or the end of the part's last bar when the time lies beyond
   // the cap.
   int32_t EndWithinCap(int32_t time, CMidiTrack* track);

@@ -444,6 +444,17 @@ TEST_F(MidiFileReaderTest, AnEndOfTrackFarBeyondTheEventsEndsWithTheLastBar) {
   EXPECT_FALSE(reader->DroppedTrack());
   EXPECT_EQ(midi.GetPart(0)->GetSystemCount(), 1);
   EXPECT_EQ(EventsOf<CMidiNote>(Track0()).size(), 1u);
+  midi.RemoveAllParts();
+  // In bars of sixteen wholes, an end 300 of them away looks near, but the
+  // bars the end adds are of four quarters: the cap counts those.
+  const int32_t longBars = 300 * 16 * 4 * 120;
+  const Bytes longMetre = TrackBytes{}.At(0, {0xFF, 0x58, 4, 16, 0, 24, 8}).At(0, {0x90, 60, 100}).At(480, {0x80, 60, 0})
+                              .End(longBars)
+                              .Get();
+  const Bytes file = Smf(0, 1, 120, {longMetre});
+  ASSERT_TRUE(Open(file));
+  EXPECT_TRUE(reader->ClampedTrackEnd());
+  EXPECT_LE(midi.GetPart(0)->GetSystemCount(), CMidiFileReader::BarCapFor(static_cast<int64_t>(file.size())));
 }
 
 }  // namespace
