@@ -4,15 +4,19 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "images/ImageFixtures.h"
+#include "images/library/ImageFiles.h"
 #include "recognition/classifiers/EngineConfig.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/nets/CompiledNetTables.h"
 #include "recognition/classifiers/nets/SymbolNetTable.h"
+#include "recognition/pipeline/RecognitionDriver.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -163,6 +167,64 @@ TEST(MorvaneTest, ADamagedTableLeavesOnlyItsOwnNetUnloaded) {
   EXPECT_TRUE(IsZero(engine.ClassifyFlag(result, {25, 25, 30, 30})));
   EXPECT_TRUE(IsZero(engine.ClassifyDot(result, {25, 25, 30, 30})));
   EXPECT_NE(engine.ClassifyRest(result, {25, 25, 30, 30}).classId, 0);
+}
+
+morvane::ImagePtr EngineImageOfTruth(const CTruthPage& truth) {
+  auto page = std::make_shared<morvane::Image>();
+  page->width = truth.Width();
+  page->height = truth.Height();
+  page->pixels.resize(static_cast<size_t>(page->width) * page->height);
+  for (int y = 0; y < page->height; ++y)
+    for (int x = 0; x < page->width; ++x)
+      page->pixels[static_cast<size_t>(y) * page->width + x] = truth.IsInk(x, y) ? 0 : 255;
+  return page;
+}
+
+// A 300-dpi page saved as a Group 4 TIFF file, loaded and prepared as a
+// worker prepares a job: every net answers about a rest and a note head as
+// it does over the drawn page, and the rest net names the rest.
+TEST(MorvaneTest, APageFileReachesTheNetsThroughAJobsPreparation) {
+  fixtures::TempDir dir;
+  const CTruthPage truth(300, 7211, 2);
+  fixtures::RecordPtr record = fixtures::MakeRecord(truth.Width(), truth.Height(), kPixelBilevel, 0);
+  for (int y = 0; y < truth.Height(); ++y)
+    for (int x = 0; x < truth.Width(); ++x)
+      if (truth.IsInk(x, y)) fixtures::SetBit(record.get(), x, y);
+  ImageSetXDpi(record.get(), 300);
+  ImageSetYDpi(record.get(), 300);
+  const std::string path = dir.File("page.tif");
+  const TImageRec* pages[] = {record.get()};
+  ASSERT_EQ(SaveImages(path.c_str(), pages, 1, kFormatTiffGroup4), kImageOk);
+
+  Morvane drawn;
+  drawn.SetPageImage(EngineImageOfTruth(truth));
+  drawn.LoadAll();
+  const std::map<int, int> kRests = {{4, 114}, {5, 115}, {6, 116}, {7, 117}};
+  const TTruthSymbol* rest = nullptr;
+  const TTruthSymbol* head = nullptr;
+  for (const TTruthSymbol& s : truth.Symbols()) {
+    if (!rest && s.kind == ETruthKind::kRest && kRests.contains(s.code)) rest = &s;
+    if (!head && s.kind == ETruthKind::kNoteHead && s.code >= 4) head = &s;
+  }
+  ASSERT_TRUE(rest && head);
+  for (const TTruthSymbol* s : {rest, head}) {
+    const int m = truth.Staves()[static_cast<size_t>(s->stave)].spacing / 4;
+    const TLocRect rect{s->box.left - m, s->box.top - m, s->box.Width() + 2 * m, s->box.Height() + 2 * m};
+    const std::vector<TNetAnswer> answers = ClassifyPageRect(path, 1, rect);
+    ASSERT_EQ(answers.size(), static_cast<size_t>(morvane::kSymbolNetCount));
+    for (int i = 0; i < morvane::kSymbolNetCount; ++i) {
+      const TNetAnswer& a = answers[static_cast<size_t>(i)];
+      EXPECT_STREQ(a.net, GetSymbolNetTable()[static_cast<size_t>(i)].name);
+      EXPECT_TRUE(a.loaded) << a.net;
+      SymbolData expected;
+      drawn.ClassifyWith(static_cast<morvane::ENetKind>(i), expected, rect);
+      EXPECT_EQ(a.answer.classId, expected.classId) << a.net;
+      EXPECT_FLOAT_EQ(a.answer.score, expected.score) << a.net;
+    }
+    const auto own = s == rest ? morvane::ENetKind::kRests : morvane::ENetKind::kSolidNoteheads;
+    EXPECT_EQ(answers[static_cast<size_t>(own)].answer.classId, s == rest ? kRests.at(s->code) : 169);
+  }
+  EXPECT_TRUE(ClassifyPageRect(dir.File("missing.tif"), 1, {0, 0, 29, 29}).empty());
 }
 
 // Two workers, each with its own engine on the same page, classify its
