@@ -29,7 +29,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxClipboard.h"
 #include "platform/ui/ProgramMessages.h"
-#include "recognition/engine/RecognitionEngine.h"
+#include "recognition/classifiers/EngineConfig.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   if (!m_app->CheckMusicFont()) ShowMessageId(kStringFontMissing, EMessageIcon::kExclamation);
   g_pApp = m_app.get();
   m_app->InitSettings();
-  CreateRecognitionEngine(g_strProgramFolder + "/morvane");
+  morvane::InitEngine(g_strProgramFolder + "/morvane");
   m_app->InstallSampleImages();
   (void)CreateFolderPath(GetUserDataFolder());  // a folder that cannot be made shows when a file is saved there
   m_cursors = std::make_unique<CCursorLibrary>();

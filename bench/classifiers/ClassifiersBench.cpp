@@ -1,7 +1,10 @@
 // The classifiers' speed: one net classification (crop, fit, forward pass,
-// ranking) beside a plain float loop of the same multiply-adds, and one
-// linear glyph classification; and their accuracy on larger held-out sets
-// than the tests take, reported as counters.
+// ranking) beside a plain float loop of the same multiply-adds, one linear
+// glyph classification, building and loading a page's engine beside one
+// copy of all its nets' tables, and a glyph's walk down the character tree
+// beside plain dot products over the same support vectors; and their
+// accuracy on larger held-out sets than the tests take, reported as
+// counters.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +13,12 @@
 #include <random>
 #include <vector>
 
+#include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/nets/CompiledNetTables.h"
+#include "recognition/classifiers/nets/SymbolNetTable.h"
+#include "recognition/classifiers/text/CharacterTree.h"
+#include "recognition/classifiers/text/Vector.h"
+#include "support/CharacterTreeExample.h"
 #include "recognition/classifiers/nets/LearnedNet.h"
 #include "recognition/localise/GlyphLinearClassifier.h"
 #include "support/MusicGlyphExample.h"
@@ -99,6 +107,92 @@ void BM_GraceGlyphClassification(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(classifier.Classify(*glyph));
 }
 BENCHMARK(BM_GraceGlyphClassification);
+
+// What a worker does for every page before its first classification: an
+// engine with its 21 nets, each loaded from its linked table.
+void BM_EngineBuildAndLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    morvane::Morvane engine;
+    engine.LoadAll();
+    benchmark::DoNotOptimize(engine.GetNet(morvane::ENetKind::kWholeNotes).IsLoaded());
+  }
+}
+BENCHMARK(BM_EngineBuildAndLoad);
+
+// The baseline: one copy of every net's table, as an engine that copied
+// its weights would make.
+void BM_CopyAllNetTables(benchmark::State& state) {
+  std::vector<const TCompiledNetTable*> tables;
+  for (const TSymbolNetRow& row : GetSymbolNetTable()) tables.push_back(FindCompiledNetTable(row.name));
+  for (auto _ : state) {
+    for (const TCompiledNetTable* table : tables) {
+      std::vector<float> copy(table->weights, table->weights + table->count);
+      benchmark::DoNotOptimize(copy.data());
+    }
+  }
+}
+BENCHMARK(BM_CopyAllNetTables);
+
+// Glyphs of the Liberation faces at 300 dpi, with the support vectors of
+// the nodes each one passes on its way down the tree.
+struct TTreeGlyph {
+  CVector features{CSVM::kFeatureCount};
+  std::vector<std::pair<const double*, int>> path;  // support vectors and their count
+};
+
+// The tree is the caller's own, so its nodes' kernel buffers may be written.
+std::vector<TTreeGlyph> TreeGlyphs(CCharacterTree& tree) {
+  std::vector<TTreeGlyph> glyphs;
+  std::mt19937 random(93001);
+  TGfxFontSpec spec;
+  spec.face = "Liberation Serif";
+  spec.height = -42;
+  for (char c = 'a'; c <= 'z'; ++c) {
+    const std::unique_ptr<CImage> piece = DrawCharacterTreePiece(std::string(1, c), spec, random);
+    if (!piece) continue;
+    TTreeGlyph glyph;
+    glyph.features = CharacterTreeFeatures(*piece);
+    for (const CSVM* node = tree.GetRoot(); node;) {
+      glyph.path.emplace_back(node->GetSupportVectors(), node->GetSupportVectorCount());
+      const bool first = const_cast<CSVM*>(node)->Decide(glyph.features) == node->GetClass1();
+      node = first ? node->GetChild1() : node->GetChild2();
+    }
+    glyphs.push_back(std::move(glyph));
+  }
+  return glyphs;
+}
+
+void BM_CharacterTreeWalk(benchmark::State& state) {
+  CCharacterTree tree;
+  if (!tree.IsBuilt()) state.SkipWithError("the character tree's tables are not linked in");
+  const std::vector<TTreeGlyph> glyphs = TreeGlyphs(tree);
+  size_t i = 0;
+  std::string label;
+  for (auto _ : state) {
+    tree.ClassifyGlyph(label, glyphs[i++ % glyphs.size()].features);
+    benchmark::DoNotOptimize(label.data());
+  }
+}
+BENCHMARK(BM_CharacterTreeWalk);
+
+void BM_CharacterTreePathDotProducts(benchmark::State& state) {
+  CCharacterTree tree;
+  if (!tree.IsBuilt()) state.SkipWithError("the character tree's tables are not linked in");
+  const std::vector<TTreeGlyph> glyphs = TreeGlyphs(tree);
+  size_t i = 0;
+  for (auto _ : state) {
+    const TTreeGlyph& glyph = glyphs[i++ % glyphs.size()];
+    double sum = 0;
+    for (const auto& [vectors, count] : glyph.path) {
+      for (int k = 0; k < count; ++k) {
+        const double* v = vectors + static_cast<size_t>(k) * CSVM::kFeatureCount;
+        for (int f = 0; f < CSVM::kFeatureCount; ++f) sum += glyph.features[f] * v[f];
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_CharacterTreePathDotProducts);
 
 // Accuracies on held-out sets larger than the tests': rests and flags of
 // ten pages, degraded alike, and the glyph classifiers on eighty seeds.

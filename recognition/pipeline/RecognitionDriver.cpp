@@ -14,6 +14,8 @@
 #include "app/settings/PropertiesOwner.h"
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageRec.h"
+#include "recognition/classifiers/Morvane.h"
+#include "recognition/classifiers/nets/SymbolNetTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
@@ -106,6 +108,29 @@ TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber) {
   run.skewRequest = job.skewRequest;
   run.stages = recognizer.GetStageTimes();
   return run;
+}
+
+std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNumber, const TLocRect& rect) {
+  CRecogItem item(path, pageNumber);
+  TRecogJob job{};
+  job.kind = TRecogJob::kKind;
+  job.firstAttempt = 1;
+  SetJobPath(job, path.c_str());
+  if (!PrepareItemImages(job, item, true)) return {};
+  const CPageRecognizer recognizer;
+  morvane::ImagePtr page = recognizer.MakeGreyImage(job);
+  if (!page) return {};
+  morvane::Morvane engine;
+  engine.SetPageImage(std::move(page));
+  engine.LoadAll();
+  std::vector<TNetAnswer> answers;
+  for (int i = 0; i < morvane::kSymbolNetCount; ++i) {
+    const auto kind = static_cast<morvane::ENetKind>(i);
+    TNetAnswer answer{GetSymbolNetTable()[static_cast<size_t>(i)].name, engine.GetNet(kind).IsLoaded(), {}};
+    engine.ClassifyWith(kind, answer.answer, rect);
+    answers.push_back(answer);
+  }
+  return answers;
 }
 
 CRecognitionDriver::CRecognitionDriver(CScore* score, CRecogList* pages, uint32_t passThrough)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "recognition/classifiers/nets/SymbolData.h"
+#include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RecogResults.h"
 
@@ -37,6 +39,19 @@ struct TPageStagesRun {
 // A page of a file recognised on this thread as a worker's first attempt
 // does, by a recogniser of its own and into no score.
 TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber);
+
+// What one of the recognition engine's nets answered about a rectangle.
+struct TNetAnswer {
+  const char* net;  // the net's name string
+  bool loaded = false;
+  morvane::SymbolData answer;
+};
+
+// Every net's answer about one rectangle of a page of a file, asked through
+// an engine built for the page as a worker builds it (the job's grey page,
+// ink 0 and paper 255, the nets loaded); empty when the page cannot be
+// loaded and prepared.
+std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNumber, const TLocRect& rect);
 
 class CRecognitionDriver {
  public:

@@ -296,6 +296,8 @@ int RenderMarks(const std::string& folder, unsigned first, unsigned last) {
       } else if (s.kind == ETruthKind::kTimeSignature) {
         examples["semicircleTimeSignNet"].push_back({s.code == 2 ? 126 : 125, input});
         examples["timeSignNumbersNet"].push_back({kNothing, input});
+        // A round sign under the pedal recogniser's eye is no release mark.
+        examples["pedalsNet"].push_back({kNothing, input});
       } else if (s.kind == ETruthKind::kPedalMark) {
         examples["pedalsNet"].push_back({s.code == 1 ? 158 : 159, input});
         examples["semicircleTimeSignNet"].push_back({kNothing, input});

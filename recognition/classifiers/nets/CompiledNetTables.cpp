@@ -6,3 +6,8 @@ const TCompiledNetTable* FindCompiledNetTable(std::string_view name) {
   }
   return nullptr;
 }
+
+CProgramHook<NetTableLookupFn>& NetTableLookupHook() {
+  static CProgramHook<NetTableLookupFn> hook;
+  return hook;
+}

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/application/ProgramGlobals.h"
+#include "recognition/classifiers/EngineConfig.h"
 #include "recognition/classifiers/nets/GreyImageFit.h"
 #include "recognition/classifiers/nets/NetExceptions.h"
 
@@ -101,8 +101,8 @@ void LearnedNet::ClassifyRanked(const Image& image, RankedRequest& request) {
 }
 
 std::string LearnedNet::DataPathFor(const char* name) {
-  std::string path = g_pEngineDataFolder ? *g_pEngineDataFolder : std::string();
-  return path + name;
+  const EngineConfig* config = GetEngineConfig();
+  return (config ? config->dataFolder : std::string()) + name;
 }
 
 }  // namespace morvane

@@ -1,0 +1,60 @@
+// zidtool --classify: what every net of the recognition engine answers about
+// one rectangle of a page file (BMP or TIFF), the page prepared and the
+// engine built as a recognition worker prepares and builds them.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/cli/ZidToolCommands.h"
+#include "recognition/pipeline/RecognitionDriver.h"
+
+namespace zidtool {
+
+namespace {
+
+// "LEFT,TOP,WIDTH,HEIGHT" in page pixels, the size at least 1 by 1.
+bool ParseClassifyRect(const std::string& text, TLocRect& rect) {
+  int32_t values[4] = {};
+  const char* at = text.c_str();
+  for (int i = 0; i < 4; ++i) {
+    char* end = nullptr;
+    const long value = std::strtol(at, &end, 10);
+    if (end == at || value < -1000000 || value > 1000000) return false;
+    values[i] = static_cast<int32_t>(value);
+    if (*end != (i < 3 ? ',' : '\0')) return false;
+    at = end + 1;
+  }
+  rect = {values[0], values[1], values[2], values[3]};
+  return rect.width > 0 && rect.height > 0;
+}
+
+}  // namespace
+
+int ClassifyPageRectangle(const std::vector<std::string>& args) {
+  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--page")) return Usage();
+  TLocRect rect;
+  if (!ParseClassifyRect(args[1], rect)) {
+    std::fprintf(stderr, "%s: not a rectangle LEFT,TOP,WIDTH,HEIGHT of page pixels\n", args[1].c_str());
+    return kExitUsage;
+  }
+  const int page = args.size() == 4 ? std::atoi(args[3].c_str()) : 1;
+  if (page < 1) return Usage();
+  const std::vector<TNetAnswer> answers = ClassifyPageRect(args[0], page, rect);
+  if (answers.empty()) {
+    std::fprintf(stderr, "%s: page %d cannot be loaded for recognition\n", args[0].c_str(), page);
+    return kExitFailed;
+  }
+  std::printf("File:     %s, page %d, rectangle %d,%d %d x %d\n", args[0].c_str(), page, rect.left, rect.top,
+              rect.width, rect.height);
+  for (const TNetAnswer& a : answers) {
+    if (a.loaded) {
+      std::printf("  %-22s class %3d  score %.3f\n", a.net, a.answer.classId, a.answer.score);
+    } else {
+      std::printf("  %-22s not loaded\n", a.net);
+    }
+  }
+  return 0;
+}
+
+}  // namespace zidtool
