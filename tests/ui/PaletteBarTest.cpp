@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>
+#include <wx/minifram.h>
 #include <wx/spinctrl.h>
 
 #include <filesystem>
@@ -129,6 +130,15 @@ TEST_F(PaletteBarTest, ClickedButtonsChooseToolsAndShowTheirChecks) {
   EXPECT_FALSE(Tools().IsChecked(kDot));
   EXPECT_TRUE(Button(kNotes, 16410)->IsThisEnabled());
   EXPECT_EQ(TheToolTable().Live().checked[kEighth - CToolTable::kFirstTool], 1);
+  // The notes' flyout floats beside its button, as large as its buttons.
+  quarter->OpenFlyout();
+  Pump(std::chrono::milliseconds(150));
+  CRVToolBox* flyout = quarter->GetFlyout();
+  ASSERT_NE(flyout, nullptr);
+  EXPECT_TRUE(flyout->IsFlyoutShown());
+  EXPECT_EQ(flyout->GetFloatingFrame()->GetClientSize(), flyout->GetLayoutSize());
+  EXPECT_EQ(flyout->GetLayoutSize(), wxSize(4 + 9 * 23, 4 + 23));
+  EXPECT_TRUE(ScreenShotOf(*flyout, "palette-notes-flyout.png").IsOk());
   // A tool chosen in a flyout becomes its opener's face and command.
   ASSERT_TRUE(Palettes().SelectTool(16427));
   CRVToolBox* box = Palettes().GetPaletteBox(0);
