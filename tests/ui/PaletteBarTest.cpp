@@ -163,6 +163,20 @@ TEST_F(PaletteBarTest, ToolsShowTheirPaletteExceptTheDotAndOnlyToolIdsAreChosen)
   EXPECT_EQ(Palettes().GetCheckedTool(), checked);
 }
 
+TEST_F(PaletteBarTest, APalettesMenuThatCannotBeFoundIsReported) {
+  ASSERT_TRUE(StartWithScore(SampleScore()));
+  WithdrawResource("menus");
+  CRVToolBox* box = Palettes().GetPaletteBox(0);
+  ASSERT_TRUE(CPaletteBar::IsPaletteWindow(box));
+  ASSERT_TRUE(CPaletteBar::IsPaletteWindow(&Window(kNotes)));
+  EXPECT_FALSE(CPaletteBar::IsPaletteWindow(&Frame()));
+  Palettes().OnContextMenu(*box, box->GetScreenPosition());
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Can't find menu."});
+  // Not over a palette: nothing.
+  Palettes().OnContextMenu(Frame(), Frame().GetScreenPosition());
+  EXPECT_EQ(MessagesShown().size(), 1u);
+}
+
 TEST_F(PaletteBarTest, CursorsComeFromTheProgramsCursorImages) {
   ASSERT_TRUE(StartWithScore(SampleScore()));
   ASSERT_TRUE(Palettes().SelectTool(kQuarter));
