@@ -15,6 +15,7 @@ class CCursorLibrary {
   [[nodiscard]] bool Load(const std::string& folder);
   // The cursor of the id; the standard arrow when the library lacks it.
   wxCursor GetCursor(int id) const;
+  bool HasCursor(int id) const { return m_cursors.count(id) != 0; }
   size_t GetCount() const { return m_cursors.size(); }
 
  private:

@@ -4,7 +4,9 @@
 
 #include "app/application/StartupPlan.h"
 #include "app/application/Varentolio4App.h"
+#include "app/document/ToolTable.h"
 #include "app/ui/ControlBarFactory.h"
+#include "app/ui/CursorLibrary.h"
 #include "app/ui/DialogUndoRedo.h"
 #include "app/ui/DocTemplates.h"
 #include "app/ui/QuickReferencePrompt.h"
@@ -102,6 +104,8 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
   EVT_MENU_RANGE(CPaletteBar::kFirstPaletteId, CPaletteBar::kFirstPaletteId + 6, CMainFrame::OnTogglePalette)
   EVT_UPDATE_UI_RANGE(CPaletteBar::kFirstPaletteId, CPaletteBar::kFirstPaletteId + 6,
                       CMainFrame::OnUpdateTogglePalette)
+  EVT_MENU_RANGE(CToolTable::kFirstTool, CToolTable::kLastTool, CMainFrame::OnPaletteTool)
+  EVT_UPDATE_UI_RANGE(CToolTable::kFirstTool, CToolTable::kLastTool, CMainFrame::OnUpdatePaletteTool)
   EVT_MENU_RANGE(kCmdToBeginning, kCmdRecord, CMainFrame::OnTransport)
   EVT_UPDATE_UI_RANGE(kCmdToBeginning, kCmdRecord, CMainFrame::OnUpdateTransport)
   EVT_MENU(kCmdVstEditor, CMainFrame::OnVstEditor)
@@ -159,7 +163,21 @@ int CMainFrame::OnCreate() {
   if (m_registry) {
     (void)m_registry->WriteString(LoadString(kStringDefaultBarState), "Perspective", CaptureLayout());  // unwritten: reset shows each mode's defaults all the same
   }
-  m_palettes.CreatePalettes(this);
+  // Without its palettes the window still edits through the menus.
+  (void)m_palettes.CreatePalettes(this);
+  m_palettes.SetOptionSource([](int option) {
+    const CVarentolio4App* settings = wxGetApp().GetSettingsApp();
+    return settings && settings->GetPropBool(option);
+  });
+  m_palettes.SetCursorSource(
+      [](int id) {
+        const CCursorLibrary* cursors = wxGetApp().GetCursors();
+        return cursors ? cursors->GetCursor(id) : wxCursor(wxCURSOR_ARROW);
+      },
+      [](int id) {
+        const CCursorLibrary* cursors = wxGetApp().GetCursors();
+        return cursors && cursors->HasCursor(id);
+      });
   m_nToolMode = kToolModeUnset;
   ResetBars();
   SetToolMode(kToolModeNoDocument, false);

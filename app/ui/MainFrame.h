@@ -95,6 +95,8 @@ class CMainFrame : public wxDocMDIParentFrame {
   void OnResetPalettes(wxCommandEvent& event);
   void OnResetToolsAndPalettes(wxCommandEvent& event);
   void OnTogglePalette(wxCommandEvent& event);
+  void OnPaletteTool(wxCommandEvent& event);
+  void OnUpdatePaletteTool(wxUpdateUIEvent& event);
   void OnEcho(wxCommandEvent& event);
   void OnMidiDevices(wxCommandEvent& event);
   void OnPluginsSetup(wxCommandEvent& event);
@@ -172,6 +174,11 @@ void SetMainFrameToolMode(int kind, bool flag);
 // A view became active or inactive: the main window's mode, its score view,
 // and after the last window closed the layout without a document.
 void NotifyMainFrameOfView(wxView* view, bool activate);
+// A score document's palette record: taken from the palettes before the
+// document is saved, and let go when the document goes away. Nothing
+// without a main window.
+void SaveDocumentPaletteState(CPaletteState& state);
+void DetachDocumentPaletteState(const CPaletteState& state);
 
 // The command ids of the main window's menus.
 enum : int {

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "app/application/Varentolio4App.h"
+#include "app/document/ToolTable.h"
+#include "app/document/Varentolio4Doc.h"
+#include "app/settings/PropertiesOwner.h"
 #include "app/ui/DocTemplates.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ToolModes.h"
@@ -21,6 +24,7 @@ namespace {
 
 constexpr long kStringBarStateSection = 184;
 constexpr int kOptionRecycle = 64;
+constexpr int32_t kRehearsalStyleOption = 8224;
 
 int BarOfToggleCommand(int command) {
   switch (command) {
@@ -237,15 +241,23 @@ void CMainFrame::OnRecycle(wxCommandEvent& event) {
   (void)event;
   m_palettes.ForgetPaletteToReplace();
   CVarentolio4App* app = wxGetApp().GetSettingsApp();
-  if (app) (void)app->SetSettingBool(kOptionRecycle, !app->GetSettingBool(kOptionRecycle));  // an option that cannot be kept stays as it was
+  if (app) (void)app->SetPropBool(kOptionRecycle, !app->GetPropBool(kOptionRecycle));  // an option that cannot be kept stays as it was
 }
 
 void CMainFrame::OnUpdateRecycle(wxUpdateUIEvent& event) {
   const CVarentolio4App* app = wxGetApp().GetSettingsApp();
-  event.Check(app && app->GetSettingBool(kOptionRecycle));
+  event.Check(app && app->GetPropBool(kOptionRecycle));
 }
 
 void CMainFrame::OnTogglePalette(wxCommandEvent& event) { m_palettes.TogglePalette(event.GetId(), 0); }
+
+void CMainFrame::OnPaletteTool(wxCommandEvent& event) { (void)m_palettes.SelectTool(event.GetId()); }  // every id here is a tool's
+
+void CMainFrame::OnUpdatePaletteTool(wxUpdateUIEvent& event) {
+  const CToolTable& tools = m_palettes.GetTools();
+  event.Enable(tools.IsEnabled(event.GetId()));
+  event.Check(tools.IsChecked(event.GetId()));
+}
 
 void CMainFrame::OnUpdateTogglePalette(wxUpdateUIEvent& event) {
   event.Check(m_palettes.IsPaletteVisible(event.GetId()));
@@ -287,6 +299,25 @@ void NotifyMainFrameOfView(wxView* view, bool activate) {
   wxDocument* document = view->GetDocument();
   auto* kindTemplate = document ? dynamic_cast<CMultiExtDocTemplate*>(document->GetDocumentTemplate()) : nullptr;
   if (!kindTemplate) return;
-  if (auto* scoreView = dynamic_cast<CVarentolio4View*>(view)) frame->SetCurrentScoreView(scoreView);
+  auto* scoreView = dynamic_cast<CVarentolio4View*>(view);
+  if (scoreView) frame->SetCurrentScoreView(scoreView);
   SetMainFrameToolMode(kindTemplate->GetMask(), false);
+  CVarentolio4Doc* doc = scoreView ? scoreView->GetDoc() : nullptr;
+  if (!doc) return;
+  // The score's own tools and palettes, and its style of rehearsal marks.
+  CPaletteBar& palettes = frame->GetPaletteBar();
+  palettes.AttachDocumentState(&doc->GetPaletteState());
+  const IPropertiesOwner* options = doc->GetProperties();
+  palettes.SetRehearsalStyle(options && options->GetPropInt(kRehearsalStyleOption) == 1);
+  palettes.RefreshCheckedTool(false, false, false);
+}
+
+void SaveDocumentPaletteState(CPaletteState& state) {
+  auto* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+  if (frame && frame->GetPaletteBar().GetAttachedState() == &state) frame->GetPaletteBar().SaveDocumentState();
+}
+
+void DetachDocumentPaletteState(const CPaletteState& state) {
+  auto* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+  if (frame) frame->GetPaletteBar().DetachDocumentState(&state);
 }

@@ -1,17 +1,26 @@
 #include "app/ui/PaletteBar.h"
 
+#include <wx/minifram.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "app/document/PaletteState.h"
+#include "app/document/ToolTable.h"
+#include "app/ui/bars/ToolBox.h"
 #include "platform/registry/ProfileValues.h"
+#include "platform/ui/DesktopServices.h"
+#include "score/file/ZidReader.h"
 
 namespace {
 
 constexpr uint32_t kShownBit = 0x80000000u;
 constexpr uint32_t kCoordinateMask = 0xfff;
+// A palette shown where another stands moves on by this much.
+constexpr int kPaletteCascade = 16;
 
 struct TDefaultPalettePlace {
   int left, top;
@@ -32,26 +41,72 @@ constexpr std::array<TDefaultPalettePlace, CPaletteBar::kPaletteCount> kDefaultP
 int PaletteLeft(uint32_t packed) { return static_cast<int>(packed & kCoordinateMask); }
 int PaletteTop(uint32_t packed) { return static_cast<int>((packed >> 12) & kCoordinateMask); }
 
-bool IsMainWindowMinimised(const wxWindow* mainWindow) {
-  const auto* top = dynamic_cast<const wxTopLevelWindow*>(mainWindow);
-  return top && top->IsIconized();
-}
-
 }  // namespace
+
+CPaletteBar::CPaletteBar(CToolTable* tools)
+    : m_tools(tools ? *tools : TheToolTable()), m_cursor(wxCURSOR_ARROW), m_beep([] { wxBell(); }) {}
+
+CPaletteBar::~CPaletteBar() = default;  // the windows are the main window's children
 
 uint32_t CPaletteBar::PackPosition(int left, int top, bool shown) {
   const auto coordinate = [](int value) { return static_cast<uint32_t>(std::max(value, 0)) & kCoordinateMask; };
   return coordinate(left) | (coordinate(top) << 12) | (shown ? kShownBit : 0u);
 }
 
-void CPaletteBar::CreatePalettes(wxWindow* mainWindow) { m_mainWindow = mainWindow; }
-
 void CPaletteBar::SetPaletteWindow(int index, wxWindow* window) {
-  if (index >= 0 && index < kPaletteCount) m_windows[static_cast<size_t>(index)] = window;
+  if (index < 0 || index >= kPaletteCount) return;
+  m_windows[static_cast<size_t>(index)] = window;
+  m_boxes[static_cast<size_t>(index)] = nullptr;
 }
 
 wxWindow* CPaletteBar::GetPaletteWindow(int index) const {
   return index >= 0 && index < kPaletteCount ? m_windows[static_cast<size_t>(index)] : nullptr;
+}
+
+CRVToolBox* CPaletteBar::GetPaletteBox(int index) const {
+  return index >= 0 && index < kPaletteCount ? m_boxes[static_cast<size_t>(index)] : nullptr;
+}
+
+CRVToolBox* CPaletteBar::GetFlyout(int index) const {
+  return index >= 0 && index < kFlyoutCount ? m_flyouts[static_cast<size_t>(index)] : nullptr;
+}
+
+bool CPaletteBar::IsPaletteWindow(const wxWindow* window) {
+  if (!window) return false;
+  const auto isPaletteId = [](int id) { return id >= kFirstPaletteId && id < kFirstPaletteId + kPaletteCount; };
+  if (isPaletteId(window->GetId())) return true;
+  const wxWindowList& children = window->GetChildren();
+  return !children.empty() && isPaletteId(children.front()->GetId());
+}
+
+bool CPaletteBar::MainWindowMinimised() const {
+  const auto* top = dynamic_cast<const wxTopLevelWindow*>(m_mainWindow);
+  return top && top->IsIconized();
+}
+
+bool CPaletteBar::KeyDown(int key) const {
+  return m_keyDown ? m_keyDown(key) : wxGetKeyState(static_cast<wxKeyCode>(key));
+}
+
+void CPaletteBar::ShowPaletteWindow(wxWindow& window, bool show) {
+  window.Show(show);
+  if (show) window.Raise();
+}
+
+void CPaletteBar::FloatPalette(int index, wxPoint at) {
+  wxWindow* window = GetPaletteWindow(index);
+  if (!window) return;
+  if (CRVToolBox* box = GetPaletteBox(index)) {
+    // The floating window fits the palette's buttons.
+    const wxSize size = box->LayoutRows();
+    box->SetSize(size);
+    // Held to the buttons' size: the window is resizable only so that the
+    // toolkit takes a size other than its first.
+    window->SetMinClientSize(size);
+    window->SetMaxClientSize(size);
+    window->SetClientSize(size);
+  }
+  window->Move(at);
 }
 
 void CPaletteBar::ResetPositions(const TGfxRect& workArea) {
@@ -65,7 +120,7 @@ void CPaletteBar::ResetPositions(const TGfxRect& workArea) {
 }
 
 void CPaletteBar::UpdatePositions(bool capture, const TGfxRect& workArea) {
-  if (IsMainWindowMinimised(m_mainWindow)) return;
+  if (MainWindowMinimised()) return;
   if (capture && !m_shown) return;
   for (size_t i = 0; i < m_windows.size(); ++i) {
     wxWindow* window = m_windows[i];
@@ -75,11 +130,13 @@ void CPaletteBar::UpdatePositions(bool capture, const TGfxRect& workArea) {
       m_positions[i] = PackPosition(at.x, at.y, window->IsShown());
       continue;
     }
+    FloatPalette(static_cast<int>(i), wxPoint(PaletteLeft(m_positions[i]), PaletteTop(m_positions[i])));
+    ShowPaletteWindow(*window, (m_positions[i] & kShownBit) != 0);
+    // Wholly inside the work area across, at least half of it down.
     const wxSize size = window->GetSize();
     const int x = std::min(std::max(PaletteLeft(m_positions[i]), workArea.left), workArea.right - size.x);
     const int y = std::min(std::max(PaletteTop(m_positions[i]), workArea.top), workArea.bottom - size.y / 2);
-    window->Move(x, y);
-    window->Show((m_positions[i] & kShownBit) != 0);
+    if (x != PaletteLeft(m_positions[i]) || y != PaletteTop(m_positions[i])) window->Move(x, y);
   }
 }
 
@@ -106,18 +163,53 @@ bool CPaletteBar::SavePositions(CRegistryFile* registry) const {
 }
 
 void CPaletteBar::TogglePalette(int paletteId, int toolId) {
-  (void)toolId;  // the tool a palette opens on is the palette's own business
-  wxWindow* window = GetPaletteWindow(paletteId - kFirstPaletteId);
+  const int index = paletteId - kFirstPaletteId;
+  wxWindow* window = GetPaletteWindow(index);
   if (!window) return;
-  window->Show(!window->IsShown());
-  if (window->IsShown()) m_shown = true;
+  ShowToolOnFlyoutButtons(index, toolId);
+  if (window->IsShown()) {
+    ShowPaletteWindow(*window, false);
+    return;
+  }
+  if (m_paletteToReplace == 0) {
+    for (int other = kPaletteCount - 1; other >= 0; --other) {
+      if (IsPaletteVisible(kFirstPaletteId + other)) {
+        m_paletteToReplace = kFirstPaletteId + other;
+        break;
+      }
+    }
+  }
+  if (KeyDown(WXK_SHIFT) && KeyDown(WXK_CONTROL)) {
+    if (m_beep) m_beep();
+    m_paletteToReplace = 0;
+  }
+  wxWindow* replaced = GetPaletteWindow(m_paletteToReplace - kFirstPaletteId);
+  if (replaced && m_paletteToReplace != paletteId && Option(kOptionRecycle)) {
+    ShowPaletteWindow(*replaced, false);
+    FloatPalette(index, replaced->GetPosition());
+  } else {
+    // Not on top of another palette: each shown later moves on a little.
+    wxPoint at = window->GetPosition();
+    const wxPoint first = at;
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (wxWindow* other : m_windows) {
+        if (other && other != window && other->IsShown() && other->GetPosition() == at) {
+          at += wxPoint(kPaletteCascade, kPaletteCascade);
+          moved = true;
+        }
+      }
+    }
+    if (at != first) FloatPalette(index, at);
+  }
+  ShowPaletteWindow(*window, true);
+  m_paletteToReplace = 0;
 }
 
 void CPaletteBar::ShowAll(bool show) {
-  if (!show && m_shown) UpdatePositions(true, {});
-  m_shown = show;
+  if (show) m_shown = true;
   for (wxWindow* window : m_windows) {
-    if (window) window->Show(show);
+    if (window) ShowPaletteWindow(*window, show);
   }
 }
 
@@ -126,16 +218,94 @@ bool CPaletteBar::IsPaletteVisible(int paletteId) const {
   return window && window->IsShown();
 }
 
+void CPaletteBar::HidePalettes() {
+  if (m_shown && !MainWindowMinimised()) UpdatePositions(true, GetDesktopWorkArea());
+  m_shown = false;
+  for (wxWindow* window : m_windows) {
+    if (window) ShowPaletteWindow(*window, false);
+  }
+  CloseFlyouts();
+}
+
 void CPaletteBar::CloseFlyouts() {
-  // Flyouts belong to the palette windows' buttons; palettes without a
-  // window have none open.
+  for (CRVToolBox* box : m_boxes) {
+    if (box) box->CloseFlyouts();
+  }
 }
 
 void CPaletteBar::AttachDocumentState(CPaletteState* state) {
+  if (m_state) CaptureState(*m_state);
   m_state = state;
   if (!state) {
-    ShowAll(false);
-  } else if (!m_shown) {
+    HidePalettes();
+    return;
+  }
+  if (!m_shown) {
     m_shown = true;
+    UpdatePositions(false, GetDesktopWorkArea());
+  }
+  if (Option(kOptionDocumentPalettes)) ApplyState(*state);
+}
+
+void CPaletteBar::DetachDocumentState(const CPaletteState* state) {
+  if (!state || state != m_state) return;
+  HidePalettes();
+  m_state = nullptr;
+}
+
+void CPaletteBar::SaveDocumentState() {
+  if (m_state) CaptureState(*m_state);
+}
+
+void CPaletteBar::CaptureState(CPaletteState& state) {
+  if (!m_shown) return;
+  m_tools.CaptureInto(state);
+  const auto capture = [](const wxWindow* window) {
+    TPaletteWindowState place;
+    if (!window || !window->IsShown()) return place;
+    const wxPoint at = window->GetPosition();
+    place.shown = 1;
+    place.left = at.x;
+    place.top = at.y;
+    return place;
+  };
+  for (size_t i = 0; i < m_windows.size(); ++i) state.palettes[i] = capture(m_windows[i]);
+  for (size_t i = 0; i < m_flyouts.size(); ++i) {
+    const CRVToolBox* flyout = m_flyouts[i];
+    state.flyouts[i] = capture(flyout ? static_cast<const wxWindow*>(flyout->GetFloatingFrame()) : nullptr);
   }
 }
+
+void CPaletteBar::ApplyState(const CPaletteState& state) {
+  const TGfxRect workArea = GetDesktopWorkArea();
+  if (!state.IsValid()) {
+    ResetPositions(workArea);
+    CloseFlyouts();
+    UpdatePositions(false, workArea);
+    return;
+  }
+  m_tools.ApplyFrom(state);
+  for (int index = 0; index <= 4; ++index) {
+    for (int id = CToolTable::kFirstTool; id <= CToolTable::kLastTool; ++id) {
+      if (m_tools.IsChecked(id)) ShowToolOnFlyoutButtons(index, id);
+    }
+  }
+  RefreshToolButtons();
+  for (size_t i = 0; i < m_windows.size(); ++i) {
+    wxWindow* window = m_windows[i];
+    if (!window) continue;
+    const TPaletteWindowState& place = state.palettes[i];
+    if (place.shown != 0) FloatPalette(static_cast<int>(i), wxPoint(std::max(place.left, workArea.left), place.top));
+    ShowPaletteWindow(*window, place.shown != 0);
+  }
+  for (size_t i = 0; i < m_flyouts.size(); ++i) {
+    CRVToolBox* flyout = m_flyouts[i];
+    if (!flyout) continue;
+    const TPaletteWindowState& place = state.flyouts[i];
+    if (place.shown != 0) flyout->FloatAt(wxPoint(place.left, place.top));
+    else if (flyout->IsFlyoutShown()) flyout->CloseFlyout();
+  }
+  if (m_shown && !MainWindowMinimised()) UpdatePositions(true, workArea);
+}
+
+void CPaletteBar::ReadState(CPaletteState& state, CZidReader& reader) { state.Read(reader); }

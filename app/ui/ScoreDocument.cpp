@@ -5,6 +5,7 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/MainFrame.h"
 #include "import/midi/MidiDocumentOpen.h"
 #include "import/ScoreDocumentImport.h"
 #include "platform/io/LoadResult.h"
@@ -39,7 +40,7 @@ CScoreDocument::CScoreDocument() : m_doc(std::make_unique<CVarentolio4Doc>()) {
   m_doc->SetAutosave(std::move(autosave));
 }
 
-CScoreDocument::~CScoreDocument() = default;
+CScoreDocument::~CScoreDocument() { DetachDocumentPaletteState(m_doc->GetPaletteState()); }
 
 bool CScoreDocument::OnOpenDocument(const wxString& path) {
   if (!OpenByExtension(path.utf8_string())) return false;
@@ -73,7 +74,11 @@ bool CScoreDocument::OpenByExtension(const std::string& path) {
   return false;
 }
 
-bool CScoreDocument::DoSaveDocument(const wxString& path) { return m_doc->OnSaveDocument(path.utf8_string()); }
+bool CScoreDocument::DoSaveDocument(const wxString& path) {
+  // The file keeps the palettes as the user left them.
+  SaveDocumentPaletteState(m_doc->GetPaletteState());
+  return m_doc->OnSaveDocument(path.utf8_string());
+}
 
 void CScoreDocument::OnChangedViewList() {
   UpdateFrameCounts();

@@ -10,6 +10,7 @@
 #include "app/application/RecoveryFiles.h"
 #include "app/application/Varentolio4App.h"
 #include "app/application/ZidFileType.h"
+#include "app/document/ToolTable.h"
 #include "app/ui/CursorLibrary.h"
 #include "app/ui/DocTemplates.h"
 #include "app/ui/MainFrame.h"
@@ -121,6 +122,9 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   morvane::InitEngine(g_strProgramFolder + "/morvane");
   m_app->InstallSampleImages();
   (void)CreateFolderPath(GetUserDataFolder());  // a folder that cannot be made shows when a file is saved there
+  // A start begins with the tools as the program's first start has them,
+  // also when the application runs again in one process.
+  TheToolTable().Reset();
   m_cursors = std::make_unique<CCursorLibrary>();
   if (!m_cursors->Load(GetProgramFilePath("resources/cursors/"))) {
     ShowMessageId(kStringNoCursors, EMessageIcon::kExclamation);

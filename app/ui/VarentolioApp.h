@@ -46,6 +46,8 @@ class CVarentolioApp : public wxApp {
   void OnFileOpen(int command);
 
   CVarentolio4App* GetSettingsApp() const { return m_app.get(); }
+  // The program's own cursors; null when none were loaded.
+  const CCursorLibrary* GetCursors() const { return m_cursors.get(); }
   wxDocManager* GetDocManager() const { return m_docManager; }
   CMainFrame* GetMainFrame() const { return m_mainFrame; }
   // The playback services while the program runs; null before and after.

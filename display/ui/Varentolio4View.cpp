@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/document/ToolTable.h"
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/AppSettings.h"
 #include "app/ui/ScoreDocument.h"
@@ -584,6 +585,6 @@ bool CVarentolio4View::IsShiftDown() const { return wxGetKeyState(WXK_SHIFT); }
 const IPropertiesOwner* CVarentolio4View::GetApplicationOptions() const { return GetAppSettings(); }
 
 CPaletteState* CVarentolio4View::GetPalette() {
-  CVarentolio4Doc* doc = GetDoc();
-  return doc ? &doc->GetPaletteState() : nullptr;
+  // The tools are the program's: a document keeps only a copy of them.
+  return GetDoc() ? &TheToolTable().Live() : nullptr;
 }

@@ -90,6 +90,8 @@ void CRVToolBox::FloatAt(wxPoint screenPoint) {
     Show();
     return;
   }
+  m_floatingFrame->SetMinClientSize(size);
+  m_floatingFrame->SetMaxClientSize(size);
   m_floatingFrame->SetClientSize(size);
   SetSize(size);
   m_floatingFrame->Move(screenPoint);

@@ -72,11 +72,13 @@ void CRVToolBoxBtn::CopyFace(const CRVToolBoxBtn& other) {
 
 CRVToolBox* CRVToolBoxBtn::CreateFlyout(wxWindow* frame, int id) {
   if (m_flyout) return m_flyout.get();
-  // A small tool window above the main window that may not dock.
+  // A small tool window above the main window that may not dock. It is
+  // resizable only so that the toolkit gives it a size other than its
+  // first: the flyout holds it to its buttons.
   auto* floating = new wxMiniFrame(frame, wxID_ANY, wxString::FromUTF8(LoadString(id)), wxDefaultPosition,
                                    wxDefaultSize,
-                                   wxCAPTION | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT |
-                                       wxFRAME_NO_TASKBAR);
+                                   wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER | wxFRAME_TOOL_WINDOW |
+                                       wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR);
   floating->Bind(wxEVT_CLOSE_WINDOW, HideFlyoutFrameOnClose);
   auto* flyout = new CRVToolBox(floating, id, m_box.GetCommandTarget());
   flyout->SetButtonSize(GetCtrlWidth(), GetCtrlHeight());

@@ -1,0 +1,372 @@
+// The symbol palettes of a running program: buttons clicked choose tools,
+// palettes show and take each other's places, the custom dialogs keep their
+// numbers, and each score brings back its own tools and palette places.
+
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/minifram.h>
+#include <wx/spinctrl.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "app/document/ToolTable.h"
+#include "app/document/Varentolio4Doc.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/PaletteBar.h"
+#include "app/ui/PaletteDialogs.h"
+#include "app/ui/bars/ToolBox.h"
+#include "app/ui/bars/ToolBoxBtn.h"
+#include "platform/registry/RegistryFile.h"
+#include "platform/registry/RegistryLocation.h"
+#include "platform/ui/DesktopServices.h"
+#include "support/RunningApp.h"
+#include "support/WindowActions.h"
+
+// Last: the X headers define words as macros.
+#include "support/ScreenShot.h"
+
+namespace {
+
+constexpr int kNotes = 16384, kArticulations = 16387, kDynamics = 16388, kTempo = 16389;
+constexpr int kQuarter = 16403, kEighth = 16404, kDot = 16432, kRest = 16425, kMultiRest = 16431, kTreble = 16447;
+constexpr int kOptionRecycle = 64, kOptionDocumentPalettes = 68;
+
+// Answers a palette dialog: the first field set to the value, then OK, or
+// Cancel without a value.
+class CPaletteDialogAnswer : public wxModalDialogHook {
+ public:
+  int value = 0;
+  bool ok = true;
+  int opened = 0;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (!dynamic_cast<CPalCustomDialog*>(dialog)) return wxID_NONE;
+    ++opened;
+    if (!ok) return wxID_CANCEL;
+    if (auto* field = dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CPalCustomDialog::kIdFirst))) field->SetValue(value);
+    return wxID_OK;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+class PaletteBarTest : public RunningAppTest {
+ protected:
+  CMainFrame& Frame() { return *App().GetMainFrame(); }
+  CPaletteBar& Palettes() { return Frame().GetPaletteBar(); }
+  CToolTable& Tools() { return Palettes().GetTools(); }
+  wxWindow& Window(int paletteId) { return *Palettes().GetPaletteWindow(paletteId - kNotes); }
+  wxPoint At(int paletteId) { return Window(paletteId).GetPosition(); }
+  static TGfxRect Area() { return GetDesktopWorkArea(); }
+  CRVToolBoxBtn* Button(int paletteId, int tool) {
+    CRVToolBox* box = Palettes().GetPaletteBox(paletteId - kNotes);
+    return box ? dynamic_cast<CRVToolBoxBtn*>(box->FindControl(tool)) : nullptr;
+  }
+  bool StartWithScore(const std::string& path) {
+    if (!Start(path)) return false;
+    Pump(std::chrono::milliseconds(200));
+    return Palettes().GetAttachedState() != nullptr;
+  }
+  std::string CopyOfSample(const std::string& name) {
+    const std::filesystem::path copy = std::filesystem::path(Folder("scores")) / name;
+    std::filesystem::copy_file(SampleScore(), copy, std::filesystem::copy_options::overwrite_existing);
+    return copy.string();
+  }
+  static void StorePalettes(const std::vector<uint8_t>& bytes) {
+    CRegistryFile settings(GetRegistryFilePath(kCompanyName, kApplicationName));
+    ASSERT_TRUE(settings.WriteBinary("ControlBars", "Palettes", bytes.data(), bytes.size()));
+  }
+  // An option of the options dialog, kept as an earlier run would have.
+  static void PresetOption(int32_t id, bool value) {
+    CRegistryFile registry(GetRegistryFilePath(kCompanyName, kApplicationName));
+    CVarentolio4App options(&registry);
+    options.DeclareOptions();
+    ASSERT_TRUE(options.SetPropBool(id, value));
+  }
+  static void Activate(wxDocument* document) {
+    wxView* view = document->GetFirstView();
+    ASSERT_NE(view, nullptr);
+    view->Activate(true);
+    Pump(std::chrono::milliseconds(150));
+  }
+};
+
+TEST_F(PaletteBarTest, ClickedButtonsChooseToolsAndShowTheirChecks) {
+  ASSERT_TRUE(StartWithScore(SampleScore()));
+  wxWindow& notes = Window(kNotes);
+  ASSERT_TRUE(WaitShown(notes));
+  CRVToolBoxBtn* quarter = Button(kNotes, kQuarter);
+  CRVToolBoxBtn* dot = Button(kNotes, kDot);
+  ASSERT_NE(quarter, nullptr);
+  ASSERT_NE(dot, nullptr);
+
+  ClickOn(*quarter);
+  ClickOn(*dot);
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_TRUE(Tools().IsChecked(kQuarter));
+  EXPECT_TRUE(Tools().IsChecked(kDot));
+  EXPECT_TRUE(quarter->GetCheck());
+  EXPECT_TRUE(dot->GetCheck());
+  EXPECT_EQ(Palettes().GetCheckedTool(), kQuarter);
+  // The checked faces: the palette as the user sees it.
+  const wxImage shot = ScreenShotOf(*Palettes().GetPaletteBox(0), "palette-notes-checked.png");
+  ASSERT_TRUE(shot.IsOk());
+  // A checked button shows its pressed face, whose ground is light blue.
+  const wxPoint inside = quarter->GetPosition() + wxPoint(2, 2);
+  EXPECT_GT(shot.GetBlue(inside.x, inside.y), shot.GetRed(inside.x, inside.y));
+
+  ClickOn(*quarter);
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_FALSE(Tools().IsChecked(kQuarter));
+  EXPECT_TRUE(Tools().IsChecked(kDot));
+  EXPECT_FALSE(quarter->GetCheck());
+  // The editing reads the tools the palettes chose.
+  ASSERT_TRUE(Palettes().SelectTool(kEighth));
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(Palettes().GetCheckedTool(), kEighth);
+  EXPECT_FALSE(Tools().IsChecked(kDot));
+  EXPECT_TRUE(Button(kNotes, 16410)->IsThisEnabled());
+  EXPECT_EQ(TheToolTable().Live().checked[kEighth - CToolTable::kFirstTool], 1);
+  // The notes' flyout floats beside its button, as large as its buttons.
+  quarter->OpenFlyout();
+  Pump(std::chrono::milliseconds(150));
+  CRVToolBox* flyout = quarter->GetFlyout();
+  ASSERT_NE(flyout, nullptr);
+  EXPECT_TRUE(flyout->IsFlyoutShown());
+  EXPECT_EQ(flyout->GetFloatingFrame()->GetClientSize(), flyout->GetLayoutSize());
+  EXPECT_EQ(flyout->GetLayoutSize(), wxSize(4 + 9 * 23, 4 + 23));
+  EXPECT_TRUE(ScreenShotOf(*flyout, "palette-notes-flyout.png").IsOk());
+  // A tool chosen in a flyout becomes its opener's face and command.
+  ASSERT_TRUE(Palettes().SelectTool(16427));
+  CRVToolBox* box = Palettes().GetPaletteBox(0);
+  EXPECT_NE(box->FindControl(16427), nullptr);
+  EXPECT_EQ(box->GetControls()[2]->GetCommandId(), 16427);
+}
+
+TEST_F(PaletteBarTest, ToolsShowTheirPaletteExceptTheDotAndOnlyToolIdsAreChosen) {
+  ASSERT_TRUE(StartWithScore(SampleScore()));
+  Palettes().TogglePalette(kNotes, 0);
+  ASSERT_FALSE(Palettes().IsPaletteVisible(kNotes));
+  EXPECT_TRUE(Palettes().SelectTool(kDot));
+  EXPECT_FALSE(Palettes().IsPaletteVisible(kNotes));
+  EXPECT_TRUE(Palettes().SelectTool(kRest));
+  EXPECT_TRUE(Palettes().IsPaletteVisible(kNotes));
+  ASSERT_FALSE(Palettes().IsPaletteVisible(kTempo));
+  EXPECT_TRUE(Palettes().SelectTool(16522));
+  EXPECT_TRUE(Palettes().IsPaletteVisible(kTempo));
+
+  const int checked = Palettes().GetCheckedTool();
+  EXPECT_FALSE(Palettes().SelectTool(16574));
+  EXPECT_EQ(Palettes().GetCheckedTool(), checked);
+}
+
+TEST_F(PaletteBarTest, APalettesMenuThatCannotBeFoundIsReported) {
+  ASSERT_TRUE(StartWithScore(SampleScore()));
+  WithdrawResource("menus");
+  CRVToolBox* box = Palettes().GetPaletteBox(0);
+  ASSERT_TRUE(CPaletteBar::IsPaletteWindow(box));
+  ASSERT_TRUE(CPaletteBar::IsPaletteWindow(&Window(kNotes)));
+  EXPECT_FALSE(CPaletteBar::IsPaletteWindow(&Frame()));
+  Palettes().OnContextMenu(*box, box->GetScreenPosition());
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Can't find menu."});
+  // Not over a palette: nothing.
+  Palettes().OnContextMenu(Frame(), Frame().GetScreenPosition());
+  EXPECT_EQ(MessagesShown().size(), 1u);
+}
+
+TEST_F(PaletteBarTest, CursorsComeFromTheProgramsCursorImages) {
+  ASSERT_TRUE(StartWithScore(SampleScore()));
+  ASSERT_TRUE(Palettes().SelectTool(kQuarter));
+  EXPECT_EQ(Palettes().GetCursorId(), kQuarter);
+  EXPECT_TRUE(Palettes().GetCursor().IsOk());
+  EXPECT_EQ(Tools().GetFlags() & CToolTable::kFlagArrowCursor, 0u);
+  Palettes().ModifyFlags(0, 0x200000);
+  Palettes().RefreshCheckedTool(false, false, true);
+  EXPECT_EQ(Palettes().GetCursorId(), 343);
+  Palettes().ModifyFlags(0x200000, 0);
+  // A tool without a cursor image: the arrow.
+  ASSERT_TRUE(Palettes().SelectTool(16500));
+  EXPECT_EQ(Palettes().GetCursorId(), 0);
+  EXPECT_NE(Tools().GetFlags() & CToolTable::kFlagArrowCursor, 0u);
+}
+
+TEST_F(PaletteBarTest, TheMultipleMeasureRestDialogKeepsItsCount) {
+  CPaletteDialogAnswer answer;
+  answer.Register();
+  ASSERT_TRUE(StartWithScore(SampleScore()));
+  // While a selection is restored no dialog opens.
+  Palettes().ModifyFlags(0, CToolTable::kFlagRestoring);
+  ASSERT_TRUE(Palettes().SelectTool(kMultiRest));
+  EXPECT_EQ(answer.opened, 0);
+  Palettes().ModifyFlags(CToolTable::kFlagRestoring, 0);
+  Tools().UncheckTools(true);
+
+  answer.ok = false;
+  answer.value = 9;
+  ASSERT_TRUE(Palettes().SelectTool(kMultiRest));
+  EXPECT_EQ(answer.opened, 1);
+  EXPECT_EQ(Tools().GetCustomValue(CToolTable::kMultiRestCount), 2);
+  // Chosen again it is unchecked and asks nothing.
+  ASSERT_TRUE(Palettes().SelectTool(kMultiRest));
+  EXPECT_EQ(answer.opened, 1);
+  answer.ok = true;
+  ASSERT_TRUE(Palettes().SelectTool(kMultiRest));
+  EXPECT_EQ(answer.opened, 2);
+  EXPECT_EQ(Tools().GetCustomValue(CToolTable::kMultiRestCount), 9);
+  answer.Unregister();
+}
+
+TEST_F(PaletteBarTest, RecycledPalettesTakeTheirPlaceAndOthersMoveAside) {
+  ASSERT_TRUE(StartWithScore(SampleScore()));
+  // The options dialog's recycle option starts on.
+  int beeps = 0;
+  Palettes().SetBeep([&] { ++beeps; });
+  bool shiftAndCtrl = false;
+  Palettes().SetKeySource([&](int) { return shiftAndCtrl; });
+  // The defaults show palettes 0 to 3: Articulations is the highest.
+  ASSERT_TRUE(Palettes().IsPaletteVisible(kArticulations));
+  const wxPoint articulations = At(kArticulations);
+  Palettes().TogglePalette(kDynamics, 0);
+  EXPECT_FALSE(Palettes().IsPaletteVisible(kArticulations));
+  EXPECT_TRUE(Palettes().IsPaletteVisible(kDynamics));
+  EXPECT_EQ(At(kDynamics), articulations);
+
+  shiftAndCtrl = true;
+  const wxPoint tempo = At(kTempo);
+  Palettes().TogglePalette(kTempo, 0);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_TRUE(Palettes().IsPaletteVisible(kDynamics));
+  EXPECT_TRUE(Palettes().IsPaletteVisible(kTempo));
+  EXPECT_EQ(At(kTempo), tempo);
+
+  // Without recycling, a palette shown on top of another moves aside.
+  // Switched off by the menu's command.
+  PostCommand(&Frame(), kCmdRecycle);
+  Pump(std::chrono::milliseconds(60));
+  ASSERT_FALSE(App().GetSettingsApp()->GetPropBool(kOptionRecycle));
+  shiftAndCtrl = false;
+  Palettes().TogglePalette(kTempo, 0);
+  ASSERT_FALSE(Palettes().IsPaletteVisible(kTempo));
+  Window(kTempo).Move(At(kDynamics));
+  Palettes().TogglePalette(kTempo, 0);
+  EXPECT_TRUE(Palettes().IsPaletteVisible(kDynamics));
+  EXPECT_EQ(At(kTempo), At(kDynamics) + wxPoint(16, 16));
+  EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(PaletteBarTest, PlacesComeFromTheDefaultsAndTheStoredValueKeptOnTheScreen) {
+  ASSERT_TRUE(StartWithScore(SampleScore()));
+  const TGfxRect area = Area();
+  EXPECT_EQ(Palettes().GetPositions()[1], CPaletteBar::PackPosition(area.left, area.top + 224, true));
+  EXPECT_EQ(Palettes().GetPositions()[4], CPaletteBar::PackPosition(area.left + 101, area.top + 136, false));
+  EXPECT_EQ(At(16385), wxPoint(area.left, area.top + 224));
+  EXPECT_TRUE(Palettes().IsPaletteVisible(16385));
+  EXPECT_FALSE(Palettes().IsPaletteVisible(kDynamics));
+  Stop();
+
+  // Twelve bytes: palettes 0 to 2; palette 0 far right and low of this
+  // screen.
+  std::vector<uint8_t> stored;
+  for (uint32_t word : {CPaletteBar::PackPosition(4000, 4000, true), CPaletteBar::PackPosition(40, 50, true),
+                        CPaletteBar::PackPosition(60, 70, false)}) {
+    for (int b = 0; b < 4; ++b) stored.push_back(static_cast<uint8_t>(word >> (8 * b)));
+  }
+  StorePalettes(stored);
+  // The sample score's palettes would take their default places.
+  PresetOption(kOptionDocumentPalettes, false);
+  ASSERT_TRUE(StartWithScore(SampleScore()));
+  EXPECT_EQ(Palettes().GetPositions()[1], CPaletteBar::PackPosition(40, 50, true));
+  EXPECT_EQ(Palettes().GetPositions()[3], CPaletteBar::PackPosition(area.left, area.top + 430, true));
+  EXPECT_FALSE(Palettes().IsPaletteVisible(16386));
+  const wxRect notes = Window(kNotes).GetScreenRect();
+  EXPECT_LE(notes.GetRight() + 1, area.right);
+  EXPECT_GE(notes.GetLeft(), area.left);
+  EXPECT_LE(notes.GetTop() + notes.GetHeight() / 2, area.bottom);
+}
+
+TEST_F(PaletteBarTest, EachScoreBringsBackItsOwnToolsAndPlaces) {
+  // Each score's own palettes: the option starts on.
+  const std::string first = CopyOfSample("First.zid");
+  const std::string second = CopyOfSample("Second.zid");
+  ASSERT_TRUE(StartWithScore(first));
+  wxDocument* firstDoc = App().GetDocManager()->GetCurrentDocument();
+  ASSERT_TRUE(Palettes().SelectTool(kRest));
+  Tools().SetCustomValue(CToolTable::kTimeNumerator, 7);
+  const TGfxRect area = Area();
+  const wxPoint firstPlace(area.left + 300, area.top + 200);
+  Window(16385).Move(firstPlace);
+
+  wxDocument* secondDoc = App().OpenDocumentFile(second);
+  ASSERT_NE(secondDoc, nullptr);
+  Pump(std::chrono::milliseconds(200));
+  // A score without a record of its own keeps what the palettes showed.
+  EXPECT_EQ(Palettes().GetCheckedTool(), kRest);
+  ASSERT_TRUE(Palettes().SelectTool(kTreble));
+  Tools().SetCustomValue(CToolTable::kTimeNumerator, 3);
+  Window(16385).Move(wxPoint(area.left + 500, area.top + 260));
+
+  Activate(firstDoc);
+  EXPECT_EQ(Palettes().GetCheckedTool(), kRest);
+  EXPECT_EQ(Tools().GetCustomValue(CToolTable::kTimeNumerator), 7);
+  EXPECT_EQ(At(16385), firstPlace);
+  Activate(secondDoc);
+  EXPECT_EQ(Palettes().GetCheckedTool(), kTreble);
+  EXPECT_EQ(Tools().GetCustomValue(CToolTable::kTimeNumerator), 3);
+  EXPECT_EQ(At(16385), wxPoint(area.left + 500, area.top + 260));
+
+  // The record goes into the file and comes back with it.
+  secondDoc->Modify(true);
+  ASSERT_TRUE(secondDoc->Save());
+  CVarentolio4Doc reread;
+  ASSERT_TRUE(reread.OnOpenDocument(second));
+  ASSERT_TRUE(reread.GetPaletteState().IsValid());
+  EXPECT_EQ(reread.GetPaletteState().checked[kTreble - CToolTable::kFirstTool], 1);
+  EXPECT_EQ(reread.GetPaletteState().customValues[CToolTable::kTimeNumerator], 3);
+  EXPECT_EQ(reread.GetPaletteState().palettes[1].left, area.left + 500);
+
+  // Switched off, the palettes stay as they are.
+  ASSERT_TRUE(App().GetSettingsApp()->SetPropBool(kOptionDocumentPalettes, false));
+  Activate(firstDoc);
+  EXPECT_EQ(Palettes().GetCheckedTool(), kTreble);
+  EXPECT_EQ(At(16385), wxPoint(area.left + 500, area.top + 260));
+}
+
+// A score whose palette record holds 15 palettes where 7 belong: the
+// record is stepped over and the palettes take their default places.
+TEST_F(PaletteBarTest, AScoreWithAWrongPaletteRecordOpensWithTheDefaultPlaces) {
+  const std::string path = CopyOfSample("Odd.zid");
+  {
+    CVarentolio4Doc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    CPaletteState& state = doc.GetPaletteState();
+    state = CPaletteState();
+    state.SetValid(true);
+    state.palettes[0] = {1, 10, 20};
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  // Seven palettes, the first shown at (10, 20): 19 bytes; fifteen hidden
+  // ones take as many.
+  const std::vector<uint8_t> seven = {0, 0, 0, 7, 1, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> fifteen(19, 0);
+  fifteen[3] = 15;
+  const auto at = std::search(bytes.begin(), bytes.end(), seven.begin(), seven.end());
+  ASSERT_NE(at, bytes.end());
+  std::copy(fifteen.begin(), fifteen.end(), at);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+
+  ASSERT_TRUE(StartWithScore(path));
+  EXPECT_FALSE(Palettes().GetAttachedState()->IsValid());
+  const TGfxRect area = Area();
+  EXPECT_EQ(At(kNotes), wxPoint(area.left, area.top));
+  EXPECT_EQ(At(16385), wxPoint(area.left, area.top + 224));
+  EXPECT_FALSE(Palettes().IsPaletteVisible(kDynamics));
+}
+
+}  // namespace
