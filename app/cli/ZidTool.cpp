@@ -33,7 +33,8 @@ int Usage() {
                "       zidtool --pdf-to-tiff IN.pdf [OUT.tif] [--replace]\n"
                "       zidtool --scan OUT.tif [--device NAME] [--dpi N] [--bw] [--frame L,T,R,B] | --scan --list\n"
                "       zidtool --edit IN OUT [--bar N] [--row N] ACTION\n"
-               "       zidtool --paste-bars IN FIRST[-LAST] INTO AT OUT.zid [--replace]\n");
+               "       zidtool --paste-bars IN FIRST[-LAST] INTO AT OUT.zid [--replace]\n"
+               "       zidtool --midi-note IN OUT.zid BAR KEY [--key K] [--at TICK] [--length TICKS]\n");
   return kExitUsage;
 }
 
@@ -58,6 +59,7 @@ constexpr TCommand kCommands[] = {
     {"--scan", ScanPage},
     {"--edit", EditScore},
     {"--paste-bars", PasteBars},
+    {"--midi-note", EditMidiNote},
 };
 
 }  // namespace

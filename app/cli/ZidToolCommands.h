@@ -47,5 +47,6 @@ int ConvertPdfFile(const std::vector<std::string>& args);
 int ScanPage(const std::vector<std::string>& args);
 int EditScore(const std::vector<std::string>& args);
 int PasteBars(const std::vector<std::string>& args);
+int EditMidiNote(const std::vector<std::string>& args);
 
 }  // namespace zidtool
