@@ -262,7 +262,14 @@ void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransact
     if (firstTrack) firstTrack->SetEndTickFromBars();
   }
   for (const TReconvertPair& pair : pairs) (void)BuildMeasure(pair.score, pair.midi);  // always true
-  pairs.front().score->GetStaff()->FixSpanLinks();
+  // The spans of the staves rewritten find their new notes.
+  std::vector<CStaff*> staves;
+  for (const TReconvertPair& pair : pairs) {
+    if (std::find(staves.begin(), staves.end(), pair.score->GetStaff()) == staves.end()) {
+      staves.push_back(pair.score->GetStaff());
+    }
+  }
+  for (CStaff* staff : staves) staff->FixSpanLinks();
 }
 
 void ReconvertTrack(CMidiTrack& track, CEditTransaction& transaction) {

@@ -468,6 +468,21 @@ TEST_F(MidiOperations, StructureStepsInvertAndFailOnceTheirPathIsGone) {
   EXPECT_FALSE(Run(std::move(late)));
 }
 
+TEST_F(MidiOperations, AMetreStepOnATimeSignatureEventChangesItsBarAndTheBarsAfter) {
+  auto* metre = Placed(new CMidiTimeSignature(root->NewObjectId()), 1, 0);
+  ASSERT_TRUE(Run(std::make_unique<COpMidiTimeSignatureChg>(metre, TMidiBarValues{3, 4, 24, 8, 1})));
+  EXPECT_EQ(part->GetSystem(1)->GetNumerator(), 3);
+  EXPECT_EQ(part->GetSystem(2)->GetStartTick(), 480 + 360);
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(part->GetSystem(1)->GetNumerator(), 4);
+  EXPECT_EQ(part->GetSystem(2)->GetStartTick(), 960);
+  // Once the event is gone the step finds no bar.
+  auto late = std::make_unique<COpMidiTimeSignatureChg>(metre, TMidiBarValues{2, 4, 24, 8, 1});
+  ASSERT_TRUE(metre->DetachFromMeasure(Measure(1), true));
+  EXPECT_FALSE(Run(std::move(late)));
+  EXPECT_EQ(part->GetSystem(1)->GetNumerator(), 4);
+}
+
 TEST_F(MidiOperations, ADivisionChangeRetimesEveryPartAndBack) {
   auto* event = Placed(new CMidiChannelPressure(root->NewObjectId()), 1, 60);
   ASSERT_TRUE(Run(std::make_unique<COpMidiDivisionChg>(root, 480)));
