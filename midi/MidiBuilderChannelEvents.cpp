@@ -98,7 +98,7 @@ CMidiSysExEvent* BuildSysEx(CSysExEvChunk* chunk, CMidiMeasure* measure, CMidiSy
     existing = nullptr;
   }
   auto* event = PlaceChunkEvent(*chunk, measure, existing, [kind, status](uint32_t id) {
-    std::unique_ptr<CMidiTrackEvent> made = CreateMidiEvent(id, kind, status);
+    std::unique_ptr<CMidiTrackEvent> made = CreateEvent(id, kind, status);
     auto* sysEx = dynamic_cast<CMidiSysExEvent*>(made.get());
     // The pointer returned just below owns the event now.
     if (sysEx) (void)made.release();

@@ -253,7 +253,7 @@ CMidiTrackEvent* BuildMetaEvent(CMeasureChunk* chunk, CMidiMeasure* measure, CMi
   if (event) {
     PlaceEvent(event, tick);
   } else {
-    event = PlaceNewEvent(CreateMidiEvent(NewEventId(measure), kMidiMeta, meta->GetMetaKind()), measure, tick);
+    event = PlaceNewEvent(CreateEvent(NewEventId(measure), kMidiMeta, meta->GetMetaKind()), measure, tick);
     if (!event) return nullptr;
   }
   // The chunk keeps the bytes as the event writes them; bytes that do not

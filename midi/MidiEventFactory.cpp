@@ -46,7 +46,7 @@ std::unique_ptr<CMidiTrackEvent> CreateMetaEvent(uint32_t id, int32_t type) {
 
 }  // namespace
 
-std::unique_ptr<CMidiTrackEvent> CreateMidiEvent(uint32_t id, int32_t status, int32_t type) {
+std::unique_ptr<CMidiTrackEvent> CreateEvent(uint32_t id, int32_t status, int32_t type) {
   switch (status) {
     case kMidiNoteOn:
       return std::make_unique<CMidiNote>(id, kMidiNoteOn);
@@ -71,10 +71,9 @@ std::unique_ptr<CMidiTrackEvent> CreateMidiEvent(uint32_t id, int32_t status, in
   }
 }
 
-CMidiTrackEvent* CreateMidiEventInMeasure(CMidiMeasure* measure, uint32_t id, int32_t tick, int32_t status,
-                                          int32_t type) {
+CMidiTrackEvent* InsertNewEvent(CMidiMeasure* measure, uint32_t id, int32_t tick, int32_t status, int32_t type) {
   if (!measure) return nullptr;
-  std::unique_ptr<CMidiTrackEvent> event = CreateMidiEvent(id, status, type);
+  std::unique_ptr<CMidiTrackEvent> event = CreateEvent(id, status, type);
   if (!event) return nullptr;
   event->SetPosition(tick, tick);
   if (!event->AttachToMeasure(measure)) return nullptr;

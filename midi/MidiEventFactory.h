@@ -8,10 +8,12 @@
 class CMidiMeasure;
 class CMidiTrackEvent;
 
-// Null for a status that names no event class.
-std::unique_ptr<CMidiTrackEvent> CreateMidiEvent(uint32_t id, int32_t status, int32_t type);
+// A bare event of the class that the status and kind (the meta type of a
+// meta event, the type byte of a system message) name; null for any other
+// status, note-offs among them: they are never events of the model.
+std::unique_ptr<CMidiTrackEvent> CreateEvent(uint32_t id, int32_t status, int32_t type);
 
-// The event of the status made and put at the tick of the measure; null when
-// the status names no class or the measure does not take it.
-CMidiTrackEvent* CreateMidiEventInMeasure(CMidiMeasure* measure, uint32_t id, int32_t tick, int32_t status,
-                                          int32_t type);
+// The direct form of the event-insert step: the event of the status made,
+// both its times set to the tick in the bar, and put into the measure; null
+// when the status names no class or the measure does not take it.
+CMidiTrackEvent* InsertNewEvent(CMidiMeasure* measure, uint32_t id, int32_t tick, int32_t status, int32_t type);

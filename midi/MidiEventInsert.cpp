@@ -4,7 +4,7 @@
 
 #include "editing/undo/Change.h"
 #include "editing/undo/EditTransaction.h"
-#include "editing/undo/MidiEventValueOperations.h"
+#include "editing/undo/OpMidiEventIns.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/Midi.h"
 #include "midi/MidiEventFactory.h"
@@ -24,7 +24,7 @@ CMidiTrackEvent* PlaceNewMidiEvent(CEditTransaction& transaction, CMidiMeasure* 
   // such event has id 0.
   CMidiTrackEvent* made = nullptr;
   auto direct = [&] {
-    made = CreateMidiEventInMeasure(measure, id, tick, status, data);
+    made = InsertNewEvent(measure, id, tick, status, data);
     return made != nullptr;
   };
   if (!TryChangeOr<COpMidiEventIns>(transaction, direct, measure, id, tick, status, data)) return nullptr;

@@ -38,7 +38,7 @@ TEvent* InsertMeta(CEditTransaction& transaction, CMidiMeasure* measure, int32_t
 // value: what a score's meta chunk keeps of it.
 template <class TEvent, class TSet>
 std::vector<uint8_t> ScratchBytes(int32_t type, TSet&& set) {
-  std::unique_ptr<CMidiTrackEvent> scratch = CreateMidiEvent(0, kMidiMeta, type);
+  std::unique_ptr<CMidiTrackEvent> scratch = CreateEvent(0, kMidiMeta, type);
   auto* event = dynamic_cast<TEvent*>(scratch.get());
   if (!event) return {};
   set(*event);

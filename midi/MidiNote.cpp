@@ -428,10 +428,8 @@ void CMidiNote::SetScoreNote(CNoteBaseChunk* head) {
 
 void CMidiNote::ChangePitchVelocityUndoable(CEditTransaction& transaction, int32_t pitch, int32_t velocity) {
   if (pitch == m_pitch && velocity == m_velocity) return;
-  auto direct = [&] {
-    SetPitch(pitch);
-    SetVelocities(velocity, velocity, false);
-  };
+  // The same change as the step's, over the note's tied chain.
+  auto direct = [&] { (void)COpMidiNoteChg::Write(*this, TMidiPair{pitch, velocity}, nullptr); };
   if (!GetMeasure()) {
     direct();
     return;

@@ -11,6 +11,7 @@
 #include "editing/undo/OpMidiEventTimeChg.h"
 #include "midi/MidiMetaEvents.h"
 
+#include "midi/MidiEventValuesUndo.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiEventRedirects.h"
 #include "midi/MidiNoteGroup.h"
@@ -91,6 +92,8 @@ void CMidiTrackEvent::DeleteUndoable(CEditTransaction& transaction) {
   if (!m_measure) return;
   CMidiTrack* track = GetTrack();
   CEditLevel level(transaction, 0);
+  // Undoing makes a bare event again: its values come back by these steps.
+  RecordMidiEventValues(transaction, *this);
   // The step names this event in its measure, so it applies.
   ChangeOr<COpMidiEventDel>(transaction, [&] { DetachFromMeasure(m_measure, true); }, this);
   if (track) track->UpdateEndOfTrack(transaction, false);

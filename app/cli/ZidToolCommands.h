@@ -48,5 +48,6 @@ int ScanPage(const std::vector<std::string>& args);
 int EditScore(const std::vector<std::string>& args);
 int PasteBars(const std::vector<std::string>& args);
 int ClassifyPageRectangle(const std::vector<std::string>& args);
+int EditMidiNote(const std::vector<std::string>& args);
 
 }  // namespace zidtool

@@ -3,7 +3,6 @@
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiControlEvent.h"
-#include "midi/MidiEventFactory.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
 #include "midi/MidiMeasure.h"
@@ -54,38 +53,6 @@ CMidiTrackEvent* FindMidiEventOnTrack(CMidiTrack* track, uint32_t id) {
   return nullptr;
 }
 
-COpMidiEventIns::COpMidiEventIns(CMidiMeasure* measure, uint32_t id, int32_t tick, int32_t status, int32_t data)
-    : m_id(id), m_tick(tick), m_status(status), m_data(data) {
-  if (measure && measure->GetTrack() && measure->GetTrack()->GetPart()) {
-    SetMidi(measure->GetTrack()->GetPart()->GetMidi());
-    SetPathMeasure(measure, m_ids);
-  }
-  SetDepth(kMidiPathMeasure);
-}
-
-bool COpMidiEventIns::Apply() {
-  if (!ResolveOwnPath()) return false;
-  if (m_remove) {
-    CMidiTrackEvent* event = FindMidiEventOnTrack(GetPathTrack(), m_id);
-    return event && event->DetachFromMeasure(event->GetMeasure(), true);
-  }
-  CMidiMeasure* measure = GetPathMeasure();
-  if (!measure || measure->FindEventById(m_id)) return false;
-  return CreateMidiEventInMeasure(measure, m_id, m_tick, m_status, m_data) != nullptr;
-}
-
-COpMidiEventIns::COpMidiEventIns(CMidi* root, const TMidiPathIds& path, uint32_t id, int32_t tick, int32_t status,
-                                 int32_t data, bool remove)
-    : m_id(id), m_tick(tick), m_status(status), m_data(data), m_remove(remove) {
-  SetMidi(root);
-  m_ids = path;
-  SetDepth(kMidiPathMeasure);
-}
-
-std::unique_ptr<COperation> COpMidiEventIns::CreateInverse() const {
-  return std::make_unique<COpMidiEventIns>(GetMidi(), m_ids, m_id, m_tick, m_status, m_data, !m_remove);
-}
-
 TMidiPair COpMidiEventChanChg::Read(const CMidiEvent& event) {
   return {-1, static_cast<int32_t>(IdOf(event.GetInstrument()))};
 }
@@ -107,8 +74,14 @@ bool COpMidiEventChanChg::Write(CMidiEvent& event, const TMidiPair& value, CMidi
 TMidiPair COpMidiNoteChg::Read(const CMidiNote& note) { return {note.GetPitch(), note.GetVelocity()}; }
 
 bool COpMidiNoteChg::Write(CMidiNote& note, const TMidiPair& value, CMidi* /*root*/) {
-  note.SetPitch(value.first);
-  note.SetVelocities(value.second, value.second, false);
+  // A score's note takes its key from its head, piece by piece; a note of
+  // its own sounds one key over its whole tied chain.
+  if (note.GetScoreNote()) {
+    note.SetPitch(value.first);
+  } else {
+    for (CMidiNote* piece = note.GetFirstTied(); piece; piece = piece->GetNextTied()) piece->SetPitch(value.first);
+  }
+  note.SetVelocities(value.second, value.second, true);
   return true;
 }
 

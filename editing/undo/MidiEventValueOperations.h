@@ -26,26 +26,6 @@ class CMidiPitchBend;
 class CMidiProgramChange;
 class CMidiSysExEvent;
 
-// Creates an event by its status and type (or data) with the id at the tick
-// of the measure; the inverse takes it out again and deletes it.
-class COpMidiEventIns : public CMidiAtomOperation {
- public:
-  COpMidiEventIns(CMidiMeasure* measure, uint32_t id, int32_t tick, int32_t status, int32_t data);
-  // With remove set, the step takes the event out.
-  COpMidiEventIns(CMidi* root, const TMidiPathIds& path, uint32_t id, int32_t tick, int32_t status, int32_t data,
-                  bool remove);
-
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  uint32_t m_id;
-  int32_t m_tick;
-  int32_t m_status;
-  int32_t m_data;
-  bool m_remove = false;
-};
-
 // The event as the class a value step works on, or null; defined with the
 // event classes whole, so that this header needs only their names.
 template <class TEvent>
@@ -57,6 +37,7 @@ CMidiTrackEvent* FindMidiEventOnTrack(CMidiTrack* track, uint32_t id);
 struct TMidiPair {
   int32_t first = 0;
   int32_t second = 0;
+  friend bool operator==(const TMidiPair&, const TMidiPair&) = default;
 };
 
 // Where a value step finds its event again: by its id anywhere on its track

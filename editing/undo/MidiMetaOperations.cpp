@@ -1,5 +1,7 @@
 #include "editing/undo/MidiMetaOperations.h"
 
+#include <algorithm>
+
 #include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiTempo.h"
@@ -12,7 +14,7 @@ TMidiPair COpMidiKeySignatureChg::Read(const CMidiMetaKeySignature& event) { ret
 
 bool COpMidiKeySignatureChg::Write(CMidiMetaKeySignature& event, const TMidiPair& value, CMidi* root) {
   (void)root;
-  event.SetKeyAndMode(value.first, value.second);
+  event.SetKeyAndMode(std::clamp(value.first, -7, 7), value.second);
   return true;
 }
 

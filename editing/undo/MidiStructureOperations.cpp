@@ -2,6 +2,7 @@
 
 #include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
+#include "midi/MidiMetaEvents.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
@@ -206,6 +207,18 @@ COpMidiTimeSignatureChg::COpMidiTimeSignatureChg(CMidiSystem* bar, const TMidiBa
     m_ids = PathOf(bar->GetPart(), kMidiPathBar, bar->GetId());
   }
   SetDepth(1);
+}
+
+COpMidiTimeSignatureChg::COpMidiTimeSignatureChg(CMidiTimeSignature* event, const TMidiBarValues& values)
+    : TValueChangeOperation(values, TMidiBarValues{}) {
+  CMidiMeasure* measure = event ? event->GetMeasure() : nullptr;
+  if (measure && measure->GetSystem()) {
+    m_old = MidiBarValuesOf(*measure->GetSystem());
+    SetMidi(event->GetMidi());
+    SetPathMeasure(measure, m_ids);
+    m_ids[kMidiPathEvent] = event->GetId();
+  }
+  SetDepth(kMidiPathEvent);
 }
 
 COpMidiTimeSignatureChg::COpMidiTimeSignatureChg(CMidi* root, const TMidiPathIds& path, const TMidiBarValues& values,

@@ -13,6 +13,7 @@
 class CMidiMeasure;
 class CMidiPart;
 class CMidiSystem;
+class CMidiTimeSignature;
 class CMidiTrack;
 
 // The four metre values of a bar and its repeat count.
@@ -111,6 +112,8 @@ class COpMidiTimeSignatureChg
     : public TValueChangeOperation<COpMidiTimeSignatureChg, CMidiAtomOperation, CMidiSystem, TMidiBarValues> {
  public:
   COpMidiTimeSignatureChg(CMidiSystem* bar, const TMidiBarValues& values);
+  // The metre of the bar that holds the time-signature event.
+  COpMidiTimeSignatureChg(CMidiTimeSignature* event, const TMidiBarValues& values);
   COpMidiTimeSignatureChg(CMidi* root, const TMidiPathIds& path, const TMidiBarValues& values,
                           const TMidiBarValues& old);
 

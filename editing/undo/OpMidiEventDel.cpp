@@ -1,61 +1,49 @@
 #include "editing/undo/OpMidiEventDel.h"
 
+#include "editing/undo/OpMidiEventIns.h"
 #include "midi/Midi.h"
+#include "midi/MidiControlEvent.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrackEvent.h"
 
-TKeptMidiEvent::~TKeptMidiEvent() { delete event; }
+TMidiEventKind MidiEventKindOf(const CMidiTrackEvent& event) {
+  TMidiEventKind made{event.GetTick(), event.GetStatusField(), 0};
+  if (made.status == kMidiMeta || made.status == kMidiSysCommon) {
+    made.kind = event.GetMetaType();
+  } else if (const auto* controller = dynamic_cast<const CMidiControlEvent*>(&event)) {
+    made.kind = controller->GetController();
+  }
+  return made;
+}
 
-COpMidiEventDel::COpMidiEventDel(CMidiTrackEvent* event) : m_kept(std::make_shared<TKeptMidiEvent>()) {
+COpMidiEventDel::COpMidiEventDel(CMidiTrackEvent* event) {
   if (event) {
     SetMidi(event->GetMidi());
     SetPathMeasure(event->GetMeasure(), m_ids);
     m_ids[kMidiPathEvent] = event->GetId();
+    m_kind = MidiEventKindOf(*event);
   }
-  SetDepth(4);
+  SetDepth(kMidiPathEvent);
 }
 
-COpMidiEventDel::COpMidiEventDel(CMidi* root, const TMidiPathIds& path, std::shared_ptr<TKeptMidiEvent> kept)
-    : m_kept(std::move(kept)) {
+COpMidiEventDel::COpMidiEventDel(CMidi* root, const TMidiPathIds& path, const TMidiEventKind& kind) : m_kind(kind) {
   SetMidi(root);
   m_ids = path;
-  SetDepth(4);
+  SetDepth(kMidiPathEvent);
 }
 
 bool COpMidiEventDel::Apply() {
-  if (!ResolveOwnPath() || !GetPathEvent() || m_kept->event) return false;
+  if (!ResolveOwnPath() || !GetPathEvent()) return false;
   CMidiTrackEvent* event = GetPathEvent();
   // The end of a track and the root's tempo belong to their owners, which
   // move them but never let them go.
   const CMidi* root = GetMidi();
   if (dynamic_cast<CMidiMetaEOT*>(event) || (root && root->GetTempoEvent() == event)) return false;
-  if (!event->DetachFromMeasure(GetPathMeasure(), false)) return false;
-  m_kept->event = event;
-  return true;
+  return event->DetachFromMeasure(GetPathMeasure(), true);
 }
 
 std::unique_ptr<COperation> COpMidiEventDel::CreateInverse() const {
-  return std::make_unique<COpMidiEventRestore>(GetMidi(), m_ids, m_kept);
-}
-
-COpMidiEventRestore::COpMidiEventRestore(CMidi* root, const TMidiPathIds& path, std::shared_ptr<TKeptMidiEvent> kept)
-    : m_kept(std::move(kept)) {
-  SetMidi(root);
-  m_ids = path;
-  // The event is not in the measure yet: the path ends at the measure.
-  SetDepth(3);
-}
-
-bool COpMidiEventRestore::Apply() {
-  if (!ResolveOwnPath() || !GetPathMeasure() || !m_kept->event) return false;
-  CMidiTrackEvent* event = m_kept->event;
-  m_kept->event = nullptr;
-  GetPathMeasure()->InsertEvent(event);
-  return true;
-}
-
-std::unique_ptr<COperation> COpMidiEventRestore::CreateInverse() const {
-  return std::make_unique<COpMidiEventDel>(GetMidi(), m_ids, m_kept);
+  return std::make_unique<COpMidiEventIns>(GetMidi(), m_ids, m_kind);
 }

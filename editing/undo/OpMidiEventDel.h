@@ -1,7 +1,8 @@
 #pragma once
-// Takes an event out of its measure and keeps the event itself, so that
-// undoing puts the very same event back; the kept event goes with the last
-// of the two steps that hold it.
+// Takes an event out of its measure and deletes it. The step keeps what
+// makes a bare event of the same class again (its tick in the bar, status
+// and kind); the event's other values come back through the inverses of the
+// steps that the deleting routine recorded before the delete.
 
 #include <cstdint>
 #include <memory>
@@ -10,32 +11,27 @@
 
 class CMidiTrackEvent;
 
-// The event while no measure holds it.
-struct TKeptMidiEvent {
-  ~TKeptMidiEvent();
-  CMidiTrackEvent* event = nullptr;
+// What a bare event is made from again: its status and kind (the meta type
+// of a meta event, the type byte of a system message, the controller number
+// of a controller, else 0), at its tick within its bar.
+struct TMidiEventKind {
+  int32_t tick = 0;
+  int32_t status = 0;
+  int32_t kind = 0;
 };
+
+TMidiEventKind MidiEventKindOf(const CMidiTrackEvent& event);
 
 class COpMidiEventDel : public CMidiAtomOperation {
  public:
   explicit COpMidiEventDel(CMidiTrackEvent* event);
-  COpMidiEventDel(CMidi* root, const TMidiPathIds& path, std::shared_ptr<TKeptMidiEvent> kept);
+  COpMidiEventDel(CMidi* root, const TMidiPathIds& path, const TMidiEventKind& kind);
 
+  // False when the event is gone, or is the end of its track or the root's
+  // tempo, which their owners keep.
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
 
  private:
-  std::shared_ptr<TKeptMidiEvent> m_kept;
-};
-
-// The inverse: the kept event goes back into the measure it came from.
-class COpMidiEventRestore : public CMidiAtomOperation {
- public:
-  COpMidiEventRestore(CMidi* root, const TMidiPathIds& path, std::shared_ptr<TKeptMidiEvent> kept);
-
-  bool Apply() override;
-  std::unique_ptr<COperation> CreateInverse() const override;
-
- private:
-  std::shared_ptr<TKeptMidiEvent> m_kept;
+  TMidiEventKind m_kind;
 };

@@ -99,7 +99,7 @@ bool CMidiFileReader::ReadChannelEvent(int32_t time, uint8_t status, TMidiTrackR
   const int channel = status & 0x0F;
   std::unique_ptr<CMidiTrackEvent> made = kind == kMidiNoteOff
                                              ? std::make_unique<CMidiNote>(m_midi->NewObjectId(), kMidiNoteOff)
-                                             : CreateMidiEvent(m_midi->NewObjectId(), kind, 0);
+                                             : CreateEvent(m_midi->NewObjectId(), kind, 0);
   auto* event = dynamic_cast<CMidiEvent*>(made.get());
   const bool fresh = m_channels[channel].instrument == nullptr;
   CMidiInstrument* instrument = GetChannelInstrument(channel);
@@ -191,7 +191,7 @@ bool CMidiFileReader::ReadMetaEvent(int32_t time, uint8_t type, TMidiTrackReadSt
     state.endReached = true;
     return true;
   }
-  std::unique_ptr<CMidiTrackEvent> made = CreateMidiEvent(m_midi->NewObjectId(), kMidiMeta, type);
+  std::unique_ptr<CMidiTrackEvent> made = CreateEvent(m_midi->NewObjectId(), kMidiMeta, type);
   CMidiTrackEvent* event = made ? PlaceEvent(time, state.track, std::move(made)) : nullptr;
   if (!event) return false;
   if (type == kMidiMetaInstrumentName && state.channel < 16) {
@@ -214,7 +214,7 @@ bool CMidiFileReader::ReadMetaEvent(int32_t time, uint8_t type, TMidiTrackReadSt
 bool CMidiFileReader::ReadSysExEvent(int32_t time, uint8_t status, TMidiTrackReadState& state) {
   int32_t length = 0;
   if (!ReadLength(state, length)) return false;
-  std::unique_ptr<CMidiTrackEvent> made = CreateMidiEvent(m_midi->NewObjectId(), status, 0);
+  std::unique_ptr<CMidiTrackEvent> made = CreateEvent(m_midi->NewObjectId(), status, 0);
   auto* event = static_cast<CMidiSysExEvent*>(made ? PlaceEvent(time, state.track, std::move(made)) : nullptr);
   if (!event) return false;
   const int32_t start = m_buffer.GetOffset();

@@ -220,7 +220,13 @@ void CMidiMeasureWriter::WriteNote(const CMidiNote& note) {
   }
   TieFromPrevious(note, pieces);
   if (note.GetNextTied() && pieces.last) m_openTies[&note] = pieces.last;
+  if (m_keepPieces && pieces.first) m_pieces[&note] = pieces;
   Count(note, pieces, length);
+}
+
+CMidiMeasureWriter::TPieces CMidiMeasureWriter::PiecesOf(const CMidiNote& note) const {
+  const auto found = m_pieces.find(&note);
+  return found != m_pieces.end() ? found->second : TPieces{};
 }
 
 void CMidiMeasureWriter::TieFromPrevious(const CMidiNote& note, const TPieces& pieces) {

@@ -55,6 +55,11 @@ class CMidiMeasureWriter {
   };
 
   const TMidiNotesWritten& GetNotesWritten() const { return m_written; }
+  // With pieces kept, the first and last head written for each note stay
+  // known to the writer (a rewrite of measures copies the old notation onto
+  // them); none for a note left out.
+  void KeepPieces(bool keep) { m_keepPieces = keep; }
+  TPieces PiecesOf(const CMidiNote& note) const;
 
  private:
   void WriteKeySignature();
@@ -97,4 +102,6 @@ class CMidiMeasureWriter {
   // The last piece of each written note whose chain goes on in a later bar.
   std::unordered_map<const CMidiNote*, CNoteChunk*> m_openTies;
   TMidiNotesWritten m_written;
+  bool m_keepPieces = false;
+  std::unordered_map<const CMidiNote*, TPieces> m_pieces;
 };

@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr uint8_t kTagReference = 3;
-constexpr uint8_t kTagIdentifier = 18;
-constexpr uint8_t kTagHidden = 19;
-constexpr uint8_t kTagDirection = 22;
-constexpr uint8_t kTagStart = 28;
-constexpr uint8_t kTagSide = 44;
-constexpr uint8_t kTagNumbers = 45;
-constexpr uint8_t kTagWidth = 48;
+constexpr uint8_t kSpanTagReference = 3;
+constexpr uint8_t kSpanTagIdentifier = 18;
+constexpr uint8_t kSpanTagHidden = 19;
+constexpr uint8_t kSpanTagDirection = 22;
+constexpr uint8_t kSpanTagStart = 28;
+constexpr uint8_t kSpanTagSide = 44;
+constexpr uint8_t kSpanTagNumbers = 45;
+constexpr uint8_t kSpanTagWidth = 48;
 constexpr uint8_t kSharp = 0x20;
 constexpr uint8_t kFlat = 0x08;
 constexpr uint8_t kNatural = 0x80;
@@ -39,7 +39,7 @@ uint8_t CNiffImport::OrnamentAccidental(int cursor) {
   // The cursor was cloned above, so freeing it cannot fail.
   (void)m_reader.FreeCursor(look);
   if (!next || next->id != NiffId("acdl")) return 0;
-  const auto reference = m_reader.FindTag(*next, kTagReference);
+  const auto reference = m_reader.FindTag(*next, kSpanTagReference);
   if (!reference || m_reader.ReadTagField(*reference, 0, 4) != NiffId("ornm")) return 0;
   switch (m_reader.ReadField(*next, 0, 1).value_or(0)) {
     case 2: return kSharp;
@@ -54,13 +54,13 @@ void CNiffImport::ApplyOrnament(int cursor, const TNiffOrnament& ornament, int32
   const auto shape = m_reader.ReadField(chunk, 0, 2);
   auto* chord = DynCast<CStemChunk>(target);
   if (!shape || !chord) return;
-  const bool hidden = m_reader.FindTag(chunk, kTagHidden).has_value();
+  const bool hidden = m_reader.FindTag(chunk, kSpanTagHidden).has_value();
   const uint8_t accidental = IsLineAccidental(ornament.accidental) ? ornament.accidental : 0;
   if (*shape == 7 || *shape == 10) {
-    const auto identifierTag = m_reader.FindTag(chunk, kTagIdentifier);
+    const auto identifierTag = m_reader.FindTag(chunk, kSpanTagIdentifier);
     const auto identifier = identifierTag ? m_reader.ReadTagField(*identifierTag, 0, 2) : std::nullopt;
-    const bool start = m_reader.FindTag(chunk, kTagStart).has_value();
-    const auto widthTag = m_reader.FindTag(chunk, kTagWidth);
+    const bool start = m_reader.FindTag(chunk, kSpanTagStart).has_value();
+    const auto widthTag = m_reader.FindTag(chunk, kSpanTagWidth);
     const auto width = widthTag ? m_reader.ReadTagField(*widthTag, 0, 2) : std::nullopt;
     CTrilData::data line;
     line.accidental = accidental;
@@ -93,7 +93,7 @@ void CNiffImport::ApplyOrnament(int cursor, const TNiffOrnament& ornament, int32
     return;
   }
   if (hidden) return;
-  const auto tag = m_reader.FindTag(chunk, kTagDirection);
+  const auto tag = m_reader.FindTag(chunk, kSpanTagDirection);
   const auto direction = tag ? m_reader.ReadTagField(*tag, 1, 1) : std::nullopt;
   const bool up = direction == 1u || (direction != 2u && !chord->IsStemDown());
   const int8_t side = up ? -1 : 1;
@@ -114,35 +114,35 @@ void CNiffImport::ApplyOrnament(int cursor, const TNiffOrnament& ornament, int32
 }
 
 void CNiffImport::ApplySlur(const TNiffChunk& slur, CStemChunk* chord) {
-  const auto identifierTag = m_reader.FindTag(slur, kTagIdentifier);
+  const auto identifierTag = m_reader.FindTag(slur, kSpanTagIdentifier);
   const auto identifier = identifierTag ? m_reader.ReadTagField(*identifierTag, 0, 2) : std::nullopt;
   if (!identifier || !chord) return;
   CSlurData::data& open = m_slurs[static_cast<int32_t>(*identifier)];
-  if (!m_reader.FindTag(slur, kTagStart)) {
+  if (!m_reader.FindTag(slur, kSpanTagStart)) {
     open.last = chord;
     return;
   }
   // Files use an identifier again once its slur is done.
   if (open.first && open.last) m_doneSlurs.push_back(open);
-  const auto sideTag = m_reader.FindTag(slur, kTagSide);
+  const auto sideTag = m_reader.FindTag(slur, kSpanTagSide);
   const auto side = sideTag ? m_reader.ReadTagField(*sideTag, 0, 1) : std::nullopt;
   open.first = chord;
   open.last = nullptr;
   open.side = side ? (*side == 1 ? -1 : 1) : (chord->IsStemDown() ? 1 : -1);
-  open.hidden = m_reader.FindTag(slur, kTagHidden).has_value();
+  open.hidden = m_reader.FindTag(slur, kSpanTagHidden).has_value();
 }
 
 void CNiffImport::ReadTuplet(const TNiffChunk& tuplet, CTuplData& tuplets) {
-  const auto identifierTag = m_reader.FindTag(tuplet, kTagIdentifier);
+  const auto identifierTag = m_reader.FindTag(tuplet, kSpanTagIdentifier);
   const auto identifier = identifierTag ? m_reader.ReadTagField(*identifierTag, 0, 2) : std::nullopt;
-  const auto startTag = m_reader.FindTag(tuplet, kTagStart);
+  const auto startTag = m_reader.FindTag(tuplet, kSpanTagStart);
   const auto notes = startTag ? m_reader.ReadTagField(*startTag, 0, 2) : std::nullopt;
-  const auto numbersTag = m_reader.FindTag(tuplet, kTagNumbers);
+  const auto numbersTag = m_reader.FindTag(tuplet, kSpanTagNumbers);
   const auto actual = numbersTag ? m_reader.ReadTagField(*numbersTag, 1, 1) : std::nullopt;
   const auto normal = numbersTag ? m_reader.ReadTagField(*numbersTag, 5, 1) : std::nullopt;
   const bool numbers = actual && normal;
   CTuplData::data open;
-  open.hidden = m_reader.FindTag(tuplet, kTagHidden).has_value();
+  open.hidden = m_reader.FindTag(tuplet, kSpanTagHidden).has_value();
   if (identifier && !notes) {
     tuplets.Advance(static_cast<int32_t>(*identifier));
   } else if (identifier && notes && numbers) {

@@ -208,15 +208,15 @@ TEST_F(EventBytes, TheFactoryMakesTheClassOfEachStatusAndType) {
                         {kMidiMeta, 5, 5},          {kMidiMeta, 47, 47}, {kMidiMeta, 84, 84}, {kMidiMeta, 99, 99},
                         {kMidiSysCommon, 243, 243}, {kMidiSysEx, 0, 240}};
   for (const Case& c : cases) {
-    std::unique_ptr<CMidiTrackEvent> event = CreateMidiEvent(7, c.status, c.type);
+    std::unique_ptr<CMidiTrackEvent> event = CreateEvent(7, c.status, c.type);
     ASSERT_NE(event, nullptr) << c.status << " " << c.type;
     EXPECT_EQ(event->GetId(), 7u);
     EXPECT_EQ(event->GetMetaType(), c.metaType);
   }
-  EXPECT_NE(dynamic_cast<CMidiInstrumentNameText*>(CreateMidiEvent(1, 255, 4).get()),
+  EXPECT_NE(dynamic_cast<CMidiInstrumentNameText*>(CreateEvent(1, 255, 4).get()),
             nullptr);
-  EXPECT_EQ(CreateMidiEvent(1, kMidiNoteOff, 0), nullptr);
-  EXPECT_EQ(CreateMidiEvent(1, 0x12, 0), nullptr);
+  EXPECT_EQ(CreateEvent(1, kMidiNoteOff, 0), nullptr);
+  EXPECT_EQ(CreateEvent(1, 0x12, 0), nullptr);
 }
 
 }  // namespace

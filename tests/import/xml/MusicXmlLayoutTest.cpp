@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string Note(const char* step, int duration, const char* type, const std::string& extra = {}) {
+std::string LayoutNote(const char* step, int duration, const char* type, const std::string& extra = {}) {
   return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>" +
          std::to_string(duration) + "</duration><voice>1</voice><type>" + type + "</type>" + extra + "</note>";
 }
@@ -29,7 +29,7 @@ std::string Grace(const char* step) {
          "</step><octave>5</octave></pitch><voice>1</voice><type>16th</type></note>";
 }
 
-std::string Triplet(const std::string& tuplet, const std::string& more = {}) {
+std::string LayoutTriplet(const std::string& tuplet, const std::string& more = {}) {
   return "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>"
          "<notations>" + tuplet + more + "</notations>";
 }
@@ -75,12 +75,12 @@ TEST(MusicXmlLayout, EveryBarColumnIsLaidOutWidenedByAQuarterAndLaidOutAgain) {
   // A bar of quarters has room enough; a bar of thirty-seconds with
   // accidentals does not, and its first layout widens it.
   std::string crowded;
-  for (int i = 0; i < 32; ++i) crowded += Note(i % 2 ? "F" : "C", 1, "32nd", "<accidental>sharp</accidental>");
+  for (int i = 0; i < 32; ++i) crowded += LayoutNote(i % 2 ? "F" : "C", 1, "32nd", "<accidental>sharp</accidental>");
   XmlImportDocument d;
   ASSERT_EQ(d.Import(OnePart({"<attributes><divisions>8</divisions><time><beats>4</beats><beat-type>4</beat-type>"
                               "</time><clef><sign>G</sign><line>2</line></clef></attributes>" +
-                                  Note("C", 8, "quarter") + Note("E", 8, "quarter") + Note("G", 8, "quarter") +
-                                  Note("C", 8, "quarter"),
+                                  LayoutNote("C", 8, "quarter") + LayoutNote("E", 8, "quarter") + LayoutNote("G", 8, "quarter") +
+                                  LayoutNote("C", 8, "quarter"),
                               crowded})),
             1);
   ASSERT_EQ(d.grid->GetSystemCount(), 2);
@@ -115,15 +115,15 @@ TEST(MusicXmlLayout, TheLaidOutScoreSavesOpensAndSavesTheSameBytes) {
   const std::string first = std::string("<attributes><divisions>6</divisions><time><beats>4</beats>"
                                         "<beat-type>4</beat-type></time></attributes>") +
                             Grace("D") + Grace("E") +
-                            Note("C", 12, "half", Triplet("<tuplet type=\"start\"/>")) +
-                            Note("E", 6, "quarter", "<notations><slur type=\"start\"/></notations>") +
-                            Note("G", 6, "quarter", "<tie type=\"start\"/>");
-  const std::string second = Note("G", 6, "quarter", "<tie type=\"stop\"/>") + Grace("A") +
-                             Note("A", 2, "eighth", Triplet("<tuplet type=\"start\"/>")) +
-                             Note("B", 2, "eighth", "<time-modification><actual-notes>3</actual-notes>"
+                            LayoutNote("C", 12, "half", LayoutTriplet("<tuplet type=\"start\"/>")) +
+                            LayoutNote("E", 6, "quarter", "<notations><slur type=\"start\"/></notations>") +
+                            LayoutNote("G", 6, "quarter", "<tie type=\"start\"/>");
+  const std::string second = LayoutNote("G", 6, "quarter", "<tie type=\"stop\"/>") + Grace("A") +
+                             LayoutNote("A", 2, "eighth", LayoutTriplet("<tuplet type=\"start\"/>")) +
+                             LayoutNote("B", 2, "eighth", "<time-modification><actual-notes>3</actual-notes>"
                                                     "<normal-notes>2</normal-notes></time-modification>") +
-                             Note("C", 2, "eighth", Triplet("<tuplet type=\"stop\"/>", "<slur type=\"stop\"/>")) +
-                             Note("D", 12, "half");
+                             LayoutNote("C", 2, "eighth", LayoutTriplet("<tuplet type=\"stop\"/>", "<slur type=\"stop\"/>")) +
+                             LayoutNote("D", 12, "half");
   for (const std::string& file : {OnePart({first, second}), RichMusicXml()}) {
     XmlImportDocument d;
     ASSERT_EQ(d.Import(file), 1);
@@ -184,13 +184,13 @@ TEST(MusicXmlLayout, TheImportedScoreOpensAsImported) {
     std::string file;
   };
   const Case cases[] = {
-      {"a tie inside a bar", OnePart({std::string(kFourFour) + Note("D", 4, "quarter", "<tie type=\"start\"/>") +
-                                      Grace("E") + Note("D", 4, "quarter", "<tie type=\"stop\"/>") +
-                                      Note("F", 8, "half")})},
-      {"a tie over the barline", OnePart({std::string(kFourFour) + Note("C", 8, "half") +
-                                              Note("G", 8, "half", "<tie type=\"start\"/>"),
-                                          Note("G", 16, "whole", "<tie type=\"stop\"/>")})},
-      {"a head on the staff below", OnePart({twoStaves + Note("C", 4, "quarter") + lowerHead + Note("E", 4, "quarter")})},
+      {"a tie inside a bar", OnePart({std::string(kFourFour) + LayoutNote("D", 4, "quarter", "<tie type=\"start\"/>") +
+                                      Grace("E") + LayoutNote("D", 4, "quarter", "<tie type=\"stop\"/>") +
+                                      LayoutNote("F", 8, "half")})},
+      {"a tie over the barline", OnePart({std::string(kFourFour) + LayoutNote("C", 8, "half") +
+                                              LayoutNote("G", 8, "half", "<tie type=\"start\"/>"),
+                                          LayoutNote("G", 16, "whole", "<tie type=\"stop\"/>")})},
+      {"a head on the staff below", OnePart({twoStaves + LayoutNote("C", 4, "quarter") + lowerHead + LayoutNote("E", 4, "quarter")})},
       {"the rich sample", RichMusicXml()},
       {"a pedal on a staff the part gains", gainedStaves},
       {"a pedal's visitor before a rest at its instant", restAfterVisitor},

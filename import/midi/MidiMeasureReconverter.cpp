@@ -1,0 +1,288 @@
+#include "import/midi/MidiMeasureReconverter.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "import/midi/MidiMeasureWriter.h"
+#include "midi/Midi.h"
+#include "midi/MidiBuilder.h"
+#include "midi/MidiDurationEvent.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiMetaEvents.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTempo.h"
+#include "midi/MidiTrack.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "notation/TieChunkData.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/TagCast.h"
+
+namespace {
+
+// One edited MIDI measure, the score measure it is written into, and that
+// measure as it was (in the copy of its part).
+struct TReconvertPair {
+  CMidiMeasure* midi = nullptr;
+  CMeasure* score = nullptr;
+  const CMeasure* old = nullptr;
+  bool wasVisible = true;
+};
+
+CMidiNote* ReconvertNoteOn(CMidiTrackEvent* event) {
+  return event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr;
+}
+
+bool IsReconverted(const std::vector<CMidiMeasure*>& measures, const CMidiMeasure* measure) {
+  return std::find(measures.begin(), measures.end(), measure) != measures.end();
+}
+
+// The measure of the copy that has the ids of the score measure.
+const CMeasure* FindOldMeasure(const CPart& copy, const CMeasure& measure) {
+  const CSystem* column = measure.GetSystem() ? copy.FindSystemById(measure.GetSystem()->GetId()) : nullptr;
+  return column ? column->FindMeasureById(measure.GetId()) : nullptr;
+}
+
+// The chord of the id in a voice slot of the measure's columns.
+const CStemChunk* FindOldChord(const CMeasure& measure, uint32_t id) {
+  std::vector<CVerticalEventChunk*> columns;
+  measure.CollectColumns(columns);
+  for (const CVerticalEventChunk* column : columns) {
+    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      const CDurationChunk* chunk = column->GetVoiceChunk(slot);
+      if (chunk && chunk->GetId() == id) return DynCast<CStemChunk>(chunk);
+    }
+  }
+  return nullptr;
+}
+
+// The last head of the tie chain that starts at the head.
+CNoteChunk* LastTiedHead(CNoteChunk* head) {
+  for (int guard = 0; head && guard < 100000; ++guard) {
+    const CTieChunkData* tie = head->GetTie(CNoteBaseChunk::kTieOut);
+    CNoteChunk* next = tie ? tie->GetSecondNote() : nullptr;
+    if (!next || next == head) break;
+    head = next;
+  }
+  return head;
+}
+
+// Every piece written for the note takes the old chord's stem, marks and
+// fermata, and the old head's shape; the new heads keep the note's velocity.
+void CopyNoteAttributes(CEditTransaction& transaction, const CMidiNote& note, const TOldNotation& old,
+                        CNoteChunk* first) {
+  CEditLevel level(transaction, 0);
+  for (CNoteChunk* head = first; head;) {
+    if (CStemChunk* chord = head->GetStem(); chord && old.chord) {
+      if (chord->GetStoredStemLength() != old.chord->GetStoredStemLength()) {
+        chord->ChangeStemLength(transaction, old.chord->GetStoredStemLength());
+      }
+      if (!(chord->GetArticulations() == old.chord->GetArticulations())) {
+        chord->ChangeArticulations(transaction, old.chord->GetArticulations());
+      }
+      if (chord->GetFermata() != old.chord->GetFermata()) chord->ChangeFermata(transaction, old.chord->GetFermata());
+    }
+    if (const auto* oldHead = DynCast<CNoteChunk>(old.head); oldHead && oldHead->GetHeadShape() != head->GetHeadShape()) {
+      head->ChangeParam4(transaction, oldHead->GetHeadShape());
+    }
+    head->SetVelocity(note.GetVelocity());
+    const CTieChunkData* tie = head->GetTie(CNoteBaseChunk::kTieOut);
+    CNoteChunk* next = tie ? tie->GetSecondNote() : nullptr;
+    head = next != head ? next : nullptr;
+  }
+}
+
+// The earlier note's last head (written now, or of the notation left as it
+// was) is tied to the later note's first head.
+void TieReconvertedPairs(CEditTransaction& transaction, const TMidiTiePairs& pairs, const CMidiMeasureWriter& writer) {
+  for (const auto& [earlier, later] : pairs) {
+    CNoteChunk* from = writer.PiecesOf(*earlier).last;
+    if (!from) from = LastTiedHead(DynCast<CNoteChunk>(earlier->GetScoreNote()));
+    CNoteChunk* to = writer.PiecesOf(*later).first;
+    if (!to) to = DynCast<CNoteChunk>(later->GetScoreNote());
+    if (!from || !to || from == to || from->GetTie(CNoteBaseChunk::kTieOut)) continue;
+    (void)from->TieToDefault(transaction, to, false);  // the tie itself is not needed here
+  }
+}
+
+// The MIDI measure's events go, but for the track's end and the root's
+// tempo, which their owners keep; the measure is then built again.
+void DeleteReconvertedEvents(CMidiMeasure& measure) {
+  const CMidi* root = measure.GetTrack() && measure.GetTrack()->GetPart() ? measure.GetTrack()->GetPart()->GetMidi()
+                                                                            : nullptr;
+  // A note takes its end along, wherever that lies: the list is read again
+  // after each delete.
+  auto kept = [&](const CMidiTrackEvent* event) {
+    return dynamic_cast<const CMidiMetaEOT*>(event) || dynamic_cast<const CMidiDurationEndEvent*>(event) ||
+           (root && root->GetTempoEvent() == event);
+  };
+  for (;;) {
+    const std::vector<CMidiTrackEvent*>& events = measure.GetEvents();
+    const auto found = std::find_if_not(events.begin(), events.end(), kept);
+    if (found == events.end()) break;
+    CMidiTrackEvent* event = *found;
+    if (auto* note = ReconvertNoteOn(event)) {
+      if (CMidiNote* prev = note->GetPrevTied()) prev->SetNextTied(nullptr);
+      if (CMidiNote* next = note->GetNextTied()) next->SetPrevTied(nullptr);
+    }
+    if (!event->DetachFromMeasure(&measure, true)) delete event;
+  }
+}
+
+}  // namespace
+
+void LinkNotesToScoreChords(const CMidiMeasure& midiMeasure, const CMeasure& oldCopy, TOldNotationLinks& links) {
+  for (CMidiTrackEvent* event : midiMeasure.GetEvents()) {
+    CMidiNote* note = ReconvertNoteOn(event);
+    const CNoteBaseChunk* head = note ? note->GetScoreNote() : nullptr;
+    const CStemChunk* chord = head ? head->GetStem() : nullptr;
+    if (!chord) continue;
+    TOldNotation old;
+    old.chord = FindOldChord(oldCopy, chord->GetId());
+    if (!old.chord) continue;
+    for (const CNoteChunk* candidate : old.chord->GetHeads()) {
+      if (candidate->GetId() == head->GetId()) old.head = candidate;
+    }
+    links[note] = old;
+    // The note is written in the voice of the chord it was.
+    note->SetVoice(chord->GetVoice());
+  }
+}
+
+void CollectTiePairs(const CMidiMeasure& measure, const std::vector<CMidiMeasure*>& rewritten, TMidiTiePairs& pairs) {
+  for (CMidiTrackEvent* event : measure.GetEvents()) {
+    CMidiNote* note = ReconvertNoteOn(event);
+    if (!note) continue;
+    CMidiNote* next = note->GetNextTied();
+    if (next && next->GetPrevTied() == note && !IsReconverted(rewritten, next->GetMeasure())) {
+      pairs.emplace_back(note, next);
+    }
+    CMidiNote* prev = note->GetPrevTied();
+    if (prev && prev->GetNextTied() == note && !IsReconverted(rewritten, prev->GetMeasure())) {
+      pairs.emplace_back(prev, note);
+    }
+  }
+}
+
+void AddTieChainMeasures(CMidiTrackEvent& event, std::vector<CMidiMeasure*>& measures) {
+  auto before = [](const CMidiMeasure* a, const CMidiMeasure* b) {
+    const int barA = a->GetSystem() ? a->GetSystem()->GetIndex() : -1;
+    const int barB = b->GetSystem() ? b->GetSystem()->GetIndex() : -1;
+    if (barA != barB) return barA < barB;
+    const int trackA = a->GetTrack() ? a->GetTrack()->GetIndex() : -1;
+    const int trackB = b->GetTrack() ? b->GetTrack()->GetIndex() : -1;
+    return trackA > trackB;
+  };
+  std::erase(measures, nullptr);
+  std::stable_sort(measures.begin(), measures.end(), before);
+  auto* note = dynamic_cast<CMidiNote*>(&event);
+  if (!note) return;
+  for (CMidiNote* piece = note->GetFirstTied(); piece; piece = piece->GetNextTied()) {
+    CMidiMeasure* measure = piece->GetMeasure();
+    if (!measure || IsReconverted(measures, measure)) continue;
+    measures.insert(std::upper_bound(measures.begin(), measures.end(), measure, before), measure);
+  }
+}
+
+void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransaction& transaction) {
+  if (measures.empty()) return;
+  CEditLevel level(transaction, 0);
+  std::vector<TReconvertPair> pairs;
+  for (CMidiMeasure* measure : measures) {
+    CMeasure* score = measure ? measure->GetScoreMeasure() : nullptr;
+    if (score && score->GetStaff() && score->GetStaff()->GetPart()) pairs.push_back({measure, score, nullptr, true});
+  }
+  if (pairs.empty()) return;
+  CMidiTrack* firstTrack = pairs.front().midi->GetTrack();
+  CMidi* root = firstTrack && firstTrack->GetPart() ? firstTrack->GetPart()->GetMidi() : nullptr;
+
+  // The old notation stays readable in a copy of each part concerned, whose
+  // objects keep their ids.
+  CScore scratch;
+  std::map<const CPart*, std::unique_ptr<CPart>> copies;
+  for (TReconvertPair& pair : pairs) {
+    const CPart* part = pair.score->GetStaff()->GetPart();
+    auto& copy = copies[part];
+    if (!copy) copy = part->Clone(&scratch);
+    if (copy) pair.old = FindOldMeasure(*copy, *pair.score);
+    pair.wasVisible = pair.score->IsVisible();
+  }
+
+  std::vector<CMidiMeasure*> rewritten;
+  for (const TReconvertPair& pair : pairs) rewritten.push_back(pair.midi);
+  CMidiMeasureWriter writer(transaction, CMidiMeasureWriter::TFlags{false, false, false}, 0);
+  writer.KeepPieces(true);
+  TOldNotationLinks links;
+  TMidiTiePairs ties;
+  {
+    // The new notation makes no MIDI events on the way: the measures are
+    // built again from it at the end.
+    CTwinSyncOff sync(root);
+    for (const TReconvertPair& pair : pairs) {
+      if (pair.old) LinkNotesToScoreChords(*pair.midi, *pair.old, links);
+      // Unlinked, the events outlive the old notation that goes now.
+      for (CMidiTrackEvent* event : pair.midi->GetEvents()) event->SetScoreObject(nullptr);
+      pair.midi->SetScoreObject(nullptr);
+      for (CMidiTrackEvent* event : pair.midi->GetEvents()) {
+        CMidiNote* note = ReconvertNoteOn(event);
+        if (note && note->GetVoice() < 0) note->SetVoice(0);
+      }
+      pair.midi->ComputeVoicesUsed();
+    }
+    for (const TReconvertPair& pair : pairs) pair.score->DeleteColumns(transaction);
+    for (const TReconvertPair& pair : pairs) {
+      (void)writer.ConvertMeasure(*pair.midi, *pair.score);  // both measures are there
+      // An emptied measure stays shown as it was.
+      if (pair.wasVisible && !pair.score->IsVisible()) pair.score->SetVisible(transaction, true);
+      for (CMidiTrackEvent* event : pair.midi->GetEvents()) {
+        const CMidiNote* note = ReconvertNoteOn(event);
+        const auto old = note ? links.find(note) : links.end();
+        if (old != links.end()) CopyNoteAttributes(transaction, *note, old->second, writer.PiecesOf(*note).first);
+      }
+    }
+    for (const TReconvertPair& pair : pairs) CollectTiePairs(*pair.midi, rewritten, ties);
+    for (const TReconvertPair& pair : pairs) {
+      if (!pair.old) continue;
+      pair.score->AlignColumnsTo(transaction, *pair.old);
+      pair.score->CopyBeaming(transaction, *pair.old);
+    }
+    for (const TReconvertPair& pair : pairs) pair.midi->SetScoreObject(pair.score);
+    TieReconvertedPairs(transaction, ties, writer);
+    for (const TReconvertPair& pair : pairs) DeleteReconvertedEvents(*pair.midi);
+    if (firstTrack) firstTrack->SetEndTickFromBars();
+  }
+  for (const TReconvertPair& pair : pairs) (void)BuildMeasure(pair.score, pair.midi);  // always true
+  // The spans of the staves rewritten find their new notes.
+  std::vector<CStaff*> staves;
+  for (const TReconvertPair& pair : pairs) {
+    if (std::find(staves.begin(), staves.end(), pair.score->GetStaff()) == staves.end()) {
+      staves.push_back(pair.score->GetStaff());
+    }
+  }
+  for (CStaff* staff : staves) staff->FixSpanLinks();
+}
+
+void ReconvertTrack(CMidiTrack& track, CEditTransaction& transaction) {
+  if (!track.GetScoreStaff()) return;
+  std::vector<CMidiMeasure*> measures;
+  for (CMidiMeasure* measure = track.GetFirstMeasure(); measure; measure = measure->GetNext()) {
+    measures.push_back(measure);
+  }
+  ReconvertMeasures(measures, transaction);
+}
+
+void ReconvertPart(CMidiPart& part, CEditTransaction& transaction) {
+  for (int i = 0; i < part.GetTrackCount(false); ++i) {
+    if (CMidiTrack* track = part.GetTrack(i)) ReconvertTrack(*track, transaction);
+  }
+}
