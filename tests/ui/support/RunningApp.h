@@ -102,6 +102,8 @@ class RunningAppTest : public ::testing::Test {
     SetEnv("XDG_DOCUMENTS_DIR", Folder("docs"));
     SetEnv("TMPDIR", Folder("tmp"));
     SetEnv("XDG_STATE_HOME", Folder("state"));
+    // Where the running program listens for later starts: this test's own.
+    SetEnv("XDG_RUNTIME_DIR", Folder("run"));
     for (const char* part : {"fonts", "menus", "samples", "cursors", "rcdata", "bitmaps"}) ProvideResource(part);
     // The quick reference question is asked only where a test wants it.
     PresetSettingBool(kQuickReferenceSetting, false);
