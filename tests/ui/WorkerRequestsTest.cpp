@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include "app/progress/ProgressTask.h"
 #include "app/progress/WorkerRequests.h"
 #include "app/ui/WorkerRequestBridge.h"
 #include "platform/strings/StringTable.h"
@@ -55,6 +56,16 @@ TEST_F(WorkerRequestsTest, TwoWorkersAskingAtOnceEachGetTheirOwnAnswer) {
   EXPECT_EQ(secondAnswer, firstWentFirst ? 2 : 1);
   EXPECT_EQ(m_dialogs.shown[firstWentFirst ? 0 : 1].title, "One");
   EXPECT_EQ(m_dialogs.shown[firstWentFirst ? 1 : 0].title, "Two");
+}
+
+TEST_F(WorkerRequestsTest, AJobAsksOverItsProgressWindowAndGetsTheAnswer) {
+  ASSERT_TRUE(Start(""));
+  m_dialogs.answers = {wxID_CANCEL};
+  CProgressTask job([](CProgressTask&, void*) { return WorkerMessageBox("Recognition failed for page 1", "WARNING"); },
+                    nullptr, 0);
+  EXPECT_EQ(job.Run(), 2);
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].title, "WARNING");
 }
 
 TEST_F(WorkerRequestsTest, BoxesByIdsKeepTheTextOfTheBoxBefore) {

@@ -24,6 +24,7 @@
 #include "app/application/Varentolio4App.h"
 #include "app/ui/CheckedMessageBox.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ProgressWindow.h"
 #include "app/ui/VarentolioApp.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
@@ -47,6 +48,9 @@ class CDialogRecorder : public wxModalDialogHook {
 
  protected:
   int Enter(wxDialog* dialog) override {
+    // A long job's progress window runs as it does for the user: it ends
+    // when its job has.
+    if (dynamic_cast<CProgressWindow*>(dialog)) return wxID_NONE;
     TShownDialog record{dialog->GetTitle().utf8_string(), {}, {}};
     if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) record.message = box->GetMessage().utf8_string();
     // The hook runs before the box's controls exist: the check box is
