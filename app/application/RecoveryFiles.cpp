@@ -106,7 +106,7 @@ void ClaimRecoveryFile(const std::string& path, bool claimed) {
   }
 }
 
-bool HasRecoveryFile() { return !FindRecoveryFile().empty(); }
+bool RecoveryFileExists() { return !FindRecoveryFile().empty(); }
 
 void OfferRecovery(const TRecoveryHandler& handler) {
   const std::string path = FindRecoveryFile();
@@ -120,7 +120,7 @@ void OfferRecovery(const TRecoveryHandler& handler) {
     const ERecoveryOpen opened = handler.open ? handler.open(path) : ERecoveryOpen::kNotOpened;
     // Removing the file would lose the only copy of the work.
     if (opened == ERecoveryOpen::kNotKept) return;
-    if (opened == ERecoveryOpen::kNotOpened) PostRecoveryOffer();
+    if (opened == ERecoveryOpen::kNotOpened) OfferNextRecovery();
   }
   if (IsPlainFile(path)) {
     std::error_code ec;
@@ -134,6 +134,6 @@ CProgramHook<RecoveryOfferPoster>& RecoveryOfferPosterHook() {
   return poster;
 }
 
-void PostRecoveryOffer() {
+void OfferNextRecovery() {
   if (RecoveryOfferPoster poster = RecoveryOfferPosterHook().Get()) poster();
 }

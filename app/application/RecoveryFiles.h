@@ -27,7 +27,7 @@ void ClaimRecoveryFile(const std::string& path, bool claimed);
 // claimed. Empty when there is none.
 std::string FindRecoveryFile();
 // True when the autosave folder holds a recovery file. Changes nothing.
-bool HasRecoveryFile();
+bool RecoveryFileExists();
 
 // How opening a recovery file went.
 enum class ERecoveryOpen {
@@ -56,7 +56,7 @@ struct TRecoveryHandler {
 void OfferRecovery(const TRecoveryHandler& handler);
 // Asks the application to make the recovery offer when it next handles its
 // events (a program message to its main window); nothing without a poster.
-void PostRecoveryOffer();
+void OfferNextRecovery();
 // Installed by the application: posts the offer's message.
 using RecoveryOfferPoster = std::function<void()>;
 CProgramHook<RecoveryOfferPoster>& RecoveryOfferPosterHook();

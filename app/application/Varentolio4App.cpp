@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/progress/WorkerRequests.h"
 #include "app/settings/AppSettings.h"
 
 namespace {
@@ -34,4 +35,8 @@ void CVarentolio4App::SetPdfPrinterPresent(EPdfPrinter printer, bool present) {
 
 bool CVarentolio4App::IsPdfPrinterPresent(EPdfPrinter printer) const {
   return printer > kPdfNone && printer <= kPdfCreator && m_pdfPrinters[printer] != 0;
+}
+
+int CVarentolio4App::AskFromWorker(const std::string& text, const std::string& caption) {
+  return WorkerMessageBox(text, caption);
 }

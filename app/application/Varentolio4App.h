@@ -67,6 +67,10 @@ class CVarentolio4App : public IPropertiesOwner {
   static std::string GetSampleImagesFolder();
   // Counts this start in setting 146; answers the new count.
   int32_t CountLaunch();
+  // An OK/Cancel box asked by a worker thread, shown on the user-interface
+  // thread while the worker waits: 1 OK, 2 Cancel; 0 at once without a
+  // main window.
+  static int AskFromWorker(const std::string& text, const std::string& caption);
 
  private:
   std::array<uint8_t, 4> m_pdfPrinters{};

@@ -5,6 +5,16 @@ CProgramHook<CProgressDlg::ModalRunner>& CProgressDlg::ModalRunnerHook() {
   return runner;
 }
 
+CProgramHook<CProgressDlg::Clock>& CProgressDlg::ClockHook() {
+  static CProgramHook<Clock> clock;
+  return clock;
+}
+
+std::chrono::steady_clock::time_point CProgressDlg::Now() {
+  const Clock clock = ClockHook().Get();
+  return clock ? clock() : std::chrono::steady_clock::now();
+}
+
 std::string CProgressDlg::GetStatusText() const {
   std::lock_guard lock(m_mutex);
   return m_status;
@@ -17,12 +27,12 @@ void CProgressDlg::SetStatus(std::string text) {
 
 void CProgressDlg::RestartClock() {
   std::lock_guard lock(m_mutex);
-  m_clockStart = std::chrono::steady_clock::now();
+  m_clockStart = Now();
 }
 
 double CProgressDlg::GetElapsedSeconds() const {
   std::lock_guard lock(m_mutex);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_clockStart).count();
+  return std::chrono::duration<double>(Now() - m_clockStart).count();
 }
 
 void CProgressDlg::SetDone() {

@@ -30,6 +30,11 @@ class CProgressDlg {
   // phase starts it again.
   void RestartClock();
   double GetElapsedSeconds() const;
+  // The clock the elapsed time is read from: the steady clock, unless a test
+  // steps one of its own.
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  static CProgramHook<Clock>& ClockHook();
+  static std::chrono::steady_clock::time_point Now();
 
   // What runs while a job works on its worker thread: the user interface
   // installs its modal progress window; without one, the caller waits.
@@ -55,5 +60,5 @@ class CProgressDlg {
   mutable std::mutex m_mutex;
   std::condition_variable m_doneSignal;
   std::string m_status;
-  std::chrono::steady_clock::time_point m_clockStart = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point m_clockStart = Now();
 };

@@ -9,6 +9,7 @@
 #include <wx/docmdi.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -91,6 +92,17 @@ class CMainFrame : public wxDocMDIParentFrame {
   // transport and the undo list; parts left null keep the ones in use.
   void SetServices(TMainFrameServices services);
   CPaletteBar& GetPaletteBar() { return m_palettes; }
+
+  // What reaches the window from outside its thread, handled on it: a
+  // second start's command line (the window comes to the front; "-r" and
+  // "-s" start their commands, anything else is opened), the dialogs and
+  // OK/Cancel boxes that workers ask for (1 OK, 2 Cancel or closed; an id
+  // of 0 keeps the text of the box before), and the recovery offer.
+  void OnOpenFromInstance(const std::string& commandLine);
+  int OnRunWorkerDialog(const std::function<int(wxWindow*)>& dialog);
+  int OnWorkerMessageBoxIds(long textId, long captionId);
+  int OnWorkerMessageBoxText(const std::string& text, const std::string& caption);
+  void OnOfferRecovery();
 
   void OnResetPalettes(wxCommandEvent& event);
   void OnResetToolsAndPalettes(wxCommandEvent& event);

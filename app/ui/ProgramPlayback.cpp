@@ -1,7 +1,9 @@
 #include "app/ui/ProgramPlayback.h"
 
+#include <wx/app.h>
 #include <wx/timer.h>
 
+#include "app/ui/MessageFilters.h"
 #include "midi/ports/MidiPlaybackEngine.h"
 #include "platform/ui/MessageBox.h"
 #include "playback/MidiPlaybackWindow.h"
@@ -16,11 +18,14 @@ namespace {
 // what the feeder put ahead of the clock.
 constexpr int kPumpMs = 10;
 
+// Its ticks are timer events, which the program's filters keep from
+// starting idle processing again.
 class CNoticePump : public wxTimer {
  public:
-  explicit CNoticePump(CPlaybackEngine& engine) : m_engine(engine) {}
-  void Notify() override {
-    if (CMidiPlaybackWindow* window = m_engine.GetWindow(false)) (void)window->PumpMessages();  // the count is not needed
+  explicit CNoticePump(CPlaybackEngine& engine) : m_engine(engine) {
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (CMidiPlaybackWindow* window = m_engine.GetWindow(false)) (void)window->PumpMessages();  // the count is not needed
+    });
   }
 
  private:
@@ -41,6 +46,7 @@ CProgramPlayback::~CProgramPlayback() {
   if (m_pump) m_pump->Stop();
   CTimerLibraryBinding& library = GetTimerLibraryBinding();
   if (CMidiPlaybackWindow* window = m_engine->GetWindow(false)) {
+    ForwardLibraryNotices(*window->GetTimerWindow(), nullptr);
     window->Stop();
     (void)window->StopEcho();  // echo that never started stops as well
   }
@@ -62,6 +68,8 @@ bool CProgramPlayback::CreatePlaybackWindow() {
   // window instead.
   const bool bound = library.IsLoaded() ? library.RegisterTimerLibraryCallbacks(window->GetTimerWindow()) == 1
                                         : window->LoadTimerLibrary();
+  // The notices reach the window through the program's filters.
+  ForwardLibraryNotices(*window->GetTimerWindow(), wxTheApp);
   m_pump = std::make_unique<CNoticePump>(*m_engine);
   (void)m_pump->Start(kPumpMs);  // a timer that cannot start leaves notices for the next one
   return bound;

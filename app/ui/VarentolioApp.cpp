@@ -14,9 +14,12 @@
 #include "app/ui/CursorLibrary.h"
 #include "app/ui/DocTemplates.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MessageFilters.h"
 #include "app/ui/ProgramPlayback.h"
+#include "app/ui/ProgressWindow.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/Splash.h"
+#include "app/ui/WorkerRequestBridge.h"
 #include "display/ui/Varentolio4View.h"
 #include "images/scan/TwainPresence.h"
 #include "images/ui/ImageDoc.h"
@@ -24,12 +27,14 @@
 #include "instruments/templates/NamesIni.h"
 #include "midiui/ui/MidiOverView.h"
 #include "platform/gfx/GfxFont.h"
+#include "platform/instance/InstanceChannel.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxClipboard.h"
 #include "platform/ui/ProgramMessages.h"
+#include "playback/MidiKeyboardMap.h"
 #include "recognition/classifiers/EngineConfig.h"
 
 namespace {
@@ -95,7 +100,12 @@ CVarentolioApp::~CVarentolioApp() = default;
 bool CVarentolioApp::OnInit() {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
-  if (InitInstance(JoinCommandLine(args))) return true;
+  const std::string commandLine = JoinCommandLine(args);
+  if (HandOverCommandLine(GetInstanceFolder(), commandLine) == EHandOver::kHandedOver) {
+    m_handedOver = true;
+    return true;
+  }
+  if (InitInstance(commandLine)) return true;
   // The toolkit calls no OnExit after a failed start.
   ExitInstance();
   return false;
@@ -111,6 +121,8 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler());
   // The toolkit's text layout shares the font configuration to the end.
   KeepFontConfigurationAtExit();
+  m_filters = std::make_unique<CMessageFilters>();
+  InstallProgressWindow();
   SetProgramClipboard(&ProgramClipboard());
   g_strProgramFolder = WithoutTrailingSlash(GetProgramFolder());
   const CSplashAtStartup splash;
@@ -133,15 +145,19 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   m_mainFrame = new CMainFrame(m_docManager, GetProgramFilePath("resources/menus/main.menu"), m_registry.get());
   // Closed by the user, the window is gone before the application exits.
   m_mainFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-    if (event.GetEventObject() == m_mainFrame) m_mainFrame = nullptr;
+    if (event.GetEventObject() == m_mainFrame) {
+      m_mainFrame = nullptr;
+      StopWindowRequests();
+    }
     event.Skip();
   });
   SetTopWindow(m_mainFrame);
   if (m_mainFrame->OnCreate() != 0) return false;
   StartRecoveryOffers();
+  StartWindowRequests();
   StartPlaybackServices();
 
-  m_plan = PlanStart(commandLine, HasRecoveryFile(), m_app->GetPropBool(kShowTaskWindowOption));
+  m_plan = PlanStart(commandLine, RecoveryFileExists(), m_app->GetPropBool(kShowTaskWindowOption));
   if (!m_plan.fileToOpen.empty() && !OpenDocumentFile(m_plan.fileToOpen)) return false;
   m_mainFrame->Show(true);
   m_mainFrame->DragAcceptFiles(true);
@@ -190,6 +206,7 @@ void CVarentolioApp::PostStartActions() {
 int CVarentolioApp::ExitInstance() {
   SetProgramClipboard(nullptr);
   StopRecoveryOffers();
+  StopWindowRequests();
   if (m_docManager) (void)m_docManager->Clear(true);  // forced: every document closes
   if (m_mainFrame) {
     m_mainFrame->Destroy();
@@ -208,5 +225,10 @@ int CVarentolioApp::ExitInstance() {
   if (g_pApp == m_app.get()) g_pApp = nullptr;
   m_app.reset();
   m_registry.reset();
+  m_workerRequests.reset();
+  m_instanceServer.reset();
+  DeleteMidiKeyboardMap();
+  RemoveProgressWindow();
+  m_filters.reset();
   return 0;
 }

@@ -14,12 +14,15 @@
 #include "app/application/StartupPlan.h"
 
 class CCursorLibrary;
+class CInstanceServer;
 class CMainFrame;
+class CMessageFilters;
 class CMultiExtDocTemplate;
 class CProgramPlayback;
 class CRegistryFile;
 class CVarentolio4App;
 class CVarentolioMultiDocTemplate;
+class CWorkerRequestBridge;
 class wxDocManager;
 class wxDocument;
 
@@ -28,8 +31,17 @@ class CVarentolioApp : public wxApp {
   CVarentolioApp();
   ~CVarentolioApp() override;
 
+  // A start while the program runs already hands its command line to the
+  // running one and ends with 0.
   bool OnInit() override;
+  int OnRun() override;
   int OnExit() override;
+  // Idle processing runs unless nothing but timer ticks and library notices
+  // came since it last ran.
+  bool ProcessIdle() override;
+  // After the toolkit's idle processing, the plug-in editors' idle time;
+  // true when more is wanted.
+  bool OnIdle(bool more);
 
   // The start-up sequence with the given command line; false ends the
   // program before the main loop (what was made is taken down again by
@@ -50,6 +62,11 @@ class CVarentolioApp : public wxApp {
   const CCursorLibrary* GetCursors() const { return m_cursors.get(); }
   wxDocManager* GetDocManager() const { return m_docManager; }
   CMainFrame* GetMainFrame() const { return m_mainFrame; }
+  // What workers ask of the user goes through it while the main window exists.
+  CWorkerRequestBridge* GetWorkerRequestBridge() const { return m_workerRequests.get(); }
+  CMessageFilters* GetMessageFilters() const { return m_filters.get(); }
+  // The recovery offer of the first recovery file left behind.
+  void OfferRecoveryFile();
   // The playback services while the program runs; null before and after.
   CProgramPlayback* GetPlayback() const { return m_playback.get(); }
   CVarentolioMultiDocTemplate* m_pZidTemplate = nullptr;
@@ -67,7 +84,9 @@ class CVarentolioApp : public wxApp {
   // to it from anywhere in the program.
   void StartRecoveryOffers();
   void StopRecoveryOffers();
-  void OfferRecoveryFile();
+  // The requests of workers and of later starts reach the main window.
+  void StartWindowRequests();
+  void StopWindowRequests();
   // The recovery file opened as an untitled, modified score that keeps
   // itself in a recovery file of its own.
   ERecoveryOpen OpenRecoveryFile(const std::string& path);
@@ -78,6 +97,10 @@ class CVarentolioApp : public wxApp {
   std::unique_ptr<CVarentolio4App> m_app;
   std::unique_ptr<CCursorLibrary> m_cursors;
   std::unique_ptr<CProgramPlayback> m_playback;
+  std::unique_ptr<CMessageFilters> m_filters;
+  std::unique_ptr<CWorkerRequestBridge> m_workerRequests;
+  std::unique_ptr<CInstanceServer> m_instanceServer;
+  bool m_handedOver = false;
   wxDocManager* m_docManager = nullptr;
   CMainFrame* m_mainFrame = nullptr;
   TStartPlan m_plan;

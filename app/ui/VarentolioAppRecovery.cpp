@@ -13,7 +13,7 @@
 
 void CVarentolioApp::StartRecoveryOffers() {
   m_mainFrame->Bind(
-      EVT_PROGRAM_MESSAGE, [this](wxCommandEvent&) { OfferRecoveryFile(); }, static_cast<int>(kMsgOfferRecovery));
+      EVT_PROGRAM_MESSAGE, [this](wxCommandEvent&) { m_mainFrame->OnOfferRecovery(); }, static_cast<int>(kMsgOfferRecovery));
   // The poster it replaces is not needed again.
   (void)RecoveryOfferPosterHook().Exchange([this] {
     if (m_mainFrame) PostProgramMessage(m_mainFrame, static_cast<int>(kMsgOfferRecovery));
@@ -43,6 +43,6 @@ ERecoveryOpen CVarentolioApp::OpenRecoveryFile(const std::string& path) {
   auto* autosave = dynamic_cast<CAutosave*>(document->GetDoc().GetAutosave());
   if (!autosave || !autosave->Save()) return ERecoveryOpen::kNotKept;
   // The files still left are offered one after the other.
-  PostRecoveryOffer();
+  OfferNextRecovery();
   return ERecoveryOpen::kKept;
 }

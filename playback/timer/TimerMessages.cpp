@@ -1,9 +1,20 @@
 #include "playback/timer/TimerMessages.h"
 
+void CTimerMessageQueue::SetForwarder(Forwarder forwarder) {
+  std::lock_guard lock(m_mutex);
+  m_forwarder = std::move(forwarder);
+}
+
 void CTimerMessageQueue::Post(uint32_t message, uint32_t wParam, int32_t lParam) {
+  Forwarder forwarder;
   {
     std::lock_guard lock(m_mutex);
-    m_messages.push_back({message, wParam, lParam});
+    if (m_forwarder) forwarder = m_forwarder;
+    else m_messages.push_back({message, wParam, lParam});
+  }
+  if (forwarder) {
+    forwarder({message, wParam, lParam});
+    return;
   }
   m_posted.notify_all();
 }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct TTimerMessage {
 
 class CTimerMessageQueue {
  public:
+  // Takes each notice as it is posted, on the poster's thread, in place of
+  // the queue (the application hands them to its event loop); null keeps
+  // them in the queue again.
+  using Forwarder = std::function<void(const TTimerMessage&)>;
+  void SetForwarder(Forwarder forwarder);
+
   void Post(uint32_t message, uint32_t wParam, int32_t lParam);
   // The oldest notice, without waiting; false when none waits.
   bool TryPop(TTimerMessage& out);
@@ -35,6 +42,7 @@ class CTimerMessageQueue {
   std::mutex m_mutex;
   std::condition_variable m_posted;
   std::deque<TTimerMessage> m_messages;
+  Forwarder m_forwarder;
 };
 
 // The playback window as the library knows it. The queue must outlive the

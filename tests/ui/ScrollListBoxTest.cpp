@@ -39,6 +39,9 @@ class CListParent : public wxFrame {
 class ScrollListBoxTest : public ::testing::Test {
  protected:
   ScrollListBoxTest() {
+    // The pointer that an earlier test left where the list comes would
+    // light the row under it.
+    wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
     m_parent = new CListParent();
     m_list = new CScrollListBox(m_parent, 77, wxPoint(10, 10), wxSize(420, 200));
     m_parent->Show();

@@ -156,7 +156,7 @@ TEST(LaunchCounter, CountsAndCongratulatesEveryThousand) {
 TEST(RecoveryFiles, OnlyPlainRecoveryFilesInAPrivateFolderCount) {
   ScratchUserFolders folders;
   const fs::path autosave = folders.Root() / "state" / "varentolio" / "Autosave";
-  EXPECT_FALSE(HasRecoveryFile());
+  EXPECT_FALSE(RecoveryFileExists());
   EXPECT_EQ(GetAutosaveFolder(), autosave.string() + "/");
   EXPECT_EQ((fs::status(autosave).permissions() & fs::perms::all), fs::perms::owner_all);
   // A folder opened up by someone is made private again.
@@ -169,16 +169,16 @@ TEST(RecoveryFiles, OnlyPlainRecoveryFilesInAPrivateFolderCount) {
   std::ofstream(autosave / "recover12.zid") << "x";
   std::ofstream(folders.Root() / "elsewhere.zid") << "x";
   fs::create_symlink(folders.Root() / "elsewhere.zid", autosave / "recover0002.zid");
-  EXPECT_FALSE(HasRecoveryFile());
+  EXPECT_FALSE(RecoveryFileExists());
   std::ofstream(autosave / RecoveryFileName(7)) << "x";
   EXPECT_EQ(RecoveryFileName(7), "recover0007.zid");
-  EXPECT_TRUE(HasRecoveryFile());
+  EXPECT_TRUE(RecoveryFileExists());
   EXPECT_EQ(FindRecoveryFile(), (autosave / "recover0007.zid").string());
   // A file that a document of this run keeps is its own.
   ClaimRecoveryFile(FindRecoveryFile(), true);
-  EXPECT_FALSE(HasRecoveryFile());
+  EXPECT_FALSE(RecoveryFileExists());
   ClaimRecoveryFile((autosave / "recover0007.zid").string(), false);
-  EXPECT_TRUE(HasRecoveryFile());
+  EXPECT_TRUE(RecoveryFileExists());
 }
 
 TEST(RecoveryFiles, ALinkInPlaceOfTheFolderIsRefused) {
@@ -188,7 +188,7 @@ TEST(RecoveryFiles, ALinkInPlaceOfTheFolderIsRefused) {
   std::ofstream(folders.Root() / "shared" / "recover0001.zid") << "x";
   fs::create_directory_symlink(folders.Root() / "shared", folders.Root() / "state" / "varentolio" / "Autosave");
   EXPECT_EQ(GetAutosaveFolder(), "");
-  EXPECT_FALSE(HasRecoveryFile());
+  EXPECT_FALSE(RecoveryFileExists());
 }
 
 namespace {

@@ -148,7 +148,7 @@ TEST(Autosave, ARecoveredDocumentKeepsItselfBeforeTheOldFileGoes) {
   AutosaveOptions options(1, 1, 0);
   std::string description;
   const std::string left = LeaveRecoveryFile(500, description);
-  ASSERT_TRUE(HasRecoveryFile());
+  ASSERT_TRUE(RecoveryFileExists());
   int asked = 0;
   int posted = 0;
   CHookInstaller poster(RecoveryOfferPosterHook(), [&posted] { ++posted; });
@@ -182,7 +182,7 @@ TEST(Autosave, ARecoveredDocumentKeepsItselfBeforeTheOldFileGoes) {
   ASSERT_TRUE(again.OnOpenDocument(keptAt));
   EXPECT_EQ(DescribeScore(*again.GetScore()), description);
   // That file is the open document's, never offered in this run.
-  EXPECT_FALSE(HasRecoveryFile());
+  EXPECT_FALSE(RecoveryFileExists());
 }
 
 TEST(Autosave, AnsweringNoDeletesTheFirstFileAndOffersNothingMore) {
@@ -223,7 +223,7 @@ TEST(Autosave, AFileThatDoesNotOpenHasTheNextOneOffered) {
   };
   OfferRecovery(handler);
   EXPECT_EQ(posted, 1);
-  EXPECT_FALSE(HasRecoveryFile());
+  EXPECT_FALSE(RecoveryFileExists());
   // A document that opened but could not keep itself leaves its file.
   const std::string kept = GetAutosaveFolder() + RecoveryFileName(4);
   std::ofstream(kept) << "work";

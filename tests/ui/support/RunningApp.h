@@ -24,6 +24,7 @@
 #include "app/application/Varentolio4App.h"
 #include "app/ui/CheckedMessageBox.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ProgressWindow.h"
 #include "app/ui/VarentolioApp.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
@@ -47,6 +48,9 @@ class CDialogRecorder : public wxModalDialogHook {
 
  protected:
   int Enter(wxDialog* dialog) override {
+    // A long job's progress window runs as it does for the user: it ends
+    // when its job has.
+    if (dynamic_cast<CProgressWindow*>(dialog)) return wxID_NONE;
     TShownDialog record{dialog->GetTitle().utf8_string(), {}, {}};
     if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) record.message = box->GetMessage().utf8_string();
     // The hook runs before the box's controls exist: the check box is
@@ -102,6 +106,8 @@ class RunningAppTest : public ::testing::Test {
     SetEnv("XDG_DOCUMENTS_DIR", Folder("docs"));
     SetEnv("TMPDIR", Folder("tmp"));
     SetEnv("XDG_STATE_HOME", Folder("state"));
+    // Where the running program listens for later starts: this test's own.
+    SetEnv("XDG_RUNTIME_DIR", Folder("run"));
     for (const char* part : {"fonts", "menus", "samples", "cursors", "rcdata", "bitmaps"}) ProvideResource(part);
     // The quick reference question is asked only where a test wants it.
     PresetSettingBool(kQuickReferenceSetting, false);

@@ -1,0 +1,89 @@
+#include "app/ui/MessageFilters.h"
+
+#include <wx/app.h>
+
+#include "midi/ports/MidiPlaybackEngine.h"
+#include "platform/ui/MessageBox.h"
+#include "playback/MidiKeyboardMap.h"
+#include "playback/MidiPlaybackWindow.h"
+#include "playback/PlaybackEngine.h"
+#include "playback/vst/NativeSoundsPlayer.h"
+
+wxDEFINE_EVENT(EVT_LIBRARY_NOTICE, CLibraryNoticeEvent);
+
+namespace {
+
+// The playback window, made when the program's engine has none yet; null
+// without an engine.
+CMidiPlaybackWindow* PlaybackWindowForNotices() {
+  auto* engine = dynamic_cast<CPlaybackEngine*>(GetMidiPlaybackEngine());
+  return engine ? engine->GetWindow(true) : nullptr;
+}
+
+// The key of a key event as the drum map knows keys: letters as capitals.
+uint32_t VirtualKeyOf(const wxKeyEvent& key) {
+  const int code = key.GetKeyCode();
+  if (code >= 'a' && code <= 'z') return static_cast<uint32_t>(code - 'a' + 'A');
+  return static_cast<uint32_t>(code);
+}
+
+}  // namespace
+
+CLibraryNoticeEvent::CLibraryNoticeEvent(const TTimerMessage& notice)
+    : wxEvent(wxID_ANY, EVT_LIBRARY_NOTICE), m_notice(notice) {}
+
+void ForwardLibraryNotices(CTimerMessageQueue& queue, wxEvtHandler* target) {
+  if (!target) {
+    queue.SetForwarder(nullptr);
+    return;
+  }
+  queue.SetForwarder([target](const TTimerMessage& notice) { target->QueueEvent(new CLibraryNoticeEvent(notice)); });
+}
+
+CMessageFilters::CMessageFilters() { wxEvtHandler::AddFilter(this); }
+
+CMessageFilters::~CMessageFilters() { wxEvtHandler::RemoveFilter(this); }
+
+CProgramHook<CMessageFilters::KeyFilter>& CMessageFilters::StepKeypadFilterHook() {
+  static CProgramHook<KeyFilter> filter;
+  return filter;
+}
+
+int CMessageFilters::FilterEvent(wxEvent& event) {
+  if (IsIdleMessage(event)) m_sinceIdle = ESinceIdle::kOther;
+  else if (m_sinceIdle == ESinceIdle::kNothing) m_sinceIdle = ESinceIdle::kOnlyTicks;
+  return PreTranslateMessage(event) ? Event_Processed : Event_Skip;
+}
+
+bool CMessageFilters::PreTranslateMessage(wxEvent& event) {
+  try {
+    return FilterMessage(event);
+  } catch (...) {
+    // The event that caused it is dropped; the program goes on.
+    (void)ShowMessageId(kStringCriticalError, EMessageIcon::kStop);  // OK is the only answer
+    return true;
+  }
+}
+
+bool CMessageFilters::FilterMessage(wxEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if (type == EVT_LIBRARY_NOTICE) {
+    CMidiPlaybackWindow* window = PlaybackWindowForNotices();
+    // Without an engine there is no one to tell; nothing else wants it.
+    return !window || window->PreTranslateMessage(static_cast<CLibraryNoticeEvent&>(event).GetNotice());
+  }
+  if (type != wxEVT_KEY_DOWN && type != wxEVT_KEY_UP) return false;
+  auto& key = static_cast<wxKeyEvent&>(event);
+  const uint32_t message = type == wxEVT_KEY_DOWN ? kKeyDownMessage : kKeyUpMessage;
+  if (GetMidiKeyboardMap()->FilterMessage(message, VirtualKeyOf(key))) return true;
+  const KeyFilter stepKeypad = StepKeypadFilterHook().Get();
+  return stepKeypad && stepKeypad(key);
+}
+
+bool CMessageFilters::IsIdleMessage(const wxEvent& event) {
+  const wxEventType type = event.GetEventType();
+  // Idle processing's own events do not ask for more of it either.
+  return type != wxEVT_TIMER && type != EVT_LIBRARY_NOTICE && type != wxEVT_IDLE && type != wxEVT_UPDATE_UI;
+}
+
+CNativeSoundsPlayer* GetNativeSoundsPlayer() { return dynamic_cast<CNativeSoundsPlayer*>(GetCurrentVstHost()); }

@@ -1,0 +1,81 @@
+// The program started again while it runs: the new process hands its command
+// line to the running one and ends with 0; the running one opens the file,
+// starts a recognition for "-r", and opens nothing for an empty line.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/application/StartupPlan.h"
+#include "platform/instance/InstanceChannel.h"
+#include "support/RunningApp.h"
+#include "support/WindowActions.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SecondStartTest : public RunningAppTest {
+ protected:
+  // Starts the program again with the arguments, in this test's
+  // environment, and lets the running one work until it ends; its exit
+  // status, or none when it did not end in time.
+  std::optional<int> StartAgain(std::vector<std::string> args) {
+    args.insert(args.begin(), VARENTOLIO_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+    int status = 0;
+    bool ended = false;
+    PumpFor(60s, [&] {
+      ended = waitpid(child, &status, WNOHANG) == child;
+      return ended;
+    });
+    if (!ended) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return std::nullopt;
+    }
+    // What the running program was handed is handled next.
+    PumpFor(300ms);
+    return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+  }
+  size_t OpenDocuments() const { return App().GetDocManager()->GetDocuments().GetCount(); }
+};
+
+TEST_F(SecondStartTest, AQuotedPathOpensInTheRunningProgram) {
+  ASSERT_TRUE(Start(""));
+  ASSERT_EQ(OpenDocuments(), 0u);
+  EXPECT_EQ(StartAgain({'"' + SampleScore() + '"'}), 0);
+  ASSERT_EQ(OpenDocuments(), 1u);
+  EXPECT_EQ(App().GetDocManager()->GetCurrentDocument()->GetFilename().utf8_string(), SampleScore());
+  EXPECT_TRUE(App().GetMainFrame()->IsShown());
+}
+
+TEST_F(SecondStartTest, DashRRecognisesAndNothingOpensNothing) {
+  ASSERT_TRUE(Start(""));
+  m_posted.posted.clear();
+  EXPECT_EQ(StartAgain({}), 0);
+  EXPECT_EQ(OpenDocuments(), 0u);
+  EXPECT_TRUE(m_posted.posted.empty());
+  EXPECT_EQ(StartAgain({"-r"}), 0);
+  EXPECT_EQ(m_posted.posted, std::vector<int>{static_cast<int>(kCmdRecognize)});
+}
+
+TEST_F(SecondStartTest, WithoutARunningProgramTheStartGoesOn) {
+  ASSERT_TRUE(Start(""));
+  Stop();
+  // The socket went with the program.
+  EXPECT_EQ(HandOverCommandLine(GetInstanceFolder(), SampleScore()), EHandOver::kNoInstance);
+}
+
+}  // namespace
