@@ -9,7 +9,9 @@
 
 bool IsMusicXmlPath(const std::string& path) {
   const std::string extension = GetLowerExtensionOfPath(path);
-  return extension == ".xml" || extension == ".musicxml";
+  // A compressed file goes to the reader too, which says that it must be
+  // unpacked first.
+  return extension == ".xml" || extension == ".musicxml" || extension == ".mxl";
 }
 
 bool IsNiffPath(const std::string& path) { return GetLowerExtensionOfPath(path) == ".nif"; }

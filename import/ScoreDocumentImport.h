@@ -7,7 +7,8 @@
 class CVarentolio4Doc;
 struct TScoreImportReport;
 
-// ".xml" and ".musicxml" (MusicXML), ".nif" (NIFF), in any case.
+// ".xml" and ".musicxml" (MusicXML; ".mxl", compressed MusicXML, is refused
+// with the reason), ".nif" (NIFF), in any case.
 bool IsMusicXmlPath(const std::string& path);
 bool IsNiffPath(const std::string& path);
 

@@ -56,8 +56,8 @@ bool CScore::ImportMusicXml(CVarentolio4Doc* document, const std::string& path, 
     report->keysMovedOn = importer.GetKeysMovedOn();
   }
   if (!imported) return false;
-  // The second pass lays out with the line metrics the first one settled. RebuildPages always answers 1.
-  (void)RebuildPages(nullptr);
+  // The import's own last pass built the pages; this one lays out with the
+  // line metrics that pass settled. RebuildPages always answers 1.
   (void)RebuildPages(nullptr);
   return true;
 }

@@ -27,7 +27,7 @@ void PrintLoadFailure(const std::string& path, const TLoadResult& result);
 
 // Fill a document with a score from each kind of input, saying on stderr
 // why when they cannot. OpenScoreInput picks the kind by the file's
-// extension: .xml and .musicxml are MusicXML, .mid and .midi Standard MIDI
+// extension: .xml, .musicxml and .mxl are MusicXML, .mid and .midi Standard MIDI
 // Files, .nif NIFF files, anything else a score file.
 bool ImportMusicXmlInto(CVarentolio4Doc& doc, const std::string& in);
 bool ImportNiffInto(CVarentolio4Doc& doc, const std::string& in);

@@ -2,6 +2,7 @@
 // a score file.
 
 #include <cstdio>
+#include <memory>
 
 #include "app/cli/ZidToolCommands.h"
 #include "app/document/Varentolio4Doc.h"
@@ -14,6 +15,9 @@ namespace zidtool {
 namespace {
 
 constexpr long kKeyMovedOnText = 9159;
+
+// The imported document, left to the end of the process.
+CVarentolio4Doc* g_importedUntilExit = nullptr;
 
 }  // namespace
 
@@ -41,10 +45,14 @@ int ImportMusicXml(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage();
   const std::string& in = args[0];
   const std::string& out = args[1];
-  CVarentolio4Doc doc;
-  if (!ImportMusicXmlInto(doc, in)) return kExitFailed;
-  if (!WriteScoreFile(doc, out)) return kExitFailed;
-  PrintSummary(out, *doc.GetScore());
+  auto doc = std::make_unique<CVarentolio4Doc>();
+  if (!ImportMusicXmlInto(*doc, in)) return kExitFailed;
+  if (!WriteScoreFile(*doc, out)) return kExitFailed;
+  PrintSummary(out, *doc->GetScore());
+  // The process ends with the command: the system takes the score's memory
+  // back at once, where taking a large score apart object by object costs
+  // a twentieth of its import.
+  g_importedUntilExit = doc.release();
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
 #include "notation/SlurChunkData.h"
+#include "score/model/ColumnSpacer.h"
 #include "score/model/ColumnTimesHold.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -577,10 +578,11 @@ void CMusicXmlImport::LayOutColumns() {
       ReleaseAppliedOperations();
     }
   };
-  const auto layOut = [this](CSystem& column) { column.Respace(*m_transaction); };
-  eachColumn(layOut);
+  eachColumn([this](CSystem& column) { column.Respace(*m_transaction); });
   eachColumn([this](CSystem& column) { column.Resize(*m_transaction, WidenedColumnWidth(column.GetWidth())); });
-  eachColumn(layOut);
+  // The times stand as the first spacing left them: neither the places it
+  // gave nor the width change a time.
+  eachColumn([this](CSystem& column) { CColumnSpacer(column, *m_transaction).Run(); });
 }
 
 void CMusicXmlImport::PostPassSlurs() {

@@ -16,6 +16,7 @@
 #include "import/ScoreDocumentImport.h"
 #include "notation/ClefChunk.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/io/LoadResult.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/ScoreImportReport.h"
@@ -108,14 +109,20 @@ TEST(OpenedScores, AFailedImportLeavesNoScore) {
   ScratchUserFolders folders;
   const std::string xml = (folders.Root() / "broken.xml").string();
   const std::string nif = (folders.Root() / "broken.nif").string();
+  // A compressed MusicXML file begins as every ZIP archive does.
+  const std::string mxl = (folders.Root() / "Quartet.mxl").string();
   std::ofstream(xml) << "<score-partwise><part-list>";
   std::ofstream(nif) << "RIFF";
-  for (const std::string& path : {xml, nif, (folders.Root() / "missing.xml").string()}) {
+  std::ofstream(mxl, std::ios::binary) << std::string("PK\x03\x04", 4) << "META-INF/container.xml";
+  for (const std::string& path : {xml, nif, mxl, (folders.Root() / "missing.xml").string()}) {
     CVarentolio4Doc doc;
     TScoreImportReport report;
     EXPECT_FALSE(OpenImportedScore(doc, path, report)) << path;
     EXPECT_FALSE(doc.HasScore()) << path;
     EXPECT_FALSE(report.error.Ok()) << path;
+    if (path == mxl) {
+      EXPECT_NE(LoadResultMessage(report.error).find("compressed MusicXML"), std::string::npos);
+    }
   }
 }
 
