@@ -32,7 +32,7 @@ class NamesIniTest : public ::testing::Test {
   IPropertiesOwner* m_previous = nullptr;
 };
 
-std::string ReadWhole(const std::string& path) {
+std::string ReadNamesFileWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -62,7 +62,7 @@ TEST_F(NamesIniTest, WrittenNamesReadBack) {
 TEST_F(NamesIniTest, WritingABuiltInBankGivesItsNames) {
   std::string path = PathOf("gm.CIF");
   ASSERT_TRUE(WriteNamesIni(0, 7, path));
-  std::string text = ReadWhole(path);
+  std::string text = ReadNamesFileWhole(path);
   EXPECT_NE(text.find("[InstrumentNames]\n0=Grand Piano\n1=Bright Piano\n"), std::string::npos);
   EXPECT_NE(text.find("[DrumNames]\n"), std::string::npos);
   EXPECT_NE(text.find("\n40=Electric Snare\n"), std::string::npos);
