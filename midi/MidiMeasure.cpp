@@ -195,7 +195,27 @@ void CMidiMeasure::RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* afte
   if (end && end->GetMeasure() == this) RepositionEvent(end, after);
 }
 
-void CMidiMeasure::SortEvents() { std::stable_sort(m_events.begin(), m_events.end(), MidiEventGoesBefore); }
+void CMidiMeasure::SortEvents() {
+  // The list is mostly in order already (one event appended, an end placed
+  // after its start at one tick): each event moved back past the events it
+  // goes before gives the order the stable sort gives, without its buffer.
+  // A list far out of order goes to the stable sort, which then gives the
+  // same order from where the moves stopped.
+  const size_t budget = 4 * m_events.size() + 64;
+  size_t moves = 0;
+  for (size_t i = 1; i < m_events.size(); ++i) {
+    CMidiTrackEvent* event = m_events[i];
+    size_t at = i;
+    for (; at > 0 && MidiEventGoesBefore(event, m_events[at - 1]) && moves < budget; --at, ++moves) {
+      m_events[at] = m_events[at - 1];
+    }
+    m_events[at] = event;
+    if (moves >= budget) {
+      std::stable_sort(m_events.begin(), m_events.end(), MidiEventGoesBefore);
+      return;
+    }
+  }
+}
 
 void CMidiMeasure::SortEventsByPlayTime() {
   std::stable_sort(m_events.begin(), m_events.end(), MidiEventGoesBeforeBySecondTime);

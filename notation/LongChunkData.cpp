@@ -211,6 +211,15 @@ void CLongChunkData::SetStoredMarkerIds(uint32_t startId, uint32_t endId) {
   StoredList(kMarkerList) = {startId, endId};
 }
 
+void CLongChunkData::ResolveListedReference(std::size_t list, CScoreObject* object) {
+  // A staff of more spans than its record could list leaves the rest to
+  // name it from their own records.
+  if (list == kStaffList && !m_staff) {
+    if (auto* staff = dynamic_cast<CStaff*>(object)) (void)staff->TakeUnlistedSpan(this);
+  }
+  ResolveReference(object);
+}
+
 void CLongChunkData::ReadPayload(CZidReader& reader, TZidLoadContext&) {
   PrepareReferences();
   StoredList(kStaffList)[0] = reader.ReadU32();

@@ -156,6 +156,9 @@ class CLongChunkData : public CScoreObject {
   // The span part (staff id, marker ids, hidden flag); each kind reads and
   // writes its own fields after it.
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
+  // The staff the span's record names takes it when its own record had no
+  // room to list it; every object then goes on to ResolveReference.
+  void ResolveListedReference(std::size_t list, CScoreObject* object) override;
   virtual void WritePayload(CZidWriter& writer) const;
   // The record of the span; it has no trailing records.
   void SaveRecord(CZidWriter& writer) const;

@@ -9,6 +9,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/application/SystemTemplates.h"
 #include "notation/ClefChunk.h"
+#include "score/file/ScoreSave.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/SystemManager.h"
@@ -91,8 +92,9 @@ TNewScoreInfo NewScoreDescription(const TNewScoreOptions& options) {
 }  // namespace
 
 bool WriteScoreFile(CVarentolio4Doc& doc, const std::string& path) {
-  if (doc.OnSaveDocument(path)) return true;
-  std::fprintf(stderr, "zidtool: cannot write %s\n", path.c_str());
+  std::string why;
+  if (doc.GetScore() && SaveScoreFile(*doc.GetScore(), path, why)) return true;
+  std::fprintf(stderr, "zidtool: cannot write %s%s%s\n", path.c_str(), why.empty() ? "" : ": ", why.c_str());
   return false;
 }
 

@@ -12,6 +12,11 @@ namespace {
 // step, a copy): it starts small and doubles as a file's writer does.
 constexpr size_t kInMemoryCapacity = 1024;
 
+uint32_t ZidWriterHeaderWord(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+         static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
 }  // namespace
 
 CZidWriter::CZidWriter(std::string fileName)
@@ -63,8 +68,15 @@ void CZidWriter::BeginRecord(uint32_t tag, uint32_t id) {
 int CZidWriter::EndRecord() {
   if (m_recordStart < 0) return -1;
   size_t field = static_cast<size_t>(m_recordStart) + 4;
-  if (m_length - static_cast<size_t>(m_recordStart) > 0xFFFF) m_overlongRecord = true;
-  uint16_t length = static_cast<uint16_t>(m_length - static_cast<size_t>(m_recordStart));
+  const size_t recordLength = m_length - static_cast<size_t>(m_recordStart);
+  if (recordLength > kMaxRecordLength && !m_overlongRecord) {
+    m_overlongRecord = true;
+    m_overlong.length = recordLength;
+    const uint8_t* header = m_buffer.get() + m_recordStart;
+    m_overlong.tag = ZidWriterHeaderWord(header);
+    m_overlong.id = ZidWriterHeaderWord(header + 6);
+  }
+  uint16_t length = static_cast<uint16_t>(recordLength);
   PutReversed(&length, field, 2);
   m_recordStart = -1;
   return static_cast<int>(field);

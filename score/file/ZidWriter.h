@@ -43,9 +43,26 @@ class CZidWriter {
   // Patches the open record's length; returns the index of the patched field,
   // or -1 when no record was open.
   int EndRecord();
+  // The most a record may hold, its header included: its length is 16 bits.
+  static constexpr size_t kMaxRecordLength = 0xFFFF;
+  // Bytes of the open record so far, its header included; 0 when none is open.
+  size_t GetOpenRecordLength() const {
+    return m_recordStart < 0 ? 0 : m_length - static_cast<size_t>(m_recordStart);
+  }
   // True once a record grew past what its 16-bit length field can hold.
   bool HasOverlongRecord() const { return m_overlongRecord; }
-  void ForgetOverlongRecord() { m_overlongRecord = false; }
+  void ForgetOverlongRecord() {
+    m_overlongRecord = false;
+    m_overlong = {};
+  }
+  // The first record that grew too long since the last ForgetOverlongRecord:
+  // its tag, id and length; all 0 when none did.
+  struct TOverlongRecord {
+    uint32_t tag = 0;
+    uint32_t id = 0;
+    size_t length = 0;
+  };
+  const TOverlongRecord& GetOverlongRecord() const { return m_overlong; }
 
   // Encoding byte, u16 length, bytes. Longer texts are cut to 65535 bytes at a
   // UTF-8 character boundary when the encoding is UTF-8.
@@ -94,6 +111,7 @@ class CZidWriter {
   size_t m_length = 0;
   long m_recordStart = -1;
   bool m_overlongRecord = false;
+  TOverlongRecord m_overlong;
   std::string m_fileName;
   std::unique_ptr<CAtomicFile> m_file;
   size_t m_streamed = 0;

@@ -362,6 +362,8 @@ void CStaff::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
   reader.ReadIdVector(StoredList(kMeasureRow));
   m_measures.assign(StoredList(kMeasureRow).size(), nullptr);
   reader.ReadIdVector(StoredList(kSpanRow));
+  // Spans the list had no room for follow, naming this staff themselves.
+  m_unlistedSpansDue = reader.Remaining() >= 4 ? reader.ReadU32() : 0;
 }
 
 void CStaff::ResolveReference(CScoreObject* object) {
@@ -426,11 +428,39 @@ void CStaff::SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const {
   for (const CLongChunkData* span : m_spans) {
     if (!copyMarkedOnly || span->IsCopyMarked()) spans.push_back(span);
   }
+  const size_t listed = SpansListedInRecord(writer, spans.size());
   std::vector<uint32_t> spanIds;
-  for (const CLongChunkData* span : spans) spanIds.push_back(span->GetId());
+  for (size_t i = 0; i < listed; ++i) spanIds.push_back(spans[i]->GetId());
   writer.WriteIdVector(spanIds);
+  if (listed < spans.size()) writer.WriteU32(static_cast<uint32_t>(spans.size() - listed));
   writer.EndRecord();
+  // Spans beyond the list come back in the order of their tags, each tag's
+  // in the order written: written in that order, a score saved again after
+  // it is opened gives the same bytes.
+  std::stable_sort(spans.begin() + static_cast<std::ptrdiff_t>(listed), spans.end(),
+                   [](const CLongChunkData* a, const CLongChunkData* b) {
+                     return GetChunkTagOrder(a->GetTag()) < GetChunkTagOrder(b->GetTag());
+                   });
   for (const CLongChunkData* span : spans) span->SaveRecord(writer);
+}
+
+size_t CStaff::SpansListedInRecord(const CZidWriter& writer, size_t spans) {
+  // The record's length is 16 bits, so a staff of many thousand spans (the
+  // ties and beams of a long piece) lists what fits, then counts the rest,
+  // whose own records name the staff.
+  constexpr size_t kCountBytes = 2;
+  constexpr size_t kIdBytes = 4;
+  constexpr size_t kRestCountBytes = 4;
+  const size_t used = writer.GetOpenRecordLength() + kCountBytes;
+  if (used + spans * kIdBytes <= CZidWriter::kMaxRecordLength) return spans;
+  if (used + kRestCountBytes >= CZidWriter::kMaxRecordLength) return 0;
+  return std::min(spans, (CZidWriter::kMaxRecordLength - used - kRestCountBytes) / kIdBytes);
+}
+
+bool CStaff::TakeUnlistedSpan(CLongChunkData* span) {
+  if (m_unlistedSpansDue == 0 || !AddSpan(span)) return false;
+  --m_unlistedSpansDue;
+  return true;
 }
 
 CMidiInstrument* CStaff::GetSlotInstrument(int voice) const {

@@ -513,6 +513,10 @@ class CStaff : public CScoreObject {
   // The staff's record, then those of its spans (only the copy-marked ones
   // when copyMarkedOnly is set).
   void SaveRecord(CZidWriter& writer, bool copyMarkedOnly) const;
+  // While loading: a span whose record names this staff, beyond those its
+  // record could list, joins it while the record announced more such spans.
+  // False when it is not taken.
+  bool TakeUnlistedSpan(CLongChunkData* span);
 
   // Staff leftovers: stems, form changes, paste edges and span re-creation.
   // Every chord of every time column updates its stem.
@@ -548,6 +552,8 @@ class CStaff : public CScoreObject {
   // Every rest and chord of every time column is deleted undoably.
   void DeleteAllRestsAndChords(CEditTransaction& transaction, CJobProgress progress, bool dropEmptyColumns);
   void ReadVoiceRecords(CZidReader& reader);
+  // How many of the spans the open record can list by id.
+  static size_t SpansListedInRecord(const CZidWriter& writer, size_t spans);
   // A fresh instrument bound to the voice, with the record's program.
   CMidiInstrument* MakeVoiceInstrument(int voice, CVarentolio4Doc* hint);
   CMidiInstrument* BindFreshVoiceInstrument(int voice, CMidiInstrument* instrument);
@@ -572,6 +578,8 @@ class CStaff : public CScoreObject {
   uint8_t m_ownedInstruments = 0;
   TPercussionMaps m_percussionMaps;
   std::vector<CLongChunkData*> m_spans;
+  // Spans the loaded record counted beyond its list, not yet taken.
+  uint32_t m_unlistedSpansDue = 0;
   int32_t m_tempoLineCount = 0;
   // The spans by id, so that a staff of thousands of spans finds one at
   // once; built on demand, and again after ids changed anywhere or when a

@@ -25,6 +25,7 @@ constexpr uint32_t kOssiaSegmentTag = MakeTag("oss~");
 }  // namespace
 
 void CStaff::AfterLoad() {
+  m_unlistedSpansDue = 0;
   RepairMeasures();
   FixSpanLinks();
   LayoutSpans();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
 #include "notation/BarlineChunk.h"
+#include "notation/BeamChunkData.h"
 #include "notation/ClefChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/NoteAccidentals.h"
@@ -48,6 +50,7 @@
 #include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 #include "score/file/ScoreFileTestSupport.h"
+#include "score/file/ScoreSave.h"
 #include "score/file/ZidWriter.h"
 
 namespace {
@@ -694,6 +697,47 @@ TEST(MidiToScore, ASavedConversionOpensAsConverted) {
     EXPECT_EQ(DescribeScore(*opened.GetScore()), DescribeScore(c.Score()));
     EXPECT_EQ(ScoreBytes(*opened.GetScore()), saved);
   }
+}
+
+// Spans of a staff by tag.
+std::map<uint32_t, size_t> SpansByTag(const CStaff& staff) {
+  std::map<uint32_t, size_t> tags;
+  for (const CLongChunkData* span : staff.GetSpans()) ++tags[span->GetTag()];
+  return tags;
+}
+
+// The whole way for a staff of more ties than its record can list: 64 keys
+// held over 256 bars, and beamed eighths late in the piece so that ties and
+// beams both lie beyond the list. The score saves, opens with every span
+// and plays each note once, and saves again to the same bytes.
+TEST(MidiToScore, AStaffOfMoreSpansThanItsRecordListsSavesAndOpens) {
+  constexpr int kBars = 256;
+  constexpr int kKeys = 64;
+  TSmfTrack held;
+  for (int key = 0; key < kKeys; ++key) held.Note(0, kBars * kBar, 24 + key);
+  for (const int bar : {kBars - 20, kBars - 1}) {
+    for (int i = 0; i < 4; ++i) held.Note(bar * kBar + i * kDivision / 2, kDivision / 2, 90 + i);
+  }
+  Converted c("manyspans.mid", {Conductor(kBars), held}, TMidiToScoreOptions{});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  const int last = c.Grid().GetStaffCount() - 1;
+  const CStaff& staff = *c.Grid().GetStaff(last);
+  ASSERT_GT(staff.GetSpans().size(), size_t{16300});
+  CVarentolio4Doc opened;
+  NumberAsLoaded(c.Score(), *opened.GetIdCounter());
+  const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-manyspans.zid");
+  std::string why;
+  ASSERT_TRUE(SaveScoreFile(c.Score(), path.string(), why)) << why;
+  const std::vector<uint8_t> saved = ScoreBytes(c.Score());
+  ASSERT_TRUE(opened.OnOpenDocument(path.string()));
+  std::filesystem::remove(path);
+  const CStaff& reopened = *opened.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(last);
+  EXPECT_EQ(SpansByTag(reopened), SpansByTag(staff));
+  EXPECT_GE(SpansByTag(reopened)[CBeamChunkData::kTag], size_t{2});
+  EXPECT_EQ(CountNotationNotes(*opened.GetScore()), held.notes);
+  EXPECT_EQ(CountMidiNotes(*opened.GetMidi()), held.notes);
+  EXPECT_EQ(ScoreBytes(*opened.GetScore()), saved);
 }
 
 // Heads of a bar and what they sound, column by column, and their accidentals.

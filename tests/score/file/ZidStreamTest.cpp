@@ -120,6 +120,31 @@ TEST(ZidStream, RecordsAndVectors) {
   EXPECT_EQ(bytes, (std::vector<uint8_t>{9, 8}));
 }
 
+// The first record too long for its length field is named, whatever
+// records come after it, until the writer forgets it.
+TEST(ZidStream, TheFirstOverlongRecordIsNamed) {
+  CZidWriter w;
+  w.BeginRecord(0x73746166, 41);  // 'staf'
+  const std::vector<uint8_t> filler(CZidWriter::kMaxRecordLength - 10, 0);
+  w.WriteBytes(filler.data(), filler.size());
+  EXPECT_EQ(w.GetOpenRecordLength(), CZidWriter::kMaxRecordLength);
+  (void)w.EndRecord();
+  EXPECT_FALSE(w.HasOverlongRecord());
+  for (const uint32_t id : {42u, 43u}) {
+    w.BeginRecord(0x70617274, id);  // 'part'
+    w.WriteBytes(filler.data(), filler.size());
+    w.WriteU8(0);
+    (void)w.EndRecord();
+  }
+  ASSERT_TRUE(w.HasOverlongRecord());
+  EXPECT_EQ(w.GetOverlongRecord().tag, 0x70617274u);
+  EXPECT_EQ(w.GetOverlongRecord().id, 42u);
+  EXPECT_EQ(w.GetOverlongRecord().length, CZidWriter::kMaxRecordLength + 1);
+  w.ForgetOverlongRecord();
+  EXPECT_FALSE(w.HasOverlongRecord());
+  EXPECT_EQ(w.GetOverlongRecord().length, 0u);
+}
+
 TEST(ZidStream, WriterDoublesWhenTheLastByteIsReached) {
   // A file's writer starts at its streaming size, one in memory smaller.
   EXPECT_EQ(CZidWriter("score.zid").GetCapacity(), CZidWriter::kInitialCapacity);
