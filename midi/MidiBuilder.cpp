@@ -104,7 +104,10 @@ bool BuildPart(CPart* part, CMidiPart* midiPart) {
   for (CSystem* column = grid->GetFirstSystem(); column; column = column->GetNextSystem()) {
     const int32_t index = grid->IndexOfSystem(column);
     if (index == CSystem::kAbsent) continue;
-    midiPart->InsertSystem(column->GetId(), index, false)->SetScoreObject(column);
+    CMidiSystem* bar = midiPart->InsertSystem(column->GetId(), index, false);
+    bar->SetScoreObject(column);
+    // The bar's metre is its column's, in a part without staves too.
+    SetSystemMetre(column, bar);
   }
   for (int32_t i = 0; i < grid->GetStaffCount(); ++i) {
     CStaff* staff = grid->GetStaff(i);

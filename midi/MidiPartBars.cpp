@@ -138,6 +138,12 @@ void CMidiPart::RemoveSystem(CMidiSystem* bar, bool allMeasures) {
     }
   }
   delete bar;
+  // The bar that took its place marks its metre when the one before it now
+  // has another, or when it opens the part; setting the metre it has fits it.
+  if (next && scorePart) {
+    next->SetMetre(next->GetNumerator(), next->GetDenominator(), next->GetClickValue(),
+                   next->GetThirtySecondsPerQuarter());
+  }
 }
 
 void CMidiPart::QueueMeasure(CMidiMeasure* measure) {

@@ -114,8 +114,10 @@ void CTempoChunkData::ReleaseColumns() {
 }
 
 void CTempoChunkData::CollectColumns() {
+  if (m_twin) m_twin->BeginTakingNotes();
   ReleaseColumns();
   ForEachSpanColumn(*this, [this](CVerticalEventChunk* column) { column->AddTempoSpan(this); });
+  if (m_twin) m_twin->EndTakingNotes();
 }
 
 int32_t CTempoChunkData::GetStartTick() const { return ColumnTick(GetFirstColumn(), false); }
@@ -128,11 +130,13 @@ CMidiAccelerando* CTempoChunkData::GetMidiAccelerando() const {
 
 void CTempoChunkData::UpdateMidiTwin() {
   if (!m_twin) return;
+  m_twin->BeginTakingNotes();
   m_twin->RemoveAllNotes();
   for (const CVerticalEventChunk* column : m_columns) {
     // The answer only tells which side of the link made it.
     for (CMidiNote* note : ColumnMidiNotes(column)) (void)m_twin->AddNote(note);
   }
+  m_twin->EndTakingNotes();
   m_twin->MarkMeasuresChanged();
 }
 

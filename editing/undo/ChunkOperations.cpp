@@ -160,19 +160,25 @@ TChunkPlace PlaceOf(const CMeasureChunk& chunk) {
   const CMeasure* measure = chunk.GetMeasure();
   const CMeasureChunk* next = measure ? measure->FollowingChunk(&chunk) : nullptr;
   const bool shared = next && next->GetPosition() == chunk.GetPosition();
-  return {chunk.GetPosition(), shared ? next->GetId() : 0};
+  return {chunk.GetPosition(), shared ? next->GetId() : 0, !shared};
 }
 
 }  // namespace
 
 COpMeasureChunkMove::COpMeasureChunkMove(CMeasureChunk* chunk, int32_t position)
-    : TValueChangeOperation(TChunkPlace{position, 0}, PlaceOf(*chunk), chunk) {
+    : TValueChangeOperation(TChunkPlace{position, 0, false}, PlaceOf(*chunk), chunk) {
   SetMergeKind(kMergeChunkMove);
 }
 
 void COpMeasureChunkMove::Store(CMeasureChunk& chunk, const TChunkPlace& place) {
   chunk.ApplyMove(place.position);
-  if (place.followerId != 0 && chunk.GetMeasure()) chunk.GetMeasure()->PlaceChunkBefore(&chunk, place.followerId);
+  CMeasure* measure = chunk.GetMeasure();
+  if (!measure) return;
+  if (place.followerId != 0) {
+    measure->PlaceChunkBefore(&chunk, place.followerId);
+  } else if (place.lastAtPosition) {
+    measure->PlaceChunkAfterEquals(&chunk);
+  }
 }
 
 // ---- changing the measure ----

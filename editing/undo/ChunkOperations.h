@@ -84,12 +84,15 @@ class COpMeasureChunkDel : public CChunkAtomOperation {
 struct TChunkPlace {
   int32_t position = 0;
   uint32_t followerId = 0;
+  // Without a follower at its position, the chunk was the last there.
+  bool lastAtPosition = false;
   bool operator==(const TChunkPlace&) const = default;
 };
 
 // Consecutive moves of one chunk merge, wherever the next one starts. Taken
 // back, the chunk returns before the chunk that followed it at its old
-// position, so that chunks of equal position keep their order.
+// position, or behind the others there when none did, so that chunks of
+// equal position keep their order.
 class COpMeasureChunkMove
     : public TValueChangeOperation<COpMeasureChunkMove, CChunkAtomOperation, CMeasureChunk, TChunkPlace> {
  public:

@@ -386,6 +386,9 @@ class CMeasure : public CScoreObject {
   // Moves a chunk of this measure before the one with the id when both
   // stand at one position; the list stays in the order of positions.
   void PlaceChunkBefore(CMeasureChunk* chunk, uint32_t beforeId);
+  // Moves a chunk of this measure behind every chunk of its position that
+  // the order of positions does not put after it.
+  void PlaceChunkAfterEquals(CMeasureChunk* chunk);
   void ClearChunks();
 
   // Lookups; null when nothing matches or the starting chunk is not in the

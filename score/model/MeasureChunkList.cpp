@@ -182,6 +182,13 @@ void CMeasure::PlaceChunkBefore(CMeasureChunk* chunk, uint32_t beforeId) {
   m_chunks.insert(before, chunk);
 }
 
+void CMeasure::PlaceChunkAfterEquals(CMeasureChunk* chunk) {
+  auto it = std::find(m_chunks.begin(), m_chunks.end(), chunk);
+  if (it == m_chunks.end()) return;
+  m_chunks.erase(it);
+  m_chunks.insert(std::upper_bound(m_chunks.begin(), m_chunks.end(), chunk, CompareChunkPositions), chunk);
+}
+
 void CMeasure::ClearChunks() {
   // The list is emptied first, so no destructor finds a deleted neighbour.
   std::vector<CMeasureChunk*> chunks;

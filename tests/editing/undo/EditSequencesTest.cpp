@@ -43,8 +43,11 @@ struct TKnownFailingSeeds {
   std::vector<uint32_t> seeds;
 };
 
-// None today: a seed that fails joins this list with its fault until mended.
-const std::vector<TKnownFailingSeeds> kKnownFailingSeeds = {};
+// A seed that fails joins this list with its fault until mended.
+const std::vector<TKnownFailingSeeds> kKnownFailingSeeds = {
+    {"a trill whose every chord went keeps the notes it played", {100212, 100317, 100340}},
+    {"undone, an added head leaves the two-chord tremolo on another note", {100065, 100254}},
+};
 
 const char* KnownFault(uint32_t seed) {
   // VARENTOLIO_EDIT_SEQUENCE_KNOWN=run runs them too, to see which pass.
@@ -78,18 +81,15 @@ INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedoSequences, ::testing::Range(0u, CaseCoun
 
 class TwinSequences : public ::testing::TestWithParam<uint32_t> {};
 
-// Seeds of their own, so that the two tables cover more sequences. Kept out
-// of the default run (run it with --gtest_also_run_disabled_tests): five of
-// the twelve still drift from a fresh build. Deleting every column of a bar
-// under a tempo-change line leaves the line's ramp events in the conductor
-// track (the line's group keeps no note, so no bar applies it again; seeds
-// 6 and 11); deleting a staff with spans over it (seed 10) and undoing an
-// ending barline's deletion (seeds 3 and 4) leave events of their own.
-TEST_P(TwinSequences, DISABLED_TheTwinEqualsAFreshBuildAfterEveryStep) {
+// Seeds of their own, so that the two tables cover more sequences. A
+// sequence that checks the twin at every step takes about half a second
+// under the sanitizers: the default run takes 48 of them, and
+// VARENTOLIO_EDIT_SEQUENCE_CASES=400 the first 400.
+TEST_P(TwinSequences, TheTwinEqualsAFreshBuildAfterEveryStep) {
   RunCase(100001 + GetParam() * kSequencesPerCase, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TwinSequences, ::testing::Range(0u, CaseCount(12)));
+INSTANTIATE_TEST_SUITE_P(Seeds, TwinSequences, ::testing::Range(0u, CaseCount(48)));
 
 // Short sequences, each named by the fault it once showed.
 struct TNamedSequence {
@@ -132,6 +132,9 @@ const TNamedSequence kNamedSequences[] = {
     // The part's last bar column went by a step no undo could take back,
     // and the part deleted then came back with a column it had not had.
     {"DeleteEveryColumnThenThePart", {"DeletePart", "DeleteBarline", "DeleteFirstColumn", "DeletePart"}},
+    // Undone, the join put the slur's end behind the column that had come
+    // in at its position: the column, last there, went back before it.
+    {"InsertNoteThenJoinAtItsPosition", {"InsertNoteAtFraction", "DeleteRepeatBarline"}},
 };
 
 void PrintTo(const TNamedSequence& sequence, std::ostream* out) { *out << sequence.name; }
@@ -162,6 +165,17 @@ const TNamedSequence kTwinSequences[] = {
     // Undone, the join left its time signature in the bar after, which
     // has the metre of the bar before it again.
     {"JoinBarsAndUndo", {"DeleteBarline"}},
+    // The tempo-change line over the deleted columns kept the ramp of tempo
+    // events it had written: with no note left it was applied in no bar.
+    {"DeleteTheColumnsUnderATempoLine", {"DeleteColumnsAndFixSpanMarkers"}},
+    // A fresh build gave the bars of a part without staves no metre, so
+    // the first kept no time signature event.
+    {"DeleteTheOnlyStaffOfAPart", {"DeletePart", "DeleteStaffWithSpans"}},
+    // The bar that came first marked no metre: the one before it had it.
+    {"DeleteTheFirstBarOfOneMetre", {"DeletePart", "DeleteFirstColumn"}},
+    // Undone, the second join left the tracks' end where the joined bar
+    // had ended: the last bar took its shorter metre after its measures.
+    {"JoinTheLastBarsTwiceAndUndo", {"DeleteBarline", "DeleteEndingBarline"}},
 };
 
 class TwinNamedSequences : public ::testing::TestWithParam<TNamedSequence> {};
@@ -248,3 +262,4 @@ INSTANTIATE_TEST_SUITE_P(Edits, TwinAfterEachStep,
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
+
