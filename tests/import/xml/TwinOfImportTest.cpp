@@ -25,7 +25,11 @@ int64_t CountNotesOfTwin(const CMidi& midi) {
     const CMidiPart* part = midi.GetPart(p);
     for (int t = 0; t < part->GetTrackCount(); ++t) {
       for (const CMidiMeasure* m = part->GetTrack(t)->GetFirstMeasure(); m; m = m->GetNext()) {
-        for (const CMidiTrackEvent* event : m->GetEvents()) notes += dynamic_cast<const CMidiNote*>(event) ? 1 : 0;
+        for (const CMidiTrackEvent* event : m->GetEvents()) {
+          // Notes a group made are not built from a head.
+          const auto* note = dynamic_cast<const CMidiNote*>(event);
+          notes += note && !note->GetGenerator() ? 1 : 0;
+        }
       }
     }
   }
@@ -35,7 +39,10 @@ int64_t CountNotesOfTwin(const CMidi& midi) {
 void RebuildEveryBar(CMidi& midi) {
   for (int p = 0; p < midi.GetPartCount(); ++p) {
     CMidiPart* part = midi.GetPart(p);
-    for (int t = 0; t < part->GetTrackCount(); ++t) part->GetTrack(t)->RebuildAllMeasures();
+    for (int t = 0; t < part->GetTrackCount(); ++t) {
+      for (CMidiMeasure* m = part->GetTrack(t)->GetFirstMeasure(); m; m = m->GetNext()) m->SetModified(false);
+    }
+    part->FlushPendingMeasures(true);
   }
 }
 
