@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
@@ -80,6 +81,16 @@ TEST(CommandEnd, APitchedNoteLaysOutItsChordOnceWhenTheCommandCloses) {
   }
   EXPECT_EQ(GetChordLayoutCount() - before, 1u);
   EXPECT_EQ(TwinDifferenceFromFreshBuild(*d), "");
+  // Without a history, as an import adds it, the note lays out its chord at
+  // every change of its heads.
+  std::unique_ptr<FileDocument> other = MakeRichSampleDocument();
+  CEditTransaction scratch(&other->doc, nullptr, other->doc.GetIdCounter());
+  const uint64_t start = GetChordLayoutCount();
+  {
+    CEditLevel level(scratch, 1);
+    ASSERT_NE(PianoMeasure(*other, 0, 2)->InsertNoteAt(scratch, 62, 0.75, 64, 3), nullptr);
+  }
+  EXPECT_GT(GetChordLayoutCount() - start, 1u);
 }
 
 // Two heads a second apart: the upper one stands on the other side of the
