@@ -216,6 +216,8 @@ void BuildMeasureEvents(CMeasure* measure, CMidiMeasure* midiMeasure) {
       BuildSpanGroup(segment->GetSpan());
     }
   }
+  const CMidiTrack* track = midiMeasure->GetTrack();
+  if (CMidiPart* part = track ? track->GetPart() : nullptr) part->MarkFreshlyBuilt(midiMeasure);
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ void CMidiPart::DeleteBars() {
   m_pending.clear();
   m_queued.clear();
   m_new.clear();
+  m_fresh.clear();
   m_drumTrack = nullptr;
   while (!m_tracks.empty()) m_tracks.pop_back();
   while (CMidiSystem* bar = m_bars.GetFirst()) {

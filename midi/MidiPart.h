@@ -138,6 +138,10 @@ class CMidiPart : public CMidiRangeSelectionObject {
   // one bar, from the last track up.
   void QueueMeasure(CMidiMeasure* measure);
   void RemovePendingMeasure(CMidiMeasure* measure);
+  // The measure's events were just made from its score measure: the flush
+  // that follows sorts them and applies their groups without making them
+  // again. A later flush makes them again as usual.
+  void MarkFreshlyBuilt(const CMidiMeasure* measure);
   void FlushPendingMeasures(bool apply);
   const std::vector<CMidiMeasure*>& GetPendingMeasures() const;
 
@@ -169,4 +173,5 @@ class CMidiPart : public CMidiRangeSelectionObject {
   mutable std::vector<CMidiMeasure*> m_pending;
   std::unordered_set<const CMidiMeasure*> m_queued;
   std::vector<CMidiMeasure*> m_new;
+  std::unordered_set<const CMidiMeasure*> m_fresh;
 };

@@ -153,6 +153,7 @@ void CMidiPart::QueueMeasure(CMidiMeasure* measure) {
 }
 
 void CMidiPart::RemovePendingMeasure(CMidiMeasure* measure) {
+  m_fresh.erase(measure);
   if (!m_queued.erase(measure)) return;
   std::erase(m_pending, measure);
   std::erase(m_new, measure);
@@ -171,7 +172,16 @@ const std::vector<CMidiMeasure*>& CMidiPart::GetPendingMeasures() const {
   return m_pending;
 }
 
+void CMidiPart::MarkFreshlyBuilt(const CMidiMeasure* measure) {
+  // An open edit may still change the measure before its bars are rebuilt.
+  if (measure && !(m_root && m_root->IsDeferringHeadTwins())) m_fresh.insert(measure);
+}
+
 void CMidiPart::FlushPendingMeasures(bool apply) {
+  // Only the flush right after the build finds the measures as they were
+  // built.
+  const std::unordered_set<const CMidiMeasure*> fresh = std::move(m_fresh);
+  m_fresh.clear();
   // An open edit rebuilds its bars once, when it closes.
   if (m_pending.empty() || (m_root && m_root->IsDeferringHeadTwins())) return;
   while (!m_new.empty()) {
@@ -193,7 +203,11 @@ void CMidiPart::FlushPendingMeasures(bool apply) {
       // At most one relayout a flush: it runs to the end of the part.
       if (!relayout) bar->Relayout();
     }
-    measure->RebuildGenerated(false);
+    if (fresh.contains(measure)) {
+      measure->SortEvents();
+    } else {
+      measure->RebuildGenerated(false);
+    }
   }
   if (apply) {
     for (CMidiMeasure* measure : pending) measure->ApplyGroups();

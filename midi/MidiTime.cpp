@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <memory>
 
 #include "editing/undo/EditTransaction.h"
@@ -91,6 +92,8 @@ void CMidi::SetDivision(int32_t division) {
 }
 
 void CMidi::ChangeDivisionUndoable(CEditTransaction& transaction, int32_t division) {
+  // The caller's level holds the appended bars and the change as one step.
+  assert(transaction.IsLevelOpen());
   if (division == m_division) return;
   // The step names this document, so it applies; a direct transaction
   // applies it as it is.

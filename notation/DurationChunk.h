@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "notation/ChordLayoutQueue.h"
 #include "score/file/UnreadPayload.h"
 #include "score/chunks/Chunk.h"
 #include "score/chunks/VeBaseChunk.h"
@@ -123,8 +124,12 @@ class CDurationChunk : public CChunk {
   // Time cut from the start by grace notes sounding before the chunk.
   int32_t GetShortening() const { return m_graceLeadIn; }
   void SetShortening(int32_t time) { m_graceLeadIn = time; }
-  // Quarters of a head width, set by the column's layout.
-  int32_t GetHorizontalShift() const { return m_horizontalShift; }
+  // Quarters of a head width, set by the column's layout, which a read waits
+  // for.
+  int32_t GetHorizontalShift() const {
+    LayOutMarkedChords();
+    return m_horizontalShift;
+  }
   void SetHorizontalShift(int32_t shift) { m_horizontalShift = shift; }
   const TPageImageRect& GetImageRect() const { return m_imageRect; }
   void SetImageRect(const TPageImageRect& rect) { m_imageRect = rect; }

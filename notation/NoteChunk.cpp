@@ -14,6 +14,7 @@
 #include "editing/undo/NoteOperations.h"
 #include "editing/undo/OperationSupport.h"
 #include "midi/MidiBuilder.h"
+#include "notation/ChordLayoutQueue.h"
 #include "notation/GlissChunkData.h"
 #include "notation/NoteAccidentals.h"
 #include "notation/StemChunk.h"
@@ -96,6 +97,11 @@ void CNoteChunk::SetParam(int32_t index, int32_t value) {
     case kParamHeadShape: m_headShape = value; break;
     default: CNoteBaseChunk::SetParam(index, value); break;
   }
+}
+
+bool CNoteChunk::IsLeftColumn() const {
+  LayOutMarkedChords();
+  return m_leftColumn != 0;
 }
 
 void CNoteChunk::RelayoutChord() {

@@ -62,7 +62,8 @@ class CNoteChunk : public CNoteBaseChunk {
   int32_t GetPosition() const { return m_position; }
   int32_t GetAccidental() const { return m_accidental; }
   int32_t GetHeadShape() const { return m_headShape; }
-  bool IsLeftColumn() const { return m_leftColumn != 0; }
+  // Set by the chord's layout, which a read waits for.
+  bool IsLeftColumn() const;
   void SetLeftColumn(bool left) { m_leftColumn = left ? 1 : 0; }
   int32_t GetAccidentalOffset() const { return m_accidentalOffset; }
   void SetAccidentalOffset(int32_t offset) { m_accidentalOffset = offset; }

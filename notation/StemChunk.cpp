@@ -2,6 +2,7 @@
 
 #include "notation/StemChunk.h"
 
+#include "notation/ChordLayoutQueue.h"
 #include "notation/LongTremoloChunkData.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ CStemChunk::CStemChunk(uint32_t tag, uint32_t id, int32_t durationCode, int32_t 
     : CDurationChunk(tag, id, durationCode, dots), m_stemLength(durationCode >= kHalfNote ? kDefaultStemLength : 0) {}
 
 CStemChunk::~CStemChunk() {
+  ForgetChordLayout(this);
   // The groups go while they can still reach the chord.
   RemoveAllArticulationGroups();
   for (CAll8ChunkData* line : m_octaveLines) line->UnregisterChord(this);
@@ -131,6 +133,11 @@ size_t CStemChunk::StaffSlot(int32_t position) {
 }
 
 void CStemChunk::LayoutNoteHeads() {
+  if (!MarkChordLayoutIfDeferred(this)) LayoutNoteHeadsNow();
+}
+
+void CStemChunk::LayoutNoteHeadsNow() {
+  CountChordLayout();
   m_hasDisplacedHeads = 0;
   m_leftHigh.fill(0);
   m_rightHigh.fill(0);
@@ -174,11 +181,38 @@ void CStemChunk::Relayout() {
   if (CVerticalEventChunk* column = GetColumn()) column->Relayout();
 }
 
+bool CStemChunk::HasDisplacedHeads() const {
+  LayOutMarkedChords();
+  return m_hasDisplacedHeads != 0;
+}
+
+int32_t CStemChunk::GetLeftHigh(int staff) const {
+  LayOutMarkedChords();
+  return m_leftHigh[static_cast<size_t>(staff)];
+}
+
+int32_t CStemChunk::GetLeftLow(int staff) const {
+  LayOutMarkedChords();
+  return m_leftLow[static_cast<size_t>(staff)];
+}
+
+int32_t CStemChunk::GetRightHigh(int staff) const {
+  LayOutMarkedChords();
+  return m_rightHigh[static_cast<size_t>(staff)];
+}
+
+int32_t CStemChunk::GetRightLow(int staff) const {
+  LayOutMarkedChords();
+  return m_rightLow[static_cast<size_t>(staff)];
+}
+
 bool CStemChunk::LeftColumnHasHeads() const {
+  LayOutMarkedChords();
   return std::any_of(m_leftLow.begin(), m_leftLow.end(), [](int32_t low) { return low != kNoLow; });
 }
 
 bool CStemChunk::RightColumnHasHeads() const {
+  LayOutMarkedChords();
   return std::any_of(m_rightLow.begin(), m_rightLow.end(), [](int32_t low) { return low != kNoLow; });
 }
 

@@ -96,22 +96,25 @@ class CStemChunk : public CDurationChunk {
   CDurationChunk* CopyToColumn(CVerticalEventChunk* column, int32_t voice, CEditTransaction& transaction,
                                CPasteAssociationsMap& map) const override;
 
-  // Layout of the heads.
+  // Layout of the heads; inside an edit it waits for the edit's end (see
+  // notation/ChordLayoutQueue.h).
   void SortHeads();
   void LayoutNoteHeads();
+  void LayoutNoteHeadsNow();
   // After a head's position or accidental changed.
   void HeadsChanged();
   void Relayout();
   int32_t GetTopCode() const { return m_topCode; }
   int32_t GetBottomCode() const { return m_bottomCode; }
-  bool HasDisplacedHeads() const { return m_hasDisplacedHeads != 0; }
+  // The layout's results; a chord whose layout waits is laid out first.
+  bool HasDisplacedHeads() const;
   bool LeftColumnHasHeads() const;
   bool RightColumnHasHeads() const;
   // Staff 0 above, 1 own, 2 below; positions without staff bits.
-  int32_t GetLeftHigh(int staff) const { return m_leftHigh[static_cast<size_t>(staff)]; }
-  int32_t GetLeftLow(int staff) const { return m_leftLow[static_cast<size_t>(staff)]; }
-  int32_t GetRightHigh(int staff) const { return m_rightHigh[static_cast<size_t>(staff)]; }
-  int32_t GetRightLow(int staff) const { return m_rightLow[static_cast<size_t>(staff)]; }
+  int32_t GetLeftHigh(int staff) const;
+  int32_t GetLeftLow(int staff) const;
+  int32_t GetRightHigh(int staff) const;
+  int32_t GetRightLow(int staff) const;
   // Head width in layout units: the line spacing × 9 / 8.
   int32_t GetHeadWidth() const;
   // The column's x, plus a head width when the left column holds heads. A

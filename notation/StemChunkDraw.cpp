@@ -83,10 +83,10 @@ void CStemChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t
   const int32_t bottom = staff | (kBottomLine + 5 - lines);
   const int32_t top = bottom + 2 * (lines - 1);
   // A side without heads asks for no ledger line of its own.
-  const bool left = m_leftLow[1] != kNoLow;
-  const bool right = m_rightLow[1] != kNoLow;
-  painter.DrawLedgerLines(stemX, left ? staff | m_leftLow[1] : bottom, left ? staff | m_leftHigh[1] : top,
-                          right ? staff | m_rightLow[1] : bottom, right ? staff | m_rightHigh[1] : top,
+  const bool left = GetLeftLow(1) != kNoLow;
+  const bool right = GetRightLow(1) != kNoLow;
+  painter.DrawLedgerLines(stemX, left ? staff | GetLeftLow(1) : bottom, left ? staff | GetLeftHigh(1) : top,
+                          right ? staff | GetRightLow(1) : bottom, right ? staff | GetRightHigh(1) : top,
                           code <= 2 ? code : 0, bottom, top);
   painter.PopColor(1);
 }

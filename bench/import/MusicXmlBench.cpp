@@ -3,8 +3,9 @@
 // whose beamed groups end on "continue", at 2.5 and at 10 MB: the time grows
 // with the length of the piece, not faster. The counter "builds/note" tells
 // how many times each note of the MIDI twin was built or refreshed from its
-// head, from the import to the twin of the opened score: built once, and
-// refreshed once when its bar is rebuilt with its groups, makes 2.
+// head, from the import to the twin of the opened score: 1, as the bars of a
+// fresh twin take their groups without making their notes again; "twin ms"
+// the time that twin takes to build.
 // IMPORT_BENCH_KEEP=FOLDER keeps
 // the generated files there, for timing `zidtool --import-xml` on them.
 
@@ -12,6 +13,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -179,9 +181,13 @@ void ImportRepeatedly(benchmark::State& state, const std::string& text, const st
     if (importer.Import(transaction, path.string()) != 1) state.SkipWithError("the import failed");
     importer.ApplyInstrumentSettings();
     state.PauseTiming();
-    // The twin the program gives the opened score, made outside the timing.
+    // The twin the program gives the opened score, made outside the timing
+    // and given as a counter of its own.
+    const auto twinStart = std::chrono::steady_clock::now();
     auto twin = std::make_unique<CMidi>();
     twin->AttachToScore(document->GetScore());
+    state.counters["twin ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - twinStart).count();
     const int64_t notes = CountTwinNotes(*twin);
     state.counters["builds/note"] = notes > 0 ? static_cast<double>(GetMidiNoteBuildCount() - buildsBefore) / notes : 0;
     document->GetScore()->SetMidiObject(nullptr);

@@ -1,6 +1,7 @@
 #include "editing/controller/ScoreClipboard.h"
 
 #include <algorithm>
+#include <cassert>
 #include <set>
 #include <vector>
 
@@ -263,6 +264,9 @@ void CScoreClipboard::PasteBars(CSystemManager& target, int32_t columnIndex, CEd
 
 void CScoreClipboard::PasteAtPosition(CMeasure& targetMeasure, int32_t position, CEditTransaction& transaction,
                                       int replace) {
+  // The caller's level makes the paste and what its caller does after it
+  // one step.
+  assert(transaction.IsLevelOpen());
   if (!m_part) return;
   position = std::clamp(position, 0, kClipBar);
   m_options.clearTarget = static_cast<uint8_t>(replace);

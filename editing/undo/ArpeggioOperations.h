@@ -74,6 +74,7 @@ class COpArpeggioConnect : public CArpeggioAtomOperation {
   static void ApplyDirect(CArpeggioChunk* upper, CArpeggioChunk* lower, bool connect);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
+  std::vector<const TScorePathIds*> GetOtherPaths() const override { return {&m_lowerIds}; }
 
  private:
   TScorePathIds m_lowerIds{};

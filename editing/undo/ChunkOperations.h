@@ -112,6 +112,7 @@ class COpMeasureChunkChangeMeasure : public CChunkAtomOperation {
   static void ApplyDirect(CMeasureChunk* chunk, CMeasure* measure);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
+  std::vector<const TScorePathIds*> GetOtherPaths() const override { return {&m_target}; }
 
  private:
   COpMeasureChunkChangeMeasure(const TScorePathIds& ids, const TScorePathIds& target, CScore* score, uint32_t beforeId);

@@ -1,5 +1,7 @@
 #include "editing/undo/CommandFlush.h"
 
+#include <algorithm>
+
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/MidiAtomOperation.h"
 #include "editing/undo/MultiOperation.h"
@@ -11,20 +13,35 @@
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
+#include "score/model/System.h"
 #include "score/model/SystemManager.h"
 
 namespace {
 
+uint32_t ColumnIdOf(const CMeasure& measure) { return measure.GetSystem() ? measure.GetSystem()->GetId() : 0; }
+
+// The bar starts with the clef it would take from the bar before it.
+bool StartsWithClef(const CMeasure& measure, const CClefChunk* inForce) {
+  const CClefChunk* own = measure.FindStartClefChunk();
+  return measure.GetStartClef() == (own ? own : inForce);
+}
+
 // Each bar starts with the clef in force where the bar before it ends (a
 // bar brought back by an undo links the one it had), then lays out its
-// accidentals and times.
-void LayOutStaff(CStaff& staff) {
+// accidentals and times. Given the columns, only their bars are laid out,
+// and a bar after them whose start clef is no longer the one in force.
+void LayOutStaff(CStaff& staff, const std::unordered_set<uint32_t>* columns) {
   CClefChunk* clef = nullptr;
   bool notesMade = false;
   for (int32_t m = 0; m < staff.GetMeasureCount(); ++m) {
     CMeasure* measure = staff.GetMeasure(m);
     if (!measure) continue;
-    clef = measure->SetStartClef(clef ? clef : measure->GetStartClef());
+    CClefChunk* inForce = clef ? clef : measure->GetStartClef();
+    if (columns && !columns->contains(ColumnIdOf(*measure)) && StartsWithClef(*measure, inForce)) {
+      clef = measure->GetEndClef();
+      continue;
+    }
+    clef = measure->SetStartClef(inForce);
     measure->UpdateColumnTimes(false);
     // A chord moved here from another bar, or made again by an undo, sounds
     // here.
@@ -32,6 +49,10 @@ void LayOutStaff(CStaff& staff) {
   }
   staff.FixSpanLinks();
   if (notesMade) staff.UpdateSpanMidiTwins();
+}
+
+bool HoldsEveryColumn(const CSystemManager& grid, const std::unordered_set<uint32_t>& columns) {
+  return std::all_of(columns.begin(), columns.end(), [&grid](uint32_t id) { return grid.FindSystemById(id); });
 }
 
 }  // namespace
@@ -48,24 +69,46 @@ void CCommandMarks::Take(const COperation& operation) {
     m_all = true;
     return;
   }
-  // A bar's rhythm check marks every bar of its column, so the staves of a
-  // part are laid out together.
-  if (const uint32_t part = atom->GetPathIds()[kPathPart]; part != 0) {
+  TakePath(atom->GetPathIds()[kPathPart], atom->GetPathIds()[kPathSystem], true);
+  for (const TScorePathIds* other : atom->GetOtherPaths()) TakePath((*other)[kPathPart], (*other)[kPathSystem], false);
+}
+
+// A bar's rhythm check marks every bar of its column, so a column's bars are
+// laid out together.
+void CCommandMarks::TakePath(uint32_t part, uint32_t column, bool own) {
+  if (part == 0) {
+    m_all = m_all || own;
+  } else if (column == 0 && own) {
     m_parts.insert(part);
+  } else if (column == 0) {
+    m_columns.try_emplace(part);
   } else {
-    m_all = true;
+    m_columns[part].insert(column);
   }
 }
 
-bool CCommandMarks::Covers(const CPart& part) const { return m_all || m_parts.contains(part.GetId()); }
+bool CCommandMarks::Covers(const CPart& part) const {
+  return m_all || m_parts.contains(part.GetId()) || m_columns.contains(part.GetId());
+}
+
+const std::unordered_set<uint32_t>* CCommandMarks::ColumnsOf(const CPart& part) const {
+  if (m_all || m_parts.contains(part.GetId())) return nullptr;
+  const auto found = m_columns.find(part.GetId());
+  return found == m_columns.end() ? nullptr : &found->second;
+}
 
 void FlushAtCommandEnd(CVarentolio4Doc* document, const CCommandMarks& marks) {
   CScore* score = document ? document->GetScore() : nullptr;
   for (int p = 0; score && !marks.IsEmpty() && p < score->GetPartCount(); ++p) {
     CPart* part = score->GetPartAt(p);
     CSystemManager* grid = part && marks.Covers(*part) ? part->GetGrid() : nullptr;
-    for (int32_t s = 0; grid && s < grid->GetStaffCount(); ++s) {
-      if (CStaff* staff = grid->GetStaff(s)) LayOutStaff(*staff);
+    if (!grid) continue;
+    const std::unordered_set<uint32_t>* columns = marks.ColumnsOf(*part);
+    // A column gone since, or brought back, may have left its clef to the
+    // bars around it.
+    if (columns && !HoldsEveryColumn(*grid, *columns)) columns = nullptr;
+    for (int32_t s = 0; s < grid->GetStaffCount(); ++s) {
+      if (CStaff* staff = grid->GetStaff(s)) LayOutStaff(*staff, columns);
     }
   }
   CMidi* midi = document ? document->GetMidi() : nullptr;

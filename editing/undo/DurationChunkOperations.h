@@ -74,6 +74,7 @@ class COpDurationChunkChangeVe : public CDurationAtomOperation {
   static bool ApplyDirect(CDurationChunk* chunk, CVerticalEventChunk* column, int32_t voice);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
+  std::vector<const TScorePathIds*> GetOtherPaths() const override { return {&m_target}; }
 
  private:
   COpDurationChunkChangeVe(const TScorePathIds& ids, const TScorePathIds& target, CScore* score, int32_t voice,

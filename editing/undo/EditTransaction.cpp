@@ -6,6 +6,7 @@
 #include "editing/undo/MultiOperation.h"
 #include "editing/undo/ScoreAtomOperation.h"
 #include "editing/undo/UndoHistory.h"
+#include "notation/ChordLayoutQueue.h"
 
 CEditTransaction::CEditTransaction(CVarentolio4Doc* document, CUndoHistory* history, uint32_t* idCounter)
     : m_document(document), m_history(history), m_idCounter(idCounter) {
@@ -24,6 +25,9 @@ void CEditTransaction::Begin(uint32_t commandId) {
   if (m_depth++ != 0) return;
   m_group = std::make_unique<CMultiOperation>(commandId);
   DeferTwinsToCommandEnd(m_document);
+  // A user's edit lays out its chords once, when it closes; an import or a
+  // recognition lays them out as it builds.
+  if (m_history) BeginDeferredChordLayouts();
 }
 
 bool CEditTransaction::Execute(std::unique_ptr<COperation> operation, uint32_t commandId) {
@@ -65,6 +69,7 @@ void CEditTransaction::End() {
     FlushDeferredTwins(m_document);
     return;
   }
+  FlushDeferredChordLayouts();
   CCommandMarks marks;
   if (group) marks.Take(*group);
   if (group && group->GetChildCount() > 0) m_history->Add(std::move(group));
@@ -82,6 +87,7 @@ void CEditTransaction::Abort() {
     FlushDeferredTwins(m_document);
     return;
   }
+  FlushDeferredChordLayouts();
   CCommandMarks marks;
   marks.Take(*group);
   FlushAtCommandEnd(m_document, marks);

@@ -57,6 +57,9 @@ class CEditTransaction {
   // (a score being built before it becomes the document's); null clears it.
   void SetScoreOverride(CScore* score) { m_scoreOverride = score; }
   int GetNestingDepth() const { return m_depth; }
+  // True inside a level, and always for a direct transaction, which keeps
+  // none: a routine that works in its caller's level asserts it.
+  bool IsLevelOpen() const { return m_direct || m_depth > 0; }
   // Counts the aborts, so that a level can tell whether one closed it.
   uint32_t GetAbortCount() const { return m_aborts; }
 

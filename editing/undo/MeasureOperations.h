@@ -47,6 +47,7 @@ class COpSwapMeasures : public CScoreAtomOperation {
   COpSwapMeasures(const TScorePathIds& first, const TScorePathIds& second);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
+  std::vector<const TScorePathIds*> GetOtherPaths() const override { return {&m_second}; }
 
  private:
   TScorePathIds m_second{};

@@ -6,6 +6,7 @@
 // earlier undo may have deleted and re-created.
 
 #include <cstdint>
+#include <vector>
 
 #include "editing/undo/IdPathOperation.h"
 
@@ -46,6 +47,9 @@ class CScoreAtomOperation : public TScoreIdPathOperation {
   void SetScore(CScore* score) { SetRoot(score); }
   // The depth is the number of chunk levels (0 to 3) that resolution follows.
   bool IsResolved() const { return m_resolved; }
+  // The paths of the other objects the step changes besides its own (a
+  // destination, a partner), so that the end of the command lays them out.
+  virtual std::vector<const TScorePathIds*> GetOtherPaths() const { return {}; }
 
   // Path setters. Each writes the object's id and pointer into the given path
   // (the operation's own or a second one, such as a destination), and marks

@@ -23,6 +23,9 @@ class CTempoChunkData;
 class CTrillChunkData;
 
 class CSpanAtomOperation : public CHeadAtomOperation {
+ public:
+  std::vector<const TScorePathIds*> GetOtherPaths() const override { return {&m_staffIds}; }
+
  protected:
   // The chunk, when given, is the note or chord the step links.
   CSpanAtomOperation(CStaff* staff, uint32_t spanId, CChunk* chunk);
@@ -211,6 +214,7 @@ class COpLongChunkChangeStaff : public CSpanAtomOperation {
   static void ApplyDirect(CLongChunkData* span, CStaff* staff);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
+  std::vector<const TScorePathIds*> GetOtherPaths() const override { return {&m_staffIds, &m_targetIds}; }
 
  private:
   COpLongChunkChangeStaff(const CSpanAtomOperation& model, const TScorePathIds& from, const TScorePathIds& to);

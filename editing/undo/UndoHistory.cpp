@@ -6,6 +6,7 @@
 #include "editing/undo/AutosaveTick.h"
 #include "editing/undo/CommandFlush.h"
 #include "editing/undo/MultiOperation.h"
+#include "notation/ChordLayoutQueue.h"
 #include "platform/strings/StringTable.h"
 
 namespace {
@@ -39,7 +40,9 @@ bool CUndoHistory::Undo() {
   if (!CanUndo()) return false;
   TickAutosave();
   DeferTwinsToCommandEnd(m_document);
+  BeginDeferredChordLayouts();
   const bool undone = m_steps[m_applied - 1]->CreateInverseGroup()->ApplyWhole();
+  FlushDeferredChordLayouts();
   FlushAtCommandEnd(m_document, MarksOf(*m_steps[m_applied - 1]));
   if (!undone) return false;
   --m_applied;
@@ -50,7 +53,9 @@ bool CUndoHistory::Redo() {
   if (!CanRedo()) return false;
   TickAutosave();
   DeferTwinsToCommandEnd(m_document);
+  BeginDeferredChordLayouts();
   const bool redone = m_steps[m_applied]->ApplyWhole();
+  FlushDeferredChordLayouts();
   FlushAtCommandEnd(m_document, MarksOf(*m_steps[m_applied]));
   if (!redone) return false;
   ++m_applied;

@@ -12,6 +12,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/ArpeggioChunk.h"
+#include "notation/ChordLayoutQueue.h"
 #include "notation/DurationChunk.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/NoteChunk.h"
@@ -526,7 +527,11 @@ void CVerticalEventChunk::SetPosition(int32_t position) {
 
 void CVerticalEventChunk::UpdateLayout() { LayoutVoices(); }
 
-void CVerticalEventChunk::LayoutVoices() { TColumnLayout(*this).Run(); }
+void CVerticalEventChunk::LayoutVoices() {
+  // The column reads its chords' layouts.
+  LayOutMarkedChords();
+  TColumnLayout(*this).Run();
+}
 
 void CVerticalEventChunk::ApplyAccidentalState(TAccidentalTable& running) {
   ApplyVoicesToState(running, kOwnStaff, m_stateBefore, m_stateAfter);

@@ -1,6 +1,7 @@
 #include "score/model/Part.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "editing/undo/Change.h"
 #include "editing/undo/DirectTransaction.h"
@@ -294,6 +295,8 @@ std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target
 }
 
 void CPart::Delete(CEditTransaction& transaction) {
+  // The score's level makes the whole deletion one step.
+  assert(transaction.IsLevelOpen());
   if (!ResolvesIdPaths(transaction)) return;
   if (m_grid) m_grid->ResetToSingleCell(transaction);
   // The step names this part of the score, so it applies.
