@@ -28,16 +28,20 @@ bool StartsWithClef(const CMeasure& measure, const CClefChunk* inForce) {
 
 // Each bar starts with the clef in force where the bar before it ends (a
 // bar brought back by an undo links the one it had), then lays out its
-// accidentals and times. Given the columns, only their bars are laid out,
-// and a bar after them whose start clef is no longer the one in force.
+// accidentals and times. Given the columns, the bars before the first of
+// them are left as they are, unless a start clef is no longer the one in
+// force; from it on every bar is laid out, since what a bar holds (a clef,
+// a key, a dynamics mark) may reach every bar after it.
 void LayOutStaff(CStaff& staff, const std::unordered_set<uint32_t>* columns) {
   CClefChunk* clef = nullptr;
   bool notesMade = false;
+  bool reached = false;
   for (int32_t m = 0; m < staff.GetMeasureCount(); ++m) {
     CMeasure* measure = staff.GetMeasure(m);
     if (!measure) continue;
     CClefChunk* inForce = clef ? clef : measure->GetStartClef();
-    if (columns && !columns->contains(ColumnIdOf(*measure)) && StartsWithClef(*measure, inForce)) {
+    reached = reached || !columns || columns->contains(ColumnIdOf(*measure));
+    if (!reached && StartsWithClef(*measure, inForce)) {
       clef = measure->GetEndClef();
       continue;
     }
