@@ -1,6 +1,7 @@
 #include "app/ui/MessageFilters.h"
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include "midi/ports/MidiPlaybackEngine.h"
 #include "platform/ui/MessageBox.h"

@@ -8,6 +8,7 @@
 // processing again: timer ticks and library notices do not.
 
 #include <wx/event.h>
+#include <wx/eventfilter.h>
 
 #include <functional>
 
