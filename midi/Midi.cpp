@@ -48,7 +48,7 @@ CMidiInstrument* CMidi::CreateInstrument() {
   return set ? set->CreateInstrument() : nullptr;
 }
 
-CMidiInstrument* CMidi::CreateInstrumentForChannel(uint8_t channel) {
+CMidiInstrument* CMidi::CreateChannelInstrument(uint8_t channel) {
   CMidiInstrument* instrument = CreateInstrument();
   if (!instrument) return nullptr;
   const CMidiChannelAllocator* allocator = GetMidiChannelAllocator();

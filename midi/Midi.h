@@ -51,7 +51,7 @@ class CMidi : public CMidiRangeSelectionObject {
   CMidiInstrument* CreateInstrument();
   // A new instrument on the channel of the first enabled output device (port
   // 0 when none is enabled), playing program 0 through the built-in sounds.
-  CMidiInstrument* CreateInstrumentForChannel(uint8_t channel);
+  CMidiInstrument* CreateChannelInstrument(uint8_t channel);
   CEditTransaction& GetUndoManager() const;
   CScore* GetScore() const;
   bool HasActiveMidiView() const;

@@ -108,7 +108,7 @@ void CMidiAccelerando::WriteRamp(const CTempoChunkData& line, CMidiSystem& bar, 
     const int64_t bpm = std::clamp<int64_t>(begin + n / (b - a - f), 1, kMicrosecondsPerMinute);
     tempo->SetBeatsPerMinute(static_cast<int32_t>(bpm));
     // A tick at the bar's end stays in this bar.
-    track.MoveEventEx(tempo, static_cast<int32_t>(t), true);
+    track.MoveEventToTick(tempo, static_cast<int32_t>(t), true);
     last = tempo;
   }
   // Where the line ends, the tempo it started from comes back.

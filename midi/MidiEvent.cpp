@@ -21,7 +21,7 @@ CMidiInstrument* ChannelInstrument(CMidi* root, int channel) {
   if (CMidiInstrumentSet* set = root->GetInstrumentSet()) {
     if (CMidiInstrument* found = set->FindByChannel(channel)) return found;
   }
-  return root->CreateInstrumentForChannel(static_cast<uint8_t>(channel));
+  return root->CreateChannelInstrument(static_cast<uint8_t>(channel));
 }
 
 CMidiEvent::~CMidiEvent() {

@@ -146,7 +146,7 @@ void CMidiFermata::PlaceTempo(CMidiTempo*& own, CMidiTrack& track, int32_t tick,
     own->SetGenerator(this);
   }
   own->SetMicrosecondsPerQuarter(microseconds);
-  track.MoveEventEx(own, tick, allowEnd);
+  track.MoveEventToTick(own, tick, allowEnd);
 }
 
 void CMidiFermata::Apply(CMidiMeasure* measure) {

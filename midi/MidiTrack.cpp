@@ -319,7 +319,7 @@ void CMidiTrack::MoveEvent(CMidiTrackEvent* event, int32_t tick) {
   MoveInto(event, tick, false);
 }
 
-void CMidiTrack::MoveEventEx(CMidiTrackEvent* event, int32_t tick, bool allowEnd) {
+void CMidiTrack::MoveEventToTick(CMidiTrackEvent* event, int32_t tick, bool allowEnd) {
   if (!event) return;
   if (auto* note = event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr) {
     MoveNote(note, tick, -1);
@@ -426,7 +426,7 @@ void CMidiTrack::RetimeForDivision(int32_t division, int32_t newDivision) {
       // A chain in place still has to fit the new bar lengths.
       SetNoteLength(note, move.length);
     } else {
-      MoveEventEx(move.event, move.tick, move.event == m_endOfTrack);
+      MoveEventToTick(move.event, move.tick, move.event == m_endOfTrack);
     }
   }
 }
@@ -448,7 +448,7 @@ void CMidiTrack::RetimeTwinForDivision(int32_t division, int32_t newDivision) {
       moves.emplace_back(event, ClampTrackTicks(int64_t{bar->GetStartTick()} + inBar));
     }
   }
-  for (const auto& [event, tick] : moves) MoveEventEx(event, tick, event == m_endOfTrack);
+  for (const auto& [event, tick] : moves) MoveEventToTick(event, tick, event == m_endOfTrack);
 }
 
 void CMidiTrack::SetEndTick(int32_t tick) {
@@ -457,7 +457,7 @@ void CMidiTrack::SetEndTick(int32_t tick) {
     m_endOfTrack = new CMidiMetaEOT(root ? root->NewObjectId() : 0);
     m_endOfTrack->SetOwnerTrack(this);
   }
-  MoveEventEx(m_endOfTrack, tick, true);
+  MoveEventToTick(m_endOfTrack, tick, true);
   if (!m_endOfTrack->GetMeasure()) {
     // No bar can take it: the track has no end to mark.
     CMidiMetaEOT* end = m_endOfTrack;

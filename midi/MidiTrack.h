@@ -99,7 +99,7 @@ class CMidiTrack : public CMidiRangeSelectionObject {
 
   // Moving without undo. A note keeps its tied length unless given one.
   void MoveEvent(CMidiTrackEvent* event, int32_t tick);
-  void MoveEventEx(CMidiTrackEvent* event, int32_t tick, bool allowEnd);
+  void MoveEventToTick(CMidiTrackEvent* event, int32_t tick, bool allowEnd);
   void MoveNote(CMidiNote* note, int32_t tick, int32_t length);
   // A note running past its bar becomes a tied chain over the next bars.
   void SetNoteLength(CMidiNote* note, int32_t length);

@@ -84,7 +84,7 @@ void CMidiTrackEvent::SetTimeUndoable(CEditTransaction& transaction, int32_t tic
   // The move and the end of the track that follows it are one step.
   CEditLevel level(transaction, 0);
   // The step names this event on its track, so it applies.
-  ChangeOr<COpMidiEventTimeChg>(transaction, [&] { track->MoveEventEx(this, tick, allowEnd); }, this, tick, allowEnd);
+  ChangeOr<COpMidiEventTimeChg>(transaction, [&] { track->MoveEventToTick(this, tick, allowEnd); }, this, tick, allowEnd);
   track->UpdateEndOfTrack(transaction, false);
 }
 

@@ -64,7 +64,7 @@ void CMidiVelocityAsMod::Apply(CMidiMeasure* measure) {
   }
   const int64_t average = count > 0 ? sum / count : 0;
   m_controller->SetControllerValue(kModulationController, static_cast<int32_t>(average * 16383 / 128));
-  track->MoveEventEx(m_controller, own->GetSystem()->GetStartTick() + own->ScoreUnitsToTicks(column->GetTime()),
+  track->MoveEventToTick(m_controller, own->GetSystem()->GetStartTick() + own->ScoreUnitsToTicks(column->GetTime()),
                      false);
   if (firstNote) m_controller->SetInstrument(firstNote->GetInstrument());
 }

@@ -15,6 +15,6 @@ int32_t COpMidiEventTimeChg::Read(const CMidiTrackEvent& event) { return event.G
 
 bool COpMidiEventTimeChg::Write(CMidiTrackEvent& event, const int32_t& tick, CMidi* root) {
   (void)root;
-  GetPathTrack()->MoveEventEx(&event, tick, m_allowEnd);
+  GetPathTrack()->MoveEventToTick(&event, tick, m_allowEnd);
   return true;
 }

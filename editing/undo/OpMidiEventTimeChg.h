@@ -1,5 +1,5 @@
 #pragma once
-// Moves an event to an absolute tick on its track (CMidiTrack::MoveEventEx).
+// Moves an event to an absolute tick on its track (CMidiTrack::MoveEventToTick).
 // The event is named by its track and its id, since the move may take it
 // into another measure.
 

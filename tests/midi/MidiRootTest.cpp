@@ -260,19 +260,19 @@ class MidiRootWithEngine : public ::testing::Test {
 
 TEST_F(MidiRootWithEngine, ChannelInstrumentTakesTheFirstEnabledDeviceOrPortZero) {
   engine.allocator.deviceMask = 0;
-  CMidiInstrument* none = root->CreateInstrumentForChannel(3);
+  CMidiInstrument* none = root->CreateChannelInstrument(3);
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none->GetPort(), 0);
 
   engine.allocator.deviceMask = 0b1100;
-  CMidiInstrument* drums = root->CreateInstrumentForChannel(9);
+  CMidiInstrument* drums = root->CreateChannelInstrument(9);
   EXPECT_EQ(drums->GetPort(), 2);
   EXPECT_EQ(drums->GetChannel(), 9);
   EXPECT_TRUE(drums->IsPercussion());
   EXPECT_TRUE(drums->IsNativePlayer());
   EXPECT_EQ(drums->GetProgram(), 0);
   EXPECT_EQ(drums->GetTransposition(), 0);
-  EXPECT_FALSE(root->CreateInstrumentForChannel(4)->IsPercussion());
+  EXPECT_FALSE(root->CreateChannelInstrument(4)->IsPercussion());
 }
 
 TEST_F(MidiRootWithEngine, StartingMakesAttachesAndPlaysThePlayer) {
