@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ui/PaletteBar.h"
+#include "app/ui/bars/HideOnClose.h"
 #include "app/ui/bars/ToolBox.h"
 #include "app/ui/bars/ToolBoxBtn.h"
 #include "platform/strings/StringTable.h"
@@ -86,18 +87,6 @@ std::vector<int> FlyoutTools(int flyoutId) {
   }
 }
 
-// A palette's floating window only hides when closed: the View menu shows
-// it again.
-void HidePaletteOnClose(wxCloseEvent& event) {
-  auto* frame = wxDynamicCast(event.GetEventObject(), wxMiniFrame);
-  if (frame && event.CanVeto()) {
-    event.Veto();
-    frame->Hide();
-    return;
-  }
-  event.Skip();
-}
-
 }  // namespace
 
 std::array<int, 4> PaletteButtonFaces(int commandId, bool rehearsalNumbers) {
@@ -132,7 +121,7 @@ bool CPaletteBar::CreatePalette(int index) {
     delete frame;
     return false;
   }
-  frame->Bind(wxEVT_CLOSE_WINDOW, HidePaletteOnClose);
+  frame->Bind(wxEVT_CLOSE_WINDOW, HideFloatingWindowOnClose);
   auto* box = new CRVToolBox(frame, id, m_mainWindow);
   box->SetButtonSize(spec.width, spec.height);
   box->SetControlsPerRow(spec.perRow);

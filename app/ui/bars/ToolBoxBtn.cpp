@@ -4,25 +4,11 @@
 #include <wx/minifram.h>
 #include <wx/settings.h>
 
+#include "app/ui/bars/HideOnClose.h"
 #include "app/ui/bars/ToolBitmaps.h"
 #include "app/ui/bars/ToolBox.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/ProgramMessages.h"
-
-namespace {
-
-// A closed flyout only hides: its button opens it again.
-void HideFlyoutFrameOnClose(wxCloseEvent& event) {
-  auto* frame = wxDynamicCast(event.GetEventObject(), wxMiniFrame);
-  if (frame && event.CanVeto()) {
-    event.Veto();
-    frame->Hide();
-    return;
-  }
-  event.Skip();
-}
-
-}  // namespace
 
 CRVToolBoxBtn::CRVToolBoxBtn(CRVToolBox& box, int commandId, const std::array<int, 4>& faces, int width, int height)
     : CRVToolBoxCtrl(&box, commandId, width, height),
@@ -79,7 +65,7 @@ CRVToolBox* CRVToolBoxBtn::CreateFlyout(wxWindow* frame, int id) {
                                    wxDefaultSize,
                                    wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER | wxFRAME_TOOL_WINDOW |
                                        wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR);
-  floating->Bind(wxEVT_CLOSE_WINDOW, HideFlyoutFrameOnClose);
+  floating->Bind(wxEVT_CLOSE_WINDOW, HideFloatingWindowOnClose);
   auto* flyout = new CRVToolBox(floating, id, m_box.GetCommandTarget());
   flyout->SetButtonSize(GetCtrlWidth(), GetCtrlHeight());
   flyout->BecomeFlyout(this, floating);
