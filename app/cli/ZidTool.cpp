@@ -34,7 +34,7 @@ int Usage() {
                "       zidtool --scan OUT.tif [--device NAME] [--dpi N] [--bw] [--frame L,T,R,B] | --scan --list\n"
                "       zidtool --edit IN OUT [--bar N] [--row N] ACTION\n"
                "       zidtool --paste-bars IN FIRST[-LAST] INTO AT OUT.zid [--replace]\n"
-               "       zidtool --classify IN.bmp|IN.tif LEFT,TOP,WIDTH,HEIGHT [--page N]\n"
+               "       zidtool --classify IN.bmp|IN.tif LEFT,TOP,WIDTH,HEIGHT [--text | --digit] [--page N]\n"
                "       zidtool --midi-note IN OUT.zid BAR KEY [--key K] [--at TICK] [--length TICKS]\n");
   return kExitUsage;
 }

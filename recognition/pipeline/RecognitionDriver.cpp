@@ -16,6 +16,7 @@
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/nets/SymbolNetTable.h"
+#include "recognition/classifiers/text/TextReader.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
@@ -131,6 +132,31 @@ std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNu
     answers.push_back(answer);
   }
   return answers;
+}
+
+bool ReadPageRectText(const std::string& path, int32_t pageNumber, const TLocRect& rect, bool digit,
+                      std::vector<ocr::TTextGlyph>& results) {
+  CRecogItem item(path, pageNumber);
+  TRecogJob job{};
+  job.kind = TRecogJob::kKind;
+  job.firstAttempt = 1;
+  SetJobPath(job, path.c_str());
+  if (!PrepareItemImages(job, item, true) || !job.pageHeader) return false;
+  morvane::Morvane engine;
+  if (digit) {
+    const CPageRecognizer recognizer;
+    morvane::ImagePtr page = recognizer.MakeGreyImage(job);
+    if (!page) return false;
+    engine.SetPageImage(std::move(page));
+    engine.LoadAll();
+  }
+  ocr::CTextReader reader(&engine);
+  const int right = rect.left + rect.width;
+  const int bottom = rect.top + rect.height;
+  if (digit) reader.ReadDigit(job.pageHeader, rect.left, rect.top, right, bottom);
+  else reader.ReadRect(job.pageHeader, rect.left, rect.top, right, bottom);
+  results = reader.GetResults();
+  return true;
 }
 
 CRecognitionDriver::CRecognitionDriver(CScore* score, CRecogList* pages, uint32_t passThrough)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "recognition/classifiers/nets/SymbolData.h"
+#include "recognition/classifiers/text/TextGlyph.h"
 #include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RecogResults.h"
@@ -52,6 +53,13 @@ struct TNetAnswer {
 // ink 0 and paper 255, the nets loaded); empty when the page cannot be
 // loaded and prepared.
 std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNumber, const TLocRect& rect);
+
+// The text of one rectangle of a page of a file as the symbol recognisers
+// read it from the job's 1-bit page: every character (ReadRect), or one
+// digit confirmed by the all-symbol net of an engine built as a worker
+// builds it (ReadDigit). False when the page cannot be loaded and prepared.
+bool ReadPageRectText(const std::string& path, int32_t pageNumber, const TLocRect& rect, bool digit,
+                      std::vector<ocr::TTextGlyph>& results);
 
 class CRecognitionDriver {
  public:

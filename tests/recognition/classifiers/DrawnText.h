@@ -87,7 +87,8 @@ inline TDrawnText DrawText(const std::string& text, const TGfxFontSpec& spec, ED
   drawn.right = std::min(inkRight + 1 + margin, width);
   drawn.bottom = std::min(inkBottom + 1 + margin, height);
   drawn.grey.resize(grey.size());
-  for (size_t i = 0; i < grey.size(); ++i) drawn.grey[i] = drawn.page.IsInk(static_cast<int>(i) % width, static_cast<int>(i) / width) ? 0 : 255;
+  for (size_t i = 0; i < grey.size(); ++i)
+    drawn.grey[i] = drawn.page.IsInk(static_cast<int>(i) % width, static_cast<int>(i) / width) ? 0 : 255;
   return drawn;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -10,6 +11,7 @@
 #include "recognition/classifiers/DrawnText.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/text/TextReader.h"
+#include "recognition/pipeline/RecognitionDriver.h"
 
 namespace {
 
@@ -124,8 +126,8 @@ TEST(TextReaderDrawnTest, ReadsSingleDigitsWithTheAllSymbolNet) {
   for (const TStyle& style : kStyles) {
     for (const int points : kPoints) {
       for (char digit = '1'; digit <= '9'; ++digit) {
-        const TDrawnText drawn = DrawText(std::string(1, digit), DrawnFont(style.sans, style.weight, style.italic, points),
-                                          EDrawnDegradation::kNone, random, 1);
+        const TGfxFontSpec font = DrawnFont(style.sans, style.weight, style.italic, points);
+        const TDrawnText drawn = DrawText(std::string(1, digit), font, EDrawnDegradation::kNone, random, 1);
         auto image = std::make_shared<morvane::Image>();
         image->width = drawn.page.Width();
         image->height = drawn.page.Height();
@@ -147,6 +149,39 @@ TEST(TextReaderDrawnTest, ReadsSingleDigitsWithTheAllSymbolNet) {
   std::printf("single digits: %d of %d\n", right, seen);
   for (const std::string& miss : misses) std::printf("  miss: %s\n", miss.c_str());
   EXPECT_GE(right * 100, seen * 90);
+}
+
+// A page file of drawn text, read the way the command line reads a
+// rectangle of it: the page loaded and prepared as for recognition, then
+// the text reader on its 1-bit page, or one digit with the engine's net.
+TEST(TextReaderDrawnTest, ReadsARectangleOfAPageFile) {
+  std::mt19937 random(105);
+  const TDrawnText drawn = DrawText("8va", DrawnFont(false, 400, true, 12), EDrawnDegradation::kNone, random);
+  const std::string path = ::testing::TempDir() + "text_reader_page.bmp";
+  {
+    const auto* block = reinterpret_cast<const char*>(drawn.page.Header());
+    const uint32_t rows = static_cast<uint32_t>(ImageStrideFor(drawn.page.Width(), 1) * drawn.page.Height());
+    const uint32_t blockSize = drawn.page.Header()->biSize + 2 * 4 + rows;
+    const uint32_t fileHeader[3] = {14 + blockSize, 0, 14 + drawn.page.Header()->biSize + 2 * 4};
+    std::ofstream out(path, std::ios::binary);
+    out.write("BM", 2);
+    out.write(reinterpret_cast<const char*>(fileHeader), sizeof fileHeader);
+    out.write(block, blockSize);
+  }
+  const TLocRect rect{drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top};
+  std::vector<ocr::TTextGlyph> results;
+  ASSERT_TRUE(ReadPageRectText(path, 1, rect, false, results));
+  EXPECT_EQ(ReadingOf(results), "8va");
+  ASSERT_FALSE(results.empty());
+  EXPECT_GE(results[0].left, rect.left);
+
+  const int eightRight = results[0].right;
+  const TLocRect eight{results[0].left - 1, results[0].top - 1, eightRight - results[0].left + 2,
+                       results[0].bottom - results[0].top + 2};
+  ASSERT_TRUE(ReadPageRectText(path, 1, eight, true, results));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].text, "8");
+  EXPECT_FALSE(ReadPageRectText(path + ".missing", 1, rect, false, results));
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ class CScriptedClassifier : public ocr::IGlyphClassifier {
 
   std::string ClassifyGlyph(const CVector& /*features*/, const TPictureBox& box) override {
     int asked = 0;
-    for (const TPictureBox& b : m_log->boxes) asked += b.left == box.left && b.top == box.top && b.right == box.right && b.bottom == box.bottom;
+    for (const TPictureBox& b : m_log->boxes)
+      asked += b.left == box.left && b.top == box.top && b.right == box.right && b.bottom == box.bottom;
     m_log->boxes.push_back(box);
     return m_script(box, asked);
   }
