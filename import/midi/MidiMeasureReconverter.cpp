@@ -6,6 +6,7 @@
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/MidiEventValueOperations.h"
 #include "import/midi/MidiMeasureWriter.h"
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
@@ -115,6 +116,26 @@ void TieReconvertedPairs(CEditTransaction& transaction, const TMidiTiePairs& pai
   }
 }
 
+// The notes are written again with the rhythm the notation had: what the
+// twin plays of a note (a slur's legato, a staccato, an ornament's cut) is
+// no part of it. A start or a length that an edit of the twin set, which
+// the track sets for the played time as well while the marks leave that as
+// the builder made it, is written as it now is.
+void TakeWrittenTimes(CMidiMeasure& measure, const TOldNotationLinks& links) {
+  std::vector<std::pair<CMidiNote*, TOldNotation>> linked;
+  for (CMidiTrackEvent* event : measure.GetEvents()) {
+    CMidiNote* note = ReconvertNoteOn(event);
+    const auto old = note ? links.find(note) : links.end();
+    if (old != links.end()) linked.emplace_back(note, old->second);
+  }
+  for (const auto& [note, old] : linked) {
+    const bool moved = note->GetTick() == note->GetPlayTick() && note->GetTick() != old.start;
+    const bool resized = note->GetLength() == note->GetPlayLength() && note->GetLength() != old.length;
+    note->SetTickAndLength(moved ? note->GetTick() : old.start, resized ? note->GetLength() : old.length);
+  }
+  if (!linked.empty()) measure.SortEvents();
+}
+
 // The MIDI measure's events go, but for the track's end and the root's
 // tempo, which their owners keep; the measure is then built again.
 void DeleteReconvertedEvents(CMidiMeasure& measure) {
@@ -153,6 +174,7 @@ void LinkNotesToScoreChords(const CMidiMeasure& midiMeasure, const CMeasure& old
     for (const CNoteChunk* candidate : old.chord->GetHeads()) {
       if (candidate->GetId() == head->GetId()) old.head = candidate;
     }
+    old.length = GetChordTimes(chord, &midiMeasure, old.start);
     links[note] = old;
     // The note is written in the voice of the chord it was.
     note->SetVoice(chord->GetVoice());
@@ -163,12 +185,14 @@ void CollectTiePairs(const CMidiMeasure& measure, const std::vector<CMidiMeasure
   for (CMidiTrackEvent* event : measure.GetEvents()) {
     CMidiNote* note = ReconvertNoteOn(event);
     if (!note) continue;
+    // A piece that a mark of the notation generated (a slur's legato over
+    // the bar line) is written by that mark, not tied to.
     CMidiNote* next = note->GetNextTied();
-    if (next && next->GetPrevTied() == note && !IsReconverted(rewritten, next->GetMeasure())) {
+    if (next && next->GetPrevTied() == note && !next->GetGenerator() && !IsReconverted(rewritten, next->GetMeasure())) {
       pairs.emplace_back(note, next);
     }
     CMidiNote* prev = note->GetPrevTied();
-    if (prev && prev->GetNextTied() == note && !IsReconverted(rewritten, prev->GetMeasure())) {
+    if (prev && prev->GetNextTied() == note && !prev->GetGenerator() && !IsReconverted(rewritten, prev->GetMeasure())) {
       pairs.emplace_back(prev, note);
     }
   }
@@ -230,6 +254,7 @@ void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransact
     CTwinSyncOff sync(root);
     for (const TReconvertPair& pair : pairs) {
       if (pair.old) LinkNotesToScoreChords(*pair.midi, *pair.old, links);
+      TakeWrittenTimes(*pair.midi, links);
       // Unlinked, the events outlive the old notation that goes now.
       for (CMidiTrackEvent* event : pair.midi->GetEvents()) event->SetScoreObject(nullptr);
       pair.midi->SetScoreObject(nullptr);
@@ -270,6 +295,27 @@ void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransact
     }
   }
   for (CStaff* staff : staves) staff->FixSpanLinks();
+}
+
+bool EditTwinNote(CMidiNote& note, const TTwinNoteEdit& edit, CEditTransaction& transaction) {
+  CMidiTrack* track = note.GetTrack();
+  CMidi* root = track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;
+  CMidiMeasure* measure = note.GetMeasure();
+  if (!measure) return false;
+  // As in the MIDI views, the twin's note changes at once; the undo step is
+  // the score's rewrite, from which the twin is built again.
+  if (edit.key >= 0 && !COpMidiNoteChg::Write(note, TMidiPair{edit.key, note.GetVelocity()}, root)) return false;
+  if (edit.tick >= 0 || edit.length >= 0) {
+    // A note moved keeps its written length, not what a mark makes it play.
+    const int32_t tick = edit.tick >= 0 ? edit.tick : note.GetAbsoluteTick();
+    const int32_t length = edit.length >= 0 ? edit.length : note.GetTiedLength(1);
+    if (!COpMidiEventTimeDurationChg::Write(note, TMidiPair{tick, length}, root)) return false;
+  }
+  // A note moved on takes the measures of its new place along.
+  std::vector<CMidiMeasure*> measures{measure};
+  AddTieChainMeasures(note, measures);
+  ReconvertMeasures(measures, transaction);
+  return true;
 }
 
 void ReconvertTrack(CMidiTrack& track, CEditTransaction& transaction) {
