@@ -7,6 +7,7 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiEventValueOperations.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "import/midi/MidiMeasureWriter.h"
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
@@ -103,6 +104,40 @@ void CopyNoteAttributes(CEditTransaction& transaction, const CMidiNote& note, co
   }
 }
 
+// The new columns take the places of the old ones. Where the old notation
+// had grace notes, a column takes the place of the old column that stood at
+// its time before the grace notes took their part of it, and the grace
+// columns come back where they stood.
+void AlignToOldColumns(CEditTransaction& transaction, const CMeasure& old, CMeasure& measure) {
+  std::vector<CVerticalEventChunk*> oldColumns;
+  old.CollectColumns(oldColumns);
+  const bool graces = std::any_of(oldColumns.begin(), oldColumns.end(),
+                                  [](const CVerticalEventChunk* column) { return column->IsGrace(); });
+  if (!graces) {
+    measure.AlignColumnsTo(transaction, old);
+    return;
+  }
+  std::vector<CVerticalEventChunk*> columns;
+  measure.CollectColumns(columns);
+  std::vector<int32_t> places;
+  for (const CVerticalEventChunk* column : columns) {
+    int32_t place = old.TimeToXInterpolated(column->GetTime());
+    for (const CVerticalEventChunk* oldColumn : oldColumns) {
+      if (!oldColumn->IsGrace() && oldColumn->GetTime() - oldColumn->GetGraceOffset() == column->GetTime()) {
+        place = oldColumn->GetPosition();
+        break;
+      }
+    }
+    places.push_back(place);
+  }
+  // Moving a column re-sorts the list: every place is found first.
+  for (size_t i = 0; i < columns.size(); ++i) columns[i]->Move(transaction, places[i]);
+  CPasteAssociationsMap copies;
+  for (const CVerticalEventChunk* column : oldColumns) {
+    if (column->IsGrace()) column->CopyTo(&measure, transaction, copies, nullptr, 0);
+  }
+}
+
 // The earlier note's last head (written now, or of the notation left as it
 // was) is tied to the later note's first head.
 void TieReconvertedPairs(CEditTransaction& transaction, const TMidiTiePairs& pairs, const CMidiMeasureWriter& writer) {
@@ -174,7 +209,13 @@ void LinkNotesToScoreChords(const CMidiMeasure& midiMeasure, const CMeasure& old
     for (const CNoteChunk* candidate : old.chord->GetHeads()) {
       if (candidate->GetId() == head->GetId()) old.head = candidate;
     }
-    old.length = GetChordTimes(chord, &midiMeasure, old.start);
+    old.grace = chord->IsGrace();
+    const CVerticalEventChunk* column = chord->GetColumn();
+    if (column && (column->GetGraceOffset() != 0 || chord->GetShortening() != 0)) {
+      old.length = GetNoteTimes(&midiMeasure, chord->GetStartTimeLessOffset(), chord->GetDuration(true), old.start);
+    } else {
+      old.length = GetChordTimes(chord, &midiMeasure, old.start);
+    }
     links[note] = old;
     // The note is written in the voice of the chord it was.
     note->SetVoice(chord->GetVoice());
@@ -261,6 +302,9 @@ void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransact
       for (CMidiTrackEvent* event : pair.midi->GetEvents()) {
         CMidiNote* note = ReconvertNoteOn(event);
         if (note && note->GetVoice() < 0) note->SetVoice(0);
+        // The writer has no grace notes: their columns are copied instead.
+        const auto old = note ? links.find(note) : links.end();
+        if (old != links.end() && old->second.grace) note->SetVoice(-1);
       }
       pair.midi->ComputeVoicesUsed();
     }
@@ -272,13 +316,13 @@ void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransact
       for (CMidiTrackEvent* event : pair.midi->GetEvents()) {
         const CMidiNote* note = ReconvertNoteOn(event);
         const auto old = note ? links.find(note) : links.end();
-        if (old != links.end()) CopyNoteAttributes(transaction, *note, old->second, writer.PiecesOf(*note).first);
+        if (old != links.end() && !old->second.grace) CopyNoteAttributes(transaction, *note, old->second, writer.PiecesOf(*note).first);
       }
     }
     for (const TReconvertPair& pair : pairs) CollectTiePairs(*pair.midi, rewritten, ties);
     for (const TReconvertPair& pair : pairs) {
       if (!pair.old) continue;
-      pair.score->AlignColumnsTo(transaction, *pair.old);
+      AlignToOldColumns(transaction, *pair.old, *pair.score);
       pair.score->CopyBeaming(transaction, *pair.old);
     }
     for (const TReconvertPair& pair : pairs) pair.midi->SetScoreObject(pair.score);

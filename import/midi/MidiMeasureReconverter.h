@@ -45,13 +45,15 @@ void AddTieChainMeasures(CMidiTrackEvent& event, std::vector<CMidiMeasure*>& mea
 
 // The old chord and head of the notation that each note of a measure was
 // written as, found in a copy of that notation (which keeps the objects'
-// ids), and the start and length in ticks that the chord wrote for the note;
-// notes without a score twin have none.
+// ids), and the start and length in ticks that the chord wrote for the note
+// (a chord after grace notes with the time they take); notes without a score
+// twin have none. Grace notes are copied over with their columns.
 struct TOldNotation {
   const CStemChunk* chord = nullptr;
   const CNoteBaseChunk* head = nullptr;
   int32_t start = 0;
   int32_t length = 0;
+  bool grace = false;
 };
 using TOldNotationLinks = std::unordered_map<const CMidiNote*, TOldNotation>;
 void LinkNotesToScoreChords(const CMidiMeasure& midiMeasure, const CMeasure& oldCopy, TOldNotationLinks& links);
