@@ -291,8 +291,9 @@ constexpr const char* kSlurredBarXml =
     "<notations><slur type=\"stop\"/></notations></note>"
     "<note><pitch><step>G</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice><type>quarter</type>"
     "<notations><articulations><staccato/></articulations></notations></note></measure>"
-    "<measure number=\"2\"><note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration><voice>1"
-    "</voice><type>whole</type></note></measure></part></score-partwise>";
+    "<measure number=\"2\"><note><grace slash=\"yes\"/><pitch><step>D</step><octave>5</octave></pitch><voice>1"
+    "</voice><type>eighth</type></note><note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration>"
+    "<voice>1</voice><type>whole</type></note></measure></part></score-partwise>";
 
 // What the notation of a bar says of each chord and rest in its columns,
 // keys aside, and the keys of each chord.
@@ -409,6 +410,17 @@ TEST(MidiMeasureReconverter, AKeyChangedInASlurredBarKeepsItsWrittenRhythm) {
   EXPECT_EQ(ReconvFileBytes(second), saved);
   std::filesystem::remove(second);
   EXPECT_EQ(ReconvWrittenBar(*staff->GetMeasure(0)).keys, before.keys);
+
+  // The bar with a grace note keeps it before the note that follows it.
+  const TWrittenBar graced = ReconvWrittenBar(*staff->GetMeasure(1));
+  ASSERT_EQ(graced.keys, (std::vector<std::vector<int32_t>>{{74}, {72}}));
+  CMidiNote* principal = ReconvTwinNote(*staff->GetMeasure(1)->GetMidiMeasure(), 72);
+  ASSERT_NE(principal, nullptr);
+  edit.key = 71;
+  ASSERT_TRUE(EditTwinNote(*principal, edit, doc.GetTransaction()));
+  const TWrittenBar regraced = ReconvWrittenBar(*staff->GetMeasure(1));
+  EXPECT_EQ(regraced.values, graced.values);
+  EXPECT_EQ(regraced.keys, (std::vector<std::vector<int32_t>>{{74}, {71}}));
 }
 
 }  // namespace
