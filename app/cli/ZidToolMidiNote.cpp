@@ -12,7 +12,6 @@
 #include "app/cli/ZidToolCommands.h"
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/EditTransaction.h"
-#include "editing/undo/MidiEventValueOperations.h"
 #include "editing/undo/UndoHistory.h"
 #include "import/midi/MidiMeasureReconverter.h"
 #include "midi/Midi.h"
@@ -113,26 +112,14 @@ int EditMidiNote(const std::vector<std::string>& args) {
     return kExitFailed;
   }
   PrintMidiNoteKeys("before", *twin);
-  // As in the MIDI views, the twin's note changes at once; the undo step is
-  // the score's rewrite, from which the twin is built again.
-  bool applied = true;
-  if (options.newKey >= 0) {
-    applied = COpMidiNoteChg::Write(*note, TMidiPair{options.newKey, note->GetVelocity()}, doc.GetMidi());
-  }
-  if (applied && (options.at >= 0 || options.length >= 0)) {
-    const int32_t start = twin->GetSystem() ? twin->GetSystem()->GetStartTick() : 0;
-    const int32_t tick = options.at >= 0 ? start + options.at : note->GetAbsoluteTick();
-    const int32_t length = options.length >= 0 ? options.length : note->GetTiedLength(0);
-    applied = COpMidiEventTimeDurationChg::Write(*note, TMidiPair{tick, length}, doc.GetMidi());
-  }
-  if (!applied) {
+  TTwinNoteEdit edit;
+  edit.key = options.newKey;
+  if (options.at >= 0) edit.tick = (twin->GetSystem() ? twin->GetSystem()->GetStartTick() : 0) + options.at;
+  edit.length = options.length;
+  if (!EditTwinNote(*note, edit, doc.GetTransaction())) {
     std::fprintf(stderr, "%s: the note could not be changed\n", options.in.c_str());
     return kExitFailed;
   }
-  // A note moved on takes the measures of its new place along.
-  std::vector<CMidiMeasure*> measures{twin};
-  AddTieChainMeasures(*note, measures);
-  ReconvertMeasures(measures, doc.GetTransaction());
   // The twin of the rewritten measure is built again from it.
   PrintMidiNoteKeys("after", *measure->GetMidiMeasure());
   std::printf("undo steps: %zu\n", doc.GetUndoHistory().GetUndoCount());

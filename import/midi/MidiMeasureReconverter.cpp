@@ -6,6 +6,8 @@
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/MidiEventValueOperations.h"
+#include "editing/undo/PasteAssociationsMap.h"
 #include "import/midi/MidiMeasureWriter.h"
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
@@ -102,6 +104,40 @@ void CopyNoteAttributes(CEditTransaction& transaction, const CMidiNote& note, co
   }
 }
 
+// The new columns take the places of the old ones. Where the old notation
+// had grace notes, a column takes the place of the old column that stood at
+// its time before the grace notes took their part of it, and the grace
+// columns come back where they stood.
+void AlignToOldColumns(CEditTransaction& transaction, const CMeasure& old, CMeasure& measure) {
+  std::vector<CVerticalEventChunk*> oldColumns;
+  old.CollectColumns(oldColumns);
+  const bool graces = std::any_of(oldColumns.begin(), oldColumns.end(),
+                                  [](const CVerticalEventChunk* column) { return column->IsGrace(); });
+  if (!graces) {
+    measure.AlignColumnsTo(transaction, old);
+    return;
+  }
+  std::vector<CVerticalEventChunk*> columns;
+  measure.CollectColumns(columns);
+  std::vector<int32_t> places;
+  for (const CVerticalEventChunk* column : columns) {
+    int32_t place = old.TimeToXInterpolated(column->GetTime());
+    for (const CVerticalEventChunk* oldColumn : oldColumns) {
+      if (!oldColumn->IsGrace() && oldColumn->GetTime() - oldColumn->GetGraceOffset() == column->GetTime()) {
+        place = oldColumn->GetPosition();
+        break;
+      }
+    }
+    places.push_back(place);
+  }
+  // Moving a column re-sorts the list: every place is found first.
+  for (size_t i = 0; i < columns.size(); ++i) columns[i]->Move(transaction, places[i]);
+  CPasteAssociationsMap copies;
+  for (const CVerticalEventChunk* column : oldColumns) {
+    if (column->IsGrace()) column->CopyTo(&measure, transaction, copies, nullptr, 0);
+  }
+}
+
 // The earlier note's last head (written now, or of the notation left as it
 // was) is tied to the later note's first head.
 void TieReconvertedPairs(CEditTransaction& transaction, const TMidiTiePairs& pairs, const CMidiMeasureWriter& writer) {
@@ -113,6 +149,26 @@ void TieReconvertedPairs(CEditTransaction& transaction, const TMidiTiePairs& pai
     if (!from || !to || from == to || from->GetTie(CNoteBaseChunk::kTieOut)) continue;
     (void)from->TieToDefault(transaction, to, false);  // the tie itself is not needed here
   }
+}
+
+// The notes are written again with the rhythm the notation had: what the
+// twin plays of a note (a slur's legato, a staccato, an ornament's cut) is
+// no part of it. A start or a length that an edit of the twin set, which
+// the track sets for the played time as well while the marks leave that as
+// the builder made it, is written as it now is.
+void TakeWrittenTimes(CMidiMeasure& measure, const TOldNotationLinks& links) {
+  std::vector<std::pair<CMidiNote*, TOldNotation>> linked;
+  for (CMidiTrackEvent* event : measure.GetEvents()) {
+    CMidiNote* note = ReconvertNoteOn(event);
+    const auto old = note ? links.find(note) : links.end();
+    if (old != links.end()) linked.emplace_back(note, old->second);
+  }
+  for (const auto& [note, old] : linked) {
+    const bool moved = note->GetTick() == note->GetPlayTick() && note->GetTick() != old.start;
+    const bool resized = note->GetLength() == note->GetPlayLength() && note->GetLength() != old.length;
+    note->SetTickAndLength(moved ? note->GetTick() : old.start, resized ? note->GetLength() : old.length);
+  }
+  if (!linked.empty()) measure.SortEvents();
 }
 
 // The MIDI measure's events go, but for the track's end and the root's
@@ -153,6 +209,13 @@ void LinkNotesToScoreChords(const CMidiMeasure& midiMeasure, const CMeasure& old
     for (const CNoteChunk* candidate : old.chord->GetHeads()) {
       if (candidate->GetId() == head->GetId()) old.head = candidate;
     }
+    old.grace = chord->IsGrace();
+    const CVerticalEventChunk* column = chord->GetColumn();
+    if (column && (column->GetGraceOffset() != 0 || chord->GetShortening() != 0)) {
+      old.length = GetNoteTimes(&midiMeasure, chord->GetStartTimeLessOffset(), chord->GetDuration(true), old.start);
+    } else {
+      old.length = GetChordTimes(chord, &midiMeasure, old.start);
+    }
     links[note] = old;
     // The note is written in the voice of the chord it was.
     note->SetVoice(chord->GetVoice());
@@ -163,12 +226,14 @@ void CollectTiePairs(const CMidiMeasure& measure, const std::vector<CMidiMeasure
   for (CMidiTrackEvent* event : measure.GetEvents()) {
     CMidiNote* note = ReconvertNoteOn(event);
     if (!note) continue;
+    // A piece that a mark of the notation generated (a slur's legato over
+    // the bar line) is written by that mark, not tied to.
     CMidiNote* next = note->GetNextTied();
-    if (next && next->GetPrevTied() == note && !IsReconverted(rewritten, next->GetMeasure())) {
+    if (next && next->GetPrevTied() == note && !next->GetGenerator() && !IsReconverted(rewritten, next->GetMeasure())) {
       pairs.emplace_back(note, next);
     }
     CMidiNote* prev = note->GetPrevTied();
-    if (prev && prev->GetNextTied() == note && !IsReconverted(rewritten, prev->GetMeasure())) {
+    if (prev && prev->GetNextTied() == note && !prev->GetGenerator() && !IsReconverted(rewritten, prev->GetMeasure())) {
       pairs.emplace_back(prev, note);
     }
   }
@@ -230,12 +295,16 @@ void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransact
     CTwinSyncOff sync(root);
     for (const TReconvertPair& pair : pairs) {
       if (pair.old) LinkNotesToScoreChords(*pair.midi, *pair.old, links);
+      TakeWrittenTimes(*pair.midi, links);
       // Unlinked, the events outlive the old notation that goes now.
       for (CMidiTrackEvent* event : pair.midi->GetEvents()) event->SetScoreObject(nullptr);
       pair.midi->SetScoreObject(nullptr);
       for (CMidiTrackEvent* event : pair.midi->GetEvents()) {
         CMidiNote* note = ReconvertNoteOn(event);
         if (note && note->GetVoice() < 0) note->SetVoice(0);
+        // The writer has no grace notes: their columns are copied instead.
+        const auto old = note ? links.find(note) : links.end();
+        if (old != links.end() && old->second.grace) note->SetVoice(-1);
       }
       pair.midi->ComputeVoicesUsed();
     }
@@ -247,13 +316,13 @@ void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransact
       for (CMidiTrackEvent* event : pair.midi->GetEvents()) {
         const CMidiNote* note = ReconvertNoteOn(event);
         const auto old = note ? links.find(note) : links.end();
-        if (old != links.end()) CopyNoteAttributes(transaction, *note, old->second, writer.PiecesOf(*note).first);
+        if (old != links.end() && !old->second.grace) CopyNoteAttributes(transaction, *note, old->second, writer.PiecesOf(*note).first);
       }
     }
     for (const TReconvertPair& pair : pairs) CollectTiePairs(*pair.midi, rewritten, ties);
     for (const TReconvertPair& pair : pairs) {
       if (!pair.old) continue;
-      pair.score->AlignColumnsTo(transaction, *pair.old);
+      AlignToOldColumns(transaction, *pair.old, *pair.score);
       pair.score->CopyBeaming(transaction, *pair.old);
     }
     for (const TReconvertPair& pair : pairs) pair.midi->SetScoreObject(pair.score);
@@ -270,6 +339,27 @@ void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransact
     }
   }
   for (CStaff* staff : staves) staff->FixSpanLinks();
+}
+
+bool EditTwinNote(CMidiNote& note, const TTwinNoteEdit& edit, CEditTransaction& transaction) {
+  CMidiTrack* track = note.GetTrack();
+  CMidi* root = track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;
+  CMidiMeasure* measure = note.GetMeasure();
+  if (!measure) return false;
+  // As in the MIDI views, the twin's note changes at once; the undo step is
+  // the score's rewrite, from which the twin is built again.
+  if (edit.key >= 0 && !COpMidiNoteChg::Write(note, TMidiPair{edit.key, note.GetVelocity()}, root)) return false;
+  if (edit.tick >= 0 || edit.length >= 0) {
+    // A note moved keeps its written length, not what a mark makes it play.
+    const int32_t tick = edit.tick >= 0 ? edit.tick : note.GetAbsoluteTick();
+    const int32_t length = edit.length >= 0 ? edit.length : note.GetTiedLength(1);
+    if (!COpMidiEventTimeDurationChg::Write(note, TMidiPair{tick, length}, root)) return false;
+  }
+  // A note moved on takes the measures of its new place along.
+  std::vector<CMidiMeasure*> measures{measure};
+  AddTieChainMeasures(note, measures);
+  ReconvertMeasures(measures, transaction);
+  return true;
 }
 
 void ReconvertTrack(CMidiTrack& track, CEditTransaction& transaction) {

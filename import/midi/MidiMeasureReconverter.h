@@ -8,6 +8,7 @@
 // notation. The rewrite is one step of the given transaction; MIDI measures
 // without a score twin are left as they are.
 
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,16 +28,32 @@ void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransact
 void ReconvertTrack(CMidiTrack& track, CEditTransaction& transaction);
 void ReconvertPart(CMidiPart& part, CEditTransaction& transaction);
 
+// One note of a score's MIDI twin changed as the MIDI views change it: a new
+// key (below 0: kept), a new absolute start (below 0: kept) and a new tied
+// length (below 0: the written one), then the measures of its tied chain
+// rewritten. False, with nothing rewritten, when the note cannot be changed.
+struct TTwinNoteEdit {
+  int32_t key = -1;
+  int32_t tick = -1;
+  int32_t length = -1;
+};
+bool EditTwinNote(CMidiNote& note, const TTwinNoteEdit& edit, CEditTransaction& transaction);
+
 // Sorts the list by bar, then by track (later tracks first), and puts in
 // the measure of every piece of the event's tied chain that is not there.
 void AddTieChainMeasures(CMidiTrackEvent& event, std::vector<CMidiMeasure*>& measures);
 
 // The old chord and head of the notation that each note of a measure was
 // written as, found in a copy of that notation (which keeps the objects'
-// ids); notes without a score twin have none.
+// ids), and the start and length in ticks that the chord wrote for the note
+// (a chord after grace notes with the time they take); notes without a score
+// twin have none. Grace notes are copied over with their columns.
 struct TOldNotation {
   const CStemChunk* chord = nullptr;
   const CNoteBaseChunk* head = nullptr;
+  int32_t start = 0;
+  int32_t length = 0;
+  bool grace = false;
 };
 using TOldNotationLinks = std::unordered_map<const CMidiNote*, TOldNotation>;
 void LinkNotesToScoreChords(const CMidiMeasure& midiMeasure, const CMeasure& oldCopy, TOldNotationLinks& links);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "editing/undo/MidiEventValueOperations.h"
 #include "editing/undo/UndoHistory.h"
 #include "import/buffer/MidiByteBuffer.h"
+#include "import/ScoreDocumentImport.h"
 #include "import/midi/MidiDocumentOpen.h"
 #include "import/midi/MidiMeasureReconverter.h"
 #include "import/midi/MidiToScoreConverter.h"
@@ -30,7 +33,9 @@
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
 #include "notation/Articulations.h"
+#include "notation/BeamChunkData.h"
 #include "notation/NoteChunk.h"
+#include "notation/SlurChunkData.h"
 #include "notation/StemChunk.h"
 #include "notation/TieChunkData.h"
 #include "platform/hooks/ProgramHook.h"
@@ -40,7 +45,10 @@
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
+#include "score/model/ScoreImportReport.h"
 #include "score/model/TagCast.h"
+#include "support/RichSampleScore.h"
+#include "support/SettingsScope.h"
 
 namespace {
 
@@ -263,6 +271,156 @@ TEST(MidiMeasureReconverter, ANoteTiedFromAMeasureLeftAloneIsTiedBack) {
   ASSERT_NE(tie, nullptr);
   EXPECT_EQ(tie->GetSecondNote(), first->GetFirstHead());
   EXPECT_EQ(ReconvTwinKeys(s.Twin(1)), (std::vector<int32_t>{59, 67}));
+}
+
+// A bar of a slurred phrase, beamed eighths and a staccato, imported from
+// MusicXML: the twin plays the slur legato and the staccato short, but the
+// notation keeps its written values.
+constexpr const char* kSlurredBarXml =
+    "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list><score-part id=\"P1\"><part-name>Flute"
+    "</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>2"
+    "</divisions><key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G"
+    "</sign><line>2</line></clef></attributes>"
+    "<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice><type>quarter</type>"
+    "<notations><slur type=\"start\"/></notations></note>"
+    "<note><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice><type>eighth</type>"
+    "<beam number=\"1\">begin</beam></note>"
+    "<note><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice><type>eighth</type>"
+    "<beam number=\"1\">end</beam></note>"
+    "<note><pitch><step>F</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice><type>quarter</type>"
+    "<notations><slur type=\"stop\"/></notations></note>"
+    "<note><pitch><step>G</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice><type>quarter</type>"
+    "<notations><articulations><staccato/></articulations></notations></note></measure>"
+    "<measure number=\"2\"><note><grace slash=\"yes\"/><pitch><step>D</step><octave>5</octave></pitch><voice>1"
+    "</voice><type>eighth</type></note><note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration>"
+    "<voice>1</voice><type>whole</type></note></measure></part></score-partwise>";
+
+// What the notation of a bar says of each chord and rest in its columns,
+// keys aside, and the keys of each chord.
+struct TWrittenBar {
+  std::vector<std::string> values;
+  std::vector<std::vector<int32_t>> keys;
+};
+
+TWrittenBar ReconvWrittenBar(const CMeasure& measure) {
+  TWrittenBar bar;
+  std::vector<CVerticalEventChunk*> columns;
+  measure.CollectColumns(columns);
+  for (const CVerticalEventChunk* column : columns) {
+    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      const CDurationChunk* chunk = column->GetVoiceChunk(slot);
+      if (!chunk) continue;
+      std::ostringstream out;
+      out << "voice " << slot << " at " << chunk->GetStartTime() << " code " << chunk->GetDurationCode() << "."
+          << chunk->GetDots() << " lasts " << chunk->GetDuration(false);
+      const auto* chord = DynCast<CStemChunk>(chunk);
+      if (chord) {
+        out << (chord->IsStemDown() ? " stem down " : " stem up ") << chord->GetStoredStemLength() << " marks";
+        for (int8_t mark : chord->GetArticulations().bytes) out << " " << int{mark};
+        const CBeamChunkData* beam = chord->GetBeam();
+        out << " beam " << (beam ? beam->GetStemCount() : 0);
+      }
+      bar.values.push_back(out.str());
+      bar.keys.push_back(chord ? ReconvKeys(*chord) : std::vector<int32_t>{});
+    }
+  }
+  return bar;
+}
+
+// The start times of the chords each slur of the staff joins.
+std::vector<std::vector<int32_t>> ReconvSlurs(const CStaff& staff) {
+  std::vector<std::vector<int32_t>> slurs;
+  for (const CLongChunkData* span : staff.GetSpans()) {
+    const auto* slur = dynamic_cast<const CSlurChunkData*>(span);
+    if (!slur) continue;
+    std::vector<int32_t> times;
+    for (const CStemChunk* chord : slur->CollectAnchors()) times.push_back(chord->GetStartTime());
+    slurs.push_back(times);
+  }
+  return slurs;
+}
+
+std::vector<uint8_t> ReconvFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The way a user takes: a MusicXML file imported and saved, the saved score
+// opened, one key of its MIDI twin changed as zidtool --midi-note changes
+// it, saved and opened again. The bar keeps its rhythm, stems, marks, beam
+// and slur with the new key; undo gives back the bytes first saved.
+TEST(MidiMeasureReconverter, AKeyChangedInASlurredBarKeepsItsWrittenRhythm) {
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string stem = std::to_string(::getpid()) + "-reconv-slur";
+  const std::string xml = (dir / (stem + ".musicxml")).string();
+  const std::string first = (dir / (stem + "-1.zid")).string();
+  const std::string second = (dir / (stem + "-2.zid")).string();
+  std::ofstream(xml) << kSlurredBarXml;
+  {
+    // The slur is made to play each note a quarter longer, as the
+    // application's settings make it.
+    SettingsScope legato{{CSlurChunkData::kExtensionOption, 25}};
+    CVarentolio4Doc imported;
+    TScoreImportReport report;
+    ASSERT_TRUE(OpenImportedScore(imported, xml, report));
+    ASSERT_TRUE(imported.OnSaveDocument(first));
+  }
+  std::filesystem::remove(xml);
+
+  CVarentolio4Doc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(first));
+  // What this document saves before the edit (an imported score is laid
+  // out again when it is opened).
+  ASSERT_TRUE(doc.OnSaveDocument(first));
+  const std::vector<uint8_t> saved = ReconvFileBytes(first);
+  std::filesystem::remove(first);
+  CStaff* staff = doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(0);
+  const TWrittenBar before = ReconvWrittenBar(*staff->GetMeasure(0));
+  ASSERT_EQ(before.keys, (std::vector<std::vector<int32_t>>{{72}, {74}, {76}, {77}, {79}}));
+  ASSERT_EQ(ReconvSlurs(*staff), (std::vector<std::vector<int32_t>>{{0, 43008, 64512, 86016}}));
+  CMidiMeasure* twin = staff->GetMeasure(0)->GetMidiMeasure();
+  ASSERT_NE(twin, nullptr);
+  // The twin plays the slurred notes over one another and the staccato short.
+  CMidiNote* slurred = ReconvTwinNote(*twin, 74);
+  ASSERT_NE(slurred, nullptr);
+  ASSERT_GT(slurred->GetLength(), 60);
+  ASSERT_LT(ReconvTwinNote(*twin, 79)->GetLength(), 120);
+
+  const size_t steps = doc.GetUndoHistory().GetUndoCount();
+  TTwinNoteEdit edit;
+  edit.key = 71;
+  ASSERT_TRUE(EditTwinNote(*slurred, edit, doc.GetTransaction()));
+  EXPECT_EQ(doc.GetUndoHistory().GetUndoCount(), steps + 1);
+  ASSERT_TRUE(doc.OnSaveDocument(second));
+  {
+    CVarentolio4Doc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(second));
+    std::filesystem::remove(second);
+    const CStaff& again = *reopened.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(0);
+    const TWrittenBar after = ReconvWrittenBar(*again.GetMeasure(0));
+    EXPECT_EQ(after.values, before.values);
+    EXPECT_EQ(after.keys, (std::vector<std::vector<int32_t>>{{72}, {71}, {76}, {77}, {79}}));
+    EXPECT_EQ(ReconvSlurs(again), (std::vector<std::vector<int32_t>>{{0, 43008, 64512, 86016}}));
+    ASSERT_NE(again.GetMeasure(0)->GetMidiMeasure(), nullptr);
+    EXPECT_EQ(ReconvTwinKeys(*again.GetMeasure(0)->GetMidiMeasure()), (std::vector<int32_t>{71, 72, 76, 77, 79}));
+  }
+
+  ASSERT_TRUE(doc.GetUndoHistory().Undo());
+  ASSERT_TRUE(doc.OnSaveDocument(second));
+  EXPECT_EQ(ReconvFileBytes(second), saved);
+  std::filesystem::remove(second);
+  EXPECT_EQ(ReconvWrittenBar(*staff->GetMeasure(0)).keys, before.keys);
+
+  // The bar with a grace note keeps it before the note that follows it.
+  const TWrittenBar graced = ReconvWrittenBar(*staff->GetMeasure(1));
+  ASSERT_EQ(graced.keys, (std::vector<std::vector<int32_t>>{{74}, {72}}));
+  CMidiNote* principal = ReconvTwinNote(*staff->GetMeasure(1)->GetMidiMeasure(), 72);
+  ASSERT_NE(principal, nullptr);
+  edit.key = 71;
+  ASSERT_TRUE(EditTwinNote(*principal, edit, doc.GetTransaction()));
+  const TWrittenBar regraced = ReconvWrittenBar(*staff->GetMeasure(1));
+  EXPECT_EQ(regraced.values, graced.values);
+  EXPECT_EQ(regraced.keys, (std::vector<std::vector<int32_t>>{{74}, {71}}));
 }
 
 }  // namespace
