@@ -207,7 +207,7 @@ TEST(Autosave, AnsweringNoDeletesTheFirstFileAndOffersNothingMore) {
   EXPECT_TRUE(fs::exists(second));
 }
 
-TEST(Autosave, AFileThatDoesNotOpenHasTheNextOneOffered) {
+TEST(Autosave, AFileThatDoesNotOpenIsKeptAndTheNextOneOffered) {
   ScratchUserFolders folders;
   FreshRun run;
   AutosaveOptions options(1, 1, 0);
@@ -221,8 +221,15 @@ TEST(Autosave, AFileThatDoesNotOpenHasTheNextOneOffered) {
     CVarentolio4Doc doc;
     return doc.OnOpenDocument(path) ? ERecoveryOpen::kKept : ERecoveryOpen::kNotOpened;
   };
+  std::vector<std::string> told;
+  handler.tell = [&told](const std::string& text) { told.push_back(text); };
   OfferRecovery(handler);
   EXPECT_EQ(posted, 1);
+  // The only copy of the work stays, the user is told so, and it is not
+  // offered again in this run.
+  EXPECT_TRUE(fs::exists(damaged));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(damaged), std::string::npos) << told[0];
   EXPECT_FALSE(RecoveryFileExists());
   // A document that opened but could not keep itself leaves its file.
   const std::string kept = GetAutosaveFolder() + RecoveryFileName(4);
