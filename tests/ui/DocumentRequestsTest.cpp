@@ -425,6 +425,7 @@ TEST_F(DocumentRequestsTest, MidiToScore) {
   for (const TCase& c : cases) {
     CScoreDocument* midi = Open("Chords.MID");
     ASSERT_NE(midi, nullptr);
+    Pump(std::chrono::milliseconds(100));
     EXPECT_TRUE(midi->CanConvertToScore());
     CHookInstaller preset(CMidi2ScoreDialog::PresetHook(), [&](CMidi2ScoreDialog& dialog) {
       dialog.m_nNoteOnGrid = 30;

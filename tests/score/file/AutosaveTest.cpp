@@ -73,6 +73,23 @@ TEST(Autosave, RecoveryNumbersFollowOnAndWrapAround) {
   EXPECT_EQ(second.GetPath(), (folders.Root() / "state" / "varentolio" / "Autosave" / "recover0001.zid").string());
 }
 
+TEST(Autosave, ANumberWhoseFileWasLeftBehindIsPassedOver) {
+  ScratchUserFolders folders;
+  AutosaveOptions options(10, 1, 0);
+  const std::string left = GetAutosaveFolder() + RecoveryFileName(1);
+  const std::string alsoLeft = GetAutosaveFolder() + RecoveryFileName(2);
+  std::ofstream(left) << "work";
+  std::ofstream(alsoLeft) << "more work";
+  {
+    CAutosave autosave;
+    EXPECT_EQ(autosave.GetRecoveryNumber(), 3);
+    EXPECT_EQ(GetAppSettingInt(CAutosave::kRecoveryNumberSetting), 3);
+  }
+  // The document that went removed its own file, never those left behind.
+  EXPECT_TRUE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(alsoLeft));
+}
+
 TEST(Autosave, SavesOnEveryNthEditWhenTheRuleAsks) {
   const struct {
     int32_t actions;
