@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string message;
   if (!OpenMidiDocument(midiDocument, WriteFuzzInput("input.mid", data, size), message)) return 0;
   CMidi& midi = *midiDocument.GetMidi();
-  PrepareMidi(midi, options.byChannel);
+  PrepareMidiForNotation(midi, options.byChannel);
   QuantizeForConversion(midi, options);
   CVarentolio4Doc scoreDocument;
   scoreDocument.SetScore(std::make_unique<CScore>());

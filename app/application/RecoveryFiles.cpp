@@ -19,6 +19,7 @@
 namespace {
 
 constexpr long kStringRecoveryQuestion = 36;
+constexpr long kStringRecoveryNotOpened = 37;
 constexpr char kRecoveryNamePattern[] = "recover[0-9][0-9][0-9][0-9].zid";
 constexpr mode_t kPrivateFolder = 0700;
 
@@ -58,6 +59,13 @@ std::string RecoveryQuestion() {
   std::string text = LoadString(kStringRecoveryQuestion);
   const size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, kApplicationName);
+  return text;
+}
+
+std::string NotOpenedText(const std::string& path) {
+  std::string text = LoadString(kStringRecoveryNotOpened);
+  const size_t at = text.find("%1");
+  if (at != std::string::npos) text.replace(at, 2, path);
   return text;
 }
 
@@ -120,7 +128,14 @@ void OfferRecovery(const TRecoveryHandler& handler) {
     const ERecoveryOpen opened = handler.open ? handler.open(path) : ERecoveryOpen::kNotOpened;
     // Removing the file would lose the only copy of the work.
     if (opened == ERecoveryOpen::kNotKept) return;
-    if (opened == ERecoveryOpen::kNotOpened) OfferNextRecovery();
+    if (opened == ERecoveryOpen::kNotOpened) {
+      // Still the only copy of the work: it stays for the next start, and
+      // is passed over for the rest of this run.
+      ClaimRecoveryFile(path, true);
+      if (handler.tell) handler.tell(NotOpenedText(path));
+      OfferNextRecovery();
+      return;
+    }
   }
   if (IsPlainFile(path)) {
     std::error_code ec;

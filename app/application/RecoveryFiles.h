@@ -47,12 +47,15 @@ struct TRecoveryHandler {
   // Opens the recovery file as an untitled, modified document and has it
   // keep itself in a recovery file of its own.
   std::function<ERecoveryOpen(const std::string& path)> open;
+  // Tells the user why a file is kept.
+  std::function<void(const std::string& text)> tell;
 };
 
 // The offer of the first recovery file: asked once a run (the answer holds
-// for the rest of it); on yes the file is opened. The file is deleted
-// whatever the answer, unless the document opened from it could not keep
-// itself. A file that does not open gets the next one offered.
+// for the rest of it); on yes the file is opened. The file is deleted when
+// the answer is no or when the document opened from it keeps itself in a
+// file of its own. A file that does not open is kept, the user is told so,
+// and the next one is offered.
 void OfferRecovery(const TRecoveryHandler& handler);
 // Asks the application to make the recovery offer when it next handles its
 // events (a program message to its main window); nothing without a poster.

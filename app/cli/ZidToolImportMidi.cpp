@@ -52,7 +52,7 @@ bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CSte
   timer.Mark("open");
   const int32_t fileNotes = CountMidiNotes(midi);
   const TMidiToScoreOptions options;
-  PrepareMidi(midi, options.byChannel);
+  PrepareMidiForNotation(midi, options.byChannel);
   QuantizeForConversion(midi, options);
   timer.Mark("quantise");
   scoreDocument.SetScore(std::make_unique<CScore>());

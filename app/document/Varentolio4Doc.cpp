@@ -7,6 +7,7 @@
 #include "editing/undo/AutosaveTick.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
+#include "instruments/drums/DrumStyle.h"
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiInstrumentSet.h"
@@ -23,7 +24,8 @@ constexpr int32_t kLastFolderSetting = 266;
 }  // namespace
 
 CVarentolio4Doc::CVarentolio4Doc()
-    : m_instrumentSet(std::make_unique<CMidiInstrumentSet>(this)),
+    : m_drumStyle(std::make_shared<CDrumStyle>()),
+      m_instrumentSet(std::make_unique<CMidiInstrumentSet>(this)),
       m_undoHistory(std::make_unique<CUndoHistory>()),
       m_transaction(std::make_unique<CEditTransaction>(this, m_undoHistory.get(), &m_objectIdCounter)) {
   m_undoHistory->SetDocument(this);
@@ -49,6 +51,21 @@ void CVarentolio4Doc::SetScore(std::unique_ptr<CScore> score) {
 
 bool CVarentolio4Doc::HasScore() const { return m_score && m_score->GetDocument() == this; }
 
+bool CVarentolio4Doc::HasMidi() const { return m_midi && m_midi->GetDocument() == this; }
+
+void CVarentolio4Doc::ClearRecordTargets() {
+  m_pRecordTarget = nullptr;
+  m_pRecordTarget2 = nullptr;
+  m_nSplitKey = 0;
+  m_bDrumKitRecording = 0;
+  m_bStepRecording = 0;
+  m_bNewTrackRecording = 0;
+}
+
+void CVarentolio4Doc::SetDrumStyle(std::shared_ptr<CDrumStyle> style) {
+  m_drumStyle = style ? std::move(style) : std::make_shared<CDrumStyle>();
+}
+
 void CVarentolio4Doc::SetMidi(std::unique_ptr<CMidi> midi) { m_midi = std::move(midi); }
 
 void CVarentolio4Doc::SetAutosave(std::unique_ptr<IAutosaveTick> autosave) { m_autosave = std::move(autosave); }
@@ -64,7 +81,12 @@ void CVarentolio4Doc::UpdateMidiViews(void* sender, int code, CMidiUpdateHint* h
 }
 
 bool CVarentolio4Doc::OnOpenDocument(const std::string& path) {
+  return LoadScoreFile(path) && TakeLoadedScore(path);
+}
+
+bool CVarentolio4Doc::LoadScoreFile(const std::string& path) {
   m_openMessageId = 0;
+  m_loadedScore.reset();
   CZidReader reader(path);
   m_openResult = reader.LoadFile();
   if (!m_openResult.Ok()) return false;
@@ -72,7 +94,13 @@ bool CVarentolio4Doc::OnOpenDocument(const std::string& path) {
   m_openResult = score->LoadZidFile(this, reader);
   m_openMessageId = ZidLoadMessageId(m_openResult.status);
   if (!m_openResult.Ok()) return false;
-  TakeOpenedScore(std::move(score), path);
+  m_loadedScore = std::move(score);
+  return true;
+}
+
+bool CVarentolio4Doc::TakeLoadedScore(const std::string& path) {
+  if (!m_loadedScore) return false;
+  TakeOpenedScore(std::move(m_loadedScore), path);
   if (!m_score->AllPageImagesLoaded()) m_openMessageId = kStringInvalidImageAssociations;
   return true;
 }

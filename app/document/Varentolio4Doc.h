@@ -11,10 +11,12 @@
 #include "score/file/ZidLoadResult.h"
 #include "score/model/ObjectIds.h"
 
+class CDrumStyle;
 class CEditTransaction;
 class CMidi;
 class CMidiInstrumentSet;
 class CMidiUpdateHint;
+class CMidiView;
 class CScore;
 class CUndoHistory;
 class IAutosaveTick;
@@ -46,7 +48,52 @@ class CVarentolio4Doc {
   // console, of a change of the MIDI model (update codes in
   // midi/MidiHints.h). A document without windows has no views to tell.
   virtual void UpdateMidiViews(void* sender, int code, CMidiUpdateHint* hint);
-  virtual bool HasActiveMidiView() const { return false; }
+  // A recording goes into the record target's track.
+  bool HasActiveMidiView() const { return HasRecordTarget(); }
+  // True when the document has a MIDI model that it owns.
+  bool HasMidi() const;
+
+  // The per-track views that receive a recording (the second one takes the
+  // keys above the split key), and how the recording runs.
+  bool HasRecordTarget() const { return m_pRecordTarget != nullptr; }
+  CMidiView* m_pRecordTarget = nullptr;
+  CMidiView* m_pRecordTarget2 = nullptr;
+  int32_t m_nSplitKey = 0;
+  uint8_t m_bDrumKitRecording = 0;
+  uint8_t m_bStepRecording = 0;
+  uint8_t m_bNewTrackRecording = 0;
+  // Both targets, the split key and the three recording bytes cleared.
+  void ClearRecordTargets();
+
+  // How the document came to be: by a recognition, with the view's steps
+  // after it done, or from the recovery file.
+  uint8_t m_bMadeByRecognition = 0;
+  uint8_t m_bAfterRecognitionDone = 0;
+  uint8_t m_bOpenedFromRecovery = 0;
+
+  // False while the document is being made, opened or copied: the views'
+  // timers that act on a finished document wait meanwhile.
+  bool IsReady() const { return m_ready; }
+  // Clears the ready flag for as long as it lives and then writes back the
+  // value it found, also when an exception leaves the operation.
+  class CReadyRestorer {
+   public:
+    explicit CReadyRestorer(CVarentolio4Doc& document) : m_document(document), m_kept(document.m_ready) {
+      document.m_ready = false;
+    }
+    ~CReadyRestorer() { m_document.m_ready = m_kept; }
+    CReadyRestorer(const CReadyRestorer&) = delete;
+    CReadyRestorer& operator=(const CReadyRestorer&) = delete;
+
+   private:
+    CVarentolio4Doc& m_document;
+    bool m_kept;
+  };
+
+  // The automatic-drum style of the document: empty until a drum-pattern
+  // document takes the application's current style.
+  CDrumStyle& GetDrumStyle() const { return *m_drumStyle; }
+  void SetDrumStyle(std::shared_ptr<CDrumStyle> style);
 
   // The history records what the document's transaction executes.
   CUndoHistory& GetUndoHistory() { return *m_undoHistory; }
@@ -78,6 +125,12 @@ class CVarentolio4Doc {
   // score and MIDI twin (the undo history is emptied). When the open fails
   // the document keeps everything it had.
   [[nodiscard]] bool OnOpenDocument(const std::string& path);
+  // The two halves of it: the reading, which touches nothing but the
+  // document's id counter and may run on a job's worker; and the taking of
+  // what it read, on the user-interface thread. TakeLoadedScore answers
+  // false when LoadScoreFile failed.
+  [[nodiscard]] bool LoadScoreFile(const std::string& path);
+  [[nodiscard]] bool TakeLoadedScore(const std::string& path);
   // How the last open ended, and where a damaged file broke off.
   const TLoadResult& GetOpenResult() const { return m_openResult; }
   // The text the last open leaves for the user: why it failed, or a warning
@@ -103,6 +156,10 @@ class CVarentolio4Doc {
 
   uint32_t m_objectIdCounter = 0;
   std::atomic<bool> m_busy{false};
+  bool m_ready = true;
+  std::shared_ptr<CDrumStyle> m_drumStyle;
+  // What LoadScoreFile read, until TakeLoadedScore takes it.
+  std::unique_ptr<CScore> m_loadedScore;
   TLoadResult m_openResult;
   long m_openMessageId = 0;
   // Instruments outlive the score and the MIDI model, whose staves and

@@ -6,7 +6,6 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/ui/PlaybackOutputRefresh.h"
-#include "app/ui/ScoreCopy.h"
 #include "app/ui/ScoreDocument.h"
 #include "display/ui/Varentolio4View.h"
 #include "images/ui/ImageView.h"
@@ -89,7 +88,7 @@ CScoreDocument* CVarentolioMultiDocTemplate::CreateDocumentFrom(CScoreDocument& 
   wxDocument* made = DoCreateDocument();
   auto* document = dynamic_cast<CScoreDocument*>(made);
   // Copied before its window exists, which then shows the copy at once.
-  if (!document || !InitScoreCopy(document->GetDoc(), source.GetDoc(), part)) {
+  if (!document || !document->InitAsCopy(source, part)) {
     delete made;
     ShowMessageId(kStringCannotCreateDocument, EMessageIcon::kExclamation);
     return nullptr;

@@ -194,6 +194,7 @@ void DetachDocumentPaletteState(const CPaletteState& state);
 
 // The command ids of the main window's menus.
 enum : int {
+  kCmdFileNew = 57600,
   kCmdFileOpen = 57601,
   kCmdFileClose = 57602,
   kCmdFileSave = 57603,

@@ -3,84 +3,81 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/document/Varentolio4Doc.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/MainFrame.h"
-#include "import/midi/MidiDocumentOpen.h"
-#include "import/ScoreDocumentImport.h"
-#include "platform/io/LoadResult.h"
-#include "platform/paths/PathParts.h"
-#include "platform/strings/StringTable.h"
-#include "platform/ui/MessageBox.h"
+#include "app/ui/MidiConsole.h"
+#include "app/ui/MidiConsoleViewProxy.h"
+#include "midi/Midi.h"
 #include "score/file/Autosave.h"
-#include "score/model/Score.h"
-#include "score/model/ScoreImportReport.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CScoreDocument, wxDocument);
 
-namespace {
-
-// What was built before a NIFF file's music pass stopped is kept and opened,
-// with a warning.
-bool OpenImport(CVarentolio4Doc& doc, const std::string& path) {
-  TScoreImportReport report;
-  if (!OpenImportedScore(doc, path, report)) {
-    ShowMessage(FormatLoadResult(path, report.error), EMessageIcon::kStop);
-    return false;
-  }
-  if (!report.stop) ShowMessage(FormatLoadResult(path, report.stop), EMessageIcon::kExclamation);
-  return true;
-}
-
-}  // namespace
-
-CScoreDocument::CScoreDocument() : m_doc(std::make_unique<CVarentolio4Doc>()) {
+CScoreDocument::CScoreDocument() {
   auto autosave = std::make_unique<CAutosave>();
-  autosave->SetDocument(m_doc.get());
-  m_doc->SetAutosave(std::move(autosave));
-}
-
-CScoreDocument::~CScoreDocument() { DetachDocumentPaletteState(m_doc->GetPaletteState()); }
-
-bool CScoreDocument::OnOpenDocument(const wxString& path) {
-  if (!OpenByExtension(path.utf8_string())) return false;
-  // A score file keeps no pages: they are laid out here, once for every
-  // window of the document.
-  if (m_doc->HasScore()) (void)m_doc->GetScore()->RebuildPages(nullptr);  // the layout counter is not needed here
-  SetFilename(path, true);
-  Modify(false);
-  SetDocumentSaved(true);
-  UpdateAllViews();
-  return true;
-}
-
-bool CScoreDocument::OpenByExtension(const std::string& path) {
-  const std::string extension = GetLowerExtensionOfPath(path);
-  if (extension == ".mid" || extension == ".midi" || extension == ".rmi") {
-    std::string message;
-    const bool opened = OpenMidiDocument(*m_doc, path, message).Ok();
-    if (!message.empty()) ShowMessage(message, opened ? EMessageIcon::kExclamation : EMessageIcon::kStop);
-    return opened;
+  autosave->SetDocument(this);
+  SetAutosave(std::move(autosave));
+  const std::pair<int, void (CScoreDocument::*)()> commands[] = {
+      {kCmdPlaybackConsole, &CScoreDocument::OnPlaybackConsole},
+      {kCmdNewMidiView, &CScoreDocument::OnNewMidiView},
+      {kCmdOpenOverview, &CScoreDocument::OnOpenOverview},
+      {kCmdOpenPianoRoll, &CScoreDocument::OnOpenPianoRoll},
+      {kCmdOpenEventList, &CScoreDocument::OnOpenEventList},
+      {kCmdMidiToScore, &CScoreDocument::OnMidiToScore},
+      {kCmdShowScoreOrConvert, &CScoreDocument::OnShowScoreOrConvert},
+  };
+  for (const auto& [id, handler] : commands) {
+    Bind(wxEVT_MENU, [this, handler = handler](wxCommandEvent&) { (this->*handler)(); }, id);
   }
-  if (IsMusicXmlPath(path) || IsNiffPath(path)) return OpenImport(*m_doc, path);
-  if (extension != ".zid") return false;
-  if (m_doc->OnOpenDocument(path)) {
-    if (m_doc->GetOpenMessageId()) ShowMessageId(m_doc->GetOpenMessageId(), EMessageIcon::kExclamation);
-    return true;
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+    const CMidiConsole* console = CMidiConsole::GetInstance();
+    event.Enable(IsPlayable());
+    event.Check(console && GetMidi() && console->GetMidi() == GetMidi());
+  }, kCmdPlaybackConsole);
+  for (const int id : {kCmdOpenOverview, kCmdOpenPianoRoll, kCmdOpenEventList}) {
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsPlayable()); }, id);
   }
-  const long why = m_doc->GetOpenMessageId();
-  if (why) ShowMessageId(why, EMessageIcon::kStop);
-  else ShowMessage(path + ": the score file cannot be read", EMessageIcon::kStop);
-  return false;
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanConvertToScore()); }, kCmdMidiToScore);
 }
+
+CScoreDocument::~CScoreDocument() {
+  CMidiConsole* console = CMidiConsole::GetInstance();
+  if (console && GetMidi() && console->GetMidi() == GetMidi()) console->OnCloseConsole();
+  DetachDocumentPaletteState(GetPaletteState());
+}
+
+bool CScoreDocument::OnCloseDocument() {
+  // Nothing of a document that goes may sound on.
+  if (CMidi* midi = GetMidi()) midi->StopAndResetSound();
+  CMidiConsole* console = CMidiConsole::GetInstance();
+  if (console && console->GetProxyDocument() == this) console->ReleaseProxy();
+  return wxDocument::OnCloseDocument();
+}
+
+bool CScoreDocument::DeleteAllViews() {
+  // The proxy is the console's, never deleted with the document's views.
+  CMidiConsole* console = CMidiConsole::GetInstance();
+  if (console && console->GetProxyDocument() == this) console->ReleaseProxy();
+  return wxDocument::DeleteAllViews();
+}
+
+void CScoreDocument::DetachConsoleProxy(CMidiConsoleViewProxy& proxy) { (void)m_documentViews.DeleteObject(&proxy); }
 
 bool CScoreDocument::DoSaveDocument(const wxString& path) {
   // The file keeps the palettes as the user left them.
-  SaveDocumentPaletteState(m_doc->GetPaletteState());
-  return m_doc->OnSaveDocument(path.utf8_string());
+  SaveDocumentPaletteState(GetPaletteState());
+  return CVarentolio4Doc::OnSaveDocument(path.utf8_string());
 }
 
 void CScoreDocument::OnChangedViewList() {
+  const wxViewVector views = GetViewsVector();
+  CMidiConsole* console = CMidiConsole::GetInstance();
+  if (views.size() == 1 && console && views[0] == &console->GetProxy()) {
+    // The console alone never keeps a document open: without its proxy the
+    // document has no view left and goes.
+    console->ReleaseProxy();
+    wxDocument::OnChangedViewList();
+    return;
+  }
   UpdateFrameCounts();
   wxDocument::OnChangedViewList();
 }
@@ -99,15 +96,14 @@ void CScoreDocument::UpdateFrameCounts() {
   }
 }
 
-void CScoreDocument::SetViewTitleSuffix(wxView* view, const std::string& suffix) {
+void CScoreDocument::SetViewTitleSuffix(wxView* view, const std::string& text) {
   auto* frame = view ? dynamic_cast<CChildFrame*>(view->GetFrame()) : nullptr;
   if (!frame) return;
-  frame->m_strTitleSuffix = suffix;
+  frame->m_strTitleSuffix = text.empty() ? std::string() : " : " + text;
   frame->OnUpdateFrameTitle(true);
 }
 
-bool CScoreDocument::IsBusy() const { return m_doc && m_doc->IsBusy(); }
-
-void CScoreDocument::SetBusy(bool busy) {
-  if (m_doc) m_doc->SetBusy(busy);
+CProgramHook<CScoreDocument::RecognitionRunner>& CScoreDocument::RecognitionRunnerHook() {
+  static CProgramHook<RecognitionRunner> runner;
+  return runner;
 }

@@ -1,42 +1,146 @@
 #pragma once
 // The document of the score and MIDI templates: the score document itself,
-// opened from its file by the file's extension, with its windows numbered
-// when it has more than one.
+// the framework's document and the model's in one object. What it becomes is
+// decided when it is made: a new document takes the application's request
+// bits (a new score from the New Score dialog or the drum template, a MIDI
+// conversion, the recovery file, an empty MIDI or drum-pattern document); an
+// opened one the reader of its file's extension; a copy the score of
+// another. It opens its MIDI views, binds the playback console and turns a
+// MIDI document into a new score document.
 
 #include <wx/docview.h>
 
-#include <memory>
+#include <functional>
 #include <string>
 
-class CVarentolio4Doc;
+#include "app/document/Varentolio4Doc.h"
+#include "platform/hooks/ProgramHook.h"
 
-class CScoreDocument : public wxDocument {
+class CMidiConsoleViewProxy;
+class CMidiPart;
+class CMidiTrack;
+class CMidiView;
+class CPart;
+class CSystemTemplates;
+struct TNewScoreInfo;
+
+struct TMidiEditPassParams;
+
+// The pass parameters of the MIDI-to-score command: grid a of the note
+// starts, grid b of the ends or lengths; the resolution is a third of the
+// finer grid, at least 1.
+TMidiEditPassParams MakeMidiToScorePassParams(int32_t gridA, int32_t gridB, bool tuplets, int32_t noteLength);
+
+class CScoreDocument : public wxDocument, public CVarentolio4Doc {
  public:
+  // The commands of the document.
+  enum : int {
+    kCmdPlaybackConsole = 32872,
+    kCmdNewMidiView = 22411,
+    kCmdOpenOverview = 33133,
+    kCmdOpenPianoRoll = 33131,
+    kCmdOpenEventList = 33132,
+    kCmdMidiToScore = 32890,
+    kCmdShowScoreOrConvert = 33224,
+  };
+  // Update codes the document sends.
+  static constexpr int kHintPlayPositionReset = 12;
+  static constexpr int kHintPlaybackState = 13;
+  // The request bits of the application that a new document reads.
+  static constexpr uint32_t kRequestRecognize = 0x1;
+  static constexpr uint32_t kRequestConvertMidi = 0x2;
+  static constexpr uint32_t kRequestRecovery = 0x10000;
+  static constexpr uint32_t kRequestNewMidi = 0x20000;
+  static constexpr uint32_t kRequestRecordView = 0x40000;
+  static constexpr uint32_t kRequestDrumScore = 0x100000;
+  static constexpr uint32_t kRequestDrumPattern = 0x200000;
+  static constexpr uint32_t kRequestJukebox = 0x400;
+
   CScoreDocument();
   ~CScoreDocument() override;
 
-  CVarentolio4Doc& GetDoc() { return *m_doc; }
+  CVarentolio4Doc& GetDoc() { return *this; }
 
+  // By the request bits (see above); false, the document then going, when
+  // what was asked for could not be made or was cancelled.
+  bool OnNewDocument() override;
   // By the lower-cased extension: "mid", "midi" and "rmi" as a MIDI file,
-  // "zid" as a score file, "xml" as MusicXML; anything else fails without a
-  // message (a reader of its own shows why it failed).
+  // "zid" as a score file on a progress job, "nif" as NIFF, "xml" as
+  // MusicXML; anything else fails without a message.
   bool OnOpenDocument(const wxString& path) override;
+  // Playback stops and rewinds first; the console's proxy leaves.
+  bool OnCloseDocument() override;
+  bool DeleteAllViews() override;
   bool DoSaveDocument(const wxString& path) override;
+  // A document that has nothing left but the console's proxy closes.
   void OnChangedViewList() override;
+
+  // A copy of the source's score (only the part, when one is given) with
+  // the source's options and a MIDI twin; false, with the document left
+  // without a score, when it cannot be made.
+  [[nodiscard]] bool InitAsCopy(CScoreDocument& source, const CPart* part);
+  // A new score becomes the document's at once and is built from the
+  // description: 1 when that worked, else 0 (the score stays).
+  int CreateScoreFromInfo(const CSystemTemplates& templates, const TNewScoreInfo& info);
+  // The creation modes of a new document.
+  bool NewFromRecoveryFile();
+  bool NewMidiDocument(bool recordView);
+  bool NewDrumPatternDocument();
+  int NewFromMidiConversion();
+
+  // Opens a MIDI view of the kind (0 per-track, 1 event list, 2 overview) in
+  // a frame of its own and gives it its part or track; null when the kind
+  // has no template or the frame cannot be made.
+  CMidiView* OpenMidiView(int kind, CMidiPart* part, CMidiTrack* track);
+  // Shows the console for this document's model (rebinding, never closing
+  // it), or has the active document close or rebind it.
+  void ShowPlaybackConsole(bool show);
+  // Every MIDI view but the sender, then the console when it shows this
+  // document's model.
+  void UpdateMidiViews(void* sender, int code, CMidiUpdateHint* hint) override;
+  // The document has a MIDI model and the jukebox does not play.
+  bool IsPlayable() const;
+  // A MIDI document: a model with no score of its own as its twin.
+  bool CanConvertToScore() const;
+
+  void OnPlaybackConsole();
+  void OnNewMidiView();
+  void OnOpenOverview();
+  void OnOpenPianoRoll();
+  void OnOpenEventList();
+  void OnMidiToScore();
+  void OnShowScoreOrConvert();
+
+  // The console's proxy leaves the document's view list; the document is
+  // not told, since the one who calls is the console or the document.
+  void DetachConsoleProxy(CMidiConsoleViewProxy& proxy);
+
   // Numbers the document's windows 1, 2, ... when there are several, 0 when
   // there is one, and sets their titles again.
   void UpdateFrameCounts();
-  // A long job runs on the document: its windows show that they wait.
-  bool IsBusy() const;
-  void SetBusy(bool busy);
-  // The text the view's window adds after its title (the MIDI views name
-  // their part or track so).
-  void SetViewTitleSuffix(wxView* view, const std::string& suffix);
+  // The text the view's window adds after its title, " : " before it (the
+  // MIDI views name their part or track so); an empty text clears it.
+  void SetViewTitleSuffix(wxView* view, const std::string& text);
+
+  // The recognition that a new document runs for the recognise request:
+  // installed by the recognition commands; without it the request fails.
+  using RecognitionRunner = std::function<int(CScoreDocument&)>;
+  static CProgramHook<RecognitionRunner>& RecognitionRunnerHook();
 
  private:
+  int CreateByRequest(uint32_t& flags);
+  int NewScoreFromDialog();
+  int NewDrumScore(uint32_t& flags);
+  void SetUpNewScore();
+  // The tail of every creation: the MIDI twin, the palettes' places, the
+  // score's pages.
+  void FinishNewDocument();
   [[nodiscard]] bool OpenByExtension(const std::string& path);
-
-  std::unique_ptr<CVarentolio4Doc> m_doc;
+  [[nodiscard]] bool OpenMidiFile(const std::string& path);
+  [[nodiscard]] bool OpenScoreFile(const std::string& path);
+  [[nodiscard]] bool OpenImport(const std::string& path);
+  void RunMidiViewDialog(int kind);
+  void TitleUntitled();
 
   wxDECLARE_DYNAMIC_CLASS(CScoreDocument);
 };

@@ -152,6 +152,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
     event.Skip();
   });
   SetTopWindow(m_mainFrame);
+  m_mainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, kCmdFileNew);
   if (m_mainFrame->OnCreate() != 0) return false;
   StartRecoveryOffers();
   StartWindowRequests();
@@ -178,6 +179,9 @@ void CVarentolioApp::CreateTemplates() {
   (void)RegisterDocumentFileType(kZidDocStrings, wxStandardPaths::Get().GetExecutablePath().utf8_string());
   m_pMidiTemplate = new CMultiExtDocTemplate(m_docManager, kMidiResource, kMidiDocStrings, CLASSINFO(CScoreDocument),
                                              CLASSINFO(CMidiOverView), kMidiTemplateMask);
+  // Only the overview has a template of its own: the per-track and event
+  // list views open nothing.
+  SetMidiViewTemplate(2, m_pMidiTemplate);
   m_pImageTemplate = new CMultiExtDocTemplate(m_docManager, kImageResource, kImageDocStrings, CLASSINFO(CImageDocument),
                                               CLASSINFO(CImageView), kImageTemplateMask);
 }
@@ -219,6 +223,7 @@ int CVarentolioApp::ExitInstance() {
   m_pZidTemplate = nullptr;
   m_pMidiTemplate = nullptr;
   m_pImageTemplate = nullptr;
+  m_midiViewTemplates.fill(nullptr);
   // After the documents, whose models play through it.
   m_playback.reset();
   m_cursors.reset();

@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -19,11 +20,13 @@ class CMainFrame;
 class CMessageFilters;
 class CMultiExtDocTemplate;
 class CProgramPlayback;
+class CScoreDocument;
 class CRegistryFile;
 class CVarentolio4App;
 class CVarentolioMultiDocTemplate;
 class CWorkerRequestBridge;
 class wxDocManager;
+class wxDocTemplate;
 class wxDocument;
 
 class CVarentolioApp : public wxApp {
@@ -53,6 +56,18 @@ class CVarentolioApp : public wxApp {
   // Opens a file as a document of the template that claims it, or runs the
   // start action that "-r" or "-s" names; the new document, or null.
   wxDocument* OpenDocumentFile(const std::string& path);
+  // A new document of the template (the score template when none is
+  // given), made as the application's request bits ask; null when it could
+  // not be made. The New command (57600) asks for a new score.
+  wxDocument* NewDocument(wxDocTemplate* docTemplate = nullptr);
+  void OnFileNew();
+  // The template of a MIDI view kind (0 per-track, 1 event list, 2
+  // overview); null for a kind without one.
+  wxDocTemplate* GetMidiViewTemplate(int kind) const;
+  void SetMidiViewTemplate(int kind, wxDocTemplate* docTemplate);
+  // The document that the recovery request opened, told by the new
+  // document that the request made.
+  void SetRecoveredDocument(CScoreDocument* document) { m_recovered = document; }
   // The File Open dialog: the command presets the filter (32914 all readable
   // files, 63528 images, 63530 MIDI files); each chosen file is opened.
   void OnFileOpen(int command);
@@ -104,6 +119,8 @@ class CVarentolioApp : public wxApp {
   wxDocManager* m_docManager = nullptr;
   CMainFrame* m_mainFrame = nullptr;
   TStartPlan m_plan;
+  std::array<wxDocTemplate*, 3> m_midiViewTemplates{};
+  CScoreDocument* m_recovered = nullptr;
 };
 
 wxDECLARE_APP(CVarentolioApp);

@@ -10,6 +10,7 @@
 #include "app/ui/DocTemplates.h"
 #include "app/ui/FileOpenChooser.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ScoreDocument.h"
 #include "app/ui/VarentolioApp.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramMessages.h"
@@ -64,6 +65,38 @@ wxDocument* CVarentolioApp::OpenDocumentFile(const std::string& path) {
   }
   m_docManager->AddFileToHistory(wxString::FromUTF8(path));
   return document;
+}
+
+wxDocument* CVarentolioApp::NewDocument(wxDocTemplate* docTemplate) {
+  if (!docTemplate) docTemplate = m_pZidTemplate;
+  if (!docTemplate) return nullptr;
+  // The window comes first, as for an opened file; the document then
+  // becomes what was asked for, or goes with its window.
+  wxDocument* document = docTemplate->CreateDocument(wxString(), wxDOC_NEW);
+  if (!document) return nullptr;
+  document->SetDocumentName(docTemplate->GetDocumentName());
+  document->SetDocumentTemplate(docTemplate);
+  if (!document->OnNewDocument()) {
+    document->Modify(false);
+    (void)document->DeleteAllViews();  // takes the document with its last view
+    return nullptr;
+  }
+  if (auto* score = dynamic_cast<CScoreDocument*>(document)) score->UpdateFrameCounts();
+  document->UpdateAllViews();
+  return document;
+}
+
+void CVarentolioApp::OnFileNew() { (void)NewDocument(); }  // a failed document has said why, if it had a reason
+
+wxDocTemplate* CVarentolioApp::GetMidiViewTemplate(int kind) const {
+  return kind >= 0 && kind < static_cast<int>(m_midiViewTemplates.size()) ? m_midiViewTemplates[static_cast<size_t>(kind)]
+                                                                          : nullptr;
+}
+
+void CVarentolioApp::SetMidiViewTemplate(int kind, wxDocTemplate* docTemplate) {
+  if (kind >= 0 && kind < static_cast<int>(m_midiViewTemplates.size())) {
+    m_midiViewTemplates[static_cast<size_t>(kind)] = docTemplate;
+  }
 }
 
 std::string CVarentolioApp::InitialOpenFolder() const {

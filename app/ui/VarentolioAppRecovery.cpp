@@ -3,7 +3,11 @@
 
 #include "app/ui/VarentolioApp.h"
 
+#include <utility>
+
+#include "app/application/ProgramGlobals.h"
 #include "app/application/RecoveryFiles.h"
+#include "app/application/Varentolio4App.h"
 #include "app/document/Varentolio4Doc.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
@@ -30,17 +34,24 @@ void CVarentolioApp::OfferRecoveryFile() {
            EMessageAnswer::kYes;
   };
   handler.open = [this](const std::string& path) { return OpenRecoveryFile(path); };
+  handler.tell = [this](const std::string& text) {
+    (void)ShowMessage(text, EMessageIcon::kExclamation, EMessageButtons::kOk, m_mainFrame);  // OK is the only answer
+  };
   OfferRecovery(handler);
 }
 
 ERecoveryOpen CVarentolioApp::OpenRecoveryFile(const std::string& path) {
-  auto* document = dynamic_cast<CScoreDocument*>(OpenDocumentFile(path));
+  if (!m_app) return ERecoveryOpen::kNotOpened;
+  g_strRecoveryPath = path;
+  m_recovered = nullptr;
+  // The new document that the request makes opens the file as a document
+  // of its own and fails itself.
+  m_app->m_nDocRequestFlags |= CVarentolio4App::kRequestRecovery;
+  (void)NewDocument();
+  m_app->m_nDocRequestFlags &= ~CVarentolio4App::kRequestRecovery;
+  CScoreDocument* document = std::exchange(m_recovered, nullptr);
   if (!document) return ERecoveryOpen::kNotOpened;
-  // Untitled and modified: closing it asks where to save it.
-  document->SetFilename(wxString(), false);
-  document->SetTitle(wxString());
-  document->Modify(true);
-  auto* autosave = dynamic_cast<CAutosave*>(document->GetDoc().GetAutosave());
+  auto* autosave = dynamic_cast<CAutosave*>(document->GetAutosave());
   if (!autosave || !autosave->Save()) return ERecoveryOpen::kNotKept;
   // The files still left are offered one after the other.
   OfferNextRecovery();

@@ -161,7 +161,7 @@ int32_t ConvertOnce(const std::string& path, benchmark::State& state) {
   }
   CMidi& midi = *midiDocument.GetMidi();
   const TMidiToScoreOptions options;
-  PrepareMidi(midi, options.byChannel);
+  PrepareMidiForNotation(midi, options.byChannel);
   QuantizeForConversion(midi, options);
   CVarentolio4Doc scoreDocument;
   scoreDocument.SetScore(std::make_unique<CScore>());

@@ -88,7 +88,7 @@ void SetOpeningClef(CEditTransaction& transaction, CMeasure& measure, int32_t ki
 
 }  // namespace
 
-void PrepareMidi(CMidi& midi, bool byChannel) {
+void PrepareMidiForNotation(CMidi& midi, bool byChannel) {
   if (midi.GetTracksSplit() == 0) midi.SplitTracksByChannel(byChannel);
   // Not only the single track of a format-0 file holds several channels.
   if (byChannel) SplitTracksHoldingChannels(midi);

@@ -25,7 +25,7 @@ class CVarentolio4Doc;
 
 // Runs the MIDI model's one-time preparation for notation unless it ran
 // already, and with byChannel gives every channel of a track its own track.
-void PrepareMidi(CMidi& midi, bool byChannel);
+void PrepareMidiForNotation(CMidi& midi, bool byChannel);
 
 class CMidiToScoreConverter {
  public:

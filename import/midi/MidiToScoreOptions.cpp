@@ -53,15 +53,35 @@ TMidiEditPassParams MakePassParams(const TMidiToScoreOptions& options, int32_t d
 void QuantizeForConversion(CMidi& midi, const TMidiToScoreOptions& options) {
   if (options.quantization == kMidiQuantizeNone) return;
   const TMidiEditPassParams params = MakePassParams(options, midi.GetDivision());
+  const int32_t startGrid = MidiGridTicks(midi.GetDivision(), options.noteOnGrid);
+  const int32_t durationGrid = MidiGridTicks(midi.GetDivision(), options.durationGrid);
+  if (options.quantization == kMidiQuantizeNoteOnDuration) {
+    QuantizeNoteOnDuration(params, midi, startGrid, durationGrid);
+  } else {
+    QuantizeNoteOnNoteOff(params, midi, startGrid, durationGrid);
+  }
+}
+
+namespace {
+
+CMidiQuantizer QuantizerFor(const TMidiEditPassParams& params) {
   CMidiQuantizer quantizer;
   quantizer.SetDurationMode(params.roundingMode);
   quantizer.SetTolerance(params.tolerance);
   quantizer.SetTupletProtection(params.flags[0] != 0);
-  const int32_t startGrid = MidiGridTicks(midi.GetDivision(), options.noteOnGrid);
-  const int32_t durationGrid = MidiGridTicks(midi.GetDivision(), options.durationGrid);
-  if (options.quantization == kMidiQuantizeNoteOnDuration) {
-    quantizer.QuantizeMidiDurations(&midi, startGrid, durationGrid);
-  } else {
-    quantizer.QuantizeMidiEnds(&midi, startGrid, durationGrid);
-  }
+  return quantizer;
+}
+
+}  // namespace
+
+void QuantizeNoteOnNoteOff(const TMidiEditPassParams& params, CMidi& midi, int32_t gridA, int32_t gridB) {
+  QuantizerFor(params).QuantizeMidiEnds(&midi, gridA, gridB);
+}
+
+void QuantizeNoteOnDuration(const TMidiEditPassParams& params, CMidi& midi, int32_t gridA, int32_t gridB) {
+  QuantizerFor(params).QuantizeMidiDurations(&midi, gridA, gridB);
+}
+
+void SingleVoicePass(const TMidiEditPassParams& params, CMidi& midi, int32_t value) {
+  QuantizerFor(params).EqualizeChordsMidi(&midi, value != 0);
 }

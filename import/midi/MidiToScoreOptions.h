@@ -57,3 +57,13 @@ TMidiEditPassParams MakePassParams(const TMidiToScoreOptions& options, int32_t d
 // Runs the quantisation the options ask for over the whole MIDI model,
 // recording nothing for undo.
 void QuantizeForConversion(CMidi& midi, const TMidiToScoreOptions& options);
+
+// The whole-model edit passes, recording nothing for undo: starts to grid a
+// and note ends (NoteOn / NoteOff) or note lengths (NoteOn / NoteDuration) to
+// grid b, with the parameters' rounding mode, tolerance and tuplet flag.
+void QuantizeNoteOnNoteOff(const TMidiEditPassParams& params, CMidi& midi, int32_t gridA, int32_t gridB);
+void QuantizeNoteOnDuration(const TMidiEditPassParams& params, CMidi& midi, int32_t gridA, int32_t gridB);
+// The notes of each chord of every measure take one length (by the rounding
+// mode) when value is nonzero, and every chord ends where the next starts,
+// so that each track reads as one voice.
+void SingleVoicePass(const TMidiEditPassParams& params, CMidi& midi, int32_t value);

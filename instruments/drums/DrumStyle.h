@@ -6,6 +6,7 @@
 // patterns.
 
 #include <cstdint>
+#include <string>
 
 class CDrumPatternNote {
  public:
@@ -29,7 +30,19 @@ class CDrumPattern {
 
 class CDrumStyle {
  public:
+  CDrumStyle() = default;
+  CDrumStyle(const CDrumStyle&) = default;
+  CDrumStyle& operator=(const CDrumStyle&) = default;
   virtual ~CDrumStyle() = default;
+
+  // What a drum-pattern document is built from: the style's name and flags,
+  // how many bars it runs and the beats of each.
+  std::string GetName() const { return m_name; }
+  std::string m_name;
+  uint8_t m_flags = 0;
+  uint16_t m_barCount = 1;
+  int32_t m_beatsPerBar = 1;
+
   virtual void SeekBar(int32_t barIndex) { (void)barIndex; }
   // False, with null, after the last pattern.
   virtual bool NextPattern(CDrumPattern*& pattern) {

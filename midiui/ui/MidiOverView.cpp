@@ -22,6 +22,15 @@ void CMidiOverView::OnDraw(wxDC* dc) {
 void CMidiOverView::OnUpdate(wxView* sender, wxObject* hint) {
   (void)sender;
   (void)hint;
+  RefreshPanel();
+}
+
+void CMidiOverView::OnMidiUpdate(const void* sender, int code, const CMidiUpdateHint* hint) {
+  CMidiView::OnMidiUpdate(sender, code, hint);
+  RefreshPanel();
+}
+
+void CMidiOverView::RefreshPanel() {
   if (auto* frame = dynamic_cast<CMidiBaseFrame*>(GetFrame()); frame && frame->GetPanel()) frame->GetPanel()->Refresh();
 }
 

@@ -3,13 +3,20 @@
 
 #include <wx/docview.h>
 
-class CMidiOverView : public wxView {
+#include "app/ui/MidiView.h"
+
+class CMidiOverView : public wxView, public CMidiView {
  public:
   bool OnCreate(wxDocument* document, long flags) override;
   void OnDraw(wxDC* dc) override;
   void OnUpdate(wxView* sender, wxObject* hint) override;
   void OnChangeFilename() override;
 
+  EKind GetMidiViewKind() const override { return kOverview; }
+  void OnMidiUpdate(const void* sender, int code, const CMidiUpdateHint* hint) override;
+
  private:
+  void RefreshPanel();
+
   wxDECLARE_DYNAMIC_CLASS(CMidiOverView);
 };

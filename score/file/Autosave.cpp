@@ -10,6 +10,16 @@
 CAutosave::CAutosave() {
   const int32_t last = GetAppSettingInt(kRecoveryNumberSetting);
   m_number = last < 0 ? 0 : (last + 1) % kRecoveryNumbers;
+  // A file of that number left behind by an earlier run is the only copy of
+  // its work: this document takes the next free number instead, so that it
+  // neither writes over that file nor removes it when it goes.
+  const std::string folder = GetAutosaveFolder();
+  std::error_code ec;
+  for (int32_t tries = 1; !folder.empty() && tries < kRecoveryNumbers &&
+                          std::filesystem::exists(folder + RecoveryFileName(m_number), ec);
+       ++tries) {
+    m_number = (m_number + 1) % kRecoveryNumbers;
+  }
   if (IPropertiesOwner* settings = GetAppSettings()) {
     // A store without the setting keeps no number: every document takes 0.
     (void)settings->SetSettingInt(kRecoveryNumberSetting, m_number);

@@ -48,14 +48,14 @@ TEST_F(ScoreWindowTest, ASecondWindowIsNumbered) {
   PostCommand(App().GetMainFrame(), kCmdWindowNew);
   Pump(std::chrono::milliseconds(200));
   EXPECT_EQ(FrameTitles(*document), (std::vector<std::string>{"Chorale.zid:1", "Chorale.zid:2"}));
-  document->SetViewTitleSuffix(document->GetViewsVector()[1], " - Upper");
-  EXPECT_EQ(FrameTitles(*document), (std::vector<std::string>{"Chorale.zid:1", "Chorale.zid:2 - Upper"}));
+  document->SetViewTitleSuffix(document->GetViewsVector()[1], "Upper");
+  EXPECT_EQ(FrameTitles(*document), (std::vector<std::string>{"Chorale.zid:1", "Chorale.zid:2 : Upper"}));
 
   // A title as long as a title may be leaves no room for the number.
   document->SetTitle(wxString(516, 'x'));
   document->UpdateFrameCounts();
   EXPECT_EQ(FrameTitles(*document),
-            (std::vector<std::string>{std::string(516, 'x'), std::string(516, 'x') + " - Upper"}));
+            (std::vector<std::string>{std::string(516, 'x'), std::string(516, 'x') + " : Upper"}));
 
   // The second window closed, the first is the only one again.
   document->SetTitle("Chorale.zid");

@@ -103,7 +103,7 @@ class ReconvScore {
     options.quantization = kMidiQuantizeNone;
     options.maxVoices = 1;
     CMidi& midi = *midiDocument.GetMidi();
-    PrepareMidi(midi, options.byChannel);
+    PrepareMidiForNotation(midi, options.byChannel);
     QuantizeForConversion(midi, options);
     scoreDocument.SetScore(std::make_unique<CScore>());
     CMidiToScoreConverter converter;

@@ -159,7 +159,7 @@ class Converted {
     opened = OpenMidiDocument(midiDocument, m_path, message).Ok();
     if (!opened) return;
     CMidi& midi = *midiDocument.GetMidi();
-    PrepareMidi(midi, options.byChannel);
+    PrepareMidiForNotation(midi, options.byChannel);
     QuantizeForConversion(midi, options);
     scoreDocument.SetScore(std::make_unique<CScore>());
     converter.Setup();

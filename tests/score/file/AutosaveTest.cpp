@@ -73,6 +73,23 @@ TEST(Autosave, RecoveryNumbersFollowOnAndWrapAround) {
   EXPECT_EQ(second.GetPath(), (folders.Root() / "state" / "varentolio" / "Autosave" / "recover0001.zid").string());
 }
 
+TEST(Autosave, ANumberWhoseFileWasLeftBehindIsPassedOver) {
+  ScratchUserFolders folders;
+  AutosaveOptions options(10, 1, 0);
+  const std::string left = GetAutosaveFolder() + RecoveryFileName(1);
+  const std::string alsoLeft = GetAutosaveFolder() + RecoveryFileName(2);
+  std::ofstream(left) << "work";
+  std::ofstream(alsoLeft) << "more work";
+  {
+    CAutosave autosave;
+    EXPECT_EQ(autosave.GetRecoveryNumber(), 3);
+    EXPECT_EQ(GetAppSettingInt(CAutosave::kRecoveryNumberSetting), 3);
+  }
+  // The document that went removed its own file, never those left behind.
+  EXPECT_TRUE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(alsoLeft));
+}
+
 TEST(Autosave, SavesOnEveryNthEditWhenTheRuleAsks) {
   const struct {
     int32_t actions;
@@ -207,7 +224,7 @@ TEST(Autosave, AnsweringNoDeletesTheFirstFileAndOffersNothingMore) {
   EXPECT_TRUE(fs::exists(second));
 }
 
-TEST(Autosave, AFileThatDoesNotOpenHasTheNextOneOffered) {
+TEST(Autosave, AFileThatDoesNotOpenIsKeptAndTheNextOneOffered) {
   ScratchUserFolders folders;
   FreshRun run;
   AutosaveOptions options(1, 1, 0);
@@ -221,8 +238,15 @@ TEST(Autosave, AFileThatDoesNotOpenHasTheNextOneOffered) {
     CVarentolio4Doc doc;
     return doc.OnOpenDocument(path) ? ERecoveryOpen::kKept : ERecoveryOpen::kNotOpened;
   };
+  std::vector<std::string> told;
+  handler.tell = [&told](const std::string& text) { told.push_back(text); };
   OfferRecovery(handler);
   EXPECT_EQ(posted, 1);
+  // The only copy of the work stays, the user is told so, and it is not
+  // offered again in this run.
+  EXPECT_TRUE(fs::exists(damaged));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(damaged), std::string::npos) << told[0];
   EXPECT_FALSE(RecoveryFileExists());
   // A document that opened but could not keep itself leaves its file.
   const std::string kept = GetAutosaveFolder() + RecoveryFileName(4);

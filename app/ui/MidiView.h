@@ -1,0 +1,51 @@
+#pragma once
+// The mix-in of the MIDI views: what a document needs of a view that shows
+// its MIDI model. A view shows one part (the overview) or one track (the
+// per-track views), and hears of changes that another view or the model
+// made. Until the MIDI editing windows exist, a view keeps the updates it
+// heard, in order, so that what reached it can be seen.
+
+#include <vector>
+
+class CMidi;
+class CMidiPart;
+class CMidiTrack;
+class CMidiUpdateHint;
+
+class CMidiView {
+ public:
+  // The view kinds of the application's MIDI view templates.
+  enum EKind : int { kPerTrack = 0, kEventList = 1, kOverview = 2 };
+
+  struct TUpdate {
+    const void* sender;
+    int code;
+    const CMidiUpdateHint* hint;
+  };
+
+  CMidiView() = default;
+  CMidiView(const CMidiView&) = delete;
+  CMidiView& operator=(const CMidiView&) = delete;
+  virtual ~CMidiView() = default;
+
+  virtual EKind GetMidiViewKind() const = 0;
+  // A change of the model; sender is the view that made it (null: the model
+  // or the document).
+  virtual void OnMidiUpdate(const void* sender, int code, const CMidiUpdateHint* hint);
+
+  CMidiPart* GetTargetPart() const { return m_part; }
+  CMidiTrack* GetTargetTrack() const { return m_track; }
+  void SetTargetPart(CMidiPart* part) { m_part = part; }
+  void SetTargetTrack(CMidiTrack* track) { m_track = track; }
+  const std::vector<TUpdate>& GetReceivedUpdates() const { return m_updates; }
+
+ private:
+  CMidiPart* m_part = nullptr;
+  CMidiTrack* m_track = nullptr;
+  std::vector<TUpdate> m_updates;
+};
+
+// A per-part view takes the part, else the track's part, else the model's
+// first part; a per-track view takes the track when one is given. Then the
+// view updates itself.
+void SetMidiViewTarget(CMidiView& view, CMidi* model, CMidiPart* part, CMidiTrack* track);
