@@ -162,15 +162,9 @@ int CLocPage::GetBoundaryBetweenStaves(int n, int x) const {
 
 std::array<int, 2>* CLocPage::GetStaveBeamFlags(int n) { return &m_staveBeamFlags[SlotOf(n)]; }
 
-int CLocPage::GetPageWidth() const {
-  if (m_owner) return m_owner->GetPageBitmap().width;
-  return m_page ? m_page->GetColumnTable().lineCount : 0;
-}
+int CLocPage::GetPageWidth() const { return m_owner ? m_owner->GetPageBitmap().width : 0; }
 
-int CLocPage::GetPageHeight() const {
-  if (m_owner) return m_owner->GetPageBitmap().height;
-  return m_page ? m_page->GetRowTable().lineCount : 0;
-}
+int CLocPage::GetPageHeight() const { return m_owner ? m_owner->GetPageBitmap().height : 0; }
 
 bool CLocPage::IsRectInPage(const TLocRect& r) const {
   return r.width > 0 && r.height > 0 && r.left >= 0 && r.left + r.width - 1 < GetPageWidth() && r.top >= 0 &&
@@ -180,9 +174,11 @@ bool CLocPage::IsRectInPage(const TLocRect& r) const {
 void CLocPage::ClipRectToPage(TLocRect& r) const {
   const int W = GetPageWidth();
   const int H = GetPageHeight();
-  if (r.left < 0) r.left = 0;
+  // The part cut off at the left or top goes from the size too: a rectangle
+  // wholly off the page does not move onto it.
+  if (r.left < 0) r.width += r.left, r.left = 0;
   if (r.left + r.width - 1 >= W) r.width = W - r.left;
-  if (r.top < 0) r.top = 0;
+  if (r.top < 0) r.height += r.top, r.top = 0;
   if (r.top + r.height - 1 >= H) r.height = H - r.top;
   if (r.width <= 0 || r.height <= 0) r = TLocRect{};
 }

@@ -96,7 +96,7 @@ TEST(LocMgr, OverlapQueries) {
   manager.AddRectItem(0, Rect(100, 100, 110, 140));
   EXPECT_EQ(manager.GetMaxOverlapArea({0, 0, 5, 5}), 0);
   EXPECT_EQ(manager.GetMaxOverlapArea({12, 12, 4, 5}), 20);  // wholly inside: its own area
-  EXPECT_EQ(manager.GetMaxExtent({20, 20, 90, 90}), 400);
+  EXPECT_EQ(manager.GetMaxExtent({20, 20, 90, 110}), 300);  // the larger of 100 and 300
   EXPECT_FALSE(manager.OverlapsAnyItem(Rect(30, 10, 40, 30)));  // touching
   EXPECT_TRUE(manager.OverlapsAnyItem(Rect(29, 29, 40, 40)));
 }

@@ -4,6 +4,7 @@
 
 #include "LocFixtures.h"
 #include "recognition/localise/LocExc.h"
+#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RleImage.h"
 #include "recognition/pipeline/TestPage.h"
 
@@ -78,9 +79,10 @@ TEST(LocPageStaves, TheNearestStaveIsFoundFromTheTopByItsCentre) {
 
 TEST(LocPageStaves, TheBoundaryLiesHalfWayBetweenNeighbouringStaves) {
   CTestPage drawn(1200, 900);
-  CRleImage& image = drawn.Build();
+  CPageRecognizer owner;
+  owner.SetPageBitmap(drawn.Bitmap());
   locfixtures::TStavePage staves({60, 260});
-  CLocPage page(&image, nullptr, nullptr);
+  CLocPage page(&drawn.Build(), nullptr, &owner);
   for (int n = 0; n < 2; ++n) page.InitStaveParams(n, &staves.table->staves[n], nullptr, 10, 12, 0);
   // Bottom line of stave 0 at 140, top line of stave 1 at 260.
   EXPECT_EQ(page.GetBoundaryBetweenStaves(0, 500), 200);
@@ -90,8 +92,9 @@ TEST(LocPageStaves, TheBoundaryLiesHalfWayBetweenNeighbouringStaves) {
 
 TEST(LocPageGeometry, RectanglesAreTestedAndClippedAgainstThePage) {
   CTestPage drawn(200, 100);
-  CRleImage& image = drawn.Build();
-  CLocPage page(&image, nullptr, nullptr);
+  CPageRecognizer owner;
+  owner.SetPageBitmap(drawn.Bitmap());
+  CLocPage page(&drawn.Build(), nullptr, &owner);
   EXPECT_EQ(page.GetPageWidth(), 200);
   EXPECT_EQ(page.GetPageHeight(), 100);
   EXPECT_TRUE(page.IsRectInPage({0, 0, 200, 100}));
@@ -100,6 +103,9 @@ TEST(LocPageGeometry, RectanglesAreTestedAndClippedAgainstThePage) {
   TLocRect left{-50, 10, 20, 10};
   page.ClipRectToPage(left);
   EXPECT_EQ(left, (TLocRect{0, 0, 0, 0}));
+  TLocRect straddling{-5, -2, 20, 10};
+  page.ClipRectToPage(straddling);
+  EXPECT_EQ(straddling, (TLocRect{0, 0, 15, 8}));
   TLocRect over{190, 95, 30, 30};
   page.ClipRectToPage(over);
   EXPECT_EQ(over, (TLocRect{190, 95, 10, 5}));
