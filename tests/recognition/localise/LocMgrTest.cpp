@@ -197,4 +197,22 @@ TEST(LocMgrGraceNotes, EachGraceNoteGoesToThePageBuilderWithItsHeadsStep) {
   EXPECT_EQ(stored[0].left, 400);
 }
 
+TEST(LocMgrRest, ARestIsStoredAtItsLeftEdgeEvenWhenItsSearchesFail) {
+  locfixtures::TBuilder builder({1});
+  locfixtures::TStavePage staves({200});
+  CLocMgrRest& rests = staves.page.rests;
+  rests.AddRest(0, Rect(300, 210, 318, 260), 4, 114);
+  // The stave has no work buffers: the dot search throws and is caught.
+  rests.EmitAll(&builder.cursor, 1);
+  const std::vector<TStoredSymbol>& stored = builder.cursor.GetStoredSymbols();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].kind, EStoredSymbol::kRest);
+  EXPECT_EQ(stored[0].stave, 0);
+  EXPECT_EQ(stored[0].x, 300);
+  EXPECT_EQ(stored[0].value, 4);
+  EXPECT_EQ(stored[0].dots, 0);
+  // A stave number outside the slots is refused with the number.
+  EXPECT_THROW(rests.AddRest(70, Rect(0, 0, 1, 1), 4, 0), CLocExc_BadNumStave);
+}
+
 }  // namespace

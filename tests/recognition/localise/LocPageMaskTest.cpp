@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "images/library/ImageRec.h"
+#include "recognition/localise/LocMgrKinds.h"
 #include "recognition/pipeline/RleImage.h"
 #include "recognition/pipeline/StaveFixtures.h"
 
@@ -152,6 +153,23 @@ TEST(LocPageMask, BandsSavedCopiesAndSwaps) {
   EXPECT_EQ(page.WhiteIn(11, 0, 40), 0);  // the copy has row 11 black
   EXPECT_EQ(page.mask.SwapBitmap(original), saved.get());
   EXPECT_EQ(page.WhiteIn(11, 0, 40), 40);
+}
+
+TEST(LocPageMask, ManagersEraseTheirItemsAndClefsOfKindOneReachFurther) {
+  TMaskPage page(40, 40, NoStaves());
+  CLocMgrClef clefs(nullptr);
+  clefs.AddItem(0, RECT{2, 12, 6, 18}, 0x81);  // a change inside the measure: the plain rectangle
+  clefs.AddItem(0, RECT{20, 12, 24, 18}, 1);   // grown by 6 / 6 up and down
+  clefs.EraseFromMask(page.mask);
+  EXPECT_EQ(page.WhiteIn(11, 0, 40), 4);
+  EXPECT_EQ(page.WhiteIn(12, 0, 40), 8);
+  EXPECT_EQ(page.WhiteIn(18, 0, 40), 4);
+  EXPECT_EQ(page.WhiteIn(18, 20, 24), 4);
+  EXPECT_EQ(page.WhiteIn(19, 0, 40), 0);
+  CLocMgrTrill trills(nullptr);
+  trills.AddRectItem(0, RECT{30, 30, 35, 32});
+  trills.EraseFromMask(page.mask);
+  EXPECT_EQ(page.WhiteIn(31, 0, 40), 5);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "LocFixtures.h"
+#include "images/library/ImageRec.h"
 #include "recognition/localise/LocExc.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RleImage.h"
@@ -160,6 +164,33 @@ TEST(LocPageManagers, AResetEmptiesEverySlotAndManager) {
   for (CLocMgr* manager : page.GetManagers()) EXPECT_EQ(manager->GetCount(), 0);
   EXPECT_TRUE(page.GetBarlineManager().GetBarlines().empty());
   EXPECT_EQ(page.GetThinStems(), 1);
+}
+
+TEST(LocPageManagers, TheSavedMaskIsSwappedAndTheResetGivesThePageItsBitmapBack) {
+  std::vector<uint8_t> bitmap(sizeof(TBitmapInfoHeader) + 8 + 4 * 8, 0);
+  TBitmapInfoHeader header{};
+  header.biSize = sizeof header;
+  header.biWidth = 16;
+  header.biHeight = 8;
+  header.biBitCount = 1;
+  std::memcpy(bitmap.data(), &header, sizeof header);
+  auto* holder = reinterpret_cast<TBitmapInfoHeader*>(bitmap.data());
+  const TStaveTable staves{};
+  CLocPage page(nullptr, nullptr, nullptr);
+  page.GetMask().Prepare(&holder, staves, 3);
+  page.SetSavedMask(page.GetMask().CopyBitmap());
+  page.EraseMaskRect(RECT{0, 0, 16, 8});
+  EXPECT_TRUE(page.GetMask().IsWhite(3, 3));
+  page.SwapSavedMask();  // the unerased copy in place
+  EXPECT_NE(reinterpret_cast<uint8_t*>(holder), bitmap.data());
+  EXPECT_FALSE(page.GetMask().IsWhite(3, 3));
+  EXPECT_EQ(page.GetSavedMask(), bitmap.data());
+  // A page reset with the copy in place hands the page its own bitmap back
+  // and frees only the copy.
+  page.Reset();
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(holder), bitmap.data());
+  EXPECT_EQ(page.GetSavedMask(), nullptr);
+  EXPECT_FALSE(page.GetMask().IsPrepared());
 }
 
 }  // namespace
