@@ -110,6 +110,20 @@ class CRecognitionHarness {
     return score;
   }
 
+  // The truth page as the image library holds a 1-bit page; null when it
+  // cannot be made.
+  static TImageRecPtr MakePageRecord(const CTruthPage& truth) {
+    CTestPage page(truth.Width(), truth.Height());
+    truth.CopyTo(page);
+    TImageRecPtr record(ImageNew());
+    if (!record || ImageCreate(record.get(), page.Height(), page.Width(), kPixelBilevel) != 0) return nullptr;
+    // Both are bottom-up rows padded to 4 bytes, a clear bit ink.
+    std::memcpy(record->bits, page.Bits().data(), page.Bits().size());
+    record->header->biXPelsPerMeter = truth.PixelsPerMetre();
+    record->header->biYPelsPerMeter = truth.PixelsPerMetre();
+    return record;
+  }
+
   static bool Matches(const TFoundSymbol& found, const TTruthSymbol& drawn) {
     if (found.stave != drawn.stave || found.kind != drawn.kind) return false;
     if (found.step && *found.step != drawn.step) return false;
@@ -124,14 +138,8 @@ class CRecognitionHarness {
 
  private:
   void MakePage() {
-    CTestPage page(m_truth.Width(), m_truth.Height());
-    m_truth.CopyTo(page);
-    m_record.reset(ImageNew());
-    if (ImageCreate(m_record.get(), page.Height(), page.Width(), kPixelBilevel) != 0) return;
-    // Both are bottom-up rows padded to 4 bytes, a clear bit ink.
-    std::memcpy(m_record->bits, page.Bits().data(), page.Bits().size());
-    m_record->header->biXPelsPerMeter = m_truth.PixelsPerMetre();
-    m_record->header->biYPelsPerMeter = m_truth.PixelsPerMetre();
+    m_record = MakePageRecord(m_truth);
+    if (!m_record) return;
     m_job = TRecogJob{};
     SetJobPath(m_job, "truth.tif");
     m_job.pageNumber = 1;

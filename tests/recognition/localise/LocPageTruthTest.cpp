@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
+#include "images/library/ImageFiles.h"
 #include "recognition/classifiers/Image.h"
+#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/localise/GlyphLinearClassifier.h"
 #include "support/RecognitionHarness.h"
 
@@ -65,6 +69,38 @@ TEST(LocPageTruth, TheHarnessScoresFoundSymbolsAgainstTheDrawnOnes) {
   EXPECT_TRUE(CRecognitionHarness::Matches(found, drawn));
   found.stave = 0;
   EXPECT_FALSE(CRecognitionHarness::Matches(found, drawn));
+}
+
+TEST(LocPageTruth, APageFileFillsTheLocaliserPageAsTheProgramRecognisesIt) {
+  const CTruthPage truth(300, 8, 4);
+  TImageRecPtr record = CRecognitionHarness::MakePageRecord(truth);
+  ASSERT_NE(record, nullptr);
+  ImageSetXDpi(record.get(), 300);
+  ImageSetYDpi(record.get(), 300);
+  const std::string path = ::testing::TempDir() + "localiser-page-" + std::to_string(::getpid()) + ".tif";
+  ASSERT_EQ(WriteTiffFile(path.c_str(), record.get(), 1), 0);
+  std::string held;
+  SymbolSequenceFunction previous = SetSymbolSequence([&held](CPageRecognizer& recogniser, TRecogJob&) {
+    held = DescribeLocPage(recogniser.GetLocPage());
+    return 1;
+  });
+  const TPageStagesRun run = RecognisePageAlone(path, 1);
+  SetSymbolSequence(std::move(previous));
+  std::remove(path.c_str());
+  ASSERT_TRUE(run.loaded);
+  EXPECT_EQ(run.result, EPageResult::kRecognised);
+  EXPECT_EQ(held.rfind("staves 4\n", 0), 0u) << held;
+  for (int n = 0; n < 4; ++n) {
+    const TTruthStave& stave = truth.Staves()[static_cast<size_t>(n)];
+    const std::string line = "stave " + std::to_string(n) + ": top-left (";
+    const size_t at = held.find(line);
+    ASSERT_NE(at, std::string::npos) << held;
+    int left = 0, top = 0, height = 0;
+    ASSERT_EQ(std::sscanf(held.c_str() + at + line.size(), "%d, %d), height %d", &left, &top, &height), 3);
+    EXPECT_NEAR(top, stave.top, 2) << n;
+    EXPECT_NEAR(height, 4 * stave.spacing, 3) << n;
+  }
+  EXPECT_NE(held.find("barlines "), std::string::npos);
 }
 
 // The glyph as the localisers cut it out of the page: its box, ink 1.
