@@ -1,14 +1,20 @@
 // zidtool --page: a page file (BMP or TIFF) loaded as a page list loads it,
 // with the size of each page, or why it does not load; with --stages, each
 // page also goes through the page recogniser's stages as a worker's first
-// attempt does, and the time of every stage that ran is printed.
+// attempt does, the time of every stage that ran is printed, and what the
+// localiser page holds once its steps ran.
 
 #include <cstdio>
+#include <string>
 
 #include "app/cli/ZidToolCommands.h"
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/PageAnalysisStandIns.h"
+#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 
 namespace zidtool {
@@ -16,7 +22,13 @@ namespace zidtool {
 namespace {
 
 void PrintPageStages(const std::string& path, int32_t pageNumber) {
+  std::string held;
+  SymbolSequenceFunction previous = SetSymbolSequence([&held](CPageRecognizer& recogniser, TRecogJob&) {
+    held = DescribeLocPage(recogniser.GetLocPage());
+    return 1;
+  });
   const TPageStagesRun run = RecognisePageAlone(path, pageNumber);
+  SetSymbolSequence(std::move(previous));
   if (!run.loaded) {
     std::printf("    not prepared for recognition\n");
     return;
@@ -28,6 +40,16 @@ void PrintPageStages(const std::string& path, int32_t pageNumber) {
     std::printf("    skewed: a worker turns the page (skew %d) and tries again\n", static_cast<int>(run.skewRequest));
   } else {
     std::printf("    %s\n", run.result == EPageResult::kRecognised ? "recognised" : "not recognised");
+  }
+  if (held.empty()) return;
+  std::printf("    localiser page:\n");
+  size_t start = 0;
+  while (start < held.size()) {
+    const size_t end = held.find('\n', start);
+    const std::string line = held.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::printf("      %s\n", line.c_str());
+    if (end == std::string::npos) break;
+    start = end + 1;
   }
 }
 

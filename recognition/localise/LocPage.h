@@ -1,8 +1,9 @@
 #pragma once
-// The localiser page: one per page recogniser, built once and cleared for
-// every page. It holds the localiser managers of the page (so far the barline
-// manager), the page's stave slots, the index of the staff-line ink and the
-// ossia check of the measure scans.
+// The localiser page: one per page recogniser, built once and reset after
+// every page. It holds everything the localisers find on a page until it is
+// handed to the page builder: one manager a symbol kind, up to 64 staves
+// (made on first use) with their parameters, the working mask of the page
+// and its saved copy, the index of the staff-line ink, and the page steps.
 
 #include <array>
 #include <cstdint>
@@ -10,40 +11,128 @@
 #include <memory>
 
 #include "recognition/localise/LocMgrBarline.h"
+#include "recognition/localise/LocMgrGraceNotes.h"
+#include "recognition/localise/LocMgrKinds.h"
+#include "recognition/localise/LocMgrSignatures.h"
+#include "recognition/localise/LocPageMask.h"
 #include "recognition/localise/LocStave.h"
+#include "recognition/localise/LocSymbol.h"
+#include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/StaffLineSlices.h"
+#include "recognition/pipeline/WinRect.h"
 
 class CPageRecognizer;
 class CRleImage;
+class CScoreCursor;
+struct TPageBitmap;
 struct TMeasureSpan;
 struct TStaffLines;
 struct TStaveRecord;
 struct TStaveTable;
+namespace morvane {
+class Morvane;
+}
 
 class CLocPage {
  public:
   static constexpr int kStaveSlots = 64;
 
-  // The stave-table holder is the address of the recogniser's pointer to the
+  // The context handle is the address of the recogniser's pointer to the
   // current page's stave table.
-  CLocPage(const CRleImage* page, TStaveTable* const* staveTableHolder, CPageRecognizer* recognizer);
+  CLocPage(CRleImage* page, TStaveTable* const* staveTableHolder, CPageRecognizer* recognizer);
   ~CLocPage();
   CLocPage(const CLocPage&) = delete;
   CLocPage& operator=(const CLocPage&) = delete;
 
-  CLocMgrBarline& GetBarlineManager() { return m_barlines; }
-  // Every manager and the page's own state emptied.
-  void ClearPage() { m_barlines.Clear(); }
+  // The end of every page: managers and auxiliary objects emptied, the mask
+  // unprepared, the staves and the saved mask freed. The engine, the
+  // thin-stem flag and the managers themselves stay.
+  void Reset();
+  // Every stave freed, every flag pair (1, 1), the stave count 0.
+  void FreeStaves();
 
-  // The stave of slot n, null when it was never created. Throws
-  // CLocExc_BadNumStave for n outside the slots.
+  // Staves by page-wide number 0 to 63; a number outside throws
+  // CLocExc_BadNumStave carrying it. GetStave answers null for an empty
+  // slot; GetOrCreateStave makes the stave first (CLocExc_NoMemory when it
+  // cannot) and never answers null.
   CLocStave* GetStave(int n) const;
-  // Creates the stave on first use. Throws CLocExc_BadNumStave for n outside
-  // the slots, CLocExc_NoMemory when the stave cannot be made.
   CLocStave& GetOrCreateStave(int n);
   // Slots in use, counted up to the first empty one.
   int GetStaveCount() const;
+  // Staves made since the last reset.
+  int GetCreatedStaveCount() const { return m_staveCount; }
+  // The stave nearest to the rectangle's vertical centre, scanned from the
+  // top until the distance grows; its number into index (when given). Null,
+  // index untouched, on a page without staves. A stave without a line table
+  // of two samples throws CLocExc_BadStaveParamsCut.
+  CLocStave* FindNearestStave(const RECT* r, int* index);
+  CLocStave* FindNearestStaveChecked(const RECT* r, int* index);
+  CLocStave* FindStaveOfParams(const CStaveParams* params) const;
+  // The row between stave n and stave n + 1 at column x; the page's last row
+  // below the last stave.
+  int GetBoundaryBetweenStaves(int n, int x) const;
+  std::array<int, 2>* GetStaveBeamFlags(int n);
 
+  int GetPageWidth() const;
+  int GetPageHeight() const;
+  bool IsRectInPage(const TLocRect& r) const;
+  void ClipRectToPage(TLocRect& r) const;
+  void ClipWinRectToPage(RECT& r) const;
+
+  // The working mask's bitmap and the saved copy exchanged.
+  void SwapSavedMask();
+  void SetSavedMask(std::unique_ptr<uint8_t[]> saved);
+  const uint8_t* GetSavedMask() const { return m_savedMask.get(); }
+  void EraseMaskRect(const RECT& r) { m_mask.EraseRect(r); }
+
+  // Queries on the managers: the first item that meets r (overlapping or
+  // touching) in array order; r becomes its rectangle.
+  bool FindGuitarItemOver(RECT& r) const;
+  bool FindClefItemOver(RECT& r) const;
+  bool FindTimeSignItemOver(RECT& r) const;
+  bool IsPedalOrDynamicOver(RECT& r) const;
+  // r unchanged.
+  bool TouchesLongPedal(const RECT& r) const;
+
+  // The page steps, in the order the symbol driver runs them. Those not
+  // built yet stand in: they find nothing.
+  int ScanVerticalLines(int n);
+  int FindJumpSymbols(int n);
+  int MeasureLineInk(int n);
+  // The stave made (when new) and its parameters set up from its line table;
+  // w1 and w2 seed the head widths, ink is the line ink.
+  void InitStaveParams(int n, TStaveRecord* lines, const TPageBitmap* pageSize, int w1, int w2, int ink);
+  void CollectVerticalLines(int n);
+  void MeasureStemWidths();
+  void ShareCrossStaveStems();
+  void RemoveStemsBeforeMusic();
+  void TraceStemBeams();
+  void FindStemlessNotes();
+  void DropBeamCoveredCandidates();
+  void CheckStaveCandidates();
+  void TestThinStems();
+  void FindStemHeads();
+  void RunNotePass();
+  void FindGraceNotes();
+  void ReadTextLines();
+  void EraseAndRescan();
+  void RunSignsPass();
+  void FindLongMarks();
+  void AddFingeringsFromRegions();
+  void ResolveFingeringsAndTuplets();
+  // Every manager's items to the page builder, in the emission order; the
+  // managers not built yet and the stems hand nothing on.
+  void EmitAll(CScoreCursor* cursor, int slot);
+
+  CPageRecognizer* GetOwner() const { return m_owner; }
+  morvane::Morvane* GetEngine() const { return m_engine; }
+  void SetEngine(morvane::Morvane* engine) { m_engine = engine; }
+  CRleImage* GetRleImage() const { return m_page; }
+  TStaveTable* const* GetStaveTableHolder() const { return m_staveTableHolder; }
+  uint8_t GetThinStems() const { return m_thinStems; }
+  void SetThinStems(uint8_t flag) { m_thinStems = flag; }
+  CLocPageMask& GetMask() { return m_mask; }
+  CLocMgrBarline& GetBarlineManager() { return barlines; }
   CStaffLineSlices& GetStaffLineSlices() { return m_staffLineSlices; }
 
   // Checks the measure span of stave d for an ossia; one that it accepts is
@@ -54,11 +143,60 @@ class CLocPage {
                        TStaveTable& staves, int32_t flag);
 
  private:
-  const CRleImage* m_page;
+  CPageRecognizer* m_owner;
+  morvane::Morvane* m_engine = nullptr;
+  CRleImage* m_page;
   TStaveTable* const* m_staveTableHolder;
-  CPageRecognizer* m_recognizer;
-  CLocMgrBarline m_barlines;
+  int m_staveCount = 0;
   std::array<std::unique_ptr<CLocStave>, kStaveSlots> m_staves;
+  uint8_t m_thinStems = 0;
+
+ public:
+  // The managers, which the localisers fill directly.
+  CLocMgrTrash trash{this};
+  CLocMgrGuitar guitar{this};
+  CLocMgrGuitarChord guitarChord{this};
+  CLocMgrText text{this};
+  CLocMgrBeam beams{this};
+  CLocMgrClef clefs{this};
+  CLocMgrKeySign keySigns{this};
+  CLocMgrTimeSign timeSigns{this};
+  CLocMgrRest rests{this};
+  CLocMgrBarline barlines;
+  CLocMgrJumps jumps{this};
+  CLocMgrMultiMeasureRests multiMeasureRests{this};
+  CLocMgrGraceNotes graceNotes{this};
+  CLocMgrOssia ossias{this};
+  CLocMgrMeasureRepeat measureRepeats{this};
+  CLocMgrTrill trills{this};
+  CLocMgrFingering fingerings{this};
+  CLocMgrLongPedal longPedals{this};
+  CPedalPed pedalPed{this};
+  CPedalStar pedalStar{this};
+  CDynamicPPPP dynamicPPPP{this};
+  CDynamicPPP dynamicPPP{this};
+  CDynamicPP dynamicPP{this};
+  CDynamicP dynamicP{this};
+  CDynamicMP dynamicMP{this};
+  CDynamicFP dynamicFP{this};
+  CDynamicMF dynamicMF{this};
+  CDynamicF dynamicF{this};
+  CDynamicFF dynamicFF{this};
+  CDynamicFFF dynamicFFF{this};
+  CDynamicFFFF dynamicFFFF{this};
+  CDynamicSF dynamicSF{this};
+  CDynamicSFZ dynamicSFZ{this};
+
+  // Every manager of the CLocMgr family, in member order.
+  std::array<CLocMgr*, 32> GetManagers();
+
+ private:
+  CLocPageMask m_mask;
+  // The unerased page while the mask holds the erased one, or the erased one
+  // while the page is swapped back; odd swaps are undone by the reset.
+  std::unique_ptr<uint8_t[]> m_savedMask;
+  bool m_maskSwapped = false;
+  std::array<std::array<int, 2>, kStaveSlots> m_staveBeamFlags{};
   CStaffLineSlices m_staffLineSlices;
 };
 

@@ -16,6 +16,12 @@ struct TLocRect {
   // True when the segment meets one of the four edges (a segment wholly inside
   // meets none). Edges are tested top, bottom, right, left.
   bool IntersectsSegment(int x0, int y0, int x1, int y1) const;
+  // No width or no height.
+  bool IsEmpty() const { return width == 0 || height == 0; }
+  // This becomes the union with b (UniteLocRects).
+  void Unite(const TLocRect& b);
+  // b lies within this rectangle, edges included.
+  bool Contains(const TLocRect& b) const;
   bool operator==(const TLocRect&) const = default;
 };
 

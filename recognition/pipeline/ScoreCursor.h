@@ -8,6 +8,7 @@
 // Lengths come in page pixels and become layout units as x * 9144 / dpi.
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "score/layout/PageSetup.h"
 
 class CBarlineChunk;
+class CDurationChunk;
+class CJumpChunk;
+class CLongChunkData;
 class CEditTransaction;
 class CMeasure;
 class CMeasureChunk;
@@ -29,6 +33,25 @@ struct TLocRect;
 struct TRecogJob;
 struct TStaveRecord;
 struct TStaveTable;
+
+// What the symbol store stand-ins were handed, until the store operations
+// make score objects of it: the kind, the page-wide stave of the slot (-1
+// when it holds none), the rectangle and the kind's values.
+enum class EStoredSymbol { kClef, kRest, kTrill, kJump, kMultiMeasureRest, kMeasureRepeat, kLongPedal, kGraceNote };
+struct TStoredSymbol {
+  EStoredSymbol kind = EStoredSymbol::kClef;
+  int32_t stave = -1;
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  // Clef code, rest kind, jump code, count, repeat kind or grace step; the
+  // rest's x, dots and the long pedal's steps.
+  int32_t value = 0;
+  int32_t x = 0;
+  int32_t dots = 0;
+  std::vector<int32_t> steps;
+};
 
 class CScoreCursor {
  public:
@@ -116,6 +139,19 @@ class CScoreCursor {
   CNoteChunk* NewNoteChunk(int32_t position, int32_t accidental, int32_t direction, const RECT& rect);
   // The store of guitar chords and fingerings: nothing is kept.
   int StoreNothing(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+  int StoreText(int slot, const RECT& rect, const char* text, int32_t size, int32_t flag);
+
+  // The localiser managers' stores. Until they make score objects they only
+  // record what they are handed and create nothing (null, or 0).
+  int StoreClef(int slot, const RECT& rect, int32_t code);
+  CDurationChunk* StoreRest(int slot, int32_t x, int32_t kind, int32_t dots, const RECT& rect);
+  void StoreTrill(int slot, const RECT& rect);
+  CJumpChunk* StoreJump(int slot, const RECT& rect, int32_t code);
+  void StoreMultiMeasureRest(int slot, const RECT& rect, int32_t count);
+  void StoreMeasureRepeat(int slot, const RECT& rect, int32_t kind);
+  CLongChunkData* StoreLongPedal(int slot, const RECT& rect, const std::list<int>& steps);
+  CStemChunk* StoreGraceNote(int slot, const RECT& rect, int32_t step);
+  const std::vector<TStoredSymbol>& GetStoredSymbols() const { return m_stored; }
 
   CScore* GetPageScore() const { return m_pageScore; }
   CPart* GetPart() const { return m_part; }
@@ -161,6 +197,9 @@ class CScoreCursor {
   static CMeasure* InUseMeasure(const CSystem* system, int32_t n);
   void AddOssia(const TStaveRecord& ossia, int slot);
   void UpdateStatistics(int32_t staves);
+  // The page-wide stave of the slot, -1 for none.
+  int32_t PageStaveOf(int slot) const;
+  TStoredSymbol& Record(EStoredSymbol kind, int slot, const RECT& rect, int32_t value);
 
   CScore* m_pageScore;
   CPart* m_part = nullptr;
@@ -186,6 +225,7 @@ class CScoreCursor {
   int32_t m_smallestStaves = INT32_MAX;
   int32_t m_smallestCount = 0;
   int32_t m_smallestPage = 0;
+  std::vector<TStoredSymbol> m_stored;
 };
 
 // The localisers' rectangle of the size around the centre: it starts

@@ -34,12 +34,15 @@ enum class ETruthKind {
   kTrill,
   kSimileMark,
   kShortTie,  // code -1 arches up, 1 sags down
+  kGraceNote,  // code 2: a grace note with a flag, no slash
+  kJump,       // code 6 segno, 8 coda
 };
 
 // What the staves hold: music, marks only (time signatures of every figure,
 // common and cut time, pedal marks below the staff), or signs among notes
-// (trills above the staff, simile marks, short ties above and below).
-enum class ETruthContent { kMusic, kMarks, kSigns };
+// (trills above the staff, simile marks, short ties above and below), or
+// glyphs among notes and rests (grace notes, codas and segnos above the staff).
+enum class ETruthContent { kMusic, kMarks, kSigns, kGlyphs };
 
 struct TTruthSymbol {
   ETruthKind kind = ETruthKind::kNoteHead;
@@ -101,6 +104,8 @@ class CTruthPage {
         DrawMarks(dc, i, lineSpacing);
       } else if (content == ETruthContent::kSigns) {
         DrawSigns(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kGlyphs) {
+        DrawGlyphs(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -416,6 +421,43 @@ class CTruthPage {
         Symbol(dc, ETruthKind::kShortTie, curvature, step, x + length / 2,
                [&] { m_painter.DrawSlurOrTie(points, x - L, x + length + L); });
         x += length + 2 * L;
+      } else {
+        DrawSignsNeighbour(dc, x, L);
+      }
+    }
+  }
+
+  void DrawGlyphs(CDeviceContext& dc, int i, int32_t L) {
+    m_rowIndex = i;
+    Row(i);
+    const int32_t width = kPageWidth - 2 * kMargin;
+    m_painter.DrawMeasureStaff(5, 0x8000 | CScorePainter::kCurrentRow, 0, width, false, false, false, false);
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    const int offset = Device(kPageOffset);
+    m_staves.push_back(
+        {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = L / 2;
+    Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
+    x += 4 * L;
+    while (x < width - 8 * L) {
+      const int choice = Random(5);
+      if (choice < 2) {
+        // A grace note before a note: head, short stem and flag, above the
+        // staff where no line crosses it.
+        const int step = 10 + Random(3);
+        const int32_t stemX = x + L * 82 / 100;
+        Symbol(dc, ETruthKind::kGraceNote, 2, step, x, [&] {
+          m_painter.DrawGraceNoteHeadAt(x, (0x8000 + step) | kRow, false);
+          m_painter.DrawStemAt(stemX, 5, (0x8000 + step) | kRow, (0x8000 + step) | kRow, 5 * 256, true, 0, false);
+        });
+        x += 2 * L;
+        DrawSignsNeighbour(dc, x, L);
+      } else if (choice == 2) {
+        const int code = Random(2) ? 6 : 8;  // segno, coda
+        const int32_t fine = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + 12) | kRow) << 8);
+        Symbol(dc, ETruthKind::kJump, code, 12, x + L, [&] { m_painter.DrawJumpAt(x + L, fine, code); });
+        x += 4 * L;
       } else {
         DrawSignsNeighbour(dc, x, L);
       }

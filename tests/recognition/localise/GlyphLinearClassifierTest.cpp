@@ -137,3 +137,22 @@ TEST(GlyphLinearClassifierTest, GraceNotesCodasAndSegnosOfUnseenRendersAreTold) 
 }
 
 }  // namespace
+namespace {
+
+// Glyphs on which no class of the trained tables scores above 0: each
+// classifier answers its own default.
+TEST(GlyphLinearClassifierTest, WithEveryScoreAtOrBelowZeroGraceAnswersABlankAndJumpA0) {
+  TGraceGlyphClassifier grace;
+  CImage blank(3, 1);
+  blank.Fill(0);
+  EXPECT_EQ(grace.Classify(blank), ' ');
+  EXPECT_DOUBLE_EQ(grace.GetBestScore(), 0);
+  TJumpGlyphClassifier jump;
+  CImage bar(3, 3);
+  bar.Fill(0);
+  for (int x = 0; x < 3; ++x) bar.SetPixel(x, 1, 1);
+  EXPECT_EQ(jump.Classify(bar), '0');
+  EXPECT_DOUBLE_EQ(jump.GetBestScore(), 0);
+}
+
+}  // namespace

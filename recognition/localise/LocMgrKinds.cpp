@@ -1,0 +1,100 @@
+#include "recognition/localise/LocMgrKinds.h"
+
+#include <array>
+#include <string>
+
+#include "recognition/localise/LocPageMask.h"
+#include "recognition/pipeline/ScoreCursor.h"
+
+namespace {
+
+int ValueOf(const CLocMgr& manager, int i) { return static_cast<const TLocMgrValueData*>(manager.GetItem(i))->value; }
+
+}  // namespace
+
+int CLocMgrClef::GetCode(int i) const { return ValueOf(*this, i); }
+
+void CLocMgrClef::EmitItem(int i, CScoreCursor* cursor, int slot) {
+  if (cursor) cursor->StoreClef(slot, GetItem(i)->rect, GetCode(i));
+}
+
+void CLocMgrClef::EraseFromMask(CLocPageMask& mask) {
+  for (int i = 0; i < GetCount(); ++i) {
+    RECT r = GetItem(i)->rect;
+    const auto low = static_cast<int8_t>(GetCode(i) & 0xFF);
+    if (low >= 0 && (low & 0x0F) == 1) {
+      const int grow = (r.bottom - r.top) / 6;
+      r.top -= grow;
+      r.bottom += grow;
+    }
+    mask.EraseRect(r);
+  }
+}
+
+void CLocMgrMultiMeasureRests::EmitItem(int i, CScoreCursor* cursor, int slot) {
+  if (cursor) cursor->StoreMultiMeasureRest(slot, GetItem(i)->rect, ValueOf(*this, i));
+}
+
+int CLocMgrJumps::GetLetter(int i) const { return ValueOf(*this, i); }
+
+void CLocMgrJumps::EmitItem(int i, CScoreCursor* cursor, int slot) {
+  if (!cursor) return;
+  const int letter = GetLetter(i);
+  if (letter == 'S') {
+    cursor->StoreJump(slot, GetItem(i)->rect, 6);
+  } else if (letter == 'C') {
+    cursor->StoreJump(slot, GetItem(i)->rect, 8);
+  }
+}
+
+void CLocMgrMeasureRepeat::EmitItem(int i, CScoreCursor* cursor, int slot) {
+  if (cursor) cursor->StoreMeasureRepeat(slot, GetItem(i)->rect, ValueOf(*this, i));
+}
+
+void CLocMgrTrill::EmitItem(int i, CScoreCursor* cursor, int slot) {
+  if (cursor) cursor->StoreTrill(slot, GetItem(i)->rect);
+}
+
+void CLocMgrGuitarChord::EmitItem(int i, CScoreCursor* cursor, int slot) {
+  if (cursor) cursor->StoreText(slot, GetItem(i)->rect, "", 0, 0);
+}
+
+void CLocMgrLongPedal::AddPedal(int stave, const RECT& rect, const std::list<int>& steps) {
+  Append(std::make_unique<TLongPedalData>(stave, rect, steps));
+}
+
+void CLocMgrLongPedal::EmitItem(int i, CScoreCursor* cursor, int slot) {
+  const auto* pedal = static_cast<const TLongPedalData*>(GetItem(i));
+  if (pedal && cursor) cursor->StoreLongPedal(slot, pedal->rect, pedal->steps);
+}
+
+int CLocMgrFingering::GetDigit(int i) const { return ValueOf(*this, i); }
+
+void CLocMgrFingering::Sort() {
+  std::array<int, 10> perDigit{};
+  for (int i = 0; i < GetCount(); ++i) {
+    const int digit = GetDigit(i);
+    if (digit >= 0 && digit <= 9) ++perDigit[static_cast<size_t>(digit)];
+  }
+  int frequent = 0;
+  for (int digit = 1; digit <= 5; ++digit) frequent += perDigit[static_cast<size_t>(digit)] >= 3;
+  if (frequent < 3) Clear();
+}
+
+int CLocMgrFingering::GetMeanHeight(int stave) const {
+  int sum = 0, count = 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    const TLocMgrData* item = GetItem(i);
+    if (item->stave != stave) continue;
+    sum += item->rect.bottom - item->rect.top;
+    ++count;
+  }
+  return count ? sum / count : 0;
+}
+
+void CLocMgrFingering::EmitItem(int i, CScoreCursor* cursor, int) {
+  if (!cursor) return;
+  const TLocMgrData* item = GetItem(i);
+  const std::string text = std::to_string(GetDigit(i));
+  cursor->StoreText(0, item->rect, text.c_str(), 2 * GetMeanHeight(item->stave), 0);
+}

@@ -1,0 +1,77 @@
+#include <algorithm>
+
+#include "notation/DurationChunk.h"
+#include "recognition/localise/LocExc.h"
+#include "recognition/localise/LocMgrKinds.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocRectUtils.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+bool IsBlockRestCode(int code) { return code == 112 || code == 113; }
+bool IsQuarterShape(int code) { return code == 114 || code == 197 || code == 198; }
+bool IsEighthShape(int code) { return code == 115 || code == 199 || code == 200; }
+
+bool OverlapStrictlyX(const RECT& a, const RECT& b) { return a.left < b.right && b.left < a.right; }
+bool OverlapStrictlyY(const RECT& a, const RECT& b) { return a.top < b.bottom && b.top < a.bottom; }
+// The white columns (rows) between two rectangles; 0 when they overlap.
+int GapX(const RECT& a, const RECT& b) { return std::max({0, b.left - a.right, a.left - b.right}); }
+int GapY(const RECT& a, const RECT& b) { return std::max({0, b.top - a.bottom, a.top - b.bottom}); }
+
+}  // namespace
+
+CLocMgrRest::TRestData& CLocMgrRest::GetRest(int i) const { return static_cast<TRestData&>(*GetItem(i)); }
+
+void CLocMgrRest::AddRest(int stave, const RECT& rect, int kind, int code) {
+  const TStaveRecord* lines = GetPage()->GetOrCreateStave(stave).GetParams().GetStaveRecord();
+  const int s = lines ? lines->lineSpacing : 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    TRestData& held = GetRest(i);
+    if (IsBlockRestCode(code) && (held.kind == 2 || held.kind == 3) && OverlapStrictlyY(held.rect, rect) &&
+        GapX(held.rect, rect) <= s) {
+      if (held.rect.right - held.rect.left <= (s + 1) / 2) UniteWinRects(held.rect, held.rect, rect);
+      return;
+    }
+    const bool sameShape = (IsQuarterShape(code) && IsQuarterShape(held.code)) ||
+                           (IsEighthShape(code) && IsEighthShape(held.code));
+    if (sameShape && OverlapStrictlyX(held.rect, rect) && GapY(held.rect, rect) <= (s + 1) / 2) {
+      UniteWinRects(held.rect, held.rect, rect);
+      return;
+    }
+    RECT common;
+    if (held.kind == kind && IntersectWinRects(common, held.rect, rect)) return;
+  }
+  Append(std::make_unique<TRestData>(stave, rect, kind, code));
+}
+
+bool CLocMgrRest::IsInFermataZone(const RECT& r) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    const RECT& f = GetRest(i).fermata;
+    if (IsWinRectEmpty(f)) continue;
+    const int dx = (f.right - f.left) / 2;
+    const int dy = (f.bottom - f.top) / 2;
+    const RECT zone{f.left - dx, f.top - dy, f.right + dx, f.bottom + dy};
+    if (IsPointInWinRect(zone, r.left, r.top) && IsPointInWinRect(zone, r.right, r.bottom)) return true;
+  }
+  return false;
+}
+
+void CLocMgrRest::EmitItem(int i, CScoreCursor* cursor, int slot) {
+  TRestData& rest = GetRest(i);
+  const auto x = static_cast<int16_t>((rest.rect.left + rest.rect.right) / 2);
+  // A bad stave number leaves the emission; past it the rest is stored
+  // whatever its searches throw.
+  CLocStave& stave = GetPage()->GetOrCreateStave(rest.stave);
+  int dots = 0;
+  int fermata = 0;
+  try {
+    fermata = FindRestMarks(rest, stave, x, dots);
+  } catch (const CLocExc&) {
+    dots = 0;
+  }
+  if (dots == 0 && FindInkAfterRest(rest, stave)) dots = 1;
+  CDurationChunk* chunk = cursor ? cursor->StoreRest(slot, rest.rect.left, rest.kind, dots, rest.rect) : nullptr;
+  if (chunk && (fermata & 12) != 0) chunk->SetFermata(fermata == 4 ? -1 : 1);
+}

@@ -1,0 +1,125 @@
+#include "recognition/localise/LocPageSequence.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "recognition/localise/LocExc.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+// The slot of the symbol driver's emission.
+constexpr int kEmitSlot = 0;
+// The points where the driver asks for cancellation.
+constexpr int kChecks = 8;
+
+bool Checked(const CProgressStage& stage, CJobProgress progress) {
+  return stage.Step() != EProgress::kStop && !progress.IsCancelled();
+}
+
+}  // namespace
+
+TStaveSeeds StaveSeedWidths(const TStaveRecord& stave) {
+  const TStaffLines& first = stave.samples[0];
+  const int lines = std::clamp(first.count, 0, kMaxStaffLines);
+  int w1 = 0, w2 = 0;
+  if (lines > 2) {
+    const int H = first.y[lines - 1] - first.y[0];
+    w1 = (H + 16) / 32 + (H + 2) / 4;
+    w2 = (H + 8) / 16 + (H + 2) / 4;
+  } else {
+    const int s = stave.lineSpacing;
+    w1 = s + (s + 1) / 2;
+    w2 = s + (s + 2) / 4;
+  }
+  // Each is held in a byte.
+  return {static_cast<uint8_t>(w1), static_cast<uint8_t>(w2)};
+}
+
+bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCursor* builder, CJobProgress progress) {
+  CLocPage& page = recogniser.GetLocPage();
+  const int count = std::clamp(staves.count, 0, kMaxStaves);
+  if (count == 0) return true;
+  const CProgressStage stage(progress, kChecks);
+  const auto checked = [&stage, progress] { return Checked(stage, progress); };
+  if (!checked()) return false;
+  for (int n = 0; n < count; ++n) {
+    TStaveRecord& stave = staves.staves[n];
+    // A stave whose steps fail keeps what they reached; the next one goes on.
+    try {
+      page.ScanVerticalLines(n);
+      page.FindJumpSymbols(n);
+      const int ink = page.MeasureLineInk(n);
+      const TStaveSeeds seeds = StaveSeedWidths(stave);
+      page.InitStaveParams(n, &stave, &recogniser.GetPageBitmap(), seeds.w1, seeds.w2, ink);
+      page.CollectVerticalLines(n);
+    } catch (const CLocExc&) {
+    }
+  }
+  page.MeasureStemWidths();
+  page.ShareCrossStaveStems();
+  page.RemoveStemsBeforeMusic();
+  page.TraceStemBeams();
+  page.FindStemlessNotes();
+  page.DropBeamCoveredCandidates();
+  page.beams.Sort();
+  if (!checked()) return false;
+  page.CheckStaveCandidates();
+  page.TestThinStems();
+  page.FindStemHeads();
+  page.RunNotePass();
+  page.FindGraceNotes();
+  if (!checked() || !checked()) return false;
+  page.ReadTextLines();
+  if (!checked()) return false;
+  page.EraseAndRescan();
+  if (!checked()) return false;
+  page.RunSignsPass();
+  if (!checked()) return false;
+  page.FindLongMarks();
+  page.AddFingeringsFromRegions();
+  page.ResolveFingeringsAndTuplets();
+  if (!checked()) return false;
+  if (builder) page.EmitAll(builder, kEmitSlot);
+  return true;
+}
+
+std::string DescribeLocPage(CLocPage& page) {
+  std::string text;
+  char line[200];
+  const int staves = page.GetStaveCount();
+  std::snprintf(line, sizeof line, "staves %d\n", staves);
+  text += line;
+  for (int n = 0; n < staves; ++n) {
+    const CStaveParams& params = page.GetStave(n)->GetParams();
+    int left = 0, top = 0;
+    try {
+      std::tie(left, top) = params.GetTopLeft();
+    } catch (const CLocExc&) {
+    }
+    std::snprintf(line, sizeof line,
+                  "  stave %d: top-left (%d, %d), height %d, slope %.4f, head widths %d/%d, beam %d, line ratio %d\n",
+                  n, left, top, params.GetStaveHeight(), params.GetSlope(), params.GetAverage1(),
+                  params.GetAverage2(), params.GetWeighted(), params.GetLineThicknessRatio());
+    text += line;
+  }
+  std::snprintf(line, sizeof line, "  barlines %zu\n", page.GetBarlineManager().GetBarlines().size());
+  text += line;
+  static const char* const kNames[] = {"trash",        "guitar",      "guitar chords", "texts",        "beams",
+                                       "clefs",        "key signs",   "time signs",    "rests",        "jumps",
+                                       "multi-measure rests", "grace notes", "ossias",   "measure repeats",
+                                       "trills",       "fingerings",  "long pedals",   "Ped",          "pedal stars",
+                                       "pppp",         "ppp",         "pp",            "p",            "mp",
+                                       "fp",           "mf",          "f",             "ff",           "fff",
+                                       "ffff",         "sf",          "sfz"};
+  const auto managers = page.GetManagers();
+  for (size_t i = 0; i < managers.size(); ++i) {
+    if (managers[i]->GetCount() == 0) continue;
+    std::snprintf(line, sizeof line, "  %s %d\n", kNames[i], managers[i]->GetCount());
+    text += line;
+  }
+  return text;
+}

@@ -1,0 +1,43 @@
+// Stand-ins for the page steps whose finders are not built yet: each finds
+// nothing and leaves the page as it is. The line ink of a stave is 0 until
+// its measure stands. The emission hands on the managers that exist, in the
+// emission order; the stems, the arpeggios, the long marks and the text
+// lines have nothing to hand on yet.
+
+#include "recognition/localise/LocPage.h"
+
+int CLocPage::ScanVerticalLines(int) { return 1; }
+int CLocPage::FindJumpSymbols(int) { return 0; }
+int CLocPage::MeasureLineInk(int) { return 0; }
+void CLocPage::CollectVerticalLines(int) {}
+void CLocPage::MeasureStemWidths() {}
+void CLocPage::ShareCrossStaveStems() {}
+void CLocPage::RemoveStemsBeforeMusic() {}
+void CLocPage::TraceStemBeams() {}
+void CLocPage::FindStemlessNotes() {}
+void CLocPage::DropBeamCoveredCandidates() {}
+void CLocPage::CheckStaveCandidates() {}
+void CLocPage::TestThinStems() {}
+void CLocPage::FindStemHeads() {}
+void CLocPage::RunNotePass() {}
+void CLocPage::FindGraceNotes() {}
+void CLocPage::ReadTextLines() {}
+void CLocPage::EraseAndRescan() {}
+void CLocPage::RunSignsPass() {}
+void CLocPage::FindLongMarks() {}
+void CLocPage::AddFingeringsFromRegions() {}
+void CLocPage::ResolveFingeringsAndTuplets() {}
+
+void CLocPage::EmitAll(CScoreCursor* cursor, int slot) {
+  for (CLocMgr* manager :
+       {static_cast<CLocMgr*>(&keySigns), static_cast<CLocMgr*>(&timeSigns), static_cast<CLocMgr*>(&clefs),
+        static_cast<CLocMgr*>(&beams), static_cast<CLocMgr*>(&rests), static_cast<CLocMgr*>(&pedalPed),
+        static_cast<CLocMgr*>(&pedalStar), static_cast<CLocMgr*>(&dynamicPP), static_cast<CLocMgr*>(&dynamicP),
+        static_cast<CLocMgr*>(&dynamicMP), static_cast<CLocMgr*>(&dynamicFP), static_cast<CLocMgr*>(&dynamicMF),
+        static_cast<CLocMgr*>(&dynamicF), static_cast<CLocMgr*>(&dynamicFF), static_cast<CLocMgr*>(&jumps),
+        static_cast<CLocMgr*>(&multiMeasureRests), static_cast<CLocMgr*>(&graceNotes),
+        static_cast<CLocMgr*>(&measureRepeats), static_cast<CLocMgr*>(&longPedals), static_cast<CLocMgr*>(&trills),
+        static_cast<CLocMgr*>(&fingerings)}) {
+    manager->EmitAll(cursor, slot);
+  }
+}

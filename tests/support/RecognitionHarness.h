@@ -1,0 +1,213 @@
+#pragma once
+// The recognition harness: a truth page is handed to a worker's page
+// recogniser as a 1-bit page, recognised through every stage built so far
+// (run-length page, staves, systems, barlines, then the localiser page's
+// steps in the symbol driver's order), and what the localiser page holds at
+// the end of its steps is kept: each stave slot with its line table and
+// parameters, and the symbols of every manager. Found symbols are scored
+// against the drawn ones: a found symbol is right when a drawn one of the
+// same stave and kind shares at least half of the smaller box with it, and
+// has the same staff step where the found symbol has one.
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/document/Varentolio4Doc.h"
+#include "images/library/ImageRec.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/pipeline/PageAnalysisStandIns.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/RecogJob.h"
+#include "recognition/pipeline/RecogList.h"
+#include "recognition/pipeline/RecogResults.h"
+#include "recognition/pipeline/RecogThread.h"
+#include "recognition/pipeline/RecognitionDriver.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "score/model/Score.h"
+#include "support/TruthPage.h"
+
+// A symbol the localiser page holds, in the truth page's terms.
+struct TFoundSymbol {
+  ETruthKind kind = ETruthKind::kClef;
+  int stave = 0;
+  std::optional<int> step;  // half spaces above the bottom line
+  TInkBox box;               // inclusive
+};
+
+// A stave slot of the localiser page after its steps.
+struct TFoundStave {
+  int number = -1;
+  bool hasLines = false;
+  TStaveRecord lines{};
+  bool valid = false;
+  int height = 0;
+  double slope = 0;
+  int average1 = 0;
+  int average2 = 0;
+  int beam = 0;
+};
+
+struct THarnessScore {
+  int drawn = 0;
+  int found = 0;
+  int right = 0;
+  // Drawn symbols found, and found symbols that match nothing drawn.
+  double FoundShare() const { return drawn ? static_cast<double>(right) / drawn : 1.0; }
+  double FalseShare() const { return found ? static_cast<double>(found - right) / found : 0.0; }
+};
+
+class CRecognitionHarness {
+ public:
+  explicit CRecognitionHarness(const CTruthPage& truth) : m_truth(truth) {
+    m_doc.SetScore(std::make_unique<CScore>());
+    m_driver = std::make_unique<CRecognitionDriver>(m_doc.GetScore(), &m_list, 0);
+    m_worker = std::make_unique<CRecogThread>(m_driver.get(), 0);
+    m_builder = m_driver->GetResults().NewPage();
+    m_builder->NewPart();
+    m_worker->SetPageBuilder(m_builder);
+    MakePage();
+    SymbolSequenceFunction previous = SetSymbolSequence([this](CPageRecognizer& recogniser, TRecogJob&) {
+      Keep(recogniser.GetLocPage());
+      return 1;
+    });
+    m_result = m_worker->GetRecognizer().RecognizePage(m_job, nullptr);
+    SetSymbolSequence(std::move(previous));
+  }
+  CRecognitionHarness(const CRecognitionHarness&) = delete;
+  CRecognitionHarness& operator=(const CRecognitionHarness&) = delete;
+
+  EPageResult Result() const { return m_result; }
+  // Whether the localiser page's steps ran (a page with staves).
+  bool StepsRan() const { return m_stepsRan; }
+  const std::vector<TFoundStave>& Staves() const { return m_staves; }
+  int StaveCount() const { return m_staveCount; }
+  const std::vector<TFoundSymbol>& Found() const { return m_found; }
+  // What the localiser page's emission handed the page builder.
+  const std::vector<TStoredSymbol>& Stored() const { return m_builder->GetStoredSymbols(); }
+
+  THarnessScore Score(ETruthKind kind) const {
+    THarnessScore score;
+    std::vector<const TTruthSymbol*> drawn;
+    for (const TTruthSymbol& symbol : m_truth.Symbols()) {
+      if (symbol.kind == kind) drawn.push_back(&symbol);
+    }
+    score.drawn = static_cast<int>(drawn.size());
+    std::vector<bool> taken(drawn.size(), false);
+    for (const TFoundSymbol& found : m_found) {
+      if (found.kind != kind) continue;
+      ++score.found;
+      for (size_t i = 0; i < drawn.size(); ++i) {
+        if (taken[i] || !Matches(found, *drawn[i])) continue;
+        taken[i] = true;
+        ++score.right;
+        break;
+      }
+    }
+    return score;
+  }
+
+  // The truth page as the image library holds a 1-bit page; null when it
+  // cannot be made.
+  static TImageRecPtr MakePageRecord(const CTruthPage& truth) {
+    CTestPage page(truth.Width(), truth.Height());
+    truth.CopyTo(page);
+    TImageRecPtr record(ImageNew());
+    if (!record || ImageCreate(record.get(), page.Height(), page.Width(), kPixelBilevel) != 0) return nullptr;
+    // Both are bottom-up rows padded to 4 bytes, a clear bit ink.
+    std::memcpy(record->bits, page.Bits().data(), page.Bits().size());
+    record->header->biXPelsPerMeter = truth.PixelsPerMetre();
+    record->header->biYPelsPerMeter = truth.PixelsPerMetre();
+    return record;
+  }
+
+  static bool Matches(const TFoundSymbol& found, const TTruthSymbol& drawn) {
+    if (found.stave != drawn.stave || found.kind != drawn.kind) return false;
+    if (found.step && *found.step != drawn.step) return false;
+    const TInkBox& a = found.box;
+    const TInkBox& b = drawn.box;
+    const int64_t w = std::min(a.right, b.right) - std::max(a.left, b.left) + 1;
+    const int64_t h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
+    if (w <= 0 || h <= 0) return false;
+    const int64_t smaller = std::min(int64_t{a.Width()} * a.Height(), int64_t{b.Width()} * b.Height());
+    return 2 * w * h >= smaller;
+  }
+
+ private:
+  void MakePage() {
+    m_record = MakePageRecord(m_truth);
+    if (!m_record) return;
+    m_job = TRecogJob{};
+    SetJobPath(m_job, "truth.tif");
+    m_job.pageNumber = 1;
+    m_job.pageHeader = m_record->header;
+    m_job.firstAttempt = 1;
+  }
+
+  static TInkBox BoxOf(const RECT& r) { return TInkBox{r.left, r.top, r.right - 1, r.bottom - 1}; }
+
+  void Add(ETruthKind kind, const CLocMgr::TLocMgrData& item, std::optional<int> step = {}) {
+    m_found.push_back({kind, item.stave, step, BoxOf(item.rect)});
+  }
+
+  void Keep(CLocPage& page) {
+    m_stepsRan = true;
+    m_staveCount = page.GetStaveCount();
+    for (int n = 0; n < CLocPage::kStaveSlots; ++n) {
+      const CLocStave* stave = page.GetStave(n);
+      if (!stave) continue;
+      TFoundStave kept;
+      kept.number = stave->GetNumber();
+      const CStaveParams& params = stave->GetParams();
+      if (params.GetStaveRecord()) kept.hasLines = true, kept.lines = *params.GetStaveRecord();
+      kept.valid = params.IsValid();
+      kept.height = params.GetStaveHeight();
+      kept.slope = params.GetSlope();
+      kept.average1 = params.GetAverage1();
+      kept.average2 = params.GetAverage2();
+      kept.beam = params.GetWeighted();
+      m_staves.push_back(kept);
+    }
+    for (const auto& barline : page.GetBarlineManager().GetBarlines()) {
+      m_found.push_back({ETruthKind::kBarline, barline.stave, {},
+                         TInkBox{barline.left, barline.top, barline.right - 1, barline.bottom - 1}});
+    }
+    for (int i = 0; i < page.clefs.GetCount(); ++i) Add(ETruthKind::kClef, *page.clefs.GetItem(i));
+    for (int i = 0; i < page.timeSigns.GetCount(); ++i) Add(ETruthKind::kTimeSignature, *page.timeSigns.GetItem(i));
+    for (int i = 0; i < page.rests.GetCount(); ++i) Add(ETruthKind::kRest, *page.rests.GetItem(i));
+    for (int i = 0; i < page.trills.GetCount(); ++i) Add(ETruthKind::kTrill, *page.trills.GetItem(i));
+    for (int i = 0; i < page.measureRepeats.GetCount(); ++i) {
+      Add(ETruthKind::kSimileMark, *page.measureRepeats.GetItem(i));
+    }
+    for (int i = 0; i < page.jumps.GetCount(); ++i) Add(ETruthKind::kJump, *page.jumps.GetItem(i));
+    for (CLocMgr* pedal : {static_cast<CLocMgr*>(&page.pedalPed), static_cast<CLocMgr*>(&page.pedalStar)}) {
+      for (int i = 0; i < pedal->GetCount(); ++i) Add(ETruthKind::kPedalMark, *pedal->GetItem(i));
+    }
+    for (int i = 0; i < page.graceNotes.GetCount(); ++i) {
+      const CLocMgrGraceNotes::TGraceNoteData& grace = page.graceNotes.GetGraceNote(i);
+      std::optional<int> step;
+      // Step codes count from 128 on the bottom line.
+      if (!grace.stems.empty() && !grace.stems.front().headSteps.empty()) {
+        step = grace.stems.front().headSteps.front() - 128;
+      }
+      Add(ETruthKind::kGraceNote, grace, step);
+    }
+  }
+
+  const CTruthPage& m_truth;
+  CVarentolio4Doc m_doc;
+  CRecogList m_list;
+  std::unique_ptr<CRecognitionDriver> m_driver;
+  std::unique_ptr<CRecogThread> m_worker;
+  CScoreCursor* m_builder = nullptr;
+  TImageRecPtr m_record;
+  TRecogJob m_job{};
+  EPageResult m_result = EPageResult::kFailed;
+  bool m_stepsRan = false;
+  int m_staveCount = 0;
+  std::vector<TFoundStave> m_staves;
+  std::vector<TFoundSymbol> m_found;
+};
