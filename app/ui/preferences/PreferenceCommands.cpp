@@ -29,9 +29,18 @@ void OnProgramOptions(wxCommandEvent&) {
   if (CVarentolio4App* app = wxGetApp().GetSettingsApp()) (void)app->ShowPropertiesDialog(nullptr, false, -1);
 }
 
-void OnDocumentOptions(wxCommandEvent& event) {
+CVarentolio4View* PreferencesScoreView() {
   wxDocManager* manager = wxDocManager::GetDocumentManager();
-  auto* view = manager ? dynamic_cast<CVarentolio4View*>(GetActiveView(*manager)) : nullptr;
+  return manager ? dynamic_cast<CVarentolio4View*>(GetActiveView(*manager)) : nullptr;
+}
+
+void OnUpdateDocumentOptions(wxUpdateUIEvent& event) {
+  const CVarentolio4View* view = PreferencesScoreView();
+  event.Enable(view && view->GetDoc() && view->GetDoc()->GetProperties());
+}
+
+void OnDocumentOptions(wxCommandEvent& event) {
+  CVarentolio4View* view = PreferencesScoreView();
   CVarentolio4Doc* doc = view ? view->GetDoc() : nullptr;
   if (!doc || !doc->GetProperties()) {
     event.Skip();
@@ -62,4 +71,5 @@ void InstallPreferences(CMainFrame& frame) {
   (void)ThePaletteBarLink().Exchange(TPaletteBarLink{SetPaletteRehearsalStyle, RefreshPaletteTool});
   frame.Bind(wxEVT_MENU, OnProgramOptions, kCmdProgramOptions);
   frame.Bind(wxEVT_MENU, OnDocumentOptions, kCmdDocumentOptions);
+  frame.Bind(wxEVT_UPDATE_UI, OnUpdateDocumentOptions, kCmdDocumentOptions);
 }
