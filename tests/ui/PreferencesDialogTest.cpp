@@ -221,6 +221,25 @@ TEST_F(PreferencesDialogTest, ProgramPagesListInDeclarationOrderWithTheirControl
     for (wxWindow* window : dialog.GetPageWindows(0)) EXPECT_FALSE(window->IsShown());
     for (wxWindow* window : dialog.GetPageWindows(1)) EXPECT_TRUE(window->IsShown());
     (void)ScreenShotOf(dialog, "preferences-program-page2.png");
+
+    // Colour fields show the colour option's value; the line to measure is
+    // the black of its declaration.
+    ShowPageTitled(dialog, 50001);
+    auto* error = Control<CValueStatic>(dialog, 1553 + 0x4000);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->IsShowingColour());
+    EXPECT_EQ(error->GetFill(), wxColour(255, 170, 255));
+    shot = ScreenShotOf(dialog, "preferences-colours.png");
+    const wxRect field = error->GetRect();
+    EXPECT_EQ(wxColour(shot.GetRed(field.x + 3, field.y + 3), shot.GetGreen(field.x + 3, field.y + 3),
+                       shot.GetBlue(field.x + 3, field.y + 3)),
+              wxColour(255, 170, 255));
+    EXPECT_EQ(wxColour(shot.GetRed(field.x, field.y), shot.GetGreen(field.x, field.y), shot.GetBlue(field.x, field.y)),
+              *wxBLACK);
+    ShowPageTitled(dialog, 50005);
+    (void)ScreenShotOf(dialog, "preferences-midi.png");
+    ShowPageTitled(dialog, 50000);
+    (void)ScreenShotOf(dialog, "preferences-units.png");
   });
   EXPECT_TRUE(acted);
 }
