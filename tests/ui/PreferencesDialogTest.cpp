@@ -9,6 +9,8 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -401,6 +403,16 @@ TEST_F(PreferencesDialogTest, ADocumentsRestoreDefaultFallsBackToTheProgramsStor
   EXPECT_TRUE(DriveCommand(kCmdDocumentOptions, [&](CDialogPropertiesManager& dialog) {
     EXPECT_EQ(Control<wxChoice>(dialog, 8240)->GetSelection(), 0);
     EXPECT_EQ(Control<wxChoice>(dialog, 8320)->GetSelection(), 0);
+    // A slider's value text follows its position.
+    auto* slider = Control<wxSlider>(dialog, 8324);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(Control<wxStaticText>(dialog, 8325)->GetLabel(), "5");
+    slider->SetValue(17);
+    wxCommandEvent moved(wxEVT_SLIDER, 8324);
+    moved.SetInt(17);
+    moved.SetEventObject(slider);
+    slider->ProcessWindowEvent(moved);
+    EXPECT_EQ(Control<wxStaticText>(dialog, 8325)->GetLabel(), "17");
     Click(dialog.FindWindow(CDialogPropertiesManager::kIdRestoreDefault));
     EXPECT_EQ(Control<wxChoice>(dialog, 8240)->GetSelection(), 2);
     EXPECT_EQ(Control<wxChoice>(dialog, 8320)->GetSelection(), 1);
