@@ -31,6 +31,9 @@ PACKAGES=(
   # the program's windows (wxWidgets on GTK 3) and the window tests on a
   # virtual X server with fixed fonts and theme
   libwxgtk3.2-dev libx11-dev xvfb xauth
+  # printers: the print system's client library, and its scheduler and
+  # tools, which the printer tests run on a scratch configuration of their own
+  libcups2-dev cups-daemon cups-client
   # the score file type made known to the desktop, and the check of its entry
   shared-mime-info desktop-file-utils
 )

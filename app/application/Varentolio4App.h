@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/settings/PropertiesOwner.h"
 
+class CPrinterDC;
 class CRegistryFile;
 
 // Where the per-user settings file lives: the maker's folder, then the
@@ -42,6 +44,17 @@ class CVarentolio4App : public IPropertiesOwner {
   // Found at start-up; the default of the PDF driver option depends on them.
   void SetPdfPrinterPresent(EPdfPrinter printer, bool present);
   bool IsPdfPrinterPresent(EPdfPrinter printer) const;
+  // Marks each PDF printer known by name present exactly when a local
+  // printer of that name (compared exactly) exists.
+  void DetectPdfPrinters();
+  // A document on the PDF printer that option 8336 chooses (4: the name in
+  // option 8337); null when that printer does not exist.
+  std::unique_ptr<CPrinterDC> CreatePdfPrinterDC() const;
+  // The printer name of each PDF printer known by name; empty for others.
+  static std::string PdfPrinterName(EPdfPrinter printer);
+  static constexpr int32_t kPdfDriverOption = 8336;
+  static constexpr int32_t kPdfOtherPrinterOption = 8337;
+  static constexpr int32_t kPdfDriverOther = 4;
   // The plug-in the sound host found, which starts the plug-in chain.
   void SetDefaultPluginPath(std::string path) { m_defaultPluginPath = std::move(path); }
 

@@ -110,6 +110,10 @@ class CVarentolio4Doc {
   // own that reads no settings file.
   void DeclareDocumentOptions();
   CPaletteState& GetPaletteState() { return m_paletteState; }
+  // The palettes insert rehearsal marks of the style of option 8224 (1:
+  // the style flag set) and show its faces; the selected tool's cursor is
+  // chosen again.
+  void ApplyRehearsalMarkStyle();
   // The "Swing playback" and "Randomizer" commands: toggle their option (one
   // of the two below), bring the MIDI twin's playback styles in line and
   // update the views. They need the score and its MIDI twin.

@@ -1,5 +1,6 @@
 #include "app/settings/PropertiesOwner.h"
 
+#include "app/settings/PropertiesDialogRunner.h"
 #include "app/settings/PropertyGridGroup.h"
 #include "app/settings/PropertyItemKinds.h"
 #include "app/settings/PropertySet.h"
@@ -190,6 +191,18 @@ void IPropertiesOwner::ReloadFromRegistry() {
     set->Reload(true);
     set->SyncEditCopies(true);
   }
+}
+
+CProgramHook<TPropertiesDialogRunner>& ThePropertiesDialogRunner() {
+  static CProgramHook<TPropertiesDialogRunner> runner;
+  return runner;
+}
+
+int IPropertiesOwner::ShowPropertiesDialog(void* target, bool documentFlag, int32_t startPage) {
+  if (!m_propertySet) return kPropertiesDialogCancel;
+  m_propertySet->SyncEditCopies(false);
+  const TPropertiesDialogRunner runner = ThePropertiesDialogRunner().Get();
+  return runner ? runner(*this, target, documentFlag, startPage) : kPropertiesDialogCancel;
 }
 
 void IPropertiesOwner::WritePropertySets(CZidWriter& writer) const {

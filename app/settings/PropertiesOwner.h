@@ -102,6 +102,14 @@ class IPropertiesOwner {
   // persistent sets and others alike.
   void ReloadFromRegistry();
 
+  // The property set's values into their edit copies, then its dialog,
+  // modal, on the target (the handler of its command items, null for the
+  // main window), for a document's options or the program's, starting on
+  // the page of that title id (-1: the first): the dialog's result
+  // (kPropertiesDialogOk or kPropertiesDialogCancel). Cancelled at once
+  // without a property set.
+  int ShowPropertiesDialog(void* target, bool documentFlag, int32_t startPage);
+
   // The property set's list, then the settings set's, each when present.
   void WritePropertySets(CZidWriter& writer) const;
   // False when a list is damaged or cut short.

@@ -24,7 +24,6 @@ namespace {
 
 constexpr long kStringBarStateSection = 184;
 constexpr int kOptionRecycle = 64;
-constexpr int32_t kRehearsalStyleOption = 8224;
 
 int BarOfToggleCommand(int command) {
   switch (command) {
@@ -307,9 +306,7 @@ void NotifyMainFrameOfView(wxView* view, bool activate) {
   // The score's own tools and palettes, and its style of rehearsal marks.
   CPaletteBar& palettes = frame->GetPaletteBar();
   palettes.AttachDocumentState(&doc->GetPaletteState());
-  const IPropertiesOwner* options = doc->GetProperties();
-  palettes.SetRehearsalStyle(options && options->GetPropInt(kRehearsalStyleOption) == 1);
-  palettes.RefreshCheckedTool(false, false, false);
+  doc->ApplyRehearsalMarkStyle();
 }
 
 void SaveDocumentPaletteState(CPaletteState& state) {

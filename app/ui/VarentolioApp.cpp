@@ -20,6 +20,7 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/Splash.h"
 #include "app/ui/WorkerRequestBridge.h"
+#include "app/ui/preferences/PreferenceCommands.h"
 #include "display/ui/Varentolio4View.h"
 #include "images/scan/TwainPresence.h"
 #include "images/ui/ImageDoc.h"
@@ -130,6 +131,8 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   m_app = std::make_unique<CVarentolio4App>(m_registry.get());
   if (!m_app->CheckMusicFont()) ShowMessageId(kStringFontMissing, EMessageIcon::kExclamation);
   g_pApp = m_app.get();
+  // The default of the PDF driver option depends on the printers found.
+  m_app->DetectPdfPrinters();
   m_app->InitSettings();
   morvane::InitEngine(g_strProgramFolder + "/morvane");
   m_app->InstallSampleImages();
@@ -153,6 +156,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   });
   SetTopWindow(m_mainFrame);
   m_mainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, kCmdFileNew);
+  InstallPreferences(*m_mainFrame);
   if (m_mainFrame->OnCreate() != 0) return false;
   StartRecoveryOffers();
   StartWindowRequests();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,12 +46,17 @@ class CDialogRecorder : public wxModalDialogHook {
   std::deque<int> answers;
   // Each dialog's check box is ticked before it is answered.
   bool tickCheckBoxes = false;
+  // A dialog the test drives itself: when this answers true for a dialog,
+  // the dialog runs (the test has arranged to act inside it) and is not
+  // recorded.
+  std::function<bool(wxDialog*)> drive;
 
  protected:
   int Enter(wxDialog* dialog) override {
     // A long job's progress window runs as it does for the user: it ends
     // when its job has.
     if (dynamic_cast<CProgressWindow*>(dialog)) return wxID_NONE;
+    if (drive && drive(dialog)) return wxID_NONE;
     TShownDialog record{dialog->GetTitle().utf8_string(), {}, {}};
     if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) record.message = box->GetMessage().utf8_string();
     // The hook runs before the box's controls exist: the check box is
