@@ -12,6 +12,7 @@
 #include "midi/MidiBuilder.h"
 #include "midi/MidiMeasure.h"
 #include "notation/DynamicsChunkData.h"
+#include "notation/LongTremoloChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/TrillChunkData.h"
 #include "notation/StemChunk.h"
@@ -46,6 +47,20 @@ void CStemChunk::RefreshMidiTwins() {
   // back by an undo) is trilled and swelled like the others.
   for (CTrillChunkData* trill : m_trillLines) trill->UpdateMidiTwin();
   for (CDynamicsChunkData* span : m_dynamicsSpans) span->UpdateMidiTwin();
+  if (m_tremolo) m_tremolo->UpdateMidiTwin();
+}
+
+void CStemChunk::SilenceRemovedHead(CNoteBaseChunk* head) {
+  const CMeasure* measure = GetMeasure();
+  CMidiMeasure* twin = measure ? measure->GetMidiMeasure() : nullptr;
+  if (!IsTwinSyncOn(twin)) {
+    RemoveHeadTwin(head);
+    return;
+  }
+  ForgetHeadTwin(head);
+  RefreshMidiTwins();
+  twin->SetModified(false);
+  twin->FlushPendingUpdates(true);
 }
 
 CNoteChunk* CStemChunk::GetPrincipalHead() const {
