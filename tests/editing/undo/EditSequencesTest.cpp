@@ -183,6 +183,9 @@ const TNamedSequence kTwinSequences[] = {
     // Undone, the second join left the tracks' end where the joined bar
     // had ended: the last bar took its shorter metre after its measures.
     {"JoinTheLastBarsTwiceAndUndo", {"DeleteBarline", "DeleteEndingBarline"}},
+    // Undone, the deletion left a note under a crescendo and a trill with
+    // the trill listed first.
+    {"UndoADeletionUnderTwoLines", {"DeleteFirstColumn", "SplitMeasure", "DeleteChunksInRangeForced"}},
 };
 
 class TwinNamedSequences : public ::testing::TestWithParam<TNamedSequence> {};

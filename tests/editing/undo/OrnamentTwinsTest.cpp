@@ -110,3 +110,41 @@ TEST(OrnamentTwins, ATremoloTakesTheTopHeadLeftWhenAHeadGoes) {
   EXPECT_TRUE(TremoloTwinTakesLastHeads(*first, *second));
   EXPECT_EQ(TwinDifferenceFromFreshBuild(*d), "");
 }
+
+namespace {
+
+std::vector<int32_t> GroupKindsOf(const CMidiNote& note) {
+  std::vector<int32_t> kinds;
+  for (const CMidiNoteGroup* group : note.GetGroups()) kinds.push_back(group->GetKind());
+  return kinds;
+}
+
+}  // namespace
+
+// A chord brought back by an undo has its lines take its notes again. They
+// did so trills first, so a note under a crescendo and a trill listed them
+// in another order than a fresh build, which follows the staff's lines.
+TEST(OrnamentTwins, AChordsLinesTakeItsNotesInTheStaffsOrder) {
+  std::unique_ptr<FileDocument> d = MakeRichSampleDocument();
+  // With the first bar gone and the next one split, the hairpin reaches a
+  // trilled chord.
+  for (const char* edit : {"DeleteFirstColumn", "SplitMeasure"}) {
+    CEditLevel level(d->Transaction(), 1);
+    ASSERT_TRUE(SampleEditNamed(edit)->apply(*d)) << edit;
+  }
+  CTrillChunkData* trill = TrillOnStaff(*d->grid->GetStaff(0));
+  ASSERT_NE(trill, nullptr);
+  CStemChunk* chord = nullptr;
+  for (CStemChunk* covered : trill->GetChords()) {
+    if (!covered->GetDynamicsSpans().empty()) chord = covered;
+  }
+  ASSERT_NE(chord, nullptr);
+  const CMidiNote* note = chord->GetFirstHead()->GetMidiNote();
+  ASSERT_NE(note, nullptr);
+  const std::vector<int32_t> built = GroupKindsOf(*note);
+  ASSERT_LT(std::find(built.begin(), built.end(), 3), std::find(built.begin(), built.end(), 13));
+
+  chord->RefreshMidiTwins();
+  EXPECT_EQ(GroupKindsOf(*note), built);
+  EXPECT_EQ(TwinDifferenceFromFreshBuild(*d), "");
+}
