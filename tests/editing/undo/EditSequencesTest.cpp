@@ -52,7 +52,15 @@ struct TKnownFailingSeeds {
 };
 
 // A seed that fails joins this list with its fault until mended.
-const std::vector<TKnownFailingSeeds> kKnownFailingSeeds = {};
+// Those past the default seeds turn up with VARENTOLIO_EDIT_SEQUENCE_SEEDS_FROM
+// =1000001 and 1000 cases.
+const std::vector<TKnownFailingSeeds> kKnownFailingSeeds = {
+    {"a key signature put in again after a column split keeps a key event in the twin's bar", {1100560}},
+    {"undone, a metre change after a column split leaves the twin's later bars in the metre before",
+     {1100626}},
+    {"a bar split twice leaves the twin's controller events of the moved chunks at their old ticks",
+     {1100677, 1100900}},
+};
 
 const char* KnownFault(uint32_t seed) {
   // VARENTOLIO_EDIT_SEQUENCE_KNOWN=run runs them too, to see which pass.
