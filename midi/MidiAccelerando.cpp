@@ -29,17 +29,12 @@ void CMidiAccelerando::CollectMeasures(std::vector<CMidiMeasure*>& measures) con
 
 bool CMidiAccelerando::RemoveNote(CMidiNote* note) {
   const bool removed = CMidiNormalEventAddingGroup::RemoveNote(note);
-  DropRampWithoutNotes();
+  if (!IsTakingNotes()) DropWhatNoNoteReaches();
   return removed;
 }
 
-void CMidiAccelerando::EndTakingNotes() {
-  m_takingNotes = false;
-  DropRampWithoutNotes();
-}
-
-void CMidiAccelerando::DropRampWithoutNotes() {
-  if (!m_takingNotes && GetNotes().empty()) GetGeneratedEvents().DeleteAll(false);
+void CMidiAccelerando::DropWhatNoNoteReaches() {
+  if (GetNotes().empty()) GetGeneratedEvents().DeleteAll(false);
 }
 
 const CMidiTempo* CMidiAccelerando::TempoInForce(const CMidiTrack& track, int32_t tick) const {

@@ -27,10 +27,6 @@ class CMidiAccelerando : public CMidiNormalEventAddingGroup {
   // A line over no note is applied in no bar, so what it wrote goes with
   // its last note.
   bool RemoveNote(CMidiNote* note) override;
-  // Between the two, the line lets go of its notes and takes them again:
-  // the ramp stays, and goes at the end only when the line took none.
-  void BeginTakingNotes() { m_takingNotes = true; }
-  void EndTakingNotes();
 
  private:
   // The tempo event in force at the tick, passing over the ramp's own
@@ -40,7 +36,5 @@ class CMidiAccelerando : public CMidiNormalEventAddingGroup {
   // next ends after the last event used.
   void WriteRamp(const CTempoChunkData& line, CMidiSystem& bar, CMidiTrack& track, size_t& next,
                  size_t& rangeEnd);
-  void DropRampWithoutNotes();
-
-  bool m_takingNotes = false;
+  void DropWhatNoNoteReaches() override;
 };

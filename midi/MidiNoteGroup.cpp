@@ -89,6 +89,11 @@ bool CMidiNoteGroup::RemoveNote(CMidiNote* note) {
   return true;
 }
 
+void CMidiNoteGroup::EndTakingNotes() {
+  m_takingNotes = false;
+  DropWhatNoNoteReaches();
+}
+
 void CMidiNoteGroup::RemoveAllNotes() {
   while (!m_notes.empty()) RemoveNote(m_notes.front());
 }

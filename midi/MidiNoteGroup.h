@@ -60,7 +60,17 @@ class CMidiNoteGroup : public CMidiObject {
   const std::vector<CMidiNote*>& GetNotes() const { return m_notes; }
   bool HoldsNote(const CMidiNote* note) const;
 
+  // Between the two, the score object lets go of its notes and takes them
+  // again: what the group made stays, and at the end goes only where the
+  // group took no note back.
+  void BeginTakingNotes() { m_takingNotes = true; }
+  void EndTakingNotes();
+
  protected:
+  bool IsTakingNotes() const { return m_takingNotes; }
+  // A group is applied only in the measures of its notes, so what it made
+  // where it has no note left is its own to delete; the base made nothing.
+  virtual void DropWhatNoNoteReaches() {}
   // Lets go of every registered measure that is not in the list.
   void LetGoOfMeasuresOutside(const std::vector<CMidiMeasure*>& keep);
 
@@ -71,4 +81,5 @@ class CMidiNoteGroup : public CMidiObject {
   std::vector<CMidiNote*> m_notes;
   std::vector<CMidiMeasure*> m_measures;
   int32_t m_kind;
+  bool m_takingNotes = false;
 };

@@ -32,6 +32,12 @@ void CMidiTrill::Apply(CMidiMeasure* measure) {
   PruneGenerated();
 }
 
+bool CMidiTrill::RemoveNote(CMidiNote* note) {
+  if (!CMidiNormalNoteAddingGroup::RemoveNote(note)) return false;
+  if (!IsTakingNotes()) DropWhatNoNoteReaches();
+  return true;
+}
+
 bool CMidiTrill::PlayTrilled(TGeneratedRange& range, CMidiNote& principal, int32_t upperPitch, int32_t speed) {
   CMidiTrack* track = principal.GetTrack();
   const CMidi* root = track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;

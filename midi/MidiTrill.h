@@ -13,8 +13,12 @@ class CMidiTrill : public CMidiNormalNoteAddingGroup {
   explicit CMidiTrill(uint32_t id) : CMidiNormalNoteAddingGroup(kKind, id) {}
   // Without its line, whatever it made goes.
   void Apply(CMidiMeasure* measure) override;
+  // The line is applied only in the bars of its notes: the figures it
+  // played in a bar where it has none left go with the last of them.
+  bool RemoveNote(CMidiNote* note) override;
 
  private:
+  void DropWhatNoNoteReaches() override { PruneGenerated(); }
   // The figure of one note of the measure; false when the note is too short
   // for it (it then plays unchanged).
   bool PlayTrilled(TGeneratedRange& range, CMidiNote& principal, int32_t upperPitch, int32_t speed);

@@ -103,7 +103,7 @@ void CStemChunk::RemoveHead(CNoteBaseChunk* head) {
   m_heads.erase(it);
   SortHeads();
   LayoutNoteHeads();
-  RemoveHeadTwin(head);
+  SilenceRemovedHead(head);
 }
 
 CNoteChunk* CStemChunk::NewHead(uint32_t id) {

@@ -285,6 +285,10 @@ class CStemChunk : public CDurationChunk {
   // Beside the tuplets: the chord's slurs, crescendos, octave lines and
   // trills (a trill's start follows the caller's keep alone).
   void CollectAnchoredSpans(std::vector<TAnchoredSpan>& spans, const CMeasure* onlyIn) const override;
+  // A head that left the chord falls silent; the chord's groups and lines
+  // then take the heads left (a two-chord tremolo its new last head) before
+  // the bar is rebuilt.
+  void SilenceRemovedHead(CNoteBaseChunk* head);
 
  private:
   // The beam named by the record takes the chord.

@@ -1,7 +1,9 @@
 // The articulation record of a chord: its undoable changes, the MIDI groups
 // that play it and the palette's view of it.
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "editing/undo/ArticulationOperations.h"
 #include "editing/undo/Change.h"
@@ -12,10 +14,12 @@
 #include "midi/MidiBuilder.h"
 #include "midi/MidiMeasure.h"
 #include "notation/DynamicsChunkData.h"
+#include "notation/LongTremoloChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/TrillChunkData.h"
 #include "notation/StemChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/Staff.h"
 
 namespace {
 
@@ -43,9 +47,35 @@ void CStemChunk::RefreshMidiTwins() {
   }
   CDurationChunk::RefreshMidiTwins();
   // A head's note made after the chord joined its lines (a chord brought
-  // back by an undo) is trilled and swelled like the others.
-  for (CTrillChunkData* trill : m_trillLines) trill->UpdateMidiTwin();
-  for (CDynamicsChunkData* span : m_dynamicsSpans) span->UpdateMidiTwin();
+  // back by an undo) is trilled and swelled like the others. A line takes
+  // its notes again last, so the lines go in their staff's order: the
+  // notes list them as a fresh build does, which decides the ornament.
+  std::vector<CLongChunkData*> lines(m_trillLines.begin(), m_trillLines.end());
+  lines.insert(lines.end(), m_dynamicsSpans.begin(), m_dynamicsSpans.end());
+  if (m_tremolo) lines.push_back(m_tremolo);
+  const CMeasure* measure = GetMeasure();
+  if (const CStaff* staff = measure ? measure->GetStaff() : nullptr) {
+    for (CLongChunkData* span : staff->GetSpans()) {
+      const auto found = std::find(lines.begin(), lines.end(), span);
+      if (found == lines.end()) continue;
+      span->UpdateMidiTwin();
+      lines.erase(found);
+    }
+  }
+  for (CLongChunkData* line : lines) line->UpdateMidiTwin();
+}
+
+void CStemChunk::SilenceRemovedHead(CNoteBaseChunk* head) {
+  const CMeasure* measure = GetMeasure();
+  CMidiMeasure* twin = measure ? measure->GetMidiMeasure() : nullptr;
+  if (!IsTwinSyncOn(twin)) {
+    RemoveHeadTwin(head);
+    return;
+  }
+  ForgetHeadTwin(head);
+  RefreshMidiTwins();
+  twin->SetModified(false);
+  twin->FlushPendingUpdates(true);
 }
 
 CNoteChunk* CStemChunk::GetPrincipalHead() const {

@@ -112,7 +112,7 @@ void CTabulatureStemChunk::RemoveHead(CNoteBaseChunk* head) {
   auto it = std::find(m_notes.begin(), m_notes.end(), head);
   if (it == m_notes.end()) return;
   m_notes.erase(it);
-  RemoveHeadTwin(head);
+  SilenceRemovedHead(head);
 }
 
 CNoteBaseChunk* CTabulatureStemChunk::CreateHead(uint32_t id) {

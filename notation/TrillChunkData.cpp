@@ -95,14 +95,18 @@ void CTrillChunkData::ReleaseChords() {
 }
 
 void CTrillChunkData::CollectChords() {
+  // The figures of the chords taken back are played again, not made anew.
+  if (m_twin) m_twin->BeginTakingNotes();
   ReleaseChords();
-  if (m_voice == kNoVoice) return;
-  ForEachSpanColumn(*this, [this](CVerticalEventChunk* column) {
-    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
-      if (m_voice != -1 && m_voice != slot) continue;
-      if (auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot))) chord->AddTrillLine(this);
-    }
-  });
+  if (m_voice != kNoVoice) {
+    ForEachSpanColumn(*this, [this](CVerticalEventChunk* column) {
+      for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+        if (m_voice != -1 && m_voice != slot) continue;
+        if (auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot))) chord->AddTrillLine(this);
+      }
+    });
+  }
+  if (m_twin) m_twin->EndTakingNotes();
 }
 
 bool CTrillChunkData::StartsAtColumn(const CVerticalEventChunk* column) const {
@@ -130,11 +134,13 @@ void CTrillChunkData::SetVoice(int32_t voice) { m_voice = SoundSpanVoice(voice);
 
 void CTrillChunkData::UpdateMidiTwin() {
   if (!m_twin) return;
+  m_twin->BeginTakingNotes();
   m_twin->RemoveAllNotes();
   for (const CStemChunk* chord : m_chords) {
     // The answer only tells which side of the link made it.
     for (CMidiNote* note : ChordMidiNotes(chord)) (void)m_twin->AddNote(note);
   }
+  m_twin->EndTakingNotes();
   m_twin->MarkMeasuresChanged();
 }
 

@@ -36,6 +36,14 @@ uint32_t CaseCount(uint32_t cases) {
   return count > 0 ? static_cast<uint32_t>(count) : cases;
 }
 
+// The first seed of a table; VARENTOLIO_EDIT_SEQUENCE_SEEDS_FROM moves both
+// tables to fresh seeds from that one on (the twin table's 100000 later).
+uint32_t FirstSeed(uint32_t seed) {
+  const char* asked = std::getenv("VARENTOLIO_EDIT_SEQUENCE_SEEDS_FROM");
+  const long from = asked ? std::strtol(asked, nullptr, 10) : 0;
+  return from > 0 ? static_cast<uint32_t>(from) + seed - 1 : seed;
+}
+
 // Seeds whose sequences still fail, kept out of the default run until their
 // faults are mended; each case of them is reported as skipped.
 struct TKnownFailingSeeds {
@@ -44,9 +52,14 @@ struct TKnownFailingSeeds {
 };
 
 // A seed that fails joins this list with its fault until mended.
+// Those past the default seeds turn up with VARENTOLIO_EDIT_SEQUENCE_SEEDS_FROM
+// =1000001 and 1000 cases.
 const std::vector<TKnownFailingSeeds> kKnownFailingSeeds = {
-    {"a trill whose every chord went keeps the notes it played", {100212, 100317, 100340}},
-    {"undone, an added head leaves the two-chord tremolo on another note", {100065, 100254}},
+    {"a key signature put in again after a column split keeps a key event in the twin's bar", {1100560}},
+    {"undone, a metre change after a column split leaves the twin's later bars in the metre before",
+     {1100626}},
+    {"a bar split twice leaves the twin's controller events of the moved chunks at their old ticks",
+     {1100677, 1100900}},
 };
 
 const char* KnownFault(uint32_t seed) {
@@ -75,7 +88,9 @@ void RunCase(uint32_t firstSeed, bool checkTwin) {
 
 class UndoRedoSequences : public ::testing::TestWithParam<uint32_t> {};
 
-TEST_P(UndoRedoSequences, EveryStateComesBackExactly) { RunCase(1 + GetParam() * kSequencesPerCase, false); }
+TEST_P(UndoRedoSequences, EveryStateComesBackExactly) {
+  RunCase(FirstSeed(1) + GetParam() * kSequencesPerCase, false);
+}
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedoSequences, ::testing::Range(0u, CaseCount(200)));
 
@@ -86,7 +101,7 @@ class TwinSequences : public ::testing::TestWithParam<uint32_t> {};
 // under the sanitizers: the default run takes 48 of them, and
 // VARENTOLIO_EDIT_SEQUENCE_CASES=400 the first 400.
 TEST_P(TwinSequences, TheTwinEqualsAFreshBuildAfterEveryStep) {
-  RunCase(100001 + GetParam() * kSequencesPerCase, true);
+  RunCase(FirstSeed(100001) + GetParam() * kSequencesPerCase, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TwinSequences, ::testing::Range(0u, CaseCount(48)));
@@ -176,6 +191,9 @@ const TNamedSequence kTwinSequences[] = {
     // Undone, the second join left the tracks' end where the joined bar
     // had ended: the last bar took its shorter metre after its measures.
     {"JoinTheLastBarsTwiceAndUndo", {"DeleteBarline", "DeleteEndingBarline"}},
+    // Undone, the deletion left a note under a crescendo and a trill with
+    // the trill listed first.
+    {"UndoADeletionUnderTwoLines", {"DeleteFirstColumn", "SplitMeasure", "DeleteChunksInRangeForced"}},
 };
 
 class TwinNamedSequences : public ::testing::TestWithParam<TNamedSequence> {};
