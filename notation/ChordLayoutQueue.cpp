@@ -39,6 +39,14 @@ void LayOutMarkedChords() {
   t_layingOutMarked = false;
 }
 
+CChordLayoutDeferral::CChordLayoutDeferral() : m_began(!t_deferringChords) {
+  if (m_began) BeginDeferredChordLayouts();
+}
+
+CChordLayoutDeferral::~CChordLayoutDeferral() {
+  if (m_began) FlushDeferredChordLayouts();
+}
+
 bool MarkChordLayoutIfDeferred(CStemChunk* chord) {
   if (!t_deferringChords || t_layingOutMarked || !chord) return false;
   if (t_markedChords.insert(chord).second) t_markedOrder.push_back(chord);

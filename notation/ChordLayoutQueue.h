@@ -19,6 +19,18 @@ void BeginDeferredChordLayouts();
 void FlushDeferredChordLayouts();
 // Lays out the marked chords now; the deferral goes on.
 void LayOutMarkedChords();
+// A builder's stretch of work in which each chord is laid out once, at its
+// end, unless an enclosing edit already defers the layouts to its own close.
+class CChordLayoutDeferral {
+ public:
+  CChordLayoutDeferral();
+  ~CChordLayoutDeferral();
+  CChordLayoutDeferral(const CChordLayoutDeferral&) = delete;
+  CChordLayoutDeferral& operator=(const CChordLayoutDeferral&) = delete;
+
+ private:
+  bool m_began = false;
+};
 // True when the chord was marked for later, so that nothing is laid out now.
 bool MarkChordLayoutIfDeferred(CStemChunk* chord);
 // A chord going away leaves its mark.

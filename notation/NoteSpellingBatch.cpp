@@ -1,9 +1,10 @@
 #include "notation/NoteSpellingBatch.h"
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "import/speller/SpellKey.h"
 #include "notation/ClefChunk.h"
@@ -41,6 +42,9 @@ struct TSpellNote {
   // earlier measure.
   int32_t from = -1;
   const CNoteChunk* external = nullptr;
+  // What the note of the earlier measure sounds; nothing of the score
+  // changes while the replay runs.
+  int32_t externalSound = 0;
   int32_t tiedSince = -1;
 };
 
@@ -64,6 +68,11 @@ class CSpellingReplay {
     for (size_t column = m_before.size(); column-- > 0;) {
       m_firstOfColumn[column] = std::min(m_firstOfColumn[column], m_firstOfColumn[column + 1]);
     }
+    std::vector<bool> listed(m_notes.size());
+    for (int32_t i : m_order) listed[static_cast<size_t>(i)] = true;
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if (!listed[i]) m_unlisted.push_back(static_cast<int32_t>(i));
+    }
     if (key) {
       TAlterationTable alterations{};
       key->FillAlterations(alterations);
@@ -72,21 +81,30 @@ class CSpellingReplay {
   }
 
   void Run() {
-    std::vector<int32_t> sounded(m_notes.size());
+    const size_t count = m_notes.size();
     // Notes not added yet have no accidental: they change nothing in force.
     Recompute();
-    for (int32_t k = 0; k < static_cast<int32_t>(m_notes.size()); ++k) {
-      for (int32_t i : m_order) {
-        if (i < k) sounded[static_cast<size_t>(i)] = ChainSound(i, k);
-      }
-      Respell(k, m_notes[static_cast<size_t>(k)].pitch);
+    // What each note sounds as the last step left the measure: a step
+    // changes the sounds only from the first column it respelled on, so
+    // only those are taken again.
+    m_sound.resize(count);
+    for (size_t i = 0; i < count; ++i) m_sound[i] = OwnSound(static_cast<int32_t>(i));
+    for (int32_t k = 0; k < static_cast<int32_t>(count); ++k) {
+      size_t changedFrom = m_before.size();
+      if (Respell(k, m_notes[static_cast<size_t>(k)].pitch)) changedFrom = Column(k);
       for (int32_t i : m_order) {
         if (i >= k) continue;
+        // Before the first column respelled, a note sounds as before and
+        // keeps its sound, unless a tie has made it sound as its chain.
+        const TSpellNote& note = m_notes[static_cast<size_t>(i)];
+        const bool tied = note.tiedSince >= 0 && note.tiedSince <= k;
+        if (Column(i) < changedFrom && !tied) continue;
+        const int32_t wanted = ChainSound(i, k);
         Recompute();
-        const int32_t wanted = sounded[static_cast<size_t>(i)];
-        if (OwnSound(i) != wanted) Respell(i, wanted);
+        if (OwnSound(i) != wanted && Respell(i, wanted)) changedFrom = std::min(changedFrom, Column(i));
       }
       Recompute();
+      if (changedFrom < m_before.size()) TakeSoundsFrom(changedFrom);
     }
   }
 
@@ -124,20 +142,33 @@ class CSpellingReplay {
   }
 
   // What the first note of the tie chain sounds, with the ties made before
-  // the k-th note was added.
+  // the k-th note was added, as the step before the k-th left the measure.
   int32_t ChainSound(int32_t index, int32_t k) const {
     for (size_t hops = 0; hops <= m_notes.size(); ++hops) {
       const TSpellNote& note = m_notes[static_cast<size_t>(index)];
       if (note.tiedSince < 0 || note.tiedSince > k) break;
-      if (note.from < 0) return note.external ? note.external->GetMidiPitch(false) : OwnSound(index);
+      if (note.from < 0) return note.external ? note.externalSound : m_sound[static_cast<size_t>(index)];
       index = note.from;
     }
-    return OwnSound(index);
+    return m_sound[static_cast<size_t>(index)];
+  }
+
+  size_t Column(int32_t index) const { return static_cast<size_t>(m_notes[static_cast<size_t>(index)].column); }
+
+  // The sounds of the notes from the column on, and of the notes the
+  // measure no longer lists, whose column is taken as the first.
+  void TakeSoundsFrom(size_t column) {
+    for (size_t at = m_firstOfColumn[column]; at < m_order.size(); ++at) {
+      m_sound[static_cast<size_t>(m_order[at])] = OwnSound(m_order[at]);
+    }
+    for (int32_t i : m_unlisted) {
+      if (Column(i) >= column) m_sound[static_cast<size_t>(i)] = OwnSound(i);
+    }
   }
 
   // As CNoteChunk::Renotate; the accidentals in force are due again from
   // the note's column when it changes.
-  void Respell(int32_t index, int32_t pitch) {
+  bool Respell(int32_t index, int32_t pitch) {
     TSpellNote& note = m_notes[static_cast<size_t>(index)];
     const TSpelledKey spelled = SpellKey(pitch - note.shift * 12, m_keyKind, m_keyCount);
     const int32_t step = spelled.octave * 7 + spelled.step;
@@ -145,11 +176,11 @@ class CSpellingReplay {
                              (note.position & CNoteChunk::kStaffBits);
     const int32_t inForce = SpellTableAt(m_before[static_cast<size_t>(note.column)], step);
     const int32_t written = CNoteChunk::WrittenAccidental(inForce, spelled.accidental);
-    if (position != note.position || written != note.accidental) {
-      m_dirtyFrom = std::min(m_dirtyFrom, static_cast<size_t>(note.column));
-    }
+    const bool changed = position != note.position || written != note.accidental;
+    if (changed) m_dirtyFrom = std::min(m_dirtyFrom, static_cast<size_t>(note.column));
     note.position = position;
     note.accidental = written;
+    return changed;
   }
 
   std::vector<TSpellNote>& m_notes;
@@ -164,6 +195,35 @@ class CSpellingReplay {
   // The first note of each column in m_order, and one past the last.
   std::vector<size_t> m_firstOfColumn;
   size_t m_dirtyFrom = 0;
+  // The notes that left the measure while it was filled.
+  std::vector<int32_t> m_unlisted;
+  std::vector<int32_t> m_sound;
+};
+
+// The index of each of a few objects of a measure, the first one where an
+// object is listed twice.
+template <typename T>
+class TSpellIndex {
+ public:
+  template <typename At>
+  TSpellIndex(size_t count, At at) {
+    m_entries.reserve(count);
+    for (size_t i = 0; i < count; ++i) m_entries.emplace_back(at(i), static_cast<int32_t>(i));
+    std::sort(m_entries.begin(), m_entries.end(), Before);
+  }
+
+  int32_t Find(const T* object) const {
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), TEntry(object, -1), Before);
+    return it != m_entries.end() && it->first == object ? it->second : -1;
+  }
+
+ private:
+  using TEntry = std::pair<const T*, int32_t>;
+  static bool Before(const TEntry& a, const TEntry& b) {
+    return a.first != b.first ? std::less<const T*>()(a.first, b.first) : a.second < b.second;
+  }
+
+  std::vector<TEntry> m_entries;
 };
 
 int32_t SpellClefKind(const CMeasure& measure) {
@@ -224,10 +284,8 @@ void CNoteSpellingBatch::Settle(CEditTransaction& transaction) {
     m_added.clear();
     return;
   }
-  std::unordered_map<const CVerticalEventChunk*, int32_t> columnIndex;
-  for (size_t i = 0; i < columns.size(); ++i) columnIndex.emplace(columns[i], static_cast<int32_t>(i));
-  std::unordered_map<const CNoteChunk*, int32_t> addedIndex;
-  for (size_t i = 0; i < m_added.size(); ++i) addedIndex.emplace(m_added[i].note, static_cast<int32_t>(i));
+  const TSpellIndex<CVerticalEventChunk> columnIndex(columns.size(), [&](size_t i) { return columns[i]; });
+  const TSpellIndex<CNoteChunk> addedIndex(m_added.size(), [&](size_t i) { return m_added[i].note; });
 
   std::vector<TSpellNote> notes(m_added.size());
   // Column, voice and head: the order in which the measure lists its notes.
@@ -236,22 +294,22 @@ void CNoteSpellingBatch::Settle(CEditTransaction& transaction) {
     const CNoteChunk& note = *m_added[i].note;
     const CStemChunk* chord = note.GetStem();
     const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
-    const auto found = columnIndex.find(column);
+    const int32_t found = columnIndex.Find(column);
     // A note that left the measure while it was filled is no longer spelled.
-    if (!chord || found == columnIndex.end()) continue;
+    if (!chord || found < 0) continue;
     TSpellNote& spell = notes[i];
-    spell.column = found->second;
+    spell.column = found;
     spell.position = note.GetPosition();
     spell.accidental = note.GetAccidental();
     spell.shift = chord->GetOctaveShift();
     spell.pitch = m_added[i].pitch;
     spell.tiedSince = m_added[i].tiedSince;
     if (const auto* previous = Cast<CNoteChunk>(note.GetTiedPrevious())) {
-      const auto from = addedIndex.find(previous);
-      if (from != addedIndex.end()) {
-        spell.from = from->second;
+      if (const int32_t from = addedIndex.Find(previous); from >= 0) {
+        spell.from = from;
       } else {
         spell.external = previous;
+        spell.externalSound = previous->GetMidiPitch(false);
       }
     }
     int32_t voice = 0;

@@ -49,7 +49,7 @@ bool CEditTransaction::Execute(std::unique_ptr<COperation> operation, uint32_t c
   }
   if (!operation->Apply()) return false;
   // Kept even when nothing records: an Abort takes it back.
-  m_group->Add(std::move(operation));
+  if (!m_dropApplied) m_group->Add(std::move(operation));
   return true;
 }
 

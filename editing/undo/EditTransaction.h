@@ -53,6 +53,10 @@ class CEditTransaction {
   // The next object id: the counter incremented first.
   uint32_t NewObjectId() { return NextObjectId(*m_idCounter); }
   bool HasHistory() const { return m_history != nullptr; }
+  // A build that is never aborted (a conversion into a new score) keeps
+  // none of the operations it applies: each goes once applied. An Abort
+  // then takes nothing back.
+  void DropAppliedOperations() { m_dropApplied = true; }
   // Score atoms executed here work on this score instead of the document's
   // (a score being built before it becomes the document's); null clears it.
   void SetScoreOverride(CScore* score) { m_scoreOverride = score; }
@@ -69,6 +73,7 @@ class CEditTransaction {
 
  private:
   bool m_direct = false;
+  bool m_dropApplied = false;
   int m_depth = 0;
   uint32_t m_aborts = 0;
   CVarentolio4Doc* m_document;

@@ -12,6 +12,7 @@
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
+#include "notation/ChordLayoutQueue.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -91,6 +92,19 @@ CMeasure* CMidiMeasureWriter::ConvertMeasure(CMidiMeasure& source, CMeasure& tar
   m_unit = m_denominator == 1 ? 512 : m_denominator == 2 ? 256 : 128;
 
   WriteKeySignature();
+  const bool hasNotes = WriteVoices(source, target);
+  // Written under a hold of the bar's timing, the voices are timed here:
+  // beams and the voice order follow the times.
+  if (target.IsColumnTimesDue()) target.UpdateColumnTimesNow(false);
+  PostProcess();
+  target.SetVisible(m_transaction, hasNotes);
+  return &target;
+}
+
+bool CMidiMeasureWriter::WriteVoices(CMidiMeasure& source, CMeasure& target) {
+  // A chord gains its heads one by one and is respelled once the bar is
+  // written: it is laid out once, when the bar's notes stand.
+  CChordLayoutDeferral chordLayouts;
   // The bar's notes are spelled together once its voices are written.
   target.BeginSpellingBatch();
   std::vector<CMidiTrackEvent*> events = source.GetEvents();
@@ -127,12 +141,7 @@ CMeasure* CMidiMeasureWriter::ConvertMeasure(CMidiMeasure& source, CMeasure& tar
     LayoutVoice(voices[0], 0);
   }
   target.EndSpellingBatch(m_transaction);
-  // Written under a hold of the bar's timing, the voices are timed here:
-  // beams and the voice order follow the times.
-  if (target.IsColumnTimesDue()) target.UpdateColumnTimesNow(false);
-  PostProcess();
-  target.SetVisible(m_transaction, hasNotes);
-  return &target;
+  return hasNotes;
 }
 
 // The key-signature event of the measure, else of the first track's measure

@@ -63,6 +63,8 @@ class CMidiMeasureWriter {
 
  private:
   void WriteKeySignature();
+  // The notes of each voice, spelled; true when the bar holds any.
+  bool WriteVoices(CMidiMeasure& source, CMeasure& target);
   void LayoutVoice(const std::vector<CMidiTrackEvent*>& events, int voice);
   void WriteNote(const CMidiNote& note);
   // The note's tie from the last piece of the note before it in its chain,

@@ -146,6 +146,8 @@ int32_t CMidiToScoreConverter::Convert(CJobProgress task, CScore& score) {
   CTwinSyncOff sourceOff(m_midi);
   // Nothing of a conversion is undone: the transaction keeps no history.
   CEditTransaction transaction(score.GetDocument(), nullptr, counter);
+  // A cancelled conversion discards its parts whole: no step is taken back.
+  transaction.DropAppliedOperations();
   m_transaction = &transaction;
   transaction.Begin(0);
   int32_t result = 1;

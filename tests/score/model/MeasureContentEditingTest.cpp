@@ -6,6 +6,7 @@
 
 #include "notation/MeasureSymbols.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <sstream>
 #include <string>
@@ -539,4 +540,46 @@ TEST(MeasureContentEditing, ABatchOfNotesEndsSpelledAsNoteByNote) {
   ASSERT_EQ(later.size(), 5u);
   EXPECT_EQ(std::get<2>(later[2]), 65);
   EXPECT_EQ(std::get<1>(later[2]), kAccidentalCodeNatural);
+}
+
+// Crowded bars of chromatic chords: eighths in one voice with ties between
+// them, then quarters in a second voice that alter the columns already
+// written. The batch ends as note by note however the respellings chain.
+TEST(MeasureContentEditing, CrowdedBarsEndSpelledAsNoteByNote) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 16) % range);
+  };
+  const std::pair<int32_t, int32_t> keys[] = {{0, 0}, {3, 0x80}, {2, 0x20}};
+  for (int round = 0; round < 12; ++round) {
+    const auto [keyCount, keyKind] = keys[round % 3];
+    TBatchCase c{"crowded bar", keyCount, keyKind, {}};
+    int previousFirst = -1;
+    for (int eighth = 0; eighth < 8; ++eighth) {
+      const int size = 1 + next(3);
+      std::vector<int32_t> pitches;
+      for (int n = 0; n < size; ++n) {
+        int32_t pitch = 55 + next(26);
+        if (n == 0 && previousFirst >= 0 && next(3) == 0) pitch = c.inserts[static_cast<size_t>(previousFirst)].pitch;
+        if (std::find(pitches.begin(), pitches.end(), pitch) != pitches.end()) continue;
+        const bool tie = n == 0 && previousFirst >= 0 && pitch == c.inserts[static_cast<size_t>(previousFirst)].pitch;
+        pitches.push_back(pitch);
+        c.inserts.push_back({pitch, eighth / 8.0, 64, 0, tie ? previousFirst : -1});
+      }
+      previousFirst = static_cast<int>(c.inserts.size() - pitches.size());
+    }
+    int previousLow = -1;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      // Now and then the quarter holds on the key of the one before.
+      const bool held = previousLow >= 0 && next(2) == 0;
+      const int32_t low = held ? c.inserts[static_cast<size_t>(previousLow)].pitch : 55 + next(26);
+      c.inserts.push_back({low, quarter / 4.0, 128, 1, held ? previousLow : -1});
+      previousLow = static_cast<int>(c.inserts.size() - 1);
+      if (next(2) == 0) c.inserts.push_back({low + 1 + next(4), quarter / 4.0, 128, 1});
+    }
+    const auto direct = SpellInserts(c, false);
+    ASSERT_EQ(direct.size(), c.inserts.size()) << "round " << round;
+    EXPECT_EQ(SpellInserts(c, true), direct) << "round " << round;
+  }
 }
