@@ -588,3 +588,5 @@ CPaletteState* CVarentolio4View::GetPalette() {
   // The tools are the program's: a document keeps only a copy of them.
   return GetDoc() ? &TheToolTable().Live() : nullptr;
 }
+
+CToolTable* CVarentolio4View::GetToolTable() { return GetDoc() ? &TheToolTable() : nullptr; }
