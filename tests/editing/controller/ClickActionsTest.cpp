@@ -28,9 +28,8 @@ TEST(ClickActions, CtrlClickOnACustomTimeSignatureCopiesItsNumbers) {
   s.Draw();
   ASSERT_EQ(time->GetToolId(), 16497u);
   s.Tools({16403});
-  const TViewPoint point = s.Touch(SampleClicks::ItemOf(time), true);
-  ASSERT_NE(s.c->GetTouchedItem(), nullptr);
-  ASSERT_EQ(s.c->GetTouchedItem()->chunk, time);
+  // With Ctrl every item takes the hover: the signature's is held.
+  const TViewPoint point = s.Hold(SampleClicks::ItemOf(time));
   s.c->PickToolFromObject(point);
   EXPECT_EQ(s.view.tools.GetCustomValue(CToolTable::kTimeNumerator), 5);
   EXPECT_EQ(s.view.tools.GetCustomValue(CToolTable::kTimeDenominator), 4);
@@ -61,7 +60,7 @@ TEST(ClickActions, TheTempoControllerInsertsHiddenTemposFromThirtyToTwoHundred) 
   for (const Case& k : {Case{0, 30}, Case{5632, 200}, Case{5633, 0}}) {
     SampleClicks s;
     CMeasure* empty = s.Measure(s.r.piano, 0, 3);
-    const TViewPoint point = s.Empty(empty, 2000, SampleClicks::kMiddleLine);
+    const TViewPoint point = s.EmptyAt(empty, 0.5, SampleClicks::kMiddleLine);
     const ScoreState before = s.State();
     {
       CEditLevel level(s.d->doc.GetTransaction(), 63503);
@@ -117,7 +116,7 @@ TEST(ClickActions, HiddenSymbolsModeTogglesAMarksVisibility) {
 TEST(ClickActions, AProgramChangeThatYieldsNoEventAbortsItsGroup) {
   SampleClicks s;
   CMeasure* second = s.Measure(s.r.piano, 0, 1);
-  const TViewPoint point = s.Empty(second, 1000, SampleClicks::kMiddleLine);
+  const TViewPoint point = s.EmptyAt(second, 0.5, SampleClicks::kMiddleLine);
   s.host.openGroupFor = &s.d->doc.GetTransaction();
   const ScoreState before = s.State();
   s.c->PlaceProgramChange(point);
@@ -143,9 +142,9 @@ TEST(ClickActions, TheStemHintFollowsTheHoveredStep) {
   SampleClicks s;
   CMeasure* empty = s.Measure(s.r.piano, 0, 3);
   s.Tools({16403});
-  s.c->UpdateStemDirectionHint(s.Empty(empty, 2000, 0x88002).y);
+  s.c->UpdateStemDirectionHint(s.EmptyAt(empty, 0.5, 0x88002).y);
   EXPECT_NE(s.view.palette.modeFlags & TEditMode::kStemHint, 0u);
-  s.c->UpdateStemDirectionHint(s.Empty(empty, 2000, 0x88007).y);
+  s.c->UpdateStemDirectionHint(s.EmptyAt(empty, 0.5, 0x88007).y);
   EXPECT_EQ(s.view.palette.modeFlags & TEditMode::kStemHint, 0u);
   EXPECT_EQ(s.view.paletteRefreshes, 2);
 }

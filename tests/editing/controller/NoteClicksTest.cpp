@@ -141,7 +141,7 @@ TEST(NoteClicks, AFullColumnAStepOffTheStaffOrAPlaceOutsideEveryMeasureRecordNot
   ExpectNothing(s, before, "full column");
 
   CMeasure* empty = s.Measure(s.r.piano, 0, 3);
-  s.c->InsertWithTool(s.Empty(empty, 2000, kB4 + 30), true);
+  s.c->InsertWithTool(s.EmptyAt(empty, 0.5, kB4 + 30), true);
   ExpectNothing(s, before, "step off the staff");
 
   CStaffRow* row = s.RowOf(empty);
@@ -159,7 +159,7 @@ TEST(NoteClicks, RestToolsInsertIntoAnEmptyMeasureAndChangeARest) {
   CMeasure* empty = s.Measure(s.r.piano, 0, 3);
   s.Tools({16425});  // a quarter rest
   const ScoreState before = s.State();
-  s.c->InsertWithTool(s.Empty(empty, 3000, kB4), true);
+  s.c->InsertWithTool(s.EmptyAt(empty, 0.5, kB4), true);
   CVerticalEventChunk* column = SampleClicks::FirstColumn(empty);
   ASSERT_NE(column, nullptr);
   auto* rest = DynCast<CRestChunk>(column->GetVoiceChunk(0));

@@ -68,10 +68,10 @@ TEST(PropertyClicks, TheRitenutosBackToDefaultWritesTheFiftyItShows) {
   SampleClicks s;
   SettingsScope settings{{1051, 1}, {1052, 2}};
   s.Tools({}, kProperties);
+  // The trill line lies over the ritenuto.
   TDisplayItem* item = SegmentItem(s.r.piano->GetGrid()->GetStaff(0), MakeTag("acc-"));
   ASSERT_NE(item, nullptr);
-  const TViewPoint point = s.Touch(item);
-  ASSERT_NE(s.c->GetTouchedItem(), nullptr);
+  const TViewPoint point = s.Hold(item);
   s.host.answerDyna = [](CDynaChunkPropDlg& dialog) { dialog.resetDefaults = true; };
   const ScoreState before = s.State();
   EXPECT_TRUE(s.c->OpenProperties(point));
@@ -92,7 +92,7 @@ TEST(PropertyClicks, ATempoWordOfKindNineShowsTheDefaultRateAndKeepsItsDefaultIn
   SettingsScope settings{{1067, 0}};
   CMeasure* empty = s.Measure(s.r.piano, 0, 3);
   s.Tools({16562});  // a tempo
-  s.c->InsertWithTool(s.Empty(empty, 2000, 0x88004), true);
+  s.c->InsertWithTool(s.EmptyAt(empty, 0.5, 0x88004), true);
   auto* word = DynCast<CTempoSymbolChunk>(empty->FindFirstChunk(tags::kTempoSymbol));
   ASSERT_NE(word, nullptr);
   ASSERT_EQ(word->GetValue(), 9);
@@ -153,10 +153,10 @@ TEST(PropertyClicks, CancelChangesNothing) {
   s.Tools({}, kProperties);
   const ScoreState before = s.State();
   TDisplayItem* ritenuto = SegmentItem(s.r.piano->GetGrid()->GetStaff(0), MakeTag("acc-"));
-  EXPECT_TRUE(s.c->OpenProperties(s.Touch(ritenuto)));
+  EXPECT_TRUE(s.c->OpenProperties(s.Hold(ritenuto)));
   s.Draw();
   CKeySignatureChunk* key = s.Measure(s.r.piano, 0, 1)->GetKeySignature();
-  EXPECT_TRUE(s.c->OpenProperties(s.Touch(SampleClicks::ItemOf(key, -1))));
+  EXPECT_TRUE(s.c->OpenProperties(s.Hold(SampleClicks::ItemOf(key, -1))));
   EXPECT_EQ(s.host.dialogs, 2);
   ASSERT_TRUE(s.host.shownKey.has_value());
   EXPECT_EQ(s.host.shownKey->position, 5);  // two flats
@@ -170,7 +170,7 @@ TEST(PropertyClicks, AKeySignaturesPositionGivesCountAndKind) {
   s.Tools({}, kProperties);
   s.host.answerKey = [](CKeySignaturePropertiesDlg& dialog) { dialog.position = 10; };
   const ScoreState before = s.State();
-  EXPECT_TRUE(s.c->OpenProperties(s.Touch(SampleClicks::ItemOf(key, -1))));
+  EXPECT_TRUE(s.c->OpenProperties(s.Hold(SampleClicks::ItemOf(key, -1))));
   EXPECT_EQ(key->GetCount(), 3);
   EXPECT_EQ(key->GetKind(), 128);
   ExpectOneStep(s, before, "Properties");

@@ -105,6 +105,16 @@ struct SampleClicks {
     (void)c->HitTest(point, false, ctrl);
     return point;
   }
+  // The item made the touched one as the hover leaves it, for an item that
+  // another lies over.
+  TViewPoint Hold(TDisplayItem* item) {
+    EXPECT_NE(item, nullptr);
+    if (!item) return {};
+    const TViewPoint point = PointAt(item->row, (item->left + item->right) / 2,
+                                     static_cast<int32_t>((int64_t{item->top} + item->bottom) / 2));
+    c->SetTouchedItem(item);
+    return point;
+  }
   // A place of the measure: an offset from its left edge and a staff step
   // (0x88004 the middle line of a five-line staff).
   TViewPoint PointIn(CMeasure* measure, int32_t offset, int32_t step) {
@@ -122,6 +132,10 @@ struct SampleClicks {
     const TViewPoint point = PointIn(measure, offset, step);
     c->SetTouchedItem(nullptr);
     return point;
+  }
+  // A place a part of the way across the measure, nothing touched.
+  TViewPoint EmptyAt(CMeasure* measure, double fraction, int32_t step) {
+    return Empty(measure, static_cast<int32_t>(measure->GetSystem()->GetLayoutWidth() * fraction), step);
   }
   CStaffRow* RowOf(const CMeasure* measure) const {
     for (const auto& page : d->score->GetPages()) {

@@ -72,7 +72,7 @@ TEST(SymbolClicks, BarlineToolsOnALineEndLeftRepeatKeepItARepeat) {
     EXPECT_EQ(repeat->GetKind(), k.kind) << k.tool;
     // "Barline" keeps the repeat as it is: nothing to record.
     if (k.kind == 4) {
-      ExpectNothing(s, before, "kept");
+      EXPECT_EQ(s.State(), before);
     } else {
       ExpectOneStep(s, before, "Change barline");
     }
@@ -109,7 +109,7 @@ TEST(SymbolClicks, CMajorGivesNoAccidentalsAndKeysOnPercussionOrTablatureAreRefu
   ASSERT_TRUE(second->OwnsKeySignature());
   s.Tools({16482});
   const ScoreState before = s.State();
-  s.c->InsertWithTool(s.Empty(second, 300, SampleClicks::kMiddleLine), true);
+  s.c->InsertWithTool(s.EmptyAt(second, 0.5, SampleClicks::kMiddleLine), true);
   EXPECT_EQ(second->GetKeySignature()->GetCount(), 0);
   EXPECT_EQ(second->GetKeySignature()->GetKind(), 0);
   ExpectOneStep(s, before, "Change key signature");
@@ -120,7 +120,7 @@ TEST(SymbolClicks, CMajorGivesNoAccidentalsAndKeysOnPercussionOrTablatureAreRefu
     CMeasure* measure = which == 0 ? t.Measure(t.r.piano, 2, 1) : t.Measure(t.r.drums, 0, 0);
     t.Tools({16484});
     const ScoreState unchanged = t.State();
-    t.c->InsertWithTool(t.Empty(measure, 300, SampleClicks::kMiddleLine), true);
+    t.c->InsertWithTool(t.EmptyAt(measure, 0.5, SampleClicks::kMiddleLine), true);
     ExpectNothing(t, unchanged, "key on a percussion or tablature staff");
   }
 }
@@ -129,10 +129,10 @@ TEST(SymbolClicks, RepeatLastMeasureInTheFirstColumnDoesNothing) {
   SampleClicks s;
   s.Tools({16473});
   const ScoreState before = s.State();
-  s.c->InsertWithTool(s.Empty(s.Measure(s.r.piano, 0, 0), 3000, SampleClicks::kMiddleLine), true);
+  s.c->InsertWithTool(s.EmptyAt(s.Measure(s.r.piano, 0, 0), 0.5, SampleClicks::kMiddleLine), true);
   ExpectNothing(s, before, "first column");
   CMeasure* third = s.Measure(s.r.piano, 0, 2);
-  s.c->InsertWithTool(s.Empty(third, 3000, SampleClicks::kMiddleLine), true);
+  s.c->InsertWithTool(s.EmptyAt(third, 0.5, SampleClicks::kMiddleLine), true);
   EXPECT_TRUE(third->IsRepeatLast());
   ExpectOneStep(s, before, "Insert 'Repeat last measure' symbol");
 }
@@ -148,7 +148,7 @@ TEST(SymbolClicks, AMetronomeMarkTakesTheDialogsValuesAndCancelInsertsNothing) {
       dialog.beatsPerMinute = 144;
     };
     const ScoreState before = s.State();
-    s.c->InsertWithTool(s.Empty(empty, 3000, SampleClicks::kMiddleLine), true);
+    s.c->InsertWithTool(s.EmptyAt(empty, 0.5, SampleClicks::kMiddleLine), true);
     if (!ok) {
       ExpectNothing(s, before, "cancelled tempo");
       continue;
