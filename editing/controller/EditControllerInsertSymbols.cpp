@@ -184,10 +184,7 @@ void CEditController::InsertBarlineAt(const TViewPoint& point, int32_t kind) {
         }
       }
     }
-    if (CSystemManager* grid = part ? part->GetGrid() : nullptr) {
-      grid->RelinkAllKeySignaturesAndClefs();
-      grid->FixAllSpanLinks();
-    }
+    if (CSystemManager* grid = part ? part->GetGrid() : nullptr) grid->RelinkStaves();
   }
   // The pages still show the column before it split.
   RebuildPartAndResync();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "app/settings/AppSettings.h"
@@ -76,27 +75,6 @@ Span* SpanOf(CChunk* chunk) {
 void WriteSetting(int32_t id, int32_t value) {
   IPropertiesOwner* settings = GetAppSettings();
   if (id != 0 && settings) (void)settings->SetSettingInt(id, value);  // a setting not declared keeps nothing
-}
-
-// Every grid of the score.
-void ForEachGrid(CScore* score, const std::function<void(CSystemManager&)>& each) {
-  for (int p = 0; score && p < score->GetPartCount(); ++p) {
-    CPart* part = score->GetPartAt(p);
-    if (part && part->GetGrid()) each(*part->GetGrid());
-  }
-}
-
-// Every measure chunk of the score.
-void ForEachChunk(CScore* score, const std::function<void(CMeasureChunk&)>& each) {
-  ForEachGrid(score, [&each](CSystemManager& grid) {
-    for (CSystem* column : grid.GetSystems()) {
-      for (int32_t s = 0; s < column->GetMeasureCount(); ++s) {
-        CMeasure* measure = column->GetMeasure(s);
-        if (!measure) continue;
-        for (CMeasureChunk* chunk : std::vector<CMeasureChunk*>(measure->GetChunks())) each(*chunk);
-      }
-    }
-  });
 }
 
 int32_t OrnamentAccidentalCode(int32_t position) {
@@ -205,9 +183,7 @@ void CEditController::EditHairpinProperties(CChunk* segment) {
   SaveDynaDefaults(setup, dialog, kind);
   if (dialog.applyToAll) {
     CEditLevel level(m_transaction, 44104);
-    ForEachGrid(m_score, [&](CSystemManager& grid) {
-      grid.SetHairpinVelocities(m_transaction, dialog.values[0], dialog.values[1], kind);
-    });
+    m_score->SetHairpinVelocities(m_transaction, dialog.values[0], dialog.values[1], kind);
   } else {
     (void)hairpin->ChangeVelocities(m_transaction, dialog.values[0], dialog.values[1]);
   }
@@ -229,9 +205,7 @@ void CEditController::EditCrescendoLineProperties(CChunk* segment) {
   CEditLevel level(m_transaction, setup.label);
   line->ChangeName(m_transaction, dialog.name);
   if (dialog.applyToAll) {
-    ForEachGrid(m_score, [&](CSystemManager& grid) {
-      grid.SetCrescendoVelocities(m_transaction, dialog.values[0], dialog.values[1], kind);
-    });
+    m_score->SetCrescendoVelocities(m_transaction, dialog.values[0], dialog.values[1], kind);
   } else {
     (void)line->ChangeVelocities(m_transaction, dialog.values[0], dialog.values[1]);
   }
@@ -251,7 +225,7 @@ void CEditController::EditSlurProperties(CChunk* segment) {
   const bool on = dialog.values[1] != 0;
   if (dialog.applyToAll) {
     CEditLevel level(m_transaction, 44105);
-    ForEachGrid(m_score, [&](CSystemManager& grid) { grid.SetSlurExtension(m_transaction, value, on); });
+    m_score->SetSlurExtension(m_transaction, value, on);
   } else {
     (void)slur->ChangeExtendDuration(m_transaction, value, on);
   }
@@ -273,10 +247,7 @@ void CEditController::EditDynamicsSymbolProperties(CChunk* symbol) {
     CEditLevel level(m_transaction, setup.label);
     letter->SetUncommonName(m_transaction, dialog.name);
     if (dialog.applyToAll) {
-      ForEachChunk(m_score, [&](CMeasureChunk& chunk) {
-        auto* each = DynCast<CDynaSymbolChunk>(&chunk);
-        if (each && each->GetKind() == kind) each->ChangeVolume(m_transaction, dialog.values[0]);
-      });
+      m_score->SetDynamicVolume(m_transaction, dialog.values[0], kind);
     } else {
       letter->ChangeVolume(m_transaction, dialog.values[0]);
     }
@@ -304,10 +275,7 @@ void CEditController::EditTempoWordProperties(CChunk* word) {
     // The score's default tempo stands for a word without its own.
     const int32_t value = dialog.values[0] == rate && tempo->GetTempoValue() == 0 ? 0 : dialog.values[0];
     if (dialog.applyToAll) {
-      ForEachChunk(m_score, [&](CMeasureChunk& chunk) {
-        auto* each = DynCast<CTempoSymbolChunk>(&chunk);
-        if (each && each->GetValue() == kind) each->ChangeTempo(m_transaction, value);
-      });
+      m_score->SetTempoMarkTempo(m_transaction, value, kind);
     } else {
       tempo->ChangeTempo(m_transaction, value);
     }
@@ -332,9 +300,7 @@ void CEditController::EditTempoLineProperties(CChunk* segment) {
   CEditLevel level(m_transaction, setup.label);
   line->ChangeName(m_transaction, dialog.name);
   if (dialog.applyToAll) {
-    ForEachGrid(m_score, [&](CSystemManager& grid) {
-      grid.SetAccelerandoValues(m_transaction, dialog.values[0], dialog.values[1], kind);
-    });
+    m_score->SetAccelerandoValues(m_transaction, dialog.values[0], dialog.values[1], kind);
   } else {
     (void)line->ChangeValues(m_transaction, dialog.values[0], dialog.values[1]);
   }
@@ -365,10 +331,7 @@ void CEditController::EditArpeggioProperties(CChunk* chunk) {
   if (!m_host->DoModal(dialog)) return;
   CEditLevel level(m_transaction, kArpeggioLabel);
   if (dialog.applyToAll) {
-    ForEachChunk(m_score, [&](CMeasureChunk& each) {
-      auto* column = DynCast<CVerticalEventChunk>(&each);
-      if (CArpeggioChunk* other = column ? column->GetArpeggio() : nullptr) other->ChangeProperty(m_transaction, dialog.value);
-    });
+    m_score->SetArpeggioProperty(m_transaction, dialog.value);
   } else {
     arpeggio->ChangeProperty(m_transaction, dialog.value);
   }
@@ -384,7 +347,7 @@ void CEditController::EditTrillProperties(CChunk* segment) {
   const int32_t value = dialog.value & 0x3F;
   if (dialog.applyToAll) {
     CEditLevel level(m_transaction, 44107);
-    ForEachGrid(m_score, [&](CSystemManager& grid) { grid.SetTrillValue(m_transaction, value); });
+    m_score->SetTrillValue(m_transaction, value);
   } else {
     (void)trill->ChangeValue(m_transaction, value);
   }
@@ -443,6 +406,7 @@ void CEditController::EditTupletProperties(CChunk* segment) {
     const std::string text = dialog.singleNumber ? std::to_string(first)
                                                  : std::to_string(first) + ":" + std::to_string(second);
     tuplet->ChangeNumbers(m_transaction, first, second, text);
+    if (dialog.applyToAll && m_score) m_score->SetTupletNumbers(m_transaction, first, second, text);
     if (tuplet->IsHidden() == dialog.visible) tuplet->ChangeVisibility(m_transaction, !dialog.visible);
   }
   RebuildPartAndResync();
@@ -520,15 +484,7 @@ void CEditController::EditNoteProperties(CChunk* chunk) {
       CDurationChunk* owner = i == 0 ? duration : chord;
       if (row.saveAsDefault) WriteSetting(kRowSettings[i], row.value);
       if (row.applyToAll) {
-        ForEachGrid(m_score, [&](CSystemManager& grid) {
-          for (CStaff* staff : grid.GetStaves()) {
-            for (int32_t m = 0; staff && m < staff->GetMeasureCount(); ++m) {
-              if (CMeasure* measure = staff->GetMeasure(m)) {
-                measure->SetDurationParams(m_transaction, kRowParams[i], row.value, true, i == 0);
-              }
-            }
-          }
-        });
+        m_score->SetStemParam(m_transaction, kRowParams[i], row.value, true, i == 0);
       } else if (owner) {
         (void)owner->ChangeParam(m_transaction, kRowParams[i], row.value);
       }
