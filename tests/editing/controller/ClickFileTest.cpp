@@ -56,6 +56,8 @@ TEST(ClickFile, ANoteClickedIntoTheChoraleIsSavedAndDrawn) {
   ASSERT_NE(row, nullptr);
   CMeasure* measure = row->GetFirstMeasure();
   const int32_t chords = CountChords(*measure);
+  // The click lays the part out again: the row goes.
+  const int32_t staff = row->GetStaffIndex();
 
   // A half note high on the staff, near the bar's end, in a voice of its own.
   (void)view.tools.Toggle(16402);
@@ -74,7 +76,7 @@ TEST(ClickFile, ANoteClickedIntoTheChoraleIsSavedAndDrawn) {
   ASSERT_TRUE(doc.OnSaveDocument(path));
   CVarentolio4Doc reopened;
   ASSERT_TRUE(reopened.OnOpenDocument(path));
-  CMeasure* again = reopened.GetScore()->GetPartAt(0)->GetGrid()->GetSystem(0)->GetMeasure(row->GetStaffIndex());
+  CMeasure* again = reopened.GetScore()->GetPartAt(0)->GetGrid()->GetSystem(0)->GetMeasure(staff);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(CountChords(*again), chords + 1);
 
