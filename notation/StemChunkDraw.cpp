@@ -143,3 +143,29 @@ void CStemChunk::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t sp
                  newItems);
   }
 }
+
+void CNoteChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)extra;
+  const CStemChunk* chord = GetStem();
+  const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
+  if (!column || (item && (item->kind & CStemChunk::kAccidentalArea))) return;
+  const int32_t w = chord->GetHeadWidth();
+  const CBeamChunkData* beam = chord->GetBeam();
+  const int32_t code = beam && beam->GetChords().size() > 1 ? kDurationQuarter : chord->GetDurationCode();
+  const int32_t x = column->GetX() + w * GetHeadOffset() / 4;
+  painter.PushColor(ColorFlags(flags), GetVoice(), 0);
+  if (chord->IsGrace()) {
+    painter.DrawGraceNoteHeadAt(x, GetPosition(), false);
+  } else {
+    painter.DrawNoteHeadAt(x, code, GetPosition(), false, GetHeadShape());
+  }
+  if (GetAccidental() != 0) {
+    const int32_t accidentalX = column->GetX() + w * GetAccidentalOffset() / 4;
+    if (chord->IsGrace()) {
+      painter.DrawGraceAccidentalAt(accidentalX, GetPosition(), GetAccidental());
+    } else {
+      painter.DrawNoteAccidentalAt(accidentalX, GetPosition(), GetAccidental());
+    }
+  }
+  painter.PopColor(1);
+}
