@@ -105,8 +105,8 @@ uint32_t CAll8Chunk::GetToolId() const {
 
 bool CAll8Chunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
-  if (hitFlags & 1) return true;
-  if ((mode & 0x40) && (toolId == 0 || toolId == kToolAlta || toolId == kToolBassa)) return true;
-  if (mode & (0x100 | 0x400 | 0x100000)) return true;
-  return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
+  if (mode & 1) return true;
+  if ((hitFlags & 0x40) && (toolId == 0 || toolId == kToolAlta || toolId == kToolBassa)) return true;
+  if (hitFlags & (0x100 | 0x400 | 0x100000)) return true;
+  return (hitFlags & 0x10) && (hitFlags & 0x10000) && toolId == 0;
 }

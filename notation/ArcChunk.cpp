@@ -48,10 +48,10 @@ CSlurChunkData* CSlurChunk::GetData() const { return static_cast<CSlurChunkData*
 
 bool CSlurChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
-  if (hitFlags & 1) return true;
-  if ((mode & 0x40) && (toolId == kToolLegato || toolId == 0)) return true;
-  if (mode & (0x100 | 0x400 | 0x100000)) return true;
-  return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
+  if (mode & 1) return true;
+  if ((hitFlags & 0x40) && (toolId == kToolLegato || toolId == 0)) return true;
+  if (hitFlags & (0x100 | 0x400 | 0x100000)) return true;
+  return (hitFlags & 0x10) && (hitFlags & 0x10000) && toolId == 0;
 }
 
 void CSlurChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,

@@ -17,6 +17,8 @@ class CVerticalEventChunk;
 class CArpeggioChunk : public CChunk {
  public:
   static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kArpeggio; }
+  // The selection-filter test that the display item's hit test asks.
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   // No limit: every note of the column.
   static constexpr int32_t kNoUpperLimit = 0x7fffffff;
   static constexpr int32_t kNoLowerLimit = 0;

@@ -105,9 +105,9 @@ constexpr uint32_t kSforzandoTool = 16517;
 constexpr uint32_t kFirstTremoloTool = 16443;
 constexpr uint32_t kLastTremoloTool = 16446;
 
-// The byte an articulation tool sets; -1 for another tool and for the
-// fermata, which is not part of the record.
-int ByteOfTool(uint32_t tool) {
+}  // namespace
+
+int TArticulations::ByteOfTool(uint32_t tool) {
   for (const TSidedTool& entry : kSidedTools) {
     if (entry.tool == tool) return entry.byte;
   }
@@ -116,8 +116,6 @@ int ByteOfTool(uint32_t tool) {
   if (tool == kDownBowTool || tool == kUpBowTool) return TArticulations::kBowing;
   return -1;
 }
-
-}  // namespace
 
 bool TArticulations::HasMarksAbove() const {
   for (int i = 0; i < kSidedMarks; ++i) {

@@ -53,6 +53,9 @@ struct TArticulations {
   uint32_t GetToolBelow(int fermata) const;
   // Whether the chord has the mark an articulation tool sets, on any side.
   static bool IsArticulationTool(uint32_t tool);
+  // The byte of the record an articulation tool sets or clears; -1 for
+  // another tool and for the fermata, which is not part of the record.
+  static int ByteOfTool(uint32_t tool);
   bool HasToolMark(uint32_t tool, int fermata) const;
 
   std::array<int8_t, kSize> bytes{};

@@ -57,6 +57,8 @@ enum EBarlineSide : int {
 class CBarlineChunk : public CChunk {
  public:
   static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kBarline; }
+  // The selection-filter test that the display item's hit test asks.
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   static constexpr int32_t kDefaultRepeatCount = 2;
   static constexpr int kJumpKinds = 13;
 

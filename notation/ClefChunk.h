@@ -59,6 +59,11 @@ class CClefChunk : public CMeasureChunk {
   uint32_t GetToolId() const override { return GetCommandId(); }
   // Whether the clef takes part in a selection or a tool's action.
   bool MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const;
+  // The display item's hit test asks the filter.
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override {
+    (void)item;
+    return MatchesFilter(hitFlags, toolId, mode);
+  }
 
   void RegisterMeasure(CMeasure* measure, int role);
   void UnregisterMeasure(const CMeasure* measure, int role);

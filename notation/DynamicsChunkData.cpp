@@ -58,10 +58,10 @@ int32_t OptionOr(int option, int32_t fallback) {
 }
 
 bool HitsSegment(uint32_t hitFlags, uint32_t toolId, uint32_t mode, uint32_t toolA, uint32_t toolB) {
-  if (hitFlags & 1) return true;
-  if ((mode & 0x40) && (toolId == 0 || toolId == toolA || toolId == toolB)) return true;
-  if (mode & (0x100 | 0x400 | 0x100000)) return true;
-  return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
+  if (mode & 1) return true;
+  if ((hitFlags & 0x40) && (toolId == 0 || toolId == toolA || toolId == toolB)) return true;
+  if (hitFlags & (0x100 | 0x400 | 0x100000)) return true;
+  return (hitFlags & 0x10) && (hitFlags & 0x10000) && toolId == 0;
 }
 
 }  // namespace

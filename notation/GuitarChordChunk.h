@@ -13,6 +13,8 @@
 
 class CGuitarChordChunk : public CMeasureSimplePosChunk {
  public:
+  // The selection-filter test that the display item's hit test asks.
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   static constexpr uint32_t kTag = MakeTag("guch");
   static bool classof(const CScoreObject* object) { return object->GetTag() == kTag; }
   static constexpr int32_t kDefaultCode = 0x8800c00;

@@ -30,6 +30,8 @@ enum EJumpKind : int32_t {
 class CJumpChunk : public CChunk {
  public:
   static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kJump; }
+  // The selection-filter test that the display item's hit test asks.
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   static constexpr int32_t kDefaultPositionCode = 0x8800e00;
 
   CJumpChunk(uint32_t id, int32_t kind);

@@ -56,6 +56,11 @@ class CKeySignatureChunk : public CChunk {
   uint32_t GetCommandId() const { return KeyCommandId(GetKey()); }
   uint32_t GetToolId() const override { return GetCommandId(); }
   bool MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const;
+  // The display item's hit test asks the filter.
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override {
+    (void)item;
+    return MatchesFilter(hitFlags, toolId, mode);
+  }
 
   // One step "Change key signature" that records the key and visibility,
   // then deletes the key signature.

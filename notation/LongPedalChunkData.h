@@ -117,6 +117,11 @@ class CLongPedalChunk : public CLongChunk {
   int32_t GetCommandId() const;
   uint32_t GetToolId() const override { return static_cast<uint32_t>(GetCommandId()); }
   bool MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const;
+  // The display item's hit test asks the filter.
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override {
+    (void)item;
+    return MatchesFilter(hitFlags, toolId, mode);
+  }
   // The handles of the segment's steps.
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                           const TDisplayItem* selected) override;

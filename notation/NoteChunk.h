@@ -156,6 +156,9 @@ class CNoteChunk : public CNoteBaseChunk {
   uint32_t GetPaletteTool(uint32_t flags) const;
   uint32_t GetHeadShapeTool() const { return kFirstHeadShapeTool + static_cast<uint32_t>(m_headShape); }
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
+  // The head with its accidental, as its chord draws it: what a highlight of
+  // the head's own item shows. Nothing for the accidental's item.
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
 
   // The record.
   void PrepareReferences() override;

@@ -128,8 +128,8 @@ COssiaChunkData* COssiaChunk::GetData() const { return static_cast<COssiaChunkDa
 
 bool COssiaChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item, (void)toolId;
-  if (hitFlags & 1) return false;
-  return (mode & 0x100) != 0;
+  if (mode & 1) return false;
+  return (hitFlags & 0x100) != 0;
 }
 
 void COssiaChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,

@@ -151,3 +151,36 @@ CDurationChunk* InsertRestInColumn(CEditTransaction& transaction, CVerticalEvent
   (void)TryChange<COpStemIns>(transaction, column, voice, tags::kRest, code, id);
   return DynCast<CDurationChunk>(column->FindChildById(id));
 }
+
+void CRestChunk::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t space, std::vector<int32_t>& newItems) {
+  const CVerticalEventChunk* column = GetColumn();
+  const CMeasure* measure = GetMeasure();
+  if (!column || !measure) return;
+  const auto add = [&pool, &newItems, this](int32_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int32_t index = pool.Take();
+    TDisplayItem* item = pool.Get(index);
+    item->kind = kind;
+    item->Set(this, x1, y1, x2, y2, 0);
+    newItems.push_back(index);
+  };
+  if (measure->IsTablatureStaff()) {
+    // The note values over (voice 0) or under the lines.
+    const int32_t half = space * 9 / 16;
+    const int32_t bottom = (CNoteChunk::kOwnStaff | (measure->GetBottomLinePosition() & 0xffff)) * kSubSteps;
+    const int32_t top = bottom + (2 * measure->GetLineCount() - 2) * kSubSteps;
+    const bool above = GetVoice() == 0;
+    add(0, x - half, above ? bottom : bottom - 5 * kSubSteps, x + half, above ? top + 5 * kSubSteps : top);
+    return;
+  }
+  const int32_t w = measure->GetLayoutLineDistance() * 9 / 8;
+  const TRestShape& shape = RestShape(GetDurationCode());
+  int32_t left = x + w * GetHorizontalShift() / 4;
+  // A whole rest alone in its column hangs a head width to the left.
+  if (GetDurationCode() == kDurationWhole && column->CountVoices(false) == 1) left -= w;
+  const int32_t right = left + w * shape.width / 4;
+  add(0, left, GetBottomExtent(), right, GetTopExtent());
+  if (GetFermata() < 0) add(kFermataAboveArea, left, GetTopExtent() + 2 * kSubSteps, right, GetTopExtent() + 6 * kSubSteps);
+  if (GetFermata() > 0) {
+    add(kFermataBelowArea, left, GetBottomExtent() - 6 * kSubSteps, right, GetBottomExtent() - 2 * kSubSteps);
+  }
+}

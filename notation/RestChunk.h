@@ -59,6 +59,10 @@ class CRestChunk : public CDurationChunk {
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
+  // The rest's outline, and its fermata's area above (kind 0x200) or below
+  // (kind 0x400).
+  void BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t space, std::vector<int32_t>& newItems) override;
+
  private:
   int32_t m_position = kRestDefaultPosition;
 };

@@ -49,6 +49,11 @@ class CSimpleMeasureChunk : public CMeasureSimplePosChunk {
   uint32_t GetToolId() const override { return static_cast<uint32_t>(GetCommandId()); }
   // Whether the symbol takes part in a selection or a tool's action.
   virtual bool MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const;
+  // The display item's hit test asks the filter.
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override {
+    (void)item;
+    return MatchesFilter(hitFlags, toolId, mode);
+  }
 
   // Nothing when the symbol has no item in the current layout; otherwise
   // the kind's glyph or text in the symbol's colour.

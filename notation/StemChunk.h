@@ -42,6 +42,8 @@ class CStemChunk : public CDurationChunk {
   // Display areas of the marks above and below the notes.
   static constexpr int32_t kArticulationAreaAbove = 0x200;
   static constexpr int32_t kArticulationAreaBelow = 0x400;
+  // Display-item kind of a head's accidental.
+  static constexpr int32_t kAccidentalArea = 0x100;
   // Handle kind of the stem end.
   static constexpr int32_t kStemHandle = 5;
 
@@ -210,6 +212,10 @@ class CStemChunk : public CDurationChunk {
   // The stem with its flags, the marks, the heads with their accidentals,
   // the dots and the ledger lines.
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
+  // The items a click finds: the chord's outline, each head with its
+  // accidental area (kind kAccidentalArea), and the articulation areas above
+  // and below (kinds kArticulationAreaAbove and kArticulationAreaBelow).
+  void BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t space, std::vector<int32_t>& newItems) override;
 
   // Articulations.
   const TArticulations& GetArticulations() const { return m_articulations; }

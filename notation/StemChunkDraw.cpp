@@ -90,3 +90,82 @@ void CStemChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t
                           code <= 2 ? code : 0, bottom, top);
   painter.PopColor(1);
 }
+
+namespace {
+
+// Takes an item of the pool for the chunk and lists it; taking may move the
+// pool, so the item is set through its index.
+void AddChordItem(TDisplayItemPool& pool, CChunk* chunk, int32_t kind, int32_t x1, int32_t y1, int32_t x2,
+                  int32_t y2, std::vector<int32_t>& newItems) {
+  const int32_t index = pool.Take();
+  TDisplayItem* item = pool.Get(index);
+  item->kind = kind;
+  item->Set(chunk, x1, y1, x2, y2, 0);
+  newItems.push_back(index);
+}
+
+// A position with its staff bits, as the items' heights count: 256 to a step.
+int32_t SubSteps(int32_t position) { return static_cast<int32_t>((static_cast<uint32_t>(position) & 0xFFFFFFu) << 8); }
+
+}  // namespace
+
+void CStemChunk::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t space, std::vector<int32_t>& newItems) {
+  (void)space;
+  const CVerticalEventChunk* column = GetColumn();
+  if (!column || m_heads.empty()) return;
+  const int32_t w = GetHeadWidth();
+  // x is the column's x on the row; the chord's own values count from the
+  // measure.
+  const int32_t shift = x - column->GetX();
+  const int32_t stemX = shift + GetStemX(w);
+  const bool flagged = GetDurationCode() > kDurationQuarter && !GetBeam();
+  const int32_t left = stemX - (LeftColumnHasHeads() ? w : 0);
+  const int32_t right = stemX + (RightColumnHasHeads() || flagged ? w : 0);
+  AddChordItem(pool, this, 0, left, GetBottomExtent(false), right, GetTopExtent(false), newItems);
+  for (CNoteChunk* head : m_heads) {
+    const int32_t code = SubSteps(head->GetPosition());
+    const bool leftColumn = head->IsLeftColumn();
+    AddChordItem(pool, head, 0, leftColumn ? stemX - w : stemX, code - kStepUnits, leftColumn ? stemX : stemX + w,
+                 code + kStepUnits, newItems);
+    if (head->GetAccidental() == 0) continue;
+    const int32_t h = shift + column->GetX() + w * head->GetAccidentalOffset() / 4;
+    AddChordItem(pool, head, kAccidentalArea, h - w, code - 3 * kStepUnits, h, code + 3 * kStepUnits, newItems);
+  }
+  const TArticulations& marks = GetArticulations();
+  if (GetFermata() < 0 || marks.HasMarksAbove()) {
+    const int32_t top = GetTopExtent(false);
+    AddChordItem(pool, this, kArticulationAreaAbove, left, top + 2 * kStepUnits, right, top + 6 * kStepUnits,
+                 newItems);
+  }
+  if (GetFermata() > 0 || marks.HasMarksBelow()) {
+    const int32_t bottom = GetBottomExtent(false);
+    AddChordItem(pool, this, kArticulationAreaBelow, left, bottom - 5 * kStepUnits, right, bottom - kStepUnits,
+                 newItems);
+  }
+}
+
+void CNoteChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)extra;
+  const CStemChunk* chord = GetStem();
+  const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
+  if (!column || (item && (item->kind & CStemChunk::kAccidentalArea))) return;
+  const int32_t w = chord->GetHeadWidth();
+  const CBeamChunkData* beam = chord->GetBeam();
+  const int32_t code = beam && beam->GetChords().size() > 1 ? kDurationQuarter : chord->GetDurationCode();
+  const int32_t x = column->GetX() + w * GetHeadOffset() / 4;
+  painter.PushColor(ColorFlags(flags), GetVoice(), 0);
+  if (chord->IsGrace()) {
+    painter.DrawGraceNoteHeadAt(x, GetPosition(), false);
+  } else {
+    painter.DrawNoteHeadAt(x, code, GetPosition(), false, GetHeadShape());
+  }
+  if (GetAccidental() != 0) {
+    const int32_t accidentalX = column->GetX() + w * GetAccidentalOffset() / 4;
+    if (chord->IsGrace()) {
+      painter.DrawGraceAccidentalAt(accidentalX, GetPosition(), GetAccidental());
+    } else {
+      painter.DrawNoteAccidentalAt(accidentalX, GetPosition(), GetAccidental());
+    }
+  }
+  painter.PopColor(1);
+}

@@ -269,13 +269,13 @@ uint32_t CAccelerandoChunk::GetToolId() const {
 
 bool CAccelerandoChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
-  if (hitFlags & 1) return true;
-  if ((mode & 0x40) && (toolId == 0 || toolId == kToolAccelerando || toolId == kToolDeceleration ||
+  if (mode & 1) return true;
+  if ((hitFlags & 0x40) && (toolId == 0 || toolId == kToolAccelerando || toolId == kToolDeceleration ||
                         toolId == kToolRitenuto)) {
     return true;
   }
-  if (mode & (0x100 | 0x100000)) return true;
-  return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
+  if (hitFlags & (0x100 | 0x100000)) return true;
+  return (hitFlags & 0x10) && (hitFlags & 0x10000) && toolId == 0;
 }
 
 CAccelerandoChunkData* CAccelerandoChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,

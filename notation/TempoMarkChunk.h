@@ -14,6 +14,8 @@
 class CTempoMarkChunk : public CMeasureSimplePosChunk, public ITempoChange {
  public:
   static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kTempoMark; }
+  // The selection-filter test that the display item's hit test asks.
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   // The position code measure symbols take.
   static constexpr int32_t kDefaultCode = 0x8800c00;
   // The metronome flag arrived with this file version.

@@ -27,6 +27,8 @@ class CTempoSymbolChunk : public CSimpleMeasureChunk, public ITempoChange {
   // Spacing width in letter units: the word's, or the name's length.
   void UpdateWidth() override;
   int32_t GetCommandId() const override;
+  // Properties mode finds tempo words.
+  bool MatchesFamilyBit() const override { return true; }
   // The stored tempo; 0 stands for the score's default tempo.
   int32_t GetTempoValue() const { return m_tempo; }
   // The direct form the undo step applies; the tempo event follows.

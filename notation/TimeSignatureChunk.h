@@ -48,8 +48,14 @@ class CTimeSignatureChunk : public CChunk {
   void ChangeSignature(CEditTransaction& transaction, int32_t numerator, int32_t denominator, int32_t courtesy);
 
   uint32_t GetCommandId() const;
+  uint32_t GetToolId() const override { return GetCommandId(); }
   // Whether the signature takes part in a selection or a tool's action.
   bool MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const;
+  // The display item's hit test asks the filter.
+  bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override {
+    (void)item;
+    return MatchesFilter(hitFlags, toolId, mode);
+  }
 
   const std::vector<CSystem*>& GetColumns() const { return m_columns; }
   CSystem* GetFirstColumn() const { return m_columns.empty() ? nullptr : m_columns.front(); }

@@ -219,11 +219,11 @@ CTrillChunkData* CTrillChunk::GetData() const { return static_cast<CTrillChunkDa
 
 bool CTrillChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
-  if (hitFlags & 1) return true;
-  if ((mode & 0x10) && IsAccidentalTool(toolId)) return true;
-  if ((mode & 0x40) && (toolId == 0 || toolId == kTool || IsAccidentalTool(toolId))) return true;
-  if (mode & (0x100 | 0x400 | 0x100000)) return true;
-  return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
+  if (mode & 1) return true;
+  if ((hitFlags & 0x10) && IsAccidentalTool(toolId)) return true;
+  if ((hitFlags & 0x40) && (toolId == 0 || toolId == kTool || IsAccidentalTool(toolId))) return true;
+  if (hitFlags & (0x100 | 0x400 | 0x100000)) return true;
+  return (hitFlags & 0x10) && (hitFlags & 0x10000) && toolId == 0;
 }
 
 CTrillChunkData* CTrillChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,

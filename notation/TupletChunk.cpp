@@ -49,13 +49,13 @@ void CTupletChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTra
 
 bool CTupletChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
-  if (hitFlags & 1) return true;
-  if ((mode & 0x40) && (toolId == 0 || std::find(std::begin(kTupletTools), std::end(kTupletTools), toolId) !=
+  if (mode & 1) return true;
+  if ((hitFlags & 0x40) && (toolId == 0 || std::find(std::begin(kTupletTools), std::end(kTupletTools), toolId) !=
                                            std::end(kTupletTools))) {
     return true;
   }
-  if (mode & (0x100 | 0x400 | 0x100000)) return true;
-  return (mode & 0x10) && (mode & 0x10000) && toolId == 0;
+  if (hitFlags & (0x100 | 0x400 | 0x100000)) return true;
+  return (hitFlags & 0x10) && (hitFlags & 0x10000) && toolId == 0;
 }
 
 void CTupletChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,

@@ -7,7 +7,10 @@
 // ACTION: insert-bar-below, insert-bar-above, remove-line, remove-staff,
 // hide-staff-on-line, five-lines, tablature, percussion (the row's staff),
 // brace, grand-staff, no-brackets, select-all-erase, auto-beam, auto-space
-// (the last three over the whole part).
+// (the last three over the whole part); or a click with palette tools
+// (app/cli/ZidToolClick.h):
+//
+//   zidtool --edit IN OUT [--bar N] [--row N] [--tool ID]... [--step S] [--at P] CLICK
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "app/cli/StepTimer.h"
+#include "app/cli/ZidToolClick.h"
 #include "app/cli/ZidToolCommands.h"
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/ProgressTask.h"
@@ -52,10 +56,10 @@ class CEditCommandHost : public IScoreCommandHost, public IUserNotices {
   TStaffPropChoices staffChoices;
 };
 
-bool ParseEditNumber(const std::string& text, int32_t& value) {
+bool ParseEditNumber(const std::string& text, int32_t& value, long lowest = 0) {
   char* end = nullptr;
   const long parsed = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || parsed < 0 || parsed > 1000000) return false;
+  if (text.empty() || *end != '\0' || parsed < lowest || parsed > 1000000) return false;
   value = static_cast<int32_t>(parsed);
   return true;
 }
@@ -129,17 +133,26 @@ int EditScore(const std::vector<std::string>& args) {
   std::vector<std::string> plain;
   int32_t bar = 0;
   int32_t row = 0;
+  TClickRequest click;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--bar" || args[i] == "--row") {
       if (i + 1 >= args.size() || !ParseEditNumber(args[i + 1], args[i] == "--bar" ? bar : row)) return Usage();
+      ++i;
+    } else if (args[i] == "--tool" || args[i] == "--step" || args[i] == "--at") {
+      int32_t value = 0;
+      if (i + 1 >= args.size() || !ParseEditNumber(args[i + 1], value, args[i] == "--step" ? -1000 : 0)) return Usage();
+      if (args[i] == "--tool") click.tools.push_back(value);
+      if (args[i] == "--step") click.step = value;
+      if (args[i] == "--at") click.percent = value;
       ++i;
     } else {
       plain.push_back(args[i]);
     }
   }
   if (plain.size() != 3) return Usage();
+  const bool clicks = IsClickAction(plain[2]);
   const auto action = EditActions().find(plain[2]);
-  if (action == EditActions().end()) {
+  if (!clicks && action == EditActions().end()) {
     std::fprintf(stderr, "zidtool: unknown edit action %s\n", plain[2].c_str());
     return Usage();
   }
@@ -162,7 +175,10 @@ int EditScore(const std::vector<std::string>& args) {
     return kExitFailed;
   }
   CEditCommandHost host;
-  if (!action->second(controller, host)) {
+  click.action = plain[2];
+  click.bar = bar;
+  click.row = row;
+  if (clicks ? !RunClick(doc, click) : !action->second(controller, host)) {
     std::fprintf(stderr, "%s: %s changed nothing\n", plain[0].c_str(), plain[2].c_str());
     return kExitFailed;
   }

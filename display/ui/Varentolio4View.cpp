@@ -232,15 +232,15 @@ void CVarentolio4View::PlayHighlight(const void* data) {
   const auto* played = static_cast<const CPlayHighlight*>(data);
   CNoteBaseChunk* note = played ? played->scoreNote : nullptr;
   if (!note) return;
-  // A head is drawn with its chord, and the chord with its time column:
-  // the first of them with a drawn item shows.
+  // A head is drawn with its chord, and the chord with its time column,
+  // which repaints them with what lies under them: the column shows, or the
+  // first of chord and head that has a drawn item.
   const auto shown = [note]() -> CChunk* {
-    if (note->GetFirstDrawItem()) return note;
     CStemChunk* chord = note->GetStem();
-    if (!chord) return nullptr;
-    if (chord->GetFirstDrawItem()) return chord;
-    CVerticalEventChunk* column = chord->GetColumn();
-    return column && column->GetFirstDrawItem() ? column : nullptr;
+    CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
+    if (column && column->GetFirstDrawItem()) return column;
+    if (chord && chord->GetFirstDrawItem()) return chord;
+    return note->GetFirstDrawItem() ? note : nullptr;
   };
   if (!shown()) {
     if (CScore* score = GetScore()) score->ResetPageLines();
@@ -588,3 +588,5 @@ CPaletteState* CVarentolio4View::GetPalette() {
   // The tools are the program's: a document keeps only a copy of them.
   return GetDoc() ? &TheToolTable().Live() : nullptr;
 }
+
+CToolTable* CVarentolio4View::GetToolTable() { return GetDoc() ? &TheToolTable() : nullptr; }

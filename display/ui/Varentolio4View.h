@@ -136,6 +136,7 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   bool IsShiftDown() const override;
   const IPropertiesOwner* GetApplicationOptions() const override;
   CPaletteState* GetPalette() override;
+  CToolTable* GetToolTable() override;
 
   // How many times the score was drawn into the surface, whole or in part.
   int GetRenderCount() const { return m_renders; }

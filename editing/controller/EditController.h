@@ -17,7 +17,19 @@
 #include "platform/gfx/GfxTypes.h"
 #include "score/layout/ScoreEditController.h"
 
+class CBarlineChunk;
 class CBitmap;
+class CDynaChunkPropDlg;
+class CDurationChunk;
+class CMeasureChunk;
+class CNoteBaseChunk;
+class CNoteChunk;
+class CStemChunk;
+class CSystem;
+class CToolTable;
+class CVerticalEventChunk;
+class IEditHost;
+struct TPropertySetup;
 class CChunk;
 class CEditSelection;
 class CMeasure;
@@ -415,4 +427,184 @@ class CEditController : public CScoreEditController {
   // The automatic drum track; answers the dialog's result, so that the
   // window opens the pattern editor for Modify and New Pattern.
   int OnDrumPattern(CSelectAutoDrumPtrn& dialog);
+
+  // ---- clicks: inserting, deleting, properties and the click actions ----
+  // Labels of the click actions' undo steps.
+  static constexpr uint32_t kAddNoteHeadLabel = 44007;
+  static constexpr uint32_t kDeleteNoteHeadLabel = 44008;
+  static constexpr uint32_t kInsertNoteLabel = 44009;
+  static constexpr uint32_t kInsertNoteInColumnLabel = 44010;
+  static constexpr uint32_t kDeleteNoteLabel = 44011;
+  static constexpr uint32_t kInsertBarlineLabel = 44012;
+  static constexpr uint32_t kInsertRestLabel = 44013;
+  static constexpr uint32_t kInsertRestInColumnLabel = 44014;
+  static constexpr uint32_t kDeleteRestLabel = 44015;
+  static constexpr uint32_t kChangeArticulationLabel = 44041;
+  static constexpr uint32_t kDeleteArticulationLabel = 44042;
+  static constexpr uint32_t kInsertAccidentalLabel = 44046;
+  static constexpr uint32_t kDeleteBarlineLabel = 44049;
+  static constexpr uint32_t kChangeTimeSignatureLabel = 44068;
+  static constexpr uint32_t kChangeKeySignatureLabel = 44069;
+  static constexpr uint32_t kInsertClefLabel = 44070;
+  static constexpr uint32_t kInsertJumpLabel = 44083;
+  static constexpr uint32_t kChangeDotsLabel = 44085;
+  static constexpr uint32_t kInsertRepeatLastLabel = 44086;
+  static constexpr uint32_t kDeleteRepeatLastLabel = 44087;
+  static constexpr uint32_t kInsertMultiRestLabel = 44088;
+  static constexpr uint32_t kDeleteMultiRestLabel = 44089;
+  static constexpr uint32_t kNudgeLabel = 44090;
+  static constexpr uint32_t kFlipStemsLabel = 44092;
+  static constexpr uint32_t kPasteLabel = 44093;
+  static constexpr uint32_t kChangeVoiceLabel = 44095;
+  static constexpr uint32_t kInsertTempoMarkLabel = 44096;
+  static constexpr uint32_t kChangeBarlineLabel = 44117;
+  static constexpr uint32_t kInsertAltRepeatLabel = 44122;
+  static constexpr uint32_t kRemoveAltRepeatLabel = 44123;
+  static constexpr uint32_t kChangeNoteLabel = 44158;
+  static constexpr uint32_t kChangeRestLabel = 44159;
+  static constexpr uint32_t kDeleteFermataLabel = 44161;
+  static constexpr uint32_t kInsertFermataLabel = 44162;
+  static constexpr uint32_t kPropertiesLabel = 44164;
+  static constexpr uint32_t kInsertExpressionLabel = 44189;
+  static constexpr uint32_t kChangeExpressionLabel = 44190;
+  static constexpr uint32_t kInsertTremoloLabel = 44192;
+  static constexpr uint32_t kDeleteTremoloLabel = 44193;
+  static constexpr uint32_t kEditTempoLabel = 63503;
+  // A staff step below this keeps a new chord's stem as it is made.
+  static constexpr int32_t kStemFlipStep = 0x88005;
+
+  // The window's dialogs, questions, note preview and MIDI services; without
+  // one every dialog counts as cancelled.
+  void SetEditHost(IEditHost* host) { m_host = host; }
+  // The row under the point becomes the cursor's and the drawn item under it
+  // that accepts the mode and the chosen tool the touched one; whether the
+  // row changed.
+  bool HitTest(const TViewPoint& point, bool exact, bool ctrl);
+  // Insert mode's click: primary for the left button.
+  void InsertWithTool(const TViewPoint& point, bool primary);
+  // Delete mode's click.
+  void DeleteWithTool(const TViewPoint& point);
+  // Properties mode's click: true when a dialog opened or the click was
+  // taken.
+  bool OpenProperties(const TViewPoint& point);
+  // The click actions of the other modes.
+  void PickToolFromObject(const TViewPoint& point);
+  void ToggleHiddenAt(const TViewPoint& point);
+  void ApplyCurrentVoice(const TViewPoint& point);
+  void PasteAtObject(CScoreClipboard& clipboard, CChunk* chunk, bool replace);
+  void PasteAtX(CScoreClipboard& clipboard, const TViewPoint& point, bool replace);
+  // A press of the tempo controller at a fine staff step: inside the group
+  // the press opened.
+  void InsertTempoFromController(const TViewPoint& point, int32_t fineStep);
+  void PlaceProgramChange(const TViewPoint& point);
+  void UpdateStemDirectionHint(int32_t y);
+  void NudgeSelection(int32_t steps);
+
+  // ---- the operations of the clicks, each one undo step ----
+  bool InsertNoteAt(const TViewPoint& point, int32_t code, int32_t step, int32_t dots, bool primary, bool grace,
+                    bool hidden);
+  bool InsertNoteInColumn(CVerticalEventChunk* column, int32_t code, int32_t step, int32_t dots, bool primary,
+                          bool hidden);
+  void ChangeChord(CStemChunk* chord, int32_t code, int32_t step, int32_t dots, bool primary, bool hidden);
+  void AddNoteHead(CStemChunk* chord, int32_t step);
+  bool InsertRestAt(const TViewPoint& point, int32_t code, int32_t step, int32_t dots, bool hidden, bool primary);
+  bool AddRestToColumn(CVerticalEventChunk* column, int32_t code, int32_t step, int32_t dots, bool hidden,
+                       bool primary);
+  void ChangeRest(CDurationChunk* rest, int32_t code, int32_t dots, bool hidden);
+  void ChangeTabChordDuration(CDurationChunk* chord, int32_t code, int32_t dots);
+  void SetArticulation(CStemChunk* chord, int tool, int side);
+  void SetFermata(CDurationChunk* chunk, int side);
+  void ChangeDots(CDurationChunk* chunk, int32_t delta);
+  void SetAccidental(CNoteChunk* note, int32_t code);
+  void SetTremolo(CStemChunk* chord, int32_t strokes);
+  bool InsertTabNoteAt(const TViewPoint& point, int32_t code, int32_t step, int32_t dots, bool primary);
+  bool AddTabChordToColumn(CVerticalEventChunk* column, int32_t code, int32_t step, int32_t dots, bool primary);
+  void AddTabNote(CDurationChunk* chord, int32_t step);
+
+  void ChangeBarline(CBarlineChunk* barline, int32_t kind, bool lineEnd);
+  void InsertBarlineAt(const TViewPoint& point, int32_t kind);
+  void EditAltEndingStart(CBarlineChunk* barline);
+  void SetAltEndingEnd(CBarlineChunk* barline);
+  void InsertMeasureSymbol(int tool, const TViewPoint& point, int32_t fineStep, bool hidden, TDisplayItem* touched);
+  void InsertMetronomeMark(const TViewPoint& point, bool hidden);
+  void EditExpression(const TViewPoint& point, CMeasureChunk* expression);
+  void InsertClef(const TViewPoint& point, int tool, bool hidden, TDisplayItem* touched);
+  void InsertTimeSignature(const TViewPoint& point, int tool, int32_t numerator, int32_t denominator, bool hidden);
+  void InsertKeySignature(const TViewPoint& point, int tool, bool hidden);
+  void InsertJumpSymbol(CChunk* chunk, int tool, bool hidden);
+  void MakeRepeatOfLastMeasure(const TViewPoint& point);
+  void SetMultiMeasureRest(const TViewPoint& point, int32_t count);
+
+  void DeleteChord(CDurationChunk* chord);
+  void DeleteTabChord(CDurationChunk* chord);
+  void DeleteRest(CDurationChunk* rest);
+  void DeleteNoteHead(CNoteChunk* note);
+  void DeleteArticulation(CStemChunk* chord, int tool);
+  void DeleteTremolo(CStemChunk* chord);
+  void RemoveFermata(CDurationChunk* chunk);
+  void RemoveAltEndingStart(CBarlineChunk* barline);
+  void RemoveAltEndingEnd(CBarlineChunk* barline);
+  void DeleteBarline(TDisplayItem* item);
+  void RemoveRepeatOfLastMeasure(const TViewPoint& point, int32_t step);
+  void RemoveMultiMeasureRest(const TViewPoint& point, int32_t step);
+
+  // ---- the property dialogs by tag ----
+  void EditTempoLineProperties(CChunk* segment);
+  void EditArpeggioProperties(CChunk* arpeggio);
+  void EditBarlineProperties(TDisplayItem* item);
+  void EditCrescendoLineProperties(CChunk* segment);
+  void EditDynamicsSymbolProperties(CChunk* symbol);
+  void EditHairpinProperties(CChunk* segment);
+  void EditKeySignatureProperties(CChunk* key);
+  void EditNoteProperties(CChunk* chunk);
+  void EditSlurProperties(CChunk* segment);
+  void EditTempoMarkProperties(CChunk* mark);
+  void EditTempoWordProperties(CChunk* word);
+  void EditTimeSignatureProperties(CChunk* time);
+  void EditTrillProperties(CChunk* segment);
+  void EditTupletProperties(CChunk* segment);
+  void EditStaffProperties(CStaffRow* row);
+  void EditMultiRestProperties(CSystem* column);
+
+ private:
+  // The palette's tool table; null without one.
+  CToolTable* GetTools() const;
+  int GetChosenTool() const;
+  bool IsToolChosen(int tool) const;
+  int FindChosenTool(int first, int last) const;
+  // Chooses the tool as a press of its palette button does.
+  void ChooseTool(int tool);
+  bool IsOverviewState() const;
+  // The touched item when it exists, its chunk accepts the mode word
+  // (masked) and the chosen tool, and its chunk has the tag (any for 0).
+  TDisplayItem* AcceptingTouched(uint32_t tag, uint32_t mask = TEditMode::kExclusive) const;
+  // Layout x of a point.
+  int32_t LayoutX(const TViewPoint& point) const;
+  // The current row's staff step of y (tagged 0x80000), and its fine step
+  // (tagged 0x8000000).
+  int32_t RowStaffStep(int32_t y);
+  int32_t RowFineStep(int32_t y, bool neighbours);
+  // The current row's measure at the layout x and the offset in it.
+  CMeasure* MeasureAtX(int32_t x, int32_t& offset, bool neighbours);
+  // The position of an offset in the measure, 0 to 0x8000.
+  static int32_t OffsetToPosition(const CMeasure& measure, int32_t offset);
+  // Whether the step (tag bits off) lies on the measure's staff, a step
+  // beyond its outer lines included.
+  static bool IsStepOnStaff(const CMeasure& measure, int32_t step);
+  bool IsStepInRowRange(int32_t step, int32_t margin);
+  void RebuildPartAndResync();
+  // Automatic beaming of the measure and spacing of its bar column, as the
+  // mode word says.
+  void ApplyAutoLayout(CMeasure* measure, bool beaming);
+  void ApplyBeamTools(CStemChunk* chord);
+  void SoundHead(CNoteBaseChunk* head);
+  bool InsertWithBarlineTools(const TViewPoint& point);
+  bool InsertWithNoteTools(const TViewPoint& point, bool primary, bool hidden);
+  bool InsertWithRestAndAccessoryTools(const TViewPoint& point, bool primary, bool hidden);
+  bool InsertWithSymbolTools(const TViewPoint& point, bool primary, bool hidden);
+  bool DeleteTouched(const TViewPoint& point, int tool);
+  void DeleteBarlineMerge(TDisplayItem* item);
+  void SaveDynaDefaults(const TPropertySetup& setup, const CDynaChunkPropDlg& dialog, int32_t kind);
+
+  IEditHost* m_host = nullptr;
 };

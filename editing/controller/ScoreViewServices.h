@@ -10,6 +10,7 @@
 
 class CDeviceContext;
 class CPaletteState;
+class CToolTable;
 class IPropertiesOwner;
 
 class IScoreViewServices {
@@ -56,4 +57,12 @@ class IScoreViewServices {
   virtual const IPropertiesOwner* GetApplicationOptions() const = 0;
   // The palette's tools, values and mode word; null without a palette.
   virtual CPaletteState* GetPalette() = 0;
+  // The palette's tool table, whose live state GetPalette gives; null when
+  // the view has none.
+  virtual CToolTable* GetToolTable() { return nullptr; }
+  // A tool command, as a press of the tool's palette button: the palette
+  // shows it and its check toggles.
+  virtual void SelectTool(int toolId);
+  // The palette shows the mode word again.
+  virtual void RefreshPalette() {}
 };

@@ -255,6 +255,9 @@ void CStaffRow::DrawSymbolItems(IScorePainter& painter, const CScoreEditControll
     if (clip && !item->MeetsRect(clip->left, clip->top, clip->right, clip->bottom)) continue;
     CChunk* chunk = item->chunk;
     if (chunk->GetTag() == tags::kTempoMark && !static_cast<CTempoMarkChunk*>(chunk)->IsMetronome()) continue;
+    // Chords, rests and heads have items to be found by a click; their time
+    // column draws them.
+    if (chunk->GetTag() == tags::kStem || chunk->GetTag() == tags::kRest || chunk->GetTag() == tags::kNote) continue;
     const TDisplayItem copy = *item;
     painter.SetCurrentX(rowStart + GetItemOrigin(copy));
     chunk->Draw(painter, &copy, SymbolFlags(*chunk, base), 1);

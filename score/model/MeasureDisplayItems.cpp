@@ -86,6 +86,7 @@ void CMeasure::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t spac
     if (!Shown(chunk)) continue;
     made.clear();
     chunk->CreateDisplayItems(pool, x, space, made);
+    std::vector<int32_t> columnCopies;
     for (int32_t index : made) {
       TDisplayItem* item = pool.Get(index);
       if (item) SetItemOrigin(*item, x);
@@ -100,8 +101,10 @@ void CMeasure::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t spac
       const int32_t symbol = pool.Take();
       SetItemOrigin(*pool.Get(symbol), x);
       pool.Get(symbol)->Set(chunk, copy.left, copy.top, copy.right, copy.bottom, copy.value);
-      symbols.push_back(symbol);
+      columnCopies.push_back(symbol);
     }
+    // A click finds the column's chords, rests and heads before the column.
+    symbols.insert(symbols.end(), columnCopies.begin(), columnCopies.end());
   }
   if (!atLineEnd || !m_system) return;
   const int32_t right = x + m_system->GetLayoutWidth();

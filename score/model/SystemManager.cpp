@@ -293,6 +293,11 @@ void CSystemManager::RelinkAllKeySignaturesAndClefs() {
   }
 }
 
+void CSystemManager::RelinkStaves() {
+  RelinkAllKeySignaturesAndClefs();
+  FixAllSpanLinks();
+}
+
 void CSystemManager::UpdateAllMidiSystems() {
   for (const auto& system : m_systems) {
     if (system) system->PushMetreFlagToTwin();

@@ -178,6 +178,9 @@ class CSystemManager {
   void UpdateAllColumnTimes();
   // Every staff links its key signatures, then its clefs, along its measures.
   void RelinkAllKeySignaturesAndClefs();
+  // After bar columns split or merged: the key signatures, clefs and
+  // dynamics along every staff and the links of every span.
+  void RelinkStaves();
 
   // Commands for the whole part, passed to every staff.
   void UpdateAllPedalMarks();

@@ -60,9 +60,9 @@ TEST(Ossia, ARangeOverOneMeasureHasOneSegmentFromItsStartToTheEndMarker) {
   EXPECT_EQ(item->bottom, 0x8800400 + 256);
   EXPECT_EQ(item->chunk, segment);
   // Hit by the symbol filter only, never when the item asks for itself.
-  EXPECT_TRUE(segment->HitTest(*item, 0, 0, 0x100));
-  EXPECT_FALSE(segment->HitTest(*item, 0, 0, 0x40));
-  EXPECT_FALSE(segment->HitTest(*item, 1, 0, 0x100));
+  EXPECT_TRUE(segment->HitTest(*item, 0x100, 0, 0));
+  EXPECT_FALSE(segment->HitTest(*item, 0x40, 0, 0));
+  EXPECT_FALSE(segment->HitTest(*item, 0x100, 0, 1));
 }
 
 TEST(Ossia, EndsOnTheBarlinesAndInnerSegmentsCoverWholeColumns) {

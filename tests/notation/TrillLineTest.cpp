@@ -193,11 +193,11 @@ TEST(TrillLine, SegmentsAreHitByTheTrillAndAccidentalTools) {
   CTrillChunk segment(2, &trill);
   const TDisplayItem item{};
   EXPECT_EQ(segment.GetToolId(), 16440u);
-  EXPECT_TRUE(segment.HitTest(item, 0, 16418, 0x10));
-  EXPECT_FALSE(segment.HitTest(item, 0, 16440, 0x10));
-  EXPECT_TRUE(segment.HitTest(item, 0, 16440, 0x40));
-  EXPECT_FALSE(segment.HitTest(item, 0, 16546, 0x40));
-  EXPECT_TRUE(segment.HitTest(item, 1, 0, 0));
+  EXPECT_TRUE(segment.HitTest(item, 0x10, 16418, 0));
+  EXPECT_FALSE(segment.HitTest(item, 0x10, 16440, 0));
+  EXPECT_TRUE(segment.HitTest(item, 0x40, 16440, 0));
+  EXPECT_FALSE(segment.HitTest(item, 0x40, 16546, 0));
+  EXPECT_TRUE(segment.HitTest(item, 0, 0, 1));
 }
 
 TEST(TrillLine, ThePartGivesEveryTrillOneSpeedAndTheStaffSnapsThem) {

@@ -1,6 +1,7 @@
 #pragma once
 // A score view for controller tests: records timers, clipboard texts,
-// scrolling and updates, and gives a white surface, options and a palette.
+// scrolling, updates and the tools it was told to select, and gives a white
+// surface, options and a tool table with its palette state.
 
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "app/document/PaletteState.h"
 #include "app/document/PaletteTools.h"
+#include "app/document/ToolTable.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/controller/ScoreViewServices.h"
 #include "platform/gfx/DeviceContext.h"
@@ -40,6 +42,12 @@ struct TestViewServices : IScoreViewServices {
   bool IsShiftDown() const override { return shift; }
   const IPropertiesOwner* GetApplicationOptions() const override { return &options; }
   CPaletteState* GetPalette() override { return &palette; }
+  CToolTable* GetToolTable() override { return &tools; }
+  void SelectTool(int toolId) override {
+    selectedTools.push_back(toolId);
+    IScoreViewServices::SelectTool(toolId);
+  }
+  void RefreshPalette() override { ++paletteRefreshes; }
 
   void SetOption(int id, int value) { (void)options.SetPropInt(id, value); }
   bool HasTimer(int id, int milliseconds) const {
@@ -56,7 +64,11 @@ struct TestViewServices : IScoreViewServices {
   TGfxRect client{0, 0, 600, 300};
   TGfxPoint limit{2000, 4000};
   IPropertiesOwner options;
-  CPaletteState palette;
+  // The palette is the tool table's live state, as the program's view has it.
+  CToolTable tools;
+  CPaletteState& palette = tools.Live();
+  std::vector<int> selectedTools;
+  int paletteRefreshes = 0;
   int arrangement = 1;
   int invalidations = 0;
   int updates = 0;

@@ -1,0 +1,184 @@
+// zidtool --edit's clicks: a press of the pointer with palette tools chosen,
+// at a place of a bar column on the current row, as the score view makes
+// it. The view is a headless one: the program's tool table, a drawing
+// surface that lays the rows out, and dialogs that answer OK with what they
+// show.
+//
+//   zidtool --edit IN OUT [--bar N] [--row N] [--tool ID]... [--step S] [--at P] CLICK
+//
+// CLICK: click-insert (left button), click-insert-right, click-delete,
+// click-hidden (insert mode with hidden symbols), click-properties. --step
+// is the staff step from the middle line (up is positive), --at the place
+// across the bar in per cent (50 unless given).
+
+#include "app/cli/ZidToolClick.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document/PaletteState.h"
+#include "app/document/ToolTable.h"
+#include "app/document/Varentolio4Doc.h"
+#include "app/settings/PropertiesOwner.h"
+#include "editing/controller/EditController.h"
+#include "editing/controller/EditHost.h"
+#include "editing/controller/EditModes.h"
+#include "editing/controller/ScoreCommandHost.h"
+#include "editing/controller/ScoreViewServices.h"
+#include "editing/undo/UndoHistory.h"
+#include "platform/gfx/DeviceContext.h"
+#include "score/layout/StaffRow.h"
+#include "score/model/Score.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
+
+namespace zidtool {
+namespace {
+
+constexpr int32_t kMiddleLine = 0x88004;
+// The rows are laid out at this zoom, fine enough for a step.
+constexpr double kClickZoom = 400;
+
+class CHeadlessView : public IScoreViewServices {
+ public:
+  CHeadlessView() {
+    m_options.CreatePropertySet(false);
+    for (int id : {65, 70, 160, 1539}) m_options.DeclareInt(id, false, 0);
+  }
+  void SetTimer(int, int) override {}
+  void KillTimer(int) override {}
+  CDeviceContext* GetDeviceContext() override { return &m_surface; }
+  void Invalidate() override {}
+  void SetClipboardText(const std::string&) override {}
+  TGfxPoint GetScrollPosition() const override { return {}; }
+  TGfxRect GetClientRect() const override { return {0, 0, m_surface.GetWidth(), m_surface.GetHeight()}; }
+  TGfxPoint GetScrollLimit() const override { return {}; }
+  void ScrollTo(TGfxPoint) override {}
+  void UpdateNow() override {}
+  void UpdateAllViews() override {}
+  double GetDpi() const override { return 96.0; }
+  int GetPageArrangement() const override { return 1; }
+  bool IsOverview() const override { return false; }
+  bool IsSecondaryPane() const override { return false; }
+  bool IsPlaying() const override { return false; }
+  bool IsPrinting() const override { return false; }
+  bool IsCapsLockOn() const override { return false; }
+  bool IsShiftDown() const override { return false; }
+  const IPropertiesOwner* GetApplicationOptions() const override { return &m_options; }
+  CPaletteState* GetPalette() override { return &m_tools.Live(); }
+  CToolTable* GetToolTable() override { return &m_tools; }
+
+ private:
+  IPropertiesOwner m_options;
+  CToolTable m_tools;
+  CDeviceContext m_surface{64, 64};
+};
+
+// Every dialog is answered with OK and the values it shows; the program
+// change finds nothing.
+class CAcceptingHost : public IEditHost {
+ public:
+  bool DoModal(CTempoDlg&) override { return true; }
+  bool DoModal(CExpressionDlg& d) override { return !d.text.empty(); }
+  bool DoModal(CAltEndRepDlg& d) override {
+    if (d.endings == 0) d.endings = 1;
+    return true;
+  }
+  bool DoModal(CDynaChunkPropDlg&) override { return true; }
+  bool DoModal(CArpeggioPropDlg&) override { return true; }
+  bool DoModal(CTrillPropDlg&) override { return true; }
+  bool DoModal(CKeySignaturePropertiesDlg&) override { return true; }
+  bool DoModal(CTimeSignaturePropertiesDlg&) override { return true; }
+  bool DoModal(CTupletPropertiesDlg&) override { return true; }
+  bool DoModal(CBarlinePropertiesDlg&) override { return true; }
+  bool DoModal(CStemPropDlg&) override { return true; }
+  bool DoModal(CPalCustomRestDlg&) override { return true; }
+  bool AskOkCancel(int32_t) override { return true; }
+  IScoreCommandHost* GetCommandHost() override { return nullptr; }
+  void PlayNotePreview(int32_t, int32_t, CMidiInstrument*, bool) override {}
+  CMidiTrackEvent* FindOrInsertProgramChange(CMidi&, CMidiTrack&, int32_t, CEditTransaction*& opened, int32_t,
+                                             bool& created) override {
+    opened = nullptr;
+    created = false;
+    return nullptr;
+  }
+  void OpenMidiEventEditor(CMidiTrackEvent*) override {}
+};
+
+uint32_t ModeOfClick(const std::string& click) {
+  if (click == "click-delete") return TEditMode::kDelete;
+  if (click == "click-properties") return TEditMode::kProperties;
+  if (click == "click-hidden") return TEditMode::kInsert | TEditMode::kHiddenSymbols;
+  return TEditMode::kInsert;
+}
+
+}  // namespace
+
+bool IsClickAction(const std::string& action) {
+  return action == "click-insert" || action == "click-insert-right" || action == "click-delete" ||
+         action == "click-hidden" || action == "click-properties";
+}
+
+bool RunClick(CVarentolio4Doc& doc, const TClickRequest& request) {
+  CScore& score = *doc.GetScore();
+  CEditTransaction& transaction = doc.GetTransaction();
+  CHeadlessView view;
+  CAcceptingHost host;
+  CToolTable& tools = *view.GetToolTable();
+  for (int tool : request.tools) {
+    if (!tools.Toggle(tool)) {
+      std::fprintf(stderr, "zidtool: %d is no palette tool\n", tool);
+      return false;
+    }
+  }
+  (void)tools.ModifyFlags(~0u, ModeOfClick(request.action));
+  CEditController controller(&score, transaction, &view);
+  controller.SetEditHost(&host);
+  controller.SetZoom(kClickZoom);
+  controller.SetCursor(0, 0, 0);
+  controller.GoTo(TGotoValues::kBarColumn, request.bar);
+  controller.SetCursor(controller.GetPageIndex(), controller.GetLineIndex(), request.row);
+  // The rows learn their places from a drawing of every page.
+  controller.Draw(view.GetDeviceContext(), {-(1 << 24), -(1 << 24), 1 << 24, 1 << 24});
+  CStaffRow* row = controller.GetCurrentRow();
+  if (!row) return false;
+  int32_t x = 0;
+  CMeasure* measure = nullptr;
+  for (CMeasure* each : row->GetMeasures()) {
+    if (each->GetSystem() && each->GetSystem()->GetIndex() == request.bar) {
+      measure = each;
+      break;
+    }
+    x += each->GetSystem() ? each->GetSystem()->GetLayoutWidth() : 0;
+  }
+  if (!measure) {
+    std::fprintf(stderr, "zidtool: bar %d is not on the row\n", request.bar);
+    return false;
+  }
+  x += static_cast<int32_t>(int64_t{measure->GetSystem()->GetLayoutWidth()} * request.percent / 100);
+  CScorePainter& painter = controller.GetPainter();
+  painter.SetCurrentObject(row);
+  const TViewPoint point = controller.MakePoint(TruncToInt((row->GetStartX() + x) * painter.GetZoom() / 100 + 0.5),
+                                                painter.FinePositionToY((kMiddleLine + request.step) << 8));
+  (void)controller.HitTest(point, false, false);
+  const size_t before = doc.GetUndoHistory().GetUndoCount();
+  if (request.action == "click-delete") {
+    controller.DeleteWithTool(point);
+  } else if (request.action == "click-properties") {
+    (void)controller.OpenProperties(point);  // a click that opens nothing is taken too
+  } else if (request.action == "click-hidden") {
+    controller.ToggleHiddenAt(point);
+  } else {
+    controller.InsertWithTool(point, request.action != "click-insert-right");
+  }
+  // A click that changed nothing leaves no step; one that did says which.
+  if (doc.GetUndoHistory().GetUndoCount() <= before) return false;
+  std::vector<std::string> labels;
+  doc.GetUndoHistory().FillList(labels, kUndoCommandId);
+  if (!labels.empty()) std::printf("%s: %s\n", request.action.c_str(), labels.front().c_str());
+  return true;
+}
+
+}  // namespace zidtool

@@ -1,0 +1,27 @@
+// zidtool --edit's clicks with palette tools on a bar of the current row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CVarentolio4Doc;
+
+namespace zidtool {
+
+struct TClickRequest {
+  std::string action;
+  int32_t bar = 0;
+  int32_t row = 0;
+  std::vector<int> tools;
+  // Staff steps above the middle line.
+  int32_t step = 0;
+  // Per cent of the bar's width from its left edge.
+  int32_t percent = 50;
+};
+
+bool IsClickAction(const std::string& action);
+// The click as the score view makes it; false when it changed nothing.
+bool RunClick(CVarentolio4Doc& doc, const TClickRequest& request);
+
+}  // namespace zidtool
