@@ -2,6 +2,7 @@
 // extension, a score file is read on a progress job, and every score gets
 // its MIDI twin.
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
 
 #include <algorithm>
