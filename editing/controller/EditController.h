@@ -538,6 +538,7 @@ class CEditController : public CScoreEditController {
   void DeleteChord(CDurationChunk* chord);
   void DeleteTabChord(CDurationChunk* chord);
   void DeleteRest(CDurationChunk* rest);
+  void DeleteDurationChunk(CDurationChunk* chunk, uint32_t label, bool tablature);
   void DeleteNoteHead(CNoteChunk* note);
   void DeleteArticulation(CStemChunk* chord, int tool);
   void DeleteTremolo(CStemChunk* chord);

@@ -186,36 +186,22 @@ bool CEditController::DeleteTouched(const TViewPoint& point, int tool) {
 
 // ---- duration chunks ----
 
-void CEditController::DeleteChord(CDurationChunk* chord) {
-  CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
-  CMeasure* measure = chord ? chord->GetMeasure() : nullptr;
-  if (!column || !measure) return;
-  CEditLevel level(m_transaction, kDeleteNoteLabel);
-  (void)chord->Delete(m_transaction, 0);
-  DeleteColumnIfEmpty(m_transaction, column);
-  measure->ReorderVoices(m_transaction, false, false);
-  ApplyAutoLayout(measure, true);
-}
+void CEditController::DeleteChord(CDurationChunk* chord) { DeleteDurationChunk(chord, kDeleteNoteLabel, false); }
 
-void CEditController::DeleteTabChord(CDurationChunk* chord) {
-  CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
-  CMeasure* measure = chord ? chord->GetMeasure() : nullptr;
-  if (!column || !measure) return;
-  CEditLevel level(m_transaction, kDeleteNoteLabel);
-  (void)chord->Delete(m_transaction, 0);
-  DeleteColumnIfEmpty(m_transaction, column);
-  ApplyAutoLayout(measure, false);
-}
+void CEditController::DeleteTabChord(CDurationChunk* chord) { DeleteDurationChunk(chord, kDeleteNoteLabel, true); }
 
-void CEditController::DeleteRest(CDurationChunk* rest) {
-  CVerticalEventChunk* column = rest ? rest->GetColumn() : nullptr;
-  CMeasure* measure = rest ? rest->GetMeasure() : nullptr;
+void CEditController::DeleteRest(CDurationChunk* rest) { DeleteDurationChunk(rest, kDeleteRestLabel, false); }
+
+// A tablature bar keeps its voices as they stand and is not beamed again.
+void CEditController::DeleteDurationChunk(CDurationChunk* chunk, uint32_t label, bool tablature) {
+  CVerticalEventChunk* column = chunk ? chunk->GetColumn() : nullptr;
+  CMeasure* measure = chunk ? chunk->GetMeasure() : nullptr;
   if (!column || !measure) return;
-  CEditLevel level(m_transaction, kDeleteRestLabel);
-  (void)rest->Delete(m_transaction, 0);
+  CEditLevel level(m_transaction, label);
+  (void)chunk->Delete(m_transaction, 0);
   DeleteColumnIfEmpty(m_transaction, column);
-  measure->ReorderVoices(m_transaction, false, false);
-  ApplyAutoLayout(measure, true);
+  if (!tablature) measure->ReorderVoices(m_transaction, false, false);
+  ApplyAutoLayout(measure, !tablature);
 }
 
 void CEditController::DeleteNoteHead(CNoteChunk* note) {
