@@ -1,5 +1,7 @@
 #include "notation/DynaSymbolChunk.h"
 
+#include "notation/DynamicsLevels.h"
+
 #include <algorithm>
 
 #include "app/settings/AppSettings.h"
@@ -40,6 +42,8 @@ int32_t LevelVolume(int32_t level) {
 }
 
 }  // namespace
+
+int32_t DeclaredDynamicsVolume(int32_t level) { return Level(level).volume; }
 
 CDynaSymbolChunk::CDynaSymbolChunk(uint32_t id, int32_t kind)
     : CSimpleMeasureChunk(id, tags::kDynamics, std::clamp(kind, 0, kHighestLevel)), m_volume(LevelVolume(GetValue())) {

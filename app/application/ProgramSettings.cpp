@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/application/Varentolio4App.h"
+#include "notation/DynamicsLevels.h"
 #include "platform/keyboard/KeyCodes.h"
 #include "platform/paths/Paths.h"
 #include "platform/strings/StringTable.h"
@@ -72,7 +73,6 @@ constexpr TSetting kPlaybackDefaults[] = {
 
 // MIDI volume of the dynamics levels 0 to 15.
 constexpr int32_t kFirstDynamicsVolume = 1031;
-constexpr int32_t kDynamicsVolumes[16] = {0, 0, 0, 45, 55, 65, 75, 85, 95, 105, 115, 110, 110, 35, 125, 80};
 
 constexpr int32_t kFirstDurationDefault = 1053;
 // "a tempo" stands for the score's default tempo unless set.
@@ -117,7 +117,7 @@ void CVarentolio4App::DeclareSettings() {
   DeclareString(147, R, "", false);
   DeclareAll(*this, kDialogDefaults);
   for (int32_t level = 0; level < 16; ++level) {
-    DeclareInt(kFirstDynamicsVolume + level, R, kDynamicsVolumes[level]);
+    DeclareInt(kFirstDynamicsVolume + level, R, DeclaredDynamicsVolume(level));
   }
   DeclareAll(*this, kEditingDefaults);
   for (int32_t k = 0; k < 8; ++k) DeclareInt(kFirstDurationDefault + k, R, 30 * (k + 1));

@@ -6,6 +6,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/controller/EditHost.h"
+#include "notation/DynamicsLevels.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr TPropertySetup kSetups[] = {
 };
 
 // Kinds 0 to 15; any other kind has 85.
-constexpr int32_t kDynamicsVolumes[] = {0, 0, 0, 45, 55, 65, 75, 85, 95, 105, 115, 110, 110, 35, 125, 80};
+constexpr int32_t kDynamicsLevels = 16;
 constexpr int32_t kOtherDynamicsVolume = 85;
 constexpr int32_t kFirstDynamicsSetting = 1031;
 
@@ -68,12 +69,11 @@ void LoadPropertySetup(const TPropertySetup& setup, CDynaChunkPropDlg& dialog) {
 }
 
 int32_t GetDynamicsDefaultVolume(int32_t kind) {
-  return kind >= 0 && kind < static_cast<int32_t>(std::size(kDynamicsVolumes)) ? kDynamicsVolumes[kind]
-                                                                               : kOtherDynamicsVolume;
+  return kind >= 0 && kind < kDynamicsLevels ? DeclaredDynamicsVolume(kind) : kOtherDynamicsVolume;
 }
 
 int32_t GetDynamicsVolumeSetting(int32_t kind) {
-  return kind >= 0 && kind < static_cast<int32_t>(std::size(kDynamicsVolumes)) ? kFirstDynamicsSetting + kind : 0;
+  return kind >= 0 && kind < kDynamicsLevels ? kFirstDynamicsSetting + kind : 0;
 }
 
 int32_t GetTempoWordSetting(int32_t kind) {
