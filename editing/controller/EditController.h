@@ -587,6 +587,7 @@ class CEditController : public CScoreEditController {
   int32_t RowFineStep(int32_t y, bool neighbours);
   // The current row's measure at the layout x and the offset in it.
   CMeasure* MeasureAtX(int32_t x, int32_t& offset, bool neighbours);
+  CVerticalEventChunk* NewColumnAtX(int32_t x);
   // The position of an offset in the measure, 0 to 0x8000.
   static int32_t OffsetToPosition(const CMeasure& measure, int32_t offset);
   // Whether the step (tag bits off) lies on the measure's staff, a step

@@ -163,22 +163,29 @@ bool CEditController::InsertWithRestAndAccessoryTools(const TViewPoint& point, b
 
 // ---- notes ----
 
-bool CEditController::InsertNoteAt(const TViewPoint& point, int32_t code, int32_t step, int32_t dots, bool primary,
-                                   bool grace, bool hidden) {
-  CStaffRow* row = GetCurrentRow();
-  if (!row) return false;
-  CEditLevel level(m_transaction, kInsertNoteLabel);
-  const int32_t headOffset = row->GetStaffSpace() * 9 / (grace ? 16 : 8);
+// A note or rest placed in a bar makes the bar visible and ends its
+// repeat-last mark and its line's multi-measure rest; the new column stands
+// at the place clicked, never before the bar's first position.
+CVerticalEventChunk* CEditController::NewColumnAtX(int32_t x) {
   int32_t offset = 0;
-  CMeasure* measure = MeasureAtX(LayoutX(point) - headOffset, offset, false);
-  if (!measure) return false;
+  CMeasure* measure = MeasureAtX(x, offset, false);
+  if (!measure) return nullptr;
   const int32_t position = std::max(1, OffsetToPosition(*measure, offset));
   if (!measure->IsVisible()) measure->SetVisible(m_transaction, true);
   if (measure->IsRepeatLast()) measure->MakeRepeatLast(m_transaction, false);
   if (measure->GetSystem() && measure->GetSystem()->GetMultiRestCount() > 0) measure->ClearMultiRest(m_transaction);
   const uint32_t id = m_transaction.NewObjectId();
   m_transaction.Perform(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
-  auto* column = DynCast<CVerticalEventChunk>(measure->FindChunkById(id));
+  return DynCast<CVerticalEventChunk>(measure->FindChunkById(id));
+}
+
+bool CEditController::InsertNoteAt(const TViewPoint& point, int32_t code, int32_t step, int32_t dots, bool primary,
+                                   bool grace, bool hidden) {
+  CStaffRow* row = GetCurrentRow();
+  if (!row) return false;
+  CEditLevel level(m_transaction, kInsertNoteLabel);
+  const int32_t headOffset = row->GetStaffSpace() * 9 / (grace ? 16 : 8);
+  CVerticalEventChunk* column = NewColumnAtX(LayoutX(point) - headOffset);
   if (!column) return false;
   column->SetGrace(m_transaction, grace);
   return InsertNoteInColumn(column, code, step, dots, primary, hidden);
@@ -286,16 +293,7 @@ void CEditController::AddNoteHead(CStemChunk* chord, int32_t step) {
 bool CEditController::InsertRestAt(const TViewPoint& point, int32_t code, int32_t step, int32_t dots, bool hidden,
                                    bool primary) {
   CEditLevel level(m_transaction, kInsertRestLabel);
-  int32_t offset = 0;
-  CMeasure* measure = MeasureAtX(LayoutX(point), offset, false);
-  if (!measure) return false;
-  const int32_t position = std::max(1, OffsetToPosition(*measure, offset));
-  if (!measure->IsVisible()) measure->SetVisible(m_transaction, true);
-  if (measure->IsRepeatLast()) measure->MakeRepeatLast(m_transaction, false);
-  if (measure->GetSystem() && measure->GetSystem()->GetMultiRestCount() > 0) measure->ClearMultiRest(m_transaction);
-  const uint32_t id = m_transaction.NewObjectId();
-  m_transaction.Perform(std::make_unique<COpMeasureChunkIns>(measure, tags::kVertical, position, id));
-  auto* column = DynCast<CVerticalEventChunk>(measure->FindChunkById(id));
+  CVerticalEventChunk* column = NewColumnAtX(LayoutX(point));
   return column && AddRestToColumn(column, code, step, dots, hidden, primary);
 }
 
