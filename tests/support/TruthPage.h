@@ -227,7 +227,9 @@ class CTruthPage {
     m_painter.SetOriginFromRow();
   }
 
-  void DrawStave(CDeviceContext& dc, int i, int32_t L) {
+  // Row i's stave across the page with a treble clef at its start; answers
+  // where the symbols after the clef begin.
+  int32_t BeginStave(CDeviceContext& dc, int i, int32_t L) {
     m_rowIndex = i;
     Row(i);
     const int32_t width = kPageWidth - 2 * kMargin;
@@ -239,7 +241,13 @@ class CTruthPage {
     const int32_t kRow = CScorePainter::kCurrentRow;
     int32_t x = L / 2;
     Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
-    x += 4 * L;
+    return x + 4 * L;
+  }
+
+  void DrawStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = BeginStave(dc, i, L);
     const int numerator = 2 + Random(3);
     m_secondCode = 4;
     Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x,
@@ -300,18 +308,9 @@ class CTruthPage {
   }
 
   void DrawMarks(CDeviceContext& dc, int i, int32_t L) {
-    m_rowIndex = i;
-    Row(i);
     const int32_t width = kPageWidth - 2 * kMargin;
-    m_painter.DrawMeasureStaff(5, 0x8000 | CScorePainter::kCurrentRow, 0, width, false, false, false, false);
-    const TPainterRow* row = m_painter.GetCurrentRow();
-    const int offset = Device(kPageOffset);
-    m_staves.push_back(
-        {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
     const int32_t kRow = CScorePainter::kCurrentRow;
-    int32_t x = L / 2;
-    Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
-    x += 4 * L;
+    int32_t x = BeginStave(dc, i, L);
     static constexpr int kNumerators[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 10, 11, 13, 15};
     static constexpr int kDenominators[] = {1, 2, 4, 8, 16, 32};
     while (x < width - 6 * L) {
@@ -373,18 +372,9 @@ class CTruthPage {
   }
 
   void DrawSigns(CDeviceContext& dc, int i, int32_t L) {
-    m_rowIndex = i;
-    Row(i);
     const int32_t width = kPageWidth - 2 * kMargin;
-    m_painter.DrawMeasureStaff(5, 0x8000 | CScorePainter::kCurrentRow, 0, width, false, false, false, false);
-    const TPainterRow* row = m_painter.GetCurrentRow();
-    const int offset = Device(kPageOffset);
-    m_staves.push_back(
-        {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
     const int32_t kRow = CScorePainter::kCurrentRow;
-    int32_t x = L / 2;
-    Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
-    x += 4 * L;
+    int32_t x = BeginStave(dc, i, L);
     while (x < width - 8 * L) {
       const int choice = Random(6);
       if (choice == 0) {
@@ -428,18 +418,9 @@ class CTruthPage {
   }
 
   void DrawGlyphs(CDeviceContext& dc, int i, int32_t L) {
-    m_rowIndex = i;
-    Row(i);
     const int32_t width = kPageWidth - 2 * kMargin;
-    m_painter.DrawMeasureStaff(5, 0x8000 | CScorePainter::kCurrentRow, 0, width, false, false, false, false);
-    const TPainterRow* row = m_painter.GetCurrentRow();
-    const int offset = Device(kPageOffset);
-    m_staves.push_back(
-        {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
     const int32_t kRow = CScorePainter::kCurrentRow;
-    int32_t x = L / 2;
-    Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
-    x += 4 * L;
+    int32_t x = BeginStave(dc, i, L);
     while (x < width - 8 * L) {
       const int choice = Random(5);
       if (choice < 2) {
