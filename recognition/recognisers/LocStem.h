@@ -1,0 +1,167 @@
+#pragma once
+// One stem of a stave with its note heads (at most 16; a chord is one stem
+// with several heads). The same record serves a group of heads without a
+// stem (whole notes) and a grace note. Beside the heads it keeps what is
+// found around the stem: the beams at both ends, dots, accidentals,
+// articulation marks and flags, and the head candidates of the head search.
+// A plain record, held by value in the stave's stem table.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "recognition/pipeline/RleRect.h"
+#include "recognition/pipeline/WinRect.h"
+#include "recognition/recognisers/BeamLine.h"
+#include "recognition/recognisers/LocNote.h"
+
+class CLocPage;
+class CStaveParams;
+struct TStepRowTable;
+
+// The beams met at one end of a stem.
+struct TLocStemEnd {
+  // Beam lines stacked on each side of the stem, 0 to 4.
+  int leftBeams = 0;
+  int rightBeams = 0;
+  // The row where the beams meet the stem.
+  int endY = 0;
+  // The far edge of each side's stack.
+  int leftFarY = 0;
+  int rightFarY = 0;
+  // Of one line: positive at the top end, negative at the bottom end, so the
+  // stack grows into the stem.
+  int thickness = 0;
+  double slope = 0;
+};
+
+// A place beside the stem where the head search tries a head.
+struct TLocHeadTry {
+  RECT rect;
+  // 0 left of the stem, 1 right of it.
+  int side = 0;
+  int step = 0;
+};
+
+class CLocStem {
+ public:
+  static constexpr int kMaxNotes = 16;
+  static constexpr int kMaxTries = 56;
+  static constexpr int kArticulations = 16;
+
+  // Without bind the heads and end segments are not bound to the page and
+  // the record is not reset.
+  explicit CLocStem(CLocPage* aPage = nullptr, bool bind = true);
+  // Copies keep their ordered heads inside themselves.
+  CLocStem(const CLocStem& other);
+  CLocStem& operator=(const CLocStem& other);
+
+  void BindPage(CLocPage* aPage);
+  // Empty: no heads, tries, beams or marks. The filled candidates stay.
+  void Reset();
+
+  // Head slot n (0 to 15), in use or not; CLocExc_BadNumNote otherwise.
+  CLocNote* GetNote(int n);
+  const CLocNote* GetNote(int n) const;
+  // The head search takes the next slot before it tests a head and gives it
+  // back when the head is rejected; it never fills the last slot.
+  CLocNote& TakeEmptyNote();
+  void GiveBackNote();
+  // A copy of the head into the next slot (15 at most held); side counts and
+  // order are left to the caller.
+  void AppendNote(const CLocNote& head, bool update);
+  // A head found without a stem; the group's box grows over it.
+  void AddNote(int aStep, const RECT& r);
+  // Head n taken out, the later heads moved down; with dropPointer its entry
+  // leaves the ordered list too.
+  void RemoveNote(int n, bool dropPointer);
+  void RemoveNotesByFill(bool removeHollow);
+  // The heads on one side (0 left, 1 right) dropped, after a chord was split.
+  void DropSideGroup(int side);
+  bool HasNoteAtStep(int aStep) const;
+
+  // Side counts recounted and the heads ordered from the highest step; on
+  // equal steps a head right of the stem comes first.
+  void OrderNotes();
+  void UpdateHeadRects();
+  void UpdateBounds(bool withHeads);
+  void SetArticulationRect(int n, const TRleRect& r);
+
+  // The finder's heads (rectangle, side and step read) appended while room
+  // is left.
+  void ImportFilledCandidates(std::span<const CLocNote> found);
+  // Candidates covering more than 599 per mille of the smaller of themselves
+  // and a head in use are dropped.
+  void PruneFilledCandidates();
+  void RemoveFilledCandidate(int n);
+  // The step and centre row of each hollow try whose step is new to it.
+  void CollectCandidateSteps(TStepRowTable& table) const;
+
+  // The beam line of end 0 (top) or 1 (bottom); the checked form throws
+  // CLocExc_NotRecognizedBeam when that line is not valid.
+  TLocBeamLine* GetEndSegment(int end);
+  TLocBeamLine* GetCheckedEndSegment(int end);
+  void ClearEndBeams(int end);
+  void EvalEndSegment(int end, CStaveParams* params);
+
+  // Both ends traced for beams; mode 1 also weighs the localisers' second
+  // beam search.
+  void RefineEnds(CStaveParams* params, int mode);
+  // The head tries and filled-head candidates laid out once before the head
+  // search.
+  void PrepareCandidates(CStaveParams* params);
+  // The head search outside beam mode; returns the heads held.
+  int FindHeadsFull(CStaveParams* params);
+  // Both points inside one of the stem's fermata rectangles grown by half
+  // their size on each side.
+  bool IsInFermataZone(const POINT& p1, const POINT& p2) const;
+
+  // 1 when the stem holds accepted heads.
+  int done = 0;
+  // 1 on a stem copied into a neighbouring stave and on its original.
+  int shared = 0;
+  RECT stemRect;
+  // Stem, heads, accidentals, dots, the first articulation mark and flags.
+  RECT bounds;
+  // 0: heads at the lower end, stem up; 1: heads at the upper end, stem down.
+  int direction = 0;
+  CLocPage* page = nullptr;
+  std::array<TLocStemEnd, 2> endInfo{};
+  std::array<TLocBeamLine, 2> endSegment;
+  std::array<TLocHeadTry, kMaxTries> hollowTries{};
+  int hollowTryCount = 0;
+  std::array<TLocHeadTry, kMaxTries> filledCandidates{};
+  int filledCandidateCount = 0;
+  std::array<CLocNote, kMaxNotes> notes;
+  // Into notes, in the order OrderNotes made; null behind the last.
+  std::array<CLocNote*, kMaxNotes> orderedNotes{};
+  int noteCount = 0;
+  RECT headsRect;
+  RECT headsAndAccidentalsRect;
+  int hasFilledHead = 1;
+  // 1 for a head group without a stem.
+  int stemless = 0;
+  int leftCount = 0;
+  int rightCount = 0;
+  // Head rows beside the stem found by the hollow tries, and their span.
+  int rowCount = 0;
+  RECT rowSpan;
+  // The most common dot count of the heads, and the dots' right edge.
+  int chordDots = 0;
+  int dotsRight = 0;
+  // Entry n for articulation bit n.
+  std::array<RECT, kArticulations> articulationRects{};
+  unsigned int articulations = 0;
+  int flagCount = 0;
+  RECT flagsRect;
+  // 1 once handed to the score.
+  int emitted = 0;
+  // Heads sought from the beam and stem passes: filled ones only, no
+  // accidentals or dots.
+  uint8_t beamMode = 0;
+
+ private:
+  void CopyFrom(const CLocStem& other);
+  // Slot n reset after the heads behind it moved down over it.
+  void CloseSlot(int n);
+};
