@@ -180,6 +180,20 @@ TEST(BeamLineFit, TheRefinedSlopeFollowsTheEdgeAndTheTraceIsCutWhereItLeavesIt) 
   EXPECT_EQ(n, 25);
 }
 
+TEST(BeamLineFit, WindowsThatBendAwayThreeTimesInARowEndTheTrace) {
+  TBeamPage stave(6);
+  // Flat up to sample 13, then three rows down a column.
+  std::vector<int16_t> ys(30);
+  for (int k = 0; k < 30; ++k) ys[k] = static_cast<int16_t>(k < 14 ? 100 : 100 + 3 * (k - 13));
+  TLocBeamLine line = TracedLine(0, 100, 30, 100, 6);
+  int n = 30;
+  line.RefineSlope(0, 1, n, ys.data(), &stave.params);
+  // Windows 2-6 to 10-14 agree (the last one bends by 0.6); 12-16, 14-18 and
+  // 16-20 do not, so the trace ends at 16 + 3 and nothing beyond fits.
+  EXPECT_NEAR(line.slope, 0.6 / 5, 1e-9);
+  EXPECT_EQ(n, 19);
+}
+
 TEST(BeamLineJoining, FragmentsOfOneBeamMergeOnlyAcrossBlack) {
   for (const bool blackGap : {true, false}) {
     TBeamPage stave;
