@@ -49,9 +49,10 @@ class CLocStem {
   static constexpr int kMaxTries = 56;
   static constexpr int kArticulations = 16;
 
+  CLocStem() : CLocStem(nullptr) {}
   // Without bind the heads and end segments are not bound to the page and
   // the record is not reset.
-  explicit CLocStem(CLocPage* aPage = nullptr, bool bind = true);
+  explicit CLocStem(CLocPage* aPage, bool bind = true);
   // Copies keep their ordered heads inside themselves.
   CLocStem(const CLocStem& other);
   CLocStem& operator=(const CLocStem& other);
