@@ -38,6 +38,38 @@ std::vector<int> OrderedSteps(const CLocStem& stem) {
   return steps;
 }
 
+TEST(LocNoteRecord, AHeadCarriesItsAccidentalAndDotsUntilCleared) {
+  const CLocNote grace(nullptr, 10, 20, 30, 32, 133, 0x1FF, 0);
+  EXPECT_EQ(grace.rect, (RECT{10, 20, 30, 32}));
+  EXPECT_EQ(grace.step, 133);
+  EXPECT_EQ(grace.accidentalKind, 255);
+  EXPECT_EQ(grace.valid, 0);
+
+  CLocNote head;
+  head.SetAccidental(32, TRleRect{1, 2, 3, 4}, 7);
+  head.SetDots(2, RECT{40, 20, 50, 26});
+  CLocNote copy;
+  copy.accidentalParam = 5;
+  copy.CopyAccidental(head);
+  EXPECT_EQ(copy.accidentalKind, 32);
+  EXPECT_EQ(copy.accidentalRect, (RECT{1, 2, 3, 4}));
+  EXPECT_EQ(copy.accidentalParam, 5);  // the parameter stays its own
+  copy.CopyAccidental(CLocNote());     // none to copy
+  EXPECT_EQ(copy.accidentalKind, 32);
+
+  head.score = 0.8;
+  head.InitFound(128, RECT{0, 0, 9, 7});
+  EXPECT_EQ(head.valid, 1);
+  EXPECT_EQ(head.accidentalKind, -1);
+  EXPECT_EQ(head.accidentalRect, RECT{});
+  EXPECT_EQ(head.dotCount, 0);
+  EXPECT_DOUBLE_EQ(head.score, 0.0);
+  head.SetAccidental(8, TRleRect{1, 2, 3, 4}, 7);
+  head.ClearAccidental();
+  EXPECT_EQ(head.accidentalKind, -1);
+  EXPECT_EQ(head.accidentalParam, 0);
+}
+
 TEST(LocStemSlots, HeadSlotsAreReachableUpToFifteenAndNoFurther) {
   CLocStem stem = StemOf({StemHead(130, true), StemHead(132, true), StemHead(134, true)});
   EXPECT_EQ(stem.GetNote(15), &stem.notes[15]);
