@@ -300,6 +300,31 @@ TEST(PropertyClicks, AHeadShapeGoesToTheStaffsLikeNotesAndToTheSelectedChords) {
   ExpectOneStep(s, before, "Properties");
 }
 
+TEST(PropertyClicks, AHoveredRestOpensTheNoteDialogAsARest) {
+  SampleClicks s;
+  CVerticalEventChunk* column = SampleClicks::FirstColumn(s.Measure(s.r.piano, 0, 2));
+  ASSERT_NE(column, nullptr);
+  CDurationChunk* rest = column->GetVoiceChunk(0);
+  ASSERT_NE(rest, nullptr);
+  ASSERT_EQ(rest->GetTag(), tags::kRest);
+  s.Tools({}, kProperties);
+  const TViewPoint point = s.Touch(SampleClicks::ItemOf(rest, -1));
+  ASSERT_NE(s.c->GetTouchedItem(), nullptr);
+  ASSERT_EQ(s.c->GetTouchedItem()->chunk, rest);
+  s.host.answerStem = [](CStemPropDlg& dialog) {
+    dialog.durationIndex = 3;
+    dialog.dots = 0;
+  };
+  const ScoreState before = s.State();
+  EXPECT_TRUE(s.c->OpenProperties(point));
+  ASSERT_TRUE(s.host.shownStem.has_value());
+  EXPECT_TRUE(s.host.shownStem->isRest);
+  EXPECT_FALSE(s.host.shownStem->selectionEnabled);
+  EXPECT_EQ(rest->GetDurationCode(), 4);
+  EXPECT_EQ(rest->GetDots(), 0);
+  ExpectOneStep(s, before, "Properties");
+}
+
 TEST(PropertyClicks, CancelChangesNothing) {
   SampleClicks s;
   SettingsScope settings{{1051, 1}, {1052, 2}};
