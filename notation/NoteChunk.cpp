@@ -243,6 +243,8 @@ bool CNoteChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t t
   (void)item, (void)mode;
   constexpr uint32_t kHitAdd = 0x10;
   constexpr uint32_t kHitRemove = 0x40;
+  // Properties mode opens the note's dialog.
+  constexpr uint32_t kHitProperties = 0x100000;
   constexpr uint32_t kToolTie = 16414;
   constexpr uint32_t kToolGlissando = 16557;
   constexpr uint32_t kToolArpeggio = 16556;
@@ -262,7 +264,7 @@ bool CNoteChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t t
     if (toolId == kToolTie) return m_tieOut != nullptr;
     if (toolId == kToolGlissando) return m_glissandoOut != nullptr;
   }
-  return false;
+  return (hitFlags & kHitProperties) != 0;
 }
 
 // ---- the record ----

@@ -88,7 +88,7 @@ bool CRestChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t t
     if (dotsTool) return GetDots() > 0;
     return toolId == kFermataTool && GetFermata() != 0;
   }
-  return false;
+  return (hitFlags & kHitProperties) != 0;
 }
 
 void CRestChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,

@@ -18,6 +18,8 @@ class CRestChunk : public CDurationChunk {
   static constexpr int32_t kPositionHandle = 6;
   static constexpr uint32_t kHitTools = 0x10;
   static constexpr uint32_t kHitRemoval = 0x40;
+  // Properties mode: a click opens the rest's dialog.
+  static constexpr uint32_t kHitProperties = 0x100000;
 
   CRestChunk(uint32_t id, int32_t durationCode, int32_t dots) : CDurationChunk(tags::kRest, id, durationCode, dots) {}
 
@@ -40,7 +42,8 @@ class CRestChunk : public CDurationChunk {
   bool IsOnStaffBelow() const;
   bool IsOnOwnStaff() const;
   // Which tools apply to the rest: with kHitTools the tools that change it,
-  // with kHitRemoval those that take something off it.
+  // with kHitRemoval those that take something off it; properties mode
+  // takes it always.
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   // The palette tool of the rest, or of its fermata for a click on one.
   uint32_t GetPaletteTool(int32_t flags) const;

@@ -9,11 +9,20 @@
 // CLICK: click-insert (left button), click-insert-right, click-delete,
 // click-hidden (insert mode with hidden symbols), click-properties. --step
 // is the staff step from the middle line (up is positive), --at the place
-// across the bar in per cent (50 unless given).
+// across the bar in per cent (50 unless given). --answer NAME=VALUE changes
+// what a dialog answers: value (a value dialog's first value), bpm, key
+// (0 seven flats to 14 seven sharps), numerator, denominator, head (the
+// note's head shape), head-like (1: the staff's notes like it too), split
+// (1: the line splits at the barline), hidden (1: the symbol hides),
+// following (1: the tuplets after it too), count (a multi-measure rest).
 
 #include "app/cli/ZidToolClick.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,25 +85,71 @@ class CHeadlessView : public IScoreViewServices {
   CDeviceContext m_surface{64, 64};
 };
 
-// Every dialog is answered with OK and the values it shows; the program
-// change finds nothing.
+const char* const kAnswerNames[] = {"value", "bpm",   "key",    "numerator", "denominator", "head",
+                                    "head-like", "split", "hidden", "following", "count"};
+
+// Every dialog is answered with OK and the values it shows, changed by the
+// answers given; the program change finds nothing.
 class CAcceptingHost : public IEditHost {
  public:
-  bool DoModal(CTempoDlg&) override { return true; }
+  explicit CAcceptingHost(const std::vector<std::string>& answers) {
+    for (const std::string& answer : answers) {
+      const size_t equals = answer.find('=');
+      const long value = std::strtol(answer.c_str() + equals + 1, nullptr, 10);
+      m_answers[answer.substr(0, equals)] = static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+    }
+  }
+  bool DoModal(CTempoDlg& d) override {
+    Take("bpm", d.beatsPerMinute);
+    return true;
+  }
   bool DoModal(CExpressionDlg& d) override { return !d.text.empty(); }
   bool DoModal(CAltEndRepDlg& d) override {
     if (d.endings == 0) d.endings = 1;
     return true;
   }
-  bool DoModal(CDynaChunkPropDlg&) override { return true; }
-  bool DoModal(CArpeggioPropDlg&) override { return true; }
-  bool DoModal(CTrillPropDlg&) override { return true; }
-  bool DoModal(CKeySignaturePropertiesDlg&) override { return true; }
-  bool DoModal(CTimeSignaturePropertiesDlg&) override { return true; }
-  bool DoModal(CTupletPropertiesDlg&) override { return true; }
-  bool DoModal(CBarlinePropertiesDlg&) override { return true; }
-  bool DoModal(CStemPropDlg&) override { return true; }
-  bool DoModal(CPalCustomRestDlg&) override { return true; }
+  bool DoModal(CDynaChunkPropDlg& d) override {
+    Take("value", d.values[0]);
+    return true;
+  }
+  bool DoModal(CArpeggioPropDlg& d) override {
+    Take("value", d.value);
+    return true;
+  }
+  bool DoModal(CTrillPropDlg& d) override {
+    Take("value", d.value);
+    return true;
+  }
+  bool DoModal(CKeySignaturePropertiesDlg& d) override {
+    Take("key", d.position);
+    TakeHidden(d.visible);
+    return true;
+  }
+  bool DoModal(CTimeSignaturePropertiesDlg& d) override {
+    Take("numerator", d.numerator);
+    Take("denominator", d.denominator);
+    TakeHidden(d.visible);
+    return true;
+  }
+  bool DoModal(CTupletPropertiesDlg& d) override {
+    TakeHidden(d.visible);
+    if (Flag("following")) d.scope = CTupletPropertiesDlg::kFollowingTuplets;
+    return true;
+  }
+  bool DoModal(CBarlinePropertiesDlg& d) override {
+    TakeHidden(d.visible);
+    if (Flag("split")) d.splitSystems = true;
+    return true;
+  }
+  bool DoModal(CStemPropDlg& d) override {
+    Take("head", d.headShape);
+    if (Flag("head-like")) d.headShapeForStaff = true;
+    return true;
+  }
+  bool DoModal(CPalCustomRestDlg& d) override {
+    Take("count", d.count);
+    return true;
+  }
   bool AskOkCancel(int32_t) override { return true; }
   IScoreCommandHost* GetCommandHost() override { return nullptr; }
   void PlayNotePreview(int32_t, int32_t, CMidiInstrument*, bool) override {}
@@ -105,6 +160,20 @@ class CAcceptingHost : public IEditHost {
     return nullptr;
   }
   void OpenMidiEventEditor(CMidiTrackEvent*) override {}
+
+ private:
+  void Take(const char* name, int32_t& value) const {
+    if (const auto found = m_answers.find(name); found != m_answers.end()) value = found->second;
+  }
+  bool Flag(const char* name) const {
+    const auto found = m_answers.find(name);
+    return found != m_answers.end() && found->second != 0;
+  }
+  void TakeHidden(bool& visible) const {
+    if (m_answers.count("hidden") != 0) visible = !Flag("hidden");
+  }
+
+  std::map<std::string, int32_t> m_answers;
 };
 
 uint32_t ModeOfClick(const std::string& click) {
@@ -116,6 +185,18 @@ uint32_t ModeOfClick(const std::string& click) {
 
 }  // namespace
 
+bool IsClickAnswer(const std::string& answer) {
+  const size_t equals = answer.find('=');
+  if (equals == std::string::npos || equals + 1 >= answer.size()) return false;
+  char* end = nullptr;
+  (void)std::strtol(answer.c_str() + equals + 1, &end, 10);
+  if (!end || *end != '\0') return false;
+  for (const char* name : kAnswerNames) {
+    if (answer.compare(0, equals, name) == 0 && std::string(name).size() == equals) return true;
+  }
+  return false;
+}
+
 bool IsClickAction(const std::string& action) {
   return action == "click-insert" || action == "click-insert-right" || action == "click-delete" ||
          action == "click-hidden" || action == "click-properties";
@@ -125,7 +206,7 @@ bool RunClick(CVarentolio4Doc& doc, const TClickRequest& request) {
   CScore& score = *doc.GetScore();
   CEditTransaction& transaction = doc.GetTransaction();
   CHeadlessView view;
-  CAcceptingHost host;
+  CAcceptingHost host(request.answers);
   CToolTable& tools = *view.GetToolTable();
   for (int tool : request.tools) {
     if (!tools.Toggle(tool)) {

@@ -18,7 +18,12 @@ struct TClickRequest {
   int32_t step = 0;
   // Per cent of the bar's width from its left edge.
   int32_t percent = 50;
+  // What the dialogs answer besides the values they show: NAME=VALUE.
+  std::vector<std::string> answers;
 };
+
+// Whether the text is an answer that a click's dialog knows.
+bool IsClickAnswer(const std::string& answer);
 
 bool IsClickAction(const std::string& action);
 // The click as the score view makes it; false when it changed nothing.

@@ -10,7 +10,7 @@
 // (the last three over the whole part); or a click with palette tools
 // (app/cli/ZidToolClick.h):
 //
-//   zidtool --edit IN OUT [--bar N] [--row N] [--tool ID]... [--step S] [--at P] CLICK
+//   zidtool --edit IN OUT [--bar N] [--row N] [--tool ID]... [--step S] [--at P] [--answer NAME=V]... CLICK
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +138,9 @@ int EditScore(const std::vector<std::string>& args) {
     if (args[i] == "--bar" || args[i] == "--row") {
       if (i + 1 >= args.size() || !ParseEditNumber(args[i + 1], args[i] == "--bar" ? bar : row)) return Usage();
       ++i;
+    } else if (args[i] == "--answer") {
+      if (i + 1 >= args.size() || !IsClickAnswer(args[i + 1])) return Usage();
+      click.answers.push_back(args[++i]);
     } else if (args[i] == "--tool" || args[i] == "--step" || args[i] == "--at") {
       int32_t value = 0;
       if (i + 1 >= args.size() || !ParseEditNumber(args[i + 1], value, args[i] == "--step" ? -1000 : 0)) return Usage();

@@ -408,7 +408,7 @@ class CEditController : public CScoreEditController {
   // index, or at the position of the measure. One step "Paste"; the paste
   // replace mode writes over what is there.
   void PasteAtBarline(CScoreClipboard& clipboard, CSystemManager& grid, int32_t columnIndex);
-  void PasteIntoMeasure(CScoreClipboard& clipboard, CMeasure& measure, int32_t position);
+  void PasteIntoMeasure(CScoreClipboard& clipboard, CMeasure& measure, int32_t position, bool tidyPart = false);
 
   // ---- document commands ----
   static constexpr uint32_t kChangeHeaderLabel = 44103;
@@ -595,6 +595,9 @@ class CEditController : public CScoreEditController {
   static bool IsStepOnStaff(const CMeasure& measure, int32_t step);
   bool IsStepInRowRange(int32_t step, int32_t margin);
   void RebuildPartAndResync();
+  // The part of the current line carries the tempo in force into each bar
+  // column again and the line's rows draw their controllers anew.
+  void RefreshLineControllers();
   // Automatic beaming of the measure and spacing of its bar column, as the
   // mode word says.
   void ApplyAutoLayout(CMeasure* measure, bool beaming);

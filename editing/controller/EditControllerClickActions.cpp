@@ -198,7 +198,7 @@ void CEditController::PasteAtObject(CScoreClipboard& clipboard, CChunk* chunk, b
     const int32_t index = after ? grid->IndexOfSystem(after) : before ? grid->IndexOfSystem(before) + 1 : -1;
     if (index >= 0) PasteAtBarline(clipboard, *grid, index);
   } else if (auto* column = DynCast<CVerticalEventChunk>(chunk); column && column->GetMeasure()) {
-    PasteIntoMeasure(clipboard, *column->GetMeasure(), column->GetPosition());
+    PasteIntoMeasure(clipboard, *column->GetMeasure(), column->GetPosition(), true);
   }
   RebuildPartAndResync();
 }
@@ -228,6 +228,7 @@ void CEditController::InsertTempoFromController(const TViewPoint& point, int32_t
   if (!mark) return;
   m_transaction.Perform(std::make_unique<COpTempoMarkData>(mark, TTempoMarkData{4, 0, c / 33 + 30, false}));
   mark->SetVisibility(m_transaction, true);
+  RefreshLineControllers();
 }
 
 void CEditController::PlaceProgramChange(const TViewPoint& point) {

@@ -20,6 +20,7 @@
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/System.h"
+#include "score/model/SystemManager.h"
 
 namespace {
 
@@ -111,6 +112,17 @@ bool CEditController::IsStepInRowRange(int32_t step, int32_t margin) {
 void CEditController::RebuildPartAndResync() {
   if (CPart* part = GetCurrentPart()) part->RebuildPages();
   (void)RefreshCursor();  // an empty score leaves the cursor empty
+}
+
+void CEditController::RefreshLineControllers() {
+  CPageLine* line = GetCurrentLine();
+  CSystem* first = line ? line->GetFirstSystem() : nullptr;
+  CPart* part = first ? first->GetPart() : nullptr;
+  if (!part || !part->GetGrid()) return;
+  part->GetGrid()->PropagateTempo();
+  for (int32_t i = 0; i < line->GetRowCount(); ++i) {
+    if (CStaffRow* row = line->GetRow(i)) row->ClearTempoPoints();  // built again when next drawn
+  }
 }
 
 void CEditController::SoundHead(CNoteBaseChunk* head) {

@@ -77,12 +77,17 @@ void CEditController::PasteAtBarline(CScoreClipboard& clipboard, CSystemManager&
   if (m_view) m_view->Invalidate();
 }
 
-void CEditController::PasteIntoMeasure(CScoreClipboard& clipboard, CMeasure& measure, int32_t position) {
+void CEditController::PasteIntoMeasure(CScoreClipboard& clipboard, CMeasure& measure, int32_t position,
+                                       bool tidyPart) {
   if (clipboard.IsEmpty()) return;
   const int replace = (GetModeWord() & TEditMode::kPasteReplace) != 0 ? 1 : 0;
   {
     CEditLevel level(m_transaction, CScoreClipboard::kPasteLabel);
     clipboard.PasteAtPosition(measure, position, m_transaction, replace);
+    // A paste onto a time column may leave columns and spans of the part
+    // emptied by what it wrote over.
+    CPart* part = measure.GetSystem() ? measure.GetSystem()->GetPart() : nullptr;
+    if (tidyPart && part && part->GetGrid()) part->GetGrid()->RemoveEmptyContent(m_transaction);
   }
   if (m_score) (void)m_score->RebuildPages(nullptr);  // the layout counter is read on the next entry
   if (m_view) m_view->Invalidate();

@@ -335,6 +335,9 @@ void CEditController::InsertTimeSignature(const TViewPoint& point, int tool, int
       time->ChangeSignature(m_transaction, numerator, denominator, 1);
       if (time->IsHidden() != hidden) m_transaction.Perform(std::make_unique<COpHideTimeSignature>(time, hidden));
     }
+    // The piece's opening metre may call for another default tempo (cut
+    // time is counted in halves).
+    if (m_score && !column->GetPrevSystem()) m_score->DefaultTempoFromTimeSignature(m_transaction);
   }
   if (CPart* part = GetCurrentPart(); part && part->GetGrid()) part->GetGrid()->UpdateAllColumnTimes();
   RebuildPartAndResync();

@@ -36,6 +36,7 @@
 #include "notation/TupletChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/DisplayItem.h"
+#include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -139,6 +140,7 @@ bool CEditController::OpenProperties(const TViewPoint& point) {
       EditMultiRestProperties(column);
     }
   }
+  RefreshLineControllers();
   return false;
 }
 
@@ -406,8 +408,12 @@ void CEditController::EditTupletProperties(CChunk* segment) {
     const std::string text = dialog.singleNumber ? std::to_string(first)
                                                  : std::to_string(first) + ":" + std::to_string(second);
     tuplet->ChangeNumbers(m_transaction, first, second, text);
-    if (dialog.applyToAll && m_score) m_score->SetTupletNumbers(m_transaction, first, second, text);
     if (tuplet->IsHidden() == dialog.visible) tuplet->ChangeVisibility(m_transaction, !dialog.visible);
+    CStaff* staff = tuplet->GetStaff();
+    if (dialog.scope == CTupletPropertiesDlg::kFollowingTuplets && staff) {
+      staff->SetTupletVisibility(m_transaction, first, second, tuplet, dialog.visible);
+    }
+    if (dialog.applyToAll && m_score) m_score->SetTupletNumbers(m_transaction, first, second, text);
   }
   RebuildPartAndResync();
 }
@@ -419,12 +425,16 @@ void CEditController::EditBarlineProperties(TDisplayItem* item) {
   const IPropertiesOwner* options = m_score ? m_score->GetDocumentProperties() : nullptr;
   CBarlinePropertiesDlg dialog;
   dialog.midiEnabled = !(options && options->GetPropInt(kOptionMidiRepeats) == 1);
-  dialog.layoutEnabled = (item->kind & kLineEndItems) == 0;
+  dialog.splitEnabled = (item->kind & kLineEndItems) == 0;
   dialog.repeatKind = barline->GetKind() >= 6 && barline->GetKind() <= 8;
   dialog.midiFlag = right && right->GetParam(5) != 0;
   dialog.pageLayout = barline->GetParam(2);
   dialog.visible = barline->GetParam(1) == 0;
   dialog.repeatCount = barline->GetParam(3) - kDefaultRepeatCount;
+  // The item's place on its row is the barline's distance from the line's
+  // start.
+  CPageLine* line = item->row ? item->row->GetLine() : nullptr;
+  const int32_t x = item->value;
   if (!m_host->DoModal(dialog)) return;
   {
     CEditLevel level(m_transaction, kPropertiesLabel);
@@ -432,6 +442,12 @@ void CEditController::EditBarlineProperties(TDisplayItem* item) {
     barline->ChangeParam(m_transaction, 2, std::clamp(dialog.pageLayout, 0, 2));
     barline->ChangeParam(m_transaction, 1, dialog.visible ? 0 : 1);
     barline->ChangeParam(m_transaction, 3, dialog.repeatCount + kDefaultRepeatCount);
+    if (dialog.splitEnabled && dialog.splitSystems && line) {
+      // The halves keep the widths the line was justified to, so that the
+      // columns before the barline fill the first half.
+      line->FreezeColumnWidths(m_transaction);
+      line->BreakLineAt(m_transaction, barline, x);
+    }
   }
   RebuildPartAndResync();
 }
@@ -447,6 +463,8 @@ void CEditController::EditNoteProperties(CChunk* chunk) {
   CStemPropDlg dialog;
   dialog.isRest = chord == nullptr;
   dialog.headShape = note ? note->GetParam(CNoteChunk::kParamHeadShape) : 0;
+  dialog.selectionEnabled = note && (note->IsSelected() || (note->GetStem() && note->GetStem()->IsSelected()));
+  dialog.headShapeForSelection = dialog.selectionEnabled;
   dialog.stemFlag = chord && chord->GetParam(CStemChunk::kParamHalfBeamDirection) != 0;
   dialog.durationIndex = duration->GetDurationCode() - 1;
   dialog.dots = duration->GetDots();
@@ -469,10 +487,14 @@ void CEditController::EditNoteProperties(CChunk* chunk) {
       CStaff* staff = own ? own->GetStaff() : nullptr;
       if (dialog.headShapeForStaff && staff) {
         for (int32_t m = 0; m < staff->GetMeasureCount(); ++m) {
-          if (CMeasure* measure = staff->GetMeasure(m)) measure->ApplyToChordNotes(m_transaction, nullptr, dialog.headShape);
+          if (CMeasure* measure = staff->GetMeasure(m)) measure->ApplyToChordNotes(m_transaction, note, dialog.headShape);
         }
       } else {
         note->ChangeParam4(m_transaction, dialog.headShape);
+      }
+      CPart* part = own && own->GetSystem() ? own->GetSystem()->GetPart() : nullptr;
+      if (dialog.selectionEnabled && dialog.headShapeForSelection && part && part->GetGrid()) {
+        part->GetGrid()->SetSelectedStemParam(m_transaction, dialog.headShape);
       }
     }
     if (chord) (void)chord->ChangeParam(m_transaction, CStemChunk::kParamHalfBeamDirection, dialog.stemFlag ? 1 : 0);

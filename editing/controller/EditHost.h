@@ -91,8 +91,10 @@ class CTimeSignaturePropertiesDlg {
 
 class CTupletPropertiesDlg {
  public:
+  // Whom the bracket's visibility is given: this tuplet, or this one and
+  // the like-numbered tuplets that follow it on the staff.
   static constexpr int32_t kThisTuplet = 0;
-  static constexpr int32_t kSimilarGroups = 1;
+  static constexpr int32_t kFollowingTuplets = 1;
 
   int32_t first = 3;
   int32_t second = 2;
@@ -106,9 +108,9 @@ class CTupletPropertiesDlg {
 class CBarlinePropertiesDlg {
  public:
   // The MIDI box is offered unless the document plays every repeat alike,
-  // the page-layout choice unless the barline ends a line.
+  // the split of the line unless the barline ends a line.
   bool midiEnabled = true;
-  bool layoutEnabled = true;
+  bool splitEnabled = true;
   // A repeat barline: the repeat count is offered.
   bool repeatKind = false;
   bool midiFlag = false;
@@ -117,7 +119,8 @@ class CBarlinePropertiesDlg {
   bool visible = true;
   // The repeat count less 2.
   int32_t repeatCount = 0;
-  bool applyToAllStaves = false;
+  // The line splits at the barline into two lines side by side.
+  bool splitSystems = false;
 };
 
 // One option row of the note dialog: a value, sent to every chunk of the
@@ -136,8 +139,12 @@ class CStemPropDlg {
 
   bool isRest = false;
   int32_t headShape = 0;
+  // The head also goes to the staff's notes like this one (the same
+  // instrument on a percussion staff), and to the part's selected notes.
   bool headShapeForStaff = false;
-  bool headShapeForPercussionMap = false;
+  bool headShapeForSelection = false;
+  // Offered only while the note is selected.
+  bool selectionEnabled = false;
   bool stemFlag = false;
   // The duration code less 1.
   int32_t durationIndex = 3;

@@ -262,6 +262,8 @@ class CSystemManager {
   void SetDynamicVolume(CEditTransaction& transaction, int32_t volume, int32_t level);
   void SetTempoMarkTempo(CEditTransaction& transaction, int32_t tempo, int32_t word);
   void SetStemParam(CEditTransaction& transaction, int index, int32_t value, bool chords, bool rests);
+  // Every selected chord's heads take the head shape.
+  void SetSelectedStemParam(CEditTransaction& transaction, int32_t value);
   // A keyboard's two staves pan apart, the upper right, the lower left.
   static constexpr int32_t kUpperPan = 114;
   static constexpr int32_t kLowerPan = 14;

@@ -189,6 +189,14 @@ void CSystemManager::SetStemParam(CEditTransaction& transaction, int index, int3
   }
 }
 
+void CSystemManager::SetSelectedStemParam(CEditTransaction& transaction, int32_t value) {
+  for (const auto& staff : m_staves) {
+    for (int32_t m = 0; staff && m < staff->GetMeasureCount(); ++m) {
+      if (CMeasure* measure = staff->GetMeasure(m)) measure->SetSelectedStemParam(transaction, value);
+    }
+  }
+}
+
 void CSystemManager::SetPianoPans(CEditTransaction& transaction, CStaff* upper, CStaff* lower) {
   if (upper) upper->InsertPanEvents(transaction, kUpperPan);
   if (lower) lower->InsertPanEvents(transaction, kLowerPan);

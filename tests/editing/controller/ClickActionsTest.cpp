@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "SampleClicks.h"
+#include "editing/controller/ScoreClipboard.h"
 #include "editing/undo/EditLevel.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/MeasureTestSupport.h"
 #include "score/model/TagCast.h"
 
 namespace {
@@ -83,6 +85,35 @@ TEST(ClickActions, TheTempoControllerInsertsHiddenTemposFromThirtyToTwoHundred) 
     EXPECT_FALSE(mark->IsMetronome());
     ExpectOneStep(s, before, "Edit tempo");
   }
+}
+
+TEST(ClickActions, ATempoFromTheControllerIsInForceAtTheNextBarColumn) {
+  SampleClicks s;
+  // Later in the bar than the hidden mark the sample has there.
+  const TViewPoint point = s.EmptyAt(s.Measure(s.r.piano, 0, 2), 0.9, SampleClicks::kMiddleLine);
+  {
+    CEditLevel level(s.d->doc.GetTransaction(), 63503);
+    s.c->InsertTempoFromController(point, kControllerBase + 33 * 70);
+  }
+  EXPECT_EQ(s.r.piano->GetGrid()->GetSystem(3)->GetStartTempo(), 100);
+}
+
+TEST(ClickActions, PastingOntoATimeColumnClearsTheEmptyColumnsOfThePartInTheSameStep) {
+  SampleClicks s;
+  CScoreClipboard clipboard;
+  clipboard.SetShowDialog(false);
+  s.Measure(s.r.piano, 0, 0)->SelectMeasure();
+  s.c->OnEditCopy(clipboard);
+  ASSERT_FALSE(clipboard.IsEmpty());
+  CMeasure* last = s.Measure(s.r.piano, 0, 3);
+  CVerticalEventChunk* empty = AddColumn(*last, s.d->doc.NewObjectId(), 0x7000);
+  const uint32_t emptyId = empty->GetId();
+  s.History().DeleteAll();
+  s.Tools({}, TEditMode::kPasteInsert);
+  const ScoreState before = s.State();
+  s.c->PasteAtObject(clipboard, SampleClicks::FirstColumn(s.Measure(s.r.piano, 0, 2)), false);
+  EXPECT_EQ(last->FindChunkById(emptyId), nullptr);
+  ExpectOneStep(s, before, "Paste");
 }
 
 TEST(ClickActions, VoiceColourThreeMovesAChordToVoiceTwo) {

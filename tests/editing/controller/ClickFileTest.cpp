@@ -12,6 +12,8 @@
 #include "app/document/Varentolio4Doc.h"
 #include "editing/controller/EditController.h"
 #include "editing/undo/UndoHistory.h"
+#include "midi/Midi.h"
+#include "midi/MidiTempo.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/Page.h"
@@ -83,6 +85,52 @@ TEST(ClickFile, ANoteClickedIntoTheChoraleIsSavedAndDrawn) {
   // Undone, the click leaves the score as it was read.
   ASSERT_TRUE(doc.GetUndoHistory().Undo());
   EXPECT_EQ(CountChords(*measure), chords);
+}
+
+// Cut time clicked into the first bar: the piece then counts in half notes
+// at 60, which the file keeps and the MIDI twin plays at 120 quarters.
+TEST(ClickFile, CutTimeClickedIntoTheChoralesFirstBarKeepsAHalfNoteTempoInTheFile) {
+  ScratchUserFolders folders;
+  CVarentolio4Doc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(ChoraleFile()));
+  CScore* score = doc.GetScore();
+  (void)score->RebuildPages(nullptr);  // it answers 1
+  TestViewServices view;
+  TestEditHost host;
+  CEditController c(score, doc.GetTransaction(), &view);
+  c.SetEditHost(&host);
+  c.SetZoom(400);
+  c.SetCursor(0, 0, 0);
+  c.Draw(&view.dc, {-(1 << 24), -(1 << 24), 1 << 24, 1 << 24});
+  CStaffRow* row = c.GetCurrentRow();
+  ASSERT_NE(row, nullptr);
+  const CMeasure* measure = row->GetFirstMeasure();
+  (void)view.tools.Toggle(16475);
+  view.palette.modeFlags = TEditMode::kInsert;
+  CScorePainter& painter = c.GetPainter();
+  painter.SetCurrentObject(row);
+  const int32_t width = measure->GetSystem()->GetLayoutWidth();
+  const TViewPoint point =
+      c.MakePoint(TruncToInt((row->GetStartX() + width / 2) * painter.GetZoom() / 100), painter.PositionToY(0x88004));
+  c.SetTouchedItem(nullptr);
+  c.InsertWithTool(point, true);
+  ASSERT_EQ(doc.GetUndoHistory().GetUndoCount(), 1u);
+
+  const std::string path = (folders.Root() / "cut.zid").string();
+  ASSERT_TRUE(doc.OnSaveDocument(path));
+  CVarentolio4Doc reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(path));
+  int32_t noteValue = 0;
+  int32_t dots = 0;
+  int32_t beatsPerMinute = 0;
+  reopened.GetScore()->GetDefaultTempo(noteValue, dots, beatsPerMinute);
+  EXPECT_EQ(noteValue, 3);
+  EXPECT_EQ(dots, 0);
+  EXPECT_EQ(beatsPerMinute, 60);
+  CMidi* midi = reopened.GetScore()->GetMidi();
+  ASSERT_NE(midi, nullptr);
+  ASSERT_NE(midi->GetTempoEvent(), nullptr);
+  EXPECT_EQ(midi->GetTempoEvent()->GetMicrosecondsPerQuarter(), 500000);
 }
 
 }  // namespace

@@ -10,9 +10,13 @@
 #include "notation/DynamicsChunkData.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "notation/TempoChunkData.h"
 #include "notation/TempoSymbolChunk.h"
 #include "notation/TupletChunkData.h"
+#include "notation/BarlineChunk.h"
+#include "score/layout/PageLine.h"
 #include "score/model/TagCast.h"
 #include "support/SettingsScope.h"
 
@@ -139,6 +143,186 @@ TEST(PropertyClicks, ATupletKeepsTheFormOfItsText) {
     EXPECT_EQ(tuplet->GetText(), std::string(text) == "5" ? "3" : "3:2");
     ExpectOneStep(s, before, "Properties");
   }
+}
+
+TEST(PropertyClicks, TheTupletsScopeHidesTheFollowingLikeNumberedTuplets) {
+  for (int32_t scope : {CTupletPropertiesDlg::kThisTuplet, CTupletPropertiesDlg::kFollowingTuplets}) {
+    SampleClicks s;
+    CEditTransaction& t = s.d->doc.GetTransaction();
+    CStaff* staff = s.r.piano->GetGrid()->GetStaff(0);
+    CTupletChunkData* given = nullptr;
+    for (CLongChunkData* span : staff->GetSpans()) {
+      if (span->GetTag() == MakeTag("tup-")) given = static_cast<CTupletChunkData*>(span);
+    }
+    ASSERT_NE(given, nullptr);
+    // In the next bar: one numbered alike and one not.
+    CMeasure* next = s.Measure(s.r.piano, 0, 2);
+    CTupletChunkData* alike = CreateTupletSpan(t, next, 0x1000, next, 0x3000);
+    CTupletChunkData* other = CreateTupletSpan(t, next, 0x4000, next, 0x6000);
+    ASSERT_NE(alike, nullptr);
+    ASSERT_NE(other, nullptr);
+    alike->SetNumbers(given->GetActual(), given->GetNormal(), given->GetText());
+    other->SetNumbers(3, 2, "3");
+    (void)s.d->score->RebuildPages(nullptr);  // it answers 1
+    s.History().DeleteAll();
+    s.Draw();
+    s.Tools({}, kProperties);
+    const TViewPoint point = s.Hold(SampleClicks::ItemOf(given->GetSegments().front(), -1));
+    s.host.answerTuplet = [scope](CTupletPropertiesDlg& dialog) {
+      dialog.visible = false;
+      dialog.scope = scope;
+    };
+    const ScoreState before = s.State();
+    EXPECT_TRUE(s.c->OpenProperties(point));
+    EXPECT_TRUE(given->IsHidden()) << scope;
+    EXPECT_EQ(alike->IsHidden(), scope == CTupletPropertiesDlg::kFollowingTuplets);
+    EXPECT_FALSE(other->IsHidden()) << scope;
+    ExpectOneStep(s, before, "Properties");
+  }
+}
+
+// The barline's item on the piano's first staff that does (not) end its row;
+// an inner one that the page layout may break.
+TDisplayItem* PianoBarlineItem(SampleClicks& s, bool lineEnd) {
+  CSystemManager* grid = s.r.piano->GetGrid();
+  for (CSystem* column : grid->GetSystems()) {
+    CBarlineChunk* barline = column->GetRightBarline();
+    if (!lineEnd && barline && barline->GetParam(2) != 0) continue;
+    TDisplayItem* first = barline ? barline->GetFirstDrawItem() : nullptr;
+    for (int32_t index : first ? barline->GetDrawItemIndices() : std::vector<int32_t>{}) {
+      TDisplayItem* item = first->pool->Get(index);
+      if (!item || !item->row || item->row->GetStaff() != grid->GetStaff(0)) continue;
+      if (((item->kind & 0x4c) == 0x8) == lineEnd && (item->kind & 0x44) == 0) return item;
+    }
+  }
+  return nullptr;
+}
+
+TEST(PropertyClicks, SplitSystemsBreaksTheLineAtAnInnerBarline) {
+  SampleClicks s;
+  s.Tools({}, kProperties);
+  TDisplayItem* item = PianoBarlineItem(s, false);
+  ASSERT_NE(item, nullptr);
+  auto* barline = static_cast<CBarlineChunk*>(item->chunk);
+  CSystem* right = barline->GetRightSystem();
+  ASSERT_NE(right, nullptr);
+  const CSystem* first = item->row->GetLine()->GetFirstSystem();
+  const int32_t indent = first->GetParam(kSystemLeftIndent) + item->value + 1800;
+  const TViewPoint point = s.Hold(item);
+  s.host.answerBarline = [](CBarlinePropertiesDlg& dialog) { dialog.splitSystems = true; };
+  const ScoreState before = s.State();
+  EXPECT_TRUE(s.c->OpenProperties(point));
+  ASSERT_TRUE(s.host.shownBarline.has_value());
+  EXPECT_TRUE(s.host.shownBarline->splitEnabled);
+  EXPECT_EQ(right->GetParam(kSystemLeftIndent), indent);
+  // The right-hand column now begins a line of its own.
+  bool begins = false;
+  for (const auto& page : s.d->score->GetPages()) {
+    for (int32_t l = 0; l < page->GetLineCount(); ++l) begins = begins || page->GetLine(l)->GetFirstSystem() == right;
+  }
+  EXPECT_TRUE(begins);
+  ExpectOneStep(s, before, "Properties");
+
+  // A barline that ends its line offers no split and makes none.
+  SampleClicks t;
+  t.Tools({}, kProperties);
+  TDisplayItem* end = PianoBarlineItem(t, true);
+  ASSERT_NE(end, nullptr);
+  CSystem* after = static_cast<CBarlineChunk*>(end->chunk)->GetRightSystem();
+  const int32_t unchanged = after ? after->GetParam(kSystemLeftIndent) : 0;
+  t.host.answerBarline = [](CBarlinePropertiesDlg& dialog) { dialog.splitSystems = true; };
+  EXPECT_TRUE(t.c->OpenProperties(t.Hold(end)));
+  ASSERT_TRUE(t.host.shownBarline.has_value());
+  EXPECT_FALSE(t.host.shownBarline->splitEnabled);
+  if (after) {
+    EXPECT_EQ(after->GetParam(kSystemLeftIndent), unchanged);
+  }
+}
+
+TEST(PropertyClicks, AHeadShapeGoesToTheStaffsLikeNotesAndToTheSelectedChords) {
+  SampleClicks s;
+  CMeasure* first = s.Measure(s.r.piano, 0, 0);
+  CMeasure* second = s.Measure(s.r.piano, 0, 1);
+  std::vector<CStemChunk*> chords;
+  for (CMeasure* measure : {first, second}) {
+    std::vector<CVerticalEventChunk*> columns;
+    measure->CollectColumns(columns);
+    for (CVerticalEventChunk* column : columns) {
+      if (auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(0))) chords.push_back(chord);
+    }
+  }
+  // The first bar opens with a quarter chord on E4; the second ends with a
+  // quarter E4 and holds a half-note C5 before it.
+  CStemChunk* opening = chords.front();
+  CStemChunk* closing = chords.back();
+  CStemChunk* half = chords[chords.size() - 2];
+  CNoteChunk* clicked = closing->GetFirstHead();
+  ASSERT_EQ(opening->GetFirstHead()->GetPosition(), clicked->GetPosition());
+  ASSERT_EQ(half->GetDurationCode(), 3);
+  // A quarter at the clicked head's step in the third bar, under the same
+  // key: like it; the first bar's E4 under one sharp is not.
+  CMeasure* third = s.Measure(s.r.piano, 0, 2);
+  s.Tools({16403});
+  s.c->InsertWithTool(s.EmptyAt(third, 0.5, clicked->GetPosition()), true);
+  std::vector<CVerticalEventChunk*> thirdColumns;
+  third->CollectColumns(thirdColumns);
+  for (CVerticalEventChunk* column : thirdColumns) {
+    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      if (auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot))) chords.push_back(chord);
+    }
+  }
+  ASSERT_EQ(chords.back()->GetDurationCode(), 4);
+  s.History().DeleteAll();
+  s.Draw();
+  closing->Select();
+  half->Select();
+  s.Tools({}, kProperties);
+  s.host.answerStem = [](CStemPropDlg& dialog) {
+    dialog.headShape = 5;
+    dialog.headShapeForStaff = true;
+  };
+  const ScoreState before = s.State();
+  EXPECT_TRUE(s.c->OpenProperties(s.Hold(SampleClicks::ItemOf(clicked, -1))));
+  ASSERT_TRUE(s.host.shownStem.has_value());
+  EXPECT_TRUE(s.host.shownStem->selectionEnabled);
+  EXPECT_TRUE(s.host.shownStem->headShapeForSelection);
+  for (CStemChunk* chord : chords) {
+    for (CNoteChunk* head : chord->GetHeads()) {
+      const bool like = head->GetPosition() == clicked->GetPosition() &&
+                        head->GetMidiPitch(false) == clicked->GetMidiPitch(false) && chord->GetDurationCode() == 4 &&
+                        chord->GetDots() == 0 && head->GetAccidental() == clicked->GetAccidental();
+      const int32_t expected = like || chord == half || chord == closing ? 5 : 0;
+      EXPECT_EQ(head->GetParam(CNoteChunk::kParamHeadShape), expected) << head->GetPosition();
+    }
+  }
+  EXPECT_EQ(chords.back()->GetFirstHead()->GetParam(CNoteChunk::kParamHeadShape), 5);
+  EXPECT_EQ(opening->GetFirstHead()->GetParam(CNoteChunk::kParamHeadShape), 0);
+  ExpectOneStep(s, before, "Properties");
+}
+
+TEST(PropertyClicks, AHoveredRestOpensTheNoteDialogAsARest) {
+  SampleClicks s;
+  CVerticalEventChunk* column = SampleClicks::FirstColumn(s.Measure(s.r.piano, 0, 2));
+  ASSERT_NE(column, nullptr);
+  CDurationChunk* rest = column->GetVoiceChunk(0);
+  ASSERT_NE(rest, nullptr);
+  ASSERT_EQ(rest->GetTag(), tags::kRest);
+  s.Tools({}, kProperties);
+  const TViewPoint point = s.Touch(SampleClicks::ItemOf(rest, -1));
+  ASSERT_NE(s.c->GetTouchedItem(), nullptr);
+  ASSERT_EQ(s.c->GetTouchedItem()->chunk, rest);
+  s.host.answerStem = [](CStemPropDlg& dialog) {
+    dialog.durationIndex = 3;
+    dialog.dots = 0;
+  };
+  const ScoreState before = s.State();
+  EXPECT_TRUE(s.c->OpenProperties(point));
+  ASSERT_TRUE(s.host.shownStem.has_value());
+  EXPECT_TRUE(s.host.shownStem->isRest);
+  EXPECT_FALSE(s.host.shownStem->selectionEnabled);
+  EXPECT_EQ(rest->GetDurationCode(), 4);
+  EXPECT_EQ(rest->GetDots(), 0);
+  ExpectOneStep(s, before, "Properties");
 }
 
 TEST(PropertyClicks, CancelChangesNothing) {

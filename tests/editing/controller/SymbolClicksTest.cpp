@@ -125,6 +125,31 @@ TEST(SymbolClicks, CMajorGivesNoAccidentalsAndKeysOnPercussionOrTablatureAreRefu
   }
 }
 
+TEST(SymbolClicks, CutTimeInThePiecesFirstBarMakesTheDefaultTempoAHalfNoteInTheSameStep) {
+  struct Case {
+    int32_t column;
+    int32_t noteValue;
+    int32_t beatsPerMinute;
+  };
+  // The sample's default tempo is a dotted quarter at 88.
+  for (const Case& k : {Case{0, 3, 60}, Case{1, 4, 88}}) {
+    SampleClicks s;
+    s.Tools({16475});  // 2 over the symbol form: cut time
+    const ScoreState before = s.State();
+    s.c->InsertWithTool(s.EmptyAt(s.Measure(s.r.piano, 0, k.column), 0.5, SampleClicks::kMiddleLine), true);
+    int32_t noteValue = 0;
+    int32_t dots = 0;
+    int32_t beatsPerMinute = 0;
+    s.d->score->GetDefaultTempo(noteValue, dots, beatsPerMinute);
+    EXPECT_EQ(noteValue, k.noteValue) << k.column;
+    EXPECT_EQ(beatsPerMinute, k.beatsPerMinute) << k.column;
+    ExpectOneStep(s, before, "Change time signature");
+    ASSERT_TRUE(s.History().Undo());
+    s.d->score->GetDefaultTempo(noteValue, dots, beatsPerMinute);
+    EXPECT_EQ(beatsPerMinute, 88);
+  }
+}
+
 TEST(SymbolClicks, RepeatLastMeasureInTheFirstColumnDoesNothing) {
   SampleClicks s;
   s.Tools({16473});
