@@ -1,5 +1,5 @@
-// The idle pointer over a full page: a 12-staff part of ten bars of four
-// quarter chords a staff (40 chords a staff) imported, laid out and drawn
+// The idle pointer over a full page: a 12-staff part of one bar of forty
+// eighth chords a staff imported, laid out and drawn
 // through the edit controller; then the pointer moves over the page with no
 // button held, each move running the layout stamp check, the hit test of the
 // row and item under it and the highlight of what it touches. The counter
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,12 +29,15 @@
 #include "import/xml/MusicXmlImport.h"
 #include "platform/gfx/DeviceContext.h"
 #include "score/layout/Page.h"
+#include "score/layout/PageLine.h"
 #include "score/model/Score.h"
 
 namespace {
 
 constexpr int kStaves = 12;
-constexpr int kBars = 10;
+// One bar of forty eighths a staff fills the page's one line.
+constexpr int kBars = 1;
+constexpr int kChordsPerBar = 40;
 constexpr double kZoom = 100;
 const char* const kSteps[] = {"C", "D", "E", "F", "G", "A", "B"};
 
@@ -41,7 +45,7 @@ std::string Chord(int n, int staff) {
   std::string text;
   for (int head = 0; head < 2; ++head) {
     text += "<note>" + std::string(head ? "<chord/>" : "") + "<pitch><step>" + kSteps[(n + 2 * head) % 7] +
-            "</step><octave>4</octave></pitch><duration>4</duration><voice>1</voice><type>quarter</type><staff>" +
+            "</step><octave>4</octave></pitch><duration>2</duration><voice>1</voice><type>eighth</type><staff>" +
             std::to_string(staff) + "</staff></note>";
   }
   return text;
@@ -52,15 +56,15 @@ std::string Part() {
   for (int bar = 0; bar < kBars; ++bar) {
     part += "<measure number=\"" + std::to_string(bar + 1) + "\">";
     if (bar == 0) {
-      part += "<attributes><divisions>4</divisions><key><fifths>0</fifths></key><time><beats>4</beats>"
-              "<beat-type>4</beat-type></time><staves>" + std::to_string(kStaves) + "</staves>";
+      part += "<attributes><divisions>4</divisions><key><fifths>0</fifths></key><time><beats>" + std::to_string(kChordsPerBar) + "</beats>"
+              "<beat-type>8</beat-type></time><staves>" + std::to_string(kStaves) + "</staves>";
       for (int s = 1; s <= kStaves; ++s)
         part += "<clef number=\"" + std::to_string(s) + "\"><sign>G</sign><line>2</line></clef>";
       part += "</attributes>";
     }
     for (int s = 1; s <= kStaves; ++s) {
-      if (s > 1) part += "<backup><duration>16</duration></backup>";
-      for (int beat = 0; beat < 4; ++beat) part += Chord(bar + beat + s, s);
+      if (s > 1) part += "<backup><duration>" + std::to_string(2 * kChordsPerBar) + "</duration></backup>";
+      for (int beat = 0; beat < kChordsPerBar; ++beat) part += Chord(bar + beat + s, s);
     }
     part += "</measure>";
   }
@@ -75,7 +79,8 @@ struct TBenchView : IScoreViewServices {
     options.CreatePropertySet(false);
     for (int id : {65, 70, 160, 1539}) options.DeclareInt(id, false, 0);
     InitPaletteTools(palette);
-    palette.modeFlags = TEditMode::kInsert;
+    // Select mode: every chord and note answers the hover.
+    palette.modeFlags = TEditMode::kSelect;
   }
   void SetTimer(int, int) override {}
   void KillTimer(int) override {}
@@ -156,6 +161,7 @@ void BM_IdleMoveAgainstPageDrawing(benchmark::State& state) {
   double moveSeconds = 0;
   int64_t draws = 0;
   int64_t moves = 0;
+  int64_t touched = 0;
   size_t next = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -164,6 +170,7 @@ void BM_IdleMoveAgainstPageDrawing(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) {
       const TGfxPoint p = points[next++ % points.size()];
       benchmark::DoNotOptimize(e.controller->OnMouseMove(p.x, p.y, 0));
+      touched += e.controller->GetTouchedItem() != nullptr;
     }
     const auto t2 = Clock::now();
     drawSeconds += std::chrono::duration<double>(t1 - t0).count();
@@ -173,9 +180,19 @@ void BM_IdleMoveAgainstPageDrawing(benchmark::State& state) {
   }
   const double draw = drawSeconds / static_cast<double>(draws);
   const double move = moveSeconds / static_cast<double>(moves);
+  if (const char* path = std::getenv("POINTER_BENCH_PNG")) {
+    e.Draw();
+    if (!e.view.dc->WritePng(path)) state.SkipWithError("the page could not be written");
+  }
   state.counters["draw_ms"] = draw * 1000;
   state.counters["move_us"] = move * 1e6;
   state.counters["move_share"] = move / draw;
+  // What the page holds, so that an empty import shows.
+  int64_t rows = 0;
+  const CPage* page = e.doc.GetScore()->GetPages().front();
+  for (int32_t l = 0; l < page->GetLineCount(); ++l) rows += page->GetLine(l)->GetRowCount();
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["touched_share"] = static_cast<double>(touched) / static_cast<double>(moves);
 }
 BENCHMARK(BM_IdleMoveAgainstPageDrawing)->Unit(benchmark::kMillisecond);
 

@@ -244,8 +244,10 @@ void CEditController::OnLButtonUp(int32_t x, int32_t y) {
     FinishBandSelection(true, false);
     m_selection->SetKind(kLeftBandKind);
   }
-  if (state == EDragState::kSpanBand && !IsPlaying() && (mode & TEditMode::kInsert)) {
-    CreateSpanFromBand();
+  if (state == EDragState::kSpanBand) {
+    // The notes under the band served the span; they stay unselected.
+    MarkSelection(false);
+    if (!IsPlaying() && (mode & TEditMode::kInsert)) CreateSpanFromBand();
     CancelTracking(true);
   }
   if (state == EDragState::kZoomBand && m_rubberBand && m_pointerHost) {

@@ -155,7 +155,9 @@ TEST(BandSpans, EachKindTakesItsPlaceFromTheBandsDirection) {
       EXPECT_EQ(span->GetBasePitch(), k.expected(TopOf({a, b}), BottomOf({a, b})));
     }
     ExpectOneStep(s, state, k.label);
-    // The drag is over: no band, no level left open.
+    // The drag is over: no band, no level left open, the notes unselected.
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_FALSE(b->IsSelected());
     EXPECT_EQ(s.c->GetDragState(), EDragState::kNone);
     EXPECT_EQ(s.d->doc.GetTransaction().GetNestingDepth(), 0);
   }
