@@ -232,3 +232,32 @@ TEST(Pointer, ZoomBandsAndTheRightClickReachTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Pointer, TheRightButtonIsTheContextMenusInPropertiesModeAndWithoutATool) {
+  struct Case {
+    uint32_t mode;
+    std::vector<int> tools;
+    bool controller;
+  };
+  const Case cases[] = {
+      {TEditMode::kProperties, {}, false},       {TEditMode::kInsert, {}, false},
+      {TEditMode::kDelete, {}, false},           {TEditMode::kInsert, {16403}, true},
+      {TEditMode::kDelete, {16403}, true},       {TEditMode::kSelect, {}, true},
+      {TEditMode::kZoom, {}, true},
+  };
+  PointerClicks s;
+  for (const Case& k : cases) {
+    s.Tools(k.tools, k.mode);
+    EXPECT_EQ(s.c->TakesRightButton(), k.controller) << std::hex << k.mode;
+  }
+  // Leaving the view lets go of the touched item.
+  s.Tools({}, TEditMode::kSelect);
+  (void)s.Touch(SampleClicks::ItemOf(s.Chord(0, 0)));
+  ASSERT_NE(s.c->GetTouchedItem(), nullptr);
+  s.c->OnMouseLeave();
+  EXPECT_EQ(s.c->GetTouchedItem(), nullptr);
+}
+
+}  // namespace
