@@ -14,6 +14,7 @@
 #include "notation/All8ChunkData.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/DynamicsChunkData.h"
+#include "notation/LongPedalChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StemChunk.h"
@@ -291,6 +292,21 @@ TEST(BandSpans, ArpeggiosOverThreeStavesWithSimultaneousColumnsLinkInOneStep) {
   EXPECT_EQ(bottom, notes[2]->GetStem()->GetColumn()->GetArpeggio());
   EXPECT_EQ(top->GetUpperLimit(), notes[0]->GetPosition());
   ExpectOneStep(s, before, "Insert arpeggio");
+}
+
+TEST(BandSpans, APedalBandTakesItsHeightFromTheBandsDrop) {
+  BandClicks s;
+  s.Tools({16535});
+  const size_t count = s.Treble()->GetSpans().size();
+  const ScoreState before = s.State();
+  s.Band({s.Chord(1, 0), s.Chord(1, 2)}, false);
+  auto* pedal = s.NewSpan<CLongPedalChunkData>(s.Treble(), count);
+  ASSERT_NE(pedal, nullptr);
+  EXPECT_EQ(pedal->GetKind(), CLongPedalChunkData::kSlanted);
+  // From six steps over the top line down to six under the bottom one.
+  EXPECT_NEAR(pedal->GetBasePitch(), 0x87FFA00, 0x40);
+  EXPECT_NEAR(pedal->GetProperty0(), 0x1400, 0x80);
+  ExpectOneStep(s, before, "Insert pedal");
 }
 
 TEST(BandSpans, TieAndGlissandoClicksJoinATouchedNoteToTheNext) {
