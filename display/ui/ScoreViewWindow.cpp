@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include "display/ui/Varentolio4View.h"
 
@@ -17,6 +18,16 @@ int32_t ScrollCode(const wxScrollWinEvent& event) {
   if (type == wxEVT_SCROLLWIN_TOP) return CScrView::kTop;
   if (type == wxEVT_SCROLLWIN_BOTTOM) return CScrView::kBottom;
   return CScrView::kThumbPosition;
+}
+
+// The key and button flags of the pointer's messages.
+uint32_t KeyFlags(const wxMouseEvent& event) {
+  uint32_t flags = 0;
+  if (event.LeftIsDown()) flags |= 0x1;
+  if (event.RightIsDown()) flags |= 0x2;
+  if (event.ShiftDown()) flags |= 0x4;
+  if (event.ControlDown()) flags |= 0x8;
+  return flags;
 }
 }  // namespace
 
@@ -37,6 +48,13 @@ CScoreViewWindow::CScoreViewWindow(wxWindow* parent, CVarentolio4View& view)
   Bind(wxEVT_SCROLLWIN_BOTTOM, &CScoreViewWindow::OnScroll, this);
   Bind(wxEVT_MOUSEWHEEL, &CScoreViewWindow::OnWheel, this);
   Bind(wxEVT_MOTION, &CScoreViewWindow::OnMotion, this);
+  Bind(wxEVT_LEFT_DOWN, &CScoreViewWindow::OnButton, this);
+  Bind(wxEVT_LEFT_DCLICK, &CScoreViewWindow::OnButton, this);
+  Bind(wxEVT_LEFT_UP, &CScoreViewWindow::OnButton, this);
+  Bind(wxEVT_RIGHT_DOWN, &CScoreViewWindow::OnButton, this);
+  Bind(wxEVT_RIGHT_UP, &CScoreViewWindow::OnButton, this);
+  Bind(wxEVT_LEAVE_WINDOW, &CScoreViewWindow::OnLeave, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, &CScoreViewWindow::OnCaptureLost, this);
   Bind(wxEVT_KEY_DOWN, &CScoreViewWindow::OnKey, this);
   Bind(wxEVT_TIMER, &CScoreViewWindow::OnTimer, this);
 }
@@ -66,7 +84,36 @@ void CScoreViewWindow::OnWheel(wxMouseEvent& event) {
 
 void CScoreViewWindow::OnMotion(wxMouseEvent& event) {
   event.Skip();
-  if (m_view) m_view->HandleMouseMove(0, {event.GetX(), event.GetY()});
+  if (m_view) m_view->HandleMouseMove(KeyFlags(event), {event.GetX(), event.GetY()});
+}
+
+void CScoreViewWindow::OnButton(wxMouseEvent& event) {
+  event.Skip();
+  if (!m_view) return;
+  const bool left = event.LeftDown() || event.LeftUp() || event.LeftDClick();
+  const TGfxPoint at{event.GetX(), event.GetY()};
+  if (event.ButtonDown() || event.LeftDClick()) {
+    SetFocus();
+    if (!HasCapture()) CaptureMouse();
+    m_view->OnButtonDown(left, KeyFlags(event), at);
+    return;
+  }
+  if (HasCapture()) ReleaseMouse();
+  m_view->OnButtonUp(left, at);
+}
+
+void CScoreViewWindow::OnLeave(wxMouseEvent& event) {
+  event.Skip();
+  // A held pointer leaves only when its button is released.
+  if (m_view && !HasCapture()) m_view->OnPointerLeave();
+}
+
+void CScoreViewWindow::OnCaptureLost(wxMouseCaptureLostEvent& event) {
+  (void)event;
+  // Another window took the pointer: the drag ends as a release.
+  if (!m_view) return;
+  const wxPoint at = ScreenToClient(wxGetMousePosition());
+  m_view->OnButtonUp(true, {at.x, at.y});
 }
 
 void CScoreViewWindow::OnKey(wxKeyEvent& event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The window of a score view: it hands its paints, sizes, scroll bars,
-// wheel, scroll keys, pointer moves and timers to the view, which draws it
-// from its off-screen picture. The window keeps its own scroll bars.
+// wheel, scroll keys, pointer moves, buttons and timers to the view, which draws it
+// from its off-screen picture. The window keeps its own scroll bars and holds
+// the pointer from a press to its release.
 
 #include <wx/window.h>
 
@@ -21,6 +22,9 @@ class CScoreViewWindow : public wxWindow {
   void OnScroll(wxScrollWinEvent& event);
   void OnWheel(wxMouseEvent& event);
   void OnMotion(wxMouseEvent& event);
+  void OnButton(wxMouseEvent& event);
+  void OnLeave(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnKey(wxKeyEvent& event);
   void OnTimer(wxTimerEvent& event);
 

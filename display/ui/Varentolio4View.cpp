@@ -15,13 +15,16 @@
 #include "app/document/ToolTable.h"
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/AppSettings.h"
+#include "app/ui/CheckedMessageBox.h"
 #include "app/ui/ScoreDocument.h"
 #include "display/ui/EMFFrame.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/view/ScoreViewStatus.h"
 #include "editing/controller/EditController.h"
+#include "editing/controller/EditModes.h"
 #include "editing/controller/ScoreSelection.h"
 #include "editing/controller/SelectionRect.h"
+#include "midi/Midi.h"
 #include "notation/NoteBaseChunk.h"
 #include "notation/StemChunk.h"
 #include "platform/clipboard/Clipboard.h"
@@ -146,6 +149,85 @@ bool CVarentolio4View::IsBusy() const {
 void CVarentolio4View::HandleMouseMove(uint32_t flags, TGfxPoint point) {
   if (IsBusy()) return;
   CScrollZoomView::HandleMouseMove(flags, point);
+  if (!TakesPointer()) return;
+  const TGfxPoint at = ToDocument(point);
+  if (m_controller->OnMouseMove(at.x, at.y, flags)) InvalidateView(false);
+}
+
+// ---- the pointer ----
+
+TGfxPoint CVarentolio4View::ToDocument(TGfxPoint window) const {
+  const TGfxPoint scroll = CScrView::GetScrollPosition();
+  return {window.x + scroll.x - GetLeftMargin(), window.y + scroll.y - GetTopMargin()};
+}
+
+bool CVarentolio4View::TakesPointer() const {
+  if (!m_controller || IsBusy()) return false;
+  // The image pane takes the pointer only to zoom or scroll.
+  return IsScorePane() || (m_controller->GetModeWord() & TEditMode::kViewOnly) != 0;
+}
+
+void CVarentolio4View::OnButtonDown(bool left, uint32_t flags, TGfxPoint point) {
+  if (!TakesPointer()) return;
+  const TGfxPoint at = ToDocument(point);
+  if (left) {
+    m_controller->SetBandMode(0);
+    if (m_controller->OnLButtonDown(at.x, at.y, flags)) {
+      InvalidateView(false);
+      UpdateAllViews();
+    }
+  } else if (m_controller->TakesRightButton()) {
+    m_controller->OnRButtonDown(at.x, at.y, flags);
+  }
+}
+
+void CVarentolio4View::OnButtonUp(bool left, TGfxPoint point) {
+  if (!TakesPointer()) return;
+  const TGfxPoint at = ToDocument(point);
+  if (left)
+    m_controller->OnLButtonUp(at.x, at.y);
+  else
+    m_controller->OnRButtonUp(at.x, at.y);
+  InvalidateView(false);
+}
+
+void CVarentolio4View::OnPointerLeave() {
+  if (!TakesPointer()) return;
+  m_controller->OnMouseLeave();
+  InvalidateView(false);
+}
+
+void CVarentolio4View::Ask(TCheckedQuestion& question) {
+  CCheckedMessageBox box(m_window);
+  const int answer = box.RunWithTexts(question.caption, question.message, question.checkText,
+                                      MB_YESNO | MB_ICONQUESTION, 0);
+  question.yes = answer == IDYES;
+  question.ticked = box.GetCheck() != 0;
+}
+
+int32_t CVarentolio4View::ChooseTextStyle(bool lyric) {
+  // The style menus are offered by the text commands; a right click on an
+  // open editor keeps its style.
+  (void)lyric;
+  return -1;
+}
+
+void CVarentolio4View::ZoomToRect(const TGfxRect& band) {
+  const double zoom = GetZoom() > 0 ? GetZoom() : 100.0;
+  const auto units = [zoom](int32_t v) { return TruncToInt(v * 100.0 / zoom); };
+  TZoomBand zoomBand;
+  zoomBand.startPixels = {band.left, band.top};
+  zoomBand.currentPixels = {band.right, band.bottom};
+  zoomBand.startUnits = {units(band.left), units(band.top)};
+  zoomBand.currentUnits = {units(band.right), units(band.bottom)};
+  CScrollZoomView::ZoomToRect(zoomBand, 0);
+}
+
+void CVarentolio4View::ZoomAbout(int32_t x100, int32_t y100, double factor) { ZoomByFactorAt(x100, y100, factor); }
+
+int32_t CVarentolio4View::UpdateStatusTexts(int32_t x, int32_t y) {
+  ShowCursorPosition(0, 0, x, y, 0);
+  return 0;
 }
 
 void CVarentolio4View::OnChangeFilename() {
@@ -182,6 +264,7 @@ bool CVarentolio4View::EnsureController() {
   if (!score) return false;
   m_controller = std::make_unique<CEditController>(doc->GetScore(), doc->GetTransaction(), this);
   m_controller->SetZoom(GetZoom());
+  m_controller->SetPointerHost(this);
   return true;
 }
 
@@ -442,6 +525,9 @@ void CVarentolio4View::DrawOverlays() {
   if (!IsScorePane() || !m_controller) return;
   m_controller->RefreshTouchedHighlight();
   if (!IsCursorFresh()) return;
+  m_controller->SetBandMode(1);
+  // The selection follows what the score still holds marked.
+  m_controller->RebuildSelectionFromMarks();
   m_controller->RebuildSelection();
   if (CScoreSelection* selection = m_controller->GetScoreSelection()) selection->HighlightAll(*m_controller, true);
 }
@@ -577,6 +663,12 @@ void CVarentolio4View::UpdateNow() {
 
 void CVarentolio4View::UpdateAllViews() {
   if (wxDocument* document = GetDocument()) document->UpdateAllViews();
+}
+
+bool CVarentolio4View::IsPlaying() const {
+  const CVarentolio4Doc* doc = GetDoc();
+  const CMidi* midi = doc ? doc->GetMidi() : nullptr;
+  return midi && midi->IsPlaying();
 }
 
 bool CVarentolio4View::IsCapsLockOn() const { return wxGetKeyState(WXK_CAPITAL); }

@@ -14,6 +14,7 @@
 
 #include "display/view/ScrollZoomView.h"
 #include "display/view/ViewRuler.h"
+#include "editing/controller/PointerHost.h"
 #include "editing/controller/ScoreViewServices.h"
 
 class CEditController;
@@ -41,7 +42,7 @@ class CScoreViewHint : public wxObject {
   const void* m_data;
 };
 
-class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreViewServices {
+class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreViewServices, public IPointerHost {
  public:
   // The rulers' strips.
   static constexpr int32_t kMargin = 20;
@@ -130,7 +131,7 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   int GetPageArrangement() const override { return 1; }
   bool IsOverview() const override { return false; }
   bool IsSecondaryPane() const override { return !IsScorePane(); }
-  bool IsPlaying() const override { return false; }
+  bool IsPlaying() const override;
   bool IsPrinting() const override { return false; }
   bool IsCapsLockOn() const override;
   bool IsShiftDown() const override;
@@ -143,6 +144,19 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   // The pointer over the score; a busy document's views take no notice of
   // it, as they draw nothing of the score then.
   void HandleMouseMove(uint32_t flags, TGfxPoint point) override;
+  // The buttons over the window, at window pixels; key flags as the
+  // pointer's messages carry them (0x4 Shift, 0x8 Ctrl).
+  void OnButtonDown(bool left, uint32_t flags, TGfxPoint point);
+  void OnButtonUp(bool left, TGfxPoint point);
+  void OnPointerLeave();
+
+  // ---- what the pointer's edits ask of the view ----
+  void Ask(TCheckedQuestion& question) override;
+  int32_t ChooseTextStyle(bool lyric) override;
+  void ZoomToRect(const TGfxRect& band) override;
+  void ZoomAbout(int32_t x100, int32_t y100, double factor) override;
+  int32_t UpdateStatusTexts(int32_t x, int32_t y) override;
+  using CScrollZoomView::ZoomToRect;
 
  protected:
   void OnUpdate() override;
@@ -167,6 +181,9 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   void DrawOverlays();
   void DrawBusy(CDeviceContext& surface);
   void ShowStatus(int32_t pane, const std::string& text);
+  // Window pixels to the controller's: scrolled, less the rulers.
+  TGfxPoint ToDocument(TGfxPoint window) const;
+  bool TakesPointer() const;
 
   int m_paneIndex = 0;
   int m_paneCount = 0;

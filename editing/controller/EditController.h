@@ -6,6 +6,7 @@
 // entry first re-derives the cursor when the score's layout changed.
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ class CScoreSelection;
 class CSystemManager;
 class CViewRuler;
 class CEditTransaction;
+class CLongChunkData;
+class CLongPedalChunkData;
+class IPointerHost;
+class CScoreObject;
+struct TNudgeHandle;
 struct CInsertGhost;
 class CPaletteState;
 class CScore;
@@ -612,4 +618,117 @@ class CEditController : public CScoreEditController {
   void SaveDynaDefaults(const TPropertySetup& setup, const CDynaChunkPropDlg& dialog, int32_t kind);
 
   IEditHost* m_host = nullptr;
+  // ---- pointer: buttons, hover, drags, bands and the spans a band draws ----
+ public:
+  // Key flags of the pointer's messages.
+  static constexpr uint32_t kKeyShift = 0x4;
+  static constexpr uint32_t kKeyControl = 0x8;
+  static constexpr uint32_t kInsertLegatoLabel = 44054;
+  static constexpr uint32_t kInsertRitenutoLabel = 44056;
+  static constexpr uint32_t kInsertAccelerandoLabel = 44058;
+  static constexpr uint32_t kInsertDecelerandoLabel = 44060;
+  static constexpr uint32_t kInsertCrescendoLabel = 44062;
+  static constexpr uint32_t kInsertDecrescendoLabel = 44064;
+  static constexpr uint32_t kInsertOttavaAltaLabel = 44072;
+  static constexpr uint32_t kInsertOttavaBassaLabel = 44074;
+  static constexpr uint32_t kInsertTrillLabel = 44076;
+  static constexpr uint32_t kInsertTupletLabel = 44081;
+  static constexpr uint32_t kInsertArpeggioLabel = 44118;
+  static constexpr uint32_t kInsertPedalLabel = 44131;
+  static constexpr uint32_t kChangeVelocityLabel = 44130;
+  // The document option that lets a repeated tuplet offer itself for
+  // similar groups.
+  static constexpr int32_t kAutoTupletOption = 8253;
+
+  // The view's question box, menus and zoom; without one the question is
+  // answered No and no style is chosen.
+  void SetPointerHost(IPointerHost* host) { m_pointerHost = host; }
+  // The pointer's messages in view pixels (the window position plus the
+  // scroll position less the rulers); true asks the view to repaint.
+  bool OnLButtonDown(int32_t x, int32_t y, uint32_t keyFlags);
+  bool OnMouseMove(int32_t x, int32_t y, uint32_t keyFlags);
+  void OnLButtonUp(int32_t x, int32_t y);
+  // False where the view opens its context menu instead: properties mode,
+  // and insert or delete mode without a tool.
+  bool TakesRightButton() const;
+  void OnRButtonDown(int32_t x, int32_t y, uint32_t keyFlags);
+  void OnRButtonUp(int32_t x, int32_t y);
+  void OnMouseLeave();
+  // After the view scrolled for a wheel turn.
+  void OnMouseWheel(int32_t x, int32_t y);
+  void UpdateInsertGhost(int32_t x, int32_t y);
+  // The band's objects or measures become the selection.
+  void FinishBandSelection(bool objects, bool measures);
+  // The selection again from the objects the part holds marked.
+  void RebuildSelectionFromMarks();
+  bool WasBandUpward() const { return m_bandUpward; }
+  // Whether the selection holds the object.
+  bool IsInSelection(const CScoreObject* object) const;
+  const CEditSelection* GetBandSelection() const { return m_bandSelection.get(); }
+  // The drawn items in the rubber band that accept the mode and tool, on
+  // every row of the current part's pages or on the current row; the
+  // measures the band meets.
+  void CollectBandObjects(CEditSelection& selection, uint32_t mode, int tool, bool ctrl);
+  void CollectBandRowObjects(CEditSelection& selection, uint32_t mode, int tool);
+  void CollectBandMeasures(CEditSelection& selection);
+
+  // ---- spans from the band, ties and glissandi ----
+  // The span on the start measure's staff with its two markers, in the open
+  // group; null when it could not be made.
+  CLongChunkData* CreateSpan(uint32_t spanTag, uint32_t startTag, uint32_t endTag, CMeasure* startMeasure,
+                             int32_t startPosition, CMeasure* endMeasure, int32_t endPosition, int32_t kind);
+  // Each one undo step; false when the selection did not suffice.
+  bool CreateSlurFromSelection(const CEditSelection& selection, int tool, bool hidden);
+  bool CreateHairpinFromSelection(const CEditSelection& selection, int tool, bool hidden);
+  bool CreateCrescendoLineFromSelection(const CEditSelection& selection, int tool, bool hidden);
+  bool CreateTempoLineFromSelection(const CEditSelection& selection, int tool, bool hidden);
+  bool CreateOctaveLineFromSelection(const CEditSelection& selection, int tool, bool hidden);
+  bool CreateTrillFromSelection(const CEditSelection& selection, int tool, bool hidden);
+  bool CreateTupletFromSelection(const CEditSelection& selection, int tool, bool hidden);
+  bool CreatePedalFromBand(const CEditSelection& selection, int tool, bool hidden);
+  bool CreateArpeggiosFromSelection(const CEditSelection& selection, int tool, bool hidden);
+  // Asks whether the tuplet goes on every similar beamed group; only while
+  // the document's option is on.
+  void OfferAutoTuplets(const std::string& signature, int32_t first, int32_t second, const std::string& text);
+  void TieNote(CNoteChunk* note, bool hidden, bool primary);
+  void TieChord(CStemChunk* chord, bool hidden);
+  void AddGlissando(CNoteChunk* note);
+  void AddPedalChange(CLongPedalChunkData* pedal, int32_t x100);
+  const std::string& GetLastTupletText() const { return m_lastTupletText; }
+  int GetLastTupletTool() const { return m_lastTupletTool; }
+
+ private:
+  // The span, tie, glissando and pedal tools of an insert click.
+  bool InsertWithSpanTools(const TViewPoint& point, bool primary, bool hidden);
+  // The release of a span band: the chosen tool's span.
+  void CreateSpanFromBand();
+  // The chords of the selection on the current row's staff, sorted; null
+  // when fewer than the least.
+  template <class Manager>
+  bool ListOnRowStaff(const CEditSelection& selection, Manager& list, int least);
+  // The common frame of the slur, line and trill spans.
+  template <class Place>
+  bool CreateLineSpan(const CEditSelection& selection, uint32_t label, uint32_t tag, int32_t kind, int least,
+                      bool columns, bool hidden, Place&& place);
+  void RememberTuplet(const CLongChunkData& tuplet, int tool, int32_t first, int32_t second, const std::string& text);
+  void CollectBand(CEditSelection& selection, uint32_t mode, int tool, bool ctrl, bool rowOnly, bool measures);
+  void MarkSelection(bool on);
+  // The shape handle within reach of the view point on the current row.
+  TNudgeHandle* FindShapeHandleAt(int32_t x, int32_t y);
+  TNudgeHandle* FindShapeTarget();
+  void PressModes(const TViewPoint& point, bool ctrl);
+  bool MoveShapeHandle(const TViewPoint& point);
+  void EndShapeDrag();
+  bool IsPlaying() const;
+
+  IPointerHost* m_pointerHost = nullptr;
+  bool m_bandUpward = false;
+  int32_t m_bandExtraWord = 0;
+  std::string m_lastTupletText;
+  int m_lastTupletTool = 0;
+  int32_t m_lastTupletFirst = 0;
+  int32_t m_lastTupletSecond = 0;
+  // What a band with Ctrl held adds to.
+  std::list<CScoreObject*> m_keptObjects;
+  bool m_bandCtrl = false;
 };

@@ -120,6 +120,7 @@ bool CEditController::InsertWithSymbolTools(const TViewPoint& point, bool primar
     InsertClef(point, tool, hidden, m_touchedItem);
     return true;
   }
+  if (InsertWithSpanTools(point, primary, hidden)) return true;
   if (const TTimeSignatureTool* time = FindTimeSignatureTool(tool)) {
     const CToolTable* tools = GetTools();
     const bool custom = tool == TClickTools::kCustomTime && tools;

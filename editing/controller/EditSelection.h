@@ -23,6 +23,7 @@ class CEditSelection {
   bool IsEmpty() const { return m_objects.empty(); }
   const std::list<CScoreObject*>& GetObjects() const { return m_objects; }
   int32_t GetKind() const { return m_kind; }
+  void SetKind(int32_t kind) { m_kind = kind; }
   void SetBand(const TGfxRect& band);
   const TGfxRect& GetBand() const { return m_band; }
 

@@ -1,0 +1,160 @@
+// The pointer in the running score view, through the X server: with the
+// Legato tool in insert mode a band dragged over two chords of the first
+// staff makes a slur in one undo step, and the slur shows on the screen.
+
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/document/ToolTable.h"
+#include "app/document/Varentolio4Doc.h"
+#include "app/ui/ScoreDocument.h"
+#include "display/ui/EMFFrame.h"
+#include "display/ui/ScoreViewWindow.h"
+#include "display/ui/Varentolio4View.h"
+#include "editing/controller/EditController.h"
+#include "editing/controller/EditModes.h"
+#include "editing/undo/UndoHistory.h"
+#include "notation/SlurChunkData.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/DisplayItem.h"
+#include "score/layout/Page.h"
+#include "score/layout/PageLine.h"
+#include "score/layout/StaffRow.h"
+#include "score/model/Measure.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/TagCast.h"
+#include "support/RunningApp.h"
+#include "support/ScreenShot.h"
+
+namespace {
+
+constexpr int kLegato = 16436;
+
+class ScoreViewPointerTest : public RunningAppTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Start(SampleScore()));
+    const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
+    ASSERT_EQ(documents.size(), 1u);
+    m_document = dynamic_cast<CScoreDocument*>(documents[0]);
+    ASSERT_NE(m_document, nullptr);
+    m_view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_NE(m_view->GetController(), nullptr);
+    m_view->GetScoreFrame()->Maximize();
+    Pump(std::chrono::milliseconds(300));
+  }
+  wxImage Shot(const std::string& name) {
+    m_view->GetWindow()->Refresh(false);
+    m_view->GetWindow()->Update();
+    Pump(std::chrono::milliseconds(150));
+    return ScreenShotOf(*m_view->GetWindow(), name);
+  }
+  // A point of the row at a layout x from the row's start and a fine staff
+  // position, in the window's pixels.
+  wxPoint WindowPoint(CStaffRow* row, int32_t rowX, int32_t fine) {
+    CEditController& c = *m_view->GetController();
+    c.GetPainter().SetCurrentObject(row);
+    const TGfxPoint scroll = m_view->GetScrollPosition();
+    const int32_t x = TruncToInt((row->GetStartX() + rowX) * c.GetZoom() / 100.0);
+    const int32_t y = c.GetPainter().FinePositionToY(fine);
+    return {x - scroll.x + CVarentolio4View::kMargin, y - scroll.y + CVarentolio4View::kMargin};
+  }
+
+  CScoreDocument* m_document = nullptr;
+  CVarentolio4View* m_view = nullptr;
+};
+
+// The first two chords of the row, each with its drawn item.
+std::vector<CStemChunk*> FirstChords(CStaffRow& row) {
+  std::vector<CStemChunk*> chords;
+  for (CMeasure* measure : row.GetMeasures()) {
+    for (CMeasureChunk* chunk = measure->FindFirstChunk(tags::kVertical); chunk && chords.size() < 2;
+         chunk = measure->FindNextChunk(chunk, tags::kVertical)) {
+      auto* chord = DynCast<CStemChunk>(static_cast<CVerticalEventChunk*>(chunk)->GetVoiceChunk(0));
+      if (chord && chord->GetFirstDrawItem()) chords.push_back(chord);
+    }
+  }
+  return chords;
+}
+
+// How many pixels of the rectangle differ between the two pictures.
+int Changed(const wxImage& a, const wxImage& b, const wxRect& area) {
+  int changed = 0;
+  for (int y = std::max(area.y, 0); y < std::min(area.GetBottom(), a.GetHeight() - 1); ++y) {
+    for (int x = std::max(area.x, 0); x < std::min(area.GetRight(), a.GetWidth() - 1); ++x) {
+      changed += a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                 a.GetBlue(x, y) != b.GetBlue(x, y);
+    }
+  }
+  return changed;
+}
+
+TEST_F(ScoreViewPointerTest, ABandDraggedWithTheLegatoToolMakesASlurInOneStep) {
+  CEditController& c = *m_view->GetController();
+  CPageLine* line = c.GetCurrentPage() ? c.GetCurrentPage()->GetLine(0) : nullptr;
+  ASSERT_NE(line, nullptr);
+  CStaffRow* row = line->GetRow(0);
+  ASSERT_NE(row, nullptr);
+  const std::vector<CStemChunk*> chords = FirstChords(*row);
+  ASSERT_EQ(chords.size(), 2u);
+  const TDisplayItem* first = chords[0]->GetFirstDrawItem();
+  const TDisplayItem* last = chords[1]->GetFirstDrawItem();
+  CStaff* staff = row->GetStaff();
+  const size_t spansBefore = staff->GetSpans().size();
+  CUndoHistory& history = m_document->GetDoc().GetUndoHistory();
+  const size_t undoBefore = history.GetUndoCount();
+
+  CToolTable& tools = TheToolTable();
+  tools.UncheckTools(true);
+  (void)tools.Toggle(kLegato);
+  tools.Live().modeFlags = TEditMode::kInsert;
+  const wxImage before = Shot("pointer-before-slur.png");
+  ASSERT_TRUE(before.IsOk());
+
+  // Upward, from under the first chord to over the second.
+  const wxPoint from = WindowPoint(row, std::min(first->left, first->right) - 30, 0x87FF8 << 8);
+  const wxPoint to = WindowPoint(row, std::max(last->left, last->right) + 30, 0x88010 << 8);
+  wxWindow& window = *m_view->GetWindow();
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(window.ClientToScreen(from));
+  Pump(std::chrono::milliseconds(80));
+  mouse.MouseDown();
+  Pump(std::chrono::milliseconds(80));
+  for (int step = 1; step <= 8; ++step) {
+    const wxPoint at = from + wxSize((to.x - from.x) * step / 8, (to.y - from.y) * step / 8);
+    mouse.MouseMove(window.ClientToScreen(at));
+    Pump(std::chrono::milliseconds(40));
+  }
+  mouse.MouseUp();
+  Pump(std::chrono::milliseconds(300));
+
+  ASSERT_EQ(staff->GetSpans().size(), spansBefore + 1);
+  auto* slur = dynamic_cast<CSlurChunkData*>(staff->GetSpans().back());
+  ASSERT_NE(slur, nullptr);
+  EXPECT_FALSE(slur->IsCurvedDown()) << "dragged upward, the slur goes above";
+  ASSERT_EQ(history.GetUndoCount(), undoBefore + 1);
+  std::vector<std::string> labels;
+  history.FillList(labels, kUndoCommandId);
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.front(), "Insert legato");
+  EXPECT_EQ(c.GetDragState(), EDragState::kNone);
+
+  // The slur shows above the two chords.
+  const wxImage after = Shot("pointer-after-slur.png");
+  ASSERT_TRUE(after.IsOk());
+  const wxRect above(from.x, to.y - 10, to.x - from.x, (from.y - to.y) / 2 + 10);
+  EXPECT_GT(Changed(before, after, above), 20);
+
+  // Undo takes it away again.
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(staff->GetSpans().size(), spansBefore);
+}
+
+}  // namespace
