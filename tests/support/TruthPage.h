@@ -36,6 +36,7 @@ enum class ETruthKind {
   kShortTie,  // code -1 arches up, 1 sags down
   kGraceNote,  // code 2: a grace note with a flag, no slash
   kJump,       // code 6 segno, 8 coda
+  kText,       // words below the staff
 };
 
 // What the staves hold: music, marks only (time signatures of every figure,
@@ -464,7 +465,7 @@ class CTruthPage {
   void DrawBeamedStave(CDeviceContext& dc, int i, int32_t L) {
     const int32_t width = kPageWidth - 2 * kMargin;
     const int32_t kRow = CScorePainter::kCurrentRow;
-    static const char* const kWords[] = {"dolce", "legato", "espressivo", "rit.", "poco a poco", "Allegro"};
+    static const char* const kWords[] = {"dolce", "legato", "sempre", "rit.", "cresc.", "dim."};
     int32_t x = BeginStave(dc, i, L);
     int sinceBar = 0;
     while (x < width - 14 * L) {
@@ -482,9 +483,9 @@ class CTruthPage {
       }
       ++sinceBar;
       if (Random(4) == 0) {
-        // Words below the staff, drawn as they are: no symbol of their own.
         const int32_t fine = static_cast<int32_t>(static_cast<uint32_t>((0x8000 - 8) | kRow) << 8);
-        m_painter.DrawExpressionAt(x, fine, kWords[Random(6)]);
+        const char* word = kWords[Random(6)];
+        Symbol(dc, ETruthKind::kText, 0, -8, x, [&] { m_painter.DrawExpressionAt(x, fine, word); });
       }
       const bool up = Random(2) == 0;
       const int count = Random(3) == 0 ? 1 : 2 + Random(3);
