@@ -64,6 +64,9 @@ class CLocStave {
   // Every stem's head candidates prepared, then its heads found; a failure
   // while preparing ends the pass, one while finding passes that stem over.
   void FindAllHeads();
+  // The system of the page's score cursor that holds this stave; -1 without
+  // a cursor or past its systems.
+  int GetSystemIndex() const;
   // Both corners of r in one stem's fermata zone.
   bool IsInStemArea(const RECT& r) const;
   // The first and last line at column x.

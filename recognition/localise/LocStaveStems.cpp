@@ -7,7 +7,9 @@
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocStave.h"
+#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RleImage.h"
+#include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveTable.h"
 
 namespace {
@@ -116,6 +118,12 @@ bool CLocStave::IsInStemArea(const RECT& r) const {
     if (m_stems[static_cast<size_t>(i)].IsInFermataZone(POINT{r.left, r.top}, POINT{r.right, r.bottom})) return true;
   }
   return false;
+}
+
+int CLocStave::GetSystemIndex() const {
+  const CPageRecognizer* owner = m_page ? m_page->GetOwner() : nullptr;
+  const CScoreCursor* cursor = owner ? owner->GetPageBuilder() : nullptr;
+  return cursor ? cursor->GetSystemOfStave(m_number) : -1;
 }
 
 int CLocStave::Spacing() const {

@@ -173,3 +173,19 @@ TEST(LocStaveCandidates, TheStemListMergesTableAndAddedStemsAndFindsNotesRightOf
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocStaveStems, AStaveKnowsItsSystemThroughThePageBuilder) {
+  locfixtures::TBuilder builder({2, 3});
+  EXPECT_EQ(builder.cursor.GetSystemOfStave(0), 0);
+  EXPECT_EQ(builder.cursor.GetSystemOfStave(1), 0);
+  EXPECT_EQ(builder.cursor.GetSystemOfStave(2), 1);
+  EXPECT_EQ(builder.cursor.GetSystemOfStave(4), 1);
+  EXPECT_EQ(builder.cursor.GetSystemOfStave(5), -1);
+  // A page without a recogniser has no builder to ask.
+  locfixtures::TStavePage fixture({100});
+  EXPECT_EQ(fixture.page.GetStave(0)->GetSystemIndex(), -1);
+}
+
+}  // namespace
