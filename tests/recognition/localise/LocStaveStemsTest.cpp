@@ -189,3 +189,25 @@ TEST(LocStaveStems, AStaveKnowsItsSystemThroughThePageBuilder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocStaveCandidates, CandidatesCutByALongBeamFragmentGo) {
+  locfixtures::TStavePage fixture({100});  // spacing 20: fragments of 40 count
+  CLocStave& stave = *fixture.page.GetStave(0);
+  stave.AddStem(Rect(100, 120, 102, 200));
+  CLocStem& stem = *stave.GetStem(0);
+  TLocBeamLine& below = *stem.GetEndSegment(1);
+  below.valid = 1, below.x0 = 100, below.y0 = 200, below.x1 = 160, below.y1 = 200, below.thickness = 10;
+  // Too short to count, though it crosses the second candidate.
+  TLocBeamLine& above = *stem.GetEndSegment(0);
+  above.valid = 1, above.x0 = 300, above.y0 = 210, above.x1 = 338, above.y1 = 210, above.thickness = 4;
+  auto& candidates = stave.GetStemlessCandidates();
+  candidates = {TLocRect{120, 205, 10, 10}, TLocRect{300, 205, 10, 10}, TLocRect{130, 195, 10, 10}};
+  stave.DropBeamCoveredCandidates();
+  // The lower edge (row 210) cuts the first; the upper (row 200) the third.
+  ASSERT_EQ(candidates.size(), 1u);
+  EXPECT_EQ(candidates[0], (TLocRect{300, 205, 10, 10}));
+}
+
+}  // namespace
