@@ -25,7 +25,13 @@ int StaveCentre(const CLocStave& stave) {
 }  // namespace
 
 CLocPage::CLocPage(CRleImage* page, TStaveTable* const* staveTableHolder, CPageRecognizer* recognizer)
-    : m_owner(recognizer), m_page(page), m_staveTableHolder(staveTableHolder), m_mask(page), m_staffLineSlices(*this) {
+    : m_owner(recognizer),
+      m_page(page),
+      m_staveTableHolder(staveTableHolder),
+      m_finderA(page, staveTableHolder, this),
+      m_finderB(page, staveTableHolder, this),
+      m_mask(page),
+      m_staffLineSlices(*this) {
   FreeStaves();
 }
 
@@ -60,6 +66,8 @@ void CLocPage::Reset() {
   for (CLocMgr* symbol : GetManagers()) {
     if (dynamic_cast<CSymbol*>(symbol)) symbol->Clear();
   }
+  m_finderA.Reset();
+  m_finderB.Reset();
   m_mask.ReleaseZones();
   if (m_maskSwapped) SwapSavedMask();
   FreeStaves();

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "recognition/localise/LocMgrBarline.h"
 #include "recognition/localise/LocMgrGraceNotes.h"
@@ -16,6 +18,7 @@
 #include "recognition/localise/LocMgrSignatures.h"
 #include "recognition/localise/LocPageMask.h"
 #include "recognition/localise/LocStave.h"
+#include "recognition/localise/LocVLineFinder.h"
 #include "recognition/localise/LocSymbol.h"
 #include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/StaffLineSlices.h"
@@ -29,6 +32,8 @@ struct TMeasureSpan;
 struct TStaffLines;
 struct TStaveRecord;
 struct TStaveTable;
+struct TStaveContext;
+struct TStaveZones;
 namespace morvane {
 class Morvane;
 }
@@ -96,13 +101,33 @@ class CLocPage {
 
   // The page steps, in the order the symbol driver runs them. Those not
   // built yet stand in: they find nothing.
-  int ScanVerticalLines(int n);
-  int FindJumpSymbols(int n);
-  int MeasureLineInk(int n);
+  // Both vertical line finders over one zone set of stave n: 1.
+  int ScanVerticalLines(const TStaveContext& context, const TStaveZones& zones, int n);
+  // Codas and segnos at the left end of a zone (the zone above the stave):
+  // scanEnd carries the last column searched from zone to zone of a stave.
+  // 0.
+  int FindJumpSymbols(const TStaveRecord& lines, const TRleRect& zone, std::span<uint16_t> profile, int& scanEnd,
+                      int n);
+  // The acceptance of one candidate (right and bottom inclusive), filed with
+  // the jump manager when it passes.
+  void TestJumpCandidate(TRleRect c, const TStaveRecord& lines, int& scanEnd, int n);
+  // Whether a candidate the classifier calls a coda has the coda's long
+  // vertical stroke through its middle.
+  bool HasCodaStroke(const TRleRect& c) const;
+  // The median ink of the stave's line boxes; 0 when no box lies in the
+  // page.
+  int MeasureLineInk(int n, const TStaveRecord& lines, std::span<uint16_t> buffer);
   // The stave made (when new) and its parameters set up from its line table;
   // w1 and w2 seed the head widths, ink is the line ink.
   void InitStaveParams(int n, TStaveRecord* lines, const TPageBitmap* pageSize, int w1, int w2, int ink);
-  void CollectVerticalLines(int n);
+  // The finders' strokes handed to stave n as stems and stroke
+  // rectangles; a failure leaves the stave with what it had.
+  void CollectVerticalLines(int n, uint16_t* const* buffers);
+  // A five-line stave in r (right and bottom exclusive) added to the stave
+  // table, appended or inserted at position, on the scale of the reference
+  // stave: true when one was added, its right edge in rightEdge.
+  bool AddStaveFromRect(const TStaveRecord& reference, std::span<uint16_t> profile, TRleRect& r, int position,
+                        int16_t& rightEdge, TStaveTable& table, bool insert);
   void MeasureStemWidths();
   void ShareCrossStaveStems();
   void RemoveStemsBeforeMusic();
@@ -132,6 +157,11 @@ class CLocPage {
   uint8_t GetThinStems() const { return m_thinStems; }
   void SetThinStems(uint8_t flag) { m_thinStems = flag; }
   CLocPageMask& GetMask() { return m_mask; }
+  CLocVLineFinder& GetFinderA() { return m_finderA; }
+  CLocVLineFinder& GetFinderB() { return m_finderB; }
+  // The driver's eleven work buffers of the staves' parameters, each of
+  // size values, kept until the next page.
+  uint16_t* const* PrepareTransitionBuffers(size_t size);
   CLocMgrBarline& GetBarlineManager() { return barlines; }
   CStaffLineSlices& GetStaffLineSlices() { return m_staffLineSlices; }
 
@@ -150,6 +180,8 @@ class CLocPage {
   int m_staveCount = 0;
   std::array<std::unique_ptr<CLocStave>, kStaveSlots> m_staves;
   uint8_t m_thinStems = 0;
+  CLocVLineFinder m_finderA;
+  CLocVLineFinder m_finderB;
 
  public:
   // The managers, which the localisers fill directly.
@@ -198,6 +230,8 @@ class CLocPage {
   bool m_maskSwapped = false;
   std::array<std::array<int, 2>, kStaveSlots> m_staveBeamFlags{};
   CStaffLineSlices m_staffLineSlices;
+  std::array<std::vector<uint16_t>, CStaveParams::kTrBufCount> m_trBufStore;
+  std::array<uint16_t*, CStaveParams::kTrBufCount> m_trBufs{};
 };
 
 // Until the ossia search stands, a function decides whether a measure span

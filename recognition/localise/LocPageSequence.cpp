@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/localise/StaveZones.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveTable.h"
 
@@ -18,6 +21,46 @@ constexpr int kChecks = 8;
 
 bool Checked(const CProgressStage& stage, CJobProgress progress) {
   return stage.Step() != EProgress::kStop && !progress.IsCancelled();
+}
+
+// The profile buffers of the column scans, a value for every column or row
+// of the page.
+struct TScanBuffers {
+  explicit TScanBuffers(size_t size) : zoneStore(size), strokeStore(size), zone(zoneStore), stroke(strokeStore) {}
+  std::vector<uint16_t> zoneStore;
+  std::vector<uint16_t> strokeStore;
+  std::span<uint16_t> zone;
+  std::span<uint16_t> stroke;
+};
+
+// The vertical-line scans of every zone of stave n, then the coda and segno
+// search at the start of each. Without intervals of its own the driver
+// makes one section of the whole stave.
+void RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, const TScanBuffers& buffers) {
+  CLocPage& page = recogniser.GetLocPage();
+  TStaveContext context;
+  context.staves.current = &staves.staves[n];
+  if (n > 0) context.staves.previous = &staves.staves[n - 1];
+  if (n + 1 < staves.count) context.staves.next = &staves.staves[n + 1];
+  const int unmarked = n > 0 ? PreviousStaveSkippingOssias(staves, n - 1) : -1;
+  if (unmarked >= 0) context.staves.previousUnmarked = &staves.staves[unmarked];
+  context.zoneProfile = buffers.zone;
+  context.strokeProfile = buffers.stroke;
+  staves.previous = n - 1, staves.current = n, staves.next = n + 1;
+  staves.currentRecord = &staves.staves[n];
+  const TStaveSections sections;
+  std::vector<TStaveZones> zones;
+  for (int k = sections.first; k <= sections.count; ++k) {
+    TStaveZones section;
+    TStaffLines left, right;
+    if (!recogniser.ComputeSectionZones(k, context.staves, left, right, &section, sections)) break;
+    zones.push_back(section);
+  }
+  for (const TStaveZones& section : zones) page.ScanVerticalLines(context, section, n);
+  int scanEnd = 0;
+  for (const TStaveZones& section : zones) {
+    page.FindJumpSymbols(*context.staves.current, section.above, buffers.zone, scanEnd, n);
+  }
 }
 
 }  // namespace
@@ -46,16 +89,18 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   const CProgressStage stage(progress, kChecks);
   const auto checked = [&stage, progress] { return Checked(stage, progress); };
   if (!checked()) return false;
+  const TPageBitmap& bitmap = recogniser.GetPageBitmap();
+  TScanBuffers buffers(std::max(bitmap.width, bitmap.height) + 1);
+  uint16_t* const* trBufs = page.PrepareTransitionBuffers(buffers.zone.size());
   for (int n = 0; n < count; ++n) {
     TStaveRecord& stave = staves.staves[n];
     // A stave whose steps fail keeps what they reached; the next one goes on.
     try {
-      page.ScanVerticalLines(n);
-      page.FindJumpSymbols(n);
-      const int ink = page.MeasureLineInk(n);
+      RunStaveSteps(recogniser, staves, n, buffers);
+      const int ink = page.MeasureLineInk(n, stave, buffers.stroke);
       const TStaveSeeds seeds = StaveSeedWidths(stave);
       page.InitStaveParams(n, &stave, &recogniser.GetPageBitmap(), seeds.w1, seeds.w2, ink);
-      page.CollectVerticalLines(n);
+      page.CollectVerticalLines(n, trBufs);
     } catch (const CLocExc&) {
     }
   }
@@ -104,6 +149,9 @@ std::string DescribeLocPage(CLocPage& page) {
                   "  stave %d: top-left (%d, %d), height %d, slope %.4f, head widths %d/%d, beam %d, line ratio %d\n",
                   n, left, top, params.GetStaveHeight(), params.GetSlope(), params.GetAverage1(),
                   params.GetAverage2(), params.GetWeighted(), params.GetLineThicknessRatio());
+    text += line;
+    const CLocStave& stave = *page.GetStave(n);
+    std::snprintf(line, sizeof line, "    stems %d, strokes %d\n", stave.GetStemCount(), stave.GetStrokeCount());
     text += line;
   }
   std::snprintf(line, sizeof line, "  barlines %zu\n", page.GetBarlineManager().GetBarlines().size());

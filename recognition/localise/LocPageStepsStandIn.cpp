@@ -1,21 +1,14 @@
 // Stand-ins for the page steps whose finders are not built yet: each finds
-// nothing and leaves the page as it is. The line ink of a stave is 0 until
-// its measure stands. The emission hands on the managers that exist, in the
-// emission order; the stems, the arpeggios, the long marks and the text
-// lines have nothing to hand on yet.
+// nothing and leaves the page as it is. The emission hands on the managers
+// that exist, in the emission order; the stems, the arpeggios, the long
+// marks and the text lines have nothing to hand on yet.
 
 #include "recognition/localise/LocPage.h"
 
-int CLocPage::ScanVerticalLines(int) { return 1; }
-int CLocPage::FindJumpSymbols(int) { return 0; }
-int CLocPage::MeasureLineInk(int) { return 0; }
-void CLocPage::CollectVerticalLines(int) {}
-void CLocPage::MeasureStemWidths() {}
 void CLocPage::ShareCrossStaveStems() {}
 void CLocPage::RemoveStemsBeforeMusic() {}
 void CLocPage::TraceStemBeams() {}
 void CLocPage::FindStemlessNotes() {}
-void CLocPage::DropBeamCoveredCandidates() {}
 void CLocPage::CheckStaveCandidates() {}
 void CLocPage::TestThinStems() {}
 void CLocPage::FindStemHeads() {}

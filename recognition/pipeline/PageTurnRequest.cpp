@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+constexpr double kTurnRadiansPerDegree = 3.14159265358979323846 / 180;
 // Seeds hold a line of three pixels to about two degrees; from half a degree
 // on, the drift of a stave's ends asks for a turn anyway.
 constexpr double kTurnBeforeSearchDegrees = 0.5;
 // The page's angle replaces a stave drift that it agrees with this closely.
 constexpr double kDriftAgreement = 0.25;
 
-double SkewOfAngle(double degrees) { return 1 / std::tan(degrees * kRadiansPerDegree); }
+double SkewOfAngle(double degrees) { return 1 / std::tan(degrees * kTurnRadiansPerDegree); }
 
 }  // namespace
 

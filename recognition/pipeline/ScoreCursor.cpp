@@ -146,6 +146,15 @@ bool CScoreCursor::SelectStave(int slot, int32_t stave) {
   return false;
 }
 
+int32_t CScoreCursor::GetSystemOfStave(int32_t stave) const {
+  int32_t total = 0;
+  for (int32_t g = 0; g < GetSystemCount(); ++g) {
+    total += static_cast<int32_t>((*m_groups)[static_cast<size_t>(g)]->staves.size());
+    if (total > stave) return g;
+  }
+  return -1;
+}
+
 int32_t CScoreCursor::GetStaveGroupSize(int slot) const {
   const TStaveGroup* group = GetSystem(slot);
   return group ? static_cast<int32_t>(group->staves.size()) : 0;

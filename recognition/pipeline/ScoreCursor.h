@@ -114,6 +114,9 @@ class CScoreCursor {
   // Sets the slot to the group and stave that hold the page-wide stave
   // number; false past the last group.
   bool SelectStave(int slot, int32_t stave);
+  // The group (system) that holds the page-wide stave number, the groups
+  // walked in order; -1 past the last.
+  int32_t GetSystemOfStave(int32_t stave) const;
   int32_t GetStaveGroupSize(int slot) const;
   // Staves of the current part that are not ossia staves.
   int32_t CountRegularStaves() const;

@@ -49,6 +49,8 @@ struct TFoundStave {
   int average1 = 0;
   int average2 = 0;
   int beam = 0;
+  // The stave's stem table, in its order.
+  std::vector<RECT> stems;
 };
 
 struct THarnessScore {
@@ -169,6 +171,7 @@ class CRecognitionHarness {
       kept.average1 = params.GetAverage1();
       kept.average2 = params.GetAverage2();
       kept.beam = params.GetWeighted();
+      for (int i = 0; i < stave->GetStemCount(); ++i) kept.stems.push_back(stave->GetStem(i)->stemRect);
       m_staves.push_back(kept);
     }
     for (const auto& barline : page.GetBarlineManager().GetBarlines()) {

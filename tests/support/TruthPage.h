@@ -36,13 +36,16 @@ enum class ETruthKind {
   kShortTie,  // code -1 arches up, 1 sags down
   kGraceNote,  // code 2: a grace note with a flag, no slash
   kJump,       // code 6 segno, 8 coda
+  kText,       // words below the staff
 };
 
 // What the staves hold: music, marks only (time signatures of every figure,
 // common and cut time, pedal marks below the staff), or signs among notes
 // (trills above the staff, simile marks, short ties above and below), or
-// glyphs among notes and rests (grace notes, codas and segnos above the staff).
-enum class ETruthContent { kMusic, kMarks, kSigns, kGlyphs };
+// glyphs among notes and rests (grace notes, codas and segnos above the staff),
+// or stems (single notes and beamed groups, stems up and down, barlines, words
+// of text below the staff).
+enum class ETruthContent { kMusic, kMarks, kSigns, kGlyphs, kBeams };
 
 struct TTruthSymbol {
   ETruthKind kind = ETruthKind::kNoteHead;
@@ -106,6 +109,8 @@ class CTruthPage {
         DrawSigns(dc, i, lineSpacing);
       } else if (content == ETruthContent::kGlyphs) {
         DrawGlyphs(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kBeams) {
+        DrawBeamedStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -442,6 +447,68 @@ class CTruthPage {
       } else {
         DrawSignsNeighbour(dc, x, L);
       }
+    }
+  }
+
+  // A stemmed note whose stem ends at the fine position end.
+  void StemmedNote(CDeviceContext& dc, int32_t x, int step, int duration, bool up, int64_t end, int32_t L) {
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const int32_t coarse = (0x8000 + step) | kRow;
+    Symbol(dc, ETruthKind::kNoteHead, duration, step, x,
+           [&] { m_painter.DrawNoteHeadAt(x, std::min(duration, 4), coarse, false, 0); });
+    const int32_t stemX = up ? x + L * 117 / 100 : x;
+    const auto length = static_cast<int32_t>(end - int64_t{256} * coarse);
+    Symbol(dc, ETruthKind::kStem, std::max(0, duration - 4), step, stemX,
+           [&] { m_painter.DrawStemAt(stemX, duration, coarse, coarse, length, false, 0, false); });
+  }
+
+  void DrawBeamedStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    static const char* const kWords[] = {"dolce", "legato", "sempre", "rit.", "cresc.", "dim."};
+    int32_t x = BeginStave(dc, i, L);
+    int sinceBar = 0;
+    while (x < width - 14 * L) {
+      if (sinceBar >= 3) {
+        const int32_t at = x;
+        Symbol(dc, ETruthKind::kBarline, 1, 0, at, [&] {
+          m_painter.PushOrigin();
+          m_painter.m_originX += at;
+          m_painter.DrawBarline(1, false, false);
+          m_painter.PopOrigin();
+        });
+        x += 2 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      if (Random(4) == 0) {
+        const int32_t fine = static_cast<int32_t>(static_cast<uint32_t>((0x8000 - 8) | kRow) << 8);
+        const char* word = kWords[Random(6)];
+        Symbol(dc, ETruthKind::kText, 0, -8, x, [&] { m_painter.DrawExpressionAt(x, fine, word); });
+      }
+      const bool up = Random(2) == 0;
+      const int count = Random(3) == 0 ? 1 : 2 + Random(3);
+      int steps[4] = {};
+      int highest = -100, lowest = 100;
+      for (int k = 0; k < count; ++k) {
+        steps[k] = up ? Random(5) : 4 + Random(5);
+        highest = std::max(highest, steps[k]);
+        lowest = std::min(lowest, steps[k]);
+      }
+      // Every stem of a group ends on the beam, seven steps from the
+      // farthest head.
+      const int endStep = up ? highest + 7 : lowest - 7;
+      const int64_t end = int64_t{256} * ((0x8000 + endStep) | kRow);
+      const int32_t pitch = 3 * L;
+      for (int k = 0; k < count; ++k) StemmedNote(dc, x + k * pitch, steps[k], 4, up, end, L);
+      if (count > 1) {
+        const int32_t first = up ? x + L * 117 / 100 : x;
+        const int32_t length = (count - 1) * pitch;
+        const auto position = static_cast<int32_t>(up ? end : end + 187);
+        m_painter.DrawBeams(1, length, 0, first, first, first + length, position, false, false);
+      }
+      x += count * pitch + L;
     }
   }
 

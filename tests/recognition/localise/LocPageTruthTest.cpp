@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -99,6 +100,12 @@ TEST(LocPageTruth, APageFileFillsTheLocaliserPageAsTheProgramRecognisesIt) {
     ASSERT_EQ(std::sscanf(held.c_str() + at + line.size(), "%d, %d), height %d", &left, &top, &height), 3);
     EXPECT_NEAR(top, stave.top, 2) << n;
     EXPECT_NEAR(height, 4 * stave.spacing, 3) << n;
+    // The stems the stave holds, as zidtool --page --stages prints them.
+    const size_t stems = held.find("stems ", at);
+    ASSERT_NE(stems, std::string::npos) << held;
+    int drawn = 0;
+    for (const TTruthSymbol& symbol : truth.Symbols()) drawn += symbol.kind == ETruthKind::kStem && symbol.stave == n;
+    EXPECT_GE(std::atoi(held.c_str() + stems + 6), drawn) << held;
   }
   EXPECT_NE(held.find("barlines "), std::string::npos);
 }
