@@ -16,6 +16,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/AppSettings.h"
 #include "app/ui/ScoreDocument.h"
+#include "app/ui/dialogs/AssociateDlg.h"
 #include "display/ui/EMFFrame.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/view/ScoreViewStatus.h"
@@ -590,3 +591,11 @@ CPaletteState* CVarentolio4View::GetPalette() {
 }
 
 CToolTable* CVarentolio4View::GetToolTable() { return GetDoc() ? &TheToolTable() : nullptr; }
+
+void CVarentolio4View::OnAssociateImages() {
+  CScore* score = GetScore();
+  if (!score || !GetDocument()) return;
+  if (!AssociateScoreImages(m_window ? wxGetTopLevelParent(m_window) : nullptr, *score)) return;
+  CScoreViewHint hint(CScoreViewHint::kPageImages, nullptr);
+  GetDocument()->UpdateAllViews(nullptr, &hint);
+}

@@ -39,6 +39,10 @@ void CEditController::RedrawView() {
   if (m_view) m_view->Invalidate();
 }
 
+void CEditController::UpdateAllViews() {
+  if (m_view) m_view->UpdateAllViews();
+}
+
 // ---- pages of the whole score (the view's previous and next page) ----
 
 bool CEditController::CanActivateNextPage() {
