@@ -508,11 +508,10 @@ TEST_F(ScoreDialogsTest, AssociatingDisassociatingAndCancellingReachTheScore) {
   AddPages("2", "2");
   ASSERT_GE(Part().GetPageCount(), 3);
   WriteTiff(File("three.tif"), 3);
-  WriteTiff(File("one.tif"), 1);
   const int32_t slotsBefore = Part().GetPageImages().GetCount();
 
-  // Rows 1 and 2 take the three-page file's first two pages; the one-page
-  // file, the last image page, goes to row 3 and the row after is chosen.
+  // Rows 1 to 3 take the three pages in turn; the last image page empties
+  // the list and the row after it is chosen.
   EXPECT_TRUE(Drive<CAssociateDlg>([&] { m_view->OnAssociateImages(); }, [&](CAssociateDlg& shown) {
     ASSERT_TRUE(shown.AddImageFile(File("three.tif")));
     shown.GetImagePages().SetSelection(0);
@@ -522,20 +521,20 @@ TEST_F(ScoreDialogsTest, AssociatingDisassociatingAndCancellingReachTheScore) {
     EXPECT_EQ(SelectedRow(shown.GetScorePages()), 1);
     Click(shown.FindWindow(CAssociateDlg::kIdAssociate));
     EXPECT_EQ(Cell(shown.GetScorePages(), 1, 1), "three.tif, p. 2");
-    shown.GetImagePages().Delete(0);  // the third page is not wanted
-    ASSERT_TRUE(shown.AddImageFile(File("one.tif")));
-    shown.GetImagePages().SetSelection(0);
     Click(shown.FindWindow(CAssociateDlg::kIdAssociate));
-    EXPECT_EQ(Cell(shown.GetScorePages(), 2, 1), "one.tif");
+    EXPECT_EQ(Cell(shown.GetScorePages(), 2, 1), "three.tif, p. 3");
     EXPECT_EQ(shown.GetImagePages().GetCount(), 0u);
     EXPECT_EQ(SelectedRow(shown.GetScorePages()), 3);
+    // Nothing to give: Associate changes nothing.
+    Click(shown.FindWindow(CAssociateDlg::kIdAssociate));
+    EXPECT_EQ(Cell(shown.GetScorePages(), 3, 1), "");
     Click(shown.FindWindow(wxID_OK));
   }));
   auto images = PageImages();
   ASSERT_GE(images.size(), 3u);
   EXPECT_EQ(images[0], std::make_pair(std::string("three.tif"), 1));
   EXPECT_EQ(images[1], std::make_pair(std::string("three.tif"), 2));
-  EXPECT_EQ(images[2], std::make_pair(std::string("one.tif"), 1));
+  EXPECT_EQ(images[2], std::make_pair(std::string("three.tif"), 3));
   EXPECT_TRUE(Score().HasPageImages());
 
   // Cancel leaves the links as they are.
@@ -550,7 +549,7 @@ TEST_F(ScoreDialogsTest, AssociatingDisassociatingAndCancellingReachTheScore) {
   EXPECT_TRUE(Drive<CAssociateDlg>([&] { m_view->OnAssociateImages(); }, [&](CAssociateDlg& shown) {
     Click(shown.FindWindow(CAssociateDlg::kIdDisassociate));
     EXPECT_EQ(Cell(shown.GetScorePages(), 0, 1), ", p. 0");
-    EXPECT_EQ(Cell(shown.GetScorePages(), 2, 1), "");
+    EXPECT_EQ(Cell(shown.GetScorePages(), 3, 1), "");
     Click(shown.FindWindow(wxID_OK));
   }));
   EXPECT_FALSE(Score().HasPageImages());
@@ -628,29 +627,44 @@ TEST_F(ScoreDialogsTest, RelinkRefusesAnotherCountAndAppliesAsOneUndoStep) {
 }
 
 TEST_F(ScoreDialogsTest, MergingWithASystemOfOtherBarCountsIsRefusedAndKeepsTheList) {
-  ShapeFirstLine(3, 3);
-  ASSERT_TRUE(Controller().HasNextLine());
-  const int32_t lineColumns = Controller().GetCurrentLine()->GetColumnCount();
+  // Empty pages of another number of bars a system follow the music.
+  const int32_t bars = Controller().GetCurrentLine()->GetColumnCount();
+  AddPages("2", bars == 2 ? "3" : "2");
+  Doc().GetUndoHistory().DeleteAll();
+  bool placed = false;
+  for (int32_t p = 0; p < Part().GetPageCount() && !placed; ++p) {
+    const CPage* page = Part().GetPage(p);
+    for (int32_t l = 0; l < page->GetLineCount() && !placed; ++l) {
+      const CPageLine* next = l + 1 < page->GetLineCount() ? page->GetLine(l + 1)
+                              : p + 1 < Part().GetPageCount() ? Part().GetPage(p + 1)->GetLine(0)
+                                                              : nullptr;
+      if (!next || next->GetColumnCount() == page->GetLine(l)->GetColumnCount()) continue;
+      Controller().SetCursor(page->GetScoreIndex(), l, 0);
+      (void)Controller().ResyncCursor();
+      placed = true;
+    }
+  }
+  ASSERT_TRUE(placed);
+  const int32_t lineIndex = Controller().GetLineIndex();
+  const int32_t pageIndex = Controller().GetPageIndex();
   CRelinkDlg dialog(Frame(), Controller(), Doc().GetTransaction());
   EXPECT_TRUE(Drive<CRelinkDlg>([&] { (void)dialog.ShowModal(); }, [&](CRelinkDlg& shown) {
-    // The next line is given another number of bars.
-    CPage* page = Controller().GetCurrentPage();
-    CPageLine* next = page->GetLine(1);
-    ASSERT_NE(next, nullptr);
-    if (next->GetColumnCount() == lineColumns) GTEST_SKIP() << "the sample's lines hold as many bars";
     Click(&shown.GetMergeWith());
+    const int rows = shown.GetList().GetCount();
+    shown.GetList().SetCurSel(0);
     const size_t shownBefore = m_dialogs.shown.size();
-    shown.GetList().SetCurSel(2);
     Click(shown.FindWindow(CEMFPrevNextDialog::kIdNextSystem));
     ASSERT_EQ(m_dialogs.shown.size(), shownBefore + 1);
     EXPECT_EQ(m_dialogs.shown.back().message,
               "Numbers of barlines in systems aren't equal or there are no barlines. \nPlease check barlines before "
               "merging.");
-    EXPECT_EQ(shown.GetList().GetCurSel(), 2);
+    EXPECT_EQ(shown.GetList().GetCount(), rows);
+    EXPECT_EQ(shown.GetList().GetCurSel(), 0);
     Click(shown.FindWindow(wxID_CANCEL));
   }));
   EXPECT_EQ(Doc().GetUndoHistory().GetUndoCount(), 0u);
-  EXPECT_EQ(Controller().GetLineIndex(), 0);
+  EXPECT_EQ(Controller().GetLineIndex(), lineIndex);
+  EXPECT_EQ(Controller().GetPageIndex(), pageIndex);
 }
 
 }  // namespace
