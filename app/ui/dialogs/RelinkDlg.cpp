@@ -8,11 +8,13 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "app/ui/ScrollListBox.h"
 #include "editing/controller/EditController.h"
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/PartOperations.h"
 #include "formatting/ui/ApplyToScope.h"
 #include "platform/ui/MessageBox.h"
 #include "score/layout/PageLine.h"
@@ -182,11 +184,12 @@ bool CRelinkDlg::Apply() {
     if (m_checked[s]) order.push_back(static_cast<int32_t>(s));
   }
   m_transaction.Begin(kRelinkPartsLabel);
+  // The measures change staves: each staff's signatures, clefs and spans
+  // follow its own measures again, also after undo and redo.
+  (void)m_transaction.Execute(std::make_unique<COpRelinkStaves>(part));  // a part that is there always relinks
   line->ReorderStaves(order.data(), static_cast<int32_t>(order.size()), m_transaction,
                       GetApplyToScope(m_scope->GetSelection()));
-  // The measures changed staves: each staff's signatures, clefs and spans
-  // follow its own measures again.
-  part->GetGrid()->RelinkStaves();
+  (void)m_transaction.Execute(std::make_unique<COpRelinkStaves>(part));
   m_transaction.End();
   m_checkedAsFilled = m_checked;
   return true;
