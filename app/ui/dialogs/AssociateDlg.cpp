@@ -44,6 +44,14 @@ std::string FormatPageNumbers(long stringId, std::initializer_list<int> numbers)
 
 wxString AssociateText(const std::string& text) { return wxString::FromUTF8(text); }
 
+// The pages of a linked file whose image was not read; a file that cannot be
+// read still is the page's image.
+int32_t LinkedFilePages(const std::string& path) {
+  int count = 0;
+  if (CountImagePages(path.c_str(), &count) != 0) return 1;
+  return std::max(count, 1);
+}
+
 }  // namespace
 
 CAssociateDlg::CAssociateDlg(wxWindow* parent)
@@ -280,8 +288,7 @@ bool AssociateScoreImages(wxWindow* parent, CScore& score) {
   std::vector<TPageImageRow> rows;
   score.ListPageImages(rows);
   for (const TPageImageRow& row : rows) {
-    // A linked file that was not found still is the page's image.
-    const int32_t count = row.path.empty() ? row.pageCount : std::max(row.pageCount, 1);
+    const int32_t count = row.path.empty() || row.pageCount >= 1 ? row.pageCount : LinkedFilePages(row.path);
     dialog.AddRecord(row.path, row.page, count, row.value, row.slot);
   }
   dialog.SetPartCount(score.GetPartCount());
