@@ -64,7 +64,8 @@ CRelinkDlg::CRelinkDlg(wxWindow* parent, CEditController& controller, CEditTrans
   m_scope = new wxChoice(this, kIdScope, wxDefaultPosition, wxDefaultSize, 2, scopes);
 
   auto* staves = new wxBoxSizer(wxVERTICAL);
-  staves->Add(new wxStaticText(this, wxID_ANY, "Part Name && Abbr"), 0, wxLEFT | wxBOTTOM, kRelinkBoxColumn);
+  staves->Add(new wxStaticText(this, wxID_ANY, "Part Name && Abbr"), 0, wxLEFT, kRelinkBoxColumn);
+  staves->AddSpacer(4);
   staves->Add(m_list, 1, wxLEFT | wxEXPAND, kRelinkBoxColumn);
   auto* choices = new wxBoxSizer(wxVERTICAL);
   choices->Add(m_mergeWith, 0, wxBOTTOM, 12);
