@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/ui/dialogs/ListBoxCells.h"
 #include "platform/ui/SystemMetrics.h"
 
 wxDEFINE_EVENT(EVT_SCROLL_LIST_VSCROLL, CScrollListEvent);
@@ -95,7 +96,7 @@ std::string CScrollListBox::GetText(int row) const {
 int CScrollListBox::SetTabStops(const std::vector<int>& dialogUnits) {
   wxWindow* units = GetParent() ? GetParent() : this;
   m_tabStops.clear();
-  for (int stop : dialogUnits) m_tabStops.push_back(units->ConvertDialogToPixels(wxPoint(stop, 0)).x);
+  for (int stop : dialogUnits) m_tabStops.push_back(DialogUnitsToPixelsX(*units, stop));
   m_columns.assign(m_tabStops.size() + 1, TScrollListRecord{GetSysColor(COLOR_WINDOWTEXT), 1});
   RefreshList();
   return 1;

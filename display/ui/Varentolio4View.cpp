@@ -17,6 +17,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/ui/CheckedMessageBox.h"
 #include "app/ui/ScoreDocument.h"
+#include "app/ui/dialogs/AssociateDlg.h"
 #include "display/ui/EMFFrame.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/view/ScoreViewStatus.h"
@@ -682,3 +683,11 @@ CPaletteState* CVarentolio4View::GetPalette() {
 }
 
 CToolTable* CVarentolio4View::GetToolTable() { return GetDoc() ? &TheToolTable() : nullptr; }
+
+void CVarentolio4View::OnAssociateImages() {
+  CScore* score = GetScore();
+  if (!score || !GetDocument()) return;
+  if (!AssociateScoreImages(m_window ? wxGetTopLevelParent(m_window) : nullptr, *score)) return;
+  CScoreViewHint hint(CScoreViewHint::kPageImages, nullptr);
+  GetDocument()->UpdateAllViews(nullptr, &hint);
+}

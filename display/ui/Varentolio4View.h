@@ -72,6 +72,10 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   const CViewRuler& GetHorzRuler() const { return m_horzRuler; }
   const CViewRuler& GetVertRuler() const { return m_vertRuler; }
 
+  // "Associate Image Files" (command 32814): the scanned pages linked to
+  // the score's pages; after OK the views show the new images.
+  void OnAssociateImages();
+
   // ---- panes ----
   void SetPanes(int index, int count) {
     m_paneIndex = index;

@@ -362,6 +362,8 @@ class CEditController : public CScoreEditController {
   void GoTo(int32_t kind, int32_t number);
   bool GoToDialog(IScoreCommandHost& host);
   void RedrawView();
+  // Every view of the document, without hint.
+  void UpdateAllViews();
   // The view's mode that "Return to Main View" ends.
   bool IsAlternateViewMode() const { return m_alternateView; }
   void SetAlternateViewMode(bool on) { m_alternateView = on; }

@@ -39,6 +39,10 @@ void CEditController::RedrawView() {
   if (m_view) m_view->Invalidate();
 }
 
+void CEditController::UpdateAllViews() {
+  if (m_view) m_view->UpdateAllViews();
+}
+
 // ---- pages of the whole score (the view's previous and next page) ----
 
 bool CEditController::CanActivateNextPage() {
@@ -171,13 +175,23 @@ bool CEditController::GoToDialog(IScoreCommandHost& host) {
   TGotoValues values;
   values.partNumber = m_score->IndexOfPart(part) + 1;
   values.pageNumber = GetPageIndex() + 1;
-  values.firstColumnNumber = line->GetFirstSystem() ? line->GetFirstSystem()->GetIndex() : 0;
+  // The dialog's measure range is in bar numbers: it starts from the bar
+  // that begins the line.
+  values.firstColumnNumber = line->GetFirstSystem() ? line->GetFirstSystem()->GetStartBarNumber() : 0;
   values.partCount = m_score->GetPartCount();
   values.pageCount = static_cast<int32_t>(m_score->GetPages().size());
   values.firstBarNumber = grid->GetStartBarlineValue();
   values.lastBarNumber = grid->GetEndBarlineValue();
   values.number = values.pageNumber;
   if (!host.RunGotoDlg(values)) return false;
-  GoTo(values.kind, values.number);
+  if (values.kind != TGotoValues::kBarColumn) {
+    GoTo(values.kind, values.number);
+    return true;
+  }
+  // A bar number becomes the index of the column that holds it; one past
+  // the last bar (the closing barline's number) is the last column.
+  const CSystem* column = grid->FindSystemByBarNumber(values.number);
+  if (!column && values.number >= grid->GetStartBarlineValue()) column = grid->GetLastSystem();
+  if (column) GoTo(TGotoValues::kBarColumn, column->GetIndex());
   return true;
 }

@@ -1,6 +1,7 @@
 #include "editing/undo/PartOperations.h"
 
 #include "score/model/Score.h"
+#include "score/model/SystemManager.h"
 
 namespace {
 
@@ -99,3 +100,14 @@ void COpPartName::ApplyDirect(CPart* part, const std::string& name) { part->SetN
 void COpPartParam::ApplyDirect(CPart* part, int index, int32_t value) { part->SetParam(index, value); }
 
 void COpPartPageTemplates::ApplyDirect(CPart* part, const TPageLayout& layout) { part->SetLayoutDirect(layout); }
+
+bool COpRelinkStaves::Apply() {
+  CPart* part = FindTarget();
+  if (!part || !part->GetGrid()) return false;
+  part->GetGrid()->RelinkStaves();
+  return true;
+}
+
+std::unique_ptr<COperation> COpRelinkStaves::CreateInverse() const {
+  return InverseOn<COpRelinkStaves>(GetScore(), m_ids[kPathPart]);
+}

@@ -78,3 +78,15 @@ class COpPartPageTemplates
   COpPartPageTemplates(uint32_t partId, const TPageLayout& newLayout, const TPageLayout& oldLayout);
   static void Store(CPart& part, const TPageLayout& layout) { part.SetLayoutDirect(layout); }
 };
+
+// The part's staves link their signatures, clefs, dynamics and spans along
+// their measures again. Its own inverse: put at both ends of a group that
+// moves measures between staves, it leaves the links right after the group
+// is applied, undone or redone.
+class COpRelinkStaves : public CPartAtomOperation {
+ public:
+  explicit COpRelinkStaves(CPart* part) : CPartAtomOperation(part) {}
+  explicit COpRelinkStaves(uint32_t partId) : CPartAtomOperation(partId) {}
+  bool Apply() override;
+  std::unique_ptr<COperation> CreateInverse() const override;
+};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TPageImageList;
@@ -36,6 +37,7 @@ class CImgList {
   int32_t GetCount() const { return static_cast<int32_t>(m_items.size()); }
   // Null outside the list.
   const CImgItem* GetItem(int32_t index) const;
+  CImgItem* GetItem(int32_t index) { return const_cast<CImgItem*>(std::as_const(*this).GetItem(index)); }
 
  private:
   std::vector<std::unique_ptr<CImgItem>> m_items;

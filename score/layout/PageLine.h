@@ -169,6 +169,10 @@ class CPageLine {
   // first column that cannot move (the moves made stay in the transaction).
   bool MergeWithPrevious(CEditTransaction& transaction);
   bool MergeWithNext(CEditTransaction& transaction);
+  // Every column of the line moves its visible regular staves' measures to
+  // the regular staves of the order (one entry a visible staff, rising);
+  // with CSystem::kReorderFollowing the columns after the line follow.
+  void ReorderStaves(const int32_t* order, int32_t count, CEditTransaction& transaction, int mode);
   // Splits the line at the barline x from its start into two lines side by
   // side; nothing unless the barline has a bar column on each side.
   void BreakLineAt(CEditTransaction& transaction, const CBarlineChunk* barline, int32_t x);

@@ -171,6 +171,12 @@ bool MergeLines(const CPageLine& source, const CPageLine* target, CEditTransacti
 
 }  // namespace
 
+void CPageLine::ReorderStaves(const int32_t* order, int32_t count, CEditTransaction& transaction, int mode) {
+  for (const TLineColumn& entry : m_columns) {
+    if (entry.column) entry.column->ReorderStaves(order, count, transaction, mode);
+  }
+}
+
 bool CPageLine::CanMergeWithNext(IUserNotices& notices) const {
   return SameColumnCount(*this, m_page ? m_page->GetNextLine(this, true) : nullptr, notices);
 }

@@ -319,6 +319,31 @@ TEST(StructureCommands, GoToAndTheMovesStayInsideTheScore) {
   EXPECT_EQ(c.GetPageIndex(), pages - 1);
 }
 
+TEST(StructureCommands, GoToAMeasureTakesItsBarNumber) {
+  CommandScore s(16, 1, 30000);
+  CEditController& c = s.Controller();
+  const int32_t first = s.grid->GetStartBarlineValue();
+  const int32_t last = s.grid->GetLastSystem()->GetStartBarNumber();
+  ASSERT_EQ(last, first + 15);
+  s.host.gotoKind = TGotoValues::kBarColumn;
+  struct TCase {
+    int32_t bar;
+    const CSystem* column;
+  } cases[] = {{last, s.grid->GetLastSystem()},
+               {first, s.grid->GetFirstSystem()},
+               {first + 7, s.grid->GetSystem(7)},
+               // The closing barline's number: the last bar.
+               {s.grid->GetEndBarlineValue(), s.grid->GetLastSystem()}};
+  for (const TCase& t : cases) {
+    s.host.gotoNumber = t.bar;
+    ASSERT_TRUE(c.GoToDialog(s.host));
+    EXPECT_TRUE(c.GetCurrentLine()->FindColumn(t.column) >= 0) << t.bar;
+    // The dialog starts from the bar that begins the line it was opened on.
+    ASSERT_TRUE(c.GoToDialog(s.host));
+    EXPECT_EQ(s.host.shownGoto.firstColumnNumber, c.GetCurrentLine()->GetFirstSystem()->GetStartBarNumber());
+  }
+}
+
 TEST(StructureCommands, PartsAreInsertedAndRemovedAroundTheCurrentOne) {
   CommandScore s(2, 1, 30000);
   CEditController& c = s.Controller();
