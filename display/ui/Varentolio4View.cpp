@@ -290,7 +290,7 @@ void CVarentolio4View::ShowStatusText(const std::string& text) {
 }
 
 void CVarentolio4View::UpdateRulers() {
-  if (m_controller && (IsScorePane() || m_paneCount == 0)) m_controller->UpdateRulerMarkers(m_vertRuler, m_horzRuler);
+  if (m_controller && (IsScorePane() || m_paneCount == 0)) m_controller->BuildRulerHandles(m_vertRuler, m_horzRuler);
 }
 
 // ---- scroll and zoom ----

@@ -144,6 +144,20 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   // it, as they draw nothing of the score then.
   void HandleMouseMove(uint32_t flags, TGfxPoint point) override;
 
+  // ---- keys and the rulers' handles ----
+  // A key by virtual key code, offered to the controller before the view's
+  // own keys; true when the controller took it.
+  bool HandleKeyDown(int virtualKey);
+  // A typed character, which only the controller takes.
+  bool HandleChar(int character);
+  // A press in a ruler's strip (client pixels) picks the handle there; true
+  // when one was picked, and the drag then follows the pointer.
+  bool BeginRulerDrag(int32_t x, int32_t y);
+  bool IsRulerDragging() const { return m_draggedRuler != nullptr; }
+  void DragRuler(int32_t x, int32_t y);
+  // The handle is dropped where it was left, as the controller's edit.
+  void EndRulerDrag();
+
  protected:
   void OnUpdate() override;
   void ScrollWindow(int32_t dx, int32_t dy, const TGfxRect& area) override;
@@ -184,6 +198,7 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   bool m_painting = false;
   int m_renders = 0;
   std::map<int, std::unique_ptr<wxTimer>> m_timers;
+  CViewRuler* m_draggedRuler = nullptr;
 
   wxDECLARE_DYNAMIC_CLASS(CVarentolio4View);
 };
