@@ -244,8 +244,10 @@ bool CEditController::LyricKeyDown(int key) {
       if (!ShownItemOf(first)) return true;
       row = RowOfColumn(first);
       // A new verse line goes under this one; ten are the most a row holds.
-      if (shift && row && RowVerseCount(*row) < kMaxVerses && kind < kLastLyricEditor)
+      if (shift && row && RowVerseCount(*row) < kMaxVerses && kind < kLastLyricEditor) {
+        CEditLevel level(m_transaction, kSetLyricLabel);
         AddRowVerse(m_transaction, *row, verse + 1);
+      }
       OpenLyricOnColumn(first, std::min(kind + 1, kLastLyricEditor), false);
       return true;
     }

@@ -58,6 +58,14 @@ class KeysAndRulersWindowTest : public RunningAppTest {
     const TGfxPoint scroll = m_view->GetScrollPosition();
     return {CVarentolio4View::kMargin + x - scroll.x, CVarentolio4View::kMargin + y - scroll.y};
   }
+  // Ink of any colour: lyrics draw in their style's blue.
+  static int InkPixels(const wxImage& image, wxRect box) {
+    box.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+    int ink = 0;
+    for (int y = box.GetTop(); y <= box.GetBottom(); ++y)
+      for (int x = box.GetLeft(); x <= box.GetRight(); ++x) ink += image.GetRed(x, y) < 150 || image.GetGreen(x, y) < 150;
+    return ink;
+  }
   static int DarkPixels(const wxImage& image, wxRect box) {
     box.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
     int dark = 0;
@@ -93,7 +101,7 @@ TEST_F(KeysAndRulersWindowTest, ALyricTypedUnderANoteIsOneStep) {
       painter.ToDevice(line->GetPage()->GetSetup().LeftMargin + line->GetLeftIndent() + item->value);
   const wxPoint baseline = OnWindow(x, painter.GetVerseBaseline(0));
   const wxRect box(baseline.x - 25, baseline.y - 5, 50, 30);
-  const int before = DarkPixels(Shot("keys-lyric-empty.png"), box);
+  const int before = InkPixels(Shot("keys-lyric-empty.png"), box);
   const size_t steps = m_document->GetDoc().GetUndoHistory().GetUndoCount();
 
   // The lyric tool's click opens the editor on the note's first verse.
@@ -115,7 +123,7 @@ TEST_F(KeysAndRulersWindowTest, ALyricTypedUnderANoteIsOneStep) {
   Pump(200ms);
   EXPECT_EQ(c.GetTextEditor(), nullptr);
   const wxImage typed = Shot("keys-lyric-typed.png");
-  EXPECT_GT(DarkPixels(typed, box), before + 20) << "the syllable under the note";
+  EXPECT_GT(InkPixels(typed, box), before + 20) << "the syllable under the note";
 }
 
 TEST_F(KeysAndRulersWindowTest, ARowHandleDraggedDownTheRulerMovesTheStaff) {

@@ -6,6 +6,9 @@
 
 #include "SampleClicks.h"
 #include "editing/undo/EditTransaction.h"
+#include "notation/NoteBaseChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 
 namespace {
 
@@ -36,8 +39,12 @@ TEST(ControllerGraphs, KindCommandsToggleAndSwitchKeepingTheMode) {
   for (const Case& k : cases) {
     CommandScore s(2, 1, 30000);
     CEditController& c = s.Controller();
-    if (k.firstKind) ASSERT_TRUE(c.OnControllerCommand(k.firstKind)) << k.name;
-    if (k.mode) ASSERT_TRUE(c.OnControllerCommand(k.mode)) << k.name;
+    if (k.firstKind) {
+      ASSERT_TRUE(c.OnControllerCommand(k.firstKind)) << k.name;
+    }
+    if (k.mode) {
+      ASSERT_TRUE(c.OnControllerCommand(k.mode)) << k.name;
+    }
     EXPECT_TRUE(c.OnControllerCommand(k.command)) << k.name;
     EXPECT_EQ(c.IsVelocityKind(), k.velocity) << k.name;
     EXPECT_EQ(c.IsTempoKind(), !k.velocity) << k.name;
@@ -80,6 +87,19 @@ TEST(ControllerGraphs, NormaliseByAPercentPassesItsFactor) {
   // does, as one step "Change velocity".
   SampleClicks command;
   SampleClicks direct;
+  // Notes of the first bar played softly and loudly, so that there is a
+  // range to narrow.
+  for (SampleClicks* sample : {&command, &direct}) {
+    int32_t velocity = 20;
+    for (CMeasureChunk* chunk : sample->Measure(sample->r.piano, 0, 0)->GetChunks()) {
+      auto* column = DynCast<CVerticalEventChunk>(chunk);
+      auto* chord = column ? DynCast<CStemChunk>(column->GetVoiceChunk(0)) : nullptr;
+      if (!chord) continue;
+      for (CNoteBaseChunk* head : chord->GetHeads()) head->SetVelocity(velocity);
+      velocity += 40;
+    }
+    ASSERT_GT(velocity, 60);
+  }
   const std::string before = DescribeScore(*command.d->score);
   ASSERT_TRUE(command.c->OnControllerCommand(33142));
   ASSERT_TRUE(direct.d->score->CompressVelocities(direct.d->doc.GetTransaction(), 0.6));

@@ -127,7 +127,7 @@ TEST_F(KeyEntryTest, SeparatorsStoreTheSyllableAndMoveOn) {
   EXPECT_EQ(columns[4]->GetLyric(0).text, "_");
   EXPECT_EQ(columns[4]->GetLyric(0).separator, '_');
   EXPECT_EQ(s.c->GetTouchedItem(), columns[5]->GetFirstDrawItem());
-  EXPECT_EQ(s.History().GetUndoCount(), 5u);
+  EXPECT_EQ(s.History().GetUndoCount(), 4u);
   // Each separator was one step: undo takes the extender and "mi" back.
   ASSERT_TRUE(s.History().Undo());
   EXPECT_TRUE(columns[4]->GetLyric(0).text != "_");
