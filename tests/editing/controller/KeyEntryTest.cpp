@@ -19,6 +19,8 @@ constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 constexpr int kEnd = 0x23;
+constexpr int kLeft = 0x25;
+constexpr int kRight = 0x27;
 constexpr int kUp = 0x26;
 constexpr int kDown = 0x28;
 
@@ -133,6 +135,42 @@ TEST_F(KeyEntryTest, SeparatorsStoreTheSyllableAndMoveOn) {
   EXPECT_TRUE(columns[4]->GetLyric(0).text != "_");
   EXPECT_NE(columns[3]->GetLyric(0).text, "mi");
   EXPECT_EQ(columns[2]->GetLyric(0).text, "-");
+}
+
+TEST_F(KeyEntryTest, ArrowsAndBackspaceAtTheSyllablesEdgesMoveAlong) {
+  const std::vector<CVerticalEventChunk*> columns = TrebleColumns();
+  ASSERT_GE(columns.size(), 2u);
+  // Left with the caret at the start goes to the syllable before, caret at
+  // its end; Right at the end comes back. Inside the syllable they move
+  // the caret.
+  OpenLyric(columns[1], CEditController::kFirstLyricEditor);
+  Type(*s.c, "ti");
+  EXPECT_TRUE(s.c->OnKeyDown(kLeft));
+  EXPECT_EQ(s.c->GetTextEditor()->GetCaretColumn(), 1);
+  EXPECT_TRUE(s.c->OnKeyDown(kLeft));
+  EXPECT_TRUE(s.c->OnKeyDown(kLeft));
+  EXPECT_EQ(columns[1]->GetLyric(0).text, "ti");
+  ASSERT_EQ(s.c->GetTouchedItem(), columns[0]->GetFirstDrawItem());
+  EXPECT_EQ(EditorText(*s.c), "la");
+  EXPECT_TRUE(s.c->GetTextEditor()->IsAtEnd());
+  EXPECT_TRUE(s.c->OnKeyDown(kRight));
+  ASSERT_EQ(s.c->GetTouchedItem(), columns[1]->GetFirstDrawItem());
+  EXPECT_EQ(EditorText(*s.c), "ti");
+  // Backspace at the start: the syllable before loses its hyphen, and the
+  // editor goes back to it.
+  ASSERT_EQ(columns[0]->GetLyric(0).separator, '-');
+  const size_t steps = s.History().GetUndoCount();
+  EXPECT_TRUE(s.c->OnKeyDown(kBackspace));
+  EXPECT_EQ(columns[0]->GetLyric(0).separator, ' ');
+  EXPECT_EQ(columns[0]->GetLyric(0).text, "la");
+  EXPECT_EQ(s.History().GetUndoCount(), steps + 1);
+  EXPECT_EQ(s.c->GetTouchedItem(), columns[0]->GetFirstDrawItem());
+  // At the part's first syllable Left commits and stays closed.
+  EXPECT_TRUE(s.c->OnKeyDown(kEnd));
+  EXPECT_TRUE(s.c->OnKeyDown(0x24));
+  EXPECT_TRUE(s.c->OnKeyDown(kLeft));
+  EXPECT_EQ(s.c->GetTextEditor(), nullptr);
+  EXPECT_EQ(columns[0]->GetEditedVerse(), -1);
 }
 
 TEST_F(KeyEntryTest, VerseKeysStayWithinTheTenVerses) {
