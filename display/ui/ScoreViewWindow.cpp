@@ -24,6 +24,8 @@ int32_t ScrollCode(const wxScrollWinEvent& event) {
 int ControllerKeyOf(const wxKeyEvent& event) {
   const int code = event.GetKeyCode();
   switch (code) {
+    case WXK_SHIFT: return 16;
+    case WXK_CONTROL: return 17;
     case WXK_BACK: return 8;
     case WXK_TAB: return 9;
     case WXK_RETURN:

@@ -145,8 +145,9 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   void HandleMouseMove(uint32_t flags, TGfxPoint point) override;
 
   // ---- keys and the rulers' handles ----
-  // A key by virtual key code, offered to the controller before the view's
-  // own keys; true when the controller took it.
+  // A key by virtual key code: it ends a band being dragged, else goes to
+  // the controller, else Ctrl+Up and Ctrl+Down nudge the selection; true
+  // when one of them took it.
   bool HandleKeyDown(int virtualKey);
   // A typed character, which only the controller takes.
   bool HandleChar(int character);

@@ -1,14 +1,41 @@
 // The score view's keys and ruler drags, handed to its edit controller.
 
+#include <wx/utils.h>
+
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/controller/EditModes.h"
+
+namespace {
+constexpr int kControlKey = 17;
+constexpr int kUpKey = 0x26;
+constexpr int kDownKey = 0x28;
+
+bool IsBandDragState(EDragState state) {
+  return state == EDragState::kSelectBand || state == EDragState::kMeasureBand || state == EDragState::kSpanBand ||
+         state == EDragState::kZoomBand;
+}
+}  // namespace
 
 bool CVarentolio4View::HandleKeyDown(int virtualKey) {
   if (IsBusy() || !IsScorePane() || !m_controller) return false;
-  if (!m_controller->OnKeyDown(virtualKey)) return false;
-  InvalidateView(false);
-  return true;
+  // A key ends a band being dragged; Ctrl keeps what it selected.
+  if (IsBandDragState(m_controller->GetDragState())) {
+    m_controller->CancelTracking(virtualKey != kControlKey);
+    InvalidateView(false);
+    return true;
+  }
+  if (m_controller->OnKeyDown(virtualKey)) {
+    InvalidateView(false);
+    return true;
+  }
+  if ((virtualKey == kUpKey || virtualKey == kDownKey) && wxGetKeyState(WXK_CONTROL)) {
+    m_controller->NudgeSelection(virtualKey == kUpKey ? 1 : -1);
+    InvalidateView(false);
+    return true;
+  }
+  return false;
 }
 
 bool CVarentolio4View::HandleChar(int character) {

@@ -88,6 +88,10 @@ TEST_F(KeyEntryTest, FretDigitsReplaceThenAppendAndBackspaceDropsOne) {
   EXPECT_EQ(note->GetFret(), 1);
   ASSERT_TRUE(s.History().Undo());
   EXPECT_EQ(note->GetFret(), 12);
+  // "Erase the selection" offers the Delete key to the fret first.
+  s.c->EraseSelection();
+  EXPECT_EQ(note->GetFret(), 1);
+  ASSERT_TRUE(s.History().Undo());
   // Enter ends the entry and is left to the view; digits then go nowhere.
   EXPECT_FALSE(s.c->OnKeyDown(kEnter));
   EXPECT_EQ(s.c->GetSelectedTabNote(), nullptr);
