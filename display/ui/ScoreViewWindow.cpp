@@ -159,7 +159,7 @@ void CScoreViewWindow::OnKey(wxKeyEvent& event) {
   }
   // A key the controller took still types its character, as the desktop
   // translates every key press into a character.
-  if (m_view->HandleKeyDown(ControllerKeyOf(event))) {
+  if (m_view->HandleKeyDown(ControllerKeyOf(event), event.ShiftDown(), event.ControlDown())) {
     event.Skip();
     return;
   }

@@ -580,7 +580,7 @@ void CVarentolio4View::UpdateAllViews() {
 }
 
 bool CVarentolio4View::IsCapsLockOn() const { return wxGetKeyState(WXK_CAPITAL); }
-bool CVarentolio4View::IsShiftDown() const { return wxGetKeyState(WXK_SHIFT); }
+bool CVarentolio4View::IsShiftDown() const { return m_keyShift ? *m_keyShift : wxGetKeyState(WXK_SHIFT); }
 
 const IPropertiesOwner* CVarentolio4View::GetApplicationOptions() const { return GetAppSettings(); }
 

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "display/view/ScrollZoomView.h"
@@ -147,8 +148,10 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   // ---- keys and the rulers' handles ----
   // A key by virtual key code: it ends a band being dragged, else goes to
   // the controller, else Ctrl+Up and Ctrl+Down nudge the selection; true
-  // when one of them took it.
-  bool HandleKeyDown(int virtualKey);
+  // when one of them took it. Shift and Ctrl are the key event's: while it
+  // is handled the view answers Shift from it, as it was when the key was
+  // pressed.
+  bool HandleKeyDown(int virtualKey, bool shift, bool ctrl);
   // A typed character, which only the controller takes.
   bool HandleChar(int character);
   // A press in a ruler's strip (client pixels) picks the handle there; true
@@ -169,6 +172,7 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
 
  private:
   bool IsBusy() const;
+  bool ForwardKeyDown(int virtualKey, bool ctrl);
   // The controller exists once the document has a score.
   bool EnsureController();
   void UpdateStatus();
@@ -200,6 +204,8 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   int m_renders = 0;
   std::map<int, std::unique_ptr<wxTimer>> m_timers;
   CViewRuler* m_draggedRuler = nullptr;
+  // The Shift state of the key event being handled, if any.
+  std::optional<bool> m_keyShift;
 
   wxDECLARE_DYNAMIC_CLASS(CVarentolio4View);
 };

@@ -1,7 +1,5 @@
 // The score view's keys and ruler drags, handed to its edit controller.
 
-#include <wx/utils.h>
-
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
@@ -18,8 +16,15 @@ bool IsBandDragState(EDragState state) {
 }
 }  // namespace
 
-bool CVarentolio4View::HandleKeyDown(int virtualKey) {
+bool CVarentolio4View::HandleKeyDown(int virtualKey, bool shift, bool ctrl) {
   if (IsBusy() || !IsScorePane() || !m_controller) return false;
+  m_keyShift = shift;
+  const bool taken = ForwardKeyDown(virtualKey, ctrl);
+  m_keyShift.reset();
+  return taken;
+}
+
+bool CVarentolio4View::ForwardKeyDown(int virtualKey, bool ctrl) {
   // A key ends a band being dragged; Ctrl keeps what it selected.
   if (IsBandDragState(m_controller->GetDragState())) {
     m_controller->CancelTracking(virtualKey != kControlKey);
@@ -30,7 +35,7 @@ bool CVarentolio4View::HandleKeyDown(int virtualKey) {
     InvalidateView(false);
     return true;
   }
-  if ((virtualKey == kUpKey || virtualKey == kDownKey) && wxGetKeyState(WXK_CONTROL)) {
+  if ((virtualKey == kUpKey || virtualKey == kDownKey) && ctrl) {
     m_controller->NudgeSelection(virtualKey == kUpKey ? 1 : -1);
     InvalidateView(false);
     return true;

@@ -15,6 +15,7 @@
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/controller/EditModes.h"
 #include "editing/undo/UndoHistory.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/DisplayItem.h"
@@ -182,6 +183,32 @@ TEST_F(KeysAndRulersWindowTest, ARowHandleDraggedDownTheRulerMovesTheStaff) {
   const int y = OnWindow(0, topAfter).y;
   EXPECT_GT(DarkShare(moved, y, x0, x1), 0.85) << "top line at " << y;
   EXPECT_LT(DarkShare(moved, OnWindow(0, topBefore).y, x0, x1), 0.5) << "where it was";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeysAndRulersWindowTest, AKeyEndsABandAndCtrlUpNudgesTheSelection) {
+  CEditController& c = *m_view->GetController();
+  c.SetCursor(0, 0, 0);
+  m_view->GetWindow()->SetFocus();
+  Pump(100ms);
+  wxUIActionSimulator keys;
+  // A band being dragged goes with the next key.
+  c.BeginBand(EDragState::kSelectBand, c.MakePoint(60, 60));
+  ASSERT_EQ(c.GetDragState(), EDragState::kSelectBand);
+  keys.Char('q');
+  Pump(150ms);
+  EXPECT_EQ(c.GetDragState(), EDragState::kNone);
+  // Ctrl+Up moves the selected chords a step, as one undo step.
+  c.SelectAll();
+  const size_t steps = m_document->GetDoc().GetUndoHistory().GetUndoCount();
+  keys.Char(WXK_UP, wxMOD_CONTROL);
+  Pump(300ms);
+  EXPECT_EQ(m_document->GetDoc().GetUndoHistory().GetUndoCount(), steps + 1);
+  ASSERT_FALSE(UndoLabels().empty());
+  EXPECT_EQ(UndoLabels().front(), "Edit object's shape and position");
 }
 
 }  // namespace
