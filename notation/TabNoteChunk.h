@@ -42,6 +42,10 @@ class CTabulatureNoteChunk : public CNoteBaseChunk {
   int32_t GetFret() const { return m_fret; }
   bool IsFreshEntry() const { return m_freshEntry != 0; }
   void SetFreshEntry(bool fresh) { m_freshEntry = fresh ? 1 : 0; }
+  // Fret typing: 0 not selected, 1 selected fresh (the next digit replaces
+  // the fret), 2 selected continuing (the next digit is appended).
+  uint8_t GetEntryState() const { return m_freshEntry; }
+  void SetEntryState(uint8_t state) { m_freshEntry = state; }
 
   int32_t GetParam(int32_t index) const override;
   void SetParam(int32_t index, int32_t value) override;

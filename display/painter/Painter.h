@@ -318,6 +318,8 @@ class CScorePainter : public IScorePainter {
 
   // Lyrics (the score's text style 1).
   int32_t GetLyricY(int32_t position, int32_t verse, int32_t raise) const;
+  // The baseline of a verse on the current row.
+  int32_t GetVerseBaseline(int32_t verse) const { return GetLyricY(LyricPosition(), verse, 0); }
   void DrawLyric(int32_t x, int32_t position, int32_t verse, int32_t raise, const std::string& text);
   void DrawLyricLine(int32_t x1, int32_t x2, int32_t position, int32_t verse, int32_t raise, const std::string& text,
                      bool snap);

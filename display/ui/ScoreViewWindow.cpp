@@ -29,6 +29,84 @@ uint32_t KeyFlags(const wxMouseEvent& event) {
   if (event.ControlDown()) flags |= 0x8;
   return flags;
 }
+
+// The virtual key code of a key event, as the controller reads keys:
+// letters as capitals.
+int ControllerKeyOf(const wxKeyEvent& event) {
+  const int code = event.GetKeyCode();
+  switch (code) {
+    case WXK_SHIFT: return 16;
+    case WXK_CONTROL: return 17;
+    case WXK_BACK: return 8;
+    case WXK_TAB: return 9;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: return 13;
+    case WXK_ESCAPE: return 27;
+    case WXK_SPACE: return 32;
+    case WXK_PAGEUP: return 0x21;
+    case WXK_PAGEDOWN: return 0x22;
+    case WXK_END: return 0x23;
+    case WXK_HOME: return 0x24;
+    case WXK_LEFT: return 0x25;
+    case WXK_UP: return 0x26;
+    case WXK_RIGHT: return 0x27;
+    case WXK_DOWN: return 0x28;
+    case WXK_INSERT: return 0x2D;
+    case WXK_DELETE: return 0x2E;
+    default: break;
+  }
+  if (code >= 'a' && code <= 'z') return code - 'a' + 'A';
+  return code < WXK_START ? code : 0;
+}
+
+// Presses, drags and releases in the ruler strips; everything else goes on
+// to the window.
+class CRulerMouse : public wxEvtHandler {
+ public:
+  CRulerMouse(wxWindow& window, CVarentolio4View*& view) : m_window(window), m_view(view) {
+    Bind(wxEVT_LEFT_DOWN, &CRulerMouse::OnPress, this);
+    Bind(wxEVT_MOTION, &CRulerMouse::OnMotion, this);
+    Bind(wxEVT_LEFT_UP, &CRulerMouse::OnRelease, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CRulerMouse::OnCaptureLost, this);
+  }
+
+ private:
+  void OnPress(wxMouseEvent& event) {
+    if (!m_view || !m_view->BeginRulerDrag(event.GetX(), event.GetY())) {
+      event.Skip();
+      return;
+    }
+    if (!m_window.HasCapture()) m_window.CaptureMouse();
+  }
+  void OnMotion(wxMouseEvent& event) {
+    if (!m_view || !m_view->IsRulerDragging()) {
+      event.Skip();
+      return;
+    }
+    m_view->DragRuler(event.GetX(), event.GetY());
+  }
+  void OnRelease(wxMouseEvent& event) {
+    if (!m_view || !m_view->IsRulerDragging()) {
+      event.Skip();
+      return;
+    }
+    if (m_window.HasCapture()) m_window.ReleaseMouse();
+    m_view->DragRuler(event.GetX(), event.GetY());
+    m_view->EndRulerDrag();
+  }
+  // A drag that loses the pointer ends where the handle was last shown.
+  void OnCaptureLost(wxMouseCaptureLostEvent& event) {
+    if (!m_view || !m_view->IsRulerDragging()) {
+      event.Skip();
+      return;
+    }
+    m_view->EndRulerDrag();
+  }
+
+  wxWindow& m_window;
+  CVarentolio4View*& m_view;
+};
+
 }  // namespace
 
 CScoreViewWindow::CScoreViewWindow(wxWindow* parent, CVarentolio4View& view)
@@ -56,8 +134,13 @@ CScoreViewWindow::CScoreViewWindow(wxWindow* parent, CVarentolio4View& view)
   Bind(wxEVT_LEAVE_WINDOW, &CScoreViewWindow::OnLeave, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CScoreViewWindow::OnCaptureLost, this);
   Bind(wxEVT_KEY_DOWN, &CScoreViewWindow::OnKey, this);
+  Bind(wxEVT_CHAR, &CScoreViewWindow::OnChar, this);
   Bind(wxEVT_TIMER, &CScoreViewWindow::OnTimer, this);
+  m_rulerMouse = std::make_unique<CRulerMouse>(*this, m_view);
+  PushEventHandler(m_rulerMouse.get());
 }
+
+CScoreViewWindow::~CScoreViewWindow() { RemoveEventHandler(m_rulerMouse.get()); }
 
 void CScoreViewWindow::OnPaint(wxPaintEvent& event) {
   (void)event;
@@ -117,7 +200,23 @@ void CScoreViewWindow::OnCaptureLost(wxMouseCaptureLostEvent& event) {
 }
 
 void CScoreViewWindow::OnKey(wxKeyEvent& event) {
-  if (!m_view || !m_view->OnScrollKey(event.GetKeyCode())) event.Skip();
+  if (!m_view) {
+    event.Skip();
+    return;
+  }
+  // A key the controller took still types its character, as the desktop
+  // translates every key press into a character.
+  if (m_view->HandleKeyDown(ControllerKeyOf(event), event.ShiftDown(), event.ControlDown())) {
+    event.Skip();
+    return;
+  }
+  if (!m_view->OnScrollKey(event.GetKeyCode())) event.Skip();
+}
+
+void CScoreViewWindow::OnChar(wxKeyEvent& event) {
+  // Keys without a character (arrows, function keys) type nothing.
+  const wxChar character = event.GetUnicodeKey();
+  if (!m_view || character == WXK_NONE || !m_view->HandleChar(static_cast<int>(character))) event.Skip();
 }
 
 void CScoreViewWindow::OnTimer(wxTimerEvent& event) {

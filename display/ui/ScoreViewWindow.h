@@ -1,10 +1,12 @@
 #pragma once
 // The window of a score view: it hands its paints, sizes, scroll bars,
-// wheel, scroll keys, pointer moves, buttons and timers to the view, which draws it
-// from its off-screen picture. The window keeps its own scroll bars and holds
-// the pointer from a press to its release.
+// wheel, keys, characters, pointer moves, buttons, ruler drags and timers to
+// the view, which draws it from its off-screen picture. The window keeps its
+// own scroll bars and holds the pointer from a press to its release.
 
 #include <wx/window.h>
+
+#include <memory>
 
 class wxTimerEvent;
 
@@ -13,6 +15,7 @@ class CVarentolio4View;
 class CScoreViewWindow : public wxWindow {
  public:
   CScoreViewWindow(wxWindow* parent, CVarentolio4View& view);
+  ~CScoreViewWindow() override;
   // The view goes before its window.
   void DetachView() { m_view = nullptr; }
 
@@ -26,7 +29,10 @@ class CScoreViewWindow : public wxWindow {
   void OnLeave(wxMouseEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnKey(wxKeyEvent& event);
+  void OnChar(wxKeyEvent& event);
   void OnTimer(wxTimerEvent& event);
 
   CVarentolio4View* m_view;
+  // Sees the pointer in the ruler strips before the window's own handlers.
+  std::unique_ptr<wxEvtHandler> m_rulerMouse;
 };

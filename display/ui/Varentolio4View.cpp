@@ -374,7 +374,7 @@ void CVarentolio4View::ShowStatusText(const std::string& text) {
 }
 
 void CVarentolio4View::UpdateRulers() {
-  if (m_controller && (IsScorePane() || m_paneCount == 0)) m_controller->UpdateRulerMarkers(m_vertRuler, m_horzRuler);
+  if (m_controller && (IsScorePane() || m_paneCount == 0)) m_controller->BuildRulerHandles(m_vertRuler, m_horzRuler);
 }
 
 // ---- scroll and zoom ----
@@ -673,7 +673,7 @@ bool CVarentolio4View::IsPlaying() const {
 }
 
 bool CVarentolio4View::IsCapsLockOn() const { return wxGetKeyState(WXK_CAPITAL); }
-bool CVarentolio4View::IsShiftDown() const { return wxGetKeyState(WXK_SHIFT); }
+bool CVarentolio4View::IsShiftDown() const { return m_keyShift ? *m_keyShift : wxGetKeyState(WXK_SHIFT); }
 
 const IPropertiesOwner* CVarentolio4View::GetApplicationOptions() const { return GetAppSettings(); }
 

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "display/view/ScrollZoomView.h"
@@ -162,6 +163,23 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   int32_t UpdateStatusTexts(int32_t x, int32_t y) override;
   using CScrollZoomView::ZoomToRect;
 
+  // ---- keys and the rulers' handles ----
+  // A key by virtual key code: it ends a band being dragged, else goes to
+  // the controller, else Ctrl+Up and Ctrl+Down nudge the selection; true
+  // when one of them took it. Shift and Ctrl are the key event's: while it
+  // is handled the view answers Shift from it, as it was when the key was
+  // pressed.
+  bool HandleKeyDown(int virtualKey, bool shift, bool ctrl);
+  // A typed character, which only the controller takes.
+  bool HandleChar(int character);
+  // A press in a ruler's strip (client pixels) picks the handle there; true
+  // when one was picked, and the drag then follows the pointer.
+  bool BeginRulerDrag(int32_t x, int32_t y);
+  bool IsRulerDragging() const { return m_draggedRuler != nullptr; }
+  void DragRuler(int32_t x, int32_t y);
+  // The handle is dropped where it was left, as the controller's edit.
+  void EndRulerDrag();
+
  protected:
   void OnUpdate() override;
   void ScrollWindow(int32_t dx, int32_t dy, const TGfxRect& area) override;
@@ -172,6 +190,7 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
 
  private:
   bool IsBusy() const;
+  bool ForwardKeyDown(int virtualKey, bool ctrl);
   // The controller exists once the document has a score.
   bool EnsureController();
   void UpdateStatus();
@@ -205,6 +224,9 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   bool m_painting = false;
   int m_renders = 0;
   std::map<int, std::unique_ptr<wxTimer>> m_timers;
+  CViewRuler* m_draggedRuler = nullptr;
+  // The Shift state of the key event being handled, if any.
+  std::optional<bool> m_keyShift;
 
   wxDECLARE_DYNAMIC_CLASS(CVarentolio4View);
 };

@@ -101,8 +101,8 @@ bool CEditController::IsPageFormatMode() const { return m_view && m_view->IsOver
 bool CEditController::IsNudgeMode() const { return (GetModeWord() & TEditMode::kShapeEdit) != 0; }
 bool CEditController::IsHiddenSymbolsMode() const { return (GetModeWord() & TEditMode::kHiddenSymbols) != 0; }
 bool CEditController::IsPropertiesTool() const { return (GetModeWord() & TEditMode::kProperties) != 0; }
-bool CEditController::ShowsVelocityLine() const { return (m_controllerDisplay & kVelocityShown) != 0; }
-bool CEditController::ShowsTempoLine() const { return (m_controllerDisplay & kTempoShown) != 0; }
+bool CEditController::ShowsVelocityLine() const { return IsVelocityKind() && !IsModeInvisible(); }
+bool CEditController::ShowsTempoLine() const { return IsTempoKind() && !IsModeInvisible(); }
 
 bool CEditController::IsRowActive(const CStaffRow* row) const {
   if (IsPageFormatMode() || m_allRowsActive) return true;
@@ -130,6 +130,7 @@ void CEditController::RestoreTextEditor() {
 }
 
 void CEditController::CloseTextEditor() {
+  ReleaseEditedChunk();
   if (m_view && (m_textEditor || m_parkedEditor)) m_view->KillTimer(TEditTimer::kCaretBlink);
   m_textEditor.reset();
   m_parkedEditor.reset();

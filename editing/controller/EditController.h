@@ -201,8 +201,9 @@ class CEditController : public CScoreEditController {
 
   // ---- timers ----
   void OnTimer(int id);
-  // The note whose fret is being typed; released after the option's delay.
-  void SelectTabNote(CChunk* note);
+  // The note whose fret is being typed, fresh when its next digit replaces
+  // the fret; released after the option's delay.
+  void SelectTabNote(CChunk* note, bool fresh = true);
   CChunk* GetSelectedTabNote() const { return m_selectedTabNote; }
 
   // ---- what the score view asks ----
@@ -226,13 +227,6 @@ class CEditController : public CScoreEditController {
   CScoreSelection* GetScoreSelection() const { return m_scoreSelection.get(); }
   // Ends an in-place text edit.
   void EndTextEdit(bool keep);
-  // Both rulers' markers for the current page: its margins and the current
-  // line's indents across, its margins and the line's staves down. Nothing
-  // while a dialog runs or the hand or zoom tool is on.
-  void UpdateRulerMarkers(CViewRuler& vertical, CViewRuler& horizontal);
-  // A marker dragged to a new place (layout units from the page's edge),
-  // as an undoable edit; false for a marker that moves nothing.
-  bool MoveRulerMarker(int32_t id, int32_t position);
   // The current page in layout units, its origin in layout units or view
   // pixels, and the laid-out score in view pixels.
   TGfxSize GetCurrentPageSize();
@@ -240,15 +234,6 @@ class CEditController : public CScoreEditController {
   TGfxSize GetScoreExtent();
   // Where the last highlight drew, in view pixels of the scrolled view.
   const TGfxRect& GetLastHighlightRect() const { return m_lastHighlight; }
-
-  // Marker ids of UpdateRulerMarkers.
-  static constexpr int32_t kLeftMarginMarker = 1;
-  static constexpr int32_t kLeftIndentMarker = 2;
-  static constexpr int32_t kRightIndentMarker = 3;
-  static constexpr int32_t kRightMarginMarker = 4;
-  static constexpr int32_t kTopMarginMarker = 5;
-  static constexpr int32_t kBottomMarginMarker = 6;
-  static constexpr int32_t kFirstStaffMarker = 100;
 
   // ---- play following ----
   void FollowItem(TDisplayItem* item, bool samePartOnly, const TGfxRect& visibleRect, bool centred);
@@ -733,4 +718,95 @@ class CEditController : public CScoreEditController {
   // What a band with Ctrl held adds to.
   std::list<CScoreObject*> m_keptObjects;
   bool m_bandCtrl = false;
+
+  // ---- keys, text and lyric entry, graphical controllers, ruler handles ----
+ public:
+  static constexpr int kLastLyricEditor = 12;
+  static constexpr int32_t kMaxVerses = 10;
+  static constexpr uint32_t kInsertTextLabel = 44125;
+  static constexpr uint32_t kChangeTextLabel = 44126;
+  static constexpr uint32_t kSetLyricLabel = 44129;
+  static constexpr uint32_t kChangePositionLabel = 44134;
+  // Keys and characters as the view gets them, by virtual key code; true
+  // when the controller took them (the view then repaints and stops).
+  bool OnKeyDown(int key);
+  bool OnChar(int character);
+  void EndTabNoteEntry();
+  // A text editor at the point (kind 1), on a text object (kind 2; the
+  // answer is the editor's to the click) or on a time column's verse (kinds
+  // 3 to 12).
+  void OpenNewTextEditor(const TViewPoint& point, int kind);
+  bool OpenTextEditorOn(const TViewPoint& point, TDisplayItem* item, int kind);
+  void OpenLyricEditor(TDisplayItem* item, int kind);
+  // Closes the editor and writes its text back; rebuild lays the part's
+  // pages out again.
+  void CommitTextEditor(bool rebuild);
+
+  // Graphical controllers: the display mode in the low bits of the display
+  // byte, the kind in the high bits.
+  static constexpr int kControllersInvisible = 0;
+  static constexpr int kControllersBackground = 1;
+  int GetControllerMode() const { return m_controllerDisplay & 0x0F; }
+  bool IsModeInvisible() const { return GetControllerMode() == kControllersInvisible; }
+  bool IsModeLineView() const { return GetControllerMode() == kControllersLines; }
+  bool IsVelocityKind() const { return (m_controllerDisplay & 0xF0) == kVelocityShown; }
+  bool IsTempoKind() const { return (m_controllerDisplay & 0xF0) == kTempoShown; }
+  bool AreControllersShown() const { return m_velocityActive != 0 || m_tempoActive != 0; }
+  void SetControllerMode(int mode);
+  // The view's commands 32980 to 32983 (mode), 32988 and 32989 (kind), 32991
+  // and 32992 (reset) and 33140 to 33147 (normalise); false for another id.
+  bool OnControllerCommand(int id);
+  // The check of a mode or kind command; the kind's also refreshes the two
+  // active bytes.
+  bool IsControllerCommandChecked(int id);
+  // The factor of a normalise command: 0.2 to 0.8.
+  static double NormaliseFactor(int id);
+
+  // Ruler handles of the current page line and, in the alternate view, of
+  // the page margins; a handle dropped at a position (layout units from the
+  // page's edge) changes that value as one step "Change position".
+  static constexpr int32_t kLeftIndentHandle = 0x100;
+  static constexpr int32_t kRightIndentHandle = 0x200;
+  static constexpr int32_t kNameOffsetHandle = 0x300;
+  static constexpr int32_t kLineTopHandle = 0x400;
+  static constexpr int32_t kRowTopHandle = 0x500;
+  static constexpr int32_t kRowSpacingHandle = 0x600;
+  static constexpr int32_t kRowBottomHandle = 0x700;
+  static constexpr int32_t kTopMarginHandle = 0x800;
+  static constexpr int32_t kBottomMarginHandle = 0x900;
+  static constexpr int32_t kFirstHeaderHandle = 0xA00;
+  static constexpr int32_t kSecondHeaderHandle = 0xB00;
+  static constexpr int32_t kLeftMarginHandle = 0xC00;
+  static constexpr int32_t kRightMarginHandle = 0xD00;
+  void BuildRulerHandles(CViewRuler& vertical, CViewRuler& horizontal);
+  void DropRulerHandle(int32_t code, int32_t position);
+  // The line distance of a staff whose top line stays and whose bottom line
+  // is dragged height below it; at least 2, and the spacing as it was for a
+  // staff of one line.
+  static int32_t SpacingForDrop(int32_t height, int32_t topLine, int32_t bottomLine, int32_t spacing);
+
+ private:
+  bool TabNoteKeyDown(int key);
+  bool EditorKeyDown(int key);
+  bool LyricKeyDown(int key);
+  bool LyricSeparator(int character);
+  void InsertTextAt();
+  // The time column under the open lyric editor.
+  CVerticalEventChunk* EditedColumn() const;
+  // The column's first drawn item, the page lines laid out again when it has
+  // none; null when it is still not drawn.
+  TDisplayItem* ShownItemOf(CVerticalEventChunk* column);
+  void OpenLyricOnColumn(CVerticalEventChunk* column, int kind, bool caretAtEnd);
+  void RelayoutRowsOf(CVerticalEventChunk* column);
+  void OnControllerKindCommand(bool tempo);
+  void RefreshControllerActive();
+  void DropOnRows(int32_t code, int32_t position);
+  void DropOnMargins(int32_t kind, int32_t position);
+  void DropIndent(int32_t kind, int32_t position);
+  void ResetScoreLayoutFlag();
+  // The text object or time column the open editor writes back to; its
+  // editing mark goes when the editor closes.
+  void ReleaseEditedChunk();
+
+  CChunk* m_editedChunk = nullptr;
 };

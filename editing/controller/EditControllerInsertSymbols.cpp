@@ -103,9 +103,18 @@ bool CEditController::InsertWithSymbolTools(const TViewPoint& point, bool primar
     EditExpression(point, item ? static_cast<CMeasureChunk*>(item->chunk) : nullptr);
     return true;
   }
-  if (tool == TClickTools::kText || tool == TClickTools::kLyric) {
-    // The in-place editors open from the keyboard entry's commands.
-    (void)primary;
+  if (tool == TClickTools::kText) {
+    CStaffRow* row = GetCurrentRow();
+    if (!primary || !row || row->IsOssia()) return true;
+    if (TDisplayItem* item = AcceptingTouched(tags::kText)) {
+      (void)OpenTextEditorOn(point, item, kTextObjectEditor);
+      return true;
+    }
+    OpenNewTextEditor(point, kNewTextEditor);
+    return true;
+  }
+  if (tool == TClickTools::kLyric) {
+    if (TDisplayItem* item = AcceptingTouched(tags::kVertical)) OpenLyricEditor(item, kFirstLyricEditor);
     return true;
   }
   if (FindMeasureSymbolTool(tool)) {

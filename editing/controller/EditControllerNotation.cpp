@@ -163,7 +163,9 @@ bool CEditController::ApplyToSelectedColumns(IUserNotices& notices, bool beaming
 }
 
 void CEditController::EraseSelection() {
-  if (!m_score) return;
+  // A fret being typed or an open text editor takes the Delete key first.
+  constexpr int kDeleteKey = 0x2E;
+  if (!m_score || OnKeyDown(kDeleteKey)) return;
   CEditLevel level(m_transaction, kLabelDeleteSelection);
   for (int i = 0; i < m_score->GetPartCount(); ++i) {
     CSystemManager* grid = m_score->GetPartAt(i) ? m_score->GetPartAt(i)->GetGrid() : nullptr;

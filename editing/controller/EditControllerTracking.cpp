@@ -106,11 +106,7 @@ void CEditController::OnTimer(int id) {
       }
       break;
     case TEditTimer::kTabNoteRelease:
-      if (m_view) {
-        m_view->KillTimer(TEditTimer::kTabNoteRelease);
-        m_view->Invalidate();
-      }
-      m_selectedTabNote = nullptr;
+      EndTabNoteEntry();
       break;
     default:
       break;
@@ -145,13 +141,4 @@ void CEditController::BlinkCaret() {
   m_caretOn = !m_caretOn;
   ++m_caretBlinks;
   if (CDeviceContext* dc = m_view->GetDeviceContext()) m_textEditor->DrawCaret(dc, m_caretOn);
-}
-
-void CEditController::SelectTabNote(CChunk* note) {
-  m_selectedTabNote = note;
-  if (!m_view) return;
-  m_view->KillTimer(TEditTimer::kTabNoteRelease);
-  const int32_t seconds = GetAppOption(70);
-  // No delay set: the note stays until Enter, Escape or Space.
-  if (note && seconds > 0) m_view->SetTimer(TEditTimer::kTabNoteRelease, seconds * 1000);
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "display/view/ViewRuler.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
 #include "editing/controller/EditSelection.h"
@@ -19,11 +18,6 @@
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
-
-namespace {
-// Undo label of a line's indent moved on the ruler.
-constexpr uint32_t kChangeSpacingLabel = 44114;
-}  // namespace
 
 void CEditController::Teardown() {
   EndTextEdit(false);
@@ -113,68 +107,12 @@ void CEditController::RebuildSelection() {
   m_scoreSelection = std::move(rebuilt);
 }
 
-void CEditController::EndTextEdit(bool /*keep*/) {
-  // The editor writes nothing back yet: ending it drops what was typed.
-  CloseTextEditor();
-}
-
-void CEditController::UpdateRulerMarkers(CViewRuler& vertical, CViewRuler& horizontal) {
-  vertical.ClearMarkers();
-  horizontal.ClearMarkers();
-  if (m_partLinkingOpen || m_spacingOpen || (GetModeWord() & TEditMode::kViewOnly)) return;
-  if (m_view && m_view->IsSecondaryPane()) return;
-  const CPage* page = GetCurrentPage();
-  if (!page) return;
-  const TPageSetup& setup = page->GetSetup();
-  int32_t width = 0;
-  int32_t height = 0;
-  page->GetSize(width, height);
-  horizontal.AddGreenMarker(setup.LeftMargin, kLeftMarginMarker, 0, 0);
-  horizontal.AddGreenMarker(width - setup.RightMargin, kRightMarginMarker, 0, 0);
-  vertical.AddGreenMarker(setup.TopMargin, kTopMarginMarker, 0, 0);
-  vertical.AddGreenMarker(height - setup.BottomMargin, kBottomMarginMarker, 0, 0);
-  const CPageLine* line = m_cursor.GetLine();
-  if (!line) return;
-  horizontal.AddMarker(setup.LeftMargin + line->GetLeftIndent(), kLeftIndentMarker, 1, 0, MakeRgb(255, 255, 0),
-                       MakeRgb(128, 128, 0), MakeRgb(255, 255, 192));
-  horizontal.AddMarker(width - setup.RightMargin - line->GetRightIndent(), kRightIndentMarker, 1, 0,
-                       MakeRgb(255, 255, 0), MakeRgb(128, 128, 0), MakeRgb(255, 255, 192));
-  const TPainterPage* placed = m_painter.GetPage(static_cast<size_t>(page->GetScoreIndex()));
-  for (int32_t i = 0; placed && i < line->GetRowCount(); ++i) {
-    m_painter.SetCurrentObject(line->GetRow(i));
-    const TPainterRow* row = m_painter.GetCurrentRow();
-    if (!row || !(m_painter.GetZoom() > 0)) continue;
-    // The row's top line, back from view pixels to layout units on the page.
-    const int32_t top = TruncToInt(row->y * 100.0 / m_painter.GetZoom()) - placed->top;
-    vertical.AddGreenMarker(top, kFirstStaffMarker + i, 1, 1);
+void CEditController::EndTextEdit(bool keep) {
+  if (keep && m_textEditor) {
+    CommitTextEditor(true);
+    return;
   }
-}
-
-bool CEditController::MoveRulerMarker(int32_t id, int32_t position) {
-  if (id != kLeftIndentMarker && id != kRightIndentMarker) return false;
-  CPage* page = GetCurrentPage();
-  CPageLine* line = m_cursor.GetLine();
-  if (!page || !line) return false;
-  const TPageSetup& setup = page->GetSetup();
-  int32_t width = 0;
-  int32_t height = 0;
-  page->GetSize(width, height);
-  const int32_t content = width - setup.LeftMargin - setup.RightMargin;
-  // An indent stays within the page's content width, leaving the other.
-  const int32_t indent = id == kLeftIndentMarker
-                             ? std::clamp(position - setup.LeftMargin, 0, std::max(content - line->GetRightIndent(), 0))
-                             : std::clamp(width - setup.RightMargin - position, 0,
-                                          std::max(content - line->GetLeftIndent(), 0));
-  if (indent == (id == kLeftIndentMarker ? line->GetLeftIndent() : line->GetRightIndent())) return false;
-  m_transaction.Begin(kChangeSpacingLabel);
-  if (id == kLeftIndentMarker)
-    line->SetLeftIndent(m_transaction, indent);
-  else
-    line->SetRightIndent(m_transaction, indent);
-  m_transaction.End();
-  if (CPart* part = page->GetPart()) part->RebuildPages();
-  m_cursor.Invalidate();
-  return true;
+  CloseTextEditor();
 }
 
 TGfxSize CEditController::GetCurrentPageSize() {

@@ -44,6 +44,10 @@ class CTextEditor {
   void SetText(const CTextData& text);
   const CTextData& GetText() const { return m_text; }
   bool IsModified() const { return m_modified != 0; }
+  void SetModified(bool modified) { m_modified = modified ? 1 : 0; }
+  // What ends the lyric syllable being edited: space, '-' or '_'.
+  char GetSeparator() const { return m_separator; }
+  void SetSeparator(char separator) { m_separator = separator; }
   void SetStyleIndex(int index) { m_text.SetStyleIndex(index); }
   int GetCaretColumn() const { return m_caretColumn; }
   int GetCaretLine() const { return m_caretLine; }
@@ -102,4 +106,5 @@ class CTextEditor {
   double m_zoom = 1.0;
   IScoreViewServices* m_view = nullptr;
   uint8_t m_fixedSize = 0;
+  char m_separator = ' ';
 };

@@ -10,7 +10,6 @@
 #include "TestCommandHost.h"
 #include "TestViewServices.h"
 #include "display/painter/TextDataDrawer.h"
-#include "display/view/ViewRuler.h"
 #include "editing/controller/EditModes.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/InsertGhost.h"
@@ -182,10 +181,11 @@ TEST(EditControllerTimers, FretEntryReleaseWaitsForTheOption) {
   s.view.SetOption(70, 3);
   c.SelectTabNote(note);
   EXPECT_TRUE(s.view.HasTimer(7, 3000));
+  const int invalidations = s.view.invalidations;
   c.OnTimer(7);
   EXPECT_EQ(c.GetSelectedTabNote(), nullptr);
   EXPECT_EQ(s.view.timers.back(), std::make_pair(7, -1));
-  EXPECT_EQ(s.view.invalidations, 1);
+  EXPECT_EQ(s.view.invalidations, invalidations + 1);
 }
 
 TEST(EditControllerTimers, AReleaseEndsTheDrag) {
@@ -365,53 +365,6 @@ TEST(EditControllerDrawing, AHighlightStaysInsideTheRectangleItGives) {
   // An object that is not laid out draws nothing.
   c.HighlightChunk(nullptr, true, true);
   EXPECT_EQ(c.GetLastHighlightRect(), rect);
-}
-
-TEST(EditControllerRulers, MarkersOfThePageAndAnIndentMovedUndoably) {
-  LaidOutScore s(4, 2, 30000);
-  CEditController& c = s.Controller();
-  c.SetCursor(0, 0, 0);
-  CViewRuler vertical(CViewRuler::kVertical);
-  CViewRuler horizontal(CViewRuler::kHorizontal);
-  c.UpdateRulerMarkers(vertical, horizontal);
-  const auto positionOf = [](const CViewRuler& ruler, int32_t id) {
-    for (const TRulerMarker& marker : ruler.GetMarkers())
-      if (marker.id == id) return marker.position;
-    return -1;
-  };
-  EXPECT_EQ(positionOf(horizontal, CEditController::kLeftMarginMarker), 1000);
-  EXPECT_EQ(positionOf(horizontal, CEditController::kRightMarginMarker), 21000);
-  EXPECT_EQ(positionOf(vertical, CEditController::kTopMarginMarker), 1000);
-  EXPECT_EQ(positionOf(vertical, CEditController::kBottomMarginMarker), 29000);
-  const CPageLine* line = c.GetCurrentLine();
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(positionOf(horizontal, CEditController::kLeftIndentMarker), 1000 + line->GetLeftIndent());
-  // A marker for each staff of the line, below the top margin.
-  EXPECT_GT(positionOf(vertical, CEditController::kFirstStaffMarker), 1000);
-  EXPECT_GT(positionOf(vertical, CEditController::kFirstStaffMarker + 1),
-            positionOf(vertical, CEditController::kFirstStaffMarker));
-
-  // The left indent dragged 500 units right is one undoable step; a
-  // margin marker moves nothing.
-  EXPECT_FALSE(c.MoveRulerMarker(CEditController::kLeftMarginMarker, 3000));
-  const int32_t indent = line->GetLeftIndent();
-  ASSERT_TRUE(c.MoveRulerMarker(CEditController::kLeftIndentMarker, 1000 + indent + 500));
-  ASSERT_NE(c.GetCurrentLine(), nullptr);
-  EXPECT_EQ(c.GetCurrentLine()->GetLeftIndent(), indent + 500);
-  EXPECT_FALSE(c.MoveRulerMarker(CEditController::kLeftIndentMarker, 1000 + indent + 500));
-  ASSERT_TRUE(s.History().Undo());
-  c.EnsureCursorValid();
-  ASSERT_NE(c.GetCurrentLine(), nullptr);
-  EXPECT_EQ(c.GetCurrentLine()->GetLeftIndent(), indent);
-  // Dragged past the page's edge it stops at the margin.
-  ASSERT_TRUE(c.MoveRulerMarker(CEditController::kLeftIndentMarker, 0) || indent == 0);
-  EXPECT_EQ(c.GetCurrentLine()->GetLeftIndent(), 0);
-
-  // With the hand tool the rulers show no markers.
-  s.view.palette.modeFlags |= TEditMode::kHand;
-  c.UpdateRulerMarkers(vertical, horizontal);
-  EXPECT_TRUE(vertical.GetMarkers().empty());
-  EXPECT_TRUE(horizontal.GetMarkers().empty());
 }
 
 }  // namespace

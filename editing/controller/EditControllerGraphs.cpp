@@ -1,0 +1,118 @@
+// The graphical controllers of velocity and tempo: which kind the view shows
+// and how, and the commands that reset or normalise their values over the
+// whole score.
+
+#include "app/document/ToolTable.h"
+#include "editing/controller/EditController.h"
+#include "editing/controller/EditModes.h"
+#include "editing/controller/ScoreViewServices.h"
+#include "score/layout/Page.h"
+#include "score/layout/PageLine.h"
+#include "score/model/Score.h"
+
+namespace {
+
+constexpr int kFirstModeCommand = 32980;
+constexpr int kLastModeCommand = 32983;
+constexpr int kVelocityCommand = 32988;
+constexpr int kTempoCommand = 32989;
+constexpr int kResetVelocityCommand = 32991;
+constexpr int kResetTempoCommand = 32992;
+constexpr int kFirstVelocityNormalise = 33140;
+constexpr int kLastVelocityNormalise = 33143;
+constexpr int kFirstTempoNormalise = 33144;
+constexpr int kLastTempoNormalise = 33147;
+
+}  // namespace
+
+void CEditController::SetControllerMode(int mode) {
+  m_controllerDisplay = static_cast<uint8_t>((m_controllerDisplay & 0xF0) | (mode & 0x0F));
+  if (CToolTable* tools = GetTools()) {
+    if (mode == kControllersFilled || mode == kControllersLines) {
+      // No editing tool is active while the controllers are edited.
+      tools->SaveSelection();
+      (void)tools->ModifyFlags(TEditMode::kExclusive, 0);
+      tools->UncheckTools(true);
+    } else {
+      tools->RestoreSelection([this](int id) {
+        if (m_view) m_view->SelectTool(id);
+      });
+    }
+  }
+  RefreshControllerActive();
+  if (m_view) m_view->RefreshPalette();
+}
+
+void CEditController::RefreshControllerActive() {
+  SetControllerActive(IsVelocityKind() && !IsModeInvisible(), IsTempoKind() && !IsModeInvisible());
+}
+
+void CEditController::OnControllerKindCommand(bool tempo) {
+  if (tempo && (GetModeWord() & TEditMode::kTemporaryShape)) {
+    if (CToolTable* tools = GetTools()) {
+      tools->RestoreSelection([this](int id) {
+        if (m_view) m_view->SelectTool(id);
+      });
+    }
+    if (m_view) {
+      m_view->RefreshPalette();
+      m_view->UpdateAllViews();
+    }
+  }
+  const uint8_t kind = tempo ? kTempoShown : kVelocityShown;
+  if ((m_controllerDisplay & 0xF0) == kind) {
+    SetControllerMode(IsModeLineView() ? kControllersInvisible : kControllersLines);
+  } else {
+    m_controllerDisplay = static_cast<uint8_t>(kind | (m_controllerDisplay & 0x0F));
+    if (IsModeInvisible()) SetControllerMode(kControllersLines);
+  }
+  RefreshControllerActive();
+  if (m_view) {
+    m_view->UpdateAllViews();
+    m_view->RefreshPalette();
+  }
+}
+
+double CEditController::NormaliseFactor(int id) {
+  const bool tempo = id >= kFirstTempoNormalise;
+  return (static_cast<double>(id) * 20 - (tempo ? 662860 : 662780)) / 100;
+}
+
+bool CEditController::OnControllerCommand(int id) {
+  if (id >= kFirstModeCommand && id <= kLastModeCommand) {
+    if (GetControllerMode() != id - kFirstModeCommand) SetControllerMode(id - kFirstModeCommand);
+    return true;
+  }
+  if (id == kVelocityCommand || id == kTempoCommand) {
+    OnControllerKindCommand(id == kTempoCommand);
+    return true;
+  }
+  const bool velocityNormalise = id >= kFirstVelocityNormalise && id <= kLastVelocityNormalise;
+  const bool tempoNormalise = id >= kFirstTempoNormalise && id <= kLastTempoNormalise;
+  if (id != kResetVelocityCommand && id != kResetTempoCommand && !velocityNormalise && !tempoNormalise) return false;
+  if (!m_score) return true;
+  const bool tempo = id == kResetTempoCommand || tempoNormalise;
+  bool changed = false;
+  if (id == kResetVelocityCommand) changed = m_score->ResetVelocities(m_transaction);
+  if (id == kResetTempoCommand) changed = m_score->ResetTempoControllers(m_transaction);
+  if (velocityNormalise) changed = m_score->CompressVelocities(m_transaction, NormaliseFactor(id));
+  if (tempoNormalise) changed = m_score->CompressTempoControllers(m_transaction, NormaliseFactor(id));
+  if (!changed) return true;
+  if (tempo) {
+    // Tempo marks change the lines' widths: the page's lines lay out again.
+    if (CPage* page = GetCurrentPage()) {
+      for (int32_t i = 0; i < page->GetLineCount(); ++i) page->GetLine(i)->RefreshDisplayLists(false);
+    }
+    if (tempoNormalise) m_cursor.Invalidate();
+  }
+  if (m_view) m_view->UpdateAllViews();
+  return true;
+}
+
+bool CEditController::IsControllerCommandChecked(int id) {
+  if (id >= kFirstModeCommand && id <= kLastModeCommand) return GetControllerMode() == id - kFirstModeCommand;
+  RefreshControllerActive();
+  if (id == kVelocityCommand) return m_velocityActive != 0;
+  if (id == kTempoCommand) return m_tempoActive != 0;
+  return false;
+}
