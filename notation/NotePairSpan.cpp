@@ -7,6 +7,7 @@
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/NoteChunk.h"
+#include "notation/SpanLayoutDeferral.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Staff.h"
@@ -33,7 +34,13 @@ void CNotePairSpan::AddNote(CNoteChunk* note) {
     SetNoteLink(note, false, true);
   }
   // Joined at both ends, the span lies over the measures between them.
-  if (IsComplete()) RebuildSegments();
+  if (!IsComplete()) return;
+  if (AreSpanLayoutsDeferred()) {
+    BuildSegments();
+    RelinkAnchors();
+  } else {
+    RebuildSegments();
+  }
 }
 
 void CNotePairSpan::RemoveNote(CNoteChunk* note) {

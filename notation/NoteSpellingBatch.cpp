@@ -1,6 +1,7 @@
 #include "notation/NoteSpellingBatch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -89,7 +90,10 @@ class CSpellingReplay {
     // only those are taken again.
     m_sound.resize(count);
     for (size_t i = 0; i < count; ++i) m_sound[i] = OwnSound(static_cast<int32_t>(i));
+    m_settledIn.assign(count, kNeverSettled);
+    LinkTiedNotes();
     for (int32_t k = 0; k < static_cast<int32_t>(count); ++k) {
+      ForgetSettledChainsTiedAt(k);
       size_t changedFrom = m_before.size();
       if (Respell(k, m_notes[static_cast<size_t>(k)].pitch)) changedFrom = Column(k);
       for (int32_t i : m_order) {
@@ -99,9 +103,15 @@ class CSpellingReplay {
         const TSpellNote& note = m_notes[static_cast<size_t>(i)];
         const bool tied = note.tiedSince >= 0 && note.tiedSince <= k;
         if (Column(i) < changedFrom && !tied) continue;
+        // Taken again with nothing it reads changed, it would stay as it is.
+        if (m_settledIn[static_cast<size_t>(i)] == m_changes) continue;
         const int32_t wanted = ChainSound(i, k);
         Recompute();
-        if (OwnSound(i) != wanted && Respell(i, wanted)) changedFrom = std::min(changedFrom, Column(i));
+        if (OwnSound(i) != wanted && Respell(i, wanted)) {
+          changedFrom = std::min(changedFrom, Column(i));
+        } else {
+          m_settledIn[static_cast<size_t>(i)] = m_changes;
+        }
       }
       Recompute();
       if (changedFrom < m_before.size()) TakeSoundsFrom(changedFrom);
@@ -155,9 +165,40 @@ class CSpellingReplay {
 
   size_t Column(int32_t index) const { return static_cast<size_t>(m_notes[static_cast<size_t>(index)].column); }
 
+  // The notes tied from each note, for the chains a new tie reaches.
+  void LinkTiedNotes() {
+    m_tiedFrom.assign(m_notes.size(), {});
+    for (size_t i = 0; i < m_notes.size(); ++i) {
+      const int32_t from = m_notes[i].from;
+      if (from >= 0 && static_cast<size_t>(from) < m_notes.size()) {
+        m_tiedFrom[static_cast<size_t>(from)].push_back(static_cast<int32_t>(i));
+      }
+    }
+  }
+
+  // A tie that counts from the k-th step on changes what the note it ends
+  // and every note of the chain after it take as their chain's sound.
+  void ForgetSettledChainsTiedAt(int32_t k) {
+    std::vector<int32_t> reached;
+    for (size_t i = 0; i < m_notes.size(); ++i) {
+      if (m_notes[i].tiedSince == k) reached.push_back(static_cast<int32_t>(i));
+    }
+    if (reached.empty()) return;
+    std::vector<bool> seen(m_notes.size());
+    while (!reached.empty()) {
+      const auto at = static_cast<size_t>(reached.back());
+      reached.pop_back();
+      if (seen[at]) continue;
+      seen[at] = true;
+      m_settledIn[at] = kNeverSettled;
+      reached.insert(reached.end(), m_tiedFrom[at].begin(), m_tiedFrom[at].end());
+    }
+  }
+
   // The sounds of the notes from the column on, and of the notes the
   // measure no longer lists, whose column is taken as the first.
   void TakeSoundsFrom(size_t column) {
+    ++m_changes;
     for (size_t at = m_firstOfColumn[column]; at < m_order.size(); ++at) {
       m_sound[static_cast<size_t>(m_order[at])] = OwnSound(m_order[at]);
     }
@@ -177,7 +218,10 @@ class CSpellingReplay {
     const int32_t inForce = SpellTableAt(m_before[static_cast<size_t>(note.column)], step);
     const int32_t written = CNoteChunk::WrittenAccidental(inForce, spelled.accidental);
     const bool changed = position != note.position || written != note.accidental;
-    if (changed) m_dirtyFrom = std::min(m_dirtyFrom, static_cast<size_t>(note.column));
+    if (changed) {
+      m_dirtyFrom = std::min(m_dirtyFrom, static_cast<size_t>(note.column));
+      ++m_changes;
+    }
     note.position = position;
     note.accidental = written;
     return changed;
@@ -198,6 +242,13 @@ class CSpellingReplay {
   // The notes that left the measure while it was filled.
   std::vector<int32_t> m_unlisted;
   std::vector<int32_t> m_sound;
+  // Counts the respellings and retakings of sounds; a note taken again
+  // without a change keeps the count it was taken at, until a tie reaches
+  // its chain.
+  static constexpr uint64_t kNeverSettled = UINT64_MAX;
+  uint64_t m_changes = 0;
+  std::vector<uint64_t> m_settledIn;
+  std::vector<std::vector<int32_t>> m_tiedFrom;
 };
 
 // The index of each of a few objects of a measure, the first one where an
