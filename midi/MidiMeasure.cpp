@@ -224,8 +224,8 @@ void CMidiMeasure::SortEvents() {
   // same order from where the moves stopped.
   const size_t budget = 4 * m_events.size() + 64;
   size_t moves = 0;
-  // Once sorted the list is in order; sorting changes no event's place
-  // among the events of its tick, so the count stands.
+  // Sorted, the list is in order; sorting changes no event's tick or kind,
+  // so the count read now stands.
   const uint64_t changes = GetMidiEventOrderChanges();
   for (size_t i = 1; i < m_events.size(); ++i) {
     CMidiTrackEvent* event = m_events[i];

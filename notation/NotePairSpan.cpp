@@ -7,11 +7,26 @@
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "notation/NoteChunk.h"
-#include "notation/SpanLayoutDeferral.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Staff.h"
 #include "score/model/TagCast.h"
+
+namespace {
+
+thread_local bool t_deferringPairSpanLayouts = false;
+
+}  // namespace
+
+CSpanLayoutDeferral::CSpanLayoutDeferral() : m_outer(!t_deferringPairSpanLayouts) {
+  t_deferringPairSpanLayouts = true;
+}
+
+CSpanLayoutDeferral::~CSpanLayoutDeferral() {
+  if (m_outer) t_deferringPairSpanLayouts = false;
+}
+
+bool CSpanLayoutDeferral::IsActive() { return t_deferringPairSpanLayouts; }
 
 void CNotePairSpan::ReleaseNotes() {
   if (m_first) SetNoteLink(m_first, false, false);
@@ -35,7 +50,7 @@ void CNotePairSpan::AddNote(CNoteChunk* note) {
   }
   // Joined at both ends, the span lies over the measures between them.
   if (!IsComplete()) return;
-  if (AreSpanLayoutsDeferred()) {
+  if (CSpanLayoutDeferral::IsActive()) {
     BuildSegments();
     RelinkAnchors();
   } else {

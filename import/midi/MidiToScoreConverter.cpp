@@ -26,7 +26,7 @@
 #include "midi/MidiTrackEvent.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
-#include "notation/SpanLayoutDeferral.h"
+#include "notation/NotePairSpan.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "platform/strings/StringTable.h"
