@@ -146,16 +146,16 @@ TEST(EventOrder, AnEventThatChangesItsPlaceLeavesTheNextInsertToSortTheList) {
     MidiModel m({{4, 4}});
     CMidiMeasure* measure = m.part->GetFirstTrack()->GetFirstMeasure();
     // At tick 100 a program change, sustains of values 10 and 64, and the
-    // event that changes, a volume change; a note at tick 200.
+    // event that changes, a volume change; a program change at tick 200.
     measure->InsertEvent(Controller(100, 64, 10));
     CMidiTrackEvent* moved = Controller(100, 7, 50);
     measure->InsertEvent(moved);
     measure->InsertEvent(Controller(100, 64, 64));
     measure->InsertEvent(ProgramChange(100));
-    measure->InsertEvent(Note(200));
+    measure->InsertEvent(ProgramChange(200));
     ASSERT_TRUE(std::is_sorted(measure->GetEvents().begin(), measure->GetEvents().end(), MidiEventGoesBefore));
     test.change(moved);
-    CMidiTrackEvent* added = Note(150);
+    CMidiTrackEvent* added = ProgramChange(150);
     std::vector<CMidiTrackEvent*> expected = measure->GetEvents();
     expected.push_back(added);
     std::stable_sort(expected.begin(), expected.end(), MidiEventGoesBefore);
@@ -169,19 +169,22 @@ TEST(EventOrder, AnEventThatChangesItsPlaceLeavesTheNextInsertToSortTheList) {
 TEST(EventOrder, ARepositionedEventKeepsTheListInOrderAndAnEventIsListedOnce) {
   MidiModel m({{4, 4}});
   CMidiMeasure* measure = m.part->GetFirstTrack()->GetFirstMeasure();
-  std::vector<CMidiTrackEvent*> notes;
+  std::vector<CMidiTrackEvent*> changes;
   for (int32_t tick : {0, 100, 200, 300}) {
-    notes.push_back(Note(tick));
-    measure->InsertEvent(notes.back());
+    changes.push_back(Controller(tick, 7, 100));
+    measure->InsertEvent(changes.back());
   }
-  notes[0]->SetPosition(250, 250);
-  measure->RepositionEvent(notes[0], nullptr);
-  measure->InsertEvent(NoteOff(250));
+  changes[0]->SetPosition(250, 250);
+  measure->RepositionEvent(changes[0], nullptr);
+  CMidiTrackEvent* program = ProgramChange(250);
+  measure->InsertEvent(program);
   const size_t listed = measure->GetEvents().size();
-  measure->InsertEvent(notes[2]);
+  measure->InsertEvent(changes[2]);
   const std::vector<CMidiTrackEvent*>& events = measure->GetEvents();
   EXPECT_TRUE(std::is_sorted(events.begin(), events.end(), MidiEventGoesBefore));
-  EXPECT_EQ(std::count(events.begin(), events.end(), notes[2]), 1);
+  // At tick 250 the program change goes before the moved controller.
+  EXPECT_LT(std::find(events.begin(), events.end(), program), std::find(events.begin(), events.end(), changes[0]));
+  EXPECT_EQ(std::count(events.begin(), events.end(), changes[2]), 1);
   EXPECT_EQ(events.size(), listed);
 }
 

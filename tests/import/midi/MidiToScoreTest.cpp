@@ -967,9 +967,9 @@ TEST(MidiToScore, ConversionsOfTheTestFilesKeepTheirBytes) {
     const char* file;
     uint64_t digest;
   } kCases[] = {
-      {"varied-chords-four-tracks.mid", 0x0ULL},
-      {"long-tie-chain-teardown.mid", 0x0ULL},
-      {"notes-held-over-a-thousand-bars.mid", 0x0ULL},
+      {"varied-chords-four-tracks.mid", 0x029542d3b75f2439ULL},
+      {"long-tie-chain-teardown.mid", 0x93dea455f9a5eb48ULL},
+      {"notes-held-over-a-thousand-bars.mid", 0x2b483bc180249b2dULL},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.file);
