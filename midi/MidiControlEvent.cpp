@@ -29,10 +29,18 @@ bool IsFineController(int32_t controller) { return controller >= 0 && controller
 
 }  // namespace
 
-void CMidiControlEvent::SetValue(int32_t value) { m_value = value & (IsFineController(m_controller) ? 0x3fff : 0x7f); }
+void CMidiControlEvent::SetValue(int32_t value) {
+  m_value = value & (IsFineController(m_controller) ? 0x3fff : 0x7f);
+  OrderKeyChanged();
+}
+
+void CMidiControlEvent::SetController(int32_t controller) {
+  m_controller = controller;
+  OrderKeyChanged();
+}
 
 void CMidiControlEvent::SetControllerValue(int32_t controller, int32_t value) {
-  m_controller = controller;
+  SetController(controller);
   SetValue(value);
 }
 
@@ -41,7 +49,7 @@ void CMidiControlEvent::SetCoarseValue(int32_t coarse) {
 }
 
 void CMidiControlEvent::SetCoarseValue(int32_t controller, int32_t coarse) {
-  m_controller = controller;
+  SetController(controller);
   SetCoarseValue(coarse);
 }
 
@@ -51,6 +59,7 @@ void CMidiControlEvent::SetFineValue(int32_t fine) {
   } else {
     m_value = fine & 0x7f;
   }
+  OrderKeyChanged();
 }
 
 int32_t CMidiControlEvent::GetCoarsePart() const {
@@ -90,7 +99,7 @@ bool CMidiControlEvent::WriteMessages(CMidiByteBuffer& buffer, int /*selector*/)
 bool CMidiControlEvent::ReadData(CMidiByteBuffer& reader) {
   uint8_t bytes[2];
   if (!reader.Read(2, bytes)) return false;
-  m_controller = bytes[0] & 0x7f;
+  SetController(bytes[0] & 0x7f);
   SetCoarseValue(bytes[1]);
   return true;
 }

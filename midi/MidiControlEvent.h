@@ -39,7 +39,7 @@ class CMidiControlEvent : public CMidiEvent {
   int32_t GetValue() const { return m_value; }
   int32_t GetCoarsePart() const;
   int32_t GetFinePart() const;
-  void SetController(int32_t controller) { m_controller = controller; }
+  void SetController(int32_t controller);
   // Controllers 0 to 31 carry 14 bits, every other one 7.
   void SetValue(int32_t value);
   void SetControllerValue(int32_t controller, int32_t value);

@@ -1,5 +1,7 @@
 #include "midi/MidiEventOrder.h"
 
+#include <atomic>
+#include <cstdint>
 #include <tuple>
 
 #include "midi/MidiChannelEvents.h"
@@ -15,6 +17,11 @@
 #include "score/model/Staff.h"
 
 namespace {
+
+std::atomic<uint64_t> g_orderChanges{0};
+// This thread's last change: its number in the count, and its event.
+thread_local uint64_t t_lastChangeNumber = 0;
+thread_local const CMidiTrackEvent* t_lastChanged = nullptr;
 
 // The classes of events at one tick, in their order. Events of one class
 // are not ordered among themselves (sustain changes only by their value).
@@ -72,6 +79,17 @@ std::tuple<int32_t, int32_t, int> ScorePlace(const CStaff* staff, int voiceSlot)
 }
 
 }  // namespace
+
+void CountMidiEventOrderChange(const CMidiTrackEvent* event) {
+  t_lastChangeNumber = g_orderChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+  t_lastChanged = event;
+}
+
+bool WasLastMidiEventOrderChange(const CMidiTrackEvent* event, uint64_t count) {
+  return count != 0 && t_lastChangeNumber == count && t_lastChanged == event;
+}
+
+uint64_t GetMidiEventOrderChanges() { return g_orderChanges.load(std::memory_order_relaxed); }
 
 bool MidiEventGoesBefore(const CMidiTrackEvent* a, const CMidiTrackEvent* b) {
   if (a->GetTick() != b->GetTick()) return a->GetTick() < b->GetTick();

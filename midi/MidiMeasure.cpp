@@ -140,20 +140,30 @@ void CMidiMeasure::RegisterInstrument(CMidiTrackEvent* event, bool add) {
   }
 }
 
+bool CMidiMeasure::IsInOrderAt(uint64_t changes) const {
+  if (m_inOrderAt == changes) return true;
+  return std::is_sorted(m_events.begin(), m_events.end(), MidiEventGoesBefore);
+}
+
 bool CMidiMeasure::InsertEvent(CMidiTrackEvent* event) {
   if (!event) return false;
   // An event that attaches itself comes back here once it names the measure.
   if (event->AttachToMeasure(this)) return true;
-  if (std::find(m_events.begin(), m_events.end(), event) != m_events.end()) return true;
+  // An event no list holds is not in this one.
+  if (event->m_listings.count > 0 && std::find(m_events.begin(), m_events.end(), event) != m_events.end()) return true;
   // In a list already in order the event goes after every event it does not
   // go before, as a stable sort would put it, without the sort's buffer and
-  // passes for every event a file or a conversion adds.
-  if (std::is_sorted(m_events.begin(), m_events.end(), MidiEventGoesBefore)) {
+  // passes for every event a file or a conversion adds. The order is checked
+  // again only when an event of some list has changed its place since.
+  const uint64_t changes = GetMidiEventOrderChanges();
+  if (IsInOrderAt(changes)) {
     m_events.insert(std::upper_bound(m_events.begin(), m_events.end(), event, MidiEventGoesBefore), event);
+    m_inOrderAt = changes;
   } else {
     m_events.push_back(event);
     SortEvents();
   }
+  ++event->m_listings.count;
   RegisterInstrument(event, true);
   return true;
 }
@@ -162,7 +172,7 @@ void CMidiMeasure::TakeOut(CMidiTrackEvent* event) {
   const CMidi* root = event->GetMidi();
   if (!root && m_track && m_track->GetPart()) root = m_track->GetPart()->GetMidi();
   if (root && root->GetExistingPlayer()) root->GetExistingPlayer()->ForgetEvent(event);
-  std::erase(m_events, event);
+  if (std::erase(m_events, event) > 0) --event->m_listings.count;
 }
 
 bool CMidiMeasure::RemoveEvent(CMidiTrackEvent* event, bool destroy) {
@@ -178,6 +188,13 @@ bool CMidiMeasure::RemoveEvent(CMidiTrackEvent* event, bool destroy) {
 void CMidiMeasure::RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* after) {
   const auto found = std::find(m_events.begin(), m_events.end(), event);
   if (found == m_events.end()) return;
+  // Known in order with the event where it stood, or before the event's own
+  // change and no other, the list stays known in order when the event's new
+  // neighbours agree with it.
+  const uint64_t changes = GetMidiEventOrderChanges();
+  const bool wasInOrder = m_inOrderAt == changes || (m_inOrderAt != kOrderUnknown && m_inOrderAt + 1 == changes &&
+                                                     WasLastMidiEventOrderChange(event, changes));
+  m_inOrderAt = kOrderUnknown;
   m_events.erase(found);
   auto at = m_events.begin();
   if (after) {
@@ -189,7 +206,11 @@ void CMidiMeasure::RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* afte
     ++at;
   }
   while (at != m_events.end() && MidiEventGoesBefore(*at, event)) ++at;
-  m_events.insert(at, event);
+  at = m_events.insert(at, event);
+  if (wasInOrder && (at == m_events.begin() || !MidiEventGoesBefore(event, *(at - 1))) &&
+      (at + 1 == m_events.end() || !MidiEventGoesBefore(*(at + 1), event))) {
+    m_inOrderAt = changes;
+  }
   const auto* duration = event->IsDurationEvent() ? dynamic_cast<CMidiDurationEvent*>(event) : nullptr;
   CMidiDurationEndEvent* end = duration ? duration->GetEndEvent() : nullptr;
   if (end && end->GetMeasure() == this) RepositionEvent(end, after);
@@ -203,6 +224,9 @@ void CMidiMeasure::SortEvents() {
   // same order from where the moves stopped.
   const size_t budget = 4 * m_events.size() + 64;
   size_t moves = 0;
+  // Sorted, the list is in order; sorting changes no event's tick or kind,
+  // so the count read now stands.
+  const uint64_t changes = GetMidiEventOrderChanges();
   for (size_t i = 1; i < m_events.size(); ++i) {
     CMidiTrackEvent* event = m_events[i];
     size_t at = i;
@@ -212,12 +236,14 @@ void CMidiMeasure::SortEvents() {
     m_events[at] = event;
     if (moves >= budget) {
       std::stable_sort(m_events.begin(), m_events.end(), MidiEventGoesBefore);
-      return;
+      break;
     }
   }
+  m_inOrderAt = changes;
 }
 
 void CMidiMeasure::SortEventsByPlayTime() {
+  m_inOrderAt = kOrderUnknown;
   std::stable_sort(m_events.begin(), m_events.end(), MidiEventGoesBeforeBySecondTime);
 }
 
@@ -235,7 +261,7 @@ void CMidiMeasure::Clear(bool destroy) {
     CMidiTrackEvent* event = m_events.front();
     if (RemoveEvent(event, destroy)) continue;
     // An event that does not name this measure still leaves its list.
-    std::erase(m_events, event);
+    if (std::erase(m_events, event) > 0) --event->m_listings.count;
     if (destroy) delete event;
   }
 }

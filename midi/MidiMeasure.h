@@ -141,6 +141,10 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   int32_t GetMarkEndTick() const override;
 
  private:
+  static constexpr uint64_t kOrderUnknown = UINT64_MAX;
+  // Whether the events are in order, known without a pass while no event
+  // has changed its place since the count given was read.
+  bool IsInOrderAt(uint64_t changes) const;
   void RegisterInstrument(CMidiTrackEvent* event, bool add);
   void TakeOut(CMidiTrackEvent* event);
   void DeleteGenerated(CMidiNote* note);
@@ -149,6 +153,9 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   CMidiTrack* m_track = nullptr;
   CMidiSystem* m_bar = nullptr;
   std::vector<CMidiTrackEvent*> m_events;
+  // The count of order changes at which the events were last known in
+  // order.
+  uint64_t m_inOrderAt = kOrderUnknown;
   std::vector<CMidiNoteGroup*> m_groups;
   int32_t m_lowestPitch = -1;
   int32_t m_highestPitch = -1;

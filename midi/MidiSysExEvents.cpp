@@ -47,6 +47,7 @@ void CMidiSysExEvent::TakeTypeAndData(const std::vector<uint8_t>& bytes) {
     return;
   }
   m_type = bytes.front();
+  OrderKeyChanged();
   m_data.assign(bytes.begin() + 1, bytes.end());
 }
 

@@ -44,7 +44,10 @@ class CMidiSysExEvent : public CMidiTrackEvent {
 
  protected:
   CMidiSysExEvent(uint32_t id, int32_t status, int32_t type) : CMidiTrackEvent(id, status), m_type(type) {}
-  void SetTypeByte(int32_t type) { m_type = type; }
+  void SetTypeByte(int32_t type) {
+    m_type = type;
+    OrderKeyChanged();
+  }
   // The type byte from the front of the bytes, the rest as data.
   void TakeTypeAndData(const std::vector<uint8_t>& bytes);
 

@@ -27,7 +27,9 @@ CMidiTrackEvent::~CMidiTrackEvent() {
 }
 
 bool CMidiTrackEvent::SetTime(int32_t tick) {
+  if (tick == m_tick) return true;
   m_tick = tick;
+  OrderKeyChanged();
   return true;
 }
 

@@ -17,6 +17,7 @@ class CMidiMeasure;
 class CMidiNoteGroup;
 class CMidiParam;
 class CMidiTrack;
+class CMidiTrackEvent;
 
 enum EMidiStatus : int32_t {
   kMidiNoteOff = 128,
@@ -51,6 +52,15 @@ enum EMidiMetaType : int32_t {
   kMidiMetaKeySignature = 89,
 };
 
+// Counts, over all threads, the changes to the order of events held in
+// measures: a measure that found its events in order knows they still are
+// while the count stands.
+void CountMidiEventOrderChange(const CMidiTrackEvent* event);
+uint64_t GetMidiEventOrderChanges();
+// True when the change that brought the count to the given one was this
+// thread's, to the event.
+bool WasLastMidiEventOrderChange(const CMidiTrackEvent* event, uint64_t count);
+
 class CMidiTrackEvent : public CMidiObject {
  public:
   CMidiTrackEvent(uint32_t id, int32_t status) : CMidiObject(id), m_status(status) {}
@@ -60,7 +70,10 @@ class CMidiTrackEvent : public CMidiObject {
 
   // The status without channel.
   int32_t GetStatusField() const { return m_status; }
-  void SetStatusField(int32_t status) { m_status = status; }
+  void SetStatusField(int32_t status) {
+    m_status = status;
+    OrderKeyChanged();
+  }
   int32_t GetTick() const { return m_tick; }
   int32_t GetPlayTick() const { return m_playTick; }
 
@@ -131,9 +144,23 @@ class CMidiTrackEvent : public CMidiObject {
  protected:
   // For the measure's own bookkeeping and the subclasses' attach.
   void SetMeasurePtr(CMidiMeasure* measure) { m_measure = measure; }
+  // Every change to what orders the event among the events of its tick
+  // (tick, status, meta type, controller and value) reports here, so that a
+  // measure that lists it takes its order as unknown again.
+  void OrderKeyChanged() const {
+    if (m_listings.count > 0) CountMidiEventOrderChange(this);
+  }
 
  private:
   friend class CMidiMeasure;
+  // How many measure lists hold the event; a copy of the event is in none.
+  struct TListings {
+    int32_t count = 0;
+    TListings() = default;
+    TListings(const TListings& /*other*/) {}
+    TListings& operator=(const TListings& /*other*/) { return *this; }
+  };
+  TListings m_listings;
   int32_t m_status;
   int32_t m_tick = 0;
   int32_t m_playTick = 0;

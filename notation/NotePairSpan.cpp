@@ -12,6 +12,22 @@
 #include "score/model/Staff.h"
 #include "score/model/TagCast.h"
 
+namespace {
+
+thread_local bool t_deferringPairSpanLayouts = false;
+
+}  // namespace
+
+CSpanLayoutDeferral::CSpanLayoutDeferral() : m_outer(!t_deferringPairSpanLayouts) {
+  t_deferringPairSpanLayouts = true;
+}
+
+CSpanLayoutDeferral::~CSpanLayoutDeferral() {
+  if (m_outer) t_deferringPairSpanLayouts = false;
+}
+
+bool CSpanLayoutDeferral::IsActive() { return t_deferringPairSpanLayouts; }
+
 void CNotePairSpan::ReleaseNotes() {
   if (m_first) SetNoteLink(m_first, false, false);
   if (m_second) SetNoteLink(m_second, true, false);
@@ -33,7 +49,13 @@ void CNotePairSpan::AddNote(CNoteChunk* note) {
     SetNoteLink(note, false, true);
   }
   // Joined at both ends, the span lies over the measures between them.
-  if (IsComplete()) RebuildSegments();
+  if (!IsComplete()) return;
+  if (CSpanLayoutDeferral::IsActive()) {
+    BuildSegments();
+    RelinkAnchors();
+  } else {
+    RebuildSegments();
+  }
 }
 
 void CNotePairSpan::RemoveNote(CNoteChunk* note) {

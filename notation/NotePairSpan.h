@@ -76,3 +76,22 @@ class CNotePairSpan : public CLongChunkData {
   CNoteChunk* m_first = nullptr;
   CNoteChunk* m_second = nullptr;
 };
+
+// A builder that lays out every span of the score once it is complete (a
+// conversion's last step) has no use for the layout a tie or glissando gets
+// when its second note joins: the shape is measured again in the bars' final
+// widths. Within such a stretch the joining only places the span's segments.
+// Kept per thread: a build runs on one.
+class CSpanLayoutDeferral {
+ public:
+  CSpanLayoutDeferral();
+  ~CSpanLayoutDeferral();
+  CSpanLayoutDeferral(const CSpanLayoutDeferral&) = delete;
+  CSpanLayoutDeferral& operator=(const CSpanLayoutDeferral&) = delete;
+
+  // True within such a stretch on this thread.
+  static bool IsActive();
+
+ private:
+  bool m_outer = false;
+};

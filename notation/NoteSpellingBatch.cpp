@@ -1,6 +1,7 @@
 #include "notation/NoteSpellingBatch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -87,21 +88,43 @@ class CSpellingReplay {
     // What each note sounds as the last step left the measure: a step
     // changes the sounds only from the first column it respelled on, so
     // only those are taken again.
+    m_settled.assign(count, TSettled{});
+    m_noteChanges.assign(count, 0);
+    m_soundChanges.assign(count, 0);
+    m_stepChanges.assign(kSpellSteps + 1, 0);
     m_sound.resize(count);
-    for (size_t i = 0; i < count; ++i) m_sound[i] = OwnSound(static_cast<int32_t>(i));
+    m_soundTaken.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      m_sound[i] = OwnSound(static_cast<int32_t>(i));
+      NoteSoundTaken(static_cast<int32_t>(i));
+    }
+    LinkTiedNotes();
     for (int32_t k = 0; k < static_cast<int32_t>(count); ++k) {
+      ForgetSettledChainsTiedAt(k);
       size_t changedFrom = m_before.size();
       if (Respell(k, m_notes[static_cast<size_t>(k)].pitch)) changedFrom = Column(k);
-      for (int32_t i : m_order) {
+      // The notes in the measure's order, passing over those before the
+      // first column respelled that no tie can reach.
+      for (size_t at = NextToTake(0, changedFrom); at < m_order.size(); at = NextToTake(at + 1, changedFrom)) {
+        const int32_t i = m_order[at];
         if (i >= k) continue;
         // Before the first column respelled, a note sounds as before and
         // keeps its sound, unless a tie has made it sound as its chain.
         const TSpellNote& note = m_notes[static_cast<size_t>(i)];
         const bool tied = note.tiedSince >= 0 && note.tiedSince <= k;
         if (Column(i) < changedFrom && !tied) continue;
+        // Taken again with nothing it reads changed, it would stay as it is.
+        TSettled& settled = m_settled[static_cast<size_t>(i)];
+        if (IsStillSettled(settled, i)) continue;
         const int32_t wanted = ChainSound(i, k);
         Recompute();
-        if (OwnSound(i) != wanted && Respell(i, wanted)) changedFrom = std::min(changedFrom, Column(i));
+        int32_t spelledStep = -1;
+        if (OwnSound(i) != wanted && Respell(i, wanted, &spelledStep)) {
+          changedFrom = std::min(changedFrom, Column(i));
+          settled.valid = false;
+        } else {
+          Settle(settled, i, k, spelledStep);
+        }
       }
       Recompute();
       if (changedFrom < m_before.size()) TakeSoundsFrom(changedFrom);
@@ -155,29 +178,156 @@ class CSpellingReplay {
 
   size_t Column(int32_t index) const { return static_cast<size_t>(m_notes[static_cast<size_t>(index)].column); }
 
+  // The notes tied from each note, for the chains a new tie reaches; the
+  // notes each step's ties reach first; and from each place in the order,
+  // the next note that is ever tied.
+  void LinkTiedNotes() {
+    m_tiedFrom.assign(m_notes.size(), {});
+    m_tiedAtStep.assign(m_notes.size() + 1, {});
+    for (size_t i = 0; i < m_notes.size(); ++i) {
+      const int32_t from = m_notes[i].from;
+      if (from >= 0 && static_cast<size_t>(from) < m_notes.size()) {
+        m_tiedFrom[static_cast<size_t>(from)].push_back(static_cast<int32_t>(i));
+      }
+      const int32_t since = m_notes[i].tiedSince;
+      if (since >= 0 && static_cast<size_t>(since) < m_tiedAtStep.size()) {
+        m_tiedAtStep[static_cast<size_t>(since)].push_back(static_cast<int32_t>(i));
+      }
+    }
+    m_nextTied.assign(m_order.size() + 1, m_order.size());
+    for (size_t at = m_order.size(); at-- > 0;) {
+      m_nextTied[at] = m_notes[static_cast<size_t>(m_order[at])].tiedSince >= 0 ? at : m_nextTied[at + 1];
+    }
+  }
+
+  // The first place from the given one whose note a step may take again:
+  // one in or after the first column respelled, or one that is ever tied.
+  size_t NextToTake(size_t at, size_t changedFrom) const {
+    if (at >= m_order.size()) return m_order.size();
+    return std::min(std::max(at, m_firstOfColumn[changedFrom]), m_nextTied[at]);
+  }
+
+  // What a note's taking reads: the note, the accidentals in force on its
+  // line and on the line of the spelling it was offered, and the sound of
+  // its chain's first note; each counts its changes.
+  struct TSettled {
+    bool valid = false;
+    uint64_t note = 0;
+    size_t ownSlot = 0;
+    uint64_t own = 0;
+    size_t spelledSlot = 0;
+    uint64_t spelled = 0;
+    int32_t head = -1;
+    uint64_t headSound = 0;
+  };
+
+  // The slot of a line in the change counts; lines outside the table share
+  // the last.
+  static size_t StepSlot(int32_t step) {
+    return step >= 0 && step < kSpellSteps ? static_cast<size_t>(step) : static_cast<size_t>(kSpellSteps);
+  }
+
+  // The line whose accidental in force the note's own sound reads.
+  size_t OwnSlot(int32_t index) const {
+    const TSpellNote& note = m_notes[static_cast<size_t>(index)];
+    return StepSlot(std::max(ClefPositionToStep(m_clef, SpellStepOf(note.position)), 0));
+  }
+
+  // The note whose sound the chain takes, or -1 for a note of an earlier
+  // measure, whose sound never changes here; as ChainSound walks.
+  int32_t ChainHead(int32_t index, int32_t k) const {
+    for (size_t hops = 0; hops <= m_notes.size(); ++hops) {
+      const TSpellNote& note = m_notes[static_cast<size_t>(index)];
+      if (note.tiedSince < 0 || note.tiedSince > k) break;
+      if (note.from < 0) return note.external ? -1 : index;
+      index = note.from;
+    }
+    return index;
+  }
+
+  void Settle(TSettled& settled, int32_t index, int32_t k, int32_t spelledStep) {
+    settled.valid = true;
+    settled.note = m_noteChanges[static_cast<size_t>(index)];
+    settled.ownSlot = OwnSlot(index);
+    settled.own = m_stepChanges[settled.ownSlot];
+    settled.spelledSlot = StepSlot(spelledStep);
+    settled.spelled = m_stepChanges[settled.spelledSlot];
+    settled.head = ChainHead(index, k);
+    settled.headSound = settled.head >= 0 ? m_soundChanges[static_cast<size_t>(settled.head)] : 0;
+  }
+
+  bool IsStillSettled(const TSettled& settled, int32_t index) const {
+    return settled.valid && settled.note == m_noteChanges[static_cast<size_t>(index)] &&
+           settled.own == m_stepChanges[settled.ownSlot] && settled.spelled == m_stepChanges[settled.spelledSlot] &&
+           (settled.head < 0 || settled.headSound == m_soundChanges[static_cast<size_t>(settled.head)]);
+  }
+
+  // A tie that counts from the k-th step on changes what the note it ends
+  // and every note of the chain after it take as their chain's sound.
+  void ForgetSettledChainsTiedAt(int32_t k) {
+    if (k < 0 || static_cast<size_t>(k) >= m_tiedAtStep.size() || m_tiedAtStep[static_cast<size_t>(k)].empty()) return;
+    std::vector<int32_t> reached = m_tiedAtStep[static_cast<size_t>(k)];
+    std::vector<bool> seen(m_notes.size());
+    while (!reached.empty()) {
+      const auto at = static_cast<size_t>(reached.back());
+      reached.pop_back();
+      if (seen[at]) continue;
+      seen[at] = true;
+      m_settled[at].valid = false;
+      reached.insert(reached.end(), m_tiedFrom[at].begin(), m_tiedFrom[at].end());
+    }
+  }
+
   // The sounds of the notes from the column on, and of the notes the
   // measure no longer lists, whose column is taken as the first.
   void TakeSoundsFrom(size_t column) {
-    for (size_t at = m_firstOfColumn[column]; at < m_order.size(); ++at) {
-      m_sound[static_cast<size_t>(m_order[at])] = OwnSound(m_order[at]);
-    }
+    for (size_t at = m_firstOfColumn[column]; at < m_order.size(); ++at) TakeSound(m_order[at]);
     for (int32_t i : m_unlisted) {
-      if (Column(i) >= column) m_sound[static_cast<size_t>(i)] = OwnSound(i);
+      if (Column(i) >= column) TakeSound(i);
     }
+  }
+
+  // A note's own sound reads the note and the accidental in force on its
+  // line: with neither changed since it was last taken, it is the same.
+  void NoteSoundTaken(int32_t index) {
+    TSoundTaken& taken = m_soundTaken[static_cast<size_t>(index)];
+    taken.note = m_noteChanges[static_cast<size_t>(index)];
+    taken.slot = OwnSlot(index);
+    taken.line = m_stepChanges[taken.slot];
+  }
+
+  void TakeSound(int32_t index) {
+    const TSoundTaken& taken = m_soundTaken[static_cast<size_t>(index)];
+    if (taken.note == m_noteChanges[static_cast<size_t>(index)] && taken.line == m_stepChanges[taken.slot]) return;
+    NoteSoundTaken(index);
+    const int32_t sound = OwnSound(index);
+    int32_t& kept = m_sound[static_cast<size_t>(index)];
+    if (sound == kept) return;
+    kept = sound;
+    ++m_soundChanges[static_cast<size_t>(index)];
   }
 
   // As CNoteChunk::Renotate; the accidentals in force are due again from
   // the note's column when it changes.
-  bool Respell(int32_t index, int32_t pitch) {
+  // The line the spelling reads its accidental in force on comes back in
+  // spelledStep.
+  bool Respell(int32_t index, int32_t pitch, int32_t* spelledStep = nullptr) {
     TSpellNote& note = m_notes[static_cast<size_t>(index)];
     const TSpelledKey spelled = SpellKey(pitch - note.shift * 12, m_keyKind, m_keyCount);
     const int32_t step = spelled.octave * 7 + spelled.step;
+    if (spelledStep) *spelledStep = step;
     const int32_t position = (ClefStepToPosition(m_clef, spelled.step, spelled.octave) & 0xFFFF) |
                              (note.position & CNoteChunk::kStaffBits);
     const int32_t inForce = SpellTableAt(m_before[static_cast<size_t>(note.column)], step);
     const int32_t written = CNoteChunk::WrittenAccidental(inForce, spelled.accidental);
     const bool changed = position != note.position || written != note.accidental;
-    if (changed) m_dirtyFrom = std::min(m_dirtyFrom, static_cast<size_t>(note.column));
+    if (changed) {
+      m_dirtyFrom = std::min(m_dirtyFrom, static_cast<size_t>(note.column));
+      // The accidentals in force change on the note's former and new lines.
+      ++m_noteChanges[static_cast<size_t>(index)];
+      ++m_stepChanges[StepSlot(ClefPositionToStep(m_clef, SpellStepOf(note.position)))];
+      ++m_stepChanges[StepSlot(ClefPositionToStep(m_clef, SpellStepOf(position)))];
+    }
     note.position = position;
     note.accidental = written;
     return changed;
@@ -198,6 +348,22 @@ class CSpellingReplay {
   // The notes that left the measure while it was filled.
   std::vector<int32_t> m_unlisted;
   std::vector<int32_t> m_sound;
+  // What each note's last taking without a change read, and the changes
+  // counted for each note, each line and each kept sound since the replay
+  // began.
+  std::vector<TSettled> m_settled;
+  struct TSoundTaken {
+    uint64_t note = 0;
+    size_t slot = 0;
+    uint64_t line = 0;
+  };
+  std::vector<TSoundTaken> m_soundTaken;
+  std::vector<uint64_t> m_noteChanges;
+  std::vector<uint64_t> m_stepChanges;
+  std::vector<uint64_t> m_soundChanges;
+  std::vector<std::vector<int32_t>> m_tiedFrom;
+  std::vector<std::vector<int32_t>> m_tiedAtStep;
+  std::vector<size_t> m_nextTied;
 };
 
 // The index of each of a few objects of a measure, the first one where an

@@ -26,6 +26,7 @@
 #include "midi/MidiTrackEvent.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
+#include "notation/NotePairSpan.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "platform/strings/StringTable.h"
@@ -151,6 +152,8 @@ int32_t CMidiToScoreConverter::Convert(CJobProgress task, CScore& score) {
   m_transaction = &transaction;
   transaction.Begin(0);
   int32_t result = 1;
+  // Every span is laid out at the end, in the bars' final widths.
+  std::optional<CSpanLayoutDeferral> spanLayouts(std::in_place);
   for (int i = 0; i < m_midi->GetPartCount(); ++i) {
     CMidiPart* source = m_midi->GetPart(i);
     CPart* part = source ? CreatePart(score) : nullptr;
@@ -162,9 +165,11 @@ int32_t CMidiToScoreConverter::Convert(CJobProgress task, CScore& score) {
     m_task.Step();
   }
   transaction.End();
+  spanLayouts.reset();
   // The spans keep shapes measured in the bars' final widths, as the saved
-  // score's spans have them when it is opened again.
-  if (result != 0 && !task.IsCancelled()) LayOutSpans(score);
+  // score's spans have them when it is opened again; the parts a failure
+  // keeps get theirs too.
+  if (!task.IsCancelled()) LayOutSpans(score);
   m_task.EndStage();
   if (task.IsCancelled()) DiscardPartsSince(partsBefore);
   if (twinOff && twinOff->WasOn()) {

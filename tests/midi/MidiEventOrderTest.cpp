@@ -126,6 +126,68 @@ TEST(EventOrder, ThePlayTickOrderLeavesSustainValuesInInsertionOrder) {
   EXPECT_TRUE(MidiEventGoesBeforeBySecondTime(high.get(), low.get()));
 }
 
+// An event of the list changes what orders it among the others, and the
+// list learns of it: the next insert puts the whole list in order, as a
+// stable sort of the list with the new event last does.
+TEST(EventOrder, AnEventThatChangesItsPlaceLeavesTheNextInsertToSortTheList) {
+  struct Case {
+    const char* name;
+    void (*change)(CMidiTrackEvent* moved);
+  };
+  const Case kCases[] = {
+      {"tick", [](CMidiTrackEvent* moved) { moved->SetPosition(300, 300); }},
+      {"status", [](CMidiTrackEvent* moved) { moved->SetStatusField(kMidiNoteOff); }},
+      {"controller", [](CMidiTrackEvent* moved) { static_cast<CMidiControlEvent*>(moved)->SetController(64); }},
+      {"value",
+       [](CMidiTrackEvent* moved) { static_cast<CMidiControlEvent*>(moved)->SetControllerValue(64, 0); }},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    MidiModel m({{4, 4}});
+    CMidiMeasure* measure = m.part->GetFirstTrack()->GetFirstMeasure();
+    // At tick 100 a program change, sustains of values 10 and 64, and the
+    // event that changes, a volume change; a program change at tick 200.
+    measure->InsertEvent(Controller(100, 64, 10));
+    CMidiTrackEvent* moved = Controller(100, 7, 50);
+    measure->InsertEvent(moved);
+    measure->InsertEvent(Controller(100, 64, 64));
+    measure->InsertEvent(ProgramChange(100));
+    measure->InsertEvent(ProgramChange(200));
+    ASSERT_TRUE(std::is_sorted(measure->GetEvents().begin(), measure->GetEvents().end(), MidiEventGoesBefore));
+    test.change(moved);
+    CMidiTrackEvent* added = ProgramChange(150);
+    std::vector<CMidiTrackEvent*> expected = measure->GetEvents();
+    expected.push_back(added);
+    std::stable_sort(expected.begin(), expected.end(), MidiEventGoesBefore);
+    measure->InsertEvent(added);
+    EXPECT_EQ(measure->GetEvents(), expected);
+  }
+}
+
+// An event moved and put back in its place by the measure keeps the list in
+// order for the inserts after it; one inserted twice is listed once.
+TEST(EventOrder, ARepositionedEventKeepsTheListInOrderAndAnEventIsListedOnce) {
+  MidiModel m({{4, 4}});
+  CMidiMeasure* measure = m.part->GetFirstTrack()->GetFirstMeasure();
+  std::vector<CMidiTrackEvent*> changes;
+  for (int32_t tick : {0, 100, 200, 300}) {
+    changes.push_back(Controller(tick, 7, 100));
+    measure->InsertEvent(changes.back());
+  }
+  changes[0]->SetPosition(250, 250);
+  measure->RepositionEvent(changes[0], nullptr);
+  CMidiTrackEvent* program = ProgramChange(250);
+  measure->InsertEvent(program);
+  const size_t listed = measure->GetEvents().size();
+  measure->InsertEvent(changes[2]);
+  const std::vector<CMidiTrackEvent*>& events = measure->GetEvents();
+  EXPECT_TRUE(std::is_sorted(events.begin(), events.end(), MidiEventGoesBefore));
+  // At tick 250 the program change goes before the moved controller.
+  EXPECT_LT(std::find(events.begin(), events.end(), program), std::find(events.begin(), events.end(), changes[0]));
+  EXPECT_EQ(std::count(events.begin(), events.end(), changes[2]), 1);
+  EXPECT_EQ(events.size(), listed);
+}
+
 // Events taken from the measures of several bars of one track.
 class AcrossBars : public ::testing::Test {
  protected:

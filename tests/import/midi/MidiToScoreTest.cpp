@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,10 +33,12 @@
 #include "notation/BeamChunkData.h"
 #include "notation/ClefChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/LongChunk.h"
 #include "notation/NoteAccidentals.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TempoMarkChunk.h"
+#include "notation/TieChunkData.h"
 #include "platform/hooks/ProgramHook.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -939,4 +942,70 @@ TEST(MidiToScore, ATempoFasterThanAScoreKeepsTakesTheFastestAndReadsBack) {
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(mark->GetBeatsPerMinute(), 0xFFFF);
   ExpectOpensAsConverted(c);
+}
+
+namespace {
+
+// A 64-bit FNV-1a digest of a score's saved bytes.
+uint64_t ScoreDigest(const CScore& score) {
+  uint64_t digest = 0xcbf29ce484222325ULL;
+  for (const uint8_t byte : ScoreBytes(score)) digest = (digest ^ byte) * 0x100000001b3ULL;
+  return digest;
+}
+
+}  // namespace
+
+// What conversions with the dialog's defaults save, kept as digests: work
+// that makes the conversion faster leaves every byte as it was. A change
+// meant to alter what a conversion writes takes the new digests from the
+// failures. The files hold chords of every size in varied rhythm with
+// accidentals, notes held over barlines and between other notes, a drum
+// staff, sustain pedals, key, metre and tempo changes, and ties over a
+// thousand bars.
+TEST(MidiToScore, ConversionsOfTheTestFilesKeepTheirBytes) {
+  const struct {
+    const char* file;
+    uint64_t digest;
+  } kCases[] = {
+      {"varied-chords-four-tracks.mid", 0x029542d3b75f2439ULL},
+      {"long-tie-chain-teardown.mid", 0x93dea455f9a5eb48ULL},
+      {"notes-held-over-a-thousand-bars.mid", 0x2b483bc180249b2dULL},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.file);
+    Converted c(std::filesystem::path(TEST_DATA_DIR) / "midi" / test.file, TMidiToScoreOptions{});
+    ASSERT_TRUE(c.opened);
+    ASSERT_EQ(c.result, 1);
+    const uint64_t digest = ScoreDigest(c.Score());
+    EXPECT_EQ(digest, test.digest) << "digest 0x" << std::hex << digest;
+  }
+}
+
+// Each tie of a conversion has the shape and extents its own layout gives
+// it in the bars' final widths, though the ties are laid out only at the
+// conversion's end.
+TEST(MidiToScore, EveryTieEndsLaidOutInTheFinalBarWidths) {
+  Converted c(std::filesystem::path(TEST_DATA_DIR) / "midi" / "varied-chords-four-tracks.mid",
+              TMidiToScoreOptions{});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  size_t ties = 0;
+  for (int32_t s = 0; s < c.Grid().GetStaffCount(); ++s) {
+    for (CLongChunkData* span : c.Grid().GetStaff(s)->GetSpans()) {
+      auto* tie = dynamic_cast<CTieChunkData*>(span);
+      if (!tie) continue;
+      ++ties;
+      auto extentsOf = [](const CTieChunkData& laid) {
+        std::vector<std::pair<int32_t, int32_t>> extents;
+        for (const CLongChunk* segment : laid.GetSegments()) extents.emplace_back(segment->GetLeftX(), segment->GetRightX());
+        return extents;
+      };
+      const TArcPoints points = tie->GetPoints();
+      const auto extents = extentsOf(*tie);
+      tie->LayoutSegments();
+      EXPECT_EQ(tie->GetPoints(), points);
+      EXPECT_EQ(extentsOf(*tie), extents);
+    }
+  }
+  EXPECT_GT(ties, 100U);
 }
