@@ -8,6 +8,8 @@
 #include <memory>
 
 class CMidiPlaybackWindow;
+class IPlaybackOptionStore;
+class IPropertiesOwner;
 class CPlaybackChannelAllocator;
 class CPlaybackEngine;
 class CRegistryFile;
@@ -32,6 +34,9 @@ class CProgramPlayback {
   // The library echoes input to output when option 1429 is on; false when
   // the library refused to start it.
   [[nodiscard]] bool StartEchoIfEnabled();
+  // The recording switches of playback are kept among the owner's settings
+  // from now on, until this goes.
+  void KeepOptionsIn(IPropertiesOwner& owner);
 
   CPlaybackEngine& GetEngine() const { return *m_engine; }
   CMidiPlaybackWindow* GetWindow() const;
@@ -43,4 +48,5 @@ class CProgramPlayback {
   std::unique_ptr<CPlaybackChannelAllocator> m_allocator;
   // Hands the library's notices to the window on the user-interface thread.
   std::unique_ptr<wxTimer> m_pump;
+  std::unique_ptr<IPlaybackOptionStore> m_options;
 };
