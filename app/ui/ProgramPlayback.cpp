@@ -5,6 +5,7 @@
 
 #include "app/settings/PropertiesOwner.h"
 #include "app/ui/MessageFilters.h"
+#include "app/ui/ProgramPlaybackNotices.h"
 #include "midi/ports/MidiPlaybackEngine.h"
 #include "platform/ui/MessageBox.h"
 #include "playback/MidiPlaybackWindow.h"
@@ -64,10 +65,13 @@ CProgramPlayback::CProgramPlayback()
   GetTimerLibraryBinding().SetMessageBox(
       [](const std::string& text) { (void)ShowMessage(text, EMessageIcon::kExclamation); });  // OK is the only answer
   (void)SetMidiPlaybackEngine(m_engine.get());  // the program has one engine at a time
+  m_notices = std::make_unique<CProgramPlaybackNotices>();
+  (void)PlaybackNoticesSlot().Exchange(m_notices.get());  // the program had none before
 }
 
 CProgramPlayback::~CProgramPlayback() {
   if (m_options) (void)PlaybackOptionStoreHook().Exchange(nullptr);  // it was ours
+  if (PlaybackNoticesSlot().Get() == m_notices.get()) (void)PlaybackNoticesSlot().Exchange(nullptr);
   if (m_pump) m_pump->Stop();
   CTimerLibraryBinding& library = GetTimerLibraryBinding();
   if (CMidiPlaybackWindow* window = m_engine->GetWindow(false)) {

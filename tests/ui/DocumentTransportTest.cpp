@@ -137,10 +137,12 @@ TEST_F(DocumentTransportTest, ConsoleButtonsPlayPauseResumeStopAndRewindTheScore
   ASSERT_TRUE(model.IsPlaying());
   EXPECT_TRUE(document->IsPlaying());
   EXPECT_GT(NoteOns(SoftwareDeviceLog().Take()), 0u) << "the score sounds on the software device";
+  EXPECT_TRUE(Console()->GetButton(CRVMiniConsole::kCmdPlayPause)->GetCheck()) << "Play shows that it plays";
 
   // Play while playing pauses: the position stays.
   Click(CRVMiniConsole::kCmdPlayPause);
   EXPECT_FALSE(model.IsPlaying());
+  EXPECT_FALSE(Console()->GetButton(CRVMiniConsole::kCmdPlayPause)->GetCheck());
   const int32_t paused = PlayTime(model);
   EXPECT_GT(paused, 0);
   Pump(std::chrono::milliseconds(200));
