@@ -74,6 +74,9 @@ class DocumentTransportTest : public RunningAppTest {
   }
   ~DocumentTransportTest() override {
     Stop();
+    // The recording device closes through its own routines, before the
+    // program's come back for the next start.
+    GetTimerLibraryBinding().EnableSound(0);
     SetSoftwareMidiOutProcs(m_previousProcs);
   }
 
