@@ -95,7 +95,7 @@ void CMidiInstrumentSet::SetSolo(CMidiInstrument* instrument) {
   m_solo = instrument;
 }
 
-void CMidiInstrumentSet::MarkAllDirty() {
+void CMidiInstrumentSet::MarkAllForCheck() {
   for (const auto& instrument : m_instruments) instrument->SetDirty(true);
 }
 

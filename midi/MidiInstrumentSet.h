@@ -53,7 +53,7 @@ class CMidiInstrumentSet {
   // Taken only when null or an instrument of this set.
   void SetSolo(CMidiInstrument* instrument);
 
-  void MarkAllDirty();
+  void MarkAllForCheck();
   void SendSetupAll();
   void SendSustainOffAll();
   // Reassigns the channels when an output setting changed since the last

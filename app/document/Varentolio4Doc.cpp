@@ -118,7 +118,7 @@ void CVarentolio4Doc::TakeOpenedScore(std::unique_ptr<CScore> score, const std::
   midi->AttachToScore(m_score.get());
   m_midi = std::move(midi);
   // The options may ask for swing or the randomizer from the start.
-  SyncPlaybackStyles();
+  ApplyPlaybackStyles();
   m_score->UpdateAllSystemManagers();
   // A folder that cannot be remembered only costs the next dialog its start.
   if (settings) (void)settings->SetSettingString(kLastFolderSetting, std::filesystem::path(path).parent_path().string());

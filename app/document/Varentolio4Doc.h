@@ -123,7 +123,7 @@ class CVarentolio4Doc {
   [[nodiscard]] bool TogglePlaybackStyle(int32_t option);
   // The swing style exists while its option is on, and so does the
   // randomizer, with the ranges the options give.
-  void SyncPlaybackStyles();
+  void ApplyPlaybackStyles();
 
   // Opens a score file into a new score that then replaces the document's
   // score and MIDI twin (the undo history is emptied). When the open fails

@@ -15,11 +15,11 @@ bool CVarentolio4Doc::TogglePlaybackStyle(int32_t option) {
   if (!CanTogglePlaybackStyle() || (option != kSwingOption && option != kRandomizerOption)) return false;
   if (!m_properties->SetPropBool(option, !m_properties->GetPropBool(option))) return false;
   // The styles rebuild the measures they touch; the views follow the rebuild.
-  SyncPlaybackStyles();
+  ApplyPlaybackStyles();
   return true;
 }
 
-void CVarentolio4Doc::SyncPlaybackStyles() {
+void CVarentolio4Doc::ApplyPlaybackStyles() {
   if (!m_midi || !m_properties) return;
   CMidi& midi = *m_midi;
   const bool swing = m_properties->GetPropBool(kSwingOption);

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/timer.h>
 
+#include "app/ui/keypad/StepRecWnd.h"
 #include "midi/ports/MidiPlaybackEngine.h"
 #include "platform/ui/MessageBox.h"
 #include "playback/MidiKeyboardMap.h"
@@ -73,12 +74,16 @@ bool CMessageFilters::FilterMessage(wxEvent& event) {
     // Without an engine there is no one to tell; nothing else wants it.
     return !window || window->PreTranslateMessage(static_cast<CLibraryNoticeEvent&>(event).GetNotice());
   }
-  if (type != wxEVT_KEY_DOWN && type != wxEVT_KEY_UP) return false;
-  auto& key = static_cast<wxKeyEvent&>(event);
-  const uint32_t message = type == wxEVT_KEY_DOWN ? kKeyDownMessage : kKeyUpMessage;
-  if (GetMidiKeyboardMap()->FilterMessage(message, VirtualKeyOf(key))) return true;
+  if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) {
+    const uint32_t message = type == wxEVT_KEY_DOWN ? kKeyDownMessage : kKeyUpMessage;
+    if (GetMidiKeyboardMap()->FilterMessage(message, VirtualKeyOf(static_cast<wxKeyEvent&>(event)))) return true;
+  } else if (type != wxEVT_CHAR && type != wxEVT_MENU) {
+    return false;
+  }
+  // Typed characters count for the keypad too: "." undoes a step and "a"
+  // to "i" choose step lengths.
   const KeyFilter stepKeypad = StepKeypadFilterHook().Get();
-  return stepKeypad && stepKeypad(key);
+  return stepKeypad ? stepKeypad(event) : FilterStepKeypadMessage(event);
 }
 
 bool CMessageFilters::IsIdleMessage(const wxEvent& event) {

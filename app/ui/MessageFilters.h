@@ -2,7 +2,8 @@
 // Every event of the program passes these filters before it is dispatched,
 // in a fixed order: the timer library's notices go to the playback window
 // (made when it does not exist yet), key strokes to the computer keyboard's
-// drum map while it plays, then to the step-input keypad's filter. An
+// drum map while it plays, then key strokes, typed characters and the
+// step-input commands to the step-input keypad's filter. An
 // exception that escapes a filter is reported with one fixed message and the
 // event is dropped. The filters also tell which events may start idle
 // processing again: timer ticks and library notices do not.
@@ -60,8 +61,9 @@ class CMessageFilters : public wxEventFilter {
   // Idle processing ran to its end (or was left out): start counting again.
   void ResetIdle() { m_sinceIdle = ESinceIdle::kNothing; }
 
-  // The step-input keypad's filter of key events, installed while it exists.
-  using KeyFilter = std::function<bool(wxKeyEvent&)>;
+  // The step-input keypad's filter (FilterStepKeypadMessage unless another
+  // is installed): true when it took the event.
+  using KeyFilter = std::function<bool(wxEvent&)>;
   static CProgramHook<KeyFilter>& StepKeypadFilterHook();
 
  private:

@@ -5,6 +5,7 @@
 // made. Until the MIDI editing windows exist, a view keeps the updates it
 // heard, in order, so that what reached it can be seen.
 
+#include <cstdint>
 #include <vector>
 
 class CMidi;
@@ -37,11 +38,15 @@ class CMidiView {
   CMidiTrack* GetTargetTrack() const { return m_track; }
   void SetTargetPart(CMidiPart* part) { m_part = part; }
   void SetTargetTrack(CMidiTrack* track) { m_track = track; }
+  // The voice a recording into the track goes to.
+  int32_t GetTargetVoice() const { return m_voice; }
+  void SetTargetVoice(int32_t voice) { m_voice = voice; }
   const std::vector<TUpdate>& GetReceivedUpdates() const { return m_updates; }
 
  private:
   CMidiPart* m_part = nullptr;
   CMidiTrack* m_track = nullptr;
+  int32_t m_voice = 0;
   std::vector<TUpdate> m_updates;
 };
 

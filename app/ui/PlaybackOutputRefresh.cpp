@@ -6,7 +6,7 @@
 #include "midi/ports/MidiPlaybackEngine.h"
 
 bool RefreshPlaybackOutput(CVarentolio4Doc& document) {
-  document.GetInstrumentSet().MarkAllDirty();
+  document.GetInstrumentSet().MarkAllForCheck();
   const IMidiPlaybackEngine* engine = GetMidiPlaybackEngine();
   const bool nativeHost = engine && engine->IsNativeSoundsHost();
   if (CMidi* midi = document.GetMidi()) midi->SetNativePlayerMode(nativeHost);

@@ -3,12 +3,15 @@
 #include <wx/app.h>
 #include <wx/timer.h>
 
+#include "app/settings/PropertiesOwner.h"
 #include "app/ui/MessageFilters.h"
+#include "app/ui/ProgramPlaybackNotices.h"
 #include "midi/ports/MidiPlaybackEngine.h"
 #include "platform/ui/MessageBox.h"
 #include "playback/MidiPlaybackWindow.h"
 #include "playback/PlaybackChannelAllocator.h"
 #include "playback/PlaybackEngine.h"
+#include "playback/PlaybackOptions.h"
 #include "playback/TimerLibraryBinding.h"
 #include "playback/devices/MidiDevicePorts.h"
 
@@ -34,15 +37,41 @@ class CNoticePump : public wxTimer {
 
 }  // namespace
 
+namespace {
+
+class CPropertiesOptionStore : public IPlaybackOptionStore {
+ public:
+  explicit CPropertiesOptionStore(IPropertiesOwner& owner) : m_owner(owner) {}
+  bool GetOptionBool(int32_t id) const override { return m_owner.GetSettingBool(id); }
+  void SetOptionBool(int32_t id, bool value) override {
+    // An option the store refuses keeps its value; the menu shows which.
+    (void)m_owner.SetSettingBool(id, value);
+  }
+
+ private:
+  IPropertiesOwner& m_owner;
+};
+
+}  // namespace
+
+void CProgramPlayback::KeepOptionsIn(IPropertiesOwner& owner) {
+  m_options = std::make_unique<CPropertiesOptionStore>(owner);
+  (void)PlaybackOptionStoreHook().Exchange(m_options.get());  // the program had none before
+}
+
 CProgramPlayback::CProgramPlayback()
     : m_engine(std::make_unique<CPlaybackEngine>(GetTimerLibraryBinding())),
       m_ports(std::make_unique<CTimerLibraryDevicePorts>()) {
   GetTimerLibraryBinding().SetMessageBox(
       [](const std::string& text) { (void)ShowMessage(text, EMessageIcon::kExclamation); });  // OK is the only answer
   (void)SetMidiPlaybackEngine(m_engine.get());  // the program has one engine at a time
+  m_notices = std::make_unique<CProgramPlaybackNotices>();
+  (void)PlaybackNoticesSlot().Exchange(m_notices.get());  // the program had none before
 }
 
 CProgramPlayback::~CProgramPlayback() {
+  if (m_options) (void)PlaybackOptionStoreHook().Exchange(nullptr);  // it was ours
+  if (PlaybackNoticesSlot().Get() == m_notices.get()) (void)PlaybackNoticesSlot().Exchange(nullptr);
   if (m_pump) m_pump->Stop();
   CTimerLibraryBinding& library = GetTimerLibraryBinding();
   if (CMidiPlaybackWindow* window = m_engine->GetWindow(false)) {

@@ -1,13 +1,17 @@
 #pragma once
 // The playback services of the running program: the playback engine with
 // its window bound to the timer library, the channel allocator over the
-// library's devices, and MIDI echo when the option asks for it. Made once
+// library's devices, MIDI echo when the option asks for it, and the notices
+// that tell the windows what plays. Made once
 // at start-up and installed as the program's engine; taken down at exit,
 // after the documents that play through it.
 
 #include <memory>
 
 class CMidiPlaybackWindow;
+class IPlaybackNotices;
+class IPlaybackOptionStore;
+class IPropertiesOwner;
 class CPlaybackChannelAllocator;
 class CPlaybackEngine;
 class CRegistryFile;
@@ -32,6 +36,9 @@ class CProgramPlayback {
   // The library echoes input to output when option 1429 is on; false when
   // the library refused to start it.
   [[nodiscard]] bool StartEchoIfEnabled();
+  // The recording switches of playback are kept among the owner's settings
+  // from now on, until this goes.
+  void KeepOptionsIn(IPropertiesOwner& owner);
 
   CPlaybackEngine& GetEngine() const { return *m_engine; }
   CMidiPlaybackWindow* GetWindow() const;
@@ -43,4 +50,7 @@ class CProgramPlayback {
   std::unique_ptr<CPlaybackChannelAllocator> m_allocator;
   // Hands the library's notices to the window on the user-interface thread.
   std::unique_ptr<wxTimer> m_pump;
+  std::unique_ptr<IPlaybackOptionStore> m_options;
+  // Tells the windows what plays.
+  std::unique_ptr<IPlaybackNotices> m_notices;
 };

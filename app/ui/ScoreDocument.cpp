@@ -37,6 +37,7 @@ CScoreDocument::CScoreDocument() {
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsPlayable()); }, id);
   }
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanConvertToScore()); }, kCmdMidiToScore);
+  BindPlaybackCommands();
 }
 
 CScoreDocument::~CScoreDocument() {

@@ -6,7 +6,9 @@
 // conversion, the recovery file, an empty MIDI or drum-pattern document); an
 // opened one the reader of its file's extension; a copy the score of
 // another. It opens its MIDI views, binds the playback console and turns a
-// MIDI document into a new score document.
+// MIDI document into a new score document. Its transport plays, pauses,
+// rewinds and records its MIDI model; its recording switches arm the
+// recording targets, and its playback settings shape how the score plays.
 
 #include <wx/docview.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "app/document/Varentolio4Doc.h"
+#include "app/ui/bars/DocumentTransport.h"
 #include "platform/hooks/ProgramHook.h"
 
 class CMidiConsoleViewProxy;
@@ -30,8 +33,12 @@ struct TMidiEditPassParams;
 // starts, grid b of the ends or lengths; the resolution is a third of the
 // finer grid, at least 1.
 TMidiEditPassParams MakeMidiToScorePassParams(int32_t gridA, int32_t gridB, bool tuplets, int32_t noteLength);
+// The pass parameters that put a recording on the snap grid: lengths to the
+// nearest line for a score, lengthened for a MIDI document; the resolution a
+// third of the grid, at least 1.
+TMidiEditPassParams MakeRecordingPassParams(int32_t grid, bool intoScore);
 
-class CScoreDocument : public wxDocument, public CVarentolio4Doc {
+class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocumentTransport {
  public:
   // The commands of the document.
   enum : int {
@@ -42,7 +49,30 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc {
     kCmdOpenEventList = 33132,
     kCmdMidiToScore = 32890,
     kCmdShowScoreOrConvert = 33224,
+    kCmdPlay = 32869,
+    kCmdPlayConsole = 32922,
+    kCmdStop = 32870,
+    kCmdRewind = 32871,
+    kCmdPlayRange = 32881,
+    kCmdDefaultTempo = 32889,
+    kCmdVoices = 32816,
+    kCmdRecord = 22442,
+    kCmdRecordNewTrack = 33176,
+    kCmdRecordDrumKit = 32883,
+    kCmdStepRecording = 22459,
+    kCmdExternalTimer = 22450,
+    kCmdSynchroStart = 22451,
+    kCmdRecordMetronome = 22453,
+    kCmdMetronomeDialog = 22474,
+    kCmdDrumTrackPattern = 22466,
+    kCmdRandomizer = 32800,
+    kCmdSwing = 32794,
+    kCmdToggleShuttle = 32924,
   };
+  // The recording modes of the recorder.
+  enum : int { kRecordMidi = 0, kRecordDrumKit = 1, kRecordStep = 2 };
+  // Every key goes to the one target (or to the second one's upper range).
+  static constexpr int32_t kAllKeys = 128;
   // Update codes the document sends.
   static constexpr int kHintPlayPositionReset = 12;
   static constexpr int kHintPlaybackState = 13;
@@ -100,6 +130,44 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc {
   void UpdateMidiViews(void* sender, int code, CMidiUpdateHint* hint) override;
   // The document has a MIDI model and the jukebox does not play.
   bool IsPlayable() const;
+
+  // The transport (also the main window's and the mini console's). Without
+  // a MIDI model each does nothing. Play finishes a recording, pauses a
+  // playing model (the next Play goes on from there), starts an armed
+  // recording or plays; Stop finishes a recording or stops and resets the
+  // sound; Rewind stops and makes the next Play start at the range start.
+  void OnPlay() override;
+  void OnStop() override;
+  void OnRewind() override;
+  // Arms the recording through the new-track dialog, or disarms it.
+  void OnRecord() override;
+  // The playback window exists, the timer library is loaded and a MIDI
+  // input device is enabled; CanPlayOut needs no input.
+  bool CanRecord() const override;
+  bool CanPlayOut() const;
+  bool HasMidi() const override { return CVarentolio4Doc::HasMidi(); }
+  bool IsPlaying() const override;
+  // Recording for the model, or armed.
+  bool IsRecording() const override;
+
+  void OnRecordNewTrack();
+  void OnRecordDrumKit();
+  void OnStepRecording();
+  void OnPlayRange();
+  void OnDefaultTempo();
+  void OnVoices();
+  void OnDrumTrackPattern();
+  void OnMetronomeDialog();
+  // The drum track needs percussion that something plays.
+  bool CanCreateDrumTrack() const;
+
+  // The recorded notes quantised to the record target's snap grid and, in
+  // a score, written into their staves, as one undo step; the document is
+  // disarmed.
+  void FinishRecording();
+  void StartRecording(CMidiTrack* track1, int32_t voice1, CMidiTrack* track2, int32_t voice2, int32_t splitKey);
+  void StartDrumKitRecording(CMidiTrack* track, int32_t voice);
+  void StartPlaybackUnlessJukebox();
   // A MIDI document: a model with no score of its own as its twin.
   bool CanConvertToScore() const;
 
@@ -140,6 +208,15 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc {
   [[nodiscard]] bool OpenScoreFile(const std::string& path);
   [[nodiscard]] bool OpenImport(const std::string& path);
   void RunMidiViewDialog(int kind);
+  void BindPlaybackCommands();
+  // Update 13 to the mini console and the playback console.
+  void NotifyRecordingState();
+  // A per-track view on the track, as a recording's target; null when none
+  // opens.
+  CMidiView* OpenRecordView(CMidiTrack* track);
+  // The two record views share the client area, the second above.
+  void TileRecordViews();
+  void ToggleStyleOption(int32_t option);
   void TitleUntitled();
 
   wxDECLARE_DYNAMIC_CLASS(CScoreDocument);

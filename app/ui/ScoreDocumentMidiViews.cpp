@@ -16,7 +16,6 @@
 #include "platform/ui/ProgramMessages.h"
 #include "playback/PlaybackConsoleLink.h"
 
-bool CScoreDocument::IsPlayable() const { return GetMidi() != nullptr; }
 
 CMidiView* CScoreDocument::OpenMidiView(int kind, CMidiPart* part, CMidiTrack* track) {
   wxDocTemplate* viewTemplate = wxGetApp().GetMidiViewTemplate(kind);

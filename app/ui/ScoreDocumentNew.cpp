@@ -15,7 +15,6 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/ToolModes.h"
 #include "app/ui/VarentolioApp.h"
-#include "app/ui/bars/MiniConsole.h"
 #include "instruments/drums/DrumStyle.h"
 #include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
@@ -23,7 +22,6 @@
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
 #include "platform/ui/DesktopServices.h"
-#include "playback/PlaybackConsoleLink.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 #include "score/model/Score.h"
@@ -55,16 +53,6 @@ void PlacePalettes() {
 void CountInSetting(int32_t id) {
   // A count that cannot be kept costs nothing but the count.
   if (g_pApp) (void)g_pApp->SetSettingInt(id, g_pApp->GetSettingInt(id) + 1);
-}
-
-// The recording targets changed: the mini console and the playback console
-// show it.
-void NotifyConsolesOfTargets(CScoreDocument& document, int code) {
-  CMainFrame* frame = MainFrame();
-  if (auto* console = frame ? dynamic_cast<CRVMiniConsole*>(frame->GetBarWindow(kBarMiniConsole)) : nullptr) {
-    console->UpdateTransport(frame->GetActiveTransport(), code);
-  }
-  (void)NotifyPlaybackConsole(&document, code, nullptr);  // the console's answer is not needed
 }
 
 }  // namespace
@@ -156,7 +144,7 @@ void CScoreDocument::FinishNewDocument() {
     midi->AttachToScore(GetScore());
     SetMidi(std::move(midi));
     ClearRecordTargets();
-    SyncPlaybackStyles();
+    ApplyPlaybackStyles();
   }
   PlacePalettes();
   if (CScore* score = GetScore()) {
@@ -200,7 +188,7 @@ bool CScoreDocument::NewMidiDocument(bool recordView) {
     m_pRecordTarget2 = nullptr;
     m_bDrumKitRecording = 0;
   }
-  NotifyConsolesOfTargets(*this, kHintPlaybackState);
+  NotifyRecordingState();
   if (g_pApp) g_pApp->m_nDocRequestFlags &= ~(kRequestNewMidi | kRequestRecordView);
   return true;
 }
@@ -252,7 +240,7 @@ bool CScoreDocument::InitAsCopy(CScoreDocument& source, const CPart* part) {
   auto midi = std::make_unique<CMidi>();
   midi->AttachToScore(GetScore());
   SetMidi(std::move(midi));
-  SyncPlaybackStyles();
+  ApplyPlaybackStyles();
   GetScore()->UpdateAllSystemManagers();
   (void)GetScore()->RebuildPages(nullptr);  // the layout counter is not needed here
   PlacePalettes();

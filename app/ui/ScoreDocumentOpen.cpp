@@ -135,7 +135,7 @@ bool CScoreDocument::OpenImport(const std::string& path) {
   auto midi = std::make_unique<CMidi>();
   midi->AttachToScore(GetScore());
   SetMidi(std::move(midi));
-  SyncPlaybackStyles();
+  ApplyPlaybackStyles();
   SetMainFrameToolMode(kDocumentKindScore, false);
   return true;
 }

@@ -192,6 +192,14 @@ void CVarentolioApp::CreateTemplates() {
 
 void CVarentolioApp::StartPlaybackServices() {
   m_playback = std::make_unique<CProgramPlayback>();
+  m_playback->KeepOptionsIn(*m_app);
+  // The transport buttons play the active score document.
+  TMainFrameServices services;
+  services.transportOf = [](wxDocument& document) -> IDocumentTransport& {
+    auto* score = dynamic_cast<CScoreDocument*>(&document);
+    return score ? static_cast<IDocumentTransport&>(*score) : AbsentDocumentTransport();
+  };
+  if (m_mainFrame) m_mainFrame->SetServices(std::move(services));
   (void)m_playback->CreatePlaybackWindow();  // without the library nothing plays; its loader has said why
   // The user's instrument and drum names, else the General MIDI names.
   LoadCustomNames();

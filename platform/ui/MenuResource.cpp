@@ -92,7 +92,7 @@ class CMenuParser {
     }
     if (m_open.empty()) return Fail("an entry outside every menu");
     wxMenu& menu = *m_open.back().menu;
-    if (keyword == "item") {
+    if (keyword == "item" || keyword == "check") {
       std::string idText;
       words >> idText;
       char* end = nullptr;
@@ -105,7 +105,8 @@ class CMenuParser {
         item = wxWindow::NewControlId();
         m_commands[item] = static_cast<int>(id);
       }
-      menu.Append(item, wxString::FromUTF8(label));
+      if (keyword == "check") menu.AppendCheckItem(item, wxString::FromUTF8(label));
+      else menu.Append(item, wxString::FromUTF8(label));
       return true;
     }
     if (keyword == "separator") {

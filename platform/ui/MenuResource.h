@@ -5,6 +5,7 @@
 //                      one opens a submenu), closed by "end"
 //   item ID TEXT       a command; a tab in TEXT ("\t") leads the accelerator
 //                      key, as "&Open...\tCtrl+O"
+//   check ID TEXT      a command whose item shows a check mark
 //   separator
 //   end
 // Blank lines and lines starting with '#' are skipped.

@@ -289,7 +289,7 @@ TEST_F(InstrumentTest, ChannelCheckSortsAndReassignsOnlyAfterAChange) {
   onLowerStaff->LinkToStaff(lowerStaff, 0);
   voice2->LinkToStaff(staff, 2);
   voice0->LinkToStaff(staff, 0);
-  Set().MarkAllDirty();
+  Set().MarkAllForCheck();
   EXPECT_TRUE(Set().CheckChannels());
   ASSERT_EQ(engine.allocator.reassigned.size(), 1u);
   EXPECT_EQ(engine.allocator.reassigned[0], doc.GetMidi());

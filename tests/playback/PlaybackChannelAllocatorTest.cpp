@@ -283,14 +283,14 @@ TEST_F(ChannelAllocatorTest, RegisteringAModelChecksItsChannelsFirst) {
   CPlaybackChannelAllocator& a = Allocator({"Synth"});
   CMidiInstrument* oboe = Used(0, 12, 68);
   CMidiInstrument* horn = Used(0, 12, 60);
-  doc.GetInstrumentSet().MarkAllDirty();
+  doc.GetInstrumentSet().MarkAllForCheck();
   ASSERT_TRUE(a.RegisterMidi(doc.GetMidi()));
   EXPECT_EQ(oboe->GetChannel(), 0);
   EXPECT_EQ(horn->GetChannel(), 1);
   EXPECT_EQ(Slot(0, 0).program, 68);
   EXPECT_EQ(Slot(0, 1).program, 60);
   // While registered, the model's channels are not reassigned.
-  doc.GetInstrumentSet().MarkAllDirty();
+  doc.GetInstrumentSet().MarkAllForCheck();
   EXPECT_FALSE(doc.GetMidi()->CheckInstrumentChannels());
 }
 

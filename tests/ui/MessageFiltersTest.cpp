@@ -96,8 +96,9 @@ TEST_F(MessageFiltersTest, AnExceptionInAFilterIsReportedAndTheEventDropped) {
   m_dialogs.Unregister();
   CBoxStyles styles;
   styles.Register();
-  CHookInstaller<CMessageFilters::KeyFilter> keypad(CMessageFilters::StepKeypadFilterHook(), [](wxKeyEvent& key) {
-    if (key.GetKeyCode() == 'E') throw std::runtime_error("keypad");
+  CHookInstaller<CMessageFilters::KeyFilter> keypad(CMessageFilters::StepKeypadFilterHook(), [](wxEvent& event) {
+    auto* key = dynamic_cast<wxKeyEvent*>(&event);
+    if (key && key->GetKeyCode() == 'E') throw std::runtime_error("keypad");
     return false;
   });
   EXPECT_EQ(KeysReachingTheWindow({'A', 'E', 'B'}), (std::vector<int>{'A', 'B'}));

@@ -53,7 +53,7 @@ int Play(const std::vector<std::string>& args) {
     auto midi = std::make_unique<CMidi>();
     midi->AttachToScore(doc.GetScore());
     doc.SetMidi(std::move(midi));
-    doc.SyncPlaybackStyles();
+    doc.ApplyPlaybackStyles();
   }
   TPlaybackRunResult result;
   const bool played = files.size() == 2 ? PlayToWavFile(*doc.GetMidi(), files[1], options, result)

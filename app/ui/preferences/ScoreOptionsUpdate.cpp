@@ -26,7 +26,7 @@ void UpdateActiveScoreAfterOptions() {
     for (int32_t i = 0; i < score->GetPartCount(); ++i) score->GetPartAt(i)->UpdateAllStaves(transaction, nullptr);
     transaction.End();
   }
-  doc->SyncPlaybackStyles();
+  doc->ApplyPlaybackStyles();
   doc->ApplyRehearsalMarkStyle();
   if (CEditController* controller = view->GetController()) controller->EnsureCursorValid();
   if (wxDocument* document = view->GetDocument()) document->UpdateAllViews();

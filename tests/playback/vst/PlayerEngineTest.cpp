@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kNoteOn = 0x644590;  // A4, velocity 100, channel 1
+constexpr uint32_t kPlayerEngineNoteOn = 0x644590;  // A4, velocity 100, channel 1
 
 class PlayerEngine : public ::testing::Test {
  protected:
@@ -84,8 +84,8 @@ TEST_F(PlayerEngine, ATickWhileABlockRendersIsDropped) {
 
 TEST_F(PlayerEngine, TheThousandAndFirstWaitingMessageIsRefused) {
   Open();
-  for (int k = 0; k < 1000; ++k) ASSERT_TRUE(engine().Push(kNoteOn)) << k;
-  EXPECT_FALSE(engine().Push(kNoteOn));
+  for (int k = 0; k < 1000; ++k) ASSERT_TRUE(engine().Push(kPlayerEngineNoteOn)) << k;
+  EXPECT_FALSE(engine().Push(kPlayerEngineNoteOn));
   TickAfter(21);
   EXPECT_EQ(engine().CountQueuedMessages(), 0u);
   EXPECT_EQ(host->Instrument(0).Blocks().at(0).size(), 1000u);
@@ -97,7 +97,7 @@ TEST_F(PlayerEngine, AMessagePushedWhileABlockRendersSoundsInTheNext) {
   host->Instrument(0).during = [&] {
     if (std::exchange(first, false)) engine().Push(0x3C91);
   };
-  ASSERT_TRUE(engine().Push(kNoteOn));
+  ASSERT_TRUE(engine().Push(kPlayerEngineNoteOn));
   TickAfter(21);
   TickAfter(21);
   const auto blocks = host->Instrument(0).Blocks();
@@ -116,7 +116,7 @@ TEST_F(PlayerEngine, EventsStartAtTheirFrameOffsetInsideTheBlock) {
   const uint32_t stamp = clock->Now() + 25;
   for (uint32_t step : {0u, 20u, 5u, 5u, 145u}) {
     clock->Advance(step);
-    ASSERT_TRUE(engine().Push(kNoteOn));
+    ASSERT_TRUE(engine().Push(kPlayerEngineNoteOn));
   }
   engine().Render(engine().GetInputTable(), 882, 2, stamp);
   const auto blocks = host->Instrument(0).Blocks();

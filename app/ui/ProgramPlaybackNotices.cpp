@@ -1,0 +1,32 @@
+#include "app/ui/ProgramPlaybackNotices.h"
+
+#include <wx/app.h>
+
+#include "app/ui/MainFrame.h"
+#include "app/ui/ScoreDocument.h"
+#include "app/ui/ToolModes.h"
+#include "app/ui/bars/MiniConsole.h"
+#include "display/ui/Varentolio4View.h"
+#include "playback/PlayHints.h"
+
+void CProgramPlaybackNotices::UpdateAllViews(CVarentolio4Doc* document, int code, CHint* hint) {
+  auto* score = dynamic_cast<CScoreDocument*>(document);
+  if (!score) return;
+  // A played note's highlight carries the note; other notices carry nothing
+  // the score views read.
+  const void* data = code == CScoreViewHint::kPlayHighlight ? dynamic_cast<CPlayHighlight*>(hint) : nullptr;
+  CScoreViewHint viewHint(code, data);
+  score->wxDocument::UpdateAllViews(nullptr, &viewHint);
+  UpdateMidiViews(document, code, hint);
+}
+
+void CProgramPlaybackNotices::UpdateMidiViews(CVarentolio4Doc* document, int code, CHint* hint) {
+  (void)hint;  // the MIDI views read the position from the model's player
+  if (auto* score = dynamic_cast<CScoreDocument*>(document)) score->UpdateMidiViews(nullptr, code, nullptr);
+}
+
+void CProgramPlaybackNotices::NotifyMiniConsole(int code) {
+  auto* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+  auto* console = frame ? dynamic_cast<CRVMiniConsole*>(frame->GetBarWindow(kBarMiniConsole)) : nullptr;
+  if (console) console->UpdateTransport(frame->GetActiveTransport(), code);
+}

@@ -1,0 +1,6 @@
+#include "playback/Jukebox.h"
+
+CProgramHook<CJukebox*>& JukeboxHook() {
+  static CProgramHook<CJukebox*> jukebox;
+  return jukebox;
+}
