@@ -1,5 +1,7 @@
 #include "app/ui/dialogs/MidiPlayRangeDialog.h"
 
+#include <wx/frame.h>
+
 namespace {
 CMidiPlayRangeDialog* g_playRangeDialog = nullptr;
 }  // namespace
