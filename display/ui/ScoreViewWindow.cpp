@@ -68,26 +68,47 @@ class CRulerMouse : public wxEvtHandler {
     Bind(wxEVT_MOTION, &CRulerMouse::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &CRulerMouse::OnRelease, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CRulerMouse::OnCaptureLost, this);
+    Bind(wxEVT_LEFT_DCLICK, &CRulerMouse::OnStripButton, this);
+    Bind(wxEVT_RIGHT_DOWN, &CRulerMouse::OnStripButton, this);
+    Bind(wxEVT_RIGHT_UP, &CRulerMouse::OnStripButton, this);
   }
 
  private:
+  // The strips are the rulers, off the score: a pointer over them neither
+  // hovers nor clicks the score, as a hover there would make another line
+  // current than the one whose handles the rulers show and take the drop. A
+  // drag begun on the score keeps the pointer wherever it goes.
+  bool OverStrips(const wxMouseEvent& event) const {
+    return m_view && !m_window.HasCapture() &&
+           (event.GetX() < m_view->GetLeftMargin() || event.GetY() < m_view->GetTopMargin());
+  }
   void OnPress(wxMouseEvent& event) {
-    if (!m_view || !m_view->BeginRulerDrag(event.GetX(), event.GetY())) {
-      event.Skip();
+    if (m_view && m_view->BeginRulerDrag(event.GetX(), event.GetY())) {
+      if (!m_window.HasCapture()) m_window.CaptureMouse();
       return;
     }
-    if (!m_window.HasCapture()) m_window.CaptureMouse();
+    OnStripButton(event);
+  }
+  void OnStripButton(wxMouseEvent& event) {
+    if (!OverStrips(event)) event.Skip();
   }
   void OnMotion(wxMouseEvent& event) {
-    if (!m_view || !m_view->IsRulerDragging()) {
+    if (m_view && m_view->IsRulerDragging()) {
+      m_view->DragRuler(event.GetX(), event.GetY());
+      return;
+    }
+    if (!OverStrips(event)) {
+      m_overStrips = false;
       event.Skip();
       return;
     }
-    m_view->DragRuler(event.GetX(), event.GetY());
+    // Entering the strips leaves the score.
+    if (!m_overStrips) m_view->OnPointerLeave();
+    m_overStrips = true;
   }
   void OnRelease(wxMouseEvent& event) {
     if (!m_view || !m_view->IsRulerDragging()) {
-      event.Skip();
+      OnStripButton(event);
       return;
     }
     if (m_window.HasCapture()) m_window.ReleaseMouse();
@@ -105,6 +126,7 @@ class CRulerMouse : public wxEvtHandler {
 
   wxWindow& m_window;
   CVarentolio4View*& m_view;
+  bool m_overStrips = false;
 };
 
 }  // namespace

@@ -152,7 +152,11 @@ void CVarentolio4View::HandleMouseMove(uint32_t flags, TGfxPoint point) {
   CScrollZoomView::HandleMouseMove(flags, point);
   if (!TakesPointer()) return;
   const TGfxPoint at = ToDocument(point);
-  if (m_controller->OnMouseMove(at.x, at.y, flags)) InvalidateView(false);
+  if (m_controller->OnMouseMove(at.x, at.y, flags)) {
+    // The rulers show the handles of the line the pointer made current.
+    UpdateRulers();
+    InvalidateView(false);
+  }
 }
 
 // ---- the pointer ----
