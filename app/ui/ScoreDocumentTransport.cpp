@@ -2,6 +2,7 @@
 // rewind its MIDI model, arm and disarm the recording targets, start a
 // recording and take in what it recorded.
 
+#include <wx/app.h>
 #include <wx/docmdi.h>
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "editing/controller/ScoreViewServices.h"
 #include "editing/controller/TextEditor.h"
 #include "editing/undo/EditLevel.h"
+#include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/System.h"
