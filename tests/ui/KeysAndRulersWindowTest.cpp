@@ -22,6 +22,7 @@
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
+#include "support/OpenScoreView.h"
 #include "support/RunningApp.h"
 #include "support/ScreenShot.h"
 
@@ -29,31 +30,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class KeysAndRulersWindowTest : public RunningAppTest {
+class KeysAndRulersWindowTest : public OpenScoreViewTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(Start(SampleScore()));
-    const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
-    ASSERT_EQ(documents.size(), 1u);
-    m_document = dynamic_cast<CScoreDocument*>(documents[0]);
-    ASSERT_NE(m_document, nullptr);
-    m_view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
-    ASSERT_NE(m_view, nullptr);
-    ASSERT_NE(m_view->GetController(), nullptr);
-    m_view->GetScoreFrame()->Maximize();
-    Pump(300ms);
-  }
-  wxImage Shot(const std::string& name) {
-    m_view->GetWindow()->Refresh(false);
-    m_view->GetWindow()->Update();
-    Pump(150ms);
-    return ScreenShotOf(*m_view->GetWindow(), name);
-  }
-  std::vector<std::string> UndoLabels() {
-    std::vector<std::string> labels;
-    m_document->GetDoc().GetUndoHistory().FillList(labels, kUndoCommandId);
-    return labels;
-  }
   // Window pixels of a point of the scrolled score.
   wxPoint OnWindow(int32_t x, int32_t y) const {
     const TGfxPoint scroll = m_view->GetScrollPosition();
@@ -79,9 +57,6 @@ class KeysAndRulersWindowTest : public RunningAppTest {
     if (y < 0 || y >= image.GetHeight()) return 0;
     return static_cast<double>(DarkPixels(image, wxRect(x0, y, x1 - x0, 1))) / (x1 - x0);
   }
-
-  CScoreDocument* m_document = nullptr;
-  CVarentolio4View* m_view = nullptr;
 };
 
 TEST_F(KeysAndRulersWindowTest, ALyricTypedUnderANoteIsOneStep) {

@@ -53,6 +53,7 @@
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
 #include "score/model/UserNotices.h"
+#include "support/OpenScoreView.h"
 #include "support/RunningApp.h"
 #include "support/ScreenShot.h"
 #include "support/WindowActions.h"
@@ -81,17 +82,11 @@ class CDialogsHost : public IScoreCommandHost, public IUserNotices {
   wxWindow* m_parent;
 };
 
-class ScoreDialogsTest : public RunningAppTest {
+class ScoreDialogsTest : public OpenScoreViewTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Start(SampleScore()));
-    const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
-    ASSERT_EQ(documents.size(), 1u);
-    m_document = dynamic_cast<CScoreDocument*>(documents[0]);
-    ASSERT_NE(m_document, nullptr);
-    m_view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
-    ASSERT_NE(m_view, nullptr);
-    ASSERT_NE(m_view->GetController(), nullptr);
+    OpenSample(false);
+    if (HasFatalFailure()) return;
     Doc().GetUndoHistory().DeleteAll();
   }
 
@@ -211,9 +206,6 @@ class ScoreDialogsTest : public RunningAppTest {
     for (int s = 0; s < Part().GetGrid()->CountRegularStaves(); ++s) visible.push_back(column->GetMeasure(s)->IsVisible());
     return visible;
   }
-
-  CScoreDocument* m_document = nullptr;
-  CVarentolio4View* m_view = nullptr;
 };
 
 // ---- Go To ----

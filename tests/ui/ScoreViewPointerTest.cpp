@@ -29,6 +29,7 @@
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
 #include "score/model/TagCast.h"
+#include "support/OpenScoreView.h"
 #include "support/RunningApp.h"
 #include "support/ScreenShot.h"
 
@@ -36,26 +37,8 @@ namespace {
 
 constexpr int kLegato = 16436;
 
-class ScoreViewPointerTest : public RunningAppTest {
+class ScoreViewPointerTest : public OpenScoreViewTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(Start(SampleScore()));
-    const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
-    ASSERT_EQ(documents.size(), 1u);
-    m_document = dynamic_cast<CScoreDocument*>(documents[0]);
-    ASSERT_NE(m_document, nullptr);
-    m_view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
-    ASSERT_NE(m_view, nullptr);
-    ASSERT_NE(m_view->GetController(), nullptr);
-    m_view->GetScoreFrame()->Maximize();
-    Pump(std::chrono::milliseconds(300));
-  }
-  wxImage Shot(const std::string& name) {
-    m_view->GetWindow()->Refresh(false);
-    m_view->GetWindow()->Update();
-    Pump(std::chrono::milliseconds(150));
-    return ScreenShotOf(*m_view->GetWindow(), name);
-  }
   // A point of the row at a layout x from the row's start and a fine staff
   // position, in the window's pixels.
   wxPoint WindowPoint(CStaffRow* row, int32_t rowX, int32_t fine) {
@@ -66,9 +49,6 @@ class ScoreViewPointerTest : public RunningAppTest {
     const int32_t y = c.GetPainter().FinePositionToY(fine);
     return {x - scroll.x + CVarentolio4View::kMargin, y - scroll.y + CVarentolio4View::kMargin};
   }
-
-  CScoreDocument* m_document = nullptr;
-  CVarentolio4View* m_view = nullptr;
 };
 
 // The first two chords of the row, each with its drawn item.

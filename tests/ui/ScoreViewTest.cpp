@@ -27,42 +27,20 @@
 #include "score/layout/StaffRow.h"
 #include "score/model/Score.h"
 #include "score/model/TagCast.h"
+#include "support/OpenScoreView.h"
 #include "support/RunningApp.h"
 #include "support/ScreenShot.h"
 
 namespace {
 
-class ScoreViewTest : public RunningAppTest {
+class ScoreViewTest : public OpenScoreViewTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(Start(SampleScore()));
-    const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
-    ASSERT_EQ(documents.size(), 1u);
-    m_document = dynamic_cast<CScoreDocument*>(documents[0]);
-    ASSERT_NE(m_document, nullptr);
-    m_view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
-    ASSERT_NE(m_view, nullptr);
-    ASSERT_NE(m_view->GetController(), nullptr);
-    ASSERT_NE(m_view->GetWindow(), nullptr);
-    // Room for a page's width and some of its height.
-    m_view->GetScoreFrame()->Maximize();
-    Pump(std::chrono::milliseconds(300));
-  }
-  wxImage Shot(const std::string& name) {
-    m_view->GetWindow()->Refresh(false);
-    m_view->GetWindow()->Update();
-    Pump(std::chrono::milliseconds(150));
-    return ScreenShotOf(*m_view->GetWindow(), name);
-  }
   CScorePainter& Painter() { return m_view->GetController()->GetPainter(); }
   std::string StatusField(int pane) {
     auto* frame = dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow());
     wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
     return bar ? bar->GetStatusText(pane).utf8_string() : std::string();
   }
-
-  CScoreDocument* m_document = nullptr;
-  CVarentolio4View* m_view = nullptr;
 };
 
 bool IsGround(const wxImage& image, int x, int y) {

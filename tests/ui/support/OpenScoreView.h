@@ -1,0 +1,57 @@
+#pragma once
+// The running program with the sample score open in its one view: what the
+// window tests of the score view start from.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/ui/ScoreDocument.h"
+#include "display/ui/EMFFrame.h"
+#include "display/ui/ScoreViewWindow.h"
+#include "display/ui/Varentolio4View.h"
+#include "editing/undo/UndoHistory.h"
+#include "support/RunningApp.h"
+#include "support/ScreenShot.h"
+
+class OpenScoreViewTest : public RunningAppTest {
+ protected:
+  void SetUp() override { OpenSample(true); }
+
+  // A maximised frame has room for a page's width and some of its height.
+  void OpenSample(bool maximise) {
+    ASSERT_TRUE(Start(SampleScore()));
+    const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
+    ASSERT_EQ(documents.size(), 1u);
+    m_document = dynamic_cast<CScoreDocument*>(documents[0]);
+    ASSERT_NE(m_document, nullptr);
+    m_view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_NE(m_view->GetController(), nullptr);
+    ASSERT_NE(m_view->GetWindow(), nullptr);
+    if (!maximise) return;
+    m_view->GetScoreFrame()->Maximize();
+    Pump(std::chrono::milliseconds(300));
+  }
+
+  // The view's window as drawn now, kept under the name.
+  wxImage Shot(const std::string& name) {
+    m_view->GetWindow()->Refresh(false);
+    m_view->GetWindow()->Update();
+    Pump(std::chrono::milliseconds(150));
+    return ScreenShotOf(*m_view->GetWindow(), name);
+  }
+
+  // The undo history's labels, the next undo first.
+  std::vector<std::string> UndoLabels() {
+    std::vector<std::string> labels;
+    m_document->GetDoc().GetUndoHistory().FillList(labels, kUndoCommandId);
+    return labels;
+  }
+
+  CScoreDocument* m_document = nullptr;
+  CVarentolio4View* m_view = nullptr;
+};
