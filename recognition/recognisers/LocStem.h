@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <span>
 
-#include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/RleRect.h"
 #include "recognition/pipeline/WinRect.h"
 #include "recognition/recognisers/BeamLine.h"
@@ -117,10 +116,6 @@ class CLocStem {
   // Both points inside one of the stem's fermata rectangles grown by half
   // their size on each side.
   bool IsInFermataZone(const POINT& p1, const POINT& p2) const;
-  // The stem's rows that the beams of one end (0 top, 1 bottom) cover on
-  // side 0 (left), 1 (right) or 2 (both), with the stem's columns; empty
-  // when those sides hold no beam there.
-  TLocRect GetEndBeamZone(int end, int sides) const;
 
   // 1 when the stem holds accepted heads.
   int done = 0;
