@@ -51,14 +51,14 @@ int TraceQuarterSpacing(const TTraceStave& t) {
 int RoundTraceProduct(double v) { return static_cast<int>(v + 0.5); }
 
 // Runs as [start, end); colour kBlackRun or kWhiteRun.
-struct TColumnRun {
+struct TTraceRun {
   int colour = kWhiteRun;
   int start = 0;
   int end = 0;
 };
 
-TColumnRun ColumnRunAt(const CRleImage& image, int x, int y) {
-  TColumnRun run;
+TTraceRun TraceColumnRun(const CRleImage& image, int x, int y) {
+  TTraceRun run;
   run.start = y;
   run.colour = image.GetColumnRun(x, run.start, run.end);
   return run;
@@ -66,7 +66,7 @@ TColumnRun ColumnRunAt(const CRleImage& image, int x, int y) {
 
 // The edge row of a band met by the run through (c, p): the band's first
 // black row when it lies below the edge, else its last.
-int EdgeRowOf(const TColumnRun& run, bool bandBelow) {
+int EdgeRowOf(const TTraceRun& run, bool bandBelow) {
   if (run.colour == kBlackRun) return bandBelow ? run.start : run.end - 1;
   return bandBelow ? run.end : run.start - 1;
 }
@@ -88,7 +88,7 @@ void TLocBeamLine::TraceEdge(int x, int y, int dx, bool bandBelow, int& n, int16
   const int width = page->GetPageWidth();
   const int height = page->GetPageHeight();
 
-  TColumnRun first = ColumnRunAt(*image, x, y);
+  TTraceRun first = TraceColumnRun(*image, x, y);
   int start = y;
   if (first.colour == kWhiteRun) start = y - first.start < first.end - y ? first.start - 1 : first.end;
   ys[n++] = static_cast<int16_t>(start);
@@ -97,16 +97,16 @@ void TLocBeamLine::TraceEdge(int x, int y, int dx, bool bandBelow, int& n, int16
   int lastStep = 0;
   for (int c = x + dx; c >= 0 && c < width; c += dx) {
     const int p = ys[n - 1];
-    int e = EdgeRowOf(ColumnRunAt(*image, c, p), bandBelow);
+    int e = EdgeRowOf(TraceColumnRun(*image, c, p), bandBelow);
     if (e > 0 && e < height - 1) {
-      const TColumnRun atEdge = ColumnRunAt(*image, c, e);
+      const TTraceRun atEdge = TraceColumnRun(*image, c, e);
       if (atEdge.colour == kBlackRun && atEdge.end - atEdge.start < thinnest) {
         // A thin run at the edge is a staff line or a speck beside the band:
         // the band's edge lies beyond it and the white after it.
         const int beyondBlack = bandBelow ? atEdge.end : atEdge.start - 1;
-        const TColumnRun gap = ColumnRunAt(*image, c, beyondBlack);
+        const TTraceRun gap = TraceColumnRun(*image, c, beyondBlack);
         const int again = gap.colour == kWhiteRun ? (bandBelow ? gap.end : gap.start - 1) : beyondBlack;
-        e = EdgeRowOf(ColumnRunAt(*image, c, again), bandBelow);
+        e = EdgeRowOf(TraceColumnRun(*image, c, again), bandBelow);
       }
     }
     if (e < 0 || e >= height) break;
@@ -131,14 +131,14 @@ bool TLocBeamLine::CountBeamLines(int x, int dx, int& n, const int16_t ys[], CSt
   int misses = 0;
   int streak = 0;
   for (int k = 1; k < n; ++k) {
-    const TColumnRun run = ColumnRunAt(*image, x + k * dx, ys[k]);
+    const TTraceRun run = TraceColumnRun(*image, x + k * dx, ys[k]);
     if (run.colour == kWhiteRun) return false;
     int e = run.end;
     if (e - run.start < (3 * T + 1) / 2) {
       // A thin line broken by a short gap (a staff line crossing the beam's
       // edge) counts with the black after the gap.
-      const TColumnRun gap = ColumnRunAt(*image, x + k * dx, e);
-      if (gap.colour == kWhiteRun && gap.end - gap.start < 3) e = ColumnRunAt(*image, x + k * dx, gap.end).end;
+      const TTraceRun gap = TraceColumnRun(*image, x + k * dx, e);
+      if (gap.colour == kWhiteRun && gap.end - gap.start < 3) e = TraceColumnRun(*image, x + k * dx, gap.end).end;
     }
     const int w = e - run.start;
     int m = 0;
@@ -219,7 +219,7 @@ void CountBlackInSlantedBand(int x, int y, int width, int height, double slope, 
     const int bottom = std::min(top + height, pageHeight);
     int black = 0;
     for (int row = std::max(top, 0); row < bottom;) {
-      const TColumnRun run = ColumnRunAt(*image, x + i, row);
+      const TTraceRun run = TraceColumnRun(*image, x + i, row);
       if (run.end <= row) break;
       if (run.colour == kBlackRun) black += std::min(run.end, bottom) - row;
       row = run.end;

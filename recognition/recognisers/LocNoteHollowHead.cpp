@@ -35,21 +35,21 @@ struct THollowGaps {
   int columns;
 };
 
-struct TRunAt {
+struct THollowRun {
   int colour = kWhiteRun;
   int start = 0;
   int end = 0;
 };
 
-TRunAt RowRunAt(const CRleImage& image, int x, int y) {
-  TRunAt run;
+THollowRun HollowRowRun(const CRleImage& image, int x, int y) {
+  THollowRun run;
   run.start = x;
   run.colour = image.GetRowRun(run.start, run.end, y);
   return run;
 }
 
-TRunAt ColumnRunAt(const CRleImage& image, int x, int y) {
-  TRunAt run;
+THollowRun HollowColumnRun(const CRleImage& image, int x, int y) {
+  THollowRun run;
   run.start = y;
   run.colour = image.GetColumnRun(x, run.start, run.end);
   return run;
@@ -91,14 +91,14 @@ int CLocNote::TestHollowHead(const uint16_t* v, CStaveParams* params, int* first
   const int j = leftOfStem ? L + o : R - o;
   int openings = 0;
   for (int y = T; y < B; ++y) {
-    const TRunAt run = RowRunAt(*image, p, y);
+    const THollowRun run = HollowRowRun(*image, p, y);
     if (run.colour == kWhiteRun) {
       openings += leftOfStem ? run.start < L - 2 : run.end > R + 2;
       openings += leftOfStem ? (run.end > R + 2 && run.start < xc) : (run.start < L - 2 && run.end > xc);
       if (!leftOfStem && run.end < j) {
-        openings += RowRunAt(*image, run.end, y).end < j;
+        openings += HollowRowRun(*image, run.end, y).end < j;
       } else if (leftOfStem && run.start > j) {
-        openings += RowRunAt(*image, run.start - 1, y).start > j;
+        openings += HollowRowRun(*image, run.start - 1, y).start > j;
       }
     } else if (!leftOfStem && y > yc) {
       openings += run.start > L + 2;
@@ -121,7 +121,7 @@ int CLocNote::TestHollowHead(const uint16_t* v, CStaveParams* params, int* first
   bool retrying = false;
   for (int k = 3, x = L + 3; k < w; ) {
     if (!retrying) remembered = yp;
-    const TRunAt run = ColumnRunAt(*image, x, yp);
+    const THollowRun run = HollowColumnRun(*image, x, yp);
     if (run.colour == kWhiteRun) {
       if (firstGap < 0 && k >= w / 2) return 0;
       if (firstGap < 0) firstGap = k;
@@ -154,7 +154,7 @@ int CLocNote::TestHollowHead(const uint16_t* v, CStaveParams* params, int* first
     int upperFirst = -1;
     int probe = T + h / 4 - 1;
     for (int k = w - 4, x = R - 4; k >= 3;) {
-      const TRunAt run = ColumnRunAt(*image, x, probe);
+      const THollowRun run = HollowColumnRun(*image, x, probe);
       if (run.colour == kWhiteRun) {
         if (upperFirst < 0 && (w + 1) / 2 >= k) break;
         if (upperFirst < 0) upperFirst = k;

@@ -17,7 +17,7 @@
 
 namespace {
 
-int EndIndex(int end) {
+int StemEndIndex(int end) {
   if (end != 0 && end != 1) throw CLocExc_BadNum(end);
   return end;
 }
@@ -88,7 +88,7 @@ void CLocStem::RefineEnds(CStaveParams* params, int mode) {
 
 TLocBeamLine CLocStem::ChooseEndSegment(const TLocBeamLine& a, const TLocBeamLine& b, int end,
                                         CStaveParams* params) const {
-  EndIndex(end);
+  StemEndIndex(end);
   if (!a.valid) return b.valid ? b : a;
   if (!b.valid) return a;
   const int width = stemRect.right - stemRect.left;
@@ -118,7 +118,7 @@ TLocBeamLine CLocStem::ChooseEndSegment(const TLocBeamLine& a, const TLocBeamLin
 }
 
 int CLocStem::SetEndBeam(int y, int x0, int x1, int t, double slope, int end) {
-  TLocStemEnd& info = endInfo[static_cast<size_t>(EndIndex(end))];
+  TLocStemEnd& info = endInfo[static_cast<size_t>(StemEndIndex(end))];
   if (EndHoldsBeams(info)) return 0;
   info.endY = end == 0 ? y : y + t;
   const int endRow = end == 0 ? stemRect.top : stemRect.bottom;
@@ -139,7 +139,7 @@ int CLocStem::SetEndBeam(int y, int x0, int x1, int t, double slope, int end) {
 }
 
 int CLocStem::GetEndBeamSpan(int end, int side, int& x, int& y0, int& y1, int n) const {
-  const TLocStemEnd& info = endInfo[static_cast<size_t>(EndIndex(end))];
+  const TLocStemEnd& info = endInfo[static_cast<size_t>(StemEndIndex(end))];
   const int lines = side == 0 ? info.leftBeams : info.rightBeams;
   if (n < 0 || lines <= n) return 0;
   x = side == 0 ? stemRect.left : stemRect.right;
@@ -151,7 +151,7 @@ int CLocStem::GetEndBeamSpan(int end, int side, int& x, int& y0, int& y1, int n)
 }
 
 int CLocStem::GetEndFirstBeam(int end, int side, int& x, int& y0, int& y1) const {
-  const TLocStemEnd& info = endInfo[static_cast<size_t>(EndIndex(end))];
+  const TLocStemEnd& info = endInfo[static_cast<size_t>(StemEndIndex(end))];
   if ((side == 0 ? info.leftBeams : info.rightBeams) <= 0) return 0;
   x = side == 0 ? stemRect.left : stemRect.right;
   const int far = side == 0 ? info.leftFarY : info.rightFarY;
@@ -161,7 +161,7 @@ int CLocStem::GetEndFirstBeam(int end, int side, int& x, int& y0, int& y1) const
 }
 
 TLocRect CLocStem::GetEndBeamZone(int end, int sides) const {
-  const TLocStemEnd& info = endInfo[static_cast<size_t>(EndIndex(end))];
+  const TLocStemEnd& info = endInfo[static_cast<size_t>(StemEndIndex(end))];
   if (!EndHoldsBeams(info)) return TLocRect{};
   int low = info.endY;
   int high = info.endY;
