@@ -144,18 +144,22 @@ void CLocStem::CountEndBeams(int end, CStaveParams* params) {
   while (info.rightBeams < kMostStackedLines) {
     int found = 0;
     int newEnd = info.endY;
+    int newStart = info.endY;
     for (int side = 0; side < 2; ++side) {
       int a = info.endY, b = info.endY - t, far = 0;
       const TSideColumns& c = columns[static_cast<size_t>(side)];
       if (!FindParallelBeamBand(a, b, far, c.from, c.to, info.slope, params, page)) continue;
       ++found;
       newEnd = far;
+      newStart = a;
     }
     if (found == 0) return;
     const int n = info.leftBeams;
     if (n > 1) {
+      // One mean gap beyond EndY lies the new line's edge nearer the stem;
+      // its far edge lies a thickness further, so that is the edge compared.
       const int regular = info.endY - (info.leftFarY - n * t - info.endY) / (n - 1);
-      if (std::abs(newEnd - regular) >= (3 * std::abs(t) + 2) / 4) return;
+      if (std::abs(newStart - regular) >= (3 * std::abs(t) + 2) / 4) return;
     }
     if (info.leftBeams > 0) ++info.leftBeams;
     if (info.rightBeams > 0) ++info.rightBeams;

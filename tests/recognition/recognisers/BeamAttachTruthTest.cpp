@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
+
+#include "images/library/ImageFiles.h"
+#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/RecognitionDriver.h"
 
 #include "support/RecognitionHarness.h"
 
@@ -120,9 +125,44 @@ TEST(BeamAttachTruth, DegradedPagesStillEndMostStemsAtTheirBeam) {
   }
   Report("degraded", tally);
   ASSERT_GT(tally.held, 200);
-  // Measured 97 in 100: a turned page steps the beam's edge, and a speckled
-  // one breaks a trace short of a third of the stave.
+  // Measured 97 in 100 over these pages (100 in 100 clean).
   EXPECT_GE(tally.attached * 100, tally.held * 93);
+}
+
+TEST(BeamAttachTruth, APageFileOfBeamedGroupsShowsTheStemEndsOnBeams) {
+  const CTruthPage truth(300, 6, 3, 630, ETruthContent::kBeams);
+  int beamed = 0;
+  for (const TTruthSymbol& drawn : truth.Symbols()) {
+    const int end = drawn.kind == ETruthKind::kStem ? BeamedEndOf(truth, drawn) : -1;
+    beamed += end >= 0 && IsBeamed(truth, drawn, end);
+  }
+  ASSERT_GT(beamed, 20);
+  TImageRecPtr record = CRecognitionHarness::MakePageRecord(truth);
+  ASSERT_NE(record, nullptr);
+  ImageSetXDpi(record.get(), 300);
+  ImageSetYDpi(record.get(), 300);
+  const std::string path = ::testing::TempDir() + "beamed-page-" + std::to_string(::getpid()) + ".tif";
+  ASSERT_EQ(WriteTiffFile(path.c_str(), record.get(), 1), 0);
+  std::string held;
+  SymbolSequenceFunction previous = SetSymbolSequence([&held](CPageRecognizer& recogniser, TRecogJob&) {
+    held = DescribeLocPage(recogniser.GetLocPage());
+    return 1;
+  });
+  const TPageStagesRun run = RecognisePageAlone(path, 1);
+  SetSymbolSequence(std::move(previous));
+  std::remove(path.c_str());
+  ASSERT_TRUE(run.loaded);
+  // As zidtool --page --stages prints them, stave by stave.
+  int shown = 0;
+  const std::string label = "stem ends on beams ";
+  for (size_t at = held.find(label); at != std::string::npos; at = held.find(label, at + 1)) {
+    shown += std::atoi(held.c_str() + at + label.size());
+  }
+  EXPECT_GE(shown * 100, beamed * 95) << held;
+  // Other stem ends (single notes, the strokes of other symbols the stave
+  // holds as stems) where a short stretch of ink passes for a beam: measured
+  // 8 over 54 here. The beam manager keeps only lines that join stems.
+  EXPECT_LE(shown, beamed + beamed / 4) << held;
 }
 
 }  // namespace

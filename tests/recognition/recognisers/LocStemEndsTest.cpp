@@ -111,6 +111,20 @@ TEST(LocStemEnds, BothEndsAreTracedAndAStackIsCountedUpToFourLines) {
   EXPECT_NEAR(stem.endInfo[0].rightFarY, 136, 2);
 }
 
+TEST(LocStemEnds, LinesBeyondTheAttachedOneAreCountedOutwardUpToFour) {
+  TRecogniserPage t(500, 400);
+  t.Fill(250, 100, 252, 300);
+  for (int k = 0; k < 5; ++k) t.Fill(100, 100 + 10 * k, 420, 106 + 10 * k);
+  CLocPage& page = t.Page();
+  // The beam manager met the innermost line, rows 140 to 145.
+  CLocStem stem = StemOn(page, 250, 140, 252, 300);
+  ASSERT_EQ(stem.SetEndBeam(140, 100, 419, 6, 0.0, 0), 1);
+  stem.CountEndBeams(0, &t.params);
+  EXPECT_EQ(stem.endInfo[0].leftBeams, 4);
+  EXPECT_EQ(stem.endInfo[0].rightBeams, 4);
+  EXPECT_NEAR(stem.endInfo[0].endY, 110, 2);
+}
+
 TEST(LocStemEnds, AStemBrokenBelowItsBeamIsTracedFromBelowTheGap) {
   TRecogniserPage t(500, 400);
   // A speck of stem above the beam, a gap, then the beam and the stem.
