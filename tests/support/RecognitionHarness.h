@@ -52,6 +52,8 @@ struct TFoundStave {
   int beam = 0;
   // The stave's stem table, in its order.
   std::vector<RECT> stems;
+  // The same stems whole, their beams and heads with them; bound to no page.
+  std::vector<CLocStem> stemRecords;
 };
 
 struct THarnessScore {
@@ -178,6 +180,10 @@ class CRecognitionHarness {
       kept.average2 = params.GetAverage2();
       kept.beam = params.GetWeighted();
       for (int i = 0; i < stave->GetStemCount(); ++i) kept.stems.push_back(stave->GetStem(i)->stemRect);
+      for (int i = 0; i < stave->GetStemCount(); ++i) {
+        kept.stemRecords.push_back(*stave->GetStem(i));
+        kept.stemRecords.back().BindPage(nullptr);
+      }
       m_staves.push_back(kept);
     }
     for (const auto& barline : page.GetBarlineManager().GetBarlines()) {
