@@ -8,7 +8,7 @@
 #include "recognition/localise/LocStave.h"
 #include "recognition/pipeline/StaffLines.h"
 #include "recognition/pipeline/StaveTable.h"
-#include "recognition/recognisers/HeadSquare.h"
+#include "recognition/recognisers/LocNote.h"
 #include "recognition/recognisers/NoteHeadInRect.h"
 
 namespace {
@@ -133,7 +133,7 @@ bool TStemNoteSearch::TestCandidate(const TLocHeadTry& candidate, TNoteHeadFinde
   FindNoteHeadInRect(finder, candidate.side, candidate.step, candidate.rect, *m_stave);
   if (!finder.found) return false;
   const TLocRect head = NarrowToStemSide(LocRectOf(finder.head));
-  const TLocRect square = GetHeadClassificationSquare(head, m_spacing);
+  const TLocRect square = SquareAroundCentre(head, m_spacing);
   if (!m_page->IsRectInPage(square)) return true;
   int classId = 0;
   ClassifyHead(classId, square, candidate.step % 2 == 0);
