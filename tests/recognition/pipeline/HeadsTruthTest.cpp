@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/pipeline/StaffLines.h"
@@ -36,9 +38,18 @@ struct THeadTally {
   }
 };
 
-bool IsFilledHeadOnStem(const std::vector<TTruthSymbol>& symbols, size_t stem) {
-  return stem > 0 && symbols[stem].kind == ETruthKind::kStem && symbols[stem - 1].kind == ETruthKind::kNoteHead &&
-         symbols[stem - 1].code >= 4 && symbols[stem - 1].stave == symbols[stem].stave;
+// The filled heads drawn with the stem at index stem: those just before it,
+// accidentals between them.
+std::vector<const TTruthSymbol*> FilledHeadsOfStem(const std::vector<TTruthSymbol>& symbols, size_t stem) {
+  std::vector<const TTruthSymbol*> heads;
+  for (size_t j = stem; j-- > 0;) {
+    const TTruthSymbol& symbol = symbols[j];
+    if (symbol.stave != symbols[stem].stave) break;
+    if (symbol.kind == ETruthKind::kAccidental) continue;
+    if (symbol.kind != ETruthKind::kNoteHead) break;
+    if (symbol.code >= 4) heads.push_back(&symbol);
+  }
+  return heads;
 }
 
 bool CoversHead(const RECT& found, const TTruthSymbol& head) {
@@ -64,9 +75,10 @@ morvane::ImagePtr HeadsEngineImage(const CTruthPage& truth) {
 
 // One drawn stem: the finder over every step row the stem reaches, then the
 // step search seeded with what the finder found.
-void SeekHeads(CLocPage& page, const RECT& stemRect, const TTruthSymbol& head, THeadTally& tally) {
-  ++tally.drawn;
-  CLocStave* stave = page.GetStave(head.stave);
+void SeekHeads(CLocPage& page, const RECT& stemRect, const std::vector<const TTruthSymbol*>& heads,
+               THeadTally& tally) {
+  tally.drawn += static_cast<int>(heads.size());
+  CLocStave* stave = page.GetStave(heads.front()->stave);
   if (!stave || !stave->GetParams().IsValid() || !stave->GetParams().GetStaveRecord()) return;
   CStaveParams& params = stave->GetParams();
   const TStaveRecord& record = *params.GetStaveRecord();
@@ -82,17 +94,6 @@ void SeekHeads(CLocPage& page, const RECT& stemRect, const TTruthSymbol& head, T
     if (y >= stemRect.top - s / 2 && y < stemRect.bottom + s / 2) finder.AddCandidate(136 - step, y);
   }
   finder.Run();
-  const int code = 128 + head.step;
-  bool found = false;
-  for (const CLocNote& note : finder.GetHeads()) {
-    const bool drawn = note.step == code && CoversHead(note.rect, head);
-    found = found || drawn;
-    tally.stray += !drawn;
-  }
-  tally.found += found;
-  const bool left = head.box.left < stemRect.left;
-  const int gap = left ? stemRect.left - head.box.right - 1 : head.box.left - stemRect.right;
-  if (gap <= 0) ++tally.touching, tally.touchingFound += found;
 
   CLocStem stem(&page);
   stem.stemRect = stemRect;
@@ -102,12 +103,29 @@ void SeekHeads(CLocPage& page, const RECT& stemRect, const TTruthSymbol& head, T
   search.Init(&stem, first, first + stem.filledCandidateCount, stave);
   TStemNoteList list;
   search.ScanFreeSteps(search.MakeArea(params.GetAverage1() * 9 / 8, s - 2), list);
-  bool searched = false;
-  for (int i = 0; i < list.count; ++i) {
-    const TStemNoteList::TEntry& entry = list.entries[static_cast<size_t>(i)];
-    searched = searched || (entry.code == code && CoversHead(entry.rect, head));
+
+  for (const CLocNote& note : finder.GetHeads()) {
+    tally.stray += std::none_of(heads.begin(), heads.end(), [&](const TTruthSymbol* head) {
+      return note.step == 128 + head->step && CoversHead(note.rect, *head);
+    });
   }
-  tally.searched += searched;
+  for (const TTruthSymbol* head : heads) {
+    const int code = 128 + head->step;
+    const auto finds = finder.GetHeads();
+    const bool found = std::any_of(finds.begin(), finds.end(), [&](const CLocNote& note) {
+      return note.step == code && CoversHead(note.rect, *head);
+    });
+    tally.found += found;
+    const bool left = head->box.left < stemRect.left;
+    const int gap = left ? stemRect.left - head->box.right - 1 : head->box.left - stemRect.right;
+    if (gap <= 0) ++tally.touching, tally.touchingFound += found;
+    bool searched = false;
+    for (int i = 0; i < list.count; ++i) {
+      const TStemNoteList::TEntry& entry = list.entries[static_cast<size_t>(i)];
+      searched = searched || (entry.code == code && CoversHead(entry.rect, *head));
+    }
+    tally.searched += searched;
+  }
 }
 
 THeadTally TallyHeads(const CTruthPage& truth) {
@@ -119,9 +137,11 @@ THeadTally TallyHeads(const CTruthPage& truth) {
     page.SetEngine(&engine);
     const std::vector<TTruthSymbol>& symbols = truth.Symbols();
     for (size_t i = 0; i < symbols.size(); ++i) {
-      if (!IsFilledHeadOnStem(symbols, i)) continue;
+      if (symbols[i].kind != ETruthKind::kStem) continue;
+      const std::vector<const TTruthSymbol*> heads = FilledHeadsOfStem(symbols, i);
+      if (heads.empty()) continue;
       const TInkBox& box = symbols[i].box;
-      SeekHeads(page, RECT{box.left, box.top, box.right + 1, box.bottom + 1}, symbols[i - 1], tally);
+      SeekHeads(page, RECT{box.left, box.top, box.right + 1, box.bottom + 1}, heads, tally);
     }
     page.SetEngine(nullptr);
   });
@@ -146,6 +166,7 @@ TEST(HeadsTruth, FilledHeadsAreFoundBesideTheirStems) {
   for (unsigned seed : {3u, 4u}) {
     tally.Add(TallyHeads(CTruthPage(300, seed)));
     tally.Add(TallyHeads(CTruthPage(300, seed, 6, 630, ETruthContent::kBeams)));
+    tally.Add(TallyHeads(CTruthPage(300, seed, 6, 630, ETruthContent::kChords)));
   }
   ReportHeads("clean", tally);
   ASSERT_GT(tally.touching, 100);
@@ -155,10 +176,12 @@ TEST(HeadsTruth, FilledHeadsAreFoundBesideTheirStems) {
 TEST(HeadsTruth, DegradedPagesStillGiveMostHeads) {
   THeadTally tally;
   const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {1, 2000, -0.3, 0, 5},
-                                     {0, 0, 0.25, 0, 6}};
+                                     {0, 0, 0.25, 0, 6}, {1, 1000, 0.2, 0, 7}};
   unsigned seed = 10;
   for (const TTruthDegradation& degradation : kinds) {
-    const ETruthContent content = seed % 2 ? ETruthContent::kBeams : ETruthContent::kMusic;
+    const ETruthContent content = seed % 3 == 0   ? ETruthContent::kChords
+                                  : seed % 3 == 1 ? ETruthContent::kBeams
+                                                  : ETruthContent::kMusic;
     CTruthPage truth(300, seed++, 6, 630, content);
     truth.Degrade(degradation);
     const THeadTally one = TallyHeads(truth);
