@@ -57,6 +57,20 @@ TEST_F(THeadFinderTest, AHeadLeftOfTheStemCarriesTheLeftSide) {
   EXPECT_EQ(f.GetHeads()[0].leftOfStem, 1);
 }
 
+TEST_F(THeadFinderTest, AClearGapCutsOffABlotBeyondTheHead) {
+  // Left of the stem: a blot, two white columns, then the head up to the
+  // stem. The span of most ink first reaches over the gap into the blot.
+  page.Fill(kFinderStemLeft - 30, 140, kFinderStemLeft - 18, 160);
+  page.Fill(kFinderStemLeft - 16, 140, kFinderStemLeft, 160);
+  CStemHeadFinder& f = Finder();
+  f.AddCandidate(132, 150);
+  f.Run();
+  ASSERT_EQ(f.GetHeadCount(), 1);
+  EXPECT_EQ(f.GetHeads()[0].rect.left, kFinderStemLeft - 18);
+  EXPECT_EQ(f.GetHeads()[0].rect.right, kFinderStemLeft - 18 + kFinderSpacing);
+  EXPECT_EQ(f.GetHeads()[0].leftOfStem, 1);
+}
+
 TEST_F(THeadFinderTest, AWindowReachingAboveThePageFindsNothing) {
   page.Fill(kFinderStemRight, 0, kFinderStemRight + 24, 20);
   CStemHeadFinder& f = Finder(0);
