@@ -69,7 +69,9 @@ class CStemHeadFinder {
   bool IsSolidHead(const TLocRect& box);
 
   int GetCandidateCount() const { return m_candidateCount; }
-  std::span<const TCandidate> GetCandidates() const { return {m_candidates.data(), static_cast<size_t>(m_candidateCount)}; }
+  std::span<const TCandidate> GetCandidates() const {
+    return {m_candidates.data(), static_cast<size_t>(m_candidateCount)};
+  }
   int GetHeadCount() const { return m_heads.count; }
   std::span<const CLocNote> GetHeads() const { return {m_heads.heads.data(), static_cast<size_t>(m_heads.count)}; }
   int GetDensity(int n) const { return m_heads.densities[static_cast<size_t>(n)]; }

@@ -152,7 +152,8 @@ TEST(SelectHeads, ThePairWinsOnlyWhileItsDensitiesAreClose) {
 }
 
 TEST(SelectHeads, HeadsThatOverlapNothingStayInTheirOrder) {
-  TStemHeadList list = FinderHeadList({{800, RECT{0, 100, 20, 120}}, {900, RECT{0, 0, 20, 20}}, {700, RECT{0, 50, 20, 70}}});
+  TStemHeadList list =
+      FinderHeadList({{800, RECT{0, 100, 20, 120}}, {900, RECT{0, 0, 20, 20}}, {700, RECT{0, 50, 20, 70}}});
   SelectHeads(list);
   ASSERT_EQ(list.count, 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(list.heads[static_cast<size_t>(i)].step, i);
