@@ -99,35 +99,21 @@ class CSpellingReplay {
       NoteSoundTaken(static_cast<int32_t>(i));
     }
     LinkTiedNotes();
+    m_placeOf.assign(count, m_order.size());
+    for (size_t at = 0; at < m_order.size(); ++at) m_placeOf[static_cast<size_t>(m_order[at])] = at;
+    bool lastStepChangedNothing = false;
     for (int32_t k = 0; k < static_cast<int32_t>(count); ++k) {
       ForgetSettledChainsTiedAt(k);
       size_t changedFrom = m_before.size();
       if (Respell(k, m_notes[static_cast<size_t>(k)].pitch)) changedFrom = Column(k);
       // The notes in the measure's order, passing over those before the
       // first column respelled that no tie can reach.
-      for (size_t at = NextToTake(0, changedFrom); at < m_order.size(); at = NextToTake(at + 1, changedFrom)) {
-        const int32_t i = m_order[at];
-        if (i >= k) continue;
-        // Before the first column respelled, a note sounds as before and
-        // keeps its sound, unless a tie has made it sound as its chain.
-        const TSpellNote& note = m_notes[static_cast<size_t>(i)];
-        const bool tied = note.tiedSince >= 0 && note.tiedSince <= k;
-        if (Column(i) < changedFrom && !tied) continue;
-        // Taken again with nothing it reads changed, it would stay as it is.
-        TSettled& settled = m_settled[static_cast<size_t>(i)];
-        if (IsStillSettled(settled, i)) continue;
-        const int32_t wanted = ChainSound(i, k);
-        Recompute();
-        int32_t spelledStep = -1;
-        if (OwnSound(i) != wanted && Respell(i, wanted, &spelledStep)) {
-          changedFrom = std::min(changedFrom, Column(i));
-          settled.valid = false;
-        } else {
-          Settle(settled, i, k, spelledStep);
-        }
-      }
+      size_t at = NextToTake(0, changedFrom);
+      if (lastStepChangedNothing && changedFrom == m_before.size()) at = TakeNewlyReached(k, changedFrom);
+      for (; at < m_order.size(); at = NextToTake(at + 1, changedFrom)) Take(at, k, changedFrom);
       Recompute();
       if (changedFrom < m_before.size()) TakeSoundsFrom(changedFrom);
+      lastStepChangedNothing = changedFrom == m_before.size();
     }
   }
 
@@ -174,6 +160,51 @@ class CSpellingReplay {
       index = note.from;
     }
     return m_sound[static_cast<size_t>(index)];
+  }
+
+  // The note at the place in the order taken again at the k-th step: a
+  // note respelled lowers changedFrom to its column.
+  void Take(size_t at, int32_t k, size_t& changedFrom) {
+    const int32_t i = m_order[at];
+    if (i >= k) return;
+    // Before the first column respelled, a note sounds as before and
+    // keeps its sound, unless a tie has made it sound as its chain.
+    const TSpellNote& note = m_notes[static_cast<size_t>(i)];
+    const bool tied = note.tiedSince >= 0 && note.tiedSince <= k;
+    if (Column(i) < changedFrom && !tied) return;
+    // Taken again with nothing it reads changed, it would stay as it is.
+    TSettled& settled = m_settled[static_cast<size_t>(i)];
+    if (IsStillSettled(settled, i)) return;
+    const int32_t wanted = ChainSound(i, k);
+    Recompute();
+    int32_t spelledStep = -1;
+    if (OwnSound(i) != wanted && Respell(i, wanted, &spelledStep)) {
+      changedFrom = std::min(changedFrom, Column(i));
+      settled.valid = false;
+    } else {
+      Settle(settled, i, k, spelledStep);
+    }
+  }
+
+  // After a step that respelled nothing, every note that step took is still
+  // settled and nothing it reads has changed, so with nothing respelled yet
+  // the k-th step need take only the notes it newly reaches: the note added
+  // last and those whose chains a tie of this step changed. The others,
+  // taken again, would each stay as they are. Takes those in the measure's
+  // order; at the first respelling the whole order goes on from there.
+  // Answers the place the step goes on from.
+  size_t TakeNewlyReached(int32_t k, size_t& changedFrom) {
+    m_newlyReached.clear();
+    for (int32_t i : m_reachedByTie) m_newlyReached.push_back(m_placeOf[static_cast<size_t>(i)]);
+    if (k > 0) m_newlyReached.push_back(m_placeOf[static_cast<size_t>(k - 1)]);
+    std::sort(m_newlyReached.begin(), m_newlyReached.end());
+    m_newlyReached.erase(std::unique(m_newlyReached.begin(), m_newlyReached.end()), m_newlyReached.end());
+    for (size_t at : m_newlyReached) {
+      if (at >= m_order.size()) continue;
+      Take(at, k, changedFrom);
+      if (changedFrom < m_before.size()) return NextToTake(at + 1, changedFrom);
+    }
+    return m_order.size();
   }
 
   size_t Column(int32_t index) const { return static_cast<size_t>(m_notes[static_cast<size_t>(index)].column); }
@@ -265,6 +296,7 @@ class CSpellingReplay {
   // A tie that counts from the k-th step on changes what the note it ends
   // and every note of the chain after it take as their chain's sound.
   void ForgetSettledChainsTiedAt(int32_t k) {
+    m_reachedByTie.clear();
     if (k < 0 || static_cast<size_t>(k) >= m_tiedAtStep.size() || m_tiedAtStep[static_cast<size_t>(k)].empty()) return;
     std::vector<int32_t> reached = m_tiedAtStep[static_cast<size_t>(k)];
     std::vector<bool> seen(m_notes.size());
@@ -274,6 +306,7 @@ class CSpellingReplay {
       if (seen[at]) continue;
       seen[at] = true;
       m_settled[at].valid = false;
+      m_reachedByTie.push_back(static_cast<int32_t>(at));
       reached.insert(reached.end(), m_tiedFrom[at].begin(), m_tiedFrom[at].end());
     }
   }
@@ -364,6 +397,12 @@ class CSpellingReplay {
   std::vector<std::vector<int32_t>> m_tiedFrom;
   std::vector<std::vector<int32_t>> m_tiedAtStep;
   std::vector<size_t> m_nextTied;
+  // Each note's place in m_order (past the end for a note no longer listed);
+  // the notes the ties of the current step reached; the places a step after
+  // one that respelled nothing takes.
+  std::vector<size_t> m_placeOf;
+  std::vector<int32_t> m_reachedByTie;
+  std::vector<size_t> m_newlyReached;
 };
 
 // The index of each of a few objects of a measure, the first one where an
