@@ -176,15 +176,28 @@ void TVoiceSorter::NaturalOrder(const CVerticalEventChunk* column, TVoiceOrder& 
   order = slots.order;
 }
 
-bool TVoiceSorter::IsValid(const CVoicesStruct& candidate) {
-  for (int32_t i = 0; i < kSlots; ++i) {
-    const TVoiceInfo* info = candidate.Info(static_cast<size_t>(i));
+TVoiceSorter::TSlotBindings TVoiceSorter::BindingsOf(const CVoicesStruct& identity) {
+  TSlotBindings bindings{};
+  for (size_t j = 0; j < bindings.size(); ++j) {
+    const TVoiceInfo* info = identity.Info(j);
     if (!info) continue;
     const CDurationChunk& chunk = *info->chunk;
-    if (chunk.GetPermanentVoice() != -1 && chunk.GetPermanentVoice() != i) return false;
+    TSlotBinding& binding = bindings[j];
+    binding.permanent = chunk.GetPermanentVoice();
     int32_t voice = -1;
-    if (TremoloBindsVoice(chunk, voice) && voice != i) return false;
-    if (TieBindsVoice(chunk, voice) && voice != i) return false;
+    if (TremoloBindsVoice(chunk, voice)) binding.tremolo = voice;
+    if (TieBindsVoice(chunk, voice)) binding.tie = voice;
+  }
+  return bindings;
+}
+
+bool TVoiceSorter::IsValid(const TSlotBindings& bindings, const CVoicesStruct& candidate) {
+  for (int32_t i = 0; i < kSlots; ++i) {
+    if (!candidate.Info(static_cast<size_t>(i))) continue;
+    const TSlotBinding& binding = bindings[static_cast<size_t>(candidate.order[static_cast<size_t>(i)])];
+    if (binding.permanent != -1 && binding.permanent != i) return false;
+    if (binding.tremolo && *binding.tremolo != i) return false;
+    if (binding.tie && *binding.tie != i) return false;
   }
   return true;
 }
@@ -229,12 +242,15 @@ void TVoiceSorter::ComputeOrder(const CVerticalEventChunk* column, TVoiceOrder& 
   m_rejected.reserve(kOrders);
   CVoicesStruct identity;
   identity.Init(column, nullptr);
+  // What binds a chunk to a slot is the chunk's own: it is read once, not
+  // for each order.
+  const TSlotBindings bindings = BindingsOf(identity);
   do {
     CVoicesStruct candidate;
     Reorder(identity, candidateOrder, candidate);
     const bool repeated = std::any_of(m_valid.begin(), m_valid.end(),
                                       [&](const CVoicesStruct& valid) { return valid.IsSameAs(candidate); });
-    (repeated || !IsValid(candidate) ? m_rejected : m_valid).push_back(std::move(candidate));
+    (repeated || !IsValid(bindings, candidate) ? m_rejected : m_valid).push_back(std::move(candidate));
   } while (std::next_permutation(candidateOrder.begin(), candidateOrder.end()));
   m_rejected.clear();
   const CVoicesStruct* best = nullptr;

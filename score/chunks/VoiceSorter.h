@@ -62,7 +62,17 @@ class TVoiceSorter {
   static void NaturalOrder(const CVerticalEventChunk* column, TVoiceOrder& order);
 
  private:
-  static bool IsValid(const CVoicesStruct& candidate);
+  // The slot each chunk of a column is bound to by its permanent voice (-1:
+  // none), a tremolo or a tie, by the chunk's slot in the identity order.
+  struct TSlotBinding {
+    int32_t permanent = -1;
+    std::optional<int32_t> tremolo;
+    std::optional<int32_t> tie;
+  };
+  using TSlotBindings = std::array<TSlotBinding, 4>;
+
+  static TSlotBindings BindingsOf(const CVoicesStruct& identity);
+  static bool IsValid(const TSlotBindings& bindings, const CVoicesStruct& candidate);
   static int64_t Cost(const CVoicesStruct& reference, const CVoicesStruct& candidate, const TVoiceOrder& natural);
 
   // Every order is tried for every column laid out: the candidates are
