@@ -40,7 +40,6 @@ class CVoicesStruct {
   // The voices sounding when the previous main column of the measure
   // starts; false when the measure has none before it.
   bool InitFromPrevious(const CVerticalEventChunk* column);
-  bool IsSameAs(const CVoicesStruct& other) const;
   // Rank of each voice's end time among the four, lowered by shift.
   void RankVoices(int32_t shift);
 
@@ -72,11 +71,11 @@ class TVoiceSorter {
   using TSlotBindings = std::array<TSlotBinding, 4>;
 
   static TSlotBindings BindingsOf(const CVoicesStruct& identity);
-  static bool IsValid(const TSlotBindings& bindings, const CVoicesStruct& candidate);
+  // Whether the order keeps every bound chunk of the column in its slot.
+  static bool IsValid(const TSlotBindings& bindings, const CVoicesStruct& identity, const TVoiceOrder& order);
   static int64_t Cost(const CVoicesStruct& reference, const CVoicesStruct& candidate, const TVoiceOrder& natural);
 
   // Every order is tried for every column laid out: the candidates are
   // kept by value.
   std::vector<CVoicesStruct> m_valid;
-  std::vector<CVoicesStruct> m_rejected;
 };
