@@ -1,6 +1,7 @@
 #include "notation/NoteSpellingBatch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <tuple>
@@ -94,6 +95,7 @@ class CSpellingReplay {
     m_stepChanges.assign(kSpellSteps + 1, 0);
     m_sound.resize(count);
     m_soundTaken.resize(count);
+    PreparePlaces();
     for (size_t i = 0; i < count; ++i) {
       m_sound[i] = OwnSound(static_cast<int32_t>(i));
       NoteSoundTaken(static_cast<int32_t>(i));
@@ -101,30 +103,14 @@ class CSpellingReplay {
     LinkTiedNotes();
     for (int32_t k = 0; k < static_cast<int32_t>(count); ++k) {
       ForgetSettledChainsTiedAt(k);
+      if (k > 0) SetPlaceBit(m_added, m_placeOf[static_cast<size_t>(k - 1)]);
       size_t changedFrom = m_before.size();
       if (Respell(k, m_notes[static_cast<size_t>(k)].pitch)) changedFrom = Column(k);
-      // The notes in the measure's order, passing over those before the
-      // first column respelled that no tie can reach.
+      // The notes added before, in the measure's order, passing over those
+      // before the first column respelled that no tie can reach; of those,
+      // only the ones whose taking may change anything.
       for (size_t at = NextToTake(0, changedFrom); at < m_order.size(); at = NextToTake(at + 1, changedFrom)) {
-        const int32_t i = m_order[at];
-        if (i >= k) continue;
-        // Before the first column respelled, a note sounds as before and
-        // keeps its sound, unless a tie has made it sound as its chain.
-        const TSpellNote& note = m_notes[static_cast<size_t>(i)];
-        const bool tied = note.tiedSince >= 0 && note.tiedSince <= k;
-        if (Column(i) < changedFrom && !tied) continue;
-        // Taken again with nothing it reads changed, it would stay as it is.
-        TSettled& settled = m_settled[static_cast<size_t>(i)];
-        if (IsStillSettled(settled, i)) continue;
-        const int32_t wanted = ChainSound(i, k);
-        Recompute();
-        int32_t spelledStep = -1;
-        if (OwnSound(i) != wanted && Respell(i, wanted, &spelledStep)) {
-          changedFrom = std::min(changedFrom, Column(i));
-          settled.valid = false;
-        } else {
-          Settle(settled, i, k, spelledStep);
-        }
+        Take(at, k, changedFrom);
       }
       Recompute();
       if (changedFrom < m_before.size()) TakeSoundsFrom(changedFrom);
@@ -176,11 +162,37 @@ class CSpellingReplay {
     return m_sound[static_cast<size_t>(index)];
   }
 
+  // The note at the place in the order taken again at the k-th step: a
+  // note respelled lowers changedFrom to its column.
+  void Take(size_t at, int32_t k, size_t& changedFrom) {
+    const int32_t i = m_order[at];
+    if (i >= k) return;
+    // Before the first column respelled, a note sounds as before and
+    // keeps its sound, unless a tie has made it sound as its chain.
+    const TSpellNote& note = m_notes[static_cast<size_t>(i)];
+    const bool tied = note.tiedSince >= 0 && note.tiedSince <= k;
+    if (Column(i) < changedFrom && !tied) return;
+    // Taken again with nothing it reads changed, it would stay as it is.
+    TSettled& settled = m_settled[static_cast<size_t>(i)];
+    if (IsStillSettled(settled, i)) {
+      ClearPlaceBit(m_mayChange, at);
+      return;
+    }
+    const int32_t wanted = ChainSound(i, k);
+    Recompute();
+    int32_t spelledStep = -1;
+    if (OwnSound(i) != wanted && Respell(i, wanted, &spelledStep)) {
+      changedFrom = std::min(changedFrom, Column(i));
+      settled.valid = false;
+    } else {
+      Settle(settled, i, k, spelledStep);
+    }
+  }
+
   size_t Column(int32_t index) const { return static_cast<size_t>(m_notes[static_cast<size_t>(index)].column); }
 
-  // The notes tied from each note, for the chains a new tie reaches; the
-  // notes each step's ties reach first; and from each place in the order,
-  // the next note that is ever tied.
+  // The notes tied from each note, for the chains a new tie reaches, and
+  // the notes each step's ties reach first.
   void LinkTiedNotes() {
     m_tiedFrom.assign(m_notes.size(), {});
     m_tiedAtStep.assign(m_notes.size() + 1, {});
@@ -194,17 +206,64 @@ class CSpellingReplay {
         m_tiedAtStep[static_cast<size_t>(since)].push_back(static_cast<int32_t>(i));
       }
     }
-    m_nextTied.assign(m_order.size() + 1, m_order.size());
-    for (size_t at = m_order.size(); at-- > 0;) {
-      m_nextTied[at] = m_notes[static_cast<size_t>(m_order[at])].tiedSince >= 0 ? at : m_nextTied[at + 1];
-    }
   }
 
-  // The first place from the given one whose note a step may take again:
-  // one in or after the first column respelled, or one that is ever tied.
+  // The first place from the given one whose note the order walk reaches
+  // (one in or after the first column respelled, or one that is ever tied),
+  // that was added before the step and whose taking may change anything:
+  // taking any other would leave it as it is.
   size_t NextToTake(size_t at, size_t changedFrom) const {
-    if (at >= m_order.size()) return m_order.size();
-    return std::min(std::max(at, m_firstOfColumn[changedFrom]), m_nextTied[at]);
+    const size_t from = m_firstOfColumn[changedFrom];
+    for (size_t word = at / 64; word < m_mayChange.size(); ++word) {
+      uint64_t bits = m_mayChange[word] & m_added[word];
+      const size_t base = word * 64;
+      // Places before the first column respelled count only when ever tied.
+      if (base < from) {
+        const uint64_t reached = from - base >= 64 ? 0 : ~uint64_t{0} << (from - base);
+        bits &= reached | m_everTied[word];
+      }
+      if (base < at) bits &= ~uint64_t{0} << (at - base);
+      if (bits != 0) return std::min(base + static_cast<size_t>(std::countr_zero(bits)), m_order.size());
+    }
+    return m_order.size();
+  }
+
+  // Each note's place, the bit rows of places, and which notes' takings
+  // read each line's and each note's change counts.
+  void PreparePlaces() {
+    const size_t count = m_notes.size();
+    m_placeOf.assign(count, m_order.size());
+    for (size_t at = 0; at < m_order.size(); ++at) m_placeOf[static_cast<size_t>(m_order[at])] = at;
+    m_words = (m_order.size() + 63) / 64;
+    // No note has been taken yet: each may change.
+    m_mayChange.assign(m_words, 0);
+    for (size_t at = 0; at < m_order.size(); ++at) SetPlaceBit(m_mayChange, at);
+    m_added.assign(m_words, 0);
+    m_everTied.assign(m_words, 0);
+    for (size_t at = 0; at < m_order.size(); ++at) {
+      if (m_notes[static_cast<size_t>(m_order[at])].tiedSince >= 0) SetPlaceBit(m_everTied, at);
+    }
+    m_lineReaders.assign(static_cast<size_t>(kSpellSteps + 1) * m_words, 0);
+    m_soundReaders.assign(count * m_words, 0);
+    m_soundMayChange.assign(m_words, 0);
+    m_soundLineReaders.assign(static_cast<size_t>(kSpellSteps + 1) * m_words, 0);
+  }
+
+  static void SetPlaceBit(std::vector<uint64_t>& row, size_t at) {
+    if (at / 64 < row.size()) row[at / 64] |= uint64_t{1} << (at % 64);
+  }
+  static void ClearPlaceBit(std::vector<uint64_t>& row, size_t at) {
+    if (at / 64 < row.size()) row[at / 64] &= ~(uint64_t{1} << (at % 64));
+  }
+  // The note's taking may change something again.
+  void NoteMayChange(int32_t index) { SetPlaceBit(m_mayChange, m_placeOf[static_cast<size_t>(index)]); }
+  // Every note whose taking read the count at the row may change again.
+  void ReadersMayChange(const std::vector<uint64_t>& readers, size_t row) {
+    for (size_t word = 0; word < m_words; ++word) m_mayChange[word] |= readers[row * m_words + word];
+  }
+  void AddReader(std::vector<uint64_t>& readers, size_t row, int32_t index) {
+    const size_t at = m_placeOf[static_cast<size_t>(index)];
+    if (at < m_order.size()) readers[row * m_words + at / 64] |= uint64_t{1} << (at % 64);
   }
 
   // What a note's taking reads: the note, the accidentals in force on its
@@ -254,6 +313,10 @@ class CSpellingReplay {
     settled.spelled = m_stepChanges[settled.spelledSlot];
     settled.head = ChainHead(index, k);
     settled.headSound = settled.head >= 0 ? m_soundChanges[static_cast<size_t>(settled.head)] : 0;
+    AddReader(m_lineReaders, settled.ownSlot, index);
+    AddReader(m_lineReaders, settled.spelledSlot, index);
+    if (settled.head >= 0) AddReader(m_soundReaders, static_cast<size_t>(settled.head), index);
+    ClearPlaceBit(m_mayChange, m_placeOf[static_cast<size_t>(index)]);
   }
 
   bool IsStillSettled(const TSettled& settled, int32_t index) const {
@@ -266,14 +329,17 @@ class CSpellingReplay {
   // and every note of the chain after it take as their chain's sound.
   void ForgetSettledChainsTiedAt(int32_t k) {
     if (k < 0 || static_cast<size_t>(k) >= m_tiedAtStep.size() || m_tiedAtStep[static_cast<size_t>(k)].empty()) return;
-    std::vector<int32_t> reached = m_tiedAtStep[static_cast<size_t>(k)];
-    std::vector<bool> seen(m_notes.size());
+    std::vector<int32_t>& reached = m_reached;
+    reached.assign(m_tiedAtStep[static_cast<size_t>(k)].begin(), m_tiedAtStep[static_cast<size_t>(k)].end());
+    std::vector<bool>& seen = m_seen;
+    seen.assign(m_notes.size(), false);
     while (!reached.empty()) {
       const auto at = static_cast<size_t>(reached.back());
       reached.pop_back();
       if (seen[at]) continue;
       seen[at] = true;
       m_settled[at].valid = false;
+      NoteMayChange(static_cast<int32_t>(at));
       reached.insert(reached.end(), m_tiedFrom[at].begin(), m_tiedFrom[at].end());
     }
   }
@@ -281,7 +347,19 @@ class CSpellingReplay {
   // The sounds of the notes from the column on, and of the notes the
   // measure no longer lists, whose column is taken as the first.
   void TakeSoundsFrom(size_t column) {
-    for (size_t at = m_firstOfColumn[column]; at < m_order.size(); ++at) TakeSound(m_order[at]);
+    // A listed note whose sound cannot have changed since it was last taken
+    // is passed over: taking it would find it the same.
+    for (size_t word = m_firstOfColumn[column] / 64; word < m_soundMayChange.size(); ++word) {
+      uint64_t bits = m_soundMayChange[word];
+      const size_t base = word * 64;
+      if (base < m_firstOfColumn[column]) bits &= ~uint64_t{0} << (m_firstOfColumn[column] - base);
+      for (; bits != 0; bits &= bits - 1) {
+        const size_t at = base + static_cast<size_t>(std::countr_zero(bits));
+        if (at >= m_order.size()) break;
+        TakeSound(m_order[at]);
+        ClearPlaceBit(m_soundMayChange, at);
+      }
+    }
     for (int32_t i : m_unlisted) {
       if (Column(i) >= column) TakeSound(i);
     }
@@ -294,6 +372,7 @@ class CSpellingReplay {
     taken.note = m_noteChanges[static_cast<size_t>(index)];
     taken.slot = OwnSlot(index);
     taken.line = m_stepChanges[taken.slot];
+    AddReader(m_soundLineReaders, taken.slot, index);
   }
 
   void TakeSound(int32_t index) {
@@ -305,6 +384,7 @@ class CSpellingReplay {
     if (sound == kept) return;
     kept = sound;
     ++m_soundChanges[static_cast<size_t>(index)];
+    ReadersMayChange(m_soundReaders, static_cast<size_t>(index));
   }
 
   // As CNoteChunk::Renotate; the accidentals in force are due again from
@@ -325,8 +405,16 @@ class CSpellingReplay {
       m_dirtyFrom = std::min(m_dirtyFrom, static_cast<size_t>(note.column));
       // The accidentals in force change on the note's former and new lines.
       ++m_noteChanges[static_cast<size_t>(index)];
-      ++m_stepChanges[StepSlot(ClefPositionToStep(m_clef, SpellStepOf(note.position)))];
-      ++m_stepChanges[StepSlot(ClefPositionToStep(m_clef, SpellStepOf(position)))];
+      NoteMayChange(index);
+      SetPlaceBit(m_soundMayChange, m_placeOf[static_cast<size_t>(index)]);
+      for (const size_t slot : {StepSlot(ClefPositionToStep(m_clef, SpellStepOf(note.position))),
+                                StepSlot(ClefPositionToStep(m_clef, SpellStepOf(position)))}) {
+        ++m_stepChanges[slot];
+        ReadersMayChange(m_lineReaders, slot);
+        for (size_t word = 0; word < m_words; ++word) {
+          m_soundMayChange[word] |= m_soundLineReaders[slot * m_words + word];
+        }
+      }
     }
     note.position = position;
     note.accidental = written;
@@ -363,7 +451,27 @@ class CSpellingReplay {
   std::vector<uint64_t> m_soundChanges;
   std::vector<std::vector<int32_t>> m_tiedFrom;
   std::vector<std::vector<int32_t>> m_tiedAtStep;
-  std::vector<size_t> m_nextTied;
+  // The walk of the chains a step's ties reach, kept between steps.
+  std::vector<int32_t> m_reached;
+  std::vector<bool> m_seen;
+  // Each note's place in m_order (past the end for a note no longer listed).
+  std::vector<size_t> m_placeOf;
+  // Rows of bits, one a place: the notes whose taking may change something
+  // (a note taken and found settled needs no taking again until something
+  // it read changes), the notes added before the current step, the notes
+  // ever tied; and for each line and each note, the notes whose last
+  // settling read its change count.
+  size_t m_words = 0;
+  std::vector<uint64_t> m_mayChange;
+  std::vector<uint64_t> m_added;
+  std::vector<uint64_t> m_everTied;
+  std::vector<uint64_t> m_lineReaders;
+  std::vector<uint64_t> m_soundReaders;
+  // The same for a note's own sound: the notes whose sound may have changed
+  // since they were last taken, and for each line the notes whose last
+  // taking read its change count.
+  std::vector<uint64_t> m_soundMayChange;
+  std::vector<uint64_t> m_soundLineReaders;
 };
 
 // The index of each of a few objects of a measure, the first one where an

@@ -3,6 +3,7 @@
 // exit code.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ void PrintSummary(const std::string& path, const CScore& score);
 // Why a file did not load, on stderr: "FILE:LINE:COLUMN: message" in a text
 // file, "FILE: byte N: message" in a binary one, else "FILE: message".
 void PrintLoadFailure(const std::string& path, const TLoadResult& result);
+
+// Keeps a document the command is done with until the process ends, when its
+// memory goes back to the system at once: taking a large score apart object
+// by object (and laying out what each chunk leaves) costs about a tenth of
+// its import. For the last use of a document in a command only.
+void KeepUntilExit(std::unique_ptr<CVarentolio4Doc> doc);
 
 // Fill a document with a score from each kind of input, saying on stderr
 // why when they cannot. OpenScoreInput picks the kind by the file's

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "app/cli/StepTimer.h"
 #include "app/cli/ZidToolCommands.h"
@@ -40,8 +41,16 @@ void PrintNoteCounts(int32_t fileNotes, int32_t scoreNotes, const TMidiNotesWrit
 
 }  // namespace
 
+void KeepUntilExit(std::unique_ptr<CVarentolio4Doc> doc) {
+  // Held from a static, the documents stay reachable: a leak check at the
+  // end does not count them.
+  static auto* kept = new std::vector<std::unique_ptr<CVarentolio4Doc>>;
+  kept->push_back(std::move(doc));
+}
+
 bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CStepTimer& timer) {
-  CVarentolio4Doc midiDocument;
+  auto owned = std::make_unique<CVarentolio4Doc>();
+  CVarentolio4Doc& midiDocument = *owned;
   std::string message;
   if (const TLoadResult opened = OpenMidiDocument(midiDocument, in, message); !opened.Ok()) {
     PrintLoadFailure(in, opened);
@@ -77,6 +86,7 @@ bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CSte
   // The conversion lays out each part's pages as it finishes it.
   timer.Mark("convert");
   PrintNoteCounts(fileNotes, CountNotationNotes(*scoreDocument.GetScore()), written);
+  KeepUntilExit(std::move(owned));
   return true;
 }
 
@@ -87,11 +97,13 @@ int ImportMidi(const std::vector<std::string>& args) {
   const std::string& in = args[0];
   const std::string& out = args[1];
   CStepTimer timer;
-  CVarentolio4Doc scoreDocument;
+  auto owned = std::make_unique<CVarentolio4Doc>();
+  CVarentolio4Doc& scoreDocument = *owned;
   if (!ConvertMidiInto(scoreDocument, in, timer)) return kExitFailed;
   if (!WriteScoreFile(scoreDocument, out)) return kExitFailed;
   timer.Mark("write");
   PrintSummary(out, *scoreDocument.GetScore());
+  KeepUntilExit(std::move(owned));
   return 0;
 }
 

@@ -108,7 +108,9 @@ bool CMidiFileReader::ReadChannelEvent(int32_t time, uint8_t status, TMidiTrackR
   event->SetInstrument(instrument);
   if (!event->ReadData(m_buffer)) return false;
 
-  if (auto* change = dynamic_cast<CMidiProgramChange*>(event)) {
+  // The status made the event's class: only a program change's or a
+  // controller's event is asked for that class, as notes outnumber them.
+  if (auto* change = kind == kMidiProgramChange ? dynamic_cast<CMidiProgramChange*>(event) : nullptr) {
     const auto program = static_cast<uint8_t>(change->GetProgram());
     // An instrument made for this very event serves it: no unused twin.
     if (!fresh && instrument->GetProgram() != program) {
@@ -135,7 +137,7 @@ bool CMidiFileReader::ReadChannelEvent(int32_t time, uint8_t status, TMidiTrackR
     return CloseNote(open, time - open->GetAbsoluteTick());
   }
 
-  auto* control = dynamic_cast<CMidiControlEvent*>(event);
+  auto* control = kind == kMidiControlChange ? dynamic_cast<CMidiControlEvent*>(event) : nullptr;
   const int32_t number = control ? control->GetController() : 0;
   auto& coarse = m_channels[channel].coarse;
   if (control && number >= kFirstFineController && number <= kLastFineController) {

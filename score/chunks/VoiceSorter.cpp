@@ -126,15 +126,6 @@ bool CVoicesStruct::InitFromPrevious(const CVerticalEventChunk* target) {
   return true;
 }
 
-bool CVoicesStruct::IsSameAs(const CVoicesStruct& other) const {
-  for (size_t i = 0; i < info.size(); ++i) {
-    const CDurationChunk* mine = info[i] ? info[i]->chunk : nullptr;
-    const CDurationChunk* theirs = other.info[i] ? other.info[i]->chunk : nullptr;
-    if (mine != theirs) return false;
-  }
-  return true;
-}
-
 void CVoicesStruct::RankVoices(int32_t shift) {
   std::array<int32_t, kSlots> ends{};
   for (size_t i = 0; i < ends.size(); ++i) ends[i] = info[i] ? info[i]->end : -1;
@@ -176,15 +167,29 @@ void TVoiceSorter::NaturalOrder(const CVerticalEventChunk* column, TVoiceOrder& 
   order = slots.order;
 }
 
-bool TVoiceSorter::IsValid(const CVoicesStruct& candidate) {
-  for (int32_t i = 0; i < kSlots; ++i) {
-    const TVoiceInfo* info = candidate.Info(static_cast<size_t>(i));
+TVoiceSorter::TSlotBindings TVoiceSorter::BindingsOf(const CVoicesStruct& identity) {
+  TSlotBindings bindings{};
+  for (size_t j = 0; j < bindings.size(); ++j) {
+    const TVoiceInfo* info = identity.Info(j);
     if (!info) continue;
     const CDurationChunk& chunk = *info->chunk;
-    if (chunk.GetPermanentVoice() != -1 && chunk.GetPermanentVoice() != i) return false;
+    TSlotBinding& binding = bindings[j];
+    binding.permanent = chunk.GetPermanentVoice();
     int32_t voice = -1;
-    if (TremoloBindsVoice(chunk, voice) && voice != i) return false;
-    if (TieBindsVoice(chunk, voice) && voice != i) return false;
+    if (TremoloBindsVoice(chunk, voice)) binding.tremolo = voice;
+    if (TieBindsVoice(chunk, voice)) binding.tie = voice;
+  }
+  return bindings;
+}
+
+bool TVoiceSorter::IsValid(const TSlotBindings& bindings, const CVoicesStruct& identity, const TVoiceOrder& order) {
+  for (int32_t i = 0; i < kSlots; ++i) {
+    const auto slot = static_cast<size_t>(order[static_cast<size_t>(i)]);
+    if (!identity.Info(slot)) continue;
+    const TSlotBinding& binding = bindings[slot];
+    if (binding.permanent != -1 && binding.permanent != i) return false;
+    if (binding.tremolo && *binding.tremolo != i) return false;
+    if (binding.tie && *binding.tie != i) return false;
   }
   return true;
 }
@@ -212,7 +217,6 @@ int64_t TVoiceSorter::Cost(const CVoicesStruct& reference, const CVoicesStruct& 
 
 void TVoiceSorter::ComputeOrder(const CVerticalEventChunk* column, TVoiceOrder& order) {
   m_valid.clear();
-  m_rejected.clear();
   TVoiceOrder natural{};
   NaturalOrder(column, natural);
   order = natural;
@@ -226,17 +230,31 @@ void TVoiceSorter::ComputeOrder(const CVerticalEventChunk* column, TVoiceOrder& 
   TVoiceOrder candidateOrder{0, 1, 2, 3};
   constexpr size_t kOrders = 24;
   m_valid.reserve(kOrders);
-  m_rejected.reserve(kOrders);
   CVoicesStruct identity;
   identity.Init(column, nullptr);
+  // What binds a chunk to a slot is the chunk's own: it is read once, not
+  // for each order.
+  const TSlotBindings bindings = BindingsOf(identity);
   do {
-    CVoicesStruct candidate;
+    // An order that puts the same chunks in the same slots as one kept
+    // already, or moves a bound chunk, is passed over; only the kept ones
+    // are described.
+    std::array<const CDurationChunk*, kSlots> chunks{};
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      const TVoiceInfo* info = identity.Info(static_cast<size_t>(candidateOrder[i]));
+      chunks[i] = info ? info->chunk : nullptr;
+    }
+    const bool repeated = std::any_of(m_valid.begin(), m_valid.end(), [&](const CVoicesStruct& valid) {
+      for (size_t i = 0; i < chunks.size(); ++i) {
+        const TVoiceInfo* info = valid.Info(i);
+        if ((info ? info->chunk : nullptr) != chunks[i]) return false;
+      }
+      return true;
+    });
+    if (repeated || !IsValid(bindings, identity, candidateOrder)) continue;
+    CVoicesStruct& candidate = m_valid.emplace_back();
     Reorder(identity, candidateOrder, candidate);
-    const bool repeated = std::any_of(m_valid.begin(), m_valid.end(),
-                                      [&](const CVoicesStruct& valid) { return valid.IsSameAs(candidate); });
-    (repeated || !IsValid(candidate) ? m_rejected : m_valid).push_back(std::move(candidate));
   } while (std::next_permutation(candidateOrder.begin(), candidateOrder.end()));
-  m_rejected.clear();
   const CVoicesStruct* best = nullptr;
   int64_t bestCost = 0;
   for (const CVoicesStruct& candidate : m_valid) {

@@ -40,7 +40,6 @@ class CVoicesStruct {
   // The voices sounding when the previous main column of the measure
   // starts; false when the measure has none before it.
   bool InitFromPrevious(const CVerticalEventChunk* column);
-  bool IsSameAs(const CVoicesStruct& other) const;
   // Rank of each voice's end time among the four, lowered by shift.
   void RankVoices(int32_t shift);
 
@@ -62,11 +61,21 @@ class TVoiceSorter {
   static void NaturalOrder(const CVerticalEventChunk* column, TVoiceOrder& order);
 
  private:
-  static bool IsValid(const CVoicesStruct& candidate);
+  // The slot each chunk of a column is bound to by its permanent voice (-1:
+  // none), a tremolo or a tie, by the chunk's slot in the identity order.
+  struct TSlotBinding {
+    int32_t permanent = -1;
+    std::optional<int32_t> tremolo;
+    std::optional<int32_t> tie;
+  };
+  using TSlotBindings = std::array<TSlotBinding, 4>;
+
+  static TSlotBindings BindingsOf(const CVoicesStruct& identity);
+  // Whether the order keeps every bound chunk of the column in its slot.
+  static bool IsValid(const TSlotBindings& bindings, const CVoicesStruct& identity, const TVoiceOrder& order);
   static int64_t Cost(const CVoicesStruct& reference, const CVoicesStruct& candidate, const TVoiceOrder& natural);
 
   // Every order is tried for every column laid out: the candidates are
   // kept by value.
   std::vector<CVoicesStruct> m_valid;
-  std::vector<CVoicesStruct> m_rejected;
 };

@@ -30,11 +30,37 @@ class CZidWriter {
 
   // Appends the n-byte (1, 2 or 4) value at source, most significant byte first.
   int Write(const void* source, int n);
-  void WriteU8(uint8_t v) { Write(&v, 1); }
-  void WriteU16(uint16_t v) { Write(&v, 2); }
-  void WriteU32(uint32_t v) { Write(&v, 4); }
-  void WriteI16(int16_t v) { Write(&v, 2); }
-  void WriteI32(int32_t v) { Write(&v, 4); }
+  // A score writes its numbers by the million: those that fit go straight
+  // in, the rest through Write, which grows the buffer.
+  void WriteU8(uint8_t v) {
+    if (m_length + 1 >= m_capacity) {
+      Write(&v, 1);
+      return;
+    }
+    m_buffer[m_length++] = v;
+  }
+  void WriteU16(uint16_t v) {
+    if (m_length + 2 >= m_capacity) {
+      Write(&v, 2);
+      return;
+    }
+    m_buffer[m_length] = static_cast<uint8_t>(v >> 8);
+    m_buffer[m_length + 1] = static_cast<uint8_t>(v);
+    m_length += 2;
+  }
+  void WriteU32(uint32_t v) {
+    if (m_length + 4 >= m_capacity) {
+      Write(&v, 4);
+      return;
+    }
+    m_buffer[m_length] = static_cast<uint8_t>(v >> 24);
+    m_buffer[m_length + 1] = static_cast<uint8_t>(v >> 16);
+    m_buffer[m_length + 2] = static_cast<uint8_t>(v >> 8);
+    m_buffer[m_length + 3] = static_cast<uint8_t>(v);
+    m_length += 4;
+  }
+  void WriteI16(int16_t v) { WriteU16(static_cast<uint16_t>(v)); }
+  void WriteI32(int32_t v) { WriteU32(static_cast<uint32_t>(v)); }
   // Raw bytes in the given order.
   void WriteBytes(const void* bytes, size_t n);
 

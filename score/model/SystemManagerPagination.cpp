@@ -2,6 +2,7 @@
 // pages, and each line's horizontal metrics.
 
 #include "notation/LongChunkData.h"
+#include "notation/NotePairSpan.h"
 #include "notation/OssiaChunkData.h"
 #include "score/layout/LayoutPools.h"
 #include "score/layout/LayoutUnits.h"
@@ -89,7 +90,10 @@ void CSystemManager::Paginate(std::vector<std::unique_ptr<CPage>>& pages, TPageL
   }
   if (scrollView) pages.back()->FitHeightToFirstLine();
 
-  PlaceSpanSegments(*this);
+  // A builder that lays out every span once the score is complete (a
+  // conversion) measures them then, in the final widths: pages built on the
+  // way leave the segments to it.
+  if (!CSpanLayoutDeferral::IsActive()) PlaceSpanSegments(*this);
   for (CPageLine* built : made) built->RefreshMetrics();
   if (m_part) {
     m_part->AdvanceLayoutCounter();
