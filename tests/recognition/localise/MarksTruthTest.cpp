@@ -70,7 +70,7 @@ std::vector<TDrawnChord> ChordsOf(const CTruthPage& truth) {
 
 TLocRect LocRectOf(const TInkBox& box) { return {box.left, box.top, box.Width(), box.Height()}; }
 
-bool Overlaps(const TLocRect& found, const TInkBox& drawn) {
+bool OverlapsDrawn(const TLocRect& found, const TInkBox& drawn) {
   return found.left <= drawn.right && found.left + found.width > drawn.left && found.top <= drawn.bottom &&
          found.top + found.height > drawn.top;
 }
@@ -166,14 +166,14 @@ class CMarksPage {
     }
     for (const TTruthSymbol* drawn : chord.dots) {
       const bool seen = std::any_of(found.begin(), found.end(), [&](const auto& f) {
-        return f.first == drawn->step && Overlaps(f.second, drawn->box);
+        return f.first == drawn->step && OverlapsDrawn(f.second, drawn->box);
       });
       ++all.drawn, all.found += seen;
       if (!Touches(drawn->box)) ++free.drawn, free.found += seen;
     }
     for (const auto& [space, dot] : found) {
       const bool drawn = std::any_of(chord.dots.begin(), chord.dots.end(), [&](const TTruthSymbol* d) {
-        return d->step == space && Overlaps(dot, d->box);
+        return d->step == space && OverlapsDrawn(dot, d->box);
       });
       all.stray += !drawn;
       free.stray += !drawn;
@@ -203,7 +203,7 @@ class CMarksPage {
                        m_recogniser.FindFlagByRuns(stem, direction, flag, params);
     if (chord.flag) {
       ++shapes.drawn;
-      shapes.found += found && Overlaps(TLocRect{flag.left, flag.top, flag.right - flag.left, flag.bottom - flag.top},
+      shapes.found += found && OverlapsDrawn(TLocRect{flag.left, flag.top, flag.right - flag.left, flag.bottom - flag.top},
                                         chord.flag->box);
     } else {
       shapes.stray += found;
@@ -246,7 +246,7 @@ class CMarksPage {
   int m_staves = 0;
 };
 
-void Report(const std::string& name, const TMarksTally& tally) {
+void ReportMarks(const std::string& name, const TMarksTally& tally) {
   auto line = [&](const char* what, const TTally& t) {
     std::printf("%s %s: %d of %d found, %d stray\n", name.c_str(), what, t.found, t.drawn, t.stray);
     ::testing::Test::RecordProperty(name + "_" + what, std::to_string(t.found) + " of " + std::to_string(t.drawn));
@@ -272,7 +272,7 @@ TMarksTally CleanPages() {
     EXPECT_TRUE(page.Ready()) << seed;
     if (page.Ready()) tally.Add(page.Tally());
   }
-  Report("clean", tally);
+  ReportMarks("clean", tally);
   return tally;
 }
 
@@ -288,10 +288,10 @@ TMarksTally DegradedPages() {
     EXPECT_TRUE(page.Ready()) << seed;
     if (!page.Ready()) continue;
     const TMarksTally one = page.Tally();
-    Report("degradation " + std::to_string(seed - 20), one);
+    ReportMarks("degradation " + std::to_string(seed - 20), one);
     tally.Add(one);
   }
-  Report("degraded", tally);
+  ReportMarks("degraded", tally);
   return tally;
 }
 
