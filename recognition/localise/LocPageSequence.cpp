@@ -153,6 +153,12 @@ std::string DescribeLocPage(CLocPage& page) {
     const CLocStave& stave = *page.GetStave(n);
     std::snprintf(line, sizeof line, "    stems %d, strokes %d\n", stave.GetStemCount(), stave.GetStrokeCount());
     text += line;
+    int beamed = 0;
+    for (int i = 0; i < stave.GetStemCount(); ++i) {
+      for (const TLocBeamLine& end : stave.GetStem(i)->endSegment) beamed += end.valid != 0;
+    }
+    std::snprintf(line, sizeof line, "    stem ends on beams %d\n", beamed);
+    text += line;
   }
   std::snprintf(line, sizeof line, "  barlines %zu\n", page.GetBarlineManager().GetBarlines().size());
   text += line;

@@ -55,6 +55,18 @@ struct TLocBeamLine {
   // to where the edge leaves the line. Returns 1.
   int RefineSlope(int start, int dx, int& n, const int16_t* ys, CStaveParams* params);
 
+  // The edge of the band that leaves (x, y) column by column in direction
+  // dx: its top edge when the band lies below, else its bottom edge. One row
+  // a column is appended to ys; the trace ends where the edge jumps.
+  void TraceEdge(int x, int y, int dx, bool bandBelow, int& n, int16_t ys[], CStaveParams* params) const;
+  // The number of lines stacked in the traced band and the thickness of one,
+  // from the band's height in each column; n is cut where the band ends.
+  bool CountBeamLines(int x, int dx, int& n, const int16_t ys[], CStaveParams* params);
+  // The line traced from a stem end at (x, y) away from the stem toward
+  // xLimit, the band lying toward yLimit. False, the line not valid, when
+  // the band is shorter than a third of the stave height or unlike a beam.
+  bool TraceFromStem(int x, int y, int xLimit, int yLimit, CStaveParams* params);
+
   int valid = 0;
   int x0 = 0;
   int y0 = 0;

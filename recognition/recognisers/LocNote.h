@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
+#include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/RleRect.h"
 #include "recognition/pipeline/WinRect.h"
 
 class CLocPage;
+class CRleImage;
+class CStaveParams;
 
 class CLocNote {
  public:
@@ -27,6 +30,22 @@ class CLocNote {
   void CopyAccidental(const CLocNote& other);
   void ClearAccidental();
   void SetDots(int count, const RECT& r);
+
+  // The fuzzy head test of a try beside a stem at a step: the head's edges,
+  // whether it is there (Valid, the answer), filled or hollow, and its score.
+  // The stem rectangle and the reference head are not read.
+  int TestHead(int aLeftOfStem, int aStep, const RECT& tryRect, const TLocRect* stemRect, const RECT* referenceHead,
+               CStaveParams* params);
+  // The shape tests of the head rectangle over its smoothed column profile
+  // (profile[0] the head's first column): 1 accept, 0 reject. The hollow
+  // test sets the first-stage flag when its outline stage passed.
+  int TestFilledHead(const uint16_t* profile, double& scoreOut, CStaveParams* params);
+  int TestHollowHead(const uint16_t* profile, CStaveParams* params, int* firstStage);
+  // An accepted hollow head shown to the head net: filled or no head at all
+  // when the net says so.
+  void ConfirmByHeadNet(CStaveParams* params);
+  // The head net's class applied: 170 filled, 171 not a head, else nothing.
+  void ApplyHeadNetClass(int classId);
 
   // 1 when the filled-head net accepted the head.
   int netConfirmed = 0;
@@ -54,3 +73,27 @@ class CLocNote {
   int firstStagePassed = 0;
   CLocPage* page = nullptr;
 };
+
+// The three widths a head try's profile suggests: filled, hollow and half a
+// filled head.
+struct THeadWidths {
+  int e0 = 0;
+  int e1 = 0;
+  int e2 = 0;
+};
+
+// The column profile of the rectangle (inside the page) into buffer, each
+// value averaged with the smoothed one before it; the column count.
+int SmoothedColumnProfile(const CRleImage& image, const TRleRect& rect, uint16_t* buffer);
+// Widths of a head in a profile of n values, measured from its start or,
+// fromEnd, from its end (the stem's side).
+THeadWidths EstimateHeadWidths(const uint16_t* v, int n, int filledWidth, int hollowWidth, int tryWidth,
+                               int tryHeight, bool fromEnd);
+// Where the profile falls below a level or, for a wide result, at a sharp
+// valley; k is the height the level is taken from.
+int ProfileWidthByValley(const uint16_t* v, int n, int expected, int k, bool fromEnd);
+// Where the profile falls below its mean, the fall nearest the expected
+// width kept.
+int ProfileWidthByMean(const uint16_t* v, int n, int expected, bool fromEnd);
+// The square of side 2 * (3 * spacing / 2) centred on r.
+TLocRect SquareAroundCentre(const TLocRect& r, int spacing);

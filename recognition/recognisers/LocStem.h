@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 
+#include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/RleRect.h"
 #include "recognition/pipeline/WinRect.h"
 #include "recognition/recognisers/BeamLine.h"
@@ -108,6 +109,33 @@ class CLocStem {
   // Both ends traced for beams; mode 1 also weighs the localisers' second
   // beam search.
   void RefineEnds(CStaveParams* params, int mode);
+  // Of the line held at an end and a line proposed for it, the one kept.
+  TLocBeamLine ChooseEndSegment(const TLocBeamLine& current, const TLocBeamLine& candidate, int end,
+                                CStaveParams* params) const;
+  // A beam of the page (its top row y at the stem, its columns, thickness
+  // and slope) attached at an end: 1 when it reaches far enough beside the
+  // stem; the stem then reaches the beam's far edge.
+  int SetEndBeam(int y, int x0, int x1, int t, double slope, int end);
+  // Further beam lines stacked at an end: inward into the stem, and outward
+  // beyond the line that meets the stem's end.
+  void TraceEndBeams(int end, CStaveParams* params);
+  void CountEndBeams(int end, CStaveParams* params);
+  // The columns a band at row runs on from the stem's side (0 left, 1 right)
+  // as solid beam of at least three quarters of the thickness.
+  int MeasureStemRun(int side, int row, int thickness, double slope) const;
+  // The stem edge and the rows of beam line n on a side; 0 when the side
+  // holds no such line.
+  int GetEndBeamSpan(int end, int side, int& x, int& y0, int& y1, int n) const;
+  // The stem edge and the rows of a side's whole stack; 0 without a beam.
+  int GetEndFirstBeam(int end, int side, int& x, int& y0, int& y1) const;
+  // The stem's rows covered by the beams of an end on sides 0, 1 or 2 (both);
+  // empty without beams.
+  TLocRect GetEndBeamZone(int end, int sides) const;
+  // The first gap of at least two rows in the stem between y0 and y1 (walked
+  // from y0) after some black; 1 with its rows, else 0 and (-1, -1). Mode 1
+  // takes rows white across the stem, mode 0 then also rows whose black
+  // stops short of the stem's centre.
+  int FindGapInStem(int mode, int y0, int y1, int left, int right, int& gapStart, int& gapEnd) const;
   // The head tries and filled-head candidates laid out once before the head
   // search.
   void PrepareCandidates(CStaveParams* params);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,8 @@ struct TFoundStave {
   int beam = 0;
   // The stave's stem table, in its order.
   std::vector<RECT> stems;
+  // The same stems whole, their beams and heads with them; bound to no page.
+  std::vector<CLocStem> stemRecords;
 };
 
 struct THarnessScore {
@@ -64,7 +67,11 @@ struct THarnessScore {
 
 class CRecognitionHarness {
  public:
-  explicit CRecognitionHarness(const CTruthPage& truth) : m_truth(truth) {
+  // inspect, when given, sees the localiser page as its steps left it,
+  // before the page is reset.
+  explicit CRecognitionHarness(const CTruthPage& truth,
+                               std::function<void(CPageRecognizer&, CLocPage&)> inspect = {})
+      : m_truth(truth) {
     m_doc.SetScore(std::make_unique<CScore>());
     m_driver = std::make_unique<CRecognitionDriver>(m_doc.GetScore(), &m_list, 0);
     m_worker = std::make_unique<CRecogThread>(m_driver.get(), 0);
@@ -72,8 +79,9 @@ class CRecognitionHarness {
     m_builder->NewPart();
     m_worker->SetPageBuilder(m_builder);
     MakePage();
-    SymbolSequenceFunction previous = SetSymbolSequence([this](CPageRecognizer& recogniser, TRecogJob&) {
+    SymbolSequenceFunction previous = SetSymbolSequence([this, &inspect](CPageRecognizer& recogniser, TRecogJob&) {
       Keep(recogniser.GetLocPage());
+      if (inspect) inspect(recogniser, recogniser.GetLocPage());
       return 1;
     });
     m_result = m_worker->GetRecognizer().RecognizePage(m_job, nullptr);
@@ -172,6 +180,10 @@ class CRecognitionHarness {
       kept.average2 = params.GetAverage2();
       kept.beam = params.GetWeighted();
       for (int i = 0; i < stave->GetStemCount(); ++i) kept.stems.push_back(stave->GetStem(i)->stemRect);
+      for (int i = 0; i < stave->GetStemCount(); ++i) {
+        kept.stemRecords.push_back(*stave->GetStem(i));
+        kept.stemRecords.back().BindPage(nullptr);
+      }
       m_staves.push_back(kept);
     }
     for (const auto& barline : page.GetBarlineManager().GetBarlines()) {

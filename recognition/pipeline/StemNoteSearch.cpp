@@ -1,0 +1,175 @@
+#include "recognition/pipeline/StemNoteSearch.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "recognition/classifiers/Morvane.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocStave.h"
+#include "recognition/pipeline/StaffLines.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "recognition/recognisers/LocNote.h"
+#include "recognition/recognisers/NoteHeadInRect.h"
+
+namespace {
+
+// The codes of the stave's own steps, from below the bottom line (127) to
+// above the top line (137), and the step of code 0.
+constexpr int kStepCodeBase = 136;
+constexpr int kLowestStaveCode = 127;
+constexpr int kHighestStaveCode = 137;
+// Steps searched beyond the candidates: one above the top line to one below
+// the bottom line.
+constexpr int kFirstFreeStep = -1;
+constexpr int kEndFreeStep = 10;
+// A head covering more than this share (per mille) of the smaller of itself
+// and a head the stem holds is that head again.
+constexpr int kSameHead = 199;
+
+TLocRect LocRectOf(const RECT& r) { return RectToOriginSize(r.left, r.top, r.right, r.bottom); }
+
+int64_t AreaOf(const TLocRect& r) { return int64_t{r.width} * r.height; }
+
+}  // namespace
+
+bool TStemNoteList::Append(const TEntry& entry) {
+  if (count < 0 || count >= kCapacity) return false;
+  entries[static_cast<size_t>(count++)] = entry;
+  return true;
+}
+
+bool IsStepYFree(int y, const TStemNoteArea& area) {
+  for (const TLocRect& band : area.bands) {
+    if (band.IsEmpty()) continue;
+    if (y >= band.top && y <= band.top + band.height - 1) return false;
+  }
+  return y >= area.stem.top && y <= area.stem.top + area.stem.height - 1;
+}
+
+bool ComparePairsByX(const POINT& a, const POINT& b) { return a.x < b.x; }
+
+bool ComparePairsByY(const POINT& a, const POINT& b) { return a.y < b.y; }
+
+void TStemNoteSearch::Init(CLocStem* stem, const TLocHeadTry* candidatesBegin, const TLocHeadTry* candidatesEnd,
+                           const CLocStave* stave) {
+  m_stem = stem;
+  m_stave = stave;
+  m_page = stem && stem->page ? stem->page : stave ? stave->GetPage() : nullptr;
+  m_candidates = candidatesBegin && candidatesEnd > candidatesBegin
+                     ? std::span<const TLocHeadTry>(candidatesBegin, candidatesEnd)
+                     : std::span<const TLocHeadTry>();
+  const TStaveRecord* record = stave ? stave->GetParams().GetStaveRecord() : nullptr;
+  m_spacing = record ? record->lineSpacing : 0;
+}
+
+TStemNoteArea TStemNoteSearch::MakeArea(int headWidth, int headHeight) const {
+  TStemNoteArea area;
+  area.headWidth = headWidth;
+  area.headHeight = headHeight;
+  const int d = (m_spacing + 1) / 2;
+  const RECT& r = m_stem->stemRect;
+  area.stem = TLocRect{r.left, r.top - d, r.right - r.left, r.bottom - r.top + 2 * d};
+  GetBlockedBands(area);
+  return area;
+}
+
+void TStemNoteSearch::GetBlockedBands(TStemNoteArea& area) const {
+  const int d = (m_spacing + 1) / 2;
+  for (int end = 0; end < 2; ++end) {
+    TLocRect band = m_stem->GetEndBeamZone(end, 2);
+    if (!band.IsEmpty()) band.top -= d, band.height += 2 * d;
+    area.bands[static_cast<size_t>(end)] = band;
+  }
+}
+
+void TStemNoteSearch::ScanFreeSteps(const TStemNoteArea& area, TStemNoteList& list) {
+  if (m_candidates.empty() || !m_stave || !m_stave->GetParams().GetStaveRecord()) return;
+  TStaffLines lines;
+  lines.x = (m_stem->stemRect.left + m_stem->stemRect.right) / 2;
+  InterpolateStaffLines(lines, *m_stave->GetParams().GetStaveRecord());
+  if (lines.count != 5) return;
+  TNoteHeadFinder finder;
+  finder.page = m_page;
+  int lowest = kEndFreeStep;
+  int end = kFirstFreeStep;
+  for (const TLocHeadTry& candidate : m_candidates) {
+    if (candidate.step < kLowestStaveCode || candidate.step > kHighestStaveCode) continue;
+    TestCandidate(candidate, finder, list);
+    const int s = kStepCodeBase - candidate.step;
+    lowest = std::min(lowest, s);
+    end = std::max(end, s + 1);
+  }
+  const int first = std::max(lines.GetNearestStep(area.stem.top), kFirstFreeStep);
+  for (int s = first; s < lowest; ++s) TestStep(s, lines.GetStepY(s), area, list);
+  const int last = std::min(lines.GetNearestStep(area.stem.top + area.stem.height - 1) + 1, kEndFreeStep);
+  // Without a candidate on the stave the first range has covered every step
+  // already; probing them again would find each head twice.
+  for (int s = std::max(end, lowest); s < last; ++s) TestStep(s, lines.GetStepY(s), area, list);
+}
+
+void TStemNoteSearch::TestStep(int step, int y, const TStemNoteArea& area, TStemNoteList& list) {
+  if (!IsStepYFree(y, area)) return;
+  const int w = area.headWidth;
+  const int h = area.headHeight;
+  const int top = y - h / 2;
+  const int stemLeft = area.stem.left;
+  const int stemRight = area.stem.left + area.stem.width;
+  const int code = kStepCodeBase - step;
+  TNoteHeadFinder finder;
+  finder.page = m_page;
+  const TLocHeadTry left{RECT{stemLeft - w, top, stemLeft, top + h}, 0, code};
+  if (!TestCandidate(left, finder, list)) {
+    TestCandidate(TLocHeadTry{RECT{stemRight - w, top, stemRight, top + h}, 0, code}, finder, list);
+  }
+  const TLocHeadTry right{RECT{stemRight, top, stemRight + w, top + h}, 1, code};
+  if (!TestCandidate(right, finder, list)) {
+    TestCandidate(TLocHeadTry{RECT{stemLeft, top, stemLeft + w, top + h}, 1, code}, finder, list);
+  }
+}
+
+bool TStemNoteSearch::TestCandidate(const TLocHeadTry& candidate, TNoteHeadFinder& finder, TStemNoteList& list) {
+  if (!m_page || !m_page->IsRectInPage(LocRectOf(candidate.rect))) return false;
+  if (m_stem->HasNoteAtStep(candidate.step) || OverlapsStemNote(candidate.rect)) return false;
+  FindNoteHeadInRect(finder, candidate.side, candidate.step, candidate.rect, *m_stave);
+  if (!finder.found) return false;
+  const TLocRect head = NarrowToStemSide(LocRectOf(finder.head));
+  const TLocRect square = SquareAroundCentre(head, m_spacing);
+  if (!m_page->IsRectInPage(square)) return true;
+  int classId = 0;
+  ClassifyHead(classId, square, candidate.step % 2 == 0);
+  if (classId != kStemNoteHeadClass) return true;
+  const int centre = (2 * head.left + head.width - 1) / 2;
+  list.Append({RectFromOriginSize(head), centre >= m_stem->stemRect.left ? 1 : 0, candidate.step});
+  return true;
+}
+
+morvane::SymbolData TStemNoteSearch::ClassifyHead(int& classId, const TLocRect& square, bool onLine) const {
+  morvane::SymbolData answer;
+  if (m_net) {
+    answer = m_net(square, onLine);
+  } else if (morvane::Morvane* engine = m_page ? m_page->GetEngine() : nullptr) {
+    if (onLine) engine->ClassifyStemNoteOnLine(answer, square);
+    else engine->ClassifyStemNoteOnSpace(answer, square);
+  }
+  classId = answer.classId;
+  return answer;
+}
+
+TLocRect TStemNoteSearch::NarrowToStemSide(const TLocRect& rect) const {
+  const int centre = (2 * rect.left + rect.width - 1) / 2;
+  if (centre < StemCentreX()) return TLocRect{rect.left + rect.width - m_spacing, rect.top, m_spacing, rect.height};
+  return TLocRect{rect.left, rect.top, m_spacing, rect.height};
+}
+
+bool TStemNoteSearch::OverlapsStemNote(const RECT& rect) const {
+  const TLocRect probe = LocRectOf(rect);
+  const int held = std::clamp(m_stem->noteCount, 0, static_cast<int>(CLocStem::kMaxNotes));
+  for (int i = 0; i < held; ++i) {
+    const TLocRect head = LocRectOf(m_stem->GetNote(i)->rect);
+    const int64_t smaller = std::min(AreaOf(probe), AreaOf(head));
+    if (smaller != 0 && RectIntersectionArea(probe, head) * int64_t{1000} / smaller > kSameHead) return true;
+  }
+  return false;
+}
+
+int TStemNoteSearch::StemCentreX() const { return (m_stem->stemRect.left + m_stem->stemRect.right) / 2; }

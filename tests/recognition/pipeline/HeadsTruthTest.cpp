@@ -1,0 +1,196 @@
+// The filled heads of drawn pages, sought beside the stems the painter drew
+// on the staves the page's steps found: first the head finder over the
+// stem's step rows, then the step search with the stem-note nets confirming
+// what it offers and probing the free steps.
+//
+// At 300 dpi the painter leaves some heads of beamed groups a white column
+// away from their one-pixel stem. The finder wants ink right beside the stem
+// and passes such a head by, as it passes by a blot that merely lies near a
+// stem; those heads are counted apart.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recognition/classifiers/Morvane.h"
+#include "recognition/pipeline/StaffLines.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "recognition/pipeline/StemHeadFinder.h"
+#include "recognition/pipeline/StemNoteSearch.h"
+#include "support/RecognitionHarness.h"
+
+namespace {
+
+struct THeadTally {
+  int drawn = 0;
+  int found = 0;     // by the head finder, at the drawn step
+  int stray = 0;     // heads of the finder that are not the drawn one
+  int searched = 0;  // by the step search, at the drawn step
+  int touching = 0;  // drawn heads whose box meets their stem's
+  int touchingFound = 0;
+  void Add(const THeadTally& o) {
+    drawn += o.drawn, found += o.found, stray += o.stray, searched += o.searched;
+    touching += o.touching, touchingFound += o.touchingFound;
+  }
+};
+
+// The filled heads drawn with the stem at index stem: those just before it,
+// accidentals between them.
+std::vector<const TTruthSymbol*> FilledHeadsOfStem(const std::vector<TTruthSymbol>& symbols, size_t stem) {
+  std::vector<const TTruthSymbol*> heads;
+  for (size_t j = stem; j-- > 0;) {
+    const TTruthSymbol& symbol = symbols[j];
+    if (symbol.stave != symbols[stem].stave) break;
+    if (symbol.kind == ETruthKind::kAccidental) continue;
+    if (symbol.kind != ETruthKind::kNoteHead) break;
+    if (symbol.code >= 4) heads.push_back(&symbol);
+  }
+  return heads;
+}
+
+bool CoversHead(const RECT& found, const TTruthSymbol& head) {
+  TFoundSymbol symbol;
+  symbol.kind = ETruthKind::kNoteHead;
+  symbol.stave = head.stave;
+  symbol.box = TInkBox{found.left, found.top, found.right - 1, found.bottom - 1};
+  return CRecognitionHarness::Matches(symbol, head);
+}
+
+morvane::ImagePtr HeadsEngineImage(const CTruthPage& truth) {
+  auto image = std::make_shared<morvane::Image>();
+  image->width = truth.Width();
+  image->height = truth.Height();
+  image->pixels.resize(static_cast<size_t>(image->width) * image->height);
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      image->pixels[static_cast<size_t>(y) * image->width + x] = truth.IsInk(x, y) ? 0 : 255;
+    }
+  }
+  return image;
+}
+
+// One drawn stem: the finder over every step row the stem reaches, then the
+// step search seeded with what the finder found.
+void SeekHeads(CLocPage& page, const RECT& stemRect, const std::vector<const TTruthSymbol*>& heads,
+               THeadTally& tally) {
+  tally.drawn += static_cast<int>(heads.size());
+  CLocStave* stave = page.GetStave(heads.front()->stave);
+  if (!stave || !stave->GetParams().IsValid() || !stave->GetParams().GetStaveRecord()) return;
+  CStaveParams& params = stave->GetParams();
+  const TStaveRecord& record = *params.GetStaveRecord();
+  const int s = record.lineSpacing;
+  TStaffLines lines;
+  lines.x = (stemRect.left + stemRect.right) / 2;
+  InterpolateStaffLines(lines, record);
+  if (lines.count < 2) return;
+  CStemHeadFinder finder;
+  finder.Init(stemRect.left, stemRect.top, stemRect.right, stemRect.bottom, &page, &params);
+  for (int step = -16; step <= 24; ++step) {
+    const int y = lines.GetStepY(step);
+    if (y >= stemRect.top - s / 2 && y < stemRect.bottom + s / 2) finder.AddCandidate(136 - step, y);
+  }
+  finder.Run();
+
+  CLocStem stem(&page);
+  stem.stemRect = stemRect;
+  stem.ImportFilledCandidates(finder.GetHeads());
+  TStemNoteSearch search;
+  const TLocHeadTry* first = stem.filledCandidates.data();
+  search.Init(&stem, first, first + stem.filledCandidateCount, stave);
+  TStemNoteList list;
+  search.ScanFreeSteps(search.MakeArea(params.GetAverage1() * 9 / 8, s - 2), list);
+
+  for (const CLocNote& note : finder.GetHeads()) {
+    tally.stray += std::none_of(heads.begin(), heads.end(), [&](const TTruthSymbol* head) {
+      return note.step == 128 + head->step && CoversHead(note.rect, *head);
+    });
+  }
+  for (const TTruthSymbol* head : heads) {
+    const int code = 128 + head->step;
+    const auto finds = finder.GetHeads();
+    const bool found = std::any_of(finds.begin(), finds.end(), [&](const CLocNote& note) {
+      return note.step == code && CoversHead(note.rect, *head);
+    });
+    tally.found += found;
+    const bool left = head->box.left < stemRect.left;
+    const int gap = left ? stemRect.left - head->box.right - 1 : head->box.left - stemRect.right;
+    if (gap <= 0) ++tally.touching, tally.touchingFound += found;
+    bool searched = false;
+    for (int i = 0; i < list.count; ++i) {
+      const TStemNoteList::TEntry& entry = list.entries[static_cast<size_t>(i)];
+      searched = searched || (entry.code == code && CoversHead(entry.rect, *head));
+    }
+    tally.searched += searched;
+  }
+}
+
+THeadTally TallyHeads(const CTruthPage& truth) {
+  THeadTally tally;
+  morvane::Morvane engine;
+  engine.SetPageImage(HeadsEngineImage(truth));
+  engine.LoadAll();
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+    page.SetEngine(&engine);
+    const std::vector<TTruthSymbol>& symbols = truth.Symbols();
+    for (size_t i = 0; i < symbols.size(); ++i) {
+      if (symbols[i].kind != ETruthKind::kStem) continue;
+      const std::vector<const TTruthSymbol*> heads = FilledHeadsOfStem(symbols, i);
+      if (heads.empty()) continue;
+      const TInkBox& box = symbols[i].box;
+      SeekHeads(page, RECT{box.left, box.top, box.right + 1, box.bottom + 1}, heads, tally);
+    }
+    page.SetEngine(nullptr);
+  });
+  EXPECT_TRUE(harness.StepsRan());
+  return tally;
+}
+
+void ReportHeads(const std::string& name, const THeadTally& tally) {
+  ::testing::Test::RecordProperty(name + "_found", std::to_string(tally.found) + " of " + std::to_string(tally.drawn));
+  ::testing::Test::RecordProperty(name + "_searched",
+                                  std::to_string(tally.searched) + " of " + std::to_string(tally.drawn));
+  ::testing::Test::RecordProperty(name + "_touching",
+                                  std::to_string(tally.touchingFound) + " of " + std::to_string(tally.touching));
+  std::printf("%s: %d of %d filled heads found beside their stems at their step (%d other heads); "
+              "%d of the %d that touch their stem; %d confirmed by the step search\n",
+              name.c_str(), tally.found, tally.drawn, tally.stray, tally.touchingFound, tally.touching,
+              tally.searched);
+}
+
+TEST(HeadsTruth, FilledHeadsAreFoundBesideTheirStems) {
+  THeadTally tally;
+  for (unsigned seed : {3u, 4u}) {
+    tally.Add(TallyHeads(CTruthPage(300, seed)));
+    tally.Add(TallyHeads(CTruthPage(300, seed, 6, 630, ETruthContent::kBeams)));
+    tally.Add(TallyHeads(CTruthPage(300, seed, 6, 630, ETruthContent::kChords)));
+  }
+  ReportHeads("clean", tally);
+  ASSERT_GT(tally.touching, 100);
+  EXPECT_GE(tally.touchingFound * 100, tally.touching * 95);
+}
+
+TEST(HeadsTruth, DegradedPagesStillGiveMostHeads) {
+  THeadTally tally;
+  const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {1, 2000, -0.3, 0, 5},
+                                     {0, 0, 0.25, 0, 6}, {1, 1000, 0.2, 0, 7}};
+  unsigned seed = 10;
+  for (const TTruthDegradation& degradation : kinds) {
+    const ETruthContent content = seed % 3 == 0   ? ETruthContent::kChords
+                                  : seed % 3 == 1 ? ETruthContent::kBeams
+                                                  : ETruthContent::kMusic;
+    CTruthPage truth(300, seed++, 6, 630, content);
+    truth.Degrade(degradation);
+    const THeadTally one = TallyHeads(truth);
+    ReportHeads("degradation " + std::to_string(seed - 10), one);
+    tally.Add(one);
+  }
+  ReportHeads("degraded", tally);
+  ASSERT_GT(tally.drawn, 150);
+  EXPECT_GE(tally.found * 100, tally.drawn * 88);
+}
+
+}  // namespace
