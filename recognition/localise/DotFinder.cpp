@@ -48,12 +48,12 @@ bool BlackRunInBand(const CRleImage& image, int bandLeft, int bandRight, int y, 
 }
 
 // The line thickness of a stave: its line weight shared among its lines.
-int LineThickness(const TStaveRecord& lines) {
+int DotLineThickness(const TStaveRecord& lines) {
   const int count = lines.samples[0].count;
   return count > 0 ? lines.lineWeight / count : 0;
 }
 
-bool AreaHolds(const TLocRect& area, int left, int top, int right, int bottom) {
+bool DotAreaHolds(const TLocRect& area, int left, int top, int right, int bottom) {
   return left >= area.left && right < area.left + area.width && top >= area.top && bottom < area.top + area.height;
 }
 
@@ -205,7 +205,7 @@ TLocRect CPageRecognizer::GrowDotCandidate(int x0, int x1, int y, const TLocRect
   int count = 1;
   int left = x0, right = x1, top = y, bottom = y;
   TLocRect last{};
-  while (AreaHolds(area, left, top, right, bottom)) {
+  while (DotAreaHolds(area, left, top, right, bottom)) {
     last = TLocRect{left, top, right - left + 1, bottom - top + 1};
     if (right - left + 1 > c || bottom - top + 1 > c) break;
     const int row = up ? top - 1 : bottom + 1;
@@ -249,7 +249,7 @@ TLocRect CPageRecognizer::CheckDotCandidate(TLocRect& result, int x0, int x1, in
   for (int i = 0; avoid && i < avoidCount; ++i) {
     if (RectsOverlap(both, avoid[i])) return result;
   }
-  const int T = LineThickness(*lines);
+  const int T = DotLineThickness(*lines);
   const int shortest = std::min(both.width, both.height), longest = std::max(both.width, both.height);
   if (shortest * 1000 / longest < 600) return result;
   if (shortest < std::max(4, (3 * T + 1) / 2) || longest > (4 * S + 3) / 6) return result;
@@ -274,7 +274,7 @@ TLocRect CPageRecognizer::FindAugmentationDot(TLocRect& dot, const TLocRect& sea
   if (area.width <= 0 || area.height <= 0 || !lines || lines->lineSpacing <= 0 || lines->samples[0].count <= 0) {
     return dot;
   }
-  const int step = std::max(4, (3 * LineThickness(*lines) + 1) / 2);
+  const int step = std::max(4, (3 * DotLineThickness(*lines) + 1) / 2);
   const int middle = area.top + area.height / 2;
   const int right = area.left + area.width;
   for (int k = 0;; ++k) {

@@ -24,27 +24,33 @@ constexpr int kMaxFlagShapes = 6;
 // Lost rows in a row that end a flag's trace.
 constexpr int kLostRowsEndTrace = 3;
 
-int StaveLineCount(const CStaveParams& params) {
+int FlagStaveLines(const CStaveParams& params) {
   const TStaveRecord* lines = params.GetStaveRecord();
   return lines ? lines->samples[0].count : 0;
 }
 
-int StaveSpacing(const CStaveParams& params) {
+int FlagStaveSpacing(const CStaveParams& params) {
   const TStaveRecord* lines = params.GetStaveRecord();
   return lines ? lines->lineSpacing : 0;
 }
 
+// A running union that starts empty.
 void UniteFlagRect(RECT& into, const RECT& add, bool& empty) {
   if (empty) {
     into = add;
     empty = false;
     return;
   }
-  into.left = std::min(into.left, add.left), into.top = std::min(into.top, add.top);
-  into.right = std::max(into.right, add.right), into.bottom = std::max(into.bottom, add.bottom);
+  UniteRleRects(into, {into.left, into.top}, {into.right, into.bottom}, {add.left, add.top}, {add.right, add.bottom});
 }
 
 }  // namespace
+
+void UniteRleRects(RECT& out, const POINT& firstTopLeft, const POINT& firstBottomRight, const POINT& secondTopLeft,
+                   const POINT& secondBottomRight) {
+  out = RECT{std::min(firstTopLeft.x, secondTopLeft.x), std::min(firstTopLeft.y, secondTopLeft.y),
+             std::max(firstBottomRight.x, secondBottomRight.x), std::max(firstBottomRight.y, secondBottomRight.y)};
+}
 
 int FlagCountOfNetClass(int32_t classId) {
   // Class 171 says no flag; the net's flag classes start at 202 for one. A
@@ -100,8 +106,8 @@ void CPageRecognizer::MeasureRightExtents(int x, int first, int last, int bound,
 
 bool CPageRecognizer::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stemWidth, const CStaveParams& params,
                                 int direction, const RECT& stem) const {
-  const int S = StaveSpacing(params);
-  const int lines = StaveLineCount(params);
+  const int S = FlagStaveSpacing(params);
+  const int lines = FlagStaveLines(params);
   const int Hs = params.GetStaveHeight();
   if (S <= 0 || lines <= 0) return false;
   const int r = stem.right;
@@ -184,7 +190,7 @@ int CPageRecognizer::FindFlagsByProfile(const RECT& stem, int direction, RECT& f
 
 bool CPageRecognizer::MeasureRunsBesideStem(const TLocRect& area, const RECT& stem, const CStaveParams& params,
                                             std::span<int> starts, std::span<int> ends) const {
-  const int S = StaveSpacing(params);
+  const int S = FlagStaveSpacing(params);
   const int right = area.left + area.width;
   bool any = false;
   for (int i = 0; i < area.height && static_cast<size_t>(i) < starts.size() && static_cast<size_t>(i) < ends.size();
@@ -208,7 +214,7 @@ bool CPageRecognizer::MeasureRunsBesideStem(const TLocRect& area, const RECT& st
 }
 
 bool CPageRecognizer::FindFlagByRuns(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
-  const int S = StaveSpacing(params);
+  const int S = FlagStaveSpacing(params);
   const int height = stem.bottom - stem.top;
   if (S <= 0 || height <= 0) return false;
   const TLocRect area{stem.right, stem.top, (5 * S + 2) / 4, height};
@@ -246,11 +252,11 @@ bool CPageRecognizer::FindFlagByRuns(const RECT& stem, int direction, RECT& flag
 int CPageRecognizer::CountStemFlags(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
   const int height = stem.bottom - stem.top;
   const int Hs = params.GetStaveHeight();
-  const int S = StaveSpacing(params);
+  const int S = FlagStaveSpacing(params);
   if (height <= 1 || stem.right <= stem.left || Hs <= 0 || S <= 0) return 0;
   std::vector<int16_t> widths(static_cast<size_t>(height));
   MeasureRightExtents(stem.right - 1, stem.top, stem.bottom - 1, m_pageBitmap.width, widths);
-  const int E = StaveLineCount(params) == 5 ? Hs : 4 * S;
+  const int E = FlagStaveLines(params) == 5 ? Hs : 4 * S;
   RepairProfile(widths.data(), height, E / 5, true);
   RECT found{};
   if (FindFlagsByProfile(stem, direction, found, params, widths) == 0 &&

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "recognition/pipeline/WinRect.h"
+
 // The flag net's class for no flag, and the class one below its one flag.
 constexpr int32_t kNoFlagNetClass = 171;
 constexpr int32_t kFlagNetClassBase = 201;
@@ -20,3 +22,8 @@ int FindProfileBump(std::span<const int16_t> values, int start, int& end);
 // Whether the profile falls gently from the peak towards the stem's free
 // end (direction 1: towards index 0).
 bool IsSmoothSlope(int peak, int count, std::span<const int16_t> values, int direction);
+
+// The smallest rectangle holding both, each given by its top-left and its
+// (exclusive) bottom-right corner.
+void UniteRleRects(RECT& out, const POINT& firstTopLeft, const POINT& firstBottomRight, const POINT& secondTopLeft,
+                   const POINT& secondBottomRight);

@@ -680,7 +680,9 @@ class CTruthPage {
                [&] { m_painter.DrawNoteAccidentalAt(at, coarse, code); });
       }
       const int flags = std::max(0, duration - 4);
-      const int32_t length = (7 + 2 * std::max(0, flags - 2)) * 256 * (up ? 1 : -1);
+      // Each flag after the first lengthens the stem by a space, as an
+      // engraver sets it, so that the flags stay clear of the heads' dots.
+      const int32_t length = (7 + 2 * std::max(0, flags - 1)) * 256 * (up ? 1 : -1);
       FlaggedStem(dc, stemX, duration, (0x8000 + steps.front()) | kRow, (0x8000 + steps.back()) | kRow, length,
                   up ? steps.front() : steps.back());
       // A side without heads asks for no ledger line of its own.
