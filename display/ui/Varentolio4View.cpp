@@ -216,6 +216,8 @@ int32_t CVarentolio4View::ChooseTextStyle(bool lyric, int32_t current) {
   (void)lyric;
   CScore* score = GetScore();
   if (!m_window || !score) return -1;
+  // The menu takes the pointer from the press that opened it.
+  if (m_window->HasCapture()) m_window->ReleaseMouse();
   return CTextStyleMenu(score->GetTextStyles(), current).Track(*m_window);
 }
 
