@@ -571,11 +571,7 @@ void CVarentolio4View::PaintWindow(wxWindowDC& dc) {
     // The ghost goes before the score is drawn under it: a picture drawn
     // afresh whole holds none any more.
     const TGfxRect dirty = Intersection(m_dirty, GetClientRect());
-    const TGfxRect content = GetClientRect();
-    if (!dirty.IsEmpty()) {
-      m_controller->HideInsertGhost(dirty.left <= content.left && dirty.top <= content.top &&
-                                    dirty.right >= content.right && dirty.bottom >= content.bottom);
-    }
+    if (!dirty.IsEmpty()) m_controller->HideInsertGhost(dirty == GetClientRect());
     RenderDirty();
     DrawOverlays();
     m_controller->ShowInsertGhost();

@@ -17,7 +17,6 @@
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
-#include "score/model/Measure.h"
 #include "score/model/Score.h"
 
 namespace {

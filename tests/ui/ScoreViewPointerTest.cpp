@@ -222,15 +222,15 @@ TEST_F(ScoreViewPointerTest, ARightClickOnALyricEditorOffersTheStylesAndTheChoic
     return wxPoint((rect.left + rect.right) / 2 - scroll.x + m_view->GetLeftMargin(),
                    (rect.top + rect.bottom) / 2 - scroll.y + m_view->GetTopMargin());
   };
+  const wxRect whole(0, 0, closed.GetWidth(), closed.GetHeight());
   // Looked for on the screen until it shows (the press may open it later
   // than the first look), then answered.
   wxImage open;
-  wxPoint inside;
   int looks = 0;
   wxTimer keys;
   keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     const wxImage now = ScreenShotOf(window, "style-menu-open.png");
-    const bool shown = now.IsOk() && Changed(closed, now, wxRect(inside.x, inside.y, 120, 80)) > 500;
+    const bool shown = now.IsOk() && Changed(closed, now, whole) > 3000;
     if (!shown && ++looks < 20) return;
     keys.Stop();
     open = now;
@@ -242,17 +242,15 @@ TEST_F(ScoreViewPointerTest, ARightClickOnALyricEditorOffersTheStylesAndTheChoic
   mouse.MouseMove(window.ClientToScreen(inEditor()));
   Pump(std::chrono::milliseconds(80));
   ASSERT_NE(c.GetTextEditor(), nullptr);
-  inside = inEditor();
-  mouse.MouseMove(window.ClientToScreen(inside));
+  mouse.MouseMove(window.ClientToScreen(inEditor()));
   Pump(std::chrono::milliseconds(80));
   keys.Start(250);
   mouse.MouseClick(wxMOUSE_BTN_RIGHT);
   Pump(std::chrono::milliseconds(1500));
 
   ASSERT_TRUE(open.IsOk());
-  // The menu lies over the page beside the pointer.
-  const wxRect beside(inside.x, inside.y, 120, 80);
-  EXPECT_GT(Changed(closed, open, beside), 500) << "the menu on the screen";
+  // The menu lies over the page; where depends on the room the screen has.
+  EXPECT_GT(Changed(closed, open, whole), 3000) << "the menu on the screen";
   // The editor stays open with the style chosen, and nothing was edited.
   ASSERT_NE(c.GetTextEditor(), nullptr);
   EXPECT_EQ(c.GetTextEditor()->GetText().GetStyleIndex(), 2);
