@@ -110,3 +110,14 @@ CTempoMarkChunk* InsertTempoMark(CEditTransaction& transaction, CMeasure* measur
   if (!transaction.Execute(std::move(insert))) return nullptr;
   return dynamic_cast<CTempoMarkChunk*>(measure->FindChunkById(id));
 }
+
+CTempoMarkChunk* InsertLineTempo(CEditTransaction& transaction, CMeasure* measure, int32_t position, uint32_t id,
+                                 int32_t quartersPerMinute) {
+  if (!measure || measure->FindChunkById(id)) return nullptr;
+  transaction.Perform(std::make_unique<COpMeasureChunkIns>(measure, tags::kTempoMark, position, id));
+  auto* mark = dynamic_cast<CTempoMarkChunk*>(measure->FindChunkById(id));
+  if (!mark) return nullptr;
+  transaction.Perform(std::make_unique<COpTempoMarkData>(mark, TTempoMarkData{kQuarterUnit, 0, quartersPerMinute, false}));
+  mark->SetVisibility(transaction, true);
+  return mark;
+}

@@ -58,3 +58,7 @@ class CTempoMarkChunk : public CMeasureSimplePosChunk, public ITempoChange {
 // A new metronome mark with the id at the position of the measure, made
 // undoably; null when the measure already holds the id.
 CTempoMarkChunk* InsertTempoMark(CEditTransaction& transaction, CMeasure* measure, int32_t position, uint32_t id);
+// A hidden quarter-note tempo of the graphical tempo line with the id at the
+// position, made undoably; null when the measure already holds the id.
+CTempoMarkChunk* InsertLineTempo(CEditTransaction& transaction, CMeasure* measure, int32_t position, uint32_t id,
+                                 int32_t quartersPerMinute);

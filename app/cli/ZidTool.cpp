@@ -33,6 +33,7 @@ int Usage() {
                "       zidtool --pdf-to-tiff IN.pdf [OUT.tif] [--replace]\n"
                "       zidtool --scan OUT.tif [--device NAME] [--dpi N] [--bw] [--frame L,T,R,B] | --scan --list\n"
                "       zidtool --edit IN OUT [--bar N] [--row N] [--tool ID]... [--step S] [--at P] [--answer NAME=V]... ACTION\n"
+               "       zidtool --edit IN OUT [--bar N] [--at P] --to Q --tempo T drag-tempo\n"
                "       zidtool --paste-bars IN FIRST[-LAST] INTO AT OUT.zid [--replace]\n"
                "       zidtool --classify IN.bmp|IN.tif LEFT,TOP,WIDTH,HEIGHT [--text | --digit] [--page N]\n"
                "       zidtool --midi-note IN OUT.zid BAR KEY [--key K] [--at TICK] [--length TICKS]\n");

@@ -5,6 +5,7 @@
 // show.
 //
 //   zidtool --edit IN OUT [--bar N] [--row N] [--tool ID]... [--step S] [--at P] CLICK
+//   zidtool --edit IN OUT [--bar N] [--at P] --to Q --tempo T drag-tempo
 //
 // CLICK: click-insert (left button), click-insert-right, click-delete,
 // click-hidden (insert mode with hidden symbols), click-properties. --step
@@ -15,6 +16,9 @@
 // note's head shape), head-like (1: the staff's notes like it too), split
 // (1: the line splits at the barline), hidden (1: the symbol hides),
 // following (1: the tuplets after it too), count (a multi-measure rest).
+// drag-tempo shows the tempo line and drags the pointer along it from --at
+// to --to (per cent of bar N; past 100 into the bars after it) at the height
+// of tempo T, as on the first row of the line.
 
 #include "app/cli/ZidToolClick.h"
 
@@ -47,6 +51,13 @@ namespace zidtool {
 namespace {
 
 constexpr int32_t kMiddleLine = 0x88004;
+// "Tempo in Graphical Controllers", and the tempo line's band: its foot at
+// tempo 30, one tempo up for each step of this height.
+constexpr int kTempoLineCommand = 32989;
+constexpr int32_t kTempoBandFoot = 0x87FF900;
+constexpr int32_t kTempoStepHeight = 33;
+constexpr int32_t kSlowestTempo = 30;
+constexpr uint32_t kLeftButtonHeld = 0x1;
 // The rows are laid out at this zoom, fine enough for a step.
 constexpr double kClickZoom = 400;
 
@@ -199,7 +210,7 @@ bool IsClickAnswer(const std::string& answer) {
 
 bool IsClickAction(const std::string& action) {
   return action == "click-insert" || action == "click-insert-right" || action == "click-delete" ||
-         action == "click-hidden" || action == "click-properties";
+         action == "click-hidden" || action == "click-properties" || action == "drag-tempo";
 }
 
 bool RunClick(CVarentolio4Doc& doc, const TClickRequest& request) {
@@ -238,21 +249,36 @@ bool RunClick(CVarentolio4Doc& doc, const TClickRequest& request) {
     std::fprintf(stderr, "zidtool: bar %d is not on the row\n", request.bar);
     return false;
   }
-  x += static_cast<int32_t>(int64_t{measure->GetSystem()->GetLayoutWidth()} * request.percent / 100);
+  const int64_t width = measure->GetSystem()->GetLayoutWidth();
   CScorePainter& painter = controller.GetPainter();
   painter.SetCurrentObject(row);
-  const TViewPoint point = controller.MakePoint(TruncToInt((row->GetStartX() + x) * painter.GetZoom() / 100 + 0.5),
-                                                painter.FinePositionToY((kMiddleLine + request.step) << 8));
-  (void)controller.HitTest(point, false, false);
+  const auto pointAt = [&](int32_t percent, int32_t fine) {
+    painter.SetCurrentObject(row);
+    const auto rowX = static_cast<int32_t>(x + width * percent / 100);
+    return controller.MakePoint(TruncToInt((row->GetStartX() + rowX) * painter.GetZoom() / 100 + 0.5),
+                                painter.FinePositionToY(fine));
+  };
   const size_t before = doc.GetUndoHistory().GetUndoCount();
-  if (request.action == "click-delete") {
-    controller.DeleteWithTool(point);
-  } else if (request.action == "click-properties") {
-    (void)controller.OpenProperties(point);  // a click that opens nothing is taken too
-  } else if (request.action == "click-hidden") {
-    controller.ToggleHiddenAt(point);
+  if (request.action == "drag-tempo") {
+    if (!controller.OnControllerCommand(kTempoLineCommand)) return false;
+    const int32_t fine = kTempoBandFoot + kTempoStepHeight * (request.tempo - kSlowestTempo) + kTempoStepHeight / 2;
+    const TViewPoint from = pointAt(request.percent, fine);
+    const TViewPoint to = pointAt(request.toPercent < 0 ? request.percent : request.toPercent, fine);
+    (void)controller.OnLButtonDown(from.x, from.y, 0);
+    (void)controller.OnMouseMove(to.x, to.y, kLeftButtonHeld);
+    controller.OnLButtonUp(to.x, to.y);
   } else {
-    controller.InsertWithTool(point, request.action != "click-insert-right");
+    const TViewPoint point = pointAt(request.percent, (kMiddleLine + request.step) << 8);
+    (void)controller.HitTest(point, false, false);
+    if (request.action == "click-delete") {
+      controller.DeleteWithTool(point);
+    } else if (request.action == "click-properties") {
+      (void)controller.OpenProperties(point);  // a click that opens nothing is taken too
+    } else if (request.action == "click-hidden") {
+      controller.ToggleHiddenAt(point);
+    } else {
+      controller.InsertWithTool(point, request.action != "click-insert-right");
+    }
   }
   // A click that changed nothing leaves no step; one that did says which.
   if (doc.GetUndoHistory().GetUndoCount() <= before) return false;

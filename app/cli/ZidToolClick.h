@@ -18,6 +18,10 @@ struct TClickRequest {
   int32_t step = 0;
   // Per cent of the bar's width from its left edge.
   int32_t percent = 50;
+  // A drag's end in per cent of the same bar's width (past 100 into the
+  // bars after it on the row), and the tempo at the height it is drawn.
+  int32_t toPercent = -1;
+  int32_t tempo = 120;
   // What the dialogs answer besides the values they show: NAME=VALUE.
   std::vector<std::string> answers;
 };

@@ -141,12 +141,16 @@ int EditScore(const std::vector<std::string>& args) {
     } else if (args[i] == "--answer") {
       if (i + 1 >= args.size() || !IsClickAnswer(args[i + 1])) return Usage();
       click.answers.push_back(args[++i]);
-    } else if (args[i] == "--tool" || args[i] == "--step" || args[i] == "--at") {
+    } else if (args[i] == "--tool" || args[i] == "--step" || args[i] == "--at" || args[i] == "--to" ||
+               args[i] == "--tempo") {
       int32_t value = 0;
       if (i + 1 >= args.size() || !ParseEditNumber(args[i + 1], value, args[i] == "--step" ? -1000 : 0)) return Usage();
+      if (args[i] == "--tempo" && (value < 30 || value > 200)) return Usage();
       if (args[i] == "--tool") click.tools.push_back(value);
       if (args[i] == "--step") click.step = value;
       if (args[i] == "--at") click.percent = value;
+      if (args[i] == "--to") click.toPercent = value;
+      if (args[i] == "--tempo") click.tempo = value;
       ++i;
     } else {
       plain.push_back(args[i]);

@@ -4,7 +4,8 @@
 // button held, each move running the layout stamp check, the hit test of the
 // row and item under it and the highlight of what it touches. The counter
 // "move_share" is one move's time over one drawing of the page, measured in
-// the same run.
+// the same run. With the argument 1 a note tool is chosen in insert mode, so
+// that each move also takes the note's ghost off the page and draws it again.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -136,7 +137,11 @@ struct TEnsemble {
     view.dc = std::make_unique<CDeviceContext>(std::max(page.Width(), 1), std::max(page.Height(), 1));
     view.dc->SetViewportOrg({-page.left, -page.top});
   }
-  void Draw() { controller->Draw(view.dc.get(), page); }
+  // As the view does: the page drawn afresh holds no ghost.
+  void Draw() {
+    controller->HideInsertGhost(true);
+    controller->Draw(view.dc.get(), page);
+  }
 };
 
 TEnsemble& Ensemble() {
@@ -151,6 +156,10 @@ void BM_IdleMoveAgainstPageDrawing(benchmark::State& state) {
     state.SkipWithError("the ensemble has no page");
     return;
   }
+  const bool ghost = state.range(0) == 1;
+  e.view.tools.UncheckTools(true);
+  if (ghost) (void)e.view.tools.Toggle(16403);
+  e.view.palette.modeFlags = ghost ? TEditMode::kInsert : TEditMode::kSelect;
   e.Draw();
   std::vector<TGfxPoint> points;
   for (int32_t y = e.page.top; y < e.page.bottom; y += 7) {
@@ -194,6 +203,6 @@ void BM_IdleMoveAgainstPageDrawing(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["touched_share"] = static_cast<double>(touched) / static_cast<double>(moves);
 }
-BENCHMARK(BM_IdleMoveAgainstPageDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleMoveAgainstPageDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/ui/dialogs/AssociateDlg.h"
 #include "display/ui/EMFFrame.h"
 #include "display/ui/ScoreViewWindow.h"
+#include "display/ui/TextStyleMenu.h"
 #include "display/view/ScoreViewStatus.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
@@ -210,11 +211,14 @@ void CVarentolio4View::Ask(TCheckedQuestion& question) {
   question.ticked = box.GetCheck() != 0;
 }
 
-int32_t CVarentolio4View::ChooseTextStyle(bool lyric) {
-  // The style menus are offered by the text commands; a right click on an
-  // open editor keeps its style.
+int32_t CVarentolio4View::ChooseTextStyle(bool lyric, int32_t current) {
+  // Lyrics and texts choose from the same styles of the score.
   (void)lyric;
-  return -1;
+  CScore* score = GetScore();
+  if (!m_window || !score) return -1;
+  // The menu takes the pointer from the press that opened it.
+  if (m_window->HasCapture()) m_window->ReleaseMouse();
+  return CTextStyleMenu(score->GetTextStyles(), current).Track(*m_window);
 }
 
 void CVarentolio4View::ZoomToRect(const TGfxRect& band) {
@@ -564,8 +568,13 @@ void CVarentolio4View::PaintWindow(wxWindowDC& dc) {
     DrawBusy(*surface);
     SetTimer(kBusyTimer, kBusyRepaintMilliseconds);
   } else if (EnsureController()) {
+    // The ghost goes before the score is drawn under it: a picture drawn
+    // afresh whole holds none any more.
+    const TGfxRect dirty = Intersection(m_dirty, GetClientRect());
+    if (!dirty.IsEmpty()) m_controller->HideInsertGhost(dirty == GetClientRect());
     RenderDirty();
     DrawOverlays();
+    m_controller->ShowInsertGhost();
   }
   const TGfxSize client = GetClientSize();
   if (!busy) {

@@ -157,7 +157,7 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
 
   // ---- what the pointer's edits ask of the view ----
   void Ask(TCheckedQuestion& question) override;
-  int32_t ChooseTextStyle(bool lyric) override;
+  int32_t ChooseTextStyle(bool lyric, int32_t current) override;
   void ZoomToRect(const TGfxRect& band) override;
   void ZoomAbout(int32_t x100, int32_t y100, double factor) override;
   int32_t UpdateStatusTexts(int32_t x, int32_t y) override;

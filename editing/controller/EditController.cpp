@@ -12,6 +12,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "score/layout/PageBitmap.h"
 #include "score/layout/StaffRow.h"
+#include "score/model/Measure.h"
 #include "score/model/Score.h"
 
 namespace {
@@ -31,6 +32,16 @@ CEditController::CEditController(CScore* score, CEditTransaction& transaction, I
       m_selection(std::make_unique<CEditSelection>()),
       m_ghost(std::make_unique<CInsertGhost>(&m_painter)) {
   if (m_score) m_painter.SetFontOwner(m_score->GetDocumentProperties());
+  m_ghost->marker.SetStaffLookup([](const void* rowKey, int32_t x, CInsertionMarker::TStaffAt& staff) {
+    const auto* row = static_cast<const CStaffRow*>(rowKey);
+    int32_t offset = 0;
+    const CMeasure* measure = row ? row->FindMeasureAt(x - row->GetStartX(), offset, false) : nullptr;
+    if (!measure) return false;
+    staff.firstLine = measure->GetBottomLinePosition();
+    staff.lineCount = measure->GetLineCount();
+    staff.tablature = measure->IsTablatureStaff();
+    return true;
+  });
   SetZoom(m_zoom);
 }
 

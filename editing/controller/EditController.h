@@ -162,6 +162,12 @@ class CEditController : public CScoreEditController {
   void DrawPlain(CDeviceContext* dc, const TGfxRect& clip);
   void DrawTouchedItem(TDisplayItem* item, bool highlight, bool rowOnly);
   void RefreshTouchedHighlight();
+  // The insertion ghost on the view's picture: taken off before anything is
+  // drawn over it (wiped: the picture was drawn afresh and holds none), and
+  // put back, where the pointer left it, after.
+  void HideInsertGhost(bool wiped = false);
+  void ShowInsertGhost();
+  bool IsInsertGhostShown() const;
 
   // ---- drags and the rubber band ----
   // A drag starts: the transaction levels it opens from now on are closed on

@@ -15,7 +15,6 @@
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
-#include "editing/undo/TempoOperations.h"
 #include "midi/Midi.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
@@ -222,12 +221,7 @@ void CEditController::InsertTempoFromController(const TViewPoint& point, int32_t
   if (!measure) return;
   const int32_t position = std::clamp(OffsetToPosition(*measure, offset), 1, 32767);
   if (!measure->IsVisible()) measure->SetVisible(m_transaction, true);
-  const uint32_t id = m_transaction.NewObjectId();
-  m_transaction.Perform(std::make_unique<COpMeasureChunkIns>(measure, tags::kTempoMark, position, id));
-  auto* mark = DynCast<CTempoMarkChunk>(measure->FindChunkById(id));
-  if (!mark) return;
-  m_transaction.Perform(std::make_unique<COpTempoMarkData>(mark, TTempoMarkData{4, 0, c / 33 + 30, false}));
-  mark->SetVisibility(m_transaction, true);
+  if (!InsertLineTempo(m_transaction, measure, position, m_transaction.NewObjectId(), c / 33 + 30)) return;
   RefreshLineControllers();
 }
 

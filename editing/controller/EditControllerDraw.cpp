@@ -1,10 +1,12 @@
 // What the controller draws: the score with the text editors over it, one
-// touched item highlighted or plain, and the rubber band by XOR.
+// touched item highlighted or plain, and the rubber band and the insertion
+// ghost by XOR.
 
 #include <algorithm>
 
 #include "app/settings/PropertiesOwner.h"
 #include "editing/controller/EditController.h"
+#include "editing/controller/InsertGhost.h"
 #include "editing/controller/ScoreViewServices.h"
 #include "editing/controller/SelectionRect.h"
 #include "editing/controller/TextEditor.h"
@@ -96,6 +98,9 @@ void CEditController::DrawTouchedItem(TDisplayItem* item, bool highlight, bool r
   CDeviceContext* dc = m_view ? m_view->GetDeviceContext() : nullptr;
   if (!dc || !item || !item->chunk || !item->row) return;
   if (rowOnly && GetAppOption(65) > 0 && item->row != m_cursor.GetRow()) return;
+  // The item's repaint would leave the exclusive-or ghost half erased.
+  const bool ghost = IsInsertGhostShown();
+  HideInsertGhost();
   uint32_t normal = (item->kind & TDisplayItem::kBarline) ? kDrawPrintColor : kDrawFullColor;
   if (item->chunk->IsSelected()) normal |= CChunk::kDrawSelected;
   if (item->chunk->IsHidden()) normal |= CChunk::kDrawHidden;
@@ -110,6 +115,58 @@ void CEditController::DrawTouchedItem(TDisplayItem* item, bool highlight, bool r
   }
   m_painter.PopCurrentX();
   m_painter.EndPaint();
+  if (ghost) ShowInsertGhost();
+}
+
+bool CEditController::IsInsertGhostShown() const { return m_ghost->shownRow != nullptr; }
+
+void CEditController::HideInsertGhost(bool wiped) {
+  if (!m_ghost->shownRow) return;
+  CDeviceContext* dc = m_view ? m_view->GetDeviceContext() : nullptr;
+  // A new layout has new rows, and the view draws it afresh.
+  if (!m_score || m_score->GetLayoutCounter() != m_ghost->shownLayout) wiped = true;
+  if (!wiped && dc) {
+    CScrolledOrigin origin(*dc, m_view->GetScrollPosition());
+    m_ghost->marker.EraseOnly(dc, m_ghost->shownOrigin, m_ghost->shownRow, m_ghost->onLines);
+  }
+  // Nothing is on the picture now: the next drawing erases nothing first.
+  m_ghost->marker.Reset();
+  m_ghost->marker.SetEnabled(true);
+  m_ghost->shownRow = nullptr;
+  if (m_view && !wiped) m_view->InvalidateRect(m_ghost->shownRect);
+}
+
+void CEditController::ShowInsertGhost() {
+  CStaffRow* row = GetCurrentRow();
+  CDeviceContext* dc = m_view ? m_view->GetDeviceContext() : nullptr;
+  if (!m_ghost->visible || m_ghost->shownRow || !row || !dc) return;
+  const TViewPoint& point = m_ghost->pendingPoint;
+  m_ghost->shownOrigin = row->GetStartX();
+  // A tablature row takes its heads on the lines.
+  m_ghost->onLines = row->IsTablature();
+  m_ghost->marker.SetNewPoint(point.x100, point.y);
+  {
+    CScrolledOrigin origin(*dc, m_view->GetScrollPosition());
+    m_ghost->marker.Update(dc, m_ghost->shownOrigin, row, m_ghost->onLines);
+  }
+  m_ghost->shownRow = row;
+  m_ghost->shownLayout = m_score ? m_score->GetLayoutCounter() : 0;
+  m_ghost->drawnPoint = point;
+  // The marker stays within eleven half spaces of the staff and a few
+  // spaces of its x.
+  m_painter.SetCurrentObject(row);
+  const TPainterRow* place = m_painter.GetCurrentRow();
+  const TGfxPoint scroll = m_view->GetScrollPosition();
+  const int32_t space = std::max(m_painter.GetLineSpacing(), 1);
+  int32_t top = point.y - 2 * space;
+  int32_t bottom = point.y + 2 * space;
+  if (place) {
+    top = std::min(top, m_painter.PositionToY((place->topPosition + 12) | CScorePainter::kCurrentRow));
+    bottom = std::max(bottom, m_painter.PositionToY((place->bottomPosition - 12) | CScorePainter::kCurrentRow));
+  }
+  m_ghost->shownRect = {point.x - 3 * space - scroll.x, top - scroll.y, point.x + 3 * space - scroll.x,
+                        bottom - scroll.y};
+  m_view->InvalidateRect(m_ghost->shownRect);
 }
 
 void CEditController::RefreshTouchedHighlight() {

@@ -88,8 +88,9 @@ bool CEditController::OnLButtonDown(int32_t x, int32_t y, uint32_t keyFlags) {
     BeginDrag(EDragState::kTempoDrag, point);
     const int32_t step = RowFineStep(y, false);
     m_transaction.Begin(kEditTempoLabel);
+    // A hidden mark moves nothing on the page: the rows stay where the
+    // drag goes on, and only their tempo lines are drawn again.
     InsertTempoFromController(point, step);
-    RebuildPartAndResync();
     if (m_view) m_view->UpdateAllViews();
   } else if (ctrl) {
     PickToolFromObject(point);
@@ -223,10 +224,16 @@ bool CEditController::OnMouseMove(int32_t x, int32_t y, uint32_t keyFlags) {
       const int32_t from = LayoutX(m_lastPoint) - row->GetStartX();
       const int32_t to = std::max(0, LayoutX(point) - row->GetStartX());
       if (from == to) return false;
-      // The marks the pointer passed over give way to one where it is.
-      (void)row->DeleteTempoMarksBetween(m_transaction, std::min(from, to), this, std::max(from, to));
-      InsertTempoFromController(point, step);
       m_lastPoint = point;
+      if (from < to) {
+        const bool changed = row->ChangeTempoAlong(m_transaction, from, step, to);
+        if (changed) RefreshLineControllers();
+        return changed;
+      }
+      // Leftward the stretch passed takes the tempo, and the pointer's place
+      // its own.
+      if (row->ChangeTempoAlong(m_transaction, to, step, from)) RefreshLineControllers();
+      InsertTempoFromController(point, step);
       return true;
     }
     default:
@@ -335,8 +342,9 @@ void CEditController::OnRButtonDown(int32_t x, int32_t y, uint32_t keyFlags) {
     }
     TDisplayItem* touched = m_touchedItem;
     const bool lyric = m_textEditorKind >= kFirstLyricEditor;
+    const int32_t current = m_textEditor->GetText().GetStyleIndex();
     ParkTextEditor();
-    const int32_t style = m_pointerHost ? m_pointerHost->ChooseTextStyle(lyric) : -1;
+    const int32_t style = m_pointerHost ? m_pointerHost->ChooseTextStyle(lyric, current) : -1;
     RestoreTextEditor();
     if (style >= 0 && m_textEditor) m_textEditor->SetStyleIndex(style);
     m_touchedItem = touched;
@@ -392,6 +400,7 @@ void CEditController::OnMouseLeave() {
   if (m_touchedItem) DrawTouchedItem(m_touchedItem, false, false);
   // The hover of a point off the view finds nothing.
   m_touchedItem = nullptr;
+  HideInsertGhost();
   m_ghost->visible = false;
 }
 
@@ -401,6 +410,7 @@ void CEditController::OnMouseWheel(int32_t x, int32_t y) {
 }
 
 void CEditController::UpdateInsertGhost(int32_t x, int32_t y) {
+  HideInsertGhost();
   m_ghost->visible = false;
   const int tool = GetChosenTool();
   const bool noteTool = TClickTools::IsNoteTool(tool) || tool == TClickTools::kCluster;
@@ -423,7 +433,7 @@ void CEditController::UpdateInsertGhost(int32_t x, int32_t y) {
   m_ghost->pending = true;
   m_ghost->pendingPoint = point;
   m_ghost->snappedPosition = RowStaffStep(y);
-  m_ghost->drawnPoint = point;
+  ShowInsertGhost();
 }
 
 // ---- bands and the selection ----

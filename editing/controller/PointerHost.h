@@ -26,9 +26,9 @@ class IPointerHost {
  public:
   virtual ~IPointerHost() = default;
   virtual void Ask(TCheckedQuestion& question) = 0;
-  // The style chosen from the lyric or the text styles' menu; negative when
-  // none was chosen.
-  virtual int32_t ChooseTextStyle(bool lyric) = 0;
+  // The style chosen from the lyric or the text styles' menu, which shows
+  // the editor's current style; negative when none was chosen.
+  virtual int32_t ChooseTextStyle(bool lyric, int32_t current) = 0;
   // The band in view pixels at the view's zoom becomes the view.
   virtual void ZoomToRect(const TGfxRect& band) = 0;
   // Zooms about a point at zoom 100 by the factor.

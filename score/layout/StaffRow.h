@@ -222,10 +222,12 @@ class CStaffRow {
   // The velocities along a line dragged across the velocity handles; whether
   // any changed.
   bool SetVelocityRamp(CEditTransaction& transaction, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  // Tempo marks whose line x lies between from (excluded) and to; whether
-  // any went.
-  bool DeleteTempoMarksBetween(CEditTransaction& transaction, int32_t from, const CScoreEditController* controller,
-                               int32_t to);
+  // The tempo line drawn from x from (excluded) to x to at the fine step of
+  // the tempo band: every tempo change of the line's points there takes the
+  // step's tempo, and the first time column passed gets a hidden tempo mark
+  // when the line does not already run at that tempo there. Whether anything
+  // changed; a step outside the band changes nothing.
+  bool ChangeTempoAlong(CEditTransaction& transaction, int32_t from, int32_t step, int32_t to);
 
  private:
   std::vector<CMeasure*> m_measures;

@@ -1,15 +1,17 @@
 // The graphical controllers drawn on a staff row: the tempo line (the
-// accelerando ramps and tempo marks of the page line) and the velocity line
-// (each time column's velocity, hairpins and worded crescendos drawn along
-// their ramp).
+// accelerando ramps and tempo marks of the page line), set along a stretch
+// by a drag, and the velocity line (each time column's velocity, hairpins
+// and worded crescendos drawn along their ramp).
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "editing/undo/EditTransaction.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/StemChunk.h"
 #include "notation/TempoChunkData.h"
+#include "notation/TempoMarkChunk.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/chunks/TempoChange.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -32,6 +34,10 @@ constexpr int32_t kMinTempo = 30;
 constexpr int32_t kMaxTempo = 200;
 constexpr int32_t kDefaultTempo = 120;
 constexpr int32_t kTempoPointWidth = 5;
+// The controller's fine steps: flag bits masked off, the band's foot at
+// tempo 30 and its top at tempo 200.
+constexpr uint32_t kTempoStepFlagsMask = 0xD0FFFFFFu;
+constexpr int32_t kTempoBandHeight = 5632;
 constexpr int32_t kRampSteps = 10;
 // The velocity band: 0x7ff900 for velocity 0, 44 up per unit.
 constexpr int32_t kVelocityBase = 0x7ff900;
@@ -149,6 +155,55 @@ void CStaffRow::BuildTempoLine() {
   }
   for (int32_t index : m_tempoPoints) pool.Get(index)->row = this;
   m_tempoBuilt = true;
+}
+
+bool CStaffRow::ChangeTempoAlong(CEditTransaction& transaction, int32_t from, int32_t step, int32_t to) {
+  const int32_t above = static_cast<int32_t>(static_cast<uint32_t>(step) & kTempoStepFlagsMask) - kVelocityBase;
+  if (above < 0 || above > kTempoBandHeight || from == to) return false;
+  if (to < from) std::swap(from, to);
+  const int32_t tempo = above / kTempoStep + kMinTempo;
+  if (!m_tempoBuilt) BuildTempoLine();
+  // The tempo changes the line shows in the stretch, of every row.
+  std::vector<ITempoChange*> changes;
+  for (int32_t index : m_tempoPoints) {
+    const TTempoPoint* point = m_tempoPool ? m_tempoPool->Get(index) : nullptr;
+    if (!point || point->x <= from || point->x > to || !point->chunk) continue;
+    const uint32_t tag = point->chunk->GetTag();
+    auto* change = tag == tags::kTempoMark || tag == tags::kTempoSymbol ? dynamic_cast<ITempoChange*>(point->chunk)
+                                                                         : nullptr;
+    if (change && std::find(changes.begin(), changes.end(), change) == changes.end()) changes.push_back(change);
+  }
+  // The tempo the line runs at at an x once those changes are made.
+  const auto tempoAt = [&](int32_t x) {
+    const CSystem* first = m_line ? m_line->GetFirstSystem() : nullptr;
+    int32_t inForce = first ? first->GetStartTempo() : kDefaultTempo;
+    for (int32_t index : m_tempoPoints) {
+      const TTempoPoint* point = m_tempoPool->Get(index);
+      if (!point || point->x > x) break;
+      const auto* change = dynamic_cast<ITempoChange*>(point->chunk);
+      const bool changing = change && std::find(changes.begin(), changes.end(), change) != changes.end();
+      inForce = changing ? tempo : TempoOfY(point->y);
+    }
+    return inForce;
+  };
+  CVerticalEventChunk* passed = nullptr;
+  for (CMeasureChunk* chunk = FindChunk(nullptr, tags::kVertical); chunk && !passed;
+       chunk = FindChunk(chunk, tags::kVertical)) {
+    const int32_t x = ChunkLineX(m_line, chunk);
+    if (x > from && x <= to) passed = static_cast<CVerticalEventChunk*>(chunk);
+  }
+  bool changed = false;
+  if (passed && passed->GetMeasure() && tempoAt(ChunkLineX(m_line, passed)) != tempo) {
+    changed = InsertLineTempo(transaction, passed->GetMeasure(), passed->GetPosition(), transaction.NewObjectId(),
+                              tempo) != nullptr;
+  }
+  for (ITempoChange* change : changes) {
+    if (change->GetTempo() == tempo) continue;
+    change->SetTempo(transaction, tempo);
+    changed = true;
+  }
+  if (changed) ClearTempoPoints();
+  return changed;
 }
 
 void CStaffRow::DrawTempoLine(IScorePainter& painter, const std::vector<TLineColumn>& columns,

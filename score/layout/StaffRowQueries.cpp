@@ -1,6 +1,6 @@
 // What the editor asks of one staff row on the screen, and the pointer edits
 // made through it: measures and items under the mouse, nudge handles,
-// velocity ramps and tempo marks along the row.
+// velocity ramps along the row.
 
 #include <algorithm>
 #include <cstdint>
@@ -198,20 +198,4 @@ bool CStaffRow::SetVelocityRamp(CEditTransaction& transaction, int32_t x1, int32
   }
   for (const auto& [column, velocity] : changes) column->SetVelocity(transaction, velocity);
   return !changes.empty();
-}
-
-bool CStaffRow::DeleteTempoMarksBetween(CEditTransaction& transaction, int32_t from,
-                                        const CScoreEditController* controller, int32_t to) {
-  (void)controller;
-  std::vector<CMeasureChunk*> doomed;
-  for (const CMeasure* measure : m_measures) {
-    for (CMeasureChunk* chunk : measure->GetChunks()) {
-      if (chunk->GetTag() != tags::kTempoMark) continue;
-      const int64_t x = int64_t{measure->GetRowX()} + chunk->GetX();
-      if ((from < x && x <= to) || (to <= x && x < from)) doomed.push_back(chunk);
-    }
-  }
-  for (CMeasureChunk* chunk : doomed) chunk->Delete(transaction, 0);
-  if (!doomed.empty()) BuildTempoLine();
-  return !doomed.empty();
 }

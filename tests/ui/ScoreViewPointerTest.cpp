@@ -1,8 +1,11 @@
 // The pointer in the running score view, through the X server: with the
 // Legato tool in insert mode a band dragged over two chords of the first
-// staff makes a slur in one undo step, and the slur shows on the screen.
+// staff makes a slur in one undo step, and the slur shows on the screen; with
+// a note tool the ghost of the note follows the pointer and goes when it
+// leaves; a right click on an open lyric editor offers the text styles.
 
 #include <gtest/gtest.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
+#include "editing/controller/TextEditor.h"
 #include "editing/undo/UndoHistory.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StemChunk.h"
@@ -135,6 +139,123 @@ TEST_F(ScoreViewPointerTest, ABandDraggedWithTheLegatoToolMakesASlurInOneStep) {
   // Undo takes it away again.
   ASSERT_TRUE(history.Undo());
   EXPECT_EQ(staff->GetSpans().size(), spansBefore);
+}
+
+
+TEST_F(ScoreViewPointerTest, TheGhostOfANoteFollowsThePointerAndGoesWhenItLeaves) {
+  CEditController& c = *m_view->GetController();
+  CPageLine* line = c.GetCurrentPage() ? c.GetCurrentPage()->GetLine(0) : nullptr;
+  ASSERT_NE(line, nullptr);
+  CStaffRow* row = line->GetRow(0);
+  const std::vector<CStemChunk*> chords = FirstChords(*row);
+  ASSERT_EQ(chords.size(), 2u);
+  CUndoHistory& history = m_document->GetDoc().GetUndoHistory();
+  const size_t undoBefore = history.GetUndoCount();
+  CToolTable& tools = TheToolTable();
+  tools.UncheckTools(true);
+  (void)tools.Toggle(16403);
+  tools.Live().modeFlags = TEditMode::kInsert;
+  wxWindow& window = *m_view->GetWindow();
+  wxUIActionSimulator mouse;
+  // Off the window first, so that nothing shows under the pointer.
+  mouse.MouseMove(window.ClientToScreen(wxPoint(-40, -40)));
+  Pump(std::chrono::milliseconds(150));
+  const wxImage before = Shot("ghost-before.png");
+  ASSERT_TRUE(before.IsOk());
+
+  // Between the two chords, a space above the staff: a head with its
+  // ledger line.
+  const TDisplayItem* first = chords[0]->GetFirstDrawItem();
+  const TDisplayItem* second = chords[1]->GetFirstDrawItem();
+  const int32_t between = (std::max(first->left, first->right) + std::min(second->left, second->right)) / 2;
+  const wxPoint at = WindowPoint(row, between, 0x8800A << 8);
+  mouse.MouseMove(window.ClientToScreen(at));
+  Pump(std::chrono::milliseconds(200));
+  EXPECT_TRUE(c.IsInsertGhostShown());
+  const wxImage shown = Shot("ghost-shown.png");
+  const wxRect around(at.x - 40, at.y - 40, 80, 80);
+  const int ghost = Changed(before, shown, around);
+  EXPECT_GT(ghost, 6) << "a grey head near the pointer";
+  // Drawn over the page: the score holds nothing new.
+  EXPECT_EQ(history.GetUndoCount(), undoBefore);
+
+  // Leaving the window takes it away, and the page is as it was.
+  mouse.MouseMove(window.ClientToScreen(wxPoint(-40, -40)));
+  Pump(std::chrono::milliseconds(200));
+  EXPECT_FALSE(c.IsInsertGhostShown());
+  const wxImage gone = Shot("ghost-gone.png");
+  EXPECT_EQ(Changed(before, gone, around), 0);
+  EXPECT_EQ(history.GetUndoCount(), undoBefore);
+}
+
+TEST_F(ScoreViewPointerTest, ARightClickOnALyricEditorOffersTheStylesAndTheChoiceTakes) {
+  CEditController& c = *m_view->GetController();
+  c.SetCursor(0, 0, 0);
+  CStaffRow* row = c.GetCurrentRow();
+  ASSERT_NE(row, nullptr);
+  CVerticalEventChunk* column = row->FindFirstTimeColumn();
+  ASSERT_NE(column, nullptr);
+  TDisplayItem* item = column->GetFirstDrawItem();
+  ASSERT_NE(item, nullptr);
+  CToolTable& tools = TheToolTable();
+  tools.UncheckTools(true);
+  (void)tools.Toggle(16530);
+  tools.Live().modeFlags = TEditMode::kInsert;
+  c.OpenLyricEditor(item, CEditController::kFirstLyricEditor);
+  ASSERT_NE(c.GetTextEditor(), nullptr);
+  // The view scrolls to the note first.
+  Pump(std::chrono::milliseconds(300));
+  EXPECT_EQ(c.GetTextEditor()->GetText().GetStyleIndex(), CTextEditor::kLyricStyle);
+  wxWindow& window = *m_view->GetWindow();
+  window.SetFocus();
+  Pump(std::chrono::milliseconds(100));
+
+  // The open menu seen on the screen, then its third style chosen with the
+  // keys.
+  const wxImage closed = Shot("style-menu-closed.png");
+  ASSERT_NE(c.GetTextEditor(), nullptr);
+  // Where the editor stands once drawn with its syllable's width, on the
+  // window as it is scrolled now.
+  const auto inEditor = [&]() {
+    const TGfxRect rect = c.GetTextEditor()->GetRect();
+    const TGfxPoint scroll = m_view->GetScrollPosition();
+    return wxPoint((rect.left + rect.right) / 2 - scroll.x + m_view->GetLeftMargin(),
+                   (rect.top + rect.bottom) / 2 - scroll.y + m_view->GetTopMargin());
+  };
+  const wxRect whole(0, 0, closed.GetWidth(), closed.GetHeight());
+  // Looked for on the screen until it shows (the press may open it later
+  // than the first look), then answered.
+  wxImage open;
+  int looks = 0;
+  wxTimer keys;
+  keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const wxImage now = ScreenShotOf(window, "style-menu-open.png");
+    const bool shown = now.IsOk() && Changed(closed, now, whole) > 3000;
+    if (!shown && ++looks < 20) return;
+    keys.Stop();
+    open = now;
+    wxUIActionSimulator press;
+    for (int i = 0; i < 3; ++i) press.Char(WXK_DOWN);
+    press.Char(WXK_RETURN);
+  });
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(window.ClientToScreen(inEditor()));
+  Pump(std::chrono::milliseconds(80));
+  ASSERT_NE(c.GetTextEditor(), nullptr);
+  mouse.MouseMove(window.ClientToScreen(inEditor()));
+  Pump(std::chrono::milliseconds(80));
+  keys.Start(250);
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  Pump(std::chrono::milliseconds(1500));
+
+  ASSERT_TRUE(open.IsOk());
+  // The menu lies over the page; where depends on the room the screen has.
+  EXPECT_GT(Changed(closed, open, whole), 3000) << "the menu on the screen";
+  // The editor stays open with the style chosen, and nothing was edited.
+  ASSERT_NE(c.GetTextEditor(), nullptr);
+  EXPECT_EQ(c.GetTextEditor()->GetText().GetStyleIndex(), 2);
+  EXPECT_EQ(c.GetTextEditorKind(), CEditController::kFirstLyricEditor);
+  (void)Shot("style-menu-chosen.png");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "notation/NoteBaseChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "score/layout/DisplayItem.h"
 
 namespace {
 
@@ -112,6 +113,73 @@ TEST(ControllerGraphs, NormaliseByAPercentPassesItsFactor) {
   EXPECT_NE(DescribeScore(*command.d->score), normalised);
   ASSERT_TRUE(command.History().Undo());
   EXPECT_EQ(DescribeScore(*command.d->score), normalised);
+}
+
+
+// The tempo line's tempo at a line x: the last of its points there, else
+// the tempo the line starts with.
+int32_t LineTempoAt(CStaffRow& row, int32_t x) {
+  if (!row.IsTempoBuilt()) row.BuildTempoLine();
+  int32_t tempo = row.GetLine()->GetFirstSystem()->GetStartTempo();
+  for (int32_t index : row.GetTempoPoints()) {
+    const TTempoPoint* point = row.GetTempoPool()->Get(index);
+    if (point->x > x) break;
+    tempo = (point->y - 0x7FF900) / 33 + 30;
+  }
+  return tempo;
+}
+
+TEST(ControllerGraphs, ATempoDragSetsTheTempoLineAlongTheColumnsItPasses) {
+  SampleClicks s;
+  ASSERT_TRUE(s.c->OnControllerCommand(kTempo));
+  CStaffRow* row = s.RowOf(s.Measure(s.r.piano, 0, 0));
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->GetLine()->GetFirstRow(), row);
+  const auto rowX = [&](int column, double fraction) {
+    int32_t x = 0;
+    for (CMeasure* each : row->GetMeasures()) {
+      if (each == s.Measure(s.r.piano, 0, column)) break;
+      x += each->GetSystem()->GetLayoutWidth();
+    }
+    return x + static_cast<int32_t>(s.Measure(s.r.piano, 0, column)->GetSystem()->GetLayoutWidth() * fraction);
+  };
+  // The tempo the controller reads at the point's height.
+  const auto tempoOf = [&](const TViewPoint& point) {
+    s.c->GetPainter().SetCurrentObject(row);
+    const int32_t step = s.c->GetPainter().YToFinePosition(point.y, false, 0);
+    return ((step & 0xD0FFFFFF) - 0x7FF900) / 33 + 30;
+  };
+  const auto at = [&](int column, double fraction, int32_t tempo) {
+    return s.PointAt(row, rowX(column, fraction), 0x87FF900 + 33 * (tempo - 30) + 16);
+  };
+  // Pressed low at the start (the first bar column is a narrow one), drawn
+  // along to the end of the second bar there, then raised and drawn to the
+  // end of the third.
+  const TViewPoint press = at(0, 0.05, 70);
+  const TViewPoint along = at(1, 0.95, 150);
+  const TViewPoint end = at(2, 0.95, 150);
+  const int32_t low = tempoOf(press);
+  const int32_t high = tempoOf(along);
+  ASSERT_NE(low, high);
+  const ScoreState before = s.State();
+  s.c->OnLButtonDown(press.x, press.y, 0);
+  ASSERT_EQ(s.c->GetDragState(), EDragState::kTempoDrag);
+  s.c->OnMouseMove(along.x, along.y, 0x1);
+  s.c->OnMouseMove(end.x, end.y, 0x1);
+  s.c->OnLButtonUp(end.x, end.y);
+  EXPECT_EQ(s.c->GetDragState(), EDragState::kNone);
+  // The release laid the part out again.
+  row = s.RowOf(s.Measure(s.r.piano, 0, 0));
+  // The line runs at the low tempo at the start of the second bar, its
+  // tempo word taken along, and at the raised one in the third bar from
+  // its first column on, not only from where the pointer let go.
+  EXPECT_EQ(LineTempoAt(*row, rowX(1, 0.2)), low);
+  EXPECT_EQ(LineTempoAt(*row, rowX(2, 0.5)), high);
+  // Played: the third bar starts at the low tempo, the fourth at the
+  // raised one.
+  EXPECT_EQ(s.r.piano->GetGrid()->GetSystem(2)->GetStartTempo(), low);
+  EXPECT_EQ(s.r.piano->GetGrid()->GetSystem(3)->GetStartTempo(), high);
+  ExpectOneStep(s, before, "Edit tempo");
 }
 
 }  // namespace

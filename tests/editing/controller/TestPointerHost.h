@@ -13,8 +13,9 @@ struct TestPointerHost : IPointerHost {
     question.yes = answerYes;
     question.ticked = tick;
   }
-  int32_t ChooseTextStyle(bool lyric) override {
+  int32_t ChooseTextStyle(bool lyric, int32_t current) override {
     styleMenus.push_back(lyric);
+    shownStyles.push_back(current);
     return style;
   }
   void ZoomToRect(const TGfxRect& band) override { zoomBands.push_back(band); }
@@ -29,6 +30,7 @@ struct TestPointerHost : IPointerHost {
   bool tick = false;
   int32_t style = -1;
   std::vector<bool> styleMenus;
+  std::vector<int32_t> shownStyles;
   std::vector<TGfxRect> zoomBands;
   std::vector<double> zoomFactors;
 };

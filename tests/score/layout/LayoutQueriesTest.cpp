@@ -500,37 +500,42 @@ TEST(ItemHitTests, RowsTakeTheirScreenPlaceFromThePainter) {
 
 // ---- tempo marks along the row ----
 
-TEST(TempoMarks, DeletedBetweenTwoXWithTheStartLeftOut) {
+TEST(TempoMarks, ALineDrawnAlongSetsTheTempoOfTheMarksItPasses) {
   struct Case {
-    bool reversed;
-    std::vector<int> kept;  // columns whose mark stays
+    const char* name;
+    bool fromFirstMark;  // the stretch starts at the first mark, which it leaves out
+    int32_t above;       // fine steps above the band's foot (tempo 30)
+    bool changed;
+    std::vector<int32_t> tempos;  // of the two marks after
   };
-  for (const Case& c : {Case{false, {0}}, Case{true, {1}}}) {
+  const Case cases[] = {
+      {"both marks take tempo 60", false, 33 * 30, true, {60, 60}},
+      {"the start is left out", true, 33 * 30, true, {90, 60}},
+      {"the top of the band is 200", false, 5632, true, {200, 200}},
+      {"above the band nothing changes", false, 5633, false, {90, 90}},
+      {"the tempo the marks have already changes nothing", false, 33 * 60, false, {90, 90}},
+  };
+  for (const Case& c : cases) {
     LaidOutPart d(2, 20000);
     std::vector<CTempoMarkChunk*> marks;
     for (int column = 0; column < 2; ++column) {
       auto ownedMark = std::make_unique<CTempoMarkChunk>(d.Id());
       ownedMark->SetPosition(0x2000);
-      ownedMark->SetTempo(4, 0, 90, true);
-      auto* mark = d.Measure(0, column)->AddChunk(std::move(ownedMark));
-      marks.push_back(mark);
+      ownedMark->SetTempo(4, 0, 90, false);
+      marks.push_back(d.Measure(0, column)->AddChunk(std::move(ownedMark)));
     }
     d.part->RebuildPagesOf(false);
     CStaffRow* row = d.Row(0, 0);
     row->BuildDisplayLists(d.Line(0, 0)->GetColumns(), false);
     const auto lineX = [&](int column) { return d.Measure(0, column)->GetRowX() + marks[column]->GetX(); };
     ASSERT_LT(lineX(0), lineX(1));
-    const int32_t from = c.reversed ? lineX(1) : lineX(0);
-    const int32_t to = c.reversed ? lineX(0) : lineX(1);
-    EXPECT_TRUE(row->DeleteTempoMarksBetween(d.Transaction(), from, nullptr, to));
-    std::vector<int> kept;
-    for (int column = 0; column < 2; ++column) {
-      for (CMeasureChunk* chunk : d.Measure(0, column)->GetChunks()) {
-        if (chunk->GetTag() == tags::kTempoMark) kept.push_back(column);
-      }
-    }
-    EXPECT_EQ(kept, c.kept) << c.reversed;
-    EXPECT_FALSE(row->DeleteTempoMarksBetween(d.Transaction(), from, nullptr, to));
+    const int32_t from = c.fromFirstMark ? lineX(0) : lineX(0) - 10;
+    // Flag bits of the step do not count.
+    const int32_t step = 0x87FF900 + c.above;
+    EXPECT_EQ(row->ChangeTempoAlong(d.Transaction(), from, step, lineX(1) + 10), c.changed) << c.name;
+    EXPECT_EQ(std::vector<int32_t>({marks[0]->GetTempo(), marks[1]->GetTempo()}), c.tempos) << c.name;
+    // Drawn the other way, the same stretch.
+    EXPECT_FALSE(row->ChangeTempoAlong(d.Transaction(), lineX(1) + 10, step, from)) << c.name;
   }
 }
 
