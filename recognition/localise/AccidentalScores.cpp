@@ -170,7 +170,8 @@ int CPageRecognizer::ScoreSharp(const TRleRect& box, TRleRect& out, int f, int w
   if (box.IsEmpty() || w <= 0) return 0;
   const int frame = ScoreSignFrame(m_rleImage, box, f, w, n, H, buffer, ESignKind::kSharp);
   if (frame < 0) return 0;
-  const int score = SharpConfidence(frame + ScoreSharpRuns(m_rleImage, box, f, H, buffer));
+  const int runs = ScoreSharpRuns(m_rleImage, box, f, H, buffer);
+  const int score = SharpConfidence(frame + runs);
   if (score > 0) SetOutput(out, box);
   return score;
 }

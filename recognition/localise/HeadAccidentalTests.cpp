@@ -54,6 +54,12 @@ int BowlEnd(const CRleImage& rle, int from, int y, int limit, int reach) {
   return edge;
 }
 
+// The black run of the column through the row; 0 on white.
+int ColumnRunAt(const CRleImage& rle, int x, int y) {
+  int start = y, end = 0;
+  return rle.GetColumnRun(x, start, end) == kBlackRun ? end - start : 0;
+}
+
 // Mirror symmetry of a profile: mirrored entries within tolerance in at
 // least the share (1 / part) of the pairs.
 bool Symmetric(const std::vector<int>& v, int tolerance, int part) {
@@ -201,7 +207,8 @@ int CPageRecognizer::TestFlat(int x, int y, const TStaffLines& lines, TRleRect& 
   TStroke stem;
   for (int column = x - 1; column >= left; --column) {
     int start = y, end = 0;
-    const bool tall = rle.GetColumnRun(column, start, end) == kBlackRun && start <= y - S && end > y + S / 4;
+    const bool tall = rle.GetColumnRun(column, start, end) == kBlackRun && start <= y - S && end > y + S / 4 &&
+                      end - start < H - 3;
     if (tall && !stem.Found()) stem.last = column;
     if (tall) stem.first = column;
     if (!tall && stem.Found()) break;
@@ -228,6 +235,10 @@ int CPageRecognizer::TestSharpOrNatural(int x, int y, const TStaffLines& lines, 
   std::vector<int> runs(static_cast<size_t>(count));
   int largest = 0, smallest = 0;
   MeasureBridgedColumnRuns(left, x, y, runs.data(), largest, smallest, 3, S / 2);
+  // A barline through the row is no stroke of a sign.
+  for (int i = 0; i < count; ++i) {
+    if (ColumnRunAt(m_rleImage, left + i, y) >= H - 3) runs[static_cast<size_t>(i)] = 0;
+  }
   // The two strokes nearest the head: the right one within reach of it, the
   // left one about half a spacing further.
   const int tall = 5 * S / 4;
@@ -237,10 +248,21 @@ int CPageRecognizer::TestSharpOrNatural(int x, int y, const TStaffLines& lines, 
   const TStroke leftStroke = NearestStrokeLeftOf(runs, left, from, from - S, tall);
   if (from < 0 || !leftStroke.Found() || leftStroke.last - leftStroke.first > S / 3) return 0;
   const int n = 2 * H / 5;
-  // A sharp's bars reach past its strokes; a natural ends at them.
+  // A sharp's bars reach past its strokes, but not into a stem or barline
+  // beside it; a natural ends at its strokes.
   const int reach = S / 4;
+  int sharpLeft = leftStroke.first - reach;
+  for (int c = leftStroke.first - 2; c >= sharpLeft; --c) {
+    if (c >= left && (runs[static_cast<size_t>(c - left)] >= tall || ColumnRunAt(m_rleImage, c, y) >= H - 3)) {
+      sharpLeft = c + 1;
+    }
+  }
+  int sharpRight = std::min(rightStroke.last + 1 + reach, x);
+  for (int c = rightStroke.last + 2; c < sharpRight; ++c) {
+    if (runs[static_cast<size_t>(c - left)] >= tall || ColumnRunAt(m_rleImage, c, y) >= H - 3) sharpRight = c;
+  }
   TRleRect sharpBox;
-  sharpBox.Set(leftStroke.first - reach, y - n, rightStroke.last + 1 + reach, y + n);
+  sharpBox.Set(sharpLeft, y - n, sharpRight, y + n);
   TRleRect naturalBox;
   naturalBox.Set(leftStroke.first, y - n, rightStroke.last + 1, y + n);
   TRleRect sharpOut, naturalOut;
@@ -250,8 +272,16 @@ int CPageRecognizer::TestSharpOrNatural(int x, int y, const TStaffLines& lines, 
   const TAccidentalProfile band = TakeColumnProfile(m_rleImage, left, y - S, x, y + S, buffer);
   const int outside = band.min + S / 4;
   const bool barsOutside = band.At(leftStroke.first - 2 - left) > outside && band.At(rightStroke.last + 2 - left) > outside;
+  // A natural's right stroke reaches a spacing below the row: a flat's
+  // bowl ends above that.
+  int rightFoot = 0;
+  for (int c = rightStroke.first; c <= rightStroke.last; ++c) {
+    int start = y, end = 0;
+    if (m_rleImage.GetColumnRun(c, start, end) == kBlackRun) rightFoot = std::max(rightFoot, end);
+  }
+  const bool naturalShape = !barsOutside && rightFoot >= y + S;
   const int natural =
-      barsOutside ? 0 : ScoreNatural(naturalBox, naturalOut, y, (naturalBox.right - naturalBox.left) / 2, n, H, buffer);
+      !naturalShape ? 0 : ScoreNatural(naturalBox, naturalOut, y, (naturalBox.right - naturalBox.left) / 2, n, H, buffer);
   if (sharp <= 0 && natural <= 0) return 0;
   if (sharp >= natural) {
     code = kAccidentalSharp;

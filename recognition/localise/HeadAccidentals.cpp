@@ -94,15 +94,18 @@ int CPageRecognizer::OverlapPerMille(const TRleRect& a, const TRleRect& b) {
 bool CPageRecognizer::CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t* buffer) const {
   if (work.flatCode != kAccidentalFlat) return false;
   if (work.signCode != kAccidentalSharp && work.signCode != kAccidentalNatural) return false;
-  // A flat has one tall stroke, its stem; a second stroke right of it in the
-  // upper part belongs to a sharp or natural.
+  // A flat has one tall stroke, its stem; a second stroke right of it in
+  // the flat's top or bottom quarter (above or below its bowl) belongs to a
+  // sharp or natural.
   const TRleRect& f = work.flatRect;
   const int left = f.left + std::max(1, (f.right - f.left) / 4);
-  const int top = f.top + (f.bottom - f.top) / 4;
-  const int bottom = work.centre;
-  const int height = bottom - top;
-  const TAccidentalProfile upper = TakeColumnProfile(m_rleImage, left, top, f.right, bottom, buffer);
-  if (height <= 0 || upper.IsEmpty() || 4 * upper.max < 3 * height) return false;
+  const int quarter = (f.bottom - f.top) / 4;
+  bool second = false;
+  for (const int top : {int{f.top}, f.bottom - quarter}) {
+    const TAccidentalProfile part = TakeColumnProfile(m_rleImage, left, top, f.right, top + quarter, buffer);
+    if (quarter > 0 && !part.IsEmpty() && 4 * part.max >= 3 * quarter) second = true;
+  }
+  if (!second) return false;
   work.flatCode = kAccidentalNone;
   work.flatScore = 0;
   return true;
