@@ -47,6 +47,8 @@ void CStaveParams::Init(TStaveRecord* lines, const TPageBitmap* pageSize, int a,
   const int beam = (e + (3 * d + 2) / 5 + 2) / 2;
   m_weighted = TAverage{beam, 1, beam};
   m_lineInk = c;
+  // Flags reach about a spacing out from their stem.
+  m_bandWidth = static_cast<int16_t>(s);
   m_slope = 0;
   if (K < 2) throw CLocExc_BadStaveParamsCut();
   if (lines->xStart < lines->xEnd) {

@@ -32,6 +32,9 @@ class CStaveParams {
   int GetMedianStemWidth() const { return m_medianStemWidth; }
   void SetMedianStemWidth(int width) { m_medianStemWidth = width; }
   int GetLineInk() const { return m_lineInk; }
+  // The width of the flag-band search beside a stem.
+  int GetBandWidth() const { return m_bandWidth; }
+  void SetBandWidth(int width) { m_bandWidth = static_cast<int16_t>(width); }
   double GetSlope() const { return m_slope; }
 
   // Work buffer n; throws CLocExc_BadStaveParamsTrBuf without a table and
@@ -76,4 +79,5 @@ class CStaveParams {
   int m_lineInk = 0;
   uint16_t* const* m_trBufs = nullptr;
   double m_slope = 0;
+  int16_t m_bandWidth = 0;
 };

@@ -38,6 +38,8 @@ struct TStaffLines;
 struct RECT;
 struct TStaveTable;
 struct TRunList;
+struct TLocRect;
+class CStaveParams;
 struct TStaveRefs;
 struct TStaveSections;
 struct TStaveZones;
@@ -232,6 +234,43 @@ class CPageRecognizer {
   // run from there): its start and end when it lies inside the band, else -1
   // in both.
   void FindRunInBand(int& left, int& right, int y) const;
+
+  // Dots. A compact near-round blob between sizes f and u in the search
+  // area (its right edge left of right - m when m >= 1): its rightmost column
+  // with dot set, or 0. The profile holds a value a row of the area, the
+  // edges two a row.
+  int FindDot(const TRleRect& search, std::span<uint16_t> profile, std::span<int16_t> edges, int f, int u, int m,
+              TRleRect& dot) const;
+  // The dot net's opinion on the square of side a round the rectangle's
+  // centre; false for a square that leaves the page.
+  bool IsDotByNet(const TLocRect& rect, int a) const;
+  // The augmentation dot in the search area outside the rectangles to
+  // avoid, sized by the stave; all zero when none.
+  TLocRect FindAugmentationDot(TLocRect& dot, const TLocRect& search, const TLocRect* avoid, int avoidCount,
+                               const CStaveParams& params) const;
+  // The blob grown from the run x0 to x1 (inclusive) of row y, upwards or
+  // downwards within the area; closed when it ended on white.
+  TLocRect GrowDotCandidate(int x0, int x1, int y, const TLocRect& area, bool up, int spacing, bool& closed) const;
+  TLocRect CheckDotCandidate(TLocRect& result, int x0, int x1, int y, const TLocRect& area, const TLocRect* avoid,
+                             int avoidCount, const CStaveParams& params) const;
+
+  // Flags of a stem without beam (direction 1 when its free end is at its
+  // top): how many, 0 when none, and their rectangle.
+  int CountStemFlags(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
+  int CountFlagBands(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
+  // Entry i: the ink that continues right of column x in row first + i.
+  void MeasureRightExtents(int x, int first, int last, int bound, std::span<int16_t> out) const;
+  bool TraceFlag(RECT& flag, int peakRow, int peakWidth, int stemWidth, const CStaveParams& params, int direction,
+                 const RECT& stem) const;
+  bool FindNextFlag(int& position, int count, RECT& flag, std::span<const int16_t> values, const CStaveParams& params,
+                    int stemWidth, int direction, const RECT& stem) const;
+  int FindFlagsByProfile(const RECT& stem, int direction, RECT& flag, const CStaveParams& params,
+                         std::span<const int16_t> values) const;
+  // The first black run of each row of the area right of the stem, into
+  // starts and ends (0 and 0 for none): true when a row has one.
+  bool MeasureRunsBesideStem(const TLocRect& area, const RECT& stem, const CStaveParams& params,
+                             std::span<int> starts, std::span<int> ends) const;
+  bool FindFlagByRuns(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
   // The systems' barlines aligned across their staves, written back as the
   // measures' barlines and handed to the barline manager; always done.
   EStepResult EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag);

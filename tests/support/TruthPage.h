@@ -37,6 +37,8 @@ enum class ETruthKind {
   kGraceNote,  // code 2: a grace note with a flag, no slash
   kJump,       // code 6 segno, 8 coda
   kText,       // words below the staff
+  kFlag,        // code: how many flags the stem carries; box: the flags alone
+  kLedgerLine,  // one line; step: the line's
 };
 
 // What the staves hold: music, marks only (time signatures of every figure,
@@ -44,8 +46,10 @@ enum class ETruthKind {
 // (trills above the staff, simile marks, short ties above and below), or
 // glyphs among notes and rests (grace notes, codas and segnos above the staff),
 // or stems (single notes and beamed groups, stems up and down, barlines, words
-// of text below the staff).
-enum class ETruthContent { kMusic, kMarks, kSigns, kGlyphs, kBeams };
+// of text below the staff), or chords (heads on and off ledger lines above
+// and below the staff, seconds, every accidental, augmentation dots, one to
+// four flags, stems up and down).
+enum class ETruthContent { kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords };
 
 struct TTruthSymbol {
   ETruthKind kind = ETruthKind::kNoteHead;
@@ -111,6 +115,8 @@ class CTruthPage {
         DrawGlyphs(dc, i, lineSpacing);
       } else if (content == ETruthContent::kBeams) {
         DrawBeamedStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kChords) {
+        DrawChords(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -509,6 +515,198 @@ class CTruthPage {
         m_painter.DrawBeams(1, length, 0, first, first, first + length, position, false, false);
       }
       x += count * pitch + L;
+    }
+  }
+
+  // What one drawing leaves on a scratch picture round x, in page pixels;
+  // painting goes on on the page afterwards.
+  struct TScratchInk {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> ink;
+    bool At(int x, int y) const { return ink[static_cast<size_t>(y) * static_cast<size_t>(width) + x] != 0; }
+  };
+  TScratchInk ScratchInk(CDeviceContext& page, int32_t x, const std::function<void()>& draw) {
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    const int S = row->spacing;
+    const int offset = Device(kPageOffset);
+    TScratchInk out;
+    out.left = m_painter.DeviceX(x) - offset - 6 * S;
+    out.top = row->y - offset - 8 * S;
+    out.width = 14 * S;
+    out.height = 20 * S;
+    {
+      CDeviceContext scratch(out.width, out.height);
+      scratch.SetViewportOrg({-(out.left + offset), -(out.top + offset)});
+      m_painter.EndPaint();
+      Begin(scratch);
+      Row(m_rowIndex);
+      draw();
+      m_painter.EndPaint();
+      out.ink.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+      for (int y = 0; y < out.height; ++y) {
+        for (int px = 0; px < out.width; ++px) {
+          out.ink[static_cast<size_t>(y) * static_cast<size_t>(out.width) + px] =
+              Luma(scratch.GetPixel(px, y)) < kThreshold;
+        }
+      }
+    }
+    Begin(page);
+    Row(m_rowIndex);
+    return out;
+  }
+
+  // The box, in page pixels, of the ink of a in rows top to bottom that b
+  // (drawn at the same place) lacks.
+  static TInkBox InkBoxOf(const TScratchInk& a, const TScratchInk* b, int top, int bottom) {
+    TInkBox box{a.width, a.height, -1, -1};
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = 0; x < a.width; ++x) {
+        if (!a.At(x, y) || (b && b->At(x, y))) continue;
+        box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+      }
+    }
+    if (box.right < 0) return TInkBox{};
+    box.left += a.left, box.right += a.left, box.top += a.top, box.bottom += a.top;
+    return box;
+  }
+
+  // Flags are drawn with their stem: their box is what the stem with them
+  // has that the same stem of a quarter lacks.
+  void FlaggedStem(CDeviceContext& dc, int32_t stemX, int duration, int32_t bottom, int32_t top, int32_t length,
+                   int step) {
+    const int flags = std::max(0, duration - 4);
+    Symbol(dc, ETruthKind::kStem, flags, step, stemX,
+           [&] { m_painter.DrawStemAt(stemX, duration, bottom, top, length, false, 0, false); });
+    if (flags == 0) return;
+    const TScratchInk with =
+        ScratchInk(dc, stemX, [&] { m_painter.DrawStemAt(stemX, duration, bottom, top, length, false, 0, false); });
+    const TScratchInk without =
+        ScratchInk(dc, stemX, [&] { m_painter.DrawStemAt(stemX, 4, bottom, top, length, false, 0, false); });
+    const TInkBox box = InkBoxOf(with, &without, 0, with.height - 1);
+    if (!box.Empty()) m_symbols.push_back({ETruthKind::kFlag, flags, 0, m_rowIndex, step, box});
+  }
+
+  // A chord's ledger lines are drawn at once; each band of rows with ink is
+  // one line, its step the nearest line position's.
+  void LedgerLines(CDeviceContext& dc, int32_t stemX, const int32_t (&ends)[4], int32_t bottom, int32_t top) {
+    auto draw = [&] { m_painter.DrawLedgerLines(stemX, ends[0], ends[1], ends[2], ends[3], 0, bottom, top); };
+    const TScratchInk lines = ScratchInk(dc, stemX, draw);
+    draw();
+    const int offset = Device(kPageOffset);
+    for (int y = 0; y < lines.height;) {
+      auto inked = [&](int row) {
+        for (int x = 0; x < lines.width; ++x) {
+          if (lines.At(x, row)) return true;
+        }
+        return false;
+      };
+      if (!inked(y)) {
+        ++y;
+        continue;
+      }
+      int end = y;
+      while (end + 1 < lines.height && inked(end + 1)) ++end;
+      const TInkBox box = InkBoxOf(lines, nullptr, y, end);
+      int best = 0;
+      double distance = 1e9;
+      for (int p = -20; p <= 28; p += 2) {
+        const double py = m_painter.PositionToYExact((0x8000 + p) | CScorePainter::kCurrentRow) - offset;
+        if (std::abs(py - box.CentreY()) < distance) distance = std::abs(py - box.CentreY()), best = p;
+      }
+      m_symbols.push_back({ETruthKind::kLedgerLine, 0, 0, m_rowIndex, best, box});
+      y = end + 1;
+    }
+  }
+
+  // Chords of one to three heads, some a second apart on either side of the
+  // stem, stems pointing into the staff as an engraver sets them, the
+  // accidentals in columns leftwards so none touches another.
+  void DrawChords(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    // Sharp, flat, natural, double sharp, double flat.
+    static constexpr int kAccidentals[] = {0x80, 0x20, 0x08, 0xc0, 0x30};
+    const int32_t w = L * 117 / 100;
+    const int32_t bottomLine = 0x8000 | kRow;
+    const int32_t topLine = 0x8008 | kRow;
+    int32_t x = BeginStave(dc, i, L);
+    while (x < width - 14 * L) {
+      const int count = 1 + Random(3);
+      std::vector<int> steps{-7 + Random(23)};
+      for (int k = 1; k < count; ++k) {
+        const int next = steps.back() + (Random(3) == 0 ? 1 : 2 + Random(3));
+        if (next > 15) break;
+        steps.push_back(next);
+      }
+      const int n = static_cast<int>(steps.size());
+      const bool up = 2 * (steps.front() + steps.back()) < 16;
+      // Which heads stand on the stem's other side: the upper of a second
+      // over an up stem, the lower under a down stem.
+      std::vector<bool> otherSide(static_cast<size_t>(n), false);
+      if (up) {
+        for (int k = 1; k < n; ++k) otherSide[k] = steps[k] - steps[k - 1] == 1 && !otherSide[k - 1];
+      } else {
+        for (int k = n - 2; k >= 0; --k) otherSide[k] = steps[k + 1] - steps[k] == 1 && !otherSide[k + 1];
+      }
+      bool left = false, right = false;
+      for (int k = 0; k < n; ++k) (up != otherSide[k] ? left : right) = true;
+      // Accidentals from the top down, each in the first column clear of it.
+      std::vector<int> accidental(static_cast<size_t>(n), 0), column(static_cast<size_t>(n), -1);
+      int columns = 0;
+      for (int k = n - 1; k >= 0; --k) {
+        if (Random(3) != 0) continue;
+        accidental[k] = kAccidentals[Random(5)];
+        for (int c = 0; column[k] < 0; ++c) {
+          bool clear = true;
+          for (int j = k + 1; j < n; ++j) clear = clear && !(column[j] == c && steps[j] - steps[k] < 6);
+          if (clear) column[k] = c;
+        }
+        columns = std::max(columns, column[k] + 1);
+      }
+      const int32_t stemX = x + columns * 2 * L + (left ? w : 0);
+      const int32_t headsLeft = left ? stemX - w : stemX;
+      const int duration = 3 + Random(6);  // half to 64th
+      for (int k = 0; k < n; ++k) {
+        const int step = steps[k];
+        const int32_t headX = up != otherSide[k] ? stemX - w : stemX;
+        const int32_t coarse = (0x8000 + step) | kRow;
+        Symbol(dc, ETruthKind::kNoteHead, duration, step, headX,
+               [&] { m_painter.DrawNoteHeadAt(headX, std::min(duration, 4), coarse, false, 0); });
+        if (accidental[k] == 0) continue;
+        const int32_t at = headsLeft - L / 2 - column[k] * 2 * L;
+        const int code = accidental[k];
+        Symbol(dc, ETruthKind::kAccidental, code, step, at,
+               [&] { m_painter.DrawNoteAccidentalAt(at, coarse, code); });
+      }
+      const int flags = std::max(0, duration - 4);
+      const int32_t length = (7 + 2 * std::max(0, flags - 2)) * 256 * (up ? 1 : -1);
+      FlaggedStem(dc, stemX, duration, (0x8000 + steps.front()) | kRow, (0x8000 + steps.back()) | kRow, length,
+                  up ? steps.front() : steps.back());
+      // A side without heads asks for no ledger line of its own.
+      int32_t ends[4] = {bottomLine, topLine, bottomLine, topLine};
+      bool headed[2] = {false, false};
+      for (int k = 0; k < n; ++k) {
+        const int s = up != otherSide[k] ? 0 : 1;
+        int32_t* side = ends + 2 * s;
+        const int32_t coarse = (0x8000 + steps[k]) | kRow;
+        if (!headed[s]) side[0] = side[1] = coarse, headed[s] = true;
+        side[0] = std::min(side[0], coarse), side[1] = std::max(side[1], coarse);
+      }
+      LedgerLines(dc, stemX, ends, bottomLine, topLine);
+      const int dots = Random(3) == 0 ? 1 + Random(2) : 0;
+      const int32_t dotX = stemX + w * 3 / 4 + (right ? w : 0);
+      std::vector<int> spaces;
+      for (int step : steps) spaces.push_back((step & 1) == 0 ? step + 1 : step);
+      spaces.erase(std::unique(spaces.begin(), spaces.end()), spaces.end());
+      for (int space : spaces) {
+        const int32_t position = (0x8000 + space) | kRow;
+        for (int j = 0; j < dots; ++j) {
+          const int32_t at = dotX + j * 3 * L / 4;
+          Symbol(dc, ETruthKind::kDot, 1, space, at, [&] { m_painter.DrawDotsAt(at, 1, 1, &position); });
+        }
+      }
+      x = std::max(dotX + dots * L, stemX + (right ? w : 0) + (flags > 0 ? 3 * L / 2 : 0)) + 2 * L;
     }
   }
 

@@ -80,6 +80,51 @@ TEST(TruthPageTest, PagesOfMarksHoldTimeSignaturesAndPedalMarks) {
   EXPECT_GT(pedals, 0);
 }
 
+TEST(TruthPageTest, PagesOfChordsHoldAccidentalsDotsFlagsAndLedgerLines) {
+  const CTruthPage truth(300, 5, 3, 630, ETruthContent::kChords);
+  EXPECT_TRUE(truth.WritePgm(::testing::TempDir() + "truth-chords.pgm"));
+  std::map<int, int> accidentals, flags;
+  int dots = 0, above = 0, below = 0, seconds = 0;
+  const TTruthSymbol* previous = nullptr;
+  for (const TTruthSymbol& symbol : truth.Symbols()) {
+    const TTruthStave& stave = truth.Staves()[static_cast<size_t>(symbol.stave)];
+    ASSERT_FALSE(symbol.box.Empty());
+    if (symbol.kind == ETruthKind::kAccidental) ++accidentals[symbol.code];
+    if (symbol.kind == ETruthKind::kFlag) {
+      ++flags[symbol.code];
+      EXPECT_GT(symbol.box.Height(), stave.spacing);
+    }
+    if (symbol.kind == ETruthKind::kDot) {
+      ++dots;
+      EXPECT_LT(symbol.box.Width(), stave.spacing / 2);
+      EXPECT_LE(std::abs(symbol.box.Width() - symbol.box.Height()), 1);
+      EXPECT_NE(symbol.step % 2, 0);  // in a space
+    }
+    if (symbol.kind == ETruthKind::kLedgerLine) {
+      // One line a box, where the staff's lines would go on.
+      EXPECT_LE(symbol.box.Height(), 3);
+      EXPECT_GT(symbol.box.Width(), stave.spacing);
+      EXPECT_EQ(symbol.step % 2, 0);
+      const double y = stave.top + (8 - symbol.step) * stave.spacing / 2.0;
+      EXPECT_NEAR(symbol.box.CentreY(), y, 1.5) << symbol.step;
+      above += symbol.step > 8;
+      below += symbol.step < 0;
+    }
+    if (symbol.kind == ETruthKind::kNoteHead && previous && previous->kind == ETruthKind::kNoteHead &&
+        symbol.step == previous->step + 1) {
+      ++seconds;
+      EXPECT_NE(symbol.box.left, previous->box.left);  // a second puts its heads either side of the stem
+    }
+    previous = &symbol;
+  }
+  for (int code : {0x80, 0x20, 0x08, 0xc0, 0x30}) EXPECT_GT(accidentals[code], 0) << code;
+  for (int count = 1; count <= 4; ++count) EXPECT_GT(flags[count], 0) << count;
+  EXPECT_GT(dots, 5);
+  EXPECT_GT(above, 5);
+  EXPECT_GT(below, 5);
+  EXPECT_GT(seconds, 0);
+}
+
 struct TStavePageCase {
   const char* name;
   int dpi;

@@ -1,0 +1,145 @@
+// Flags beside drawn stems: the shapes found along the profile right of the
+// stem, the short runs beside its free end, the bands, and the net's answer
+// turned into a count.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "MarksFixtures.h"
+#include "recognition/localise/FlagProfile.h"
+#include "recognition/pipeline/ProfileOps.h"
+
+namespace {
+
+using marksfixtures::TMarksPage;
+
+// A stem three pixels wide whose right edge is at x 200, free end at the top
+// (direction 1), rows top to bottom.
+RECT StemAt(int top, int bottom) { return RECT{197, top, 200, bottom}; }
+
+// A flag hanging from row y of a stem whose right edge is r: twelve rows
+// that widen from the stem, then sixteen that leave it and drift right.
+void DrawFlag(TMarksPage& page, int r, int y) {
+  for (int i = 0; i < 12; ++i) page.Fill(r, y + i, r + 3 + i, y + i + 1);
+  for (int i = 0; i < 16; ++i) page.Fill(r + 1 + i, y + 12 + i, r + 14 + i / 2, y + 13 + i);
+}
+
+TEST(FlagProfile, TheNetsClassesGiveCountsAndNoOtherClassDoes) {
+  const std::pair<int, int> cases[] = {{171, 0}, {0, 0}, {200, 0}, {201, 0}, {202, 1}, {205, 4}, {206, 5}};
+  for (auto [net, flags] : cases) EXPECT_EQ(FlagCountOfNetClass(net), flags) << net;
+}
+
+TEST(FlagProfile, ABumpIsFoundFromItsRiseToWhereItStopsFalling) {
+  const std::vector<int16_t> values{0, 2, 5, 9, 12, 8, 4, 1, 0, 0, 3, 3};
+  int end = 0;
+  EXPECT_EQ(FindProfileBump(values, 1, end), 4);
+  EXPECT_EQ(end, 9);  // the first index that neither falls nor stays high
+  // Rising to the end is no bump.
+  const std::vector<int16_t> rising{0, 1, 2, 3};
+  EXPECT_EQ(FindProfileBump(rising, 1, end), -1);
+  // Towards the free end at index 0 the fall is gentle; a cliff is not.
+  EXPECT_TRUE(IsSmoothSlope(4, 12, values, 1));
+  const std::vector<int16_t> cliff{0, 0, 1, 12, 12, 3};
+  EXPECT_FALSE(IsSmoothSlope(3, 6, cliff, 1));
+}
+
+TEST(StemFlags, EachFlagShapeIsFoundAndNoMoreThanSixAStem) {
+  for (const int drawnFlags : {0, 2, 8}) {
+    TMarksPage page({});
+    const int top = 60;
+    const int bottom = top + 40 * std::max(drawnFlags, 2) + 30;
+    page.Fill(197, top, 200, bottom);
+    for (int k = 0; k < drawnFlags; ++k) DrawFlag(page, 200, top + 4 + 40 * k);
+    CPageRecognizer& recogniser = page.Load();
+    TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
+    stave.lineWeight = 10;
+    CStaveParams params;
+    params.Init(&stave, nullptr, 20, 20, 0);
+    const RECT stem = StemAt(top, bottom);
+    std::vector<int16_t> widths(static_cast<size_t>(bottom - top));
+    recogniser.MeasureRightExtents(199, top, bottom - 1, 600, widths);
+    RepairProfile(widths.data(), bottom - top, 16, true);
+    RECT flag{};
+    const int shapes = recogniser.FindFlagsByProfile(stem, 1, flag, params, widths);
+    EXPECT_EQ(shapes, std::min(drawnFlags, 6)) << drawnFlags;
+    if (drawnFlags > 0) {
+      EXPECT_EQ(flag.left, 200);
+      EXPECT_LE(flag.top, top + 4 + 12);
+      EXPECT_GT(flag.bottom, top + 4 + 40 * (std::min(drawnFlags, 6) - 1) + 20);
+    }
+    // A free end with no black to its right: no shape, no short runs, and
+    // no flag (the net is never reached).
+    RECT none{};
+    if (drawnFlags == 0) {
+      EXPECT_FALSE(recogniser.FindFlagByRuns(stem, 1, none, params));
+      EXPECT_EQ(recogniser.CountStemFlags(stem, 1, none, params), 0);
+      EXPECT_EQ(none, RECT{});
+    }
+  }
+}
+
+TEST(StemFlags, ShortRunsBesideTheFreeEndAreAFlagWhenTheProfileFindsNone) {
+  TMarksPage page({});
+  page.Fill(197, 60, 200, 160);
+  // A flag that never touches the stem: short runs a few pixels right.
+  for (int y = 62; y < 100; ++y) page.Fill(207 + (y - 62) / 4, y, 213 + (y - 62) / 4, y + 1);
+  CPageRecognizer& recogniser = page.Load();
+  TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
+  stave.lineWeight = 10;
+  CStaveParams params;
+  params.Init(&stave, nullptr, 20, 20, 0);
+  RECT flag{};
+  ASSERT_TRUE(recogniser.FindFlagByRuns(StemAt(60, 160), 1, flag, params));
+  EXPECT_EQ(flag.left, 200);
+  EXPECT_EQ(flag.right, 200 + 25);
+  EXPECT_EQ(flag.top, 60);
+  EXPECT_GE(flag.bottom - flag.top, 40);
+  EXPECT_LE(flag.bottom - flag.top, 60);
+  // Free end at the bottom: the window there holds nothing.
+  EXPECT_FALSE(recogniser.FindFlagByRuns(StemAt(60, 160), 0, flag, params));
+}
+
+TEST(StemFlags, ASquareLeavingThePageGivesNoFlags) {
+  TMarksPage page({});
+  // The stem at the page's top: the net's square of the stave height
+  // centred on the flag reaches above row 0.
+  page.Fill(197, 0, 200, 120);
+  DrawFlag(page, 200, 2);
+  CPageRecognizer& recogniser = page.Load();
+  TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
+  stave.lineWeight = 10;
+  CStaveParams params;
+  params.Init(&stave, nullptr, 20, 20, 0);
+  std::vector<int16_t> widths(120);
+  recogniser.MeasureRightExtents(199, 0, 119, 600, widths);
+  RECT flag{};
+  ASSERT_EQ(recogniser.FindFlagsByProfile(StemAt(0, 120), 1, flag, params, widths), 1);
+  RECT counted{};
+  EXPECT_EQ(recogniser.CountStemFlags(StemAt(0, 120), 1, counted, params), 0);
+  EXPECT_EQ(counted, RECT{});
+}
+
+TEST(FlagBands, EachBandCountsByItsHeightAndSolidBlocksDoNot) {
+  TMarksPage page({});
+  page.Fill(197, 60, 200, 260);
+  // Two bands of hollow ink beside the stem, 20 and 40 rows tall, and a
+  // solid block.
+  for (int y = 70; y < 90; ++y) page.Fill(200, y, 212, y + 1), page.Clear(204, y, 208, y + 1);
+  for (int y = 110; y < 150; ++y) page.Fill(200, y, 212, y + 1), page.Clear(204, y, 208, y + 1);
+  page.Fill(200, 180, 220, 200);
+  CPageRecognizer& recogniser = page.Load();
+  TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
+  stave.lineWeight = 10;
+  CStaveParams params;
+  params.Init(&stave, nullptr, 20, 20, 0);
+  ASSERT_EQ(params.GetBandWidth(), 20);
+  RECT flag{};
+  // Hs 80: a band adds (height + 10) / 20 flags.
+  EXPECT_EQ(recogniser.CountFlagBands(RECT{197, 60, 200, 260}, 1, flag, params), 1 + 2);
+  EXPECT_EQ(flag, (RECT{200, 70, 220, 150}));
+  CStaveParams none;
+  EXPECT_EQ(recogniser.CountFlagBands(RECT{197, 60, 200, 260}, 1, flag, none), 0);
+}
+
+}  // namespace
