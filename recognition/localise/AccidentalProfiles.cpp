@@ -149,3 +149,20 @@ int PositionCodeY(const TStaffLines& lines, int code) {
 }
 
 int StaveHeightAt(const TStaffLines& lines) { return lines.GetLineY(4) - lines.GetLineY(0); }
+
+int SignSearchLeft(const CRleImage& rle, int x, int y, int H, int spacings) {
+  const int S = H / 4;
+  const int reach = std::max(x - spacings * S, 0);
+  // A head on the row (a blob around the row, wider than any stroke of a
+  // sign) belongs to another note: the search ends at it. Stems and
+  // barlines are passed.
+  int blob = 0;
+  for (int c = x - 1; c >= reach; --c) {
+    int start = y, end = 0;
+    const bool black = rle.GetColumnRun(c, start, end) == kBlackRun;
+    const bool around = black && start <= y - S / 4 && end > y + S / 4 && end - start < 13 * H / 16;
+    blob = around ? blob + 1 : 0;
+    if (blob > 3 * S / 4) return c + blob;
+  }
+  return reach;
+}

@@ -59,3 +59,7 @@ bool HasAtMostOneDescent(const uint16_t* values, int n);
 int PositionCodeY(const TStaffLines& lines, int code);
 // Height of the stave at those lines: line 4 less line 0.
 int StaveHeightAt(const TStaffLines& lines);
+
+// The leftmost column the sign of a head whose left edge is x and centre
+// row y may reach: the spacings given, never past another head on the row.
+int SignSearchLeft(const CRleImage& rle, int x, int y, int staveHeight, int spacings);

@@ -35,9 +35,10 @@ TStroke NearestStrokeLeftOf(const std::vector<int>& runs, int left, int start, i
 }
 
 // The right edge of a flat's bowl in row y: the end of the last black run
-// that starts within reach of column from and ends before the limit (the
-// head); 0 when there is none.
-int BowlEnd(const CRleImage& rle, int from, int y, int limit, int reach) {
+// that starts within reach of column from and ends before the limit; 0 when
+// there is none. A bowl may run into what stands at the head's edge x (the
+// second flat of a double flat touches the first one's stem): it ends there.
+int BowlEnd(const CRleImage& rle, int from, int y, int x, int limit, int reach) {
   int edge = 0;
   int position = from;
   while (position < limit) {
@@ -46,7 +47,11 @@ int BowlEnd(const CRleImage& rle, int from, int y, int limit, int reach) {
     const int colour = rle.GetRowRun(start, end, y);
     if (end <= position) break;
     if (colour == kBlackRun) {
-      if (start - from > reach || end > limit) break;
+      if (start - from > reach) break;
+      if (end > limit) {
+        if (limit == x) edge = x;
+        break;
+      }
       edge = end;
     }
     position = end;
@@ -81,6 +86,59 @@ bool Agree(const std::vector<int>& a, const std::vector<int>& b, int tolerance) 
 }
 
 std::vector<int> Copy(const TAccidentalProfile& p) { return std::vector<int>(p.values, p.values + p.count); }
+
+// The sharp or natural whose strokes these are, rated: the better of the
+// two with its code and box, or 0.
+int RateStrokePair(const CPageRecognizer& recogniser, int x, int y, int H, int left, const std::vector<int>& runs,
+                   const TStroke& leftStroke, const TStroke& rightStroke, int& code, TRleRect& out, uint16_t* buffer) {
+  const CRleImage& rle = recogniser.GetRleImage();
+  const int S = H / 4;
+  const int tall = 5 * S / 4;
+  const int n = 2 * H / 5;
+  // A sharp's bars reach past its strokes, but not into a stem or barline
+  // beside it; a natural ends at its strokes.
+  const int reach = S / 4;
+  int sharpLeft = leftStroke.first - reach;
+  for (int c = leftStroke.first - 2; c >= sharpLeft; --c) {
+    if (c >= left && (runs[static_cast<size_t>(c - left)] >= tall || ColumnRunAt(rle, c, y) >= 13 * H / 16)) {
+      sharpLeft = c + 1;
+    }
+  }
+  int sharpRight = std::min(rightStroke.last + 1 + reach, x);
+  for (int c = rightStroke.last + 2; c < sharpRight; ++c) {
+    if (runs[static_cast<size_t>(c - left)] >= tall || ColumnRunAt(rle, c, y) >= 13 * H / 16) sharpRight = c;
+  }
+  TRleRect sharpBox;
+  sharpBox.Set(sharpLeft, y - n, sharpRight, y + n);
+  TRleRect naturalBox;
+  naturalBox.Set(leftStroke.first, y - n, rightStroke.last + 1, y + n);
+  TRleRect sharpOut, naturalOut;
+  const int sharp = recogniser.ScoreSharp(sharpBox, sharpOut, y, (sharpBox.right - sharpBox.left) / 2, n, H, buffer);
+  // Bars reaching out past both strokes make a sharp, never a natural. The
+  // emptiest column of the search holds only the staff lines.
+  const TAccidentalProfile band = TakeColumnProfile(rle, left, y - S, x, y + S, buffer);
+  const int outside = band.min + S / 4;
+  const bool barsOutside = band.At(leftStroke.first - 2 - left) > outside && band.At(rightStroke.last + 2 - left) > outside;
+  // A natural's right stroke reaches a spacing below the row: a flat's
+  // bowl ends above that.
+  int rightFoot = 0;
+  for (int c = rightStroke.first; c <= rightStroke.last; ++c) {
+    int start = y, end = 0;
+    if (rle.GetColumnRun(c, start, end) == kBlackRun) rightFoot = std::max(rightFoot, end);
+  }
+  const bool naturalShape = !barsOutside && rightFoot >= y + S;
+  const int natural =
+      !naturalShape ? 0 : recogniser.ScoreNatural(naturalBox, naturalOut, y, (naturalBox.right - naturalBox.left) / 2, n, H, buffer);
+  if (sharp <= 0 && natural <= 0) return 0;
+  if (sharp >= natural) {
+    code = kAccidentalSharp;
+    out = sharpOut;
+    return sharp;
+  }
+  code = kAccidentalNatural;
+  out = naturalOut;
+  return natural;
+}
 
 }  // namespace
 
@@ -140,10 +198,13 @@ int CPageRecognizer::TestDoubleSharp(int x, int y, int c, TRleRect& out, uint16_
   const int bottom = y + c / 8 + 1;
   const TAccidentalProfile box = TakeColumnProfile(rle, boxLeft, top, x, bottom, buffer);
   const int probe = x - c / 4 - boxLeft;
-  if (box.At(probe) <= c / 16) return 0;
+  // Dark beyond the staff lines that cross every column of the box: the
+  // x's waist is thinner than a sixteenth of the stave.
+  const int dark = std::min(box.min + 1, c / 16);
+  if (box.At(probe) <= dark) return 0;
   int first = probe, last = probe;
-  while (first > 0 && box.At(first - 1) > c / 16) --first;
-  while (last + 1 < box.count && box.At(last + 1) > c / 16) ++last;
+  while (first > 0 && box.At(first - 1) > dark) --first;
+  while (last + 1 < box.count && box.At(last + 1) > dark) ++last;
   const int B = last - first + 1;
   if (B < c / 8 || B > c / 8 + c / 4) return 0;
   const int left = boxLeft + first;
@@ -179,9 +240,14 @@ int CPageRecognizer::TestDoubleSharp(int x, int y, int c, TRleRect& out, uint16_
             Copy(TakeRowProfile(rle, midColumn, top, right, bottom, buffer)), 3)) {
     score += 2;
   }
+  // A staff line may cross the middle row: the rows beside it are probed
+  // too.
   auto shortWhiteInColumn = [&](int column) {
-    int start = midRow, end = 0;
-    return rle.GetColumnRun(column, start, end) == kWhiteRun && 4 * (end - start) < 3 * height;
+    for (int row : {midRow, midRow - c / 32 - 1, midRow + c / 32 + 1}) {
+      int start = row, end = 0;
+      if (rle.GetColumnRun(column, start, end) == kWhiteRun && 4 * (end - start) < 3 * height) return true;
+    }
+    return false;
   };
   auto shortWhiteInRow = [&](int row) {
     int start = midColumn, end = 0;
@@ -196,99 +262,75 @@ int CPageRecognizer::TestDoubleSharp(int x, int y, int c, TRleRect& out, uint16_
   return score * 1000 / 22;
 }
 
-int CPageRecognizer::TestFlat(int x, int y, const TStaffLines& lines, TRleRect& out, uint16_t* buffer) const {
+int CPageRecognizer::TestFlat(int x, int y, const TStaffLines& lines, TRleRect& out, uint16_t* buffer,
+                              int reach) const {
   const CRleImage& rle = m_rleImage;
   const int H = StaveHeightAt(lines);
   const int S = H / 4;
   if (S < 4) return 0;
-  // The flat's stem: the nearest column left of the head whose run through
-  // the row rises a spacing above it.
-  const int left = std::max(x - 2 * S, 0);
-  TStroke stem;
-  for (int column = x - 1; column >= left; --column) {
-    int start = y, end = 0;
-    const bool tall = rle.GetColumnRun(column, start, end) == kBlackRun && start <= y - S && end > y + S / 4 &&
-                      end - start < H - 3;
-    if (tall && !stem.Found()) stem.last = column;
-    if (tall) stem.first = column;
-    if (!tall && stem.Found()) break;
+  // Candidate stems from the head leftwards: columns whose run through the
+  // row rises a spacing above it. The signs of a chord stand in columns, so
+  // the search reaches past nearer signs and heads, but not past a barline.
+  const int left = SignSearchLeft(rle, x, y, H, reach);
+  int from = x - 1;
+  while (from >= left) {
+    TStroke stem;
+    int column = from;
+    for (; column >= left; --column) {
+      int start = y, end = 0;
+      const bool black = rle.GetColumnRun(column, start, end) == kBlackRun;
+      const bool tall = black && start <= y - S && end > y + S / 4 && end - start < 13 * H / 16;
+      if (tall && !stem.Found()) stem.last = column;
+      if (tall) stem.first = column;
+      if (!tall && stem.Found()) break;
+    }
+    if (!stem.Found()) return 0;
+    from = stem.first - 1;
+    if (stem.last - stem.first > S / 2) continue;
+    // The bowl's right side, found in its lower half, clear of the lines.
+    const int limit = std::min(x, stem.first + 5 * S / 4);
+    int right = 0;
+    for (int row : {y + S / 4, y + S / 8, y + 3 * S / 8}) {
+      right = std::max(right, BowlEnd(rle, stem.last + 1, row, x, limit, S));
+    }
+    if (right - stem.first < S / 2) continue;
+    TRleRect box;
+    box.Set(stem.first, y - S, right, y + S);
+    if (const int score = ScoreFlat(box, out, y, H, buffer); score > 0) return score;
   }
-  if (!stem.Found() || stem.last - stem.first > S / 2) return 0;
-  // The bowl's right side, found in its lower half, clear of the lines.
-  int right = 0;
-  for (int row : {y + S / 4, y + S / 8, y + 3 * S / 8}) right = std::max(right, BowlEnd(rle, stem.last + 1, row, x, S));
-  if (right - stem.first < S / 2) return 0;
-  TRleRect box;
-  box.Set(stem.first, y - S, right, y + S);
-  return ScoreFlat(box, out, y, H, buffer);
+  return 0;
 }
 
 int CPageRecognizer::TestSharpOrNatural(int x, int y, const TStaffLines& lines, int& code, TRleRect& out,
-                                        uint16_t* buffer) const {
+                                        uint16_t* buffer, int reach) const {
   code = kAccidentalNone;
   const int H = StaveHeightAt(lines);
   const int S = H / 4;
   if (S < 4) return 0;
-  const int left = std::max(x - 3 * S, 0);
+  const int left = SignSearchLeft(m_rleImage, x, y, H, reach);
   const int count = x - left;
   if (count <= 0) return 0;
   std::vector<int> runs(static_cast<size_t>(count));
   int largest = 0, smallest = 0;
   MeasureBridgedColumnRuns(left, x, y, runs.data(), largest, smallest, 3, S / 2);
-  // A barline through the row is no stroke of a sign.
+  // A stem or barline through the row is no stroke of a sign.
   for (int i = 0; i < count; ++i) {
-    if (ColumnRunAt(m_rleImage, left + i, y) >= H - 3) runs[static_cast<size_t>(i)] = 0;
+    if (ColumnRunAt(m_rleImage, left + i, y) >= 13 * H / 16) runs[static_cast<size_t>(i)] = 0;
   }
-  // The two strokes nearest the head: the right one within reach of it, the
-  // left one about half a spacing further.
+  // Pairs of strokes from the head leftwards, about half a spacing apart.
   const int tall = 5 * S / 4;
-  const TStroke rightStroke = NearestStrokeLeftOf(runs, left, count - 1, count - 1 - 3 * S / 2, tall);
-  if (!rightStroke.Found() || rightStroke.last - rightStroke.first > S / 3) return 0;
-  const int from = rightStroke.first - left - 2;
-  const TStroke leftStroke = NearestStrokeLeftOf(runs, left, from, from - S, tall);
-  if (from < 0 || !leftStroke.Found() || leftStroke.last - leftStroke.first > S / 3) return 0;
-  const int n = 2 * H / 5;
-  // A sharp's bars reach past its strokes, but not into a stem or barline
-  // beside it; a natural ends at its strokes.
-  const int reach = S / 4;
-  int sharpLeft = leftStroke.first - reach;
-  for (int c = leftStroke.first - 2; c >= sharpLeft; --c) {
-    if (c >= left && (runs[static_cast<size_t>(c - left)] >= tall || ColumnRunAt(m_rleImage, c, y) >= H - 3)) {
-      sharpLeft = c + 1;
+  int from = count - 1;
+  while (from >= 0) {
+    const TStroke rightStroke = NearestStrokeLeftOf(runs, left, from, 0, tall);
+    if (!rightStroke.Found()) return 0;
+    from = rightStroke.first - left - 2;
+    if (rightStroke.last - rightStroke.first > S / 3 || from < 0) continue;
+    const TStroke leftStroke = NearestStrokeLeftOf(runs, left, from, std::max(from - S, 0), tall);
+    if (!leftStroke.Found() || leftStroke.last - leftStroke.first > S / 3) continue;
+    if (const int score = RateStrokePair(*this, x, y, H, left, runs, leftStroke, rightStroke, code, out, buffer); score > 0) {
+      return score;
     }
   }
-  int sharpRight = std::min(rightStroke.last + 1 + reach, x);
-  for (int c = rightStroke.last + 2; c < sharpRight; ++c) {
-    if (runs[static_cast<size_t>(c - left)] >= tall || ColumnRunAt(m_rleImage, c, y) >= H - 3) sharpRight = c;
-  }
-  TRleRect sharpBox;
-  sharpBox.Set(sharpLeft, y - n, sharpRight, y + n);
-  TRleRect naturalBox;
-  naturalBox.Set(leftStroke.first, y - n, rightStroke.last + 1, y + n);
-  TRleRect sharpOut, naturalOut;
-  const int sharp = ScoreSharp(sharpBox, sharpOut, y, (sharpBox.right - sharpBox.left) / 2, n, H, buffer);
-  // Bars reaching out past both strokes make a sharp, never a natural. The
-  // emptiest column of the search holds only the staff lines.
-  const TAccidentalProfile band = TakeColumnProfile(m_rleImage, left, y - S, x, y + S, buffer);
-  const int outside = band.min + S / 4;
-  const bool barsOutside = band.At(leftStroke.first - 2 - left) > outside && band.At(rightStroke.last + 2 - left) > outside;
-  // A natural's right stroke reaches a spacing below the row: a flat's
-  // bowl ends above that.
-  int rightFoot = 0;
-  for (int c = rightStroke.first; c <= rightStroke.last; ++c) {
-    int start = y, end = 0;
-    if (m_rleImage.GetColumnRun(c, start, end) == kBlackRun) rightFoot = std::max(rightFoot, end);
-  }
-  const bool naturalShape = !barsOutside && rightFoot >= y + S;
-  const int natural =
-      !naturalShape ? 0 : ScoreNatural(naturalBox, naturalOut, y, (naturalBox.right - naturalBox.left) / 2, n, H, buffer);
-  if (sharp <= 0 && natural <= 0) return 0;
-  if (sharp >= natural) {
-    code = kAccidentalSharp;
-    out = sharpOut;
-    return sharp;
-  }
-  code = kAccidentalNatural;
-  out = naturalOut;
-  return natural;
+  return 0;
 }
+

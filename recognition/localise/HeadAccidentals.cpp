@@ -19,6 +19,10 @@ namespace {
 // Passes over the chord are bounded: every repeated pass moves some head's
 // search further left, but a page of noise should not keep it busy.
 constexpr int kMaxHeadPasses = 32;
+// How far left of a head its sign is looked for, in spacings: just in
+// front of a lone head; the signs of a chord stand in up to three columns.
+constexpr int kLoneHeadReach = 3;
+constexpr int kChordReach = 8;
 
 TRleRect Union(const TRleRect& a, const TRleRect& b) {
   TRleRect out;
@@ -127,6 +131,7 @@ bool CPageRecognizer::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int
   lines.count = 5;
   if (stave.sampleCount >= 1) InterpolateStaffLines(lines, stave);
   const int H = StaveHeightAt(lines);
+  const int spacings = count > 1 ? kChordReach : kLoneHeadReach;
 
   for (int pass = 0; pass < kMaxHeadPasses; ++pass) {
     bool found = false;
@@ -140,10 +145,16 @@ bool CPageRecognizer::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int
       w.score = 0;
       const int x = w.box.left;
       const int y = w.centre;
-      w.doubleSharpScore = TestDoubleSharp(x, y, H, w.doubleSharpRect, buffer);
-      w.signScore = TestSharpOrNatural(x, y, lines, w.signCode, w.signRect, buffer);
+      // A double sharp may stand a few columns left of the head, as the
+      // signs of a chord do.
+      const int reach = std::max(x - (spacings - 1) * (H / 4), SignSearchLeft(m_rleImage, x, y, H, spacings) + H / 4);
+      for (int probe = x; probe > reach && w.doubleSharpScore <= 0;
+           probe -= std::max(1, H / 16)) {
+        w.doubleSharpScore = TestDoubleSharp(probe, y, H, w.doubleSharpRect, buffer);
+      }
+      w.signScore = TestSharpOrNatural(x, y, lines, w.signCode, w.signRect, buffer, spacings);
       if (w.signScore <= 0) w.signCode = kAccidentalNone;
-      w.flatScore = TestFlat(x, y, lines, w.flatRect, buffer);
+      w.flatScore = TestFlat(x, y, lines, w.flatRect, buffer, spacings);
       if (w.flatScore > 0) {
         w.flatCode = kAccidentalFlat;
         const int savedLeft = w.box.left;

@@ -330,10 +330,12 @@ class CPageRecognizer {
   bool FindHeadAccidentals(TRleRect* heads, uint16_t* values, int count, uint16_t* buffer,
                            const TStaveRecord& stave) const;
   // The tests in front of one head whose left edge is x and centre row y;
-  // lines are the stave's at the chord.
+  // lines are the stave's at the chord. The flat and sharp tests look up to
+  // reach spacings left of the head (a chord's signs stand in columns).
   int TestDoubleSharp(int x, int y, int staveHeight, TRleRect& out, uint16_t* buffer) const;
-  int TestFlat(int x, int y, const TStaffLines& lines, TRleRect& out, uint16_t* buffer) const;
-  int TestSharpOrNatural(int x, int y, const TStaffLines& lines, int& code, TRleRect& out, uint16_t* buffer) const;
+  int TestFlat(int x, int y, const TStaffLines& lines, TRleRect& out, uint16_t* buffer, int reach = 2) const;
+  int TestSharpOrNatural(int x, int y, const TStaffLines& lines, int& code, TRleRect& out, uint16_t* buffer,
+                         int reach = 3) const;
   bool CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t* buffer) const;
   // Lengths of the black vertical runs through the points of a line (the
   // slanted form, from one point to another: one column a value) or of one

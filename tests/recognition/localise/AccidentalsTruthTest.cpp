@@ -84,6 +84,7 @@ void Tally(const CTruthPage& truth, TAccidentalTally& tally) {
     if (!sign) {
       ++tally.plain;
       if (any) ++tally.invented;
+      if (any && std::getenv("ACC_DEBUG")) std::printf("invented %d at %d..%d,%d..%d for head %d..%d,%d..%d\n", centre, box.left, box.right, box.top, box.bottom, head.box.left, head.box.right, head.box.top, head.box.bottom);
       continue;
     }
     ++tally.drawn;
@@ -91,7 +92,69 @@ void Tally(const CTruthPage& truth, TAccidentalTally& tally) {
       ++tally.found;
     } else {
       ++tally.wrong;
+      if (std::getenv("ACC_DEBUG")) std::printf("music wrong: drawn %d at %d..%d,%d..%d; found %d at %d..%d,%d..%d\n", sign->code, sign->box.left, sign->box.right, sign->box.top, sign->box.bottom, any ? centre : 0, box.left, box.right, box.top, box.bottom);
     }
+  }
+}
+
+// The heads of each chord of a chord page, from the highest, handed to the
+// finder together as the stem does: a head right of the stem searches from
+// the stem's left edge.
+void TallyChords(const CTruthPage& truth, TAccidentalTally& tally) {
+  SystemPage page(truth.Width(), truth.Height());
+  truth.CopyTo(page.page);
+  const TStaveTable& staves = page.Analyse();
+  ASSERT_GT(staves.count, 0);
+  std::vector<uint16_t> buffer(static_cast<size_t>(std::max(truth.Width(), truth.Height())));
+  struct THead {
+    const TTruthSymbol* head;
+    const TTruthSymbol* sign;
+  };
+  std::vector<THead> chord;
+  const std::vector<TTruthSymbol>& symbols = truth.Symbols();
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    const TTruthSymbol& symbol = symbols[i];
+    if (symbol.kind == ETruthKind::kNoteHead) {
+      const bool signed_ = i + 1 < symbols.size() && symbols[i + 1].kind == ETruthKind::kAccidental &&
+                           symbols[i + 1].step == symbol.step;
+      chord.push_back({&symbol, signed_ ? &symbols[i + 1] : nullptr});
+      continue;
+    }
+    if (symbol.kind != ETruthKind::kStem || chord.empty()) continue;
+    const int stemLeft = symbol.box.left;
+    std::vector<TRleRect> boxes;
+    std::vector<uint16_t> values;
+    for (auto it = chord.rbegin(); it != chord.rend(); ++it) {
+      TRleRect box = RleBox(it->head->box);
+      if (box.left >= stemLeft) box.left = static_cast<int16_t>(stemLeft);
+      values.push_back(static_cast<uint16_t>((box.top + box.bottom) / 2));
+      boxes.push_back(box);
+    }
+    const TStaveRecord* stave = StaveAt(staves, boxes.front().left, values.front());
+    ASSERT_NE(stave, nullptr);
+    page.recogniser.FindHeadAccidentals(boxes.data(), values.data(), static_cast<int>(boxes.size()), buffer.data(),
+                                        *stave);
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      const THead& h = chord[chord.size() - 1 - k];
+      if (!h.sign) {
+        ++tally.plain;
+        if (values[k] != 0) ++tally.invented;
+        continue;
+      }
+      ++tally.drawn;
+      if (values[k] == h.sign->code && Covers(boxes[k], h.sign->box)) {
+        ++tally.found;
+      } else {
+        ++tally.wrong;
+        if (std::getenv("ACC_DEBUG")) {
+          std::printf("chord wrong: drawn %d at %d..%d,%d..%d step %d (n %zu); head %d..%d,%d..%d; found %d %d..%d,%d..%d\n",
+                      h.sign->code, h.sign->box.left, h.sign->box.right, h.sign->box.top, h.sign->box.bottom,
+                      h.head->step, boxes.size(), h.head->box.left, h.head->box.right, h.head->box.top,
+                      h.head->box.bottom, values[k], boxes[k].left, boxes[k].right, boxes[k].top, boxes[k].bottom);
+        }
+      }
+    }
+    chord.clear();
   }
 }
 
@@ -134,6 +197,37 @@ TEST(AccidentalsTruth, DegradedPagesStillGiveMostSigns) {
   }
   Report("degraded", tally);
   ASSERT_GT(tally.drawn, 60);
+  EXPECT_GE(tally.found * 100, tally.drawn * 88);
+}
+
+TEST(AccidentalsTruth, ChordsGetEverySignWithItsCode) {
+  TAccidentalTally tally;
+  for (unsigned seed : {3u, 4u}) {
+    const CTruthPage truth(300, seed, 6, 630, ETruthContent::kChords);
+    TAccidentalTally one;
+    TallyChords(truth, one);
+    Add(tally, one);
+  }
+  Report("chords", tally);
+  ASSERT_GT(tally.drawn, 40);
+  EXPECT_GE(tally.found * 100, tally.drawn * 95);
+  EXPECT_LE(tally.invented * 100, tally.plain * 5);
+}
+
+TEST(AccidentalsTruth, DegradedChordsStillGetMostSigns) {
+  TAccidentalTally tally;
+  const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {0, 0, 0.25, 0.6, 6}};
+  unsigned seed = 30;
+  for (const TTruthDegradation& degradation : kinds) {
+    CTruthPage truth(300, seed++, 6, 630, ETruthContent::kChords);
+    truth.Degrade(degradation);
+    TAccidentalTally one;
+    TallyChords(truth, one);
+    Report(("chords degradation " + std::to_string(seed - 30)).c_str(), one);
+    Add(tally, one);
+  }
+  Report("chords degraded", tally);
+  ASSERT_GT(tally.drawn, 40);
   EXPECT_GE(tally.found * 100, tally.drawn * 88);
 }
 
