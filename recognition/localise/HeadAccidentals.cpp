@@ -86,6 +86,39 @@ void ResolveConflicts(std::span<THeadAccidentalWork> heads, const CRleImage& rle
   }
 }
 
+// The right flat of a double flat whose left one was found: a flat's stem
+// just right of it (its bowl touching that stem hides the right flat from
+// the flat score) with a bowl after it, before the head at x. Its right
+// edge, or 0.
+int RightFlatEnd(const CRleImage& rle, const TRleRect& flat, int x, int y, int H) {
+  const int S = H / 4;
+  for (int c = flat.right - 1; c <= flat.right + S / 3 && c < x; ++c) {
+    int start = y, end = 0;
+    if (rle.GetColumnRun(c, start, end) != kBlackRun || start > y - S || end <= y + S / 4) continue;
+    if (end - start >= 13 * H / 16) return 0;
+    int stemEnd = c;
+    while (stemEnd + 1 < x) {
+      int s2 = y, e2 = 0;
+      if (rle.GetColumnRun(stemEnd + 1, s2, e2) != kBlackRun || s2 > y - S) break;
+      ++stemEnd;
+    }
+    // The bowl: ink right of the stem in the bowl's lower half.
+    int right = 0;
+    for (int row : {y + S / 4, y + S / 8}) {
+      int position = stemEnd + 1;
+      while (position < x && position < c + 5 * S / 4) {
+        int from = position, to = 0;
+        const int colour = rle.GetRowRun(from, to, row);
+        if (to <= position) break;
+        if (colour == kBlackRun && to <= x) right = std::max(right, to);
+        position = to;
+      }
+    }
+    return right - c >= S / 2 ? right : 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int CPageRecognizer::OverlapPerMille(const TRleRect& a, const TRleRect& b) {
@@ -164,7 +197,10 @@ bool CPageRecognizer::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int
         const int secondScore = TestFlat(w.flatRect.left, y, lines, second, buffer);
         int signCode = 0;
         TRleRect sign;
-        if (secondScore > 0 && w.flatRect.left - second.right <= flatWidth / 4) {
+        if (const int rightEnd = RightFlatEnd(m_rleImage, w.flatRect, x, y, H); rightEnd > 0) {
+          w.flatCode = kAccidentalDoubleFlat;
+          w.flatRect.right = static_cast<int16_t>(rightEnd);
+        } else if (secondScore > 0 && w.flatRect.left - second.right <= flatWidth / 4) {
           w.flatCode = kAccidentalDoubleFlat;
           w.flatScore = std::max(w.flatScore, secondScore);
           w.flatRect = Union(w.flatRect, second);

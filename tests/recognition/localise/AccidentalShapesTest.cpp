@@ -119,3 +119,24 @@ TEST(AccidentalShapes, PeakWalksStopAtTheKeyOrPastTheBest) {
   EXPECT_FALSE(HasAtMostOneDescent(values, 7));
   EXPECT_TRUE(HasAtMostOneDescent(values, 4));
 }
+
+TEST(AccidentalShapes, KeyContinuationWithoutTwoBlobsAfterTheBoxIsNone) {
+  AccidentalPage page;
+  CPageRecognizer& recogniser = page.Load();
+  TRleRect box;
+  box.Set(300, 200, 320, 280);
+  TRleRect blob;
+  blob.Set(330, 190, 334, 250);
+  const TRleRect before[] = {blob};  // one blob only, and one left of the box
+  TRleRect left;
+  left.Set(250, 190, 254, 250);
+  const TRleRect blobs[] = {left, blob};
+  EXPECT_EQ(recogniser.MatchKeyContinuation(1, 3, 0x100, box, page.StaveRecord(), blobs), 0);
+  // The box collapses to the middle between its entry left edge and its
+  // left edge at the failure.
+  EXPECT_EQ(box.left, box.right);
+  box.Set(300, 200, 320, 280);
+  EXPECT_EQ(recogniser.MatchKeyContinuation(1, 3, 0x100, box, page.StaveRecord(), before), 0);
+  EXPECT_EQ(box.left, 300);
+  EXPECT_EQ(box.right, 300);
+}

@@ -84,7 +84,6 @@ void Tally(const CTruthPage& truth, TAccidentalTally& tally) {
     if (!sign) {
       ++tally.plain;
       if (any) ++tally.invented;
-      if (any && std::getenv("ACC_DEBUG")) std::printf("invented %d at %d..%d,%d..%d for head %d..%d,%d..%d\n", centre, box.left, box.right, box.top, box.bottom, head.box.left, head.box.right, head.box.top, head.box.bottom);
       continue;
     }
     ++tally.drawn;
@@ -92,7 +91,6 @@ void Tally(const CTruthPage& truth, TAccidentalTally& tally) {
       ++tally.found;
     } else {
       ++tally.wrong;
-      if (std::getenv("ACC_DEBUG")) std::printf("music wrong: drawn %d at %d..%d,%d..%d; found %d at %d..%d,%d..%d\n", sign->code, sign->box.left, sign->box.right, sign->box.top, sign->box.bottom, any ? centre : 0, box.left, box.right, box.top, box.bottom);
     }
   }
 }
@@ -146,12 +144,6 @@ void TallyChords(const CTruthPage& truth, TAccidentalTally& tally) {
         ++tally.found;
       } else {
         ++tally.wrong;
-        if (std::getenv("ACC_DEBUG")) {
-          std::printf("chord wrong: drawn %d at %d..%d,%d..%d step %d (n %zu); head %d..%d,%d..%d; found %d %d..%d,%d..%d\n",
-                      h.sign->code, h.sign->box.left, h.sign->box.right, h.sign->box.top, h.sign->box.bottom,
-                      h.head->step, boxes.size(), h.head->box.left, h.head->box.right, h.head->box.top,
-                      h.head->box.bottom, values[k], boxes[k].left, boxes[k].right, boxes[k].top, boxes[k].bottom);
-        }
       }
     }
     chord.clear();
