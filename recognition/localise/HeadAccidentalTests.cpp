@@ -95,6 +95,18 @@ int RateStrokePair(const CPageRecognizer& recogniser, int x, int y, int H, int l
   const int S = H / 4;
   const int tall = 5 * S / 4;
   const int n = 2 * H / 5;
+  // The strokes of a sharp or natural stand centred on its head's row; a
+  // head a step away sees them off its row.
+  int top = y, bottom = y;
+  for (const TStroke* stroke : {&leftStroke, &rightStroke}) {
+    for (int c = stroke->first; c <= stroke->last; ++c) {
+      int start = y, end = 0;
+      if (rle.GetColumnRun(c, start, end) != kBlackRun) continue;
+      top = std::min(top, start);
+      bottom = std::max(bottom, end);
+    }
+  }
+  if (std::abs(top + bottom - 2 * y) > S / 2) return 0;
   // A sharp's bars reach past its strokes, but not into a stem or barline
   // beside it; a natural ends at its strokes.
   const int reach = S / 4;
@@ -287,6 +299,13 @@ int CPageRecognizer::TestFlat(int x, int y, const TStaffLines& lines, TRleRect& 
     if (!stem.Found()) return 0;
     from = stem.first - 1;
     if (stem.last - stem.first > S / 2) continue;
+    // A flat's stem ends below its row by about its bowl's depth.
+    int stemFoot = 0;
+    for (int c = stem.first; c <= stem.last; ++c) {
+      int start = y, end = 0;
+      if (rle.GetColumnRun(c, start, end) == kBlackRun) stemFoot = std::max(stemFoot, end);
+    }
+    if (std::abs(stemFoot - (y + 7 * S / 10)) > S / 3) continue;
     // The bowl's right side, found in its lower half, clear of the lines.
     const int limit = std::min(x, stem.first + 5 * S / 4);
     int right = 0;
