@@ -30,6 +30,8 @@ struct TLineTrace;
 struct TMeasureSpan;
 struct TStaveCandidate;
 struct TStaveRecord;
+struct THeadAccidentalWork;
+struct POINT;
 struct TRecogJob;
 struct TRleRect;
 struct TStaffLines;
@@ -303,6 +305,49 @@ class CPageRecognizer {
   // The runs from index first cut at the steep rises and falls of the
   // band's profile into strokes of their own. 1.
   int SplitRunsIntoStrokes(int16_t h, int first, const TRleRect& band, TRunList* list, const uint16_t* profile) const;
+
+  // Accidental shape tests on the run-length page. The key tests look for
+  // one sharp (flat) at position code p in the window of the stave; on
+  // success the window shrinks to the sign. The scores rate a candidate box
+  // (f or b its expected row, w the sign's half width, n the row of f within
+  // the box, H the stave height) and set out to the box when they find the
+  // sign; all answer a confidence per mille, 0 for none. The buffer holds a
+  // value a column (row) of the page.
+  int TestKeySharp(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const;
+  int TestKeyFlat(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const;
+  int ScoreSharp(const TRleRect& box, TRleRect& out, int f, int w, int n, int H, uint16_t* buffer) const;
+  int ScoreNatural(const TRleRect& box, TRleRect& out, int f, int w, int n, int H, uint16_t* buffer) const;
+  int ScoreFlat(const TRleRect& box, TRleRect& out, int b, int H, uint16_t* buffer) const;
+  // How many accidentals of the stave's key (count n, kind 0x100 for
+  // sharps) continue after the box among the blobs (left, top, right,
+  // bottom, in left-to-right order); 0 when the key does not continue.
+  int MatchKeyContinuation(int clef, int n, int kind, TRleRect& box, const TStaveRecord& stave,
+                           std::span<const TRleRect> blobs) const;
+
+  // The accidentals in front of a chord's heads. heads: each head's box,
+  // on return the box of its accidental; values: each head's centre row, on
+  // return its accidental code (0 for none). True when a head has one.
+  bool FindHeadAccidentals(TRleRect* heads, uint16_t* values, int count, uint16_t* buffer,
+                           const TStaveRecord& stave) const;
+  // The tests in front of one head whose left edge is x and centre row y;
+  // lines are the stave's at the chord. The flat and sharp tests look up to
+  // reach spacings left of the head (a chord's signs stand in columns).
+  int TestDoubleSharp(int x, int y, int staveHeight, TRleRect& out, uint16_t* buffer) const;
+  int TestFlat(int x, int y, const TStaffLines& lines, TRleRect& out, uint16_t* buffer, int reach = 2) const;
+  int TestSharpOrNatural(int x, int y, const TStaffLines& lines, int& code, TRleRect& out, uint16_t* buffer,
+                         int reach = 3) const;
+  bool CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t* buffer) const;
+  // Lengths of the black vertical runs through the points of a line (the
+  // slanted form, from one point to another: one column a value) or of one
+  // row; the bridged form adds the runs one gap beyond an end that lies
+  // within reach of the row. 0 on white. The number of values.
+  int MeasureSlantedColumnRuns(POINT from, POINT to, int* values, int& largest, int& smallest) const;
+  int MeasureColumnRuns(int left, int right, int row, int* values, int& largest, int& smallest) const;
+  int MeasureBridgedColumnRuns(int left, int right, int row, int* values, int& largest, int& smallest, int gap,
+                               int reach) const;
+  // The intersection of a and b in thousandths of a's area; 0 when they do
+  // not overlap or a has no area.
+  static int OverlapPerMille(const TRleRect& a, const TRleRect& b);
 
   CRecogThread* GetOwner() const { return m_owner; }
   // The job of the page being recognised; null between pages.

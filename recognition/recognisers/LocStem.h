@@ -141,6 +141,9 @@ class CLocStem {
   void PrepareCandidates(CStaveParams* params);
   // The head search outside beam mode; returns the heads held.
   int FindHeadsFull(CStaveParams* params);
+  // The accidental in front of each head, stored with the head (param
+  // with it) and taken into the bounds: the number of heads given one.
+  int FindAccidentals(CStaveParams* params, int param);
   // Both points inside one of the stem's fermata rectangles grown by half
   // their size on each side.
   bool IsInFermataZone(const POINT& p1, const POINT& p2) const;

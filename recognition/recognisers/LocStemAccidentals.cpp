@@ -1,0 +1,46 @@
+// The accidentals of a stem's heads, asked of the page recogniser's finder
+// and kept in the head records.
+
+#include <algorithm>
+#include <array>
+
+#include "recognition/localise/HeadAccidentals.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/StaveParams.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/recognisers/LocStem.h"
+
+int CLocStem::FindAccidentals(CStaveParams* params, int param) {
+  if (!page || !params || !params->GetStaveRecord() || !page->GetOwner()) return 0;
+  const int count = std::clamp(noteCount, 0, kMaxNotes);
+  if (count == 0) return 0;
+  std::array<TRleRect, kMaxNotes> rects{};
+  std::array<uint16_t, kMaxNotes> values{};
+  for (int k = 0; k < count; ++k) {
+    const CLocNote* head = orderedNotes[static_cast<size_t>(k)];
+    if (!head) continue;
+    const RECT& r = head->rect;
+    // A head right of the stem has the stem in front of it: the search
+    // starts left of the stem.
+    const int left = head->leftOfStem ? r.left : stemRect.left;
+    rects[static_cast<size_t>(k)].Set(left, r.top, r.right, r.bottom);
+    values[static_cast<size_t>(k)] = static_cast<uint16_t>((r.top + r.bottom) / 2);
+  }
+  if (!page->GetOwner()->FindHeadAccidentals(rects.data(), values.data(), count, params->GetTrBuf(5),
+                                             *params->GetStaveRecord())) {
+    return 0;
+  }
+  int given = 0;
+  for (int k = 0; k < count; ++k) {
+    CLocNote* head = orderedNotes[static_cast<size_t>(k)];
+    const int code = values[static_cast<size_t>(k)];
+    if (!head || code == kAccidentalNone) continue;
+    const TRleRect& a = rects[static_cast<size_t>(k)];
+    head->SetAccidental(code, a, param);
+    bounds.left = std::min<int>(bounds.left, a.left);
+    bounds.top = std::min<int>(bounds.top, a.top);
+    bounds.bottom = std::max<int>(bounds.bottom, a.bottom);
+    ++given;
+  }
+  return given;
+}

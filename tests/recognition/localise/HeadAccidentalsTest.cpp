@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "recognition/localise/AccidentalFixtures.h"
+#include "recognition/localise/HeadAccidentals.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/StaveParams.h"
+#include "recognition/recognisers/LocStem.h"
+
+using accidentals::AccidentalPage;
+using accidentals::StepRow;
+
+namespace {
+
+struct TChordResult {
+  bool any = false;
+  std::vector<TRleRect> rects;
+  std::vector<int> codes;
+};
+
+TChordResult FindFor(AccidentalPage& page, std::vector<TRleRect> heads) {
+  CPageRecognizer& recogniser = page.Load();
+  std::vector<uint16_t> values;
+  for (const TRleRect& h : heads) values.push_back(static_cast<uint16_t>((h.top + h.bottom) / 2));
+  TChordResult r;
+  r.any = recogniser.FindHeadAccidentals(heads.data(), values.data(), static_cast<int>(heads.size()),
+                                         page.buffer.data(), page.StaveRecord());
+  r.rects = heads;
+  r.codes.assign(values.begin(), values.end());
+  return r;
+}
+
+}  // namespace
+
+TEST(HeadAccidentals, EachSignInFrontOfAHeadGivesItsCodeAndBox) {
+  struct Case {
+    const char* name;
+    int code;
+    int signLeft;
+    int signRight;
+  };
+  for (const Case& c : {Case{"sharp", kAccidentalSharp, 300, 320}, Case{"natural", kAccidentalNatural, 306, 320},
+                        Case{"flat", kAccidentalFlat, 300, 318}, Case{"double sharp", kAccidentalDoubleSharp, 300, 321}}) {
+    SCOPED_TRACE(c.name);
+    AccidentalPage page;
+    const int y = StepRow(5);
+    if (c.code == kAccidentalSharp) page.Sharp(300, y);
+    if (c.code == kAccidentalNatural) page.Natural(306, y);
+    if (c.code == kAccidentalFlat) page.Flat(300, y);
+    if (c.code == kAccidentalDoubleSharp) page.DoubleSharp(300, y);
+    const TRleRect head = page.Head(326, y);
+    const TChordResult r = FindFor(page, {head});
+    EXPECT_TRUE(r.any);
+    EXPECT_EQ(r.codes[0], c.code);
+    EXPECT_NEAR(r.rects[0].left, c.signLeft, 3);
+    EXPECT_NEAR(r.rects[0].right, c.signRight, 3);
+    EXPECT_LE(r.rects[0].top, y - 5);
+    EXPECT_GE(r.rects[0].bottom, y + 5);
+  }
+}
+
+TEST(HeadAccidentals, TwoFlatsGiveADoubleFlatOverBoth) {
+  AccidentalPage page;
+  const int y = StepRow(5);
+  page.Flat(282, y);
+  page.Flat(302, y);
+  const TChordResult r = FindFor(page, {page.Head(326, y)});
+  EXPECT_EQ(r.codes[0], kAccidentalDoubleFlat);
+  EXPECT_NEAR(r.rects[0].left, 282, 2);
+  EXPECT_GE(r.rects[0].right, 316);
+}
+
+TEST(HeadAccidentals, NothingInFrontLeavesTheHeadAsItWas) {
+  AccidentalPage page;
+  const TRleRect head = page.Head(326, StepRow(5));
+  const TChordResult r = FindFor(page, {head});
+  EXPECT_FALSE(r.any);
+  EXPECT_EQ(r.codes[0], 0);
+  EXPECT_EQ(r.rects[0], head);
+}
+
+TEST(HeadAccidentals, OneSignClaimedByTwoHeadsGoesToTheBetterClaim) {
+  // Two heads a few rows apart both see the sharp; the one off its centre
+  // scores lower, loses it, and finds nothing further left.
+  AccidentalPage page;
+  const int y = StepRow(4);
+  page.Sharp(300, y);
+  const TChordResult r = FindFor(page, {page.Head(326, y - 5), page.Head(326, y)});
+  EXPECT_EQ(r.codes[0], 0);
+  EXPECT_EQ(r.codes[1], kAccidentalSharp);
+  EXPECT_NEAR(r.rects[1].left, 300, 2);
+}
+
+TEST(HeadAccidentals, AStaveWithoutHeightFindsNothing) {
+  AccidentalPage page;
+  page.Sharp(300, StepRow(5));
+  std::vector<TRleRect> heads{page.Head(326, StepRow(5))};
+  CPageRecognizer& recogniser = page.Load();
+  TStaveRecord flat = page.StaveRecord();
+  for (TStaffLines& sample : flat.samples) std::fill(std::begin(sample.y), std::end(sample.y), 250);
+  std::vector<uint16_t> values{static_cast<uint16_t>(StepRow(5))};
+  EXPECT_FALSE(recogniser.FindHeadAccidentals(heads.data(), values.data(), 1, page.buffer.data(), flat));
+  EXPECT_EQ(values[0], 0);
+}
+
+TEST(HeadAccidentals, AStemKeepsEachHeadsSignAndGrowsOverIt) {
+  // A chord of two heads, the lower one right of the stem with a flat in
+  // front of the stem; the upper one left of it with a sharp.
+  AccidentalPage page;
+  const int upper = StepRow(1);
+  const int lower = StepRow(6);
+  page.Sharp(300, upper);
+  const TRleRect upperHead = page.Head(326, upper);
+  page.Box(352, upper - 60, 354, lower + 4);  // the stem
+  page.Flat(326, lower);
+  const TRleRect lowerHead = page.Head(354, lower);
+  CPageRecognizer& recogniser = page.Load();
+  std::vector<uint16_t> work(2000);
+  std::vector<uint16_t*> buffers(CStaveParams::kTrBufCount, work.data());
+  TStaveRecord record = page.StaveRecord();
+  CStaveParams params(&record);
+  params.SetTrBufs(buffers.data());
+
+  CLocStem stem(&recogniser.GetLocPage());
+  stem.stemRect = RECT{352, upper - 60, 354, lower + 4};
+  stem.bounds = stem.stemRect;
+  for (const auto& [box, left] : {std::pair{upperHead, 1}, std::pair{lowerHead, 0}}) {
+    CLocNote head(&recogniser.GetLocPage());
+    head.valid = 1;
+    head.rect = RECT{box.left, box.top, box.right, box.bottom};
+    head.leftOfStem = left;
+    stem.AppendNote(head, true);
+  }
+  stem.OrderNotes();
+  EXPECT_EQ(stem.FindAccidentals(&params, 0), 2);
+  EXPECT_EQ(stem.GetNote(0)->accidentalKind, kAccidentalSharp);
+  EXPECT_EQ(stem.GetNote(1)->accidentalKind, kAccidentalFlat);
+  EXPECT_NEAR(stem.GetNote(1)->accidentalRect.left, 326, 2);
+  EXPECT_NEAR(stem.bounds.left, 300, 2);
+}
