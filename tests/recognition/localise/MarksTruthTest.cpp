@@ -320,7 +320,7 @@ TEST(MarksTruth, TheNetCountsTheFlags) {
   ExpectShare(clean.flags, 95, "flag counts");
 }
 
-// On the degraded pages 131 of the 168 flag counts are right (78.0 %; 57
+// On the degraded pages 131 of the 168 flag counts are right (78.0 %; 59
 // with the net of the symbols' boxes); the search misses 9 of the 111 flag
 // shapes, which caps the count at 159. Enable once the net holds under
 // degradation.
