@@ -8,6 +8,7 @@
 //   render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --marks OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --signs OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --chords OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --symbols OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --features OUTDIR FIRST_SEED LAST_SEED [SMALLEST_EM LARGEST_EM]
 //   render_examples --glyph-features OUTDIR FIRST_SEED LAST_SEED
@@ -62,6 +63,10 @@ struct TNetSpec {
   // The class of a symbol for this net; -1 when the net never sees it.
   std::function<int(const TTruthSymbol&)> label;
   bool emptyStaff = false;  // windows of bare staff as nothing
+  // False for the nets whose examples --chords cuts; their staff windows
+  // still draw from the page's random numbers so that the later nets keep
+  // their examples.
+  bool written = true;
 };
 
 bool IsHead(const TTruthSymbol& s) { return s.kind == ETruthKind::kNoteHead; }
@@ -109,8 +114,8 @@ std::vector<TNetSpec> NetSpecs() {
   };
   return {
       {"restsNet", {114, 115, 116, 117, 194, 195, 197, 198, 199, 200, 171}, {0.25, 0}, restClass, true},
-      {"flagNet", {202, 203, 204, 205, 206, 171}, {0.25, 0}, flagClass, false},
-      {"dotNet", {15, 171}, {0.25, 0}, dotClass, true},
+      {"flagNet", {202, 203, 204, 205, 206, 171}, {0.25, 0}, flagClass, false, false},
+      {"dotNet", {15, 171}, {0.25, 0}, dotClass, true, false},
       {"noteheadsNet", {169, 170, 171}, {0, 3}, headClass, true},
       {"solidNoteheadsNet", {169, 170, 171}, {0.25, 0}, headClass, true},
       {"wholeNotesNet", {97, 171}, {0.25, 0}, wholeClass(-1), true},
@@ -256,6 +261,147 @@ int Render(const std::string& folder, unsigned first, unsigned last) {
     }
     AddStemNotes(truth, page, examples);
     std::fprintf(stderr, "page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
+  }
+  for (const TNetSpec& spec : specs) {
+    if (!spec.written) examples.erase(spec.name);
+  }
+  for (const auto& [name, list] : examples) {
+    const std::string path = folder + "/" + name + ".bin";
+    if (!Write(path, list)) {
+      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s: %zu examples\n", name.c_str(), list.size());
+  }
+  return 0;
+}
+
+// The square the flag counter and the dot finder hand their nets: a side of
+// the stave's height (top line to bottom line) about a point.
+morvane::Rect StaveSquare(int x, int y, int staveHeight) {
+  return {x - staveHeight / 2, y - staveHeight / 2, staveHeight, staveHeight};
+}
+
+// The flag and dot nets' examples of one page, cut as their callers frame a
+// candidate. The flag counter centres its square on the stem across and on
+// the flags it found along it; the dot finder on the blob it grew, which
+// for a dot touching other ink takes a little of that ink in. Both
+// positions are moved a little about the drawn ones for that. Nothing is:
+// stems without flags at their free end and middle, heads, accidentals,
+// rests, ledger lines, ink of any other symbol and windows of bare staff.
+void AddChordExamples(const CTruthPage& truth, const morvane::Image& page, std::mt19937& random,
+                      std::map<std::string, std::vector<TExample>>& examples) {
+  std::vector<TExample>& flags = examples["flagNet"];
+  std::vector<TExample>& dots = examples["dotNet"];
+  const std::vector<TTruthSymbol>& symbols = truth.Symbols();
+  auto jitter = [&](int reach) { return reach > 0 ? static_cast<int>(random() % (2 * reach + 1)) - reach : 0; };
+  std::vector<TInkBox> dotBoxes;
+  for (const TTruthSymbol& s : symbols) {
+    if (s.kind == ETruthKind::kDot) dotBoxes.push_back(s.box);
+  }
+  auto nearDot = [&](int x, int y, int reach) {
+    return std::any_of(dotBoxes.begin(), dotBoxes.end(), [&](const TInkBox& d) {
+      return x >= d.left - reach && x <= d.right + reach && y >= d.top - reach && y <= d.bottom + reach;
+    });
+  };
+  const TTruthSymbol* head = nullptr;
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    const TTruthSymbol& s = symbols[i];
+    const int S = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+    const int side = 4 * S;
+    const int cx = static_cast<int>(s.box.CentreX()), cy = static_cast<int>(s.box.CentreY());
+    switch (s.kind) {
+      case ETruthKind::kDot:
+        for (int k = 0; k < 2; ++k) {
+          dots.push_back({15, Cut(page, StaveSquare(cx + jitter(S / 4), cy + jitter(S / 4), side))});
+        }
+        break;
+      case ETruthKind::kStem: {
+        const bool up = head && s.box.top < head->box.top;
+        const int freeEnd = up ? s.box.top : s.box.bottom;
+        const int inward = up ? 1 : -1;
+        const TTruthSymbol* flag =
+            i + 1 < symbols.size() && symbols[i + 1].kind == ETruthKind::kFlag ? &symbols[i + 1] : nullptr;
+        // The stem's box holds its flags, which stand right of the stem:
+        // the stem itself is at the box's left.
+        const int stemX = s.box.left;
+        if (s.code > 0 && flag) {
+          const int fy = static_cast<int>(flag->box.CentreY());
+          for (int k = 0; k < 3; ++k) {
+            flags.push_back({201 + std::min(s.code, 5),
+                             Cut(page, StaveSquare(stemX + jitter(1), fy + jitter(3 * S / 4), side))});
+          }
+        } else if (s.code == 0) {
+          flags.push_back(
+              {kNothing, Cut(page, StaveSquare(stemX + jitter(1), freeEnd + inward * (S + jitter(S)), side))});
+          flags.push_back({kNothing, Cut(page, StaveSquare(stemX, cy + jitter(S), side))});
+        }
+        // The stem's free end and flags to the dot net: the blobs beside a
+        // dotted note that are not its dots.
+        dots.push_back({kNothing, Cut(page, StaveSquare(cx + jitter(S / 4), freeEnd + inward * jitter(S), side))});
+        if (flag) {
+          const int x = flag->box.left + static_cast<int>(random() % static_cast<unsigned>(flag->box.Width()));
+          const int y = flag->box.top + static_cast<int>(random() % static_cast<unsigned>(flag->box.Height()));
+          if (!nearDot(x, y, S / 3)) dots.push_back({kNothing, Cut(page, StaveSquare(x, y, side))});
+        }
+        break;
+      }
+      case ETruthKind::kNoteHead:
+        head = &s;
+        [[fallthrough]];
+      case ETruthKind::kAccidental:
+      case ETruthKind::kRest:
+      case ETruthKind::kLedgerLine:
+      case ETruthKind::kBarline:
+      case ETruthKind::kClef:
+      case ETruthKind::kTimeSignature: {
+        if (random() % 2 == 0) flags.push_back({kNothing, Cut(page, StaveSquare(cx, cy, side))});
+        // The symbol's middle, its right edge, where a dot's search meets it
+        // first, and somewhere else on it.
+        if (!nearDot(cx, cy, S / 3)) dots.push_back({kNothing, Cut(page, StaveSquare(cx, cy, side))});
+        for (int k = 0; k < 2; ++k) {
+          const int x =
+              k == 0 ? s.box.right : s.box.left + static_cast<int>(random() % static_cast<unsigned>(s.box.Width()));
+          const int y = s.box.top + static_cast<int>(random() % static_cast<unsigned>(s.box.Height()));
+          if (!nearDot(x, y, S / 3)) dots.push_back({kNothing, Cut(page, StaveSquare(x, y, side))});
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  for (const TTruthStave& stave : truth.Staves()) {
+    const int S = stave.spacing;
+    for (int k = 0; k < 4; ++k) {
+      const int x =
+          stave.left + static_cast<int>(random() % static_cast<unsigned>(std::max(1, stave.right - stave.left)));
+      const int y = stave.top - S + static_cast<int>(random() % static_cast<unsigned>(6 * S));
+      if (nearDot(x, y, S / 2)) continue;
+      dots.push_back({kNothing, Cut(page, StaveSquare(x, y, 4 * S))});
+      flags.push_back({kNothing, Cut(page, StaveSquare(x, y, 4 * S))});
+    }
+  }
+}
+
+// The flag and dot nets' examples from a page of chords (seed 60000 on, clear
+// of the chord pages the tests read) and the music page of the same seed as
+// the other nets' (the same resolution, spacing and degradation).
+int RenderChords(const std::string& folder, unsigned first, unsigned last) {
+  std::map<std::string, std::vector<TExample>> examples;
+  static const int kDpis[] = {150, 200, 250, 300};
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 7919u);
+    int dpi = kDpis[random() % 4];
+    CTruthPage music(dpi, seed, 6, 560 + static_cast<int32_t>(random() % 160));
+    music.Degrade(PageDegradation(random, seed));
+    AddChordExamples(music, GreyPage(music), random, examples);
+    std::mt19937 chordRandom(seed * 5023u);
+    dpi = kDpis[chordRandom() % 4];
+    CTruthPage chords(dpi, seed + 60000, 6, 560 + static_cast<int32_t>(chordRandom() % 160), ETruthContent::kChords);
+    chords.Degrade(PageDegradation(chordRandom, seed));
+    AddChordExamples(chords, GreyPage(chords), chordRandom, examples);
+    std::fprintf(stderr, "chord page %u (%d dpi): %zu symbols\n", seed, dpi, chords.Symbols().size());
   }
   for (const auto& [name, list] : examples) {
     const std::string path = folder + "/" + name + ".bin";
@@ -637,6 +783,9 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--symbols") == 0) {
     return RenderSymbols(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
+  if (argc == 5 && std::strcmp(argv[1], "--chords") == 0) {
+    return RenderChords(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+  }
   if (argc == 5 && std::strcmp(argv[1], "--signs") == 0) {
     return RenderSigns(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
@@ -647,6 +796,7 @@ int main(int argc, char** argv) {
                "       render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --marks OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --signs OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --chords OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --symbols OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --features OUTDIR FIRST_SEED LAST_SEED [SMALLEST_EM LARGEST_EM]\n"
                "       render_examples --glyph-features OUTDIR FIRST_SEED LAST_SEED\n"

@@ -33,6 +33,12 @@ wait
 [ -f "$work/signs/done" ] || { "$renderer" --signs "$work/signs" 1 "$half" && touch "$work/signs/done"; } &
 [ -f "$work/signs-heldout/done" ] || { "$renderer" --signs "$work/signs-heldout" 1001 1010 && touch "$work/signs-heldout/done"; } &
 wait
+mkdir -p "$work/chords-a" "$work/chords-b" "$work/chords-heldout"
+quarter=$((half / 2))
+[ -f "$work/chords-a/done" ] || { "$renderer" --chords "$work/chords-a" 1 "$quarter" && touch "$work/chords-a/done"; } &
+[ -f "$work/chords-b/done" ] || { "$renderer" --chords "$work/chords-b" $((quarter + 1)) "$half" && touch "$work/chords-b/done"; } &
+wait
+[ -f "$work/chords-heldout/done" ] || { "$renderer" --chords "$work/chords-heldout" 1001 1010 && touch "$work/chords-heldout/done"; }
 [ -f "$work/glyphs/done" ] || { "$renderer" --glyphs "$work/glyphs" 1 "$half" && touch "$work/glyphs/done"; } &
 [ -f "$work/glyphs-heldout/done" ] || { "$renderer" --glyphs "$work/glyphs-heldout" 1001 1010 && touch "$work/glyphs-heldout/done"; } &
 wait
@@ -43,7 +49,7 @@ wait
 nets=""
 [ $# -gt 0 ] && nets="--nets $*"
 # shellcheck disable=SC2086
-/usr/bin/python3 "$root/tools/training/train_nets.py" --train "$work/a" "$work/b" "$work/glyphs" "$work/marks" "$work/signs" "$work/symbols" \
-  --heldout "$work/heldout-a" "$work/heldout-b" "$work/glyphs-heldout" "$work/marks-heldout" "$work/signs-heldout" "$work/symbols-heldout" \
+/usr/bin/python3 "$root/tools/training/train_nets.py" --train "$work/a" "$work/b" "$work/glyphs" "$work/marks" "$work/signs" "$work/symbols" "$work/chords-a" "$work/chords-b" \
+  --heldout "$work/heldout-a" "$work/heldout-b" "$work/glyphs-heldout" "$work/marks-heldout" "$work/signs-heldout" "$work/symbols-heldout" "$work/chords-heldout" \
   --checker "$renderer" --out "$root/recognition/classifiers/data" \
   --seeds-note "1-$train_pages/1001-$((1000 + heldout_pages))" $nets

@@ -95,16 +95,6 @@ std::vector<TNetCase> SymbolNetCases() {
     if (s.kind == ETruthKind::kRest) return kRests.contains(s.code) ? kRests.at(s.code) : -1;
     return IsNoteHead(s) || s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kDot ? kReject : -1;
   };
-  const TExpect flag = [](const TTruthSymbol& s) {
-    if (s.kind != ETruthKind::kStem) return -1;
-    return s.code == 0 ? kReject : 201 + std::min(s.code, 5);
-  };
-  const TExpect dot = [](const TTruthSymbol& s) {
-    if (s.kind == ETruthKind::kDot) return 15;
-    return IsNoteHead(s) || s.kind == ETruthKind::kAccidental || (s.kind == ETruthKind::kRest && s.code >= 4)
-               ? kReject
-               : -1;
-  };
   const TExpect head = [](const TTruthSymbol& s) {
     if (IsNoteHead(s)) return s.code >= 4 ? 169 : s.code == 3 ? 170 : kReject;
     return IsOtherMusic(s) ? kReject : -1;
@@ -136,8 +126,6 @@ std::vector<TNetCase> SymbolNetCases() {
   const TAsk musical = [](Morvane& e, const TLocRect& r) { return e.ClassifyMusicalSymbol(r)->classId; };
   return {
       {"restsNet", E::kMusic, false, true, AskEngine<&Morvane::ClassifyRest>, rest},
-      {"flagNet", E::kMusic, false, false, AskEngine<&Morvane::ClassifyFlag>, flag},
-      {"dotNet", E::kMusic, false, true, AskEngine<&Morvane::ClassifyDot>, dot},
       {"noteheadsNet", E::kMusic, true, true, AskEngine<&Morvane::ClassifyNotehead>, head},
       {"solidNoteheadsNet", E::kMusic, false, true, AskEngine<&Morvane::ClassifySolidNotehead>, head},
       {"wholeNotesNet", E::kMusic, false, true, AskEngine<&Morvane::ClassifyWholeNote>,
@@ -242,6 +230,54 @@ void ExpectNetsTellPage(ETruthContent content, std::initializer_list<unsigned> s
 
 TEST(MorvaneAccuracyTest, TheMusicNetsTellTheSymbolsOfUnseenPages) {
   ExpectNetsTellPage(ETruthContent::kMusic, {7301, 7304});
+}
+
+// The flag counter's and the dot finder's square: a side of the stave's
+// height (top line to bottom line) about a point.
+TLocRect StaveSquareAbout(int x, int y, int spacing) {
+  const int side = 4 * spacing;
+  return {x - side / 2, y - side / 2, side, side};
+}
+
+// Chord pages never trained on, framed as the flag counter and the dot
+// finder frame their questions: the flag net counts the flags in a square
+// about the stem and its flags and finds none at the free end of a stem
+// without; the dot net confirms dots and rejects heads and accidentals.
+TEST(MorvaneAccuracyTest, TheFlagAndDotNetsTellTheirCallersSquaresOfUnseenChords) {
+  Morvane engine;
+  engine.LoadAll();
+  TTally flags, flagless, dots, notDots;
+  for (unsigned seed : {7305u, 7306u}) {
+    const CTruthPage truth(seed == 7305u ? 300 : 200, seed, 6, 630, ETruthContent::kChords);
+    engine.SetPageImage(EnginePageOf(truth));
+    const std::vector<TTruthSymbol>& symbols = truth.Symbols();
+    const TTruthSymbol* head = nullptr;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+      const TTruthSymbol& s = symbols[i];
+      const int S = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+      const int cx = static_cast<int>(s.box.CentreX()), cy = static_cast<int>(s.box.CentreY());
+      if (s.kind == ETruthKind::kNoteHead) head = &s;
+      if (s.kind == ETruthKind::kNoteHead || s.kind == ETruthKind::kAccidental) {
+        notDots.Add(AskEngine<&Morvane::ClassifyDot>(engine, StaveSquareAbout(cx, cy, S)) == kReject);
+      } else if (s.kind == ETruthKind::kDot) {
+        dots.Add(AskEngine<&Morvane::ClassifyDot>(engine, StaveSquareAbout(cx, cy, S)) == 15);
+      } else if (s.kind == ETruthKind::kStem && head) {
+        // The stem's box holds its flags, right of the stem.
+        const int x = s.box.left;
+        const bool hasFlag = i + 1 < symbols.size() && symbols[i + 1].kind == ETruthKind::kFlag;
+        if (s.code > 0 && hasFlag) {
+          const TLocRect square = StaveSquareAbout(x, static_cast<int>(symbols[i + 1].box.CentreY()), S);
+          flags.Add(AskEngine<&Morvane::ClassifyFlag>(engine, square) == 201 + std::min(s.code, 5));
+        } else if (s.code == 0) {
+          const bool up = s.box.top < head->box.top;
+          const int y = up ? s.box.top + S : s.box.bottom - S;
+          flagless.Add(AskEngine<&Morvane::ClassifyFlag>(engine, StaveSquareAbout(x, y, S)) == kReject);
+        }
+      }
+    }
+  }
+  ExpectMostRight("flagNet", flags, flagless);
+  ExpectMostRight("dotNet", dots, notDots);
 }
 
 TEST(MorvaneAccuracyTest, TheMarkNetsTellTheMarksOfAnUnseenPage) { ExpectNetsTellPage(ETruthContent::kMarks, {7302}); }

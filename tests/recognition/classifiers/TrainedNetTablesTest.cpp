@@ -136,8 +136,17 @@ morvane::Image GreyPage(const CTruthPage& truth) {
   return page;
 }
 
-// Rests and flags of a page no net was trained on, framed as their
-// recognisers frame a candidate: its box and a quarter space around.
+// The flag counter's and the dot finder's square: a side of the stave's
+// height (top line to bottom line) about a point.
+morvane::Rect StaveSquareAbout(int x, int y, int spacing) {
+  const int side = 4 * spacing;
+  return {x - side / 2, y - side / 2, side, side};
+}
+
+// Rests of a music page and flags of a chord page no net was trained on,
+// framed as their recognisers frame a candidate: a rest by its box and a
+// quarter space around, flags by a square of the stave's height about the
+// stem and its flags (the free end of a stem without flags is nothing).
 TEST(TrainedNetTablesTest, RestsAndFlagsOfUnseenPagesAreClassified) {
   auto rests = LinkedNet("restsNet");
   auto flags = LinkedNet("flagNet");
@@ -147,22 +156,39 @@ TEST(TrainedNetTablesTest, RestsAndFlagsOfUnseenPagesAreClassified) {
   const std::map<int, int> kRests = {{2, 194}, {3, 194}, {4, 114}, {5, 115}, {6, 116}, {7, 117}};
   int restsSeen = 0, restsRight = 0, stemsSeen = 0, stemsRight = 0;
   for (unsigned seed : {7001u, 7002u}) {
+    const TTruthDegradation speckled{0, 2000, 0, 1, seed};
     CTruthPage truth(seed == 7001u ? 200 : 300, seed);
-    if (seed == 7002u) truth.Degrade({0, 2000, 0, 1, seed});
+    CTruthPage chords(seed == 7001u ? 200 : 300, seed, 6, 630, ETruthContent::kChords);
+    if (seed == 7002u) truth.Degrade(speckled), chords.Degrade(speckled);
     const morvane::Image page = GreyPage(truth);
     for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind != ETruthKind::kRest || !kRests.contains(s.code)) continue;
       const int m = truth.Staves()[static_cast<size_t>(s.stave)].spacing / 4;
-      const morvane::Rect rect{s.box.left - m, s.box.top - m, s.box.Width() + 2 * m, s.box.Height() + 2 * m};
       morvane::SymbolData result;
-      if (s.kind == ETruthKind::kRest && kRests.contains(s.code)) {
-        rests->Classify(page, rect, result);
-        ++restsSeen;
-        restsRight += result.classId == kRests.at(s.code);
-      } else if (s.kind == ETruthKind::kStem) {
-        flags->Classify(page, rect, result);
-        ++stemsSeen;
-        stemsRight += result.classId == (s.code == 0 ? 171 : 201 + std::min(s.code, 5));
-      }
+      rests->Classify(page, {s.box.left - m, s.box.top - m, s.box.Width() + 2 * m, s.box.Height() + 2 * m}, result);
+      ++restsSeen;
+      restsRight += result.classId == kRests.at(s.code);
+    }
+    const morvane::Image chordPage = GreyPage(chords);
+    const std::vector<TTruthSymbol>& symbols = chords.Symbols();
+    const TTruthSymbol* head = nullptr;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+      const TTruthSymbol& s = symbols[i];
+      if (s.kind == ETruthKind::kNoteHead) head = &s;
+      if (s.kind != ETruthKind::kStem || !head) continue;
+      const int spacing = chords.Staves()[static_cast<size_t>(s.stave)].spacing;
+      // The stem's box holds its flags, right of the stem.
+      const int x = s.box.left;
+      const bool hasFlag = i + 1 < symbols.size() && symbols[i + 1].kind == ETruthKind::kFlag;
+      if (s.code > 0 && !hasFlag) continue;
+      const bool up = s.box.top < head->box.top;
+      const int y = hasFlag ? static_cast<int>(symbols[i + 1].box.CentreY())
+                    : up    ? s.box.top + spacing
+                            : s.box.bottom - spacing;
+      morvane::SymbolData result;
+      flags->Classify(chordPage, StaveSquareAbout(x, y, spacing), result);
+      ++stemsSeen;
+      stemsRight += result.classId == (s.code == 0 ? 171 : 201 + std::min(s.code, 5));
     }
   }
   ASSERT_GT(restsSeen, 40);
@@ -280,18 +306,25 @@ TEST(TrainedNetTablesTest, HeadsDotsAndWholeNotesOfAnUnseenPageAreTold) {
       return isHead(s) || s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kRest ? 171 : -1;
     };
   };
+  // How the net's caller frames a candidate.
+  enum class EFrame { kQuarterSpace, kThreeSpaces, kStave };
   struct TCase {
     const char* name;
-    bool square;  // three spaces wide about the symbol, else its box and a quarter space
+    EFrame frame;
     TLabel label;
   };
   const TCase kCases[] = {
-      {"dotNet", false, dot},
-      {"noteheadsNet", true, head},
-      {"solidNoteheadsNet", false, head},
-      {"wholeNotesNet", false, whole(-1)},
-      {"wholeNotesOnLinesNet", true, whole(0)},
-      {"wholeNotesOnSpacesNet", true, whole(1)},
+      {"dotNet", EFrame::kStave, dot},
+      {"noteheadsNet", EFrame::kThreeSpaces, head},
+      {"solidNoteheadsNet", EFrame::kQuarterSpace, head},
+      {"wholeNotesNet", EFrame::kQuarterSpace, whole(-1)},
+      {"wholeNotesOnLinesNet", EFrame::kThreeSpaces, whole(0)},
+      {"wholeNotesOnSpacesNet", EFrame::kThreeSpaces, whole(1)},
+  };
+  const auto frame = [](EFrame f, const TInkBox& box, int spacing) {
+    const int x = static_cast<int>(box.CentreX()), y = static_cast<int>(box.CentreY());
+    if (f == EFrame::kStave) return StaveSquareAbout(x, y, spacing);
+    return f == EFrame::kThreeSpaces ? SquareAbout(box, spacing) : QuarterSpaceAround(box, spacing);
   };
   CTruthPage truth(250, 7006, 6, 600);
   truth.Degrade({0, 1500, 0, 0, 7006});
@@ -305,7 +338,7 @@ TEST(TrainedNetTablesTest, HeadsDotsAndWholeNotesOfAnUnseenPageAreTold) {
       if (expected < 0) continue;
       const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
       morvane::SymbolData result;
-      net->Classify(page, c.square ? SquareAbout(s.box, spacing) : QuarterSpaceAround(s.box, spacing), result);
+      net->Classify(page, frame(c.frame, s.box, spacing), result);
       (expected == 171 ? others : own).Add(result.classId == expected);
     }
     ASSERT_GT(own.seen, 3) << c.name;

@@ -314,15 +314,28 @@ TEST(MarksTruth, DegradedPagesStillShowMostOfThem) {
 
 // The flag and dot nets are asked about squares of the stave's height: the
 // flag net about the stem and its flags, the dot net about a dot that
-// touches other ink. Their tables were trained on the symbols' boxes a
-// quarter space wider, and answer nothing for most such squares. Enable
-// once the nets are trained on the squares their callers cut.
-TEST(MarksTruth, DISABLED_TheNetsCountTheFlagsAndConfirmTheTouchingDots) {
+// touches other ink.
+TEST(MarksTruth, TheNetCountsTheFlags) {
   const TMarksTally clean = CleanPages();
   ExpectShare(clean.flags, 95, "flag counts");
-  ExpectShare(clean.dots, 95, "dots");
+}
+
+// On the degraded pages 131 of the 168 flag counts are right (78.0 %; 59
+// with the net of the symbols' boxes); the search misses 9 of the 111 flag
+// shapes, which caps the count at 159. Enable once the net holds under
+// degradation.
+TEST(MarksTruth, DISABLED_TheNetCountsTheFlagsOfDegradedPages) {
   const TMarksTally degraded = DegradedPages();
   EXPECT_GE(degraded.flags.found * 100, degraded.flags.drawn * 88);
+}
+
+// With the dot net trained on the finder's squares, 141 of the 149 dots of
+// the clean pages are found (94.6 %; 140 with the net of the symbols'
+// boxes): 140 of the 143 clear of other ink, but only 1 of the 6 that
+// touch it. Enable once the touching dots are found.
+TEST(MarksTruth, DISABLED_TheNetConfirmsTheTouchingDots) {
+  const TMarksTally clean = CleanPages();
+  ExpectShare(clean.dots, 95, "dots");
 }
 
 }  // namespace
