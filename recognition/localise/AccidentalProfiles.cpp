@@ -52,34 +52,39 @@ int TAccidentalProfile::RunWidthAround(int i, int level, bool orEqual, int& firs
   return last - first + 1;
 }
 
-TAccidentalProfile TakeColumnProfile(const CRleImage& rle, int left, int top, int right, int bottom,
-                                     uint16_t* buffer) {
-  const int count = right - left;
-  if (count <= 0 || bottom <= top) return Summarise(buffer, 0);
+namespace {
+
+// Columns (left to right) or rows (top to bottom) of the window; the part of
+// the window outside the page counts as white.
+TAccidentalProfile TakeSignProfile(const CRleImage& rle, int left, int top, int right, int bottom, bool columns,
+                               uint16_t* buffer) {
+  const int count = columns ? right - left : bottom - top;
+  if (count <= 0 || (columns ? bottom <= top : right <= left)) return Summarise(buffer, 0);
   std::fill(buffer, buffer + count, uint16_t{0});
   TRleRect clipped;
   clipped.Set(left, top, right, bottom);
   rle.ClipRleRectToPage(clipped);
   if (!clipped.IsEmpty()) {
     int min = 0, max = 0, mean = 0;
-    rle.GetColumnProfile(clipped, min, max, mean, buffer + (clipped.left - left));
+    if (columns) {
+      rle.GetColumnProfile(clipped, min, max, mean, buffer + (clipped.left - left));
+    } else {
+      rle.GetRowProfile(clipped, min, max, mean, buffer + (clipped.top - top));
+    }
   }
   return Summarise(buffer, count);
 }
 
+}  // namespace
+
+TAccidentalProfile TakeColumnProfile(const CRleImage& rle, int left, int top, int right, int bottom,
+                                     uint16_t* buffer) {
+  return TakeSignProfile(rle, left, top, right, bottom, true, buffer);
+}
+
 TAccidentalProfile TakeRowProfile(const CRleImage& rle, int left, int top, int right, int bottom,
                                   uint16_t* buffer) {
-  const int count = bottom - top;
-  if (count <= 0 || right <= left) return Summarise(buffer, 0);
-  std::fill(buffer, buffer + count, uint16_t{0});
-  TRleRect clipped;
-  clipped.Set(left, top, right, bottom);
-  rle.ClipRleRectToPage(clipped);
-  if (!clipped.IsEmpty()) {
-    int min = 0, max = 0, mean = 0;
-    rle.GetRowProfile(clipped, min, max, mean, buffer + (clipped.top - top));
-  }
-  return Summarise(buffer, count);
+  return TakeSignProfile(rle, left, top, right, bottom, false, buffer);
 }
 
 int CountZeroValues(const uint16_t* values, int count) {

@@ -190,6 +190,19 @@ bool Write(const std::string& path, const std::vector<TExample>& examples) {
   return static_cast<bool>(out);
 }
 
+// One examples file a net, named after it; 0, or 1 when one cannot be written.
+int WriteAll(const std::string& folder, const std::map<std::string, std::vector<TExample>>& examples) {
+  for (const auto& [name, list] : examples) {
+    const std::string path = folder + "/" + name + ".bin";
+    if (!Write(path, list)) {
+      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s: %zu examples\n", name.c_str(), list.size());
+  }
+  return 0;
+}
+
 // The stem-note nets, one for heads on a line and one for heads in a space:
 // the head's square three spaces wide is a note; the same square at the
 // stem's other end, where the finder also tries, is nothing, as are rests
@@ -265,15 +278,7 @@ int Render(const std::string& folder, unsigned first, unsigned last) {
   for (const TNetSpec& spec : specs) {
     if (!spec.written) examples.erase(spec.name);
   }
-  for (const auto& [name, list] : examples) {
-    const std::string path = folder + "/" + name + ".bin";
-    if (!Write(path, list)) {
-      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
-      return 1;
-    }
-    std::printf("%s: %zu examples\n", name.c_str(), list.size());
-  }
-  return 0;
+  return WriteAll(folder, examples);
 }
 
 // The square the flag counter and the dot finder hand their nets: a side of
@@ -403,15 +408,7 @@ int RenderChords(const std::string& folder, unsigned first, unsigned last) {
     AddChordExamples(chords, GreyPage(chords), chordRandom, examples);
     std::fprintf(stderr, "chord page %u (%d dpi): %zu symbols\n", seed, dpi, chords.Symbols().size());
   }
-  for (const auto& [name, list] : examples) {
-    const std::string path = folder + "/" + name + ".bin";
-    if (!Write(path, list)) {
-      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
-      return 1;
-    }
-    std::printf("%s: %zu examples\n", name.c_str(), list.size());
-  }
-  return 0;
+  return WriteAll(folder, examples);
 }
 
 // Time signatures, their figures one at a time, common and cut time, and
@@ -455,15 +452,7 @@ int RenderMarks(const std::string& folder, unsigned first, unsigned last) {
     }
     std::fprintf(stderr, "marks page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
   }
-  for (const auto& [name, list] : examples) {
-    const std::string path = folder + "/" + name + ".bin";
-    if (!Write(path, list)) {
-      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
-      return 1;
-    }
-    std::printf("%s: %zu examples\n", name.c_str(), list.size());
-  }
-  return 0;
+  return WriteAll(folder, examples);
 }
 
 // Trills, simile marks and short ties among notes, rests and accidentals,
@@ -491,15 +480,7 @@ int RenderSigns(const std::string& folder, unsigned first, unsigned last) {
     }
     std::fprintf(stderr, "signs page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
   }
-  for (const auto& [name, list] : examples) {
-    const std::string path = folder + "/" + name + ".bin";
-    if (!Write(path, list)) {
-      std::fprintf(stderr, "render_examples: cannot write %s\n", path.c_str());
-      return 1;
-    }
-    std::printf("%s: %zu examples\n", name.c_str(), list.size());
-  }
-  return 0;
+  return WriteAll(folder, examples);
 }
 
 // The general symbol net's classes that its callers single out: the three
