@@ -39,7 +39,12 @@ enum class ETruthKind {
   kText,       // words below the staff
   kFlag,        // code: how many flags the stem carries; box: the flags alone
   kLedgerLine,  // one line; step: the line's
+  kArticulation,  // code: the mark (ETruthMark); second: 1 above the chord, -1 below; step: the mark's
 };
+
+// The marks of the articulation pages.
+enum ETruthMark { kTruthStaccato, kTruthAccent, kTruthMarcato, kTruthTenuto, kTruthFermata, kTruthMordent,
+                  kTruthShortTrill };
 
 // What the staves hold: music, marks only (time signatures of every figure,
 // common and cut time, pedal marks below the staff), or signs among notes
@@ -49,7 +54,10 @@ enum class ETruthKind {
 // of text below the staff), or chords (heads on and off ledger lines above
 // and below the staff, seconds, every accidental, augmentation dots, one to
 // four flags, stems up and down).
-enum class ETruthContent { kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords };
+// Articulations: single notes, stems up and down, each with one mark:
+// staccato, accent, marcato and tenuto on the head's side, fermatas above or
+// below the staff, zigzag ornaments (with and without a middle stroke) above.
+enum class ETruthContent { kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations };
 
 struct TTruthSymbol {
   ETruthKind kind = ETruthKind::kNoteHead;
@@ -117,6 +125,8 @@ class CTruthPage {
         DrawBeamedStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kChords) {
         DrawChords(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kArticulations) {
+        DrawArticulations(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -709,6 +719,52 @@ class CTruthPage {
         }
       }
       x = std::max(dotX + dots * L, stemX + (right ? w : 0) + (flags > 0 ? 3 * L / 2 : 0)) + 2 * L;
+    }
+  }
+
+  // Single notes, each with one mark centred over its head as an engraver
+  // sets it: the staccato one space from the head, the other marks a space
+  // and a half, fermatas and ornaments clear of the staff and the stem.
+  void DrawArticulations(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const int32_t w = L * 117 / 100;
+    int32_t x = BeginStave(dc, i, L);
+    while (x < width - 6 * L) {
+      const int mark = Random(7);
+      const int step = -2 + Random(13);
+      const bool up = step < 4;
+      StemmedNote(dc, x, step, 4 + Random(2), up, int64_t{256} * ((0x8000 + step + (up ? 7 : -7)) | kRow), L);
+      // The record's byte and the painter's kind of each mark.
+      static constexpr int kBytes[] = {0, 1, 2, 4, -1, 5, 6};
+      uint8_t record[15] = {};
+      int fermata = 0;
+      bool above = !up;
+      int at = 0;
+      if (mark == kTruthFermata) {
+        above = Random(2) == 0;
+        fermata = above ? -1 : 1;
+        const int far = up ? step + 7 : step;
+        const int near = up ? step : step - 7;
+        at = above ? std::max(far, 8) + 2 : std::min(near, 0) - 2;
+      } else if (mark == kTruthMordent || mark == kTruthShortTrill) {
+        above = true;
+        at = std::max(up ? step + 10 : step + 3, 11);
+      } else {
+        at = step + (above ? 1 : -1) * (mark == kTruthStaccato ? 2 : 3);
+      }
+      if (kBytes[mark] >= 0) record[kBytes[mark]] = above ? 0xff : 1;
+      const int32_t centre = x + w / 2;
+      const int32_t position = (0x8000 + at) | kRow;
+      // The painter puts a fermata below two steps under the place it is given.
+      const int32_t below = mark == kTruthFermata ? position + 2 : position;
+      m_secondCode = above ? 1 : -1;
+      Symbol(dc, ETruthKind::kArticulation, mark, at, centre, [&] {
+        m_painter.DrawArticulationsAt(centre, position, below, mark == kTruthFermata ? nullptr : record,
+                                      fermata == 0 ? 0 : (above ? 0xff : 1));
+      });
+      m_secondCode = 0;
+      x += 4 * L;
     }
   }
 
