@@ -723,8 +723,9 @@ class CTruthPage {
   }
 
   // Single notes, each with one mark centred over its head as an engraver
-  // sets it: the staccato one space from the head, the other marks a space
-  // and a half, fermatas and ornaments clear of the staff and the stem.
+  // sets it: the staccato about a space from the head's centre, the other
+  // marks a space and a half, fermatas and ornaments clear of the staff and
+  // the stem.
   void DrawArticulations(CDeviceContext& dc, int i, int32_t L) {
     const int32_t width = kPageWidth - 2 * kMargin;
     const int32_t kRow = CScorePainter::kCurrentRow;
@@ -751,7 +752,10 @@ class CTruthPage {
         above = true;
         at = std::max(up ? step + 10 : step + 3, 11);
       } else {
-        at = step + (above ? 1 : -1) * (mark == kTruthStaccato ? 2 : 3);
+        // The painter lifts the staccato's dot a third of a space above its
+        // place: one step above the head or three below leave it about a
+        // space from the head's centre.
+        at = step + (mark == kTruthStaccato ? (above ? 1 : -3) : (above ? 3 : -3));
       }
       if (kBytes[mark] >= 0) record[kBytes[mark]] = above ? 0xff : 1;
       const int32_t centre = x + w / 2;
