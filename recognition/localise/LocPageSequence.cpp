@@ -153,6 +153,9 @@ std::string DescribeLocPage(CLocPage& page) {
     const CLocStave& stave = *page.GetStave(n);
     std::snprintf(line, sizeof line, "    stems %d, strokes %d\n", stave.GetStemCount(), stave.GetStrokeCount());
     text += line;
+    std::snprintf(line, sizeof line, "    stemless head candidates %zu\n",
+                  page.GetStave(n)->GetStemlessCandidates().size());
+    text += line;
     int beamed = 0;
     for (int i = 0; i < stave.GetStemCount(); ++i) {
       for (const TLocBeamLine& end : stave.GetStem(i)->endSegment) beamed += end.valid != 0;

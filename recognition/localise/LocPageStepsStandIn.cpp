@@ -8,7 +8,6 @@
 void CLocPage::ShareCrossStaveStems() {}
 void CLocPage::RemoveStemsBeforeMusic() {}
 void CLocPage::TraceStemBeams() {}
-void CLocPage::FindStemlessNotes() {}
 void CLocPage::CheckStaveCandidates() {}
 void CLocPage::TestThinStems() {}
 void CLocPage::FindStemHeads() {}

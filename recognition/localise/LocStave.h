@@ -103,6 +103,17 @@ class CLocStave {
   std::vector<TLocRect>& GetStemlessCandidates() { return m_stemlessCandidates; }
   std::vector<CLocStem>& GetAddedStems() { return m_addedStems; }
 
+  // Filled heads no stem carries, at every step of the stave, appended to
+  // the candidates; clusters of overlapping hits become the heads at their
+  // edges. A line table of fewer than two samples gives none.
+  void FindStemlessNotes();
+  void GroupStemlessCandidates();
+  // The heads along imaginary stems at r's left edge and, for r wider than
+  // 1.75 spacings, at its right edge, appended to out.
+  void FindHeadsAtEdges(const TLocRect& r, std::vector<TLocRect>& out);
+  // Leaves the stave as it is.
+  void CheckCandidatesAgainstBeams(int staveNumber);
+
  private:
   int Spacing() const;
   // The lines at column x, five asked for.
