@@ -277,12 +277,14 @@ bool CPageRecognizer::DetectFermata(const TRleRect& region, int W, int size, con
       after += arms.after[k].Width();
     }
     if (apartLines == 0 || !WithinRatio(before, after, 2, 1)) return true;
-    // The dot under the arc, between its ends.
+    // The dot under the arc, between its ends, in the half of the arc
+    // towards them: nearer the apex the arc's own inner edge comes in.
     const int far = apexY + step * n;
     const int inner0 = arms.before[n].end;
     const int inner1 = arms.after[n].start;
-    const TRleRect inside = direction == 0 ? MarkRect(inner0, apexY + thickness, inner1, far + 1)
-                                           : MarkRect(inner0, far, inner1, apexY - thickness + 1);
+    const int from = std::max(thickness, n / 2);
+    const TRleRect inside = direction == 0 ? MarkRect(inner0, apexY + from, inner1, far + 1)
+                                           : MarkRect(inner0, far, inner1, apexY - from + 1);
     if (inside.IsEmpty()) return true;
     std::vector<uint16_t> profile(static_cast<size_t>(inside.bottom - inside.top) + 2);
     std::vector<int16_t> edges(2 * profile.size());

@@ -102,7 +102,10 @@ class CArticulationPage {
   void Look(const TTruthSymbol& mark, const TTruthSymbol& head, const TTruthSymbol& stem, TMarkTally& tally) {
     const CStaveParams& params = m_recogniser.GetLocPage().GetStave(mark.stave)->GetParams();
     const TStaveRecord& record = *params.GetStaveRecord();
-    const TRleRect stemRect = RleOf(stem.box);
+    // The drawn stem's box holds its flag: the stem itself is its first
+    // columns, which end with the head's right edge or soon after.
+    TRleRect stemRect = RleOf(stem.box);
+    stemRect.right = static_cast<int16_t>(std::min<int>(stemRect.right, std::max(head.box.right + 1, stemRect.left + 3)));
     TRleRect chord;
     UnionRleRects(chord, RleOf(head.box), stemRect);
     TStaffLines lines;
@@ -184,25 +187,33 @@ TMarkTally DegradedPages() {
   return tally;
 }
 
-// Of the marks the issue counts, only the tenutos reach the share yet; the
-// finders find next to nothing where no mark of the kind was drawn.
-TEST(ArticulationsTruth, TenutosOfDrawnNotesAreFoundOnTheirChordAndLittleElse) {
+// Of the marks the issue counts, the tenutos and fermatas reach the share
+// yet; the finders find next to nothing where no mark of the kind was drawn.
+TEST(ArticulationsTruth, TenutosAndFermatasOfDrawnNotesAreFoundOnTheirChord) {
   const TMarkTally tally = CleanPages();
   ASSERT_GT(tally.Drawn(), 100);
-  const int tenutos = tally.drawn[kTruthTenuto];
-  ASSERT_GT(tenutos, 20);
-  EXPECT_GE(tally.found[kTruthTenuto] * 100, tenutos * 90) << tally.found[kTruthTenuto] << " of " << tenutos;
+  for (const int kind : {kTruthTenuto, kTruthFermata}) {
+    ASSERT_GT(tally.drawn[kind], 20) << kMarkNames[kind];
+    EXPECT_GE(tally.found[kind] * 100, tally.drawn[kind] * 90) << kMarkNames[kind];
+  }
   EXPECT_LE(tally.stray * 100, tally.Drawn() * 3) << tally.stray << " stray";
 }
 
+TEST(ArticulationsTruth, FermatasOfDegradedPagesAreFound) {
+  const TMarkTally tally = DegradedPages();
+  ASSERT_GT(tally.drawn[kTruthFermata], 50);
+  EXPECT_GE(tally.found[kTruthFermata] * 100, tally.drawn[kTruthFermata] * 82);
+}
+
 // Measured on the clean pages (seeds 7 and 8): staccatos 0 of 44, accents 35
-// of 44, tenutos 35 of 35, fermatas 25 of 46, mordents 0 of 38, short trills
-// 0 of 37 (95 of 244, 39 %; marcatos, not counted, 0 of 32). The staccato's
-// largest dot (W - (W + 2) / 4 = 7 at these pages' line weight of 10) is
-// smaller than the painter's dot of 8; the zigzag ornaments are 57 pixels
-// wide, more than the 2.5 spacings (50) a blob may grow to (with 3.5 they
-// are 49 of 75); fermatas above the staff are missed. Enable once the
-// shares hold.
+// of 44, tenutos 35 of 35, fermatas 46 of 46, mordents 0 of 38, short trills
+// 0 of 37 (116 of 244, 48 %; marcatos, not counted, 0 of 32: the painter's
+// marcato is a solid wedge whose arms part in fewer than 3/5 of its rows).
+// The staccato's largest dot (W - (W + 2) / 4 = 7 at these pages' line
+// weight of 10) is smaller than the painter's dot of 8; the zigzag ornaments
+// are 57 pixels wide, more than the 2.5 spacings (50) a blob may grow to
+// (allowed 3.5 spacings, 49 of the 75 are found). Enable once the shares
+// hold.
 TEST(ArticulationsTruth, DISABLED_TheMarksOfDrawnNotesAreFoundOnTheirChord) {
   const TMarkTally tally = CleanPages();
   ASSERT_GT(tally.Drawn(), 100);
@@ -210,8 +221,8 @@ TEST(ArticulationsTruth, DISABLED_TheMarksOfDrawnNotesAreFoundOnTheirChord) {
 }
 
 // Measured on five degraded pages: staccatos 37 of 103, accents 59 of 92,
-// tenutos 70 of 103, fermatas 57 of 103, mordents 0 of 96, short trills 0 of
-// 82 (223 of 579, 39 %), 22 stray.
+// tenutos 70 of 103, fermatas 103 of 103, mordents 0 of 96, short trills 0
+// of 82 (269 of 579, 46 %), 16 stray.
 TEST(ArticulationsTruth, DISABLED_DegradedPagesStillShowMostOfThem) {
   const TMarkTally tally = DegradedPages();
   EXPECT_GE(tally.Found() * 100, tally.Drawn() * 82) << tally.Found() << " of " << tally.Drawn();
