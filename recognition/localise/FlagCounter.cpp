@@ -122,14 +122,23 @@ bool CPageRecognizer::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stem
   int lostInRow = 0, lost = 0, rows = 1, shift = 0, drift = 0;
   for (int y = peakRow + step; y >= first && y <= last; y += step) {
     int found = -1;
-    for (const int probe : {r + width / 2 + shift, r + width + shift}) {
+    bool crossed = false;
+    // The width is where the run ends, one past its last pixel: the outer
+    // probe is that pixel, so a flag whose edge turns back a pixel is kept.
+    for (const int probe : {r + width / 2 + shift, r + width - 1 + shift}) {
       int start = probe, end = probe;
       if (probe < r || m_rleImage.GetRowRun(start, end, y) != kBlackRun || end <= start) continue;
-      if (end - r > widest) continue;
+      if (end - r > widest) {
+        crossed = true;
+        continue;
+      }
       found = end - r;
       break;
     }
     ++rows;
+    // A staff line hides the flag's edge in its rows: they neither continue
+    // the flag nor lose it.
+    if (found < 0 && crossed) continue;
     if (found < 0) {
       ++lost;
       if (++lostInRow >= kLostRowsEndTrace) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "MarksFixtures.h"
@@ -77,6 +78,37 @@ TEST(StemFlags, EachFlagShapeIsFoundAndNoMoreThanSixAStem) {
       EXPECT_EQ(none, RECT{});
     }
   }
+}
+
+// A flag as a thickened page shows it: below its widest row, where it leaves
+// the stem, a stroke seven pixels wide whose outer edge turns back towards
+// the stem, crossed by staff lines four rows thick.
+TEST(StemFlags, TheTraceFollowsAnEdgeTurningBackAndCrossesThickStaffLines) {
+  TMarksPage page({});
+  page.Fill(197, 60, 200, 200);
+  page.Fill(200, 100, 214, 101);
+  for (int i = 1; i < 40; ++i) {
+    const int outer = 14 + std::min(i, 10) / 2 - std::max(0, i - 10) / 4;
+    page.Fill(200 + outer - 7, 100 + i, 200 + outer, 101 + i);
+  }
+  page.Fill(50, 117, 550, 121);
+  page.Fill(50, 123, 550, 127);
+  CPageRecognizer& recogniser = page.Load();
+  TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
+  stave.lineWeight = 10;
+  CStaveParams params;
+  params.Init(&stave, nullptr, 20, 20, 0);
+  RECT flag{};
+  ASSERT_TRUE(recogniser.TraceFlag(flag, 100, 14, 3, params, 1, StemAt(60, 200)));
+  EXPECT_EQ(flag, (RECT{200, 100, 219, 140}));
+  // Without the flag the lines alone are no flag: the rows between them
+  // lose the trace.
+  TMarksPage bare({});
+  bare.Fill(197, 60, 200, 200);
+  bare.Fill(200, 100, 214, 101);
+  bare.Fill(50, 117, 550, 121);
+  CPageRecognizer& again = bare.Load();
+  EXPECT_FALSE(again.TraceFlag(flag, 100, 14, 3, params, 1, StemAt(60, 200)));
 }
 
 TEST(StemFlags, ShortRunsBesideTheFreeEndAreAFlagWhenTheProfileFindsNone) {
