@@ -101,6 +101,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
       const TStaveSeeds seeds = StaveSeedWidths(stave);
       page.InitStaveParams(n, &stave, &recogniser.GetPageBitmap(), seeds.w1, seeds.w2, ink);
       page.CollectVerticalLines(n, trBufs);
+      page.GetOrCreateStave(n).FindAllHeads();
     } catch (const CLocExc&) {
     }
   }
@@ -158,6 +159,10 @@ std::string DescribeLocPage(CLocPage& page) {
       for (const TLocBeamLine& end : stave.GetStem(i)->endSegment) beamed += end.valid != 0;
     }
     std::snprintf(line, sizeof line, "    stem ends on beams %d\n", beamed);
+    text += line;
+    int heads = 0;
+    for (int i = 0; i < stave.GetStemCount(); ++i) heads += stave.GetStem(i)->noteCount;
+    std::snprintf(line, sizeof line, "    note heads %d\n", heads);
     text += line;
   }
   std::snprintf(line, sizeof line, "  barlines %zu\n", page.GetBarlineManager().GetBarlines().size());
