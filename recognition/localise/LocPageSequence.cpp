@@ -101,7 +101,6 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
       const TStaveSeeds seeds = StaveSeedWidths(stave);
       page.InitStaveParams(n, &stave, &recogniser.GetPageBitmap(), seeds.w1, seeds.w2, ink);
       page.CollectVerticalLines(n, trBufs);
-      page.GetOrCreateStave(n).FindAllHeads();
     } catch (const CLocExc&) {
     }
   }

@@ -10,8 +10,6 @@ void CLocPage::RemoveStemsBeforeMusic() {}
 void CLocPage::TraceStemBeams() {}
 void CLocPage::FindStemlessNotes() {}
 void CLocPage::CheckStaveCandidates() {}
-void CLocPage::TestThinStems() {}
-void CLocPage::FindStemHeads() {}
 void CLocPage::RunNotePass() {}
 void CLocPage::FindGraceNotes() {}
 void CLocPage::ReadTextLines() {}
