@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "recognition/pipeline/LocRect.h"
+#include "recognition/pipeline/WinRect.h"
 
 class CLocPage;
 class CStaveParams;
+struct TStaffLines;
 
 // A piece of ledger line: its rectangle, the mean of its slabs' centre rows,
 // and the row of the line it was expected from.
@@ -45,3 +47,13 @@ class TLedgerLineFinder {
  private:
   const CLocPage& m_page;
 };
+
+// The places beside a stem where heads sit, in a band of rows and columns
+// (right and bottom inclusive) given the stave's lines at its centre column:
+// the staff lines and, beyond the stave, every line one spacing on, at the
+// row of the ledger line seen there or where one would be. Up to maximum
+// positions from the top down, the step code of the highest, and the box of
+// the ledger lines seen outside the exclusion rectangle, whose count is the
+// answer. A band under four pixels wide or high holds nothing.
+int FindLedgerLines(const CLocPage& page, const RECT& band, const TStaffLines& lines, int* positions, int& count,
+                    int& topStep, RECT& found, int maximum, const RECT& exclusion, const CStaveParams& params);

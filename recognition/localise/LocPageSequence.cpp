@@ -162,6 +162,10 @@ std::string DescribeLocPage(CLocPage& page) {
     }
     std::snprintf(line, sizeof line, "    stem ends on beams %d\n", beamed);
     text += line;
+    int heads = 0;
+    for (int i = 0; i < stave.GetStemCount(); ++i) heads += stave.GetStem(i)->noteCount;
+    std::snprintf(line, sizeof line, "    note heads %d\n", heads);
+    text += line;
   }
   std::snprintf(line, sizeof line, "  barlines %zu\n", page.GetBarlineManager().GetBarlines().size());
   text += line;

@@ -9,8 +9,6 @@ void CLocPage::ShareCrossStaveStems() {}
 void CLocPage::RemoveStemsBeforeMusic() {}
 void CLocPage::TraceStemBeams() {}
 void CLocPage::CheckStaveCandidates() {}
-void CLocPage::TestThinStems() {}
-void CLocPage::FindStemHeads() {}
 void CLocPage::RunNotePass() {}
 void CLocPage::FindGraceNotes() {}
 void CLocPage::ReadTextLines() {}

@@ -91,3 +91,6 @@ class CStemHeadFinder {
   CLocPage* m_page = nullptr;
   TStemHeadList m_heads;
 };
+
+// The note recogniser knows the finder by the rows of steps it is handed.
+using CStepHeadFinder = CStemHeadFinder;

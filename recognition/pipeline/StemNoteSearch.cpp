@@ -5,7 +5,7 @@
 
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/localise/StaveParams.h"
 #include "recognition/pipeline/StaffLines.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocNote.h"
@@ -51,14 +51,14 @@ bool ComparePairsByX(const POINT& a, const POINT& b) { return a.x < b.x; }
 bool ComparePairsByY(const POINT& a, const POINT& b) { return a.y < b.y; }
 
 void TStemNoteSearch::Init(CLocStem* stem, const TLocHeadTry* candidatesBegin, const TLocHeadTry* candidatesEnd,
-                           const CLocStave* stave) {
+                           CStaveParams* params) {
   m_stem = stem;
-  m_stave = stave;
-  m_page = stem && stem->page ? stem->page : stave ? stave->GetPage() : nullptr;
+  m_params = params;
+  m_page = stem ? stem->page : nullptr;
   m_candidates = candidatesBegin && candidatesEnd > candidatesBegin
                      ? std::span<const TLocHeadTry>(candidatesBegin, candidatesEnd)
                      : std::span<const TLocHeadTry>();
-  const TStaveRecord* record = stave ? stave->GetParams().GetStaveRecord() : nullptr;
+  const TStaveRecord* record = params ? params->GetStaveRecord() : nullptr;
   m_spacing = record ? record->lineSpacing : 0;
 }
 
@@ -83,10 +83,11 @@ void TStemNoteSearch::GetBlockedBands(TStemNoteArea& area) const {
 }
 
 void TStemNoteSearch::ScanFreeSteps(const TStemNoteArea& area, TStemNoteList& list) {
-  if (m_candidates.empty() || !m_stave || !m_stave->GetParams().GetStaveRecord()) return;
+  if (m_candidates.empty() || !m_params || !m_params->GetStaveRecord()) return;
   TStaffLines lines;
   lines.x = (m_stem->stemRect.left + m_stem->stemRect.right) / 2;
-  InterpolateStaffLines(lines, *m_stave->GetParams().GetStaveRecord());
+  lines.count = 5;
+  InterpolateStaffLines(lines, *m_params->GetStaveRecord());
   if (lines.count != 5) return;
   TNoteHeadFinder finder;
   finder.page = m_page;
@@ -128,9 +129,13 @@ void TStemNoteSearch::TestStep(int step, int y, const TStemNoteArea& area, TStem
 }
 
 bool TStemNoteSearch::TestCandidate(const TLocHeadTry& candidate, TNoteHeadFinder& finder, TStemNoteList& list) {
-  if (!m_page || !m_page->IsRectInPage(LocRectOf(candidate.rect))) return false;
+  if (!m_page || (!m_params && !m_lookup) || !m_page->IsRectInPage(LocRectOf(candidate.rect))) return false;
   if (m_stem->HasNoteAtStep(candidate.step) || OverlapsStemNote(candidate.rect)) return false;
-  FindNoteHeadInRect(finder, candidate.side, candidate.step, candidate.rect, *m_stave);
+  if (m_lookup) {
+    m_lookup(finder, candidate);
+  } else {
+    FindNoteHeadInRect(finder, candidate.side, candidate.step, candidate.rect, *m_params);
+  }
   if (!finder.found) return false;
   const TLocRect head = NarrowToStemSide(LocRectOf(finder.head));
   const TLocRect square = SquareAroundCentre(head, m_spacing);

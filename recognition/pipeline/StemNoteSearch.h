@@ -19,11 +19,14 @@
 #include "recognition/recognisers/LocStem.h"
 
 class CLocPage;
-class CLocStave;
+class CStaveParams;
 struct TNoteHeadFinder;
 
 // The answer of the stem-note net for a square; onLine picks the line net.
 using StemNoteNet = std::function<morvane::SymbolData(const TLocRect& square, bool onLine)>;
+
+// What the note-head finder sees in a probe, written into the finder.
+using StemHeadLookup = std::function<void(TNoteHeadFinder& finder, const TLocHeadTry& probe)>;
 
 // The class of the stem-note nets that means a head.
 constexpr int kStemNoteHeadClass = 169;
@@ -62,11 +65,13 @@ bool ComparePairsByY(const POINT& a, const POINT& b);
 class TStemNoteSearch {
  public:
   // The candidates are the stem's own (rectangle, side, step code); the
-  // stave gives the lines and the spacing. Without a net of its own the
-  // search asks the page's engine.
+  // stave's parameters give the lines, the spacing and the work buffers.
+  // Without a net of its own the search asks the page's engine.
   void Init(CLocStem* stem, const TLocHeadTry* candidatesBegin, const TLocHeadTry* candidatesEnd,
-            const CLocStave* stave);
+            CStaveParams* params);
   void SetNet(StemNoteNet net) { m_net = std::move(net); }
+  // Another head finder than the note-head finder of the page.
+  void SetHeadLookup(StemHeadLookup lookup) { m_lookup = std::move(lookup); }
 
   // The area as the stem's note search lays it out: the probe size, the
   // stem's rows widened by half a spacing, the beam bands.
@@ -88,9 +93,10 @@ class TStemNoteSearch {
   int StemCentreX() const;
 
   CLocStem* m_stem = nullptr;
-  const CLocStave* m_stave = nullptr;
+  CStaveParams* m_params = nullptr;
   CLocPage* m_page = nullptr;
   std::span<const TLocHeadTry> m_candidates;
   int m_spacing = 0;
   StemNoteNet m_net;
+  StemHeadLookup m_lookup;
 };

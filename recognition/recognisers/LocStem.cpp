@@ -108,13 +108,25 @@ const CLocNote* CLocStem::GetNote(int n) const { return const_cast<CLocStem*>(th
 
 CLocNote& CLocStem::TakeEmptyNote() {
   if (noteCount < 0 || noteCount >= kMaxNotes - 1) throw CLocExc_NoEmptyNote();
-  return notes[noteCount++];
+  // A slot given back keeps what the last head in it held; a head test sets
+  // only its own fields, so an accidental or dots of that head would pass to
+  // the new one.
+  CLocNote& note = notes[noteCount++];
+  note.Reset();
+  return note;
 }
 
 void CLocStem::GiveBackNote() {
-  // The slot is not reset: the next test overwrites what it sets.
   if (noteCount < 1) throw CLocExc_NoTakenNote();
   --noteCount;
+}
+
+void CLocStem::DropAllHeads() {
+  for (CLocNote& head : notes) head.Reset();
+  orderedNotes = {};
+  noteCount = 0;
+  leftCount = 0;
+  rightCount = 0;
 }
 
 void CLocStem::AppendNote(const CLocNote& head, bool update) {

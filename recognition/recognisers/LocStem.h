@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/RleRect.h"
@@ -18,6 +19,7 @@
 
 class CLocPage;
 class CStaveParams;
+struct TStaffLines;
 struct TStepRowTable;
 
 // The beams met at one end of a stem.
@@ -148,6 +150,36 @@ class CLocStem {
   // their size on each side.
   bool IsInFermataZone(const POINT& p1, const POINT& p2) const;
 
+  // The head search from the beam and stem passes: filled heads only, no
+  // accidentals or dots, the running widths left alone.
+  int FindHeadsBeamed(CStaveParams* params);
+  // The heads along the stem with their accidentals, dots and flags: 1 when
+  // the stem keeps heads. CLocExc_BadRect for an empty stem rectangle.
+  int FindHeads(CStaveParams* params);
+  // The heads tried, tested and pruned to a chord: the heads held.
+  int SearchHeads(CStaveParams* params);
+  // The head tries on every staff position beside the stem, once: their
+  // count.
+  int BuildHollowTries(CStaveParams* params);
+  void TestHollowTries(CStaveParams* params);
+  void TestFilledCandidates(CStaveParams* params);
+  // The filled-head net's word on a candidate, written into head.
+  bool ConfirmFilledCandidate(const TLocHeadTry& candidate, CStaveParams* params, CLocNote& head);
+  // The hollow heads the candidate finder sees where no try found one.
+  void AddHeadsFromTries(CStaveParams* params);
+  // The heads cut to a chord that one stem can carry.
+  void PruneChordHeads(CStaveParams* params);
+  // Which end the heads are at, from the beams and the heads' sides.
+  void UpdateDirection();
+  // Augmentation dots behind the chord, by the dot net and by the ink.
+  void FindDotsByNet(CStaveParams* params);
+  void FindDotsByInk(CStaveParams* params);
+  // The head without dots nearest to r; null when none, or when a dotted
+  // head already covers r.
+  CLocNote* NearestUndottedHead(const RECT& r);
+  // The flags at the stem's free end into the flag count and rectangle.
+  int FindFlags(CStaveParams* params);
+
   // 1 when the stem holds accepted heads.
   int done = 0;
   // 1 on a stem copied into a neighbouring stave and on its original.
@@ -194,6 +226,19 @@ class CLocStem {
 
  private:
   void CopyFrom(const CLocStem& other);
+  // Every head slot emptied: no heads, no order, no side counts.
+  void DropAllHeads();
   // Slot n reset after the heads behind it moved down over it.
   void CloseSlot(int n);
 };
+
+// The head size the tries beside a stem take: 9/8 of the filled width, and
+// the line spacing at the column less 2.
+std::pair<int, int> ExpectedHeadSize(const CStaveParams& params, const TStaffLines& lines);
+// The filled head of the stave whose width with its stem is nearest the
+// mean of all of them; empty when the stave holds no filled head.
+TLocRect TypicalFilledHead(const CLocPage* page, CStaveParams* params);
+// The dot rectangles already given to heads of the stave's stems that
+// overlap the search rectangle, at most maximum: their count.
+int CollectStaveDotRects(const CLocPage* page, const TLocRect& search, TLocRect* out, int maximum,
+                         const CStaveParams* params);

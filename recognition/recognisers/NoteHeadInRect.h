@@ -5,7 +5,7 @@
 #include "recognition/pipeline/WinRect.h"
 
 class CLocPage;
-class CLocStave;
+class CStaveParams;
 
 // What the finder saw in the last probe.
 struct TNoteHeadFinder {
@@ -17,4 +17,4 @@ struct TNoteHeadFinder {
 
 // Looks for a head in the candidate (side 0 left of the stem, 1 right of it;
 // step code as the localisers count) and fills the finder.
-void FindNoteHeadInRect(TNoteHeadFinder& finder, int side, int code, const RECT& candidate, const CLocStave& stave);
+void FindNoteHeadInRect(TNoteHeadFinder& finder, int side, int code, const RECT& candidate, CStaveParams& params);

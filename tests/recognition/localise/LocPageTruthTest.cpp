@@ -30,10 +30,11 @@ TEST(LocPageTruth, EveryStaveSlotHoldsItsStaveAndParameters) {
     EXPECT_NEAR(found.lines.samples[0].y[0], drawn.top, 2) << n;
     EXPECT_NEAR(found.height, 4 * drawn.spacing, 3) << n;
     EXPECT_NEAR(found.slope, 0, 0.002) << n;
-    // The head widths are seeded from the stave height, the beam from its
-    // lines: about a spacing and a half, and half a spacing.
-    EXPECT_NEAR(found.average1, 1.3 * drawn.spacing, 0.3 * drawn.spacing) << n;
-    EXPECT_GT(found.average2, found.average1) << n;
+    // The head widths, seeded from the stave height, become the running
+    // means of the heads found along the stems: about a head's width each.
+    // The beam is seeded from the stave's lines: about half a spacing.
+    EXPECT_NEAR(found.average1, 1.1 * drawn.spacing, 0.3 * drawn.spacing) << n;
+    EXPECT_NEAR(found.average2, 1.1 * drawn.spacing, 0.3 * drawn.spacing) << n;
     EXPECT_NEAR(found.beam, drawn.spacing / 2.0, drawn.spacing / 4.0) << n;
   }
 }

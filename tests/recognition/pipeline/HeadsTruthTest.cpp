@@ -100,7 +100,7 @@ void SeekHeads(CLocPage& page, const RECT& stemRect, const std::vector<const TTr
   stem.ImportFilledCandidates(finder.GetHeads());
   TStemNoteSearch search;
   const TLocHeadTry* first = stem.filledCandidates.data();
-  search.Init(&stem, first, first + stem.filledCandidateCount, stave);
+  search.Init(&stem, first, first + stem.filledCandidateCount, &params);
   TStemNoteList list;
   search.ScanFreeSteps(search.MakeArea(params.GetAverage1() * 9 / 8, s - 2), list);
 

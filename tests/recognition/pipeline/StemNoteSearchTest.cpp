@@ -41,7 +41,15 @@ struct TStemNoteSearchTest : ::testing::Test {
     }
   }
   TStemNoteSearch& Search() {
-    search.Init(&stem, candidates.data(), candidates.data() + candidates.size(), page.stave);
+    search.Init(&stem, candidates.data(), candidates.data() + candidates.size(), &page.Params());
+    // The walk over the steps is what is tried here: a probe holds a head
+    // when its middle is ink, and the head is the probe.
+    search.SetHeadLookup([this](TNoteHeadFinder& finder, const TLocHeadTry& probe) {
+      const RECT& r = probe.rect;
+      const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+      finder.found = page.drawn.IsBlack(cx, cy);
+      finder.head = r;
+    });
     search.SetNet([this](const TLocRect& square, bool onLine) {
       calls.push_back({square.top + square.height / 2, onLine});
       morvane::SymbolData answer;

@@ -1,0 +1,215 @@
+// The note heads along a stem: the tries beside it tested with the fuzzy
+// head test, the filled-head candidates shown to the filled-head net, the
+// hollow heads the candidate finder adds, the chord pruned, then what
+// belongs to the heads: accidentals, dots and flags.
+
+#include <algorithm>
+
+#include "app/settings/AppSettings.h"
+#include "recognition/classifiers/Morvane.h"
+#include "recognition/localise/LocExc.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocRectUtils.h"
+#include "recognition/localise/StaveParams.h"
+#include "recognition/localise/StemMarkFinders.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "recognition/pipeline/StemHeadFinder.h"
+#include "recognition/recognisers/HeadCandidateFinder.h"
+#include "recognition/recognisers/LocStem.h"
+#include "recognition/recognisers/StepRowTable.h"
+
+namespace {
+
+constexpr int kNetHollowHead = 169;
+constexpr int kNetFilledHead = 170;
+// On: the flags are counted geometrically; off: by the flag net.
+constexpr int kOptionGeometricFlags = 520;
+// A stem on a page of thin stems may miss a head by the stem's width.
+constexpr int kThinStemShift = 3;
+
+bool HoldsBeams(const TLocStemEnd& end) { return end.leftBeams > 0 || end.rightBeams > 0; }
+
+}  // namespace
+
+void CLocStem::PrepareCandidates(CStaveParams* params) {
+  TraceEndBeams(0, params);
+  TraceEndBeams(1, params);
+  BuildHollowTries(params);
+  CStepHeadFinder finder;
+  finder.Init(stemRect.left, stemRect.top, stemRect.right, stemRect.bottom, page, params);
+  TStepRowTable rows;
+  CollectCandidateSteps(rows);
+  for (int i = 0; i < rows.count; ++i) finder.AddCandidate(rows.rows[i].step, rows.rows[i].y);
+  finder.Run();
+  ImportFilledCandidates(finder.GetHeads());
+}
+
+int CLocStem::FindHeadsFull(CStaveParams* params) {
+  beamMode = 0;
+  return FindHeads(params);
+}
+
+int CLocStem::FindHeadsBeamed(CStaveParams* params) {
+  beamMode = 1;
+  return FindHeads(params);
+}
+
+int CLocStem::FindHeads(CStaveParams* params) {
+  if (IsWinRectEmpty(stemRect)) throw CLocExc_BadRect(stemRect.left, stemRect.top, stemRect.right, stemRect.bottom);
+  done = 0;
+  TraceEndBeams(0, params);
+  TraceEndBeams(1, params);
+  if (SearchHeads(params) == 0) return 0;
+  FindAccidentals(params, 0);
+  if (!beamMode) {
+    FindDotsByNet(params);
+    FindDotsByInk(params);
+  }
+  if (noteCount == 0) return 0;
+  UpdateDirection();
+  // Heads at the end the stem points to belong to no stem of this
+  // direction.
+  const int up = headsRect.top - stemRect.top;
+  const int down = stemRect.bottom - headsRect.bottom;
+  if ((direction == 0 && up <= 0 && down > 0) || (direction == 1 && up > 0 && down <= 0)) {
+    DropAllHeads();
+    return 0;
+  }
+  if (hasFilledHead && !HoldsBeams(endInfo[0]) && !HoldsBeams(endInfo[1])) FindFlags(params);
+  UpdateBounds(true);
+  done = 1;
+  return 1;
+}
+
+int CLocStem::FindFlags(CStaveParams* params) {
+  flagsRect = RECT{};
+  flagCount = 0;
+  if (!page || !params) return 0;
+  const bool stemUp = direction == 0;
+  flagCount = GetAppPropBool(kOptionGeometricFlags) ? FindStemFlags(*page, stemRect, stemUp, flagsRect, *params)
+                                                    : FindStemFlagsWithNet(*page, stemRect, stemUp, flagsRect, *params);
+  if (flagCount > 0) {
+    // The flags hang from the stem's free end.
+    if (stemUp) {
+      flagsRect.top = stemRect.top;
+    } else {
+      flagsRect.bottom = stemRect.bottom;
+    }
+  }
+  return flagCount;
+}
+
+void CLocStem::UpdateDirection() {
+  if (HoldsBeams(endInfo[0])) {
+    direction = 0;
+  } else if (HoldsBeams(endInfo[1]) || leftCount == 0) {
+    direction = 1;
+  } else {
+    direction = rightCount > 0 && stemRect.bottom - headsRect.bottom >= headsRect.top - stemRect.top ? 1 : 0;
+  }
+}
+
+int CLocStem::SearchHeads(CStaveParams* params) {
+  while (noteCount > 0) GiveBackNote();
+  if (BuildHollowTries(params) == 0) return 0;
+  try {
+    TestHollowTries(params);
+    TestFilledCandidates(params);
+    AddHeadsFromTries(params);
+    if (noteCount > 0) {
+      PruneChordHeads(params);
+      UpdateHeadRects();
+    }
+  } catch (const CLocExc_NoEmptyNote&) {
+    // Every slot the search may fill is used: what it found stays.
+  } catch (const CLocExc&) {
+  }
+  OrderNotes();
+  const int H = params ? params->GetStaveHeight() : 0;
+  if (!beamMode && params && stemRect.bottom - stemRect.top >= (3 * H + 2) / 4) {
+    for (int k = 0; k < noteCount; ++k) {
+      const int width = notes[k].rect.right - notes[k].rect.left;
+      if (notes[k].filled) {
+        params->AddToAverage1(width);
+      } else {
+        params->AddToAverage2(width);
+      }
+    }
+  }
+  return noteCount;
+}
+
+void CLocStem::TestHollowTries(CStaveParams* params) {
+  const TLocRect typical = TypicalFilledHead(page, params);
+  const RECT reference = RectFromOriginSize(typical);
+  const TLocRect stem = RectToOriginSize(stemRect.left, stemRect.top, stemRect.right, stemRect.bottom);
+  const bool thinStems = page && page->GetThinStems() != 0;
+  for (int k = 0; k < std::min(hollowTryCount, static_cast<int>(kMaxTries)); ++k) {
+    const TLocHeadTry& t = hollowTries[static_cast<size_t>(k)];
+    CLocNote& head = TakeEmptyNote();
+    head.netCheck = beamMode == 0 ? 1 : 0;
+    const int leftOfStem = t.side == 0 ? 1 : 0;
+    if (!head.TestHead(leftOfStem, t.step, t.rect, &stem, &reference, params) && thinStems) {
+      const int shift = t.side == 0 ? -kThinStemShift : kThinStemShift;
+      const RECT shifted{t.rect.left + shift, t.rect.top, t.rect.right + shift, t.rect.bottom};
+      const RECT none{};
+      head.TestHead(leftOfStem, t.step, shifted, &stem, &none, params);
+    }
+    if (head.valid) {
+      ++(t.side == 0 ? leftCount : rightCount);
+    } else {
+      GiveBackNote();
+    }
+  }
+}
+
+void CLocStem::TestFilledCandidates(CStaveParams* params) {
+  if (filledCandidateCount <= 0) return;
+  PruneFilledCandidates();
+  for (int k = 0; k < std::min(filledCandidateCount, static_cast<int>(kMaxTries)); ++k) {
+    const TLocHeadTry& candidate = filledCandidates[static_cast<size_t>(k)];
+    CLocNote& head = TakeEmptyNote();
+    if (ConfirmFilledCandidate(candidate, params, head)) {
+      ++(candidate.side == 0 ? leftCount : rightCount);
+    } else {
+      GiveBackNote();
+    }
+  }
+}
+
+bool CLocStem::ConfirmFilledCandidate(const TLocHeadTry& candidate, CStaveParams* params, CLocNote& head) {
+  morvane::Morvane* engine = page ? page->GetEngine() : nullptr;
+  const TStaveRecord* record = params ? params->GetStaveRecord() : nullptr;
+  if (!engine || !record) return false;
+  const int side = 3 * record->lineSpacing + 1;
+  const int cx = (candidate.rect.left + candidate.rect.right) / 2;
+  const int cy = (candidate.rect.top + candidate.rect.bottom) / 2;
+  morvane::SymbolData answer;
+  const int classId = engine->ClassifySolidNotehead(answer, TLocRect{cx - side / 2, cy - side / 2, side, side}).classId;
+  if (classId != kNetHollowHead && classId != kNetFilledHead) return false;
+  head.valid = 1;
+  head.netConfirmed = 1;
+  head.rect = candidate.rect;
+  head.leftOfStem = candidate.side == 0 ? 1 : 0;
+  head.filled = classId == kNetFilledHead ? 1 : 0;
+  head.step = candidate.step;
+  return true;
+}
+
+void CLocStem::AddHeadsFromTries(CStaveParams* params) {
+  if (beamMode || hollowTryCount <= 0) return;
+  const TLocHeadTry* first = hollowTries.data();
+  CHeadCandidateFinder finder(this, first, first + std::min(hollowTryCount, static_cast<int>(kMaxTries)), params);
+  TStemNoteList found;
+  finder.Run(found);
+  for (int k = 0; k < found.count; ++k) {
+    const TStemNoteList::TEntry& entry = found.entries[static_cast<size_t>(k)];
+    CLocNote& head = TakeEmptyNote();
+    head.valid = 1;
+    head.rect = entry.rect;
+    head.leftOfStem = entry.side == 0 ? 1 : 0;
+    head.filled = 0;
+    head.step = entry.code;
+    ++(entry.side == 0 ? leftCount : rightCount);
+  }
+}
