@@ -5,6 +5,7 @@
 // by the heads found along imaginary stems at its edges.
 
 #include <algorithm>
+#include <utility>
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
@@ -45,14 +46,31 @@ void AddHit(std::vector<TLocRect>& candidates, const TLocRect& h) {
   candidates.push_back(h);
 }
 
+BeamedHeadSearchFunction& BeamedHeadSearch() {
+  static BeamedHeadSearchFunction search;
+  return search;
+}
+
+int SearchStemHeadsBeamed(CLocStem& stem, CStaveParams* params) {
+  if (BeamedHeadSearch()) {
+    stem.beamMode = 1;
+    return BeamedHeadSearch()(stem, params);
+  }
+  return stem.FindHeadsBeamed(params);
+}
+
 }  // namespace
+
+BeamedHeadSearchFunction SetBeamedHeadSearch(BeamedHeadSearchFunction search) {
+  return std::exchange(BeamedHeadSearch(), std::move(search));
+}
 
 void CLocStave::FindStemlessNotes() {
   const TStaveRecord* table = m_params.GetStaveRecord();
   if (!table || table->sampleCount < 2 || !m_page) return;
   const int n = table->samples[0].count;
   const int sp = Spacing();
-  const int w = (ExpectedFilledHeadWidth(m_params) + 1) / 2;
+  const int w = (ExpectedHeadSize(m_params, table->samples[0]).first + 1) / 2;
   std::vector<TLocRect>& candidates = m_stemlessCandidates;
   for (int i = -(2 * n - 2); i <= 4 * n - 5; ++i) {
     for (int k = 0; k + 1 < table->sampleCount; ++k) {
