@@ -5,13 +5,6 @@
 
 #include "recognition/localise/LocPage.h"
 
-void CLocPage::ShareCrossStaveStems() {}
-void CLocPage::RemoveStemsBeforeMusic() {}
-void CLocPage::TraceStemBeams() {}
-void CLocPage::FindStemlessNotes() {}
-void CLocPage::CheckStaveCandidates() {}
-void CLocPage::TestThinStems() {}
-void CLocPage::FindStemHeads() {}
 void CLocPage::RunNotePass() {}
 void CLocPage::FindGraceNotes() {}
 void CLocPage::ReadTextLines() {}
