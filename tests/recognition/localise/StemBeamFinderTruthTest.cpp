@@ -101,6 +101,7 @@ TEST(StemBeamFinderTruth, BeamedStemsHaveTheirSegmentAndSingleStemsNone) {
   Report("clean", tally);
   ASSERT_GT(tally.beamed, 100);
   ASSERT_GT(tally.single, 50);
+  // Measured 190 of 190, and no single stem with a segment.
   EXPECT_GE(tally.found * 100, tally.beamed * 95);
   EXPECT_LE(tally.stray * 100, tally.single * 5);
 }
@@ -119,7 +120,10 @@ TEST(StemBeamFinderTruth, DegradedPagesKeepMostSegments) {
   }
   Report("degraded", tally);
   ASSERT_GT(tally.beamed, 200);
-  EXPECT_GE(tally.found * 100, tally.beamed * 87);
+  // Measured 427 of 431 over these pages (190 of 190 clean); one single
+  // stem of 77 on the thickened pages took a segment.
+  EXPECT_GE(tally.found * 100, tally.beamed * 95);
+  EXPECT_LE(tally.stray * 100, tally.single * 5);
 }
 
 }  // namespace
