@@ -14,7 +14,7 @@ using locfixtures::Rect;
 namespace {
 
 // Stems of the given width, a spacing apart along stave n.
-void AddStems(CLocPage& page, int n, int count, int width, int top = 210, int bottom = 270) {
+void AddStaveStems(CLocPage& page, int n, int count, int width, int top = 210, int bottom = 270) {
   CLocStave& stave = page.GetOrCreateStave(n);
   for (int i = 0; i < count; ++i) stave.AddStem(Rect(120 + 20 * i, top, 120 + 20 * i + width, bottom));
 }
@@ -38,8 +38,8 @@ TEST(PageStemSteps, TheThinStemFlagFollowsEachPagesOwnStems) {
     CLocPage& page = staves.page;
     page.SetThinStems(static_cast<uint8_t>(c.before));
     // Thin stems are at most two pixels across, wide ones three or more.
-    AddStems(page, 0, c.thin, 1);
-    AddStems(page, 1, c.wide, 4, 410, 470);
+    AddStaveStems(page, 0, c.thin, 1);
+    AddStaveStems(page, 1, c.wide, 4, 410, 470);
     page.TestThinStems();
     EXPECT_EQ(page.GetThinStems(), c.expected) << c.thin << " thin, " << c.wide << " wide";
   }
@@ -101,7 +101,7 @@ TEST(PageStemSteps, AStemReachingIntoTheStaveAboveIsSharedOnce) {
 TEST(PageStemSteps, AFullStaveAndAnExtraStaveBesideTheStemTakeNoCopy) {
   locfixtures::TStavePage full({200, 400});
   // 255 short stems well inside stave 0.
-  AddStems(full.page, 0, 255, 1, 210, 260);
+  AddStaveStems(full.page, 0, 255, 1, 210, 260);
   full.page.GetOrCreateStave(1).AddStem(Rect(300, 320, 302, 430));
   full.page.ShareCrossStaveStems();
   EXPECT_EQ(full.page.GetStave(0)->GetStemCount(), 255);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr RECT kStem{200, 60, 203, 200};
+constexpr RECT kFinderStem{200, 60, 203, 200};
 
 // A page with one stem (spacing 20) and what is drawn beside its top; the
 // stave's line ink is that of a line three pixels thick.
@@ -18,10 +18,10 @@ struct TStemPage : recognisertests::TRecogniserPage {
   TStemPage() : TRecogniserPage(400, 300) {
     params.Init(&lines, nullptr, 24, 26, 60);
     params.SetTrBufs(table.data());
-    Fill(kStem.left, kStem.top, kStem.right, kStem.bottom);
+    Fill(kFinderStem.left, kFinderStem.top, kFinderStem.right, kFinderStem.bottom);
   }
   void Find(TBeamAnalysisSegment& a, TBeamAnalysisSegment& b) {
-    TStemBeamFinder finder(kStem, &params, &Page());
+    TStemBeamFinder finder(kFinderStem, &params, &Page());
     finder.FindBeamSegments(a, b);
   }
 };

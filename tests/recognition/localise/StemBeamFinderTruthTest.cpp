@@ -21,7 +21,7 @@ struct TSegmentTally {
 };
 
 // 0 for a stem pointing up (its head below it), 1 for one pointing down.
-int HeadEndOpposite(const CTruthPage& truth, const TTruthSymbol& stem) {
+int BeamedEndOfStem(const CTruthPage& truth, const TTruthSymbol& stem) {
   for (const TTruthSymbol& head : truth.Symbols()) {
     if (head.kind != ETruthKind::kNoteHead || head.stave != stem.stave) continue;
     if (head.box.left > stem.box.right + 1 || head.box.right < stem.box.left - 1) continue;
@@ -31,25 +31,25 @@ int HeadEndOpposite(const CTruthPage& truth, const TTruthSymbol& stem) {
   return -1;
 }
 
-int FarRow(const TTruthSymbol& stem, int end) { return end == 0 ? stem.box.top : stem.box.bottom + 1; }
+int StemFarRow(const TTruthSymbol& stem, int end) { return end == 0 ? stem.box.top : stem.box.bottom + 1; }
 
 // A stem of a beamed group has a neighbour three spacings away pointing the
 // same way and ending on the same row.
-bool IsBeamed(const CTruthPage& truth, const TTruthSymbol& stem, int end) {
+bool IsInBeamedGroup(const CTruthPage& truth, const TTruthSymbol& stem, int end) {
   const int spacing = truth.Staves()[static_cast<size_t>(stem.stave)].spacing;
   for (const TTruthSymbol& other : truth.Symbols()) {
     if (&other == &stem || other.kind != ETruthKind::kStem || other.stave != stem.stave) continue;
     if (std::abs(std::abs(other.box.left - stem.box.left) - 3 * spacing) > spacing / 3) continue;
-    if (HeadEndOpposite(truth, other) == end && std::abs(FarRow(other, end) - FarRow(stem, end)) <= 1) return true;
+    if (BeamedEndOfStem(truth, other) == end && std::abs(StemFarRow(other, end) - StemFarRow(stem, end)) <= 1) return true;
   }
   return false;
 }
 
-void Tally(const CTruthPage& truth, TSegmentTally& tally) {
+void TallySegments(const CTruthPage& truth, TSegmentTally& tally) {
   const auto inspect = [&truth, &tally](CPageRecognizer&, CLocPage& page) {
     for (const TTruthSymbol& drawn : truth.Symbols()) {
       if (drawn.kind != ETruthKind::kStem) continue;
-      const int end = HeadEndOpposite(truth, drawn);
+      const int end = BeamedEndOfStem(truth, drawn);
       if (end < 0) continue;
       CLocStave* stave = page.GetStave(drawn.stave);
       if (!stave) continue;
@@ -65,7 +65,7 @@ void Tally(const CTruthPage& truth, TSegmentTally& tally) {
       TStemBeamFinder(held->stemRect, &stave->GetParams(), &page).FindBeamSegments(upper, lower);
       const TBeamAnalysisSegment& atEnd = end == 0 ? upper : lower;
       const int spacing = truth.Staves()[static_cast<size_t>(drawn.stave)].spacing;
-      if (!IsBeamed(truth, drawn, end)) {
+      if (!IsInBeamedGroup(truth, drawn, end)) {
         // A drawn flag beside a stem end may pass for a short beam only
         // when it is longer than two spacings, which the painter's are not.
         ++tally.single;
@@ -78,14 +78,14 @@ void Tally(const CTruthPage& truth, TSegmentTally& tally) {
       const int centre = (held->stemRect.left + held->stemRect.right) / 2;
       const int top = SegmentYAt(atEnd.segment, centre);
       const int edge = end == 0 ? top : top + atEnd.segment.thickness;
-      tally.found += 2 * std::abs(edge - FarRow(drawn, end)) <= spacing;
+      tally.found += 2 * std::abs(edge - StemFarRow(drawn, end)) <= spacing;
     }
   };
   const CRecognitionHarness harness(truth, inspect);
   ASSERT_TRUE(harness.StepsRan());
 }
 
-void Report(const char* name, const TSegmentTally& tally) {
+void ReportSegments(const char* name, const TSegmentTally& tally) {
   ::testing::Test::RecordProperty(std::string(name) + "_found",
                                   std::to_string(tally.found) + " of " + std::to_string(tally.beamed));
   std::printf("%s: %d of %d beamed stems with a segment at their beamed end; %d of %d single stems with one\n", name,
@@ -95,10 +95,10 @@ void Report(const char* name, const TSegmentTally& tally) {
 TEST(StemBeamFinderTruth, BeamedStemsHaveTheirSegmentAndSingleStemsNone) {
   TSegmentTally tally;
   for (unsigned seed : {3u, 4u}) {
-    Tally(CTruthPage(300, seed, 6, 630, ETruthContent::kBeams), tally);
-    Tally(CTruthPage(300, seed, 6, 630, ETruthContent::kMusic), tally);
+    TallySegments(CTruthPage(300, seed, 6, 630, ETruthContent::kBeams), tally);
+    TallySegments(CTruthPage(300, seed, 6, 630, ETruthContent::kMusic), tally);
   }
-  Report("clean", tally);
+  ReportSegments("clean", tally);
   ASSERT_GT(tally.beamed, 100);
   ASSERT_GT(tally.single, 50);
   // Measured 190 of 190, and no single stem with a segment.
@@ -114,11 +114,11 @@ TEST(StemBeamFinderTruth, DegradedPagesKeepMostSegments) {
     CTruthPage truth(300, seed++, 6, 630, ETruthContent::kBeams);
     truth.Degrade(degradation);
     TSegmentTally one;
-    Tally(truth, one);
-    Report(("degradation " + std::to_string(seed - 30)).c_str(), one);
+    TallySegments(truth, one);
+    ReportSegments(("degradation " + std::to_string(seed - 30)).c_str(), one);
     tally.beamed += one.beamed, tally.found += one.found, tally.single += one.single, tally.stray += one.stray;
   }
-  Report("degraded", tally);
+  ReportSegments("degraded", tally);
   ASSERT_GT(tally.beamed, 200);
   // Measured 427 of 431 over these pages (190 of 190 clean); one single
   // stem of 77 on the thickened pages took a segment.

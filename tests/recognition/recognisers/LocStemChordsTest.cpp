@@ -15,7 +15,7 @@ namespace {
 
 // Heads 16 rows high, 14 wide, a half spacing (10 rows) a step, step 128
 // centred on row 140; left or right of a stem whose left edge is x.
-CLocNote Head(int step, bool left, int x = 100, bool filled = true) {
+CLocNote ChordHead(int step, bool left, int x = 100, bool filled = true) {
   CLocNote head;
   head.valid = 1;
   head.step = step;
@@ -28,7 +28,7 @@ CLocNote Head(int step, bool left, int x = 100, bool filled = true) {
 
 // The heads in slot order: the left ones first, each side from the highest
 // step down, as the head search leaves them.
-CLocStem StemOf(const std::vector<CLocNote>& heads, int direction, RECT stem = RECT{100, 20, 102, 200}) {
+CLocStem ChordStemOf(const std::vector<CLocNote>& heads, int direction, RECT stem = RECT{100, 20, 102, 200}) {
   CLocStem s;
   s.stemRect = s.bounds = stem;
   s.direction = direction;
@@ -45,15 +45,15 @@ CLocStem StemOf(const std::vector<CLocNote>& heads, int direction, RECT stem = R
   return s;
 }
 
-std::vector<int> Steps(const CLocStem& stem) {
+std::vector<int> ChordSteps(const CLocStem& stem) {
   std::vector<int> steps;
   for (int i = 0; i < stem.noteCount; ++i) steps.push_back(stem.notes[static_cast<size_t>(i)].step);
   std::sort(steps.begin(), steps.end());
   return steps;
 }
 
-struct TStave {
-  TStave() : lines(fixtures::MakeStave(40, 5, 20)) { params.Init(&lines, nullptr, 14, 16, 0); }
+struct TChordStave {
+  TChordStave() : lines(fixtures::MakeStave(40, 5, 20)) { params.Init(&lines, nullptr, 14, 16, 0); }
   TStaveRecord lines;
   CStaveParams params;  // height 80, lines 40 to 120 from x 100
 };
@@ -68,32 +68,32 @@ TEST(StemChords, TheChordCheckKeepsTheLayoutOfAChord) {
     std::vector<int> kept;
   };
   const std::vector<TCase> cases = {
-      {"a lone head on the wrong side", {Head(130, false)}, 0, {}, 1, {}},
-      {"a lone head on the normal side", {Head(130, true)}, 0, {}, 0, {130}},
-      {"a lone head right of a stem pointing down", {Head(130, false)}, 1, {}, 0, {130}},
-      {"seconds on alternating sides", {Head(130, true), Head(131, false), Head(132, true)}, 0, {}, 0, {130, 131, 132}},
-      {"three seconds on the normal side", {Head(130, true), Head(131, true), Head(132, true)}, 0, {}, 1, {130, 132}},
-      {"the same downwards", {Head(130, false), Head(131, false), Head(132, false)}, 1, {}, 1, {130, 132}},
-      {"a head before the first on the normal side", {Head(130, false), Head(132, true)}, 0, {}, 1, {132}},
+      {"a lone head on the wrong side", {ChordHead(130, false)}, 0, {}, 1, {}},
+      {"a lone head on the normal side", {ChordHead(130, true)}, 0, {}, 0, {130}},
+      {"a lone head right of a stem pointing down", {ChordHead(130, false)}, 1, {}, 0, {130}},
+      {"seconds on alternating sides", {ChordHead(130, true), ChordHead(131, false), ChordHead(132, true)}, 0, {}, 0, {130, 131, 132}},
+      {"three seconds on the normal side", {ChordHead(130, true), ChordHead(131, true), ChordHead(132, true)}, 0, {}, 1, {130, 132}},
+      {"the same downwards", {ChordHead(130, false), ChordHead(131, false), ChordHead(132, false)}, 1, {}, 1, {130, 132}},
+      {"a head before the first on the normal side", {ChordHead(130, false), ChordHead(132, true)}, 0, {}, 1, {132}},
       // Slots: 132, 131, 130 (all left); only the middle one is in a stem
       // overlap.
-      {"flags spare the unflagged", {Head(130, true), Head(131, true), Head(132, true)}, 0, {0, 0, 0}, 0,
+      {"flags spare the unflagged", {ChordHead(130, true), ChordHead(131, true), ChordHead(132, true)}, 0, {0, 0, 0}, 0,
        {130, 131, 132}},
-      {"flags name the heads that may go", {Head(130, true), Head(131, true), Head(132, true)}, 0, {0, 1, 0}, 1,
+      {"flags name the heads that may go", {ChordHead(130, true), ChordHead(131, true), ChordHead(132, true)}, 0, {0, 1, 0}, 1,
        {130, 132}},
   };
   for (const TCase& c : cases) {
-    CLocStem stem = StemOf(c.heads, c.direction);
+    CLocStem stem = ChordStemOf(c.heads, c.direction);
     std::vector<int> flags = c.flags;
     flags.resize(CLocStem::kMaxNotes, 0);
     EXPECT_EQ(stem.CheckChordSequence(c.flags.empty() ? nullptr : flags.data()), c.removed) << c.what;
-    EXPECT_EQ(Steps(stem), c.kept) << c.what;
+    EXPECT_EQ(ChordSteps(stem), c.kept) << c.what;
   }
 }
 
 TEST(StemChords, TwoVoicesOnOneLineSplitAtTheGapBetweenTheirHeads) {
-  TStave stave;
-  CLocStem line = StemOf({Head(134, true), Head(129, false)}, 0);
+  TChordStave stave;
+  CLocStem line = ChordStemOf({ChordHead(134, true), ChordHead(129, false)}, 0);
   line.endInfo[0].leftBeams = 1;
   line.endInfo[1].rightBeams = 2;
   line.endSegment[1].SetEnds(102, 200, 160, 200, 6);
@@ -106,20 +106,20 @@ TEST(StemChords, TwoVoicesOnOneLineSplitAtTheGapBetweenTheirHeads) {
   EXPECT_EQ(line.direction, 0);
   EXPECT_EQ(lower.direction, 1);
   EXPECT_EQ(lower.done, 1);
-  EXPECT_EQ(Steps(line), std::vector<int>{134});
-  EXPECT_EQ(Steps(lower), std::vector<int>{129});
+  EXPECT_EQ(ChordSteps(line), std::vector<int>{134});
+  EXPECT_EQ(ChordSteps(lower), std::vector<int>{129});
   EXPECT_EQ(line.endInfo[0].leftBeams, 1);
   EXPECT_EQ(line.endInfo[1].rightBeams, 0);
   EXPECT_EQ(line.endSegment[1].valid, 0);
   EXPECT_EQ(lower.endInfo[1].rightBeams, 2);
   EXPECT_EQ(lower.endSegment[1].valid, 1);
   // One head, or heads on one side only with no beams, stay one stem.
-  EXPECT_FALSE(StemOf({Head(134, true)}, 0).NeedsSplit(&stave.params));
-  EXPECT_FALSE(StemOf({Head(134, true), Head(129, true)}, 0).NeedsSplit(&stave.params));
+  EXPECT_FALSE(ChordStemOf({ChordHead(134, true)}, 0).NeedsSplit(&stave.params));
+  EXPECT_FALSE(ChordStemOf({ChordHead(134, true), ChordHead(129, true)}, 0).NeedsSplit(&stave.params));
 }
 
 TEST(StemChords, FilledAndHollowHeadsOnOneLineSplitByKind) {
-  CLocStem line = StemOf({Head(134, true, 100, true), Head(133, false, 100, false), Head(131, true, 100, true)}, 0);
+  CLocStem line = ChordStemOf({ChordHead(134, true, 100, true), ChordHead(133, false, 100, false), ChordHead(131, true, 100, true)}, 0);
   CLocStem lower;
   line.Split(lower);
   ASSERT_EQ(line.noteCount, 2);
@@ -135,23 +135,23 @@ TEST(StemChords, FilledAndHollowHeadsOnOneLineSplitByKind) {
 }
 
 TEST(StemChords, OfTwoStemsSharingAHeadTheWeakerDropsItsWrongSide) {
-  TStave stave;
+  TChordStave stave;
   // A long stem with one head at its foot, and a short one beside it whose
   // left head is that head again.
-  CLocStem strong = StemOf({Head(128, true, 104)}, 0, RECT{104, 20, 106, 148});
-  CLocStem weak = StemOf({Head(128, true, 115), Head(129, false, 115)}, 0, RECT{115, 110, 117, 148});
+  CLocStem strong = ChordStemOf({ChordHead(128, true, 104)}, 0, RECT{104, 20, 106, 148});
+  CLocStem weak = ChordStemOf({ChordHead(128, true, 115), ChordHead(129, false, 115)}, 0, RECT{115, 110, 117, 148});
   EXPECT_EQ(strong.StemEvidence(&stave.params, weak), 2);
   EXPECT_EQ(weak.StemEvidence(&stave.params, strong), 0);
   int loser = -1;
   EXPECT_EQ(strong.ResolveSharedHeads(weak, loser, &stave.params), 0);
   EXPECT_EQ(loser, 0);
-  EXPECT_EQ(Steps(weak), std::vector<int>{128});
+  EXPECT_EQ(ChordSteps(weak), std::vector<int>{128});
   EXPECT_EQ(weak.rightCount, 0);
-  EXPECT_EQ(Steps(strong), std::vector<int>{128});
+  EXPECT_EQ(ChordSteps(strong), std::vector<int>{128});
 }
 
 TEST(StemChords, ACopyOnTheNeighboursLinesTakesTheNeighboursSteps) {
-  TStave stave;
+  TChordStave stave;
   // Heads at rows 50 (in a space of the neighbour's stave), 150 (below it)
   // and 190; the neighbour's first head lies over the first.
   CLocStem copy;
@@ -180,6 +180,64 @@ TEST(StemChords, ACopyOnTheNeighboursLinesTakesTheNeighboursSteps) {
   alone.notes[0].step = 0;
   alone.AssignStepsFromNeighbour(CLocStem(), &stave.params, 1);
   EXPECT_EQ(alone.notes[0].step, 135);
+}
+
+TEST(StemChords, AStemCutByItsNeighboursAccidentalKeepsWhatLiesOnIt) {
+  TChordStave stave;
+  struct TCase {
+    const char* what;
+    RECT accidental;
+    int result;
+    int bottom;  // of the left stem afterwards
+    int heads;
+  };
+  const TCase cases[] = {
+      {"cut above its only head", RECT{96, 100, 110, 130}, 1, 100, 0},
+      {"cut below its head", RECT{96, 150, 110, 170}, 0, 150, 1},
+      {"cut too short", RECT{96, 40, 110, 70}, 1, 40, 1},
+      {"not reaching the stem", RECT{104, 100, 110, 130}, 0, 200, 1},
+  };
+  for (const TCase& c : cases) {
+    CLocStem left = ChordStemOf({ChordHead(128, true)}, 0);
+    CLocNote sharp = ChordHead(131, true, 130);
+    sharp.accidentalKind = 128, sharp.accidentalRect = c.accidental;
+    CLocStem right = ChordStemOf({sharp}, 0, RECT{130, 20, 132, 200});
+    int loser = -1;
+    EXPECT_EQ(right.ResolveAccidentalCut(left, loser, &stave.params), c.result) << c.what;
+    EXPECT_EQ(loser, 0) << c.what;
+    EXPECT_EQ(left.stemRect.bottom, c.bottom) << c.what;
+    EXPECT_EQ(left.noteCount, c.heads) << c.what;
+  }
+  // Stems side by side in x are no cut.
+  CLocStem a = ChordStemOf({ChordHead(128, true)}, 0), b = ChordStemOf({ChordHead(130, true)}, 0, RECT{101, 20, 103, 200});
+  int loser = -1;
+  EXPECT_EQ(a.ResolveAccidentalCut(b, loser, &stave.params), 0);
+  EXPECT_EQ(loser, -1);
+}
+
+TEST(StemChords, FlagsOverTheNeighboursHeads) {
+  TChordStave stave;
+  CLocStem flagged = ChordStemOf({ChordHead(128, true)}, 0, RECT{100, 20, 102, 140});
+  flagged.flagCount = 1;
+  flagged.flagsRect = RECT{102, 20, 120, 60};
+  // A hollow head of a stem pointing down under the flags goes, and its
+  // stem with it.
+  CLocStem down = ChordStemOf({ChordHead(138, false, 90, false)}, 1, RECT{90, 30, 92, 160});
+  int loser = -1;
+  EXPECT_EQ(flagged.ResolveFlagConflict(down, loser, &stave.params), 1);
+  EXPECT_EQ(loser, 0);
+  EXPECT_EQ(down.noteCount, 0);
+  // A filled one stays.
+  CLocStem filled = ChordStemOf({ChordHead(138, false, 90, true)}, 1, RECT{90, 30, 92, 160});
+  loser = -1;
+  EXPECT_EQ(filled.ResolveFlagConflict(flagged, loser, &stave.params), 0);
+  EXPECT_EQ(filled.noteCount, 1);
+  // A stem of the same direction just right of the flagged one, with no head
+  // right of it, is the flag's own stroke.
+  CLocStem beside = ChordStemOf({ChordHead(131, true, 104)}, 0, RECT{104, 60, 106, 140});
+  loser = -1;
+  EXPECT_EQ(flagged.ResolveFlagConflict(beside, loser, &stave.params), 1);
+  EXPECT_EQ(loser, 0);
 }
 
 }  // namespace
