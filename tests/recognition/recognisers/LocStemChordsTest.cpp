@@ -240,4 +240,33 @@ TEST(StemChords, FlagsOverTheNeighboursHeads) {
   EXPECT_EQ(loser, 0);
 }
 
+TEST(StemChords, StemsOfOppositeDirectionsOnOneHeadWeighTheirEvidence) {
+  TChordStave stave;
+  struct TCase {
+    const char* what;
+    int downBottom;  // the stem pointing down hangs from the head's top row
+    int downStep;
+    int result;
+    int downHeads;
+  };
+  const TCase cases[] = {
+      {"a short stem pointing down gives the head up", 170, 128, 1, 0},
+      {"two good stems share the head", 220, 128, 0, 1},
+      {"two good stems read the head apart: the shorter goes", 220, 129, 1, 1},
+  };
+  for (const TCase& c : cases) {
+    CLocStem up = ChordStemOf({ChordHead(128, true)}, 0, RECT{100, 20, 102, 148});
+    CLocNote head = ChordHead(128, false, 84);
+    head.step = c.downStep;
+    CLocStem down = ChordStemOf({head}, 1, RECT{84, 132, 86, c.downBottom});
+    int loser = -1;
+    EXPECT_EQ(up.ResolveSharedHeads(down, loser, &stave.params), c.result) << c.what;
+    if (c.result == 1) {
+      EXPECT_EQ(loser, 0) << c.what;
+    }
+    EXPECT_EQ(down.noteCount, c.downHeads) << c.what;
+    EXPECT_EQ(up.noteCount, 1) << c.what;
+  }
+}
+
 }  // namespace
