@@ -66,8 +66,7 @@ bool ReachesDown(const TShareStave& p, const TShareStave& c, const RECT& r) {
 }
 
 template <typename TCopy>
-void ShareUpwards(const std::vector<TShareStave>& staves, int i, const RECT& r,
-                            const TCopy& copy) {
+void ShareUpwards(const std::vector<TShareStave>& staves, int i, const RECT& r, const TCopy& copy) {
   const auto at = [&staves](int n) -> const TShareStave& { return staves[static_cast<size_t>(n)]; };
   int n = i - 1;
   // Above the left part of a split system lies the stave before that part.
@@ -90,8 +89,7 @@ void ShareUpwards(const std::vector<TShareStave>& staves, int i, const RECT& r,
 }
 
 template <typename TCopy>
-void ShareDownwards(const std::vector<TShareStave>& staves, int i, const RECT& r,
-                              const TCopy& copy) {
+void ShareDownwards(const std::vector<TShareStave>& staves, int i, const RECT& r, const TCopy& copy) {
   const int count = static_cast<int>(staves.size());
   const auto at = [&staves](int n) -> const TShareStave& { return staves[static_cast<size_t>(n)]; };
   const auto closesPage = [&](int k) {

@@ -79,7 +79,8 @@ int TStemBeamFinder::Density(const TLocSegment& segment) {
   if (!IsInPage(segment)) return -1;
   const int black = BlackCount(segment);
   if (black < 0) return -1;
-  return static_cast<int>(static_cast<long long>(black) * 1000 / (static_cast<long long>(segment.thickness) * Length(segment)));
+  return static_cast<int>(static_cast<long long>(black) * 1000 /
+                          (static_cast<long long>(segment.thickness) * Length(segment)));
 }
 
 void TStemBeamFinder::FindBeamSegments(TBeamAnalysisSegment& a, TBeamAnalysisSegment& b) {
@@ -193,8 +194,8 @@ TLocSegment TStemBeamFinder::ExtendSegment(const TLocSegment& segment, int side)
 
 TLocSegment TStemBeamFinder::MakeEndProbe(const TLocSegment& segment, int end, int& density) {
   const int k = std::min((4 * Spacing() + 3) / 6, Length(segment));
-  const TLocSegment probe = end == 0 ? Along(segment, segment.x0, segment.x0 + k - 1)
-                                     : Along(segment, segment.x1 - k + 1, segment.x1);
+  const TLocSegment probe =
+      end == 0 ? Along(segment, segment.x0, segment.x0 + k - 1) : Along(segment, segment.x1 - k + 1, segment.x1);
   density = Density(probe);
   return probe;
 }

@@ -54,7 +54,8 @@ int CLocStem::CheckChordSequence(const int* flags) {
   OrderNotes();
   // From the stem's head end: the lowest head first for a stem pointing up.
   std::array<CLocNote*, kMaxNotes> walk{};
-  for (int k = 0; k < held; ++k) walk[static_cast<size_t>(k)] = orderedNotes[static_cast<size_t>(direction == 0 ? held - 1 - k : k)];
+  for (int k = 0; k < held; ++k)
+    walk[static_cast<size_t>(k)] = orderedNotes[static_cast<size_t>(direction == 0 ? held - 1 - k : k)];
   const int normalSide = direction == 0 ? 1 : 0;  // leftOfStem of the normal side
   std::array<bool, kMaxNotes> marked{};
   const CLocNote* last = nullptr;
@@ -224,8 +225,8 @@ int CLocStem::ResolveSharedHeads(CLocStem& other, int& loser, CStaveParams* para
           up.TrimStem(up.stemRect.top, std::min(gapStart, gapEnd));
           cut = true;
         }
-        if (down.FindGapInStem(0, down.stemRect.top, std::min(up.stemRect.bottom + u, pageHeight),
-                               down.stemRect.left, down.stemRect.right - 1, gapStart, gapEnd)) {
+        if (down.FindGapInStem(0, down.stemRect.top, std::min(up.stemRect.bottom + u, pageHeight), down.stemRect.left,
+                               down.stemRect.right - 1, gapStart, gapEnd)) {
           down.TrimStem(std::max(gapStart, gapEnd), down.stemRect.bottom);
           cut = true;
         }
@@ -251,8 +252,8 @@ int CLocStem::ResolveSharedHeads(CLocStem& other, int& loser, CStaveParams* para
         }
       }
       RemoveFlaggedHeads(
-          giving, givingFlags, [](const CLocStem& s, int i, int step) { return s.notes[static_cast<size_t>(i)].step == step; },
-          kept);
+          giving, givingFlags,
+          [](const CLocStem& s, int i, int step) { return s.notes[static_cast<size_t>(i)].step == step; }, kept);
       UpdateBounds(true);
       other.UpdateBounds(true);
       return 0;

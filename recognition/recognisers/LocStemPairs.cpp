@@ -125,8 +125,10 @@ bool CLocStem::NeedsSplit(CStaveParams* params) const {
 
 void CLocStem::Split(CLocStem& lower) {
   const int held = Held(*this);
-  const bool anyFilled = std::any_of(notes.begin(), notes.begin() + held, [](const CLocNote& h) { return h.filled != 0; });
-  const bool anyHollow = std::any_of(notes.begin(), notes.begin() + held, [](const CLocNote& h) { return h.filled == 0; });
+  const bool anyFilled =
+      std::any_of(notes.begin(), notes.begin() + held, [](const CLocNote& h) { return h.filled != 0; });
+  const bool anyHollow =
+      std::any_of(notes.begin(), notes.begin() + held, [](const CLocNote& h) { return h.filled == 0; });
   if (anyFilled && anyHollow) {
     SplitBySide(lower);
     return;

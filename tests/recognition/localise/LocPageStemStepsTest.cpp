@@ -68,7 +68,7 @@ TEST(PageStemSteps, StemsLeftOfTheFirstZoneAreRemoved) {
 TEST(PageStemSteps, AStemReachingIntoTheStaveAboveIsSharedOnce) {
   struct TCase {
     RECT stem;
-    int stave;  // where the stem was found
+    int stave;     // where the stem was found
     int copiedTo;  // -1: nowhere
   };
   const TCase cases[] = {

@@ -89,9 +89,9 @@ TEST(StemBeamFinder, TheBestCandidateIsWhiteBesideThenDenseThenLong) {
   const std::vector<TCase> cases = {
       {{candidate(900, 60), candidate(950, 40)}, 0},  // within 100: longer by more than s wins
       {{candidate(950, 40), candidate(900, 60)}, 1},
-      {{candidate(900, 60), candidate(1000, 50)}, 0},  // denser by exactly 100 is not enough
-      {{candidate(880, 60), candidate(990, 30)}, 1},   // denser by more than 100
-      {{candidate(950, 50), candidate(900, 55, 8)}, 1},  // lengths within s: the thicker
+      {{candidate(900, 60), candidate(1000, 50)}, 0},         // denser by exactly 100 is not enough
+      {{candidate(880, 60), candidate(990, 30)}, 1},          // denser by more than 100
+      {{candidate(950, 50), candidate(900, 55, 8)}, 1},       // lengths within s: the thicker
       {{candidate(950, 50, 6, 500), candidate(850, 30)}, 1},  // the first is not white beside
       {{candidate(950, 50), candidate(1000, 80, 6, 401)}, 0},
   };
@@ -108,8 +108,8 @@ TEST(StemBeamFinder, SegmentRowsRoundHalvesAwayFromZero) {
   TLocSegment falling, rising;
   falling.Set(10, 0, 14, 2, 3);
   rising.Set(10, 0, 14, -2, 3);
-  EXPECT_EQ(SegmentYAt(falling, 11), 1);   // 0.5
-  EXPECT_EQ(SegmentYAt(rising, 11), -1);   // -0.5
+  EXPECT_EQ(SegmentYAt(falling, 11), 1);  // 0.5
+  EXPECT_EQ(SegmentYAt(rising, 11), -1);  // -0.5
   EXPECT_EQ(SegmentYAt(falling, 12), 1);
   EXPECT_EQ(SegmentYAt(falling, 14), 2);
   TLocSegment upright;

@@ -40,7 +40,8 @@ bool IsInBeamedGroup(const CTruthPage& truth, const TTruthSymbol& stem, int end)
   for (const TTruthSymbol& other : truth.Symbols()) {
     if (&other == &stem || other.kind != ETruthKind::kStem || other.stave != stem.stave) continue;
     if (std::abs(std::abs(other.box.left - stem.box.left) - 3 * spacing) > spacing / 3) continue;
-    if (BeamedEndOfStem(truth, other) == end && std::abs(StemFarRow(other, end) - StemFarRow(stem, end)) <= 1) return true;
+    if (BeamedEndOfStem(truth, other) == end && std::abs(StemFarRow(other, end) - StemFarRow(stem, end)) <= 1)
+      return true;
   }
   return false;
 }

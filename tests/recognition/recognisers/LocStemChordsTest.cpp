@@ -59,6 +59,8 @@ struct TChordStave {
 };
 
 TEST(StemChords, TheChordCheckKeepsTheLayoutOfAChord) {
+  const auto L = [](int step) { return ChordHead(step, true); };
+  const auto R = [](int step) { return ChordHead(step, false); };
   struct TCase {
     const char* what;
     std::vector<CLocNote> heads;
@@ -68,19 +70,17 @@ TEST(StemChords, TheChordCheckKeepsTheLayoutOfAChord) {
     std::vector<int> kept;
   };
   const std::vector<TCase> cases = {
-      {"a lone head on the wrong side", {ChordHead(130, false)}, 0, {}, 1, {}},
-      {"a lone head on the normal side", {ChordHead(130, true)}, 0, {}, 0, {130}},
-      {"a lone head right of a stem pointing down", {ChordHead(130, false)}, 1, {}, 0, {130}},
-      {"seconds on alternating sides", {ChordHead(130, true), ChordHead(131, false), ChordHead(132, true)}, 0, {}, 0, {130, 131, 132}},
-      {"three seconds on the normal side", {ChordHead(130, true), ChordHead(131, true), ChordHead(132, true)}, 0, {}, 1, {130, 132}},
-      {"the same downwards", {ChordHead(130, false), ChordHead(131, false), ChordHead(132, false)}, 1, {}, 1, {130, 132}},
-      {"a head before the first on the normal side", {ChordHead(130, false), ChordHead(132, true)}, 0, {}, 1, {132}},
+      {"a lone head on the wrong side", {R(130)}, 0, {}, 1, {}},
+      {"a lone head on the normal side", {L(130)}, 0, {}, 0, {130}},
+      {"a lone head right of a stem pointing down", {R(130)}, 1, {}, 0, {130}},
+      {"seconds on alternating sides", {L(130), R(131), L(132)}, 0, {}, 0, {130, 131, 132}},
+      {"three seconds on the normal side", {L(130), L(131), L(132)}, 0, {}, 1, {130, 132}},
+      {"the same downwards", {R(130), R(131), R(132)}, 1, {}, 1, {130, 132}},
+      {"a head before the first on the normal side", {R(130), L(132)}, 0, {}, 1, {132}},
       // Slots: 132, 131, 130 (all left); only the middle one is in a stem
       // overlap.
-      {"flags spare the unflagged", {ChordHead(130, true), ChordHead(131, true), ChordHead(132, true)}, 0, {0, 0, 0}, 0,
-       {130, 131, 132}},
-      {"flags name the heads that may go", {ChordHead(130, true), ChordHead(131, true), ChordHead(132, true)}, 0, {0, 1, 0}, 1,
-       {130, 132}},
+      {"flags spare the unflagged", {L(130), L(131), L(132)}, 0, {0, 0, 0}, 0, {130, 131, 132}},
+      {"flags name the heads that may go", {L(130), L(131), L(132)}, 0, {0, 1, 0}, 1, {130, 132}},
   };
   for (const TCase& c : cases) {
     CLocStem stem = ChordStemOf(c.heads, c.direction);
@@ -119,7 +119,8 @@ TEST(StemChords, TwoVoicesOnOneLineSplitAtTheGapBetweenTheirHeads) {
 }
 
 TEST(StemChords, FilledAndHollowHeadsOnOneLineSplitByKind) {
-  CLocStem line = ChordStemOf({ChordHead(134, true, 100, true), ChordHead(133, false, 100, false), ChordHead(131, true, 100, true)}, 0);
+  CLocStem line = ChordStemOf(
+      {ChordHead(134, true, 100, true), ChordHead(133, false, 100, false), ChordHead(131, true, 100, true)}, 0);
   CLocStem lower;
   line.Split(lower);
   ASSERT_EQ(line.noteCount, 2);
@@ -209,7 +210,8 @@ TEST(StemChords, AStemCutByItsNeighboursAccidentalKeepsWhatLiesOnIt) {
     EXPECT_EQ(left.noteCount, c.heads) << c.what;
   }
   // Stems side by side in x are no cut.
-  CLocStem a = ChordStemOf({ChordHead(128, true)}, 0), b = ChordStemOf({ChordHead(130, true)}, 0, RECT{101, 20, 103, 200});
+  CLocStem a = ChordStemOf({ChordHead(128, true)}, 0),
+           b = ChordStemOf({ChordHead(130, true)}, 0, RECT{101, 20, 103, 200});
   int loser = -1;
   EXPECT_EQ(a.ResolveAccidentalCut(b, loser, &stave.params), 0);
   EXPECT_EQ(loser, -1);
